@@ -1,0 +1,8 @@
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  std::puts("Quiltex3d: the application shell is not built yet; run the tests with scripts/test.sh.");
+  return 0;
+}

@@ -1,0 +1,1 @@
+# Libraries behind the platform layers. Only sources in platform/ include their headers.

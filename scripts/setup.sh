@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs (only those missing), then configures and builds.
+# Usage: scripts/setup.sh [--sanitize]   (the sanitizer build goes to build-asan/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev zlib1g-dev libpng-dev
+  libsdl2-dev librtmidi-dev libcurl4-openssl-dev libgl-dev libgl1-mesa-dri xvfb xauth)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi
+
+build_dir=out/release
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILTEX_WERROR=ON)
+if [ "${1:-}" = "--sanitize" ]; then
+  build_dir=out/asan
+  cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILTEX_SANITIZE=ON -DQUILTEX_WERROR=ON -DQUILTEX_BENCH=OFF)
+fi
+cmake -S . -B "$build_dir" "${cmake_args[@]}"
+cmake --build "$build_dir"
