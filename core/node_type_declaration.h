@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstddef>
+
+// Static declarations of the built-in node types: for every type its name, default containerField,
+// icon cell and one entry per field. The registry turns each declaration into the type's interface
+// at start-up; the declarations themselves are constant data, built without allocation.
+
+// Field type codes of the declared fields; the list code is always the single code plus 11.
+enum FieldTypeCode : int {
+  SFBool = 0,
+  SFColor = 1,
+  SFFloat = 2,
+  SFImage = 3,
+  SFInt32 = 4,
+  SFNode = 5,
+  SFRotation = 6,
+  SFString = 7,
+  SFTime = 8,
+  SFVec2f = 9,
+  SFVec3f = 10,
+  MFBool = 11,
+  MFColor = 12,
+  MFFloat = 13,
+  MFImage = 14,
+  MFInt32 = 15,
+  MFNode = 16,
+  MFRotation = 17,
+  MFString = 18,
+  MFTime = 19,
+  MFVec2f = 20,
+  MFVec3f = 21,
+};
+
+// The flag word of a declared field. UNREADABLE and UNWRITEABLE together mark a plain field
+// (initializeOnly), UNREADABLE alone an eventIn, UNWRITEABLE alone an eventOut, neither an exposedField.
+enum FieldFlags : int {
+  DO_NOT_OUTPUT = 1 << 0,  // left out when the scene is exported
+  DO_NOT_SAVE = 1 << 1,    // never written
+  BLOCK_USE = 1 << 2,      // insertion menus offer no USE reference
+  BLOCK_NEW = 1 << 3,      // insertion menus offer no new node nor a copy
+  SAME_AS_LAST = 1 << 4,   // a new group element copies the field's last element
+  DISABLE = 1 << 5,        // hidden from the scene tree and the control panel
+  DISABLE_LEN = 1 << 6,    // the user cannot change the element count
+  UNREADABLE = 1 << 7,
+  UNWRITEABLE = 1 << 8,
+  NO_LABEL = 1 << 9,        // no name label in the control panel
+  NO_VALUE_TEXT = 1 << 10,  // no value text in the control panel
+  FIXED_WIDTH = 1 << 11,    // the editor keeps its width when the panel is resized
+  SOURCE_PARTS = 1 << 12,   // lists the parts an edit reads
+  TARGET_PARTS = 1 << 13,   // lists the parts an edit changes
+  AXIS3F = 1 << 14,         // the current MFVec3f element is edited as an axis direction
+  PUSH = 1 << 15,           // an SFBool shown as a push button carrying the field name
+  PUSH_LEFT = 1 << 16,      // like PUSH, placed at the panel's left edge
+};
+
+constexpr int fieldFlagCount = 17;
+constexpr int eventFlagsMask = UNREADABLE | UNWRITEABLE;
+
+// One declared field. The declaration text holds the field name, for a field that is not an event
+// its default value in scene-text syntax, and optionally attributes in braces.
+struct FieldDeclarationEntry {
+  int typeCode;
+  const char* declaration;
+  int flags;
+  const int* promptNodes;  // type ids the user interface offers for the field; null when none
+  int promptNodeCount;
+  const char* tip;  // tool tip, null when none
+};
+
+struct NodeTypeDeclaration {
+  const char* typeName;
+  const char* containerField;  // null (or empty) when the type has no default containerField
+  int iconWidth;
+  int iconHeight;
+  int iconX;  // top-left corner of the type's picture in the icon sheet
+  int iconY;
+  const FieldDeclarationEntry* entries;  // in field order; null when the type declares no field
+  int fieldCount;
+};
+
+// Builds a declaration whose field count is the length of its entry table.
+template <std::size_t count>
+constexpr NodeTypeDeclaration declareNodeType(const char* typeName, const char* containerField, int iconWidth,
+                                              int iconHeight, int iconX, int iconY,
+                                              const FieldDeclarationEntry (&entries)[count]) {
+  return {typeName, containerField, iconWidth, iconHeight, iconX, iconY, entries, static_cast<int>(count)};
+}
+
+// A declaration of a type without fields.
+constexpr NodeTypeDeclaration declareNodeType(const char* typeName, const char* containerField, int iconWidth,
+                                              int iconHeight, int iconX, int iconY) {
+  return {typeName, containerField, iconWidth, iconHeight, iconX, iconY, nullptr, 0};
+}
+
+constexpr int nodeTypeDeclarationCount = 280;
+
+// The built-in declarations indexed by type id.
+extern const NodeTypeDeclaration* const g_nodeTypeDeclarations[nodeTypeDeclarationCount];
+
+// Prompt-node lists shared by many fields.
+constexpr int g_sceneChildPromptNodesCount = 89;
+constexpr int g_buildPromptNodesCount = 48;
+constexpr int g_animationPromptNodesCount = 29;
+constexpr int g_generatorPromptNodesCount = 23;
+constexpr int g_geometryPromptNodesCount = 13;
+extern const int g_sceneChildPromptNodes[g_sceneChildPromptNodesCount];
+extern const int g_buildPromptNodes[g_buildPromptNodesCount];
+extern const int g_animationPromptNodes[g_animationPromptNodesCount];
+extern const int g_generatorPromptNodes[g_generatorPromptNodesCount];
+extern const int g_geometryPromptNodes[g_geometryPromptNodesCount];
