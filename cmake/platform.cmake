@@ -1,1 +1,11 @@
 # Libraries behind the platform layers. Only sources in platform/ include their headers.
+find_package(PkgConfig REQUIRED)
+
+# Services: downloads (libcurl), MIDI input (RtMidi), sound playback and capture (SDL2 audio),
+# pen pressure from XInput2 devices (X11, Xi).
+pkg_check_modules(QUILTEX_CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(QUILTEX_RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
+pkg_check_modules(QUILTEX_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(QUILTEX_XINPUT REQUIRED IMPORTED_TARGET x11 xi)
+target_link_libraries(quiltex PUBLIC PkgConfig::QUILTEX_CURL PkgConfig::QUILTEX_RTMIDI PkgConfig::QUILTEX_SDL2
+  PkgConfig::QUILTEX_XINPUT)

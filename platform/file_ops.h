@@ -1,0 +1,24 @@
+// File operations whose failure must be visible: renames that never replace, copies, deletions
+// and whole-file writes, plain or gzip-compressed. Every function answers false on any failure,
+// including a failed write or close.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Renames a file, failing (and changing nothing) when the target exists.
+bool renameNoReplace(const std::string& from, const std::string& to);
+
+// Copies a file's bytes, replacing the target when it exists.
+bool copyFile(const std::string& from, const std::string& to);
+
+bool deleteFile(const std::string& path);
+
+// Writes every byte to an open descriptor, retrying short and interrupted writes.
+bool writeToDescriptor(int fd, const void* data, std::size_t size);
+
+// Writes the bytes as the file's whole content, creating or truncating it.
+bool writeWholeFile(const std::string& path, const void* data, std::size_t size);
+
+// The same, compressed with gzip at the default level.
+bool writeGzipFile(const std::string& path, const void* data, std::size_t size);
