@@ -1,0 +1,116 @@
+#pragma once
+
+// String: the program's reference-counted byte string with copy-on-write.
+//
+// Copies share one text buffer; every operation that changes the text first
+// makes the buffer unshared and large enough. A new buffer always gets 512
+// characters of capacity beyond what the operation asks room for, so text
+// built by repeated appends is written in place. The text is always followed
+// by a zero byte and can be handed to C routines as it stands.
+//
+// A bad character index throws the String's address: String* from the
+// writable access and insertChar, const String* from at, substring and slice.
+
+#include <climits>
+#include <cstdint>
+
+template <class C>
+struct Vec3;
+
+// Number text: every float and double written as text is printed fixed-point
+// with g_numberPrecision decimals (clamped to 0..9 where it is used) and then
+// shortened by trimNumberText. Writers set these before they write.
+extern int g_numberPrecision;  // 6 at start
+extern bool g_compactNumbers;  // on at start: ".5" rather than "0.5"
+
+// Shortens a printed number in place: trailing fraction zeros and a bare point
+// go, under g_compactNumbers the zero before the point too, and "-0" becomes
+// "0". Returns the new length.
+int trimNumberText(char* text);
+
+class String {
+ public:
+  String();
+  String(const char* text);
+  String(const String& other);
+  String(String&& other) noexcept;
+  explicit String(int value);
+  explicit String(float value);
+  ~String() { release(); }
+
+  // Drops this object's reference to its buffer (freeing it at count zero).
+  // The String then reads as empty; the next write gives it a new buffer.
+  void release();
+
+  String& operator=(const String& other);
+  String& operator=(String&& other) noexcept;
+  String& operator=(const char* text);
+  void assignInt(int value);
+  void assignChar(char c);
+
+  // Makes the buffer unshared with room for n more characters.
+  void reserve(unsigned n);
+  String& operator+=(const char* text);
+  String& operator+=(const String& other) { return append(other); }
+  String& append(const String& other);
+  String& appendChar(char c);
+  String& appendInt(int value);
+  String& appendFloat(float value);
+  String& appendDouble(double value);
+  String& appendVec3(const Vec3<float>& v);
+  String& appendDouble3(const double* xyz);
+  // 16 lower-case hex digits of the value sign-extended to 64 bits.
+  String& appendHex(std::int32_t value);
+  String operator+(const String& other) const;
+
+  // Read access without unsharing.
+  const char& at(unsigned i) const;
+  // Writable access; a shared buffer is first copied (same capacity).
+  char& operator[](unsigned i);
+
+  bool operator==(const char* text) const;
+  bool operator!=(const char* text) const { return !(*this == text); }
+  bool equals(const String& other) const;
+  bool operator==(const String& other) const { return equals(other); }
+
+  String toLower() const;
+  String toUpper() const;
+
+  // count characters from start (fewer at the end of the text); the default
+  // count means to the end. A start beyond the length throws.
+  String substring(int start, unsigned count = INT_MAX) const;
+  // Characters first to last inclusive; last = -1 means to the end.
+  String slice(int first, int last) const;
+  // The first pos characters, then insert, then the text after pos + count.
+  String replaced(int pos, int count, String insert) const;
+  void eraseChar(int pos);
+  // A position at or beyond the length appends the character.
+  void insertChar(int pos, char c);
+  // Position of the first occurrence of pattern at or after start, or -1.
+  int findFrom(String pattern, int start) const;
+
+  int length() const { return buffer_ ? int(buffer_->length) : 0; }
+  const char* text() const { return buffer_ ? buffer_->text : ""; }
+  unsigned capacity() const { return buffer_ ? buffer_->capacity : 0; }
+  // Number of Strings holding this buffer.
+  unsigned shareCount() const { return buffer_ ? buffer_->references : 0; }
+
+ private:
+  struct Buffer {
+    std::uint32_t references;
+    std::uint32_t capacity;
+    std::uint32_t length;
+    char* text;
+  };
+
+  explicit String(Buffer* adopted);
+  static String fromBytes(const char* bytes, unsigned n);
+  static Buffer* newBuffer(std::uint64_t capacity);
+  static void dropBuffer(Buffer* buffer);
+  bool mustRenew(std::uint64_t needed) const;
+  void appendBytes(const char* bytes, unsigned n, unsigned reserveCount);
+  void appendNumber(double value, unsigned minimumReserve);
+  String mappedCopy(char (*map)(char)) const;
+
+  Buffer* buffer_ = nullptr;
+};
