@@ -1,0 +1,55 @@
+#pragma once
+
+// B-spline evaluation kernel: every curve and surface of the program is evaluated here.
+//
+// The functions work on plain arrays that the caller owns (knot vector, weighted control points,
+// weights) and allocate nothing; the basis functions and their difference tables live in fixed
+// scratch arrays on the stack. All arithmetic is single precision.
+//
+// Conventions: n is the index of the last control point (point count - 1), p the degree
+// (order - 1), U a knot vector of at least n + p + 2 non-decreasing values, u the parameter. The
+// valid range of a curve is [U[p], U[n+1]]. Control points carry their weight already,
+// P = (x*w, y*w, z*w); the evaluators divide by the weighted basis sum at the end. A surface grid
+// is stored row by row with u varying fastest: column c of row r is entry r * dimU + c.
+//
+// The kernel trusts its knot vectors: orders, knots and weights are validated where they enter
+// the program (checkNurbsCurve in nurbs/knots.h). The degree alone is checked here because the
+// scratch arrays bound it.
+
+#include "core/values.h"
+
+// The scratch tables are indexed 1..p, so the degree is limited to 15 (order 16).
+inline constexpr int kMaxNurbsDegree = 15;
+inline constexpr int kMinNurbsOrder = 2;
+inline constexpr int kMaxNurbsOrder = kMaxNurbsDegree + 1;
+
+// The span i with U[i] <= u < U[i+1]; n when u >= U[n+1]; p when u lies below U[p].
+int findKnotSpan(int n, int p, const float* U, float u);
+
+// Fills N[0..p] with the p + 1 non-zero basis functions of degree p at u in span i (Cox-de Boor).
+// A degree outside 0..kMaxNurbsDegree leaves N untouched and returns false.
+bool basisFunctions(int i, float u, int p, const float* U, float* N);
+
+// Curve points from weighted points and their weights. A degree outside 0..kMaxNurbsDegree
+// yields a point that is not finite, as a zero weight sum does; callers test the result.
+Vec3<float> nurbsCurvePoint3(int n, int p, const float* U, const Vec3<float>* P, const float* w, float u);
+
+// As nurbsCurvePoint3 on 2-D points, except that two control points (n = 1) are blended directly,
+// u * P[0] + (1 - u) * P[1], without knots or weights.
+Vec2<float> nurbsCurvePoint2(int n, int p, const float* U, const Vec2<float>* P, const float* w, float u);
+
+// The sound curves' twin: with three control points (n = 2) the result is s * P[0] + (1 - s) * P[1]
+// for the caller's fraction s within the current interval; otherwise nurbsCurvePoint2 at u.
+Vec2<float> nurbsCurvePoint2Harmonic(int n, int p, const float* U, const Vec2<float>* P, const float* w,
+                                     float u, float s);
+
+// The surface point at (u, v) written into result. w may be null: the plain, non-rational sum is
+// then taken. Returns false, leaving result untouched, when (u, v) lies outside
+// [U[p], U[dimU]] x [V[q], V[dimV]] or an order lies outside 1..kMaxNurbsOrder.
+bool nurbsSurfacePoint(const float* U, const float* V, int dimU, int dimV, int orderU, int orderV,
+                       const Vec3<float>* P, const float* w, float u, float v, Vec3<float>& result);
+
+// True when every component is a finite number: the test every caller applies before a point is
+// handed on as a vertex.
+bool isFinitePoint(const Vec3<float>& point);
+bool isFinitePoint(const Vec2<float>& point);
