@@ -1,0 +1,180 @@
+#include "core/list_text.h"
+
+#include "core/scene_text.h"
+
+namespace {
+
+void readElement(const String& text, int& pos, bool& dest) {
+  dest = readSceneBool(text, pos);
+}
+void readElement(const String& text, int& pos, int& dest) {
+  dest = readSceneInt32(text, pos);
+}
+void readElement(const String& text, int& pos, float& dest) {
+  dest = readSceneFloat(text, pos);
+}
+void readElement(const String& text, int& pos, double& dest) {
+  dest = readSceneDouble(text, pos);
+}
+void readElement(const String& text, int& pos, Color3f& dest) {
+  readSceneVec3(text, pos, dest);
+}
+void readElement(const String& text, int& pos, Vec3<float>& dest) {
+  readSceneVec3(text, pos, dest);
+}
+void readElement(const String& text, int& pos, Rotation& dest) {
+  readSceneRotation(text, pos, dest);
+}
+void readElement(const String& text, int& pos, Vec2<float>& dest) {
+  readSceneVec2(text, pos, dest);
+}
+void readElement(const String& text, int& pos, String& dest) {
+  readSceneString(text, pos, dest);
+}
+
+// How many words the counting pass skips for one element; a number reader
+// consumes exactly its word, so skipping words passes over what the filling
+// pass reads. Zero: the counting pass reads the element itself (integers,
+// whose hex form ends at the digits, and quoted strings).
+template <class T>
+constexpr int wordsPerElement = 0;
+template <>
+constexpr int wordsPerElement<bool> = 1;
+template <>
+constexpr int wordsPerElement<float> = 1;
+template <>
+constexpr int wordsPerElement<double> = 1;
+template <>
+constexpr int wordsPerElement<Vec2<float>> = 2;
+template <>
+constexpr int wordsPerElement<Vec3<float>> = 3;
+template <>
+constexpr int wordsPerElement<Color3f> = 3;
+template <>
+constexpr int wordsPerElement<Rotation> = 4;
+
+template <class T>
+void passElement(const String& text, int& pos) {
+  if constexpr (wordsPerElement<T> == 0) {
+    T scratch;
+    readElement(text, pos, scratch);
+  } else {
+    for (int i = 0; i < wordsPerElement<T>; ++i) {
+      skipSceneWhitespace(text, pos);
+      skipNameChars(text, pos);
+    }
+  }
+}
+
+[[noreturn]] void throwText(const String& text) {
+  throw const_cast<String*>(&text);
+}
+
+char charAt(const String& text, int pos) {
+  return text.text()[pos];
+}
+
+// The number of elements before the ']' of a bracketed list whose first
+// element starts at pos.
+template <class T>
+int countElements(const String& text, int pos) {
+  int n = text.length();
+  int count = 0;
+  for (;; ++count) {
+    if (pos >= n) throwText(text);
+    if (charAt(text, pos) == ']') return count;
+    int before = pos;
+    passElement<T>(text, pos);
+    skipSceneWhitespace(text, pos);
+    if (pos == before) throwText(text);
+  }
+}
+
+template <class T>
+void parseList(M_<T>& dest, const String& text, int& pos) {
+  skipSceneWhitespace(text, pos);
+  if (pos >= text.length()) throwText(text);
+  M_<T> scratch;
+  if (charAt(text, pos) != '[') {
+    T element;
+    readElement(text, pos, element);
+    scratch.append(element);
+    dest = scratch;
+    return;
+  }
+  ++pos;
+  skipSceneWhitespace(text, pos);
+  scratch.resize(countElements<T>(text, pos));
+  for (T& element : scratch) {
+    readElement(text, pos, element);
+    skipSceneWhitespace(text, pos);
+  }
+  dest = scratch;
+  ++pos;
+}
+
+}  // namespace
+
+void parseListText(M_<bool>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseListText(M_<int>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseListText(M_<float>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseListText(M_<double>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseListText(M_<Color3f>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseListText(M_<Vec3<float>>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseListText(M_<Rotation>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseListText(M_<Vec2<float>>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseListText(M_<String>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+
+void parseMFBoolText(M_<bool>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseMFInt32Text(M_<int>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseMFFloatText(M_<float>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseMFTimeText(M_<double>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseMFColorText(M_<Color3f>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseMFVec3fText(M_<Vec3<float>>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseMFRotationText(M_<Rotation>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+void parseMFVec2fText(M_<Vec2<float>>& dest, const String& text, int& pos) {
+  parseList(dest, text, pos);
+}
+
+void parseMFStringText(M_<String>& dest, const String& text, int& pos) {
+  M_<String> scratch;
+  parseList(scratch, text, pos);
+  bool bracketed = charAt(text, pos - 1) == ']';
+  if (bracketed) {
+    dest.appendArray(scratch);
+  } else {
+    dest = scratch;
+  }
+}
