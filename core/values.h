@@ -84,6 +84,13 @@ struct Color3f {
   float b = 1;
 
   bool operator==(const Color3f&) const = default;
+
+  // Colour words: 0xFFRRGGBB, each component truncated from c * 255 (held to
+  // 0..255); with alpha in the top byte instead of 0xFF; and back from a word
+  // 0x??RRGGBB, whose top byte is ignored.
+  unsigned toArgb() const;
+  unsigned toArgbWithAlpha(float alpha) const;
+  static Color3f fromRgb(unsigned word);
 };
 
 // An axis and an angle in radians; the axis need not be of unit length.
