@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <future>
+#include <thread>
 
 #include "tests/platform/socket_test_server.h"
 
@@ -81,6 +83,8 @@ TEST(Socket, ARefusedConnectionIsReported) {
 TEST(Socket, WritingToAClosedConnectionIsAnErrorNotASignal) {
   std::signal(SIGPIPE, SIG_DFL);  // the send itself must keep the signal away
   LoopbackServer server([](int connection) {
+    // Give the client's connect time to finish before the reset arrives.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     linger abort{1, 0};
     setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);  // closes with a reset
   });
