@@ -15,6 +15,13 @@ namespace {
 
 // Every new buffer gets this many characters beyond what the operation needs.
 constexpr unsigned kSpare = 512;
+
+// The capacity an append grows to. A fixed spare of 512 would copy a long text
+// once every few hundred appended characters, making the building of a large
+// file quadratic; from 1 KiB on the spare is half the needed length instead.
+std::uint64_t grownCapacity(std::uint64_t needed) {
+  return needed + std::max<std::uint64_t>(kSpare, needed / 2);
+}
 // Room for any double printed fixed-point with up to 9 decimals.
 constexpr int kMaxNumberText = 330;
 
@@ -186,7 +193,7 @@ void String::assignChar(char c) {
 void String::reserve(unsigned n) {
   std::uint64_t needed = std::uint64_t(length()) + n;
   if (!mustRenew(needed)) return;
-  Buffer* fresh = newBuffer(needed + kSpare);
+  Buffer* fresh = newBuffer(grownCapacity(needed));
   std::memcpy(fresh->text, text(), size_t(length()) + 1);
   fresh->length = std::uint32_t(length());
   dropBuffer(std::exchange(buffer_, fresh));
@@ -198,7 +205,7 @@ void String::appendBytes(const char* bytes, unsigned n, unsigned reserveCount) {
   unsigned own = unsigned(length());
   std::uint64_t needed = std::uint64_t(own) + reserveCount;
   if (mustRenew(needed)) {
-    Buffer* fresh = newBuffer(needed + kSpare);
+    Buffer* fresh = newBuffer(grownCapacity(needed));
     std::memcpy(fresh->text, text(), own);
     std::memcpy(fresh->text + own, bytes, n);
     Buffer* old = std::exchange(buffer_, fresh);
@@ -226,7 +233,7 @@ String& String::append(const String& other) {
 String& String::appendChar(char c) {
   unsigned own = unsigned(length());
   if (!buffer_ || buffer_->references > 1 || own == buffer_->capacity) {
-    Buffer* fresh = newBuffer(std::uint64_t(own) + kSpare);
+    Buffer* fresh = newBuffer(grownCapacity(own));
     std::memcpy(fresh->text, text(), own);
     fresh->length = own;
     dropBuffer(std::exchange(buffer_, fresh));

@@ -115,10 +115,10 @@ TEST(StringTest, ReserveAsksForLengthPlusCountPlusSpare) {
   String s("ab");
   s.appendInt(5);  // room for 2 + 20 already, so nothing moves
   EXPECT_EQ(s.capacity(), 2u + 512);
-  String full = fullString(600);
+  String full = fullString(300);
   ASSERT_EQ(full.capacity(), unsigned(full.length()));
   full.appendInt(12);
-  EXPECT_EQ(full.capacity(), 1112u + 20 + 512);
+  EXPECT_EQ(full.capacity(), 812u + 20 + 512);
 }
 
 TEST(StringTest, AppendingAStringToItselfOrItsCopy) {
@@ -134,6 +134,22 @@ TEST(StringTest, AppendingAStringToItselfOrItsCopy) {
   EXPECT_EQ(big.length(), 1024);
   EXPECT_EQ(big.capacity(), 1024u + 512);
   EXPECT_EQ(big.text()[1023], 'b');
+}
+
+TEST(StringTest, LongTextsGrowByHalfTheirLength) {
+  String text;
+  unsigned copies = 0;
+  const char* where = text.text();
+  for (int i = 0; i < 100000; ++i) {
+    text += "0123456789";
+    if (text.text() != where) ++copies;
+    where = text.text();
+  }
+  EXPECT_EQ(text.length(), 1000000);
+  EXPECT_LT(copies, 40u);
+  String full = fullString(2000);
+  full.appendChar('x');
+  EXPECT_EQ(full.capacity(), 2512u + 2512 / 2);
 }
 
 TEST(StringTest, ConcatenationLeavesBothOperands) {
