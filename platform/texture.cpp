@@ -1,0 +1,97 @@
+// Textures of the drawing device, made from png images.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/device.h"
+#include "platform/window.h"
+
+namespace {
+
+// The image's own colour type decides whether it carries transparency.
+bool readsWithAlpha(const png_image& image) {
+  return (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+}
+
+bool finishDecode(png_image& image, DecodedImage& out) {
+  constexpr png_uint_32 kMaxSide = 1u << 15;
+  if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    png_image_free(&image);
+    return false;
+  }
+  out.hasAlpha = readsWithAlpha(image);
+  image.format = PNG_FORMAT_BGRA;  // bytes B, G, R, A: 0xAARRGGBB words on this machine
+  out.width = int(image.width);
+  out.height = int(image.height);
+  out.pixels.assign(size_t(image.width) * image.height, 0);
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    out.pixels.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool decodePngFile(const std::string& path, DecodedImage& image) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+  return finishDecode(png, image);
+}
+
+bool decodePngMemory(const void* data, size_t size, DecodedImage& image) {
+  if (!data || size == 0) return false;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, data, size)) return false;
+  return finishDecode(png, image);
+}
+
+DeviceTexture::~DeviceTexture() {
+  if (name_ && contextSerial_ == MainWindow::liveContextSerial()) glDeleteTextures(1, &name_);
+}
+
+std::unique_ptr<DeviceTexture> RenderDevice::createTexture(const DecodedImage& image) {
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (image.width <= 0 || image.height <= 0 || image.width > maxSide || image.height > maxSide)
+    return nullptr;
+  if (image.pixels.size() != size_t(image.width) * image.height) return nullptr;
+  std::unique_ptr<DeviceTexture> texture(new DeviceTexture);
+  texture->width_ = image.width;
+  texture->height_ = image.height;
+  texture->format_ = image.hasAlpha ? kFormatA8R8G8B8 : kFormatX8R8G8B8;
+  texture->contextSerial_ = MainWindow::liveContextSerial();
+  glGenTextures(1, &texture->name_);
+  glBindTexture(GL_TEXTURE_2D, texture->name_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Without an alpha channel the texture is opaque, whatever the decoder left in the top byte.
+  glTexImage2D(GL_TEXTURE_2D, 0, image.hasAlpha ? GL_RGBA8 : GL_RGB8, image.width, image.height, 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, image.pixels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (glGetError() != GL_NO_ERROR) return nullptr;
+  return texture;
+}
+
+std::unique_ptr<DeviceTexture> RenderDevice::createTextureFromFile(const std::string& path) {
+  DecodedImage image;
+  if (!decodePngFile(path, image)) return nullptr;
+  return createTexture(image);
+}
+
+std::unique_ptr<DeviceTexture> RenderDevice::createTextureFromMemory(const void* data, size_t size) {
+  DecodedImage image;
+  if (!decodePngMemory(data, size, image)) return nullptr;
+  return createTexture(image);
+}
