@@ -152,6 +152,8 @@ const char* splineFaultText(SplineFault fault) {
       return "number of weights differs from the number of control points";
     case SplineFault::weightNotPositive:
       return "weights must be positive numbers";
+    case SplineFault::gridOutOfRange:
+      return "patch dimensions are negative or too large";
   }
   return "";
 }

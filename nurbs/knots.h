@@ -44,6 +44,7 @@ enum class SplineFault {
   knotsDecrease,        // a knot below its predecessor, or not a number
   weightCountMismatch,  // not one weight per control point
   weightNotPositive,    // a weight of 0 or less, or not a finite number
+  gridOutOfRange,       // patch dimensions negative or too large
 };
 
 // The check of one direction: the order as stored (a float in patch fields), the point count and
