@@ -154,6 +154,8 @@ const char* splineFaultText(SplineFault fault) {
       return "weights must be positive numbers";
     case SplineFault::gridOutOfRange:
       return "patch dimensions are negative or too large";
+    case SplineFault::pointCountMismatch:
+      return "number of control points differs from the patch dimensions";
   }
   return "";
 }

@@ -45,6 +45,7 @@ enum class SplineFault {
   weightCountMismatch,  // not one weight per control point
   weightNotPositive,    // a weight of 0 or less, or not a finite number
   gridOutOfRange,       // patch dimensions negative or too large
+  pointCountMismatch,   // the point lists do not hold the patch's dimensions
 };
 
 // The check of one direction: the order as stored (a float in patch fields), the point count and

@@ -43,6 +43,10 @@ struct PatchNet {
 // sampling refuses a net with a fault). List accesses are checked and throw their list.
 void regeneratePatchNet(PatchNet& net);
 
+// The check of a whole net against the given orders: dimensions, both directions' orders and
+// knots, one positive weight per point.
+SplineFault checkPatchNet(const PatchNet& net, float orderU, float orderV);
+
 // weighted[i] = design[i] * weight[i], the weighted list sized to the design list.
 void weightPoints(PatchNet& net);
 // design[i] = weighted[i] / weight[i], the design list sized to the weighted list.

@@ -19,15 +19,6 @@ Vec3<float> designOf(const Vec3<float>& weighted, float weight) {
   return weight == 0.0f ? weighted : divided(weighted, weight);
 }
 
-SplineFault checkNet(const PatchNet& net, int nU, int nV) {
-  if (nU < 0 || nV < 0 || std::int64_t(nU) * nV > kMaxPatchPoints) return SplineFault::gridOutOfRange;
-  SplineFault fault = checkSplineDirection(net.order.x, nU, net.uKnot.data, net.uKnot.count);
-  if (fault == SplineFault::none)
-    fault = checkSplineDirection(net.order.y, nV, net.vKnot.data, net.vKnot.count);
-  if (fault == SplineFault::none) fault = checkSplineWeights(nU * nV, net.weights.data, net.weights.count);
-  return fault;
-}
-
 void copySeamColumn(PatchNet& net, int nU, int nV) {
   for (int r = 0; r < nV; ++r) net.points[at(r, nU - 1, nU)] = net.points[at(r, 0, nU)];
 }
@@ -143,6 +134,15 @@ int wholeCount(float value) {
   return static_cast<int>(value);
 }
 
+SplineFault checkPatchNet(const PatchNet& net, float orderU, float orderV) {
+  const int nU = net.columns(), nV = net.rows();
+  if (nU < 0 || nV < 0 || std::int64_t(nU) * nV > kMaxPatchPoints) return SplineFault::gridOutOfRange;
+  SplineFault fault = checkSplineDirection(orderU, nU, net.uKnot.data, net.uKnot.count);
+  if (fault == SplineFault::none) fault = checkSplineDirection(orderV, nV, net.vKnot.data, net.vKnot.count);
+  if (fault == SplineFault::none) fault = checkSplineWeights(nU * nV, net.weights.data, net.weights.count);
+  return fault;
+}
+
 int PatchNet::columns() const {
   return wholeCount(dim.x);
 }
@@ -155,7 +155,7 @@ void regeneratePatchNet(PatchNet& net) {
   const int nV = net.rows();
   net.uDegree = wholeCount(net.order.x - 1.0f);
   net.vDegree = wholeCount(net.order.y - 1.0f);
-  net.fault = checkNet(net, nU, nV);
+  net.fault = checkPatchNet(net, net.order.x, net.order.y);
   if (net.fault == SplineFault::gridOutOfRange) return;
   if (net.points.count == 0) return;
 
