@@ -54,67 +54,78 @@ void reverseEachRow(M_<T>& list, int nU, int nV) {
     for (int j = nU - 1; j >= 0; --j) list[unsigned(r * nU + nU - 1 - j)] = old[unsigned(r * nU + j)];
 }
 
+// The grid seen as a sequence of lines (its columns or its rows), each `length` entries long, so
+// that one routine inserts or removes either.
+struct GridLines {
+  bool areColumns;
+  int lines;
+  int length;
+
+  static GridLines ofColumns(const PatchNet& net) { return {true, net.columns(), net.rows()}; }
+  static GridLines ofRows(const PatchNet& net) { return {false, net.rows(), net.columns()}; }
+
+  // The list index of entry `position` of `line` in a grid of `lineCount` lines.
+  int index(int line, int position, int lineCount) const {
+    return areColumns ? position * lineCount + line : line * length + position;
+  }
+  void setLineCount(PatchNet& net, int lineCount) const {
+    (areColumns ? net.dim.x : net.dim.y) = static_cast<float>(lineCount);
+  }
+};
+
+// One line after line k, or before the last line when k is the last.
+void insertLineAt(PatchNet& net, const GridLines& grid, ModelControlPoints model, int k, float t) {
+  requireLine(net, k, grid.lines, 2);
+  const int a = std::min(k, grid.lines - 2);
+  const int newLines = grid.lines + 1;
+  const GridCopy old(net);
+  const int firstNew = model.cp.count;
+  model.cp.grow(grid.length);
+  model.cw.grow(grid.length);
+  sizeGrid(net, newLines * grid.length);
+  for (int line = 0; line < grid.lines; ++line)
+    for (int pos = 0; pos < grid.length; ++pos)
+      copyEntry(net, old, grid.index(line + (line > a ? 1 : 0), pos, newLines),
+                grid.index(line, pos, grid.lines));
+  for (int pos = 0; pos < grid.length; ++pos)
+    blendEntry(net, old, grid.index(a + 1, pos, newLines), grid.index(a, pos, grid.lines),
+               grid.index(a + 1, pos, grid.lines), t, firstNew + pos);
+  grid.setLineCount(net, newLines);
+  for (int pos : {0, grid.length - 1})
+    sharePole(net.cpIndex, grid.index(a, pos, newLines), grid.index(a + 1, pos, newLines),
+              grid.index(a + 2, pos, newLines));
+}
+
+void removeLine(PatchNet& net, const GridLines& grid, int removed) {
+  requireLine(net, removed, grid.lines, 2);
+  const GridCopy old(net);
+  const int newLines = grid.lines - 1;
+  sizeGrid(net, newLines * grid.length);
+  for (int line = 0; line < grid.lines; ++line) {
+    if (line == removed) continue;
+    for (int pos = 0; pos < grid.length; ++pos)
+      copyEntry(net, old, grid.index(line - (line > removed ? 1 : 0), pos, newLines),
+                grid.index(line, pos, grid.lines));
+  }
+  grid.setLineCount(net, newLines);
+}
+
 }  // namespace
 
 void insertColumnAt(PatchNet& net, ModelControlPoints model, int k, float t) {
-  const int nU = net.columns(), nV = net.rows();
-  requireLine(net, k, nU, 2);
-  // After the last column the new one goes before it instead.
-  const int a = std::min(k, nU - 2);
-  const GridCopy old(net);
-  const int firstNew = model.cp.count;
-  model.cp.grow(nV);
-  model.cw.grow(nV);
-  const int newU = nU + 1;
-  sizeGrid(net, newU * nV);
-  for (int r = 0; r < nV; ++r) {
-    for (int c = 0; c < nU; ++c) copyEntry(net, old, r * newU + c + (c > a ? 1 : 0), r * nU + c);
-    blendEntry(net, old, r * newU + a + 1, r * nU + a, r * nU + a + 1, t, firstNew + r);
-  }
-  net.dim.x = static_cast<float>(newU);
-  sharePole(net.cpIndex, a, a + 1, a + 2);
-  const int lastRow = (nV - 1) * newU;
-  sharePole(net.cpIndex, lastRow + a, lastRow + a + 1, lastRow + a + 2);
+  insertLineAt(net, GridLines::ofColumns(net), model, k, t);
 }
 
 void insertRowAt(PatchNet& net, ModelControlPoints model, int k, float t) {
-  const int nU = net.columns(), nV = net.rows();
-  requireLine(net, k, nV, 2);
-  const int a = std::min(k, nV - 2);
-  const GridCopy old(net);
-  const int firstNew = model.cp.count;
-  model.cp.grow(nU);
-  model.cw.grow(nU);
-  sizeGrid(net, nU * (nV + 1));
-  for (int r = 0; r < nV; ++r)
-    for (int c = 0; c < nU; ++c) copyEntry(net, old, (r + (r > a ? 1 : 0)) * nU + c, r * nU + c);
-  for (int c = 0; c < nU; ++c)
-    blendEntry(net, old, (a + 1) * nU + c, a * nU + c, (a + 1) * nU + c, t, firstNew + c);
-  net.dim.y = static_cast<float>(nV + 1);
-  sharePole(net.cpIndex, a * nU, (a + 1) * nU, (a + 2) * nU);
-  sharePole(net.cpIndex, a * nU + nU - 1, (a + 1) * nU + nU - 1, (a + 2) * nU + nU - 1);
+  insertLineAt(net, GridLines::ofRows(net), model, k, t);
 }
 
 void removeColumn(PatchNet& net, int column) {
-  const int nU = net.columns(), nV = net.rows();
-  requireLine(net, column, nU, 2);
-  const GridCopy old(net);
-  sizeGrid(net, (nU - 1) * nV);
-  for (int r = 0; r < nV; ++r)
-    for (int c = 0; c < nU; ++c)
-      if (c != column) copyEntry(net, old, r * (nU - 1) + c - (c > column ? 1 : 0), r * nU + c);
-  net.dim.x = static_cast<float>(nU - 1);
+  removeLine(net, GridLines::ofColumns(net), column);
 }
 
 void removeRow(PatchNet& net, int row) {
-  const int nU = net.columns(), nV = net.rows();
-  requireLine(net, row, nV, 2);
-  const GridCopy old(net);
-  sizeGrid(net, nU * (nV - 1));
-  for (int r = 0; r < nV; ++r)
-    if (r != row)
-      for (int c = 0; c < nU; ++c) copyEntry(net, old, (r - (r > row ? 1 : 0)) * nU + c, r * nU + c);
-  net.dim.y = static_cast<float>(nV - 1);
+  removeLine(net, GridLines::ofRows(net), row);
 }
 
 int insertColumn(PatchNet& net, PatchNet* partner, bool mirror, ModelControlPoints model, int k, float t,
