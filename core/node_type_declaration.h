@@ -2,35 +2,11 @@
 
 #include <cstddef>
 
+#include "core/field_type_code.h"
+
 // Static declarations of the built-in node types: for every type its name, default containerField,
 // icon cell and one entry per field. The registry turns each declaration into the type's interface
 // at start-up; the declarations themselves are constant data, built without allocation.
-
-// Field type codes of the declared fields; the list code is always the single code plus 11.
-enum FieldTypeCode : int {
-  SFBool = 0,
-  SFColor = 1,
-  SFFloat = 2,
-  SFImage = 3,
-  SFInt32 = 4,
-  SFNode = 5,
-  SFRotation = 6,
-  SFString = 7,
-  SFTime = 8,
-  SFVec2f = 9,
-  SFVec3f = 10,
-  MFBool = 11,
-  MFColor = 12,
-  MFFloat = 13,
-  MFImage = 14,
-  MFInt32 = 15,
-  MFNode = 16,
-  MFRotation = 17,
-  MFString = 18,
-  MFTime = 19,
-  MFVec2f = 20,
-  MFVec3f = 21,
-};
 
 // The flag word of a declared field. UNREADABLE and UNWRITEABLE together mark a plain field
 // (initializeOnly), UNREADABLE alone an eventIn, UNWRITEABLE alone an eventOut, neither an exposedField.

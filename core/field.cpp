@@ -1,0 +1,195 @@
+#include "core/field.h"
+
+#include "core/node.h"
+
+// ---------------------------------------------------------------------------
+// Field: routes and IS links
+// ---------------------------------------------------------------------------
+
+Field::~Field() {
+  for (const S_Route& record : routeList)
+    if (record.targetNode) record.targetNode->forgetRouteSource(this);
+}
+
+void Field::addRouteRecord(const S_Route& record) {
+  if (!record.targetField || record.targetField->typeCode() != typeCode())
+    throw FieldTypeMismatch{this, record.targetField};
+  routeList.append(record);
+  if (record.targetNode) record.targetNode->noteRouteSource(this);
+}
+
+void Field::addRoute(Node* ownNode, Node* interfaceNode, Field* interfaceField) {
+  int own = ownNode->fieldIndex(this);
+  int linked = interfaceNode->fieldIndex(interfaceField);
+  interfaceNode->field(linked)->addRouteRecord({ownNode, own, ownNode->field(own)});
+  isLink = 1;
+}
+
+bool Field::hasRoute(const Field* target) const {
+  for (int i = routeList.count - 1; i >= 0; --i)
+    if (routeList.data[i].targetField == target) return true;
+  return false;
+}
+
+void Field::removeRoutesTo(const Node* target) {
+  for (int i = routeList.count - 1; i >= 0; --i)
+    if (routeList.data[i].targetNode == target) routeList.erase(i);
+}
+
+namespace {
+
+// Keeps a field's propagating flag raised while it passes an event on, also
+// when a receiver throws.
+class PropagationGuard {
+ public:
+  explicit PropagationGuard(unsigned char& flag) : flag(flag) { flag = 1; }
+  ~PropagationGuard() { flag = 0; }
+
+ private:
+  unsigned char& flag;
+};
+
+// The receiver of route record i. Records are only added after their target was
+// checked to have the sender's type, so the target is of the sender's class.
+template <class F>
+F* routeTarget(const M_<S_Route>& routes, int i) {
+  return static_cast<F*>(routes.data[i].targetField);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// FD<T,Single>
+// ---------------------------------------------------------------------------
+
+template <class T>
+void FD<T, Single>::set(const T& newValue) {
+  if constexpr (std::is_same_v<T, Image>) return;
+  value = newValue;
+  if constexpr (std::is_same_v<T, Rotation>) {
+    // A chain of rotation fields joined by routes or IS links follows its first field.
+    if (this->propagating) return;
+    PropagationGuard guard(this->propagating);
+    const Rotation sent = value;
+    for (int i = this->routeList.count - 1; i >= 0; --i)
+      if (i < this->routeList.count) routeTarget<FD>(this->routeList, i)->set(sent);
+  }
+}
+
+template <class T>
+void FD<T, Single>::copyFrom(const FD* source) {
+  if constexpr (std::is_same_v<T, Image>) return;
+  if constexpr (std::is_same_v<T, Ptr<Node>>) {
+    if (source) throw this;
+    value.release();
+    return;
+  }
+  if (!source) return;
+  value = source->value;
+  if constexpr (std::is_same_v<T, Rotation>) {
+    if (this->propagating) return;
+    PropagationGuard guard(this->propagating);
+    for (int i = this->routeList.count - 1; i >= 0; --i)
+      if (i < this->routeList.count) routeTarget<FD>(this->routeList, i)->copyFrom(source);
+  }
+}
+
+template <class T>
+void FD<T, Single>::assign(const Field& other) {
+  auto* source = dynamic_cast<const FD*>(&other);
+  if (!source) throw FieldTypeMismatch{&other, this};
+  set(source->value);
+}
+
+template <class T>
+void FD<T, Single>::setAndRoute(const T& newValue) {
+  // A copy: newValue may live in a field that the receivers change.
+  const T sent = newValue;
+  set(sent);
+  for (int i = 0; i < this->routeList.count; ++i) routeTarget<FD>(this->routeList, i)->set(sent);
+}
+
+// ---------------------------------------------------------------------------
+// FD<T,Multiple>
+// ---------------------------------------------------------------------------
+
+template <class T>
+void FD<T, Multiple>::set(const M_<T>& newValue) {
+  value = newValue;
+}
+
+template <class T>
+void FD<T, Multiple>::copyFrom(const FD* source) {
+  if (source) value = source->value;
+}
+
+template <class T>
+void FD<T, Multiple>::append(const T& element) {
+  value.append(element);
+}
+
+template <class T>
+void FD<T, Multiple>::assign(const Field& other) {
+  auto* source = dynamic_cast<const FD*>(&other);
+  if (!source) throw FieldTypeMismatch{&other, this};
+  value = source->value;
+}
+
+template <class T>
+void FD<T, Multiple>::setAndRoute(const M_<T>& newValue) {
+  const M_<T> sent = newValue;
+  set(sent);
+  for (int i = 0; i < this->routeList.count; ++i) routeTarget<FD>(this->routeList, i)->set(sent);
+}
+
+// ---------------------------------------------------------------------------
+// Plain value copy
+// ---------------------------------------------------------------------------
+
+namespace {
+
+template <class T, class K>
+bool copyPlainValue(const Field& source, Field& destination) {
+  auto* from = dynamic_cast<const FD<T, K>*>(&source);
+  auto* to = dynamic_cast<FD<T, K>*>(&destination);
+  if (!from || !to) return false;
+  to->value = from->value;
+  return true;
+}
+
+template <class... T>
+void copyPlainValueOfAnyType(const Field& source, Field& destination) {
+  (copyPlainValue<T, Single>(source, destination) || ...) ||
+      (copyPlainValue<T, Multiple>(source, destination) || ...);
+}
+
+}  // namespace
+
+void copyFieldValue(const Field& source, Field& destination) {
+  if (source.typeCode() != destination.typeCode()) return;
+  copyPlainValueOfAnyType<bool, Color3f, float, Image, int, Ptr<Node>, Rotation, String, double, Vec2<float>,
+                          Vec3<float>>(source, destination);
+}
+
+template class FD<bool, Single>;
+template class FD<Color3f, Single>;
+template class FD<float, Single>;
+template class FD<Image, Single>;
+template class FD<int, Single>;
+template class FD<Ptr<Node>, Single>;
+template class FD<Rotation, Single>;
+template class FD<String, Single>;
+template class FD<double, Single>;
+template class FD<Vec2<float>, Single>;
+template class FD<Vec3<float>, Single>;
+template class FD<bool, Multiple>;
+template class FD<Color3f, Multiple>;
+template class FD<float, Multiple>;
+template class FD<Image, Multiple>;
+template class FD<int, Multiple>;
+template class FD<Ptr<Node>, Multiple>;
+template class FD<Rotation, Multiple>;
+template class FD<String, Multiple>;
+template class FD<double, Multiple>;
+template class FD<Vec2<float>, Multiple>;
+template class FD<Vec3<float>, Multiple>;

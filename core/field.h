@@ -1,0 +1,364 @@
+#pragma once
+
+// Fields: every piece of a node's data is a field object holding a value of one
+// of the scene language's 22 field types, the list of routes that leave it, and
+// the flag that marks a link by IS to a prototype interface field.
+//
+// [SECTION] Type codes
+// [SECTION] Route records
+// [SECTION] Field, the untyped interface
+// [SECTION] FD<T,Single> and FD<T,Multiple>
+// [SECTION] Field tables of node classes
+//
+// Bookkeeping shared by all types (route list, IS-link flag, route propagation
+// rules) lives once in Field and the two FD templates. The text forms of values
+// are implemented per type by FieldReader<T,K> (core/field_read.cpp) and
+// FieldWriter<T,K> (core/field_write.cpp); the FD templates forward to them.
+
+#include <type_traits>
+
+#include "core/array.h"
+#include "core/field_type_code.h"
+#include "core/ptr.h"
+#include "core/string.h"
+#include "core/unsupported_operation.h"
+#include "core/values.h"
+
+class Node;
+class Field;
+class ScriptCompiler;
+class ControlPanel;
+class Button;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Type codes
+// ---------------------------------------------------------------------------
+
+// Tags that pick the single-value or the list form of a field template.
+struct Single {};
+struct Multiple {};
+
+// The single type code of each value type a field can hold.
+template <class T>
+consteval FieldTypeCode singleFieldTypeCode() {
+  if constexpr (std::is_same_v<T, bool>)
+    return SFBool;
+  else if constexpr (std::is_same_v<T, Color3f>)
+    return SFColor;
+  else if constexpr (std::is_same_v<T, float>)
+    return SFFloat;
+  else if constexpr (std::is_same_v<T, Image>)
+    return SFImage;
+  else if constexpr (std::is_same_v<T, int>)
+    return SFInt32;
+  else if constexpr (std::is_same_v<T, Ptr<Node>>)
+    return SFNode;
+  else if constexpr (std::is_same_v<T, Rotation>)
+    return SFRotation;
+  else if constexpr (std::is_same_v<T, String>)
+    return SFString;
+  else if constexpr (std::is_same_v<T, double>)
+    return SFTime;
+  else if constexpr (std::is_same_v<T, Vec2<float>>)
+    return SFVec2f;
+  else if constexpr (std::is_same_v<T, Vec3<float>>)
+    return SFVec3f;
+  else
+    static_assert(sizeof(T) == 0, "no field type holds this value type");
+}
+
+template <class T, class K>
+consteval FieldTypeCode fieldTypeCode() {
+  if constexpr (std::is_same_v<K, Single>)
+    return singleFieldTypeCode<T>();
+  else
+    return FieldTypeCode(singleFieldTypeCode<T>() + listTypeCodeOffset);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Route records
+// ---------------------------------------------------------------------------
+
+// One receiver of a field's events. The record does not keep its target alive;
+// instead a node that is destroyed removes every record that names it (see
+// Node), so a record never outlives its target.
+struct S_Route {
+  Node* targetNode = nullptr;
+  int targetIndex = 0;
+  Field* targetField = nullptr;
+};
+
+// Thrown when a route or IS link, or an assignment between fields, would join
+// two fields of different types. The scene reader reports it as an error of the
+// ROUTE or IS statement.
+struct FieldTypeMismatch {
+  const Field* source;
+  const Field* target;
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] Field, the untyped interface
+// ---------------------------------------------------------------------------
+
+// The interface through which the reader, the writers, the control panel and the
+// script compiler use a field without knowing its type. The order of the
+// operations follows the field's published interface.
+class Field {
+ public:
+  Field() = default;
+  Field(const Field&) = delete;
+  Field& operator=(const Field&) = delete;
+  virtual ~Field();
+
+  virtual int typeCode() const = 0;
+  unsigned char* isLinkFlag() { return &isLink; }
+  bool isLinked() const { return isLink != 0; }
+
+  // Reads the value from scene text at pos and stores it without the on-set hook.
+  virtual void parseValue(const String& text, int& pos) = 0;
+
+  // Appends one receiver to the route list (duplicates allowed). A target field
+  // of another type is refused with FieldTypeMismatch and nothing is recorded.
+  void addRouteRecord(const S_Route& record);
+
+  virtual void writeCppValue(String& out) const = 0;
+  virtual void setLength(int n) = 0;
+  virtual int length() const = 0;
+  virtual void* valuePtr() = 0;
+  virtual void writeValueIfDifferent(String& out, const Field& reference, int passThrough) const = 0;
+  virtual void writeValue(String& out) const = 0;
+  virtual void writeCppAssignIfDifferent(String& out, const String& target, const Field& reference,
+                                         int passThrough) const = 0;
+
+  // Links this field of ownNode by IS to interfaceField of interfaceNode: the
+  // interface field gets a route record naming this field, and this field's
+  // IS-link flag is raised. Fails as Node::fieldIndex does when either field is
+  // not its node's own, and with FieldTypeMismatch when the types differ.
+  void addRoute(Node* ownNode, Node* interfaceNode, Field* interfaceField);
+
+  // Whether a record of the route list names the given target field.
+  bool hasRoute(const Field* target) const;
+
+  // The route list; records are added only through addRouteRecord and addRoute.
+  const M_<S_Route>* routes() const { return &routeList; }
+
+  virtual int skipValue(const String& text, int pos) = 0;
+
+  // Takes the value of another field of the same type; see the FD templates for
+  // whether the on-set hook runs. A field of another type throws FieldTypeMismatch.
+  virtual void assign(const Field& other) = 0;
+
+  // Script compiler: code that stores into the field, into one list element, or
+  // reads the field.
+  virtual void emitScriptAccess(ScriptCompiler& compiler);
+  virtual void emitScriptElementStore(ScriptCompiler& compiler);
+  virtual void emitScriptAddress(ScriptCompiler& compiler);
+
+  // The control-panel button that edits the field.
+  virtual Button* newButton(ControlPanel& panel);
+
+  virtual void parseAppend(const String& text) = 0;
+  virtual void duplicateLast() = 0;
+
+  // Drops every record whose target is the given node (the node is going away).
+  void removeRoutesTo(const Node* target);
+
+ protected:
+  M_<S_Route> routeList;
+  unsigned char isLink = 0;
+  // Raised while a field passes an event on to its own routes, so that a cycle
+  // of routes ends instead of recursing without bound.
+  unsigned char propagating = 0;
+};
+
+// Copies the value of source into destination when both are fields of the same
+// type, with the plain assignment of the value (a shared node reference, a
+// shared text, the list assignment): no on-set hook runs and no route is copied.
+// Fields of different types are left unchanged.
+void copyFieldValue(const Field& source, Field& destination);
+
+// ---------------------------------------------------------------------------
+// [SECTION] FD<T,Single> and FD<T,Multiple>
+// ---------------------------------------------------------------------------
+
+template <class T, class K>
+class FD;
+
+// The text forms of field values, one implementation per field class. Reading
+// and list editing are defined in core/field_read.cpp, writing in
+// core/field_write.cpp.
+template <class T, class K>
+struct FieldReader {
+  static void parseValue(FD<T, K>& field, const String& text, int& pos);
+  static int skipValue(FD<T, K>& field, const String& text, int pos);
+  static void parseAppend(FD<T, K>& field, const String& text);
+  static void duplicateLast(FD<T, K>& field);
+  static void setLength(FD<T, K>& field, int n);
+  static int length(const FD<T, K>& field);
+};
+
+template <class T, class K>
+struct FieldWriter {
+  static void writeValue(const FD<T, K>& field, String& out);
+  static void writeValueIfDifferent(const FD<T, K>& field, String& out, const Field& reference,
+                                    int passThrough);
+  static void writeCppValue(const FD<T, K>& field, String& out);
+  static void writeCppAssignIfDifferent(const FD<T, K>& field, String& out, const String& target,
+                                        const Field& reference, int passThrough);
+};
+
+// The text operations, the same for both forms: forwarded to the type's reader
+// and writer.
+template <class T, class K>
+class FieldOfType : public Field {
+ public:
+  using Value = T;
+  using Form = K;
+
+  int typeCode() const override { return fieldTypeCode<T, K>(); }
+
+  void parseValue(const String& text, int& pos) override { FieldReader<T, K>::parseValue(self(), text, pos); }
+  int skipValue(const String& text, int pos) override {
+    return FieldReader<T, K>::skipValue(self(), text, pos);
+  }
+  void parseAppend(const String& text) override { FieldReader<T, K>::parseAppend(self(), text); }
+  void duplicateLast() override { FieldReader<T, K>::duplicateLast(self()); }
+  void setLength(int n) override { FieldReader<T, K>::setLength(self(), n); }
+  int length() const override { return FieldReader<T, K>::length(self()); }
+
+  void writeValue(String& out) const override { FieldWriter<T, K>::writeValue(self(), out); }
+  void writeValueIfDifferent(String& out, const Field& reference, int passThrough) const override {
+    FieldWriter<T, K>::writeValueIfDifferent(self(), out, reference, passThrough);
+  }
+  void writeCppValue(String& out) const override { FieldWriter<T, K>::writeCppValue(self(), out); }
+  void writeCppAssignIfDifferent(String& out, const String& target, const Field& reference,
+                                 int passThrough) const override {
+    FieldWriter<T, K>::writeCppAssignIfDifferent(self(), out, target, reference, passThrough);
+  }
+
+ private:
+  FD<T, K>& self() { return static_cast<FD<T, K>&>(*this); }
+  const FD<T, K>& self() const { return static_cast<const FD<T, K>&>(*this); }
+};
+
+// A field holding one value of type T.
+template <class T>
+class FD<T, Single> : public FieldOfType<T, Single> {
+ public:
+  T value{};
+
+  FD() = default;
+  explicit FD(const T& initial) : value(initial) {}
+
+  void* valuePtr() override { return &value; }
+
+  // Stores a new value; the on-set hook that derived field classes override.
+  // SFRotation passes the rotation on along its own routes, from the last record
+  // to the first; SFImage holds no data and ignores it.
+  virtual void set(const T& newValue);
+
+  // Takes the value of source without any hook (SFRotation again passes it on).
+  // SFNode only accepts no source, which empties it; any source throws the field.
+  virtual void copyFrom(const FD* source);
+
+  // Stores the value through set, so a derived class's hook runs.
+  void assign(const Field& other) override;
+
+  // An event: sets this field, then every field its routes name, in record order.
+  // Targets do not pass the event further (SFRotation's own set aside).
+  void setAndRoute(const T& newValue);
+};
+
+// A field holding a list of values of type T.
+template <class T>
+class FD<T, Multiple> : public FieldOfType<T, Multiple> {
+ public:
+  M_<T> value;
+
+  FD() = default;
+  // The list takes the initial array's elements, with twice their count as capacity.
+  explicit FD(const M_<T>& initial) : value(initial, typename M_<T>::DoublingCopy{}) {}
+
+  void* valuePtr() override { return &value; }
+
+  // Element i; an index outside the list throws the field.
+  T& at(int i) {
+    if (unsigned(i) >= unsigned(value.count)) throw this;
+    return value.data[i];
+  }
+
+  // Stores a new list; the on-set hook that derived field classes override.
+  virtual void set(const M_<T>& newValue);
+  // Takes the list of source without any hook.
+  virtual void copyFrom(const FD* source);
+  // Appends one element.
+  virtual void append(const T& element);
+
+  // Copies the other list without the on-set hook.
+  void assign(const Field& other) override;
+
+  void setAndRoute(const M_<T>& newValue);
+};
+
+extern template class FD<bool, Single>;
+extern template class FD<Color3f, Single>;
+extern template class FD<float, Single>;
+extern template class FD<Image, Single>;
+extern template class FD<int, Single>;
+extern template class FD<Ptr<Node>, Single>;
+extern template class FD<Rotation, Single>;
+extern template class FD<String, Single>;
+extern template class FD<double, Single>;
+extern template class FD<Vec2<float>, Single>;
+extern template class FD<Vec3<float>, Single>;
+extern template class FD<bool, Multiple>;
+extern template class FD<Color3f, Multiple>;
+extern template class FD<float, Multiple>;
+extern template class FD<Image, Multiple>;
+extern template class FD<int, Multiple>;
+extern template class FD<Ptr<Node>, Multiple>;
+extern template class FD<Rotation, Multiple>;
+extern template class FD<String, Multiple>;
+extern template class FD<double, Multiple>;
+extern template class FD<Vec2<float>, Multiple>;
+extern template class FD<Vec3<float>, Multiple>;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Field tables of node classes
+// ---------------------------------------------------------------------------
+
+// The fixed field table of a node class with N fields: entry i is the class's
+// field object for declaration i of its node type. A node class derives from it
+// and answers Node::field and Node::fieldCount from it.
+template <int N>
+class MField {
+ public:
+  static constexpr int size = N;
+
+  // Entry i; an index outside the table (compared unsigned) throws the table.
+  Field* fieldAt(int i) const {
+    if (unsigned(i) >= unsigned(N)) throw this;
+    return fields[i];
+  }
+
+  // Stores all N entries in declaration order.
+  template <class... F>
+  requires(sizeof...(F) == N) void setFields(F*... entries) {
+    setFieldArray({static_cast<Field*>(entries)...});
+  }
+
+ private:
+  void setFieldArray(std::initializer_list<Field*> entries) {
+    int i = 0;
+    for (Field* f : entries) fields[i++] = f;
+  }
+  Field* fields[N] = {};
+};
+
+// The table of a node class without fields.
+template <>
+class MField<0> {
+ public:
+  static constexpr int size = 0;
+  Field* fieldAt(int) const { throw this; }
+};

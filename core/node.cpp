@@ -1,0 +1,80 @@
+#include "core/node.h"
+
+#include <algorithm>
+
+Node::~Node() {
+  // Fields of other nodes (or of this one, when already destroyed they have
+  // left the list) stop sending events here.
+  for (Field* source : routeSources) source->removeRoutesTo(this);
+}
+
+void addReference(Node* node) {
+  ++node->refCount;
+}
+
+void dropReference(Node* node) {
+  if (--node->refCount == 0) delete node;
+}
+
+void Node::render(Matrix, Vec3<float>) {}
+
+int Node::fieldIndex(const Field* f) {
+  for (int i = fieldCount() - 1; i >= 0; --i)
+    if (field(i) == f) return i;
+  throw UnsupportedOperation{};
+}
+
+void Node::update() {}
+
+void Node::readMemberFunction(const String&, int&, Node*) {
+  throw UnsupportedOperation{};
+}
+
+int Node::fieldInt(int&) {
+  return 0;
+}
+
+void Node::setFieldInt(int&, int&) {}
+
+M_<int>* Node::fieldInts() {
+  return nullptr;
+}
+
+void Node::rebuildModels() {}
+
+void Node::pickTraverse(const PickData&) {}
+
+void Node::prependInverseRotation(Rotation&) {}
+
+void Node::resetTransforms() {}
+
+void Node::countNodes(M_<Ptr<Node>>&, int& parentIndex, Node*) {
+  ++parentIndex;
+}
+
+void Node::copyFieldValues(Node& source) {
+  for (int i = 0; i < fieldCount(); ++i) field(i)->assign(*source.field(i));
+  collapsed = source.collapsed;
+  update();
+}
+
+void Node::copyFieldValuesQuiet(Node& source) {
+  for (int i = 0; i < fieldCount(); ++i) copyFieldValue(*source.field(i), *field(i));
+  collapsed = source.collapsed;
+}
+
+bool Node::hasRouteTo(const Node* other) {
+  for (int i = 0; i < fieldCount(); ++i)
+    for (const S_Route& record : *field(i)->routes())
+      if (record.targetNode == other) return true;
+  return false;
+}
+
+void Node::noteRouteSource(Field* source) {
+  if (std::find(routeSources.begin(), routeSources.end(), source) == routeSources.end())
+    routeSources.push_back(source);
+}
+
+void Node::forgetRouteSource(Field* source) {
+  std::erase(routeSources, source);
+}

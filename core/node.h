@@ -1,0 +1,182 @@
+#pragma once
+
+// Node: the base of every object in a scene. It gives each node a DEF name, two
+// editor flags, an intrusive reference count and a fixed set of virtual
+// operations through which the rest of the program reads, writes, draws, picks,
+// traverses and edits nodes without knowing their classes.
+//
+// A node's data lives in field objects reached through its class's field table
+// (MField<N>, or a table built at run time); the table's order is the order of
+// the node type's field declarations, so a field index means the same thing to
+// the reader, the writers, the control panel and the script compiler.
+//
+// Routes: a node keeps the fields whose route lists name it, and when it is
+// destroyed it removes those records, so no event ever reaches a deleted node.
+
+#include <vector>
+
+#include "build/update_after_field_set.h"
+#include "core/array.h"
+#include "core/field.h"
+#include "core/ptr.h"
+#include "core/string.h"
+#include "core/values.h"
+#include "view/pick_data.h"
+
+class Properties;
+
+class Node {
+ public:
+  Node() = default;
+  Node(const Node&) = delete;
+  Node& operator=(const Node&) = delete;
+  virtual ~Node();
+
+  // The Properties list of the node's type (flags and hints of every field).
+  virtual M_<Properties>& properties();
+
+  // Draws the node with the given world matrix and scale.
+  virtual void render(Matrix world, Vec3<float> scale);
+
+  // Append the node as classic scene text, X3D XML, or C++ construction code.
+  virtual void writeVrml(String& out, int passThrough);
+  virtual void writeX3dXml(String& out, int passThrough);
+  virtual void writeCpp(String& out, int passThrough);
+
+  // Field i of the class's table; an index outside it throws the table.
+  virtual Field* field(int i) = 0;
+
+  // The table index of one of the node's own fields (the object, not its value).
+  // A field the node does not own throws UnsupportedOperation.
+  virtual int fieldIndex(const Field* f);
+
+  // Recomputes whatever the class derives from its fields.
+  virtual void update();
+
+  // Reads the node body of the scene language from text at pos.
+  virtual void readBody(const String& text, int& pos);
+
+  // Reads a member function met as "void" in the body; classes without member
+  // functions throw UnsupportedOperation.
+  virtual void readMemberFunction(const String& text, int& pos, Node* context);
+
+  // The group element index list: the current element of each group of list
+  // fields that the control panel pages together. Node has no list.
+  virtual int fieldInt(int& group);
+  virtual void setFieldInt(int& group, int& value);
+  virtual M_<int>* fieldInts();
+
+  virtual void rebuildModels();
+  virtual void pickTraverse(const PickData& pick);
+
+  // Nodes with a rotation of their own replace the rotation by the inverse of
+  // theirs followed by the given one; Node leaves it.
+  virtual void prependInverseRotation(Rotation& rotation);
+
+  virtual void resetTransforms();
+
+  // The preparation walk of an exported copy of a scene. Each node either stays
+  // and adds one to parentIndex, or changes parentList at its own index (removes
+  // itself, or puts other nodes in its place) and leaves parentIndex pointing at
+  // the next node to visit.
+  virtual void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context);
+
+  virtual int fieldCount() const = 0;
+  virtual int typeId() const = 0;
+
+  // Assigns every field from the same-class source with Field::assign (so the
+  // on-set hooks of single fields run), takes the collapsed flag, then update().
+  void copyFieldValues(Node& source);
+
+  // The same copy without any hook and without update().
+  void copyFieldValuesQuiet(Node& source);
+
+  // Whether any field of this node has a route record whose target is other.
+  bool hasRouteTo(const Node* other);
+
+  // Generic node-owned fields: setting them updates the owner node.
+  template <class T, class K>
+  class TSF;
+  template <class T, class K>
+  class TMF;
+
+  String name;
+  // 1 while the node's row is collapsed in the scene tree.
+  unsigned char collapsed = 0;
+  // 0 when the data the renderer derives from the node must be rebuilt.
+  unsigned char built = 0;
+  // Number of Ptr<Node> holders; the node is deleted when it drops to 0.
+  int refCount = 0;
+
+ private:
+  friend class Field;
+  void noteRouteSource(Field* source);
+  void forgetRouteSource(Field* source);
+
+  // The fields whose route lists name this node, each once.
+  std::vector<Field*> routeSources;
+};
+
+void addReference(Node* node);
+void dropReference(Node* node);
+
+// A single field that updates its owner node after every set.
+template <class T>
+class Node::TSF<T, Single> : public FD<T, Single> {
+ public:
+  TSF(Node* owner, const T& initial) : FD<T, Single>(initial), owner(owner) {}
+
+  void set(const T& newValue) override {
+    this->value = newValue;
+    updateNodeAfterFieldSet(owner);
+  }
+
+  Node* owner;
+};
+
+// A list field that updates its owner node after every set or length change.
+template <class T>
+class Node::TMF<T, Multiple> : public FD<T, Multiple> {
+ public:
+  explicit TMF(Node* owner) : owner(owner) {}
+  TMF(Node* owner, const M_<T>& initial) : FD<T, Multiple>(initial), owner(owner) {}
+
+  void set(const M_<T>& newValue) override {
+    this->value = newValue;
+    updateNodeAfterFieldSet(owner);
+  }
+
+  void setLength(int n) override {
+    this->value.resize(n);
+    updateNodeAfterFieldSet(owner);
+  }
+
+  // Makes the list hold just the given node, then updates the owner.
+  void setSingleAndRefresh(Node* node) requires std::is_same_v<T, Ptr<Node>> {
+    this->value.resize(1);
+    this->value[0] = node;
+    updateNodeAfterFieldSet(owner);
+  }
+
+  Node* owner;
+};
+
+// A node field that runs its owner's update whenever it is set; copying into it
+// empties it. Owner is the node class that holds the field.
+template <class T>
+class STSFNode : public FD<Ptr<Node>, Single> {
+ public:
+  explicit STSFNode(T* owner) : owner(owner) {}
+
+  void set(const Ptr<Node>& node) override {
+    value = node;
+    owner->update();
+  }
+
+  void copyFrom(const FD<Ptr<Node>, Single>*) override {
+    value.release();
+    owner->update();
+  }
+
+  T* owner;
+};

@@ -1,0 +1,84 @@
+#include "core/scene.h"
+
+#include "script/binding_list.h"
+#include "view/pick_data.h"
+
+AGroup::AGroup(FD<Ptr<Node>, Multiple>* childrenField) : Progenitor(childrenField) {}
+
+template <class Visit>
+void AGroup::forEachChild(Visit visit) {
+  M_<Ptr<Node>>& list = childrenField->value;
+  for (int i = 0; i < list.count; ++i) {
+    // Held for the call: a child may take itself out of the list.
+    Ptr<Node> child = list.data[i];
+    if (child) visit(child.get());
+  }
+}
+
+void AGroup::render(Matrix world, Vec3<float> scale) {
+  forEachChild([&](Node* child) { child->render(world, scale); });
+}
+
+void AGroup::rebuildModels() {
+  forEachChild([](Node* child) { child->rebuildModels(); });
+}
+
+void AGroup::pickTraverse(const PickData& pick) {
+  if (g_pickSuppressed) return;
+  PickData passed = pick;
+  passed.context = pickContext;
+  forEachChild([&](Node* child) { child->pickTraverse(passed); });
+}
+
+void AGroup::resetTransforms() {
+  forEachChild([](Node* child) { child->resetTransforms(); });
+}
+
+void AGroup::countChildren(Node* context) {
+  M_<Ptr<Node>>& list = childrenField->value;
+  int index = 0;
+  while (index < list.count) {
+    Ptr<Node> child = list.data[index];
+    if (!child) {
+      ++index;
+      continue;
+    }
+    child->countNodes(list, index, context);
+  }
+}
+
+void AGroup::countNodes(M_<Ptr<Node>>&, int& parentIndex, Node* context) {
+  countChildren(context);
+  ++parentIndex;
+}
+
+void AGroup::attachHumanoid(Node*) {}
+
+Scene::Scene() : AGroup(&children) {
+  setFields(&version, &backgroundColor, &scene3DFontColor, &mode, &selLine, &scroll, &collapse, &wOpen, &wPos,
+            &wSize, &grid, &exportMovie, &exportVrmlX3d, &brush, &fill, &children);
+}
+
+int Scene::fieldInt(int&) {
+  throw this;
+}
+
+void Scene::setFieldInt(int&, int&) {
+  throw this;
+}
+
+void Scene::countNodes(M_<Ptr<Node>>&, int&, Node* context) {
+  resetScriptBindingList();
+  countChildren(context);
+}
+
+SceneViewState Scene::viewState() const {
+  return {mode.value, viewScale.x, viewCenter, viewOrientation};
+}
+
+void Scene::setViewState(int newMode, float zoom, Vec3<float> center, Rotation orientation) {
+  mode.set(newMode);
+  viewScale = {zoom, zoom, zoom};
+  viewCenter = center;
+  viewOrientation = orientation;
+}

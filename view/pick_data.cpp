@@ -1,0 +1,3 @@
+#include "view/pick_data.h"
+
+bool g_pickSuppressed = false;
