@@ -84,6 +84,8 @@ class String {
   // The first pos characters, then insert, then the text after pos + count.
   String replaced(int pos, int count, String insert) const;
   void eraseChar(int pos);
+  // A new String without the count characters at pos.
+  String erasedCopy(int pos, int count) const { return replaced(pos, count, String()); }
   // A position at or beyond the length appends the character.
   void insertChar(int pos, char c);
   // Position of the first occurrence of pattern at or after start, or -1.

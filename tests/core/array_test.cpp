@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "core/ptr.h"
 #include "core/string.h"
@@ -114,6 +115,13 @@ TEST(ArrayTest, AssignmentComparesCapacitiesAndFollowsTheSourceCount) {
   source = source;
   expectShape(source, 10, 3);
   EXPECT_EQ(source.data, before);
+}
+
+TEST(ArrayTest, StorageBeyondFourGigabytesFailsAndKeepsTheArray) {
+  M_<double> a{1, 2};
+  EXPECT_THROW(a.resize(300000000), std::bad_alloc);  // 2 x 3e8 doubles
+  expectShape(a, 20, 2);
+  EXPECT_EQ(a[1], 2.0);
 }
 
 TEST(ArrayTest, ListAndRunConstructors) {

@@ -225,6 +225,7 @@ TEST(StringTest, ReplacedEraseAndInsert) {
   String unchanged = original.replaced(0, 4, "z");
   EXPECT_TRUE(original == "abcd");
 
+  EXPECT_TRUE(original.erasedCopy(1, 2) == "ad");
   String e("abc");
   e.eraseChar(10);
   EXPECT_TRUE(e == "abc");
