@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/node.h"
+
 namespace {
 
 TEST(SortKeysTest, SelectedKeyFollowsItsKey) {
@@ -67,6 +69,34 @@ TEST(SortKeysTest, SwapVec3Runs) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(values[i].x, float((i + 3) % 6));
   EXPECT_THROW(swapVec3Runs(values, 0, 4, 3), M_<Vec3<float>>*);
   EXPECT_EQ(values[0].x, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A node without fields, enough to count references.
+class Marker : public Node {
+ public:
+  explicit Marker(int id) : id(id) {}
+  Field* field(int) override { return nullptr; }
+  int fieldCount() const override { return 0; }
+  int typeId() const override { return 0; }
+  int id;
+};
+
+TEST(SortKeysTest, NodeValuesMoveWithTheirCounts) {
+  Ptr<Node> late = new Marker(2);
+  Ptr<Node> early = new Marker(1);
+  M_<float> keys{0.9f, 0.1f};
+  M_<Ptr<Node>> values{late, early};
+  int selected = 0;
+  sortKeysWithNodeValues(keys, values, selected);
+  EXPECT_EQ(values[0], early.get());
+  EXPECT_EQ(values[1], late.get());
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(early->refCount, 2);
+  EXPECT_EQ(late->refCount, 2);
 }
 
 }  // namespace
