@@ -91,10 +91,11 @@ TEST(Socket, WritingToAClosedConnectionIsAnErrorNotASignal) {
   TcpSocket socket;
   ASSERT_EQ(socket.connect("127.0.0.1", server.port()), ConnectStatus::connected);
   socket.setTimeout(2000);
-  ASSERT_TRUE(socket.poll(5000).readable);  // the reset has arrived
+  const SocketReadiness reset = socket.poll(5000);
+  ASSERT_TRUE(reset.readable) << "failed " << reset.failed;  // the reset has arrived
   const std::string block(65536, 'x');
   bool failed = false;
   for (int i = 0; i < 100 && !failed; ++i) failed = !socket.sendAll(block.data(), block.size());
-  EXPECT_TRUE(failed);
+  EXPECT_TRUE(failed) << "error " << socket.lastError();
   EXPECT_TRUE(socket.lastError() == EPIPE || socket.lastError() == ECONNRESET) << socket.lastError();
 }
