@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <future>
-#include <thread>
 
 #include "tests/platform/socket_test_server.h"
 
@@ -83,14 +81,15 @@ TEST(Socket, ARefusedConnectionIsReported) {
 TEST(Socket, WritingToAClosedConnectionIsAnErrorNotASignal) {
   std::signal(SIGPIPE, SIG_DFL);  // the send itself must keep the signal away
   LoopbackServer server([](int connection) {
-    // Give the client's connect time to finish before the reset arrives.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    char hello;
+    recv(connection, &hello, 1, 0);  // the client is connected once its first byte is here
     linger abort{1, 0};
     setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);  // closes with a reset
   });
   TcpSocket socket;
   ASSERT_EQ(socket.connect("127.0.0.1", server.port()), ConnectStatus::connected);
   socket.setTimeout(2000);
+  ASSERT_TRUE(socket.sendAll("x", 1));
   const SocketReadiness reset = socket.poll(5000);
   ASSERT_TRUE(reset.readable) << "failed " << reset.failed;  // the reset has arrived
   const std::string block(65536, 'x');
