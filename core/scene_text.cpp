@@ -360,3 +360,69 @@ void skipHashCommentLines(const String& text, int& pos) {
     if (pos >= n) return;
   }
 }
+
+String readSceneWord(const String& text, int& pos) {
+  return readNameWord(text, pos);
+}
+
+String readSceneIdentifier(const String& text, int& pos) {
+  skipSceneWhitespace(text, pos);
+  int start = pos;
+  skipIdentifierChars(text, pos);
+  return text.substring(start, unsigned(pos - start));
+}
+
+void skipIdNameChars(const String& text, int& pos) {
+  int n = text.length();
+  while (pos < n && isDefNameChar(byteAt(text, pos))) ++pos;
+}
+
+String readIdName(const String& text, int& pos) {
+  skipSceneWhitespace(text, pos);
+  int start = pos;
+  skipIdNameChars(text, pos);
+  return text.substring(start, unsigned(pos - start));
+}
+
+void skipToTokenEnd(const String& text, int& pos) {
+  int n = text.length();
+  for (;; ++pos) {
+    if (pos >= n) throwText(text);
+    unsigned char c = byteAt(text, pos);
+    if (c <= 0x20 || c >= 0x80 || c == ',') return;
+  }
+}
+
+void skipToNextLine(const String& text, int& pos) {
+  int n = text.length();
+  while (pos < n && byteAt(text, pos) != '\n') ++pos;
+  while (pos < n && byteAt(text, pos) < 0x20) ++pos;
+}
+
+namespace {
+
+// Script whitespace; stopAtLineFeed leaves a line feed met between items.
+void skipScriptSpace(const String& text, int& pos, bool stopAtLineFeed) {
+  int last = text.length() - 1;
+  while (pos < last) {
+    unsigned char c = byteAt(text, pos);
+    if (c == '/' && byteAt(text, pos + 1) == '/') {
+      ++pos;  // the comment reader starts on its first byte, here the second '/'
+      skipComment(text, pos);
+    } else if (c <= 0x20 && !(stopAtLineFeed && c == '\n')) {
+      ++pos;
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void skipScriptWhitespace(const String& text, int& pos) {
+  skipScriptSpace(text, pos, false);
+}
+
+void skipScriptWhitespaceInLine(const String& text, int& pos) {
+  skipScriptSpace(text, pos, true);
+}

@@ -48,6 +48,23 @@ bool acceptKeyword(const String& text, int& pos, const char* keyword);
 String readQuotedString(const String& text, int& pos);
 // A run of word characters after the separators.
 String readNameWord(const String& text, int& pos);
+// The same word under the node reader's name for it.
+String readSceneWord(const String& text, int& pos);
+// A run of letters, digits and '_' after the separators.
+String readSceneIdentifier(const String& text, int& pos);
+// A DEF, USE or ROUTE node name (isDefNameChar) after the separators.
+String readIdName(const String& text, int& pos);
+void skipIdNameChars(const String& text, int& pos);
+// Moves to the first blank, control byte, byte of 0x80 and above, or ','; the
+// end of the text first throws the text.
+void skipToTokenEnd(const String& text, int& pos);
+// Moves to the next line feed, then past every following control byte.
+void skipToNextLine(const String& text, int& pos);
+
+// Whitespace of script code: blanks and control bytes and "//" comments, but
+// not commas. The in-line form stops in front of a line feed between items.
+void skipScriptWhitespace(const String& text, int& pos);
+void skipScriptWhitespaceInLine(const String& text, int& pos);
 
 // The number that starts exactly at p: an optional sign, digits, a fraction
 // and an optional exponent. Text without digits reads as 0; nothing is skipped.

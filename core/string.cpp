@@ -230,6 +230,11 @@ String& String::append(const String& other) {
   return *this;
 }
 
+String& String::append(const char* bytes, unsigned n) {
+  appendBytes(bytes, n, n);
+  return *this;
+}
+
 String& String::appendChar(char c) {
   unsigned own = unsigned(length());
   if (!buffer_ || buffer_->references > 1 || own == buffer_->capacity) {

@@ -53,6 +53,8 @@ class String {
   String& operator+=(const char* text);
   String& operator+=(const String& other) { return append(other); }
   String& append(const String& other);
+  // Appends n bytes as they are (zero bytes included).
+  String& append(const char* bytes, unsigned n);
   String& appendChar(char c);
   String& appendInt(int value);
   String& appendFloat(float value);
