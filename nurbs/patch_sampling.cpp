@@ -1,5 +1,7 @@
 #include "nurbs/patch_sampling.h"
 
+#include <cmath>
+
 #include "nurbs/bspline.h"
 #include "nurbs/point_math.h"
 
@@ -56,14 +58,48 @@ class Sampler {
     }
     if (inDomain(u1, v1, p1) != Sample::point || inDomain(u, v1, p2) != Sample::point)
       return Sample::notFinite;
-    const Vec3<float> n = normalized(cross(minus(p2, p0), minus(p1, p0)));
+    Vec3<float> n;
+    Vec3<float>::normalize(n, cross(minus(p2, p0), minus(p1, p0)));
     if (!isFinitePoint(n)) return Sample::notFinite;
     point = p0;
     normal = flip ? n : scaled(n, -1.0f);
     return Sample::point;
   }
 
+  // A point and its neighbours one step along u and along v, for the ring builder's frame.
+  Sample withNeighbours(float u, float v, Vec3<float>& point, Vec3<float>& alongU, Vec3<float>& alongV,
+                        bool& flip) const {
+    if (u > 1.0f) u -= 1.0f;
+    if (u < 0.0f || v < 0.0f || v > 1.0f) return Sample::outside;
+    const Sample first = inDomain(u, v, point);
+    if (first != Sample::point) return first;
+    const Steps steps = stepsFrom(u, v);
+    if (inDomain(steps.u, v, alongU) != Sample::point || inDomain(u, steps.v, alongV) != Sample::point)
+      return Sample::notFinite;
+    flip = steps.flip;
+    return Sample::point;
+  }
+
  private:
+  // One step forward in each parameter, backward at the upper border; each backward step flips
+  // the sense of the difference vectors' cross product.
+  struct Steps {
+    float u, v;
+    bool flip;
+  };
+  static Steps stepsFrom(float u, float v) {
+    Steps steps{u + kNormalStep, v + kNormalStep, false};
+    if (steps.u > 1.0f) {
+      steps.u -= 2.0f * kNormalStep;
+      steps.flip = true;
+    }
+    if (steps.v > 1.0f) {
+      steps.v -= 2.0f * kNormalStep;
+      steps.flip = !steps.flip;
+    }
+    return steps;
+  }
+
   Sample inDomain(float u, float v, Vec3<float>& point) const {
     const float U = uStart_ + u * uRange_;
     const float V = vStart_ + v * vRange_;
@@ -117,8 +153,33 @@ SampleReport evaluateEntries(const Sampler& sampler, M_<Vec3<float>>& list, int 
 
 void transformEntries(const Matrix* transform, M_<Vec3<float>>& list, int first) {
   if (!transform) return;
-  for (int i = list.count - 1; i >= first; --i)
-    list[unsigned(i)] = transformedPoint(*transform, list[unsigned(i)]);
+  for (int i = list.count - 1; i >= first; --i) {
+    Vec3<float>& entry = list[unsigned(i)];
+    Matrix::transformPoint(entry, *transform, entry.x, entry.y, entry.z);
+  }
+}
+
+// The frame of a ring at S: it carries (0, -1, 0) onto the surface's u direction.
+Rotation ringFrame(const Vec3<float>& point, const Vec3<float>& alongU, const Vec3<float>& alongV,
+                   bool flip) {
+  Vec3<float> du, dv;
+  Vec3<float>::normalize(du, minus(alongU, point));
+  const Rotation toMinusY = Rotation::fromTo(du, Vec3<float>{0.0f, -1.0f, 0.0f});
+  Vec3<float>::normalize(dv, toMinusY.rotateVector(minus(alongV, point)));
+  const Rotation toX = Rotation::fromTo(dv, Vec3<float>{flip ? -1.0f : 1.0f, 0.0f, 0.0f});
+  return toX.inverse() * toMinusY.inverse();
+}
+
+void layRing(PatchNet& target, int row, const Vec3<float>& centre, const Rotation& frame) {
+  constexpr float kRadius = 0.001f;
+  constexpr double kFullTurn = 6.283185307179586;
+  const int nU = target.columns();
+  for (int c = 0; c < nU; ++c) {
+    const double a = nU > 1 ? c * kFullTurn / (nU - 1) : 0.0;
+    const Vec3<float> offset{kRadius * static_cast<float>(std::cos(a)), 0.0f,
+                             kRadius * static_cast<float>(std::sin(a))};
+    target.designPoints[unsigned(row * nU + c)] = plus(centre, frame.rotateVector(offset));
+  }
 }
 
 }  // namespace
@@ -176,9 +237,28 @@ Vec3<float> normalAtUV(const PatchNet& net, float u, float v) {
   return sampler.withNormal(u, v, point, normal) == Sample::point ? normal : up;
 }
 
-Vec3<float> transformedPoint(const Matrix& matrix, const Vec3<float>& point) {
-  const float* m = matrix.m;
-  return {point.x * m[0] + point.y * m[4] + point.z * m[8] + m[12],
-          point.x * m[1] + point.y * m[5] + point.z * m[9] + m[13],
-          point.x * m[2] + point.y * m[6] + point.z * m[10] + m[14]};
+SampleReport ringRowsOnSurface(const PatchNet& surface, int& next, const M_<Vec2<float>>& path,
+                               PatchNet& target) {
+  const SplineFault fault = checkSamplingNet(surface);
+  if (fault != SplineFault::none) return {fault, 0};
+  const Sampler sampler(surface, surface.lastColumnPoints.data, surface.lastColumnWeights.data);
+  SampleReport report;
+  const int nU = target.columns(), nV = target.rows();
+  for (int r = 0; r < nV; ++r) {
+    if (next >= path.count) break;
+    const Vec2<float> uv = path[unsigned(next++)];
+    Vec3<float> point, alongU, alongV;
+    bool flip = false;
+    const Sample sample = sampler.withNeighbours(uv.x, uv.y, point, alongU, alongV, flip);
+    if (sample == Sample::notFinite) ++report.notFinite;
+    if (sample != Sample::point) continue;
+    if (r < nV - 1) {
+      layRing(target, r, point, ringFrame(point, alongU, alongV, flip));
+      continue;
+    }
+    for (int c = 0; c < nU; ++c) target.designPoints[unsigned(r * nU + c)] = point;
+  }
+  weightPoints(target);
+  regeneratePatchNet(target);
+  return report;
 }

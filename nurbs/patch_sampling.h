@@ -40,5 +40,9 @@ SampleReport evaluateUVListWithNormals(const PatchNet& net, M_<Vec3<float>>& poi
 // domain or where the net cannot be evaluated.
 Vec3<float> normalAtUV(const PatchNet& net, float u, float v);
 
-// (x, y, z, 1) x M for a row-vector matrix, without the division by a fourth coordinate.
-Vec3<float> transformedPoint(const Matrix& matrix, const Vec3<float>& point);
+// Shapes `target` into a thin tube along the surface: for each of its rows, the next position of
+// `path` (advancing `next`) gives a surface point S; every row but the last becomes a closed ring
+// of radius 0.001 about S, turned into the surface's frame there, and the last row collapses onto
+// S. The target's weighted points are then made from its design points and the target regenerated.
+SampleReport ringRowsOnSurface(const PatchNet& surface, int& next, const M_<Vec2<float>>& path,
+                               PatchNet& target);

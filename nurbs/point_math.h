@@ -41,6 +41,3 @@ inline Vec3<float> cross(const Vec3<float>& a, const Vec3<float>& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// The vector divided by its length, as one multiplication by the reciprocal; the zero vector stays
-// zero.
-Vec3<float> normalized(const Vec3<float>& v);

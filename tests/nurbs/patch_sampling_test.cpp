@@ -40,7 +40,9 @@ struct Bilinear : TestPatch {
   V3 normalClosedForm(float u, float v) const {
     const V3 su = plus(scaled(V3{2, 0, 1}, 1 - v), scaled(minus(V3{2, 3, 7}, V3{0, 3, 2}), v));
     const V3 sv = plus(scaled(V3{0, 3, 2}, 1 - u), scaled(minus(V3{2, 3, 7}, V3{2, 0, 1}), u));
-    return normalized(cross(su, sv));
+    V3 n;
+    V3::normalize(n, cross(su, sv));
+    return n;
   }
 };
 
@@ -195,6 +197,56 @@ TEST(PatchSampling, NonFiniteResultsAreSkippedAndCounted) {
   EXPECT_EQ(points[1u], (V3{0, 0, 0}));
   EXPECT_EQ(evaluateUVList(patch.net, points, 0).notFinite, 2);
   EXPECT_EQ(generateUVList(patch.net, points, 0, nullptr).notFinite, 2);
+}
+
+}  // namespace
+
+namespace {
+
+struct RingFixture {
+  TestPatch surface, target;
+  M_<Vec2<float>> path;
+  RingFixture(int pathLength) {
+    surface.makeGrid(3, 3, [](int c, int r) { return 0.5f * c * r; });
+    makeQuadraticBezierSplineKnots(surface.uKnot, 3);
+    makeQuadraticBezierSplineKnots(surface.vKnot, 3);
+    regeneratePatchNet(surface.net);
+    target.makeGrid(5, 4);
+    for (int i = 0; i < pathLength; ++i) path.append({0.2f + 0.2f * i, 0.3f});
+  }
+  V3 surfacePoint(const Vec2<float>& uv) {
+    M_<V3> list = uvList({{uv.x, uv.y, 0}});
+    evaluateUVList(surface.net, list, 0);
+    return list[0u];
+  }
+};
+
+TEST(RingRows, ClosedRingsAroundThePathAndAPoleAtTheEnd) {
+  RingFixture f(6);
+  int next = 1;
+  const SampleReport report = ringRowsOnSurface(f.surface.net, next, f.path, f.target.net);
+  EXPECT_EQ(report.refusal, SplineFault::none);
+  EXPECT_EQ(next, 5);
+  for (int r = 0; r < 3; ++r) {
+    const V3 centre = f.surfacePoint(f.path[unsigned(r + 1)]);
+    for (int c = 0; c < 5; ++c) {
+      const V3 p = f.target.design(r, c);
+      EXPECT_NEAR(minus(p, centre).length(), 0.001f, 1e-6f) << r << "," << c;
+      EXPECT_EQ(f.target.weighted(r, c), p);  // weight 1, weighted again
+    }
+    expectNear(f.target.design(r, 4), f.target.design(r, 0), 1e-7f);
+  }
+  const V3 pole = f.surfacePoint(f.path[4u]);
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(f.target.design(3, c), pole);
+}
+
+TEST(RingRows, AShortPathLeavesTheLaterRowsAlone) {
+  RingFixture f(2);
+  int next = 0;
+  ringRowsOnSurface(f.surface.net, next, f.path, f.target.net);
+  EXPECT_EQ(next, 2);
+  EXPECT_EQ(f.target.design(2, 1), (V3{1, 2, 0}));
+  EXPECT_EQ(f.target.design(3, 4), (V3{4, 3, 0}));
 }
 
 }  // namespace
