@@ -40,4 +40,3 @@ inline float lerp(float a, float b, float t) {
 inline Vec3<float> cross(const Vec3<float>& a, const Vec3<float>& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-

@@ -1,0 +1,132 @@
+#include "nurbs/nurbs_patch.h"
+
+#include "model/quiltex.h"
+
+// ---------------------------------------------------------------------------
+// [SECTION] NurbsPatch
+// ---------------------------------------------------------------------------
+
+NurbsPatch::NurbsPatch() : NurbsPatch(4) {}
+
+NurbsPatch::NurbsPatch(int editPositionCount) {
+  editPositions.resize(editPositionCount);
+  table_.setFields(&point, &designPoint, &weight, &cpIndex, &uKnot, &vKnot, &order, &object, &cage, &showAll,
+                   &mirror, &dim, &endSP, &uJoinEnds, &beginSP, &sync, &insideOut, &scale, &rotation,
+                   &translation, &fuseSurface, &stem, &mapper, &setup);
+}
+
+int NurbsPatch::fieldInt(int& group) {
+  return editPositions[unsigned(group)];
+}
+
+void NurbsPatch::setFieldInt(int& group, int& value) {
+  editPositions[unsigned(group)] = value;
+}
+
+PatchNet NurbsPatch::net() {
+  return PatchNet{dim.value,        order.value,       point.value, designPoint.value,
+                  weight.value,     cpIndex.value,     uKnot.value, vKnot.value,
+                  uJoinEnds.value,  beginSP.value,     endSP.value, showAll.value,
+                  inCage,           *fieldInts(),      uDegree,     vDegree,
+                  lastColumnPoints, lastColumnWeights, splineFault};
+}
+
+void NurbsPatch::regenerate() {
+  PatchNet patchNet = net();
+  regeneratePatchNet(patchNet);
+}
+
+void NurbsPatch::weightPoints() {
+  PatchNet patchNet = net();
+  ::weightPoints(patchNet);
+}
+
+void NurbsPatch::unweightPoints() {
+  PatchNet patchNet = net();
+  ::unweightPoints(patchNet);
+}
+
+float NurbsPatch::uKnotEnd() {
+  return uKnot.value[unsigned(uKnot.value.count - uDegree)];
+}
+
+float NurbsPatch::vKnotEnd() {
+  return vKnot.value[unsigned(vKnot.value.count - vDegree)];
+}
+
+void NurbsPatch::loadPointsFromModel() {
+  ModelControlPoints shared = modelPoints();
+  const int count = wholeCount(dim.value.x) * wholeCount(dim.value.y);
+  point.value.resize(count);
+  weight.value.resize(count);
+  for (int i = cpIndex.value.count - 1; i >= 0; --i) {
+    const unsigned source = unsigned(cpIndex.value[unsigned(i)]);
+    point.value[unsigned(i)] = shared.cp[source];
+    weight.value[unsigned(i)] = shared.cw[source];
+  }
+  update();
+}
+
+void NurbsPatch::setControlPoint(int i, float x, float y, float z) {
+  const unsigned target = unsigned(cpIndex.at(i));
+  ModelControlPoints shared = modelPoints();
+  const Vec3<float> value{x, y, z};
+  point.value[unsigned(i)] = value;
+  shared.cp[target] = value;
+}
+
+void NurbsPatch::storePointsToModel() {
+  for (int i = cpIndex.value.count - 1; i >= 0; --i) {
+    const Vec3<float> p = point.value[unsigned(i)];
+    setControlPoint(i, p.x, p.y, p.z);
+  }
+}
+
+Quiltex& NurbsPatch::owningModel() {
+  if (!model) throw this;
+  return *model;
+}
+
+ModelControlPoints NurbsPatch::modelPoints() {
+  Quiltex& owner = owningModel();
+  return {owner.cp.value, owner.cw.value};
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] ColorPatch, NurbsLine, Strand, Lock
+// ---------------------------------------------------------------------------
+
+ColorPatch::ColorPatch() {
+  table_.setFields(&point, &designPoint, &weight, &color, &cpIndex, &uKnot, &vKnot, &order, &object, &cage,
+                   &showAll, &mirror, &dim, &endSP, &uJoinEnds, &beginSP, &sync, &insideOut, &scale,
+                   &rotation, &translation, &fuseSurface, &stem, &mapper, &setup);
+}
+
+void ColorPatch::update() {
+  regenerate();
+  color.value.resize(point.value.count);
+}
+
+NurbsLine::NurbsLine() : NurbsPatch(1) {
+  uJoinEnds.value = false;
+  table_.setFields(&point, &designPoint, &weight, &color, &uKnot, &mirror, &uJoinEnds, &steps, &cage);
+}
+
+Strand::Strand() : NurbsPatch(1), companion(new NurbsPatch) {
+  uJoinEnds.value = false;
+  table_.setFields(&point, &cage);
+}
+
+Lock::Lock() : NurbsPatch(5) {
+  table_.setFields(&point, &designPoint, &weight, &uKnot, &vKnot, &order, &object, &cage, &showAll, &mirror,
+                   &dim, &endSP, &uJoinEnds, &beginSP, &hole, &scpi, &border, &region, &lock, &unify,
+                   &textureMapper);
+}
+
+void Lock::setCageShown(bool shown) {
+  NurbsPatch::setCageShown(shown);
+  for (int i = lock.value.count - 1; i >= 0; --i) {
+    Node* entry = lock.value[unsigned(i)];
+    if (entry && entry->typeId() == Lock::kTypeId) static_cast<Lock*>(entry)->cage.set(shown);
+  }
+}

@@ -1,0 +1,260 @@
+#pragma once
+
+// The NurbsPatch node family: one NURBS surface of a model (NurbsPatch), a patch with a colour per
+// control point (ColorPatch), a curve of one row of points (NurbsLine), one hair strand (Strand)
+// and one lock of hair (Lock). Every subclass keeps all NurbsPatch field objects and members and
+// shows its own field table, which lists some of them in its own order beside its new fields.
+//
+// [SECTION] NurbsPatch
+// [SECTION] ColorPatch, NurbsLine, Strand, Lock
+//
+// The patch's lists are handed to the patch code (regeneration, grid, sampling) as a PatchNet;
+// these classes add the scene side: fields and their on-set behaviour, the model's shared control
+// points, Stems, FuseSurfaces and the patch transform.
+
+#include "build/build.h"
+#include "core/field.h"
+#include "core/node.h"
+#include "effects/generator.h"
+#include "nurbs/patch_grid.h"
+#include "nurbs/patch_net.h"
+#include "nurbs/patch_sampling.h"
+
+class Quiltex;
+
+// ---------------------------------------------------------------------------
+// [SECTION] NurbsPatch
+// ---------------------------------------------------------------------------
+
+class NurbsPatch : public Build, public Generator {
+ public:
+  static constexpr int kTypeId = 15;
+
+  NurbsPatch();
+
+  Field* field(int i) override { return table_.fieldAt(i); }
+  int fieldCount() const override { return MField<24>::size; }
+  int typeId() const override { return kTypeId; }
+  void update() override { regenerate(); }
+
+  // The edit positions, one per field group; an index outside the list throws it.
+  int fieldInt(int& group) override;
+  void setFieldInt(int& group, int& value) override;
+  M_<int>* fieldInts() override { return &editPositions; }
+
+  // Build
+  void doBuild() override;
+  NurbsPatch* primaryPatch() override { return this; }
+  int patchCount() override { return 1; }
+  bool isCageShown() override { return cage.value; }
+  void setCageShown(bool shown) override { cage.set(shown); }
+  void setMirror(bool on) override { mirror.set(on); }
+
+  // Generator: the (u, v) entries from the last down to `first` become points, moved by the
+  // patch transform and fused when the patch has a FuseSurface.
+  void generate(M_<Vec3<float>>& list, int first) override;
+
+  // Regeneration (the update of NurbsPatch and Lock) and the conversions between the point lists.
+  void regenerate();
+  void weightPoints();
+  void unweightPoints();
+  PatchNet net();
+
+  // The ends of the parameter ranges, at count - degree of each knot vector.
+  float uKnotEnd();
+  float vKnotEnd();
+
+  // Points through the model's shared control points.
+  void loadPointsFromModel();
+  void setControlPoint(int i, float x, float y, float z);
+  void storePointsToModel();
+
+  // Sampling; see nurbs/patch_sampling.h. A refused patch or a point that is not finite is
+  // reported through lastSampleReport and the debug log.
+  void evaluateUVList(M_<Vec3<float>>& list, int first);
+  void evaluateUVListWithNormals(M_<Vec3<float>>& points, M_<Vec3<float>>& normals, int first);
+  Vec3<float> normalAtUV(float u, float v);
+  static void ringRowsOnSurface(NurbsPatch& surface, int& next, const M_<Vec2<float>>& path,
+                                NurbsPatch& target);
+
+  // The control grid; see nurbs/patch_grid.h. The model's shared lists are those of `model`,
+  // which a patch needs for these (a patch without one throws itself).
+  void insertColumnAt(int k, float t);
+  void insertRowAt(int k, float t);
+  void removeColumn(int column);
+  void removeRow(int row);
+  int insertColumn(int k, float t, bool single);
+  int insertRow(int k, float t);
+  void stepGridToDims(float t, Vec2<float>& currentDims, int& currentIndex, M_<int>& indexMap,
+                      Vec2<float> newDims);
+  void reverseRows();
+  void reverseRowPointsAndWeights();
+  void turnInsideOut();
+  void setInsideOutWithStems();
+  bool effectiveInsideOut();
+  void copyPointsToModelCp();
+  void copyPointsAndWeightsToModel();
+  void wrapSeamIndices();
+  void collapseLastRowIndices();
+  void joinSideColumnIndices(NurbsPatch& other);
+  void bridgeColumnIndices(int column);
+  void bridgeRowIndices(int row);
+
+  // The dim field: only builders, the reader and the grid operations change it, so its set
+  // operation keeps the value it has.
+  class Dim : public FD<Vec2<float>, Single> {
+   public:
+    using FD::FD;
+    void set(const Vec2<float>&) override {}
+  };
+
+  // Fields, in declaration order.
+  Node::TMF<Vec3<float>, Multiple> point{this};  // weighted
+  FD<Vec3<float>, Multiple> designPoint;
+  FD<float, Multiple> weight;
+  FD<int, Multiple> cpIndex;
+  FD<float, Multiple> uKnot;
+  FD<float, Multiple> vKnot;
+  FD<Vec2<float>, Single> order{Vec2<float>{3, 3}};
+  FD<bool, Single> object;
+  FD<bool, Single> cage{true};
+  Node::TSF<bool, Single> showAll{this, false};
+  FD<bool, Single> mirror;
+  Dim dim;
+  Node::TSF<bool, Single> endSP{this, false};
+  Node::TSF<bool, Single> uJoinEnds{this, true};
+  Node::TSF<bool, Single> beginSP{this, false};
+  Node::TSF<bool, Single> sync{this, false};
+  Node::TSF<bool, Single> insideOut{this, false};
+  Node::TSF<Vec3<float>, Single> scale{this, Vec3<float>{1, 1, 1}};
+  Node::TSF<Rotation, Single> rotation{this, Rotation{}};
+  Node::TSF<Vec3<float>, Single> translation{this, Vec3<float>{0, 0, 0}};
+  FD<Ptr<Node>, Single> fuseSurface;
+  FD<Ptr<Node>, Multiple> stem;
+  FD<Ptr<Node>, Single> mapper;
+  FD<Ptr<Node>, Single> setup;
+
+  // Members.
+  Quiltex* model = nullptr;             // not owned
+  NurbsPatch* mirrorPartner = nullptr;  // not owned
+  Build* ownerBuild = this;             // the build that generated the patch
+  M_<int> editPositions;                // per field group; entry 0 is the edited control point
+  int uDegree = 2;
+  int vDegree = 2;
+  bool inCage = false;
+  M_<Vec3<float>> lastColumnPoints;
+  M_<float> lastColumnWeights;
+  M_<Vec3<float>> restPoints;
+  int firstPointIndex = 0;
+  int patchListIndex = 0;
+  // The patch transform scale x rotation x translation, composed by the control-net display.
+  Matrix matrix;
+  // Why the last regeneration found the net unusable for sampling.
+  SplineFault splineFault = SplineFault::none;
+  // What the last sampling call skipped or refused.
+  SampleReport lastSampleReport;
+
+ protected:
+  // For subclasses: a patch with an edit-position list of the given length.
+  explicit NurbsPatch(int editPositionCount);
+
+  // The patch transform unless it is exactly the identity.
+  const Matrix* transformOrNull() const;
+  // Keeps and logs what a sampling call skipped.
+  void noteSampleReport(const SampleReport& report);
+  // The FuseSurface held by fuseSurface, or none.
+  Node* fuse() const;
+  // The owning model and its shared control points; a patch without a model throws itself.
+  Quiltex& owningModel();
+  ModelControlPoints modelPoints();
+
+ private:
+  MField<24> table_;
+};
+
+// ---------------------------------------------------------------------------
+// [SECTION] ColorPatch, NurbsLine, Strand, Lock
+// ---------------------------------------------------------------------------
+
+// A patch with a colour per control point.
+class ColorPatch : public NurbsPatch {
+ public:
+  static constexpr int kTypeId = 16;
+
+  ColorPatch();
+
+  Field* field(int i) override { return table_.fieldAt(i); }
+  int fieldCount() const override { return MField<25>::size; }
+  int typeId() const override { return kTypeId; }
+  // Regenerates, then gives the colour list the length of the point list (new colours white).
+  void update() override;
+
+  FD<Color3f, Multiple> color;
+
+ private:
+  MField<25> table_;
+};
+
+// A curve: one row of points.
+class NurbsLine : public NurbsPatch {
+ public:
+  static constexpr int kTypeId = 189;
+
+  NurbsLine();
+
+  Field* field(int i) override { return table_.fieldAt(i); }
+  int fieldCount() const override { return MField<9>::size; }
+  int typeId() const override { return kTypeId; }
+  // A line is drawn into its model's line shape, not built from Stems.
+  void doBuild() override {}
+
+  FD<Color3f, Multiple> color;
+  FD<int, Single> steps{64};
+
+ private:
+  MField<9> table_;
+};
+
+// One hair strand, with a companion patch made with it.
+class Strand : public NurbsPatch {
+ public:
+  static constexpr int kTypeId = 214;
+
+  Strand();
+
+  Field* field(int i) override { return table_.fieldAt(i); }
+  int fieldCount() const override { return MField<2>::size; }
+  int typeId() const override { return kTypeId; }
+  int patchCount() override { return 2; }
+
+  Ptr<NurbsPatch> companion;
+  int counters[2] = {0, 0};
+
+ private:
+  MField<2> table_;
+};
+
+// One lock of hair.
+class Lock : public NurbsPatch {
+ public:
+  static constexpr int kTypeId = 215;
+
+  Lock();
+
+  Field* field(int i) override { return table_.fieldAt(i); }
+  int fieldCount() const override { return MField<21>::size; }
+  int typeId() const override { return kTypeId; }
+  // Shows or hides the cage of this lock and of every Lock of its lock list.
+  void setCageShown(bool shown) override;
+
+  FD<Vec2<float>, Multiple> hole;
+  FD<int, Multiple> scpi;
+  FD<Vec2<float>, Multiple> border;
+  FD<int, Multiple> region;
+  FD<Ptr<Node>, Multiple> lock;
+  FD<Ptr<Node>, Multiple> unify;
+  FD<Ptr<Node>, Multiple> textureMapper;
+
+ private:
+  MField<21> table_;
+};

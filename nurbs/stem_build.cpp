@@ -1,0 +1,11 @@
+#include "nurbs/stem_build.h"
+
+#include "core/node.h"
+
+bool isStem(const Node* node) {
+  return node && node->typeId() == kStemTypeId;
+}
+
+// The poly-map layout and moulding of a Stem are not part of the program yet; a patch's build
+// therefore produces no triangles.
+void buildStemOnPatch(Node&, NurbsPatch&) {}
