@@ -315,6 +315,11 @@ bool RenderDevice::present() {
   return true;
 }
 
+void RenderDevice::bindBackBuffer() {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glViewport(0, 0, width_, height_);
+}
+
 bool RenderDevice::readBackBuffer(std::vector<uint32_t>& pixels) {
   pixels.assign(size_t(width_) * height_, 0);
   std::vector<uint32_t> bottomUp(pixels.size());

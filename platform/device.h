@@ -263,6 +263,8 @@ class RenderDevice {
   RenderDevice(const RenderDevice&) = delete;
   RenderDevice& operator=(const RenderDevice&) = delete;
 
+  // Never lost: an OpenGL context keeps its contents. The renderer still re-creates the device
+  // when the window's size changes.
   DeviceStatus status() const { return DeviceStatus::ok; }
   int backBufferWidth() const { return width_; }
   int backBufferHeight() const { return height_; }
@@ -275,6 +277,8 @@ class RenderDevice {
   bool present();
   // The back buffer as 0xFFRRGGBB pixels, rows from the top, width pixels a row.
   bool readBackBuffer(std::vector<uint32_t>& pixels);
+  // Makes the back buffer the target of drawing outside the draw calls (text, overlays).
+  void bindBackBuffer();
   // Copies srcRect of the surface to destPoint of the back buffer, pixel for pixel; the parts
   // outside the back buffer are cut off.
   bool copyRects(const ImageSurface& surface, const DeviceRect& srcRect, DevicePoint destPoint);

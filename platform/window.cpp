@@ -40,8 +40,8 @@ std::unique_ptr<MainWindow> MainWindow::create(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags =
       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | (options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-  window->window_ = SDL_CreateWindow(options.title.c_str(), options.x, options.y, options.clientWidth,
-                                     options.clientHeight, flags);
+  window->window_ = SDL_CreateWindow(ansiToUtf8(options.title).c_str(), options.x, options.y,
+                                     options.clientWidth, options.clientHeight, flags);
   if (!window->window_) {
     fail("the main window cannot be created");
     return nullptr;

@@ -298,3 +298,12 @@ TEST_F(DeviceTest, ANewDeviceTakesTheWindowsNewClientSize) {
   EXPECT_EQ(pixels.size(), 80u * 50u);
   EXPECT_TRUE(device->present());
 }
+
+TEST_F(DeviceTest, DisplayModeReportsTheScreenAndA32BitFormat) {
+  DisplayMode mode;
+  ASSERT_TRUE(RenderDevice::displayMode(mode));
+  EXPECT_GE(mode.width, kSize);
+  EXPECT_GE(mode.height, kSize);
+  EXPECT_EQ(mode.format, kFormatX8R8G8B8);  // the tests' virtual display is 24-bit
+  EXPECT_EQ(device->backBufferFormat(), kFormatX8R8G8B8);
+}
