@@ -4,6 +4,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// Asks only about devices the window layer knows: an unknown id would make it reset its touch
+// state, and without a window layer there is nobody to ask.
+bool isTouchScreen(SDL_TouchID device) {
+  for (int i = 0; i < SDL_GetNumTouchDevices(); ++i) {
+    if (SDL_GetTouchDevice(i) == device) return SDL_GetTouchDeviceType(device) == SDL_TOUCH_DEVICE_DIRECT;
+  }
+  return false;
+}
+
+}  // namespace
+
 int TouchFrames::freeId(std::int64_t deviceId) const {
   for (int id = 0;; ++id) {
     const bool used = std::any_of(contacts_.begin(), contacts_.end(), [&](const Contact& contact) {
@@ -27,7 +40,7 @@ bool TouchFrames::handleEvent(const SDL_Event& event) {
   Contact* contact = find(touch.touchId, touch.fingerId);
   if (!contact) {
     if (event.type == SDL_FINGERUP) return true;  // a finger that was never seen going down
-    const bool screen = SDL_GetTouchDeviceType(touch.touchId) == SDL_TOUCH_DEVICE_DIRECT;
+    const bool screen = isTouchScreen(touch.touchId);
     contacts_.push_back(
         {touch.touchId, touch.fingerId, screen, {freeId(touch.touchId), 0, 0, 0, 0, FingerState::down}});
     contact = &contacts_.back();
