@@ -2,9 +2,9 @@
 
 Download::~Download() = default;
 
-// A node without a transfer of its own has nothing to fetch: it is done at once.
+// An object without a transfer of its own has nothing to fetch: it is finished at once.
 bool Download::downloadStep() {
   return true;
 }
 
-void Download::downloadCompleted() {}
+void Download::baseUrl(String&) {}

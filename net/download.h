@@ -1,16 +1,20 @@
 #pragma once
 
-// Download: the mix-in of nodes that fetch a URL a block at a time (a scene
-// opened by URL, an image texture, a texture effect, an avatar). Queued nodes
-// are stepped by the frame routine, oldest first.
+// Download: the mix-in of objects that fetch a URL a piece at a time (a scene
+// opened by URL, an image texture, a texture effect, an avatar). Queued objects
+// are stepped by the frame routine, the head of the queue only.
+
+class String;
 
 class Download {
  public:
   virtual ~Download();
 
-  // One step of the transfer; true once the transfer has ended.
+  // Reads one piece of the transfer; true once the object is finished and can
+  // leave the queue.
   virtual bool downloadStep();
 
-  // Runs when the transfer has ended.
-  virtual void downloadCompleted();
+  // Appends the object's URL up to and including its last '/' (nothing for
+  // objects without one).
+  virtual void baseUrl(String& out);
 };

@@ -1,0 +1,156 @@
+#include "core/global_lists.h"
+
+#include "anim/anim_drags.h"
+#include "modelling/vertex_index.h"
+#include "net/chat_win.h"
+#include "net/download.h"
+#include "nodes/proto_declare.h"
+#include "nodes/viewpoint.h"
+#include "script/function.h"
+#include "ui/callback.h"
+#include "ui/window.h"
+#include "view/control_point.h"
+
+M_<CallBack*> liveCallBacks;
+M_<PanelRowEntry> panelRowEntries;
+M_<Download*> g_downloadQue;
+M_<AvatarSocket*> avatarList;
+M_<ChatLineInfo> chatLineInfos;
+M_<Ptr<Function>> scriptFunctions;
+M_<Ptr<ProtoDeclare>> g_protoDeclares;
+M_<Ptr<Viewpoint>> viewpointList;
+M_<Anim*> animList;
+M_<SceneTreeListItem> sceneTreeRows;
+M_<ControlPoint> selectedControlPoints;
+M_<S_VertexIndex> selectedVertices;
+M_<SubdivEdge> subdivEdges;
+M_<bool> lockRegionRemovalFlags;
+
+Ptr<ControlPanel> nodeControlPanel;
+Ptr<ChatWin> chatWindow;
+Ptr<SceneTree> sceneTreeWindow;
+
+M_<CallBack*>& addLiveCallBack(CallBack* callBack) {
+  return liveCallBacks.append(callBack);
+}
+
+void resizeLiveCallBacks(int n) {
+  liveCallBacks.resize(n);
+}
+
+CallBack*& liveCallBackAt(int i) {
+  return liveCallBacks[unsigned(i)];
+}
+
+void removeButtonsFromLiveCallBacks() {
+  removeLiveCallBacksOf<Button>();
+}
+
+void removeDownButtonsFromLiveCallBacks() {
+  removeLiveCallBacksOf<DownButton>();
+}
+
+void removeAnimSliderFakeDragsFromLiveCallBacks() {
+  removeLiveCallBacksOf<AnimSliderFakeDrag>();
+}
+
+void removeDeferResetAnimLeversFromLiveCallBacks() {
+  removeLiveCallBacksOf<DeferResetAnimLever>();
+}
+
+void removeAnimHighlightFakeDragsFromLiveCallBacks() {
+  removeLiveCallBacksOf<AnimHighlightFakeDrag>();
+}
+
+M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry) {
+  return panelRowEntries.append(entry);
+}
+
+void resizePanelRowEntries(int n) {
+  panelRowEntries.resize(n);
+}
+
+M_<Download*>& addPendingDownload(Download* download) {
+  return g_downloadQue.append(download);
+}
+
+void resizeDownloadQue(int n) {
+  g_downloadQue.resize(n);
+}
+
+void stepDownloadQueue() {
+  if (g_downloadQue.count == 0) return;
+  Download* head = g_downloadQue.data[0];
+  if (!head || head->downloadStep()) g_downloadQue.erase(0);
+}
+
+M_<AvatarSocket*>& addAvatar(AvatarSocket* avatar) {
+  return avatarList.append(avatar);
+}
+
+void resizeAvatarList(int n) {
+  avatarList.resize(n);
+}
+
+M_<ChatLineInfo>& appendChatLineInfo(int line, int first, int end, int urlFirst, int urlEnd, int urlLineFirst,
+                                     int urlLineEnd, int selectionFirst, int selectionEnd, int textStart,
+                                     unsigned flags) {
+  return chatLineInfos.append({line, first, end, urlFirst, urlEnd, urlLineFirst, urlLineEnd, selectionFirst,
+                               selectionEnd, textStart, (flags & 0xFF) != 0, (flags & 0xFF00) != 0});
+}
+
+void resizeChatLineInfos(int n) {
+  chatLineInfos.resize(n);
+}
+
+M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function) {
+  return scriptFunctions.append(function);
+}
+
+void resizeScriptFunctionList(int n) {
+  scriptFunctions.resize(n);
+}
+
+M_<Ptr<ProtoDeclare>>& setProtoDeclareList(const M_<Ptr<ProtoDeclare>>& declarations) {
+  return g_protoDeclares = declarations;
+}
+
+M_<Ptr<ProtoDeclare>>& addProtoDeclare(Ptr<ProtoDeclare> declaration) {
+  return g_protoDeclares.append(declaration);
+}
+
+M_<Ptr<Viewpoint>>& addViewpointToList(Ptr<Viewpoint> viewpoint) {
+  return viewpointList.append(viewpoint);
+}
+
+void resizeViewpointList(int n) {
+  viewpointList.resize(n);
+}
+
+void resizeAnimList(int n) {
+  animList.resize(n);
+}
+
+void assignFromSceneTree(M_<SceneTreeListItem>& rows) {
+  rows = sceneTreeRows;
+}
+
+M_<ControlPoint>& assignSelectedControlPoints(const M_<ControlPoint>& points) {
+  return selectedControlPoints = points;
+}
+
+void eraseSelectedVertex(int i) {
+  selectedVertices.erase(i);
+}
+
+M_<SubdivEdge>& appendSubdivEdge(int otherEnd, int newPoint, int next, int firstQuad, int secondQuad) {
+  return subdivEdges.append({otherEnd, newPoint, next, firstQuad, secondQuad});
+}
+
+void resizeSubdivEdges(int n) {
+  subdivEdges.resize(n);
+}
+
+int addTwoLockRegionFlags() {
+  return lockRegionRemovalFlags.grow(2);
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+// The program-wide registries: single M_<T> arrays that several subsystems
+// share (live callbacks, the control-panel row being laid out, downloads,
+// avatars and chat rows, the open scene's script functions, PROTO declarations,
+// viewpoints and animations, the scene-tree rows, the selections, the
+// subdivision edge table and the hair-lock removal flags), and the program-wide
+// window pointers.
+//
+// Order and lifetime rules:
+//   - liveCallBacks keeps registration order; its users search it newest first.
+//   - g_downloadQue is first in, first out: only its head is stepped, and it
+//     leaves the queue when it reports that it is finished.
+//   - g_protoDeclares keeps the order of the declarations in the scene text.
+//   - A reset to a shorter length only lowers the count: counted entries beyond
+//     it stay referenced until later growth overwrites their slots.
+//
+// The element classes of later layers are only declared here; code that fills
+// a list includes the class's own header.
+
+#include "core/array.h"
+#include "core/ptr.h"
+
+class Anim;
+class AvatarSocket;
+class Button;
+class CallBack;
+class ChatWin;
+class ControlPanel;
+class Download;
+class Function;
+class Node;
+class ProtoDeclare;
+class SceneTree;
+class Viewpoint;
+struct ControlPoint;
+struct S_VertexIndex;
+
+// One button that the control panel being laid out has placed in its row,
+// with two integers of the layout code's own.
+struct PanelRowEntry {
+  int x = 0;
+  int width = 0;
+  Ptr<Button> button;
+};
+
+// One visible row of the chat window.
+struct ChatLineInfo {
+  int line = 0;
+  int first = 0;
+  int end = 0;
+  int urlFirst = -1;
+  int urlEnd = 0;
+  int urlLineFirst = 0;
+  int urlLineEnd = 0;
+  int selectionFirst = -1;
+  int selectionEnd = 0;
+  int textStart = -1;
+  bool notice = false;
+  bool own = false;
+};
+
+// One edge of the subdivision build's edge table.
+struct SubdivEdge {
+  int otherEnd = -1;
+  int newPoint = 0;
+  int next = -1;
+  int firstQuad = -1;
+  int secondQuad = -1;
+};
+
+// One row of the flattened scene tree.
+struct SceneTreeListItem {
+  // Set when the node is listed a second time (a USE).
+  unsigned char repeat = 0;
+  Ptr<Node> node;
+  int parentRow = 0;
+  int depth = 0;
+  float tint[3] = {1, 1, 1};
+};
+
+// One key binding of a keyboard context: a Windows virtual-key code and the
+// command it runs.
+struct ShortCutKey {
+  int virtualKey = 0;
+  void (*handler)() = nullptr;
+};
+
+extern M_<CallBack*> liveCallBacks;
+extern M_<PanelRowEntry> panelRowEntries;
+extern M_<Download*> g_downloadQue;
+extern M_<AvatarSocket*> avatarList;
+extern M_<ChatLineInfo> chatLineInfos;
+extern M_<Ptr<Function>> scriptFunctions;
+extern M_<Ptr<ProtoDeclare>> g_protoDeclares;
+extern M_<Ptr<Viewpoint>> viewpointList;
+extern M_<Anim*> animList;
+extern M_<SceneTreeListItem> sceneTreeRows;
+extern M_<ControlPoint> selectedControlPoints;
+extern M_<S_VertexIndex> selectedVertices;
+extern M_<SubdivEdge> subdivEdges;
+extern M_<bool> lockRegionRemovalFlags;
+
+// The program-wide windows; each drops its reference when the program exits.
+extern Ptr<ControlPanel> nodeControlPanel;
+extern Ptr<ChatWin> chatWindow;
+extern Ptr<SceneTree> sceneTreeWindow;
+
+M_<CallBack*>& addLiveCallBack(CallBack* callBack);
+void resizeLiveCallBacks(int n);
+// Entry i; an index outside the list throws the list.
+CallBack*& liveCallBackAt(int i);
+
+// Removes the entries whose object is a C (subclasses included), keeping the
+// order of the others. No callback is deleted or told anything.
+template <class C>
+void removeLiveCallBacksOf() {
+  int kept = 0;
+  for (int i = 0; i < liveCallBacks.count; ++i) {
+    CallBack* entry = liveCallBacks.data[i];
+    if (!dynamic_cast<C*>(entry)) liveCallBacks.data[kept++] = entry;
+  }
+  resizeLiveCallBacks(kept);
+}
+void removeButtonsFromLiveCallBacks();
+void removeDownButtonsFromLiveCallBacks();
+void removeAnimSliderFakeDragsFromLiveCallBacks();
+void removeDeferResetAnimLeversFromLiveCallBacks();
+void removeAnimHighlightFakeDragsFromLiveCallBacks();
+
+M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry);
+void resizePanelRowEntries(int n);
+
+M_<Download*>& addPendingDownload(Download* download);
+void resizeDownloadQue(int n);
+// One step of the head of the download queue; a finished head leaves the queue.
+void stepDownloadQueue();
+
+M_<AvatarSocket*>& addAvatar(AvatarSocket* avatar);
+void resizeAvatarList(int n);
+
+// The ten integers in field order, then the two flag bytes as one value: the
+// notice flag in the low byte, the own flag in the next.
+M_<ChatLineInfo>& appendChatLineInfo(int line, int first, int end, int urlFirst, int urlEnd, int urlLineFirst,
+                                     int urlLineEnd, int selectionFirst, int selectionEnd, int textStart,
+                                     unsigned flags);
+void resizeChatLineInfos(int n);
+
+M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function);
+void resizeScriptFunctionList(int n);
+
+M_<Ptr<ProtoDeclare>>& setProtoDeclareList(const M_<Ptr<ProtoDeclare>>& declarations);
+M_<Ptr<ProtoDeclare>>& addProtoDeclare(Ptr<ProtoDeclare> declaration);
+
+M_<Ptr<Viewpoint>>& addViewpointToList(Ptr<Viewpoint> viewpoint);
+void resizeViewpointList(int n);
+
+void resizeAnimList(int n);
+
+// Makes rows a copy of the program-wide scene-tree rows.
+void assignFromSceneTree(M_<SceneTreeListItem>& rows);
+
+M_<ControlPoint>& assignSelectedControlPoints(const M_<ControlPoint>& points);
+// Removes entry i; an empty selection throws M_<S_VertexIndex>::Length*.
+void eraseSelectedVertex(int i);
+
+M_<SubdivEdge>& appendSubdivEdge(int otherEnd, int newPoint, int next, int firstQuad, int secondQuad);
+void resizeSubdivEdges(int n);
+
+// Appends two false flags, for the two region groups just appended to the
+// lock's region list; answers the new length.
+int addTwoLockRegionFlags();

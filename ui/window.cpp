@@ -1,0 +1,15 @@
+#include "ui/window.h"
+
+Window::~Window() = default;
+
+void addReference(Window* window) {
+  ++window->refCount;
+}
+
+void dropReference(Window* window) {
+  --window->refCount;
+  if (window->refCount == 0)
+    delete window;
+  else if (window->refCount < 0)
+    throw window;
+}
