@@ -124,7 +124,7 @@ void dropReference(Node* node);
 template <class T>
 class Node::TSF<T, Single> : public FD<T, Single> {
  public:
-  TSF(Node* owner, const T& initial) : FD<T, Single>(initial), owner(owner) {}
+  explicit TSF(Node* owner, const T& initial = T{}) : FD<T, Single>(initial), owner(owner) {}
 
   void set(const T& newValue) override {
     this->value = newValue;
