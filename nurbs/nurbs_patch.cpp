@@ -1,5 +1,8 @@
 #include "nurbs/nurbs_patch.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/quiltex.h"
 
 // ---------------------------------------------------------------------------
@@ -44,6 +47,12 @@ void NurbsPatch::weightPoints() {
 void NurbsPatch::unweightPoints() {
   PatchNet patchNet = net();
   ::unweightPoints(patchNet);
+}
+
+void NurbsPatch::makeQuadraticUKnots() {
+  makeQuadraticBezierSplineKnots(uKnot.value, wholeCount(dim.value.x));
+  if (mirrorPartner)
+    makeQuadraticBezierSplineKnots(mirrorPartner->uKnot.value, wholeCount(mirrorPartner->dim.value.x));
 }
 
 float NurbsPatch::uKnotEnd() {
@@ -105,6 +114,33 @@ ColorPatch::ColorPatch() {
 void ColorPatch::update() {
   regenerate();
   color.value.resize(point.value.count);
+}
+
+namespace {
+
+// The cell of a grid line a parameter falls in, and the fraction across it; the last line
+// belongs to the cell before it.
+int cellOf(float t, int lines, float& fraction) {
+  const float scaled = t * static_cast<float>(lines - 1);
+  const int cell = std::min(static_cast<int>(std::floor(scaled)), lines - 2);
+  fraction = scaled - static_cast<float>(cell);
+  return cell;
+}
+
+Color3f mix(const Color3f& a, const Color3f& b, float t) {
+  return {(1 - t) * a.r + t * b.r, (1 - t) * a.g + t * b.g, (1 - t) * a.b + t * b.b};
+}
+
+}  // namespace
+
+Color3f ColorPatch::colorAtUV(float u, float v) {
+  const int nU = wholeCount(dim.value.x), nV = wholeCount(dim.value.y);
+  if (color.value.count < nU * nV) color.value.resize(nU * nV);
+  float fu = 0, fv = 0;
+  const int c = cellOf(u, nU, fu);
+  const int r = cellOf(v, nV, fv);
+  const auto at = [&](int row, int column) { return color.value[unsigned(row * nU + column)]; };
+  return mix(mix(at(r, c), at(r, c + 1), fu), mix(at(r + 1, c), at(r + 1, c + 1), fu), fv);
 }
 
 NurbsLine::NurbsLine() : NurbsPatch(1) {

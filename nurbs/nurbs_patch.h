@@ -60,6 +60,10 @@ class NurbsPatch : public Build, public Generator {
   void unweightPoints();
   PatchNet net();
 
+  // uKnot of the quadratic Bezier spline kind for the patch's columns, here and in the mirror
+  // partner.
+  void makeQuadraticUKnots();
+
   // The ends of the parameter ranges, at count - degree of each knot vector.
   float uKnotEnd();
   float vKnotEnd();
@@ -188,6 +192,10 @@ class ColorPatch : public NurbsPatch {
   int typeId() const override { return kTypeId; }
   // Regenerates, then gives the colour list the length of the point list (new colours white).
   void update() override;
+
+  // The colour at (u, v) in [0, 1], blended bilinearly from the colour grid, whose colour (r, c)
+  // sits at (c / (nU - 1), r / (nV - 1)); the list is first grown to nU x nV with white.
+  Color3f colorAtUV(float u, float v);
 
   FD<Color3f, Multiple> color;
 

@@ -274,3 +274,36 @@ TEST(NurbsPatchFamily, RingBuilderRegeneratesTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NurbsPatchFamily, QuadraticUKnotsForThePatchAndItsPartner) {
+  NurbsPatch patch, partner;
+  patch.dim.value = {5, 2};
+  partner.dim.value = {7, 2};
+  patch.mirrorPartner = &partner;
+  patch.makeQuadraticUKnots();
+  EXPECT_EQ(patch.uKnot.value.count, 8);
+  EXPECT_EQ(partner.uKnot.value.count, 10);
+  EXPECT_EQ(classifyKnotVector(partner.uKnot.value, 7), kQuadraticBezierSplineKnots);
+}
+
+TEST(NurbsPatchFamily, ColorPatchBlendsItsColourGrid) {
+  ColorPatch patch;
+  patch.dim.value = {3, 2};
+  patch.color.value.append(Color3f{0, 0, 0});
+  patch.color.value.append(Color3f{1, 0, 0});  // the rest grows white
+  const Color3f corner = patch.colorAtUV(0, 0);
+  EXPECT_EQ(corner, (Color3f{0, 0, 0}));
+  const Color3f between = patch.colorAtUV(0.25f, 0);
+  EXPECT_FLOAT_EQ(between.r, 0.5f);
+  EXPECT_FLOAT_EQ(between.g, 0);
+  const Color3f far = patch.colorAtUV(1, 1);  // the last column and row blend from the cell before
+  EXPECT_EQ(far, (Color3f{1, 1, 1}));
+  const Color3f middle = patch.colorAtUV(0.5f, 0.5f);
+  EXPECT_FLOAT_EQ(middle.r, 1);
+  EXPECT_FLOAT_EQ(middle.g, 0.5f);
+  EXPECT_EQ(patch.color.value.count, 6);
+}
+
+}  // namespace
