@@ -1,5 +1,6 @@
 #include "platform/spawn.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,8 +40,14 @@ pid_t startProgram(const std::vector<std::string>& argv) {
   posix_spawnattr_setsigmask(&attributes, &empty);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+  // The program gets no input of ours: an encoder would otherwise read the terminal's keys.
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+
   pid_t pid = -1;
-  const int error = posix_spawnp(&pid, argv[0].c_str(), nullptr, &attributes, arguments.data(), environ);
+  const int error = posix_spawnp(&pid, argv[0].c_str(), &files, &attributes, arguments.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
   return error == 0 ? pid : -1;
 }

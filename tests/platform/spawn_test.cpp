@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -37,19 +38,24 @@ TEST(Spawn, ExitStatusAndMissingPrograms) {
   EXPECT_TRUE(launchProgram({"true"}));
 }
 
-TEST(Spawn, StartedProgramsGetTheDefaultBrokenPipeHandling) {
+TEST(Spawn, StartedProgramsGetDefaultSignalsAndNoInput) {
   signal(SIGPIPE, SIG_IGN);
   const pid_t pid = startProgram({"sleep", "30"});
   ASSERT_GT(pid, 0);
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  const std::string process = "/proc/" + std::to_string(pid);
+  std::ifstream status(process + "/status");
   std::string line, ignored;
   while (std::getline(status, line))
     if (line.rfind("SigIgn:", 0) == 0) ignored = line.substr(7);
+  char input[256] = {};
+  const ssize_t length = readlink((process + "/fd/0").c_str(), input, sizeof input - 1);
   kill(pid, SIGKILL);
   waitForProgram(pid);
   ASSERT_FALSE(ignored.empty());
   const unsigned long long mask = std::stoull(ignored, nullptr, 16);
-  EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u);
+  EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << "a broken pipe must end the program as usual";
+  ASSERT_GT(length, 0);
+  EXPECT_STREQ(input, "/dev/null");
 }
 
 TEST(Spawn, CommandSettingsSplitIntoWords) {
