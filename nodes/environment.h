@@ -1,0 +1,60 @@
+#pragma once
+
+// What surrounds the scene: a directional light, the background and the
+// navigation settings. Plain data read by the renderer while it draws.
+//
+// Constructed values that differ from the declared defaults: Background's
+// skyColor and NavigationInfo's type start empty, so a new node is written out
+// with those fields.
+
+#include "core/field.h"
+#include "core/string.h"
+#include "nodes/node_class.h"
+
+class DirectionalLight : public NodeClass<DirectionalLight, Node, 43, 6, refusesElementIndex> {
+ public:
+  DirectionalLight() { setFields(&ambientIntensity, &color, &direction, &global, &intensity, &on); }
+
+  FD<float, Single> ambientIntensity{0};
+  FD<Color3f, Single> color{Color3f{1, 1, 1}};
+  FD<Vec3<float>, Single> direction{Vec3<float>{0, 0, -1}};
+  FD<bool, Single> global{false};
+  FD<float, Single> intensity{1};
+  FD<bool, Single> on{true};
+};
+
+class Background : public NodeClass<Background, Node, 54, 12, 10> {
+ public:
+  Background() {
+    setFields(&set_bind, &groundAngle, &groundColor, &skyAngle, &skyColor, &backUrl, &bottomUrl, &frontUrl,
+              &leftUrl, &rightUrl, &topUrl, &isBound);
+  }
+
+  FD<bool, Single> set_bind{false};
+  FD<float, Multiple> groundAngle;
+  FD<Color3f, Multiple> groundColor;
+  FD<float, Multiple> skyAngle;
+  FD<Color3f, Multiple> skyColor;
+  FD<String, Multiple> backUrl;
+  FD<String, Multiple> bottomUrl;
+  FD<String, Multiple> frontUrl;
+  FD<String, Multiple> leftUrl;
+  FD<String, Multiple> rightUrl;
+  FD<String, Multiple> topUrl;
+  FD<bool, Single> isBound{false};
+};
+
+class NavigationInfo : public NodeClass<NavigationInfo, Node, 31, 7, 2> {
+ public:
+  NavigationInfo() {
+    setFields(&set_bind, &avatarSize, &headlight, &speed, &type, &visibilityLimit, &isBound);
+  }
+
+  FD<bool, Single> set_bind{false};
+  FD<float, Multiple> avatarSize{M_<float>{0.25f, 1.6f, 0.75f}};
+  FD<bool, Single> headlight{true};
+  FD<float, Single> speed{1};
+  FD<String, Multiple> type;
+  FD<float, Single> visibilityLimit{0};
+  FD<bool, Single> isBound{false};
+};

@@ -1,0 +1,10 @@
+#include "nodes/geometry.h"
+
+#include "nodes/mesh.h"
+#include "render/render_buffers.h"
+
+void Geometry::draw(const Matrix&, const Vec3<float>&, Mesh&, RenderBuffers*&, Node*) {}
+
+void Geometry::convertToMesh(Mesh& mesh, Node*, M_<int>&) {
+  clearRenderArrays(mesh);
+}

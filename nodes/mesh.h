@@ -1,0 +1,56 @@
+#pragma once
+
+// Mesh: the program's flat triangle mesh. The standard geometry nodes are
+// converted into one before they are drawn or turned into model parts, every
+// Shape keeps one as its drawable form, and the mesh writers fill one from a
+// model's parts.
+//
+// coordIndex holds three entries per triangle (a remainder is ignored); an
+// entry i at or above the vertex count V = coord count names the vertex
+// rc[i - V], so several vertex numbers can share one stored position.
+
+#include "core/array.h"
+#include "core/field.h"
+#include "nodes/node_class.h"
+
+class Art;
+struct RenderBuffers;
+
+class Mesh : public NodeClass<Mesh, Node, 0, 6, 6> {
+ public:
+  Mesh();
+  ~Mesh() override;
+
+  // Smoothed vertex normals: every triangle's unit normal of
+  // (coord[b] - coord[a]) x (coord[c] - coord[a]) is added once to each of its
+  // corners, then each sum is made unit length (a zero sum stays zero). An
+  // index past the data throws the rc or the coord field; a preceding
+  // dropBadCoordIndex rules that out.
+  void computeNormals();
+
+  // Replaces coord and coordIndex with the parts' vertices (in world space) and
+  // triangles, computes the normals and hands each part the normals of its own
+  // vertices. Sets each part's vertex offset, vertex count and vertex map, and
+  // sizes its render arrays. A triangle with a corner whose part is not in the
+  // list is dropped: its vertex offset would not belong to this mesh.
+  void buildFromParts(M_<Art*>& parts);
+
+  // Empties coordIndex when any entry names no real vertex: an entry must be
+  // below the vertex count, or redirect through rc to one that is. Negative
+  // entries and entries past the redirect list are bad too. Never throws.
+  void dropBadCoordIndex();
+
+  FD<Vec3<float>, Multiple> coord;
+  FD<Vec3<float>, Multiple> normal;
+  FD<Color3f, Multiple> color;
+  FD<Vec2<float>, Multiple> texCoord;
+  FD<int, Multiple> coordIndex;
+  FD<int, Multiple> rc;
+
+  // The device buffers; none until the renderer first draws the mesh.
+  RenderBuffers* renderBuffers = nullptr;
+
+ private:
+  // The real vertex a coordIndex entry names (through rc when at or above V).
+  int resolveCorner(int entry, int vertexCount);
+};

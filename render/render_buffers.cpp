@@ -1,0 +1,17 @@
+#include "render/render_buffers.h"
+
+#include "nodes/mesh.h"
+
+void freeRenderBuffers(RenderBuffers*& slot) {
+  delete slot;
+  slot = nullptr;
+}
+
+void clearRenderArrays(Mesh& mesh) {
+  mesh.coord.value.resize(0);
+  mesh.normal.value.resize(0);
+  mesh.color.value.resize(0);
+  mesh.texCoord.value.resize(0);
+  mesh.coordIndex.value.resize(0);
+  mesh.rc.value.resize(0);
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/node_type_declaration.h"
+#include "nodes/appearance.h"
+#include "nodes/environment.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/mesh.h"
+#include "nodes/primitives.h"
+#include "nodes/shape.h"
+
+namespace {
+
+// How a class answers for its group element index list.
+constexpr int nodeDefaults = 0;
+constexpr int throwsItself = -1;
+
+struct NodeClassCase {
+  const char* name;
+  std::function<Node*()> make;
+  int elementGroups;
+};
+
+template <class T>
+std::function<Node*()> maker() {
+  return [] { return new T; };
+}
+
+const NodeClassCase classes[] = {
+    {"Mesh", maker<Mesh>(), 6},
+    {"Shape", maker<Shape>(), throwsItself},
+    {"Appearance", maker<Appearance>(), throwsItself},
+    {"Material", maker<Material>(), nodeDefaults},
+    {"IndexedLineSet", maker<IndexedLineSet>(), 2},
+    {"Coordinate", maker<Coordinate>(), 1},
+    {"Color", maker<Color>(), 1},
+    {"IndexedFaceSet", maker<IndexedFaceSet>(), 4},
+    {"ImageTexture", maker<ImageTexture>(), 1},
+    {"NavigationInfo", maker<NavigationInfo>(), 2},
+    {"DirectionalLight", maker<DirectionalLight>(), throwsItself},
+    {"Background", maker<Background>(), 10},
+    {"Normal", maker<Normal>(), 1},
+    {"TextureCoordinate", maker<TextureCoordinate>(), 1},
+    {"TextureTransform", maker<TextureTransform>(), throwsItself},
+    {"Box", maker<Box>(), throwsItself},
+    {"Cone", maker<Cone>(), throwsItself},
+    {"Cylinder", maker<Cylinder>(), throwsItself},
+    {"ElevationGrid", maker<ElevationGrid>(), 2},
+    {"Extrusion", maker<Extrusion>(), 4},
+    {"FontStyle", maker<FontStyle>(), 2},
+    {"NurbsSurface", maker<NurbsSurface>(), 3},
+    {"PointSet", maker<PointSet>(), throwsItself},
+    {"Sphere", maker<Sphere>(), throwsItself},
+    {"Text", maker<Text>(), 2},
+    // Its one-entry list answers fieldInt but is not handed out.
+    {"IndexedTriangleSet", maker<IndexedTriangleSet>(), 1},
+};
+
+TEST(NodeClasses, FieldTablesFollowTheTypeDeclarations) {
+  for (const NodeClassCase& c : classes) {
+    Ptr<Node> node = c.make();
+    const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[node->typeId()];
+    ASSERT_STREQ(declaration.typeName, c.name);
+    ASSERT_EQ(node->fieldCount(), declaration.fieldCount) << c.name;
+    for (int i = 0; i < declaration.fieldCount; ++i)
+      EXPECT_EQ(node->field(i)->typeCode(), declaration.entries[i].typeCode)
+          << c.name << " field " << declaration.entries[i].declaration;
+  }
+}
+
+TEST(NodeClasses, ElementIndexListsOfEachClass) {
+  for (const NodeClassCase& c : classes) {
+    Ptr<Node> node = c.make();
+    int group = 0, value = 3;
+    if (c.elementGroups == throwsItself) {
+      EXPECT_THROW(node->fieldInt(group), Node*) << c.name;
+      EXPECT_THROW(node->setFieldInt(group, value), Node*) << c.name;
+      EXPECT_EQ(node->fieldInts(), nullptr) << c.name;
+      continue;
+    }
+    int last = c.elementGroups - 1, past = c.elementGroups;
+    if (c.elementGroups > 0) {
+      EXPECT_EQ(node->fieldInt(last), 0) << c.name;
+    }
+    node->setFieldInt(group, value);
+    if (c.elementGroups == nodeDefaults) {
+      EXPECT_EQ(node->fieldInt(group), 0) << c.name;
+      EXPECT_EQ(node->fieldInts(), nullptr) << c.name;
+      continue;
+    }
+    EXPECT_EQ(node->fieldInt(group), 3) << c.name;
+    EXPECT_THROW(node->fieldInt(past), M_<int>*) << c.name;
+    EXPECT_THROW(node->setFieldInt(past, value), M_<int>*) << c.name;
+    if (node->typeId() != IndexedTriangleSet::classTypeId) {
+      EXPECT_EQ(node->fieldInts()->count, c.elementGroups) << c.name;
+    }
+  }
+}
+
+TEST(NodeClasses, ConstructedValuesThatDifferFromTheDeclaredDefaults) {
+  Background background;
+  EXPECT_EQ(background.skyColor.value.count, 0);
+  NavigationInfo navigation;
+  EXPECT_EQ(navigation.type.value.count, 0);
+  EXPECT_EQ(navigation.avatarSize.value, (M_<float>{0.25f, 1.6f, 0.75f}));
+  Extrusion extrusion;
+  EXPECT_EQ(extrusion.crossSection.value.count, 0);
+  EXPECT_EQ(extrusion.orientation.value.count, 0);
+  EXPECT_EQ(extrusion.scale.value.count, 0);
+  EXPECT_EQ(extrusion.spine.value.count, 0);
+}
+
+TEST(NodeClasses, ConstructedValuesOfTheDeclaredDefaults) {
+  Material material;
+  EXPECT_EQ(material.diffuseColor.value, (Color3f{0.8f, 0.8f, 0.8f}));
+  EXPECT_EQ(material.ambientIntensity.value, 0.2f);
+  DirectionalLight light;
+  EXPECT_EQ(light.direction.value, (Vec3<float>{0, 0, -1}));
+  EXPECT_TRUE(light.on.value);
+  TextureTransform transform;
+  EXPECT_EQ(transform.scale.value, (Vec2<float>{1, 1}));
+  NurbsSurface surface;
+  EXPECT_EQ(surface.uOrder.value, 3);
+  EXPECT_EQ(surface.vOrder.value, 3);
+  FontStyle font;
+  ASSERT_EQ(font.family.value.count, 1);
+  EXPECT_TRUE(font.family.value[0] == "SERIF");
+  EXPECT_TRUE(font.justify.value[0] == "BEGIN");
+  EXPECT_TRUE(font.style.value == "PLAIN");
+  Box box;
+  EXPECT_EQ(box.size.value, (Vec3<float>{2, 2, 2}));
+  Cone cone;
+  EXPECT_EQ(cone.height.value, 2);
+  Sphere sphere;
+  EXPECT_EQ(sphere.radius.value, 1);
+  IndexedFaceSet faces;
+  EXPECT_TRUE(faces.ccw.value && faces.solid.value && faces.convex.value);
+  EXPECT_EQ(faces.built, 0);
+}
+
+TEST(NodeClasses, GeometryWithoutDrawingConvertsToAnEmptyMesh) {
+  ElevationGrid grid;
+  Text text;
+  PointSet points;
+  NurbsSurface surface;
+  M_<int> scratch;
+  for (Geometry* geometry : std::initializer_list<Geometry*>{&grid, &text, &points, &surface}) {
+    Mesh mesh;
+    mesh.coord.value = {{1, 2, 3}};
+    mesh.coordIndex.value = {0, 0, 0};
+    mesh.rc.value = {0};
+    geometry->convertToMesh(mesh, nullptr, scratch);
+    for (int i = 0; i < mesh.fieldCount(); ++i) EXPECT_EQ(mesh.field(i)->length(), 0);
+  }
+}
+
+}  // namespace
