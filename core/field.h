@@ -111,6 +111,8 @@ class Field {
   virtual ~Field();
 
   virtual int typeCode() const = 0;
+  // The name of the field's type ("SFBool" .. "MFVec3f").
+  String typeName() const;
   unsigned char* isLinkFlag() { return &isLink; }
   bool isLinked() const { return isLink != 0; }
 

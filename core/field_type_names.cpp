@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/field.h"
+
 const char g_fieldTypeNames[fieldTypeNameCount][11] = {
     "SFBool", "SFColor",    "SFFloat",  "SFImage", "SFInt32", "SFNode",  "SFRotation", "SFString",
     "SFTime", "SFVec2f",    "SFVec3f",  "MFBool",  "MFColor", "MFFloat", "MFImage",    "MFInt32",
@@ -21,3 +23,5 @@ int fieldTypeCodeOfName(const char* name, int length) {
   }
   return -1;
 }
+
+String Field::typeName() const { return fieldTypeName(typeCode()); }

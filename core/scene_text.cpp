@@ -328,11 +328,10 @@ void readSceneVec2(const String& text, int& pos, Vec2<float>& dest) {
 void readSceneRotation(const String& text, int& pos, Rotation& dest) {
   Vec3<float> axis;
   readSceneVec3(text, pos, axis);
-  float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-  float scale = length != 0 ? 1 / length : 0;
-  dest.x = axis.x * scale;
-  dest.y = axis.y * scale;
-  dest.z = axis.z * scale;
+  Vec3<float>::normalize(axis, axis);
+  dest.x = axis.x;
+  dest.y = axis.y;
+  dest.z = axis.z;
   dest.angle = readSceneFloat(text, pos);
 }
 

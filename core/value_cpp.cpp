@@ -193,3 +193,16 @@ void appendCppValue(String& dest, const M_<String>& list) {
   });
   dest.appendChar(')');
 }
+
+const char* cppListWrapper(int typeCode) {
+  switch (typeCode) {
+    case 12:
+      return "M_Color3f";
+    case 13:
+      return "M_Float";
+    case 15:
+      return "M_Int";
+    default:
+      return nullptr;
+  }
+}

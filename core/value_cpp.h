@@ -53,3 +53,7 @@ void appendCppValue(String& dest, const M_<Vec2<float>>& list);
 void appendCppValue(String& dest, const M_<Vec3<float>>& list);
 void appendCppValue(String& dest, const M_<Rotation>& list);
 void appendCppValue(String& dest, const M_<String>& list);
+
+// The list class that an assignment wraps once more around a list value of the
+// given field type code (M_Color3f, M_Float, M_Int), or nullptr.
+const char* cppListWrapper(int typeCode);

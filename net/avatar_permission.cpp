@@ -1,0 +1,8 @@
+#include "net/avatar_permission.h"
+
+bool g_joinedMultiUserWorld = false;
+
+// No avatar scene file is read yet, so no avatar carries the permission.
+bool avatarNetSavePermitted(const Node*) {
+  return false;
+}
