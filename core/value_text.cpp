@@ -162,19 +162,7 @@ unsigned reserveFor(const String& value) {
 
 template <class T, class AppendElement>
 void appendList(String& dest, const M_<T>& list, AppendElement appendElement) {
-  if (list.count == 1) {
-    appendElement(dest, list.data[0]);
-    return;
-  }
-  unsigned room = 5;
-  if (list.count > 0) room += unsigned(list.count) * reserveFor(list.data[0]);
-  dest.reserve(room);
-  dest.append(g_listOpen);
-  for (int i = 0; i < list.count; ++i) {
-    if (i > 0) dest.appendChar(' ');
-    appendElement(dest, list.data[i]);
-  }
-  dest.append(g_listClose);
+  appendListWith(dest, list, list.count > 0 ? reserveFor(list.data[0]) : 0, appendElement);
 }
 
 template <class T>

@@ -70,3 +70,20 @@ void appendSceneText(String& dest, const M_<Rotation>& list);
 void appendSceneText(String& dest, const M_<String>& list);
 // The texts without quotes, by the same list rule.
 void appendWordList(String& dest, const M_<String>& list);
+
+// The list rule with a writer of one element, reserving room for the whole
+// list first.
+template <class T, class AppendElement>
+void appendListWith(String& dest, const M_<T>& list, unsigned roomPerElement, AppendElement appendElement) {
+  if (list.count == 1) {
+    appendElement(dest, list.data[0]);
+    return;
+  }
+  dest.reserve(5 + unsigned(list.count) * roomPerElement);
+  dest.append(g_listOpen);
+  for (int i = 0; i < list.count; ++i) {
+    if (i > 0) dest.appendChar(' ');
+    appendElement(dest, list.data[i]);
+  }
+  dest.append(g_listClose);
+}
