@@ -1,0 +1,12 @@
+#include "net/multi_user_server.h"
+
+#include "app/debug_log.h"
+
+String multiUserServerAddress;
+
+// Sockets need no start-up on this platform; the log line keeps the session
+// record the same as where they do.
+bool startWinSock() {
+  appendDebugLog("start ok");
+  return true;
+}
