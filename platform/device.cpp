@@ -202,10 +202,10 @@ const std::string& RenderDevice::error() {
 }
 
 bool RenderDevice::displayMode(DisplayMode& mode) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!acquireVideo()) return false;
   SDL_DisplayMode desktop;
   bool ok = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  releaseVideo();
   if (!ok) return false;
   mode.width = desktop.w;
   mode.height = desktop.h;

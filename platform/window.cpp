@@ -30,11 +30,12 @@ uint64_t MainWindow::liveContextSerial() {
 }
 
 std::unique_ptr<MainWindow> MainWindow::create(const WindowOptions& options) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!acquireVideo()) {
     fail("no display");
     return nullptr;
   }
   std::unique_ptr<MainWindow> window(new MainWindow);
+  window->videoAcquired_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -62,7 +63,16 @@ MainWindow::~MainWindow() {
     g_contextSerial = 0;
   }
   if (window_) SDL_DestroyWindow(window_);
+  if (videoAcquired_) releaseVideo();
+}
+
+bool acquireVideo() {
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void releaseVideo() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void MainWindow::setTitle(const std::string& title) {

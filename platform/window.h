@@ -79,7 +79,13 @@ class MainWindow {
   std::deque<WindowEvent> synthetic_;
   std::deque<WindowEvent> translated_;
   bool mouseCaptured_ = false;
+  bool videoAcquired_ = false;
 };
+
+// Take and give back SDL's video subsystem; the last one given back shuts SDL down, so that the
+// libraries it started (the desktop bus among them) release what they hold.
+bool acquireVideo();
+void releaseVideo();
 
 // How long two clicks may lie apart and still make a double click.
 int doubleClickTimeMs();

@@ -17,6 +17,12 @@ inline bool displayAvailable() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+// ctest runs many tests at once; the software renderer's own thread pool per test would only
+// crowd the machine.
+inline void useOneRenderThread() {
+  setenv("LP_NUM_THREADS", "1", 0);
+}
+
 struct Rgb {
   int r, g, b;
 };
@@ -60,6 +66,7 @@ class DeviceTest : public ::testing::Test {
 
   void SetUp() override {
     if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    useOneRenderThread();
     WindowOptions options;
     options.title = "device test";
     options.clientWidth = kSize;

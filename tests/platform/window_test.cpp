@@ -15,6 +15,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
       GTEST_SKIP() << "no display (run under xvfb-run)";
+    setenv("LP_NUM_THREADS", "1", 0);
     WindowOptions options;
     options.title = "Quiltex3d - caf\xE9.wrl";
     options.x = 40;
