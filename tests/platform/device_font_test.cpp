@@ -5,7 +5,7 @@ namespace {
 
 bool bitSet(unsigned char code, int row, int column) {
   const uint8_t* glyph = fontGlyph(code);
-  return glyph && (glyph[row] >> (7 - column)) & 1;
+  return glyph && column >= 0 && column < 8 && (glyph[row] >> (7 - column)) & 1;
 }
 
 }  // namespace
