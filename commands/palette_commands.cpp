@@ -21,3 +21,5 @@ bool setPaletteColorCodeWeight(float) {
 bool setPaletteColorCodeColor(const Color3f&) {
   return false;
 }
+
+void refreshPaletteWindowForSelectedPart() {}

@@ -11,3 +11,7 @@ bool deletePaletteColorCode();
 bool setPaletteColorCodeCoords(int coords);
 bool setPaletteColorCodeWeight(float weight);
 bool setPaletteColorCodeColor(const Color3f& color);
+
+// Shows the colour codes of the selected part again when a palette window is
+// open and the selected scene-tree row holds a part.
+void refreshPaletteWindowForSelectedPart();

@@ -10,14 +10,6 @@ MultiUser::MultiUser() {
   setFields(&ip);
 }
 
-int MultiUser::fieldInt(int& group) {
-  return groupElements[unsigned(group)];
-}
-
-void MultiUser::setFieldInt(int& group, int& value) {
-  groupElements[unsigned(group)] = value;
-}
-
 void MultiUser::update() {
   if (ip.value.count == 0) return;
   const String& first = ip.value[0];

@@ -5,6 +5,8 @@
 
 #include "commands/palette_commands.h"
 
+Ptr<Palette> currentPalette;
+
 // clang-format off
 const float g_defaultPaletteColors[Palette::kDefaultColorCount * 3] = {
     1, 0, 0,  0, 0.5f, 0.25f,  0, 0, 1,  1, 1, 0,  0, 1, 1,  1, 0.5f, 0,  1, 0, 1,
@@ -43,14 +45,6 @@ Palette::Palette() : customColor(M_<Color3f>(g_defaultPaletteColors, kDefaultCol
             &fill, &vertex, &triangle, &customColor);
 }
 
-int Palette::fieldInt(int& group) {
-  return groupElements[unsigned(group)];
-}
-
-void Palette::setFieldInt(int& group, int& value) {
-  groupElements[unsigned(group)] = value;
-}
-
 void Palette::Insert::set(const bool&) {
   insertPaletteColorCode();
 }
@@ -79,14 +73,6 @@ Brush::Brush() {
   setFields(&fade, &opacity, &radius, &smudge);
 }
 
-int Brush::fieldInt(int&) {
-  throw this;
-}
-
-void Brush::setFieldInt(int&, int&) {
-  throw this;
-}
-
 void Brush::showHandles() {
   constexpr double step = 2 * std::numbers::pi / (kCirclePointCount - 1);
   circle.resize(kCirclePointCount);
@@ -104,12 +90,4 @@ void Brush::Radius::set(const float& newValue) {
 
 Fill::Fill() {
   setFields(&model, &part, &patch, &tolerance);
-}
-
-int Fill::fieldInt(int&) {
-  throw this;
-}
-
-void Fill::setFieldInt(int&, int&) {
-  throw this;
 }

@@ -8,22 +8,13 @@
 #include "aids/visual_aid.h"
 #include "core/field.h"
 #include "core/node.h"
+#include "nodes/node_class.h"
 
-class Palette : public Node, public MField<13> {
+class Palette : public NodeClass<Palette, Node, 245, 13, 1> {
  public:
-  static constexpr int kTypeId = 245;
   static constexpr int kDefaultColorCount = 90;
 
   Palette();
-
-  Field* field(int i) override { return fieldAt(i); }
-  int fieldCount() const override { return size; }
-  int typeId() const override { return kTypeId; }
-
-  // The group element index list; an index outside it throws the list.
-  int fieldInt(int& group) override;
-  void setFieldInt(int& group, int& value) override;
-  M_<int>* fieldInts() override { return &groupElements; }
 
   // The colour-code editing switches run the palette window's commands; they do
   // nothing while no palette window is open.
@@ -61,27 +52,19 @@ class Palette : public Node, public MField<13> {
   FD<bool, Single> vertex;
   FD<bool, Single> triangle;
   FD<Color3f, Multiple> customColor;
-
-  M_<int> groupElements{0};
 };
+
+// The palette the colour commands use.
+extern Ptr<Palette> currentPalette;
 
 // The 90 custom colours of a new Palette, as red, green, blue triples.
 extern const float g_defaultPaletteColors[Palette::kDefaultColorCount * 3];
 
-class Brush : public Node, public MField<4>, public VisualAid {
+class Brush : public NodeClass<Brush, Node, 247, 4, refusesElementIndex>, public VisualAid {
  public:
-  static constexpr int kTypeId = 247;
   static constexpr int kCirclePointCount = 129;
 
   Brush();
-
-  Field* field(int i) override { return fieldAt(i); }
-  int fieldCount() const override { return size; }
-  int typeId() const override { return kTypeId; }
-
-  // A Brush has no element groups: both slots throw the brush.
-  int fieldInt(int& group) override;
-  void setFieldInt(int& group, int& value) override;
 
   // Builds the brush circle of the 3D view at the current radius.
   void showHandles() override;
@@ -108,19 +91,9 @@ class Brush : public Node, public MField<4>, public VisualAid {
   int strokeCount = 0;
 };
 
-class Fill : public Node, public MField<4> {
+class Fill : public NodeClass<Fill, Node, 248, 4, refusesElementIndex> {
  public:
-  static constexpr int kTypeId = 248;
-
   Fill();
-
-  Field* field(int i) override { return fieldAt(i); }
-  int fieldCount() const override { return size; }
-  int typeId() const override { return kTypeId; }
-
-  // A Fill has no element groups: both slots throw the fill.
-  int fieldInt(int& group) override;
-  void setFieldInt(int& group, int& value) override;
 
   FD<bool, Single> model{true};
   FD<bool, Single> part;

@@ -1,0 +1,3 @@
+#include "app/output_compression.h"
+
+bool compressOutput = true;

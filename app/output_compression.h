@@ -1,0 +1,4 @@
+#pragma once
+
+// Whether files the program writes are compressed with gzip.
+extern bool compressOutput;

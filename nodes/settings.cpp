@@ -1,0 +1,59 @@
+#include "nodes/settings.h"
+
+#include <algorithm>
+
+#include "app/output_compression.h"
+#include "app/search_links.h"
+#include "commands/palette_commands.h"
+#include "core/global_lists.h"
+#include "nodes/paint_tools.h"
+#include "render/frame_pacing.h"
+#include "sceneio/scene_parse.h"
+#include "ui/window.h"
+#include "ui/window_paint.h"
+
+Ptr<Settings> settingsNode;
+
+const char* const g_colorCodePresetsText =
+    "DEF pelvis CommonSpec{\ncolor [1 .5 .5 .41 .41 1 0 1 1 .4 0 1 .5 .7 0 1 .5 0 1 0 1 1 1 0 0 0 1 0 1 0 1 "
+    "0 0]\n}\n";
+
+Settings::Settings() {
+  // A list grown to half a capacity gets that capacity; the links are then appended.
+  searchEngine.value.resize(kSearchEngineCapacity / 2);
+  searchEngine.value.resize(0);
+  for (const char* link : g_defaultSearchEngines) searchEngine.value.append(String(link));
+  setFields(&screenshotWindows, &screenshotMouse, &multiPointLever, &saveGZipped, &invertWindowColor,
+            &showFPS, &showToolBar, &extendNodeBar, &loadColorCodePresets, &searchEngine, &backfaceIgnore,
+            &incDecRes, &incDecResCtrl, &backupDelay, &freeCPU, &record, &multiPartTug, &htmlBrowser,
+            &version, &file, &sortByDate, &win3dPos, &win3dSize, &sceneTreePos, &sceneTreeSize, &nodeWinPos,
+            &toolBarPos, &roundCoordsSave, &wacomPackets, &palette, &commonSpec);
+}
+
+void Settings::SaveGZipped::set(const bool& newValue) {
+  value = newValue;
+  compressOutput = newValue;
+}
+
+void Settings::ShowToolBar::set(const bool& newValue) {
+  value = newValue;
+}
+
+void Settings::ExtendNodeBar::set(const bool& newValue) {
+  value = newValue;
+  paintWindow(nodeControlPanel.get());
+}
+
+void Settings::FreeCPU::set(const int& newValue) {
+  value = std::clamp(newValue, 0, kMaxFreeCpu);
+  freeCpuMilliseconds = value;
+}
+
+void Settings::LoadColorCodePresets::set(const bool&) {
+  currentPalette = dynamic_cast<Palette*>(owner->palette.value.get());
+  M_<Ptr<Node>>& presets = owner->commonSpec.value;
+  presets.resize(0);
+  Ptr<Scene> parsed = parseSceneText(g_colorCodePresetsText);
+  for (const Ptr<Node>& node : parsed->childrenField->value) presets.append(node);
+  refreshPaletteWindowForSelectedPart();
+}

@@ -1,0 +1,3 @@
+#include "render/frame_pacing.h"
+
+int freeCpuMilliseconds = 0;
