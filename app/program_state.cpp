@@ -1,0 +1,4 @@
+#include "app/program_state.h"
+
+Ptr<Scene> currentScene;
+String dataFolderPath;

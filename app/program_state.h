@@ -1,0 +1,12 @@
+#pragma once
+
+// The scene being shown and edited, and the folder of the program's own files.
+
+#include "core/ptr.h"
+#include "core/scene.h"
+#include "core/string.h"
+
+extern Ptr<Scene> currentScene;
+
+// The user's documents folder followed by the program's folder name; ends with '/'.
+extern String dataFolderPath;
