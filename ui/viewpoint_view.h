@@ -1,0 +1,16 @@
+#pragma once
+
+// The 3D view's side of viewpoints: the list of the scene's viewpoints, and
+// moving the view to a viewpoint or a viewpoint to the view.
+
+class Scene;
+class Viewpoint;
+
+// Rebuilds viewpointList from the scene-tree rows, in row order.
+void collectViewpoints();
+
+// Moves the view of the scene to the viewpoint and clears viewDetached.
+void applyViewpoint(Scene& scene, Viewpoint& viewpoint);
+
+// Copies the view of the scene into the viewpoint (re-aimed when aim is TRUE).
+void captureViewIntoViewpoint(Scene& scene, Viewpoint& viewpoint);
