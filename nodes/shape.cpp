@@ -4,6 +4,9 @@
 
 Shape::Shape() {
   setFields(&appearance, &geometry);
+  // The mesh lives and dies with the Shape: a counted holder of it (a list of
+  // rebuilt nodes, say) must never delete it.
+  addReference(&mesh);
 }
 
 Shape::~Shape() {

@@ -100,6 +100,42 @@ TEST(NodeClasses, ElementIndexListsOfEachClass) {
   }
 }
 
+// The fields a class constructs with a value other than its declared default.
+bool constructedApartFromDefault(const String& type, const String& field) {
+  return (type == "Background" && field == "skyColor") || (type == "NavigationInfo" && field == "type") ||
+         (type == "Extrusion" &&
+          (field == "crossSection" || field == "orientation" || field == "scale" || field == "spine"));
+}
+
+// Every declared default is read into a second node of the class and compared
+// with the constructed value through their scene text.
+TEST(NodeClasses, ConstructedValuesAreTheDeclaredDefaultsUnlessTheClassSaysOtherwise) {
+  for (const NodeClassCase& c : classes) {
+    Ptr<Node> node = c.make();
+    Ptr<Node> reference = c.make();
+    const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[node->typeId()];
+    for (int i = 0; i < declaration.fieldCount; ++i) {
+      const String text(declaration.entries[i].declaration);
+      int nameEnd = 0;
+      while (nameEnd < text.length() && text.at(unsigned(nameEnd)) != ' ') ++nameEnd;
+      if (nameEnd == text.length()) continue;  // an event has no default
+      const String fieldName = text.substring(0, nameEnd);
+      int pos = nameEnd + 1;
+      reference->field(i)->parseValue(text, pos);
+      String constructed, declared;
+      node->field(i)->writeValue(constructed);
+      reference->field(i)->writeValue(declared);
+      EXPECT_EQ(!constructed.equals(declared), constructedApartFromDefault(String(c.name), fieldName))
+          << c.name << "." << declaration.entries[i].declaration << ": " << constructed.text();
+      // The writers compare with the declared default, so these are always written.
+      if (!constructedApartFromDefault(String(c.name), fieldName)) continue;
+      String written;
+      node->field(i)->writeValueIfDifferent(written, *reference->field(i), 0);
+      EXPECT_GT(written.length(), 0) << c.name << "." << declaration.entries[i].declaration;
+    }
+  }
+}
+
 TEST(NodeClasses, ConstructedValuesThatDifferFromTheDeclaredDefaults) {
   Background background;
   EXPECT_EQ(background.skyColor.value.count, 0);

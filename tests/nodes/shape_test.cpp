@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "nodes/appearance.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
@@ -64,6 +66,14 @@ TEST(Shape, ChangesInsideTheNodesDoNotReachTheShape) {
   shape.appearance.copyFrom(nullptr);
   EXPECT_EQ(shape.appearance.value.get(), nullptr);
   EXPECT_EQ(shape.mesh.coordIndex.value.count, 3);
+}
+
+TEST(Shape, ACountedHolderOfTheMeshDoesNotDeleteIt) {
+  auto shape = std::make_unique<Shape>();
+  Ptr<Node> holder = &shape->mesh;
+  holder.release();
+  fillMesh(shape->mesh);
+  EXPECT_EQ(shape->mesh.coord.value.count, 3);
 }
 
 TEST(Shape, ShapeAndAppearanceRefuseElementIndices) {
