@@ -1,0 +1,3 @@
+#include "media/movie_recording.h"
+
+bool g_movieRecording = false;

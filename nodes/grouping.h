@@ -1,0 +1,89 @@
+#pragma once
+
+// The standard grouping nodes: Transform (a group with a VRML97 transform),
+// Group, GestureGroup (a rotation, a translation and mobility nodes driven by
+// script) and NoOutputGroup, whose subtree serves the editor only: it stays out
+// of exported VRML/X3D files and out of frames recorded without the windows.
+//
+// Each embeds its children field and hands it to AGroup, which supplies the
+// traversals. None of them has a group element index list.
+
+#include "core/field.h"
+#include "core/scene.h"
+#include "nodes/node_class.h"
+#include "sceneio/pov_ray.h"
+
+// A grouping node whose POV-Ray, OBJ and mesh-array writers pass the request on
+// to each child that writes itself, in child order.
+class PovRayGroup : public AGroup, public PovRay {
+ public:
+  using AGroup::AGroup;
+
+  void writePovRay(String& out) override;
+  void writeObj(String& out) override;
+  void writeMeshArrays(String& out) override;
+
+ private:
+  template <class Write>
+  void passToChildren(Write write);
+};
+
+// The export walk's removal: takes the node at parentIndex out of the list and
+// leaves the index, so the walk goes on with the node that moved into its place.
+void leaveExportedCopy(M_<Ptr<Node>>& parentList, int parentIndex);
+
+class Transform : public NodeClass<Transform, PovRayGroup, 26, 10, refusesElementIndex> {
+ public:
+  Transform();
+
+  // Draws the children with the transform put before the given world matrix; the
+  // scale passed on is the given one times the transform's scale.
+  void render(Matrix world, Vec3<float> scale) override;
+
+  // center, scaleOrientation, scale, rotation, translation in the VRML97 order,
+  // for points as row vectors.
+  Matrix localMatrix() const;
+
+  FD<Vec3<float>, Single> center;
+  FD<Rotation, Single> scaleOrientation;
+  FD<Vec3<float>, Single> scale{Vec3<float>{1, 1, 1}};
+  FD<Rotation, Single> rotation;
+  FD<Vec3<float>, Single> translation;
+  FD<Ptr<Node>, Multiple> children;
+};
+
+class Group : public NodeClass<Group, PovRayGroup, 32, 5, refusesElementIndex> {
+ public:
+  Group();
+
+  // Hands the humanoid on to the children that are groups.
+  void attachHumanoid(Node* humanoid) override;
+
+  FD<Ptr<Node>, Multiple> children;
+};
+
+class GestureGroup : public NodeClass<GestureGroup, AGroup, 34, 8, refusesElementIndex> {
+ public:
+  GestureGroup();
+
+  // Walks the children, then binds the rotation, translation and mobility nodes
+  // to the script runtime.
+  void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
+
+  FD<Rotation, Single> rotation;
+  FD<Vec3<float>, Single> translation;
+  FD<Ptr<Node>, Multiple> children;
+  FD<Ptr<Node>, Multiple> mobility;
+};
+
+class NoOutputGroup : public NodeClass<NoOutputGroup, AGroup, 33, 5, refusesElementIndex> {
+ public:
+  NoOutputGroup();
+
+  // Draws nothing while frames are recorded without the windows.
+  void render(Matrix world, Vec3<float> scale) override;
+  // Removes itself and its subtree from the exported copy.
+  void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
+
+  FD<Ptr<Node>, Multiple> children;
+};

@@ -1,0 +1,4 @@
+#include "script/event_binding.h"
+
+// The runtime drives no members until script binding exists; nothing to bind.
+void bindScriptEvents(Node*) {}

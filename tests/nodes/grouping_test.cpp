@@ -1,0 +1,235 @@
+#include "nodes/grouping.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "core/node_type_declaration.h"
+#include "core/string.h"
+#include "media/movie_recording.h"
+#include "nodes/linking.h"
+
+namespace {
+
+constexpr int nodeDefaults = 0;
+constexpr int throwsItself = -1;
+// Throws itself from fieldInt and setFieldInt, yet hands out a one-entry list.
+constexpr int throwsButHandsOutOne = -2;
+
+struct GroupingCase {
+  const char* name;
+  std::function<Node*()> make;
+  int elementGroups;
+};
+
+template <class T>
+std::function<Node*()> maker() {
+  return [] { return new T; };
+}
+
+const GroupingCase classes[] = {
+    {"Transform", maker<Transform>(), throwsItself},
+    {"Group", maker<Group>(), throwsItself},
+    {"GestureGroup", maker<GestureGroup>(), throwsItself},
+    {"NoOutputGroup", maker<NoOutputGroup>(), throwsItself},
+    {"Anchor", maker<Anchor>(), 2},
+    {"Billboard", maker<Billboard>(), throwsButHandsOutOne},
+    {"Collision", maker<Collision>(), nodeDefaults},
+    {"LOD", maker<LOD>(), 1},
+    {"Switch", maker<Switch>(), throwsItself},
+    {"Inline", maker<Inline>(), 1},
+    {"BspTree", maker<BspTree>(), throwsItself},
+};
+
+TEST(GroupingNodes, FieldTablesFollowTheTypeDeclarations) {
+  for (const GroupingCase& c : classes) {
+    Ptr<Node> node = c.make();
+    const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[node->typeId()];
+    ASSERT_STREQ(declaration.typeName, c.name);
+    ASSERT_EQ(node->fieldCount(), declaration.fieldCount) << c.name;
+    EXPECT_ANY_THROW(node->field(declaration.fieldCount)) << c.name;
+    for (int i = 0; i < declaration.fieldCount; ++i) {
+      const FieldDeclarationEntry& entry = declaration.entries[i];
+      EXPECT_EQ(node->field(i)->typeCode(), entry.typeCode) << c.name << " " << entry.declaration;
+    }
+  }
+}
+
+TEST(GroupingNodes, ConstructedValuesThatAreNotZero) {
+  Transform transform;
+  EXPECT_EQ(transform.scale.value, (Vec3<float>{1, 1, 1}));
+  EXPECT_EQ(transform.bboxSize.value, (Vec3<float>{-1, -1, -1}));
+  EXPECT_EQ(transform.rotation.value, (Rotation{0, 0, 1, 0}));
+  EXPECT_EQ(Billboard{}.axisOfRotation.value, (Vec3<float>{0, 1, 0}));
+  EXPECT_TRUE(Collision{}.collide.value);
+  EXPECT_EQ(Switch{}.whichChoice.value, -1);
+  EXPECT_EQ(Inline{}.bboxSize.value, (Vec3<float>{-1, -1, -1}));
+  EXPECT_EQ(Inline{}.inlineNodes.count, 0);
+}
+
+TEST(GroupingNodes, ElementIndexListsOfEachClass) {
+  for (const GroupingCase& c : classes) {
+    Ptr<Node> node = c.make();
+    int group = 0, value = 3;
+    if (c.elementGroups < 0) {
+      EXPECT_THROW(node->fieldInt(group), Node*) << c.name;
+      EXPECT_THROW(node->setFieldInt(group, value), Node*) << c.name;
+      M_<int>* list = node->fieldInts();
+      EXPECT_EQ(list ? list->count : 0, c.elementGroups == throwsButHandsOutOne ? 1 : 0) << c.name;
+      continue;
+    }
+    node->setFieldInt(group, value);
+    if (c.elementGroups == nodeDefaults) {
+      EXPECT_EQ(node->fieldInt(group), 0) << c.name;
+      EXPECT_EQ(node->fieldInts(), nullptr) << c.name;
+      continue;
+    }
+    EXPECT_EQ(node->fieldInt(group), 3) << c.name;
+    int past = c.elementGroups;
+    EXPECT_THROW(node->fieldInt(past), M_<int>*) << c.name;
+    EXPECT_EQ(node->fieldInts()->count, c.elementGroups) << c.name;
+  }
+  Transform transform;
+  int zero = 0;
+  EXPECT_THROW(transform.fieldInt(zero), Transform*);
+}
+
+// A leaf that records what reaches it.
+class Probe : public NodeClass<Probe, Node, 0, 0>, public PovRay {
+ public:
+  void render(Matrix world, Vec3<float> scale) override {
+    worlds.push_back(world);
+    scales.push_back(scale);
+  }
+  void countNodes(M_<Ptr<Node>>& list, int& index, Node* context) override {
+    ++visits;
+    Node::countNodes(list, index, context);
+  }
+  void writePovRay(String& out) override { out += "p"; }
+  void writeObj(String& out) override { out += "o"; }
+  void writeMeshArrays(String& out) override { out += "m"; }
+
+  std::vector<Matrix> worlds;
+  std::vector<Vec3<float>> scales;
+  int visits = 0;
+};
+
+template <class G>
+Ptr<Node> groupOf(std::initializer_list<Ptr<Node>> nodes) {
+  auto* group = new G;
+  for (const Ptr<Node>& node : nodes) group->children.value.append(node);
+  return group;
+}
+
+TEST(GroupingNodes, ExportWalkTakesNoOutputGroupsOutAndVisitsTheRest) {
+  auto* a = new Probe;
+  auto* b = new Probe;
+  auto* c = new Probe;
+  auto* nested = new Probe;
+  Scene copy;
+  Ptr<Node> transform = groupOf<Transform>({groupOf<NoOutputGroup>({}), nested});
+  copy.children.value = {a, groupOf<NoOutputGroup>({b}), groupOf<NoOutputGroup>({}), c, transform};
+  M_<Ptr<Node>> none;
+  int index = 0;
+  copy.countNodes(none, index, nullptr);
+
+  ASSERT_EQ(copy.children.value.count, 3);
+  EXPECT_EQ(copy.children.value[0].get(), a);
+  EXPECT_EQ(copy.children.value[1].get(), c);
+  EXPECT_EQ(c->visits, 1);  // visited although it moved into a removed node's place
+  EXPECT_EQ(b->visits, 0);  // the subtree of a removed group is not walked
+  auto& inner = static_cast<Transform*>(transform.get())->children.value;
+  ASSERT_EQ(inner.count, 1);
+  EXPECT_EQ(inner[0].get(), nested);
+  EXPECT_EQ(nested->visits, 1);
+}
+
+TEST(GroupingNodes, NoOutputGroupHidesItsChildrenWhileRecordingWithoutWindows) {
+  auto* child = new Probe;
+  Ptr<Node> group = groupOf<NoOutputGroup>({child});
+  group->render(Matrix{}, {1, 1, 1});
+  g_movieRecording = true;
+  group->render(Matrix{}, {1, 1, 1});
+  g_movieRecording = false;
+  group->render(Matrix{}, {1, 1, 1});
+  EXPECT_EQ(child->worlds.size(), 2u);
+}
+
+Vec3<float> placed(const Matrix& m, Vec3<float> p) {
+  Vec3<float> result;
+  Matrix::transformPoint(result, m, p.x, p.y, p.z);
+  return result;
+}
+
+void expectNear(Vec3<float> actual, Vec3<float> expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+  EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+  EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+}
+
+TEST(GroupingNodes, TransformDrawsItsChildrenUnderItsTransform) {
+  auto* child = new Probe;
+  Ptr<Node> node = groupOf<Transform>({child});
+  auto& transform = static_cast<Transform&>(*node);
+  const float quarter = 1.57079633f;
+  transform.translation.value = {1, 2, 3};
+  transform.rotation.value = {0, 0, 1, quarter};
+  transform.scale.value = {2, 2, 2};
+  Matrix parent;
+  parent.setTranslation(10, 0, 0);
+  transform.render(parent, {1, 1, 1});
+  ASSERT_EQ(child->worlds.size(), 1u);
+  // Scale, then turn x into y, then move; the parent's move comes last.
+  expectNear(placed(child->worlds[0], {1, 0, 0}), {11, 4, 3});
+  EXPECT_EQ(child->scales[0], (Vec3<float>{2, 2, 2}));
+
+  // The rotation turns about center.
+  Transform pivot;
+  pivot.center.value = {1, 0, 0};
+  pivot.rotation.value = {0, 0, 1, 2 * quarter};
+  expectNear(placed(pivot.localMatrix(), {1, 0, 0}), {1, 0, 0});
+  expectNear(placed(pivot.localMatrix(), {2, 0, 0}), {0, 0, 0});
+
+  // The scale acts along the scale orientation.
+  Transform oriented;
+  oriented.scale.value = {2, 1, 1};
+  oriented.scaleOrientation.value = {0, 0, 1, quarter};
+  expectNear(placed(oriented.localMatrix(), {0, 1, 0}), {0, 2, 0});
+  expectNear(placed(oriented.localMatrix(), {1, 0, 0}), {1, 0, 0});
+}
+
+TEST(GroupingNodes, VrmlGroupsDrawAndWriteEveryChild) {
+  auto* first = new Probe;
+  auto* second = new Probe;
+  Ptr<Node> switchNode = groupOf<Switch>({first, second});
+  EXPECT_EQ(static_cast<Switch&>(*switchNode).whichChoice.value, -1);
+  switchNode->render(Matrix{}, {1, 1, 1});
+  EXPECT_EQ(first->worlds.size(), 1u);
+  EXPECT_EQ(second->worlds.size(), 1u);
+
+  Ptr<Node> lod = groupOf<LOD>({new Probe, new Group, new Probe});
+  for (PovRay* writer : {dynamic_cast<PovRay*>(switchNode.get()), dynamic_cast<PovRay*>(lod.get())}) {
+    String out;
+    writer->writePovRay(out);
+    writer->writeObj(out);
+    writer->writeMeshArrays(out);
+    EXPECT_TRUE(out == "ppoomm") << out.text();
+  }
+}
+
+TEST(GroupingNodes, InlineDrawsOnlyWhatWasLoaded) {
+  Inline inlineNode;
+  inlineNode.render(Matrix{}, {1, 1, 1});  // nothing loaded yet: nothing to draw
+  auto* loaded = new Probe;
+  inlineNode.inlineNodes.append(loaded);
+  inlineNode.inlineNodes.append(Ptr<Node>{});
+  Matrix world;
+  world.setTranslation(0, 5, 0);
+  inlineNode.render(world, {3, 3, 3});
+  ASSERT_EQ(loaded->worlds.size(), 1u);
+  EXPECT_EQ(loaded->worlds[0], world);
+  EXPECT_EQ(loaded->scales[0], (Vec3<float>{3, 3, 3}));
+}
+
+}  // namespace
