@@ -1,6 +1,7 @@
 #include "nodes/grouping.h"
 
 #include "media/movie_recording.h"
+#include "nodes/export_options.h"
 #include "script/event_binding.h"
 
 template <class Write>
@@ -20,10 +21,6 @@ void PovRayGroup::writeObj(String& out) {
 
 void PovRayGroup::writeMeshArrays(String& out) {
   passToChildren([&](PovRay& child) { child.writeMeshArrays(out); });
-}
-
-void leaveExportedCopy(M_<Ptr<Node>>& parentList, int parentIndex) {
-  parentList.erase(parentIndex);
 }
 
 Transform::Transform() : NodeClass(&children) {
@@ -101,5 +98,5 @@ void NoOutputGroup::render(Matrix world, Vec3<float> scale) {
 }
 
 void NoOutputGroup::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node*) {
-  leaveExportedCopy(parentList, parentIndex);
+  leaveParentList(parentList, parentIndex);
 }

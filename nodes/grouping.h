@@ -28,10 +28,6 @@ class PovRayGroup : public AGroup, public PovRay {
   void passToChildren(Write write);
 };
 
-// The export walk's removal: takes the node at parentIndex out of the list and
-// leaves the index, so the walk goes on with the node that moved into its place.
-void leaveExportedCopy(M_<Ptr<Node>>& parentList, int parentIndex);
-
 class Transform : public NodeClass<Transform, PovRayGroup, 26, 10, refusesElementIndex> {
  public:
   Transform();
