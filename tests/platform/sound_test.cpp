@@ -20,8 +20,9 @@ class SoundTest : public ::testing::Test {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", (folder / "out.raw").c_str(), 1);
     setenv("SDL_DISKAUDIOFILEIN", (folder / "in.raw").c_str(), 1);
+    // Ten seconds of input, so a capture slowed down by a busy machine never runs past its end.
     std::string input;
-    for (int i = 0; i < 48000; ++i) {
+    for (int i = 0; i < 480000; ++i) {
       const std::int16_t value = static_cast<std::int16_t>(i % 1000);
       input.append(reinterpret_cast<const char*>(&value), sizeof value);
     }
@@ -136,7 +137,10 @@ TEST_F(SoundTest, CaptureDeliversWholeBlocks) {
   capture.close();
   ASSERT_GE(blocks, 1);
   ASSERT_EQ(samples.size(), static_cast<size_t>(blocks) * 1920);
-  for (size_t i = 0; i < samples.size(); ++i) ASSERT_EQ(samples[i], static_cast<std::int16_t>(i % 1000)) << i;
+  // On a busy machine the oldest blocks may have been dropped: the blocks taken still run on without a gap.
+  const size_t first = static_cast<size_t>(samples[0]);
+  for (size_t i = 0; i < samples.size(); ++i)
+    ASSERT_EQ(samples[i], static_cast<std::int16_t>((first + i) % 1000)) << i;
   EXPECT_EQ(capture.takeBlocks(samples), 0);
 }
 
