@@ -1,0 +1,140 @@
+#include "nodes/lights_fog.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/node_type_declaration.h"
+#include "net/multi_user_joined.h"
+#include "render/fog.h"
+
+namespace {
+
+TEST(LightsFogWorld, FieldTablesFollowTheTypeDeclarations) {
+  Ptr<Node> nodes[] = {new PointLight, new SpotLight, new Fog, new Fog2, new WorldInfo};
+  const char* names[] = {"PointLight", "SpotLight", "Fog", "Fog2", "WorldInfo"};
+  for (int n = 0; n < 5; ++n) {
+    Node& node = *nodes[n];
+    const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[node.typeId()];
+    ASSERT_STREQ(declaration.typeName, names[n]);
+    ASSERT_EQ(node.fieldCount(), declaration.fieldCount) << names[n];
+    EXPECT_ANY_THROW(node.field(declaration.fieldCount));
+    for (int i = 0; i < declaration.fieldCount; ++i)
+      EXPECT_EQ(node.field(i)->typeCode(), declaration.entries[i].typeCode)
+          << declaration.entries[i].declaration;
+  }
+  SpotLight spot;
+  EXPECT_EQ(spot.radius.value, 100);
+  EXPECT_TRUE(spot.global.value);
+  EXPECT_EQ(spot.attenuation.value, (Vec3<float>{1, 0, 0}));
+  EXPECT_TRUE(Fog{}.fogType.value == "LINEAR");
+}
+
+TEST(LightsFogWorld, ElementIndexLists) {
+  int zero = 0, value = 2;
+  PointLight light;
+  EXPECT_THROW(light.fieldInt(zero), PointLight*);
+  EXPECT_EQ(light.fieldInts(), nullptr);
+  Fog2 fog2;
+  EXPECT_THROW(fog2.setFieldInt(zero, value), Fog2*);
+  EXPECT_EQ(fog2.fieldInts()->count, 1);
+  WorldInfo info;
+  info.setFieldInt(zero, value);
+  EXPECT_EQ(info.fieldInt(zero), 2);
+  int past = 1;
+  EXPECT_THROW(info.fieldInt(past), M_<int>*);
+}
+
+TEST(LightsFogWorld, FogColourAndDistancesClearTheBuiltFlagTypeAndBindingDoNot) {
+  Fog fog;
+  Fog2 fog2;
+  struct Change {
+    Node* node;
+    std::function<void()> apply;
+    bool clears;
+  };
+  const Change changes[] = {
+      {&fog, [&] { fog.color.set({1, 0, 0}); }, true},
+      {&fog, [&] { fog.visibilityRange.set(5); }, true},
+      {&fog, [&] { fog.fogType.set("EXPONENTIAL"); }, false},
+      {&fog, [&] { fog.set_bind.set(true); }, false},
+      {&fog, [&] { fog.isBound.set(true); }, false},
+      {&fog2, [&] { fog2.color.set({0, 1, 0}); }, true},
+      {&fog2, [&] { fog2.visibilityRange.set(9); }, true},
+      {&fog2, [&] { fog2.visibilityStart.set(2); }, true},
+      {&fog2, [&] { fog2.density.set(0.5f); }, true},
+      {&fog2, [&] { fog2.fogType.set("LINEAR"); }, false},
+  };
+  int i = 0;
+  for (const Change& change : changes) {
+    change.node->built = 1;
+    change.apply();
+    EXPECT_EQ(change.node->built == 0, change.clears) << "change " << i++;
+  }
+}
+
+TEST(LightsFogWorld, DrawingAFogSetsTheDeviceFogOnceUntilAChange) {
+  g_deviceFog = {};
+  g_fogDrawnThisFrame = false;
+  Fog2 fog;
+  fog.color.set({0.5f, 0.5f, 0.5f});
+  fog.visibilityStart.set(2);
+  fog.visibilityRange.set(20);
+  fog.density.set(0.25f);
+  fog.render(Matrix{}, {1, 1, 1});
+  EXPECT_TRUE(g_fogDrawnThisFrame);
+  ASSERT_TRUE(g_deviceFog.enabled);
+  EXPECT_TRUE(g_deviceFog.linear);
+  EXPECT_EQ(g_deviceFog.start, 2);
+  EXPECT_EQ(g_deviceFog.end, 20);
+  EXPECT_EQ(g_deviceFog.color, (Color3f{0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(fog.built, 1);
+
+  // A new type alone is not applied until the colour or a distance changes.
+  g_deviceFog = {};
+  fog.fogType.set("EXPONENTIAL");
+  fog.render(Matrix{}, {1, 1, 1});
+  EXPECT_FALSE(g_deviceFog.enabled);
+  fog.visibilityRange.set(30);
+  fog.render(Matrix{}, {1, 1, 1});
+  ASSERT_TRUE(g_deviceFog.enabled);
+  EXPECT_FALSE(g_deviceFog.linear);
+  EXPECT_EQ(g_deviceFog.density, 0.25f);
+
+  // Fog draws linearly from 0 with density 1.
+  g_deviceFog = {};
+  Fog plain;
+  plain.visibilityRange.set(7);
+  plain.render(Matrix{}, {1, 1, 1});
+  EXPECT_TRUE(g_deviceFog.enabled && g_deviceFog.linear);
+  EXPECT_EQ(g_deviceFog.start, 0);
+  EXPECT_EQ(g_deviceFog.end, 7);
+  EXPECT_EQ(g_deviceFog.density, 1);
+}
+
+TEST(LightsFogWorld, AFogTypeShorterThanTwoCharactersEnablesNoFog) {
+  for (const char* type : {"", "L"}) {
+    g_deviceFog = {};
+    g_fogDrawnThisFrame = false;
+    Fog fog;
+    fog.fogType.set(type);
+    fog.render(Matrix{}, {1, 1, 1});
+    EXPECT_TRUE(g_fogDrawnThisFrame);
+    EXPECT_FALSE(g_deviceFog.enabled) << '"' << type << '"';
+    EXPECT_EQ(fog.built, 0);
+  }
+}
+
+TEST(LightsFogWorld, NetSaveIsFrozenWhileJoined) {
+  WorldInfo info;
+  info.netSave.set(true);
+  EXPECT_TRUE(info.netSave.value);
+  g_multiUserJoined = true;
+  info.netSave.set(false);
+  EXPECT_TRUE(info.netSave.value);
+  g_multiUserJoined = false;
+  info.netSave.set(false);
+  EXPECT_FALSE(info.netSave.value);
+}
+
+}  // namespace
