@@ -6,3 +6,9 @@
 class Node;
 
 void bindScriptEvents(Node* node);
+
+class Function;
+
+// Makes the function the handler of the named event (void return type) and links
+// the scene's scripts again.
+void makeEventHandler(Function* function, const char* eventName);

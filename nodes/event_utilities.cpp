@@ -1,0 +1,51 @@
+#include "nodes/event_utilities.h"
+
+#include "script/event_binding.h"
+#include "script/function.h"
+
+BooleanToggle::BooleanToggle() {
+  setFields(&set_boolean, &toggle);
+}
+
+BooleanTrigger::BooleanTrigger() {
+  setFields(&set_triggerTime, &triggerTrue);
+}
+
+IntegerSequencer::IntegerSequencer() {
+  setFields(&next, &previous, &set_fraction, &key, &keyValue, &value_changed);
+}
+
+IntegerTrigger::IntegerTrigger() {
+  setFields(&set_boolean, &integerKey, &triggerValue);
+}
+
+TimeTrigger::TimeTrigger() {
+  setFields(&set_boolean, &triggerTime);
+}
+
+StaticGroup::StaticGroup() {
+  setFields(&children, &bboxCenter, &bboxSize);
+}
+
+Polyline2D::Polyline2D() {
+  setFields(&lineSegments);
+}
+
+Mobility::Mobility() {
+  setFields(&children, &onRot, &onTran);
+}
+
+void Mobility::EventHandler::set(const Ptr<Node>& node) {
+  auto* function = dynamic_cast<Function*>(node.get());
+  if (!function) {
+    value.release();
+    return;
+  }
+  value = node;
+  makeEventHandler(function, eventName);
+}
+
+void Mobility::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) {
+  bindScriptEvents(this);
+  Node::countNodes(parentList, parentIndex, context);
+}

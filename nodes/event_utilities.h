@@ -1,0 +1,109 @@
+#pragma once
+
+// Types taken from X3D that the program reads, keeps and writes back: the event
+// utilities and StaticGroup only hold their fields (an input field passes its
+// event on along its own routes but changes none of the node's outputs, and a
+// StaticGroup neither draws nor walks its children). Polyline2D is a drawable
+// line whose point changes make the renderer rebuild it; Mobility holds
+// children and the two script functions that handle its rotation and
+// translation events.
+
+#include "core/field.h"
+#include "nodes/built_flag_fields.h"
+#include "nodes/geometry.h"
+#include "nodes/node_class.h"
+
+class BooleanToggle : public NodeClass<BooleanToggle, Node, 146, 2, refusesElementIndex> {
+ public:
+  BooleanToggle();
+
+  FD<bool, Single> set_boolean{false};
+  FD<bool, Single> toggle{false};
+};
+
+class BooleanTrigger : public NodeClass<BooleanTrigger, Node, 147, 2, refusesElementIndex> {
+ public:
+  BooleanTrigger();
+
+  FD<double, Single> set_triggerTime{0};
+  FD<bool, Single> triggerTrue{false};
+};
+
+class IntegerSequencer : public NodeClass<IntegerSequencer, Node, 148, 6, 2> {
+ public:
+  IntegerSequencer();
+
+  FD<bool, Single> next{false};
+  FD<bool, Single> previous{false};
+  FD<float, Single> set_fraction{0};
+  FD<float, Multiple> key;
+  FD<int, Multiple> keyValue;
+  FD<int, Single> value_changed{0};
+};
+
+class IntegerTrigger : public NodeClass<IntegerTrigger, Node, 149, 3, refusesElementIndex> {
+ public:
+  IntegerTrigger();
+
+  FD<bool, Single> set_boolean{false};
+  FD<int, Single> integerKey{-1};
+  FD<int, Single> triggerValue{0};
+};
+
+class TimeTrigger : public NodeClass<TimeTrigger, Node, 150, 2, refusesElementIndex> {
+ public:
+  TimeTrigger();
+
+  FD<bool, Single> set_boolean{false};
+  FD<double, Single> triggerTime{0};
+};
+
+// Not a grouping node: no Progenitor, nothing drawn, counted as one node.
+class StaticGroup : public NodeClass<StaticGroup, Node, 151, 3, refusesElementIndex> {
+ public:
+  StaticGroup();
+
+  FD<Ptr<Node>, Multiple> children;
+  FD<Vec3<float>, Single> bboxCenter;
+  FD<Vec3<float>, Single> bboxSize{Vec3<float>{-1, -1, -1}};
+};
+
+class Polyline2D : public NodeClass<Polyline2D, Geometry, 167, 1, 1> {
+ public:
+  // Every change of the point list or its length clears the built flag.
+  using LineSegments = BuiltFlagDataList<Vec2<float>>;
+
+  Polyline2D();
+
+  LineSegments lineSegments{&built};
+};
+
+class Mobility : public NodeClass<Mobility, Node, 35, 3, refusesElementIndex> {
+ public:
+  // Takes a script function as the handler of the event it is named after; any
+  // other node, or none, leaves the field empty.
+  class EventHandler : public FD<Ptr<Node>, Single> {
+   public:
+    EventHandler(Mobility* owner, const char* eventName) : owner(owner), eventName(eventName) {}
+    void set(const Ptr<Node>& node) override;
+    Mobility* owner;
+    const char* eventName;
+  };
+  class OnRot : public EventHandler {
+   public:
+    explicit OnRot(Mobility* owner) : EventHandler(owner, "onRot") {}
+  };
+  class OnTran : public EventHandler {
+   public:
+    explicit OnTran(Mobility* owner) : EventHandler(owner, "onTran") {}
+  };
+
+  Mobility();
+
+  // Binds the handlers to the script runtime, then counts itself.
+  void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
+
+  FD<Ptr<Node>, Multiple> children;
+  OnRot onRot{this};
+  OnTran onTran{this};
+};
