@@ -1,8 +1,9 @@
 #include "core/node.h"
+#include "core/node_type_registry.h"
 
-// The Properties list of a node's type comes from the node-type registry (the
-// interface registered for the node's type id); until a registry answers, the
-// lookup is refused.
+// The Properties list of the node's type: the declarations of the interface registered for its type id.
 M_<Properties>& Node::properties() {
-  throw UnsupportedOperation{};
+  int id = typeId();
+  if (unsigned(id) >= unsigned(nodeTypeTable.count)) throw &nodeTypeTable;
+  return nodeTypeTable.data[id]->declarations;
 }

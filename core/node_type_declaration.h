@@ -2,7 +2,9 @@
 
 #include <cstddef>
 
+#include "core/array.h"
 #include "core/field_type_code.h"
+#include "core/string.h"
 
 // Static declarations of the built-in node types: for every type its name, default containerField,
 // icon cell and one entry per field. The registry turns each declaration into the type's interface
@@ -85,3 +87,69 @@ extern const int g_buildPromptNodes[g_buildPromptNodesCount];
 extern const int g_animationPromptNodes[g_animationPromptNodesCount];
 extern const int g_generatorPromptNodes[g_generatorPromptNodesCount];
 extern const int g_geometryPromptNodes[g_geometryPromptNodesCount];
+
+// The hints of one declared field that the reader, the writers, the scene tree and the control panels
+// use. One record per field of a type's interface; copies share the texts and copy the prompt list.
+class Properties {
+ public:
+  int flags = 0;         // FieldFlags
+  M_<int> promptNode;    // type ids
+  int group = -1;        // element group of an MF field, -1 for none
+  int startAtIndex = 0;  // element k of the field belongs to element k + startAtIndex of its group
+  int initElLen = 1;     // number of elements in initElVal
+  int incElLen = 1;      // number of elements in incElVal
+  double rangeFrom = -2147483647.0;  // the default means no lower bound
+  double rangeTo = 2147483647.0;     // the default means no upper bound
+  String tip;                        // empty when the field has none
+  String name;
+  String initElVal;  // appended when the group gains an element while the field is empty
+  String incElVal;   // appended when the group gains an element while the field is not empty
+
+  Properties() = default;
+  explicit Properties(const String& fieldName) : name(fieldName) {}
+};
+
+// The attribute keywords that may follow a declaration in braces, with what each sets.
+enum class FieldAttribute {
+  PromptNode,    // quoted type names, appended to promptNode
+  Tip,           // quoted text
+  Flag,          // TRUE or FALSE: sets or clears the keyword's flag bit
+  BeginGroup,    // TRUE or FALSE: the field opens a new element group
+  EndGroup,      // TRUE or FALSE: the group closes after the field
+  StartAtIndex,  // integer
+  InitElLen,     // integer
+  IncElLen,      // integer
+  RangeFrom,     // number
+  RangeTo,       // number
+  InitElVal,     // quoted value text of the field's type
+  IncElVal,      // quoted value text of the field's type
+};
+
+struct FieldAttributeKeyword {
+  const char* keyword;
+  FieldAttribute attribute;
+  int flag;  // the flag bit of a Flag attribute, else 0
+};
+
+constexpr FieldAttributeKeyword fieldAttributeKeywords[] = {
+    {"promptNode", FieldAttribute::PromptNode, 0},
+    {"tip", FieldAttribute::Tip, 0},
+    {"push", FieldAttribute::Flag, PUSH},
+    {"doNotOutput", FieldAttribute::Flag, DO_NOT_OUTPUT},
+    {"doNotSave", FieldAttribute::Flag, DO_NOT_SAVE},
+    {"blockUse", FieldAttribute::Flag, BLOCK_USE},
+    {"blockNew", FieldAttribute::Flag, BLOCK_NEW},
+    {"beginGroup", FieldAttribute::BeginGroup, 0},
+    {"sameAsLast", FieldAttribute::Flag, SAME_AS_LAST},
+    {"axis", FieldAttribute::Flag, AXIS3F},
+    {"startAtIndex", FieldAttribute::StartAtIndex, 0},
+    {"endGroup", FieldAttribute::EndGroup, 0},
+    {"disable", FieldAttribute::Flag, DISABLE},
+    {"disableLen", FieldAttribute::Flag, DISABLE_LEN},
+    {"initElLen", FieldAttribute::InitElLen, 0},
+    {"incElLen", FieldAttribute::IncElLen, 0},
+    {"rangeFrom", FieldAttribute::RangeFrom, 0},
+    {"rangeTo", FieldAttribute::RangeTo, 0},
+    {"initElVal", FieldAttribute::InitElVal, 0},
+    {"incElVal", FieldAttribute::IncElVal, 0},
+};
