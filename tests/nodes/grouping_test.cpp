@@ -9,6 +9,7 @@
 #include "core/string.h"
 #include "media/movie_recording.h"
 #include "nodes/linking.h"
+#include "tests/nodes/declared_defaults.h"
 
 namespace {
 
@@ -233,3 +234,17 @@ TEST(GroupingNodes, InlineDrawsOnlyWhatWasLoaded) {
 }
 
 }  // namespace
+
+TEST(GroupingNodes, ConstructedValuesAreTheDeclaredDefaults) {
+  expectDeclaredDefaults<Transform>();
+  expectDeclaredDefaults<Group>();
+  expectDeclaredDefaults<GestureGroup>();
+  expectDeclaredDefaults<NoOutputGroup>();
+  expectDeclaredDefaults<Anchor>();
+  expectDeclaredDefaults<Billboard>();
+  expectDeclaredDefaults<Collision>();
+  expectDeclaredDefaults<LOD>();
+  expectDeclaredDefaults<Switch>();
+  expectDeclaredDefaults<Inline>();
+  expectDeclaredDefaults<BspTree>();
+}

@@ -7,6 +7,7 @@
 #include "core/node_type_declaration.h"
 #include "net/multi_user_joined.h"
 #include "render/fog.h"
+#include "tests/nodes/declared_defaults.h"
 
 namespace {
 
@@ -138,3 +139,11 @@ TEST(LightsFogWorld, NetSaveIsFrozenWhileJoined) {
 }
 
 }  // namespace
+
+TEST(LightsFogWorld, ConstructedValuesAreTheDeclaredDefaults) {
+  expectDeclaredDefaults<PointLight>();
+  expectDeclaredDefaults<SpotLight>();
+  expectDeclaredDefaults<Fog>();
+  expectDeclaredDefaults<Fog2>();
+  expectDeclaredDefaults<WorldInfo>();
+}

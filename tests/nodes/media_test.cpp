@@ -8,6 +8,7 @@
 #include "core/node_type_declaration.h"
 #include "nodes/event_utilities.h"
 #include "script/function.h"
+#include "tests/nodes/declared_defaults.h"
 
 namespace {
 
@@ -140,3 +141,18 @@ TEST(MediaAndEventNodes, MobilityHandlersTakeOnlyScriptFunctions) {
 }
 
 }  // namespace
+
+TEST(MediaAndEventNodes, ConstructedValuesAreTheDeclaredDefaults) {
+  expectDeclaredDefaults<AudioClip>();
+  expectDeclaredDefaults<Sound>();
+  expectDeclaredDefaults<MovieTexture>();
+  expectDeclaredDefaults<PixelTexture>();
+  expectDeclaredDefaults<BooleanToggle>();
+  expectDeclaredDefaults<BooleanTrigger>();
+  expectDeclaredDefaults<IntegerSequencer>();
+  expectDeclaredDefaults<IntegerTrigger>();
+  expectDeclaredDefaults<TimeTrigger>();
+  expectDeclaredDefaults<StaticGroup>();
+  expectDeclaredDefaults<Polyline2D>();
+  expectDeclaredDefaults<Mobility>();
+}
