@@ -126,6 +126,7 @@ Ptr<Node> groupOf(std::initializer_list<Ptr<Node>> nodes) {
 TEST(GroupingNodes, ExportWalkTakesNoOutputGroupsOutAndVisitsTheRest) {
   auto* a = new Probe;
   auto* b = new Probe;
+  Ptr<Node> keepB = b;  // its group leaves the copy and would free it
   auto* c = new Probe;
   auto* nested = new Probe;
   Scene copy;
