@@ -1,10 +1,19 @@
 #include "nodes/proto_declare.h"
 
-// The fields of the type come with the class's own behaviour; until then it has none.
+#include "nodes/proto_nodes.h"
+
+ProtoDeclare::ProtoDeclare() {
+  setFields(&protoInterface, &protoBody);
+}
+
 Field* ProtoDeclare::field(int i) {
   return fieldAt(i);
 }
 
 int ProtoDeclare::fieldCount() const {
   return size;
+}
+
+ProtoInterface* ProtoDeclare::interface() const {
+  return castToProtoInterface(protoInterface.value);
 }

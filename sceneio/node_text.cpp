@@ -1,6 +1,5 @@
-// The scene-text, X3D XML and C++ forms of a whole node, and the reading of a
-// node body. The scene reader and writers give these their bodies; until then
-// the operations are refused.
+// The scene-text, X3D XML and C++ forms of a whole node. The scene writers
+// give these their bodies; until then the operations are refused.
 
 #include "core/node.h"
 
@@ -13,9 +12,5 @@ void Node::writeX3dXml(String&, int) {
 }
 
 void Node::writeCpp(String&, int) {
-  throw UnsupportedOperation{};
-}
-
-void Node::readBody(const String&, int&) {
   throw UnsupportedOperation{};
 }

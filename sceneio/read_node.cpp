@@ -1,35 +1,505 @@
+// Reading one node statement: DEF, USE, the type name and the node it
+// creates, the body, and the defaults and fix-ups that older files rely on.
+
 #include "sceneio/read_node.h"
 
-#include "core/node.h"
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/debug_log.h"
+#include "core/node_type_registry.h"
 #include "core/scene_text.h"
-#include "core/unsupported_operation.h"
+#include "nodes/generic_node.h"
+#include "nodes/inline_node.h"
+#include "nodes/proto_nodes.h"
+#include "nurbs/nurbs_patch.h"
+#include "sceneio/text_position.h"
+#include "script/script_declarations.h"
 
-// Until the scene reader knows the node types, only "NULL" stands for a node;
-// any other node text, and every ROUTE statement, is refused.
-Ptr<Node> readNode(const String& text, int& pos) {
-  skipHashCommentLines(text, pos);
+M_<Ptr<Node>> defTable;
+Scene* g_sceneBeingRead = nullptr;
+Node* g_currentModel = nullptr;
+ProtoDeclare* g_currentProtoDeclare = nullptr;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The words that may stand where a node is expected
+
+// What a word does besides creating a node of its type.
+enum class Role {
+  plain,
+  proto,             // PROTO declaration
+  builtInInterface,  // *PROTO: the interface of a built-in type
+  null,
+  model,
+  modelPart,  // parts and VertexBank morphers belong to the model read last
+  scene,
+  patch,
+  stem,  // Stem with the defaults of older files (not Stem2)
+  sphereBuild,
+  textureMapper,
+  function,
+  scriptDeclaration,
+};
+
+struct NodeWord {
+  const char* word;
+  const char* typeName;  // the built-in type the word creates
+  Role role;
+};
+
+constexpr const char* plainNames[] = {
+    "AmplitudeModulator", "Anchor", "Anim", "AnimByAnkle", "AnimByWrist", "AnimLever", "Appearance", "Audio",
+    "AudioClip", "Background", "BendyLathe", "BezierBend", "BezierCircumScale", "BezierLathe",
+    "BezierLatheBuild", "BezierPatch", "BezierScale", "BezierShift", "BezierTape", "BezierTwist", "Billboard",
+    "BooleanFilter", "BooleanToggle", "BooleanTrigger", "Box", "BoxBuild", "BranchJoinNegX", "BranchJoinNegY",
+    "BranchJoinNegZ", "BranchJoinPosX", "BranchJoinPosY", "BranchJoinPosZ", "Brush", "BspTree",
+    "CameraSelector", "CCBend", "CCLathe", "CCPath", "CCRingScale", "CCScale", "CCTranslate", "CenterJoint",
+    "Chords", "CodeLine", "Collision", "Color", "ColorEffect", "ColorInterpolator", "ColorMapper",
+    "ColorSweep", "CommonSpec", "Composition", "Cone", "ConeBuild", "ConvertToPatch", "Coordinate",
+    "CoordinateInterpolator", "CopyPart", "CopyToMorph", "CPMorpher", "Cylinder", "CylinderBuild",
+    "CylinderSensor", "DeleteOptions", "DelPlane", "DelPoly", "DelSphere", "DirectionalLight", "ECBend",
+    "ECLathe", "ECScale", "ECShift", "ECSyncBend", "ECTwist", "ElevationGrid", "Envelope", "EvolveCoord",
+    "ExitBuild", "ExportMovie", "ExportVrmlX3d", "Extrusion", "Feedback", "Fill", "Filter",
+    "FloatAccelerator", "Fog", "Fog2", "FontStyle", "Formant", "FrequencyModulator", "FuseSurface", "GenPoly",
+    "GestureGroup", "Grid", "Group", "GroupBuild", "Hair", "HAnimDisplacer", "HAnimHumanoid", "HAnimJoint",
+    "HAnimSegment", "HAnimSite", "Harmonic", "HarmonicPatch", "ImageTexture", "IndexedFaceSet",
+    "IndexedLineSet", "IndexedTriangleSet", "Inline", "IntegerSequencer", "IntegerTrigger", "JoinCloseVertex",
+    "JoinVertex", "Larynx", "Lock", "LOD", "LowPass", "Material", "MemberFunction", "Mesh", "MidiFormant",
+    "MirrorEdit", "MirrorGroup", "Mobility", "ModelMorpher", "ModelSequence", "MonoColorEffect", "Morpher",
+    "MorphPart", "Movie", "MovieTexture", "MultiFormant", "MultiUser", "NavigationInfo", "NikInterpolator",
+    "NoOutputGroup", "Normal", "NormalInterpolator", "NurbsLathe", "NurbsLine", "NurbsSurface", "NurbsTrack",
+    "OpenNetFile", "OrientationInterpolator", "Oscillator", "Palette", "PasteOptions", "Phrase",
+    "PixelTexture", "Place", "PlaceTexture", "PlaneSensor", "PointLight", "PointSet", "Polyline2D", "Polymap",
+    "PolyToNurbs", "PosAccelerator", "PosCompensator", "PositionInterpolator", "PovFog", "PovLight",
+    "ProjectOntoTri", "ProtoBody", "ProtoDeclare", "ProximitySensor", "RadialTug", "RectangleBuild",
+    "RelateMorpher", "RingBuild", "RobotSave", "RotAccelerator", "RotFilter", "RotMult", "Sample",
+    "ScalarInterpolator", "SCGroupBuild", "Script", "Settings", "Shape", "SimulSineTug", "SineTug", "Sound",
+    "Sphere", "SphereSensor", "SplitTri", "SpotLight", "StaticGroup", "Strand", "Subdivision",
+    "SurfaceGenerator", "SurfaceTransform", "SwapTriDivide", "Switch", "TapeMeasure", "Text",
+    "TextureCoordinate", "TextureEffect", "TextureTransform", "TimelineFilter", "TimeSensor", "TimeTrigger",
+    "TorusBuild", "TouchSensor", "Track", "TransferBCyl", "TransferOwnership", "TransferVertex", "Transform",
+    "TransformCP", "Video", "Viewpoint", "VisibilitySensor", "WaveToPoly", "WorldInfo",
+    // The global script variables.
+    "G_S_Bool", "G_S_Color", "G_S_Float", "G_S_Image", "G_S_Int32", "G_S_Rotation", "G_S_String", "G_S_Time",
+    "G_S_Vec2f", "G_S_Vec3f", "G_M_Bool", "G_M_Color", "G_M_Float", "G_M_Image", "G_M_Int32", "G_M_Node",
+    "G_M_Rotation", "G_M_String", "G_M_Time", "G_M_Vec2f", "G_M_Vec3f"};
+
+constexpr NodeWord specialWords[] = {
+    {"PROTO", "ProtoDeclare", Role::proto},
+    {"*PROTO", "ProtoInterface", Role::builtInInterface},
+    {"NULL", "", Role::null},
+    {"Quiltex", "Quiltex", Role::model},
+    {"SCompileParts", "Quiltex", Role::model},
+    {"Part", "Part", Role::modelPart},
+    {"PartJoiner", "Part", Role::modelPart},
+    {"StaticPart", "Part", Role::modelPart},
+    {"ImmediatePart", "ImmediatePart", Role::modelPart},
+    {"VertexBank", "Morpher", Role::modelPart},
+    {"Scene", "Scene", Role::scene},
+    {"ColorPatch", "NurbsPatch", Role::patch},
+    {"NurbsPatch", "NurbsPatch", Role::patch},
+    {"BooleanSequencer", "CameraSelector", Role::plain},
+    {"Humanoid", "HAnimHumanoid", Role::plain},
+    {"Joint", "HAnimJoint", Role::plain},
+    {"Segment", "HAnimSegment", Role::plain},
+    {"Site", "HAnimSite", Role::plain},
+    {"Displacer", "HAnimDisplacer", Role::plain},
+    {"Stem", "Stem", Role::stem},
+    {"Stem2", "Stem", Role::plain},
+    {"SphereBuild", "SphereBuild", Role::sphereBuild},
+    {"TextureMapper", "TextureMapper", Role::textureMapper},
+    {"Function", "Function", Role::function},
+    {"AvatarSocket", "AvatarSocket", Role::plain},
+    {"G_S_NodePtr", "G_NodePtr", Role::plain},
+};
+
+constexpr const char* scriptTypeWords[] = {
+    "bool",     "int",      "float",     "double",  "void",       "Color3f",   "Rotation",  "Vec2f",
+    "Vec3f",    "S_Bool",   "S_Color3f", "S_Float", "S_Image",    "S_Int",     "S_NodePtr", "S_Rotation",
+    "S_String", "S_Double", "S_Vec2f",   "S_Vec3f", "M_Bool",     "M_Color3f", "M_Double",  "M_Float",
+    "M_Image",  "M_Int",    "M_Int32",   "M_Node",  "M_Rotation", "M_String",  "M_Vec2f",   "M_Vec3f"};
+
+using WordTable = std::unordered_map<std::string_view, NodeWord>;
+
+const WordTable& nodeWords() {
+  static const WordTable table = [] {
+    WordTable words;
+    for (const char* name : plainNames) words[name] = {name, name, Role::plain};
+    for (const NodeWord& word : specialWords) words[word.word] = word;
+    for (const char* word : scriptTypeWords) words[word] = {word, "", Role::scriptDeclaration};
+    return words;
+  }();
+  return table;
+}
+
+// The type id of a built-in type name; the table follows the registry.
+int builtInTypeId(const char* typeName) {
+  static std::unordered_map<std::string, int> ids;
+  static int builtFor = -1;
+  if (builtFor != builtInTypeCount) {
+    ids.clear();
+    for (int i = 0; i < builtInTypeCount; ++i) ids.emplace(nodeTypeNames[unsigned(i)].text(), i);
+    builtFor = builtInTypeCount;
+  }
+  auto found = ids.find(typeName);
+  if (found == ids.end()) throw SceneReadError{String("no node type is registered as ") + typeName};
+  return found->second;
+}
+
+// ---------------------------------------------------------------------------
+// Nodes whose reading is in progress (for the nesting limit and USE)
+
+std::vector<Node*> g_nodesInProgress;
+
+class NodeInProgress {
+ public:
+  explicit NodeInProgress(Node* node) {
+    if (int(g_nodesInProgress.size()) >= maxNodeNesting)
+      throw SceneReadError{String("nodes are nested too deeply")};
+    g_nodesInProgress.push_back(node);
+  }
+  ~NodeInProgress() { g_nodesInProgress.pop_back(); }
+  NodeInProgress(const NodeInProgress&) = delete;
+  NodeInProgress& operator=(const NodeInProgress&) = delete;
+};
+
+bool isInProgress(const Node* node) {
+  for (const Node* open : g_nodesInProgress)
+    if (open == node) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Fields by name, for the defaults of older files
+
+double versionBeingRead() {
+  return g_sceneBeingRead ? double(g_sceneBeingRead->version.value) : 0.0;
+}
+
+template <class T, class K>
+FD<T, K>* typedField(Node* node, const char* name) {
+  Field* field = findFieldByName(node, name);
+  if (!field || field->typeCode() != fieldTypeCode<T, K>()) return nullptr;
+  return static_cast<FD<T, K>*>(field);
+}
+
+template <class T>
+void setIfDeclared(Node* node, const char* name, const T& value) {
+  if (auto* field = typedField<T, Single>(node, name)) field->value = value;
+}
+
+bool isType(const Node* node, const char* typeName) {
+  return node && node->typeId() == builtInTypeId(typeName);
+}
+
+void applyDefaultsBeforeBody(Node* node, Role role) {
+  double v = versionBeingRead();
+  switch (role) {
+    case Role::patch:
+      if (v < 2.1725) setIfDeclared(node, "dim", Vec2<float>{2, 2});
+      break;
+    case Role::sphereBuild:
+      if (v < 2.1605) setIfDeclared(node, "yCentred", false);
+      break;
+    case Role::stem:
+      if (v < 2.1225)
+        if (auto* staves = typedField<int, Multiple>(node, "staves")) staves->value = M_<int>{8};
+      if (v < 2.1275) setIfDeclared(node, "add", false);
+      if (v < 2.1725) setIfDeclared(node, "uWrap", true);
+      break;
+    case Role::textureMapper:
+      if (v < 2.1295) setIfDeclared(node, "autoSize3d", true);
+      break;
+    case Role::model:
+      // The model class starts with bnspe off, whatever its declaration says.
+      setIfDeclared(node, "bnspe", v == 0 || v >= 2.173);
+      break;
+    default:
+      break;
+  }
+}
+
+void fixStem(Node* stem, double v) {
+  auto* mappers = typedField<Ptr<Node>, Multiple>(stem, "textureMapper");
+  auto* slide = typedField<Vec2<float>, Single>(stem, "slide");
+  if (v < 2.1295 && mappers && slide && mappers->value.count > 0 && !(slide->value == Vec2<float>{0, 0})) {
+    Node* mapper = mappers->value[0];
+    auto* position = typedField<Vec3<float>, Single>(mapper, "position3d");
+    if (isType(mapper, "TextureMapper") && position) {
+      setIfDeclared(mapper, "autoSize3d", false);
+      position->value.x += slide->value.x;
+      position->value.y += slide->value.y;
+    }
+  }
+  auto* source = typedField<Ptr<Node>, Multiple>(stem, "source");
+  if (v < 2.1635 && source && source->value.count > 0) setIfDeclared(stem, "store", true);
+}
+
+void fixLathe(Node* lathe, double v) {
+  auto* points = typedField<Vec2<float>, Multiple>(lathe, "point");
+  if (v >= 2.1615 || !points) return;
+  const M_<Vec2<float>>& list = points->value;
+  setIfDeclared(lathe, "beginSP", list[0].x == 0);
+  setIfDeclared(lathe, "endSP", list[unsigned(list.count - 1)].x == 0);
+}
+
+void fixPatch(Node* patch) {
+  auto* scale = typedField<Vec3<float>, Single>(patch, "scale");
+  auto* rotation = typedField<Rotation, Single>(patch, "rotation");
+  auto* translation = typedField<Vec3<float>, Single>(patch, "translation");
+  auto* points = typedField<Vec3<float>, Multiple>(patch, "point");
+  auto* weights = typedField<float, Multiple>(patch, "weight");
+  if (!scale || !rotation || !translation || !points || !weights) return;
+  const Vec3<float> one{1, 1, 1};
+  const Vec3<float> zero{0, 0, 0};
+  if (scale->value == one && rotation->value == Rotation{} && translation->value == zero) return;
+  if (weights->value.count < points->value.count) throw static_cast<Field*>(weights);
+  bakePatchTransform(points->value, weights->value, scale->value, rotation->value, translation->value);
+  scale->value = one;
+  rotation->value = Rotation{};
+  translation->value = zero;
+}
+
+void applyFixUpsAfterBody(Node* node) {
+  double v = versionBeingRead();
+  if (isType(node, "Stem")) return fixStem(node, v);
+  if (isType(node, "NurbsLathe")) return fixLathe(node, v);
+  for (const char* patchType : {"NurbsPatch", "NurbsLine", "Lock", "Strand"})
+    if (isType(node, patchType)) return fixPatch(node);
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+// The node of a built-in type: its class where the program has one, else a
+// generic node with the fields its type declares.
+Node* newNodeOfType(int typeId) {
+  switch (typeId) {
+    case NurbsPatch::kTypeId:
+      return new NurbsPatch();
+    case NurbsLine::kTypeId:
+      return new NurbsLine();
+    case Strand::kTypeId:
+      return new Strand();
+    case Lock::kTypeId:
+      return new Lock();
+    default:
+      break;
+  }
+  if (typeId == Scene::typeIdOfScene) return new Scene();
+  if (typeId == ProtoBody::typeIdOfClass) return new ProtoBody();
+  if (typeId == ProtoDeclare::typeIdOfProtoDeclare) return new ProtoDeclare();
+  if (typeId == builtInTypeId("Inline")) return new Inline();
+  return new GenericNode(typeId);
+}
+
+void takeCollapseDirective(Node* node) {
+  if (!g_collapseNextNode) return;
+  node->collapsed = 1;
+  g_collapseNextNode = false;
+}
+
+ProtoDeclare* readProtoDeclaration(const String& text, int& pos) {
+  Ptr<ProtoDeclare> declaration = new ProtoDeclare();
+  declaration->protoInterface.value = new ProtoInterface();
+  declaration->protoBody.value = new ProtoBody();
+  takeCollapseDirective(declaration);
+  g_currentProtoDeclare = declaration;
   skipSceneWhitespace(text, pos);
-  if (acceptKeyword(text, pos, "NULL")) return Ptr<Node>();
-  throw const_cast<String*>(&text);
+  declaration->name = readSceneWord(text, pos);
+  if (declaration->name.length() == 0) throw SceneReadError{String("a PROTO has no name")};
+  skipSceneWhitespace(text, pos);
+  declaration->readBody(text, pos);
+  registerProtoType(declaration);  // g_protoDeclares now holds it
+  return declaration;
 }
 
-void readRouteStatement(const String&, int&) {
-  throw UnsupportedOperation{};
-}
-
-void readNodeStatements(M_<Ptr<Node>>& dest, const String& text, int& pos, bool bracketed) {
-  int n = text.length();
-  do {
+// "*PROTO": the interface of a built-in type, with its default containerField.
+Node* readBuiltInInterface(const String& text, int& pos) {
+  Ptr<ProtoInterface> interface = new ProtoInterface();
+  skipSceneWhitespace(text, pos);
+  readSceneWord(text, pos);
+  skipSceneWhitespace(text, pos);
+  if (pos >= text.length()) throwText(text);
+  if (text.text()[pos] == '[') {
+    defaultContainerFields.append(String());
+  } else {
+    defaultContainerFields.append(readSceneWord(text, pos));
     skipSceneWhitespace(text, pos);
-    if (pos >= n) throw const_cast<String*>(&text);
-    if (bracketed && text.text()[pos] == ']') {
-      ++pos;
+  }
+  readProtoInterfaceBody(*interface, text, pos);
+  if (pos >= text.length() || text.text()[pos] != '{') throw static_cast<Node*>(interface);
+  ++pos;
+  skipSceneWhitespace(text, pos);
+  if (pos >= text.length()) throwText(text);
+  ++pos;
+  // The caller takes its reference; the DEF table holds this one meanwhile.
+  defTable.append(Ptr<Node>(interface.get()));
+  return interface;
+}
+
+// The word at pos up to the first keyword delimiter.
+std::string_view wordAt(const String& text, int pos) {
+  int end = pos;
+  int n = text.length();
+  while (end < n && !isKeywordDelimiter(static_cast<unsigned char>(text.text()[end]))) ++end;
+  return std::string_view(text.text() + pos, size_t(end - pos));
+}
+
+// A PROTO type of a file: the first type of that name after the built-in ones.
+int fileProtoTypeId(const String& name) {
+  for (int i = builtInTypeCount; i < nodeTypeNames.count; ++i)
+    if (nodeTypeNames[unsigned(i)].equals(name)) return i;
+  return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void resetReaderState() {
+  defTable.resize(0);
+  g_currentProtoDeclare = nullptr;
+  g_nodesInProgress.clear();
+}
+
+Field* findFieldByName(Node* node, const char* name) {
+  if (!node) return nullptr;
+  M_<Properties>& declarations = node->properties();
+  int n = std::min(declarations.count, node->fieldCount());
+  for (int i = 0; i < n; ++i)
+    if (declarations[unsigned(i)].name == name) return node->field(i);
+  return nullptr;
+}
+
+Ptr<Node> lookupDefNode(const String& text, int& pos) {
+  skipSceneWhitespace(text, pos);
+  String name = readIdName(text, pos);
+  skipSceneWhitespace(text, pos);
+  // Unnamed nodes are not found by an empty name: the text there is no name.
+  if (name.length() == 0) throw 0;
+  for (int i = defTable.count - 1; i >= 0; --i) {
+    Node* node = defTable[unsigned(i)];
+    if (node && node->name.equals(name)) return node;
+  }
+  throw 0;
+}
+
+Node* readNode(const String& text, int& pos) {
+  skipHashCommentLines(text, pos);
+  String defName;
+  if (pos + 3 > text.length()) throwText(text);
+  if (std::memcmp(text.text() + pos, "DEF", 3) == 0) {
+    skipToTokenEnd(text, pos);
+    skipSceneWhitespace(text, pos);
+    defName = readIdName(text, pos);
+    skipSceneWhitespace(text, pos);
+  }
+  if (acceptKeyword(text, pos, "USE")) {
+    Ptr<Node> used = lookupDefNode(text, pos);
+    if (isInProgress(used))
+      throw SceneReadError{String("USE ") + used->name + " stands inside the node it names"};
+    return used;
+  }
+  if (pos >= text.length()) throwText(text);
+
+  std::string_view word = wordAt(text, pos);
+  auto found = nodeWords().find(word);
+  Node* node = nullptr;
+  Role role = Role::plain;
+  if (found == nodeWords().end()) {
+    String name = readSceneWord(text, pos);
+    int typeId = fileProtoTypeId(name);
+    if (typeId < 0) {
+      appendDebugLog(name + " unknown node!!!!");
+      throw 0;
+    }
+    node = new ProtoInstance(typeId);
+  } else {
+    const NodeWord& entry = found->second;
+    role = entry.role;
+    String typeWord = text.substring(pos, unsigned(word.size()));
+    pos += int(word.size());
+    switch (role) {
+      case Role::null:
+        return nullptr;
+      case Role::proto:
+        return readProtoDeclaration(text, pos);
+      case Role::builtInInterface:
+        return readBuiltInInterface(text, pos);
+      case Role::scriptDeclaration:
+        return readScriptDeclaration(typeWord, text, pos);
+      case Role::function:
+        node = newFunction();
+        break;
+      default:
+        node = newNodeOfType(builtInTypeId(entry.typeName));
+        break;
+    }
+  }
+
+  node->name = defName;
+  defTable.append(node);
+  takeCollapseDirective(node);
+  if (role == Role::scene) g_sceneBeingRead = static_cast<Scene*>(node);
+  if (role == Role::model) g_currentModel = node;
+  applyDefaultsBeforeBody(node, role);
+  {
+    NodeInProgress inProgress(node);
+    readNodeBody(node, text, pos);
+  }
+  applyFixUpsAfterBody(node);
+  return node;
+}
+
+void readNodeBody(Node* node, const String& text, int& pos) {
+  skipHashCommentLines(text, pos);
+  if (pos >= text.length()) throwText(text);
+  if (text.text()[pos] != '{') throw node;
+  ++pos;
+  skipSceneWhitespace(text, pos);
+  if (isType(node, "Function") || isType(node, "MemberFunction")) {
+    if (pos < text.length() && text.text()[pos] != '}') {
+      readFunctionCode(node, text, pos);
+      skipHashCommentLines(text, pos);
       return;
     }
-    if (acceptKeyword(text, pos, "ROUTE")) {
-      readRouteStatement(text, pos);
-    } else {
-      dest.append(readNode(text, pos));
+  }
+  for (;;) {
+    if (pos >= text.length()) throwText(text);
+    if (text.text()[pos] == '}') {
+      ++pos;
+      skipHashCommentLines(text, pos);
+      return;
     }
-  } while (bracketed);
+    int before = pos;
+    node->readBody(text, pos);
+    skipSceneWhitespace(text, pos);
+    // A body reader returns on its '}'; if it stopped anywhere else without
+    // moving, the text cannot be read further.
+    if (pos == before) throw node;
+  }
+}
+
+void bakePatchTransform(M_<Vec3<float>>& points, const M_<float>& weights, const Vec3<float>& scale,
+                        const Rotation& rotation, const Vec3<float>& translation) {
+  Matrix transform;
+  transform.setTransform(translation, rotation, scale);
+  for (int i = points.count - 1; i >= 0; --i) {
+    Vec3<float>& point = points[unsigned(i)];
+    float w = weights[unsigned(i)];
+    Vec3<float> design{point.x / w, point.y / w, point.z / w};
+    Vec3<float> moved;
+    Matrix::transformPoint(moved, transform, design.x, design.y, design.z);
+    point = Vec3<float>{moved.x * w, moved.y * w, moved.z * w};
+  }
+}
+
+bool isFileProtoName(const String& name) {
+  return fileProtoTypeId(name) >= 0;
 }

@@ -1,19 +1,88 @@
 #pragma once
 
-// Node statements of the scene language, as the field readers need them: one
-// node (DEF, USE, a type name, a PROTO name, or NULL), a ROUTE statement after
-// its keyword, and a run of statements into a node list.
+// The scene-language reader: node statements, node bodies, ROUTE and IS, and
+// PROTO declarations.
+//
+// The readers work on the text and a position passed by reference and leave
+// the position behind what they consumed. They fail by throwing: the text
+// (String*) when it ends inside a statement, the int 0 for a word that is no
+// node type, no DEF name or no boolean, the node, field or list at fault, or a
+// SceneReadError for the faults that carry their own message. Nothing is
+// caught here; the loaders catch and report (sceneio/load_scene.h).
 
 #include "core/array.h"
+#include "core/field.h"
+#include "core/global_lists.h"
+#include "core/node.h"
 #include "core/ptr.h"
+#include "core/scene.h"
 #include "core/string.h"
 
-class Node;
+class ProtoDeclare;
+class ProtoInterface;
+class DynamicMField;
+class Properties;
 
-// One node at pos; an empty pointer for "NULL".
-Ptr<Node> readNode(const String& text, int& pos);
-// The rest of a ROUTE statement after the keyword: "a.b TO c.d".
+struct SceneReadError {
+  String message;
+};
+
+// Every node read since the last file load or text parse; USE and ROUTE look
+// names up here, the last node of a name winning.
+extern M_<Ptr<Node>> defTable;
+// Its version steers the defaults of older files; null counts as version 0.
+extern Scene* g_sceneBeingRead;
+// The model node read last: parts and VertexBank morphers read after it
+// belong to it.
+extern Node* g_currentModel;
+// The PROTO declaration most recently started; IS binds against its interface.
+extern ProtoDeclare* g_currentProtoDeclare;
+
+// Nodes may nest this deep; deeper text fails the read instead of exhausting
+// the stack.
+constexpr int maxNodeNesting = 400;
+
+// Empties the per-read state: the DEF table, the current PROTO, the nodes in
+// progress.
+void resetReaderState();
+
+// One node statement: a node, DEF and a node, USE, PROTO, or NULL (null).
+// A new node is held by defTable; the caller takes its own reference.
+Node* readNode(const String& text, int& pos);
+// USE: the last node of defTable with the name read at pos.
+Ptr<Node> lookupDefNode(const String& text, int& pos);
+// The braced body of a node just created.
+void readNodeBody(Node* node, const String& text, int& pos);
+
+// What follows a field name: "IS" and an interface field name, or a value.
+void readFieldValueOrIs(const String& text, int& pos, Node* node, int fieldIndex);
+// The rest of a ROUTE statement after the keyword; the route is added and
+// recorded in record.
+S_Route& readRoute(const String& text, int& pos, S_Route& record);
+// The same, for readers that keep no record.
 void readRouteStatement(const String& text, int& pos);
-// Statements up to ']' when bracketed, one statement otherwise; each node read
-// is appended to dest.
-void readNodeStatements(M_<Ptr<Node>>& dest, const String& text, int& pos, bool bracketed);
+
+// Statements into target: an optional '[' then the statements (readNodeList),
+// or one statement unless bracketed, every statement up to ']' when it is.
+void readNodeList(M_<Ptr<Node>>& target, const String& text, int& pos);
+void readNodeStatements(M_<Ptr<Node>>& target, const String& text, int& pos, bool bracketed);
+
+// The declarations of a PROTO interface, from its '['.
+void readInterfaceDeclarations(DynamicMField& fields, M_<Properties>& declarations, const String& text,
+                               int& pos);
+void readProtoInterfaceBody(ProtoInterface& interface, const String& text, int& pos);
+// Makes a PROTO of a file a node type, unless its name has one already.
+void registerProtoType(ProtoDeclare* declaration);
+// Whether the name is that of a PROTO type declared by a file.
+bool isFileProtoName(const String& name);
+// The PROTO declaration whose interface field is linked by IS to field, and
+// that field's index; index -1 when there is none.
+ProtoDeclare* findIsInterfaceField(const Field* field, int& index);
+
+// Moves a patch's control points (weighted, with their weights) by the
+// transform scale, then rotation, then translation.
+void bakePatchTransform(M_<Vec3<float>>& points, const M_<float>& weights, const Vec3<float>& scale,
+                        const Rotation& rotation, const Vec3<float>& translation);
+
+// The field of the node declared with the name, or null.
+Field* findFieldByName(Node* node, const char* name);

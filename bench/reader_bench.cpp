@@ -1,0 +1,150 @@
+// Loading a large scene file (1M points, 2M triangles in IndexedFaceSets,
+// about 90 MB of text), plain and gzip-compressed, against a baseline that
+// reads the same bytes in 1 MiB chunks and converts every number with
+// strtof/strtol. The "ratio" counter is the load time over the baseline's;
+// "heapOverArrays" is the heap the loaded scene holds over its arrays' bytes.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/node_type_registry.h"
+#include "nodes/proto_nodes.h"
+#include "sceneio/load_scene.h"
+#include "sceneio/read_node.h"
+
+namespace {
+
+constexpr int kShapes = 100;
+constexpr int kPointsPerShape = 10000;
+constexpr int kTrianglesPerShape = 20000;
+
+std::string makeSceneText() {
+  std::string text = "#VRML V2.0 utf8\n";
+  char number[64];
+  for (int s = 0; s < kShapes; ++s) {
+    text += "Transform { children Shape { geometry IndexedFaceSet {\n coord Coordinate { point [\n";
+    for (int i = 0; i < kPointsPerShape; ++i) {
+      std::snprintf(number, sizeof number, "%.4f %.4f %.4f,\n", (i % 101) * 0.0173, (i % 37) * -0.291,
+                    s + i * 1e-4);
+      text += number;
+    }
+    text += "] }\n coordIndex [\n";
+    for (int t = 0; t < kTrianglesPerShape; ++t) {
+      int a = (t * 7) % kPointsPerShape;
+      std::snprintf(number, sizeof number, "%d %d %d -1,\n", a, (a + 1) % kPointsPerShape,
+                    (a + 101) % kPointsPerShape);
+      text += number;
+    }
+    text += "] } } }\n";
+  }
+  return text;
+}
+
+struct Files {
+  std::string plain;
+  std::string gzip;
+};
+
+const Files& files() {
+  static const Files made = [] {
+    Files f;
+    char folder[] = "/tmp/quiltex_reader_bench_XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    f.plain = std::string(folder) + "/big.wrl";
+    f.gzip = std::string(folder) + "/big.wrz";
+    std::string text = makeSceneText();
+    std::FILE* out = std::fopen(f.plain.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    gzFile zipped = gzopen(f.gzip.c_str(), "wb6");
+    gzwrite(zipped, text.data(), unsigned(text.size()));
+    gzclose(zipped);
+    return f;
+  }();
+  return made;
+}
+
+double secondsOf(auto&& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Every number of a chunk, as strtol (whole numbers) or strtof reads it.
+double scanNumbers(const char* p, const char* end) {
+  double sum = 0;
+  while (p < end) {
+    char c = *p;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+      char* next = nullptr;
+      const char* q = p;
+      while (q < end && ((*q >= '0' && *q <= '9') || *q == '-')) ++q;
+      if (q < end && *q == '.')
+        sum += std::strtof(p, &next);
+      else
+        sum += double(std::strtol(p, &next, 10));
+      p = next > p ? next : p + 1;
+    } else {
+      ++p;
+    }
+  }
+  return sum;
+}
+
+// The baseline: the bytes in 1 MiB chunks through zlib's reader, numbers
+// converted; a number cut by a chunk border is scanned as two, which costs
+// the baseline nothing.
+double baselineRead(const std::string& path) {
+  static char chunk[(1 << 20) + 1];
+  gzFile file = gzopen(path.c_str(), "rb");
+  double sum = 0;
+  for (int n; (n = gzread(file, chunk, 1 << 20)) > 0;) {
+    chunk[n] = 0;
+    sum += scanNumbers(chunk, chunk + n);
+  }
+  gzclose(file);
+  return sum;
+}
+
+void loadAgainstBaseline(benchmark::State& state, const std::string& path) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  double loadSeconds = 0;
+  double baselineSeconds = 0;
+  double heapRatio = 0;
+  for (auto _ : state) {
+    baselineSeconds += secondsOf([&] { benchmark::DoNotOptimize(baselineRead(path)); });
+    size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+    String error;
+    loadSeconds += secondsOf([&] {
+      if (!loadSceneFile(path.c_str(), error)) state.SkipWithError(error.text());
+    });
+    g_sceneText = "";
+    resetReaderState();
+    size_t held = mallinfo2().uordblks + mallinfo2().hblkhd - before;
+    double arrays = double(kShapes) * (kPointsPerShape * 12.0 + kTrianglesPerShape * 4 * 4.0);
+    heapRatio = double(held) / arrays;
+    currentScene.release();
+    resizeNodeTypeTable(builtInTypeCount);
+  }
+  state.counters["ratio"] = loadSeconds / baselineSeconds;
+  state.counters["heapOverArrays"] = heapRatio;
+}
+
+void BM_LoadPlainScene(benchmark::State& state) {
+  loadAgainstBaseline(state, files().plain);
+}
+BENCHMARK(BM_LoadPlainScene)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadGzipScene(benchmark::State& state) {
+  loadAgainstBaseline(state, files().gzip);
+}
+BENCHMARK(BM_LoadGzipScene)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,389 @@
+// Loading whole scene files and scene texts.
+
+#include "sceneio/load_scene.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/debug_log.h"
+#include "app/whole_file.h"
+#include "core/node_type_registry.h"
+#include "core/scene_text.h"
+#include "core/unsupported_operation.h"
+#include "nodes/inline_node.h"
+#include "nodes/proto_nodes.h"
+#include "sceneio/read_node.h"
+
+String g_sceneText;
+Ptr<Scene> currentScene;
+
+namespace {
+
+// The scene whose version a "#QLTX" header sets: the one being loaded.
+Scene* g_sceneOfFile = nullptr;
+// The files being read, outermost first, as absolute paths: Inline refuses
+// to load any of them again.
+std::vector<std::string> g_filesBeingRead;
+
+// Where the loader put its '[' over a line feed (-1 when it did not), so that
+// line numbers still count that line.
+int g_bracketOverLineFeed = -1;
+
+int lineAt(const String& text, int pos) {
+  int end = std::clamp(pos, 0, text.length());
+  int line = 1;
+  for (int i = 0; i < end; ++i)
+    if (text.text()[i] == '\n' || i == g_bracketOverLineFeed) ++line;
+  return line;
+}
+
+// The word around pos, for messages.
+String wordNear(const String& text, int pos) {
+  int n = text.length();
+  int start = std::clamp(pos, 0, n);
+  while (start > 0 && isDefNameChar(static_cast<unsigned char>(text.text()[start - 1]))) --start;
+  int end = start;
+  while (end < n && end - start < 40 && isDefNameChar(static_cast<unsigned char>(text.text()[end]))) ++end;
+  if (end == start && start < n && !isSceneSeparator(static_cast<unsigned char>(text.text()[start]))) ++end;
+  return text.substring(start, unsigned(end - start));
+}
+
+bool isReadNode(const Node* node) {
+  for (const Ptr<Node>& held : defTable)
+    if (held.get() == node) return true;
+  return false;
+}
+
+String nodeTypeText(const Node* node) {
+  if (!isReadNode(node)) return String("a node");
+  int type = const_cast<Node*>(node)->typeId();
+  if (type < 0 || type >= nodeTypeNames.count) return String("a node");
+  return String("a ") + nodeTypeNames[unsigned(type)] + " node";
+}
+
+// What the exception in flight says about the text at pos.
+String describeCurrentException(const String& text, int pos) {
+  try {
+    throw;
+  } catch (const SceneReadError& error) {
+    return error.message;
+  } catch (String*) {
+    return String("the text ends inside a statement");
+  } catch (int) {
+    return String("unknown word \"") + wordNear(text, pos) + "\"";
+  } catch (Node* node) {
+    return String("unexpected text \"") + wordNear(text, pos) + "\" in " + nodeTypeText(node);
+  } catch (const FieldTypeMismatch&) {
+    return String("a ROUTE or IS joins fields of different types");
+  } catch (M_<Properties>*) {
+    return String("unknown field or event name \"") + wordNear(text, pos) + "\"";
+  } catch (Properties*) {
+    return String("bad field declaration near \"") + wordNear(text, pos) + "\"";
+  } catch (DynamicMField*) {
+    return String("bad interface declaration near \"") + wordNear(text, pos) + "\"";
+  } catch (S_Route*) {
+    return String("a ROUTE target lacks its '.' and event name");
+  } catch (Field*) {
+    return String("a field value cannot be read");
+  } catch (const UnsupportedOperation&) {
+    return String("\"") + wordNear(text, pos) + "\" cannot be read by this program";
+  } catch (const std::bad_alloc&) {
+    return String("the file needs more memory than is available");
+  } catch (...) {
+    return String("the text cannot be read here");
+  }
+}
+
+[[noreturn]] void throwLoadError(const String& source, const String& text, int pos) {
+  String message = source;
+  message += ", line ";
+  message.appendInt(lineAt(text, pos));
+  message += ": ";
+  message += describeCurrentException(text, pos);
+  throw SceneLoadError{message};
+}
+
+// After the statements only blanks and comments may follow: anything else
+// stands behind a ']' that closes a list never opened.
+void requireEndOfStatements(const String& text, int& pos) {
+  skipSceneWhitespace(text, pos);
+  if (pos < text.length() && !isSceneSeparator(static_cast<unsigned char>(text.text()[pos])))
+    throw SceneReadError{String("a ']' closes a list that was never opened")};
+}
+
+std::string absolutePath(const String& path) {
+  char* resolved = realpath(path.text(), nullptr);
+  if (!resolved) return path.text();
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A URL of an Inline as a file path: relative URLs against the folder of the
+// including file; remote URLs are not files.
+bool urlToPath(const String& url, String& path) {
+  std::string text = url.text();
+  if (text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0 || text.empty()) return false;
+  if (text.rfind("file://", 0) == 0) text = text.substr(7);
+  if (text[0] != '/' && !g_filesBeingRead.empty()) text = folderOf(g_filesBeingRead.back()) + text;
+  path = text.c_str();
+  return true;
+}
+
+bool isBeingRead(const std::string& path) {
+  for (const std::string& open : g_filesBeingRead)
+    if (open == path) return true;
+  return false;
+}
+
+class FileBeingRead {
+ public:
+  explicit FileBeingRead(const std::string& path) { g_filesBeingRead.push_back(path); }
+  ~FileBeingRead() { g_filesBeingRead.pop_back(); }
+  FileBeingRead(const FileBeingRead&) = delete;
+  FileBeingRead& operator=(const FileBeingRead&) = delete;
+};
+
+void loadFirstInlineUrl(Inline& node) {
+  for (const String& url : node.url().value) {
+    String path;
+    if (!urlToPath(url, path)) continue;
+    std::string absolute = absolutePath(path);
+    if (isBeingRead(absolute)) {
+      appendDebugLog(path + " includes itself through Inline; not loaded");
+      continue;
+    }
+    if (int(g_filesBeingRead.size()) > maxInlineDepth) {
+      appendDebugLog(path + ": Inline files nest too deeply; not loaded");
+      return;
+    }
+    if (loadNodesFromFile(path, node.loadedChildren)) return;
+  }
+}
+
+// An Inline's file is a read of its own; the including file's DEF names,
+// PROTO declarations and text come back afterwards.
+void loadInline(Inline& node) {
+  M_<Ptr<Node>> names = defTable;
+  M_<Ptr<ProtoDeclare>> declarations = g_protoDeclares;
+  String text = g_sceneText;
+  loadFirstInlineUrl(node);
+  defTable = names;
+  g_protoDeclares = declarations;
+  g_sceneText = text;
+}
+
+M_<Ptr<Node>>* childrenOf(Node* node) {
+  if (auto* group = dynamic_cast<Progenitor*>(node)) return &group->childrenField->value;
+  Field* children = findFieldByName(node, "children");
+  if (!children || children->typeCode() != MFNode) return nullptr;
+  return &static_cast<FD<Ptr<Node>, Multiple>*>(children)->value;
+}
+
+// The reader state that a file read replaces, kept so that a failed read can
+// put it back.
+struct ReaderStateCopy {
+  M_<Ptr<ProtoInterface>> types = nodeTypeTable;
+  M_<String> names = nodeTypeNames;
+  M_<String> containerFields = defaultContainerFields;
+  M_<Ptr<ProtoDeclare>> protoDeclares = g_protoDeclares;
+  Scene* sceneBeingRead = g_sceneBeingRead;
+  Node* currentModel = g_currentModel;
+
+  void restore() const {
+    nodeTypeTable = types;
+    nodeTypeNames = names;
+    defaultContainerFields = containerFields;
+    g_protoDeclares = protoDeclares;
+    g_sceneBeingRead = sceneBeingRead;
+    g_currentModel = currentModel;
+    resetReaderState();
+  }
+};
+
+// A new scene that keeps the open scene's settings and view, with no children,
+// no window state and version 0.
+Ptr<Scene> newSceneLike(Scene* open) {
+  Ptr<Scene> scene = new Scene();
+  if (!open) return scene;
+  scene->copyFieldValuesQuiet(*open);
+  scene->children.value.resize(0);
+  scene->fieldOfView = open->fieldOfView;
+  scene->viewScale = open->viewScale;
+  scene->viewOrientation = open->viewOrientation;
+  scene->viewCenter = open->viewCenter;
+  return scene;
+}
+
+}  // namespace
+
+bool checkSceneHeader(int& pos, float* version) {
+  const String& text = g_sceneText;
+  const char* s = text.text();
+  int n = text.length();
+  bool accepted = false;
+  if (n >= 5 && std::memcmp(s, "#QLTX", 5) == 0) {
+    int p = 5;
+    skipSceneWhitespace(text, p);
+    if (p < n && s[p] == 'V') {
+      ++p;
+      skipSceneWhitespace(text, p);
+      if (version) *version = textToFloat(s + p);
+      accepted = true;
+    }
+  } else {
+    accepted = (n >= 15 && std::memcmp(s, "#VRML V2.0 utf8", 15) == 0) ||
+               (n >= 14 && std::memcmp(s, "#X3D V3.0 utf8", 14) == 0);
+  }
+  if (!accepted) return false;
+  const char* lineFeed = static_cast<const char*>(std::memchr(s, '\n', size_t(n)));
+  pos = lineFeed ? int(lineFeed - s) : n;
+  return true;
+}
+
+bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error) {
+  auto fail = [&](const char* reason) {
+    if (error) *error = path + " " + reason;
+    return false;
+  };
+  target.resize(0);
+  g_commentBackgroundColor = Color3f{1, 1, 1};
+  resetReaderState();
+  g_protoDeclares.resize(0);
+
+  String text;
+  String readError;
+  if (!readWholeFile(path, text, readError)) {
+    appendDebugLog(String("Failed to open ") + path);
+    if (error) *error = path + " " + readError;
+    return false;
+  }
+  g_sceneText = text;
+  text.release();
+  if (g_sceneText.length() == 0) {
+    appendDebugLog(path + " is empty!");
+    return fail("is empty");
+  }
+  int pos = 0;
+  float version = 0;
+  bool versioned = std::memcmp(g_sceneText.text(), "#QLTX", std::min(5, g_sceneText.length())) == 0;
+  if (!checkSceneHeader(pos, &version))
+    return fail(
+        "is no scene file: its first line is not \"#VRML V2.0 utf8\", \"#X3D V3.0 utf8\" or \"#QLTX V\"");
+  Scene* scene = g_sceneOfFile ? g_sceneOfFile : currentScene.get();
+  if (versioned && scene) {
+    scene->version.set(version);
+    g_sceneBeingRead = scene;
+  }
+
+  FileBeingRead reading(absolutePath(path));
+  try {
+    skipHashCommentLines(g_sceneText, pos);
+    pos = std::max(pos - 1, 0);
+    if (pos >= g_sceneText.length() - 1) {
+      // The header line alone.
+      g_sceneText.appendChar(' ');
+      pos = g_sceneText.length() - 1;
+    }
+    g_bracketOverLineFeed = g_sceneText.text()[pos] == '\n' ? pos : -1;
+    g_sceneText[unsigned(pos)] = '[';
+    g_sceneText.appendChar(']');
+    readNodeList(target, g_sceneText, pos);
+    requireEndOfStatements(g_sceneText, pos);
+  } catch (const SceneLoadError&) {
+    throw;
+  } catch (...) {
+    throwLoadError(path, g_sceneText, pos);
+  }
+  loadInlines(target);
+  return true;
+}
+
+bool loadSceneFile(const String& path, String& error) {
+  ReaderStateCopy saved;
+  Ptr<Scene> scene = newSceneLike(currentScene);
+  scene->wOpen.value.resize(0);
+  scene->wPos.value.resize(0);
+  scene->wSize.value.resize(0);
+  scene->version.set(0);
+  g_sceneBeingRead = nullptr;
+  g_sceneOfFile = scene;
+  bool loaded = false;
+  try {
+    loaded = loadNodesFromFile(path, scene->children.value, &error);
+  } catch (const SceneLoadError& failure) {
+    error = failure.message;
+  } catch (const std::bad_alloc&) {
+    error = path + ": the file needs more memory than is available";
+  }
+  g_sceneOfFile = nullptr;
+  if (!loaded) {
+    saved.restore();
+    return false;
+  }
+  M_<Ptr<Node>>& children = scene->children.value;
+  Scene* inner = children.count > 0 ? dynamic_cast<Scene*>(children[0].get()) : nullptr;
+  if (inner) {
+    inner->mode.value &= ~((1 << 17) | (1 << 22));
+    if (g_sceneBeingRead == scene) g_sceneBeingRead = inner;
+    currentScene = inner;
+  } else {
+    scene->update();
+    currentScene = scene;
+  }
+  return true;
+}
+
+bool loadSceneFile(const String& path) {
+  String error;
+  if (loadSceneFile(path, error)) return true;
+  appendDebugLog(error);
+  return false;
+}
+
+Ptr<Scene> parseSceneText(const String& text) {
+  g_commentBackgroundColor = Color3f{1, 1, 1};
+  resetReaderState();
+  Ptr<Scene> scene = new Scene();
+  scene->version.value = 3.007f;
+  g_sceneBeingRead = scene;
+  int pos = 0;
+  g_bracketOverLineFeed = -1;
+  try {
+    readNodeStatements(scene->children.value, text, pos, true);
+    requireEndOfStatements(text, pos);
+  } catch (...) {
+    throwLoadError(String("text"), text, pos);
+  }
+  loadInlines(scene->children.value);
+  M_<Ptr<Node>>& children = scene->children.value;
+  if (children.count > 0)
+    if (auto* inner = dynamic_cast<Scene*>(children[0].get())) return inner;
+  return scene;
+}
+
+void parseSceneTextInto(const String& text, M_<Ptr<Node>>& target) {
+  Ptr<Scene> scene = parseSceneText(text);
+  for (const Ptr<Node>& node : scene->children.value) target.append(node);
+}
+
+void loadInlines(M_<Ptr<Node>>& list) {
+  for (int i = 0; i < list.count; ++i) {
+    Node* node = list[unsigned(i)];
+    if (!node) continue;
+    if (Inline* inlined = castToInline(node)) {
+      if (inlined->loadedChildren.count == 0) loadInline(*inlined);
+    } else if (M_<Ptr<Node>>* children = childrenOf(node)) {
+      loadInlines(*children);
+    }
+  }
+}

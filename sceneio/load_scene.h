@@ -1,0 +1,54 @@
+#pragma once
+
+// Loading scene files and scene texts: the header line, the statement list,
+// Inline files, and the swap of the open scene.
+//
+// A file load reads into a new Scene and replaces the open one only when the
+// whole read succeeded; a failed read leaves the open scene, the PROTO types
+// and the PROTO list as they were and reports the file, the line and the
+// reason.
+
+#include "core/array.h"
+#include "core/ptr.h"
+#include "core/scene.h"
+#include "core/string.h"
+
+// The text of the file being read, with the brackets the loader adds.
+extern String g_sceneText;
+// The open scene.
+extern Ptr<Scene> currentScene;
+
+// Inline files may nest this deep.
+constexpr int maxInlineDepth = 8;
+
+// A read that failed: the message names the file (or "text"), the line and
+// the reason.
+struct SceneLoadError {
+  String message;
+};
+
+// Whether g_sceneText begins with an accepted first line: "#VRML V2.0 utf8",
+// "#X3D V3.0 utf8", or "#QLTX" and V and a version, whose number is stored in
+// version (left alone otherwise). pos is set to the first line feed (to the
+// end of a text without one).
+bool checkSceneHeader(int& pos, float* version = nullptr);
+
+// Reads the file into a new scene and makes it the open one. On failure
+// answers false with the message in error, and nothing has changed.
+bool loadSceneFile(const String& path, String& error);
+bool loadSceneFile(const String& path);
+
+// The top-level nodes of the file into target. False when the file cannot be
+// read, is empty or has no accepted header (the reason in error when given);
+// a fault in its text throws SceneLoadError.
+bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error = nullptr);
+
+// A scene text held in memory (no header needed) as a new Scene; a text whose
+// first node is a Scene gives that Scene. Faults throw SceneLoadError.
+Ptr<Scene> parseSceneText(const String& text);
+void parseSceneTextInto(const String& text, M_<Ptr<Node>>& target);
+
+// Loads the files of the Inline nodes in the list and below it. Relative URLs
+// resolve against the folder of the file being read; a file that includes
+// itself, directly or through others, is refused with a log line.
+void loadInlines(M_<Ptr<Node>>& list);

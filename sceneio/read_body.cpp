@@ -1,0 +1,139 @@
+// Node bodies: field values, IS links to a PROTO interface, ROUTE statements,
+// member functions; and the statement lists of files and MFNode values.
+
+#include "core/node_type_registry.h"
+#include "core/scene_text.h"
+#include "nodes/proto_nodes.h"
+#include "sceneio/read_node.h"
+#include "sceneio/text_position.h"
+
+namespace {
+
+// The index of the field an event name designates, directly or through its
+// "set_" and "_changed" forms; an unknown name throws the declaration list.
+int findEvent(Node* node, const String& eventName) {
+  M_<Properties>& declarations = node->properties();
+  int count = std::min(declarations.count, node->fieldCount());
+  int index = findEventIndex(
+      count, [&](int i) -> const String& { return declarations[unsigned(i)].name; }, eventName);
+  if (index < 0) throw &declarations;
+  return index;
+}
+
+// Tries the declared field names in order; reads the value of the first that
+// matches.
+bool readDeclaredField(Node* node, M_<Properties>& declarations, const String& text, int& pos) {
+  int count = node->fieldCount();
+  for (int i = 0; i < count; ++i) {
+    if (!acceptKeyword(text, pos, declarations[unsigned(i)].name.text())) continue;
+    readFieldValueOrIs(text, pos, node, i);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Node::readBody(const String& text, int& pos) {
+  skipSceneWhitespace(text, pos);
+  M_<Properties>& declarations = properties();
+  while (!atEnd(text, pos)) {
+    if (byteAt(text, pos) == '}') return;
+    if (acceptKeyword(text, pos, "ROUTE")) {
+      S_Route record;
+      readRoute(text, pos, record);
+    } else if (readDeclaredField(this, declarations, text, pos)) {
+    } else if (acceptKeyword(text, pos, "void")) {
+      skipScriptWhitespace(text, pos);
+      readMemberFunction(text, pos, this);
+    } else {
+      // A word that names no field of the node's type.
+      throw this;
+    }
+    skipSceneWhitespace(text, pos);
+  }
+  throwText(text);
+}
+
+void readFieldValueOrIs(const String& text, int& pos, Node* node, int fieldIndex) {
+  skipHashCommentLines(text, pos);
+  Field* field = node->field(fieldIndex);
+  if (!acceptKeyword(text, pos, "IS")) {
+    field->parseValue(text, pos);
+    return;
+  }
+  String name = readSceneWord(text, pos);
+  if (!g_currentProtoDeclare) throw SceneReadError{String("IS ") + name + " stands outside a PROTO"};
+  ProtoInterface* interface = g_currentProtoDeclare->interface();
+  if (!interface) throw static_cast<Node*>(g_currentProtoDeclare);
+  for (int i = 0; i < interface->fieldCount(); ++i) {
+    if (!interface->declarations[unsigned(i)].name.equals(name)) continue;
+    field->addRoute(node, interface, interface->field(i));
+    return;
+  }
+}
+
+S_Route& readRoute(const String& text, int& pos, S_Route& record) {
+  Ptr<Node> source = lookupDefNode(text, pos);
+  if (atEnd(text, pos)) throwText(text);
+  if (byteAt(text, pos) != '.') throw source.get();
+  ++pos;
+  skipSceneWhitespace(text, pos);
+  int sourceIndex = findEvent(source, readSceneWord(text, pos));
+  skipSceneWhitespace(text, pos);
+  if (!acceptKeyword(text, pos, "TO")) throw source.get();
+  skipSceneWhitespace(text, pos);
+
+  Ptr<Node> target = lookupDefNode(text, pos);
+  record.targetNode = target;
+  skipSceneWhitespace(text, pos);
+  if (atEnd(text, pos)) throwText(text);
+  if (byteAt(text, pos) != '.') throw &record;
+  ++pos;
+  skipSceneWhitespace(text, pos);
+  record.targetIndex = findEvent(target, readSceneWord(text, pos));
+  record.targetField = target->field(record.targetIndex);
+  source->field(sourceIndex)->addRouteRecord(record);
+  return record;
+}
+
+void readRouteStatement(const String& text, int& pos) {
+  S_Route record;
+  readRoute(text, pos, record);
+}
+
+void readNodeList(M_<Ptr<Node>>& target, const String& text, int& pos) {
+  skipSceneWhitespace(text, pos);
+  if (atEnd(text, pos)) throwText(text);
+  bool bracketed = byteAt(text, pos) == '[';
+  if (bracketed) ++pos;
+  skipSceneWhitespace(text, pos);
+  readNodeStatements(target, text, pos, bracketed);
+}
+
+void readNodeStatements(M_<Ptr<Node>>& target, const String& text, int& pos, bool bracketed) {
+  skipSceneWhitespace(text, pos);
+  while (pos < text.length() - 1) {
+    if (byteAt(text, pos) == ']') break;
+    int before = pos;
+    if (acceptKeyword(text, pos, "ROUTE")) {
+      S_Route record;
+      readRoute(text, pos, record);
+      skipHashCommentLines(text, pos);
+      if (!bracketed) return;
+    } else if (acceptKeyword(text, pos, "PROFILE")) {
+      skipSceneWhitespace(text, pos);
+      skipToTokenEnd(text, pos);
+      skipSceneWhitespace(text, pos);
+    } else if (acceptKeyword(text, pos, "META") || acceptKeyword(text, pos, "COMPONENT")) {
+      skipToNextLine(text, pos);
+    } else {
+      Node* node = readNode(text, pos);
+      if (node) target.append(node);
+      skipHashCommentLines(text, pos);
+      if (!bracketed) return;
+    }
+    if (pos == before) throwText(text);
+  }
+  if (bracketed && pos < text.length()) ++pos;
+}

@@ -1,0 +1,320 @@
+#include "sceneio/load_scene.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/debug_log.h"
+#include "core/node_type_registry.h"
+#include "nodes/inline_node.h"
+#include "nodes/proto_nodes.h"
+#include "sceneio/read_node.h"
+
+namespace {
+
+class SceneFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    resizeNodeTypeTable(builtInTypeCount);
+    currentScene = new Scene();
+    char pattern[] = "/tmp/quiltex_scene_files_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override {
+    currentScene.release();
+    resetReaderState();
+    g_protoDeclares.resize(0);
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+
+  String write(const char* name, const std::string& text, bool gzip = false) {
+    std::string path = folder + "/" + name;
+    if (gzip) {
+      gzFile file = gzopen(path.c_str(), "wb");
+      gzwrite(file, text.data(), unsigned(text.size()));
+      gzclose(file);
+    } else {
+      std::FILE* file = std::fopen(path.c_str(), "wb");
+      std::fwrite(text.data(), 1, text.size(), file);
+      std::fclose(file);
+    }
+    return String(path.c_str());
+  }
+
+  // Loads a file holding the text; fails the test when it does not load.
+  Scene* load(const std::string& text, bool gzip = false) {
+    String error;
+    EXPECT_TRUE(loadSceneFile(write(gzip ? "scene.wrz" : "scene.wrl", text, gzip), error)) << error.text();
+    return currentScene;
+  }
+
+  std::string folder;
+};
+
+Node* child(Node* group, int i) {
+  Field* children = findFieldByName(group, "children");
+  return static_cast<FD<Ptr<Node>, Multiple>*>(children)->value[unsigned(i)];
+}
+
+template <class T, class K = Single>
+FD<T, K>& fieldOf(Node* node, const char* name) {
+  Field* field = findFieldByName(node, name);
+  EXPECT_NE(field, nullptr) << name;
+  return *static_cast<FD<T, K>*>(field);
+}
+
+M_<int> stavesOf(Node* stem) {
+  return fieldOf<int, Multiple>(stem, "staves").value;
+}
+
+const char* typeNameOf(Node* node) {
+  return nodeTypeNames[unsigned(node->typeId())].text();
+}
+
+TEST_F(SceneFiles, PlainAndGzipFilesGiveTheSameTree) {
+  const std::string text =
+      "#VRML V2.0 utf8\n"
+      "# a comment\n"
+      "Transform { translation 1 2 3 children [ Shape { geometry Box { size 2 2 2 } } ] }\n"
+      "Group {}\n";
+  for (bool gzip : {false, true}) {
+    Scene* scene = load(text, gzip);
+    ASSERT_EQ(scene->children.value.count, 2);
+    Node* transform = scene->children.value[0];
+    EXPECT_STREQ(typeNameOf(transform), "Transform");
+    EXPECT_EQ(fieldOf<Vec3<float>>(transform, "translation").value, (Vec3<float>{1, 2, 3}));
+    Node* shape = child(transform, 0);
+    Node* box = fieldOf<Ptr<Node>>(shape, "geometry").value;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(fieldOf<Vec3<float>>(box, "size").value, (Vec3<float>{2, 2, 2}));
+    EXPECT_STREQ(typeNameOf(scene->children.value[1]), "Group");
+  }
+}
+
+TEST_F(SceneFiles, DefAndUseShareNodesAndTheLastDefWins) {
+  Scene* scene = load(
+      "#X3D V3.0 utf8\nPROFILE Immersive\nCOMPONENT H-Anim:1\nMETA \"a\" \"b\"\n"
+      "DEF A Transform { translation 1 0 0 }\n"
+      "DEF A Transform { translation 2 0 0 }\n"
+      "Group { children [ USE A DEF B USE A NULL ] }\n");
+  ASSERT_EQ(scene->children.value.count, 3);
+  Node* group = scene->children.value[2];
+  Node* second = scene->children.value[1];
+  EXPECT_EQ(child(group, 0), second);
+  EXPECT_EQ(child(group, 1), second);
+  EXPECT_TRUE(second->name == "A");
+}
+
+TEST_F(SceneFiles, RoutesJoinDeclaredEventsThroughTheirSetAndChangedForms) {
+  Scene* scene = load(
+      "#VRML V2.0 utf8\n"
+      "DEF T TimeSensor {}\n"
+      "DEF P PositionInterpolator { key [0 1] keyValue [0 0 0, 1 1 1] }\n"
+      "ROUTE T.fraction_changed TO P.set_fraction\n");
+  Node* timer = scene->children.value[0];
+  Node* mover = scene->children.value[1];
+  const M_<S_Route>& routes = *fieldOf<float>(timer, "fraction_changed").routes();
+  ASSERT_EQ(routes.count, 1);
+  EXPECT_EQ(routes[0].targetNode, mover);
+  EXPECT_EQ(routes[0].targetField, findFieldByName(mover, "set_fraction"));
+}
+
+TEST_F(SceneFiles, ProtoDeclaresATypeWhoseInstancesCopyTheDefaults) {
+  Scene* scene = load(
+      "#VRML V2.0 utf8\n"
+      "PROTO Box2 [\n"
+      "  field SFFloat size 1 #Properties{rangeFrom 0 rangeTo 10}\n"
+      "  exposedField SFVec3f where 0 0 0\n"
+      "  eventIn SFBool poke\n"
+      "] { Transform { translation IS where } }\n"
+      "DEF One Box2 { size 2 where 1 2 3 }\n"
+      "Box2 {}\n");
+  ASSERT_EQ(g_protoDeclares.count, 1);
+  ProtoDeclare* declaration = g_protoDeclares[0];
+  ProtoInterface* interface = declaration->interface();
+  ASSERT_EQ(interface->fieldCount(), 3);
+  EXPECT_EQ(declaration->typeIndex, builtInTypeCount);
+  const Properties& size = interface->declarations[0];
+  EXPECT_EQ(size.flags, UNREADABLE | UNWRITEABLE);
+  EXPECT_EQ(size.rangeFrom, 0);
+  EXPECT_EQ(size.rangeTo, 10);
+  EXPECT_EQ(interface->declarations[2].flags, UNREADABLE);
+
+  ASSERT_EQ(scene->children.value.count, 3);
+  EXPECT_EQ(scene->children.value[0].get(), declaration);
+  Node* one = scene->children.value[1];
+  EXPECT_EQ(one->typeId(), builtInTypeCount);
+  EXPECT_EQ(fieldOf<float>(one, "size").value, 2);
+  EXPECT_EQ(fieldOf<float>(interface, "size").value, 1);
+  EXPECT_EQ(fieldOf<float>(scene->children.value[2], "size").value, 1);
+  EXPECT_EQ(one->fieldInts()->count, 3);
+
+  Node* body = static_cast<ProtoBody*>(declaration->protoBody.value.get())->children.value[0];
+  Field* translation = findFieldByName(body, "translation");
+  int index = -2;
+  EXPECT_EQ(findIsInterfaceField(translation, index), declaration);
+  EXPECT_EQ(index, 1);
+}
+
+TEST_F(SceneFiles, OlderVersionsGetTheirDefaults) {
+  Scene* scene = load("#QLTX V 2.12\nStem {}\nStem2 {}\nStem { staves [3] }\n");
+  EXPECT_FLOAT_EQ(scene->version.value, 2.12f);
+  EXPECT_EQ(stavesOf(scene->children.value[0]), (M_<int>{8}));
+  const M_<int> declared = stavesOf(nodeTypeTable[unsigned(scene->children.value[1]->typeId())]);
+  EXPECT_EQ(stavesOf(scene->children.value[1]), declared);
+  EXPECT_EQ(stavesOf(scene->children.value[2]), (M_<int>{3}));
+  EXPECT_TRUE(fieldOf<bool>(scene->children.value[0], "uWrap").value);
+
+  Scene* current = load("#QLTX V 3.007\nStem {}\n");
+  EXPECT_EQ(stavesOf(current->children.value[0]), declared);
+}
+
+TEST_F(SceneFiles, FixtureFilesReadWithTheirDefaultsAndLinks) {
+  String error;
+  ASSERT_TRUE(loadSceneFile(QUILTEX_TEST_DATA "/sceneio/model_v212.qltx", error)) << error.text();
+  M_<Ptr<Node>>& model = currentScene->children.value;
+  ASSERT_EQ(model.count, 5);
+  EXPECT_EQ(model[0]->collapsed, 1);
+  EXPECT_TRUE(fieldOf<bool>(model[0], "store").value);  // older stems with a source store it
+  EXPECT_STREQ(typeNameOf(model[2]), "NurbsPatch");
+  EXPECT_FALSE(fieldOf<bool>(model[3], "yCentred").value);
+  EXPECT_TRUE(fieldOf<bool>(model[4], "autoSize3d").value);
+
+  ASSERT_TRUE(loadSceneFile(QUILTEX_TEST_DATA "/sceneio/proto_route.wrl", error)) << error.text();
+  M_<Ptr<Node>>& nodes = currentScene->children.value;
+  ASSERT_EQ(nodes.count, 5);
+  Node* lamp = nodes[3];
+  EXPECT_EQ(fieldOf<Vec3<float>>(lamp, "where").value, (Vec3<float>{1, 2, 3}));
+  EXPECT_EQ(findFieldByName(nodes[4], "levels")->length(), 3);
+  const M_<S_Route>& routes = *findFieldByName(nodes[2], "value_changed")->routes();
+  ASSERT_EQ(routes.count, 1);
+  EXPECT_EQ(routes[0].targetNode, lamp);
+  EXPECT_TRUE(g_protoDeclares[0]->interface()->declarations[0].tip == "where the lamp stands");
+}
+
+TEST_F(SceneFiles, PatchTransformsAreBakedIntoTheControlPoints) {
+  Scene* scene = load(
+      "#VRML V2.0 utf8\n"
+      "NurbsPatch { point [1 0 0, 2 2 2] weight [1 2] translation 1 0 0 scale 2 2 2 }\n");
+  Node* patch = scene->children.value[0];
+  using PointList = FD<Vec3<float>, Multiple>;
+  const M_<Vec3<float>>& points = static_cast<PointList*>(findFieldByName(patch, "point"))->value;
+  EXPECT_EQ(points[0], (Vec3<float>{3, 0, 0}));
+  EXPECT_EQ(points[1], (Vec3<float>{6, 4, 4}));  // design point (1 1 1) scaled, moved, weighted by 2
+  EXPECT_EQ(fieldOf<Vec3<float>>(patch, "translation").value, (Vec3<float>{0, 0, 0}));
+  EXPECT_EQ(fieldOf<Vec3<float>>(patch, "scale").value, (Vec3<float>{1, 1, 1}));
+  EXPECT_EQ(fieldOf<Vec2<float>>(patch, "dim").value, (Vec2<float>{2, 2}));
+}
+
+TEST_F(SceneFiles, InlinesLoadRelativeFilesAndRefuseThemselves) {
+  write("part.wrl", "#VRML V2.0 utf8\nDEF Inner Group {}\n");
+  write("self.wrl", "#VRML V2.0 utf8\nInline { url \"self.wrl\" }\n");
+  Scene* scene = load(
+      "#VRML V2.0 utf8\n"
+      "DEF Outer Transform { children Inline { url [\"missing.wrl\" \"part.wrl\"] } }\n"
+      "Inline { url \"self.wrl\" }\n"
+      "ROUTE Outer.translation TO Outer.set_translation\n");
+  auto* first = castToInline(child(scene->children.value[0], 0));
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->loadedChildren.count, 1);
+  EXPECT_TRUE(first->loadedChildren[0]->name == "Inner");
+  auto* self = castToInline(scene->children.value[1]);
+  ASSERT_EQ(self->loadedChildren.count, 1);  // self.wrl once, refusing itself inside
+  EXPECT_EQ(castToInline(self->loadedChildren[0])->loadedChildren.count, 0);
+}
+
+TEST_F(SceneFiles, HeadersAcceptedAndRefused) {
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"#VRML V2.0 utf8", true},
+      {"#VRML V2.0 utf8 trailing words\n", true},
+      {"#VRML V2.0 utf8\n# only comments", true},
+      {"#X3D V3.0 utf8\n", true},
+      {"#QLTX  V 2.5\n", true},
+      {"#QLTX 2.5\n", false},
+      {"#VRML V1.0 ascii\n", false},
+      {"Group {}\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    String error;
+    EXPECT_EQ(loadSceneFile(write("h.wrl", c.text), error), c.accepted) << c.text;
+    if (c.accepted) {
+      EXPECT_EQ(currentScene->children.value.count, 0) << c.text;
+    }
+  }
+}
+
+TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
+  struct Case {
+    const char* body;
+    const char* messagePart;
+  };
+  const Case cases[] = {
+      {"Group {\n children [ Box {} \n", "line 4: the text ends inside a statement"},
+      {"Group { }\n}\n", "line 3: unknown word \"}\""},
+      {"Group { } ]\nGroup {}\n", "never opened"},
+      {"\nFrobnicate {}\n", "line 3: unknown word \"Frobnicate\""},
+      {"Transform { translation 1 2 3 scaleX 2 }\n", "line 2"},
+      {"USE Nobody\n", "unknown word"},
+      {"DEF A Group { children [ USE A ] }\n", "inside the node it names"},
+      {"Transform [ ]\n", "line 2"},
+      {"DEF T TimeSensor {}\nDEF P Transform {}\nROUTE T.fraction_changed TO P.set_translation\n",
+       "different types"},
+      {"DEF T TimeSensor {}\nROUTE T.nothing TO T.enabled\n", "line 3"},
+      {"PROTO P [ field SFImage i 0 0 0 ] { }\n", "line 2"},
+      {"PROTO P [ eventIn SFFloat f 1 ] { }\n", "line 2"},
+      {"Group { children [ Transform { translation IS t } ] }\n", "outside a PROTO"},
+      {"Shape { appearance Appearance { material Material { diffuseColor \"red\" } } }\n", "line 2"},
+  };
+  Scene* before = load("#VRML V2.0 utf8\nDEF Keep Group {}\n");
+  int types = nodeTypeTable.count;
+  for (const Case& c : cases) {
+    String error;
+    std::string text = std::string("#VRML V2.0 utf8\n") + c.body;
+    EXPECT_FALSE(loadSceneFile(write("bad.wrl", text), error)) << c.body;
+    EXPECT_NE(std::string(error.text()).find(c.messagePart), std::string::npos)
+        << c.body << " -> " << error.text();
+    EXPECT_EQ(currentScene.get(), before) << c.body;
+    EXPECT_EQ(nodeTypeTable.count, types) << c.body;
+  }
+  ASSERT_EQ(before->children.value.count, 1);
+  EXPECT_TRUE(before->children.value[0]->name == "Keep");
+}
+
+TEST_F(SceneFiles, DeepNestingFailsInsteadOfOverflowing) {
+  std::string text = "#VRML V2.0 utf8\n";
+  for (int i = 0; i < 5000; ++i) text += "Group { children [ ";
+  String error;
+  EXPECT_FALSE(loadSceneFile(write("deep.wrl", text), error));
+  EXPECT_NE(std::string(error.text()).find("nested too deeply"), std::string::npos) << error.text();
+}
+
+TEST_F(SceneFiles, ParsedTextNeedsNoHeader) {
+  Ptr<Scene> scene = parseSceneText("# pasted\nDEF X Group {} Transform {}");
+  ASSERT_EQ(scene->children.value.count, 2);
+  EXPECT_FLOAT_EQ(scene->version.value, 3.007f);
+  M_<Ptr<Node>> nodes;
+  parseSceneTextInto("Scene { children [ Group {} ] }", nodes);
+  ASSERT_EQ(nodes.count, 1);
+  EXPECT_STREQ(typeNameOf(nodes[0]), "Group");
+  EXPECT_THROW(parseSceneText("Group {"), SceneLoadError);
+}
+
+TEST_F(SceneFiles, AFirstSceneNodeBecomesTheOpenScene) {
+  Scene* scene = load("#VRML V2.0 utf8\nScene { version 2.5 mode 0x420000 children [ Group {} ] }\n");
+  EXPECT_FLOAT_EQ(scene->version.value, 2.5f);
+  EXPECT_EQ(scene->mode.value, 0);
+  EXPECT_EQ(scene->children.value.count, 1);
+}
+
+}  // namespace
