@@ -175,9 +175,10 @@ TEST(FieldValue, NodeListsAppendAndTakeCollapseDirectives) {
   pos = 0;
   list.parseValue(text, pos);
   EXPECT_EQ(list.value.count, 2);
+  // A route names nodes read before it; none carries these names.
   String route("[ ROUTE a.b TO c.d ]");
   pos = 0;
-  EXPECT_EQ(catching(list, [&] { list.parseValue(route, pos); }), Thrown::unsupported);
+  EXPECT_EQ(catching(list, [&] { list.parseValue(route, pos); }), Thrown::zero);
   g_collapseNextNode = false;
   String collapsed("[\n#collapse\n NULL ]");
   pos = 0;
@@ -242,7 +243,8 @@ TEST(FieldValue, ListOperations) {
   EXPECT_EQ(rotations.skipValue(attribute, 0), 1);
   EXPECT_EQ(floats.skipValue(String("\"[1 2 3]\""), 0), 3);
   FD<Ptr<Node>, Multiple> nodes;
-  EXPECT_EQ(nodes.skipValue(String("\"[NULL NULL]\""), 0), 2);
+  // A NULL statement among node statements adds no node.
+  EXPECT_EQ(nodes.skipValue(String("\"[NULL NULL]\""), 0), 0);
 
   CountingList<float> appended(M_<float>{1});
   appended.parseAppend(String("[4 5]"));
