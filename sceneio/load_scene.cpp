@@ -19,7 +19,6 @@
 #include "sceneio/read_node.h"
 
 String g_sceneText;
-Ptr<Scene> currentScene;
 
 namespace {
 

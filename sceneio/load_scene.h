@@ -8,6 +8,7 @@
 // and the PROTO list as they were and reports the file, the line and the
 // reason.
 
+#include "app/program_state.h"
 #include "core/array.h"
 #include "core/ptr.h"
 #include "core/scene.h"
@@ -15,8 +16,6 @@
 
 // The text of the file being read, with the brackets the loader adds.
 extern String g_sceneText;
-// The open scene.
-extern Ptr<Scene> currentScene;
 
 // Inline files may nest this deep.
 constexpr int maxInlineDepth = 8;

@@ -1,10 +1,5 @@
 #pragma once
 
-// Parses a whole scene text into a new Scene whose children are the text's
-// top-level nodes.
+// Parsing a whole scene text into a new Scene: see sceneio/load_scene.h.
 
-#include "core/ptr.h"
-#include "core/scene.h"
-#include "core/string.h"
-
-Ptr<Scene> parseSceneText(const String& text);
+#include "sceneio/load_scene.h"

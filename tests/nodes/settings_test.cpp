@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/output_compression.h"
+#include "core/node_type_registry.h"
 #include "nodes/paint_tools.h"
 #include "render/frame_pacing.h"
 
@@ -56,6 +57,7 @@ TEST(SettingsTest, ValuesAtConstruction) {
 }
 
 TEST(SettingsTest, LoadingPresetsReplacesTheListAndMakesThePaletteCurrent) {
+  if (builtInTypeCount == 0) registerNodeTypes();
   Settings settings;
   Ptr<Palette> palette(new Palette);
   settings.palette.value = palette.get();
