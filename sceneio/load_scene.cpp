@@ -14,7 +14,7 @@
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "core/unsupported_operation.h"
-#include "nodes/inline_node.h"
+#include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_node.h"
 
@@ -153,7 +153,7 @@ class FileBeingRead {
 };
 
 void loadFirstInlineUrl(Inline& node) {
-  for (const String& url : node.url().value) {
+  for (const String& url : node.url.value) {
     String path;
     if (!urlToPath(url, path)) continue;
     std::string absolute = absolutePath(path);
@@ -165,7 +165,7 @@ void loadFirstInlineUrl(Inline& node) {
       appendDebugLog(path + ": Inline files nest too deeply; not loaded");
       return;
     }
-    if (loadNodesFromFile(path, node.loadedChildren)) return;
+    if (loadNodesFromFile(path, node.inlineNodes)) return;
   }
 }
 
@@ -379,8 +379,8 @@ void loadInlines(M_<Ptr<Node>>& list) {
   for (int i = 0; i < list.count; ++i) {
     Node* node = list[unsigned(i)];
     if (!node) continue;
-    if (Inline* inlined = castToInline(node)) {
-      if (inlined->loadedChildren.count == 0) loadInline(*inlined);
+    if (auto* inlined = dynamic_cast<Inline*>(node)) {
+      if (inlined->inlineNodes.count == 0) loadInline(*inlined);
     } else if (M_<Ptr<Node>>* children = childrenOf(node)) {
       loadInlines(*children);
     }

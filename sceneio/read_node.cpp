@@ -13,7 +13,7 @@
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "nodes/generic_node.h"
-#include "nodes/inline_node.h"
+#include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/text_position.h"

@@ -10,7 +10,7 @@
 
 #include "app/debug_log.h"
 #include "core/node_type_registry.h"
-#include "nodes/inline_node.h"
+#include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_node.h"
 
@@ -220,13 +220,13 @@ TEST_F(SceneFiles, InlinesLoadRelativeFilesAndRefuseThemselves) {
       "DEF Outer Transform { children Inline { url [\"missing.wrl\" \"part.wrl\"] } }\n"
       "Inline { url \"self.wrl\" }\n"
       "ROUTE Outer.translation TO Outer.set_translation\n");
-  auto* first = castToInline(child(scene->children.value[0], 0));
+  auto* first = dynamic_cast<Inline*>(child(scene->children.value[0], 0));
   ASSERT_NE(first, nullptr);
-  ASSERT_EQ(first->loadedChildren.count, 1);
-  EXPECT_TRUE(first->loadedChildren[0]->name == "Inner");
-  auto* self = castToInline(scene->children.value[1]);
-  ASSERT_EQ(self->loadedChildren.count, 1);  // self.wrl once, refusing itself inside
-  EXPECT_EQ(castToInline(self->loadedChildren[0])->loadedChildren.count, 0);
+  ASSERT_EQ(first->inlineNodes.count, 1);
+  EXPECT_TRUE(first->inlineNodes[0]->name == "Inner");
+  auto* self = dynamic_cast<Inline*>(scene->children.value[1].get());
+  ASSERT_EQ(self->inlineNodes.count, 1);  // self.wrl once, refusing itself inside
+  EXPECT_EQ(dynamic_cast<Inline*>(self->inlineNodes[0].get())->inlineNodes.count, 0);
 }
 
 TEST_F(SceneFiles, HeadersAcceptedAndRefused) {
