@@ -10,26 +10,14 @@
 #include "media/movie_recording.h"
 #include "nodes/linking.h"
 #include "tests/nodes/declared_defaults.h"
+#include "tests/nodes/node_class_cases.h"
 
 namespace {
 
-constexpr int nodeDefaults = 0;
-constexpr int throwsItself = -1;
 // Throws itself from fieldInt and setFieldInt, yet hands out a one-entry list.
 constexpr int throwsButHandsOutOne = -2;
 
-struct GroupingCase {
-  const char* name;
-  std::function<Node*()> make;
-  int elementGroups;
-};
-
-template <class T>
-std::function<Node*()> maker() {
-  return [] { return new T; };
-}
-
-const GroupingCase classes[] = {
+const NodeClassCase classes[] = {
     {"Transform", maker<Transform>(), throwsItself},
     {"Group", maker<Group>(), throwsItself},
     {"GestureGroup", maker<GestureGroup>(), throwsItself},
@@ -44,7 +32,7 @@ const GroupingCase classes[] = {
 };
 
 TEST(GroupingNodes, FieldTablesFollowTheTypeDeclarations) {
-  for (const GroupingCase& c : classes) {
+  for (const NodeClassCase& c : classes) {
     Ptr<Node> node = c.make();
     const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[node->typeId()];
     ASSERT_STREQ(declaration.typeName, c.name);
@@ -70,7 +58,7 @@ TEST(GroupingNodes, ConstructedValuesThatAreNotZero) {
 }
 
 TEST(GroupingNodes, ElementIndexListsOfEachClass) {
-  for (const GroupingCase& c : classes) {
+  for (const NodeClassCase& c : classes) {
     Ptr<Node> node = c.make();
     int group = 0, value = 3;
     if (c.elementGroups < 0) {

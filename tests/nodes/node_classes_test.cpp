@@ -11,23 +11,9 @@
 #include "nodes/mesh.h"
 #include "nodes/primitives.h"
 #include "nodes/shape.h"
+#include "tests/nodes/node_class_cases.h"
 
 namespace {
-
-// How a class answers for its group element index list.
-constexpr int nodeDefaults = 0;
-constexpr int throwsItself = -1;
-
-struct NodeClassCase {
-  const char* name;
-  std::function<Node*()> make;
-  int elementGroups;
-};
-
-template <class T>
-std::function<Node*()> maker() {
-  return [] { return new T; };
-}
 
 const NodeClassCase classes[] = {
     {"Mesh", maker<Mesh>(), 6},
