@@ -74,7 +74,7 @@ Group::Group() : NodeClass(&children) {
 
 void Group::attachHumanoid(Node* humanoid) {
   M_<Ptr<Node>>& list = children.value;
-  for (int i = 0; i < list.count; ++i)
+  for (int i = list.count - 1; i >= 0; --i)
     if (auto* group = dynamic_cast<AGroup*>(list.data[i].get())) group->attachHumanoid(humanoid);
 }
 

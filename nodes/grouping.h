@@ -52,7 +52,7 @@ class Group : public NodeClass<Group, PovRayGroup, 32, 5, refusesElementIndex> {
  public:
   Group();
 
-  // Hands the humanoid on to the children that are groups.
+  // Hands the humanoid on to the children that are groups, from the last to the first.
   void attachHumanoid(Node* humanoid) override;
 
   FD<Ptr<Node>, Multiple> children;

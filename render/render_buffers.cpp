@@ -7,6 +7,12 @@ void freeRenderBuffers(RenderBuffers*& slot) {
   slot = nullptr;
 }
 
+int skinVertexStride(int formatCode) {
+  if (formatCode == skinFormatWithColor) return 36;
+  if (formatCode == skinFormatWithTexture) return 40;
+  return 0;
+}
+
 void clearRenderArrays(Mesh& mesh) {
   mesh.coord.value.resize(0);
   mesh.normal.value.resize(0);

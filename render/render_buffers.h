@@ -18,6 +18,15 @@ struct RenderBuffers {
   std::unique_ptr<IndexBuffer> indexBuffer;
 };
 
+// The two vertex formats of a humanoid's skin: position, a blend weight and the
+// blend indices, a normal, then a colour (36 bytes a vertex) or a texture
+// coordinate (40 bytes a vertex). The position comes first in both.
+constexpr int skinFormatWithColor = 0x1058;
+constexpr int skinFormatWithTexture = 0x1118;
+
+// The bytes of one vertex of a skin format; 0 for any other format.
+int skinVertexStride(int formatCode);
+
 // Releases the slot's buffers and record and leaves the slot empty.
 void freeRenderBuffers(RenderBuffers*& slot);
 

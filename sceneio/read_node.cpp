@@ -12,7 +12,9 @@
 #include "app/debug_log.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
+#include "nodes/deformers.h"
 #include "nodes/generic_node.h"
+#include "nodes/hanim.h"
 #include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
 #include "nurbs/nurbs_patch.h"
@@ -276,9 +278,34 @@ void applyFixUpsAfterBody(Node* node) {
 // ---------------------------------------------------------------------------
 // Creation
 
+template <class T>
+Node* newOfClass() {
+  return new T;
+}
+
+struct NodeClassEntry {
+  int typeId;
+  Node* (*make)();
+};
+
+template <class T>
+constexpr NodeClassEntry classEntry() {
+  return {T::classTypeId, newOfClass<T>};
+}
+
+// The built-in types whose nodes are made by their own class.
+constexpr NodeClassEntry nodeClasses[] = {
+    classEntry<SurfaceGenerator>(), classEntry<CCLathe>(),        classEntry<CCBend>(),
+    classEntry<CCScale>(),          classEntry<CCRingScale>(),    classEntry<HAnimHumanoid>(),
+    classEntry<HAnimJoint>(),       classEntry<HAnimDisplacer>(), classEntry<HAnimSegment>(),
+    classEntry<HAnimSite>(),
+};
+
 // The node of a built-in type: its class where the program has one, else a
 // generic node with the fields its type declares.
 Node* newNodeOfType(int typeId) {
+  for (const NodeClassEntry& entry : nodeClasses)
+    if (entry.typeId == typeId) return entry.make();
   switch (typeId) {
     case NurbsPatch::kTypeId:
       return new NurbsPatch();
