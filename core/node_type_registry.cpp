@@ -14,7 +14,7 @@ void DynamicMField::addField(Field* field) {
 }
 
 Field* DynamicMField::fieldAt(int i) const {
-  if (unsigned(i) >= unsigned(fields_.size())) throw this;
+  if (unsigned(i) >= unsigned(fields_.size())) throw const_cast<DynamicMField*>(this);
   return fields_[i].get();
 }
 

@@ -1,19 +1,73 @@
 #include "nodes/proto_declare.h"
 
+#include "core/node_type_registry.h"
 #include "nodes/proto_nodes.h"
+#include "view/pick_data.h"
 
 ProtoDeclare::ProtoDeclare() {
   setFields(&protoInterface, &protoBody);
 }
 
-Field* ProtoDeclare::field(int i) {
-  return fieldAt(i);
-}
-
-int ProtoDeclare::fieldCount() const {
-  return size;
-}
-
 ProtoInterface* ProtoDeclare::interface() const {
-  return castToProtoInterface(protoInterface.value);
+  return castToProtoInterface(protoInterface).get();
+}
+
+ProtoBody* ProtoDeclare::body() const {
+  Node* node = protoBody.value.get();
+  if (!node || node->typeId() != ProtoBody::classTypeId) return nullptr;
+  return static_cast<ProtoBody*>(node);
+}
+
+template <class Visit>
+void ProtoDeclare::forEachBodyNode(Visit visit) {
+  ProtoBody* nodes = body();
+  if (!nodes) return;
+  M_<Ptr<Node>>& list = nodes->children.value;
+  for (int i = 0; i < list.count; ++i) {
+    // Held for the call: a node may take itself out of the list.
+    Ptr<Node> node = list.data[i];
+    if (node) visit(node.get());
+  }
+}
+
+void ProtoDeclare::render(Matrix world, Vec3<float> scale) {
+  forEachBodyNode([&](Node* node) { node->render(world, scale); });
+}
+
+void ProtoDeclare::rebuildModels() {
+  forEachBodyNode([](Node* node) { node->rebuildModels(); });
+}
+
+void ProtoDeclare::pickTraverse(const PickData& pick) {
+  if (g_pickSuppressed) return;
+  forEachBodyNode([&](Node* node) { node->pickTraverse(pick); });
+}
+
+void ProtoDeclare::resetTransforms() {
+  forEachBodyNode([](Node* node) { node->resetTransforms(); });
+}
+
+void ProtoDeclare::countNodes(M_<Ptr<Node>>&, int& parentIndex, Node* context) {
+  // The body list itself is the walk's parent list, so its nodes may remove
+  // themselves from the body or put others in their place.
+  if (ProtoBody* nodes = body()) {
+    Ptr<ProtoBody> held = nodes;
+    M_<Ptr<Node>>& list = nodes->children.value;
+    int index = 0;
+    while (index < list.count) {
+      Ptr<Node> node = list.data[index];
+      if (!node) {
+        ++index;
+        continue;
+      }
+      node->countNodes(list, index, context);
+    }
+  }
+  ++parentIndex;
+}
+
+Ptr<ProtoInterface> castToProtoInterface(const FD<Ptr<Node>, Single>& field) {
+  Node* node = field.value.get();
+  if (!node || node->typeId() != ProtoInterface::typeIdOfClass) return nullptr;
+  return static_cast<ProtoInterface*>(node);
 }

@@ -1,31 +1,54 @@
 #pragma once
 
-// ProtoDeclare: a PROTO declaration of the open scene: its interface and its
-// body. Its DEF name is the PROTO's type name.
+// ProtoDeclare: a PROTO declaration of the open scene, standing in the scene
+// where the declaration stood. It holds the new type's interface and its body;
+// its DEF name is the PROTO's type name. The body's nodes are drawn and
+// traversed here, as a group's children are.
 
 #include "core/field.h"
 #include "core/node.h"
+#include "nodes/node_class.h"
+#include "sceneio/pov_ray.h"
 
 class ProtoInterface;
+class ProtoBody;
 
-class ProtoDeclare : public Node, public MField<2> {
+class ProtoDeclare : public NodeClass<ProtoDeclare, Node, 23, 2, refusesElementIndex>, public PovRay {
  public:
-  static constexpr int typeIdOfProtoDeclare = 23;
+  static constexpr int typeIdOfProtoDeclare = classTypeId;
+
+  // Two field classes of their own, with the plain node-field behaviour, so
+  // that code can tell the two fields apart by class.
+  class SFProtoInterface : public FD<Ptr<Node>, Single> {};
+  class SFProtoBody : public FD<Ptr<Node>, Single> {};
 
   ProtoDeclare();
 
-  Field* field(int i) override;
-  int fieldCount() const override;
-  int typeId() const override { return typeIdOfProtoDeclare; }
+  void render(Matrix world, Vec3<float> scale) override;
+  void rebuildModels() override;
+  void pickTraverse(const PickData& pick) override;
+  void resetTransforms() override;
+  // Visits the body's nodes, then counts the declaration itself.
+  void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
+
   // The bracketed interface, then the body in braces.
   void readBody(const String& text, int& pos) override;
 
   // The interface node, or null when the field holds none.
   ProtoInterface* interface() const;
+  // The body node, or null when the field holds none.
+  ProtoBody* body() const;
 
-  FD<Ptr<Node>, Single> protoInterface;
-  FD<Ptr<Node>, Single> protoBody;
+  SFProtoInterface protoInterface;
+  SFProtoBody protoBody;
   // The node type id given to the PROTO; 0 until it is registered, and for a
   // repeated declaration of a name that already has a type.
   int typeIndex = 0;
+
+ private:
+  template <class Visit>
+  void forEachBodyNode(Visit visit);
 };
+
+// The value of a node field as an interface, or null when it holds none.
+Ptr<ProtoInterface> castToProtoInterface(const FD<Ptr<Node>, Single>& field);

@@ -1,18 +1,15 @@
 #include "nodes/proto_nodes.h"
 
-ProtoInstance::ProtoInstance(int typeId) : GenericNode(typeId) {
-  groupElementIndices.resize(fieldCount());
-}
+#include <algorithm>
 
-int ProtoInstance::fieldInt(int& group) {
-  return groupElementIndices[unsigned(group)];
-}
+#include "nodes/generic_node.h"
 
-void ProtoInstance::setFieldInt(int& group, int& value) {
-  groupElementIndices[unsigned(group)] = value;
-}
-
-ProtoInterface* castToProtoInterface(Node* node) {
-  if (!node || node->typeId() != ProtoInterface::typeIdOfClass) return nullptr;
-  return static_cast<ProtoInterface*>(node);
+ProtoInstance::ProtoInstance(int typeId)
+    : DynamicFieldNode(0), typeIndex(typeId), interface(nodeTypeTable[unsigned(typeId)]) {
+  for (int i = 0; i < interface->fieldCount(); ++i) {
+    Field* declared = interface->field(i);
+    if (declared->typeCode() == SFImage || declared->typeCode() == MFImage) throw declared;
+    addField(cloneField(*declared));
+  }
+  elementIndices.resize(std::max(minElementGroups, count()));
 }

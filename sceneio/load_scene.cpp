@@ -17,6 +17,7 @@
 #include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_node.h"
+#include "script/function.h"
 
 String g_sceneText;
 
@@ -195,6 +196,7 @@ struct ReaderStateCopy {
   M_<String> names = nodeTypeNames;
   M_<String> containerFields = defaultContainerFields;
   M_<Ptr<ProtoDeclare>> protoDeclares = g_protoDeclares;
+  M_<Ptr<Function>> functions = scriptFunctions;
   Scene* sceneBeingRead = g_sceneBeingRead;
   Node* currentModel = g_currentModel;
 
@@ -203,6 +205,7 @@ struct ReaderStateCopy {
     nodeTypeNames = names;
     defaultContainerFields = containerFields;
     g_protoDeclares = protoDeclares;
+    scriptFunctions = functions;
     g_sceneBeingRead = sceneBeingRead;
     g_currentModel = currentModel;
     resetReaderState();
@@ -309,6 +312,7 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error)
 
 bool loadSceneFile(const String& path, String& error) {
   ReaderStateCopy saved;
+  resizeScriptFunctionList(0);
   Ptr<Scene> scene = newSceneLike(currentScene);
   scene->wOpen.value.resize(0);
   scene->wPos.value.resize(0);

@@ -62,15 +62,7 @@ void readFieldValueOrIs(const String& text, int& pos, Node* node, int fieldIndex
     field->parseValue(text, pos);
     return;
   }
-  String name = readSceneWord(text, pos);
-  if (!g_currentProtoDeclare) throw SceneReadError{String("IS ") + name + " stands outside a PROTO"};
-  ProtoInterface* interface = g_currentProtoDeclare->interface();
-  if (!interface) throw static_cast<Node*>(g_currentProtoDeclare);
-  for (int i = 0; i < interface->fieldCount(); ++i) {
-    if (!interface->declarations[unsigned(i)].name.equals(name)) continue;
-    field->addRoute(node, interface, interface->field(i));
-    return;
-  }
+  linkToInterfaceField(node, field, readSceneWord(text, pos));
 }
 
 S_Route& readRoute(const String& text, int& pos, S_Route& record) {

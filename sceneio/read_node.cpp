@@ -17,6 +17,7 @@
 #include "nodes/hanim.h"
 #include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
+#include "nodes/script_node.h"
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/text_position.h"
 #include "script/script_declarations.h"
@@ -321,6 +322,7 @@ Node* newNodeOfType(int typeId) {
   if (typeId == Scene::typeIdOfScene) return new Scene();
   if (typeId == ProtoBody::typeIdOfClass) return new ProtoBody();
   if (typeId == ProtoDeclare::typeIdOfProtoDeclare) return new ProtoDeclare();
+  if (typeId == Script::classTypeId) return new Script();
   if (typeId == builtInTypeId("Inline")) return new Inline();
   return new GenericNode(typeId);
 }

@@ -22,6 +22,7 @@ class ProtoDeclare;
 class ProtoInterface;
 class DynamicMField;
 class Properties;
+class Script;
 
 struct SceneReadError {
   String message;
@@ -71,6 +72,19 @@ void readNodeStatements(M_<Ptr<Node>>& target, const String& text, int& pos, boo
 void readInterfaceDeclarations(DynamicMField& fields, M_<Properties>& declarations, const String& text,
                                int& pos);
 void readProtoInterfaceBody(ProtoInterface& interface, const String& text, int& pos);
+// The items of a Script body up to its '}', which is left at pos: directOutput,
+// mustEvaluate and url with their values, and field declarations, where "IS"
+// and an interface field name may stand for a value. Any other word throws the
+// field table.
+void readScriptDeclarations(DynamicMField& fields, Script& script, M_<Properties>& declarations,
+                            const String& text, int& pos);
+// "IS" has been read: the interface field name that follows, linked to the
+// Script's field; then the separators.
+void bindScriptFieldIs(Node* script, Field* field, const String& text, int& pos);
+// Links the node's field by IS to the field of that name of the interface of
+// the PROTO being read (the first of that name); a name that no interface
+// field bears links nothing. Outside a PROTO it fails the read.
+void linkToInterfaceField(Node* node, Field* field, const String& interfaceFieldName);
 // Makes a PROTO of a file a node type, unless its name has one already.
 void registerProtoType(ProtoDeclare* declaration);
 // Whether the name is that of a PROTO type declared by a file.

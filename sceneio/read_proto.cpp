@@ -1,12 +1,14 @@
 // PROTO declarations: the interface with its typed, defaulted and hinted
 // fields, the body, the registration of the PROTO as a node type, and the
-// look-up of IS links for the writers.
+// look-up of IS links for the writers. The body of a Script node declares its
+// fields with the same grammar.
 
 #include <memory>
 
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "nodes/proto_nodes.h"
+#include "nodes/script_node.h"
 #include "sceneio/read_node.h"
 #include "sceneio/text_position.h"
 
@@ -84,6 +86,59 @@ bool takesPartInGroups(int typeCode, bool isMultiple, int flags) {
   return isMultiple && typeCode != MFNode && (access == 0 || access == eventFlagsMask);
 }
 
+// After a Script field's name: "IS" and the name of the current PROTO's
+// interface field, which then routes to the new field.
+bool readScriptFieldIs(Node* script, Field* field, const String& text, int& pos) {
+  int afterName = pos;
+  skipSceneWhitespace(text, pos);
+  if (!acceptKeyword(text, pos, "IS")) {
+    pos = afterName;
+    return false;
+  }
+  bindScriptFieldIs(script, field, text, pos);
+  return true;
+}
+
+// One declaration: the access word, the type and the name, the value when one
+// follows, the rest of the line, the element group. The field and its record
+// are appended to the table and the list. script is the Script that declares
+// the field, which may take "IS" in place of a value; null in an interface.
+void readDeclaration(DynamicMField& fields, M_<Properties>& declarations, ElementGroupNumbering& groups,
+                     Node* script, const String& text, int& pos) {
+  Properties record;
+  const AccessWord* access = readAccessWord(text, pos);
+  if (!access) throw &fields;
+  record.flags = access->flags;
+  bool isMultiple = false;
+  std::unique_ptr<Field> field = createDeclaredField(text, pos, record, isMultiple);
+  Field* added = field.get();
+  fields.addField(field.release());
+  bool linked = script && readScriptFieldIs(script, added, text, pos);
+  if (!linked && access->valueFollows) added->parseValue(text, pos);
+  bool beginGroup = false;
+  bool endGroup = false;
+  readDeclarationLineEnd(text, pos, record, *added, beginGroup, endGroup);
+  record.group =
+      groups.next(takesPartInGroups(added->typeCode(), isMultiple, record.flags), beginGroup, endGroup);
+  declarations.append(record);
+  skipSceneWhitespace(text, pos);
+}
+
+// The Script's own fields that its body may set.
+bool readScriptOwnField(Script& script, const String& text, int& pos) {
+  Field* own = nullptr;
+  if (acceptKeyword(text, pos, "directOutput"))
+    own = &script.directOutput;
+  else if (acceptKeyword(text, pos, "mustEvaluate"))
+    own = &script.mustEvaluate;
+  else if (acceptKeyword(text, pos, "url"))
+    own = &script.url;
+  if (!own) return false;
+  own->parseValue(text, pos);
+  skipSceneWhitespace(text, pos);
+  return true;
+}
+
 }  // namespace
 
 void readInterfaceDeclarations(DynamicMField& fields, M_<Properties>& declarations, const String& text,
@@ -96,24 +151,43 @@ void readInterfaceDeclarations(DynamicMField& fields, M_<Properties>& declaratio
   for (;;) {
     if (atEnd(text, pos)) throwText(text);
     if (byteAt(text, pos) == ']') break;
-    Properties record;
-    const AccessWord* access = readAccessWord(text, pos);
-    if (!access) throw &fields;
-    record.flags = access->flags;
-    bool isMultiple = false;
-    std::unique_ptr<Field> field = createDeclaredField(text, pos, record, isMultiple);
-    if (access->valueFollows) field->parseValue(text, pos);
-    Field* added = field.release();
-    fields.addField(added);
-    bool beginGroup = false;
-    bool endGroup = false;
-    readDeclarationLineEnd(text, pos, record, *added, beginGroup, endGroup);
-    record.group =
-        groups.next(takesPartInGroups(added->typeCode(), isMultiple, record.flags), beginGroup, endGroup);
-    declarations.append(record);
-    skipSceneWhitespace(text, pos);
+    readDeclaration(fields, declarations, groups, nullptr, text, pos);
   }
   ++pos;
+}
+
+void readScriptDeclarations(DynamicMField& fields, Script& script, M_<Properties>& declarations,
+                            const String& text, int& pos) {
+  // The url field takes group 0, so declared groups count from 1.
+  ElementGroupNumbering groups(0);
+  for (;;) {
+    if (atEnd(text, pos)) throwText(text);
+    if (byteAt(text, pos) == '}') return;
+    if (readScriptOwnField(script, text, pos)) continue;
+    readDeclaration(fields, declarations, groups, &script, text, pos);
+  }
+}
+
+void Script::readBody(const String& text, int& pos) {
+  skipSceneWhitespace(text, pos);
+  readScriptDeclarations(*this, *this, declarations, text, pos);
+}
+
+void bindScriptFieldIs(Node* script, Field* field, const String& text, int& pos) {
+  linkToInterfaceField(script, field, readSceneWord(text, pos));
+  skipSceneWhitespace(text, pos);
+}
+
+void linkToInterfaceField(Node* node, Field* field, const String& interfaceFieldName) {
+  if (!g_currentProtoDeclare)
+    throw SceneReadError{String("IS ") + interfaceFieldName + " stands outside a PROTO"};
+  ProtoInterface* interface = g_currentProtoDeclare->interface();
+  if (!interface) throw static_cast<Node*>(g_currentProtoDeclare);
+  for (int i = 0; i < interface->fieldCount(); ++i) {
+    if (!interface->declarations[unsigned(i)].name.equals(interfaceFieldName)) continue;
+    field->addRoute(node, interface, interface->field(i));
+    return;
+  }
 }
 
 void readProtoInterfaceBody(ProtoInterface& interface, const String& text, int& pos) {
@@ -124,8 +198,8 @@ void readProtoInterfaceBody(ProtoInterface& interface, const String& text, int& 
 
 void ProtoDeclare::readBody(const String& text, int& pos) {
   ProtoInterface* declared = interface();
-  auto* body = static_cast<ProtoBody*>(protoBody.value.get());
-  if (!declared || !body || body->typeId() != ProtoBody::typeIdOfClass) throw static_cast<Node*>(this);
+  ProtoBody* nodes = body();
+  if (!declared || !nodes) throw static_cast<Node*>(this);
   readProtoInterfaceBody(*declared, text, pos);
   if (atEnd(text, pos)) throwText(text);
   if (byteAt(text, pos) != '{') throw static_cast<Node*>(this);
@@ -139,7 +213,7 @@ void ProtoDeclare::readBody(const String& text, int& pos) {
       S_Route record;
       readRoute(text, pos, record);
     } else if (Node* node = readNode(text, pos)) {
-      body->children.value.append(node);
+      nodes->children.value.append(node);
     }
     skipSceneWhitespace(text, pos);
     if (pos == before) throw static_cast<Node*>(this);

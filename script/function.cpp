@@ -8,3 +8,8 @@ Field* Function::field(int i) {
 int Function::fieldCount() const {
   return size;
 }
+
+void Function::writeVrml(String& out, int) {
+  out += definition;
+  out += "\n";
+}

@@ -153,7 +153,7 @@ TEST_F(SceneFiles, ProtoDeclaresATypeWhoseInstancesCopyTheDefaults) {
   EXPECT_EQ(fieldOf<float>(one, "size").value, 2);
   EXPECT_EQ(fieldOf<float>(interface, "size").value, 1);
   EXPECT_EQ(fieldOf<float>(scene->children.value[2], "size").value, 1);
-  EXPECT_EQ(one->fieldInts()->count, 3);
+  EXPECT_EQ(one->fieldInts()->count, 50);  // at least 50, one per field beyond
 
   Node* body = static_cast<ProtoBody*>(declaration->protoBody.value.get())->children.value[0];
   Field* translation = findFieldByName(body, "translation");
