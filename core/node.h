@@ -39,8 +39,11 @@ class Node {
   virtual void render(Matrix world, Vec3<float> scale);
 
   // Append the node as classic scene text, X3D XML, or C++ construction code.
+  // passThrough is non-zero for the first node of a new output. containerField
+  // names the field that holds the node in XML; null when none is given.
+  // sceneio/write_node.h has the pieces a class composes its own text from.
   virtual void writeVrml(String& out, int passThrough);
-  virtual void writeX3dXml(String& out, int passThrough);
+  virtual void writeX3dXml(String& out, int passThrough, const char* containerField);
   virtual void writeCpp(String& out, int passThrough);
 
   // Field i of the class's table; an index outside it throws the table.

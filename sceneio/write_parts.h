@@ -1,0 +1,87 @@
+#pragma once
+
+// What the scene writers share among themselves: the PROTO writers that the
+// node writers dispatch to, and the bookkeeping of the nodes whose routes are
+// still to be written.
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "core/array.h"
+#include "core/string.h"
+#include "sceneio/write_node.h"
+
+class Field;
+class Node;
+class NurbsPatch;
+class Properties;
+class ProtoDeclare;
+class ProtoInstance;
+
+// During an export: whether the node and its subtree stay out of the file.
+bool isLeftOutOfExport(const Node& node);
+// During an export: the decimals of the node's type, set before each of its
+// fields (a nested node has set its own meanwhile).
+void setExportPrecision(const Node& node);
+// Field i of the type's interface, which holds the declared default; an index
+// beyond it throws the declaration list.
+const Field& declaredDefault(Node& node, int i, M_<Properties>& declarations);
+
+// The text of one field value, decided on before anything reaches the output.
+// One String per nesting depth is reused; a very long one is freed after use.
+class FieldText {
+ public:
+  FieldText() {
+    if (depth_ == pool_.size()) pool_.emplace_back();
+    text = &pool_[depth_++];
+    *text = "";
+  }
+  ~FieldText() {
+    --depth_;
+    if (text->capacity() > largeText) text->release();
+  }
+  FieldText(const FieldText&) = delete;
+  FieldText& operator=(const FieldText&) = delete;
+
+  String* text;
+
+ private:
+  static constexpr unsigned largeText = 1u << 20;
+  static inline std::deque<String> pool_;
+  static inline size_t depth_ = 0;
+};
+
+// For the time of one node's write: the lists the file never holds are
+// emptied, and a patch holds its design points in place of its weighted points.
+class NodeTextChanges {
+ public:
+  explicit NodeTextChanges(Node& node);
+  ~NodeTextChanges();
+  NodeTextChanges(const NodeTextChanges&) = delete;
+  NodeTextChanges& operator=(const NodeTextChanges&) = delete;
+
+ private:
+  void exchangePatchPoints();
+
+  NurbsPatch* patch_;
+  std::vector<std::unique_ptr<ListEmptiedForWrite>> emptied_;
+};
+
+void writeProtoDeclare(ProtoDeclare& declaration, String& out);
+void writeProtoInstanceX3dXml(ProtoInstance& instance, String& out, int passThrough,
+                              const char* containerField);
+
+// A node just written with DEF whose routes are not written yet.
+void noteRoutesPending(Node* node);
+// Forgets every pending node (a new output begins).
+void clearPendingRoutes();
+// The number of pending nodes; writeRoutesSince(mark) writes the routes of
+// those noted after the count was mark, and forgets them.
+int pendingRouteCount();
+void writeRoutesSince(String& out, int mark);
+
+// Gives the route sources and targets below root that have no DEF name a
+// unique generated one.
+void nameUnnamedRouteEnds(Node* root);

@@ -1,0 +1,170 @@
+// ROUTE statements and elements, and the DEF names that routes need.
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/node_type_declaration.h"
+#include "core/value_text.h"
+#include "nodes/proto_declare.h"
+#include "nodes/proto_nodes.h"
+#include "sceneio/read_node.h"
+#include "sceneio/write_node.h"
+#include "sceneio/write_parts.h"
+
+namespace {
+
+// Nodes written with DEF whose routes are not written yet, in writing order.
+std::vector<Ptr<Node>> g_routesPending;
+
+const String& fieldNameOf(Node* node, int i) {
+  M_<Properties>& declarations = node->properties();
+  return declarations[unsigned(i)].name;
+}
+
+void appendXmlName(String& out, const String& name) {
+  appendXmlEscaped(out, name.text(), name.length());
+}
+
+void writeRouteEnd(String& out, Node* node, int i) {
+  out.append(node->name);
+  out.appendChar('.');
+  out.append(fieldNameOf(node, i));
+}
+
+void writeXmlRouteEnd(String& out, Node* node, int i, const char* separator) {
+  appendXmlName(out, node->name);
+  out += separator;
+  appendXmlName(out, fieldNameOf(node, i));
+}
+
+void writeRoute(String& out, Node* from, int fromIndex, const S_Route& route) {
+  if (g_x3dXmlOutput) {
+    out += "\n<ROUTE fromNode='";
+    writeXmlRouteEnd(out, from, fromIndex, "' fromField='");
+    out += "' toNode='";
+    writeXmlRouteEnd(out, route.targetNode, route.targetIndex, "' toField='");
+    out += "'/>";
+    return;
+  }
+  out += "\nROUTE ";
+  writeRouteEnd(out, from, fromIndex);
+  out += " TO ";
+  writeRouteEnd(out, route.targetNode, route.targetIndex);
+}
+
+void writeRoutesOf(String& out, Node* node) {
+  int count = node->fieldCount();
+  for (int i = 0; i < count; ++i) {
+    const M_<S_Route>& routes = *node->field(i)->routes();
+    for (const S_Route& route : routes) writeRoute(out, node, i, route);
+  }
+}
+
+bool hasRoutes(Node* node) {
+  int count = node->fieldCount();
+  for (int i = 0; i < count; ++i)
+    if (node->field(i)->routes()->count > 0) return true;
+  return false;
+}
+
+// The nodes below a root in writing order, reached through the node fields;
+// a PROTO declaration leads to its body's nodes, never to its interface,
+// whose routes are the IS links.
+class NodeWalk {
+ public:
+  void visit(Node* node) {
+    if (!node || !seen_.insert(node).second) return;
+    order.push_back(node);
+    if (auto* declaration = dynamic_cast<ProtoDeclare*>(node)) return visit(declaration->protoBody.value);
+    int count = node->fieldCount();
+    for (int i = 0; i < count; ++i) visitField(node->field(i));
+  }
+
+  std::vector<Node*> order;
+
+ private:
+  void visitField(Field* field) {
+    if (field->typeCode() == SFNode) return visit(static_cast<FD<Ptr<Node>, Single>*>(field)->value);
+    if (field->typeCode() != MFNode) return;
+    for (const Ptr<Node>& child : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value) visit(child);
+  }
+
+  std::unordered_set<Node*> seen_;
+};
+
+}  // namespace
+
+void noteRoutesPending(Node* node) {
+  g_routesPending.push_back(node);
+}
+
+void clearPendingRoutes() {
+  g_routesPending.clear();
+}
+
+int pendingRouteCount() {
+  return int(g_routesPending.size());
+}
+
+void writeRoutesSince(String& out, int mark) {
+  for (size_t k = size_t(mark); k < g_routesPending.size(); ++k) writeRoutesOf(out, g_routesPending[k]);
+  g_routesPending.resize(size_t(mark));
+}
+
+void writeRoutes(String& out) {
+  writeRoutesSince(out, 0);
+  defTable.resize(0);
+}
+
+String makeClassicRouteText(Node* from, const char* fromField, Node* to, const char* toField) {
+  String text = "\nROUTE ";
+  text += from->name;
+  text.appendChar('.');
+  text += fromField;
+  text += " TO ";
+  text += to->name;
+  text.appendChar('.');
+  text += toField;
+  return text;
+}
+
+String makeXmlRouteText(Node* from, const char* fromField, Node* to, const char* toField) {
+  String text = "\n<ROUTE fromNode='";
+  appendXmlName(text, from->name);
+  text += "' fromField='";
+  text += fromField;
+  text += "' toNode='";
+  appendXmlName(text, to->name);
+  text += "' toField='";
+  text += toField;
+  text += "'/>";
+  return text;
+}
+
+void nameUnnamedRouteEnds(Node* root) {
+  NodeWalk walk;
+  walk.visit(root);
+  std::vector<Node*> unnamed;
+  std::unordered_set<Node*> listed;
+  std::unordered_set<std::string> used;
+  auto needsName = [&](Node* node) {
+    if (node && !dynamic_cast<Scene*>(node) && node->name.length() == 0 && listed.insert(node).second)
+      unnamed.push_back(node);
+  };
+  for (Node* node : walk.order) {
+    if (node->name.length() > 0) used.insert(node->name.text());
+    if (!hasRoutes(node)) continue;
+    needsName(node);
+    int count = node->fieldCount();
+    for (int i = 0; i < count; ++i)
+      for (const S_Route& route : *node->field(i)->routes()) needsName(route.targetNode);
+  }
+  int serial = 0;
+  for (Node* node : unnamed) {
+    std::string name;
+    do name = "Routed" + std::to_string(++serial);
+    while (used.count(name));
+    node->name = name.c_str();
+  }
+}

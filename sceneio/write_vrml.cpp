@@ -1,0 +1,275 @@
+// The classic scene text of nodes: DEF and USE, the node header, the fields
+// that differ from their declared defaults, and the Scene root.
+
+#include <memory>
+#include <utility>
+
+#include "core/node_type_declaration.h"
+#include "core/node_type_registry.h"
+#include "core/node_values.h"
+#include "core/scene.h"
+#include "core/value_text.h"
+#include "nodes/generic_node.h"
+#include "nodes/proto_declare.h"
+#include "nodes/proto_nodes.h"
+#include "nurbs/nurbs_patch.h"
+#include "sceneio/read_node.h"
+#include "sceneio/write_node.h"
+#include "sceneio/write_parts.h"
+#include "sceneio/write_state.h"
+
+namespace {
+
+constexpr int colorEffectTypeId = 3;
+constexpr int textureEffectTypeId = 4;
+constexpr int partTypeId = 6;
+constexpr int immediatePartTypeId = 7;
+constexpr int avatarSocketTypeId = 28;
+constexpr int noOutputGroupTypeId = 33;
+constexpr int memberFunctionTypeId = 80;
+
+// Lists that the file never holds: the colours and texture coordinates of the
+// surface effects live with the parts, and a part's normals are recomputed.
+struct KeptOutList {
+  int typeId;
+  const char* field;
+};
+constexpr KeptOutList keptOutLists[] = {
+    {colorEffectTypeId, "color"},
+    {textureEffectTypeId, "texCoord"},
+    {partTypeId, "normal"},
+    {immediatePartTypeId, "normal"},
+};
+
+// The last node written with the name: the one a USE of it names at this
+// point of the text.
+Node* nameHolder(const String& name) {
+  for (int i = defTable.count - 1; i >= 0; --i) {
+    Node* node = defTable.data[i];
+    if (node && node->name.equals(name)) return node;
+  }
+  return nullptr;
+}
+
+int defTableIndex(const Node* node) {
+  for (int i = 0; i < defTable.count; ++i)
+    if (defTable.data[i] == node) return i;
+  return -1;
+}
+
+void appendName(String& out, const String& name) {
+  if (g_x3dXmlOutput) {
+    appendXmlEscaped(out, name.text(), name.length());
+  } else {
+    out.append(name);
+  }
+}
+
+// A member function's text begins with its own head, so its field goes
+// without the field name.
+bool namesItself(const Properties& declaration) {
+  return declaration.promptNode.count == 1 && declaration.promptNode.data[0] == memberFunctionTypeId;
+}
+
+// Appends "\nname value" when the value differs from the declared default.
+void writeValueLine(Node& node, int i, const Properties& declaration, const Field& reference, String& out,
+                    int passThrough) {
+  FieldText value;
+  setExportPrecision(node);
+  node.field(i)->writeValueIfDifferent(*value.text, reference, passThrough);
+  if (value.text->length() == 0) return;
+  out.appendChar('\n');
+  if (!namesItself(declaration)) out.append(declaration.name);
+  out.appendChar(' ');
+  out.append(*value.text);
+}
+
+bool isSkipped(int flags) {
+  return (flags & DO_NOT_SAVE) || (g_exportingVrmlX3d && (flags & DO_NOT_OUTPUT));
+}
+
+void writeSceneChildren(Scene& scene, String& out) {
+  out += "\nchildren[\n";
+  out.append(g_sceneChildrenPrefix);
+  g_sceneChildrenPrefix = "";
+  for (const Ptr<Node>& child : scene.children.value) {
+    if (child) {
+      child->writeVrml(out, 0);
+    } else {
+      out += "NULL";
+    }
+    out.appendChar('\n');
+  }
+  out.appendChar(']');
+}
+
+void writeSceneVrml(Scene& scene, String& out) {
+  startNewOutput(&scene);
+  out.appendChar('\n');
+  out.append(nodeTypeName(scene));
+  out.appendChar('{');
+  M_<Properties>& declarations = scene.properties();
+  for (int i = 0; i < scene.fieldCount(); ++i) {
+    const Properties& declaration = declarations[unsigned(i)];
+    if (isSkipped(declaration.flags)) continue;
+    if (scene.field(i) == &scene.children) {
+      writeSceneChildren(scene, out);
+    } else if (isStoredAccess(declaration.flags)) {
+      writeValueLine(scene, i, declaration, declaredDefault(scene, i, declarations), out, 0);
+    }
+  }
+  writeRoutes(out);
+  out += "\n}";
+}
+
+}  // namespace
+
+bool isLeftOutOfExport(const Node& node) {
+  int type = node.typeId();
+  if (type == noOutputGroupTypeId) return true;
+  if (type == avatarSocketTypeId) return !avatarMayBeExported(&node);
+  return false;
+}
+
+NodeTextChanges::NodeTextChanges(Node& node) : patch_(dynamic_cast<NurbsPatch*>(&node)) {
+  for (const KeptOutList& list : keptOutLists)
+    if (node.typeId() == list.typeId)
+      emptied_.push_back(std::make_unique<ListEmptiedForWrite>(findFieldByName(&node, list.field)));
+  exchangePatchPoints();
+}
+
+NodeTextChanges::~NodeTextChanges() {
+  exchangePatchPoints();
+}
+
+void NodeTextChanges::exchangePatchPoints() {
+  if (!patch_) return;
+  M_<Vec3<float>>& points = patch_->point.value;
+  M_<Vec3<float>>& design = patch_->designPoint.value;
+  if (design.count > points.count) throw &points;
+  for (int i = 0; i < design.count; ++i) std::swap(points.data[i], design.data[i]);
+}
+
+const Field& declaredDefault(Node& node, int i, M_<Properties>& declarations) {
+  int type = node.typeId();
+  if (unsigned(type) >= unsigned(nodeTypeTable.count)) throw &declarations;
+  ProtoInterface* interface = nodeTypeTable.data[type];
+  if (unsigned(i) >= unsigned(interface->fieldCount())) throw &declarations;
+  return *interface->field(i);
+}
+
+void setExportPrecision(const Node& node) {
+  if (g_exportingVrmlX3d)
+    g_numberPrecision = exportDecimalsForNodeType(nodeTypeName(node).text(), g_roundCoords);
+}
+
+const String& nodeTypeName(const Node& node) {
+  int type = node.typeId();
+  if (unsigned(type) >= unsigned(nodeTypeNames.count)) throw &nodeTypeNames;
+  return nodeTypeNames.data[type];
+}
+
+void startNewOutput(Node* root) {
+  defTable.resize(0);
+  clearPendingRoutes();
+  nameUnnamedRouteEnds(root);
+}
+
+bool writeDefOrUse(int& startNewDefList, Node* node, String& out) {
+  if (startNewDefList) {
+    startNewOutput(node);
+    startNewDefList = 0;
+  }
+  const String& name = node->name;
+  if (name.length() == 0) return false;
+  if (nameHolder(name) == node) {
+    out += g_x3dXmlOutput ? " USE='" : "USE ";
+    appendName(out, name);
+    out += g_x3dXmlOutput ? "'/>" : " ";
+    return true;
+  }
+  // Written before, but its name has since been given to another node: it is
+  // written again in full, and its name stands for it once more.
+  int written = defTableIndex(node);
+  if (written >= 0) {
+    defTable.erase(written);
+  } else {
+    noteRoutesPending(node);
+  }
+  defTable.append(node);
+  out += g_x3dXmlOutput ? " DEF='" : "DEF ";
+  appendName(out, name);
+  out += g_x3dXmlOutput ? "'" : " ";
+  return false;
+}
+
+const String& isInterfaceFieldName(Node& node, const Field* field) {
+  int index = -1;
+  ProtoDeclare* declaration = findIsInterfaceField(field, index);
+  ProtoInterface* interface = declaration ? declaration->interface() : nullptr;
+  if (!interface || unsigned(index) >= unsigned(interface->declarations.count)) throw &node.properties();
+  return interface->declarations.data[index].name;
+}
+
+bool beginVrmlNode(Node& node, String& out, int& passThrough) {
+  if (writeDefOrUse(passThrough, &node, out)) return false;
+  out.append(nodeTypeName(node));
+  out.appendChar('{');
+  return true;
+}
+
+void writeVrmlField(Node& node, int i, String& out, int passThrough) {
+  M_<Properties>& declarations = node.properties();
+  if (unsigned(i) >= unsigned(declarations.count)) throw &declarations;
+  const Properties& declaration = declarations.data[i];
+  if (isSkipped(declaration.flags)) return;
+  Field* field = node.field(i);
+  if (field->isLinked()) {
+    out.appendChar('\n');
+    out.append(declaration.name);
+    out += " IS ";
+    out.append(isInterfaceFieldName(node, field));
+    return;
+  }
+  if (!isStoredAccess(declaration.flags)) return;
+  writeValueLine(node, i, declaration, declaredDefault(node, i, declarations), out, passThrough);
+}
+
+void writeVrmlFields(Node& node, String& out, int passThrough) {
+  int count = node.fieldCount();
+  for (int i = 0; i < count; ++i) writeVrmlField(node, i, out, passThrough);
+}
+
+void endVrmlNode(String& out) {
+  out += "\n}";
+}
+
+void writeVrmlNodeText(Node& node, String& out, int passThrough) {
+  if (g_exportingVrmlX3d && isLeftOutOfExport(node)) return;
+  if (!beginVrmlNode(node, out, passThrough)) return;
+  {
+    NodeTextChanges changes(node);
+    writeVrmlFields(node, out, passThrough);
+  }
+  endVrmlNode(out);
+}
+
+void Node::writeVrml(String& out, int passThrough) {
+  if (auto* scene = dynamic_cast<Scene*>(this)) return writeSceneVrml(*scene, out);
+  if (auto* declaration = dynamic_cast<ProtoDeclare*>(this)) return writeProtoDeclare(*declaration, out);
+  writeVrmlNodeText(*this, out, passThrough);
+}
+
+ListEmptiedForWrite::ListEmptiedForWrite(Field* field) : field_(field) {
+  if (!field_) return;
+  saved_ = cloneField(*field_);
+  bool isMultiple = false;
+  std::unique_ptr<Field> empty(createField(field_->typeCode(), isMultiple));
+  copyFieldValue(*empty, *field_);
+}
+
+ListEmptiedForWrite::~ListEmptiedForWrite() {
+  if (!field_) return;
+  copyFieldValue(*saved_, *field_);
+  delete saved_;
+}

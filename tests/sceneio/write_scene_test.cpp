@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/node_type_registry.h"
+#include "core/value_text.h"
+#include "nodes/proto_nodes.h"
+#include "sceneio/load_scene.h"
+#include "sceneio/read_node.h"
+#include "sceneio/write_node.h"
+#include "sceneio/write_state.h"
+
+namespace {
+
+class SceneWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    resizeNodeTypeTable(builtInTypeCount);
+    g_protoDeclares.resize(0);
+  }
+  void TearDown() override {
+    resetReaderState();
+    g_protoDeclares.resize(0);
+    defTable.resize(0);
+  }
+
+  // The top-level nodes of a scene text.
+  M_<Ptr<Node>> read(const char* text) {
+    M_<Ptr<Node>> nodes;
+    parseSceneTextInto(text, nodes);
+    return nodes;
+  }
+
+  // The first node of the text, written as the first node of a new output.
+  std::string rewrite(const char* text) {
+    M_<Ptr<Node>> nodes = read(text);
+    return write(nodes[0]);
+  }
+
+  static std::string write(Node* node) {
+    String out;
+    node->writeVrml(out, 1);
+    return out.text();
+  }
+};
+
+// While X3D XML is written: lower-case booleans, no list brackets, no quotes
+// around single strings.
+class XmlOutput {
+ public:
+  XmlOutput() { g_x3dXmlOutput = true; }
+  ~XmlOutput() { g_x3dXmlOutput = false; }
+
+ private:
+  XmlAttributeTextScope attributes_;
+};
+
+std::string writeXml(Node* node, const char* containerField = nullptr) {
+  XmlOutput xml;
+  String out;
+  node->writeX3dXml(out, 1, containerField);
+  return out.text();
+}
+
+template <class T, class K = Single>
+FD<T, K>& fieldOf(Node* node, const char* name) {
+  Field* field = findFieldByName(node, name);
+  EXPECT_NE(field, nullptr) << name;
+  return *static_cast<FD<T, K>*>(field);
+}
+
+TEST_F(SceneWriter, FieldsThatDifferFromTheirDefaultsAreWrittenOneALine) {
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"DEF T Transform { translation 0 1 0 }", "DEF T Transform{\ntranslation 0 1 0\n}"},
+      {"Transform { scale 0.5 -0.25 3 }", "Transform{\nscale .5 -.25 3\n}"},
+      {"Transform { translation -0.0000001 2.0000004 100 }", "Transform{\ntranslation 0 2 100\n}"},
+      // A float within 1e-7 of its default counts as equal.
+      {"Sphere { radius 1.00000001 }", "Sphere{\n}"},
+      // One element alone, no brackets; a list emptied from a non-empty default.
+      {"IndexedFaceSet { coordIndex [5] }", "IndexedFaceSet{\ncoordIndex 5\n}"},
+      {"Background { skyColor [] }", "Background{\nskyColor []\n}"},
+      // A point list equal to its non-empty default is still written; a float list is not.
+      {"Extrusion { spine [0 0 0, 0 1 0] }",
+       "Extrusion{\ncrossSection [1 1 1 -1 -1 -1 -1 1 1 1]\norientation 0 0 1 0\nscale 1 1\nspine [0 0 0 0 1 "
+       "0]\n}"},
+      {"NavigationInfo { avatarSize [.25 1.6 .75] }", "NavigationInfo{\ntype [\"WALK\" \"ANY\"]\n}"},
+      {"WorldInfo { title \"say \\\"hi\\\" to C:\\\\x\" }",
+       "WorldInfo{\ntitle \"say \\\"hi\\\" to C:\\\\x\"\n}"},
+      {"Group { children [ Group {} Transform {} Shape {} ] }",
+       "Group{\nchildren [\nGroup{\n}\nTransform{\n}\nShape{\n}\n]\n}"},
+      {"Shape { geometry Box { size 1 2 3 } }", "Shape{\ngeometry Box{\nsize 1 2 3\n}\n}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rewrite(c.text), c.written) << c.text;
+}
+
+TEST_F(SceneWriter, UseOnlyForTheNodeItsNameStandsFor) {
+  M_<Ptr<Node>> nodes = read(
+      "DEF A Transform { translation 1 0 0 }\n"
+      "DEF A Transform { translation 2 0 0 }\n"
+      "Group {}\n");
+  Node* first = nodes[0];
+  Node* second = nodes[1];
+  auto& children = fieldOf<Ptr<Node>, Multiple>(nodes[2], "children").value;
+  for (Node* child : {first, first, second, first, first}) children.append(child);
+  EXPECT_EQ(write(nodes[2]),
+            "Group{\nchildren [\n"
+            "DEF A Transform{\ntranslation 1 0 0\n}\n"
+            "USE A \n"
+            // Another node with the same name keeps its content ...
+            "DEF A Transform{\ntranslation 2 0 0\n}\n"
+            // ... and the first one, named again, is written again.
+            "DEF A Transform{\ntranslation 1 0 0\n}\n"
+            "USE A \n]\n}");
+
+  // Unnamed nodes are written in full every time.
+  M_<Ptr<Node>> unnamed = read("Group {} Sphere {}");
+  auto& list = fieldOf<Ptr<Node>, Multiple>(unnamed[0], "children").value;
+  list.append(unnamed[1]);
+  list.append(unnamed[1]);
+  EXPECT_EQ(write(unnamed[0]), "Group{\nchildren [\nSphere{\n}\nSphere{\n}\n]\n}");
+}
+
+TEST_F(SceneWriter, SceneHoldsChildrenThenRoutes) {
+  Ptr<Scene> scene = parseSceneText(
+      "DEF T TimeSensor { loop TRUE }\n"
+      "DEF P PositionInterpolator { key [0 1] keyValue [0 0 0, 0 2 0] }\n"
+      "ROUTE T.fraction_changed TO P.set_fraction\n");
+  String out;
+  scene->writeVrml(out, 0);
+  EXPECT_STREQ(out.text(),
+               "\nScene{\nversion 3.007\nmode 16850945\nchildren[\n"
+               "DEF T TimeSensor{\nloop TRUE\n}\n"
+               "DEF P PositionInterpolator{\nkey [0 1]\nkeyValue [0 0 0 0 2 0]\n}\n]"
+               "\nROUTE T.fraction_changed TO P.set_fraction\n}");
+  EXPECT_EQ(defTable.count, 0);
+  String again;
+  writeRoutes(again);
+  EXPECT_EQ(again.length(), 0);
+}
+
+TEST_F(SceneWriter, RouteEndsWithoutNamesGetUniqueNames) {
+  Ptr<Scene> scene = parseSceneText(
+      "DEF Routed1 Group {}\n"
+      "DEF T TimeSensor {}\n"
+      "DEF P PositionInterpolator {}\n"
+      "ROUTE T.fraction_changed TO P.set_fraction\n");
+  Node* timer = scene->children.value[1];
+  Node* path = scene->children.value[2];
+  timer->name = "";
+  path->name = "";
+  String out;
+  scene->writeVrml(out, 0);
+  EXPECT_TRUE(timer->name == "Routed2");
+  EXPECT_TRUE(path->name == "Routed3");
+  EXPECT_NE(std::string(out.text()).find("\nROUTE Routed2.fraction_changed TO Routed3.set_fraction\n}"),
+            std::string::npos)
+      << out.text();
+
+  Ptr<Scene> back = parseSceneText(out);
+  Node* readTimer = back->children.value[1];
+  EXPECT_TRUE(readTimer->field(findEvent(readTimer->properties(), "fraction_changed"))
+                  ->hasRoute(back->children.value[2]->field(0)));
+}
+
+TEST_F(SceneWriter, ProtoDeclarationsAndInstances) {
+  Ptr<Scene> scene = parseSceneText(
+      "PROTO Lamp [\n"
+      "  exposedField SFVec3f where 0 1 0\n"
+      "  field MFFloat levels [0 .5 1]\n"
+      "  eventIn SFBool switch\n"
+      "  eventOut SFTime done\n"
+      "] {\n"
+      "  DEF Body Transform { translation IS where }\n"
+      "  DEF Mover PositionInterpolator {}\n"
+      "  ROUTE Mover.value_changed TO Body.set_translation\n"
+      "}\n"
+      "DEF L1 Lamp { where 1 2 3 }\n"
+      "Lamp {}\n");
+  String out;
+  scene->writeVrml(out, 0);
+  EXPECT_STREQ(out.text(),
+               "\nScene{\nversion 3.007\nmode 16850945\nchildren[\n"
+               "PROTO Lamp[\n"
+               "exposedField SFVec3f where 0 1 0\n"
+               "field MFFloat levels [0 .5 1]\n"
+               "eventIn SFBool switch\n"
+               "eventOut SFTime done\n"
+               "]\n{\n"
+               "DEF Body Transform{\ntranslation IS where\n}\n"
+               "DEF Mover PositionInterpolator{\n}"
+               "\nROUTE Mover.value_changed TO Body.translation\n}\n"
+               "DEF L1 Lamp{\nwhere 1 2 3\n}\n"
+               "Lamp{\n}\n]\n}");
+}
+
+TEST_F(SceneWriter, ReadWriteReadWriteGivesTheSameText) {
+  for (const char* name : {"model_v212.qltx", "proto_route.wrl", "model_round_trip.qltx"}) {
+    SCOPED_TRACE(name);
+    std::string path = std::string(QUILTEX_TEST_DATA) + "/sceneio/" + name;
+    String error;
+    ASSERT_TRUE(loadSceneFile(path.c_str(), error)) << error.text();
+    // As the save command does: the file is stamped with the program's version.
+    currentScene->version.value = 3.007f;
+    String first = "#VRML V2.0 utf8\n";
+    currentScene->writeVrml(first, 0);
+    Ptr<Scene> back = parseSceneText(first);
+    String second = "#VRML V2.0 utf8\n";
+    back->writeVrml(second, 0);
+    EXPECT_STREQ(first.text(), second.text());
+    currentScene.release();
+    resizeNodeTypeTable(builtInTypeCount);
+  }
+}
+
+TEST_F(SceneWriter, XmlElementsAttributesAndContainerFields) {
+  struct Case {
+    const char* text;
+    const char* containerField;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"DEF T Transform { translation 0 1 0 children Shape {} }", "children",
+       "<Transform DEF='T' translation='0 1 0'>\n<Shape>\n</Shape>\n</Transform>"},
+      {"Shape { geometry Box { size 1 2 3 } }", nullptr, "<Shape>\n<Box size='1 2 3'>\n</Box>\n</Shape>"},
+      {"Shape { geometry Sphere {} }", "children", "<Shape>\n<Sphere>\n</Sphere>\n</Shape>"},
+      {"Group { children [ DEF S Sphere {} USE S ] }", nullptr,
+       "<Group>\n<Sphere containerField='children' DEF='S'>\n</Sphere>\n<Sphere containerField='children' "
+       "USE='S'/>\n</Group>"},
+      {"TimeSensor { loop TRUE }", nullptr, "<TimeSensor loop='true'>\n</TimeSensor>"},
+      {"WorldInfo { title \"a<b & 'c'\" info [\"x\" \"y\"] }", nullptr,
+       "<WorldInfo title='a&lt;b &amp; &apos;c&apos;' info='&quot;x&quot; &quot;y&quot;'>\n</WorldInfo>"},
+  };
+  for (const Case& c : cases) {
+    M_<Ptr<Node>> nodes = read(c.text);
+    EXPECT_EQ(writeXml(nodes[0], c.containerField), c.written) << c.text;
+  }
+}
+
+}  // namespace
