@@ -5,8 +5,24 @@
 // text as read (return type word, name, parameters and braced body) and
 // writes it back unchanged.
 
+#include <vector>
+
 #include "core/node.h"
 #include "core/string.h"
+
+// A function's head as its definition gives it: the script type words, the
+// names, and for each parameter whether its type is a list (an M_ type, passed
+// by reference).
+struct FunctionHead {
+  struct Parameter {
+    String type;
+    String name;
+    bool isList = false;
+  };
+  String returnType;
+  String name;
+  std::vector<Parameter> parameters;
+};
 
 class Function : public Node, public MField<0> {
  public:
@@ -18,6 +34,12 @@ class Function : public Node, public MField<0> {
 
   // Appends the definition text and a line feed.
   void writeVrml(String& out, int passThrough) override;
+
+  // The head read from the definition; what it cannot read stays empty.
+  FunctionHead head() const;
+  // Composes the head as the scene tree's coloured row text, whose characters
+  // start at x.
+  void drawSignatureRow(int x);
 
   // The function's name, as its definition gives it.
   String functionName;

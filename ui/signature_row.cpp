@@ -1,0 +1,29 @@
+// The scene tree's row for a script function: its head in syntax colours.
+
+#include "script/function.h"
+#include "ui/colored_text.h"
+
+namespace {
+
+constexpr unsigned typeColor = 0x0000FF;
+constexpr unsigned nameColor = 0xFF8000;
+constexpr unsigned punctuationColor = 0x4080C0;
+constexpr unsigned parameterColor = 0x900090;
+
+}  // namespace
+
+void Function::drawSignatureRow(int x) {
+  FunctionHead parts = head();
+  startColoredRow();
+  appendColoredPiece(parts.returnType + " ", typeColor, x);
+  appendColoredPiece(parts.name, nameColor, x);
+  appendColoredPiece("(", punctuationColor, x);
+  for (size_t i = 0; i < parts.parameters.size(); ++i) {
+    const FunctionHead::Parameter& parameter = parts.parameters[i];
+    if (i > 0) appendColoredPiece(", ", punctuationColor, x);
+    appendColoredPiece(parameter.type, typeColor, x);
+    appendColoredPiece(parameter.isList ? "& " : " ", punctuationColor, x);
+    appendColoredPiece(parameter.name, parameterColor, x);
+  }
+  appendColoredPiece(")", punctuationColor, x);
+}
