@@ -29,6 +29,11 @@ class Script : public DynamicFieldNode {
 
   // Reads the body's items: the three own fields and field declarations.
   void readBody(const String& text, int& pos) override;
+  // Its own fields that differ from their defaults, then every declared field
+  // with its access word, type and value or IS link, then the url; the code of
+  // carried functions makes the url.
+  void writeVrml(String& out, int passThrough) override;
+  void writeX3dXml(String& out, int passThrough, const char* containerField) override;
 
   FD<String, Multiple>& url;
   FD<bool, Single>& directOutput;
