@@ -14,38 +14,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/large_scene.h"
 #include "core/node_type_registry.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 
 namespace {
-
-constexpr int kShapes = 100;
-constexpr int kPointsPerShape = 10000;
-constexpr int kTrianglesPerShape = 20000;
-
-std::string makeSceneText() {
-  std::string text = "#VRML V2.0 utf8\n";
-  char number[64];
-  for (int s = 0; s < kShapes; ++s) {
-    text += "Transform { children Shape { geometry IndexedFaceSet {\n coord Coordinate { point [\n";
-    for (int i = 0; i < kPointsPerShape; ++i) {
-      std::snprintf(number, sizeof number, "%.4f %.4f %.4f,\n", (i % 101) * 0.0173, (i % 37) * -0.291,
-                    s + i * 1e-4);
-      text += number;
-    }
-    text += "] }\n coordIndex [\n";
-    for (int t = 0; t < kTrianglesPerShape; ++t) {
-      int a = (t * 7) % kPointsPerShape;
-      std::snprintf(number, sizeof number, "%d %d %d -1,\n", a, (a + 1) % kPointsPerShape,
-                    (a + 101) % kPointsPerShape);
-      text += number;
-    }
-    text += "] } } }\n";
-  }
-  return text;
-}
 
 struct Files {
   std::string plain;
@@ -59,7 +34,7 @@ const Files& files() {
     if (!mkdtemp(folder)) std::abort();
     f.plain = std::string(folder) + "/big.wrl";
     f.gzip = std::string(folder) + "/big.wrz";
-    std::string text = makeSceneText();
+    std::string text = makeLargeSceneText();
     std::FILE* out = std::fopen(f.plain.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), out);
     std::fclose(out);
@@ -128,7 +103,8 @@ void loadAgainstBaseline(benchmark::State& state, const std::string& path) {
     g_sceneText = "";
     resetReaderState();
     size_t held = mallinfo2().uordblks + mallinfo2().hblkhd - before;
-    double arrays = double(kShapes) * (kPointsPerShape * 12.0 + kTrianglesPerShape * 4 * 4.0);
+    double arrays = double(kLargeSceneShapes) *
+                    (kLargeScenePointsPerShape * 12.0 + kLargeSceneTrianglesPerShape * 4 * 4.0);
     heapRatio = double(held) / arrays;
     currentScene.release();
     resizeNodeTypeTable(builtInTypeCount);

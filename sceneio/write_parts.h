@@ -29,8 +29,9 @@ void setExportPrecision(const Node& node);
 // beyond it throws the declaration list.
 const Field& declaredDefault(Node& node, int i, M_<Properties>& declarations);
 
-// The text of one field value, decided on before anything reaches the output.
-// One String per nesting depth is reused; a very long one is freed after use.
+// The text of one value that is not a node, decided on before anything
+// reaches the output. The Strings are reused, so their memory is at hand;
+// a very long one is freed after use.
 class FieldText {
  public:
   FieldText() {
@@ -48,7 +49,7 @@ class FieldText {
   String* text;
 
  private:
-  static constexpr unsigned largeText = 1u << 20;
+  static constexpr unsigned largeText = 16u << 20;
   static inline std::deque<String> pool_;
   static inline size_t depth_ = 0;
 };

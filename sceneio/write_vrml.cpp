@@ -71,16 +71,47 @@ bool namesItself(const Properties& declaration) {
   return declaration.promptNode.count == 1 && declaration.promptNode.data[0] == memberFunctionTypeId;
 }
 
-// Appends "\nname value" when the value differs from the declared default.
-void writeValueLine(Node& node, int i, const Properties& declaration, const Field& reference, String& out,
-                    int passThrough) {
-  FieldText value;
-  setExportPrecision(node);
-  node.field(i)->writeValueIfDifferent(*value.text, reference, passThrough);
-  if (value.text->length() == 0) return;
+void writeFieldName(const Properties& declaration, String& out) {
   out.appendChar('\n');
   if (!namesItself(declaration)) out.append(declaration.name);
   out.appendChar(' ');
+}
+
+// Whether a node value is written at all: a node, or a list that is not empty
+// or whose default is not, and not one node that an export leaves out.
+bool nodeValueIsWritten(const Field& field, const Field& reference) {
+  if (field.typeCode() == SFNode) {
+    Node* node = static_cast<const FD<Ptr<Node>, Single>&>(field).value;
+    return node && !(g_exportingVrmlX3d && isLeftOutOfExport(*node));
+  }
+  const M_<Ptr<Node>>& list = static_cast<const FD<Ptr<Node>, Multiple>&>(field).value;
+  if (list.count == 1 && list.data[0] && g_exportingVrmlX3d && isLeftOutOfExport(*list.data[0])) return false;
+  return list.count > 0 || reference.length() > 0;
+}
+
+// Node values go straight into the output, which holds the nested nodes'
+// texts only once. A node that writes nothing after all takes its line back.
+void writeNodeValueLine(const Field& field, const Properties& declaration, const Field& reference,
+                        String& out, int passThrough) {
+  if (!nodeValueIsWritten(field, reference)) return;
+  int lineStart = out.length();
+  writeFieldName(declaration, out);
+  int valueStart = out.length();
+  field.writeValueIfDifferent(out, reference, passThrough);
+  if (out.length() == valueStart) out = out.substring(0, unsigned(lineStart));
+}
+
+// Appends "\nname value" when the value differs from the declared default.
+void writeValueLine(Node& node, int i, const Properties& declaration, const Field& reference, String& out,
+                    int passThrough) {
+  const Field& field = *node.field(i);
+  if (field.typeCode() == SFNode || field.typeCode() == MFNode)
+    return writeNodeValueLine(field, declaration, reference, out, passThrough);
+  FieldText value;
+  setExportPrecision(node);
+  field.writeValueIfDifferent(*value.text, reference, passThrough);
+  if (value.text->length() == 0) return;
+  writeFieldName(declaration, out);
   out.append(*value.text);
 }
 

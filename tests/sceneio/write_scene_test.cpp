@@ -101,6 +101,39 @@ TEST_F(SceneWriter, FieldsThatDifferFromTheirDefaultsAreWrittenOneALine) {
   for (const Case& c : cases) EXPECT_EQ(rewrite(c.text), c.written) << c.text;
 }
 
+// The switches of an export, set for one test and restored.
+class ExportSwitches {
+ public:
+  explicit ExportSwitches(int roundCoords) {
+    g_exportingVrmlX3d = true;
+    g_roundCoords = roundCoords;
+  }
+  ~ExportSwitches() {
+    g_exportingVrmlX3d = false;
+    g_roundCoords = 6;
+    g_numberPrecision = 6;
+  }
+};
+
+TEST_F(SceneWriter, ExportsLeaveOutWhatTheyMustAndRoundByNodeType) {
+  ExportSwitches exporting(3);
+  // Each node's numbers take its own type's decimals, also after a nested node.
+  EXPECT_EQ(rewrite("IndexedFaceSet { coord Coordinate { point [0.123456 0 0] }"
+                    " color Color { color [0.123 0.456 0.789] } creaseAngle 0.1234567 }"),
+            "IndexedFaceSet{\ncoord Coordinate{\npoint .123 0 0\n}\ncolor Color{\ncolor .12 .46 .79\n}"
+            "\ncreaseAngle .123457\n}");
+  EXPECT_EQ(rewrite("Group { children NoOutputGroup { children Shape {} } }"), "Group{\n}");
+}
+
+TEST_F(SceneWriter, WritingLeavesTheSceneAsItWas) {
+  M_<Ptr<Node>> nodes = read("ColorEffect { diffuse 1 0 0 color [1 0 0, 0 1 0] }");
+  EXPECT_EQ(write(nodes[0]), "ColorEffect{\ndiffuse 1 0 0\n}");
+  EXPECT_EQ(writeXml(nodes[0]), "<ColorEffect diffuse='1 0 0'>\n</ColorEffect>");
+  const M_<Color3f>& colors = fieldOf<Color3f, Multiple>(nodes[0], "color").value;
+  ASSERT_EQ(colors.count, 2);
+  EXPECT_EQ(colors.data[1], (Color3f{0, 1, 0}));
+}
+
 TEST_F(SceneWriter, UseOnlyForTheNodeItsNameStandsFor) {
   M_<Ptr<Node>> nodes = read(
       "DEF A Transform { translation 1 0 0 }\n"
@@ -242,6 +275,74 @@ TEST_F(SceneWriter, XmlElementsAttributesAndContainerFields) {
     M_<Ptr<Node>> nodes = read(c.text);
     EXPECT_EQ(writeXml(nodes[0], c.containerField), c.written) << c.text;
   }
+}
+
+// The nodes of a scene and its routes as the body of an X3D document.
+std::string writeXmlScene(Scene& scene) {
+  XmlOutput xml;
+  startNewOutput(&scene);
+  String out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D>\n<Scene>\n";
+  writeX3dXmlNodeList(out, scene.children.value, 0, "children");
+  writeRoutes(out);
+  out += "\n</Scene>\n</X3D>\n";
+  return out.text();
+}
+
+TEST_F(SceneWriter, XmlRoutesProtosAndIsLinks) {
+  Ptr<Scene> scene = parseSceneText(
+      "PROTO Empty [] { Group {} }\n"
+      "PROTO Holder [\n"
+      "  exposedField MFNode items []\n"
+      "  field SFVec3f size 2 2 2\n"
+      "  eventIn SFBool on\n"
+      "] {\n"
+      "  Transform { children [ DEF Ball Shape {} ] bboxSize IS size }\n"
+      "}\n"
+      "DEF A TimeSensor { }\n"
+      "DEF B PositionInterpolator { }\n"
+      "Holder { size 3 3 3 }\n"
+      "ROUTE A.fraction_changed TO B.set_fraction\n");
+  EXPECT_EQ(
+      writeXmlScene(*scene),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D>\n<Scene>\n"
+      "<ProtoDeclare name='Empty'>\n<ProtoBody>\n<Group>\n</Group>\n</ProtoBody>\n</ProtoDeclare>\n"
+      "<ProtoDeclare name='Holder'>\n<ProtoInterface>"
+      "\n<field name='items' type='MFNode' accessType='inputOutput'/>"
+      "\n<field name='size' type='SFVec3f' accessType='initializeOnly' value='2 2 2'/>"
+      "\n<field name='on' type='SFBool' accessType='inputOnly'/>"
+      "\n</ProtoInterface>\n<ProtoBody>\n"
+      // The IS element follows the child elements.
+      "<Transform>\n<Shape DEF='Ball'>\n</Shape>\n<IS>\n<connect nodeField='bboxSize' protoField='size'/>"
+      "\n</IS>\n</Transform>\n</ProtoBody>\n</ProtoDeclare>\n"
+      "<TimeSensor DEF='A'>\n</TimeSensor>\n"
+      "<PositionInterpolator DEF='B'>\n</PositionInterpolator>\n"
+      // An empty node list still gets its fieldValue element.
+      "<ProtoInstance name='Holder' containerField='children'>\n<fieldValue name='items'>\n\n</fieldValue>"
+      "\n<fieldValue name='size' value='3 3 3'/>\n</ProtoInstance>"
+      "\n<ROUTE fromNode='A' fromField='fraction_changed' toNode='B' toField='set_fraction'/>"
+      "\n</Scene>\n</X3D>\n");
+}
+
+TEST_F(SceneWriter, XmlDocumentsAreWellFormed) {
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+  char folder[] = "/tmp/quiltex_xml_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  for (const char* name : {"model_round_trip.qltx", "proto_route.wrl"}) {
+    SCOPED_TRACE(name);
+    std::string path = std::string(QUILTEX_TEST_DATA) + "/sceneio/" + name;
+    String error;
+    ASSERT_TRUE(loadSceneFile(path.c_str(), error)) << error.text();
+    std::string document = writeXmlScene(*currentScene);
+    std::string xmlPath = std::string(folder) + "/scene.x3d";
+    std::FILE* file = std::fopen(xmlPath.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(document.data(), 1, document.size(), file);
+    std::fclose(file);
+    EXPECT_EQ(std::system(("xmllint --noout '" + xmlPath + "'").c_str()), 0) << document;
+    currentScene.release();
+    resizeNodeTypeTable(builtInTypeCount);
+  }
+  std::system((std::string("rm -rf '") + folder + "'").c_str());
 }
 
 }  // namespace
