@@ -9,12 +9,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "bench/large_scene.h"
+#include "bench/seconds_of.h"
 #include "core/node_type_registry.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"
@@ -44,12 +44,6 @@ const Files& files() {
     return f;
   }();
   return made;
-}
-
-double secondsOf(auto&& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Every number of a chunk, as strtol (whole numbers) or strtof reads it.

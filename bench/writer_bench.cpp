@@ -8,12 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "bench/large_scene.h"
+#include "bench/seconds_of.h"
 #include "core/node_type_registry.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
@@ -46,12 +46,6 @@ const LargeScene& largeScene() {
     return large;
   }();
   return made;
-}
-
-double secondsOf(auto&& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 constexpr size_t kBaselineRoom =
