@@ -1,7 +1,6 @@
 #include "nodes/event_utilities.h"
 
 #include "script/event_binding.h"
-#include "script/function.h"
 
 BooleanToggle::BooleanToggle() {
   setFields(&set_boolean, &toggle);
@@ -33,16 +32,6 @@ Polyline2D::Polyline2D() {
 
 Mobility::Mobility() {
   setFields(&children, &onRot, &onTran);
-}
-
-void Mobility::EventHandler::set(const Ptr<Node>& node) {
-  auto* function = dynamic_cast<Function*>(node.get());
-  if (!function) {
-    value.release();
-    return;
-  }
-  value = node;
-  makeEventHandler(function, eventName);
 }
 
 void Mobility::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) {

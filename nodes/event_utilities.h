@@ -10,6 +10,7 @@
 
 #include "core/field.h"
 #include "nodes/built_flag_fields.h"
+#include "nodes/event_handler_field.h"
 #include "nodes/geometry.h"
 #include "nodes/node_class.h"
 
@@ -80,15 +81,7 @@ class Polyline2D : public NodeClass<Polyline2D, Geometry, 167, 1, 1> {
 
 class Mobility : public NodeClass<Mobility, Node, 35, 3, refusesElementIndex> {
  public:
-  // Takes a script function as the handler of the event it is named after; any
-  // other node, or none, leaves the field empty.
-  class EventHandler : public FD<Ptr<Node>, Single> {
-   public:
-    EventHandler(Mobility* owner, const char* eventName) : owner(owner), eventName(eventName) {}
-    void set(const Ptr<Node>& node) override;
-    Mobility* owner;
-    const char* eventName;
-  };
+  using EventHandler = EventHandlerField;
   class OnRot : public EventHandler {
    public:
     explicit OnRot(Mobility* owner) : EventHandler(owner, "onRot") {}

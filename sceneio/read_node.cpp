@@ -9,15 +9,21 @@
 #include <unordered_map>
 #include <vector>
 
+#include "anim/anim.h"
+#include "anim/tracks.h"
 #include "app/debug_log.h"
+#include "build/color_sweep.h"
+#include "build/group_build.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "nodes/deformers.h"
 #include "nodes/generic_node.h"
 #include "nodes/hanim.h"
+#include "nodes/interpolators.h"
 #include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
+#include "nodes/sensors.h"
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/text_position.h"
 #include "script/script_declarations.h"
@@ -296,10 +302,34 @@ constexpr NodeClassEntry classEntry() {
 
 // The built-in types whose nodes are made by their own class.
 constexpr NodeClassEntry nodeClasses[] = {
-    classEntry<SurfaceGenerator>(), classEntry<CCLathe>(),        classEntry<CCBend>(),
-    classEntry<CCScale>(),          classEntry<CCRingScale>(),    classEntry<HAnimHumanoid>(),
-    classEntry<HAnimJoint>(),       classEntry<HAnimDisplacer>(), classEntry<HAnimSegment>(),
+    classEntry<SurfaceGenerator>(),
+    classEntry<CCLathe>(),
+    classEntry<CCBend>(),
+    classEntry<CCScale>(),
+    classEntry<CCRingScale>(),
+    classEntry<HAnimHumanoid>(),
+    classEntry<HAnimJoint>(),
+    classEntry<HAnimDisplacer>(),
+    classEntry<HAnimSegment>(),
     classEntry<HAnimSite>(),
+    classEntry<ScalarInterpolator>(),
+    classEntry<ColorInterpolator>(),
+    classEntry<NormalInterpolator>(),
+    classEntry<PositionInterpolator>(),
+    classEntry<OrientationInterpolator>(),
+    classEntry<CameraSelector>(),
+    classEntry<Anim>(),
+    classEntry<TouchSensor>(),
+    classEntry<CylinderSensor>(),
+    classEntry<PlaneSensor>(),
+    classEntry<ProximitySensor>(),
+    classEntry<SphereSensor>(),
+    classEntry<VisibilitySensor>(),
+    classEntry<BooleanFilter>(),
+    classEntry<GroupBuild>(),
+    classEntry<SCGroupBuild>(),
+    classEntry<ExitBuild>(),
+    classEntry<ColorSweep>(),
 };
 
 // The node of a built-in type: its class where the program has one, else a

@@ -7,6 +7,7 @@
 
 #include "core/node.h"
 #include "core/node_type_declaration.h"
+#include "tests/nodes/declared_defaults.h"
 #include "tests/nodes/node_class_cases.h"
 
 // The type's name, its field count, each field's type code, and a throw for
@@ -38,4 +39,19 @@ inline void expectElementIndexList(Node& node, const NodeClassCase& c) {
   EXPECT_THROW(node.setFieldInt(past, value), M_<int>*) << c.name;
   ASSERT_NE(node.fieldInts(), nullptr) << c.name;
   EXPECT_EQ(node.fieldInts()->count, c.elementGroups) << c.name;
+}
+
+// The whole class against its declaration: the field table, the declared
+// defaults, and the element index list (with nodeDefaults, the Node answers:
+// 0, nothing stored, no list).
+inline void expectClassFollowsDeclaration(const NodeClassCase& c) {
+  Ptr<Node> node = c.make();
+  Ptr<Node> reference = c.make();
+  expectFieldTableFollowsDeclaration(*node, c.name);
+  expectDeclaredDefaults(*node, *reference);
+  if (c.elementGroups != nodeDefaults) return expectElementIndexList(*node, c);
+  int group = 0, value = 3;
+  node->setFieldInt(group, value);
+  EXPECT_EQ(node->fieldInt(group), 0) << c.name;
+  EXPECT_EQ(node->fieldInts(), nullptr) << c.name;
 }

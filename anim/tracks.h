@@ -1,0 +1,52 @@
+#pragma once
+
+// The interpolators that are the animation's own tracks: position and
+// orientation interpolators, and the camera selector, which switches the live
+// viewpoint at its keys.
+
+#include "anim/interpolate.h"
+#include "core/field.h"
+#include "core/node.h"
+#include "nodes/node_class.h"
+
+class PositionInterpolator : public NodeClass<PositionInterpolator, Node, 92, 4, 1> {
+ public:
+  using Set_fraction = FractionInput<PositionInterpolator>;
+
+  PositionInterpolator();
+  // Cuts the longer of key and keyValue to the length of the shorter.
+  void update() override;
+
+  Set_fraction set_fraction{this};
+  FD<float, Multiple> key;
+  FD<Vec3<float>, Multiple> keyValue;
+  FD<Vec3<float>, Single> value_changed;
+};
+
+class OrientationInterpolator : public NodeClass<OrientationInterpolator, Node, 91, 4, 1> {
+ public:
+  using Set_fraction = FractionInput<OrientationInterpolator>;
+
+  OrientationInterpolator();
+  // Cuts the longer of key and keyValue to the length of the shorter.
+  void update() override;
+
+  Set_fraction set_fraction{this};
+  FD<float, Multiple> key;
+  FD<Rotation, Multiple> keyValue;
+  FD<Rotation, Single> value_changed;
+};
+
+class CameraSelector : public NodeClass<CameraSelector, Node, 145, 3, 1> {
+ public:
+  using Set_fraction = FractionInput<CameraSelector>;
+
+  CameraSelector();
+  // Cuts the longer of key and keyValue to the length of the shorter.
+  void update() override;
+
+  Set_fraction set_fraction{this};
+  FD<float, Multiple> key;
+  // The viewpoints, one per key.
+  FD<Ptr<Node>, Multiple> keyValue;
+};

@@ -1,0 +1,14 @@
+#include "build/color_sweep.h"
+
+#include "ui/window_paint.h"
+
+ColorSweep::ColorSweep() {
+  setFields(&orientation, &location, &color, &distance, &opacity, &spherical, &mirror, &cylindrical,
+            &straight, &part, &setup);
+}
+
+void ColorSweep::SweepMode::set(const bool&) {
+  value = true;
+  partner->value = false;
+  paintWindow(topWindow());
+}

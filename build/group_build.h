@@ -1,0 +1,43 @@
+#pragma once
+
+// Builds that steer the replay of a build list: GroupBuild replays a nested list
+// on one part, and an enabled ExitBuild ends the replay where it stands.
+
+#include "build/build.h"
+#include "core/field.h"
+#include "nodes/node_class.h"
+
+class GroupBuild : public NodeClass<GroupBuild, Build, 8, 4, refusesElementIndex> {
+ public:
+  GroupBuild();
+
+  // Runs the nested list in order; an ExitBuild in it stops this list and the
+  // list that holds the group.
+  void doBuild() override;
+  FD<Ptr<Node>, Single>* setupField() override { return &setup; }
+
+  FD<Color3f, Single> marker{Color3f{1, 1, 1}};
+  FD<Ptr<Node>, Single> setup;
+  FD<Ptr<Node>, Single> part;
+  FD<Ptr<Node>, Multiple> build;
+};
+
+// A group of builds that is not replayed with the others.
+class SCGroupBuild : public GroupBuild {
+ public:
+  static constexpr int classTypeId = 55;
+  int typeId() const override { return classTypeId; }
+  void doBuild() override {}
+};
+
+class ExitBuild : public NodeClass<ExitBuild, Build, 135, 2> {
+ public:
+  ExitBuild();
+
+  // Raises the stop flag while enabled.
+  void doBuild() override;
+  FD<Ptr<Node>, Single>* setupField() override { return &setup; }
+
+  FD<bool, Single> enabled{true};
+  FD<Ptr<Node>, Single> setup;
+};

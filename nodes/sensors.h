@@ -1,0 +1,111 @@
+#pragma once
+
+// The VRML97 sensors and the X3D BooleanFilter. They are read, kept and written
+// with the scene; only TouchSensor adds behaviour: its onTouchTime field holds
+// the script function that handles a touch.
+
+#include "core/field.h"
+#include "core/node.h"
+#include "nodes/event_handler_field.h"
+#include "nodes/node_class.h"
+
+class TouchSensor : public NodeClass<TouchSensor, Node, 104, 9, refusesElementIndex> {
+ public:
+  class OnTouchTime : public EventHandlerField {
+   public:
+    explicit OnTouchTime(TouchSensor* owner) : EventHandlerField(owner, "onTouchTime") {}
+  };
+
+  TouchSensor();
+
+  // Binds the touch handler to the script runtime, then counts itself.
+  void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
+
+  FD<String, Single> description;
+  FD<bool, Single> enabled{true};
+  FD<Vec3<float>, Single> hitNormal_changed;
+  FD<Vec3<float>, Single> hitPoint_changed;
+  FD<Vec2<float>, Single> hitTexCoord_changed;
+  FD<bool, Single> isActive{false};
+  FD<bool, Single> isOver{false};
+  FD<double, Single> touchTime{0};
+  OnTouchTime onTouchTime{this};
+};
+
+class CylinderSensor : public NodeClass<CylinderSensor, Node, 116, 9, refusesElementIndex> {
+ public:
+  CylinderSensor();
+
+  FD<bool, Single> autoOffset{true};
+  FD<float, Single> diskAngle{0.262f};
+  FD<bool, Single> enabled{true};
+  FD<float, Single> maxAngle{-1};
+  FD<float, Single> minAngle{0};
+  FD<float, Single> offset{0};
+  FD<bool, Single> isActive{false};
+  FD<Rotation, Single> rotation_changed;
+  FD<Vec3<float>, Single> trackPoint_changed;
+};
+
+class PlaneSensor : public NodeClass<PlaneSensor, Node, 124, 8, refusesElementIndex> {
+ public:
+  PlaneSensor();
+
+  FD<bool, Single> autoOffset{true};
+  FD<bool, Single> enabled{true};
+  FD<Vec2<float>, Single> maxPosition{Vec2<float>{-1, -1}};
+  FD<Vec2<float>, Single> minPosition;
+  FD<Vec3<float>, Single> offset;
+  FD<bool, Single> isActive{false};
+  FD<Vec3<float>, Single> trackPoint_changed;
+  FD<Vec3<float>, Single> translation_changed;
+};
+
+class ProximitySensor : public NodeClass<ProximitySensor, Node, 127, 8, refusesElementIndex> {
+ public:
+  ProximitySensor();
+
+  FD<Vec3<float>, Single> center;
+  FD<Vec3<float>, Single> size;
+  FD<bool, Single> enabled{true};
+  FD<bool, Single> isActive{false};
+  FD<Vec3<float>, Single> position_changed;
+  FD<Rotation, Single> orientation_changed;
+  FD<double, Single> enterTime{0};
+  FD<double, Single> exitTime{0};
+};
+
+class SphereSensor : public NodeClass<SphereSensor, Node, 130, 6, refusesElementIndex> {
+ public:
+  SphereSensor();
+
+  FD<bool, Single> autoOffset{true};
+  FD<bool, Single> enabled{true};
+  FD<Rotation, Single> offset;
+  FD<bool, Single> isActive{false};
+  FD<Rotation, Single> rotation_changed;
+  FD<Vec3<float>, Single> trackPoint_changed;
+};
+
+class VisibilitySensor : public NodeClass<VisibilitySensor, Node, 134, 6, refusesElementIndex> {
+ public:
+  VisibilitySensor();
+
+  FD<Vec3<float>, Single> center;
+  FD<bool, Single> enabled{true};
+  FD<Vec3<float>, Single> size;
+  FD<double, Single> enterTime{0};
+  FD<double, Single> exitTime{0};
+  FD<bool, Single> isActive{false};
+};
+
+// Passes nothing on by itself: its fields change only when they are set.
+class BooleanFilter : public NodeClass<BooleanFilter, Node, 144, 4, refusesElementIndex> {
+ public:
+  BooleanFilter();
+
+  FD<bool, Single> set_boolean{false};
+  FD<bool, Single> inputFalse{false};
+  FD<bool, Single> inputNegate{false};
+  FD<bool, Single> inputTrue{false};
+};
