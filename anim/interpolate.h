@@ -10,7 +10,9 @@
 
 #include "core/array.h"
 #include "core/field.h"
+#include "core/node.h"
 #include "core/values.h"
+#include "nodes/node_class.h"
 
 // Where a fraction falls among the keys.
 struct KeySpan {
@@ -81,10 +83,27 @@ void evaluateInterpolator(CameraSelector& selector);
 template <class Owner>
 class FractionInput : public FD<float, Single> {
  public:
-  explicit FractionInput(Owner* owner) : owner(owner) {}
+  explicit FractionInput(Node* owner) : owner(owner) {}
   void set(const float& fraction) override {
     value = fraction;
-    evaluateInterpolator(*owner);
+    evaluateInterpolator(static_cast<Owner&>(*owner));
   }
-  Owner* owner;
+  Node* owner;
+};
+
+// An interpolator with one value of type V per key: set_fraction, key, keyValue
+// and value_changed, and an update that cuts the longer of key and keyValue to
+// the length of the shorter.
+template <class Self, int TypeId, class V>
+class KeyedInterpolator : public NodeClass<Self, Node, TypeId, 4, 1> {
+ public:
+  using Set_fraction = FractionInput<Self>;
+
+  KeyedInterpolator() { this->setFields(&set_fraction, &key, &keyValue, &value_changed); }
+  void update() override { cutKeysAndValuesToShorter(key, keyValue); }
+
+  Set_fraction set_fraction{this};
+  FD<float, Multiple> key;
+  FD<V, Multiple> keyValue;
+  FD<V, Single> value_changed;
 };

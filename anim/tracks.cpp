@@ -1,21 +1,5 @@
 #include "anim/tracks.h"
 
-PositionInterpolator::PositionInterpolator() {
-  setFields(&set_fraction, &key, &keyValue, &value_changed);
-}
-
-void PositionInterpolator::update() {
-  cutKeysAndValuesToShorter(key, keyValue);
-}
-
-OrientationInterpolator::OrientationInterpolator() {
-  setFields(&set_fraction, &key, &keyValue, &value_changed);
-}
-
-void OrientationInterpolator::update() {
-  cutKeysAndValuesToShorter(key, keyValue);
-}
-
 CameraSelector::CameraSelector() {
   setFields(&set_fraction, &key, &keyValue);
 }

@@ -9,33 +9,9 @@
 #include "core/node.h"
 #include "nodes/node_class.h"
 
-class PositionInterpolator : public NodeClass<PositionInterpolator, Node, 92, 4, 1> {
- public:
-  using Set_fraction = FractionInput<PositionInterpolator>;
+class PositionInterpolator : public KeyedInterpolator<PositionInterpolator, 92, Vec3<float>> {};
 
-  PositionInterpolator();
-  // Cuts the longer of key and keyValue to the length of the shorter.
-  void update() override;
-
-  Set_fraction set_fraction{this};
-  FD<float, Multiple> key;
-  FD<Vec3<float>, Multiple> keyValue;
-  FD<Vec3<float>, Single> value_changed;
-};
-
-class OrientationInterpolator : public NodeClass<OrientationInterpolator, Node, 91, 4, 1> {
- public:
-  using Set_fraction = FractionInput<OrientationInterpolator>;
-
-  OrientationInterpolator();
-  // Cuts the longer of key and keyValue to the length of the shorter.
-  void update() override;
-
-  Set_fraction set_fraction{this};
-  FD<float, Multiple> key;
-  FD<Rotation, Multiple> keyValue;
-  FD<Rotation, Single> value_changed;
-};
+class OrientationInterpolator : public KeyedInterpolator<OrientationInterpolator, 91, Rotation> {};
 
 class CameraSelector : public NodeClass<CameraSelector, Node, 145, 3, 1> {
  public:

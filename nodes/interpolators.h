@@ -9,33 +9,10 @@
 #include "core/node.h"
 #include "nodes/node_class.h"
 
-class ScalarInterpolator : public NodeClass<ScalarInterpolator, Node, 94, 4, 1> {
- public:
-  using Set_fraction = FractionInput<ScalarInterpolator>;
+class ScalarInterpolator : public KeyedInterpolator<ScalarInterpolator, 94, float> {};
 
-  ScalarInterpolator();
-  // Cuts the longer of key and keyValue to the length of the shorter.
-  void update() override;
-
-  Set_fraction set_fraction{this};
-  FD<float, Multiple> key;
-  FD<float, Multiple> keyValue;
-  FD<float, Single> value_changed{0};
-};
-
-class ColorInterpolator : public NodeClass<ColorInterpolator, Node, 98, 4, 1> {
- public:
-  using Set_fraction = FractionInput<ColorInterpolator>;
-
-  ColorInterpolator();
-  // Cuts the longer of key and keyValue to the length of the shorter.
-  void update() override;
-
-  Set_fraction set_fraction{this};
-  FD<float, Multiple> key;
-  FD<Color3f, Multiple> keyValue;
-  FD<Color3f, Single> value_changed{Color3f{1, 1, 1}};
-};
+// value_changed starts white.
+class ColorInterpolator : public KeyedInterpolator<ColorInterpolator, 98, Color3f> {};
 
 // Each key owns keyValue count / key count normals; value_changed is the whole
 // blended list.

@@ -203,21 +203,13 @@ TEST(Interpolators, UpdateCutsKeysAndValuesToTheShorterCount) {
   const Case cases[] = {{5, 3, 3}, {3, 5, 3}, {3, 3, 3}, {0, 2, 0}};
   for (const Case& c : cases) {
     PositionInterpolator positions;
-    positions.key.value.resize(c.keys);
-    positions.keyValue.value.resize(c.values);
     OrientationInterpolator orientations;
-    orientations.key.value.resize(c.keys);
-    orientations.keyValue.value.resize(c.values);
     ScalarInterpolator scalars;
-    scalars.key.value.resize(c.keys);
-    scalars.keyValue.value.resize(c.values);
     ColorInterpolator colours;
-    colours.key.value.resize(c.keys);
-    colours.keyValue.value.resize(c.values);
     CameraSelector cameras;
-    cameras.key.value.resize(c.keys);
-    cameras.keyValue.value.resize(c.values);
     for (Node* node : std::initializer_list<Node*>{&positions, &orientations, &scalars, &colours, &cameras}) {
+      node->field(1)->setLength(c.keys);
+      node->field(2)->setLength(c.values);
       node->update();
       EXPECT_EQ(node->field(1)->length(), c.expected) << node->typeId() << " " << c.keys << "/" << c.values;
       EXPECT_EQ(node->field(2)->length(), c.expected) << node->typeId() << " " << c.keys << "/" << c.values;
