@@ -9,11 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "anim/accelerators.h"
 #include "anim/anim.h"
 #include "anim/tracks.h"
 #include "app/debug_log.h"
 #include "build/color_sweep.h"
 #include "build/group_build.h"
+#include "build/tape_measure.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "nodes/deformers.h"
@@ -330,6 +332,8 @@ constexpr NodeClassEntry nodeClasses[] = {
     classEntry<SCGroupBuild>(),
     classEntry<ExitBuild>(),
     classEntry<ColorSweep>(),
+    classEntry<TapeMeasure>(),
+    classEntry<RotAccelerator>(),
 };
 
 // The node of a built-in type: its class where the program has one, else a

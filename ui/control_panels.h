@@ -1,0 +1,4 @@
+#pragma once
+
+// Repaints every control panel on the window stack.
+void repaintControlPanels();
