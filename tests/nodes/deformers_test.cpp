@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/nodes/declared_defaults.h"
 #include "tests/nodes/node_class_cases.h"
 #include "tests/nodes/node_class_checks.h"
 
@@ -20,13 +19,7 @@ const NodeClassCase classes[] = {
 };
 
 TEST(Deformers, FieldTablesElementListsAndDefaultsFollowTheDeclarations) {
-  for (const NodeClassCase& c : classes) {
-    Ptr<Node> node = c.make();
-    Ptr<Node> reference = c.make();
-    expectFieldTableFollowsDeclaration(*node, c.name);
-    expectDeclaredDefaults(*node, *reference);
-    expectElementIndexList(*node, c);
-  }
+  for (const NodeClassCase& c : classes) expectClassFollowsDeclaration(c);
 }
 
 Vec3<float> moved(const Matrix& m, Vec3<float> p) {

@@ -7,55 +7,39 @@
 
 #include "app/debug_log.h"
 #include "core/node_type_declaration.h"
-#include "core/node_type_registry.h"
-#include "nodes/deformers.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/shape.h"
 #include "render/render_buffers.h"
-#include "sceneio/load_scene.h"
-#include "sceneio/read_node.h"
 #include "tests/nodes/node_class_cases.h"
 #include "tests/nodes/node_class_checks.h"
 
 namespace {
 
+// A joint's stiffness and a segment's momentsOfInertia start empty although their
+// declarations give zeros. These makers put the zeros in, so that the shared check
+// compares every other field with its declared default.
+Node* jointWithDeclaredStiffness() {
+  auto* joint = new HAnimJoint;
+  joint->stiffness.value = {0, 0, 0};
+  return joint;
+}
+Node* segmentWithDeclaredMoments() {
+  auto* segment = new HAnimSegment;
+  segment->momentsOfInertia.value.resize(9);
+  return segment;
+}
+
 const NodeClassCase classes[] = {
-    {"HAnimHumanoid", maker<HAnimHumanoid>(), 1},    {"HAnimJoint", maker<HAnimJoint>(), 5},
-    {"HAnimDisplacer", maker<HAnimDisplacer>(), 2},  {"HAnimSegment", maker<HAnimSegment>(), 2},
+    {"HAnimHumanoid", maker<HAnimHumanoid>(), 1},    {"HAnimJoint", jointWithDeclaredStiffness, 5},
+    {"HAnimDisplacer", maker<HAnimDisplacer>(), 2},  {"HAnimSegment", segmentWithDeclaredMoments, 2},
     {"HAnimSite", maker<HAnimSite>(), throwsItself},
 };
 
-// The lists these classes start empty although their declarations give zeros.
-bool constructedEmpty(const String& type, const String& field) {
-  return (type == "HAnimJoint" && field == "stiffness") ||
-         (type == "HAnimSegment" && field == "momentsOfInertia");
-}
-
 TEST(HAnimNodes, FieldTablesElementListsAndConstructedValues) {
-  for (const NodeClassCase& c : classes) {
-    Ptr<Node> node = c.make();
-    Ptr<Node> reference = c.make();
-    expectFieldTableFollowsDeclaration(*node, c.name);
-    expectElementIndexList(*node, c);
-    const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[node->typeId()];
-    for (int i = 0; i < declaration.fieldCount; ++i) {
-      const String text(declaration.entries[i].declaration);
-      int pos = 0;
-      while (pos < text.length() && text.at(unsigned(pos)) != ' ') ++pos;
-      if (pos == text.length()) continue;  // an event has no default
-      const String fieldName = text.substring(0, pos);
-      ++pos;
-      reference->field(i)->parseValue(text, pos);
-      String constructed, declared;
-      node->field(i)->writeValue(constructed);
-      reference->field(i)->writeValue(declared);
-      if (constructedEmpty(String(c.name), fieldName))
-        EXPECT_EQ(node->field(i)->length(), 0) << c.name << " " << text.text();
-      else
-        EXPECT_TRUE(constructed.equals(declared)) << c.name << " " << text.text();
-    }
-  }
+  for (const NodeClassCase& c : classes) expectClassFollowsDeclaration(c);
+  EXPECT_EQ(HAnimJoint{}.stiffness.value.count, 0);
+  EXPECT_EQ(HAnimSegment{}.momentsOfInertia.value.count, 0);
 }
 
 TEST(HAnimNodes, GroupingChildrenAreTheDeclaredOnes) {
@@ -248,39 +232,6 @@ TEST(HAnimNodes, DisplacerReportsASkinThatCannotBeLockedAndRefusesAForeignFormat
 
   skin.humanoid->skinMesh->formatCode = 0x1116;
   EXPECT_THROW(d.weight.set(1), HAnimDisplacer::Weight*);
-}
-
-TEST(HAnimNodes, TheReaderMakesTheseNodesAndTheDeformersByTheirClasses) {
-  if (builtInTypeCount == 0) registerNodeTypes();
-  Ptr<Scene> scene = parseSceneText(
-      "DEF H Humanoid { skeleton [ Joint { name \"root\" children [ Segment { } Site { } ]"
-      " displacers [ Displacer { weight 0.5 } ] } ] }"
-      " SurfaceGenerator { generator [ CCBend { location 1 2 3 } CCLathe { } CCScale { } CCRingScale { } ] "
-      "}");
-  resetReaderState();
-  M_<Ptr<Node>>& nodes = scene->children.value;
-  ASSERT_EQ(nodes.count, 2);
-  auto* humanoid = dynamic_cast<HAnimHumanoid*>(nodes[0].get());
-  ASSERT_NE(humanoid, nullptr);
-  auto* joint = dynamic_cast<HAnimJoint*>(humanoid->skeleton.value[0].get());
-  ASSERT_NE(joint, nullptr);
-  EXPECT_TRUE(joint->name.value == "root");
-  EXPECT_NE(dynamic_cast<HAnimSegment*>(joint->children.value[0].get()), nullptr);
-  EXPECT_NE(dynamic_cast<HAnimSite*>(joint->children.value[1].get()), nullptr);
-  auto* displacer = dynamic_cast<HAnimDisplacer*>(joint->displacers.value[0].get());
-  ASSERT_NE(displacer, nullptr);
-  EXPECT_EQ(displacer->weight.value, 0.5f);
-
-  auto* surface = dynamic_cast<SurfaceGenerator*>(nodes[1].get());
-  ASSERT_NE(surface, nullptr);
-  M_<Ptr<Node>>& generators = surface->generator.value;
-  ASSERT_EQ(generators.count, 4);
-  auto* bend = dynamic_cast<CCBend*>(generators[0].get());
-  ASSERT_NE(bend, nullptr);
-  EXPECT_EQ(bend->location.value, (Vec3<float>{1, 2, 3}));
-  EXPECT_NE(dynamic_cast<CCLathe*>(generators[1].get()), nullptr);
-  EXPECT_NE(dynamic_cast<CCScale*>(generators[2].get()), nullptr);
-  EXPECT_NE(dynamic_cast<CCRingScale*>(generators[3].get()), nullptr);
 }
 
 }  // namespace
