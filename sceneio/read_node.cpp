@@ -18,6 +18,8 @@
 #include "build/tape_measure.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
+#include "nodes/color_nodes.h"
+#include "nodes/cp_morpher.h"
 #include "nodes/deformers.h"
 #include "nodes/generic_node.h"
 #include "nodes/hanim.h"
@@ -314,6 +316,8 @@ constexpr NodeClassEntry nodeClasses[] = {
     classEntry<HAnimDisplacer>(),
     classEntry<HAnimSegment>(),
     classEntry<HAnimSite>(),
+    classEntry<ColorMapper>(),
+    classEntry<CPMorpher>(),
     classEntry<ScalarInterpolator>(),
     classEntry<ColorInterpolator>(),
     classEntry<NormalInterpolator>(),
