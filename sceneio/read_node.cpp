@@ -25,6 +25,7 @@
 #include "nodes/hanim.h"
 #include "nodes/interpolators.h"
 #include "nodes/linking.h"
+#include "nodes/polymap.h"
 #include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "nodes/sensors.h"
@@ -318,6 +319,7 @@ constexpr NodeClassEntry nodeClasses[] = {
     classEntry<HAnimSite>(),
     classEntry<ColorMapper>(),
     classEntry<CPMorpher>(),
+    classEntry<Polymap>(),
     classEntry<ScalarInterpolator>(),
     classEntry<ColorInterpolator>(),
     classEntry<NormalInterpolator>(),

@@ -4,6 +4,7 @@
 #include "nodes/color_nodes.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/grouping.h"
+#include "nodes/polymap.h"
 #include "tests/nodes/node_class_cases.h"
 #include "tests/nodes/node_class_checks.h"
 
@@ -12,10 +13,17 @@ namespace {
 const NodeClassCase classes[] = {
     {"ColorMapper", maker<ColorMapper>(), 1},
     {"CPMorpher", maker<CPMorpher>(), 3},
+    {"Polymap", maker<Polymap>(), 2},
 };
 
 TEST(ColorAndTrackNodes, FieldTablesElementListsAndDefaultsFollowTheDeclarations) {
   for (const NodeClassCase& c : classes) expectClassFollowsDeclaration(c);
+}
+
+TEST(ColorAndTrackNodes, PolymapShowsItsIconAndNamesItsSetupField) {
+  Polymap polymap;
+  EXPECT_TRUE(polymap.isCageShown());
+  EXPECT_EQ(polymap.setupField(), &polymap.setup);
 }
 
 // A leaf that counts the visits of the export walk.

@@ -6,21 +6,22 @@
 #include "nodes/cp_morpher.h"
 #include "nodes/deformers.h"
 #include "nodes/hanim.h"
+#include "nodes/polymap.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 
 namespace {
 
-TEST(ReadNodeClasses, HumanoidsDeformersColourMappersAndMorphersAreMadeByTheirClasses) {
+TEST(ReadNodeClasses, HumanoidsDeformersColourMappersMorphersAndPolymapsAreMadeByTheirClasses) {
   if (builtInTypeCount == 0) registerNodeTypes();
   Ptr<Scene> scene = parseSceneText(
       "DEF H Humanoid { skeleton [ Joint { name \"root\" children [ Segment { } Site { } ]"
       " displacers [ Displacer { weight 0.5 } ] } ] }"
       " SurfaceGenerator { generator [ CCBend { location 1 2 3 } CCLathe { } CCScale { } CCRingScale { } ] }"
-      " ColorMapper { color [ 1 0 0 ] } CPMorpher { key [ 0 1 ] }");
+      " ColorMapper { color [ 1 0 0 ] } CPMorpher { key [ 0 1 ] } Polymap { add FALSE }");
   resetReaderState();
   M_<Ptr<Node>>& nodes = scene->children.value;
-  ASSERT_EQ(nodes.count, 4);
+  ASSERT_EQ(nodes.count, 5);
   auto* humanoid = dynamic_cast<HAnimHumanoid*>(nodes[0].get());
   ASSERT_NE(humanoid, nullptr);
   auto* joint = dynamic_cast<HAnimJoint*>(humanoid->skeleton.value[0].get());
@@ -49,6 +50,9 @@ TEST(ReadNodeClasses, HumanoidsDeformersColourMappersAndMorphersAreMadeByTheirCl
   auto* morpher = dynamic_cast<CPMorpher*>(nodes[3].get());
   ASSERT_NE(morpher, nullptr);
   EXPECT_EQ(morpher->key.value, (M_<float>{0, 1}));
+  auto* polymap = dynamic_cast<Polymap*>(nodes[4].get());
+  ASSERT_NE(polymap, nullptr);
+  EXPECT_FALSE(polymap->add.value);
 }
 
 }  // namespace

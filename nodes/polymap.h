@@ -1,0 +1,30 @@
+#pragma once
+
+// Polymap: the build that lists the poly-map surfaces of a part; its build lays
+// the mapped triangles onto the part. Its scene-tree row shows its type icon.
+
+#include "build/build.h"
+#include "core/field.h"
+#include "nodes/node_class.h"
+
+class Polymap : public NodeClass<Polymap, Build, 38, 10, 2> {
+ public:
+  Polymap() {
+    setFields(&add, &coord, &color, &texCoord, &coordIndex, &rc, &patchOwner, &surface, &part, &setup);
+  }
+
+  void doBuild() override;
+  FD<Ptr<Node>, Single>* setupField() override { return &setup; }
+
+  FD<bool, Single> add{true};
+  FD<Vec2<float>, Multiple> coord;
+  FD<Color3f, Multiple> color;
+  FD<Vec2<float>, Multiple> texCoord;
+  FD<int, Multiple> coordIndex;
+  FD<int, Multiple> rc;
+  FD<int, Multiple> patchOwner;
+  FD<Ptr<Node>, Multiple> surface;
+  // The part the surfaces are mapped onto.
+  FD<Ptr<Node>, Single> part;
+  FD<Ptr<Node>, Single> setup;
+};
