@@ -29,6 +29,19 @@ void setExportPrecision(const Node& node);
 // beyond it throws the declaration list.
 const Field& declaredDefault(Node& node, int i, M_<Properties>& declarations);
 
+// Counts the nodes being written inside one another. Deeper than the reader
+// accepts, which a node that holds itself would reach, throws the node.
+class NodeNesting {
+ public:
+  explicit NodeNesting(Node& node);
+  ~NodeNesting() { --depth_; }
+  NodeNesting(const NodeNesting&) = delete;
+  NodeNesting& operator=(const NodeNesting&) = delete;
+
+ private:
+  static inline int depth_ = 0;
+};
+
 // The text of one value that is not a node, decided on before anything
 // reaches the output. The Strings are reused, so their memory is at hand;
 // a very long one is freed after use.

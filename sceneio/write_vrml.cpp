@@ -162,6 +162,11 @@ bool isLeftOutOfExport(const Node& node) {
   return false;
 }
 
+NodeNesting::NodeNesting(Node& node) {
+  if (depth_ >= maxNodeNesting) throw &node;
+  ++depth_;
+}
+
 NodeTextChanges::NodeTextChanges(Node& node) : patch_(dynamic_cast<NurbsPatch*>(&node)) {
   for (const KeptOutList& list : keptOutLists)
     if (node.typeId() == list.typeId)
@@ -277,6 +282,7 @@ void endVrmlNode(String& out) {
 
 void writeVrmlNodeText(Node& node, String& out, int passThrough) {
   if (g_exportingVrmlX3d && isLeftOutOfExport(node)) return;
+  NodeNesting nesting(node);
   if (!beginVrmlNode(node, out, passThrough)) return;
   {
     NodeTextChanges changes(node);

@@ -7,6 +7,7 @@
 #include "core/value_text.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
+#include "sceneio/read_node.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
@@ -104,6 +105,7 @@ void writeX3dXmlFields(Node& node, String& out, int passThrough) {
 
 void writeX3dXmlNodeText(Node& node, String& out, int passThrough, const char* containerField) {
   if (g_exportingVrmlX3d && isLeftOutOfExport(node)) return;
+  NodeNesting nesting(node);
   NodeTextChanges changes(node);
   if (!beginX3dXmlNode(node, out, passThrough, containerField)) return;
   writeX3dXmlFields(node, out, passThrough);

@@ -161,6 +161,17 @@ TEST_F(SceneWriter, UseOnlyForTheNodeItsNameStandsFor) {
   EXPECT_EQ(write(unnamed[0]), "Group{\nchildren [\nSphere{\n}\nSphere{\n}\n]\n}");
 }
 
+TEST_F(SceneWriter, ANodeThatHoldsItselfFailsTheWrite) {
+  M_<Ptr<Node>> nodes = read("Group {}");
+  auto& children = fieldOf<Ptr<Node>, Multiple>(nodes[0], "children").value;
+  children.append(nodes[0]);
+  children.append(nodes[0]);
+  String out;
+  EXPECT_THROW(nodes[0]->writeVrml(out, 1), Node*);
+  EXPECT_THROW(nodes[0]->writeX3dXml(out, 1, nullptr), Node*);
+  for (Ptr<Node>& child : children) child.release();
+}
+
 TEST_F(SceneWriter, SceneHoldsChildrenThenRoutes) {
   Ptr<Scene> scene = parseSceneText(
       "DEF T TimeSensor { loop TRUE }\n"
