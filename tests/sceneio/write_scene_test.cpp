@@ -8,6 +8,7 @@
 #include "core/node_type_registry.h"
 #include "core/value_text.h"
 #include "nodes/proto_nodes.h"
+#include "nurbs/nurbs_patch.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 #include "sceneio/write_node.h"
@@ -132,6 +133,16 @@ TEST_F(SceneWriter, WritingLeavesTheSceneAsItWas) {
   const M_<Color3f>& colors = fieldOf<Color3f, Multiple>(nodes[0], "color").value;
   ASSERT_EQ(colors.count, 2);
   EXPECT_EQ(colors.data[1], (Color3f{0, 1, 0}));
+
+  // A patch's file holds its design points; its weighted points stay.
+  M_<Ptr<Node>> patches = read("NurbsPatch { point [0 0 0, 2 0 0] weight [1 2] }");
+  auto* patch = dynamic_cast<NurbsPatch*>(patches[0].get());
+  ASSERT_NE(patch, nullptr);
+  patch->point.value = M_<Vec3<float>>{{0, 0, 0}, {2, 0, 0}};
+  patch->designPoint.value = M_<Vec3<float>>{{0, 0, 0}, {1, 0, 0}};
+  EXPECT_NE(write(patch).find("\npoint [0 0 0 1 0 0]\n"), std::string::npos) << write(patch);
+  EXPECT_EQ(patch->point.value.data[1], (Vec3<float>{2, 0, 0}));
+  EXPECT_EQ(patch->designPoint.value.data[1], (Vec3<float>{1, 0, 0}));
 }
 
 TEST_F(SceneWriter, UseOnlyForTheNodeItsNameStandsFor) {
@@ -243,6 +254,17 @@ TEST_F(SceneWriter, ProtoDeclarationsAndInstances) {
                "\nROUTE Mover.value_changed TO Body.translation\n}\n"
                "DEF L1 Lamp{\nwhere 1 2 3\n}\n"
                "Lamp{\n}\n]\n}");
+
+  // X3D classic names the accesses its own way.
+  useX3dAccessWords(true);
+  String x3d;
+  scene->writeVrml(x3d, 0);
+  useX3dAccessWords(false);
+  EXPECT_NE(std::string(x3d.text())
+                .find("PROTO Lamp[\ninputOutput SFVec3f where 0 1 0\ninitializeOnly MFFloat levels [0 .5 1]\n"
+                      "inputOnly SFBool switch\noutputOnly SFTime done\n]"),
+            std::string::npos)
+      << x3d.text();
 }
 
 TEST_F(SceneWriter, ReadWriteReadWriteGivesTheSameText) {
