@@ -98,6 +98,7 @@ TEST_F(SceneWriter, FieldsThatDifferFromTheirDefaultsAreWrittenOneALine) {
       {"Group { children [ Group {} Transform {} Shape {} ] }",
        "Group{\nchildren [\nGroup{\n}\nTransform{\n}\nShape{\n}\n]\n}"},
       {"Shape { geometry Box { size 1 2 3 } }", "Shape{\ngeometry Box{\nsize 1 2 3\n}\n}"},
+      {"Part { nik TRUE }", "Part{\n}"},
   };
   for (const Case& c : cases) EXPECT_EQ(rewrite(c.text), c.written) << c.text;
 }
@@ -301,6 +302,8 @@ TEST_F(SceneWriter, XmlElementsAttributesAndContainerFields) {
        "<Group>\n<Sphere containerField='children' DEF='S'>\n</Sphere>\n<Sphere containerField='children' "
        "USE='S'/>\n</Group>"},
       {"TimeSensor { loop TRUE }", nullptr, "<TimeSensor loop='true'>\n</TimeSensor>"},
+      // Kept out of saved files, but not out of exports.
+      {"Part { nik TRUE }", nullptr, "<Part nik='true'>\n</Part>"},
       {"WorldInfo { title \"a<b & 'c'\" info [\"x\" \"y\"] }", nullptr,
        "<WorldInfo title='a&lt;b &amp; &apos;c&apos;' info='&quot;x&quot; &quot;y&quot;'>\n</WorldInfo>"},
   };
