@@ -269,6 +269,9 @@ TEST_F(SceneWriter, ProtoDeclarationsAndInstances) {
 }
 
 TEST_F(SceneWriter, ReadWriteReadWriteGivesTheSameText) {
+  char folder[] = "/tmp/quiltex_round_trip_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string savedPath = std::string(folder) + "/saved.qltx";
   for (const char* name : {"model_v212.qltx", "proto_route.wrl", "model_round_trip.qltx"}) {
     SCOPED_TRACE(name);
     std::string path = std::string(QUILTEX_TEST_DATA) + "/sceneio/" + name;
@@ -278,13 +281,18 @@ TEST_F(SceneWriter, ReadWriteReadWriteGivesTheSameText) {
     currentScene->version.value = 3.007f;
     String first = "#VRML V2.0 utf8\n";
     currentScene->writeVrml(first, 0);
-    Ptr<Scene> back = parseSceneText(first);
+    std::FILE* saved = std::fopen(savedPath.c_str(), "wb");
+    ASSERT_NE(saved, nullptr);
+    std::fwrite(first.text(), 1, size_t(first.length()), saved);
+    std::fclose(saved);
+    ASSERT_TRUE(loadSceneFile(savedPath.c_str(), error)) << error.text();
     String second = "#VRML V2.0 utf8\n";
-    back->writeVrml(second, 0);
+    currentScene->writeVrml(second, 0);
     EXPECT_STREQ(first.text(), second.text());
     currentScene.release();
     resizeNodeTypeTable(builtInTypeCount);
   }
+  std::system((std::string("rm -rf '") + folder + "'").c_str());
 }
 
 TEST_F(SceneWriter, XmlElementsAttributesAndContainerFields) {
