@@ -1,30 +1,325 @@
 #pragma once
 
-// Art: a part of the model. These are the members that gathering parts into one
-// mesh reads and writes: the part's own vertices and triangles, its render
-// arrays, its world matrix and its place in the model-wide vertex order.
+// Art: a part of a model. A part is one piece of the model's skeleton and mesh:
+// a transform about a pivot point, vertices and triangles, child parts, an
+// optional surface effect of its own, morphers, and bone and inverse-kinematics
+// settings. Part is the ordinary part, whose mesh the model's build list
+// regenerates on every build cycle; ImmediatePart keeps the mesh stored in the
+// file. Both declare the same 22 fields.
+//
+// Besides its fields a part keeps the state the model derives from the part
+// tree: its flat index and combined vertex range, its world matrices, its
+// effective effect and the parts whose triangles use its vertices.
+//
+// Triangle corners may name vertices of other parts; every such index is
+// checked where it is used, and a bad one is a ModelError, never a wild access.
 
 #include "core/array.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "core/values.h"
 #include "model/triangle.h"
+#include "view/control_point.h"
 
-// The base of the model's part classes, which give the field table and type id.
-class Art : public Node {
- public:
-  FD<Vec3<float>, Multiple> coord;
-  FD<Vec3<float>, Multiple> normal;
-  M_<S_Triangle> triangles;
+class Effect;
+class IndexedFaceSet;
+class Mesh;
+class NurbsPatch;
+class Quiltex;
 
-  // Render arrays, one entry per vertex.
-  M_<Vec2<float>> uvs;
-  M_<Color3f> colors;
-
-  // Row-vector convention, translation in elements 12 to 14.
-  Matrix worldMatrix;
-  // The part's first vertex in the model-wide vertex order.
-  int vertexOffset = 0;
-  int vertexCount = 0;
-  M_<int> vertexMap;
+// A failure inside the model: a bad stored index or an inconsistent part tree.
+// The operation stops; the caller reports the message and the scene stays usable.
+struct ModelError {
+  String message;
 };
+
+class Art : public Node, public MField<22> {
+ public:
+  // The transform fields: store, then tell the model that a part transform changed.
+  template <class T>
+  class TransformField : public FD<T, Single> {
+   public:
+    TransformField(Art* owner, const T& initial) : FD<T, Single>(initial), owner(owner) {}
+    void set(const T& value) override;
+    Art* owner;
+  };
+  using Scale = TransformField<Vec3<float>>;
+  using ArtRotation = TransformField<Rotation>;
+  using Translation = TransformField<Vec3<float>>;
+  using IKRot = TransformField<Rotation>;
+  using IKPos = TransformField<Vec3<float>>;
+
+  class Mirror : public FD<bool, Single> {
+   public:
+    explicit Mirror(Art* owner) : FD(true), owner(owner) {}
+    void set(const bool& value) override;
+    Art* owner;
+  };
+
+  // ik, pin, rh: store; a mirrored part's partner takes the same value (its own
+  // handler does not run).
+  class PartnerFlag : public FD<bool, Single> {
+   public:
+    PartnerFlag(Art* owner, PartnerFlag Art::*sameFieldOfPartner)
+        : owner(owner), sameFieldOfPartner(sameFieldOfPartner) {}
+    void set(const bool& value) override;
+    Art* owner;
+    PartnerFlag Art::*sameFieldOfPartner;
+  };
+  using Ik = PartnerFlag;
+  using Pin = PartnerFlag;
+  using Rh = PartnerFlag;
+
+  // Shows the part's NIK interpolator while an animation is open; the value is not kept.
+  class NikPush : public FD<bool, Single> {
+   public:
+    explicit NikPush(Art* owner) : owner(owner) {}
+    void set(const bool&) override;
+    Art* owner;
+  };
+
+  // coord and normal: assign, then the model's render mesh must be rebuilt.
+  class MeshList : public FD<Vec3<float>, Multiple> {
+   public:
+    explicit MeshList(Art* owner) : owner(owner) {}
+    void set(const M_<Vec3<float>>& value) override;
+    Art* owner;
+  };
+  using Coord = MeshList;
+  using Normal = MeshList;
+
+  // coordGroup and weight: assign, hand the same list to the mirror partner,
+  // rebuild the render mesh.
+  template <class T>
+  class BoneGroupList : public FD<T, Multiple> {
+   public:
+    BoneGroupList(Art* owner, BoneGroupList Art::*sameFieldOfPartner)
+        : owner(owner), sameFieldOfPartner(sameFieldOfPartner) {}
+    void set(const M_<T>& value) override;
+    Art* owner;
+    BoneGroupList Art::*sameFieldOfPartner;
+  };
+  using CoordGroup = BoneGroupList<int>;
+  using Weight = BoneGroupList<float>;
+
+  class PivotPoint : public FD<Vec3<float>, Single> {
+   public:
+    explicit PivotPoint(Art* owner) : owner(owner) {}
+    void set(const Vec3<float>& value) override;
+    Art* owner;
+  };
+
+  // The part's own effect: stored with counting only.
+  using EffectField = FD<Ptr<Node>, Single>;
+
+  class MFMorpher : public FD<Ptr<Node>, Multiple> {
+   public:
+    explicit MFMorpher(Art* owner) : owner(owner) {}
+    void set(const M_<Ptr<Node>>& value) override;
+    Art* owner;
+  };
+
+  // The child parts: parts taken from another model move over with their
+  // triangles' effect indices; then the owning model renumbers its parts.
+  class PartChild : public FD<Ptr<Node>, Multiple> {
+   public:
+    explicit PartChild(Art* owner) : owner(owner) {}
+    void set(const M_<Ptr<Node>>& value) override;
+    Art* owner;
+  };
+
+  Art();
+
+  Field* field(int i) override { return fieldAt(i); }
+  int fieldCount() const override { return size; }
+  // Art itself is no registered type.
+  int typeId() const override { return 280; }
+  void readBody(const String& text, int& pos) override;
+
+  // Element i of fieldInts; an index outside throws the list.
+  int fieldInt(int& group) override { return fieldInts_[unsigned(group)]; }
+  void setFieldInt(int& group, int& value) override { fieldInts_[unsigned(group)] = value; }
+  M_<int>* fieldInts() override { return &fieldInts_; }
+
+  // Before a build cycle replays the build list.
+  virtual void resetForBuild() = 0;
+  // Empties the mesh: coordinates, normals, per-vertex lists and triangles.
+  virtual void clearMesh() = 0;
+
+  // The child parts placed under this part by the last renumbering, in order.
+  // Entries that are no part, and parts the renumbering placed elsewhere (a part
+  // listed twice in the tree), are passed over, so a walk always ends.
+  template <class Visit>
+  void forEachChild(Visit visit);
+  // Every entry of the part field that is a part, placed or not.
+  template <class Visit>
+  void forEachListedChild(Visit visit);
+  int childPartCount();
+
+  int vertexCount() const { return coord.value.count; }
+  // The vertex count plus the split copies of the saved-mesh builder.
+  int vertexLimit() const { return coord.value.count + splitSources.count; }
+  // The part's DEF name, or a placeholder for a part without one, for messages.
+  String displayName() const;
+
+  // --- part-tree walks (each recurses into the children, first to last) ---
+  void resolveEffect(Effect* inherited);
+  void inheritEffect(Effect* inherited);
+  void gatherEffect(Effect* inherited);
+  void updateWorldMatrix(const Matrix& parent);
+  void updateInverseWorldMatrix(const Matrix& parentInverse);
+  void updateTranslationMatrix(const Matrix& parent);
+  void updateLocalTranslationMatrix(const Matrix& parent);
+  void updateJointWorldMatrix(const Matrix& parent, const Rotation4d& accumulated, M_<Rotation4d>& table);
+  void updateJointInverseMatrix(const Matrix& parentInverse, const Rotation4d& accumulated,
+                                M_<Rotation4d>& table);
+  void renumber(int& counter);
+  void renumberForExport(int& counter);
+  void updateWorldCentre(const Vec3<float>& offset);
+  void anyPivotSet(bool& flag);
+  void bakePivot(const Vec3<float>& offset);
+
+  // --- vertices and triangles ---
+  bool isVertexShared(int vertex);
+  void removeVertex(int vertex);
+  void removeVertexLists(int vertex);
+  void pruneUserParts();
+  void removeTriangle(int index);
+  void deleteTriangleWithVertices(int index);
+  void flipAllTriangles() { flipTrianglesFrom(0); }
+  void flipTrianglesFrom(int first);
+  // Paints every corner of the part when its effective effect is a ColorEffect.
+  void paintAllCorners(const Color3f& colour);
+  bool cornerOwnersFollow();
+  bool ownsMeshTriangle(int triangle);
+  void computeOwnNormals();
+  void updateNormalsFrom(int firstVertex, int firstTriangle);
+  void orderVertexGroups();
+
+  // --- render arrays ---
+  void buildRenderArrays(Mesh& mesh);
+  void buildRenderArraysWithPatchUV(Mesh& mesh);
+
+  // Whether this part is a right-side part of a mirrored pair (name rArm, rLeg ...).
+  bool isRightSidePart() const;
+
+  // Fields, in declaration order.
+  Scale scale{this, Vec3<float>{1, 1, 1}};
+  ArtRotation rotation{this, Rotation{}};
+  Translation translation{this, Vec3<float>{0, 0, 0}};
+  FD<bool, Single> track{true};
+  Mirror mirror{this};
+  Ik ik{this, &Art::ik};
+  Pin pin{this, &Art::pin};
+  Rh rh{this, &Art::rh};
+  NikPush nik{this};
+  IKRot ikRot{this, Rotation{}};
+  IKPos ikPos{this, Vec3<float>{0, 0, 0}};
+  FD<float, Single> fka{0};
+  FD<float, Single> fkb{0};
+  Coord coord{this};
+  Normal normal{this};
+  CoordGroup coordGroup{this, &Art::coordGroup};
+  Weight weight{this, &Art::weight};
+  PivotPoint pivotPoint{this};
+  FD<Vec2<float>, Multiple> uvCoord;
+  EffectField effect;
+  MFMorpher morpher{this};
+  PartChild part{this};
+
+  // The pivot point plus the pivot points of every ancestor.
+  Vec3<float> worldCentre;
+  // Per-vertex colours or texture coordinates (one per vertex, then one per split copy).
+  M_<Color3f> vertexColors;
+  M_<Vec2<float>> vertexTexCoords;
+  // For every split copy of a vertex, the vertex it copies.
+  M_<int> splitSources;
+  // The patch that generated each of the first vertices; its length is the
+  // number of patch-generated vertices, which come first in coord.
+  M_<NurbsPatch*> vertexPatches;
+  Art* mirrorPartner = nullptr;
+  M_<ControlPoint> allottedPoints;
+  Effect* effectiveEffect = nullptr;
+  Node* nikInterpolator = nullptr;
+  // The parts whose triangles use this part's vertices, each once.
+  M_<Art*> userParts;
+  M_<S_Triangle> triangles;
+  bool show = true;
+  // Ranges of the part's entries in its effect's list and of its vertices in
+  // the model's combined vertex numbering.
+  int firstEntry = 0;
+  int entryEnd = 0;
+  int firstVertex = 0;
+  int vertexEnd = 0;
+  // The part's faces in the face set of an older model file.
+  int firstOldFace = 0;
+  int oldFaceEnd = 0;
+  int flatIndex = 0;
+  // Shared with the model once the part is placed under one.
+  Ptr<Node> renderMesh;
+  // Export lists: vertex group sizes, the group of each split copy (after
+  // ordering: the size of each group), the vertices listed group by group.
+  M_<int> groupSizes;
+  M_<int> extraGroups;
+  M_<int> groupOrder;
+  // One int per vertex, working storage of the checks and the export numbering.
+  M_<int> vertexScratch;
+  Matrix worldMatrix;
+  Matrix inverseWorldMatrix;
+  Matrix blendMatrix;
+  Quiltex* model = nullptr;
+  Art* parentPart = nullptr;
+
+ protected:
+  M_<int> fieldInts_;
+
+ private:
+  void noteTransformChanged();
+  void markMeshDirty();
+  // The part's transform about its world centre after the parent's, and its inverse.
+  Matrix pivotWorldMatrix(const Matrix& parent) const;
+  Matrix pivotInverseMatrix(const Matrix& parentInverse) const;
+};
+
+class Part : public Art {
+ public:
+  static constexpr int classTypeId = 6;
+  int typeId() const override { return classTypeId; }
+  void resetForBuild() override;
+  void clearMesh() override;
+};
+
+class ImmediatePart : public Art {
+ public:
+  static constexpr int classTypeId = 7;
+  int typeId() const override { return classTypeId; }
+  void resetForBuild() override {}
+  void clearMesh() override {}
+};
+
+// The node as a part, or null when it is none.
+Art* asPart(Node* node);
+
+// TRUE for a DEF name such as lArm or rLeg: at least 3 characters, the first
+// 'l' or 'r', the second an upper-case letter or digit.
+bool hasLeftRightSideName(const Node& node);
+
+// Every patch's restPoints become a copy of its weighted points.
+void savePatchPoints(M_<NurbsPatch*>& patches);
+// Every patch's weighted points are set back from its restPoints.
+void restorePatchPoints(M_<NurbsPatch*>& patches);
+// Exchanges a patch's weighted points with its restPoints, entry by entry.
+void swapSavedPoints(NurbsPatch& patch);
+
+template <class Visit>
+void Art::forEachListedChild(Visit visit) {
+  for (int i = 0; i < part.value.count; ++i)
+    if (Art* child = asPart(part.value.data[i])) visit(*child);
+}
+
+template <class Visit>
+void Art::forEachChild(Visit visit) {
+  forEachListedChild([&](Art& child) {
+    if (child.parentPart == this) visit(child);
+  });
+}

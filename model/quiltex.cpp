@@ -1,6 +1,179 @@
+// The model node: its field table, the on-set behaviour of its fields, and the
+// operations on the control points its patches share.
+
 #include "model/quiltex.h"
 
+#include <unordered_set>
+
+#include "core/node_type_declaration.h"
+#include "model/effect.h"
+#include "model/transform_matrices.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/shape.h"
 #include "nurbs/nurbs_patch.h"
+
+Quiltex::Quiltex() {
+  setFields(&version, &cp, &cw, &scale, &rotation, &translation, &track, &tesselate, &autoJoin, &autoStitch,
+            &bnspe, &xRay, &autoIn, &in, &animCP, &buildNormals, &surfaceNormals, &ignoreWireFrame, &shadow,
+            &allot, &stitchIndex, &effect, &skeleton, &build);
+  fieldInts_.resize(2);
+  renderMesh = new IndexedFaceSet();
+}
+
+namespace {
+
+// Tells every part of the subtree that no model owns it any more; a part met
+// twice (listed in two places) is passed over the second time.
+void detachSubtree(Art& part, const Quiltex* model, std::unordered_set<Art*>& seen) {
+  if (!seen.insert(&part).second) return;
+  if (part.model == model) part.model = nullptr;
+  part.forEachListedChild([&](Art& child) { detachSubtree(child, model, seen); });
+}
+
+}  // namespace
+
+// Parts and patches keep plain pointers to their model and may outlive it
+// when another holder keeps them, so they are told it is gone. The walk follows
+// the fields, which hold the nodes alive, rather than the derived lists.
+Quiltex::~Quiltex() {
+  std::unordered_set<Art*> seen;
+  for (Node* node : skeleton.value)
+    if (Art* part = asPart(node)) detachSubtree(*part, this, seen);
+  for (Node* node : build.value) {
+    auto* patch = dynamic_cast<NurbsPatch*>(node);
+    if (patch && patch->model == this) patch->model = nullptr;
+  }
+}
+
+Quiltex* asModel(Node* node) {
+  return dynamic_cast<Quiltex*>(node);
+}
+
+Matrix Quiltex::transformMatrix() const {
+  return ::transformMatrix(scale.value, rotation.value, translation.value);
+}
+
+Matrix Quiltex::inverseTransformMatrix() const {
+  return ::inverseTransformMatrix(scale.value, rotation.value, translation.value);
+}
+
+Art& Quiltex::flatPart(int index) {
+  return *flatParts[unsigned(index)];
+}
+
+// ---------------------------------------------------------------------------
+// Field handlers
+
+template <class T>
+void Quiltex::TransformField<T>::set(const T& value) {
+  this->value = value;
+  owner->updateWorldMatrices(Matrix{});
+  owner->updateInverseWorldMatrices(Matrix{});
+}
+
+template class Quiltex::TransformField<Vec3<float>>;
+template class Quiltex::TransformField<Rotation>;
+
+void Quiltex::Bnspe::set(const bool& on) {
+  owner->meshDirty = true;
+  if (!on) {
+    value = false;
+    return;
+  }
+  // While bnspe still reads FALSE, every Part loses its mesh and its transform.
+  for (int i = owner->flatParts.count - 1; i >= 0; --i) owner->flatParts[unsigned(i)]->resetForBuild();
+  value = true;
+  owner->rebuildVertexUserLists();
+  for (NurbsPatch* patch : owner->patches) {
+    patch->object.value = false;
+    patch->cage.value = false;
+    patch->showAll.value = false;
+  }
+  owner->linkMirrorPartners();
+}
+
+void Quiltex::XRay::set(const bool& on) {
+  value = on;
+  if (!on) {
+    owner->xRayDisplay.release();
+    return;
+  }
+  if (owner->xRayDisplay) return;
+  Ptr<Shape> shape = new Shape();
+  Ptr<IndexedLineSet> lines = new IndexedLineSet();
+  lines->coord.value = new Coordinate();
+  shape->geometry.value = lines.get();
+  owner->xRayDisplay = shape.get();
+}
+
+namespace {
+
+// Sets the "in" flag of every build of the list that declares one to FALSE.
+void clearInFlags(M_<Ptr<Node>>& builds) {
+  for (Node* build : builds) {
+    if (!build) continue;
+    M_<Properties>& declarations = build->properties();
+    int n = std::min(declarations.count, build->fieldCount());
+    for (int i = 0; i < n; ++i) {
+      Field* field = build->field(i);
+      if (declarations[unsigned(i)].name == "in" && field->typeCode() == SFBool)
+        static_cast<FD<bool, Single>*>(field)->value = false;
+    }
+  }
+}
+
+}  // namespace
+
+void Quiltex::AutoIn::set(const bool& on) {
+  value = on;
+  owner->in.value = false;
+  if (on) clearInFlags(owner->build.value);
+}
+
+void Quiltex::AnimCP::set(const bool&) {
+  owner->meshDirty = true;
+  if (!owner->animCPActive) {
+    clearInFlags(owner->build.value);
+    value = true;
+    owner->animCPActive = true;
+    savePatchPoints(owner->patches);
+    return;
+  }
+  value = false;
+  owner->animCPActive = false;
+  restorePatchPoints(owner->patches);
+  for (NurbsPatch* patch : owner->patches) patch->restPoints.resize(0);
+}
+
+void Quiltex::EffectField::set(const Ptr<Node>& node) {
+  value = asEffect(node);
+  owner->applyEffectToParts();
+  if (!node) return;
+  owner->rebuildParts();
+  if (Effect* stored = asEffect(value)) stored->assignPartEntries(owner->flatParts);
+}
+
+void Quiltex::Skeleton::set(const M_<Ptr<Node>>& parts) {
+  value = parts;
+  owner->rebuildParts();
+}
+
+void Quiltex::resetPartRotations() {
+  for (int i = flatParts.count - 1; i >= 0; --i) flatParts[unsigned(i)]->rotation.set(Rotation{});
+  updateWorldMatrices(Matrix{});
+  updateInverseWorldMatrices(Matrix{});
+  meshDirty = true;
+}
+
+void Quiltex::snapshotTransform() {
+  savedScale = scale.value;
+  savedRotation = rotation.value;
+  savedTranslation = translation.value;
+}
+
+// ---------------------------------------------------------------------------
+// The patches' shared control points
 
 void Quiltex::replaceCpIndexInPatches(int oldIndex, int newIndex) {
   for (int p = patches.count - 1; p >= 0; --p) {

@@ -1,26 +1,198 @@
 #pragma once
 
-// The model node as its patches see it: the shared control points of all its patches, their
-// weights, and the patch list.
+// Quiltex: the model node, the top node of one modelled object. It owns the
+// part tree (its skeleton lists the top-level parts), the build list that is
+// the model's edit history, the control points shared by all its patches and
+// the surface effect that colours its parts; beside its fields it keeps the
+// state derived from them: the flat part list, the patch list, the links, the
+// world matrices and the combined render mesh.
 
 #include "core/array.h"
 #include "core/field.h"
+#include "core/node.h"
 #include "core/values.h"
+#include "model/art.h"
+#include "model/triangle.h"
+#include "nodes/node_class.h"
+#include "sceneio/pov_ray.h"
 
+class Effect;
+class IndexedFaceSet;
+class NurbsLine;
 class NurbsPatch;
 
-class Quiltex {
+class Quiltex : public NodeClass<Quiltex, Node, 2, 24, refusesElementIndex>, public PovRay {
  public:
-  // Weighted control points, and one weight per point.
-  FD<Vec3<float>, Multiple> cp;
-  FD<float, Multiple> cw;
-  // Every patch made by the build list, by position.
-  M_<NurbsPatch*> patches;
+  // scale and translation (one handler for both) and rotation: store, then
+  // recompute the world matrices and their inverses from the identity.
+  template <class T>
+  class TransformField : public FD<T, Single> {
+   public:
+    TransformField(Quiltex* owner, const T& initial) : FD<T, Single>(initial), owner(owner) {}
+    void set(const T& value) override;
+    Quiltex* owner;
+  };
+  using Scale = TransformField<Vec3<float>>;
+  using Translation = TransformField<Vec3<float>>;
+  using Rotation2 = TransformField<Rotation>;
 
+  class Bnspe : public FD<bool, Single> {
+   public:
+    explicit Bnspe(Quiltex* owner) : owner(owner) {}
+    void set(const bool& value) override;
+    Quiltex* owner;
+  };
+  class XRay : public FD<bool, Single> {
+   public:
+    explicit XRay(Quiltex* owner) : owner(owner) {}
+    void set(const bool& value) override;
+    Quiltex* owner;
+  };
+  class AutoIn : public FD<bool, Single> {
+   public:
+    explicit AutoIn(Quiltex* owner) : owner(owner) {}
+    void set(const bool& value) override;
+    Quiltex* owner;
+  };
+  // Toggles control-point animation, whatever the value passed.
+  class AnimCP : public FD<bool, Single> {
+   public:
+    explicit AnimCP(Quiltex* owner) : owner(owner) {}
+    void set(const bool& value) override;
+    Quiltex* owner;
+  };
+  // buildNormals and surfaceNormals only store.
+  using BuildNormals = FD<bool, Single>;
+  using SurfaceNormals = FD<bool, Single>;
+  class EffectField : public FD<Ptr<Node>, Single> {
+   public:
+    explicit EffectField(Quiltex* owner) : owner(owner) {}
+    void set(const Ptr<Node>& node) override;
+    Quiltex* owner;
+  };
+  class Skeleton : public FD<Ptr<Node>, Multiple> {
+   public:
+    explicit Skeleton(Quiltex* owner) : owner(owner) {}
+    void set(const M_<Ptr<Node>>& value) override;
+    Quiltex* owner;
+  };
+  using MFBuild = FD<Ptr<Node>, Multiple>;
+
+  Quiltex();
+  ~Quiltex() override;
+
+  M_<int>* fieldInts() override { return &fieldInts_; }
+
+  // The top-level parts, in skeleton order. Entries that are no part, and parts
+  // the last renumbering placed under another part, are passed over.
+  template <class Visit>
+  void forEachTopPart(Visit visit);
+
+  // --- part numbering, matrices and effects ---
+  void rebuildParts();
+  void renumberParts();
+  void updateWorldMatrices(const Matrix& parent);
+  void updateInverseWorldMatrices(const Matrix& left);
+  void resetPartTranslationMatrices();
+  void updateJointWorldMatrices(M_<Rotation4d>& table);
+  void updateJointInverseMatrices(M_<Rotation4d>& table);
+  void applyEffectToParts();
+  void resolvePartEffects();
+  void gatherEffectParts();
+  void updatePartWorldCentres();
+  void resetPartRotations();
+  void snapshotTransform();
+  // The model's transform S x R x T, and its inverse T' x R' x S'.
+  Matrix transformMatrix() const;
+  Matrix inverseTransformMatrix() const;
+
+  // --- triangles, vertex users and links ---
+  void rebuildVertexUserLists();
+  void validatePartLinks();
+  void reportUnreferencedVertices();
+  // The part at the flat index, checked.
+  Art& flatPart(int index);
+
+  // --- export ---
+  void buildExportTree();
+  void numberVertexGroups();
+
+  // --- the patches' shared control points ---
   // Every cpIndex entry of every patch equal to oldIndex takes newIndex.
   void replaceCpIndexInPatches(int oldIndex, int newIndex);
   // Renumbers the cage-table entries of the patch: new point i is old point map[i].
   void remapCageRunPointIndices(NurbsPatch& patch, const M_<int>& map);
   // NurbsPatch::loadPointsFromModel for every patch, last first.
   void loadAllPatchPoints();
+  // Pairs each mirrored part with its partner across x = 0.
+  void linkMirrorPartners();
+
+  // Fields, in declaration order.
+  FD<float, Single> version{0};
+  FD<Vec3<float>, Multiple> cp;
+  FD<float, Multiple> cw;
+  Scale scale{this, Vec3<float>{1, 1, 1}};
+  Rotation2 rotation{this, Rotation{}};
+  Translation translation{this, Vec3<float>{0, 0, 0}};
+  FD<bool, Single> track{true};
+  FD<int, Single> tesselate{4};
+  FD<bool, Single> autoJoin{true};
+  FD<bool, Single> autoStitch{true};
+  // A new model starts with bnspe off; the reader turns it on for current files.
+  Bnspe bnspe{this};
+  XRay xRay{this};
+  AutoIn autoIn{this};
+  FD<bool, Single> in;
+  AnimCP animCP{this};
+  BuildNormals buildNormals;
+  SurfaceNormals surfaceNormals;
+  FD<bool, Single> ignoreWireFrame;
+  FD<bool, Single> shadow{true};
+  FD<int, Multiple> allot;
+  FD<int, Multiple> stitchIndex;
+  EffectField effect{this};
+  Skeleton skeleton{this};
+  MFBuild build;
+
+  bool animCPActive = false;
+  // The mesh as stored in the file: triples of combined vertex numbers, and
+  // pairs (vertex count, patch index).
+  M_<int> savedCoordIndex;
+  M_<int> savedPatchOwner;
+  bool exportTreeBuilt = false;
+  Ptr<Node> exportTree;
+  // While xRay is on: the shape that draws the model's x-ray lines.
+  Ptr<Node> xRayDisplay;
+  Ptr<Node> cageDisplay;
+  M_<NurbsLine*> nurbsLines;
+  Matrix modelMatrix;
+  Matrix inverseModelMatrix;
+  Ptr<IndexedFaceSet> renderMesh;
+  M_<Art*> flatParts;
+  M_<Effect*> effects;
+  M_<NurbsPatch*> patches;
+  M_<Link> links;
+  bool meshDirty = false;
+  bool transformChanged = false;
+  bool aidRefreshPending = false;
+  Vec3<float> savedScale{1, 1, 1};
+  Rotation savedRotation;
+  Vec3<float> savedTranslation;
+  // The part the editing commands work on, and an index among its children.
+  Art* currentPart = nullptr;
+  int currentPartIndex = 0;
+
+ private:
+  void placePart(Art& part, Art* parent, const Matrix& parentMatrix, int& flatCounter, int& vertexCounter);
+  void forgetStaleCurrentPart();
+  M_<int> fieldInts_;
 };
+
+// The node as a model, or null when it is none.
+Quiltex* asModel(Node* node);
+
+template <class Visit>
+void Quiltex::forEachTopPart(Visit visit) {
+  for (int i = 0; i < skeleton.value.count; ++i)
+    if (Art* part = asPart(skeleton.value.data[i]); part && !part->parentPart) visit(*part);
+}

@@ -1,17 +1,40 @@
 #pragma once
 
-// A triangle of a model part: three corners, each naming the part that owns the
-// corner's vertex, the vertex index in that part's coordinates and the colour or
-// texture-coordinate index. A new triangle is all zero.
+// The records of a part's surface.
+//
+// S_Triangle: one triangle of a part, three corners in winding order (swapping
+// corners 1 and 2 reverses the face). Each corner names the part that owns its
+// vertex (usually the part holding the triangle, but it may be a part later in
+// the model's depth-first order: a triangle can bridge two parts), the vertex
+// index in that part's coord list, and the index of the corner's colour or
+// texture coordinate in the effect that colours the triangle (-1 when unset).
+// A new triangle is all zero.
+//
+// Link: ties one patch control point to a point on an edge of a face group of
+// the model's control-cage table, so that the point follows the cage.
 
 class Art;
+class NurbsPatch;
 
 struct S_Corner {
-  Art* part = nullptr;
+  Art* owner = nullptr;
   int vertex = 0;
   int effectIndex = 0;
 };
 
 struct S_Triangle {
   S_Corner corners[3];
+};
+
+struct Link {
+  // Null while the link is unresolved.
+  NurbsPatch* patch = nullptr;
+  // The control point in the patch; while unresolved, its index in the model's cp list.
+  int point = 0;
+  // The head entry of a cage vertex group in the cage table; its run length is the group's size.
+  int groupStart = 0;
+  // The member of the group where the edge starts.
+  int groupOffset = 0;
+  // 0 at member groupOffset, 1 at the next member of the group.
+  float t = 0;
 };

@@ -79,8 +79,8 @@ namespace {
 // Whether every corner names a vertex of a part gathered into the mesh.
 bool cornersInMesh(const S_Triangle& triangle, const std::unordered_set<const Art*>& gathered) {
   for (const S_Corner& corner : triangle.corners) {
-    if (!gathered.contains(corner.part)) return false;
-    if (corner.vertex < 0 || corner.vertex >= corner.part->vertexCount) return false;
+    if (!gathered.contains(corner.owner)) return false;
+    if (corner.vertex < 0 || corner.vertex >= corner.owner->vertexEnd) return false;
   }
   return true;
 }
@@ -94,13 +94,13 @@ void Mesh::buildFromParts(M_<Art*>& parts) {
   for (int i = 0; i < parts.count; ++i) {
     Art& part = *parts[unsigned(i)];
     const int n = part.coord.value.count;
-    part.uvs.resize(n);
-    part.colors.resize(n);
+    part.vertexTexCoords.resize(n);
+    part.vertexColors.resize(n);
     part.normal.value.resize(n);
-    part.vertexOffset = totalVertices;
-    part.vertexMap.resize(n);
-    for (int& entry : part.vertexMap) entry = -1;
-    part.vertexCount = n;
+    part.firstVertex = totalVertices;
+    part.vertexScratch.resize(n);
+    for (int& entry : part.vertexScratch) entry = -1;
+    part.vertexEnd = n;
     totalVertices += n;
     totalTriangles += part.triangles.count;
     gathered.insert(&part);
@@ -118,7 +118,7 @@ void Mesh::buildFromParts(M_<Art*>& parts) {
     for (const S_Triangle& triangle : part.triangles) {
       if (!cornersInMesh(triangle, gathered)) continue;
       for (const S_Corner& corner : triangle.corners)
-        coordIndex.value.data[nextIndex++] = corner.vertex + corner.part->vertexOffset;
+        coordIndex.value.data[nextIndex++] = corner.vertex + corner.owner->firstVertex;
     }
   }
   coordIndex.value.resize(nextIndex);

@@ -30,9 +30,9 @@ class Mesh : public NodeClass<Mesh, Node, 0, 6, 6> {
 
   // Replaces coord and coordIndex with the parts' vertices (in world space) and
   // triangles, computes the normals and hands each part the normals of its own
-  // vertices. Sets each part's vertex offset, vertex count and vertex map, and
-  // sizes its render arrays. A triangle with a corner whose part is not in the
-  // list is dropped: its vertex offset would not belong to this mesh.
+  // vertices. Sets each part's first vertex, its vertex count (in vertexEnd)
+  // and its scratch list of -1s, and sizes its per-vertex lists. A triangle with a corner whose part is not
+  // in the list is dropped: its first vertex would not belong to this mesh.
   void buildFromParts(M_<Art*>& parts);
 
   // Empties coordIndex when any entry names no real vertex: an entry must be

@@ -4,6 +4,7 @@
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "nodes/proto_nodes.h"
+#include "sceneio/read_body_items.h"
 #include "sceneio/read_node.h"
 #include "sceneio/text_position.h"
 
@@ -34,21 +35,30 @@ bool readDeclaredField(Node* node, M_<Properties>& declarations, const String& t
 
 }  // namespace
 
+bool readRouteOrDeclaredField(Node* node, M_<Properties>& declarations, const String& text, int& pos) {
+  if (acceptKeyword(text, pos, "ROUTE")) {
+    S_Route record;
+    readRoute(text, pos, record);
+    return true;
+  }
+  return readDeclaredField(node, declarations, text, pos);
+}
+
+void readUnknownBodyWord(Node* node, const String&, int&) {
+  throw node;
+}
+
 void Node::readBody(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   M_<Properties>& declarations = properties();
   while (!atEnd(text, pos)) {
     if (byteAt(text, pos) == '}') return;
-    if (acceptKeyword(text, pos, "ROUTE")) {
-      S_Route record;
-      readRoute(text, pos, record);
-    } else if (readDeclaredField(this, declarations, text, pos)) {
+    if (readRouteOrDeclaredField(this, declarations, text, pos)) {
     } else if (acceptKeyword(text, pos, "void")) {
       skipScriptWhitespace(text, pos);
       readMemberFunction(text, pos, this);
     } else {
-      // A word that names no field of the node's type.
-      throw this;
+      readUnknownBodyWord(this, text, pos);
     }
     skipSceneWhitespace(text, pos);
   }

@@ -18,6 +18,9 @@
 #include "build/tape_measure.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
+#include "model/texture_mapper.h"
 #include "nodes/color_nodes.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/deformers.h"
@@ -340,6 +343,11 @@ constexpr NodeClassEntry nodeClasses[] = {
     classEntry<ColorSweep>(),
     classEntry<TapeMeasure>(),
     classEntry<RotAccelerator>(),
+    classEntry<Quiltex>(),
+    classEntry<ColorEffect>(),
+    classEntry<Part>(),
+    classEntry<ImmediatePart>(),
+    classEntry<TextureMapper>(),
 };
 
 // The node of a built-in type: its class where the program has one, else a

@@ -9,8 +9,8 @@ void appendTriangleText(String& dest, const S_Triangle& triangle) {
   for (int corner = 2; corner >= 0; --corner) {
     const S_Corner& c = triangle.corners[corner];
     dest.appendChar(' ');
-    if (c.part) {
-      dest.append(c.part->name);
+    if (c.owner) {
+      dest.append(c.owner->name);
     } else {
       dest += "NULL";
     }

@@ -111,17 +111,6 @@ TEST_F(SelectedAccelerator, NothingChangesUnlessAnAcceleratorIsSelected) {
   EXPECT_THROW(accelerator->calcForReturn.set(true), M_<SceneTreeListItem>*);
 }
 
-// A part of the model type's layout as far as its rotation.
-class TestPart : public Art, public MField<2> {
- public:
-  TestPart() { setFields(&scale, &rotation); }
-  Field* field(int i) override { return fieldAt(i); }
-  int fieldCount() const override { return 2; }
-  int typeId() const override { return 6; }
-  FD<Vec3<float>, Single> scale{Vec3<float>{1, 1, 1}};
-  FD<Rotation, Single> rotation;
-};
-
 TEST_F(SelectedAccelerator, PoseFitsTheShownPhaseToTheLastRoutedPart) {
   Ptr<RotAccelerator> accelerator = new RotAccelerator();
   twoPhases(*accelerator);
@@ -129,7 +118,7 @@ TEST_F(SelectedAccelerator, PoseFitsTheShownPhaseToTheLastRoutedPart) {
   accelerator->calcForPose.set(true);  // no routed part: nothing
   EXPECT_EQ(accelerator->accelerate.value, (M_<float>{1, 1}));
 
-  Ptr<TestPart> early = new TestPart(), last = new TestPart();
+  Ptr<Part> early = new Part(), last = new Part();
   Ptr<RotAccelerator> other = new RotAccelerator();
   early->rotation.value = {1, 0, 0, 2};
   last->rotation.value = {0, 1, 0, -0.7f};

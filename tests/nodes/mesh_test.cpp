@@ -126,12 +126,8 @@ TEST(MeshDropBadCoordIndex, EmptiesAListThatNamesNoRealVertexAndNeverThrows) {
 }
 
 // A model part with its own vertices and triangles.
-class TestPart : public Art, public MField<0> {
+class TestPart : public Part {
  public:
-  Field* field(int i) override { return fieldAt(i); }
-  int fieldCount() const override { return 0; }
-  int typeId() const override { return 6; }
-
   void addTriangle(Art* owner, int a, int b, int c) {
     S_Triangle t;
     t.corners[0] = {owner, a, 0};
@@ -148,7 +144,7 @@ TEST(MeshBuildFromParts, GathersPartsIntoOneMeshAndHandsNormalsBack) {
   second.coord.value = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {3, 3, 3}};
   second.worldMatrix.setTranslation(10, 0, 0);
   second.addTriangle(&second, 0, 1, 2);
-  second.vertexMap = {4};
+  second.vertexScratch = {4};
 
   Mesh mesh;
   M_<Art*> parts = {&first, &second};
@@ -158,12 +154,12 @@ TEST(MeshBuildFromParts, GathersPartsIntoOneMeshAndHandsNormalsBack) {
   EXPECT_EQ(mesh.coord.value[1], (V{1, 0, 0}));   // identity matrix keeps positions
   EXPECT_EQ(mesh.coord.value[4], (V{10, 0, 1}));  // translated by the world matrix
   EXPECT_EQ(mesh.coordIndex.value, (M_<int>{0, 1, 2, 3, 4, 5}));
-  EXPECT_EQ(first.vertexOffset, 0);
-  EXPECT_EQ(second.vertexOffset, 3);
-  EXPECT_EQ(second.vertexCount, 4);
-  EXPECT_EQ(second.vertexMap, (M_<int>{-1, -1, -1, -1}));
-  EXPECT_EQ(second.uvs.count, 4);
-  EXPECT_EQ(second.colors.count, 4);
+  EXPECT_EQ(first.firstVertex, 0);
+  EXPECT_EQ(second.firstVertex, 3);
+  EXPECT_EQ(second.vertexEnd, 4);
+  EXPECT_EQ(second.vertexScratch, (M_<int>{-1, -1, -1, -1}));
+  EXPECT_EQ(second.vertexTexCoords.count, 4);
+  EXPECT_EQ(second.vertexColors.count, 4);
 
   ASSERT_EQ(first.normal.value.count, 3);
   ASSERT_EQ(second.normal.value.count, 4);
@@ -192,7 +188,7 @@ TEST(MeshBuildFromParts, DropsTrianglesWithCornersOutsideTheGatheredParts) {
   TestPart inList, outside;
   inList.coord.value = unitTriangle;
   outside.coord.value = unitTriangle;
-  outside.vertexOffset = 1000;  // stale offset from an earlier assembly
+  outside.firstVertex = 1000;  // stale first vertex from an earlier assembly
   inList.addTriangle(&inList, 0, 1, 2);
   inList.addTriangle(&outside, 0, 1, 2);
   inList.addTriangle(&inList, 0, 1, 3);   // vertex past the part's coordinates
@@ -204,7 +200,7 @@ TEST(MeshBuildFromParts, DropsTrianglesWithCornersOutsideTheGatheredParts) {
   M_<Art*> parts = {&inList};
   mesh.buildFromParts(parts);
   EXPECT_EQ(mesh.coordIndex.value, (M_<int>{0, 1, 2, 2, 1, 0}));
-  EXPECT_EQ(outside.vertexOffset, 1000);
+  EXPECT_EQ(outside.firstVertex, 1000);
 }
 
 TEST(MeshBuildFromParts, AnEmptyListGivesAnEmptyMesh) {

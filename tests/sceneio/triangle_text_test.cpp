@@ -2,21 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/unsupported_operation.h"
 #include "model/art.h"
 
 namespace {
 
-struct TestPart : Art {
-  Field* field(int) override { throw UnsupportedOperation{}; }
-  int fieldCount() const override { return 0; }
-  int typeId() const override { return 0; }
-};
-
 TEST(TriangleText, CornersFromTheThirdToTheFirst) {
-  TestPart arm;
+  Part arm;
   arm.name = "Arm";
-  TestPart leg;
+  Part leg;
   leg.name = "Leg";
   S_Triangle triangle;
   triangle.corners[0] = {&arm, 1, 10};

@@ -1,0 +1,6 @@
+#include "app/held_keys.h"
+
+KeyStateTable& heldKeys() {
+  static KeyStateTable keys;
+  return keys;
+}

@@ -1,0 +1,165 @@
+// Parts: their field table, the on-set behaviour of their fields, and the
+// mesh reset of the build cycle.
+
+#include "model/art.h"
+
+#include <cmath>
+
+#include "app/held_keys.h"
+#include "model/quiltex.h"
+#include "model/transform_matrices.h"
+#include "nurbs/nurbs_patch.h"
+
+Art::Art() {
+  setFields(&scale, &rotation, &translation, &track, &mirror, &ik, &pin, &rh, &nik, &ikRot, &ikPos, &fka,
+            &fkb, &coord, &normal, &coordGroup, &weight, &pivotPoint, &uvCoord, &effect, &morpher, &part);
+  fieldInts_.resize(3);
+}
+
+Art* asPart(Node* node) {
+  return dynamic_cast<Art*>(node);
+}
+
+String Art::displayName() const {
+  if (name.length() > 0) return name;
+  return String("(unnamed part)");
+}
+
+int Art::childPartCount() {
+  int n = 0;
+  forEachListedChild([&](Art&) { ++n; });
+  return n;
+}
+
+void Art::noteTransformChanged() {
+  if (!model) return;
+  model->transformChanged = true;
+  model->aidRefreshPending = true;
+}
+
+void Art::markMeshDirty() {
+  if (model) model->meshDirty = true;
+}
+
+// ---------------------------------------------------------------------------
+// Field handlers
+
+template <class T>
+void Art::TransformField<T>::set(const T& value) {
+  this->value = value;
+  owner->noteTransformChanged();
+}
+
+template class Art::TransformField<Vec3<float>>;
+template class Art::TransformField<Rotation>;
+
+void Art::Mirror::set(const bool& on) {
+  value = on;
+  if (owner->model) owner->model->linkMirrorPartners();
+}
+
+void Art::PartnerFlag::set(const bool& on) {
+  value = on;
+  if (owner->mirror.value && owner->mirrorPartner) (owner->mirrorPartner->*sameFieldOfPartner).value = on;
+}
+
+// Without an open animation there is no interpolator to show.
+void Art::NikPush::set(const bool&) {}
+
+void Art::MeshList::set(const M_<Vec3<float>>& list) {
+  value = list;
+  owner->markMeshDirty();
+}
+
+template <class T>
+void Art::BoneGroupList<T>::set(const M_<T>& list) {
+  this->value = list;
+  if (owner->mirrorPartner) (owner->mirrorPartner->*sameFieldOfPartner).value = list;
+  owner->markMeshDirty();
+}
+
+template class Art::BoneGroupList<int>;
+template class Art::BoneGroupList<float>;
+
+void Art::PivotPoint::set(const Vec3<float>& requested) {
+  Vec3<float> pivot = requested;
+  const Vec3<float> old = value;
+  if (owner->mirror.value) {
+    if (owner->mirrorPartner)
+      owner->mirrorPartner->pivotPoint.value = {-pivot.x, pivot.y, pivot.z};
+    else if (std::fabs(owner->worldCentre.x) < 1e-6f && !hasLeftRightSideName(*owner))
+      pivot.x = 0;  // a part on the mirror plane keeps its pivot there
+  }
+  value = pivot;
+
+  if (heldKeys().isDown(vkAlt)) {
+    // Alt moves the pivot alone: the children keep their world pivots.
+    const Vec3<float> d = old - pivot;
+    owner->forEachListedChild([&](Art& child) { child.pivotPoint.value = child.pivotPoint.value + d; });
+    if (owner->mirrorPartner)
+      owner->mirrorPartner->forEachListedChild(
+          [&](Art& child) { child.pivotPoint.value = child.pivotPoint.value - d; });
+  }
+  if (!owner->model) return;
+  owner->model->updatePartWorldCentres();
+  owner->model->meshDirty = true;
+}
+
+void Art::MFMorpher::set(const M_<Ptr<Node>>& list) {
+  value = list;
+  if (owner->model) owner->model->rebuildParts();
+}
+
+void Art::PartChild::set(const M_<Ptr<Node>>& list) {
+  value = list;
+  if (owner->model) owner->model->rebuildParts();
+}
+
+// ---------------------------------------------------------------------------
+// Mesh reset
+
+void Part::clearMesh() {
+  coord.value.resize(0);
+  normal.value.resize(0);
+  vertexColors.resize(0);
+  vertexTexCoords.resize(0);
+  triangles.resize(0);
+}
+
+void Part::resetForBuild() {
+  if (!model || !model->bnspe.value) clearMesh();
+  scale.value = {1, 1, 1};
+  translation.value = {0, 0, 0};
+  rotation.value = Rotation{};
+}
+
+// ---------------------------------------------------------------------------
+// Side names
+
+bool hasLeftRightSideName(const Node& node) {
+  const String& name = node.name;
+  if (name.length() < 3) return false;
+  const char first = name.text()[0];
+  return name.text()[1] < 'a' && (first == 'l' || first == 'r');
+}
+
+bool Art::isRightSidePart() const {
+  return mirror.value && name.length() >= 2 && name.text()[1] < 'a' && name.text()[0] == 'r';
+}
+
+// ---------------------------------------------------------------------------
+// Patch point snapshots
+
+void savePatchPoints(M_<NurbsPatch*>& patches) {
+  for (NurbsPatch* patch : patches) patch->restPoints = patch->point.value;
+}
+
+void restorePatchPoints(M_<NurbsPatch*>& patches) {
+  for (NurbsPatch* patch : patches) patch->point.set(patch->restPoints);
+}
+
+void swapSavedPoints(NurbsPatch& patch) {
+  M_<Vec3<float>>& points = patch.point.value;
+  for (int i = patch.restPoints.count - 1; i >= 0; --i)
+    std::swap(points[unsigned(i)], patch.restPoints[unsigned(i)]);
+}

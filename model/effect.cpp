@@ -1,0 +1,129 @@
+// The effect base, the ColorEffect node and the TextureMapper node.
+
+#include "model/effect.h"
+
+#include "model/art.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
+#include "model/texture_mapper.h"
+#include "nodes/appearance.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/shape.h"
+
+// ---------------------------------------------------------------------------
+// Effect
+
+Effect* asEffect(Node* node) {
+  return dynamic_cast<Effect*>(node);
+}
+
+bool isColorEffect(const Node* node) {
+  return node && node->typeId() == colorEffectTypeId;
+}
+
+bool isTextureEffect(const Node* node) {
+  return node && node->typeId() == textureEffectTypeId;
+}
+
+bool isMonoColorEffect(const Node* node) {
+  return node && node->typeId() == monoColorEffectTypeId;
+}
+
+void Effect::fillRenderArrays(Art&, Mesh&, const Matrix&) {}
+void Effect::fillRenderArraysWithoutNormals(Art&, Mesh&, const Matrix&) {}
+void Effect::fillRenderArraysWithPatchUV(Art&, Mesh&, const Matrix&) {}
+
+// The colour effects' form: the new geometry shares the colour node.
+void Effect::bindExportGeometry(VertexGeometry& newGeometry, VertexGeometry& shared) {
+  newGeometry.color.value = shared.color.value;
+}
+
+void Effect::prepareExportShape(Shape& shape) {
+  Ptr<Appearance> appearance = new Appearance();
+  appearance->material.value = new Material();
+  shape.appearance.value = appearance.get();
+}
+
+void Effect::assignPartEntries(M_<Art*>&) {}
+void Effect::appendEntries(Effect&) {}
+void Effect::setFirstFieldInt(int) {}
+
+// ---------------------------------------------------------------------------
+// ColorEffect
+
+ColorEffect::ColorEffect() {
+  setFields(&ambient, &diffuse, &brilliance, &emissive, &shininess, &specular, &backfaceRender, &phong,
+            &phong_size, &roughness, &crand, &conserve_energy, &reflection, &fresnel, &falloff, &exponent,
+            &metallic, &iridescence, &thickness, &turbulence, &transparency, &color);
+}
+
+void ColorEffect::Diffuse::set(const Color3f& colour) {
+  value = colour;
+  for (int i = owner->parts.count - 1; i >= 0; --i) {
+    Art& part = *owner->parts.data[i];
+    part.paintAllCorners(colour);
+    if (part.model) part.model->meshDirty = true;
+  }
+}
+
+void ColorEffect::prepareExportShape(Shape& shape) {
+  Effect::prepareExportShape(shape);
+  auto& appearance = static_cast<Appearance&>(*shape.appearance.value);
+  auto& material = static_cast<Material&>(*appearance.material.value);
+  material.diffuseColor.value = diffuse.value;
+  material.emissiveColor.value = emissive.value;
+  material.specularColor.value = specular.value;
+  material.shininess.value = shininess.value;
+  material.transparency.value = transparency.value;
+}
+
+namespace {
+
+[[noreturn]] void throwCornerWithoutOwner(const Art& part, int triangle) {
+  throw ModelError{String("part ") + part.displayName() + ": triangle " + String(triangle) +
+                   " has a corner without a part"};
+}
+
+}  // namespace
+
+// Each part gets one white entry per vertex; its corners point at the entry
+// of their vertex in the combined numbering.
+void ColorEffect::assignPartEntries(M_<Art*>& list) {
+  for (Art* part : list) {
+    auto* target = dynamic_cast<ColorEffect*>(part->effectiveEffect);
+    if (!target) continue;
+    target->color.value.grow(part->vertexCount());
+    for (int t = 0; t < part->triangles.count; ++t)
+      for (S_Corner& corner : part->triangles.data[t].corners) {
+        if (!corner.owner) throwCornerWithoutOwner(*part, t);
+        corner.effectIndex = corner.owner->firstVertex + corner.vertex;
+      }
+  }
+}
+
+void ColorEffect::appendEntries(Effect& other) {
+  if (auto* colours = dynamic_cast<ColorEffect*>(&other)) color.value.appendArray(colours->color.value);
+}
+
+void ColorEffect::setFirstFieldInt(int value) {
+  elementIndices[0] = value;
+}
+
+// ---------------------------------------------------------------------------
+// TextureMapper
+
+TextureMapper::TextureMapper() {
+  setFields(&orientation, &autoSize3d, &size3d, &position3d, &size2d, &position2d, &flat, &spherical,
+            &cylindrical, &clear);
+}
+
+// The panels that show the mapper read its fields when they are next drawn.
+void TextureMapper::Rectangle2d::set(const Vec2<float>& rectangleValue) {
+  value = rectangleValue;
+}
+
+void TextureMapper::Clear::set(const bool&) {
+  value = false;
+  owner->position2d.value = {0, 0};
+  owner->size2d.value = {0, 0};
+}

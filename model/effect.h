@@ -1,0 +1,71 @@
+#pragma once
+
+// Effect: the base of the surface effects (ColorEffect, TextureEffect,
+// MonoColorEffect). An effect gives the triangle corners of the parts it
+// colours their colours or texture coordinates: a corner's effect index is an
+// index into the effect's entry list. The model hands its effect down the part
+// tree (a part's own effect may take over) and gathers, for each effect, the
+// parts whose effective effect it is; the effect then fills render arrays and
+// export geometry from those parts.
+//
+// The operations here are those the model and its mesh computations call; the
+// effect classes give each its own form, and the defaults are those of an
+// effect with no entries of its own.
+
+#include "core/array.h"
+#include "core/node.h"
+#include "core/ptr.h"
+
+class Art;
+class Mesh;
+class Shape;
+class VertexGeometry;
+
+class Effect : public Node {
+ public:
+  // The number of colours or texture coordinates in the entry list.
+  virtual int entryCount() { return 0; }
+
+  // Fill the mesh's render arrays (coordinates, index list, colours or texture
+  // coordinates) from the part: with the part's normals, without them, or with
+  // its patch (u, v). inverseWorld is the part's inverse world matrix.
+  virtual void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld);
+  virtual void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld);
+  virtual void fillRenderArraysWithPatchUV(Art& part, Mesh& mesh, const Matrix& inverseWorld);
+
+  // Lets newGeometry use the colour (or texture-coordinate) node of shared.
+  virtual void bindExportGeometry(VertexGeometry& newGeometry, VertexGeometry& shared);
+  // Gives an exported shape the appearance that draws the effect.
+  virtual void prepareExportShape(Shape& shape);
+
+  // Gives every part of the list whose effective effect has entries of this
+  // kind one entry per vertex and points the part's corners at them.
+  virtual void assignPartEntries(M_<Art*>& parts);
+  // Appends the other effect's entries to this one's.
+  virtual void appendEntries(Effect& other);
+  // Stores the value as the first element of the effect's element index list.
+  virtual void setFirstFieldInt(int value);
+  // Empties the entry list.
+  virtual void clearEntries() {}
+
+  // The number of triangles of the shown parts that use the effect.
+  int triangleTotal = 0;
+  // Working list of the effect operations.
+  M_<int> workList;
+  // The parts whose effective effect this is, gathered by the model.
+  M_<Art*> parts;
+  // The shape made for the parts with this effect of their own while a model is
+  // split into shapes for export; none outside an export.
+  Ptr<Node> exportShape;
+};
+
+// The node as an effect, or null when it is none.
+Effect* asEffect(Node* node);
+
+// Effect kinds by node type.
+constexpr int colorEffectTypeId = 3;
+constexpr int textureEffectTypeId = 4;
+constexpr int monoColorEffectTypeId = 5;
+bool isColorEffect(const Node* node);
+bool isTextureEffect(const Node* node);
+bool isMonoColorEffect(const Node* node);

@@ -1,0 +1,18 @@
+#pragma once
+
+// The items that every node body reader shares: a ROUTE statement, a declared
+// field followed by its value or IS, and the handling of a word that is
+// neither.
+
+#include "core/array.h"
+#include "core/node.h"
+#include "core/string.h"
+
+class Properties;
+
+// Reads a ROUTE statement or a declared field with its value at pos; false,
+// with pos unmoved, when the word there is neither.
+bool readRouteOrDeclaredField(Node* node, M_<Properties>& declarations, const String& text, int& pos);
+
+// A word of a body that names no field of the node's type fails the read.
+[[noreturn]] void readUnknownBodyWord(Node* node, const String& text, int& pos);

@@ -1,0 +1,69 @@
+// The body of a part (Part, ImmediatePart): like any node body, but with the
+// editor's directive lines honoured between items, no member functions, and
+// the "part" list of models older than version 2.044, which mixed child parts
+// with the morphers of the part before them.
+
+#include "core/node_type_declaration.h"
+#include "core/scene_text.h"
+#include "model/quiltex.h"
+#include "sceneio/read_body_items.h"
+#include "sceneio/read_node.h"
+#include "sceneio/text_position.h"
+
+namespace {
+
+constexpr int morpherTypeId = 83;
+
+// The model read last, while the DEF table of this read still holds it (a
+// model of an earlier read may be gone).
+Quiltex* modelOfThisRead() {
+  for (int i = defTable.count - 1; i >= 0; --i)
+    if (defTable.data[i] == g_currentModel) return asModel(g_currentModel);
+  return nullptr;
+}
+
+bool readsOldPartLists() {
+  Quiltex* model = modelOfThisRead();
+  return model && double(model->version.value) < 2.044;
+}
+
+// A Morpher joins the part listed last before it; any other node must be a part.
+void readOldPartList(Art& part, const String& text, int& pos) {
+  skipSceneWhitespace(text, pos);
+  const bool bracketed = !atEnd(text, pos) && byteAt(text, pos) == '[';
+  if (bracketed) ++pos;
+  skipSceneWhitespace(text, pos);
+  M_<Ptr<Node>> nodes;
+  readNodeStatements(nodes, text, pos, bracketed);
+  M_<Ptr<Node>>& children = part.part.value;
+  for (Node* node : nodes) {
+    if (node->typeId() == morpherTypeId) {
+      Art* last = children.count ? asPart(children.data[children.count - 1]) : nullptr;
+      if (!last) throw &children;
+      last->morpher.value.append(node);
+      continue;
+    }
+    if (!asPart(node))
+      throw SceneReadError{String("a part list holds a node that is neither a part nor a Morpher")};
+    children.append(node);
+  }
+}
+
+}  // namespace
+
+void Art::readBody(const String& text, int& pos) {
+  skipHashCommentLines(text, pos);
+  M_<Properties>& declarations = properties();
+  while (!atEnd(text, pos)) {
+    if (byteAt(text, pos) == '}') return;
+    int afterWord = pos;
+    if (acceptKeyword(text, afterWord, "part") && readsOldPartLists()) {
+      pos = afterWord;
+      readOldPartList(*this, text, pos);
+    } else if (!readRouteOrDeclaredField(this, declarations, text, pos)) {
+      readUnknownBodyWord(this, text, pos);
+    }
+    skipHashCommentLines(text, pos);
+  }
+  throwText(text);
+}
