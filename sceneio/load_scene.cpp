@@ -128,15 +128,9 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A URL of an Inline as a file path: relative URLs against the folder of the
-// including file; remote URLs are not files.
+// A URL of an Inline as a file path, against the folder of the file being read.
 bool urlToPath(const String& url, String& path) {
-  std::string text = url.text();
-  if (text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0 || text.empty()) return false;
-  if (text.rfind("file://", 0) == 0) text = text.substr(7);
-  if (text[0] != '/' && !g_filesBeingRead.empty()) text = folderOf(g_filesBeingRead.back()) + text;
-  path = text.c_str();
-  return true;
+  return urlToFilePath(url, folderOfFileBeingRead(), path);
 }
 
 bool isBeingRead(const std::string& path) {
@@ -227,6 +221,21 @@ Ptr<Scene> newSceneLike(Scene* open) {
 }
 
 }  // namespace
+
+String folderOfFileBeingRead() {
+  if (g_filesBeingRead.empty()) return String();
+  return String(folderOf(g_filesBeingRead.back()).c_str());
+}
+
+bool urlToFilePath(const String& url, const String& folder, String& path) {
+  std::string text = url.text();
+  if (text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0 || text.empty()) return false;
+  if (text.rfind("file://", 0) == 0) text = text.substr(7);
+  if (text.empty()) return false;
+  if (text[0] != '/') text = std::string(folder.text()) + text;
+  path = text.c_str();
+  return true;
+}
 
 bool checkSceneHeader(int& pos, float* version) {
   const String& text = g_sceneText;

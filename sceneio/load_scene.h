@@ -47,6 +47,15 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error 
 Ptr<Scene> parseSceneText(const String& text);
 void parseSceneTextInto(const String& text, M_<Ptr<Node>>& target);
 
+// The folder of the file being read, with its final '/'; empty while no file
+// is read.
+String folderOfFileBeingRead();
+
+// A URL that names a local file as its path: "file://" is dropped, and a
+// relative URL resolves against folder (which ends in '/', or is empty). Remote
+// (http, https) and empty URLs name no local file: false.
+bool urlToFilePath(const String& url, const String& folder, String& path);
+
 // Loads the files of the Inline nodes in the list and below it. Relative URLs
 // resolve against the folder of the file being read; a file that includes
 // itself, directly or through others, is refused with a log line.
