@@ -86,6 +86,14 @@ namespace {
 
 }  // namespace
 
+void pointCornersAtCombinedVertices(Art& part) {
+  for (int t = 0; t < part.triangles.count; ++t)
+    for (S_Corner& corner : part.triangles.data[t].corners) {
+      if (!corner.owner) throwCornerWithoutOwner(part, t);
+      corner.effectIndex = corner.owner->firstVertex + corner.vertex;
+    }
+}
+
 // Each part gets one white entry per vertex; its corners point at the entry
 // of their vertex in the combined numbering.
 void ColorEffect::assignPartEntries(M_<Art*>& list) {
@@ -93,11 +101,7 @@ void ColorEffect::assignPartEntries(M_<Art*>& list) {
     auto* target = dynamic_cast<ColorEffect*>(part->effectiveEffect);
     if (!target) continue;
     target->color.value.grow(part->vertexCount());
-    for (int t = 0; t < part->triangles.count; ++t)
-      for (S_Corner& corner : part->triangles.data[t].corners) {
-        if (!corner.owner) throwCornerWithoutOwner(*part, t);
-        corner.effectIndex = corner.owner->firstVertex + corner.vertex;
-      }
+    pointCornersAtCombinedVertices(*part);
   }
 }
 

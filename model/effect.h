@@ -59,6 +59,10 @@ class Effect : public Node {
   Ptr<Node> exportShape;
 };
 
+// Points every corner of the part's triangles at the entry of its vertex in the
+// model's combined vertex numbering; a corner without a part throws ModelError.
+void pointCornersAtCombinedVertices(Art& part);
+
 // The node as an effect, or null when it is none.
 Effect* asEffect(Node* node);
 

@@ -32,6 +32,7 @@
 #include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "nodes/sensors.h"
+#include "nodes/texture_effect.h"
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/text_position.h"
 #include "script/script_declarations.h"
@@ -348,6 +349,8 @@ constexpr NodeClassEntry nodeClasses[] = {
     classEntry<Part>(),
     classEntry<ImmediatePart>(),
     classEntry<TextureMapper>(),
+    classEntry<TextureEffect>(),
+    classEntry<Script>(),
 };
 
 // The node of a built-in type: its class where the program has one, else a
@@ -370,7 +373,6 @@ Node* newNodeOfType(int typeId) {
   if (typeId == Scene::typeIdOfScene) return new Scene();
   if (typeId == ProtoBody::typeIdOfClass) return new ProtoBody();
   if (typeId == ProtoDeclare::typeIdOfProtoDeclare) return new ProtoDeclare();
-  if (typeId == Script::classTypeId) return new Script();
   if (typeId == builtInTypeId("Inline")) return new Inline();
   return new GenericNode(typeId);
 }
