@@ -28,6 +28,7 @@
 #include "nodes/hanim.h"
 #include "nodes/interpolators.h"
 #include "nodes/linking.h"
+#include "nodes/mono_color_effect.h"
 #include "nodes/polymap.h"
 #include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
@@ -324,6 +325,7 @@ constexpr NodeClassEntry nodeClasses[] = {
     classEntry<ColorMapper>(),
     classEntry<CPMorpher>(),
     classEntry<Polymap>(),
+    classEntry<MonoColorEffect>(),
     classEntry<ScalarInterpolator>(),
     classEntry<ColorInterpolator>(),
     classEntry<NormalInterpolator>(),

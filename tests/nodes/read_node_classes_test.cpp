@@ -6,22 +6,24 @@
 #include "nodes/cp_morpher.h"
 #include "nodes/deformers.h"
 #include "nodes/hanim.h"
+#include "nodes/mono_color_effect.h"
 #include "nodes/polymap.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 
 namespace {
 
-TEST(ReadNodeClasses, HumanoidsDeformersColourMappersMorphersAndPolymapsAreMadeByTheirClasses) {
+TEST(ReadNodeClasses, HumanoidsDeformersColourNodesMorphersAndPolymapsAreMadeByTheirClasses) {
   if (builtInTypeCount == 0) registerNodeTypes();
   Ptr<Scene> scene = parseSceneText(
       "DEF H Humanoid { skeleton [ Joint { name \"root\" children [ Segment { } Site { } ]"
       " displacers [ Displacer { weight 0.5 } ] } ] }"
       " SurfaceGenerator { generator [ CCBend { location 1 2 3 } CCLathe { } CCScale { } CCRingScale { } ] }"
-      " ColorMapper { color [ 1 0 0 ] } CPMorpher { key [ 0 1 ] } Polymap { add FALSE }");
+      " ColorMapper { color [ 1 0 0 ] } CPMorpher { key [ 0 1 ] } Polymap { add FALSE }"
+      " MonoColorEffect { diffuse 1 0 0 }");
   resetReaderState();
   M_<Ptr<Node>>& nodes = scene->children.value;
-  ASSERT_EQ(nodes.count, 5);
+  ASSERT_EQ(nodes.count, 6);
   auto* humanoid = dynamic_cast<HAnimHumanoid*>(nodes[0].get());
   ASSERT_NE(humanoid, nullptr);
   auto* joint = dynamic_cast<HAnimJoint*>(humanoid->skeleton.value[0].get());
@@ -53,6 +55,11 @@ TEST(ReadNodeClasses, HumanoidsDeformersColourMappersMorphersAndPolymapsAreMadeB
   auto* polymap = dynamic_cast<Polymap*>(nodes[4].get());
   ASSERT_NE(polymap, nullptr);
   EXPECT_FALSE(polymap->add.value);
+  // A file that does not name brilliance leaves it at the class's 1.
+  auto* effect = dynamic_cast<MonoColorEffect*>(nodes[5].get());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->diffuse.value, (Color3f{1, 0, 0}));
+  EXPECT_EQ(effect->brilliance.value, 1);
 }
 
 }  // namespace

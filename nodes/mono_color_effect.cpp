@@ -1,0 +1,19 @@
+#include "nodes/mono_color_effect.h"
+
+#include "model/art.h"
+
+MonoColorEffect::MonoColorEffect() {
+  setFields(&ambient, &diffuse, &brilliance, &emissive, &shininess, &specular, &backfaceRender, &phong,
+            &phong_size, &roughness, &crand, &conserve_energy, &reflection, &fresnel, &falloff, &exponent,
+            &metallic, &iridescence, &thickness, &turbulence, &transparency, &color);
+}
+
+void MonoColorEffect::assignPartEntries(M_<Art*>& list) {
+  for (int p = 0; p < list.count; ++p) {
+    Art& part = *list[unsigned(p)];
+    auto* target = dynamic_cast<MonoColorEffect*>(part.effectiveEffect);
+    if (!target) continue;
+    target->color.value.grow(part.vertexCount());
+    pointCornersAtCombinedVertices(part);
+  }
+}
