@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "app/held_keys.h"
+#include "model/effect.h"
+#include "model/live_nodes.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nurbs/nurbs_patch.h"
@@ -14,6 +16,31 @@ Art::Art() {
   setFields(&scale, &rotation, &translation, &track, &mirror, &ik, &pin, &rh, &nik, &ikRot, &ikPos, &fka,
             &fkb, &coord, &normal, &coordGroup, &weight, &pivotPoint, &uvCoord, &effect, &morpher, &part);
   fieldInts_.resize(3);
+  liveParts().insert(this);
+}
+
+namespace {
+
+template <class T>
+void eraseAll(M_<T*>& list, const T* item) {
+  for (int i = list.count - 1; i >= 0; --i)
+    if (list.data[i] == item) list.erase(i);
+}
+
+}  // namespace
+
+Art::~Art() {
+  liveParts().erase(this);
+  for (Effect* effect : liveEffects()) eraseAll(effect->parts, this);
+  if (!model) return;
+  if (model->currentPart == this) model->currentPart = nullptr;
+  eraseAll(model->flatParts, this);
+  for (Art* other : model->flatParts) eraseAll(other->userParts, this);
+}
+
+std::unordered_set<Art*>& liveParts() {
+  static std::unordered_set<Art*> parts;
+  return parts;
 }
 
 Art* asPart(Node* node) {

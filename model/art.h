@@ -129,6 +129,7 @@ class Art : public Node, public MField<22> {
   };
 
   Art();
+  ~Art() override;
 
   Field* field(int i) override { return fieldAt(i); }
   int fieldCount() const override { return size; }
@@ -269,6 +270,8 @@ class Art : public Node, public MField<22> {
   Matrix blendMatrix;
   Quiltex* model = nullptr;
   Art* parentPart = nullptr;
+  // Marks the parts of the geometry build in progress (see buildFromParts).
+  unsigned buildStamp = 0;
 
  protected:
   M_<int> fieldInts_;

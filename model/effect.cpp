@@ -4,6 +4,7 @@
 
 #include "model/art.h"
 #include "model/color_effect.h"
+#include "model/live_nodes.h"
 #include "model/quiltex.h"
 #include "model/texture_mapper.h"
 #include "nodes/appearance.h"
@@ -12,6 +13,26 @@
 
 // ---------------------------------------------------------------------------
 // Effect
+
+Effect::Effect() {
+  liveEffects().insert(this);
+}
+
+Effect::~Effect() {
+  liveEffects().erase(this);
+  for (Art* part : liveParts()) {
+    if (part->effectiveEffect == this) part->effectiveEffect = nullptr;
+    if (!part->model) continue;
+    M_<Effect*>& effects = part->model->effects;
+    for (int i = effects.count - 1; i >= 0; --i)
+      if (effects.data[i] == this) effects.erase(i);
+  }
+}
+
+std::unordered_set<Effect*>& liveEffects() {
+  static std::unordered_set<Effect*> effects;
+  return effects;
+}
 
 Effect* asEffect(Node* node) {
   return dynamic_cast<Effect*>(node);

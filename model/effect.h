@@ -23,6 +23,9 @@ class VertexGeometry;
 
 class Effect : public Node {
  public:
+  Effect();
+  ~Effect() override;
+
   // The number of colours or texture coordinates in the entry list.
   virtual int entryCount() { return 0; }
 

@@ -3,10 +3,9 @@
 
 #include "model/quiltex.h"
 
-#include <unordered_set>
-
 #include "core/node_type_declaration.h"
 #include "model/effect.h"
+#include "model/live_nodes.h"
 #include "model/transform_matrices.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
@@ -21,25 +20,12 @@ Quiltex::Quiltex() {
   renderMesh = new IndexedFaceSet();
 }
 
-namespace {
-
-// Tells every part of the subtree that no model owns it any more; a part met
-// twice (listed in two places) is passed over the second time.
-void detachSubtree(Art& part, const Quiltex* model, std::unordered_set<Art*>& seen) {
-  if (!seen.insert(&part).second) return;
-  if (part.model == model) part.model = nullptr;
-  part.forEachListedChild([&](Art& child) { detachSubtree(child, model, seen); });
-}
-
-}  // namespace
-
 // Parts and patches keep plain pointers to their model and may outlive it
-// when another holder keeps them, so they are told it is gone. The walk follows
-// the fields, which hold the nodes alive, rather than the derived lists.
+// when another holder keeps them, so they are told it is gone. The patches are
+// found through the build list, which holds them alive.
 Quiltex::~Quiltex() {
-  std::unordered_set<Art*> seen;
-  for (Node* node : skeleton.value)
-    if (Art* part = asPart(node)) detachSubtree(*part, this, seen);
+  for (Art* part : liveParts())
+    if (part->model == this) part->model = nullptr;
   for (Node* node : build.value) {
     auto* patch = dynamic_cast<NurbsPatch*>(node);
     if (patch && patch->model == this) patch->model = nullptr;
