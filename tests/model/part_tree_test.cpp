@@ -80,6 +80,7 @@ TEST(PartNumbering, APartListedTwiceIsPlacedOnceAndLogged) {
   // Every walk ends.
   f.model->updateWorldMatrices(Matrix{});
   f.model->applyEffectToParts();
+  b.part.value[0] = nullptr;  // counted references in a cycle would never be freed
 }
 
 TEST(PartNumbering, ARememberedPartThatLeftTheTreeIsForgotten) {
