@@ -5,13 +5,11 @@
 // output), and the POV-Ray scene nodes PovLight and PovFog.
 //
 // [SECTION] One-of-N choices
-// [SECTION] POV-Ray-only material fields
 // [SECTION] ExportMovie and ExportVrmlX3d
 // [SECTION] PovLight and PovFog
 
 #include "core/field.h"
 #include "core/node.h"
-#include "core/node_type_declaration.h"
 #include "nodes/node_class.h"
 #include "sceneio/pov_ray.h"
 
@@ -38,31 +36,6 @@ void joinChoiceGroup(ChoiceField* const (&group)[N]) {
   for (ChoiceField* member : group) {
     member->group = group;
     member->groupSize = N;
-  }
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] POV-Ray-only material fields
-// ---------------------------------------------------------------------------
-
-constexpr int kPovRayMaterialFieldCount = 14;
-inline constexpr char kPovRayMaterialFieldNames[kPovRayMaterialFieldCount][16] = {
-    "brilliance", "phong",   "phong_size", "roughness", "crand",       "conserve_energy", "reflection",
-    "fresnel",    "falloff", "exponent",   "metallic",  "iridescence", "thickness",       "turbulence"};
-inline constexpr char kPovRayReplacedFieldName[16] = "shininess";
-
-// Shows the POV-Ray-only material fields of a declaration list and hides
-// shininess when on, the reverse when off, through the DISABLE flag of each
-// record (a record with a String name and an int flag word). Nothing else of a
-// record changes.
-template <class Record>
-void setPovRayMaterialFieldsEnabled(M_<Record>& list, bool on) {
-  const auto mark = [](int& flags, bool disabled) { flags = disabled ? flags | DISABLE : flags & ~DISABLE; };
-  for (int i = list.count - 1; i >= 0; --i) {
-    Record& record = list.data[i];
-    for (int n = kPovRayMaterialFieldCount - 1; n >= 0; --n)
-      if (record.name == kPovRayMaterialFieldNames[n]) mark(record.flags, !on);
-    if (record.name == kPovRayReplacedFieldName) mark(record.flags, on);
   }
 }
 
@@ -162,6 +135,8 @@ class PovLight : public NodeClass<PovLight, Node, 183, 11, refusesElementIndex>,
  public:
   PovLight();
 
+  // A light_source block.
+  void writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) override;
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
 
   using Pointlight = ChoiceField;
@@ -188,6 +163,8 @@ class PovFog : public NodeClass<PovFog, Node, 184, 9, refusesElementIndex>, publ
  public:
   PovFog();
 
+  // A fog block.
+  void writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) override;
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
 
   FD<float, Single> lambda{2};

@@ -11,8 +11,8 @@ void PovRayGroup::passToChildren(Write write) {
     if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get())) write(*writer);
 }
 
-void PovRayGroup::writePovRay(String& out) {
-  passToChildren([&](PovRay& child) { child.writePovRay(out); });
+void PovRayGroup::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
+  passToChildren([&](PovRay& child) { child.writePovRay(text, declared, world, normal); });
 }
 
 void PovRayGroup::writeObj(String& out) {

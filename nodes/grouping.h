@@ -19,7 +19,7 @@ class PovRayGroup : public AGroup, public PovRay {
  public:
   using AGroup::AGroup;
 
-  void writePovRay(String& out) override;
+  void writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) override;
   void writeObj(String& out) override;
   void writeMeshArrays(String& out) override;
 

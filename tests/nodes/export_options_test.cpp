@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/program_state.h"
+#include "core/effect_type_flags.h"
 #include "core/global_lists.h"
+#include "core/node_type_registry.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ TEST(ExportOptionsTest, FormatSwitchesAreOneOfN) {
 }
 
 TEST(ExportOptionsTest, UpdateChoosesAviOnlyWhenNoFormatIsChosen) {
+  registerNodeTypes();  // the update also switches fields of the effect types
   ExportMovie movie;
   movie.update();
   EXPECT_TRUE(movie.avi.value);
@@ -53,6 +58,7 @@ TEST(ExportOptionsTest, OutputButtonsStayFalse) {
 }
 
 TEST(ExportOptionsTest, PovRaySwitchAddsOnePovLight) {
+  registerNodeTypes();
   currentScene = new Scene;
   ExportMovie movie;
   movie.povRay.set(true);
@@ -74,15 +80,12 @@ TEST(ExportOptionsTest, PovRaySwitchAddsOnePovLight) {
   currentScene.release();
 }
 
-struct Record {
-  String name;
-  int flags = 0;
-};
-
 TEST(ExportOptionsTest, PovRayMaterialFieldsToggleWithShininess) {
-  M_<Record> list;
-  for (const char* name : {"diffuseColor", "shininess", "phong", "brilliance", "turbulence", "phongx"})
-    list.append(Record{name, UNREADABLE});
+  M_<Properties> list;
+  for (const char* name : {"diffuseColor", "shininess", "phong", "brilliance", "turbulence", "phongx"}) {
+    list.append(Properties(name));
+    list[unsigned(list.count - 1)].flags = UNREADABLE;
+  }
   list[0].flags |= DISABLE;
 
   setPovRayMaterialFieldsEnabled(list, true);
@@ -95,9 +98,100 @@ TEST(ExportOptionsTest, PovRayMaterialFieldsToggleWithShininess) {
   for (int i = 0; i < list.count; ++i)
     EXPECT_EQ(list[unsigned(i)].flags, UNREADABLE | shownWhenOff[i]) << list[unsigned(i)].name.text();
 
-  M_<Record> empty;
+  M_<Properties> empty;
   setPovRayMaterialFieldsEnabled(empty, true);
   EXPECT_EQ(empty.count, 0);
+}
+
+// The flags of one declared field of a registered type; -1 when the type has no such field.
+int declaredFlags(int typeId, const char* name) {
+  const M_<Properties>& declarations = nodeTypeTable[unsigned(typeId)]->declarations;
+  for (int i = 0; i < declarations.count; ++i)
+    if (declarations.data[i].name == name) return declarations.data[i].flags;
+  return -1;
+}
+
+TEST(ExportOptionsTest, PovRaySwitchTogglesTheEffectTypesInTheTypeTable) {
+  registerNodeTypes();
+  ASSERT_TRUE(nodeTypeNames[kColorEffectTypeId] == "ColorEffect");
+  ASSERT_TRUE(nodeTypeNames[kTextureEffectTypeId] == "TextureEffect");
+  const int effectTypes[] = {kColorEffectTypeId, kTextureEffectTypeId};
+  const int diffuseBefore = declaredFlags(kColorEffectTypeId, "diffuse");
+  ASSERT_NE(diffuseBefore, -1);
+  for (int type : effectTypes) {  // as declared: all shown
+    EXPECT_EQ(declaredFlags(type, "shininess") & DISABLE, 0);
+    for (const char* name : kPovRayMaterialFieldNames)
+      EXPECT_EQ(declaredFlags(type, name) & DISABLE, 0) << name;
+  }
+
+  ExportMovie movie;
+  movie.povRay.set(true);
+  for (int type : effectTypes) {
+    EXPECT_EQ(declaredFlags(type, "shininess") & DISABLE, DISABLE);
+    for (const char* name : kPovRayMaterialFieldNames)
+      EXPECT_EQ(declaredFlags(type, name) & DISABLE, 0) << name;
+  }
+  movie.povRay.set(false);
+  for (int type : effectTypes) {
+    EXPECT_EQ(declaredFlags(type, "shininess") & DISABLE, 0);
+    for (const char* name : kPovRayMaterialFieldNames)
+      EXPECT_EQ(declaredFlags(type, name) & DISABLE, DISABLE) << name;
+  }
+  EXPECT_EQ(declaredFlags(kColorEffectTypeId, "diffuse"), diffuseBefore);
+  const int monoColorEffect = 5;  // declares the same material fields, is left alone
+  EXPECT_EQ(declaredFlags(monoColorEffect, "shininess"), 0);
+  EXPECT_EQ(declaredFlags(monoColorEffect, "phong"), 0);
+
+  resizeNodeTypeTable(kTextureEffectTypeId);
+  EXPECT_THROW(movie.update(), M_<Ptr<ProtoInterface>>*);
+}
+
+TEST(ExportOptionsTest, PovLightWritesALightSource) {
+  M_<Effect*> declared;
+  Matrix moved;
+  moved.setTranslation(5, 5, 5);  // the light ignores the enclosing transforms
+  PovLight light;
+  String text;
+  light.writePovRay(text, declared, moved, Matrix{});
+  EXPECT_STREQ(text.text(), "light_source{<0,0,-100>color rgb<1,1,1> fade_distance 0 fade_power 0}\n");
+
+  light.spotlight.set(true);
+  light.color.value = {0.5f, 0.25f, 1};
+  light.tightness.value = 10;
+  light.point_at.value = {1, 2, 3};
+  light.fade_distance.value = 2.5f;
+  light.fade_power.value = 1;
+  text = "";
+  light.writePovRay(text, declared, Matrix{}, Matrix{});
+  EXPECT_STREQ(text.text(),
+               "light_source{<0,0,-100>color rgb<.5,.25,1> spotlight radius degrees(.523599) falloff "
+               "degrees(.785398) tightness 10 point_at<1,2,-3> fade_distance 2.5 fade_power 1}\n");
+
+  light.shadowless.value = true;  // a file may switch both on
+  text = "";
+  light.writePovRay(text, declared, Matrix{}, Matrix{});
+  EXPECT_NE(strstr(text.text(), "point_at<1,2,-3> shadowless  fade_distance 2.5"), nullptr) << text.text();
+  EXPECT_EQ(declared.count, 0);
+}
+
+TEST(ExportOptionsTest, PovFogWritesAFog) {
+  M_<Effect*> declared;
+  PovFog fog;
+  String text = "#";
+  fog.writePovRay(text, declared, Matrix{}, Matrix{});
+  EXPECT_STREQ(text.text(),
+               "#fog{lambda 2 fog_type 1 fog_offset 0 fog_alt 0 octaves 6 omega .5 turbulence <0,0,0> "
+               "turb_depth .5 up <0,1,0>}\n");
+
+  fog.fog_type.value = 2;
+  fog.fog_alt.value = -1.25f;
+  fog.turbulence.value = {0.1f, 0, 2};
+  fog.up.value = {0, 0, 1};
+  text = "";
+  fog.writePovRay(text, declared, Matrix{}, Matrix{});
+  EXPECT_STREQ(text.text(),
+               "fog{lambda 2 fog_type 2 fog_offset 0 fog_alt -1.25 octaves 6 omega .5 turbulence <.1,0,-2> "
+               "turb_depth .5 up <0,0,-1>}\n");
 }
 
 TEST(ExportOptionsTest, PovNodesLeaveTheWalkedList) {

@@ -95,7 +95,7 @@ class Probe : public NodeClass<Probe, Node, 0, 0>, public PovRay {
     ++visits;
     Node::countNodes(list, index, context);
   }
-  void writePovRay(String& out) override { out += "p"; }
+  void writePovRay(String& out, M_<Effect*>&, Matrix, Matrix) override { out += "p"; }
   void writeObj(String& out) override { out += "o"; }
   void writeMeshArrays(String& out) override { out += "m"; }
 
@@ -201,7 +201,8 @@ TEST(GroupingNodes, VrmlGroupsDrawAndWriteEveryChild) {
   Ptr<Node> lod = groupOf<LOD>({new Probe, new Group, new Probe});
   for (PovRay* writer : {dynamic_cast<PovRay*>(switchNode.get()), dynamic_cast<PovRay*>(lod.get())}) {
     String out;
-    writer->writePovRay(out);
+    M_<Effect*> declared;
+    writer->writePovRay(out, declared, Matrix{}, Matrix{});
     writer->writeObj(out);
     writer->writeMeshArrays(out);
     EXPECT_TRUE(out == "ppoomm") << out.text();
