@@ -1,6 +1,8 @@
 #include "aids/visual_aid.h"
 
+#include "core/node.h"
 #include "platform/message_box.h"
+#include "ui/scene_tree_list.h"
 
 void VisualAid::showHandles() {}
 
@@ -8,4 +10,8 @@ void VisualAid::dragHandle() {}
 
 void VisualAid::centerOnHandle() {
   showMessage("A Part or B\xC3\xA9zier node type must be selected for this command", 0);
+}
+
+void refreshSelectedVisualAid() {
+  if (auto* aid = dynamic_cast<VisualAid*>(selectedNodeIfAny())) aid->showHandles();
 }

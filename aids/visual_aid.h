@@ -12,3 +12,7 @@ class VisualAid {
   // Nodes without handles of their own tell the user what the command needs.
   virtual void centerOnHandle();
 };
+
+// Rebuilds the handles of the node of the selected scene-tree row when it
+// shows any.
+void refreshSelectedVisualAid();

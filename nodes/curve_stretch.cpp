@@ -4,10 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "aids/visual_aid.h"
+#include "app/modified.h"
 #include "app/program_state.h"
-#include "core/global_lists.h"
 #include "edits/stretch_curve.h"
 #include "effects/ec2.h"
+#include "ui/scene_tree_list.h"
 
 namespace {
 
@@ -43,8 +45,7 @@ bool stretchCurve(M_<Vec2<float>>& points, M_<float>& angles, Vec2<float> at, Ve
 
 // The selected row must lie inside the scene-tree list (else the list is thrown).
 void StretchCurve::DoIt::set(const bool&) {
-  if (!currentScene) return;
-  Node* selected = sceneTreeRows[unsigned(currentScene->selLine.value)].node.get();
+  Node* selected = selectedNode();
   auto* curve = dynamic_cast<EC2*>(selected);
   if (!curve) return;
   if (!stretchCurve(curve->controlCurvePoints(), curve->controlCurveAngles(), owner->at.value,
@@ -52,4 +53,6 @@ void StretchCurve::DoIt::set(const bool&) {
     return;
   selected->update();
   currentScene->rebuildModels();
+  refreshSelectedVisualAid();
+  markModified();
 }

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "aids/visual_aid.h"
 #include "anim/viewpoint_keys.h"
 #include "app/program_state.h"
 #include "core/global_lists.h"
+#include "ui/scene_tree_list.h"
+#include "ui/tool_bar.h"
 #include "ui/viewpoint_view.h"
 #include "ui/window.h"
 #include "ui/window_paint.h"
+#include "view/node_selection.h"
 
 int currentViewpointIndex = 0;
 unsigned char viewDetached = 0;
@@ -84,6 +88,9 @@ void Viewpoint::Live::set(const bool& newValue) {
     currentViewpointIndex = i;
     value = newValue;
   }
+  // While animating with a viewpoint selected, the selection follows the live one.
+  if (currentScene && inAnimationMode(*currentScene) && dynamic_cast<Viewpoint*>(selectedNodeIfAny()))
+    selectNodeShowInPanel(owner, nodeControlPanel.get());
   owner->reapply();
 }
 
@@ -102,6 +109,7 @@ void Viewpoint::Aiming::set(const Vec3<float>& newValue) {
 void Viewpoint::Capture::set(const bool&) {
   if (currentScene) captureViewIntoViewpoint(*currentScene, *owner);
   paintWindow(topWindow());
+  refreshSelectedVisualAid();
 }
 
 void Viewpoint::AnimCapture::set(const bool&) {
@@ -123,12 +131,18 @@ void applyCurrentViewpoint() {
   if (currentScene) applyViewpoint(*currentScene, *viewpointList[unsigned(currentViewpointIndex)]);
 }
 
+void showToolBarToggles() {
+  updateToolBarToggleIcons();
+  paintWindow(mainToolBar.get());
+}
+
 }  // namespace
 
 void bindFirstViewpoint() {
   currentViewpointIndex = 0;
   collectViewpoints();
   if (viewpointList.count > 0) applyCurrentViewpoint();
+  showToolBarToggles();
 }
 
 void previousViewpoint() {
@@ -140,6 +154,7 @@ void previousViewpoint() {
     applyCurrentViewpoint();
   }
   paintWindow(nodeControlPanel.get());
+  showToolBarToggles();
 }
 
 void nextViewpoint() {
@@ -150,4 +165,5 @@ void nextViewpoint() {
     applyCurrentViewpoint();
   }
   paintWindow(nodeControlPanel.get());
+  showToolBarToggles();
 }

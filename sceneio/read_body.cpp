@@ -44,8 +44,8 @@ bool readRouteOrDeclaredField(Node* node, M_<Properties>& declarations, const St
   return readDeclaredField(node, declarations, text, pos);
 }
 
-void readUnknownBodyWord(Node* node, const String&, int&) {
-  throw node;
+void readUnknownBodyWord(Node* node, const String& text, int& pos) {
+  readObsoleteField(text, pos, node);
 }
 
 void Node::readBody(const String& text, int& pos) {

@@ -14,5 +14,6 @@ class Properties;
 // with pos unmoved, when the word there is neither.
 bool readRouteOrDeclaredField(Node* node, M_<Properties>& declarations, const String& text, int& pos);
 
-// A word of a body that names no field of the node's type fails the read.
-[[noreturn]] void readUnknownBodyWord(Node* node, const String& text, int& pos);
+// A word of a body that names no field of the node's type: an older field
+// name of the type, read with its value, or a failed read.
+void readUnknownBodyWord(Node* node, const String& text, int& pos);

@@ -200,13 +200,6 @@ double versionBeingRead() {
   return g_sceneBeingRead ? double(g_sceneBeingRead->version.value) : 0.0;
 }
 
-template <class T, class K>
-FD<T, K>* typedField(Node* node, const char* name) {
-  Field* field = findFieldByName(node, name);
-  if (!field || field->typeCode() != fieldTypeCode<T, K>()) return nullptr;
-  return static_cast<FD<T, K>*>(field);
-}
-
 template <class T>
 void setIfDeclared(Node* node, const char* name, const T& value) {
   if (auto* field = typedField<T, Single>(node, name)) field->value = value;
@@ -292,8 +285,12 @@ void applyFixUpsAfterBody(Node* node) {
     if (isType(node, patchType)) return fixPatch(node);
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Creation
+
+namespace {
 
 template <class T>
 Node* newOfClass() {
@@ -355,8 +352,9 @@ constexpr NodeClassEntry nodeClasses[] = {
     classEntry<Script>(),
 };
 
-// The node of a built-in type: its class where the program has one, else a
-// generic node with the fields its type declares.
+}  // namespace
+
+// The program has a class for some built-in types; the others are generic.
 Node* newNodeOfType(int typeId) {
   for (const NodeClassEntry& entry : nodeClasses)
     if (entry.typeId == typeId) return entry.make();
@@ -378,6 +376,8 @@ Node* newNodeOfType(int typeId) {
   if (typeId == builtInTypeId("Inline")) return new Inline();
   return new GenericNode(typeId);
 }
+
+namespace {
 
 void takeCollapseDirective(Node* node) {
   if (!g_collapseNextNode) return;

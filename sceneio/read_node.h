@@ -100,3 +100,20 @@ void bakePatchTransform(M_<Vec3<float>>& points, const M_<float>& weights, const
 
 // The field of the node declared with the name, or null.
 Field* findFieldByName(Node* node, const char* name);
+// The same, null also when the field is not of the type FD<T, K>.
+template <class T, class K>
+FD<T, K>* typedField(Node* node, const char* name) {
+  Field* field = findFieldByName(node, name);
+  if (!field || field->typeCode() != fieldTypeCode<T, K>()) return nullptr;
+  return static_cast<FD<T, K>*>(field);
+}
+
+// A new node of a built-in type: of its class where the program has one, else
+// a generic node with the fields its type declares.
+Node* newNodeOfType(int typeId);
+
+// A word that a body reader did not place, at pos: the older field names of
+// the node's type, and the model and part entries written without a field
+// declaration. Consumes the word and its value; a word the type does not know
+// fails the read with the node.
+void readObsoleteField(const String& text, int& pos, Node* node);

@@ -1,8 +1,11 @@
 #include "ui/viewpoint_view.h"
 
+#include "commands/camera_toggle.h"
 #include "core/global_lists.h"
 #include "core/scene.h"
+#include "model/art.h"
 #include "nodes/viewpoint.h"
+#include "ui/scene_tree_list.h"
 
 void collectViewpoints() {
   viewpointList.resize(0);
@@ -11,7 +14,23 @@ void collectViewpoints() {
       viewpointList.append(Ptr<Viewpoint>(viewpoint));
 }
 
+namespace {
+
+// In animation mode the user keys the camera or a part by hand; the viewpoints
+// then leave the view alone.
+bool viewHeldForAnimation(const Scene& scene) {
+  if (!inAnimationMode(scene)) return false;
+  return cameraToggle || dynamic_cast<Art*>(selectedNodeIfAny());
+}
+
+}  // namespace
+
+bool inAnimationMode(const Scene& scene) {
+  return scene.mode.value & kAnimationModeBit;
+}
+
 void applyViewpoint(Scene& scene, Viewpoint& viewpoint) {
+  if (viewHeldForAnimation(scene)) return;
   perspectiveView = viewpoint.perspective.value;
   viewDetached = 0;
   const float zoom = viewpoint.zoom.value;

@@ -6,10 +6,15 @@
 class Scene;
 class Viewpoint;
 
+// The edit-mode bit of animation mode, in the Scene's mode field.
+constexpr int kAnimationModeBit = 0x2;
+bool inAnimationMode(const Scene& scene);
+
 // Rebuilds viewpointList from the scene-tree rows, in row order.
 void collectViewpoints();
 
-// Moves the view of the scene to the viewpoint and clears viewDetached.
+// Moves the view of the scene to the viewpoint and clears viewDetached; nothing
+// in animation mode while the camera toggle is on or a part is selected.
 void applyViewpoint(Scene& scene, Viewpoint& viewpoint);
 
 // Copies the view of the scene into the viewpoint (re-aimed when aim is TRUE).

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "aids/visual_aid.h"
+#include "app/modified.h"
 #include "app/program_state.h"
 #include "core/global_lists.h"
 #include "edits/stretch_curve.h"
@@ -49,8 +51,9 @@ TEST(CurveStretchTest, RefusedStretchesChangeNothing) {
   EXPECT_FLOAT_EQ(oneAngle[0], 0.5f);
 }
 
-class CurveNode : public Node, public EC2 {
+class CurveNode : public Node, public EC2, public VisualAid {
  public:
+  void showHandles() override { ++handleRebuilds; }
   Field* field(int) override { throw this; }
   int fieldCount() const override { return 0; }
   int typeId() const override { return 0; }
@@ -58,6 +61,7 @@ class CurveNode : public Node, public EC2 {
   M_<float>& controlCurveAngles() override { return angles; }
   M_<Vec2<float>> points{Vec2<float>{1, 1}};
   M_<float> angles{0};
+  int handleRebuilds = 0;
 };
 
 TEST(CurveStretchTest, DoItStretchesTheSelectedCurveEachPress) {
@@ -67,11 +71,26 @@ TEST(CurveStretchTest, DoItStretchesTheSelectedCurveEachPress) {
   row.node = curve;
   sceneTreeRows.append(row);
   StretchCurve tool;
+  const long long changesBefore = sceneChangeCount;
   for (int press = 0; press < 3; ++press) tool.doIt.set(true);
   EXPECT_NEAR(curve->points[0].y, 1.01f * 1.01f * 1.01f, 1e-6f);
   EXPECT_FLOAT_EQ(curve->points[0].x, 1);
   EXPECT_FALSE(tool.doIt.value);
   EXPECT_FLOAT_EQ(tool.at.value.x, 1);
+  EXPECT_EQ(curve->handleRebuilds, 3);
+  EXPECT_EQ(sceneChangeCount, changesBefore + 3);
+
+  // A selected node without a curve: nothing changes, the scene is not flagged.
+  row.node = new StretchCurve;
+  sceneTreeRows.append(row);
+  currentScene->selLine.value = 1;
+  tool.doIt.set(true);
+  EXPECT_EQ(sceneChangeCount, changesBefore + 3);
+  curve->angles.resize(0);  // refused: no angle for the point
+  currentScene->selLine.value = 0;
+  tool.doIt.set(true);
+  EXPECT_EQ(sceneChangeCount, changesBefore + 3);
+  EXPECT_EQ(curve->handleRebuilds, 3);
 
   currentScene->selLine.value = 5;
   EXPECT_THROW(tool.doIt.set(true), M_<SceneTreeListItem>*);

@@ -144,6 +144,7 @@ TEST(ExportOptionsTest, PovRaySwitchTogglesTheEffectTypesInTheTypeTable) {
 
   resizeNodeTypeTable(kTextureEffectTypeId);
   EXPECT_THROW(movie.update(), M_<Ptr<ProtoInterface>>*);
+  registerNodeTypes();
 }
 
 TEST(ExportOptionsTest, PovLightWritesALightSource) {

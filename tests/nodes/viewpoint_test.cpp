@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "app/program_state.h"
+#include "commands/camera_toggle.h"
 #include "core/global_lists.h"
+#include "model/art.h"
+#include "ui/viewpoint_view.h"
 
 namespace {
 
@@ -158,6 +161,55 @@ TEST_F(ViewpointListTest, EmptySceneListCommandsChangeNothing) {
   EXPECT_EQ(currentViewpointIndex, 3);
   bindFirstViewpoint();
   EXPECT_EQ(currentViewpointIndex, 0);
+}
+
+class PartProbe : public Art {
+ public:
+  Field* field(int) override { throw this; }
+  int fieldCount() const override { return 0; }
+  int typeId() const override { return 6; }
+};
+
+TEST_F(ViewpointListTest, AnimationModeHoldsTheViewForTheCameraToggleOrASelectedPart) {
+  Viewpoint* first = addViewpoint(1);
+  addViewpoint(2);
+  SceneTreeListItem partRow;
+  partRow.node = new PartProbe;
+  sceneTreeRows.append(partRow);
+  bindFirstViewpoint();
+  currentScene->mode.value |= kAnimationModeBit;
+
+  cameraToggle = 1;
+  first->zoom.set(5);
+  nextViewpoint();
+  EXPECT_EQ(currentViewpointIndex, 1);  // the list still steps
+  EXPECT_FLOAT_EQ(viewZoom(), 1);
+  cameraToggle = 0;
+
+  currentScene->selLine.value = 2;  // a part
+  previousViewpoint();
+  EXPECT_FLOAT_EQ(viewZoom(), 1);
+  currentScene->selLine.value = 7;  // outside the tree: no part selected
+  first->zoom.set(6);
+  EXPECT_FLOAT_EQ(viewZoom(), 6);
+
+  currentScene->mode.value &= ~kAnimationModeBit;
+  currentScene->selLine.value = 2;
+  nextViewpoint();
+  EXPECT_FLOAT_EQ(viewZoom(), 2);
+}
+
+TEST_F(ViewpointListTest, LiveInAnimationModeSelectsTheLiveViewpoint) {
+  Viewpoint* first = addViewpoint(1);
+  Viewpoint* second = addViewpoint(2);
+  currentScene->mode.value |= kAnimationModeBit;
+  currentScene->selLine.value = 0;
+  second->live.set(true);
+  EXPECT_EQ(currentScene->selLine.value, 1);
+
+  currentScene->mode.value &= ~kAnimationModeBit;
+  first->live.set(true);
+  EXPECT_EQ(currentScene->selLine.value, 1);  // outside animation mode the selection stays
 }
 
 TEST_F(ViewpointListTest, CaptureCopiesTheViewAndReaims) {

@@ -1,0 +1,3 @@
+#include "commands/camera_toggle.h"
+
+unsigned char cameraToggle = 0;

@@ -1,0 +1,3 @@
+#include "commands/transform_cp.h"
+
+Ptr<Node> g_transformCP;

@@ -1,0 +1,9 @@
+#pragma once
+
+// The transform tool for control points: one node for the whole program, its
+// options kept across scenes. None until the tool is first used.
+
+#include "core/node.h"
+#include "core/ptr.h"
+
+extern Ptr<Node> g_transformCP;

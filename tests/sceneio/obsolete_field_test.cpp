@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/node_type_registry.h"
+#include "nodes/generic_node.h"
+#include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
+#include "sceneio/load_scene.h"
+#include "sceneio/model_file_entries.h"
+#include "sceneio/read_node.h"
+
+namespace {
+
+class OlderFieldNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    resizeNodeTypeTable(builtInTypeCount);
+  }
+  void TearDown() override { resetReaderState(); }
+
+  // The first node of the text.
+  Node* read(const char* text) {
+    scene = parseSceneText(String(text));
+    Node* first = scene->children.value.count > 0 ? scene->children.value[0].get() : scene.get();
+    return first;
+  }
+
+  Ptr<Scene> scene;
+};
+
+template <class T, class K = Single>
+FD<T, K>& fieldOf(Node* node, const char* name) {
+  Field* field = findFieldByName(node, name);
+  EXPECT_NE(field, nullptr) << name;
+  return *static_cast<FD<T, K>*>(field);
+}
+
+template <class T>
+const M_<T>& listOf(Node* node, const char* name) {
+  return fieldOf<T, Multiple>(node, name).value;
+}
+
+const char* typeNameOf(Node* node) {
+  return nodeTypeNames[unsigned(node->typeId())].text();
+}
+
+TEST_F(OlderFieldNames, OlderNamesAreReadIntoTheFieldsOfToday) {
+  struct Case {
+    const char* text;
+    std::function<void(Node*)> check;
+  };
+  const Case cases[] = {
+      {"Scene { mode 2097155 outputX3DVRMLClasic TRUE outputX3DVRMLClassic FALSE wireframe FALSE xRayEdit "
+       "TRUE }",
+       [](Node* n) { EXPECT_EQ(fieldOf<int>(n, "mode").value, 0x13); }},
+      {"Scene { mode 2097155 wireframe TRUE xRayEdit FALSE roundCoordsOutput 4 movieMP4 TRUE }",
+       [](Node* n) { EXPECT_EQ(fieldOf<int>(n, "mode").value, 0x200003); }},
+      {"Stem { xPointCnt 5 yPointCnt [2 3] joinEnds TRUE }",
+       [](Node* n) {
+         const M_<int>& staves = listOf<int>(n, "staves");
+         ASSERT_EQ(staves.count, 1);
+         EXPECT_EQ(staves[0], 4);
+         EXPECT_EQ(listOf<int>(n, "bands").count, 2);
+         EXPECT_TRUE(fieldOf<bool>(n, "uWrap").value);
+       }},
+      {"ECScale { fNegX 2 fPosZ -4 }",
+       [](Node* n) {
+         EXPECT_FLOAT_EQ(fieldOf<float>(n, "negX").value, 0.5f);
+         EXPECT_FLOAT_EQ(fieldOf<float>(n, "posZ").value, -0.25f);
+       }},
+      {"TransferVertex { fromVertex 10 toVertex 14.7 }",
+       [](Node* n) { EXPECT_EQ(fieldOf<int>(n, "numOf").value, 4); }},
+      {"CenterJoint { fromVertex 3 baseVertex 10.5 }",
+       [](Node* n) { EXPECT_EQ(fieldOf<int>(n, "fromVertex").value, 7); }},
+      {"ColorEffect { ambientIntensity .5 diffuseColor 1 0 0 specularColor 0 0 1 }",
+       [](Node* n) {
+         EXPECT_EQ(fieldOf<Color3f>(n, "ambient").value, (Color3f{0.5f, 0.5f, 0.5f}));
+         EXPECT_EQ(fieldOf<Color3f>(n, "diffuse").value, (Color3f{1, 0, 0}));
+         EXPECT_EQ(fieldOf<Color3f>(n, "specular").value, (Color3f{0, 0, 1}));
+       }},
+      {"Switch { choice [ Group {} Transform {} ] }",
+       [](Node* n) { EXPECT_EQ(listOf<Ptr<Node>>(n, "children").count, 2); }},
+      {"LOD { level Group {} }",
+       [](Node* n) { EXPECT_EQ(listOf<Ptr<Node>>(n, "children").count, 1); }},
+      {"LowPass { amp [1 2] }",
+       [](Node* n) {
+         EXPECT_EQ(listOf<float>(n, "resonance").count, 2);
+         EXPECT_FLOAT_EQ(listOf<float>(n, "pass")[1], 2);
+       }},
+      {"Oscillator { fPoint [1 2 3 4] weight [.5] multiple [1 2] }",
+       [](Node* n) {
+         EXPECT_EQ(listOf<Vec2<float>>(n, "note").count, 2);
+         EXPECT_EQ(listOf<float>(n, "fWeight").count, 1);
+       }},
+      {"NurbsPatch { mirrorTug TRUE xTug FALSE color [1 0 0] numOfRings 3 }",
+       [](Node* n) { EXPECT_TRUE(fieldOf<bool>(n, "mirror").value); }},
+      {"Quiltex { templateOutput \"x\" write TRUE appearance Appearance {} }",
+       [](Node* n) {
+         Node* effect = fieldOf<Ptr<Node>>(n, "effect").value.get();
+         ASSERT_NE(effect, nullptr);
+         EXPECT_STREQ(typeNameOf(effect), "ColorEffect");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Node* node = nullptr;
+    ASSERT_NO_THROW(node = read(c.text));
+    c.check(node);
+  }
+}
+
+TEST_F(OlderFieldNames, HairPatchListsBecomeStrandsAndLocks) {
+  Node* hair = read(
+      "Hair { nurbsPatch [ NurbsPatch { point [1 2 3 4 5 6] weight [1 1] order 2 2 } Group {} ]"
+      " bendyLathe NurbsPatch { point [7 8 9] } }");
+  const M_<Ptr<Node>>& locks = listOf<Ptr<Node>>(hair, "lock");
+  ASSERT_EQ(locks.count, 1);  // the Group had nothing to give
+  auto* lock = dynamic_cast<Lock*>(locks[0].get());
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->point.value.count, 2);
+  EXPECT_EQ(lock->weight.value.count, 2);
+  EXPECT_FLOAT_EQ(lock->order.value.x, 2);
+
+  const M_<Ptr<Node>>& strands = listOf<Ptr<Node>>(hair, "strand");
+  ASSERT_EQ(strands.count, 1);
+  auto* strand = dynamic_cast<Strand*>(strands[0].get());
+  ASSERT_NE(strand, nullptr);
+  EXPECT_FLOAT_EQ(strand->point.value[0].z, 9);
+}
+
+TEST_F(OlderFieldNames, ProgramWideNodesTakeTheirOlderSettings) {
+  settingsNode = new Settings;
+  read("Settings { windowSize 800 600 perspective TRUE backgroundColor 0 0 1 }");
+  EXPECT_FLOAT_EQ(settingsNode->win3dSize.value.x, 800);
+  EXPECT_FLOAT_EQ(settingsNode->win3dSize.value.y, 600);
+  settingsNode.release();
+  EXPECT_NO_THROW(read("Settings { windowSize 640 480 }"));  // no program settings: nothing to keep
+}
+
+TEST_F(OlderFieldNames, NamesOutsideTheirTypeAndBadValuesFailTheRead) {
+  const char* texts[] = {
+      "TextureEffect { diffuseColor 1 0 0 }",  // only ColorEffect had it
+      "Stem { master TRUE }",                  // a CCLathe name
+      "Group { wireframe FALSE }",             // a type without older names
+      "Part { children [] }",
+      "Quiltex { children [] }",
+      "ECScale { fNegX 0 }",  // no reciprocal
+      "Quiltex { write 1 }",
+      "TransferVertex { toVertex 1e30 }",
+      "Scene { wireframe 3 }",
+  };
+  for (const char* text : texts) EXPECT_THROW(read(text), SceneLoadError) << text;
+}
+
+// A part that keeps the per-vertex entries, as the model's part classes do.
+class PartWithEntries : public GenericNode, public ModelFileEntries {
+ public:
+  PartWithEntries() : GenericNode(6) {}
+  M_<int>* splitSources() override { return &sources; }
+  M_<Color3f>* vertexColors() override { return &colors; }
+  M_<Vec2<float>>* vertexTexCoords() override { return &texCoords; }
+  bool* showFlag() override { return &shown; }
+  M_<int> sources;
+  M_<Color3f> colors;
+  M_<Vec2<float>> texCoords;
+  bool shown = true;
+};
+
+TEST_F(OlderFieldNames, PartEntriesGoToTheMembersThePartKeeps) {
+  ASSERT_STREQ(nodeTypeNames[6].text(), "Part");
+  Ptr<PartWithEntries> part = new PartWithEntries;
+  String text("color [1 0 0 0 1 0] texCoord [0 1 .5 .5] show FALSE rc [3 4 5] isJoint TRUE }");
+  int pos = 0;
+  part->readBody(text, pos);
+  EXPECT_EQ(part->colors.count, 2);
+  EXPECT_EQ(part->texCoords.count, 2);
+  EXPECT_FALSE(part->shown);
+  EXPECT_EQ(part->sources.count, 3);
+
+  // A part class that keeps no such members refuses the entries.
+  Ptr<Node> generic = new GenericNode(6);
+  pos = 0;
+  EXPECT_THROW(generic->readBody(text, pos), Node*);
+}
+
+}  // namespace
