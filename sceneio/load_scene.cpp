@@ -11,6 +11,7 @@
 
 #include "app/debug_log.h"
 #include "app/whole_file.h"
+#include "commands/paint_modes.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "core/unsupported_operation.h"
@@ -342,6 +343,8 @@ bool loadSceneFile(const String& path, String& error) {
     saved.restore();
     return false;
   }
+  // The painting modes belong to the scene that was open.
+  g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
   M_<Ptr<Node>>& children = scene->children.value;
   Scene* inner = children.count > 0 ? dynamic_cast<Scene*>(children[0].get()) : nullptr;
   if (inner) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/debug_log.h"
+#include "commands/paint_modes.h"
 #include "core/node_type_registry.h"
 #include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
@@ -289,6 +290,15 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
   }
   ASSERT_EQ(before->children.value.count, 1);
   EXPECT_TRUE(before->children.value[0]->name == "Keep");
+}
+
+TEST_F(SceneFiles, OpeningASceneEndsTheColourOwnershipPainting) {
+  g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = true;
+  String error;
+  EXPECT_FALSE(loadSceneFile(write("bad.wrl", "#VRML V2.0 utf8\nGroup {\n"), error));
+  EXPECT_TRUE(g_colourOwnershipFlags[0] && g_colourOwnershipFlags[1]);  // the open scene goes on
+  load("#VRML V2.0 utf8\nGroup {}\n");
+  EXPECT_FALSE(g_colourOwnershipFlags[0] || g_colourOwnershipFlags[1]);
 }
 
 TEST_F(SceneFiles, DeepNestingFailsInsteadOfOverflowing) {

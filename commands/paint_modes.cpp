@@ -1,0 +1,3 @@
+#include "commands/paint_modes.h"
+
+bool g_colourOwnershipFlags[2] = {false, false};
