@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/debug_log.h"
+#include "platform/memory_advice.h"
 
 namespace {
 
@@ -47,7 +48,10 @@ bool readWholeFile(const String& path, String& text, String& error) {
   }
   gzbuffer(file.get(), chunkSize);
   std::uint64_t expected = expectedLength(path.text());
-  if (expected < maxWholeFileLength) text.reserve(unsigned(expected) + 2);
+  if (expected < maxWholeFileLength) {
+    text.reserve(unsigned(expected) + 2);
+    adviseLargePages(text.text(), text.capacity());
+  }
   std::unique_ptr<char[]> chunk(new char[chunkSize]);
   for (;;) {
     int n = gzread(file.get(), chunk.get(), chunkSize);

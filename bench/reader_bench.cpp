@@ -1,16 +1,21 @@
 // Loading a large scene file (1M points, 2M triangles in IndexedFaceSets,
 // about 90 MB of text), plain and gzip-compressed, against a baseline that
 // reads the same bytes in 1 MiB chunks and converts every number with
-// strtof/strtol. The "ratio" counter is the load time over the baseline's;
-// "heapOverArrays" is the heap the loaded scene holds over its arrays' bytes.
+// strtof/strtol. The "ratio" counter is the load time over the baseline's
+// (wall clock), "cpuRatio" the same in processor time, which a busy machine
+// disturbs less; "peakOverArrays" is the growth of the resident memory at its
+// peak during the load over the bytes of the scene's own arrays (points and
+// coordIndex).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <string>
 
 #include "bench/large_scene.h"
@@ -23,15 +28,19 @@
 namespace {
 
 struct Files {
+  std::string folder;
   std::string plain;
   std::string gzip;
 };
+
+void removeFiles();
 
 const Files& files() {
   static const Files made = [] {
     Files f;
     char folder[] = "/tmp/quiltex_reader_bench_XXXXXX";
     if (!mkdtemp(folder)) std::abort();
+    f.folder = folder;
     f.plain = std::string(folder) + "/big.wrl";
     f.gzip = std::string(folder) + "/big.wrz";
     std::string text = makeLargeSceneText();
@@ -43,7 +52,56 @@ const Files& files() {
     gzclose(zipped);
     return f;
   }();
+  // Registered once the files are made, so it runs before they are destroyed.
+  static const bool removedAtExit = std::atexit(removeFiles) == 0;
+  (void)removedAtExit;
   return made;
+}
+
+void removeFiles() {
+  std::remove(files().plain.c_str());
+  std::remove(files().gzip.c_str());
+  rmdir(files().folder.c_str());
+}
+
+// The processor seconds of this process so far.
+double processorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + now.tv_nsec * 1e-9;
+}
+
+// Wall-clock and processor seconds of one piece of work, added to the totals.
+struct Times {
+  double wall = 0;
+  double processor = 0;
+  void add(auto&& work) {
+    const double start = processorSeconds();
+    wall += secondsOf(work);
+    processor += processorSeconds() - start;
+  }
+};
+
+// The kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"), -1 when
+// it cannot be read.
+long statusKilobytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word)
+    if (word == key + ":") {
+      long kilobytes = -1;
+      status >> kilobytes;
+      return kilobytes;
+    }
+  return -1;
+}
+
+// Starts a new peak of the resident memory; false where the system keeps none.
+bool resetResidentPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return bool(clear);
 }
 
 // Every number of a chunk, as strtol (whole numbers) or strtof reads it.
@@ -84,27 +142,29 @@ double baselineRead(const std::string& path) {
 
 void loadAgainstBaseline(benchmark::State& state, const std::string& path) {
   if (builtInTypeCount == 0) registerNodeTypes();
-  double loadSeconds = 0;
-  double baselineSeconds = 0;
-  double heapRatio = 0;
+  const double arrays =
+      double(kLargeSceneShapes) * (kLargeScenePointsPerShape * 12.0 + kLargeSceneTrianglesPerShape * 4 * 4.0);
+  Times load;
+  Times baseline;
+  double peakRatio = -1;
   for (auto _ : state) {
-    baselineSeconds += secondsOf([&] { benchmark::DoNotOptimize(baselineRead(path)); });
-    size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+    baseline.add([&] { benchmark::DoNotOptimize(baselineRead(path)); });
+    const long residentBefore = statusKilobytes("VmRSS");
+    const bool peakKept = resetResidentPeak() && residentBefore >= 0;
     String error;
-    loadSeconds += secondsOf([&] {
+    load.add([&] {
       if (!loadSceneFile(path.c_str(), error)) state.SkipWithError(error.text());
     });
+    const long peak = statusKilobytes("VmHWM");
+    if (peakKept && peak >= 0) peakRatio = std::max(peakRatio, double(peak - residentBefore) * 1024 / arrays);
     g_sceneText = "";
     resetReaderState();
-    size_t held = mallinfo2().uordblks + mallinfo2().hblkhd - before;
-    double arrays = double(kLargeSceneShapes) *
-                    (kLargeScenePointsPerShape * 12.0 + kLargeSceneTrianglesPerShape * 4 * 4.0);
-    heapRatio = double(held) / arrays;
     currentScene.release();
     resizeNodeTypeTable(builtInTypeCount);
   }
-  state.counters["ratio"] = loadSeconds / baselineSeconds;
-  state.counters["heapOverArrays"] = heapRatio;
+  state.counters["ratio"] = load.wall / baseline.wall;
+  state.counters["cpuRatio"] = load.processor / baseline.processor;
+  state.counters["peakOverArrays"] = peakRatio;
 }
 
 void BM_LoadPlainScene(benchmark::State& state) {

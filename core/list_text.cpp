@@ -1,5 +1,10 @@
 #include "core/list_text.h"
 
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <vector>
+
 #include "core/scene_text.h"
 
 namespace {
@@ -90,6 +95,61 @@ int countElements(const String& text, int pos) {
   }
 }
 
+// Number elements advance exactly as the counting pass does and throw nothing
+// but the text, so one pass reads them with the same results and failures.
+template <class T>
+constexpr bool readInOnePass = !std::is_same_v<T, bool> && !std::is_same_v<T, String>;
+
+// The elements of the list being read, kept from list to list so that their
+// pages stay mapped; a run beyond this many bytes is let go after its list.
+constexpr size_t kKeptRunBytes = 4u << 20;
+
+template <class T>
+std::vector<T>& elementRun() {
+  static std::vector<T> run;
+  return run;
+}
+
+// dest = n elements, exactly as the copy assignment of an array sized by
+// resize(n) leaves it: storage of 2n slots when dest holds less, else its own.
+template <class T>
+void assignElements(M_<T>& dest, const T* elements, size_t n) {
+  if (n == 0) {
+    dest.count = 0;
+    return;
+  }
+  const std::uint64_t slots = 2 * std::uint64_t(n);
+  if (slots * sizeof(T) > UINT32_MAX) throw std::bad_alloc();
+  if (dest.capacity < slots) {
+    T* fresh = new T[slots];
+    delete[] dest.data;
+    dest.data = fresh;
+    dest.capacity = unsigned(slots);
+  }
+  dest.count = int(n);
+  std::copy(elements, elements + n, dest.data);
+}
+
+// From the first element of a bracketed list to behind its ']'.
+template <class T>
+void readBracketedInOnePass(M_<T>& dest, const String& text, int& pos) {
+  std::vector<T>& run = elementRun<T>();
+  run.clear();
+  const int n = text.length();
+  for (;;) {
+    if (pos >= n) throwText(text);
+    if (charAt(text, pos) == ']') break;
+    const int before = pos;
+    run.emplace_back();
+    readElement(text, pos, run.back());
+    skipSceneWhitespace(text, pos);
+    if (pos == before) throwText(text);
+  }
+  assignElements(dest, run.data(), run.size());
+  if (run.capacity() * sizeof(T) > kKeptRunBytes) std::vector<T>().swap(run);
+  ++pos;
+}
+
 template <class T>
 void parseList(M_<T>& dest, const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
@@ -104,13 +164,17 @@ void parseList(M_<T>& dest, const String& text, int& pos) {
   }
   ++pos;
   skipSceneWhitespace(text, pos);
-  scratch.resize(countElements<T>(text, pos));
-  for (T& element : scratch) {
-    readElement(text, pos, element);
-    skipSceneWhitespace(text, pos);
+  if constexpr (readInOnePass<T>) {
+    readBracketedInOnePass(dest, text, pos);
+  } else {
+    scratch.resize(countElements<T>(text, pos));
+    for (T& element : scratch) {
+      readElement(text, pos, element);
+      skipSceneWhitespace(text, pos);
+    }
+    dest = scratch;
+    ++pos;
   }
-  dest = scratch;
-  ++pos;
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 // elements are separated by separators and comments. Vectors, colours and
 // rotations are flat runs of numbers, regrouped by the element size.
 //
-// A bracketed list is read in two passes: a counting pass on a copy of the
-// position, then a filling pass into a scratch array of that size, which then
-// replaces the destination. So a failed read leaves the destination as it was.
+// A bracketed list is read aside and then replaces the destination, so a
+// failed read leaves the destination as it was: numbers in one pass into a
+// run kept between lists, booleans and strings in a counting pass and a
+// filling pass.
 // The end of the text before ']' throws the text (String*), and so does an
 // element that consumes nothing (a brace or a quote where a number belongs),
 // which would otherwise never reach the ']'. Boolean elements other than

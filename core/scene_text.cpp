@@ -1,9 +1,11 @@
 #include "core/scene_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -90,6 +92,18 @@ bool isNameChar(unsigned char c) {
   return isIdentifierChar(c) || c == '+' || c == '-' || c == '.';
 }
 
+namespace {
+
+// isNameChar for every byte, for the loops that pass over names and numbers.
+struct NameCharTable {
+  bool isNameChar[256];
+  NameCharTable() {
+    for (int c = 0; c < 256; ++c) isNameChar[c] = ::isNameChar(static_cast<unsigned char>(c));
+  }
+};
+
+}  // namespace
+
 bool isKeywordDelimiter(unsigned char c) {
   return c <= 0x20 || c >= 0x80 || std::strchr("\"#,[]{}", c) != nullptr;
 }
@@ -99,22 +113,29 @@ bool isDefNameChar(unsigned char c) {
 }
 
 void skipSceneWhitespace(const String& text, int& pos) {
-  int last = text.length() - 1;
-  while (pos < last) {
-    unsigned char c = byteAt(text, pos);
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text.text());
+  const int last = text.length() - 1;
+  int p = pos;
+  while (p < last) {
+    unsigned char c = s[p];
     if (c == '#') {
-      skipComment(text, pos);
+      skipComment(text, p);
     } else if (isSceneSeparator(c)) {
-      ++pos;
+      ++p;
     } else {
-      return;
+      break;
     }
   }
+  pos = p;
 }
 
 void skipNameChars(const String& text, int& pos) {
-  int n = text.length();
-  while (pos < n && isNameChar(byteAt(text, pos))) ++pos;
+  static const NameCharTable table;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text.text());
+  const int n = text.length();
+  int p = pos;
+  while (p < n && table.isNameChar[s[p]]) ++p;
+  pos = p;
 }
 
 void skipIdentifierChars(const String& text, int& pos) {
@@ -271,9 +292,17 @@ bool acceptHexPrefix(const String& text, int& pos) {
   return true;
 }
 
+// As strtol in base 10 reads it (leading white space, a sign, digits), held
+// to the int range.
 int decimalAt(const String& text, int pos) {
-  long value = std::strtol(text.text() + pos, nullptr, 10);
-  return int(std::clamp<long>(value, INT_MIN, INT_MAX));
+  const char* p = text.text() + pos;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  constexpr std::int64_t limit = std::int64_t(INT_MAX) + 1;
+  std::int64_t value = 0;
+  for (; isDigit(static_cast<unsigned char>(*p)); ++p) value = std::min(value * 10 + (*p - '0'), limit);
+  return int(std::clamp<std::int64_t>(negative ? -value : value, INT_MIN, INT_MAX));
 }
 
 }  // namespace

@@ -272,15 +272,14 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error)
   resetReaderState();
   g_protoDeclares.resize(0);
 
-  String text;
+  // Read into the text of the previous file where nothing else holds it: its
+  // pages are mapped already, and the two texts are never held at once.
   String readError;
-  if (!readWholeFile(path, text, readError)) {
+  if (!readWholeFile(path, g_sceneText, readError)) {
     appendDebugLog(String("Failed to open ") + path);
     if (error) *error = path + " " + readError;
     return false;
   }
-  g_sceneText = text;
-  text.release();
   if (g_sceneText.length() == 0) {
     appendDebugLog(path + " is empty!");
     return fail("is empty");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -120,9 +121,26 @@ TEST(ListText, Integers) {
           {"[0x10 -1]", {16, -1}, 9},
           {"[0x1G 2]", {1, 0, 2}, 8},
           {"42", {42}, 2},
+          {"[2147483648 -99999999999 +7]", {INT_MAX, INT_MIN, 7}, 28},
           {"[0x10", {}, 0, Thrown::text},
       },
       9);
+}
+
+TEST(ListText, AReadListTakesStorageLikeACopyOfItsElements) {
+  M_<int> list;
+  int pos = 0;
+  parseListText(list, String("[1 2 3]"), pos);
+  EXPECT_EQ(list.capacity, 6u);
+  const int* storage = list.data;
+  pos = 0;
+  parseListText(list, String("[4 5]"), pos);
+  EXPECT_EQ(list.data, storage);  // room enough: the same storage
+  EXPECT_EQ(elements(list), (std::vector<int>{4, 5}));
+  pos = 0;
+  parseListText(list, String("[]"), pos);
+  EXPECT_EQ(list.count, 0);
+  EXPECT_EQ(list.data, storage);
 }
 
 TEST(ListText, Strings) {

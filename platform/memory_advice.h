@@ -1,0 +1,11 @@
+#pragma once
+
+// Hints to the system about how the program will use a block of memory.
+
+#include <cstddef>
+
+// Asks for large pages behind a big block that is about to be filled, so that
+// filling it costs a few page faults instead of one per small page. Only the
+// whole large pages inside the block are concerned; the contents do not change.
+// A refused hint changes nothing.
+void adviseLargePages(const void* start, std::size_t length);
