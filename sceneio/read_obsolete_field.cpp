@@ -13,9 +13,11 @@
 #include "core/list_text.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
-#include "sceneio/model_file_entries.h"
 #include "sceneio/read_node.h"
 
 namespace {
@@ -202,12 +204,6 @@ bool listsWord(const char* list, const char* word, size_t length) {
   return false;
 }
 
-bool isTypeNamed(Node* node, const char* typeName) {
-  if (!node) return false;
-  const int type = node->typeId();
-  return type >= 0 && type < nodeTypeNames.count && nodeTypeNames.data[type] == typeName;
-}
-
 bool rowIsForType(const ObsoleteField& row, const String& typeName) {
   return listsWord(row.typeName, typeName.text(), size_t(typeName.length()));
 }
@@ -258,16 +254,21 @@ int truncatedToInt(double value, Field& field) {
   return int(whole);
 }
 
-ModelFileEntries& entriesOf(Node* node) {
-  auto* entries = dynamic_cast<ModelFileEntries*>(node);
-  if (!entries) throw node;
-  return *entries;
+Quiltex& modelOf(Node* node) {
+  Quiltex* model = asModel(node);
+  if (!model) throw node;
+  return *model;
+}
+
+Art& partOf(Node* node) {
+  Art* part = asPart(node);
+  if (!part) throw node;
+  return *part;
 }
 
 template <class T>
-void storeMember(M_<T>* member, Node* node, const String& text, int& pos) {
-  if (!member) throw node;
-  *member = readList<T>(text, pos);
+void storeMember(M_<T>& member, const String& text, int& pos) {
+  member = readList<T>(text, pos);
 }
 
 // Reads an older list of patches into the list field, then gives each entry
@@ -394,18 +395,19 @@ void applyRow(const ObsoleteField& row, const String& text, int& pos, Node* node
                           });
       return;
     case Action::ModelCoordIndex:
-      storeMember(entriesOf(node).savedCoordIndex(), node, text, pos);
+      storeMember(modelOf(node).savedCoordIndex, text, pos);
       return;
     case Action::ModelPatchOwner:
-      storeMember(entriesOf(node).savedPatchOwner(), node, text, pos);
+      storeMember(modelOf(node).savedPatchOwner, text, pos);
       return;
     case Action::ModelLinks:
-      if (!entriesOf(node).readLinks(text, pos)) throw node;
-      return;
+      // The model keeps no link reader yet: the read fails with the model.
+      throw node;
     case Action::ModelGeometry: {
       // A mesh of another type leaves the model's own.
+      Quiltex& model = modelOf(node);
       Ptr<Node> mesh = readValue<Ptr<Node>>(text, pos);
-      if (isTypeNamed(mesh.get(), "IndexedFaceSet") && !entriesOf(node).setRenderMesh(mesh)) throw node;
+      if (auto* faces = dynamic_cast<IndexedFaceSet*>(mesh.get())) model.renderMesh = faces;
       return;
     }
     case Action::ModelAppearance: {
@@ -415,20 +417,17 @@ void applyRow(const ObsoleteField& row, const String& text, int& pos, Node* node
       return;
     }
     case Action::PartSplitSources:
-      storeMember(entriesOf(node).splitSources(), node, text, pos);
+      storeMember(partOf(node).splitSources, text, pos);
       return;
     case Action::PartColors:
-      storeMember(entriesOf(node).vertexColors(), node, text, pos);
+      storeMember(partOf(node).vertexColors, text, pos);
       return;
     case Action::PartTexCoords:
-      storeMember(entriesOf(node).vertexTexCoords(), node, text, pos);
+      storeMember(partOf(node).vertexTexCoords, text, pos);
       return;
-    case Action::PartShow: {
-      bool* shown = entriesOf(node).showFlag();
-      if (!shown) throw node;
-      *shown = readValue<bool>(text, pos);
+    case Action::PartShow:
+      partOf(node).show = readValue<bool>(text, pos);
       return;
-    }
   }
 }
 

@@ -3,11 +3,12 @@
 #include <functional>
 
 #include "core/node_type_registry.h"
-#include "nodes/generic_node.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/load_scene.h"
-#include "sceneio/model_file_entries.h"
 #include "sceneio/read_node.h"
 
 namespace {
@@ -82,8 +83,7 @@ TEST_F(OlderFieldNames, OlderNamesAreReadIntoTheFieldsOfToday) {
        }},
       {"Switch { choice [ Group {} Transform {} ] }",
        [](Node* n) { EXPECT_EQ(listOf<Ptr<Node>>(n, "children").count, 2); }},
-      {"LOD { level Group {} }",
-       [](Node* n) { EXPECT_EQ(listOf<Ptr<Node>>(n, "children").count, 1); }},
+      {"LOD { level Group {} }", [](Node* n) { EXPECT_EQ(listOf<Ptr<Node>>(n, "children").count, 1); }},
       {"LowPass { amp [1 2] }",
        [](Node* n) {
          EXPECT_EQ(listOf<float>(n, "resonance").count, 2);
@@ -154,35 +154,22 @@ TEST_F(OlderFieldNames, NamesOutsideTheirTypeAndBadValuesFailTheRead) {
   for (const char* text : texts) EXPECT_THROW(read(text), SceneLoadError) << text;
 }
 
-// A part that keeps the per-vertex entries, as the model's part classes do.
-class PartWithEntries : public GenericNode, public ModelFileEntries {
- public:
-  PartWithEntries() : GenericNode(6) {}
-  M_<int>* splitSources() override { return &sources; }
-  M_<Color3f>* vertexColors() override { return &colors; }
-  M_<Vec2<float>>* vertexTexCoords() override { return &texCoords; }
-  bool* showFlag() override { return &shown; }
-  M_<int> sources;
-  M_<Color3f> colors;
-  M_<Vec2<float>> texCoords;
-  bool shown = true;
-};
+TEST_F(OlderFieldNames, ModelAndPartEntriesGoToTheirMembers) {
+  Art* part =
+      asPart(read("Part { color [1 0 0 0 1 0] texCoord [0 1 .5 .5] show FALSE rc [3 4 5] isJoint TRUE }"));
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->vertexColors.count, 2);
+  EXPECT_EQ(part->vertexTexCoords.count, 2);
+  EXPECT_FALSE(part->show);
+  EXPECT_EQ(part->splitSources.count, 3);
 
-TEST_F(OlderFieldNames, PartEntriesGoToTheMembersThePartKeeps) {
-  ASSERT_STREQ(nodeTypeNames[6].text(), "Part");
-  Ptr<PartWithEntries> part = new PartWithEntries;
-  String text("color [1 0 0 0 1 0] texCoord [0 1 .5 .5] show FALSE rc [3 4 5] isJoint TRUE }");
-  int pos = 0;
-  part->readBody(text, pos);
-  EXPECT_EQ(part->colors.count, 2);
-  EXPECT_EQ(part->texCoords.count, 2);
-  EXPECT_FALSE(part->shown);
-  EXPECT_EQ(part->sources.count, 3);
-
-  // A part class that keeps no such members refuses the entries.
-  Ptr<Node> generic = new GenericNode(6);
-  pos = 0;
-  EXPECT_THROW(generic->readBody(text, pos), Node*);
+  Quiltex* model =
+      asModel(read("Quiltex { coordIndex [0 1 2] patchOwner [3 0] geometry IndexedFaceSet {} }"));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->savedCoordIndex.count, 3);
+  EXPECT_EQ(model->savedPatchOwner.count, 2);
+  EXPECT_NE(model->renderMesh.get(), nullptr);
+  EXPECT_NO_THROW(read("Quiltex { geometry Group {} }"));  // not a face set: the model keeps its own
 }
 
 }  // namespace
