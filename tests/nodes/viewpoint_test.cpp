@@ -163,18 +163,11 @@ TEST_F(ViewpointListTest, EmptySceneListCommandsChangeNothing) {
   EXPECT_EQ(currentViewpointIndex, 0);
 }
 
-class PartProbe : public Art {
- public:
-  Field* field(int) override { throw this; }
-  int fieldCount() const override { return 0; }
-  int typeId() const override { return 6; }
-};
-
 TEST_F(ViewpointListTest, AnimationModeHoldsTheViewForTheCameraToggleOrASelectedPart) {
   Viewpoint* first = addViewpoint(1);
   addViewpoint(2);
   SceneTreeListItem partRow;
-  partRow.node = new PartProbe;
+  partRow.node = new Part;
   sceneTreeRows.append(partRow);
   bindFirstViewpoint();
   currentScene->mode.value |= kAnimationModeBit;
