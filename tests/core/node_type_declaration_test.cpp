@@ -8,17 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/declaration_text.h"
+
 namespace {
-
-const char* const flagNames[fieldFlagCount] = {
-    "DO_NOT_OUTPUT", "DO_NOT_SAVE",  "BLOCK_USE",   "BLOCK_NEW", "SAME_AS_LAST",  "DISABLE",
-    "DISABLE_LEN",   "UNREADABLE",   "UNWRITEABLE", "NO_LABEL",  "NO_VALUE_TEXT", "FIXED_WIDTH",
-    "SOURCE_PARTS",  "TARGET_PARTS", "AXIS3F",      "PUSH",      "PUSH_LEFT"};
-
-const char* const typeNames[] = {"SFBool",     "SFColor",  "SFFloat", "SFImage", "SFInt32", "SFNode",
-                                 "SFRotation", "SFString", "SFTime",  "SFVec2f", "SFVec3f", "MFBool",
-                                 "MFColor",    "MFFloat",  "MFImage", "MFInt32", "MFNode",  "MFRotation",
-                                 "MFString",   "MFTime",   "MFVec2f", "MFVec3f"};
 
 std::string quoted(const char* text) {
   std::string out = "\"";
@@ -35,16 +27,6 @@ std::string quoted(const char* text) {
     out += *c;
   }
   return out + "\"";
-}
-
-std::string flagText(int flags) {
-  std::string out;
-  for (int bit = 0; bit < fieldFlagCount; ++bit) {
-    if (!(flags & (1 << bit))) continue;
-    if (!out.empty()) out += '|';
-    out += flagNames[bit];
-  }
-  return out.empty() ? "0" : out;
 }
 
 std::string promptText(const FieldDeclarationEntry& entry) {
@@ -70,8 +52,8 @@ std::vector<std::string> dumpDeclarations() {
     for (int i = 0; i < type.fieldCount; ++i) {
       const FieldDeclarationEntry& entry = type.entries[i];
       std::ostringstream field;
-      field << "  " << i << ' ' << typeNames[entry.typeCode] << ' ' << quoted(entry.declaration) << " flags "
-            << flagText(entry.flags) << " prompt " << promptText(entry) << " tip "
+      field << "  " << i << ' ' << goldenTypeNames[entry.typeCode] << ' ' << quoted(entry.declaration)
+            << " flags " << flagText(entry.flags) << " prompt " << promptText(entry) << " tip "
             << (entry.tip ? quoted(entry.tip) : "-");
       lines.push_back(field.str());
     }

@@ -8,18 +8,9 @@
 #include <vector>
 
 #include "core/field_type_code.h"
+#include "tests/core/declaration_text.h"
 
 namespace {
-
-const char* const typeNames[] = {"SFBool",     "SFColor",  "SFFloat", "SFImage", "SFInt32", "SFNode",
-                                 "SFRotation", "SFString", "SFTime",  "SFVec2f", "SFVec3f", "MFBool",
-                                 "MFColor",    "MFFloat",  "MFImage", "MFInt32", "MFNode",  "MFRotation",
-                                 "MFString",   "MFTime",   "MFVec2f", "MFVec3f"};
-
-const char* const flagNames[fieldFlagCount] = {
-    "DO_NOT_OUTPUT", "DO_NOT_SAVE",  "BLOCK_USE",   "BLOCK_NEW", "SAME_AS_LAST",  "DISABLE",
-    "DISABLE_LEN",   "UNREADABLE",   "UNWRITEABLE", "NO_LABEL",  "NO_VALUE_TEXT", "FIXED_WIDTH",
-    "SOURCE_PARTS",  "TARGET_PARTS", "AXIS3F",      "PUSH",      "PUSH_LEFT"};
 
 std::string quoted(const String& text) {
   std::string out = "\"";
@@ -28,16 +19,6 @@ std::string quoted(const String& text) {
     out += *c;
   }
   return out + "\"";
-}
-
-std::string flagText(int flags) {
-  std::string out;
-  for (int bit = 0; bit < fieldFlagCount; ++bit) {
-    if (!(flags & (1 << bit))) continue;
-    if (!out.empty()) out += '|';
-    out += flagNames[bit];
-  }
-  return out.empty() ? "0" : out;
 }
 
 std::string fixed(double value) {
@@ -90,10 +71,10 @@ std::vector<std::string> dumpRegistry() {
       Field* field = type.field(i);
       String value;
       if (!isEvent(p.flags)) field->writeValue(value);
-      lines.push_back("  " + std::to_string(i) + ' ' + typeNames[field->typeCode()] + ' ' + quoted(p.name) +
-                      " default " + (isEvent(p.flags) ? "-" : value.text()) + " flags " + flagText(p.flags) +
-                      " group " + std::to_string(p.group) + attributeText(p) + " prompt " + promptText(p) +
-                      " tip " + (p.tip.length() ? quoted(p.tip) : "-"));
+      lines.push_back("  " + std::to_string(i) + ' ' + goldenTypeNames[field->typeCode()] + ' ' +
+                      quoted(p.name) + " default " + (isEvent(p.flags) ? "-" : value.text()) + " flags " +
+                      flagText(p.flags) + " group " + std::to_string(p.group) + attributeText(p) +
+                      " prompt " + promptText(p) + " tip " + (p.tip.length() ? quoted(p.tip) : "-"));
     }
   }
   return lines;
