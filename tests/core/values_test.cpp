@@ -6,28 +6,18 @@
 #include <limits>
 #include <numbers>
 
+#include "tests/core/vector_checks.h"
+
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTolerance = 1e-5f;
-
-void expectNear(const Vec3<float>& actual, const Vec3<float>& expected) {
-  EXPECT_NEAR(actual.x, expected.x, kTolerance);
-  EXPECT_NEAR(actual.y, expected.y, kTolerance);
-  EXPECT_NEAR(actual.z, expected.z, kTolerance);
-}
 
 void expectNear(const Rotation& actual, const Rotation& expected) {
   EXPECT_NEAR(actual.x, expected.x, kTolerance);
   EXPECT_NEAR(actual.y, expected.y, kTolerance);
   EXPECT_NEAR(actual.z, expected.z, kTolerance);
   EXPECT_NEAR(actual.angle, expected.angle, kTolerance);
-}
-
-Vec3<float> transformed(const Matrix& m, const Vec3<float>& p) {
-  Vec3<float> result;
-  Matrix::transformPoint(result, m, p.x, p.y, p.z);
-  return result;
 }
 
 TEST(ValuesTest, DefaultsOfTheFieldValueTypes) {
@@ -82,23 +72,23 @@ TEST(MatrixTest, Builders) {
   m.setRotation(0, 0, 0, 0);
   EXPECT_EQ(m, Matrix{});
   m.setRotation(0, 0, 1, kPi / 2);
-  expectNear(transformed(m, {1, 0, 0}), {0, 1, 0});
+  expectNear(transformedPoint(m, {1, 0, 0}), {0, 1, 0});
   m.setRotation(1, 0, 0, kPi / 2);
-  expectNear(transformed(m, {0, 1, 0}), {0, 0, 1});
+  expectNear(transformedPoint(m, {0, 1, 0}), {0, 0, 1});
   m.setScale(2, 3, 4);
-  expectNear(transformed(m, {1, 1, 1}), {2, 3, 4});
+  expectNear(transformedPoint(m, {1, 1, 1}), {2, 3, 4});
   m.setTranslation(1, 2, 3);
   EXPECT_EQ(m.m[12], 1.0f);
   EXPECT_EQ(m.m[14], 3.0f);
-  expectNear(transformed(m, {1, 1, 1}), {2, 3, 4});
+  expectNear(transformedPoint(m, {1, 1, 1}), {2, 3, 4});
 }
 
 TEST(MatrixTest, TransformScalesThenRotatesThenMoves) {
   Matrix m;
   m.setTransform({1, 2, 3}, Rotation{0, 0, 1, 0}, {2, 2, 2});
-  expectNear(transformed(m, {1, 1, 1}), {3, 4, 5});
+  expectNear(transformedPoint(m, {1, 1, 1}), {3, 4, 5});
   m.setTransform({1, 0, 0}, Rotation{0, 0, 1, kPi / 2}, {2, 1, 1});
-  expectNear(transformed(m, {1, 0, 0}), {1, 2, 0});
+  expectNear(transformedPoint(m, {1, 0, 0}), {1, 2, 0});
 }
 
 TEST(MatrixTest, MultiplyAppliesTheLeftOperandFirstAndMayAlias) {
@@ -108,7 +98,7 @@ TEST(MatrixTest, MultiplyAppliesTheLeftOperandFirstAndMayAlias) {
   move.setTranslation(5, 0, 0);
   Matrix product;
   Matrix::multiply(product, turn, move);
-  expectNear(transformed(product, {1, 0, 0}), {5, 1, 0});
+  expectNear(transformedPoint(product, {1, 0, 0}), {5, 1, 0});
 
   Matrix intoSecond = move;
   Matrix::multiply(intoSecond, turn, intoSecond);
@@ -170,7 +160,7 @@ TEST(RotationTest, RotateVectorIsRightHanded) {
   Vec3<float>::normalize(axis, axis);
   Matrix m;
   m.setRotation(axis.x, axis.y, axis.z, r.angle);
-  expectNear(r.rotateVector({0.3f, -1, 2}), transformed(m, {0.3f, -1, 2}));
+  expectNear(r.rotateVector({0.3f, -1, 2}), transformedPoint(m, {0.3f, -1, 2}));
 }
 
 TEST(RotationTest, FromQuaternionKeepsTheAngleInRange) {

@@ -11,13 +11,7 @@
 
 #include "app/debug_log.h"
 #include "model/quiltex.h"
-
-// Points and vectors compared to within float rounding of a few operations.
-inline void expectNear(const Vec3<float>& actual, const Vec3<float>& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
+#include "tests/core/vector_checks.h"
 
 class ModelFixture {
  public:

@@ -15,12 +15,6 @@ namespace {
 
 using V = Vec3<float>;
 
-V apply(const Matrix& m, const V& p) {
-  V result;
-  Matrix::transformPoint(result, m, p.x, p.y, p.z);
-  return result;
-}
-
 // Parts A (children B, C) and D at the top, with 4, 3, 0 and 5 vertices.
 struct FourParts : ModelFixture {
   Part& a = addTop("A", 4);
@@ -107,8 +101,8 @@ TEST(PartMatrices, AScaledAndMovedModelPlacesItsPartsAndMapsBack) {
   expected.setScale(2, 2, 2);
   expected.m[12] = 1;
   EXPECT_EQ(part.worldMatrix, expected);
-  expectNear(apply(f.model->inverseModelMatrix, {3, 0, 0}), {1, 0, 0});
-  expectNear(apply(part.inverseWorldMatrix, {3, 0, 0}), {1, 0, 0});
+  expectNear(transformedPoint(f.model->inverseModelMatrix, {3, 0, 0}), {1, 0, 0});
+  expectNear(transformedPoint(part.inverseWorldMatrix, {3, 0, 0}), {1, 0, 0});
 }
 
 TEST(PartMatrices, EveryInverseWorldMatrixUndoesItsWorldMatrix) {
@@ -128,10 +122,11 @@ TEST(PartMatrices, EveryInverseWorldMatrixUndoesItsWorldMatrix) {
   f.model->updateInverseWorldMatrices(Matrix{});
   const V probe{0.3f, -1.1f, 2.5f};
   for (Art* part : f.model->flatParts) {
-    expectNear(apply(part->inverseWorldMatrix, apply(part->worldMatrix, probe)), probe);
+    expectNear(transformedPoint(part->inverseWorldMatrix, transformedPoint(part->worldMatrix, probe)), probe);
   }
   // A pivot turns the part about the pivot: the pivot stays where it is.
-  expectNear(apply(f.a.worldMatrix, f.a.worldCentre), apply(f.model->modelMatrix, f.a.worldCentre));
+  expectNear(transformedPoint(f.a.worldMatrix, f.a.worldCentre),
+             transformedPoint(f.model->modelMatrix, f.a.worldCentre));
   expectNear(f.b.worldCentre, {0.5f, 1, 1});
 }
 
@@ -142,11 +137,11 @@ TEST(PartMatrices, TranslationWalksAccumulateOnlyTranslations) {
   f.b.translation.value = {0, 2, 0};
   f.model->rebuildParts();
   f.model->resetPartTranslationMatrices();
-  expectNear(apply(f.b.worldMatrix, {0, 0, 0}), {1, 2, 0});
-  expectNear(apply(f.b.worldMatrix, {1, 0, 0}), {2, 2, 0});
+  expectNear(transformedPoint(f.b.worldMatrix, {0, 0, 0}), {1, 2, 0});
+  expectNear(transformedPoint(f.b.worldMatrix, {1, 0, 0}), {2, 2, 0});
   f.a.updateLocalTranslationMatrix(Matrix{});
-  expectNear(apply(f.a.worldMatrix, {0, 0, 0}), {-1, 0, 0});
-  expectNear(apply(f.b.worldMatrix, {0, 0, 0}), {-1, 2, 0});
+  expectNear(transformedPoint(f.a.worldMatrix, {0, 0, 0}), {-1, 0, 0});
+  expectNear(transformedPoint(f.b.worldMatrix, {0, 0, 0}), {-1, 2, 0});
 }
 
 TEST(PartMatrices, JointWalksCombineRotationsDownTheTree) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/core/vector_checks.h"
 #include "tests/nodes/node_class_cases.h"
 #include "tests/nodes/node_class_checks.h"
 
@@ -20,18 +21,6 @@ const NodeClassCase classes[] = {
 
 TEST(Deformers, FieldTablesElementListsAndDefaultsFollowTheDeclarations) {
   for (const NodeClassCase& c : classes) expectClassFollowsDeclaration(c);
-}
-
-Vec3<float> moved(const Matrix& m, Vec3<float> p) {
-  Vec3<float> result;
-  Matrix::transformPoint(result, m, p.x, p.y, p.z);
-  return result;
-}
-
-void expectNear(Vec3<float> actual, Vec3<float> expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-5f);
 }
 
 Matrix translation(float x, float y, float z) {
@@ -63,12 +52,12 @@ TYPED_TEST(PlacedDeformer, EachFieldKeepsTheOtherAsItStands) {
   node.location.set({1, 2, 3});
   node.orientation.set({0, 0, 1, 1.57079633f});
   // Turn x into y, then move by the location; the inverse undoes both.
-  expectNear(moved(node.placement, {1, 0, 0}), {1, 3, 3});
-  expectNear(moved(node.inversePlacement, {1, 3, 3}), {1, 0, 0});
+  expectNear(transformedPoint(node.placement, {1, 0, 0}), {1, 3, 3});
+  expectNear(transformedPoint(node.inversePlacement, {1, 3, 3}), {1, 0, 0});
 
   node.location.set({0, 0, 5});
-  expectNear(moved(node.placement, {1, 0, 0}), {0, 1, 5});
-  expectNear(moved(node.inversePlacement, {0, 1, 5}), {1, 0, 0});
+  expectNear(transformedPoint(node.placement, {1, 0, 0}), {0, 1, 5});
+  expectNear(transformedPoint(node.inversePlacement, {0, 1, 5}), {1, 0, 0});
 }
 
 TYPED_TEST(PlacedDeformer, UpdateRecomputesFromFieldsReadWithoutTheHook) {

@@ -9,6 +9,7 @@
 #include "core/string.h"
 #include "media/movie_recording.h"
 #include "nodes/linking.h"
+#include "tests/core/vector_checks.h"
 #include "tests/nodes/declared_defaults.h"
 #include "tests/nodes/node_class_cases.h"
 
@@ -146,18 +147,6 @@ TEST(GroupingNodes, NoOutputGroupHidesItsChildrenWhileRecordingWithoutWindows) {
   EXPECT_EQ(child->worlds.size(), 2u);
 }
 
-Vec3<float> placed(const Matrix& m, Vec3<float> p) {
-  Vec3<float> result;
-  Matrix::transformPoint(result, m, p.x, p.y, p.z);
-  return result;
-}
-
-void expectNear(Vec3<float> actual, Vec3<float> expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-5f);
-  EXPECT_NEAR(actual.y, expected.y, 1e-5f);
-  EXPECT_NEAR(actual.z, expected.z, 1e-5f);
-}
-
 TEST(GroupingNodes, TransformDrawsItsChildrenUnderItsTransform) {
   auto* child = new Probe;
   Ptr<Node> node = groupOf<Transform>({child});
@@ -171,22 +160,22 @@ TEST(GroupingNodes, TransformDrawsItsChildrenUnderItsTransform) {
   transform.render(parent, {1, 1, 1});
   ASSERT_EQ(child->worlds.size(), 1u);
   // Scale, then turn x into y, then move; the parent's move comes last.
-  expectNear(placed(child->worlds[0], {1, 0, 0}), {11, 4, 3});
+  expectNear(transformedPoint(child->worlds[0], {1, 0, 0}), {11, 4, 3});
   EXPECT_EQ(child->scales[0], (Vec3<float>{2, 2, 2}));
 
   // The rotation turns about center.
   Transform pivot;
   pivot.center.value = {1, 0, 0};
   pivot.rotation.value = {0, 0, 1, 2 * quarter};
-  expectNear(placed(pivot.localMatrix(), {1, 0, 0}), {1, 0, 0});
-  expectNear(placed(pivot.localMatrix(), {2, 0, 0}), {0, 0, 0});
+  expectNear(transformedPoint(pivot.localMatrix(), {1, 0, 0}), {1, 0, 0});
+  expectNear(transformedPoint(pivot.localMatrix(), {2, 0, 0}), {0, 0, 0});
 
   // The scale acts along the scale orientation.
   Transform oriented;
   oriented.scale.value = {2, 1, 1};
   oriented.scaleOrientation.value = {0, 0, 1, quarter};
-  expectNear(placed(oriented.localMatrix(), {0, 1, 0}), {0, 2, 0});
-  expectNear(placed(oriented.localMatrix(), {1, 0, 0}), {1, 0, 0});
+  expectNear(transformedPoint(oriented.localMatrix(), {0, 1, 0}), {0, 2, 0});
+  expectNear(transformedPoint(oriented.localMatrix(), {1, 0, 0}), {1, 0, 0});
 }
 
 TEST(GroupingNodes, VrmlGroupsDrawAndWriteEveryChild) {

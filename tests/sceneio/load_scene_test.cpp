@@ -14,6 +14,7 @@
 #include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_node.h"
+#include "tests/sceneio/field_of.h"
 
 namespace {
 
@@ -61,13 +62,6 @@ class SceneFiles : public ::testing::Test {
 Node* child(Node* group, int i) {
   Field* children = findFieldByName(group, "children");
   return static_cast<FD<Ptr<Node>, Multiple>*>(children)->value[unsigned(i)];
-}
-
-template <class T, class K = Single>
-FD<T, K>& fieldOf(Node* node, const char* name) {
-  Field* field = findFieldByName(node, name);
-  EXPECT_NE(field, nullptr) << name;
-  return *static_cast<FD<T, K>*>(field);
 }
 
 M_<int> stavesOf(Node* stem) {

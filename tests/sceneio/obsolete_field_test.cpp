@@ -10,6 +10,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
+#include "tests/sceneio/field_of.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ class OlderFieldNames : public ::testing::Test {
 
   Ptr<Scene> scene;
 };
-
-template <class T, class K = Single>
-FD<T, K>& fieldOf(Node* node, const char* name) {
-  Field* field = findFieldByName(node, name);
-  EXPECT_NE(field, nullptr) << name;
-  return *static_cast<FD<T, K>*>(field);
-}
 
 template <class T>
 const M_<T>& listOf(Node* node, const char* name) {

@@ -9,6 +9,7 @@
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 #include "script/function.h"
+#include "tests/sceneio/field_of.h"
 
 namespace {
 
@@ -44,13 +45,6 @@ class ScriptAndProtoText : public ::testing::Test {
 
   Ptr<Scene> scene;
 };
-
-template <class T, class K = Single>
-FD<T, K>& fieldOf(Node* node, const char* name) {
-  Field* field = findFieldByName(node, name);
-  EXPECT_NE(field, nullptr) << name;
-  return *static_cast<FD<T, K>*>(field);
-}
 
 TEST_F(ScriptAndProtoText, AScriptBodyDeclaresFieldsAfterItsOwn) {
   M_<Ptr<Node>>& nodes = read(

@@ -13,6 +13,7 @@
 #include "sceneio/read_node.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
+#include "tests/sceneio/field_of.h"
 
 namespace {
 
@@ -65,13 +66,6 @@ std::string writeXml(Node* node, const char* containerField = nullptr) {
   String out;
   node->writeX3dXml(out, 1, containerField);
   return out.text();
-}
-
-template <class T, class K = Single>
-FD<T, K>& fieldOf(Node* node, const char* name) {
-  Field* field = findFieldByName(node, name);
-  EXPECT_NE(field, nullptr) << name;
-  return *static_cast<FD<T, K>*>(field);
 }
 
 TEST_F(SceneWriter, FieldsThatDifferFromTheirDefaultsAreWrittenOneALine) {
