@@ -1,7 +1,7 @@
 #pragma once
 
 // The large scene of the reader and writer benchmarks: 100 Transforms, each
-// with an IndexedFaceSet of 10000 points and 20000 triangles (about 90 MB of
+// with an IndexedFaceSet of 10000 points and 20000 triangles (about 61 MB of
 // scene text in all).
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Loading a large scene file (1M points, 2M triangles in IndexedFaceSets,
-// about 90 MB of text), plain and gzip-compressed, against a baseline that
+// about 61 MB of text), plain and gzip-compressed, against a baseline that
 // reads the same bytes in 1 MiB chunks and converts every number with
 // strtof/strtol. The "ratio" counter is the load time over the baseline's
 // (wall clock), "cpuRatio" the same in processor time, which a busy machine
@@ -8,6 +8,7 @@
 // coordIndex).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -149,6 +150,9 @@ void loadAgainstBaseline(benchmark::State& state, const std::string& path) {
   double peakRatio = -1;
   for (auto _ : state) {
     baseline.add([&] { benchmark::DoNotOptimize(baselineRead(path)); });
+    // Memory freed by the previous load goes back to the system, so that
+    // every load's peak is measured from the same start.
+    malloc_trim(0);
     const long residentBefore = statusKilobytes("VmRSS");
     const bool peakKept = resetResidentPeak() && residentBefore >= 0;
     String error;

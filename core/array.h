@@ -130,6 +130,14 @@ class M_ {
 
   int grow(int k) { return resize(count + k); }
 
+  // Empties the array and frees its storage: unlike resize(0), which keeps
+  // the elements past the count alive until they are overwritten.
+  void releaseStorage() {
+    delete[] std::exchange(data, nullptr);
+    capacity = 0;
+    count = 0;
+  }
+
   template <class U>
   int resizeLike(const M_<U>& other) {
     return resize(other.count);

@@ -12,6 +12,7 @@
 #include "core/list_text.h"
 #include "core/node.h"
 #include "core/scene_text.h"
+#include "core/text_window.h"
 #include "sceneio/read_node.h"
 
 namespace {
@@ -84,20 +85,20 @@ void readSingle(const String& text, int& pos, Ptr<Node>& dest) {
 // Node lists: nodes and ROUTE statements, one alone or a bracketed run. The
 // nodes read follow those the list already holds; "NULL" appends an empty entry.
 void parseNodeList(M_<Ptr<Node>>& list, const String& text, int& pos) {
-  int n = text.length();
   skipSceneWhitespace(text, pos);
-  if (pos >= n) throwText(text);
+  if (pos >= text.length()) throwText(text);
   bool bracketed = charAt(text, pos) == '[';
   if (bracketed) ++pos;
   // Directives such as "collapse" before the first node take effect.
   skipHashCommentLines(text, pos);
-  if (pos >= n) throwText(text);
+  if (pos >= text.length()) throwText(text);
   for (;;) {
     if (charAt(text, pos) == ']') {
       if (bracketed) ++pos;
       return;
     }
-    int before = pos;
+    slideTextWindow(text, pos);
+    long long before = textOffset(text, pos);
     if (acceptKeyword(text, pos, "ROUTE")) {
       readRouteStatement(text, pos);
     } else {
@@ -105,7 +106,7 @@ void parseNodeList(M_<Ptr<Node>>& list, const String& text, int& pos) {
     }
     skipSceneWhitespace(text, pos);
     if (!bracketed) return;
-    if (pos >= n || pos == before) throwText(text);
+    if (pos >= text.length() || textOffset(text, pos) == before) throwText(text);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/scene_text.h"
+#include "core/text_window.h"
 
 namespace {
 
@@ -135,9 +136,9 @@ template <class T>
 void readBracketedInOnePass(M_<T>& dest, const String& text, int& pos) {
   std::vector<T>& run = elementRun<T>();
   run.clear();
-  const int n = text.length();
   for (;;) {
-    if (pos >= n) throwText(text);
+    slideTextWindow(text, pos);
+    if (pos >= text.length()) throwText(text);
     if (charAt(text, pos) == ']') break;
     const int before = pos;
     run.emplace_back();

@@ -389,6 +389,18 @@ String String::replaced(int pos, int count, String insert) const {
   return String(buffer);
 }
 
+void String::eraseFront(unsigned count) {
+  unsigned n = unsigned(length());
+  if (count == 0 || n == 0) return;
+  count = std::min(count, n);
+  if (mustRenew(n)) {
+    *this = substring(int(count));
+    return;
+  }
+  std::memmove(buffer_->text, buffer_->text + count, n - count);
+  setLength(n - count);
+}
+
 void String::eraseChar(int pos) {
   *this = replaced(pos, 1, String());
 }

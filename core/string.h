@@ -55,6 +55,18 @@ class String {
   String& append(const String& other);
   // Appends n bytes as they are (zero bytes included).
   String& append(const char* bytes, unsigned n);
+  // Makes room for up to n more bytes, lets fill write them in place
+  // (fill(destination, n) answers how many it wrote) and appends those.
+  template <class Fill>
+  unsigned appendFilled(unsigned n, Fill fill) {
+    reserve(n);
+    unsigned written = fill(buffer_->text + buffer_->length, n);
+    setLength(buffer_->length + written);
+    return written;
+  }
+  // Drops the first count characters (all of them when count is larger),
+  // keeping the buffer where it is unshared.
+  void eraseFront(unsigned count);
   String& appendChar(char c);
   String& appendInt(int value);
   String& appendFloat(float value);
@@ -112,6 +124,10 @@ class String {
   static Buffer* newBuffer(std::uint64_t capacity);
   static void dropBuffer(Buffer* buffer);
   bool mustRenew(std::uint64_t needed) const;
+  void setLength(std::uint32_t n) {
+    buffer_->length = n;
+    buffer_->text[n] = 0;
+  }
   void appendBytes(const char* bytes, unsigned n, unsigned reserveCount);
   void appendNumber(double value, unsigned minimumReserve);
   String mappedCopy(char (*map)(char)) const;

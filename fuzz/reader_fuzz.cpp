@@ -1,13 +1,76 @@
 // Feeds arbitrary bytes to the scene reader: every input must either read or
-// fail with a SceneLoadError, never crash, hang or leak.
+// fail with a SceneLoadError, never crash, hang or leak. The same bytes as a
+// file must read alike whether the file is held whole or read in small
+// windows: the same scene written back, or the same error.
+
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "app/program_state.h"
 #include "core/node_type_registry.h"
+#include "core/text_window.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
+
+namespace {
+
+void resetReader() {
+  resetReaderState();
+  g_protoDeclares.resize(0);
+  resizeNodeTypeTable(builtInTypeCount);
+}
+
+const std::string& fuzzFilePath() {
+  static const std::string path = "/tmp/quiltex_reader_fuzz_" + std::to_string(getpid()) + ".wrl";
+  return path;
+}
+
+// The scene the file reads to, written back, or the reason it did not read.
+std::string readBack(const TextWindowSizes& sizes) {
+  const TextWindowSizes saved = g_textWindowSizes;
+  g_textWindowSizes = sizes;
+  currentScene = new Scene();
+  String error;
+  std::string result;
+  if (loadSceneFile(fuzzFilePath().c_str(), error)) {
+    String written;
+    try {
+      currentScene->writeVrml(written, 0);
+      result = written.text();
+    } catch (...) {
+      result = "not written";
+    }
+  } else {
+    result = std::string("failed: ") + error.text();
+  }
+  g_textWindowSizes = saved;
+  currentScene.release();
+  resetReader();
+  return result;
+}
+
+void compareWholeAndWindowedReads(const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(fuzzFilePath().c_str(), "wb");
+  if (!file) return;
+  std::fputs("#VRML V2.0 utf8\n", file);
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+  const std::string whole = readBack(TextWindowSizes{1u << 20, 1u << 18, 4096});
+  const std::string windowed = readBack(TextWindowSizes{256, 64, 32});
+  std::remove(fuzzFilePath().c_str());
+  if (whole != windowed) {
+    std::fprintf(stderr, "whole read:\n%s\nwindowed read:\n%s\n", whole.c_str(), windowed.c_str());
+    std::abort();
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (builtInTypeCount == 0) registerNodeTypes();
@@ -17,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Ptr<Scene> scene = parseSceneText(text);
   } catch (const SceneLoadError&) {
   }
-  resetReaderState();
-  g_protoDeclares.resize(0);
-  resizeNodeTypeTable(builtInTypeCount);
+  resetReader();
+  compareWholeAndWindowedReads(data, size);
   return 0;
 }

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "app/debug_log.h"
-#include "app/whole_file.h"
+#include "app/file_text.h"
 #include "commands/paint_modes.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
+#include "core/text_window.h"
 #include "core/unsupported_operation.h"
 #include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
@@ -148,6 +149,29 @@ class FileBeingRead {
   FileBeingRead& operator=(const FileBeingRead&) = delete;
 };
 
+// The reader state that a file read replaces, kept so that a failed read can
+// put it back.
+struct ReaderStateCopy {
+  M_<Ptr<ProtoInterface>> types = nodeTypeTable;
+  M_<String> names = nodeTypeNames;
+  M_<String> containerFields = defaultContainerFields;
+  M_<Ptr<ProtoDeclare>> protoDeclares = g_protoDeclares;
+  M_<Ptr<Function>> functions = scriptFunctions;
+  Scene* sceneBeingRead = g_sceneBeingRead;
+  Node* currentModel = g_currentModel;
+
+  void restore() const {
+    nodeTypeTable = types;
+    nodeTypeNames = names;
+    defaultContainerFields = containerFields;
+    g_protoDeclares = protoDeclares;
+    scriptFunctions = functions;
+    g_sceneBeingRead = sceneBeingRead;
+    g_currentModel = currentModel;
+    resetReaderState();
+  }
+};
+
 void loadFirstInlineUrl(Inline& node) {
   for (const String& url : node.url.value) {
     String path;
@@ -183,29 +207,6 @@ M_<Ptr<Node>>* childrenOf(Node* node) {
   if (!children || children->typeCode() != MFNode) return nullptr;
   return &static_cast<FD<Ptr<Node>, Multiple>*>(children)->value;
 }
-
-// The reader state that a file read replaces, kept so that a failed read can
-// put it back.
-struct ReaderStateCopy {
-  M_<Ptr<ProtoInterface>> types = nodeTypeTable;
-  M_<String> names = nodeTypeNames;
-  M_<String> containerFields = defaultContainerFields;
-  M_<Ptr<ProtoDeclare>> protoDeclares = g_protoDeclares;
-  M_<Ptr<Function>> functions = scriptFunctions;
-  Scene* sceneBeingRead = g_sceneBeingRead;
-  Node* currentModel = g_currentModel;
-
-  void restore() const {
-    nodeTypeTable = types;
-    nodeTypeNames = names;
-    defaultContainerFields = containerFields;
-    g_protoDeclares = protoDeclares;
-    scriptFunctions = functions;
-    g_sceneBeingRead = sceneBeingRead;
-    g_currentModel = currentModel;
-    resetReaderState();
-  }
-};
 
 // A new scene that keeps the open scene's settings and view, with no children,
 // no window state and version 0.
@@ -262,8 +263,20 @@ bool checkSceneHeader(int& pos, float* version) {
   return true;
 }
 
-bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error) {
-  auto fail = [&](const char* reason) {
+namespace {
+
+// The line of a fault and the text around it are known only when the file is
+// held whole: a fault found in a window that is not is looked for again.
+void requireWholeText(const TextWindow& window) {
+  if (window.slid() || !window.readToEnd()) throw TextWindowOverrun{};
+}
+
+// The file's statements into target, read in windows, or in one when whole is
+// set. False when the file cannot be opened, is empty or has no accepted
+// header (the reason in error when given); a fault in its text throws
+// SceneLoadError. TextWindowOverrun: the file must be read again whole.
+bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* error, bool whole) {
+  auto fail = [&](const String& reason) {
     if (error) *error = path + " " + reason;
     return false;
   };
@@ -272,14 +285,12 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error)
   resetReaderState();
   g_protoDeclares.resize(0);
 
-  // Read into the text of the previous file where nothing else holds it: its
-  // pages are mapped already, and the two texts are never held at once.
-  String readError;
-  if (!readWholeFile(path, g_sceneText, readError)) {
+  FileTextSource source(path);
+  if (!source.opened()) {
     appendDebugLog(String("Failed to open ") + path);
-    if (error) *error = path + " " + readError;
-    return false;
+    return fail("cannot be opened");
   }
+  TextWindow window(g_sceneText, source, whole);
   if (g_sceneText.length() == 0) {
     appendDebugLog(path + " is empty!");
     return fail("is empty");
@@ -296,10 +307,10 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error)
     g_sceneBeingRead = scene;
   }
 
-  FileBeingRead reading(absolutePath(path));
   try {
     skipHashCommentLines(g_sceneText, pos);
     pos = std::max(pos - 1, 0);
+    window.requireRoomAt(pos);
     if (pos >= g_sceneText.length() - 1) {
       // The header line alone.
       g_sceneText.appendChar(' ');
@@ -307,13 +318,50 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error)
     }
     g_bracketOverLineFeed = g_sceneText.text()[pos] == '\n' ? pos : -1;
     g_sceneText[unsigned(pos)] = '[';
-    g_sceneText.appendChar(']');
+    window.appendAtEnd("]");
     readNodeList(target, g_sceneText, pos);
     requireEndOfStatements(g_sceneText, pos);
+    // The last ']' stands only behind the file's end: a list that ended
+    // before it ended at a window's end.
+    if (!window.readToEnd()) throw TextWindowOverrun{};
+  } catch (const TextWindowOverrun&) {
+    throw;
+  } catch (const TextWindowTooLarge&) {
+    throw;
+  } catch (const DamagedFile&) {
+    throw;
   } catch (const SceneLoadError&) {
+    requireWholeText(window);
     throw;
   } catch (...) {
+    requireWholeText(window);
     throwLoadError(path, g_sceneText, pos);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error) {
+  FileBeingRead reading(absolutePath(path));
+  ReaderStateCopy before;
+  try {
+    try {
+      if (!readStatementsOfFile(path, target, error, false)) return false;
+    } catch (const TextWindowOverrun&) {
+      before.restore();
+      if (!readStatementsOfFile(path, target, error, true)) return false;
+    }
+  } catch (const DamagedFile& damage) {
+    appendDebugLog(String("Failed to open ") + path);
+    if (error) *error = path + " " + damage.reason;
+    target.resize(0);
+    return false;
+  } catch (const TextWindowTooLarge&) {
+    appendDebugLog(String("Failed to open ") + path);
+    if (error) *error = path + " is too large";
+    target.resize(0);
+    return false;
   }
   loadInlines(target);
   return true;

@@ -7,6 +7,11 @@
 // whole read succeeded; a failed read leaves the open scene, the PROTO types
 // and the PROTO list as they were and reports the file, the line and the
 // reason.
+//
+// A file is read a window at a time (core/text_window.h), so that a large
+// file is never held whole while its nodes are built. A read that ran into a
+// window's end, or a fault found after the window has slid, has the file read
+// again in one window: messages then give the line as they always do.
 
 #include "app/program_state.h"
 #include "core/array.h"
@@ -14,7 +19,8 @@
 #include "core/scene.h"
 #include "core/string.h"
 
-// The text of the file being read, with the brackets the loader adds.
+// The text of the file being read, with the brackets the loader adds: the
+// window of it that the reader has come to.
 extern String g_sceneText;
 
 // Inline files may nest this deep.

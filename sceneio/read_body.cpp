@@ -3,6 +3,7 @@
 
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
+#include "core/text_window.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_body_items.h"
 #include "sceneio/read_node.h"
@@ -53,6 +54,7 @@ void Node::readBody(const String& text, int& pos) {
   M_<Properties>& declarations = properties();
   while (!atEnd(text, pos)) {
     if (byteAt(text, pos) == '}') return;
+    slideTextWindow(text, pos);
     if (readRouteOrDeclaredField(this, declarations, text, pos)) {
     } else if (acceptKeyword(text, pos, "void")) {
       skipScriptWhitespace(text, pos);
@@ -117,7 +119,8 @@ void readNodeStatements(M_<Ptr<Node>>& target, const String& text, int& pos, boo
   skipSceneWhitespace(text, pos);
   while (pos < text.length() - 1) {
     if (byteAt(text, pos) == ']') break;
-    int before = pos;
+    slideTextWindow(text, pos);
+    long long before = textOffset(text, pos);
     if (acceptKeyword(text, pos, "ROUTE")) {
       S_Route record;
       readRoute(text, pos, record);
@@ -135,7 +138,7 @@ void readNodeStatements(M_<Ptr<Node>>& target, const String& text, int& pos, boo
       skipHashCommentLines(text, pos);
       if (!bracketed) return;
     }
-    if (pos == before) throwText(text);
+    if (textOffset(text, pos) == before) throwText(text);
   }
   if (bracketed && pos < text.length()) ++pos;
 }

@@ -18,6 +18,7 @@
 #include "build/tape_measure.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
+#include "core/text_window.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/texture_mapper.h"
@@ -444,7 +445,8 @@ int fileProtoTypeId(const String& name) {
 // ---------------------------------------------------------------------------
 
 void resetReaderState() {
-  defTable.resize(0);
+  // The table lets go of the nodes it names: they belong to the scene read.
+  defTable.releaseStorage();
   g_currentProtoDeclare = nullptr;
   g_nodesInProgress.clear();
 }
@@ -558,12 +560,13 @@ void readNodeBody(Node* node, const String& text, int& pos) {
       skipHashCommentLines(text, pos);
       return;
     }
-    int before = pos;
+    slideTextWindow(text, pos);
+    long long before = textOffset(text, pos);
     node->readBody(text, pos);
     skipSceneWhitespace(text, pos);
     // A body reader returns on its '}'; if it stopped anywhere else without
     // moving, the text cannot be read further.
-    if (pos == before) throw node;
+    if (textOffset(text, pos) == before) throw node;
   }
 }
 

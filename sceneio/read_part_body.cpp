@@ -5,6 +5,7 @@
 
 #include "core/node_type_declaration.h"
 #include "core/scene_text.h"
+#include "core/text_window.h"
 #include "model/quiltex.h"
 #include "sceneio/read_body_items.h"
 #include "sceneio/read_node.h"
@@ -56,6 +57,7 @@ void Art::readBody(const String& text, int& pos) {
   M_<Properties>& declarations = properties();
   while (!atEnd(text, pos)) {
     if (byteAt(text, pos) == '}') return;
+    slideTextWindow(text, pos);
     int afterWord = pos;
     if (acceptKeyword(text, afterWord, "part") && readsOldPartLists()) {
       pos = afterWord;

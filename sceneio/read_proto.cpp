@@ -7,6 +7,7 @@
 
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
+#include "core/text_window.h"
 #include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "sceneio/read_node.h"
@@ -208,7 +209,8 @@ void ProtoDeclare::readBody(const String& text, int& pos) {
   for (;;) {
     if (atEnd(text, pos)) throwText(text);
     if (byteAt(text, pos) == '}') break;
-    int before = pos;
+    slideTextWindow(text, pos);
+    long long before = textOffset(text, pos);
     if (acceptKeyword(text, pos, "ROUTE")) {
       S_Route record;
       readRoute(text, pos, record);
@@ -216,7 +218,7 @@ void ProtoDeclare::readBody(const String& text, int& pos) {
       nodes->children.value.append(node);
     }
     skipSceneWhitespace(text, pos);
-    if (pos == before) throw static_cast<Node*>(this);
+    if (textOffset(text, pos) == before) throw static_cast<Node*>(this);
   }
   ++pos;
 }

@@ -341,4 +341,32 @@ TEST_F(NumberTextTest, NumberAppendsReserveTheirRoomBeforeTrimming) {
   EXPECT_EQ(huge.length(), 512 + 302);
 }
 
+TEST(String, EraseFrontKeepsItsBufferAndLeavesCopiesAlone) {
+  String s = "0123456789";
+  s.reserve(100);
+  const char* buffer = s.text();
+  s.eraseFront(4);
+  EXPECT_STREQ(s.text(), "456789");
+  EXPECT_EQ(s.text(), buffer);
+  String copy = s;
+  s.eraseFront(2);
+  EXPECT_STREQ(s.text(), "6789");
+  EXPECT_STREQ(copy.text(), "456789");
+  s.eraseFront(100);
+  EXPECT_EQ(s.length(), 0);
+  EXPECT_STREQ(s.text(), "");
+}
+
+TEST(String, AppendFilledTakesOnlyWhatTheFillerWrote) {
+  String s = "ab";
+  unsigned written = s.appendFilled(10, [](char* destination, unsigned n) {
+    EXPECT_GE(n, 10u);
+    std::memcpy(destination, "xyz", 3);
+    return 3u;
+  });
+  EXPECT_EQ(written, 3u);
+  EXPECT_STREQ(s.text(), "abxyz");
+  EXPECT_EQ(s.length(), 5);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_node.h"
+#include "tests/core/small_windows.h"
 #include "tests/sceneio/field_of.h"
 
 namespace {
@@ -319,6 +320,130 @@ TEST_F(SceneFiles, AFirstSceneNodeBecomesTheOpenScene) {
   EXPECT_FLOAT_EQ(scene->version.value, 2.5f);
   EXPECT_EQ(scene->mode.value, 0);
   EXPECT_EQ(scene->children.value.count, 1);
+}
+
+// A scene whose parts lie far apart in its text: shapes with long lists
+// (comments and commas between their numbers), a PROTO declared first and used
+// last, a material DEF'd in the first shape and USE'd in every other, and
+// ROUTEs at the end to nodes read at the start.
+std::string spreadOutScene(int shapes, const std::string& middle = "") {
+  std::string text =
+      "#VRML V2.0 utf8\n"
+      "PROTO Lamp [ exposedField SFVec3f where 0 1 0 ] {\n"
+      "  Transform { translation IS where children Shape { geometry Sphere {} } }\n"
+      "}\n"
+      "DEF Clock TimeSensor { loop TRUE cycleInterval 4 }\n"
+      "DEF Path PositionInterpolator { key [0 1] keyValue [0 0 0, 0 2 0] }\n";
+  for (int s = 0; s < shapes; ++s) {
+    if (s == shapes / 2) text += middle;
+    text += "DEF Shape" + std::to_string(s) + " Transform { translation " + std::to_string(s) +
+            " 0 0 children Shape {\n  appearance Appearance { material ";
+    text += s == 0 ? "DEF Paint Material { diffuseColor 1 .5 0 }" : "USE Paint";
+    text += " }\n  geometry IndexedFaceSet {\n   coord Coordinate { point [\n";
+    for (int i = 0; i < 120; ++i) {
+      text += std::to_string(i * 0.25f + s) + " " + std::to_string(-i) + " .5,";
+      text += i % 10 == 0 ? " # ten more\n" : "\n";
+    }
+    text += "] }\n   coordIndex [";
+    for (int t = 0; t < 100; ++t) text += " " + std::to_string(t) + " " + std::to_string(t + 1) + " 119 -1";
+    text += " ]\n  }\n} }\n";
+  }
+  text +=
+      "DEF L1 Lamp { where 1 2 3 }\n"
+      "ROUTE Clock.fraction_changed TO Path.set_fraction\n"
+      "ROUTE Path.value_changed TO L1.where\n"
+      "ROUTE Path.value_changed TO Shape0.set_translation\n";
+  return text;
+}
+
+TEST_F(SceneFiles, FilesReadInSmallWindowsGiveTheSameScene) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool gzip;
+  };
+  const Case cases[] = {
+      {"lists, DEF/USE, PROTO and ROUTEs", spreadOutScene(30), false},
+      {"the same gzip-compressed", spreadOutScene(30), true},
+      {"a string longer than a window", spreadOutScene(12, "WorldInfo { info \"" + std::string(5000, 'w') + "\" }\n"),
+       false},
+      {"a comment longer than a window", spreadOutScene(12, "#" + std::string(5000, 'c') + "\nGroup {}\n"), false},
+      {"a comment inside a list element",
+       spreadOutScene(12, "PositionInterpolator { keyValue [ 0 0 0, 1 #" + std::string(1100, 'c') + "\n 1 1, 2 2 2 ] }\n"),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    String whole;
+    load(c.text, c.gzip)->writeVrml(whole, 0);
+    resizeNodeTypeTable(builtInTypeCount);
+    String windowed;
+    {
+      SmallTextWindows small;
+      load(c.text, c.gzip)->writeVrml(windowed, 0);
+    }
+    resizeNodeTypeTable(builtInTypeCount);
+    EXPECT_GT(whole.length(), 10000);
+    EXPECT_STREQ(windowed.text(), whole.text());
+  }
+}
+
+TEST_F(SceneFiles, AWindowedReadHoldsOnlyTheEndOfALargeFile) {
+  const std::string text = spreadOutScene(30);
+  SmallTextWindows small;
+  load(text);
+  EXPECT_LT(g_sceneText.length(), 2048);
+  // A value longer than a window has the file read whole.
+  load(spreadOutScene(2, "WorldInfo { info \"" + std::string(5000, 'w') + "\" }\n"));
+  EXPECT_GT(g_sceneText.length(), 5000);
+}
+
+TEST_F(SceneFiles, FaultsFoundInAWindowAreReportedAsInTheWholeFile) {
+  const char* faults[] = {
+      "Group { children [ Frobnicate {} ] }\n",
+      "Transform { translation 1 2 3 scaleX 2 }\n",
+      "Group {\n children [ Box {} \n",
+  };
+  Scene* before = load("#VRML V2.0 utf8\nDEF Keep Group {}\n");
+  for (const char* fault : faults) {
+    SCOPED_TRACE(fault);
+    const String path = write("bad.wrl", spreadOutScene(20) + fault);
+    String wholeError;
+    EXPECT_FALSE(loadSceneFile(path, wholeError));
+    String windowedError;
+    {
+      SmallTextWindows small;
+      EXPECT_FALSE(loadSceneFile(path, windowedError));
+    }
+    EXPECT_NE(std::string(wholeError.text()).find(", line "), std::string::npos) << wholeError.text();
+    EXPECT_STREQ(windowedError.text(), wholeError.text());
+    EXPECT_EQ(currentScene.get(), before);
+  }
+}
+
+TEST_F(SceneFiles, ADamagedGzipStreamFailsTheLoadInAnyWindow) {
+  Scene* before = load("#VRML V2.0 utf8\nDEF Keep Group {}\n");
+  const String path = write("cut.wrz", spreadOutScene(30), true);
+  std::FILE* file = std::fopen(path.text(), "rb");
+  std::fseek(file, 0, SEEK_END);
+  long size = std::ftell(file);
+  std::fclose(file);
+  ASSERT_EQ(truncate(path.text(), size / 2), 0);
+  for (bool small : {false, true}) {
+    SmallTextWindows sizes = small ? SmallTextWindows() : SmallTextWindows(8u << 20, 1u << 20, 4096);
+    String error;
+    EXPECT_FALSE(loadSceneFile(path, error));
+    EXPECT_NE(std::string(error.text()).find("is damaged"), std::string::npos) << error.text();
+    EXPECT_EQ(currentScene.get(), before);
+  }
+}
+
+TEST_F(SceneFiles, TheNodesOfAClosedSceneAreFreed) {
+  load("#VRML V2.0 utf8\nDEF A Transform { children DEF B Group {} }\nUSE A\n");
+  Ptr<Node> kept = currentScene->children.value[0];
+  currentScene = new Scene();
+  resetReaderState();
+  EXPECT_EQ(kept->refCount, 1);
 }
 
 }  // namespace

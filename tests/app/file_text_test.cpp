@@ -1,4 +1,4 @@
-#include "app/whole_file.h"
+#include "app/file_text.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

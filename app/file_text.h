@@ -1,0 +1,47 @@
+#pragma once
+
+// Files' text: gzip-compressed or plain, told apart by zlib's reader itself.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/string.h"
+#include "core/text_window.h"
+
+struct gzFile_s;
+
+// The longest text a file may unpack to; a longer one is refused rather than
+// read without bound.
+constexpr unsigned maxWholeFileLength = kMaxWindowLength;
+
+// A file whose compressed stream is damaged or cut short; reason reads
+// "is damaged: " and zlib's account.
+struct DamagedFile {
+  String reason;
+};
+
+// A file's bytes, unpacked when they are gzip-compressed.
+class FileTextSource : public TextSource {
+ public:
+  explicit FileTextSource(const String& path);
+  ~FileTextSource() override;
+  bool opened() const { return file_ != nullptr; }
+  // Throws DamagedFile.
+  unsigned readInto(char* destination, unsigned n) override;
+  // The length the file will unpack to, as far as it can be known before
+  // reading: a plain file's size, or the length a gzip file records in its
+  // last four bytes (modulo 4 GiB; only a hint).
+  std::uint64_t expectedLength() const { return expectedLength_; }
+
+ private:
+  gzFile_s* file_ = nullptr;
+  std::uint64_t expectedLength_ = 0;
+};
+
+// Reads the whole file into text. On failure answers false with the reason in
+// error ("cannot be opened", a damaged gzip stream, a text too long).
+bool readWholeFile(const String& path, String& text, String& error);
+
+// The whole file, or an empty text when it cannot be read (the reason goes to
+// the debug log).
+String readWholeFile(const String& path);

@@ -1,0 +1,85 @@
+#include "core/text_window.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+TextWindowSizes g_textWindowSizes;
+const String* g_windowText = nullptr;
+int g_windowSlidePoint = INT_MAX;
+
+namespace {
+
+TextWindow* g_innermostWindow = nullptr;
+
+// The window is filled in pieces this large: large enough for a source to
+// read straight into it, small enough that a short file does not make it
+// reserve much more room than it needs.
+constexpr unsigned kReadPiece = 4u << 20;
+
+}  // namespace
+
+TextWindow::TextWindow(String& text, TextSource& source, bool whole)
+    : text_(text), source_(source), outer_(g_innermostWindow) {
+  text_ = "";
+  g_innermostWindow = this;
+  fill(whole ? UINT_MAX : g_textWindowSizes.window);
+  updateSlidePoint();
+}
+
+TextWindow::~TextWindow() {
+  g_innermostWindow = outer_;
+  if (outer_) {
+    outer_->updateSlidePoint();
+  } else {
+    g_windowText = nullptr;
+    g_windowSlidePoint = INT_MAX;
+  }
+}
+
+void TextWindow::fill(unsigned upTo) {
+  upTo = std::min(upTo, kMaxWindowLength);
+  while (!atEnd_ && unsigned(text_.length()) < upTo) {
+    unsigned room = std::min(kReadPiece, upTo - unsigned(text_.length()));
+    unsigned got = text_.appendFilled(room, [&](char* destination, unsigned n) {
+      return source_.readInto(destination, n);
+    });
+    if (got == 0) atEnd_ = true;
+  }
+  if (!atEnd_ && unsigned(text_.length()) >= kMaxWindowLength) throw TextWindowTooLarge{};
+  if (atEnd_ && ending_) text_ += std::exchange(ending_, nullptr);
+}
+
+void TextWindow::updateSlidePoint() const {
+  g_windowText = &text_;
+  int slideFrom = text_.length() - int(g_textWindowSizes.lookahead);
+  g_windowSlidePoint = atEnd_ ? INT_MAX : std::max(slideFrom, 0);
+}
+
+void TextWindow::appendAtEnd(const char* ending) {
+  ending_ = ending;
+  if (atEnd_) fill(0);
+}
+
+void TextWindow::requireRoomAt(int pos) const {
+  if (!atEnd_ && pos >= text_.length() - int(g_textWindowSizes.margin)) throw TextWindowOverrun{};
+}
+
+void TextWindow::slide(int& pos) {
+  if (atEnd_) return;
+  requireRoomAt(pos);
+  text_.eraseFront(unsigned(pos));
+  offset_ += pos;
+  pos = 0;
+  fill(g_textWindowSizes.window);
+  updateSlidePoint();
+}
+
+void slideInnermostWindow(int& pos) {
+  if (g_innermostWindow) g_innermostWindow->slide(pos);
+}
+
+long long textOffset(const String& text, int pos) {
+  if (g_innermostWindow && &text == g_windowText) return g_innermostWindow->offset() + pos;
+  return pos;
+}
