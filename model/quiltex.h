@@ -113,6 +113,10 @@ class Quiltex : public NodeClass<Quiltex, Node, 2, 24, refusesElementIndex>, pub
   // The part at the flat index, checked.
   Art& flatPart(int index);
 
+  // An old file's link list ("[" point groupStart groupOffset t ... "]")
+  // into links; anything but "[" at pos leaves links empty and pos there.
+  void readLinks(const String& text, int& pos);
+
   // --- export ---
   void buildExportTree();
   void numberVertexGroups();

@@ -401,8 +401,11 @@ void applyRow(const ObsoleteField& row, const String& text, int& pos, Node* node
       storeMember(modelOf(node).savedPatchOwner, text, pos);
       return;
     case Action::ModelLinks:
-      // The model keeps no link reader yet: the read fails with the model.
-      throw node;
+      // Read for its syntax only: a loaded model starts without links, the
+      // cage code makes them anew.
+      modelOf(node).readLinks(text, pos);
+      modelOf(node).links.resize(0);
+      return;
     case Action::ModelGeometry: {
       // A mesh of another type leaves the model's own.
       Quiltex& model = modelOf(node);

@@ -69,3 +69,43 @@ void Art::readBody(const String& text, int& pos) {
   }
   throwText(text);
 }
+
+namespace {
+
+// The number of values up to the list's "]", each read as an integer word.
+int countLinkValues(const String& text, int pos) {
+  int count = 0;
+  for (;; ++count) {
+    if (atEnd(text, pos)) throwText(text);
+    if (byteAt(text, pos) == ']') return count;
+    int before = pos;
+    readSceneInt32(text, pos);
+    skipSceneWhitespace(text, pos);
+    // A brace or a quote is no value, and would never reach the "]".
+    if (pos == before) throwText(text);
+  }
+}
+
+}  // namespace
+
+void Quiltex::readLinks(const String& text, int& pos) {
+  skipSceneWhitespace(text, pos);
+  links.resize(0);
+  if (atEnd(text, pos) || byteAt(text, pos) != '[') return;
+  ++pos;
+  skipSceneWhitespace(text, pos);
+  links.resize(countLinkValues(text, pos) / 4);
+  for (unsigned i = 0; byteAt(text, pos) != ']'; ++i) {
+    Link& link = links[i];
+    link.patch = nullptr;
+    link.point = readSceneInt32(text, pos);
+    skipSceneWhitespace(text, pos);
+    link.groupStart = readSceneInt32(text, pos);
+    skipSceneWhitespace(text, pos);
+    link.groupOffset = readSceneInt32(text, pos);
+    skipSceneWhitespace(text, pos);
+    link.t = readSceneFloat(text, pos);
+    skipSceneWhitespace(text, pos);
+  }
+  ++pos;
+}

@@ -166,4 +166,40 @@ TEST_F(OlderFieldNames, ModelAndPartEntriesGoToTheirMembers) {
   EXPECT_NO_THROW(read("Quiltex { geometry Group {} }"));  // not a face set: the model keeps its own
 }
 
+TEST_F(OlderFieldNames, OldLinkListsAreReadForTheirSyntaxOnly) {
+  for (const char* text : {"Quiltex { link [0 1 2 .5, 7 3 1 1e-1] write FALSE }", "Quiltex { link [] }"}) {
+    Quiltex* model = asModel(read(text));
+    ASSERT_NE(model, nullptr) << text;
+    EXPECT_EQ(model->links.count, 0) << text;
+  }
+  EXPECT_EQ(asModel(read("Quiltex { link [0 1 2 .5] coordIndex [0 1 2] }"))->savedCoordIndex.count, 3);
+
+  const char* bad[] = {
+      "Quiltex { link [0 1 2] }",          // not a whole link
+      "Quiltex { link [0 1 2 .5 9] }",     // a value left over
+      "Quiltex { link [0 1 { ] }",         // no value at all
+      "Quiltex { link [0 1 2 .5, 7 3",     // the text ends inside
+  };
+  for (const char* text : bad) EXPECT_THROW(read(text), SceneLoadError) << text;
+}
+
+TEST(ModelLinks, TheListIsReadWholeAndAnythingElseLeftWhereItStands) {
+  Ptr<Quiltex> model = new Quiltex();
+  String text = " [0 1 2 .5, 7 3 1 .25] rest";
+  int pos = 0;
+  model->readLinks(text, pos);
+  ASSERT_EQ(model->links.count, 2);
+  EXPECT_EQ(model->links[1].point, 7);
+  EXPECT_EQ(model->links[1].groupStart, 3);
+  EXPECT_EQ(model->links[1].groupOffset, 1);
+  EXPECT_FLOAT_EQ(model->links[1].t, .25f);
+  EXPECT_STREQ(text.text() + pos, " rest");
+
+  String notAList = "  write";
+  pos = 0;
+  model->readLinks(notAList, pos);
+  EXPECT_EQ(model->links.count, 0);
+  EXPECT_EQ(pos, 2);
+}
+
 }  // namespace
