@@ -27,6 +27,16 @@ class PieceSource : public TextSource {
   size_t at_ = 0;
 };
 
+// A window of 64 bytes, sliding with less than 16 left, onto a text.
+struct SmallWindowOnText {
+  explicit SmallWindowOnText(std::string whole, bool readWhole = false)
+      : source(std::move(whole)), window(text, source, readWhole) {}
+  SmallTextWindows sizes{64, 16, 4};
+  PieceSource source;
+  String text;
+  TextWindow window;
+};
+
 std::string numberedText(int lines) {
   std::string text;
   for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i) + "\n";
@@ -34,11 +44,10 @@ std::string numberedText(int lines) {
 }
 
 TEST(TextWindow, SlidingKeepsEveryByteWhereItsOffsetSays) {
-  SmallTextWindows sizes(64, 16, 4);
   const std::string whole = numberedText(200);
-  PieceSource source(whole);
-  String text;
-  TextWindow window(text, source, false);
+  SmallWindowOnText on(whole);
+  String& text = on.text;
+  TextWindow& window = on.window;
   EXPECT_EQ(text.length(), 64);
   int pos = 0;
   int longest = 0;
@@ -58,11 +67,10 @@ TEST(TextWindow, SlidingKeepsEveryByteWhereItsOffsetSays) {
 }
 
 TEST(TextWindow, TheEndingComesBehindTheLastByteWhenTheSourceEnds) {
-  SmallTextWindows sizes(64, 16, 4);
   const std::string whole = numberedText(50);
-  PieceSource source(whole);
-  String text;
-  TextWindow window(text, source, false);
+  SmallWindowOnText on(whole);
+  String& text = on.text;
+  TextWindow& window = on.window;
   window.appendAtEnd("]");
   EXPECT_NE(text.text()[text.length() - 1], ']');
   int pos = 0;
@@ -75,10 +83,9 @@ TEST(TextWindow, TheEndingComesBehindTheLastByteWhenTheSourceEnds) {
 }
 
 TEST(TextWindow, AReadNearTheEndOfAWindowAsksForTheWholeText) {
-  SmallTextWindows sizes(64, 16, 4);
-  PieceSource source(numberedText(50));
-  String text;
-  TextWindow window(text, source, false);
+  SmallWindowOnText on(numberedText(50));
+  String& text = on.text;
+  TextWindow& window = on.window;
   EXPECT_NO_THROW(window.requireRoomAt(text.length() - 5));
   int pos = text.length() - 4;
   EXPECT_THROW(window.requireRoomAt(pos), TextWindowOverrun);
@@ -86,11 +93,10 @@ TEST(TextWindow, AReadNearTheEndOfAWindowAsksForTheWholeText) {
 }
 
 TEST(TextWindow, AWholeWindowHoldsEverythingAndNeverSlides) {
-  SmallTextWindows sizes(64, 16, 4);
   const std::string whole = numberedText(50);
-  PieceSource source(whole);
-  String text;
-  TextWindow window(text, source, true);
+  SmallWindowOnText on(whole, true);
+  String& text = on.text;
+  TextWindow& window = on.window;
   EXPECT_EQ(std::string(text.text()), whole);
   int pos = text.length() - 1;
   slideTextWindow(text, pos);
