@@ -93,7 +93,9 @@ TEST_F(ScriptAndProtoText, ElementGroupsOfAScriptCountFromOneAndOfAnInterfaceFro
       "exposedField MFFloat e []\n";
   std::string scriptText = std::string("Script {\n") + fields + "}\n";
   std::string protoText = std::string("PROTO P [\n") + fields + "] {}\n";
-  auto* script = static_cast<Script*>(read(scriptText.c_str())[0].get());
+  // The second read replaces the scene of the first: the Script is held here.
+  Ptr<Node> scriptNode = read(scriptText.c_str())[0];
+  auto* script = static_cast<Script*>(scriptNode.get());
   auto* declaration = static_cast<ProtoDeclare*>(read(protoText.c_str())[0].get());
   const int scriptGroups[] = {1, 2, 2, -1, 2, 3};
   const int interfaceGroups[] = {0, 1, 1, -1, 1, 2};
