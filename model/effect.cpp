@@ -72,13 +72,11 @@ void Effect::setFirstFieldInt(int) {}
 // ---------------------------------------------------------------------------
 // ColorEffect
 
-ColorEffect::ColorEffect() {
-  setFields(&ambient, &diffuse, &brilliance, &emissive, &shininess, &specular, &backfaceRender, &phong,
-            &phong_size, &roughness, &crand, &conserve_energy, &reflection, &fresnel, &falloff, &exponent,
-            &metallic, &iridescence, &thickness, &turbulence, &transparency, &color);
+ColorEffect::ColorEffect() : SurfaceFields(this) {
+  listSurfaceFields(*this, &color);
 }
 
-void ColorEffect::Diffuse::set(const Color3f& colour) {
+void ColorEffectDiffuse::set(const Color3f& colour) {
   value = colour;
   for (int i = owner->parts.count - 1; i >= 0; --i) {
     Art& part = *owner->parts.data[i];

@@ -13,6 +13,7 @@
 // effect with no entries of its own.
 
 #include "core/array.h"
+#include "core/field.h"
 #include "core/node.h"
 #include "core/ptr.h"
 
@@ -76,3 +77,52 @@ constexpr int monoColorEffectTypeId = 5;
 bool isColorEffect(const Node* node);
 bool isTextureEffect(const Node* node);
 bool isMonoColorEffect(const Node* node);
+
+// The diffuse colour of a new surface effect.
+inline constexpr Color3f kDefaultDiffuse{.8f, .8f, .8f};
+
+// The diffuse colour of an effect that only stores it.
+class PlainDiffuse : public FD<Color3f, Single> {
+ public:
+  PlainDiffuse() : FD(kDefaultDiffuse) {}
+};
+
+// The material fields every surface effect carries, in declaration order: an
+// effect class derives from this beside its node class and lists them first
+// in its field table (listSurfaceFields), its own fields after them.
+// DiffuseField is the class of the diffuse colour, built from the arguments.
+template <class DiffuseField>
+struct SurfaceFields {
+  template <class... DiffuseArguments>
+  explicit SurfaceFields(DiffuseArguments... arguments) : diffuse(arguments...) {}
+
+  template <class Table, class... Own>
+  void listSurfaceFields(Table& table, Own*... own) {
+    table.setFields(&ambient, &diffuse, &brilliance, &emissive, &shininess, &specular, &backfaceRender,
+                    &phong, &phong_size, &roughness, &crand, &conserve_energy, &reflection, &fresnel,
+                    &falloff, &exponent, &metallic, &iridescence, &thickness, &turbulence, &transparency,
+                    own...);
+  }
+
+  FD<Color3f, Single> ambient{Color3f{.2f, .2f, .2f}};
+  DiffuseField diffuse;
+  FD<float, Single> brilliance{1};
+  FD<Color3f, Single> emissive{Color3f{0, 0, 0}};
+  FD<float, Single> shininess{.2f};
+  FD<Color3f, Single> specular{Color3f{0, 0, 0}};
+  FD<bool, Single> backfaceRender;
+  FD<float, Single> phong{0};
+  FD<float, Single> phong_size{40};
+  FD<float, Single> roughness{.05f};
+  FD<float, Single> crand{0};
+  FD<bool, Single> conserve_energy;
+  FD<Color3f, Single> reflection{Color3f{0, 0, 0}};
+  FD<bool, Single> fresnel;
+  FD<float, Single> falloff{0};
+  FD<float, Single> exponent{1};
+  FD<float, Single> metallic{1};
+  FD<float, Single> iridescence{0};
+  FD<float, Single> thickness{0};
+  FD<float, Single> turbulence{0};
+  FD<float, Single> transparency{0};
+};

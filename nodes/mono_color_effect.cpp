@@ -3,9 +3,7 @@
 #include "model/art.h"
 
 MonoColorEffect::MonoColorEffect() {
-  setFields(&ambient, &diffuse, &brilliance, &emissive, &shininess, &specular, &backfaceRender, &phong,
-            &phong_size, &roughness, &crand, &conserve_energy, &reflection, &fresnel, &falloff, &exponent,
-            &metallic, &iridescence, &thickness, &turbulence, &transparency, &color);
+  listSurfaceFields(*this, &color);
 }
 
 void MonoColorEffect::assignPartEntries(M_<Art*>& list) {

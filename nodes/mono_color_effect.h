@@ -9,7 +9,8 @@
 #include "model/effect.h"
 #include "nodes/node_class.h"
 
-class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, monoColorEffectTypeId, 22, 1> {
+class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, monoColorEffectTypeId, 22, 1>,
+                        public SurfaceFields<PlainDiffuse> {
  public:
   MonoColorEffect();
 
@@ -22,26 +23,5 @@ class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, monoColorEffec
   // An empty element index list throws it.
   void setFirstFieldInt(int value) override { elementIndices[0] = value; }
 
-  FD<Color3f, Single> ambient{Color3f{.2f, .2f, .2f}};
-  FD<Color3f, Single> diffuse{Color3f{.8f, .8f, .8f}};
-  FD<float, Single> brilliance{1};
-  FD<Color3f, Single> emissive{Color3f{0, 0, 0}};
-  FD<float, Single> shininess{.2f};
-  FD<Color3f, Single> specular{Color3f{0, 0, 0}};
-  FD<bool, Single> backfaceRender;
-  FD<float, Single> phong{0};
-  FD<float, Single> phong_size{40};
-  FD<float, Single> roughness{.05f};
-  FD<float, Single> crand{0};
-  FD<bool, Single> conserve_energy;
-  FD<Color3f, Single> reflection{Color3f{0, 0, 0}};
-  FD<bool, Single> fresnel;
-  FD<float, Single> falloff{0};
-  FD<float, Single> exponent{1};
-  FD<float, Single> metallic{1};
-  FD<float, Single> iridescence{0};
-  FD<float, Single> thickness{0};
-  FD<float, Single> turbulence{0};
-  FD<float, Single> transparency{0};
   FD<Color3f, Multiple> color;
 };

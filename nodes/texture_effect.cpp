@@ -6,9 +6,7 @@
 #include "sceneio/load_scene.h"
 
 TextureEffect::TextureEffect() : baseFolder(folderOfFileBeingRead()) {
-  setFields(&ambient, &diffuse, &brilliance, &emissive, &shininess, &specular, &backfaceRender, &phong,
-            &phong_size, &roughness, &crand, &conserve_energy, &reflection, &fresnel, &falloff, &exponent,
-            &metallic, &iridescence, &thickness, &turbulence, &transparency, &url, &texCoord);
+  listSurfaceFields(*this, &url, &texCoord);
 }
 
 TextureEffect::~TextureEffect() = default;

@@ -15,7 +15,9 @@
 
 class DeviceTexture;
 
-class TextureEffect : public NodeClass<TextureEffect, Effect, textureEffectTypeId, 23, 2>, public Download {
+class TextureEffect : public NodeClass<TextureEffect, Effect, textureEffectTypeId, 23, 2>,
+                      public SurfaceFields<PlainDiffuse>,
+                      public Download {
  public:
   // Every set, also to the text the field holds, makes the renderer load the
   // image again when it next draws the effect.
@@ -47,27 +49,6 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, textureEffectTypeI
   // named it; false for a remote or empty url.
   bool imagePath(String& path) const;
 
-  FD<Color3f, Single> ambient{Color3f{.2f, .2f, .2f}};
-  FD<Color3f, Single> diffuse{Color3f{.8f, .8f, .8f}};
-  FD<float, Single> brilliance{1};
-  FD<Color3f, Single> emissive{Color3f{0, 0, 0}};
-  FD<float, Single> shininess{.2f};
-  FD<Color3f, Single> specular{Color3f{0, 0, 0}};
-  FD<bool, Single> backfaceRender;
-  FD<float, Single> phong{0};
-  FD<float, Single> phong_size{40};
-  FD<float, Single> roughness{.05f};
-  FD<float, Single> crand{0};
-  FD<bool, Single> conserve_energy;
-  FD<Color3f, Single> reflection{Color3f{0, 0, 0}};
-  FD<bool, Single> fresnel;
-  FD<float, Single> falloff{0};
-  FD<float, Single> exponent{1};
-  FD<float, Single> metallic{1};
-  FD<float, Single> iridescence{0};
-  FD<float, Single> thickness{0};
-  FD<float, Single> turbulence{0};
-  FD<float, Single> transparency{0};
   Url url{this};
   FD<Vec2<float>, Multiple> texCoord;
 
