@@ -1,5 +1,5 @@
 // Loading a large scene file (1M points, 2M triangles in IndexedFaceSets,
-// about 61 MB of text), plain and gzip-compressed, against a baseline that
+// about 85 MB of text), plain and gzip-compressed, against a baseline that
 // reads the same bytes in 1 MiB chunks and converts every number with
 // strtof/strtol. The "ratio" counter is the load time over the baseline's
 // (wall clock), "cpuRatio" the same in processor time, which a busy machine
