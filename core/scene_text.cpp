@@ -212,7 +212,11 @@ String readNameWord(const String& text, int& pos) {
 // The conversion keeps the classic arithmetic for files written by the
 // program (integer part in double precision, fraction weights held in single
 // precision), and honours a leading '+' and an exponent.
-float textToFloat(const char* p) {
+namespace {
+
+// textToFloat's number, with p moved behind what it read: a sign, digits, a
+// fraction and a complete exponent, all of them name characters.
+float scanFloat(const char*& p) {
   double sign = 1;
   if (*p == '-' || *p == '+') sign = *p++ == '-' ? -1 : 1;
   double value = 0;
@@ -225,9 +229,17 @@ float textToFloat(const char* p) {
     }
   }
   int exponent = 0;
-  if (scanExponent(p, exponent))
+  if (const char* afterExponent = scanExponent(p, exponent)) {
+    p = afterExponent;
     value = exponent < 0 ? value / powerOfTen(-exponent) : value * powerOfTen(exponent);
+  }
   return float(sign * value);
+}
+
+}  // namespace
+
+float textToFloat(const char* p) {
+  return scanFloat(p);
 }
 
 double textToDouble(const char* p) {
@@ -249,7 +261,12 @@ double textToDouble(const char* p) {
 float readSceneFloat(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   if (pos >= text.length()) return 0;
-  float value = textToFloat(text.text() + pos);
+  const char* start = text.text() + pos;
+  const char* end = start;
+  float value = scanFloat(end);
+  // The rest of the word, from where the number ended rather than again
+  // from its start.
+  pos += int(end - start);
   skipNameChars(text, pos);
   return value;
 }
@@ -294,14 +311,19 @@ bool acceptHexPrefix(const String& text, int& pos) {
 
 // As strtol in base 10 reads it (leading white space, a sign, digits), held
 // to the int range.
-int decimalAt(const String& text, int pos) {
-  const char* p = text.text() + pos;
+// digitsEnd: behind the digits, or at pos itself when white space led them (it
+// is no part of a word).
+int decimalAt(const String& text, int pos, int& digitsEnd) {
+  const char* start = text.text() + pos;
+  const char* p = start;
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const bool ledByWhiteSpace = p != start;
   bool negative = false;
   if (*p == '-' || *p == '+') negative = *p++ == '-';
   constexpr std::int64_t limit = std::int64_t(INT_MAX) + 1;
   std::int64_t value = 0;
   for (; isDigit(static_cast<unsigned char>(*p)); ++p) value = std::min(value * 10 + (*p - '0'), limit);
+  digitsEnd = ledByWhiteSpace ? pos : pos + int(p - start);
   return int(std::clamp<std::int64_t>(negative ? -value : value, INT_MIN, INT_MAX));
 }
 
@@ -311,7 +333,7 @@ int readSceneInt32(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   if (pos >= text.length()) throwText(text);
   if (acceptHexPrefix(text, pos)) return parseHexDigits(text, pos);
-  int value = decimalAt(text, pos);
+  int value = decimalAt(text, pos, pos);
   skipNameChars(text, pos);
   return value;
 }
@@ -320,7 +342,8 @@ int readScriptInt(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   if (pos >= text.length()) throwText(text);
   if (acceptHexPrefix(text, pos)) return parseHexDigits(text, pos);
-  int value = decimalAt(text, pos);
+  int digitsEnd = pos;
+  int value = decimalAt(text, pos, digitsEnd);
   if (byteAt(text, pos) == '-' || byteAt(text, pos) == '+') ++pos;
   skipIdentifierChars(text, pos);
   return value;
