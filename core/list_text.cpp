@@ -7,6 +7,7 @@
 
 #include "core/scene_text.h"
 #include "core/text_window.h"
+#include "platform/memory_advice.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ void assignElements(M_<T>& dest, const T* elements, size_t n) {
   if (slots * sizeof(T) > UINT32_MAX) throw std::bad_alloc();
   if (dest.capacity < slots) {
     T* fresh = new T[slots];
+    prepareForWriting(fresh, n * sizeof(T));
     delete[] dest.data;
     dest.data = fresh;
     dest.capacity = unsigned(slots);

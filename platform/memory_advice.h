@@ -9,3 +9,8 @@
 // whole large pages inside the block are concerned; the contents do not change.
 // A refused hint changes nothing.
 void adviseLargePages(const void* start, std::size_t length);
+
+// Maps the pages of a fresh block that is about to be written, in one call
+// rather than one fault per page. Only the whole pages inside the block are
+// concerned; a system without the call maps them as they are written.
+void prepareForWriting(const void* start, std::size_t length);
