@@ -5,9 +5,11 @@
 // declaration tables and the program-wide registries.
 //
 // Layout and rules are part of the program's behaviour, so they are kept exact:
-//   - storage is `capacity` slots, every slot constructed with T's default
-//     (scalars are left unset); a growing operation reallocates to twice the
-//     count it needs;
+//   - storage is `capacity` slots, every slot constructed with T's default,
+//     except slots of plain values (numbers, and vectors and colours of
+//     them), which are left unset: every slot is written before it is read,
+//     and a slot never written costs no memory; a growing operation
+//     reallocates to twice the count it needs;
 //   - shrinking only lowers `count`; slots past the count keep their values
 //     (and, for counted pointers, their references) until a later length
 //     increase overwrites them with the default or the storage is freed;
@@ -37,6 +39,9 @@ class M_ {
   class Length {};
   // Tag of the constructor that sizes the copy by the source's count.
   struct DoublingCopy {};
+
+  // Elements that are plain values: their slots are not constructed ahead.
+  static constexpr bool kPlainValues = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
 
   unsigned capacity = 0;
   int count = 0;
@@ -86,7 +91,7 @@ class M_ {
       std::copy_n(reinterpret_cast<const unsigned char*>(run), bytes, reinterpret_cast<unsigned char*>(data));
   }
 
-  ~M_() { delete[] data; }
+  ~M_() { freeStorage(data); }
 
   // Checked access; the index is compared unsigned, so a negative one fails.
   T& operator[](unsigned i) {
@@ -133,7 +138,7 @@ class M_ {
   // Empties the array and frees its storage: unlike resize(0), which keeps
   // the elements past the count alive until they are overwritten.
   void releaseStorage() {
-    delete[] std::exchange(data, nullptr);
+    freeStorage(std::exchange(data, nullptr));
     capacity = 0;
     count = 0;
   }
@@ -163,7 +168,7 @@ class M_ {
     if (capacity < src.capacity) {
       unsigned newCapacity = checkedCapacity(2 * std::uint64_t(src.count));
       T* fresh = allocate(newCapacity);
-      delete[] data;
+      freeStorage(data);
       data = fresh;
       capacity = newCapacity;
     }
@@ -258,6 +263,25 @@ class M_ {
     }
   }
 
+  // Storage of the given number of slots (none for zero), as the array makes
+  // and frees it; for those who fill an array's storage themselves.
+  static T* newStorage(unsigned slots) {
+    if (!slots) return nullptr;
+    if constexpr (kPlainValues) {
+      // Plain values come into being as the storage does; nothing to construct.
+      return static_cast<T*>(::operator new[](sizeof(T) * std::size_t(slots)));
+    } else {
+      return new T[slots];
+    }
+  }
+  static void freeStorage(T* storage) {
+    if constexpr (kPlainValues) {
+      ::operator delete[](storage);
+    } else {
+      delete[] storage;
+    }
+  }
+
  private:
   Length* lengthError() { return reinterpret_cast<Length*>(this); }
 
@@ -267,15 +291,20 @@ class M_ {
     return unsigned(slots);
   }
 
-  static T* allocate(unsigned slots) { return slots ? new T[slots] : nullptr; }
+  static T* allocate(unsigned slots) { return newStorage(slots); }
 
   // New storage of the given capacity receives the elements in use; the old
   // storage, stale slots included, is freed. A failed allocation changes nothing.
   void reallocate(unsigned newCapacity) {
-    std::unique_ptr<T[]> fresh(allocate(newCapacity));
-    std::move(data, data + count, fresh.get());
-    delete[] data;
-    data = fresh.release();
+    T* fresh = allocate(newCapacity);
+    try {
+      std::move(data, data + count, fresh);
+    } catch (...) {
+      freeStorage(fresh);
+      throw;
+    }
+    freeStorage(data);
+    data = fresh;
     capacity = newCapacity;
   }
 };

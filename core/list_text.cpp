@@ -123,9 +123,9 @@ void assignElements(M_<T>& dest, const T* elements, size_t n) {
   const std::uint64_t slots = 2 * std::uint64_t(n);
   if (slots * sizeof(T) > UINT32_MAX) throw std::bad_alloc();
   if (dest.capacity < slots) {
-    T* fresh = new T[slots];
+    T* fresh = M_<T>::newStorage(unsigned(slots));
     prepareForWriting(fresh, n * sizeof(T));
-    delete[] dest.data;
+    M_<T>::freeStorage(dest.data);
     dest.data = fresh;
     dest.capacity = unsigned(slots);
   }
