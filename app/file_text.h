@@ -3,7 +3,6 @@
 // Files' text: gzip-compressed or plain, told apart by zlib's reader itself.
 
 #include <cstdint>
-#include <memory>
 
 #include "core/string.h"
 #include "core/text_window.h"

@@ -22,8 +22,9 @@ constexpr unsigned kReadPiece = 4u << 20;
 TextWindow::TextWindow(String& text, TextSource& source, bool whole)
     : text_(text), source_(source), outer_(g_innermostWindow) {
   text_ = "";
-  g_innermostWindow = this;
+  // A source that fails at once leaves no window behind.
   fill(whole ? UINT_MAX : g_textWindowSizes.window);
+  g_innermostWindow = this;
   updateSlidePoint();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -128,6 +129,32 @@ TEST(TextWindow, OnlyTheInnermostWindowsTextSlides) {
   slideTextWindow(outerText, outerPos);
   EXPECT_EQ(outerPos, 0);
   EXPECT_EQ(textOffset(outerText, outerPos), 50);
+}
+
+// A source whose stream is damaged from its first byte.
+class DamagedSource : public TextSource {
+ public:
+  unsigned readInto(char*, unsigned) override { throw 1; }
+};
+
+void failToOpenAWindow() {
+  DamagedSource damaged;
+  String text;
+  EXPECT_THROW(TextWindow(text, damaged, false), int);
+}
+
+TEST(TextWindow, ASourceFailingAtOnceLeavesNoWindowBehind) {
+  SmallTextWindows sizes(64, 16, 4);
+  failToOpenAWindow();
+  EXPECT_EQ(g_windowText, nullptr);
+  {
+    PieceSource source(numberedText(50));
+    String text;
+    TextWindow window(text, source, false);
+    EXPECT_EQ(g_windowText, &text);
+  }
+  EXPECT_EQ(g_windowText, nullptr);
+  EXPECT_EQ(g_windowSlidePoint, INT_MAX);
 }
 
 }  // namespace
