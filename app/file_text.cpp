@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "app/debug_log.h"
-#include "platform/memory_advice.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ std::uint64_t unpackedLengthHint(const char* path) {
 FileTextSource::FileTextSource(const String& path) : file_(gzopen(path.text(), "rb")) {
   if (!file_) return;
   gzbuffer(file_, kZlibBufferSize);
-  expectedLength_ = unpackedLengthHint(path.text());
+  lengthHint_ = unpackedLengthHint(path.text());
 }
 
 FileTextSource::~FileTextSource() {
@@ -63,22 +62,9 @@ bool readWholeFile(const String& path, String& text, String& error) {
     error = "cannot be opened";
     return false;
   }
-  if (source.expectedLength() < maxWholeFileLength) {
-    text.reserve(unsigned(source.expectedLength()) + 2);
-    adviseLargePages(text.text(), text.capacity());
-  }
-  try {
-    TextWindow whole(text, source, true);
-  } catch (const DamagedFile& damage) {
-    error = damage.reason;
-    text = "";
-    return false;
-  } catch (const TextWindowTooLarge&) {
-    error = "is too large";
-    text = "";
-    return false;
-  }
-  return true;
+  if (readingFileText(error, [&] { TextWindow whole(text, source, true); })) return true;
+  text = "";
+  return false;
 }
 
 String readWholeFile(const String& path) {

@@ -27,15 +27,29 @@ class FileTextSource : public TextSource {
   bool opened() const { return file_ != nullptr; }
   // Throws DamagedFile.
   unsigned readInto(char* destination, unsigned n) override;
-  // The length the file will unpack to, as far as it can be known before
-  // reading: a plain file's size, or the length a gzip file records in its
-  // last four bytes (modulo 4 GiB; only a hint).
-  std::uint64_t expectedLength() const { return expectedLength_; }
+  // A plain file's size, or the length a gzip file records in its last four
+  // bytes (modulo 4 GiB).
+  std::uint64_t lengthHint() const override { return lengthHint_; }
 
  private:
   gzFile_s* file_ = nullptr;
-  std::uint64_t expectedLength_ = 0;
+  std::uint64_t lengthHint_ = 0;
 };
+
+// Runs read, which reads a file's text: false, with the reason in error ("is
+// damaged: ...", "is too large"), when the file turns out damaged or too long.
+template <class Read>
+bool readingFileText(String& error, Read read) {
+  try {
+    read();
+    return true;
+  } catch (const DamagedFile& damage) {
+    error = damage.reason;
+  } catch (const TextWindowTooLarge&) {
+    error = "is too large";
+  }
+  return false;
+}
 
 // Reads the whole file into text. On failure answers false with the reason in
 // error ("cannot be opened", a damaged gzip stream, a text too long).

@@ -4,6 +4,8 @@
 #include <climits>
 #include <utility>
 
+#include "platform/memory_advice.h"
+
 TextWindowSizes g_textWindowSizes;
 const String* g_windowText = nullptr;
 int g_windowSlidePoint = INT_MAX;
@@ -22,6 +24,7 @@ constexpr unsigned kReadPiece = 4u << 20;
 TextWindow::TextWindow(String& text, TextSource& source, bool whole)
     : text_(text), source_(source), outer_(g_innermostWindow) {
   text_ = "";
+  if (whole) reserveWhole();
   // A source that fails at once leaves no window behind.
   fill(whole ? UINT_MAX : g_textWindowSizes.window);
   g_innermostWindow = this;
@@ -36,6 +39,15 @@ TextWindow::~TextWindow() {
     g_windowText = nullptr;
     g_windowSlidePoint = INT_MAX;
   }
+}
+
+// Room for the whole text at once, with large pages behind it, so that a big
+// file is neither copied as the text grows nor mapped a small page at a time.
+void TextWindow::reserveWhole() {
+  const std::uint64_t length = source_.lengthHint();
+  if (length == 0 || length >= kMaxWindowLength) return;
+  text_.reserve(unsigned(length) + 2);
+  adviseLargePages(text_.text(), text_.capacity());
 }
 
 void TextWindow::fill(unsigned upTo) {

@@ -14,6 +14,8 @@
 // next slide may have read a value cut short by it; that slide throws
 // TextWindowOverrun, and the file has to be read again in one window.
 
+#include <cstdint>
+
 #include "core/string.h"
 
 // Where the text comes from.
@@ -23,6 +25,9 @@ class TextSource {
   // Up to n next bytes into destination; answers how many (0 at the end). A
   // damaged source throws.
   virtual unsigned readInto(char* destination, unsigned n) = 0;
+  // The length the source will give, as far as it is known before reading
+  // (0 when it is not); only a hint.
+  virtual std::uint64_t lengthHint() const { return 0; }
 };
 
 struct TextWindowSizes {
@@ -63,6 +68,7 @@ class TextWindow {
   void slide(int& pos);
 
  private:
+  void reserveWhole();
   void fill(unsigned upTo);
   void updateSlidePoint() const;
 

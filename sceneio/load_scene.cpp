@@ -345,24 +345,23 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
 bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error) {
   FileBeingRead reading(absolutePath(path));
   ReaderStateCopy before;
-  try {
+  bool read = false;
+  String reason;
+  const bool fileRead = readingFileText(reason, [&] {
     try {
-      if (!readStatementsOfFile(path, target, error, false)) return false;
+      read = readStatementsOfFile(path, target, error, false);
     } catch (const TextWindowOverrun&) {
       before.restore();
-      if (!readStatementsOfFile(path, target, error, true)) return false;
+      read = readStatementsOfFile(path, target, error, true);
     }
-  } catch (const DamagedFile& damage) {
+  });
+  if (!fileRead) {
     appendDebugLog(String("Failed to open ") + path);
-    if (error) *error = path + " " + damage.reason;
-    target.resize(0);
-    return false;
-  } catch (const TextWindowTooLarge&) {
-    appendDebugLog(String("Failed to open ") + path);
-    if (error) *error = path + " is too large";
+    if (error) *error = path + " " + reason;
     target.resize(0);
     return false;
   }
+  if (!read) return false;
   loadInlines(target);
   return true;
 }
