@@ -1,9 +1,9 @@
 #include "anim/accelerators.h"
 
-#include "commands/rot_accelerator_fit.h"
+#include "anim/rot_accelerator_fit.h"
 #include "model/art.h"
 #include "sceneio/read_node.h"
-#include "ui/selected_node.h"
+#include "core/selection.h"
 
 float acceleratorPhaseDistance(float tau, float a, float attack, float sustain, float decay) {
   if (tau < attack) return a * 0.5f * tau * tau;

@@ -4,7 +4,7 @@
 // orientation interpolators, and the camera selector, which switches the live
 // viewpoint at its keys.
 
-#include "anim/interpolate.h"
+#include "nodes/interpolate.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "nodes/node_class.h"
@@ -26,3 +26,10 @@ class CameraSelector : public NodeClass<CameraSelector, Node, 145, 3, 1> {
   // The viewpoints, one per key.
   FD<Ptr<Node>, Multiple> keyValue;
 };
+
+// Evaluate at set_fraction and send the result (see nodes/interpolate.h).
+void evaluateInterpolator(PositionInterpolator& interpolator);
+void evaluateInterpolator(OrientationInterpolator& interpolator);
+// No blend: the camera of the last key at or below the fraction is made live.
+// A key value that is not a Viewpoint is passed over.
+void evaluateInterpolator(CameraSelector& selector);

@@ -1,6 +1,6 @@
 #include "anim/viewpoint_keys.h"
 
 // The timeline is not part of the program yet, so no animation is ever open.
-void recordViewpointKeys(Viewpoint&) {}
+void keyViewpoint(Viewpoint&) {}
 
-void deleteViewpointKeysAtCurrentTime() {}
+void deleteViewpointKeysOfCurrentTime() {}

@@ -6,8 +6,8 @@ class Viewpoint;
 
 // Records the viewpoint's camera fields as keys at the open animation's current
 // time; nothing when no animation is open.
-void recordViewpointKeys(Viewpoint& viewpoint);
+void keyViewpoint(Viewpoint& viewpoint);
 
 // Removes the viewpoint keys at the open animation's current time; nothing when
 // no animation is open.
-void deleteViewpointKeysAtCurrentTime();
+void deleteViewpointKeysOfCurrentTime();

@@ -1,6 +1,6 @@
 #include "build/build_list.h"
 
-#include "build/build.h"
+#include "nodes/build.h"
 #include "script/setup_function.h"
 
 bool g_stopBuildCycle = false;

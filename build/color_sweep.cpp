@@ -1,6 +1,6 @@
 #include "build/color_sweep.h"
 
-#include "ui/window_paint.h"
+#include "core/editor_hooks.h"
 
 ColorSweep::ColorSweep() {
   setFields(&orientation, &location, &color, &distance, &opacity, &spherical, &mirror, &cylindrical,
@@ -10,5 +10,5 @@ ColorSweep::ColorSweep() {
 void ColorSweep::SweepMode::set(const bool&) {
   value = true;
   partner->value = false;
-  paintWindow(topWindow());
+  repaintTopWindow();
 }

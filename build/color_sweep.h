@@ -4,7 +4,7 @@
 // or a plane. spherical and straight choose the sweep's shape like a pair of
 // radio buttons.
 
-#include "build/build.h"
+#include "nodes/build.h"
 #include "core/field.h"
 #include "nodes/node_class.h"
 

@@ -3,7 +3,7 @@
 // Builds that steer the replay of a build list: GroupBuild replays a nested list
 // on one part, and an enabled ExitBuild ends the replay where it stands.
 
-#include "build/build.h"
+#include "nodes/build.h"
 #include "core/field.h"
 #include "nodes/node_class.h"
 

@@ -1,8 +1,7 @@
 #include "build/tape_measure.h"
 
-#include "app/main_window.h"
-#include "ui/control_panels.h"
-#include "ui/selected_node.h"
+#include "core/editor_hooks.h"
+#include "core/selection.h"
 
 TapeMeasure::TapeMeasure() {
   setFields(&measurement, &baseVertex, &staves, &part, &setup);

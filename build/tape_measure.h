@@ -3,7 +3,7 @@
 // TapeMeasure: a build that measures along a part's staves and shows the
 // result in its measurement field.
 
-#include "build/build.h"
+#include "nodes/build.h"
 #include "core/field.h"
 #include "nodes/node_class.h"
 

@@ -1,34 +1,21 @@
 #include "core/global_lists.h"
 
-#include "anim/anim_drags.h"
-#include "modelling/vertex_index.h"
-#include "net/chat_win.h"
-#include "net/download.h"
-#include "nodes/proto_declare.h"
-#include "nodes/viewpoint.h"
-#include "script/function.h"
-#include "ui/callback.h"
-#include "ui/window.h"
-#include "view/control_point.h"
+#include "core/vertex_index.h"
+#include "core/download.h"
+#include "core/callback.h"
+#include "core/control_point.h"
 
 M_<CallBack*> liveCallBacks;
 M_<PanelRowEntry> panelRowEntries;
 M_<Download*> g_downloadQue;
 M_<AvatarSocket*> avatarList;
 M_<ChatLineInfo> chatLineInfos;
-M_<Ptr<Function>> scriptFunctions;
-M_<Ptr<ProtoDeclare>> g_protoDeclares;
-M_<Ptr<Viewpoint>> viewpointList;
 M_<Anim*> animList;
 M_<SceneTreeListItem> sceneTreeRows;
 M_<ControlPoint> selectedControlPoints;
 M_<S_VertexIndex> selectedVertices;
 M_<SubdivEdge> subdivEdges;
 M_<bool> lockRegionRemovalFlags;
-
-Ptr<ControlPanel> nodeControlPanel;
-Ptr<ChatWin> chatWindow;
-Ptr<SceneTree> sceneTreeWindow;
 
 M_<CallBack*>& addLiveCallBack(CallBack* callBack) {
   return liveCallBacks.append(callBack);
@@ -48,18 +35,6 @@ void removeButtonsFromLiveCallBacks() {
 
 void removeDownButtonsFromLiveCallBacks() {
   removeLiveCallBacksOf<DownButton>();
-}
-
-void removeAnimSliderFakeDragsFromLiveCallBacks() {
-  removeLiveCallBacksOf<AnimSliderFakeDrag>();
-}
-
-void removeDeferResetAnimLeversFromLiveCallBacks() {
-  removeLiveCallBacksOf<DeferResetAnimLever>();
-}
-
-void removeAnimHighlightFakeDragsFromLiveCallBacks() {
-  removeLiveCallBacksOf<AnimHighlightFakeDrag>();
 }
 
 M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry) {
@@ -101,30 +76,6 @@ M_<ChatLineInfo>& appendChatLineInfo(int line, int first, int end, int urlFirst,
 
 void resizeChatLineInfos(int n) {
   chatLineInfos.resize(n);
-}
-
-M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function) {
-  return scriptFunctions.append(function);
-}
-
-void resizeScriptFunctionList(int n) {
-  scriptFunctions.resize(n);
-}
-
-M_<Ptr<ProtoDeclare>>& setProtoDeclareList(const M_<Ptr<ProtoDeclare>>& declarations) {
-  return g_protoDeclares = declarations;
-}
-
-M_<Ptr<ProtoDeclare>>& addProtoDeclare(Ptr<ProtoDeclare> declaration) {
-  return g_protoDeclares.append(declaration);
-}
-
-M_<Ptr<Viewpoint>>& addViewpointToList(Ptr<Viewpoint> viewpoint) {
-  return viewpointList.append(viewpoint);
-}
-
-void resizeViewpointList(int n) {
-  viewpointList.resize(n);
 }
 
 void resizeAnimList(int n) {

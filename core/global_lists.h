@@ -2,8 +2,7 @@
 
 // The program-wide registries: single M_<T> arrays that several subsystems
 // share (live callbacks, the control-panel row being laid out, downloads,
-// avatars and chat rows, the open scene's script functions, PROTO declarations,
-// viewpoints and animations, the scene-tree rows, the selections, the
+// avatars and chat rows, animations, the scene-tree rows, the selections, the
 // subdivision edge table and the hair-lock removal flags), and the program-wide
 // window pointers.
 //
@@ -15,8 +14,11 @@
 //   - A reset to a shorter length only lowers the count: counted entries beyond
 //     it stay referenced until later growth overwrites their slots.
 //
-// The element classes of later layers are only declared here; code that fills
-// a list includes the class's own header.
+// The lists of node classes (PROTO declarations, viewpoints, script functions)
+// are nodes/node_lists.h; the program-wide windows are the user interface's
+// (ui/window.h, net/chat_win.h); the animation drag helpers' removal from the
+// live callbacks is anim/anim_drags.h. The element classes of later layers are
+// only declared here; code that fills a list includes the class's own header.
 
 #include "core/array.h"
 #include "core/ptr.h"
@@ -25,14 +27,8 @@ class Anim;
 class AvatarSocket;
 class Button;
 class CallBack;
-class ChatWin;
-class ControlPanel;
 class Download;
-class Function;
 class Node;
-class ProtoDeclare;
-class SceneTree;
-class Viewpoint;
 struct ControlPoint;
 struct S_VertexIndex;
 
@@ -91,20 +87,12 @@ extern M_<PanelRowEntry> panelRowEntries;
 extern M_<Download*> g_downloadQue;
 extern M_<AvatarSocket*> avatarList;
 extern M_<ChatLineInfo> chatLineInfos;
-extern M_<Ptr<Function>> scriptFunctions;
-extern M_<Ptr<ProtoDeclare>> g_protoDeclares;
-extern M_<Ptr<Viewpoint>> viewpointList;
 extern M_<Anim*> animList;
 extern M_<SceneTreeListItem> sceneTreeRows;
 extern M_<ControlPoint> selectedControlPoints;
 extern M_<S_VertexIndex> selectedVertices;
 extern M_<SubdivEdge> subdivEdges;
 extern M_<bool> lockRegionRemovalFlags;
-
-// The program-wide windows; each drops its reference when the program exits.
-extern Ptr<ControlPanel> nodeControlPanel;
-extern Ptr<ChatWin> chatWindow;
-extern Ptr<SceneTree> sceneTreeWindow;
 
 M_<CallBack*>& addLiveCallBack(CallBack* callBack);
 void resizeLiveCallBacks(int n);
@@ -124,9 +112,6 @@ void removeLiveCallBacksOf() {
 }
 void removeButtonsFromLiveCallBacks();
 void removeDownButtonsFromLiveCallBacks();
-void removeAnimSliderFakeDragsFromLiveCallBacks();
-void removeDeferResetAnimLeversFromLiveCallBacks();
-void removeAnimHighlightFakeDragsFromLiveCallBacks();
 
 M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry);
 void resizePanelRowEntries(int n);
@@ -145,15 +130,6 @@ M_<ChatLineInfo>& appendChatLineInfo(int line, int first, int end, int urlFirst,
                                      int urlLineEnd, int selectionFirst, int selectionEnd, int textStart,
                                      unsigned flags);
 void resizeChatLineInfos(int n);
-
-M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function);
-void resizeScriptFunctionList(int n);
-
-M_<Ptr<ProtoDeclare>>& setProtoDeclareList(const M_<Ptr<ProtoDeclare>>& declarations);
-M_<Ptr<ProtoDeclare>>& addProtoDeclare(Ptr<ProtoDeclare> declaration);
-
-M_<Ptr<Viewpoint>>& addViewpointToList(Ptr<Viewpoint> viewpoint);
-void resizeViewpointList(int n);
 
 void resizeAnimList(int n);
 

@@ -15,13 +15,13 @@
 
 #include <vector>
 
-#include "build/update_after_field_set.h"
+#include "core/update_after_field_set.h"
 #include "core/array.h"
 #include "core/field.h"
 #include "core/ptr.h"
 #include "core/string.h"
 #include "core/values.h"
-#include "view/pick_data.h"
+#include "core/pick_data.h"
 
 class Properties;
 

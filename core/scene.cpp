@@ -1,7 +1,7 @@
 #include "core/scene.h"
 
-#include "script/binding_list.h"
-#include "view/pick_data.h"
+#include "core/editor_hooks.h"
+#include "core/pick_data.h"
 
 AGroup::AGroup(FD<Ptr<Node>, Multiple>* childrenField) : Progenitor(childrenField) {}
 

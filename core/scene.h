@@ -12,8 +12,8 @@
 
 #include "core/field.h"
 #include "core/node.h"
-#include "net/download.h"
-#include "sceneio/pov_ray.h"
+#include "core/download.h"
+#include "core/pov_ray.h"
 
 class Progenitor {
  public:

@@ -11,12 +11,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/program_state.h"
+#include "core/program_state.h"
 #include "core/node_type_registry.h"
 #include "core/text_window.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
+#include "nodes/node_lists.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/held_keys.h"
+#include "core/held_keys.h"
 #include "model/effect.h"
 #include "model/live_nodes.h"
 #include "model/quiltex.h"

@@ -15,11 +15,12 @@
 // checked where it is used, and a bad one is a ModelError, never a wild access.
 
 #include "core/array.h"
+#include "core/control_point.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "core/values.h"
 #include "model/triangle.h"
-#include "view/control_point.h"
+#include "nodes/model_part.h"
 
 class Effect;
 class IndexedFaceSet;
@@ -33,7 +34,7 @@ struct ModelError {
   String message;
 };
 
-class Art : public Node, public MField<22> {
+class Art : public Node, public ModelPart, public MField<22> {
  public:
   // The transform fields: store, then tell the model that a part transform changed.
   template <class T>

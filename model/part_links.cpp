@@ -4,10 +4,10 @@
 
 #include <unordered_set>
 
-#include "app/debug_log.h"
+#include "core/debug_log.h"
 #include "model/quiltex.h"
 #include "nodes/indexed_geometry.h"
-#include "sceneio/triangle_text.h"
+#include "model/triangle_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <unordered_set>
 
-#include "app/debug_log.h"
+#include "core/debug_log.h"
 #include "model/effect.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"

@@ -14,14 +14,15 @@
 #include "model/art.h"
 #include "model/triangle.h"
 #include "nodes/node_class.h"
-#include "sceneio/pov_ray.h"
+#include "nurbs/patch_owner.h"
+#include "core/pov_ray.h"
 
 class Effect;
 class IndexedFaceSet;
 class NurbsLine;
 class NurbsPatch;
 
-class Quiltex : public NodeClass<Quiltex, Node, 2, 24, refusesElementIndex>, public PovRay {
+class Quiltex : public NodeClass<Quiltex, Node, 2, 24, refusesElementIndex>, public PovRay, public PatchOwner {
  public:
   // scale and translation (one handler for both) and rotation: store, then
   // recompute the world matrices and their inverses from the identity.
@@ -123,9 +124,10 @@ class Quiltex : public NodeClass<Quiltex, Node, 2, 24, refusesElementIndex>, pub
 
   // --- the patches' shared control points ---
   // Every cpIndex entry of every patch equal to oldIndex takes newIndex.
-  void replaceCpIndexInPatches(int oldIndex, int newIndex);
+  ModelControlPoints sharedControlPoints() override { return {cp.value, cw.value}; }
+  void replaceCpIndexInPatches(int oldIndex, int newIndex) override;
   // Renumbers the cage-table entries of the patch: new point i is old point map[i].
-  void remapCageRunPointIndices(NurbsPatch& patch, const M_<int>& map);
+  void remapCageRunPointIndices(NurbsPatch& patch, const M_<int>& map) override;
   // NurbsPatch::loadPointsFromModel for every patch, last first.
   void loadAllPatchPoints();
   // Pairs each mirrored part with its partner across x = 0.

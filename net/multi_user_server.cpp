@@ -1,8 +1,6 @@
 #include "net/multi_user_server.h"
 
-#include "app/debug_log.h"
-
-String multiUserServerAddress;
+#include "core/debug_log.h"
 
 // Sockets need no start-up on this platform; the log line keeps the session
 // record the same as where they do.

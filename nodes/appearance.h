@@ -9,7 +9,7 @@
 
 #include "core/field.h"
 #include "core/string.h"
-#include "net/download.h"
+#include "core/download.h"
 #include "nodes/built_flag_fields.h"
 #include "nodes/node_class.h"
 

@@ -4,7 +4,7 @@
 // offset per entry of cpIndex, the model control points it moves. The track is
 // the editor's own: it leaves an exported copy of a scene.
 
-#include "anim/sample_pose.h"
+#include "nodes/sample_pose.h"
 #include "core/field.h"
 #include "nodes/node_class.h"
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "aids/visual_aid.h"
-#include "app/modified.h"
-#include "app/program_state.h"
-#include "edits/stretch_curve.h"
-#include "effects/ec2.h"
-#include "ui/scene_tree_list.h"
+#include "nodes/visual_aid.h"
+#include "core/modified.h"
+#include "core/program_state.h"
+#include "nodes/stretch_curve.h"
+#include "nodes/ec2.h"
+#include "core/selection.h"
 
 namespace {
 

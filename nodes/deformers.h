@@ -14,12 +14,12 @@
 // and back without inverting anything. The deformations themselves are the
 // Generator operations of the effects layer.
 
-#include "aids/visual_aid.h"
+#include "nodes/visual_aid.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "core/values.h"
-#include "effects/alathe.h"
-#include "effects/generator.h"
+#include "nodes/alathe.h"
+#include "nodes/generator.h"
 #include "nodes/node_class.h"
 
 // The Generator interface first, then the node, as every generator class is laid out.

@@ -1,14 +1,13 @@
 #include "nodes/event_handler_field.h"
 
-#include "script/event_binding.h"
+#include "core/editor_hooks.h"
 #include "script/function.h"
 
 void EventHandlerField::set(const Ptr<Node>& node) {
-  auto* function = dynamic_cast<Function*>(node.get());
-  if (!function) {
+  if (!dynamic_cast<Function*>(node.get())) {
     value.release();
     return;
   }
   value = node;
-  makeEventHandler(function, eventName);
+  makeEventHandler(node.get(), eventName);
 }

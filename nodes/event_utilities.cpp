@@ -1,6 +1,6 @@
 #include "nodes/event_utilities.h"
 
-#include "script/event_binding.h"
+#include "core/editor_hooks.h"
 
 BooleanToggle::BooleanToggle() {
   setFields(&set_boolean, &toggle);

@@ -1,13 +1,10 @@
 #include "nodes/export_options.h"
 
-#include "app/program_state.h"
+#include "core/program_state.h"
+#include "core/editor_hooks.h"
 #include "core/effect_type_flags.h"
 #include "core/global_lists.h"
 #include "platform/spawn.h"
-#include "sceneio/exporters.h"
-#include "ui/scene_tree_list.h"
-#include "ui/window.h"
-#include "ui/window_paint.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] One-of-N choices
@@ -16,7 +13,7 @@
 void ChoiceField::set(const bool&) {
   for (int i = 0; i < groupSize; ++i) group[i]->value = group[i] == this;
   value = true;
-  paintWindow(topWindow());
+  repaintTopWindow();
 }
 
 // ---------------------------------------------------------------------------
@@ -60,10 +57,10 @@ void ExportMovie::PovRay::set(const bool& newValue) {
   owner->update();
   if (newValue && currentScene && !sceneTreeListsPovLight()) {
     currentScene->childrenField->value.insert(0, Ptr<Node>(new PovLight));
-    rebuildSceneTreeList();
-    paintWindow(nodeControlPanel.get());
+    rebuildSceneTree();
+    repaintNodePanel();
   }
-  paintWindow(topWindow());
+  repaintTopWindow();
 }
 
 ExportVrmlX3d::ExportVrmlX3d() {

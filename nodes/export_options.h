@@ -11,7 +11,7 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "nodes/node_class.h"
-#include "sceneio/pov_ray.h"
+#include "core/pov_ray.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] One-of-N choices

@@ -1,7 +1,7 @@
 #include "nodes/geometry.h"
 
 #include "nodes/mesh.h"
-#include "render/render_buffers.h"
+#include "nodes/render_buffers.h"
 
 void Geometry::draw(const Matrix&, const Vec3<float>&, Mesh&, RenderBuffers*&, Node*) {}
 

@@ -1,8 +1,8 @@
 #include "nodes/grouping.h"
 
-#include "media/movie_recording.h"
+#include "core/movie_recording.h"
 #include "nodes/export_options.h"
-#include "script/event_binding.h"
+#include "core/editor_hooks.h"
 
 template <class Write>
 void PovRayGroup::passToChildren(Write write) {

@@ -11,7 +11,7 @@
 #include "core/field.h"
 #include "core/scene.h"
 #include "nodes/node_class.h"
-#include "sceneio/pov_ray.h"
+#include "core/pov_ray.h"
 
 // A grouping node whose POV-Ray, OBJ and mesh-array writers pass the request on
 // to each child that writes itself, in child order.

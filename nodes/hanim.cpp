@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/debug_log.h"
+#include "core/debug_log.h"
 #include "nodes/geometry_data.h"
-#include "render/render_buffers.h"
+#include "nodes/render_buffers.h"
 
 // ---------------------------------------------------------------------------
 // HAnimHumanoid

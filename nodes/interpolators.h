@@ -4,7 +4,7 @@
 // set_fraction evaluates the node (anim/interpolate.h) and sends value_changed
 // along its routes, which is how an animation or a TimeSensor drives fields.
 
-#include "anim/interpolate.h"
+#include "nodes/interpolate.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "nodes/node_class.h"

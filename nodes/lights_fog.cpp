@@ -1,7 +1,7 @@
 #include "nodes/lights_fog.h"
 
 #include "net/multi_user_joined.h"
-#include "render/fog.h"
+#include "nodes/device_fog.h"
 
 PointLight::PointLight() {
   setFields(&ambientIntensity, &attenuation, &color, &global, &intensity, &location, &on, &radius);

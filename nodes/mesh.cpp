@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "model/art.h"
-#include "render/render_buffers.h"
+#include "nodes/render_buffers.h"
 
 namespace {
 

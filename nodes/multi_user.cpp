@@ -3,8 +3,10 @@
 #include <cctype>
 #include <string_view>
 
-#include "app/debug_log.h"
-#include "net/multi_user_server.h"
+#include "core/debug_log.h"
+#include "core/editor_hooks.h"
+
+String multiUserServerAddress;
 
 MultiUser::MultiUser() {
   setFields(&ip);
@@ -18,7 +20,7 @@ void MultiUser::update() {
     return;
   }
   multiUserServerAddress = first;
-  if (!startWinSock()) return;
+  if (!startSocketLayer()) return;
   appendDebugLog(String("getIPAddress ok ") + multiUserServerAddress);
 }
 

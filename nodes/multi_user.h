@@ -21,6 +21,9 @@ class MultiUser : public NodeClass<MultiUser, Node, 165, 1, 1> {
   FD<String, Multiple> ip;
 };
 
+// The address of the multi-user server that the join and world-list requests use.
+extern String multiUserServerAddress;
+
 // Whether text is a host name (letters, digits and hyphens in dot-separated
 // labels), a dotted IPv4 address or an IPv6 address, and nothing else.
 bool isServerAddressSyntax(const String& text);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "commands/palette_commands.h"
+#include "core/editor_hooks.h"
 
 Ptr<Palette> currentPalette;
 

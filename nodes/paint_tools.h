@@ -5,7 +5,7 @@
 // Fill (what a fill covers and its tolerance). The painting and palette commands
 // read these fields; the classes hold them and own the painting working storage.
 
-#include "aids/visual_aid.h"
+#include "nodes/visual_aid.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "nodes/node_class.h"

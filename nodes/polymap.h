@@ -3,7 +3,7 @@
 // Polymap: the build that lists the poly-map surfaces of a part; its build lays
 // the mapped triangles onto the part. Its scene-tree row shows its type icon.
 
-#include "build/build.h"
+#include "nodes/build.h"
 #include "core/field.h"
 #include "nodes/node_class.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/node_type_registry.h"
 #include "nodes/proto_nodes.h"
-#include "view/pick_data.h"
+#include "core/pick_data.h"
 
 ProtoDeclare::ProtoDeclare() {
   setFields(&protoInterface, &protoBody);

@@ -8,7 +8,7 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "nodes/node_class.h"
-#include "sceneio/pov_ray.h"
+#include "core/pov_ray.h"
 
 class ProtoInterface;
 class ProtoBody;

@@ -1,6 +1,6 @@
 #include "nodes/sensors.h"
 
-#include "script/event_binding.h"
+#include "core/editor_hooks.h"
 
 TouchSensor::TouchSensor() {
   setFields(&description, &enabled, &hitNormal_changed, &hitPoint_changed, &hitTexCoord_changed, &isActive,

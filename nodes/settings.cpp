@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "app/output_compression.h"
-#include "app/search_links.h"
-#include "commands/palette_commands.h"
+#include "nodes/search_links.h"
+#include "core/editor_hooks.h"
+#include "core/scene.h"
 #include "core/global_lists.h"
 #include "nodes/paint_tools.h"
 #include "render/frame_pacing.h"
-#include "sceneio/scene_parse.h"
-#include "ui/window.h"
-#include "ui/window_paint.h"
 
 Ptr<Settings> settingsNode;
 
@@ -41,7 +39,7 @@ void Settings::ShowToolBar::set(const bool& newValue) {
 
 void Settings::ExtendNodeBar::set(const bool& newValue) {
   value = newValue;
-  paintWindow(nodeControlPanel.get());
+  repaintNodePanel();
 }
 
 void Settings::FreeCPU::set(const int& newValue) {
@@ -53,7 +51,8 @@ void Settings::LoadColorCodePresets::set(const bool&) {
   currentPalette = dynamic_cast<Palette*>(owner->palette.value.get());
   M_<Ptr<Node>>& presets = owner->commonSpec.value;
   presets.resize(0);
-  Ptr<Scene> parsed = parseSceneText(g_colorCodePresetsText);
-  for (const Ptr<Node>& node : parsed->childrenField->value) presets.append(node);
+  Ptr<Scene> parsed = readSceneTextIntoScene(g_colorCodePresetsText);
+  if (parsed)
+    for (const Ptr<Node>& node : parsed->childrenField->value) presets.append(node);
   refreshPaletteWindowForSelectedPart();
 }

@@ -1,6 +1,6 @@
 #include "nodes/shape.h"
 
-#include "render/render_buffers.h"
+#include "nodes/render_buffers.h"
 
 Shape::Shape() {
   setFields(&appearance, &geometry);

@@ -2,16 +2,13 @@
 
 #include <cmath>
 
-#include "aids/visual_aid.h"
-#include "anim/viewpoint_keys.h"
-#include "app/program_state.h"
+#include "nodes/visual_aid.h"
+#include "core/program_state.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
-#include "ui/scene_tree_list.h"
-#include "ui/tool_bar.h"
-#include "ui/viewpoint_view.h"
-#include "ui/window.h"
-#include "ui/window_paint.h"
-#include "view/node_selection.h"
+#include "core/selection.h"
+#include "nodes/viewpoint_view.h"
+#include "nodes/node_lists.h"
 
 int currentViewpointIndex = 0;
 unsigned char viewDetached = 0;
@@ -89,8 +86,10 @@ void Viewpoint::Live::set(const bool& newValue) {
     value = newValue;
   }
   // While animating with a viewpoint selected, the selection follows the live one.
-  if (currentScene && inAnimationMode(*currentScene) && dynamic_cast<Viewpoint*>(selectedNodeIfAny()))
-    selectNodeShowInPanel(owner, nodeControlPanel.get());
+  if (currentScene && inAnimationMode(*currentScene) && dynamic_cast<Viewpoint*>(selectedNodeIfAny())) {
+    selectSceneTreeRowOf(owner);
+    repaintNodePanel();
+  }
   owner->reapply();
 }
 
@@ -108,13 +107,13 @@ void Viewpoint::Aiming::set(const Vec3<float>& newValue) {
 
 void Viewpoint::Capture::set(const bool&) {
   if (currentScene) captureViewIntoViewpoint(*currentScene, *owner);
-  paintWindow(topWindow());
+  repaintTopWindow();
   refreshSelectedVisualAid();
 }
 
 void Viewpoint::AnimCapture::set(const bool&) {
   if (!owner->aim.value && currentScene) captureViewIntoViewpoint(*currentScene, *owner);
-  recordViewpointKeys(*owner);
+  recordViewpointKeys(owner);
 }
 
 void Viewpoint::AnimDelete::set(const bool&) {
@@ -131,18 +130,13 @@ void applyCurrentViewpoint() {
   if (currentScene) applyViewpoint(*currentScene, *viewpointList[unsigned(currentViewpointIndex)]);
 }
 
-void showToolBarToggles() {
-  updateToolBarToggleIcons();
-  paintWindow(mainToolBar.get());
-}
-
 }  // namespace
 
 void bindFirstViewpoint() {
   currentViewpointIndex = 0;
   collectViewpoints();
   if (viewpointList.count > 0) applyCurrentViewpoint();
-  showToolBarToggles();
+  refreshToolBarToggles();
 }
 
 void previousViewpoint() {
@@ -153,8 +147,8 @@ void previousViewpoint() {
       currentViewpointIndex = viewpointList.count - 1;
     applyCurrentViewpoint();
   }
-  paintWindow(nodeControlPanel.get());
-  showToolBarToggles();
+  repaintNodePanel();
+  refreshToolBarToggles();
 }
 
 void nextViewpoint() {
@@ -164,6 +158,6 @@ void nextViewpoint() {
     if (currentViewpointIndex < 0 || currentViewpointIndex >= viewpointList.count) currentViewpointIndex = 0;
     applyCurrentViewpoint();
   }
-  paintWindow(nodeControlPanel.get());
-  showToolBarToggles();
+  repaintNodePanel();
+  refreshToolBarToggles();
 }

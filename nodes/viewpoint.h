@@ -6,7 +6,7 @@
 // 3D view only when it is applied to it: as the current viewpoint of the list
 // when one of its camera fields changes, or through the list commands.
 
-#include "aids/visual_aid.h"
+#include "nodes/visual_aid.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "nodes/node_class.h"

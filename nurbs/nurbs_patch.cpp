@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/quiltex.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] NurbsPatch
@@ -91,14 +90,13 @@ void NurbsPatch::storePointsToModel() {
   }
 }
 
-Quiltex& NurbsPatch::owningModel() {
+PatchOwner& NurbsPatch::owningModel() {
   if (!model) throw this;
   return *model;
 }
 
 ModelControlPoints NurbsPatch::modelPoints() {
-  Quiltex& owner = owningModel();
-  return {owner.cp.value, owner.cw.value};
+  return owningModel().sharedControlPoints();
 }
 
 // ---------------------------------------------------------------------------

@@ -12,15 +12,15 @@
 // these classes add the scene side: fields and their on-set behaviour, the model's shared control
 // points, Stems, FuseSurfaces and the patch transform.
 
-#include "build/build.h"
+#include "nodes/build.h"
 #include "core/field.h"
 #include "core/node.h"
-#include "effects/generator.h"
+#include "nodes/generator.h"
 #include "nurbs/patch_grid.h"
 #include "nurbs/patch_net.h"
+#include "nurbs/patch_owner.h"
 #include "nurbs/patch_sampling.h"
 
-class Quiltex;
 
 // ---------------------------------------------------------------------------
 // [SECTION] NurbsPatch
@@ -139,7 +139,7 @@ class NurbsPatch : public Build, public Generator {
   FD<Ptr<Node>, Single> setup;
 
   // Members.
-  Quiltex* model = nullptr;             // not owned
+  PatchOwner* model = nullptr;             // not owned
   NurbsPatch* mirrorPartner = nullptr;  // not owned
   Build* ownerBuild = this;             // the build that generated the patch
   M_<int> editPositions;                // per field group; entry 0 is the edited control point
@@ -169,7 +169,7 @@ class NurbsPatch : public Build, public Generator {
   // The FuseSurface held by fuseSurface, or none.
   Node* fuse() const;
   // The owning model and its shared control points; a patch without a model throws itself.
-  Quiltex& owningModel();
+  PatchOwner& owningModel();
   ModelControlPoints modelPoints();
 
  private:

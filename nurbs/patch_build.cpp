@@ -1,8 +1,8 @@
 // The build of a patch and the sampling of its surface at (u, v) positions, for the Stems that
 // mould triangles onto it and for the Generator interface.
 
-#include "app/debug_log.h"
-#include "edits/fuse_surface.h"
+#include "core/debug_log.h"
+#include "nurbs/fuse_surface.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/stem_build.h"
 

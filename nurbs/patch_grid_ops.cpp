@@ -1,7 +1,6 @@
 // The control-grid operations of a patch: its lists through the patch code, the model's shared
 // control points and cage table through the model.
 
-#include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/stem_build.h"
 
@@ -111,14 +110,14 @@ void NurbsPatch::joinSideColumnIndices(NurbsPatch& other) {
 }
 
 void NurbsPatch::bridgeColumnIndices(int column) {
-  Quiltex& owner = owningModel();
+  PatchOwner& owner = owningModel();
   ::bridgeColumnIndices(net(), column, [&owner](int oldIndex, int newIndex) {
     owner.replaceCpIndexInPatches(oldIndex, newIndex);
   });
 }
 
 void NurbsPatch::bridgeRowIndices(int row) {
-  Quiltex& owner = owningModel();
+  PatchOwner& owner = owningModel();
   ::bridgeRowIndices(net(), row, [&owner](int oldIndex, int newIndex) {
     owner.replaceCpIndexInPatches(oldIndex, newIndex);
   });

@@ -2,6 +2,8 @@
 
 #include "sceneio/load_scene.h"
 
+#include "core/file_urls.h"
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/debug_log.h"
-#include "app/file_text.h"
-#include "commands/paint_modes.h"
+#include "core/debug_log.h"
+#include "sceneio/file_text.h"
+#include "core/paint_modes.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
@@ -20,6 +22,7 @@
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_node.h"
 #include "script/function.h"
+#include "nodes/node_lists.h"
 
 String g_sceneText;
 
@@ -27,9 +30,6 @@ namespace {
 
 // The scene whose version a "#QLTX" header sets: the one being loaded.
 Scene* g_sceneOfFile = nullptr;
-// The files being read, outermost first, as absolute paths: Inline refuses
-// to load any of them again.
-std::vector<std::string> g_filesBeingRead;
 
 // Where the loader put its '[' over a line feed (-1 when it did not), so that
 // line numbers still count that line.
@@ -125,11 +125,6 @@ std::string absolutePath(const String& path) {
   return result;
 }
 
-std::string folderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // A URL of an Inline as a file path, against the folder of the file being read.
 bool urlToPath(const String& url, String& path) {
   return urlToFilePath(url, folderOfFileBeingRead(), path);
@@ -223,21 +218,6 @@ Ptr<Scene> newSceneLike(Scene* open) {
 }
 
 }  // namespace
-
-String folderOfFileBeingRead() {
-  if (g_filesBeingRead.empty()) return String();
-  return String(folderOf(g_filesBeingRead.back()).c_str());
-}
-
-bool urlToFilePath(const String& url, const String& folder, String& path) {
-  std::string text = url.text();
-  if (text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0 || text.empty()) return false;
-  if (text.rfind("file://", 0) == 0) text = text.substr(7);
-  if (text.empty()) return false;
-  if (text[0] != '/') text = std::string(folder.text()) + text;
-  path = text.c_str();
-  return true;
-}
 
 bool checkSceneHeader(int& pos, float* version) {
   const String& text = g_sceneText;

@@ -13,10 +13,11 @@
 // window's end, or a fault found after the window has slid, has the file read
 // again in one window: messages then give the line as they always do.
 
-#include "app/program_state.h"
+#include "core/program_state.h"
 #include "core/array.h"
 #include "core/ptr.h"
 #include "core/scene.h"
+#include "core/file_urls.h"
 #include "core/string.h"
 
 // The text of the file being read, with the brackets the loader adds: the
@@ -52,15 +53,6 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error 
 // first node is a Scene gives that Scene. Faults throw SceneLoadError.
 Ptr<Scene> parseSceneText(const String& text);
 void parseSceneTextInto(const String& text, M_<Ptr<Node>>& target);
-
-// The folder of the file being read, with its final '/'; empty while no file
-// is read.
-String folderOfFileBeingRead();
-
-// A URL that names a local file as its path: "file://" is dropped, and a
-// relative URL resolves against folder (which ends in '/', or is empty). Remote
-// (http, https) and empty URLs name no local file: false.
-bool urlToFilePath(const String& url, const String& folder, String& path);
 
 // Loads the files of the Inline nodes in the list and below it. Relative URLs
 // resolve against the folder of the file being read; a file that includes

@@ -4,22 +4,6 @@
 #include "core/unsupported_operation.h"
 #include "nodes/export_options.h"
 
-PovRay::~PovRay() = default;
-
-// Each class that appears in POV-Ray, OBJ or mesh-array output gives its own
-// forms; a class without them refuses.
-void PovRay::writePovRay(String&, M_<Effect*>&, Matrix, Matrix) {
-  throw UnsupportedOperation{};
-}
-
-void PovRay::writeObj(String&) {
-  throw UnsupportedOperation{};
-}
-
-void PovRay::writeMeshArrays(String&) {
-  throw UnsupportedOperation{};
-}
-
 void appendPovVector(String& text, const Vec3<float>& v) {
   text.appendChar('<').appendFloat(v.x).appendChar(',').appendFloat(v.y).appendChar(',').appendFloat(-v.z);
   text.appendChar('>');

@@ -1,30 +1,15 @@
 #pragma once
 
-// PovRay: the mix-in of nodes that write themselves as a POV-Ray scene, as
-// Wavefront OBJ and as JSON-like mesh arrays, in that order.
-//
-// The POV-Ray writer appends to one growing text. declared lists the surface
-// effects already written as #declare in this output; world carries the
-// transforms of the enclosing grouping nodes and normal only their rotations
-// (row vectors, translation in the fourth row). The root gets identity for
-// both and an empty declared list.
+// The POV-Ray output's number and vector text, shared by the POV-Ray writers of
+// the node classes (the PovRay mix-in: core/pov_ray.h).
 
-#include "core/array.h"
+#include "core/pov_ray.h"
 #include "core/values.h"
 
-class Effect;
 class String;
 
-class PovRay {
- public:
-  virtual ~PovRay();
-  virtual void writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal);
-  virtual void writeObj(String& out);
-  virtual void writeMeshArrays(String& out);
-};
-
-// Number and vector text of the POV-Ray output. Numbers go through the
-// program's number text; the z of a vector is negated, turning right-handed
-// coordinates into POV-Ray's left-handed ones: "<x,y,-z>", "rgb<r,g,b>".
+// Numbers go through the program's number text; the z of a vector is negated,
+// turning right-handed coordinates into POV-Ray's left-handed ones:
+// "<x,y,-z>", "rgb<r,g,b>".
 void appendPovVector(String& text, const Vec3<float>& v);
 void appendPovRgb(String& text, const Color3f& c);

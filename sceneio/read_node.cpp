@@ -12,7 +12,7 @@
 #include "anim/accelerators.h"
 #include "anim/anim.h"
 #include "anim/tracks.h"
-#include "app/debug_log.h"
+#include "core/debug_log.h"
 #include "build/color_sweep.h"
 #include "build/group_build.h"
 #include "build/tape_measure.h"
@@ -29,15 +29,16 @@
 #include "nodes/hanim.h"
 #include "nodes/interpolators.h"
 #include "nodes/linking.h"
-#include "nodes/mono_color_effect.h"
+#include "model/mono_color_effect.h"
 #include "nodes/polymap.h"
 #include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "nodes/sensors.h"
-#include "nodes/texture_effect.h"
+#include "model/texture_effect.h"
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/text_position.h"
 #include "script/script_declarations.h"
+#include "nodes/node_lists.h"
 
 M_<Ptr<Node>> defTable;
 Scene* g_sceneBeingRead = nullptr;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/transform_cp.h"
+#include "core/transform_cp.h"
 #include "core/effect_type_flags.h"
 #include "core/list_text.h"
 #include "core/node_type_registry.h"

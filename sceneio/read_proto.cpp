@@ -12,6 +12,7 @@
 #include "nodes/script_node.h"
 #include "sceneio/read_node.h"
 #include "sceneio/text_position.h"
+#include "nodes/node_lists.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
+#include "nodes/node_lists.h"
 
 namespace {
 

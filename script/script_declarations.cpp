@@ -6,6 +6,7 @@
 #include "sceneio/read_node.h"
 #include "sceneio/text_position.h"
 #include "script/function.h"
+#include "nodes/node_lists.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 #include "ui/window.h"
 
+Ptr<ControlPanel> nodeControlPanel;
+Ptr<SceneTree> sceneTreeWindow;
+
 Window::~Window() = default;
 
 void addReference(Window* window) {

@@ -3,6 +3,8 @@
 // Window: the base of the program's own windows, drawn into pixel buffers over
 // the 3D view. Windows carry their own reference count for Ptr<T>.
 
+#include "core/ptr.h"
+
 class Window {
  public:
   virtual ~Window();
@@ -19,3 +21,7 @@ void addReference(Window* window);
 // Deletes the window when its count reaches zero; a count below zero throws
 // the window (Window*).
 void dropReference(Window* window);
+
+// The program-wide windows; each drops its reference when the program exits.
+extern Ptr<ControlPanel> nodeControlPanel;
+extern Ptr<SceneTree> sceneTreeWindow;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/program_state.h"
+#include "core/program_state.h"
 #include "build/tape_measure.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/debug_log.h"
+#include "core/debug_log.h"
 #include "model/quiltex.h"
 #include "tests/core/vector_checks.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/held_keys.h"
+#include "core/held_keys.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_registry.h"
 #include "model/color_effect.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/program_state.h"
+#include "core/program_state.h"
 #include "core/effect_type_flags.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"

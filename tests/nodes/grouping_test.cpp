@@ -7,7 +7,7 @@
 
 #include "core/node_type_declaration.h"
 #include "core/string.h"
-#include "media/movie_recording.h"
+#include "core/movie_recording.h"
 #include "nodes/linking.h"
 #include "tests/core/vector_checks.h"
 #include "tests/nodes/declared_defaults.h"

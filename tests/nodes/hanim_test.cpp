@@ -5,12 +5,12 @@
 #include <cstring>
 #include <memory>
 
-#include "app/debug_log.h"
+#include "core/debug_log.h"
 #include "core/node_type_declaration.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/shape.h"
-#include "render/render_buffers.h"
+#include "nodes/render_buffers.h"
 #include "tests/nodes/node_class_cases.h"
 #include "tests/nodes/node_class_checks.h"
 

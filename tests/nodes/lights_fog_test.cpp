@@ -6,7 +6,7 @@
 
 #include "core/node_type_declaration.h"
 #include "net/multi_user_joined.h"
-#include "render/fog.h"
+#include "nodes/device_fog.h"
 #include "tests/nodes/declared_defaults.h"
 
 namespace {

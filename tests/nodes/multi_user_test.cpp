@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/debug_log.h"
+#include "core/debug_log.h"
 #include "net/multi_user_server.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "nodes/cp_morpher.h"
 #include "nodes/deformers.h"
 #include "nodes/hanim.h"
-#include "nodes/mono_color_effect.h"
+#include "model/mono_color_effect.h"
 #include "nodes/polymap.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"

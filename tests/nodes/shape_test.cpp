@@ -7,7 +7,7 @@
 #include "nodes/appearance.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
-#include "render/render_buffers.h"
+#include "nodes/render_buffers.h"
 
 namespace {
 

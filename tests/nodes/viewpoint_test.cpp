@@ -4,11 +4,12 @@
 
 #include <cmath>
 
-#include "app/program_state.h"
-#include "commands/camera_toggle.h"
+#include "core/program_state.h"
+#include "core/camera_toggle.h"
 #include "core/global_lists.h"
 #include "model/art.h"
-#include "ui/viewpoint_view.h"
+#include "nodes/viewpoint_view.h"
+#include "nodes/node_lists.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/debug_log.h"
+#include "core/debug_log.h"
 #include "core/node_type_declaration.h"
 #include "model/quiltex.h"
 #include "nurbs/knots.h"

@@ -8,14 +8,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/debug_log.h"
-#include "commands/paint_modes.h"
+#include "core/debug_log.h"
+#include "core/paint_modes.h"
 #include "core/node_type_registry.h"
 #include "nodes/linking.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_node.h"
 #include "tests/core/small_windows.h"
 #include "tests/sceneio/field_of.h"
+#include "nodes/node_lists.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "sceneio/read_node.h"
 #include "script/function.h"
 #include "tests/sceneio/field_of.h"
+#include "nodes/node_lists.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sceneio/triangle_text.h"
+#include "model/triangle_text.h"
 
 #include <gtest/gtest.h>
 

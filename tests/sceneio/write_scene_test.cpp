@@ -14,6 +14,7 @@
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
 #include "tests/sceneio/field_of.h"
+#include "nodes/node_lists.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
 #include "script/function.h"
+#include "nodes/node_lists.h"
 
 namespace {
 

@@ -1,0 +1,28 @@
+#include "app/editor_hooks.h"
+
+#include "anim/viewpoint_keys.h"
+#include "core/editor_hooks.h"
+#include "net/multi_user_server.h"
+#include "nodes/viewpoint.h"
+#include "sceneio/load_scene.h"
+#include "ui/scene_tree_list.h"
+#include "ui/tool_bar.h"
+#include "ui/window.h"
+#include "ui/window_paint.h"
+
+// Hooks whose subsystem is not part of the program yet stay unset, which does
+// nothing; the main window sets mainWindowCreated when it exists.
+void installEditorHooks() {
+  EditorHooks& hooks = g_editorHooks;
+  hooks.repaintTopWindow = [] { paintWindow(topWindow()); };
+  hooks.repaintNodePanel = [] { paintWindow(nodeControlPanel.get()); };
+  hooks.refreshToolBarToggles = [] {
+    updateToolBarToggleIcons();
+    paintWindow(mainToolBar.get());
+  };
+  hooks.rebuildSceneTree = rebuildSceneTreeList;
+  hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
+  hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
+  hooks.parseSceneText = parseSceneText;
+  hooks.startSocketLayer = startWinSock;
+}

@@ -1,6 +1,0 @@
-#include "app/held_keys.h"
-
-KeyStateTable& heldKeys() {
-  static KeyStateTable keys;
-  return keys;
-}

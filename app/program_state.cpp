@@ -1,4 +1,0 @@
-#include "app/program_state.h"
-
-Ptr<Scene> currentScene;
-String dataFolderPath;

@@ -1,7 +1,0 @@
-#include "app/search_links.h"
-
-const char* const g_defaultSearchEngines[kDefaultSearchEngineCount] = {
-    "DuckDuckGo|https://duckduckgo.com/?q=",
-    "Wikipedia|https://en.wikipedia.org/w/index.php?search=",
-    "PeerTube|https://search.joinpeertube.org/search?search=",
-};

@@ -1,3 +1,0 @@
-#include "commands/camera_toggle.h"
-
-unsigned char cameraToggle = 0;

@@ -1,3 +1,0 @@
-#include "commands/paint_modes.h"
-
-bool g_colourOwnershipFlags[2] = {false, false};

@@ -1,3 +1,0 @@
-#include "commands/transform_cp.h"
-
-Ptr<Node> g_transformCP;

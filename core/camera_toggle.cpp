@@ -1,0 +1,3 @@
+#include "core/camera_toggle.h"
+
+unsigned char cameraToggle = 0;

@@ -1,0 +1,103 @@
+#include "core/editor_hooks.h"
+
+#include "core/scene.h"
+
+EditorHooks g_editorHooks;
+
+namespace {
+
+template <class... Params, class... Args>
+void callIfSet(void (*hook)(Params...), Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+template <class Result, class... Params, class... Args>
+Result askIfSet(Result (*hook)(Params...), Result unset, Args&&... args) {
+  return hook ? hook(std::forward<Args>(args)...) : unset;
+}
+
+}  // namespace
+
+bool mainWindowCreated() {
+  return askIfSet(g_editorHooks.mainWindowCreated, false);
+}
+
+void repaintTopWindow() {
+  callIfSet(g_editorHooks.repaintTopWindow);
+}
+
+void repaintNodePanel() {
+  callIfSet(g_editorHooks.repaintNodePanel);
+}
+
+void repaintControlPanels() {
+  callIfSet(g_editorHooks.repaintControlPanels);
+}
+
+void refreshToolBarToggles() {
+  callIfSet(g_editorHooks.refreshToolBarToggles);
+}
+
+void rebuildSceneTree() {
+  callIfSet(g_editorHooks.rebuildSceneTree);
+}
+
+bool insertPaletteColorCode() {
+  return askIfSet(g_editorHooks.insertPaletteColorCode, false);
+}
+
+bool deletePaletteColorCode() {
+  return askIfSet(g_editorHooks.deletePaletteColorCode, false);
+}
+
+bool setPaletteColorCodeCoords(int coords) {
+  return askIfSet(g_editorHooks.setPaletteColorCodeCoords, false, coords);
+}
+
+bool setPaletteColorCodeWeight(float weight) {
+  return askIfSet(g_editorHooks.setPaletteColorCodeWeight, false, weight);
+}
+
+bool setPaletteColorCodeColor(const Color3f& color) {
+  return askIfSet(g_editorHooks.setPaletteColorCodeColor, false, color);
+}
+
+void refreshPaletteWindowForSelectedPart() {
+  callIfSet(g_editorHooks.refreshPaletteWindowForSelectedPart);
+}
+
+void recordViewpointKeys(Node* viewpoint) {
+  callIfSet(g_editorHooks.recordViewpointKeys, viewpoint);
+}
+
+void deleteViewpointKeysAtCurrentTime() {
+  callIfSet(g_editorHooks.deleteViewpointKeysAtCurrentTime);
+}
+
+void bindScriptEvents(Node* node) {
+  callIfSet(g_editorHooks.bindScriptEvents, node);
+}
+
+void makeEventHandler(Node* function, const char* eventName) {
+  callIfSet(g_editorHooks.makeEventHandler, function, eventName);
+}
+
+void resetScriptBindingList() {
+  callIfSet(g_editorHooks.resetScriptBindingList);
+}
+
+Ptr<Scene> readSceneTextIntoScene(const String& text) {
+  return askIfSet(g_editorHooks.parseSceneText, Ptr<Scene>(), text);
+}
+
+void exportPovRayMovie(int options) {
+  callIfSet(g_editorHooks.exportPovRayMovie, options);
+}
+
+void exportVrmlX3dScene(Field* caller, Node* settings) {
+  callIfSet(g_editorHooks.exportVrmlX3dScene, caller, settings);
+}
+
+bool startSocketLayer() {
+  return askIfSet(g_editorHooks.startSocketLayer, true);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// The editor's hook table: how code of the lower layers (node field handlers,
+// builds, the reader) reaches the editor and the subsystems above it without
+// depending on them.
+//
+// Each hook is a plain function pointer that the layer owning the behaviour
+// fills when the program starts (app/editor_hooks.cpp installs them all).
+// Callers use the free functions below, which do nothing while a hook is unset
+// (a question answers the value named at its function), so tests of the lower
+// layers run without any editor.
+
+#include "core/ptr.h"
+#include "core/values.h"
+
+class Field;
+class Node;
+class Scene;
+class String;
+
+struct EditorHooks {
+  // --- windows ---
+  bool (*mainWindowCreated)() = nullptr;
+  void (*repaintTopWindow)() = nullptr;
+  void (*repaintNodePanel)() = nullptr;
+  void (*repaintControlPanels)() = nullptr;
+  void (*refreshToolBarToggles)() = nullptr;
+  void (*rebuildSceneTree)() = nullptr;
+
+  // --- the palette window's colour-code commands ---
+  bool (*insertPaletteColorCode)() = nullptr;
+  bool (*deletePaletteColorCode)() = nullptr;
+  bool (*setPaletteColorCodeCoords)(int coords) = nullptr;
+  bool (*setPaletteColorCodeWeight)(float weight) = nullptr;
+  bool (*setPaletteColorCodeColor)(const Color3f& color) = nullptr;
+  void (*refreshPaletteWindowForSelectedPart)() = nullptr;
+
+  // --- animation ---
+  void (*recordViewpointKeys)(Node* viewpoint) = nullptr;
+  void (*deleteViewpointKeysAtCurrentTime)() = nullptr;
+
+  // --- script runtime ---
+  void (*bindScriptEvents)(Node* node) = nullptr;
+  void (*makeEventHandler)(Node* function, const char* eventName) = nullptr;
+  void (*resetScriptBindingList)() = nullptr;
+
+  // --- files and network ---
+  Ptr<Scene> (*parseSceneText)(const String& text) = nullptr;
+  void (*exportPovRayMovie)(int options) = nullptr;
+  void (*exportVrmlX3dScene)(Field* caller, Node* settings) = nullptr;
+  bool (*startSocketLayer)() = nullptr;
+};
+
+extern EditorHooks g_editorHooks;
+
+// Whether the program's main window exists; false while unset. Field handlers
+// that repaint panels do nothing before it does.
+bool mainWindowCreated();
+void repaintTopWindow();
+void repaintNodePanel();
+// Repaints every control panel on the window stack.
+void repaintControlPanels();
+// Sets the tool bar's toggle pictures from the edit-mode bits and repaints it.
+void refreshToolBarToggles();
+// Rebuilds the scene-tree rows from the open scene.
+void rebuildSceneTree();
+
+// Each works on the colour-code lists of the part that owns the open palette
+// window and answers false, changing nothing, when no palette window is open.
+bool insertPaletteColorCode();
+bool deletePaletteColorCode();
+bool setPaletteColorCodeCoords(int coords);
+bool setPaletteColorCodeWeight(float weight);
+bool setPaletteColorCodeColor(const Color3f& color);
+// Shows the colour codes of the selected part again when a palette window is
+// open and the selected scene-tree row holds a part.
+void refreshPaletteWindowForSelectedPart();
+
+// Records the viewpoint's camera fields as keys at the open animation's current
+// time, or removes the viewpoint keys there; nothing when no animation is open.
+void recordViewpointKeys(Node* viewpoint);
+void deleteViewpointKeysAtCurrentTime();
+
+// Binds a node's script members (its event-handler functions and the fields the
+// runtime drives) to the script runtime; called from the export walk.
+void bindScriptEvents(Node* node);
+// Makes the function the handler of the named event and links the scene's
+// scripts again.
+void makeEventHandler(Node* function, const char* eventName);
+// Empties the runtime's event bindings before the export walk fills them again.
+void resetScriptBindingList();
+
+// A scene text held in memory as a new Scene (see sceneio/load_scene.h); null
+// while unset. Faults throw as the reader's do.
+Ptr<Scene> readSceneTextIntoScene(const String& text);
+// Writes the POV-Ray movie files of the open scene.
+void exportPovRayMovie(int options);
+// Writes the open scene as VRML97, X3D classic or X3D XML by the settings node's switches.
+void exportVrmlX3dScene(Field* caller, Node* settings);
+// Prepares the socket layer for the network client; true while unset.
+bool startSocketLayer();

@@ -1,0 +1,3 @@
+#include "core/movie_recording.h"
+
+bool g_movieRecording = false;

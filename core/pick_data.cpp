@@ -1,0 +1,3 @@
+#include "core/pick_data.h"
+
+bool g_pickSuppressed = false;

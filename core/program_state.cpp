@@ -1,0 +1,4 @@
+#include "core/program_state.h"
+
+Ptr<Scene> currentScene;
+String dataFolderPath;

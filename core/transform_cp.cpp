@@ -1,0 +1,3 @@
+#include "core/transform_cp.h"
+
+Ptr<Node> g_transformCP;

@@ -1,3 +1,0 @@
-#include "media/movie_recording.h"
-
-bool g_movieRecording = false;

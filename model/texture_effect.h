@@ -1,0 +1,63 @@
+#pragma once
+
+// TextureEffect: the surface effect that textures the parts of a model with an
+// image named by URL. Its texCoord list holds one texture coordinate per
+// vertex of the parts that use it (a corner's effect index points into it);
+// its other fields describe the material the parts are drawn and exported with.
+
+#include <memory>
+#include <vector>
+
+#include "core/field.h"
+#include "model/effect.h"
+#include "core/download.h"
+#include "nodes/node_class.h"
+
+class DeviceTexture;
+
+class TextureEffect : public NodeClass<TextureEffect, Effect, textureEffectTypeId, 23, 2>,
+                      public SurfaceFields<PlainDiffuse>,
+                      public Download {
+ public:
+  // Every set, also to the text the field holds, makes the renderer load the
+  // image again when it next draws the effect.
+  class Url : public FD<String, Single> {
+   public:
+    explicit Url(TextureEffect* owner) : owner(owner) {}
+    void set(const String& text) override;
+    TextureEffect* owner;
+    // Raised until the renderer has loaded the image the url names.
+    bool changed = true;
+  };
+
+  TextureEffect();
+  ~TextureEffect() override;
+
+  // The number of texture coordinates.
+  int entryCount() override { return texCoord.value.count; }
+  // newGeometry takes the texture-coordinate node of shared, stored straight
+  // into its field: no handler runs, so its built flag stays.
+  void bindExportGeometry(VertexGeometry& newGeometry, VertexGeometry& shared) override;
+  // Gives every part of the list that a texture effect textures one (0, 0)
+  // coordinate per vertex in that effect, and points the corners of the part's
+  // triangles at their vertex in the model's combined numbering.
+  void assignPartEntries(M_<Art*>& parts) override;
+  // Selects the texture-coordinate element: entry 1 of the element index list.
+  void setFirstFieldInt(int value) override;
+
+  // The image file the url names: relative to the folder of the file that
+  // named it; false for a remote or empty url.
+  bool imagePath(String& path) const;
+
+  Url url{this};
+  FD<Vec2<float>, Multiple> texCoord;
+
+  // The folder of the scene file the effect was read from, for relative urls.
+  String baseFolder;
+  // The renderer's texture of the image; none until it is loaded.
+  std::unique_ptr<DeviceTexture> texture;
+  // The open transfer of the image file, none while nothing is fetched.
+  void* downloadHandle = nullptr;
+  // The bytes of the image file received so far.
+  std::vector<char> downloadBytes;
+};

@@ -1,0 +1,3 @@
+#include "net/chat_win.h"
+
+Ptr<ChatWin> chatWindow;

@@ -1,0 +1,87 @@
+#include "nodes/interpolate.h"
+
+#include <cmath>
+
+#include "nodes/interpolators.h"
+
+KeySpan findKeySpan(const M_<float>& key, float fraction) {
+  const int n = key.count;
+  if (n == 0) return {};
+  if (n == 1) return {0, 0, true};
+  int i = 0;
+  while (i <= n - 2 && !(fraction < key.data[i])) ++i;
+  const int span = i <= n - 2 ? i - 1 : n - 2;
+  if (span < 0) return {0, 0, true};
+  const float length = key.data[span + 1] - key.data[span];
+  const float t = length > 0.0000001f ? (fraction - key.data[span]) / length : 1.0f;
+  return {span, std::fabs(t), false};
+}
+
+float blendKeyValues(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+
+Vec3<float> blendKeyValues(const Vec3<float>& a, const Vec3<float>& b, float t) {
+  return {blendKeyValues(a.x, b.x, t), blendKeyValues(a.y, b.y, t), blendKeyValues(a.z, b.z, t)};
+}
+
+Color3f blendKeyValues(const Color3f& a, const Color3f& b, float t) {
+  return {blendKeyValues(a.r, b.r, t), blendKeyValues(a.g, b.g, t), blendKeyValues(a.b, b.b, t)};
+}
+
+Rotation blendKeyValues(const Rotation& a, const Rotation& b, float t) {
+  const Quaternion qa = a.toQuaternion();
+  Quaternion qb = b.toQuaternion();
+  double d = qa.x * qb.x + qa.y * qb.y + qa.z * qb.z + qa.w * qb.w;
+  if (d < 0) {
+    d = -d;
+    qb = {-qb.x, -qb.y, -qb.z, -qb.w};
+  }
+  double wa = 1 - t;
+  double wb = t;
+  if (1 - d > 0.00001) {
+    const double theta = std::acos(d);
+    wa = std::sin((1 - t) * theta) / std::sin(theta);
+    wb = std::sin(t * theta) / std::sin(theta);
+  }
+  return Rotation::fromQuaternion(wa * qa.x + wb * qb.x, wa * qa.y + wb * qb.y, wa * qa.z + wb * qb.z,
+                                  wa * qa.w + wb * qb.w);
+}
+
+bool interpolateNormals(const M_<float>& key, M_<Vec3<float>>& keyValue, float fraction,
+                        M_<Vec3<float>>& result) {
+  const KeySpan span = findKeySpan(key, fraction);
+  if (span.index < 0) return false;
+  const int perKey = keyValue.count / key.count;
+  result.resize(perKey);
+  for (int j = 0; j < perKey; ++j) {
+    const Vec3<float>& a = keyValue[unsigned(perKey * span.index + j)];
+    const Vec3<float> blended =
+        span.first ? a : blendKeyValues(a, keyValue[unsigned(perKey * (span.index + 1) + j)], span.t);
+    Vec3<float>::normalize(result.data[j], blended);
+  }
+  return true;
+}
+
+void cutKeysAndValuesToShorter(FD<float, Multiple>& key, Field& keyValue) {
+  const int keys = key.length();
+  const int values = keyValue.length();
+  if (values > keys)
+    keyValue.setLength(keys);
+  else if (values < keys)
+    key.setLength(values);
+}
+
+void evaluateInterpolator(ScalarInterpolator& interpolator) {
+  evaluateSingleValue(interpolator);
+}
+
+void evaluateInterpolator(ColorInterpolator& interpolator) {
+  evaluateSingleValue(interpolator);
+}
+
+void evaluateInterpolator(NormalInterpolator& interpolator) {
+  if (interpolateNormals(interpolator.key.value, interpolator.keyValue.value, interpolator.set_fraction.value,
+                         interpolator.blendedNormals))
+    interpolator.value_changed.setAndRoute(interpolator.blendedNormals);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// Interpolation of keyed values: the common key search of every interpolator,
+// the linear blend of scalar, vector and colour values, and the evaluation of
+// the interpolator nodes, which sets value_changed and sends it along its routes.
+//
+// Keys are fractions, normally ascending. Below the first key, and with a single
+// key, the first value is taken unchanged; past the last key the blend of the
+// last two values goes on along the same line (the last value is not held).
+
+#include "core/array.h"
+#include "core/field.h"
+#include "core/node.h"
+#include "core/values.h"
+#include "nodes/node_class.h"
+
+// Where a fraction falls among the keys.
+struct KeySpan {
+  // -1: no keys, nothing to output.
+  // 0 with first = true: take value 0 as it is (one key, or below the first key).
+  // Otherwise the blend of values index and index + 1 by t.
+  int index = -1;
+  float t = 0;
+  bool first = false;
+};
+
+// Walks the keys from the first and stops at the first key above the fraction;
+// the span is the one before it, or the last span when no key stops the walk
+// (the last key itself is never compared). t is made non-negative, and a span no
+// longer than 1e-7 gives t = 1.
+KeySpan findKeySpan(const M_<float>& key, float fraction);
+
+// a + t (b - a), component by component.
+float blendKeyValues(float a, float b, float t);
+Vec3<float> blendKeyValues(const Vec3<float>& a, const Vec3<float>& b, float t);
+Color3f blendKeyValues(const Color3f& a, const Color3f& b, float t);
+// The spherical blend of the two rotations' quaternions, the short way round.
+Rotation blendKeyValues(const Rotation& a, const Rotation& b, float t);
+
+// The keyed value at the fraction, or false when there are no keys. A value
+// list shorter than the span needs throws that list (M_<T>*: the list is taken
+// as the field holds it, so the failure has the type its handlers catch).
+template <class T>
+bool interpolateValue(const M_<float>& key, M_<T>& keyValue, float fraction, T& result) {
+  const KeySpan span = findKeySpan(key, fraction);
+  if (span.index < 0) return false;
+  if (span.first) {
+    result = keyValue[0];
+    return true;
+  }
+  result = blendKeyValues(keyValue[unsigned(span.index)], keyValue[unsigned(span.index + 1)], span.t);
+  return true;
+}
+
+// Each key owns keyValue count / key count consecutive normals; the blended
+// normals of the span are scaled to unit length (a zero vector stays zero).
+bool interpolateNormals(const M_<float>& key, M_<Vec3<float>>& keyValue, float fraction,
+                        M_<Vec3<float>>& result);
+
+// Cuts the longer of a track's key and value lists to the length of the shorter.
+void cutKeysAndValuesToShorter(FD<float, Multiple>& key, Field& keyValue);
+
+class ScalarInterpolator;
+class ColorInterpolator;
+class NormalInterpolator;
+
+// Evaluates the interpolator at its set_fraction value and sends the result:
+// value_changed is set, then every field on its routes. No keys do nothing.
+void evaluateInterpolator(ScalarInterpolator& interpolator);
+void evaluateInterpolator(ColorInterpolator& interpolator);
+void evaluateInterpolator(NormalInterpolator& interpolator);
+
+// Evaluates an interpolator with one value per key and sends the result.
+template <class Interpolator>
+void evaluateSingleValue(Interpolator& interpolator) {
+  typename decltype(interpolator.value_changed)::Value result{};
+  if (interpolateValue(interpolator.key.value, interpolator.keyValue.value, interpolator.set_fraction.value,
+                       result))
+    interpolator.value_changed.setAndRoute(result);
+}
+
+// The set_fraction input of an interpolator: stores the fraction, then
+// evaluates its owner.
+template <class Owner>
+class FractionInput : public FD<float, Single> {
+ public:
+  explicit FractionInput(Node* owner) : owner(owner) {}
+  void set(const float& fraction) override {
+    value = fraction;
+    evaluateInterpolator(static_cast<Owner&>(*owner));
+  }
+  Node* owner;
+};
+
+// An interpolator with one value of type V per key: set_fraction, key, keyValue
+// and value_changed, and an update that cuts the longer of key and keyValue to
+// the length of the shorter.
+template <class Self, int TypeId, class V>
+class KeyedInterpolator : public NodeClass<Self, Node, TypeId, 4, 1> {
+ public:
+  using Set_fraction = FractionInput<Self>;
+
+  KeyedInterpolator() { this->setFields(&set_fraction, &key, &keyValue, &value_changed); }
+  void update() override { cutKeysAndValuesToShorter(key, keyValue); }
+
+  Set_fraction set_fraction{this};
+  FD<float, Multiple> key;
+  FD<V, Multiple> keyValue;
+  FD<V, Single> value_changed;
+};

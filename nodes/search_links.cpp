@@ -1,0 +1,7 @@
+#include "nodes/search_links.h"
+
+const char* const g_defaultSearchEngines[kDefaultSearchEngineCount] = {
+    "DuckDuckGo|https://duckduckgo.com/?q=",
+    "Wikipedia|https://en.wikipedia.org/w/index.php?search=",
+    "PeerTube|https://search.joinpeertube.org/search?search=",
+};

@@ -1,0 +1,13 @@
+#include "nurbs/fuse_surface.h"
+
+#include "core/node.h"
+
+bool isFuseSurface(const Node* node) {
+  return node && node->typeId() == kFuseSurfaceTypeId;
+}
+
+void snapFuseSurfaceUV(Node&, const M_<Vec3<float>>&) {}
+
+void storeFuseUnitHeights(Node&, const M_<Vec3<float>>&) {}
+
+void fuseSurfacePoints(NurbsPatch&, M_<Vec3<float>>&, Node&) {}

@@ -1,4 +1,0 @@
-#pragma once
-
-// Repaints every control panel on the window stack.
-void repaintControlPanels();

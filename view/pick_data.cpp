@@ -1,3 +1,0 @@
-#include "view/pick_data.h"
-
-bool g_pickSuppressed = false;
