@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "core/field.h"
+#include "core/multi_user_joined.h"
 #include "core/node.h"
 #include "core/node_values.h"
 #include "core/value_cpp.h"
@@ -72,7 +73,7 @@ void writeNodeList(String& out, const M_<Ptr<Node>>& list) {
 }
 
 bool avatarMayBeExported(const Node* avatar) {
-  return !g_joinedMultiUserWorld || avatarNetSavePermitted(avatar);
+  return !g_multiUserJoined || avatarNetSavePermitted(avatar);
 }
 
 template <class T, class K>

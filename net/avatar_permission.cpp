@@ -1,7 +1,5 @@
 #include "net/avatar_permission.h"
 
-bool g_joinedMultiUserWorld = false;
-
 // No avatar scene file is read yet, so no avatar carries the permission.
 bool avatarNetSavePermitted(const Node*) {
   return false;

@@ -4,9 +4,6 @@
 
 class Node;
 
-// Set once the program has joined a multi-user world; nothing clears it.
-extern bool g_joinedMultiUserWorld;
-
 // The net-save permission of an AvatarSocket: the netSave value of the last
 // WorldInfo of the avatar's own scene file, false until that file is read.
 bool avatarNetSavePermitted(const Node* avatar);

@@ -1,6 +1,6 @@
 #include "nodes/lights_fog.h"
 
-#include "net/multi_user_joined.h"
+#include "core/multi_user_joined.h"
 #include "nodes/device_fog.h"
 
 PointLight::PointLight() {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/node_type_declaration.h"
-#include "net/multi_user_joined.h"
+#include "core/multi_user_joined.h"
 #include "nodes/device_fog.h"
 #include "tests/nodes/declared_defaults.h"
 

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/multi_user_joined.h"
 #include "core/node_type_registry.h"
 #include "core/value_text.h"
+#include "nodes/lights_fog.h"
 #include "nodes/proto_nodes.h"
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/load_scene.h"
@@ -120,6 +122,22 @@ TEST_F(SceneWriter, ExportsLeaveOutWhatTheyMustAndRoundByNodeType) {
             "IndexedFaceSet{\ncoord Coordinate{\npoint .123 0 0\n}\ncolor Color{\ncolor .12 .46 .79\n}"
             "\ncreaseAngle .123457\n}");
   EXPECT_EQ(rewrite("Group { children NoOutputGroup { children Shape {} } }"), "Group{\n}");
+}
+
+TEST_F(SceneWriter, JoiningAWorldHidesAvatarsAndFreezesNetSave) {
+  ExportSwitches exporting(6);
+  const char* group = "Group { children AvatarSocket {} }";
+  EXPECT_EQ(rewrite(group), "Group{\nchildren AvatarSocket{\n}\n}");
+  WorldInfo info;
+  info.netSave.set(true);
+
+  struct Joined {
+    Joined() { g_multiUserJoined = true; }
+    ~Joined() { g_multiUserJoined = false; }
+  } joined;
+  EXPECT_EQ(rewrite(group), "Group{\n}");
+  info.netSave.set(false);
+  EXPECT_TRUE(info.netSave.value);
 }
 
 TEST_F(SceneWriter, WritingLeavesTheSceneAsItWas) {

@@ -1,0 +1,3 @@
+#include "core/multi_user_joined.h"
+
+bool g_multiUserJoined = false;

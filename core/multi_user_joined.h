@@ -1,0 +1,8 @@
+#pragma once
+
+// Raised when the program has joined a multi-user world; nothing lowers it for
+// the rest of the run. While it is up, WorldInfo keeps its netSave value and
+// exports leave out avatars whose scene does not permit saving.
+//
+// g_joinedMultiUserWorld and g_joinedToWorld are other names of this flag.
+extern bool g_multiUserJoined;

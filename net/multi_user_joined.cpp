@@ -1,3 +1,0 @@
-#include "net/multi_user_joined.h"
-
-bool g_multiUserJoined = false;
