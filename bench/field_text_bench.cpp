@@ -43,7 +43,7 @@ double sceneTextRoundTrip() {
     appendSceneText(text, points());
     M_<Vec3<float>> back;
     int pos = 0;
-    parseMFVec3fText(back, text, pos);
+    parseListText(back, text, pos);
     benchmark::DoNotOptimize(back.data);
   });
 }

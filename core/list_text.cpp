@@ -209,39 +209,3 @@ void parseListText(M_<Vec2<float>>& dest, const String& text, int& pos) {
 void parseListText(M_<String>& dest, const String& text, int& pos) {
   parseList(dest, text, pos);
 }
-
-void parseMFBoolText(M_<bool>& dest, const String& text, int& pos) {
-  parseList(dest, text, pos);
-}
-void parseMFInt32Text(M_<int>& dest, const String& text, int& pos) {
-  parseList(dest, text, pos);
-}
-void parseMFFloatText(M_<float>& dest, const String& text, int& pos) {
-  parseList(dest, text, pos);
-}
-void parseMFTimeText(M_<double>& dest, const String& text, int& pos) {
-  parseList(dest, text, pos);
-}
-void parseMFColorText(M_<Color3f>& dest, const String& text, int& pos) {
-  parseList(dest, text, pos);
-}
-void parseMFVec3fText(M_<Vec3<float>>& dest, const String& text, int& pos) {
-  parseList(dest, text, pos);
-}
-void parseMFRotationText(M_<Rotation>& dest, const String& text, int& pos) {
-  parseList(dest, text, pos);
-}
-void parseMFVec2fText(M_<Vec2<float>>& dest, const String& text, int& pos) {
-  parseList(dest, text, pos);
-}
-
-void parseMFStringText(M_<String>& dest, const String& text, int& pos) {
-  M_<String> scratch;
-  parseList(scratch, text, pos);
-  bool bracketed = charAt(text, pos - 1) == ']';
-  if (bracketed) {
-    dest.appendArray(scratch);
-  } else {
-    dest = scratch;
-  }
-}

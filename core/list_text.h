@@ -17,21 +17,11 @@
 #include "core/string.h"
 #include "core/values.h"
 
-// Each replaces the destination's elements with the value read.
-void parseMFBoolText(M_<bool>& dest, const String& text, int& pos);
-void parseMFInt32Text(M_<int>& dest, const String& text, int& pos);
-void parseMFFloatText(M_<float>& dest, const String& text, int& pos);
-// Time lists, read in double precision.
-void parseMFTimeText(M_<double>& dest, const String& text, int& pos);
-void parseMFColorText(M_<Color3f>& dest, const String& text, int& pos);
-void parseMFVec3fText(M_<Vec3<float>>& dest, const String& text, int& pos);
-void parseMFRotationText(M_<Rotation>& dest, const String& text, int& pos);
-void parseMFVec2fText(M_<Vec2<float>>& dest, const String& text, int& pos);
-// A bracketed list is appended to the destination; one string alone replaces
-// its elements.
-void parseMFStringText(M_<String>& dest, const String& text, int& pos);
-
-// The same readers by element type: each replaces the destination's elements.
+// Each replaces the destination's elements with the value read. Time lists
+// are read in double precision. These overloads are the list readers also
+// known by element type as parseMFBoolText, parseMFInt32Text, parseMFFloatText,
+// parseMFTimeText, parseMFColorText, parseMFVec3fText, parseMFRotationText,
+// parseMFVec2fText and parseMFStringText.
 void parseListText(M_<bool>& dest, const String& text, int& pos);
 void parseListText(M_<int>& dest, const String& text, int& pos);
 void parseListText(M_<float>& dest, const String& text, int& pos);

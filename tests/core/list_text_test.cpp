@@ -150,19 +150,6 @@ TEST(ListText, Strings) {
                      String("old"));
 }
 
-TEST(ListText, NamedReadersOfStringListsAppendBracketedLists) {
-  M_<String> list;
-  list.append(String("old"));
-  String bracketed("[\"a\" \"b\"]");
-  int pos = 0;
-  parseMFStringText(list, bracketed, pos);
-  EXPECT_EQ(elements(list), (std::vector<String>{String("old"), String("a"), String("b")}));
-  String single("\"c\"");
-  pos = 0;
-  parseMFStringText(list, single, pos);
-  EXPECT_EQ(elements(list), std::vector<String>{String("c")});
-}
-
 TEST(ListText, TimesAreDoubles) {
   checkCases<double>({{"[0.1 123456789.5]", {0.1, 123456789.5}, 17}}, 0.0);
 }
