@@ -6,11 +6,13 @@
 
 #include "model/mesh_computations.h"
 
+#include "core/vertex_normals.h"
 #include "model/art.h"
 #include "model/effect.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/mesh.h"
 #include "nodes/shape.h"
 
 // ---------------------------------------------------------------------------
@@ -42,25 +44,6 @@ Normal* normalOf(VertexGeometry& geometry) {
   return dynamic_cast<Normal*>(geometry.normal.value.get());
 }
 
-Vec3<float> faceNormal(const Vec3<float>& p0, const Vec3<float>& p1, const Vec3<float>& p2) {
-  const Vec3<float> u{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
-  const Vec3<float> v{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-  const Vec3<float> cross{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-  Vec3<float> unit;
-  Vec3<float>::normalize(unit, cross);
-  return unit;
-}
-
-void addTo(Vec3<float>& sum, const Vec3<float>& v) {
-  sum.x += v.x;
-  sum.y += v.y;
-  sum.z += v.z;
-}
-
-[[noreturn]] void throwBadIndex(const char* what, long long index, int count) {
-  throw ModelError{String(what) + " " + String(int(index)) + " is outside the " + String(count) + " points"};
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -69,24 +52,12 @@ void addTo(Vec3<float>& sum, const Vec3<float>& v) {
 
 namespace {
 
-// Adds the unit face normal of every triangle to its three corners' entries.
-// corner(t, k) gives the point index of corner k of triangle t.
-template <class Corner>
-void addFaceNormals(const M_<Vec3<float>>& points, int firstTriangle, int triangles, Corner corner,
-                    M_<Vec3<float>>& normals) {
-  for (int t = firstTriangle; t < triangles; ++t) {
-    int i[3];
-    for (int k = 0; k < 3; ++k) {
-      i[k] = corner(t, k);
-      if (i[k] < 0 || i[k] >= points.count) throwBadIndex("a corner index", i[k], points.count);
-    }
-    const Vec3<float> n = faceNormal(points.data[i[0]], points.data[i[1]], points.data[i[2]]);
-    for (int k = 0; k < 3; ++k) addTo(normals.data[i[k]], n);
-  }
-}
-
-void normalizeFrom(M_<Vec3<float>>& normals, int first) {
-  for (int i = first; i < normals.count; ++i) Vec3<float>::normalize(normals.data[i], normals.data[i]);
+// The point index of a corner, which must name one of the points.
+int checkedCorner(int index, int pointCount) {
+  if (index < 0 || index >= pointCount)
+    throw ModelError{String("a corner index ") + String(index) + " is outside the " + String(pointCount) +
+                     " points"};
+  return index;
 }
 
 }  // namespace
@@ -97,14 +68,11 @@ void computeNormals(VertexGeometry& geometry) {
   if (!coordinate || !normal) return;
   const IndexLists lists = indexListsOf(geometry);
   const M_<Vec3<float>>& points = coordinate->point.value;
-  M_<Vec3<float>>& normals = normal->vector.value;
-  normals.resize(points.count);
-  for (Vec3<float>& n : normals) n = {};
   const int* index = lists.index->data;
   const int per = lists.perTriangle;
-  addFaceNormals(
-      points, 0, lists.index->count / per, [&](int t, int k) { return index[per * t + k]; }, normals);
-  normalizeFrom(normals, 0);
+  computeVertexNormals(
+      points, 0, lists.index->count / per,
+      [&](int t, int k) { return checkedCorner(index[per * t + k], points.count); }, normal->vector.value);
 }
 
 void Art::computeOwnNormals() {
@@ -113,13 +81,10 @@ void Art::computeOwnNormals() {
 
 // Every corner is read in the part's own vertex list, whatever its owner.
 void Art::updateNormalsFrom(int first, int firstTriangle) {
-  M_<Vec3<float>>& normals = normal.value;
-  normals.resize(coord.value.count);
-  for (int i = std::max(first, 0); i < normals.count; ++i) normals.data[i] = {};
-  addFaceNormals(
-      coord.value, std::max(firstTriangle, 0), triangles.count,
-      [&](int t, int k) { return triangles.data[t].corners[k].vertex; }, normals);
-  normalizeFrom(normals, std::max(first, 0));
+  computeVertexNormals(
+      coord.value, firstTriangle, triangles.count,
+      [&](int t, int k) { return checkedCorner(triangles.data[t].corners[k].vertex, coord.value.count); },
+      normal.value, first);
 }
 
 // ---------------------------------------------------------------------------
@@ -149,6 +114,53 @@ void handNormalsBack(const M_<Vec3<float>>& normals, M_<Art*>& parts) {
     for (Vec3<float>& n : part->normal.value) n = normals.data[next++];
 }
 
+// Readies each part for a build and gives it its place in the combined vertex
+// numbering, in list order; the totals of vertices and triangles.
+struct BuildTotals {
+  int vertices = 0;
+  int triangles = 0;
+};
+
+BuildTotals numberParts(M_<Art*>& parts, unsigned stamp) {
+  BuildTotals totals;
+  for (Art* part : parts) {
+    const int n = part->vertexCount();
+    part->vertexTexCoords.resize(n);
+    part->vertexColors.resize(n);
+    part->normal.value.resize(n);
+    part->firstVertex = totals.vertices;
+    part->vertexEnd = n;
+    part->vertexScratch.resize(n);
+    for (int& entry : part->vertexScratch) entry = -1;
+    part->buildStamp = stamp;
+    totals.vertices += n;
+    totals.triangles += part->triangles.count;
+  }
+  return totals;
+}
+
+// The parts' points in world space and their triangles in the combined
+// numbering, perTriangle entries each (a fourth entry is -1).
+void gatherParts(M_<Art*>& parts, M_<Vec3<float>>& points, M_<int>& index, int perTriangle) {
+  const unsigned stamp = ++g_buildStamp;
+  const BuildTotals totals = numberParts(parts, stamp);
+  index.resize(perTriangle * totals.triangles);
+  points.resize(totals.vertices);
+  Vec3<float>* point = points.data;
+  int* entry = index.data;
+  for (Art* part : parts) {
+    const Matrix& world = part->worldMatrix;
+    for (const Vec3<float>& p : part->coord.value) Matrix::transformPoint(*point++, world, p.x, p.y, p.z);
+    for (int t = 0; t < part->triangles.count; ++t) {
+      for (const S_Corner& corner : part->triangles.data[t].corners) {
+        checkCorner(*part, t, corner, stamp);
+        *entry++ = corner.owner->firstVertex + corner.vertex;
+      }
+      if (perTriangle == 4) *entry++ = -1;
+    }
+  }
+}
+
 }  // namespace
 
 void buildFromParts(VertexGeometry& geometry, M_<Art*>& parts) {
@@ -157,52 +169,24 @@ void buildFromParts(VertexGeometry& geometry, M_<Art*>& parts) {
   if (!coordinate || !normal)
     throw ModelError{String("a geometry built from parts needs a Coordinate and a Normal")};
   const IndexLists lists = indexListsOf(geometry);
-  const unsigned stamp = ++g_buildStamp;
-  int vertices = 0;
-  int triangles = 0;
-  for (Art* part : parts) {
-    const int n = part->vertexCount();
-    part->vertexTexCoords.resize(n);
-    part->vertexColors.resize(n);
-    part->normal.value.resize(n);
-    part->firstVertex = vertices;
-    part->vertexEnd = n;
-    part->vertexScratch.resize(n);
-    for (int& entry : part->vertexScratch) entry = -1;
-    part->buildStamp = stamp;
-    vertices += n;
-    triangles += part->triangles.count;
-  }
+  gatherParts(parts, coordinate->point.value, *lists.index, lists.perTriangle);
 
-  const int per = lists.perTriangle;
-  lists.index->resize(per * triangles);
-  M_<Vec3<float>>& points = coordinate->point.value;
-  points.resize(vertices);
-  Vec3<float>* point = points.data;
-  int* entry = lists.index->data;
-  for (Art* part : parts) {
-    const Matrix& world = part->worldMatrix;
-    for (const Vec3<float>& p : part->coord.value) Matrix::transformPoint(*point++, world, p.x, p.y, p.z);
-    for (int t = 0; t < part->triangles.count; ++t) {
-      const S_Triangle& triangle = part->triangles.data[t];
-      for (const S_Corner& corner : triangle.corners) {
-        checkCorner(*part, t, corner, stamp);
-        *entry++ = corner.owner->firstVertex + corner.vertex;
-      }
-      if (per == 4) *entry++ = -1;
-    }
-  }
-
-  const bool faceSet = per == 4;
+  const bool faceSet = lists.perTriangle == 4;
   Quiltex* model = parts.count ? parts.data[0]->model : nullptr;
   if (faceSet && model && (model->buildNormals.value || model->surfaceNormals.value)) {
-    normal->vector.value.resize(vertices);
+    normal->vector.value.resize(coordinate->point.value.count);
     for (Art* part : parts)
       if (part->typeId() == ImmediatePart::classTypeId) part->computeOwnNormals();
     return;
   }
   computeNormals(geometry);
   handNormalsBack(normal->vector.value, parts);
+}
+
+void buildFromParts(Mesh& mesh, M_<Art*>& parts) {
+  gatherParts(parts, mesh.coord.value, mesh.coordIndex.value, 3);
+  mesh.computeNormals();
+  handNormalsBack(mesh.normal.value, parts);
 }
 
 // ---------------------------------------------------------------------------

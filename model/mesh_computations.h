@@ -18,6 +18,7 @@
 class Art;
 class Effect;
 class IndexedFaceSet;
+class Mesh;
 class Node;
 class Quiltex;
 class VertexGeometry;
@@ -29,8 +30,14 @@ void computeNormals(VertexGeometry& geometry);
 
 // Points (in world space), index list and normals of the parts, in list order.
 // Each part's firstVertex is set to its place in the combined numbering and
-// vertexEnd to its vertex count; its per-vertex lists and scratch list are sized.
+// vertexEnd to its vertex count; its per-vertex lists are sized and its
+// scratch list is filled with -1s. The normals are smoothed across the parts
+// and each part gets those of its own vertices back. A corner that names a
+// part outside the list, or no vertex of its part, throws a ModelError.
 void buildFromParts(VertexGeometry& geometry, M_<Art*>& parts);
+// The same into a mesh's coord, coordIndex and normal (three entries a
+// triangle); its color, texCoord and rc are left as they are.
+void buildFromParts(Mesh& mesh, M_<Art*>& parts);
 
 // The export step after buildFromParts: a vertex whose corners carry several
 // colour (or texture-coordinate) indices is split, and the index entries are

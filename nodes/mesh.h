@@ -3,7 +3,7 @@
 // Mesh: the program's flat triangle mesh. The standard geometry nodes are
 // converted into one before they are drawn or turned into model parts, every
 // Shape keeps one as its drawable form, and the mesh writers fill one from a
-// model's parts.
+// model's parts (buildFromParts in model/mesh_computations.h).
 //
 // coordIndex holds three entries per triangle (a remainder is ignored); an
 // entry i at or above the vertex count V = coord count names the vertex
@@ -13,7 +13,6 @@
 #include "core/field.h"
 #include "nodes/node_class.h"
 
-class Art;
 struct RenderBuffers;
 
 class Mesh : public NodeClass<Mesh, Node, 0, 6, 6> {
@@ -27,13 +26,6 @@ class Mesh : public NodeClass<Mesh, Node, 0, 6, 6> {
   // index past the data throws the rc or the coord field; a preceding
   // dropBadCoordIndex rules that out.
   void computeNormals();
-
-  // Replaces coord and coordIndex with the parts' vertices (in world space) and
-  // triangles, computes the normals and hands each part the normals of its own
-  // vertices. Sets each part's first vertex, its vertex count (in vertexEnd)
-  // and its scratch list of -1s, and sizes its per-vertex lists. A triangle with a corner whose part is not
-  // in the list is dropped: its first vertex would not belong to this mesh.
-  void buildFromParts(M_<Art*>& parts);
 
   // Empties coordIndex when any entry names no real vertex: an entry must be
   // below the vertex count, or redirect through rc to one that is. Negative

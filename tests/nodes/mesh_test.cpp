@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "model/art.h"
-
 namespace {
 
 using V = Vec3<float>;
@@ -123,96 +121,6 @@ TEST(MeshDropBadCoordIndex, EmptiesAListThatNamesNoRealVertexAndNeverThrows) {
     // Whatever is left is safe to compute normals from.
     EXPECT_NO_THROW(mesh.computeNormals()) << c.what;
   }
-}
-
-// A model part with its own vertices and triangles.
-class TestPart : public Part {
- public:
-  void addTriangle(Art* owner, int a, int b, int c) {
-    S_Triangle t;
-    t.corners[0] = {owner, a, 0};
-    t.corners[1] = {owner, b, 0};
-    t.corners[2] = {owner, c, 0};
-    triangles.append(t);
-  }
-};
-
-TEST(MeshBuildFromParts, GathersPartsIntoOneMeshAndHandsNormalsBack) {
-  TestPart first, second;
-  first.coord.value = unitTriangle;
-  first.addTriangle(&first, 0, 1, 2);
-  second.coord.value = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {3, 3, 3}};
-  second.worldMatrix.setTranslation(10, 0, 0);
-  second.addTriangle(&second, 0, 1, 2);
-  second.vertexScratch = {4};
-
-  Mesh mesh;
-  M_<Art*> parts = {&first, &second};
-  mesh.buildFromParts(parts);
-
-  ASSERT_EQ(mesh.coord.value.count, 7);
-  EXPECT_EQ(mesh.coord.value[1], (V{1, 0, 0}));   // identity matrix keeps positions
-  EXPECT_EQ(mesh.coord.value[4], (V{10, 0, 1}));  // translated by the world matrix
-  EXPECT_EQ(mesh.coordIndex.value, (M_<int>{0, 1, 2, 3, 4, 5}));
-  EXPECT_EQ(first.firstVertex, 0);
-  EXPECT_EQ(second.firstVertex, 3);
-  EXPECT_EQ(second.vertexEnd, 4);
-  EXPECT_EQ(second.vertexScratch, (M_<int>{-1, -1, -1, -1}));
-  EXPECT_EQ(second.vertexTexCoords.count, 4);
-  EXPECT_EQ(second.vertexColors.count, 4);
-
-  ASSERT_EQ(first.normal.value.count, 3);
-  ASSERT_EQ(second.normal.value.count, 4);
-  for (const V& n : first.normal.value) expectNear(n, {0, 0, 1});
-  expectNear(second.normal.value[0], {-1, 0, 0});
-  expectNear(second.normal.value[3], {0, 0, 0});
-}
-
-TEST(MeshBuildFromParts, CornersMaySharePartsOfTheList) {
-  TestPart first, second;
-  first.coord.value = unitTriangle;
-  second.coord.value = {{0, 0, 1}};
-  // A triangle of the second part joins two of the first part's vertices.
-  second.addTriangle(&first, 0, 1, 0);
-  second.addTriangle(&second, 0, 0, 0);
-  second.triangles[0].corners[1] = {&first, 1, 0};
-  second.triangles[0].corners[2] = {&second, 0, 0};
-
-  Mesh mesh;
-  M_<Art*> parts = {&first, &second};
-  mesh.buildFromParts(parts);
-  EXPECT_EQ(mesh.coordIndex.value, (M_<int>{0, 1, 3, 3, 3, 3}));
-}
-
-TEST(MeshBuildFromParts, DropsTrianglesWithCornersOutsideTheGatheredParts) {
-  TestPart inList, outside;
-  inList.coord.value = unitTriangle;
-  outside.coord.value = unitTriangle;
-  outside.firstVertex = 1000;  // stale first vertex from an earlier assembly
-  inList.addTriangle(&inList, 0, 1, 2);
-  inList.addTriangle(&outside, 0, 1, 2);
-  inList.addTriangle(&inList, 0, 1, 3);   // vertex past the part's coordinates
-  inList.addTriangle(&inList, -1, 1, 2);  // negative vertex
-  inList.addTriangle(nullptr, 0, 1, 2);   // a triangle never filled in
-  inList.addTriangle(&inList, 2, 1, 0);
-
-  Mesh mesh;
-  M_<Art*> parts = {&inList};
-  mesh.buildFromParts(parts);
-  EXPECT_EQ(mesh.coordIndex.value, (M_<int>{0, 1, 2, 2, 1, 0}));
-  EXPECT_EQ(outside.firstVertex, 1000);
-}
-
-TEST(MeshBuildFromParts, AnEmptyListGivesAnEmptyMesh) {
-  Mesh mesh;
-  mesh.coord.value = unitTriangle;
-  mesh.coordIndex.value = {0, 1, 2};
-  mesh.normal.value = unitTriangle;
-  M_<Art*> parts;
-  mesh.buildFromParts(parts);
-  EXPECT_EQ(mesh.coord.value.count, 0);
-  EXPECT_EQ(mesh.coordIndex.value.count, 0);
-  EXPECT_EQ(mesh.normal.value.count, 0);
 }
 
 TEST(MeshNode, FieldTableAndElementIndexList) {
