@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "app/output_compression.h"
-#include "nodes/search_links.h"
 #include "core/editor_hooks.h"
-#include "core/scene.h"
 #include "core/global_lists.h"
+#include "core/scene.h"
 #include "nodes/paint_tools.h"
-#include "render/frame_pacing.h"
+#include "nodes/search_links.h"
 
 Ptr<Settings> settingsNode;
 
@@ -28,11 +26,6 @@ Settings::Settings() {
             &toolBarPos, &roundCoordsSave, &wacomPackets, &palette, &commonSpec);
 }
 
-void Settings::SaveGZipped::set(const bool& newValue) {
-  value = newValue;
-  compressOutput = newValue;
-}
-
 void Settings::ShowToolBar::set(const bool& newValue) {
   value = newValue;
 }
@@ -42,9 +35,16 @@ void Settings::ExtendNodeBar::set(const bool& newValue) {
   repaintNodePanel();
 }
 
+namespace {
+
+int clampFreeCpu(int milliseconds) {
+  return std::clamp(milliseconds, 0, Settings::kMaxFreeCpu);
+}
+
+}  // namespace
+
 void Settings::FreeCPU::set(const int& newValue) {
-  value = std::clamp(newValue, 0, kMaxFreeCpu);
-  freeCpuMilliseconds = value;
+  value = clampFreeCpu(newValue);
 }
 
 void Settings::LoadColorCodePresets::set(const bool&) {
@@ -55,4 +55,13 @@ void Settings::LoadColorCodePresets::set(const bool&) {
   if (parsed)
     for (const Ptr<Node>& node : parsed->childrenField->value) presets.append(node);
   refreshPaletteWindowForSelectedPart();
+}
+
+bool compressOutput() {
+  return !settingsNode || settingsNode->saveGZipped.value;
+}
+
+// A value read from a file has not passed through FreeCPU::set.
+int freeCpuMilliseconds() {
+  return settingsNode ? clampFreeCpu(settingsNode->freeCPU.value) : 0;
 }

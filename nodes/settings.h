@@ -1,8 +1,9 @@
 #pragma once
 
 // Settings: the program's preferences. One instance, settingsNode, lives for the
-// whole run; the other subsystems read its fields. Five fields act when set:
-// saveGZipped, showToolBar, extendNodeBar, loadColorCodePresets and freeCPU.
+// whole run; the other subsystems read its fields, through the accessors at the
+// end where a value must also hold before any settings are loaded. Four fields
+// act when set: showToolBar, extendNodeBar, loadColorCodePresets and freeCPU.
 
 #include "core/field.h"
 #include "core/node.h"
@@ -15,12 +16,6 @@ class Settings : public NodeClass<Settings, Node, 250, 31, 1> {
 
   Settings();
 
-  // Also decides whether written files are compressed.
-  class SaveGZipped : public FD<bool, Single> {
-   public:
-    using FD::FD;
-    void set(const bool& newValue) override;
-  };
   class ShowToolBar : public FD<bool, Single> {
    public:
     using FD::FD;
@@ -40,7 +35,7 @@ class Settings : public NodeClass<Settings, Node, 250, 31, 1> {
     void set(const bool&) override;
     Settings* owner;
   };
-  // Kept within 0..100 and copied to the renderer's sleep after each frame.
+  // Kept within 0..100: the renderer's sleep after each frame.
   class FreeCPU : public FD<int, Single> {
    public:
     using FD::FD;
@@ -50,7 +45,7 @@ class Settings : public NodeClass<Settings, Node, 250, 31, 1> {
   FD<bool, Single> screenshotWindows;
   FD<bool, Single> screenshotMouse;
   FD<bool, Single> multiPointLever{true};
-  SaveGZipped saveGZipped{true};
+  FD<bool, Single> saveGZipped{true};
   FD<bool, Single> invertWindowColor;
   FD<bool, Single> showFPS;
   ShowToolBar showToolBar{true};
@@ -82,6 +77,16 @@ class Settings : public NodeClass<Settings, Node, 250, 31, 1> {
 
 // The program's preferences.
 extern Ptr<Settings> settingsNode;
+
+// Whether files the program writes are compressed with gzip: settingsNode's
+// saveGZipped, on while there is no settingsNode. The program's only such
+// switch, also known as compressOutput and g_compressOutput.
+bool compressOutput();
+
+// Milliseconds the renderer sleeps after each frame to leave the processor to
+// other programs: settingsNode's freeCPU within 0..100, 0 (no sleep) while
+// there is no settingsNode.
+int freeCpuMilliseconds();
 
 // The colour codes that loadColorCodePresets loads, as scene text.
 extern const char* const g_colorCodePresetsText;

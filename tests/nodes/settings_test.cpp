@@ -2,32 +2,47 @@
 
 #include <gtest/gtest.h>
 
-#include "app/output_compression.h"
 #include "core/node_type_registry.h"
 #include "nodes/paint_tools.h"
-#include "render/frame_pacing.h"
 
 namespace {
 
+// Makes a new Settings node the program's own for one test.
+class ProgramSettings {
+ public:
+  ProgramSettings() { settingsNode = new Settings; }
+  ~ProgramSettings() { settingsNode.release(); }
+  Settings& operator*() const { return *settingsNode; }
+};
+
 TEST(SettingsTest, FreeCpuIsClampedAndPacesTheRenderer) {
-  Settings settings;
+  EXPECT_EQ(freeCpuMilliseconds(), 0);  // no settings: no sleep
+  ProgramSettings program;
+  Settings& settings = *program;
   struct Case {
     int set, stored;
   };
   for (const Case c : {Case{250, 100}, Case{-5, 0}, Case{40, 40}, Case{100, 100}, Case{0, 0}}) {
     settings.freeCPU.set(c.set);
     EXPECT_EQ(settings.freeCPU.value, c.stored) << c.set;
-    EXPECT_EQ(freeCpuMilliseconds, c.stored) << c.set;
+    EXPECT_EQ(freeCpuMilliseconds(), c.stored) << c.set;
   }
+  settings.freeCPU.value = 250;  // as a file read stores it, past the handler
+  EXPECT_EQ(freeCpuMilliseconds(), 100);
+  Settings another;
+  another.freeCPU.set(70);  // only the program's own settings pace the renderer
+  EXPECT_EQ(freeCpuMilliseconds(), 100);
 }
 
 TEST(SettingsTest, SaveGZippedSwitchesCompression) {
-  Settings settings;
+  EXPECT_TRUE(compressOutput());  // no settings: compressed
+  ProgramSettings program;
+  Settings& settings = *program;
   settings.saveGZipped.set(false);
   EXPECT_FALSE(settings.saveGZipped.value);
-  EXPECT_FALSE(compressOutput);
-  settings.saveGZipped.set(true);
-  EXPECT_TRUE(compressOutput);
+  EXPECT_FALSE(compressOutput());
+  settings.saveGZipped.value = true;  // as a file read stores it
+  EXPECT_TRUE(compressOutput());
 }
 
 TEST(SettingsTest, ValuesAtConstruction) {

@@ -1,3 +1,0 @@
-#include "app/output_compression.h"
-
-bool compressOutput = true;

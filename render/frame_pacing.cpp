@@ -1,3 +1,0 @@
-#include "render/frame_pacing.h"
-
-int freeCpuMilliseconds = 0;
