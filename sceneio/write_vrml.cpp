@@ -9,6 +9,8 @@
 #include "core/node_values.h"
 #include "core/scene.h"
 #include "core/value_text.h"
+#include "model/art.h"
+#include "model/effect.h"
 #include "nodes/generic_node.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
@@ -20,10 +22,6 @@
 
 namespace {
 
-constexpr int colorEffectTypeId = 3;
-constexpr int textureEffectTypeId = 4;
-constexpr int partTypeId = 6;
-constexpr int immediatePartTypeId = 7;
 constexpr int avatarSocketTypeId = 28;
 constexpr int noOutputGroupTypeId = 33;
 constexpr int memberFunctionTypeId = 80;
@@ -37,8 +35,8 @@ struct KeptOutList {
 constexpr KeptOutList keptOutLists[] = {
     {colorEffectTypeId, "color"},
     {textureEffectTypeId, "texCoord"},
-    {partTypeId, "normal"},
-    {immediatePartTypeId, "normal"},
+    {Part::classTypeId, "normal"},
+    {ImmediatePart::classTypeId, "normal"},
 };
 
 // The last node written with the name: the one a USE of it names at this
