@@ -18,6 +18,7 @@
 #include "core/update_after_field_set.h"
 #include "core/array.h"
 #include "core/field.h"
+#include "core/on_set_field.h"
 #include "core/ptr.h"
 #include "core/string.h"
 #include "core/values.h"
@@ -97,9 +98,14 @@ class Node {
   // Whether any field of this node has a route record whose target is other.
   bool hasRouteTo(const Node* other);
 
-  // Generic node-owned fields: setting them updates the owner node.
+  // What a generic node-owned field runs after a set: the node's update, and
+  // for a build node the refresh of the patches it generated.
+  void updateAfterFieldSet() { updateNodeAfterFieldSet(this); }
+
+  // Generic node-owned fields: setting them (or a list's length) updates the owner node.
   template <class T, class K>
-  class TSF;
+  requires std::is_same_v<K, Single>
+  using TSF = AfterSet<Node, T, Single, &Node::updateAfterFieldSet>;
   template <class T, class K>
   class TMF;
 
@@ -123,45 +129,18 @@ class Node {
 void addReference(Node* node);
 void dropReference(Node* node);
 
-// A single field that updates its owner node after every set.
-template <class T>
-class Node::TSF<T, Single> : public FD<T, Single> {
- public:
-  explicit TSF(Node* owner, const T& initial = T{}) : FD<T, Single>(initial), owner(owner) {}
-
-  void set(const T& newValue) override {
-    this->value = newValue;
-    updateNodeAfterFieldSet(owner);
-  }
-
-  Node* owner;
-};
-
 // A list field that updates its owner node after every set or length change.
 template <class T>
-class Node::TMF<T, Multiple> : public FD<T, Multiple> {
+class Node::TMF<T, Multiple> : public AfterSetOrResize<Node, T, &Node::updateAfterFieldSet> {
  public:
-  explicit TMF(Node* owner) : owner(owner) {}
-  TMF(Node* owner, const M_<T>& initial) : FD<T, Multiple>(initial), owner(owner) {}
-
-  void set(const M_<T>& newValue) override {
-    this->value = newValue;
-    updateNodeAfterFieldSet(owner);
-  }
-
-  void setLength(int n) override {
-    this->value.resize(n);
-    updateNodeAfterFieldSet(owner);
-  }
+  using AfterSetOrResize<Node, T, &Node::updateAfterFieldSet>::AfterSetOrResize;
 
   // Makes the list hold just the given node, then updates the owner.
   void setSingleAndRefresh(Node* node) requires std::is_same_v<T, Ptr<Node>> {
     this->value.resize(1);
     this->value[0] = node;
-    updateNodeAfterFieldSet(owner);
+    this->owner->updateAfterFieldSet();
   }
-
-  Node* owner;
 };
 
 // A node field that runs its owner's update whenever it is set; copying into it
