@@ -71,31 +71,13 @@ void Art::markMeshDirty() {
 // ---------------------------------------------------------------------------
 // Field handlers
 
-template <class T>
-void Art::TransformField<T>::set(const T& value) {
-  this->value = value;
-  owner->noteTransformChanged();
-}
-
-template class Art::TransformField<Vec3<float>>;
-template class Art::TransformField<Rotation>;
-
-void Art::Mirror::set(const bool& on) {
-  value = on;
-  if (owner->model) owner->model->linkMirrorPartners();
+void Art::relinkMirrorPartners() {
+  if (model) model->linkMirrorPartners();
 }
 
 void Art::PartnerFlag::set(const bool& on) {
   value = on;
   if (owner->mirror.value && owner->mirrorPartner) (owner->mirrorPartner->*sameFieldOfPartner).value = on;
-}
-
-// Without an open animation there is no interpolator to show.
-void Art::NikPush::set(const bool&) {}
-
-void Art::MeshList::set(const M_<Vec3<float>>& list) {
-  value = list;
-  owner->markMeshDirty();
 }
 
 template <class T>
@@ -108,38 +90,32 @@ void Art::BoneGroupList<T>::set(const M_<T>& list) {
 template class Art::BoneGroupList<int>;
 template class Art::BoneGroupList<float>;
 
-void Art::PivotPoint::set(const Vec3<float>& requested) {
+void Art::setPivotPoint(const Vec3<float>& requested) {
   Vec3<float> pivot = requested;
-  const Vec3<float> old = value;
-  if (owner->mirror.value) {
-    if (owner->mirrorPartner)
-      owner->mirrorPartner->pivotPoint.value = {-pivot.x, pivot.y, pivot.z};
-    else if (std::fabs(owner->worldCentre.x) < 1e-6f && !hasLeftRightSideName(*owner))
+  const Vec3<float> old = pivotPoint.value;
+  if (mirror.value) {
+    if (mirrorPartner)
+      mirrorPartner->pivotPoint.value = {-pivot.x, pivot.y, pivot.z};
+    else if (std::fabs(worldCentre.x) < 1e-6f && !hasLeftRightSideName(*this))
       pivot.x = 0;  // a part on the mirror plane keeps its pivot there
   }
-  value = pivot;
+  pivotPoint.value = pivot;
 
   if (heldKeys().isDown(vkAlt)) {
     // Alt moves the pivot alone: the children keep their world pivots.
     const Vec3<float> d = old - pivot;
-    owner->forEachListedChild([&](Art& child) { child.pivotPoint.value = child.pivotPoint.value + d; });
-    if (owner->mirrorPartner)
-      owner->mirrorPartner->forEachListedChild(
+    forEachListedChild([&](Art& child) { child.pivotPoint.value = child.pivotPoint.value + d; });
+    if (mirrorPartner)
+      mirrorPartner->forEachListedChild(
           [&](Art& child) { child.pivotPoint.value = child.pivotPoint.value - d; });
   }
-  if (!owner->model) return;
-  owner->model->updatePartWorldCentres();
-  owner->model->meshDirty = true;
+  if (!model) return;
+  model->updatePartWorldCentres();
+  model->meshDirty = true;
 }
 
-void Art::MFMorpher::set(const M_<Ptr<Node>>& list) {
-  value = list;
-  if (owner->model) owner->model->rebuildParts();
-}
-
-void Art::PartChild::set(const M_<Ptr<Node>>& list) {
-  value = list;
-  if (owner->model) owner->model->rebuildParts();
+void Art::rebuildModelParts() {
+  if (model) model->rebuildParts();
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "core/control_point.h"
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "core/values.h"
 #include "model/triangle.h"
 #include "nodes/model_part.h"
@@ -36,27 +37,6 @@ struct ModelError {
 
 class Art : public Node, public ModelPart, public MField<22> {
  public:
-  // The transform fields: store, then tell the model that a part transform changed.
-  template <class T>
-  class TransformField : public FD<T, Single> {
-   public:
-    TransformField(Art* owner, const T& initial) : FD<T, Single>(initial), owner(owner) {}
-    void set(const T& value) override;
-    Art* owner;
-  };
-  using Scale = TransformField<Vec3<float>>;
-  using ArtRotation = TransformField<Rotation>;
-  using Translation = TransformField<Vec3<float>>;
-  using IKRot = TransformField<Rotation>;
-  using IKPos = TransformField<Vec3<float>>;
-
-  class Mirror : public FD<bool, Single> {
-   public:
-    explicit Mirror(Art* owner) : FD(true), owner(owner) {}
-    void set(const bool& value) override;
-    Art* owner;
-  };
-
   // ik, pin, rh: store; a mirrored part's partner takes the same value (its own
   // handler does not run).
   class PartnerFlag : public FD<bool, Single> {
@@ -70,24 +50,6 @@ class Art : public Node, public ModelPart, public MField<22> {
   using Ik = PartnerFlag;
   using Pin = PartnerFlag;
   using Rh = PartnerFlag;
-
-  // Shows the part's NIK interpolator while an animation is open; the value is not kept.
-  class NikPush : public FD<bool, Single> {
-   public:
-    explicit NikPush(Art* owner) : owner(owner) {}
-    void set(const bool&) override;
-    Art* owner;
-  };
-
-  // coord and normal: assign, then the model's render mesh must be rebuilt.
-  class MeshList : public FD<Vec3<float>, Multiple> {
-   public:
-    explicit MeshList(Art* owner) : owner(owner) {}
-    void set(const M_<Vec3<float>>& value) override;
-    Art* owner;
-  };
-  using Coord = MeshList;
-  using Normal = MeshList;
 
   // coordGroup and weight: assign, hand the same list to the mirror partner,
   // rebuild the render mesh.
@@ -103,32 +65,26 @@ class Art : public Node, public ModelPart, public MField<22> {
   using CoordGroup = BoneGroupList<int>;
   using Weight = BoneGroupList<float>;
 
-  class PivotPoint : public FD<Vec3<float>, Single> {
-   public:
-    explicit PivotPoint(Art* owner) : owner(owner) {}
-    void set(const Vec3<float>& value) override;
-    Art* owner;
-  };
-
   // The part's own effect: stored with counting only.
   using EffectField = FD<Ptr<Node>, Single>;
 
-  class MFMorpher : public FD<Ptr<Node>, Multiple> {
-   public:
-    explicit MFMorpher(Art* owner) : owner(owner) {}
-    void set(const M_<Ptr<Node>>& value) override;
-    Art* owner;
-  };
+ private:
+  // Field handlers.
+  // scale, rotation, translation, ikRot and ikPos: tell the model that a part
+  // transform changed.
+  void noteTransformChanged();
+  // mirror: the model pairs its mirrored parts again.
+  void relinkMirrorPartners();
+  // nik: would show the part's NIK interpolator while an animation is open;
+  // without one there is none to show. The value is not kept.
+  void nikPressed(const bool&) {}
+  // coord and normal: the model's render mesh must be rebuilt.
+  void markMeshDirty();
+  void setPivotPoint(const Vec3<float>& requested);
+  // morpher and part (the child parts): the owning model renumbers its parts.
+  void rebuildModelParts();
 
-  // The child parts: parts taken from another model move over with their
-  // triangles' effect indices; then the owning model renumbers its parts.
-  class PartChild : public FD<Ptr<Node>, Multiple> {
-   public:
-    explicit PartChild(Art* owner) : owner(owner) {}
-    void set(const M_<Ptr<Node>>& value) override;
-    Art* owner;
-  };
-
+ public:
   Art();
   ~Art() override;
 
@@ -206,28 +162,28 @@ class Art : public Node, public ModelPart, public MField<22> {
   bool isRightSidePart() const;
 
   // Fields, in declaration order.
-  Scale scale{this, Vec3<float>{1, 1, 1}};
-  ArtRotation rotation{this, Rotation{}};
-  Translation translation{this, Vec3<float>{0, 0, 0}};
+  AfterSet<Art, Vec3<float>, Single, &Art::noteTransformChanged> scale{this, Vec3<float>{1, 1, 1}};
+  AfterSet<Art, Rotation, Single, &Art::noteTransformChanged> rotation{this, Rotation{}};
+  AfterSet<Art, Vec3<float>, Single, &Art::noteTransformChanged> translation{this, Vec3<float>{0, 0, 0}};
   FD<bool, Single> track{true};
-  Mirror mirror{this};
+  AfterSet<Art, bool, Single, &Art::relinkMirrorPartners> mirror{this, true};
   Ik ik{this, &Art::ik};
   Pin pin{this, &Art::pin};
   Rh rh{this, &Art::rh};
-  NikPush nik{this};
-  IKRot ikRot{this, Rotation{}};
-  IKPos ikPos{this, Vec3<float>{0, 0, 0}};
+  OnSet<Art, bool, Single, &Art::nikPressed> nik{this};
+  AfterSet<Art, Rotation, Single, &Art::noteTransformChanged> ikRot{this, Rotation{}};
+  AfterSet<Art, Vec3<float>, Single, &Art::noteTransformChanged> ikPos{this, Vec3<float>{0, 0, 0}};
   FD<float, Single> fka{0};
   FD<float, Single> fkb{0};
-  Coord coord{this};
-  Normal normal{this};
+  AfterSet<Art, Vec3<float>, Multiple, &Art::markMeshDirty> coord{this};
+  AfterSet<Art, Vec3<float>, Multiple, &Art::markMeshDirty> normal{this};
   CoordGroup coordGroup{this, &Art::coordGroup};
   Weight weight{this, &Art::weight};
-  PivotPoint pivotPoint{this};
+  OnSet<Art, Vec3<float>, Single, &Art::setPivotPoint> pivotPoint{this};
   FD<Vec2<float>, Multiple> uvCoord;
   EffectField effect;
-  MFMorpher morpher{this};
-  PartChild part{this};
+  AfterSet<Art, Ptr<Node>, Multiple, &Art::rebuildModelParts> morpher{this};
+  AfterSet<Art, Ptr<Node>, Multiple, &Art::rebuildModelParts> part{this};
 
   // The pivot point plus the pivot points of every ancestor.
   Vec3<float> worldCentre;
@@ -278,8 +234,6 @@ class Art : public Node, public ModelPart, public MField<22> {
   M_<int> fieldInts_;
 
  private:
-  void noteTransformChanged();
-  void markMeshDirty();
   // The part's transform about its world centre after the parent's, and its inverse.
   Matrix pivotWorldMatrix(const Matrix& parent) const;
   Matrix pivotInverseMatrix(const Matrix& parentInverse) const;

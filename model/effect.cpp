@@ -140,13 +140,8 @@ TextureMapper::TextureMapper() {
             &cylindrical, &clear);
 }
 
-// The panels that show the mapper read its fields when they are next drawn.
-void TextureMapper::Rectangle2d::set(const Vec2<float>& rectangleValue) {
-  value = rectangleValue;
-}
-
-void TextureMapper::Clear::set(const bool&) {
-  value = false;
-  owner->position2d.value = {0, 0};
-  owner->size2d.value = {0, 0};
+void TextureMapper::clearPressed(const bool&) {
+  clear.value = false;
+  position2d.value = {0, 0};
+  size2d.value = {0, 0};
 }

@@ -51,46 +51,41 @@ Art& Quiltex::flatPart(int index) {
 // ---------------------------------------------------------------------------
 // Field handlers
 
-template <class T>
-void Quiltex::TransformField<T>::set(const T& value) {
-  this->value = value;
-  owner->updateWorldMatrices(Matrix{});
-  owner->updateInverseWorldMatrices(Matrix{});
+void Quiltex::recomputeWorldMatrices() {
+  updateWorldMatrices(Matrix{});
+  updateInverseWorldMatrices(Matrix{});
 }
 
-template class Quiltex::TransformField<Vec3<float>>;
-template class Quiltex::TransformField<Rotation>;
-
-void Quiltex::Bnspe::set(const bool& on) {
-  owner->meshDirty = true;
+void Quiltex::setBnspe(const bool& on) {
+  meshDirty = true;
   if (!on) {
-    value = false;
+    bnspe.value = false;
     return;
   }
   // While bnspe still reads FALSE, every Part loses its mesh and its transform.
-  for (int i = owner->flatParts.count - 1; i >= 0; --i) owner->flatParts[unsigned(i)]->resetForBuild();
-  value = true;
-  owner->rebuildVertexUserLists();
-  for (NurbsPatch* patch : owner->patches) {
+  for (int i = flatParts.count - 1; i >= 0; --i) flatParts[unsigned(i)]->resetForBuild();
+  bnspe.value = true;
+  rebuildVertexUserLists();
+  for (NurbsPatch* patch : patches) {
     patch->object.value = false;
     patch->cage.value = false;
     patch->showAll.value = false;
   }
-  owner->linkMirrorPartners();
+  linkMirrorPartners();
 }
 
-void Quiltex::XRay::set(const bool& on) {
-  value = on;
+void Quiltex::setXRay(const bool& on) {
+  xRay.value = on;
   if (!on) {
-    owner->xRayDisplay.release();
+    xRayDisplay.release();
     return;
   }
-  if (owner->xRayDisplay) return;
+  if (xRayDisplay) return;
   Ptr<Shape> shape = new Shape();
   Ptr<IndexedLineSet> lines = new IndexedLineSet();
   lines->coord.value = new Coordinate();
   shape->geometry.value = lines.get();
-  owner->xRayDisplay = shape.get();
+  xRayDisplay = shape.get();
 }
 
 namespace {
@@ -111,44 +106,38 @@ void clearInFlags(M_<Ptr<Node>>& builds) {
 
 }  // namespace
 
-void Quiltex::AutoIn::set(const bool& on) {
-  value = on;
-  owner->in.value = false;
-  if (on) clearInFlags(owner->build.value);
+void Quiltex::setAutoIn(const bool& on) {
+  autoIn.value = on;
+  in.value = false;
+  if (on) clearInFlags(build.value);
 }
 
-void Quiltex::AnimCP::set(const bool&) {
-  owner->meshDirty = true;
-  if (!owner->animCPActive) {
-    clearInFlags(owner->build.value);
-    value = true;
-    owner->animCPActive = true;
-    savePatchPoints(owner->patches);
+void Quiltex::toggleAnimCP(const bool&) {
+  meshDirty = true;
+  if (!animCPActive) {
+    clearInFlags(build.value);
+    animCP.value = true;
+    animCPActive = true;
+    savePatchPoints(patches);
     return;
   }
-  value = false;
-  owner->animCPActive = false;
-  restorePatchPoints(owner->patches);
-  for (NurbsPatch* patch : owner->patches) patch->restPoints.resize(0);
+  animCP.value = false;
+  animCPActive = false;
+  restorePatchPoints(patches);
+  for (NurbsPatch* patch : patches) patch->restPoints.resize(0);
 }
 
-void Quiltex::EffectField::set(const Ptr<Node>& node) {
-  value = asEffect(node);
-  owner->applyEffectToParts();
+void Quiltex::setEffect(const Ptr<Node>& node) {
+  effect.value = asEffect(node);
+  applyEffectToParts();
   if (!node) return;
-  owner->rebuildParts();
-  if (Effect* stored = asEffect(value)) stored->assignPartEntries(owner->flatParts);
-}
-
-void Quiltex::Skeleton::set(const M_<Ptr<Node>>& parts) {
-  value = parts;
-  owner->rebuildParts();
+  rebuildParts();
+  if (Effect* stored = asEffect(effect.value)) stored->assignPartEntries(flatParts);
 }
 
 void Quiltex::resetPartRotations() {
   for (int i = flatParts.count - 1; i >= 0; --i) flatParts[unsigned(i)]->rotation.set(Rotation{});
-  updateWorldMatrices(Matrix{});
-  updateInverseWorldMatrices(Matrix{});
+  recomputeWorldMatrices();
   meshDirty = true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/array.h"
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "core/values.h"
 #include "model/art.h"
 #include "model/triangle.h"
@@ -24,59 +25,9 @@ class NurbsPatch;
 
 class Quiltex : public NodeClass<Quiltex, Node, 2, 24, refusesElementIndex>, public PovRay, public PatchOwner {
  public:
-  // scale and translation (one handler for both) and rotation: store, then
-  // recompute the world matrices and their inverses from the identity.
-  template <class T>
-  class TransformField : public FD<T, Single> {
-   public:
-    TransformField(Quiltex* owner, const T& initial) : FD<T, Single>(initial), owner(owner) {}
-    void set(const T& value) override;
-    Quiltex* owner;
-  };
-  using Scale = TransformField<Vec3<float>>;
-  using Translation = TransformField<Vec3<float>>;
-  using Rotation2 = TransformField<Rotation>;
-
-  class Bnspe : public FD<bool, Single> {
-   public:
-    explicit Bnspe(Quiltex* owner) : owner(owner) {}
-    void set(const bool& value) override;
-    Quiltex* owner;
-  };
-  class XRay : public FD<bool, Single> {
-   public:
-    explicit XRay(Quiltex* owner) : owner(owner) {}
-    void set(const bool& value) override;
-    Quiltex* owner;
-  };
-  class AutoIn : public FD<bool, Single> {
-   public:
-    explicit AutoIn(Quiltex* owner) : owner(owner) {}
-    void set(const bool& value) override;
-    Quiltex* owner;
-  };
-  // Toggles control-point animation, whatever the value passed.
-  class AnimCP : public FD<bool, Single> {
-   public:
-    explicit AnimCP(Quiltex* owner) : owner(owner) {}
-    void set(const bool& value) override;
-    Quiltex* owner;
-  };
   // buildNormals and surfaceNormals only store.
   using BuildNormals = FD<bool, Single>;
   using SurfaceNormals = FD<bool, Single>;
-  class EffectField : public FD<Ptr<Node>, Single> {
-   public:
-    explicit EffectField(Quiltex* owner) : owner(owner) {}
-    void set(const Ptr<Node>& node) override;
-    Quiltex* owner;
-  };
-  class Skeleton : public FD<Ptr<Node>, Multiple> {
-   public:
-    explicit Skeleton(Quiltex* owner) : owner(owner) {}
-    void set(const M_<Ptr<Node>>& value) override;
-    Quiltex* owner;
-  };
   using MFBuild = FD<Ptr<Node>, Multiple>;
 
   Quiltex();
@@ -133,31 +84,43 @@ class Quiltex : public NodeClass<Quiltex, Node, 2, 24, refusesElementIndex>, pub
   // Pairs each mirrored part with its partner across x = 0.
   void linkMirrorPartners();
 
+  // Field handlers.
+  // scale, rotation and translation: the world matrices and their inverses are
+  // recomputed from the identity.
+  void recomputeWorldMatrices();
+  void setBnspe(const bool& on);
+  void setXRay(const bool& on);
+  void setAutoIn(const bool& on);
+  // Toggles control-point animation, whatever the value passed.
+  void toggleAnimCP(const bool&);
+  void setEffect(const Ptr<Node>& node);
+
   // Fields, in declaration order.
   FD<float, Single> version{0};
   FD<Vec3<float>, Multiple> cp;
   FD<float, Multiple> cw;
-  Scale scale{this, Vec3<float>{1, 1, 1}};
-  Rotation2 rotation{this, Rotation{}};
-  Translation translation{this, Vec3<float>{0, 0, 0}};
+  AfterSet<Quiltex, Vec3<float>, Single, &Quiltex::recomputeWorldMatrices> scale{this, Vec3<float>{1, 1, 1}};
+  AfterSet<Quiltex, Rotation, Single, &Quiltex::recomputeWorldMatrices> rotation{this, Rotation{}};
+  AfterSet<Quiltex, Vec3<float>, Single, &Quiltex::recomputeWorldMatrices> translation{this,
+                                                                                       Vec3<float>{0, 0, 0}};
   FD<bool, Single> track{true};
   FD<int, Single> tesselate{4};
   FD<bool, Single> autoJoin{true};
   FD<bool, Single> autoStitch{true};
   // A new model starts with bnspe off; the reader turns it on for current files.
-  Bnspe bnspe{this};
-  XRay xRay{this};
-  AutoIn autoIn{this};
+  OnSet<Quiltex, bool, Single, &Quiltex::setBnspe> bnspe{this};
+  OnSet<Quiltex, bool, Single, &Quiltex::setXRay> xRay{this};
+  OnSet<Quiltex, bool, Single, &Quiltex::setAutoIn> autoIn{this};
   FD<bool, Single> in;
-  AnimCP animCP{this};
+  OnSet<Quiltex, bool, Single, &Quiltex::toggleAnimCP> animCP{this};
   BuildNormals buildNormals;
   SurfaceNormals surfaceNormals;
   FD<bool, Single> ignoreWireFrame;
   FD<bool, Single> shadow{true};
   FD<int, Multiple> allot;
   FD<int, Multiple> stitchIndex;
-  EffectField effect{this};
-  Skeleton skeleton{this};
+  OnSet<Quiltex, Ptr<Node>, Single, &Quiltex::setEffect> effect{this};
+  AfterSet<Quiltex, Ptr<Node>, Multiple, &Quiltex::rebuildParts> skeleton{this};
   MFBuild build;
 
   bool animCPActive = false;

@@ -6,42 +6,30 @@
 // (position2d, size2d), flatly, spherically or cylindrically.
 
 #include "core/field.h"
+#include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
 class Art;
 
 class TextureMapper : public NodeClass<TextureMapper, Node, 10, 10, refusesElementIndex> {
  public:
-  // Stores the value and refreshes the panels that show the mapper.
-  class Rectangle2d : public FD<Vec2<float>, Single> {
-   public:
-    Rectangle2d(TextureMapper* owner, Vec2<float> initial) : FD(initial), owner(owner) {}
-    void set(const Vec2<float>& value) override;
-    TextureMapper* owner;
-  };
-  using Size2d = Rectangle2d;
-  using Position2d = Rectangle2d;
-
-  // A push button: the value stays FALSE; pressing it sets the texture rectangle to 0 0.
-  class Clear : public FD<bool, Single> {
-   public:
-    explicit Clear(TextureMapper* owner) : owner(owner) {}
-    void set(const bool&) override;
-    TextureMapper* owner;
-  };
-
   TextureMapper();
+
+  // clear, a push button: the value stays FALSE; pressing it sets the texture
+  // rectangle to 0 0.
+  void clearPressed(const bool&);
 
   FD<Rotation, Single> orientation;
   FD<bool, Single> autoSize3d;
   FD<Vec2<float>, Single> size3d{Vec2<float>{1, 1}};
   FD<Vec3<float>, Single> position3d;
-  Size2d size2d{this, Vec2<float>{1, 1}};
-  Position2d position2d{this, Vec2<float>{0, 0}};
+  // The panels that show the mapper read these when they are next drawn.
+  FD<Vec2<float>, Single> size2d{Vec2<float>{1, 1}};
+  FD<Vec2<float>, Single> position2d{Vec2<float>{0, 0}};
   FD<bool, Single> flat{true};
   FD<bool, Single> spherical;
   FD<bool, Single> cylindrical;
-  Clear clear{this};
+  OnSet<TextureMapper, bool, Single, &TextureMapper::clearPressed> clear{this};
 
   // Two words kept with the mapper.
   int mapperWords[2] = {180, 181};
