@@ -40,19 +40,19 @@ RotAccelerator::RotAccelerator() {
             &attack, &sustain, &decay, &calcForReturn, &calcForPose);
 }
 
-void RotAccelerator::Set_fraction::set(const float& fraction) {
-  value = fraction;
-  owner->value_changed.setAndRoute(evaluateRotAccelerator(-1, fraction * owner->fracMult.value, *owner));
-  owner->fraction_changed.setAndRoute(fraction);
+void RotAccelerator::sendAtFraction() {
+  const float fraction = set_fraction.value;
+  value_changed.setAndRoute(evaluateRotAccelerator(-1, fraction * fracMult.value, *this));
+  fraction_changed.setAndRoute(fraction);
 }
 
-void RotAccelerator::CalcForReturn::set(const bool&) {
+void RotAccelerator::calcForReturnPressed(const bool&) {
   auto* accelerator = dynamic_cast<RotAccelerator*>(selectedNode());
   if (!accelerator) return;
   fitRotAcceleratorSegment(*accelerator, accelerator->init.value);
 }
 
-void RotAccelerator::CalcForPose::set(const bool&) {
+void RotAccelerator::calcForPosePressed(const bool&) {
   auto* accelerator = dynamic_cast<RotAccelerator*>(selectedNode());
   if (!accelerator) return;
   Art* part = nullptr;

@@ -7,6 +7,7 @@
 
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
 // The distance a phase has covered tau seconds after its delay (tau > 0), with
@@ -17,33 +18,22 @@ float acceleratorPhaseDistance(float tau, float a, float attack, float sustain, 
 
 class RotAccelerator : public NodeClass<RotAccelerator, Node, 153, 13, 1> {
  public:
-  // Stores the fraction, then sends the rotation at fraction x fracMult seconds
-  // along value_changed, and the fraction along fraction_changed.
-  class Set_fraction : public FD<float, Single> {
-   public:
-    explicit Set_fraction(RotAccelerator* owner) : owner(owner) {}
-    void set(const float& fraction) override;
-    RotAccelerator* owner;
-  };
-  // Push buttons: the value is never stored. When the selected node is a
-  // RotAccelerator, its shown phase is fitted so that the accelerator ends at
-  // its init rotation (return), or at the rotation of the last part its
-  // value_changed is routed to (pose).
-  class CalcForReturn : public FD<bool, Single> {
-   public:
-    void set(const bool&) override;
-  };
-  class CalcForPose : public FD<bool, Single> {
-   public:
-    void set(const bool&) override;
-  };
-
   RotAccelerator();
+
+  // set_fraction, once stored: sends the rotation at fraction x fracMult seconds
+  // along value_changed, and the fraction along fraction_changed.
+  void sendAtFraction();
+  // calcForReturn and calcForPose, push buttons: the value is never stored.
+  // When the selected node is a RotAccelerator, its shown phase is fitted so
+  // that the accelerator ends at its init rotation (return), or at the rotation
+  // of the last part its value_changed is routed to (pose).
+  void calcForReturnPressed(const bool&);
+  void calcForPosePressed(const bool&);
 
   // The element of the phase lists that the control panel shows.
   int shownPhase() { return elementIndices[0]; }
 
-  Set_fraction set_fraction{this};
+  AfterSet<RotAccelerator, float, Single, &RotAccelerator::sendAtFraction> set_fraction{this};
   FD<float, Single> fraction_changed{0};
   FD<Rotation, Single> value_changed;
   FD<float, Single> fracMult{1};
@@ -54,8 +44,8 @@ class RotAccelerator : public NodeClass<RotAccelerator, Node, 153, 13, 1> {
   FD<float, Multiple> attack;
   FD<float, Multiple> sustain;
   FD<float, Multiple> decay;
-  CalcForReturn calcForReturn;
-  CalcForPose calcForPose;
+  OnSet<RotAccelerator, bool, Single, &RotAccelerator::calcForReturnPressed> calcForReturn{this};
+  OnSet<RotAccelerator, bool, Single, &RotAccelerator::calcForPosePressed> calcForPose{this};
 };
 
 // The accelerator's rotation at the time (seconds, fracMult not applied): init

@@ -5,12 +5,12 @@ Anim::Anim() {
             &playFrom, &copy, &paste, &remove, &video, &soundTrack, &children, &onFrame);
 }
 
-void Anim::Slider::set(const float& fraction) {
+void Anim::setSlider(const float& fraction) {
   if (fraction < 0)
-    value = 0;
+    slider.value = 0;
   else if (fraction <= 1)
-    value = fraction;
+    slider.value = fraction;
   else
-    value = owner->loop.value ? 0.0f : 1.0f;
-  owner->evaluateOnce = 1;
+    slider.value = loop.value ? 0.0f : 1.0f;
+  evaluateOnce = 1;
 }

@@ -7,20 +7,16 @@
 
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
 class Anim : public NodeClass<Anim, Node, 89, 18> {
  public:
-  // Keeps the fraction within 0..1 (past the end a looping clip starts again at
-  // 0, any other stays at 1) and asks the owner to evaluate once.
-  class Slider : public FD<float, Single> {
-   public:
-    explicit Slider(Anim* owner) : owner(owner) {}
-    void set(const float& fraction) override;
-    Anim* owner;
-  };
-
   Anim();
+
+  // slider keeps the fraction within 0..1 (past the end a looping clip starts
+  // again at 0, any other stays at 1) and asks for one evaluation.
+  void setSlider(const float& fraction);
 
   // Seconds of the frame clock from which the step measures elapsed time.
   double startTime = 0;
@@ -30,7 +26,7 @@ class Anim : public NodeClass<Anim, Node, 89, 18> {
   double timelineStart = 0;
   double timelineScale = 1.0;
 
-  Slider slider{this};
+  OnSet<Anim, float, Single, &Anim::setSlider> slider{this};
   FD<int, Single> timeLine{0};
   FD<int, Single> select{0};
   FD<bool, Single> play{false};

@@ -7,6 +7,7 @@
 #include "nodes/interpolate.h"
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
 class PositionInterpolator : public KeyedInterpolator<PositionInterpolator, 92, Vec3<float>> {};
@@ -15,13 +16,13 @@ class OrientationInterpolator : public KeyedInterpolator<OrientationInterpolator
 
 class CameraSelector : public NodeClass<CameraSelector, Node, 145, 3, 1> {
  public:
-  using Set_fraction = FractionInput<CameraSelector>;
-
   CameraSelector();
   // Cuts the longer of key and keyValue to the length of the shorter.
   void update() override;
+  // set_fraction: the selector is evaluated at the stored fraction.
+  void evaluate() { evaluateInterpolator(*this); }
 
-  Set_fraction set_fraction{this};
+  AfterSet<CameraSelector, float, Single, &CameraSelector::evaluate> set_fraction{this};
   FD<float, Multiple> key;
   // The viewpoints, one per key.
   FD<Ptr<Node>, Multiple> keyValue;

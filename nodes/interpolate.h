@@ -11,6 +11,7 @@
 #include "core/array.h"
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "core/values.h"
 #include "nodes/node_class.h"
 
@@ -79,31 +80,18 @@ void evaluateSingleValue(Interpolator& interpolator) {
     interpolator.value_changed.setAndRoute(result);
 }
 
-// The set_fraction input of an interpolator: stores the fraction, then
-// evaluates its owner.
-template <class Owner>
-class FractionInput : public FD<float, Single> {
- public:
-  explicit FractionInput(Node* owner) : owner(owner) {}
-  void set(const float& fraction) override {
-    value = fraction;
-    evaluateInterpolator(static_cast<Owner&>(*owner));
-  }
-  Node* owner;
-};
-
 // An interpolator with one value of type V per key: set_fraction, key, keyValue
 // and value_changed, and an update that cuts the longer of key and keyValue to
 // the length of the shorter.
 template <class Self, int TypeId, class V>
 class KeyedInterpolator : public NodeClass<Self, Node, TypeId, 4, 1> {
  public:
-  using Set_fraction = FractionInput<Self>;
-
   KeyedInterpolator() { this->setFields(&set_fraction, &key, &keyValue, &value_changed); }
   void update() override { cutKeysAndValuesToShorter(key, keyValue); }
+  // set_fraction: the interpolator is evaluated at the stored fraction.
+  void evaluate() { evaluateInterpolator(static_cast<Self&>(*this)); }
 
-  Set_fraction set_fraction{this};
+  AfterSet<KeyedInterpolator, float, Single, &KeyedInterpolator::evaluate> set_fraction{this};
   FD<float, Multiple> key;
   FD<V, Multiple> keyValue;
   FD<V, Single> value_changed;

@@ -7,6 +7,7 @@
 #include "nodes/interpolate.h"
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
 class ScalarInterpolator : public KeyedInterpolator<ScalarInterpolator, 94, float> {};
@@ -18,14 +19,14 @@ class ColorInterpolator : public KeyedInterpolator<ColorInterpolator, 98, Color3
 // blended list.
 class NormalInterpolator : public NodeClass<NormalInterpolator, Node, 100, 4, 2> {
  public:
-  using Set_fraction = FractionInput<NormalInterpolator>;
-
   NormalInterpolator();
+  // set_fraction: the interpolator is evaluated at the stored fraction.
+  void evaluate() { evaluateInterpolator(*this); }
 
   // The evaluation blends into this list before it sets value_changed.
   M_<Vec3<float>> blendedNormals;
 
-  Set_fraction set_fraction{this};
+  AfterSet<NormalInterpolator, float, Single, &NormalInterpolator::evaluate> set_fraction{this};
   FD<float, Multiple> key;
   FD<Vec3<float>, Multiple> keyValue;
   FD<Vec3<float>, Multiple> value_changed;
