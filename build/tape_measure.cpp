@@ -7,8 +7,7 @@ TapeMeasure::TapeMeasure() {
   setFields(&measurement, &baseVertex, &staves, &part, &setup);
 }
 
-void TapeMeasure::Measurement::set(const float& length) {
-  value = length;
+void TapeMeasure::showMeasurement() {
   if (!mainWindowCreated()) return;
-  if (selectedNode() == owner) repaintControlPanels();
+  if (selectedNode() == this) repaintControlPanels();
 }

@@ -44,13 +44,11 @@ bool stretchCurve(M_<Vec2<float>>& points, M_<float>& angles, Vec2<float> at, Ve
 }
 
 // The selected row must lie inside the scene-tree list (else the list is thrown).
-void StretchCurve::DoIt::set(const bool&) {
+void StretchCurve::doItPressed(const bool&) {
   Node* selected = selectedNode();
   auto* curve = dynamic_cast<EC2*>(selected);
   if (!curve) return;
-  if (!stretchCurve(curve->controlCurvePoints(), curve->controlCurveAngles(), owner->at.value,
-                    owner->add.value))
-    return;
+  if (!stretchCurve(curve->controlCurvePoints(), curve->controlCurveAngles(), at.value, add.value)) return;
   selected->update();
   currentScene->rebuildModels();
   refreshSelectedVisualAid();

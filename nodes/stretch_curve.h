@@ -5,21 +5,17 @@
 
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
 class StretchCurve : public NodeClass<StretchCurve, Node, 251, 3> {
  public:
   StretchCurve() { setFields(&doIt, &at, &add); }
 
-  // A push button: stretches the curve once; the value is never stored.
-  class DoIt : public FD<bool, Single> {
-   public:
-    explicit DoIt(StretchCurve* owner) : owner(owner) {}
-    void set(const bool&) override;
-    StretchCurve* owner;
-  };
+  // doIt, a push button: stretches the curve once; the value is never stored.
+  void doItPressed(const bool&);
 
-  DoIt doIt{this};
+  OnSet<StretchCurve, bool, Single, &StretchCurve::doItPressed> doIt{this};
   FD<Vec2<float>, Single> at{Vec2<float>{1, 1}};
   FD<Vec2<float>, Single> add{Vec2<float>{0, 0.01f}};
 };
