@@ -7,8 +7,3 @@ ImageTexture::ImageTexture() {
 }
 
 ImageTexture::~ImageTexture() = default;
-
-void ImageTexture::Url::set(const M_<String>& urls) {
-  value = urls;
-  owner->loadPending = true;
-}

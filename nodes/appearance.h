@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/field.h"
+#include "core/on_set_field.h"
 #include "core/string.h"
 #include "core/download.h"
 #include "nodes/built_flag_fields.h"
@@ -44,19 +45,14 @@ class Material : public NodeClass<Material, Node, 19, 6> {
 
 class ImageTexture : public NodeClass<ImageTexture, Node, 30, 3, 1>, public Download {
  public:
-  // Setting the URL list, even to the same list, makes the next draw load the
-  // texture again.
-  class Url : public FD<String, Multiple> {
-   public:
-    explicit Url(ImageTexture* owner) : owner(owner) {}
-    void set(const M_<String>& urls) override;
-    ImageTexture* owner;
-  };
-
   ImageTexture();
   ~ImageTexture() override;
 
-  Url url{this};
+  // Setting the URL list, even to the same list, makes the next draw load the
+  // texture again.
+  void reloadOnNextDraw() { loadPending = true; }
+
+  AfterSet<ImageTexture, String, Multiple, &ImageTexture::reloadOnNextDraw> url{this};
   FD<bool, Single> repeatS{true};
   FD<bool, Single> repeatT{true};
 

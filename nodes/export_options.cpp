@@ -32,8 +32,8 @@ void ExportMovie::update() {
   avi.value = true;
 }
 
-void ExportMovie::Output::set(const bool&) {
-  value = false;
+void ExportMovie::outputPressed(const bool&) {
+  output.value = false;
   exportPovRayMovie(0);
 }
 
@@ -52,9 +52,9 @@ bool sceneTreeListsPovLight() {
 
 }  // namespace
 
-void ExportMovie::PovRay::set(const bool& newValue) {
-  value = newValue;
-  owner->update();
+void ExportMovie::setPovRay(const bool& newValue) {
+  povRay.value = newValue;
+  update();
   if (newValue && currentScene && !sceneTreeListsPovLight()) {
     currentScene->childrenField->value.insert(0, Ptr<Node>(new PovLight));
     rebuildSceneTree();
@@ -70,9 +70,9 @@ ExportVrmlX3d::ExportVrmlX3d() {
   joinChoiceGroup(formats_);
 }
 
-void ExportVrmlX3d::Output::set(const bool&) {
-  value = false;
-  exportVrmlX3dScene(this, owner);
+void ExportVrmlX3d::outputPressed(const bool&) {
+  output.value = false;
+  exportVrmlX3dScene(&output, this);
 }
 
 // ---------------------------------------------------------------------------

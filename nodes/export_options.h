@@ -10,6 +10,7 @@
 
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "nodes/node_class.h"
 #include "core/pov_ray.h"
 
@@ -51,32 +52,25 @@ class ExportMovie : public NodeClass<ExportMovie, Node, 276, 7, refusesElementIn
   // povRay, and makes avi the format when none is chosen.
   void update() override;
 
-  // A push button: runs the POV-Ray movie export and stays FALSE.
-  class Output : public FD<bool, Single> {
-   public:
-    void set(const bool&) override;
-  };
+  // output, a push button: runs the POV-Ray movie export and stays FALSE.
+  void outputPressed(const bool&);
+  // povRay: stores the value and updates the node; switched on, it puts a
+  // PovLight into the current scene when the scene tree lists none.
+  void setPovRay(const bool& newValue);
+
   // Opens the program's data folder in the desktop's browser; keeps its value.
   class OpenOutputFolder : public FD<bool, Single> {
    public:
     void set(const bool&) override;
-  };
-  // Stores the value and updates the node; switched on, it puts a PovLight
-  // into the current scene when the scene tree lists none.
-  class PovRay : public FD<bool, Single> {
-   public:
-    explicit PovRay(ExportMovie* owner) : owner(owner) {}
-    void set(const bool& newValue) override;
-    ExportMovie* owner;
   };
   using MovieAVI = ChoiceField;
   using MovieMPG = ChoiceField;
   using MovieMP4 = ChoiceField;
   using MovieFLV = ChoiceField;
 
-  Output output;
+  OnSet<ExportMovie, bool, Single, &ExportMovie::outputPressed> output{this};
   OpenOutputFolder openOutputFolder;
-  PovRay povRay{this};
+  OnSet<ExportMovie, bool, Single, &ExportMovie::setPovRay> povRay{this};
   MovieAVI avi;
   MovieMPG mpg;
   MovieMP4 mp4;
@@ -90,19 +84,14 @@ class ExportVrmlX3d : public NodeClass<ExportVrmlX3d, Node, 277, 14, refusesElem
  public:
   ExportVrmlX3d();
 
-  // A push button: runs the VRML/X3D export with this node's settings.
-  class Output : public FD<bool, Single> {
-   public:
-    explicit Output(ExportVrmlX3d* owner) : owner(owner) {}
-    void set(const bool&) override;
-    ExportVrmlX3d* owner;
-  };
+  // output, a push button: runs the VRML/X3D export with this node's settings.
+  void outputPressed(const bool&);
   using OpenOutputFolder = ExportMovie::OpenOutputFolder;
   using Vrml = ChoiceField;
   using X3dVrmlClassic = ChoiceField;
   using X3dXml = ChoiceField;
 
-  Output output{this};
+  OnSet<ExportVrmlX3d, bool, Single, &ExportVrmlX3d::outputPressed> output{this};
   OpenOutputFolder openOutputFolder;
   FD<bool, Single> gZip{true};
   Vrml vrml{true};

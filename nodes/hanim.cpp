@@ -20,11 +20,6 @@ HAnimHumanoid::~HAnimHumanoid() {
   freeRenderBuffers(skinMesh);
 }
 
-void HAnimHumanoid::Skeleton::set(const M_<Ptr<Node>>& roots) {
-  value = roots;
-  owner->update();
-}
-
 void HAnimHumanoid::detachJoints() {
   for (Ptr<Node>& node : joints.value) {
     auto* joint = dynamic_cast<HAnimJoint*>(node.get());
@@ -56,19 +51,14 @@ HAnimJoint::HAnimJoint() : NodeClass(&children) {
             &llimit, &stiffness, &ulimit, &children, &displacers);
 }
 
-void HAnimJoint::Progenitor::set(const M_<Ptr<Node>>& list) {
-  value = list;
-  if (owner->humanoid) owner->humanoid->update();
-}
-
-void HAnimJoint::Displacers::set(const M_<Ptr<Node>>& list) {
+void HAnimJoint::setDisplacers(const M_<Ptr<Node>>& list) {
   // A displacer leaving the joint no longer moves the humanoid's skin.
-  for (Ptr<Node>& entry : value) {
+  for (Ptr<Node>& entry : displacers.value) {
     auto* displacer = dynamic_cast<HAnimDisplacer*>(entry.get());
-    if (displacer && owner->humanoid && displacer->humanoid == owner->humanoid) displacer->humanoid = nullptr;
+    if (displacer && humanoid && displacer->humanoid == humanoid) displacer->humanoid = nullptr;
   }
-  value = list;
-  if (owner->humanoid) owner->humanoid->update();
+  displacers.value = list;
+  reattachHumanoid();
 }
 
 void HAnimJoint::attachHumanoid(Node* node) {
@@ -105,9 +95,9 @@ HAnimDisplacer::HAnimDisplacer() {
   setFields(&coordIndex, &displacements, &name, &weight);
 }
 
-void HAnimDisplacer::Weight::set(const float& w) {
-  value = w;
-  owner->moveSkin(w);
+void HAnimDisplacer::setWeight(const float& w) {
+  weight.value = w;
+  moveSkin(w);
 }
 
 namespace {

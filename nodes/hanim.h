@@ -18,6 +18,7 @@
 // humanoid clears those pointers when it detaches them, so none outlives it.
 
 #include "core/field.h"
+#include "core/on_set_field.h"
 #include "core/scene.h"
 #include "nodes/node_class.h"
 #include "nodes/part_joint.h"
@@ -27,18 +28,11 @@ class HAnimHumanoid;
 
 class HAnimHumanoid : public NodeClass<HAnimHumanoid, Node, 139, 18, 1> {
  public:
-  // Stores the root joints, then re-attaches the skeleton.
-  class Skeleton : public FD<Ptr<Node>, Multiple> {
-   public:
-    explicit Skeleton(HAnimHumanoid* owner) : owner(owner) {}
-    void set(const M_<Ptr<Node>>& roots) override;
-    HAnimHumanoid* owner;
-  };
-
   HAnimHumanoid();
   ~HAnimHumanoid() override;
 
-  // Empties the skin vertex lists and the joint list, then attaches the skeleton.
+  // Empties the skin vertex lists and the joint list, then attaches the
+  // skeleton; also the handler of skeleton, which re-attaches it once stored.
   void update() override;
 
   FD<String, Single> version;
@@ -55,7 +49,7 @@ class HAnimHumanoid : public NodeClass<HAnimHumanoid, Node, 139, 18, 1> {
   FD<Ptr<Node>, Multiple> skin;
   FD<Ptr<Node>, Single> skinCoord;
   FD<Ptr<Node>, Single> skinNormal;
-  Skeleton skeleton{this};
+  AfterSet<HAnimHumanoid, Ptr<Node>, Multiple, &HAnimHumanoid::update> skeleton{this};
   FD<Ptr<Node>, Multiple> joints;
   FD<Ptr<Node>, Multiple> segments;
   FD<Ptr<Node>, Multiple> sites;
@@ -79,22 +73,14 @@ class HAnimHumanoid : public NodeClass<HAnimHumanoid, Node, 139, 18, 1> {
 
 class HAnimJoint : public NodeClass<HAnimJoint, AGroup, 140, 19, 5>, public PartJoint {
  public:
+  HAnimJoint();
+
   // The children and the displacers: a set stores the list, then re-attaches the
   // skeleton of the humanoid the joint is attached to, if any.
-  class Progenitor : public FD<Ptr<Node>, Multiple> {
-   public:
-    explicit Progenitor(HAnimJoint* owner) : owner(owner) {}
-    void set(const M_<Ptr<Node>>& list) override;
-    HAnimJoint* owner;
-  };
-  class Displacers : public FD<Ptr<Node>, Multiple> {
-   public:
-    explicit Displacers(HAnimJoint* owner) : owner(owner) {}
-    void set(const M_<Ptr<Node>>& list) override;
-    HAnimJoint* owner;
-  };
-
-  HAnimJoint();
+  void reattachHumanoid() {
+    if (humanoid) humanoid->update();
+  }
+  void setDisplacers(const M_<Ptr<Node>>& list);
 
   // Records the humanoid, joins its joint list, and passes it on to the
   // displacers and the grouping children, each from the last to the first.
@@ -116,8 +102,8 @@ class HAnimJoint : public NodeClass<HAnimJoint, AGroup, 140, 19, 5>, public Part
   FD<float, Multiple> llimit;
   FD<float, Multiple> stiffness;
   FD<float, Multiple> ulimit;
-  Progenitor children{this};
-  Displacers displacers{this};
+  AfterSet<HAnimJoint, Ptr<Node>, Multiple, &HAnimJoint::reattachHumanoid> children{this};
+  OnSet<HAnimJoint, Ptr<Node>, Multiple, &HAnimJoint::setDisplacers> displacers{this};
 
   HAnimHumanoid* humanoid = nullptr;
 };
@@ -155,14 +141,6 @@ class HAnimSite : public NodeClass<HAnimSite, Node, 143, 11, refusesElementIndex
 
 class HAnimDisplacer : public NodeClass<HAnimDisplacer, Node, 141, 4, 2> {
  public:
-  // Stores the weight, then moves the humanoid's skin (see moveSkin).
-  class Weight : public FD<float, Single> {
-   public:
-    explicit Weight(HAnimDisplacer* owner) : owner(owner) {}
-    void set(const float& w) override;
-    HAnimDisplacer* owner;
-  };
-
   HAnimDisplacer();
 
   // Writes skin coordinate k + w * displacements[i] as the position of skin
@@ -174,6 +152,10 @@ class HAnimDisplacer : public NodeClass<HAnimDisplacer, Node, 141, 4, 2> {
   // A skin in another vertex format throws the weight field; a skin that cannot
   // be locked is reported in the debug log and left as it is.
   void moveSkin(float w);
+  // Stores the weight, then moves the humanoid's skin.
+  void setWeight(const float& w);
+  // Named: moveSkin throws the weight field.
+  using Weight = OnSet<HAnimDisplacer, float, Single, &HAnimDisplacer::setWeight>;
 
   FD<int, Multiple> coordIndex;
   FD<Vec3<float>, Multiple> displacements;

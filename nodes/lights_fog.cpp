@@ -45,7 +45,7 @@ WorldInfo::WorldInfo() {
   setFields(&title, &author, &website, &info, &netSave);
 }
 
-void WorldInfo::NetSave::set(const bool& newValue) {
+void WorldInfo::setNetSave(const bool& newValue) {
   if (g_multiUserJoined) return;
-  FD<bool, Single>::set(newValue);
+  netSave.value = newValue;
 }

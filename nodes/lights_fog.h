@@ -7,6 +7,7 @@
 // joined to a multi-user world.
 
 #include "core/field.h"
+#include "core/on_set_field.h"
 #include "core/string.h"
 #include "nodes/built_flag_fields.h"
 #include "nodes/node_class.h"
@@ -89,19 +90,14 @@ class Fog2 : public NodeClass<Fog2, Node, 109, 7, refusesElementIndex> {
 
 class WorldInfo : public NodeClass<WorldInfo, Node, 103, 5, 1> {
  public:
-  // Keeps its value while the program is joined to a multi-user world.
-  class NetSave : public FD<bool, Single> {
-   public:
-    explicit NetSave(WorldInfo* owner) : owner(owner) {}
-    void set(const bool& newValue) override;
-    WorldInfo* owner;
-  };
-
   WorldInfo();
+
+  // netSave keeps its value while the program is joined to a multi-user world.
+  void setNetSave(const bool& newValue);
 
   FD<String, Single> title;
   FD<String, Single> author;
   FD<String, Single> website;
   FD<String, Multiple> info;
-  NetSave netSave{this};
+  OnSet<WorldInfo, bool, Single, &WorldInfo::setNetSave> netSave{this};
 };

@@ -4,20 +4,26 @@
 // group element index list (the element of each group of list fields that the
 // control panel shows). A node class names these once:
 //
-//   // type id 21, one field, one element group
-//   class Coordinate : public NodeClass<Coordinate, Node, 21, 1, 1> {
+//   // type id 247, four fields, refuses element indices
+//   class Brush : public NodeClass<Brush, Node, 247, 4, refusesElementIndex> {
 //    public:
-//     class Point : public BuiltFlagDataList<Vec3<float>> { ... };  // on-change hook
-//     Coordinate() { setFields(&point); }                             // table order
-//     Point point{this};
+//     Brush() { setFields(&fade, &opacity, &radius, &smudge); }  // table order
+//     void showHandles();                                         // radius's handler
+//     FD<float, Single> fade{0.5f};
+//     FD<float, Single> opacity{1};
+//     AfterSet<Brush, float, Single, &Brush::showHandles> radius{this, 0.2f};
+//     FD<bool, Single> smudge;
 //   };
 //
 // Fields are members in declaration order, each constructed with the value the
 // class gives it (normally the declared default); the constructor hands them to
-// the table with setFields. A field that reacts to a change is a nested class
-// named after the field, derived from its typed field, holding a pointer to its
-// owner (or only to the owner's built flag) and overriding Field::set; when a
-// shared field class already does exactly that, the nested name is an alias of it.
+// the table with setFields. A field that reacts to a change names the member
+// function of its node that handles it, declared above the field (see
+// core/on_set_field.h): OnSet hands the handler each new value and lets it
+// decide what the field keeps, AfterSet stores the value and then calls it. A
+// field that only marks the node's render data stale is one of the classes of
+// nodes/built_flag_fields.h, given the node's built flag. A nested field class
+// is left only where the field carries state of its own.
 
 #include <utility>
 

@@ -45,24 +45,24 @@ Palette::Palette() : customColor(M_<Color3f>(g_defaultPaletteColors, kDefaultCol
             &fill, &vertex, &triangle, &customColor);
 }
 
-void Palette::Insert::set(const bool&) {
+void Palette::insertPressed(const bool&) {
   insertPaletteColorCode();
 }
 
-void Palette::Delete::set(const bool&) {
+void Palette::deletePressed(const bool&) {
   deletePaletteColorCode();
 }
 
-void Palette::Coords::set(const int& newValue) {
-  if (setPaletteColorCodeCoords(newValue)) value = newValue;
+void Palette::setCoords(const int& newValue) {
+  if (setPaletteColorCodeCoords(newValue)) coords.value = newValue;
 }
 
-void Palette::Weight::set(const float& newValue) {
-  if (setPaletteColorCodeWeight(newValue)) value = newValue;
+void Palette::setWeight(const float& newValue) {
+  if (setPaletteColorCodeWeight(newValue)) weight.value = newValue;
 }
 
-void Palette::Color::set(const Color3f& newValue) {
-  if (setPaletteColorCodeColor(newValue)) value = newValue;
+void Palette::setColor(const Color3f& newValue) {
+  if (setPaletteColorCodeColor(newValue)) color.value = newValue;
 }
 
 // ---------------------------------------------------------------------------
@@ -81,11 +81,6 @@ void Brush::showHandles() {
     circle[unsigned(i)] =
         Vec3<float>{float(radius.value * std::cos(angle)), float(radius.value * std::sin(angle)), 0};
   }
-}
-
-void Brush::Radius::set(const float& newValue) {
-  value = newValue;
-  owner->showHandles();
 }
 
 Fill::Fill() {

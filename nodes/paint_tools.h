@@ -8,6 +8,7 @@
 #include "nodes/visual_aid.h"
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
 class Palette : public NodeClass<Palette, Node, 245, 13, 1> {
@@ -18,33 +19,20 @@ class Palette : public NodeClass<Palette, Node, 245, 13, 1> {
 
   // The colour-code editing switches run the palette window's commands; they do
   // nothing while no palette window is open.
-  class Insert : public FD<bool, Single> {
-   public:
-    void set(const bool&) override;
-  };
-  class Delete : public FD<bool, Single> {
-   public:
-    void set(const bool&) override;
-  };
-  class Coords : public FD<int, Single> {
-   public:
-    void set(const int& newValue) override;
-  };
-  class Weight : public FD<float, Single> {
-   public:
-    void set(const float& newValue) override;
-  };
-  class Color : public FD<Color3f, Single> {
-   public:
-    void set(const Color3f& newValue) override;
-  };
+  // insert and delete are push buttons; coords, weight and color keep a value
+  // only when the window's command accepts it.
+  void insertPressed(const bool&);
+  void deletePressed(const bool&);
+  void setCoords(const int& newValue);
+  void setWeight(const float& newValue);
+  void setColor(const Color3f& newValue);
 
-  Insert insert;
-  Delete remove;  // the field "delete"
-  Coords coords;
-  Weight weight;
+  OnSet<Palette, bool, Single, &Palette::insertPressed> insert{this};
+  OnSet<Palette, bool, Single, &Palette::deletePressed> remove{this};  // the field "delete"
+  OnSet<Palette, int, Single, &Palette::setCoords> coords{this};
+  OnSet<Palette, float, Single, &Palette::setWeight> weight{this};
   FD<bool, Single> autoWeightDivide{true};
-  Color color;
+  OnSet<Palette, Color3f, Single, &Palette::setColor> color{this};
   FD<bool, Single> define;
   FD<bool, Single> dropper;
   FD<bool, Single> rectangle;
@@ -69,16 +57,9 @@ class Brush : public NodeClass<Brush, Node, 247, 4, refusesElementIndex>, public
   // Builds the brush circle of the 3D view at the current radius.
   void showHandles() override;
 
-  class Radius : public FD<float, Single> {
-   public:
-    Radius(Brush* owner, float initial) : FD(initial), owner(owner) {}
-    void set(const float& newValue) override;
-    Brush* owner;
-  };
-
   FD<float, Single> fade{0.5f};
   FD<float, Single> opacity{1};
-  Radius radius{this, 0.2f};
+  AfterSet<Brush, float, Single, &Brush::showHandles> radius{this, 0.2f};
   FD<bool, Single> smudge;
 
   // The circle drawn around the brush position: the first point repeats as the last.

@@ -26,12 +26,7 @@ Settings::Settings() {
             &toolBarPos, &roundCoordsSave, &wacomPackets, &palette, &commonSpec);
 }
 
-void Settings::ShowToolBar::set(const bool& newValue) {
-  value = newValue;
-}
-
-void Settings::ExtendNodeBar::set(const bool& newValue) {
-  value = newValue;
+void Settings::repaintNodeBar() {
   repaintNodePanel();
 }
 
@@ -43,13 +38,13 @@ int clampFreeCpu(int milliseconds) {
 
 }  // namespace
 
-void Settings::FreeCPU::set(const int& newValue) {
-  value = clampFreeCpu(newValue);
+void Settings::setFreeCPU(const int& newValue) {
+  freeCPU.value = clampFreeCpu(newValue);
 }
 
-void Settings::LoadColorCodePresets::set(const bool&) {
-  currentPalette = dynamic_cast<Palette*>(owner->palette.value.get());
-  M_<Ptr<Node>>& presets = owner->commonSpec.value;
+void Settings::loadColorCodePresetsPressed(const bool&) {
+  currentPalette = dynamic_cast<Palette*>(palette.value.get());
+  M_<Ptr<Node>>& presets = commonSpec.value;
   presets.resize(0);
   Ptr<Scene> parsed = readSceneTextIntoScene(g_colorCodePresetsText);
   if (parsed)
@@ -61,7 +56,7 @@ bool compressOutput() {
   return !settingsNode || settingsNode->saveGZipped.value;
 }
 
-// A value read from a file has not passed through FreeCPU::set.
+// A value read from a file has not passed through setFreeCPU.
 int freeCpuMilliseconds() {
   return settingsNode ? clampFreeCpu(settingsNode->freeCPU.value) : 0;
 }

@@ -2,11 +2,12 @@
 
 // Settings: the program's preferences. One instance, settingsNode, lives for the
 // whole run; the other subsystems read its fields, through the accessors at the
-// end where a value must also hold before any settings are loaded. Four fields
-// act when set: showToolBar, extendNodeBar, loadColorCodePresets and freeCPU.
+// end where a value must also hold before any settings are loaded. Three fields
+// act when set: extendNodeBar, loadColorCodePresets and freeCPU.
 
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
 class Settings : public NodeClass<Settings, Node, 250, 31, 1> {
@@ -16,31 +17,14 @@ class Settings : public NodeClass<Settings, Node, 250, 31, 1> {
 
   Settings();
 
-  class ShowToolBar : public FD<bool, Single> {
-   public:
-    using FD::FD;
-    void set(const bool& newValue) override;
-  };
-  // Repaints the node control panel, whose node bar it sizes.
-  class ExtendNodeBar : public FD<bool, Single> {
-   public:
-    using FD::FD;
-    void set(const bool& newValue) override;
-  };
-  // A push button: makes the palette current and loads the colour-code presets
-  // into commonSpec in place of what it held.
-  class LoadColorCodePresets : public FD<bool, Single> {
-   public:
-    explicit LoadColorCodePresets(Settings* owner) : owner(owner) {}
-    void set(const bool&) override;
-    Settings* owner;
-  };
-  // Kept within 0..100: the renderer's sleep after each frame.
-  class FreeCPU : public FD<int, Single> {
-   public:
-    using FD::FD;
-    void set(const int& newValue) override;
-  };
+  // Field handlers.
+  // extendNodeBar: the node control panel, whose node bar it sizes, repaints.
+  void repaintNodeBar();
+  // loadColorCodePresets, a push button: makes the palette current and loads the
+  // colour-code presets into commonSpec in place of what it held.
+  void loadColorCodePresetsPressed(const bool&);
+  // freeCPU is kept within 0..100: the renderer's sleep after each frame.
+  void setFreeCPU(const int& newValue);
 
   FD<bool, Single> screenshotWindows;
   FD<bool, Single> screenshotMouse;
@@ -48,15 +32,15 @@ class Settings : public NodeClass<Settings, Node, 250, 31, 1> {
   FD<bool, Single> saveGZipped{true};
   FD<bool, Single> invertWindowColor;
   FD<bool, Single> showFPS;
-  ShowToolBar showToolBar{true};
-  ExtendNodeBar extendNodeBar;
-  LoadColorCodePresets loadColorCodePresets{this};
+  FD<bool, Single> showToolBar{true};
+  AfterSet<Settings, bool, Single, &Settings::repaintNodeBar> extendNodeBar{this};
+  OnSet<Settings, bool, Single, &Settings::loadColorCodePresetsPressed> loadColorCodePresets{this};
   FD<String, Multiple> searchEngine;
   FD<bool, Single> backfaceIgnore{true};
   FD<float, Single> incDecRes{0.01f};
   FD<float, Single> incDecResCtrl{0.001f};
   FD<float, Single> backupDelay{0.4f};
-  FreeCPU freeCPU{0};
+  OnSet<Settings, int, Single, &Settings::setFreeCPU> freeCPU{this, 0};
   FD<bool, Single> record;
   FD<bool, Single> multiPartTug{true};
   FD<String, Single> htmlBrowser;

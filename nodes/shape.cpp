@@ -13,8 +13,7 @@ Shape::~Shape() {
   freeRenderBuffers(renderBuffers);
 }
 
-void Shape::DrawnNodeField::set(const Ptr<Node>& node) {
-  value = node;
-  freeRenderBuffers(owner->renderBuffers);
-  clearRenderArrays(owner->mesh);
+void Shape::dropDrawnForm() {
+  freeRenderBuffers(renderBuffers);
+  clearRenderArrays(mesh);
 }

@@ -6,6 +6,7 @@
 // geometry node reach the renderer through that node's own built flag instead.
 
 #include "core/field.h"
+#include "core/on_set_field.h"
 #include "nodes/mesh.h"
 #include "nodes/node_class.h"
 
@@ -13,28 +14,14 @@ struct RenderBuffers;
 
 class Shape : public NodeClass<Shape, Node, 17, 2, refusesElementIndex> {
  public:
-  // The set shared by both fields: store the node (counted), then drop the
-  // Shape's buffers and empty its mesh.
-  class DrawnNodeField : public FD<Ptr<Node>, Single> {
-   public:
-    explicit DrawnNodeField(Shape* owner) : owner(owner) {}
-    void set(const Ptr<Node>& node) override;
-    Shape* owner;
-  };
-  class AppearanceField : public DrawnNodeField {
-   public:
-    using DrawnNodeField::DrawnNodeField;
-  };
-  class GeometryField : public DrawnNodeField {
-   public:
-    using DrawnNodeField::DrawnNodeField;
-  };
+  // The handler of both fields: drops the Shape's buffers and empties its mesh.
+  void dropDrawnForm();
 
   Shape();
   ~Shape() override;
 
-  AppearanceField appearance{this};
-  GeometryField geometry{this};
+  AfterSet<Shape, Ptr<Node>, Single, &Shape::dropDrawnForm> appearance{this};
+  AfterSet<Shape, Ptr<Node>, Single, &Shape::dropDrawnForm> geometry{this};
 
   Mesh mesh;
   RenderBuffers* renderBuffers = nullptr;

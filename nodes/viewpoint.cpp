@@ -75,48 +75,47 @@ bool Viewpoint::reapply() {
   return true;
 }
 
-void Viewpoint::Live::set(const bool& newValue) {
-  if (newValue == value) return;
+void Viewpoint::setLive(const bool& newValue) {
+  if (newValue == live.value) return;
   collectViewpoints();
   for (int i = viewpointList.count - 1; i >= 0; --i) {
     Viewpoint* entry = viewpointList[unsigned(i)].get();
     entry->live.value = false;
-    if (entry != owner) continue;
+    if (entry != this) continue;
     currentViewpointIndex = i;
-    value = newValue;
+    live.value = newValue;
   }
   // While animating with a viewpoint selected, the selection follows the live one.
   if (currentScene && inAnimationMode(*currentScene) && dynamic_cast<Viewpoint*>(selectedNodeIfAny())) {
-    selectSceneTreeRowOf(owner);
+    selectSceneTreeRowOf(this);
     repaintNodePanel();
   }
-  owner->reapply();
+  reapply();
 }
 
-void Viewpoint::Aim::set(const bool& newValue) {
-  value = newValue;
-  if (newValue) owner->aimFromOrientation();
-  owner->reapply();
+void Viewpoint::setAim(const bool& newValue) {
+  aim.value = newValue;
+  if (newValue) aimFromOrientation();
+  reapply();
 }
 
-void Viewpoint::Aiming::set(const Vec3<float>& newValue) {
-  value = newValue;
-  owner->orientationFromLookAt();
-  if (owner->reapply()) owner->showHandles();
+void Viewpoint::followAim() {
+  orientationFromLookAt();
+  if (reapply()) showHandles();
 }
 
-void Viewpoint::Capture::set(const bool&) {
-  if (currentScene) captureViewIntoViewpoint(*currentScene, *owner);
+void Viewpoint::capturePressed(const bool&) {
+  if (currentScene) captureViewIntoViewpoint(*currentScene, *this);
   repaintTopWindow();
   refreshSelectedVisualAid();
 }
 
-void Viewpoint::AnimCapture::set(const bool&) {
-  if (!owner->aim.value && currentScene) captureViewIntoViewpoint(*currentScene, *owner);
-  recordViewpointKeys(owner);
+void Viewpoint::animCapturePressed(const bool&) {
+  if (!aim.value && currentScene) captureViewIntoViewpoint(*currentScene, *this);
+  recordViewpointKeys(this);
 }
 
-void Viewpoint::AnimDelete::set(const bool&) {
+void Viewpoint::animDeletePressed(const bool&) {
   deleteViewpointKeysAtCurrentTime();
 }
 

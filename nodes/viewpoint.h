@@ -9,6 +9,7 @@
 #include "nodes/visual_aid.h"
 #include "core/field.h"
 #include "core/node.h"
+#include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
 class Viewpoint : public NodeClass<Viewpoint, Node, 61, 18>, public VisualAid {
@@ -29,78 +30,35 @@ class Viewpoint : public NodeClass<Viewpoint, Node, 61, 18>, public VisualAid {
   // is not detached; answers whether it did.
   bool reapply();
 
-  // Makes the owner the current viewpoint, the only live one when set TRUE.
-  class Live : public FD<bool, Single> {
-   public:
-    explicit Live(Viewpoint* owner) : owner(owner) {}
-    void set(const bool& newValue) override;
-    Viewpoint* owner;
-  };
-  class Aim : public FD<bool, Single> {
-   public:
-    explicit Aim(Viewpoint* owner) : owner(owner) {}
-    void set(const bool& newValue) override;
-    Viewpoint* owner;
-  };
-  // Stores the value and applies the viewpoint again.
-  template <class T>
-  class Reapplied : public FD<T, Single> {
-   public:
-    Reapplied(Viewpoint* owner, const T& initial) : FD<T, Single>(initial), owner(owner) {}
-    void set(const T& newValue) override {
-      this->value = newValue;
-      owner->reapply();
-    }
-    Viewpoint* owner;
-  };
-  using Perspective = Reapplied<bool>;
-  using Zoom = Reapplied<float>;
-  using FieldOfView = Reapplied<float>;
-  using Orientation = Reapplied<Rotation>;
+  // Field handlers.
+  // live: makes this the current viewpoint, the only live one when set TRUE.
+  void setLive(const bool& newValue);
+  void setAim(const bool& newValue);
+  // perspective, zoom, fieldOfView and orientation: applied again once stored.
+  void reapplyCamera() { reapply(); }
   // lookAt, up and position: the orientation follows them.
-  class Aiming : public FD<Vec3<float>, Single> {
-   public:
-    Aiming(Viewpoint* owner, const Vec3<float>& initial) : FD(initial), owner(owner) {}
-    void set(const Vec3<float>& newValue) override;
-    Viewpoint* owner;
-  };
-  using LookAt = Aiming;
-  using Up = Aiming;
-  using Position = Aiming;
+  void followAim();
   // Push buttons: their value is never stored.
-  class Capture : public FD<bool, Single> {
-   public:
-    explicit Capture(Viewpoint* owner) : owner(owner) {}
-    void set(const bool&) override;
-    Viewpoint* owner;
-  };
-  class AnimCapture : public FD<bool, Single> {
-   public:
-    explicit AnimCapture(Viewpoint* owner) : owner(owner) {}
-    void set(const bool&) override;
-    Viewpoint* owner;
-  };
-  class AnimDelete : public FD<bool, Single> {
-   public:
-    void set(const bool&) override;
-  };
+  void capturePressed(const bool&);
+  void animCapturePressed(const bool&);
+  void animDeletePressed(const bool&);
 
   FD<bool, Single> set_bind;
-  Live live{this};
-  Aim aim{this};
-  Perspective perspective{this, true};
-  Zoom zoom{this, 1};
-  FieldOfView fieldOfView{this, 0.785398f};
-  Orientation orientation{this, Rotation{}};
-  LookAt lookAt{this, Vec3<float>{0, 0, 0}};
-  Up up{this, Vec3<float>{0, 1, 10}};
-  Position position{this, Vec3<float>{0, 0, 10}};
+  OnSet<Viewpoint, bool, Single, &Viewpoint::setLive> live{this};
+  OnSet<Viewpoint, bool, Single, &Viewpoint::setAim> aim{this};
+  AfterSet<Viewpoint, bool, Single, &Viewpoint::reapplyCamera> perspective{this, true};
+  AfterSet<Viewpoint, float, Single, &Viewpoint::reapplyCamera> zoom{this, 1};
+  AfterSet<Viewpoint, float, Single, &Viewpoint::reapplyCamera> fieldOfView{this, 0.785398f};
+  AfterSet<Viewpoint, Rotation, Single, &Viewpoint::reapplyCamera> orientation{this, Rotation{}};
+  AfterSet<Viewpoint, Vec3<float>, Single, &Viewpoint::followAim> lookAt{this, Vec3<float>{0, 0, 0}};
+  AfterSet<Viewpoint, Vec3<float>, Single, &Viewpoint::followAim> up{this, Vec3<float>{0, 1, 10}};
+  AfterSet<Viewpoint, Vec3<float>, Single, &Viewpoint::followAim> position{this, Vec3<float>{0, 0, 10}};
   FD<bool, Single> track{true};
   FD<bool, Single> jump{true};
   FD<String, Single> description;
-  Capture capture{this};
-  AnimCapture animCapture{this};
-  AnimDelete animDelete;
+  OnSet<Viewpoint, bool, Single, &Viewpoint::capturePressed> capture{this};
+  OnSet<Viewpoint, bool, Single, &Viewpoint::animCapturePressed> animCapture{this};
+  OnSet<Viewpoint, bool, Single, &Viewpoint::animDeletePressed> animDelete{this};
   FD<double, Single> bindTime;
   FD<bool, Single> isBound;
 };
