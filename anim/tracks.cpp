@@ -10,6 +10,10 @@ void CameraSelector::update() {
   cutKeysAndValuesToShorter(key, keyValue);
 }
 
+void CameraSelector::evaluate() {
+  evaluateInterpolator(*this);
+}
+
 void evaluateInterpolator(PositionInterpolator& interpolator) {
   evaluateSingleValue(interpolator);
 }

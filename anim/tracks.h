@@ -20,7 +20,7 @@ class CameraSelector : public NodeClass<CameraSelector, Node, 145, 3, 1> {
   // Cuts the longer of key and keyValue to the length of the shorter.
   void update() override;
   // set_fraction: the selector is evaluated at the stored fraction.
-  void evaluate() { evaluateInterpolator(*this); }
+  void evaluate();
 
   AfterSet<CameraSelector, float, Single, &CameraSelector::evaluate> set_fraction{this};
   FD<float, Multiple> key;
