@@ -38,7 +38,8 @@ struct ModelError {
 class Art : public Node, public ModelPart, public MField<22> {
  public:
   // ik, pin, rh: store; a mirrored part's partner takes the same value (its own
-  // handler does not run).
+  // handler does not run). A field class of its own, as each field names the
+  // partner's field that mirrors it.
   class PartnerFlag : public FD<bool, Single> {
    public:
     PartnerFlag(Art* owner, PartnerFlag Art::*sameFieldOfPartner)
@@ -51,8 +52,8 @@ class Art : public Node, public ModelPart, public MField<22> {
   using Pin = PartnerFlag;
   using Rh = PartnerFlag;
 
-  // coordGroup and weight: assign, hand the same list to the mirror partner,
-  // rebuild the render mesh.
+  // coordGroup and weight: assign, hand the same list to the mirror partner
+  // (each field names the partner's field), rebuild the render mesh.
   template <class T>
   class BoneGroupList : public FD<T, Multiple> {
    public:

@@ -11,7 +11,9 @@
 class ColorEffect;
 
 // The diffuse colour of a ColorEffect: setting it repaints every corner of the
-// parts that use the effect with the new colour.
+// parts that use the effect with the new colour. A field class of its own:
+// ColorEffect's base holds it, so it is declared before ColorEffect has members
+// it could name as a handler.
 class ColorEffectDiffuse : public FD<Color3f, Single> {
  public:
   explicit ColorEffectDiffuse(ColorEffect* owner) : FD(kDefaultDiffuse), owner(owner) {}

@@ -14,13 +14,13 @@
 // and back without inverting anything. The deformations themselves are the
 // Generator operations of the effects layer.
 
-#include "nodes/visual_aid.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "core/values.h"
 #include "nodes/alathe.h"
 #include "nodes/generator.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 
 // The Generator interface first, then the node, as every generator class is laid out.
 class GeneratorNode : public Generator, public Node {};
@@ -40,8 +40,9 @@ class DeformerPlacement {
 };
 
 // The location or orientation field of a placed deformer: a set stores the value
-// (a rotation passes on along its routes as every rotation field does), then
-// recomputes the owner's placement from both fields as they now stand.
+// (a rotation passes on along its routes as every rotation field does, which
+// AfterSet's plain store would not), then recomputes the owner's placement from
+// both fields as they now stand.
 template <class Owner, class T>
 class PlacementField : public FD<T, Single> {
  public:

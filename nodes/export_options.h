@@ -11,8 +11,8 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/on_set_field.h"
-#include "nodes/node_class.h"
 #include "core/pov_ray.h"
+#include "nodes/node_class.h"
 
 // ---------------------------------------------------------------------------
 // [SECTION] One-of-N choices
@@ -59,6 +59,7 @@ class ExportMovie : public NodeClass<ExportMovie, Node, 276, 7, refusesElementIn
   void setPovRay(const bool& newValue);
 
   // Opens the program's data folder in the desktop's browser; keeps its value.
+  // Shared with ExportVrmlX3d, and needs nothing of either node.
   class OpenOutputFolder : public FD<bool, Single> {
    public:
     void set(const bool&) override;
