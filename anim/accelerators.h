@@ -16,7 +16,7 @@
 // once.
 float acceleratorPhaseDistance(float tau, float a, float attack, float sustain, float decay);
 
-class RotAccelerator : public NodeClass<RotAccelerator, Node, 153, 13, 1> {
+class RotAccelerator : public NodeClass<RotAccelerator, Node, NodeTypeId::RotAccelerator, 13, 1> {
  public:
   RotAccelerator();
 

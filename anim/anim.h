@@ -10,7 +10,7 @@
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
-class Anim : public NodeClass<Anim, Node, 89, 18> {
+class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
  public:
   Anim();
 

@@ -4,17 +4,19 @@
 // orientation interpolators, and the camera selector, which switches the live
 // viewpoint at its keys.
 
-#include "nodes/interpolate.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "core/on_set_field.h"
+#include "nodes/interpolate.h"
 #include "nodes/node_class.h"
 
-class PositionInterpolator : public KeyedInterpolator<PositionInterpolator, 92, Vec3<float>> {};
+class PositionInterpolator
+    : public KeyedInterpolator<PositionInterpolator, NodeTypeId::PositionInterpolator, Vec3<float>> {};
 
-class OrientationInterpolator : public KeyedInterpolator<OrientationInterpolator, 91, Rotation> {};
+class OrientationInterpolator
+    : public KeyedInterpolator<OrientationInterpolator, NodeTypeId::OrientationInterpolator, Rotation> {};
 
-class CameraSelector : public NodeClass<CameraSelector, Node, 145, 3, 1> {
+class CameraSelector : public NodeClass<CameraSelector, Node, NodeTypeId::CameraSelector, 3, 1> {
  public:
   CameraSelector();
   // Cuts the longer of key and keyValue to the length of the shorter.

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/node_classes.h"
 #include "bench/large_scene.h"
 #include "bench/seconds_of.h"
 #include "core/node_type_registry.h"
@@ -143,6 +144,7 @@ double baselineRead(const std::string& path) {
 
 void loadAgainstBaseline(benchmark::State& state, const std::string& path) {
   if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
   const double arrays =
       double(kLargeSceneShapes) * (kLargeScenePointsPerShape * 12.0 + kLargeSceneTrianglesPerShape * 4 * 4.0);
   Times load;

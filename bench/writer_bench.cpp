@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/node_classes.h"
 #include "bench/large_scene.h"
 #include "bench/seconds_of.h"
 #include "core/node_type_registry.h"
@@ -34,6 +35,7 @@ FD<T, K>& fieldOf(Node* node, const char* name) {
 const LargeScene& largeScene() {
   static const LargeScene made = [] {
     if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
     LargeScene large;
     large.scene = parseSceneText(makeLargeSceneText().c_str());
     for (Node* transform : large.scene->children.value) {

@@ -4,11 +4,11 @@
 // or a plane. spherical and straight choose the sweep's shape like a pair of
 // radio buttons.
 
-#include "nodes/build.h"
 #include "core/field.h"
+#include "nodes/build.h"
 #include "nodes/node_class.h"
 
-class ColorSweep : public NodeClass<ColorSweep, Build, 11, 11, 1> {
+class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 11, 1> {
  public:
   // Whatever the value given, the field set becomes TRUE and its partner FALSE;
   // cylindrical is left as it is. The top window then repaints.

@@ -3,11 +3,11 @@
 // Builds that steer the replay of a build list: GroupBuild replays a nested list
 // on one part, and an enabled ExitBuild ends the replay where it stands.
 
-#include "nodes/build.h"
 #include "core/field.h"
+#include "nodes/build.h"
 #include "nodes/node_class.h"
 
-class GroupBuild : public NodeClass<GroupBuild, Build, 8, 4, refusesElementIndex> {
+class GroupBuild : public NodeClass<GroupBuild, Build, NodeTypeId::GroupBuild, 4, refusesElementIndex> {
  public:
   GroupBuild();
 
@@ -25,12 +25,12 @@ class GroupBuild : public NodeClass<GroupBuild, Build, 8, 4, refusesElementIndex
 // A group of builds that is not replayed with the others.
 class SCGroupBuild : public GroupBuild {
  public:
-  static constexpr int classTypeId = 55;
+  static constexpr int classTypeId = int(NodeTypeId::SCGroupBuild);
   int typeId() const override { return classTypeId; }
   void doBuild() override {}
 };
 
-class ExitBuild : public NodeClass<ExitBuild, Build, 135, 2> {
+class ExitBuild : public NodeClass<ExitBuild, Build, NodeTypeId::ExitBuild, 2> {
  public:
   ExitBuild();
 

@@ -3,12 +3,12 @@
 // TapeMeasure: a build that measures along a part's staves and shows the
 // result in its measurement field.
 
-#include "nodes/build.h"
 #include "core/field.h"
 #include "core/on_set_field.h"
+#include "nodes/build.h"
 #include "nodes/node_class.h"
 
-class TapeMeasure : public NodeClass<TapeMeasure, Build, 159, 5> {
+class TapeMeasure : public NodeClass<TapeMeasure, Build, NodeTypeId::TapeMeasure, 5> {
  public:
   TapeMeasure();
 

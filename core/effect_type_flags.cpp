@@ -1,5 +1,6 @@
 #include "core/effect_type_flags.h"
 
+#include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
 
 namespace {
@@ -20,6 +21,6 @@ void setPovRayMaterialFieldsEnabled(M_<Properties>& list, bool on) {
 }
 
 void setEffectTypesPovRayMaterialFieldsEnabled(bool on) {
-  setPovRayMaterialFieldsEnabled(nodeTypeTable[kColorEffectTypeId]->declarations, on);
-  setPovRayMaterialFieldsEnabled(nodeTypeTable[kTextureEffectTypeId]->declarations, on);
+  setPovRayMaterialFieldsEnabled(nodeTypeTable[int(NodeTypeId::ColorEffect)]->declarations, on);
+  setPovRayMaterialFieldsEnabled(nodeTypeTable[int(NodeTypeId::TextureEffect)]->declarations, on);
 }

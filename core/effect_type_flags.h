@@ -14,10 +14,6 @@ inline constexpr char kPovRayMaterialFieldNames[kPovRayMaterialFieldCount][16] =
     "fresnel",    "falloff", "exponent",   "metallic",  "iridescence", "thickness",       "turbulence"};
 inline constexpr char kPovRayReplacedFieldName[16] = "shininess";
 
-// The type ids of the effect types whose declarations carry those fields.
-constexpr int kColorEffectTypeId = 3;
-constexpr int kTextureEffectTypeId = 4;
-
 // Shows the POV-Ray-only material fields of a declaration list and hides
 // shininess when on, the reverse when off. Nothing else of a record changes.
 void setPovRayMaterialFieldsEnabled(M_<Properties>& list, bool on);

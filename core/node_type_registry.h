@@ -11,6 +11,7 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 #include "core/ptr.h"
 #include "core/string.h"
 
@@ -31,7 +32,7 @@ class DynamicMField {
 // The interface of a node type: the declared defaults as field values, and the declared hints.
 class ProtoInterface : public Node, public DynamicMField {
  public:
-  static constexpr int typeIdOfClass = 24;
+  static constexpr int classTypeId = int(NodeTypeId::ProtoInterface);
   static constexpr int groupCount = 20;
 
   ProtoInterface();
@@ -43,7 +44,7 @@ class ProtoInterface : public Node, public DynamicMField {
   void setFieldInt(int& group, int& value) override;
   M_<int>* fieldInts() override { return &groupElementIndices; }
   int fieldCount() const override { return count(); }
-  int typeId() const override { return typeIdOfClass; }
+  int typeId() const override { return classTypeId; }
 
   M_<int> groupElementIndices;
   M_<Properties> declarations;

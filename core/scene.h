@@ -10,9 +10,10 @@
 
 #include <cstdint>
 
+#include "core/download.h"
 #include "core/field.h"
 #include "core/node.h"
-#include "core/download.h"
+#include "core/node_type_ids.h"
 #include "core/pov_ray.h"
 
 class Progenitor {
@@ -69,13 +70,13 @@ struct SceneViewState {
 
 class Scene : public AGroup, public Download, public PovRay, public MField<16> {
  public:
-  static constexpr int typeIdOfScene = 1;
+  static constexpr int classTypeId = int(NodeTypeId::Scene);
 
   Scene();
 
   Field* field(int i) override { return fieldAt(i); }
   int fieldCount() const override { return size; }
-  int typeId() const override { return typeIdOfScene; }
+  int typeId() const override { return classTypeId; }
 
   // A Scene has no group element index list: both slots throw the scene.
   int fieldInt(int& group) override;

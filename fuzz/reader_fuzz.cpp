@@ -11,13 +11,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/program_state.h"
+#include "app/node_classes.h"
 #include "core/node_type_registry.h"
+#include "core/program_state.h"
 #include "core/text_window.h"
+#include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
-#include "nodes/node_lists.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void compareWholeAndWindowedReads(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
   String text;
   text.append(reinterpret_cast<const char*>(data), unsigned(size));
   try {

@@ -19,6 +19,8 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/on_set_field.h"
+#include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 #include "core/values.h"
 #include "model/triangle.h"
 #include "nodes/model_part.h"
@@ -91,8 +93,8 @@ class Art : public Node, public ModelPart, public MField<22> {
 
   Field* field(int i) override { return fieldAt(i); }
   int fieldCount() const override { return size; }
-  // Art itself is no registered type.
-  int typeId() const override { return 280; }
+  // Art itself is no registered type: its id is the one after the built-in types.
+  int typeId() const override { return nodeTypeDeclarationCount; }
   void readBody(const String& text, int& pos) override;
 
   // Element i of fieldInts; an index outside throws the list.
@@ -242,7 +244,7 @@ class Art : public Node, public ModelPart, public MField<22> {
 
 class Part : public Art {
  public:
-  static constexpr int classTypeId = 6;
+  static constexpr int classTypeId = int(NodeTypeId::Part);
   int typeId() const override { return classTypeId; }
   void resetForBuild() override;
   void clearMesh() override;
@@ -250,7 +252,7 @@ class Part : public Art {
 
 class ImmediatePart : public Art {
  public:
-  static constexpr int classTypeId = 7;
+  static constexpr int classTypeId = int(NodeTypeId::ImmediatePart);
   int typeId() const override { return classTypeId; }
   void resetForBuild() override {}
   void clearMesh() override {}

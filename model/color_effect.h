@@ -21,7 +21,7 @@ class ColorEffectDiffuse : public FD<Color3f, Single> {
   ColorEffect* owner;
 };
 
-class ColorEffect : public NodeClass<ColorEffect, Effect, colorEffectTypeId, 22, 1>,
+class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffect, 22, 1>,
                     public SurfaceFields<ColorEffectDiffuse> {
  public:
   ColorEffect();

@@ -2,6 +2,7 @@
 
 #include "model/effect.h"
 
+#include "core/node_type_ids.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/live_nodes.h"
@@ -39,15 +40,15 @@ Effect* asEffect(Node* node) {
 }
 
 bool isColorEffect(const Node* node) {
-  return node && node->typeId() == colorEffectTypeId;
+  return node && node->typeId() == int(NodeTypeId::ColorEffect);
 }
 
 bool isTextureEffect(const Node* node) {
-  return node && node->typeId() == textureEffectTypeId;
+  return node && node->typeId() == int(NodeTypeId::TextureEffect);
 }
 
 bool isMonoColorEffect(const Node* node) {
-  return node && node->typeId() == monoColorEffectTypeId;
+  return node && node->typeId() == int(NodeTypeId::MonoColorEffect);
 }
 
 void Effect::fillRenderArrays(Art&, Mesh&, const Matrix&) {}

@@ -71,9 +71,6 @@ void pointCornersAtCombinedVertices(Art& part);
 Effect* asEffect(Node* node);
 
 // Effect kinds by node type.
-constexpr int colorEffectTypeId = 3;
-constexpr int textureEffectTypeId = 4;
-constexpr int monoColorEffectTypeId = 5;
 bool isColorEffect(const Node* node);
 bool isTextureEffect(const Node* node);
 bool isMonoColorEffect(const Node* node);

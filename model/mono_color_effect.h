@@ -9,7 +9,7 @@
 #include "model/effect.h"
 #include "nodes/node_class.h"
 
-class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, monoColorEffectTypeId, 22, 1>,
+class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, NodeTypeId::MonoColorEffect, 22, 1>,
                         public SurfaceFields<PlainDiffuse> {
  public:
   MonoColorEffect();

@@ -11,19 +11,21 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/on_set_field.h"
+#include "core/pov_ray.h"
 #include "core/values.h"
 #include "model/art.h"
 #include "model/triangle.h"
 #include "nodes/node_class.h"
 #include "nurbs/patch_owner.h"
-#include "core/pov_ray.h"
 
 class Effect;
 class IndexedFaceSet;
 class NurbsLine;
 class NurbsPatch;
 
-class Quiltex : public NodeClass<Quiltex, Node, 2, 24, refusesElementIndex>, public PovRay, public PatchOwner {
+class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refusesElementIndex>,
+                public PovRay,
+                public PatchOwner {
  public:
   // buildNormals and surfaceNormals only store.
   using BuildNormals = FD<bool, Single>;

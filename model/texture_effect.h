@@ -8,14 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/download.h"
 #include "core/field.h"
 #include "model/effect.h"
-#include "core/download.h"
 #include "nodes/node_class.h"
 
 class DeviceTexture;
 
-class TextureEffect : public NodeClass<TextureEffect, Effect, textureEffectTypeId, 23, 2>,
+class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::TextureEffect, 23, 2>,
                       public SurfaceFields<PlainDiffuse>,
                       public Download {
  public:

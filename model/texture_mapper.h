@@ -11,7 +11,8 @@
 
 class Art;
 
-class TextureMapper : public NodeClass<TextureMapper, Node, 10, 10, refusesElementIndex> {
+class TextureMapper
+    : public NodeClass<TextureMapper, Node, NodeTypeId::TextureMapper, 10, refusesElementIndex> {
  public:
   TextureMapper();
 

@@ -7,16 +7,16 @@
 #include <memory>
 #include <vector>
 
+#include "core/download.h"
 #include "core/field.h"
 #include "core/on_set_field.h"
 #include "core/string.h"
-#include "core/download.h"
 #include "nodes/built_flag_fields.h"
 #include "nodes/node_class.h"
 
 class DeviceTexture;
 
-class Appearance : public NodeClass<Appearance, Node, 18, 3, refusesElementIndex> {
+class Appearance : public NodeClass<Appearance, Node, NodeTypeId::Appearance, 3, refusesElementIndex> {
  public:
   Appearance() { setFields(&material, &texture, &textureTransform); }
 
@@ -25,7 +25,7 @@ class Appearance : public NodeClass<Appearance, Node, 18, 3, refusesElementIndex
   FD<Ptr<Node>, Single> textureTransform;
 };
 
-class Material : public NodeClass<Material, Node, 19, 6> {
+class Material : public NodeClass<Material, Node, NodeTypeId::Material, 6> {
  public:
   // Set and copy both clear the built flag: transparency goes into the alpha of
   // the vertices the renderer built.
@@ -43,7 +43,7 @@ class Material : public NodeClass<Material, Node, 19, 6> {
   Transparency transparency{&built, 0};
 };
 
-class ImageTexture : public NodeClass<ImageTexture, Node, 30, 3, 1>, public Download {
+class ImageTexture : public NodeClass<ImageTexture, Node, NodeTypeId::ImageTexture, 3, 1>, public Download {
  public:
   ImageTexture();
   ~ImageTexture() override;
@@ -65,7 +65,8 @@ class ImageTexture : public NodeClass<ImageTexture, Node, 30, 3, 1>, public Down
   std::unique_ptr<DeviceTexture> texture;
 };
 
-class TextureTransform : public NodeClass<TextureTransform, Node, 84, 4, refusesElementIndex> {
+class TextureTransform
+    : public NodeClass<TextureTransform, Node, NodeTypeId::TextureTransform, 4, refusesElementIndex> {
  public:
   // Set clears the built flag; a copy leaves it.
   using Center = BuiltFlagSingle<Vec2<float>>;

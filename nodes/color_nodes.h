@@ -6,7 +6,7 @@
 #include "core/field.h"
 #include "nodes/node_class.h"
 
-class ColorMapper : public NodeClass<ColorMapper, Node, 12, 1, 1> {
+class ColorMapper : public NodeClass<ColorMapper, Node, NodeTypeId::ColorMapper, 1, 1> {
  public:
   ColorMapper() { setFields(&color); }
 

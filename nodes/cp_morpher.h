@@ -4,11 +4,11 @@
 // offset per entry of cpIndex, the model control points it moves. The track is
 // the editor's own: it leaves an exported copy of a scene.
 
-#include "nodes/sample_pose.h"
 #include "core/field.h"
 #include "nodes/node_class.h"
+#include "nodes/sample_pose.h"
 
-class CPMorpher : public NodeClass<CPMorpher, Node, 212, 3, 3>, public SamplePose {
+class CPMorpher : public NodeClass<CPMorpher, Node, NodeTypeId::CPMorpher, 3, 3>, public SamplePose {
  public:
   CPMorpher() { setFields(&key, &keyValue, &cpIndex); }
 

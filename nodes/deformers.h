@@ -62,7 +62,8 @@ class PlacementField : public FD<T, Single> {
 // A missing element throws its list (M_<float>*), at the first one read.
 float ringCurveOffset(int n, M_<float>& distance, M_<float>& curve);
 
-class SurfaceGenerator : public NodeClass<SurfaceGenerator, GeneratorNode, 13, 1, refusesElementIndex> {
+class SurfaceGenerator : public NodeClass<SurfaceGenerator, GeneratorNode, NodeTypeId::SurfaceGenerator, 1,
+                                          refusesElementIndex> {
  public:
   SurfaceGenerator() { setFields(&generator); }
 
@@ -72,7 +73,7 @@ class SurfaceGenerator : public NodeClass<SurfaceGenerator, GeneratorNode, 13, 1
   FD<Ptr<Node>, Multiple> generator;
 };
 
-class CCLathe : public NodeClass<CCLathe, LatheNode, 14, 4, 2> {
+class CCLathe : public NodeClass<CCLathe, LatheNode, NodeTypeId::CCLathe, 4, 2> {
  public:
   // A length change is a value change: the list is resized (new elements 0) and
   // then set as a whole.
@@ -96,7 +97,8 @@ class CCLathe : public NodeClass<CCLathe, LatheNode, 14, 4, 2> {
   float baseHeight = 0;
 };
 
-class CCBend : public NodeClass<CCBend, VisualGeneratorNode, 36, 5, 3>, public DeformerPlacement {
+class CCBend : public NodeClass<CCBend, VisualGeneratorNode, NodeTypeId::CCBend, 5, 3>,
+               public DeformerPlacement {
  public:
   using Location = PlacementField<CCBend, Vec3<float>>;
   using Orientation = PlacementField<CCBend, Rotation>;
@@ -116,7 +118,8 @@ class CCBend : public NodeClass<CCBend, VisualGeneratorNode, 36, 5, 3>, public D
   float handleState[4] = {0, 1, 0, 0};
 };
 
-class CCScale : public NodeClass<CCScale, VisualGeneratorNode, 44, 13, 1>, public DeformerPlacement {
+class CCScale : public NodeClass<CCScale, VisualGeneratorNode, NodeTypeId::CCScale, 13, 1>,
+                public DeformerPlacement {
  public:
   using Location = PlacementField<CCScale, Vec3<float>>;
   using Orientation = PlacementField<CCScale, Rotation>;
@@ -144,7 +147,8 @@ class CCScale : public NodeClass<CCScale, VisualGeneratorNode, 44, 13, 1>, publi
   FD<float, Single> posZ{1};
 };
 
-class CCRingScale : public NodeClass<CCRingScale, GeneratorNode, 46, 11, 2>, public DeformerPlacement {
+class CCRingScale : public NodeClass<CCRingScale, GeneratorNode, NodeTypeId::CCRingScale, 11, 2>,
+                    public DeformerPlacement {
  public:
   using Location = PlacementField<CCRingScale, Vec3<float>>;
   using Orientation = PlacementField<CCRingScale, Rotation>;

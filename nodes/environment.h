@@ -11,7 +11,8 @@
 #include "core/string.h"
 #include "nodes/node_class.h"
 
-class DirectionalLight : public NodeClass<DirectionalLight, Node, 43, 6, refusesElementIndex> {
+class DirectionalLight
+    : public NodeClass<DirectionalLight, Node, NodeTypeId::DirectionalLight, 6, refusesElementIndex> {
  public:
   DirectionalLight() { setFields(&ambientIntensity, &color, &direction, &global, &intensity, &on); }
 
@@ -23,7 +24,7 @@ class DirectionalLight : public NodeClass<DirectionalLight, Node, 43, 6, refuses
   FD<bool, Single> on{true};
 };
 
-class Background : public NodeClass<Background, Node, 54, 12, 10> {
+class Background : public NodeClass<Background, Node, NodeTypeId::Background, 12, 10> {
  public:
   Background() {
     setFields(&set_bind, &groundAngle, &groundColor, &skyAngle, &skyColor, &backUrl, &bottomUrl, &frontUrl,
@@ -44,7 +45,7 @@ class Background : public NodeClass<Background, Node, 54, 12, 10> {
   FD<bool, Single> isBound{false};
 };
 
-class NavigationInfo : public NodeClass<NavigationInfo, Node, 31, 7, 2> {
+class NavigationInfo : public NodeClass<NavigationInfo, Node, NodeTypeId::NavigationInfo, 7, 2> {
  public:
   NavigationInfo() {
     setFields(&set_bind, &avatarSize, &headlight, &speed, &type, &visibilityLimit, &isBound);

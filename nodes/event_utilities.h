@@ -14,7 +14,8 @@
 #include "nodes/geometry.h"
 #include "nodes/node_class.h"
 
-class BooleanToggle : public NodeClass<BooleanToggle, Node, 146, 2, refusesElementIndex> {
+class BooleanToggle
+    : public NodeClass<BooleanToggle, Node, NodeTypeId::BooleanToggle, 2, refusesElementIndex> {
  public:
   BooleanToggle();
 
@@ -22,7 +23,8 @@ class BooleanToggle : public NodeClass<BooleanToggle, Node, 146, 2, refusesEleme
   FD<bool, Single> toggle{false};
 };
 
-class BooleanTrigger : public NodeClass<BooleanTrigger, Node, 147, 2, refusesElementIndex> {
+class BooleanTrigger
+    : public NodeClass<BooleanTrigger, Node, NodeTypeId::BooleanTrigger, 2, refusesElementIndex> {
  public:
   BooleanTrigger();
 
@@ -30,7 +32,7 @@ class BooleanTrigger : public NodeClass<BooleanTrigger, Node, 147, 2, refusesEle
   FD<bool, Single> triggerTrue{false};
 };
 
-class IntegerSequencer : public NodeClass<IntegerSequencer, Node, 148, 6, 2> {
+class IntegerSequencer : public NodeClass<IntegerSequencer, Node, NodeTypeId::IntegerSequencer, 6, 2> {
  public:
   IntegerSequencer();
 
@@ -42,7 +44,8 @@ class IntegerSequencer : public NodeClass<IntegerSequencer, Node, 148, 6, 2> {
   FD<int, Single> value_changed{0};
 };
 
-class IntegerTrigger : public NodeClass<IntegerTrigger, Node, 149, 3, refusesElementIndex> {
+class IntegerTrigger
+    : public NodeClass<IntegerTrigger, Node, NodeTypeId::IntegerTrigger, 3, refusesElementIndex> {
  public:
   IntegerTrigger();
 
@@ -51,7 +54,7 @@ class IntegerTrigger : public NodeClass<IntegerTrigger, Node, 149, 3, refusesEle
   FD<int, Single> triggerValue{0};
 };
 
-class TimeTrigger : public NodeClass<TimeTrigger, Node, 150, 2, refusesElementIndex> {
+class TimeTrigger : public NodeClass<TimeTrigger, Node, NodeTypeId::TimeTrigger, 2, refusesElementIndex> {
  public:
   TimeTrigger();
 
@@ -60,7 +63,7 @@ class TimeTrigger : public NodeClass<TimeTrigger, Node, 150, 2, refusesElementIn
 };
 
 // Not a grouping node: no Progenitor, nothing drawn, counted as one node.
-class StaticGroup : public NodeClass<StaticGroup, Node, 151, 3, refusesElementIndex> {
+class StaticGroup : public NodeClass<StaticGroup, Node, NodeTypeId::StaticGroup, 3, refusesElementIndex> {
  public:
   StaticGroup();
 
@@ -69,7 +72,7 @@ class StaticGroup : public NodeClass<StaticGroup, Node, 151, 3, refusesElementIn
   FD<Vec3<float>, Single> bboxSize{Vec3<float>{-1, -1, -1}};
 };
 
-class Polyline2D : public NodeClass<Polyline2D, Geometry, 167, 1, 1> {
+class Polyline2D : public NodeClass<Polyline2D, Geometry, NodeTypeId::Polyline2D, 1, 1> {
  public:
   // Every change of the point list or its length clears the built flag.
   using LineSegments = BuiltFlagDataList<Vec2<float>>;
@@ -79,7 +82,7 @@ class Polyline2D : public NodeClass<Polyline2D, Geometry, 167, 1, 1> {
   LineSegments lineSegments{&built};
 };
 
-class Mobility : public NodeClass<Mobility, Node, 35, 3, refusesElementIndex> {
+class Mobility : public NodeClass<Mobility, Node, NodeTypeId::Mobility, 3, refusesElementIndex> {
  public:
   using EventHandler = EventHandlerField;
   class OnRot : public EventHandler {

@@ -44,7 +44,7 @@ void joinChoiceGroup(ChoiceField* const (&group)[N]) {
 // [SECTION] ExportMovie and ExportVrmlX3d
 // ---------------------------------------------------------------------------
 
-class ExportMovie : public NodeClass<ExportMovie, Node, 276, 7, refusesElementIndex> {
+class ExportMovie : public NodeClass<ExportMovie, Node, NodeTypeId::ExportMovie, 7, refusesElementIndex> {
  public:
   ExportMovie();
 
@@ -81,7 +81,8 @@ class ExportMovie : public NodeClass<ExportMovie, Node, 276, 7, refusesElementIn
   ChoiceField* const formats_[4] = {&avi, &mpg, &mp4, &flv};
 };
 
-class ExportVrmlX3d : public NodeClass<ExportVrmlX3d, Node, 277, 14, refusesElementIndex> {
+class ExportVrmlX3d
+    : public NodeClass<ExportVrmlX3d, Node, NodeTypeId::ExportVrmlX3d, 14, refusesElementIndex> {
  public:
   ExportVrmlX3d();
 
@@ -121,7 +122,8 @@ void leaveParentList(M_<Ptr<Node>>& parentList, int parentIndex);
 
 // Both leave an exported copy of a scene: the preparation walk takes them out
 // of their parent's list.
-class PovLight : public NodeClass<PovLight, Node, 183, 11, refusesElementIndex>, public PovRay {
+class PovLight : public NodeClass<PovLight, Node, NodeTypeId::PovLight, 11, refusesElementIndex>,
+                 public PovRay {
  public:
   PovLight();
 
@@ -149,7 +151,7 @@ class PovLight : public NodeClass<PovLight, Node, 183, 11, refusesElementIndex>,
   ChoiceField* const kinds_[3] = {&pointlight, &spotlight, &shadowless};
 };
 
-class PovFog : public NodeClass<PovFog, Node, 184, 9, refusesElementIndex>, public PovRay {
+class PovFog : public NodeClass<PovFog, Node, NodeTypeId::PovFog, 9, refusesElementIndex>, public PovRay {
  public:
   PovFog();
 

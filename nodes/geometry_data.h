@@ -9,7 +9,7 @@
 #include "nodes/built_flag_fields.h"
 #include "nodes/node_class.h"
 
-class Coordinate : public NodeClass<Coordinate, Node, 21, 1, 1> {
+class Coordinate : public NodeClass<Coordinate, Node, NodeTypeId::Coordinate, 1, 1> {
  public:
   class Point : public BuiltFlagDataList<Vec3<float>> {
    public:
@@ -22,7 +22,7 @@ class Coordinate : public NodeClass<Coordinate, Node, 21, 1, 1> {
   Point point{this};
 };
 
-class Normal : public NodeClass<Normal, Node, 65, 1, 1> {
+class Normal : public NodeClass<Normal, Node, NodeTypeId::Normal, 1, 1> {
  public:
   using Vector = BuiltFlagDataList<Vec3<float>>;
 
@@ -31,7 +31,7 @@ class Normal : public NodeClass<Normal, Node, 65, 1, 1> {
   Vector vector{&built};
 };
 
-class Color : public NodeClass<Color, Node, 22, 1, 1> {
+class Color : public NodeClass<Color, Node, NodeTypeId::Color, 1, 1> {
  public:
   using ColorField = BuiltFlagDataList<Color3f>;
 
@@ -40,7 +40,7 @@ class Color : public NodeClass<Color, Node, 22, 1, 1> {
   ColorField color{&built};
 };
 
-class TextureCoordinate : public NodeClass<TextureCoordinate, Node, 66, 1, 1> {
+class TextureCoordinate : public NodeClass<TextureCoordinate, Node, NodeTypeId::TextureCoordinate, 1, 1> {
  public:
   TextureCoordinate() { setFields(&point); }
 

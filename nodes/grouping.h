@@ -9,9 +9,9 @@
 // traversals. None of them has a group element index list.
 
 #include "core/field.h"
+#include "core/pov_ray.h"
 #include "core/scene.h"
 #include "nodes/node_class.h"
-#include "core/pov_ray.h"
 
 // A grouping node whose POV-Ray, OBJ and mesh-array writers pass the request on
 // to each child that writes itself, in child order.
@@ -28,7 +28,7 @@ class PovRayGroup : public AGroup, public PovRay {
   void passToChildren(Write write);
 };
 
-class Transform : public NodeClass<Transform, PovRayGroup, 26, 10, refusesElementIndex> {
+class Transform : public NodeClass<Transform, PovRayGroup, NodeTypeId::Transform, 10, refusesElementIndex> {
  public:
   Transform();
 
@@ -48,7 +48,7 @@ class Transform : public NodeClass<Transform, PovRayGroup, 26, 10, refusesElemen
   FD<Ptr<Node>, Multiple> children;
 };
 
-class Group : public NodeClass<Group, PovRayGroup, 32, 5, refusesElementIndex> {
+class Group : public NodeClass<Group, PovRayGroup, NodeTypeId::Group, 5, refusesElementIndex> {
  public:
   Group();
 
@@ -58,7 +58,8 @@ class Group : public NodeClass<Group, PovRayGroup, 32, 5, refusesElementIndex> {
   FD<Ptr<Node>, Multiple> children;
 };
 
-class GestureGroup : public NodeClass<GestureGroup, AGroup, 34, 8, refusesElementIndex> {
+class GestureGroup
+    : public NodeClass<GestureGroup, AGroup, NodeTypeId::GestureGroup, 8, refusesElementIndex> {
  public:
   GestureGroup();
 
@@ -72,7 +73,8 @@ class GestureGroup : public NodeClass<GestureGroup, AGroup, 34, 8, refusesElemen
   FD<Ptr<Node>, Multiple> mobility;
 };
 
-class NoOutputGroup : public NodeClass<NoOutputGroup, AGroup, 33, 5, refusesElementIndex> {
+class NoOutputGroup
+    : public NodeClass<NoOutputGroup, AGroup, NodeTypeId::NoOutputGroup, 5, refusesElementIndex> {
  public:
   NoOutputGroup();
 

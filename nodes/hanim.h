@@ -26,7 +26,7 @@
 struct RenderBuffers;
 class HAnimHumanoid;
 
-class HAnimHumanoid : public NodeClass<HAnimHumanoid, Node, 139, 18, 1> {
+class HAnimHumanoid : public NodeClass<HAnimHumanoid, Node, NodeTypeId::HAnimHumanoid, 18, 1> {
  public:
   HAnimHumanoid();
   ~HAnimHumanoid() override;
@@ -71,7 +71,7 @@ class HAnimHumanoid : public NodeClass<HAnimHumanoid, Node, 139, 18, 1> {
   void detachJoints();
 };
 
-class HAnimJoint : public NodeClass<HAnimJoint, AGroup, 140, 19, 5>, public PartJoint {
+class HAnimJoint : public NodeClass<HAnimJoint, AGroup, NodeTypeId::HAnimJoint, 19, 5>, public PartJoint {
  public:
   HAnimJoint();
 
@@ -108,7 +108,7 @@ class HAnimJoint : public NodeClass<HAnimJoint, AGroup, 140, 19, 5>, public Part
   HAnimHumanoid* humanoid = nullptr;
 };
 
-class HAnimSegment : public NodeClass<HAnimSegment, AGroup, 142, 11, 2> {
+class HAnimSegment : public NodeClass<HAnimSegment, AGroup, NodeTypeId::HAnimSegment, 11, 2> {
  public:
   HAnimSegment();
 
@@ -122,7 +122,7 @@ class HAnimSegment : public NodeClass<HAnimSegment, AGroup, 142, 11, 2> {
 };
 
 // Not a grouping node: no traversal enters its children.
-class HAnimSite : public NodeClass<HAnimSite, Node, 143, 11, refusesElementIndex> {
+class HAnimSite : public NodeClass<HAnimSite, Node, NodeTypeId::HAnimSite, 11, refusesElementIndex> {
  public:
   HAnimSite();
 
@@ -139,7 +139,7 @@ class HAnimSite : public NodeClass<HAnimSite, Node, 143, 11, refusesElementIndex
   FD<Vec3<float>, Single> bboxSize{Vec3<float>{-1, -1, -1}};
 };
 
-class HAnimDisplacer : public NodeClass<HAnimDisplacer, Node, 141, 4, 2> {
+class HAnimDisplacer : public NodeClass<HAnimDisplacer, Node, NodeTypeId::HAnimDisplacer, 4, 2> {
  public:
   HAnimDisplacer();
 

@@ -27,7 +27,7 @@ class VertexGeometry : public Geometry {
   Solid solid{&built, true};
 };
 
-class IndexedFaceSet : public NodeClass<IndexedFaceSet, VertexGeometry, 29, 18, 4> {
+class IndexedFaceSet : public NodeClass<IndexedFaceSet, VertexGeometry, NodeTypeId::IndexedFaceSet, 18, 4> {
  public:
   // Each index list clears the flag when set or resized; assign, copyFrom and
   // append leave it.
@@ -50,7 +50,8 @@ class IndexedFaceSet : public NodeClass<IndexedFaceSet, VertexGeometry, 29, 18, 
   FD<float, Single> creaseAngle{0};
 };
 
-class IndexedTriangleSet : public NodeClass<IndexedTriangleSet, VertexGeometry, 166, 10, 1> {
+class IndexedTriangleSet
+    : public NodeClass<IndexedTriangleSet, VertexGeometry, NodeTypeId::IndexedTriangleSet, 10, 1> {
  public:
   IndexedTriangleSet();
 
@@ -63,7 +64,7 @@ class IndexedTriangleSet : public NodeClass<IndexedTriangleSet, VertexGeometry, 
 };
 
 // Lines: all fields are plain, so no change clears the built flag.
-class IndexedLineSet : public NodeClass<IndexedLineSet, Geometry, 20, 7, 2> {
+class IndexedLineSet : public NodeClass<IndexedLineSet, Geometry, NodeTypeId::IndexedLineSet, 7, 2> {
  public:
   IndexedLineSet();
 

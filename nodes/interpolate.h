@@ -83,7 +83,7 @@ void evaluateSingleValue(Interpolator& interpolator) {
 // An interpolator with one value of type V per key: set_fraction, key, keyValue
 // and value_changed, and an update that cuts the longer of key and keyValue to
 // the length of the shorter.
-template <class Self, int TypeId, class V>
+template <class Self, NodeTypeId TypeId, class V>
 class KeyedInterpolator : public NodeClass<Self, Node, TypeId, 4, 1> {
  public:
   KeyedInterpolator() { this->setFields(&set_fraction, &key, &keyValue, &value_changed); }

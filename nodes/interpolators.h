@@ -4,20 +4,22 @@
 // set_fraction evaluates the node (anim/interpolate.h) and sends value_changed
 // along its routes, which is how an animation or a TimeSensor drives fields.
 
-#include "nodes/interpolate.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "core/on_set_field.h"
+#include "nodes/interpolate.h"
 #include "nodes/node_class.h"
 
-class ScalarInterpolator : public KeyedInterpolator<ScalarInterpolator, 94, float> {};
+class ScalarInterpolator
+    : public KeyedInterpolator<ScalarInterpolator, NodeTypeId::ScalarInterpolator, float> {};
 
 // value_changed starts white.
-class ColorInterpolator : public KeyedInterpolator<ColorInterpolator, 98, Color3f> {};
+class ColorInterpolator
+    : public KeyedInterpolator<ColorInterpolator, NodeTypeId::ColorInterpolator, Color3f> {};
 
 // Each key owns keyValue count / key count normals; value_changed is the whole
 // blended list.
-class NormalInterpolator : public NodeClass<NormalInterpolator, Node, 100, 4, 2> {
+class NormalInterpolator : public NodeClass<NormalInterpolator, Node, NodeTypeId::NormalInterpolator, 4, 2> {
  public:
   NormalInterpolator();
   // set_fraction: the interpolator is evaluated at the stored fraction.

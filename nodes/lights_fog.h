@@ -12,7 +12,7 @@
 #include "nodes/built_flag_fields.h"
 #include "nodes/node_class.h"
 
-class PointLight : public NodeClass<PointLight, Node, 125, 8, refusesElementIndex> {
+class PointLight : public NodeClass<PointLight, Node, NodeTypeId::PointLight, 8, refusesElementIndex> {
  public:
   PointLight();
 
@@ -26,7 +26,7 @@ class PointLight : public NodeClass<PointLight, Node, 125, 8, refusesElementInde
   FD<float, Single> radius{100};
 };
 
-class SpotLight : public NodeClass<SpotLight, Node, 131, 11, refusesElementIndex> {
+class SpotLight : public NodeClass<SpotLight, Node, NodeTypeId::SpotLight, 11, refusesElementIndex> {
  public:
   SpotLight();
 
@@ -47,7 +47,7 @@ class SpotLight : public NodeClass<SpotLight, Node, 131, 11, refusesElementIndex
 // its second character is "I" (as in "LINEAR").
 void drawFog(Node& node, const String& fogType, const Color3f& color, float start, float end, float density);
 
-class Fog : public NodeClass<Fog, Node, 108, 5, refusesElementIndex> {
+class Fog : public NodeClass<Fog, Node, NodeTypeId::Fog, 5, refusesElementIndex> {
  public:
   using Color = BuiltFlagSingle<Color3f>;
   using VisibilityRange = BuiltFlagSingle<float>;
@@ -66,7 +66,7 @@ class Fog : public NodeClass<Fog, Node, 108, 5, refusesElementIndex> {
 
 // Refuses element indices like a class without a list, yet hands out a list of
 // one entry that nothing reads.
-class Fog2 : public NodeClass<Fog2, Node, 109, 7, refusesElementIndex> {
+class Fog2 : public NodeClass<Fog2, Node, NodeTypeId::Fog2, 7, refusesElementIndex> {
  public:
   using Color = BuiltFlagSingle<Color3f>;
   // Serves visibilityRange, visibilityStart and density.
@@ -88,7 +88,7 @@ class Fog2 : public NodeClass<Fog2, Node, 109, 7, refusesElementIndex> {
   M_<int> unusedElementIndices{0};
 };
 
-class WorldInfo : public NodeClass<WorldInfo, Node, 103, 5, 1> {
+class WorldInfo : public NodeClass<WorldInfo, Node, NodeTypeId::WorldInfo, 5, 1> {
  public:
   WorldInfo();
 

@@ -10,7 +10,7 @@
 #include "nodes/grouping.h"
 #include "nodes/node_class.h"
 
-class Anchor : public NodeClass<Anchor, PovRayGroup, 110, 8, 2> {
+class Anchor : public NodeClass<Anchor, PovRayGroup, NodeTypeId::Anchor, 8, 2> {
  public:
   Anchor();
 
@@ -22,7 +22,7 @@ class Anchor : public NodeClass<Anchor, PovRayGroup, 110, 8, 2> {
 
 // Refuses element indices like a class without a list, yet hands out a list of
 // one entry that nothing reads.
-class Billboard : public NodeClass<Billboard, PovRayGroup, 112, 6, refusesElementIndex> {
+class Billboard : public NodeClass<Billboard, PovRayGroup, NodeTypeId::Billboard, 6, refusesElementIndex> {
  public:
   Billboard();
 
@@ -33,7 +33,7 @@ class Billboard : public NodeClass<Billboard, PovRayGroup, 112, 6, refusesElemen
   M_<int> unusedElementIndices{0};
 };
 
-class Collision : public NodeClass<Collision, PovRayGroup, 97, 8> {
+class Collision : public NodeClass<Collision, PovRayGroup, NodeTypeId::Collision, 8> {
  public:
   Collision();
 
@@ -43,7 +43,7 @@ class Collision : public NodeClass<Collision, PovRayGroup, 97, 8> {
   FD<double, Single> collideTime;
 };
 
-class LOD : public NodeClass<LOD, PovRayGroup, 121, 7, 1> {
+class LOD : public NodeClass<LOD, PovRayGroup, NodeTypeId::LOD, 7, 1> {
  public:
   LOD();
 
@@ -52,7 +52,7 @@ class LOD : public NodeClass<LOD, PovRayGroup, 121, 7, 1> {
   FD<Ptr<Node>, Multiple> children;
 };
 
-class Switch : public NodeClass<Switch, PovRayGroup, 132, 6, refusesElementIndex> {
+class Switch : public NodeClass<Switch, PovRayGroup, NodeTypeId::Switch, 6, refusesElementIndex> {
  public:
   Switch();
 
@@ -60,7 +60,7 @@ class Switch : public NodeClass<Switch, PovRayGroup, 132, 6, refusesElementIndex
   FD<Ptr<Node>, Multiple> children;
 };
 
-class Inline : public NodeClass<Inline, Node, 107, 3, 1> {
+class Inline : public NodeClass<Inline, Node, NodeTypeId::Inline, 3, 1> {
  public:
   Inline();
 
@@ -74,7 +74,7 @@ class Inline : public NodeClass<Inline, Node, 107, 3, 1> {
   M_<Ptr<Node>> inlineNodes;
 };
 
-class BspTree : public NodeClass<BspTree, Node, 106, 4, refusesElementIndex> {
+class BspTree : public NodeClass<BspTree, Node, NodeTypeId::BspTree, 4, refusesElementIndex> {
  public:
   BspTree();
 

@@ -9,7 +9,7 @@
 #include "core/string.h"
 #include "nodes/node_class.h"
 
-class AudioClip : public NodeClass<AudioClip, Node, 111, 8, 1> {
+class AudioClip : public NodeClass<AudioClip, Node, NodeTypeId::AudioClip, 8, 1> {
  public:
   AudioClip();
 
@@ -23,7 +23,7 @@ class AudioClip : public NodeClass<AudioClip, Node, 111, 8, 1> {
   FD<bool, Single> isActive{false};
 };
 
-class Sound : public NodeClass<Sound, Node, 128, 10, refusesElementIndex> {
+class Sound : public NodeClass<Sound, Node, NodeTypeId::Sound, 10, refusesElementIndex> {
  public:
   Sound();
 
@@ -39,7 +39,7 @@ class Sound : public NodeClass<Sound, Node, 128, 10, refusesElementIndex> {
   FD<bool, Single> spatialize{true};
 };
 
-class MovieTexture : public NodeClass<MovieTexture, Node, 122, 9, 1> {
+class MovieTexture : public NodeClass<MovieTexture, Node, NodeTypeId::MovieTexture, 9, 1> {
  public:
   MovieTexture();
 
@@ -54,7 +54,7 @@ class MovieTexture : public NodeClass<MovieTexture, Node, 122, 9, 1> {
   FD<bool, Single> isActive{false};
 };
 
-class PixelTexture : public NodeClass<PixelTexture, Node, 123, 2, refusesElementIndex> {
+class PixelTexture : public NodeClass<PixelTexture, Node, NodeTypeId::PixelTexture, 2, refusesElementIndex> {
  public:
   PixelTexture();
 

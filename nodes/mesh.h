@@ -15,7 +15,7 @@
 
 struct RenderBuffers;
 
-class Mesh : public NodeClass<Mesh, Node, 0, 6, 6> {
+class Mesh : public NodeClass<Mesh, Node, NodeTypeId::Mesh, 6, 6> {
  public:
   Mesh();
   ~Mesh() override;

@@ -7,7 +7,7 @@
 #include "core/node.h"
 #include "nodes/node_class.h"
 
-class MultiUser : public NodeClass<MultiUser, Node, 165, 1, 1> {
+class MultiUser : public NodeClass<MultiUser, Node, NodeTypeId::MultiUser, 1, 1> {
  public:
   MultiUser();
 

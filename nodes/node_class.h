@@ -4,8 +4,8 @@
 // group element index list (the element of each group of list fields that the
 // control panel shows). A node class names these once:
 //
-//   // type id 247, four fields, refuses element indices
-//   class Brush : public NodeClass<Brush, Node, 247, 4, refusesElementIndex> {
+//   // four fields, refuses element indices
+//   class Brush : public NodeClass<Brush, Node, NodeTypeId::Brush, 4, refusesElementIndex> {
 //    public:
 //     Brush() { setFields(&fade, &opacity, &radius, &smudge); }  // table order
 //     void showHandles();                                         // radius's handler
@@ -30,6 +30,7 @@
 #include "core/array.h"
 #include "core/field.h"
 #include "core/node.h"
+#include "core/node_type_ids.h"
 
 // Element-group kinds besides a list of n entries (n >= 1).
 // The Node defaults: fieldInt answers 0, setFieldInt does nothing, no list.
@@ -37,10 +38,10 @@ constexpr int noElementIndexList = 0;
 // fieldInt and setFieldInt refuse by throwing the node (its own class pointer).
 constexpr int refusesElementIndex = -1;
 
-template <class Self, class Base, int TypeId, int FieldCount, int ElementGroups = noElementIndexList>
+template <class Self, class Base, NodeTypeId TypeId, int FieldCount, int ElementGroups = noElementIndexList>
 class NodeClass : public Base, public MField<FieldCount> {
  public:
-  static constexpr int classTypeId = TypeId;
+  static constexpr int classTypeId = int(TypeId);
 
   template <class... Args>
   explicit NodeClass(Args&&... args) : Base(std::forward<Args>(args)...) {
@@ -49,7 +50,7 @@ class NodeClass : public Base, public MField<FieldCount> {
 
   Field* field(int i) override { return this->fieldAt(i); }
   int fieldCount() const override { return FieldCount; }
-  int typeId() const override { return TypeId; }
+  int typeId() const override { return classTypeId; }
 
   // An index outside the list throws the list (M_<int>*).
   int fieldInt(int& group) override {

@@ -1,8 +1,8 @@
 #include "nodes/node_lists.h"
 
+#include "nodes/function.h"
 #include "nodes/proto_declare.h"
 #include "nodes/viewpoint.h"
-#include "script/function.h"
 
 M_<Ptr<Function>> scriptFunctions;
 M_<Ptr<ProtoDeclare>> g_protoDeclares;

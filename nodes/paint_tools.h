@@ -5,13 +5,13 @@
 // Fill (what a fill covers and its tolerance). The painting and palette commands
 // read these fields; the classes hold them and own the painting working storage.
 
-#include "nodes/visual_aid.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 
-class Palette : public NodeClass<Palette, Node, 245, 13, 1> {
+class Palette : public NodeClass<Palette, Node, NodeTypeId::Palette, 13, 1> {
  public:
   static constexpr int kDefaultColorCount = 90;
 
@@ -48,7 +48,7 @@ extern Ptr<Palette> currentPalette;
 // The 90 custom colours of a new Palette, as red, green, blue triples.
 extern const float g_defaultPaletteColors[Palette::kDefaultColorCount * 3];
 
-class Brush : public NodeClass<Brush, Node, 247, 4, refusesElementIndex>, public VisualAid {
+class Brush : public NodeClass<Brush, Node, NodeTypeId::Brush, 4, refusesElementIndex>, public VisualAid {
  public:
   static constexpr int kCirclePointCount = 129;
 
@@ -72,7 +72,7 @@ class Brush : public NodeClass<Brush, Node, 247, 4, refusesElementIndex>, public
   int strokeCount = 0;
 };
 
-class Fill : public NodeClass<Fill, Node, 248, 4, refusesElementIndex> {
+class Fill : public NodeClass<Fill, Node, NodeTypeId::Fill, 4, refusesElementIndex> {
  public:
   Fill();
 

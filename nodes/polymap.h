@@ -3,11 +3,11 @@
 // Polymap: the build that lists the poly-map surfaces of a part; its build lays
 // the mapped triangles onto the part. Its scene-tree row shows its type icon.
 
-#include "nodes/build.h"
 #include "core/field.h"
+#include "nodes/build.h"
 #include "nodes/node_class.h"
 
-class Polymap : public NodeClass<Polymap, Build, 38, 10, 2> {
+class Polymap : public NodeClass<Polymap, Build, NodeTypeId::Polymap, 10, 2> {
  public:
   Polymap() {
     setFields(&add, &coord, &color, &texCoord, &coordIndex, &rc, &patchOwner, &surface, &part, &setup);

@@ -15,7 +15,7 @@
 #include "nodes/geometry.h"
 #include "nodes/node_class.h"
 
-class Box : public NodeClass<Box, Geometry, 113, 2, refusesElementIndex> {
+class Box : public NodeClass<Box, Geometry, NodeTypeId::Box, 2, refusesElementIndex> {
  public:
   using Size = BuiltFlagSingle<Vec3<float>>;
   using Solid = BuiltFlagSingle<bool>;
@@ -26,7 +26,7 @@ class Box : public NodeClass<Box, Geometry, 113, 2, refusesElementIndex> {
   Solid solid{&built, true};
 };
 
-class Cone : public NodeClass<Cone, Geometry, 114, 5, refusesElementIndex> {
+class Cone : public NodeClass<Cone, Geometry, NodeTypeId::Cone, 5, refusesElementIndex> {
  public:
   using Height = BuiltFlagSingle<float>;
   using BottomRadius = BuiltFlagSingle<float>;
@@ -43,7 +43,7 @@ class Cone : public NodeClass<Cone, Geometry, 114, 5, refusesElementIndex> {
   Solid solid{&built, true};
 };
 
-class Cylinder : public NodeClass<Cylinder, Geometry, 115, 6, refusesElementIndex> {
+class Cylinder : public NodeClass<Cylinder, Geometry, NodeTypeId::Cylinder, 6, refusesElementIndex> {
  public:
   using Height = BuiltFlagSingle<float>;
   using Radius = BuiltFlagSingle<float>;
@@ -62,7 +62,7 @@ class Cylinder : public NodeClass<Cylinder, Geometry, 115, 6, refusesElementInde
   Solid solid{&built, true};
 };
 
-class Sphere : public NodeClass<Sphere, Geometry, 129, 1, refusesElementIndex> {
+class Sphere : public NodeClass<Sphere, Geometry, NodeTypeId::Sphere, 1, refusesElementIndex> {
  public:
   class Radius : public BuiltFlagSingle<float> {
    public:
@@ -75,7 +75,7 @@ class Sphere : public NodeClass<Sphere, Geometry, 129, 1, refusesElementIndex> {
   Radius radius{this};
 };
 
-class ElevationGrid : public NodeClass<ElevationGrid, Geometry, 117, 14, 2> {
+class ElevationGrid : public NodeClass<ElevationGrid, Geometry, NodeTypeId::ElevationGrid, 14, 2> {
  public:
   ElevationGrid();
 
@@ -96,7 +96,7 @@ class ElevationGrid : public NodeClass<ElevationGrid, Geometry, 117, 14, 2> {
 };
 
 // The dimensions, orders and tessellation counts are float fields, as declared.
-class NurbsSurface : public NodeClass<NurbsSurface, Geometry, 120, 13, 3> {
+class NurbsSurface : public NodeClass<NurbsSurface, Geometry, NodeTypeId::NurbsSurface, 13, 3> {
  public:
   NurbsSurface();
 
@@ -115,7 +115,7 @@ class NurbsSurface : public NodeClass<NurbsSurface, Geometry, 120, 13, 3> {
   FD<bool, Single> solid{true};
 };
 
-class PointSet : public NodeClass<PointSet, Geometry, 126, 2, refusesElementIndex> {
+class PointSet : public NodeClass<PointSet, Geometry, NodeTypeId::PointSet, 2, refusesElementIndex> {
  public:
   PointSet() { setFields(&coord, &color); }
 
@@ -123,7 +123,7 @@ class PointSet : public NodeClass<PointSet, Geometry, 126, 2, refusesElementInde
   FD<Ptr<Node>, Single> color;
 };
 
-class Text : public NodeClass<Text, Geometry, 133, 4, 2> {
+class Text : public NodeClass<Text, Geometry, NodeTypeId::Text, 4, 2> {
  public:
   Text() { setFields(&string, &length, &maxExtent, &fontStyle); }
 
@@ -134,7 +134,7 @@ class Text : public NodeClass<Text, Geometry, 133, 4, 2> {
 };
 
 // Not a Geometry: it neither draws nor converts.
-class Extrusion : public NodeClass<Extrusion, Node, 118, 14, 4> {
+class Extrusion : public NodeClass<Extrusion, Node, NodeTypeId::Extrusion, 14, 4> {
  public:
   Extrusion();
 
@@ -154,7 +154,7 @@ class Extrusion : public NodeClass<Extrusion, Node, 118, 14, 4> {
   FD<Vec3<float>, Multiple> spine;
 };
 
-class FontStyle : public NodeClass<FontStyle, Node, 119, 9, 2> {
+class FontStyle : public NodeClass<FontStyle, Node, NodeTypeId::FontStyle, 9, 2> {
  public:
   FontStyle();
 

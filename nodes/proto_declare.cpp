@@ -1,8 +1,8 @@
 #include "nodes/proto_declare.h"
 
 #include "core/node_type_registry.h"
-#include "nodes/proto_nodes.h"
 #include "core/pick_data.h"
+#include "nodes/proto_nodes.h"
 
 ProtoDeclare::ProtoDeclare() {
   setFields(&protoInterface, &protoBody);
@@ -68,6 +68,6 @@ void ProtoDeclare::countNodes(M_<Ptr<Node>>&, int& parentIndex, Node* context) {
 
 Ptr<ProtoInterface> castToProtoInterface(const FD<Ptr<Node>, Single>& field) {
   Node* node = field.value.get();
-  if (!node || node->typeId() != ProtoInterface::typeIdOfClass) return nullptr;
+  if (!node || node->typeId() != ProtoInterface::classTypeId) return nullptr;
   return static_cast<ProtoInterface*>(node);
 }

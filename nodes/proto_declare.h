@@ -7,16 +7,15 @@
 
 #include "core/field.h"
 #include "core/node.h"
-#include "nodes/node_class.h"
 #include "core/pov_ray.h"
+#include "nodes/node_class.h"
 
 class ProtoInterface;
 class ProtoBody;
 
-class ProtoDeclare : public NodeClass<ProtoDeclare, Node, 23, 2, refusesElementIndex>, public PovRay {
+class ProtoDeclare : public NodeClass<ProtoDeclare, Node, NodeTypeId::ProtoDeclare, 2, refusesElementIndex>,
+                     public PovRay {
  public:
-  static constexpr int typeIdOfProtoDeclare = classTypeId;
-
   // Two field classes of their own, with the plain node-field behaviour, so
   // that code can tell the two fields apart by class.
   class SFProtoInterface : public FD<Ptr<Node>, Single> {};

@@ -13,10 +13,9 @@
 
 // The nodes of a PROTO's body, in file order. It is no grouping node: drawing
 // and the traversals reach its nodes only through its declaration.
-class ProtoBody : public NodeClass<ProtoBody, Node, 25, 1, refusesElementIndex>, public Progenitor {
+class ProtoBody : public NodeClass<ProtoBody, Node, NodeTypeId::ProtoBody, 1, refusesElementIndex>,
+                  public Progenitor {
  public:
-  static constexpr int typeIdOfClass = classTypeId;
-
   ProtoBody() : Progenitor(&children) { setFields(&children); }
 
   FD<Ptr<Node>, Multiple> children;

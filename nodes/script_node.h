@@ -10,13 +10,14 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
 #include "nodes/dynamic_field_node.h"
-#include "script/function.h"
+#include "nodes/function.h"
 
 class Script : public DynamicFieldNode {
  public:
-  static constexpr int classTypeId = 70;
+  static constexpr int classTypeId = int(NodeTypeId::Script);
   static constexpr int elementGroupCount = 50;
   // url, directOutput and mustEvaluate; declared fields follow them.
   static constexpr int ownFieldCount = 3;

@@ -9,7 +9,7 @@
 #include "nodes/event_handler_field.h"
 #include "nodes/node_class.h"
 
-class TouchSensor : public NodeClass<TouchSensor, Node, 104, 9, refusesElementIndex> {
+class TouchSensor : public NodeClass<TouchSensor, Node, NodeTypeId::TouchSensor, 9, refusesElementIndex> {
  public:
   class OnTouchTime : public EventHandlerField {
    public:
@@ -32,7 +32,8 @@ class TouchSensor : public NodeClass<TouchSensor, Node, 104, 9, refusesElementIn
   OnTouchTime onTouchTime{this};
 };
 
-class CylinderSensor : public NodeClass<CylinderSensor, Node, 116, 9, refusesElementIndex> {
+class CylinderSensor
+    : public NodeClass<CylinderSensor, Node, NodeTypeId::CylinderSensor, 9, refusesElementIndex> {
  public:
   CylinderSensor();
 
@@ -47,7 +48,7 @@ class CylinderSensor : public NodeClass<CylinderSensor, Node, 116, 9, refusesEle
   FD<Vec3<float>, Single> trackPoint_changed;
 };
 
-class PlaneSensor : public NodeClass<PlaneSensor, Node, 124, 8, refusesElementIndex> {
+class PlaneSensor : public NodeClass<PlaneSensor, Node, NodeTypeId::PlaneSensor, 8, refusesElementIndex> {
  public:
   PlaneSensor();
 
@@ -61,7 +62,8 @@ class PlaneSensor : public NodeClass<PlaneSensor, Node, 124, 8, refusesElementIn
   FD<Vec3<float>, Single> translation_changed;
 };
 
-class ProximitySensor : public NodeClass<ProximitySensor, Node, 127, 8, refusesElementIndex> {
+class ProximitySensor
+    : public NodeClass<ProximitySensor, Node, NodeTypeId::ProximitySensor, 8, refusesElementIndex> {
  public:
   ProximitySensor();
 
@@ -75,7 +77,7 @@ class ProximitySensor : public NodeClass<ProximitySensor, Node, 127, 8, refusesE
   FD<double, Single> exitTime{0};
 };
 
-class SphereSensor : public NodeClass<SphereSensor, Node, 130, 6, refusesElementIndex> {
+class SphereSensor : public NodeClass<SphereSensor, Node, NodeTypeId::SphereSensor, 6, refusesElementIndex> {
  public:
   SphereSensor();
 
@@ -87,7 +89,8 @@ class SphereSensor : public NodeClass<SphereSensor, Node, 130, 6, refusesElement
   FD<Vec3<float>, Single> trackPoint_changed;
 };
 
-class VisibilitySensor : public NodeClass<VisibilitySensor, Node, 134, 6, refusesElementIndex> {
+class VisibilitySensor
+    : public NodeClass<VisibilitySensor, Node, NodeTypeId::VisibilitySensor, 6, refusesElementIndex> {
  public:
   VisibilitySensor();
 
@@ -100,7 +103,8 @@ class VisibilitySensor : public NodeClass<VisibilitySensor, Node, 134, 6, refuse
 };
 
 // Passes nothing on by itself: its fields change only when they are set.
-class BooleanFilter : public NodeClass<BooleanFilter, Node, 144, 4, refusesElementIndex> {
+class BooleanFilter
+    : public NodeClass<BooleanFilter, Node, NodeTypeId::BooleanFilter, 4, refusesElementIndex> {
  public:
   BooleanFilter();
 

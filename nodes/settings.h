@@ -10,7 +10,7 @@
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
-class Settings : public NodeClass<Settings, Node, 250, 31, 1> {
+class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 31, 1> {
  public:
   static constexpr int kSearchEngineCapacity = 20;
   static constexpr int kMaxFreeCpu = 100;

@@ -12,7 +12,7 @@
 
 struct RenderBuffers;
 
-class Shape : public NodeClass<Shape, Node, 17, 2, refusesElementIndex> {
+class Shape : public NodeClass<Shape, Node, NodeTypeId::Shape, 2, refusesElementIndex> {
  public:
   // The handler of both fields: drops the Shape's buffers and empties its mesh.
   void dropDrawnForm();

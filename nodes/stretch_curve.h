@@ -8,7 +8,7 @@
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
-class StretchCurve : public NodeClass<StretchCurve, Node, 251, 3> {
+class StretchCurve : public NodeClass<StretchCurve, Node, NodeTypeId::StretchCurve, 3> {
  public:
   StretchCurve() { setFields(&doIt, &at, &add); }
 

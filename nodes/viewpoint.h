@@ -6,16 +6,14 @@
 // 3D view only when it is applied to it: as the current viewpoint of the list
 // when one of its camera fields changes, or through the list commands.
 
-#include "nodes/visual_aid.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 
-class Viewpoint : public NodeClass<Viewpoint, Node, 61, 18>, public VisualAid {
+class Viewpoint : public NodeClass<Viewpoint, Node, NodeTypeId::Viewpoint, 18>, public VisualAid {
  public:
-  static constexpr int typeIdOfViewpoint = 61;
-
   Viewpoint();
 
   // lookAt 3 units ahead along the orientation, up from the orientation; written

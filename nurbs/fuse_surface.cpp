@@ -1,9 +1,10 @@
 #include "nurbs/fuse_surface.h"
 
 #include "core/node.h"
+#include "core/node_type_ids.h"
 
 bool isFuseSurface(const Node* node) {
-  return node && node->typeId() == kFuseSurfaceTypeId;
+  return node && node->typeId() == int(NodeTypeId::FuseSurface);
 }
 
 void snapFuseSurfaceUV(Node&, const M_<Vec3<float>>&) {}

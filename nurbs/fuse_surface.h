@@ -9,8 +9,6 @@
 class Node;
 class NurbsPatch;
 
-inline constexpr int kFuseSurfaceTypeId = 192;
-
 // The node held by a patch's fuseSurface field, when it is a FuseSurface.
 bool isFuseSurface(const Node* node);
 // With the FuseSurface's snap on, keeps the incoming (u, v) entries.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 // ---------------------------------------------------------------------------
 // [SECTION] NurbsPatch
 // ---------------------------------------------------------------------------
@@ -161,6 +160,6 @@ void Lock::setCageShown(bool shown) {
   NurbsPatch::setCageShown(shown);
   for (int i = lock.value.count - 1; i >= 0; --i) {
     Node* entry = lock.value[unsigned(i)];
-    if (entry && entry->typeId() == Lock::kTypeId) static_cast<Lock*>(entry)->cage.set(shown);
+    if (entry && entry->typeId() == Lock::classTypeId) static_cast<Lock*>(entry)->cage.set(shown);
   }
 }

@@ -12,15 +12,15 @@
 // these classes add the scene side: fields and their on-set behaviour, the model's shared control
 // points, Stems, FuseSurfaces and the patch transform.
 
-#include "nodes/build.h"
 #include "core/field.h"
 #include "core/node.h"
+#include "core/node_type_ids.h"
+#include "nodes/build.h"
 #include "nodes/generator.h"
 #include "nurbs/patch_grid.h"
 #include "nurbs/patch_net.h"
 #include "nurbs/patch_owner.h"
 #include "nurbs/patch_sampling.h"
-
 
 // ---------------------------------------------------------------------------
 // [SECTION] NurbsPatch
@@ -28,13 +28,13 @@
 
 class NurbsPatch : public Build, public Generator {
  public:
-  static constexpr int kTypeId = 15;
+  static constexpr int classTypeId = int(NodeTypeId::NurbsPatch);
 
   NurbsPatch();
 
   Field* field(int i) override { return table_.fieldAt(i); }
   int fieldCount() const override { return MField<24>::size; }
-  int typeId() const override { return kTypeId; }
+  int typeId() const override { return classTypeId; }
   void update() override { regenerate(); }
 
   // The edit positions, one per field group; an index outside the list throws it.
@@ -139,7 +139,7 @@ class NurbsPatch : public Build, public Generator {
   FD<Ptr<Node>, Single> setup;
 
   // Members.
-  PatchOwner* model = nullptr;             // not owned
+  PatchOwner* model = nullptr;          // not owned
   NurbsPatch* mirrorPartner = nullptr;  // not owned
   Build* ownerBuild = this;             // the build that generated the patch
   M_<int> editPositions;                // per field group; entry 0 is the edited control point
@@ -183,13 +183,13 @@ class NurbsPatch : public Build, public Generator {
 // A patch with a colour per control point.
 class ColorPatch : public NurbsPatch {
  public:
-  static constexpr int kTypeId = 16;
+  static constexpr int classTypeId = int(NodeTypeId::ColorPatch);
 
   ColorPatch();
 
   Field* field(int i) override { return table_.fieldAt(i); }
   int fieldCount() const override { return MField<25>::size; }
-  int typeId() const override { return kTypeId; }
+  int typeId() const override { return classTypeId; }
   // Regenerates, then gives the colour list the length of the point list (new colours white).
   void update() override;
 
@@ -206,13 +206,13 @@ class ColorPatch : public NurbsPatch {
 // A curve: one row of points.
 class NurbsLine : public NurbsPatch {
  public:
-  static constexpr int kTypeId = 189;
+  static constexpr int classTypeId = int(NodeTypeId::NurbsLine);
 
   NurbsLine();
 
   Field* field(int i) override { return table_.fieldAt(i); }
   int fieldCount() const override { return MField<9>::size; }
-  int typeId() const override { return kTypeId; }
+  int typeId() const override { return classTypeId; }
   // A line is drawn into its model's line shape, not built from Stems.
   void doBuild() override {}
 
@@ -226,13 +226,13 @@ class NurbsLine : public NurbsPatch {
 // One hair strand, with a companion patch made with it.
 class Strand : public NurbsPatch {
  public:
-  static constexpr int kTypeId = 214;
+  static constexpr int classTypeId = int(NodeTypeId::Strand);
 
   Strand();
 
   Field* field(int i) override { return table_.fieldAt(i); }
   int fieldCount() const override { return MField<2>::size; }
-  int typeId() const override { return kTypeId; }
+  int typeId() const override { return classTypeId; }
   int patchCount() override { return 2; }
 
   Ptr<NurbsPatch> companion;
@@ -245,13 +245,13 @@ class Strand : public NurbsPatch {
 // One lock of hair.
 class Lock : public NurbsPatch {
  public:
-  static constexpr int kTypeId = 215;
+  static constexpr int classTypeId = int(NodeTypeId::Lock);
 
   Lock();
 
   Field* field(int i) override { return table_.fieldAt(i); }
   int fieldCount() const override { return MField<21>::size; }
-  int typeId() const override { return kTypeId; }
+  int typeId() const override { return classTypeId; }
   // Shows or hides the cage of this lock and of every Lock of its lock list.
   void setCageShown(bool shown) override;
 

@@ -5,7 +5,6 @@
 class Node;
 class NurbsPatch;
 
-inline constexpr int kStemTypeId = 9;
 // The insideOut field of a Stem, by its declaration index.
 inline constexpr int kStemInsideOutField = 15;
 

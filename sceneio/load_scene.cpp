@@ -2,8 +2,6 @@
 
 #include "sceneio/load_scene.h"
 
-#include "core/file_urls.h"
-
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -12,17 +10,18 @@
 #include <vector>
 
 #include "core/debug_log.h"
-#include "sceneio/file_text.h"
-#include "core/paint_modes.h"
+#include "core/file_urls.h"
 #include "core/node_type_registry.h"
+#include "core/paint_modes.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
 #include "core/unsupported_operation.h"
+#include "nodes/function.h"
 #include "nodes/linking.h"
-#include "nodes/proto_nodes.h"
-#include "sceneio/read_node.h"
-#include "script/function.h"
 #include "nodes/node_lists.h"
+#include "nodes/proto_nodes.h"
+#include "sceneio/file_text.h"
+#include "sceneio/read_node.h"
 
 String g_sceneText;
 

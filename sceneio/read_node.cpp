@@ -9,36 +9,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "anim/accelerators.h"
-#include "anim/anim.h"
-#include "anim/tracks.h"
 #include "core/debug_log.h"
-#include "build/color_sweep.h"
-#include "build/group_build.h"
-#include "build/tape_measure.h"
+#include "core/node_factory.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
-#include "model/color_effect.h"
-#include "model/quiltex.h"
-#include "model/texture_mapper.h"
-#include "nodes/color_nodes.h"
-#include "nodes/cp_morpher.h"
-#include "nodes/deformers.h"
-#include "nodes/generic_node.h"
-#include "nodes/hanim.h"
-#include "nodes/interpolators.h"
-#include "nodes/linking.h"
-#include "model/mono_color_effect.h"
-#include "nodes/polymap.h"
-#include "nodes/proto_nodes.h"
-#include "nodes/script_node.h"
-#include "nodes/sensors.h"
-#include "model/texture_effect.h"
-#include "nurbs/nurbs_patch.h"
-#include "sceneio/text_position.h"
-#include "script/script_declarations.h"
 #include "nodes/node_lists.h"
+#include "nodes/proto_declare.h"
+#include "nodes/proto_nodes.h"
+#include "sceneio/script_declarations.h"
+#include "sceneio/text_position.h"
 
 M_<Ptr<Node>> defTable;
 Scene* g_sceneBeingRead = nullptr;
@@ -63,7 +43,6 @@ enum class Role {
   stem,  // Stem with the defaults of older files (not Stem2)
   sphereBuild,
   textureMapper,
-  function,
   scriptDeclaration,
 };
 
@@ -86,25 +65,26 @@ constexpr const char* plainNames[] = {
     "CylinderSensor", "DeleteOptions", "DelPlane", "DelPoly", "DelSphere", "DirectionalLight", "ECBend",
     "ECLathe", "ECScale", "ECShift", "ECSyncBend", "ECTwist", "ElevationGrid", "Envelope", "EvolveCoord",
     "ExitBuild", "ExportMovie", "ExportVrmlX3d", "Extrusion", "Feedback", "Fill", "Filter",
-    "FloatAccelerator", "Fog", "Fog2", "FontStyle", "Formant", "FrequencyModulator", "FuseSurface", "GenPoly",
-    "GestureGroup", "Grid", "Group", "GroupBuild", "Hair", "HAnimDisplacer", "HAnimHumanoid", "HAnimJoint",
-    "HAnimSegment", "HAnimSite", "Harmonic", "HarmonicPatch", "ImageTexture", "IndexedFaceSet",
-    "IndexedLineSet", "IndexedTriangleSet", "Inline", "IntegerSequencer", "IntegerTrigger", "JoinCloseVertex",
-    "JoinVertex", "Larynx", "Lock", "LOD", "LowPass", "Material", "MemberFunction", "Mesh", "MidiFormant",
-    "MirrorEdit", "MirrorGroup", "Mobility", "ModelMorpher", "ModelSequence", "MonoColorEffect", "Morpher",
-    "MorphPart", "Movie", "MovieTexture", "MultiFormant", "MultiUser", "NavigationInfo", "NikInterpolator",
-    "NoOutputGroup", "Normal", "NormalInterpolator", "NurbsLathe", "NurbsLine", "NurbsSurface", "NurbsTrack",
-    "OpenNetFile", "OrientationInterpolator", "Oscillator", "Palette", "PasteOptions", "Phrase",
-    "PixelTexture", "Place", "PlaceTexture", "PlaneSensor", "PointLight", "PointSet", "Polyline2D", "Polymap",
-    "PolyToNurbs", "PosAccelerator", "PosCompensator", "PositionInterpolator", "PovFog", "PovLight",
-    "ProjectOntoTri", "ProtoBody", "ProtoDeclare", "ProximitySensor", "RadialTug", "RectangleBuild",
-    "RelateMorpher", "RingBuild", "RobotSave", "RotAccelerator", "RotFilter", "RotMult", "Sample",
-    "ScalarInterpolator", "SCGroupBuild", "Script", "Settings", "Shape", "SimulSineTug", "SineTug", "Sound",
-    "Sphere", "SphereSensor", "SplitTri", "SpotLight", "StaticGroup", "Strand", "Subdivision",
-    "SurfaceGenerator", "SurfaceTransform", "SwapTriDivide", "Switch", "TapeMeasure", "Text",
-    "TextureCoordinate", "TextureEffect", "TextureTransform", "TimelineFilter", "TimeSensor", "TimeTrigger",
-    "TorusBuild", "TouchSensor", "Track", "TransferBCyl", "TransferOwnership", "TransferVertex", "Transform",
-    "TransformCP", "Video", "Viewpoint", "VisibilitySensor", "WaveToPoly", "WorldInfo",
+    "FloatAccelerator", "Fog", "Fog2", "FontStyle", "Formant", "FrequencyModulator", "Function",
+    "FuseSurface", "GenPoly", "GestureGroup", "Grid", "Group", "GroupBuild", "Hair", "HAnimDisplacer",
+    "HAnimHumanoid", "HAnimJoint", "HAnimSegment", "HAnimSite", "Harmonic", "HarmonicPatch", "ImageTexture",
+    "IndexedFaceSet", "IndexedLineSet", "IndexedTriangleSet", "Inline", "IntegerSequencer", "IntegerTrigger",
+    "JoinCloseVertex", "JoinVertex", "Larynx", "Lock", "LOD", "LowPass", "Material", "MemberFunction", "Mesh",
+    "MidiFormant", "MirrorEdit", "MirrorGroup", "Mobility", "ModelMorpher", "ModelSequence",
+    "MonoColorEffect", "Morpher", "MorphPart", "Movie", "MovieTexture", "MultiFormant", "MultiUser",
+    "NavigationInfo", "NikInterpolator", "NoOutputGroup", "Normal", "NormalInterpolator", "NurbsLathe",
+    "NurbsLine", "NurbsSurface", "NurbsTrack", "OpenNetFile", "OrientationInterpolator", "Oscillator",
+    "Palette", "PasteOptions", "Phrase", "PixelTexture", "Place", "PlaceTexture", "PlaneSensor", "PointLight",
+    "PointSet", "Polyline2D", "Polymap", "PolyToNurbs", "PosAccelerator", "PosCompensator",
+    "PositionInterpolator", "PovFog", "PovLight", "ProjectOntoTri", "ProtoBody", "ProtoDeclare",
+    "ProximitySensor", "RadialTug", "RectangleBuild", "RelateMorpher", "RingBuild", "RobotSave",
+    "RotAccelerator", "RotFilter", "RotMult", "Sample", "ScalarInterpolator", "SCGroupBuild", "Script",
+    "Settings", "Shape", "SimulSineTug", "SineTug", "Sound", "Sphere", "SphereSensor", "SplitTri",
+    "SpotLight", "StaticGroup", "Strand", "Subdivision", "SurfaceGenerator", "SurfaceTransform",
+    "SwapTriDivide", "Switch", "TapeMeasure", "Text", "TextureCoordinate", "TextureEffect",
+    "TextureTransform", "TimelineFilter", "TimeSensor", "TimeTrigger", "TorusBuild", "TouchSensor", "Track",
+    "TransferBCyl", "TransferOwnership", "TransferVertex", "Transform", "TransformCP", "Video", "Viewpoint",
+    "VisibilitySensor", "WaveToPoly", "WorldInfo",
     // The global script variables.
     "G_S_Bool", "G_S_Color", "G_S_Float", "G_S_Image", "G_S_Int32", "G_S_Rotation", "G_S_String", "G_S_Time",
     "G_S_Vec2f", "G_S_Vec3f", "G_M_Bool", "G_M_Color", "G_M_Float", "G_M_Image", "G_M_Int32", "G_M_Node",
@@ -134,7 +114,6 @@ constexpr NodeWord specialWords[] = {
     {"Stem2", "Stem", Role::plain},
     {"SphereBuild", "SphereBuild", Role::sphereBuild},
     {"TextureMapper", "TextureMapper", Role::textureMapper},
-    {"Function", "Function", Role::function},
     {"AvatarSocket", "AvatarSocket", Role::plain},
     {"G_S_NodePtr", "G_NodePtr", Role::plain},
 };
@@ -289,96 +268,6 @@ void applyFixUpsAfterBody(Node* node) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Creation
-
-namespace {
-
-template <class T>
-Node* newOfClass() {
-  return new T;
-}
-
-struct NodeClassEntry {
-  int typeId;
-  Node* (*make)();
-};
-
-template <class T>
-constexpr NodeClassEntry classEntry() {
-  return {T::classTypeId, newOfClass<T>};
-}
-
-// The built-in types whose nodes are made by their own class.
-constexpr NodeClassEntry nodeClasses[] = {
-    classEntry<SurfaceGenerator>(),
-    classEntry<CCLathe>(),
-    classEntry<CCBend>(),
-    classEntry<CCScale>(),
-    classEntry<CCRingScale>(),
-    classEntry<HAnimHumanoid>(),
-    classEntry<HAnimJoint>(),
-    classEntry<HAnimDisplacer>(),
-    classEntry<HAnimSegment>(),
-    classEntry<HAnimSite>(),
-    classEntry<ColorMapper>(),
-    classEntry<CPMorpher>(),
-    classEntry<Polymap>(),
-    classEntry<MonoColorEffect>(),
-    classEntry<ScalarInterpolator>(),
-    classEntry<ColorInterpolator>(),
-    classEntry<NormalInterpolator>(),
-    classEntry<PositionInterpolator>(),
-    classEntry<OrientationInterpolator>(),
-    classEntry<CameraSelector>(),
-    classEntry<Anim>(),
-    classEntry<TouchSensor>(),
-    classEntry<CylinderSensor>(),
-    classEntry<PlaneSensor>(),
-    classEntry<ProximitySensor>(),
-    classEntry<SphereSensor>(),
-    classEntry<VisibilitySensor>(),
-    classEntry<BooleanFilter>(),
-    classEntry<GroupBuild>(),
-    classEntry<SCGroupBuild>(),
-    classEntry<ExitBuild>(),
-    classEntry<ColorSweep>(),
-    classEntry<TapeMeasure>(),
-    classEntry<RotAccelerator>(),
-    classEntry<Quiltex>(),
-    classEntry<ColorEffect>(),
-    classEntry<Part>(),
-    classEntry<ImmediatePart>(),
-    classEntry<TextureMapper>(),
-    classEntry<TextureEffect>(),
-    classEntry<Script>(),
-};
-
-}  // namespace
-
-// The program has a class for some built-in types; the others are generic.
-Node* newNodeOfType(int typeId) {
-  for (const NodeClassEntry& entry : nodeClasses)
-    if (entry.typeId == typeId) return entry.make();
-  switch (typeId) {
-    case NurbsPatch::kTypeId:
-      return new NurbsPatch();
-    case NurbsLine::kTypeId:
-      return new NurbsLine();
-    case Strand::kTypeId:
-      return new Strand();
-    case Lock::kTypeId:
-      return new Lock();
-    default:
-      break;
-  }
-  if (typeId == Scene::typeIdOfScene) return new Scene();
-  if (typeId == ProtoBody::typeIdOfClass) return new ProtoBody();
-  if (typeId == ProtoDeclare::typeIdOfProtoDeclare) return new ProtoDeclare();
-  if (typeId == builtInTypeId("Inline")) return new Inline();
-  return new GenericNode(typeId);
-}
-
 namespace {
 
 void takeCollapseDirective(Node* node) {
@@ -518,9 +407,6 @@ Node* readNode(const String& text, int& pos) {
         return readBuiltInInterface(text, pos);
       case Role::scriptDeclaration:
         return readScriptDeclaration(typeWord, text, pos);
-      case Role::function:
-        node = newFunction();
-        break;
       default:
         node = newNodeOfType(builtInTypeId(entry.typeName));
         break;

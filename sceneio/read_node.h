@@ -108,10 +108,6 @@ FD<T, K>* typedField(Node* node, const char* name) {
   return static_cast<FD<T, K>*>(field);
 }
 
-// A new node of a built-in type: of its class where the program has one, else
-// a generic node with the fields its type declares.
-Node* newNodeOfType(int typeId);
-
 // A word that a body reader did not place, at pos: the older field names of
 // the node's type, and the model and part entries written without a field
 // declaration. Consumes the word and its value; a word the type does not know

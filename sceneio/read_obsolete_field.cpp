@@ -8,11 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "core/transform_cp.h"
 #include "core/effect_type_flags.h"
 #include "core/list_text.h"
+#include "core/node_factory.h"
+#include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
+#include "core/transform_cp.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/indexed_geometry.h"
@@ -416,7 +418,7 @@ void applyRow(const ObsoleteField& row, const String& text, int& pos, Node* node
     case Action::ModelAppearance: {
       auto& effect = typedFieldNamed<Ptr<Node>, Single>(node, row.target);
       readValue<Ptr<Node>>(text, pos);
-      effect.set(Ptr<Node>(newNodeOfType(kColorEffectTypeId)));
+      effect.set(Ptr<Node>(newNodeOfType(int(NodeTypeId::ColorEffect))));
       return;
     }
     case Action::PartSplitSources:

@@ -4,6 +4,7 @@
 // with the morphers of the part before them.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
 #include "model/quiltex.h"
@@ -12,8 +13,6 @@
 #include "sceneio/text_position.h"
 
 namespace {
-
-constexpr int morpherTypeId = 83;
 
 // The model read last, while the DEF table of this read still holds it (a
 // model of an earlier read may be gone).
@@ -38,7 +37,7 @@ void readOldPartList(Art& part, const String& text, int& pos) {
   readNodeStatements(nodes, text, pos, bracketed);
   M_<Ptr<Node>>& children = part.part.value;
   for (Node* node : nodes) {
-    if (node->typeId() == morpherTypeId) {
+    if (node->typeId() == int(NodeTypeId::Morpher)) {
       Art* last = children.count ? asPart(children.data[children.count - 1]) : nullptr;
       if (!last) throw &children;
       last->morpher.value.append(node);

@@ -7,11 +7,11 @@
 
 #include "core/node_type_declaration.h"
 #include "core/value_text.h"
+#include "nodes/function.h"
 #include "nodes/script_node.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
-#include "script/function.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
 #include "core/node_values.h"
 #include "core/scene.h"
@@ -22,21 +23,17 @@
 
 namespace {
 
-constexpr int avatarSocketTypeId = 28;
-constexpr int noOutputGroupTypeId = 33;
-constexpr int memberFunctionTypeId = 80;
-
 // Lists that the file never holds: the colours and texture coordinates of the
 // surface effects live with the parts, and a part's normals are recomputed.
 struct KeptOutList {
-  int typeId;
+  NodeTypeId type;
   const char* field;
 };
 constexpr KeptOutList keptOutLists[] = {
-    {colorEffectTypeId, "color"},
-    {textureEffectTypeId, "texCoord"},
-    {Part::classTypeId, "normal"},
-    {ImmediatePart::classTypeId, "normal"},
+    {NodeTypeId::ColorEffect, "color"},
+    {NodeTypeId::TextureEffect, "texCoord"},
+    {NodeTypeId::Part, "normal"},
+    {NodeTypeId::ImmediatePart, "normal"},
 };
 
 // The last node written with the name: the one a USE of it names at this
@@ -66,7 +63,8 @@ void appendName(String& out, const String& name) {
 // A member function's text begins with its own head, so its field goes
 // without the field name.
 bool namesItself(const Properties& declaration) {
-  return declaration.promptNode.count == 1 && declaration.promptNode.data[0] == memberFunctionTypeId;
+  return declaration.promptNode.count == 1 &&
+         declaration.promptNode.data[0] == int(NodeTypeId::MemberFunction);
 }
 
 void writeFieldName(const Properties& declaration, String& out) {
@@ -154,9 +152,9 @@ void writeSceneVrml(Scene& scene, String& out) {
 }  // namespace
 
 bool isLeftOutOfExport(const Node& node) {
-  int type = node.typeId();
-  if (type == noOutputGroupTypeId) return true;
-  if (type == avatarSocketTypeId) return !avatarMayBeExported(&node);
+  auto type = NodeTypeId(node.typeId());
+  if (type == NodeTypeId::NoOutputGroup) return true;
+  if (type == NodeTypeId::AvatarSocket) return !avatarMayBeExported(&node);
   return false;
 }
 
@@ -167,7 +165,7 @@ NodeNesting::NodeNesting(Node& node) {
 
 NodeTextChanges::NodeTextChanges(Node& node) : patch_(dynamic_cast<NurbsPatch*>(&node)) {
   for (const KeptOutList& list : keptOutLists)
-    if (node.typeId() == list.typeId)
+    if (node.typeId() == int(list.type))
       emptied_.push_back(std::make_unique<ListEmptiedForWrite>(findFieldByName(&node, list.field)));
   exchangePatchPoints();
 }

@@ -1,6 +1,6 @@
 // The scene tree's row for a script function: its head in syntax colours.
 
-#include "script/function.h"
+#include "nodes/function.h"
 #include "ui/colored_text.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "anim/anim.h"
 #include "anim/tracks.h"
+#include "app/node_classes.h"
 #include "build/group_build.h"
 #include "core/node_type_registry.h"
 #include "nodes/interpolators.h"
@@ -15,6 +16,7 @@ class ReadTracks : public ::testing::Test {
  protected:
   void SetUp() override {
     if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
     resizeNodeTypeTable(builtInTypeCount);
   }
   void TearDown() override { resetReaderState(); }
@@ -78,7 +80,7 @@ TEST_F(ReadTracks, EveryClassIsMadeByItsTypeName) {
   EXPECT_FALSE(exit->enabled.value);
   EXPECT_EQ(nodes[14]->typeId(), SCGroupBuild::classTypeId);
   EXPECT_NE(dynamic_cast<SCGroupBuild*>(nodes[14].get()), nullptr);
-  EXPECT_EQ(nodes[15]->typeId(), 11);
+  EXPECT_EQ(nodes[15]->typeId(), int(NodeTypeId::ColorSweep));
 }
 
 }  // namespace

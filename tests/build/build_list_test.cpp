@@ -91,7 +91,7 @@ TEST(BuildStop, GroupsWithoutExitRunInOrderAndPassOverOtherNodes) {
   replayedElsewhere.build.value.append(new NotingBuild("4"));
   replayedElsewhere.doBuild();
   EXPECT_EQ(g_log, "123");
-  EXPECT_EQ(replayedElsewhere.typeId(), 55);
+  EXPECT_EQ(replayedElsewhere.typeId(), int(NodeTypeId::SCGroupBuild));
 }
 
 TEST(BuildStop, BuildsOtherThanPatchesShowTheirIcon) {

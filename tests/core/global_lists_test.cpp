@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "anim/anim_drags.h"
+#include "core/callback.h"
+#include "core/control_point.h"
+#include "core/download.h"
 #include "core/vertex_index.h"
 #include "net/chat_win.h"
-#include "core/download.h"
+#include "nodes/function.h"
+#include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
 #include "nodes/viewpoint.h"
-#include "script/function.h"
 #include "test_nodes.h"
-#include "core/callback.h"
 #include "ui/window.h"
-#include "core/control_point.h"
-#include "nodes/node_lists.h"
 
 namespace {
 

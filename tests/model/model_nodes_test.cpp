@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/node_classes.h"
 #include "core/held_keys.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_registry.h"
@@ -70,8 +71,8 @@ TEST(ModelNodes, ElementIndexLists) {
   Quiltex model;
   EXPECT_EQ(model.fieldInts()->count, 2);
   Part part;
-  EXPECT_EQ(static_cast<Art&>(part).typeId(), 6);
-  EXPECT_EQ(ImmediatePart().typeId(), 7);
+  EXPECT_EQ(static_cast<Art&>(part).typeId(), int(NodeTypeId::Part));
+  EXPECT_EQ(ImmediatePart().typeId(), int(NodeTypeId::ImmediatePart));
 }
 
 // ---------------------------------------------------------------------------
@@ -101,6 +102,7 @@ TEST(ModelFields, AnimCPTogglesWhateverTheValueAndAutoInClearsTheBuildFlags) {
   EXPECT_FALSE(model.animCP.value);
 
   if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
   resetReaderState();
   const String text("TransferBCyl { in TRUE }");
   int pos = 0;
@@ -294,6 +296,7 @@ class ModelReading : public ::testing::Test {
  protected:
   void SetUp() override {
     if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
     resetReaderState();
   }
   void TearDown() override { resetReaderState(); }

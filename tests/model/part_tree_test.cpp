@@ -173,7 +173,7 @@ TEST(PartMatrices, JointWalksCombineRotationsDownTheTree) {
 // Effects
 
 // Stands in for the single-colour effect, which an own effect beats.
-class MonoEffect : public NodeClass<MonoEffect, Effect, monoColorEffectTypeId, 0> {};
+class MonoEffect : public NodeClass<MonoEffect, Effect, NodeTypeId::MonoColorEffect, 0> {};
 
 TEST(PartEffects, InheritingAndResolvingDecideBetweenTheModelsEffectAndThePartsOwn) {
   struct Case {

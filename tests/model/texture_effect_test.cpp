@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/node_classes.h"
 #include "core/node_type_registry.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
@@ -19,7 +20,7 @@ namespace {
 
 TEST(TextureEffect, FieldsFollowTheDeclarationAndTheUrlStartsChanged) {
   TextureEffect effect;
-  EXPECT_EQ(effect.typeId(), 4);
+  EXPECT_EQ(effect.typeId(), int(NodeTypeId::TextureEffect));
   EXPECT_EQ(effect.fieldCount(), 23);
   EXPECT_EQ(effect.field(21), &effect.url);
   EXPECT_THROW(effect.field(23), const MField<23>*);
@@ -97,6 +98,7 @@ TEST(TextureEffect, PartsGetACoordinatePerVertexAndCornersTheirCombinedVertex) {
 // urls name no local file.
 TEST(TextureEffect, UrlsResolveAgainstTheFolderOfTheirFile) {
   if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
   char folder[] = "/tmp/quiltex_texture_effect_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   std::string path = std::string(folder) + "/scene.wrl";

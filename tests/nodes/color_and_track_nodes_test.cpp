@@ -27,7 +27,7 @@ TEST(ColorAndTrackNodes, PolymapShowsItsIconAndNamesItsSetupField) {
 }
 
 // A leaf that counts the visits of the export walk.
-class Visited : public NodeClass<Visited, Node, 0, 0> {
+class Visited : public NodeClass<Visited, Node, NodeTypeId::Mesh, 0> {
  public:
   void countNodes(M_<Ptr<Node>>& list, int& index, Node* context) override {
     ++visits;

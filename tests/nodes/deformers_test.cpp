@@ -150,7 +150,7 @@ class Shift : public GeneratorNode {
   }
   Field* field(int) override { return nullptr; }
   int fieldCount() const override { return 0; }
-  int typeId() const override { return 40; }
+  int typeId() const override { return int(NodeTypeId::Generator); }
   float dx;
   std::vector<Shift*>& runs;
 };

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "core/program_state.h"
 #include "core/effect_type_flags.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
+#include "core/program_state.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ TEST(ExportOptionsTest, PovRayMaterialFieldsToggleWithShininess) {
 }
 
 // The flags of one declared field of a registered type; -1 when the type has no such field.
-int declaredFlags(int typeId, const char* name) {
-  const M_<Properties>& declarations = nodeTypeTable[unsigned(typeId)]->declarations;
+int declaredFlags(NodeTypeId type, const char* name) {
+  const M_<Properties>& declarations = nodeTypeTable[unsigned(type)]->declarations;
   for (int i = 0; i < declarations.count; ++i)
     if (declarations.data[i].name == name) return declarations.data[i].flags;
   return -1;
@@ -113,12 +113,12 @@ int declaredFlags(int typeId, const char* name) {
 
 TEST(ExportOptionsTest, PovRaySwitchTogglesTheEffectTypesInTheTypeTable) {
   registerNodeTypes();
-  ASSERT_TRUE(nodeTypeNames[kColorEffectTypeId] == "ColorEffect");
-  ASSERT_TRUE(nodeTypeNames[kTextureEffectTypeId] == "TextureEffect");
-  const int effectTypes[] = {kColorEffectTypeId, kTextureEffectTypeId};
-  const int diffuseBefore = declaredFlags(kColorEffectTypeId, "diffuse");
+  ASSERT_TRUE(nodeTypeNames[int(NodeTypeId::ColorEffect)] == "ColorEffect");
+  ASSERT_TRUE(nodeTypeNames[int(NodeTypeId::TextureEffect)] == "TextureEffect");
+  const NodeTypeId effectTypes[] = {NodeTypeId::ColorEffect, NodeTypeId::TextureEffect};
+  const int diffuseBefore = declaredFlags(NodeTypeId::ColorEffect, "diffuse");
   ASSERT_NE(diffuseBefore, -1);
-  for (int type : effectTypes) {  // as declared: all shown
+  for (NodeTypeId type : effectTypes) {  // as declared: all shown
     EXPECT_EQ(declaredFlags(type, "shininess") & DISABLE, 0);
     for (const char* name : kPovRayMaterialFieldNames)
       EXPECT_EQ(declaredFlags(type, name) & DISABLE, 0) << name;
@@ -126,23 +126,23 @@ TEST(ExportOptionsTest, PovRaySwitchTogglesTheEffectTypesInTheTypeTable) {
 
   ExportMovie movie;
   movie.povRay.set(true);
-  for (int type : effectTypes) {
+  for (NodeTypeId type : effectTypes) {
     EXPECT_EQ(declaredFlags(type, "shininess") & DISABLE, DISABLE);
     for (const char* name : kPovRayMaterialFieldNames)
       EXPECT_EQ(declaredFlags(type, name) & DISABLE, 0) << name;
   }
   movie.povRay.set(false);
-  for (int type : effectTypes) {
+  for (NodeTypeId type : effectTypes) {
     EXPECT_EQ(declaredFlags(type, "shininess") & DISABLE, 0);
     for (const char* name : kPovRayMaterialFieldNames)
       EXPECT_EQ(declaredFlags(type, name) & DISABLE, DISABLE) << name;
   }
-  EXPECT_EQ(declaredFlags(kColorEffectTypeId, "diffuse"), diffuseBefore);
-  const int monoColorEffect = 5;  // declares the same material fields, is left alone
-  EXPECT_EQ(declaredFlags(monoColorEffect, "shininess"), 0);
-  EXPECT_EQ(declaredFlags(monoColorEffect, "phong"), 0);
+  EXPECT_EQ(declaredFlags(NodeTypeId::ColorEffect, "diffuse"), diffuseBefore);
+  // MonoColorEffect declares the same material fields and is left alone.
+  EXPECT_EQ(declaredFlags(NodeTypeId::MonoColorEffect, "shininess"), 0);
+  EXPECT_EQ(declaredFlags(NodeTypeId::MonoColorEffect, "phong"), 0);
 
-  resizeNodeTypeTable(kTextureEffectTypeId);
+  resizeNodeTypeTable(int(NodeTypeId::TextureEffect));
   EXPECT_THROW(movie.update(), M_<Ptr<ProtoInterface>>*);
   registerNodeTypes();
 }

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
+#include "core/movie_recording.h"
 #include "core/node_type_declaration.h"
 #include "core/string.h"
-#include "core/movie_recording.h"
 #include "nodes/linking.h"
 #include "tests/core/vector_checks.h"
 #include "tests/nodes/declared_defaults.h"
@@ -86,7 +86,7 @@ TEST(GroupingNodes, ElementIndexListsOfEachClass) {
 }
 
 // A leaf that records what reaches it.
-class Probe : public NodeClass<Probe, Node, 0, 0>, public PovRay {
+class Probe : public NodeClass<Probe, Node, NodeTypeId::Mesh, 0>, public PovRay {
  public:
   void render(Matrix world, Vec3<float> scale) override {
     worlds.push_back(world);

@@ -7,7 +7,7 @@
 
 #include "core/node_type_declaration.h"
 #include "nodes/event_utilities.h"
-#include "script/function.h"
+#include "nodes/function.h"
 #include "tests/nodes/declared_defaults.h"
 
 namespace {
@@ -82,7 +82,7 @@ TEST(MediaAndEventNodes, InputsChangeNoOutputs) {
 }
 
 TEST(MediaAndEventNodes, StaticGroupDrawsNothingAndCountsAsOneNode) {
-  class Marker : public NodeClass<Marker, Node, 0, 0> {
+  class Marker : public NodeClass<Marker, Node, NodeTypeId::Mesh, 0> {
    public:
     void render(Matrix, Vec3<float>) override { ++draws; }
     void countNodes(M_<Ptr<Node>>& list, int& index, Node* context) override {

@@ -76,7 +76,7 @@ TEST(ServerAddressSyntaxTest, HostNamesAndAddresses) {
 TEST(MultiUserNodeTest, FieldTableAndGroupList) {
   MultiUser node;
   EXPECT_EQ(node.fieldCount(), 1);
-  EXPECT_EQ(node.typeId(), 165);
+  EXPECT_EQ(node.typeId(), int(NodeTypeId::MultiUser));
   EXPECT_EQ(node.field(0), &node.ip);
   EXPECT_THROW(node.field(1), const MField<1>*);
   int group = 0;

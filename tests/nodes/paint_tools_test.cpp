@@ -32,7 +32,7 @@ TEST(PaletteTest, NewPaletteHoldsTheNinetyDefaultColours) {
 TEST(PaletteTest, FieldsAtConstructionAndTheGroupList) {
   Palette palette;
   EXPECT_EQ(palette.fieldCount(), 13);
-  EXPECT_EQ(palette.typeId(), 245);
+  EXPECT_EQ(palette.typeId(), int(NodeTypeId::Palette));
   EXPECT_TRUE(palette.autoWeightDivide.value);
   expectColor(palette.color.value, 1, 1, 1);
   EXPECT_EQ(palette.field(12), &palette.customColor);
@@ -87,8 +87,8 @@ TEST(PaintToolsTest, BrushAndFillHaveNoElementGroups) {
   EXPECT_EQ(brush.fieldInts(), nullptr);
   EXPECT_EQ(fill.fieldInts(), nullptr);
   EXPECT_THROW(brush.field(4), const MField<4>*);
-  EXPECT_EQ(brush.typeId(), 247);
-  EXPECT_EQ(fill.typeId(), 248);
+  EXPECT_EQ(brush.typeId(), int(NodeTypeId::Brush));
+  EXPECT_EQ(fill.typeId(), int(NodeTypeId::Fill));
   EXPECT_TRUE(fill.model.value);
   EXPECT_FALSE(fill.part.value);
   EXPECT_EQ(fill.field(3), &fill.tolerance);

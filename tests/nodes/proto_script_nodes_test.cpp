@@ -10,7 +10,7 @@ namespace {
 
 TEST(ScriptNode, ANewScriptHoldsItsThreeOwnFieldsAndDeclarations) {
   Script script;
-  EXPECT_EQ(script.typeId(), 70);
+  EXPECT_EQ(script.typeId(), int(NodeTypeId::Script));
   ASSERT_EQ(script.fieldCount(), 3);
   const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[70];
   for (int i = 0; i < 3; ++i) EXPECT_EQ(script.field(i)->typeCode(), declaration.entries[i].typeCode);
@@ -43,8 +43,8 @@ TEST(ScriptNode, ItsElementListHasFiftyEntries) {
 TEST(ProtoDeclarationNodes, FieldTablesAndRefusedElementLists) {
   ProtoDeclare declaration;
   ProtoBody body;
-  EXPECT_EQ(declaration.typeId(), 23);
-  EXPECT_EQ(body.typeId(), 25);
+  EXPECT_EQ(declaration.typeId(), int(NodeTypeId::ProtoDeclare));
+  EXPECT_EQ(body.typeId(), int(NodeTypeId::ProtoBody));
   EXPECT_EQ(declaration.fieldCount(), 2);
   EXPECT_EQ(body.fieldCount(), 1);
   EXPECT_THROW(declaration.field(2), const MField<2>*);

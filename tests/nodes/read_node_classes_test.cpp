@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "app/node_classes.h"
 #include "core/node_type_registry.h"
 #include "core/scene.h"
+#include "model/mono_color_effect.h"
 #include "nodes/color_nodes.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/deformers.h"
 #include "nodes/hanim.h"
-#include "model/mono_color_effect.h"
 #include "nodes/polymap.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
@@ -15,6 +16,7 @@ namespace {
 
 TEST(ReadNodeClasses, HumanoidsDeformersColourNodesMorphersAndPolymapsAreMadeByTheirClasses) {
   if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
   Ptr<Scene> scene = parseSceneText(
       "DEF H Humanoid { skeleton [ Joint { name \"root\" children [ Segment { } Site { } ]"
       " displacers [ Displacer { weight 0.5 } ] } ] }"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "nodes/function.h"
 #include "nodes/interpolators.h"
-#include "script/function.h"
 #include "tests/nodes/node_class_checks.h"
 
 namespace {

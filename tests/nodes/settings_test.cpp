@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/node_classes.h"
 #include "core/node_type_registry.h"
 #include "nodes/paint_tools.h"
 
@@ -48,7 +49,7 @@ TEST(SettingsTest, SaveGZippedSwitchesCompression) {
 TEST(SettingsTest, ValuesAtConstruction) {
   Settings settings;
   EXPECT_EQ(settings.fieldCount(), 31);
-  EXPECT_EQ(settings.typeId(), 250);
+  EXPECT_EQ(settings.typeId(), int(NodeTypeId::Settings));
   EXPECT_EQ(settings.field(3), &settings.saveGZipped);
   EXPECT_EQ(settings.field(14), &settings.freeCPU);
   EXPECT_EQ(settings.field(30), &settings.commonSpec);
@@ -73,6 +74,7 @@ TEST(SettingsTest, ValuesAtConstruction) {
 
 TEST(SettingsTest, LoadingPresetsReplacesTheListAndMakesThePaletteCurrent) {
   if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();  // the presets are read as scene text
   Settings settings;
   Ptr<Palette> palette(new Palette);
   settings.palette.value = palette.get();

@@ -21,7 +21,7 @@ class StemDouble : public Node {
     return &other;
   }
   int fieldCount() const override { return 32; }
-  int typeId() const override { return kStemTypeId; }
+  int typeId() const override { return int(NodeTypeId::Stem); }
   FD<bool, Single> insideOut;
   FD<int, Single> other;
 };
@@ -59,12 +59,12 @@ void makeFlatPatch(NurbsPatch& patch, Quiltex& model, int nU, int nV, int first)
 template <class P>
 void expectFieldsMatchTheDeclarations() {
   P patch;
-  const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[P::kTypeId];
+  const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[P::classTypeId];
   ASSERT_EQ(patch.fieldCount(), declaration.fieldCount) << declaration.typeName;
   for (int i = 0; i < declaration.fieldCount; ++i)
     EXPECT_EQ(patch.field(i)->typeCode(), declaration.entries[i].typeCode)
         << declaration.typeName << " " << i;
-  EXPECT_EQ(patch.typeId(), P::kTypeId);
+  EXPECT_EQ(patch.typeId(), P::classTypeId);
 }
 
 TEST(NurbsPatchFamily, FieldTablesFollowTheDeclarations) {

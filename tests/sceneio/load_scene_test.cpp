@@ -8,15 +8,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/node_classes.h"
 #include "core/debug_log.h"
-#include "core/paint_modes.h"
 #include "core/node_type_registry.h"
+#include "core/paint_modes.h"
 #include "nodes/linking.h"
+#include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_node.h"
 #include "tests/core/small_windows.h"
 #include "tests/sceneio/field_of.h"
-#include "nodes/node_lists.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class SceneFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
     resizeNodeTypeTable(builtInTypeCount);
     currentScene = new Scene();
     char pattern[] = "/tmp/quiltex_scene_files_XXXXXX";
@@ -366,11 +368,13 @@ TEST_F(SceneFiles, FilesReadInSmallWindowsGiveTheSameScene) {
   const Case cases[] = {
       {"lists, DEF/USE, PROTO and ROUTEs", spreadOutScene(30), false},
       {"the same gzip-compressed", spreadOutScene(30), true},
-      {"a string longer than a window", spreadOutScene(12, "WorldInfo { info \"" + std::string(5000, 'w') + "\" }\n"),
+      {"a string longer than a window",
+       spreadOutScene(12, "WorldInfo { info \"" + std::string(5000, 'w') + "\" }\n"), false},
+      {"a comment longer than a window", spreadOutScene(12, "#" + std::string(5000, 'c') + "\nGroup {}\n"),
        false},
-      {"a comment longer than a window", spreadOutScene(12, "#" + std::string(5000, 'c') + "\nGroup {}\n"), false},
       {"a comment inside a list element",
-       spreadOutScene(12, "PositionInterpolator { keyValue [ 0 0 0, 1 #" + std::string(1100, 'c') + "\n 1 1, 2 2 2 ] }\n"),
+       spreadOutScene(12, "PositionInterpolator { keyValue [ 0 0 0, 1 #" + std::string(1100, 'c') +
+                              "\n 1 1, 2 2 2 ] }\n"),
        false},
   };
   for (const Case& c : cases) {

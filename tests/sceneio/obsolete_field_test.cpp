@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/node_classes.h"
 #include "core/node_type_registry.h"
 #include "model/art.h"
 #include "model/quiltex.h"
@@ -18,6 +19,7 @@ class OlderFieldNames : public ::testing::Test {
  protected:
   void SetUp() override {
     if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
     resizeNodeTypeTable(builtInTypeCount);
   }
   void TearDown() override { resetReaderState(); }
@@ -175,10 +177,10 @@ TEST_F(OlderFieldNames, OldLinkListsAreReadForTheirSyntaxOnly) {
   EXPECT_EQ(asModel(read("Quiltex { link [0 1 2 .5] coordIndex [0 1 2] }"))->savedCoordIndex.count, 3);
 
   const char* bad[] = {
-      "Quiltex { link [0 1 2] }",          // not a whole link
-      "Quiltex { link [0 1 2 .5 9] }",     // a value left over
-      "Quiltex { link [0 1 { ] }",         // no value at all
-      "Quiltex { link [0 1 2 .5, 7 3",     // the text ends inside
+      "Quiltex { link [0 1 2] }",       // not a whole link
+      "Quiltex { link [0 1 2 .5 9] }",  // a value left over
+      "Quiltex { link [0 1 { ] }",      // no value at all
+      "Quiltex { link [0 1 2 .5, 7 3",  // the text ends inside
   };
   for (const char* text : bad) EXPECT_THROW(read(text), SceneLoadError) << text;
 }

@@ -2,15 +2,16 @@
 
 #include <string>
 
+#include "app/node_classes.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
+#include "nodes/function.h"
+#include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
-#include "script/function.h"
 #include "tests/sceneio/field_of.h"
-#include "nodes/node_lists.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ class ScriptAndProtoText : public ::testing::Test {
  protected:
   void SetUp() override {
     if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
     resizeNodeTypeTable(builtInTypeCount);
     g_protoDeclares.resize(0);
     resizeScriptFunctionList(0);
@@ -118,7 +120,7 @@ TEST_F(ScriptAndProtoText, ProtoTypesFollowTheBuiltInTypesAndIsLinksCarryEvents)
   ASSERT_EQ(g_protoDeclares.count, 2);
   ProtoDeclare* lamp = g_protoDeclares[0];
   EXPECT_EQ(lamp->typeIndex, builtInTypeCount);
-  EXPECT_GT(lamp->typeIndex, 279);
+  EXPECT_GE(lamp->typeIndex, nodeTypeDeclarationCount);
   EXPECT_EQ(g_protoDeclares[1]->typeIndex, 0);
   EXPECT_EQ(nodeTypeTable.count, builtInTypeCount + 1);
 

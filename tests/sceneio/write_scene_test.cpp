@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/node_classes.h"
 #include "core/multi_user_joined.h"
 #include "core/node_type_registry.h"
 #include "core/value_text.h"
 #include "nodes/lights_fog.h"
+#include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/load_scene.h"
@@ -16,7 +18,6 @@
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
 #include "tests/sceneio/field_of.h"
-#include "nodes/node_lists.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class SceneWriter : public ::testing::Test {
  protected:
   void SetUp() override {
     if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
     resizeNodeTypeTable(builtInTypeCount);
     g_protoDeclares.resize(0);
   }
@@ -85,11 +87,11 @@ TEST_F(SceneWriter, FieldsThatDifferFromTheirDefaultsAreWrittenOneALine) {
       // One element alone, no brackets; a list emptied from a non-empty default.
       {"IndexedFaceSet { coordIndex [5] }", "IndexedFaceSet{\ncoordIndex 5\n}"},
       {"Background { skyColor [] }", "Background{\nskyColor []\n}"},
-      // A point list equal to its non-empty default is still written; a float list is not.
+      // A point list equal to its non-empty default is still written; a float list is not. The classes
+      // start these lists empty, which differs from the declared defaults.
       {"Extrusion { spine [0 0 0, 0 1 0] }",
-       "Extrusion{\ncrossSection [1 1 1 -1 -1 -1 -1 1 1 1]\norientation 0 0 1 0\nscale 1 1\nspine [0 0 0 0 1 "
-       "0]\n}"},
-      {"NavigationInfo { avatarSize [.25 1.6 .75] }", "NavigationInfo{\ntype [\"WALK\" \"ANY\"]\n}"},
+       "Extrusion{\ncrossSection []\norientation []\nscale []\nspine [0 0 0 0 1 0]\n}"},
+      {"NavigationInfo { avatarSize [.25 1.6 .75] }", "NavigationInfo{\ntype []\n}"},
       {"WorldInfo { title \"say \\\"hi\\\" to C:\\\\x\" }",
        "WorldInfo{\ntitle \"say \\\"hi\\\" to C:\\\\x\"\n}"},
       {"Group { children [ Group {} Transform {} Shape {} ] }",

@@ -5,17 +5,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/node_classes.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
 #include "core/value_text.h"
+#include "nodes/function.h"
+#include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
-#include "script/function.h"
-#include "nodes/node_lists.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ class ScriptWriter : public ::testing::Test {
  protected:
   void SetUp() override {
     if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
     resizeNodeTypeTable(builtInTypeCount);
     g_protoDeclares.resize(0);
   }

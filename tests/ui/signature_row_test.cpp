@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "script/function.h"
+#include "nodes/function.h"
 #include "ui/colored_text.h"
 
 namespace {

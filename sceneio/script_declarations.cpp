@@ -1,12 +1,12 @@
-#include "script/script_declarations.h"
+#include "sceneio/script_declarations.h"
 
 #include "core/global_lists.h"
 #include "core/scene_text.h"
 #include "core/unsupported_operation.h"
+#include "nodes/function.h"
+#include "nodes/node_lists.h"
 #include "sceneio/read_node.h"
 #include "sceneio/text_position.h"
-#include "script/function.h"
-#include "nodes/node_lists.h"
 
 namespace {
 
@@ -85,10 +85,6 @@ Node* readScriptDeclaration(const String& typeWord, const String& text, int& pos
   Ptr<Function> function = new Function();
   takeDefinition(*function, name, text, start, pos);
   return function.get();  // the script function list holds it
-}
-
-Node* newFunction() {
-  return new Function();
 }
 
 void readFunctionCode(Node* node, const String& text, int& pos) {

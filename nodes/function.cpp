@@ -1,15 +1,6 @@
-#include "script/function.h"
+#include "nodes/function.h"
 
 #include "core/scene_text.h"
-
-// The fields of the type come with the class's own behaviour; until then it has none.
-Field* Function::field(int i) {
-  return fieldAt(i);
-}
-
-int Function::fieldCount() const {
-  return size;
-}
 
 void Function::writeVrml(String& out, int) {
   out += definition;

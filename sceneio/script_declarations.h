@@ -18,9 +18,6 @@ class Function;
 // function made, which has no DEF name and no body of its own.
 Node* readScriptDeclaration(const String& typeWord, const String& text, int& pos);
 
-// A new, empty script function node.
-Node* newFunction();
-
 // The definition held in a Function node's body, then the body's closing
 // brace. A body that is not one definition throws the node; the text ending
 // inside it throws the text.

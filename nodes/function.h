@@ -9,6 +9,7 @@
 
 #include "core/node.h"
 #include "core/string.h"
+#include "nodes/node_class.h"
 
 // A function's head as its definition gives it: the script type words, the
 // names, and for each parameter whether its type is a list (an M_ type, passed
@@ -24,14 +25,9 @@ struct FunctionHead {
   std::vector<Parameter> parameters;
 };
 
-class Function : public Node, public MField<0> {
+// The codeLine field of its type comes with the compiler; until then the class holds no field.
+class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
  public:
-  static constexpr int typeIdOfFunction = 79;
-
-  Field* field(int i) override;
-  int fieldCount() const override;
-  int typeId() const override { return typeIdOfFunction; }
-
   // Appends the definition text and a line feed.
   void writeVrml(String& out, int passThrough) override;
 

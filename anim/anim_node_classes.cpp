@@ -1,0 +1,14 @@
+#include "anim/anim_node_classes.h"
+
+#include "anim/accelerators.h"
+#include "anim/anim.h"
+#include "anim/tracks.h"
+#include "core/node_factory.h"
+
+void registerAnimNodeClasses() {
+  registerNodeClass<Anim>();
+  registerNodeClass<PositionInterpolator>();
+  registerNodeClass<OrientationInterpolator>();
+  registerNodeClass<CameraSelector>();
+  registerNodeClass<RotAccelerator>();
+}

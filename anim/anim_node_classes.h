@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the node classes of anim/ with the node factory.
+void registerAnimNodeClasses();

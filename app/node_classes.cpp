@@ -1,0 +1,17 @@
+#include "app/node_classes.h"
+
+#include "anim/anim_node_classes.h"
+#include "build/build_node_classes.h"
+#include "core/core_node_classes.h"
+#include "model/model_node_classes.h"
+#include "nodes/node_classes.h"
+#include "nurbs/nurbs_node_classes.h"
+
+void registerProgramNodeClasses() {
+  registerCoreNodeClasses();
+  registerNodesNodeClasses();
+  registerNurbsNodeClasses();
+  registerModelNodeClasses();
+  registerBuildNodeClasses();
+  registerAnimNodeClasses();
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the node classes of build/ with the node factory.
+void registerBuildNodeClasses();
