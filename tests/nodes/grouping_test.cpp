@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/movie_recording.h"
-#include "core/node_type_declaration.h"
 #include "core/string.h"
 #include "nodes/linking.h"
 #include "tests/core/vector_checks.h"
@@ -31,20 +30,6 @@ const NodeClassCase classes[] = {
     {"Inline", maker<Inline>(), 1},
     {"BspTree", maker<BspTree>(), throwsItself},
 };
-
-TEST(GroupingNodes, FieldTablesFollowTheTypeDeclarations) {
-  for (const NodeClassCase& c : classes) {
-    Ptr<Node> node = c.make();
-    const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[node->typeId()];
-    ASSERT_STREQ(declaration.typeName, c.name);
-    ASSERT_EQ(node->fieldCount(), declaration.fieldCount) << c.name;
-    EXPECT_ANY_THROW(node->field(declaration.fieldCount)) << c.name;
-    for (int i = 0; i < declaration.fieldCount; ++i) {
-      const FieldDeclarationEntry& entry = declaration.entries[i];
-      EXPECT_EQ(node->field(i)->typeCode(), entry.typeCode) << c.name << " " << entry.declaration;
-    }
-  }
-}
 
 TEST(GroupingNodes, ConstructedValuesThatAreNotZero) {
   Transform transform;

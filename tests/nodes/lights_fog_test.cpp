@@ -4,26 +4,13 @@
 
 #include <functional>
 
-#include "core/node_type_declaration.h"
 #include "core/multi_user_joined.h"
 #include "nodes/device_fog.h"
 #include "tests/nodes/declared_defaults.h"
 
 namespace {
 
-TEST(LightsFogWorld, FieldTablesFollowTheTypeDeclarations) {
-  Ptr<Node> nodes[] = {new PointLight, new SpotLight, new Fog, new Fog2, new WorldInfo};
-  const char* names[] = {"PointLight", "SpotLight", "Fog", "Fog2", "WorldInfo"};
-  for (int n = 0; n < 5; ++n) {
-    Node& node = *nodes[n];
-    const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[node.typeId()];
-    ASSERT_STREQ(declaration.typeName, names[n]);
-    ASSERT_EQ(node.fieldCount(), declaration.fieldCount) << names[n];
-    EXPECT_ANY_THROW(node.field(declaration.fieldCount));
-    for (int i = 0; i < declaration.fieldCount; ++i)
-      EXPECT_EQ(node.field(i)->typeCode(), declaration.entries[i].typeCode)
-          << declaration.entries[i].declaration;
-  }
+TEST(LightsFogWorld, ConstructedValuesThatAreNotZero) {
   SpotLight spot;
   EXPECT_EQ(spot.radius.value, 100);
   EXPECT_TRUE(spot.global.value);

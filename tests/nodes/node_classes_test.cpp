@@ -45,18 +45,6 @@ const NodeClassCase classes[] = {
     {"IndexedTriangleSet", maker<IndexedTriangleSet>(), 1},
 };
 
-TEST(NodeClasses, FieldTablesFollowTheTypeDeclarations) {
-  for (const NodeClassCase& c : classes) {
-    Ptr<Node> node = c.make();
-    const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[node->typeId()];
-    ASSERT_STREQ(declaration.typeName, c.name);
-    ASSERT_EQ(node->fieldCount(), declaration.fieldCount) << c.name;
-    for (int i = 0; i < declaration.fieldCount; ++i)
-      EXPECT_EQ(node->field(i)->typeCode(), declaration.entries[i].typeCode)
-          << c.name << " field " << declaration.entries[i].declaration;
-  }
-}
-
 TEST(NodeClasses, ElementIndexListsOfEachClass) {
   for (const NodeClassCase& c : classes) {
     Ptr<Node> node = c.make();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/debug_log.h"
-#include "core/node_type_declaration.h"
 #include "model/quiltex.h"
 #include "nurbs/knots.h"
 #include "nurbs/point_math.h"
@@ -56,23 +55,7 @@ void makeFlatPatch(NurbsPatch& patch, Quiltex& model, int nU, int nV, int first)
   patch.regenerate();
 }
 
-template <class P>
-void expectFieldsMatchTheDeclarations() {
-  P patch;
-  const NodeTypeDeclaration& declaration = *g_nodeTypeDeclarations[P::classTypeId];
-  ASSERT_EQ(patch.fieldCount(), declaration.fieldCount) << declaration.typeName;
-  for (int i = 0; i < declaration.fieldCount; ++i)
-    EXPECT_EQ(patch.field(i)->typeCode(), declaration.entries[i].typeCode)
-        << declaration.typeName << " " << i;
-  EXPECT_EQ(patch.typeId(), P::classTypeId);
-}
-
-TEST(NurbsPatchFamily, FieldTablesFollowTheDeclarations) {
-  expectFieldsMatchTheDeclarations<NurbsPatch>();
-  expectFieldsMatchTheDeclarations<ColorPatch>();
-  expectFieldsMatchTheDeclarations<NurbsLine>();
-  expectFieldsMatchTheDeclarations<Strand>();
-  expectFieldsMatchTheDeclarations<Lock>();
+TEST(NurbsPatchFamily, FieldTableEndsAndInheritedFields) {
   NurbsPatch patch;
   EXPECT_THROW(patch.field(24), const MField<24>*);
   NurbsLine line;

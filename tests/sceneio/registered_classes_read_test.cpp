@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+
+#include "app/node_classes.h"
+#include "core/node_factory.h"
+#include "core/node_type_registry.h"
+#include "core/scene.h"
+#include "sceneio/read_node.h"
+#include "tests/sceneio/field_of.h"
+
+namespace {
+
+class RegisteredClassesRead : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+  }
+  void TearDown() override {
+    resetReaderState();
+    g_sceneBeingRead = nullptr;
+    g_currentModel = nullptr;
+  }
+
+  static Ptr<Node> read(const std::string& text) {
+    String source(text.c_str());
+    int pos = 0;
+    return readNode(source, pos);
+  }
+};
+
+// Types whose class the reader does not reach by the type name: ColorPatch is the older
+// files' word for a NurbsPatch, and the other two are no words of the scene language.
+bool readUnderAnotherName(NodeTypeId type) {
+  return type == NodeTypeId::ColorPatch || type == NodeTypeId::ProtoInterface ||
+         type == NodeTypeId::StretchCurve;
+}
+
+TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
+  int checked = 0;
+  for (int id = 0; id < builtInTypeCount; ++id) {
+    NodeMaker make = nodeClassMaker(id);
+    if (!make || readUnderAnotherName(NodeTypeId(id))) continue;
+    Ptr<Node> made = make();
+    const std::string name = nodeTypeNames[unsigned(id)].text();
+    Ptr<Node> node = read("DEF N " + name + " { }");
+    ASSERT_NE(node.get(), nullptr) << name;
+    EXPECT_EQ(node->typeId(), id) << name;
+    EXPECT_EQ(typeid(*node), typeid(*made)) << name << " is read as " << typeid(*node).name();
+    resetReaderState();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(RegisteredClassesRead, ATypeWithoutAClassIsReadAsAGenericNodeOfItsType) {
+  ASSERT_EQ(nodeClassMaker(int(NodeTypeId::SphereBuild)), nullptr);
+  Ptr<Node> node = read("SphereBuild { }");
+  EXPECT_EQ(node->typeId(), int(NodeTypeId::SphereBuild));
+  EXPECT_EQ(node->fieldCount(), nodeTypeTable[int(NodeTypeId::SphereBuild)]->fieldCount());
+}
+
+// Values that the classes construct apart from the declared defaults survive a read of an empty body.
+TEST_F(RegisteredClassesRead, AnEmptyBodyKeepsTheClassesOwnValues) {
+  Ptr<Node> light = read("PovLight { }");
+  EXPECT_TRUE((fieldOf<bool, Single>(light, "pointlight").value));
+  Ptr<Node> navigation = read("NavigationInfo { }");
+  EXPECT_EQ((fieldOf<String, Multiple>(navigation, "type").value.count), 0);
+  Ptr<Node> background = read("Background { }");
+  EXPECT_EQ((fieldOf<Color3f, Multiple>(background, "skyColor").value.count), 0);
+}
+
+}  // namespace
