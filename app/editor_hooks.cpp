@@ -1,6 +1,7 @@
 #include "app/editor_hooks.h"
 
 #include "anim/viewpoint_keys.h"
+#include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "net/multi_user_server.h"
 #include "nodes/viewpoint.h"
@@ -10,8 +11,19 @@
 #include "ui/window.h"
 #include "ui/window_paint.h"
 
-// Hooks whose subsystem is not part of the program yet stay unset, which does
-// nothing; the main window sets mainWindowCreated when it exists.
+namespace {
+
+// The exporters are not part of this version: their buttons say so in the log
+// instead of doing nothing.
+void refuseExport(const char* what) {
+  appendDebugLog(String(what) + " export refused: not part of this version");
+}
+
+}  // namespace
+
+// Hooks whose subsystem is not part of the program yet stay unset where doing
+// nothing is right (no window or animation is open); the main window sets
+// mainWindowCreated when it exists.
 void installEditorHooks() {
   EditorHooks& hooks = g_editorHooks;
   hooks.repaintTopWindow = [] { paintWindow(topWindow()); };
@@ -25,4 +37,6 @@ void installEditorHooks() {
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.parseSceneText = parseSceneText;
   hooks.startSocketLayer = startWinSock;
+  hooks.exportPovRayMovie = [](int) { refuseExport("POV-Ray movie"); };
+  hooks.exportVrmlX3dScene = [](Field*, Node*) { refuseExport("VRML/X3D"); };
 }

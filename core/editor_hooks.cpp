@@ -101,3 +101,7 @@ void exportVrmlX3dScene(Field* caller, Node* settings) {
 bool startSocketLayer() {
   return askIfSet(g_editorHooks.startSocketLayer, true);
 }
+
+bool avatarNetSavePermitted(const Node* avatar) {
+  return askIfSet(g_editorHooks.avatarNetSavePermitted, false, avatar);
+}

@@ -49,6 +49,7 @@ struct EditorHooks {
   void (*exportPovRayMovie)(int options) = nullptr;
   void (*exportVrmlX3dScene)(Field* caller, Node* settings) = nullptr;
   bool (*startSocketLayer)() = nullptr;
+  bool (*avatarNetSavePermitted)(const Node* avatar) = nullptr;
 };
 
 extern EditorHooks g_editorHooks;
@@ -99,3 +100,7 @@ void exportPovRayMovie(int options);
 void exportVrmlX3dScene(Field* caller, Node* settings);
 // Prepares the socket layer for the network client; true while unset.
 bool startSocketLayer();
+// The net-save permission of an AvatarSocket: the netSave value of the last
+// WorldInfo of the avatar's own scene file; false while unset (no avatar file
+// has been read).
+bool avatarNetSavePermitted(const Node* avatar);

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/editor_hooks.h"
 #include "core/field.h"
 #include "core/multi_user_joined.h"
 #include "core/node.h"
 #include "core/node_values.h"
 #include "core/value_cpp.h"
 #include "core/value_text.h"
-#include "net/avatar_permission.h"
 
 namespace {
 

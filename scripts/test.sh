@@ -8,6 +8,8 @@ build_dir=out/release
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
+# Every include points down the layer order and no strong symbol is defined twice.
+bash scripts/check_layers.sh "$build_dir"
 # The reader's fuzz target is built and given a short run (only where clang is installed).
 [ "${1:-}" = "--sanitize" ] || bash scripts/fuzz.sh 500
 # Tests that open a window or render a frame need a display; give them a virtual one.

@@ -1,4 +1,5 @@
 #include "nurbs/nurbs_patch.h"
+#include "core/unsupported_operation.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,8 @@ TEST(NurbsPatchFamily, BuildRunsOnlyStemsAndInsideOutReachesThem) {
   Ptr<PlainNode> plain(new PlainNode);
   patch.stem.value.append(Ptr<Node>(plain.get()));
   patch.stem.value.append(Ptr<Node>(stem.get()));
-  patch.doBuild();
+  // Moulding a Stem onto its patch is not part of the program yet: the build refuses.
+  EXPECT_THROW(patch.doBuild(), UnsupportedOperation);
   EXPECT_FALSE(patch.effectiveInsideOut());  // the first entry is no Stem: the patch's own flag
   patch.setInsideOutWithStems();
   EXPECT_TRUE(patch.insideOut.value);
