@@ -4,6 +4,7 @@
 
 #include "core/array.h"
 #include "core/field_type_code.h"
+#include "core/node_type_ids.h"
 #include "core/string.h"
 
 // Static declarations of the built-in node types: for every type its name, default containerField,
@@ -41,7 +42,7 @@ struct FieldDeclarationEntry {
   int typeCode;
   const char* declaration;
   int flags;
-  const int* promptNodes;  // type ids the user interface offers for the field; null when none
+  const NodeTypeId* promptNodes;  // the types the user interface offers for the field; null when none
   int promptNodeCount;
   const char* tip;  // tool tip, null when none
 };
@@ -82,11 +83,11 @@ constexpr int g_buildPromptNodesCount = 48;
 constexpr int g_animationPromptNodesCount = 29;
 constexpr int g_generatorPromptNodesCount = 23;
 constexpr int g_geometryPromptNodesCount = 13;
-extern const int g_sceneChildPromptNodes[g_sceneChildPromptNodesCount];
-extern const int g_buildPromptNodes[g_buildPromptNodesCount];
-extern const int g_animationPromptNodes[g_animationPromptNodesCount];
-extern const int g_generatorPromptNodes[g_generatorPromptNodesCount];
-extern const int g_geometryPromptNodes[g_geometryPromptNodesCount];
+extern const NodeTypeId g_sceneChildPromptNodes[g_sceneChildPromptNodesCount];
+extern const NodeTypeId g_buildPromptNodes[g_buildPromptNodesCount];
+extern const NodeTypeId g_animationPromptNodes[g_animationPromptNodesCount];
+extern const NodeTypeId g_generatorPromptNodes[g_generatorPromptNodesCount];
+extern const NodeTypeId g_geometryPromptNodes[g_geometryPromptNodesCount];
 
 // The hints of one declared field that the reader, the writers, the scene tree and the control panels
 // use. One record per field of a type's interface; copies share the texts and copy the prompt list.

@@ -96,7 +96,7 @@ void buildTypeInterface(const NodeTypeDeclaration& declaration, DynamicMField& f
     const FieldDeclarationEntry& entry = declaration.entries[i];
     Properties properties;
     properties.flags = entry.flags;
-    for (int p = 0; p < entry.promptNodeCount; ++p) properties.promptNode.append(entry.promptNodes[p]);
+    for (int p = 0; p < entry.promptNodeCount; ++p) properties.promptNode.append(int(entry.promptNodes[p]));
     if (entry.tip) properties.tip = entry.tip;
 
     scratch = entry.declaration;

@@ -3,12 +3,13 @@
 // default value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_Part[] = {6};
-static const int prompt_Viewpoint[] = {61};
-static const int prompt_Video[] = {87};
-static const int prompt_Composition_Audio[] = {211, 88};
-static const int prompt_MemberFunction[] = {80};
+static const NodeTypeId prompt_Part[] = {NodeTypeId::Part};
+static const NodeTypeId prompt_Viewpoint[] = {NodeTypeId::Viewpoint};
+static const NodeTypeId prompt_Video[] = {NodeTypeId::Video};
+static const NodeTypeId prompt_Composition_Audio[] = {NodeTypeId::Composition, NodeTypeId::Audio};
+static const NodeTypeId prompt_MemberFunction[] = {NodeTypeId::MemberFunction};
 
 static const FieldDeclarationEntry FloatAcceleratorFields[] = {
     {SFFloat, "set_fraction", UNREADABLE, nullptr, 0, nullptr},

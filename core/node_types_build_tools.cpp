@@ -3,14 +3,16 @@
 // (name, default value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_Part[] = {6};
-static const int prompt_Stem_ColorSweep_TextureMapper[] = {9, 11, 10};
-static const int prompt_MemberFunction[] = {80};
-static const int prompt_Part_ImmediatePart[] = {6, 7};
-static const int prompt_Morpher[] = {83};
-static const int prompt_MirrorEdit[] = {175};
-static const int prompt_NurbsPatch_Polymap[] = {15, 38};
+static const NodeTypeId prompt_Part[] = {NodeTypeId::Part};
+static const NodeTypeId prompt_Stem_ColorSweep_TextureMapper[] = {NodeTypeId::Stem, NodeTypeId::ColorSweep,
+                                                                  NodeTypeId::TextureMapper};
+static const NodeTypeId prompt_MemberFunction[] = {NodeTypeId::MemberFunction};
+static const NodeTypeId prompt_Part_ImmediatePart[] = {NodeTypeId::Part, NodeTypeId::ImmediatePart};
+static const NodeTypeId prompt_Morpher[] = {NodeTypeId::Morpher};
+static const NodeTypeId prompt_MirrorEdit[] = {NodeTypeId::MirrorEdit};
+static const NodeTypeId prompt_NurbsPatch_Polymap[] = {NodeTypeId::NurbsPatch, NodeTypeId::Polymap};
 
 static const FieldDeclarationEntry SphereBuildFields[] = {
     {SFFloat, "radius .25{rangeFrom 0}", 0, nullptr, 0, nullptr},

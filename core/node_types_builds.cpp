@@ -3,15 +3,17 @@
 // (name, default value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_MemberFunction[] = {80};
-static const int prompt_Part[] = {6};
-static const int prompt_Part_ImmediatePart[] = {6, 7};
-static const int prompt_ColorMapper_ColorSweep_TextureMapper[] = {12, 11, 10};
-static const int prompt_SurfaceGenerator[] = {13};
-static const int prompt_FuseSurface[] = {192};
-static const int prompt_Feedback[] = {182};
-static const int prompt_Stem_Part[] = {9, 6};
+static const NodeTypeId prompt_MemberFunction[] = {NodeTypeId::MemberFunction};
+static const NodeTypeId prompt_Part[] = {NodeTypeId::Part};
+static const NodeTypeId prompt_Part_ImmediatePart[] = {NodeTypeId::Part, NodeTypeId::ImmediatePart};
+static const NodeTypeId prompt_ColorMapper_ColorSweep_TextureMapper[] = {
+    NodeTypeId::ColorMapper, NodeTypeId::ColorSweep, NodeTypeId::TextureMapper};
+static const NodeTypeId prompt_SurfaceGenerator[] = {NodeTypeId::SurfaceGenerator};
+static const NodeTypeId prompt_FuseSurface[] = {NodeTypeId::FuseSurface};
+static const NodeTypeId prompt_Feedback[] = {NodeTypeId::Feedback};
+static const NodeTypeId prompt_Stem_Part[] = {NodeTypeId::Stem, NodeTypeId::Part};
 
 static const FieldDeclarationEntry GroupBuildFields[] = {
     {SFColor, "marker 1 1 1", 0, nullptr, 0, nullptr},

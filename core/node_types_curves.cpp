@@ -3,13 +3,15 @@
 // (name, default value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_Part[] = {6};
-static const int prompt_Stem_ColorSweep_TextureMapper[] = {9, 11, 10};
-static const int prompt_MemberFunction[] = {80};
-static const int prompt_NurbsPatch[] = {15};
-static const int prompt_Strand[] = {214};
-static const int prompt_Lock_NurbsPatch[] = {215, 15};
+static const NodeTypeId prompt_Part[] = {NodeTypeId::Part};
+static const NodeTypeId prompt_Stem_ColorSweep_TextureMapper[] = {NodeTypeId::Stem, NodeTypeId::ColorSweep,
+                                                                  NodeTypeId::TextureMapper};
+static const NodeTypeId prompt_MemberFunction[] = {NodeTypeId::MemberFunction};
+static const NodeTypeId prompt_NurbsPatch[] = {NodeTypeId::NurbsPatch};
+static const NodeTypeId prompt_Strand[] = {NodeTypeId::Strand};
+static const NodeTypeId prompt_Lock_NurbsPatch[] = {NodeTypeId::Lock, NodeTypeId::NurbsPatch};
 
 static const FieldDeclarationEntry BezierScaleFields[] = {
     {SFVec3f, "location 0 0 0", 0, nullptr, 0, nullptr},

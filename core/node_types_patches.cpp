@@ -3,10 +3,12 @@
 // (name, default value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_Stem_Stem2[] = {9, 37};
-static const int prompt_ColorMapper_TextureMapper[] = {12, 10};
-static const int prompt_MemberFunction[] = {80};
+static const NodeTypeId prompt_Stem_Stem2[] = {NodeTypeId::Stem, NodeTypeId::Stem2};
+static const NodeTypeId prompt_ColorMapper_TextureMapper[] = {NodeTypeId::ColorMapper,
+                                                              NodeTypeId::TextureMapper};
+static const NodeTypeId prompt_MemberFunction[] = {NodeTypeId::MemberFunction};
 
 static const FieldDeclarationEntry SurfaceGeneratorFields[] = {
     {MFNode, "generator []", 0, g_generatorPromptNodes, 23, nullptr},

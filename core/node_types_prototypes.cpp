@@ -3,16 +3,18 @@
 // code, the declaration text (name, default value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_CodeLine[] = {81};
-static const int prompt_Shape[] = {17};
-static const int prompt_Coordinate[] = {21};
-static const int prompt_Normal[] = {65};
-static const int prompt_HAnimJoint[] = {140};
-static const int prompt_HAnimJoint_HAnimSegment_HAnimSite[] = {140, 142, 143};
-static const int prompt_HAnimDisplacer[] = {141};
-static const int prompt_Color[] = {22};
-static const int prompt_TextureCoordinate[] = {66};
+static const NodeTypeId prompt_CodeLine[] = {NodeTypeId::CodeLine};
+static const NodeTypeId prompt_Shape[] = {NodeTypeId::Shape};
+static const NodeTypeId prompt_Coordinate[] = {NodeTypeId::Coordinate};
+static const NodeTypeId prompt_Normal[] = {NodeTypeId::Normal};
+static const NodeTypeId prompt_HAnimJoint[] = {NodeTypeId::HAnimJoint};
+static const NodeTypeId prompt_HAnimJoint_HAnimSegment_HAnimSite[] = {
+    NodeTypeId::HAnimJoint, NodeTypeId::HAnimSegment, NodeTypeId::HAnimSite};
+static const NodeTypeId prompt_HAnimDisplacer[] = {NodeTypeId::HAnimDisplacer};
+static const NodeTypeId prompt_Color[] = {NodeTypeId::Color};
+static const NodeTypeId prompt_TextureCoordinate[] = {NodeTypeId::TextureCoordinate};
 
 static const FieldDeclarationEntry ProtoDeclareFields[] = {
     {SFNode, "protoInterface NULL", 0, nullptr, 0, nullptr},

@@ -3,14 +3,16 @@
 // declaration text (name, default value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_TextureEffect_ColorEffect_MonoColorEffect[] = {4, 3, 5};
-static const int prompt_Part_ImmediatePart[] = {6, 7};
-static const int prompt_Morpher[] = {83};
-static const int prompt_Part[] = {6};
-static const int prompt_Quiltex[] = {2};
-static const int prompt_ModelSequence[] = {101};
-static const int prompt_MemberFunction[] = {80};
+static const NodeTypeId prompt_TextureEffect_ColorEffect_MonoColorEffect[] = {
+    NodeTypeId::TextureEffect, NodeTypeId::ColorEffect, NodeTypeId::MonoColorEffect};
+static const NodeTypeId prompt_Part_ImmediatePart[] = {NodeTypeId::Part, NodeTypeId::ImmediatePart};
+static const NodeTypeId prompt_Morpher[] = {NodeTypeId::Morpher};
+static const NodeTypeId prompt_Part[] = {NodeTypeId::Part};
+static const NodeTypeId prompt_Quiltex[] = {NodeTypeId::Quiltex};
+static const NodeTypeId prompt_ModelSequence[] = {NodeTypeId::ModelSequence};
+static const NodeTypeId prompt_MemberFunction[] = {NodeTypeId::MemberFunction};
 
 static const FieldDeclarationEntry MeshFields[] = {
     {MFVec3f, "coord []", 0, nullptr, 0, nullptr},

@@ -3,10 +3,11 @@
 // (name, default value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_MemberFunction[] = {80};
-static const int prompt_AudioClip_MovieTexture[] = {111, 122};
-static const int prompt_Anim_Video[] = {89, 87};
+static const NodeTypeId prompt_MemberFunction[] = {NodeTypeId::MemberFunction};
+static const NodeTypeId prompt_AudioClip_MovieTexture[] = {NodeTypeId::AudioClip, NodeTypeId::MovieTexture};
+static const NodeTypeId prompt_Anim_Video[] = {NodeTypeId::Anim, NodeTypeId::Video};
 
 static const FieldDeclarationEntry DirectionalLightFields[] = {
     {SFFloat, "ambientIntensity 0", 0, nullptr, 0, nullptr}, {SFColor, "color 1 1 1", 0, nullptr, 0, nullptr},

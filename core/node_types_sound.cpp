@@ -3,20 +3,25 @@
 // (name, default value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_Larynx[] = {199};
-static const int prompt_NurbsLine[] = {189};
-static const int prompt_Filter_Harmonic_HarmonicPatch_Sample_NurbsPatch[] = {206, 201, 202, 203, 15};
-static const int prompt_Chords[] = {198};
-static const int prompt_Oscillator[] = {194};
-static const int prompt_NurbsPatch[] = {15};
-static const int prompt_AmplitudeModulator_FrequencyModulator[] = {196, 197};
-static const int prompt_Chords_Envelope[] = {198, 195};
-static const int prompt_Oscillator_Phrase[] = {194, 200};
-static const int prompt_Part_ImmediatePart[] = {6, 7};
-static const int prompt_Filter_NurbsPatch[] = {206, 15};
-static const int prompt_Formant_LowPass_MultiFormant[] = {207, 208, 209};
-static const int prompt_Track[] = {210};
+static const NodeTypeId prompt_Larynx[] = {NodeTypeId::Larynx};
+static const NodeTypeId prompt_NurbsLine[] = {NodeTypeId::NurbsLine};
+static const NodeTypeId prompt_Filter_Harmonic_HarmonicPatch_Sample_NurbsPatch[] = {
+    NodeTypeId::Filter, NodeTypeId::Harmonic, NodeTypeId::HarmonicPatch, NodeTypeId::Sample,
+    NodeTypeId::NurbsPatch};
+static const NodeTypeId prompt_Chords[] = {NodeTypeId::Chords};
+static const NodeTypeId prompt_Oscillator[] = {NodeTypeId::Oscillator};
+static const NodeTypeId prompt_NurbsPatch[] = {NodeTypeId::NurbsPatch};
+static const NodeTypeId prompt_AmplitudeModulator_FrequencyModulator[] = {NodeTypeId::AmplitudeModulator,
+                                                                          NodeTypeId::FrequencyModulator};
+static const NodeTypeId prompt_Chords_Envelope[] = {NodeTypeId::Chords, NodeTypeId::Envelope};
+static const NodeTypeId prompt_Oscillator_Phrase[] = {NodeTypeId::Oscillator, NodeTypeId::Phrase};
+static const NodeTypeId prompt_Part_ImmediatePart[] = {NodeTypeId::Part, NodeTypeId::ImmediatePart};
+static const NodeTypeId prompt_Filter_NurbsPatch[] = {NodeTypeId::Filter, NodeTypeId::NurbsPatch};
+static const NodeTypeId prompt_Formant_LowPass_MultiFormant[] = {NodeTypeId::Formant, NodeTypeId::LowPass,
+                                                                 NodeTypeId::MultiFormant};
+static const NodeTypeId prompt_Track[] = {NodeTypeId::Track};
 
 static const FieldDeclarationEntry OscillatorFields[] = {
     {MFVec2f, "note []{beginGroup TRUE}", DISABLE, nullptr, 0, nullptr},

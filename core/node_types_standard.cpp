@@ -3,19 +3,21 @@
 // value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_Appearance[] = {18};
-static const int prompt_Material[] = {19};
-static const int prompt_ImageTexture_MovieTexture[] = {30, 122};
-static const int prompt_TextureTransform[] = {84};
-static const int prompt_Coordinate[] = {21};
-static const int prompt_Color[] = {22};
-static const int prompt_Normal[] = {65};
-static const int prompt_TextureCoordinate[] = {66};
-static const int prompt_FontStyle[] = {119};
-static const int prompt_Anim[] = {89};
-static const int prompt_Mobility[] = {35};
-static const int prompt_MemberFunction[] = {80};
+static const NodeTypeId prompt_Appearance[] = {NodeTypeId::Appearance};
+static const NodeTypeId prompt_Material[] = {NodeTypeId::Material};
+static const NodeTypeId prompt_ImageTexture_MovieTexture[] = {NodeTypeId::ImageTexture,
+                                                              NodeTypeId::MovieTexture};
+static const NodeTypeId prompt_TextureTransform[] = {NodeTypeId::TextureTransform};
+static const NodeTypeId prompt_Coordinate[] = {NodeTypeId::Coordinate};
+static const NodeTypeId prompt_Color[] = {NodeTypeId::Color};
+static const NodeTypeId prompt_Normal[] = {NodeTypeId::Normal};
+static const NodeTypeId prompt_TextureCoordinate[] = {NodeTypeId::TextureCoordinate};
+static const NodeTypeId prompt_FontStyle[] = {NodeTypeId::FontStyle};
+static const NodeTypeId prompt_Anim[] = {NodeTypeId::Anim};
+static const NodeTypeId prompt_Mobility[] = {NodeTypeId::Mobility};
+static const NodeTypeId prompt_MemberFunction[] = {NodeTypeId::MemberFunction};
 
 static const FieldDeclarationEntry ShapeFields[] = {
     {SFNode, "appearance NULL", 0, prompt_Appearance, 1, nullptr},

@@ -3,8 +3,9 @@
 // (name, default value, attributes), the flags, the prompt nodes and the tool tip.
 
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 
-static const int prompt_CommonSpec[] = {246};
+static const NodeTypeId prompt_CommonSpec[] = {NodeTypeId::CommonSpec};
 
 static const FieldDeclarationEntry SettingsFields[] = {
     {SFBool, "screenshotWindows FALSE", 0, nullptr, 0, nullptr},

@@ -34,7 +34,7 @@ std::string promptText(const FieldDeclarationEntry& entry) {
   std::string out;
   for (int i = 0; i < entry.promptNodeCount; ++i) {
     if (i) out += ',';
-    out += std::to_string(entry.promptNodes[i]);
+    out += std::to_string(int(entry.promptNodes[i]));
   }
   return out;
 }
@@ -103,8 +103,8 @@ TEST(NodeTypeDeclarations, AreWellFormed) {
       EXPECT_EQ(entry.flags & ~((1 << fieldFlagCount) - 1), 0);
       EXPECT_EQ(entry.promptNodes == nullptr, entry.promptNodeCount == 0);
       for (int p = 0; p < entry.promptNodeCount; ++p) {
-        EXPECT_GE(entry.promptNodes[p], 0);
-        EXPECT_LT(entry.promptNodes[p], nodeTypeDeclarationCount);
+        EXPECT_GE(int(entry.promptNodes[p]), 0);
+        EXPECT_LT(int(entry.promptNodes[p]), nodeTypeDeclarationCount);
       }
     }
   }
