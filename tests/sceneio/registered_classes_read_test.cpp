@@ -50,6 +50,7 @@ TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
     EXPECT_EQ(node->typeId(), id) << name;
     EXPECT_EQ(typeid(*node), typeid(*made)) << name << " is read as " << typeid(*node).name();
     resetReaderState();
+    g_sceneBeingRead = nullptr;  // a Scene just read names itself as the scene being read
     ++checked;
   }
   EXPECT_GT(checked, 0);
