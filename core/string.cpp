@@ -1,6 +1,7 @@
 #include "core/string.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -30,12 +31,19 @@ int numberDecimals() {
   return std::clamp(g_numberPrecision, 0, 9);
 }
 
-// Prints value fixed-point (never with an exponent) and trims it; returns the
-// printed length before trimming, which is what an append reserves.
+// Decimal digits of an int; out has room for 12 characters.
+int printIntText(char* out, int value) {
+  return int(std::to_chars(out, out + 12, value).ptr - out);
+}
+
+// Prints value fixed-point (never with an exponent), as "%.*f" would, and trims
+// it; returns the printed length before trimming, which is what an append
+// reserves.
 int printNumberText(char* out, double value, int* trimmedLength) {
-  int printed = std::snprintf(out, kMaxNumberText, "%.*f", numberDecimals(), value);
-  *trimmedLength = trimNumberText(out);
-  return printed;
+  const auto printed = std::to_chars(out, out + kMaxNumberText - 1, value, std::chars_format::fixed, numberDecimals());
+  const int n = int(printed.ptr - out);
+  *trimmedLength = trimNumberText(out, n);
+  return n;
 }
 
 // Numbers separated by one blank, each trimmed by itself.
@@ -61,8 +69,12 @@ char upperCase(char c) {
 }  // namespace
 
 int trimNumberText(char* text) {
-  int n = int(std::strlen(text));
-  if (std::strchr(text, '.')) {
+  return trimNumberText(text, int(std::strlen(text)));
+}
+
+int trimNumberText(char* text, int n) {
+  text[n] = 0;
+  if (std::memchr(text, '.', size_t(n))) {
     int digit = text[0] == '-' ? 1 : 0;
     if (g_compactNumbers && text[digit] == '0' && text[digit + 1] == '.') {
       std::memmove(text + digit, text + digit + 1, size_t(n - digit));
@@ -134,7 +146,7 @@ String::String(String&& other) noexcept : buffer_(std::exchange(other.buffer_, n
 
 String::String(int value) {
   char digits[16];
-  int n = std::snprintf(digits, sizeof digits, "%i", value);
+  int n = printIntText(digits, value);
   *this = fromBytes(digits, unsigned(n));
 }
 
@@ -175,7 +187,7 @@ String& String::operator=(const char* text) {
 
 void String::assignInt(int value) {
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%i", value);
+  digits[printIntText(digits, value)] = 0;
   *this = digits;
 }
 
@@ -251,7 +263,7 @@ String& String::appendChar(char c) {
 
 String& String::appendInt(int value) {
   char digits[16];
-  int n = std::snprintf(digits, sizeof digits, "%i", value);
+  int n = printIntText(digits, value);
   appendBytes(digits, unsigned(n), 20);
   return *this;
 }

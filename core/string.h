@@ -27,6 +27,8 @@ extern bool g_compactNumbers;  // on at start: ".5" rather than "0.5"
 // go, under g_compactNumbers the zero before the point too, and "-0" becomes
 // "0". Returns the new length.
 int trimNumberText(char* text);
+// The same for a text of n characters, which need not be terminated yet.
+int trimNumberText(char* text, int n);
 
 class String {
  public:

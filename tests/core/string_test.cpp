@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -298,6 +299,35 @@ TEST_F(NumberTextTest, FloatTable) {
     if (c.value == double(float(c.value))) {
       EXPECT_TRUE(f == c.text) << f.text();
     }
+  }
+}
+
+// Number text is the C library's "%.*f" trimmed, byte for byte, at every precision: rounding
+// edges, halfway cases, negative zero, the float and double extremes, integers.
+TEST_F(NumberTextTest, MatchesTheCLibraryFixedFormatAtEveryPrecision) {
+  const double values[] = {0.0,     -0.0,         0.5,       1.5,       2.5,         -2.5,    0.125,
+                           2.675,   1.005,        0.0000005, 0.0000004999, 1e-10, -1e-10,  123456789.123,
+                           1e20,    3.4028235e38, 1e308,     -1e308,    0.1,         double(0.1f), 999999.9999995,
+                           -0.00049, 4.35,        0.45,      1234.5678, double(1.0f / 3), 5e-324, 1e16 + 1};
+  for (bool compact : {true, false}) {
+    g_compactNumbers = compact;
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+      g_numberPrecision = decimals;
+      for (double value : values) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+        trimNumberText(expected);
+        String text;
+        text.appendDouble(value);
+        EXPECT_STREQ(text.text(), expected) << value << " at " << decimals << " decimals";
+      }
+    }
+  }
+  for (int value : {0, 7, -7, 2147483647, INT_MIN}) {
+    String text;
+    text.appendInt(value);
+    EXPECT_EQ(text.text(), std::to_string(value));
+    EXPECT_EQ(String(value).text(), std::to_string(value));
   }
 }
 
