@@ -186,11 +186,11 @@ void loadFirstInlineUrl(Inline& node) {
 // An Inline's file is a read of its own; the including file's DEF names,
 // PROTO declarations and text come back afterwards.
 void loadInline(Inline& node) {
-  M_<Ptr<Node>> names = defTable;
+  const ReadNodeNames names = saveReadNodeNames();
   M_<Ptr<ProtoDeclare>> declarations = g_protoDeclares;
   String text = g_sceneText;
   loadFirstInlineUrl(node);
-  defTable = names;
+  restoreReadNodeNames(names);
   g_protoDeclares = declarations;
   g_sceneText = text;
 }

@@ -21,6 +21,11 @@
 #include "sceneio/text_position.h"
 
 M_<Ptr<Node>> defTable;
+namespace {
+// The nodes of defTable named with DEF, by name: the last one of a name wins,
+// so a USE costs one look-up however many nodes were read.
+std::unordered_map<std::string, Node*> g_defNames;
+}  // namespace
 Scene* g_sceneBeingRead = nullptr;
 Node* g_currentModel = nullptr;
 ProtoDeclare* g_currentProtoDeclare = nullptr;
@@ -281,6 +286,9 @@ ProtoDeclare* readProtoDeclaration(const String& text, int& pos) {
   declaration->protoInterface.value = new ProtoInterface();
   declaration->protoBody.value = new ProtoBody();
   takeCollapseDirective(declaration);
+  // A PROTO body holds node statements, PROTOs among them: it counts against
+  // the one nesting limit of the reader like any node.
+  NodeInProgress inProgress(declaration);
   g_currentProtoDeclare = declaration;
   skipSceneWhitespace(text, pos);
   declaration->name = readSceneWord(text, pos);
@@ -294,6 +302,7 @@ ProtoDeclare* readProtoDeclaration(const String& text, int& pos) {
 // "*PROTO": the interface of a built-in type, with its default containerField.
 Node* readBuiltInInterface(const String& text, int& pos) {
   Ptr<ProtoInterface> interface = new ProtoInterface();
+  NodeInProgress inProgress(interface.get());
   skipSceneWhitespace(text, pos);
   readSceneWord(text, pos);
   skipSceneWhitespace(text, pos);
@@ -311,7 +320,7 @@ Node* readBuiltInInterface(const String& text, int& pos) {
   if (pos >= text.length()) throwText(text);
   ++pos;
   // The caller takes its reference; the DEF table holds this one meanwhile.
-  defTable.append(Ptr<Node>(interface.get()));
+  rememberReadNode(interface.get());
   return interface;
 }
 
@@ -337,6 +346,7 @@ int fileProtoTypeId(const String& name) {
 void resetReaderState() {
   // The table lets go of the nodes it names: they belong to the scene read.
   defTable.releaseStorage();
+  g_defNames.clear();
   g_currentProtoDeclare = nullptr;
   g_nodesInProgress.clear();
 }
@@ -356,11 +366,23 @@ Ptr<Node> lookupDefNode(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   // Unnamed nodes are not found by an empty name: the text there is no name.
   if (name.length() == 0) throw 0;
-  for (int i = defTable.count - 1; i >= 0; --i) {
-    Node* node = defTable[unsigned(i)];
-    if (node && node->name.equals(name)) return node;
-  }
-  throw 0;
+  auto found = g_defNames.find(name.text());
+  if (found == g_defNames.end()) throw 0;
+  return found->second;
+}
+
+void rememberReadNode(Node* node) {
+  defTable.append(node);
+  if (node && node->name.length() > 0) g_defNames[node->name.text()] = node;
+}
+
+ReadNodeNames saveReadNodeNames() {
+  return {defTable, g_defNames};
+}
+
+void restoreReadNodeNames(const ReadNodeNames& saved) {
+  defTable = saved.nodes;
+  g_defNames = saved.byName;
 }
 
 Node* readNode(const String& text, int& pos) {
@@ -414,7 +436,7 @@ Node* readNode(const String& text, int& pos) {
   }
 
   node->name = defName;
-  defTable.append(node);
+  rememberReadNode(node);
   takeCollapseDirective(node);
   if (role == Role::scene) g_sceneBeingRead = static_cast<Scene*>(node);
   if (role == Role::model) g_currentModel = node;

@@ -10,6 +10,9 @@
 // SceneReadError for the faults that carry their own message. Nothing is
 // caught here; the loaders catch and report (sceneio/load_scene.h).
 
+#include <string>
+#include <unordered_map>
+
 #include "core/array.h"
 #include "core/field.h"
 #include "core/global_lists.h"
@@ -46,6 +49,19 @@ constexpr int maxNodeNesting = 400;
 // Empties the per-read state: the DEF table, the current PROTO, the nodes in
 // progress.
 void resetReaderState();
+
+// Adds a node read to the DEF table; a named one is what its name stands for
+// from now on.
+void rememberReadNode(Node* node);
+
+// The DEF table with its names, saved around the read of another file (an
+// Inline) and put back after it.
+struct ReadNodeNames {
+  M_<Ptr<Node>> nodes;
+  std::unordered_map<std::string, Node*> byName;
+};
+ReadNodeNames saveReadNodeNames();
+void restoreReadNodeNames(const ReadNodeNames& saved);
 
 // One node statement: a node, DEF and a node, USE, PROTO, or NULL (null).
 // A new node is held by defTable; the caller takes its own reference.

@@ -37,6 +37,9 @@
 // The node's type name; a type id outside the registry throws the name table.
 const String& nodeTypeName(const Node& node);
 
+// Ends the names of an output: defTable and what each name stands for.
+void forgetWrittenNames();
+
 // Starts a new output rooted at root: empties defTable and gives every node
 // below root that routes name but that has no DEF name a unique one, so the
 // ROUTE statements can name it.

@@ -114,7 +114,7 @@ void writeRoutesSince(String& out, int mark) {
 
 void writeRoutes(String& out) {
   writeRoutesSince(out, 0);
-  defTable.resize(0);
+  forgetWrittenNames();
 }
 
 String makeClassicRouteText(Node* from, const char* fromField, Node* to, const char* toField) {

@@ -2,6 +2,9 @@
 // that differ from their declared defaults, and the Scene root.
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "core/node_type_declaration.h"
@@ -36,20 +39,25 @@ constexpr KeptOutList keptOutLists[] = {
     {NodeTypeId::ImmediatePart, "normal"},
 };
 
-// The last node written with the name: the one a USE of it names at this
-// point of the text.
-Node* nameHolder(const String& name) {
-  for (int i = defTable.count - 1; i >= 0; --i) {
-    Node* node = defTable.data[i];
-    if (node && node->name.equals(name)) return node;
-  }
-  return nullptr;
+// Beside defTable (the nodes written with DEF, in writing order): the node
+// each name stands for at this point of the text (the last written with it,
+// the one a USE of it names), and the set of nodes written, so that a name
+// costs one look-up however many nodes were written.
+std::unordered_map<std::string, const Node*> g_nameHolders;
+std::unordered_set<const Node*> g_writtenWithDef;
+
+const Node* nameHolder(const String& name) {
+  auto found = g_nameHolders.find(name.text());
+  return found == g_nameHolders.end() ? nullptr : found->second;
 }
 
-int defTableIndex(const Node* node) {
+// Written before with DEF: it moves to the end of the writing order.
+void moveToEndOfDefTable(Node* node) {
   for (int i = 0; i < defTable.count; ++i)
-    if (defTable.data[i] == node) return i;
-  return -1;
+    if (defTable.data[i] == node) {
+      defTable.erase(i);
+      return;
+    }
 }
 
 void appendName(String& out, const String& name) {
@@ -201,8 +209,14 @@ const String& nodeTypeName(const Node& node) {
   return nodeTypeNames.data[type];
 }
 
-void startNewOutput(Node* root) {
+void forgetWrittenNames() {
   defTable.resize(0);
+  g_nameHolders.clear();
+  g_writtenWithDef.clear();
+}
+
+void startNewOutput(Node* root) {
+  forgetWrittenNames();
   clearPendingRoutes();
   nameUnnamedRouteEnds(root);
 }
@@ -222,13 +236,12 @@ bool writeDefOrUse(int& startNewDefList, Node* node, String& out) {
   }
   // Written before, but its name has since been given to another node: it is
   // written again in full, and its name stands for it once more.
-  int written = defTableIndex(node);
-  if (written >= 0) {
-    defTable.erase(written);
-  } else {
+  if (g_writtenWithDef.insert(node).second)
     noteRoutesPending(node);
-  }
+  else
+    moveToEndOfDefTable(node);
   defTable.append(node);
+  g_nameHolders[name.text()] = node;
   out += g_x3dXmlOutput ? " DEF='" : "DEF ";
   appendName(out, name);
   out += g_x3dXmlOutput ? "'" : " ";

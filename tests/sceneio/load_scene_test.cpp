@@ -300,11 +300,15 @@ TEST_F(SceneFiles, OpeningASceneEndsTheColourOwnershipPainting) {
 }
 
 TEST_F(SceneFiles, DeepNestingFailsInsteadOfOverflowing) {
-  std::string text = "#VRML V2.0 utf8\n";
-  for (int i = 0; i < 5000; ++i) text += "Group { children [ ";
-  String error;
-  EXPECT_FALSE(loadSceneFile(write("deep.wrl", text), error));
-  EXPECT_NE(std::string(error.text()).find("nested too deeply"), std::string::npos) << error.text();
+  // Groups in groups, PROTOs declared in PROTO bodies, and built-in interfaces
+  // holding either: every recursion of the reader counts against one limit.
+  for (const char* level : {"Group { children [ ", "PROTO a [] { ", "*PROTO P [ field MFNode f [ "}) {
+    std::string text = "#VRML V2.0 utf8\n";
+    for (int i = 0; i < 5000; ++i) text += level;
+    String error;
+    EXPECT_FALSE(loadSceneFile(write("deep.wrl", text), error)) << level;
+    EXPECT_NE(std::string(error.text()).find("nested too deeply"), std::string::npos) << level << error.text();
+  }
 }
 
 TEST_F(SceneFiles, ParsedTextNeedsNoHeader) {
