@@ -231,7 +231,8 @@ float scanFloat(const char*& p) {
   int exponent = 0;
   if (const char* afterExponent = scanExponent(p, exponent)) {
     p = afterExponent;
-    value = exponent < 0 ? value / powerOfTen(-exponent) : value * powerOfTen(exponent);
+    // Zero stays zero whatever its exponent ("0e999" is no infinity times zero).
+    if (value != 0) value = exponent < 0 ? value / powerOfTen(-exponent) : value * powerOfTen(exponent);
   }
   return float(sign * value);
 }
@@ -264,6 +265,7 @@ float readSceneFloat(const String& text, int& pos) {
   const char* start = text.text() + pos;
   const char* end = start;
   float value = scanFloat(end);
+  if (!std::isfinite(value)) throw NumberOutOfRange{};
   // The rest of the word, from where the number ended rather than again
   // from its start.
   pos += int(end - start);
@@ -275,6 +277,7 @@ double readSceneDouble(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   if (pos >= text.length()) return 0;
   double value = textToDouble(text.text() + pos);
+  if (!std::isfinite(value)) throw NumberOutOfRange{};
   skipNameChars(text, pos);
   return value;
 }

@@ -71,6 +71,10 @@ void skipScriptWhitespaceInLine(const String& text, int& pos);
 float textToFloat(const char* p);
 double textToDouble(const char* p);
 
+// Thrown by the number readers for a number its type cannot hold (beyond the
+// float range, or the double range for times); pos is left at the number.
+struct NumberOutOfRange {};
+
 float readSceneFloat(const String& text, int& pos);
 // Time values are read and kept in double precision.
 double readSceneDouble(const String& text, int& pos);

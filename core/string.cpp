@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -10,6 +11,7 @@
 #include "core/values.h"
 
 int g_numberPrecision = 6;
+int g_nonFiniteNumbersWritten = 0;
 bool g_compactNumbers = true;
 
 namespace {
@@ -40,6 +42,12 @@ int printIntText(char* out, int value) {
 // it; returns the printed length before trimming, which is what an append
 // reserves.
 int printNumberText(char* out, double value, int* trimmedLength) {
+  // No reader takes "inf" or "nan" back: such a value is written as 0 and
+  // counted, for the writer to say where it was.
+  if (!std::isfinite(value)) {
+    ++g_nonFiniteNumbersWritten;
+    value = 0;
+  }
   const auto printed = std::to_chars(out, out + kMaxNumberText - 1, value, std::chars_format::fixed, numberDecimals());
   const int n = int(printed.ptr - out);
   *trimmedLength = trimNumberText(out, n);

@@ -22,6 +22,9 @@ struct Vec3;
 // shortened by trimNumberText. Writers set these before they write.
 extern int g_numberPrecision;  // 6 at start
 extern bool g_compactNumbers;  // on at start: ".5" rather than "0.5"
+// Values that were not finite numbers and so were written as 0, counted from
+// the start of the run; writers compare it around a field to log the field.
+extern int g_nonFiniteNumbersWritten;
 
 // Shortens a printed number in place: trailing fraction zeros and a bare point
 // go, under g_compactNumbers the zero before the point too, and "-0" becomes

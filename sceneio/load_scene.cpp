@@ -78,6 +78,8 @@ String describeCurrentException(const String& text, int pos) {
     return String("unknown word \"") + wordNear(text, pos) + "\"";
   } catch (Node* node) {
     return String("unexpected text \"") + wordNear(text, pos) + "\" in " + nodeTypeText(node);
+  } catch (const NumberOutOfRange&) {
+    return String("the number \"") + wordNear(text, pos) + "\" is out of range";
   } catch (const FieldTypeMismatch&) {
     return String("a ROUTE or IS joins fields of different types");
   } catch (M_<Properties>*) {

@@ -37,6 +37,10 @@
 // The node's type name; a type id outside the registry throws the name table.
 const String& nodeTypeName(const Node& node);
 
+// Logs that a field of the node held a value that is no finite number, which
+// the number text wrote as 0 (g_nonFiniteNumbersWritten moved).
+void logNonFiniteValue(Node& node, const String& fieldName);
+
 // Ends the names of an output: defTable and what each name stands for.
 void forgetWrittenNames();
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/debug_log.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
@@ -263,6 +264,12 @@ bool beginVrmlNode(Node& node, String& out, int& passThrough) {
   return true;
 }
 
+void logNonFiniteValue(Node& node, const String& fieldName) {
+  String line = nodeTypeName(node);
+  if (node.name.length() > 0) line += String(" ") + node.name;
+  appendDebugLog(line + " " + fieldName + ": a value that is no finite number was written as 0");
+}
+
 void writeVrmlField(Node& node, int i, String& out, int passThrough) {
   M_<Properties>& declarations = node.properties();
   if (unsigned(i) >= unsigned(declarations.count)) throw &declarations;
@@ -277,7 +284,9 @@ void writeVrmlField(Node& node, int i, String& out, int passThrough) {
     return;
   }
   if (!isStoredAccess(declaration.flags)) return;
+  const int nonFiniteBefore = g_nonFiniteNumbersWritten;
   writeValueLine(node, i, declaration, declaredDefault(node, i, declarations), out, passThrough);
+  if (g_nonFiniteNumbersWritten != nonFiniteBefore) logNonFiniteValue(node, declaration.name);
 }
 
 void writeVrmlFields(Node& node, String& out, int passThrough) {

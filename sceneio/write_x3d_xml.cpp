@@ -80,7 +80,9 @@ void writeX3dXmlFields(Node& node, String& out, int passThrough) {
     if (isNodeField(field) || !isStoredAccess(declaration.flags)) continue;
     FieldText value;
     setExportPrecision(node);
+    const int nonFiniteBefore = g_nonFiniteNumbersWritten;
     field->writeValueIfDifferent(*value.text, declaredDefault(node, i, declarations), passThrough);
+    if (g_nonFiniteNumbersWritten != nonFiniteBefore) logNonFiniteValue(node, declaration.name);
     if (value.text->length() == 0) continue;
     out.appendChar(' ');
     out.append(declaration.name);

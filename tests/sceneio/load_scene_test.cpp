@@ -274,6 +274,9 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
       {"PROTO P [ eventIn SFFloat f 1 ] { }\n", "line 2"},
       {"Group { children [ Transform { translation IS t } ] }\n", "outside a PROTO"},
       {"Shape { appearance Appearance { material Material { diffuseColor \"red\" } } }\n", "line 2"},
+      {"Group {}\nTransform { translation 1e39 0 0 }\n", "line 3: the number \"1e39\" is out of range"},
+      {"TimeSensor { cycleInterval 1e999 }\n", "line 2: the number \"1e999\" is out of range"},
+      {"Coordinate { point [ 0 0 0, 1 -4e38 0 ] }\n", "is out of range"},
   };
   Scene* before = load("#VRML V2.0 utf8\nDEF Keep Group {}\n");
   int types = nodeTypeTable.count;

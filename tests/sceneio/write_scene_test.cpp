@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "app/node_classes.h"
+#include "core/debug_log.h"
 #include "core/multi_user_joined.h"
 #include "core/node_type_registry.h"
 #include "core/value_text.h"
@@ -140,6 +142,19 @@ TEST_F(SceneWriter, JoiningAWorldHidesAvatarsAndFreezesNetSave) {
   EXPECT_EQ(rewrite(group), "Group{\n}");
   info.netSave.set(false);
   EXPECT_TRUE(info.netSave.value);
+}
+
+// No reader takes "inf" or "nan" back: such a value is written as 0, and the log
+// names the node and the field, in scene text and in X3D XML alike.
+TEST_F(SceneWriter, ValuesThatAreNoFiniteNumbersAreWrittenAsZeroAndLogged) {
+  M_<Ptr<Node>> nodes = read("DEF T Transform { translation 1 2 3 }");
+  fieldOf<Vec3<float>>(nodes[0], "translation").value.x = std::numeric_limits<float>::infinity();
+  EXPECT_NE(write(nodes[0]).find("translation 0 2 3"), std::string::npos);
+  EXPECT_NE(writeXml(nodes[0]).find("translation='0 2 3'"), std::string::npos);
+  int logged = 0;
+  for (const String& line : debugLogLines())
+    if (line == "Transform T translation: a value that is no finite number was written as 0") ++logged;
+  EXPECT_EQ(logged, 2);
 }
 
 TEST_F(SceneWriter, WritingLeavesTheSceneAsItWas) {
