@@ -85,6 +85,17 @@ void appendXmlEscaped(String& dest, const char* text, int length) {
       case '\'':
         dest += "&apos;";
         break;
+      // An XML reader turns raw line breaks and tabs in attribute values into
+      // blanks; character references keep them.
+      case '\n':
+        dest += "&#10;";
+        break;
+      case '\r':
+        dest += "&#13;";
+        break;
+      case '\t':
+        dest += "&#9;";
+        break;
       default:
         dest.appendChar(text[i]);
     }

@@ -370,6 +370,7 @@ bool loadSceneFile(const String& path, String& error) {
     saved.restore();
     return false;
   }
+  error = String();
   // The painting modes belong to the scene that was open.
   g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
   M_<Ptr<Node>>& children = scene->children.value;

@@ -151,6 +151,23 @@ void writeDeclaredFieldXml(Script& script, int i, String& out, String& isText, i
   out += "'/>";
 }
 
+// Several url entries (code and the addresses that stand in for it) cannot
+// share one CDATA section: they go, every one of them, into a url attribute.
+bool urlGoesInAttribute(const Script& script) {
+  return script.functions.count == 0 && script.url.value.count > 1;
+}
+
+void writeUrlAttributeXml(Script& script, String& out) {
+  out += " url='";
+  for (int i = 0; i < script.url.value.count; ++i) {
+    if (i > 0) out.appendChar(' ');
+    String entry = script.url.value[i];
+    renameJavascriptUrl(entry, 0);
+    appendValueText(out, entry);
+  }
+  out.appendChar('\'');
+}
+
 void writeCodeXml(Script& script, String& out) {
   if (script.functions.count > 0) {
     out += "\n<![CDATA[ecmascript:\n";
@@ -158,7 +175,7 @@ void writeCodeXml(Script& script, String& out) {
     out += "]]>";
     return;
   }
-  if (script.url.value.count == 0) return;
+  if (script.url.value.count == 0 || urlGoesInAttribute(script)) return;
   out += "\n<![CDATA[";
   int start = out.length();
   appendCdataText(out, script.url.value[0]);
@@ -182,6 +199,7 @@ void Script::writeX3dXml(String& out, int passThrough, const char* containerFiel
   if (!beginX3dXmlNode(*this, out, passThrough, containerField)) return;
   if (directOutput.value) out += " directOutput='true'";
   if (mustEvaluate.value) out += " mustEvaluate='true'";
+  if (urlGoesInAttribute(*this)) writeUrlAttributeXml(*this, out);
   out.appendChar('>');
   String isText;
   for (int i = ownFieldCount; i < fieldCount(); ++i)

@@ -291,6 +291,10 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
   }
   ASSERT_EQ(before->children.value.count, 1);
   EXPECT_TRUE(before->children.value[0]->name == "Keep");
+  // A load that succeeds leaves no message of an earlier failure behind.
+  String error("an earlier failure");
+  EXPECT_TRUE(loadSceneFile(write("good.wrl", "#VRML V2.0 utf8\nGroup {}\n"), error));
+  EXPECT_EQ(error.length(), 0);
 }
 
 TEST_F(SceneFiles, OpeningASceneEndsTheColourOwnershipPainting) {

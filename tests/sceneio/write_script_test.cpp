@@ -153,6 +153,19 @@ TEST_F(ScriptWriter, XmlFieldsNodesFlagsAndUrl) {
       "\n<![CDATA[ecmascript: x = 1 ]]]]><![CDATA[> 0;\n]]>\n</Script>");
 }
 
+// Several url entries all reach the XML form, as one url attribute; line
+// breaks and tabs in attribute values are character references, which XML
+// readers keep.
+TEST_F(ScriptWriter, XmlKeepsEveryUrlAndTheLineBreaksOfValues) {
+  Ptr<Node> script = read(
+      "Script { exposedField MFString lines [\"one\ntwo\tthree\"]\n"
+      "  url [\"javascript: x = 1;\" \"b.js\"] }")[0];
+  EXPECT_EQ(xml(script),
+            "<Script url='&quot;ecmascript: x = 1;&quot; &quot;b.js&quot;'>"
+            "\n<field name='lines' type='MFString' accessType='inputOutput' value='&quot;one&#10;two&#9;three&quot;'/>"
+            "\n</Script>");
+}
+
 // The XML forms of scripts with IS links, node fields and code that holds
 // "]]>" and quotes make a well-formed document.
 TEST_F(ScriptWriter, XmlOutputIsWellFormed) {
