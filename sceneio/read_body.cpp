@@ -71,6 +71,9 @@ void readFieldValueOrIs(const String& text, int& pos, Node* node, int fieldIndex
   skipHashCommentLines(text, pos);
   Field* field = node->field(fieldIndex);
   if (!acceptKeyword(text, pos, "IS")) {
+    // A node list given in a body replaces what the field held (a PROTO
+    // instance's copied default among them), as every other value does.
+    if (field->typeCode() == MFNode) static_cast<FD<Ptr<Node>, Multiple>*>(field)->value.resize(0);
     field->parseValue(text, pos);
     return;
   }

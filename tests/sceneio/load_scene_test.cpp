@@ -161,6 +161,24 @@ TEST_F(SceneFiles, ProtoDeclaresATypeWhoseInstancesCopyTheDefaults) {
   EXPECT_EQ(index, 1);
 }
 
+// A node list given in an instance's body replaces the copied default, so a
+// default is never doubled by a save and a load; "[ ]" empties it.
+TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {
+  std::string path = std::string(QUILTEX_TEST_DATA) + "/sceneio/proto_node_default.wrl";
+  String error;
+  ASSERT_TRUE(loadSceneFile(path.c_str(), error)) << error.text();
+  const M_<Ptr<Node>>& children = currentScene->children.value;
+  ASSERT_EQ(children.count, 4);
+  auto items = [](Node* node) -> const M_<Ptr<Node>>& { return fieldOf<Ptr<Node>, Multiple>(node, "items").value; };
+  EXPECT_EQ(items(children[1]).count, 1);
+  EXPECT_EQ(items(children[2]).count, 0);
+  const M_<Ptr<Node>>& given = items(children[3]);
+  ASSERT_EQ(given.count, 1);
+  EXPECT_EQ(given[0]->typeId(), int(NodeTypeId::Transform));
+  currentScene.release();
+  resizeNodeTypeTable(builtInTypeCount);
+}
+
 TEST_F(SceneFiles, OlderVersionsGetTheirDefaults) {
   Scene* scene = load("#QLTX V 2.12\nStem {}\nStem2 {}\nStem { staves [3] }\n");
   EXPECT_FLOAT_EQ(scene->version.value, 2.12f);

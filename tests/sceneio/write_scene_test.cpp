@@ -302,7 +302,7 @@ TEST_F(SceneWriter, ReadWriteReadWriteGivesTheSameText) {
   char folder[] = "/tmp/quiltex_round_trip_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   std::string savedPath = std::string(folder) + "/saved.qltx";
-  for (const char* name : {"model_v212.qltx", "proto_route.wrl", "model_round_trip.qltx"}) {
+  for (const char* name : {"model_v212.qltx", "proto_route.wrl", "model_round_trip.qltx", "proto_node_default.wrl"}) {
     SCOPED_TRACE(name);
     std::string path = std::string(QUILTEX_TEST_DATA) + "/sceneio/" + name;
     String error;
