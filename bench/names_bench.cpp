@@ -1,5 +1,5 @@
-// Names where scenes are large: USE look-ups while reading and DEF/USE
-// decisions while writing. Each run reads or writes n names; the counter
+// Names where scenes are large: USE and PROTO type look-ups while reading and
+// DEF/USE decisions while writing. Each run reads or writes n names; the counter
 // "usPerName" should stay flat from 1,000 to 100,000 names, which it does only
 // when a name costs one table look-up rather than a scan of what came before.
 
@@ -30,6 +30,16 @@ std::string usesOfTheFirstNode(int n) {
   return text;
 }
 
+// n PROTO types, each declared and then used once.
+std::string protoTypesAndInstances(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    text += "PROTO " + name + " [ field SFFloat f 1 ] { Group {} }\n" + name + " { f 2 }\n";
+  }
+  return text;
+}
+
 std::string namedNodes(int n) {
   std::string text;
   for (int i = 0; i < n; ++i) text += "DEF N" + std::to_string(i) + " Group {}\n";
@@ -44,6 +54,19 @@ void BM_ReadUses(benchmark::State& state) {
   for (auto _ : state) {
     seconds += secondsOf([&] { benchmark::DoNotOptimize(parseSceneText(text)); });
     resetReaderState();
+  }
+  state.counters["usPerName"] = 1e6 * seconds / double(state.iterations()) / n;
+}
+
+void BM_ReadProtoTypes(benchmark::State& state) {
+  registerTypes();
+  const int n = int(state.range(0));
+  const String text(protoTypesAndInstances(n).c_str());
+  double seconds = 0;
+  for (auto _ : state) {
+    seconds += secondsOf([&] { benchmark::DoNotOptimize(parseSceneText(text)); });
+    resetReaderState();
+    resizeNodeTypeTable(builtInTypeCount);
   }
   state.counters["usPerName"] = 1e6 * seconds / double(state.iterations()) / n;
 }
@@ -65,4 +88,5 @@ void BM_WriteNamedNodes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ReadUses)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProtoTypes)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteNamedNodes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -332,11 +332,37 @@ std::string_view wordAt(const String& text, int pos) {
   return std::string_view(text.text() + pos, size_t(end - pos));
 }
 
-// A PROTO type of a file: the first type of that name after the built-in ones.
+// The PROTO types of the files read, by name, kept in step with the type
+// table: the table only grows by appending a type (after a look-up of its name)
+// and is only ever cut back to a shorter prefix, so the index adds what was
+// appended since it last looked and starts again when the table got shorter.
+class ProtoTypeIndex {
+ public:
+  // The first type of that name after the built-in ones; -1 when none.
+  int find(const String& name) {
+    catchUp();
+    auto found = ids_.find(name.text());
+    if (found == ids_.end()) return -1;
+    const int id = found->second;
+    return id < nodeTypeNames.count && nodeTypeNames[unsigned(id)].equals(name) ? id : -1;
+  }
+
+ private:
+  void catchUp() {
+    if (nodeTypeNames.count < indexed_ || indexed_ < builtInTypeCount) {
+      ids_.clear();
+      indexed_ = builtInTypeCount;
+    }
+    for (; indexed_ < nodeTypeNames.count; ++indexed_) ids_.emplace(nodeTypeNames[unsigned(indexed_)].text(), indexed_);
+  }
+
+  std::unordered_map<std::string, int> ids_;
+  int indexed_ = 0;
+};
+
 int fileProtoTypeId(const String& name) {
-  for (int i = builtInTypeCount; i < nodeTypeNames.count; ++i)
-    if (nodeTypeNames[unsigned(i)].equals(name)) return i;
-  return -1;
+  static ProtoTypeIndex index;
+  return index.find(name);
 }
 
 }  // namespace
