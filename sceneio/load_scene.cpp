@@ -396,6 +396,16 @@ bool loadSceneFile(const String& path) {
 Ptr<Scene> parseSceneText(const String& text) {
   g_commentBackgroundColor = Color3f{1, 1, 1};
   resetReaderState();
+  // The text's own scene and model are the reader's only while it reads:
+  // the caller may drop what it gets back, so nothing may point at them after.
+  struct ReaderTargetsRestored {
+    Scene* scene = g_sceneBeingRead;
+    Node* model = g_currentModel;
+    ~ReaderTargetsRestored() {
+      g_sceneBeingRead = scene;
+      g_currentModel = model;
+    }
+  } restored;
   Ptr<Scene> scene = new Scene();
   scene->version.value = 3.007f;
   g_sceneBeingRead = scene;

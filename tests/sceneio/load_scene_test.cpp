@@ -347,6 +347,23 @@ TEST_F(SceneFiles, ParsedTextNeedsNoHeader) {
   EXPECT_THROW(parseSceneText("Group {"), SceneLoadError);
 }
 
+// A parsed text's scene is the reader's only while it reads: a node read
+// afterwards, outside any load, never reaches a scene the caller dropped.
+TEST_F(SceneFiles, ReadingAfterAParsedSceneWasDroppedTouchesNothingOfIt) {
+  Scene* before = g_sceneBeingRead;
+  {
+    M_<Ptr<Node>> nodes;
+    parseSceneTextInto("Scene { version 2.1 children [ Group {} ] }", nodes);
+  }
+  EXPECT_EQ(g_sceneBeingRead, before);
+  FD<Ptr<Node>, Single> field;
+  String text("Stem {}");
+  int pos = 0;
+  field.parseValue(text, pos);
+  ASSERT_NE(field.value.get(), nullptr);
+  resetReaderState();
+}
+
 TEST_F(SceneFiles, AFirstSceneNodeBecomesTheOpenScene) {
   Scene* scene = load("#VRML V2.0 utf8\nScene { version 2.5 mode 0x420000 children [ Group {} ] }\n");
   EXPECT_FLOAT_EQ(scene->version.value, 2.5f);
