@@ -380,13 +380,24 @@ void readSceneVec2(const String& text, int& pos, Vec2<float>& dest) {
   dest.y = readSceneFloat(text, pos);
 }
 
+namespace {
+// How far from 1 the length of a unit axis written with six decimals can be:
+// each component is off by at most half a millionth.
+constexpr double kUnitByRounding = 2e-6;
+}  // namespace
+
 void readSceneRotation(const String& text, int& pos, Rotation& dest) {
   Vec3<float> axis;
   readSceneVec3(text, pos, axis);
-  Vec3<float>::normalize(axis, axis);
-  dest.x = axis.x;
-  dest.y = axis.y;
-  dest.z = axis.z;
+  // Made unit in double. An axis already unit but for the rounding of its
+  // written decimals is kept as read: made unit again it could round the other
+  // way, and every save would move it.
+  const double x = axis.x, y = axis.y, z = axis.z;
+  const double length = std::sqrt(x * x + y * y + z * z);
+  const double scale = length == 0 ? 0.0 : std::abs(length - 1) <= kUnitByRounding ? 1.0 : 1.0 / length;
+  dest.x = float(x * scale);
+  dest.y = float(y * scale);
+  dest.z = float(z * scale);
   dest.angle = readSceneFloat(text, pos);
 }
 

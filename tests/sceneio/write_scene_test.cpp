@@ -325,6 +325,17 @@ TEST_F(SceneWriter, ReadWriteReadWriteGivesTheSameText) {
   std::system((std::string("rm -rf '") + folder + "'").c_str());
 }
 
+// A rotation axis that is not of unit length is made so once: what was written
+// reads back to the same text.
+TEST_F(SceneWriter, RotationAxesSettleAfterOneSave) {
+  for (const char* axis : {"1 1 0", "1 2 3", "7 0.001 2", "1 1 1", "6.740 2.820 0.260", "6.071 1.553 0.079",
+                           "5.293 2.099 2.157", "1.512 0.016 1.288"}) {
+    const std::string text = std::string("Transform { rotation ") + axis + " 1.25 }";
+    const std::string first = rewrite(text.c_str());
+    EXPECT_EQ(rewrite(first.c_str()), first) << axis;
+  }
+}
+
 TEST_F(SceneWriter, XmlElementsAttributesAndContainerFields) {
   struct Case {
     const char* text;
