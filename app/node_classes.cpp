@@ -4,6 +4,7 @@
 #include "build/build_node_classes.h"
 #include "core/core_node_classes.h"
 #include "model/model_node_classes.h"
+#include "media/media_node_classes.h"
 #include "nodes/node_classes.h"
 #include "nurbs/nurbs_node_classes.h"
 
@@ -14,4 +15,5 @@ void registerProgramNodeClasses() {
   registerModelNodeClasses();
   registerBuildNodeClasses();
   registerAnimNodeClasses();
+  registerMediaNodeClasses();
 }

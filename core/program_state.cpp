@@ -2,3 +2,4 @@
 
 Ptr<Scene> currentScene;
 String dataFolderPath;
+String currentFileName = "untitled.qltx";

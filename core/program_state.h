@@ -10,3 +10,7 @@ extern Ptr<Scene> currentScene;
 
 // The user's documents folder followed by the program's folder name; ends with '/'.
 extern String dataFolderPath;
+
+// The path of the open scene file; "untitled.qltx" for a new scene. Output files are named
+// after it.
+extern String currentFileName;
