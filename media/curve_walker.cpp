@@ -1,5 +1,7 @@
 #include "media/curve_walker.h"
 
+#include <limits>
+
 #include "nurbs/bspline.h"
 #include "nurbs/knots.h"
 
@@ -52,14 +54,14 @@ void CurveWalker::setSegment(Vec2<float> a, Vec2<float> b) {
   slope_ = (b.x != a.x) ? (b.y - a.y) / (b.x - a.x) : 0.0f;
 }
 
-float CurveWalker::valueAt(float t) {
-  if (b_.x < t) {
-    fraction_ += step_;
-    if (endAtOne_ ? fraction_ >= 1.0f : fraction_ > 1.0f) {
-      ended_ = true;
-      return a_.y;
-    }
-    setSegment(b_, pointAt(fraction_));
+// An ended walk keeps answering the last point's value.
+void CurveWalker::stepOn() {
+  fraction_ += step_;
+  if (endAtOne_ ? fraction_ >= 1.0f : fraction_ > 1.0f) {
+    ended_ = true;
+    setSegment(a_, a_);
+    b_.x = std::numeric_limits<float>::infinity();
+    return;
   }
-  return a_.y + (t - a_.x) * slope_;
+  setSegment(b_, pointAt(fraction_));
 }

@@ -39,10 +39,15 @@ class CurveWalker {
 
   // The curve's value at t seconds, t growing by at most one step per call; ended() turns true
   // where the walk leaves the curve.
-  float valueAt(float t);
+  float valueAt(float t) {
+    if (b_.x < t) stepOn();
+    return a_.y + (t - a_.x) * slope_;
+  }
   bool ended() const { return ended_; }
 
  private:
+  // Moves on by one step, or ends the walk where the fraction leaves the curve.
+  void stepOn();
   Vec2<float> pointAt(float fraction) const;
   void setSegment(Vec2<float> a, Vec2<float> b);
 

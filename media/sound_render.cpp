@@ -19,12 +19,15 @@ std::int64_t startSampleOf(float seconds) {
 
 void noteFrequencies(Oscillator& oscillator, float step, bool endAtOne, float cents, std::int64_t maxSamples,
                      std::vector<float>& frequencies) {
-  frequencies.clear();
   CurveWalker pitch(oscillator.noteCurve(), step, endAtOne);
+  frequencies.resize(std::size_t(maxSamples));
   for (std::int64_t n = 0; n < maxSamples; ++n) {
     const float p = pitch.valueAt(float(n) * kSecondsPerSample);
-    if (pitch.ended()) return;
-    frequencies.push_back(220.0f * std::exp2((p * 100 + cents) / 1200));
+    if (pitch.ended()) {
+      frequencies.resize(std::size_t(n));
+      return;
+    }
+    frequencies[std::size_t(n)] = 220.0f * std::exp2((p * 100 + cents) / 1200);
   }
 }
 

@@ -3,7 +3,9 @@
 // sample replayed at the note's pitch (Sample). Each adds every voice into the buffer and reads
 // the pitch from the oscillator's note curve.
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "core/debug_log.h"
@@ -19,11 +21,42 @@ constexpr float kRadiansPerHertz = kTwoPi / kSoundSampleRate;
 
 // Keeps a phase within one turn so sinf stays exact and cheap over long notes.
 inline float wrapPhase(float phase) {
-  if (phase < kTwoPi) return phase;
+  if (phase < kTwoPi && phase >= 0) return phase;
   return phase - kTwoPi * std::floor(phase * (1 / kTwoPi));
 }
 
-// The samples of the buffer a render from start index s may write: n from `first` to `last`.
+// sin(phase) for phases in [0, 2 pi), four at a time: folded onto [-pi/2, pi/2], then the
+// Taylor series to the 11th power (error below 1e-7, far under one step of a 16-bit sample).
+// Written with vector types, so the sines of a block cost a fraction of one sinf call each.
+using Floats4 = float __attribute__((vector_size(16)));
+
+template <class F>
+inline F sineOfWrappedPhase(F phase) {
+  constexpr float pi = std::numbers::pi_v<float>;
+  F x = phase - pi;  // sin(phase) = -sin(phase - pi)
+  x = x > pi / 2 ? pi - x : x;
+  x = x < -pi / 2 ? -pi - x : x;
+  const F x2 = x * x;
+  const F series =
+      x * (1 + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880 + x2 * (-1.0f / 39916800))))));
+  return -series;
+}
+
+// out[i] += sin(phases[i]) * gains[i] for i below count.
+void addSines(float* out, const float* phases, const float* gains, int count) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    Floats4 phase, gain, sample;
+    std::memcpy(&phase, phases + i, sizeof phase);
+    std::memcpy(&gain, gains + i, sizeof gain);
+    std::memcpy(&sample, out + i, sizeof sample);
+    sample += sineOfWrappedPhase(phase) * gain;
+    std::memcpy(out + i, &sample, sizeof sample);
+  }
+  for (; i < count; ++i) out[i] += sineOfWrappedPhase(phases[i]) * gains[i];
+}
+
+// The samples a render from start index s may write: n from `first` while below `count`.
 struct WriteWindow {
   std::int64_t first = 0;
   std::int64_t count = 0;
@@ -64,15 +97,32 @@ void Harmonic::render(float amplitude, float startTime, int voices, float detune
   std::vector<float> frequencies;
   forEachVoice(voices, detune, [&](float cents) {
     noteFrequencies(oscillator, 0.001f, true, cents, window.count, frequencies);
+    const float highest = frequencies.empty() ? 0 : *std::max_element(frequencies.begin(), frequencies.end());
     for (int k = 0; k < multiply.value.count; ++k) {
       float phase = this->phase.at(k) * kTwoPi;
       const float step = multiply.at(k) * kRadiansPerHertz;
       CurveWalker gainCurve(amplitudeCurve(k), 0.001f, true);
-      for (std::int64_t n = 0; n < std::int64_t(frequencies.size()); ++n) {
-        const float gain = gainCurve.valueAt(float(n) * kSecondsPerSample);
-        if (gainCurve.ended()) break;
-        phase = wrapPhase(phase + frequencies[std::size_t(n)] * step);
-        if (n >= window.first) buffer[s + n] += std::sin(phase) * gain * amplitude;
+      // Phases and gains of a block are found in order, then their sines are added at once.
+      // While no step passes a whole turn, one subtraction keeps the phase within a turn.
+      const bool smallSteps = step >= 0 && step * highest < kTwoPi;
+      constexpr int kBlock = 256;
+      float phases[kBlock], gains[kBlock];
+      const int noteLength = int(frequencies.size());
+      for (int blockStart = 0; blockStart < noteLength; blockStart += kBlock) {
+        const int wanted = std::min(kBlock, noteLength - blockStart);
+        int filled = 0;
+        for (; filled < wanted; ++filled) {
+          const int n = blockStart + filled;
+          const float gain = gainCurve.valueAt(float(n) * kSecondsPerSample);
+          if (gainCurve.ended()) break;
+          phase += frequencies[std::size_t(n)] * step;
+          phase = smallSteps ? (phase >= kTwoPi ? phase - kTwoPi : phase) : wrapPhase(phase);
+          phases[filled] = phase;
+          gains[filled] = gain * amplitude;
+        }
+        const int first = int(std::clamp<std::int64_t>(window.first - blockStart, 0, filled));
+        addSines(buffer + (s + blockStart + first), phases + first, gains + first, filled - first);
+        if (filled < wanted) break;
       }
     }
   });

@@ -37,6 +37,22 @@ TEST(HarmonicRender, PlaysTheFrequencyAndGainItsCurvesGive) {
   }
 }
 
+// Every phase is advanced before its sine is taken; the start phase is in turns.
+TEST(HarmonicRender, SamplesFollowTheSineOfTheAdvancedPhase) {
+  Ptr<Oscillator> oscillator = toneOscillator(1, 0);
+  auto* harmonic = static_cast<Harmonic*>(oscillator->filter.value[0].get());
+  harmonic->phase.value = M_<float>{0.25f};
+  std::vector<float> buffer(44100, 0.0f);
+  harmonic->render(1, 0, 1, 0, *oscillator, buffer.data(), int(buffer.size()));
+  const float twoPi = 2 * float(M_PI);
+  float phase = 0.25f * twoPi;
+  for (int n = 0; n < 40000; ++n) {
+    phase += 220.0f * (twoPi / 44100);
+    if (phase >= twoPi) phase -= twoPi;
+    ASSERT_NEAR(buffer[std::size_t(n)], std::sin(double(phase)), 1e-6) << n;
+  }
+}
+
 TEST(HarmonicRender, ANewHarmonicHasMultiplierZeroAndRendersSilence) {
   Ptr<Oscillator> oscillator = toneOscillator(1, 0);
   Ptr<Harmonic> harmonic = new Harmonic;
