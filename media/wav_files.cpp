@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/debug_log.h"
@@ -64,6 +65,7 @@ bool writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>
   std::string temporary = folderOf(path) + "/.wav-XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
+  fchmod(fd, 0644);  // as a newly created file, not the private mode of a temporary one
   close(fd);
   if (!writeWholeFile(temporary, bytes.data(), bytes.size()) || std::rename(temporary.c_str(), path.c_str()) != 0) {
     deleteFile(temporary);
@@ -166,6 +168,7 @@ int readWav(const String& fileName, std::vector<std::int16_t>& samples, WavHeade
   WavLayout layout;
   if (bytesPerFrame < 1 || !readWavLayout(fileName, bytes, layout)) return 0;
   const std::size_t frames = layout.dataSize / std::uint32_t(bytesPerFrame);
+  if (frames > std::size_t(std::numeric_limits<int>::max())) return 0;
   const std::size_t wanted = frames * layout.header.channels;
   const std::size_t held = layout.dataSize / 2;
   samples.assign(wanted, 0);

@@ -91,11 +91,17 @@ TEST(VoiceLoop, VoicesAreDetunedEvenlyAroundThePitchAndSummed) {
   EXPECT_EQ(peakOf(renderTrack(*chorus, 1), 0, 44100), 0.0f);
 }
 
+Ptr<Track> echoTrack(int echos, float decay, float echoDelay) {
+  Ptr<Track> track = new Track;
+  track->echos.value = echos;
+  track->decay.value = decay;
+  track->echoDelay.value = echoDelay;
+  return track;
+}
+
 TEST(TrackEcho, EchoesAreFedBackAsThePassRunsForward) {
-  Track track;
-  track.echos.value = 2;
-  track.decay.value = 0.5f;
-  track.echoDelay.value = 0.1f;
+  Ptr<Track> held = echoTrack(2, 0.5f, 0.1f);
+  Track& track = *held;
   std::vector<float> buffer(20000, 0.0f);
   buffer[0] = 1;
   track.addEchoes(buffer.data(), 0, int(buffer.size()));
@@ -106,10 +112,8 @@ TEST(TrackEcho, EchoesAreFedBackAsThePassRunsForward) {
 }
 
 TEST(TrackEcho, ThePassStartsAtTheStartTimesIntegerPartAsAnIndex) {
-  Track track;
-  track.echos.value = 1;
-  track.decay.value = 0.5f;
-  track.echoDelay.value = 0.1f;
+  Ptr<Track> held = echoTrack(1, 0.5f, 0.1f);
+  Track& track = *held;
   std::vector<float> buffer(10000, 0.0f);
   buffer[1] = 1;
   buffer[2] = 1;
@@ -119,10 +123,8 @@ TEST(TrackEcho, ThePassStartsAtTheStartTimesIntegerPartAsAnIndex) {
 }
 
 TEST(TrackEcho, ANegativeDelayOrStartWritesNothingOutsideTheBuffer) {
-  Track track;
-  track.echos.value = 3;
-  track.decay.value = 0.5f;
-  track.echoDelay.value = -0.1f;
+  Ptr<Track> held = echoTrack(3, 0.5f, -0.1f);
+  Track& track = *held;
   std::vector<float> buffer(100, 1.0f);
   track.addEchoes(buffer.data(), -5, int(buffer.size()));
   EXPECT_EQ(buffer, std::vector<float>(100, 1.0f));
