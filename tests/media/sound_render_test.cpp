@@ -5,6 +5,7 @@
 
 #include "media/sound_nodes.h"
 #include "media/sound_render.h"
+#include "media/wav_files.h"
 #include "tests/media/sound_fixture.h"
 
 namespace {
@@ -240,6 +241,26 @@ TEST(CurveWalker, CurvesTheEvaluatorCannotReadAreRefused) {
   EXPECT_THROW(CurveWalker(curve, 0.001f, true), SoundCurveFault);
   curve.count = 1;
   EXPECT_THROW(CurveWalker(curve, 0.001f, true), SoundCurveFault);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleLoad, TheUpdateLoadsTheSamplesOfItsWavFileAndKeepsThemWhenTheFileIsRefused) {
+  TempFolder folder;
+  const std::vector<std::int16_t> source = {3, -4, 5};
+  ASSERT_TRUE(writeWav(2, 48000, 1, source.data(), String((folder / "s.wav").c_str())));
+  folder.write("bad.wav", "RIFF....WAVEfmt ");
+  Ptr<Sample> sample = new Sample;
+  sample->url.set(String((folder / "s.wav").c_str()));
+  sample->update();
+  EXPECT_EQ(sample->samples, (std::vector<std::int16_t>{3, -4}));  // all the data's samples
+  for (const char* name : {"bad.wav", "missing.wav"}) {
+    sample->url.set(String((folder / name).c_str()));
+    sample->update();
+    EXPECT_EQ(sample->samples.size(), 2u) << name;
+  }
 }
 
 }  // namespace
