@@ -1,6 +1,11 @@
 // File operations whose failure must be visible: renames that never replace, copies, deletions
 // and whole-file writes, plain or gzip-compressed. Every function answers false on any failure,
 // including a failed write or close.
+//
+// Whole-file writes and copies never write into the target itself: the bytes go to a temporary
+// file in the target's folder, which is flushed to disk and renamed over the target only when
+// every write and the close succeeded. A failure, or a crash at any moment, leaves either the old
+// file or the new one whole, never a mixture; a failure removes the temporary file.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +16,11 @@ bool renameNoReplace(const std::string& from, const std::string& to);
 
 // Copies a file's bytes, replacing the target when it exists.
 bool copyFile(const std::string& from, const std::string& to);
+
+// The file's whole content, written uncompressed or gzip-compressed (default level). A target that
+// exists but is no regular file (a device, a folder) is refused; a symbolic link is followed, so
+// the file it names is replaced.
+bool writeFileSafely(const std::string& path, const void* data, std::size_t size, bool gzip);
 
 bool deleteFile(const std::string& path);
 

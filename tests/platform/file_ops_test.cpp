@@ -1,7 +1,13 @@
 #include "platform/file_ops.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <random>
 
 #include "platform/folders.h"
 #include "tests/platform/folders_temp.h"
@@ -76,6 +82,63 @@ TEST(FileOps, FailedWritesAreReported) {
   const std::string text(100000, 'x');
   for (auto write : {writeWholeFile, writeGzipFile}) {
     EXPECT_FALSE(write(temp / "missing/file", text.data(), text.size()));
-    EXPECT_FALSE(write("/dev/full", text.data(), text.size())) << "a full disk must not count as saved";
+    EXPECT_FALSE(write("/dev/full", text.data(), text.size())) << "a device is never replaced";
   }
+}
+
+namespace {
+
+// Files larger than the limit fail their write (EFBIG) while the limit holds, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previousHandler_;
+};
+
+}  // namespace
+
+TEST(FileOps, AFailedWholeFileWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  TempFolder temp;
+  const std::string text(200000, 'x');
+  for (bool gzip : {false, true}) {
+    temp.write("house.qltx", "old model");
+    std::mt19937 generator(7);
+    std::string random(400000, ' ');
+    for (char& c : random) c = static_cast<char>(generator());  // does not compress below the limit
+    {
+      FileSizeLimit limit(50000);
+      EXPECT_FALSE(writeFileSafely(temp / "house.qltx", gzip ? random.data() : text.data(),
+                                   gzip ? random.size() : text.size(), gzip));
+    }
+    EXPECT_TRUE(temp.read("house.qltx") == "old model");
+    EXPECT_EQ(listFolder(temp.path(), "*").size(), 1u) << "only the old file remains";
+  }
+}
+
+TEST(FileOps, WholeFileWritesKeepTheModeAndFollowLinks) {
+  TempFolder temp;
+  temp.write("real.qltx", "old");
+  chmod((temp / "real.qltx").c_str(), 0600);
+  ASSERT_EQ(symlink((temp / "real.qltx").c_str(), (temp / "link.qltx").c_str()), 0);
+  ASSERT_TRUE(writeWholeFile(temp / "link.qltx", "new", 3));
+  EXPECT_EQ(temp.read("real.qltx"), "new");
+  struct stat status;
+  ASSERT_EQ(lstat((temp / "link.qltx").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link stays a link";
+  ASSERT_EQ(stat((temp / "real.qltx").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_FALSE(writeWholeFile(temp.path(), "x", 1)) << "a folder is no file";
 }
