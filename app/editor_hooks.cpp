@@ -1,6 +1,7 @@
 #include "app/editor_hooks.h"
 
 #include "anim/viewpoint_keys.h"
+#include "app/window_title.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "net/multi_user_server.h"
@@ -33,6 +34,7 @@ void installEditorHooks() {
     paintWindow(mainToolBar.get());
   };
   hooks.rebuildSceneTree = rebuildSceneTreeList;
+  hooks.refreshWindowTitle = showWindowTitle;
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.parseSceneText = parseSceneText;

@@ -42,6 +42,10 @@ void rebuildSceneTree() {
   callIfSet(g_editorHooks.rebuildSceneTree);
 }
 
+void refreshWindowTitle() {
+  callIfSet(g_editorHooks.refreshWindowTitle);
+}
+
 bool insertPaletteColorCode() {
   return askIfSet(g_editorHooks.insertPaletteColorCode, false);
 }

@@ -26,6 +26,7 @@ struct EditorHooks {
   void (*repaintControlPanels)() = nullptr;
   void (*refreshToolBarToggles)() = nullptr;
   void (*rebuildSceneTree)() = nullptr;
+  void (*refreshWindowTitle)() = nullptr;
 
   // --- the palette window's colour-code commands ---
   bool (*insertPaletteColorCode)() = nullptr;
@@ -65,6 +66,8 @@ void repaintControlPanels();
 void refreshToolBarToggles();
 // Rebuilds the scene-tree rows from the open scene.
 void rebuildSceneTree();
+// Builds the main window's title again (file name, change mark, selected node).
+void refreshWindowTitle();
 
 // Each works on the colour-code lists of the part that owns the open palette
 // window and answers false, changing nothing, when no palette window is open.

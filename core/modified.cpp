@@ -1,9 +1,20 @@
 #include "core/modified.h"
 
-long long sceneChangeCount = 0;
-std::chrono::system_clock::time_point sceneChangeTime;
+#include "core/editor_hooks.h"
+#include "core/program_state.h"
+
+int g_changeCount = 0;
+int g_savedChangeCount = 0;
+bool g_changedSinceSnapshot = false;
+double g_lastChangeTime = 0;
 
 void markModified() {
-  ++sceneChangeCount;
-  sceneChangeTime = std::chrono::system_clock::now();
+  if (!g_changedSinceSnapshot) ++g_changeCount;
+  g_changedSinceSnapshot = true;
+  refreshWindowTitle();
+  g_lastChangeTime = g_clock;
+}
+
+bool sceneHasUnsavedChanges() {
+  return g_changeCount != g_savedChangeCount;
 }

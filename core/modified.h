@@ -1,12 +1,24 @@
 #pragma once
 
 // The changed state of the open scene.
+//
+// One counter serves the window title's change mark, the recovery snapshots and
+// their numbering: g_changeCount grows by one for the first change after each
+// snapshot, not for every change, so it counts the snapshots the edits call
+// for. The scene has unsaved changes while it differs from g_savedChangeCount.
 
-#include <chrono>
+extern int g_changeCount;
+// g_changeCount when the scene was last saved or loaded; -1 for a scene
+// recovered from a snapshot, which is always unsaved.
+extern int g_savedChangeCount;
+// Set by a change, cleared when the recovery snapshot for it has been taken.
+extern bool g_changedSinceSnapshot;
+// g_clock at the last change.
+extern double g_lastChangeTime;
 
-// Raised by every change; the shell compares it with its value at the last save.
-extern long long sceneChangeCount;
-extern std::chrono::system_clock::time_point sceneChangeTime;
-
-// Flags the scene as changed: the counter goes up and the time of the change is kept.
+// Flags the scene as changed: counts a new snapshot period when none is open,
+// keeps the time and has the window title rebuilt.
 void markModified();
+
+// Whether the open scene has changes that are not saved.
+bool sceneHasUnsavedChanges();

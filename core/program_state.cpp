@@ -3,3 +3,4 @@
 Ptr<Scene> currentScene;
 String dataFolderPath;
 String currentFileName = "untitled.qltx";
+double g_clock = 0;

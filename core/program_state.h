@@ -8,6 +8,10 @@
 
 extern Ptr<Scene> currentScene;
 
+// The program's clock in seconds, refreshed at the start of every frame: the
+// timers, the autosave and the change time compare against it.
+extern double g_clock;
+
 // The user's documents folder followed by the program's folder name; ends with '/'.
 extern String dataFolderPath;
 

@@ -110,6 +110,12 @@ class String {
   // Position of the first occurrence of pattern at or after start, or -1.
   int findFrom(String pattern, int start) const;
 
+  // Writes the characters as the file's whole content, gzip-compressed while
+  // output is compressed (the settings' saveGZipped), through a temporary file
+  // renamed over the target: false, with the old file kept, on any failure.
+  // Defined with the other whole-file operations in sceneio/file_text.cpp.
+  bool writeToFile(const String& path) const;
+
   int length() const { return buffer_ ? int(buffer_->length) : 0; }
   const char* text() const { return buffer_ ? buffer_->text : ""; }
   unsigned capacity() const { return buffer_ ? buffer_->capacity : 0; }

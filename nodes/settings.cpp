@@ -44,12 +44,15 @@ void Settings::setFreeCPU(const int& newValue) {
 
 void Settings::loadColorCodePresetsPressed(const bool&) {
   currentPalette = dynamic_cast<Palette*>(palette.value.get());
-  M_<Ptr<Node>>& presets = commonSpec.value;
-  presets.resize(0);
-  Ptr<Scene> parsed = readSceneTextIntoScene(g_colorCodePresetsText);
-  if (parsed)
-    for (const Ptr<Node>& node : parsed->childrenField->value) presets.append(node);
+  commonSpec.value.resize(0);
+  appendColorCodePresets();
   refreshPaletteWindowForSelectedPart();
+}
+
+void Settings::appendColorCodePresets() {
+  Ptr<Scene> parsed = readSceneTextIntoScene(g_colorCodePresetsText);
+  if (!parsed) return;
+  for (const Ptr<Node>& node : parsed->childrenField->value) commonSpec.value.append(node);
 }
 
 bool compressOutput() {

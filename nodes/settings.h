@@ -23,6 +23,8 @@ class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 31, 1> {
   // loadColorCodePresets, a push button: makes the palette current and loads the
   // colour-code presets into commonSpec in place of what it held.
   void loadColorCodePresetsPressed(const bool&);
+  // Appends the colour-code presets (one CommonSpec named pelvis) to commonSpec.
+  void appendColorCodePresets();
   // freeCPU is kept within 0..100: the renderer's sleep after each frame.
   void setFreeCPU(const int& newValue);
 

@@ -25,6 +25,9 @@ std::string executableFolder();
 bool createFolder(const std::string& path);
 
 bool isFolder(const std::string& path);
+
+// Makes the folder the process's working folder; false when it cannot be entered.
+bool setWorkingFolder(const std::string& path);
 bool fileExists(const std::string& path);
 
 // A file time as 100-nanosecond ticks since 1601-01-01 UTC, the form the file dialog sorts by.

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "core/debug_log.h"
+#include "nodes/settings.h"
+#include "platform/file_ops.h"
 
 namespace {
 
@@ -68,9 +70,14 @@ bool readWholeFile(const String& path, String& text, String& error) {
 }
 
 String readWholeFile(const String& path) {
+  if (path.length() == 0) return String();
   String text;
   String error;
   if (readWholeFile(path, text, error)) return text;
   appendDebugLog(String("Failed to open ") + path);
   return String();
+}
+
+bool String::writeToFile(const String& path) const {
+  return writeFileSafely(path.text(), text(), size_t(length()), compressOutput());
 }

@@ -56,5 +56,5 @@ bool readingFileText(String& error, Read read) {
 bool readWholeFile(const String& path, String& text, String& error);
 
 // The whole file, or an empty text when it cannot be read (the reason goes to
-// the debug log).
+// the debug log). An empty path reads as an empty text and logs nothing.
 String readWholeFile(const String& path);

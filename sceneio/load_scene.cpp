@@ -16,6 +16,7 @@
 #include "core/scene_text.h"
 #include "core/text_window.h"
 #include "core/unsupported_operation.h"
+#include "core/version.h"
 #include "nodes/function.h"
 #include "nodes/linking.h"
 #include "nodes/node_lists.h"
@@ -407,7 +408,7 @@ Ptr<Scene> parseSceneText(const String& text) {
     }
   } restored;
   Ptr<Scene> scene = new Scene();
-  scene->version.value = 3.007f;
+  scene->version.value = kProgramVersion;
   g_sceneBeingRead = scene;
   int pos = 0;
   g_bracketOverLineFeed = -1;

@@ -4,3 +4,8 @@ Ptr<Window> mainToolBar;
 
 // The tool bar has no toggle pictures yet.
 void updateToolBarToggleIcons() {}
+
+// The tool bar is not shown yet, so it has no position.
+bool mainToolBarPosition(Vec2<float>&) {
+  return false;
+}

@@ -71,25 +71,29 @@ TEST(CurveStretchTest, DoItStretchesTheSelectedCurveEachPress) {
   row.node = curve;
   sceneTreeRows.append(row);
   StretchCurve tool;
-  const long long changesBefore = sceneChangeCount;
-  for (int press = 0; press < 3; ++press) tool.doIt.set(true);
+  const int changesBefore = g_changeCount;
+  for (int press = 0; press < 3; ++press) {
+    g_changedSinceSnapshot = false;  // each press in a snapshot period of its own
+    tool.doIt.set(true);
+  }
   EXPECT_NEAR(curve->points[0].y, 1.01f * 1.01f * 1.01f, 1e-6f);
   EXPECT_FLOAT_EQ(curve->points[0].x, 1);
   EXPECT_FALSE(tool.doIt.value);
   EXPECT_FLOAT_EQ(tool.at.value.x, 1);
   EXPECT_EQ(curve->handleRebuilds, 3);
-  EXPECT_EQ(sceneChangeCount, changesBefore + 3);
+  EXPECT_EQ(g_changeCount, changesBefore + 3);
 
   // A selected node without a curve: nothing changes, the scene is not flagged.
+  g_changedSinceSnapshot = false;
   row.node = new StretchCurve;
   sceneTreeRows.append(row);
   currentScene->selLine.value = 1;
   tool.doIt.set(true);
-  EXPECT_EQ(sceneChangeCount, changesBefore + 3);
+  EXPECT_EQ(g_changeCount, changesBefore + 3);
   curve->angles.resize(0);  // refused: no angle for the point
   currentScene->selLine.value = 0;
   tool.doIt.set(true);
-  EXPECT_EQ(sceneChangeCount, changesBefore + 3);
+  EXPECT_EQ(g_changeCount, changesBefore + 3);
   EXPECT_EQ(curve->handleRebuilds, 3);
 
   currentScene->selLine.value = 5;

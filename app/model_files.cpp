@@ -1,0 +1,107 @@
+#include "app/model_files.h"
+
+#include <algorithm>
+
+#include "app/current_file.h"
+#include "app/data_folders.h"
+#include "core/debug_log.h"
+#include "core/program_state.h"
+#include "core/version.h"
+#include "nodes/settings.h"
+#include "platform/folders.h"
+#include "platform/message_box.h"
+#include "ui/scene_tree_list.h"
+#include "ui/window_layout.h"
+
+String g_currentFilePath;
+String g_backupOwnerPath;
+
+namespace {
+
+constexpr int kNumberedNameLimit = 100000;
+
+void showSaveError() {
+  const String text = String("*ERROR*\nFailed to save file!!!!\n") +
+                      "This can happen if the file has been opened from a computer on the network and the computer\n" +
+                      "has been turned off or if there is a file write protected.\n" +
+                      "Try saving the file with a new name in a folder that exists\n" +
+                      "or try deleting all files in your Recover folder which is located in:\n" + g_dataFolders.data;
+  showMessage(text.text(), messageOk | messageIconInformation);
+}
+
+// The number precision of every later text output: roundCoordsSave's whole
+// decimals, kept to one digit.
+void takeSavePrecision() {
+  if (!settingsNode) return;
+  g_numberPrecision = std::clamp(int(settingsNode->roundCoordsSave.value), 0, 9);
+}
+
+// The whole text of the open scene in the buffer the saves share, so frequent
+// snapshots do not allocate a large text each time. False when the scene
+// cannot be written (a node that holds itself).
+bool buildModelText(String& text) {
+  text = "#VRML V2.0 utf8\n";
+  try {
+    currentScene->writeVrml(text, 0);
+    return true;
+  } catch (...) {
+    appendDebugLog("the scene could not be written as scene text");
+    return false;
+  }
+}
+
+bool isSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+// The position just after the last folder separator.
+int nameStart(const String& path) {
+  for (int i = path.length(); i > 0; --i)
+    if (isSeparator(path.text()[i - 1])) return i;
+  return 0;
+}
+
+}  // namespace
+
+bool saveModelFile(const String& path) {
+  if (!currentScene) return false;
+  saveCollapsedRows(currentScene.get());
+  saveWindowLayout(currentScene.get());
+  takeSavePrecision();
+  currentScene->version.value = kProgramVersion;
+  static String text;
+  if (buildModelText(text) && text.writeToFile(path)) return true;
+  showSaveError();
+  return false;
+}
+
+void splitPath(const String& path, String& drive, String& folder, String& name, String& extension) {
+  const int start = nameStart(path);
+  int dot = path.length();
+  for (int i = path.length() - 1; i >= start; --i) {
+    if (path.text()[i] != '.') continue;
+    dot = i;
+    break;
+  }
+  drive = "";
+  folder = path.substring(0, unsigned(start));
+  name = path.substring(start, unsigned(dot - start));
+  extension = path.substring(dot);
+}
+
+String fileNameOf(const String& path) {
+  return path.substring(nameStart(path));
+}
+
+bool freeNumberedModelName(String& path) {
+  String drive, folder, name, extension;
+  splitPath(path, drive, folder, name, extension);
+  const String stem = folder + name;
+  for (int n = 2; n < kNumberedNameLimit; ++n) {
+    const String candidate = stem + String(n) + ".qltx";
+    if (fileExists(candidate.text())) continue;
+    path = candidate;
+    return true;
+  }
+  return false;
+}
