@@ -1,0 +1,33 @@
+#include "app/global_objects.h"
+
+#include <gtest/gtest.h>
+
+#include "app/node_classes.h"
+#include "app/option_nodes.h"
+#include "core/node_factory.h"
+#include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "core/transform_cp.h"
+
+TEST(GlobalObjects, EachNodeWhoseClassExistsIsMadeAndReleasedAgain) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
+  createGlobalObjects();
+  ASSERT_TRUE(currentScene);
+  ASSERT_NE(globalObject(NodeTypeId::Transform, 9), nullptr);
+  EXPECT_EQ(globalObject(NodeTypeId::Transform, 10), nullptr) << "ten gizmo transforms";
+  EXPECT_EQ(globalObject(NodeTypeId::Shape, 10)->typeId(), int(NodeTypeId::Shape));
+  EXPECT_EQ(globalObject(NodeTypeId::TimelineFilter), g_timelineFilter.get()) << "made as a generic node";
+  if (nodeClassMaker(int(NodeTypeId::TransformCP))) {
+    EXPECT_EQ(globalObject(NodeTypeId::TransformCP), g_transformCP.get());
+  }
+  for (NodeTypeId type : {NodeTypeId::Demo, NodeTypeId::Extrude, NodeTypeId::AddBone})
+    EXPECT_EQ(globalObject(type) != nullptr, nodeClassMaker(int(type)) != nullptr) << int(type);
+
+  Ptr<Node> kept = globalObject(NodeTypeId::Group);
+  releaseGlobalObjects();
+  EXPECT_FALSE(currentScene);
+  EXPECT_FALSE(g_timelineFilter);
+  EXPECT_EQ(globalObject(NodeTypeId::Transform), nullptr);
+  EXPECT_EQ(kept->refCount, 1) << "only the test's own reference is left";
+}
