@@ -1,8 +1,6 @@
 #include "app/model_files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <fstream>
 
@@ -10,6 +8,7 @@
 #include "sceneio/file_text.h"
 #include "sceneio/load_scene.h"
 #include "tests/app/shell_folders.h"
+#include "tests/platform/file_size_limit.h"
 
 namespace {
 
@@ -35,26 +34,6 @@ class ModelFiles : public ShellFolders {
     String error;
     ASSERT_TRUE(loadSceneFile((documents / "routed.wrl").c_str(), error)) << error.text();
   }
-};
-
-// Files bigger than the limit fail to be written while it holds, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previousHandler_;
 };
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "platform/file_ops.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -10,6 +8,7 @@
 #include <random>
 
 #include "platform/folders.h"
+#include "tests/platform/file_size_limit.h"
 #include "tests/platform/folders_temp.h"
 
 namespace {
@@ -85,30 +84,6 @@ TEST(FileOps, FailedWritesAreReported) {
     EXPECT_FALSE(write("/dev/full", text.data(), text.size())) << "a device is never replaced";
   }
 }
-
-namespace {
-
-// Files larger than the limit fail their write (EFBIG) while the limit holds, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previousHandler_;
-};
-
-}  // namespace
 
 TEST(FileOps, AFailedWholeFileWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   TempFolder temp;
