@@ -210,14 +210,15 @@ TEST_F(Recovery, ARunKilledWhileWritingSnapshotsLeavesWholeFiles) {
       saveRecoverySnapshot(false);
     }
   }
+  close(ready[1]);  // a child that ends early closes the pipe instead of leaving the read waiting
   char signal = 0;
-  ASSERT_EQ(read(ready[0], &signal, 1), 1);
-  usleep(400000);
+  const ssize_t started = read(ready[0], &signal, 1);
+  close(ready[0]);
+  if (started == 1) usleep(400000);
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);
-  close(ready[0]);
-  close(ready[1]);
+  ASSERT_EQ(started, 1) << "the child could not open its recovery run";
   ASSERT_TRUE(WIFSIGNALED(status));
 
   EXPECT_EQ(probeLock(recovery("0_.lock")), LockState::leftBehind);
