@@ -146,6 +146,26 @@ class FileBeingRead {
   FileBeingRead& operator=(const FileBeingRead&) = delete;
 };
 
+// The scene whose version steers the defaults of older files is set for one
+// read and given back afterwards, so it never names a scene the read made and
+// its caller has since let go. A read of nodes alone, outside any scene's read
+// (the setup file), has no such scene.
+class SceneBeingReadScope {
+ public:
+  explicit SceneBeingReadScope(Scene* scene, bool active = true) : active_(active), previous_(g_sceneBeingRead) {
+    if (active_) g_sceneBeingRead = scene;
+  }
+  ~SceneBeingReadScope() {
+    if (active_) g_sceneBeingRead = previous_;
+  }
+  SceneBeingReadScope(const SceneBeingReadScope&) = delete;
+  SceneBeingReadScope& operator=(const SceneBeingReadScope&) = delete;
+
+ private:
+  bool active_;
+  Scene* previous_;
+};
+
 // The reader state that a file read replaces, kept so that a failed read can
 // put it back.
 struct ReaderStateCopy {
@@ -325,6 +345,8 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
 }  // namespace
 
 bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error) {
+  const bool alone = g_filesBeingRead.empty() && !g_sceneOfFile;
+  SceneBeingReadScope scene(nullptr, alone);
   FileBeingRead reading(absolutePath(path));
   ReaderStateCopy before;
   bool read = false;
@@ -409,7 +431,7 @@ Ptr<Scene> parseSceneText(const String& text) {
   } restored;
   Ptr<Scene> scene = new Scene();
   scene->version.value = kProgramVersion;
-  g_sceneBeingRead = scene;
+  SceneBeingReadScope reading(scene);
   int pos = 0;
   g_bracketOverLineFeed = -1;
   try {
