@@ -18,6 +18,10 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
   // again at 0, any other stays at 1) and asks for one evaluation.
   void setSlider(const float& fraction);
 
+  // One step of the animation in the frame: works out the fraction from the frame clock and runs
+  // onFrame with it.
+  void stepFrame();
+
   // Seconds of the frame clock from which the step measures elapsed time.
   double startTime = 0;
   // Set by the slider: the next step calls onFrame even while the clip stands still.

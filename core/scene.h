@@ -86,6 +86,9 @@ class Scene : public AGroup, public Download, public PovRay, public MField<16> {
   // root has no parent index to advance.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
 
+  // A Scene met inside the scene draws its children through its own view.
+  void render(Matrix world, Vec3<float> scale) override;
+
   SceneViewState viewState() const;
   // Sets the mode through its field's set, the zoom into all three components of
   // the view scale, and the centre and orientation; nothing is checked or redrawn.

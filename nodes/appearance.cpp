@@ -1,8 +1,9 @@
 #include "nodes/appearance.h"
 
+#include "core/file_urls.h"
 #include "platform/device.h"
 
-ImageTexture::ImageTexture() {
+ImageTexture::ImageTexture() : folder(folderOfFileBeingRead()) {
   setFields(&url, &repeatS, &repeatT);
 }
 

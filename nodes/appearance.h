@@ -62,6 +62,9 @@ class ImageTexture : public NodeClass<ImageTexture, Node, NodeTypeId::ImageTextu
   std::vector<char> downloadBytes;
   // Raised while the texture must be (re)loaded by the next draw.
   bool loadPending = true;
+  // The folder of the file the node was read from (with its final '/'); relative URLs name files
+  // there. Empty for a node made outside a read.
+  String folder;
   std::unique_ptr<DeviceTexture> texture;
 };
 

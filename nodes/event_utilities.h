@@ -79,6 +79,9 @@ class Polyline2D : public NodeClass<Polyline2D, Geometry, NodeTypeId::Polyline2D
 
   Polyline2D();
 
+  void draw(const Matrix& world, const Vec3<float>& scale, Mesh& renderMesh, RenderBuffers*& slot,
+            Node* appearance) override;
+
   LineSegments lineSegments{&built};
 };
 

@@ -38,6 +38,10 @@ class IndexedFaceSet : public NodeClass<IndexedFaceSet, VertexGeometry, NodeType
 
   IndexedFaceSet();
 
+  void draw(const Matrix& world, const Vec3<float>& scale, Mesh& renderMesh, RenderBuffers*& slot,
+            Node* appearance) override;
+  void convertToMesh(Mesh& mesh, Node* appearance, M_<int>& scratch) override;
+
   FD<int, Multiple> set_coordIndex;
   FD<int, Multiple> set_normalIndex;
   FD<int, Multiple> set_colorIndex;
@@ -55,6 +59,10 @@ class IndexedTriangleSet
  public:
   IndexedTriangleSet();
 
+  void draw(const Matrix& world, const Vec3<float>& scale, Mesh& renderMesh, RenderBuffers*& slot,
+            Node* appearance) override;
+  void convertToMesh(Mesh& mesh, Node* appearance, M_<int>& scratch) override;
+
   // The one-entry list answers fieldInt and setFieldInt but is not handed out.
   M_<int>* fieldInts() override { return nullptr; }
 
@@ -67,6 +75,9 @@ class IndexedTriangleSet
 class IndexedLineSet : public NodeClass<IndexedLineSet, Geometry, NodeTypeId::IndexedLineSet, 7, 2> {
  public:
   IndexedLineSet();
+
+  void draw(const Matrix& world, const Vec3<float>& scale, Mesh& renderMesh, RenderBuffers*& slot,
+            Node* appearance) override;
 
   FD<int, Multiple> set_colorIndex;
   FD<int, Multiple> set_coordIndex;

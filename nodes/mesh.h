@@ -32,6 +32,14 @@ class Mesh : public NodeClass<Mesh, Node, NodeTypeId::Mesh, 6, 6> {
   // entries and entries past the redirect list are bad too. Never throws.
   void dropBadCoordIndex();
 
+  // (Re)creates the device buffers of the mesh in slot: triangles with their winding reversed,
+  // one vertex per coordinate (and per rc copy) carrying a colour or texture coordinate when the
+  // mesh has them. A colour or texture-coordinate list shorter than the coordinates is refused:
+  // the slot is left empty and the debug log says so.
+  void fillRenderBuffers(RenderBuffers*& slot, Node* appearance);
+  // Draws the mesh from its own buffers, building them first when there are none.
+  void render(Matrix world, Vec3<float> scale) override;
+
   FD<Vec3<float>, Multiple> coord;
   FD<Vec3<float>, Multiple> normal;
   FD<Color3f, Multiple> color;

@@ -11,6 +11,7 @@
 #include "nodes/function.h"
 #include "nodes/generic_node.h"
 #include "nodes/geometry_data.h"
+#include "nodes/grid.h"
 #include "nodes/grouping.h"
 #include "nodes/hanim.h"
 #include "nodes/indexed_geometry.h"
@@ -61,6 +62,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<TimeTrigger>();
   registerNodeClass<StaticGroup>();
   registerNodeClass<Polyline2D>();
+  registerNodeClass<Grid>();
   registerNodeClass<Mobility>();
 
   registerNodeClass<ExportMovie>();

@@ -20,6 +20,10 @@ class Shape : public NodeClass<Shape, Node, NodeTypeId::Shape, 2, refusesElement
   Shape();
   ~Shape() override;
 
+  // Draws the geometry with the appearance, or defers a transparent shape to the lists drawn after
+  // the opaque scene. A shape without an Appearance is not drawn.
+  void render(Matrix world, Vec3<float> scale) override;
+
   AfterSet<Shape, Ptr<Node>, Single, &Shape::dropDrawnForm> appearance{this};
   AfterSet<Shape, Ptr<Node>, Single, &Shape::dropDrawnForm> geometry{this};
 

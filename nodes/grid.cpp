@@ -1,0 +1,3 @@
+#include "nodes/grid.h"
+
+Ptr<Grid> g_grid;

@@ -1,0 +1,254 @@
+#include <cstdio>
+
+#include "anim/anim.h"
+#include "core/debug_log.h"
+#include "core/global_lists.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "nodes/device_fog.h"
+#include "nodes/grid.h"
+#include "nodes/settings.h"
+#include "nodes/shape.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "render/deferred_lists.h"
+#include "render/geometry_drawing.h"
+#include "render/grid_lines.h"
+#include "render/renderer.h"
+
+std::unique_ptr<DrawDevice> g_device;
+MainWindow* g_mainWindow = nullptr;
+DeviceLight g_light0;
+DeviceMatrix g_viewMatrix;
+DeviceMatrix g_projectionMatrix;
+float g_eyeDistance = 3.0f;
+bool g_perspective = false;
+int g_wireframe = 0;
+int g_frameCount = 0;
+double g_frameTime = 0;
+bool g_renderSuspended = false;
+bool g_resizePending = false;
+double g_resizeRequestTime = 0;
+bool g_inDeferredPass = false;
+M_<Ptr<Node>> g_rebuiltNodes;
+float g_fps = 0;
+bool g_animationsEnabled = true;
+
+namespace {
+
+bool g_resizeGuard = false;
+int g_fpsFrames = 0;
+double g_fpsTime = 0;
+
+uint32_t cullModeSetting() {
+  return !settingsNode || settingsNode->backfaceIgnore.value ? cullCounterClockwise : cullNone;
+}
+
+void fillLight0() {
+  g_light0 = DeviceLight{};
+  g_light0.diffuse = {1, 1, 1, 0};
+  g_light0.direction = {0, 0, -1};
+  g_light0.range = 1000.0f;
+  g_device->setLight(0, g_light0);
+}
+
+void logDisplayMode() {
+  DisplayMode mode;
+  if (!RenderDevice::displayMode(mode)) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "Resolution: Width=%i Height=%i, format=0x%X", mode.width, mode.height,
+                unsigned(mode.format));
+  appendDebugLog(line);
+}
+
+Scene* drawnScene() {
+  return currentScene.get();
+}
+
+// The Part's frame steps 16 to 19: the scene's view, the animations, the grid, the children.
+void drawScene(Scene& scene) {
+  Matrix world = worldToViewMatrix(scene);
+  float s = scene.viewScale.x;
+  Vec3<float> scale{s, s, s};
+  if (g_animationsEnabled)
+    for (int i = 0; i < animList.count; ++i) animList[unsigned(i)]->stepFrame();
+  auto* grid = dynamic_cast<Grid*>(scene.grid.value.get());
+  if (grid && grid->show.value && g_gridLines && g_gridLines->renderBuffers) g_gridLines->render(world, scale);
+  scene.AGroup::render(world, scale);
+}
+
+void setFillMode(bool wireframe) {
+  g_device->setRenderState(RenderState::fillMode, wireframe ? fillWireframe : fillSolid);
+}
+
+// The list lets go of its nodes and keeps its capacity.
+void emptyRebuiltNodes() {
+  for (int i = 0; i < g_rebuiltNodes.count; ++i) g_rebuiltNodes[unsigned(i)] = Ptr<Node>();
+  g_rebuiltNodes.resize(0);
+}
+
+void setBuiltFlagsOfRebuiltNodes() {
+  for (int i = 0; i < g_rebuiltNodes.count; ++i) g_rebuiltNodes[unsigned(i)]->built = 1;
+}
+
+// Fog stays on for the frame in which its node was last drawn and goes off at the end of the next.
+void switchOffUnusedFog(bool fogUsedLastFrame) {
+  if (fogUsedLastFrame && !g_fogDrawnThisFrame) switchOffDeviceFog();
+}
+
+void countFrameForFps() {
+  ++g_fpsFrames;
+  double elapsed = g_frameTime - g_fpsTime;
+  if (elapsed <= 1.0) return;
+  g_fps = float(g_fpsFrames / elapsed);
+  g_fpsFrames = 0;
+  g_fpsTime = g_frameTime;
+}
+
+}  // namespace
+
+DeviceMatrix toDeviceMatrix(const Matrix& matrix) {
+  DeviceMatrix result;
+  for (int i = 0; i < 16; ++i) result.m[i] = matrix.m[i];
+  return result;
+}
+
+Matrix worldToViewMatrix(const Scene& scene) {
+  Matrix scaling, rotation, centre, result;
+  scaling.setScale(scene.viewScale.x, scene.viewScale.y, scene.viewScale.z);
+  const Rotation& r = scene.viewOrientation;
+  rotation.setRotation(r.x, r.y, r.z, r.angle);
+  centre.setTranslation(scene.viewCenter.x, scene.viewCenter.y, scene.viewCenter.z);
+  Matrix::multiply(result, scaling, rotation);
+  Matrix::multiply(result, result, centre);
+  return result;
+}
+
+void prepareDevice() {
+  g_device->setRenderState(RenderState::zEnable, 1);
+  g_device->setRenderState(RenderState::cullMode, cullModeSetting());
+  fillLight0();
+  g_device->setRenderState(RenderState::alphaBlendEnable, 0);
+  g_device->setRenderState(RenderState::srcBlend, blendSrcAlpha);
+  g_device->setRenderState(RenderState::destBlend, blendInvSrcAlpha);
+}
+
+bool InitRender() {
+  if (!g_mainWindow) return false;
+  logDisplayMode();
+  auto device = RenderDevice::create(*g_mainWindow);
+  if (!device) {
+    appendDebugLog(String("InitRender: ") + String(RenderDevice::error().c_str()));
+    return false;
+  }
+  g_device = std::make_unique<WindowDrawDevice>(std::move(device));
+  prepareDevice();
+  return true;
+}
+
+void releaseDeviceResources() {
+  g_device.reset();
+}
+
+void shutdownRenderer() {
+  flagTexturesForReload();
+  releaseDeviceResources();
+}
+
+bool recreateDeviceIfResized() {
+  if (!g_mainWindow || !g_device) return false;
+  if (g_mainWindow->clientWidth() == g_device->backBufferWidth() &&
+      g_mainWindow->clientHeight() == g_device->backBufferHeight())
+    return false;
+  if (g_resizeGuard) return false;
+  g_resizeGuard = true;
+  // Every buffer and texture belongs to the old device: drop them before it goes.
+  flagTexturesForReload();
+  releaseDeviceResources();
+  if (!InitRender()) {
+    g_renderSuspended = true;
+    appendDebugLog("The drawing device could not be made again after a resize; drawing stops");
+  }
+  g_resizeGuard = false;
+  return true;
+}
+
+void setupCamera() {
+  g_viewMatrix = deviceLookAtRH({0, 0, g_eyeDistance}, {0, 0, 0}, {0, 1, 0});
+  g_device->setTransform(TransformState::view, g_viewMatrix);
+  float aspect = float(unsigned(g_device->backBufferWidth())) / float(unsigned(g_device->backBufferHeight()));
+  Scene* scene = drawnScene();
+  float fieldOfView = scene ? scene->fieldOfView : 0.785398f;
+  g_projectionMatrix = g_perspective ? devicePerspectiveFovRH(fieldOfView, aspect, 0.5f, 400.0f)
+                                     : deviceOrthoRH(2 * aspect, 2.0f, 1.0f, 400.0f);
+  g_device->setTransform(TransformState::projection, g_projectionMatrix);
+}
+
+void setDefaultMaterial() {
+  DeviceMaterial material;
+  material.diffuse = material.ambient = material.specular = {1, 1, 1, 1};
+  material.emissive = {0, 0, 0, 0};
+  material.power = 0.5f;
+  g_device->setMaterial(material);
+  g_device->enableLight(0, true);
+  g_device->setRenderState(RenderState::lighting, 1);
+  g_device->setRenderState(RenderState::ambient, 0);
+}
+
+void renderFrame() {
+  bool fogUsedLastFrame = g_fogDrawnThisFrame;
+  g_fogDrawnThisFrame = false;
+  if (g_renderSuspended) return;
+  if (g_resizePending && g_resizeRequestTime + 1.0 < g_frameTime) {
+    recreateDeviceIfResized();
+    g_resizePending = false;
+  }
+  emptyRebuiltNodes();
+  g_frameTime = millisecondClock() * 0.001;
+  Scene* scene = drawnScene();
+  if (g_device && scene && !g_renderSuspended) {
+    setFillMode(g_wireframe != 0);
+    g_device->clear(clearTarget | clearZBuffer, scene->backgroundColor.value.toArgb() | 0xFF000000u, 1.0f);
+    g_device->beginScene();
+    setDefaultMaterial();
+    setupCamera();
+    drawScene(*scene);
+    if (g_wireframe) setFillMode(false);
+    drawDeferredLists();
+    setBuiltFlagsOfRebuiltNodes();
+    emptyRebuiltNodes();
+    if (g_wireframe) setFillMode(true);
+    if (settingsNode && settingsNode->showFPS.value) drawStatistics();
+    switchOffUnusedFog(fogUsedLastFrame);
+    g_device->endScene();
+    g_device->present();
+  }
+  ++g_frameCount;
+  sleepMilliseconds(freeCpuMilliseconds());
+}
+
+void toggleWireFrame() {
+  Scene* scene = drawnScene();
+  if (!scene) return;
+  scene->mode.set(scene->mode.value ^ kWireframeModeBit);
+  g_wireframe = scene->mode.value & kWireframeModeBit;
+  if (g_device) setFillMode(g_wireframe != 0);
+}
+
+void projectToWindow(float x, float y, float z, int& px, int& py) {
+  DeviceViewport viewport;
+  viewport.width = g_device ? g_device->backBufferWidth() : 0;
+  viewport.height = g_device ? g_device->backBufferHeight() : 0;
+  DeviceVec3 p = deviceProject({x, y, z}, viewport, g_projectionMatrix, g_viewMatrix, deviceIdentity());
+  px = int(p.x);
+  py = int(p.y);
+}
+
+void drawStatistics() {
+  countFrameForFps();
+}
+
+void flagTexturesForReload() {
+  for (int i = sceneTreeRows.count - 1; i >= 0; --i) dropDeviceResources(sceneTreeRows[unsigned(i)].node.get());
+  dropDeviceResources(g_gridLines.get());
+}

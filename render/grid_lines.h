@@ -1,0 +1,16 @@
+#pragma once
+
+// The reference grid's line geometry, built from a Grid node by Grid::rebuildLines and drawn by the
+// frame before the scene while the scene's grid shows.
+
+#include "core/ptr.h"
+
+class Color;
+class Coordinate;
+class IndexedLineSet;
+class Shape;
+
+extern Ptr<Shape> g_gridLines;
+extern Ptr<IndexedLineSet> g_gridLineSet;
+extern Ptr<Coordinate> g_gridCoord;
+extern Ptr<Color> g_gridColor;

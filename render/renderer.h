@@ -1,0 +1,79 @@
+#pragma once
+
+// The renderer's device, its per-frame state and the frame itself.
+//
+// Scene nodes are drawn with a world matrix that already holds the scene's own view (view scale,
+// rotation and centre); the device's view is a fixed camera on +z at g_eyeDistance looking at the
+// origin, with a perspective or an orthographic projection.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/array.h"
+#include "core/ptr.h"
+#include "core/values.h"
+#include "platform/device.h"
+#include "render/draw_device.h"
+
+class MainWindow;
+class Node;
+class Scene;
+
+// The device every drawing goes to; none before InitRender and after shutdownRenderer.
+extern std::unique_ptr<DrawDevice> g_device;
+extern MainWindow* g_mainWindow;
+
+extern DeviceLight g_light0;
+extern DeviceMatrix g_viewMatrix;
+extern DeviceMatrix g_projectionMatrix;
+extern float g_eyeDistance;
+extern bool g_perspective;
+// The wireframe bit (0x200000) of the scene's mode as toggleWireFrame last set it.
+extern int g_wireframe;
+extern int g_frameCount;
+// Seconds of the millisecond clock, taken once per frame.
+extern double g_frameTime;
+extern bool g_renderSuspended;
+extern bool g_resizePending;
+extern double g_resizeRequestTime;
+extern bool g_inDeferredPass;
+// Nodes whose render data were rebuilt in this frame; their built flags are set at its end, so every
+// shape that uses one of them rebuilds in the same frame.
+extern M_<Ptr<Node>> g_rebuiltNodes;
+extern float g_fps;
+
+constexpr int kWireframeModeBit = 0x200000;
+
+// Creates the device for g_mainWindow and sets its starting states; false (with a log line) when
+// the device cannot be made.
+bool InitRender();
+// Sets the starting states on a device already in g_device.
+void prepareDevice();
+void releaseDeviceResources();
+void shutdownRenderer();
+// Re-creates the device when the window's client size differs from the back buffer.
+bool recreateDeviceIfResized();
+// Drops every device resource that scene nodes hold, so the next draw of each rebuilds it.
+void flagTexturesForReload();
+
+void setupCamera();
+void setDefaultMaterial();
+// One frame of the current scene.
+void renderFrame();
+void toggleWireFrame();
+// The window pixel of a world point through the device camera.
+void projectToWindow(float x, float y, float z, int& px, int& py);
+void drawStatistics();
+
+DeviceMatrix toDeviceMatrix(const Matrix& matrix);
+// The world matrix of the scene's own view: scale, rotation, then the centre.
+Matrix worldToViewMatrix(const Scene& scene);
+
+// Scale, then rotation, then translation, then the parent.
+Matrix composeTransformMatrix(const Vec3<float>& translation, const Vec3<float>& scale, const Rotation& rotation,
+                              const Matrix& parent);
+// A texture from an image file held in memory; false when the bytes are no image the device reads.
+bool createTextureFromMemory(const void* bytes, size_t size, std::unique_ptr<DeviceTexture>& texture, bool& hasAlpha);
+
+// Set by the mode commands: animations step while it is true.
+extern bool g_animationsEnabled;

@@ -1,0 +1,118 @@
+#include <filesystem>
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/scene.h"
+#include "model/texture_effect.h"
+#include "nodes/appearance.h"
+#include "nodes/geometry.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/shape.h"
+#include "render/deferred_lists.h"
+#include "render/geometry_drawing.h"
+#include "render/renderer.h"
+
+namespace {
+
+bool isTransparent(Material* material) {
+  return material && material->transparency.value > 0;
+}
+
+bool hasAlphaChannel(const ImageTexture& image) {
+  return image.texture && image.texture->format() == kFormatA8R8G8B8;
+}
+
+// A texture file must be a regular file inside the folder its scene came from: absolute paths and
+// ".." steps are refused.
+bool localTexturePath(const ImageTexture& image, std::string& path) {
+  std::string url = image.url.value[0].text();
+  if (url.rfind("file://", 0) == 0) url.erase(0, 7);
+  if (url.empty() || url.find("://") != std::string::npos) return false;
+  std::filesystem::path relative(url);
+  if (relative.is_absolute()) return false;
+  for (const auto& step : relative)
+    if (step == "..") return false;
+  path = std::string(image.folder.text()) + url;
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+void reloadTexture(ImageTexture& image) {
+  std::string path;
+  if (!localTexturePath(image, path)) return;
+  auto texture = g_device->createTextureFromFile(path);
+  if (!texture) return;
+  image.texture = std::move(texture);
+  appendDebugLog("set Texture from local file");
+  image.loadPending = false;
+}
+
+// Appends the shape to a deferred list when it must be drawn after the opaque scene.
+bool deferred(Shape& shape, Material* material, ImageTexture* image, const Matrix& world, const Vec3<float>& scale) {
+  if (g_inDeferredPass) return false;
+  if (image && hasAlphaChannel(*image)) {
+    appendRecord(g_alphaChanList, &shape, world, scale);
+    return true;
+  }
+  if (!isTransparent(material)) return false;
+  appendRecord(g_transparencyList, &shape, world, scale);
+  return true;
+}
+
+}  // namespace
+
+void Shape::render(Matrix world, Vec3<float> scale) {
+  auto* look = dynamic_cast<Appearance*>(appearance.value.get());
+  if (!look) return;
+  auto* material = dynamic_cast<Material*>(look->material.value.get());
+  auto* image = dynamic_cast<ImageTexture*>(look->texture.value.get());
+  if (deferred(*this, material, image, world, scale)) return;
+  if (image && image->loadPending && image->url.value.count) reloadTexture(*image);
+  if (auto* shapeGeometry = dynamic_cast<Geometry*>(geometry.value.get()))
+    shapeGeometry->draw(world, scale, mesh, renderBuffers, look);
+}
+
+void Scene::render(Matrix world, Vec3<float> scale) {
+  Matrix placed;
+  Matrix::multiply(placed, worldToViewMatrix(*this), world);
+  AGroup::render(placed, Vec3<float>{scale.x * viewScale.x, scale.y * viewScale.y, scale.z * viewScale.z});
+}
+
+void dropDeviceResources(Node* node) {
+  if (auto* image = dynamic_cast<ImageTexture*>(node)) {
+    image->texture.reset();
+    image->loadPending = true;
+    return;
+  }
+  if (auto* effect = dynamic_cast<TextureEffect*>(node)) {
+    effect->texture.reset();
+    return;
+  }
+  auto* shape = dynamic_cast<Shape*>(node);
+  if (!shape) return;
+  freeRenderBuffers(shape->renderBuffers);
+  auto* faceSet = dynamic_cast<IndexedFaceSet*>(shape->geometry.value.get());
+  if (!faceSet) return;
+  if (auto* coord = dynamic_cast<Coordinate*>(faceSet->coord.value.get())) coord->built = 0;
+}
+
+Matrix composeTransformMatrix(const Vec3<float>& translation, const Vec3<float>& scale, const Rotation& rotation,
+                              const Matrix& parent) {
+  Matrix scaling, turning, moving, result;
+  scaling.setScale(scale.x, scale.y, scale.z);
+  turning.setRotation(rotation.x, rotation.y, rotation.z, rotation.angle);
+  moving.setTranslation(translation.x, translation.y, translation.z);
+  Matrix::multiply(result, scaling, turning);
+  Matrix::multiply(result, result, moving);
+  Matrix::multiply(result, result, parent);
+  return result;
+}
+
+bool createTextureFromMemory(const void* bytes, size_t size, std::unique_ptr<DeviceTexture>& texture, bool& hasAlpha) {
+  if (!g_device) return false;
+  texture = g_device->createTextureFromMemory(bytes, size);
+  if (!texture) return false;
+  hasAlpha = texture->format() == kFormatA8R8G8B8;
+  return true;
+}
