@@ -84,12 +84,16 @@ void BM_MillionTriangleFrame(benchmark::State& state) {
   renderFrame();  // builds the buffers once; the timed frames are steady ones
 
   double frameTotal = 0.0, plainTotal = 0.0;
+  bool plainFirst = false;
+  // Whichever of the two runs second in a pass profits from the first, so they take turns.
   for (auto _ : state) {
+    plainFirst = !plainFirst;
+    if (plainFirst) plainTotal += plainDraw(*shape->renderBuffers, pixels);
     double frame = secondsOf([&] {
       renderFrame();
       g_device->readBackBuffer(pixels);
     });
-    plainTotal += plainDraw(*shape->renderBuffers, pixels);
+    if (!plainFirst) plainTotal += plainDraw(*shape->renderBuffers, pixels);
     frameTotal += frame;
     state.SetIterationTime(frame);
   }
@@ -99,6 +103,6 @@ void BM_MillionTriangleFrame(benchmark::State& state) {
   g_mainWindow = nullptr;
 }
 
-BENCHMARK(BM_MillionTriangleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MillionTriangleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
