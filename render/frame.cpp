@@ -52,6 +52,19 @@ void fillLight0() {
   g_device->setLight(0, g_light0);
 }
 
+const char* formatName(uint32_t format) {
+  switch (format) {
+    case 20: return "D3DFMT_R8G8B8";
+    case 21: return "D3DFMT_A8R8G8B8";
+    case 22: return "D3DFMT_X8R8G8B8";
+    case 23: return "D3DFMT_R5G6B5";
+    case 24: return "D3DFMT_X1R5G5B5";
+    case 26: return "D3DFMT_A4R4G4B4";
+    case 28: return "D3DFMT_A8";
+    default: return nullptr;
+  }
+}
+
 void logDisplayMode() {
   DisplayMode mode;
   if (!RenderDevice::displayMode(mode)) return;
@@ -59,6 +72,7 @@ void logDisplayMode() {
   std::snprintf(line, sizeof line, "Resolution: Width=%i Height=%i, format=0x%X", mode.width, mode.height,
                 unsigned(mode.format));
   appendDebugLog(line);
+  if (const char* name = formatName(mode.format)) appendDebugLog(name);
 }
 
 Scene* drawnScene() {
