@@ -66,6 +66,18 @@ bool appearanceHasTexture(Node* appearance) {
   return look && look->texture.value;
 }
 
+// One value per vertex from values: as they stand without an index list, else through the
+// triangulated per-corner index list.
+template <class T>
+void takePerVertex(Mesh& mesh, const M_<int>& valueIndex, const M_<T>& values, M_<T>& perVertex, M_<int>& scratch) {
+  M_<int> perCorner = valueIndex;
+  triangulateFan(perCorner, scratch);
+  if (!perCorner.count)
+    perVertex = values;
+  else
+    assignPerVertex(mesh, perCorner, values, perVertex, scratch);
+}
+
 void takeNormals(Mesh& mesh, Node* normalNode) {
   if (auto* normals = dynamic_cast<Normal*>(normalNode)) mesh.normal.value = normals->vector.value;
 }
@@ -83,19 +95,9 @@ void IndexedFaceSet::convertToMesh(Mesh& mesh, Node* appearance, M_<int>& scratc
   takeCorners(triangles, mesh.coordIndex.value);
   auto* texturePoints = dynamic_cast<TextureCoordinate*>(texCoord.value.get());
   if (auto* colors = dynamic_cast<Color*>(color.value.get())) {
-    M_<int> perCorner = colorIndex.value;
-    triangulateFan(perCorner, scratch);
-    if (!perCorner.count)
-      mesh.color.value = colors->color.value;
-    else
-      assignPerVertex(mesh, perCorner, colors->color.value, mesh.color.value, scratch);
+    takePerVertex(mesh, colorIndex.value, colors->color.value, mesh.color.value, scratch);
   } else if (texturePoints && appearanceHasTexture(appearance)) {
-    M_<int> perCorner = texCoordIndex.value;
-    triangulateFan(perCorner, scratch);
-    if (!perCorner.count)
-      mesh.texCoord.value = texturePoints->point.value;
-    else
-      assignPerVertex(mesh, perCorner, texturePoints->point.value, mesh.texCoord.value, scratch);
+    takePerVertex(mesh, texCoordIndex.value, texturePoints->point.value, mesh.texCoord.value, scratch);
   } else {
     mesh.dropBadCoordIndex();
     mesh.computeNormals();

@@ -1,7 +1,4 @@
 // Frames of small scenes drawn on the real device, checked by reading back pixels.
-//
-// The back buffer is 64 x 64 and the camera orthographic: the view shows -1..1 in x and y, so
-// pixel (px, py) looks at x = (px + 0.5) / 32 - 1, y = 1 - (py + 0.5) / 32.
 
 #include <gtest/gtest.h>
 
@@ -9,46 +6,18 @@
 #include "nodes/grid.h"
 #include "render/grid_lines.h"
 #include "render/renderer.h"
-#include "tests/platform/device_fixture.h"
+#include "tests/render/window_frame_fixture.h"
 #include "tests/render/scene_builders.h"
 
 namespace {
 
-constexpr int kSize = 64;
-
-class ScenePixelsTest : public ::testing::Test {
+class ScenePixelsTest : public WindowFrameTest {
  protected:
-  void SetUp() override {
-    if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    useOneRenderThread();
-    WindowOptions options;
-    options.title = "scene pixels test";
-    options.clientWidth = kSize;
-    options.clientHeight = kSize;
-    options.visible = false;
-    window = MainWindow::create(options);
-    ASSERT_TRUE(window) << MainWindow::error();
-    g_mainWindow = window.get();
-    ASSERT_TRUE(InitRender());
-  }
   void TearDown() override {
-    currentScene = Ptr<Scene>();
     g_grid = Ptr<Grid>();
-    shutdownRenderer();
-    g_mainWindow = nullptr;
     g_wireframe = 0;
+    WindowFrameTest::TearDown();
   }
-
-  // Renders one frame and reads it back.
-  void frame() {
-    renderFrame();
-    pixels.clear();
-    ASSERT_TRUE(g_device->readBackBuffer(pixels));
-  }
-  uint32_t at(int x, int y) const { return pixels[size_t(y) * kSize + x]; }
-
-  std::unique_ptr<MainWindow> window;
-  std::vector<uint32_t> pixels;
 };
 
 TEST_F(ScenePixelsTest, BackgroundAndPlainMeshesWithTheirMaterial) {

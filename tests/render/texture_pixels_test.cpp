@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "nodes/appearance.h"
-#include "render/renderer.h"
-#include "tests/platform/device_fixture.h"
+#include "tests/render/window_frame_fixture.h"
 #include "tests/render/scene_builders.h"
 
 namespace {
-
-constexpr int kSize = 64;
 
 Ptr<IndexedFaceSet> texturedSquare(float z) {
   auto faces = square(-1, -1, 1, 1, z);
@@ -29,35 +26,7 @@ Ptr<Shape> texturedShape(const char* url, float z = 0) {
   return shape(texturedSquare(z), look);
 }
 
-class TexturePixelsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    useOneRenderThread();
-    WindowOptions options;
-    options.clientWidth = kSize;
-    options.clientHeight = kSize;
-    options.visible = false;
-    window = MainWindow::create(options);
-    ASSERT_TRUE(window) << MainWindow::error();
-    g_mainWindow = window.get();
-    ASSERT_TRUE(InitRender());
-  }
-  void TearDown() override {
-    currentScene = Ptr<Scene>();
-    shutdownRenderer();
-    g_mainWindow = nullptr;
-  }
-  void frame() {
-    renderFrame();
-    pixels.clear();
-    ASSERT_TRUE(g_device->readBackBuffer(pixels));
-  }
-  uint32_t at(int x, int y) const { return pixels[size_t(y) * kSize + x]; }
-
-  std::unique_ptr<MainWindow> window;
-  std::vector<uint32_t> pixels;
-};
+using TexturePixelsTest = WindowFrameTest;
 
 TEST_F(TexturePixelsTest, TextureShowsItsTopRowAtTheTopOfTheShape) {
   openScene({0, 0, 0}, {texturedShape("green_over_red.png")});
