@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/font.h"
 
 class DrawDevice {
  public:
@@ -45,6 +46,8 @@ class DrawDevice {
   virtual bool drawPrimitive(PrimitiveType type, int startVertex, int primitiveCount) = 0;
   virtual bool drawIndexedPrimitive(PrimitiveType type, int minIndex, int vertexCount, int startIndex,
                                     int primitiveCount) = 0;
+  // Heads-up text in the program's bold font from the top-left of rect, clipped to it.
+  virtual bool drawHudText(const std::string& text, const DeviceRect& rect, uint32_t color) = 0;
 };
 
 // The renderer's device on the OpenGL device of a window.
@@ -98,7 +101,14 @@ class WindowDrawDevice : public DrawDevice {
                             int primitiveCount) override {
     return device_->drawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
   }
+  bool drawHudText(const std::string& text, const DeviceRect& rect, uint32_t color) override {
+    if (!font_) font_ = DeviceFont::create(*device_, FontDescription{20, 700, "Arial"});
+    if (!font_) return false;
+    font_->drawText(text, rect, color);
+    return true;
+  }
 
  private:
   std::unique_ptr<RenderDevice> device_;
+  std::unique_ptr<DeviceFont> font_;
 };

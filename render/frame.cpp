@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 
 #include "anim/anim.h"
 #include "core/debug_log.h"
@@ -111,6 +112,7 @@ void switchOffUnusedFog(bool fogUsedLastFrame) {
 }
 
 void countFrameForFps() {
+  if (g_fpsTime == 0) g_fpsTime = g_frameTime;
   ++g_fpsFrames;
   double elapsed = g_frameTime - g_fpsTime;
   if (elapsed <= 1.0) return;
@@ -258,8 +260,19 @@ void projectToWindow(float x, float y, float z, int& px, int& py) {
   py = int(p.y);
 }
 
+// One line of heads-up text at y, 10 pixels a character wide and 18 high.
+void drawHudLine(const char* text, int y, uint32_t color) {
+  int width = 10 * int(std::strlen(text));
+  g_device->drawHudText(text, DeviceRect{0, y, width, y + 18}, color);
+}
+
 void drawStatistics() {
+  Scene* scene = drawnScene();
+  if (!scene || !g_device) return;
   countFrameForFps();
+  char line[32];
+  std::snprintf(line, sizeof line, "FPS %7.02f", double(g_fps));
+  drawHudLine(line, 0, scene->scene3DFontColor.value.toArgb() | 0xFF000000u);
 }
 
 void flagTexturesForReload() {

@@ -64,6 +64,7 @@ void toggleWireFrame();
 // The window pixel of a world point through the device camera.
 void projectToWindow(float x, float y, float z, int& px, int& py);
 void drawStatistics();
+void drawHudLine(const char* text, int y, uint32_t color);
 
 DeviceMatrix toDeviceMatrix(const Matrix& matrix);
 // The world matrix of the scene's own view: scale, rotation, then the centre.

@@ -8,6 +8,7 @@
 #include "nodes/device_fog.h"
 #include "nodes/grid.h"
 #include "nodes/lights_fog.h"
+#include "nodes/settings.h"
 #include "render/deferred_lists.h"
 #include "render/grid_lines.h"
 #include "render/renderer.h"
@@ -131,6 +132,21 @@ TEST_F(FrameOrderTest, ShapeWithoutAppearanceDrawsNothing) {
   renderFrame();
   EXPECT_EQ(drawsOfTriangles(), 0);
   EXPECT_EQ(device->vertexBuffersMade, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameOrderTest, FramesPerSecondShowOnlyWithTheSettingAndAfterASecond) {
+  settingsNode = made<Settings>();
+  openScene({0, 0, 0}, {});
+  renderFrame();
+  EXPECT_EQ(device->find("text FPS    0.00 @0-18 110 4294967040"), -1);  // showFPS is off
+  settingsNode->showFPS.value = true;
+  renderFrame();
+  EXPECT_GE(device->find("text FPS    0.00 @0-18 110 4294967040"), 0);  // yellow, no second yet
+  settingsNode = Ptr<Settings>();
 }
 
 }  // namespace

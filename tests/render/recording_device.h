@@ -73,6 +73,12 @@ class RecordingDevice : public DrawDevice {
     return true;
   }
 
+  bool drawHudText(const std::string& text, const DeviceRect& rect, uint32_t color) override {
+    note("text " + text + " @" + std::to_string(rect.top) + "-" + std::to_string(rect.bottom) + " " +
+         std::to_string(rect.right) + " " + std::to_string(color));
+    return true;
+  }
+
   std::vector<DeviceMatrix> worlds;
   std::vector<DeviceMaterial> materials;
 };

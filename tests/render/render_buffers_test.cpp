@@ -104,3 +104,41 @@ TEST_F(RenderBuffersTest, LargeMeshesUseFourByteIndices) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BadFaceSet {
+  const char* what;
+  std::vector<int> coordIndex;
+  std::vector<int> colorIndex;  // with two colours
+};
+
+// Bad indices from a file draw nothing for the shape, and the frame goes on.
+TEST_F(RenderBuffersTest, BadIndicesDrawNothingAndNeverThrowOutOfTheFrame) {
+  const BadFaceSet cases[] = {
+      {"point index past the points", {0, 1, 9, -1}, {}},
+      {"negative point index", {0, -2, 1, 2, -1}, {}},
+      {"colour index past the colours", {0, 1, 2, -1}, {0, 1, 5}},
+      {"fewer colour indices than corners", {0, 1, 2, -1, 0, 2, 3, -1}, {0, 1, 0}},
+  };
+  for (const auto& bad : cases) {
+    auto faces = square(0, 0, 1, 1);
+    faces->coordIndex.value.resize(0);
+    for (int i : bad.coordIndex) faces->coordIndex.value.append(i);
+    if (!bad.colorIndex.empty()) {
+      auto colors = made<Color>();
+      colors->color.value.append(Color3f{1, 0, 0});
+      colors->color.value.append(Color3f{0, 1, 0});
+      faces->color.value = colors.get();
+      for (int i : bad.colorIndex) faces->colorIndex.value.append(i);
+    }
+    openScene({0, 0, 0}, {shape(faces, appearanceWith(material({1, 1, 1})))});
+    device->calls.clear();
+    EXPECT_NO_THROW(renderFrame()) << bad.what;
+    EXPECT_EQ(device->count("drawIndexed 4 1"), 0) << bad.what;
+    EXPECT_EQ(device->count("present"), 1) << bad.what;
+  }
+  currentScene = Ptr<Scene>();
+}
+
+}  // namespace
