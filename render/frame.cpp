@@ -211,6 +211,29 @@ void setDefaultMaterial() {
   g_device->setRenderState(RenderState::ambient, 0);
 }
 
+// The frame between clearing and the fog check: camera, scene, deferred lists, built flags, text.
+void drawFrameContents(Scene& scene) {
+  setDefaultMaterial();
+  setupCamera();
+  drawScene(scene);
+  if (g_wireframe) setFillMode(false);
+  drawDeferredLists();
+  setBuiltFlagsOfRebuiltNodes();
+  emptyRebuiltNodes();
+  if (g_wireframe) setFillMode(true);
+  if (settingsNode && settingsNode->showFPS.value) drawStatistics();
+}
+
+void pollDownloadQueue() {
+  if (!g_downloadQue.count) return;
+  if (g_downloadQue[0]->downloadStep()) g_downloadQue.erase(0);
+}
+
+// The device is never lost, so drawing may always go on.
+int checkDeviceLost() {
+  return 0;
+}
+
 void renderFrame() {
   bool fogUsedLastFrame = g_fogDrawnThisFrame;
   g_fogDrawnThisFrame = false;
@@ -219,6 +242,7 @@ void renderFrame() {
     recreateDeviceIfResized();
     g_resizePending = false;
   }
+  pollDownloadQueue();
   emptyRebuiltNodes();
   g_frameTime = millisecondClock() * 0.001;
   Scene* scene = drawnScene();
@@ -226,15 +250,7 @@ void renderFrame() {
     setFillMode(g_wireframe != 0);
     g_device->clear(clearTarget | clearZBuffer, scene->backgroundColor.value.toArgb() | 0xFF000000u, 1.0f);
     g_device->beginScene();
-    setDefaultMaterial();
-    setupCamera();
-    drawScene(*scene);
-    if (g_wireframe) setFillMode(false);
-    drawDeferredLists();
-    setBuiltFlagsOfRebuiltNodes();
-    emptyRebuiltNodes();
-    if (g_wireframe) setFillMode(true);
-    if (settingsNode && settingsNode->showFPS.value) drawStatistics();
+    if (checkDeviceLost() == 0) drawFrameContents(*scene);
     switchOffUnusedFog(fogUsedLastFrame);
     g_device->endScene();
     g_device->present();

@@ -64,6 +64,10 @@ void toggleWireFrame();
 // The window pixel of a world point through the device camera.
 void projectToWindow(float x, float y, float z, int& px, int& py);
 void drawStatistics();
+// Steps the first pending download; a finished one leaves the queue.
+void pollDownloadQueue();
+// 0 while drawing may go on.
+int checkDeviceLost();
 void drawHudLine(const char* text, int y, uint32_t color);
 
 DeviceMatrix toDeviceMatrix(const Matrix& matrix);

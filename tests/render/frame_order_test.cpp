@@ -150,3 +150,20 @@ TEST_F(FrameOrderTest, FramesPerSecondShowOnlyWithTheSettingAndAfterASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameOrderTest, MinimisedWindowStopsAllFrameWorkUntilRestored) {
+  openScene({0, 0, 0}, {coloredSquare({1, 0, 0}, 0, 0, 1, 1)});
+  int frames = g_frameCount;
+  g_renderSuspended = true;
+  renderFrame();
+  EXPECT_TRUE(device->calls.empty());
+  EXPECT_EQ(g_frameCount, frames);
+  g_renderSuspended = false;
+  renderFrame();
+  EXPECT_EQ(device->count("present"), 1);
+  EXPECT_EQ(g_frameCount, frames + 1);
+}
+
+}  // namespace
