@@ -60,19 +60,24 @@ struct TexturedVertex {
   float x, y, z, nx, ny, nz, u, v;
 };
 
+// A hidden window of size x size client pixels for drawing tests.
+inline std::unique_ptr<MainWindow> hiddenTestWindow(const char* title, int size) {
+  useOneRenderThread();
+  WindowOptions options;
+  options.title = title;
+  options.clientWidth = size;
+  options.clientHeight = size;
+  options.visible = false;
+  return MainWindow::create(options);
+}
+
 class DeviceTest : public ::testing::Test {
  protected:
   static constexpr int kSize = 64;
 
   void SetUp() override {
     if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    useOneRenderThread();
-    WindowOptions options;
-    options.title = "device test";
-    options.clientWidth = kSize;
-    options.clientHeight = kSize;
-    options.visible = false;
-    window = MainWindow::create(options);
+    window = hiddenTestWindow("device test", kSize);
     ASSERT_TRUE(window) << MainWindow::error();
     device = RenderDevice::create(*window);
     ASSERT_TRUE(device) << RenderDevice::error();

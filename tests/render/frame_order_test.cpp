@@ -17,22 +17,15 @@
 
 namespace {
 
-class FrameOrderTest : public ::testing::Test {
+class FrameOrderTest : public RecordingDeviceTest {
  protected:
-  void SetUp() override {
-    auto owned = std::make_unique<RecordingDevice>();
-    device = owned.get();
-    g_device = std::move(owned);
-  }
   void TearDown() override {
     currentScene = Ptr<Scene>();
-    g_device.reset();
     g_grid = Ptr<Grid>();
+    RecordingDeviceTest::TearDown();
   }
 
   int drawsOfTriangles() const { return device->count("drawIndexed 4 2"); }
-
-  RecordingDevice* device = nullptr;
 };
 
 TEST_F(FrameOrderTest, GridIsDrawnBeforeTheSceneChildren) {

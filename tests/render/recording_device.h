@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "render/draw_device.h"
+#include "render/renderer.h"
 
 class RecordingDevice : public DrawDevice {
  public:
@@ -86,3 +89,16 @@ class RecordingDevice : public DrawDevice {
 inline std::string stateCall(RenderState state, uint32_t value) {
   return "state " + std::to_string(int(state)) + "=" + std::to_string(value);
 }
+
+// Tests whose renderer draws on a recording device.
+class RecordingDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<RecordingDevice>();
+    device = owned.get();
+    g_device = std::move(owned);
+  }
+  void TearDown() override { g_device.reset(); }
+
+  RecordingDevice* device = nullptr;
+};

@@ -22,12 +22,10 @@ struct ColoredVertex {
   uint32_t color;
 };
 
-class RenderBuffersTest : public ::testing::Test {
+class RenderBuffersTest : public RecordingDeviceTest {
  protected:
   void SetUp() override {
-    auto owned = std::make_unique<RecordingDevice>();
-    device = owned.get();
-    g_device = std::move(owned);
+    RecordingDeviceTest::SetUp();
     mesh = made<Mesh>();
     for (Vec3<float> p : {Vec3<float>{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) mesh->coord.value.append(p);
     for (int i : {0, 1, 2, 1, 3, 2}) mesh->coordIndex.value.append(i);
@@ -35,7 +33,7 @@ class RenderBuffersTest : public ::testing::Test {
   }
   void TearDown() override {
     freeRenderBuffers(slot);
-    g_device.reset();
+    RecordingDeviceTest::TearDown();
   }
 
   template <class Vertex>
@@ -43,7 +41,6 @@ class RenderBuffersTest : public ::testing::Test {
     return reinterpret_cast<const Vertex*>(slot->vertexBuffer->data());
   }
 
-  RecordingDevice* device = nullptr;
   Ptr<Mesh> mesh;
   RenderBuffers* slot = nullptr;
 };

@@ -18,12 +18,7 @@ class WindowFrameTest : public ::testing::Test {
 
   void SetUp() override {
     if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    useOneRenderThread();
-    WindowOptions options;
-    options.clientWidth = kSize;
-    options.clientHeight = kSize;
-    options.visible = false;
-    window = MainWindow::create(options);
+    window = hiddenTestWindow("frame test", kSize);
     ASSERT_TRUE(window) << MainWindow::error();
     g_mainWindow = window.get();
     ASSERT_TRUE(InitRender());
