@@ -80,7 +80,7 @@ Scene* drawnScene() {
   return currentScene.get();
 }
 
-// The Part's frame steps 16 to 19: the scene's view, the animations, the grid, the children.
+// The scene's view, the animations, the grid, then the children.
 void drawScene(Scene& scene) {
   Matrix world = worldToViewMatrix(scene);
   float s = scene.viewScale.x;
