@@ -1,0 +1,36 @@
+#pragma once
+
+// Two-dimensional tests on projected view points: lines and segments, the rubber-band selection
+// rectangle of the 3D view, and triangles against it. Points are (x, y) in projected view
+// coordinates.
+
+#include "core/values.h"
+
+// The rubber-band rectangle: two x bounds and two y bounds (the first corner's, then the second's);
+// the selection drag sets it.
+struct SelectionRect {
+  float x0 = 0, x1 = 0;
+  float y0 = 0, y1 = 0;
+};
+extern SelectionRect g_selectionRect;
+
+// The point where the line through p1, p2 crosses the line through p3, p4; parallel lines divide by
+// zero (callers avoid them).
+Vec2<float> lineIntersection2D(Vec2<float> p1, Vec2<float> p2, Vec2<float> p3, Vec2<float> p4);
+
+// Whether the segments p1-p2 and p3-p4 touch or cross, end points included.
+bool crossCompare2d(Vec2<float> p1, Vec2<float> p2, Vec2<float> p3, Vec2<float> p4);
+
+// Whether the segment crosses one of the four edges of the selection rectangle.
+bool segmentCrossesSelectionRect(Vec2<float> a, Vec2<float> b);
+
+// Whether p lies inside the triangle a, b, c: its x between the crossings of the triangle's edges at
+// p's height, both ends included.
+bool isPointInTriangle2D(Vec2<float> a, Vec2<float> b, Vec2<float> c, Vec2<float> p);
+
+// Whether an edge a-b, b-c or c-a of the triangle crosses an edge of the selection rectangle.
+bool triangleCrossesSelectionRect(Vec2<float> a, Vec2<float> b, Vec2<float> c);
+
+// Whether the corner (x0, y0) or else the corner (x1, y1) of the selection rectangle lies inside the
+// triangle.
+bool selectionCornerInTriangle(Vec2<float> a, Vec2<float> b, Vec2<float> c);
