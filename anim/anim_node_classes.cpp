@@ -2,6 +2,7 @@
 
 #include "anim/accelerators.h"
 #include "anim/anim.h"
+#include "anim/pos_compensator.h"
 #include "anim/tracks.h"
 #include "core/node_factory.h"
 
@@ -11,4 +12,5 @@ void registerAnimNodeClasses() {
   registerNodeClass<OrientationInterpolator>();
   registerNodeClass<CameraSelector>();
   registerNodeClass<RotAccelerator>();
+  registerNodeClass<PosCompensator>();
 }

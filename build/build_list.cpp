@@ -3,8 +3,6 @@
 #include "nodes/build.h"
 #include "script/setup_function.h"
 
-bool g_stopBuildCycle = false;
-
 void runBuildList(const M_<Ptr<Node>>& builds) {
   for (int i = 0; i < builds.count; ++i) {
     // Kept alive by this holder, in case its own setup or build edits the list.

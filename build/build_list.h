@@ -5,12 +5,9 @@
 
 #include "core/array.h"
 #include "core/ptr.h"
+#include "nodes/build.h"
 
 class Node;
-
-// Raised by an enabled ExitBuild; once raised, no further build of the list
-// being replayed runs, nor any of an enclosing list.
-extern bool g_stopBuildCycle;
 
 // Runs the builds of the list in order; nodes that are not builds are passed
 // over. The count is read again after every build, and the run ends as soon as

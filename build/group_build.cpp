@@ -10,6 +10,11 @@ void GroupBuild::doBuild() {
   runBuildList(build.value);
 }
 
+void GroupBuild::registerWithModel(Quiltex& model) {
+  for (int i = 0; i < build.value.count; ++i)
+    if (auto* entry = dynamic_cast<Build*>(build.value[unsigned(i)].get())) entry->registerWithModel(model);
+}
+
 ExitBuild::ExitBuild() {
   setFields(&enabled, &setup);
 }

@@ -14,6 +14,8 @@ class GroupBuild : public NodeClass<GroupBuild, Build, NodeTypeId::GroupBuild, 4
   // Runs the nested list in order; an ExitBuild in it stops this list and the
   // list that holds the group.
   void doBuild() override;
+  // The registration of every build of the nested list, first to last.
+  void registerWithModel(Quiltex& model) override;
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 
   FD<Color3f, Single> marker{Color3f{1, 1, 1}};

@@ -46,6 +46,18 @@ void refreshWindowTitle() {
   callIfSet(g_editorHooks.refreshWindowTitle);
 }
 
+void showModelControlPoints(Node* model) {
+  callIfSet(g_editorHooks.showModelControlPoints, model);
+}
+
+bool hoverControlPoint(int index, Node* patch, const Vec3<float>& viewPoint) {
+  return askIfSet(g_editorHooks.hoverControlPoint, false, index, patch, viewPoint);
+}
+
+void refreshDrawnLineDisplay() {
+  callIfSet(g_editorHooks.refreshDrawnLineDisplay);
+}
+
 bool insertPaletteColorCode() {
   return askIfSet(g_editorHooks.insertPaletteColorCode, false);
 }

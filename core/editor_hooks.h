@@ -36,6 +36,11 @@ struct EditorHooks {
   bool (*setPaletteColorCodeColor)(const Color3f& color) = nullptr;
   void (*refreshPaletteWindowForSelectedPart)() = nullptr;
 
+  // --- visual aids and the 3D view ---
+  void (*showModelControlPoints)(Node* model) = nullptr;
+  bool (*hoverControlPoint)(int index, Node* patch, const Vec3<float>& viewPoint) = nullptr;
+  void (*refreshDrawnLineDisplay)() = nullptr;
+
   // --- animation ---
   void (*recordViewpointKeys)(Node* viewpoint) = nullptr;
   void (*deleteViewpointKeysAtCurrentTime)() = nullptr;
@@ -79,6 +84,15 @@ bool setPaletteColorCodeColor(const Color3f& color);
 // Shows the colour codes of the selected part again when a palette window is
 // open and the selected scene-tree row holds a part.
 void refreshPaletteWindowForSelectedPart();
+
+// Rebuilds the control-point aid of the model in the editor's aid scene; nothing without visual aids.
+void showModelControlPoints(Node* model);
+// The 3D view's hover test of a control point at a view-space point: records it as the hovered point
+// and answers true when the mouse is on it; false while unset (no view).
+bool hoverControlPoint(int index, Node* patch, const Vec3<float>& viewPoint);
+// While the line-drawing tool draws, copies its points into its model's cage line display; nothing
+// while unset (no tool).
+void refreshDrawnLineDisplay();
 
 // Records the viewpoint's camera fields as keys at the open animation's current
 // time, or removes the viewpoint keys there; nothing when no animation is open.

@@ -35,6 +35,8 @@ class Node {
 
   // The Properties list of the node's type (flags and hints of every field).
   virtual M_<Properties>& properties();
+  // Declaration i of that list; an index outside it throws the list.
+  Properties& propertiesAt(int i);
 
   // Draws the node with the given world matrix and scale.
   virtual void render(Matrix world, Vec3<float> scale);
@@ -56,6 +58,10 @@ class Node {
 
   // Recomputes whatever the class derives from its fields.
   virtual void update();
+
+  // After a field set and the update: a build refreshes the patches it generated (Build); every
+  // other node has nothing more to do.
+  virtual void refreshGeneratedPatches() {}
 
   // Reads the node body of the scene language from text at pos.
   virtual void readBody(const String& text, int& pos);

@@ -2,8 +2,7 @@
 
 #include "core/node.h"
 
-// Build nodes that generate patches refresh them here as well once the build
-// layer keeps patch lists; every other node only updates itself.
 void updateNodeAfterFieldSet(Node* node) {
   node->update();
+  node->refreshGeneratedPatches();
 }

@@ -31,6 +31,7 @@ void eraseAll(M_<T*>& list, const T* item) {
 
 Art::~Art() {
   liveParts().erase(this);
+  if (mirrorPartner && mirrorPartner->mirrorPartner == this) mirrorPartner->mirrorPartner = nullptr;
   for (Effect* effect : liveEffects()) eraseAll(effect->parts, this);
   if (!model) return;
   if (model->currentPart == this) model->currentPart = nullptr;
@@ -45,6 +46,20 @@ std::unordered_set<Art*>& liveParts() {
 
 Art* asPart(Node* node) {
   return dynamic_cast<Art*>(node);
+}
+
+bool collectPartListIfUsesPart(Art* part, M_<Ptr<Node>>& list, M_<Art*>& relatedParts) {
+  bool listed = false;
+  for (int i = list.count - 1; i >= 0 && !listed; --i) listed = list.data[i].get() == part;
+  if (!listed) return false;
+  for (int i = list.count - 1; i >= 0; --i) {
+    Art* entry = asPart(list.data[i].get());
+    if (!entry || entry->typeId() != Part::classTypeId) continue;
+    bool known = false;
+    for (int k = relatedParts.count - 1; k >= 0 && !known; --k) known = relatedParts.data[k] == entry;
+    if (!known) relatedParts.append(entry);
+  }
+  return true;
 }
 
 String Art::displayName() const {
@@ -121,11 +136,17 @@ void Art::rebuildModelParts() {
 // ---------------------------------------------------------------------------
 // Mesh reset
 
-void Part::clearMesh() {
+void Art::emptyVertexLists() {
   coord.value.resize(0);
   normal.value.resize(0);
+  uvCoord.value.resize(0);
+  vertexPatches.resize(0);
   vertexColors.resize(0);
   vertexTexCoords.resize(0);
+}
+
+void Part::clearMesh() {
+  emptyVertexLists();
   triangles.resize(0);
 }
 

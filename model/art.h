@@ -104,8 +104,18 @@ class Art : public Node, public ModelPart, public MField<22> {
 
   // Before a build cycle replays the build list.
   virtual void resetForBuild() = 0;
+
+  // The patch control points allotted to the part and its descendants move by the parts' transforms
+  // (the patch form: only those of the patch); see model/control_point_moves.cpp.
+  void applyTransformToControlPoints(const Matrix& parent);
+  void applyTransformToPatchPoints(const Matrix& parent, NurbsPatch& patch);
+  // Builds the patches into the part; while the model's control points are animated, the vertices
+  // each patch adds are placed by the part's world matrix.
+  void buildPatchesPosed(M_<Ptr<NurbsPatch>>& patches);
   // Empties the mesh: coordinates, normals, per-vertex lists and triangles.
   virtual void clearMesh() = 0;
+  // Empties the coordinates, normals and every per-vertex list (not the triangles).
+  void emptyVertexLists();
 
   // The child parts placed under this part by the last renumbering, in order.
   // Entries that are no part, and parts the renumbering placed elsewhere (a part
@@ -141,6 +151,12 @@ class Art : public Node, public ModelPart, public MField<22> {
   void bakePivot(const Vec3<float>& offset);
 
   // --- vertices and triangles ---
+  // The corners that name (joinedOwner, joined) name (keptOwner, kept) instead; their parts become
+  // users of keptOwner.
+  static void joinVertices(Art& keptOwner, int kept, Art& joinedOwner, int joined);
+  // Deletes the part's triangles and the triangles of other parts that use its vertices, empties its
+  // vertex lists, then rebuilds the model's user lists and part list.
+  void clearGeometry();
   bool isVertexShared(int vertex);
   void removeVertex(int vertex);
   void removeVertexLists(int vertex);
@@ -212,6 +228,9 @@ class Art : public Node, public ModelPart, public MField<22> {
   int entryEnd = 0;
   int firstVertex = 0;
   int vertexEnd = 0;
+  // The part's range of triangles in the model's render mesh.
+  int firstTriangle = 0;
+  int triangleEnd = 0;
   // The part's faces in the face set of an older model file.
   int firstOldFace = 0;
   int oldFaceEnd = 0;
@@ -260,6 +279,11 @@ class ImmediatePart : public Art {
 
 // The node as a part, or null when it is none.
 Art* asPart(Node* node);
+
+// The list test of the builds whose part field is a list: true when the part is in the list, after
+// every entry that is a Part (not yet in relatedParts) was appended to relatedParts, the list taken
+// from its end; false, leaving relatedParts, when the part is not in it.
+bool collectPartListIfUsesPart(Art* part, M_<Ptr<Node>>& list, M_<Art*>& relatedParts);
 
 // TRUE for a DEF name such as lArm or rLeg: at least 3 characters, the first
 // 'l' or 'r', the second an upper-case letter or digit.

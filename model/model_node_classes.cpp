@@ -5,6 +5,7 @@
 #include "model/color_effect.h"
 #include "model/mono_color_effect.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
 #include "model/texture_effect.h"
 #include "model/texture_mapper.h"
 
@@ -16,4 +17,5 @@ void registerModelNodeClasses() {
   registerNodeClass<TextureEffect>();
   registerNodeClass<MonoColorEffect>();
   registerNodeClass<TextureMapper>();
+  registerNodeClass<Stem>();
 }

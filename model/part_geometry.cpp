@@ -2,6 +2,8 @@
 
 #include "model/part_geometry.h"
 
+#include <algorithm>
+
 #include "model/art.h"
 #include "model/texture_mapper.h"
 #include "model/transform_matrices.h"
@@ -73,4 +75,19 @@ void fitTextureMapperToPart(TextureMapper& mapper, Art& part) {
     }
   mapper.position3d.set({minS, minT, 0});
   mapper.size3d.set({maxS - minS, maxT - minT});
+}
+
+void TextureMapper::projectFlat(M_<S_Triangle>& triangles, int firstCorner, M_<Vec2<float>>& texCoords) {
+  const Matrix r = rotationMatrix(orientation.value.inverse());
+  const float* m = r.m;
+  const Vec2<float> scale{size2d.value.x / size3d.value.x, size2d.value.y / size3d.value.y};
+  for (int k = triangles.count * 3 - 1; k >= std::max(firstCorner, 0); --k) {
+    const S_Corner& corner = triangles.data[k / 3].corners[k % 3];
+    if (!corner.owner) throw &triangles;
+    const Vec3<float>& p = corner.owner->coord.at(corner.vertex);
+    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
+    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
+    texCoords[unsigned(corner.effectIndex)] = {scale.x * (x - position3d.value.x) + position2d.value.x,
+                                               scale.y * (y - position3d.value.y) + position2d.value.y};
+  }
 }

@@ -3,13 +3,16 @@
 
 #include "model/quiltex.h"
 
+#include "core/debug_log.h"
 #include "core/node_type_declaration.h"
+#include "model/build_cycle_report.h"
 #include "model/effect.h"
 #include "model/live_nodes.h"
 #include "model/transform_matrices.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/shape.h"
+#include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 
 Quiltex::Quiltex() {
@@ -56,6 +59,24 @@ void Quiltex::recomputeWorldMatrices() {
   updateInverseWorldMatrices(Matrix{});
 }
 
+namespace {
+
+// The u and v knots of a patch go to the quadratic Bezier-spline form before its Stems take it over.
+// Inserting the mid-point rows that form needs is not part of this version: a patch of another kind
+// keeps its knots and the refusal is logged.
+void convertKnotsForStems(NurbsPatch& patch) {
+  const int nU = wholeCount(patch.dim.value.x), nV = wholeCount(patch.dim.value.y);
+  const bool uSpline = classifyKnotVector(patch.uKnot.value, nU) == kQuadraticBezierSplineKnots;
+  const bool vSpline = dynamic_cast<NurbsLine*>(&patch) ||
+                       classifyKnotVector(patch.vKnot.value, nV) == kQuadraticBezierSplineKnots;
+  if (uSpline && vSpline) return;
+  appendDebugLog(
+      String("NurbsPatch ") + patch.name +
+      " keeps its knots: converting them to the quadratic spline form is not part of this version");
+}
+
+}  // namespace
+
 void Quiltex::setBnspe(const bool& on) {
   meshDirty = true;
   if (!on) {
@@ -66,12 +87,17 @@ void Quiltex::setBnspe(const bool& on) {
   for (int i = flatParts.count - 1; i >= 0; --i) flatParts[unsigned(i)]->resetForBuild();
   bnspe.value = true;
   rebuildVertexUserLists();
-  for (NurbsPatch* patch : patches) {
-    patch->object.value = false;
-    patch->cage.value = false;
-    patch->showAll.value = false;
-  }
-  linkMirrorPartners();
+  reportingBuildFailures([&] {
+    for (int i = 0; i < patches.count; ++i) {
+      NurbsPatch& patch = *patches.data[i];
+      patch.object.value = false;
+      patch.cage.value = false;
+      patch.showAll.value = false;
+      convertKnotsForStems(patch);
+      patch.remeshFromStem();
+    }
+    linkMirrorPartners();
+  });
 }
 
 void Quiltex::setXRay(const bool& on) {
@@ -88,43 +114,27 @@ void Quiltex::setXRay(const bool& on) {
   xRayDisplay = shape.get();
 }
 
-namespace {
-
-// Sets the "in" flag of every build of the list that declares one to FALSE.
-void clearInFlags(M_<Ptr<Node>>& builds) {
-  for (Node* build : builds) {
-    if (!build) continue;
-    M_<Properties>& declarations = build->properties();
-    int n = std::min(declarations.count, build->fieldCount());
-    for (int i = 0; i < n; ++i) {
-      Field* field = build->field(i);
-      if (declarations[unsigned(i)].name == "in" && field->typeCode() == SFBool)
-        static_cast<FD<bool, Single>*>(field)->value = false;
-    }
-  }
-}
-
-}  // namespace
-
 void Quiltex::setAutoIn(const bool& on) {
   autoIn.value = on;
   in.value = false;
-  if (on) clearInFlags(build.value);
+  if (on) setInFlagInBuildList(build.value, false);
 }
 
 void Quiltex::toggleAnimCP(const bool&) {
   meshDirty = true;
   if (!animCPActive) {
-    clearInFlags(build.value);
+    setInFlagInBuildList(build.value, false);
     animCP.value = true;
     animCPActive = true;
     savePatchPoints(patches);
-    return;
+  } else {
+    animCP.value = false;
+    animCPActive = false;
+    restorePatchPoints(patches);
+    for (NurbsPatch* patch : patches) patch->restPoints.resize(0);
+    reportingBuildFailures([&] { rebuildPatches(); });
   }
-  animCP.value = false;
-  animCPActive = false;
-  restorePatchPoints(patches);
-  for (NurbsPatch* patch : patches) patch->restPoints.resize(0);
+  reportingBuildFailures([&] { runBuildCycle(); });
 }
 
 void Quiltex::setEffect(const Ptr<Node>& node) {
@@ -157,9 +167,6 @@ void Quiltex::replaceCpIndexInPatches(int oldIndex, int newIndex) {
       if (index == oldIndex) index = newIndex;
   }
 }
-
-// The model keeps no cage table yet, so there is nothing to renumber.
-void Quiltex::remapCageRunPointIndices(NurbsPatch&, const M_<int>&) {}
 
 void Quiltex::loadAllPatchPoints() {
   for (int p = patches.count - 1; p >= 0; --p) patches[unsigned(p)]->loadPointsFromModel();

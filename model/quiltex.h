@@ -18,10 +18,20 @@
 #include "nodes/node_class.h"
 #include "nurbs/patch_owner.h"
 
+class CPMorpher;
 class Effect;
 class IndexedFaceSet;
 class NurbsLine;
 class NurbsPatch;
+
+// One control-point morph contribution gathered for the next build cycle: the morpher and the
+// index of its key block.
+struct CPMorpherPart {
+  CPMorpher* morpher = nullptr;  // not owned
+  int index = 0;
+  // Adds the morpher's interpolated offsets to the patch points it names.
+  void apply();
+};
 
 class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refusesElementIndex>,
                 public PovRay,
@@ -79,11 +89,86 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // Every cpIndex entry of every patch equal to oldIndex takes newIndex.
   ModelControlPoints sharedControlPoints() override { return {cp.value, cw.value}; }
   void replaceCpIndexInPatches(int oldIndex, int newIndex) override;
-  // Renumbers the cage-table entries of the patch: new point i is old point map[i].
-  void remapCageRunPointIndices(NurbsPatch& patch, const M_<int>& map) override;
   // NurbsPatch::loadPointsFromModel for every patch, last first.
   void loadAllPatchPoints();
-  // Pairs each mirrored part with its partner across x = 0.
+
+  // --- patch lists and control-point gathering (model/patch_lists.cpp) ---
+  // Empties the patch and line lists, registers every build of the build list, numbers the patches.
+  void rebuildBuildLists();
+  // Each patch's list index, first point index, model; partner and inCage cleared.
+  void numberPatches();
+  // The patches a Stem list reaches through its FuseSurfaces, depth first, after the patch.
+  void registerFusedPatches(M_<Ptr<Node>>& stems);
+  // One entry per global control point: the patch it belongs to.
+  void buildPointPatchTable(M_<NurbsPatch*>& table);
+  // allot into the parts' allottedPoints, then the cage table from stitchIndex, then the links.
+  void decodeAllot();
+  void resolveLinkPoints(M_<NurbsPatch*>& table);
+  void gatherControlPoints();
+  void removeUnusedControlPoints();
+  void storeAllPatchPoints();
+  void groupMeshTrianglesByPart();
+  void compactEffectIndices();
+  void discardGeneratedVertices();
+  // Rebuilds the model's control-point aid when the selected row is one of its parts.
+  void refreshSelectedPartAid();
+
+  // --- the control-cage table (model/cage_table.cpp) ---
+  // The index just past the face group that starts at start; a group past the table throws it.
+  int cageRunEnd(int start);
+  // The start of slot k of the group that starts at start (k = n is the centre slot).
+  int cageGroupStart(int start, int k);
+  void selectNextCageFace();
+  void selectPreviousCageFace();
+  // Sorts the starts, drops and renumbers the links, removes the groups.
+  void deleteCageRuns(M_<int>& starts);
+  void renumberLinksForDeletedRuns(const M_<int>& sortedStarts);
+  // Renumbers the cage-table entries of the patch: new point i is old point map[i]. A mapped index
+  // that is negative or needs more than 16 bits throws the map.
+  void remapCageRunPointIndices(NurbsPatch& patch, const M_<int>& map) override;
+  void retargetCageRunPoints(NurbsPatch& patch, M_<ControlPoint>& targets);
+  void purgeStaleLinks();
+  void removeInvalidCageRuns();
+  bool faceCentreTiesTwoPoints(NurbsPatch& patch, int i0, int i1, int i2);
+  // Whether two distinct entries of one slot of the table name the patch and indices among the three.
+  bool pointsShareCageVertex(NurbsPatch& patch, int i0, int i1, int i2);
+  void hoverCageCorners();
+  int countCageFaceTriangles(int& cornerTotal);
+  // Re-derives every patch from the cage: design points, slot points, links, updates.
+  void rebuildPatches();
+  void commitPatchPoints();
+  void resetPartTransforms();
+  // The cage vertex table's own operations.
+  void rebuildCageVertexTable();
+  bool isCageTableStale();
+  void unifyCageRunIndices();
+  void updateCageRunPoints(int start);
+  void updateCageRunsAtPoint(NurbsPatch& patch, int index);
+  void cageRunSlotPositions(int start, M_<Vec3<float>>& out);
+  void addPointToCageGroup(int start, int k, NurbsPatch& patch, int index);
+  void spreadWeightToCageTwins(NurbsPatch& patch, int index);
+  void applyLinks();
+  // The table to and from its stored form, the stitchIndex field. A stored table that does not fit
+  // the patches is logged and the table rebuilt from the patches.
+  void writeCageTable();
+  void readCageTable(M_<NurbsPatch*>& pointPatches);
+
+  // --- the build cycle (build/build_cycle.cpp, model/control_point_moves.cpp) ---
+  void runBuildCycle();
+  void evaluatePatchVertices();
+  void stripGeneratedTriangles();
+
+  // --- a patch's mesh in the model's parts (model/patch_mesh.cpp) ---
+  void handOverPatchEdgeVertices(NurbsPatch& patch);
+  void joinPatchEdgeVertices(NurbsPatch& patch);
+  bool findPatchVertexAtUV(NurbsPatch& patch, float u, float v, Art& part, int triangle, int corner);
+  void deletePatchTriangles(NurbsPatch& patch);
+  void deleteSeamTriangles(NurbsPatch& patch);
+  void removePatchMesh(NurbsPatch& patch);
+  void clearSyncedPatchParts();
+  void deleteOrphanPatchTriangles();
+
+  // Pairs the model's mirrored parts, patches, Stems and builds (build/mirror_partners.cpp).
   void linkMirrorPartners();
 
   // Field handlers.
@@ -142,7 +227,15 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   M_<Art*> flatParts;
   M_<Effect*> effects;
   M_<NurbsPatch*> patches;
+  // The number of points of all patches together: the length of the global point numbering.
+  int patchPointCount = 0;
+  M_<CtrlPolyPoint> cageTable;
+  // The view matrix the cage display last drew with; the hover test of the cage corners uses it.
+  Matrix cageViewMatrix;
   M_<Link> links;
+  M_<CPMorpherPart> morphParts;
+  // The PosCompensator whose range matched last (counted).
+  Ptr<Node> currentCompensator;
   bool meshDirty = false;
   bool transformChanged = false;
   bool aidRefreshPending = false;
@@ -161,6 +254,11 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
 
 // The node as a model, or null when it is none.
 Quiltex* asModel(Node* node);
+
+// Sets the in flag of the joins of a build list (JoinVertex, TransferBCyl) through their handlers,
+// the list taken from its end: into GroupBuilds, and through every NurbsPatch's Stems to the
+// FuseSurfaces whose snap is TRUE and on to the patches those fuse with (each patch once).
+void setInFlagInBuildList(M_<Ptr<Node>>& builds, bool value);
 
 template <class Visit>
 void Quiltex::forEachTopPart(Visit visit) {

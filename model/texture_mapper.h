@@ -7,6 +7,7 @@
 
 #include "core/field.h"
 #include "core/on_set_field.h"
+#include "model/triangle.h"
 #include "nodes/node_class.h"
 
 class Art;
@@ -31,6 +32,13 @@ class TextureMapper
   FD<bool, Single> spherical;
   FD<bool, Single> cylindrical;
   OnSet<TextureMapper, bool, Single, &TextureMapper::clearPressed> clear{this};
+
+  // Flat projection of the corners from firstCorner (triangle * 3 + corner) to the last: the
+  // texture coordinate at each corner's effect index becomes
+  // (size2d / size3d) x ((p x M).xy - position3d.xy) + position2d, with p the corner's vertex in its
+  // owner and M the rotation by the inverse of orientation. Corners are taken last first; a vertex
+  // or an entry outside its list throws that list.
+  void projectFlat(M_<S_Triangle>& triangles, int firstCorner, M_<Vec2<float>>& texCoords);
 
   // Two words kept with the mapper.
   int mapperWords[2] = {180, 181};

@@ -12,6 +12,12 @@
 //
 // Link: ties one patch control point to a point on an edge of a face group of
 // the model's control-cage table, so that the point follows the cage.
+//
+// CtrlPolyPoint: one entry of a model's control-cage table (model/cage_table.h
+// gives the layout): a control point named by patch and point index, and the
+// length of the run the entry belongs to.
+
+#include <cstdint>
 
 class Art;
 class NurbsPatch;
@@ -37,4 +43,10 @@ struct Link {
   int groupOffset = 0;
   // 0 at member groupOffset, 1 at the next member of the group.
   float t = 0;
+};
+
+struct CtrlPolyPoint {
+  NurbsPatch* patch = nullptr;  // not owned; none in an empty slot
+  uint16_t index = 0;           // the point's index in the patch's lists
+  int16_t run = 0;              // the run's length; 0 for an empty slot
 };

@@ -42,3 +42,11 @@ class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
   // The whole definition, from the return type word to the body's closing brace.
   String definition;
 };
+
+// A member function of a node (a build's "setup", a node's event handlers): a Function that belongs
+// to its node instead of the scene's list of script functions.
+class MemberFunction : public Function {
+ public:
+  static constexpr int classTypeId = int(NodeTypeId::MemberFunction);
+  int typeId() const override { return classTypeId; }
+};

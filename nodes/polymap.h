@@ -14,6 +14,8 @@ class Polymap : public NodeClass<Polymap, Build, NodeTypeId::Polymap, 10, 2> {
   }
 
   void doBuild() override;
+  // Every patch of the surface list, each given its index in the model's patch list first.
+  void registerWithModel(Quiltex& model) override;
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 
   FD<bool, Single> add{true};

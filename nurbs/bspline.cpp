@@ -105,27 +105,22 @@ Vec2<float> nurbsCurvePoint2Harmonic(int n, int p, const float* U, const Vec2<fl
   return nurbsCurvePoint2(n, p, U, P, w, u);
 }
 
-bool nurbsSurfacePoint(const float* U, const float* V, int dimU, int dimV, int orderU, int orderV,
-                       const Vec3<float>* P, const float* w, float u, float v, Vec3<float>& result) {
-  const int p = orderU - 1;
-  const int q = orderV - 1;
-  if (!isSupportedDegree(p) || !isSupportedDegree(q)) return false;
-  if (u < U[p] || u > U[dimU] || v < V[q] || v > V[dimV]) return false;
+bool knotBasisAt(int n, int p, const float* U, float u, KnotBasis& basis) {
+  if (!isSupportedDegree(p)) return false;
+  basis.span = findKnotSpan(n, p, U, u);
+  fillBasis(basis.span, u, p, U, basis.N);
+  return true;
+}
 
-  const int spanU = findKnotSpan(dimU - 1, p, U, u);
-  const int spanV = findKnotSpan(dimV - 1, q, V, v);
-  float Nu[kScratchSize];
-  float Nv[kScratchSize];
-  fillBasis(spanU, u, p, U, Nu);
-  fillBasis(spanV, v, q, V, Nv);
-
+Vec3<float> surfacePointFromBasis(const KnotBasis& bu, int p, const KnotBasis& bv, int q, int dimU,
+                                  const Vec3<float>* P, const float* w) {
   float sx = 0.0f, sy = 0.0f, sz = 0.0f, weightSum = 0.0f;
-  const int firstColumn = spanU - p;
+  const int firstColumn = bu.span - p;
   for (int l = 0; l <= q; ++l) {
-    const int rowStart = (spanV - q + l) * dimU + firstColumn;
+    const int rowStart = (bv.span - q + l) * dimU + firstColumn;
     const Vec3<float>* row = P + rowStart;
     for (int k = 0; k <= p; ++k) {
-      const float b = Nv[l] * Nu[k];
+      const float b = bv.N[l] * bu.N[k];
       sx += b * row[k].x;
       sy += b * row[k].y;
       sz += b * row[k].z;
@@ -138,7 +133,19 @@ bool nurbsSurfacePoint(const float* U, const float* V, int dimU, int dimV, int o
     sy *= inverse;
     sz *= inverse;
   }
-  result = Vec3<float>{sx, sy, sz};
+  return Vec3<float>{sx, sy, sz};
+}
+
+bool nurbsSurfacePoint(const float* U, const float* V, int dimU, int dimV, int orderU, int orderV,
+                       const Vec3<float>* P, const float* w, float u, float v, Vec3<float>& result) {
+  const int p = orderU - 1;
+  const int q = orderV - 1;
+  if (!isSupportedDegree(p) || !isSupportedDegree(q)) return false;
+  if (u < U[p] || u > U[dimU] || v < V[q] || v > V[dimV]) return false;
+  KnotBasis bu, bv;
+  knotBasisAt(dimU - 1, p, U, u, bu);
+  knotBasisAt(dimV - 1, q, V, v, bv);
+  result = surfacePointFromBasis(bu, p, bv, q, dimU, P, w);
   return true;
 }
 

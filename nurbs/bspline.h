@@ -30,6 +30,22 @@ int findKnotSpan(int n, int p, const float* U, float u);
 // A degree outside 0..kMaxNurbsDegree leaves N untouched and returns false.
 bool basisFunctions(int i, float u, int p, const float* U, float* N);
 
+// The span of a parameter and the p + 1 non-zero basis functions there: what one direction of a
+// surface point needs. Searches that evaluate several points sharing a parameter keep it.
+struct KnotBasis {
+  int span = 0;
+  float N[kMaxNurbsDegree + 1];
+};
+
+// The basis of degree p at u on the knots of n + 1 points; a degree outside 0..kMaxNurbsDegree
+// leaves it untouched and returns false.
+bool knotBasisAt(int n, int p, const float* U, float u, KnotBasis& basis);
+
+// The surface point of a grid of dimU points a row from the basis of both directions (degrees p and
+// q); w may be null for the plain, non-rational sum. nurbsSurfacePoint is this after its checks.
+Vec3<float> surfacePointFromBasis(const KnotBasis& bu, int p, const KnotBasis& bv, int q, int dimU,
+                                  const Vec3<float>* P, const float* w);
+
 // Curve points from weighted points and their weights. A degree outside 0..kMaxNurbsDegree
 // yields a point that is not finite, as a zero weight sum does; callers test the result.
 Vec3<float> nurbsCurvePoint3(int n, int p, const float* U, const Vec3<float>* P, const float* w, float u);

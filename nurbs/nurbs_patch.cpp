@@ -9,6 +9,10 @@
 
 NurbsPatch::NurbsPatch() : NurbsPatch(4) {}
 
+NurbsPatch::~NurbsPatch() {
+  if (mirrorPartner && mirrorPartner->mirrorPartner == this) mirrorPartner->mirrorPartner = nullptr;
+}
+
 NurbsPatch::NurbsPatch(int editPositionCount) {
   editPositions.resize(editPositionCount);
   table_.setFields(&point, &designPoint, &weight, &cpIndex, &uKnot, &vKnot, &order, &object, &cage, &showAll,
@@ -162,4 +166,19 @@ void Lock::setCageShown(bool shown) {
     Node* entry = lock.value[unsigned(i)];
     if (entry && entry->typeId() == Lock::classTypeId) static_cast<Lock*>(entry)->cage.set(shown);
   }
+}
+
+// ---------------------------------------------------------------------------
+// The model's shared control points
+
+void NurbsPatch::appendControlPoints() {
+  ModelControlPoints shared = modelPoints();
+  const int count = wholeCount(dim.value.x) * wholeCount(dim.value.y);
+  point.value.resize(count);
+  weight.value.resize(count);
+  const int base = shared.cp.count;
+  shared.cp.appendArray(point.value);
+  shared.cw.appendArray(weight.value);
+  cpIndex.value.resize(count);
+  for (int i = 0; i < count; ++i) cpIndex.value[unsigned(i)] = base + i;
 }

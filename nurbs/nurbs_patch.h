@@ -31,6 +31,8 @@ class NurbsPatch : public Build, public Generator {
   static constexpr int classTypeId = int(NodeTypeId::NurbsPatch);
 
   NurbsPatch();
+  // A mirror partner that outlives the patch forgets it.
+  ~NurbsPatch() override;
 
   Field* field(int i) override { return table_.fieldAt(i); }
   int fieldCount() const override { return MField<24>::size; }
@@ -49,6 +51,12 @@ class NurbsPatch : public Build, public Generator {
   bool isCageShown() override { return cage.value; }
   void setCageShown(bool shown) override { cage.set(shown); }
   void setMirror(bool on) override { mirror.set(on); }
+  FD<Ptr<Node>, Single>* setupField() override { return &setup; }
+  // Itself, then the patches its Stems reach through FuseSurfaces (defined with the model's patch
+  // lists, model/patch_lists.cpp).
+  void registerWithModel(Quiltex& model) override;
+  // Appends the points and weights to the model's cp and cw; cpIndex names the new entries.
+  void appendControlPoints() override;
 
   // Generator: the (u, v) entries from the last down to `first` become points, moved by the
   // patch transform and fused when the patch has a FuseSurface.
@@ -64,9 +72,28 @@ class NurbsPatch : public Build, public Generator {
   // partner.
   void makeQuadraticUKnots();
 
-  // The ends of the parameter ranges, at count - degree of each knot vector.
+  // The ends of the parameter ranges, at count - degree of each knot vector, and their starts, at
+  // the degree.
   float uKnotEnd();
   float vKnotEnd();
+  float uKnotStart();
+  float vKnotStart();
+
+  // The point at normalised (u, v); see nurbs/patch_evaluation.h. A refused position gives
+  // (0, 0, 0), and the checked variant then leaves the element as it was.
+  Vec3<float> pointAtUV(float u, float v);
+  void pointAtUVChecked(M_<Vec3<float>>& points, int index, float u, float v);
+
+  // The patch's mesh outside a full build cycle, in a model whose bnspe is TRUE (model/patch_mesh.cpp):
+  // the old mesh removed and the Stems built again, or (sync) built again on top.
+  void remeshFromStem();
+  void remeshSyncedStem();
+  // Every Stem with sync TRUE takes its cells from the patch's grid (model/stem.cpp).
+  void syncStemCells();
+  // The patch's border faces into its model's cage table, and its faces out of it
+  // (model/cage_faces.cpp).
+  void addCageVertexRuns();
+  void collectOwnCageRuns();
 
   // Points through the model's shared control points.
   void loadPointsFromModel();
@@ -215,6 +242,8 @@ class NurbsLine : public NurbsPatch {
   int typeId() const override { return classTypeId; }
   // A line is drawn into its model's line shape, not built from Stems.
   void doBuild() override {}
+  // Itself to the model's line list, then to its patch list.
+  void registerWithModel(Quiltex& model) override;
 
   FD<Color3f, Multiple> color;
   FD<int, Single> steps{64};

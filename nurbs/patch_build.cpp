@@ -4,16 +4,20 @@
 #include "core/debug_log.h"
 #include "nurbs/fuse_surface.h"
 #include "nurbs/nurbs_patch.h"
-#include "nurbs/stem_build.h"
+#include "nurbs/patch_stem.h"
 
 void NurbsPatch::doBuild() {
   // The count is taken once; each entry is read through the list's own check, so a Stem build that
   // shrinks the list makes the next read throw the list.
   const int count = stem.value.count;
   for (int i = 0; i < count; ++i) {
-    Node* entry = stem.value[unsigned(i)];
-    if (isStem(entry)) buildStemOnPatch(*entry, *this);
+    Ptr<Node> held = stem.value[unsigned(i)];  // alive while it builds, whatever it does to the list
+    if (PatchStem* entry = asPatchStem(held.get())) entry->buildOnPatch(*this);
   }
+}
+
+PatchStem* asPatchStem(Node* node) {
+  return dynamic_cast<PatchStem*>(node);
 }
 
 void NurbsPatch::evaluateUVList(M_<Vec3<float>>& list, int first) {

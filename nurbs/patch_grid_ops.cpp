@@ -2,7 +2,7 @@
 // control points and cage table through the model.
 
 #include "nurbs/nurbs_patch.h"
-#include "nurbs/stem_build.h"
+#include "nurbs/patch_stem.h"
 
 void NurbsPatch::insertColumnAt(int k, float t) {
   PatchNet patchNet = net();
@@ -72,18 +72,14 @@ void NurbsPatch::turnInsideOut() {
 void NurbsPatch::setInsideOutWithStems() {
   insideOut.value = true;
   for (int i = stem.value.count - 1; i >= 0; --i) {
-    Node* entry = stem.value[unsigned(i)];
-    if (!isStem(entry)) continue;
-    if (auto* flag = dynamic_cast<FD<bool, Single>*>(entry->field(kStemInsideOutField))) flag->set(true);
+    if (PatchStem* entry = asPatchStem(stem.value[unsigned(i)])) entry->insideOutField().set(true);
   }
 }
 
 bool NurbsPatch::effectiveInsideOut() {
   if (stem.value.count == 0) return insideOut.value;
-  Node* first = stem.value[0u];
-  if (!isStem(first)) return insideOut.value;
-  auto* flag = dynamic_cast<FD<bool, Single>*>(first->field(kStemInsideOutField));
-  return flag ? flag->value : insideOut.value;
+  PatchStem* first = asPatchStem(stem.value[0u]);
+  return first ? first->insideOutField().value : insideOut.value;
 }
 
 void NurbsPatch::copyPointsToModelCp() {

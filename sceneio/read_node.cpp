@@ -377,15 +377,6 @@ void resetReaderState() {
   g_nodesInProgress.clear();
 }
 
-Field* findFieldByName(Node* node, const char* name) {
-  if (!node) return nullptr;
-  M_<Properties>& declarations = node->properties();
-  int n = std::min(declarations.count, node->fieldCount());
-  for (int i = 0; i < n; ++i)
-    if (declarations[unsigned(i)].name == name) return node->field(i);
-  return nullptr;
-}
-
 Ptr<Node> lookupDefNode(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   String name = readIdName(text, pos);

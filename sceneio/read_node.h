@@ -15,6 +15,7 @@
 
 #include "core/array.h"
 #include "core/field.h"
+#include "core/field_by_name.h"
 #include "core/global_lists.h"
 #include "core/node.h"
 #include "core/ptr.h"
@@ -113,16 +114,6 @@ ProtoDeclare* findIsInterfaceField(const Field* field, int& index);
 // transform scale, then rotation, then translation.
 void bakePatchTransform(M_<Vec3<float>>& points, const M_<float>& weights, const Vec3<float>& scale,
                         const Rotation& rotation, const Vec3<float>& translation);
-
-// The field of the node declared with the name, or null.
-Field* findFieldByName(Node* node, const char* name);
-// The same, null also when the field is not of the type FD<T, K>.
-template <class T, class K>
-FD<T, K>* typedField(Node* node, const char* name) {
-  Field* field = findFieldByName(node, name);
-  if (!field || field->typeCode() != fieldTypeCode<T, K>()) return nullptr;
-  return static_cast<FD<T, K>*>(field);
-}
 
 // A word that a body reader did not place, at pos: the older field names of
 // the node's type, and the model and part entries written without a field

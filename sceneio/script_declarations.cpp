@@ -3,6 +3,7 @@
 #include "core/global_lists.h"
 #include "core/scene_text.h"
 #include "core/unsupported_operation.h"
+#include "nodes/build.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
 #include "sceneio/read_node.h"
@@ -61,14 +62,19 @@ String readScriptName(const String& text, int& pos) {
 }
 
 // From the parameter list's '(' at pos to the end of the braced body: the
-// definition that starts at start becomes the function's, and the function
-// joins the scene's script functions.
-void takeDefinition(Function& function, const String& name, const String& text, int start, int& pos) {
+// position after the body.
+void skipParametersAndBody(const String& name, const String& text, int& pos) {
   pos = afterBracketed(text, pos, '(', ')');
   skipScriptWhitespace(text, pos);
   if (atEnd(text, pos)) throwText(text);
   if (byteAt(text, pos) != '{') throw SceneReadError{String("the script function ") + name + " has no body"};
   pos = afterBracketed(text, pos, '{', '}');
+}
+
+// The definition that starts at start becomes the function's, and the
+// function joins the scene's script functions.
+void takeDefinition(Function& function, const String& name, const String& text, int start, int& pos) {
+  skipParametersAndBody(name, text, pos);
   function.functionName = name;
   function.definition = text.substring(start, unsigned(pos - start));
   appendScriptFunction(&function);
@@ -101,4 +107,20 @@ void readFunctionCode(Node* node, const String& text, int& pos) {
   if (atEnd(text, pos)) throwText(text);
   if (byteAt(text, pos) != '}') throw node;
   ++pos;
+}
+
+// The reader has taken the word "void" and the blanks after it.
+void Build::readMemberFunction(const String& text, int& pos, Node*) {
+  const int nameStart = pos;
+  const String name = readScriptName(text, pos);
+  FD<Ptr<Node>, Single>* setup = setupField();
+  if (!name.equals(String("setup")) || !setup) throw UnsupportedOperation{};
+  skipScriptWhitespace(text, pos);
+  if (atEnd(text, pos)) throwText(text);
+  if (byteAt(text, pos) != '(') throw static_cast<Node*>(this);
+  skipParametersAndBody(name, text, pos);
+  Ptr<MemberFunction> function = new MemberFunction();
+  function->functionName = name;
+  function->definition = String("void ") + text.substring(nameStart, unsigned(pos - nameStart));
+  setup->value = function.get();
 }

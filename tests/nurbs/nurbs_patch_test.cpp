@@ -1,29 +1,32 @@
 #include "nurbs/nurbs_patch.h"
-#include "core/unsupported_operation.h"
 
 #include <gtest/gtest.h>
 
 #include "core/debug_log.h"
+#include "core/unsupported_operation.h"
 #include "model/quiltex.h"
 #include "nurbs/knots.h"
+#include "nurbs/patch_stem.h"
 #include "nurbs/point_math.h"
-#include "nurbs/stem_build.h"
 
 namespace {
 
 using V3 = Vec3<float>;
 
-// Stands in for a Stem: the node type and the insideOut field at its declaration index.
-class StemDouble : public Node {
+// Stands in for a Stem: counts its builds on a patch and holds an insideOut field.
+class StemDouble : public Node, public PatchStem {
  public:
-  Field* field(int i) override {
-    if (i == kStemInsideOutField) return &insideOut;
-    return &other;
-  }
-  int fieldCount() const override { return 32; }
+  Field* field(int) override { return &insideOut; }
+  int fieldCount() const override { return 1; }
   int typeId() const override { return int(NodeTypeId::Stem); }
+  void buildOnPatch(NurbsPatch& patch) override {
+    ++builds;
+    builtOn = &patch;
+  }
+  FD<bool, Single>& insideOutField() override { return insideOut; }
   FD<bool, Single> insideOut;
-  FD<int, Single> other;
+  int builds = 0;
+  NurbsPatch* builtOn = nullptr;
 };
 
 class PlainNode : public Node {
@@ -157,8 +160,9 @@ TEST(NurbsPatchFamily, BuildRunsOnlyStemsAndInsideOutReachesThem) {
   Ptr<PlainNode> plain(new PlainNode);
   patch.stem.value.append(Ptr<Node>(plain.get()));
   patch.stem.value.append(Ptr<Node>(stem.get()));
-  // Moulding a Stem onto its patch is not part of the program yet: the build refuses.
-  EXPECT_THROW(patch.doBuild(), UnsupportedOperation);
+  patch.doBuild();  // only the Stem builds, on this patch
+  EXPECT_EQ(stem->builds, 1);
+  EXPECT_EQ(stem->builtOn, &patch);
   EXPECT_FALSE(patch.effectiveInsideOut());  // the first entry is no Stem: the patch's own flag
   patch.setInsideOutWithStems();
   EXPECT_TRUE(patch.insideOut.value);

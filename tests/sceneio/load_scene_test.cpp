@@ -183,13 +183,14 @@ TEST_F(SceneFiles, OlderVersionsGetTheirDefaults) {
   Scene* scene = load("#QLTX V 2.12\nStem {}\nStem2 {}\nStem { staves [3] }\n");
   EXPECT_FLOAT_EQ(scene->version.value, 2.12f);
   EXPECT_EQ(stavesOf(scene->children.value[0]), (M_<int>{8}));
-  const M_<int> declared = stavesOf(nodeTypeTable[unsigned(scene->children.value[1]->typeId())]);
-  EXPECT_EQ(stavesOf(scene->children.value[1]), declared);
+  // A Stem2 text and a current Stem hold what a new Stem holds, not the empty declared default.
+  EXPECT_TRUE(stavesOf(nodeTypeTable[unsigned(scene->children.value[1]->typeId())]).count == 0);
+  EXPECT_EQ(stavesOf(scene->children.value[1]), (M_<int>{16}));
   EXPECT_EQ(stavesOf(scene->children.value[2]), (M_<int>{3}));
   EXPECT_TRUE(fieldOf<bool>(scene->children.value[0], "uWrap").value);
 
   Scene* current = load("#QLTX V 3.007\nStem {}\n");
-  EXPECT_EQ(stavesOf(current->children.value[0]), declared);
+  EXPECT_EQ(stavesOf(current->children.value[0]), (M_<int>{16}));
 }
 
 TEST_F(SceneFiles, FixtureFilesReadWithTheirDefaultsAndLinks) {

@@ -431,3 +431,45 @@ TEST_F(SceneWriter, XmlDocumentsAreWellFormed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Stem holds one stave of 16 across 2π though its declaration's lists are empty; those values are
+// written and read back, from a Stem and from a Stem2 text alike (older files keep their defaults:
+// SceneFiles.OlderVersionsGetTheirDefaults).
+TEST_F(SceneWriter, ANewStemsValuesSurviveWritingAndReading) {
+  for (const char* text : {"Stem {}", "Stem2 {}", "Stem { bands [4 2] yDistance [.5 .5] }"}) {
+    M_<Ptr<Node>> nodes = read(text);
+    ASSERT_EQ(nodes.count, 1);
+    const std::string written = write(nodes[0]);
+    EXPECT_NE(written.find("staves 16"), std::string::npos) << written;
+    EXPECT_NE(written.find("xDistance 6.283185"), std::string::npos) << written;
+    M_<Ptr<Node>> again = read(written.c_str());
+    ASSERT_EQ(again.count, 1);
+    EXPECT_EQ(write(again[0]), written);
+    const M_<int> staves = fieldOf<int, Multiple>(again[0], "staves").value;
+    EXPECT_EQ(staves, (M_<int>{16}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A build's setup member function is kept as it was written and goes back into the text.
+TEST_F(SceneWriter, ABuildsSetupFunctionIsReadIntoItsSetupFieldAndWrittenBack) {
+  M_<Ptr<Node>> nodes = read("Stem { staves [2] void setup ( ) { x = \"}\"; /* } */ } }");
+  ASSERT_EQ(nodes.count, 1);
+  Node* setup = fieldOf<Ptr<Node>>(nodes[0], "setup").value;
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(setup->typeId(), int(NodeTypeId::MemberFunction));
+  const std::string written = write(nodes[0]);
+  EXPECT_NE(written.find("void setup ( ) { x = \"}\"; /* } */ }"), std::string::npos) << written;
+  M_<Ptr<Node>> again = read(written.c_str());
+  EXPECT_EQ(write(again[0]), written);
+  M_<Ptr<Node>> refused;
+  EXPECT_ANY_THROW(parseSceneTextInto("Stem { void other() {} }", refused));
+  EXPECT_ANY_THROW(parseSceneTextInto("Transform { void setup() {} }", refused));
+}
+
+}  // namespace

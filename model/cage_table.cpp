@@ -1,0 +1,445 @@
+// The model's control-cage table: walking its face groups, stepping the face selection, deleting
+// faces with the links into them, keeping it consistent when patches change or leave, and
+// re-deriving every patch from the cage.
+
+#include "model/cage_table.h"
+
+#include <algorithm>
+
+#include "core/editor_hooks.h"
+#include "model/quiltex.h"
+#include "nurbs/nurbs_patch.h"
+#include "nurbs/point_math.h"
+
+M_<int> g_selectedCageFaces;
+
+LivePatches::LivePatches(const M_<NurbsPatch*>& patches)
+    : patches_(patches), members_(patches.begin(), patches.end()) {}
+
+bool LivePatches::standsInList(const NurbsPatch* patch) const {
+  if (!patch || !members_.contains(patch)) return false;
+  const int index = patch->patchListIndex;
+  return index >= 0 && index < patches_.count && patches_.data[index] == patch;
+}
+
+// ---------------------------------------------------------------------------
+// Walking
+
+int cageGroupEnd(M_<CtrlPolyPoint>& table, int start) {
+  if (start < 0 || start >= table.count) throw &table;
+  const int corners = table.data[start].run;
+  if (corners < 1 || corners > table.count - start) throw &table;
+  int pos = start + corners;
+  for (int k = 0; k <= corners; ++k) {
+    if (pos >= table.count) throw &table;
+    pos += std::max<int>(table.data[pos].run, 1);
+  }
+  if (pos > table.count) throw &table;
+  return pos;
+}
+
+int Quiltex::cageRunEnd(int start) {
+  return cageGroupEnd(cageTable, start);
+}
+
+int Quiltex::cageGroupStart(int start, int k) {
+  cageGroupEnd(cageTable, start);
+  const int corners = cageTable.data[start].run;
+  if (k < 0 || k > corners) throw &cageTable;
+  int pos = start + corners;
+  for (int j = 0; j < k; ++j) pos += std::max<int>(cageTable.data[pos].run, 1);
+  return pos;
+}
+
+namespace {
+
+// Calls visit(first, length) for the head run and each slot run of the group; empty slots are
+// passed as length 0 at their entry.
+template <class Visit>
+void forEachRun(M_<CtrlPolyPoint>& table, int start, Visit visit) {
+  const int corners = table.data[start].run;
+  visit(start, corners, -1);
+  int pos = start + corners;
+  for (int k = 0; k <= corners; ++k) {
+    const int length = std::max<int>(table.data[pos].run, 0);
+    visit(pos, length, k);
+    pos += std::max(length, 1);
+  }
+}
+
+// Walks the group's entries last first, corners first: true at the first entry visit accepts.
+template <class Test>
+bool anyEntry(M_<CtrlPolyPoint>& table, int start, Test test) {
+  cageGroupEnd(table, start);
+  const int corners = table.data[start].run;
+  for (int i = start + corners - 1; i >= start; --i)
+    if (test(table.data[i])) return true;
+  bool found = false;
+  forEachRun(table, start, [&](int first, int length, int slot) {
+    if (slot < 0) return;
+    for (int i = first + length - 1; i >= first && !found; --i) found = test(table.data[i]);
+  });
+  return found;
+}
+
+}  // namespace
+
+bool cageRunHasPatch(NurbsPatch* patch, M_<CtrlPolyPoint>& table, int start) {
+  return anyEntry(table, start,
+                  [&](const CtrlPolyPoint& entry) { return entry.run != 0 && entry.patch == patch; });
+}
+
+bool cageRunHasPoint(M_<CtrlPolyPoint>& table, int start, NurbsPatch* patch, int index) {
+  return anyEntry(table, start, [&](const CtrlPolyPoint& entry) {
+    return entry.run != 0 && entry.patch == patch && entry.index == index;
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Stepping the face selection
+
+void Quiltex::selectNextCageFace() {
+  if (cageTable.count == 0) return;
+  g_selectedCageFaces.resize(1);
+  int start = g_selectedCageFaces.data[0];
+  if (start < 0 || start >= cageTable.count) start = 0;
+  const int end = cageRunEnd(start);
+  g_selectedCageFaces.data[0] = end == cageTable.count ? 0 : end;
+}
+
+void Quiltex::selectPreviousCageFace() {
+  if (cageTable.count == 0) return;
+  g_selectedCageFaces.resize(1);
+  int current = g_selectedCageFaces.data[0];
+  if (current < 0 || current >= cageTable.count) current = 0;
+  int previous = -1, last = 0;
+  forEachCageGroup(cageTable, [&](int start) {
+    if (start == current && previous < 0) previous = last;
+    last = start;
+  });
+  // The first face steps back to the last; a selection that is no face start, too.
+  g_selectedCageFaces.data[0] = current == 0 || previous < 0 ? last : previous;
+}
+
+// ---------------------------------------------------------------------------
+// Deleting faces
+
+void Quiltex::deleteCageRuns(M_<int>& starts) {
+  starts.sort();
+  for (int i = starts.count - 1; i > 0; --i)
+    if (starts.data[i] == starts.data[i - 1]) starts.erase(i);  // a face listed twice goes once
+  M_<int> faces;                                                // every listed start must begin a face
+  forEachCageGroup(cageTable, [&](int start) { faces.append(start); });
+  for (int i = 0, f = 0; i < starts.count; ++i) {
+    while (f < faces.count && faces.data[f] < starts.data[i]) ++f;
+    if (f == faces.count || faces.data[f] != starts.data[i]) throw &cageTable;
+  }
+  renumberLinksForDeletedRuns(starts);
+  for (int i = starts.count - 1; i >= 0; --i) {
+    const int start = starts.data[i];
+    cageTable.eraseRange(start, cageRunEnd(start) - start);
+  }
+}
+
+void Quiltex::renumberLinksForDeletedRuns(const M_<int>& sorted) {
+  if (sorted.count == 0) return;
+  M_<int> map;
+  map.resize(cageTable.count);
+  int next = 0, listed = 0;
+  for (int pos = 0; pos < cageTable.count;) {
+    if (listed < sorted.count && sorted.data[listed] == pos) {
+      const int end = cageRunEnd(pos);
+      for (; pos < end; ++pos) map.data[pos] = -1;
+      ++listed;
+      continue;
+    }
+    map.data[pos++] = next++;
+  }
+  M_<Link> kept;
+  for (const Link& link : links) {
+    const int moved = map[unsigned(link.groupStart)];
+    if (moved < 0) continue;
+    Link copy = link;
+    copy.groupStart = moved;
+    kept.append(copy);
+  }
+  links = kept;
+}
+
+// ---------------------------------------------------------------------------
+// Keeping the table consistent
+
+void Quiltex::remapCageRunPointIndices(NurbsPatch& patch, const M_<int>& map) {
+  auto* mutableMap = const_cast<M_<int>*>(&map);
+  for (int i = cageTable.count - 1; i >= 0; --i) {
+    CtrlPolyPoint& entry = cageTable.data[i];
+    if (entry.patch != &patch || entry.run == 0) continue;
+    const int mapped = (*mutableMap)[entry.index];
+    if (mapped < 0 || mapped > 0xFFFF) throw mutableMap;
+    entry.index = static_cast<uint16_t>(mapped);
+  }
+}
+
+void Quiltex::retargetCageRunPoints(NurbsPatch& patch, M_<ControlPoint>& targets) {
+  for (int i = cageTable.count - 1; i >= 0; --i) {
+    CtrlPolyPoint& entry = cageTable.data[i];
+    if (entry.patch != &patch || entry.run == 0) continue;
+    const ControlPoint& target = targets[entry.index];
+    if (target.index < 0 || target.index > 0xFFFF) throw &targets;
+    entry.patch = dynamic_cast<NurbsPatch*>(target.node);
+    entry.index = static_cast<uint16_t>(target.index);
+  }
+}
+
+void Quiltex::purgeStaleLinks() {
+  const LivePatches live(patches);
+  M_<Link> kept;
+  for (const Link& link : links)
+    if (live.standsInList(link.patch)) kept.append(link);
+  links = kept;
+}
+
+void Quiltex::removeInvalidCageRuns() {
+  const LivePatches live(patches);
+  M_<int> stale;
+  forEachCageGroup(cageTable, [&](int start) {
+    if (anyEntry(cageTable, start, [&](const CtrlPolyPoint& entry) {
+          return entry.run != 0 && !live.standsInList(entry.patch);
+        }))
+      stale.append(start);
+  });
+  deleteCageRuns(stale);
+}
+
+namespace {
+
+// Counts the entries of one run that name the patch and one of the three indices.
+int countTied(M_<CtrlPolyPoint>& table, int first, int length, NurbsPatch* patch, int i0, int i1, int i2) {
+  int n = 0;
+  for (int i = first; i < first + length; ++i) {
+    const CtrlPolyPoint& entry = table.data[i];
+    if (entry.patch == patch && (entry.index == i0 || entry.index == i1 || entry.index == i2)) ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+bool Quiltex::faceCentreTiesTwoPoints(NurbsPatch& patch, int i0, int i1, int i2) {
+  bool tied = false;
+  forEachCageGroup(cageTable, [&](int start) {
+    forEachRun(cageTable, start, [&](int first, int length, int slot) {
+      if (slot == cageTable.data[start].run && countTied(cageTable, first, length, &patch, i0, i1, i2) >= 2)
+        tied = true;
+    });
+  });
+  return tied;
+}
+
+bool Quiltex::pointsShareCageVertex(NurbsPatch& patch, int i0, int i1, int i2) {
+  bool shared = false;
+  forEachCageGroup(cageTable, [&](int start) {
+    forEachRun(cageTable, start, [&](int first, int length, int slot) {
+      if (slot >= 0 && countTied(cageTable, first, length, &patch, i0, i1, i2) >= 2) shared = true;
+    });
+  });
+  return shared;
+}
+
+void Quiltex::hoverCageCorners() {
+  forEachCageGroup(cageTable, [&](int start) {
+    const int corners = cageTable.data[start].run;
+    for (int i = start; i < start + corners; ++i) {
+      const CtrlPolyPoint& entry = cageTable.data[i];
+      if (!entry.patch || !entry.patch->cage.value) continue;
+      Vec3<float> viewPoint;
+      const Vec3<float> p = entry.patch->designPoint.at(entry.index);
+      Matrix::transformPoint(viewPoint, cageViewMatrix, p.x, p.y, p.z);
+      hoverControlPoint(entry.index, entry.patch, viewPoint);
+    }
+  });
+}
+
+int Quiltex::countCageFaceTriangles(int& cornerTotal) {
+  int triangles = 0;
+  forEachCageGroup(cageTable, [&](int start) {
+    const int corners = cageTable.data[start].run;
+    triangles += corners - 2;
+    cornerTotal += corners;
+  });
+  return triangles;
+}
+
+// ---------------------------------------------------------------------------
+// Derived points
+
+namespace {
+
+Vec3<float> designPointOf(const CtrlPolyPoint& entry, M_<CtrlPolyPoint>& table) {
+  if (!entry.patch) throw &table;
+  return entry.patch->designPoint.at(entry.index);
+}
+
+// The point's weighted point and its model control point become position x its weight.
+void placeWeighted(NurbsPatch& patch, int index, const Vec3<float>& position, M_<Vec3<float>>& cp) {
+  const float w = patch.weight.at(index);
+  const Vec3<float> weighted = scaled(position, w);
+  patch.point.at(index) = weighted;
+  cp[unsigned(patch.cpIndex.at(index))] = weighted;
+}
+
+}  // namespace
+
+void Quiltex::updateCageRunPoints(int start) {
+  cageRunEnd(start);
+  const int corners = cageTable.data[start].run;
+  Vec3<float> sum{0, 0, 0};
+  int pos = start + corners;
+  for (int k = 0; k <= corners; ++k) {
+    const int length = std::max<int>(cageTable.data[pos].run, 0);
+    Vec3<float> held;
+    if (k < corners) {
+      const Vec3<float> a = designPointOf(cageTable.data[start + k], cageTable);
+      const Vec3<float> b = designPointOf(cageTable.data[start + (k + 1) % corners], cageTable);
+      sum = plus(sum, a);
+      held = midpoint(a, b);
+    } else {
+      held = scaled(sum, 1.0f / static_cast<float>(corners));
+    }
+    for (int i = pos; i < pos + length; ++i) {
+      CtrlPolyPoint& entry = cageTable.data[i];
+      if (!entry.patch) throw &cageTable;
+      placeWeighted(*entry.patch, entry.index, held, cp.value);
+    }
+    pos += std::max(length, 1);
+  }
+}
+
+void Quiltex::updateCageRunsAtPoint(NurbsPatch& patch, int index) {
+  forEachCageGroup(cageTable, [&](int start) {
+    const int corners = cageTable.data[start].run;
+    for (int i = start; i < start + corners; ++i)
+      if (cageTable.data[i].patch == &patch && cageTable.data[i].index == index) {
+        updateCageRunPoints(start);
+        return;
+      }
+  });
+  for (NurbsPatch* each : patches) each->update();
+}
+
+void Quiltex::cageRunSlotPositions(int start, M_<Vec3<float>>& out) {
+  cageRunEnd(start);
+  const int corners = cageTable.data[start].run;
+  out.resize(0);
+  Vec3<float> sum{0, 0, 0};
+  for (int k = 0; k < corners; ++k) {
+    const Vec3<float> a = designPointOf(cageTable.data[start + k], cageTable);
+    const Vec3<float> b = designPointOf(cageTable.data[start + (k + 1) % corners], cageTable);
+    sum = plus(sum, a);
+    out.append(midpoint(a, b));
+  }
+  out.append(scaled(sum, 1.0f / static_cast<float>(corners)));
+}
+
+void Quiltex::addPointToCageGroup(int start, int k, NurbsPatch& patch, int index) {
+  if (index < 0 || index > 0xFFFF) throw &cageTable;
+  const int slot = cageGroupStart(start, k);
+  CtrlPolyPoint& first = cageTable.data[slot];
+  if (first.run == 0) {
+    first = CtrlPolyPoint{&patch, static_cast<uint16_t>(index), 1};
+    return;
+  }
+  if (first.run >= 0x7FFF) throw &cageTable;
+  CtrlPolyPoint added{&patch, static_cast<uint16_t>(index), static_cast<int16_t>(first.run + 1)};
+  cageTable.insert(slot, added);
+  // The groups behind the new entry moved one place on; so do the links that name them.
+  for (Link& link : links)
+    if (link.groupStart > start) ++link.groupStart;
+}
+
+void Quiltex::spreadWeightToCageTwins(NurbsPatch& patch, int index) {
+  const float w = patch.weight.at(index);
+  forEachCageGroup(cageTable, [&](int start) {
+    forEachRun(cageTable, start, [&](int first, int length, int slot) {
+      if (slot < 0) return;
+      bool holds = false;
+      for (int i = first; i < first + length && !holds; ++i)
+        holds = cageTable.data[i].patch == &patch && cageTable.data[i].index == index;
+      if (!holds) return;
+      for (int i = first; i < first + length; ++i) {
+        NurbsPatch& twin = *cageTable.data[i].patch;
+        const int j = cageTable.data[i].index;
+        twin.weight.at(j) = w;
+        twin.point.at(j) = scaled(twin.designPoint.at(j), w);
+      }
+    });
+  });
+}
+
+void Quiltex::applyLinks() {
+  for (int i = links.count - 1; i >= 0; --i) {
+    const Link& link = links.data[i];
+    if (!link.patch) throw &links;
+    cageRunEnd(link.groupStart);
+    const int corners = cageTable.data[link.groupStart].run;
+    if (link.groupOffset < 0 || link.groupOffset >= corners) throw &links;
+    const Vec3<float> a = designPointOf(cageTable.data[link.groupStart + link.groupOffset], cageTable);
+    const Vec3<float> b =
+        designPointOf(cageTable.data[link.groupStart + (link.groupOffset + 1) % corners], cageTable);
+    placeWeighted(*link.patch, link.point, lerp(a, b, link.t), cp.value);
+  }
+}
+
+void Quiltex::unifyCageRunIndices() {
+  forEachCageGroup(cageTable, [&](int start) {
+    forEachRun(cageTable, start, [&](int first, int length, int slot) {
+      if (slot < 0 || length < 2) return;
+      int smallest = 0;
+      for (int i = first; i < first + length; ++i) {
+        NurbsPatch* patch = cageTable.data[i].patch;
+        if (!patch) throw &cageTable;
+        const int index = patch->cpIndex.at(cageTable.data[i].index);
+        if (i == first || index < smallest) smallest = index;
+      }
+      for (int i = first; i < first + length; ++i)
+        cageTable.data[i].patch->cpIndex.at(cageTable.data[i].index) = smallest;
+    });
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Re-deriving the patches
+
+void Quiltex::rebuildPatches() {
+  for (NurbsPatch* patch : patches) patch->unweightPoints();
+  forEachCageGroup(cageTable, [&](int start) { updateCageRunPoints(start); });
+  applyLinks();
+  for (NurbsPatch* patch : patches) patch->update();
+}
+
+void Quiltex::commitPatchPoints() {
+  if (animCPActive) {
+    animCPActive = false;
+    for (NurbsPatch* patch : patches) {
+      if (patch->restPoints.count != patch->point.value.count) continue;
+      patch->point.set(patch->restPoints);
+      for (int j = patch->restPoints.count - 1; j >= 0; --j)
+        cp.value[unsigned(patch->cpIndex.at(j))] = patch->restPoints.data[j];
+      patch->restPoints.resize(0);
+    }
+    rebuildPatches();
+    meshDirty = true;
+  }
+  resetPartTransforms();
+}
+
+void Quiltex::resetPartTransforms() {
+  for (int i = flatParts.count - 1; i >= 0; --i) {
+    Art& part = *flatParts.data[i];
+    part.rotation.set(Rotation{});
+    part.translation.set(Vec3<float>{0, 0, 0});
+  }
+  updateWorldMatrices(Matrix{});
+  updateInverseWorldMatrices(Matrix{});
+  meshDirty = true;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// A model's control-cage table (Quiltex::cageTable): one flat list of CtrlPolyPoint entries laid out
+// as face groups. A face group is its head run, the n corners of the face in order around it (each
+// entry's run is n), followed by n + 1 slots: slot k (k < n) lists the control points held at the
+// midpoint of the edge from corner k to corner (k + 1) mod n, slot n those held at the face centre.
+// A slot is one empty entry (run 0) or a run of m entries (the first entry's run is m). A group is
+// named by the index of its first entry, its start; links and selections hold starts.
+//
+// Points of one slot of two or more entries are one point of the surface (they share one model
+// control point); a corner of one face may be a slot point of another. The stored form is the
+// model's stitchIndex field: for every run its length and the global index of each entry, 0 for an
+// empty slot.
+
+#include <unordered_set>
+
+#include "core/array.h"
+#include "model/triangle.h"
+
+// The starts of the selected face groups; the face-stepping operations give it exactly one entry.
+extern M_<int> g_selectedCageFaces;
+
+// The index just past the group that starts at start; a start at or past the end of the table, a
+// head run of no corners, or a group that runs past the end throws the table.
+int cageGroupEnd(M_<CtrlPolyPoint>& table, int start);
+// Whether some corner or slot entry of the group names the patch (the point, for the second).
+bool cageRunHasPatch(NurbsPatch* patch, M_<CtrlPolyPoint>& table, int start);
+bool cageRunHasPoint(M_<CtrlPolyPoint>& table, int start, NurbsPatch* patch, int index);
+// Calls visit(start) for every group of the table in order.
+template <class Visit>
+void forEachCageGroup(M_<CtrlPolyPoint>& table, Visit visit) {
+  for (int start = 0; start < table.count;) {
+    const int end = cageGroupEnd(table, start);
+    visit(start);
+    start = end;
+  }
+}
+
+// The patches of a model's list, for tests of pointers that tables and links keep: a pointer is
+// looked up before the patch it names is read, so a patch that left the model (and may be gone) is
+// never touched.
+class LivePatches {
+ public:
+  explicit LivePatches(const M_<NurbsPatch*>& patches);
+  // Whether the patch stands in the list at its own list index.
+  bool standsInList(const NurbsPatch* patch) const;
+
+ private:
+  const M_<NurbsPatch*>& patches_;
+  std::unordered_set<const NurbsPatch*> members_;
+};

@@ -1,0 +1,104 @@
+// Moving things between a model's patches and its parts: the patch-generated vertices evaluated on
+// the current surfaces, the patch control points moved by the part transforms while control points
+// are animated, and patches built into a posed part.
+
+#include "core/unsupported_operation.h"
+#include "model/quiltex.h"
+#include "model/transform_matrices.h"
+#include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_evaluation.h"
+
+// The context of the patch is captured once for each run of vertices of one patch, so a part's
+// vertices evaluate straight from the patch's arrays.
+void Quiltex::evaluatePatchVertices() {
+  for (Art* part : flatParts) {
+    if (part->typeId() == ImmediatePart::classTypeId) continue;  // keeps its mesh
+    const M_<Vec2<float>>& uv = part->uvCoord.value;
+    M_<Vec3<float>>& coord = part->coord.value;
+    coord.resize(uv.count);
+    NurbsPatch* current = nullptr;
+    PatchEvalContext context;
+    bool usable = false;
+    for (int j = 0; j < uv.count; ++j) {
+      NurbsPatch* patch = part->vertexPatches[unsigned(j)];
+      if (patch != current) {
+        current = patch;
+        usable = patch && capturePatchEvalContext(*patch, context);
+      }
+      if (!usable) continue;
+      float u = uv.data[j].x;
+      const float v = uv.data[j].y;
+      if (u > 1.0f) u -= 1.0f;
+      if (u < 0.0f || v < 0.0f || v > 1.0f) continue;
+      evaluatePatchPoint(context, u, v, coord.data[j]);
+    }
+  }
+}
+
+namespace {
+
+// T(-c) x S(s) x R(axis, angle) x T(c + t) x parent.
+Matrix boneMatrix(const Art& part, float angle, const Matrix& parent) {
+  const Vec3<float>& c = part.worldCentre;
+  Rotation r = part.rotation.value;
+  r.angle = angle;
+  Matrix m = product(translationMatrix(-c), scaleMatrix(part.scale.value));
+  m = product(m, rotationMatrix(r));
+  m = product(m, translationMatrix(c + part.translation.value));
+  return product(m, parent);
+}
+
+// P becomes ((P / w) x M) x w in the patch's weighted list.
+void movePoint(const ControlPoint& target, const Matrix& m, NurbsPatch* only) {
+  auto* patch = dynamic_cast<NurbsPatch*>(target.node);
+  if (!patch || (only && patch != only)) return;
+  Vec3<float>& p = patch->point.at(target.index);
+  const float w = patch->weight.at(target.index);
+  Vec3<float> moved;
+  Matrix::transformPoint(moved, m, p.x / w, p.y / w, p.z / w);
+  p = {moved.x * w, moved.y * w, moved.z * w};
+}
+
+void moveAllottedPoints(Art& part, const Matrix& parent, NurbsPatch* only) {
+  const M_<int>& groups = part.coordGroup.value;
+  M_<ControlPoint>& points = part.allottedPoints;
+  int k = 0;
+  for (int i = 0; i < groups.count && k < points.count; ++i) {
+    const float w = part.weight.at(i);
+    const Matrix m = boneMatrix(part, part.rotation.value.angle * w, parent);
+    for (int n = 0; n < groups.data[i] && k < points.count; ++n, ++k) movePoint(points.data[k], m, only);
+  }
+  const Matrix m = boneMatrix(part, part.rotation.value.angle, parent);
+  for (; k < points.count; ++k) movePoint(points.data[k], m, only);
+  part.forEachChild([&](Art& child) { moveAllottedPoints(child, m, only); });
+}
+
+}  // namespace
+
+void Art::applyTransformToControlPoints(const Matrix& parent) {
+  moveAllottedPoints(*this, parent, nullptr);
+}
+
+void Art::applyTransformToPatchPoints(const Matrix& parent, NurbsPatch& patch) {
+  moveAllottedPoints(*this, parent, &patch);
+}
+
+void Art::buildPatchesPosed(M_<Ptr<NurbsPatch>>& list) {
+  const bool posed = model && model->animCPActive;
+  for (int i = 0; i < list.count; ++i) {
+    NurbsPatch& patch = *list[unsigned(i)];
+    const int first = coord.value.count;
+    patch.doBuild();
+    if (!posed) continue;
+    M_<Vec3<float>>& points = coord.value;
+    for (int j = points.count - 1; j >= first; --j) {
+      const Vec3<float> p = points.data[j];
+      Matrix::transformPoint(points.data[j], worldMatrix, p.x, p.y, p.z);
+    }
+  }
+}
+
+// Control-point morphs belong to the animation's morph lists, which are not part of this version.
+void CPMorpherPart::apply() {
+  throw UnsupportedOperation{};
+}

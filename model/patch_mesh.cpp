@@ -1,0 +1,309 @@
+// A patch's mesh in the model's parts: taking it out again (before it is generated anew or when the
+// patch goes), handing its edge vertices over to the patch across the edge, joining coinciding edge
+// vertices, and finding the triangles that run across a seam between patches. Also the re-meshing of
+// one patch outside a full build cycle.
+//
+// The search for the patch across an edge belongs to the cage's neighbour searches, which are not
+// part of this version: by default every edge answers that it has no neighbour (noNeighbour below),
+// so vertices keep their owners and no triangle counts as a seam triangle.
+//
+// ImmediateParts keep their meshes: the walks here pass over them.
+
+#include "model/patch_mesh.h"
+
+#include <cmath>
+
+#include "model/art.h"
+#include "model/cage_table.h"
+#include "model/quiltex.h"
+#include "model/stem.h"
+#include "model/triangle_deletion.h"
+#include "nurbs/nurbs_patch.h"
+
+namespace {
+
+constexpr PatchEdge kEdges[] = {PatchEdge::uMin, PatchEdge::uMax, PatchEdge::vMin, PatchEdge::vMax};
+
+constexpr float kNearZero = 0.0001f;
+constexpr float kNearOne = 0.9999f;
+
+bool liesOnEdge(PatchEdge edge, Vec2<float> uv) {
+  switch (edge) {
+    case PatchEdge::uMin:
+      return uv.x < kNearZero;
+    case PatchEdge::uMax:
+      return uv.x > kNearOne;
+    case PatchEdge::vMin:
+      return uv.y < kNearZero;
+    case PatchEdge::vMax:
+      return uv.y > kNearOne;
+  }
+  return false;
+}
+
+AcrossEdge noNeighbour(NurbsPatch&, PatchEdge, Vec2<float>) {
+  return {};
+}
+
+EdgeNeighbourSearch g_edgeNeighbourSearch = noNeighbour;
+
+AcrossEdge edgeNeighbour(NurbsPatch& patch, PatchEdge edge, Vec2<float> uv) {
+  return g_edgeNeighbourSearch(patch, edge, uv);
+}
+
+bool keepsItsMesh(const Art& part) {
+  return part.typeId() == ImmediatePart::classTypeId;
+}
+
+// The patch that generated the corner's vertex; an ordinary vertex throws the owner's patch list.
+NurbsPatch* generatingPatch(const S_Corner& corner) {
+  return corner.owner->vertexPatches[unsigned(corner.vertex)];
+}
+
+Vec2<float> cornerUV(const S_Corner& corner) {
+  return corner.owner->uvCoord.value[unsigned(corner.vertex)];
+}
+
+}  // namespace
+
+void setEdgeNeighbourSearch(EdgeNeighbourSearch search) {
+  g_edgeNeighbourSearch = search ? search : noNeighbour;
+}
+
+void Quiltex::handOverPatchEdgeVertices(NurbsPatch& patch) {
+  for (int p = flatParts.count - 1; p >= 0; --p) {
+    Art& part = *flatParts.data[p];
+    if (keepsItsMesh(part)) continue;
+    for (int i = part.vertexPatches.count - 1; i >= 0; --i) {
+      if (part.vertexPatches.data[i] != &patch) continue;
+      const Vec2<float> uv = part.uvCoord.value[unsigned(i)];
+      for (PatchEdge edge : kEdges) {
+        if (!liesOnEdge(edge, uv)) continue;
+        const AcrossEdge across = edgeNeighbour(patch, edge, uv);
+        if (!across.patch) continue;
+        part.vertexPatches.data[i] = across.patch;
+        part.uvCoord.value.data[i] = across.uv;
+        break;
+      }
+    }
+  }
+}
+
+void Quiltex::joinPatchEdgeVertices(NurbsPatch& patch) {
+  for (int p = flatParts.count - 1; p >= 0; --p) {
+    Art& part = *flatParts.data[p];
+    if (keepsItsMesh(part)) continue;
+    for (int k = part.triangles.count * 3 - 1; k >= 0; --k) {
+      const S_Corner corner = part.triangles.data[k / 3].corners[k % 3];
+      if (generatingPatch(corner) != &patch) continue;
+      const Vec2<float> uv = cornerUV(corner);
+      for (PatchEdge edge : kEdges) {
+        if (!liesOnEdge(edge, uv)) continue;
+        const AcrossEdge across = edgeNeighbour(patch, edge, uv);
+        if (across.patch && findPatchVertexAtUV(*across.patch, across.uv.x, across.uv.y, part, k / 3, k % 3))
+          break;
+      }
+    }
+  }
+}
+
+bool Quiltex::findPatchVertexAtUV(NurbsPatch& patch, float u, float v, Art& part, int triangle, int corner) {
+  for (int p = flatParts.count - 1; p >= 0; --p) {
+    Art& holder = *flatParts.data[p];
+    if (keepsItsMesh(holder)) continue;
+    for (int k = holder.triangles.count * 3 - 1; k >= 0; --k) {
+      if (&holder == &part && k == triangle * 3 + corner) continue;
+      const S_Corner found = holder.triangles.data[k / 3].corners[k % 3];
+      if (generatingPatch(found) != &patch) continue;
+      const Vec2<float> uv = cornerUV(found);
+      if (!(std::fabs(uv.x - u) < kNearZero) || !(std::fabs(uv.y - v) < kNearZero)) continue;
+      const S_Corner& given = part.triangles[unsigned(triangle)].corners[corner];
+      Art::joinVertices(*given.owner, given.vertex, *found.owner, found.vertex);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// The triangles of the part that test lists; deleted together.
+template <class Test>
+void deleteTrianglesWhere(Art& part, Test test) {
+  M_<int> listed;
+  for (int t = 0; t < part.triangles.count; ++t)
+    if (test(part.triangles.data[t])) listed.append(t);
+  deleteListedTriangles(part, listed);
+}
+
+bool nearZero(float x) {
+  return x < kNearZero;
+}
+bool nearOne(float x) {
+  return x > kNearOne;
+}
+
+// P with Q and R at one of the patch's corners, along the two borders that meet there.
+bool cornerAlongBorder(Vec2<float> p, Vec2<float> q, Vec2<float> r) {
+  if (nearZero(p.x) && nearZero(p.y))
+    return (nearZero(q.y) && nearZero(r.x)) || (nearZero(r.y) && nearZero(q.x));
+  if (nearZero(p.y) && nearOne(p.x))
+    return (nearZero(q.y) && nearOne(r.x)) || (nearZero(r.y) && nearOne(q.x));
+  if (nearOne(p.x) && nearOne(p.y)) return (nearOne(q.y) && nearOne(r.x)) || (nearOne(r.y) && nearOne(q.x));
+  if (nearOne(p.y) && nearZero(p.x))
+    return (nearOne(q.y) && nearZero(r.x)) || (nearOne(r.y) && nearZero(q.x));
+  return false;
+}
+
+}  // namespace
+
+bool isAlongBorder(Vec2<float> a, Vec2<float> b, Vec2<float> c) {
+  return cornerAlongBorder(a, b, c) || cornerAlongBorder(b, a, c) || cornerAlongBorder(c, b, a);
+}
+
+// Corners are walked last first; each must lie on an edge whose neighbour accepts it for the patch.
+bool isSeamTriangle(const S_Triangle& triangle, NurbsPatch& patch) {
+  Vec2<float> mapped[3];
+  NurbsPatch* previous = nullptr;
+  int repeats = 0;
+  for (int c = 2; c >= 0; --c) {
+    const S_Corner& corner = triangle.corners[c];
+    NurbsPatch* owner = generatingPatch(corner);
+    if (!owner) return false;  // a vertex of no patch lies on no patch's edge
+    const Vec2<float> uv = cornerUV(corner);
+    if (c < 2 && owner == previous) ++repeats;
+    previous = owner;
+    bool accepted = false;
+    for (PatchEdge edge : kEdges) {
+      if (!liesOnEdge(edge, uv)) continue;
+      const AcrossEdge across = edgeNeighbour(*owner, edge, uv);
+      if (across.patch != &patch) continue;
+      mapped[c] = across.uv;
+      accepted = true;
+      break;
+    }
+    if (!accepted) return false;
+  }
+  if (repeats != 2) return true;
+  return isAlongBorder(mapped[0], mapped[1], mapped[2]);
+}
+
+void Quiltex::deletePatchTriangles(NurbsPatch& patch) {
+  for (int p = flatParts.count - 1; p >= 0; --p) {
+    Art& part = *flatParts.data[p];
+    if (keepsItsMesh(part)) continue;
+    deleteTrianglesWhere(part, [&](const S_Triangle& triangle) {
+      for (const S_Corner& corner : triangle.corners)
+        if (generatingPatch(corner) == &patch) return true;
+      return false;
+    });
+  }
+}
+
+void Quiltex::deleteSeamTriangles(NurbsPatch& patch) {
+  for (int p = flatParts.count - 1; p >= 0; --p) {
+    Art& part = *flatParts.data[p];
+    if (keepsItsMesh(part)) continue;
+    deleteTrianglesWhere(part, [&](const S_Triangle& triangle) { return isSeamTriangle(triangle, patch); });
+  }
+}
+
+void Quiltex::removePatchMesh(NurbsPatch& patch) {
+  handOverPatchEdgeVertices(patch);
+  deletePatchTriangles(patch);
+  deleteSeamTriangles(patch);
+}
+
+void Quiltex::clearSyncedPatchParts() {
+  for (int p = flatParts.count - 1; p >= 0; --p) {
+    Art& part = *flatParts.data[p];
+    if (part.vertexPatches.count == 0 || keepsItsMesh(part)) continue;
+    NurbsPatch* first = part.vertexPatches.data[0];
+    if (first && first->sync.value) part.clearGeometry();
+  }
+}
+
+void Quiltex::deleteOrphanPatchTriangles() {
+  const LivePatches live(patches);
+  for (int p = flatParts.count - 1; p >= 0; --p) {
+    Art& part = *flatParts.data[p];
+    if (keepsItsMesh(part)) continue;
+    deleteTrianglesWhere(part, [&](const S_Triangle& triangle) {
+      for (const S_Corner& corner : triangle.corners) {
+        const Art& owner = *corner.owner;
+        if (corner.vertex < 0 || corner.vertex >= owner.vertexPatches.count) return true;
+        if (!live.standsInList(owner.vertexPatches.data[corner.vertex])) return true;
+      }
+      return false;
+    });
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Re-meshing one patch
+
+namespace {
+
+// The patch's model when it re-meshes from its Stems: bnspe TRUE and a Stem first in its stem list.
+Quiltex* remeshingModel(NurbsPatch& patch) {
+  auto* owner = dynamic_cast<Quiltex*>(patch.model);
+  if (!owner || !owner->bnspe.value || patch.stem.value.count == 0) return nullptr;
+  return asStem(patch.stem.value[0u]) ? owner : nullptr;
+}
+
+}  // namespace
+
+void NurbsPatch::remeshFromStem() {
+  Quiltex* owner = remeshingModel(*this);
+  if (!owner) return;
+  owner->removePatchMesh(*this);
+  doBuild();
+  owner->meshDirty = true;
+}
+
+void NurbsPatch::remeshSyncedStem() {
+  Quiltex* owner = remeshingModel(*this);
+  if (!owner || !sync.value) return;
+  doBuild();
+  owner->meshDirty = true;
+}
+
+// ---------------------------------------------------------------------------
+// Part mesh helpers
+
+void Art::joinVertices(Art& keptOwner, int kept, Art& joinedOwner, int joined) {
+  if (&keptOwner == &joinedOwner && kept == joined) return;
+  for (Art* user : joinedOwner.userParts) {
+    bool uses = false;
+    for (S_Triangle& triangle : user->triangles)
+      for (S_Corner& corner : triangle.corners)
+        if (corner.owner == &joinedOwner && corner.vertex == joined) {
+          corner.owner = &keptOwner;
+          corner.vertex = kept;
+          uses = true;
+        }
+    if (!uses) continue;
+    bool listed = false;
+    for (Art* known : keptOwner.userParts) listed = listed || known == user;
+    if (!listed) keptOwner.userParts.append(user);
+  }
+}
+
+void Art::clearGeometry() {
+  for (int u = userParts.count - 1; u >= 0; --u) {
+    Art* user = userParts.data[u];
+    if (user == this) continue;
+    deleteTrianglesWhere(*user, [&](const S_Triangle& triangle) {
+      for (const S_Corner& corner : triangle.corners)
+        if (corner.owner == this) return true;
+      return false;
+    });
+  }
+  M_<int> all;
+  for (int t = 0; t < triangles.count; ++t) all.append(t);
+  deleteListedTriangles(*this, all);
+  emptyVertexLists();
+  if (!model) return;
+  model->rebuildVertexUserLists();
+  model->rebuildParts();
+}

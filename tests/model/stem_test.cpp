@@ -1,0 +1,348 @@
+#include "model/stem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/node_classes.h"
+#include "core/debug_log.h"
+#include "core/field_by_name.h"
+#include "core/node_factory.h"
+#include "core/node_type_registry.h"
+#include "model/stem_layout.h"
+#include "nurbs/pole_maps.h"
+#include "tests/core/vector_checks.h"
+#include "tests/model/patch_model.h"
+
+namespace {
+
+using IntField = FD<int, Multiple>;
+
+class StemTest : public ::testing::Test, public PatchModel {
+ protected:
+  StemTest() {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+  }
+};
+
+TEST_F(StemTest, ANewStemHoldsOneStaveOfSixteenAcrossTwoPi) {
+  Stem stem;
+  EXPECT_EQ(stem.staves.value, (M_<int>{16}));
+  ASSERT_EQ(stem.xDistance.value.count, 1);
+  EXPECT_FLOAT_EQ(stem.xDistance.value[0u], 6.283185f);
+  EXPECT_TRUE(stem.add.value);
+  EXPECT_TRUE(stem.mould.value);
+  EXPECT_TRUE(stem.xCentred.value);
+  EXPECT_EQ(stem.typeId(), 9);
+  EXPECT_EQ(stem.fieldInts()->count, 5);
+  int five = 5;
+  EXPECT_THROW(stem.fieldInt(five), M_<int>*);
+  EXPECT_EQ(stem.field(15), &stem.insideOut);
+  EXPECT_EQ(&stem.insideOutField(), &stem.insideOut);
+}
+
+TEST_F(StemTest, CoordIndexEntriesPastThePointsStandForTheirRepeats) {
+  Stem stem;
+  stem.coord.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}};
+  stem.coordIndex.value = M_<int>{0, 1, 5, 6};
+  stem.rc.value = M_<int>{7, 8, 9};
+  EXPECT_EQ(stem.resolveCoordIndex(0), 0);
+  EXPECT_EQ(stem.resolveCoordIndex(2), 9);
+  stem.rc.value.resize(3);
+  stem.coordIndex.value[3u] = 6;
+  EXPECT_THROW(stem.resolveCoordIndex(3), IntField*);
+  EXPECT_THROW(stem.resolveCoordIndex(4), IntField*);
+  stem.coordIndex.value[0u] = -1;
+  EXPECT_THROW(stem.resolveCoordIndex(0), IntField*);
+}
+
+TEST_F(StemTest, HeightsFollowTheDistancesOfASingleStave) {
+  Stem stem;
+  stem.yDistance.set(M_<float>{1, 2});
+  EXPECT_EQ(stem.height.value, (M_<float>{0, 1, 3}));
+  stem.height.value = M_<float>{0, 0.5f, 2};
+  stem.update();
+  EXPECT_EQ(stem.yDistance.value, (M_<float>{0.5f, 1.5f}));
+  Stem bare;
+  bare.yDistance.value.resize(0);
+  bare.bands.value = M_<int>{4};
+  bare.update();
+  EXPECT_TRUE(bare.sync.value);
+  // Several staves: the heights are the stem's own.
+  Stem cells;
+  cells.staves.value = M_<int>{2, 2};
+  cells.height.value = M_<float>{0, 5};
+  cells.yDistance.set(M_<float>{1});
+  EXPECT_EQ(cells.height.value, (M_<float>{0, 5}));
+}
+
+TEST_F(StemTest, BandBoundariesSubdivideEachSegment) {
+  M_<float> rows;
+  subdivideSegmentDistances(rows, M_<int>{2}, M_<float>{1});
+  EXPECT_EQ(rows, (M_<float>{0, 0.5f, 1}));
+  subdivideSegmentDistances(rows, M_<int>{2, 1}, M_<float>{1, 2});
+  EXPECT_EQ(rows, (M_<float>{0, 0.5f, 1, 3}));
+  subdivideSegmentDistances(rows, M_<int>{2}, M_<float>{1, 1});  // the last band count repeats
+  EXPECT_EQ(rows, (M_<float>{0, 0.5f, 1, 1.5f, 2}));
+  EXPECT_THROW(subdivideSegmentDistances(rows, M_<int>{kMaxStemLayoutVertices}, M_<float>{1}), ModelError);
+}
+
+TEST_F(StemTest, TheGridLaysRowsOfColumnsWithPolesAndCounterClockwiseTriangles) {
+  Part& part = addTop("p", 0);
+  Stem stem;
+  stem.staves.value = M_<int>{4};
+  stem.xDistance.value = M_<float>{1};
+  stem.bands.value = M_<int>{2};
+  stem.yDistance.value = M_<float>{1};
+  layOutStemGrid(stem, part);
+  ASSERT_EQ(part.coord.value.count, 15);
+  const float xs[] = {-0.5f, -0.25f, 0, 0.25f, 0.5f};
+  for (int c = 0; c < 5; ++c) expectNear(part.coord.value[unsigned(5 + c)], {xs[c], 0.5f, 0});
+  ASSERT_EQ(part.triangles.count, 16);
+  for (const S_Triangle& t : part.triangles) {
+    const Vec3<float> a = part.coord.value[unsigned(t.corners[0].vertex)];
+    const Vec3<float> b = part.coord.value[unsigned(t.corners[1].vertex)];
+    const Vec3<float> c = part.coord.value[unsigned(t.corners[2].vertex)];
+    EXPECT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0);
+  }
+
+  Part& poles = addTop("q", 0);
+  stem.beginSP.value = true;
+  stem.endSP.value = true;
+  stem.slide.value = {1, 2};
+  layOutStemGrid(stem, poles);
+  ASSERT_EQ(poles.coord.value.count, 5 + 2);
+  EXPECT_EQ(poles.triangles.count, 4 + 4);
+  expectNear(poles.coord.value[0u], {1, 2, 0});
+  expectNear(poles.coord.value[6u], {1, 3, 0});
+}
+
+TEST_F(StemTest, BandsOfNoStripsBuildNothing) {
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  Part& part = addTop("part", 2);
+  Stem& stem = addStem(patch, part, 4, 16);
+  stem.bands.value = M_<int>{16, 0};
+  prepare();
+  patch.doBuild();
+  EXPECT_EQ(part.coord.value.count, 2);
+  EXPECT_EQ(part.triangles.count, 0);
+  stem.bands.value = M_<int>{2};
+  stem.staves.value.resize(0);
+  EXPECT_THROW(patch.doBuild(), IntField*);
+}
+
+TEST_F(StemTest, AddTrueAppendsAndAddFalseReplaces) {
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  Part& part = addTop("part", 0);
+  Stem& stem = addStem(patch, part, 1, 1);
+  prepare();
+  patch.doBuild();
+  patch.doBuild();
+  EXPECT_EQ(part.coord.value.count, 8);
+  EXPECT_EQ(part.triangles.count, 4);
+  EXPECT_EQ(part.triangles[2u].corners[0].vertex, 5);
+  EXPECT_EQ(stem.firstGeneratedVertex, 4);
+  EXPECT_EQ(stem.firstGeneratedTriangle, 2);
+  // Only the new vertices are flipped.
+  stem.insideOut.value = true;
+  const S_Triangle before = part.triangles[0u];
+  patch.doBuild();
+  EXPECT_EQ(part.triangles[0u].corners[1].vertex, before.corners[1].vertex);
+  EXPECT_EQ(part.triangles[4u].corners[1].vertex, before.corners[2].vertex + 8);
+  stem.add.value = false;
+  patch.doBuild();
+  EXPECT_EQ(part.coord.value.count, 4);
+  EXPECT_EQ(part.triangles.count, 2);
+  EXPECT_EQ(stem.firstGeneratedVertex, 0);
+  ASSERT_EQ(part.userParts.count, 1);
+  EXPECT_EQ(part.userParts[0u], &part);
+}
+
+TEST_F(StemTest, GridPointsLandOnTheEvaluatedSurface) {
+  NurbsPatch& patch = addPatch(
+      "p", 5, 5, [](int c, int r) { return float((c - 2) * (c - 2) - r); }, 3);
+  Part& part = addTop("part", 0);
+  addStem(patch, part, 8, 6);
+  prepare();
+  patch.doBuild();
+  ASSERT_EQ(part.coord.value.count, 9 * 7);
+  for (int r = 0; r <= 6; ++r)
+    for (int c = 0; c <= 8; ++c)
+      expectNear(part.coord.value[unsigned(r * 9 + c)], patch.pointAtUV(float(c) / 8, float(r) / 6));
+}
+
+TEST_F(StemTest, SurfaceNormalsAndBuiltNormalsComeWithTheMould) {
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  Part& part = addTop("part", 0);
+  addStem(patch, part, 2, 2);
+  prepare();
+  model->surfaceNormals.value = true;
+  patch.doBuild();
+  ASSERT_EQ(part.normal.value.count, 9);
+  expectNear(part.normal.value[4u], patch.normalAtUV(0.5f, 0.5f));
+  expectNear(part.normal.value[4u], {0, 0, 1});  // along dS/du x dS/dv
+  model->surfaceNormals.value = false;
+  model->buildNormals.value = true;
+  Part& other = addTop("other", 0);
+  addStem(patch, other, 2, 2);
+  model->rebuildParts();
+  patch.doBuild();
+  ASSERT_EQ(other.normal.value.count, 9);
+  EXPECT_NEAR(std::fabs(other.normal.value[4u].z), 1, 1e-5f);
+}
+
+TEST_F(StemTest, TheExactQuarterTurnLaysYOntoMinusZ) {
+  Part& part = addTop("part", 0);
+  Ptr<Stem> stem = new Stem();
+  stem->staves.value = M_<int>{1};
+  stem->xDistance.value = M_<float>{1};
+  stem->xCentred.value = false;
+  stem->bands.value = M_<int>{1};
+  stem->yDistance.value = M_<float>{0.75f};
+  stem->orientation.value = {1, 0, 0, -1.5707963f};
+  stem->part.value.append(&part);
+  model->rebuildParts();
+  stem->build();
+  ASSERT_EQ(part.coord.value.count, 4);
+  EXPECT_EQ(part.coord.value[3u], (Vec3<float>{1, 0, -0.75f}));  // exactly, no rotation matrix
+  stem->orientation.value = {0, 0, 1, 1.5707963f};
+  stem->add.value = false;
+  stem->build();
+  expectNear(part.coord.value[1u], {0, 1, 0});
+}
+
+TEST_F(StemTest, PoleMapsMatchTheirClosedForms) {
+  EXPECT_EQ(northPoleUV({0, 0}), (Vec2<float>{0, 1}));
+  EXPECT_EQ(northPoleUV({0, 0.5f}), (Vec2<float>{0, 0.5f}));
+  const Vec2<float> quarter = northPoleUV({-0.5f, 0});
+  EXPECT_FLOAT_EQ(quarter.x, 0.25f);
+  EXPECT_FLOAT_EQ(quarter.y, 0.5f);
+  EXPECT_EQ(northPoleUV({1, 0}), (Vec2<float>{0, 0}));
+  EXPECT_EQ(northPoleUV({3, 4}), (Vec2<float>{0, 0}));
+  EXPECT_EQ(southPoleUV({0, 0}), (Vec2<float>{0, 0}));
+  EXPECT_EQ(southPoleUV({0, 2}), (Vec2<float>{0, 1}));
+  // Disc point to (u, v) and back, on both poles and both sides of x = 0.
+  for (const Vec2<float> uv : {Vec2<float>{0.1f, 0.3f}, Vec2<float>{0.6f, 0.8f}, Vec2<float>{0.25f, 0.5f}}) {
+    M_<Vec3<float>> north{{uv.x, uv.y, 7}}, south{{uv.x, uv.y, 7}};
+    northPoleToFlat(north);
+    southPoleToFlat(south);
+    EXPECT_EQ(north[0u].z, 0);
+    const float theta = float(kPoleFullTurn * uv.x);
+    EXPECT_NEAR(north[0u].x, -(1 - uv.y) * std::sin(theta), 1e-6f);
+    EXPECT_NEAR(north[0u].y, (1 - uv.y) * std::cos(theta), 1e-6f);
+    EXPECT_NEAR(south[0u].x, -uv.y * std::sin(theta), 1e-6f);
+    EXPECT_NEAR(south[0u].y, -uv.y * std::cos(theta), 1e-6f);
+    flatToNorthPole(north);
+    flatToSouthPole(south);
+    EXPECT_NEAR(north[0u].x, uv.x, 1e-5f);
+    EXPECT_NEAR(north[0u].y, uv.y, 1e-5f);
+    EXPECT_NEAR(south[0u].x, uv.x, 1e-5f);
+    EXPECT_NEAR(south[0u].y, uv.y, 1e-5f);
+  }
+  M_<Vec2<float>> flipped{{0.25f, 0.75f}};
+  flipUV(flipped);
+  EXPECT_EQ(flipped[0u], (Vec2<float>{0.75f, 0.25f}));
+}
+
+TEST_F(StemTest, PoleHandlersRemapTheFusePoints) {
+  Ptr<Node> fuse = newNodeOfType(int(NodeTypeId::FuseSurface));
+  auto* points = typedField<Vec2<float>, Multiple>(fuse.get(), "baseCoord");
+  ASSERT_NE(points, nullptr);
+  points->value = M_<Vec2<float>>{{0.25f, 0.5f}};
+  Stem stem;
+  stem.fuse.value.append(fuse);
+  stem.northPole.set(true);
+  EXPECT_NEAR(points->value[0u].x, -0.5f, 1e-6f);
+  EXPECT_NEAR(points->value[0u].y, 0, 1e-6f);
+  stem.northPole.set(false);
+  EXPECT_NEAR(points->value[0u].x, 0.25f, 1e-6f);
+  EXPECT_NEAR(points->value[0u].y, 0.5f, 1e-6f);
+  // Setting northPole while southPole is on flips the points and clears southPole.
+  stem.southPole.value = true;
+  stem.northPole.set(true);
+  EXPECT_FALSE(stem.southPole.value);
+  EXPECT_TRUE(stem.northPole.value);
+  EXPECT_NEAR(points->value[0u].x, 0.75f, 1e-6f);
+  EXPECT_NEAR(points->value[0u].y, 0.5f, 1e-6f);
+}
+
+TEST_F(StemTest, PatchUVIsRecordedOnlyInABnspeModel) {
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  Part& part = addTop("part", 0);
+  prepare();
+  M_<Vec3<float>> coords{{0.5f, 0.25f, 0}, {1, 1, 0}};
+  Stem::recordPatchUV(model.get(), part, coords, 0, patch);
+  EXPECT_EQ(part.uvCoord.value.count, 0);
+  EXPECT_EQ(part.vertexPatches.count, 0);
+  model->bnspe.value = true;
+  part.uvCoord.value = M_<Vec2<float>>{{9, 9}};
+  Stem::recordPatchUV(model.get(), part, coords, 1, patch);
+  ASSERT_EQ(part.uvCoord.value.count, 2);
+  EXPECT_EQ(part.uvCoord.value[0u], (Vec2<float>{9, 9}));
+  EXPECT_EQ(part.uvCoord.value[1u], (Vec2<float>{1, 1}));
+  EXPECT_EQ(part.vertexPatches[1u], &patch);
+}
+
+TEST_F(StemTest, CellsFollowThePatchGridAndWeldedPointsCloseStrips) {
+  NurbsPatch& patch = addPatch("p", 5, 7);
+  Part& part = addTop("part", 0);
+  Stem& stem = addStem(patch, part, 4, 4);
+  stem.sync.value = true;
+  prepare();
+  patch.syncStemCells();
+  EXPECT_EQ(stem.cells.value, (Vec2<float>{2, 3}));
+  EXPECT_EQ(stem.bands.value.count, 5 * 3);
+  EXPECT_EQ(stem.staves.value.count, 7 * 2);
+  for (int n : stem.staves.value) EXPECT_EQ(n, 4);
+  // Points 0 and 1 of the first row share a cage vertex: the first stave strip closes.
+  model->cageTable = M_<CtrlPolyPoint>{{&patch, 0, 1}, {&patch, 0, 0}, {&patch, 1, 2}, {&patch, 0, 2}};
+  patch.syncStemCells();
+  EXPECT_EQ(stem.staves.value[0u], 0);
+  EXPECT_EQ(stem.staves.value[1u], 4);
+  EXPECT_EQ(stem.bands.value[0u], 4);  // points 0, 5 and 10 of the first column: only 0 is welded
+
+  NurbsPatch& small = addPatch("s", 2, 2);
+  Part& other = addTop("other", 0);
+  Stem& two = addStem(small, other, 3, 3);
+  two.sync.value = true;
+  prepare();
+  small.syncStemCells();
+  EXPECT_EQ(two.cells.value, (Vec2<float>{1, 1}));
+  for (int n : two.staves.value) EXPECT_EQ(n, 4);
+  for (int n : two.bands.value) EXPECT_EQ(n, 4);
+}
+
+TEST_F(StemTest, TheListTestOfUsesPartCollectsTheListsParts) {
+  Part& a = addTop("a", 0);
+  Part& b = addTop("b", 0);
+  Part& c = addTop("c", 0);
+  Ptr<ImmediatePart> frozen = new ImmediatePart();
+  Stem stem;
+  stem.part.value.append(&a);
+  stem.part.value.append(frozen.get());
+  stem.part.value.append(&b);
+  M_<Art*> related;
+  EXPECT_FALSE(stem.usesPart(&c, related));
+  EXPECT_EQ(related.count, 0);
+  related.append(&b);
+  EXPECT_TRUE(stem.usesPart(&a, related));
+  EXPECT_EQ(related, (M_<Art*>{&b, &a}));
+}
+
+TEST_F(StemTest, FuseSurfacesAreMetButNotAppliedAndTheRefusalIsLogged) {
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  Part& part = addTop("part", 0);
+  Stem& stem = addStem(patch, part, 1, 1);
+  stem.name = "s";
+  stem.fuse.value.append(newNodeOfType(int(NodeTypeId::FuseSurface)));
+  stem.fuse.value.append(new Part());  // a wrong type is passed over
+  prepare();
+  patch.doBuild();
+  EXPECT_EQ(part.coord.value.count, 4);
+  ASSERT_FALSE(newLogLines().empty());
+  EXPECT_EQ(newLogLines().back(),
+            "Stem s: FuseSurface  not applied: FuseSurface fusion is not part of this version");
+}
+
+}  // namespace
