@@ -13,7 +13,7 @@
 #include "core/unsupported_operation.h"
 #include "media/curve_walker.h"
 #include "media/sound_nodes.h"
-#include "media/spectral_path.h"
+#include "media/partial_row_paths.h"
 #include "media/wav_files.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"

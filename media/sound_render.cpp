@@ -7,7 +7,7 @@
 
 #include "media/curve_walker.h"
 #include "media/sound_nodes.h"
-#include "media/spectral_path.h"
+#include "media/partial_row_paths.h"
 #include "nurbs/nurbs_patch.h"
 
 std::int64_t startSampleOf(float seconds) {

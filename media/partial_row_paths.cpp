@@ -1,7 +1,7 @@
 // Stand-ins until the spectral path exists: rendering through a patch or a Filter, and the
 // partial rows, refuse rather than render silence that looks like a result.
 
-#include "media/spectral_path.h"
+#include "media/partial_row_paths.h"
 
 #include "core/unsupported_operation.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The spectral paths of an Oscillator: a NurbsPatch or a Filter in its filter list renders the
+// The partial-row paths of an Oscillator: a NurbsPatch or a Filter in its filter list renders the
 // oscillator's partial rows. Not built yet: each refuses by throwing UnsupportedOperation.
 
 class Oscillator;
