@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then configures and builds.
-# Usage: scripts/setup.sh [--sanitize]   (the sanitizer build goes to build-asan/)
+# Usage: scripts/setup.sh [--sanitize]   (the sanitizer build goes to out/asan/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +24,10 @@ cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILTEX_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=out/asan
   cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILTEX_SANITIZE=ON -DQUILTEX_WERROR=ON -DQUILTEX_BENCH=OFF)
+fi
+# Builds go through ccache when it is installed (several checkouts can share one cache).
+if command -v ccache >/dev/null; then
+  cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir"
