@@ -13,6 +13,7 @@
 #include "core/file_urls.h"
 #include "core/node_type_registry.h"
 #include "core/paint_modes.h"
+#include "core/read_budget.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
 #include "core/unsupported_operation.h"
@@ -97,6 +98,10 @@ String describeCurrentException(const String& text, int pos) {
     return String("\"") + wordNear(text, pos) + "\" cannot be read by this program";
   } catch (const std::bad_alloc&) {
     return String("the file needs more memory than is available");
+  } catch (const ReadMemoryExceeded& exceeded) {
+    String message("the file needs more memory than a read may take (");
+    message.appendInt(int(exceeded.budget >> 20));
+    return message + " MB); reading stopped";
   } catch (...) {
     return String("the text cannot be read here");
   }
@@ -287,6 +292,7 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
   resetReaderState();
   g_protoDeclares.resize(0);
 
+  ReadMemoryScope memory;
   FileTextSource source(path);
   if (!source.opened()) {
     appendDebugLog(String("Failed to open ") + path);
@@ -335,6 +341,9 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
   } catch (const SceneLoadError&) {
     requireWholeText(window);
     throw;
+  } catch (const ReadMemoryExceeded&) {
+    // Reading the file again whole would only meet the budget again.
+    throwLoadError(path, g_sceneText, pos);
   } catch (...) {
     requireWholeText(window);
     throwLoadError(path, g_sceneText, pos);
@@ -432,6 +441,7 @@ Ptr<Scene> parseSceneText(const String& text) {
   Ptr<Scene> scene = new Scene();
   scene->version.value = kProgramVersion;
   SceneBeingReadScope reading(scene);
+  ReadMemoryScope memory;
   int pos = 0;
   g_bracketOverLineFeed = -1;
   try {

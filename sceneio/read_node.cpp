@@ -12,6 +12,7 @@
 #include "core/debug_log.h"
 #include "core/node_factory.h"
 #include "core/node_type_registry.h"
+#include "core/read_budget.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
 #include "nodes/node_lists.h"
@@ -452,6 +453,7 @@ Node* readNode(const String& text, int& pos) {
     }
   }
 
+  countNodeMadeForRead();
   node->name = defName;
   rememberReadNode(node);
   takeCollapseDirective(node);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/node_classes.h"
+#include "core/read_budget.h"
 #include "core/debug_log.h"
 #include "core/node_type_registry.h"
 #include "core/paint_modes.h"
@@ -335,6 +336,22 @@ TEST_F(SceneFiles, DeepNestingFailsInsteadOfOverflowing) {
     EXPECT_FALSE(loadSceneFile(write("deep.wrl", text), error)) << level;
     EXPECT_NE(std::string(error.text()).find("nested too deeply"), std::string::npos) << level << error.text();
   }
+}
+
+TEST_F(SceneFiles, ACompressedFileThatWouldMakeTooManyNodesStopsAtTheBudget) {
+  // A few tens of KB of gzip standing for one and a half million empty Groups.
+  std::string text = "#VRML V2.0 utf8\n";
+  for (int i = 0; i < 1500000; ++i) text += "Group{} ";
+  const String path = write("bomb.wrz", text, true);
+  Scene* open = currentScene;
+  g_readMemoryBudget = 48u << 20;
+  String error;
+  const bool loaded = loadSceneFile(path, error);
+  g_readMemoryBudget = 0;
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(std::string(error.text()).find("more memory than a read may take (48 MB)"), std::string::npos)
+      << error.text();
+  EXPECT_EQ(currentScene.get(), open);
 }
 
 TEST_F(SceneFiles, ParsedTextNeedsNoHeader) {
