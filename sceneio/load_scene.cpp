@@ -35,6 +35,8 @@ Scene* g_sceneOfFile = nullptr;
 // Where the loader put its '[' over a line feed (-1 when it did not), so that
 // line numbers still count that line.
 int g_bracketOverLineFeed = -1;
+// Whether the text read ends in a ']' that the loader put there, closing the file's statements.
+bool g_loaderClosedTheText = false;
 
 int lineAt(const String& text, int pos) {
   int end = std::clamp(pos, 0, text.length());
@@ -107,9 +109,25 @@ String describeCurrentException(const String& text, int pos) {
   }
 }
 
+// Whether the fault lies where the text ends: at its end, or on the ']' the loader put behind a
+// file's last statement.
+bool faultAtEndOfText(const String& text, int pos) {
+  int rest = pos;
+  skipSceneWhitespace(text, rest);
+  if (rest >= text.length()) return true;
+  return rest == text.length() - 1 && text.text()[rest] == ']' && g_loaderClosedTheText;
+}
+
 [[noreturn]] void throwLoadError(const String& source, const String& text, int pos) {
   String message = source;
   message += ", line ";
+  const UnfinishedNode open = unfinishedNode();
+  if (open.found && faultAtEndOfText(text, pos)) {
+    message.appendInt(lineAt(text, open.start));
+    message += ": the text ends inside ";
+    message += open.what + " that begins on this line";
+    throw SceneLoadError{message};
+  }
   message.appendInt(lineAt(text, pos));
   message += ": ";
   message += describeCurrentException(text, pos);
@@ -157,7 +175,8 @@ class FileBeingRead {
 // (the setup file), has no such scene.
 class SceneBeingReadScope {
  public:
-  explicit SceneBeingReadScope(Scene* scene, bool active = true) : active_(active), previous_(g_sceneBeingRead) {
+  explicit SceneBeingReadScope(Scene* scene, bool active = true)
+      : active_(active), previous_(g_sceneBeingRead) {
     if (active_) g_sceneBeingRead = scene;
   }
   ~SceneBeingReadScope() {
@@ -327,6 +346,7 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
     g_bracketOverLineFeed = g_sceneText.text()[pos] == '\n' ? pos : -1;
     g_sceneText[unsigned(pos)] = '[';
     window.appendAtEnd("]");
+    g_loaderClosedTheText = true;
     readNodeList(target, g_sceneText, pos);
     requireEndOfStatements(g_sceneText, pos);
     // The last ']' stands only behind the file's end: a list that ended
@@ -444,6 +464,7 @@ Ptr<Scene> parseSceneText(const String& text) {
   ReadMemoryScope memory;
   int pos = 0;
   g_bracketOverLineFeed = -1;
+  g_loaderClosedTheText = false;
   try {
     readNodeStatements(scene->children.value, text, pos, true);
     requireEndOfStatements(text, pos);

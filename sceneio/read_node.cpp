@@ -4,6 +4,7 @@
 #include "sceneio/read_node.h"
 
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -160,23 +161,49 @@ int builtInTypeId(const char* typeName) {
 // ---------------------------------------------------------------------------
 // Nodes whose reading is in progress (for the nesting limit and USE)
 
-std::vector<Node*> g_nodesInProgress;
+struct OpenNode {
+  Node* node;
+  int start;  // where its statement begins in the text
+};
+std::vector<OpenNode> g_nodesInProgress;
+UnfinishedNode g_unfinishedNode;
+
+// What a message calls the node: "a Shape node", "PROTO Leg".
+String describeOpenNode(const Node* node) {
+  if (auto* declaration = dynamic_cast<const ProtoDeclare*>(node))
+    return String("PROTO ") + declaration->name;
+  const int type = const_cast<Node*>(node)->typeId();
+  if (type < 0 || type >= nodeTypeNames.count) return String("a node");
+  return String("a ") + nodeTypeNames[unsigned(type)] + " node";
+}
 
 class NodeInProgress {
  public:
-  explicit NodeInProgress(Node* node) {
+  NodeInProgress(Node* node, int start) : exceptionsAtStart_(std::uncaught_exceptions()) {
     if (int(g_nodesInProgress.size()) >= maxNodeNesting)
       throw SceneReadError{String("nodes are nested too deeply")};
-    g_nodesInProgress.push_back(node);
+    // A fault met and handled before this node began is over.
+    g_unfinishedNode = UnfinishedNode{};
+    g_nodesInProgress.push_back({node, start});
   }
-  ~NodeInProgress() { g_nodesInProgress.pop_back(); }
+  // The innermost node a failed read leaves unfinished is the first one unwound.
+  ~NodeInProgress() {
+    if (std::uncaught_exceptions() > exceptionsAtStart_ && !g_unfinishedNode.found) {
+      const OpenNode& open = g_nodesInProgress.back();
+      g_unfinishedNode = {true, describeOpenNode(open.node), open.start};
+    }
+    g_nodesInProgress.pop_back();
+  }
   NodeInProgress(const NodeInProgress&) = delete;
   NodeInProgress& operator=(const NodeInProgress&) = delete;
+
+ private:
+  int exceptionsAtStart_;
 };
 
 bool isInProgress(const Node* node) {
-  for (const Node* open : g_nodesInProgress)
-    if (open == node) return true;
+  for (const OpenNode& open : g_nodesInProgress)
+    if (open.node == node) return true;
   return false;
 }
 
@@ -283,13 +310,14 @@ void takeCollapseDirective(Node* node) {
 }
 
 ProtoDeclare* readProtoDeclaration(const String& text, int& pos) {
+  const int start = pos;
   Ptr<ProtoDeclare> declaration = new ProtoDeclare();
   declaration->protoInterface.value = new ProtoInterface();
   declaration->protoBody.value = new ProtoBody();
   takeCollapseDirective(declaration);
   // A PROTO body holds node statements, PROTOs among them: it counts against
   // the one nesting limit of the reader like any node.
-  NodeInProgress inProgress(declaration);
+  NodeInProgress inProgress(declaration, start);
   g_currentProtoDeclare = declaration;
   skipSceneWhitespace(text, pos);
   declaration->name = readSceneWord(text, pos);
@@ -303,7 +331,7 @@ ProtoDeclare* readProtoDeclaration(const String& text, int& pos) {
 // "*PROTO": the interface of a built-in type, with its default containerField.
 Node* readBuiltInInterface(const String& text, int& pos) {
   Ptr<ProtoInterface> interface = new ProtoInterface();
-  NodeInProgress inProgress(interface.get());
+  NodeInProgress inProgress(interface.get(), pos);
   skipSceneWhitespace(text, pos);
   readSceneWord(text, pos);
   skipSceneWhitespace(text, pos);
@@ -354,7 +382,8 @@ class ProtoTypeIndex {
       ids_.clear();
       indexed_ = builtInTypeCount;
     }
-    for (; indexed_ < nodeTypeNames.count; ++indexed_) ids_.emplace(nodeTypeNames[unsigned(indexed_)].text(), indexed_);
+    for (; indexed_ < nodeTypeNames.count; ++indexed_)
+      ids_.emplace(nodeTypeNames[unsigned(indexed_)].text(), indexed_);
   }
 
   std::unordered_map<std::string, int> ids_;
@@ -376,6 +405,11 @@ void resetReaderState() {
   g_defNames.clear();
   g_currentProtoDeclare = nullptr;
   g_nodesInProgress.clear();
+  g_unfinishedNode = UnfinishedNode{};
+}
+
+UnfinishedNode unfinishedNode() {
+  return g_unfinishedNode;
 }
 
 Ptr<Node> lookupDefNode(const String& text, int& pos) {
@@ -405,6 +439,7 @@ void restoreReadNodeNames(const ReadNodeNames& saved) {
 
 Node* readNode(const String& text, int& pos) {
   skipHashCommentLines(text, pos);
+  const int statementStart = pos;
   String defName;
   if (pos + 3 > text.length()) throwText(text);
   if (std::memcmp(text.text() + pos, "DEF", 3) == 0) {
@@ -461,7 +496,7 @@ Node* readNode(const String& text, int& pos) {
   if (role == Role::model) g_currentModel = node;
   applyDefaultsBeforeBody(node, role);
   {
-    NodeInProgress inProgress(node);
+    NodeInProgress inProgress(node, statementStart);
     readNodeBody(node, text, pos);
   }
   applyFixUpsAfterBody(node);

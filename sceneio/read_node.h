@@ -51,6 +51,14 @@ constexpr int maxNodeNesting = 400;
 // progress.
 void resetReaderState();
 
+// The innermost node that the read which failed last left open, and where its statement began.
+struct UnfinishedNode {
+  bool found = false;
+  String what;    // "a Shape node", "PROTO Leg"
+  int start = 0;  // in the text read
+};
+UnfinishedNode unfinishedNode();
+
 // Adds a node read to the DEF table; a named one is what its name stands for
 // from now on.
 void rememberReadNode(Node* node);

@@ -279,7 +279,7 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
     const char* messagePart;
   };
   const Case cases[] = {
-      {"Group {\n children [ Box {} \n", "line 4: the text ends inside a statement"},
+      {"Group {\n children [ Box {} \n", "line 2: the text ends inside a Group node that begins on this line"},
       {"Group { }\n}\n", "line 3: unknown word \"}\""},
       {"Group { } ]\nGroup {}\n", "never opened"},
       {"\nFrobnicate {}\n", "line 3: unknown word \"Frobnicate\""},
@@ -297,6 +297,13 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
       {"Group {}\nTransform { translation 1e39 0 0 }\n", "line 3: the number \"1e39\" is out of range"},
       {"TimeSensor { cycleInterval 1e999 }\n", "line 2: the number \"1e999\" is out of range"},
       {"Coordinate { point [ 0 0 0, 1 -4e38 0 ] }\n", "is out of range"},
+      // A file that ends inside a node names the line where the innermost open node began.
+      {"Group {\n  children [\n    Shape {\n      geometry Box { size 1 2 3 }\n",
+       "line 4: the text ends inside a Shape node that begins on this line"},
+      {"Group {\n  children [\n    Shape { geometry Box { size 1 2\n",
+       "line 4: the text ends inside a Box node that begins on this line"},
+      {"Group { children [ Shape {} ]\n", "line 2: the text ends inside a Group node"},
+      {"PROTO Leg [ field SFFloat a 1 ] {\n  Group {}\n", "line 2: the text ends inside PROTO Leg"},
   };
   Scene* before = load("#VRML V2.0 utf8\nDEF Keep Group {}\n");
   int types = nodeTypeTable.count;
