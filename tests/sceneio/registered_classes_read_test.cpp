@@ -57,10 +57,10 @@ TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
 }
 
 TEST_F(RegisteredClassesRead, ATypeWithoutAClassIsReadAsAGenericNodeOfItsType) {
-  ASSERT_EQ(nodeClassMaker(int(NodeTypeId::SphereBuild)), nullptr);
-  Ptr<Node> node = read("SphereBuild { }");
-  EXPECT_EQ(node->typeId(), int(NodeTypeId::SphereBuild));
-  EXPECT_EQ(node->fieldCount(), nodeTypeTable[int(NodeTypeId::SphereBuild)]->fieldCount());
+  ASSERT_EQ(nodeClassMaker(int(NodeTypeId::FuseSurface)), nullptr);
+  Ptr<Node> node = read("FuseSurface { }");
+  EXPECT_EQ(node->typeId(), int(NodeTypeId::FuseSurface));
+  EXPECT_EQ(node->fieldCount(), nodeTypeTable[int(NodeTypeId::FuseSurface)]->fieldCount());
 }
 
 // Values that the classes construct apart from the declared defaults survive a read of an empty body.
