@@ -128,9 +128,9 @@ void ColorSweep::doBuild() {
   M_<bool> done;
   done.resize(firstEffect->color.value.count);
   for (bool& flag : done) flag = false;
-  model->forEachTopPart([&](Art& top) { top.updateWorldMatrix(inverseSweepMatrix); });
   refillShortOpacity();
   if (color.value.count < distance.value.count + 1) throw &color.value;
+  model->forEachTopPart([&](Art& top) { top.updateWorldMatrix(inverseSweepMatrix); });
   try {
     for (int i = 0; i < part.value.count; ++i) {
       Art* target = asPart(part.value[unsigned(i)]);
