@@ -9,12 +9,6 @@ namespace {
 
 constexpr int kGrid = 3;
 
-Vec3<float> mapped(const Matrix& matrix, const Vec3<float>& point) {
-  Vec3<float> result;
-  Matrix::transformPoint(result, matrix, point.x, point.y, point.z);
-  return result;
-}
-
 // A face patch: its seam columns are no seam, so the patch keeps its first and last columns apart.
 void makeFlat(NurbsPatch& patch) {
   patch.uJoinEnds.value = false;
@@ -102,7 +96,7 @@ void BoxBuild::writeFace(int i, const Matrix& m) {
   for (int j = 0; j < kGrid; ++j)
     for (int k = 0; k < kGrid; ++k)
       patch.designPoint.value[unsigned(j * kGrid + k)] =
-          mapped(m, boxFacePoint(i, k, j, origin, insideOut.value));
+          mappedPoint(m, boxFacePoint(i, k, j, origin, insideOut.value));
   patch.weightPoints();
 }
 
@@ -176,11 +170,12 @@ void RectangleBuild::update() {
   for (int j = 0; j < kGrid; ++j)
     for (int k = 0; k < kGrid; ++k)
       net.designPoint.value[unsigned(j * kGrid + k)] =
-          mapped(m, {o.x + float(k) * xDistance.value / 2, o.y + float(j) * yDistance.value / 2, 0});
+          mappedPoint(m, {o.x + float(k) * xDistance.value / 2, o.y + float(j) * yDistance.value / 2, 0});
   const int lastRow = (kGrid - 1) * kGrid;
   for (int k = 0; k < kGrid; ++k) {
-    if (beginSP.value) net.designPoint.value[unsigned(k)] = mapped(m, {0, o.y, 0});
-    if (endSP.value) net.designPoint.value[unsigned(lastRow + k)] = mapped(m, {0, o.y + yDistance.value, 0});
+    if (beginSP.value) net.designPoint.value[unsigned(k)] = mappedPoint(m, {0, o.y, 0});
+    if (endSP.value)
+      net.designPoint.value[unsigned(lastRow + k)] = mappedPoint(m, {0, o.y + yDistance.value, 0});
   }
   net.weightPoints();
 

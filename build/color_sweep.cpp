@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "build/shape_build.h"
 #include "core/editor_hooks.h"
 #include "model/art.h"
 #include "model/color_effect.h"
@@ -69,12 +70,6 @@ void blend(Color3f& stored, const Band& band, float x, int k, const M_<Color3f>&
   stored = {a * c.r + (1 - a) * stored.r, a * c.g + (1 - a) * stored.g, a * c.b + (1 - a) * stored.b};
 }
 
-Vec3<float> transformed(const Matrix& matrix, const Vec3<float>& point) {
-  Vec3<float> result;
-  Matrix::transformPoint(result, matrix, point.x, point.y, point.z);
-  return result;
-}
-
 }  // namespace
 
 void ColorSweep::refillShortOpacity() {
@@ -84,7 +79,7 @@ void ColorSweep::refillShortOpacity() {
 }
 
 float ColorSweep::measure(const Vec3<float>& point) const {
-  const Vec3<float> local = transformed(inverseSweepMatrix, point);
+  const Vec3<float> local = mappedPoint(inverseSweepMatrix, point);
   if (spherical.value) return std::sqrt(local.x * local.x + local.y * local.y + local.z * local.z);
   return local.y;
 }
@@ -105,7 +100,7 @@ void ColorSweep::bakePart(Art& target, ColorEffect& effect, M_<bool>& done) {
         if (!owner || (onlyOwnCorners && owner != &target)) continue;
         // The world matrices hold the sweep frame as the model's parent matrix.
         const Vec3<float> vertex =
-            transformed(owner->worldMatrix, owner->coord.value[unsigned(corner.vertex)]);
+            mappedPoint(owner->worldMatrix, owner->coord.value[unsigned(corner.vertex)]);
         const float x = spherical.value
                             ? std::sqrt(vertex.x * vertex.x + vertex.y * vertex.y + vertex.z * vertex.z)
                             : vertex.y;

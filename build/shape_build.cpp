@@ -19,6 +19,12 @@ ShapeBuild::~ShapeBuild() {
     if (patch && patch->ownerBuild == this) patch->ownerBuild = patch.get();
 }
 
+Vec3<float> mappedPoint(const Matrix& matrix, const Vec3<float>& point) {
+  Vec3<float> result;
+  Matrix::transformPoint(result, matrix, point.x, point.y, point.z);
+  return result;
+}
+
 Stem* firstStem(NurbsPatch& patch) {
   return patch.stem.value.count > 0 ? asStem(patch.stem.value[0u]) : nullptr;
 }

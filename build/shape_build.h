@@ -147,6 +147,8 @@ class ShapeBuild : public Build {
   virtual NurbsPatch* cagePatch() { return primaryPatch(); }
 };
 
+// The point times the matrix (a row vector, p x M).
+Vec3<float> mappedPoint(const Matrix& matrix, const Vec3<float>& point);
 // The first Stem of the patch's stem list, or none.
 Stem* firstStem(NurbsPatch& patch);
 // Whether the node may serve as a shape build's texture mapper (Stem, ColorSweep, TextureMapper).

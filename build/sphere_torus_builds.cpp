@@ -11,12 +11,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Vec3<float> mapped(const Matrix& matrix, const Vec3<float>& point) {
-  Vec3<float> result;
-  Matrix::transformPoint(result, matrix, point.x, point.y, point.z);
-  return result;
-}
-
 // The row of a quadratic rational arc chain across the surface: rows at even j lie on the profile
 // (weight 1, factor 1); odd rows sit at the tangent intersections, their point pushed out by
 // 1 / cos(half arc) and weighted cos(half arc).
@@ -43,7 +37,7 @@ void writeRevolvedNet(NurbsPatch& patch, int columns, int rows, const Matrix& m,
     profile(j, rowWeight, rho, y);
     for (int k = 0; k < columns; ++k) {
       const unsigned i = unsigned(j * columns + k);
-      patch.designPoint.value[i] = mapped(m, ringPoint(k, arcs, float(rho), float(y)));
+      patch.designPoint.value[i] = mappedPoint(m, ringPoint(k, arcs, float(rho), float(y)));
       patch.weight.value[i] = float(rowWeight) * ringWeight(k, arcs);
     }
   }
