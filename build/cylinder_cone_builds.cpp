@@ -143,7 +143,7 @@ void ConeBuild::setCapRadius(FD<float, Single>& radius, NurbsPatch& cap, float n
     update();
     if (!model) return;
     model->linkMirrorPartners();
-    reportingBuildFailures([&] { cap.remeshFromStem(); });
+    if (cap.point.value.count > 0) reportingBuildFailures([&] { cap.remeshFromStem(); });
     return;
   }
   if (newRadius == 0 && oldRadius > 0 && model) model->deletePatchTriangles(cap);

@@ -444,6 +444,35 @@ TEST_F(ShapeBuilds, TheConesPatchListHoldsTheCapsInUse) {
   EXPECT_THROW(cone.topCap.set(false), M_<Ptr<NurbsPatch>>*);
 }
 
+TEST_F(ShapeBuilds, SwitchingAConeCapOffOrToNoRadiusDeletesItsTriangles) {
+  Part& tip = addTop("tip", 3);
+  ConeBuild& cone = addBuild<ConeBuild>(&tip);
+  cone.topRad.value = 0.1f;
+  cone.update();
+  model->rebuildParts();
+  model->linkMirrorPartners();
+  model->bnspe.value = true;
+  const auto meshTopCap = [&] {
+    tip.vertexPatches = M_<NurbsPatch*>{cone.topPatch.get(), cone.topPatch.get(), cone.topPatch.get()};
+    addOwnTriangle(tip, 0, 1, 2);
+    addOwnTriangle(tip, 2, 1, 0);
+  };
+  meshTopCap();
+  cone.topCap.set(false);
+  EXPECT_EQ(tip.triangles.count, 0);
+  EXPECT_EQ(cone.patchCount(), 2);
+
+  cone.topCap.set(true);
+  EXPECT_EQ(cone.patchCount(), 3);
+  meshTopCap();
+  cone.baseRad.set(0.2f);  // a radius that stays above 0 deletes nothing
+  EXPECT_EQ(tip.triangles.count, 2);
+  cone.topRad.set(0);
+  EXPECT_EQ(tip.triangles.count, 0);
+  EXPECT_EQ(cone.patchCount(), 2);
+  EXPECT_EQ(model->patches.count, 2);
+}
+
 // ---------------------------------------------------------------------------
 // The Build interface
 
