@@ -26,6 +26,10 @@ void repaintTopWindow() {
   callIfSet(g_editorHooks.repaintTopWindow);
 }
 
+void closeWindowShowingNode(Node* node) {
+  callIfSet(g_editorHooks.closeWindowShowingNode, node);
+}
+
 void repaintNodePanel() {
   callIfSet(g_editorHooks.repaintNodePanel);
 }

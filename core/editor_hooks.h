@@ -27,6 +27,7 @@ struct EditorHooks {
   void (*refreshToolBarToggles)() = nullptr;
   void (*rebuildSceneTree)() = nullptr;
   void (*refreshWindowTitle)() = nullptr;
+  void (*closeWindowShowingNode)(Node* node) = nullptr;
 
   // --- the palette window's colour-code commands ---
   bool (*insertPaletteColorCode)() = nullptr;
@@ -64,6 +65,8 @@ extern EditorHooks g_editorHooks;
 // that repaint panels do nothing before it does.
 bool mainWindowCreated();
 void repaintTopWindow();
+// Closes the window in which the node is being edited; nothing while no window shows it.
+void closeWindowShowingNode(Node* node);
 void repaintNodePanel();
 // Repaints every control panel on the window stack.
 void repaintControlPanels();

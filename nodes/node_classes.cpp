@@ -21,6 +21,7 @@
 #include "nodes/media.h"
 #include "nodes/mesh.h"
 #include "nodes/multi_user.h"
+#include "nodes/option_tools.h"
 #include "nodes/paint_tools.h"
 #include "nodes/polymap.h"
 #include "nodes/primitives.h"
@@ -122,6 +123,8 @@ void registerNodesNodeClasses() {
   registerNodeClass<Palette>();
   registerNodeClass<Brush>();
   registerNodeClass<Fill>();
+  registerNodeClass<ConvertToPatch>();
+  registerNodeClass<Extrude>();
 
   registerNodeClass<Polymap>();
 
