@@ -14,6 +14,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "tests/core/vector_checks.h"
 #include "tests/model/model_fixture.h"
+#include "tests/nodes/declared_defaults.h"
 
 namespace {
 
@@ -471,6 +472,15 @@ TEST_F(ShapeBuilds, SwitchingAConeCapOffOrToNoRadiusDeletesItsTriangles) {
   EXPECT_EQ(tip.triangles.count, 0);
   EXPECT_EQ(cone.patchCount(), 2);
   EXPECT_EQ(model->patches.count, 2);
+}
+
+TEST_F(ShapeBuilds, EveryShapeBuildStartsWithItsDeclaredDefaults) {
+  expectDeclaredDefaults<SphereBuild>();
+  expectDeclaredDefaults<CylinderBuild>();
+  expectDeclaredDefaults<ConeBuild>();
+  expectDeclaredDefaults<TorusBuild>();
+  expectDeclaredDefaults<BoxBuild>();
+  expectDeclaredDefaults<RectangleBuild>();
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/editor_hooks.h"
+#include "core/node_type_registry.h"
+#include "tests/nodes/declared_defaults.h"
 
 namespace {
 
@@ -24,6 +26,12 @@ TEST(OptionTools, DoneClosesTheWindowShowingTheNodeAndKeepsNoValue) {
   g_editorHooks = saved;
   extrude.done.set(true);  // no window shows it: nothing to close
   EXPECT_FALSE(extrude.done.value);
+}
+
+TEST(OptionTools, TheOptionNodesStartWithTheirDeclaredDefaults) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  expectDeclaredDefaults<Extrude>();
+  expectDeclaredDefaults<ConvertToPatch>();
 }
 
 }  // namespace
