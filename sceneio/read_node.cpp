@@ -361,6 +361,8 @@ std::string_view wordAt(const String& text, int pos) {
   return std::string_view(text.text() + pos, size_t(end - pos));
 }
 
+bool isLocalProtoType(int id);
+
 // The PROTO types of the files read, by name, kept in step with the type
 // table: the table only grows by appending a type (after a look-up of its name)
 // and is only ever cut back to a shorter prefix, so the index adds what was
@@ -383,14 +385,30 @@ class ProtoTypeIndex {
       indexed_ = builtInTypeCount;
     }
     for (; indexed_ < nodeTypeNames.count; ++indexed_)
-      ids_.emplace(nodeTypeNames[unsigned(indexed_)].text(), indexed_);
+      if (!isLocalProtoType(indexed_)) ids_.emplace(nodeTypeNames[unsigned(indexed_)].text(), indexed_);
   }
 
   std::unordered_map<std::string, int> ids_;
   int indexed_ = 0;
 };
 
+// PROTOs declared inside a PROTO body are types of that body alone: each body being read has a
+// scope of the names declared in it, and a name is looked up from the innermost body outwards
+// before the file's own types. Their types stay in the type table (their instances need ids) but
+// are marked local, by id and name, so that the file-wide index passes them over.
+std::vector<std::unordered_map<std::string, int>> g_protoBodyScopes;
+std::unordered_map<int, String> g_localProtoTypes;
+
+bool isLocalProtoType(int id) {
+  auto found = g_localProtoTypes.find(id);
+  return found != g_localProtoTypes.end() && found->second.equals(nodeTypeNames[unsigned(id)]);
+}
+
 int fileProtoTypeId(const String& name) {
+  for (auto scope = g_protoBodyScopes.rbegin(); scope != g_protoBodyScopes.rend(); ++scope) {
+    auto found = scope->find(name.text());
+    if (found != scope->end()) return found->second;
+  }
   static ProtoTypeIndex index;
   return index.find(name);
 }
@@ -406,6 +424,7 @@ void resetReaderState() {
   g_currentProtoDeclare = nullptr;
   g_nodesInProgress.clear();
   g_unfinishedNode = UnfinishedNode{};
+  g_protoBodyScopes.clear();
 }
 
 UnfinishedNode unfinishedNode() {
@@ -549,4 +568,26 @@ void bakePatchTransform(M_<Vec3<float>>& points, const M_<float>& weights, const
 
 bool isFileProtoName(const String& name) {
   return fileProtoTypeId(name) >= 0;
+}
+
+ProtoBodyScope::ProtoBodyScope() {
+  g_protoBodyScopes.emplace_back();
+}
+
+ProtoBodyScope::~ProtoBodyScope() {
+  g_protoBodyScopes.pop_back();
+}
+
+bool declaresLocalProtoType(const String& name, int& typeId) {
+  if (g_protoBodyScopes.empty()) return false;
+  auto& scope = g_protoBodyScopes.back();
+  auto found = scope.find(name.text());
+  if (found != scope.end()) {
+    typeId = -1;  // the body has one of that name already: the first stands
+    return true;
+  }
+  typeId = nodeTypeNames.count;
+  scope.emplace(name.text(), typeId);
+  g_localProtoTypes[typeId] = name;
+  return true;
 }

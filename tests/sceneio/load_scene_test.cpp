@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/node_classes.h"
-#include "core/read_budget.h"
 #include "core/debug_log.h"
 #include "core/node_type_registry.h"
 #include "core/paint_modes.h"
+#include "core/read_budget.h"
 #include "nodes/linking.h"
 #include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
@@ -162,6 +162,33 @@ TEST_F(SceneFiles, ProtoDeclaresATypeWhoseInstancesCopyTheDefaults) {
   EXPECT_EQ(index, 1);
 }
 
+// A PROTO declared in a PROTO body is a type of that body only: it shadows a file type of the same
+// name there and is unknown after the body.
+TEST_F(SceneFiles, ProtosDeclaredInAProtoBodyAreLocalToIt) {
+  const char* header = "#VRML V2.0 utf8\n";
+  const char* outer =
+      "PROTO Thing [ field SFFloat a 1 ] { Group {} }\n"
+      "PROTO Outer [] {\n"
+      "  PROTO Thing [ field SFInt32 b 2 ] { Group {} }\n"
+      "  PROTO Inner [] { Group {} }\n"
+      "  Thing { b 3 }\n"
+      "  Inner {}\n"
+      "}\n";
+  Scene* scene = load(std::string(header) + outer + "Thing { a 2 }\n");
+  Node* topThing = scene->children.value[2];
+  EXPECT_EQ(fieldOf<float>(topThing, "a").value, 2);
+  String written;
+  scene->writeVrml(written, 0);
+  String again;
+  load(std::string(header) + written.text())->writeVrml(again, 0);
+  EXPECT_STREQ(again.text(), written.text());
+
+  String error;
+  EXPECT_FALSE(loadSceneFile(write("local.wrl", std::string(header) + outer + "Inner {}\n"), error));
+  EXPECT_NE(std::string(error.text()).find("line 9: unknown word \"Inner\""), std::string::npos)
+      << error.text();
+}
+
 // A node list given in an instance's body replaces the copied default, so a
 // default is never doubled by a save and a load; "[ ]" empties it.
 TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {
@@ -170,7 +197,9 @@ TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {
   ASSERT_TRUE(loadSceneFile(path.c_str(), error)) << error.text();
   const M_<Ptr<Node>>& children = currentScene->children.value;
   ASSERT_EQ(children.count, 4);
-  auto items = [](Node* node) -> const M_<Ptr<Node>>& { return fieldOf<Ptr<Node>, Multiple>(node, "items").value; };
+  auto items = [](Node* node) -> const M_<Ptr<Node>>& {
+    return fieldOf<Ptr<Node>, Multiple>(node, "items").value;
+  };
   EXPECT_EQ(items(children[1]).count, 1);
   EXPECT_EQ(items(children[2]).count, 0);
   const M_<Ptr<Node>>& given = items(children[3]);
@@ -279,7 +308,8 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
     const char* messagePart;
   };
   const Case cases[] = {
-      {"Group {\n children [ Box {} \n", "line 2: the text ends inside a Group node that begins on this line"},
+      {"Group {\n children [ Box {} \n",
+       "line 2: the text ends inside a Group node that begins on this line"},
       {"Group { }\n}\n", "line 3: unknown word \"}\""},
       {"Group { } ]\nGroup {}\n", "never opened"},
       {"\nFrobnicate {}\n", "line 3: unknown word \"Frobnicate\""},
@@ -341,7 +371,8 @@ TEST_F(SceneFiles, DeepNestingFailsInsteadOfOverflowing) {
     for (int i = 0; i < 5000; ++i) text += level;
     String error;
     EXPECT_FALSE(loadSceneFile(write("deep.wrl", text), error)) << level;
-    EXPECT_NE(std::string(error.text()).find("nested too deeply"), std::string::npos) << level << error.text();
+    EXPECT_NE(std::string(error.text()).find("nested too deeply"), std::string::npos)
+        << level << error.text();
   }
 }
 
