@@ -45,7 +45,8 @@ void Quiltex::handOverPatchEdgeVertices(NurbsPatch& patch) {
       if (part.vertexPatches.data[i] != &patch) continue;
       const Vec2<float> uv = part.uvCoord.value[unsigned(i)];
       for (PatchEdge edge : kPatchEdges)
-        if (liesOnEdge(edge, uv) && findPatchAcrossEdge(*this, patch, edge, part.uvCoord.value, part.vertexPatches, i))
+        if (liesOnEdge(edge, uv) &&
+            findPatchAcrossEdge(*this, patch, edge, part.uvCoord.value, part.vertexPatches, i))
           break;
     }
   }
@@ -124,7 +125,8 @@ namespace {
 // The first edge of the corner's patch that the corner lies on and whose neighbour test accepts the
 // candidate, with the corner's place mapped across it; false when no edge accepts it, or the place
 // does not map.
-bool acceptedAcrossEdge(Quiltex& model, NurbsPatch& owner, Vec2<float> uv, NurbsPatch& candidate, Vec2<float>& mapped) {
+bool acceptedAcrossEdge(Quiltex& model, NurbsPatch& owner, Vec2<float> uv, NurbsPatch& candidate,
+                        Vec2<float>& mapped) {
   for (PatchEdge edge : kPatchEdges) {
     if (!liesOnEdge(edge, uv) || !isNeighbourAcrossEdge(model, owner, edge, uv, &candidate)) continue;
     AcrossEdge across;
@@ -170,7 +172,8 @@ void Quiltex::deleteSeamTriangles(NurbsPatch& patch) {
   for (int p = flatParts.count - 1; p >= 0; --p) {
     Art& part = *flatParts.data[p];
     if (keepsItsMesh(part)) continue;
-    deleteTrianglesWhere(part, [&](const S_Triangle& triangle) { return isSeamTriangle(*this, triangle, patch); });
+    deleteTrianglesWhere(part,
+                         [&](const S_Triangle& triangle) { return isSeamTriangle(*this, triangle, patch); });
   }
 }
 

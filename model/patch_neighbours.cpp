@@ -73,7 +73,8 @@ bool slotsHoldBoth(Quiltex& model, bool centreOnly, NurbsPatch* patch, int index
   return anySlot(table, [&](int first, int length, bool centre) {
     if (centreOnly && !centre) return false;
     return slotHolds(table, first, length, patch, index) &&
-           lastEntryWhere(table, first, length, [&](const CtrlPolyPoint& e) { return e.patch == other; }) >= 0;
+           lastEntryWhere(table, first, length, [&](const CtrlPolyPoint& e) { return e.patch == other; }) >=
+               0;
   });
 }
 
@@ -91,7 +92,8 @@ bool meetsReversed(PatchEdge source, PatchEdge target) {
 }
 
 // The place at t in the segment of the point's row or column on the twin's edge that holds it.
-bool placeOnTwin(NurbsPatch& twin, int point, float t, PatchEdge source, bool reversedInside, Vec2<float>& uv) {
+bool placeOnTwin(NurbsPatch& twin, int point, float t, PatchEdge source, bool reversedInside,
+                 Vec2<float>& uv) {
   const int u = columnsOf(twin), v = rowsOf(twin);
   if (u < 1 || point < 0 || point >= u * v) return false;
   const int column = point % u, row = point / u;
@@ -189,13 +191,16 @@ bool edgeSegmentPoint(NurbsPatch& patch, PatchEdge edge, Vec2<float> uv, EdgeSeg
   return true;
 }
 
-bool findTwinInOtherPatch(Quiltex& model, NurbsPatch* patch, int index, NurbsPatch*& outPatch, int& outIndex) {
+bool findTwinInOtherPatch(Quiltex& model, NurbsPatch* patch, int index, NurbsPatch*& outPatch,
+                          int& outIndex) {
   const auto other = [&](const CtrlPolyPoint& e) { return e.patch && e.patch != patch; };
   return findTwin(model, false, patch, index, other, outPatch, outIndex);
 }
 
 bool findTwinOnCageEdge(Quiltex& model, NurbsPatch* patch, int index, NurbsPatch*& outPatch, int& outIndex) {
-  const auto other = [&](const CtrlPolyPoint& e) { return e.patch && (e.patch != patch || e.index != index); };
+  const auto other = [&](const CtrlPolyPoint& e) {
+    return e.patch && (e.patch != patch || e.index != index);
+  };
   return findTwin(model, true, patch, index, other, outPatch, outIndex);
 }
 
@@ -207,7 +212,8 @@ bool centreGroupHasPatch(Quiltex& model, NurbsPatch* patch, int index, NurbsPatc
   return slotsHoldBoth(model, true, patch, index, other);
 }
 
-bool findPatchAcrossEdgeAt(Quiltex& model, NurbsPatch& patch, PatchEdge edge, Vec2<float> uv, AcrossEdge& out) {
+bool findPatchAcrossEdgeAt(Quiltex& model, NurbsPatch& patch, PatchEdge edge, Vec2<float> uv,
+                           AcrossEdge& out) {
   const auto find = [&](int point, NurbsPatch*& twin, int& j) {
     return findTwinInOtherPatch(model, &patch, point, twin, j);
   };
@@ -225,8 +231,8 @@ bool findPatchAcrossEdge(Quiltex& model, NurbsPatch& patch, PatchEdge edge, M_<V
   return true;
 }
 
-bool joinAcrossEdge(Quiltex& model, NurbsPatch& patch, PatchEdge edge, Vec2<float> uv, Art& part, int triangle,
-                    int corner) {
+bool joinAcrossEdge(Quiltex& model, NurbsPatch& patch, PatchEdge edge, Vec2<float> uv, Art& part,
+                    int triangle, int corner) {
   const auto find = [&](int point, NurbsPatch*& twin, int& j) {
     return findTwinOnCageEdge(model, &patch, point, twin, j);
   };

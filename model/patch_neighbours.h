@@ -16,7 +16,8 @@ class Quiltex;
 // The four edges of a patch, in the order they are always tried: u-min is column 0, u-max column
 // nU - 1, v-min row 0, v-max row nV - 1.
 enum class PatchEdge { uMin, uMax, vMin, vMax };
-inline constexpr PatchEdge kPatchEdges[] = {PatchEdge::uMin, PatchEdge::uMax, PatchEdge::vMin, PatchEdge::vMax};
+inline constexpr PatchEdge kPatchEdges[] = {PatchEdge::uMin, PatchEdge::uMax, PatchEdge::vMin,
+                                            PatchEdge::vMax};
 
 // A place lies on an edge when its u (or v) is below kNearEdgeLow (the min edge) or above
 // kNearEdgeHigh (the max edge).
@@ -54,30 +55,35 @@ bool centreGroupHasPatch(Quiltex& model, NurbsPatch* patch, int index, NurbsPatc
 
 // The patch across the edge at the place uv (its twin searched in edge and centre slots), and the
 // place on it.
-bool findPatchAcrossEdgeAt(Quiltex& model, NurbsPatch& patch, PatchEdge edge, Vec2<float> uv, AcrossEdge& out);
+bool findPatchAcrossEdgeAt(Quiltex& model, NurbsPatch& patch, PatchEdge edge, Vec2<float> uv,
+                           AcrossEdge& out);
 // The same for entry b of a (u, v) list and a parallel patch list, both rewritten in place; an
 // entry outside either list throws that list.
 bool findPatchAcrossEdge(Quiltex& model, NurbsPatch& patch, PatchEdge edge, M_<Vec2<float>>& uvs,
                          M_<NurbsPatch*>& owners, int b);
 // Converts the place through the twin on the cage edge (so a patch closed in u finds its own seam),
 // then joins the corner's vertex with the neighbour's vertex there; whether a join happened.
-bool joinAcrossEdge(Quiltex& model, NurbsPatch& patch, PatchEdge edge, Vec2<float> uv, Art& part, int triangle,
-                    int corner);
+bool joinAcrossEdge(Quiltex& model, NurbsPatch& patch, PatchEdge edge, Vec2<float> uv, Art& part,
+                    int triangle, int corner);
 // Whether the candidate shares a cage slot with the edge's control point at the place; at a
 // segment's start or end joint the joint's centre slots are asked first.
 bool isNeighbourAcrossEdge(Quiltex& model, NurbsPatch& patch, PatchEdge edge, Vec2<float> uv,
                            NurbsPatch* candidate);
 
 // The same operations named per edge.
-inline bool findPatchAcrossUMinEdge(Quiltex& m, NurbsPatch& p, M_<Vec2<float>>& uvs, M_<NurbsPatch*>& o, int b) {
+inline bool findPatchAcrossUMinEdge(Quiltex& m, NurbsPatch& p, M_<Vec2<float>>& uvs, M_<NurbsPatch*>& o,
+                                    int b) {
   return findPatchAcrossEdge(m, p, PatchEdge::uMin, uvs, o, b);
 }
-inline bool findPatchAcrossUMaxEdge(Quiltex& m, NurbsPatch& p, M_<Vec2<float>>& uvs, M_<NurbsPatch*>& o, int b) {
+inline bool findPatchAcrossUMaxEdge(Quiltex& m, NurbsPatch& p, M_<Vec2<float>>& uvs, M_<NurbsPatch*>& o,
+                                    int b) {
   return findPatchAcrossEdge(m, p, PatchEdge::uMax, uvs, o, b);
 }
-inline bool findPatchAcrossVMinEdge(Quiltex& m, NurbsPatch& p, M_<Vec2<float>>& uvs, M_<NurbsPatch*>& o, int b) {
+inline bool findPatchAcrossVMinEdge(Quiltex& m, NurbsPatch& p, M_<Vec2<float>>& uvs, M_<NurbsPatch*>& o,
+                                    int b) {
   return findPatchAcrossEdge(m, p, PatchEdge::vMin, uvs, o, b);
 }
-inline bool findPatchAcrossVMaxEdge(Quiltex& m, NurbsPatch& p, M_<Vec2<float>>& uvs, M_<NurbsPatch*>& o, int b) {
+inline bool findPatchAcrossVMaxEdge(Quiltex& m, NurbsPatch& p, M_<Vec2<float>>& uvs, M_<NurbsPatch*>& o,
+                                    int b) {
   return findPatchAcrossEdge(m, p, PatchEdge::vMax, uvs, o, b);
 }

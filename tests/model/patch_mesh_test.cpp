@@ -236,8 +236,7 @@ class EdgeNeighbours : public PatchMesh {
   // A quad face of s with five empty slots; its start.
   int addFace() {
     const int start = model->cageTable.count;
-    for (int corner : {0, 1, 4, 3})
-      model->cageTable.append(CtrlPolyPoint{&patch, uint16_t(corner), 4});
+    for (int corner : {0, 1, 4, 3}) model->cageTable.append(CtrlPolyPoint{&patch, uint16_t(corner), 4});
     for (int k = 0; k < 5; ++k) model->cageTable.append(CtrlPolyPoint{});
     return start;
   }
@@ -273,12 +272,12 @@ TEST_F(EdgeNeighbours, ThePlaceOnAnEdgeNamesTheMiddlePointOfItsSegment) {
     float t;
   };
   const Case cases[] = {
-      {PatchEdge::uMin, {0, 0.5f}, 9, 0.5f},   // 3 segments: x = 1.5, row 3
-      {PatchEdge::uMin, {0, 1}, 15, 1},        // x = 3 stays in the last segment
+      {PatchEdge::uMin, {0, 0.5f}, 9, 0.5f},  // 3 segments: x = 1.5, row 3
+      {PatchEdge::uMin, {0, 1}, 15, 1},       // x = 3 stays in the last segment
       {PatchEdge::uMin, {0, 0}, 3, 0},
-      {PatchEdge::uMax, {1, 0.25f}, 5, 0.75f}, // x = 0.75, row 1, column 2
-      {PatchEdge::vMin, {0.5f, 0}, 1, 0.5f},   // one segment along a row of three
-      {PatchEdge::vMax, {0.5f, 1}, 19, 0.5f},  // row 6
+      {PatchEdge::uMax, {1, 0.25f}, 5, 0.75f},  // x = 0.75, row 1, column 2
+      {PatchEdge::vMin, {0.5f, 0}, 1, 0.5f},    // one segment along a row of three
+      {PatchEdge::vMax, {0.5f, 1}, 19, 0.5f},   // row 6
   };
   for (const Case& c : cases) {
     EdgeSegmentPoint at;
