@@ -19,6 +19,7 @@
 
 class Art;
 class Mesh;
+class Stem;
 class Shape;
 class VertexGeometry;
 
@@ -51,6 +52,15 @@ class Effect : public Node {
   virtual void setFirstFieldInt(int value);
   // Empties the entry list.
   virtual void clearEntries() {}
+
+  // The single-stave poly map of the Stem into its part d (model/stem_layout.cpp): the grid's
+  // vertices and triangles, with one entry per new vertex for the effects that have entries, then
+  // the effect's own finish (mirrored copy, texture projection). This default has no entries.
+  virtual void buildGrid(Stem& stem, int d, Art& part);
+  // Appends a copy of the new vertices mirrored about x = 0.5, of their entries, and of the new
+  // triangles with their winding turned and their indices moved past the originals. Nothing for
+  // an effect without entries.
+  virtual void mirrorStemOutput(Art&, int /*firstVertex*/, int /*firstEntry*/, int /*firstTriangle*/) {}
 
   // The number of triangles of the shown parts that use the effect.
   int triangleTotal = 0;

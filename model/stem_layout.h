@@ -1,10 +1,12 @@
 #pragma once
 
-// The poly-map layout of a Stem: the 2-D points and triangles appended to a part before they are
-// moulded. Every Stem is laid out here as one plain single-stave grid (the colour and texture entries
-// of the effects' layouts, their multi-cell and lathe-synchronised grids, wrapped grids and mirrored
-// copies are not part of the program yet): rows at the band boundaries, staves[0] + 1 columns,
-// optional poles, every corner naming entry 0 of the part's effect.
+// The poly-map layouts of a Stem: the 2-D points and triangles appended to a part before they are
+// moulded. The single-stave grid is laid by the part's effect (Effect::buildGrid): a ColorEffect
+// gives every new vertex a white colour entry, a TextureEffect a texture coordinate (projected
+// through the Stem's TextureMapper for the part), and an effect without entries none; a plain grid
+// has staves[0] + 1 columns, a wrapped one (uWrap) staves[0] columns closed into a tube. The
+// multi-cell and lathe-synchronised grids, colour sweeps and the mirrored copy of a textured part
+// are not part of this version.
 
 #include "core/array.h"
 
@@ -17,11 +19,19 @@ class Stem;
 void subdivideSegmentDistances(M_<float>& boundaries, const M_<int>& bands, const M_<float>& distances);
 
 // Appends the grid to the part: vertices (x, y, 0) from coord's end, each row of staves[0] + 1 points
-// across xDistance[0] (centred on x = 0 with xCentred), rows at the band boundaries of bands and
-// yDistance, the first row one point at (0, y) with beginSP and the last with endSP; triangles
-// counter-clockwise seen from +z, every corner owned by the part; the new points moved by slide.
-// Empty staves or xDistance throw the field; a layout over the vertex limit throws ModelError.
+// across xDistance[0] (staves[0] points with uWrap; centred on x = 0 with xCentred), rows at the
+// band boundaries, the first row one point at (0, y) with beginSP and the last with endSP;
+// triangles counter-clockwise seen from +z, every corner owned by the part and naming the entry of
+// its vertex plus entryOffset (entry 0 for kNoEntries). Empty staves or xDistance throw the field; a
+// layout over the vertex limit throws ModelError.
+inline constexpr int kNoEntries = -0x7FFFFFFF;
+void appendStemGrid(Stem& stem, Art& part, const M_<float>& rows, int entryOffset);
+
+// The grid without entries, its points moved by slide: the layout of an effect without entries.
 void layOutStemGrid(Stem& stem, Art& part);
+
+// The single-stave grid of the Stem into its part d through the part's effective effect.
+void buildStemGrid(Stem& stem, int d, Art& part);
 
 // Appends the Stem's stored poly map: its coord points as (x, y, 0) and a triangle for every three
 // coordIndex entries (resolved through rc), then moves the new points by slide. An entry that resolves

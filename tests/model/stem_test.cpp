@@ -9,7 +9,10 @@
 #include "core/field_by_name.h"
 #include "core/node_factory.h"
 #include "core/node_type_registry.h"
+#include "model/color_effect.h"
 #include "model/stem_layout.h"
+#include "model/texture_effect.h"
+#include "model/texture_mapper.h"
 #include "nurbs/pole_maps.h"
 #include "tests/core/vector_checks.h"
 #include "tests/model/patch_model.h"
@@ -116,6 +119,121 @@ TEST_F(StemTest, TheGridLaysRowsOfColumnsWithPolesAndCounterClockwiseTriangles) 
   EXPECT_EQ(poles.triangles.count, 4 + 4);
   expectNear(poles.coord.value[0u], {1, 2, 0});
   expectNear(poles.coord.value[6u], {1, 3, 0});
+}
+
+// A Stem of four staves over a width of 1 and two bands over a height of 1.
+Stem& gridStem(Ptr<Stem>& held) {
+  held = new Stem();
+  held->staves.value = M_<int>{4};
+  held->xDistance.value = M_<float>{1};
+  held->bands.value = M_<int>{2};
+  held->yDistance.value = M_<float>{1};
+  return *held;
+}
+
+TEST_F(StemTest, AWrappedGridClosesItsRowsIntoATube) {
+  Ptr<Stem> held;
+  Stem& stem = gridStem(held);
+  stem.uWrap.value = true;
+  Part& part = addTop("p", 0);
+  layOutStemGrid(stem, part);
+  ASSERT_EQ(part.coord.value.count, 12);
+  const float xs[] = {-0.5f, -0.25f, 0, 0.25f};
+  for (int c = 0; c < 4; ++c) expectNear(part.coord.value[unsigned(4 + c)], {xs[c], 0.5f, 0});
+  ASSERT_EQ(part.triangles.count, 16);
+  // The last quad of the first row joins column 3 back to column 0.
+  const S_Triangle& closing = part.triangles[6u];
+  EXPECT_EQ(closing.corners[0].vertex, 0);
+  EXPECT_EQ(closing.corners[1].vertex, 7);
+  EXPECT_EQ(closing.corners[2].vertex, 3);
+
+  Part& poles = addTop("q", 0);
+  stem.beginSP.value = true;
+  stem.endSP.value = true;
+  layOutStemGrid(stem, poles);
+  EXPECT_EQ(poles.coord.value.count, 4 + 2);
+  ASSERT_EQ(poles.triangles.count, 4 + 4);
+  EXPECT_EQ(poles.triangles[3u].corners[2].vertex, 4);  // the closing fan triangle (0, 1, 4)
+  EXPECT_EQ(poles.triangles[7u].corners[1].vertex, 4);  // and (5, 4, 1) at the end
+  EXPECT_EQ(poles.triangles[7u].corners[2].vertex, 1);
+}
+
+TEST_F(StemTest, AColourEffectGivesEveryNewVertexAWhiteEntry) {
+  Ptr<Stem> held;
+  Stem& stem = gridStem(held);
+  stem.height.value = M_<float>{2, 3};
+  Ptr<ColorEffect> effect = new ColorEffect();
+  effect->color.value = M_<Color3f>{{1, 0, 0}, {0, 1, 0}};
+  Part& part = addTop("p", 1);
+  part.effectiveEffect = effect.get();
+  buildStemGrid(stem, 0, part);
+  ASSERT_EQ(effect->color.value.count, 2 + 15);
+  EXPECT_EQ(effect->color.value[2u], (Color3f{1, 1, 1}));
+  EXPECT_EQ(part.firstEntry, 2);
+  EXPECT_EQ(part.entryEnd, 17);
+  for (const S_Triangle& t : part.triangles)
+    for (const S_Corner& corner : t.corners) EXPECT_EQ(corner.effectIndex, corner.vertex + 1);
+  // Entries' grids stand on the first height.
+  expectNear(part.coord.value[1u], {-0.5f, 2, 0});
+}
+
+TEST_F(StemTest, AMirroredColourGridAddsItsMirrorImageFacingTheOtherWay) {
+  Ptr<Stem> held;
+  Stem& stem = gridStem(held);
+  stem.xCentred.value = false;
+  stem.mirror.value = true;
+  Ptr<ColorEffect> effect = new ColorEffect();
+  Part& part = addTop("p", 0);
+  part.effectiveEffect = effect.get();
+  buildStemGrid(stem, 0, part);
+  ASSERT_EQ(part.coord.value.count, 30);
+  EXPECT_EQ(effect->color.value.count, 30);
+  ASSERT_EQ(part.triangles.count, 32);
+  expectNear(part.coord.value[16u], {0.75f, 0, 0});  // the copy of (0.25, 0)
+  const S_Triangle& first = part.triangles[0u];
+  const S_Triangle& copy = part.triangles[16u];
+  EXPECT_EQ(copy.corners[0].vertex, first.corners[0].vertex + 15);
+  EXPECT_EQ(copy.corners[1].vertex, first.corners[2].vertex + 15);
+  EXPECT_EQ(copy.corners[2].effectIndex, first.corners[1].effectIndex + 15);
+  // With a mirror partner the partner is the other half.
+  Stem partner;
+  stem.mirrorStem = &partner;
+  Part& single = addTop("q", 0);
+  single.effectiveEffect = effect.get();
+  buildStemGrid(stem, 0, single);
+  EXPECT_EQ(single.coord.value.count, 15);
+  stem.mirrorStem = nullptr;
+}
+
+TEST_F(StemTest, ATextureMapperProjectsTheGridOntoItsRectangle) {
+  Ptr<Stem> held;
+  Stem& stem = gridStem(held);
+  Ptr<TextureEffect> effect = new TextureEffect();
+  effect->texCoord.value = M_<Vec2<float>>{{9, 9}};
+  Ptr<TextureMapper> mapper = new TextureMapper();
+  mapper->autoSize3d.value = true;
+  mapper->size2d.value = {2, 1};
+  stem.textureMapper.value = M_<Ptr<Node>>{mapper.get()};
+  Part& part = addTop("p", 0);
+  part.effectiveEffect = effect.get();
+  buildStemGrid(stem, 0, part);
+  EXPECT_EQ(mapper->size3d.value, (Vec2<float>{1, 1}));
+  EXPECT_EQ(mapper->position3d.value, (Vec3<float>{-0.5f, 0, 0}));
+  ASSERT_EQ(effect->texCoord.value.count, 16);
+  EXPECT_EQ(part.firstEntry, 1);
+  EXPECT_EQ(part.entryEnd, 16);
+  // Vertex 7 lies at (0, 0.5): half across a texture rectangle twice as wide.
+  EXPECT_FLOAT_EQ(effect->texCoord.value[8u].x, 1);
+  EXPECT_FLOAT_EQ(effect->texCoord.value[8u].y, 0.5f);
+  EXPECT_EQ(part.triangles[0u].corners[0].effectIndex, part.triangles[0u].corners[0].vertex + 1);
+
+  // Without a mapper for the part the entries are made but not given to the corners.
+  Part& plain = addTop("q", 0);
+  plain.effectiveEffect = effect.get();
+  buildStemGrid(stem, 1, plain);
+  EXPECT_EQ(effect->texCoord.value.count, 31);
+  EXPECT_EQ(plain.entryEnd, 0);
+  EXPECT_EQ(plain.triangles[5u].corners[1].effectIndex, 0);
 }
 
 TEST_F(StemTest, BandsOfNoStripsBuildNothing) {
