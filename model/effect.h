@@ -60,6 +60,11 @@ class Effect : public Node {
   // Appends a copy of the new vertices mirrored about x = 0.5, of their entries, and of the new
   // triangles with their winding turned and their indices moved past the originals. Nothing for
   // an effect without entries.
+  // The Stem's stored poly map (its own points, or its mirror partner's when it has none) into the
+  // part, moved by slide; the ColorEffect also appends the stored colours as the corners' entries
+  // and, for a mirrored Stem without a partner, the mirror image facing the other way. The first
+  // new entry; 0 for an effect without entries.
+  virtual int appendFlatPolyMapWithMirror(Stem& stem, Art& part);
   virtual void mirrorStemOutput(Art&, int /*firstVertex*/, int /*firstEntry*/, int /*firstTriangle*/) {}
 
   // The number of triangles of the shown parts that use the effect.

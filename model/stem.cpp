@@ -321,7 +321,7 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
       }
     } else {
       if (copied) throw UnsupportedOperation{};  // copies of source parts: not part of this version
-      layOutStoredPolyMap(*this, target);
+      buildStoredPolyMap(*this, target);
       recordPatchUV(model, target, points, first, *on.patch);
       if (mould.value && northPole.value)
         mapNewPoints(points, first, [](M_<Vec3<float>>& p) { flatToNorthPole(p); });

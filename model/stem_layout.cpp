@@ -262,20 +262,76 @@ void TextureEffect::mirrorStemOutput(Art& part, int firstVertex, int firstEntry,
   mirrorOutput(part, texCoord.value, firstVertex, firstEntry, firstTriangle);
 }
 
-void layOutStoredPolyMap(Stem& stem, Art& part) {
-  if (stem.coord.value.count + stem.rc.value.count > kMaxStemLayoutVertices)
-    throwTooLarge(stem, static_cast<long long>(stem.coord.value.count) + stem.rc.value.count);
+namespace {
+
+// The Stem whose stored lists a layout uses: its own, or its mirror partner's when it has no points.
+Stem& storedListsOf(Stem& stem) {
+  return stem.coord.value.count == 0 && stem.mirrorStem ? *stem.mirrorStem : stem;
+}
+
+// Appends the stored points of `lists` as (x, y, 0), x mirrored about 0.5 when asked, and a
+// triangle for every three coordIndex entries (resolved through rc); each corner names entry
+// entryBase plus its raw coordIndex entry, which must lie below entryLimit (entry 0 for kNoEntries).
+void appendStoredPoints(Stem& lists, Art& part, bool mirrored, int entryBase, int entryLimit) {
+  if (lists.coord.value.count + lists.rc.value.count > kMaxStemLayoutVertices)
+    throwTooLarge(lists, static_cast<long long>(lists.coord.value.count) + lists.rc.value.count);
   M_<Vec3<float>>& coord = part.coord.value;
   const int first = coord.count;
-  for (const Vec2<float>& p : stem.coord.value) coord.append({p.x, p.y, 0});
-  const auto vertex = [&](int i) {
-    const int resolved = stem.resolveCoordIndex(i);
-    if (resolved < 0 || resolved >= stem.coord.value.count)
-      throw ModelError{String("Stem ") + stem.name + ": coordIndex entry " + String(i) + " names point " +
-                       String(resolved) + " outside its " + String(stem.coord.value.count) + " points"};
-    return first + resolved;
+  for (const Vec2<float>& p : lists.coord.value) coord.append({mirrored ? 0.5f - (p.x - 0.5f) : p.x, p.y, 0});
+  const auto corner = [&](int i) {
+    const int resolved = lists.resolveCoordIndex(i);
+    if (resolved < 0 || resolved >= lists.coord.value.count)
+      throw ModelError{String("Stem ") + lists.name + ": coordIndex entry " + String(i) + " names point " +
+                       String(resolved) + " outside its " + String(lists.coord.value.count) + " points"};
+    if (entryBase == kNoEntries) return S_Corner{&part, first + resolved, 0};
+    const int entry = entryBase + lists.coordIndex.value[unsigned(i)];
+    if (entry >= entryLimit)
+      throw ModelError{String("Stem ") + lists.name + ": coordIndex entry " + String(i) +
+                       " has no colour among its " + String(lists.color.value.count)};
+    return S_Corner{&part, first + resolved, entry};
   };
-  for (int i = 0; i + 2 < stem.coordIndex.value.count; i += 3)
-    appendTriangle(part, vertex(i), vertex(i + 1), vertex(i + 2));
-  offsetPointsXY(coord, first, stem.slide.value.x, stem.slide.value.y);
+  for (int i = 0; i + 2 < lists.coordIndex.value.count; i += 3) {
+    S_Triangle triangle;
+    for (int k = 0; k < 3; ++k) triangle.corners[k] = corner(i + k);
+    part.triangles.append(triangle);
+  }
+}
+
+}  // namespace
+
+void layOutStoredPolyMap(Stem& stem, Art& part) {
+  const int first = part.coord.value.count;
+  appendStoredPoints(storedListsOf(stem), part, false, kNoEntries, 0);
+  offsetPointsXY(part.coord.value, first, stem.slide.value.x, stem.slide.value.y);
+}
+
+void buildStoredPolyMap(Stem& stem, Art& part) {
+  if (part.effectiveEffect)
+    part.effectiveEffect->appendFlatPolyMapWithMirror(stem, part);
+  else
+    layOutStoredPolyMap(stem, part);
+}
+
+int Effect::appendFlatPolyMapWithMirror(Stem& stem, Art& part) {
+  layOutStoredPolyMap(stem, part);
+  return 0;
+}
+
+int ColorEffect::appendFlatPolyMapWithMirror(Stem& stem, Art& part) {
+  Stem& lists = storedListsOf(stem);
+  const int first = part.coord.value.count;
+  const int result = color.value.count;
+  const auto appendHalf = [&](bool mirrored) {
+    const int base = color.value.count;
+    color.value.appendArray(lists.color.value);
+    appendStoredPoints(lists, part, mirrored, base, color.value.count);
+  };
+  appendHalf(false);
+  if (stem.mirror.value && !stem.mirrorStem) {
+    const int firstMirrored = part.triangles.count;
+    appendHalf(true);
+    part.flipTrianglesFrom(firstMirrored);
+  }
+  offsetPointsXY(part.coord.value, first, stem.slide.value.x, stem.slide.value.y);
+  return result;
 }

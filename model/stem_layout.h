@@ -33,10 +33,13 @@ void layOutStemGrid(Stem& stem, Art& part);
 // The single-stave grid of the Stem into its part d through the part's effective effect.
 void buildStemGrid(Stem& stem, int d, Art& part);
 
-// Appends the Stem's stored poly map: its coord points as (x, y, 0) and a triangle for every three
-// coordIndex entries (resolved through rc), then moves the new points by slide. An entry that resolves
-// outside the points throws ModelError.
+// Appends the Stem's stored poly map (its own, or its mirror partner's when it has no points): its
+// coord points as (x, y, 0) and a triangle for every three coordIndex entries (resolved through rc),
+// then moves the new points by slide. An entry that resolves outside the points throws ModelError.
 void layOutStoredPolyMap(Stem& stem, Art& part);
+
+// The stored poly map through the part's effective effect (Effect::appendFlatPolyMapWithMirror).
+void buildStoredPolyMap(Stem& stem, Art& part);
 
 // Adds (dx, dy) to x and y of the points from first to the end; nothing for a zero offset.
 void offsetPointsXY(M_<Vec3<float>>& points, int first, float dx, float dy);

@@ -236,6 +236,45 @@ TEST_F(StemTest, ATextureMapperProjectsTheGridOntoItsRectangle) {
   EXPECT_EQ(plain.triangles[5u].corners[1].effectIndex, 0);
 }
 
+TEST_F(StemTest, AStoredPolyMapTakesItsColoursAndItsMirrorImage) {
+  Stem stem;
+  stem.coord.value = M_<Vec2<float>>{{0, 0}, {0.25f, 0}, {0, 1}};
+  stem.rc.value = M_<int>{1};  // entry 3 is point 1 again, with a colour of its own
+  stem.coordIndex.value = M_<int>{0, 1, 2, 2, 3, 0};
+  stem.color.value = M_<Color3f>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
+  Ptr<ColorEffect> effect = new ColorEffect();
+  effect->color.value = M_<Color3f>{{0, 0, 0}};
+  Part& part = addTop("p", 0);
+  part.effectiveEffect = effect.get();
+  buildStoredPolyMap(stem, part);
+  ASSERT_EQ(part.triangles.count, 2);
+  EXPECT_EQ(effect->color.value.count, 5);
+  const S_Corner& repeat = part.triangles[1u].corners[1];
+  EXPECT_EQ(repeat.vertex, 1);
+  EXPECT_EQ(repeat.effectIndex, 4);
+
+  // Mirrored without a partner: the image follows, about x = 0.5 and facing the other way.
+  stem.mirror.value = true;
+  Part& both = addTop("q", 0);
+  both.effectiveEffect = effect.get();
+  buildStoredPolyMap(stem, both);
+  ASSERT_EQ(both.coord.value.count, 6);
+  expectNear(both.coord.value[4u], {0.75f, 0, 0});
+  ASSERT_EQ(both.triangles.count, 4);
+  EXPECT_EQ(both.triangles[2u].corners[1].vertex, 5);  // (3, 5, 4): turned
+  EXPECT_EQ(both.triangles[2u].corners[1].effectIndex, 5 + 4 + 2);
+
+  // A Stem without points lays out its partner's; a colour short is a model error.
+  Stem partner;
+  partner.mirrorStem = &stem;
+  Part& copy = addTop("r", 0);
+  copy.effectiveEffect = effect.get();
+  buildStoredPolyMap(partner, copy);
+  EXPECT_EQ(copy.triangles.count, 2);
+  stem.color.value.resize(3);
+  EXPECT_THROW(buildStoredPolyMap(partner, copy), ModelError);
+}
+
 TEST_F(StemTest, BandsOfNoStripsBuildNothing) {
   NurbsPatch& patch = addPatch("p", 3, 3);
   Part& part = addTop("part", 2);
