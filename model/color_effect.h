@@ -28,6 +28,7 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
 
   int entryCount() override { return color.value.count; }
   void buildGrid(Stem& stem, int d, Art& part) override;
+  void buildCellGrid(Stem& stem, int d, Art& part) override;
   void mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) override;
   int appendFlatPolyMapWithMirror(Stem& stem, Art& part) override;
   void prepareExportShape(Shape& shape) override;

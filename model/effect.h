@@ -57,6 +57,8 @@ class Effect : public Node {
   // vertices and triangles, with one entry per new vertex for the effects that have entries, then
   // the effect's own finish (mirrored copy, texture projection). This default has no entries.
   virtual void buildGrid(Stem& stem, int d, Art& part);
+  // The cell grid of a Stem of several staves into its part d; nothing for an effect without entries.
+  virtual void buildCellGrid(Stem&, int /*d*/, Art&) {}
   // Appends a copy of the new vertices mirrored about x = 0.5, of their entries, and of the new
   // triangles with their winding turned and their indices moved past the originals. Nothing for
   // an effect without entries.

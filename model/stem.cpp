@@ -308,7 +308,10 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
   Quiltex* model = target.model;
 
   // The layout.
-  if (on.patch) {
+  if (!store.value && staves.value.count >= 2) {
+    buildStemCellGrid(*this, d, target);
+    if (on.patch) recordPatchUV(model, target, points, first, *on.patch);
+  } else if (on.patch) {
     if (!store.value) {
       if (bands.value.count != 0) {
         buildStemGrid(*this, d, target);

@@ -194,6 +194,28 @@ void layOutStemGrid(Stem& s, Art& part) {
   offsetPointsXY(part.coord.value, first, s.slide.value.x, s.slide.value.y);
 }
 
+void noteColorSweep(Stem& s, int d) {
+  Node* sweep = mapperFor(s, d);
+  if (sweep && sweep->typeId() == int(NodeTypeId::ColorSweep))
+    appendDebugLog(String("Stem ") + s.name + ": ColorSweep " + sweep->name +
+                   " not applied: colour sweeps over Stem grids are not part of this version");
+}
+
+void projectStemGrid(Stem& s, int d, Art& part, int first, int entryOffset) {
+  auto* mapper = dynamic_cast<TextureMapper*>(mapperFor(s, d));
+  auto* texture = dynamic_cast<TextureEffect*>(part.effectiveEffect);
+  if (!mapper || !texture) return;
+  if (mapper->autoSize3d.value) {
+    const float width = s.xDistance.at(0);
+    mapper->size3d.value = {width, sumOf(s.yDistance.value)};
+    if (s.xCentred.value) mapper->position3d.value = {-0.5f * width, 0, 0};
+  }
+  if (s.mirror.value)
+    appendDebugLog(String("Stem ") + s.name +
+                   ": the mirrored half of a textured grid is not part of this version");
+  mapper->projectVerticesFlat(part.coord.value, first, texture->texCoord.value, entryOffset);
+}
+
 void buildStemGrid(Stem& s, int d, Art& part) {
   if (part.effectiveEffect)
     part.effectiveEffect->buildGrid(s, d, part);
@@ -218,10 +240,7 @@ void ColorEffect::buildGrid(Stem& s, int d, Art& part) {
   part.entryEnd = entries.count;
   offsetByHeight(s, coord, first);
   if (s.mirror.value && !s.mirrorStem) mirrorStemOutput(part, first, f, firstTriangle);
-  Node* sweep = mapperFor(s, d);
-  if (sweep && sweep->typeId() == int(NodeTypeId::ColorSweep))
-    appendDebugLog(String("Stem ") + s.name + ": ColorSweep " + sweep->name +
-                   " not applied: colour sweeps over Stem grids are not part of this version");
+  noteColorSweep(s, d);
 }
 
 void ColorEffect::mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) {
@@ -247,15 +266,7 @@ void TextureEffect::buildGrid(Stem& s, int d, Art& part) {
   offsetByHeight(s, coord, first);
   appendCopies(entries, coord.count - first, Vec2<float>{0, 0});
   part.entryEnd = entries.count;
-  if (mapper->autoSize3d.value) {
-    const float width = s.xDistance.at(0);
-    mapper->size3d.value = {width, sumOf(s.yDistance.value)};
-    if (s.xCentred.value) mapper->position3d.value = {-0.5f * width, 0, 0};
-  }
-  if (s.mirror.value)
-    appendDebugLog(String("Stem ") + s.name +
-                   ": the mirrored half of a textured grid is not part of this version");
-  mapper->projectVerticesFlat(coord, first, entries, f - first);
+  projectStemGrid(s, d, part, first, f - first);
 }
 
 void TextureEffect::mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) {

@@ -33,6 +33,23 @@ void layOutStemGrid(Stem& stem, Art& part);
 // The single-stave grid of the Stem into its part d through the part's effective effect.
 void buildStemGrid(Stem& stem, int d, Art& part);
 
+// The cell grid of a Stem of several staves (model/stem_cell_grid.cpp): cells (nx, ny) bounded by
+// xDistance and yDistance, staves holding nx (2 ny + 1) counts (each cell's bottom edge, then its
+// interior columns, row by row, then the top edges) and bands ny (2 nx + 1) (each cell's left edge,
+// then its interior rows, column by column, then the right edges); uWrap and vWrap share the last
+// boundary with the first. Corners name the entry of their vertex plus entryOffset. Counts of the
+// wrong length are a ModelError; a missing distance throws its field.
+void appendStemCellGrid(Stem& stem, Art& part, int entryOffset);
+// Through the part's effect: entries, slide and texture projection; nothing for an effect without
+// entries.
+void buildStemCellGrid(Stem& stem, int d, Art& part);
+
+// The Stem's TextureMapper for part d, sized to the grid (autoSize3d) and projected onto the
+// entries of the points from first on (entry of point i at i + entryOffset); nothing without one.
+void projectStemGrid(Stem& stem, int d, Art& part, int first, int entryOffset);
+// Logs that a ColorSweep for part d is not applied.
+void noteColorSweep(Stem& stem, int d);
+
 // Appends the Stem's stored poly map (its own, or its mirror partner's when it has no points): its
 // coord points as (x, y, 0) and a triangle for every three coordIndex entries (resolved through rc),
 // then moves the new points by slide. An entry that resolves outside the points throws ModelError.

@@ -36,6 +36,7 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   // The number of texture coordinates.
   int entryCount() override { return texCoord.value.count; }
   void buildGrid(Stem& stem, int d, Art& part) override;
+  void buildCellGrid(Stem& stem, int d, Art& part) override;
   void mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) override;
   // newGeometry takes the texture-coordinate node of shared, stored straight
   // into its field: no handler runs, so its built flag stays.
