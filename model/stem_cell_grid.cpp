@@ -8,13 +8,11 @@
 #include <cmath>
 #include <vector>
 
-#include "core/debug_log.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/stem.h"
 #include "model/stem_layout.h"
 #include "model/texture_effect.h"
-#include "model/texture_mapper.h"
 
 namespace {
 
