@@ -507,9 +507,10 @@ Node* readNode(const String& text, int& pos) {
     }
   }
 
-  countNodeMadeForRead();
   node->name = defName;
   rememberReadNode(node);
+  // Counted once the DEF table holds the node, so that a read stopped here frees it.
+  countNodeMadeForRead();
   takeCollapseDirective(node);
   if (role == Role::scene) g_sceneBeingRead = static_cast<Scene*>(node);
   if (role == Role::model) g_currentModel = node;
