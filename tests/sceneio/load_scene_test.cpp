@@ -169,7 +169,9 @@ TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {
   ASSERT_TRUE(loadSceneFile(path.c_str(), error)) << error.text();
   const M_<Ptr<Node>>& children = currentScene->children.value;
   ASSERT_EQ(children.count, 4);
-  auto items = [](Node* node) -> const M_<Ptr<Node>>& { return fieldOf<Ptr<Node>, Multiple>(node, "items").value; };
+  auto items = [](Node* node) -> const M_<Ptr<Node>>& {
+    return fieldOf<Ptr<Node>, Multiple>(node, "items").value;
+  };
   EXPECT_EQ(items(children[1]).count, 1);
   EXPECT_EQ(items(children[2]).count, 0);
   const M_<Ptr<Node>>& given = items(children[3]);
@@ -181,7 +183,7 @@ TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {
 
 TEST_F(SceneFiles, OlderVersionsGetTheirDefaults) {
   Scene* scene = load("#QLTX V 2.12\nStem {}\nStem2 {}\nStem { staves [3] }\n");
-  EXPECT_FLOAT_EQ(scene->version.value, 2.12f);
+  EXPECT_FLOAT_EQ(scene->version.value, 3.007f);  // the defaults are those of 2.12; the scene is now current
   EXPECT_EQ(stavesOf(scene->children.value[0]), (M_<int>{8}));
   // A Stem2 text and a current Stem hold what a new Stem holds, not the empty declared default.
   EXPECT_TRUE(stavesOf(nodeTypeTable[unsigned(scene->children.value[1]->typeId())]).count == 0);
@@ -216,10 +218,10 @@ TEST_F(SceneFiles, FixtureFilesReadWithTheirDefaultsAndLinks) {
   EXPECT_TRUE(g_protoDeclares[0]->interface()->declarations[0].tip == "where the lamp stands");
 }
 
+// Read without the load's update, which would regenerate the patch from its net.
 TEST_F(SceneFiles, PatchTransformsAreBakedIntoTheControlPoints) {
-  Scene* scene = load(
-      "#VRML V2.0 utf8\n"
-      "NurbsPatch { point [1 0 0, 2 2 2] weight [1 2] translation 1 0 0 scale 2 2 2 }\n");
+  Ptr<Scene> scene =
+      parseSceneText("NurbsPatch { point [1 0 0, 2 2 2] weight [1 2] translation 1 0 0 scale 2 2 2 }\n");
   Node* patch = scene->children.value[0];
   using PointList = FD<Vec3<float>, Multiple>;
   const M_<Vec3<float>>& points = static_cast<PointList*>(findFieldByName(patch, "point"))->value;
@@ -227,7 +229,8 @@ TEST_F(SceneFiles, PatchTransformsAreBakedIntoTheControlPoints) {
   EXPECT_EQ(points[1], (Vec3<float>{6, 4, 4}));  // design point (1 1 1) scaled, moved, weighted by 2
   EXPECT_EQ(fieldOf<Vec3<float>>(patch, "translation").value, (Vec3<float>{0, 0, 0}));
   EXPECT_EQ(fieldOf<Vec3<float>>(patch, "scale").value, (Vec3<float>{1, 1, 1}));
-  EXPECT_EQ(fieldOf<Vec2<float>>(patch, "dim").value, (Vec2<float>{2, 2}));
+  EXPECT_EQ(fieldOf<Vec2<float>>(patch, "dim").value,
+            (Vec2<float>{0, 0}));  // a text has no version: today's default
 }
 
 TEST_F(SceneFiles, InlinesLoadRelativeFilesAndRefuseThemselves) {
@@ -333,7 +336,8 @@ TEST_F(SceneFiles, DeepNestingFailsInsteadOfOverflowing) {
     for (int i = 0; i < 5000; ++i) text += level;
     String error;
     EXPECT_FALSE(loadSceneFile(write("deep.wrl", text), error)) << level;
-    EXPECT_NE(std::string(error.text()).find("nested too deeply"), std::string::npos) << level << error.text();
+    EXPECT_NE(std::string(error.text()).find("nested too deeply"), std::string::npos)
+        << level << error.text();
   }
 }
 
@@ -367,7 +371,7 @@ TEST_F(SceneFiles, ReadingAfterAParsedSceneWasDroppedTouchesNothingOfIt) {
 
 TEST_F(SceneFiles, AFirstSceneNodeBecomesTheOpenScene) {
   Scene* scene = load("#VRML V2.0 utf8\nScene { version 2.5 mode 0x420000 children [ Group {} ] }\n");
-  EXPECT_FLOAT_EQ(scene->version.value, 2.5f);
+  EXPECT_FLOAT_EQ(scene->version.value, 3.007f);
   EXPECT_EQ(scene->mode.value, 0);
   EXPECT_EQ(scene->children.value.count, 1);
 }
