@@ -8,13 +8,9 @@
 // coordinates written for it (none when its build list makes them). The reader numbers the parts
 // the same way, so each number names one vertex of one part.
 //
-// A split copy: the per-vertex list of a part holds one colour (or texture coordinate) per vertex.
-// A vertex whose corners carry a second value gets a copy numbered after the part's vertices; the
-// copy's value is the second value and splitSources names its vertex. One copy serves every corner
-// of that vertex with that value.
+// Split copies: see model/split_copies.h.
 
-#include <cstdint>
-#include <unordered_map>
+#include <optional>
 
 #include "core/debug_log.h"
 #include "core/node_type_ids.h"
@@ -23,6 +19,7 @@
 #include "model/color_effect.h"
 #include "model/mono_color_effect.h"
 #include "model/quiltex.h"
+#include "model/split_copies.h"
 #include "model/texture_effect.h"
 #include "nurbs/nurbs_patch.h"
 
@@ -48,21 +45,6 @@ bool triangleIsSaved(const Quiltex& model, const S_Triangle& triangle) {
   return true;
 }
 
-// The key of a split copy: the part, the vertex and the value it carries.
-struct CopyKey {
-  const Art* part;
-  int vertex;
-  int entry;
-  bool operator==(const CopyKey&) const = default;
-};
-
-struct CopyKeyHash {
-  size_t operator()(const CopyKey& key) const {
-    const uint64_t mixed = (uint64_t(uint32_t(key.vertex)) << 32) ^ uint32_t(key.entry);
-    return std::hash<const void*>()(key.part) ^ std::hash<uint64_t>()(mixed * 0x9E3779B97F4A7C15ull);
-  }
-};
-
 String partName(const Art& part) {
   return String("part ") + part.displayName();
 }
@@ -74,8 +56,9 @@ String partName(const Art& part) {
 template <class T>
 class SavedMeshFiller {
  public:
-  SavedMeshFiller(Quiltex& model, M_<T>* values, M_<T> Art::*perVertex)
-      : model_(model), values_(values), perVertex_(perVertex) {}
+  SavedMeshFiller(Quiltex& model, M_<T>* values, M_<T> Art::*perVertex) : model_(model), values_(values) {
+    if (values) copies_.emplace(*values, perVertex);
+  }
 
   void fill() {
     int pos = 0;
@@ -110,26 +93,12 @@ class SavedMeshFiller {
     if (k < 0 || k >= values_->count)
       throw ModelError{partName(holder) + ", triangle " + String(t) + ": entry " + String(k) +
                        " is not one of the " + String(values_->count) + " entries of the model's effect"};
-    int& bound = owner.vertexScratch.data[v];
-    if (bound == k) return v;
-    if (bound == -1) {
-      bound = k;
-      (owner.*perVertex_).data[v] = values_->data[k];
-      return v;
-    }
-    auto [copy, made] = copies_.try_emplace(CopyKey{&owner, v, k}, 0);
-    if (!made) return copy->second;
-    M_<T>& list = owner.*perVertex_;
-    copy->second = list.count;
-    list.append(values_->data[k]);
-    owner.splitSources.append(v);
-    return copy->second;
+    return copies_->vertexFor(owner, v, k, [](Art&, int) {});
   }
 
   Quiltex& model_;
   M_<T>* values_;
-  M_<T> Art::*perVertex_;
-  std::unordered_map<CopyKey, int, CopyKeyHash> copies_;
+  std::optional<SplitCopies<T>> copies_;
 };
 
 template <class T>
