@@ -77,8 +77,9 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // The part at the flat index, checked.
   Art& flatPart(int index);
 
-  // An old file's link list ("[" point groupStart groupOffset t ... "]")
-  // into links; anything but "[" at pos leaves links empty and pos there.
+  // A file's link list ("[" point groupStart groupOffset t ... "]") into links, unresolved (point
+  // is the global control-point index until decodeAllot resolves it); anything but "[" at pos
+  // leaves links empty and pos there.
   void readLinks(const String& text, int& pos);
 
   // --- the mesh as the model file stores it (model/saved_mesh.cpp) ---
@@ -139,7 +140,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void registerFusedPatches(M_<Ptr<Node>>& stems);
   // One entry per global control point: the patch it belongs to.
   void buildPointPatchTable(M_<NurbsPatch*>& table);
-  // allot into the parts' allottedPoints, then the cage table from stitchIndex, then the links.
+  // allot into the parts' allottedPoints, then the cage table from stitchIndex, then the links (a
+  // link that fits no point or cage face is dropped with a log line).
   void decodeAllot();
   void resolveLinkPoints(M_<NurbsPatch*>& table);
   void gatherControlPoints();

@@ -18,50 +18,9 @@
 #include "sceneio/read_node.h"
 #include "tests/core/small_windows.h"
 #include "tests/sceneio/field_of.h"
+#include "tests/sceneio/scene_files.h"
 
 namespace {
-
-class SceneFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-    currentScene = new Scene();
-    char pattern[] = "/tmp/quiltex_scene_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    currentScene.release();
-    resetReaderState();
-    g_protoDeclares.resize(0);
-    std::system(("rm -rf '" + folder + "'").c_str());
-  }
-
-  String write(const char* name, const std::string& text, bool gzip = false) {
-    std::string path = folder + "/" + name;
-    if (gzip) {
-      gzFile file = gzopen(path.c_str(), "wb");
-      gzwrite(file, text.data(), unsigned(text.size()));
-      gzclose(file);
-    } else {
-      std::FILE* file = std::fopen(path.c_str(), "wb");
-      std::fwrite(text.data(), 1, text.size(), file);
-      std::fclose(file);
-    }
-    return String(path.c_str());
-  }
-
-  // Loads a file holding the text; fails the test when it does not load.
-  Scene* load(const std::string& text, bool gzip = false) {
-    String error;
-    EXPECT_TRUE(loadSceneFile(write(gzip ? "scene.wrz" : "scene.wrl", text, gzip), error)) << error.text();
-    return currentScene;
-  }
-
-  std::string folder;
-};
 
 Node* child(Node* group, int i) {
   Field* children = findFieldByName(group, "children");

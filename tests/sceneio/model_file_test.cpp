@@ -2,55 +2,27 @@
 // cage and the links come back as they were; old files load; hostile ones fail cleanly.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
-#include "app/node_classes.h"
 #include "core/debug_log.h"
-#include "core/node_type_registry.h"
+#include "core/global_lists.h"
 #include "model/color_effect.h"
+#include "model/load_fixups.h"
 #include "model/texture_effect.h"
-#include "nodes/node_lists.h"
-#include "nodes/proto_nodes.h"
-#include "sceneio/load_scene.h"
-#include "sceneio/read_node.h"
 #include "tests/model/patch_model.h"
+#include "tests/sceneio/scene_files.h"
 
 namespace {
 
-class ModelFiles : public ::testing::Test {
+class ModelFiles : public SceneFiles {
  protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-    currentScene = new Scene();
-    char pattern[] = "/tmp/quiltex_model_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    currentScene.release();
-    resetReaderState();
-    g_protoDeclares.resize(0);
-    std::system(("rm -rf '" + folder + "'").c_str());
-  }
-
-  String path(const char* name) const { return String((folder + "/" + name).c_str()); }
-
   bool loadText(const std::string& text, String& error) {
-    const String file = path("model.qltx");
-    std::FILE* out = std::fopen(file.text(), "wb");
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-    return loadSceneFile(file, error);
+    return loadSceneFile(write("model.qltx", text), error);
   }
 
-  void load(const std::string& text) {
+  void loadModel(const std::string& text) {
     String error;
     ASSERT_TRUE(loadText(text, error)) << error.text();
   }
@@ -66,7 +38,7 @@ class ModelFiles : public ::testing::Test {
   // Saves, loads and saves again: the two texts must agree. Answers the text.
   std::string saveLoadSave() {
     const std::string first = saved();
-    load(first);
+    loadModel(first);
     const std::string second = saved();
     EXPECT_EQ(first, second);
     return second;
@@ -77,8 +49,6 @@ class ModelFiles : public ::testing::Test {
       if (Quiltex* model = asModel(node)) return model;
     return nullptr;
   }
-
-  std::string folder;
 };
 
 // The colour of a corner, from the effect the model's parts are coloured by.
@@ -136,7 +106,7 @@ const char* const kColouredParts =
 // Round trips
 
 TEST_F(ModelFiles, ColouredImmediatePartsComeBackWithTheirSplitCopies) {
-  load(kColouredParts);
+  loadModel(kColouredParts);
   Quiltex& model = *firstModel();
   ASSERT_EQ(model.flatParts.count, 2);
   Art& a = *model.flatParts[0u];
@@ -167,7 +137,7 @@ TEST_F(ModelFiles, ColouredImmediatePartsComeBackWithTheirSplitCopies) {
 }
 
 TEST_F(ModelFiles, TexturedImmediatePartsComeBackWithTheirSplitCopies) {
-  load(
+  loadModel(
       "#VRML V2.0 utf8\n"
       "Quiltex {\n"
       "coordIndex [0 1 2 3 2 1]\n"
@@ -192,7 +162,7 @@ TEST_F(ModelFiles, TexturedImmediatePartsComeBackWithTheirSplitCopies) {
 // An effect index already bound to a vertex of another part gives the second vertex the value of
 // its own instead of moving the corner onto the first vertex.
 TEST_F(ModelFiles, AnEntrySharedByTwoVerticesKeepsBothVertices) {
-  load(kColouredParts);
+  loadModel(kColouredParts);
   Quiltex& model = *firstModel();
   Art& a = *model.flatParts[0u];
   Art& b = *model.flatParts[1u];
@@ -206,7 +176,7 @@ TEST_F(ModelFiles, AnEntrySharedByTwoVerticesKeepsBothVertices) {
 }
 
 TEST_F(ModelFiles, AModelWithoutAColourEffectKeepsItsImmediateTriangles) {
-  load(
+  loadModel(
       "#VRML V2.0 utf8\nQuiltex { coordIndex [0 1 2] version 3.007 skeleton ImmediatePart { coord [0 0 0, 1 "
       "0 0, "
       "0 1 0] } }\n");
@@ -217,7 +187,7 @@ TEST_F(ModelFiles, AModelWithoutAColourEffectKeepsItsImmediateTriangles) {
 }
 
 TEST_F(ModelFiles, ABadEffectIndexFailsTheSaveAndWritesNothing) {
-  load(kColouredParts);
+  loadModel(kColouredParts);
   Quiltex& model = *firstModel();
   model.flatParts[0u]->triangles[0u].corners[0].effectIndex = 99;
   String text;
@@ -252,13 +222,16 @@ TEST_F(PatchModelFiles, ABnspeModelComesBackWithItsOwnersAllotCageAndLinks) {
   const std::string mesh = meshOf(*model);
 
   const std::string first = saved();
-  EXPECT_TRUE(contains(first, "\npatchOwner [")) << first;
-  EXPECT_TRUE(contains(first, "\nlink[13 0 1 .5]")) << first;  // b's first point is 9
+  EXPECT_TRUE(contains(first, "\npatchOwner [9 0 9 1]\n")) << first;  // nine vertices of a, nine of b
+  EXPECT_TRUE(contains(first, "\nlink[13 0 1 .5]")) << first;         // b's first point is 9
   EXPECT_TRUE(contains(first, "\nallot [1 2 13 2 0 1]")) << first;
   EXPECT_TRUE(contains(first, "\nstitchIndex [")) << first;
-  load(first);
+  loadModel(first);
   Quiltex& loaded = *firstModel();
   EXPECT_EQ(meshOf(loaded), mesh);
+  for (int p = 0; p < 2; ++p)
+    for (NurbsPatch* owner : loaded.flatParts[unsigned(p)]->vertexPatches)
+      EXPECT_EQ(owner, loaded.patches[unsigned(p)]);
   ASSERT_EQ(loaded.links.count, 1);
   EXPECT_EQ(loaded.links[0u].point, 4);
   EXPECT_EQ(loaded.links[0u].patch, loaded.patches[1u]);
@@ -282,7 +255,7 @@ TEST_F(ModelFiles, PartsWithAMeshOfFilesBefore2_1169BecomeImmediateParts) {
       "}\n"
       "DEF Mover PositionInterpolator { key [0 1] keyValue [0 0 0, 1 0 0] }\n"
       "ROUTE Mover.value_changed TO Body.set_translation\n";
-  load(text);
+  loadModel(text);
   Quiltex& model = *firstModel();
   ASSERT_EQ(model.flatParts.count, 2);
   Art& body = *model.flatParts[0u];
@@ -302,12 +275,12 @@ TEST_F(ModelFiles, PartsWithAMeshOfFilesBefore2_1169BecomeImmediateParts) {
 }
 
 TEST_F(ModelFiles, PartsOfLaterFilesKeepTheirType) {
-  load("#QLTX V 2.2\nQuiltex { version 2.2 skeleton Part { coord [0 0 0] } }\n");
+  loadModel("#QLTX V 2.2\nQuiltex { version 2.2 skeleton Part { coord [0 0 0] } }\n");
   EXPECT_EQ(firstModel()->flatParts[0u]->typeId(), int(NodeTypeId::Part));
 }
 
 TEST_F(ModelFiles, AfterALoadAutoInModelsAreOutAndPartRotationsStay) {
-  load(
+  loadModel(
       "#VRML V2.0 utf8\n"
       "Quiltex { version 3.007 autoIn TRUE in TRUE bnspe FALSE\n"
       "skeleton Part { rotation 0 1 0 1 translation 1 2 3 } }\n");
@@ -376,13 +349,31 @@ TEST_F(PatchModelFiles, ADamagedCageIsBuiltAgainAndBadLinksAreDropped) {
   // A link past the points, and a cage face of 40000 corners.
   const std::string withLink = "version 3.007\nlink[99 0 0 .5]\nstitchIndex [40000 1 2]";
   text.replace(text.rfind("version 3.007"), std::string("version 3.007").size(), withLink);
-  load(text);
+  loadModel(text);
   std::string log;
   for (int i = logStart; i < debugLogLines().count; ++i)
     log += std::string(debugLogLines()[unsigned(i)].text()) + "\n";
   EXPECT_TRUE(contains(log, "stitchIndex is damaged")) << log;
   EXPECT_TRUE(contains(log, "link 0 is dropped: point 99")) << log;
   EXPECT_EQ(firstModel()->links.count, 0);
+}
+
+TEST_F(ModelFiles, MirrorPartsOfEveryModelAreLinkedAgain) {
+  loadModel("#VRML V2.0 utf8\nQuiltex { version 3.007 skeleton [ DEF lArm Part {} DEF rArm Part {} ] }\n");
+  Quiltex& model = *firstModel();
+  Art& left = *model.flatParts[0u];
+  Art& right = *model.flatParts[1u];
+  left.mirrorPartner = right.mirrorPartner = nullptr;
+  selectedControlPoints.append(ControlPoint{&left, 0});
+  sceneTreeRows.resize(0);
+  sceneTreeRows.appendDefault();
+  sceneTreeRows[0u].node = &model;
+  relinkMirrorPartsOfAllModels();
+  EXPECT_EQ(selectedControlPoints.count, 0);
+  EXPECT_EQ(left.mirrorPartner, &right);
+  EXPECT_EQ(right.mirrorPartner, &left);
+  sceneTreeRows[0u].node.release();  // a shortened list keeps its entries referenced
+  sceneTreeRows.resize(0);
 }
 
 }  // namespace
