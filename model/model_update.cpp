@@ -156,9 +156,13 @@ void Quiltex::distributePatchOwners() {
   }
 }
 
+// The file form is turned into parts once, after the model was read; a later update only places
+// the parts again, as decoding twice would add every stored triangle again.
 void Quiltex::update() {
   g_lastUpdatedModelVersion = version.value;
   rebuildParts();
+  if (!fileFormPending) return;
+  fileFormPending = false;
   // A model that never had a version stamped (written by hand) is read as a current one.
   if (version.value > 0 && double(version.value) < kSavedMeshVersion) {
     try {

@@ -257,6 +257,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   M_<int> savedPatchOwner;
   // While the model is written: the combined number of each flat part's first vertex.
   M_<int> savedVertexStarts;
+  // Until the update after reading has turned the stored mesh into the parts' triangles.
+  bool fileFormPending = true;
   bool exportTreeBuilt = false;
   Ptr<Node> exportTree;
   // While xRay is on: the shape that draws the model's x-ray lines.

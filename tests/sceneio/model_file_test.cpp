@@ -126,6 +126,8 @@ TEST_F(ModelFiles, ColouredImmediatePartsComeBackWithTheirSplitCopies) {
   ASSERT_EQ(b.userParts.count, 2);
 
   const std::string mesh = meshOf(model);
+  model.update();  // a later update leaves the decoded mesh as it is
+  EXPECT_EQ(meshOf(model), mesh);
   const std::string text = saveLoadSave();
   EXPECT_EQ(meshOf(*firstModel()), mesh);
   EXPECT_TRUE(contains(text, "\ncoordIndex [0 1 2 0 2 3 4 2 3 3 2 6 5 6 7]\n")) << text;
