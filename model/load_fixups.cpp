@@ -189,15 +189,10 @@ void redirectNodeReferences(Node& root, const std::unordered_map<Node*, Node*>& 
     });
     for (int i = 0; i < node.fieldCount(); ++i) {
       Field* field = node.field(i);
-      M_<S_Route> moved;
-      for (const S_Route& route : *field->routes()) {
-        auto found = replacements.find(route.targetNode);
-        if (found != replacements.end())
-          moved.append(S_Route{found->second, route.targetIndex, found->second->field(route.targetIndex)});
-      }
-      if (moved.count == 0) continue;
-      for (const auto& [old, replacement] : replacements) field->removeRoutesTo(old);
-      for (const S_Route& route : moved) field->addRouteRecord(route);
+      M_<Node*> targets;
+      for (const S_Route& route : *field->routes())
+        if (replacements.contains(route.targetNode)) targets.append(route.targetNode);
+      for (Node* old : targets) field->retargetRoutes(old, replacements.at(old));
     }
   }
 }
