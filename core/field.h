@@ -164,6 +164,9 @@ class Field {
 
   // Drops every record whose target is the given node (the node is going away).
   void removeRoutesTo(const Node* target);
+  // Every record whose target is from names the same field of to instead (a node replaced by
+  // another of the same fields).
+  void retargetRoutes(Node* from, Node* to);
 
  protected:
   M_<S_Route> routeList;

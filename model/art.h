@@ -244,6 +244,8 @@ class Art : public Node, public ModelPart, public MField<22> {
   M_<int> groupOrder;
   // One int per vertex, working storage of the checks and the export numbering.
   M_<int> vertexScratch;
+  // The vertex group number of every vertex, then of every split copy (the mesh attribute split).
+  M_<int> vertexGroupIds;
   Matrix worldMatrix;
   Matrix inverseWorldMatrix;
   Matrix blendMatrix;

@@ -77,9 +77,48 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // The part at the flat index, checked.
   Art& flatPart(int index);
 
-  // An old file's link list ("[" point groupStart groupOffset t ... "]")
-  // into links; anything but "[" at pos leaves links empty and pos there.
+  // A file's link list ("[" point groupStart groupOffset t ... "]") into links, unresolved (point
+  // is the global control-point index until decodeAllot resolves it); anything but "[" at pos
+  // leaves links empty and pos there.
   void readLinks(const String& text, int& pos);
+
+  // --- the mesh as the model file stores it (model/saved_mesh.cpp) ---
+  // Whether the file holds the part's triangles (an ImmediatePart, or any part while bnspe is TRUE),
+  // and whether it holds its coordinates (also every part of a model without builds).
+  bool savesMeshOf(const Art& part) const;
+  bool writesCoordinatesOf(const Art& part) const;
+  // Refreshes allot, stitchIndex and version and writes the coordIndex, patchOwner and link entries;
+  // finishMeshFields, after the model's text, forgets the split copies the write numbered.
+  void writeMeshFields(String& out);
+  void finishMeshFields();
+  // savedCoordIndex, the saved parts' splitSources and per-vertex lists, and savedVertexStarts.
+  void buildSavedMesh();
+  void buildPatchOwnerList();
+  void buildAllotList();
+  void writeLinks(String& out);
+  // The combined number of the part's first vertex in the text being written.
+  int savedVertexStart(const Art& part) const;
+
+  // --- the model as the file left it, turned back into parts (model/model_update.cpp) ---
+  // Decodes the saved mesh, the patch owners, allot, the cage table and the links; a value that does
+  // not fit throws a ModelError naming it.
+  void update() override;
+  void decodeSavedMesh();
+  void distributePatchOwners();
+  // The mesh of a file older than 2.027999, kept in the model's IndexedFaceSet (edits/).
+  void convertOldIndexedFaceSet();
+
+  // --- view and selection mapping (view/model_view_matrices.cpp, model/attribute_split.cpp) ---
+  // scale x rotation x translation x the scene's camera, and its inverse.
+  Matrix modelToViewMatrix();
+  Matrix viewToModelMatrix();
+  // out[global point] = the patch of every selected control point; none elsewhere.
+  void mapSelectedPointsToPatches(M_<NurbsPatch*>& out);
+  void clearPatchObjectFlags();
+  // The corners of the combined mesh's index list (four entries a triangle) or of the POV-Ray
+  // mesh's (three) become vertices that carry one colour or texture coordinate each.
+  void splitRenderMeshAttributes(M_<int>& coordIndex);
+  void splitPovMeshAttributes(M_<int>& triangleIndices);
 
   // --- export ---
   void buildExportTree();
@@ -101,7 +140,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void registerFusedPatches(M_<Ptr<Node>>& stems);
   // One entry per global control point: the patch it belongs to.
   void buildPointPatchTable(M_<NurbsPatch*>& table);
-  // allot into the parts' allottedPoints, then the cage table from stitchIndex, then the links.
+  // allot into the parts' allottedPoints, then the cage table from stitchIndex, then the links (a
+  // link that fits no point or cage face is dropped with a log line).
   void decodeAllot();
   void resolveLinkPoints(M_<NurbsPatch*>& table);
   void gatherControlPoints();
@@ -215,6 +255,10 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // pairs (vertex count, patch index).
   M_<int> savedCoordIndex;
   M_<int> savedPatchOwner;
+  // While the model is written: the combined number of each flat part's first vertex.
+  M_<int> savedVertexStarts;
+  // Until the update after reading has turned the stored mesh into the parts' triangles.
+  bool fileFormPending = true;
   bool exportTreeBuilt = false;
   Ptr<Node> exportTree;
   // While xRay is on: the shape that draws the model's x-ray lines.
@@ -254,6 +298,9 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
 
 // The node as a model, or null when it is none.
 Quiltex* asModel(Node* node);
+
+// The version of the model whose update ran last.
+extern float g_lastUpdatedModelVersion;
 
 // Sets the in flag of the joins of a build list (JoinVertex, TransferBCyl) through their handlers,
 // the list taken from its end: into GroupBuilds, and through every NurbsPatch's Stems to the

@@ -18,6 +18,8 @@
 #include "core/text_window.h"
 #include "core/unsupported_operation.h"
 #include "core/version.h"
+#include "model/art.h"
+#include "model/load_fixups.h"
 #include "nodes/function.h"
 #include "nodes/linking.h"
 #include "nodes/node_lists.h"
@@ -263,6 +265,22 @@ Ptr<Scene> newSceneLike(Scene* open) {
   return scene;
 }
 
+// The models of the scene just read are decoded and rebuilt before it is opened: a value that does
+// not fit fails the load with the file named.
+bool fixUpSceneAfterLoad(const String& path, Scene& scene, String& error) {
+  try {
+    updateSceneAfterLoad(scene);
+    return true;
+  } catch (const ModelError& failure) {
+    error = path + ": " + failure.message;
+  } catch (const std::bad_alloc&) {
+    error = path + ": the file needs more memory than is available";
+  } catch (...) {
+    error = path + ": its models cannot be rebuilt from what it holds";
+  }
+  return false;
+}
+
 }  // namespace
 
 bool checkSceneHeader(int& pos, float* version) {
@@ -422,19 +440,21 @@ bool loadSceneFile(const String& path, String& error) {
     saved.restore();
     return false;
   }
+  M_<Ptr<Node>>& children = scene->children.value;
+  Ptr<Scene> inner = children.count > 0 ? dynamic_cast<Scene*>(children[0].get()) : nullptr;
+  Ptr<Scene> opened = inner ? inner : scene;
+  if (!fixUpSceneAfterLoad(path, *opened, error)) {
+    saved.restore();
+    return false;
+  }
   error = String();
   // The painting modes belong to the scene that was open.
   g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
-  M_<Ptr<Node>>& children = scene->children.value;
-  Scene* inner = children.count > 0 ? dynamic_cast<Scene*>(children[0].get()) : nullptr;
   if (inner) {
     inner->mode.value &= ~((1 << 17) | (1 << 22));
     if (g_sceneBeingRead == scene) g_sceneBeingRead = inner;
-    currentScene = inner;
-  } else {
-    scene->update();
-    currentScene = scene;
   }
+  currentScene = opened;
   return true;
 }
 

@@ -19,50 +19,9 @@
 #include "sceneio/read_node.h"
 #include "tests/core/small_windows.h"
 #include "tests/sceneio/field_of.h"
+#include "tests/sceneio/scene_files.h"
 
 namespace {
-
-class SceneFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-    currentScene = new Scene();
-    char pattern[] = "/tmp/quiltex_scene_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    currentScene.release();
-    resetReaderState();
-    g_protoDeclares.resize(0);
-    std::system(("rm -rf '" + folder + "'").c_str());
-  }
-
-  String write(const char* name, const std::string& text, bool gzip = false) {
-    std::string path = folder + "/" + name;
-    if (gzip) {
-      gzFile file = gzopen(path.c_str(), "wb");
-      gzwrite(file, text.data(), unsigned(text.size()));
-      gzclose(file);
-    } else {
-      std::FILE* file = std::fopen(path.c_str(), "wb");
-      std::fwrite(text.data(), 1, text.size(), file);
-      std::fclose(file);
-    }
-    return String(path.c_str());
-  }
-
-  // Loads a file holding the text; fails the test when it does not load.
-  Scene* load(const std::string& text, bool gzip = false) {
-    String error;
-    EXPECT_TRUE(loadSceneFile(write(gzip ? "scene.wrz" : "scene.wrl", text, gzip), error)) << error.text();
-    return currentScene;
-  }
-
-  std::string folder;
-};
 
 Node* child(Node* group, int i) {
   Field* children = findFieldByName(group, "children");
@@ -211,7 +170,7 @@ TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {
 
 TEST_F(SceneFiles, OlderVersionsGetTheirDefaults) {
   Scene* scene = load("#QLTX V 2.12\nStem {}\nStem2 {}\nStem { staves [3] }\n");
-  EXPECT_FLOAT_EQ(scene->version.value, 2.12f);
+  EXPECT_FLOAT_EQ(scene->version.value, 3.007f);  // the defaults are those of 2.12; the scene is now current
   EXPECT_EQ(stavesOf(scene->children.value[0]), (M_<int>{8}));
   // A Stem2 text and a current Stem hold what a new Stem holds, not the empty declared default.
   EXPECT_TRUE(stavesOf(nodeTypeTable[unsigned(scene->children.value[1]->typeId())]).count == 0);
@@ -246,10 +205,10 @@ TEST_F(SceneFiles, FixtureFilesReadWithTheirDefaultsAndLinks) {
   EXPECT_TRUE(g_protoDeclares[0]->interface()->declarations[0].tip == "where the lamp stands");
 }
 
+// Read without the load's update, which would regenerate the patch from its net.
 TEST_F(SceneFiles, PatchTransformsAreBakedIntoTheControlPoints) {
-  Scene* scene = load(
-      "#VRML V2.0 utf8\n"
-      "NurbsPatch { point [1 0 0, 2 2 2] weight [1 2] translation 1 0 0 scale 2 2 2 }\n");
+  Ptr<Scene> scene =
+      parseSceneText("NurbsPatch { point [1 0 0, 2 2 2] weight [1 2] translation 1 0 0 scale 2 2 2 }\n");
   Node* patch = scene->children.value[0];
   using PointList = FD<Vec3<float>, Multiple>;
   const M_<Vec3<float>>& points = static_cast<PointList*>(findFieldByName(patch, "point"))->value;
@@ -257,7 +216,8 @@ TEST_F(SceneFiles, PatchTransformsAreBakedIntoTheControlPoints) {
   EXPECT_EQ(points[1], (Vec3<float>{6, 4, 4}));  // design point (1 1 1) scaled, moved, weighted by 2
   EXPECT_EQ(fieldOf<Vec3<float>>(patch, "translation").value, (Vec3<float>{0, 0, 0}));
   EXPECT_EQ(fieldOf<Vec3<float>>(patch, "scale").value, (Vec3<float>{1, 1, 1}));
-  EXPECT_EQ(fieldOf<Vec2<float>>(patch, "dim").value, (Vec2<float>{2, 2}));
+  EXPECT_EQ(fieldOf<Vec2<float>>(patch, "dim").value,
+            (Vec2<float>{0, 0}));  // a text has no version: today's default
 }
 
 TEST_F(SceneFiles, InlinesLoadRelativeFilesAndRefuseThemselves) {
@@ -422,7 +382,7 @@ TEST_F(SceneFiles, ReadingAfterAParsedSceneWasDroppedTouchesNothingOfIt) {
 
 TEST_F(SceneFiles, AFirstSceneNodeBecomesTheOpenScene) {
   Scene* scene = load("#VRML V2.0 utf8\nScene { version 2.5 mode 0x420000 children [ Group {} ] }\n");
-  EXPECT_FLOAT_EQ(scene->version.value, 2.5f);
+  EXPECT_FLOAT_EQ(scene->version.value, 3.007f);
   EXPECT_EQ(scene->mode.value, 0);
   EXPECT_EQ(scene->children.value.count, 1);
 }
