@@ -35,6 +35,7 @@ Art::~Art() {
   for (Effect* effect : liveEffects()) eraseAll(effect->parts, this);
   if (!model) return;
   if (model->currentPart == this) model->currentPart = nullptr;
+  if (model->pickedPart == this) model->pickedPart = nullptr;
   eraseAll(model->flatParts, this);
   for (Art* other : model->flatParts) eraseAll(other->userParts, this);
 }

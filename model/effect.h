@@ -19,6 +19,7 @@
 
 class Art;
 class Mesh;
+class Quiltex;
 class Shape;
 class VertexGeometry;
 
@@ -51,6 +52,12 @@ class Effect : public Node {
   virtual void setFirstFieldInt(int value);
   // Empties the entry list.
   virtual void clearEntries() {}
+
+  // Drawing a model (defined with the renderer): the palette step loads the blend palette and
+  // selects the model's vertex stream; the draw step draws the effect's triangles from start, or
+  // defers the model to a later pass. The base does neither.
+  virtual void prepareModelDraw(const Matrix& world, Quiltex& model);
+  virtual void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale);
 
   // The number of triangles of the shown parts that use the effect.
   int triangleTotal = 0;
