@@ -47,25 +47,27 @@ void checkCorner(const Quiltex& model, const Art& holder, const S_Corner& corner
                    " has a triangle corner outside the model's vertices"};
 }
 
-void gatherEntries(Quiltex& model, std::vector<PartEntries>& entries) {
+void gatherEntries(Quiltex& model, bool textured, std::vector<PartEntries>& entries) {
   entries.assign(size_t(model.flatParts.count), PartEntries{});
   for (int p = 0; p < model.flatParts.count; ++p) {
     Art& part = *model.flatParts.data[p];
-    entries[size_t(p)].colors.assign(size_t(part.vertexLimit()), Color3f{1, 1, 1});
-    entries[size_t(p)].texCoords.assign(size_t(part.vertexLimit()), Vec2<float>{0, 0});
+    if (textured)
+      entries[size_t(p)].texCoords.assign(size_t(part.vertexLimit()), Vec2<float>{0, 0});
+    else
+      entries[size_t(p)].colors.assign(size_t(part.vertexLimit()), Color3f{1, 1, 1});
   }
   for (Art* holder : model.flatParts) {
-    auto* colors = dynamic_cast<ColorEffect*>(holder->effectiveEffect);
-    auto* textures = dynamic_cast<TextureEffect*>(holder->effectiveEffect);
+    auto* colors = textured ? nullptr : dynamic_cast<ColorEffect*>(holder->effectiveEffect);
+    auto* textures = textured ? dynamic_cast<TextureEffect*>(holder->effectiveEffect) : nullptr;
+    const unsigned colorCount = colors ? unsigned(colors->color.value.count) : 0;
+    const unsigned texCount = textures ? unsigned(textures->texCoord.value.count) : 0;
     for (const S_Triangle& triangle : holder->triangles)
       for (const S_Corner& corner : triangle.corners) {
         checkCorner(model, *holder, corner);
         PartEntries& target = entries[size_t(corner.owner->flatIndex)];
         unsigned e = unsigned(corner.effectIndex);
-        if (colors && e < unsigned(colors->color.value.count))
-          target.colors[size_t(corner.vertex)] = colors->color.value.data[e];
-        if (textures && e < unsigned(textures->texCoord.value.count))
-          target.texCoords[size_t(corner.vertex)] = textures->texCoord.value.data[e];
+        if (e < colorCount) target.colors[size_t(corner.vertex)] = colors->color.value.data[e];
+        if (e < texCount) target.texCoords[size_t(corner.vertex)] = textures->texCoord.value.data[e];
       }
   }
 }
@@ -198,40 +200,47 @@ int writeIndicesByEffect(Quiltex& model, IndexWriter& writer) {
   return writer.written();
 }
 
-uint32_t packed(const Color3f& colour, float alpha) {
-  return colour.toArgbWithAlpha(alpha);
+// How a part's vertices are coloured: one colour (MonoColorEffect) or the corner colours, opaque in
+// patch runs and with the effect's transparency elsewhere.
+struct PartColouring {
+  const Color3f* single = nullptr;
+  float ownAlpha = 1;
+};
+
+PartColouring colouringOf(const Art& part) {
+  PartColouring colouring;
+  if (auto* mono = dynamic_cast<MonoColorEffect*>(part.effectiveEffect)) {
+    colouring.single = &mono->diffuse.value;
+    colouring.ownAlpha = 1 - mono->transparency.value;
+  } else if (auto* colors = dynamic_cast<ColorEffect*>(part.effectiveEffect)) {
+    colouring.ownAlpha = 1 - colors->transparency.value;
+  }
+  return colouring;
 }
 
-// The colour of vertex i of the part in a colour-format model.
-uint32_t vertexColor(const Art& part, const PartEntries& entries, int i) {
-  const bool inPatchRun = i < part.vertexPatches.count;
-  Effect* effect = part.effectiveEffect;
-  if (auto* mono = dynamic_cast<MonoColorEffect*>(effect))
-    return packed(mono->diffuse.value, inPatchRun ? 1.0f : 1.0f - mono->transparency.value);
-  float transparency = 0;
-  if (auto* colors = dynamic_cast<ColorEffect*>(effect)) transparency = colors->transparency.value;
-  return packed(entries.colors[size_t(i)], inPatchRun ? 1.0f : 1.0f - transparency);
+void finishVertex(ModelTextureVertex& v, const PartEntries& entries, const PartColouring&, int, int i) {
+  v.u = entries.texCoords[size_t(i)].x;
+  v.v = 1 - entries.texCoords[size_t(i)].y;
 }
 
+void finishVertex(ModelColorVertex& v, const PartEntries& entries, const PartColouring& colouring,
+                  int patchRun, int i) {
+  const Color3f& colour = colouring.single ? *colouring.single : entries.colors[size_t(i)];
+  v.color = colour.toArgbWithAlpha(i < patchRun ? 1.0f : colouring.ownAlpha);
+}
+
+template <class Vertex>
 void writePartVertices(const Art& part, const PartEntries& entries, const M_<int>& slots, bool keepPivot,
-                       uint32_t format, std::byte* vertices) {
+                       Vertex* vertices) {
+  const PartColouring colouring = colouringOf(part);
   const int n = part.vertexLimit();
+  Vertex* out = vertices + part.renderFirstVertex;
   for (int i = 0; i < n; ++i) {
-    std::byte* at = vertices + size_t(part.renderFirstVertex + i) * size_t(modelVertexStride(int(format)));
-    if (format == kModelTextureFormat) {
-      ModelTextureVertex v;
-      vertexGeometry(part, i, keepPivot, v.position, v.normal);
-      v.blendIndices = uint32_t(slots.data[i]);
-      v.u = entries.texCoords[size_t(i)].x;
-      v.v = 1 - entries.texCoords[size_t(i)].y;
-      std::memcpy(at, &v, sizeof v);
-    } else {
-      ModelColorVertex v;
-      vertexGeometry(part, i, keepPivot, v.position, v.normal);
-      v.blendIndices = uint32_t(slots.data[i]);
-      v.color = vertexColor(part, entries, i);
-      std::memcpy(at, &v, sizeof v);
-    }
+    Vertex v;
+    vertexGeometry(part, i, keepPivot, v.position, v.normal);
+    v.blendIndices = uint32_t(slots.data[i]);
+    finishVertex(v, entries, colouring, part.vertexPatches.count, i);
+    std::memcpy(out + i, &v, sizeof v);
   }
 }
 
@@ -358,7 +367,7 @@ void rebuildModelMesh(Quiltex& model) {
   if (buffers.indexCount == 0) return;
   const uint32_t format = modelFormatOf(model);
   std::vector<PartEntries> entries;
-  gatherEntries(model, entries);
+  gatherEntries(model, format == kModelTextureFormat, entries);
   std::vector<M_<int>> slots;
   assignSlots(model, slots);
   const int vertices = totalVertices(model);
@@ -369,10 +378,17 @@ void rebuildModelMesh(Quiltex& model) {
   IndexWriter writer(newLockedIndexBuffer(model, buffers, buffers.indexCount, indexFormat), indexFormat);
   model.visibleIndexCount = writeIndicesByEffect(model, writer);
   buffers.formatCode = int(format);
-  auto* data = static_cast<std::byte*>(newLockedVertexBuffer(model, buffers, vertices, format));
-  for (Art* part : model.flatParts)
-    writePartVertices(*part, entries[size_t(part->flatIndex)], slots[size_t(part->flatIndex)],
-                      model.animCPActive, format, data);
+  void* data = newLockedVertexBuffer(model, buffers, vertices, format);
+  for (Art* part : model.flatParts) {
+    const PartEntries& partEntries = entries[size_t(part->flatIndex)];
+    const M_<int>& partSlots = slots[size_t(part->flatIndex)];
+    if (format == kModelTextureFormat)
+      writePartVertices(*part, partEntries, partSlots, model.animCPActive,
+                        static_cast<ModelTextureVertex*>(data));
+    else
+      writePartVertices(*part, partEntries, partSlots, model.animCPActive,
+                        static_cast<ModelColorVertex*>(data));
+  }
   unlockBoth(model, buffers);
   finishRebuild(model, vertices);
 }
