@@ -6,19 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 
-#include "bench/seconds_of.h"
-#include "core/program_state.h"
-#include "core/scene.h"
+#include "bench/device_bench.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "nodes/render_buffers.h"
-#include "platform/window.h"
 #include "render/geometry_drawing.h"
 #include "render/model_mesh.h"
-#include "render/renderer.h"
 
 namespace {
 
@@ -91,48 +86,8 @@ PlainMesh copyIntoPlainBuffers(Quiltex& model) {
   return mesh;
 }
 
-double plainDraw(PlainMesh& mesh, std::vector<uint32_t>& pixels) {
-  return secondsOf([&] {
-    g_device->clear(clearTarget | clearZBuffer, 0xFF000000, 1.0f);
-    g_device->beginScene();
-    g_device->setTransform(TransformState::world, deviceIdentity());
-    g_device->setStreamSource(mesh.vertices.get(), 24);
-    g_device->setVertexFormat(kPlainMeshFormat);
-    g_device->setIndices(mesh.indices.get(), 0);
-    g_device->drawIndexedPrimitive(PrimitiveType::triangleList, 0, mesh.vertexCount, 0, mesh.indexCount / 3);
-    g_device->endScene();
-    g_device->present();
-    g_device->readBackBuffer(pixels);
-  });
-}
-
-std::unique_ptr<MainWindow> openDevice(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return nullptr;
-  }
-  setenv("LP_NUM_THREADS", "1", 0);
-  WindowOptions options;
-  options.clientWidth = 64;
-  options.clientHeight = 64;
-  options.visible = false;
-  auto window = MainWindow::create(options);
-  g_mainWindow = window.get();
-  if (!window || !InitRender()) {
-    state.SkipWithError("no device");
-    return nullptr;
-  }
-  return window;
-}
-
-void closeDevice() {
-  currentScene = Ptr<Scene>();
-  shutdownRenderer();
-  g_mainWindow = nullptr;
-}
-
 void BM_PosedMillionTriangleModelFrame(benchmark::State& state) {
-  auto window = openDevice(state);
+  auto window = openBenchDevice(state);
   if (!window) return;
   Ptr<Quiltex> model = bigModel();
   currentScene = new Scene();
@@ -145,21 +100,25 @@ void BM_PosedMillionTriangleModelFrame(benchmark::State& state) {
   bool plainFirst = false;
   for (auto _ : state) {
     plainFirst = !plainFirst;
-    if (plainFirst) plainTotal += plainDraw(plain, pixels);
+    if (plainFirst)
+      plainTotal +=
+          plainDraw(plain.vertices.get(), plain.indices.get(), plain.vertexCount, plain.indexCount, pixels);
     double frame = secondsOf([&] {
       renderFrame();
       g_device->readBackBuffer(pixels);
     });
-    if (!plainFirst) plainTotal += plainDraw(plain, pixels);
+    if (!plainFirst)
+      plainTotal +=
+          plainDraw(plain.vertices.get(), plain.indices.get(), plain.vertexCount, plain.indexCount, pixels);
     frameTotal += frame;
     state.SetIterationTime(frame);
   }
   state.counters["frame_vs_plain"] = frameTotal / plainTotal;
-  closeDevice();
+  closeBenchDevice();
 }
 
 void BM_MillionTriangleModelRebuild(benchmark::State& state) {
-  auto window = openDevice(state);
+  auto window = openBenchDevice(state);
   if (!window) return;
   Ptr<Quiltex> model = bigModel();
   double rebuildTotal = 0.0, copyTotal = 0.0;
@@ -170,7 +129,7 @@ void BM_MillionTriangleModelRebuild(benchmark::State& state) {
     state.SetIterationTime(rebuild);
   }
   state.counters["rebuild_vs_copy"] = rebuildTotal / copyTotal;
-  closeDevice();
+  closeBenchDevice();
 }
 
 BENCHMARK(BM_PosedMillionTriangleModelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -244,6 +244,19 @@ void writePartVertices(const Art& part, const PartEntries& entries, const M_<int
   }
 }
 
+// New buffers for the model: the index buffer written (and its visible count kept), the vertex
+// buffer of the format left locked for the caller.
+void* newBuffersWithIndices(Quiltex& model, int vertices, uint32_t format) {
+  RenderBuffers& buffers = *model.renderBuffers;
+  buffers.indexBuffer.reset();
+  buffers.vertexBuffer.reset();
+  IndexFormat indexFormat = indexFormatFor(vertices);
+  IndexWriter writer(newLockedIndexBuffer(model, buffers, buffers.indexCount, indexFormat), indexFormat);
+  model.visibleIndexCount = writeIndicesByEffect(model, writer);
+  buffers.formatCode = int(format);
+  return newLockedVertexBuffer(model, buffers, vertices, format);
+}
+
 bool prepareModel(Quiltex& model) {
   if (!g_device) return false;
   if (!model.flatParts.count || !model.effect.value) {
@@ -371,14 +384,7 @@ void rebuildModelMesh(Quiltex& model) {
   std::vector<M_<int>> slots;
   assignSlots(model, slots);
   const int vertices = totalVertices(model);
-
-  buffers.indexBuffer.reset();
-  buffers.vertexBuffer.reset();
-  IndexFormat indexFormat = indexFormatFor(vertices);
-  IndexWriter writer(newLockedIndexBuffer(model, buffers, buffers.indexCount, indexFormat), indexFormat);
-  model.visibleIndexCount = writeIndicesByEffect(model, writer);
-  buffers.formatCode = int(format);
-  void* data = newLockedVertexBuffer(model, buffers, vertices, format);
+  void* data = newBuffersWithIndices(model, vertices, format);
   for (Art* part : model.flatParts) {
     const PartEntries& partEntries = entries[size_t(part->flatIndex)];
     const M_<int>& partSlots = slots[size_t(part->flatIndex)];
@@ -402,13 +408,7 @@ void rebuildColorCodedModelMesh(Quiltex& model) {
   std::vector<M_<int>> slots;
   assignSlots(model, slots);
   const int vertices = totalVertices(model);
-  buffers.indexBuffer.reset();
-  buffers.vertexBuffer.reset();
-  IndexFormat indexFormat = indexFormatFor(vertices);
-  IndexWriter writer(newLockedIndexBuffer(model, buffers, buffers.indexCount, indexFormat), indexFormat);
-  model.visibleIndexCount = writeIndicesByEffect(model, writer);
-  buffers.formatCode = int(kModelColorFormat);
-  auto* data = static_cast<std::byte*>(newLockedVertexBuffer(model, buffers, vertices, kModelColorFormat));
+  auto* data = static_cast<std::byte*>(newBuffersWithIndices(model, vertices, kModelColorFormat));
   const M_<Color3f>* palette = commonSpecPalette();
   std::vector<uint32_t> colours;
   for (Art* part : model.flatParts) {

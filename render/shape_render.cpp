@@ -24,16 +24,6 @@ bool hasAlphaChannel(const ImageTexture& image) {
   return image.texture && image.texture->format() == kFormatA8R8G8B8;
 }
 
-void reloadTexture(ImageTexture& image) {
-  std::string path;
-  if (!localTextureFile(image.url.value[0], image.folder, path)) return;
-  auto texture = g_device->createTextureFromFile(path);
-  if (!texture) return;
-  image.texture = std::move(texture);
-  appendDebugLog("set Texture from local file");
-  image.loadPending = false;
-}
-
 // Appends the shape to a deferred list when it must be drawn after the opaque scene.
 bool deferred(Shape& shape, Material* material, ImageTexture* image, const Matrix& world,
               const Vec3<float>& scale) {
@@ -55,7 +45,7 @@ void Shape::render(Matrix world, Vec3<float> scale) {
   auto* material = dynamic_cast<Material*>(look->material.value.get());
   auto* image = dynamic_cast<ImageTexture*>(look->texture.value.get());
   if (deferred(*this, material, image, world, scale)) return;
-  if (image && image->loadPending && image->url.value.count) reloadTexture(*image);
+  if (image) loadImageTexture(*image);
   if (auto* shapeGeometry = dynamic_cast<Geometry*>(geometry.value.get()))
     shapeGeometry->draw(world, scale, mesh, renderBuffers, look);
 }
@@ -116,4 +106,15 @@ bool localTextureFile(const String& url, const String& folder, std::string& path
   path = std::string(folder.text()) + text;
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
+}
+
+void loadImageTexture(ImageTexture& image) {
+  if (!image.loadPending || !image.url.value.count) return;
+  std::string path;
+  if (!localTextureFile(image.url.value[0], image.folder, path)) return;
+  auto texture = g_device->createTextureFromFile(path);
+  if (!texture) return;
+  image.texture = std::move(texture);
+  appendDebugLog("set Texture from local file");
+  image.loadPending = false;
 }

@@ -152,24 +152,13 @@ bool fillSkinVertices(HAnimHumanoid& humanoid, RenderBuffers& skin, const Mesh& 
   return skin.vertexBuffer->unlock();
 }
 
-void loadSkinTexture(ImageTexture& image) {
-  if (!image.loadPending || !image.url.value.count) return;
-  std::string path;
-  if (!localTextureFile(image.url.value[0], image.folder, path)) return;
-  auto texture = g_device->createTextureFromFile(path);
-  if (!texture) return;
-  image.texture = std::move(texture);
-  appendDebugLog("set Texture from local file");
-  image.loadPending = false;
-}
-
 // The stream of the skin's format; false for a format the skin cannot have.
 bool selectSkinStream(HAnimHumanoid& humanoid, RenderBuffers& skin, Appearance* look) {
   if (skin.formatCode == skinFormatWithColor) {
     g_device->setTexture(0, nullptr);
   } else if (skin.formatCode == skinFormatWithTexture) {
     auto* image = look ? dynamic_cast<ImageTexture*>(look->texture.value.get()) : nullptr;
-    if (image) loadSkinTexture(*image);
+    if (image) loadImageTexture(*image);
     g_device->setTexture(0, image ? image->texture.get() : nullptr);
     g_device->setTextureStageState(0, TextureStageState::colorArg1, textureArgTexture);
     g_device->setTextureStageState(0, TextureStageState::alphaOp, textureOpDisable);
