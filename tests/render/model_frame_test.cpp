@@ -14,6 +14,7 @@
 #include "render/model_drawing.h"
 #include "tests/render/model_builders.h"
 #include "tests/render/recording_device.h"
+#include "tests/render/scene_builders.h"
 
 namespace {
 
@@ -164,11 +165,19 @@ TEST_F(ModelFrameTest, TheAttachedNodeAndTheXRayRecordFollowTheModel) {
   auto* background = new Background;
   background->skyColor.value = {{0, 0, 1}};
   f.model->attachedNode = background;
-  f.model->xRayDisplay = new Background;
+  f.model->xRayDisplay = coloredSquare({1, 1, 1}, 0, 0, 1, 1).get();
   draw();
   EXPECT_EQ(currentScene->backgroundColor.value, (Color3f{0, 0, 1}));
   ASSERT_EQ(g_renderLast.count, 1);
   EXPECT_EQ(g_renderLast[0].node, f.model.get());
+  // The x-ray display is drawn last, over everything.
+  device->calls.clear();
+  drawDeferredLists();
+  int depthOff = device->find(stateCall(RenderState::zEnable, 0));
+  int drawn = device->find("drawIndexed 4 2");
+  EXPECT_TRUE(depthOff >= 0 && depthOff < drawn);
+  EXPECT_GT(device->find(stateCall(RenderState::zEnable, 1)), drawn);
+  EXPECT_EQ(g_renderLast.count, 0);
 }
 
 TEST_F(ModelFrameTest, AModelWithoutEffectDrawsNothingAndKeepsItsMorphPending) {
