@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/field_by_name.h"
+#include "core/node_type_registry.h"
 #include "core/paint_modes.h"
+#include "nodes/generic_node.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/model_drawing.h"
@@ -140,6 +143,20 @@ TEST_F(ModelBuffersTest, ColourCodedPaintingColoursPatchRunsFromThePaletteButSpa
   EXPECT_EQ(buffers().formatCode, 0x1056);
   // No commonSpec palette: every vertex is grey.
   for (int i = 0; i < 4; ++i) EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), i).color, 0x00808080u) << i;
+
+  // With a CommonSpec palette: run k of n takes colour n - k, the part's own vertex colour 0.
+  if (builtInTypeCount == 0) registerNodeTypes();
+  Ptr<Node> spec = new GenericNode(int(NodeTypeId::CommonSpec));
+  auto* colours = typedField<Color3f, Multiple>(spec.get(), "color");
+  ASSERT_NE(colours, nullptr);
+  colours->value = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}};
+  settingsNode = new Settings;
+  settingsNode->commonSpec.value.append(spec);
+  rebuildModelMesh(model());
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 0).color, 0xFF00FF00u);
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 2).color, 0xFFFF0000u);
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 3).color, 0xFFFFFFFFu);
+  settingsNode = settings;
 
   g_gizmoModel = &model();
   rebuildModelMesh(model());
