@@ -92,6 +92,24 @@ TEST_F(ModelPixelsTest, ATexturedModelShowsItsImageTheRightWayUp) {
   EXPECT_TRUE(colorNear(pixelAt(-0.7f, -0.85f), {255, 0, 0}, 40)) << "bottom of part a";
 }
 
+TEST_F(ModelPixelsTest, AnAlphaTexturedModelBlendsOverTheOpaqueSceneInTheSecondPass) {
+  auto* texture = new TextureEffect;
+  texture->baseFolder = String(QUILTEX_TEST_DATA "/render/");
+  texture->url.value = String("half_alpha_blue.png");
+  for (int square = 0; square < 3; ++square)
+    for (Vec2<float> uv : {Vec2<float>{0, 0}, {1, 0}, {1, 1}, {0, 1}}) texture->texCoord.value.append(uv);
+  // The model comes before the red square behind it, yet blends over it: it is drawn after the
+  // opaque scene.
+  openScene({0, 0, 0}, {});
+  Quiltex& model = posedModel(texture);
+  model.translation.value = {0, 0, 0.5f};
+  currentScene->children.value.append(&model);
+  currentScene->children.value.append(coloredSquare({1, 0, 0}, -1, -1, 0, 0));
+  frame();  // the texture loads in this frame; from the next on the model waits for the second pass
+  frame();
+  EXPECT_TRUE(colorNear(pixelAt(-0.7f, -0.7f), {127, 0, 128}, 8));
+}
+
 // A skin square from (-0.5, -0.8) to (0.5, -0.2): its lower vertices follow the root joint, its upper
 // ones are blended half with the child joint, moved up by 0.8, and half with the root.
 Ptr<HAnimHumanoid> bendingHumanoid() {
