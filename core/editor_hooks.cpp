@@ -125,3 +125,16 @@ bool startSocketLayer() {
 bool avatarNetSavePermitted(const Node* avatar) {
   return askIfSet(g_editorHooks.avatarNetSavePermitted, false, avatar);
 }
+
+void pollSoundCapture() {
+  callIfSet(g_editorHooks.pollSoundCapture);
+}
+
+void captureFrameToRecorder(int width, const uint32_t* pixels, int pixelsPerRow, int height) {
+  callIfSet(g_editorHooks.captureFrameToRecorder, width, pixels, pixelsPerRow, height);
+}
+
+void copyFrameToMovieBuffer(int pixelsPerRow, int width, int height, const uint32_t* pixels,
+                            void* movieFrameBuffer) {
+  callIfSet(g_editorHooks.copyFrameToMovieBuffer, pixelsPerRow, width, height, pixels, movieFrameBuffer);
+}

@@ -10,6 +10,8 @@
 // (a question answers the value named at its function), so tests of the lower
 // layers run without any editor.
 
+#include <cstdint>
+
 #include "core/ptr.h"
 #include "core/values.h"
 
@@ -57,6 +59,12 @@ struct EditorHooks {
   void (*exportVrmlX3dScene)(Field* caller, Node* settings) = nullptr;
   bool (*startSocketLayer)() = nullptr;
   bool (*avatarNetSavePermitted)(const Node* avatar) = nullptr;
+
+  // --- the screen recorder and the movie output ---
+  void (*pollSoundCapture)() = nullptr;
+  void (*captureFrameToRecorder)(int width, const uint32_t* pixels, int pixelsPerRow, int height) = nullptr;
+  void (*copyFrameToMovieBuffer)(int pixelsPerRow, int width, int height, const uint32_t* pixels,
+                                 void* movieFrameBuffer) = nullptr;
 };
 
 extern EditorHooks g_editorHooks;
@@ -124,3 +132,10 @@ bool startSocketLayer();
 // WorldInfo of the avatar's own scene file; false while unset (no avatar file
 // has been read).
 bool avatarNetSavePermitted(const Node* avatar);
+
+// A frame read back from the back buffer (0xFFRRGGBB pixels, rows from the top) goes to the screen
+// recorder, after its sound-capture step, or into the movie's frame buffer; nothing while unset.
+void pollSoundCapture();
+void captureFrameToRecorder(int width, const uint32_t* pixels, int pixelsPerRow, int height);
+void copyFrameToMovieBuffer(int pixelsPerRow, int width, int height, const uint32_t* pixels,
+                            void* movieFrameBuffer);

@@ -173,6 +173,13 @@ class Art : public Node, public ModelPart, public MField<22> {
   void updateNormalsFrom(int firstVertex, int firstTriangle);
   void orderVertexGroups();
 
+  // --- the blend palette (defined with the renderer's model drawing) ---
+  // Loads the palette slots of the part's coordinate groups and of the part, then of its children,
+  // from slot on: bent by the groups' weights (posed), or all the root matrix (control-point
+  // animation, whose vertices already hold their final positions). The joint matrix is kept.
+  void setBendBlendMatrices(int& slot, const Matrix& parent);
+  void setBlendMatrices(int& slot, const Matrix& parent, const Matrix& root);
+
   // --- render arrays ---
   void buildRenderArrays(Mesh& mesh);
   void buildRenderArraysWithPatchUV(Mesh& mesh);
@@ -231,6 +238,8 @@ class Art : public Node, public ModelPart, public MField<22> {
   // The part's range of triangles in the model's render mesh.
   int firstTriangle = 0;
   int triangleEnd = 0;
+  // The part's first vertex in the model's render vertex buffer.
+  int renderFirstVertex = 0;
   // The part's faces in the face set of an older model file.
   int firstOldFace = 0;
   int oldFaceEnd = 0;
@@ -248,6 +257,7 @@ class Art : public Node, public ModelPart, public MField<22> {
   M_<int> vertexGroupIds;
   Matrix worldMatrix;
   Matrix inverseWorldMatrix;
+  // The joint matrix the last palette walk computed.
   Matrix blendMatrix;
   Quiltex* model = nullptr;
   Art* parentPart = nullptr;

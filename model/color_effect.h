@@ -37,6 +37,8 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   // An empty element index list throws it.
   void setFirstFieldInt(int value) override;
   void clearEntries() override { color.value.resize(0); }
+  void prepareModelDraw(const Matrix& world, Quiltex& model) override;
+  void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;
 
   FD<Color3f, Multiple> color;
 };

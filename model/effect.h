@@ -20,6 +20,7 @@
 class Art;
 class Mesh;
 class Stem;
+class Quiltex;
 class Shape;
 class VertexGeometry;
 
@@ -68,6 +69,11 @@ class Effect : public Node {
   // new entry; 0 for an effect without entries.
   virtual int appendFlatPolyMapWithMirror(Stem& stem, Art& part);
   virtual void mirrorStemOutput(Art&, int /*firstVertex*/, int /*firstEntry*/, int /*firstTriangle*/) {}
+  // Drawing a model (defined with the renderer): the palette step loads the blend palette and
+  // selects the model's vertex stream; the draw step draws the effect's triangles from start, or
+  // defers the model to a later pass. The base does neither.
+  virtual void prepareModelDraw(const Matrix& world, Quiltex& model);
+  virtual void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale);
 
   // The number of triangles of the shown parts that use the effect.
   int triangleTotal = 0;

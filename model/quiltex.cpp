@@ -11,6 +11,7 @@
 #include "model/transform_matrices.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/render_buffers.h"
 #include "nodes/shape.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
@@ -28,6 +29,7 @@ Quiltex::Quiltex() {
 // when another holder keeps them, so they are told it is gone. The patches are
 // found through the build list, which holds them alive.
 Quiltex::~Quiltex() {
+  freeRenderBuffers(renderBuffers);
   for (Art* part : liveParts())
     if (part->model == this) part->model = nullptr;
   for (Node* node : build.value) {

@@ -23,12 +23,15 @@ class Effect;
 class IndexedFaceSet;
 class NurbsLine;
 class NurbsPatch;
+struct RenderBuffers;
 
 // One control-point morph contribution gathered for the next build cycle: the morpher and the
 // index of its key block.
 struct CPMorpherPart {
   CPMorpher* morpher = nullptr;  // not owned
   int index = 0;
+  // The part whose render vertices the morph moves when the model is drawn.
+  Art* part = nullptr;
   // Adds the morpher's interpolated offsets to the patch points it names.
   void apply();
 };
@@ -46,6 +49,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   ~Quiltex() override;
 
   M_<int>* fieldInts() override { return &fieldInts_; }
+  // Draws the model from its render buffers, rebuilt when missing or dirty.
+  void render(Matrix world, Vec3<float> scale) override;
 
   // The top-level parts, in skeleton order. Entries that are no part, and parts
   // the last renumbering placed under another part, are passed over.
@@ -281,6 +286,25 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // The PosCompensator whose range matched last (counted).
   Ptr<Node> currentCompensator;
   bool meshDirty = false;
+  // The render vertex and index buffers of all parts; none until the model is first drawn.
+  RenderBuffers* renderBuffers = nullptr;
+  // The indices the last rebuild wrote (triangles of hidden parts and patches left out).
+  int visibleIndexCount = 0;
+  // While animCP is on: run the build cycle before the next draw.
+  bool retessellatePending = false;
+  // A control-point morph changed: morphParts is played into the render buffers at the next draw.
+  bool morphPending = false;
+  int morphsProcessed = 0;
+  // Drawn after the model with the model's incoming world matrix and scale.
+  Ptr<Node> attachedNode;
+  // The point the 3D view picked on the model: part, triangle, corner (0..2) and the coordinate index
+  // in the picked part.
+  Art* pickedPart = nullptr;
+  int pickedTriangle = 0;
+  int pickedCorner = 0;
+  int pickedCoordIndex = 0;
+  // A failure of drawing was logged; it is not logged again for this model.
+  bool renderErrorReported = false;
   bool transformChanged = false;
   bool aidRefreshPending = false;
   Vec3<float> savedScale{1, 1, 1};

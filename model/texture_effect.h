@@ -47,6 +47,8 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   void assignPartEntries(M_<Art*>& parts) override;
   // Selects the texture-coordinate element: entry 1 of the element index list.
   void setFirstFieldInt(int value) override;
+  void prepareModelDraw(const Matrix& world, Quiltex& model) override;
+  void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;
 
   // The image file the url names: relative to the folder of the file that
   // named it; false for a remote or empty url.

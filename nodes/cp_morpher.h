@@ -18,4 +18,6 @@ class CPMorpher : public NodeClass<CPMorpher, Node, NodeTypeId::CPMorpher, 3, 3>
   FD<float, Multiple> key;
   FD<Vec3<float>, Multiple> keyValue;
   FD<int, Multiple> cpIndex;
+  // The fraction the track was last set to; the model plays its morph at it.
+  float fraction = 0;
 };

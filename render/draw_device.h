@@ -28,6 +28,8 @@ class DrawDevice {
 
   virtual void setRenderState(RenderState state, uint32_t value) = 0;
   virtual void setTransform(TransformState state, const DeviceMatrix& matrix) = 0;
+  // Palette slot 0..255 of indexed vertex blending; slot 0 is the world matrix.
+  virtual bool setWorldMatrix(int slot, const DeviceMatrix& matrix) = 0;
   virtual bool setLight(int index, const DeviceLight& light) = 0;
   virtual bool enableLight(int index, bool enable) = 0;
   virtual void setMaterial(const DeviceMaterial& material) = 0;
@@ -68,13 +70,18 @@ class WindowDrawDevice : public DrawDevice {
   void setTransform(TransformState state, const DeviceMatrix& matrix) override {
     device_->setTransform(state, matrix);
   }
+  bool setWorldMatrix(int slot, const DeviceMatrix& matrix) override {
+    return device_->setWorldMatrix(slot, matrix);
+  }
   bool setLight(int index, const DeviceLight& light) override { return device_->setLight(index, light); }
   bool enableLight(int index, bool enable) override { return device_->enableLight(index, enable); }
   void setMaterial(const DeviceMaterial& material) override { device_->setMaterial(material); }
   bool setTextureStageState(int stage, TextureStageState state, uint32_t value) override {
     return device_->setTextureStageState(stage, state, value);
   }
-  bool setTexture(int stage, const DeviceTexture* texture) override { return device_->setTexture(stage, texture); }
+  bool setTexture(int stage, const DeviceTexture* texture) override {
+    return device_->setTexture(stage, texture);
+  }
   std::unique_ptr<VertexBuffer> createVertexBuffer(size_t bytes, uint32_t format) override {
     return device_->createVertexBuffer(bytes, format);
   }
