@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "anim/anim.h"
+#include "core/callback.h"
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -55,14 +57,22 @@ void fillLight0() {
 
 const char* formatName(uint32_t format) {
   switch (format) {
-    case 20: return "D3DFMT_R8G8B8";
-    case 21: return "D3DFMT_A8R8G8B8";
-    case 22: return "D3DFMT_X8R8G8B8";
-    case 23: return "D3DFMT_R5G6B5";
-    case 24: return "D3DFMT_X1R5G5B5";
-    case 26: return "D3DFMT_A4R4G4B4";
-    case 28: return "D3DFMT_A8";
-    default: return nullptr;
+    case 20:
+      return "D3DFMT_R8G8B8";
+    case 21:
+      return "D3DFMT_A8R8G8B8";
+    case 22:
+      return "D3DFMT_X8R8G8B8";
+    case 23:
+      return "D3DFMT_R5G6B5";
+    case 24:
+      return "D3DFMT_X1R5G5B5";
+    case 26:
+      return "D3DFMT_A4R4G4B4";
+    case 28:
+      return "D3DFMT_A8";
+    default:
+      return nullptr;
   }
 }
 
@@ -88,7 +98,8 @@ void drawScene(Scene& scene) {
   if (g_animationsEnabled)
     for (int i = 0; i < animList.count; ++i) animList[unsigned(i)]->stepFrame();
   auto* grid = dynamic_cast<Grid*>(scene.grid.value.get());
-  if (grid && grid->show.value && g_gridLines && g_gridLines->renderBuffers) g_gridLines->render(world, scale);
+  if (grid && grid->show.value && g_gridLines && g_gridLines->renderBuffers)
+    g_gridLines->render(world, scale);
   scene.AGroup::render(world, scale);
 }
 
@@ -159,10 +170,12 @@ bool InitRender() {
   }
   g_device = std::make_unique<WindowDrawDevice>(std::move(device));
   prepareDevice();
+  recreateWindowSurfaces();
   return true;
 }
 
 void releaseDeviceResources() {
+  releaseWindowSurfaces();
   g_device.reset();
 }
 
@@ -221,6 +234,7 @@ void drawFrameContents(Scene& scene) {
   setBuiltFlagsOfRebuiltNodes();
   emptyRebuiltNodes();
   if (g_wireframe) setFillMode(true);
+  compositeWindows();
   if (settingsNode && settingsNode->showFPS.value) drawStatistics();
 }
 
@@ -253,6 +267,7 @@ void renderFrame() {
     if (checkDeviceLost() == 0) drawFrameContents(*scene);
     switchOffUnusedFog(fogUsedLastFrame);
     g_device->endScene();
+    tickLiveCallBacks();
     g_device->present();
   }
   ++g_frameCount;
@@ -292,6 +307,7 @@ void drawStatistics() {
 }
 
 void flagTexturesForReload() {
-  for (int i = sceneTreeRows.count - 1; i >= 0; --i) dropDeviceResources(sceneTreeRows[unsigned(i)].node.get());
+  for (int i = sceneTreeRows.count - 1; i >= 0; --i)
+    dropDeviceResources(sceneTreeRows[unsigned(i)].node.get());
   dropDeviceResources(g_gridLines.get());
 }
