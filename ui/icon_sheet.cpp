@@ -129,8 +129,8 @@ void drawPill(SheetPainter& p, int x, int y, int w, int h, int r0, int g0, int b
       bool corner = (row == 0 || row == h - 1) && (col < 2 || col >= w - 2);
       if (corner) continue;
       bool edge = row == 0 || row == h - 1 || col == 0 || col == w - 1;
-      uint32_t color =
-          edge ? rgb(r0 - 90, g0 - 90, b0 - 90) : rgb(r0 + shade + col, g0 + shade + col, b0 + shade + col);
+      uint32_t color = edge ? rgb(r0 - 90 + col, g0 - 90 + col, b0 - 90 + col)
+                            : rgb(r0 + shade + col, g0 + shade + col, b0 + shade + col);
       p.set(x + col, y + row, color);
     }
   }

@@ -69,7 +69,7 @@ void showWindowOnTop(Window* window) {
   Window* focusBefore = topWindow();
   Ptr<Window> keep = window;
   int index = stackIndexOf(window);
-  if (index != g_windowStack.count - 1) {
+  if (index < 0 || index != g_windowStack.count - 1) {
     if (index >= 0) eraseFromStack(index);
     g_windowStack.append(keep);
   }
