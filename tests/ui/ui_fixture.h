@@ -42,27 +42,28 @@ class ButtonWindow : public Window {
   int paints = 0, activations = 0, deactivations = 0;
 };
 
+// No window open, no live callback, the clock at 0.
+inline void resetUserInterface() {
+  closePopupMenu();
+  closeAllWindows();
+  resizeLiveCallBacks(0);
+  g_repeatButton = nullptr;
+  g_toolTipShown = false;
+  g_currentDrag = nullptr;
+  g_frameTime = 0;
+  g_demoPlaying = false;
+  g_buttonActs = 0;
+  g_keepMenuOpen = false;
+  g_clientWidth = 640;
+  g_clientHeight = 480;
+  g_mousePosition = {};
+  g_doubleClickTest = nullptr;
+}
+
 class UiTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
-
-  static void reset() {
-    closePopupMenu();
-    closeAllWindows();
-    resizeLiveCallBacks(0);
-    g_repeatButton = nullptr;
-    g_toolTipShown = false;
-    g_currentDrag = nullptr;
-    g_frameTime = 0;
-    g_demoPlaying = false;
-    g_buttonActs = 0;
-    g_keepMenuOpen = false;
-    g_clientWidth = 640;
-    g_clientHeight = 480;
-    g_mousePosition = {};
-    g_doubleClickTest = nullptr;
-  }
+  void SetUp() override { resetUserInterface(); }
+  void TearDown() override { resetUserInterface(); }
 
   // A window on the stack; the stack holds it.
   ButtonWindow* openWindow(int x, int y, int w, int h) {
