@@ -30,6 +30,7 @@ void installEditorHooks() {
   EditorHooks& hooks = g_editorHooks;
   hooks.repaintTopWindow = [] { paintWindow(topWindow()); };
   hooks.repaintNodePanel = [] { paintWindow(nodeControlPanel.get()); };
+  hooks.repaintControlPanels = paintControlPanels;
   hooks.refreshToolBarToggles = [] {
     updateToolBarToggleIcons();
     paintWindow(mainToolBar.get());

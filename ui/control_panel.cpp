@@ -6,11 +6,17 @@
 #include "core/node_type_ids.h"
 #include "nodes/visual_aid.h"
 #include "ui/panel_refresh.h"
+#include "ui/window_stack.h"
 
 Ptr<ControlPanel> nodeControlPanel;
 
 namespace {
 constexpr uint32_t kPanelBackground = 0xF0F0F0;
+}
+
+void paintControlPanels() {
+  for (int i = 0; i < g_windowStack.count; ++i)
+    if (auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get())) panel->paint();
 }
 
 ControlPanel::ControlPanel() = default;

@@ -50,3 +50,6 @@ class ControlPanel : public ResizeableWindow {
 
 // The panel that shows the selected node's fields.
 extern Ptr<ControlPanel> nodeControlPanel;
+
+// Repaints every control panel on the window stack.
+void paintControlPanels();
