@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/hidden_device.h"
 #include "bench/seconds_of.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -35,7 +36,8 @@ Ptr<IndexedFaceSet> bigFaceSet() {
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) {
       int a = r * stride + c;
-      for (int corner : {a, a + 1, a + stride + 1, -1, a, a + stride + 1, a + stride, -1}) index.append(corner);
+      for (int corner : {a, a + 1, a + stride + 1, -1, a, a + stride + 1, a + stride, -1})
+        index.append(corner);
     }
   faces->coord.value = coord.get();
   return faces;
@@ -50,7 +52,8 @@ double plainDraw(RenderBuffers& buffers, std::vector<uint32_t>& pixels) {
     g_device->setStreamSource(buffers.vertexBuffer.get(), 24);
     g_device->setVertexFormat(kPlainMeshFormat);
     g_device->setIndices(buffers.indexBuffer.get(), 0);
-    g_device->drawIndexedPrimitive(PrimitiveType::triangleList, 0, buffers.vertexCount, 0, buffers.indexCount / 3);
+    g_device->drawIndexedPrimitive(PrimitiveType::triangleList, 0, buffers.vertexCount, 0,
+                                   buffers.indexCount / 3);
     g_device->endScene();
     g_device->present();
     g_device->readBackBuffer(pixels);
@@ -58,21 +61,8 @@ double plainDraw(RenderBuffers& buffers, std::vector<uint32_t>& pixels) {
 }
 
 void BM_MillionTriangleFrame(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
-  setenv("LP_NUM_THREADS", "1", 0);
-  WindowOptions options;
-  options.clientWidth = 64;
-  options.clientHeight = 64;
-  options.visible = false;
-  auto window = MainWindow::create(options);
-  g_mainWindow = window.get();
-  if (!window || !InitRender()) {
-    state.SkipWithError("no device");
-    return;
-  }
+  auto window = openHiddenDevice(state, 64, 64);
+  if (!window) return;
   currentScene = new Scene();
   Ptr<Shape> shape = new Shape();
   Ptr<Appearance> look = new Appearance();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "bench/hidden_device.h"
 #include "bench/seconds_of.h"
 #include "platform/window.h"
 #include "render/renderer.h"
@@ -33,21 +34,8 @@ class FilledWindow : public Window {
 };
 
 void BM_TwelveWindowsAgainstOneCopy(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
-  setenv("LP_NUM_THREADS", "1", 0);
-  WindowOptions options;
-  options.clientWidth = kClientWidth;
-  options.clientHeight = kClientHeight;
-  options.visible = false;
-  auto window = MainWindow::create(options);
-  g_mainWindow = window.get();
-  if (!window || !InitRender()) {
-    state.SkipWithError("no device");
-    return;
-  }
+  auto window = openHiddenDevice(state, kClientWidth, kClientHeight);
+  if (!window) return;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c)
       showWindowOnTop(

@@ -291,16 +291,19 @@ void UpDownButton::draw() {
   }
 }
 
-TwoUpDownButton::TwoUpDownButton(Command down, Command up, Window* owner, int x, int y, int iconX, int iconY)
-    : UpDownButton(1), down_(down), up_(up) {
+UpDownButton::UpDownButton(int columns, Window* owner, int x, int y, int iconX, int iconY)
+    : columns(columns) {
   this->owner = owner;
   this->x = x;
   this->y = y;
-  width = iconWidth = 18;
+  width = iconWidth = 18 * columns;
   height = iconHeight = 24;
   this->iconX = iconX;
   this->iconY = iconY;
 }
+
+TwoUpDownButton::TwoUpDownButton(Command down, Command up, Window* owner, int x, int y, int iconX, int iconY)
+    : UpDownButton(1, owner, x, y, iconX, iconY), down_(down), up_(up) {}
 
 void TwoUpDownButton::act() {
   if (!countAct()) return;
@@ -311,15 +314,8 @@ void TwoUpDownButton::act() {
 
 SixUpDownButton::SixUpDownButton(const Command (&commands)[6], Window* owner, int x, int y, int iconX,
                                  int iconY)
-    : UpDownButton(3) {
+    : UpDownButton(3, owner, x, y, iconX, iconY) {
   std::copy(std::begin(commands), std::end(commands), commands_);
-  this->owner = owner;
-  this->x = x;
-  this->y = y;
-  width = iconWidth = 54;
-  height = iconHeight = 24;
-  this->iconX = iconX;
-  this->iconY = iconY;
 }
 
 void SixUpDownButton::act() {

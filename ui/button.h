@@ -128,7 +128,8 @@ class UpDownButton : public Button {
   void draw() override;
 
  protected:
-  explicit UpDownButton(int columns) : columns(columns) {}
+  // 18 pixels a column by 24, the picture cell the same size.
+  UpDownButton(int columns, Window* owner, int x, int y, int iconX, int iconY);
   const int columns;
 };
 
