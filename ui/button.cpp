@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "render/renderer.h"
 #include "ui/input_state.h"
+#include "ui/skin.h"
 #include "ui/window_stack.h"
 
 DownButton g_autoRepeat;
@@ -240,7 +241,8 @@ void TextButton::draw() {
   Canvas canvas = ownerCanvas();
   canvasBlendIcon(canvas, x + 2 + s, y + 5 + s, 172, kTextCapTop, 8, 13);
   canvasBlendIcon(canvas, x + width - 10 + s, y + 5 + s, 180, kTextCapTop, 8, 13);
-  canvasGradientRows(canvas, x + 10 + s, y + 5 + s, width - 20, 13, 179, kTextCapTop, 180, kTextCapTop);
+  if (owner)
+    paintSkinGradient(owner, x + 10 + s, y + 5 + s, 179, kTextCapTop, 180, kTextCapTop, width - 20, 13);
   canvasDrawText(canvas, String(caption ? caption : ""), x + 6, y + 14, 0);
 }
 
