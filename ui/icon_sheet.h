@@ -17,6 +17,10 @@ const uint32_t* iconSheetStoredRows();
 
 // The pixel at image position (x, y); 0 outside the sheet.
 uint32_t iconSheetPixel(int x, int y);
+// Its colour alone, 0x00RRGGBB.
+inline uint32_t iconSheetColor(int x, int y) {
+  return iconSheetPixel(x, y) & 0xFFFFFF;
+}
 
 struct IconCell {
   int x, y, width, height;

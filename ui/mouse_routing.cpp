@@ -3,6 +3,7 @@
 #include "core/global_lists.h"
 #include "ui/button.h"
 #include "ui/input_state.h"
+#include "ui/message_window.h"
 #include "ui/window_stack.h"
 
 namespace {
@@ -34,7 +35,14 @@ bool routeMouseMove(int x, int y) {
 bool routeLeftDown(int x, int y) {
   g_mousePosition = {x, y};
   g_buttonActs = 0;
-  if (Button* button = hoveredButton()) {
+  Window* focus = topWindow();
+  bool modal = focus && focus->modal;
+  Button* hovered = hoveredButton();
+  if (modal && (!hovered || hovered->owner != focus) && !focus->contains(x, y)) {
+    g_playSystemSound("SystemDefault");
+    return true;
+  }
+  if (Button* button = hovered) {
     Window* owner = button->owner;
     startAutoRepeat(button);
     if (owner) {
@@ -44,8 +52,7 @@ bool routeLeftDown(int x, int y) {
     button->act();
     return true;
   }
-  Window* focus = topWindow();
-  if (focus && focus->modal) return focus->leftDown(x, y);
+  if (modal) return focus->leftDown(x, y);
   return offerTopDown([&](Window& window) { return window.leftDown(x, y); });
 }
 
