@@ -135,6 +135,15 @@ void clampWindowIntoView(Window* window, int viewWidth, int viewHeight) {
   if (window->y > viewHeight - 1) window->y = std::max(viewHeight - 100, 0);
 }
 
+void dispatchMouseWheel(int steps) {
+  for (int i = g_windowStack.count - 1; i >= 0; --i) {
+    Window* window = g_windowStack.data[i].get();
+    if (!window->contains(g_mousePosition.x, g_mousePosition.y)) continue;
+    window->mouseWheel(steps);
+    return;
+  }
+}
+
 void closeAllWindows() {
   while (g_windowStack.count) closeWindow(g_windowStack.data[g_windowStack.count - 1].get());
 }

@@ -30,5 +30,7 @@ void removeToolTips();
 void closePopupMenu();
 // Keeps a window inside the 3D view of the given size.
 void clampWindowIntoView(Window* window, int viewWidth, int viewHeight);
+// Hands wheel steps to the topmost window under the mouse; nothing when none is.
+void dispatchMouseWheel(int steps);
 // Closes every window and empties the stack (program exit, tests).
 void closeAllWindows();

@@ -37,6 +37,26 @@ TEST_F(WindowTest, FocusMovesWithTheTopWindowAndSkipsMenusAndToolTips) {
   EXPECT_FALSE(isWindowOpen(g_toolTipWin.get()));
 }
 
+TEST_F(WindowTest, TheWheelReachesTheTopmostWindowUnderTheMouseOnly) {
+  struct WheelWindow : ButtonWindow {
+    using ButtonWindow::ButtonWindow;
+    void mouseWheel(int steps) override { wheel += steps; }
+    int wheel = 0;
+  };
+  auto* below = new WheelWindow(0, 0, 100, 100);
+  auto* above = new WheelWindow(50, 50, 20, 20);
+  showWindowOnTop(below);
+  showWindowOnTop(above);
+  g_mousePosition = {55, 55};
+  dispatchMouseWheel(-2);
+  g_mousePosition = {10, 10};
+  dispatchMouseWheel(3);
+  g_mousePosition = {300, 300};
+  dispatchMouseWheel(7);
+  EXPECT_EQ(above->wheel, -2);
+  EXPECT_EQ(below->wheel, 3);
+}
+
 TEST_F(WindowTest, CountsBelowZeroThrowTheWindowAndTheLastReferenceFreesThePanelsNode) {
   ButtonWindow uncounted(0, 0, 4, 4);
   EXPECT_THROW(dropReference(&uncounted), Window*);
