@@ -38,6 +38,18 @@ void repaintControlPanels() {
   callIfSet(g_editorHooks.repaintControlPanels);
 }
 
+void compositeWindows() {
+  callIfSet(g_editorHooks.compositeWindows);
+}
+
+void releaseWindowSurfaces() {
+  callIfSet(g_editorHooks.releaseWindowSurfaces);
+}
+
+void recreateWindowSurfaces() {
+  callIfSet(g_editorHooks.recreateWindowSurfaces);
+}
+
 void refreshToolBarToggles() {
   callIfSet(g_editorHooks.refreshToolBarToggles);
 }

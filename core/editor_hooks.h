@@ -30,6 +30,9 @@ struct EditorHooks {
   void (*rebuildSceneTree)() = nullptr;
   void (*refreshWindowTitle)() = nullptr;
   void (*closeWindowShowingNode)(Node* node) = nullptr;
+  void (*compositeWindows)() = nullptr;
+  void (*releaseWindowSurfaces)() = nullptr;
+  void (*recreateWindowSurfaces)() = nullptr;
 
   // --- the palette window's colour-code commands ---
   bool (*insertPaletteColorCode)() = nullptr;
@@ -84,6 +87,12 @@ void refreshToolBarToggles();
 void rebuildSceneTree();
 // Builds the main window's title again (file name, change mark, selected node).
 void refreshWindowTitle();
+// The frame's window pass: copies every open window over the back buffer, bottom window first.
+void compositeWindows();
+// The renderer's device goes away: the windows let go of their surfaces.
+void releaseWindowSurfaces();
+// The renderer's device was made again: every open window gets a surface with its last pixels.
+void recreateWindowSurfaces();
 
 // Each works on the colour-code lists of the part that owns the open palette
 // window and answers false, changing nothing, when no palette window is open.

@@ -50,6 +50,14 @@ class DrawDevice {
                                     int primitiveCount) = 0;
   // Heads-up text in the program's bold font from the top-left of rect, clipped to it.
   virtual bool drawHudText(const std::string& text, const DeviceRect& rect, uint32_t color) = 0;
+
+  // An image in the back buffer's format for the program's own windows; null on failure.
+  virtual std::unique_ptr<ImageSurface> createImageSurface(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    return std::make_unique<ImageSurface>(width, height);
+  }
+  // Copies srcRect of the surface to destPoint of the back buffer, cut at its edges.
+  virtual bool copyRects(const ImageSurface&, const DeviceRect&, DevicePoint) { return false; }
 };
 
 // The renderer's device on the OpenGL device of a window.
@@ -107,6 +115,12 @@ class WindowDrawDevice : public DrawDevice {
   bool drawIndexedPrimitive(PrimitiveType type, int minIndex, int vertexCount, int startIndex,
                             int primitiveCount) override {
     return device_->drawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
+  }
+  std::unique_ptr<ImageSurface> createImageSurface(int width, int height) override {
+    return device_->createImageSurface(width, height);
+  }
+  bool copyRects(const ImageSurface& surface, const DeviceRect& srcRect, DevicePoint destPoint) override {
+    return device_->copyRects(surface, srcRect, destPoint);
   }
   bool drawHudText(const std::string& text, const DeviceRect& rect, uint32_t color) override {
     if (!font_) font_ = DeviceFont::create(*device_, FontDescription{20, 700, "Arial"});

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "core/callback.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
@@ -184,10 +185,12 @@ bool InitRender() {
   }
   g_device = std::make_unique<WindowDrawDevice>(std::move(device));
   prepareDevice();
+  recreateWindowSurfaces();
   return true;
 }
 
 void releaseDeviceResources() {
+  releaseWindowSurfaces();
   g_device.reset();
 }
 
@@ -251,6 +254,7 @@ void drawFrameContents(Scene& scene) {
   setBuiltFlagsOfRebuiltNodes();
   emptyRebuiltNodes();
   if (g_wireframe) setFillMode(true);
+  compositeWindows();
   if (settingsNode && settingsNode->showFPS.value) drawStatistics();
   if (g_captureAfterUi) captureBackBuffer();
 }
@@ -300,6 +304,7 @@ void renderFrame() {
     if (checkDeviceLost() == 0) drawFrameContents(*scene);
     switchOffUnusedFog(fogUsedLastFrame);
     g_device->endScene();
+    tickLiveCallBacks();
     g_device->present();
   }
   ++g_frameCount;
