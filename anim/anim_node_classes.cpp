@@ -2,6 +2,7 @@
 
 #include "anim/accelerators.h"
 #include "anim/anim.h"
+#include "anim/model_sequence.h"
 #include "anim/pos_compensator.h"
 #include "anim/tracks.h"
 #include "core/node_factory.h"
@@ -13,4 +14,5 @@ void registerAnimNodeClasses() {
   registerNodeClass<CameraSelector>();
   registerNodeClass<RotAccelerator>();
   registerNodeClass<PosCompensator>();
+  registerNodeClass<ModelSequence>();
 }

@@ -53,8 +53,14 @@ bool interpolateValue(const M_<float>& key, M_<T>& keyValue, float fraction, T& 
   return true;
 }
 
-// Each key owns keyValue count / key count consecutive normals; the blended
-// normals of the span are scaled to unit length (a zero vector stays zero).
+// Each key owns a block of keyValue count / key count consecutive points (the
+// values left over after the last whole block are not used); the result is the
+// blend of the span's two blocks, or the first block below the first key and
+// with one key. False, result untouched, when there are no keys.
+bool interpolateBlocks(const M_<float>& key, M_<Vec3<float>>& keyValue, float fraction,
+                       M_<Vec3<float>>& result);
+// As interpolateBlocks, each blended normal then scaled to unit length (a zero
+// vector stays zero).
 bool interpolateNormals(const M_<float>& key, M_<Vec3<float>>& keyValue, float fraction,
                         M_<Vec3<float>>& result);
 
@@ -64,12 +70,14 @@ void cutKeysAndValuesToShorter(FD<float, Multiple>& key, Field& keyValue);
 class ScalarInterpolator;
 class ColorInterpolator;
 class NormalInterpolator;
+class CoordinateInterpolator;
 
 // Evaluates the interpolator at its set_fraction value and sends the result:
 // value_changed is set, then every field on its routes. No keys do nothing.
 void evaluateInterpolator(ScalarInterpolator& interpolator);
 void evaluateInterpolator(ColorInterpolator& interpolator);
 void evaluateInterpolator(NormalInterpolator& interpolator);
+void evaluateInterpolator(CoordinateInterpolator& interpolator);
 
 // Evaluates an interpolator with one value per key and sends the result.
 template <class Interpolator>

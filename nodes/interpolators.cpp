@@ -3,3 +3,7 @@
 NormalInterpolator::NormalInterpolator() {
   setFields(&set_fraction, &key, &keyValue, &value_changed);
 }
+
+CoordinateInterpolator::CoordinateInterpolator() {
+  setFields(&set_fraction, &key, &keyValue, &value_changed);
+}

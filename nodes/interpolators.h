@@ -33,3 +33,21 @@ class NormalInterpolator : public NodeClass<NormalInterpolator, Node, NodeTypeId
   FD<Vec3<float>, Multiple> keyValue;
   FD<Vec3<float>, Multiple> value_changed;
 };
+
+// Each key owns keyValue count / key count points; value_changed is the whole
+// blended list.
+class CoordinateInterpolator
+    : public NodeClass<CoordinateInterpolator, Node, NodeTypeId::CoordinateInterpolator, 4, 1> {
+ public:
+  CoordinateInterpolator();
+  // set_fraction: the interpolator is evaluated at the stored fraction.
+  void evaluate() { evaluateInterpolator(*this); }
+
+  // The evaluation blends into this list before it sets value_changed.
+  M_<Vec3<float>> blendedPoints;
+
+  AfterSet<CoordinateInterpolator, float, Single, &CoordinateInterpolator::evaluate> set_fraction{this};
+  FD<float, Multiple> key;
+  FD<Vec3<float>, Multiple> keyValue;
+  FD<Vec3<float>, Multiple> value_changed;
+};

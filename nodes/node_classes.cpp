@@ -95,6 +95,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<ScalarInterpolator>();
   registerNodeClass<ColorInterpolator>();
   registerNodeClass<NormalInterpolator>();
+  registerNodeClass<CoordinateInterpolator>();
 
   registerNodeClass<PointLight>();
   registerNodeClass<SpotLight>();
@@ -143,6 +144,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<Script>();
 
   registerNodeClass<TouchSensor>();
+  registerNodeClass<TimeSensor>();
   registerNodeClass<CylinderSensor>();
   registerNodeClass<PlaneSensor>();
   registerNodeClass<ProximitySensor>();
