@@ -88,12 +88,12 @@ void evaluateInterpolator(ColorInterpolator& interpolator) {
 
 void evaluateInterpolator(NormalInterpolator& interpolator) {
   if (interpolateNormals(interpolator.key.value, interpolator.keyValue.value, interpolator.set_fraction.value,
-                         interpolator.blendedNormals))
-    interpolator.value_changed.setAndRoute(interpolator.blendedNormals);
+                         interpolator.blended))
+    interpolator.value_changed.setAndRoute(interpolator.blended);
 }
 
 void evaluateInterpolator(CoordinateInterpolator& interpolator) {
   if (interpolateBlocks(interpolator.key.value, interpolator.keyValue.value, interpolator.set_fraction.value,
-                        interpolator.blendedPoints))
-    interpolator.value_changed.setAndRoute(interpolator.blendedPoints);
+                        interpolator.blended))
+    interpolator.value_changed.setAndRoute(interpolator.blended);
 }

@@ -104,3 +104,21 @@ class KeyedInterpolator : public NodeClass<Self, Node, TypeId, 4, 1> {
   FD<V, Multiple> keyValue;
   FD<V, Single> value_changed;
 };
+
+// An interpolator whose keys each own a block of points: set_fraction, key,
+// keyValue and value_changed, the whole blended block.
+template <class Self, NodeTypeId TypeId, int ElementGroups>
+class BlockInterpolator : public NodeClass<Self, Node, TypeId, 4, ElementGroups> {
+ public:
+  BlockInterpolator() { this->setFields(&set_fraction, &key, &keyValue, &value_changed); }
+  // set_fraction: the interpolator is evaluated at the stored fraction.
+  void evaluate() { evaluateInterpolator(static_cast<Self&>(*this)); }
+
+  // The evaluation blends into this list before it sets value_changed.
+  M_<Vec3<float>> blended;
+
+  AfterSet<BlockInterpolator, float, Single, &BlockInterpolator::evaluate> set_fraction{this};
+  FD<float, Multiple> key;
+  FD<Vec3<float>, Multiple> keyValue;
+  FD<Vec3<float>, Multiple> value_changed;
+};

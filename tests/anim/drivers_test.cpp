@@ -12,19 +12,11 @@
 #include "model/art.h"
 #include "nodes/grouping.h"
 #include "nodes/interpolators.h"
+#include "tests/anim/value_checks.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-void expectSameTurn(const Rotation& actual, const Rotation& expected) {
-  for (Vec3<float> v : {Vec3<float>{1, 0, 0}, Vec3<float>{0, 1, 0}, Vec3<float>{0, 0, 1}}) {
-    const Vec3<float> a = actual.rotateVector(v), e = expected.rotateVector(v);
-    EXPECT_NEAR(a.x, e.x, 1e-4f);
-    EXPECT_NEAR(a.y, e.y, 1e-4f);
-    EXPECT_NEAR(a.z, e.z, 1e-4f);
-  }
-}
 
 void expectFinite(const Rotation& r) {
   EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z) && std::isfinite(r.angle))

@@ -8,17 +8,12 @@
 #include "nodes/geometry_data.h"
 #include "nodes/interpolators.h"
 #include "nodes/sensors.h"
+#include "tests/anim/value_checks.h"
 #include "tests/model/model_fixture.h"
 
 namespace {
 
 using V = Vec3<float>;
-
-void expectPoints(const M_<V>& actual, std::initializer_list<V> expected) {
-  ASSERT_EQ(actual.count, int(expected.size()));
-  int i = 0;
-  for (const V& p : expected) expectNear(actual[unsigned(i++)], p);
-}
 
 TEST(CoordinateInterpolator, BlendsBlocksOfPointsToRoutedFields) {
   CoordinateInterpolator points;
