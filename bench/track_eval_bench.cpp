@@ -83,11 +83,11 @@ void slerp(const float* a, const float* b, float t, float* out) {
 void BM_TrackFrame(benchmark::State& state) {
   std::vector<Ptr<PositionInterpolator>> positions;
   std::vector<Ptr<OrientationInterpolator>> orientations;
-  std::vector<float> keys(kKeys);
+  std::vector<float> keys;  // per track: kKeys key times, as each track holds its own
   std::vector<float> bareValues;  // per track: kKeys x 3 or kKeys x 4 floats
   std::vector<int> firstValue;
-  for (int k = 0; k < kKeys; ++k) keys[size_t(k)] = keyTime(k);
   for (int track = 0; track < kTracks; ++track) {
+    for (int k = 0; k < kKeys; ++k) keys.push_back(keyTime(k));
     firstValue.push_back(int(bareValues.size()));
     if (track % 2 == 0) {
       Ptr<PositionInterpolator> p = new PositionInterpolator();
@@ -126,7 +126,7 @@ void BM_TrackFrame(benchmark::State& state) {
         const float f = frameFraction(frame);
         for (int track = 0; track < kTracks; ++track) {
           float t = 0;
-          const int span = spanOf(keys.data(), kKeys, f, t);
+          const int span = spanOf(keys.data() + size_t(track) * kKeys, kKeys, f, t);
           const int width = track % 2 == 0 ? 3 : 4;
           const float* values = bareValues.data() + firstValue[size_t(track)];
           float* out = results.data() + size_t(track) * 4;
