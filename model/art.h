@@ -86,10 +86,22 @@ class Art : public Node, public ModelPart, public MField<22> {
   void setPivotPoint(const Vec3<float>& requested);
   // morpher and part (the child parts): the owning model renumbers its parts.
   void rebuildModelParts();
+  // part: takes the list; the children of parts that arrive from another model have their effect
+  // indices moved past the colours of this part's model; the model's parts are rebuilt
+  // (anim/part_list_handlers.cpp).
+  void setChildParts(const M_<Ptr<Node>>& parts);
+  // part append: only a part is appended.
+  void appendChildNode(const Ptr<Node>& node);
+  // morpher: takes the list; append takes only a Morpher. The model's parts are rebuilt.
+  void setMorphers(const M_<Ptr<Node>>& morphers);
+  void appendMorpher(const Ptr<Node>& node);
 
  public:
   Art();
   ~Art() override;
+
+  // Appends the part to the child parts; the model, if the part is in one, rebuilds its parts.
+  void appendChildPart(Art& child);
 
   Field* field(int i) override { return fieldAt(i); }
   int fieldCount() const override { return size; }
@@ -208,8 +220,8 @@ class Art : public Node, public ModelPart, public MField<22> {
   OnSet<Art, Vec3<float>, Single, &Art::setPivotPoint> pivotPoint{this};
   FD<Vec2<float>, Multiple> uvCoord;
   EffectField effect;
-  AfterSet<Art, Ptr<Node>, Multiple, &Art::rebuildModelParts> morpher{this};
-  AfterSet<Art, Ptr<Node>, Multiple, &Art::rebuildModelParts> part{this};
+  OnSetOrAppend<Art, Ptr<Node>, &Art::setMorphers, &Art::appendMorpher> morpher{this};
+  OnSetOrAppend<Art, Ptr<Node>, &Art::setChildParts, &Art::appendChildNode> part{this};
 
   // The pivot point plus the pivot points of every ancestor.
   Vec3<float> worldCentre;

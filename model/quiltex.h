@@ -25,14 +25,12 @@ class NurbsLine;
 class NurbsPatch;
 struct RenderBuffers;
 
-// One control-point morph contribution gathered for the next build cycle: the morpher and the
-// index of its key block.
+// One control-point morph contribution gathered for the next build cycle: the morpher and the part
+// whose control points it moves.
 struct CPMorpherPart {
   CPMorpher* morpher = nullptr;  // not owned
-  int index = 0;
-  // The part whose render vertices the morph moves when the model is drawn.
-  Art* part = nullptr;
-  // Adds the morpher's interpolated offsets to the patch points it names.
+  Art* part = nullptr;           // not owned
+  // Adds the morpher's interpolated offsets to the part's control points (anim/cp_morph_keys.cpp).
   void apply();
 };
 
@@ -59,6 +57,12 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
 
   // --- part numbering, matrices and effects ---
   void rebuildParts();
+  // skeleton: takes the list; the children of parts that arrive from another model have their
+  // effect indices moved past this model's colours (anim/part_list_handlers.cpp); the parts are
+  // rebuilt.
+  void setSkeleton(const M_<Ptr<Node>>& parts);
+  // skeleton append: only a part is appended; the parts are rebuilt.
+  void appendToSkeleton(const Ptr<Node>& node);
   void renumberParts();
   void updateWorldMatrices(const Matrix& parent);
   void updateInverseWorldMatrices(const Matrix& left);
@@ -252,7 +256,7 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   FD<int, Multiple> allot;
   FD<int, Multiple> stitchIndex;
   OnSet<Quiltex, Ptr<Node>, Single, &Quiltex::setEffect> effect{this};
-  AfterSet<Quiltex, Ptr<Node>, Multiple, &Quiltex::rebuildParts> skeleton{this};
+  OnSetOrAppend<Quiltex, Ptr<Node>, &Quiltex::setSkeleton, &Quiltex::appendToSkeleton> skeleton{this};
   MFBuild build;
 
   bool animCPActive = false;

@@ -96,6 +96,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<ScalarInterpolator>();
   registerNodeClass<ColorInterpolator>();
   registerNodeClass<NormalInterpolator>();
+  registerNodeClass<CoordinateInterpolator>();
 
   registerNodeClass<PointLight>();
   registerNodeClass<SpotLight>();
@@ -146,6 +147,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<Script>();
 
   registerNodeClass<TouchSensor>();
+  registerNodeClass<TimeSensor>();
   registerNodeClass<CylinderSensor>();
   registerNodeClass<PlaneSensor>();
   registerNodeClass<ProximitySensor>();

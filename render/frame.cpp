@@ -35,7 +35,6 @@ float g_eyeDistance = 3.0f;
 bool g_perspective = false;
 int g_wireframe = 0;
 int g_frameCount = 0;
-double g_frameTime = 0;
 bool g_renderSuspended = false;
 bool g_resizePending = false;
 double g_resizeRequestTime = 0;

@@ -31,8 +31,6 @@ extern bool g_perspective;
 // The wireframe bit (0x200000) of the scene's mode as toggleWireFrame last set it.
 extern int g_wireframe;
 extern int g_frameCount;
-// Seconds of the millisecond clock, taken once per frame.
-extern double g_frameTime;
 extern bool g_renderSuspended;
 extern bool g_resizePending;
 extern double g_resizeRequestTime;

@@ -6,6 +6,7 @@
 #include "core/global_lists.h"
 #include "nodes/settings.h"
 #include "platform/window.h"
+#include "core/program_state.h"
 #include "render/renderer.h"
 #include "ui/input_state.h"
 #include "ui/skin.h"

@@ -11,7 +11,7 @@
 //     the pressed button is held, and it acts again 0.55 s after the press, then every 0.05 s, at
 //     most once a frame;
 //   - the release puts the held button back as the hovered one.
-// Times are g_frameTime, the frame's clock (render/renderer.h).
+// Times are g_frameTime, the frame's clock (core/program_state.h).
 //
 // Each button class is written in one pass: size, inside test and parts, behaviour, drawing.
 

@@ -4,6 +4,7 @@
 
 #include "nodes/settings.h"
 #include "platform/device.h"
+#include "core/program_state.h"
 #include "render/renderer.h"
 #include "ui/text_cell.h"
 #include "ui/window.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/global_lists.h"
+#include "core/program_state.h"
 #include "render/renderer.h"
 #include "ui/window_stack.h"
 

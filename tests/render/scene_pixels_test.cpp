@@ -5,6 +5,7 @@
 #include "nodes/event_utilities.h"
 #include "nodes/grid.h"
 #include "render/grid_lines.h"
+#include "core/program_state.h"
 #include "render/renderer.h"
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/program_state.h"
 #include "core/debug_log.h"
 #include "tests/ui/ui_fixture.h"
 

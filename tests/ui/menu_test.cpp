@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/program_state.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {

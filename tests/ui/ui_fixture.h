@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/global_lists.h"
+#include "core/program_state.h"
 #include "render/renderer.h"
 #include "ui/button.h"
 #include "ui/input_state.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/program_state.h"
 #include "app/editor_hooks.h"
 #include "nodes/settings.h"
 #include "tests/render/window_frame_fixture.h"
