@@ -68,7 +68,7 @@ void Function::writeCodeLine(const CodeLine& line, String& out) const {
     out += "\n";
   else if (!line.lines.empty())
     ;
-  else if (opensBlock(*this, line))
+  else if (opensBlock(*this, line) && !line.closesDo)
     out += "{}\n";
   else if (words[unsigned(line.firstWord)]->kind() == 6 && line.endWord == line.firstWord + 1)
     out += "\n";  // a comment line (word kind 6) ends with the line feed alone

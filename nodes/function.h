@@ -62,6 +62,8 @@ struct CodeLine {
   int codeEnd = 0;
   int firstWord = 0;
   int endWord = 0;
+  // The "while (condition)" that closes a do block: ends like a statement.
+  bool closesDo = false;
   // The line's text as last printed from its words.
   String text;
 };

@@ -558,6 +558,7 @@ void BodyCompiler::compileDo(Lines& lines, CodeLine& line) {
   compileBlock(line);
   lines.push_back(std::make_unique<CodeLine>());
   CodeLine& whileLine = *lines.back();
+  whileLine.closesDo = true;
   whileLine.codeOffset = codeCount();
   whileLine.firstWord = int(fn_.words.size());
   lex_.skip();
