@@ -127,6 +127,8 @@ class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
   std::vector<Ptr<Node>> referencedNodes;
   int codeOffset = 0;
   void* entry = nullptr;
+  // The compile that produced entry: a later compile replaces the code.
+  int codeGeneration = 0;
 };
 
 // A member function of a node (a build's "setup", a node's event handlers): a Function that belongs

@@ -89,6 +89,8 @@ struct ScriptCode {
   std::vector<ConstData> constData;
   std::vector<Local2ndCompile> local2ndCompiles;
   int pushedArgBytes = 0;
+  // Counts compiles: a function's entry is valid only for the one it came from.
+  int generation = 0;
 };
 ScriptCode& g_scriptCode();
 

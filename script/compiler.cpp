@@ -1405,6 +1405,7 @@ void resetScriptCompiler() {
   code.constData.clear();
   code.local2ndCompiles.clear();
   code.pushedArgBytes = 0;
+  ++code.generation;
   x64::resetValueDepth();
 }
 
@@ -1444,7 +1445,10 @@ bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileErr
     current = nullptr;
     std::vector<Function*> list(functions.begin(), functions.end());
     link(list);
-    for (Function* fn : functions) fn->compiled = true;
+    for (Function* fn : functions) {
+      fn->compiled = true;
+      fn->codeGeneration = sc().generation;
+    }
     return true;
   } catch (const CompileFailure& failure) {
     message = failure.message;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "nodes/function.h"
+#include "script/code_buffer.h"
 #include "script/x64_templates.h"
 
 long long g_scriptLoopBudget = 100000000;
@@ -130,7 +131,9 @@ ScriptCallResult callScriptFunction(Function& function, const void* args, int ar
   ScriptCallResult result;
   result.error = SE_RoutineFailed;
   int paramBytes = function.argBytes - function.frameBytes;
-  if (!function.compiled || !function.entry || g_scriptRunning || argBytes != paramBytes) return result;
+  if (!function.compiled || !function.entry || function.codeGeneration != g_scriptCode().generation ||
+      g_scriptCode().code.writable() || g_scriptRunning || argBytes != paramBytes)
+    return result;
   if (!g_valueStack.ensure(kValueStackBytes) || !g_machineStack.ensure(kMachineStackBytes)) return result;
   // The caller's pushes put the first parameter highest: reverse the slots.
   std::vector<unsigned char> slots(std::size_t(paramBytes) + 1);
