@@ -7,6 +7,7 @@
 #include "net/multi_user_server.h"
 #include "nodes/viewpoint.h"
 #include "sceneio/load_scene.h"
+#include "script/scene_scripts.h"
 #include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
 #include "ui/window.h"
@@ -38,6 +39,7 @@ void installEditorHooks() {
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.parseSceneText = parseSceneText;
+  hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
   hooks.startSocketLayer = startWinSock;
   hooks.exportPovRayMovie = [](int) { refuseExport("POV-Ray movie"); };
   hooks.exportVrmlX3dScene = [](Field*, Node*) { refuseExport("VRML/X3D"); };

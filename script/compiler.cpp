@@ -1426,12 +1426,16 @@ void parseFunctionHead(Function& function, const String& text, int& pos) {
   pos = lex.pos;
 }
 
-bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error) {
+bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error, int callableCount) {
   Function* current = nullptr;
   int failedAt = 0;
   const char* message = nullptr;
   try {
     resetScriptCompiler();
+    std::vector<Function*> callable(functions.begin(),
+                                    callableCount < 0 || callableCount > int(functions.size())
+                                        ? functions.end()
+                                        : functions.begin() + callableCount);
     for (Function* fn : functions) clearFunction(*fn);
     for (Function* fn : functions) {
       current = fn;
@@ -1440,7 +1444,7 @@ bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileErr
     }
     for (auto it = functions.rbegin(); it != functions.rend(); ++it) {
       current = *it;
-      BodyCompiler(**it, functions).compileBody();
+      BodyCompiler(**it, callable).compileBody();
     }
     current = nullptr;
     std::vector<Function*> list(functions.begin(), functions.end());

@@ -30,7 +30,10 @@ std::vector<ScriptGlobal>& scriptGlobals();
 // Compiles every function into the code buffer and links it. On failure no
 // function is compiled (each writes back its text) and the buffer is left
 // writable and unlinked; the first error is reported.
-bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error = nullptr);
+// Only the first callableCount functions (all when it is -1) can be called
+// by name from script code.
+bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error = nullptr,
+                       int callableCount = -1);
 
 // Reads a function's head (return type, name, parameters) from its text and
 // sets bodyStart just after the body's opening brace and its line end.
