@@ -114,6 +114,7 @@ struct CodeSnippet {
   std::vector<ConstData> constants;
   std::vector<ACall> calls;
   int valueDepthChange = 0;
+  int pending = 0;  // the top value's register at the end of the code
 };
 
 class BodyCompiler {
@@ -210,7 +211,12 @@ class BodyCompiler {
 };
 
 ScriptCode& sc() { return g_scriptCode(); }
-int codeCount() { return sc().code.count(); }
+// The code position; a top value still in a register is written first, so
+// the position is where the next code really starts.
+int codeCount() {
+  x64::flush();
+  return sc().code.count();
+}
 
 // --- statements ---
 
@@ -370,9 +376,9 @@ void BodyCompiler::compileIf(Lines& lines, CodeLine& line) {
   lex_.require(')', "expected ')' after the condition");
   fixed(WordKind::CloseBracket);
   expectBlockOpen();
-  line.codeEnd = codeCount();
   line.endWord = int(fn_.words.size());
   int falseJump = x64::jumpIfFalse();
+  line.codeEnd = codeCount();
   compileBlock(line);
   lex_.skipInLine();
   int save = lex_.pos;
@@ -405,8 +411,9 @@ void BodyCompiler::compileIf(Lines& lines, CodeLine& line) {
 CodeSnippet BodyCompiler::captureSince(int codeStart, std::size_t locals, std::size_t constants, std::size_t calls,
                                        int depth) {
   CodeSnippet snippet;
+  snippet.pending = x64::detachPending();
   const unsigned char* data = sc().code.data();
-  snippet.bytes.assign(data + codeStart, data + codeCount());
+  snippet.bytes.assign(data + codeStart, data + sc().code.count());
   for (std::size_t i = locals; i < sc().local2ndCompiles.size(); ++i) {
     Local2ndCompile record = sc().local2ndCompiles[i];
     record.position -= codeStart;
@@ -447,6 +454,7 @@ void BodyCompiler::replay(const CodeSnippet& snippet) {
     fn_.calls.push_back(record);
   }
   x64::setValueDepth(x64::valueDepth() + snippet.valueDepthChange);
+  x64::attachPending(snippet.pending);
 }
 
 void BodyCompiler::finishLoop(std::size_t breaks, std::size_t continues, int breakTarget, int continueTarget) {

@@ -56,20 +56,52 @@ int g_depth = 0;
 int g_maxDepth = 0;
 
 CodeBuffer& code() { return g_scriptCode().code; }
+CodeBuffer& out();
 int here() { return code().count(); }
 
-void bytes(std::initializer_list<unsigned char> list) { code().appendBytes(list.begin(), int(list.size())); }
+void bytes(std::initializer_list<unsigned char> list) { out().appendBytes(list.begin(), int(list.size())); }
 
 void d32(std::int32_t value) {
   unsigned char b[4];
   std::memcpy(b, &value, 4);
-  code().appendBytes(b, 4);
+  out().appendBytes(b, 4);
 }
 
 void d64(std::uint64_t value) {
   unsigned char b[8];
   std::memcpy(b, &value, 8);
-  code().appendBytes(b, 8);
+  out().appendBytes(b, 8);
+}
+
+// The top value of the value stack may still be in a register: its slot is
+// reserved but not yet written. Any code appended writes it first, except the
+// consumers that take it from the register.
+enum class Pending { None, Eax4, Xmm4, Xmm8 };
+Pending g_pending = Pending::None;
+
+void flushPending() {
+  Pending pending = g_pending;
+  if (pending == Pending::None) return;
+  g_pending = Pending::None;
+  static const unsigned char storeEax[] = {0x89, 0x03};               // mov [rbx], eax
+  static const unsigned char storeSingle[] = {0xF3, 0x0F, 0x11, 0x03};  // movss [rbx], xmm0
+  static const unsigned char storeDouble[] = {0xF2, 0x0F, 0x11, 0x03};  // movsd [rbx], xmm0
+  if (pending == Pending::Eax4)
+    code().appendBytes(storeEax, 2);
+  else
+    code().appendBytes(pending == Pending::Xmm4 ? storeSingle : storeDouble, 4);
+}
+
+// The code buffer for appending: a pending top value is written first.
+CodeBuffer& out() {
+  flushPending();
+  return code();
+}
+
+Pending takePending() {
+  Pending pending = g_pending;
+  g_pending = Pending::None;
+  return pending;
 }
 
 void depth(int delta) {
@@ -80,8 +112,8 @@ void depth(int delta) {
 // The ModRM (and SIB) of [base + disp32] with reg; returns the displacement's position.
 int mem(int reg, int base, std::int32_t disp) {
   unsigned char modrm = static_cast<unsigned char>(0x80 | ((reg & 7) << 3) | (base & 7));
-  code().appendByte(modrm);
-  if (base == RSP) code().appendByte(0x24);
+  out().appendByte(modrm);
+  if (base == RSP) out().appendByte(0x24);
   int position = here();
   d32(disp);
   return position;
@@ -124,11 +156,11 @@ void adjustValueStack(int delta) {  // rbx += delta
 void copy(int dstBase, int dst, int srcBase, int src, int n) {
   for (int o = 0; o < n;) {
     bool wide = n - o >= 8;
-    if (wide) code().appendByte(0x48);
-    code().appendByte(0x8B);
+    if (wide) out().appendByte(0x48);
+    out().appendByte(0x8B);
     mem(RAX, srcBase, src + o);
-    if (wide) code().appendByte(0x48);
-    code().appendByte(0x89);
+    if (wide) out().appendByte(0x48);
+    out().appendByte(0x89);
     mem(RAX, dstBase, dst + o);
     o += wide ? 8 : 4;
   }
@@ -137,11 +169,11 @@ void copy(int dstBase, int dst, int srcBase, int src, int n) {
 void copyFromPlace(const Place& place, int offset, int n) {  // to [rbx + 0..n)
   for (int o = 0; o < n;) {
     bool wide = n - o >= 8;
-    if (wide) code().appendByte(0x48);
-    code().appendByte(0x8B);
+    if (wide) out().appendByte(0x48);
+    out().appendByte(0x8B);
     placeMem(place, RAX, offset + o);
-    if (wide) code().appendByte(0x48);
-    code().appendByte(0x89);
+    if (wide) out().appendByte(0x48);
+    out().appendByte(0x89);
     mem(RAX, RBX, o);
     o += wide ? 8 : 4;
   }
@@ -150,11 +182,11 @@ void copyFromPlace(const Place& place, int offset, int n) {  // to [rbx + 0..n)
 void copyToPlace(const Place& place, int n, int offset) {  // from [rbx + 0..n)
   for (int o = 0; o < n;) {
     bool wide = n - o >= 8;
-    if (wide) code().appendByte(0x48);
-    code().appendByte(0x8B);
+    if (wide) out().appendByte(0x48);
+    out().appendByte(0x8B);
     mem(RAX, RBX, o);
-    if (wide) code().appendByte(0x48);
-    code().appendByte(0x89);
+    if (wide) out().appendByte(0x48);
+    out().appendByte(0x89);
     placeMem(place, RAX, offset + o);
     o += wide ? 8 : 4;
   }
@@ -180,6 +212,41 @@ void loadNumber(int xmm, int from, int to, int disp) {
     sse(prefix, 0x10, xmm, RBX, disp);  // movss / movsd
   else
     sse(scalarPrefix(from), 0x5A, xmm, RBX, disp);  // cvtss2sd / cvtsd2ss
+}
+
+// xmm1 = the top value (of type from) as type to (float or double), from the
+// pending register or from [rbx].
+void topIntoXmm1(int from, int to) {
+  Pending pending = takePending();
+  if (pending == Pending::None) {
+    loadNumber(1, from, to, 0);
+    return;
+  }
+  if (pending == Pending::Eax4) {
+    if (from == ST_Int) {
+      bytes({scalarPrefix(to), 0x0F, 0x2A, 0xC8});  // cvtsi2ss / cvtsi2sd xmm1, eax
+      return;
+    }
+    bytes({0x66, 0x0F, 0x6E, 0xC8});                        // movd xmm1, eax
+    if (to == ST_Double) bytes({0xF3, 0x0F, 0x5A, 0xC9});  // cvtss2sd xmm1, xmm1
+    return;
+  }
+  if (pending == Pending::Xmm4)
+    bytes(to == ST_Double ? std::initializer_list<unsigned char>{0xF3, 0x0F, 0x5A, 0xC8}   // cvtss2sd xmm1, xmm0
+                          : std::initializer_list<unsigned char>{0x0F, 0x28, 0xC8});      // movaps xmm1, xmm0
+  else
+    bytes(to == ST_Float ? std::initializer_list<unsigned char>{0xF2, 0x0F, 0x5A, 0xC8}    // cvtsd2ss xmm1, xmm0
+                         : std::initializer_list<unsigned char>{0x66, 0x0F, 0x28, 0xC8});  // movapd xmm1, xmm0
+}
+
+// ecx = the top int, from the pending register or from [rbx].
+void topIntoEcx() {
+  if (takePending() == Pending::Eax4) {
+    bytes({0x89, 0xC1});  // mov ecx, eax
+    return;
+  }
+  bytes({0x8B});
+  mem(RCX, RBX, 0);
 }
 
 void setcc(unsigned char cc) { bytes({0x0F, cc, 0xC0}); }
@@ -217,8 +284,7 @@ unsigned char unsignedCompare(Op op) {
 bool isComparison(Op op) { return op >= Op::Less; }
 
 void intOp(Op op, int rightBytes) {
-  bytes({0x8B});
-  mem(RCX, RBX, 0);
+  topIntoEcx();
   bytes({0x8B});
   mem(RAX, RBX, rightBytes);
   switch (op) {
@@ -245,7 +311,7 @@ void intOp(Op op, int rightBytes) {
 void floatOp(Op op, int type) {
   unsigned char prefix = scalarPrefix(type);
   auto ucomis = [&](int a, int b) {
-    if (type == ST_Double) code().appendByte(0x66);
+    if (type == ST_Double) out().appendByte(0x66);
     bytes({0x0F, 0x2E, static_cast<unsigned char>(0xC0 | (a << 3) | b)});
   };
   switch (op) {
@@ -286,18 +352,24 @@ int valueDepth() { return g_depth; }
 int maxValueDepth() { return g_maxDepth; }
 void resetValueDepth() { g_depth = g_maxDepth = 0; }
 void setValueDepth(int bytes) { g_depth = bytes; }
+void flush() { flushPending(); }
+int detachPending() { return int(takePending()); }
+void attachPending(int state) {
+  flushPending();
+  g_pending = Pending(state);
+}
 
 void fail(int error) {
-  code().appendByte(0xB8);
+  out().appendByte(0xB8);
   d32(error);
   bytes({0x41, 0xFF, 0xE7});  // jmp r15
 }
 
 void pushImm32(std::uint32_t bits) {
   adjustValueStack(-4);
-  bytes({0xC7});
-  mem(0, RBX, 0);
+  out().appendByte(0xB8);  // mov eax, imm32
   d32(std::int32_t(bits));
+  g_pending = Pending::Eax4;
 }
 
 int pushDoubleConst() {
@@ -359,17 +431,17 @@ void numberOp(Op op, int left, int right, int result) {
   if (operandType == ST_Int) {
     intOp(op, rightBytes);
     adjustValueStack(rightBytes + leftBytes - resultBytes);
-    storeEaxTop();
+    g_pending = Pending::Eax4;
     return;
   }
-  loadNumber(1, right, operandType, 0);
+  topIntoXmm1(right, operandType);
   loadNumber(0, left, operandType, rightBytes);
   floatOp(op, operandType);
   adjustValueStack(rightBytes + leftBytes - resultBytes);
   if (isComparison(op))
-    storeEaxTop();
+    g_pending = Pending::Eax4;
   else
-    storeXmm0Top(operandType);
+    g_pending = operandType == ST_Double ? Pending::Xmm8 : Pending::Xmm4;
 }
 
 void boolCompare(Op op) {
@@ -403,7 +475,7 @@ void orBool() {
 void notBool() {
   bytes({0x80});
   mem(7, RBX, 0);  // cmp byte [rbx], 0
-  code().appendByte(0x00);
+  out().appendByte(0x00);
   setcc(0x94);
   movzxEaxAl();
   storeEaxTop();
@@ -516,18 +588,42 @@ void doubleFunction1(const void* routine) {
 namespace {
 
 void loadPlace(const Place& place, int type, int memberOffset, int n) {
+  adjustValueStack(-(type == ST_Bool ? 4 : n));
   if (type == ST_Bool) {
-    bytes({0x0F, 0xB6});
+    bytes({0x0F, 0xB6});  // movzx eax, byte
     placeMem(place, RAX, memberOffset);
-    adjustValueStack(-4);
-    storeEaxTop();
+    g_pending = Pending::Eax4;
     return;
   }
-  adjustValueStack(-n);
+  if (n == 4) {
+    bytes({0x8B});
+    placeMem(place, RAX, memberOffset);
+    g_pending = Pending::Eax4;
+    return;
+  }
+  if (type == ST_Double) {
+    bytes({0xF2, 0x0F, 0x10});  // movsd xmm0
+    placeMem(place, 0, memberOffset);
+    g_pending = Pending::Xmm8;
+    return;
+  }
   copyFromPlace(place, memberOffset, n);
 }
 
 void storePlace(const Place& place, int type, int offset = 0) {
+  Pending pending = takePending();
+  if (pending == Pending::Eax4) {
+    bytes({static_cast<unsigned char>(type == ST_Bool ? 0x88 : 0x89)});  // mov [place], al / eax
+    placeMem(place, RAX, offset);
+    adjustValueStack(4);
+    return;
+  }
+  if (pending != Pending::None) {
+    bytes({static_cast<unsigned char>(pending == Pending::Xmm4 ? 0xF3 : 0xF2), 0x0F, 0x11});
+    placeMem(place, 0, offset);
+    adjustValueStack(pending == Pending::Xmm4 ? 4 : 8);
+    return;
+  }
   if (type == ST_Bool) {
     bytes({0x8B});
     mem(RAX, RBX, 0);
@@ -562,15 +658,14 @@ void storePlaceConverted(const Place& place, int from, int to) {
 void updatePlace(const Place& place, int type, bool add, int offset = 0) {
   int n = valueSlotBytes(type);
   if (type == ST_Int) {
-    bytes({0x8B});
-    mem(RAX, RBX, 0);
+    topIntoEcx();
     bytes({static_cast<unsigned char>(add ? 0x01 : 0x29)});
-    placeMem(place, RAX, offset);
+    placeMem(place, RCX, offset);
   } else if (type == ST_Float || type == ST_Double) {
     unsigned char prefix = scalarPrefix(type);
+    topIntoXmm1(type, type);
     bytes({prefix, 0x0F, 0x10});
     placeMem(place, 0, offset);
-    sse(prefix, 0x10, 1, RBX, 0);
     sseRR(prefix, add ? 0x58 : 0x5C, 0, 1);
     bytes({prefix, 0x0F, 0x11});
     placeMem(place, 0, offset);
@@ -593,20 +688,20 @@ void stepPlace(const Place& place, int type, int delta) {
   if (type == ST_Bool) {
     bytes({0xC6});
     placeMem(place, 0, 0);
-    code().appendByte(delta > 0 ? 1 : 0);
+    out().appendByte(delta > 0 ? 1 : 0);
     return;
   }
   if (type == ST_Int) {
     bytes({0x83});
     placeMem(place, delta > 0 ? 0 : 5, 0);
-    code().appendByte(1);
+    out().appendByte(1);
     return;
   }
   unsigned char prefix = scalarPrefix(type);
   bytes({prefix, 0x0F, 0x10});
   placeMem(place, 0, 0);
   if (type == ST_Float) {
-    code().appendByte(0xB8);
+    out().appendByte(0xB8);
     d32(0x3F800000);
     bytes({0x66, 0x0F, 0x6E, 0xC8});  // movd xmm1, eax
   } else {
@@ -728,25 +823,27 @@ int callFunction() {
   int position = here();
   bytes({0x48, 0x81, 0xEC});  // sub rsp, frameBytes
   d32(0);
-  code().appendByte(0xE8);  // call entry
+  out().appendByte(0xE8);  // call entry
   d32(0);
   bytes({0x48, 0x81, 0xC4});  // add rsp, argBytes
   d32(0);
   return position;
 }
 
-void ret() { code().appendByte(0xC3); }
+void ret() { out().appendByte(0xC3); }
 
 int jump() {
-  code().appendByte(0xE9);
+  out().appendByte(0xE9);
   d32(0);
   return here();
 }
 
 namespace {
 int conditionalJump(unsigned char cc) {
-  bytes({0x8B});
-  mem(RAX, RBX, 0);
+  if (takePending() != Pending::Eax4) {
+    bytes({0x8B});
+    mem(RAX, RBX, 0);
+  }
   adjustValueStack(4);
   bytes({0x84, 0xC0, 0x0F, cc});  // test al, al; jcc rel32
   d32(0);

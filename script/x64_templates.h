@@ -69,6 +69,13 @@ int valueDepth();
 int maxValueDepth();
 void resetValueDepth();
 void setValueDepth(int bytes);
+// Writes a top value still held in a register to its slot (before code is
+// copied, moved or a jump target taken).
+void flush();
+// Takes the register state of the top value without writing it (code that is
+// moved elsewhere), and gives it back after the moved code.
+int detachPending();
+void attachPending(int state);
 
 // --- values ---
 void pushImm32(std::uint32_t bits);
