@@ -76,8 +76,13 @@ void d64(std::uint64_t value) {
 // The top value of the value stack may still be in a register: its slot is
 // reserved but not yet written. Any code appended writes it first, except the
 // consumers that take it from the register.
-enum class Pending { None, Eax4, Xmm4, Xmm8 };
+enum class Pending { None, Eax4, Xmm4, Xmm8, Edx4 };
 Pending g_pending = Pending::None;
+// Where an immediate pushed right after a register value was written ends:
+// while the code still ends there, the value below the immediate is in that
+// register as well as in its slot.
+int g_registerBelowImmediateEnd = -1;
+Pending g_registerBelowImmediate = Pending::None;
 
 void flushPending() {
   Pending pending = g_pending;
@@ -86,8 +91,11 @@ void flushPending() {
   static const unsigned char storeEax[] = {0x89, 0x03};               // mov [rbx], eax
   static const unsigned char storeSingle[] = {0xF3, 0x0F, 0x11, 0x03};  // movss [rbx], xmm0
   static const unsigned char storeDouble[] = {0xF2, 0x0F, 0x11, 0x03};  // movsd [rbx], xmm0
+  static const unsigned char storeEdx[] = {0x89, 0x13};                 // mov [rbx], edx
   if (pending == Pending::Eax4)
     code().appendBytes(storeEax, 2);
+  else if (pending == Pending::Edx4)
+    code().appendBytes(storeEdx, 2);
   else
     code().appendBytes(pending == Pending::Xmm4 ? storeSingle : storeDouble, 4);
 }
@@ -222,12 +230,13 @@ void topIntoXmm1(int from, int to) {
     loadNumber(1, from, to, 0);
     return;
   }
-  if (pending == Pending::Eax4) {
+  if (pending == Pending::Eax4 || pending == Pending::Edx4) {
+    unsigned char reg = pending == Pending::Eax4 ? 0xC8 : 0xCA;  // eax or edx into xmm1
     if (from == ST_Int) {
-      bytes({scalarPrefix(to), 0x0F, 0x2A, 0xC8});  // cvtsi2ss / cvtsi2sd xmm1, eax
+      bytes({scalarPrefix(to), 0x0F, 0x2A, reg});  // cvtsi2ss / cvtsi2sd xmm1, r32
       return;
     }
-    bytes({0x66, 0x0F, 0x6E, 0xC8});                        // movd xmm1, eax
+    bytes({0x66, 0x0F, 0x6E, reg});                         // movd xmm1, r32
     if (to == ST_Double) bytes({0xF3, 0x0F, 0x5A, 0xC9});  // cvtss2sd xmm1, xmm1
     return;
   }
@@ -241,8 +250,9 @@ void topIntoXmm1(int from, int to) {
 
 // ecx = the top int, from the pending register or from [rbx].
 void topIntoEcx() {
-  if (takePending() == Pending::Eax4) {
-    bytes({0x89, 0xC1});  // mov ecx, eax
+  Pending pending = takePending();
+  if (pending == Pending::Eax4 || pending == Pending::Edx4) {
+    bytes({0x89, static_cast<unsigned char>(pending == Pending::Eax4 ? 0xC1 : 0xD1)});  // mov ecx, eax / edx
     return;
   }
   bytes({0x8B});
@@ -366,10 +376,13 @@ void fail(int error) {
 }
 
 void pushImm32(std::uint32_t bits) {
+  Pending below = g_pending;
   adjustValueStack(-4);
-  out().appendByte(0xB8);  // mov eax, imm32
+  out().appendByte(0xBA);  // mov edx, imm32
   d32(std::int32_t(bits));
-  g_pending = Pending::Eax4;
+  g_pending = Pending::Edx4;
+  g_registerBelowImmediate = below;
+  g_registerBelowImmediateEnd = here();
 }
 
 int pushDoubleConst() {
@@ -434,8 +447,10 @@ void numberOp(Op op, int left, int right, int result) {
     g_pending = Pending::Eax4;
     return;
   }
+  bool leftInXmm0 = g_pending == Pending::Edx4 && here() == g_registerBelowImmediateEnd &&
+                   g_registerBelowImmediate == Pending::Xmm4 && left == ST_Float && operandType == ST_Float;
   topIntoXmm1(right, operandType);
-  loadNumber(0, left, operandType, rightBytes);
+  if (!leftInXmm0) loadNumber(0, left, operandType, rightBytes);
   floatOp(op, operandType);
   adjustValueStack(rightBytes + leftBytes - resultBytes);
   if (isComparison(op))
@@ -595,6 +610,12 @@ void loadPlace(const Place& place, int type, int memberOffset, int n) {
     g_pending = Pending::Eax4;
     return;
   }
+  if (n == 4 && type == ST_Float) {
+    bytes({0xF3, 0x0F, 0x10});  // movss xmm0
+    placeMem(place, 0, memberOffset);
+    g_pending = Pending::Xmm4;
+    return;
+  }
   if (n == 4) {
     bytes({0x8B});
     placeMem(place, RAX, memberOffset);
@@ -612,9 +633,9 @@ void loadPlace(const Place& place, int type, int memberOffset, int n) {
 
 void storePlace(const Place& place, int type, int offset = 0) {
   Pending pending = takePending();
-  if (pending == Pending::Eax4) {
-    bytes({static_cast<unsigned char>(type == ST_Bool ? 0x88 : 0x89)});  // mov [place], al / eax
-    placeMem(place, RAX, offset);
+  if (pending == Pending::Eax4 || pending == Pending::Edx4) {
+    bytes({static_cast<unsigned char>(type == ST_Bool ? 0x88 : 0x89)});  // mov [place], al / eax / dl / edx
+    placeMem(place, pending == Pending::Eax4 ? RAX : RDX, offset);
     adjustValueStack(4);
     return;
   }
@@ -840,7 +861,10 @@ int jump() {
 
 namespace {
 int conditionalJump(unsigned char cc) {
-  if (takePending() != Pending::Eax4) {
+  Pending pending = takePending();
+  if (pending == Pending::Edx4) {
+    bytes({0x89, 0xD0});  // mov eax, edx
+  } else if (pending != Pending::Eax4) {
     bytes({0x8B});
     mem(RAX, RBX, 0);
   }

@@ -1,7 +1,10 @@
 // Expressions compiled to machine code and run: each case's result is read
 // off the value stack, which holds exactly the returned value afterwards.
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <limits>
 #include <string>
 
@@ -172,6 +175,88 @@ TEST(ScriptExpressionTest, AMixedPairLeavesTheValueBelowItUntouched) {
   ScriptProgram program{"double f(int i, float x, double d){\nreturn i + (x + (i + d));\n}"};
   ASSERT_TRUE(program.compile()) << program.error.message.text();
   EXPECT_DOUBLE_EQ(ScriptProgram::valueOf<double>(program.call(2, 0.5f, 0.25)), 4.75);
+}
+
+}  // namespace
+
+namespace {
+
+// Every number operation for every pair of operand types, with operands from
+// parameters, locals and literals, against the same arithmetic in C++.
+TEST(ScriptExpressionTest, NumberOperationsMatchCppForEveryTypePair) {
+  const char* types[] = {"int", "float", "double"};
+  const char ops[] = {'+', '-', '*', '/'};
+  const double a = 7, b = 2;
+  for (int l = 0; l < 3; ++l)
+    for (int r = 0; r < 3; ++r)
+      for (char op : ops) {
+        int result = std::max(l, r);
+        auto compute = [&](double x, double y) -> double {
+          if (result == 0) {
+            int xi = int(x), yi = int(y);
+            return op == '+' ? xi + yi : op == '-' ? xi - yi : op == '*' ? xi * yi : xi / yi;
+          }
+          if (result == 1) {
+            float xf = float(x), yf = float(y);
+            return op == '+' ? xf + yf : op == '-' ? xf - yf : op == '*' ? xf * yf : xf / yf;
+          }
+          return op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y;
+        };
+        for (int form = 0; form < 3; ++form) {
+          // form 0: parameter op parameter; 1: local op literal; 2: (literal op local) op 1
+          std::string body;
+          if (form == 0) body = std::string("return a ") + op + " b;";
+          if (form == 1) body = std::string(types[l]) + " x = a;\nreturn x " + op + " 2;";
+          if (form == 2) body = std::string(types[r]) + " y = b;\nreturn (7 " + op + " y) * 1;";
+          // The body's result type is the function's return type.
+          const char* returnType = types[form == 0 ? result : form == 1 ? l : r];
+          std::string text = std::string(returnType) + " f(" + types[l] + " a, " + types[r] + " b){\n" + body + "\n}";
+          ScriptProgram program{text.c_str()};
+          ASSERT_TRUE(program.compile()) << text << ": " << program.error.message.text();
+          std::vector<unsigned char> args;
+          auto put = [&](int type, double v) {
+            unsigned char bytes[8];
+            int n = type == 2 ? 8 : 4;
+            if (type == 0) {
+              int i = int(v);
+              std::memcpy(bytes, &i, 4);
+            } else if (type == 1) {
+              float f = float(v);
+              std::memcpy(bytes, &f, 4);
+            } else {
+              std::memcpy(bytes, &v, 8);
+            }
+            args.insert(args.end(), bytes, bytes + n);
+          };
+          put(l, a);
+          put(r, b);
+          ScriptCallResult out = callScriptFunction(program.last(), args.data(), int(args.size()));
+          ASSERT_EQ(out.error, 0) << text;
+          double expected = form == 0 ? compute(a, b) : 0;
+          if (form == 1) {
+            int t = l;
+            double x = t == 0 ? double(int(a)) : a;
+            expected = t == 0 ? double(op == '+' ? int(x) + 2 : op == '-' ? int(x) - 2 : op == '*' ? int(x) * 2 : int(x) / 2)
+                       : t == 1 ? double(op == '+' ? float(x) + 2.0f : op == '-' ? float(x) - 2.0f : op == '*' ? float(x) * 2.0f : float(x) / 2.0f)
+                                : (op == '+' ? x + 2 : op == '-' ? x - 2 : op == '*' ? x * 2 : x / 2);
+          }
+          if (form == 2) {
+            int t = r;
+            expected = t == 0 ? double(op == '+' ? 7 + 2 : op == '-' ? 7 - 2 : op == '*' ? 7 * 2 : 7 / 2)
+                       : t == 1 ? double(op == '+' ? 7.0f + 2.0f : op == '-' ? 7.0f - 2.0f : op == '*' ? 7.0f * 2.0f : 7.0f / 2.0f)
+                                : (op == '+' ? 7.0 + 2 : op == '-' ? 7.0 - 2 : op == '*' ? 7.0 * 2 : 7.0 / 2);
+          }
+          const char* rt = returnType;
+          double got;
+          if (rt[0] == 'i')
+            got = double(ScriptProgram::valueOf<int>(out));
+          else if (rt[0] == 'f')
+            got = double(ScriptProgram::valueOf<float>(out));
+          else
+            got = ScriptProgram::valueOf<double>(out);
+          EXPECT_DOUBLE_EQ(got, expected) << text;
+        }
+      }
 }
 
 }  // namespace
