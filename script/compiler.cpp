@@ -117,6 +117,14 @@ struct CodeSnippet {
   int pending = 0;  // the top value's register at the end of the code
 };
 
+ScriptCode& sc() { return g_scriptCode(); }
+// The code position; a top value still in a register is written first, so
+// the position is where the next code really starts.
+int codeCount() {
+  x64::flush();
+  return sc().code.count();
+}
+
 class BodyCompiler {
  public:
   BodyCompiler(Function& fn, const std::vector<Function*>& functions)
@@ -148,12 +156,34 @@ class BodyCompiler {
   void compileReturn();
   bool compileDeclaration();
   void compileStepStatement(int delta);
-  void compileLocalWrite(const L_Variable& local);
-  void compileGlobalWrite(const ScriptGlobal& global);
-  void compileListWrite(bool local, int index, const ScriptGlobal* global, int listType);
+  // A variable named in the text: a local's frame slot or a global's fixed
+  // address. Stores into globals convert between number types.
+  struct Named {
+    x64::Var var;
+    int type;
+    const L_Variable* local;  // for postfix ++ and --
+  };
+  static Named named(const L_Variable& local) { return {x64::localVar(local.index), local.typeCode(), &local}; }
+  static Named named(const ScriptGlobal& global) { return {x64::fixedVar(global.address), global.type, nullptr}; }
+  void compileWrite(const Named& variable);
+  void compileListWrite(x64::Var list, int listType);
+  void requireAssignment(const char* message);
+  void compileLengthMember();
   void compileCondition();
   void finishLoop(std::size_t breaks, std::size_t continues, int breakTarget, int continueTarget);
-  CodeSnippet captureSince(int codeStart, std::size_t locals, std::size_t constants, std::size_t calls, int depth);
+  // Where out-of-place code starts: the code count and the fixup counts.
+  struct SnippetMark {
+    int code;
+    std::size_t locals, constants, calls;
+  };
+  SnippetMark mark() {
+    return {codeCount(), sc().local2ndCompiles.size(), sc().constData.size(), fn_.calls.size()};
+  }
+  CodeSnippet captureSince(const SnippetMark& from);
+  void compileForStatements(Lines& lines, char end);
+  // After a loop head: the block, entered through a jump to the loop's test.
+  // Returns the jump (to patch) and sets bodyStart.
+  int compileLoopBody(CodeLine& line, int& bodyStart);
   void replay(const CodeSnippet& snippet);
   void emitPostSteps();
 
@@ -169,10 +199,9 @@ class BodyCompiler {
   int compileNumberLiteral(int expected);
   int compileConstructor(WordKind kind, int components, int type);
   bool compileBuiltin(const String& name, int& type);
-  int compileLocalRead(const L_Variable& local);
-  int compileGlobalRead(const ScriptGlobal& global);
-  int compileMember(int type, bool local, int index, const unsigned char* address);
-  int compileListRead(bool local, int index, const ScriptGlobal* global, int listType);
+  int compileRead(const Named& variable);
+  int compileMember(int type, x64::Var var);
+  int compileListRead(x64::Var list, int listType);
   int compileIndex();
   int compileCall(Function& callee);
   void pushArguments(Function& callee);
@@ -193,12 +222,6 @@ class BodyCompiler {
       if ((*it)->functionName.equals(name)) return *it;
     return nullptr;
   }
-  void listAddress(bool local, int index, const ScriptGlobal* global) {
-    if (local)
-      x64::loadListAddress(index);
-    else
-      x64::listAddressAbsolute(global->address);
-  }
 
   Function& fn_;
   const std::vector<Function*>& functions_;
@@ -209,14 +232,6 @@ class BodyCompiler {
   std::vector<const L_Variable*> postIncrements_;
   std::vector<const L_Variable*> postDecrements_;
 };
-
-ScriptCode& sc() { return g_scriptCode(); }
-// The code position; a top value still in a register is written first, so
-// the position is where the next code really starts.
-int codeCount() {
-  x64::flush();
-  return sc().code.count();
-}
 
 // --- statements ---
 
@@ -283,8 +298,8 @@ void BodyCompiler::endStatement() {
 }
 
 void BodyCompiler::emitPostSteps() {
-  for (const L_Variable* v : postDecrements_) x64::stepLocal(v->index, v->typeCode(), -1);
-  for (const L_Variable* v : postIncrements_) x64::stepLocal(v->index, v->typeCode(), +1);
+  for (const L_Variable* v : postDecrements_) x64::step(x64::localVar(v->index), v->typeCode(), -1);
+  for (const L_Variable* v : postIncrements_) x64::step(x64::localVar(v->index), v->typeCode(), +1);
   postDecrements_.clear();
   postIncrements_.clear();
 }
@@ -320,10 +335,10 @@ void BodyCompiler::compileStatement(Lines& lines, CodeLine& line) {
   if (name.length() == 0) lex_.fail("a statement cannot start here");
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
-    compileLocalWrite(*local);
+    compileWrite(named(*local));
   } else if (const ScriptGlobal* global = findGlobal(name)) {
     word<W_Global>(global->name, global->type);
-    compileGlobalWrite(*global);
+    compileWrite(named(*global));
   } else if (Function* callee = findFunction(name)) {
     int type = compileCall(*callee);
     if (type != ST_Void) x64::dropValue(valueSlotBytes(type));
@@ -336,19 +351,18 @@ void BodyCompiler::compileStatement(Lines& lines, CodeLine& line) {
 void BodyCompiler::compileStepStatement(int delta) {
   fixed(delta > 0 ? WordKind::PlusPlus : WordKind::MinusMinus);
   String name = lex_.identifier();
+  Named variable;
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
-    if (!hasStepCode(local->typeCode())) lex_.fail("++ and -- need a bool, int, float or double");
-    x64::stepLocal(local->index, local->typeCode(), delta);
-    return;
-  }
-  if (const ScriptGlobal* global = findGlobal(name)) {
+    variable = named(*local);
+  } else if (const ScriptGlobal* global = findGlobal(name)) {
     word<W_Global>(global->name, global->type);
-    if (!hasStepCode(global->type)) lex_.fail("++ and -- need a bool, int, float or double");
-    x64::stepAbsolute(global->address, global->type, delta);
-    return;
+    variable = named(*global);
+  } else {
+    lex_.fail("++ and -- need a variable");
   }
-  lex_.fail("++ and -- need a variable");
+  if (!hasStepCode(variable.type)) lex_.fail("++ and -- need a bool, int, float or double");
+  x64::step(variable.var, variable.type, delta);
 }
 
 void BodyCompiler::expectBlockOpen() {
@@ -408,33 +422,32 @@ void BodyCompiler::compileIf(Lines& lines, CodeLine& line) {
   x64::patchJump(overElse, codeCount());
 }
 
-CodeSnippet BodyCompiler::captureSince(int codeStart, std::size_t locals, std::size_t constants, std::size_t calls,
-                                       int depth) {
+CodeSnippet BodyCompiler::captureSince(const SnippetMark& from) {
   CodeSnippet snippet;
   snippet.pending = x64::detachPending();
   const unsigned char* data = sc().code.data();
-  snippet.bytes.assign(data + codeStart, data + sc().code.count());
-  for (std::size_t i = locals; i < sc().local2ndCompiles.size(); ++i) {
+  snippet.bytes.assign(data + from.code, data + sc().code.count());
+  for (std::size_t i = from.locals; i < sc().local2ndCompiles.size(); ++i) {
     Local2ndCompile record = sc().local2ndCompiles[i];
-    record.position -= codeStart;
+    record.position -= from.code;
     snippet.locals.push_back(record);
   }
-  sc().local2ndCompiles.resize(locals);
-  for (std::size_t i = constants; i < sc().constData.size(); ++i) {
+  sc().local2ndCompiles.resize(from.locals);
+  for (std::size_t i = from.constants; i < sc().constData.size(); ++i) {
     ConstData record = sc().constData[i];
-    record.position -= codeStart;
+    record.position -= from.code;
     snippet.constants.push_back(record);
   }
-  sc().constData.resize(constants);
-  for (std::size_t i = calls; i < fn_.calls.size(); ++i) {
+  sc().constData.resize(from.constants);
+  for (std::size_t i = from.calls; i < fn_.calls.size(); ++i) {
     ACall record = fn_.calls[i];
-    record.position -= codeStart;
+    record.position -= from.code;
     snippet.calls.push_back(record);
   }
-  fn_.calls.resize(calls);
-  snippet.valueDepthChange = x64::valueDepth() - depth;
-  x64::setValueDepth(depth);
-  sc().code.truncate(codeStart);
+  fn_.calls.resize(from.calls);
+  snippet.valueDepthChange = x64::valueDepth();
+  x64::setValueDepth(0);
+  sc().code.truncate(from.code);
   return snippet;
 }
 
@@ -469,24 +482,29 @@ void BodyCompiler::finishLoop(std::size_t breaks, std::size_t continues, int bre
   --loopDepth_;
 }
 
+int BodyCompiler::compileLoopBody(CodeLine& line, int& bodyStart) {
+  expectBlockOpen();
+  line.codeEnd = codeCount();
+  line.endWord = int(fn_.words.size());
+  int toTest = x64::jump();
+  bodyStart = codeCount();
+  compileBlock(line);
+  return toTest;
+}
+
 void BodyCompiler::compileWhile(CodeLine& line) {
   std::size_t breaks = breakJumps_.size(), continues = continueJumps_.size();
   ++loopDepth_;
   fixed(WordKind::While);
   lex_.require('(', "expected '(' after while");
   fixed(WordKind::OpenBracket);
-  int start = codeCount();
-  std::size_t locals = sc().local2ndCompiles.size(), constants = sc().constData.size(), calls = fn_.calls.size();
+  SnippetMark start = mark();
   compileCondition();
-  CodeSnippet condition = captureSince(start, locals, constants, calls, 0);
+  CodeSnippet condition = captureSince(start);
   lex_.require(')', "expected ')' after the condition");
   fixed(WordKind::CloseBracket);
-  expectBlockOpen();
-  line.codeEnd = codeCount();
-  line.endWord = int(fn_.words.size());
-  int toCondition = x64::jump();
-  int bodyStart = codeCount();
-  compileBlock(line);
+  int bodyStart;
+  int toCondition = compileLoopBody(line, bodyStart);
   int conditionStart = codeCount();
   x64::patchJump(toCondition, conditionStart);
   replay(condition);
@@ -495,53 +513,43 @@ void BodyCompiler::compileWhile(CodeLine& line) {
   finishLoop(breaks, continues, codeCount(), conditionStart);
 }
 
+// The statements of a for head's first or third part, separated by ','.
+void BodyCompiler::compileForStatements(Lines& lines, char end) {
+  for (bool first = true;; first = false) {
+    lex_.skip();
+    if (lex_.peek() == end || lex_.atEnd()) return;
+    if (!first) {
+      if (lex_.peek() != ',') lex_.fail("expected ',' between the statements of a for head");
+      ++lex_.pos;
+      fixed(WordKind::Comma);
+    }
+    CodeLine scratch;
+    compileStatement(lines, scratch);
+  }
+}
+
 void BodyCompiler::compileFor(Lines& lines, CodeLine& line) {
   std::size_t breaks = breakJumps_.size(), continues = continueJumps_.size();
   fixed(WordKind::For);
   lex_.require('(', "expected '(' after for");
   fixed(WordKind::OpenBracket);
-  for (bool first = true;; first = false) {
-    lex_.skip();
-    if (lex_.peek() == ';') break;
-    if (!first) {
-      if (lex_.peek() != ',') lex_.fail("expected ',' or ';' in the for head");
-      ++lex_.pos;
-      fixed(WordKind::Comma);
-    }
-    CodeLine scratch;
-    compileStatement(lines, scratch);
-  }
-  ++lex_.pos;
+  compileForStatements(lines, ';');
+  lex_.require(';', "expected ';' in the for head");
   fixed(WordKind::ForSemicolon);
   ++loopDepth_;
-  int start = codeCount();
-  std::size_t locals = sc().local2ndCompiles.size(), constants = sc().constData.size(), calls = fn_.calls.size();
+  SnippetMark start = mark();
   lex_.skip();
   bool hasCondition = lex_.peek() != ';';
   if (hasCondition) compileCondition();
-  CodeSnippet condition = captureSince(start, locals, constants, calls, 0);
+  CodeSnippet condition = captureSince(start);
   lex_.require(';', "expected ';' after the for condition");
   fixed(WordKind::ForSemicolon);
-  for (bool first = true;; first = false) {
-    lex_.skip();
-    if (lex_.peek() == ')' || lex_.atEnd()) break;
-    if (!first) {
-      if (lex_.peek() != ',') lex_.fail("expected ',' or ')' in the for head");
-      ++lex_.pos;
-      fixed(WordKind::Comma);
-    }
-    CodeLine scratch;
-    compileStatement(lines, scratch);
-  }
-  CodeSnippet increment = captureSince(start, locals, constants, calls, 0);
+  compileForStatements(lines, ')');
+  CodeSnippet increment = captureSince(start);
   lex_.require(')', "expected ')' after the for head");
   fixed(WordKind::CloseBracket);
-  expectBlockOpen();
-  line.codeEnd = codeCount();
-  line.endWord = int(fn_.words.size());
-  int toCondition = x64::jump();
-  int bodyStart = codeCount();
-  compileBlock(line);
+  int bodyStart;
+  int toCondition = compileLoopBody(line, bodyStart);
   int incrementStart = codeCount();
   replay(increment);
   x64::patchJump(toCondition, codeCount());
@@ -655,11 +663,11 @@ bool BodyCompiler::compileDeclaration() {
     fixed(WordKind::Assignment);
     int type = compileChain(d.localType);
     if (d.converts && isNumberType(type)) {
-      x64::storeLocalConverted(index, type, d.localType);
+      x64::storeConverted(x64::localVar(index), type, d.localType);
       return true;
     }
     if (type != d.localType) lex_.fail("the initial value has another type than the variable");
-    x64::storeLocal(index, type);
+    x64::store(x64::localVar(index), type);
     return true;
   }
   return false;
@@ -681,24 +689,29 @@ int memberOffset(Lexer& lex, int type, WordKind& kind) {
   lex.fail("no such member");
 }
 
-void BodyCompiler::compileLocalWrite(const L_Variable& local) {
-  int type = local.typeCode();
+void BodyCompiler::compileWrite(const Named& variable) {
+  int type = variable.type;
   lex_.skip();
   if (lex_.atEnd()) lex_.fail("the text ends too early");
-  if (isListType(type)) return compileListWrite(true, local.index, nullptr, type);
+  if (isListType(type)) return compileListWrite(variable.var, type);
   char c = lex_.peek(), next = lex_.peek(1);
   if ((c == '+' && next == '+') || (c == '-' && next == '-')) {
     lex_.pos += 2;
     fixed(c == '+' ? WordKind::PlusPlus : WordKind::MinusMinus);
     if (!hasStepCode(type)) lex_.fail("++ and -- need a bool, int, float or double");
-    x64::stepLocal(local.index, type, c == '+' ? 1 : -1);
+    x64::step(variable.var, type, c == '+' ? 1 : -1);
     return;
   }
   if (c == '=' && next != '=') {
     ++lex_.pos;
     fixed(WordKind::Assignment);
-    if (compileChain(type) != type) lex_.fail("the value has another type than the variable");
-    x64::storeLocal(local.index, type);
+    int valueType = compileChain(type);
+    if (!variable.var.local && isNumberType(type) && isNumberType(valueType)) {
+      x64::storeConverted(variable.var, valueType, type);
+      return;
+    }
+    if (valueType != type) lex_.fail("the value has another type than the variable");
+    x64::store(variable.var, type);
     return;
   }
   if ((c == '+' || c == '-') && next == '=') {
@@ -707,7 +720,7 @@ void BodyCompiler::compileLocalWrite(const L_Variable& local) {
     if (!isNumberType(type) && type != ST_Vec2f && type != ST_Vec3f && type != ST_Rotation)
       lex_.fail("+= and -= need a number, a vector or a rotation");
     if (compileChain(type) != type) lex_.fail("the value has another type than the variable");
-    x64::updateLocal(local.index, type, c == '+');
+    x64::update(variable.var, type, c == '+');
     return;
   }
   if (c == '.' && (type == ST_Color3f || type == ST_Vec2f || type == ST_Vec3f || type == ST_Rotation)) {
@@ -726,50 +739,32 @@ void BodyCompiler::compileLocalWrite(const L_Variable& local) {
     fixed(assign ? WordKind::Assignment : c == '+' ? WordKind::PlusAssignment : WordKind::MinusAssignment);
     if (compileChain(ST_Float) != ST_Float) lex_.fail("a member takes a float");
     if (assign)
-      x64::storeLocal(local.index, ST_Float, offset);
+      x64::store(variable.var, ST_Float, offset);
     else
-      x64::updateLocal(local.index, ST_Float, c == '+', offset);
+      x64::update(variable.var, ST_Float, c == '+', offset);
     return;
   }
   lex_.fail("expected an assignment");
 }
 
-void BodyCompiler::compileGlobalWrite(const ScriptGlobal& global) {
-  int type = global.type;
+// A single '=' (not "==") and its word.
+void BodyCompiler::requireAssignment(const char* message) {
   lex_.skip();
-  if (lex_.atEnd()) lex_.fail("the text ends too early");
-  if (isListType(type)) return compileListWrite(false, 0, &global, type);
-  char c = lex_.peek(), next = lex_.peek(1);
-  if ((c == '+' && next == '+') || (c == '-' && next == '-')) {
-    lex_.pos += 2;
-    fixed(c == '+' ? WordKind::PlusPlus : WordKind::MinusMinus);
-    if (!hasStepCode(type)) lex_.fail("++ and -- need a bool, int, float or double");
-    x64::stepAbsolute(global.address, type, c == '+' ? 1 : -1);
-    return;
-  }
-  if (c == '=' && next != '=') {
-    ++lex_.pos;
-    fixed(WordKind::Assignment);
-    int valueType = compileChain(type);
-    if (isNumberType(type) && isNumberType(valueType)) {
-      x64::storeAbsoluteConverted(global.address, valueType, type);
-      return;
-    }
-    if (valueType != type) lex_.fail("the value has another type than the variable");
-    x64::storeAbsolute(global.address, type);
-    return;
-  }
-  if ((c == '+' || c == '-') && next == '=' && isNumberType(type)) {
-    lex_.pos += 2;
-    fixed(c == '+' ? WordKind::PlusAssignment : WordKind::MinusAssignment);
-    if (compileChain(type) != type) lex_.fail("the value has another type than the variable");
-    x64::updateAbsolute(global.address, type, c == '+');
-    return;
-  }
-  lex_.fail("expected an assignment");
+  if (lex_.peek() != '=' || lex_.peek(1) == '=') lex_.fail(message);
+  ++lex_.pos;
+  fixed(WordKind::Assignment);
 }
 
-void BodyCompiler::compileListWrite(bool local, int index, const ScriptGlobal* global, int listType) {
+// ".length" after a list's name.
+void BodyCompiler::compileLengthMember() {
+  ++lex_.pos;
+  fixed(WordKind::Dot);
+  lex_.skip();
+  if (!lex_.keyword("length")) lex_.fail("a list has only the member length");
+  fixed(WordKind::Length);
+}
+
+void BodyCompiler::compileListWrite(x64::Var list, int listType) {
   int elementType = listType - 11;
   char c = lex_.peek();
   if (c == '[') {
@@ -778,13 +773,10 @@ void BodyCompiler::compileListWrite(bool local, int index, const ScriptGlobal* g
     if (compileChain(ST_Int) != ST_Int) lex_.fail("a list index must be an int");
     lex_.require(']', "expected ']'");
     fixed(WordKind::CloseSquareBracket);
-    lex_.skip();
-    if (lex_.peek() != '=' || lex_.peek(1) == '=') lex_.fail("a list element takes '='");
-    ++lex_.pos;
-    fixed(WordKind::Assignment);
+    requireAssignment("a list element takes '='");
     if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be stored");
     if (compileChain(elementType) != elementType) lex_.fail("the value has another type than the list's elements");
-    listAddress(local, index, global);
+    x64::listAddress(list);
     x64::storeElement(elementType);
     return;
   }
@@ -793,23 +785,16 @@ void BodyCompiler::compileListWrite(bool local, int index, const ScriptGlobal* g
     fixed(WordKind::PlusAssignment);
     if (!hasElementCode(listType)) lex_.fail("this list type cannot be appended to");
     if (compileChain(elementType) != elementType) lex_.fail("the value has another type than the list's elements");
-    listAddress(local, index, global);
+    x64::listAddress(list);
     x64::appendToList(listType);
     return;
   }
   if (c == '.') {
-    ++lex_.pos;
-    fixed(WordKind::Dot);
-    lex_.skip();
-    if (!lex_.keyword("length")) lex_.fail("a list has only the member length");
-    fixed(WordKind::Length);
-    lex_.skip();
-    if (lex_.peek() != '=' || lex_.peek(1) == '=') lex_.fail("length takes '='");
-    ++lex_.pos;
-    fixed(WordKind::Assignment);
+    compileLengthMember();
+    requireAssignment("length takes '='");
     if (!hasElementCode(listType)) lex_.fail("this list type cannot change its length");
     if (compileChain(ST_Int) != ST_Int) lex_.fail("a length must be an int");
-    listAddress(local, index, global);
+    x64::listAddress(list);
     x64::setListLength(listType);
     return;
   }
@@ -1113,7 +1098,7 @@ bool BodyCompiler::compileBuiltin(const String& name, int& type) {
       case WordKind::Sqrt: x64::floatFunction1(reinterpret_cast<const void*>(&sqrtf)); break;
       case WordKind::Fabs: x64::floatFunction1(reinterpret_cast<const void*>(&fabsf)); break;
       case WordKind::GetTime:
-        x64::loadAbsolute(&g_scriptClock, ST_Double);
+        x64::load(x64::fixedVar(&g_scriptClock), ST_Double);
         type = ST_Double;
         break;
       case WordKind::Floor:
@@ -1178,11 +1163,11 @@ int BodyCompiler::compileOperand(int expected) {
   if (compileBuiltin(name, builtinType)) return builtinType;
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
-    return compileLocalRead(*local);
+    return compileRead(named(*local));
   }
   if (const ScriptGlobal* global = findGlobal(name)) {
     word<W_Global>(global->name, global->type);
-    return compileGlobalRead(*global);
+    return compileRead(named(*global));
   }
   if (Function* callee = findFunction(name)) {
     int type = compileCall(*callee);
@@ -1192,7 +1177,7 @@ int BodyCompiler::compileOperand(int expected) {
   lex_.fail("unknown name");
 }
 
-int BodyCompiler::compileMember(int type, bool local, int index, const unsigned char* address) {
+int BodyCompiler::compileMember(int type, x64::Var var) {
   ++lex_.pos;
   fixed(WordKind::Dot);
   lex_.skip();
@@ -1200,55 +1185,36 @@ int BodyCompiler::compileMember(int type, bool local, int index, const unsigned 
     lex_.require('(', "expected '('");
     lex_.require(')', "expected ')'");
     fixed(WordKind::Normalize);
-    if (local)
-      x64::loadLocal(index, ST_Vec3f);
-    else
-      x64::loadAbsolute(address, ST_Vec3f);
+    x64::load(var, ST_Vec3f);
     x64::normalizeTop();
     return ST_Vec3f;
   }
   WordKind member;
   int offset = memberOffset(lex_, type, member);
   fixed(member);
-  if (local)
-    x64::loadLocal(index, ST_Float, offset, 4);
-  else
-    x64::loadAbsolute(address + offset, ST_Float, 4);
+  x64::load(var, ST_Float, offset, 4);
   return ST_Float;
 }
 
-int BodyCompiler::compileLocalRead(const L_Variable& local) {
-  int type = local.typeCode();
-  if (isListType(type)) return compileListRead(true, local.index, nullptr, type);
-  if (lex_.peek() == '.' || (lex_.skip(), lex_.peek() == '.')) {
-    if (type == ST_Vec2f || type == ST_Vec3f || type == ST_Rotation || type == ST_Color3f)
-      return compileMember(type, true, local.index, nullptr);
-    lex_.fail("this value has no members");
-  }
-  x64::loadLocal(local.index, type);
-  if (type == ST_Vec2f || type == ST_Vec3f || type == ST_Rotation) return type;
-  lex_.skip();
-  char c = lex_.peek(), next = lex_.peek(1);
-  if ((c == '+' && next == '+') || (c == '-' && next == '-')) {
-    if (!hasStepCode(type)) lex_.fail("++ and -- need a bool, int, float or double");
-    lex_.pos += 2;
-    fixed(c == '+' ? WordKind::PlusPlus : WordKind::MinusMinus);
-    (c == '+' ? postIncrements_ : postDecrements_).push_back(&local);
-  }
-  return type;
-}
-
-int BodyCompiler::compileGlobalRead(const ScriptGlobal& global) {
-  int type = global.type;
-  if (isListType(type)) return compileListRead(false, 0, &global, type);
+int BodyCompiler::compileRead(const Named& variable) {
+  int type = variable.type;
+  if (isListType(type)) return compileListRead(variable.var, type);
   lex_.skip();
   if (lex_.peek() == '.') {
     if (type == ST_Vec2f || type == ST_Vec3f || type == ST_Rotation || type == ST_Color3f)
-      return compileMember(type, false, 0, static_cast<const unsigned char*>(global.address));
+      return compileMember(type, variable.var);
     lex_.fail("this value has no members");
   }
   if (valueSlotBytes(type) == 0) lex_.fail("this variable's type cannot be read");
-  x64::loadAbsolute(global.address, type);
+  x64::load(variable.var, type);
+  if (!variable.local || !hasStepCode(type)) return type;
+  lex_.skip();
+  char c = lex_.peek(), next = lex_.peek(1);
+  if ((c == '+' && next == '+') || (c == '-' && next == '-')) {
+    lex_.pos += 2;
+    fixed(c == '+' ? WordKind::PlusPlus : WordKind::MinusMinus);
+    (c == '+' ? postIncrements_ : postDecrements_).push_back(variable.local);
+  }
   return type;
 }
 
@@ -1263,15 +1229,11 @@ int BodyCompiler::compileIndex() {
   return ST_Int;
 }
 
-int BodyCompiler::compileListRead(bool local, int index, const ScriptGlobal* global, int listType) {
+int BodyCompiler::compileListRead(x64::Var list, int listType) {
   char c = lex_.peek();
   if (c == '.') {
-    ++lex_.pos;
-    fixed(WordKind::Dot);
-    lex_.skip();
-    if (!lex_.keyword("length")) lex_.fail("a list has only the member length");
-    fixed(WordKind::Length);
-    listAddress(local, index, global);
+    compileLengthMember();
+    x64::listAddress(list);
     x64::pushListLength();
     return ST_Int;
   }
@@ -1284,7 +1246,7 @@ int BodyCompiler::compileListRead(bool local, int index, const ScriptGlobal* glo
     lex_.skip();
     if (lex_.peek() == '.') lex_.fail("members of list elements are not supported");
     if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be read");
-    listAddress(local, index, global);
+    x64::listAddress(list);
     x64::loadElement(listType - 11);
     return listType - 11;
   }
@@ -1322,7 +1284,7 @@ void BodyCompiler::pushArguments(Function& callee) {
         word<W_Local>(&fn_, local->index);
       else
         word<W_Global>(global->name, global->type);
-      listAddress(local != nullptr, local ? local->index : 0, global);
+      x64::listAddress(local ? x64::localVar(local->index) : x64::fixedVar(global->address));
       x64::pushListArgument();
     } else {
       if (compileChain(type) != type) lex_.fail("an argument has another type than its parameter");

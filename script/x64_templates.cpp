@@ -737,42 +737,31 @@ void stepPlace(const Place& place, int type, int delta) {
 
 }  // namespace
 
-void loadLocal(int localIndex, int type, int memberOffset, int n) {
-  loadPlace({true, localIndex}, type, memberOffset, n < 0 ? valueSlotBytes(type) : n);
-}
-void storeLocal(int localIndex, int type, int memberOffset) { storePlace({true, localIndex}, type, memberOffset); }
-void storeLocalConverted(int localIndex, int from, int to) { storePlaceConverted({true, localIndex}, from, to); }
-void updateLocal(int localIndex, int type, bool add, int memberOffset) {
-  updatePlace({true, localIndex}, type, add, memberOffset);
-}
-void stepLocal(int localIndex, int type, int delta) { stepPlace({true, localIndex}, type, delta); }
+namespace {
 
-void loadListAddress(int localIndex) {
+Place placeOf(Var var) {
+  if (!var.local) setRdi(var.address);
+  return {var.local, var.index};
+}
+
+}  // namespace
+
+void load(Var var, int type, int memberOffset, int n) {
+  loadPlace(placeOf(var), type, memberOffset, n < 0 ? valueSlotBytes(type) : n);
+}
+void store(Var var, int type, int memberOffset) { storePlace(placeOf(var), type, memberOffset); }
+void storeConverted(Var var, int from, int to) { storePlaceConverted(placeOf(var), from, to); }
+void update(Var var, int type, bool add, int memberOffset) { updatePlace(placeOf(var), type, add, memberOffset); }
+void step(Var var, int type, int delta) { stepPlace(placeOf(var), type, delta); }
+
+void listAddress(Var var) {
+  if (!var.local) {
+    setRdi(var.address);
+    return;
+  }
   bytes({0x48, 0x8B});
-  placeMem({true, localIndex}, RDI, 0);
+  placeMem({true, var.index}, RDI, 0);
 }
-
-void loadAbsolute(const void* address, int type, int n) {
-  setRdi(address);
-  loadPlace({false, 0}, type, 0, n < 0 ? valueSlotBytes(type) : n);
-}
-void storeAbsolute(void* address, int type) {
-  setRdi(address);
-  storePlace({false, 0}, type);
-}
-void storeAbsoluteConverted(void* address, int from, int to) {
-  setRdi(address);
-  storePlaceConverted({false, 0}, from, to);
-}
-void stepAbsolute(void* address, int type, int delta) {
-  setRdi(address);
-  stepPlace({false, 0}, type, delta);
-}
-void updateAbsolute(void* address, int type, bool add) {
-  setRdi(address);
-  updatePlace({false, 0}, type, add);
-}
-void listAddressAbsolute(const void* list) { setRdi(list); }
 
 void pushListLength() {
   bytes({0x8B});

@@ -113,23 +113,26 @@ void floatFunction1(const void* routine);  // float f(float) on the top float
 void floatFunction2(const void* routine);  // float f(float, float) on the two top floats
 void doubleFunction1(const void* routine);
 
-// --- locals (each access records its displacements) ---
-void loadLocal(int localIndex, int type, int memberOffset = 0, int bytes = -1);
-void storeLocal(int localIndex, int type, int memberOffset = 0);
-// Stores the top value converted to the local's number type.
-void storeLocalConverted(int localIndex, int from, int to);
-// local op= top (number or vector type).
-void updateLocal(int localIndex, int type, bool add, int memberOffset = 0);
-void stepLocal(int localIndex, int type, int delta);  // ++ / -- of bool, int, float, double
-// Loads the list address held in a list parameter's slot into rdi.
-void loadListAddress(int localIndex);
-// --- absolute addresses (globals at fixed addresses) ---
-void loadAbsolute(const void* address, int type, int bytes = -1);
-void storeAbsolute(void* address, int type);
-void storeAbsoluteConverted(void* address, int from, int to);
-void stepAbsolute(void* address, int type, int delta);
-void updateAbsolute(void* address, int type, bool add);
-void listAddressAbsolute(const void* list);  // rdi = list
+// --- variables: a local's frame slot (each access records its displacement
+// for the frame layout) or a value at a fixed address ---
+struct Var {
+  bool local;
+  int index;       // the local's index
+  void* address;   // the fixed address
+};
+inline Var localVar(int index) { return {true, index, nullptr}; }
+inline Var fixedVar(void* address) { return {false, 0, address}; }
+
+// Pushes the variable's value (or bytes of it from memberOffset).
+void load(Var var, int type, int memberOffset = 0, int bytes = -1);
+void store(Var var, int type, int memberOffset = 0);
+// Stores the top number converted to the variable's number type.
+void storeConverted(Var var, int from, int to);
+// variable op= top (number or vector type).
+void update(Var var, int type, bool add, int memberOffset = 0);
+void step(Var var, int type, int delta);  // ++ / -- of bool, int, float, double
+// rdi = the list a list variable names (a list parameter's slot holds its address).
+void listAddress(Var var);
 // --- lists through rdi ---
 void pushListLength();
 // Pops an int index, checks it against the count, leaves the element's address in rdx.
