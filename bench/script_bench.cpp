@@ -59,9 +59,10 @@ void BM_CompileFunctions(benchmark::State& state) {
   std::vector<Function*> functions;
   for (int i = 0; i < 300; ++i) {
     owned.push_back(new Function());
-    std::string text = "float g" + std::to_string(i) +
-                       "(float t, M_Float& keys){\nfloat s = 0;\nfor(int k = 0; k < keys.length; k++){\nif(keys[k] > t){\n"
-                       "s += keys[k] * sin(t);\n}\nelse {\ns -= 1.5;\n}\n}\nreturn s;\n}";
+    std::string text =
+        "float g" + std::to_string(i) +
+        "(float t, M_Float& keys){\nfloat s = 0;\nfor(int k = 0; k < keys.length; k++){\nif(keys[k] > t){\n"
+        "s += keys[k] * sin(t);\n}\nelse {\ns -= 1.5;\n}\n}\nreturn s;\n}";
     owned.back()->definition = text.c_str();
     functions.push_back(owned.back().get());
   }
@@ -69,8 +70,8 @@ void BM_CompileFunctions(benchmark::State& state) {
     bool compiled = compileAllScripts(functions);
     benchmark::DoNotOptimize(compiled);
   }
-  state.counters["us_per_function"] =
-      benchmark::Counter(double(functions.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["us_per_function"] = benchmark::Counter(
+      double(functions.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_ScriptLoopAgainstCpp)->UseManualTime()->Unit(benchmark::kMillisecond);

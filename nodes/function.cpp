@@ -7,21 +7,17 @@ bool g_ecmaScriptOutput = false;
 namespace {
 
 // Script type names by type code; 22 is void.
-const char* const kTypeNames[23] = {"bool",    "Color3f", "float",     "Image",   "int",      "NodePtr",
-                                    "Rotation", "String", "double",    "Vec2f",   "Vec3f",    "M_Bool",
-                                    "M_Color3f", "M_Float", "M_Image", "M_Int",   "M_Node",   "M_Rotation",
-                                    "M_String", "M_Double", "M_Vec2f", "M_Vec3f", "void"};
+const char* const kTypeNames[23] = {"bool",      "Color3f",  "float",   "Image",   "int",    "NodePtr",
+                                    "Rotation",  "String",   "double",  "Vec2f",   "Vec3f",  "M_Bool",
+                                    "M_Color3f", "M_Float",  "M_Image", "M_Int",   "M_Node", "M_Rotation",
+                                    "M_String",  "M_Double", "M_Vec2f", "M_Vec3f", "void"};
 
-const char* typeName(int code) { return code >= 0 && code < 23 ? kTypeNames[code] : "void"; }
+const char* typeName(int code) {
+  return code >= 0 && code < 23 ? kTypeNames[code] : "void";
+}
 
-bool isListType(int code) { return code >= 11 && code <= 21; }
-
-// A block-opening statement: its first word is if, else, for, while or do.
-bool opensBlock(const Function& function, const CodeLine& line) {
-  if (line.firstWord >= line.endWord || line.firstWord >= int(function.words.size())) return false;
-  int kind = function.words[unsigned(line.firstWord)]->kind();
-  // Word kinds 1..5 are the five block keywords (see script/words.h).
-  return kind >= 1 && kind <= 5;
+bool isListTypeCode(int code) {
+  return code >= 11 && code <= 21;
 }
 
 }  // namespace
@@ -46,7 +42,7 @@ void Function::writeSignature(String& out) const {
     const L_Variable& parameter = *locals[unsigned(i)];
     if (i) out += ", ";
     out += typeName(parameter.parameterTypeCode());
-    if (isListType(parameter.parameterTypeCode())) out += "&";
+    if (isListTypeCode(parameter.parameterTypeCode())) out += "&";
     out += " ";
     out += parameter.name;
   }
@@ -57,27 +53,6 @@ String Function::signatureText() const {
   String text;
   writeSignature(text);
   return text;
-}
-
-void Function::writeCodeLine(const CodeLine& line, String& out) const {
-  for (int i = line.firstWord; i < line.endWord; ++i) {
-    if (i < 0 || i >= int(words.size())) throw this;
-    words[unsigned(i)]->writeText(out);
-  }
-  if (line.firstWord >= line.endWord)
-    out += "\n";
-  else if (!line.lines.empty())
-    ;
-  else if (opensBlock(*this, line) && !line.closesDo)
-    out += "{}\n";
-  else if (words[unsigned(line.firstWord)]->kind() == 6 && line.endWord == line.firstWord + 1)
-    out += "\n";  // a comment line (word kind 6) ends with the line feed alone
-  else
-    out += ";\n";
-  if (line.lines.empty()) return;
-  out += "{\n";
-  for (const auto& child : line.lines) writeCodeLine(*child, out);
-  out += "}\n";
 }
 
 void Function::writeVrml(String& out, int) {

@@ -98,7 +98,8 @@ class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
   // list types), or in ECMAScript "function", the name and parameter names.
   void writeSignature(String& out) const;
   String signatureText() const;
-  // Appends one line with its terminator and its child lines.
+  // Appends one line with its terminator and its child lines (defined with
+  // the script compiler, which knows the words: script/function_text.cpp).
   void writeCodeLine(const CodeLine& line, String& out) const;
   // Forgets everything the compiler recorded; the function is then written
   // from its text again.

@@ -16,7 +16,9 @@ void* systemMap(std::size_t bytes) {
   return block == MAP_FAILED ? nullptr : block;
 }
 
-void systemUnmap(void* block, std::size_t bytes) { munmap(block, bytes); }
+void systemUnmap(void* block, std::size_t bytes) {
+  munmap(block, bytes);
+}
 
 bool systemProtect(void* block, std::size_t bytes, bool executable) {
   return mprotect(block, bytes, executable ? PROT_READ | PROT_EXEC : PROT_READ | PROT_WRITE) == 0;
@@ -24,7 +26,9 @@ bool systemProtect(void* block, std::size_t bytes, bool executable) {
 
 constexpr std::size_t kPage = 4096;
 
-std::size_t roundToPages(std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+std::size_t roundToPages(std::size_t bytes) {
+  return (bytes + kPage - 1) / kPage * kPage;
+}
 
 }  // namespace
 
@@ -33,7 +37,9 @@ PageAllocator& pageAllocator() {
   return allocator;
 }
 
-void resetPageAllocator() { pageAllocator() = PageAllocator{systemMap, systemUnmap, systemProtect}; }
+void resetPageAllocator() {
+  pageAllocator() = PageAllocator{systemMap, systemUnmap, systemProtect};
+}
 
 CodeBuffer::~CodeBuffer() {
   if (data_) pageAllocator().unmap(data_, capacity_);
@@ -56,7 +62,9 @@ void CodeBuffer::reserveFor(int bytes) {
   writable_ = true;
 }
 
-void CodeBuffer::appendByte(unsigned char b) { appendBytes(&b, 1); }
+void CodeBuffer::appendByte(unsigned char b) {
+  appendBytes(&b, 1);
+}
 
 void CodeBuffer::appendBytes(const unsigned char* bytes, int n) {
   if (n <= 0) return;
@@ -131,7 +139,8 @@ void link(std::vector<Function*>& functions) {
   sc.code.appendBytes(sc.constPool.data(), int(sc.constPool.size()));
   // From here on the block does not move.
   auto base = reinterpret_cast<std::uintptr_t>(sc.code.data());
-  for (Function* function : functions) function->entry = reinterpret_cast<void*>(base + unsigned(function->codeOffset));
+  for (Function* function : functions)
+    function->entry = reinterpret_cast<void*>(base + unsigned(function->codeOffset));
   for (auto f = functions.rbegin(); f != functions.rend(); ++f) {
     for (auto call = (*f)->calls.rbegin(); call != (*f)->calls.rend(); ++call) {
       const Function& callee = *call->callee;

@@ -1,8 +1,8 @@
 #include "script/compiler.h"
 
 #include <bit>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -30,28 +30,36 @@ struct CompileFailure {
 bool isIdentChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 const char* const kParameterWords[][2] = {
-    {"bool", nullptr},       {"Color3f", nullptr}, {"float", nullptr},       {"Image", nullptr},
-    {"int", nullptr},        {"NodePtr", nullptr}, {"Rotation", nullptr},    {"String", nullptr},
-    {"double", nullptr},     {"Vec2f", nullptr},   {"Vec3f", nullptr},       {"M_Bool", "M_bool"},
-    {"M_Color3f", nullptr},  {"M_Float", "M_float"}, {"M_Image", nullptr},   {"M_Int", nullptr},
-    {"M_Node", nullptr},     {"M_Rotation", nullptr}, {"M_String", nullptr}, {"M_Double", nullptr},
-    {"M_Vec2f", nullptr},    {"M_Vec3f", nullptr}, {"void", nullptr}};
+    {"bool", nullptr},      {"Color3f", nullptr},    {"float", nullptr},    {"Image", nullptr},
+    {"int", nullptr},       {"NodePtr", nullptr},    {"Rotation", nullptr}, {"String", nullptr},
+    {"double", nullptr},    {"Vec2f", nullptr},      {"Vec3f", nullptr},    {"M_Bool", "M_bool"},
+    {"M_Color3f", nullptr}, {"M_Float", "M_float"},  {"M_Image", nullptr},  {"M_Int", nullptr},
+    {"M_Node", nullptr},    {"M_Rotation", nullptr}, {"M_String", nullptr}, {"M_Double", nullptr},
+    {"M_Vec2f", nullptr},   {"M_Vec3f", nullptr},    {"void", nullptr}};
 
 int typeOfWord(const String& word) {
   for (int t = 0; t < 23; ++t)
-    if (word.equals(String(kParameterWords[t][0])) || (kParameterWords[t][1] && word.equals(String(kParameterWords[t][1]))))
+    if (word.equals(String(kParameterWords[t][0])) ||
+        (kParameterWords[t][1] && word.equals(String(kParameterWords[t][1]))))
       return t;
   return -1;
 }
 
-bool isNumberType(int t) { return t == ST_Float || t == ST_Int || t == ST_Double; }
-bool hasStepCode(int t) { return t == ST_Bool || t == ST_Int || t == ST_Float || t == ST_Double; }
+bool isNumberType(int t) {
+  return t == ST_Float || t == ST_Int || t == ST_Double;
+}
+bool hasStepCode(int t) {
+  return t == ST_Bool || t == ST_Int || t == ST_Float || t == ST_Double;
+}
 bool hasElementCode(int listType) {
-  return listType == ST_M_Color3f || listType == ST_M_Float || listType == ST_M_Int || listType == ST_M_Rotation ||
-         listType == ST_M_Double || listType == ST_M_Vec2f || listType == ST_M_Vec3f;
+  return listType == ST_M_Color3f || listType == ST_M_Float || listType == ST_M_Int ||
+         listType == ST_M_Rotation || listType == ST_M_Double || listType == ST_M_Vec2f ||
+         listType == ST_M_Vec3f;
 }
 
 // The text, the position and the lexical routines shared by every compile routine.
@@ -117,7 +125,9 @@ struct CodeSnippet {
   int pending = 0;  // the top value's register at the end of the code
 };
 
-ScriptCode& sc() { return g_scriptCode(); }
+ScriptCode& sc() {
+  return g_scriptCode();
+}
 // The code position; a top value still in a register is written first, so
 // the position is where the next code really starts.
 int codeCount() {
@@ -163,8 +173,12 @@ class BodyCompiler {
     int type;
     const L_Variable* local;  // for postfix ++ and --
   };
-  static Named named(const L_Variable& local) { return {x64::localVar(local.index), local.typeCode(), &local}; }
-  static Named named(const ScriptGlobal& global) { return {x64::fixedVar(global.address), global.type, nullptr}; }
+  static Named named(const L_Variable& local) {
+    return {x64::localVar(local.index), local.typeCode(), &local};
+  }
+  static Named named(const ScriptGlobal& global) {
+    return {x64::fixedVar(global.address), global.type, nullptr};
+  }
   void compileWrite(const Named& variable);
   void compileListWrite(x64::Var list, int listType);
   void requireAssignment(const char* message);
@@ -375,7 +389,9 @@ void BodyCompiler::expectBlockOpen() {
   if (lex_.peek() == '\n') ++lex_.pos;
 }
 
-void BodyCompiler::compileBlock(CodeLine& line) { compileLines(line.lines, &line); }
+void BodyCompiler::compileBlock(CodeLine& line) {
+  compileLines(line.lines, &line);
+}
 
 void BodyCompiler::compileCondition() {
   int type = compileChain(ST_Bool);
@@ -418,7 +434,8 @@ void BodyCompiler::compileIf(Lines& lines, CodeLine& line) {
     elseLine.codeEnd = codeCount();
     compileBlock(elseLine);
   }
-  for (int i = elseLine.firstWord; i < elseLine.endWord; ++i) fn_.words[unsigned(i)]->writeText(elseLine.text);
+  for (int i = elseLine.firstWord; i < elseLine.endWord; ++i)
+    fn_.words[unsigned(i)]->writeText(elseLine.text);
   x64::patchJump(overElse, codeCount());
 }
 
@@ -470,7 +487,8 @@ void BodyCompiler::replay(const CodeSnippet& snippet) {
   x64::attachPending(snippet.pending);
 }
 
-void BodyCompiler::finishLoop(std::size_t breaks, std::size_t continues, int breakTarget, int continueTarget) {
+void BodyCompiler::finishLoop(std::size_t breaks, std::size_t continues, int breakTarget,
+                              int continueTarget) {
   while (breakJumps_.size() > breaks) {
     x64::patchJump(breakJumps_.back(), breakTarget);
     breakJumps_.pop_back();
@@ -590,7 +608,8 @@ void BodyCompiler::compileDo(Lines& lines, CodeLine& line) {
   x64::patchJump(x64::jumpIfTrue(), bodyStart);
   whileLine.codeEnd = codeCount();
   whileLine.endWord = int(fn_.words.size());
-  for (int i = whileLine.firstWord; i < whileLine.endWord; ++i) fn_.words[unsigned(i)]->writeText(whileLine.text);
+  for (int i = whileLine.firstWord; i < whileLine.endWord; ++i)
+    fn_.words[unsigned(i)]->writeText(whileLine.text);
   finishLoop(breaks, continues, codeCount(), conditionStart);
   endStatement();
 }
@@ -607,7 +626,8 @@ void BodyCompiler::compileReturn() {
     x64::ret();
     return;
   }
-  if (isListType(fn_.returnType) || valueSlotBytes(fn_.returnType) == 0) lex_.fail("this function cannot return a value");
+  if (isListType(fn_.returnType) || valueSlotBytes(fn_.returnType) == 0)
+    lex_.fail("this function cannot return a value");
   int type = compileChain(fn_.returnType);
   if (type != fn_.returnType) lex_.fail("the returned value has another type than the function");
   x64::ret();
@@ -622,17 +642,28 @@ struct DeclarationWord {
   bool converts;
 };
 const DeclarationWord kDeclarations[] = {
-    {"M_Bool", ST_M_Bool, ST_Bool, false},          {"M_Color3f", ST_M_Color3f, ST_Color3f, false},
-    {"M_Float", ST_M_Float, ST_Float, false},       {"M_Image", ST_M_Image, -1, false},
-    {"M_Int", ST_M_Int, ST_Int, false},             {"M_Node", ST_M_Node, ST_NodePtr, false},
-    {"M_Rotation", ST_M_Rotation, ST_Rotation, false}, {"M_String", ST_M_String, ST_String, false},
-    {"M_Double", ST_M_Double, ST_Double, false},    {"M_Vec2f", ST_M_Vec2f, ST_Vec2f, false},
-    {"M_Vec3f", ST_M_Vec3f, ST_Vec3f, false},       {"bool", ST_Bool, ST_Bool, false},
-    {"Color3f", ST_Color3f, ST_Color3f, false},     {"float", ST_Float, ST_Float, true},
-    {"Image", ST_Image, -1, false},                 {"int", ST_Int, ST_Int, true},
-    {"NodePtr", ST_NodePtr, ST_NodePtr, false},     {"Rotation", ST_Rotation, ST_Rotation, false},
-    {"String", ST_String, ST_String, false},        {"double", ST_Double, ST_Double, true},
-    {"Vec2f", ST_Vec2f, ST_Vec2f, false},           {"Vec3f", ST_Vec3f, ST_Vec3f, false},
+    {"M_Bool", ST_M_Bool, ST_Bool, false},
+    {"M_Color3f", ST_M_Color3f, ST_Color3f, false},
+    {"M_Float", ST_M_Float, ST_Float, false},
+    {"M_Image", ST_M_Image, -1, false},
+    {"M_Int", ST_M_Int, ST_Int, false},
+    {"M_Node", ST_M_Node, ST_NodePtr, false},
+    {"M_Rotation", ST_M_Rotation, ST_Rotation, false},
+    {"M_String", ST_M_String, ST_String, false},
+    {"M_Double", ST_M_Double, ST_Double, false},
+    {"M_Vec2f", ST_M_Vec2f, ST_Vec2f, false},
+    {"M_Vec3f", ST_M_Vec3f, ST_Vec3f, false},
+    {"bool", ST_Bool, ST_Bool, false},
+    {"Color3f", ST_Color3f, ST_Color3f, false},
+    {"float", ST_Float, ST_Float, true},
+    {"Image", ST_Image, -1, false},
+    {"int", ST_Int, ST_Int, true},
+    {"NodePtr", ST_NodePtr, ST_NodePtr, false},
+    {"Rotation", ST_Rotation, ST_Rotation, false},
+    {"String", ST_String, ST_String, false},
+    {"double", ST_Double, ST_Double, true},
+    {"Vec2f", ST_Vec2f, ST_Vec2f, false},
+    {"Vec3f", ST_Vec3f, ST_Vec3f, false},
 };
 
 bool BodyCompiler::compileDeclaration() {
@@ -646,7 +677,8 @@ bool BodyCompiler::compileDeclaration() {
       return false;
     }
     if (d.localType < 0) lex_.fail("Image values cannot be declared");
-    if (d.localType == ST_NodePtr || d.localType == ST_String) lex_.fail("NodePtr and String locals are not supported");
+    if (d.localType == ST_NodePtr || d.localType == ST_String)
+      lex_.fail("NodePtr and String locals are not supported");
     int index = int(fn_.locals.size());
     word<W_ConstructLocal>(d.wordType);
     word<W_Local>(&fn_, index);
@@ -775,7 +807,8 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
     fixed(WordKind::CloseSquareBracket);
     requireAssignment("a list element takes '='");
     if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be stored");
-    if (compileChain(elementType) != elementType) lex_.fail("the value has another type than the list's elements");
+    if (compileChain(elementType) != elementType)
+      lex_.fail("the value has another type than the list's elements");
     x64::listAddress(list);
     x64::storeElement(elementType);
     return;
@@ -784,7 +817,8 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
     lex_.pos += 2;
     fixed(WordKind::PlusAssignment);
     if (!hasElementCode(listType)) lex_.fail("this list type cannot be appended to");
-    if (compileChain(elementType) != elementType) lex_.fail("the value has another type than the list's elements");
+    if (compileChain(elementType) != elementType)
+      lex_.fail("the value has another type than the list's elements");
     x64::listAddress(list);
     x64::appendToList(listType);
     return;
@@ -833,8 +867,8 @@ int BodyCompiler::compileExpression(int expected) {
     } else {
       fixed(WordKind::Minus);
       type = compileOperand(expected);
-      if (type != ST_Float && type != ST_Int && type != ST_Double && type != ST_Rotation && type != ST_Vec3f &&
-          type != ST_Vec2f)
+      if (type != ST_Float && type != ST_Int && type != ST_Double && type != ST_Rotation &&
+          type != ST_Vec3f && type != ST_Vec2f)
         lex_.fail("this value cannot be negated");
       x64::negate(type);
     }
@@ -868,7 +902,8 @@ int BodyCompiler::compileOperator(int left) {
   if (c == '<' || c == '>') {
     bool orEqual = next == '=';
     if (orEqual) ++lex_.pos;
-    compare = c == '<' ? (orEqual ? x64::Op::LessEqual : x64::Op::Less) : (orEqual ? x64::Op::GreaterEqual : x64::Op::Greater);
+    compare = c == '<' ? (orEqual ? x64::Op::LessEqual : x64::Op::Less)
+                       : (orEqual ? x64::Op::GreaterEqual : x64::Op::Greater);
     compareWord = c == '<' ? (orEqual ? WordKind::LessEqual : WordKind::LessThan)
                            : (orEqual ? WordKind::GreaterEqual : WordKind::GreaterThan);
   } else if ((c == '=' || c == '!') && next == '=') {
@@ -1044,9 +1079,12 @@ int BodyCompiler::compileConstructor(WordKind kind, int components, int type) {
       fixed(WordKind::Comma);
     }
     int t = compileChain(ST_Float);
-    if (t == ST_Int) x64::intToFloat();
-    else if (t == ST_Double) x64::doubleToFloat();
-    else if (t != ST_Float) lex_.fail("a component must be a number");
+    if (t == ST_Int)
+      x64::intToFloat();
+    else if (t == ST_Double)
+      x64::doubleToFloat();
+    else if (t != ST_Float)
+      lex_.fail("a component must be a number");
   }
   lex_.require(')', "expected ')'");
   x64::reverseWords(components);
@@ -1095,8 +1133,12 @@ bool BodyCompiler::compileBuiltin(const String& name, int& type) {
     fixed(WordKind::CloseBracket);
     type = ST_Float;
     switch (b.kind) {
-      case WordKind::Sqrt: x64::floatFunction1(reinterpret_cast<const void*>(&sqrtf)); break;
-      case WordKind::Fabs: x64::floatFunction1(reinterpret_cast<const void*>(&fabsf)); break;
+      case WordKind::Sqrt:
+        x64::floatFunction1(reinterpret_cast<const void*>(&sqrtf));
+        break;
+      case WordKind::Fabs:
+        x64::floatFunction1(reinterpret_cast<const void*>(&fabsf));
+        break;
       case WordKind::GetTime:
         x64::load(x64::fixedVar(&g_scriptClock), ST_Double);
         type = ST_Double;
@@ -1311,8 +1353,10 @@ void parseParameters(Function& fn, Lexer& lex) {
   for (;;) {
     String word = lex.identifier();
     int type = typeOfWord(word);
-    if (type < 0 || type == ST_Void || type == ST_Image || type == ST_M_Image) lex.fail("unknown parameter type");
-    if (type == ST_NodePtr || type == ST_String || type == ST_M_Node || type == ST_M_String || type == ST_M_Bool)
+    if (type < 0 || type == ST_Void || type == ST_Image || type == ST_M_Image)
+      lex.fail("unknown parameter type");
+    if (type == ST_NodePtr || type == ST_String || type == ST_M_Node || type == ST_M_String ||
+        type == ST_M_Bool)
       lex.fail("parameters of this type are not supported");
     lex.skip();
     if (lex.peek() == '&') {
@@ -1396,7 +1440,8 @@ void parseFunctionHead(Function& function, const String& text, int& pos) {
   pos = lex.pos;
 }
 
-bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error, int callableCount) {
+bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error,
+                       int callableCount) {
   Function* current = nullptr;
   int failedAt = 0;
   const char* message = nullptr;

@@ -15,18 +15,18 @@ namespace {
 
 // The trampoline's view of one call; the field offsets are used by the assembly below.
 struct ScriptFrame {
-  std::uint64_t entry;        // 0
-  std::uint64_t args;         // 8
-  std::uint64_t paramBytes;   // 16
-  std::uint64_t frameBytes;   // 24
-  std::uint64_t valueTop;     // 32
-  std::uint64_t valueLimit;   // 40
-  std::uint64_t stackTop;     // 48
-  std::uint64_t stackLimit;   // 56
-  std::uint64_t budget;       // 64
-  std::uint64_t savedRsp;     // 72
-  std::uint64_t resultRbx;    // 80
-  std::uint64_t mxcsr;        // 88
+  std::uint64_t entry;       // 0
+  std::uint64_t args;        // 8
+  std::uint64_t paramBytes;  // 16
+  std::uint64_t frameBytes;  // 24
+  std::uint64_t valueTop;    // 32
+  std::uint64_t valueLimit;  // 40
+  std::uint64_t stackTop;    // 48
+  std::uint64_t stackLimit;  // 56
+  std::uint64_t budget;      // 64
+  std::uint64_t savedRsp;    // 72
+  std::uint64_t resultRbx;   // 80
+  std::uint64_t mxcsr;       // 88
 };
 static_assert(sizeof(ScriptFrame) == 96);
 

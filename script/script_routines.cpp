@@ -88,38 +88,70 @@ void scriptNormalizeVec3(float* v) {
   for (int i = 0; i < 3; ++i) v[i] /= length;
 }
 
-float scriptAsin(float x) { return std::asin(x); }
-float scriptAcos(float x) { return std::acos(x); }
-float scriptCeil(float x) { return std::ceil(x); }
-float scriptFloor(float x) { return std::floor(x); }
-float scriptSin(float x) { return std::sin(x); }
-float scriptCos(float x) { return std::cos(x); }
-float scriptPow(float base, float exponent) { return float(std::pow(double(base), double(exponent))); }
-double scriptFloorDouble(double x) { return std::floor(x); }
+float scriptAsin(float x) {
+  return std::asin(x);
+}
+float scriptAcos(float x) {
+  return std::acos(x);
+}
+float scriptCeil(float x) {
+  return std::ceil(x);
+}
+float scriptFloor(float x) {
+  return std::floor(x);
+}
+float scriptSin(float x) {
+  return std::sin(x);
+}
+float scriptCos(float x) {
+  return std::cos(x);
+}
+float scriptPow(float base, float exponent) {
+  return float(std::pow(double(base), double(exponent)));
+}
+double scriptFloorDouble(double x) {
+  return std::floor(x);
+}
 }
 
 const void* scriptSetLengthRoutine(int listType) {
   switch (listType) {
-    case ST_M_Color3f: return reinterpret_cast<const void*>(&setLength<Color3f>);
-    case ST_M_Float: return reinterpret_cast<const void*>(&setLength<float>);
-    case ST_M_Int: return reinterpret_cast<const void*>(&setLength<int>);
-    case ST_M_Rotation: return reinterpret_cast<const void*>(&setLength<Rotation>);
-    case ST_M_Double: return reinterpret_cast<const void*>(&setLength<double>);
-    case ST_M_Vec2f: return reinterpret_cast<const void*>(&setLength<Vec2<float>>);
-    case ST_M_Vec3f: return reinterpret_cast<const void*>(&setLength<Vec3<float>>);
-    default: return nullptr;
+    case ST_M_Color3f:
+      return reinterpret_cast<const void*>(&setLength<Color3f>);
+    case ST_M_Float:
+      return reinterpret_cast<const void*>(&setLength<float>);
+    case ST_M_Int:
+      return reinterpret_cast<const void*>(&setLength<int>);
+    case ST_M_Rotation:
+      return reinterpret_cast<const void*>(&setLength<Rotation>);
+    case ST_M_Double:
+      return reinterpret_cast<const void*>(&setLength<double>);
+    case ST_M_Vec2f:
+      return reinterpret_cast<const void*>(&setLength<Vec2<float>>);
+    case ST_M_Vec3f:
+      return reinterpret_cast<const void*>(&setLength<Vec3<float>>);
+    default:
+      return nullptr;
   }
 }
 
 const void* scriptAppendRoutine(int listType) {
   switch (listType) {
-    case ST_M_Color3f: return reinterpret_cast<const void*>(&appendValue<Color3f>);
-    case ST_M_Float: return reinterpret_cast<const void*>(&appendValue<float>);
-    case ST_M_Int: return reinterpret_cast<const void*>(&appendValue<int>);
-    case ST_M_Rotation: return reinterpret_cast<const void*>(&appendValue<Rotation>);
-    case ST_M_Double: return reinterpret_cast<const void*>(&appendValue<double>);
-    case ST_M_Vec2f: return reinterpret_cast<const void*>(&appendValue<Vec2<float>>);
-    case ST_M_Vec3f: return reinterpret_cast<const void*>(&appendValue<Vec3<float>>);
-    default: return nullptr;
+    case ST_M_Color3f:
+      return reinterpret_cast<const void*>(&appendValue<Color3f>);
+    case ST_M_Float:
+      return reinterpret_cast<const void*>(&appendValue<float>);
+    case ST_M_Int:
+      return reinterpret_cast<const void*>(&appendValue<int>);
+    case ST_M_Rotation:
+      return reinterpret_cast<const void*>(&appendValue<Rotation>);
+    case ST_M_Double:
+      return reinterpret_cast<const void*>(&appendValue<double>);
+    case ST_M_Vec2f:
+      return reinterpret_cast<const void*>(&appendValue<Vec2<float>>);
+    case ST_M_Vec3f:
+      return reinterpret_cast<const void*>(&appendValue<Vec3<float>>);
+    default:
+      return nullptr;
   }
 }

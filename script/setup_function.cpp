@@ -16,5 +16,6 @@ void runSetupFunction(Node* setup) {
   }
   ScriptCallResult result = callScriptFunction(*function);
   if (result.error)
-    appendDebugLog(String("setup function ") + function->functionName + " ended early: " + scriptErrorText(result.error));
+    appendDebugLog(String("setup function ") + function->functionName +
+                   " ended early: " + scriptErrorText(result.error));
 }

@@ -82,10 +82,10 @@ static_assert(sizeof(kFixedWords) / sizeof(kFixedWords[0]) == std::size_t(WordKi
 
 // Type words of declarations print the top-level reader's words for the three
 // types it spells with "S_".
-const char* const kTypeNames[23] = {"bool",       "Color3f",  "float",   "S_Image", "int",     "S_NodePtr",
-                                    "Rotation",   "S_String", "double",  "Vec2f",   "Vec3f",   "M_Bool",
-                                    "M_Color3f",  "M_Float",  "M_Image", "M_Int",   "M_Node",  "M_Rotation",
-                                    "M_String",   "M_Double", "M_Vec2f", "M_Vec3f", "void"};
+const char* const kTypeNames[23] = {"bool",      "Color3f",  "float",   "S_Image", "int",    "S_NodePtr",
+                                    "Rotation",  "S_String", "double",  "Vec2f",   "Vec3f",  "M_Bool",
+                                    "M_Color3f", "M_Float",  "M_Image", "M_Int",   "M_Node", "M_Rotation",
+                                    "M_String",  "M_Double", "M_Vec2f", "M_Vec3f", "void"};
 
 }  // namespace
 
@@ -100,16 +100,22 @@ void FixedWord::writeText(String& out) const {
   out += g_ecmaScriptOutput ? text.ecma : text.plain;
 }
 
-int FixedWord::syntaxColour() const { return fixedWordText(kind_).colour; }
+int FixedWord::syntaxColour() const {
+  return fixedWordText(kind_).colour;
+}
 
 const L_Variable& W_Local::variable() const {
   if (localIndex < 0 || localIndex >= int(function->locals.size())) throw &function->locals;
   return *function->locals[unsigned(localIndex)];
 }
 
-void W_Local::writeText(String& out) const { out += variable().name; }
+void W_Local::writeText(String& out) const {
+  out += variable().name;
+}
 
-const char* scriptTypeName(int type) { return type >= 0 && type < 23 ? kTypeNames[type] : "void"; }
+const char* scriptTypeName(int type) {
+  return type >= 0 && type < 23 ? kTypeNames[type] : "void";
+}
 
 void W_ConstructLocal::writeText(String& out) const {
   if (g_ecmaScriptOutput) return;

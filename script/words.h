@@ -7,8 +7,7 @@
 #include "core/string.h"
 #include "nodes/function.h"
 
-// The block keywords come first: Function::writeCodeLine knows kinds 1 to 5
-// open a block and kind 6 is a comment.
+// Word classes, as Word::kind() answers them.
 enum class WordKind : int {
   None = 0,
   If = 1,

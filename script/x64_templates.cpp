@@ -8,31 +8,47 @@
 
 const char* scriptErrorText(int error) {
   switch (error) {
-    case SE_None: return "no error";
-    case SE_IndexOutOfRange: return "list index out of range";
-    case SE_DivisionByZero: return "integer division by zero or overflow";
-    case SE_LoopBudget: return "loop ran too long";
-    case SE_StackOverflow: return "calls nested too deeply";
-    case SE_NoReturnValue: return "function ended without returning a value";
-    case SE_RoutineFailed: return "a program routine failed";
-    case SE_BadLength: return "list length below 0 or too large";
-    default: return "unknown script error";
+    case SE_None:
+      return "no error";
+    case SE_IndexOutOfRange:
+      return "list index out of range";
+    case SE_DivisionByZero:
+      return "integer division by zero or overflow";
+    case SE_LoopBudget:
+      return "loop ran too long";
+    case SE_StackOverflow:
+      return "calls nested too deeply";
+    case SE_NoReturnValue:
+      return "function ended without returning a value";
+    case SE_RoutineFailed:
+      return "a program routine failed";
+    case SE_BadLength:
+      return "list length below 0 or too large";
+    default:
+      return "unknown script error";
   }
 }
 
-bool isListType(int type) { return type >= ST_M_Bool && type <= ST_M_Vec3f; }
+bool isListType(int type) {
+  return type >= ST_M_Bool && type <= ST_M_Vec3f;
+}
 
 int valueSlotBytes(int type) {
   switch (type) {
     case ST_Bool:
     case ST_Float:
-    case ST_Int: return 4;
+    case ST_Int:
+      return 4;
     case ST_Double:
-    case ST_Vec2f: return 8;
+    case ST_Vec2f:
+      return 8;
     case ST_Color3f:
-    case ST_Vec3f: return 12;
-    case ST_Rotation: return 16;
-    default: return 0;
+    case ST_Vec3f:
+      return 12;
+    case ST_Rotation:
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -55,11 +71,17 @@ enum Reg { RAX = 0, RCX = 1, RDX = 2, RBX = 3, RSP = 4, RBP = 5, RSI = 6, RDI = 
 int g_depth = 0;
 int g_maxDepth = 0;
 
-CodeBuffer& code() { return g_scriptCode().code; }
+CodeBuffer& code() {
+  return g_scriptCode().code;
+}
 CodeBuffer& out();
-int here() { return code().count(); }
+int here() {
+  return code().count();
+}
 
-void bytes(std::initializer_list<unsigned char> list) { out().appendBytes(list.begin(), int(list.size())); }
+void bytes(std::initializer_list<unsigned char> list) {
+  out().appendBytes(list.begin(), int(list.size()));
+}
 
 void d32(std::int32_t value) {
   unsigned char b[4];
@@ -88,7 +110,7 @@ void flushPending() {
   Pending pending = g_pending;
   if (pending == Pending::None) return;
   g_pending = Pending::None;
-  static const unsigned char storeEax[] = {0x89, 0x03};               // mov [rbx], eax
+  static const unsigned char storeEax[] = {0x89, 0x03};                 // mov [rbx], eax
   static const unsigned char storeSingle[] = {0xF3, 0x0F, 0x11, 0x03};  // movss [rbx], xmm0
   static const unsigned char storeDouble[] = {0xF2, 0x0F, 0x11, 0x03};  // movsd [rbx], xmm0
   static const unsigned char storeEdx[] = {0x89, 0x13};                 // mov [rbx], edx
@@ -209,7 +231,9 @@ void sseRR(unsigned char prefix, unsigned char op, int dst, int src) {
   bytes({prefix, 0x0F, op, static_cast<unsigned char>(0xC0 | (dst << 3) | src)});
 }
 
-unsigned char scalarPrefix(int type) { return type == ST_Double ? 0xF2 : 0xF3; }
+unsigned char scalarPrefix(int type) {
+  return type == ST_Double ? 0xF2 : 0xF3;
+}
 
 // xmm reg = the number at [rbx + disp] of type from, as type to (float or double).
 void loadNumber(int xmm, int from, int to, int disp) {
@@ -236,16 +260,18 @@ void topIntoXmm1(int from, int to) {
       bytes({scalarPrefix(to), 0x0F, 0x2A, reg});  // cvtsi2ss / cvtsi2sd xmm1, r32
       return;
     }
-    bytes({0x66, 0x0F, 0x6E, reg});                         // movd xmm1, r32
+    bytes({0x66, 0x0F, 0x6E, reg});                        // movd xmm1, r32
     if (to == ST_Double) bytes({0xF3, 0x0F, 0x5A, 0xC9});  // cvtss2sd xmm1, xmm1
     return;
   }
   if (pending == Pending::Xmm4)
-    bytes(to == ST_Double ? std::initializer_list<unsigned char>{0xF3, 0x0F, 0x5A, 0xC8}   // cvtss2sd xmm1, xmm0
-                          : std::initializer_list<unsigned char>{0x0F, 0x28, 0xC8});      // movaps xmm1, xmm0
+    bytes(to == ST_Double ? std::initializer_list<unsigned char>{0xF3, 0x0F, 0x5A, 0xC8}
+                          // cvtss2sd xmm1, xmm0
+                          : std::initializer_list<unsigned char>{0x0F, 0x28, 0xC8});  // movaps xmm1, xmm0
   else
-    bytes(to == ST_Float ? std::initializer_list<unsigned char>{0xF2, 0x0F, 0x5A, 0xC8}    // cvtsd2ss xmm1, xmm0
-                         : std::initializer_list<unsigned char>{0x66, 0x0F, 0x28, 0xC8});  // movapd xmm1, xmm0
+    bytes(to == ST_Float
+              ? std::initializer_list<unsigned char>{0xF2, 0x0F, 0x5A, 0xC8}    // cvtsd2ss xmm1, xmm0
+              : std::initializer_list<unsigned char>{0x66, 0x0F, 0x28, 0xC8});  // movapd xmm1, xmm0
 }
 
 // ecx = the top int, from the pending register or from [rbx].
@@ -259,8 +285,12 @@ void topIntoEcx() {
   mem(RCX, RBX, 0);
 }
 
-void setcc(unsigned char cc) { bytes({0x0F, cc, 0xC0}); }
-void movzxEaxAl() { bytes({0x0F, 0xB6, 0xC0}); }
+void setcc(unsigned char cc) {
+  bytes({0x0F, cc, 0xC0});
+}
+void movzxEaxAl() {
+  bytes({0x0F, 0xB6, 0xC0});
+}
 
 // Fails the call with error unless the condition of the short jump opcode holds.
 void failUnlessWith(unsigned char shortJump, int error) {
@@ -271,42 +301,62 @@ void failUnlessWith(unsigned char shortJump, int error) {
 
 unsigned char intCompare(Op op) {
   switch (op) {
-    case Op::Less: return 0x9C;
-    case Op::LessEqual: return 0x9E;
-    case Op::Greater: return 0x9F;
-    case Op::GreaterEqual: return 0x9D;
-    case Op::Equal: return 0x94;
-    default: return 0x95;
+    case Op::Less:
+      return 0x9C;
+    case Op::LessEqual:
+      return 0x9E;
+    case Op::Greater:
+      return 0x9F;
+    case Op::GreaterEqual:
+      return 0x9D;
+    case Op::Equal:
+      return 0x94;
+    default:
+      return 0x95;
   }
 }
 
 unsigned char unsignedCompare(Op op) {
   switch (op) {
-    case Op::Less: return 0x92;
-    case Op::LessEqual: return 0x96;
-    case Op::Greater: return 0x97;
-    case Op::GreaterEqual: return 0x93;
-    case Op::Equal: return 0x94;
-    default: return 0x95;
+    case Op::Less:
+      return 0x92;
+    case Op::LessEqual:
+      return 0x96;
+    case Op::Greater:
+      return 0x97;
+    case Op::GreaterEqual:
+      return 0x93;
+    case Op::Equal:
+      return 0x94;
+    default:
+      return 0x95;
   }
 }
 
-bool isComparison(Op op) { return op >= Op::Less; }
+bool isComparison(Op op) {
+  return op >= Op::Less;
+}
 
 void intOp(Op op, int rightBytes) {
   topIntoEcx();
   bytes({0x8B});
   mem(RAX, RBX, rightBytes);
   switch (op) {
-    case Op::Add: bytes({0x01, 0xC8}); break;
-    case Op::Sub: bytes({0x29, 0xC8}); break;
-    case Op::Mul: bytes({0x0F, 0xAF, 0xC1}); break;
+    case Op::Add:
+      bytes({0x01, 0xC8});
+      break;
+    case Op::Sub:
+      bytes({0x29, 0xC8});
+      break;
+    case Op::Mul:
+      bytes({0x0F, 0xAF, 0xC1});
+      break;
     case Op::Div:
     case Op::Mod:
-      bytes({0x85, 0xC9});                   // test ecx, ecx
+      bytes({0x85, 0xC9});                      // test ecx, ecx
       failUnlessWith(0x75, SE_DivisionByZero);  // jnz
-      bytes({0x83, 0xF9, 0xFF, 0x75, 0x0F});  // cmp ecx, -1; jne over
-      bytes({0x3D, 0x00, 0x00, 0x00, 0x80});  // cmp eax, INT_MIN
+      bytes({0x83, 0xF9, 0xFF, 0x75, 0x0F});    // cmp ecx, -1; jne over
+      bytes({0x3D, 0x00, 0x00, 0x00, 0x80});    // cmp eax, INT_MIN
       failUnlessWith(0x75, SE_DivisionByZero);
       bytes({0x99, 0xF7, 0xF9});  // cdq; idiv ecx
       if (op == Op::Mod) bytes({0x89, 0xD0});
@@ -325,14 +375,34 @@ void floatOp(Op op, int type) {
     bytes({0x0F, 0x2E, static_cast<unsigned char>(0xC0 | (a << 3) | b)});
   };
   switch (op) {
-    case Op::Add: sseRR(prefix, 0x58, 0, 1); return;
-    case Op::Sub: sseRR(prefix, 0x5C, 0, 1); return;
-    case Op::Mul: sseRR(prefix, 0x59, 0, 1); return;
-    case Op::Div: sseRR(prefix, 0x5E, 0, 1); return;
-    case Op::Greater: ucomis(0, 1); setcc(0x97); break;
-    case Op::GreaterEqual: ucomis(0, 1); setcc(0x93); break;
-    case Op::Less: ucomis(1, 0); setcc(0x97); break;
-    case Op::LessEqual: ucomis(1, 0); setcc(0x93); break;
+    case Op::Add:
+      sseRR(prefix, 0x58, 0, 1);
+      return;
+    case Op::Sub:
+      sseRR(prefix, 0x5C, 0, 1);
+      return;
+    case Op::Mul:
+      sseRR(prefix, 0x59, 0, 1);
+      return;
+    case Op::Div:
+      sseRR(prefix, 0x5E, 0, 1);
+      return;
+    case Op::Greater:
+      ucomis(0, 1);
+      setcc(0x97);
+      break;
+    case Op::GreaterEqual:
+      ucomis(0, 1);
+      setcc(0x93);
+      break;
+    case Op::Less:
+      ucomis(1, 0);
+      setcc(0x97);
+      break;
+    case Op::LessEqual:
+      ucomis(1, 0);
+      setcc(0x93);
+      break;
     case Op::Equal:
       ucomis(0, 1);
       bytes({0x0F, 0x94, 0xC0, 0x0F, 0x9B, 0xC1, 0x20, 0xC8});  // sete al; setnp cl; and al, cl
@@ -349,7 +419,9 @@ void storeEaxTop() {
   mem(RAX, RBX, 0);
 }
 
-void storeXmm0Top(int type) { sse(scalarPrefix(type), 0x11, 0, RBX, 0); }
+void storeXmm0Top(int type) {
+  sse(scalarPrefix(type), 0x11, 0, RBX, 0);
+}
 
 void leaRbx(int reg, int disp) {
   bytes({0x48, 0x8D});
@@ -358,12 +430,24 @@ void leaRbx(int reg, int disp) {
 
 }  // namespace
 
-int valueDepth() { return g_depth; }
-int maxValueDepth() { return g_maxDepth; }
-void resetValueDepth() { g_depth = g_maxDepth = 0; }
-void setValueDepth(int bytes) { g_depth = bytes; }
-void flush() { flushPending(); }
-int detachPending() { return int(takePending()); }
+int valueDepth() {
+  return g_depth;
+}
+int maxValueDepth() {
+  return g_maxDepth;
+}
+void resetValueDepth() {
+  g_depth = g_maxDepth = 0;
+}
+void setValueDepth(int bytes) {
+  g_depth = bytes;
+}
+void flush() {
+  flushPending();
+}
+int detachPending() {
+  return int(takePending());
+}
 void attachPending(int state) {
   flushPending();
   g_pending = Pending(state);
@@ -395,7 +479,9 @@ int pushDoubleConst() {
   return position;
 }
 
-void dropValue(int n) { adjustValueStack(n); }
+void dropValue(int n) {
+  adjustValueStack(n);
+}
 
 void intToFloat() {
   loadNumber(0, ST_Int, ST_Float, 0);
@@ -448,7 +534,7 @@ void numberOp(Op op, int left, int right, int result) {
     return;
   }
   bool leftInXmm0 = g_pending == Pending::Edx4 && here() == g_registerBelowImmediateEnd &&
-                   g_registerBelowImmediate == Pending::Xmm4 && left == ST_Float && operandType == ST_Float;
+                    g_registerBelowImmediate == Pending::Xmm4 && left == ST_Float && operandType == ST_Float;
   topIntoXmm1(right, operandType);
   if (!leftInXmm0) loadNumber(0, left, operandType, rightBytes);
   floatOp(op, operandType);
@@ -749,10 +835,18 @@ Place placeOf(Var var) {
 void load(Var var, int type, int memberOffset, int n) {
   loadPlace(placeOf(var), type, memberOffset, n < 0 ? valueSlotBytes(type) : n);
 }
-void store(Var var, int type, int memberOffset) { storePlace(placeOf(var), type, memberOffset); }
-void storeConverted(Var var, int from, int to) { storePlaceConverted(placeOf(var), from, to); }
-void update(Var var, int type, bool add, int memberOffset) { updatePlace(placeOf(var), type, add, memberOffset); }
-void step(Var var, int type, int delta) { stepPlace(placeOf(var), type, delta); }
+void store(Var var, int type, int memberOffset) {
+  storePlace(placeOf(var), type, memberOffset);
+}
+void storeConverted(Var var, int from, int to) {
+  storePlaceConverted(placeOf(var), from, to);
+}
+void update(Var var, int type, bool add, int memberOffset) {
+  updatePlace(placeOf(var), type, add, memberOffset);
+}
+void step(Var var, int type, int delta) {
+  stepPlace(placeOf(var), type, delta);
+}
 
 void listAddress(Var var) {
   if (!var.local) {
@@ -774,12 +868,12 @@ void elementAddress(int elementBytes, int indexDepth) {
   bytes({0x8B});
   mem(RCX, RBX, indexDepth);  // mov ecx, index
   bytes({0x3B});
-  mem(RCX, RDI, 4);  // cmp ecx, count
+  mem(RCX, RDI, 4);                          // cmp ecx, count
   failUnlessWith(0x72, SE_IndexOutOfRange);  // jb
   bytes({0x48, 0x8B});
-  mem(RDX, RDI, 8);  // mov rdx, data
+  mem(RDX, RDI, 8);                                               // mov rdx, data
   bytes({0x6B, 0xC9, static_cast<unsigned char>(elementBytes)});  // imul ecx, ecx, size
-  bytes({0x48, 0x01, 0xCA});  // add rdx, rcx
+  bytes({0x48, 0x01, 0xCA});                                      // add rdx, rcx
 }
 
 void loadElement(int type) {
@@ -840,7 +934,9 @@ int callFunction() {
   return position;
 }
 
-void ret() { out().appendByte(0xC3); }
+void ret() {
+  out().appendByte(0xC3);
+}
 
 int jump() {
   out().appendByte(0xE9);
@@ -864,10 +960,16 @@ int conditionalJump(unsigned char cc) {
 }
 }  // namespace
 
-int jumpIfFalse() { return conditionalJump(0x84); }
-int jumpIfTrue() { return conditionalJump(0x85); }
+int jumpIfFalse() {
+  return conditionalJump(0x84);
+}
+int jumpIfTrue() {
+  return conditionalJump(0x85);
+}
 
-void patchJump(int afterJump, int target) { code().patch32(afterJump - 4, target - afterJump); }
+void patchJump(int afterJump, int target) {
+  code().patch32(afterJump - 4, target - afterJump);
+}
 
 void loopBudget() {
   bytes({0x49, 0xFF, 0xCE});  // dec r14

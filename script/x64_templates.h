@@ -117,11 +117,15 @@ void doubleFunction1(const void* routine);
 // for the frame layout) or a value at a fixed address ---
 struct Var {
   bool local;
-  int index;       // the local's index
-  void* address;   // the fixed address
+  int index;      // the local's index
+  void* address;  // the fixed address
 };
-inline Var localVar(int index) { return {true, index, nullptr}; }
-inline Var fixedVar(void* address) { return {false, 0, address}; }
+inline Var localVar(int index) {
+  return {true, index, nullptr};
+}
+inline Var fixedVar(void* address) {
+  return {false, 0, address};
+}
 
 // Pushes the variable's value (or bytes of it from memberOffset).
 void load(Var var, int type, int memberOffset = 0, int bytes = -1);
@@ -137,7 +141,7 @@ void listAddress(Var var);
 void pushListLength();
 // Pops an int index, checks it against the count, leaves the element's address in rdx.
 void elementAddress(int elementBytes, int indexDepth);
-void loadElement(int type);  // replaces the index on top by element [index]
+void loadElement(int type);   // replaces the index on top by element [index]
 void storeElement(int type);  // pops value and index
 void setListLength(int listType);
 void appendToList(int listType);

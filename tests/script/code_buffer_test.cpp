@@ -1,9 +1,10 @@
 // The code buffer: page protection, growth, fixups and link.
 
+#include "script/code_buffer.h"
+
 #include <string>
 
 #include "core/debug_log.h"
-#include "script/code_buffer.h"
 #include "script/x64_templates.h"
 #include "script_fixture.h"
 

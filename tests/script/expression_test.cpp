@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "script_fixture.h"
 
@@ -19,10 +19,10 @@ struct IntCase {
 
 TEST(ScriptExpressionTest, IntExpressionsFollowPrecedenceAndIntArithmetic) {
   const IntCase cases[] = {
-      {"1 + 2 * 3", 7},         {"(1 + 2) * 3", 9},       {"10 - 4 - 3", 3},        {"7 / 2", 3},
-      {"-7 / 2", -3},           {"-7 % 2", -1},           {"7 % 3", 1},             {"2 - 3 * 4 / 2", -4},
-      {"12 / 2 * 3", 18},       {"1 + 7 % 3", 2},         {"-(2 + 3)", -5},         {"2147483647 + 1", INT_MIN},
-      {"65536 * 65536", 0},     {"3 - (-2)", 5},
+      {"1 + 2 * 3", 7},     {"(1 + 2) * 3", 9}, {"10 - 4 - 3", 3}, {"7 / 2", 3},
+      {"-7 / 2", -3},       {"-7 % 2", -1},     {"7 % 3", 1},      {"2 - 3 * 4 / 2", -4},
+      {"12 / 2 * 3", 18},   {"1 + 7 % 3", 2},   {"-(2 + 3)", -5},  {"2147483647 + 1", INT_MIN},
+      {"65536 * 65536", 0}, {"3 - (-2)", 5},
   };
   for (const IntCase& c : cases) {
     std::string text = std::string("int f(){\nreturn ") + c.expression + ";\n}";
@@ -39,10 +39,11 @@ struct FloatCase {
 
 TEST(ScriptExpressionTest, FloatExpressionsWidenIntsAndRoundAsFloats) {
   const FloatCase cases[] = {
-      {"1.5 + 2", 3.5f},   {"1 + 0.25", 1.25f},   {"7 / 2.0", 3.5f},  {"-2.5", -2.5f},     {"- 2.5", -2.5f},
-      {"1.5e2", 150.0f},   {"2.5E-1", 0.25f},     {"3", 3.0f},        {"1.0 + 2 * 3", 7.0f}, {"sqrt(16)", 4.0f},
-      {"fabs(-3)", 3.0f},  {"pow(2.0, 3.0)", 8.0f}, {"floor(2.7)", 2.0f}, {"ceil(2.2)", 3.0f}, {"sin(0)", 0.0f},
-      {"cos(0)", 1.0f},    {"PI", 3.14159265f},
+      {"1.5 + 2", 3.5f},     {"1 + 0.25", 1.25f}, {"7 / 2.0", 3.5f},  {"-2.5", -2.5f},
+      {"- 2.5", -2.5f},      {"1.5e2", 150.0f},   {"2.5E-1", 0.25f},  {"3", 3.0f},
+      {"1.0 + 2 * 3", 7.0f}, {"sqrt(16)", 4.0f},  {"fabs(-3)", 3.0f}, {"pow(2.0, 3.0)", 8.0f},
+      {"floor(2.7)", 2.0f},  {"ceil(2.2)", 3.0f}, {"sin(0)", 0.0f},   {"cos(0)", 1.0f},
+      {"PI", 3.14159265f},
   };
   for (const FloatCase& c : cases) {
     std::string text = std::string("float f(){\nreturn ") + c.expression + ";\n}";
@@ -76,10 +77,21 @@ struct BoolCase {
 
 TEST(ScriptExpressionTest, ComparisonsAndConditionsGiveBools) {
   const BoolCase cases[] = {
-      {"1 < 2", true},           {"2 <= 1", false},         {"1.5 > 1", true},        {"2 >= 2", true},
-      {"1 == 1", true},          {"1 != 1", false},         {"1 + 1 < 1 * 3", true},  {"true && false", false},
-      {"true || false", true},   {"!false", true},          {"false < true", true},   {"true >= false", true},
-      {"(1 < 2) && (3 < 2) || true", true}, {"1 < 2 && 3 < 2", false}, {"true == true", true},
+      {"1 < 2", true},
+      {"2 <= 1", false},
+      {"1.5 > 1", true},
+      {"2 >= 2", true},
+      {"1 == 1", true},
+      {"1 != 1", false},
+      {"1 + 1 < 1 * 3", true},
+      {"true && false", false},
+      {"true || false", true},
+      {"!false", true},
+      {"false < true", true},
+      {"true >= false", true},
+      {"(1 < 2) && (3 < 2) || true", true},
+      {"1 < 2 && 3 < 2", false},
+      {"true == true", true},
   };
   for (const BoolCase& c : cases) {
     std::string text = std::string("bool f(){\nreturn ") + c.expression + ";\n}";
@@ -92,13 +104,14 @@ TEST(ScriptExpressionTest, ComparisonsAndConditionsGiveBools) {
 }
 
 TEST(ScriptExpressionTest, UnorderedComparisonsAreFalseExceptNotEqual) {
-  ScriptProgram program{"bool f(float a, float b, int which){\n"
-                        "if (which == 0) {\nreturn a < b;\n}\n"
-                        "if (which == 1) {\nreturn a <= b;\n}\n"
-                        "if (which == 2) {\nreturn a > b;\n}\n"
-                        "if (which == 3) {\nreturn a >= b;\n}\n"
-                        "if (which == 4) {\nreturn a == b;\n}\n"
-                        "return a != b;\n}"};
+  ScriptProgram program{
+      "bool f(float a, float b, int which){\n"
+      "if (which == 0) {\nreturn a < b;\n}\n"
+      "if (which == 1) {\nreturn a <= b;\n}\n"
+      "if (which == 2) {\nreturn a > b;\n}\n"
+      "if (which == 3) {\nreturn a >= b;\n}\n"
+      "if (which == 4) {\nreturn a == b;\n}\n"
+      "return a != b;\n}"};
   ASSERT_TRUE(program.compile()) << program.error.message.text();
   float nan = std::numeric_limits<float>::quiet_NaN();
   for (int which = 0; which < 6; ++which) {
@@ -141,7 +154,8 @@ TEST(ScriptExpressionTest, VectorArithmeticWorksPerComponent) {
   struct V {
     float x, y, z;
   };
-  ScriptProgram sum{"Vec3f f(){\nVec3f a = Vec3f(1, 2, 3);\nVec3f b = Vec3f(4, 5, 6);\nreturn a + b - Vec3f(1, 1, 1);\n}"};
+  ScriptProgram sum{
+      "Vec3f f(){\nVec3f a = Vec3f(1, 2, 3);\nVec3f b = Vec3f(4, 5, 6);\nreturn a + b - Vec3f(1, 1, 1);\n}"};
   ASSERT_TRUE(sum.compile()) << sum.error.message.text();
   V v = ScriptProgram::valueOf<V>(sum.call());
   EXPECT_EQ(v.x, 4.0f);
@@ -166,7 +180,8 @@ TEST(ScriptExpressionTest, VectorArithmeticWorksPerComponent) {
   EXPECT_NEAR(v.x, 0.0f, 1e-6);
   EXPECT_NEAR(v.y, 1.0f, 1e-6);
 
-  ScriptProgram member{"float f(){\nVec3f a = Vec3f(3, 0, 4);\nVec3f n = a.normalize();\nreturn n.x + a.z;\n}"};
+  ScriptProgram member{
+      "float f(){\nVec3f a = Vec3f(3, 0, 4);\nVec3f n = a.normalize();\nreturn n.x + a.z;\n}"};
   ASSERT_TRUE(member.compile()) << member.error.message.text();
   EXPECT_FLOAT_EQ(ScriptProgram::valueOf<float>(member.call()), 0.6f + 4.0f);
 }
@@ -210,7 +225,8 @@ TEST(ScriptExpressionTest, NumberOperationsMatchCppForEveryTypePair) {
           if (form == 2) body = std::string(types[r]) + " y = b;\nreturn (7 " + op + " y) * 1;";
           // The body's result type is the function's return type.
           const char* returnType = types[form == 0 ? result : form == 1 ? l : r];
-          std::string text = std::string(returnType) + " f(" + types[l] + " a, " + types[r] + " b){\n" + body + "\n}";
+          std::string text =
+              std::string(returnType) + " f(" + types[l] + " a, " + types[r] + " b){\n" + body + "\n}";
           ScriptProgram program{text.c_str()};
           ASSERT_TRUE(program.compile()) << text << ": " << program.error.message.text();
           std::vector<unsigned char> args;
@@ -236,15 +252,33 @@ TEST(ScriptExpressionTest, NumberOperationsMatchCppForEveryTypePair) {
           if (form == 1) {
             int t = l;
             double x = t == 0 ? double(int(a)) : a;
-            expected = t == 0 ? double(op == '+' ? int(x) + 2 : op == '-' ? int(x) - 2 : op == '*' ? int(x) * 2 : int(x) / 2)
-                       : t == 1 ? double(op == '+' ? float(x) + 2.0f : op == '-' ? float(x) - 2.0f : op == '*' ? float(x) * 2.0f : float(x) / 2.0f)
-                                : (op == '+' ? x + 2 : op == '-' ? x - 2 : op == '*' ? x * 2 : x / 2);
+            expected = t == 0   ? double(op == '+'   ? int(x) + 2
+                                         : op == '-' ? int(x) - 2
+                                         : op == '*' ? int(x) * 2
+                                                     : int(x) / 2)
+                       : t == 1 ? double(op == '+'   ? float(x) + 2.0f
+                                         : op == '-' ? float(x) - 2.0f
+                                         : op == '*' ? float(x) * 2.0f
+                                                     : float(x) / 2.0f)
+                                : (op == '+'   ? x + 2
+                                   : op == '-' ? x - 2
+                                   : op == '*' ? x * 2
+                                               : x / 2);
           }
           if (form == 2) {
             int t = r;
-            expected = t == 0 ? double(op == '+' ? 7 + 2 : op == '-' ? 7 - 2 : op == '*' ? 7 * 2 : 7 / 2)
-                       : t == 1 ? double(op == '+' ? 7.0f + 2.0f : op == '-' ? 7.0f - 2.0f : op == '*' ? 7.0f * 2.0f : 7.0f / 2.0f)
-                                : (op == '+' ? 7.0 + 2 : op == '-' ? 7.0 - 2 : op == '*' ? 7.0 * 2 : 7.0 / 2);
+            expected = t == 0   ? double(op == '+'   ? 7 + 2
+                                         : op == '-' ? 7 - 2
+                                         : op == '*' ? 7 * 2
+                                                     : 7 / 2)
+                       : t == 1 ? double(op == '+'   ? 7.0f + 2.0f
+                                         : op == '-' ? 7.0f - 2.0f
+                                         : op == '*' ? 7.0f * 2.0f
+                                                     : 7.0f / 2.0f)
+                                : (op == '+'   ? 7.0 + 2
+                                   : op == '-' ? 7.0 - 2
+                                   : op == '*' ? 7.0 * 2
+                                               : 7.0 / 2);
           }
           const char* rt = returnType;
           double got;

@@ -1,6 +1,8 @@
 // A model file's script functions compile after reading and are written back
 // from their words; functions that do not compile are written back as read.
 
+#include "script/scene_scripts.h"
+
 #include <string>
 
 #include "app/node_classes.h"
@@ -12,7 +14,6 @@
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
-#include "script/scene_scripts.h"
 #include "script/setup_function.h"
 #include "script_fixture.h"
 #include "tests/sceneio/field_of.h"
@@ -50,7 +51,8 @@ class SceneScriptsTest : public ::testing::Test {
 
 const char* const kFunctions[] = {
     "int twice(int n){\nreturn n * 2;\n}",
-    "float wave(float t, M_Float& keys){\n// a comment line\nfloat s = 0;\nfor(int i = 0; i < keys.length; i++){\ns += "
+    "float wave(float t, M_Float& keys){\n// a comment line\nfloat s = 0;\nfor(int i = 0; i < keys.length; "
+    "i++){\ns += "
     "keys[i] * sin(t);\n}\nreturn s;\n}",
 };
 

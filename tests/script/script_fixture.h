@@ -43,7 +43,8 @@ class ScriptProgram {
     T value{};
     EXPECT_EQ(result.error, 0);
     EXPECT_EQ(result.value.size(), sizeof(T));
-    if (result.value.size() == sizeof(T)) std::memcpy(static_cast<void*>(&value), result.value.data(), sizeof(T));
+    if (result.value.size() == sizeof(T))
+      std::memcpy(static_cast<void*>(&value), result.value.data(), sizeof(T));
     return value;
   }
 

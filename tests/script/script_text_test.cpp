@@ -1,8 +1,10 @@
 // Compiled functions print back as script text from their words.
 
+#include "core/array.h"
 #include "core/string.h"
-#include "script/x64_templates.h"
+#include "core/values.h"
 #include "script/words.h"
+#include "script/x64_templates.h"
 #include "script_fixture.h"
 
 namespace {
@@ -26,9 +28,11 @@ TEST(ScriptTextTest, TheProgramsLayoutPrintsBackByteIdentically) {
       "void setup(){\n}",
       "float f(int i, M_Float& a){\nreturn a[i] * 2 + PI;\n}",
       "int f(int n){\n// counts down\nint s = 0;\n\nwhile(n > 0){\ns += n;\nn--;\n}\nreturn s;\n}",
-      "int f(int n){\nif(n > 1 && n < 5 || n == 9){\nreturn 1;\n}\nelse if(n == 0){\nreturn 2;\n}\nelse {\nreturn 3;\n}\n}",
+      "int f(int n){\nif(n > 1 && n < 5 || n == 9){\nreturn 1;\n}\nelse if(n == 0){\nreturn 2;\n}\nelse "
+      "{\nreturn 3;\n}\n}",
       "void f(){\nfor(int i = 0; i < 3; i++){\nif(i == 1){}\ncontinue;\n}\ndo{\nbreak;\n}\nwhile(false);\n}",
-      "Vec3f f(Vec3f v, Rotation r){\nVec3f w = r * v + Vec3f(1, .5, -2.25) / 2;\nw.x += sqrt(fabs(-v.y));\nreturn -w;\n}",
+      "Vec3f f(Vec3f v, Rotation r){\nVec3f w = r * v + Vec3f(1, .5, -2.25) / 2;\nw.x += "
+      "sqrt(fabs(-v.y));\nreturn -w;\n}",
       "double f(double d){\nreturn floor(d) + getTime() * .25;\n}",
       "bool f(bool b){\nb++;\nreturn !b;\n}",
   };
@@ -41,7 +45,8 @@ TEST(ScriptTextTest, TheProgramsLayoutPrintsBackByteIdentically) {
 
 TEST(ScriptTextTest, OtherLayoutsNormaliseOnceThenStayStable) {
   const char* texts[] = {
-      "int f( int a ,M_Int a2 )\n{ int b=a*2 ; if (b>2) { b = b - 1; } else { b++; }\n  return b+a2.length;   }",
+      "int f( int a ,M_Int a2 )\n{ int b=a*2 ; if (b>2) { b = b - 1; } else { b++; }\n  return b+a2.length;  "
+      " }",
       "void f() { float x = 1; x=x+ 2 ;;  do { x--; } while (x > 0) ; }",
       "int f(int n) {\n  // indent and comments\n  for (int i=0;i<n;i++) n--; \n  return n;\n}",
   };
@@ -79,7 +84,8 @@ TEST(ScriptTextTest, EcmaScriptDropsTypesAndUsesMathNames) {
   String ecma;
   program.last().writeVrml(ecma, 0);
   g_ecmaScriptOutput = false;
-  EXPECT_TRUE(ecma == "function f(x){\ny = Math.abs(x) + Math.pow(x, 2) + Math.PI;\nreturn y;\n}\n") << ecma.text();
+  EXPECT_TRUE(ecma == "function f(x){\ny = Math.abs(x) + Math.pow(x, 2) + Math.PI;\nreturn y;\n}\n")
+      << ecma.text();
 }
 
 struct WordCase {
@@ -91,14 +97,20 @@ struct WordCase {
 
 TEST(ScriptTextTest, EveryWordHasItsTextAndColourInBothDialects) {
   const WordCase cases[] = {
-      {WordKind::Assignment, " = ", " = ", 0x4080c0},       {WordKind::NoOutputDot, ".", "", 0x4080c0},
-      {WordKind::Or, " || ", " || ", 0x4080c0},             {WordKind::Else, "else ", "else ", 0x0000b0},
-      {WordKind::ReturnVal, "return ", "return ", 0x0000b0}, {WordKind::Angle, "angle", "angle", 0x400080},
-      {WordKind::Fabs, "fabs", "Math.abs", 0xff8000},       {WordKind::Powf, "powf", "Math.pow", 0xff8000},
+      {WordKind::Assignment, " = ", " = ", 0x4080c0},
+      {WordKind::NoOutputDot, ".", "", 0x4080c0},
+      {WordKind::Or, " || ", " || ", 0x4080c0},
+      {WordKind::Else, "else ", "else ", 0x0000b0},
+      {WordKind::ReturnVal, "return ", "return ", 0x0000b0},
+      {WordKind::Angle, "angle", "angle", 0x400080},
+      {WordKind::Fabs, "fabs", "Math.abs", 0xff8000},
+      {WordKind::Powf, "powf", "Math.pow", 0xff8000},
       {WordKind::GetTime, "getTime", "Browser.getTime", 0xff8000},
       {WordKind::S_Rotation2, "Rotation", "new SFRotation", 0x0000ff},
-      {WordKind::S_Color2, "Color3f", "new SFColor", 0x0000ff}, {WordKind::PI, "PI", "Math.PI", 0x808000},
-      {WordKind::VecDivide, " / ", " / ", 0x4080c0},         {WordKind::Normalize, "normalize()", "normalize()", 0xff8000},
+      {WordKind::S_Color2, "Color3f", "new SFColor", 0x0000ff},
+      {WordKind::PI, "PI", "Math.PI", 0x808000},
+      {WordKind::VecDivide, " / ", " / ", 0x4080c0},
+      {WordKind::Normalize, "normalize()", "normalize()", 0xff8000},
   };
   for (const WordCase& c : cases) {
     FixedWord word(c.kind);
@@ -130,6 +142,63 @@ TEST(ScriptTextTest, EveryWordHasItsTextAndColourInBothDialects) {
   EXPECT_EQ(W_Immediate<int>(1).syntaxColour(), 0x00c0c0);
   EXPECT_EQ(W_Comment("// x").syntaxColour(), 0x808080);
   EXPECT_EQ(W_ConstructLocal(ST_Float).syntaxColour(), 0x0000ff);
+}
+
+}  // namespace
+
+namespace {
+
+// The body of a compiled function's first line printed as ECMAScript.
+std::string ecmaLines(ScriptProgram& program) {
+  EXPECT_TRUE(program.compile()) << program.error.message.text();
+  g_ecmaScriptOutput = true;
+  String out;
+  for (const auto& line : program.last().lines) program.last().writeCodeLine(*line, out);
+  g_ecmaScriptOutput = false;
+  return out.text();
+}
+
+TEST(ScriptTextTest, EcmaScriptRewritesVectorAndRotationArithmetic) {
+  Rotation r1, r2;
+  float s = 2, t = 3;
+  Vec3<float> g;
+  M_<float> list;
+  M_<Rotation> rots, rots2;
+  // Each program forgets the globals when it goes: they are registered per case.
+  auto registerGlobals = [&] {
+    scriptGlobals().push_back({"r1", ST_Rotation, &r1});
+    scriptGlobals().push_back({"r2", ST_Rotation, &r2});
+    scriptGlobals().push_back({"s", ST_Float, &s});
+    scriptGlobals().push_back({"t", ST_Float, &t});
+    scriptGlobals().push_back({"g", ST_Vec3f, &g});
+    scriptGlobals().push_back({"list", ST_M_Float, &list});
+    scriptGlobals().push_back({"rots", ST_M_Rotation, &rots});
+    scriptGlobals().push_back({"rots2", ST_M_Rotation, &rots2});
+  };
+  struct Case {
+    const char* body;
+    const char* ecma;
+  };
+  const Case cases[] = {
+      {"Vec3f a = Vec3f(1, 2, 3);\nVec3f b = a + a;\n", "a = new SFVec3f(1, 2, 3);\nb = a.add(a);\n"},
+      {"Rotation r = Rotation(0, 1, 0, 1);\nRotation q = -r;\n",
+       "r = new SFRotation(0, 1, 0, 1);\nq = r.inverse();\n"},
+      {"Vec3f a = Vec3f(1, 2, 3);\nVec3f v = -a;\n", "a = new SFVec3f(1, 2, 3);\nv = a.negate();\n"},
+      {"Vec3f a = Vec3f(1, 2, 3);\nVec3f v = a / s;\n", "a = new SFVec3f(1, 2, 3);\nv = a.divide(s);\n"},
+      {"Vec3f a = Vec3f(1, 2, 3);\nVec3f v = a / (s + t);\n",
+       "a = new SFVec3f(1, 2, 3);\nv = a.divide((s + t));\n"},
+      {"list += s;\n", "list[list.length] = s;\n"},
+      {"Vec3f a = Vec3f(1, 2, 3);\nfloat f = a.x + g.x;\n", "a = new SFVec3f(1, 2, 3);\nf = a.x + g.x;\n"},
+      {"Vec3f w = r1 * r2 * Vec3f(s, t, s);\n", "w = r1.multiply(r2).multVec(new SFVec3f(s, t, s));\n"},
+      {"Vec3f w = Vec3f(1, 2, 3) + g;\n", "w = new SFVec3f(1, 2, 3).add(g);\n"},
+      {"Rotation q = rots[0] * rots2[1];\n", "q = rots[0].multiply(rots2[1]);\n"},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("void f(){\n") + c.body + "}";
+    ScriptProgram program{text.c_str()};
+    registerGlobals();
+    EXPECT_EQ(ecmaLines(program), c.ecma) << c.body;
+  }
 }
 
 }  // namespace

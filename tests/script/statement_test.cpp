@@ -27,14 +27,18 @@ TEST(ScriptStatementTest, BodiesComputeTheExpectedInt) {
       {"if (n > 3) {\nreturn 1;\n}\nelse {\nreturn 2;\n}\n", 1},
       {"if (n > 9) {\nreturn 1;\n}\nelse if (n > 4) {\nreturn 2;\n}\nelse {\nreturn 3;\n}\n", 2},
       {"int s = 0;\nint i = 0;\nwhile (i < n) {\ns += i;\ni++;\n}\nreturn s;\n", 10},
-      {"int s = 0;\nfor (int i = 0; i < 10; i++) {\nif (i == n) {\nbreak;\n}\nif (i % 2 == 0) {\ncontinue;\n}\ns += i;\n}\nreturn s;\n",
+      {"int s = 0;\nfor (int i = 0; i < 10; i++) {\nif (i == n) {\nbreak;\n}\nif (i % 2 == 0) "
+       "{\ncontinue;\n}\ns += i;\n}\nreturn s;\n",
        4},
-      {"int s = 0;\nfor (int i = 0; i < 3; i++) {\nfor (int j = 0; j < 3; j++) {\nif (j == 1) {\ncontinue;\n}\nif (j == 2) "
+      {"int s = 0;\nfor (int i = 0; i < 3; i++) {\nfor (int j = 0; j < 3; j++) {\nif (j == 1) "
+       "{\ncontinue;\n}\nif (j == 2) "
        "{\nbreak;\n}\ns += 10;\n}\ns += 1;\n}\nreturn s;\n",
        33},
       {"int i = 0;\ndo {\ni += 2;\n}\nwhile (i < n);\nreturn i;\n", 6},
       {"int i = 10;\ndo {\ni++;\n}\nwhile (false);\nreturn i;\n", 11},
-      {"Vec3f v = Vec3f(1, 2, 3);\nv.x = 5;\nv.y += 1;\nv += Vec3f(1, 1, 1);\nint r = v.x + v.y + v.z;\nreturn r;\n", 14},
+      {"Vec3f v = Vec3f(1, 2, 3);\nv.x = 5;\nv.y += 1;\nv += Vec3f(1, 1, 1);\nint r = v.x + v.y + "
+       "v.z;\nreturn r;\n",
+       14},
       {"Rotation r = Rotation(0, 1, 0, 2);\nr.angle = 1.5;\nint a = r.angle * 2;\nreturn a;\n", 3},
       {"Color3f c = Color3f(0.5, 1, 2);\nc.g = 3;\nint r = c.r + c.g + c.b;\nreturn r;\n", 6},
       {"float x = 1;\nint i = 2.7;\nreturn i + x;\n", -1},  // refused below; placeholder never run
@@ -43,23 +47,26 @@ TEST(ScriptStatementTest, BodiesComputeTheExpectedInt) {
     if (c.expected == -1) continue;
     std::string text = std::string("int f(int n){\n") + c.body + "return 0;\n}";
     ScriptProgram program{text.c_str()};
-    ASSERT_TRUE(program.compile()) << c.body << ": " << program.error.message.text() << " line " << program.error.line;
+    ASSERT_TRUE(program.compile()) << c.body << ": " << program.error.message.text() << " line "
+                                   << program.error.line;
     EXPECT_EQ(ScriptProgram::valueOf<int>(program.call(5)), c.expected) << c.body;
   }
 }
 
 TEST(ScriptStatementTest, DeclarationsConvertNumbers) {
-  ScriptProgram program{"float f(){\nint i = 2.7;\nfloat x = i;\ndouble d = 0.5;\nfloat y = d;\nreturn x + y;\n}"};
+  ScriptProgram program{
+      "float f(){\nint i = 2.7;\nfloat x = i;\ndouble d = 0.5;\nfloat y = d;\nreturn x + y;\n}"};
   ASSERT_TRUE(program.compile()) << program.error.message.text();
   EXPECT_FLOAT_EQ(ScriptProgram::valueOf<float>(program.call()), 3.5f);
 }
 
 TEST(ScriptStatementTest, FunctionsCallEachOtherAndRecurse) {
-  ScriptProgram program{
-      "int fib(int n){\nif (n < 2) {\nreturn n;\n}\nreturn fib(n - 1) + fib(n - 2);\n}",
-      "float scale(float x, Vec3f v, double d, bool twice){\nfloat r = x * v.y;\nif (twice) {\nr = r * 2;\n}\nfloat e = d;\nreturn r + e;\n}",
-      "void nothing(){\n}",
-      "float f(int n){\nint k = 3;\nnothing();\nfib(2);\nreturn fib(n) + scale(3, Vec3f(0, k, 0), 0.5, true) + k;\n}"};
+  ScriptProgram program{"int fib(int n){\nif (n < 2) {\nreturn n;\n}\nreturn fib(n - 1) + fib(n - 2);\n}",
+                        "float scale(float x, Vec3f v, double d, bool twice){\nfloat r = x * v.y;\nif "
+                        "(twice) {\nr = r * 2;\n}\nfloat e = d;\nreturn r + e;\n}",
+                        "void nothing(){\n}",
+                        "float f(int n){\nint k = 3;\nnothing();\nfib(2);\nreturn fib(n) + scale(3, Vec3f(0, "
+                        "k, 0), 0.5, true) + k;\n}"};
   ASSERT_TRUE(program.compile()) << program.error.message.text();
   // fib(10) = 55; scale(3, (0,3,0), 0.5, true) = 18.5; + 3
   EXPECT_FLOAT_EQ(ScriptProgram::valueOf<float>(program.call(10)), 76.5f);
@@ -70,14 +77,16 @@ TEST(ScriptStatementTest, ListParametersReadWriteGrowAndCheckTheirCount) {
   M_<Vec3<float>> points;
   ScriptProgram program{
       "int sum(M_Int& a){\nint s = 0;\nfor (int i = 0; i < a.length; i++) {\ns += a[i];\n}\nreturn s;\n}",
-      "int f(M_Int a, M_Vec3f& p, int k){\na[0] = 10;\na += 7;\np.length = 2;\np[1] = Vec3f(1, 2, 3);\nfloat y = "
+      "int f(M_Int a, M_Vec3f& p, int k){\na[0] = 10;\na += 7;\np.length = 2;\np[1] = Vec3f(1, 2, 3);\nfloat "
+      "y = "
       "p[1].y;\nreturn sum(a) + a[k];\n}"};
   // Element members of lists are refused: the second function does not compile.
   ASSERT_FALSE(program.compile());
 
   ScriptProgram lists{
       "int sum(M_Int& a){\nint s = 0;\nfor (int i = 0; i < a.length; i++) {\ns += a[i];\n}\nreturn s;\n}",
-      "int f(M_Int a, M_Vec3f& p, int k){\na[0] = 10;\na += 7;\np.length = 2;\np[1] = Vec3f(1, 2, 3);\nVec3f q = "
+      "int f(M_Int a, M_Vec3f& p, int k){\na[0] = 10;\na += 7;\np.length = 2;\np[1] = Vec3f(1, 2, 3);\nVec3f "
+      "q = "
       "p[1];\nint z = q.z;\nreturn sum(a) + a[k] + z;\n}"};
   ASSERT_TRUE(lists.compile()) << lists.error.message.text();
   EXPECT_EQ(ScriptProgram::valueOf<int>(lists.call(&numbers, &points, 3)), 10 + 5 + 6 + 7 + 7 + 3);
@@ -134,7 +143,8 @@ TEST(ScriptStatementTest, GlobalsAtFixedAddressesAreReadAndStored) {
   int counter = 3;
   float level = 0.5f;
   M_<float> samples{1.0f, 2.0f};
-  ScriptProgram program{"float f(){\ncounter++;\nlevel = counter;\nsamples[1] = level * 2;\nreturn samples[1] + level;\n}"};
+  ScriptProgram program{
+      "float f(){\ncounter++;\nlevel = counter;\nsamples[1] = level * 2;\nreturn samples[1] + level;\n}"};
   scriptGlobals().push_back({"counter", ST_Int, &counter});
   scriptGlobals().push_back({"level", ST_Float, &level});
   scriptGlobals().push_back({"samples", ST_M_Float, &samples});
@@ -154,7 +164,8 @@ TEST(ScriptStatementTest, ALocalReadInsideAnArgumentListIsFoundPastThePushes) {
 
 TEST(ScriptStatementTest, LongLoopsKeepTheValueStackBalanced) {
   ScriptProgram program{
-      "double f(double n){\ndouble s = 0;\nint i = 0;\nwhile (s < n) {\ns += 1.5;\nif (s == 3.0) {\ni++;\n}\n}\nreturn s + i;\n}"};
+      "double f(double n){\ndouble s = 0;\nint i = 0;\nwhile (s < n) {\ns += 1.5;\nif (s == 3.0) "
+      "{\ni++;\n}\n}\nreturn s + i;\n}"};
   ASSERT_TRUE(program.compile()) << program.error.message.text();
   EXPECT_DOUBLE_EQ(ScriptProgram::valueOf<double>(program.call(300000.0)), 300001.0);
 }
