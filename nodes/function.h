@@ -124,8 +124,6 @@ class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
   int bodyStart = 0;
   std::vector<ACall> calls;
   std::vector<std::unique_ptr<CodeLine>> lines;
-  // Nodes the words and code address, kept alive while they are compiled in.
-  std::vector<Ptr<Node>> referencedNodes;
   int codeOffset = 0;
   void* entry = nullptr;
   // The compile that produced entry: a later compile replaces the code.

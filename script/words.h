@@ -142,13 +142,15 @@ class W_Global : public Word {
   int type;
 };
 
+// A call of a user function. It keeps the callee's name as it was when the
+// call was compiled, so it never refers to a function that has gone.
 class W_Call : public Word {
  public:
-  explicit W_Call(const Function* callee) : callee(callee) {}
-  void writeText(String& out) const override { out += callee->functionName; }
+  explicit W_Call(const Function* callee) : calleeName(callee->functionName) {}
+  void writeText(String& out) const override { out += calleeName; }
   int syntaxColour() const override { return 0xff8000; }
   int kind() const override { return int(WordKind::Call); }
-  const Function* callee;
+  String calleeName;
 };
 
 // The type word of a local declaration: "float " in script text, nothing in ECMAScript.
