@@ -8,6 +8,7 @@
 #include "nodes/viewpoint.h"
 #include "sceneio/load_scene.h"
 #include "ui/control_panel.h"
+#include "script/scene_scripts.h"
 #include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
 #include "ui/window_paint.h"
@@ -43,6 +44,7 @@ void installEditorHooks() {
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.parseSceneText = parseSceneText;
+  hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
   hooks.startSocketLayer = startWinSock;
   hooks.exportPovRayMovie = [](int) { refuseExport("POV-Ray movie"); };
   hooks.exportVrmlX3dScene = [](Field*, Node*) { refuseExport("VRML/X3D"); };

@@ -110,6 +110,10 @@ void bindScriptEvents(Node* node) {
   callIfSet(g_editorHooks.bindScriptEvents, node);
 }
 
+void compileSceneScripts() {
+  callIfSet(g_editorHooks.compileSceneScripts);
+}
+
 void makeEventHandler(Node* function, const char* eventName) {
   callIfSet(g_editorHooks.makeEventHandler, function, eventName);
 }

@@ -55,6 +55,7 @@ struct EditorHooks {
   void (*bindScriptEvents)(Node* node) = nullptr;
   void (*makeEventHandler)(Node* function, const char* eventName) = nullptr;
   void (*resetScriptBindingList)() = nullptr;
+  void (*compileSceneScripts)() = nullptr;
 
   // --- files and network ---
   Ptr<Scene> (*parseSceneText)(const String& text) = nullptr;
@@ -122,6 +123,8 @@ void deleteViewpointKeysAtCurrentTime();
 // Binds a node's script members (its event-handler functions and the fields the
 // runtime drives) to the script runtime; called from the export walk.
 void bindScriptEvents(Node* node);
+// Compiles the script functions of the scene just read (unset: they stay text).
+void compileSceneScripts();
 // Makes the function the handler of the named event and links the scene's
 // scripts again.
 void makeEventHandler(Node* function, const char* eventName);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/file_urls.h"
 #include "core/node_type_registry.h"
 #include "core/paint_modes.h"
@@ -200,6 +201,7 @@ struct ReaderStateCopy {
   M_<String> containerFields = defaultContainerFields;
   M_<Ptr<ProtoDeclare>> protoDeclares = g_protoDeclares;
   M_<Ptr<Function>> functions = scriptFunctions;
+  M_<Ptr<Function>> memberFunctions = scriptMemberFunctions;
   Scene* sceneBeingRead = g_sceneBeingRead;
   Node* currentModel = g_currentModel;
 
@@ -209,6 +211,7 @@ struct ReaderStateCopy {
     defaultContainerFields = containerFields;
     g_protoDeclares = protoDeclares;
     scriptFunctions = functions;
+    scriptMemberFunctions = memberFunctions;
     g_sceneBeingRead = sceneBeingRead;
     g_currentModel = currentModel;
     resetReaderState();
@@ -420,6 +423,7 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error)
 bool loadSceneFile(const String& path, String& error) {
   ReaderStateCopy saved;
   resizeScriptFunctionList(0);
+  resizeScriptMemberFunctionList(0);
   Ptr<Scene> scene = newSceneLike(currentScene);
   scene->wOpen.value.resize(0);
   scene->wPos.value.resize(0);
@@ -455,6 +459,7 @@ bool loadSceneFile(const String& path, String& error) {
     if (g_sceneBeingRead == scene) g_sceneBeingRead = inner;
   }
   currentScene = opened;
+  compileSceneScripts();
   return true;
 }
 
