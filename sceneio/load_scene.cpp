@@ -399,7 +399,12 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error)
   return true;
 }
 
-bool loadSceneFile(const String& path, String& error) {
+namespace {
+
+// Reads nodes into a new scene and makes it the open one when the read succeeded; otherwise the
+// reader state is put back and the open scene stays.
+template <class ReadNodes>
+bool replaceOpenScene(String& error, ReadNodes readNodes) {
   ReaderStateCopy saved;
   resizeScriptFunctionList(0);
   Ptr<Scene> scene = newSceneLike(currentScene);
@@ -411,11 +416,11 @@ bool loadSceneFile(const String& path, String& error) {
   g_sceneOfFile = scene;
   bool loaded = false;
   try {
-    loaded = loadNodesFromFile(path, scene->children.value, &error);
+    loaded = readNodes(scene->children.value);
   } catch (const SceneLoadError& failure) {
     error = failure.message;
   } catch (const std::bad_alloc&) {
-    error = path + ": the file needs more memory than is available";
+    error = "the file needs more memory than is available";
   }
   g_sceneOfFile = nullptr;
   if (!loaded) {
@@ -436,6 +441,32 @@ bool loadSceneFile(const String& path, String& error) {
     currentScene = scene;
   }
   return true;
+}
+
+}  // namespace
+
+bool loadSceneFile(const String& path, String& error) {
+  const bool loaded = replaceOpenScene(error, [&](M_<Ptr<Node>>& target) {
+    try {
+      return loadNodesFromFile(path, target, &error);
+    } catch (const std::bad_alloc&) {
+      throw SceneLoadError{path + ": the file needs more memory than is available"};
+    }
+  });
+  return loaded;
+}
+
+bool loadSceneText(const String& text, String& error) {
+  g_sceneText = text;
+  int pos = 0;
+  if (!checkSceneHeader(pos)) {
+    error = "the text is not a scene: its first line is not a scene header";
+    return false;
+  }
+  return replaceOpenScene(error, [&](M_<Ptr<Node>>& target) {
+    parseSceneTextInto(text, target);
+    return true;
+  });
 }
 
 bool loadSceneFile(const String& path) {
