@@ -420,7 +420,13 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error)
   return true;
 }
 
-bool loadSceneFile(const String& path, String& error) {
+namespace {
+
+// Reads nodes into a new scene and makes it the open one when the read succeeded; otherwise the
+// reader state is put back and the open scene stays.
+// source names what was read in messages (the file's path).
+template <class ReadNodes>
+bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) {
   ReaderStateCopy saved;
   resizeScriptFunctionList(0);
   resizeScriptMemberFunctionList(0);
@@ -433,11 +439,11 @@ bool loadSceneFile(const String& path, String& error) {
   g_sceneOfFile = scene;
   bool loaded = false;
   try {
-    loaded = loadNodesFromFile(path, scene->children.value, &error);
+    loaded = readNodes(scene->children.value);
   } catch (const SceneLoadError& failure) {
     error = failure.message;
   } catch (const std::bad_alloc&) {
-    error = path + ": the file needs more memory than is available";
+    error = "the file needs more memory than is available";
   }
   g_sceneOfFile = nullptr;
   if (!loaded) {
@@ -447,7 +453,7 @@ bool loadSceneFile(const String& path, String& error) {
   M_<Ptr<Node>>& children = scene->children.value;
   Ptr<Scene> inner = children.count > 0 ? dynamic_cast<Scene*>(children[0].get()) : nullptr;
   Ptr<Scene> opened = inner ? inner : scene;
-  if (!fixUpSceneAfterLoad(path, *opened, error)) {
+  if (!fixUpSceneAfterLoad(source, *opened, error)) {
     saved.restore();
     return false;
   }
@@ -461,6 +467,32 @@ bool loadSceneFile(const String& path, String& error) {
   currentScene = opened;
   compileSceneScripts();
   return true;
+}
+
+}  // namespace
+
+bool loadSceneFile(const String& path, String& error) {
+  const bool loaded = replaceOpenScene(path, error, [&](M_<Ptr<Node>>& target) {
+    try {
+      return loadNodesFromFile(path, target, &error);
+    } catch (const std::bad_alloc&) {
+      throw SceneLoadError{path + ": the file needs more memory than is available"};
+    }
+  });
+  return loaded;
+}
+
+bool loadSceneText(const String& text, String& error) {
+  g_sceneText = text;
+  int pos = 0;
+  if (!checkSceneHeader(pos)) {
+    error = "the text is not a scene: its first line is not a scene header";
+    return false;
+  }
+  return replaceOpenScene(String("text"), error, [&](M_<Ptr<Node>>& target) {
+    parseSceneTextInto(text, target);
+    return true;
+  });
 }
 
 bool loadSceneFile(const String& path) {
