@@ -290,6 +290,119 @@ void prepareModelsForExport(Scene& copy) {
 }
 
 // ---------------------------------------------------------------------------
+// [SECTION] Runtime PROTOs
+// ---------------------------------------------------------------------------
+
+// The PROTOs that stand for the program's own runtime node types in an export:
+// an interface like the type's, and a Script that computes what the node does.
+struct RuntimeProto {
+  NodeTypeId type;
+  const char* text;
+};
+
+constexpr RuntimeProto kRuntimeProtos[] = {
+    {NodeTypeId::RotFilter,
+     "PROTO RotFilter [\n"
+     "eventIn SFRotation inRot\n"
+     "eventOut SFRotation outRot\n"
+     "field SFVec3f axis 1 1 1\n"
+     "exposedField SFFloat angle 1\n"
+     "]{\n"
+     "Script {\n"
+     "eventIn SFRotation inRot IS inRot\n"
+     "eventOut SFRotation outRot IS outRot\n"
+     "field SFVec3f axis IS axis\n"
+     "field SFFloat angle IS angle\n"
+     "url \"javascript:\n"
+     "function inRot(v, t){\n"
+     "\tvar x=axis.x*v.x, y=axis.y*v.y, z=axis.z*v.z;\n"
+     "\tvar l=Math.sqrt(x*x+y*y+z*z);\n"
+     "\tif(l==0){x=0;y=0;z=1;l=1;}\n"
+     "\toutRot=new SFRotation(x/l,y/l,z/l,angle*v.angle);\n"
+     "}\n"
+     "\"\n"
+     "}\n"
+     "}\n"},
+    {NodeTypeId::RotMult,
+     "PROTO RotMult [\n"
+     "eventIn SFRotation inA\n"
+     "eventIn SFRotation inB\n"
+     "eventOut SFRotation catenation\n"
+     "]{\n"
+     "Script {\n"
+     "eventIn SFRotation inA IS inA\n"
+     "eventIn SFRotation inB IS inB\n"
+     "eventOut SFRotation catenation IS catenation\n"
+     "field SFRotation a 0 0 1 0\n"
+     "field SFRotation b 0 0 1 0\n"
+     "url \"javascript:\n"
+     "function inA(v, t){\n\ta=v;\n\tcatenation=a.multiply(b);\n}\n"
+     "function inB(v, t){\n\tb=v;\n\tcatenation=a.multiply(b);\n}\n"
+     "\"\n"
+     "}\n"
+     "}\n"},
+};
+
+void markUsedTypes(Node* node, std::unordered_set<Node*>& seen, std::unordered_set<int>& used) {
+  if (!node || !seen.insert(node).second) return;
+  used.insert(node->typeId());
+  for (int i = 0; i < node->fieldCount(); ++i) {
+    Field* field = node->field(i);
+    if (field->typeCode() == SFNode) {
+      markUsedTypes(static_cast<FD<Ptr<Node>, Single>*>(field)->value.get(), seen, used);
+    } else if (field->typeCode() == MFNode) {
+      for (const Ptr<Node>& child : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value)
+        markUsedTypes(child.get(), seen, used);
+    }
+  }
+}
+
+// The PROTO texts of the runtime types the scene uses, in their fixed order.
+String runtimeProtoTexts(Scene& scene) {
+  std::unordered_set<Node*> seen;
+  std::unordered_set<int> used;
+  markUsedTypes(&scene, seen, used);
+  String texts;
+  for (const RuntimeProto& proto : kRuntimeProtos)
+    if (used.count(int(proto.type))) texts += proto.text;
+  return texts;
+}
+
+}  // namespace
+
+bool writeRuntimeProtoInstanceX3dXml(Node& node, String& out, int passThrough, const char* containerField) {
+  bool hasProto = false;
+  for (const RuntimeProto& proto : kRuntimeProtos) hasProto = hasProto || node.typeId() == int(proto.type);
+  if (!hasProto) return false;
+  out += "<ProtoInstance name='";
+  out.append(nodeTypeName(node));
+  out += "'";
+  if (containerField && *containerField && std::strcmp(containerField, "children") != 0) {
+    out += " containerField='";
+    out += containerField;
+    out += "'";
+  }
+  if (writeDefOrUse(passThrough, &node, out)) return true;
+  out += ">";
+  M_<Properties>& declarations = node.properties();
+  for (int i = 0; i < node.fieldCount() && i < declarations.count; ++i) {
+    if (!isStoredAccess(declarations.data[i].flags)) continue;
+    String value;
+    node.field(i)->writeValueIfDifferent(value, declaredDefault(node, i, declarations), passThrough);
+    if (value.length() == 0) continue;
+    out += "\n<fieldValue name='";
+    out.append(declarations.data[i].name);
+    out += "' value='";
+    out.append(value);
+    out += "'/>";
+  }
+  out += "\n</ProtoInstance>";
+  return true;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
 // [SECTION] The export run
 // ---------------------------------------------------------------------------
 
@@ -345,6 +458,7 @@ String exportSceneText(Scene& scene, ExportVrmlX3d& options) {
 
   clearPendingRoutes();
   forgetWrittenNames();
+  g_sceneChildrenPrefix = runtimeProtoTexts(scene);
   Ptr<Scene> copy = copyOfScene(scene);
 
   setExportSwitches(options);

@@ -36,3 +36,8 @@ bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath);
 // run writes, for the run and for tests. A writer's failure propagates after
 // everything is restored.
 String exportSceneText(Scene& scene, ExportVrmlX3d& options);
+
+class Node;
+// In an X3D XML export, a node of a runtime type that travels as a PROTO is
+// written as a ProtoInstance of it; false (nothing written) for other nodes.
+bool writeRuntimeProtoInstanceX3dXml(Node& node, String& out, int passThrough, const char* containerField);

@@ -319,6 +319,20 @@ TEST_F(ExportVrmlX3dTest, AnUnexportableEffectFailsAndRestoresEverything) {
   EXPECT_EQ(text(after), text(before));
 }
 
+TEST_F(ExportVrmlX3dTest, RuntimeNodesTravelAsProtosOnlyWhenUsed) {
+  load("#VRML V2.0 utf8\nDEF F RotFilter { axis 0 1 0 }\nDEF P PointLight {}\n");
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    EXPECT_TRUE(contains(out, "RotFilter")) << out;
+    EXPECT_FALSE(contains(out, "RotMult")) << out;
+    EXPECT_TRUE(contains(out, "outRot=new SFRotation")) << out;
+    expectPeerReads(saveToFile(std::string("protos") + format.extension, out));
+  }
+  load("#VRML V2.0 utf8\nDEF P PointLight {}\n");
+  EXPECT_FALSE(contains(exported(kFormats[0]), "PROTO"));
+}
+
 // ---------------------------------------------------------------------------
 // Skin script texts
 
