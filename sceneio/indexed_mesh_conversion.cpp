@@ -18,8 +18,7 @@ void triangulateFan(M_<int>& list, M_<int>& out) {
   while (start < list.count) {
     int end = start;
     while (end < list.count && list.data[end] >= 0) ++end;
-    for (int k = start + 2; k < end; ++k)
-      out.append(list.data[start]).append(list.data[k - 1]).append(list.data[k]).append(-1);
+    for (int k = start + 2; k < end; ++k) out.append(list.data[start]).append(list.data[k - 1]).append(list.data[k]).append(-1);
     start = end + 1;
   }
   list = out;
@@ -34,8 +33,7 @@ void takeCorners(const M_<int>& triangles, M_<int>& corners) {
 // Gives every vertex one value of values: a vertex whose corners name different values is copied
 // through rc, and those corners move to the copy.
 template <class T>
-void assignPerVertex(Mesh& mesh, M_<int>& valueIndex, const M_<T>& values, M_<T>& perVertex,
-                     M_<int>& scratch) {
+void assignPerVertex(Mesh& mesh, M_<int>& valueIndex, const M_<T>& values, M_<T>& perVertex, M_<int>& scratch) {
   int vertexCount = mesh.coord.value.count;
   scratch.resize(vertexCount);
   perVertex.resize(vertexCount);
@@ -71,8 +69,7 @@ bool appearanceHasTexture(Node* appearance) {
 // One value per vertex from values: as they stand without an index list, else through the
 // triangulated per-corner index list.
 template <class T>
-void takePerVertex(Mesh& mesh, const M_<int>& valueIndex, const M_<T>& values, M_<T>& perVertex,
-                   M_<int>& scratch) {
+void takePerVertex(Mesh& mesh, const M_<int>& valueIndex, const M_<T>& values, M_<T>& perVertex, M_<int>& scratch) {
   M_<int> perCorner = valueIndex;
   triangulateFan(perCorner, scratch);
   if (!perCorner.count)

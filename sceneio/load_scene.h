@@ -13,11 +13,11 @@
 // window's end, or a fault found after the window has slid, has the file read
 // again in one window: messages then give the line as they always do.
 
-#include "core/array.h"
-#include "core/file_urls.h"
 #include "core/program_state.h"
+#include "core/array.h"
 #include "core/ptr.h"
 #include "core/scene.h"
+#include "core/file_urls.h"
 #include "core/string.h"
 
 // The text of the file being read, with the brackets the loader adds: the

@@ -6,12 +6,12 @@
 #include "core/node_type_declaration.h"
 #include "core/node_type_registry.h"
 #include "core/value_text.h"
-#include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
+#include "nodes/node_lists.h"
 
 namespace {
 
