@@ -177,7 +177,7 @@ class ExportStateRestored {
         listClose_(g_listClose),
         quote_(g_stringQuote),
         prefix_(g_sceneChildrenPrefix),
-        protoCount_(g_protoDeclares.count),
+        protos_(g_protoDeclares),
         typeCount_(nodeTypeTable.count) {}
 
   ~ExportStateRestored() {
@@ -199,7 +199,7 @@ class ExportStateRestored {
     g_listClose = listClose_;
     g_stringQuote = quote_;
     g_sceneChildrenPrefix = prefix_;
-    if (g_protoDeclares.count > protoCount_) g_protoDeclares.resize(protoCount_);
+    g_protoDeclares = protos_;
     if (nodeTypeTable.count > typeCount_) resizeNodeTypeTable(typeCount_);
   }
   ExportStateRestored(const ExportStateRestored&) = delete;
@@ -225,29 +225,41 @@ class ExportStateRestored {
   bool exporting_, xml_, classic_, hAnim_, triangleSets_, vertexTransform_, normals_, colorIndex_;
   int roundCoords_, precision_;
   String listOpen_, listClose_, quote_, prefix_;
-  int protoCount_, typeCount_;
+  M_<Ptr<ProtoDeclare>> protos_;
+  int typeCount_;
 };
 
 // ---------------------------------------------------------------------------
 // [SECTION] Models of the copy
 // ---------------------------------------------------------------------------
 
-// Every model below the node, each once, in tree order.
-void gatherModels(Node* node, std::unordered_set<Node*>& seen, std::vector<Quiltex*>& models) {
-  if (!node || !seen.insert(node).second) return;
-  if (Quiltex* model = asModel(node)) {
-    models.push_back(model);
-    return;
-  }
+// Visits every node below and at node once, in tree order; descends into a
+// node's fields while visit answers true.
+template <class Visit>
+void visitNodesBelow(Node* node, std::unordered_set<Node*>& seen, Visit& visit) {
+  if (!node || !seen.insert(node).second || !visit(*node)) return;
   for (int i = 0; i < node->fieldCount(); ++i) {
     Field* field = node->field(i);
     if (field->typeCode() == SFNode) {
-      gatherModels(static_cast<FD<Ptr<Node>, Single>*>(field)->value.get(), seen, models);
+      visitNodesBelow(static_cast<FD<Ptr<Node>, Single>*>(field)->value.get(), seen, visit);
     } else if (field->typeCode() == MFNode) {
       for (const Ptr<Node>& child : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value)
-        gatherModels(child.get(), seen, models);
+        visitNodesBelow(child.get(), seen, visit);
     }
   }
+}
+
+// Every model below the node, each once, in tree order.
+std::vector<Quiltex*> modelsBelow(Node& root) {
+  std::unordered_set<Node*> seen;
+  std::vector<Quiltex*> models;
+  auto visit = [&](Node& node) {
+    Quiltex* model = asModel(&node);
+    if (model) models.push_back(model);
+    return !model;
+  };
+  visitNodesBelow(&root, seen, visit);
+  return models;
 }
 
 // The humanoid's joints mirror the exported parts: one HAnimJoint per part,
@@ -275,10 +287,7 @@ Ptr<Node> newHumanoidExportRoot(Quiltex& model) {
 // The flat part list in export order (hidden single-user parts left out), and
 // the export root: none, unless humanoids are asked for.
 void prepareModelsForExport(Scene& copy) {
-  std::unordered_set<Node*> seen;
-  std::vector<Quiltex*> models;
-  gatherModels(&copy, seen, models);
-  for (Quiltex* model : models) {
+  for (Quiltex* model : modelsBelow(copy)) {
     model->flatParts.resize(0);
     int counter = 0;
     model->forEachTopPart([&](Art& part) { part.renumberForExport(counter); });
@@ -343,25 +352,15 @@ constexpr RuntimeProto kRuntimeProtos[] = {
      "}\n"},
 };
 
-void markUsedTypes(Node* node, std::unordered_set<Node*>& seen, std::unordered_set<int>& used) {
-  if (!node || !seen.insert(node).second) return;
-  used.insert(node->typeId());
-  for (int i = 0; i < node->fieldCount(); ++i) {
-    Field* field = node->field(i);
-    if (field->typeCode() == SFNode) {
-      markUsedTypes(static_cast<FD<Ptr<Node>, Single>*>(field)->value.get(), seen, used);
-    } else if (field->typeCode() == MFNode) {
-      for (const Ptr<Node>& child : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value)
-        markUsedTypes(child.get(), seen, used);
-    }
-  }
-}
-
 // The PROTO texts of the runtime types the scene uses, in their fixed order.
 String runtimeProtoTexts(Scene& scene) {
   std::unordered_set<Node*> seen;
   std::unordered_set<int> used;
-  markUsedTypes(&scene, seen, used);
+  auto visit = [&](Node& node) {
+    used.insert(node.typeId());
+    return true;
+  };
+  visitNodesBelow(&scene, seen, visit);
   String texts;
   for (const RuntimeProto& proto : kRuntimeProtos)
     if (used.count(int(proto.type))) texts += proto.text;
@@ -459,7 +458,9 @@ String exportSceneText(Scene& scene, ExportVrmlX3d& options) {
   clearPendingRoutes();
   forgetWrittenNames();
   g_sceneChildrenPrefix = runtimeProtoTexts(scene);
+  g_protoDeclares.resize(0);
   Ptr<Scene> copy = copyOfScene(scene);
+  g_protoDeclares.resize(0);
 
   setExportSwitches(options);
   prepareModelsForExport(*copy);

@@ -254,10 +254,17 @@ TEST_F(ExportVrmlX3dTest, HumanoidsHaveOneJointPerPart) {
 }
 
 TEST_F(ExportVrmlX3dTest, TheOpenSceneWritesTheSameTextBeforeAndAfter) {
-  load(kColouredModel);
+  load(std::string(kColouredModel) +
+       "PROTO Thing [ field SFFloat size 1 ] { Transform {} }\nDEF T Thing { size 2 }\n"
+       "DEF S Switch { children [ Group {} Group {} ] }\n");
+  const int protos = g_protoDeclares.count;
+  const int types = nodeTypeTable.count;
   String before;
   currentScene->writeVrml(before, 0);
   const int precision = g_numberPrecision;
+  // VRML97 names a Switch's children "choice"; X3D keeps "children".
+  EXPECT_TRUE(contains(exported(kFormats[0]), "\nchoice [")) << exported(kFormats[0]);
+  EXPECT_FALSE(contains(exported(kFormats[1]), "choice"));
   for (const Format& format : kFormats) exported(format);
   String after;
   currentScene->writeVrml(after, 0);
@@ -265,6 +272,8 @@ TEST_F(ExportVrmlX3dTest, TheOpenSceneWritesTheSameTextBeforeAndAfter) {
   EXPECT_FALSE(g_exportingVrmlX3d);
   EXPECT_FALSE(g_x3dXmlOutput);
   EXPECT_EQ(g_numberPrecision, precision);
+  EXPECT_EQ(g_protoDeclares.count, protos);
+  EXPECT_EQ(nodeTypeTable.count, types);
 }
 
 TEST_F(ExportVrmlX3dTest, TheRunWritesTheFileAndAsksToOpenIt) {
@@ -331,6 +340,26 @@ TEST_F(ExportVrmlX3dTest, RuntimeNodesTravelAsProtosOnlyWhenUsed) {
   }
   load("#VRML V2.0 utf8\nDEF P PointLight {}\n");
   EXPECT_FALSE(contains(exported(kFormats[0]), "PROTO"));
+}
+
+TEST_F(ExportVrmlX3dTest, VertexGroupsAreClippedToThePartsVertices) {
+  load(
+      "#VRML V2.0 utf8\n"
+      "DEF M Quiltex { version 3.007 effect ColorEffect {} skeleton [\n"
+      "DEF A ImmediatePart { coordGroup [3 3 5] coord [0 0 0, 1 0 0, 2 0 0, 3 0 0, 4 0 0, 5 0 0, 6 0 0, 7 0 "
+      "0] }\n"
+      "DEF B ImmediatePart { coordGroup [10] coord [0 0 0, 1 0 0, 2 0 0, 3 0 0, 4 0 0, 5 0 0, 6 0 0, 7 0 0] "
+      "}\n"
+      "] }\n");
+  Quiltex* model = findNode<Quiltex>(currentScene.get());
+  ASSERT_NE(model, nullptr);
+  clipVertexGroups(*model);
+  const M_<int>& a = model->flatParts[0u]->groupSizes;
+  ASSERT_EQ(a.count, 3);
+  EXPECT_EQ(a[0u] * 100 + a[1u] * 10 + a[2u], 332);
+  const M_<int>& b = model->flatParts[1u]->groupSizes;
+  ASSERT_EQ(b.count, 1);
+  EXPECT_EQ(b[0u], 8);
 }
 
 // ---------------------------------------------------------------------------
