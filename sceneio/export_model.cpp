@@ -273,20 +273,34 @@ void fillJoint(HAnimJoint& joint, Art& part, int& counter, bool pivotCentres) {
   }
 }
 
+// The next joint of the list from position on, which moves past it; null when
+// none is left.
+HAnimJoint* nextJoint(const M_<Ptr<Node>>& list, int& position) {
+  while (position < list.count)
+    if (auto* joint = dynamic_cast<HAnimJoint*>(list.data[position++].get())) return joint;
+  return nullptr;
+}
+
+// The k-th exported part below goes with the k-th joint of the list.
+template <class ForEachPart>
+void pairPartsWithJoints(ForEachPart forEachPart, const M_<Ptr<Node>>& joints, int& counter,
+                         bool pivotCentres);
+
 void exportJointTree(Art& part, HAnimJoint& joint, int& counter, bool pivotCentres) {
-  int k = 0;
-  part.forEachChild([&](Art& child) {
-    if (!isExported(child)) return;
-    HAnimJoint* childJoint = nullptr;
-    int seen = 0;
-    for (const Ptr<Node>& node : joint.children.value)
-      if (auto* j = dynamic_cast<HAnimJoint*>(node.get())) {
-        if (seen++ == k) childJoint = j;
-      }
-    ++k;
-    if (!childJoint) return;
-    fillJoint(*childJoint, child, counter, pivotCentres);
-    exportJointTree(child, *childJoint, counter, pivotCentres);
+  pairPartsWithJoints([&](auto visit) { part.forEachChild(visit); }, joint.children.value, counter,
+                      pivotCentres);
+}
+
+template <class ForEachPart>
+void pairPartsWithJoints(ForEachPart forEachPart, const M_<Ptr<Node>>& joints, int& counter,
+                         bool pivotCentres) {
+  int position = 0;
+  forEachPart([&](Art& part) {
+    if (!isExported(part)) return;
+    HAnimJoint* joint = nextJoint(joints, position);
+    if (!joint) return;
+    fillJoint(*joint, part, counter, pivotCentres);
+    exportJointTree(part, *joint, counter, pivotCentres);
   });
 }
 
@@ -296,20 +310,8 @@ void fillHumanoid(HAnimHumanoid& humanoid, ModelExport& e, Transform& wrapper, b
   humanoid.skinCoord.value = e.coordinate;
   humanoid.skinNormal.value = e.normal;
   int counter = 0;
-  int k = 0;
-  e.model.forEachTopPart([&](Art& part) {
-    if (!isExported(part)) return;
-    HAnimJoint* joint = nullptr;
-    int seen = 0;
-    for (const Ptr<Node>& node : humanoid.skeleton.value)
-      if (auto* j = dynamic_cast<HAnimJoint*>(node.get())) {
-        if (seen++ == k) joint = j;
-      }
-    ++k;
-    if (!joint) return;
-    fillJoint(*joint, part, counter, pivotCentres);
-    exportJointTree(part, *joint, counter, pivotCentres);
-  });
+  pairPartsWithJoints([&](auto visit) { e.model.forEachTopPart(visit); }, humanoid.skeleton.value, counter,
+                      pivotCentres);
 }
 
 // ---------------------------------------------------------------------------
