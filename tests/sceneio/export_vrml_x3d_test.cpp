@@ -17,6 +17,7 @@
 #include "nodes/export_options.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/script_node.h"
 #include "nodes/search_links.h"
 #include "nodes/shape.h"
 #include "nurbs/nurbs_patch.h"
@@ -24,6 +25,7 @@
 #include "sceneio/export_model.h"
 #include "sceneio/file_text.h"
 #include "sceneio/single_shape_export.h"
+#include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
 #include "tests/sceneio/scene_files.h"
 
@@ -360,6 +362,28 @@ TEST_F(ExportVrmlX3dTest, VertexGroupsAreClippedToThePartsVertices) {
   const M_<int>& b = model->flatParts[1u]->groupSizes;
   ASSERT_EQ(b.count, 1);
   EXPECT_EQ(b[0u], 8);
+}
+
+TEST_F(ExportVrmlX3dTest, AScriptRootPosesTheModelsVertices) {
+  load(kColouredModel);
+  Quiltex* model = findNode<Quiltex>(currentScene.get());
+  ASSERT_NE(model, nullptr);
+  Ptr<Script> script = new Script();
+  script->url.value.append("javascript:\n");
+  model->exportTree = script.get();
+  String out = "#VRML V2.0 utf8\n";
+  g_exportingVrmlX3d = true;
+  writeModel(*model, out, true);
+  g_exportingVrmlX3d = false;
+  forgetWrittenNames();
+  model->exportTree = nullptr;
+  const std::string written = text(out);
+  for (const char* expected :
+       {"DEF Figure Transform{", "Script{", "exposedField MFInt32 partTree [0 0 5 0 5 8]",
+        "exposedField SFNode crd USE c", "exposedField SFNode nrm USE n", "function initialize()",
+        "crd.point.setByVertexTransform(dcrd, partTree, translatePart, o);"})
+    EXPECT_TRUE(contains(written, expected)) << expected << "\n" << written;
+  expectPeerReads(saveToFile("skin.wrl", written));
 }
 
 // ---------------------------------------------------------------------------
