@@ -1,11 +1,14 @@
 #include "app/editor_hooks.h"
 
 #include "anim/viewpoint_keys.h"
+#include "app/current_file.h"
 #include "app/window_title.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "net/multi_user_server.h"
+#include "nodes/export_options.h"
 #include "nodes/viewpoint.h"
+#include "sceneio/export_vrml_x3d.h"
 #include "sceneio/load_scene.h"
 #include "ui/control_panel.h"
 #include "script/scene_scripts.h"
@@ -47,5 +50,7 @@ void installEditorHooks() {
   hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
   hooks.startSocketLayer = startWinSock;
   hooks.exportPovRayMovie = [](int) { refuseExport("POV-Ray movie"); };
-  hooks.exportVrmlX3dScene = [](Field*, Node*) { refuseExport("VRML/X3D"); };
+  hooks.exportVrmlX3dScene = [](Field*, Node* options) {
+    if (auto* exportOptions = dynamic_cast<ExportVrmlX3d*>(options)) exportVrmlX3d(*exportOptions, g_currentFilePath);
+  };
 }

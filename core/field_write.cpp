@@ -11,6 +11,7 @@
 #include "core/field.h"
 #include "core/multi_user_joined.h"
 #include "core/node.h"
+#include "core/node_type_ids.h"
 #include "core/node_values.h"
 #include "core/value_cpp.h"
 #include "core/value_text.h"
@@ -56,9 +57,22 @@ bool differsForSceneText(const FD<T, K>& field, const Field& reference) {
   }
 }
 
+// In an export a model may be written as several standard nodes, so a list of
+// one model keeps its brackets (XML elements need none).
+bool isLoneExportedModel(const M_<Ptr<Node>>& list) {
+  return g_exportingVrmlX3d && !g_x3dXmlOutput && list.count == 1 && list.data[0] &&
+         list.data[0]->typeId() == int(NodeTypeId::Quiltex);
+}
+
 }  // namespace
 
 void writeNodeList(String& out, const M_<Ptr<Node>>& list) {
+  if (isLoneExportedModel(list)) {
+    out.appendChar('[');
+    appendNodeText(out, list.data[0]);
+    out.appendChar(']');
+    return;
+  }
   if (list.count == 1) {
     appendNodeText(out, list.data[0]);
     return;

@@ -6,6 +6,7 @@ String g_listOpen = "[";
 String g_listClose = "]";
 String g_stringQuote = "\"";
 bool g_x3dXmlOutput = false;
+bool g_exportingVrmlX3d = false;
 
 XmlAttributeTextScope::XmlAttributeTextScope() {
   g_listOpen = "";

@@ -19,6 +19,7 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/on_set_field.h"
+#include "core/ptr.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
 #include "core/values.h"
@@ -195,6 +196,10 @@ class Art : public Node, public ModelPart, public MField<22> {
   // --- render arrays ---
   void buildRenderArrays(Mesh& mesh);
   void buildRenderArraysWithPatchUV(Mesh& mesh);
+
+  // The part as a new IndexedFaceSet in its own frame: the vertices its triangles use, from
+  // whichever part owns them, numbered afresh (sceneio/single_shape_export.cpp).
+  void toIndexedFaceSet(Ptr<IndexedFaceSet>& out);
 
   // Whether this part is a right-side part of a mirrored pair (name rArm, rLeg ...).
   bool isRightSidePart() const;

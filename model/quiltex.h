@@ -268,7 +268,12 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   M_<int> savedVertexStarts;
   // Until the update after reading has turned the stored mesh into the parts' triangles.
   bool fileFormPending = true;
+  // The export root (a Transform tree, a humanoid or a skin Script) that the
+  // script exporter prepares for a model that animation drives; none otherwise.
+  // exportTreeBuilt: the root is a Transform tree that mirrors the parts.
+  // exportScaledParts: per-part scales are exported with the root.
   bool exportTreeBuilt = false;
+  bool exportScaledParts = false;
   Ptr<Node> exportTree;
   // While xRay is on: the shape that draws the model's x-ray lines.
   Ptr<Node> xRayDisplay;

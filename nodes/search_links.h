@@ -5,3 +5,7 @@
 // encyclopaedia and a video site.
 constexpr int kDefaultSearchEngineCount = 3;
 extern const char* const g_defaultSearchEngines[kDefaultSearchEngineCount];
+
+// The program's own web address, named in the headers of exported files; a
+// deployment sets it to where the program is published.
+extern const char* const g_programWebAddress;

@@ -2,9 +2,12 @@
 
 #include "core/node_type_declaration.h"
 
-bool g_exportingVrmlX3d = false;
 bool g_genHAnimNodes = false;
 bool g_writingX3dClassic = false;
+bool g_genIdxTriSetNodes = false;
+bool g_genContactSBVT = true;
+bool g_genNormals = true;
+bool g_genColorIndex = false;
 int g_roundCoords = 6;
 String g_sceneChildrenPrefix;
 

@@ -8,15 +8,20 @@
 // the field value texts read as well.
 
 #include "core/string.h"
+#include "core/value_text.h"  // g_exportingVrmlX3d, g_x3dXmlOutput
 
-// A VRML97 or X3D export is written: fields marked DO_NOT_OUTPUT are left out,
-// numbers take the precision of their node's type, and the export rules of the
-// model and option nodes apply.
-extern bool g_exportingVrmlX3d;
 // The export writes parts as H-Anim nodes.
 extern bool g_genHAnimNodes;
 // X3D classic (rather than VRML97) is written.
 extern bool g_writingX3dClassic;
+// The export's model geometry: IndexedTriangleSet rather than IndexedFaceSet;
+// skin scripts that pose vertices with setByVertexTransform; Normal nodes kept;
+// colours indexed per corner from the effect's own list. Outside an export:
+// off, on, on, off.
+extern bool g_genIdxTriSetNodes;
+extern bool g_genContactSBVT;
+extern bool g_genNormals;
+extern bool g_genColorIndex;
 // Decimals of point, normal and texture-coordinate lists in an export.
 extern int g_roundCoords;
 // Placed at the head of the Scene's children, then emptied.

@@ -22,6 +22,7 @@
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
 #include "nurbs/nurbs_patch.h"
+#include "sceneio/export_model.h"
 #include "sceneio/read_node.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
@@ -330,6 +331,8 @@ void writeVrmlNodeText(Node& node, String& out, int passThrough) {
 }
 
 void Node::writeVrml(String& out, int passThrough) {
+  if (g_exportingVrmlX3d)
+    if (Quiltex* model = asModel(this)) return writeModel(*model, out, true);
   if (auto* scene = dynamic_cast<Scene*>(this)) return writeSceneVrml(*scene, out);
   if (auto* declaration = dynamic_cast<ProtoDeclare*>(this)) return writeProtoDeclare(*declaration, out);
   writeVrmlNodeText(*this, out, passThrough);

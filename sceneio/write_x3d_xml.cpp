@@ -5,8 +5,11 @@
 #include "core/node_type_declaration.h"
 #include "core/node_type_registry.h"
 #include "core/value_text.h"
+#include "model/quiltex.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
+#include "sceneio/export_model.h"
+#include "sceneio/export_vrml_x3d.h"
 #include "sceneio/read_node.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
@@ -189,6 +192,9 @@ void writeProtoInstanceX3dXml(ProtoInstance& instance, String& out, int passThro
 }
 
 void Node::writeX3dXml(String& out, int passThrough, const char* containerField) {
+  if (g_exportingVrmlX3d)
+    if (Quiltex* model = asModel(this)) return writeModel(*model, out, true, containerField);
+  if (g_exportingVrmlX3d && writeRuntimeProtoInstanceX3dXml(*this, out, passThrough, containerField)) return;
   if (auto* declaration = dynamic_cast<ProtoDeclare*>(this)) return writeProtoDeclare(*declaration, out);
   if (auto* instance = dynamic_cast<ProtoInstance*>(this))
     return writeProtoInstanceX3dXml(*instance, out, passThrough, containerField);

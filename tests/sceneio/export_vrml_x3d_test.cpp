@@ -1,0 +1,525 @@
+// VRML97 and X3D exports: file names, headers, models as standard nodes in
+// each format read back by our reader (and by other programs where installed),
+// the open scene left as it was, and the skin script texts.
+
+#include "sceneio/export_vrml_x3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "model/quiltex.h"
+#include "model/texture_effect.h"
+#include "nodes/export_options.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/script_node.h"
+#include "nodes/search_links.h"
+#include "nodes/shape.h"
+#include "nurbs/nurbs_patch.h"
+#include "platform/message_box.h"
+#include "sceneio/export_model.h"
+#include "sceneio/file_text.h"
+#include "sceneio/single_shape_export.h"
+#include "sceneio/write_node.h"
+#include "sceneio/write_state.h"
+#include "tests/sceneio/scene_files.h"
+
+namespace {
+
+// Two parts of one model coloured per corner: A's vertex 1 carries two
+// colours, so the export splits it; one triangle of A uses a vertex of B.
+const char* const kColouredModel =
+    "#VRML V2.0 utf8\n"
+    "DEF Figure Quiltex {\n"
+    "coordIndex [0 1 2 0 2 3 4 2 3 5 6 7 3 2 6]\n"
+    "version 3.007\n"
+    "translation 0 0 2\n"
+    "effect ColorEffect {}\n"
+    "skeleton [\n"
+    "DEF A ImmediatePart { rc [ 1] color [ 1 0 0 0 1 0 0 0 1 1 1 0 .5 .5 .5] coord [0 0 0, 1 0 0, 1 1 0, 0 1 "
+    "0] }\n"
+    "DEF B ImmediatePart { color [ 0 1 1 1 0 1 .25 .25 .25] coord [2 0 0, 3 0 0, 2 1 0] }\n"
+    "]\n"
+    "}\n"
+    "DEF Lamp PointLight { location 1 2 3 }\n";
+
+std::string text(const String& s) {
+  return std::string(s.text(), size_t(s.length()));
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+// The first node of the type among the scene's nodes, depth first.
+template <class T>
+T* findNode(Node* node) {
+  if (!node) return nullptr;
+  if (auto* found = dynamic_cast<T*>(node)) return found;
+  for (int i = 0; i < node->fieldCount(); ++i) {
+    Field* field = node->field(i);
+    if (field->typeCode() == SFNode) {
+      if (T* found = findNode<T>(static_cast<FD<Ptr<Node>, Single>*>(field)->value.get())) return found;
+    } else if (field->typeCode() == MFNode) {
+      for (const Ptr<Node>& child : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value)
+        if (T* found = findNode<T>(child.get())) return found;
+    }
+  }
+  return nullptr;
+}
+
+int runQuietly(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+bool installed(const char* program) {
+  return runQuietly(std::string("command -v ") + program) == 0;
+}
+
+struct Format {
+  const char* name;
+  bool classic;
+  bool xml;
+  const char* extension;
+};
+
+constexpr Format kFormats[] = {
+    {"VRML97", false, false, ".wrl"},
+    {"X3D classic", true, false, ".x3dv"},
+    {"X3D XML", false, true, ".x3d"},
+};
+
+class ExportVrmlX3dTest : public SceneFiles {
+ protected:
+  void SetUp() override {
+    SceneFiles::SetUp();
+    previous = setMessageSink(&messages);
+  }
+  void TearDown() override {
+    setMessageSink(previous);
+    SceneFiles::TearDown();
+  }
+
+  void choose(const Format& format) {
+    options.vrml.value = !format.classic && !format.xml;
+    options.x3dVrmlClassic.value = format.classic;
+    options.x3dXml.value = format.xml;
+  }
+
+  std::string exported(const Format& format) {
+    choose(format);
+    return text(exportSceneText(*currentScene, options));
+  }
+
+  std::string saveToFile(const std::string& name, const std::string& content) {
+    std::string path = folder + "/" + name;
+    std::ofstream(path) << content;
+    return path;
+  }
+
+  // Runs the peer reader on an exported file, when it is installed: it must
+  // read the file without errors and, when strict, without warnings.
+  void expectPeerReads(const std::string& path, bool strict = true) {
+    if (installed("tovrmlx3d")) {
+      const std::string report = path + ".peer.txt";
+      const int status = std::system(("tovrmlx3d '" + path + "' >/dev/null 2>'" + report + "'").c_str());
+      std::stringstream said;
+      said << std::ifstream(report).rdbuf();
+      EXPECT_EQ(status, 0) << path << "\n" << said.str();
+      if (strict) {
+        EXPECT_EQ(said.str(), "") << path;
+      }
+      EXPECT_FALSE(contains(said.str(), "rror")) << path << "\n" << said.str();
+    }
+    if (path.size() > 4 && path.substr(path.size() - 4) == ".x3d" && installed("xmllint")) {
+      EXPECT_EQ(runQuietly("xmllint --noout '" + path + "'"), 0) << path;
+    }
+  }
+
+  ExportVrmlX3d options;
+  RecordingMessageSink messages;
+  MessageSink* previous = nullptr;
+};
+
+}  // namespace
+
+TEST(ExportFileNames, ExtensionsFollowTheFormatAndNeverOverwriteAnExport) {
+  struct Case {
+    const char* path;
+    bool xml;
+    bool classic;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/m/robot.qltx", false, true, "/m/robot.x3dv"},    {"/m/robot.qltx", false, false, "/m/robot.wrl"},
+      {"/m/robot.qltx", true, false, "/m/robot.x3d"},     {"/m/robot.wrl", false, false, "/m/robot.wrl.wrl"},
+      {"/m/model.wrl", true, false, "/m/model.wrl.x3d"},  {"/m.d/robot", false, false, "/m.d/robot.wrl"},
+      {"c:\\m\\robot", false, true, "c:\\m\\robot.x3dv"}, {"a.wrl", false, false, "a.wrl"},
+  };
+  for (const Case& c : cases) {
+    String path = c.path;
+    EXPECT_TRUE(setExportExtension(path, c.xml, c.classic));
+    EXPECT_EQ(text(path), c.expected) << c.path;
+  }
+  String empty;
+  EXPECT_FALSE(setExportExtension(empty, false, false));
+  String cpp = "/m/bind.cpp";
+  EXPECT_TRUE(setCppExtension(cpp));
+  EXPECT_EQ(text(cpp), "/m/bind.cpp.cpp");
+  String name;
+  appendFileNameOfPath(name, "/m/x/robot.wrl");
+  EXPECT_EQ(text(name), "robot.wrl");
+}
+
+TEST(ExportFileNames, HeadersOfEachFormat) {
+  const std::string web = g_programWebAddress;
+  String out = "old text";
+  writeExportHeader(out, false, false, false);
+  EXPECT_EQ(text(out), "#VRML V2.0 utf8\n#generated by Quiltex3d 3.007 " + web + "\n");
+  writeExportHeader(out, false, true, true);
+  EXPECT_EQ(text(out),
+            "#X3D V3.0 utf8\nPROFILE Immersive\nCOMPONENT H-Anim:1\nMETA \"generator\" \"Quiltex3d3.007, " +
+                web + "\"\n");
+  writeExportHeader(out, true, false, false);
+  EXPECT_EQ(text(out),
+            "<?xml version='1.0' encoding='UTF-8'?>\n<X3D version='3.1' profile='Immersive'>\n<head>\n"
+            "<meta content='Quiltex3d 3.007, " +
+                web + "' name='generator'/>\n</head>\n<Scene>");
+}
+
+TEST_F(ExportVrmlX3dTest, ModelsBecomeShapesInEveryFormatAndReadBack) {
+  load(kColouredModel);
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    EXPECT_FALSE(contains(out, "Quiltex{")) << out;
+    EXPECT_FALSE(contains(out, "Quiltex ")) << out;
+    EXPECT_FALSE(contains(out, "ImmediatePart")) << out;
+    EXPECT_TRUE(contains(out, "IndexedFaceSet")) << out;
+    EXPECT_TRUE(contains(out, "Figure")) << out;
+    const std::string path = saveToFile(std::string("model") + format.extension, out);
+    expectPeerReads(path);
+    if (format.xml) continue;
+    // Our own reader takes the classic forms back: 7 vertices and the split copy.
+    Ptr<Scene> back = parseSceneText(String(out.substr(out.find('\n') + 1).c_str()));
+    auto* faces = findNode<IndexedFaceSet>(back.get());
+    ASSERT_NE(faces, nullptr);
+    auto* points = dynamic_cast<Coordinate*>(faces->coord.value.get());
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->point.value.count, 8);
+    EXPECT_EQ(faces->coordIndex.value.count, 20);
+    auto* colours = dynamic_cast<Color*>(faces->color.value.get());
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(colours->color.value.count, 8);
+    // The model's translation moved the points.
+    float lowestZ = 100;
+    for (const Vec3<float>& p : points->point.value) lowestZ = std::min(lowestZ, p.z);
+    EXPECT_FLOAT_EQ(lowestZ, 2.0f);
+    g_protoDeclares.resize(0);
+  }
+}
+
+TEST_F(ExportVrmlX3dTest, GeometryOptionsChangeTheNodesWritten) {
+  load(kColouredModel);
+  options.genIdxTriSetNodes.value = true;
+  options.genColorIndex.value = true;
+  std::string out = exported(kFormats[0]);
+  EXPECT_TRUE(contains(out, "IndexedTriangleSet")) << out;
+  EXPECT_FALSE(contains(out, "colorIndex")) << out;
+  expectPeerReads(saveToFile("triangles.wrl", out));
+
+  options.genIdxTriSetNodes.value = false;
+  options.genNormals.value = false;
+  out = exported(kFormats[1]);
+  EXPECT_TRUE(contains(out, "colorIndex")) << out;
+  EXPECT_TRUE(contains(out, "creaseAngle 3.14")) << out;
+  EXPECT_FALSE(contains(out, "Normal")) << out;
+  expectPeerReads(saveToFile("indexed.x3dv", out));
+}
+
+TEST_F(ExportVrmlX3dTest, HumanoidsHaveOneJointPerPart) {
+  load(kColouredModel);
+  options.genHAnimNodes.value = true;
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    EXPECT_TRUE(contains(out, "HAnimHumanoid")) << out;
+    EXPECT_TRUE(contains(out, "HAnimJoint")) << out;
+    EXPECT_TRUE(contains(out, "skinCoordIndex")) << out;
+    expectPeerReads(saveToFile(std::string("humanoid") + format.extension, out));
+  }
+}
+
+TEST_F(ExportVrmlX3dTest, TheOpenSceneWritesTheSameTextBeforeAndAfter) {
+  load(std::string(kColouredModel) +
+       "PROTO Thing [ field SFFloat size 1 ] { Transform {} }\nDEF T Thing { size 2 }\n"
+       "DEF S Switch { children [ Group {} Group {} ] }\n");
+  const int protos = g_protoDeclares.count;
+  const int types = nodeTypeTable.count;
+  String before;
+  currentScene->writeVrml(before, 0);
+  const int precision = g_numberPrecision;
+  // VRML97 names a Switch's children "choice"; X3D keeps "children".
+  EXPECT_TRUE(contains(exported(kFormats[0]), "\nchoice [")) << exported(kFormats[0]);
+  EXPECT_FALSE(contains(exported(kFormats[1]), "choice"));
+  for (const Format& format : kFormats) exported(format);
+  String after;
+  currentScene->writeVrml(after, 0);
+  EXPECT_EQ(text(after), text(before));
+  EXPECT_FALSE(g_exportingVrmlX3d);
+  EXPECT_FALSE(g_x3dXmlOutput);
+  EXPECT_EQ(g_numberPrecision, precision);
+  EXPECT_EQ(g_protoDeclares.count, protos);
+  EXPECT_EQ(nodeTypeTable.count, types);
+}
+
+TEST_F(ExportVrmlX3dTest, TheRunWritesTheFileAndAsksToOpenIt) {
+  load(kColouredModel);
+  messages.queueAnswer(answerNo);
+  options.gZip.value = false;
+  EXPECT_TRUE(exportVrmlX3d(options, String((folder + "/robot.qltx").c_str())));
+  std::ifstream plain(folder + "/robot.wrl");
+  std::string first;
+  std::getline(plain, first);
+  EXPECT_EQ(first, "#VRML V2.0 utf8");
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_EQ(messages.requests()[0].text,
+            "robot.wrl has been created.\n\nOpen robot.wrl in html web browser?");
+
+  // Compressed X3D classic takes a "z"; the file starts with gzip's magic bytes.
+  messages.queueAnswer(answerNo);
+  options.gZip.value = true;
+  options.x3dVrmlClassic.set(true);
+  EXPECT_TRUE(exportVrmlX3d(options, String((folder + "/robot.qltx").c_str())));
+  std::ifstream packed(folder + "/robot.x3dvz", std::ios::binary);
+  EXPECT_EQ(packed.get(), 0x1f);
+  EXPECT_EQ(packed.get(), 0x8b);
+}
+
+TEST_F(ExportVrmlX3dTest, NoFileNameAndUnwritableFilesAreReported) {
+  load(kColouredModel);
+  EXPECT_FALSE(exportVrmlX3d(options, String()));
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_EQ(messages.requests()[0].text, "Can not create output file name!");
+
+  EXPECT_FALSE(exportVrmlX3d(options, String((folder + "/missing/robot.qltx").c_str())));
+  ASSERT_EQ(messages.requests().size(), 2u);
+  EXPECT_TRUE(contains(messages.requests()[1].text, "robot.wrl")) << messages.requests()[1].text;
+  EXPECT_FALSE(contains(messages.requests()[1].text, "has been created"));
+}
+
+TEST_F(ExportVrmlX3dTest, AnUnexportableEffectFailsAndRestoresEverything) {
+  load(
+      "#VRML V2.0 utf8\n"
+      "DEF M Quiltex { version 3.007 effect Group {} skeleton [ DEF A ImmediatePart { coord [0 0 0, 1 0 0, 0 "
+      "1 0] } "
+      "] }\n");
+  String before;
+  currentScene->writeVrml(before, 0);
+  EXPECT_FALSE(exportVrmlX3d(options, String((folder + "/bad.qltx").c_str())));
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_TRUE(contains(messages.requests()[0].text, "failed")) << messages.requests()[0].text;
+  EXPECT_FALSE(g_exportingVrmlX3d);
+  String after;
+  currentScene->writeVrml(after, 0);
+  EXPECT_EQ(text(after), text(before));
+}
+
+TEST_F(ExportVrmlX3dTest, RuntimeNodesTravelAsProtosOnlyWhenUsed) {
+  load("#VRML V2.0 utf8\nDEF F RotFilter { axis 0 1 0 }\nDEF P PointLight {}\n");
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    EXPECT_TRUE(contains(out, "RotFilter")) << out;
+    EXPECT_FALSE(contains(out, "RotMult")) << out;
+    EXPECT_TRUE(contains(out, "outRot=new SFRotation")) << out;
+    expectPeerReads(saveToFile(std::string("protos") + format.extension, out));
+  }
+  load("#VRML V2.0 utf8\nDEF P PointLight {}\n");
+  EXPECT_FALSE(contains(exported(kFormats[0]), "PROTO"));
+}
+
+TEST_F(ExportVrmlX3dTest, VertexGroupsAreClippedToThePartsVertices) {
+  load(
+      "#VRML V2.0 utf8\n"
+      "DEF M Quiltex { version 3.007 effect ColorEffect {} skeleton [\n"
+      "DEF A ImmediatePart { coordGroup [3 3 5] coord [0 0 0, 1 0 0, 2 0 0, 3 0 0, 4 0 0, 5 0 0, 6 0 0, 7 0 "
+      "0] }\n"
+      "DEF B ImmediatePart { coordGroup [10] coord [0 0 0, 1 0 0, 2 0 0, 3 0 0, 4 0 0, 5 0 0, 6 0 0, 7 0 0] "
+      "}\n"
+      "] }\n");
+  Quiltex* model = findNode<Quiltex>(currentScene.get());
+  ASSERT_NE(model, nullptr);
+  clipVertexGroups(*model);
+  const M_<int>& a = model->flatParts[0u]->groupSizes;
+  ASSERT_EQ(a.count, 3);
+  EXPECT_EQ(a[0u] * 100 + a[1u] * 10 + a[2u], 332);
+  const M_<int>& b = model->flatParts[1u]->groupSizes;
+  ASSERT_EQ(b.count, 1);
+  EXPECT_EQ(b[0u], 8);
+}
+
+TEST_F(ExportVrmlX3dTest, AScriptRootPosesTheModelsVertices) {
+  load(kColouredModel);
+  Quiltex* model = findNode<Quiltex>(currentScene.get());
+  ASSERT_NE(model, nullptr);
+  Ptr<Script> script = new Script();
+  script->url.value.append("javascript:\n");
+  model->exportTree = script.get();
+  String out = "#VRML V2.0 utf8\n";
+  g_exportingVrmlX3d = true;
+  writeModel(*model, out, true);
+  g_exportingVrmlX3d = false;
+  forgetWrittenNames();
+  model->exportTree = nullptr;
+  const std::string written = text(out);
+  for (const char* expected :
+       {"DEF Figure Transform{", "Script{", "exposedField MFInt32 partTree [0 0 5 0 5 8]",
+        "exposedField SFNode crd USE c", "exposedField SFNode nrm USE n", "function initialize()",
+        "crd.point.setByVertexTransform(dcrd, partTree, translatePart, o);"})
+    EXPECT_TRUE(contains(written, expected)) << expected << "\n" << written;
+  expectPeerReads(saveToFile("skin.wrl", written));
+}
+
+// ---------------------------------------------------------------------------
+// Skin script texts
+
+namespace {
+
+class SkinSwitches {
+ public:
+  SkinSwitches(bool normals, bool vertexTransform) : normals_(g_genNormals), transform_(g_genContactSBVT) {
+    g_genNormals = normals;
+    g_genContactSBVT = vertexTransform;
+  }
+  ~SkinSwitches() {
+    g_genNormals = normals_;
+    g_genContactSBVT = transform_;
+  }
+
+ private:
+  bool normals_, transform_;
+};
+
+M_<int> tree(std::initializer_list<int> values) {
+  M_<int> list;
+  for (int v : values) list.append(v);
+  return list;
+}
+
+}  // namespace
+
+TEST(SkinScript, MatrixFormComposesDepthsDownTheTree) {
+  SkinSwitches switches(false, false);
+  EXPECT_EQ(text(writeSkinMatrixCode(M_<int>())), "c0=new VrmlMatrix();\ncrd.point=dcrd;");
+  EXPECT_EQ(text(writeSkinMatrixCode(tree({0, 0, 4, 1, 4, 6, 1, 6, 9}))),
+            "c1=new VrmlMatrix();\nc0=new VrmlMatrix();\n"
+            "c0.setTransform(translatePart[0],o[0]);\nfor(i=0;i<4;i++)dcrd[i]=c0.multVecMatrix(scrd[i]);\n"
+            "c1.setTransform(translatePart[1],o[1]);\nc1=c0.multLeft(c1);\n"
+            "for(i=4;i<6;i++)dcrd[i]=c1.multVecMatrix(scrd[i]);\n"
+            "c1.setTransform(translatePart[2],o[2]);\nc1=c0.multLeft(c1);\n"
+            "for(i=6;i<9;i++)dcrd[i]=c1.multVecMatrix(scrd[i]);\n"
+            "crd.point=dcrd;");
+}
+
+TEST(SkinScript, MatrixFormWithNormals) {
+  SkinSwitches switches(true, false);
+  EXPECT_EQ(text(writeSkinMatrixCode(tree({0, 0, 2}))),
+            "c0=new VrmlMatrix();\nn0=new VrmlMatrix();\nq=new SFVec3f(0,0,0);\n"
+            "c0.setTransform(translatePart[0],o[0]);\nn0.setTransform(q,o[0]);\n"
+            "for(i=0;i<2;i++){dcrd[i]=c0.multVecMatrix(scrd[i]);dnrm[i]=n0.multVecMatrix(snrm[i]);}\n"
+            "crd.point=dcrd;\nnrm.vector=dnrm;");
+}
+
+TEST(SkinScript, VertexTransformFormWithAndWithoutScales) {
+  Quiltex model;
+  {
+    SkinSwitches switches(true, true);
+    model.exportScaledParts = true;
+    EXPECT_EQ(text(writeSkinScript(model, M_<int>())),
+              "\nfunction eventsProcessed(){\n"
+              "crd.point.setByVertexTransform(dcrd, partTree, translatePart, o, scalePart);"
+              "\nnrm.vector.setByVertexTransform(snrm, partTree, blankTranslate, o);"
+              "\n}\nfunction initialize(){\n\tif(scrd.length==0){\n\t\tscrd=crd.point;\n\t\tdcrd=scrd;"
+              "\tsnrm=nrm.vector;\n\tdnrm=snrm;"
+              "\n\t}\n\tblankTranslate.length=translatePart.length;\n\to.length=translatePart.length;\n\t"
+              "eventsProcessed();\n}\n");
+  }
+  SkinSwitches switches(false, true);
+  model.exportScaledParts = false;
+  EXPECT_EQ(text(writeSkinScript(model, M_<int>())),
+            "\nfunction eventsProcessed(){\n"
+            "crd.point.setByVertexTransform(dcrd, partTree, translatePart, o);"
+            "\n}\nfunction initialize(){\n\tif(scrd.length==0){\n\t\tscrd=crd.point;\n\t\tdcrd=scrd;"
+            "\n\t}\n\tblankTranslate.length=translatePart.length;\n\to.length=translatePart.length;\n\t"
+            "eventsProcessed();\n}\n");
+}
+
+// ---------------------------------------------------------------------------
+// Single shapes
+
+TEST_F(ExportVrmlX3dTest, APartSavesAsOneShapeWithTheVerticesItUses) {
+  load(kColouredModel);
+  Quiltex* model = findNode<Quiltex>(currentScene.get());
+  ASSERT_NE(model, nullptr);
+  Art& a = *model->flatParts[0u];
+  Ptr<IndexedFaceSet> faces;
+  a.toIndexedFaceSet(faces);
+  auto* points = dynamic_cast<Coordinate*>(faces->coord.value.get());
+  ASSERT_NE(points, nullptr);
+  // A's four vertices, then the one vertex of B that A's triangles use, in A's frame.
+  ASSERT_EQ(points->point.value.count, 5);
+  EXPECT_EQ(points->point.value[4u], (Vec3<float>{3, 0, 0}));
+  EXPECT_EQ(faces->coordIndex.value[15u], -1);
+  EXPECT_EQ(faces->coordIndex.value.count, 16);
+  EXPECT_EQ(faces->colorIndex.value.count, 16);
+
+  const std::string path = folder + "/part.wrl";
+  ASSERT_TRUE(exportPartAsVrml(a, String(path.c_str())));
+  const std::string written = text(readWholeFile(String(path.c_str())));
+  EXPECT_EQ(
+      written.rfind("#VRML V2.0 utf8\n#Generated by Quiltex3d \nNavigationInfo {type \"examine\"}\nShape {\n"
+                    "appearance Appearance {material Material {}}\n\ngeometry IndexedFaceSet{",
+                    0),
+      0u)
+      << written;
+  expectPeerReads(path);
+}
+
+TEST_F(ExportVrmlX3dTest, ATexturedPartCarriesItsImage) {
+  String header;
+  Ptr<TextureEffect> texture = new TextureEffect();
+  texture->url.value = "skin.png";
+  writeSingleShapeHeader(texture.get(), header);
+  EXPECT_TRUE(contains(text(header), "material Material {} texture ImageTexture{\nurl \"skin.png\"\n}}"))
+      << text(header);
+}
+
+TEST_F(ExportVrmlX3dTest, APatchSavesAsANurbsSurface) {
+  Ptr<NurbsPatch> patch = new NurbsPatch();
+  patch->dim.value = {2, 2};
+  patch->order.value = {2, 2};
+  for (Vec3<float> p :
+       {Vec3<float>{0, 0, 0}, Vec3<float>{1, 0, 0}, Vec3<float>{0, 1, 0}, Vec3<float>{1, 1, 0}}) {
+    patch->point.value.append(p);
+    patch->weight.value.append(1);
+  }
+  for (float k : {0.f, 0.f, 1.f, 1.f}) {
+    patch->uKnot.value.append(k);
+    patch->vKnot.value.append(k);
+  }
+  const std::string path = folder + "/patch.wrl";
+  ASSERT_TRUE(exportPatchAsNurbsSurface(*patch, String(path.c_str())));
+  const std::string written = text(readWholeFile(String(path.c_str())));
+  EXPECT_TRUE(contains(written, "geometry NurbsSurface{")) << written;
+  EXPECT_FALSE(contains(written, "Tessellation")) << written;
+  EXPECT_TRUE(contains(written, "uDimension 2")) << written;
+  // NurbsSurface is an extension of VRML97 that not every reader knows: it
+  // may warn, but must read the file.
+  expectPeerReads(path, false);
+}
