@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev zlib1g-dev libpng-dev
-  libsdl2-dev librtmidi-dev libcurl4-openssl-dev libx11-dev libxi-dev libgl-dev libgl1-mesa-dri xvfb xauth clang libxml2-utils sox)
+  libsdl2-dev librtmidi-dev libcurl4-openssl-dev libx11-dev libxi-dev libgl-dev libgl1-mesa-dri xvfb xauth clang libxml2-utils sox
+  view3dscene)
 
 missing=()
 for p in "${packages[@]}"; do
