@@ -144,7 +144,13 @@ bool MainWindow::isActive() const {
 
 void MainWindow::queueSdlEvent(const SDL_Event& event) {
   std::vector<WindowEvent> out;
-  translator_.translate(event, out);
+  if (touches_.handleEvent(event)) {
+    WindowEvent fingers;
+    fingers.kind = WindowEventKind::fingers;
+    while (touches_.takeFrame(fingers.fingers)) out.push_back(fingers);
+  } else {
+    translator_.translate(event, out);
+  }
   if (event.type == SDL_DROPFILE) SDL_free(event.drop.file);
   translated_.insert(translated_.end(), out.begin(), out.end());
 }
