@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/view_3d_window.h"
 #include "app/view_capture.h"
 #include "commands/key_maps.h"
 #include "core/debug_log.h"
 #include "core/program_state.h"
 #include "core/scene.h"
-#include "platform/window.h"
-#include "render/renderer.h"
 #include "view/pointer_state.h"
 #include "view/view_press.h"
 
@@ -112,8 +111,8 @@ void startMultitouch() {
 
 bool fingerToMouse(const Finger& finger) {
   if (!std::isfinite(finger.x) || !std::isfinite(finger.y)) return false;
-  int width = g_mainWindow ? g_mainWindow->clientWidth() : 0;
-  int height = g_mainWindow ? g_mainWindow->clientHeight() : 0;
+  // The 3D view covers the client area and follows its size.
+  const int width = view3DWindow->width, height = view3DWindow->height;
   g_moveX = static_cast<int>(finger.x * static_cast<float>(width));
   g_moveY = static_cast<int>(finger.y * static_cast<float>(height));
   return true;

@@ -22,7 +22,7 @@ void startMultitouch();
 // One frame of one device's fingers.
 void onFingerData(const FingerFrame& frame);
 // The finger's position as the pointer (g_moveX, g_moveY), mapped onto the main window's current
-// client rectangle; false when the finger's position cannot be used.
+// client area; false when the finger's position cannot be used.
 bool fingerToMouse(const Finger& finger);
 // Back to no gesture and no finger down (a new run, tests).
 void resetTouchState();
