@@ -25,6 +25,7 @@
 #include "ui/button.h"
 #include "ui/drag.h"
 #include "ui/input_state.h"
+#include "ui/menu.h"
 #include "ui/message_window.h"
 #include "ui/mouse_routing.h"
 #include "ui/text_cell.h"
@@ -181,7 +182,13 @@ void leftDown(int x, int y) {
   g_anchorY = y;
   if (currentScene) g_pressViewCentre = currentScene->viewCenter;
   const bool modal = focusIsModal();
-  if (!routeLeftDown(x, y)) {
+  const bool onButton = hoveredButton() != nullptr;
+  const bool taken = routeLeftDown(x, y);
+  // A button's press closes the open menu, unless it opened one (a tool-bar menu) or lay on a
+  // separator.
+  if (onButton && taken && !g_keepMenuOpen) closePopupMenu();
+  g_keepMenuOpen = false;
+  if (!taken) {
     if (modal) {
       beep();
     } else {
