@@ -328,6 +328,13 @@ void closeRequested() {
   closeMainWindowNow();
 }
 
+// Told to end from outside: the setup file is written; snapshots of unsaved changes stay for the
+// next start to offer.
+void endWithoutQuestion() {
+  writeSetupFile();
+  g_quitRequested = true;
+}
+
 void filesDropped(const WindowEvent& event) {
   if (event.files.empty()) return;
   g_droppedFile = event.files.front().c_str();
@@ -357,7 +364,7 @@ void dispatch(const WindowEvent& event) {
     case WindowEventKind::filesDropped: filesDropped(event); break;
     case WindowEventKind::fingers: onFingerData(event.fingers); break;
     case WindowEventKind::tabletPackets: receiveTabletPackets(event.packets); break;
-    case WindowEventKind::quit: g_quitRequested = true; break;
+    case WindowEventKind::quit: endWithoutQuestion(); break;
     case WindowEventKind::none: break;
   }
 }

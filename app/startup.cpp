@@ -19,6 +19,7 @@
 #include "app/window_title.h"
 #include "commands/key_maps.h"
 #include "core/debug_log.h"
+#include "core/modified.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -189,6 +190,9 @@ bool startUp(const StartUpOptions& options) {
 }
 
 void shutDown() {
+  // A run that ends with unsaved changes (a failed start never has any) keeps its snapshots for the
+  // next start to offer.
+  if (!sceneHasUnsavedChanges()) closeRecoverySession();
   shutdownRenderer();
   setOpenMenu(nullptr);
   closeAllWindows();

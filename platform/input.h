@@ -35,7 +35,7 @@ enum class WindowEventKind {
   filesDropped,  // files, in the order they were dropped
   fingers,        // fingers: the changed state of one touch device's fingers
   tabletPackets,  // packets: what the pen reported, oldest first
-  quit,
+  quit,  // the program was told to end (a signal, the session ending)
 };
 
 enum class MouseButton { left, middle, right };

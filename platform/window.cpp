@@ -67,6 +67,9 @@ MainWindow::~MainWindow() {
 }
 
 bool acquireVideo() {
+  // The window's close button asks the program, which may keep running: closing the last window
+  // is no quit request of its own.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 

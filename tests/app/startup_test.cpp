@@ -122,6 +122,7 @@ TEST_F(StartUp, AFailedDeviceShowsNoWindowAndEndsTheLog) {
   EXPECT_EQ(std::find(steps.begin(), steps.end(), std::string("show window")), steps.end());
   Lines log = logSinceStart();
   EXPECT_FALSE(contains(log, "InitRender SUCCEEDED"));
+  EXPECT_TRUE(listFolder(g_dataFolders.recovery.text(), "*").empty()) << "nothing left to offer";
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.back(), "end");
 }
@@ -137,6 +138,22 @@ TEST_F(StartUp, ACloseRequestWritesTheSetupFileRemovesTheRecoveryFilesAndEndsThe
   EXPECT_TRUE(fileExists(g_dataFolders.setupFile.text()));
   EXPECT_TRUE(listFolder(g_dataFolders.recovery.text(), "*").empty());
   shutDown();
+  EXPECT_EQ(logSinceStart().back(), "end");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUp, ATerminationKeepsTheSnapshotsOfUnsavedChangesForTheNextStart) {
+  ASSERT_TRUE(startUp(options));
+  markModified();
+  WindowEvent quit;
+  quit.kind = WindowEventKind::quit;
+  handleWindowEvent(quit);
+  EXPECT_TRUE(g_quitRequested);
+  shutDown();
+  EXPECT_FALSE(listFolder(g_dataFolders.recovery.text(), "*").empty());
   EXPECT_EQ(logSinceStart().back(), "end");
 }
 
