@@ -45,7 +45,11 @@ class StartUp : public ShellFolders {
     resetUserInterface();
     createGlobalObjects();
     options.showWindow = false;
-    options.stepSpy = [this](const char* step) { steps.push_back(step); };
+    options.stepSpy = [this](const char* step) {
+      steps.push_back(step);
+      // From the window's context on, the GL driver stays loaded for the leak scan.
+      keepGraphicsDriverLoaded();
+    };
     logStart = debugLogLines().count;
   }
   void TearDown() override {
