@@ -2,6 +2,7 @@
 
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
+#include "app/main_window_proc.h"
 #include "app/window_title.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
@@ -28,10 +29,10 @@ void refuseExport(const char* what) {
 }  // namespace
 
 // Hooks whose subsystem is not part of the program yet stay unset where doing
-// nothing is right (no window or animation is open); the main window sets
-// mainWindowCreated when it exists.
+// nothing is right (no window or animation is open).
 void installEditorHooks() {
   EditorHooks& hooks = g_editorHooks;
+  hooks.mainWindowCreated = [] { return g_mainWindowCreated; };
   hooks.repaintTopWindow = [] { paintWindow(topWindow()); };
   hooks.repaintNodePanel = [] { paintWindow(nodeControlPanel.get()); };
   hooks.repaintControlPanels = paintControlPanels;

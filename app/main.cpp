@@ -1,32 +1,12 @@
-#include <cstdio>
+#include <string>
 
-#include "app/data_folders.h"
-#include "app/editor_hooks.h"
-#include "app/global_objects.h"
-#include "app/node_classes.h"
-#include "app/recovery.h"
-#include "app/setup_file.h"
-#include "core/node_type_registry.h"
+#include "app/startup.h"
 
-// The start-up and shut-down steps that exist so far: the data folders, the
-// debug log, the setup file and this run's recovery lock. The main window and
-// its loop are not built yet.
+// The command line is one path: the file to open at start-up.
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  installEditorHooks();
-  registerNodeTypes();
-  registerProgramNodeClasses();
-  createGlobalObjects();
-  locateDataFolders();
-  createDataFolders();
-  logRunStart();
-  loadSetupFile();
-  openRecoverySession(false);
-  std::puts("Quiltex3d: the main window is not built yet; run the tests with scripts/test.sh.");
-  writeSetupFile();
-  closeRecoverySession();
-  logRunEnd();
-  releaseGlobalObjects();
-  return 0;
+  StartUpOptions options;
+  std::string path;
+  for (int i = 1; i < argc; ++i) path += (i > 1 ? " " : "") + std::string(argv[i]);
+  options.commandLine = path.c_str();
+  return runProgram(options);
 }

@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/lock_file.h"
 #include "sceneio/file_text.h"
+#include "ui/button.h"
 
 String g_sessionPrefix;
 int g_redoTop = 0;
@@ -142,10 +143,14 @@ bool saveRecoverySnapshot(bool fromFile) {
   return written;
 }
 
-void takeDueRecoverySnapshot() {
-  if (!g_changedSinceSnapshot) return;
+bool autosaveDue(double now) {
+  if (heldButton() || !g_changedSinceSnapshot) return false;
   const double delay = settingsNode ? settingsNode->backupDelay.value : 0.4;
-  if (g_clock - g_lastChangeTime < delay) return;
+  return g_lastChangeTime + delay < now;
+}
+
+void takeDueRecoverySnapshot() {
+  if (!autosaveDue(g_clock)) return;
   saveRecoverySnapshot(false);
   g_changedSinceSnapshot = false;
 }

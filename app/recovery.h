@@ -47,6 +47,10 @@ bool saveRecoverySnapshot(bool fromFile);
 // The main loop's autosave: a snapshot once the settings' backupDelay has
 // passed since the last change of a snapshot period that has none yet.
 void takeDueRecoverySnapshot();
+// Whether that snapshot is due at the time now: never while a button of the
+// user interface is held down; otherwise once the last change lies more than
+// backupDelay seconds before now.
+bool autosaveDue(double now);
 
 // Looks for a run left over by a program that ended without closing it and
 // asks whether to recover it: Yes opens the file dialog on its snapshots, No

@@ -8,6 +8,8 @@
 #include "core/node.h"
 #include "core/selection.h"
 #include "core/version.h"
+#include "platform/window.h"
+#include "render/renderer.h"
 
 namespace {
 
@@ -16,9 +18,10 @@ String& shownTitle() {
   return title;
 }
 
-// The main window does not exist yet: the title is kept for it.
+// The title is kept for a main window made later.
 void setMainWindowTitle(const String& title) {
   shownTitle() = title;
+  if (g_mainWindow) g_mainWindow->setTitle(title.text());
 }
 
 }  // namespace

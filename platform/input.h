@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "platform/tablet.h"
+#include "platform/touch.h"
 
 union SDL_Event;
 
@@ -31,7 +33,9 @@ enum class WindowEventKind {
   paint,
   closeRequested,
   filesDropped,  // files, in the order they were dropped
-  quit,
+  fingers,        // fingers: the changed state of one touch device's fingers
+  tabletPackets,  // packets: what the pen reported, oldest first
+  quit,  // the program was told to end (a signal, the session ending)
 };
 
 enum class MouseButton { left, middle, right };
@@ -48,6 +52,8 @@ struct WindowEvent {
   int wheelDelta = 0;
   SizeKind sizeKind = SizeKind::restored;
   std::vector<std::string> files;
+  FingerFrame fingers;
+  std::vector<TabletPacket> packets;
 };
 
 inline constexpr int kWheelDeltaPerNotch = 120;

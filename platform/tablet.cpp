@@ -71,7 +71,9 @@ bool PenTablet::open() {
     if (devices[i].use != XISlavePointer && devices[i].use != XIFloatingSlave) continue;
     double minimum = 0, maximum = 0;
     const int axis = pressureAxis(display, devices[i], minimum, maximum);
-    if (axis >= 0) devices_.push_back({devices[i].deviceid, axis, minimum, maximum});
+    if (axis < 0) continue;
+    devices_.push_back({devices[i].deviceid, axis, minimum, maximum});
+    if (deviceName_.empty() && devices[i].name) deviceName_ = devices[i].name;
   }
   XIFreeDeviceInfo(devices);
   if (devices_.empty()) {
@@ -98,6 +100,7 @@ void PenTablet::close() {
   if (display_) XCloseDisplay(displayOf(display_));
   display_ = nullptr;
   devices_.clear();
+  deviceName_.clear();
   pressure_ = 0;
   buttons_ = 0;
 }

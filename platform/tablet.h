@@ -28,6 +28,8 @@ class PenTablet {
   void close();
   bool isOpen() const { return display_ != nullptr; }
   const std::string& absenceReason() const { return absenceReason_; }
+  // The name of the first pressure device found; empty while none is open.
+  const std::string& deviceName() const { return deviceName_; }
 
   // Packets are kept only while enabled; what arrives meanwhile is dropped.
   void setEnabled(bool on) { enabled_ = on; }
@@ -51,4 +53,5 @@ class PenTablet {
   int pressure_ = 0;
   unsigned buttons_ = 0;
   std::string absenceReason_;
+  std::string deviceName_;
 };

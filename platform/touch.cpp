@@ -72,3 +72,7 @@ bool TouchFrames::takeFrame(FingerFrame& frame) {
                   contacts_.end());
   return true;
 }
+
+int touchDeviceCount() {
+  return SDL_GetNumTouchDevices();
+}

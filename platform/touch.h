@@ -49,3 +49,6 @@ class TouchFrames {
   std::vector<Contact> contacts_;
   std::vector<std::int64_t> changedDevices_;
 };
+
+// The number of touch devices the window layer knows.
+int touchDeviceCount();

@@ -67,6 +67,9 @@ MainWindow::~MainWindow() {
 }
 
 bool acquireVideo() {
+  // The window's close button asks the program, which may keep running: closing the last window
+  // is no quit request of its own.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
@@ -144,7 +147,13 @@ bool MainWindow::isActive() const {
 
 void MainWindow::queueSdlEvent(const SDL_Event& event) {
   std::vector<WindowEvent> out;
-  translator_.translate(event, out);
+  if (touches_.handleEvent(event)) {
+    WindowEvent fingers;
+    fingers.kind = WindowEventKind::fingers;
+    while (touches_.takeFrame(fingers.fingers)) out.push_back(fingers);
+  } else {
+    translator_.translate(event, out);
+  }
   if (event.type == SDL_DROPFILE) SDL_free(event.drop.file);
   translated_.insert(translated_.end(), out.begin(), out.end());
 }

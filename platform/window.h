@@ -75,6 +75,7 @@ class MainWindow {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   InputTranslator translator_;
+  TouchFrames touches_;
   KeyStateTable keys_;
   std::deque<WindowEvent> synthetic_;
   std::deque<WindowEvent> translated_;

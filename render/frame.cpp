@@ -45,6 +45,7 @@ bool g_animationsEnabled = true;
 bool g_capture3dOnly = false;
 bool g_captureAfterUi = false;
 bool g_recordingScreen = false;
+bool g_renderOnEvent = false;
 void* g_movieFrameBuffer = nullptr;
 
 namespace {

@@ -10,6 +10,9 @@ extern bool g_captureAfterUi;
 // While set the frame goes to the screen recorder, else into g_movieFrameBuffer.
 extern bool g_recordingScreen;
 extern void* g_movieFrameBuffer;
+// Set by the recorder and the movie output while frames are drawn only when they ask for one; the
+// main loop then waits for input or a request instead of drawing idle frames.
+extern bool g_renderOnEvent;
 
 // Reads the back buffer back and hands it on; a failed read skips this frame's capture with one log
 // line.

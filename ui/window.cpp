@@ -15,6 +15,7 @@ Ptr<SceneTree> sceneTreeWindow;
 Ptr<Menu> g_openMenu;
 SystemCursor g_currentCursor = SystemCursor::arrow;
 bool g_cursorLocked = false;
+bool g_drawnCursorShown = false;
 
 TugBorder ResizeableWindow::TB_Top{TugBorder::top};
 TugBorder ResizeableWindow::TB_Bottom{TugBorder::bottom};
@@ -160,6 +161,7 @@ bool ResizeableWindow::mouseMoveAllGrips(int clientX, int clientY) {
 
 void setMainCursor(SystemCursor shape) {
   g_currentCursor = shape;
+  g_drawnCursorShown = false;
   if (!g_mainWindow) return;
   static std::unique_ptr<Cursor> cursors[7];
   auto& cursor = cursors[int(shape)];
@@ -168,14 +170,14 @@ void setMainCursor(SystemCursor shape) {
 }
 
 void setDefaultCursor() {
-  if (g_currentDrag || g_cursorLocked || g_currentCursor == SystemCursor::arrow) return;
+  if (g_currentDrag || g_cursorLocked || (g_currentCursor == SystemCursor::arrow && !g_drawnCursorShown)) return;
   setMainCursor(SystemCursor::arrow);
 }
 
 void setBorderGrip(TugBorder* grip, ResizeableWindow* window, SystemCursor cursor) {
   window->grip = grip;
   grip->window = window;
-  if (g_cursorLocked || cursor == g_currentCursor) return;
+  if (g_cursorLocked || (cursor == g_currentCursor && !g_drawnCursorShown)) return;
   setMainCursor(cursor);
 }
 

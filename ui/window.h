@@ -123,6 +123,9 @@ extern Ptr<SceneTree> sceneTreeWindow;
 // ---- the mouse cursor
 
 extern SystemCursor g_currentCursor;
+// Set while one of the program's own drawn cursors (not a system shape) is shown; setMainCursor
+// clears it.
+extern bool g_drawnCursorShown;
 // Set by tools that own the cursor; nothing else changes it then.
 extern bool g_cursorLocked;
 // Makes the shape the main window's cursor (nothing without a main window).

@@ -1,0 +1,75 @@
+#include "app/error_log.h"
+
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/field.h"
+#include "core/node.h"
+#include "core/node_type_registry.h"
+#include "core/unsupported_operation.h"
+#include "core/values.h"
+#include "model/triangle.h"
+#include "sceneio/load_scene.h"
+#include "ui/message_window.h"
+
+namespace {
+
+String addressLine(const void* address) {
+  return String(std::to_string(reinterpret_cast<std::uintptr_t>(address)).c_str());
+}
+
+M_<String> lines(std::initializer_list<String> items) {
+  M_<String> out;
+  for (const String& item : items) out.append(item);
+  return out;
+}
+
+String nodeTypeName(const Node* node) {
+  int id = node->typeId();
+  if (id >= 0 && id < nodeTypeNames.count) return nodeTypeNames.data[id];
+  return "node";
+}
+
+}  // namespace
+
+M_<String> thrownErrorLines(std::exception_ptr error) {
+  const char* arrayEnd = "Exception in M_ class.";
+  try {
+    std::rethrow_exception(error);
+  } catch (Field* field) {
+    return lines({String("error in ") + field->typeName()});
+  } catch (M_<float>* array) {
+    return lines({"error in M_Float", addressLine(array), arrayEnd});
+  } catch (M_<Vec3<float>>* array) {
+    return lines({"error in M_Vec3f", addressLine(array), arrayEnd});
+  } catch (M_<Vec2<float>>*) {
+    return lines({"error in M_Vec2f", arrayEnd});
+  } catch (String*) {
+    return lines({"error in String", "Exception in String class."});
+  } catch (M_<Color3f>*) {
+    return lines({"error in M_Color3f", arrayEnd});
+  } catch (M_<int>*) {
+    return lines({"error in M_Int", arrayEnd});
+  } catch (M_<Ptr<Node>>*) {
+    return lines({"error in M_Node", arrayEnd});
+  } catch (M_<S_Triangle>* array) {
+    return lines({"error in M_Triangle", addressLine(array), arrayEnd});
+  } catch (Node* node) {
+    return lines({String("Exception in ") + nodeTypeName(node)});
+  } catch (const SceneLoadError& failure) {
+    return lines({"Exception ...", failure.message});
+  } catch (const std::exception& failure) {
+    return lines({"Exception ...", failure.what()});
+  } catch (...) {
+    return lines({"Exception ..."});
+  }
+}
+
+void logCurrentError() {
+  M_<String> out = thrownErrorLines(std::current_exception());
+  for (int i = 0; i < out.count; ++i) appendDebugLog(out.data[i]);
+}
+
+void reportGuardedFailure(const char* what) {
+  showMessage(0, String("An error stopped ") + what + "; the debug log has the details.");
+}

@@ -1,0 +1,35 @@
+#include "app/launchers.h"
+
+#include "app/data_folders.h"
+#include "core/debug_log.h"
+#include "platform/spawn.h"
+
+namespace {
+
+bool logged(bool started, const char* program, const std::string& target) {
+  if (!started) appendDebugLog(String("could not start ") + program + " for " + target.c_str());
+  return started;
+}
+
+}  // namespace
+
+bool openChatLog() {
+  const std::string path = std::string(g_dataFolders.data.text()) + "chat.txt";
+  return logged(openWithDesktop(path), "the text editor", path);
+}
+
+bool openInBrowser(const String& target, const String& browser) {
+  return logged(openWithCommand(browser.text(), target.text()), "the browser", target.text());
+}
+
+std::string ffmpegPath() { return encoderProgram(); }
+
+bool runFfmpeg(const std::vector<std::string>& arguments) {
+  return logged(launchEncoder(arguments), "the encoder", ffmpegPath());
+}
+
+bool openInMediaPlayer(const String& path) {
+  return logged(openWithDesktop(path.text()), "the media player", path.text());
+}
+
+bool openInPovRay(const String& path) { return logged(launchPovRay(path.text()), "POV-Ray", path.text()); }

@@ -1,0 +1,227 @@
+#include "app/startup.h"
+
+#include <memory>
+
+#include "app/cursors.h"
+#include "app/data_folders.h"
+#include "app/editor_hooks.h"
+#include "app/error_log.h"
+#include "app/global_objects.h"
+#include "app/main_loop.h"
+#include "app/main_window_proc.h"
+#include "app/node_classes.h"
+#include "app/open_file.h"
+#include "app/recovery.h"
+#include "app/setup_file.h"
+#include "app/tablet_input.h"
+#include "app/touch_input.h"
+#include "app/view_3d_window.h"
+#include "app/window_title.h"
+#include "commands/key_maps.h"
+#include "core/debug_log.h"
+#include "core/modified.h"
+#include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "nodes/grid.h"
+#include "nodes/settings.h"
+#include "nodes/viewpoint.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "render/renderer.h"
+#include "ui/control_panel.h"
+#include "ui/input_state.h"
+#include "ui/scene_tree_list.h"
+#include "ui/window.h"
+#include "ui/window_stack.h"
+#include "view/pointer_state.h"
+
+namespace {
+
+constexpr float kViewUnitsOfHeight = 6.0f;
+constexpr int kSceneTreeRowHeight = 16;
+constexpr int kSceneTreeHeader = 25;
+constexpr Rotation kStartViewRotation{0.831685f, 0.555163f, -0.009739f, 0.7695f};
+
+std::unique_ptr<MainWindow>& mainWindowOwner() {
+  static std::unique_ptr<MainWindow> window;
+  return window;
+}
+
+Ptr<ControlPanel>& demoControlPanel() {
+  static Ptr<ControlPanel> panel;
+  return panel;
+}
+
+void step(const StartUpOptions& options, const char* name) {
+  if (options.stepSpy) options.stepSpy(name);
+}
+
+void sizeWindow(Window& window, int width, int height) {
+  if (window.width != width || window.height != height) window.resize(width, height);
+}
+
+void startUpCore(const StartUpOptions& options) {
+  step(options, "view rotation");
+  if (currentScene) currentScene->viewOrientation = kStartViewRotation;
+  step(options, "data folders");
+  createDataFolders();
+  step(options, "debug log");
+  logRunStart();
+  step(options, "key maps");
+  registerShortcutKeys();
+  step(options, "setup file");
+  loadSetupFile();
+  step(options, "3D view size");
+  const Vec2<float> size = settingsNode ? settingsNode->win3dSize.value : Vec2<float>{1280, 720};
+  sizeView3DWindow(static_cast<int>(size.x), static_cast<int>(size.y));
+  if (view3DWindow->height > 0) viewUnitsPerPixel = kViewUnitsOfHeight / static_cast<float>(view3DWindow->height);
+  step(options, "new scene");
+  startNewScene();
+  currentScene->viewOrientation = kStartViewRotation;
+  step(options, "recovery lock");
+  openRecoverySession(false);
+  step(options, "window stack");
+  g_windowStack.insert(0, Ptr<Window>(view3DWindow.get()));
+  view3DWindow->shown = true;
+}
+
+void startUpWindow(const StartUpOptions& options) {
+  step(options, "main window");
+  createMainWindow();
+  step(options, "multitouch");
+  startMultitouch();
+  step(options, "3D view to client size");
+  if (g_mainWindow) sizeView3DWindow(g_mainWindow->clientWidth(), g_mainWindow->clientHeight());
+  step(options, "scene tree window");
+  sceneTreeWindow = new SceneTree();
+  demoControlPanel() = new ControlPanel();
+  placeSceneTreeFromSettings();
+}
+
+void startUpScreen(const StartUpOptions& options) {
+  step(options, "device resources");
+  appendDebugLog("InitRender SUCCEEDED");
+  step(options, "show window");
+  if (options.showWindow) g_mainWindow->show();
+  step(options, "cursors");
+  loadCursorTable();
+  step(options, "scene tree and title");
+  rebuildSceneTreeList();
+  showWindowTitle();
+  bindFirstViewpoint();
+  if (auto* grid = dynamic_cast<Grid*>(currentScene->grid.value.get())) grid->rebuildLines();
+  step(options, "scene tree place");
+  sizeWindow(*sceneTreeWindow, 330, 660);
+  sceneTreeWindow->x = view3DWindow->width - 330;
+  sceneTreeWindow->y = 0;
+  step(options, "clock");
+  g_clock = millisecondClock() * 0.001;
+}
+
+void openFirstScene(const StartUpOptions& options) {
+  step(options, "first scene");
+  if (offerRecovery() && !g_startUpFilePending) return;
+  if (openCommandLineFile(options.commandLine)) return;
+  // The recent-files panel is not part of this version: the run starts with the empty scene.
+}
+
+}  // namespace
+
+int sceneTreeVisibleRows = 0;
+
+bool createMainWindow() {
+  WindowOptions window;
+  window.title = formatWindowTitle().text();
+  const Vec2<float> position = settingsNode ? settingsNode->win3dPos.value : Vec2<float>{0, 0};
+  window.x = static_cast<int>(position.x);
+  window.y = static_cast<int>(position.y);
+  window.clientWidth = std::max(view3DWindow->width, 100);
+  window.clientHeight = std::max(view3DWindow->height, 100);
+  window.visible = false;
+  mainWindowOwner() = MainWindow::create(window);
+  g_mainWindow = mainWindowOwner().get();
+  if (!g_mainWindow) {
+    appendDebugLog(String("no main window: ") + MainWindow::error().c_str());
+    return false;
+  }
+  g_mainWindow->setMinimumClientSize(100, 100);
+  setMessageOwner(g_mainWindow);
+  openTablet();
+  g_doubleClickTest = isDoubleClickNow;
+  g_mainWindowCreated = true;
+  return true;
+}
+
+bool openCommandLineFile(const String& commandLine) {
+  if (commandLine.length() == 0) return false;
+  String path = commandLine;
+  if (commandLine.text()[0] == '"') path = commandLine.substring(1, unsigned(commandLine.length() - 2));
+  openFileByPath(path);
+  return true;
+}
+
+void placeSceneTreeFromSettings() {
+  SceneTree& tree = *sceneTreeWindow;
+  sceneTreeVisibleRows = (tree.height - kSceneTreeHeader) / kSceneTreeRowHeight;
+  const Vec2<float> size = settingsNode ? settingsNode->sceneTreeSize.value : Vec2<float>{300, 480};
+  sizeWindow(tree, static_cast<int>(size.x), static_cast<int>(size.y));
+  if (tree.width < 10) sizeWindow(tree, 350, tree.height);
+  if (tree.height < 10) sizeWindow(tree, tree.width, 400);
+  const Vec2<float> place = settingsNode ? settingsNode->sceneTreePos.value : Vec2<float>{500, 25};
+  tree.x = static_cast<int>(place.x);
+  tree.y = static_cast<int>(place.y);
+}
+
+bool startUp(const StartUpOptions& options) {
+  g_quitRequested = false;
+  startUpCore(options);
+  startUpWindow(options);
+  step(options, "device");
+  const bool deviceMade = options.initRender ? options.initRender() : InitRender();
+  if (!deviceMade || !g_mainWindow) {
+    shutDown();
+    return false;
+  }
+  startUpScreen(options);
+  openFirstScene(options);
+  return true;
+}
+
+void shutDown() {
+  // A run that ends with unsaved changes (a failed start never has any) keeps its snapshots for the
+  // next start to offer.
+  if (!sceneHasUnsavedChanges()) closeRecoverySession();
+  shutdownRenderer();
+  setOpenMenu(nullptr);
+  closeAllWindows();
+  sceneTreeWindow = Ptr<SceneTree>();
+  demoControlPanel() = Ptr<ControlPanel>();
+  closeTablet();
+  releaseCursorTable();
+  g_mainWindowCreated = false;
+  g_doubleClickTest = nullptr;
+  g_mainWindow = nullptr;
+  setMessageOwner(nullptr);
+  mainWindowOwner().reset();
+  logRunEnd();
+}
+
+int runProgram(const StartUpOptions& options) {
+  try {
+    installEditorHooks();
+    registerNodeTypes();
+    registerProgramNodeClasses();
+    createGlobalObjects();
+    locateDataFolders();
+    if (startUp(options)) {
+      runMainLoop();
+      shutDown();
+    }
+    releaseGlobalObjects();
+  } catch (...) {
+    logCurrentError();
+  }
+  return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The program's run: start-up in a fixed order, the main loop, shut-down, all inside one last-resort
+// handler that logs a thrown error and ends the run.
+
+#include <functional>
+
+#include "core/string.h"
+
+struct StartUpOptions {
+  // The file to open, as the command line named it (empty: none).
+  String commandLine;
+  // Makes the drawing device for the main window; false ends the run before the window is shown.
+  std::function<bool()> initRender;
+  // Told the name of every start-up step as it begins.
+  std::function<void(const char*)> stepSpy;
+  // Whether the main window is shown (tests keep it hidden).
+  bool showWindow = true;
+};
+
+// The whole run; answers the exit status, 0.
+int runProgram(const StartUpOptions& options);
+
+// Start-up up to the main loop; false when the device could not be made (shut-down has then run).
+bool startUp(const StartUpOptions& options);
+void shutDown();
+
+// Makes the main window at the settings' place with the 3D view's client size, hidden until
+// start-up shows it; null when no window can be had (the reason is logged).
+bool createMainWindow();
+// Opens the file the command line names; false when it names none. A leading double quote and the
+// last character are dropped.
+bool openCommandLineFile(const String& commandLine);
+// The scene tree window's size and place from the settings.
+void placeSceneTreeFromSettings();
+// The tree rows the scene tree window showed when it was placed.
+extern int sceneTreeVisibleRows;

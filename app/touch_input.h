@@ -1,0 +1,28 @@
+#pragma once
+
+// Multitouch navigation of the 3D view: two fingers moved up or down zoom, three fingers pan, four
+// fingers turn the view. Finger frames arrive by value through the main window's event queue; the
+// gesture is decided once the deciding finger (the second, third or fourth) has moved more than 3
+// pixels, and ends with the last finger lifted.
+
+#include <array>
+
+#include "platform/touch.h"
+
+enum class TouchGesture { none = 0, zoom = 2, pan = 3, rotate = 4 };
+
+// Fingers 0 .. 3; fingers with higher ids are ignored.
+extern std::array<bool, 4> g_fingerDown;
+extern TouchGesture g_touchGesture;
+extern int g_touchStartX, g_touchStartY;
+extern float g_touchStartZoom;
+
+// Logs the touch devices the window layer knows at start-up.
+void startMultitouch();
+// One frame of one device's fingers.
+void onFingerData(const FingerFrame& frame);
+// The finger's position as the pointer (g_moveX, g_moveY), mapped onto the main window's current
+// client area; false when the finger's position cannot be used.
+bool fingerToMouse(const Finger& finger);
+// Back to no gesture and no finger down (a new run, tests).
+void resetTouchState();

@@ -1,0 +1,30 @@
+#pragma once
+
+// The 3D view as a window of the window stack: it lies at the bottom from start-up on and covers the
+// main window's client area. Presses fall through it to the shell's 3D-view routing; the wheel over
+// it zooms, dollies or resizes the tool.
+
+#include "core/ptr.h"
+#include "ui/window.h"
+
+class View3DWindow : public Window {
+ public:
+  void paint() override {}
+  void composite() override {}
+  bool leftDown(int, int) override { return false; }
+  bool mouseMove(int, int) override { return false; }
+  void leftUp(int, int) override {}
+  void mouseWheel(int steps) override;
+};
+
+extern Ptr<View3DWindow> view3DWindow;
+
+// Gives the 3D view window the size; the resize runs only when the size changed.
+void sizeView3DWindow(int width, int height);
+
+// The wheel over the 3D view, steps the signed notches: Ctrl resizes the modelling tug or the paint
+// brush, Alt moves the view centre along the line of sight, plain zooms.
+void wheel3DView(int steps);
+
+// The Radial Tug tool, one for the run.
+Node* radialTugTool();

@@ -1,0 +1,50 @@
+#include "app/view_capture.h"
+
+#include "app/tablet_input.h"
+#include "core/global_lists.h"
+#include "core/held_keys.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "ui/button.h"
+#include "ui/input_state.h"
+#include "ui/window.h"
+#include "ui/window_stack.h"
+#include "view/pointer_state.h"
+#include "view/view_press.h"
+
+void captureMouseToMainWindow() { captureMouse(true); }
+
+void releaseViewCapture() {
+  g_viewCaptured = false;
+  g_middleDrag = false;
+  g_touchPan = false;
+  captureMouse(false);
+}
+
+void releaseRightViewCapture() {
+  tabletDisable();
+  g_rightDrag = false;
+  g_ctrlRightDrag = false;
+  g_viewCaptured = false;
+  captureMouse(false);
+}
+
+void startRightViewDrag(int x, int y) {
+  g_viewCaptured = true;
+  captureMouseToMainWindow();
+  if (heldKeys().isDown(vkControl))
+    g_ctrlRightDrag = true;
+  else
+    g_rightDrag = true;
+  g_anchorX = x;
+  g_anchorY = y;
+  if (currentScene) g_pressViewRotation = currentScene->viewOrientation;
+  updateMouseViewPosition();
+}
+
+void resetHoverForPress() {
+  g_buttonActs = 0;
+  removeButtonsFromLiveCallBacks();
+  removeToolTips();
+  closePopupMenu();
+}

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "app/error_log.h"
+#include "core/debug_log.h"
+#include "core/global_lists.h"
+#include "render/renderer.h"
+#include "tests/app/shell_input.h"
+#include "ui/text_cell.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+void bindRecorder(KeyMap map, int key, KeyCommand command) { bindShortcut(map, key, command); }
+
+TEST_F(ShellInput, KeysGoToTheMapOfTheModifierHeldThenToTheFocusWindow) {
+  openRecordingWindow(0, 0, 100, 100);
+  bindRecorder(KeyMap::plain, vkLetter('K'), [] { shellTrace().push_back("plain K"); });
+  bindRecorder(KeyMap::ctrl, vkLetter('K'), [] { shellTrace().push_back("ctrl K"); });
+  bindRecorder(KeyMap::shift, vkLetter('K'), [] { shellTrace().push_back("shift K"); });
+  bindRecorder(KeyMap::alt, vkLetter('K'), [] { shellTrace().push_back("alt K"); });
+
+  keyDown(vkLetter('K'));
+  keyDown(vkLetter('J'));
+  heldKeys().press(vkLeftControl);
+  keyDown(vkLetter('K'));
+  keyDown(vkLetter('J'));
+  heldKeys().release(vkLeftControl);
+  // The right Ctrl key does not choose the Ctrl map: the plain binding runs.
+  heldKeys().press(vkRightControl);
+  keyDown(vkLetter('K'));
+  heldKeys().release(vkRightControl);
+  heldKeys().press(vkLeftShift);
+  keyDown(vkLetter('K'));
+  keyDown(vkLetter('J'));
+  heldKeys().release(vkLeftShift);
+  keyDown(vkLetter('K'), 0, true);
+  keyDown(vkLetter('J'), 0, true);
+
+  const int j = vkLetter('J');
+  EXPECT_EQ(shellTrace(), (Trace{"plain K", "window plain " + std::to_string(j), "ctrl K",
+                                 "window ctrl " + std::to_string(j), "plain K", "shift K",
+                                 "window shift " + std::to_string(j), "alt K", "window alt " + std::to_string(j)}));
+}
+
+TEST_F(ShellInput, MenuAcceleratorKeysReachNeitherMapsNorWindows) {
+  openRecordingWindow(0, 0, 100, 100);
+  keyDown(vkCapsLock);
+  keyDown(vkAlt, vkLeftAlt, true);
+  shellTrace().clear();
+  for (int key : {vkLetter('L'), vkLetter('H'), vkLetter('Q'), int(vkSpace), int(vkShift)}) keyDown(key, 0, true);
+  EXPECT_EQ(shellTrace(), Trace{});
+  keyDown(vkLetter('K'), 0, true);
+  EXPECT_EQ(shellTrace(), Trace{"window alt " + std::to_string(vkLetter('K'))});
+}
+
+TEST_F(ShellInput, HeldArrowsStartOnceAndOutliveOtherKeys) {
+  g_clock = 3;
+  keyDown(vkLeft);
+  g_clock = 4;
+  keyDown(vkLeft);  // auto-repeat keeps the first press
+  keyDown(vkLetter('Z'));
+  keyUp(vkLetter('Z'));
+  EXPECT_TRUE(g_heldArrowKeys[0].held);
+  EXPECT_EQ(g_heldArrowKeys[0].pressTime, 3);
+  keyUp(vkLeft);
+  EXPECT_FALSE(g_heldArrowKeys[0].held);
+
+  // Another window with the focus gets the arrow instead.
+  openRecordingWindow(0, 0, 100, 100);
+  keyDown(vkUp);
+  EXPECT_FALSE(g_heldArrowKeys[1].held);
+  EXPECT_EQ(shellTrace(), Trace{"window plain " + std::to_string(vkUp)});
+}
+
+TEST_F(ShellInput, TypedCharactersGoToTheNewestTextCell) {
+  RecordingWindow* owner = openRecordingWindow(0, 0, 100, 100);
+  CaretWindow older(owner), newer(owner);
+  older.width = newer.width = 80;
+  liveCallBacks.append(&older);
+  liveCallBacks.append(&newer);
+  send(WindowEventKind::character, 'x');
+  EXPECT_STREQ(newer.text.text(), "x");
+  EXPECT_STREQ(older.text.text(), "");
+  resizeLiveCallBacks(0);
+}
+
+TEST_F(ShellInput, PressesGoDownTheStackThenToTheCapturedThreeDView) {
+  RecordingWindow* window = openRecordingWindow(10, 10, 100, 100);
+  mouse(WindowEventKind::buttonDown, 20, 20);
+  mouse(WindowEventKind::buttonUp, 20, 20);
+  EXPECT_EQ(shellTrace(), Trace{"window press 20"});
+  EXPECT_FALSE(g_viewCaptured);
+
+  mouse(WindowEventKind::buttonDown, 300, 300);
+  EXPECT_TRUE(g_viewCaptured);
+  EXPECT_EQ(topWindow(), view3DWindow.get()) << "the 3D view takes the focus";
+  mouse(WindowEventKind::mouseMove, 310, 320);
+  EXPECT_EQ(g_moveX, 310);
+  mouse(WindowEventKind::buttonUp, 310, 320);
+  EXPECT_FALSE(g_viewCaptured);
+
+  mouse(WindowEventKind::buttonDown, 300, 300, MouseButton::right);
+  EXPECT_TRUE(g_rightDrag);
+  EXPECT_EQ(g_anchorX, 300);
+  mouse(WindowEventKind::buttonUp, 300, 300, MouseButton::right);
+  EXPECT_FALSE(g_rightDrag || g_viewCaptured);
+
+  mouse(WindowEventKind::buttonDown, 300, 300, MouseButton::middle);
+  EXPECT_TRUE(g_middleDrag && g_viewCaptured);
+  mouse(WindowEventKind::buttonUp, 300, 300, MouseButton::middle);
+  EXPECT_FALSE(g_middleDrag || g_viewCaptured);
+  (void)window;
+}
+
+TEST_F(ShellInput, AModalWindowRefusesPressesElsewhereAndTheClose) {
+  RecordingWindow* modal = openRecordingWindow(10, 10, 100, 100);
+  modal->modal = true;
+  mouse(WindowEventKind::buttonDown, 300, 300);
+  mouse(WindowEventKind::buttonUp, 300, 300);
+  mouse(WindowEventKind::buttonDown, 300, 300, MouseButton::right);
+  send(WindowEventKind::closeRequested);
+  EXPECT_EQ(shellTrace(), (Trace{"sound SystemDefault", "sound SystemDefault", "sound SystemDefault"}));
+  EXPECT_FALSE(g_viewCaptured);
+  EXPECT_FALSE(g_quitRequested);
+  EXPECT_EQ(topWindow(), modal);
+}
+
+TEST_F(ShellInput, ADragMovesOnlyPastSixPixelsAndNeverToANegativeX) {
+  RecordingWindow* window = openRecordingWindow(0, 0, 400, 400);
+  RecordingDrag drag;
+  window->drag = &drag;
+  mouse(WindowEventKind::buttonDown, 100, 100);
+  for (auto [x, y] : {std::pair{106, 94}, {94, 106}, {106, 106}}) mouse(WindowEventKind::mouseMove, x, y);
+  EXPECT_TRUE(drag.moves.empty());
+  mouse(WindowEventKind::mouseMove, 107, 100);
+  mouse(WindowEventKind::mouseMove, 101, 100);
+  mouse(WindowEventKind::mouseMove, -5, 100);
+  EXPECT_EQ(drag.moves, (std::vector<std::pair<int, int>>{{107, 100}, {101, 100}}));
+  mouse(WindowEventKind::buttonUp, 120, 130);
+  EXPECT_EQ(drag.released, (std::pair{120, 130}));
+}
+
+TEST_F(ShellInput, DeactivationEndsADragAtTheLastMousePosition) {
+  RecordingWindow* window = openRecordingWindow(0, 0, 400, 400);
+  RecordingDrag drag;
+  window->drag = &drag;
+  mouse(WindowEventKind::buttonDown, 100, 100);
+  mouse(WindowEventKind::mouseMove, 150, 160);
+  send(WindowEventKind::deactivated);
+  EXPECT_EQ(drag.released, (std::pair{150, 160}));
+  EXPECT_FALSE(g_appActive);
+  send(WindowEventKind::activated);
+  EXPECT_TRUE(g_appActive);
+}
+
+TEST_F(ShellInput, DoubleClicksLieWithinSixPixelsAndTheDoubleClickTime) {
+  g_doubleClickTest = isDoubleClickNow;
+  RecordingWindow* window = openRecordingWindow(0, 0, 400, 400);
+  struct Case {
+    int dx;
+    double seconds;
+    bool doubleClick;
+  };
+  for (Case c : {Case{6, 0.2, true}, Case{7, 0.2, false}, Case{0, 0.5, true}, Case{0, 0.6, false}}) {
+    window->doubleClicks.clear();
+    g_clock += 10;
+    mouse(WindowEventKind::buttonDown, 100, 100);
+    mouse(WindowEventKind::buttonUp, 100, 100);
+    g_clock += c.seconds;
+    mouse(WindowEventKind::buttonDown, 100 + c.dx, 100 + c.dx);
+    mouse(WindowEventKind::buttonUp, 100 + c.dx, 100 + c.dx);
+    EXPECT_EQ(window->doubleClicks, (std::vector<bool>{false, c.doubleClick})) << c.dx << " " << c.seconds;
+  }
+}
+
+TEST_F(ShellInput, WheelDeltasAreTruncatedToWholeNotches) {
+  openRecordingWindow(0, 0, 400, 400);
+  g_mousePosition = {50, 50};
+  for (int delta : {-119, -240, 360}) {
+    WindowEvent wheel;
+    wheel.kind = WindowEventKind::mouseWheel;
+    wheel.wheelDelta = delta;
+    handleWindowEvent(wheel);
+  }
+  EXPECT_EQ(shellTrace(), (Trace{"window wheel 0", "window wheel -2", "window wheel 3"}));
+}
+
+TEST_F(ShellInput, MinimisingStopsDrawingAndResizingAsksForANewDeviceLater) {
+  g_clock = 7;
+  WindowEvent size;
+  size.kind = WindowEventKind::sized;
+  size.sizeKind = SizeKind::minimized;
+  handleWindowEvent(size);
+  EXPECT_TRUE(g_renderSuspended);
+  EXPECT_FALSE(g_resizePending);
+  size.sizeKind = SizeKind::restored;
+  size.x = 800;
+  size.y = 600;
+  handleWindowEvent(size);
+  EXPECT_FALSE(g_renderSuspended);
+  EXPECT_TRUE(g_resizePending);
+  EXPECT_EQ(g_resizeRequestTime, 7);
+  EXPECT_EQ(view3DWindow->width, 800);
+  g_resizePending = false;
+}
+
+TEST_F(ShellInput, AThrowingCommandIsLoggedAndTheProgramGoesOn) {
+  static M_<int> failing;
+  bindShortcut(KeyMap::plain, vkLetter('T'), [] { throw &failing; });
+  const int before = debugLogLines().count;
+  keyDown(vkLetter('T'));
+  const M_<String>& lines = debugLogLines();
+  ASSERT_EQ(lines.count, before + 2);
+  EXPECT_STREQ(lines[before].text(), "error in M_Int");
+  EXPECT_STREQ(lines[before + 1].text(), "Exception in M_ class.");
+  closeMessageWindow();
+}
+
+TEST(ErrorLog, ThrownObjectsBecomeTheirLogLines) {
+  static M_<Vec2<float>> vec2s;
+  static M_<Ptr<Node>> nodes;
+  static String text;
+  auto linesOf = [](auto thrown) {
+    M_<String> lines = thrownErrorLines(std::make_exception_ptr(thrown));
+    std::vector<std::string> out;
+    for (const String& line : lines) out.push_back(line.text());
+    return out;
+  };
+  EXPECT_EQ(linesOf(&vec2s), (Trace{"error in M_Vec2f", "Exception in M_ class."}));
+  EXPECT_EQ(linesOf(&nodes), (Trace{"error in M_Node", "Exception in M_ class."}));
+  EXPECT_EQ(linesOf(&text), (Trace{"error in String", "Exception in String class."}));
+  EXPECT_EQ(linesOf(42), Trace{"Exception ..."});
+  static M_<float> floats;
+  Trace floatLines = linesOf(&floats);
+  ASSERT_EQ(floatLines.size(), 3u);
+  EXPECT_EQ(floatLines[1], std::to_string(reinterpret_cast<std::uintptr_t>(&floats)));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The program's start-up, first frame and close on a hidden main window (needs a display).
+
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/global_objects.h"
+#include "app/main_window_proc.h"
+#include "app/model_files.h"
+#include "app/recovery.h"
+#include "app/view_3d_window.h"
+#include "core/debug_log.h"
+#include "core/scene.h"
+#include <cstdio>
+#include "platform/folders.h"
+#include "render/renderer.h"
+#include "tests/app/shell_folders.h"
+#include "tests/platform/device_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/message_window.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A red square across the middle of the view.
+constexpr const char* kRedSquare =
+    "#VRML V2.0 utf8\n"
+    "Shape {\n"
+    "  appearance Appearance { material Material { diffuseColor 1 0 0 emissiveColor 1 0 0 } }\n"
+    "  geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }\n"
+    "    coordIndex [ 0 1 2 3 -1 ] solid FALSE }\n"
+    "}\n";
+
+class StartUp : public ShellFolders {
+ protected:
+  void SetUp() override {
+    if (!displayAvailable()) GTEST_SKIP() << "no display";
+    useOneRenderThread();
+    ShellFolders::SetUp();
+    resetUserInterface();
+    createGlobalObjects();
+    options.showWindow = false;
+    options.stepSpy = [this](const char* step) {
+      steps.push_back(step);
+      // From the window's context on, the GL driver stays loaded for the leak scan.
+      keepGraphicsDriverLoaded();
+    };
+    logStart = debugLogLines().count;
+  }
+  void TearDown() override {
+    if (!displayAvailable()) return;
+    if (g_mainWindow) shutDown();
+    closeRecoverySession();
+    resetUserInterface();
+    releaseGlobalObjects();
+    g_quitRequested = false;
+    ShellFolders::TearDown();
+  }
+
+  std::string writeFile(const std::string& name, const std::string& text) {
+    const std::string path = documents / name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  Lines logSinceStart() const {
+    Lines lines;
+    for (int i = logStart; i < debugLogLines().count; ++i) lines.push_back(debugLogLines()[i].text());
+    return lines;
+  }
+  static bool contains(const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  static uint32_t pixelAt(const std::vector<uint32_t>& pixels, int x, int y) {
+    return pixels[static_cast<size_t>(y) * g_device->backBufferWidth() + x] & 0xFFFFFF;
+  }
+
+  StartUpOptions options;
+  std::vector<std::string> steps;
+  int logStart = 0;
+};
+
+TEST_F(StartUp, StartsInOrderAndDrawsTheCommandLineScene) {
+  options.commandLine = writeFile("red square.wrl", kRedSquare).c_str();
+  ASSERT_TRUE(startUp(options));
+  EXPECT_EQ(steps, (Lines{"view rotation", "data folders", "debug log", "key maps", "setup file", "3D view size",
+                          "new scene", "recovery lock", "window stack", "main window", "multitouch",
+                          "3D view to client size", "scene tree window", "device", "device resources",
+                          "show window", "cursors", "scene tree and title", "scene tree place", "clock",
+                          "first scene"}));
+  Lines log = logSinceStart();
+  ASSERT_GE(log.size(), 6u);
+  EXPECT_EQ((Lines{log[0], log[1], log[2], log[3]}), (Lines{"", "", "", "Quiltex3d 3.007"}));
+  EXPECT_EQ(log[4], log[5]) << "the time stamp stands twice";
+  EXPECT_TRUE(contains(log, "InitRender SUCCEEDED"));
+  EXPECT_EQ(g_windowStack[0].get(), view3DWindow.get());
+  EXPECT_EQ(view3DWindow->width, g_mainWindow->clientWidth());
+  EXPECT_STREQ(fileNameOf(currentFileName).text(), "red square.wrl");
+  EXPECT_NE(std::string(g_mainWindow->title()).find("red square.wrl"), std::string::npos);
+
+  renderFrame();
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(g_device->readBackBuffer(pixels));
+  const int w = g_device->backBufferWidth(), h = g_device->backBufferHeight();
+  EXPECT_EQ(pixelAt(pixels, w / 2 + 17, h / 2 + 11), 0xFF0000u) << "the square";
+  EXPECT_EQ(pixelAt(pixels, 3, h - 3), 0u) << "the background";
+}
+
+TEST_F(StartUp, ADamagedCommandLineFileGivesAMessageAndAnEmptyScene) {
+  options.commandLine = writeFile("broken.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 1 } \n").c_str();
+  ASSERT_TRUE(startUp(options));
+  ASSERT_TRUE(currentMessageWin);
+  EXPECT_NE(std::string(currentMessageWin->text.text()).find("broken.wrl"), std::string::npos);
+  EXPECT_EQ(currentScene->children.value.count, 0);
+  EXPECT_STREQ(currentFileName.text(), "untitled.qltx");
+}
+
+TEST_F(StartUp, AFailedDeviceShowsNoWindowAndEndsTheLog) {
+  options.initRender = [] { return false; };
+  EXPECT_FALSE(startUp(options));
+  EXPECT_EQ(g_mainWindow, nullptr);
+  EXPECT_EQ(std::find(steps.begin(), steps.end(), std::string("show window")), steps.end());
+  Lines log = logSinceStart();
+  EXPECT_FALSE(contains(log, "InitRender SUCCEEDED"));
+  EXPECT_TRUE(listFolder(g_dataFolders.recovery.text(), "*").empty()) << "nothing left to offer";
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.back(), "end");
+}
+
+TEST_F(StartUp, ACloseRequestWritesTheSetupFileRemovesTheRecoveryFilesAndEndsTheLog) {
+  ASSERT_TRUE(startUp(options));
+  EXPECT_FALSE(listFolder(g_dataFolders.recovery.text(), "*").empty());
+  std::remove(g_dataFolders.setupFile.text());
+  WindowEvent close;
+  close.kind = WindowEventKind::closeRequested;
+  handleWindowEvent(close);
+  EXPECT_TRUE(g_quitRequested);
+  EXPECT_TRUE(fileExists(g_dataFolders.setupFile.text()));
+  EXPECT_TRUE(listFolder(g_dataFolders.recovery.text(), "*").empty());
+  shutDown();
+  EXPECT_EQ(logSinceStart().back(), "end");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUp, ATerminationKeepsTheSnapshotsOfUnsavedChangesForTheNextStart) {
+  ASSERT_TRUE(startUp(options));
+  markModified();
+  WindowEvent quit;
+  quit.kind = WindowEventKind::quit;
+  handleWindowEvent(quit);
+  EXPECT_TRUE(g_quitRequested);
+  shutDown();
+  EXPECT_FALSE(listFolder(g_dataFolders.recovery.text(), "*").empty());
+  EXPECT_EQ(logSinceStart().back(), "end");
+}
+
+}  // namespace

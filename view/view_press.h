@@ -1,0 +1,15 @@
+#pragma once
+
+// What the 3D view does with a press that no window took and with a mouse move that no button,
+// drag or window took: the left-button dispatcher, the middle-button handler and the hover tests of
+// the tools and picks.
+
+// The left press in the 3D view, after the shell has captured the mouse.
+void leftButtonDown3D();
+// The middle press in the 3D view, after the shell has captured the mouse and set g_middleDrag.
+void middleButtonDown3D();
+// The hover tests of the tools and of the selected node's handles and points for a plain mouse move
+// over the 3D view; true when one of them took the move and chose the cursor itself.
+bool hover3DViewTools();
+// The mouse's view-plane position (mouseViewPosition) from g_mouseX, g_mouseY.
+void updateMouseViewPosition();
