@@ -38,37 +38,6 @@ bool isScriptNode(const Node* node) {
   return id == int(NodeTypeId::Function) || id == int(NodeTypeId::CodeLine);
 }
 
-// The node field of parent and the element in it that hold the row's node: the occurrence that the
-// row stands for, counted among the rows under the same parent that list the same node.
-struct FieldSlot {
-  Node* parent = nullptr;
-  int field = -1;
-  int element = -1;  // -1 for an SFNode field
-};
-
-FieldSlot findChildFieldSlot(const M_<SceneTreeListItem>& rows, int row) {
-  const SceneTreeListItem& item = rows.data[row];
-  FieldSlot slot;
-  if (row == 0 || item.parentRow < 0 || item.parentRow >= rows.count) return slot;
-  slot.parent = rows.data[item.parentRow].node.get();
-  int earlier = 0;
-  for (int r = item.parentRow + 1; r < row; ++r)
-    if (rows.data[r].parentRow == item.parentRow && rows.data[r].node.get() == item.node.get()) ++earlier;
-  for (int f = 0; f < slot.parent->fieldCount(); ++f) {
-    Field* field = slot.parent->field(f);
-    if (field->typeCode() == SFNode) {
-      auto* single = dynamic_cast<FD<Ptr<Node>, Single>*>(field);
-      if (single && single->value.get() == item.node.get() && earlier-- == 0) return {slot.parent, f, -1};
-    } else if (field->typeCode() == MFNode) {
-      auto* list = dynamic_cast<FD<Ptr<Node>, Multiple>*>(field);
-      if (!list) continue;
-      for (int e = 0; e < list->value.count; ++e)
-        if (list->value.data[e].get() == item.node.get() && earlier-- == 0) return {slot.parent, f, e};
-    }
-  }
-  return {};
-}
-
 // Puts node into the slot through the field's set operation.
 void storeInSlot(const FieldSlot& slot, Node* node) {
   Field* field = slot.parent->field(slot.field);
@@ -239,4 +208,27 @@ String endSceneTreeEdit(const String& text) {
     return node->name;
   }
   return applyName(sceneTreeRows, row, typed);
+}
+
+FieldSlot findChildFieldSlot(const M_<SceneTreeListItem>& rows, int row) {
+  const SceneTreeListItem& item = rows.data[row];
+  FieldSlot slot;
+  if (row == 0 || item.parentRow < 0 || item.parentRow >= rows.count) return slot;
+  slot.parent = rows.data[item.parentRow].node.get();
+  int earlier = 0;
+  for (int r = item.parentRow + 1; r < row; ++r)
+    if (rows.data[r].parentRow == item.parentRow && rows.data[r].node.get() == item.node.get()) ++earlier;
+  for (int f = 0; f < slot.parent->fieldCount(); ++f) {
+    Field* field = slot.parent->field(f);
+    if (field->typeCode() == SFNode) {
+      auto* single = dynamic_cast<FD<Ptr<Node>, Single>*>(field);
+      if (single && single->value.get() == item.node.get() && earlier-- == 0) return {slot.parent, f, -1};
+    } else if (field->typeCode() == MFNode) {
+      auto* list = dynamic_cast<FD<Ptr<Node>, Multiple>*>(field);
+      if (!list) continue;
+      for (int e = 0; e < list->value.count; ++e)
+        if (list->value.data[e].get() == item.node.get() && earlier-- == 0) return {slot.parent, f, e};
+    }
+  }
+  return {};
 }

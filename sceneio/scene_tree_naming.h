@@ -21,6 +21,16 @@ String sanitizeDefName(const String& text);
 // BLOCK_USE whose prompt list names the type.
 bool nodeTypeAllowedInField(const Properties& field, int fieldTypeCode, int typeId);
 
+// The node field of a row's parent, and the element in it, that hold the row's node: the occurrence
+// the row stands for, counted among the rows under the same parent that list the same node. No
+// parent (the root row, or a node the parent does not hold) gives parent null.
+struct FieldSlot {
+  Node* parent = nullptr;
+  int field = -1;
+  int element = -1;  // -1 for an SFNode field
+};
+FieldSlot findChildFieldSlot(const M_<SceneTreeListItem>& rows, int row);
+
 // Every node of a row that is no repeat and has a DEF name, in row order, into list (emptied first);
 // collectNamedNodesToDefTable does it into the reader's DEF table.
 void collectNamedTreeNodes(const M_<SceneTreeListItem>& rows, M_<Ptr<Node>>& list);
