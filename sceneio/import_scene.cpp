@@ -19,17 +19,13 @@
 #include "model/quiltex.h"
 #include "platform/message_box.h"
 #include "sceneio/file_text.h"
+#include "sceneio/import_shape.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/scene_tree_naming.h"
 
 namespace {
 
 using NameSet = std::unordered_set<std::string>;
-
-void showImportFailure(const String& path, const String& reason) {
-  String text = String("Could not import ") + path + ": " + reason;
-  showMessage(text.text(), messageOk | messageIconExclamation);
-}
 
 // Every node field slot under root, depth first in field order. visit(node, field, element) is
 // told each occurrence, and whether it is the node's first (its DEF site); the walk goes into a

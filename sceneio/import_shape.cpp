@@ -37,11 +37,6 @@ Material* materialOf(Node* appearance) {
   return look ? dynamic_cast<Material*>(look->material.value.get()) : nullptr;
 }
 
-void showImportFailure(const String& fileName, const String& reason) {
-  String text = String("Could not import ") + fileName + ": " + reason;
-  showMessage(text.text(), messageOk | messageIconExclamation);
-}
-
 // The first node of the text's scene that search finds, or null; a text that does not read shows
 // why and answers null too.
 template <class Found>
@@ -91,6 +86,11 @@ void copyNet(const NurbsSurface& surface, NurbsPatch& patch) {
 }
 
 }  // namespace
+
+void showImportFailure(const String& fileName, const String& reason) {
+  String text = String("Could not import ") + fileName + ": " + reason;
+  showMessage(text.text(), messageOk | messageIconExclamation);
+}
 
 void findFirstShapeWithGeometry(Node* node, Shape*& found) {
   if (found || !node) return;

@@ -15,6 +15,9 @@ class NurbsPatch;
 class NurbsSurface;
 class Shape;
 
+// Shows "Could not import " the file name ": " the reason, as an exclamation message.
+void showImportFailure(const String& fileName, const String& reason);
+
 // Depth-first, through grouping nodes, stopping at the first find: a Shape whose geometry is set,
 // and the NurbsSurface of the first Shape whose geometry is one.
 void findFirstShapeWithGeometry(Node* node, Shape*& found);
