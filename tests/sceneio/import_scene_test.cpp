@@ -21,6 +21,7 @@
 #include "model/quiltex.h"
 #include "nodes/grouping.h"
 #include "platform/message_box.h"
+#include "sceneio/read_node.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ class SceneImport : public ::testing::Test {
   }
   ~SceneImport() override {
     for (const std::string& path : files) std::remove(path.c_str());
-    sceneTreeRows.resize(0);
+    sceneTreeRows.releaseStorage();  // rows hold their nodes until released
+    resetReaderState();              // the DEF table lets go of the scene's nodes
     currentScene = previousScene;
     setMessageSink(previousSink);
   }

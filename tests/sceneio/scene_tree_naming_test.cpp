@@ -18,6 +18,7 @@
 #include "nodes/proto_declare.h"
 #include "nodes/shape.h"
 #include "platform/message_box.h"
+#include "sceneio/read_node.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ class SceneTreeNaming : public ::testing::Test {
     addRow(faces.get(), 2, 2);
   }
   ~SceneTreeNaming() override {
-    sceneTreeRows.resize(0);
+    sceneTreeRows.releaseStorage();  // rows hold their nodes until released
+    resetReaderState();              // the DEF table lets go of the scene's nodes
     currentScene = previousScene;
     setMessageSink(previousSink);
   }
