@@ -36,6 +36,7 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   void appendEntries(Effect& other) override;
   // An empty element index list throws it.
   void setFirstFieldInt(int value) override;
+  void loadMesh(Art& part, Mesh& mesh) override;
   void clearEntries() override { color.value.resize(0); }
   void prepareModelDraw(const Matrix& world, Quiltex& model) override;
   void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;

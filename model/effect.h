@@ -32,6 +32,14 @@ class Effect : public Node {
   // The number of colours or texture coordinates in the entry list.
   virtual int entryCount() { return 0; }
 
+  // Loads the mesh into the part (model/effect_load_mesh.cpp): the part's coordinates and normals
+  // become the mesh's and its triangles are made from the mesh's index list, owned by the part (a
+  // number past the coordinates names the vertex its rc entry copies). An effect with entries appends
+  // the mesh's colours or texture coordinates (white or (0, 0) when the mesh has too few) and points
+  // each corner at the entry of its mesh vertex; this default takes no entries. An rc entry that names
+  // no vertex throws ModelError, with the part half loaded.
+  virtual void loadMesh(Art& part, Mesh& mesh);
+
   // Fill the mesh's render arrays (coordinates, index list, colours or texture
   // coordinates) from the part: with the part's normals, without them, or with
   // its patch (u, v). inverseWorld is the part's inverse world matrix.
@@ -146,3 +154,7 @@ struct SurfaceFields {
   FD<float, Single> turbulence{0};
   FD<float, Single> transparency{0};
 };
+
+// Loads the mesh into the part through the part's effective effect, or in the plain form of an
+// effect without entries when the part has none yet.
+void loadMeshIntoPart(Art& part, Mesh& mesh);

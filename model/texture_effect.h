@@ -35,6 +35,7 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
 
   // The number of texture coordinates.
   int entryCount() override { return texCoord.value.count; }
+  void loadMesh(Art& part, Mesh& mesh) override;
   void buildGrid(Stem& stem, int d, Art& part) override;
   void buildCellGrid(Stem& stem, int d, Art& part) override;
   void mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) override;

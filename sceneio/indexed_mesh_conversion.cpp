@@ -1,64 +1,79 @@
-// The conversion of the indexed geometry nodes into a triangle Mesh: polygons become fans, and
-// where corners of one coordinate carry different colours or texture coordinates the coordinate is
-// repeated through the mesh's rc list, so every vertex has exactly one.
+// The conversion of the indexed geometry nodes into a triangle Mesh. Polygons become triangles
+// (fans for convex sets, ear clipping otherwise); where corners of one coordinate carry different
+// colours or texture coordinates the coordinate is repeated through the mesh's rc list, so every
+// vertex has exactly one; ccw FALSE turns the triangles round and solid FALSE adds the other side.
+
+#include <algorithm>
 
 #include "nodes/appearance.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/mesh.h"
 #include "nodes/render_buffers.h"
+#include "sceneio/mesh_conversion.h"
 
 namespace {
 
-// Replaces polygons (each ended by -1, the last terminator optional) by triangles, each followed by
-// -1. A polygon of fewer than three entries gives none.
-void triangulateFan(M_<int>& list, M_<int>& out) {
-  out.resize(0);
-  int start = 0;
-  while (start < list.count) {
-    int end = start;
-    while (end < list.count && list.data[end] >= 0) ++end;
-    for (int k = start + 2; k < end; ++k) out.append(list.data[start]).append(list.data[k - 1]).append(list.data[k]).append(-1);
-    start = end + 1;
-  }
-  list = out;
+[[noreturn]] void throwIndexError(const char* list, int index, int limit) {
+  throw MeshConversionError{String(list) + " index " + String(index) + " is outside the " + String(limit) +
+                            " entries it indexes"};
 }
 
-void takeCorners(const M_<int>& triangles, M_<int>& corners) {
-  corners.resize(0);
-  for (int i = 0; i < triangles.count; ++i)
-    if (triangles.data[i] != -1) corners.append(triangles.data[i]);
+// The entries of list at the corner positions, each checked against limit.
+void takeAtPositions(const M_<int>& list, const M_<int>& positions, int limit, const char* what,
+                     M_<int>& corners) {
+  corners.resize(positions.count);
+  for (int i = 0; i < positions.count; ++i) {
+    const int position = positions.data[i];
+    if (position >= list.count)
+      throw MeshConversionError{String(what) + " index list is shorter than the coordinate index list"};
+    const int value = list.data[position];
+    if (value < 0 || value >= limit) throwIndexError(what, value, limit);
+    corners.data[i] = value;
+  }
 }
 
 // Gives every vertex one value of values: a vertex whose corners name different values is copied
 // through rc, and those corners move to the copy.
 template <class T>
-void assignPerVertex(Mesh& mesh, M_<int>& valueIndex, const M_<T>& values, M_<T>& perVertex, M_<int>& scratch) {
-  int vertexCount = mesh.coord.value.count;
+void assignPerVertex(Mesh& mesh, const M_<int>& cornerValues, const M_<T>& values, M_<T>& perVertex,
+                     M_<int>& scratch) {
+  const int vertexCount = mesh.coord.value.count;
   scratch.resize(vertexCount);
   perVertex.resize(vertexCount);
-  for (int v = 0; v < vertexCount; ++v) scratch[unsigned(v)] = -1;
-  M_<int> cornerValues;
-  takeCorners(valueIndex, cornerValues);
+  for (int v = 0; v < vertexCount; ++v) scratch.data[v] = -1;
   M_<int>& corners = mesh.coordIndex.value;
   for (int i = 0; i < corners.count; ++i) {
-    int v = corners[unsigned(i)];
-    int c = cornerValues[unsigned(i)];
-    const T& value = values[unsigned(c)];
-    int& taken = scratch[unsigned(v)];
+    const int v = corners.data[i];
+    const int c = cornerValues.data[i];
+    int& taken = scratch.data[v];
     if (taken == -1) {
-      perVertex[unsigned(v)] = value;
+      perVertex.data[v] = values.data[c];
       taken = c;
       continue;
     }
     if (taken == c) continue;
-    int copy = vertexCount + mesh.rc.value.count;
-    perVertex.append(value);
+    const int copy = vertexCount + mesh.rc.value.count;
+    perVertex.append(values.data[c]);
     scratch.append(c);
     mesh.rc.value.append(v);
     for (int j = corners.count - 1; j >= i; --j)
-      if (cornerValues[unsigned(j)] == c && corners[unsigned(j)] == v) corners[unsigned(j)] = copy;
+      if (cornerValues.data[j] == c && corners.data[j] == v) corners.data[j] = copy;
   }
+}
+
+// One value per vertex from values: as they stand without an index list, else through the index
+// list read at the corner positions.
+template <class T>
+void takePerVertex(Mesh& mesh, const M_<int>& valueIndex, const M_<int>& positions, const M_<T>& values,
+                   M_<T>& perVertex, M_<int>& scratch, const char* what) {
+  if (!valueIndex.count) {
+    perVertex = values;
+    return;
+  }
+  M_<int> cornerValues;
+  takeAtPositions(valueIndex, positions, values.count, what, cornerValues);
+  assignPerVertex(mesh, cornerValues, values, perVertex, scratch);
 }
 
 bool appearanceHasTexture(Node* appearance) {
@@ -66,20 +81,71 @@ bool appearanceHasTexture(Node* appearance) {
   return look && look->texture.value;
 }
 
-// One value per vertex from values: as they stand without an index list, else through the
-// triangulated per-corner index list.
-template <class T>
-void takePerVertex(Mesh& mesh, const M_<int>& valueIndex, const M_<T>& values, M_<T>& perVertex, M_<int>& scratch) {
-  M_<int> perCorner = valueIndex;
-  triangulateFan(perCorner, scratch);
-  if (!perCorner.count)
-    perVertex = values;
-  else
-    assignPerVertex(mesh, perCorner, values, perVertex, scratch);
-}
-
 void takeNormals(Mesh& mesh, Node* normalNode) {
   if (auto* normals = dynamic_cast<Normal*>(normalNode)) mesh.normal.value = normals->vector.value;
+}
+
+void checkCorners(const M_<int>& corners, int vertexCount) {
+  for (int i = 0; i < corners.count; ++i)
+    if (corners.data[i] < 0 || corners.data[i] >= vertexCount)
+      throwIndexError("coordinate", corners.data[i], vertexCount);
+}
+
+void reverseWinding(M_<int>& corners) {
+  for (int t = 0; t + 2 < corners.count; t += 3) std::swap(corners.data[t + 1], corners.data[t + 2]);
+}
+
+// Appends a copy of every triangle facing the other way, so both sides show.
+void addBackFaces(M_<int>& corners) {
+  const int count = corners.count - corners.count % 3;
+  corners.resize(2 * count);
+  for (int t = 0; t < count; t += 3) {
+    corners.data[count + t] = corners.data[t];
+    corners.data[count + t + 1] = corners.data[t + 2];
+    corners.data[count + t + 2] = corners.data[t + 1];
+  }
+}
+
+// Texture coordinates fitted to the bounding box: u along its longest side, v along the next.
+void fitTextureToBoundingBox(Mesh& mesh) {
+  const M_<Vec3<float>>& points = mesh.coord.value;
+  if (!points.count) return;
+  float low[3] = {points.data[0].x, points.data[0].y, points.data[0].z};
+  float high[3] = {low[0], low[1], low[2]};
+  for (int k = 1; k < points.count; ++k) {
+    const float p[3] = {points.data[k].x, points.data[k].y, points.data[k].z};
+    for (int a = 0; a < 3; ++a) low[a] = std::min(low[a], p[a]), high[a] = std::max(high[a], p[a]);
+  }
+  int axes[3] = {0, 1, 2};
+  std::stable_sort(axes, axes + 3, [&](int a, int b) { return high[a] - low[a] > high[b] - low[b]; });
+  const int u = axes[0];
+  const int v = axes[1];
+  auto fraction = [&](float value, int axis) {
+    const float size = high[axis] - low[axis];
+    return size > 0 ? (value - low[axis]) / size : 0.f;
+  };
+  M_<Vec2<float>>& texture = mesh.texCoord.value;
+  texture.resize(points.count + mesh.rc.value.count);
+  for (int k = 0; k < texture.count; ++k) {
+    const int source = k < points.count ? k : mesh.rc.value.data[k - points.count];
+    const float p[3] = {points.data[source].x, points.data[source].y, points.data[source].z};
+    texture.data[k] = {fraction(p[u], u), fraction(p[v], v)};
+  }
+}
+
+struct Finish {
+  bool ccw;
+  bool solid;
+  bool computeNormals;
+  bool fitTexture;
+};
+
+// What both sets do once the triangles and per-vertex values are in the mesh.
+void finishMesh(Mesh& mesh, const Finish& finish) {
+  if (!finish.ccw) reverseWinding(mesh.coordIndex.value);
+  if (finish.computeNormals) mesh.computeNormals();
+  if (finish.fitTexture) fitTextureToBoundingBox(mesh);
+  if (!finish.solid) addBackFaces(mesh.coordIndex.value);
 }
 
 }  // namespace
@@ -88,36 +154,43 @@ void IndexedFaceSet::convertToMesh(Mesh& mesh, Node* appearance, M_<int>& scratc
   auto* points = dynamic_cast<Coordinate*>(coord.value.get());
   if (!points) return;
   clearRenderArrays(mesh);
-  M_<int> triangles = coordIndex.value;
-  triangulateFan(triangles, scratch);
+  M_<int> positions;
+  if (convex.value)
+    triangulateFan(coordIndex.value, positions);
+  else
+    triangulatePolygon(points->point.value, coordIndex.value, positions);
   mesh.coord.value = points->point.value;
   takeNormals(mesh, normal.value.get());
-  takeCorners(triangles, mesh.coordIndex.value);
+  takeAtPositions(coordIndex.value, positions, points->point.value.count, "coordinate",
+                  mesh.coordIndex.value);
+  const bool textured = appearanceHasTexture(appearance);
   auto* texturePoints = dynamic_cast<TextureCoordinate*>(texCoord.value.get());
-  if (auto* colors = dynamic_cast<Color*>(color.value.get())) {
-    takePerVertex(mesh, colorIndex.value, colors->color.value, mesh.color.value, scratch);
-  } else if (texturePoints && appearanceHasTexture(appearance)) {
-    takePerVertex(mesh, texCoordIndex.value, texturePoints->point.value, mesh.texCoord.value, scratch);
-  } else {
-    mesh.dropBadCoordIndex();
-    mesh.computeNormals();
-  }
-  mesh.dropBadCoordIndex();
+  bool plain = false;
+  if (auto* colors = dynamic_cast<Color*>(color.value.get()))
+    takePerVertex(mesh, colorIndex.value, positions, colors->color.value, mesh.color.value, scratch,
+                  "colour");
+  else if (texturePoints && textured)
+    takePerVertex(mesh, texCoordIndex.value, positions, texturePoints->point.value, mesh.texCoord.value,
+                  scratch, "texture coordinate");
+  else
+    plain = true;
+  finishMesh(mesh, {ccw.value, solid.value, plain, textured && !texturePoints && !color.value});
 }
 
 void IndexedTriangleSet::convertToMesh(Mesh& mesh, Node* appearance, M_<int>&) {
-  (void)appearance;
   auto* points = dynamic_cast<Coordinate*>(coord.value.get());
   if (!points) return;
   clearRenderArrays(mesh);
   mesh.coord.value = points->point.value;
   mesh.coordIndex.value = index.value;
-  if (auto* colors = dynamic_cast<Color*>(color.value.get())) mesh.color.value = colors->color.value;
-  if (auto* texturePoints = dynamic_cast<TextureCoordinate*>(texCoord.value.get()))
-    mesh.texCoord.value = texturePoints->point.value;
-  mesh.dropBadCoordIndex();
-  if (auto* normals = dynamic_cast<Normal*>(normal.value.get()))
-    mesh.normal.value = normals->vector.value;
-  else
-    mesh.computeNormals();
+  mesh.coordIndex.value.resize(index.value.count - index.value.count % 3);
+  checkCorners(mesh.coordIndex.value, points->point.value.count);
+  auto* colors = dynamic_cast<Color*>(color.value.get());
+  auto* texturePoints = dynamic_cast<TextureCoordinate*>(texCoord.value.get());
+  if (colors) mesh.color.value = colors->color.value;
+  if (texturePoints) mesh.texCoord.value = texturePoints->point.value;
+  takeNormals(mesh, normal.value.get());
+  const bool textured = appearanceHasTexture(appearance);
+  finishMesh(mesh, {ccw.value, solid.value, !dynamic_cast<Normal*>(normal.value.get()),
+                    textured && !texturePoints && !colors});
 }

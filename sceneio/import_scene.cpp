@@ -1,0 +1,307 @@
+// Importing a second file into the open scene: unique names, binding by name, placement at the
+// selected row, pivot points, and the refresh after an import.
+
+#include "sceneio/import_scene.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/editor_hooks.h"
+#include "core/field_type_code.h"
+#include "core/global_lists.h"
+#include "core/modified.h"
+#include "core/node_type_ids.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/art.h"
+#include "model/load_fixups.h"
+#include "model/quiltex.h"
+#include "platform/message_box.h"
+#include "sceneio/file_text.h"
+#include "sceneio/import_shape.h"
+#include "sceneio/load_scene.h"
+#include "sceneio/scene_tree_naming.h"
+
+namespace {
+
+using NameSet = std::unordered_set<std::string>;
+
+// Every node field slot under root, depth first in field order. visit(node, field, element) is
+// told each occurrence, and whether it is the node's first (its DEF site); the walk goes into a
+// node at its first occurrence only.
+template <class Visit>
+void walkNodeSlots(Node* node, std::unordered_set<Node*>& seen, Visit& visit) {
+  for (int f = 0; f < node->fieldCount(); ++f) {
+    Field* field = node->field(f);
+    if (field->typeCode() == SFNode) {
+      auto* single = dynamic_cast<FD<Ptr<Node>, Single>*>(field);
+      Node* child = single ? single->value.get() : nullptr;
+      if (!child) continue;
+      const bool first = seen.insert(child).second;
+      visit(*single, -1, first);
+      if (first) walkNodeSlots(child, seen, visit);
+    } else if (field->typeCode() == MFNode) {
+      auto* list = dynamic_cast<FD<Ptr<Node>, Multiple>*>(field);
+      if (!list) continue;
+      for (int e = 0; e < list->value.count; ++e) {
+        Node* child = list->value.data[e].get();
+        if (!child) continue;
+        const bool first = seen.insert(child).second;
+        visit(*list, e, first);
+        if (first) walkNodeSlots(child, seen, visit);
+      }
+    }
+  }
+}
+
+template <class Visit>
+void forEachSlot(Node* root, Visit visit) {
+  std::unordered_set<Node*> seen{root};
+  walkNodeSlots(root, seen, visit);
+}
+
+Node* nodeInSlot(Field& field, int element) {
+  if (element < 0) return static_cast<FD<Ptr<Node>, Single>&>(field).value.get();
+  return static_cast<FD<Ptr<Node>, Multiple>&>(field).value.data[element].get();
+}
+
+// The named nodes under root, each once, in walk order.
+void collectNamedNodes(Node* root, M_<Ptr<Node>>& named) {
+  forEachSlot(root, [&](Field& field, int element, bool first) {
+    Node* node = nodeInSlot(field, element);
+    if (first && node->name.length()) named.append(node);
+  });
+}
+
+NameSet namesOf(const M_<Ptr<Node>>& nodes) {
+  NameSet names;
+  for (int i = 0; i < nodes.count; ++i) names.insert(nodes.data[i]->name.text());
+  return names;
+}
+
+void makeUniqueDefName(Node& node, NameSet& used) {
+  for (int n = 2;; ++n) {
+    String candidate = node.name + String(n);
+    if (used.insert(candidate.text()).second) {
+      node.name = candidate;
+      return;
+    }
+  }
+}
+
+bool keepsItsName(const Node& node) {
+  const int id = node.typeId();
+  return dynamic_cast<const Art*>(&node) || id == int(NodeTypeId::Quiltex) ||
+         id == int(NodeTypeId::Viewpoint) || id == int(NodeTypeId::PovLight);
+}
+
+// Renames the imported named nodes whose names the scene already has, the last first; with
+// skipBound, the nodes that bind by name keep theirs.
+void makeNamesUnique(const M_<Ptr<Node>>& imported, NameSet& used, bool skipBound) {
+  for (int i = imported.count - 1; i >= 0; --i) {
+    Node& node = *imported.data[i];
+    if (skipBound && keepsItsName(node)) continue;
+    if (!used.insert(node.name.text()).second) makeUniqueDefName(node, used);
+  }
+}
+
+// Every USE under root of an imported node whose name a scene node carries is pointed at the
+// scene's node.
+void bindByName(Node* root, const M_<Ptr<Node>>& sceneNamed) {
+  std::unordered_map<std::string, Node*> byName;
+  for (int i = 0; i < sceneNamed.count; ++i)
+    byName[sceneNamed.data[i]->name.text()] = sceneNamed.data[i].get();
+  forEachSlot(root, [&](Field& field, int element, bool first) {
+    Node* node = nodeInSlot(field, element);
+    if (first || !node->name.length()) return;
+    auto match = byName.find(node->name.text());
+    if (match == byName.end() || match->second == node) return;
+    if (element < 0)
+      static_cast<FD<Ptr<Node>, Single>&>(field).set(Ptr<Node>(match->second));
+    else
+      static_cast<FD<Ptr<Node>, Multiple>&>(field).value.data[element] = match->second;
+  });
+}
+
+// The file's Anim nodes, each once, in walk order.
+void collectAnimNodes(Node* root, M_<Ptr<Node>>& anims) {
+  forEachSlot(root, [&](Field& field, int element, bool first) {
+    Node* node = nodeInSlot(field, element);
+    if (first && node->typeId() == int(NodeTypeId::Anim)) anims.append(node);
+  });
+}
+
+bool endsWithBvh(const String& path) {
+  const int n = path.length();
+  return n >= 5 && path.substring(n - 4).toLower() == ".bvh";
+}
+
+// The file as a scene of its own, updated as a loaded scene is; null, with a message, when it
+// could not be read.
+Ptr<Scene> loadImportFile(const String& path) {
+  if (endsWithBvh(path)) {
+    showImportFailure(path, "motion-capture files cannot be imported yet");
+    return nullptr;
+  }
+  String text, error;
+  if (!readWholeFile(path, text, error)) {
+    showImportFailure(path, error);
+    return nullptr;
+  }
+  if (!text.length()) {
+    showImportFailure(path, "the file is empty");
+    return nullptr;
+  }
+  Ptr<Scene> scene;
+  try {
+    scene = parseSceneText(text);
+    updateSceneAfterLoad(*scene);
+  } catch (const SceneLoadError& failure) {
+    showImportFailure(path, failure.message);
+    return nullptr;
+  } catch (const ModelError& failure) {
+    showImportFailure(path, failure.message);
+    return nullptr;
+  }
+  return scene;
+}
+
+Quiltex* selectedQuiltex() {
+  if (!currentScene) return nullptr;
+  const int row = currentScene->selLine.value;
+  if (row < 0 || row >= sceneTreeRows.count) return nullptr;
+  return dynamic_cast<Quiltex*>(sceneTreeRows.data[row].node.get());
+}
+
+void takePivotPoints(Scene& imported, bool distancesOnly) {
+  Quiltex* model = selectedQuiltex();
+  if (!model) return;
+  std::unordered_map<std::string, M_<Art*>> fileParts;
+  forEachSlot(&imported, [&](Field& field, int element, bool first) {
+    auto* part = dynamic_cast<Art*>(nodeInSlot(field, element));
+    if (first && part && part->name.length()) fileParts[part->name.text()].append(part);
+  });
+  for (int i = model->flatParts.count - 1; i >= 0; --i) {
+    Art* part = model->flatParts.data[i];
+    if (!part->show) continue;
+    auto match = fileParts.find(part->name.text());
+    if (match == fileParts.end()) continue;
+    for (Art* source : match->second) {
+      Vec3<float> pivot = source->pivotPoint.value;
+      if (distancesOnly) {
+        const float imported = pivot.length();
+        const float current = part->pivotPoint.value.length();
+        if (!(imported > 0.0001f && current > 0.0001f)) continue;
+        const float k = imported / current;
+        const Vec3<float> p = part->pivotPoint.value;
+        pivot = {p.x * k, p.y * k, p.z * k};
+      }
+      part->pivotPoint.set(pivot);
+    }
+  }
+}
+
+// The nodes mode 0 or 1 merges, named for the open scene.
+void takeMergedNodes(Scene& imported, int mode, M_<Ptr<Node>>& merged) {
+  M_<Ptr<Node>> sceneNamed, importedNamed;
+  collectNamedNodes(currentScene.get(), sceneNamed);
+  collectNamedNodes(&imported, importedNamed);
+  NameSet used = namesOf(sceneNamed);
+  if (mode == importAnimations) {
+    makeNamesUnique(importedNamed, used, true);
+    bindByName(&imported, sceneNamed);
+    collectAnimNodes(&imported, merged);
+    return;
+  }
+  makeNamesUnique(importedNamed, used, false);
+  merged = imported.children.value;
+}
+
+void relinkAllMirrorPartners() {
+  forEachSlot(currentScene.get(), [](Field& field, int element, bool first) {
+    if (auto* model = dynamic_cast<Quiltex*>(nodeInSlot(field, element)); first && model)
+      model->linkMirrorPartners();
+  });
+}
+
+// Rebuilds the selected model with its in flags on once, when it asks for that (autoIn), and
+// leaves them off.
+void rebuildSelectedModelIn() {
+  Quiltex* model = selectedQuiltex();
+  const bool autoIn = model && model->autoIn.value && !model->animCPActive;
+  if (autoIn && !model->in.value) {
+    model->in.value = true;
+    setInFlagInBuildList(model->build.value, true);
+  }
+  if (currentScene) currentScene->rebuildModels();
+  if (autoIn && model->in.value) {
+    model->in.value = false;
+    setInFlagInBuildList(model->build.value, false);
+  }
+}
+
+void refreshAfterImport() {
+  rebuildSceneTree();
+  relinkAllMirrorPartners();
+  collectNamedNodesToDefTable();
+  compileSceneScripts();
+  rebuildSceneTree();
+  markModified();
+  refreshWindowTitle();
+  rebuildSelectedModelIn();
+}
+
+bool refuseUnsupportedMode(const String& path, int mode) {
+  if (mode != importBuilds && mode != importAlignedAnimations) return false;
+  showImportFailure(path, mode == importBuilds ? "merging the builds of a model is not supported yet"
+                                               : "aligning an imported skeleton is not supported yet");
+  return true;
+}
+
+void insertAtSelection(M_<Ptr<Node>>& nodes, int placement) {
+  if (placement != placeBefore && placement != placeInstead && placement != placeAfter) return;
+  const int row = currentScene->selLine.value;
+  if (row < 0 || row >= sceneTreeRows.count) throw &sceneTreeRows;
+  const FieldSlot slot = findChildFieldSlot(sceneTreeRows, row);
+  auto* list = slot.parent ? dynamic_cast<FD<Ptr<Node>, Multiple>*>(slot.parent->field(slot.field)) : nullptr;
+  if (!list || slot.element < 0) {
+    for (int i = 0; i < nodes.count; ++i) currentScene->children.value.append(nodes.data[i]);
+    return;
+  }
+  M_<Ptr<Node>> value;
+  const int at = slot.element + (placement == placeAfter ? 1 : 0);
+  const int skip = placement == placeInstead ? 1 : 0;
+  for (int i = 0; i < at; ++i) value.append(list->value.data[i]);
+  for (int i = 0; i < nodes.count; ++i) value.append(nodes.data[i]);
+  for (int i = at + skip; i < list->value.count; ++i) value.append(list->value.data[i]);
+  list->set(value);
+}
+
+}  // namespace
+
+bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex*, int mode) {
+  if (refuseUnsupportedMode(path, mode) || !currentScene) return false;
+  Ptr<Scene> imported = loadImportFile(path);
+  if (!imported) return false;
+  if (mode == importPivotPoints || mode == importPivotDistances) {
+    takePivotPoints(*imported, mode == importPivotDistances);
+  } else {
+    M_<Ptr<Node>> merged;
+    takeMergedNodes(*imported, mode, merged);
+    for (int i = 0; i < merged.count; ++i) target.append(merged.data[i]);
+  }
+  refreshAfterImport();
+  return true;
+}
+
+bool importSceneFileAtSelection(const String& path, int placement, Quiltex*, int mode) {
+  if (refuseUnsupportedMode(path, mode) || !currentScene) return false;
+  Ptr<Scene> imported = loadImportFile(path);
+  if (!imported) return false;
+  M_<Ptr<Node>> merged;
+  takeMergedNodes(*imported, mode == importAnimations ? mode : importAllNodes, merged);
+  insertAtSelection(merged, placement);
+  refreshAfterImport();
+  return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// Importing a second file into the open scene. The file is read into a scene of its own; the open
+// scene changes only at the end, once the file has read: a file that cannot be read, is empty or
+// does not parse shows a message with the file and the reason and changes nothing.
+//
+// The modes:
+//   0 (and any mode not listed): every top-level node of the file, its names made unique beside
+//     the scene's (a clash takes the first free number from 2: leg beside leg and leg2 is leg3);
+//   1: only the file's Anim nodes, named uniquely except the parts, models, viewpoints and POV-Ray
+//     lights they use, which bind by name to the scene's nodes of the same name;
+//   8: the pivot points of the selected model's shown parts from the file's parts of the same name;
+//   16: as 8, but only the length of each pivot point is taken (its direction stays; lengths of
+//     0.0001 or less on either side change nothing).
+// Modes 2 (builds) and 4 (aligned animations) are refused with a message.
+
+#include "core/array.h"
+#include "core/ptr.h"
+#include "core/string.h"
+
+class Node;
+class Quiltex;
+
+enum ImportMode {
+  importAllNodes = 0,
+  importAnimations = 1,
+  importBuilds = 2,
+  importAlignedAnimations = 4,
+  importPivotPoints = 8,
+  importPivotDistances = 16
+};
+
+// Where importSceneFileAtSelection puts the nodes, beside the selected scene-tree row's node in
+// its parent's node list: in front of it, in its place, or after it. Other codes insert nothing.
+enum ImportPlacement { placeBefore = 2, placeInstead = 3, placeAfter = 4 };
+
+// Reads the file and merges it by mode into target (modes 0 and 1); modes 8 and 16 change the
+// selected model. False, with a message, when nothing was imported.
+bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex* targetModel, int mode);
+// The same, with the merged nodes (modes 0 and 1) placed at the selected scene-tree row.
+bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targetModel, int mode);

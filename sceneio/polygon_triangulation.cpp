@@ -1,0 +1,158 @@
+// Fan and ear-clipping triangulation of polygon index lists, as corner positions.
+
+#include <cmath>
+
+#include "core/debug_log.h"
+#include "sceneio/mesh_conversion.h"
+
+namespace {
+
+struct Point2 {
+  double x = 0;
+  double y = 0;
+};
+
+double cross(const Point2& origin, const Point2& a, const Point2& b) {
+  return (a.x - origin.x) * (b.y - origin.y) - (a.y - origin.y) * (b.x - origin.x);
+}
+
+// The end (exclusive) of the polygon that starts at start: its terminator or the list's end.
+int polygonEnd(const M_<int>& list, int start) {
+  int end = start;
+  while (end < list.count && list.data[end] >= 0) ++end;
+  return end;
+}
+
+void appendFan(int start, int end, M_<int>& cornerPositions) {
+  for (int k = start + 2; k < end; ++k) cornerPositions.append(start).append(k - 1).append(k);
+}
+
+const Vec3<float>& pointAt(const M_<Vec3<float>>& points, int index) {
+  if (index >= points.count)
+    throw MeshConversionError{String("coordinate index ") + String(index) + " is past the " +
+                              String(points.count) + " coordinates"};
+  return points.data[index];
+}
+
+// The polygon's normal by Newell's sum: it points the way the polygon turns counter-clockwise,
+// whatever its shape; zero for a polygon whose points lie on one line.
+Vec3<double> newellNormal(const M_<Vec3<float>>& points, const M_<int>& list, int start, int end) {
+  Vec3<double> n;
+  for (int k = start; k < end; ++k) {
+    const Vec3<float>& a = pointAt(points, list.data[k]);
+    const Vec3<float>& b = pointAt(points, list.data[k + 1 < end ? k + 1 : start]);
+    n.x += (double(a.y) - b.y) * (double(a.z) + b.z);
+    n.y += (double(a.z) - b.z) * (double(a.x) + b.x);
+    n.z += (double(a.x) - b.x) * (double(a.y) + b.y);
+  }
+  return n;
+}
+
+// The polygon's points in a plane across its normal, so that it turns counter-clockwise there.
+bool projectPolygon(const M_<Vec3<float>>& points, const M_<int>& list, int start, int end,
+                    M_<Point2>& flat) {
+  Vec3<double> n = newellNormal(points, list, start, end);
+  double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (!(length > 1e-20)) return false;
+  n = {n.x / length, n.y / length, n.z / length};
+  // u: any direction across n; v = n x u, so (u, v, n) is right-handed.
+  Vec3<double> helper = std::fabs(n.x) < 0.9 ? Vec3<double>{1, 0, 0} : Vec3<double>{0, 1, 0};
+  Vec3<double> u{helper.y * n.z - helper.z * n.y, helper.z * n.x - helper.x * n.z,
+                 helper.x * n.y - helper.y * n.x};
+  double uLength = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+  u = {u.x / uLength, u.y / uLength, u.z / uLength};
+  Vec3<double> v{n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x};
+  flat.resize(0);
+  for (int k = start; k < end; ++k) {
+    const Vec3<float>& p = points.data[list.data[k]];
+    flat.append({p.x * u.x + p.y * u.y + p.z * u.z, p.x * v.x + p.y * v.y + p.z * v.z});
+  }
+  return true;
+}
+
+bool samePoint(const Point2& a, const Point2& b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+// Inside or on the edges of the counter-clockwise triangle a b c.
+bool insideTriangle(const Point2& a, const Point2& b, const Point2& c, const Point2& p) {
+  return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+}
+
+// Whether the corner at ring position i (with its ring neighbours) is an ear: it turns
+// counter-clockwise, and no other remaining corner lies in its triangle.
+bool isEar(const M_<Point2>& flat, const M_<int>& ring, int i) {
+  const int n = ring.count;
+  const Point2& a = flat.data[ring.data[(i + n - 1) % n]];
+  const Point2& b = flat.data[ring.data[i]];
+  const Point2& c = flat.data[ring.data[(i + 1) % n]];
+  if (!(cross(a, b, c) > 0)) return false;
+  for (int k = 0; k < n; ++k) {
+    const Point2& p = flat.data[ring.data[k]];
+    if (samePoint(p, a) || samePoint(p, b) || samePoint(p, c)) continue;
+    if (insideTriangle(a, b, c, p)) return false;
+  }
+  return true;
+}
+
+// Clips ears off the polygon [start, end) of the list; false when a whole round of the ring
+// found no ear, with the triangles found so far taken back.
+bool clipEars(const M_<Point2>& flat, int start, int end, M_<int>& cornerPositions) {
+  const int firstCorner = cornerPositions.count;
+  M_<int> ring;
+  for (int k = 0; k < end - start; ++k) ring.append(k);
+  int i = 0;
+  int tried = 0;
+  while (ring.count > 3) {
+    if (tried == ring.count) {
+      cornerPositions.resize(firstCorner);
+      return false;
+    }
+    i %= ring.count;
+    if (!isEar(flat, ring, i)) {
+      ++i;
+      ++tried;
+      continue;
+    }
+    const int n = ring.count;
+    cornerPositions.append(start + ring.data[(i + n - 1) % n])
+        .append(start + ring.data[i])
+        .append(start + ring.data[(i + 1) % n]);
+    for (int k = i; k + 1 < n; ++k) ring.data[k] = ring.data[k + 1];
+    ring.resize(n - 1);
+    tried = 0;
+  }
+  cornerPositions.append(start + ring.data[0]).append(start + ring.data[1]).append(start + ring.data[2]);
+  return true;
+}
+
+}  // namespace
+
+void triangulateFan(const M_<int>& list, M_<int>& cornerPositions) {
+  cornerPositions.resize(0);
+  for (int start = 0; start < list.count;) {
+    const int end = polygonEnd(list, start);
+    appendFan(start, end, cornerPositions);
+    start = end + 1;
+  }
+}
+
+void triangulatePolygon(const M_<Vec3<float>>& points, const M_<int>& list, M_<int>& cornerPositions) {
+  cornerPositions.resize(0);
+  M_<Point2> flat;
+  for (int start = 0; start < list.count;) {
+    const int end = polygonEnd(list, start);
+    if (end - start > 3) {
+      const bool clipped =
+          projectPolygon(points, list, start, end, flat) && clipEars(flat, start, end, cornerPositions);
+      if (!clipped) {
+        appendDebugLog(String("A polygon of ") + String(end - start) +
+                       " corners has no ear to clip: it is drawn as a fan");
+        appendFan(start, end, cornerPositions);
+      }
+    } else {
+      appendFan(start, end, cornerPositions);
+    }
+    start = end + 1;
+  }
+}

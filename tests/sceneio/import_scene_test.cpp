@@ -1,0 +1,190 @@
+// Importing a second file: unique names beside numbered ones, placement at the selected row,
+// animations bound to the scene's parts, pivot points and their distances, the autoIn rebuild,
+// and bad files that change nothing.
+
+#include "sceneio/import_scene.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "anim/anim.h"
+#include "app/node_classes.h"
+#include "core/global_lists.h"
+#include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "nodes/grouping.h"
+#include "platform/message_box.h"
+#include "sceneio/read_node.h"
+
+namespace {
+
+class SceneImport : public ::testing::Test {
+ protected:
+  SceneImport() {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+    previousSink = setMessageSink(&messages);
+    previousScene = currentScene;
+    currentScene = new Scene();
+  }
+  ~SceneImport() override {
+    for (const std::string& path : files) std::remove(path.c_str());
+    sceneTreeRows.releaseStorage();  // rows hold their nodes until released
+    resetReaderState();              // the DEF table lets go of the scene's nodes
+    currentScene = previousScene;
+    setMessageSink(previousSink);
+  }
+
+  String file(const char* text) {
+    std::string path =
+        "/tmp/quiltex_import_" + std::to_string(getpid()) + "_" + std::to_string(files.size()) + ".wrl";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fputs(text, out);
+    std::fclose(out);
+    files.push_back(path);
+    return String(path.c_str());
+  }
+
+  Group& topGroup(const char* name) {
+    Ptr<Group> group = new Group();
+    group->name = name;
+    currentScene->children.value.append(group.get());
+    return *group;
+  }
+
+  // One row for the scene and one for each top-level node; row selected.
+  void listTopLevel(int selected) {
+    sceneTreeRows.resize(0);
+    SceneTreeListItem root;
+    root.node = currentScene.get();
+    sceneTreeRows.append(root);
+    for (int i = 0; i < currentScene->children.value.count; ++i) {
+      SceneTreeListItem row;
+      row.node = currentScene->children.value.data[i];
+      row.depth = 1;
+      sceneTreeRows.append(row);
+    }
+    currentScene->selLine.value = selected;
+  }
+
+  std::vector<std::string> topNames() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < currentScene->children.value.count; ++i)
+      names.emplace_back(currentScene->children.value.data[i]->name.text());
+    return names;
+  }
+
+  Quiltex& modelWithArm(Vec3<float> pivot) {
+    Ptr<Quiltex> model = new Quiltex();
+    Ptr<Part> arm = new Part();
+    arm->name = "arm";
+    arm->pivotPoint.value = pivot;
+    model->skeleton.value.append(arm.get());
+    model->rebuildParts();
+    currentScene->children.value.append(model.get());
+    return *model;
+  }
+
+  Art& armOf(Quiltex& model) { return *model.flatParts.data[0]; }
+
+  RecordingMessageSink messages;
+  MessageSink* previousSink = nullptr;
+  Ptr<Scene> previousScene;
+  std::vector<std::string> files;
+};
+
+TEST_F(SceneImport, ImportedNamesAreMadeUniqueBesideNumberedOnes) {
+  topGroup("leg");
+  topGroup("leg2");
+  listTopLevel(0);
+  ASSERT_TRUE(importSceneFile(file("DEF leg Group { children DEF arm Group {} } DEF foot Group {}"),
+                              currentScene->children.value, nullptr, importAllNodes));
+  EXPECT_EQ(topNames(), (std::vector<std::string>{"leg", "leg2", "leg3", "foot"}));
+  EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(SceneImport, PlacementsPutTheNodesBesideOrInsteadOfTheSelectedNode) {
+  const struct {
+    int placement;
+    std::vector<std::string> names;
+  } cases[] = {{placeBefore, {"a", "new", "b", "c"}},
+               {placeInstead, {"a", "new", "c"}},
+               {placeAfter, {"a", "b", "new", "c"}}};
+  for (const auto& c : cases) {
+    currentScene->children.value.resize(0);
+    for (const char* name : {"a", "b", "c"}) topGroup(name);
+    listTopLevel(2);
+    ASSERT_TRUE(importSceneFileAtSelection(file("DEF new Group {}"), c.placement, nullptr, importAllNodes));
+    EXPECT_EQ(topNames(), c.names) << c.placement;
+  }
+}
+
+TEST_F(SceneImport, AnimationsBindToTheScenesPartsOfTheSameName) {
+  Quiltex& model = modelWithArm({0, 0, 0});
+  Group& animations = topGroup("animations");
+  listTopLevel(0);
+  ASSERT_TRUE(importSceneFile(file("DEF arm Part {} DEF walk Anim { children [ USE arm ] }"),
+                              animations.children.value, nullptr, importAnimations));
+  ASSERT_EQ(animations.children.value.count, 1);
+  auto* walk = dynamic_cast<Anim*>(animations.children.value.data[0].get());
+  ASSERT_NE(walk, nullptr);
+  ASSERT_EQ(walk->children.value.count, 1);
+  EXPECT_EQ(walk->children.value.data[0].get(), &armOf(model));
+  EXPECT_EQ(currentScene->children.value.count, 2) << "the file's arm is not added";
+}
+
+TEST_F(SceneImport, PivotPointsAndTheirDistancesComeFromTheFilesPartsOfTheSameName) {
+  const struct {
+    int mode;
+    Vec3<float> filePivot;
+    Vec3<float> expected;
+  } cases[] = {{importPivotPoints, {0, 2, 0}, {0, 2, 0}},
+               {importPivotDistances, {0, 2, 0}, {2, 0, 0}},
+               {importPivotDistances, {0, 0.00005f, 0}, {1, 0, 0}}};
+  for (const auto& c : cases) {
+    currentScene->children.value.resize(0);
+    Quiltex& model = modelWithArm({1, 0, 0});
+    listTopLevel(1);
+    char text[200];
+    std::snprintf(text, sizeof text, "Quiltex { skeleton [ DEF arm Part { pivotPoint %g %g %g } ] }",
+                  double(c.filePivot.x), double(c.filePivot.y), double(c.filePivot.z));
+    ASSERT_TRUE(importSceneFile(file(text), currentScene->children.value, nullptr, c.mode));
+    const Vec3<float> pivot = armOf(model).pivotPoint.value;
+    EXPECT_NEAR(pivot.x, c.expected.x, 1e-5) << c.mode;
+    EXPECT_NEAR(pivot.y, c.expected.y, 1e-5) << c.mode;
+    EXPECT_EQ(currentScene->children.value.count, 1) << "nothing is added";
+  }
+}
+
+TEST_F(SceneImport, ASelectedAutoInModelEndsTheImportWithInFalse) {
+  Quiltex& model = modelWithArm({0, 0, 0});
+  model.autoIn.value = true;
+  model.in.value = true;
+  listTopLevel(1);
+  ASSERT_TRUE(importSceneFile(file("Group {}"), currentScene->children.value, nullptr, importAllNodes));
+  EXPECT_FALSE(model.in.value);
+}
+
+TEST_F(SceneImport, BadFilesChangeNothingAndSayWhy) {
+  topGroup("kept");
+  listTopLevel(0);
+  const String paths[] = {String("/tmp/quiltex_import_no_such_file.wrl"), file(""),
+                          file("Group { children ["), file("Group {}")};
+  const int modes[] = {importAllNodes, importAllNodes, importAllNodes, importBuilds};
+  for (int i = 0; i < 4; ++i) {
+    const size_t before = messages.requests().size();
+    EXPECT_FALSE(importSceneFile(paths[i], currentScene->children.value, nullptr, modes[i])) << i;
+    EXPECT_EQ(topNames(), (std::vector<std::string>{"kept"})) << i;
+    ASSERT_EQ(messages.requests().size(), before + 1) << i;
+    EXPECT_NE(messages.requests().back().text.find(paths[i].text()), std::string::npos) << i;
+  }
+}
+
+}  // namespace

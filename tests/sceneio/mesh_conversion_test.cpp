@@ -1,0 +1,207 @@
+// Indexed face and triangle sets become triangle meshes: fans and ear clipping of every polygon,
+// vertex copies where corners disagree on colour, the winding flags, and bad index lists refused.
+
+#include "sceneio/mesh_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/debug_log.h"
+#include "nodes/mesh.h"
+#include "nodes/primitives.h"
+#include "tests/render/scene_builders.h"
+
+namespace {
+
+std::vector<int> listOf(const M_<int>& list) {
+  return std::vector<int>(list.data, list.data + list.count);
+}
+
+Ptr<Mesh> converted(Geometry& geometry, Node* appearance = nullptr) {
+  auto mesh = made<Mesh>();
+  M_<int> scratch;
+  geometry.convertToMesh(*mesh, appearance, scratch);
+  return mesh;
+}
+
+// Twice the signed area, in x and y, of each triangle of the mesh.
+std::vector<double> doubleAreas(const Mesh& mesh) {
+  std::vector<double> areas;
+  const M_<int>& c = mesh.coordIndex.value;
+  for (int t = 0; t + 2 < c.count; t += 3) {
+    const auto& a = mesh.coord.value.data[c.data[t]];
+    const auto& b = mesh.coord.value.data[c.data[t + 1]];
+    const auto& d = mesh.coord.value.data[c.data[t + 2]];
+    areas.push_back((double(b.x) - a.x) * (double(d.y) - a.y) - (double(b.y) - a.y) * (double(d.x) - a.x));
+  }
+  return areas;
+}
+
+bool anyTriangleCovers(const Mesh& mesh, double x, double y) {
+  const M_<int>& c = mesh.coordIndex.value;
+  for (int t = 0; t + 2 < c.count; t += 3) {
+    const auto& a = mesh.coord.value.data[c.data[t]];
+    const auto& b = mesh.coord.value.data[c.data[t + 1]];
+    const auto& d = mesh.coord.value.data[c.data[t + 2]];
+    auto side = [&](const Vec3<float>& p, const Vec3<float>& q) {
+      return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+    };
+    const double s1 = side(a, b), s2 = side(b, d), s3 = side(d, a);
+    if ((s1 > 0 && s2 > 0 && s3 > 0) || (s1 < 0 && s2 < 0 && s3 < 0)) return true;
+  }
+  return false;
+}
+
+// An L of six corners (counter-clockwise from +z; notch at the top right) beside a square.
+Ptr<IndexedFaceSet> lShapeAndSquare() {
+  auto faces = made<IndexedFaceSet>();
+  faces->coord.value = coordinates({{0, 0, 0},
+                                    {2, 0, 0},
+                                    {2, 1, 0},
+                                    {1, 1, 0},
+                                    {1, 2, 0},
+                                    {0, 2, 0},
+                                    {3, 0, 0},
+                                    {4, 0, 0},
+                                    {4, 1, 0},
+                                    {3, 1, 0}})
+                           .get();
+  faces->coordIndex.value = {0, 1, 2, 3, 4, 5, -1, 6, 7, 8, 9};
+  faces->convex.value = false;
+  return faces;
+}
+
+TEST(MeshConversion, AConvexQuadIsFanned) {
+  auto faces = square(0, 0, 1, 1);
+  Ptr<Mesh> result = converted(*faces);
+  const Mesh& mesh = *result;
+  EXPECT_EQ(listOf(mesh.coordIndex.value), (std::vector<int>{0, 1, 2, 0, 2, 3}));
+  EXPECT_EQ(mesh.normal.value.count, 4);  // computed for an uncoloured shape
+}
+
+TEST(MeshConversion, EveryNonConvexFaceIsClippedAndTheNotchStaysUncovered) {
+  auto faces = lShapeAndSquare();
+  Ptr<Mesh> result = converted(*faces);
+  const Mesh& mesh = *result;
+  std::vector<double> areas = doubleAreas(mesh);
+  ASSERT_EQ(areas.size(), 6u);  // four for the L, two for the square
+  double total = 0;
+  for (double a : areas) {
+    EXPECT_GT(a, 0) << "winding kept";
+    total += a;
+  }
+  EXPECT_DOUBLE_EQ(total, 2 * (3 + 1));
+  EXPECT_FALSE(anyTriangleCovers(mesh, 1.5, 1.5));
+  EXPECT_TRUE(anyTriangleCovers(mesh, 3.7, 0.2));
+}
+
+TEST(MeshConversion, AClockwisePolygonKeepsItsClockwiseWinding) {
+  auto faces = lShapeAndSquare();
+  faces->coordIndex.value = {5, 4, 3, 2, 1, 0};
+  Ptr<Mesh> result = converted(*faces);
+  const Mesh& mesh = *result;
+  std::vector<double> areas = doubleAreas(mesh);
+  ASSERT_EQ(areas.size(), 4u);
+  for (double a : areas) EXPECT_LT(a, 0);
+  EXPECT_FALSE(anyTriangleCovers(mesh, 1.5, 1.5));
+}
+
+TEST(MeshConversion, APolygonWithoutAnEarIsFannedWithALogLine) {
+  auto faces = made<IndexedFaceSet>();
+  faces->coord.value = coordinates({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}).get();
+  faces->coordIndex.value = {0, 1, 2, 3, -1};
+  faces->convex.value = false;
+  const int logged = debugLogLines().count;
+  Ptr<Mesh> result = converted(*faces);
+  const Mesh& mesh = *result;
+  EXPECT_EQ(listOf(mesh.coordIndex.value), (std::vector<int>{0, 1, 2, 0, 2, 3}));
+  EXPECT_EQ(debugLogLines().count, logged + 1);
+}
+
+TEST(MeshConversion, CornersThatDisagreeOnColourSplitTheirVertex) {
+  auto faces = square(0, 0, 1, 1);
+  faces->coordIndex.value = {0, 1, 2, -1, 0, 2, 3, -1};
+  auto colours = made<Color>();
+  colours->color.value = {{1, 0, 0}, {0, 1, 0}};
+  faces->color.value = colours.get();
+  faces->colorIndex.value = {0, 0, 0, -1, 0, 1, 1, -1};  // vertex 2 is red, then green
+  Ptr<Mesh> result = converted(*faces);
+  const Mesh& mesh = *result;
+  EXPECT_EQ(listOf(mesh.rc.value), (std::vector<int>{2}));
+  EXPECT_EQ(listOf(mesh.coordIndex.value), (std::vector<int>{0, 1, 2, 0, 4, 3}));
+  ASSERT_EQ(mesh.color.value.count, 5);
+  EXPECT_EQ(mesh.color.value.data[2], (Color3f{1, 0, 0}));
+  EXPECT_EQ(mesh.color.value.data[4], (Color3f{0, 1, 0}));
+}
+
+TEST(MeshConversion, CcwFalseTurnsTheTrianglesAndSolidFalseAddsTheirBacks) {
+  auto faces = square(0, 0, 1, 1);
+  faces->ccw.value = false;
+  EXPECT_EQ(listOf(converted(*faces)->coordIndex.value), (std::vector<int>{0, 2, 1, 0, 3, 2}));
+  faces->ccw.value = true;
+  faces->solid.value = false;
+  Ptr<Mesh> result = converted(*faces);
+  const Mesh& mesh = *result;
+  EXPECT_EQ(listOf(mesh.coordIndex.value), (std::vector<int>{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}));
+  EXPECT_FLOAT_EQ(mesh.normal.value.data[0].z, 1) << "normals follow the front faces";
+}
+
+TEST(MeshConversion, ATriangleSetTakesItsIndicesAsTheyStand) {
+  auto triangles = made<IndexedTriangleSet>();
+  triangles->coord.value = coordinates({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}).get();
+  triangles->index.value = {0, 1, 2, 2, 1, 3, 0};  // a remainder is dropped
+  Ptr<Mesh> result = converted(*triangles);
+  const Mesh& mesh = *result;
+  EXPECT_EQ(listOf(mesh.coordIndex.value), (std::vector<int>{0, 1, 2, 2, 1, 3}));
+  EXPECT_EQ(mesh.normal.value.count, 4);
+}
+
+TEST(MeshConversion, LineSetsAndPointSetsGiveAnEmptyMesh) {
+  Mesh mesh;
+  mesh.coord.value = {{1, 2, 3}};
+  mesh.coordIndex.value = {0, 0, 0};
+  M_<int> scratch;
+  IndexedLineSet lines;
+  lines.convertToMesh(mesh, nullptr, scratch);
+  EXPECT_EQ(mesh.coord.value.count, 0);
+  EXPECT_EQ(mesh.coordIndex.value.count, 0);
+}
+
+TEST(MeshConversion, IndexListsThatDoNotFitTheirDataAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<int> coordIndex;
+    std::vector<int> colorIndex;
+    bool convex;
+  };
+  const Case cases[] = {
+      {"coordinate past the points", {0, 1, 4, -1}, {}, true},
+      {"coordinate past the points, clipped", {0, 1, 2, 3, 9, -1}, {}, false},
+      {"colour index list too short", {0, 1, 2, 3, -1}, {0, 1, 0}, true},
+      {"colour index past the colours", {0, 1, 2, -1}, {0, 1, 5}, true},
+  };
+  for (const Case& c : cases) {
+    auto faces = square(0, 0, 1, 1);
+    faces->coordIndex.value.resize(0);
+    for (int i : c.coordIndex) faces->coordIndex.value.append(i);
+    faces->convex.value = c.convex;
+    if (!c.colorIndex.empty()) {
+      auto colours = made<Color>();
+      colours->color.value = {{1, 0, 0}, {0, 1, 0}};
+      faces->color.value = colours.get();
+      for (int i : c.colorIndex) faces->colorIndex.value.append(i);
+    }
+    Mesh mesh;
+    M_<int> scratch;
+    EXPECT_THROW(faces->convertToMesh(mesh, nullptr, scratch), MeshConversionError) << c.what;
+  }
+  auto triangles = made<IndexedTriangleSet>();
+  triangles->coord.value = coordinates({{0, 0, 0}}).get();
+  triangles->index.value = {0, 0, 1};
+  Mesh mesh;
+  M_<int> scratch;
+  EXPECT_THROW(triangles->convertToMesh(mesh, nullptr, scratch), MeshConversionError);
+}
+
+}  // namespace
