@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/data_folders.h"
+#include "app/editor_commands.h"
 #include "app/editor_hooks.h"
 #include "app/global_objects.h"
 #include "app/node_classes.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   (void)argc;
   (void)argv;
   installEditorHooks();
+  installEditorCommandServices();
+  installShortcutKeys();
   registerNodeTypes();
   registerProgramNodeClasses();
   createGlobalObjects();

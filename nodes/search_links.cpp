@@ -5,3 +5,5 @@ const char* const g_defaultSearchEngines[kDefaultSearchEngineCount] = {
     "Wikipedia|https://en.wikipedia.org/w/index.php?search=",
     "PeerTube|https://search.joinpeertube.org/search?search=",
 };
+
+const char* const g_tutorialPageAddress = "https://quiltex3d.org/tutorial/";

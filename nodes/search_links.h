@@ -5,3 +5,6 @@
 // encyclopaedia and a video site.
 constexpr int kDefaultSearchEngineCount = 3;
 extern const char* const g_defaultSearchEngines[kDefaultSearchEngineCount];
+
+// The tutorial web page that the help command opens in the browser.
+extern const char* const g_tutorialPageAddress;
