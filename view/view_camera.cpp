@@ -294,8 +294,8 @@ void resetViewRotation() {
 }
 
 void togglePerspective() {
-  perspectiveView = perspectiveView ? 0 : 1;
-  g_perspective = perspectiveView != 0;
+  g_perspective = !g_perspective;
+  perspectiveView = g_perspective ? 1 : 0;
   updateToolBarToggleIcons();
 }
 
