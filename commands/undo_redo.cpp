@@ -76,6 +76,9 @@ bool loadSnapshotKeepingView(int number) {
   }
   currentScene->setViewState(kept.mode, kept.zoom, kept.center, kept.orientation);
   g_changeCount = number;
+  // The open scene is the snapshot itself: a change not yet written is gone with the old scene, and
+  // the next change starts a snapshot of its own instead of overwriting this one.
+  g_changedSinceSnapshot = false;
   refreshAfterSceneReload();
   return true;
 }
