@@ -2,25 +2,27 @@
 
 Ptr<Grid> g_grid;
 
+namespace {
+
+void choosePlane(Grid& grid, bool xz, bool xy, bool yz) {
+  grid.xzPlane.value = xz;
+  grid.xyPlane.value = xy;
+  grid.yzPlane.value = yz;
+  grid.rebuildLines();
+}
+
+}  // namespace
+
 void Grid::chooseXzPlane(const bool&) {
-  xzPlane.value = true;
-  xyPlane.value = false;
-  yzPlane.value = false;
-  rebuildLines();
+  choosePlane(*this, true, false, false);
 }
 
 void Grid::chooseXyPlane(const bool&) {
-  xyPlane.value = true;
-  xzPlane.value = false;
-  yzPlane.value = false;
-  rebuildLines();
+  choosePlane(*this, false, true, false);
 }
 
 void Grid::chooseYzPlane(const bool&) {
-  yzPlane.value = true;
-  xzPlane.value = false;
-  xyPlane.value = false;
-  rebuildLines();
+  choosePlane(*this, false, false, true);
 }
 
 void Grid::flipPolar(const bool&) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/held_keys.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "platform/keys.h"
@@ -89,6 +90,14 @@ TEST_F(KeyDispatch, OnlyTheLeftCtrlKeyCountsAsCtrl) {
   EXPECT_EQ(laterRuns, 1);
   press('Z', true, true);
   EXPECT_EQ(globalRuns, 1);
+  // Read from the held keys: the right Ctrl key alone leaves the key plain.
+  heldKeys().press(vkRightControl);
+  dispatchKeyDown('Z', false);
+  EXPECT_EQ(windowRuns, 2);
+  heldKeys().press(vkLeftControl);
+  dispatchKeyDown('Z', false);
+  EXPECT_EQ(globalRuns, 2);
+  heldKeys().clear();
 }
 
 TEST_F(KeyDispatch, TheLaterBindingOfACodeWinsAndRunsOnce) {

@@ -86,7 +86,8 @@ TEST_F(ViewCommands, CentringOnANodeWithoutHandlesIsRefused) {
   currentScene->selLine.value = 0;
   centerViewToControlPoint();
   ASSERT_EQ(messages.requests().size(), 1u);
-  EXPECT_EQ(messages.requests()[0].text, "A Part or B\xC3\xA9zier node type must be selected for this command");
+  EXPECT_EQ(messages.requests()[0].text,
+            "A Part or B\xC3\xA9zier node type must be selected for this command");
 }
 
 }  // namespace
