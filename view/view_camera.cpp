@@ -6,6 +6,8 @@
 #include "core/held_keys.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/grid.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
@@ -338,4 +340,11 @@ void snapOrientationToGridStep(Rotation& rotation) {
 
 void snapOrientationToRightAngles(Rotation& rotation) {
   snapRotationToAngle(rotation, kHalfPi);
+}
+
+void centreViewOnPart(Art& part) {
+  if (part.model) part.model->recomputeWorldMatrices();
+  if (currentScene)
+    currentScene->viewCenter = {-part.worldCentre.x, -part.worldCentre.y, -part.worldCentre.z};
+  mouseViewPosition = {0, 0, 0};
 }

@@ -6,6 +6,7 @@
 
 #include "core/values.h"
 
+class Art;
 class Scene;
 
 // The camera matrix as the last view change left it; the mouse handlers project with it.
@@ -80,3 +81,7 @@ void snapOrientationToGridStep(Rotation& rotation);
 void snapOrientationToRightAngles(Rotation& rotation);
 // 2 pi / (the grid's squares x subSquares); the default grid's 32 steps without a grid.
 float gridAngleStep();
+
+// Centres the view on the part's place in its model (the model's world matrices recomputed first)
+// and forgets the mouse's view position.
+void centreViewOnPart(Art& part);

@@ -7,6 +7,8 @@
 #include "core/held_keys.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "model/art.h"
+#include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/grid.h"
 #include "platform/keys.h"
@@ -183,6 +185,17 @@ TEST_F(ViewCamera, RotationSnapsRoundEachAxisTurnToTheNearestStep) {
   const Rotation before = onGrid;
   snapRotationToAngle(onGrid, kPi / 8);
   expectSameTurn(onGrid, before);
+}
+
+TEST_F(ViewCamera, CentringOnAPartShowsItsPlaceInTheMiddle) {
+  Ptr<Quiltex> model = new Quiltex();
+  Ptr<Part> part = new Part();
+  part->model = model.get();
+  part->worldCentre = {1, -2, 3};
+  mouseViewPosition = {0.4f, 0.3f, 0.1f};
+  centreViewOnPart(*part);
+  expectNear(inView(part->worldCentre), Vec3<float>{0, 0, 0});
+  EXPECT_EQ(mouseViewPosition.x, 0);
 }
 
 TEST_F(ViewCamera, PerspectiveTogglesBackAndForth) {
