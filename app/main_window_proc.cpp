@@ -13,7 +13,7 @@
 #include "app/touch_input.h"
 #include "app/view_3d_window.h"
 #include "app/view_capture.h"
-#include "commands/key_maps.h"
+#include "commands/key_dispatch.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
@@ -80,25 +80,10 @@ void beep() {
 // ---- keys
 
 void keyDown(const WindowEvent& event) {
-  const int key = event.key;
-  Window* focus = topWindow();
-  if (event.system) {
-    if (findShortcut(KeyMap::alt, key)) return;
-    if (focus) focus->keyAlt(key);
-    return;
-  }
-  if (heldKeys().isDown(vkLeftControl)) {
-    if (findShortcut(KeyMap::ctrl, key)) return;
-    if (focus) focus->keyCtrl(key);
-    return;
-  }
-  if (heldKeys().isDown(vkShift)) {
-    dispatchShiftKey(key);
-    return;
-  }
-  if (handleArrowKeyDown(key)) return;
-  if (findShortcut(KeyMap::plain, key)) return;
-  if (focus) focus->keyPlain(key);
+  const KeyStateTable& keys = heldKeys();
+  const bool plain = !event.system && !keys.isDown(vkLeftControl) && !keys.isDown(vkShift);
+  if (plain && handleArrowKeyDown(event.key)) return;
+  dispatchKeyDown(event.key, event.system);
 }
 
 void keyUp(const WindowEvent& event) {

@@ -4,6 +4,7 @@
 
 #include "app/cursors.h"
 #include "app/data_folders.h"
+#include "app/editor_commands.h"
 #include "app/editor_hooks.h"
 #include "app/error_log.h"
 #include "app/global_objects.h"
@@ -17,7 +18,6 @@
 #include "app/touch_input.h"
 #include "app/view_3d_window.h"
 #include "app/window_title.h"
-#include "commands/key_maps.h"
 #include "core/debug_log.h"
 #include "core/modified.h"
 #include "core/node_type_registry.h"
@@ -70,7 +70,7 @@ void startUpCore(const StartUpOptions& options) {
   step(options, "debug log");
   logRunStart();
   step(options, "key maps");
-  registerShortcutKeys();
+  installShortcutKeys();
   step(options, "setup file");
   loadSetupFile();
   step(options, "3D view size");
@@ -211,6 +211,7 @@ void shutDown() {
 int runProgram(const StartUpOptions& options) {
   try {
     installEditorHooks();
+    installEditorCommandServices();
     registerNodeTypes();
     registerProgramNodeClasses();
     createGlobalObjects();

@@ -6,7 +6,7 @@
 
 #include "app/view_3d_window.h"
 #include "app/view_capture.h"
-#include "commands/key_maps.h"
+#include "view/view_camera.h"
 #include "core/debug_log.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -67,7 +67,8 @@ void startRotate() {
 
 void zoomStep() {
   float d = static_cast<float>(g_moveY - g_anchorY) * 0.002f;
-  setViewZoom(d > 0 ? g_touchStartZoom * (1 + d) : g_touchStartZoom / (1 - d));
+  if (!currentScene) return;
+  setViewZoom(d > 0 ? g_touchStartZoom * (1 + d) : g_touchStartZoom / (1 - d), *currentScene);
 }
 
 // The deciding finger of a gesture not yet started: its first touch remembers where it went down,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "commands/key_maps.h"
+#include "view/view_camera.h"
 #include "core/field_by_name.h"
 #include "core/held_keys.h"
 #include "core/node_factory.h"
@@ -67,5 +67,5 @@ void wheel3DView(int steps) {
     return;
   }
   float zoom = scene->viewScale.x;
-  setViewZoom(steps < 0 ? zoom * q : zoom / q);
+  setViewZoom(steps < 0 ? zoom * q : zoom / q, *scene);
 }

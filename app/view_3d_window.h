@@ -4,6 +4,7 @@
 // main window's client area. Presses fall through it to the shell's 3D-view routing; the wheel over
 // it zooms, dollies or resizes the tool.
 
+#include "commands/key_dispatch.h"
 #include "core/ptr.h"
 #include "ui/window.h"
 
@@ -15,6 +16,11 @@ class View3DWindow : public Window {
   bool mouseMove(int, int) override { return false; }
   void leftUp(int, int) override {}
   void mouseWheel(int steps) override;
+  // The 3D view's keys go to its own maps.
+  bool keyPlain(int key) override { return viewKey(key, KeyModifier::plain); }
+  bool keyAlt(int key) override { return viewKey(key, KeyModifier::alt); }
+  bool keyCtrl(int key) override { return viewKey(key, KeyModifier::ctrl); }
+  bool keyShift(int key) override { return viewKey(key, KeyModifier::shift); }
 };
 
 extern Ptr<View3DWindow> view3DWindow;

@@ -51,3 +51,7 @@ void debugPrint(const char* format, ...) {
   std::fputs(buffer, stderr);
   std::fputc('\n', stderr);
 }
+
+void logCommandNotAvailable(const char* command) {
+  appendDebugLog(String(command) + ": this command is not available in this version");
+}

@@ -20,3 +20,6 @@ void setDebugLogFile(const String& path);
 // A diagnostic line on standard error, never in the debug log: printf-style,
 // cut to its first 127 characters.
 void debugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A keyboard or menu command that this version does not have yet refuses with one log line.
+void logCommandNotAvailable(const char* command);

@@ -6,6 +6,7 @@
 // is TRUE.
 
 #include "core/field.h"
+#include "core/on_set_field.h"
 #include "core/ptr.h"
 #include "nodes/node_class.h"
 
@@ -18,17 +19,24 @@ class Grid : public NodeClass<Grid, Node, NodeTypeId::Grid, 16, refusesElementIn
 
   // Builds the grid's lines into the renderer's grid shape.
   void rebuildLines();
+  // The three planes are one choice: setting any of them, to any value, chooses it.
+  void chooseXzPlane(const bool&);
+  void chooseXyPlane(const bool&);
+  void chooseYzPlane(const bool&);
+  // Every setting flips the grid between rectangular and polar, whatever the value.
+  void flipPolar(const bool&);
 
-  FD<float, Single> scale{1};
-  FD<int, Single> squares{16};
-  FD<int, Single> subSquares{2};
-  FD<bool, Single> xzPlane;
-  FD<bool, Single> xyPlane;
-  FD<bool, Single> yzPlane;
-  FD<Rotation, Single> orientation;
-  FD<Vec3<float>, Single> position;
-  FD<bool, Single> polar;
-  FD<float, Single> radius{1};
+  // Setting a field from the panel rebuilds the lines; reading a file stores the values as listed.
+  AfterSet<Grid, float, Single, &Grid::rebuildLines> scale{this, 1};
+  AfterSet<Grid, int, Single, &Grid::rebuildLines> squares{this, 16};
+  AfterSet<Grid, int, Single, &Grid::rebuildLines> subSquares{this, 2};
+  OnSet<Grid, bool, Single, &Grid::chooseXzPlane> xzPlane{this};
+  OnSet<Grid, bool, Single, &Grid::chooseXyPlane> xyPlane{this};
+  OnSet<Grid, bool, Single, &Grid::chooseYzPlane> yzPlane{this};
+  AfterSet<Grid, Rotation, Single, &Grid::rebuildLines> orientation{this};
+  AfterSet<Grid, Vec3<float>, Single, &Grid::rebuildLines> position{this};
+  OnSet<Grid, bool, Single, &Grid::flipPolar> polar{this};
+  AfterSet<Grid, float, Single, &Grid::rebuildLines> radius{this, 1};
   FD<bool, Single> snapLever;
   FD<bool, Single> snap;
   FD<bool, Single> xDim{true};

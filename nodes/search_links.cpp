@@ -7,3 +7,5 @@ const char* const g_defaultSearchEngines[kDefaultSearchEngineCount] = {
 };
 
 const char* const g_programWebAddress = "https://quiltex3d.example";
+
+const char* const g_tutorialPageAddress = "https://quiltex3d.example/tutorial/";

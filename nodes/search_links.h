@@ -9,3 +9,6 @@ extern const char* const g_defaultSearchEngines[kDefaultSearchEngineCount];
 // The program's own web address, named in the headers of exported files; a
 // deployment sets it to where the program is published.
 extern const char* const g_programWebAddress;
+
+// The tutorial web page that the help command opens in the browser.
+extern const char* const g_tutorialPageAddress;

@@ -161,8 +161,8 @@ Matrix worldToViewMatrix(const Scene& scene) {
   const Rotation& r = scene.viewOrientation;
   rotation.setRotation(r.x, r.y, r.z, r.angle);
   centre.setTranslation(scene.viewCenter.x, scene.viewCenter.y, scene.viewCenter.z);
-  Matrix::multiply(result, scaling, rotation);
-  Matrix::multiply(result, result, centre);
+  Matrix::multiply(result, centre, rotation);
+  Matrix::multiply(result, result, scaling);
   return result;
 }
 

@@ -71,7 +71,8 @@ void drawHudLine(const char* text, int y, uint32_t color);
 void drawHudColor(uint32_t labelColor, float r, float g, float b);
 
 DeviceMatrix toDeviceMatrix(const Matrix& matrix);
-// The world matrix of the scene's own view: scale, rotation, then the centre.
+// The camera matrix of the scene's own view: a world point is moved by the view centre, turned by
+// the view orientation, then scaled by the zoom.
 Matrix worldToViewMatrix(const Scene& scene);
 
 // Scale, then rotation, then translation, then the parent.

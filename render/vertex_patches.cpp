@@ -216,7 +216,10 @@ int moveDraggedVertexInBuffer(float x, float y, float z) {
   local = product(local, rotationMatrix(partial.inverse()));
   local = product(local, scaleMatrix({1 / s.x, 1 / s.y, 1 / s.z}));
   local = product(local, translationMatrix(part->worldCentre));
-  Matrix viewToWorld = inverseTransformMatrix(scene->viewScale, scene->viewOrientation, scene->viewCenter);
+  const Vec3<float>& zoom = scene->viewScale;
+  Matrix viewToWorld = product(product(scaleMatrix({1 / zoom.x, 1 / zoom.y, 1 / zoom.z}),
+                                       rotationMatrix(scene->viewOrientation.inverse())),
+                               translationMatrix(-scene->viewCenter));
   Vec3<float> p;
   Matrix::transformPoint(p, product(viewToWorld, local), x, y, z);
   return patchDragged(*buffers, modelVertexStride(buffers->formatCode), p - first.start) ? 1 : 0;

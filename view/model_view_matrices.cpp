@@ -20,9 +20,9 @@ float reciprocal(float value) {
 Matrix viewToWorldMatrix(const Scene& scene) {
   const Vec3<float>& s = scene.viewScale;
   const Vec3<float>& c = scene.viewCenter;
-  return product(product(translationMatrix(Vec3<float>{-c.x, -c.y, -c.z}),
+  return product(product(scaleMatrix(Vec3<float>{reciprocal(s.x), reciprocal(s.y), reciprocal(s.z)}),
                          rotationMatrix(scene.viewOrientation.inverse())),
-                 scaleMatrix(Vec3<float>{reciprocal(s.x), reciprocal(s.y), reciprocal(s.z)}));
+                 translationMatrix(Vec3<float>{-c.x, -c.y, -c.z}));
 }
 
 Matrix Quiltex::modelToViewMatrix() {

@@ -6,6 +6,6 @@
 
 class Scene;
 
-// The view's inverse: the view centre's translation undone, then the inverse rotation, then the
-// inverse scale (a zero scale component gives zero).
+// The view's inverse: the inverse scale (a zero scale component gives zero), then the inverse
+// rotation, then the view centre's translation undone.
 Matrix viewToWorldMatrix(const Scene& scene);

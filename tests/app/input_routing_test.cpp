@@ -11,14 +11,12 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-void bindRecorder(KeyMap map, int key, KeyCommand command) { bindShortcut(map, key, command); }
-
 TEST_F(ShellInput, KeysGoToTheMapOfTheModifierHeldThenToTheFocusWindow) {
   openRecordingWindow(0, 0, 100, 100);
-  bindRecorder(KeyMap::plain, vkLetter('K'), [] { shellTrace().push_back("plain K"); });
-  bindRecorder(KeyMap::ctrl, vkLetter('K'), [] { shellTrace().push_back("ctrl K"); });
-  bindRecorder(KeyMap::shift, vkLetter('K'), [] { shellTrace().push_back("shift K"); });
-  bindRecorder(KeyMap::alt, vkLetter('K'), [] { shellTrace().push_back("alt K"); });
+  bindKey(plainShortcuts, vkLetter('K'), [] { shellTrace().push_back("plain K"); });
+  bindKey(ctrlShortcuts, vkLetter('K'), [] { shellTrace().push_back("ctrl K"); });
+  bindKey(shiftShortcuts, vkLetter('K'), [] { shellTrace().push_back("shift K"); });
+  bindKey(altShortcuts, vkLetter('K'), [] { shellTrace().push_back("alt K"); });
 
   keyDown(vkLetter('K'));
   keyDown(vkLetter('J'));
@@ -207,7 +205,7 @@ TEST_F(ShellInput, MinimisingStopsDrawingAndResizingAsksForANewDeviceLater) {
 
 TEST_F(ShellInput, AThrowingCommandIsLoggedAndTheProgramGoesOn) {
   static M_<int> failing;
-  bindShortcut(KeyMap::plain, vkLetter('T'), [] { throw &failing; });
+  bindKey(plainShortcuts, vkLetter('T'), [] { throw &failing; });
   const int before = debugLogLines().count;
   keyDown(vkLetter('T'));
   const M_<String>& lines = debugLogLines();

@@ -10,7 +10,7 @@
 #include "app/main_window_proc.h"
 #include "app/touch_input.h"
 #include "app/view_3d_window.h"
-#include "commands/key_maps.h"
+#include "commands/key_dispatch.h"
 #include "core/held_keys.h"
 #include "core/node_type_registry.h"
 #include "core/scene.h"
@@ -88,7 +88,7 @@ class ShellInput : public ::testing::Test {
 
   static void resetShell() {
     shellTrace().clear();
-    registerShortcutKeys();
+    clearKeyMaps();
     heldKeys().clear();
     g_heldArrowKeys = {};
     g_zKeyHeld = false;

@@ -1,0 +1,61 @@
+#pragma once
+
+// Key bindings and their dispatch. Every keyboard command is a function without arguments bound to
+// a virtual-key code in one of nineteen key maps: four global maps that every key press tries first
+// (plain, Ctrl, Alt, Shift) and the maps of the window with the keyboard focus (the 3D view and the
+// tool bars share one set; the scene tree, the control panels and the chat window have their own).
+// A map is searched from its last entry, so a later binding of a code replaces an earlier one.
+
+#include "core/array.h"
+#include "core/global_lists.h"
+
+class Window;
+
+using KeyMap = M_<ShortCutKey>;
+
+extern KeyMap plainShortcuts, ctrlShortcuts, altShortcuts, shiftShortcuts;
+extern KeyMap viewShortcuts, viewAltShortcuts, viewCtrlShortcuts, viewShiftShortcuts;
+extern KeyMap sceneTreeShortcuts, sceneTreeAltShortcuts, sceneTreeCtrlShortcuts, sceneTreeShiftShortcuts;
+extern KeyMap panelShortcuts, panelAltShortcuts, panelCtrlShortcuts, panelShiftShortcuts;
+extern KeyMap chatShortcuts, chatCtrlShortcuts, chatShiftShortcuts;
+
+// Appends a binding; the map grows to twice its count plus two when full.
+void bindKey(KeyMap& map, int virtualKey, void (*command)());
+
+// Runs the command of the last entry bound to the code; false when none is. True says that a
+// binding existed, not that the command succeeded.
+bool findShortcut(const KeyMap& map, int virtualKey);
+
+// The chat window, which lives above the editor's commands; unset, no chat window is ever open.
+struct ChatWindowQueries {
+  bool (*open)() = nullptr;
+  bool (*isChatWindow)(const Window* window) = nullptr;
+};
+extern ChatWindowQueries g_chatWindowQueries;
+bool chatWindowOpen();
+
+// The modifiers of a key press: only the left Ctrl key counts as Ctrl for the dispatch.
+struct KeyModifiers {
+  bool leftCtrl = false;
+  bool shift = false;
+  bool alt = false;
+};
+
+// A key-down from the main window: the global map of the modifier, then the focus window's key
+// operation of that modifier. Alt keys (system keys) take the Alt road. True when consumed.
+// A plain arrow key with the 3D view on top is left to the shell's held-arrow navigation (false).
+bool dispatchKeyDown(int virtualKey, const KeyModifiers& modifiers);
+// The same, reading the modifiers from the held keys.
+bool dispatchKeyDown(int virtualKey, bool systemKey);
+// The Shift road: with a chat window open only Page Up to Down arrow reach the maps.
+bool dispatchShiftKey(int virtualKey);
+
+// The key operations of the focus windows that have maps: the 3D view (no window on top), the tool
+// bars, the scene tree, the control panels and the chat window.
+enum class KeyModifier { plain, alt, ctrl, shift };
+bool focusWindowKey(Window* window, int virtualKey, KeyModifier modifier);
+// The 3D view takes plain keys only in animation, modelling and poly-edit mode; Esc always.
+bool viewKey(int virtualKey, KeyModifier modifier);
+
+// Empties all nineteen maps (tests, program exit).
+void clearKeyMaps();

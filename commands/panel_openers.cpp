@@ -1,0 +1,85 @@
+#include "commands/panel_openers.h"
+
+#include <cstring>
+#include <string>
+
+#include "commands/selection_state.h"
+#include "core/debug_log.h"
+#include "core/selection.h"
+#include "core/version.h"
+#include "nodes/grid.h"
+#include "nodes/search_links.h"
+#include "nodes/settings.h"
+#include "platform/message_box.h"
+#include "platform/spawn.h"
+#include "ui/control_panel.h"
+#include "ui/window_stack.h"
+
+namespace {
+
+bool startsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+void showNodeInPanel(ControlPanel& panel, Node* node) {
+  panel.shownNode = node;
+  bringWindowToFront(&panel);
+}
+
+void showNodeInNodePanel(Node* node) {
+  if (!nodeControlPanel) nodeControlPanel = new ControlPanel;
+  showNodeInPanel(*nodeControlPanel, node);
+}
+
+bool openWebPage(const char* address) {
+  if (!address || !(startsWith(address, "https://") || startsWith(address, "http://"))) {
+    appendDebugLog(String("refused to open a web page that is no http or https address: ") +
+                   (address ? address : ""));
+    return false;
+  }
+  return openWithDesktop(address);
+}
+
+void openTutorialPage() {
+  openWebPage(g_tutorialPageAddress);
+}
+
+const char* aboutText() {
+  static const std::string text = std::string(kProductName) + " " + kProductVersion +
+                                  "\n\nA program for modelling and animating characters in 3D.\n\n"
+                                  "Its text font is licensed under the SIL Open Font License 1.1 "
+                                  "(platform/font_glyphs.OFL.txt).";
+  return text.c_str();
+}
+
+void aboutBox() {
+  showMessage(aboutText(), messageOk | messageIconInformation);
+}
+
+void openSceneTree() {
+  if (sceneTreeWindow) bringWindowToFront(sceneTreeWindow.get());
+}
+
+void openControlPanel() {
+  Node* selected = selectedNodeIfAny();
+  if (!nodeControlPanel || nodeControlPanel->shownNode.get() != selected)
+    return showNodeInNodePanel(selected);
+  bringWindowToFront(nodeControlPanel.get());
+}
+
+void openSettings() {
+  Ptr<ControlPanel> panel = new ControlPanel;
+  showNodeInPanel(*panel, settingsNode.get());
+}
+
+void setAddBoneMode() {
+  armedTools.addBoneArmed = 1;
+}
+
+void grid() {
+  if (!g_grid) return;
+  showNodeInNodePanel(g_grid.get());
+  g_grid->rebuildLines();
+}

@@ -1,0 +1,293 @@
+#include "commands/selection_state.h"
+
+#include <utility>
+
+#include "core/control_point.h"
+#include "core/editor_hooks.h"
+#include "core/global_lists.h"
+#include "core/modified.h"
+#include "core/program_state.h"
+#include "core/selection.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "nodes/build.h"
+#include "platform/message_box.h"
+#include "render/renderer.h"
+#include "ui/control_panel.h"
+#include "ui/drag.h"
+#include "view/node_selection.h"
+#include "view/view_camera.h"
+
+M_<Vec3<float>> selectedControlPointStarts;
+int currentControlPoint = 0;
+M_<int> selectedCagePoints;
+M_<S_VertexIndex> selectedTriangles;
+M_<Ptr<Node>> selectedObjects;
+Ptr<Node> editedArt;
+Ptr<Node> editedBuild;
+Ptr<Node> dragTarget;
+bool viewMouseCaptured = false;
+SelectionRectangle selectionRectangle;
+bool rectangleSelectArmed = false;
+bool rectangleUnselectArmed = false;
+bool rectangleInProgress = false;
+bool accumulateSelection = false;
+bool keepTriangleSelection = false;
+bool showSelectionHighlight = false;
+ArmedTools armedTools;
+
+bool ArmedTools::any() const {
+  return insertControlLine || deleteControlLine || mergePatches || nurbsLineClicks || drawnStroke ||
+         latheInProgress || addBoneArmed != 0;
+}
+
+void refuseCommand(const char* text) {
+  showMessage(text, messageOk | messageIconInformation);
+}
+
+void msgPartMustBeSelected() {
+  refuseCommand("A Part node must be selected for this command");
+}
+void msgWhitePartMustBeSelected() {
+  refuseCommand("A *white* Part node must be selected for this command");
+}
+void msgImmediatePartMustBeSelected() {
+  refuseCommand("An immediate *blue* Part node must be selected for this command");
+}
+void msgPartMustBeCopied() {
+  refuseCommand("A Part node must be copied (Ctrl+C or R) for this command");
+}
+void msgPartOrToolNodeMustBeSelected() {
+  refuseCommand(
+      "A Part, TransferOwnership, TransferBCyl or CenterJoint node must be selected for this command");
+}
+void msgCenterJointWithoutPart() {
+  refuseCommand("The CenterJoint you have selected does not reference a part node");
+}
+void msgPartOrModelMustBeSelected() {
+  refuseCommand("A Part node or a Quiltex node must be selected for this command");
+}
+
+namespace {
+
+Node* rowNode(int row) {
+  return sceneTreeRows[unsigned(row)].node.get();
+}
+
+int selectedRow() {
+  return currentScene ? currentScene->selLine.value : -1;
+}
+
+bool rowExists(int row) {
+  return row >= 0 && row < sceneTreeRows.count;
+}
+
+int firstRowOf(const Node* node) {
+  for (int row = 0; row < sceneTreeRows.count; ++row)
+    if (rowNode(row) == node) return row;
+  return -1;
+}
+
+int lastRowOf(const Node* node) {
+  for (int row = sceneTreeRows.count - 1; row >= 0; --row)
+    if (rowNode(row) == node) return row;
+  return -1;
+}
+
+// The row of the model that encloses the row (the row itself for a model), -1 when none does.
+int enclosingModelRow(int row) {
+  for (int guard = 0; rowExists(row) && guard <= sceneTreeRows.count; ++guard) {
+    if (dynamic_cast<Quiltex*>(rowNode(row))) return row;
+    if (row == 0) return -1;
+    row = sceneTreeRows[unsigned(row)].parentRow;
+  }
+  return -1;
+}
+
+void selectRow(int row) {
+  currentScene->selLine.set(row);
+}
+
+void selectRowShowInPanel(int row) {
+  selectNodeShowInPanel(rowNode(row), nodeControlPanel.get());
+  selectRow(row);
+}
+
+bool qualifiesForModelling(Node* node) {
+  auto* build = dynamic_cast<Build*>(node);
+  return build && build->primaryPatch();
+}
+
+int firstQualifyingRowOf(const Node* node) {
+  for (int row = 0; row < sceneTreeRows.count; ++row)
+    if (rowNode(row) == node && qualifiesForModelling(rowNode(row))) return row;
+  return -1;
+}
+
+// The first row after the model's row, within its subtree, that holds a build with a patch.
+int firstQualifyingRowBelow(int modelRow) {
+  const int depth = sceneTreeRows[unsigned(modelRow)].depth;
+  for (int row = modelRow + 1; row < sceneTreeRows.count && sceneTreeRows[unsigned(row)].depth > depth; ++row)
+    if (qualifiesForModelling(rowNode(row))) return row;
+  return -1;
+}
+
+bool rowBelongsToModel(int row, int modelRow) {
+  return enclosingModelRow(row) == modelRow;
+}
+
+// The edited build when it still qualifies and lies in the model's subtree.
+int rememberedBuildRowInModel(int modelRow) {
+  if (!editedBuild || !qualifiesForModelling(editedBuild.get())) return -1;
+  const int row = firstRowOf(editedBuild.get());
+  return row >= 0 && rowBelongsToModel(row, modelRow) ? row : -1;
+}
+
+int firstQualifyingRow() {
+  for (int row = 0; row < sceneTreeRows.count; ++row)
+    if (qualifiesForModelling(rowNode(row))) return row;
+  return -1;
+}
+
+Quiltex* selectedArtModel() {
+  auto* art = dynamic_cast<Art*>(selectedNodeIfAny());
+  return art ? art->model : nullptr;
+}
+
+}  // namespace
+
+Quiltex* selectedTargetModel() {
+  const int row = enclosingModelRow(selectedRow());
+  return row >= 0 ? static_cast<Quiltex*>(rowNode(row)) : nullptr;
+}
+
+void selectArtForMeshEditing() {
+  if (!currentScene) return;
+  if (auto* art = dynamic_cast<Art*>(selectedNodeIfAny())) editedArt = art;
+  if (editedArt) {
+    const int row = firstRowOf(editedArt.get());
+    if (row >= 0) return selectRowShowInPanel(row);
+    editedArt = Ptr<Node>();
+  }
+  Quiltex* model = selectedTargetModel();
+  if (model && model->flatParts.count > 0) {
+    editedArt = model->flatParts[0u];
+    const int row = lastRowOf(editedArt.get());
+    if (row >= 0) return selectRowShowInPanel(row);
+  }
+  if (editedBuild) {
+    const int row = firstRowOf(editedBuild.get());
+    if (row >= 0) return selectRowShowInPanel(row);
+  }
+  editedArt = Ptr<Node>();
+  for (int row = 0; row < sceneTreeRows.count; ++row) {
+    if (!dynamic_cast<Art*>(rowNode(row))) continue;
+    editedArt = rowNode(row);
+    return selectRowShowInPanel(row);
+  }
+}
+
+void selectBuildForModelling() {
+  if (!currentScene) return;
+  Node* selected = selectedNodeIfAny();
+  if (qualifiesForModelling(selected)) {
+    editedBuild = selected;
+    return;
+  }
+  const int modelRow = enclosingModelRow(selectedRow());
+  if (modelRow >= 1) {
+    const int remembered = rememberedBuildRowInModel(modelRow);
+    if (remembered >= 0) return selectRow(remembered);
+    const int first = firstQualifyingRowBelow(modelRow);
+    if (first >= 0) {
+      editedBuild = rowNode(first);
+      return selectRowShowInPanel(first);
+    }
+  }
+  int row = editedBuild ? firstQualifyingRowOf(editedBuild.get()) : -1;
+  if (row < 0) row = firstQualifyingRow();
+  if (row < 0) {
+    editedBuild = Ptr<Node>();
+    return;
+  }
+  editedBuild = rowNode(row);
+  selectRowShowInPanel(row);
+}
+
+void updateSelectedPartModel() {
+  Quiltex* model = selectedArtModel();
+  if (!model) return;
+  model->runBuildCycle();
+  model->meshDirty = true;
+  repaintNodePanel();
+  markModified();
+}
+
+void updateSelectedModelDropSelection() {
+  Quiltex* model = selectedArtModel();
+  if (!model) return;
+  clearControlPointSelection();
+  model->runBuildCycle();
+  model->meshDirty = true;
+  repaintControlPanels();
+}
+
+void markAllModelsChanged() {
+  for (int row = sceneTreeRows.count - 1; row >= 0; --row)
+    if (auto* model = dynamic_cast<Quiltex*>(rowNode(row))) model->meshDirty = true;
+}
+
+void clearControlPointSelection() {
+  currentControlPoint = 0;
+  showSelectionHighlight = false;
+  if (!accumulateSelection) {
+    if (!keepTriangleSelection) selectedTriangles.resize(0);
+    selectedVertices.resize(0);
+    selectedControlPoints.resize(0);
+    selectedCagePoints.resize(0);
+  }
+  selectedControlPointStarts.resize(0);
+}
+
+bool clearEditState() {
+  g_currentDrag = nullptr;
+  dragTarget = Ptr<Node>();
+  viewMouseCaptured = false;
+  rectangleSelectArmed = false;
+  rectangleUnselectArmed = false;
+  rectangleInProgress = false;
+  if (!armedTools.any()) return false;
+  armedTools = ArmedTools();
+  return true;
+}
+
+void clearSelectionUnlessVertexSelected(Art* part, int selectedVertex) {
+  for (int i = 0; i < selectedVertices.count; ++i) {
+    const S_VertexIndex& entry = selectedVertices[unsigned(i)];
+    if (entry.part == part && entry.vertexIndex == selectedVertex) return;
+  }
+  clearControlPointSelection();
+}
+
+void normalizeSelectionRectangle(bool perspective) {
+  SelectionRectangle& r = selectionRectangle;
+  if (r.x1 < r.x0) std::swap(r.x0, r.x1);
+  if (r.y1 > r.y0) std::swap(r.y0, r.y1);
+  if (!perspective) return;
+  const float near = g_eyeDistance - r.z0, far = g_eyeDistance - r.z1;
+  r.x0 /= near;
+  r.y0 /= near;
+  r.x1 /= far;
+  r.y1 /= far;
+}
+
+bool isViewPointInSelectionRectangle(float px, float py) {
+  const SelectionRectangle& r = selectionRectangle;
+  return r.x0 < px && px < r.x1 && r.y0 > py && py > r.y1;
+}
+
+bool isPointInSelectionRectangle(const Vec3<float>& point) {
+  Vec3<float> q;
+  Matrix::transformPoint(q, cachedCameraMatrix, point.x, point.y, point.z);
+  return isViewPointInSelectionRectangle(q.x, q.y);
+}

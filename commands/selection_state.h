@@ -1,0 +1,120 @@
+#pragma once
+
+// What the editor's commands act on: the selection lists beside core's (core/global_lists.h:
+// selectedControlPoints, selectedVertices, sceneTreeRows), the part and build remembered for
+// editing, the node being dragged and the rubber-band rectangle; the refusals a command shows when
+// the selection does not fit it; and the reset of the transient edit state.
+
+#include "core/array.h"
+#include "core/ptr.h"
+#include "core/values.h"
+#include "core/vertex_index.h"
+
+class Art;
+class Node;
+class Quiltex;
+
+// Parallel to selectedControlPoints: each point's position when the current transform began.
+extern M_<Vec3<float>> selectedControlPointStarts;
+// The primary point in the two lists above.
+extern int currentControlPoint;
+// Points of the model's control-polygon table highlighted in cage mode.
+extern M_<int> selectedCagePoints;
+// Triangles of parts for the multiple-triangle commands.
+extern M_<S_VertexIndex> selectedTriangles;
+// Objects chosen in select-object mode.
+extern M_<Ptr<Node>> selectedObjects;
+// The part remembered for mesh editing and the build remembered for modelling mode; either may
+// have left the tree since, so every use looks for its row first.
+extern Ptr<Node> editedArt;
+extern Ptr<Node> editedBuild;
+// The handle or part being dragged.
+extern Ptr<Node> dragTarget;
+// Set while the mouse button that went down in the 3D view holds the mouse.
+extern bool viewMouseCaptured;
+
+// Two corners in view-plane coordinates: x0, y0, z0, x1, y1, z1.
+struct SelectionRectangle {
+  float x0 = 0, y0 = 0, z0 = 0;
+  float x1 = 0, y1 = 0, z1 = 0;
+};
+extern SelectionRectangle selectionRectangle;
+extern bool rectangleSelectArmed;
+extern bool rectangleUnselectArmed;
+extern bool rectangleInProgress;
+
+// While set, clearing the control-point selection keeps the lists.
+extern bool accumulateSelection;
+// While set, clearing the control-point selection keeps selectedTriangles.
+extern bool keepTriangleSelection;
+// While set, the highlighted points and lines are drawn.
+extern bool showSelectionHighlight;
+
+// The creation tools that stay armed between clicks. Each tool sets its flag when armed;
+// clearEditState disarms them all.
+struct ArmedTools {
+  bool insertControlLine = false;  // also the cut-patches tool
+  bool deleteControlLine = false;  // also the select-ring tool
+  bool mergePatches = false;
+  bool nurbsLineClicks = false;
+  bool drawnStroke = false;
+  bool latheInProgress = false;
+  int addBoneArmed = 0;
+  bool addBoneSecond = false;
+  bool any() const;
+};
+extern ArmedTools armedTools;
+
+// ---- refusals: a message box with the information icon; nothing changes
+
+void msgPartMustBeSelected();
+void msgWhitePartMustBeSelected();
+void msgImmediatePartMustBeSelected();
+void msgPartMustBeCopied();
+void msgPartOrToolNodeMustBeSelected();
+void msgCenterJointWithoutPart();
+void msgPartOrModelMustBeSelected();
+// Shows a refusal of the command's own.
+void refuseCommand(const char* text);
+
+// ---- choosing what a command acts on
+
+// The model enclosing the selected row (the selected node itself when it is a model); none when
+// no model encloses it.
+Quiltex* selectedTargetModel();
+
+// Chooses the part that mesh editing acts on: the selected part, else the remembered one while
+// it is still in the tree, else the first part of the target model, else the remembered build,
+// else the first part of the tree; selects its row and shows it.
+void selectArtForMeshEditing();
+// Chooses the build that modelling mode edits: a build with a primary patch, preferring the
+// selection, then the remembered build of the same model, then the first of that model, then
+// the remembered build anywhere, then the first of the tree.
+void selectBuildForModelling();
+
+// After an edit of the selected part: its model's build cycle, the panel, the modified mark.
+void updateSelectedPartModel();
+// The same, dropping the control-point selection and without the modified mark.
+void updateSelectedModelDropSelection();
+// Flags every model of the tree as changed.
+void markAllModelsChanged();
+
+// ---- resetting the edit state
+
+// Forgets the selected control points, vertices, cage points and (unless kept) triangles; with
+// accumulateSelection set the lists stay. The highlight and the start positions always go.
+void clearControlPointSelection();
+// Ends the drag, the previews and the rectangle, and disarms every creation tool; true when a
+// tool was armed.
+bool clearEditState();
+// Keeps the selection when it already holds the model's selected vertex of the part.
+void clearSelectionUnlessVertexSelected(Art* part, int selectedVertex);
+
+// ---- the rubber-band rectangle
+
+// Puts x0 left and y0 on top; in perspective divides each corner by (eye distance - its z).
+void normalizeSelectionRectangle(bool perspective);
+// Strictly inside: a point on an edge is outside.
+bool isViewPointInSelectionRectangle(float px, float py);
+// The point projected with the cached camera matrix, then the test above.
+bool isPointInSelectionRectangle(const Vec3<float>& point);

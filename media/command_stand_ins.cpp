@@ -1,0 +1,19 @@
+#include "media/command_stand_ins.h"
+
+#include "core/debug_log.h"
+
+void toggleRecording() {
+  logCommandNotAvailable("toggleRecording");
+}
+
+void openMidiInputForFormant() {
+  logCommandNotAvailable("openMidiInputForFormant");
+}
+
+void jitterArtZ() {
+  logCommandNotAvailable("jitterArtZ");
+}
+
+void loadArtFromTextFile() {
+  logCommandNotAvailable("loadArtFromTextFile");
+}

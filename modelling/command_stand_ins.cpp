@@ -1,0 +1,290 @@
+#include "modelling/command_stand_ins.h"
+
+#include "core/debug_log.h"
+
+void selectPreviousVertex() {
+  logCommandNotAvailable("selectPreviousVertex");
+}
+
+void selectNextVertex() {
+  logCommandNotAvailable("selectNextVertex");
+}
+
+void selectPreviousTriangle() {
+  logCommandNotAvailable("selectPreviousTriangle");
+}
+
+void selectNextTriangle() {
+  logCommandNotAvailable("selectNextTriangle");
+}
+
+void selectPreviousCorner() {
+  logCommandNotAvailable("selectPreviousCorner");
+}
+
+void selectNextCorner() {
+  logCommandNotAvailable("selectNextCorner");
+}
+
+void doBuild() {
+  logCommandNotAvailable("doBuild");
+}
+
+void dimFilter() {
+  logCommandNotAvailable("dimFilter");
+}
+
+void invertBackgroundColor() {
+  logCommandNotAvailable("invertBackgroundColor");
+}
+
+void keyCommandCtrlD() {
+  logCommandNotAvailable("keyCommandCtrlD");
+}
+
+void extrudePatch() {
+  logCommandNotAvailable("extrudePatch");
+}
+
+void addPatchCageRuns() {
+  logCommandNotAvailable("addPatchCageRuns");
+}
+
+void recolourSelectedPartCorners() {
+  logCommandNotAvailable("recolourSelectedPartCorners");
+}
+
+void insertControlPoint() {
+  logCommandNotAvailable("insertControlPoint");
+}
+
+void joinVertexKeepBothColors() {
+  logCommandNotAvailable("joinVertexKeepBothColors");
+}
+
+void keyCommandCtrlL() {
+  logCommandNotAvailable("keyCommandCtrlL");
+}
+
+void keyCommandCtrlM() {
+  logCommandNotAvailable("keyCommandCtrlM");
+}
+
+void rebuildSelectedPatchModel() {
+  logCommandNotAvailable("rebuildSelectedPatchModel");
+}
+
+void pasteControlColumn() {
+  logCommandNotAvailable("pasteControlColumn");
+}
+
+void openTransformCP() {
+  logCommandNotAvailable("openTransformCP");
+}
+
+void keyCommandCtrlU() {
+  logCommandNotAvailable("keyCommandCtrlU");
+}
+
+void alignTransformHandle() {
+  logCommandNotAvailable("alignTransformHandle");
+}
+
+void keyCommandCtrl5() {
+  logCommandNotAvailable("keyCommandCtrl5");
+}
+
+void keyCommandCtrl6() {
+  logCommandNotAvailable("keyCommandCtrl6");
+}
+
+void nudgeVertex() {
+  logCommandNotAvailable("nudgeVertex");
+}
+
+void shrinkRadialTug() {
+  logCommandNotAvailable("shrinkRadialTug");
+}
+
+void growRadialTug() {
+  logCommandNotAvailable("growRadialTug");
+}
+
+void stepCornerColorChannel() {
+  logCommandNotAvailable("stepCornerColorChannel");
+}
+
+void brightenVertexColor() {
+  logCommandNotAvailable("brightenVertexColor");
+}
+
+void darkenVertexColor() {
+  logCommandNotAvailable("darkenVertexColor");
+}
+
+void generatePoliesForSelectedPatches() {
+  logCommandNotAvailable("generatePoliesForSelectedPatches");
+}
+
+void joinPatchEdgeVertices() {
+  logCommandNotAvailable("joinPatchEdgeVertices");
+}
+
+void duplicate() {
+  logCommandNotAvailable("duplicate");
+}
+
+void toggleViewpointCameraMode() {
+  logCommandNotAvailable("toggleViewpointCameraMode");
+}
+
+void rebuildCageOfTargetModel() {
+  logCommandNotAvailable("rebuildCageOfTargetModel");
+}
+
+void mergeLockWithParent() {
+  logCommandNotAvailable("mergeLockWithParent");
+}
+
+void joinVertexKeepSourceColor() {
+  logCommandNotAvailable("joinVertexKeepSourceColor");
+}
+
+void resetRotationsOrRegion() {
+  logCommandNotAvailable("resetRotationsOrRegion");
+}
+
+void setVertexXToZero() {
+  logCommandNotAvailable("setVertexXToZero");
+}
+
+void centreViewOnSelection() {
+  logCommandNotAvailable("centreViewOnSelection");
+}
+
+void deleteTriangle() {
+  logCommandNotAvailable("deleteTriangle");
+}
+
+void breakVertexJoin() {
+  logCommandNotAvailable("breakVertexJoin");
+}
+
+void colorVertex() {
+  logCommandNotAvailable("colorVertex");
+}
+
+void selectNextTriangleAtVertex() {
+  logCommandNotAvailable("selectNextTriangleAtVertex");
+}
+
+void mirrorCopiedVertex() {
+  logCommandNotAvailable("mirrorCopiedVertex");
+}
+
+void swapVertexOrderForward() {
+  logCommandNotAvailable("swapVertexOrderForward");
+}
+
+void joinVertexKeepDestColor() {
+  logCommandNotAvailable("joinVertexKeepDestColor");
+}
+
+void pasteColorToTriangle() {
+  logCommandNotAvailable("pasteColorToTriangle");
+}
+
+void mirrorTriangleImmediate() {
+  logCommandNotAvailable("mirrorTriangleImmediate");
+}
+
+void projectVertexOntoSurface() {
+  logCommandNotAvailable("projectVertexOntoSurface");
+}
+
+void quickTriangle() {
+  logCommandNotAvailable("quickTriangle");
+}
+
+void selectRing() {
+  logCommandNotAvailable("selectRing");
+}
+
+void swapVertexOrderBackward() {
+  logCommandNotAvailable("swapVertexOrderBackward");
+}
+
+void selectPreviousTriangleAtVertex() {
+  logCommandNotAvailable("selectPreviousTriangleAtVertex");
+}
+
+void dropSelectedTriangleFromSelection() {
+  logCommandNotAvailable("dropSelectedTriangleFromSelection");
+}
+
+void showAllCages() {
+  logCommandNotAvailable("showAllCages");
+}
+
+void breakCornerColor() {
+  logCommandNotAvailable("breakCornerColor");
+}
+
+void paintImmediatePart() {
+  logCommandNotAvailable("paintImmediatePart");
+}
+
+void swapDivide() {
+  logCommandNotAvailable("swapDivide");
+}
+
+void findThinTriangle() {
+  logCommandNotAvailable("findThinTriangle");
+}
+
+void hideSelectedCages() {
+  logCommandNotAvailable("hideSelectedCages");
+}
+
+void deleteLayeredTriangles() {
+  logCommandNotAvailable("deleteLayeredTriangles");
+}
+
+void moveVertex() {
+  logCommandNotAvailable("moveVertex");
+}
+
+void showSingleCage() {
+  logCommandNotAvailable("showSingleCage");
+}
+
+void deleteTrianglesDownFromCoord() {
+  logCommandNotAvailable("deleteTrianglesDownFromCoord");
+}
+
+void deleteTrianglesLeftOfCoord() {
+  logCommandNotAvailable("deleteTrianglesLeftOfCoord");
+}
+
+void deleteTrianglesRightOfCoord() {
+  logCommandNotAvailable("deleteTrianglesRightOfCoord");
+}
+
+void deleteTrianglesUpFromCoord() {
+  logCommandNotAvailable("deleteTrianglesUpFromCoord");
+}
+
+void transferCloseVerticesJoin() {
+  logCommandNotAvailable("transferCloseVerticesJoin");
+}
+
+void addPartMirrorX() {
+  logCommandNotAvailable("addPartMirrorX");
+}
+
+void addPartMirrorY() {
+  logCommandNotAvailable("addPartMirrorY");
+}
+
+// Splitting the selected triangle in place has no effect.
+void splitTriangleImmediate() {}

@@ -1,0 +1,124 @@
+#include "commands/undo_redo.h"
+
+#include <gtest/gtest.h>
+
+#include "app/editor_commands.h"
+#include "app/recovery.h"
+#include "commands/selection_state.h"
+#include "core/node_factory.h"
+#include "core/node_type_ids.h"
+#include "platform/file_ops.h"
+#include "tests/app/shell_folders.h"
+
+namespace {
+
+class UndoRedo : public ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    settingsNode = new Settings;
+    currentScene = new Scene;
+    installEditorCommandServices();
+    g_clock = 100;
+    ASSERT_TRUE(openRecoverySession(false));
+  }
+  void TearDown() override {
+    closeRecoverySession();
+    g_snapshotFiles = SnapshotFiles{};
+    armedTools = ArmedTools();
+    ShellFolders::TearDown();
+  }
+
+  // One edit, and the main loop's snapshot once the backup delay has passed.
+  void changeAndSnapshot() {
+    currentScene->children.value.append(Ptr<Node>(newNodeOfType(int(NodeTypeId::Group))));
+    markModified();
+    g_clock += 1;
+    takeDueRecoverySnapshot();
+  }
+
+  int children() const { return currentScene->children.value.count; }
+
+  void setModeAndView() { currentScene->setViewState(0x8, 2.5f, {1, 2, 3}, Rotation{0, 1, 0, 0.5f}); }
+
+  void expectModeAndViewKept() {
+    const SceneViewState view = currentScene->viewState();
+    EXPECT_EQ(view.mode, 0x8);
+    EXPECT_EQ(currentScene->viewScale.z, 2.5f);
+    EXPECT_EQ(view.center.y, 2);
+    EXPECT_EQ(view.orientation, (Rotation{0, 1, 0, 0.5f}));
+  }
+};
+
+TEST_F(UndoRedo, UndoAndRedoWalkTheSnapshotsKeepingModeAndView) {
+  changeAndSnapshot();
+  changeAndSnapshot();
+  ASSERT_EQ(g_changeCount, 2);
+  setModeAndView();
+  unDo();
+  EXPECT_EQ(g_changeCount, 1);
+  EXPECT_EQ(children(), 1);
+  expectModeAndViewKept();
+  unDo();
+  EXPECT_EQ(children(), 0);
+  unDo();  // nothing before the first snapshot
+  EXPECT_EQ(g_changeCount, 0);
+  reDo();
+  reDo();
+  EXPECT_EQ(children(), 2);
+  expectModeAndViewKept();
+  reDo();  // nothing after the newest
+  EXPECT_EQ(g_changeCount, 2);
+}
+
+TEST_F(UndoRedo, AfterTwoUndosANewChangeLeavesNothingToRedo) {
+  changeAndSnapshot();
+  changeAndSnapshot();
+  unDo();
+  unDo();
+  changeAndSnapshot();
+  EXPECT_EQ(g_changeCount, 1);
+  reDo();
+  EXPECT_EQ(g_changeCount, 1);
+  EXPECT_EQ(children(), 1);
+}
+
+TEST_F(UndoRedo, ADueSnapshotIsWrittenBeforeAnyUndo) {
+  changeAndSnapshot();
+  currentScene->children.value.append(Ptr<Node>(newNodeOfType(int(NodeTypeId::Group))));
+  markModified();
+  // Right after the change the snapshot is not due: undo goes back past it.
+  unDo();
+  EXPECT_EQ(children(), 1);
+  EXPECT_EQ(g_changeCount, 1);
+
+  currentScene->children.value.append(Ptr<Node>(newNodeOfType(int(NodeTypeId::Group))));
+  markModified();
+  g_clock += 1;  // due, but not yet written
+  unDo();
+  EXPECT_EQ(children(), 2);
+  EXPECT_EQ(g_changeCount, 2);
+}
+
+TEST_F(UndoRedo, TheFirstUndoOnlyCancelsAnArmedTool) {
+  changeAndSnapshot();
+  armedTools.insertControlLine = true;
+  unDo();
+  EXPECT_EQ(children(), 1);
+  EXPECT_FALSE(armedTools.any());
+  unDo();
+  EXPECT_EQ(children(), 0);
+}
+
+TEST_F(UndoRedo, AMissingSnapshotLeavesSceneAndCountAsTheyWere) {
+  changeAndSnapshot();
+  deleteFile(recovery("0_0.qltx"));
+  Scene* before = currentScene.get();
+  unDo();
+  EXPECT_EQ(currentScene.get(), before);
+  EXPECT_EQ(g_changeCount, 1);
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_NE(messages.requests()[0].text.find("could not be restored"), std::string::npos);
+}
+
+}  // namespace

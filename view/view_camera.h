@@ -1,0 +1,87 @@
+#pragma once
+
+// The editor's view of the scene: the camera matrix of the current scene's view scale, orientation
+// and centre (render/renderer.h, worldToViewMatrix; view/model_view_matrices.h, its inverse), the
+// projection of points onto the view plane, and the commands that zoom, turn, snap and pan it.
+
+#include "core/values.h"
+
+class Art;
+class Scene;
+
+// The camera matrix as the last view change left it; the mouse handlers project with it.
+extern Matrix cachedCameraMatrix;
+// The point a drag follows, in view-plane coordinates (z: the grabbed handle's depth).
+extern Vec3<float> mouseViewPosition;
+
+// The point on the view plane: p through the current scene's camera matrix, divided by
+// (eye distance - z) when perspective is set.
+Vec2<float> projectPoint(const Vec3<float>& p, bool perspective);
+
+// Keeps the camera matrix for the mouse handlers and rebuilds the selected node's handles.
+void refreshViewDependentAids();
+
+// The scale of all three axes becomes zoom; the camera matrix is cached again.
+void setViewZoom(float zoom, Scene& scene);
+void zoomIn();
+void zoomOut();
+
+void setFrontViewOrientation();
+void setBackViewOrientation();
+void setLeftViewOrientation();
+void setRightViewOrientation();
+void setBirdsEyeViewOrientation();
+void setWormsEyeViewOrientation();
+
+// Turns the view about its own axis: by 2 pi / the grid's squares x subSquares with Alt held
+// (then snapped to that step), by a right angle with Ctrl held (then snapped to right angles),
+// else by pi/4.
+void offsetViewOrientation(const Vec3<float>& axis);
+// Keys 1 to 6: about -x, +x, -y, +y, -z, +z.
+void offsetViewAboutNegativeX();
+void offsetViewAboutPositiveX();
+void offsetViewAboutNegativeY();
+void offsetViewAboutPositiveY();
+void offsetViewAboutNegativeZ();
+void offsetViewAboutPositiveZ();
+
+// Turns the view about its own axis by pi/100; with Ctrl held, as offsetViewOrientation.
+void rotateView(const Vec3<float>& axis);
+void rotateViewAboutNegativeX();
+void rotateViewAboutPositiveX();
+void rotateViewAboutNegativeY();
+void rotateViewAboutPositiveY();
+void rotateViewAboutNegativeZ();
+void rotateViewAboutPositiveZ();
+
+// Moves the view centre by 0.01 / zoom along the view's own axis, so a step looks the same at
+// every zoom.
+void panView(const Vec3<float>& axis);
+void panViewNegativeX();
+void panViewPositiveX();
+void panViewNegativeY();
+void panViewPositiveY();
+void panViewNegativeZ();
+void panViewPositiveZ();
+
+void resetViewCentre();
+// The front view; a patch whose radial tug is active rebuilds its handles.
+void resetViewRotation();
+void togglePerspective();
+
+// Turns the view to the nearest of the 24 orientations that map world axes onto view axes.
+void snapViewOrientation();
+Rotation nearestAxisAlignedOrientation(const Rotation& orientation);
+
+// Splits the rotation into turns about the coordinate axes and rounds each turn's angle to the
+// nearest multiple of the step.
+void snapRotationToAngle(Rotation& rotation, float step);
+// The step 2 pi / (the grid's squares x subSquares).
+void snapOrientationToGridStep(Rotation& rotation);
+void snapOrientationToRightAngles(Rotation& rotation);
+// 2 pi / (the grid's squares x subSquares); the default grid's 32 steps without a grid.
+float gridAngleStep();
+
+// Centres the view on the part's place in its model (the model's world matrices recomputed first)
+// and forgets the mouse's view position.
+void centreViewOnPart(Art& part);
