@@ -10,6 +10,7 @@
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "nodes/node_lists.h"
+#include "nodes/proto_declare.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 #include "ui/scene_tree_list.h"
