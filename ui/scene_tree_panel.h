@@ -22,6 +22,8 @@ class SceneTree : public ResizeableWindow {
   STTextCell textCell{this};
   // The row the text cell was last placed on.
   int lastSelectedRow = 0;
+  // Where the node-bar item sits inside the window.
+  int nodeBarX = 8, nodeBarY = 0;
 };
 
 // Puts the scene tree's text cell on the n-th visible row (window-local pixels).

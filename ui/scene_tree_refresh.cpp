@@ -15,6 +15,7 @@
 #include "ui/poly_edit_selection.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/window_layout.h"
 
 namespace {
 
@@ -127,4 +128,14 @@ void refreshSceneTreeAndTitle() {
   refreshPolyEditSelection();
   refreshWindowTitle();
   repaintSceneTree();
+}
+
+void refreshAfterSceneReload() {
+  if (!currentScene) return;
+  compileSceneScripts();
+  rebuildSceneTreeList();
+  updateSceneAfterLoad(*currentScene);
+  restoreCollapsedRows(currentScene.get());
+  refreshSceneTreeAndTitle();
+  restoreWindowLayout(currentScene.get());
 }

@@ -19,3 +19,6 @@ void removeDanglingRoutes();
 // The scene tree's scroll into 0 .. visible rows - 1 and the selection below the row count, each
 // through its field's set.
 void clampSceneTreeScroll();
+// After the whole scene was reloaded (undo, redo, a demo step): the scripts, the rows, the model
+// fix-ups, the collapsed rows, the tree and title, then the saved window layout.
+void refreshAfterSceneReload();
