@@ -406,9 +406,12 @@ Ptr<Node> copyNodeFromRows(int& cursor) {
   return copy;
 }
 
-void placeCopiesAtRow(int row, Placement kind) {
-  if (row <= 0 || !copiedRowsValid()) return;
-  const Destination to = destinationOfRow(row);
+namespace {
+
+// Copies of the copied rows at the destination: as many as were copied into a list (none after
+// the first paste), one into a single field.
+void placeCopies(const Destination& to, Placement kind) {
+  if (!copiedRowsValid()) return;
   const int count = isGroupingList(to) ? copiedCount : 1;
   if (count <= 0) return;
   placeNodes(to, kind, copiesOfCopiedRows(count));
@@ -416,19 +419,9 @@ void placeCopiesAtRow(int row, Placement kind) {
   refreshAfterSceneEdit(false);
 }
 
-void setFieldToCopy(int fieldIndex) {
+// The copied nodes themselves at the destination, named first when unnamed.
+void placeUses(const Destination& to, Placement kind) {
   if (!copiedRowsValid()) return;
-  const Destination to = destinationOfField(fieldIndex);
-  const int count = isGroupingList(to) ? copiedCount : 1;
-  if (count <= 0) return;
-  placeNodes(to, Placement::after, copiesOfCopiedRows(count));
-  consumeCopiedRows();
-  refreshAfterSceneEdit(false);
-}
-
-void placeUseAtRow(int row, Placement kind) {
-  if (row <= 0 || !copiedRowsValid()) return;
-  const Destination to = destinationOfRow(row);
   const int count = isGroupingList(to) ? copiedCount : 1;
   if (count <= 0 || refuseCycle(to.owner, count)) return;
   M_<Ptr<Node>> nodes = copiedNodes(count);
@@ -438,16 +431,22 @@ void placeUseAtRow(int row, Placement kind) {
   refreshAfterSceneEdit(false);
 }
 
+}  // namespace
+
+void placeCopiesAtRow(int row, Placement kind) {
+  if (row > 0 && copiedRowsValid()) placeCopies(destinationOfRow(row), kind);
+}
+
+void setFieldToCopy(int fieldIndex) {
+  if (copiedRowsValid()) placeCopies(destinationOfField(fieldIndex), Placement::after);
+}
+
+void placeUseAtRow(int row, Placement kind) {
+  if (row > 0 && copiedRowsValid()) placeUses(destinationOfRow(row), kind);
+}
+
 void setFieldToUse(int fieldIndex) {
-  if (!copiedRowsValid()) return;
-  const Destination to = destinationOfField(fieldIndex);
-  const int count = isGroupingList(to) ? copiedCount : 1;
-  if (count <= 0 || refuseCycle(to.owner, count)) return;
-  M_<Ptr<Node>> nodes = copiedNodes(count);
-  nameForUse(nodes);
-  placeNodes(to, Placement::after, nodes);
-  consumeCopiedRows();
-  refreshAfterSceneEdit(false);
+  if (copiedRowsValid()) placeUses(destinationOfField(fieldIndex), Placement::after);
 }
 
 void moveNodesToRow(int row, Placement kind) {

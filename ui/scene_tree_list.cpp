@@ -127,7 +127,10 @@ Quiltex* modelOfPart(Art& part) {
   return row > 0 ? enclosingModelOfRow(row) : nullptr;
 }
 
+// A selection past the rows selects the last row and drops the saved layout, which named rows of
+// another tree; a negative one (a damaged file) selects the Scene row.
 void clampSelection(Scene& scene) {
+  if (scene.selLine.value < 0) scene.selLine.set(0);
   if (scene.selLine.value < sceneTreeRows.count) return;
   scene.selLine.value = sceneTreeRows.count - 1;
   if (scene.selLine.value < 0) scene.selLine.set(0);

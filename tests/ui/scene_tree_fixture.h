@@ -28,8 +28,9 @@ class SceneTreeTest : public ::testing::Test {
     g_protoDeclares.resize(0);
     defTable.resize(0);
     currentScene.release();
-    sceneTreeRows.resize(0);
-    visibleSceneTreeRows.resize(0);
+    // A shorter length keeps the references past it: the storage goes, so no node outlives the test.
+    sceneTreeRows.releaseStorage();
+    visibleSceneTreeRows.releaseStorage();
     animList.resize(0);
     multiSelectCount = multiSelectRows = 1;
     copiedRow = 0;

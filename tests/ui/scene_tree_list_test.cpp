@@ -98,6 +98,10 @@ TEST_F(SceneTreeList, ASelectionPastTheRowsSelectsTheLastAndDropsTheSavedLayout)
   scene->wOpen.value.append(-1);
   rebuildSceneTreeList();
   EXPECT_EQ(scene->wOpen.value.count, 1) << "a selection inside the rows keeps the layout";
+
+  scene->selLine.value = -4;  // a damaged file
+  rebuildSceneTreeList();
+  EXPECT_EQ(scene->selLine.value, 0);
 }
 
 TEST_F(SceneTreeList, ChildSlotsNameTheFieldAndElementAcrossSubtrees) {
