@@ -55,6 +55,9 @@ void BM_RebuildSceneTreeRows(benchmark::State& state) {
   currentScene = makeLargeTree();
   std::vector<Node*> nodes;
   nodes.reserve(110000);
+  // Both start warm: the rows keep their storage from one rebuild to the next, as the node list does.
+  plainWalk(currentScene.get(), nodes);
+  rebuildSceneTreeList();
   double plain = 0, rows = 0;
   for (auto _ : state) {
     nodes.clear();
