@@ -33,6 +33,7 @@
 #include "ui/control_panel.h"
 #include "ui/input_state.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/window.h"
 #include "ui/window_stack.h"
 #include "view/pointer_state.h"
@@ -40,8 +41,6 @@
 namespace {
 
 constexpr float kViewUnitsOfHeight = 6.0f;
-constexpr int kSceneTreeRowHeight = 16;
-constexpr int kSceneTreeHeader = 25;
 constexpr Rotation kStartViewRotation{0.831685f, 0.555163f, -0.009739f, 0.7695f};
 
 std::unique_ptr<MainWindow>& mainWindowOwner() {
@@ -164,7 +163,7 @@ bool openCommandLineFile(const String& commandLine) {
 
 void placeSceneTreeFromSettings() {
   SceneTree& tree = *sceneTreeWindow;
-  sceneTreeVisibleRows = (tree.height - kSceneTreeHeader) / kSceneTreeRowHeight;
+  sceneTreeVisibleRows = (tree.height - kSceneTreeTitleHeight) / kSceneTreeRowHeight;
   const Vec2<float> size = settingsNode ? settingsNode->sceneTreeSize.value : Vec2<float>{300, 480};
   sizeWindow(tree, static_cast<int>(size.x), static_cast<int>(size.y));
   if (tree.width < 10) sizeWindow(tree, 350, tree.height);

@@ -14,6 +14,7 @@
 #include "bench/seconds_of.h"
 #include "core/editor_hooks.h"
 #include "ui/canvas.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/window.h"
 #include "ui/window_stack.h"
 

@@ -6,6 +6,7 @@
 #include "platform/keys.h"
 #include "ui/control_panel.h"
 #include "ui/tool_bar.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/window.h"
 #include "ui/window_stack.h"
 

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/spawn.h"
 #include "ui/control_panel.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/window_stack.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "render/renderer.h"
 #include "ui/control_panel.h"
 #include "ui/drag.h"
+#include "ui/scene_tree_list.h"
 #include "view/node_selection.h"
 #include "view/view_camera.h"
 
@@ -155,11 +156,6 @@ Quiltex* selectedArtModel() {
 }
 
 }  // namespace
-
-Quiltex* selectedTargetModel() {
-  const int row = enclosingModelRow(selectedRow());
-  return row >= 0 ? static_cast<Quiltex*>(rowNode(row)) : nullptr;
-}
 
 void selectArtForMeshEditing() {
   if (!currentScene) return;

@@ -79,10 +79,6 @@ void refuseCommand(const char* text);
 
 // ---- choosing what a command acts on
 
-// The model enclosing the selected row (the selected node itself when it is a model); none when
-// no model encloses it.
-Quiltex* selectedTargetModel();
-
 // Chooses the part that mesh editing acts on: the selected part, else the remembered one while
 // it is still in the tree, else the first part of the target model, else the remembered build,
 // else the first part of the tree; selects its row and shows it.

@@ -62,6 +62,10 @@ void refreshWindowTitle() {
   callIfSet(g_editorHooks.refreshWindowTitle);
 }
 
+void releaseSelectedModelIn() {
+  callIfSet(g_editorHooks.releaseSelectedModelIn);
+}
+
 void showModelControlPoints(Node* model) {
   callIfSet(g_editorHooks.showModelControlPoints, model);
 }

@@ -29,6 +29,7 @@ struct EditorHooks {
   void (*refreshToolBarToggles)() = nullptr;
   void (*rebuildSceneTree)() = nullptr;
   void (*refreshWindowTitle)() = nullptr;
+  void (*releaseSelectedModelIn)() = nullptr;
   void (*closeWindowShowingNode)(Node* node) = nullptr;
   void (*compositeWindows)() = nullptr;
   void (*releaseWindowSurfaces)() = nullptr;
@@ -88,6 +89,9 @@ void refreshToolBarToggles();
 void rebuildSceneTree();
 // Builds the main window's title again (file name, change mark, selected node).
 void refreshWindowTitle();
+// Takes a model being edited in place out of that state (the editor's command layer; unset: no model
+// is held in place).
+void releaseSelectedModelIn();
 // The frame's window pass: copies every open window over the back buffer, bottom window first.
 void compositeWindows();
 // The renderer's device goes away: the windows let go of their surfaces.

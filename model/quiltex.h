@@ -260,6 +260,12 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   MFBuild build;
 
   bool animCPActive = false;
+  // The poly-edit selection: the selected vertex of the selected part, and the triangle of
+  // triangleArt and its corner that use it (a triangle of one part may use another part's vertices).
+  int selectedCorner = 0;
+  int selectedTriangle = 0;
+  int selectedVertex = 0;
+  Ptr<Art> triangleArt;
   // The mesh as stored in the file: triples of combined vertex numbers, and
   // pairs (vertex count, patch index).
   M_<int> savedCoordIndex;

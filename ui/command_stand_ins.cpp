@@ -6,26 +6,6 @@ void cancelDrag() {
   logCommandNotAvailable("cancelDrag");
 }
 
-void caretDelete() {
-  logCommandNotAvailable("caretDelete");
-}
-
-void caretEnd() {
-  logCommandNotAvailable("caretEnd");
-}
-
-void caretHome() {
-  logCommandNotAvailable("caretHome");
-}
-
-void caretLeft() {
-  logCommandNotAvailable("caretLeft");
-}
-
-void caretRight() {
-  logCommandNotAvailable("caretRight");
-}
-
 void fileListUp() {
   logCommandNotAvailable("fileListUp");
 }
@@ -40,26 +20,6 @@ void fileListPageUp() {
 
 void fileListPageDown() {
   logCommandNotAvailable("fileListPageDown");
-}
-
-void clearTextCell() {
-  logCommandNotAvailable("clearTextCell");
-}
-
-void caretSelectEnd() {
-  logCommandNotAvailable("caretSelectEnd");
-}
-
-void caretSelectHome() {
-  logCommandNotAvailable("caretSelectHome");
-}
-
-void caretSelectLeft() {
-  logCommandNotAvailable("caretSelectLeft");
-}
-
-void caretSelectRight() {
-  logCommandNotAvailable("caretSelectRight");
 }
 
 void pasteClipboardText() {

@@ -1,5 +1,11 @@
 #pragma once
 
-// The refresh after a field value changed in a panel: the panel of a held field button repaints,
-// and the views that show the field follow.
-void refreshAfterFieldChange(bool held);
+// The refresh after a field value changed (a field editor, a handle drag, an option node): the panel
+// of a held field button repaints, the selected node's handles follow, the scene is marked modified
+// and the other open panels repaint.
+
+// When set, the next refreshAfterFieldChange leaves the scene unmarked; that refresh clears it.
+extern bool suppressModifiedMark;
+
+// rebuildAid: a part shown in the node panel rebuilds its handles too.
+void refreshAfterFieldChange(bool rebuildAid);

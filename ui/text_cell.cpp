@@ -66,7 +66,7 @@ void CaretWindow::selectWordAtCaret() {
 }
 
 bool CaretWindow::deleteSelection() {
-  if (caret == anchor) return false;
+  if (anchor < 0 || caret == anchor) return false;
   int start = std::min(caret, anchor), end = std::max(caret, anchor);
   text = text.erasedCopy(start, end - start);
   caret = anchor = start;
@@ -127,9 +127,21 @@ void CaretWindow::drawSelection() {
 }
 
 void CaretWindow::copySelection(bool cut) {
-  if (caret == anchor) return;
+  if (anchor < 0 || caret == anchor) return;
   int start = std::min(caret, anchor), end = std::max(caret, anchor);
   String selected = text.substring(start, unsigned(end - start));
   setClipboardText(std::string(selected.text(), size_t(selected.length())));
   if (cut && deleteSelection()) changed();
+}
+
+void CaretWindow::pasteClipboard() {
+  const std::string pasted = clipboardText();
+  if (pasted.empty()) return;
+  if (anchor >= 0) deleteSelection();
+  clampCaretAndScroll();
+  text = text.replaced(caret, 0, String(pasted.c_str()));
+  caret += int(pasted.size());
+  anchor = caret;
+  clampCaretAndScroll();
+  changed();
 }

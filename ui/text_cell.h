@@ -47,6 +47,9 @@ class CaretWindow : public Drag, public CallBack {
   void drawSelection();
   // Copies the selection to the clipboard; cutting also removes it.
   void copySelection(bool cut);
+  // Replaces the selection (if any) by the clipboard's text, with the caret and anchor after it; an
+  // empty clipboard changes nothing.
+  void pasteClipboard();
 
   // The caret column, drawn or erased in the owner's surface (ui/caret.cpp).
   void drawCaret(int x, int y);

@@ -11,7 +11,6 @@
 #include "ui/window_stack.h"
 #include "ui/window_surface.h"
 
-Ptr<SceneTree> sceneTreeWindow;
 Ptr<Menu> g_openMenu;
 SystemCursor g_currentCursor = SystemCursor::arrow;
 bool g_cursorLocked = false;

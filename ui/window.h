@@ -115,9 +115,8 @@ class ResizeableWindow : public Window, public Drag {
   void leaveGrips(int localX, int localY);
 };
 
-// The scene tree panel.
-class SceneTree : public ResizeableWindow {};
-
+// The scene tree panel (ui/scene_tree_panel.h); null until the shell makes it.
+class SceneTree;
 extern Ptr<SceneTree> sceneTreeWindow;
 
 // ---- the mouse cursor

@@ -11,6 +11,7 @@
 #include "model/quiltex.h"
 #include "platform/message_box.h"
 #include "ui/drag.h"
+#include "ui/scene_tree_list.h"
 
 namespace {
 

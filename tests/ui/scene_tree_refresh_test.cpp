@@ -1,0 +1,80 @@
+// The refreshes after edits: routes into removed nodes vanish and the others keep their order, the
+// selection moves onto the rows before anything reads it, tool panels survive a structural edit, and
+// a field change marks the scene modified unless told not to.
+
+#include "ui/scene_tree_refresh.h"
+
+#include <gtest/gtest.h>
+
+#include "core/modified.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "nodes/option_tools.h"
+#include "tests/ui/scene_tree_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
+#include "ui/panel_refresh.h"
+
+namespace {
+
+class SceneTreeRefresh : public SceneTreeTest {
+ protected:
+  void SetUp() override {
+    SceneTreeTest::SetUp();
+    resetUserInterface();
+  }
+  void TearDown() override {
+    resetUserInterface();
+    nodeControlPanel.release();
+    SceneTreeTest::TearDown();
+  }
+  static std::string routeTargets(Node* node) {
+    std::string names;
+    for (int i = 0; i < node->fieldCount(); ++i)
+      for (const S_Route& route : *node->field(i)->routes())
+        names += std::string(route.targetNode->name.text()) + " ";
+    return names;
+  }
+};
+
+TEST_F(SceneTreeRefresh, RoutesIntoRemovedNodesVanishAndTheOthersKeepTheirOrder) {
+  open(
+      "DEF src Transform { children Shape { } } DEF a Transform { children Shape { } }"
+      " DEF b Transform { children Shape { } } DEF c Transform { children Shape { } }"
+      " ROUTE src.translation_changed TO a.set_translation ROUTE src.translation_changed TO b.set_translation"
+      " ROUTE src.translation_changed TO c.set_translation");
+  Ptr<Node> keepAlive = rowNode(rowNamed("b"));
+  Node* source = rowNode(rowNamed("src"));
+  ASSERT_EQ(routeTargets(source), "a b c ");
+  currentScene->children.value.erase(2);
+  currentScene->selLine.value = sceneTreeRows.count - 1;
+  refreshAfterSceneEdit(false);
+  EXPECT_EQ(routeTargets(source), "a c ");
+  EXPECT_EQ(currentScene->selLine.value, sceneTreeRows.count - 1) << "the selection moved onto the rows";
+}
+
+TEST_F(SceneTreeRefresh, AToolPanelSurvivesAStructuralEditAndOtherPanelsFollowTheSelection) {
+  open("DEF a Group { } DEF b Group { }");
+  nodeControlPanel = new ControlPanel;
+  Ptr<Node> extrude = new Extrude;
+  nodeControlPanel->shownNode = extrude.get();
+  currentScene->selLine.value = rowNamed("b");
+  refreshAfterSceneEdit(false);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), extrude.get());
+  nodeControlPanel->shownNode = rowNode(rowNamed("a"));
+  refreshAfterSceneEdit(false);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), rowNode(rowNamed("b")));
+}
+
+TEST_F(SceneTreeRefresh, AFieldChangeMarksTheSceneUnlessSuppressed) {
+  open("DEF a Group { }");
+  g_changedSinceSnapshot = false;
+  suppressModifiedMark = true;
+  refreshAfterFieldChange(false);
+  EXPECT_FALSE(g_changedSinceSnapshot);
+  EXPECT_FALSE(suppressModifiedMark);
+  refreshAfterFieldChange(false);
+  EXPECT_TRUE(g_changedSinceSnapshot);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#pragma once
+
+// SceneTree: the window that lists the scene one row per visible scene-tree row (ui/scene_tree_list.h).
+// Each row shows connector lines, the node type's icon and the node's DEF name; a click selects a row
+// (and shows its node in the node panel), a click left of the icon expands or collapses it, a double
+// click in the icon column of a part shows or hides the part, and the selected row's name is edited
+// in place by the window's text cell and applied with Enter.
+
+#include "core/ptr.h"
+#include "ui/text_cell.h"
+#include "ui/window.h"
+
+class Node;
+
+class SceneTree : public ResizeableWindow {
+ public:
+  // The in-place editor of the selected row.
+  class STTextCell : public CaretWindow {
+   public:
+    explicit STTextCell(SceneTree* tree) : CaretWindow(tree) {}
+    // Nothing is typed on the Scene or PROTO interface rows; Esc puts the name back, Enter applies it.
+    void onChar(int code) override;
+  };
+
+  SceneTree();
+
+  // At least 100 x 100; the rows per page and the text cell follow.
+  void resize(int newWidth, int newHeight) override;
+  void paint() override;
+  bool leftDown(int clientX, int clientY) override;
+  bool rightDown(int clientX, int clientY) override;
+  bool mouseMove(int x, int y) override { return mouseMoveAllGrips(x, y); }
+  void mouseWheel(int steps) override;
+
+  STTextCell textCell{this};
+  int rowsPerPage = 0;
+  // The row the text cell was last placed on.
+  int lastSelectedRow = 0;
+  // The selection left a row whose text may have changed.
+  bool codeLineLeft = false;
+  // Where the node-bar item sits inside the window.
+  int nodeBarX = 8, nodeBarY = 0;
+};
+
+// The window's row geometry (window-local pixels).
+inline constexpr int kSceneTreeTitleHeight = 25;
+inline constexpr int kSceneTreeRowHeight = 16;
+
+// Puts the scene tree's text cell on the n-th visible row.
+void placeTextCellOnVisibleRow(int visibleRow);
+// Makes the text cell the only live text cell with the selected node's name; active (caret
+// blinking) when the selected row is shown, otherwise inactive.
+void placeTextCellOnSelection(SceneTree& tree, bool visible);
+// Selects the row (of the full list) clicked at the character column of its text.
+void selectSceneTreeRowAt(int row, Node* node, int charColumn, SceneTree& tree);
+// Selects the first row that holds the node; a node that no row holds leaves the selection.
+void selectNodeInSceneTree(SceneTree* tree, Node* node);
+// scroll += delta, clamped, and the tree repainted.
+void scrollSceneTree(int delta, SceneTree& tree);
+// Removes every text cell from the live callbacks, keeping the others in order.
+void removeTextCellCallBacks();

@@ -1,0 +1,141 @@
+#include "ui/scene_tree_refresh.h"
+
+#include <unordered_set>
+
+#include "core/editor_hooks.h"
+#include "core/field.h"
+#include "core/node_type_ids.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "model/load_fixups.h"
+#include "model/quiltex.h"
+#include "ui/control_panel.h"
+#include "ui/panel_refresh.h"
+#include "ui/poly_edit_selection.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
+#include "ui/window_layout.h"
+
+namespace {
+
+// The tool and option nodes whose panel a structural edit leaves in the node panel.
+bool isPanelKeepingTool(const Node* node) {
+  if (!node) return false;
+  switch (NodeTypeId(node->typeId())) {
+    case NodeTypeId::Extrude:
+    case NodeTypeId::AddNurbsLine:
+    case NodeTypeId::DrawNurbsLine:
+    case NodeTypeId::AddLathe:
+    case NodeTypeId::AddBone:
+    case NodeTypeId::Duplicate:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Node* nodePanelNode() {
+  return nodeControlPanel ? nodeControlPanel->shownNode.get() : nullptr;
+}
+
+void clampSelectionIntoRows() {
+  if (currentScene && currentScene->selLine.value >= sceneTreeRows.count)
+    currentScene->selLine.set(sceneTreeRows.count - 1);
+}
+
+// The text cell shows the selected node's name.
+void loadSelectionIntoTextCell() {
+  if (!sceneTreeWindow) return;
+  CaretWindow& cell = sceneTreeWindow->textCell;
+  if (Node* node = selectedNodeIfAny()) cell.text = node->name;
+  cell.clampCaretAndScroll();
+}
+
+void repaintSceneTree() {
+  if (sceneTreeWindow) sceneTreeWindow->paint();
+}
+
+}  // namespace
+
+void removeDanglingRoutes() {
+  std::unordered_set<const Node*> listed;
+  listed.reserve(std::size_t(sceneTreeRows.count) * 2);
+  for (const SceneTreeListItem& row : sceneTreeRows) listed.insert(row.node.get());
+  for (int r = sceneTreeRows.count - 1; r >= 0; --r) {
+    const SceneTreeListItem& row = sceneTreeRows.data[r];
+    if (row.repeat) continue;
+    Node* node = row.node.get();
+    for (int i = 0; i < node->fieldCount(); ++i) {
+      Field* field = node->field(i);
+      const M_<S_Route>& routes = *field->routes();
+      for (int k = routes.count - 1; k >= 0; --k) {
+        if (k >= routes.count) continue;
+        const Node* target = routes.data[k].targetNode;
+        if (target && !listed.count(target)) field->removeRoutesTo(target);
+      }
+    }
+  }
+}
+
+void clampSceneTreeScroll() {
+  if (!currentScene) return;
+  Scene& scene = *currentScene;
+  if (scene.scroll.value > visibleSceneTreeRows.count - 1) scene.scroll.set(visibleSceneTreeRows.count - 1);
+  if (scene.scroll.value < 0) scene.scroll.set(0);
+  clampSelectionIntoRows();
+  if (scene.selLine.value < 0) scene.selLine.set(0);
+}
+
+void showSelectedNodeInPanel() {
+  if (!nodeControlPanel) return;
+  nodeControlPanel->shownNode = selectedNodeIfAny();
+  nodeControlPanel->paint();
+}
+
+void refreshAfterSceneEdit(bool keepModelIn) {
+  rebuildSceneTreeList();
+  removeDanglingRoutes();
+  relinkMirrorPartsOfAllModels();
+  clampSelectionIntoRows();
+  loadSelectionIntoTextCell();
+  if (!keepModelIn) releaseSelectedModelIn();
+  refreshAfterFieldChange(false);
+  refreshPolyEditSelection();
+  if (currentScene && currentScene->selLine.value > 0)
+    if (Node* hair = selectedHair()) hair->update();
+  if (Quiltex* model = selectedTargetModel()) model->linkMirrorPartners();
+  if (!isPanelKeepingTool(nodePanelNode())) showSelectedNodeInPanel();
+  clampSceneTreeScroll();
+  repaintSceneTree();
+  copiedArt.release();
+}
+
+void refreshSceneTreeAndTitle() {
+  rebuildSceneTreeList();
+  if (currentScene && currentScene->selLine.value != 0) clampSelectionIntoRows();
+  if (nodeControlPanel && !nodeControlPanel->shownNode) nodeControlPanel->shownNode = selectedNodeIfAny();
+  copiedArt.release();
+  copiedRow = 0;
+  clampSceneTreeScroll();
+  if (sceneTreeWindow) {
+    loadSelectionIntoTextCell();
+    sceneTreeWindow->textCell.caret = sceneTreeWindow->textCell.anchor = 0;
+  }
+  multiSelectCount = multiSelectRows = 1;
+  showSelectedNodeInPanel();
+  clampSceneTreeScroll();
+  refreshPolyEditSelection();
+  refreshWindowTitle();
+  repaintSceneTree();
+}
+
+void refreshAfterSceneReload() {
+  if (!currentScene) return;
+  compileSceneScripts();
+  rebuildSceneTreeList();
+  updateSceneAfterLoad(*currentScene);
+  restoreCollapsedRows(currentScene.get());
+  refreshSceneTreeAndTitle();
+  restoreWindowLayout(currentScene.get());
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// The refreshes that end every edit, so that the scene tree, the panels, the routes and the title
+// agree with the changed scene. The order matters: the rows are rebuilt first, and everything after
+// looks rows up.
+
+// After a structural edit (nodes added, removed or moved): the rows, the routes into removed nodes,
+// the mirror links, the selection and the text cell, the panels, the model links, the scroll; the
+// copied part is released. keepModelIn leaves a model being edited in place as it is.
+void refreshAfterSceneEdit(bool keepModelIn);
+// After a new scene, a loaded file or a changed selection: the rows, the clamps, the text cell, the
+// panels, the title.
+void refreshSceneTreeAndTitle();
+// The node panel shows the selected node.
+void showSelectedNodeInPanel();
+// Removes every route whose target node no row of the scene tree holds any more; the other routes
+// keep their order.
+void removeDanglingRoutes();
+// The scene tree's scroll into 0 .. visible rows - 1 and the selection below the row count, each
+// through its field's set.
+void clampSceneTreeScroll();
+// After the whole scene was reloaded (undo, redo, a demo step): the scripts, the rows, the model
+// fix-ups, the collapsed rows, the tree and title, then the saved window layout.
+void refreshAfterSceneReload();
