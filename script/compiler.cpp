@@ -5,19 +5,18 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "core/scene_text.h"
 #include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/node_lists.h"
 #include "script/code_buffer.h"
 #include "script/script_entry.h"
 #include "script/script_routines.h"
 #include "script/words.h"
 #include "script/x64_templates.h"
-
-std::vector<ScriptGlobal>& scriptGlobals() {
-  static std::vector<ScriptGlobal> globals;
-  return globals;
-}
 
 namespace {
 
@@ -125,6 +124,16 @@ struct CodeSnippet {
   int pending = 0;  // the top value's register at the end of the code
 };
 
+// The global script variables by name, the last of a name winning.
+using GlobalNames = std::unordered_map<std::string, G_Variable*>;
+
+GlobalNames globalVariableNames() {
+  GlobalNames names;
+  for (const Ptr<G_Variable>& variable : scriptVariables)
+    if (variable && variable->name.length() > 0) names[variable->name.text()] = variable.get();
+  return names;
+}
+
 ScriptCode& sc() {
   return g_scriptCode();
 }
@@ -137,8 +146,8 @@ int codeCount() {
 
 class BodyCompiler {
  public:
-  BodyCompiler(Function& fn, const std::vector<Function*>& functions)
-      : fn_(fn), functions_(functions), lex_(fn.definition) {}
+  BodyCompiler(Function& fn, const std::vector<Function*>& functions, const GlobalNames& globals)
+      : fn_(fn), functions_(functions), globals_(globals), lex_(fn.definition) {}
 
   void compileBody();
 
@@ -176,8 +185,8 @@ class BodyCompiler {
   static Named named(const L_Variable& local) {
     return {x64::localVar(local.index), local.typeCode(), &local};
   }
-  static Named named(const ScriptGlobal& global) {
-    return {x64::fixedVar(global.address), global.type, nullptr};
+  static Named named(G_Variable& global) {
+    return {x64::fixedVar(global.valueStorage()), global.scriptType(), nullptr};
   }
   void compileWrite(const Named& variable);
   void compileListWrite(x64::Var list, int listType);
@@ -225,11 +234,9 @@ class BodyCompiler {
       if ((*it)->name.equals(name)) return it->get();
     return nullptr;
   }
-  const ScriptGlobal* findGlobal(const String& name) const {
-    auto& globals = scriptGlobals();
-    for (auto it = globals.rbegin(); it != globals.rend(); ++it)
-      if (it->name.equals(name)) return &*it;
-    return nullptr;
+  G_Variable* findGlobal(const String& name) const {
+    auto found = globals_.find(name.text());
+    return found == globals_.end() ? nullptr : found->second;
   }
   Function* findFunction(const String& name) const {
     for (auto it = functions_.rbegin(); it != functions_.rend(); ++it)
@@ -239,6 +246,7 @@ class BodyCompiler {
 
   Function& fn_;
   const std::vector<Function*>& functions_;
+  const GlobalNames& globals_;
   Lexer lex_;
   std::vector<int> breakJumps_;
   std::vector<int> continueJumps_;
@@ -350,8 +358,8 @@ void BodyCompiler::compileStatement(Lines& lines, CodeLine& line) {
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
     compileWrite(named(*local));
-  } else if (const ScriptGlobal* global = findGlobal(name)) {
-    word<W_Global>(global->name, global->type);
+  } else if (G_Variable* global = findGlobal(name)) {
+    word<W_Global>(global);
     compileWrite(named(*global));
   } else if (Function* callee = findFunction(name)) {
     int type = compileCall(*callee);
@@ -369,8 +377,8 @@ void BodyCompiler::compileStepStatement(int delta) {
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
     variable = named(*local);
-  } else if (const ScriptGlobal* global = findGlobal(name)) {
-    word<W_Global>(global->name, global->type);
+  } else if (G_Variable* global = findGlobal(name)) {
+    word<W_Global>(global);
     variable = named(*global);
   } else {
     lex_.fail("++ and -- need a variable");
@@ -1207,8 +1215,8 @@ int BodyCompiler::compileOperand(int expected) {
     word<W_Local>(&fn_, local->index);
     return compileRead(named(*local));
   }
-  if (const ScriptGlobal* global = findGlobal(name)) {
-    word<W_Global>(global->name, global->type);
+  if (G_Variable* global = findGlobal(name)) {
+    word<W_Global>(global);
     return compileRead(named(*global));
   }
   if (Function* callee = findFunction(name)) {
@@ -1319,14 +1327,14 @@ void BodyCompiler::pushArguments(Function& callee) {
     if (isListType(type)) {
       String name = lex_.identifier();
       const L_Variable* local = findLocal(name);
-      const ScriptGlobal* global = local ? nullptr : findGlobal(name);
-      int argumentType = local ? local->typeCode() : global ? global->type : -1;
+      G_Variable* global = local ? nullptr : findGlobal(name);
+      int argumentType = local ? local->typeCode() : global ? global->scriptType() : -1;
       if (argumentType != type) lex_.fail("a list argument must name a list of the parameter's type");
       if (local)
         word<W_Local>(&fn_, local->index);
       else
-        word<W_Global>(global->name, global->type);
-      x64::listAddress(local ? x64::localVar(local->index) : x64::fixedVar(global->address));
+        word<W_Global>(global);
+      x64::listAddress(local ? x64::localVar(local->index) : x64::fixedVar(global->valueStorage()));
       x64::pushListArgument();
     } else {
       if (compileChain(type) != type) lex_.fail("an argument has another type than its parameter");
@@ -1452,6 +1460,7 @@ bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileErr
                                         ? functions.end()
                                         : functions.begin() + callableCount);
     for (Function* fn : functions) clearFunction(*fn);
+    GlobalNames globals = globalVariableNames();
     for (Function* fn : functions) {
       current = fn;
       int pos = 0;
@@ -1459,7 +1468,7 @@ bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileErr
     }
     for (auto it = functions.rbegin(); it != functions.rend(); ++it) {
       current = *it;
-      BodyCompiler(**it, callable).compileBody();
+      BodyCompiler(**it, callable, globals).compileBody();
     }
     current = nullptr;
     std::vector<Function*> list(functions.begin(), functions.end());

@@ -18,16 +18,9 @@ struct ScriptCompileError {
   int line = 0;
 };
 
-// A global script variable at a fixed address (its node class comes later;
-// until then tests and callers register values here).
-struct ScriptGlobal {
-  String name;
-  int type;
-  void* address;
-};
-std::vector<ScriptGlobal>& scriptGlobals();
-
-// Compiles every function into the code buffer and links it. On failure no
+// Compiles every function into the code buffer and links it. Names that are
+// not locals are looked up among the global script variables
+// (scriptVariables, nodes/node_lists.h), the last of a name winning. On failure no
 // function is compiled (each writes back its text) and the buffer is left
 // writable and unlinked; the first error is reported.
 // Only the first callableCount functions (all when it is -1) can be called

@@ -140,14 +140,14 @@ TEST(ScriptStatementTest, RuntimeFaultsEndTheCallWithAnError) {
 }
 
 TEST(ScriptStatementTest, GlobalsAtFixedAddressesAreReadAndStored) {
-  int counter = 3;
-  float level = 0.5f;
-  M_<float> samples{1.0f, 2.0f};
   ScriptProgram program{
       "float f(){\ncounter++;\nlevel = counter;\nsamples[1] = level * 2;\nreturn samples[1] + level;\n}"};
-  scriptGlobals().push_back({"counter", ST_Int, &counter});
-  scriptGlobals().push_back({"level", ST_Float, &level});
-  scriptGlobals().push_back({"samples", ST_M_Float, &samples});
+  int& counter = scriptGlobal<V_S_Int32>("counter");
+  float& level = scriptGlobal<V_S_Float>("level");
+  M_<float>& samples = scriptGlobal<V_M_Float>("samples");
+  counter = 3;
+  level = 0.5f;
+  samples = M_<float>{1.0f, 2.0f};
   ASSERT_TRUE(program.compile()) << program.error.message.text();
   EXPECT_FLOAT_EQ(ScriptProgram::valueOf<float>(program.call()), 12.0f);
   EXPECT_EQ(counter, 4);
