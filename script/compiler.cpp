@@ -180,13 +180,10 @@ class BodyCompiler {
   struct Named {
     x64::Var var;
     int type;
-    const L_Variable* local;  // for postfix ++ and --
   };
-  static Named named(const L_Variable& local) {
-    return {x64::localVar(local.index), local.typeCode(), &local};
-  }
+  static Named named(const L_Variable& local) { return {x64::localVar(local.index), local.typeCode()}; }
   static Named named(G_Variable& global) {
-    return {x64::fixedVar(global.valueStorage()), global.scriptType(), nullptr};
+    return {x64::fixedVar(global.valueStorage()), global.scriptType()};
   }
   void compileWrite(const Named& variable);
   void compileListWrite(x64::Var list, int listType);
@@ -225,6 +222,7 @@ class BodyCompiler {
   int compileRead(const Named& variable);
   int compileMember(int type, x64::Var var);
   int compileListRead(x64::Var list, int listType);
+  int compileElementMember(int listType);
   int compileIndex();
   int compileCall(Function& callee);
   void pushArguments(Function& callee);
@@ -251,8 +249,9 @@ class BodyCompiler {
   std::vector<int> breakJumps_;
   std::vector<int> continueJumps_;
   int loopDepth_ = 0;
-  std::vector<const L_Variable*> postIncrements_;
-  std::vector<const L_Variable*> postDecrements_;
+  // Variables read with a postfix ++ or --: stepped after the statement.
+  std::vector<Named> postIncrements_;
+  std::vector<Named> postDecrements_;
 };
 
 // --- statements ---
@@ -320,8 +319,8 @@ void BodyCompiler::endStatement() {
 }
 
 void BodyCompiler::emitPostSteps() {
-  for (const L_Variable* v : postDecrements_) x64::step(x64::localVar(v->index), v->typeCode(), -1);
-  for (const L_Variable* v : postIncrements_) x64::step(x64::localVar(v->index), v->typeCode(), +1);
+  for (const Named& v : postDecrements_) x64::step(v.var, v.type, -1);
+  for (const Named& v : postIncrements_) x64::step(v.var, v.type, +1);
   postDecrements_.clear();
   postIncrements_.clear();
 }
@@ -766,6 +765,16 @@ void BodyCompiler::compileWrite(const Named& variable) {
   if (c == '.' && (type == ST_Color3f || type == ST_Vec2f || type == ST_Vec3f || type == ST_Rotation)) {
     ++lex_.pos;
     fixed(WordKind::Dot);
+    lex_.skip();
+    if (type == ST_Vec3f && lex_.keyword("normalize")) {  // in place
+      lex_.require('(', "expected '('");
+      lex_.require(')', "expected ')'");
+      fixed(WordKind::Normalize);
+      x64::load(variable.var, ST_Vec3f);
+      x64::normalizeTop();
+      x64::store(variable.var, ST_Vec3f);
+      return;
+    }
     WordKind member;
     int offset = memberOffset(lex_, type, member);
     fixed(member);
@@ -813,6 +822,15 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
     if (compileChain(ST_Int) != ST_Int) lex_.fail("a list index must be an int");
     lex_.require(']', "expected ']'");
     fixed(WordKind::CloseSquareBracket);
+    lex_.skip();
+    if (lex_.peek() == '.') {
+      int offset = compileElementMember(listType);
+      requireAssignment("a member of a list element takes '='");
+      if (compileChain(ST_Float) != ST_Float) lex_.fail("a member takes a float");
+      x64::listAddress(list);
+      x64::storeElementMember(elementType, offset);
+      return;
+    }
     requireAssignment("a list element takes '='");
     if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be stored");
     if (compileChain(elementType) != elementType)
@@ -840,7 +858,37 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
     x64::setListLength(listType);
     return;
   }
+  if (c == '=' && lex_.peek(1) != '=') {
+    requireAssignment("a list takes '='");
+    if (!hasElementCode(listType)) lex_.fail("this list type cannot be copied");
+    String name = lex_.identifier();
+    Named source{};
+    if (const L_Variable* local = findLocal(name)) {
+      word<W_Local>(&fn_, local->index);
+      source = named(*local);
+    } else if (G_Variable* global = findGlobal(name)) {
+      word<W_Global>(global);
+      source = named(*global);
+    } else {
+      lex_.fail("a list takes a copy of another list");
+    }
+    if (source.type != listType) lex_.fail("a list takes a copy of a list of its type");
+    x64::copyList(list, source.var, listType);
+    return;
+  }
   lex_.fail("a list takes [index] =, += or .length =");
+}
+
+// ".x" after an element of a Vec3f or Color3f list: the member's offset.
+int BodyCompiler::compileElementMember(int listType) {
+  if (listType != ST_M_Vec3f && listType != ST_M_Color3f)
+    lex_.fail("only elements of Vec3f and Color3f lists have members");
+  ++lex_.pos;
+  fixed(WordKind::Dot);
+  WordKind member;
+  int offset = memberOffset(lex_, listType - 11, member);
+  fixed(member);
+  return offset;
 }
 
 // --- expressions ---
@@ -1257,13 +1305,13 @@ int BodyCompiler::compileRead(const Named& variable) {
   }
   if (valueSlotBytes(type) == 0) lex_.fail("this variable's type cannot be read");
   x64::load(variable.var, type);
-  if (!variable.local || !hasStepCode(type)) return type;
+  if (!hasStepCode(type)) return type;
   lex_.skip();
   char c = lex_.peek(), next = lex_.peek(1);
   if ((c == '+' && next == '+') || (c == '-' && next == '-')) {
     lex_.pos += 2;
     fixed(c == '+' ? WordKind::PlusPlus : WordKind::MinusMinus);
-    (c == '+' ? postIncrements_ : postDecrements_).push_back(variable.local);
+    (c == '+' ? postIncrements_ : postDecrements_).push_back(variable);
   }
   return type;
 }
@@ -1294,7 +1342,12 @@ int BodyCompiler::compileListRead(x64::Var list, int listType) {
     lex_.require(']', "expected ']'");
     fixed(WordKind::CloseSquareBracket);
     lex_.skip();
-    if (lex_.peek() == '.') lex_.fail("members of list elements are not supported");
+    if (lex_.peek() == '.') {
+      int offset = compileElementMember(listType);
+      x64::listAddress(list);
+      x64::loadElementMember(listType - 11, offset);
+      return ST_Float;
+    }
     if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be read");
     x64::listAddress(list);
     x64::loadElement(listType - 11);

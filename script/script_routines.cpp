@@ -35,6 +35,17 @@ int setLength(void* list, int n) {
 }
 
 template <class T>
+int copyList(void* target, const void* source) {
+  if (target == source) return 1;
+  try {
+    *static_cast<M_<T>*>(target) = *static_cast<const M_<T>*>(source);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class T>
 int appendValue(void* list, const void* value) {
   auto* array = static_cast<M_<T>*>(list);
   if (array->count >= kMaxScriptListLength) return 0;
@@ -151,6 +162,27 @@ const void* scriptAppendRoutine(int listType) {
       return reinterpret_cast<const void*>(&appendValue<Vec2<float>>);
     case ST_M_Vec3f:
       return reinterpret_cast<const void*>(&appendValue<Vec3<float>>);
+    default:
+      return nullptr;
+  }
+}
+
+const void* scriptCopyListRoutine(int listType) {
+  switch (listType) {
+    case ST_M_Color3f:
+      return reinterpret_cast<const void*>(&copyList<Color3f>);
+    case ST_M_Float:
+      return reinterpret_cast<const void*>(&copyList<float>);
+    case ST_M_Int:
+      return reinterpret_cast<const void*>(&copyList<int>);
+    case ST_M_Rotation:
+      return reinterpret_cast<const void*>(&copyList<Rotation>);
+    case ST_M_Double:
+      return reinterpret_cast<const void*>(&copyList<double>);
+    case ST_M_Vec2f:
+      return reinterpret_cast<const void*>(&copyList<Vec2<float>>);
+    case ST_M_Vec3f:
+      return reinterpret_cast<const void*>(&copyList<Vec3<float>>);
     default:
       return nullptr;
   }

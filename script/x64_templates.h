@@ -143,7 +143,12 @@ void pushListLength();
 void elementAddress(int elementBytes, int indexDepth);
 void loadElement(int type);   // replaces the index on top by element [index]
 void storeElement(int type);  // pops value and index
+// The float member at offset of element [index] (index on top / below the value).
+void loadElementMember(int elementType, int offset);
+void storeElementMember(int elementType, int offset);
 void setListLength(int listType);
+// target = a copy of source (two lists of the type).
+void copyList(Var target, Var source, int listType);
 void appendToList(int listType);
 // Passes the list in rdi as an 8-byte argument.
 void pushListArgument();
