@@ -31,9 +31,12 @@ float cppLoop(int n) {
   return s;
 }
 
-void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
+// Compiles the script, then times calls of it with n = kLoopCount against
+// cppWork(n) in the same iterations; the ratio goes into the named counter.
+template <class CppWork>
+void timeScriptAgainstCpp(benchmark::State& state, const char* script, const char* counter, CppWork cppWork) {
   Ptr<Function> function = new Function();
-  function->definition = kLoop;
+  function->definition = script;
   std::vector<Function*> functions{function.get()};
   ScriptCompileError error;
   if (!compileAllScripts(functions, &error)) {
@@ -46,16 +49,23 @@ void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
     ScriptCallResult result;
     const double seconds = secondsOf([&] { result = callScriptFunction(*function, &n, 4); });
     benchmark::DoNotOptimize(result.value.data());
+    if (result.error) state.SkipWithError("the script call failed");
     cppTotal += secondsOf([&] {
       int count = n;
       benchmark::DoNotOptimize(count);
-      float s = cppLoop(count);
-      benchmark::DoNotOptimize(s);
+      cppWork(count);
     });
     scriptTotal += seconds;
     state.SetIterationTime(seconds);
   }
-  state.counters["script_vs_cpp"] = scriptTotal / cppTotal;
+  state.counters[counter] = scriptTotal / cppTotal;
+}
+
+void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
+  timeScriptAgainstCpp(state, kLoop, "script_vs_cpp", [](int count) {
+    float s = cppLoop(count);
+    benchmark::DoNotOptimize(s);
+  });
 }
 
 // The same work on C++ globals; each store reaches memory, as the script's do.
@@ -100,29 +110,7 @@ void BM_GlobalLoopsAgainstCpp(benchmark::State& state) {
   declareGlobal<V_M_Float>("gm");
   static_cast<V_M_Float&>(*scriptVariables[3u]).value.value.resize(64);
   g_cppList.resize(64);
-  Ptr<Function> function = new Function();
-  function->definition = kGlobalLoops;
-  std::vector<Function*> functions{function.get()};
-  ScriptCompileError error;
-  if (!compileAllScripts(functions, &error)) {
-    state.SkipWithError(error.message.text());
-    return;
-  }
-  int n = kLoopCount;
-  double scriptTotal = 0, cppTotal = 0;
-  for (auto _ : state) {
-    ScriptCallResult result;
-    const double seconds = secondsOf([&] { result = callScriptFunction(*function, &n, 4); });
-    if (result.error) state.SkipWithError("the script call failed");
-    cppTotal += secondsOf([&] {
-      int count = n;
-      benchmark::DoNotOptimize(count);
-      cppGlobalLoops(count);
-    });
-    scriptTotal += seconds;
-    state.SetIterationTime(seconds);
-  }
-  state.counters["globals_vs_cpp"] = scriptTotal / cppTotal;
+  timeScriptAgainstCpp(state, kGlobalLoops, "globals_vs_cpp", cppGlobalLoops);
   resizeScriptVariableList(0);
 }
 

@@ -1,5 +1,6 @@
 #include "script/compiler.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -7,8 +8,13 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "core/node_type_declaration.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "core/scene_text.h"
+#include "nodes/build.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
@@ -126,6 +132,50 @@ struct CodeSnippet {
 
 // The global script variables by name, the last of a name winning.
 using GlobalNames = std::unordered_map<std::string, G_Variable*>;
+// The named nodes a script can reach, by DEF name, the first of a name found winning.
+using NodeNames = std::unordered_map<std::string, Node*>;
+
+// The nodes under root (through node and node-list fields) that have names.
+NodeNames namedNodes(Node* root) {
+  NodeNames names;
+  std::unordered_set<Node*> seen;
+  std::vector<Node*> pending;
+  if (root) pending.push_back(root);
+  while (!pending.empty()) {
+    Node* node = pending.back();
+    pending.pop_back();
+    if (!node || !seen.insert(node).second) continue;
+    if (node->name.length() > 0) names.emplace(node->name.text(), node);
+    for (int i = 0; i < node->fieldCount(); ++i) {
+      Field* field = node->field(i);
+      if (!field) continue;
+      if (field->typeCode() == SFNode) {
+        pending.push_back(static_cast<FD<Ptr<Node>, Single>*>(field)->value.get());
+      } else if (field->typeCode() == MFNode) {
+        const M_<Ptr<Node>>& list = static_cast<FD<Ptr<Node>, Multiple>*>(field)->value;
+        for (int k = list.count - 1; k >= 0; --k) pending.push_back(list[unsigned(k)].get());
+      }
+    }
+  }
+  return names;
+}
+
+// The field of the node named by an event name: the exact name, else without
+// a leading "set_", else without a trailing "_changed".
+int fieldIndexByEvent(Node& node, const String& name) {
+  M_<Properties>& properties = node.properties();
+  int n = std::min(node.fieldCount(), properties.count);
+  auto find = [&](const std::string& wanted) {
+    for (int i = 0; i < n; ++i)
+      if (wanted == properties[unsigned(i)].name.text()) return i;
+    return -1;
+  };
+  std::string text = name.text();
+  int index = find(text);
+  if (index < 0 && text.starts_with("set_")) index = find(text.substr(4));
+  if (index < 0 && text.ends_with("_changed")) index = find(text.substr(0, text.size() - 8));
+  return index;
+}
 
 GlobalNames globalVariableNames() {
   GlobalNames names;
@@ -146,8 +196,9 @@ int codeCount() {
 
 class BodyCompiler {
  public:
-  BodyCompiler(Function& fn, const std::vector<Function*>& functions, const GlobalNames& globals)
-      : fn_(fn), functions_(functions), globals_(globals), lex_(fn.definition) {}
+  BodyCompiler(Function& fn, const std::vector<Function*>& functions, const GlobalNames& globals,
+               const NodeNames& nodes)
+      : fn_(fn), functions_(functions), globals_(globals), nodes_(nodes), lex_(fn.definition) {}
 
   void compileBody();
 
@@ -232,6 +283,16 @@ class BodyCompiler {
       if ((*it)->name.equals(name)) return it->get();
     return nullptr;
   }
+  Node* findNode(const String& name) const {
+    auto found = nodes_.find(name.text());
+    return found == nodes_.end() ? nullptr : found->second;
+  }
+  // After a node's name: ".field"; its word is appended.
+  Field& compileFieldName(Node& node);
+  bool compileNodeCall(Node& node);
+  void compileFieldWrite(Field& field);
+  int compileFieldRead(Field& field);
+
   G_Variable* findGlobal(const String& name) const {
     auto found = globals_.find(name.text());
     return found == globals_.end() ? nullptr : found->second;
@@ -245,6 +306,7 @@ class BodyCompiler {
   Function& fn_;
   const std::vector<Function*>& functions_;
   const GlobalNames& globals_;
+  const NodeNames& nodes_;
   Lexer lex_;
   std::vector<int> breakJumps_;
   std::vector<int> continueJumps_;
@@ -363,6 +425,8 @@ void BodyCompiler::compileStatement(Lines& lines, CodeLine& line) {
   } else if (Function* callee = findFunction(name)) {
     int type = compileCall(*callee);
     if (type != ST_Void) x64::dropValue(valueSlotBytes(type));
+  } else if (Node* node = findNode(name)) {
+    if (!compileNodeCall(*node)) compileFieldWrite(compileFieldName(*node));
   } else {
     lex_.fail("unknown name at the start of a statement");
   }
@@ -1272,7 +1336,106 @@ int BodyCompiler::compileOperand(int expected) {
     if (type == ST_Void) lex_.fail("a void function has no value");
     return type;
   }
+  if (Node* node = findNode(name)) return compileFieldRead(compileFieldName(*node));
   lex_.fail("unknown name");
+}
+
+// "B.doBuild()" on a build node; false (nothing consumed) when no call follows.
+bool BodyCompiler::compileNodeCall(Node& node) {
+  int save = lex_.pos;
+  lex_.skip();
+  if (lex_.peek() != '.') return false;
+  ++lex_.pos;
+  lex_.skip();
+  if (!lex_.keyword("doBuild")) {
+    lex_.pos = save;
+    return false;
+  }
+  lex_.require('(', "expected '(' after doBuild");
+  lex_.require(')', "doBuild takes no arguments");
+  auto* build = dynamic_cast<Build*>(&node);
+  if (!build) lex_.fail("doBuild needs a build node");
+  word<W_Field>(&node, String("doBuild()"));
+  x64::callWithObject(build, reinterpret_cast<const void*>(&scriptDoBuild));
+  return true;
+}
+
+Field& BodyCompiler::compileFieldName(Node& node) {
+  lex_.skip();
+  if (lex_.peek() != '.') lex_.fail("a node's name is followed by '.' and a field");
+  ++lex_.pos;
+  String fieldName = lex_.identifier();
+  int index = fieldIndexByEvent(node, fieldName);
+  if (index < 0) lex_.fail("the node has no such field");
+  Field* field = node.field(index);
+  if (!field) lex_.fail("the node has no such field");
+  word<W_Field>(&node, fieldName);
+  return *field;
+}
+
+// Types of single fields that scripts read, and of list fields that take
+// appends (the element's code is the list's minus 11).
+bool isReadableSingleField(int type) {
+  return type == ST_Bool || type == ST_Float || type == ST_Int || type == ST_Double || type == ST_Color3f ||
+         type == ST_Rotation || type == ST_Vec3f;
+}
+bool isSettableSingleField(int type) {
+  return isReadableSingleField(type) || type == ST_Vec2f;
+}
+bool isAppendableListField(int type) {
+  return type == ST_M_Float || type == ST_M_Int || type == ST_M_Vec2f || type == ST_M_Vec3f;
+}
+
+void BodyCompiler::compileFieldWrite(Field& field) {
+  int type = field.typeCode();
+  lex_.skip();
+  char c = lex_.peek(), next = lex_.peek(1);
+  if (c == '+' && next == '=') {
+    lex_.pos += 2;
+    fixed(WordKind::PlusAssignment);
+    if (!isAppendableListField(type)) lex_.fail("this field cannot be appended to");
+    if (compileChain(type - 11) != type - 11)
+      lex_.fail("the value has another type than the field's elements");
+    x64::appendToField(&field, type - 11);
+    return;
+  }
+  requireAssignment("a field takes '=' or '+='");
+  if (isListType(type)) {
+    if (!hasElementCode(type) || type == ST_M_Double) lex_.fail("this list field cannot be set by a script");
+    String name = lex_.identifier();
+    Named source{};
+    if (G_Variable* global = findGlobal(name)) {
+      word<W_Global>(global);
+      source = named(*global);
+    } else if (Node* node = findNode(name)) {
+      Field& other = compileFieldName(*node);
+      source = {x64::fixedVar(other.valuePtr()), other.typeCode()};
+    } else {
+      lex_.fail("a list field takes a global list or another node's list field");
+    }
+    if (source.type != type) lex_.fail("the list has another type than the field");
+    x64::setListField(&field, source.var);
+    return;
+  }
+  if (!isSettableSingleField(type)) lex_.fail("this field cannot be set by a script");
+  if (compileChain(type) != type) lex_.fail("the value has another type than the field");
+  x64::setField(&field, type);
+}
+
+int BodyCompiler::compileFieldRead(Field& field) {
+  int type = field.typeCode();
+  x64::Var value = x64::fixedVar(field.valuePtr());
+  if (isListType(type)) {
+    lex_.skip();
+    if (lex_.peek() == '.' || lex_.peek() == '[') return compileListRead(value, type);
+    lex_.fail("a list field is read by [index] or .length");
+  }
+  if (!isReadableSingleField(type)) lex_.fail("this field cannot be read by a script");
+  lex_.skip();
+  if (lex_.peek() == '.' && (type == ST_Vec3f || type == ST_Rotation || type == ST_Color3f))
+    return compileMember(type, value);
+  x64::load(value, type);
+  return type;
 }
 
 int BodyCompiler::compileMember(int type, x64::Var var) {
@@ -1501,8 +1664,8 @@ void parseFunctionHead(Function& function, const String& text, int& pos) {
   pos = lex.pos;
 }
 
-bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error,
-                       int callableCount) {
+bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error, int callableCount,
+                       Node* root) {
   Function* current = nullptr;
   int failedAt = 0;
   const char* message = nullptr;
@@ -1514,6 +1677,7 @@ bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileErr
                                         : functions.begin() + callableCount);
     for (Function* fn : functions) clearFunction(*fn);
     GlobalNames globals = globalVariableNames();
+    NodeNames nodes = namedNodes(root ? root : currentScene.get());
     for (Function* fn : functions) {
       current = fn;
       int pos = 0;
@@ -1521,7 +1685,7 @@ bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileErr
     }
     for (auto it = functions.rbegin(); it != functions.rend(); ++it) {
       current = *it;
-      BodyCompiler(**it, callable, globals).compileBody();
+      BodyCompiler(**it, callable, globals, nodes).compileBody();
     }
     current = nullptr;
     std::vector<Function*> list(functions.begin(), functions.end());

@@ -90,6 +90,7 @@ enum class WordKind : int {
   ImmediateInt,
   ImmediateFloat,
   ImmediateDouble,
+  Field,
 };
 
 // Text and colour of a word without data: plain text, ECMAScript text.
@@ -142,6 +143,22 @@ class W_Global : public Word {
   int syntaxColour() const override { return 0xc00000; }
   int kind() const override { return int(WordKind::Global); }
   Ptr<G_Variable> variable;
+};
+
+// A field of a named node: "Name.field" (nothing in ECMAScript's own words
+// differs). The word holds the node, whose field the compiled code addresses.
+class W_Field : public Word {
+ public:
+  W_Field(Node* node, const String& fieldName) : node(node), fieldName(fieldName) {}
+  void writeText(String& out) const override {
+    out += node->name;
+    out += ".";
+    out += fieldName;
+  }
+  int syntaxColour() const override { return 0x008040; }
+  int kind() const override { return int(WordKind::Field); }
+  Ptr<Node> node;
+  String fieldName;
 };
 
 // A call of a user function. It keeps the callee's name as it was when the

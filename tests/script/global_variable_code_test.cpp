@@ -4,6 +4,9 @@
 
 #include "app/node_classes.h"
 #include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "nodes/build.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
@@ -25,6 +28,7 @@ class GlobalVariableCode : public ::testing::Test {
     resizeNodeTypeTable(builtInTypeCount);
   }
   void TearDown() override {
+    currentScene = nullptr;
     resetReaderState();
     resizeScriptFunctionList(0);
     resizeScriptVariableList(0);
@@ -35,6 +39,7 @@ class GlobalVariableCode : public ::testing::Test {
     resizeScriptFunctionList(0);
     resizeScriptVariableList(0);
     scene = parseSceneText(String((globals + "\nvoid f() {\n" + body + "\n}\n").c_str()));
+    currentScene = scene;
     return compileSceneScriptFunctions();
   }
   int run() { return callScriptFunction(*scriptFunctions[0u]).error; }
@@ -135,6 +140,71 @@ TEST_F(GlobalVariableCode, CompiledCodePrintsItsGlobalsAndKeepsThemAlive) {
   scene = nullptr;
   resetReaderState();
   EXPECT_EQ(run(), 0);
+}
+
+// Fields of named nodes: reads, stores through the field's set and its routes, appends and list copies.
+TEST_F(GlobalVariableCode, ScriptsReachTheFieldsOfNamedNodes) {
+  const char* nodes =
+      "DEF T Transform { translation 1 2 3 }\n"
+      "DEF U Transform { }\n"
+      "ROUTE T.translation_changed TO U.set_translation\n"
+      "DEF P Coordinate { point [ 1 2 3, 4 5 6 ] }\n"
+      "DEF Q Coordinate { }\n"
+      "DEF K ScalarInterpolator { key [ 0 1 ] }\n"
+      "float f = 0;\nM_Float g = M_Float(5,6,7);\n";
+  ASSERT_TRUE(compile(nodes,
+                      "T.translation = Vec3f(T.translation.x + 1, P.point[1].y, P.point.length);\n"
+                      "f = K.key[1] + K.key.length;\nK.key += 0.5;\nQ.point = P.point;\n"
+                      "K.key = g;"));
+  ASSERT_EQ(run(), 0);
+  String out;
+  scene->children.value[0u]->field(3)->writeValue(out);
+  auto fieldText = [&](const char* node, const char* field) {
+    for (const Ptr<Node>& child : scene->children.value)
+      if (child->name.equals(String(node)))
+        for (int i = 0; i < child->fieldCount(); ++i)
+          if (child->properties()[unsigned(i)].name.equals(String(field))) {
+            String text;
+            child->field(i)->writeValue(text);
+            return std::string(text.text());
+          }
+    return std::string("(none)");
+  };
+  EXPECT_EQ(fieldText("T", "translation"), "2 5 2");
+  EXPECT_EQ(fieldText("U", "translation"), "2 5 2");  // the route carried it
+  EXPECT_EQ(valueOf("f"), "3");
+  EXPECT_EQ(fieldText("Q", "point"), "[1 2 3 4 5 6]");
+  EXPECT_EQ(fieldText("K", "key"), "[5 6 7]");
+  String text;
+  scriptFunctions[0u]->writeVrml(text, 1);
+  EXPECT_NE(std::string(text.text()).find("Q.point = P.point;\nK.key = g;"), std::string::npos)
+      << text.text();
+
+  const char* const refused[] = {
+      "T.translation = 2;",
+      "T.nothing = 1;",
+      "T = 1;",
+      "K.key = f;",
+      "f = T.children.length + T.children[0];",
+      "P.point += 1;",
+      "Q.point = g;",
+      "f = U.translation;",
+  };
+  for (const char* body : refused) EXPECT_FALSE(compile(nodes, body)) << body;
+}
+
+TEST_F(GlobalVariableCode, BuildNodesRunTheirEditFromAScript) {
+  const char* nodes = "DEF E ExitBuild { enabled TRUE }\nDEF T Transform { }\n";
+  g_stopBuildCycle = false;
+  ASSERT_TRUE(compile(nodes, "E.doBuild();"));
+  String text;
+  scriptFunctions[0u]->writeVrml(text, 1);
+  EXPECT_EQ(std::string(text.text()), "void f(){\nE.doBuild();\n}\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(g_stopBuildCycle);
+  g_stopBuildCycle = false;
+  EXPECT_FALSE(compile(nodes, "T.doBuild();"));
+  EXPECT_FALSE(compile(nodes, "E.doBuild(1);"));
 }
 
 }  // namespace
