@@ -1,6 +1,8 @@
 // A compiled script arithmetic loop against the same loop in plain C++ in the
-// same run (counter "script_vs_cpp", goal 3 or less), and the compile of a
-// few hundred functions (time shown per function).
+// same run (counter "script_vs_cpp", goal 3 or less), loops over global script
+// variables (int, float, Vec3f, M_Float) against the same loops over C++
+// globals (counter "globals_vs_cpp", goal 3 or less), and the compile of a few
+// hundred functions (time shown per function).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,8 @@
 #include "bench/seconds_of.h"
 #include "core/ptr.h"
 #include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/node_lists.h"
 #include "script/compiler.h"
 #include "script/script_entry.h"
 
@@ -27,9 +31,12 @@ float cppLoop(int n) {
   return s;
 }
 
-void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
+// Compiles the script, then times calls of it with n = kLoopCount against
+// cppWork(n) in the same iterations; the ratio goes into the named counter.
+template <class CppWork>
+void timeScriptAgainstCpp(benchmark::State& state, const char* script, const char* counter, CppWork cppWork) {
   Ptr<Function> function = new Function();
-  function->definition = kLoop;
+  function->definition = script;
   std::vector<Function*> functions{function.get()};
   ScriptCompileError error;
   if (!compileAllScripts(functions, &error)) {
@@ -42,16 +49,69 @@ void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
     ScriptCallResult result;
     const double seconds = secondsOf([&] { result = callScriptFunction(*function, &n, 4); });
     benchmark::DoNotOptimize(result.value.data());
+    if (result.error) state.SkipWithError("the script call failed");
     cppTotal += secondsOf([&] {
       int count = n;
       benchmark::DoNotOptimize(count);
-      float s = cppLoop(count);
-      benchmark::DoNotOptimize(s);
+      cppWork(count);
     });
     scriptTotal += seconds;
     state.SetIterationTime(seconds);
   }
-  state.counters["script_vs_cpp"] = scriptTotal / cppTotal;
+  state.counters[counter] = scriptTotal / cppTotal;
+}
+
+void BM_ScriptLoopAgainstCpp(benchmark::State& state) {
+  timeScriptAgainstCpp(state, kLoop, "script_vs_cpp", [](int count) {
+    float s = cppLoop(count);
+    benchmark::DoNotOptimize(s);
+  });
+}
+
+// The same work on C++ globals; each store reaches memory, as the script's do.
+int g_cppInt = 0;
+float g_cppFloat = 0;
+Vec3<float> g_cppVector;
+M_<float> g_cppList;
+
+void cppGlobalLoops(int n) {
+  for (int i = 0; i < n; i++) {
+    g_cppInt += 3;
+    benchmark::DoNotOptimize(g_cppInt);
+    g_cppFloat = g_cppFloat * 0.5f + float(i);
+    benchmark::DoNotOptimize(g_cppFloat);
+    g_cppVector.x = g_cppVector.y + 1;
+    g_cppVector.y = g_cppVector.z * 0.5f;
+    g_cppVector.z = g_cppVector.x - 1;
+    benchmark::DoNotOptimize(g_cppVector);
+    int k = i % 64;
+    if (unsigned(k) >= unsigned(g_cppList.count)) break;
+    g_cppList[unsigned(k)] = g_cppList[unsigned(k)] + 1;
+    benchmark::DoNotOptimize(g_cppList.data);
+  }
+}
+
+const char* const kGlobalLoops =
+    "void g(int n){\nfor(int i = 0; i < n; i++){\ngi += 3;\ngf = gf * 0.5 + i;\ngv.x = gv.y + 1;\n"
+    "gv.y = gv.z * 0.5;\ngv.z = gv.x - 1;\ngm[i % 64] = gm[i % 64] + 1;\n}\n}";
+
+template <class V>
+void declareGlobal(const char* name) {
+  Ptr<G_Variable> variable = new V;
+  variable->name = name;
+  appendScriptVariable(variable);
+}
+
+void BM_GlobalLoopsAgainstCpp(benchmark::State& state) {
+  resizeScriptVariableList(0);
+  declareGlobal<V_S_Int32>("gi");
+  declareGlobal<V_S_Float>("gf");
+  declareGlobal<V_S_Vec3f>("gv");
+  declareGlobal<V_M_Float>("gm");
+  static_cast<V_M_Float&>(*scriptVariables[3u]).value.value.resize(64);
+  g_cppList.resize(64);
+  timeScriptAgainstCpp(state, kGlobalLoops, "globals_vs_cpp", cppGlobalLoops);
+  resizeScriptVariableList(0);
 }
 
 void BM_CompileFunctions(benchmark::State& state) {
@@ -75,6 +135,7 @@ void BM_CompileFunctions(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ScriptLoopAgainstCpp)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlobalLoopsAgainstCpp)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileFunctions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,7 +26,6 @@
 
 class Node;
 class Field;
-class ScriptCompiler;
 class ControlPanel;
 class Button;
 
@@ -149,12 +148,6 @@ class Field {
   // Takes the value of another field of the same type; see the FD templates for
   // whether the on-set hook runs. A field of another type throws FieldTypeMismatch.
   virtual void assign(const Field& other) = 0;
-
-  // Script compiler: code that stores into the field, into one list element, or
-  // reads the field.
-  virtual void emitScriptAccess(ScriptCompiler& compiler);
-  virtual void emitScriptElementStore(ScriptCompiler& compiler);
-  virtual void emitScriptAddress(ScriptCompiler& compiler);
 
   // The control-panel button that edits the field.
   virtual Button* newButton(ControlPanel& panel);

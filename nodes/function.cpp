@@ -1,26 +1,41 @@
 #include "nodes/function.h"
 
+#include <cstdio>
+
 #include "core/scene_text.h"
 
 bool g_ecmaScriptOutput = false;
 
 namespace {
 
-// Script type names by type code; 22 is void.
-const char* const kTypeNames[23] = {"bool",      "Color3f",  "float",   "Image",   "int",    "NodePtr",
-                                    "Rotation",  "String",   "double",  "Vec2f",   "Vec3f",  "M_Bool",
+// Script type names by type code; 22 is void. The three types the top-level
+// reader spells with "S_" print that way.
+const char* const kTypeNames[23] = {"bool",      "Color3f",  "float",   "S_Image", "int",    "S_NodePtr",
+                                    "Rotation",  "S_String", "double",  "Vec2f",   "Vec3f",  "M_Bool",
                                     "M_Color3f", "M_Float",  "M_Image", "M_Int",   "M_Node", "M_Rotation",
                                     "M_String",  "M_Double", "M_Vec2f", "M_Vec3f", "void"};
-
-const char* typeName(int code) {
-  return code >= 0 && code < 23 ? kTypeNames[code] : "void";
-}
 
 bool isListTypeCode(int code) {
   return code >= 11 && code <= 21;
 }
 
 }  // namespace
+
+const char* scriptTypeName(int code) {
+  return code >= 0 && code < 23 ? kTypeNames[code] : "void";
+}
+
+void appendScriptNumber(String& out, double value) {
+  char text[400];
+  int precision = g_numberPrecision < 0 ? 0 : g_numberPrecision > 9 ? 9 : g_numberPrecision;
+  int n = std::snprintf(text, sizeof text, "%.*f", precision, value);
+  if (n < 0 || n >= int(sizeof text)) {
+    out += "0";
+    return;
+  }
+  n = trimNumberText(text, n);
+  out.append(text, unsigned(n));
+}
 
 void Function::writeSignature(String& out) const {
   if (g_ecmaScriptOutput) {
@@ -34,14 +49,14 @@ void Function::writeSignature(String& out) const {
     out += ")";
     return;
   }
-  out += typeName(returnType);
+  out += scriptTypeName(returnType);
   out += " ";
   out += functionName;
   out += "(";
   for (int i = 0; i < parameterCount; ++i) {
     const L_Variable& parameter = *locals[unsigned(i)];
     if (i) out += ", ";
-    out += typeName(parameter.parameterTypeCode());
+    out += scriptTypeName(parameter.parameterTypeCode());
     if (isListTypeCode(parameter.parameterTypeCode())) out += "&";
     out += " ";
     out += parameter.name;

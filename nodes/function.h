@@ -19,6 +19,11 @@
 // script text (the VRML/X3D exporters set it around their output).
 extern bool g_ecmaScriptOutput;
 
+// A script type's word by type code (22: "void").
+const char* scriptTypeName(int code);
+// A number as script text: the shared number format, then trimmed.
+void appendScriptNumber(String& out, double value);
+
 // One recognised token of a compiled body; it prints itself in either dialect.
 class Word {
  public:

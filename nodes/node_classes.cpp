@@ -10,6 +10,7 @@
 #include "nodes/export_options.h"
 #include "nodes/function.h"
 #include "nodes/generic_node.h"
+#include "nodes/global_variables.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grid.h"
 #include "nodes/grouping.h"
@@ -72,6 +73,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<PovFog>();
 
   registerNodeClass<Function>();
+  registerGlobalVariableClasses();
 
   registerNodeClass<Coordinate>();
   registerNodeClass<Normal>();

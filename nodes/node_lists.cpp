@@ -1,11 +1,13 @@
 #include "nodes/node_lists.h"
 
 #include "nodes/function.h"
+#include "nodes/global_variables.h"
 #include "nodes/proto_declare.h"
 #include "nodes/viewpoint.h"
 
 M_<Ptr<Function>> scriptFunctions;
 M_<Ptr<Function>> scriptMemberFunctions;
+M_<Ptr<G_Variable>> scriptVariables;
 M_<Ptr<ProtoDeclare>> g_protoDeclares;
 M_<Ptr<Viewpoint>> viewpointList;
 
@@ -23,6 +25,14 @@ M_<Ptr<Function>>& appendScriptMemberFunction(Ptr<Function> function) {
 
 void resizeScriptMemberFunctionList(int n) {
   scriptMemberFunctions.resize(n);
+}
+
+M_<Ptr<G_Variable>>& appendScriptVariable(Ptr<G_Variable> variable) {
+  return scriptVariables.append(variable);
+}
+
+void resizeScriptVariableList(int n) {
+  scriptVariables.resize(n);
 }
 
 M_<Ptr<ProtoDeclare>>& setProtoDeclareList(const M_<Ptr<ProtoDeclare>>& declarations) {

@@ -9,6 +9,7 @@
 #include "core/ptr.h"
 
 class Function;
+class G_Variable;
 class ProtoDeclare;
 class Viewpoint;
 
@@ -16,6 +17,8 @@ extern M_<Ptr<Function>> scriptFunctions;
 // The member functions (a build's "setup") read with the scene: compiled with
 // the script functions, but not callable by name from them.
 extern M_<Ptr<Function>> scriptMemberFunctions;
+// The global script variables read with the scene, in declaration order.
+extern M_<Ptr<G_Variable>> scriptVariables;
 extern M_<Ptr<ProtoDeclare>> g_protoDeclares;
 extern M_<Ptr<Viewpoint>> viewpointList;
 
@@ -23,6 +26,8 @@ M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function);
 void resizeScriptFunctionList(int n);
 M_<Ptr<Function>>& appendScriptMemberFunction(Ptr<Function> function);
 void resizeScriptMemberFunctionList(int n);
+M_<Ptr<G_Variable>>& appendScriptVariable(Ptr<G_Variable> variable);
+void resizeScriptVariableList(int n);
 
 M_<Ptr<ProtoDeclare>>& setProtoDeclareList(const M_<Ptr<ProtoDeclare>>& declarations);
 M_<Ptr<ProtoDeclare>>& addProtoDeclare(Ptr<ProtoDeclare> declaration);

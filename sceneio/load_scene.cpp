@@ -22,6 +22,7 @@
 #include "model/art.h"
 #include "model/load_fixups.h"
 #include "nodes/function.h"
+#include "nodes/global_variables.h"
 #include "nodes/linking.h"
 #include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
@@ -202,6 +203,7 @@ struct ReaderStateCopy {
   M_<Ptr<ProtoDeclare>> protoDeclares = g_protoDeclares;
   M_<Ptr<Function>> functions = scriptFunctions;
   M_<Ptr<Function>> memberFunctions = scriptMemberFunctions;
+  M_<Ptr<G_Variable>> variables = scriptVariables;
   Scene* sceneBeingRead = g_sceneBeingRead;
   Node* currentModel = g_currentModel;
 
@@ -212,6 +214,7 @@ struct ReaderStateCopy {
     g_protoDeclares = protoDeclares;
     scriptFunctions = functions;
     scriptMemberFunctions = memberFunctions;
+    scriptVariables = variables;
     g_sceneBeingRead = sceneBeingRead;
     g_currentModel = currentModel;
     resetReaderState();
@@ -430,6 +433,7 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
   ReaderStateCopy saved;
   resizeScriptFunctionList(0);
   resizeScriptMemberFunctionList(0);
+  resizeScriptVariableList(0);
   Ptr<Scene> scene = newSceneLike(currentScene);
   scene->wOpen.value.resize(0);
   scene->wPos.value.resize(0);

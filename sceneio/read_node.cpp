@@ -126,10 +126,12 @@ constexpr NodeWord specialWords[] = {
 };
 
 constexpr const char* scriptTypeWords[] = {
-    "bool",     "int",      "float",     "double",  "void",       "Color3f",   "Rotation",  "Vec2f",
-    "Vec3f",    "S_Bool",   "S_Color3f", "S_Float", "S_Image",    "S_Int",     "S_NodePtr", "S_Rotation",
-    "S_String", "S_Double", "S_Vec2f",   "S_Vec3f", "M_Bool",     "M_Color3f", "M_Double",  "M_Float",
-    "M_Image",  "M_Int",    "M_Int32",   "M_Node",  "M_Rotation", "M_String",  "M_Vec2f",   "M_Vec3f"};
+    "bool", "int", "float", "double", "void", "Color3f", "Rotation", "Vec2f", "Vec3f", "S_Bool", "S_Color3f",
+    "S_Float", "S_Image", "S_Int", "S_NodePtr", "S_Rotation", "S_String", "S_Double", "S_Vec2f", "S_Vec3f",
+    "M_Bool", "M_Color3f", "M_Double", "M_Float", "M_Image", "M_Int", "M_Int32", "M_Node", "M_Rotation",
+    "M_String", "M_Vec2f", "M_Vec3f",
+    // older spellings of S_Image, S_NodePtr and S_String
+    "Image", "Node*", "String"};
 
 using WordTable = std::unordered_map<std::string_view, NodeWord>;
 

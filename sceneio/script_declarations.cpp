@@ -5,6 +5,7 @@
 #include "core/unsupported_operation.h"
 #include "nodes/build.h"
 #include "nodes/function.h"
+#include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
 #include "sceneio/read_node.h"
 #include "sceneio/text_position.h"
@@ -80,14 +81,37 @@ void takeDefinition(Function& function, const String& name, const String& text, 
   appendScriptFunction(&function);
 }
 
+// A global variable's declaration from its name on; start is at its type word.
+// The variable joins the DEF table under its name and the scene's variables.
+Node* readGlobalVariable(const String& typeWord, const String& text, int start, int& pos) {
+  int type = scriptTypeOfDeclarationWord(typeWord);
+  if (type < 0) throw SceneReadError{String("\"") + typeWord + "\" declares no script variable"};
+  Ptr<G_Variable> variable = newGlobalVariable(type);
+  pos = start + typeWord.length();
+  try {
+    variable->readDeclaration(text, pos, false);
+    int end = pos;
+    skipScriptWhitespace(text, pos);
+    if (atEnd(text, pos) || byteAt(text, pos) != ';')
+      throw ScriptDeclarationError{String("expected ';'"), end};
+    ++pos;
+  } catch (const ScriptDeclarationError& error) {
+    pos = error.pos;  // the reader reports the line of the fault
+    throw SceneReadError{String("the declaration of the script variable \"") + variable->name +
+                         "\": " + error.message};
+  }
+  rememberReadNode(variable.get());
+  appendScriptVariable(variable);
+  return variable.get();
+}
+
 }  // namespace
 
 Node* readScriptDeclaration(const String& typeWord, const String& text, int& pos) {
   int start = pos - typeWord.length();
   String name = readScriptName(text, pos);
   skipScriptWhitespace(text, pos);
-  // A global variable: its node class belongs to the script compiler.
-  if (atEnd(text, pos) || byteAt(text, pos) != '(') throw UnsupportedOperation{};
+  if (atEnd(text, pos) || byteAt(text, pos) != '(') return readGlobalVariable(typeWord, text, start, pos);
   Ptr<Function> function = new Function();
   takeDefinition(*function, name, text, start, pos);
   return function.get();  // the script function list holds it

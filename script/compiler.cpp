@@ -1,23 +1,28 @@
 #include "script/compiler.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "core/node_type_declaration.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "core/scene_text.h"
+#include "nodes/build.h"
 #include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/node_lists.h"
 #include "script/code_buffer.h"
 #include "script/script_entry.h"
 #include "script/script_routines.h"
 #include "script/words.h"
 #include "script/x64_templates.h"
-
-std::vector<ScriptGlobal>& scriptGlobals() {
-  static std::vector<ScriptGlobal> globals;
-  return globals;
-}
 
 namespace {
 
@@ -125,6 +130,60 @@ struct CodeSnippet {
   int pending = 0;  // the top value's register at the end of the code
 };
 
+// The global script variables by name, the last of a name winning.
+using GlobalNames = std::unordered_map<std::string, G_Variable*>;
+// The named nodes a script can reach, by DEF name, the first of a name found winning.
+using NodeNames = std::unordered_map<std::string, Node*>;
+
+// The nodes under root (through node and node-list fields) that have names.
+NodeNames namedNodes(Node* root) {
+  NodeNames names;
+  std::unordered_set<Node*> seen;
+  std::vector<Node*> pending;
+  if (root) pending.push_back(root);
+  while (!pending.empty()) {
+    Node* node = pending.back();
+    pending.pop_back();
+    if (!node || !seen.insert(node).second) continue;
+    if (node->name.length() > 0) names.emplace(node->name.text(), node);
+    for (int i = 0; i < node->fieldCount(); ++i) {
+      Field* field = node->field(i);
+      if (!field) continue;
+      if (field->typeCode() == SFNode) {
+        pending.push_back(static_cast<FD<Ptr<Node>, Single>*>(field)->value.get());
+      } else if (field->typeCode() == MFNode) {
+        const M_<Ptr<Node>>& list = static_cast<FD<Ptr<Node>, Multiple>*>(field)->value;
+        for (int k = list.count - 1; k >= 0; --k) pending.push_back(list[unsigned(k)].get());
+      }
+    }
+  }
+  return names;
+}
+
+// The field of the node named by an event name: the exact name, else without
+// a leading "set_", else without a trailing "_changed".
+int fieldIndexByEvent(Node& node, const String& name) {
+  M_<Properties>& properties = node.properties();
+  int n = std::min(node.fieldCount(), properties.count);
+  auto find = [&](const std::string& wanted) {
+    for (int i = 0; i < n; ++i)
+      if (wanted == properties[unsigned(i)].name.text()) return i;
+    return -1;
+  };
+  std::string text = name.text();
+  int index = find(text);
+  if (index < 0 && text.starts_with("set_")) index = find(text.substr(4));
+  if (index < 0 && text.ends_with("_changed")) index = find(text.substr(0, text.size() - 8));
+  return index;
+}
+
+GlobalNames globalVariableNames() {
+  GlobalNames names;
+  for (const Ptr<G_Variable>& variable : scriptVariables)
+    if (variable && variable->name.length() > 0) names[variable->name.text()] = variable.get();
+  return names;
+}
+
 ScriptCode& sc() {
   return g_scriptCode();
 }
@@ -137,8 +196,9 @@ int codeCount() {
 
 class BodyCompiler {
  public:
-  BodyCompiler(Function& fn, const std::vector<Function*>& functions)
-      : fn_(fn), functions_(functions), lex_(fn.definition) {}
+  BodyCompiler(Function& fn, const std::vector<Function*>& functions, const GlobalNames& globals,
+               const NodeNames& nodes)
+      : fn_(fn), functions_(functions), globals_(globals), nodes_(nodes), lex_(fn.definition) {}
 
   void compileBody();
 
@@ -171,13 +231,10 @@ class BodyCompiler {
   struct Named {
     x64::Var var;
     int type;
-    const L_Variable* local;  // for postfix ++ and --
   };
-  static Named named(const L_Variable& local) {
-    return {x64::localVar(local.index), local.typeCode(), &local};
-  }
-  static Named named(const ScriptGlobal& global) {
-    return {x64::fixedVar(global.address), global.type, nullptr};
+  static Named named(const L_Variable& local) { return {x64::localVar(local.index), local.typeCode()}; }
+  static Named named(G_Variable& global) {
+    return {x64::fixedVar(global.valueStorage()), global.scriptType()};
   }
   void compileWrite(const Named& variable);
   void compileListWrite(x64::Var list, int listType);
@@ -216,6 +273,7 @@ class BodyCompiler {
   int compileRead(const Named& variable);
   int compileMember(int type, x64::Var var);
   int compileListRead(x64::Var list, int listType);
+  int compileElementMember(int listType);
   int compileIndex();
   int compileCall(Function& callee);
   void pushArguments(Function& callee);
@@ -225,11 +283,19 @@ class BodyCompiler {
       if ((*it)->name.equals(name)) return it->get();
     return nullptr;
   }
-  const ScriptGlobal* findGlobal(const String& name) const {
-    auto& globals = scriptGlobals();
-    for (auto it = globals.rbegin(); it != globals.rend(); ++it)
-      if (it->name.equals(name)) return &*it;
-    return nullptr;
+  Node* findNode(const String& name) const {
+    auto found = nodes_.find(name.text());
+    return found == nodes_.end() ? nullptr : found->second;
+  }
+  // After a node's name: ".field"; its word is appended.
+  Field& compileFieldName(Node& node);
+  bool compileNodeCall(Node& node);
+  void compileFieldWrite(Field& field);
+  int compileFieldRead(Field& field);
+
+  G_Variable* findGlobal(const String& name) const {
+    auto found = globals_.find(name.text());
+    return found == globals_.end() ? nullptr : found->second;
   }
   Function* findFunction(const String& name) const {
     for (auto it = functions_.rbegin(); it != functions_.rend(); ++it)
@@ -239,12 +305,15 @@ class BodyCompiler {
 
   Function& fn_;
   const std::vector<Function*>& functions_;
+  const GlobalNames& globals_;
+  const NodeNames& nodes_;
   Lexer lex_;
   std::vector<int> breakJumps_;
   std::vector<int> continueJumps_;
   int loopDepth_ = 0;
-  std::vector<const L_Variable*> postIncrements_;
-  std::vector<const L_Variable*> postDecrements_;
+  // Variables read with a postfix ++ or --: stepped after the statement.
+  std::vector<Named> postIncrements_;
+  std::vector<Named> postDecrements_;
 };
 
 // --- statements ---
@@ -312,8 +381,8 @@ void BodyCompiler::endStatement() {
 }
 
 void BodyCompiler::emitPostSteps() {
-  for (const L_Variable* v : postDecrements_) x64::step(x64::localVar(v->index), v->typeCode(), -1);
-  for (const L_Variable* v : postIncrements_) x64::step(x64::localVar(v->index), v->typeCode(), +1);
+  for (const Named& v : postDecrements_) x64::step(v.var, v.type, -1);
+  for (const Named& v : postIncrements_) x64::step(v.var, v.type, +1);
   postDecrements_.clear();
   postIncrements_.clear();
 }
@@ -350,12 +419,14 @@ void BodyCompiler::compileStatement(Lines& lines, CodeLine& line) {
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
     compileWrite(named(*local));
-  } else if (const ScriptGlobal* global = findGlobal(name)) {
-    word<W_Global>(global->name, global->type);
+  } else if (G_Variable* global = findGlobal(name)) {
+    word<W_Global>(global);
     compileWrite(named(*global));
   } else if (Function* callee = findFunction(name)) {
     int type = compileCall(*callee);
     if (type != ST_Void) x64::dropValue(valueSlotBytes(type));
+  } else if (Node* node = findNode(name)) {
+    if (!compileNodeCall(*node)) compileFieldWrite(compileFieldName(*node));
   } else {
     lex_.fail("unknown name at the start of a statement");
   }
@@ -369,8 +440,8 @@ void BodyCompiler::compileStepStatement(int delta) {
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
     variable = named(*local);
-  } else if (const ScriptGlobal* global = findGlobal(name)) {
-    word<W_Global>(global->name, global->type);
+  } else if (G_Variable* global = findGlobal(name)) {
+    word<W_Global>(global);
     variable = named(*global);
   } else {
     lex_.fail("++ and -- need a variable");
@@ -758,6 +829,16 @@ void BodyCompiler::compileWrite(const Named& variable) {
   if (c == '.' && (type == ST_Color3f || type == ST_Vec2f || type == ST_Vec3f || type == ST_Rotation)) {
     ++lex_.pos;
     fixed(WordKind::Dot);
+    lex_.skip();
+    if (type == ST_Vec3f && lex_.keyword("normalize")) {  // in place
+      lex_.require('(', "expected '('");
+      lex_.require(')', "expected ')'");
+      fixed(WordKind::Normalize);
+      x64::load(variable.var, ST_Vec3f);
+      x64::normalizeTop();
+      x64::store(variable.var, ST_Vec3f);
+      return;
+    }
     WordKind member;
     int offset = memberOffset(lex_, type, member);
     fixed(member);
@@ -805,6 +886,15 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
     if (compileChain(ST_Int) != ST_Int) lex_.fail("a list index must be an int");
     lex_.require(']', "expected ']'");
     fixed(WordKind::CloseSquareBracket);
+    lex_.skip();
+    if (lex_.peek() == '.') {
+      int offset = compileElementMember(listType);
+      requireAssignment("a member of a list element takes '='");
+      if (compileChain(ST_Float) != ST_Float) lex_.fail("a member takes a float");
+      x64::listAddress(list);
+      x64::storeElementMember(elementType, offset);
+      return;
+    }
     requireAssignment("a list element takes '='");
     if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be stored");
     if (compileChain(elementType) != elementType)
@@ -832,7 +922,37 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
     x64::setListLength(listType);
     return;
   }
+  if (c == '=' && lex_.peek(1) != '=') {
+    requireAssignment("a list takes '='");
+    if (!hasElementCode(listType)) lex_.fail("this list type cannot be copied");
+    String name = lex_.identifier();
+    Named source{};
+    if (const L_Variable* local = findLocal(name)) {
+      word<W_Local>(&fn_, local->index);
+      source = named(*local);
+    } else if (G_Variable* global = findGlobal(name)) {
+      word<W_Global>(global);
+      source = named(*global);
+    } else {
+      lex_.fail("a list takes a copy of another list");
+    }
+    if (source.type != listType) lex_.fail("a list takes a copy of a list of its type");
+    x64::copyList(list, source.var, listType);
+    return;
+  }
   lex_.fail("a list takes [index] =, += or .length =");
+}
+
+// ".x" after an element of a Vec3f or Color3f list: the member's offset.
+int BodyCompiler::compileElementMember(int listType) {
+  if (listType != ST_M_Vec3f && listType != ST_M_Color3f)
+    lex_.fail("only elements of Vec3f and Color3f lists have members");
+  ++lex_.pos;
+  fixed(WordKind::Dot);
+  WordKind member;
+  int offset = memberOffset(lex_, listType - 11, member);
+  fixed(member);
+  return offset;
 }
 
 // --- expressions ---
@@ -1207,8 +1327,8 @@ int BodyCompiler::compileOperand(int expected) {
     word<W_Local>(&fn_, local->index);
     return compileRead(named(*local));
   }
-  if (const ScriptGlobal* global = findGlobal(name)) {
-    word<W_Global>(global->name, global->type);
+  if (G_Variable* global = findGlobal(name)) {
+    word<W_Global>(global);
     return compileRead(named(*global));
   }
   if (Function* callee = findFunction(name)) {
@@ -1216,7 +1336,106 @@ int BodyCompiler::compileOperand(int expected) {
     if (type == ST_Void) lex_.fail("a void function has no value");
     return type;
   }
+  if (Node* node = findNode(name)) return compileFieldRead(compileFieldName(*node));
   lex_.fail("unknown name");
+}
+
+// "B.doBuild()" on a build node; false (nothing consumed) when no call follows.
+bool BodyCompiler::compileNodeCall(Node& node) {
+  int save = lex_.pos;
+  lex_.skip();
+  if (lex_.peek() != '.') return false;
+  ++lex_.pos;
+  lex_.skip();
+  if (!lex_.keyword("doBuild")) {
+    lex_.pos = save;
+    return false;
+  }
+  lex_.require('(', "expected '(' after doBuild");
+  lex_.require(')', "doBuild takes no arguments");
+  auto* build = dynamic_cast<Build*>(&node);
+  if (!build) lex_.fail("doBuild needs a build node");
+  word<W_Field>(&node, String("doBuild()"));
+  x64::callWithObject(build, reinterpret_cast<const void*>(&scriptDoBuild));
+  return true;
+}
+
+Field& BodyCompiler::compileFieldName(Node& node) {
+  lex_.skip();
+  if (lex_.peek() != '.') lex_.fail("a node's name is followed by '.' and a field");
+  ++lex_.pos;
+  String fieldName = lex_.identifier();
+  int index = fieldIndexByEvent(node, fieldName);
+  if (index < 0) lex_.fail("the node has no such field");
+  Field* field = node.field(index);
+  if (!field) lex_.fail("the node has no such field");
+  word<W_Field>(&node, fieldName);
+  return *field;
+}
+
+// Types of single fields that scripts read, and of list fields that take
+// appends (the element's code is the list's minus 11).
+bool isReadableSingleField(int type) {
+  return type == ST_Bool || type == ST_Float || type == ST_Int || type == ST_Double || type == ST_Color3f ||
+         type == ST_Rotation || type == ST_Vec3f;
+}
+bool isSettableSingleField(int type) {
+  return isReadableSingleField(type) || type == ST_Vec2f;
+}
+bool isAppendableListField(int type) {
+  return type == ST_M_Float || type == ST_M_Int || type == ST_M_Vec2f || type == ST_M_Vec3f;
+}
+
+void BodyCompiler::compileFieldWrite(Field& field) {
+  int type = field.typeCode();
+  lex_.skip();
+  char c = lex_.peek(), next = lex_.peek(1);
+  if (c == '+' && next == '=') {
+    lex_.pos += 2;
+    fixed(WordKind::PlusAssignment);
+    if (!isAppendableListField(type)) lex_.fail("this field cannot be appended to");
+    if (compileChain(type - 11) != type - 11)
+      lex_.fail("the value has another type than the field's elements");
+    x64::appendToField(&field, type - 11);
+    return;
+  }
+  requireAssignment("a field takes '=' or '+='");
+  if (isListType(type)) {
+    if (!hasElementCode(type) || type == ST_M_Double) lex_.fail("this list field cannot be set by a script");
+    String name = lex_.identifier();
+    Named source{};
+    if (G_Variable* global = findGlobal(name)) {
+      word<W_Global>(global);
+      source = named(*global);
+    } else if (Node* node = findNode(name)) {
+      Field& other = compileFieldName(*node);
+      source = {x64::fixedVar(other.valuePtr()), other.typeCode()};
+    } else {
+      lex_.fail("a list field takes a global list or another node's list field");
+    }
+    if (source.type != type) lex_.fail("the list has another type than the field");
+    x64::setListField(&field, source.var);
+    return;
+  }
+  if (!isSettableSingleField(type)) lex_.fail("this field cannot be set by a script");
+  if (compileChain(type) != type) lex_.fail("the value has another type than the field");
+  x64::setField(&field, type);
+}
+
+int BodyCompiler::compileFieldRead(Field& field) {
+  int type = field.typeCode();
+  x64::Var value = x64::fixedVar(field.valuePtr());
+  if (isListType(type)) {
+    lex_.skip();
+    if (lex_.peek() == '.' || lex_.peek() == '[') return compileListRead(value, type);
+    lex_.fail("a list field is read by [index] or .length");
+  }
+  if (!isReadableSingleField(type)) lex_.fail("this field cannot be read by a script");
+  lex_.skip();
+  if (lex_.peek() == '.' && (type == ST_Vec3f || type == ST_Rotation || type == ST_Color3f))
+    return compileMember(type, value);
+  x64::load(value, type);
+  return type;
 }
 
 int BodyCompiler::compileMember(int type, x64::Var var) {
@@ -1249,13 +1468,13 @@ int BodyCompiler::compileRead(const Named& variable) {
   }
   if (valueSlotBytes(type) == 0) lex_.fail("this variable's type cannot be read");
   x64::load(variable.var, type);
-  if (!variable.local || !hasStepCode(type)) return type;
+  if (!hasStepCode(type)) return type;
   lex_.skip();
   char c = lex_.peek(), next = lex_.peek(1);
   if ((c == '+' && next == '+') || (c == '-' && next == '-')) {
     lex_.pos += 2;
     fixed(c == '+' ? WordKind::PlusPlus : WordKind::MinusMinus);
-    (c == '+' ? postIncrements_ : postDecrements_).push_back(variable.local);
+    (c == '+' ? postIncrements_ : postDecrements_).push_back(variable);
   }
   return type;
 }
@@ -1286,7 +1505,12 @@ int BodyCompiler::compileListRead(x64::Var list, int listType) {
     lex_.require(']', "expected ']'");
     fixed(WordKind::CloseSquareBracket);
     lex_.skip();
-    if (lex_.peek() == '.') lex_.fail("members of list elements are not supported");
+    if (lex_.peek() == '.') {
+      int offset = compileElementMember(listType);
+      x64::listAddress(list);
+      x64::loadElementMember(listType - 11, offset);
+      return ST_Float;
+    }
     if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be read");
     x64::listAddress(list);
     x64::loadElement(listType - 11);
@@ -1319,14 +1543,14 @@ void BodyCompiler::pushArguments(Function& callee) {
     if (isListType(type)) {
       String name = lex_.identifier();
       const L_Variable* local = findLocal(name);
-      const ScriptGlobal* global = local ? nullptr : findGlobal(name);
-      int argumentType = local ? local->typeCode() : global ? global->type : -1;
+      G_Variable* global = local ? nullptr : findGlobal(name);
+      int argumentType = local ? local->typeCode() : global ? global->scriptType() : -1;
       if (argumentType != type) lex_.fail("a list argument must name a list of the parameter's type");
       if (local)
         word<W_Local>(&fn_, local->index);
       else
-        word<W_Global>(global->name, global->type);
-      x64::listAddress(local ? x64::localVar(local->index) : x64::fixedVar(global->address));
+        word<W_Global>(global);
+      x64::listAddress(local ? x64::localVar(local->index) : x64::fixedVar(global->valueStorage()));
       x64::pushListArgument();
     } else {
       if (compileChain(type) != type) lex_.fail("an argument has another type than its parameter");
@@ -1440,8 +1664,8 @@ void parseFunctionHead(Function& function, const String& text, int& pos) {
   pos = lex.pos;
 }
 
-bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error,
-                       int callableCount) {
+bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error, int callableCount,
+                       Node* root) {
   Function* current = nullptr;
   int failedAt = 0;
   const char* message = nullptr;
@@ -1452,6 +1676,8 @@ bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileErr
                                         ? functions.end()
                                         : functions.begin() + callableCount);
     for (Function* fn : functions) clearFunction(*fn);
+    GlobalNames globals = globalVariableNames();
+    NodeNames nodes = namedNodes(root ? root : currentScene.get());
     for (Function* fn : functions) {
       current = fn;
       int pos = 0;
@@ -1459,7 +1685,7 @@ bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileErr
     }
     for (auto it = functions.rbegin(); it != functions.rend(); ++it) {
       current = *it;
-      BodyCompiler(**it, callable).compileBody();
+      BodyCompiler(**it, callable, globals, nodes).compileBody();
     }
     current = nullptr;
     std::vector<Function*> list(functions.begin(), functions.end());

@@ -9,6 +9,7 @@
 #include "core/string.h"
 
 class Function;
+class Node;
 
 // What a failed compile reports: the function, the line of its text (from 1)
 // and the reason.
@@ -18,22 +19,17 @@ struct ScriptCompileError {
   int line = 0;
 };
 
-// A global script variable at a fixed address (its node class comes later;
-// until then tests and callers register values here).
-struct ScriptGlobal {
-  String name;
-  int type;
-  void* address;
-};
-std::vector<ScriptGlobal>& scriptGlobals();
-
-// Compiles every function into the code buffer and links it. On failure no
+// Compiles every function into the code buffer and links it. Names that are
+// not locals are looked up among the global script variables
+// (scriptVariables, nodes/node_lists.h), the last of a name winning. On failure no
 // function is compiled (each writes back its text) and the buffer is left
 // writable and unlinked; the first error is reported.
 // Only the first callableCount functions (all when it is -1) can be called
 // by name from script code.
+// Names of nodes reach the nodes under root (the open scene when null) and
+// their fields: reads load the value, stores run the field's set and routes.
 bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileError* error = nullptr,
-                       int callableCount = -1);
+                       int callableCount = -1, Node* root = nullptr);
 
 // Reads a function's head (return type, name, parameters) from its text and
 // sets bodyStart just after the body's opening brace and its line end.

@@ -29,7 +29,7 @@ class EcmaLine {
   // The type of the variable a Local or Global word names, else -1.
   int variableType(int i) const {
     if (is(i, WordKind::Local)) return static_cast<const W_Local&>(word(i)).variable().typeCode();
-    if (is(i, WordKind::Global)) return static_cast<const W_Global&>(word(i)).type;
+    if (is(i, WordKind::Global)) return static_cast<const W_Global&>(word(i)).variable->scriptType();
     return -1;
   }
   void text(int i) { word(i).writeText(*out_); }

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "core/array.h"
+#include "core/field.h"
+#include "core/node.h"
 #include "core/values.h"
+#include "nodes/build.h"
 #include "script/x64_templates.h"
 
 double g_scriptClock = 0;
@@ -28,6 +31,49 @@ int setLength(void* list, int n) {
   if (n < 0 || n > kMaxScriptListLength) return 0;
   try {
     static_cast<M_<T>*>(list)->resize(n);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class T>
+int setSingle(Field* field, const void* value) {
+  try {
+    static_cast<FD<T, Single>*>(field)->setAndRoute(*static_cast<const T*>(value));
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class T>
+int setList(Field* field, const void* list) {
+  try {
+    // A copy first: the source may be the field's own list.
+    M_<T> copy = *static_cast<const M_<T>*>(list);
+    static_cast<FD<T, Multiple>*>(field)->setAndRoute(copy);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class T>
+int appendElement(Field* field, const void* element) {
+  try {
+    static_cast<FD<T, Multiple>*>(field)->append(*static_cast<const T*>(element));
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class T>
+int copyList(void* target, const void* source) {
+  if (target == source) return 1;
+  try {
+    *static_cast<M_<T>*>(target) = *static_cast<const M_<T>*>(source);
     return 1;
   } catch (...) {
     return 0;
@@ -112,6 +158,76 @@ float scriptPow(float base, float exponent) {
 double scriptFloorDouble(double x) {
   return std::floor(x);
 }
+
+int scriptDoBuild(Build* build) {
+  try {
+    build->doBuild();
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int scriptSetField(Field* field, const void* value) {
+  switch (field->typeCode()) {
+    case ST_Bool: {
+      int bits;
+      std::memcpy(&bits, value, 4);
+      bool flag = bits != 0;
+      return setSingle<bool>(field, &flag);
+    }
+    case ST_Color3f:
+      return setSingle<Color3f>(field, value);
+    case ST_Float:
+      return setSingle<float>(field, value);
+    case ST_Int:
+      return setSingle<int>(field, value);
+    case ST_Rotation:
+      return setSingle<Rotation>(field, value);
+    case ST_Double:
+      return setSingle<double>(field, value);
+    case ST_Vec2f:
+      return setSingle<Vec2<float>>(field, value);
+    case ST_Vec3f:
+      return setSingle<Vec3<float>>(field, value);
+    default:
+      return 0;
+  }
+}
+
+int scriptSetListField(Field* field, const void* list) {
+  switch (field->typeCode()) {
+    case ST_M_Color3f:
+      return setList<Color3f>(field, list);
+    case ST_M_Float:
+      return setList<float>(field, list);
+    case ST_M_Int:
+      return setList<int>(field, list);
+    case ST_M_Rotation:
+      return setList<Rotation>(field, list);
+    case ST_M_Vec2f:
+      return setList<Vec2<float>>(field, list);
+    case ST_M_Vec3f:
+      return setList<Vec3<float>>(field, list);
+    default:
+      return 0;
+  }
+}
+
+int scriptAppendToField(Field* field, const void* element) {
+  switch (field->typeCode()) {
+    case ST_M_Float:
+      return appendElement<float>(field, element);
+    case ST_M_Int:
+      return appendElement<int>(field, element);
+    case ST_M_Vec2f:
+      return appendElement<Vec2<float>>(field, element);
+    case ST_M_Vec3f:
+      return appendElement<Vec3<float>>(field, element);
+    default:
+      return 0;
+  }
+}
 }
 
 const void* scriptSetLengthRoutine(int listType) {
@@ -151,6 +267,27 @@ const void* scriptAppendRoutine(int listType) {
       return reinterpret_cast<const void*>(&appendValue<Vec2<float>>);
     case ST_M_Vec3f:
       return reinterpret_cast<const void*>(&appendValue<Vec3<float>>);
+    default:
+      return nullptr;
+  }
+}
+
+const void* scriptCopyListRoutine(int listType) {
+  switch (listType) {
+    case ST_M_Color3f:
+      return reinterpret_cast<const void*>(&copyList<Color3f>);
+    case ST_M_Float:
+      return reinterpret_cast<const void*>(&copyList<float>);
+    case ST_M_Int:
+      return reinterpret_cast<const void*>(&copyList<int>);
+    case ST_M_Rotation:
+      return reinterpret_cast<const void*>(&copyList<Rotation>);
+    case ST_M_Double:
+      return reinterpret_cast<const void*>(&copyList<double>);
+    case ST_M_Vec2f:
+      return reinterpret_cast<const void*>(&copyList<Vec2<float>>);
+    case ST_M_Vec3f:
+      return reinterpret_cast<const void*>(&copyList<Vec3<float>>);
     default:
       return nullptr;
   }

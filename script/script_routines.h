@@ -4,6 +4,9 @@
 // functions reached by absolute address. None of them lets an exception out:
 // a routine that can fail answers 0, and the generated code ends the call.
 
+class Build;
+class Field;
+
 extern "C" {
 // left = left combined with right (two Rotations in memory order).
 void scriptRotationMultiply(float* left, const float* right);
@@ -21,12 +24,25 @@ float scriptSin(float x);
 float scriptCos(float x);
 float scriptPow(float base, float exponent);
 double scriptFloorDouble(double x);
+
+// Field stores from scripts: each runs the field's own set (its on-change
+// handler) and sends its routes; 1 on success, 0 when the handler threw.
+// value: a single value as laid out on the value stack (bool as a 4-byte int).
+int scriptSetField(Field* field, const void* value);
+// list: an M_ of the field's element type.
+int scriptSetListField(Field* field, const void* list);
+// element: one element as laid out on the value stack.
+int scriptAppendToField(Field* field, const void* element);
+// Runs the build's edit; 0 when it threw.
+int scriptDoBuild(Build* build);
 }
 
 // Set-length and append routines of a list type: int (void* list, int n) and
 // int (void* list, const void* value); 1 on success.
 const void* scriptSetLengthRoutine(int listType);
 const void* scriptAppendRoutine(int listType);
+// The copy routine of a list type: int (void* target, const void* source); 1 on success.
+const void* scriptCopyListRoutine(int listType);
 
 // The clock getTime reads: seconds, set by whoever draws the frames.
 extern double g_scriptClock;

@@ -80,13 +80,6 @@ const FixedWordText kFixedWords[] = {
 };
 static_assert(sizeof(kFixedWords) / sizeof(kFixedWords[0]) == std::size_t(WordKind::FixedCount));
 
-// Type words of declarations print the top-level reader's words for the three
-// types it spells with "S_".
-const char* const kTypeNames[23] = {"bool",      "Color3f",  "float",   "S_Image", "int",    "S_NodePtr",
-                                    "Rotation",  "S_String", "double",  "Vec2f",   "Vec3f",  "M_Bool",
-                                    "M_Color3f", "M_Float",  "M_Image", "M_Int",   "M_Node", "M_Rotation",
-                                    "M_String",  "M_Double", "M_Vec2f", "M_Vec3f", "void"};
-
 }  // namespace
 
 const FixedWordText& fixedWordText(WordKind kind) {
@@ -113,26 +106,10 @@ void W_Local::writeText(String& out) const {
   out += variable().name;
 }
 
-const char* scriptTypeName(int type) {
-  return type >= 0 && type < 23 ? kTypeNames[type] : "void";
-}
-
 void W_ConstructLocal::writeText(String& out) const {
   if (g_ecmaScriptOutput) return;
   out += scriptTypeName(type);
   out += " ";
-}
-
-void appendScriptNumber(String& out, double value) {
-  char text[400];
-  int precision = g_numberPrecision < 0 ? 0 : g_numberPrecision > 9 ? 9 : g_numberPrecision;
-  int n = std::snprintf(text, sizeof text, "%.*f", precision, value);
-  if (n < 0 || n >= int(sizeof text)) {
-    out += "0";
-    return;
-  }
-  n = trimNumberText(text, n);
-  out.append(text, unsigned(n));
 }
 
 template <>

@@ -4,8 +4,10 @@
 // Each prints itself as script text or, while g_ecmaScriptOutput is set, as
 // ECMAScript, and gives its syntax colour.
 
+#include "core/ptr.h"
 #include "core/string.h"
 #include "nodes/function.h"
+#include "nodes/global_variables.h"
 
 // Word classes, as Word::kind() answers them.
 enum class WordKind : int {
@@ -88,6 +90,7 @@ enum class WordKind : int {
   ImmediateInt,
   ImmediateFloat,
   ImmediateDouble,
+  Field,
 };
 
 // Text and colour of a word without data: plain text, ECMAScript text.
@@ -131,15 +134,31 @@ class W_Local : public Word {
   int localIndex;
 };
 
-// A global script variable (a name at a fixed address).
+// A global script variable. The word holds the variable, whose value the
+// compiled code addresses, for as long as the code exists.
 class W_Global : public Word {
  public:
-  W_Global(const String& name, int type) : name(name), type(type) {}
-  void writeText(String& out) const override { out += name; }
+  explicit W_Global(G_Variable* variable) : variable(variable) {}
+  void writeText(String& out) const override { out += variable->name; }
   int syntaxColour() const override { return 0xc00000; }
   int kind() const override { return int(WordKind::Global); }
-  String name;
-  int type;
+  Ptr<G_Variable> variable;
+};
+
+// A field of a named node: "Name.field" (nothing in ECMAScript's own words
+// differs). The word holds the node, whose field the compiled code addresses.
+class W_Field : public Word {
+ public:
+  W_Field(Node* node, const String& fieldName) : node(node), fieldName(fieldName) {}
+  void writeText(String& out) const override {
+    out += node->name;
+    out += ".";
+    out += fieldName;
+  }
+  int syntaxColour() const override { return 0x008040; }
+  int kind() const override { return int(WordKind::Field); }
+  Ptr<Node> node;
+  String fieldName;
 };
 
 // A call of a user function. It keeps the callee's name as it was when the
@@ -172,7 +191,3 @@ class W_Immediate : public Word {
   int kind() const override;
   T value;
 };
-
-const char* scriptTypeName(int type);
-// A number as script text: the shared number format, then trimmed.
-void appendScriptNumber(String& out, double value);

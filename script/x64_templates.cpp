@@ -890,6 +890,55 @@ void storeElement(int type) {
   adjustValueStack(n + 4);
 }
 
+void loadElementMember(int elementType, int offset) {
+  elementAddress(valueSlotBytes(elementType), 0);
+  copy(RBX, 0, RDX, offset, 4);
+}
+
+void storeElementMember(int elementType, int offset) {
+  elementAddress(valueSlotBytes(elementType), 4);
+  copy(RDX, offset, RBX, 0, 4);
+  adjustValueStack(8);
+}
+
+void copyList(Var target, Var source, int listType) {
+  listAddress(source);
+  bytes({0x48, 0x89, 0xFE});  // mov rsi, rdi
+  listAddress(target);
+  callRoutine(scriptCopyListRoutine(listType));
+  failIfZero(SE_BadLength);
+}
+
+void callWithObject(void* object, const void* routine) {
+  setRdi(object);
+  callRoutine(routine);
+  failIfZero(SE_RoutineFailed);
+}
+
+void setField(void* field, int type) {
+  setRdi(field);
+  leaRbx(RSI, 0);
+  callRoutine(reinterpret_cast<const void*>(&scriptSetField));
+  adjustValueStack(valueSlotBytes(type));
+  failIfZero(SE_RoutineFailed);
+}
+
+void setListField(void* field, Var source) {
+  listAddress(source);
+  bytes({0x48, 0x89, 0xFE});  // mov rsi, rdi
+  setRdi(field);
+  callRoutine(reinterpret_cast<const void*>(&scriptSetListField));
+  failIfZero(SE_RoutineFailed);
+}
+
+void appendToField(void* field, int elementType) {
+  setRdi(field);
+  leaRbx(RSI, 0);
+  callRoutine(reinterpret_cast<const void*>(&scriptAppendToField));
+  adjustValueStack(valueSlotBytes(elementType));
+  failIfZero(SE_RoutineFailed);
+}
+
 void setListLength(int listType) {
   bytes({0x8B});
   mem(RSI, RBX, 0);  // mov esi, n

@@ -143,8 +143,22 @@ void pushListLength();
 void elementAddress(int elementBytes, int indexDepth);
 void loadElement(int type);   // replaces the index on top by element [index]
 void storeElement(int type);  // pops value and index
+// The float member at offset of element [index] (index on top / below the value).
+void loadElementMember(int elementType, int offset);
+void storeElementMember(int elementType, int offset);
 void setListLength(int listType);
+// target = a copy of source (two lists of the type).
+void copyList(Var target, Var source, int listType);
 void appendToList(int listType);
+// --- node fields and calls (through the routines of script/script_routines.h) ---
+// Calls int routine(object); a 0 answer ends the call with SE_RoutineFailed.
+void callWithObject(void* object, const void* routine);
+// Pops the value of the field's type and stores it through the field's set.
+void setField(void* field, int type);
+// Stores a copy of the list variable into the list field.
+void setListField(void* field, Var source);
+// Pops an element and appends it to the list field.
+void appendToField(void* field, int elementType);
 // Passes the list in rdi as an 8-byte argument.
 void pushListArgument();
 

@@ -32,9 +32,10 @@ class RegisteredClassesRead : public ::testing::Test {
 };
 
 // Types whose class the reader does not reach by the type name: ColorPatch is the older
-// files' word for a NurbsPatch, and the others are no words of the scene language.
+// files' word for a NurbsPatch, a G_NodePtr is written "G_S_NodePtr", and the others are no
+// words of the scene language.
 bool readUnderAnotherName(NodeTypeId type) {
-  return type == NodeTypeId::ColorPatch || type == NodeTypeId::ProtoInterface ||
+  return type == NodeTypeId::ColorPatch || type == NodeTypeId::G_NodePtr || type == NodeTypeId::ProtoInterface ||
          type == NodeTypeId::StretchCurve || type == NodeTypeId::Extrude;
 }
 

@@ -180,7 +180,7 @@ TEST_F(ScriptAndProtoText, MalformedScriptsAndProtosFailWithTheirReason) {
       {"Script { field SFFloat f 1", "line 1: the text ends inside a Script node that begins on this line"},
       {"PROTO P [ exposedField MFImage pictures [] ] { }", "bad field declaration"},
       {"PROTO P [ field SFFloat f 1 ] { Transform { scale IS f } }", "different types"},
-      {"float speed = 2.5;", "cannot be read by this program"},
+      {"float speed = 2.5", "line 1: the declaration of the script variable \"speed\": expected ';'"},
       {"void f() { if (x) { }", "the text ends inside a statement"},
       {"void f();", "the script function f has no body"},
       {"Function { float", "line 1: the text ends inside a Function node that begins on this line"},

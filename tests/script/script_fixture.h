@@ -10,8 +10,20 @@
 
 #include "core/ptr.h"
 #include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/node_lists.h"
 #include "script/compiler.h"
 #include "script/script_entry.h"
+
+// A global script variable of class V named name, joined to the scene's
+// variables until the program goes; answers its value.
+template <class V>
+auto& scriptGlobal(const char* name) {
+  Ptr<V> variable = new V;
+  variable->name = name;
+  appendScriptVariable(variable);
+  return variable->value.value;
+}
 
 class ScriptProgram {
  public:
@@ -23,7 +35,7 @@ class ScriptProgram {
       pointers_.push_back(function.get());
     }
   }
-  ~ScriptProgram() { scriptGlobals().clear(); }
+  ~ScriptProgram() { resizeScriptVariableList(0); }
 
   bool compile() { return compileAllScripts(pointers_, &error); }
 

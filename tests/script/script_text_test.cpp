@@ -159,21 +159,16 @@ std::string ecmaLines(ScriptProgram& program) {
 }
 
 TEST(ScriptTextTest, EcmaScriptRewritesVectorAndRotationArithmetic) {
-  Rotation r1, r2;
-  float s = 2, t = 3;
-  Vec3<float> g;
-  M_<float> list;
-  M_<Rotation> rots, rots2;
-  // Each program forgets the globals when it goes: they are registered per case.
-  auto registerGlobals = [&] {
-    scriptGlobals().push_back({"r1", ST_Rotation, &r1});
-    scriptGlobals().push_back({"r2", ST_Rotation, &r2});
-    scriptGlobals().push_back({"s", ST_Float, &s});
-    scriptGlobals().push_back({"t", ST_Float, &t});
-    scriptGlobals().push_back({"g", ST_Vec3f, &g});
-    scriptGlobals().push_back({"list", ST_M_Float, &list});
-    scriptGlobals().push_back({"rots", ST_M_Rotation, &rots});
-    scriptGlobals().push_back({"rots2", ST_M_Rotation, &rots2});
+  // Each program forgets the globals when it goes: they are made per case.
+  auto registerGlobals = [] {
+    scriptGlobal<V_S_Rotation>("r1");
+    scriptGlobal<V_S_Rotation>("r2");
+    scriptGlobal<V_S_Float>("s");
+    scriptGlobal<V_S_Float>("t");
+    scriptGlobal<V_S_Vec3f>("g");
+    scriptGlobal<V_M_Float>("list");
+    scriptGlobal<V_M_Rotation>("rots");
+    scriptGlobal<V_M_Rotation>("rots2");
   };
   struct Case {
     const char* body;

@@ -75,13 +75,14 @@ TEST(ScriptStatementTest, FunctionsCallEachOtherAndRecurse) {
 TEST(ScriptStatementTest, ListParametersReadWriteGrowAndCheckTheirCount) {
   M_<int> numbers{4, 5, 6};
   M_<Vec3<float>> points;
-  ScriptProgram program{
-      "int sum(M_Int& a){\nint s = 0;\nfor (int i = 0; i < a.length; i++) {\ns += a[i];\n}\nreturn s;\n}",
-      "int f(M_Int a, M_Vec3f& p, int k){\na[0] = 10;\na += 7;\np.length = 2;\np[1] = Vec3f(1, 2, 3);\nfloat "
-      "y = "
-      "p[1].y;\nreturn sum(a) + a[k];\n}"};
-  // Element members of lists are refused: the second function does not compile.
-  ASSERT_FALSE(program.compile());
+  // Elements of Vec3f lists have members; of Rotation lists not.
+  M_<Vec3<float>> corners{Vec3<float>{2, 0, 0}};
+  ScriptProgram members{"float g(M_Vec3f& p){\np[0].z = p[0].x + 1;\nreturn p[0].z;\n}"};
+  ASSERT_TRUE(members.compile()) << members.error.message.text();
+  EXPECT_EQ(ScriptProgram::valueOf<float>(members.call(&corners)), 3.0f);
+  EXPECT_EQ(corners[0u].z, 3.0f);
+  ScriptProgram refused{"float g(M_Rotation& r){\nreturn r[0].x;\n}"};
+  EXPECT_FALSE(refused.compile());
 
   ScriptProgram lists{
       "int sum(M_Int& a){\nint s = 0;\nfor (int i = 0; i < a.length; i++) {\ns += a[i];\n}\nreturn s;\n}",
@@ -140,14 +141,14 @@ TEST(ScriptStatementTest, RuntimeFaultsEndTheCallWithAnError) {
 }
 
 TEST(ScriptStatementTest, GlobalsAtFixedAddressesAreReadAndStored) {
-  int counter = 3;
-  float level = 0.5f;
-  M_<float> samples{1.0f, 2.0f};
   ScriptProgram program{
       "float f(){\ncounter++;\nlevel = counter;\nsamples[1] = level * 2;\nreturn samples[1] + level;\n}"};
-  scriptGlobals().push_back({"counter", ST_Int, &counter});
-  scriptGlobals().push_back({"level", ST_Float, &level});
-  scriptGlobals().push_back({"samples", ST_M_Float, &samples});
+  int& counter = scriptGlobal<V_S_Int32>("counter");
+  float& level = scriptGlobal<V_S_Float>("level");
+  M_<float>& samples = scriptGlobal<V_M_Float>("samples");
+  counter = 3;
+  level = 0.5f;
+  samples = M_<float>{1.0f, 2.0f};
   ASSERT_TRUE(program.compile()) << program.error.message.text();
   EXPECT_FLOAT_EQ(ScriptProgram::valueOf<float>(program.call()), 12.0f);
   EXPECT_EQ(counter, 4);
