@@ -14,23 +14,17 @@
 #include "platform/message_box.h"
 #include "sceneio/load_scene.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_edits.h"
 #include "ui/window.h"
 #include "ui/window_paint.h"
 #include "view/view_camera.h"
 
 SnapshotFiles g_snapshotFiles;
-int copiedSceneTreeRow = -1;
-int copiedRowSpan = 1;
 M_<int> copiedFieldGroups;
 Ptr<Node> copiedPart;
 int copiedControlPointIndex = -1;
 
 namespace {
-
-// A cut or copy while the scene tree has a run of rows selected keeps the run's length.
-int selectedRowSpan() {
-  return 1;
-}
 
 void refreshAfterSceneReload() {
   rebuildSceneTreeList();
@@ -103,8 +97,7 @@ void cutCommand() {
 void remember() {
   if (Window* top = topWindow()) top->copyText(false);
   if (!currentScene) return;
-  copiedSceneTreeRow = currentScene->selLine.value;
-  copiedRowSpan = selectedRowSpan();
+  copySelectedRows();
   Node* selected = selectedNodeIfAny();
   if (!selected) return;
   const M_<int>* groups = selected->fieldInts();

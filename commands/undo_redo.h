@@ -39,11 +39,9 @@ void cutCommand();
 // part becomes the copied part, a selected patch's first selected point the copied point.
 void remember();
 
-// What remember keeps for the paste, USE, move and join commands: the copied scene-tree row and
-// the extent of the tree's row selection with it, the copied node's field-group elements, the
-// copied part and the copied control point.
-extern int copiedSceneTreeRow;
-extern int copiedRowSpan;
+// What remember keeps for the paste, USE, move and join commands besides the scene tree's copied
+// rows (copySelectedRows): the copied node's field-group elements, the copied part and the copied
+// control point.
 extern M_<int> copiedFieldGroups;
 extern Ptr<Node> copiedPart;
 extern int copiedControlPointIndex;

@@ -7,6 +7,7 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "nurbs/nurbs_patch.h"
+#include "ui/scene_tree_list.h"
 #include "ui/window.h"
 #include "ui/window_stack.h"
 
@@ -59,7 +60,7 @@ TEST_F(ClipboardCommands, RememberKeepsTheRowAndTheCopiedPartOrPoint) {
   Ptr<Part> part = new Part();
   selectRowOf(part.get());
   remember();
-  EXPECT_EQ(copiedSceneTreeRow, 1);
+  EXPECT_EQ(copiedRow, 1);
   EXPECT_EQ(copiedPart.get(), part.get());
 
   Ptr<NurbsPatch> patch = new NurbsPatch();
@@ -68,7 +69,7 @@ TEST_F(ClipboardCommands, RememberKeepsTheRowAndTheCopiedPartOrPoint) {
   selectRowOf(patch.get());
   remember();
   EXPECT_EQ(copiedControlPointIndex, 4);
-  EXPECT_EQ(copiedSceneTreeRow, 2);
+  EXPECT_EQ(copiedRow, 2);
   EXPECT_EQ(copiedPart.get(), part.get());
 }
 
