@@ -367,7 +367,7 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
     else
       on.patch->evaluateUVList(points, first);
   } else if (on.generator && mould.value) {
-    on.generator->generate(points, first);
+    on.generator->apply(points, first);
   } else if (!copied) {
     if (northPole.value)
       mapNewPoints(points, first, [](M_<Vec3<float>>& p) { northPoleToFlat(p); });
