@@ -410,6 +410,7 @@ void Stem::build() {
   Node* shaping = surface.value;
   if (shaping && shaping->typeId() == SurfaceGenerator::classTypeId)
     on.generator = static_cast<SurfaceGenerator*>(shaping);
+  if (ALathe* lathe = leadingLathe(*this)) lathe->recomputeCurve();
   for (int d = 0; d < part.value.count; ++d) {
     Ptr<Node> held = part.value[unsigned(d)];
     if (Art* target = targetPart(held.get())) buildPart(d, *target, on);
