@@ -30,44 +30,35 @@ std::vector<ArcSegment> chainOf(M_<float>& curve, M_<float>& distance, float bas
   return chain;
 }
 
-// Scales one coordinate on one side of the local frame by the chain's x at each point's height
-// over the side's divisor; a zero divisor leaves the side as it is.
-template <class Pick, class OnSide>
-void scaleSide(M_<Vec3<float>>& points, const std::vector<ArcSegment>& chain, float divisor, Pick pick,
-               OnSide onSide) {
-  if (divisor == 0) return;
-  for (Vec3<float>& p : points) {
-    float& value = pick(p);
-    float x;
-    if (onSide(value) && arcChainXAtHeight(chain, p.y, x)) value = value * x / divisor;
-  }
-}
-
-float& pickX(Vec3<float>& p) {
-  return p.x;
-}
-float& pickZ(Vec3<float>& p) {
-  return p.z;
-}
-bool negative(float v) {
-  return v < 0;
-}
-bool positive(float v) {
-  return v > 0;
-}
+// The factor of one side: the value times the chain's x over the side's divisor when the side is
+// on and the value lies on it; a zero divisor leaves the side as it is.
+struct ScaleSide {
+  bool on;
+  float divisor;
+  bool negativeSide;
+  bool holds(float v) const { return on && divisor != 0 && (negativeSide ? v < 0 : v > 0); }
+};
 
 }  // namespace
 
 void CCScale::apply(M_<Vec3<float>>& list, int) {
   if (curve.value.count == 0) return;
+  const ScaleSide sides[4] = {{bNegX.value, negX.value, true}, {bPosX.value, posX.value, false},
+                              {bNegZ.value, negZ.value, true}, {bPosZ.value, posZ.value, false}};
   const bool any = bNegX.value || bPosX.value || bNegZ.value || bPosZ.value;
   const std::vector<ArcSegment> chain =
       any ? chainOf(curve.value, distance.value, baseRad.value) : std::vector<ArcSegment>{};
   transformToLocal(list);
-  if (bNegX.value) scaleSide(list, chain, negX.value, pickX, negative);
-  if (bPosX.value) scaleSide(list, chain, posX.value, pickX, positive);
-  if (bNegZ.value) scaleSide(list, chain, negZ.value, pickZ, negative);
-  if (bPosZ.value) scaleSide(list, chain, posZ.value, pickZ, positive);
+  // The sides never change y, so one walk of the chain per point serves all four.
+  for (Vec3<float>& p : list) {
+    const ScaleSide& xSide = sides[p.x < 0 ? 0 : 1];
+    const ScaleSide& zSide = sides[p.z < 0 ? 2 : 3];
+    const bool scaleX = xSide.holds(p.x), scaleZ = zSide.holds(p.z);
+    float x;
+    if ((!scaleX && !scaleZ) || !arcChainXAtHeight(chain, p.y, x)) continue;
+    if (scaleX) p.x = p.x * x / xSide.divisor;
+    if (scaleZ) p.z = p.z * x / zSide.divisor;
+  }
   transformToWorld(list);
 }
 
