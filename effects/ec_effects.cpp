@@ -14,8 +14,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 // Runs change on every point in the local frame whose height the curve holds, with the profile
 // value there, and puts the point back into the part's frame; other points are left as they are.
-template <class Change>
-void deformOnCurve(const ECurveNode& node, M_<Vec3<float>>& list, Change change) {
+template <class Node, class Change>
+void deformOnCurve(const Node& node, M_<Vec3<float>>& list, Change change) {
   for (int i = list.count - 1; i >= 0; --i) {
     Vec3<float>& p = list.data[i];
     Vec3<float> q;

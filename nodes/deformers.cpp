@@ -66,9 +66,7 @@ bool ECLatheNode::profileAt(float s, Vec2<float>& radiusHeight) const {
   return true;
 }
 
-void ECurveNode::updateCurve(const Vec3<float>& location, const Rotation& orientation,
-                             const M_<float>& tangents) {
-  updatePlacement(location, orientation);
+void ECurveNode::rebuildCurve(const M_<float>& tangents) {
   M_<Vec2<float>>& points = controlCurvePoints();
   if (points.count == 0) return;
   rebuildECurve(tangents, curve, points);

@@ -65,6 +65,30 @@ class PlacementField : public FD<T, Single> {
 // a chain of circular arcs starting at angle curve[0]. A segment without an
 // angle change is straight and adds its length times the cosine of its angle.
 // A missing element throws its list (M_<float>*), at the first one read.
+// The location and orientation every placed effect begins with; setting either
+// updates the node, which recomputes the placement.
+template <class Base>
+class PlacedNode : public Base, public DeformerPlacement {
+ public:
+  void update() override { updatePlacement(location.value, orientation.value); }
+
+  PlacementField<PlacedNode, Vec3<float>> location{this};
+  PlacementField<PlacedNode, Rotation> orientation{this};
+};
+
+// The side switches and divisors of CCScale and ECScale: a switched-on side is
+// scaled by the profile value over its divisor.
+struct ScaledSides {
+  FD<bool, Single> bNegX;
+  FD<bool, Single> bPosX;
+  FD<bool, Single> bNegZ;
+  FD<bool, Single> bPosZ;
+  FD<float, Single> negX{1};
+  FD<float, Single> posX{1};
+  FD<float, Single> negZ{1};
+  FD<float, Single> posZ{1};
+};
+
 // Also known as arcChainTotalHeight: the height of the chain's end of segment n.
 float ringCurveOffset(int n, M_<float>& distance, M_<float>& curve);
 
@@ -115,19 +139,12 @@ class CCLathe : public NodeClass<CCLathe, LatheNode, NodeTypeId::CCLathe, 4, 2> 
   float baseHeight = 0;
 };
 
-class CCBend : public NodeClass<CCBend, VisualGeneratorNode, NodeTypeId::CCBend, 5, 3>,
-               public DeformerPlacement {
+class CCBend : public NodeClass<CCBend, PlacedNode<VisualGeneratorNode>, NodeTypeId::CCBend, 5, 3> {
  public:
-  using Location = PlacementField<CCBend, Vec3<float>>;
-  using Orientation = PlacementField<CCBend, Rotation>;
-
   CCBend() { setFields(&location, &orientation, &curve, &distance, &yAngle); }
 
-  void update() override { updatePlacement(location.value, orientation.value); }
   void apply(M_<Vec3<float>>& list, int first) override;
 
-  Location location{this};
-  Orientation orientation{this};
   FD<float, Multiple> curve;
   FD<float, Multiple> distance;
   FD<float, Multiple> yAngle;
@@ -136,69 +153,42 @@ class CCBend : public NodeClass<CCBend, VisualGeneratorNode, NodeTypeId::CCBend,
   float handleState[4] = {0, 1, 0, 0};
 };
 
-class CCTranslate : public NodeClass<CCTranslate, VisualGeneratorNode, NodeTypeId::CCTranslate, 5, 2>,
-                    public DeformerPlacement {
+class CCTranslate
+    : public NodeClass<CCTranslate, PlacedNode<VisualGeneratorNode>, NodeTypeId::CCTranslate, 5, 2> {
  public:
-  using Location = PlacementField<CCTranslate, Vec3<float>>;
-  using Orientation = PlacementField<CCTranslate, Rotation>;
-
   CCTranslate() { setFields(&location, &orientation, &baseRad, &curve, &distance); }
 
-  void update() override { updatePlacement(location.value, orientation.value); }
   void apply(M_<Vec3<float>>& list, int first) override;
 
-  Location location{this};
-  Orientation orientation{this};
   FD<float, Single> baseRad;
   FD<float, Multiple> curve;
   FD<float, Multiple> distance;
 };
 
-class CCScale : public NodeClass<CCScale, VisualGeneratorNode, NodeTypeId::CCScale, 13, 1>,
-                public DeformerPlacement {
+class CCScale : public NodeClass<CCScale, PlacedNode<VisualGeneratorNode>, NodeTypeId::CCScale, 13, 1>,
+                public ScaledSides {
  public:
-  using Location = PlacementField<CCScale, Vec3<float>>;
-  using Orientation = PlacementField<CCScale, Rotation>;
-
   CCScale() {
     setFields(&location, &orientation, &baseRad, &curve, &distance, &bNegX, &bPosX, &bNegZ, &bPosZ, &negX,
               &posX, &negZ, &posZ);
   }
 
-  void update() override { updatePlacement(location.value, orientation.value); }
   void apply(M_<Vec3<float>>& list, int first) override;
 
-  Location location{this};
-  Orientation orientation{this};
   FD<float, Single> baseRad{1};
   FD<float, Multiple> curve;
   FD<float, Multiple> distance;
-  FD<bool, Single> bNegX;
-  FD<bool, Single> bPosX;
-  FD<bool, Single> bNegZ;
-  FD<bool, Single> bPosZ;
-  FD<float, Single> negX{1};
-  FD<float, Single> posX{1};
-  FD<float, Single> negZ{1};
-  FD<float, Single> posZ{1};
 };
 
-class CCRingScale : public NodeClass<CCRingScale, GeneratorNode, NodeTypeId::CCRingScale, 11, 2>,
-                    public DeformerPlacement {
+class CCRingScale : public NodeClass<CCRingScale, PlacedNode<GeneratorNode>, NodeTypeId::CCRingScale, 11, 2> {
  public:
-  using Location = PlacementField<CCRingScale, Vec3<float>>;
-  using Orientation = PlacementField<CCRingScale, Rotation>;
-
   CCRingScale() {
     setFields(&location, &orientation, &centerOffset, &baseRad, &curve, &distance, &autoEnd, &negX, &posX,
               &negZ, &posZ);
   }
 
-  void update() override { updatePlacement(location.value, orientation.value); }
   void apply(M_<Vec3<float>>& list, int first) override;
 
-  Location location{this};
-  Orientation orientation{this};
   FD<float, Single> centerOffset;
   FD<float, Single> baseRad{1};
   FD<float, Multiple> curve;
@@ -294,10 +284,10 @@ class ECSyncBend : public NodeClass<ECSyncBend, ECLatheNode, NodeTypeId::ECSyncB
 };
 
 // The placement and curve of ECScale, ECShift, ECTwist and EvolveCoord.
-class ECurveNode : public EC2, public DeformerPlacement {
+class ECurveNode : public EC2 {
  public:
-  // The placement, then the curve (when it has points).
-  void updateCurve(const Vec3<float>& location, const Rotation& orientation, const M_<float>& tangents);
+  // Refits the curve when it has points.
+  void rebuildCurve(const M_<float>& tangents);
   // The profile value at local height y: false when no segment holds y.
   bool profileAt(float y, float& value) const;
   ECurve curve;
@@ -306,19 +296,22 @@ class ECurveNode : public EC2, public DeformerPlacement {
 // The fields every placed elliptic-arc node begins with: location, orientation,
 // point and tangent; setting any of them updates the node.
 template <class Base>
-class PlacedECurveNode : public Base, public ECurveNode {
+class PlacedECurveNode : public PlacedNode<Base>, public ECurveNode {
  public:
-  void update() override { updateCurve(location.value, orientation.value, tangent.value); }
+  // The placement, then the curve.
+  void update() override {
+    this->updatePlacement(this->location.value, this->orientation.value);
+    rebuildCurve(tangent.value);
+  }
   M_<Vec2<float>>& controlCurvePoints() override { return point.value; }
   M_<float>& controlCurveAngles() override { return tangent.value; }
 
-  PlacementField<PlacedECurveNode, Vec3<float>> location{this};
-  PlacementField<PlacedECurveNode, Rotation> orientation{this};
   ECurvePoints<PlacedECurveNode> point{this};
   ECurveAngles<PlacedECurveNode> tangent{this};
 };
 
-class ECScale : public NodeClass<ECScale, PlacedECurveNode<VisualGeneratorNode>, NodeTypeId::ECScale, 12, 1> {
+class ECScale : public NodeClass<ECScale, PlacedECurveNode<VisualGeneratorNode>, NodeTypeId::ECScale, 12, 1>,
+                public ScaledSides {
  public:
   ECScale() {
     setFields(&location, &orientation, &point, &tangent, &bNegX, &bPosX, &bNegZ, &bPosZ, &negX, &posX, &negZ,
@@ -327,15 +320,6 @@ class ECScale : public NodeClass<ECScale, PlacedECurveNode<VisualGeneratorNode>,
   // Every point on the curve's heights: x and z on the switched-on sides are
   // scaled by the profile value over the side's factor.
   void apply(M_<Vec3<float>>& list, int first) override;
-
-  FD<bool, Single> bNegX;
-  FD<bool, Single> bPosX;
-  FD<bool, Single> bNegZ;
-  FD<bool, Single> bPosZ;
-  FD<float, Single> negX{1};
-  FD<float, Single> posX{1};
-  FD<float, Single> negZ{1};
-  FD<float, Single> posZ{1};
 };
 
 class ECShift : public NodeClass<ECShift, PlacedECurveNode<VisualGeneratorNode>, NodeTypeId::ECShift, 6, 1> {
@@ -357,9 +341,8 @@ class ECTwist : public NodeClass<ECTwist, PlacedECurveNode<VisualGeneratorNode>,
   void apply(M_<Vec3<float>>& list, int first) override;
 };
 
-class ECBend : public NodeClass<ECBend, VisualGeneratorNode, NodeTypeId::ECBend, 5, 1>,
-               public EC3,
-               public DeformerPlacement {
+class ECBend : public NodeClass<ECBend, PlacedNode<VisualGeneratorNode>, NodeTypeId::ECBend, 5, 1>,
+               public EC3 {
  public:
   ECBend() { setFields(&location, &orientation, &point, &tangent, &yAngle); }
 
@@ -372,8 +355,6 @@ class ECBend : public NodeClass<ECBend, VisualGeneratorNode, NodeTypeId::ECBend,
   M_<float>& controlCurveAngles() override { return tangent.value; }
   M_<float>& controlCurveTwists() override { return yAngle.value; }
 
-  PlacementField<ECBend, Vec3<float>> location{this};
-  PlacementField<ECBend, Rotation> orientation{this};
   ECurvePoints<ECBend> point{this};
   ECurveAngles<ECBend> tangent{this};
   ECurveAngles<ECBend> yAngle{this};
