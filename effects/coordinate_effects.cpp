@@ -1,28 +1,128 @@
-// The Generator operation of the coordinate deformers: each moves the points
-// handed to it in place. A SurfaceGenerator runs its own generators in turn.
-// The arc-chain deformations are refused until the effects layer has them, so a
-// part is never built from unmoved points as though it had been deformed.
+// The Generator operation of the circular-arc effects, the SurfaceGenerator and the
+// SurfaceTransform: each moves the points handed to it in place.
 
-#include "core/unsupported_operation.h"
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "effects/arc_chain.h"
 #include "nodes/deformers.h"
 
-void SurfaceGenerator::generate(M_<Vec3<float>>& list, int first) {
+void SurfaceGenerator::apply(M_<Vec3<float>>& list, int first) {
+  g_branchJoinMode = 0;
   for (int i = 0; i < generator.value.count; ++i)
-    if (auto* step = dynamic_cast<Generator*>(generator.value.data[i].get())) step->generate(list, first);
+    if (auto* step = dynamic_cast<Generator*>(generator.value.data[i].get())) step->apply(list, first);
 }
 
-void CCLathe::generate(M_<Vec3<float>>&, int) {
-  throw UnsupportedOperation{};
+void SurfaceTransform::apply(M_<Vec3<float>>& list, int first) {
+  for (int i = list.count - 1; i >= first && i >= 0; --i) {
+    Vec3<float>& p = list.data[i];
+    Matrix::transformPoint(p, matrix, p.x, p.y, p.z);
+  }
 }
 
-void CCBend::generate(M_<Vec3<float>>&, int) {
-  throw UnsupportedOperation{};
+namespace {
+
+// The chain of a node with its n - 1 segments from (baseRad, 0).
+std::vector<ArcSegment> chainOf(M_<float>& curve, M_<float>& distance, float baseRad) {
+  std::vector<ArcSegment> chain;
+  buildArcChain(curve, distance, baseRad, 0, curve.count - 1, chain);
+  return chain;
 }
 
-void CCScale::generate(M_<Vec3<float>>&, int) {
-  throw UnsupportedOperation{};
+// The factor of one side: the value times the chain's x over the side's divisor when the side is
+// on and the value lies on it; a zero divisor leaves the side as it is.
+struct ScaleSide {
+  bool on;
+  float divisor;
+  bool negativeSide;
+  bool holds(float v) const { return on && divisor != 0 && (negativeSide ? v < 0 : v > 0); }
+};
+
+}  // namespace
+
+void CCScale::apply(M_<Vec3<float>>& list, int) {
+  if (curve.value.count == 0) return;
+  const ScaleSide sides[4] = {{bNegX.value, negX.value, true}, {bPosX.value, posX.value, false},
+                              {bNegZ.value, negZ.value, true}, {bPosZ.value, posZ.value, false}};
+  const bool any = bNegX.value || bPosX.value || bNegZ.value || bPosZ.value;
+  const std::vector<ArcSegment> chain =
+      any ? chainOf(curve.value, distance.value, baseRad.value) : std::vector<ArcSegment>{};
+  transformToLocal(list);
+  // The sides never change y, so one walk of the chain per point serves all four.
+  for (Vec3<float>& p : list) {
+    const ScaleSide& xSide = sides[p.x < 0 ? 0 : 1];
+    const ScaleSide& zSide = sides[p.z < 0 ? 2 : 3];
+    const bool scaleX = xSide.holds(p.x), scaleZ = zSide.holds(p.z);
+    float x;
+    if ((!scaleX && !scaleZ) || !arcChainXAtHeight(chain, p.y, x)) continue;
+    if (scaleX) p.x = p.x * x / xSide.divisor;
+    if (scaleZ) p.z = p.z * x / zSide.divisor;
+  }
+  transformToWorld(list);
 }
 
-void CCRingScale::generate(M_<Vec3<float>>&, int) {
-  throw UnsupportedOperation{};
+void CCTranslate::apply(M_<Vec3<float>>& list, int) {
+  if (curve.value.count == 0) return;
+  const std::vector<ArcSegment> chain = chainOf(curve.value, distance.value, baseRad.value);
+  transformToLocal(list);
+  for (Vec3<float>& p : list) {
+    float x;
+    if (arcChainXAtHeight(chain, p.y, x)) p.x += x;
+  }
+  transformToWorld(list);
+}
+
+void CCRingScale::apply(M_<Vec3<float>>& list, int) {
+  if (curve.value.count == 0) return;
+  const float kxn = 1 / negX.value, kxp = 1 / posX.value, kzn = 1 / negZ.value, kzp = 1 / posZ.value;
+  const int n = curve.value.count;
+  const float totalHeight = ringCurveOffset(n - 1, distance.value, curve.value);
+  const std::vector<ArcSegment> chain = chainOf(curve.value, distance.value, baseRad.value);
+  const float endRadius = chain.empty() ? baseRad.value : chain.back().end.x;
+  const float c = centerOffset.value;
+  constexpr float pi = std::numbers::pi_v<float>;
+  transformToLocal(list);
+  for (Vec3<float>& p : list) {
+    if (p.y < 0) continue;
+    const float rho = std::sqrt(p.x * p.x + p.z * p.z);
+    const float around = std::atan2(p.z, p.x);
+    const float alpha = around + pi / 2 + (around <= -pi / 2 ? 2 * pi : 0);
+    const float t = alpha * totalHeight / (2 * pi);
+    float u = endRadius;
+    for (const ArcSegment& s : chain)
+      if (s.xAtHeight(t, true, u)) break;
+    const float beta = alpha + pi / 2;
+    const float kz = p.z > 0 ? kzp : kzn, kx = p.x > 0 ? kxp : kxn;
+    if (std::isfinite(kz)) p.z = -std::sin(beta) * ((rho - c) * u * kz + c);
+    if (std::isfinite(kx)) p.x = -std::cos(beta) * ((rho - c) * u * kx + c);
+  }
+  transformToWorld(list);
+}
+
+void CCBend::apply(M_<Vec3<float>>& list, int) {
+  const int n = curve.value.count;
+  if (n == 0) return;
+  transformToLocal(list);
+  // The heights before bending decide which segment each point follows.
+  static M_<float> heights;
+  heights.resize(list.count);
+  for (int i = list.count - 1; i >= 0; --i) heights.data[i] = list.data[i].y;
+
+  M_<float>& d = distance.value;
+  M_<float>& turns = yAngle.value;
+  for (int seg = n - 2; seg >= 1; --seg) {
+    float from = 0, twist = 0;
+    for (int k = 0; k < seg; ++k) from += d[unsigned(k)];
+    for (int k = 0; k <= seg; ++k) twist += turns[unsigned(k)];
+    bendPoints(list, heights, from, from + d[unsigned(seg)], curve.value[unsigned(seg + 1)], twist);
+  }
+  if (n >= 2) {
+    bendPoints(list, heights, 0, d[0], curve.value[1], turns[0]);
+    const float threshold = std::trunc(location.value.y);
+    const Rotation turn{0, 0, 1, curve.value[0]};
+    for (int i = list.count - 1; i >= 0; --i)
+      if (heights.data[i] >= threshold) list.data[i] = turn.rotateVector(list.data[i]);
+  }
+  transformToWorld(list);
 }

@@ -9,6 +9,7 @@
 #include "core/unsupported_operation.h"
 #include "model/color_effect.h"
 #include "model/effect.h"
+#include "model/model_helpers.h"
 #include "model/mono_color_effect.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
@@ -161,6 +162,11 @@ void Quiltex::distributePatchOwners() {
 void Quiltex::update() {
   g_lastUpdatedModelVersion = version.value;
   rebuildParts();
+  // Whichever way the update ends, the vertices are numbered as the parts now hold them.
+  struct NumberVerticesOnExit {
+    Quiltex& model;
+    ~NumberVerticesOnExit() { buildVertexOwnerTable(model.vertexOwners, model.flatParts); }
+  } numberVertices{*this};
   if (!fileFormPending) return;
   fileFormPending = false;
   // A model that never had a version stamped (written by hand) is read as a current one.

@@ -289,6 +289,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   Matrix inverseModelMatrix;
   Ptr<IndexedFaceSet> renderMesh;
   M_<Art*> flatParts;
+  // The owner of every vertex by its model-wide number, in flat part order; made by each update.
+  M_<Art*> vertexOwners;
   M_<Effect*> effects;
   M_<NurbsPatch*> patches;
   // The number of points of all patches together: the length of the global point numbering.

@@ -367,7 +367,7 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
     else
       on.patch->evaluateUVList(points, first);
   } else if (on.generator && mould.value) {
-    on.generator->generate(points, first);
+    on.generator->apply(points, first);
   } else if (!copied) {
     if (northPole.value)
       mapNewPoints(points, first, [](M_<Vec3<float>>& p) { northPoleToFlat(p); });
@@ -410,6 +410,7 @@ void Stem::build() {
   Node* shaping = surface.value;
   if (shaping && shaping->typeId() == SurfaceGenerator::classTypeId)
     on.generator = static_cast<SurfaceGenerator*>(shaping);
+  if (ALathe* lathe = leadingLathe(*this)) lathe->recomputeCurve();
   for (int d = 0; d < part.value.count; ++d) {
     Ptr<Node> held = part.value[unsigned(d)];
     if (Art* target = targetPart(held.get())) buildPart(d, *target, on);

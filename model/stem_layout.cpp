@@ -9,6 +9,7 @@
 #include "model/stem.h"
 #include "model/texture_effect.h"
 #include "model/texture_mapper.h"
+#include "nodes/deformers.h"
 
 namespace {
 
@@ -46,6 +47,23 @@ void subdivideSegmentDistances(M_<float>& boundaries, const M_<int>& bands, cons
     start += distance;
   }
   boundaries.append(start);
+}
+
+ALathe* leadingLathe(Stem& stem) {
+  auto* surface = dynamic_cast<SurfaceGenerator*>(stem.surface.value.get());
+  if (!surface || surface->generator.value.count == 0) return nullptr;
+  return dynamic_cast<ALathe*>(surface->generator.value.data[0].get());
+}
+
+void stemRowHeights(Stem& stem, M_<float>& rows) {
+  ALathe* lathe = stem.sync.value ? leadingLathe(stem) : nullptr;
+  if (lathe) {
+    lathe->bandDistances(stem.bands.value, rows, stem.yDistance.value);
+    stem.rebuildHeights();
+    if (rows.count > 0) return;
+    appendDebugLog(String("Stem ") + stem.name + ": its bands do not match the segments of its lathe");
+  }
+  subdivideSegmentDistances(rows, stem.bands.value, stem.yDistance.value);
 }
 
 void offsetPointsXY(M_<Vec3<float>>& points, int first, float dx, float dy) {
@@ -188,7 +206,7 @@ void appendStemGrid(Stem& s, Art& part, const M_<float>& rows, int entryOffset) 
 
 void layOutStemGrid(Stem& s, Art& part) {
   M_<float> rows;
-  subdivideSegmentDistances(rows, s.bands.value, s.yDistance.value);
+  stemRowHeights(s, rows);
   const int first = part.coord.value.count;
   appendStemGrid(s, part, rows, kNoEntries);
   offsetPointsXY(part.coord.value, first, s.slide.value.x, s.slide.value.y);
@@ -232,7 +250,7 @@ void ColorEffect::buildGrid(Stem& s, int d, Art& part) {
   const int f = entries.count;
   part.firstEntry = f;
   M_<float> rows;
-  subdivideSegmentDistances(rows, s.bands.value, s.yDistance.value);
+  stemRowHeights(s, rows);
   M_<Vec3<float>>& coord = part.coord.value;
   const int first = coord.count, firstTriangle = part.triangles.count;
   appendStemGrid(s, part, rows, f - first);
@@ -252,7 +270,7 @@ void TextureEffect::buildGrid(Stem& s, int d, Art& part) {
   const int f = entries.count;
   part.firstEntry = f;
   M_<float> rows;
-  subdivideSegmentDistances(rows, s.bands.value, s.yDistance.value);
+  stemRowHeights(s, rows);
   M_<Vec3<float>>& coord = part.coord.value;
   const int first = coord.count;
   auto* mapper = dynamic_cast<TextureMapper*>(mapperFor(s, d));

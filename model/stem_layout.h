@@ -1,12 +1,13 @@
 #pragma once
 
 // The poly-map layouts of a Stem: the 2-D points and triangles appended to a part before they are
-// moulded. The single-stave grid is laid by the part's effect (Effect::buildGrid): a ColorEffect
-// gives every new vertex a white colour entry, a TextureEffect a texture coordinate (projected
-// through the Stem's TextureMapper for the part), and an effect without entries none; a plain grid
-// has staves[0] + 1 columns, a wrapped one (uWrap) staves[0] columns closed into a tube. The
-// multi-cell and lathe-synchronised grids, colour sweeps and the mirrored copy of a textured part
-// are not part of this version.
+// moulded. A Stem synchronised (sync) with the lathe that leads its surface's generators lays its
+// rows at the lathe's band distances, and takes the lathe's segment lengths as its yDistance. The
+// single-stave grid is laid by the part's effect (Effect::buildGrid): a ColorEffect gives every new vertex a
+// white colour entry, a TextureEffect a texture coordinate (projected through the Stem's TextureMapper for
+// the part), and an effect without entries none; a plain grid has staves[0] + 1 columns, a wrapped one
+// (uWrap) staves[0] columns closed into a tube. The multi-cell grids, colour sweeps and the mirrored copy of
+// a textured part are not part of this version.
 
 #include "core/array.h"
 
@@ -57,6 +58,13 @@ void layOutStoredPolyMap(Stem& stem, Art& part);
 
 // The stored poly map through the part's effective effect (Effect::appendFlatPolyMapWithMirror).
 void buildStoredPolyMap(Stem& stem, Art& part);
+
+class ALathe;
+// The lathe that leads the generators of the Stem's surface, or none.
+ALathe* leadingLathe(Stem& stem);
+// The row heights of the Stem's grid: the band boundaries of its own distances, or of its lathe's
+// segments when it is synchronised with one (whose counts must match the bands; else its own, logged).
+void stemRowHeights(Stem& stem, M_<float>& rows);
 
 // Adds (dx, dy) to x and y of the points from first to the end; nothing for a zero offset.
 void offsetPointsXY(M_<Vec3<float>>& points, int first, float dx, float dy);

@@ -1,17 +1,18 @@
 #include "nodes/deformers.h"
 
 #include <cmath>
+#include <numbers>
 
 void DeformerPlacement::updatePlacement(const Vec3<float>& location, const Rotation& orientation) {
   Matrix rotation, translation;
   rotation.setRotation(orientation.x, orientation.y, orientation.z, orientation.angle);
   translation.setTranslation(location.x, location.y, location.z);
-  Matrix::multiply(placement, rotation, translation);
+  Matrix::multiply(toWorld, rotation, translation);
 
   const Rotation inverse = orientation.inverse();
   rotation.setRotation(inverse.x, inverse.y, inverse.z, inverse.angle);
   translation.setTranslation(-location.x, -location.y, -location.z);
-  Matrix::multiply(inversePlacement, translation, rotation);
+  Matrix::multiply(toLocal, translation, rotation);
 }
 
 float ringCurveOffset(int n, M_<float>& distance, M_<float>& curve) {
@@ -38,4 +39,48 @@ void CCLathe::Curve::setLength(int n) {
   M_<float> resized = value;
   resized.resize(n);
   set(resized);
+}
+
+int g_branchJoinMode = 0;
+
+void ECLatheNode::update() {
+  if (point.value.count == 0 || point.value.count != tangent.value.count) return;
+  fitLatheECurve(point.value, tangent.value, fit);
+}
+
+void ECLatheNode::copyReversed(ECLatheNode& into) const {
+  const int m = point.value.count;
+  into.point.value.resize(m);
+  for (int j = 0; j < m; ++j) into.point.value.data[j] = point.value.data[m - 1 - j];
+  const int n = tangent.value.count;
+  into.tangent.value.resize(n);
+  for (int j = 0; j < n; ++j)
+    into.tangent.value.data[j] = tangent.value.data[n - 1 - j] + std::numbers::pi_v<float>;
+  into.update();
+}
+
+bool ECLatheNode::profileAt(float s, Vec2<float>& radiusHeight) const {
+  const int i = findLatheSegment(fit.distance, s);
+  if (i < 0) return false;
+  radiusHeight = latheProfilePoint(fit, point.value, tangent.value, i, s);
+  return true;
+}
+
+void ECurveNode::rebuildCurve(const M_<float>& tangents) {
+  M_<Vec2<float>>& points = controlCurvePoints();
+  if (points.count == 0) return;
+  rebuildECurve(tangents, curve, points);
+}
+
+bool ECurveNode::profileAt(float y, float& value) const {
+  M_<Vec2<float>>& points = const_cast<ECurveNode*>(this)->controlCurvePoints();
+  const int i = findECurveSegment(points, y);
+  if (i < 0) return false;
+  value = ecurveProfileValue(curve, points, i, y);
+  return true;
+}
+
+void ECBend::update() {
+  updatePlacement(location.value, orientation.value);
+  rebuildEC3Curve(point.value, tangent.value, yAngle.value, toWorld, curve);
 }

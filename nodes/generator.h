@@ -1,7 +1,7 @@
 #pragma once
 
-// Generator: a node that turns a list of surface parameters into points. Entries from the last
-// down to `first` hold (u, v) on input and the generated point on output.
+// Generator: a node that moves a list of 3D points in place. Entries from `first` on are the
+// ones a generator that honours it treats; the others treat every point.
 
 #include "core/array.h"
 #include "core/values.h"
@@ -9,5 +9,5 @@
 class Generator {
  public:
   virtual ~Generator() = default;
-  virtual void generate(M_<Vec3<float>>& list, int first) = 0;
+  virtual void apply(M_<Vec3<float>>& list, int first) = 0;
 };

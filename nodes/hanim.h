@@ -96,8 +96,8 @@ class HAnimJoint : public NodeClass<HAnimJoint, AGroup, NodeTypeId::HAnimJoint, 
   // The skin drawing's walks over the joint tree in pre-order (defined with the renderer): the
   // weight and blend indices of the joint's skin vertices (vertex data of the skin format's stride),
   // and the palette matrix of the joint from its parent's.
-  void writeSkinBlend(int& slot, int parentSlotPlusOne, std::byte* vertices, int stride, const M_<int>& coordinateMap,
-                      int vertexCount);
+  void writeSkinBlend(int& slot, int parentSlotPlusOne, std::byte* vertices, int stride,
+                      const M_<int>& coordinateMap, int vertexCount);
   void setBlendMatrices(int& slot, const Matrix& parent);
 
   // Records the humanoid, joins its joint list, and passes it on to the

@@ -52,6 +52,15 @@ void registerNodesNodeClasses() {
   registerNodeClass<CCBend>();
   registerNodeClass<CCScale>();
   registerNodeClass<CCRingScale>();
+  registerNodeClass<CCTranslate>();
+  registerNodeClass<SurfaceTransform>();
+  registerNodeClass<ECLathe>();
+  registerNodeClass<ECSyncBend>();
+  registerNodeClass<ECScale>();
+  registerNodeClass<ECShift>();
+  registerNodeClass<ECTwist>();
+  registerNodeClass<ECBend>();
+  registerNodeClass<EvolveCoord>();
 
   registerNodeClass<DirectionalLight>();
   registerNodeClass<Background>();

@@ -62,7 +62,7 @@ class NurbsPatch : public Build, public Generator {
 
   // Generator: the (u, v) entries from the last down to `first` become points, moved by the
   // patch transform and fused when the patch has a FuseSurface.
-  void generate(M_<Vec3<float>>& list, int first) override;
+  void apply(M_<Vec3<float>>& list, int first) override;
 
   // Regeneration (the update of NurbsPatch and Lock) and the conversions between the point lists.
   void regenerate();

@@ -25,7 +25,7 @@ void NurbsPatch::evaluateUVList(M_<Vec3<float>>& list, int first) {
   if (Node* fusion = fuse()) fuseSurfacePoints(*this, list, *fusion);
 }
 
-void NurbsPatch::generate(M_<Vec3<float>>& list, int first) {
+void NurbsPatch::apply(M_<Vec3<float>>& list, int first) {
   Node* fusion = fuse();
   if (fusion) {
     snapFuseSurfaceUV(*fusion, list);

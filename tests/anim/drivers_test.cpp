@@ -231,10 +231,8 @@ TEST(RotMult, EitherInputSendsTheProductWithInAOnTheLeft) {
   }
 }
 
-TEST(PathTracks, TheirEvaluationsAreRefused) {
-  CCPath path;
+TEST(PathTracks, TheNurbsTrackEvaluationIsRefused) {
   NurbsTrack track;
-  EXPECT_THROW(path.set_fraction.set(0.5f), UnsupportedOperation);
   EXPECT_THROW(track.frame.set(0.5f), UnsupportedOperation);
   EXPECT_EQ(track.order, 3);
   EXPECT_EQ(track.degree, 2);

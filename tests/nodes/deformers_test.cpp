@@ -17,6 +17,15 @@ const NodeClassCase classes[] = {
     {"CCBend", maker<CCBend>(), 3},
     {"CCScale", maker<CCScale>(), 1},
     {"CCRingScale", maker<CCRingScale>(), 2},
+    {"CCTranslate", maker<CCTranslate>(), 2},
+    {"SurfaceTransform", maker<SurfaceTransform>(), throwsItself},
+    {"ECLathe", maker<ECLathe>(), 1},
+    {"ECSyncBend", maker<ECSyncBend>(), 1},
+    {"ECScale", maker<ECScale>(), 1},
+    {"ECShift", maker<ECShift>(), 1},
+    {"ECTwist", maker<ECTwist>(), 1},
+    {"ECBend", maker<ECBend>(), 1},
+    {"EvolveCoord", maker<EvolveCoord>(), 1},
 };
 
 TEST(Deformers, FieldTablesElementListsAndDefaultsFollowTheDeclarations) {
@@ -31,20 +40,21 @@ Matrix translation(float x, float y, float z) {
 
 template <class T>
 class PlacedDeformer : public testing::Test {};
-using PlacedClasses = testing::Types<CCBend, CCScale, CCRingScale>;
+using PlacedClasses =
+    testing::Types<CCBend, CCScale, CCRingScale, CCTranslate, ECScale, ECShift, ECTwist, ECBend, EvolveCoord>;
 TYPED_TEST_SUITE(PlacedDeformer, PlacedClasses);
 
 TYPED_TEST(PlacedDeformer, StartsUnplaced) {
   TypeParam node;
-  EXPECT_EQ(node.placement, Matrix{});
-  EXPECT_EQ(node.inversePlacement, Matrix{});
+  EXPECT_EQ(node.toWorld, Matrix{});
+  EXPECT_EQ(node.toLocal, Matrix{});
 }
 
 TYPED_TEST(PlacedDeformer, LocationAloneIsAPureTranslationBothWays) {
   TypeParam node;
   node.location.set({1, 2, 3});
-  EXPECT_EQ(node.placement, translation(1, 2, 3));
-  EXPECT_EQ(node.inversePlacement, translation(-1, -2, -3));
+  EXPECT_EQ(node.toWorld, translation(1, 2, 3));
+  EXPECT_EQ(node.toLocal, translation(-1, -2, -3));
 }
 
 TYPED_TEST(PlacedDeformer, EachFieldKeepsTheOtherAsItStands) {
@@ -52,12 +62,12 @@ TYPED_TEST(PlacedDeformer, EachFieldKeepsTheOtherAsItStands) {
   node.location.set({1, 2, 3});
   node.orientation.set({0, 0, 1, 1.57079633f});
   // Turn x into y, then move by the location; the inverse undoes both.
-  expectNear(transformedPoint(node.placement, {1, 0, 0}), {1, 3, 3});
-  expectNear(transformedPoint(node.inversePlacement, {1, 3, 3}), {1, 0, 0});
+  expectNear(transformedPoint(node.toWorld, {1, 0, 0}), {1, 3, 3});
+  expectNear(transformedPoint(node.toLocal, {1, 3, 3}), {1, 0, 0});
 
   node.location.set({0, 0, 5});
-  expectNear(transformedPoint(node.placement, {1, 0, 0}), {0, 1, 5});
-  expectNear(transformedPoint(node.inversePlacement, {0, 1, 5}), {1, 0, 0});
+  expectNear(transformedPoint(node.toWorld, {1, 0, 0}), {0, 1, 5});
+  expectNear(transformedPoint(node.toLocal, {0, 1, 5}), {1, 0, 0});
 }
 
 TYPED_TEST(PlacedDeformer, UpdateRecomputesFromFieldsReadWithoutTheHook) {
@@ -66,12 +76,12 @@ TYPED_TEST(PlacedDeformer, UpdateRecomputesFromFieldsReadWithoutTheHook) {
   int pos = 0;
   node.orientation.parseValue(text, pos);
   node.location.value = {4, 5, 6};
-  EXPECT_EQ(node.placement, Matrix{});
+  EXPECT_EQ(node.toWorld, Matrix{});
   node.update();
   handled.location.set({4, 5, 6});
   handled.orientation.set({0, 1, 0, 0.5f});
-  EXPECT_EQ(node.placement, handled.placement);
-  EXPECT_EQ(node.inversePlacement, handled.inversePlacement);
+  EXPECT_EQ(node.toWorld, handled.toWorld);
+  EXPECT_EQ(node.toLocal, handled.toLocal);
 }
 
 TEST(Deformers, OrientationPassesOnAlongItsRoutes) {
@@ -80,7 +90,7 @@ TEST(Deformers, OrientationPassesOnAlongItsRoutes) {
   bend.orientation.addRouteRecord(route);
   bend.orientation.set({1, 0, 0, 0.25f});
   EXPECT_EQ(follower.orientation.value, (Rotation{1, 0, 0, 0.25f}));
-  EXPECT_EQ(follower.placement, bend.placement);
+  EXPECT_EQ(follower.toWorld, bend.toWorld);
 }
 
 TEST(Deformers, RingCurveOffsetSumsTheArcsOfTheChain) {
@@ -144,7 +154,7 @@ TEST(Deformers, LatheCurveLengthChangeKeepsValuesAndZeroFills) {
 class Shift : public GeneratorNode {
  public:
   Shift(float dx, std::vector<Shift*>& runs) : dx(dx), runs(runs) {}
-  void generate(M_<Vec3<float>>& list, int first) override {
+  void apply(M_<Vec3<float>>& list, int first) override {
     runs.push_back(this);
     for (int i = first; i < list.count; ++i) list.data[i].x = list.data[i].x * 2 + dx;
   }
@@ -162,7 +172,7 @@ TEST(Deformers, SurfaceGeneratorRunsItsGeneratorsInListOrder) {
   SurfaceGenerator surface;
   surface.generator.value = {Ptr<Node>(first), Ptr<Node>(second)};
   M_<Vec3<float>> points = {{0, 0, 0}, {1, 0, 0}};
-  surface.generate(points, 1);
+  surface.apply(points, 1);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0], first);
   EXPECT_EQ(runs[1], second);

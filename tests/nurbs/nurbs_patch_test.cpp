@@ -182,12 +182,12 @@ TEST(NurbsPatchFamily, GenerateUsesTheMatrixOnlyForAMovedPatch) {
   patch.matrix.setTranslation(10, 0, 0);  // an older matrix than the identity fields
   M_<V3> list;
   list.append({0.5f, 0.5f, 0});
-  patch.generate(list, 0);
+  patch.apply(list, 0);
   EXPECT_EQ(list[0u], (V3{1, 1, 0}));
 
   patch.translation.value = {10, 0, 0};
   list[0u] = {0.5f, 0.5f, 0};
-  patch.generate(list, 0);
+  patch.apply(list, 0);
   EXPECT_EQ(list[0u], (V3{11, 1, 0}));
   EXPECT_EQ(patch.lastSampleReport.refusal, SplineFault::none);
 }
