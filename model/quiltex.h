@@ -168,6 +168,10 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void clearSyncedPatchParts();
   void deleteOrphanPatchTriangles();
 
+  // A model of an older layout: the parts' coordinates, colours and triangles out of the render mesh,
+  // and the index lists of older builds renumbered (edits/older_build_lists.cpp).
+  void readPartsFromMesh();
+
   // Pairs the model's mirrored parts, patches, Stems and builds (build/mirror_partners.cpp).
   void linkMirrorPartners();
 
@@ -242,6 +246,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   Vec3<float> savedScale{1, 1, 1};
   Rotation savedRotation;
   Vec3<float> savedTranslation;
+  // The TransferOwnership whose ownership marker the view draws (counted); none until one claims it.
+  Ptr<Node> ownershipEditMarker;
   // The part the editing commands work on, and an index among its children.
   Art* currentPart = nullptr;
   int currentPartIndex = 0;
