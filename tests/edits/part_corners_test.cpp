@@ -41,9 +41,9 @@ TEST_P(CornerResolution, AnIndexOffThePartNamesACornerOfAnotherPart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, CornerResolution,
-                         ::testing::Values(ResolveCase{"a", 4, "a", 4, 3},     // inside
-                                           ResolveCase{"a", 6, "c", 0, 2},     // past a and empty
-                                           ResolveCase{"c", -1, "a", 5, 2},    // back past empty
+                         ::testing::Values(ResolveCase{"a", 4, "a", 4, 3},      // inside
+                                           ResolveCase{"a", 6, "c", 0, 2},      // past a and empty
+                                           ResolveCase{"c", -1, "a", 5, 2},     // back past empty
                                            ResolveCase{"empty", 0, "c", 0, 2},  // an empty part's 0
                                            ResolveCase{"empty", -6, "a", 0, 0}));
 
