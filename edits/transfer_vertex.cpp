@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/debug_log.h"
 #include "edits/close_points.h"
 #include "edits/mesh_edits.h"
 #include "edits/part_corners.h"
@@ -28,7 +29,11 @@ void TransferVertex::doBuild() {
   Art* from = asPart(source.value.get());
   Art* to = asPart(dest.value.get());
   if (!from || !to || from == to || !from->model || from->model != to->model) return;
-  if (qty.value < 0 || fromVertex.value < 0) return;
+  if (qty.value < 0 || fromVertex.value < 0) {
+    appendDebugLog(String("TransferVertex from part ") + from->displayName() +
+                   ": a negative qty or fromVertex moves nothing");
+    return;
+  }
   int64_t start = int64_t(qty.value) * fromVertex.value;
   if (beginSP.value && start > 0) start = start + 1 - qty.value;
   int64_t count = numOf.value < 0 ? int64_t(INT_MAX) : int64_t(numOf.value) * qty.value;

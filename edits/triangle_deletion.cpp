@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/debug_log.h"
 #include "edits/mesh_edits.h"
 #include "edits/part_corners.h"
 #include "model/art.h"
@@ -150,7 +151,12 @@ DelPoly::DelPoly() {
 void DelPoly::doBuild() {
   Art* target = asPart(part.value.get());
   if (!target || poly.value.count == 0) return;
-  deleteSortedTriangles(*target, sortedInRange(poly.value, target->triangles.count));
+  const M_<int> listed = sortedInRange(poly.value, target->triangles.count);
+  if (listed.count != poly.value.count)
+    appendDebugLog(String("DelPoly on part ") + target->displayName() + ": " +
+                   String(poly.value.count - listed.count) + " entries repeat or lie outside its " +
+                   String(target->triangles.count) + " triangles and are passed over");
+  deleteSortedTriangles(*target, listed);
 }
 
 bool DelPoly::usesPart(Art* target, M_<Art*>&) {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "app/node_classes.h"
 #include "core/node_type_registry.h"
 #include "edits/mesh_edits.h"
 #include "model/quiltex.h"
@@ -47,6 +48,7 @@ class EditFixture : public ::testing::Test, public PatchModel {
  protected:
   EditFixture() {
     if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
     g_joinEdits = true;
   }
   ~EditFixture() override { g_joinEdits = true; }
