@@ -200,7 +200,6 @@ void finishJoin(Art& from, const std::vector<VertexPair>& pairs) {
   compactJoinedVertices(from, pairs, from.model && from.model->bnspe.value);
   from.renumberUserCorners(from.vertexScratch);
   from.rehomeUserTriangles();
-  from.pruneUserParts();
 }
 
 }  // namespace

@@ -134,11 +134,24 @@ bool staysWith(const S_Triangle& triangle, const Art& holder) {
   return ownsOne;
 }
 
+bool ownsAllCorners(const S_Triangle& triangle, const Art& holder) {
+  return triangle.corners[0].owner == &holder && triangle.corners[1].owner == &holder &&
+         triangle.corners[2].owner == &holder;
+}
+
 void rehomeTrianglesOf(Art& holder) {
   int kept = 0;
+  bool listsItself = false;
   const int count = holder.triangles.count;
   for (int t = 0; t < count; ++t) {
     const S_Triangle triangle = holder.triangles.data[t];
+    // The common case, a triangle wholly on the holder's own vertices, stays.
+    if (ownsAllCorners(triangle, holder)) {
+      if (!listsItself) addUser(holder, holder);
+      listsItself = true;
+      holder.triangles.data[kept++] = triangle;
+      continue;
+    }
     Art& home = firstOwner(triangle);
     if (staysWith(triangle, holder))
       holder.triangles.data[kept++] = triangle;

@@ -100,7 +100,6 @@ void TransferVertex::appendRange(Art& from, Art& to, int start, int end, int cou
     removeRun(from.coord.value, start, end);
   }
   from.rehomeUserTriangles();
-  from.pruneUserParts();
 }
 
 void TransferVertex::prependRange(Art& to, Art& from, int start, int end, int count) {
@@ -116,7 +115,6 @@ void TransferVertex::prependRange(Art& to, Art& from, int start, int end, int co
   to.coord.value = moved;
   removeRun(from.coord.value, start, end);
   from.rehomeUserTriangles();
-  from.pruneUserParts();
 }
 
 void TransferVertex::transferSingleVertex(Art& from, Art& to, int vertex) {

@@ -75,7 +75,8 @@ void deleteSortedTriangles(Art& part, const M_<int>& list) {
     owner.renumberUserCorners(owner.vertexScratch);
   }
   part.pruneUserParts();
-  for (Art* owner : owners) owner->pruneUserParts();
+  for (Art* owner : owners)
+    if (owner != &part) owner->pruneUserParts();
 }
 
 // Marks the vertices named by a corner of one of the part's users as used (0); the others stay 1.
