@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nodes/indexed_geometry.h"
 #include "tests/edits/edit_fixture.h"
 
 namespace {
@@ -122,6 +123,28 @@ TEST_F(Corners, FlippingFromAnIndexPastTheEndDoesNothing) {
   a.flipAllTriangles();
   EXPECT_EQ(a.triangles[1u].corners[1].vertex, before.corners[2].vertex);
   empty.flipAllTriangles();
+}
+
+TEST_F(Corners, TheNextOwnFaceIsTheFirstWhollyAtOrAboveThePartsRange) {
+  // a holds render vertices 0..3, c 4..6 (empty holds none).
+  M_<int>& faces = model->renderMesh->coordIndex.value;
+  faces = M_<int>{4, 5, 6, -1, 0, 1, 2, -1, 3, 4, 5, -1};
+  model->renderMesh->colorIndex.value = M_<int>{7, 8, 9, -1, 1, 2, 3, -1};
+  int face = 0;
+  ASSERT_TRUE(a.findNextOwnFace(face));
+  EXPECT_EQ(face, 1);  // c's face lies wholly above a's range
+  face = 0;
+  ASSERT_TRUE(c.findNextOwnFace(face));
+  EXPECT_EQ(face, 0);
+  face = 1;
+  EXPECT_FALSE(c.findNextOwnFace(face));
+  model->renderMesh->swapFaces(0, 1);
+  EXPECT_EQ(faces, (M_<int>{0, 1, 2, -1, 4, 5, 6, -1, 3, 4, 5, -1}));
+  EXPECT_EQ(model->renderMesh->colorIndex.value, (M_<int>{1, 2, 3, -1, 7, 8, 9, -1}));
+  model->renderMesh->swapFaces(1, 2);  // the colour list is too short for face 2: left as it is
+  EXPECT_EQ(model->renderMesh->colorIndex.value, (M_<int>{1, 2, 3, -1, 7, 8, 9, -1}));
+  model->renderMesh->swapFaces(0, 9);  // past the end: nothing
+  EXPECT_EQ(faces[0u], 0);
 }
 
 }  // namespace
