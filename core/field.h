@@ -164,6 +164,8 @@ class Field {
 
   // Drops every record whose target is the given node (the node is going away).
   void removeRoutesTo(const Node* target);
+  // Drops record i (later records move down); an index outside the list throws the list.
+  void removeRouteRecord(int i);
 
  protected:
   M_<S_Route> routeList;

@@ -4,6 +4,7 @@
 
 #include "core/field.h"
 #include "core/node.h"
+#include "core/node_type_registry.h"
 #include "model/art.h"
 
 void rotatePointsAboutY(M_<Vec3<float>>& points, float angle) {
@@ -79,4 +80,21 @@ void fillColorList(Node& node, const Color3f& colour) {
 
 void clearVertexUserLists(M_<Art*>& parts) {
   for (Art* part : parts) part->userParts.resize(0);
+}
+
+void Node::removeRouteAt(int n) {
+  for (int f = 0; f < fieldCount() && n >= 0; ++f) {
+    Field* own = field(f);
+    const int routes = own->routes()->count;
+    if (n < routes) {
+      own->removeRouteRecord(n);
+      return;
+    }
+    n -= routes;
+  }
+  throw this;
+}
+
+ProtoInterface* protoInterfaceOfField(FD<Ptr<Node>, Single>& field) {
+  return dynamic_cast<ProtoInterface*>(field.value.get());
 }

@@ -158,4 +158,32 @@ TEST(GeometryHelpers, FillColorListPaintsEveryEntry) {
   fillColorList(*none, {1, 0, 0});
 }
 
+TEST(GeometryHelpers, TheNthRouteIsCountedAcrossFieldsInOrder) {
+  Ptr<Coordinate> source = new Coordinate();
+  Ptr<Coordinate> first = new Coordinate();
+  Ptr<Coordinate> second = new Coordinate();
+  EXPECT_THROW(source->removeRouteAt(0), Node*);
+  source->point.addRouteRecord({first.get(), 0, &first->point});
+  source->point.addRouteRecord({second.get(), 0, &second->point});
+  source->point.addRouteRecord({first.get(), 0, &first->point});
+  source->removeRouteAt(1);
+  ASSERT_EQ(source->point.routes()->count, 2);
+  EXPECT_EQ(source->point.routes()->data[1].targetNode, first.get());
+  EXPECT_THROW(source->removeRouteAt(2), Node*);
+  source->removeRouteAt(0);
+  source->removeRouteAt(0);
+  EXPECT_EQ(source->point.routes()->count, 0);
+  // The targets forgot the source: either may go first.
+  second.release();
+  source.release();
+  first.release();
+}
+
+TEST(GeometryHelpers, APrototypesInterfaceIsFoundBehindANodeField) {
+  FD<Ptr<Node>, Single> field;
+  EXPECT_EQ(protoInterfaceOfField(field), nullptr);
+  field.value = new Coordinate();
+  EXPECT_EQ(protoInterfaceOfField(field), nullptr);
+}
+
 }  // namespace
