@@ -1,9 +1,9 @@
 #include "anim/accelerators.h"
 
 #include "anim/rot_accelerator_fit.h"
+#include "core/selection.h"
 #include "model/art.h"
 #include "sceneio/read_node.h"
-#include "core/selection.h"
 
 float acceleratorPhaseDistance(float tau, float a, float attack, float sustain, float decay) {
   if (tau < attack) return a * 0.5f * tau * tau;
@@ -21,18 +21,41 @@ float acceleratorPhaseDistance(float tau, float a, float attack, float sustain, 
 
 Rotation evaluateRotAccelerator(int leftOut, float time, RotAccelerator& accelerator) {
   Rotation accumulated = accelerator.init.value;
-  for (int i = 0; i < accelerator.delay.value.count; ++i) {
-    if (i == leftOut) continue;
-    const float tau = time - accelerator.delay.value[unsigned(i)];
-    if (!(tau > 0)) continue;
-    const float d = acceleratorPhaseDistance(
-        tau, accelerator.accelerate.value[unsigned(i)], accelerator.attack.value[unsigned(i)],
-        accelerator.sustain.value[unsigned(i)], accelerator.decay.value[unsigned(i)]);
+  forEachPhaseUnderWay(accelerator, leftOut, time, [&](int i, float d) {
     Vec3<float> axis;
     Vec3<float>::normalize(axis, accelerator.axis.value[unsigned(i)]);
     accumulated = accumulated * Rotation{axis.x, axis.y, axis.z, d};
-  }
+  });
   return accumulated;
+}
+
+FloatAccelerator::FloatAccelerator() {
+  setFields(&set_fraction, &fraction_changed, &value_changed, &fracMult, &init, &delay, &accelerate, &attack,
+            &sustain, &decay);
+}
+
+void FloatAccelerator::sendAtFraction() {
+  const float fraction = set_fraction.value;
+  float accumulated = init.value;
+  forEachPhaseUnderWay(*this, -1, fraction * fracMult.value, [&](int, float d) { accumulated += d; });
+  value_changed.setAndRoute(accumulated);
+  fraction_changed.setAndRoute(fraction);
+}
+
+PosAccelerator::PosAccelerator() {
+  setFields(&set_fraction, &fraction_changed, &value_changed, &fracMult, &init, &direction, &delay,
+            &accelerate, &attack, &sustain, &decay);
+}
+
+void PosAccelerator::sendAtFraction() {
+  const float fraction = set_fraction.value;
+  Vec3<float> accumulated = init.value;
+  forEachPhaseUnderWay(*this, -1, fraction * fracMult.value, [&](int i, float d) {
+    const Vec3<float>& along = direction.value[unsigned(i)];
+    accumulated = {accumulated.x + along.x * d, accumulated.y + along.y * d, accumulated.z + along.z * d};
+  });
+  value_changed.setAndRoute(accumulated);
+  fraction_changed.setAndRoute(fraction);
 }
 
 RotAccelerator::RotAccelerator() {

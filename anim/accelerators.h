@@ -2,8 +2,9 @@
 
 // Accelerators: drivers that move a value through phases, each of which waits
 // for its delay, accelerates for its attack time, keeps its speed for its
-// sustain time and slows to a stop over its decay time. RotAccelerator turns a
-// rotation about one axis per phase.
+// sustain time and slows to a stop over its decay time. FloatAccelerator adds
+// the phases' distances, PosAccelerator moves along one direction per phase and
+// RotAccelerator turns about one axis per phase.
 
 #include "core/field.h"
 #include "core/node.h"
@@ -15,6 +16,65 @@
 // decay the distance keeps its final value; a phase without decay time stops at
 // once.
 float acceleratorPhaseDistance(float tau, float a, float attack, float sustain, float decay);
+
+// Calls add(i, distance) for every phase i under way at the time (seconds after
+// the start, fracMult applied by the caller), in phase order, except leftOut (-1
+// leaves none out). The lists are parallel: one shorter than delay throws when
+// its element is read (M_<float>*).
+template <class Accelerator, class Add>
+void forEachPhaseUnderWay(Accelerator& accelerator, int leftOut, float time, Add add) {
+  for (int i = 0; i < accelerator.delay.value.count; ++i) {
+    if (i == leftOut) continue;
+    const float tau = time - accelerator.delay.value[unsigned(i)];
+    if (!(tau > 0)) continue;
+    add(i, acceleratorPhaseDistance(
+               tau, accelerator.accelerate.value[unsigned(i)], accelerator.attack.value[unsigned(i)],
+               accelerator.sustain.value[unsigned(i)], accelerator.decay.value[unsigned(i)]));
+  }
+}
+
+class FloatAccelerator : public NodeClass<FloatAccelerator, Node, NodeTypeId::FloatAccelerator, 10, 1> {
+ public:
+  FloatAccelerator();
+
+  // set_fraction, once stored: sends init plus every phase's distance at
+  // fraction x fracMult seconds along value_changed, then the fraction along
+  // fraction_changed.
+  void sendAtFraction();
+
+  AfterSet<FloatAccelerator, float, Single, &FloatAccelerator::sendAtFraction> set_fraction{this};
+  FD<float, Single> fraction_changed{0};
+  FD<float, Single> value_changed{0};
+  FD<float, Single> fracMult{1};
+  FD<float, Single> init{0};
+  FD<float, Multiple> delay;
+  FD<float, Multiple> accelerate;
+  FD<float, Multiple> attack;
+  FD<float, Multiple> sustain;
+  FD<float, Multiple> decay;
+};
+
+class PosAccelerator : public NodeClass<PosAccelerator, Node, NodeTypeId::PosAccelerator, 11, 1> {
+ public:
+  PosAccelerator();
+
+  // set_fraction, once stored: sends init moved by every phase's distance along
+  // its direction (as stored, not normalised) at fraction x fracMult seconds,
+  // then the fraction along fraction_changed.
+  void sendAtFraction();
+
+  AfterSet<PosAccelerator, float, Single, &PosAccelerator::sendAtFraction> set_fraction{this};
+  FD<float, Single> fraction_changed{0};
+  FD<Vec3<float>, Single> value_changed;
+  FD<float, Single> fracMult{1};
+  FD<Vec3<float>, Single> init;
+  FD<Vec3<float>, Multiple> direction;
+  FD<float, Multiple> delay;
+  FD<float, Multiple> accelerate;
+  FD<float, Multiple> attack;
+  FD<float, Multiple> sustain;
+  FD<float, Multiple> decay;
+};
 
 class RotAccelerator : public NodeClass<RotAccelerator, Node, NodeTypeId::RotAccelerator, 13, 1> {
  public:

@@ -17,10 +17,30 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
   // slider keeps the fraction within 0..1 (past the end a looping clip starts
   // again at 0, any other stays at 1) and asks for one evaluation.
   void setSlider(const float& fraction);
+  // play: starting plays from playFrom (the timeline window follows it when the clip is longer than
+  // the window) and starts the sound track; stopping snaps the slider to a whole step and silences
+  // the sound track. pause is set to the opposite without its handler.
+  void setPlay(const bool& on);
+  // pause: pausing snaps the slider and silences the sound track; resuming plays on from the slider
+  // and starts the sound track. play is set to the opposite without its handler.
+  void setPause(const bool& on);
+  // stepsPerSecond: at least 1; the slider snaps to the new steps.
+  void setStepsPerSecond(const int& steps);
 
-  // One step of the animation in the frame: works out the fraction from the frame clock and runs
-  // onFrame with it.
+  // While the clip stands still, moves the slider to the nearest whole step of 1 / frames, frames
+  // = period x stepsPerSecond rounded, at least 1. A clip without length puts the slider at 0.
+  void snapFractionToStep();
+
+  // The playing clip's fraction at the frame clock, or the fraction of its end.
+  float fractionAtClock() const;
+
+  // One step of the animation in the frame: while the clip plays, works out the fraction from the
+  // frame clock (a clip that does not loop stops at its end) and stores it in the slider; then, as
+  // after a slider move, runs onFrame with the slider (anim/anim_on_frame.cpp).
   void stepFrame();
+
+  // The sound track is the scene's wav file when its first node is a Composition.
+  bool hasCompositionSoundTrack() const;
 
   // Seconds of the frame clock from which the step measures elapsed time.
   double startTime = 0;
@@ -33,12 +53,12 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
   OnSet<Anim, float, Single, &Anim::setSlider> slider{this};
   FD<int, Single> timeLine{0};
   FD<int, Single> select{0};
-  FD<bool, Single> play{false};
-  FD<bool, Single> pause{true};
+  OnSet<Anim, bool, Single, &Anim::setPlay> play{this, false};
+  OnSet<Anim, bool, Single, &Anim::setPause> pause{this, true};
   FD<bool, Single> loop{false};
   FD<double, Single> zoom{4};
   FD<double, Single> period{1};
-  FD<int, Single> stepsPerSecond{25};
+  OnSet<Anim, int, Single, &Anim::setStepsPerSecond> stepsPerSecond{this, 25};
   FD<float, Single> speed{1};
   FD<float, Single> playFrom{0};
   FD<bool, Single> copy{false};

@@ -2,6 +2,9 @@
 
 #include "anim/accelerators.h"
 #include "anim/anim.h"
+#include "anim/drivers.h"
+#include "anim/model_sequence.h"
+#include "anim/path_tracks.h"
 #include "anim/pos_compensator.h"
 #include "anim/tracks.h"
 #include "core/node_factory.h"
@@ -13,4 +16,13 @@ void registerAnimNodeClasses() {
   registerNodeClass<CameraSelector>();
   registerNodeClass<RotAccelerator>();
   registerNodeClass<PosCompensator>();
+  registerNodeClass<ModelSequence>();
+  registerNodeClass<FloatAccelerator>();
+  registerNodeClass<PosAccelerator>();
+  registerNodeClass<AnimByAnkle>();
+  registerNodeClass<AnimByWrist>();
+  registerNodeClass<RotFilter>();
+  registerNodeClass<RotMult>();
+  registerNodeClass<CCPath>();
+  registerNodeClass<NurbsTrack>();
 }

@@ -1,12 +1,33 @@
-// Stand-in until compiled onFrame functions can be called: the frame's step of an animation does
-// not play it, and says so once in the debug log.
+// The frame's step of an animation: the clip's fraction from the frame clock.
+
+#include <cmath>
 
 #include "anim/anim.h"
-#include "core/debug_log.h"
+#include "anim/anim_on_frame.h"
+#include "core/program_state.h"
+#include "nodes/visual_aid.h"
+
+float Anim::fractionAtClock() const {
+  // A clip without length has no position but its start.
+  if (period.value < 0.000001) return 0;
+  const long double elapsed = (static_cast<long double>(g_frameTime) - startTime) * speed.value;
+  return float(std::fmod(elapsed, static_cast<long double>(period.value)) / period.value);
+}
 
 void Anim::stepFrame() {
-  static bool refusalLogged = false;
-  if (refusalLogged) return;
-  refusalLogged = true;
-  appendDebugLog("Anim::stepFrame refused: animations cannot play in this version");
+  if (!play.value && !evaluateOnce) return;
+  if (!evaluateOnce) {
+    // The end compares false with a NaN, so such a clip plays on; speed 0 never reaches its end.
+    const double end = startTime + period.value / speed.value;
+    if (!loop.value && g_frameTime >= end) {
+      play.value = false;
+      pause.value = true;
+      slider.value = 1.0f;
+      refreshSelectedVisualAid();
+    } else {
+      slider.value = fractionAtClock();
+    }
+  }
+  runOnFrame(*this, slider.value);
+  if (!play.value) evaluateOnce = 0;
 }

@@ -7,10 +7,12 @@
 #include "net/multi_user_server.h"
 #include "nodes/viewpoint.h"
 #include "sceneio/load_scene.h"
+#include "ui/control_panel.h"
+#include "script/scene_scripts.h"
 #include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
-#include "ui/window.h"
 #include "ui/window_paint.h"
+#include "ui/window_surface.h"
 
 namespace {
 
@@ -29,15 +31,20 @@ void installEditorHooks() {
   EditorHooks& hooks = g_editorHooks;
   hooks.repaintTopWindow = [] { paintWindow(topWindow()); };
   hooks.repaintNodePanel = [] { paintWindow(nodeControlPanel.get()); };
+  hooks.repaintControlPanels = paintControlPanels;
   hooks.refreshToolBarToggles = [] {
     updateToolBarToggleIcons();
     paintWindow(mainToolBar.get());
   };
   hooks.rebuildSceneTree = rebuildSceneTreeList;
+  hooks.compositeWindows = compositeWindowStack;
+  hooks.releaseWindowSurfaces = releaseAllWindowSurfaces;
+  hooks.recreateWindowSurfaces = recreateAllWindowSurfaces;
   hooks.refreshWindowTitle = showWindowTitle;
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.parseSceneText = parseSceneText;
+  hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
   hooks.startSocketLayer = startWinSock;
   hooks.exportPovRayMovie = [](int) { refuseExport("POV-Ray movie"); };
   hooks.exportVrmlX3dScene = [](Field*, Node*) { refuseExport("VRML/X3D"); };

@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/program_state.h"
 #include "core/version.h"
+#include "model/art.h"
 #include "nodes/settings.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
@@ -21,11 +22,12 @@ namespace {
 constexpr int kNumberedNameLimit = 100000;
 
 void showSaveError() {
-  const String text = String("*ERROR*\nFailed to save file!!!!\n") +
-                      "This can happen if the file has been opened from a computer on the network and the computer\n" +
-                      "has been turned off or if there is a file write protected.\n" +
-                      "Try saving the file with a new name in a folder that exists\n" +
-                      "or try deleting all files in your Recover folder which is located in:\n" + g_dataFolders.data;
+  const String text =
+      String("*ERROR*\nFailed to save file!!!!\n") +
+      "This can happen if the file has been opened from a computer on the network and the computer\n" +
+      "has been turned off or if there is a file write protected.\n" +
+      "Try saving the file with a new name in a folder that exists\n" +
+      "or try deleting all files in your Recover folder which is located in:\n" + g_dataFolders.data;
   showMessage(text.text(), messageOk | messageIconInformation);
 }
 
@@ -38,12 +40,16 @@ void takeSavePrecision() {
 
 // The whole text of the open scene in the buffer the saves share, so frequent
 // snapshots do not allocate a large text each time. False when the scene
-// cannot be written (a node that holds itself).
+// cannot be written (a node that holds itself, a model whose mesh names
+// entries its effect does not have).
 bool buildModelText(String& text) {
   text = "#VRML V2.0 utf8\n";
   try {
     currentScene->writeVrml(text, 0);
     return true;
+  } catch (const ModelError& error) {
+    appendDebugLog(String("the scene could not be written as scene text: ") + error.message);
+    return false;
   } catch (...) {
     appendDebugLog("the scene could not be written as scene text");
     return false;

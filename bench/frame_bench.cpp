@@ -5,19 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 
-#include "bench/seconds_of.h"
-#include "core/program_state.h"
-#include "core/scene.h"
+#include "bench/device_bench.h"
 #include "nodes/appearance.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/shape.h"
-#include "platform/window.h"
-#include "render/geometry_drawing.h"
-#include "render/renderer.h"
 
 namespace {
 
@@ -35,44 +29,16 @@ Ptr<IndexedFaceSet> bigFaceSet() {
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c) {
       int a = r * stride + c;
-      for (int corner : {a, a + 1, a + stride + 1, -1, a, a + stride + 1, a + stride, -1}) index.append(corner);
+      for (int corner : {a, a + 1, a + stride + 1, -1, a, a + stride + 1, a + stride, -1})
+        index.append(corner);
     }
   faces->coord.value = coord.get();
   return faces;
 }
 
-// The baseline: the shape's own finished buffers drawn with one call, no scene walk.
-double plainDraw(RenderBuffers& buffers, std::vector<uint32_t>& pixels) {
-  return secondsOf([&] {
-    g_device->clear(clearTarget | clearZBuffer, 0xFF000000, 1.0f);
-    g_device->beginScene();
-    g_device->setTransform(TransformState::world, deviceIdentity());
-    g_device->setStreamSource(buffers.vertexBuffer.get(), 24);
-    g_device->setVertexFormat(kPlainMeshFormat);
-    g_device->setIndices(buffers.indexBuffer.get(), 0);
-    g_device->drawIndexedPrimitive(PrimitiveType::triangleList, 0, buffers.vertexCount, 0, buffers.indexCount / 3);
-    g_device->endScene();
-    g_device->present();
-    g_device->readBackBuffer(pixels);
-  });
-}
-
 void BM_MillionTriangleFrame(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display (run under xvfb-run)");
-    return;
-  }
-  setenv("LP_NUM_THREADS", "1", 0);
-  WindowOptions options;
-  options.clientWidth = 64;
-  options.clientHeight = 64;
-  options.visible = false;
-  auto window = MainWindow::create(options);
-  g_mainWindow = window.get();
-  if (!window || !InitRender()) {
-    state.SkipWithError("no device");
-    return;
-  }
+  auto window = openBenchDevice(state);
+  if (!window) return;
   currentScene = new Scene();
   Ptr<Shape> shape = new Shape();
   Ptr<Appearance> look = new Appearance();
@@ -82,25 +48,28 @@ void BM_MillionTriangleFrame(benchmark::State& state) {
   currentScene->children.value.append(shape.get());
   std::vector<uint32_t> pixels;
   renderFrame();  // builds the buffers once; the timed frames are steady ones
+  const RenderBuffers& buffers = *shape->renderBuffers;
 
   double frameTotal = 0.0, plainTotal = 0.0;
   bool plainFirst = false;
   // Whichever of the two runs second in a pass profits from the first, so they take turns.
   for (auto _ : state) {
     plainFirst = !plainFirst;
-    if (plainFirst) plainTotal += plainDraw(*shape->renderBuffers, pixels);
+    if (plainFirst)
+      plainTotal += plainDraw(buffers.vertexBuffer.get(), buffers.indexBuffer.get(), buffers.vertexCount,
+                              buffers.indexCount, pixels);
     double frame = secondsOf([&] {
       renderFrame();
       g_device->readBackBuffer(pixels);
     });
-    if (!plainFirst) plainTotal += plainDraw(*shape->renderBuffers, pixels);
+    if (!plainFirst)
+      plainTotal += plainDraw(buffers.vertexBuffer.get(), buffers.indexBuffer.get(), buffers.vertexCount,
+                              buffers.indexCount, pixels);
     frameTotal += frame;
     state.SetIterationTime(frame);
   }
   state.counters["frame_vs_plain"] = frameTotal / plainTotal;
-  currentScene = Ptr<Scene>();
-  shutdownRenderer();
-  g_mainWindow = nullptr;
+  closeBenchDevice();
 }
 
 BENCHMARK(BM_MillionTriangleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,7 +1,10 @@
 #include "build/build_node_classes.h"
 
+#include "build/box_rectangle_builds.h"
 #include "build/color_sweep.h"
+#include "build/cylinder_cone_builds.h"
 #include "build/group_build.h"
+#include "build/sphere_torus_builds.h"
 #include "build/tape_measure.h"
 #include "core/node_factory.h"
 
@@ -11,4 +14,10 @@ void registerBuildNodeClasses() {
   registerNodeClass<ExitBuild>();
   registerNodeClass<ColorSweep>();
   registerNodeClass<TapeMeasure>();
+  registerNodeClass<SphereBuild>();
+  registerNodeClass<CylinderBuild>();
+  registerNodeClass<ConeBuild>();
+  registerNodeClass<TorusBuild>();
+  registerNodeClass<BoxBuild>();
+  registerNodeClass<RectangleBuild>();
 }

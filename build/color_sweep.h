@@ -1,14 +1,25 @@
 #pragma once
 
-// ColorSweep: colours a part's vertices by their distance from a point, a line
-// or a plane. spherical and straight choose the sweep's shape like a pair of
-// radio buttons.
+// ColorSweep: paints graded colour bands onto parts that carry a ColorEffect. The bands run along the
+// sweep frame's y axis (straight) or outwards from its origin (spherical); the frame is the
+// orientation rotation followed by the translation to location. Band k covers the measured values
+// from the sum of the first k distances to the sum of the first k + 1, its colour and opacity going
+// from entry k to entry k + 1 of color and opacity.
+//
+// In a model's build list the sweep bakes the bands into the ColorEffect colours of its listed parts;
+// in a Stem's texture-mapper list it colours the points that Stem generates while their colours are
+// assembled (applyToPointColours).
 
 #include "core/field.h"
+#include "core/values.h"
 #include "nodes/build.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 
-class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 11, 1> {
+class Art;
+class ColorEffect;
+
+class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 11, 1>, public VisualAid {
  public:
   // Whatever the value given, the field set becomes TRUE and its partner FALSE;
   // cylindrical is left as it is. The top window then repaints.
@@ -27,15 +38,44 @@ class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 1
    public:
     explicit Straight(ColorSweep* owner) : SweepMode(owner, &owner->spherical) {}
   };
+  // orientation and location: store, then recompute the sweep matrices (the node is not updated).
+  template <class T>
+  class FrameField : public FD<T, Single> {
+   public:
+    explicit FrameField(ColorSweep* owner) : owner(owner) {}
+    void set(const T& newValue) override {
+      this->value = newValue;
+      owner->updateMatrices();
+    }
+    ColorSweep* owner;
+  };
+  using Orientation = FrameField<Rotation>;
+  using Location = FrameField<Vec3<float>>;
 
   ColorSweep();
 
-  // The colouring itself belongs to the effects layer.
-  void doBuild() override {}
+  // Recomputes the matrices; a sweep that is neither spherical nor straight becomes straight.
+  void update() override;
+  // Bakes the bands into the ColorEffect colours of the listed parts.
+  void doBuild() override;
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 
-  FD<Rotation, Single> orientation;
-  FD<Vec3<float>, Single> location;
+  // Colours generated points for drawing: the points from firstPoint to the end of the list, paired
+  // in order with the colours of the part's ColorEffect from firstColour on. Points are measured in
+  // the sweep frame, as the bake measures vertices; a point on the boundary of two bands is blended
+  // by both.
+  void applyToPointColours(Art& part, const M_<Vec3<float>>& points, int firstPoint, int firstColour);
+
+  // One straight band of a single colour: what a shape build paints with when it has no mapper.
+  void paintUniformly(const Color3f& colour);
+  void updateMatrices();
+
+  // The sweep frame: points to model space (R x T), and model space to the sweep frame.
+  Matrix sweepMatrix;
+  Matrix inverseSweepMatrix;
+
+  Orientation orientation{this};
+  Location location{this};
   FD<Color3f, Multiple> color;
   FD<float, Multiple> distance;
   FD<float, Multiple> opacity;
@@ -45,4 +85,11 @@ class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 1
   Straight straight{this};
   FD<Ptr<Node>, Multiple> part;
   FD<Ptr<Node>, Single> setup;
+
+ private:
+  // An opacity list shorter than the colour list becomes as long, all entries 1.
+  void refillShortOpacity();
+  // The measured value of a point given in model space.
+  float measure(const Vec3<float>& point) const;
+  void bakePart(Art& part, ColorEffect& effect, M_<bool>& done);
 };

@@ -1,5 +1,7 @@
 #include "core/callback.h"
 
+#include "core/global_lists.h"
+
 CallBack::~CallBack() = default;
 
 void addReference(CallBack* callBack) {
@@ -12,7 +14,9 @@ void dropReference(CallBack* callBack) {
     delete callBack;
     return;
   }
-  if (callBack->refCount > 0) return;
-  if (auto* button = dynamic_cast<Button*>(callBack)) throw button;
-  throw callBack;
+  if (callBack->refCount < 0) callBack->throwCountBelowZero();
+}
+
+void tickLiveCallBacks() {
+  for (int i = 0; i < liveCallBacks.count; ++i) liveCallBacks.data[i]->tick();
 }

@@ -26,12 +26,28 @@ void repaintTopWindow() {
   callIfSet(g_editorHooks.repaintTopWindow);
 }
 
+void closeWindowShowingNode(Node* node) {
+  callIfSet(g_editorHooks.closeWindowShowingNode, node);
+}
+
 void repaintNodePanel() {
   callIfSet(g_editorHooks.repaintNodePanel);
 }
 
 void repaintControlPanels() {
   callIfSet(g_editorHooks.repaintControlPanels);
+}
+
+void compositeWindows() {
+  callIfSet(g_editorHooks.compositeWindows);
+}
+
+void releaseWindowSurfaces() {
+  callIfSet(g_editorHooks.releaseWindowSurfaces);
+}
+
+void recreateWindowSurfaces() {
+  callIfSet(g_editorHooks.recreateWindowSurfaces);
 }
 
 void refreshToolBarToggles() {
@@ -94,6 +110,10 @@ void bindScriptEvents(Node* node) {
   callIfSet(g_editorHooks.bindScriptEvents, node);
 }
 
+void compileSceneScripts() {
+  callIfSet(g_editorHooks.compileSceneScripts);
+}
+
 void makeEventHandler(Node* function, const char* eventName) {
   callIfSet(g_editorHooks.makeEventHandler, function, eventName);
 }
@@ -120,4 +140,17 @@ bool startSocketLayer() {
 
 bool avatarNetSavePermitted(const Node* avatar) {
   return askIfSet(g_editorHooks.avatarNetSavePermitted, false, avatar);
+}
+
+void pollSoundCapture() {
+  callIfSet(g_editorHooks.pollSoundCapture);
+}
+
+void captureFrameToRecorder(int width, const uint32_t* pixels, int pixelsPerRow, int height) {
+  callIfSet(g_editorHooks.captureFrameToRecorder, width, pixels, pixelsPerRow, height);
+}
+
+void copyFrameToMovieBuffer(int pixelsPerRow, int width, int height, const uint32_t* pixels,
+                            void* movieFrameBuffer) {
+  callIfSet(g_editorHooks.copyFrameToMovieBuffer, pixelsPerRow, width, height, pixels, movieFrameBuffer);
 }

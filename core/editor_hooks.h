@@ -10,6 +10,8 @@
 // (a question answers the value named at its function), so tests of the lower
 // layers run without any editor.
 
+#include <cstdint>
+
 #include "core/ptr.h"
 #include "core/values.h"
 
@@ -27,6 +29,10 @@ struct EditorHooks {
   void (*refreshToolBarToggles)() = nullptr;
   void (*rebuildSceneTree)() = nullptr;
   void (*refreshWindowTitle)() = nullptr;
+  void (*closeWindowShowingNode)(Node* node) = nullptr;
+  void (*compositeWindows)() = nullptr;
+  void (*releaseWindowSurfaces)() = nullptr;
+  void (*recreateWindowSurfaces)() = nullptr;
 
   // --- the palette window's colour-code commands ---
   bool (*insertPaletteColorCode)() = nullptr;
@@ -49,6 +55,7 @@ struct EditorHooks {
   void (*bindScriptEvents)(Node* node) = nullptr;
   void (*makeEventHandler)(Node* function, const char* eventName) = nullptr;
   void (*resetScriptBindingList)() = nullptr;
+  void (*compileSceneScripts)() = nullptr;
 
   // --- files and network ---
   Ptr<Scene> (*parseSceneText)(const String& text) = nullptr;
@@ -56,6 +63,12 @@ struct EditorHooks {
   void (*exportVrmlX3dScene)(Field* caller, Node* settings) = nullptr;
   bool (*startSocketLayer)() = nullptr;
   bool (*avatarNetSavePermitted)(const Node* avatar) = nullptr;
+
+  // --- the screen recorder and the movie output ---
+  void (*pollSoundCapture)() = nullptr;
+  void (*captureFrameToRecorder)(int width, const uint32_t* pixels, int pixelsPerRow, int height) = nullptr;
+  void (*copyFrameToMovieBuffer)(int pixelsPerRow, int width, int height, const uint32_t* pixels,
+                                 void* movieFrameBuffer) = nullptr;
 };
 
 extern EditorHooks g_editorHooks;
@@ -64,6 +77,8 @@ extern EditorHooks g_editorHooks;
 // that repaint panels do nothing before it does.
 bool mainWindowCreated();
 void repaintTopWindow();
+// Closes the window in which the node is being edited; nothing while no window shows it.
+void closeWindowShowingNode(Node* node);
 void repaintNodePanel();
 // Repaints every control panel on the window stack.
 void repaintControlPanels();
@@ -73,6 +88,12 @@ void refreshToolBarToggles();
 void rebuildSceneTree();
 // Builds the main window's title again (file name, change mark, selected node).
 void refreshWindowTitle();
+// The frame's window pass: copies every open window over the back buffer, bottom window first.
+void compositeWindows();
+// The renderer's device goes away: the windows let go of their surfaces.
+void releaseWindowSurfaces();
+// The renderer's device was made again: every open window gets a surface with its last pixels.
+void recreateWindowSurfaces();
 
 // Each works on the colour-code lists of the part that owns the open palette
 // window and answers false, changing nothing, when no palette window is open.
@@ -102,6 +123,8 @@ void deleteViewpointKeysAtCurrentTime();
 // Binds a node's script members (its event-handler functions and the fields the
 // runtime drives) to the script runtime; called from the export walk.
 void bindScriptEvents(Node* node);
+// Compiles the script functions of the scene just read (unset: they stay text).
+void compileSceneScripts();
 // Makes the function the handler of the named event and links the scene's
 // scripts again.
 void makeEventHandler(Node* function, const char* eventName);
@@ -121,3 +144,10 @@ bool startSocketLayer();
 // WorldInfo of the avatar's own scene file; false while unset (no avatar file
 // has been read).
 bool avatarNetSavePermitted(const Node* avatar);
+
+// A frame read back from the back buffer (0xFFRRGGBB pixels, rows from the top) goes to the screen
+// recorder, after its sound-capture step, or into the movie's frame buffer; nothing while unset.
+void pollSoundCapture();
+void captureFrameToRecorder(int width, const uint32_t* pixels, int pixelsPerRow, int height);
+void copyFrameToMovieBuffer(int pixelsPerRow, int width, int height, const uint32_t* pixels,
+                            void* movieFrameBuffer);

@@ -25,6 +25,19 @@ void Field::addRoute(Node* ownNode, Node* interfaceNode, Field* interfaceField) 
   isLink = 1;
 }
 
+void Field::retargetRoutes(Node* from, Node* to) {
+  bool moved = false;
+  for (S_Route& record : routeList) {
+    if (record.targetNode != from) continue;
+    record.targetNode = to;
+    record.targetField = to->field(record.targetIndex);
+    moved = true;
+  }
+  if (!moved) return;
+  from->forgetRouteSource(this);
+  to->noteRouteSource(this);
+}
+
 bool Field::hasRoute(const Field* target) const {
   for (int i = routeList.count - 1; i >= 0; --i)
     if (routeList.data[i].targetField == target) return true;

@@ -166,6 +166,9 @@ class Field {
   void removeRoutesTo(const Node* target);
   // Drops record i (later records move down); an index outside the list throws the list.
   void removeRouteRecord(int i);
+  // Every record whose target is from names the same field of to instead (a node replaced by
+  // another of the same fields).
+  void retargetRoutes(Node* from, Node* to);
 
  protected:
   M_<S_Route> routeList;

@@ -1,9 +1,9 @@
 #include "core/global_lists.h"
 
-#include "core/vertex_index.h"
-#include "core/download.h"
 #include "core/callback.h"
 #include "core/control_point.h"
+#include "core/download.h"
+#include "core/vertex_index.h"
 
 M_<CallBack*> liveCallBacks;
 M_<PanelRowEntry> panelRowEntries;
@@ -25,16 +25,15 @@ void resizeLiveCallBacks(int n) {
   liveCallBacks.resize(n);
 }
 
+void removeLiveCallBack(const CallBack* callBack) {
+  int kept = 0;
+  for (int i = 0; i < liveCallBacks.count; ++i)
+    if (liveCallBacks.data[i] != callBack) liveCallBacks.data[kept++] = liveCallBacks.data[i];
+  resizeLiveCallBacks(kept);
+}
+
 CallBack*& liveCallBackAt(int i) {
   return liveCallBacks[unsigned(i)];
-}
-
-void removeButtonsFromLiveCallBacks() {
-  removeLiveCallBacksOf<Button>();
-}
-
-void removeDownButtonsFromLiveCallBacks() {
-  removeLiveCallBacksOf<DownButton>();
 }
 
 M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry) {

@@ -16,7 +16,7 @@
 //
 // The lists of node classes (PROTO declarations, viewpoints, script functions)
 // are nodes/node_lists.h; the program-wide windows are the user interface's
-// (ui/window.h, net/chat_win.h); the animation drag helpers' removal from the
+// (ui/window.h, ui/control_panel.h, net/chat_win.h); the animation drag helpers' removal from the
 // live callbacks is anim/anim_drags.h. The element classes of later layers are
 // only declared here; code that fills a list includes the class's own header.
 
@@ -82,6 +82,7 @@ struct ShortCutKey {
   void (*handler)() = nullptr;
 };
 
+// The design's g_liveCallBacks.
 extern M_<CallBack*> liveCallBacks;
 extern M_<PanelRowEntry> panelRowEntries;
 extern M_<Download*> g_downloadQue;
@@ -110,8 +111,9 @@ void removeLiveCallBacksOf() {
   }
   resizeLiveCallBacks(kept);
 }
-void removeButtonsFromLiveCallBacks();
-void removeDownButtonsFromLiveCallBacks();
+// Removes one given entry, keeping the order of the others.
+void removeLiveCallBack(const CallBack* callBack);
+// Buttons and the auto-repeat leave the list through ui/button.h.
 
 M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry);
 void resizePanelRowEntries(int n);

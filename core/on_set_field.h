@@ -60,6 +60,17 @@ class AfterSet : public OwnedField<Owner, T, Kind> {
   }
 };
 
+// A list field whose set and append both go to the owner: set hands the handler
+// the new list, append the one new element; each handler decides what is kept.
+template <class Owner, class T, void (Owner::*SetHandler)(const M_<T>&),
+          void (Owner::*AppendHandler)(const T&)>
+class OnSetOrAppend : public OnSet<Owner, T, Multiple, SetHandler> {
+ public:
+  using OnSet<Owner, T, Multiple, SetHandler>::OnSet;
+
+  void append(const T& element) override { (this->owner->*AppendHandler)(element); }
+};
+
 // A length change resizes the list (new elements value-initialised) and then
 // calls the handler.
 template <class Owner, class T, void (Owner::*Handler)()>

@@ -4,3 +4,4 @@ Ptr<Scene> currentScene;
 String dataFolderPath;
 String currentFileName = "untitled.qltx";
 double g_clock = 0;
+double g_frameTime = 0;

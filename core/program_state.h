@@ -12,6 +12,10 @@ extern Ptr<Scene> currentScene;
 // timers, the autosave and the change time compare against it.
 extern double g_clock;
 
+// Seconds of the millisecond clock, taken by the renderer once at the start of every frame: the clock
+// of the animations, sensors and the user interface's timers.
+extern double g_frameTime;
+
 // The user's documents folder followed by the program's folder name; ends with '/'.
 extern String dataFolderPath;
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "core/read_budget.h"
 #include "platform/memory_advice.h"
 
 TextWindowSizes g_textWindowSizes;
@@ -58,6 +59,7 @@ void TextWindow::fill(unsigned upTo) {
       return source_.readInto(destination, n);
     });
     if (got == 0) atEnd_ = true;
+    checkReadMemory();
   }
   if (!atEnd_ && unsigned(text_.length()) >= kMaxWindowLength) throw TextWindowTooLarge{};
   if (atEnd_ && ending_) text_ += std::exchange(ending_, nullptr);

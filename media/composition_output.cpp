@@ -24,8 +24,6 @@ namespace {
 
 constexpr const char* kNoOutputName = "Can not create output file name!";
 
-bool isPathSeparator(char c) { return c == '/' || c == '\\'; }
-
 void tellUser(const String& text) {
   appendDebugLog(text);
   showMessage(text.text(), messageOk | messageIconExclamation);
@@ -70,21 +68,6 @@ String renderFailureText() {
 }
 
 }  // namespace
-
-bool setWavExtension(String& name) {
-  const int length = name.length();
-  if (length < 2) return false;
-  for (int i = length - 1; i >= 1; --i) {
-    const char c = name.at(unsigned(i));
-    if (isPathSeparator(c)) break;
-    if (c == '.') {
-      name = name.substring(0, unsigned(i)) + String(".wav");
-      return true;
-    }
-  }
-  name += ".wav";
-  return true;
-}
 
 void renderComposition(Composition& composition) {
   const int count = checkedSampleCount(composition.duration.value);

@@ -2,17 +2,13 @@
 
 // Writing a Composition to a wav file named after the open scene file, and playing it.
 
+#include "core/file_names.h"
 #include "core/string.h"
 
 class Anim;
 class Composition;
 class Node;
 class Oscillator;
-
-// Makes the text end in ".wav": an extension after the last path separator is replaced, else
-// ".wav" is appended; the first character never starts an extension. False (text unchanged)
-// for a text shorter than 2 characters.
-bool setWavExtension(String& name);
 
 // Renders every Track of the composition into its sample buffer. Throws WavDurationFault for a
 // duration no wav file can hold, and whatever a render throws.

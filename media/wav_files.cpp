@@ -5,8 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/debug_log.h"
 #include "media/sound_nodes.h"
@@ -54,26 +52,6 @@ void putTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.en
 std::uint32_t get16(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8; }
 std::uint32_t get32(const std::uint8_t* p) { return get16(p) | get16(p + 2) << 16; }
 
-// The target's folder, where the temporary file must lie for the rename to replace it.
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// Writes under a fresh temporary name in the target's folder, then renames over the target.
-bool writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string temporary = folderOf(path) + "/.wav-XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  fchmod(fd, 0644);  // as a newly created file, not the private mode of a temporary one
-  close(fd);
-  if (!writeWholeFile(temporary, bytes.data(), bytes.size()) || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    deleteFile(temporary);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool writeWav(int channels, int rate, int frames, const std::int16_t* samples, const String& fileName) {
@@ -95,7 +73,7 @@ bool writeWav(int channels, int rate, int frames, const std::int16_t* samples, c
   putTag(bytes, "data");
   put32(bytes, dataSize);
   for (std::int64_t i = 0; i < std::int64_t(frames) * channels; ++i) put16(bytes, std::uint16_t(samples[i]));
-  return writeFileReplacing(fileName.text(), bytes);
+  return writeWholeFile(fileName.text(), bytes.data(), bytes.size());
 }
 
 bool writeCompositionWav(Composition& composition, const String& fileName) {

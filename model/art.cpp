@@ -35,6 +35,9 @@ Art::~Art() {
   for (Effect* effect : liveEffects()) eraseAll(effect->parts, this);
   if (!model) return;
   if (model->currentPart == this) model->currentPart = nullptr;
+  if (model->pickedPart == this) model->pickedPart = nullptr;
+  for (int i = model->morphParts.count - 1; i >= 0; --i)
+    if (model->morphParts.data[i].part == this) model->morphParts.erase(i);
   eraseAll(model->flatParts, this);
   for (Art* other : model->flatParts) eraseAll(other->userParts, this);
 }

@@ -86,10 +86,22 @@ class Art : public Node, public ModelPart, public MField<22> {
   void setPivotPoint(const Vec3<float>& requested);
   // morpher and part (the child parts): the owning model renumbers its parts.
   void rebuildModelParts();
+  // part: takes the list; the children of parts that arrive from another model have their effect
+  // indices moved past the colours of this part's model; the model's parts are rebuilt
+  // (anim/part_list_handlers.cpp).
+  void setChildParts(const M_<Ptr<Node>>& parts);
+  // part append: only a part is appended.
+  void appendChildNode(const Ptr<Node>& node);
+  // morpher: takes the list; append takes only a Morpher. The model's parts are rebuilt.
+  void setMorphers(const M_<Ptr<Node>>& morphers);
+  void appendMorpher(const Ptr<Node>& node);
 
  public:
   Art();
   ~Art() override;
+
+  // Appends the part to the child parts; the model, if the part is in one, rebuilds its parts.
+  void appendChildPart(Art& child);
 
   Field* field(int i) override { return fieldAt(i); }
   int fieldCount() const override { return size; }
@@ -217,6 +229,12 @@ class Art : public Node, public ModelPart, public MField<22> {
   void clampLocalXToZero();
   // The next face of the render mesh, from face, that belongs to this part's vertex range.
   bool findNextOwnFace(int& face);
+  // --- the blend palette (defined with the renderer's model drawing) ---
+  // Loads the palette slots of the part's coordinate groups and of the part, then of its children,
+  // from slot on: bent by the groups' weights (posed), or all the root matrix (control-point
+  // animation, whose vertices already hold their final positions). The joint matrix is kept.
+  void setBendBlendMatrices(int& slot, const Matrix& parent);
+  void setBlendMatrices(int& slot, const Matrix& parent, const Matrix& root);
 
   // --- render arrays ---
   void buildRenderArrays(Mesh& mesh);
@@ -246,8 +264,8 @@ class Art : public Node, public ModelPart, public MField<22> {
   OnSet<Art, Vec3<float>, Single, &Art::setPivotPoint> pivotPoint{this};
   FD<Vec2<float>, Multiple> uvCoord;
   EffectField effect;
-  AfterSet<Art, Ptr<Node>, Multiple, &Art::rebuildModelParts> morpher{this};
-  AfterSet<Art, Ptr<Node>, Multiple, &Art::rebuildModelParts> part{this};
+  OnSetOrAppend<Art, Ptr<Node>, &Art::setMorphers, &Art::appendMorpher> morpher{this};
+  OnSetOrAppend<Art, Ptr<Node>, &Art::setChildParts, &Art::appendChildNode> part{this};
 
   // The pivot point plus the pivot points of every ancestor.
   Vec3<float> worldCentre;
@@ -276,6 +294,8 @@ class Art : public Node, public ModelPart, public MField<22> {
   // The part's range of triangles in the model's render mesh.
   int firstTriangle = 0;
   int triangleEnd = 0;
+  // The part's first vertex in the model's render vertex buffer.
+  int renderFirstVertex = 0;
   // The part's faces in the face set of an older model file.
   int firstOldFace = 0;
   int oldFaceEnd = 0;
@@ -289,8 +309,11 @@ class Art : public Node, public ModelPart, public MField<22> {
   M_<int> groupOrder;
   // One int per vertex, working storage of the checks and the export numbering.
   M_<int> vertexScratch;
+  // The vertex group number of every vertex, then of every split copy (the mesh attribute split).
+  M_<int> vertexGroupIds;
   Matrix worldMatrix;
   Matrix inverseWorldMatrix;
+  // The joint matrix the last palette walk computed.
   Matrix blendMatrix;
   Quiltex* model = nullptr;
   Art* parentPart = nullptr;

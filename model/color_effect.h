@@ -27,12 +27,18 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   ColorEffect();
 
   int entryCount() override { return color.value.count; }
+  void buildGrid(Stem& stem, int d, Art& part) override;
+  void buildCellGrid(Stem& stem, int d, Art& part) override;
+  void mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) override;
+  int appendFlatPolyMapWithMirror(Stem& stem, Art& part) override;
   void prepareExportShape(Shape& shape) override;
   void assignPartEntries(M_<Art*>& parts) override;
   void appendEntries(Effect& other) override;
   // An empty element index list throws it.
   void setFirstFieldInt(int value) override;
   void clearEntries() override { color.value.resize(0); }
+  void prepareModelDraw(const Matrix& world, Quiltex& model) override;
+  void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;
 
   FD<Color3f, Multiple> color;
 };

@@ -2,7 +2,6 @@
 // the current surfaces, the patch control points moved by the part transforms while control points
 // are animated, and patches built into a posed part.
 
-#include "core/unsupported_operation.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nurbs/nurbs_patch.h"
@@ -96,9 +95,4 @@ void Art::buildPatchesPosed(M_<Ptr<NurbsPatch>>& list) {
       Matrix::transformPoint(points.data[j], worldMatrix, p.x, p.y, p.z);
     }
   }
-}
-
-// Control-point morphs belong to the animation's morph lists, which are not part of this version.
-void CPMorpherPart::apply() {
-  throw UnsupportedOperation{};
 }

@@ -19,6 +19,8 @@
 
 class Art;
 class Mesh;
+class Stem;
+class Quiltex;
 class Shape;
 class VertexGeometry;
 
@@ -51,6 +53,27 @@ class Effect : public Node {
   virtual void setFirstFieldInt(int value);
   // Empties the entry list.
   virtual void clearEntries() {}
+
+  // The single-stave poly map of the Stem into its part d (model/stem_layout.cpp): the grid's
+  // vertices and triangles, with one entry per new vertex for the effects that have entries, then
+  // the effect's own finish (mirrored copy, texture projection). This default has no entries.
+  virtual void buildGrid(Stem& stem, int d, Art& part);
+  // The cell grid of a Stem of several staves into its part d; nothing for an effect without entries.
+  virtual void buildCellGrid(Stem&, int /*d*/, Art&) {}
+  // Appends a copy of the new vertices mirrored about x = 0.5, of their entries, and of the new
+  // triangles with their winding turned and their indices moved past the originals. Nothing for
+  // an effect without entries.
+  // The Stem's stored poly map (its own points, or its mirror partner's when it has none) into the
+  // part, moved by slide; the ColorEffect also appends the stored colours as the corners' entries
+  // and, for a mirrored Stem without a partner, the mirror image facing the other way. The first
+  // new entry; 0 for an effect without entries.
+  virtual int appendFlatPolyMapWithMirror(Stem& stem, Art& part);
+  virtual void mirrorStemOutput(Art&, int /*firstVertex*/, int /*firstEntry*/, int /*firstTriangle*/) {}
+  // Drawing a model (defined with the renderer): the palette step loads the blend palette and
+  // selects the model's vertex stream; the draw step draws the effect's triangles from start, or
+  // defers the model to a later pass. The base does neither.
+  virtual void prepareModelDraw(const Matrix& world, Quiltex& model);
+  virtual void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale);
 
   // The number of triangles of the shown parts that use the effect.
   int triangleTotal = 0;

@@ -22,6 +22,8 @@ class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, NodeTypeId::Mo
   void assignPartEntries(M_<Art*>& list) override;
   // An empty element index list throws it.
   void setFirstFieldInt(int value) override { elementIndices[0] = value; }
+  void prepareModelDraw(const Matrix& world, Quiltex& model) override;
+  void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;
 
   FD<Color3f, Multiple> color;
 };

@@ -77,17 +77,46 @@ void fitTextureMapperToPart(TextureMapper& mapper, Art& part) {
   mapper.size3d.set({maxS - minS, maxT - minT});
 }
 
+namespace {
+
+// The flat projection of one point: turned by the inverse of the orientation, its x and y mapped
+// from the mapper's 3-D rectangle onto its texture rectangle.
+class FlatProjection {
+ public:
+  explicit FlatProjection(TextureMapper& mapper)
+      : r_(rotationMatrix(mapper.orientation.value.inverse())),
+        scale_{mapper.size2d.value.x / mapper.size3d.value.x, mapper.size2d.value.y / mapper.size3d.value.y},
+        from_(mapper.position3d.value),
+        to_(mapper.position2d.value) {}
+
+  Vec2<float> operator()(const Vec3<float>& p) const {
+    const float* m = r_.m;
+    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
+    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
+    return {scale_.x * (x - from_.x) + to_.x, scale_.y * (y - from_.y) + to_.y};
+  }
+
+ private:
+  Matrix r_;
+  Vec2<float> scale_;
+  Vec3<float> from_;
+  Vec2<float> to_;
+};
+
+}  // namespace
+
 void TextureMapper::projectFlat(M_<S_Triangle>& triangles, int firstCorner, M_<Vec2<float>>& texCoords) {
-  const Matrix r = rotationMatrix(orientation.value.inverse());
-  const float* m = r.m;
-  const Vec2<float> scale{size2d.value.x / size3d.value.x, size2d.value.y / size3d.value.y};
+  const FlatProjection project(*this);
   for (int k = triangles.count * 3 - 1; k >= std::max(firstCorner, 0); --k) {
     const S_Corner& corner = triangles.data[k / 3].corners[k % 3];
     if (!corner.owner) throw &triangles;
-    const Vec3<float>& p = corner.owner->coord.at(corner.vertex);
-    const float x = p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12];
-    const float y = p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13];
-    texCoords[unsigned(corner.effectIndex)] = {scale.x * (x - position3d.value.x) + position2d.value.x,
-                                               scale.y * (y - position3d.value.y) + position2d.value.y};
+    texCoords[unsigned(corner.effectIndex)] = project(corner.owner->coord.at(corner.vertex));
   }
+}
+
+void TextureMapper::projectVerticesFlat(const M_<Vec3<float>>& points, int first, M_<Vec2<float>>& texCoords,
+                                        int entryOffset) {
+  const FlatProjection project(*this);
+  for (int i = points.count - 1; i >= std::max(first, 0); --i)
+    texCoords[unsigned(i + entryOffset)] = project(points.data[i]);
 }

@@ -6,11 +6,14 @@
 // of builds after a field set are defined here too: they are this operation's.
 
 #include <limits>
+#include <unordered_set>
 
+#include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/field_by_name.h"
 #include "core/selection.h"
 #include "model/build_cycle_report.h"
+#include "model/cage_table.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -142,13 +145,40 @@ void Quiltex::decodeAllot() {
   resolveLinkPoints(table);
 }
 
+namespace {
+
+// Why a link read from a file cannot be resolved, or an empty text when it can.
+String linkFault(const Link& link, const M_<NurbsPatch*>& table, const std::unordered_set<int>& groupStarts,
+                 M_<CtrlPolyPoint>& cage) {
+  if (link.point < 0 || link.point >= table.count)
+    return String("point ") + String(link.point) + " is not one of the " + String(table.count) + " patch points";
+  if (!groupStarts.contains(link.groupStart))
+    return String("no cage face starts at ") + String(link.groupStart);
+  const int corners = cage.data[link.groupStart].run;
+  if (link.groupOffset < 0 || link.groupOffset >= corners)
+    return String("corner ") + String(link.groupOffset) + " is not one of the face's " + String(corners);
+  return String();
+}
+
+}  // namespace
+
+// A link that does not fit the points or the cage is dropped with a log line.
 void Quiltex::resolveLinkPoints(M_<NurbsPatch*>& table) {
-  for (int i = links.count - 1; i >= 0; --i) {
-    Link& link = links.data[i];
-    const int global = link.point;
-    link.patch = table[unsigned(global)];
-    link.point = global - link.patch->firstPointIndex;
+  std::unordered_set<int> groupStarts;
+  forEachCageGroup(cageTable, [&](int start) { groupStarts.insert(start); });
+  int kept = 0;
+  for (int i = 0; i < links.count; ++i) {
+    Link link = links.data[i];
+    const String fault = linkFault(link, table, groupStarts, cageTable);
+    if (fault.length() > 0) {
+      appendDebugLog(String("model ") + name + ": link " + String(i) + " is dropped: " + fault);
+      continue;
+    }
+    link.patch = table.data[link.point];
+    link.point -= link.patch->firstPointIndex;
+    links.data[kept++] = link;
   }
+  links.resize(kept);
 }
 
 // ---------------------------------------------------------------------------

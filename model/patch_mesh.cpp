@@ -1,11 +1,8 @@
 // A patch's mesh in the model's parts: taking it out again (before it is generated anew or when the
 // patch goes), handing its edge vertices over to the patch across the edge, joining coinciding edge
 // vertices, and finding the triangles that run across a seam between patches. Also the re-meshing of
-// one patch outside a full build cycle.
-//
-// The search for the patch across an edge belongs to the cage's neighbour searches, which are not
-// part of this version: by default every edge answers that it has no neighbour (noNeighbour below),
-// so vertices keep their owners and no triangle counts as a seam triangle.
+// one patch outside a full build cycle. The patch across an edge is found through the model's cage
+// (model/patch_neighbours.cpp).
 //
 // ImmediateParts keep their meshes: the walks here pass over them.
 
@@ -22,34 +19,8 @@
 
 namespace {
 
-constexpr PatchEdge kEdges[] = {PatchEdge::uMin, PatchEdge::uMax, PatchEdge::vMin, PatchEdge::vMax};
-
-constexpr float kNearZero = 0.0001f;
-constexpr float kNearOne = 0.9999f;
-
-bool liesOnEdge(PatchEdge edge, Vec2<float> uv) {
-  switch (edge) {
-    case PatchEdge::uMin:
-      return uv.x < kNearZero;
-    case PatchEdge::uMax:
-      return uv.x > kNearOne;
-    case PatchEdge::vMin:
-      return uv.y < kNearZero;
-    case PatchEdge::vMax:
-      return uv.y > kNearOne;
-  }
-  return false;
-}
-
-AcrossEdge noNeighbour(NurbsPatch&, PatchEdge, Vec2<float>) {
-  return {};
-}
-
-EdgeNeighbourSearch g_edgeNeighbourSearch = noNeighbour;
-
-AcrossEdge edgeNeighbour(NurbsPatch& patch, PatchEdge edge, Vec2<float> uv) {
-  return g_edgeNeighbourSearch(patch, edge, uv);
-}
+constexpr float kNearZero = kNearEdgeLow;
+constexpr float kNearOne = kNearEdgeHigh;
 
 bool keepsItsMesh(const Art& part) {
   return part.typeId() == ImmediatePart::classTypeId;
@@ -66,10 +37,6 @@ Vec2<float> cornerUV(const S_Corner& corner) {
 
 }  // namespace
 
-void setEdgeNeighbourSearch(EdgeNeighbourSearch search) {
-  g_edgeNeighbourSearch = search ? search : noNeighbour;
-}
-
 void Quiltex::handOverPatchEdgeVertices(NurbsPatch& patch) {
   for (int p = flatParts.count - 1; p >= 0; --p) {
     Art& part = *flatParts.data[p];
@@ -77,14 +44,10 @@ void Quiltex::handOverPatchEdgeVertices(NurbsPatch& patch) {
     for (int i = part.vertexPatches.count - 1; i >= 0; --i) {
       if (part.vertexPatches.data[i] != &patch) continue;
       const Vec2<float> uv = part.uvCoord.value[unsigned(i)];
-      for (PatchEdge edge : kEdges) {
-        if (!liesOnEdge(edge, uv)) continue;
-        const AcrossEdge across = edgeNeighbour(patch, edge, uv);
-        if (!across.patch) continue;
-        part.vertexPatches.data[i] = across.patch;
-        part.uvCoord.value.data[i] = across.uv;
-        break;
-      }
+      for (PatchEdge edge : kPatchEdges)
+        if (liesOnEdge(edge, uv) &&
+            findPatchAcrossEdge(*this, patch, edge, part.uvCoord.value, part.vertexPatches, i))
+          break;
     }
   }
 }
@@ -97,12 +60,8 @@ void Quiltex::joinPatchEdgeVertices(NurbsPatch& patch) {
       const S_Corner corner = part.triangles.data[k / 3].corners[k % 3];
       if (generatingPatch(corner) != &patch) continue;
       const Vec2<float> uv = cornerUV(corner);
-      for (PatchEdge edge : kEdges) {
-        if (!liesOnEdge(edge, uv)) continue;
-        const AcrossEdge across = edgeNeighbour(patch, edge, uv);
-        if (across.patch && findPatchVertexAtUV(*across.patch, across.uv.x, across.uv.y, part, k / 3, k % 3))
-          break;
-      }
+      for (PatchEdge edge : kPatchEdges)
+        if (liesOnEdge(edge, uv) && joinAcrossEdge(*this, patch, edge, uv, part, k / 3, k % 3)) break;
     }
   }
 }
@@ -161,8 +120,27 @@ bool isAlongBorder(Vec2<float> a, Vec2<float> b, Vec2<float> c) {
   return cornerAlongBorder(a, b, c) || cornerAlongBorder(b, a, c) || cornerAlongBorder(c, b, a);
 }
 
+namespace {
+
+// The first edge of the corner's patch that the corner lies on and whose neighbour test accepts the
+// candidate, with the corner's place mapped across it; false when no edge accepts it, or the place
+// does not map.
+bool acceptedAcrossEdge(Quiltex& model, NurbsPatch& owner, Vec2<float> uv, NurbsPatch& candidate,
+                        Vec2<float>& mapped) {
+  for (PatchEdge edge : kPatchEdges) {
+    if (!liesOnEdge(edge, uv) || !isNeighbourAcrossEdge(model, owner, edge, uv, &candidate)) continue;
+    AcrossEdge across;
+    if (!findPatchAcrossEdgeAt(model, owner, edge, uv, across)) return false;
+    mapped = across.uv;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 // Corners are walked last first; each must lie on an edge whose neighbour accepts it for the patch.
-bool isSeamTriangle(const S_Triangle& triangle, NurbsPatch& patch) {
+bool isSeamTriangle(Quiltex& model, const S_Triangle& triangle, NurbsPatch& patch) {
   Vec2<float> mapped[3];
   NurbsPatch* previous = nullptr;
   int repeats = 0;
@@ -170,19 +148,9 @@ bool isSeamTriangle(const S_Triangle& triangle, NurbsPatch& patch) {
     const S_Corner& corner = triangle.corners[c];
     NurbsPatch* owner = generatingPatch(corner);
     if (!owner) return false;  // a vertex of no patch lies on no patch's edge
-    const Vec2<float> uv = cornerUV(corner);
     if (c < 2 && owner == previous) ++repeats;
     previous = owner;
-    bool accepted = false;
-    for (PatchEdge edge : kEdges) {
-      if (!liesOnEdge(edge, uv)) continue;
-      const AcrossEdge across = edgeNeighbour(*owner, edge, uv);
-      if (across.patch != &patch) continue;
-      mapped[c] = across.uv;
-      accepted = true;
-      break;
-    }
-    if (!accepted) return false;
+    if (!acceptedAcrossEdge(model, *owner, cornerUV(corner), patch, mapped[c])) return false;
   }
   if (repeats != 2) return true;
   return isAlongBorder(mapped[0], mapped[1], mapped[2]);
@@ -204,7 +172,8 @@ void Quiltex::deleteSeamTriangles(NurbsPatch& patch) {
   for (int p = flatParts.count - 1; p >= 0; --p) {
     Art& part = *flatParts.data[p];
     if (keepsItsMesh(part)) continue;
-    deleteTrianglesWhere(part, [&](const S_Triangle& triangle) { return isSeamTriangle(triangle, patch); });
+    deleteTrianglesWhere(part,
+                         [&](const S_Triangle& triangle) { return isSeamTriangle(*this, triangle, patch); });
   }
 }
 

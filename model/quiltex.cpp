@@ -11,9 +11,11 @@
 #include "model/transform_matrices.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/render_buffers.h"
 #include "nodes/shape.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_mid_points.h"
 
 Quiltex::Quiltex() {
   setFields(&version, &cp, &cw, &scale, &rotation, &translation, &track, &tesselate, &autoJoin, &autoStitch,
@@ -27,6 +29,7 @@ Quiltex::Quiltex() {
 // when another holder keeps them, so they are told it is gone. The patches are
 // found through the build list, which holds them alive.
 Quiltex::~Quiltex() {
+  freeRenderBuffers(renderBuffers);
   for (Art* part : liveParts())
     if (part->model == this) part->model = nullptr;
   for (Node* node : build.value) {
@@ -61,18 +64,36 @@ void Quiltex::recomputeWorldMatrices() {
 
 namespace {
 
-// The u and v knots of a patch go to the quadratic Bezier-spline form before its Stems take it over.
-// Inserting the mid-point rows that form needs is not part of this version: a patch of another kind
-// keeps its knots and the refusal is logged.
+// A direction that can take mid-point rows: order 3 with integer clamped knots.
+bool refinable(float order, const M_<float>& knots, int count) {
+  return order == 3 && classifyKnotVector(knots, count) == kIntegerClampedKnots;
+}
+
+// The u and v knots of a patch go to the quadratic Bezier-spline form before its Stems take it over:
+// mid-point rows are inserted along each direction of the clamped form (along u by turning the net
+// a quarter and back). Knots of another kind are kept, and that is logged.
 void convertKnotsForStems(NurbsPatch& patch) {
   const int nU = wholeCount(patch.dim.value.x), nV = wholeCount(patch.dim.value.y);
+  auto* line = dynamic_cast<NurbsLine*>(&patch);
   const bool uSpline = classifyKnotVector(patch.uKnot.value, nU) == kQuadraticBezierSplineKnots;
-  const bool vSpline = dynamic_cast<NurbsLine*>(&patch) ||
-                       classifyKnotVector(patch.vKnot.value, nV) == kQuadraticBezierSplineKnots;
-  if (uSpline && vSpline) return;
-  appendDebugLog(
-      String("NurbsPatch ") + patch.name +
-      " keeps its knots: converting them to the quadratic spline form is not part of this version");
+  const bool vSpline = line || classifyKnotVector(patch.vKnot.value, nV) == kQuadraticBezierSplineKnots;
+  const bool uRefinable = refinable(patch.order.value.x, patch.uKnot.value, nU);
+  const bool vRefinable = !line && refinable(patch.order.value.y, patch.vKnot.value, nV);
+  if (!uSpline && uRefinable) {
+    if (line) {
+      insertLineMidPoints(*line);
+    } else {
+      patch.turnNetRowsToColumns();
+      patch.regenerate();
+      insertVMidPoints(patch);
+      patch.turnNetColumnsToRows();
+      patch.regenerate();
+    }
+  }
+  if (!vSpline && vRefinable) insertVMidPoints(patch);
+  if ((uSpline || uRefinable) && (vSpline || vRefinable)) return;
+  appendDebugLog(String("NurbsPatch ") + patch.name +
+                 " keeps its knots: only order-3 clamped knots take mid-point rows");
 }
 
 }  // namespace

@@ -23,13 +23,14 @@ class Effect;
 class IndexedFaceSet;
 class NurbsLine;
 class NurbsPatch;
+struct RenderBuffers;
 
-// One control-point morph contribution gathered for the next build cycle: the morpher and the
-// index of its key block.
+// One control-point morph contribution gathered for the next build cycle: the morpher and the part
+// whose control points it moves.
 struct CPMorpherPart {
   CPMorpher* morpher = nullptr;  // not owned
-  int index = 0;
-  // Adds the morpher's interpolated offsets to the patch points it names.
+  Art* part = nullptr;           // not owned
+  // Adds the morpher's interpolated offsets to the part's control points (anim/cp_morph_keys.cpp).
   void apply();
 };
 
@@ -46,6 +47,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   ~Quiltex() override;
 
   M_<int>* fieldInts() override { return &fieldInts_; }
+  // Draws the model from its render buffers, rebuilt when missing or dirty.
+  void render(Matrix world, Vec3<float> scale) override;
 
   // The top-level parts, in skeleton order. Entries that are no part, and parts
   // the last renumbering placed under another part, are passed over.
@@ -54,6 +57,12 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
 
   // --- part numbering, matrices and effects ---
   void rebuildParts();
+  // skeleton: takes the list; the children of parts that arrive from another model have their
+  // effect indices moved past this model's colours (anim/part_list_handlers.cpp); the parts are
+  // rebuilt.
+  void setSkeleton(const M_<Ptr<Node>>& parts);
+  // skeleton append: only a part is appended; the parts are rebuilt.
+  void appendToSkeleton(const Ptr<Node>& node);
   void renumberParts();
   void updateWorldMatrices(const Matrix& parent);
   void updateInverseWorldMatrices(const Matrix& left);
@@ -77,9 +86,48 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // The part at the flat index, checked.
   Art& flatPart(int index);
 
-  // An old file's link list ("[" point groupStart groupOffset t ... "]")
-  // into links; anything but "[" at pos leaves links empty and pos there.
+  // A file's link list ("[" point groupStart groupOffset t ... "]") into links, unresolved (point
+  // is the global control-point index until decodeAllot resolves it); anything but "[" at pos
+  // leaves links empty and pos there.
   void readLinks(const String& text, int& pos);
+
+  // --- the mesh as the model file stores it (model/saved_mesh.cpp) ---
+  // Whether the file holds the part's triangles (an ImmediatePart, or any part while bnspe is TRUE),
+  // and whether it holds its coordinates (also every part of a model without builds).
+  bool savesMeshOf(const Art& part) const;
+  bool writesCoordinatesOf(const Art& part) const;
+  // Refreshes allot, stitchIndex and version and writes the coordIndex, patchOwner and link entries;
+  // finishMeshFields, after the model's text, forgets the split copies the write numbered.
+  void writeMeshFields(String& out);
+  void finishMeshFields();
+  // savedCoordIndex, the saved parts' splitSources and per-vertex lists, and savedVertexStarts.
+  void buildSavedMesh();
+  void buildPatchOwnerList();
+  void buildAllotList();
+  void writeLinks(String& out);
+  // The combined number of the part's first vertex in the text being written.
+  int savedVertexStart(const Art& part) const;
+
+  // --- the model as the file left it, turned back into parts (model/model_update.cpp) ---
+  // Decodes the saved mesh, the patch owners, allot, the cage table and the links; a value that does
+  // not fit throws a ModelError naming it.
+  void update() override;
+  void decodeSavedMesh();
+  void distributePatchOwners();
+  // The mesh of a file older than 2.027999, kept in the model's IndexedFaceSet (edits/).
+  void convertOldIndexedFaceSet();
+
+  // --- view and selection mapping (view/model_view_matrices.cpp, model/attribute_split.cpp) ---
+  // scale x rotation x translation x the scene's camera, and its inverse.
+  Matrix modelToViewMatrix();
+  Matrix viewToModelMatrix();
+  // out[global point] = the patch of every selected control point; none elsewhere.
+  void mapSelectedPointsToPatches(M_<NurbsPatch*>& out);
+  void clearPatchObjectFlags();
+  // The corners of the combined mesh's index list (four entries a triangle) or of the POV-Ray
+  // mesh's (three) become vertices that carry one colour or texture coordinate each.
+  void splitRenderMeshAttributes(M_<int>& coordIndex);
+  void splitPovMeshAttributes(M_<int>& triangleIndices);
 
   // --- export ---
   void buildExportTree();
@@ -101,7 +149,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void registerFusedPatches(M_<Ptr<Node>>& stems);
   // One entry per global control point: the patch it belongs to.
   void buildPointPatchTable(M_<NurbsPatch*>& table);
-  // allot into the parts' allottedPoints, then the cage table from stitchIndex, then the links.
+  // allot into the parts' allottedPoints, then the cage table from stitchIndex, then the links (a
+  // link that fits no point or cage face is dropped with a log line).
   void decodeAllot();
   void resolveLinkPoints(M_<NurbsPatch*>& table);
   void gatherControlPoints();
@@ -211,7 +260,7 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   FD<int, Multiple> allot;
   FD<int, Multiple> stitchIndex;
   OnSet<Quiltex, Ptr<Node>, Single, &Quiltex::setEffect> effect{this};
-  AfterSet<Quiltex, Ptr<Node>, Multiple, &Quiltex::rebuildParts> skeleton{this};
+  OnSetOrAppend<Quiltex, Ptr<Node>, &Quiltex::setSkeleton, &Quiltex::appendToSkeleton> skeleton{this};
   MFBuild build;
 
   bool animCPActive = false;
@@ -219,6 +268,10 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // pairs (vertex count, patch index).
   M_<int> savedCoordIndex;
   M_<int> savedPatchOwner;
+  // While the model is written: the combined number of each flat part's first vertex.
+  M_<int> savedVertexStarts;
+  // Until the update after reading has turned the stored mesh into the parts' triangles.
+  bool fileFormPending = true;
   bool exportTreeBuilt = false;
   Ptr<Node> exportTree;
   // While xRay is on: the shape that draws the model's x-ray lines.
@@ -241,6 +294,25 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // The PosCompensator whose range matched last (counted).
   Ptr<Node> currentCompensator;
   bool meshDirty = false;
+  // The render vertex and index buffers of all parts; none until the model is first drawn.
+  RenderBuffers* renderBuffers = nullptr;
+  // The indices the last rebuild wrote (triangles of hidden parts and patches left out).
+  int visibleIndexCount = 0;
+  // While animCP is on: run the build cycle before the next draw.
+  bool retessellatePending = false;
+  // A control-point morph changed: morphParts is played into the render buffers at the next draw.
+  bool morphPending = false;
+  int morphsProcessed = 0;
+  // Drawn after the model with the model's incoming world matrix and scale.
+  Ptr<Node> attachedNode;
+  // The point the 3D view picked on the model: part, triangle, corner (0..2) and the coordinate index
+  // in the picked part.
+  Art* pickedPart = nullptr;
+  int pickedTriangle = 0;
+  int pickedCorner = 0;
+  int pickedCoordIndex = 0;
+  // A failure of drawing was logged; it is not logged again for this model.
+  bool renderErrorReported = false;
   bool transformChanged = false;
   bool aidRefreshPending = false;
   Vec3<float> savedScale{1, 1, 1};
@@ -260,6 +332,9 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
 
 // The node as a model, or null when it is none.
 Quiltex* asModel(Node* node);
+
+// The version of the model whose update ran last.
+extern float g_lastUpdatedModelVersion;
 
 // Sets the in flag of the joins of a build list (JoinVertex, TransferBCyl) through their handlers,
 // the list taken from its end: into GroupBuilds, and through every NurbsPatch's Stems to the

@@ -283,6 +283,17 @@ void Stem::noteUnappliedFuses() {
     }
 }
 
+// The TextureMapper for the part, fitted to it (autoSize3d) and projected onto the new triangles'
+// texture coordinates.
+void Stem::applyMapper(int d, Art& target) {
+  if (d >= textureMapper.value.count) return;
+  auto* mapper = dynamic_cast<TextureMapper*>(textureMapper.value[unsigned(d)].get());
+  auto* texture = dynamic_cast<TextureEffect*>(target.effectiveEffect);
+  if (!mapper || !texture) return;
+  if (mapper->autoSize3d.value) fitTextureMapperToPart(*mapper, target);
+  mapper->projectFlat(target.triangles, firstGeneratedTriangle * 3, texture->texCoord.value);
+}
+
 void Stem::buildPart(int d, Art& target, const Target& on) {
   M_<Vec3<float>>& points = target.coord.value;
   if (!add.value && (bands.value.count != 0 || store.value)) {
@@ -297,31 +308,34 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
   Quiltex* model = target.model;
 
   // The layout.
-  if (on.patch) {
+  if (!store.value && staves.value.count >= 2) {
+    buildStemCellGrid(*this, d, target);
+    if (on.patch) recordPatchUV(model, target, points, first, *on.patch);
+  } else if (on.patch) {
     if (!store.value) {
       if (bands.value.count != 0) {
-        layOutStemGrid(*this, target);
+        buildStemGrid(*this, d, target);
         recordPatchUV(model, target, points, first, *on.patch);
       } else if (mirror.value && mirrorStem) {
-        layOutStemGrid(*mirrorStem, target);
+        buildStemGrid(*mirrorStem, d, target);
         recordPatchUV(model, target, points, first, *on.patch);
+      } else {
+        offsetPointsXY(points, first, slide.value.x, slide.value.y);
       }
     } else {
       if (copied) throw UnsupportedOperation{};  // copies of source parts: not part of this version
-      layOutStoredPolyMap(*this, target);
+      buildStoredPolyMap(*this, target);
       recordPatchUV(model, target, points, first, *on.patch);
       if (mould.value && northPole.value)
         mapNewPoints(points, first, [](M_<Vec3<float>>& p) { flatToNorthPole(p); });
       if (mould.value && southPole.value)
         mapNewPoints(points, first, [](M_<Vec3<float>>& p) { flatToSouthPole(p); });
     }
-    if (d < textureMapper.value.count && textureMapper.value[unsigned(d)])
-      appendDebugLog(String("Stem ") + name + ": texture mapper " + String(d) +
-                     " not applied: the poly-map layout of this version gives no entries");
+    applyMapper(d, target);
   } else {
     if (copied) throw UnsupportedOperation{};
     if (bands.value.count != 0) {
-      layOutStemGrid(*this, target);
+      buildStemGrid(*this, d, target);
     } else {
       auto* texture = dynamic_cast<TextureEffect*>(target.effectiveEffect);
       auto* mapper = d < textureMapper.value.count

@@ -114,6 +114,7 @@ class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>, public Patc
   // Which surface the new points are moulded onto, and how.
   struct Target;
   void buildPart(int d, Art& part, const Target& target);
+  void applyMapper(int d, Art& part);
   // The FuseSurfaces of the fuse list are met but not applied; the refusal is logged once per build.
   void noteUnappliedFuses();
 };

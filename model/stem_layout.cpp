@@ -1,9 +1,14 @@
 #include "model/stem_layout.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "core/debug_log.h"
 #include "model/art.h"
+#include "model/color_effect.h"
 #include "model/stem.h"
+#include "model/texture_effect.h"
+#include "model/texture_mapper.h"
 
 namespace {
 
@@ -51,60 +56,293 @@ void offsetPointsXY(M_<Vec3<float>>& points, int first, float dx, float dy) {
   }
 }
 
-void layOutStemGrid(Stem& s, Art& part) {
+namespace {
+
+// The grid's geometry: columns per full row, rows and poles.
+struct GridShape {
+  int columns = 0;
+  bool wrapped = false;
+  bool beginPole = false;
+  bool endPole = false;
+  int fullRows = 0;
+};
+
+void appendCornerTriangle(Art& part, int a, int b, int c, int entryOffset) {
+  if (entryOffset == kNoEntries) {
+    appendTriangle(part, a, b, c);
+    return;
+  }
+  S_Triangle triangle;
+  triangle.corners[0] = {&part, a, a + entryOffset};
+  triangle.corners[1] = {&part, b, b + entryOffset};
+  triangle.corners[2] = {&part, c, c + entryOffset};
+  part.triangles.append(triangle);
+}
+
+// The fans and quads of the grid whose first vertex is first; the wrapped grid closes every fan and
+// row of quads from the last column back to the first.
+void appendGridTriangles(Art& part, const GridShape& g, int first, int entryOffset) {
+  const auto add = [&](int a, int b, int c) { appendCornerTriangle(part, a, b, c, entryOffset); };
+  const int columns = g.columns;
+  const bool closes = g.wrapped && columns >= 2;
+  const int firstRow = first + int(g.beginPole);
+  if (g.beginPole && g.fullRows > 0) {
+    for (int l = 1; l <= columns - 1; ++l) add(first, first + l + 1, first + l);
+    if (closes) add(first, first + 1, first + columns);
+  }
+  for (int r = 0; r + 1 < g.fullRows; ++r) {
+    const int row = firstRow + r * columns;
+    for (int c = 0; c + 1 < columns; ++c) {
+      const int a = row + c, b = a + 1, a2 = a + columns, b2 = a2 + 1;
+      add(b, a2, a);
+      add(b, b2, a2);
+    }
+    if (closes) {
+      const int a = row + columns - 1, b = row, a2 = a + columns, b2 = b + columns;
+      add(b, a2, a);
+      add(b, b2, a2);
+    }
+  }
+  if (g.endPole && g.fullRows > 0) {
+    const int pole = firstRow + g.fullRows * columns;
+    const int lastRow = firstRow + (g.fullRows - 1) * columns;
+    for (int t = lastRow; t < lastRow + columns - 1; ++t) add(pole, t, t + 1);
+    if (closes) add(pole, lastRow + columns - 1, lastRow);
+  }
+}
+
+float sumOf(const M_<float>& values) {
+  float sum = 0;
+  for (float value : values) sum += value;
+  return sum;
+}
+
+// slide, and for the effects with entries the first height too.
+void offsetByHeight(Stem& s, M_<Vec3<float>>& points, int first) {
+  const float base = s.height.value.count > 0 ? s.height.value[0u] : 0.0f;
+  offsetPointsXY(points, first, s.slide.value.x, s.slide.value.y + base);
+}
+
+template <class Entry>
+void appendCopies(M_<Entry>& entries, int count, const Entry& value) {
+  for (int i = 0; i < count; ++i) entries.append(value);
+}
+
+// The mirrored copy of the new vertices, entries and triangles, made last first.
+template <class Entry>
+void mirrorOutput(Art& part, M_<Entry>& entries, int firstVertex, int firstEntry, int firstTriangle) {
+  M_<Vec3<float>>& coord = part.coord.value;
+  const int vertices = coord.count - firstVertex, added = entries.count - firstEntry;
+  const int triangles = part.triangles.count - firstTriangle;
+  coord.grow(vertices);
+  for (int j = vertices - 1; j >= 0; --j) {
+    const Vec3<float> p = coord.data[firstVertex + j];
+    coord.data[firstVertex + vertices + j] = {0.5f - (p.x - 0.5f), p.y, p.z};
+  }
+  entries.grow(added);
+  for (int j = added - 1; j >= 0; --j) entries.data[firstEntry + added + j] = entries.data[firstEntry + j];
+  part.triangles.grow(triangles);
+  for (int j = triangles - 1; j >= 0; --j) {
+    S_Triangle copy = part.triangles.data[firstTriangle + j];
+    for (S_Corner& corner : copy.corners) {
+      corner.vertex += vertices;
+      corner.effectIndex += added;
+    }
+    std::swap(copy.corners[1].vertex, copy.corners[2].vertex);
+    std::swap(copy.corners[1].effectIndex, copy.corners[2].effectIndex);
+    part.triangles.data[firstTriangle + triangles + j] = copy;
+  }
+}
+
+Node* mapperFor(Stem& s, int d) {
+  return d >= 0 && d < s.textureMapper.value.count ? s.textureMapper.value[unsigned(d)].get() : nullptr;
+}
+
+}  // namespace
+
+void appendStemGrid(Stem& s, Art& part, const M_<float>& rows, int entryOffset) {
   const int staves = s.staves.at(0);
   const float width = s.xDistance.at(0);
   if (staves < 0) throw &s.staves;
-  if (staves == 0) return;
-  M_<float> rows;
-  subdivideSegmentDistances(rows, s.bands.value, s.yDistance.value);
-  const int columns = staves + 1;
-  const bool beginPole = s.beginSP.value, endPole = s.endSP.value;
-  const int fullRows = rows.count - int(beginPole) - int(endPole);
-  if (rows.count == 0 || fullRows < 0) return;
-  const long long vertices = static_cast<long long>(fullRows) * columns + int(beginPole) + int(endPole);
+  GridShape g;
+  g.wrapped = s.uWrap.value;
+  g.columns = g.wrapped ? staves : staves + 1;
+  g.beginPole = s.beginSP.value;
+  g.endPole = s.endSP.value;
+  g.fullRows = rows.count - int(g.beginPole) - int(g.endPole);
+  if (staves == 0 || rows.count == 0 || g.fullRows < 0) return;
+  const long long vertices =
+      static_cast<long long>(g.fullRows) * g.columns + int(g.beginPole) + int(g.endPole);
   if (vertices > kMaxStemLayoutVertices) throwTooLarge(s, vertices);
 
   M_<Vec3<float>>& coord = part.coord.value;
   const int first = coord.count;
   const float h = s.xCentred.value ? width / 2 : 0.0f;
-  if (beginPole) coord.append({0, rows.data[0], 0});
-  for (int r = int(beginPole); r < rows.count - int(endPole); ++r)
-    for (int c = 0; c < columns; ++c)
-      coord.append({static_cast<float>(c) * width / static_cast<float>(columns - 1) - h, rows.data[r], 0});
-  if (endPole) coord.append({0, rows.data[rows.count - 1], 0});
-
-  const int firstRow = first + int(beginPole);
-  if (beginPole && fullRows > 0)
-    for (int l = 1; l <= columns - 1; ++l) appendTriangle(part, first, first + l + 1, first + l);
-  for (int r = 0; r + 1 < fullRows; ++r)
-    for (int c = 0; c + 1 < columns; ++c) {
-      const int a = firstRow + r * columns + c, b = a + 1, a2 = a + columns, b2 = a2 + 1;
-      appendTriangle(part, b, a2, a);
-      appendTriangle(part, b, b2, a2);
-    }
-  if (endPole && fullRows > 0) {
-    const int pole = coord.count - 1;
-    const int lastRow = firstRow + (fullRows - 1) * columns;
-    for (int t = lastRow; t < lastRow + columns - 1; ++t) appendTriangle(part, pole, t, t + 1);
-  }
-  offsetPointsXY(coord, first, s.slide.value.x, s.slide.value.y);
+  const float spacing = width / static_cast<float>(g.wrapped ? g.columns : std::max(g.columns - 1, 1));
+  if (g.beginPole) coord.append({0, rows.data[0], 0});
+  for (int r = int(g.beginPole); r < rows.count - int(g.endPole); ++r)
+    for (int c = 0; c < g.columns; ++c) coord.append({static_cast<float>(c) * spacing - h, rows.data[r], 0});
+  if (g.endPole) coord.append({0, rows.data[rows.count - 1], 0});
+  appendGridTriangles(part, g, first, entryOffset);
 }
 
-void layOutStoredPolyMap(Stem& stem, Art& part) {
-  if (stem.coord.value.count + stem.rc.value.count > kMaxStemLayoutVertices)
-    throwTooLarge(stem, static_cast<long long>(stem.coord.value.count) + stem.rc.value.count);
+void layOutStemGrid(Stem& s, Art& part) {
+  M_<float> rows;
+  subdivideSegmentDistances(rows, s.bands.value, s.yDistance.value);
+  const int first = part.coord.value.count;
+  appendStemGrid(s, part, rows, kNoEntries);
+  offsetPointsXY(part.coord.value, first, s.slide.value.x, s.slide.value.y);
+}
+
+void noteColorSweep(Stem& s, int d) {
+  Node* sweep = mapperFor(s, d);
+  if (sweep && sweep->typeId() == int(NodeTypeId::ColorSweep))
+    appendDebugLog(String("Stem ") + s.name + ": ColorSweep " + sweep->name +
+                   " not applied: colour sweeps over Stem grids are not part of this version");
+}
+
+void projectStemGrid(Stem& s, int d, Art& part, int first, int entryOffset) {
+  auto* mapper = dynamic_cast<TextureMapper*>(mapperFor(s, d));
+  auto* texture = dynamic_cast<TextureEffect*>(part.effectiveEffect);
+  if (!mapper || !texture) return;
+  if (mapper->autoSize3d.value) {
+    const float width = s.xDistance.at(0);
+    mapper->size3d.value = {width, sumOf(s.yDistance.value)};
+    if (s.xCentred.value) mapper->position3d.value = {-0.5f * width, 0, 0};
+  }
+  if (s.mirror.value)
+    appendDebugLog(String("Stem ") + s.name +
+                   ": the mirrored half of a textured grid is not part of this version");
+  mapper->projectVerticesFlat(part.coord.value, first, texture->texCoord.value, entryOffset);
+}
+
+void buildStemGrid(Stem& s, int d, Art& part) {
+  if (part.effectiveEffect)
+    part.effectiveEffect->buildGrid(s, d, part);
+  else
+    layOutStemGrid(s, part);
+}
+
+void Effect::buildGrid(Stem& s, int, Art& part) {
+  layOutStemGrid(s, part);
+}
+
+void ColorEffect::buildGrid(Stem& s, int d, Art& part) {
+  M_<Color3f>& entries = color.value;
+  const int f = entries.count;
+  part.firstEntry = f;
+  M_<float> rows;
+  subdivideSegmentDistances(rows, s.bands.value, s.yDistance.value);
+  M_<Vec3<float>>& coord = part.coord.value;
+  const int first = coord.count, firstTriangle = part.triangles.count;
+  appendStemGrid(s, part, rows, f - first);
+  appendCopies(entries, coord.count - first, Color3f{1, 1, 1});
+  part.entryEnd = entries.count;
+  offsetByHeight(s, coord, first);
+  if (s.mirror.value && !s.mirrorStem) mirrorStemOutput(part, first, f, firstTriangle);
+  noteColorSweep(s, d);
+}
+
+void ColorEffect::mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) {
+  mirrorOutput(part, color.value, firstVertex, firstEntry, firstTriangle);
+}
+
+void TextureEffect::buildGrid(Stem& s, int d, Art& part) {
+  M_<Vec2<float>>& entries = texCoord.value;
+  const int f = entries.count;
+  part.firstEntry = f;
+  M_<float> rows;
+  subdivideSegmentDistances(rows, s.bands.value, s.yDistance.value);
   M_<Vec3<float>>& coord = part.coord.value;
   const int first = coord.count;
-  for (const Vec2<float>& p : stem.coord.value) coord.append({p.x, p.y, 0});
-  const auto vertex = [&](int i) {
-    const int resolved = stem.resolveCoordIndex(i);
-    if (resolved < 0 || resolved >= stem.coord.value.count)
-      throw ModelError{String("Stem ") + stem.name + ": coordIndex entry " + String(i) + " names point " +
-                       String(resolved) + " outside its " + String(stem.coord.value.count) + " points"};
-    return first + resolved;
+  auto* mapper = dynamic_cast<TextureMapper*>(mapperFor(s, d));
+  if (!mapper) {
+    appendStemGrid(s, part, rows, kNoEntries);
+    appendCopies(entries, coord.count - first, Vec2<float>{0, 0});
+    offsetByHeight(s, coord, first);
+    return;
+  }
+  appendStemGrid(s, part, rows, f - first);
+  offsetByHeight(s, coord, first);
+  appendCopies(entries, coord.count - first, Vec2<float>{0, 0});
+  part.entryEnd = entries.count;
+  projectStemGrid(s, d, part, first, f - first);
+}
+
+void TextureEffect::mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) {
+  mirrorOutput(part, texCoord.value, firstVertex, firstEntry, firstTriangle);
+}
+
+namespace {
+
+// The Stem whose stored lists a layout uses: its own, or its mirror partner's when it has no points.
+Stem& storedListsOf(Stem& stem) {
+  return stem.coord.value.count == 0 && stem.mirrorStem ? *stem.mirrorStem : stem;
+}
+
+// Appends the stored points of `lists` as (x, y, 0), x mirrored about 0.5 when asked, and a
+// triangle for every three coordIndex entries (resolved through rc); each corner names entry
+// entryBase plus its raw coordIndex entry, which must lie below entryLimit (entry 0 for kNoEntries).
+void appendStoredPoints(Stem& lists, Art& part, bool mirrored, int entryBase, int entryLimit) {
+  if (lists.coord.value.count + lists.rc.value.count > kMaxStemLayoutVertices)
+    throwTooLarge(lists, static_cast<long long>(lists.coord.value.count) + lists.rc.value.count);
+  M_<Vec3<float>>& coord = part.coord.value;
+  const int first = coord.count;
+  for (const Vec2<float>& p : lists.coord.value) coord.append({mirrored ? 0.5f - (p.x - 0.5f) : p.x, p.y, 0});
+  const auto corner = [&](int i) {
+    const int resolved = lists.resolveCoordIndex(i);
+    if (resolved < 0 || resolved >= lists.coord.value.count)
+      throw ModelError{String("Stem ") + lists.name + ": coordIndex entry " + String(i) + " names point " +
+                       String(resolved) + " outside its " + String(lists.coord.value.count) + " points"};
+    if (entryBase == kNoEntries) return S_Corner{&part, first + resolved, 0};
+    const int entry = entryBase + lists.coordIndex.value[unsigned(i)];
+    if (entry >= entryLimit)
+      throw ModelError{String("Stem ") + lists.name + ": coordIndex entry " + String(i) +
+                       " has no colour among its " + String(lists.color.value.count)};
+    return S_Corner{&part, first + resolved, entry};
   };
-  for (int i = 0; i + 2 < stem.coordIndex.value.count; i += 3)
-    appendTriangle(part, vertex(i), vertex(i + 1), vertex(i + 2));
-  offsetPointsXY(coord, first, stem.slide.value.x, stem.slide.value.y);
+  for (int i = 0; i + 2 < lists.coordIndex.value.count; i += 3) {
+    S_Triangle triangle;
+    for (int k = 0; k < 3; ++k) triangle.corners[k] = corner(i + k);
+    part.triangles.append(triangle);
+  }
+}
+
+}  // namespace
+
+void layOutStoredPolyMap(Stem& stem, Art& part) {
+  const int first = part.coord.value.count;
+  appendStoredPoints(storedListsOf(stem), part, false, kNoEntries, 0);
+  offsetPointsXY(part.coord.value, first, stem.slide.value.x, stem.slide.value.y);
+}
+
+void buildStoredPolyMap(Stem& stem, Art& part) {
+  if (part.effectiveEffect)
+    part.effectiveEffect->appendFlatPolyMapWithMirror(stem, part);
+  else
+    layOutStoredPolyMap(stem, part);
+}
+
+int Effect::appendFlatPolyMapWithMirror(Stem& stem, Art& part) {
+  layOutStoredPolyMap(stem, part);
+  return 0;
+}
+
+int ColorEffect::appendFlatPolyMapWithMirror(Stem& stem, Art& part) {
+  Stem& lists = storedListsOf(stem);
+  const int first = part.coord.value.count;
+  const int result = color.value.count;
+  const auto appendHalf = [&](bool mirrored) {
+    const int base = color.value.count;
+    color.value.appendArray(lists.color.value);
+    appendStoredPoints(lists, part, mirrored, base, color.value.count);
+  };
+  appendHalf(false);
+  if (stem.mirror.value && !stem.mirrorStem) {
+    const int firstMirrored = part.triangles.count;
+    appendHalf(true);
+    part.flipTrianglesFrom(firstMirrored);
+  }
+  offsetPointsXY(part.coord.value, first, stem.slide.value.x, stem.slide.value.y);
+  return result;
 }

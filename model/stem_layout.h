@@ -1,10 +1,12 @@
 #pragma once
 
-// The poly-map layout of a Stem: the 2-D points and triangles appended to a part before they are
-// moulded. Every Stem is laid out here as one plain single-stave grid (the colour and texture entries
-// of the effects' layouts, their multi-cell and lathe-synchronised grids, wrapped grids and mirrored
-// copies are not part of the program yet): rows at the band boundaries, staves[0] + 1 columns,
-// optional poles, every corner naming entry 0 of the part's effect.
+// The poly-map layouts of a Stem: the 2-D points and triangles appended to a part before they are
+// moulded. The single-stave grid is laid by the part's effect (Effect::buildGrid): a ColorEffect
+// gives every new vertex a white colour entry, a TextureEffect a texture coordinate (projected
+// through the Stem's TextureMapper for the part), and an effect without entries none; a plain grid
+// has staves[0] + 1 columns, a wrapped one (uWrap) staves[0] columns closed into a tube. The
+// multi-cell and lathe-synchronised grids, colour sweeps and the mirrored copy of a textured part
+// are not part of this version.
 
 #include "core/array.h"
 
@@ -17,16 +19,44 @@ class Stem;
 void subdivideSegmentDistances(M_<float>& boundaries, const M_<int>& bands, const M_<float>& distances);
 
 // Appends the grid to the part: vertices (x, y, 0) from coord's end, each row of staves[0] + 1 points
-// across xDistance[0] (centred on x = 0 with xCentred), rows at the band boundaries of bands and
-// yDistance, the first row one point at (0, y) with beginSP and the last with endSP; triangles
-// counter-clockwise seen from +z, every corner owned by the part; the new points moved by slide.
-// Empty staves or xDistance throw the field; a layout over the vertex limit throws ModelError.
+// across xDistance[0] (staves[0] points with uWrap; centred on x = 0 with xCentred), rows at the
+// band boundaries, the first row one point at (0, y) with beginSP and the last with endSP;
+// triangles counter-clockwise seen from +z, every corner owned by the part and naming the entry of
+// its vertex plus entryOffset (entry 0 for kNoEntries). Empty staves or xDistance throw the field; a
+// layout over the vertex limit throws ModelError.
+inline constexpr int kNoEntries = -0x7FFFFFFF;
+void appendStemGrid(Stem& stem, Art& part, const M_<float>& rows, int entryOffset);
+
+// The grid without entries, its points moved by slide: the layout of an effect without entries.
 void layOutStemGrid(Stem& stem, Art& part);
 
-// Appends the Stem's stored poly map: its coord points as (x, y, 0) and a triangle for every three
-// coordIndex entries (resolved through rc), then moves the new points by slide. An entry that resolves
-// outside the points throws ModelError.
+// The single-stave grid of the Stem into its part d through the part's effective effect.
+void buildStemGrid(Stem& stem, int d, Art& part);
+
+// The cell grid of a Stem of several staves (model/stem_cell_grid.cpp): cells (nx, ny) bounded by
+// xDistance and yDistance, staves holding nx (2 ny + 1) counts (each cell's bottom edge, then its
+// interior columns, row by row, then the top edges) and bands ny (2 nx + 1) (each cell's left edge,
+// then its interior rows, column by column, then the right edges); uWrap and vWrap share the last
+// boundary with the first. Corners name the entry of their vertex plus entryOffset. Counts of the
+// wrong length are a ModelError; a missing distance throws its field.
+void appendStemCellGrid(Stem& stem, Art& part, int entryOffset);
+// Through the part's effect: entries, slide and texture projection; nothing for an effect without
+// entries.
+void buildStemCellGrid(Stem& stem, int d, Art& part);
+
+// The Stem's TextureMapper for part d, sized to the grid (autoSize3d) and projected onto the
+// entries of the points from first on (entry of point i at i + entryOffset); nothing without one.
+void projectStemGrid(Stem& stem, int d, Art& part, int first, int entryOffset);
+// Logs that a ColorSweep for part d is not applied.
+void noteColorSweep(Stem& stem, int d);
+
+// Appends the Stem's stored poly map (its own, or its mirror partner's when it has no points): its
+// coord points as (x, y, 0) and a triangle for every three coordIndex entries (resolved through rc),
+// then moves the new points by slide. An entry that resolves outside the points throws ModelError.
 void layOutStoredPolyMap(Stem& stem, Art& part);
+
+// The stored poly map through the part's effective effect (Effect::appendFlatPolyMapWithMirror).
+void buildStoredPolyMap(Stem& stem, Art& part);
 
 // Adds (dx, dy) to x and y of the points from first to the end; nothing for a zero offset.
 void offsetPointsXY(M_<Vec3<float>>& points, int first, float dx, float dy);

@@ -35,6 +35,9 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
 
   // The number of texture coordinates.
   int entryCount() override { return texCoord.value.count; }
+  void buildGrid(Stem& stem, int d, Art& part) override;
+  void buildCellGrid(Stem& stem, int d, Art& part) override;
+  void mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) override;
   // newGeometry takes the texture-coordinate node of shared, stored straight
   // into its field: no handler runs, so its built flag stays.
   void bindExportGeometry(VertexGeometry& newGeometry, VertexGeometry& shared) override;
@@ -44,6 +47,8 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   void assignPartEntries(M_<Art*>& parts) override;
   // Selects the texture-coordinate element: entry 1 of the element index list.
   void setFirstFieldInt(int value) override;
+  void prepareModelDraw(const Matrix& world, Quiltex& model) override;
+  void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;
 
   // The image file the url names: relative to the folder of the file that
   // named it; false for a remote or empty url.

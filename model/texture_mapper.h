@@ -39,6 +39,10 @@ class TextureMapper
   // owner and M the rotation by the inverse of orientation. Corners are taken last first; a vertex
   // or an entry outside its list throws that list.
   void projectFlat(M_<S_Triangle>& triangles, int firstCorner, M_<Vec2<float>>& texCoords);
+  // The same for the points from first to the last, the entry of point i at i + entryOffset;
+  // points are taken last first.
+  void projectVerticesFlat(const M_<Vec3<float>>& points, int first, M_<Vec2<float>>& texCoords,
+                           int entryOffset);
 
   // Two words kept with the mapper.
   int mapperWords[2] = {180, 181};

@@ -15,6 +15,8 @@ class DirectionalLight
     : public NodeClass<DirectionalLight, Node, NodeTypeId::DirectionalLight, 6, refusesElementIndex> {
  public:
   DirectionalLight() { setFields(&ambientIntensity, &color, &direction, &global, &intensity, &on); }
+  // Draws nothing: the renderer's own light is the only light.
+  void render(Matrix world, Vec3<float> scale) override;
 
   FD<float, Single> ambientIntensity{0};
   FD<Color3f, Single> color{Color3f{1, 1, 1}};
@@ -30,6 +32,8 @@ class Background : public NodeClass<Background, Node, NodeTypeId::Background, 12
     setFields(&set_bind, &groundAngle, &groundColor, &skyAngle, &skyColor, &backUrl, &bottomUrl, &frontUrl,
               &leftUrl, &rightUrl, &topUrl, &isBound);
   }
+  // Sets the open scene's background colour to the first sky colour; draws nothing.
+  void render(Matrix world, Vec3<float> scale) override;
 
   FD<bool, Single> set_bind{false};
   FD<float, Multiple> groundAngle;

@@ -2,9 +2,74 @@
 
 #include "core/scene_text.h"
 
+bool g_ecmaScriptOutput = false;
+
+namespace {
+
+// Script type names by type code; 22 is void.
+const char* const kTypeNames[23] = {"bool",      "Color3f",  "float",   "Image",   "int",    "NodePtr",
+                                    "Rotation",  "String",   "double",  "Vec2f",   "Vec3f",  "M_Bool",
+                                    "M_Color3f", "M_Float",  "M_Image", "M_Int",   "M_Node", "M_Rotation",
+                                    "M_String",  "M_Double", "M_Vec2f", "M_Vec3f", "void"};
+
+const char* typeName(int code) {
+  return code >= 0 && code < 23 ? kTypeNames[code] : "void";
+}
+
+bool isListTypeCode(int code) {
+  return code >= 11 && code <= 21;
+}
+
+}  // namespace
+
+void Function::writeSignature(String& out) const {
+  if (g_ecmaScriptOutput) {
+    out += "function ";
+    out += functionName;
+    out += "(";
+    for (int i = 0; i < parameterCount; ++i) {
+      if (i) out += ", ";
+      out += locals[unsigned(i)]->name;
+    }
+    out += ")";
+    return;
+  }
+  out += typeName(returnType);
+  out += " ";
+  out += functionName;
+  out += "(";
+  for (int i = 0; i < parameterCount; ++i) {
+    const L_Variable& parameter = *locals[unsigned(i)];
+    if (i) out += ", ";
+    out += typeName(parameter.parameterTypeCode());
+    if (isListTypeCode(parameter.parameterTypeCode())) out += "&";
+    out += " ";
+    out += parameter.name;
+  }
+  out += ")";
+}
+
+String Function::signatureText() const {
+  String text;
+  writeSignature(text);
+  return text;
+}
+
 void Function::writeVrml(String& out, int) {
-  out += definition;
-  out += "\n";
+  if (!compiled) {
+    out += definition;
+    out += "\n";
+    return;
+  }
+  writeSignature(out);
+  out += "{\n";
+  for (const auto& line : lines) writeCodeLine(*line, out);
+  out += "}\n";
+}
+
+void Function::clearCompiled() {
+  compiled = false;
+  entry = nullptr;
 }
 
 namespace {

@@ -1,15 +1,72 @@
 #pragma once
 
-// Function: one script function of the open scene. Until the script compiler
-// takes functions apart into lines and words, a function keeps its definition
-// text as read (return type word, name, parameters and braced body) and
-// writes it back unchanged.
+// Function: one script function of the open scene. A function keeps the text
+// it was read or edited with (return type word, name, parameters and braced
+// body). The script compiler fills in the rest: the words it recognised, the
+// statement lines, the locals and frame sizes, and the offset and entry of its
+// machine code. A compiled function prints itself back from its words; one
+// that is not compiled writes its text back unchanged.
 
+#include <memory>
 #include <vector>
 
 #include "core/node.h"
+#include "core/ptr.h"
 #include "core/string.h"
 #include "nodes/node_class.h"
+
+// While set, words, lines and function heads print ECMAScript instead of
+// script text (the VRML/X3D exporters set it around their output).
+extern bool g_ecmaScriptOutput;
+
+// One recognised token of a compiled body; it prints itself in either dialect.
+class Word {
+ public:
+  virtual ~Word() = default;
+  virtual void writeText(String& out) const = 0;
+  // 0xRRGGBB, for the scene tree's syntax colouring.
+  virtual int syntaxColour() const = 0;
+  // The word's class (the script compiler's WordKind).
+  virtual int kind() const = 0;
+};
+
+// A parameter or body local of a Function: its slot in the machine-stack frame.
+class L_Variable {
+ public:
+  L_Variable(const String& name, int index, int typeCode) : name(name), index(index), typeCode_(typeCode) {}
+  virtual ~L_Variable() = default;
+  int typeCode() const { return typeCode_; }
+  // The type a caller's argument must have (the same code).
+  int parameterTypeCode() const { return typeCode_; }
+
+  String name;
+  int index;
+
+ private:
+  int typeCode_;
+};
+
+class Function;
+
+// A call of another Function from this one's code: the callee and the code
+// position of the call sequence's first 32-bit field.
+struct ACall {
+  Function* callee;
+  int position;
+};
+
+// One statement line of a compiled body with the lines of the block it opens.
+struct CodeLine {
+  std::vector<std::unique_ptr<CodeLine>> lines;
+  int codeOffset = 0;
+  int codeEnd = 0;
+  int firstWord = 0;
+  int endWord = 0;
+  // The "while (condition)" that closes a do block: ends like a statement.
+  bool closesDo = false;
+  // The line's text as last printed from its words.
+  String text;
+};
 
 // A function's head as its definition gives it: the script type words, the
 // names, and for each parameter whether its type is a list (an M_ type, passed
@@ -25,10 +82,10 @@ struct FunctionHead {
   std::vector<Parameter> parameters;
 };
 
-// The codeLine field of its type comes with the compiler; until then the class holds no field.
 class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
  public:
-  // Appends the definition text and a line feed.
+  // Appends the function: printed from its words while it is compiled, else
+  // its text as read or edited; then a line feed.
   void writeVrml(String& out, int passThrough) override;
 
   // The head read from the definition; what it cannot read stays empty.
@@ -37,10 +94,40 @@ class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
   // start at x.
   void drawSignatureRow(int x);
 
+  // The head as script text (return type, name, typed parameters, '&' after
+  // list types), or in ECMAScript "function", the name and parameter names.
+  void writeSignature(String& out) const;
+  String signatureText() const;
+  // Appends one line with its terminator and its child lines (defined with
+  // the script compiler, which knows the words: script/function_text.cpp).
+  void writeCodeLine(const CodeLine& line, String& out) const;
+  // Forgets everything the compiler recorded; the function is then written
+  // from its text again.
+  void clearCompiled();
+
   // The function's name, as its definition gives it.
   String functionName;
   // The whole definition, from the return type word to the body's closing brace.
   String definition;
+
+  // --- filled by the script compiler ---
+  bool compiled = false;
+  std::vector<std::unique_ptr<Word>> words;
+  std::vector<std::unique_ptr<L_Variable>> locals;  // parameters first
+  // Per local: its byte size while the body compiles, then its displacement
+  // from the stack pointer at entry.
+  std::vector<int> localOffsets;
+  int argBytes = 0;    // parameters plus body locals: released by the caller
+  int frameBytes = 0;  // body locals alone: reserved by the caller
+  int returnType = 0;  // a script type code, 22 for void
+  int parameterCount = 0;
+  int bodyStart = 0;
+  std::vector<ACall> calls;
+  std::vector<std::unique_ptr<CodeLine>> lines;
+  int codeOffset = 0;
+  void* entry = nullptr;
+  // The compile that produced entry: a later compile replaces the code.
+  int codeGeneration = 0;
 };
 
 // A member function of a node (a build's "setup", a node's event handlers): a Function that belongs

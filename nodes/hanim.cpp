@@ -33,6 +33,8 @@ void HAnimHumanoid::detachJoints() {
 }
 
 void HAnimHumanoid::update() {
+  // The skin's blend indices name the joints of the old skeleton: the next draw builds it again.
+  freeRenderBuffers(skinMesh);
   vertexCopyChain.resize(0);
   skinVertexList.resize(0);
   detachJoints();
@@ -148,19 +150,22 @@ void HAnimDisplacer::moveSkin(float w) {
 
   const M_<Vec3<float>>& points = coordinate->point.value;
   const M_<int>& chain = h->vertexCopyChain;
+  const M_<int>& map = h->skinIndexArray;
   const int vertexCount =
       skin.vertexCount < buffer.vertexCapacity() ? skin.vertexCount : buffer.vertexCapacity();
   const int usable =
       coordIndex.value.count < displacements.value.count ? coordIndex.value.count : displacements.value.count;
   for (int i = usable - 1; i >= 0; --i) {
     const int k = coordIndex.value.data[i];
-    if (k < 0 || k >= points.count || k >= vertexCount) continue;
+    if (k < 0 || k >= points.count || k >= map.count) continue;
+    const int first = map.data[k];
+    if (first < 0 || first >= vertexCount) continue;
     const Vec3<float>& d = displacements.value.data[i];
     const Vec3<float>& at = points.data[k];
     const Vec3<float> p{at.x + w * d.x, at.y + w * d.y, at.z + w * d.z};
-    buffer.writePosition(k, p);
+    buffer.writePosition(first, p);
     // A chain has at most one entry per vertex; a longer walk has met a loop.
-    int vertex = k;
+    int vertex = first;
     for (int steps = 0; steps < vertexCount && vertex < chain.count; ++steps) {
       vertex = chain.data[vertex];
       if (vertex < 0 || vertex >= vertexCount) break;

@@ -17,6 +17,8 @@
 // A joint and a displacer point at their humanoid without counting it; the
 // humanoid clears those pointers when it detaches them, so none outlives it.
 
+#include <cstddef>
+
 #include "core/field.h"
 #include "core/on_set_field.h"
 #include "core/scene.h"
@@ -34,6 +36,12 @@ class HAnimHumanoid : public NodeClass<HAnimHumanoid, Node, NodeTypeId::HAnimHum
   // Empties the skin vertex lists and the joint list, then attaches the
   // skeleton; also the handler of skeleton, which re-attaches it once stored.
   void update() override;
+
+  // Draws the skin blended between each vertex's joint and that joint's parent (defined with the
+  // renderer); the skin buffers are built on the first draw.
+  void render(Matrix world, Vec3<float> scale) override;
+  // Builds the skin buffers from the first skin Shape's geometry and the joints' skin weights.
+  void buildSkinBuffers(Node* appearance);
 
   FD<String, Single> version;
   FD<String, Single> name;
@@ -59,11 +67,14 @@ class HAnimHumanoid : public NodeClass<HAnimHumanoid, Node, NodeTypeId::HAnimHum
   // index buffers): none until the first skinned draw, released with the humanoid.
   RenderBuffers* skinMesh = nullptr;
   unsigned char skinFlags = 0;
+  // The coordinate map: skin coordinate k is skin-mesh vertex skinIndexArray[k].
   M_<int> skinIndexArray;
   // Entry k: the next skin-mesh vertex at the same position as vertex k, -1 at
   // the end of a chain. Indexed first by skin coordinate, then by vertex.
   M_<int> vertexCopyChain;
   M_<int> skinVertexList;
+  // A problem of the skin (no colours or texture coordinates, a bad index or weight) was logged.
+  bool skinProblemReported = false;
 
  private:
   // Clears the humanoid pointer of every joint on the joint list, and of their
@@ -81,6 +92,13 @@ class HAnimJoint : public NodeClass<HAnimJoint, AGroup, NodeTypeId::HAnimJoint, 
     if (humanoid) humanoid->update();
   }
   void setDisplacers(const M_<Ptr<Node>>& list);
+
+  // The skin drawing's walks over the joint tree in pre-order (defined with the renderer): the
+  // weight and blend indices of the joint's skin vertices (vertex data of the skin format's stride),
+  // and the palette matrix of the joint from its parent's.
+  void writeSkinBlend(int& slot, int parentSlotPlusOne, std::byte* vertices, int stride, const M_<int>& coordinateMap,
+                      int vertexCount);
+  void setBlendMatrices(int& slot, const Matrix& parent);
 
   // Records the humanoid, joins its joint list, and passes it on to the
   // displacers and the grouping children, each from the last to the first.
@@ -143,8 +161,9 @@ class HAnimDisplacer : public NodeClass<HAnimDisplacer, Node, NodeTypeId::HAnimD
  public:
   HAnimDisplacer();
 
-  // Writes skin coordinate k + w * displacements[i] as the position of skin
-  // vertex k = coordIndex[i] and of every vertex on k's copy chain, from the last
+  // Writes skin coordinate k + w * displacements[i] as the position of the skin
+  // vertex of k = coordIndex[i] (through the coordinate map) and of every vertex on
+  // that vertex's copy chain, from the last
   // entry to the first. Nothing moves before the humanoid's skin has been drawn
   // or when its skinCoord is no Coordinate. Entries without a displacement, or
   // naming a point outside the skin's coordinates or vertices, are skipped; a

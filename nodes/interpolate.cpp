@@ -48,18 +48,24 @@ Rotation blendKeyValues(const Rotation& a, const Rotation& b, float t) {
                                   wa * qa.w + wb * qb.w);
 }
 
-bool interpolateNormals(const M_<float>& key, M_<Vec3<float>>& keyValue, float fraction,
-                        M_<Vec3<float>>& result) {
+bool interpolateBlocks(const M_<float>& key, M_<Vec3<float>>& keyValue, float fraction,
+                       M_<Vec3<float>>& result) {
   const KeySpan span = findKeySpan(key, fraction);
   if (span.index < 0) return false;
   const int perKey = keyValue.count / key.count;
   result.resize(perKey);
   for (int j = 0; j < perKey; ++j) {
     const Vec3<float>& a = keyValue[unsigned(perKey * span.index + j)];
-    const Vec3<float> blended =
+    result.data[j] =
         span.first ? a : blendKeyValues(a, keyValue[unsigned(perKey * (span.index + 1) + j)], span.t);
-    Vec3<float>::normalize(result.data[j], blended);
   }
+  return true;
+}
+
+bool interpolateNormals(const M_<float>& key, M_<Vec3<float>>& keyValue, float fraction,
+                        M_<Vec3<float>>& result) {
+  if (!interpolateBlocks(key, keyValue, fraction, result)) return false;
+  for (Vec3<float>& normal : result) Vec3<float>::normalize(normal, normal);
   return true;
 }
 
@@ -82,6 +88,12 @@ void evaluateInterpolator(ColorInterpolator& interpolator) {
 
 void evaluateInterpolator(NormalInterpolator& interpolator) {
   if (interpolateNormals(interpolator.key.value, interpolator.keyValue.value, interpolator.set_fraction.value,
-                         interpolator.blendedNormals))
-    interpolator.value_changed.setAndRoute(interpolator.blendedNormals);
+                         interpolator.blended))
+    interpolator.value_changed.setAndRoute(interpolator.blended);
+}
+
+void evaluateInterpolator(CoordinateInterpolator& interpolator) {
+  if (interpolateBlocks(interpolator.key.value, interpolator.keyValue.value, interpolator.set_fraction.value,
+                        interpolator.blended))
+    interpolator.value_changed.setAndRoute(interpolator.blended);
 }

@@ -53,8 +53,14 @@ bool interpolateValue(const M_<float>& key, M_<T>& keyValue, float fraction, T& 
   return true;
 }
 
-// Each key owns keyValue count / key count consecutive normals; the blended
-// normals of the span are scaled to unit length (a zero vector stays zero).
+// Each key owns a block of keyValue count / key count consecutive points (the
+// values left over after the last whole block are not used); the result is the
+// blend of the span's two blocks, or the first block below the first key and
+// with one key. False, result untouched, when there are no keys.
+bool interpolateBlocks(const M_<float>& key, M_<Vec3<float>>& keyValue, float fraction,
+                       M_<Vec3<float>>& result);
+// As interpolateBlocks, each blended normal then scaled to unit length (a zero
+// vector stays zero).
 bool interpolateNormals(const M_<float>& key, M_<Vec3<float>>& keyValue, float fraction,
                         M_<Vec3<float>>& result);
 
@@ -64,12 +70,14 @@ void cutKeysAndValuesToShorter(FD<float, Multiple>& key, Field& keyValue);
 class ScalarInterpolator;
 class ColorInterpolator;
 class NormalInterpolator;
+class CoordinateInterpolator;
 
 // Evaluates the interpolator at its set_fraction value and sends the result:
 // value_changed is set, then every field on its routes. No keys do nothing.
 void evaluateInterpolator(ScalarInterpolator& interpolator);
 void evaluateInterpolator(ColorInterpolator& interpolator);
 void evaluateInterpolator(NormalInterpolator& interpolator);
+void evaluateInterpolator(CoordinateInterpolator& interpolator);
 
 // Evaluates an interpolator with one value per key and sends the result.
 template <class Interpolator>
@@ -95,4 +103,22 @@ class KeyedInterpolator : public NodeClass<Self, Node, TypeId, 4, 1> {
   FD<float, Multiple> key;
   FD<V, Multiple> keyValue;
   FD<V, Single> value_changed;
+};
+
+// An interpolator whose keys each own a block of points: set_fraction, key,
+// keyValue and value_changed, the whole blended block.
+template <class Self, NodeTypeId TypeId, int ElementGroups>
+class BlockInterpolator : public NodeClass<Self, Node, TypeId, 4, ElementGroups> {
+ public:
+  BlockInterpolator() { this->setFields(&set_fraction, &key, &keyValue, &value_changed); }
+  // set_fraction: the interpolator is evaluated at the stored fraction.
+  void evaluate() { evaluateInterpolator(static_cast<Self&>(*this)); }
+
+  // The evaluation blends into this list before it sets value_changed.
+  M_<Vec3<float>> blended;
+
+  AfterSet<BlockInterpolator, float, Single, &BlockInterpolator::evaluate> set_fraction{this};
+  FD<float, Multiple> key;
+  FD<Vec3<float>, Multiple> keyValue;
+  FD<Vec3<float>, Multiple> value_changed;
 };

@@ -18,18 +18,10 @@ class ColorInterpolator
     : public KeyedInterpolator<ColorInterpolator, NodeTypeId::ColorInterpolator, Color3f> {};
 
 // Each key owns keyValue count / key count normals; value_changed is the whole
+// blended list, each normal of unit length.
+class NormalInterpolator : public BlockInterpolator<NormalInterpolator, NodeTypeId::NormalInterpolator, 2> {};
+
+// Each key owns keyValue count / key count points; value_changed is the whole
 // blended list.
-class NormalInterpolator : public NodeClass<NormalInterpolator, Node, NodeTypeId::NormalInterpolator, 4, 2> {
- public:
-  NormalInterpolator();
-  // set_fraction: the interpolator is evaluated at the stored fraction.
-  void evaluate() { evaluateInterpolator(*this); }
-
-  // The evaluation blends into this list before it sets value_changed.
-  M_<Vec3<float>> blendedNormals;
-
-  AfterSet<NormalInterpolator, float, Single, &NormalInterpolator::evaluate> set_fraction{this};
-  FD<float, Multiple> key;
-  FD<Vec3<float>, Multiple> keyValue;
-  FD<Vec3<float>, Multiple> value_changed;
-};
+class CoordinateInterpolator
+    : public BlockInterpolator<CoordinateInterpolator, NodeTypeId::CoordinateInterpolator, 1> {};

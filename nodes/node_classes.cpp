@@ -21,6 +21,7 @@
 #include "nodes/media.h"
 #include "nodes/mesh.h"
 #include "nodes/multi_user.h"
+#include "nodes/option_tools.h"
 #include "nodes/paint_tools.h"
 #include "nodes/polymap.h"
 #include "nodes/primitives.h"
@@ -95,6 +96,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<ScalarInterpolator>();
   registerNodeClass<ColorInterpolator>();
   registerNodeClass<NormalInterpolator>();
+  registerNodeClass<CoordinateInterpolator>();
 
   registerNodeClass<PointLight>();
   registerNodeClass<SpotLight>();
@@ -122,6 +124,8 @@ void registerNodesNodeClasses() {
   registerNodeClass<Palette>();
   registerNodeClass<Brush>();
   registerNodeClass<Fill>();
+  registerNodeClass<ConvertToPatch>();
+  registerNodeClass<Extrude>();
 
   registerNodeClass<Polymap>();
 
@@ -143,6 +147,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<Script>();
 
   registerNodeClass<TouchSensor>();
+  registerNodeClass<TimeSensor>();
   registerNodeClass<CylinderSensor>();
   registerNodeClass<PlaneSensor>();
   registerNodeClass<ProximitySensor>();

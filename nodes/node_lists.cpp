@@ -5,6 +5,7 @@
 #include "nodes/viewpoint.h"
 
 M_<Ptr<Function>> scriptFunctions;
+M_<Ptr<Function>> scriptMemberFunctions;
 M_<Ptr<ProtoDeclare>> g_protoDeclares;
 M_<Ptr<Viewpoint>> viewpointList;
 
@@ -14,6 +15,14 @@ M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function) {
 
 void resizeScriptFunctionList(int n) {
   scriptFunctions.resize(n);
+}
+
+M_<Ptr<Function>>& appendScriptMemberFunction(Ptr<Function> function) {
+  return scriptMemberFunctions.append(function);
+}
+
+void resizeScriptMemberFunctionList(int n) {
+  scriptMemberFunctions.resize(n);
 }
 
 M_<Ptr<ProtoDeclare>>& setProtoDeclareList(const M_<Ptr<ProtoDeclare>>& declarations) {

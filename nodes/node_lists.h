@@ -13,11 +13,16 @@ class ProtoDeclare;
 class Viewpoint;
 
 extern M_<Ptr<Function>> scriptFunctions;
+// The member functions (a build's "setup") read with the scene: compiled with
+// the script functions, but not callable by name from them.
+extern M_<Ptr<Function>> scriptMemberFunctions;
 extern M_<Ptr<ProtoDeclare>> g_protoDeclares;
 extern M_<Ptr<Viewpoint>> viewpointList;
 
 M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function);
 void resizeScriptFunctionList(int n);
+M_<Ptr<Function>>& appendScriptMemberFunction(Ptr<Function> function);
+void resizeScriptMemberFunctionList(int n);
 
 M_<Ptr<ProtoDeclare>>& setProtoDeclareList(const M_<Ptr<ProtoDeclare>>& declarations);
 M_<Ptr<ProtoDeclare>>& addProtoDeclare(Ptr<ProtoDeclare> declaration);

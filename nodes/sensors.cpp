@@ -12,6 +12,11 @@ void TouchSensor::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* 
   Node::countNodes(parentList, parentIndex, context);
 }
 
+TimeSensor::TimeSensor() {
+  setFields(&cycleInterval, &enabled, &loop, &startTime, &stopTime, &cycleTime, &fraction_changed, &isActive,
+            &time, &children, &on_fraction_changed);
+}
+
 CylinderSensor::CylinderSensor() {
   setFields(&autoOffset, &diskAngle, &enabled, &maxAngle, &minAngle, &offset, &isActive, &rotation_changed,
             &trackPoint_changed);

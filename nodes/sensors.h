@@ -32,6 +32,33 @@ class TouchSensor : public NodeClass<TouchSensor, Node, NodeTypeId::TouchSensor,
   OnTouchTime onTouchTime{this};
 };
 
+// A clock for VRML and X3D scenes: fraction_changed runs from 0 to 1 over every cycleInterval seconds
+// from startTime. Running it, and calling its on_fraction_changed handler, belong to the script
+// runtime; the node keeps its fields.
+class TimeSensor : public NodeClass<TimeSensor, Node, NodeTypeId::TimeSensor, 11, refusesElementIndex> {
+ public:
+  class OnFractionChanged : public EventHandlerField {
+   public:
+    explicit OnFractionChanged(TimeSensor* owner) : EventHandlerField(owner, "on_fraction_changed") {}
+  };
+  // loop: stores.
+  using Loop = FD<bool, Single>;
+
+  TimeSensor();
+
+  FD<double, Single> cycleInterval{1};
+  FD<bool, Single> enabled{true};
+  Loop loop{false};
+  FD<double, Single> startTime{0};
+  FD<double, Single> stopTime{0};
+  FD<double, Single> cycleTime{0};
+  FD<float, Single> fraction_changed{0};
+  FD<bool, Single> isActive{false};
+  FD<double, Single> time{0};
+  FD<Ptr<Node>, Multiple> children;
+  OnFractionChanged on_fraction_changed{this};
+};
+
 class CylinderSensor
     : public NodeClass<CylinderSensor, Node, NodeTypeId::CylinderSensor, 9, refusesElementIndex> {
  public:

@@ -1,6 +1,7 @@
 #include "nurbs/bspline.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +27,47 @@ inline void fillBasis(int i, float u, int p, const float* U, float* N) {
       saved = left[j - r] * temp;
     }
     N[j] = saved;
+  }
+}
+
+// fillBasis, keeping the degree p - 1 functions of its last round to take the derivatives from:
+// N'[r] = p * (M[r-1] / (U[i+r] - U[i+r-p]) - M[r] / (U[i+r+1] - U[i+r+1-p])) with M the degree
+// p - 1 functions on span i, a term with an empty knot interval being 0.
+inline void fillBasisWithDerivative(int i, float u, int p, const float* U, float* N, float* dN) {
+  if (p == 0) {
+    N[0] = 1.0f;
+    dN[0] = 0.0f;
+    return;
+  }
+  fillBasis(i, u, p - 1, U, N);
+  float lower[kScratchSize];
+  for (int r = 0; r < p; ++r) lower[r] = N[r];
+  // The last round of fillBasis, as it is written there, so that N comes out the same.
+  float left[kScratchSize];
+  float right[kScratchSize];
+  for (int j = 1; j <= p; ++j) {
+    left[j] = u - U[i + 1 - j];
+    right[j] = U[i + j] - u;
+  }
+  float saved = 0.0f;
+  for (int r = 0; r < p; ++r) {
+    const float temp = N[r] / (right[r + 1] + left[p - r]);
+    N[r] = saved + right[r + 1] * temp;
+    saved = left[p - r] * temp;
+  }
+  N[p] = saved;
+  const float degree = static_cast<float>(p);
+  for (int r = 0; r <= p; ++r) {
+    float d = 0.0f;
+    if (r >= 1) {
+      const float span = U[i + r] - U[i + r - p];
+      if (span != 0.0f) d += lower[r - 1] / span;
+    }
+    if (r < p) {
+      const float span = U[i + r + 1] - U[i + r + 1 - p];
+      if (span != 0.0f) d -= lower[r] / span;
+    }
+    dN[r] = degree * d;
   }
 }
 
@@ -134,6 +176,98 @@ Vec3<float> surfacePointFromBasis(const KnotBasis& bu, int p, const KnotBasis& b
     sz *= inverse;
   }
   return Vec3<float>{sx, sy, sz};
+}
+
+bool knotBasisWithDerivativeAt(int n, int p, const float* U, float u, KnotBasisWithDerivative& basis) {
+  if (!isSupportedDegree(p)) return false;
+  basis.span = findKnotSpan(n, p, U, u);
+  fillBasisWithDerivative(basis.span, u, p, U, basis.N, basis.dN);
+  return true;
+}
+
+namespace {
+
+// Four floats handled as one: x, y, z and w of a homogeneous point. Each lane's arithmetic is the
+// scalar arithmetic of that component, so sums taken this way round as the scalar sums do.
+typedef float Lanes __attribute__((vector_size(16)));
+
+Lanes lanesOf(const HomogeneousPoint& h) {
+  Lanes lanes;
+  std::memcpy(&lanes, &h, sizeof lanes);
+  return lanes;
+}
+
+// The sums of the point and both tangents over the (p + 1) x (q + 1) points. P and Q are the
+// degrees when known at compile time (the loops then unroll), -1 to take p and q as given. The
+// point's terms are surfacePointFromBasis's, in its order.
+template <int P, int Q>
+SurfacePointAndTangents tangentSums(const KnotBasisWithDerivative& bu, int p,
+                                    const KnotBasisWithDerivative& bv, int q, int dimU,
+                                    const HomogeneousPoint* points) {
+  if constexpr (P >= 0) p = P;
+  if constexpr (Q >= 0) q = Q;
+  Lanes s = {0, 0, 0, 0}, su = s, sv = s;
+  const int firstColumn = bu.span - p;
+  for (int l = 0; l <= q; ++l) {
+    const HomogeneousPoint* row = points + (bv.span - q + l) * dimU + firstColumn;
+    for (int k = 0; k <= p; ++k) {
+      const Lanes h = lanesOf(row[k]);
+      s += (bv.N[l] * bu.N[k]) * h;
+      su += (bv.N[l] * bu.dN[k]) * h;
+      sv += (bv.dN[l] * bu.N[k]) * h;
+    }
+  }
+  const float inverse = 1.0f / s[3];
+  SurfacePointAndTangents result;
+  result.point = {s[0] * inverse, s[1] * inverse, s[2] * inverse};
+  const Vec3<float>& S = result.point;
+  // The quotient rule: S' = (A' - w' S) / w.
+  result.du = {(su[0] - su[3] * S.x) * inverse, (su[1] - su[3] * S.y) * inverse,
+               (su[2] - su[3] * S.z) * inverse};
+  result.dv = {(sv[0] - sv[3] * S.x) * inverse, (sv[1] - sv[3] * S.y) * inverse,
+               (sv[2] - sv[3] * S.z) * inverse};
+  return result;
+}
+
+}  // namespace
+
+SurfacePointAndTangents surfacePointAndTangentsFromBasis(const KnotBasisWithDerivative& bu, int p,
+                                                         const KnotBasisWithDerivative& bv, int q, int dimU,
+                                                         const HomogeneousPoint* points) {
+  // Bicubic and biquadratic nets are what models are made of; other degrees take the plain loops.
+  if (p == 3 && q == 3) return tangentSums<3, 3>(bu, p, bv, q, dimU, points);
+  if (p == 2 && q == 2) return tangentSums<2, 2>(bu, p, bv, q, dimU, points);
+  return tangentSums<-1, -1>(bu, p, bv, q, dimU, points);
+}
+
+Vec3<float> surfaceTwistFromBasis(const KnotBasisWithDerivative& bu, int p, const KnotBasisWithDerivative& bv,
+                                  int q, int dimU, const Vec3<float>* P, const float* w,
+                                  const SurfacePointAndTangents& s) {
+  Vec3<float> auv{0, 0, 0};
+  float weightSum = 0.0f, wu = 0.0f, wv = 0.0f, wuv = 0.0f;
+  const int firstColumn = bu.span - p;
+  for (int l = 0; l <= q; ++l) {
+    const int rowStart = (bv.span - q + l) * dimU + firstColumn;
+    const Vec3<float>* row = P + rowStart;
+    for (int k = 0; k <= p; ++k) {
+      const float b = bv.dN[l] * bu.dN[k];
+      auv.x += b * row[k].x;
+      auv.y += b * row[k].y;
+      auv.z += b * row[k].z;
+      if (!w) continue;
+      const float weight = w[rowStart + k];
+      weightSum += bv.N[l] * bu.N[k] * weight;
+      wu += bv.N[l] * bu.dN[k] * weight;
+      wv += bv.dN[l] * bu.N[k] * weight;
+      wuv += b * weight;
+    }
+  }
+  if (!w) return auv;
+  // S_uv = (A_uv - w_uv S - w_u S_v - w_v S_u) / w
+  const float inverse = 1.0f / weightSum;
+  return {(auv.x - wuv * s.point.x - wu * s.dv.x - wv * s.du.x) * inverse,
+          (auv.y - wuv * s.point.y - wu * s.dv.y - wv * s.du.y) * inverse,
+          (auv.z - wuv * s.point.z - wu * s.dv.z - wv * s.du.z) * inverse};
 }
 
 bool nurbsSurfacePoint(const float* U, const float* V, int dimU, int dimV, int orderU, int orderV,

@@ -46,6 +46,38 @@ bool knotBasisAt(int n, int p, const float* U, float u, KnotBasis& basis);
 Vec3<float> surfacePointFromBasis(const KnotBasis& bu, int p, const KnotBasis& bv, int q, int dimU,
                                   const Vec3<float>* P, const float* w);
 
+// The basis at u with the first derivative of each function with respect to u: N is knotBasisAt's,
+// bit for bit, so points taken from it are the kernel's points.
+struct KnotBasisWithDerivative : KnotBasis {
+  float dN[kMaxNurbsDegree + 1];
+};
+bool knotBasisWithDerivativeAt(int n, int p, const float* U, float u, KnotBasisWithDerivative& basis);
+
+// A weighted control point with its weight beside it, (x*w, y*w, z*w, w): the layout the tangent
+// sums read four components at a time.
+struct alignas(16) HomogeneousPoint {
+  float x, y, z, w;
+};
+
+// A surface point with the partial derivatives along both knot parameters.
+struct SurfacePointAndTangents {
+  Vec3<float> point;  // surfacePointFromBasis's point, bit for bit
+  Vec3<float> du;     // dS/du of the rational surface
+  Vec3<float> dv;     // dS/dv
+};
+// As surfacePointFromBasis on the same weighted points and weights, held together as homogeneous
+// points, with the tangents of the rational surface from the same pass over the points.
+SurfacePointAndTangents surfacePointAndTangentsFromBasis(const KnotBasisWithDerivative& bu, int p,
+                                                         const KnotBasisWithDerivative& bv, int q, int dimU,
+                                                         const HomogeneousPoint* points);
+
+// The mixed derivative d2S/dudv of the rational surface at the point `s` was taken from: where a
+// row or a column collapses to one point, the normal is the limit of the tangents' cross product,
+// which this derivative gives.
+Vec3<float> surfaceTwistFromBasis(const KnotBasisWithDerivative& bu, int p, const KnotBasisWithDerivative& bv,
+                                  int q, int dimU, const Vec3<float>* P, const float* w,
+                                  const SurfacePointAndTangents& s);
+
 // Curve points from weighted points and their weights. A degree outside 0..kMaxNurbsDegree
 // yields a point that is not finite, as a zero weight sum does; callers test the result.
 Vec3<float> nurbsCurvePoint3(int n, int p, const float* U, const Vec3<float>* P, const float* w, float u);

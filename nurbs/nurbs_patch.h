@@ -26,6 +26,8 @@
 // [SECTION] NurbsPatch
 // ---------------------------------------------------------------------------
 
+class NurbsLine;
+
 class NurbsPatch : public Build, public Generator {
  public:
   static constexpr int classTypeId = int(NodeTypeId::NurbsPatch);
@@ -119,6 +121,12 @@ class NurbsPatch : public Build, public Generator {
   void stepGridToDims(float t, Vec2<float>& currentDims, int& currentIndex, M_<int>& indexMap,
                       Vec2<float> newDims);
   void reverseRows();
+  // The quarter turns of the control net (also named turnQuarter and its inverse): new (row r,
+  // column c) is old (row c, column nU - 1 - r), or old (row nV - 1 - c, column r) for the way
+  // back; dim and the knot vectors swap. Points, weights and cpIndex move together, and the
+  // model's cage entries of the patch follow (nurbs/patch_mid_points.cpp).
+  void turnNetRowsToColumns();
+  void turnNetColumnsToRows();
   void reverseRowPointsAndWeights();
   void turnInsideOut();
   void setInsideOutWithStems();
@@ -186,6 +194,9 @@ class NurbsPatch : public Build, public Generator {
   SampleReport lastSampleReport;
 
  protected:
+  friend void insertVMidPoints(NurbsPatch& patch);
+  friend void insertLineMidPoints(NurbsLine& line);
+
   // For subclasses: a patch with an edit-position list of the given length.
   explicit NurbsPatch(int editPositionCount);
 

@@ -1,6 +1,11 @@
 #include "nurbs/patch_sampling.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "nurbs/bspline.h"
 #include "nurbs/point_math.h"
@@ -126,6 +131,157 @@ class Sampler {
   float uStart_ = 0, uRange_ = 0, vStart_ = 0, vRange_ = 0;
 };
 
+// The basis records of the parameter values met so far, found by the value's bits. Lists that
+// tessellate are grids, so each row and each column value is worked out once; walking a grid
+// meets the column values in the same order row after row, so the record next to the last one
+// found is tried before the table.
+class BasisCache {
+ public:
+  BasisCache(int n, int p, const float* knots) : n_(n), p_(p), knots_(knots) {}
+
+  const KnotBasisWithDerivative& at(float t) {
+    uint32_t key;
+    std::memcpy(&key, &t, sizeof key);
+    if (!records_.empty()) {
+      if (records_[last_].key == key) return records_[last_].basis;
+      if (last_ > 0 && records_[last_ - 1].key == key) return records_[--last_].basis;
+      if (last_ + 1 < records_.size() && records_[last_ + 1].key == key) return records_[++last_].basis;
+    }
+    last_ = find(key, t);
+    return records_[last_].basis;
+  }
+
+ private:
+  struct Record {
+    uint32_t key;
+    KnotBasisWithDerivative basis;
+  };
+  size_t slotOf(uint32_t key) const { return (key * 0x9E3779B1u) >> shift_ & mask_; }
+
+  size_t find(uint32_t key, float t) {
+    if (2 * (records_.size() + 1) > slots_.size()) rehash(std::max<size_t>(64, slots_.size() * 2));
+    size_t slot = slotOf(key);
+    for (; slots_[slot] != kNoSlot; slot = (slot + 1) & mask_)
+      if (records_[slots_[slot]].key == key) return slots_[slot];
+    records_.push_back({key, {}});
+    knotBasisWithDerivativeAt(n_, p_, knots_, t, records_.back().basis);
+    slots_[slot] = records_.size() - 1;
+    return slots_[slot];
+  }
+
+  void rehash(size_t size) {
+    slots_.assign(size, kNoSlot);
+    mask_ = size - 1;
+    shift_ = 32 - std::countr_zero(size);
+    for (size_t i = 0; i < records_.size(); ++i) {
+      size_t slot = slotOf(records_[i].key);
+      while (slots_[slot] != kNoSlot) slot = (slot + 1) & mask_;
+      slots_[slot] = i;
+    }
+  }
+
+  static constexpr size_t kNoSlot = ~size_t(0);
+  int n_, p_;
+  const float* knots_;
+  std::vector<Record> records_;
+  std::vector<size_t> slots_;  // record indices by hash of the key
+  size_t mask_ = 0;
+  int shift_ = 0;
+  size_t last_ = 0;
+};
+
+// Points with normals from the surface's partial derivatives. The points are the sampler's, bit for
+// bit; where the tangents give no normal (a pole, a collapsed row or column) the sampler's
+// difference quotients take over, as they always did there.
+class AnalyticNormals {
+ public:
+  AnalyticNormals(const PatchNet& net, const Sampler& sampler)
+      : net_(net),
+        sampler_(sampler),
+        nU_(net.columns()),
+        nV_(net.rows()),
+        p_(net.uDegree),
+        q_(net.vDegree),
+        uCache_(nU_ - 1, p_, net.uKnot.data),
+        vCache_(nV_ - 1, q_, net.vKnot.data) {
+    uStart_ = net.uKnot[unsigned(p_)];
+    uRange_ = net.uKnot[unsigned(net.uKnot.count - p_)] - uStart_;
+    vStart_ = net.vKnot[unsigned(q_)];
+    vRange_ = net.vKnot[unsigned(net.vKnot.count - q_)] - vStart_;
+    homogeneous_.resize(size_t(net.points.count));
+    for (int i = 0; i < net.points.count; ++i) {
+      const Vec3<float>& point = net.points[unsigned(i)];
+      homogeneous_[size_t(i)] = {point.x, point.y, point.z, net.weights[unsigned(i)]};
+    }
+  }
+
+  Sample at(float u, float v, Vec3<float>& point, Vec3<float>& normal) {
+    if (u > 1.0f) u -= 1.0f;
+    if (u < 0.0f || v < 0.0f || v > 1.0f) return Sample::outside;
+    const float U = uStart_ + u * uRange_;
+    const float V = vStart_ + v * vRange_;
+    if (U < net_.uKnot[unsigned(p_)] || U > net_.uKnot[unsigned(nU_)] || V < net_.vKnot[unsigned(q_)] ||
+        V > net_.vKnot[unsigned(nV_)])
+      return Sample::outside;
+    const KnotBasisWithDerivative& bu = uCache_.at(U);
+    const KnotBasisWithDerivative& bv = vCache_.at(V);
+    const SurfacePointAndTangents s =
+        surfacePointAndTangentsFromBasis(bu, p_, bv, q_, nU_, homogeneous_.data());
+    Vec3<float> n;
+    if (!unitNormal(s.du, s.dv, n) && !limitNormalAtCollapse(bu, bv, s, u, v, n))
+      return sampler_.withNormal(u, v, point, normal);
+    // The borders take their points from the edge curves, as the sampler does.
+    Vec3<float> surfacePoint = s.point;
+    if (u == 1.0f || v == 1.0f) {
+      const Sample border = sampler_.at(u, v, surfacePoint);
+      if (border != Sample::point) return border;
+    }
+    if (!isFinitePoint(surfacePoint)) return Sample::notFinite;
+    point = surfacePoint;
+    normal = n;
+    return Sample::point;
+  }
+
+ private:
+  static float length2(const Vec3<float>& a) { return a.x * a.x + a.y * a.y + a.z * a.z; }
+
+  // At a row collapsed to a point (a pole) dS/du vanishes and grows as d2S/dudv times the distance
+  // in v, so the normal there is the limit d2S/dudv x dS/dv, its sense taken from the side of the
+  // patch that lies beyond the row; a collapsed column likewise. Assumes the collapse lies on the
+  // border nearer to (u, v).
+  bool limitNormalAtCollapse(const KnotBasisWithDerivative& bu, const KnotBasisWithDerivative& bv,
+                             const SurfacePointAndTangents& s, float u, float v, Vec3<float>& normal) const {
+    const float du2 = length2(s.du), dv2 = length2(s.dv);
+    if (du2 == dv2) return false;
+    const Vec3<float> twist =
+        surfaceTwistFromBasis(bu, p_, bv, q_, nU_, net_.points.data, net_.weights.data, s);
+    if (du2 < dv2) return unitNormal(v > 0.5f ? scaled(twist, -1.0f) : twist, s.dv, normal);
+    return unitNormal(s.du, u > 0.5f ? scaled(twist, -1.0f) : twist, normal);
+  }
+
+  // a x b normalised; false where the vectors are (nearly) parallel or one vanishes beside the other.
+  static bool unitNormal(const Vec3<float>& a, const Vec3<float>& b, Vec3<float>& normal) {
+    const Vec3<float> c = cross(a, b);
+    const float crossLength2 = length2(c);
+    const float a2 = length2(a), b2 = length2(b);
+    // A vector that is only rounding noise beside the other (at a pole) gives no direction either.
+    constexpr float kLeastRatio2 = 1e-10f;
+    constexpr float kLeastSine2 = 1e-10f;
+    if (!(a2 > kLeastRatio2 * b2) || !(b2 > kLeastRatio2 * a2)) return false;
+    if (!(crossLength2 > kLeastSine2 * a2 * b2) || !std::isfinite(crossLength2)) return false;
+    const float inverse = 1.0f / std::sqrt(crossLength2);
+    normal = {c.x * inverse, c.y * inverse, c.z * inverse};
+    return true;
+  }
+
+  const PatchNet& net_;
+  const Sampler& sampler_;
+  int nU_, nV_, p_, q_;
+  BasisCache uCache_, vCache_;
+  std::vector<HomogeneousPoint> homogeneous_;
+  float uStart_ = 0, uRange_ = 0, vStart_ = 0, vRange_ = 0;
+};
+
 // The last column of the current weighted points and their weights.
 struct LastColumnCopy {
   M_<Vec3<float>> points;
@@ -219,11 +375,11 @@ SampleReport evaluateUVListWithNormals(const PatchNet& net, M_<Vec3<float>>& poi
   if (fault != SplineFault::none) return {fault, 0};
   normals.resize(points.count);
   const Sampler sampler(net, net.lastColumnPoints.data, net.lastColumnWeights.data);
+  AnalyticNormals analytic(net, sampler);
   SampleReport report;
   for (int i = points.count - 1; i >= first; --i) {
     Vec3<float>& point = points[unsigned(i)];
-    if (sampler.withNormal(point.x, point.y, point, normals[unsigned(i)]) == Sample::notFinite)
-      ++report.notFinite;
+    if (analytic.at(point.x, point.y, point, normals[unsigned(i)]) == Sample::notFinite) ++report.notFinite;
   }
   transformEntries(transform, points, first);
   return report;
@@ -233,8 +389,9 @@ Vec3<float> normalAtUV(const PatchNet& net, float u, float v) {
   const Vec3<float> up{0.0f, 0.0f, 1.0f};
   if (checkSamplingNet(net) != SplineFault::none) return up;
   const Sampler sampler(net, net.lastColumnPoints.data, net.lastColumnWeights.data);
+  AnalyticNormals analytic(net, sampler);
   Vec3<float> point, normal;
-  return sampler.withNormal(u, v, point, normal) == Sample::point ? normal : up;
+  return analytic.at(u, v, point, normal) == Sample::point ? normal : up;
 }
 
 SampleReport ringRowsOnSurface(const PatchNet& surface, int& next, const M_<Vec2<float>>& path,

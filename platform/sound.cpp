@@ -127,7 +127,9 @@ bool playSamplesAsync(const std::vector<std::int16_t>& samples, int sampleRate, 
                        sampleRate);
 }
 
-bool playWavFileAsync(const std::string& path) {
+namespace {
+
+bool playWavThroughOutput(const std::string& path) {
   if (!startSound()) return false;
   SDL_AudioSpec spec{};
   Uint8* data = nullptr;
@@ -137,6 +139,40 @@ bool playWavFileAsync(const std::string& path) {
   const bool played = playConverted(data, bytes, spec.format, spec.channels, spec.freq);
   SDL_FreeWAV(data);
   return played;
+}
+
+void stopOutput() {
+  if (soundSystem().output) SDL_ClearQueuedAudio(soundSystem().output);
+}
+
+class OutputSink : public SoundSink {
+ public:
+  bool playWavFile(const std::string& path) override { return playWavThroughOutput(path); }
+  void stop() override { stopOutput(); }
+};
+
+OutputSink g_outputSink;
+SoundSink* g_soundSink = &g_outputSink;
+
+}  // namespace
+
+bool playWavFileAsync(const std::string& path) {
+  return g_soundSink->playWavFile(path);
+}
+
+bool RecordingSoundSink::playWavFile(const std::string& path) {
+  requests_.push_back(path);
+  return true;
+}
+
+void RecordingSoundSink::stop() {
+  requests_.emplace_back();
+}
+
+SoundSink* setSoundSink(SoundSink* sink) {
+  SoundSink* previous = g_soundSink;
+  g_soundSink = sink ? sink : &g_outputSink;
+  return previous;
 }
 
 std::vector<std::int16_t> systemSoundSamples(const std::string& name) {
@@ -155,7 +191,7 @@ bool playSystemSound(const std::string& name) {
 }
 
 void stopSound() {
-  if (soundSystem().output) SDL_ClearQueuedAudio(soundSystem().output);
+  g_soundSink->stop();
 }
 
 bool soundIsPlaying() {

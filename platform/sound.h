@@ -22,15 +22,40 @@ std::string soundError();
 // whatever plays. False, with soundError() set, when there is no sound output.
 bool playSamplesAsync(const std::vector<std::int16_t>& samples, int sampleRate, int channels);
 
-// Plays a wav file without waiting. False when it cannot be read or played.
+// Plays a wav file without waiting, through the installed sound sink. False when it cannot be
+// read or played.
 bool playWavFileAsync(const std::string& path);
 
 // Plays one of the short built-in sounds: "SystemDefault" or "SystemExclamation" (an unknown
 // name plays the default one).
 bool playSystemSound(const std::string& name);
 
+// Silences the short sounds (through the installed sound sink).
 void stopSound();
 bool soundIsPlaying();
+
+// Where wav playback and its silencing go: the default sink plays through the sound output, tests
+// install a recording sink that plays nothing.
+class SoundSink {
+ public:
+  virtual ~SoundSink() = default;
+  virtual bool playWavFile(const std::string& path) = 0;
+  virtual void stop() = 0;
+};
+
+// Keeps every request in order: a played file's path, or "" for a stop. Playing succeeds.
+class RecordingSoundSink : public SoundSink {
+ public:
+  bool playWavFile(const std::string& path) override;
+  void stop() override;
+  const std::vector<std::string>& requests() const { return requests_; }
+
+ private:
+  std::vector<std::string> requests_;
+};
+
+// Installs a sink (null restores the sound output) and returns the one it replaces.
+SoundSink* setSoundSink(SoundSink* sink);
 
 // The samples of a built-in sound at 44100 Hz, mono.
 std::vector<std::int16_t> systemSoundSamples(const std::string& name);

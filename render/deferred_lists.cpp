@@ -1,6 +1,7 @@
 #include "render/deferred_lists.h"
 
 #include "core/node.h"
+#include "model/quiltex.h"
 #include "render/renderer.h"
 
 M_<TransparencyList> g_transparencyList;
@@ -36,11 +37,18 @@ void drawAlphaChanList() {
   g_device->setTextureStageState(0, TextureStageState::alphaOp, textureOpDisable);
 }
 
-// Only models append here, and the model x-ray drawing is not part of the renderer yet: a record
-// is dropped with the list.
+// Models append here while their x-ray display is on: it is drawn over everything, with the model's
+// matrix.
 void drawRenderLast() {
   if (!g_renderLast.count) return;
   g_device->setRenderState(RenderState::zEnable, 0);
+  g_inDeferredPass = true;
+  for (int i = g_renderLast.count - 1; i >= 0; --i) {
+    const RenderLast& record = g_renderLast[unsigned(i)];
+    Quiltex* model = asModel(record.node);
+    if (model && model->xRayDisplay) model->xRayDisplay->render(record.world, record.scale);
+  }
+  g_inDeferredPass = false;
   g_renderLast.resize(0);
   g_device->setRenderState(RenderState::zEnable, 1);
 }

@@ -28,6 +28,8 @@ class DrawDevice {
 
   virtual void setRenderState(RenderState state, uint32_t value) = 0;
   virtual void setTransform(TransformState state, const DeviceMatrix& matrix) = 0;
+  // Palette slot 0..255 of indexed vertex blending; slot 0 is the world matrix.
+  virtual bool setWorldMatrix(int slot, const DeviceMatrix& matrix) = 0;
   virtual bool setLight(int index, const DeviceLight& light) = 0;
   virtual bool enableLight(int index, bool enable) = 0;
   virtual void setMaterial(const DeviceMaterial& material) = 0;
@@ -48,6 +50,14 @@ class DrawDevice {
                                     int primitiveCount) = 0;
   // Heads-up text in the program's bold font from the top-left of rect, clipped to it.
   virtual bool drawHudText(const std::string& text, const DeviceRect& rect, uint32_t color) = 0;
+
+  // An image in the back buffer's format for the program's own windows; null on failure.
+  virtual std::unique_ptr<ImageSurface> createImageSurface(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    return std::make_unique<ImageSurface>(width, height);
+  }
+  // Copies srcRect of the surface to destPoint of the back buffer, cut at its edges.
+  virtual bool copyRects(const ImageSurface&, const DeviceRect&, DevicePoint) { return false; }
 };
 
 // The renderer's device on the OpenGL device of a window.
@@ -68,13 +78,18 @@ class WindowDrawDevice : public DrawDevice {
   void setTransform(TransformState state, const DeviceMatrix& matrix) override {
     device_->setTransform(state, matrix);
   }
+  bool setWorldMatrix(int slot, const DeviceMatrix& matrix) override {
+    return device_->setWorldMatrix(slot, matrix);
+  }
   bool setLight(int index, const DeviceLight& light) override { return device_->setLight(index, light); }
   bool enableLight(int index, bool enable) override { return device_->enableLight(index, enable); }
   void setMaterial(const DeviceMaterial& material) override { device_->setMaterial(material); }
   bool setTextureStageState(int stage, TextureStageState state, uint32_t value) override {
     return device_->setTextureStageState(stage, state, value);
   }
-  bool setTexture(int stage, const DeviceTexture* texture) override { return device_->setTexture(stage, texture); }
+  bool setTexture(int stage, const DeviceTexture* texture) override {
+    return device_->setTexture(stage, texture);
+  }
   std::unique_ptr<VertexBuffer> createVertexBuffer(size_t bytes, uint32_t format) override {
     return device_->createVertexBuffer(bytes, format);
   }
@@ -100,6 +115,12 @@ class WindowDrawDevice : public DrawDevice {
   bool drawIndexedPrimitive(PrimitiveType type, int minIndex, int vertexCount, int startIndex,
                             int primitiveCount) override {
     return device_->drawIndexedPrimitive(type, minIndex, vertexCount, startIndex, primitiveCount);
+  }
+  std::unique_ptr<ImageSurface> createImageSurface(int width, int height) override {
+    return device_->createImageSurface(width, height);
+  }
+  bool copyRects(const ImageSurface& surface, const DeviceRect& srcRect, DevicePoint destPoint) override {
+    return device_->copyRects(surface, srcRect, destPoint);
   }
   bool drawHudText(const std::string& text, const DeviceRect& rect, uint32_t color) override {
     if (!font_) font_ = DeviceFont::create(*device_, FontDescription{20, 700, "Arial"});

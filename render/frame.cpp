@@ -1,19 +1,28 @@
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "anim/anim.h"
+#include "core/callback.h"
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "core/selection.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
 #include "nodes/device_fog.h"
 #include "nodes/grid.h"
 #include "nodes/settings.h"
 #include "nodes/shape.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "render/deferred_lists.h"
+#include "render/frame_capture.h"
 #include "render/geometry_drawing.h"
+#include "render/gizmo_scene.h"
 #include "render/grid_lines.h"
 #include "render/renderer.h"
 
@@ -26,7 +35,6 @@ float g_eyeDistance = 3.0f;
 bool g_perspective = false;
 int g_wireframe = 0;
 int g_frameCount = 0;
-double g_frameTime = 0;
 bool g_renderSuspended = false;
 bool g_resizePending = false;
 double g_resizeRequestTime = 0;
@@ -34,6 +42,10 @@ bool g_inDeferredPass = false;
 M_<Ptr<Node>> g_rebuiltNodes;
 float g_fps = 0;
 bool g_animationsEnabled = true;
+bool g_capture3dOnly = false;
+bool g_captureAfterUi = false;
+bool g_recordingScreen = false;
+void* g_movieFrameBuffer = nullptr;
 
 namespace {
 
@@ -55,14 +67,22 @@ void fillLight0() {
 
 const char* formatName(uint32_t format) {
   switch (format) {
-    case 20: return "D3DFMT_R8G8B8";
-    case 21: return "D3DFMT_A8R8G8B8";
-    case 22: return "D3DFMT_X8R8G8B8";
-    case 23: return "D3DFMT_R5G6B5";
-    case 24: return "D3DFMT_X1R5G5B5";
-    case 26: return "D3DFMT_A4R4G4B4";
-    case 28: return "D3DFMT_A8";
-    default: return nullptr;
+    case 20:
+      return "D3DFMT_R8G8B8";
+    case 21:
+      return "D3DFMT_A8R8G8B8";
+    case 22:
+      return "D3DFMT_X8R8G8B8";
+    case 23:
+      return "D3DFMT_R5G6B5";
+    case 24:
+      return "D3DFMT_X1R5G5B5";
+    case 26:
+      return "D3DFMT_A4R4G4B4";
+    case 28:
+      return "D3DFMT_A8";
+    default:
+      return nullptr;
   }
 }
 
@@ -80,6 +100,10 @@ Scene* drawnScene() {
   return currentScene.get();
 }
 
+bool gizmoSceneShown() {
+  return g_gizmoScene && g_gizmoSceneVisible && !g_tugActive;
+}
+
 // The scene's view, the animations, the grid, then the children.
 void drawScene(Scene& scene) {
   Matrix world = worldToViewMatrix(scene);
@@ -88,7 +112,8 @@ void drawScene(Scene& scene) {
   if (g_animationsEnabled)
     for (int i = 0; i < animList.count; ++i) animList[unsigned(i)]->stepFrame();
   auto* grid = dynamic_cast<Grid*>(scene.grid.value.get());
-  if (grid && grid->show.value && g_gridLines && g_gridLines->renderBuffers) g_gridLines->render(world, scale);
+  if (grid && grid->show.value && g_gridLines && g_gridLines->renderBuffers)
+    g_gridLines->render(world, scale);
   scene.AGroup::render(world, scale);
 }
 
@@ -159,10 +184,12 @@ bool InitRender() {
   }
   g_device = std::make_unique<WindowDrawDevice>(std::move(device));
   prepareDevice();
+  recreateWindowSurfaces();
   return true;
 }
 
 void releaseDeviceResources() {
+  releaseWindowSurfaces();
   g_device.reset();
 }
 
@@ -184,6 +211,8 @@ bool recreateDeviceIfResized() {
   if (!InitRender()) {
     g_renderSuspended = true;
     appendDebugLog("The drawing device could not be made again after a resize; drawing stops");
+  } else {
+    recreateGizmoBuffers();
   }
   g_resizeGuard = false;
   return true;
@@ -211,17 +240,38 @@ void setDefaultMaterial() {
   g_device->setRenderState(RenderState::ambient, 0);
 }
 
-// The frame between clearing and the fog check: camera, scene, deferred lists, built flags, text.
+// The frame between clearing and the fog check: camera, scene, gizmo scene, deferred lists, built
+// flags, text, and the captures after the scene or after everything.
 void drawFrameContents(Scene& scene) {
   setDefaultMaterial();
   setupCamera();
   drawScene(scene);
-  if (g_wireframe) setFillMode(false);
+  if (g_capture3dOnly) captureBackBuffer();
+  if (g_wireframe && !g_capture3dOnly) setFillMode(false);
+  if (gizmoSceneShown()) g_gizmoScene->render(Matrix{}, Vec3<float>{1, 1, 1});
   drawDeferredLists();
   setBuiltFlagsOfRebuiltNodes();
   emptyRebuiltNodes();
   if (g_wireframe) setFillMode(true);
+  compositeWindows();
   if (settingsNode && settingsNode->showFPS.value) drawStatistics();
+  if (g_captureAfterUi) captureBackBuffer();
+}
+
+void captureBackBuffer() {
+  // Kept between frames, so a recording allocates once.
+  static std::vector<uint32_t> pixels;
+  if (!g_device->readBackBuffer(pixels)) {
+    appendDebugLog("The back buffer could not be read back: this frame is not captured");
+    return;
+  }
+  const int width = g_device->backBufferWidth(), height = g_device->backBufferHeight();
+  if (g_recordingScreen) {
+    pollSoundCapture();
+    captureFrameToRecorder(width, pixels.data(), width, height);
+  } else {
+    copyFrameToMovieBuffer(width, width, height, pixels.data(), g_movieFrameBuffer);
+  }
 }
 
 void pollDownloadQueue() {
@@ -253,6 +303,7 @@ void renderFrame() {
     if (checkDeviceLost() == 0) drawFrameContents(*scene);
     switchOffUnusedFog(fogUsedLastFrame);
     g_device->endScene();
+    tickLiveCallBacks();
     g_device->present();
   }
   ++g_frameCount;
@@ -282,16 +333,79 @@ void drawHudLine(const char* text, int y, uint32_t color) {
   g_device->drawHudText(text, DeviceRect{0, y, width, y + 18}, color);
 }
 
+void drawHudColor(uint32_t labelColor, float r, float g, float b) {
+  g_device->drawHudText("color", DeviceRect{0, 20, 50, 38}, labelColor);
+  const float components[3] = {r, g, b};
+  const uint32_t colours[3] = {0xFFFF2020u, 0xFF20FF20u, 0xFF6060FFu};
+  for (int i = 0; i < 3; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.02f", double(components[i]));
+    text[4] = 0;
+    g_device->drawHudText(text, DeviceRect{50 + 50 * i, 20, 90 + 50 * i, 38}, colours[i]);
+  }
+}
+
+namespace {
+
+// The colour of the picked corner when the part is coloured by a ColorEffect and the corner's index
+// lies in its colours.
+const Color3f* pickedCornerColor(const Quiltex& model, const Art& part) {
+  auto* colors = dynamic_cast<ColorEffect*>(part.effectiveEffect);
+  const Art* picked = model.pickedPart;
+  if (!colors || unsigned(model.pickedTriangle) >= unsigned(picked->triangles.count) ||
+      unsigned(model.pickedCorner) > 2)
+    return nullptr;
+  int index = picked->triangles.data[model.pickedTriangle].corners[model.pickedCorner].effectIndex;
+  return unsigned(index) < unsigned(colors->color.value.count) ? &colors->color.value.data[index] : nullptr;
+}
+
+// The picked point of the selected part's model: its colour, coordinate, indices and, on a patch
+// model, its (u, v) and patch.
+void drawPickedPoint(uint32_t color) {
+  Art* part = asPart(selectedNodeIfAny());
+  Quiltex* model = part ? part->model : nullptr;
+  if (!model || model->animCPActive || !model->pickedPart) return;
+  const int index = model->pickedCoordIndex;
+  if (index < 0 || index >= part->coord.value.count) return;
+  if (const Color3f* c = pickedCornerColor(*model, *part)) drawHudColor(color, c->r, c->g, c->b);
+  char line[160];
+  Vec3<float> p;
+  const Vec3<float>& at = part->coord.value.data[index];
+  Matrix::transformPoint(p, part->worldMatrix, at.x, at.y, at.z);
+  std::snprintf(line, sizeof line, "coord %7.03f %7.03f %7.03f", double(p.x), double(p.y), double(p.z));
+  drawHudLine(line, 40, color);
+  std::snprintf(line, sizeof line, "coordIndex %i", index);
+  drawHudLine(line, 60, color);
+  std::snprintf(line, sizeof line, "triangle %s: %i", model->pickedPart->name.text(), model->pickedTriangle);
+  drawHudLine(line, 80, color);
+  std::snprintf(line, sizeof line, "triangleCorner %c", char('A' + model->pickedCorner));
+  drawHudLine(line, 100, color);
+  if (!model->bnspe.value) return;
+  if (index < part->uvCoord.value.count) {
+    const Vec2<float>& uv = part->uvCoord.value.data[index];
+    std::snprintf(line, sizeof line, "uvCoord %7.03f %7.03f", double(uv.x), double(uv.y));
+    drawHudLine(line, 120, color);
+  }
+  if (index < part->vertexPatches.count && part->vertexPatches.data[index])
+    drawHudLine(part->vertexPatches.data[index]->name.text(), 140, color);
+}
+
+}  // namespace
+
 void drawStatistics() {
   Scene* scene = drawnScene();
   if (!scene || !g_device) return;
   countFrameForFps();
+  const uint32_t color = scene->scene3DFontColor.value.toArgb() | 0xFF000000u;
   char line[32];
   std::snprintf(line, sizeof line, "FPS %7.02f", double(g_fps));
-  drawHudLine(line, 0, scene->scene3DFontColor.value.toArgb() | 0xFF000000u);
+  drawHudLine(line, 0, color);
+  if (g_tugActive) drawHudLine("tug", 220, color);
+  drawPickedPoint(color);
 }
 
 void flagTexturesForReload() {
-  for (int i = sceneTreeRows.count - 1; i >= 0; --i) dropDeviceResources(sceneTreeRows[unsigned(i)].node.get());
+  for (int i = sceneTreeRows.count - 1; i >= 0; --i)
+    dropDeviceResources(sceneTreeRows[unsigned(i)].node.get());
   dropDeviceResources(g_gridLines.get());
 }

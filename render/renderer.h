@@ -31,8 +31,6 @@ extern bool g_perspective;
 // The wireframe bit (0x200000) of the scene's mode as toggleWireFrame last set it.
 extern int g_wireframe;
 extern int g_frameCount;
-// Seconds of the millisecond clock, taken once per frame.
-extern double g_frameTime;
 extern bool g_renderSuspended;
 extern bool g_resizePending;
 extern double g_resizeRequestTime;
@@ -69,16 +67,19 @@ void pollDownloadQueue();
 // 0 while drawing may go on.
 int checkDeviceLost();
 void drawHudLine(const char* text, int y, uint32_t color);
+// "color" in the label colour at y 20, then the three components in red, green and blue.
+void drawHudColor(uint32_t labelColor, float r, float g, float b);
 
 DeviceMatrix toDeviceMatrix(const Matrix& matrix);
 // The world matrix of the scene's own view: scale, rotation, then the centre.
 Matrix worldToViewMatrix(const Scene& scene);
 
 // Scale, then rotation, then translation, then the parent.
-Matrix composeTransformMatrix(const Vec3<float>& translation, const Vec3<float>& scale, const Rotation& rotation,
-                              const Matrix& parent);
+Matrix composeTransformMatrix(const Vec3<float>& translation, const Vec3<float>& scale,
+                              const Rotation& rotation, const Matrix& parent);
 // A texture from an image file held in memory; false when the bytes are no image the device reads.
-bool createTextureFromMemory(const void* bytes, size_t size, std::unique_ptr<DeviceTexture>& texture, bool& hasAlpha);
+bool createTextureFromMemory(const void* bytes, size_t size, std::unique_ptr<DeviceTexture>& texture,
+                             bool& hasAlpha);
 
 // Set by the mode commands: animations step while it is true.
 extern bool g_animationsEnabled;

@@ -12,6 +12,7 @@
 #include "render/deferred_lists.h"
 #include "render/geometry_drawing.h"
 #include "render/renderer.h"
+#include "render/texture_files.h"
 
 namespace {
 
@@ -23,33 +24,9 @@ bool hasAlphaChannel(const ImageTexture& image) {
   return image.texture && image.texture->format() == kFormatA8R8G8B8;
 }
 
-// A texture file must be a regular file inside the folder its scene came from: absolute paths and
-// ".." steps are refused.
-bool localTexturePath(const ImageTexture& image, std::string& path) {
-  std::string url = image.url.value[0].text();
-  if (url.rfind("file://", 0) == 0) url.erase(0, 7);
-  if (url.empty() || url.find("://") != std::string::npos) return false;
-  std::filesystem::path relative(url);
-  if (relative.is_absolute()) return false;
-  for (const auto& step : relative)
-    if (step == "..") return false;
-  path = std::string(image.folder.text()) + url;
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
-
-void reloadTexture(ImageTexture& image) {
-  std::string path;
-  if (!localTexturePath(image, path)) return;
-  auto texture = g_device->createTextureFromFile(path);
-  if (!texture) return;
-  image.texture = std::move(texture);
-  appendDebugLog("set Texture from local file");
-  image.loadPending = false;
-}
-
 // Appends the shape to a deferred list when it must be drawn after the opaque scene.
-bool deferred(Shape& shape, Material* material, ImageTexture* image, const Matrix& world, const Vec3<float>& scale) {
+bool deferred(Shape& shape, Material* material, ImageTexture* image, const Matrix& world,
+              const Vec3<float>& scale) {
   if (g_inDeferredPass) return false;
   if (image && hasAlphaChannel(*image)) {
     appendRecord(g_alphaChanList, &shape, world, scale);
@@ -68,7 +45,7 @@ void Shape::render(Matrix world, Vec3<float> scale) {
   auto* material = dynamic_cast<Material*>(look->material.value.get());
   auto* image = dynamic_cast<ImageTexture*>(look->texture.value.get());
   if (deferred(*this, material, image, world, scale)) return;
-  if (image && image->loadPending && image->url.value.count) reloadTexture(*image);
+  if (image) loadImageTexture(*image);
   if (auto* shapeGeometry = dynamic_cast<Geometry*>(geometry.value.get()))
     shapeGeometry->draw(world, scale, mesh, renderBuffers, look);
 }
@@ -97,8 +74,8 @@ void dropDeviceResources(Node* node) {
   if (auto* coord = dynamic_cast<Coordinate*>(faceSet->coord.value.get())) coord->built = 0;
 }
 
-Matrix composeTransformMatrix(const Vec3<float>& translation, const Vec3<float>& scale, const Rotation& rotation,
-                              const Matrix& parent) {
+Matrix composeTransformMatrix(const Vec3<float>& translation, const Vec3<float>& scale,
+                              const Rotation& rotation, const Matrix& parent) {
   Matrix scaling, turning, moving, result;
   scaling.setScale(scale.x, scale.y, scale.z);
   turning.setRotation(rotation.x, rotation.y, rotation.z, rotation.angle);
@@ -109,10 +86,35 @@ Matrix composeTransformMatrix(const Vec3<float>& translation, const Vec3<float>&
   return result;
 }
 
-bool createTextureFromMemory(const void* bytes, size_t size, std::unique_ptr<DeviceTexture>& texture, bool& hasAlpha) {
+bool createTextureFromMemory(const void* bytes, size_t size, std::unique_ptr<DeviceTexture>& texture,
+                             bool& hasAlpha) {
   if (!g_device) return false;
   texture = g_device->createTextureFromMemory(bytes, size);
   if (!texture) return false;
   hasAlpha = texture->format() == kFormatA8R8G8B8;
   return true;
+}
+
+bool localTextureFile(const String& url, const String& folder, std::string& path) {
+  std::string text = url.text();
+  if (text.rfind("file://", 0) == 0) text.erase(0, 7);
+  if (text.empty() || text.find("://") != std::string::npos) return false;
+  std::filesystem::path relative(text);
+  if (relative.is_absolute()) return false;
+  for (const auto& step : relative)
+    if (step == "..") return false;
+  path = std::string(folder.text()) + text;
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+void loadImageTexture(ImageTexture& image) {
+  if (!image.loadPending || !image.url.value.count) return;
+  std::string path;
+  if (!localTextureFile(image.url.value[0], image.folder, path)) return;
+  auto texture = g_device->createTextureFromFile(path);
+  if (!texture) return;
+  image.texture = std::move(texture);
+  appendDebugLog("set Texture from local file");
+  image.loadPending = false;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/read_budget.h"
 #include "core/string.h"
 #include "core/text_window.h"
 
@@ -37,7 +38,8 @@ class FileTextSource : public TextSource {
 };
 
 // Runs read, which reads a file's text: false, with the reason in error ("is
-// damaged: ...", "is too large"), when the file turns out damaged or too long.
+// damaged: ...", "is too large", "needs more memory than a read may take"), when the file
+// turns out damaged or too long.
 template <class Read>
 bool readingFileText(String& error, Read read) {
   try {
@@ -47,6 +49,10 @@ bool readingFileText(String& error, Read read) {
     error = damage.reason;
   } catch (const TextWindowTooLarge&) {
     error = "is too large";
+  } catch (const ReadMemoryExceeded& exceeded) {
+    error = "needs more memory than a read may take (";
+    error.appendInt(int(exceeded.budget >> 20));
+    error += " MB)";
   }
   return false;
 }

@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/file_urls.h"
 #include "core/node_type_registry.h"
 #include "core/paint_modes.h"
+#include "core/read_budget.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
 #include "core/unsupported_operation.h"
 #include "core/version.h"
+#include "model/art.h"
+#include "model/load_fixups.h"
 #include "nodes/function.h"
 #include "nodes/linking.h"
 #include "nodes/node_lists.h"
@@ -34,6 +38,8 @@ Scene* g_sceneOfFile = nullptr;
 // Where the loader put its '[' over a line feed (-1 when it did not), so that
 // line numbers still count that line.
 int g_bracketOverLineFeed = -1;
+// Whether the text read ends in a ']' that the loader put there, closing the file's statements.
+bool g_loaderClosedTheText = false;
 
 int lineAt(const String& text, int pos) {
   int end = std::clamp(pos, 0, text.length());
@@ -97,14 +103,34 @@ String describeCurrentException(const String& text, int pos) {
     return String("\"") + wordNear(text, pos) + "\" cannot be read by this program";
   } catch (const std::bad_alloc&) {
     return String("the file needs more memory than is available");
+  } catch (const ReadMemoryExceeded& exceeded) {
+    String message("the file needs more memory than a read may take (");
+    message.appendInt(int(exceeded.budget >> 20));
+    return message + " MB); reading stopped";
   } catch (...) {
     return String("the text cannot be read here");
   }
 }
 
+// Whether the fault lies where the text ends: at its end, or on the ']' the loader put behind a
+// file's last statement.
+bool faultAtEndOfText(const String& text, int pos) {
+  int rest = pos;
+  skipSceneWhitespace(text, rest);
+  if (rest >= text.length()) return true;
+  return rest == text.length() - 1 && text.text()[rest] == ']' && g_loaderClosedTheText;
+}
+
 [[noreturn]] void throwLoadError(const String& source, const String& text, int pos) {
   String message = source;
   message += ", line ";
+  const UnfinishedNode open = unfinishedNode();
+  if (open.found && faultAtEndOfText(text, pos)) {
+    message.appendInt(lineAt(text, open.start));
+    message += ": the text ends inside ";
+    message += open.what + " that begins on this line";
+    throw SceneLoadError{message};
+  }
   message.appendInt(lineAt(text, pos));
   message += ": ";
   message += describeCurrentException(text, pos);
@@ -152,7 +178,8 @@ class FileBeingRead {
 // (the setup file), has no such scene.
 class SceneBeingReadScope {
  public:
-  explicit SceneBeingReadScope(Scene* scene, bool active = true) : active_(active), previous_(g_sceneBeingRead) {
+  explicit SceneBeingReadScope(Scene* scene, bool active = true)
+      : active_(active), previous_(g_sceneBeingRead) {
     if (active_) g_sceneBeingRead = scene;
   }
   ~SceneBeingReadScope() {
@@ -174,6 +201,7 @@ struct ReaderStateCopy {
   M_<String> containerFields = defaultContainerFields;
   M_<Ptr<ProtoDeclare>> protoDeclares = g_protoDeclares;
   M_<Ptr<Function>> functions = scriptFunctions;
+  M_<Ptr<Function>> memberFunctions = scriptMemberFunctions;
   Scene* sceneBeingRead = g_sceneBeingRead;
   Node* currentModel = g_currentModel;
 
@@ -183,6 +211,7 @@ struct ReaderStateCopy {
     defaultContainerFields = containerFields;
     g_protoDeclares = protoDeclares;
     scriptFunctions = functions;
+    scriptMemberFunctions = memberFunctions;
     g_sceneBeingRead = sceneBeingRead;
     g_currentModel = currentModel;
     resetReaderState();
@@ -239,6 +268,22 @@ Ptr<Scene> newSceneLike(Scene* open) {
   return scene;
 }
 
+// The models of the scene just read are decoded and rebuilt before it is opened: a value that does
+// not fit fails the load with the file named.
+bool fixUpSceneAfterLoad(const String& path, Scene& scene, String& error) {
+  try {
+    updateSceneAfterLoad(scene);
+    return true;
+  } catch (const ModelError& failure) {
+    error = path + ": " + failure.message;
+  } catch (const std::bad_alloc&) {
+    error = path + ": the file needs more memory than is available";
+  } catch (...) {
+    error = path + ": its models cannot be rebuilt from what it holds";
+  }
+  return false;
+}
+
 }  // namespace
 
 bool checkSceneHeader(int& pos, float* version) {
@@ -287,6 +332,7 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
   resetReaderState();
   g_protoDeclares.resize(0);
 
+  ReadMemoryScope memory;
   FileTextSource source(path);
   if (!source.opened()) {
     appendDebugLog(String("Failed to open ") + path);
@@ -321,6 +367,7 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
     g_bracketOverLineFeed = g_sceneText.text()[pos] == '\n' ? pos : -1;
     g_sceneText[unsigned(pos)] = '[';
     window.appendAtEnd("]");
+    g_loaderClosedTheText = true;
     readNodeList(target, g_sceneText, pos);
     requireEndOfStatements(g_sceneText, pos);
     // The last ']' stands only behind the file's end: a list that ended
@@ -335,6 +382,9 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
   } catch (const SceneLoadError&) {
     requireWholeText(window);
     throw;
+  } catch (const ReadMemoryExceeded&) {
+    // Reading the file again whole would only meet the budget again.
+    throwLoadError(path, g_sceneText, pos);
   } catch (...) {
     requireWholeText(window);
     throwLoadError(path, g_sceneText, pos);
@@ -370,9 +420,16 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error)
   return true;
 }
 
-bool loadSceneFile(const String& path, String& error) {
+namespace {
+
+// Reads nodes into a new scene and makes it the open one when the read succeeded; otherwise the
+// reader state is put back and the open scene stays.
+// source names what was read in messages (the file's path).
+template <class ReadNodes>
+bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) {
   ReaderStateCopy saved;
   resizeScriptFunctionList(0);
+  resizeScriptMemberFunctionList(0);
   Ptr<Scene> scene = newSceneLike(currentScene);
   scene->wOpen.value.resize(0);
   scene->wPos.value.resize(0);
@@ -382,31 +439,60 @@ bool loadSceneFile(const String& path, String& error) {
   g_sceneOfFile = scene;
   bool loaded = false;
   try {
-    loaded = loadNodesFromFile(path, scene->children.value, &error);
+    loaded = readNodes(scene->children.value);
   } catch (const SceneLoadError& failure) {
     error = failure.message;
   } catch (const std::bad_alloc&) {
-    error = path + ": the file needs more memory than is available";
+    error = "the file needs more memory than is available";
   }
   g_sceneOfFile = nullptr;
   if (!loaded) {
     saved.restore();
     return false;
   }
+  M_<Ptr<Node>>& children = scene->children.value;
+  Ptr<Scene> inner = children.count > 0 ? dynamic_cast<Scene*>(children[0].get()) : nullptr;
+  Ptr<Scene> opened = inner ? inner : scene;
+  if (!fixUpSceneAfterLoad(source, *opened, error)) {
+    saved.restore();
+    return false;
+  }
   error = String();
   // The painting modes belong to the scene that was open.
   g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
-  M_<Ptr<Node>>& children = scene->children.value;
-  Scene* inner = children.count > 0 ? dynamic_cast<Scene*>(children[0].get()) : nullptr;
   if (inner) {
     inner->mode.value &= ~((1 << 17) | (1 << 22));
     if (g_sceneBeingRead == scene) g_sceneBeingRead = inner;
-    currentScene = inner;
-  } else {
-    scene->update();
-    currentScene = scene;
   }
+  currentScene = opened;
+  compileSceneScripts();
   return true;
+}
+
+}  // namespace
+
+bool loadSceneFile(const String& path, String& error) {
+  const bool loaded = replaceOpenScene(path, error, [&](M_<Ptr<Node>>& target) {
+    try {
+      return loadNodesFromFile(path, target, &error);
+    } catch (const std::bad_alloc&) {
+      throw SceneLoadError{path + ": the file needs more memory than is available"};
+    }
+  });
+  return loaded;
+}
+
+bool loadSceneText(const String& text, String& error) {
+  g_sceneText = text;
+  int pos = 0;
+  if (!checkSceneHeader(pos)) {
+    error = "the text is not a scene: its first line is not a scene header";
+    return false;
+  }
+  return replaceOpenScene(String("text"), error, [&](M_<Ptr<Node>>& target) {
+    parseSceneTextInto(text, target);
+    return true;
+  });
 }
 
 bool loadSceneFile(const String& path) {
@@ -432,8 +518,10 @@ Ptr<Scene> parseSceneText(const String& text) {
   Ptr<Scene> scene = new Scene();
   scene->version.value = kProgramVersion;
   SceneBeingReadScope reading(scene);
+  ReadMemoryScope memory;
   int pos = 0;
   g_bracketOverLineFeed = -1;
+  g_loaderClosedTheText = false;
   try {
     readNodeStatements(scene->children.value, text, pos, true);
     requireEndOfStatements(text, pos);

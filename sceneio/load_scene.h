@@ -44,6 +44,10 @@ bool checkSceneHeader(int& pos, float* version = nullptr);
 bool loadSceneFile(const String& path, String& error);
 bool loadSceneFile(const String& path);
 
+// The same for a scene text held in memory (a downloaded world): it must begin with a scene
+// header; on failure the open scene stays and error says why.
+bool loadSceneText(const String& text, String& error);
+
 // The top-level nodes of the file into target. False when the file cannot be
 // read, is empty or has no accepted header (the reason in error when given);
 // a fault in its text throws SceneLoadError.

@@ -4,6 +4,7 @@
 #include "sceneio/read_node.h"
 
 #include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 #include "core/debug_log.h"
 #include "core/node_factory.h"
 #include "core/node_type_registry.h"
+#include "core/read_budget.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
 #include "nodes/node_lists.h"
@@ -159,23 +161,49 @@ int builtInTypeId(const char* typeName) {
 // ---------------------------------------------------------------------------
 // Nodes whose reading is in progress (for the nesting limit and USE)
 
-std::vector<Node*> g_nodesInProgress;
+struct OpenNode {
+  Node* node;
+  int start;  // where its statement begins in the text
+};
+std::vector<OpenNode> g_nodesInProgress;
+UnfinishedNode g_unfinishedNode;
+
+// What a message calls the node: "a Shape node", "PROTO Leg".
+String describeOpenNode(const Node* node) {
+  if (auto* declaration = dynamic_cast<const ProtoDeclare*>(node))
+    return String("PROTO ") + declaration->name;
+  const int type = const_cast<Node*>(node)->typeId();
+  if (type < 0 || type >= nodeTypeNames.count) return String("a node");
+  return String("a ") + nodeTypeNames[unsigned(type)] + " node";
+}
 
 class NodeInProgress {
  public:
-  explicit NodeInProgress(Node* node) {
+  NodeInProgress(Node* node, int start) : exceptionsAtStart_(std::uncaught_exceptions()) {
     if (int(g_nodesInProgress.size()) >= maxNodeNesting)
       throw SceneReadError{String("nodes are nested too deeply")};
-    g_nodesInProgress.push_back(node);
+    // A fault met and handled before this node began is over.
+    g_unfinishedNode = UnfinishedNode{};
+    g_nodesInProgress.push_back({node, start});
   }
-  ~NodeInProgress() { g_nodesInProgress.pop_back(); }
+  // The innermost node a failed read leaves unfinished is the first one unwound.
+  ~NodeInProgress() {
+    if (std::uncaught_exceptions() > exceptionsAtStart_ && !g_unfinishedNode.found) {
+      const OpenNode& open = g_nodesInProgress.back();
+      g_unfinishedNode = {true, describeOpenNode(open.node), open.start};
+    }
+    g_nodesInProgress.pop_back();
+  }
   NodeInProgress(const NodeInProgress&) = delete;
   NodeInProgress& operator=(const NodeInProgress&) = delete;
+
+ private:
+  int exceptionsAtStart_;
 };
 
 bool isInProgress(const Node* node) {
-  for (const Node* open : g_nodesInProgress)
-    if (open == node) return true;
+  for (const OpenNode& open : g_nodesInProgress)
+    if (open.node == node) return true;
   return false;
 }
 
@@ -282,13 +310,14 @@ void takeCollapseDirective(Node* node) {
 }
 
 ProtoDeclare* readProtoDeclaration(const String& text, int& pos) {
+  const int start = pos;
   Ptr<ProtoDeclare> declaration = new ProtoDeclare();
   declaration->protoInterface.value = new ProtoInterface();
   declaration->protoBody.value = new ProtoBody();
   takeCollapseDirective(declaration);
   // A PROTO body holds node statements, PROTOs among them: it counts against
   // the one nesting limit of the reader like any node.
-  NodeInProgress inProgress(declaration);
+  NodeInProgress inProgress(declaration, start);
   g_currentProtoDeclare = declaration;
   skipSceneWhitespace(text, pos);
   declaration->name = readSceneWord(text, pos);
@@ -302,7 +331,7 @@ ProtoDeclare* readProtoDeclaration(const String& text, int& pos) {
 // "*PROTO": the interface of a built-in type, with its default containerField.
 Node* readBuiltInInterface(const String& text, int& pos) {
   Ptr<ProtoInterface> interface = new ProtoInterface();
-  NodeInProgress inProgress(interface.get());
+  NodeInProgress inProgress(interface.get(), pos);
   skipSceneWhitespace(text, pos);
   readSceneWord(text, pos);
   skipSceneWhitespace(text, pos);
@@ -332,6 +361,8 @@ std::string_view wordAt(const String& text, int pos) {
   return std::string_view(text.text() + pos, size_t(end - pos));
 }
 
+bool isLocalProtoType(int id);
+
 // The PROTO types of the files read, by name, kept in step with the type
 // table: the table only grows by appending a type (after a look-up of its name)
 // and is only ever cut back to a shorter prefix, so the index adds what was
@@ -353,14 +384,31 @@ class ProtoTypeIndex {
       ids_.clear();
       indexed_ = builtInTypeCount;
     }
-    for (; indexed_ < nodeTypeNames.count; ++indexed_) ids_.emplace(nodeTypeNames[unsigned(indexed_)].text(), indexed_);
+    for (; indexed_ < nodeTypeNames.count; ++indexed_)
+      if (!isLocalProtoType(indexed_)) ids_.emplace(nodeTypeNames[unsigned(indexed_)].text(), indexed_);
   }
 
   std::unordered_map<std::string, int> ids_;
   int indexed_ = 0;
 };
 
+// PROTOs declared inside a PROTO body are types of that body alone: each body being read has a
+// scope of the names declared in it, and a name is looked up from the innermost body outwards
+// before the file's own types. Their types stay in the type table (their instances need ids) but
+// are marked local, by id and name, so that the file-wide index passes them over.
+std::vector<std::unordered_map<std::string, int>> g_protoBodyScopes;
+std::unordered_map<int, String> g_localProtoTypes;
+
+bool isLocalProtoType(int id) {
+  auto found = g_localProtoTypes.find(id);
+  return found != g_localProtoTypes.end() && found->second.equals(nodeTypeNames[unsigned(id)]);
+}
+
 int fileProtoTypeId(const String& name) {
+  for (auto scope = g_protoBodyScopes.rbegin(); scope != g_protoBodyScopes.rend(); ++scope) {
+    auto found = scope->find(name.text());
+    if (found != scope->end()) return found->second;
+  }
   static ProtoTypeIndex index;
   return index.find(name);
 }
@@ -375,6 +423,12 @@ void resetReaderState() {
   g_defNames.clear();
   g_currentProtoDeclare = nullptr;
   g_nodesInProgress.clear();
+  g_unfinishedNode = UnfinishedNode{};
+  g_protoBodyScopes.clear();
+}
+
+UnfinishedNode unfinishedNode() {
+  return g_unfinishedNode;
 }
 
 Ptr<Node> lookupDefNode(const String& text, int& pos) {
@@ -404,6 +458,7 @@ void restoreReadNodeNames(const ReadNodeNames& saved) {
 
 Node* readNode(const String& text, int& pos) {
   skipHashCommentLines(text, pos);
+  const int statementStart = pos;
   String defName;
   if (pos + 3 > text.length()) throwText(text);
   if (std::memcmp(text.text() + pos, "DEF", 3) == 0) {
@@ -454,12 +509,14 @@ Node* readNode(const String& text, int& pos) {
 
   node->name = defName;
   rememberReadNode(node);
+  // Counted once the DEF table holds the node, so that a read stopped here frees it.
+  countNodeMadeForRead();
   takeCollapseDirective(node);
   if (role == Role::scene) g_sceneBeingRead = static_cast<Scene*>(node);
   if (role == Role::model) g_currentModel = node;
   applyDefaultsBeforeBody(node, role);
   {
-    NodeInProgress inProgress(node);
+    NodeInProgress inProgress(node, statementStart);
     readNodeBody(node, text, pos);
   }
   applyFixUpsAfterBody(node);
@@ -512,4 +569,26 @@ void bakePatchTransform(M_<Vec3<float>>& points, const M_<float>& weights, const
 
 bool isFileProtoName(const String& name) {
   return fileProtoTypeId(name) >= 0;
+}
+
+ProtoBodyScope::ProtoBodyScope() {
+  g_protoBodyScopes.emplace_back();
+}
+
+ProtoBodyScope::~ProtoBodyScope() {
+  g_protoBodyScopes.pop_back();
+}
+
+bool declaresLocalProtoType(const String& name, int& typeId) {
+  if (g_protoBodyScopes.empty()) return false;
+  auto& scope = g_protoBodyScopes.back();
+  auto found = scope.find(name.text());
+  if (found != scope.end()) {
+    typeId = -1;  // the body has one of that name already: the first stands
+    return true;
+  }
+  typeId = nodeTypeNames.count;
+  scope.emplace(name.text(), typeId);
+  g_localProtoTypes[typeId] = name;
+  return true;
 }

@@ -51,6 +51,14 @@ constexpr int maxNodeNesting = 400;
 // progress.
 void resetReaderState();
 
+// The innermost node that the read which failed last left open, and where its statement began.
+struct UnfinishedNode {
+  bool found = false;
+  String what;    // "a Shape node", "PROTO Leg"
+  int start = 0;  // in the text read
+};
+UnfinishedNode unfinishedNode();
+
 // Adds a node read to the DEF table; a named one is what its name stands for
 // from now on.
 void rememberReadNode(Node* node);
@@ -104,8 +112,21 @@ void bindScriptFieldIs(Node* script, Field* field, const String& text, int& pos)
 void linkToInterfaceField(Node* node, Field* field, const String& interfaceFieldName);
 // Makes a PROTO of a file a node type, unless its name has one already.
 void registerProtoType(ProtoDeclare* declaration);
-// Whether the name is that of a PROTO type declared by a file.
+// Whether the name is that of a PROTO type declared by a file (in the PROTO bodies being read,
+// then in the file).
 bool isFileProtoName(const String& name);
+
+// The names a PROTO body declares are its own: a body being read holds one of these.
+class ProtoBodyScope {
+ public:
+  ProtoBodyScope();
+  ~ProtoBodyScope();
+  ProtoBodyScope(const ProtoBodyScope&) = delete;
+  ProtoBodyScope& operator=(const ProtoBodyScope&) = delete;
+};
+// Inside a PROTO body: true, with the type id the PROTO of that name gets there (the next id of
+// the type table), or -1 when the body declared the name already. Outside: false.
+bool declaresLocalProtoType(const String& name, int& typeId);
 // The PROTO declaration whose interface field is linked by IS to field, and
 // that field's index; index -1 when there is none.
 ProtoDeclare* findIsInterfaceField(const Field* field, int& index);

@@ -403,10 +403,8 @@ void applyRow(const ObsoleteField& row, const String& text, int& pos, Node* node
       storeMember(modelOf(node).savedPatchOwner, text, pos);
       return;
     case Action::ModelLinks:
-      // Read for its syntax only: a loaded model starts without links, the
-      // cage code makes them anew.
+      // Resolved against the patches and the cage table once the model is read.
       modelOf(node).readLinks(text, pos);
-      modelOf(node).links.resize(0);
       return;
     case Action::ModelGeometry: {
       // A mesh of another type leaves the model's own.

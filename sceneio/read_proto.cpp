@@ -8,11 +8,11 @@
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
+#include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "sceneio/read_node.h"
 #include "sceneio/text_position.h"
-#include "nodes/node_lists.h"
 
 namespace {
 
@@ -207,6 +207,7 @@ void ProtoDeclare::readBody(const String& text, int& pos) {
   if (byteAt(text, pos) != '{') throw static_cast<Node*>(this);
   ++pos;
   skipSceneWhitespace(text, pos);
+  ProtoBodyScope scope;
   for (;;) {
     if (atEnd(text, pos)) throwText(text);
     if (byteAt(text, pos) == '}') break;
@@ -226,7 +227,12 @@ void ProtoDeclare::readBody(const String& text, int& pos) {
 
 void registerProtoType(ProtoDeclare* declaration) {
   addProtoDeclare(declaration);
-  if (isFileProtoName(declaration->name)) return;
+  int localId = 0;
+  if (declaresLocalProtoType(declaration->name, localId)) {
+    if (localId < 0) return;
+  } else if (isFileProtoName(declaration->name)) {
+    return;
+  }
   declaration->typeIndex = nodeTypeTable.count;
   nodeTypeTable.append(declaration->interface());
   nodeTypeNames.append(declaration->name);

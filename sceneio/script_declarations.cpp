@@ -123,4 +123,5 @@ void Build::readMemberFunction(const String& text, int& pos, Node*) {
   function->functionName = name;
   function->definition = String("void ") + text.substring(nameStart, unsigned(pos - nameStart));
   setup->value = function.get();
+  appendScriptMemberFunction(function);
 }

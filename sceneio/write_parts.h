@@ -11,6 +11,7 @@
 
 #include "core/array.h"
 #include "core/string.h"
+#include "core/values.h"
 #include "sceneio/write_node.h"
 
 class Field;
@@ -19,6 +20,7 @@ class NurbsPatch;
 class Properties;
 class ProtoDeclare;
 class ProtoInstance;
+class Quiltex;
 
 // During an export: whether the node and its subtree stay out of the file.
 bool isLeftOutOfExport(const Node& node);
@@ -68,10 +70,13 @@ class FieldText {
 };
 
 // For the time of one node's write: the lists the file never holds are
-// emptied, and a patch holds its design points in place of its weighted points.
+// emptied (a part's coordinates too when its model's builds make them), a patch
+// holds its design points in place of its weighted points, and a model's
+// numbering of split copies lasts.
 class NodeTextChanges {
  public:
-  explicit NodeTextChanges(Node& node);
+  // modelFile: the text is a model file, with the stored mesh of models.
+  explicit NodeTextChanges(Node& node, bool modelFile = false);
   ~NodeTextChanges();
   NodeTextChanges(const NodeTextChanges&) = delete;
   NodeTextChanges& operator=(const NodeTextChanges&) = delete;
@@ -80,6 +85,8 @@ class NodeTextChanges {
   void exchangePatchPoints();
 
   NurbsPatch* patch_;
+  // A model whose stored mesh is written with its text.
+  Quiltex* model_ = nullptr;
   std::vector<std::unique_ptr<ListEmptiedForWrite>> emptied_;
 };
 
@@ -99,3 +106,15 @@ void writeRoutesSince(String& out, int mark);
 // Gives the route sources and targets below root that have no DEF name a
 // unique generated one.
 void nameUnnamedRouteEnds(Node* root);
+
+class Art;
+
+// The lines right after a node's "{" that no field declaration gives: a model's stored mesh, a
+// part's shown flag, split copies, colours and texture coordinates.
+void writeHeadExtras(Node& node, String& out);
+void writePartExtras(String& out, Art& part);
+// "[", one blank and the number before each component, "]"; decimals kept to 0..9.
+void writeFloatListText(const M_<Color3f>& colours, String& out, int decimals);
+void writeFloatListText(const M_<Vec2<float>>& points, String& out, int decimals);
+// Whether the node is a part whose coordinates its model's build list makes again.
+bool keepsCoordinatesOutOfText(Node& node);

@@ -1,6 +1,7 @@
 // The classic scene text of nodes: DEF and USE, the node header, the fields
 // that differ from their declared defaults, and the Scene root.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "core/value_text.h"
 #include "model/art.h"
 #include "model/effect.h"
+#include "model/quiltex.h"
 #include "nodes/generic_node.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
@@ -34,9 +36,8 @@ struct KeptOutList {
   const char* field;
 };
 constexpr KeptOutList keptOutLists[] = {
-    {NodeTypeId::ColorEffect, "color"},
-    {NodeTypeId::TextureEffect, "texCoord"},
-    {NodeTypeId::Part, "normal"},
+    {NodeTypeId::ColorEffect, "color"},      {NodeTypeId::MonoColorEffect, "color"},
+    {NodeTypeId::TextureEffect, "texCoord"}, {NodeTypeId::Part, "normal"},
     {NodeTypeId::ImmediatePart, "normal"},
 };
 
@@ -139,7 +140,19 @@ void writeSceneChildren(Scene& scene, String& out) {
   out.appendChar(']');
 }
 
+// A write that fails lets go of the nodes it noted for their names and routes, so nothing of the
+// scene is held past it.
+class OutputNames {
+ public:
+  ~OutputNames() {
+    if (!std::uncaught_exceptions()) return;
+    clearPendingRoutes();
+    forgetWrittenNames();
+  }
+};
+
 void writeSceneVrml(Scene& scene, String& out) {
+  OutputNames names;
   startNewOutput(&scene);
   out.appendChar('\n');
   out.append(nodeTypeName(scene));
@@ -172,15 +185,21 @@ NodeNesting::NodeNesting(Node& node) {
   ++depth_;
 }
 
-NodeTextChanges::NodeTextChanges(Node& node) : patch_(dynamic_cast<NurbsPatch*>(&node)) {
+NodeTextChanges::NodeTextChanges(Node& node, bool modelFile) : patch_(dynamic_cast<NurbsPatch*>(&node)) {
   for (const KeptOutList& list : keptOutLists)
     if (node.typeId() == int(list.type))
       emptied_.push_back(std::make_unique<ListEmptiedForWrite>(findFieldByName(&node, list.field)));
+  if (modelFile) {
+    if (keepsCoordinatesOutOfText(node))
+      emptied_.push_back(std::make_unique<ListEmptiedForWrite>(findFieldByName(&node, "coord")));
+    model_ = asModel(&node);
+  }
   exchangePatchPoints();
 }
 
 NodeTextChanges::~NodeTextChanges() {
   exchangePatchPoints();
+  if (model_) model_->finishMeshFields();
 }
 
 void NodeTextChanges::exchangePatchPoints() {
@@ -303,7 +322,8 @@ void writeVrmlNodeText(Node& node, String& out, int passThrough) {
   NodeNesting nesting(node);
   if (!beginVrmlNode(node, out, passThrough)) return;
   {
-    NodeTextChanges changes(node);
+    NodeTextChanges changes(node, !g_exportingVrmlX3d);
+    if (!g_exportingVrmlX3d) writeHeadExtras(node, out);
     writeVrmlFields(node, out, passThrough);
   }
   endVrmlNode(out);

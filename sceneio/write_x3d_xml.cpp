@@ -64,11 +64,22 @@ bool beginX3dXmlNode(Node& node, String& out, int& passThrough, const char* cont
   return !writeDefOrUse(passThrough, &node, out);
 }
 
+namespace {
+
+bool attributeWritten(const M_<Properties>& declarations, int i, const M_<int>& written) {
+  for (int earlier : written)
+    if (declarations.data[earlier].name == declarations.data[i].name) return true;
+  return false;
+}
+
+}  // namespace
+
 void writeX3dXmlFields(Node& node, String& out, int passThrough) {
   M_<Properties>& declarations = node.properties();
   int count = node.fieldCount();
   if (count > declarations.count) throw &declarations;
   String isText;
+  M_<int> written;
   for (int i = 0; i < count; ++i) {
     const Properties& declaration = declarations.data[i];
     if (declaration.flags & DO_NOT_OUTPUT) continue;
@@ -84,6 +95,10 @@ void writeX3dXmlFields(Node& node, String& out, int passThrough) {
     field->writeValueIfDifferent(*value.text, declaredDefault(node, i, declarations), passThrough);
     if (g_nonFiniteNumbersWritten != nonFiniteBefore) logNonFiniteValue(node, declaration.name);
     if (value.text->length() == 0) continue;
+    // An element holds an attribute once: of two fields of one name (a patch's points and its
+    // design points) the first is written.
+    if (attributeWritten(declarations, i, written)) continue;
+    written.append(i);
     out.appendChar(' ');
     out.append(declaration.name);
     out += "='";

@@ -2,10 +2,20 @@
 
 #include "core/debug_log.h"
 #include "core/node.h"
+#include "nodes/function.h"
+#include "script/script_entry.h"
+#include "script/x64_templates.h"
 
-// Script functions are not compiled in this version, so no setup function has
-// code to run: the refusal is logged rather than passed over in silence.
 void runSetupFunction(Node* setup) {
   if (!setup) return;
-  appendDebugLog(String("setup function ") + setup->name + " not run: script functions are not compiled");
+  auto* function = dynamic_cast<Function*>(setup);
+  if (!function) return;
+  if (!function->compiled || function->parameterCount != 0) {
+    appendDebugLog(String("setup function ") + function->functionName + " not run: it is not compiled");
+    return;
+  }
+  ScriptCallResult result = callScriptFunction(*function);
+  if (result.error)
+    appendDebugLog(String("setup function ") + function->functionName +
+                   " ended early: " + scriptErrorText(result.error));
 }

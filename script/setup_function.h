@@ -4,6 +4,7 @@
 
 class Node;
 
-// Runs the compiled code of the setup function; a function that has no compiled
-// code, a node that is no function, or none, does nothing.
+// Runs the compiled code of the setup function. A node that is no function,
+// or none, does nothing; a function that is not compiled, or a run that ends
+// early, is logged.
 void runSetupFunction(Node* setup);

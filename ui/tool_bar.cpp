@@ -1,6 +1,7 @@
 #include "ui/tool_bar.h"
 
 Ptr<Window> mainToolBar;
+Ptr<Window> g_modeToolBar;
 
 // The tool bar has no toggle pictures yet.
 void updateToolBarToggleIcons() {}

@@ -7,6 +7,8 @@
 #include "ui/window.h"
 
 extern Ptr<Window> mainToolBar;
+// The mode tool bar at the bottom of the 3D view.
+extern Ptr<Window> g_modeToolBar;
 
 // Sets the pictures of the tool bar's toggles from the edit-mode bits.
 void updateToolBarToggleIcons();

@@ -1,7 +1,31 @@
 #include "ui/window.h"
 
-Ptr<ControlPanel> nodeControlPanel;
+#include <algorithm>
+
+#include "core/global_lists.h"
+#include "nodes/settings.h"
+#include "platform/device.h"
+#include "render/renderer.h"
+#include "ui/button.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
+#include "ui/window_surface.h"
+
 Ptr<SceneTree> sceneTreeWindow;
+Ptr<Menu> g_openMenu;
+SystemCursor g_currentCursor = SystemCursor::arrow;
+bool g_cursorLocked = false;
+
+TugBorder ResizeableWindow::TB_Top{TugBorder::top};
+TugBorder ResizeableWindow::TB_Bottom{TugBorder::bottom};
+TugBorder ResizeableWindow::TB_Left{TugBorder::left};
+TugBorder ResizeableWindow::TB_Right{TugBorder::right};
+TugBorder ResizeableWindow::TB_TopLeft{TugBorder::top | TugBorder::left};
+TugBorder ResizeableWindow::TB_TopRight{TugBorder::top | TugBorder::right};
+TugBorder ResizeableWindow::TB_BottomLeft{TugBorder::bottom | TugBorder::left};
+TugBorder ResizeableWindow::TB_BottomRight{TugBorder::bottom | TugBorder::right};
+
+Window::Window() = default;
 
 Window::~Window() = default;
 
@@ -15,4 +39,149 @@ void dropReference(Window* window) {
     delete window;
   else if (window->refCount < 0)
     throw window;
+}
+
+void Window::resize(int newWidth, int newHeight) {
+  width = std::max(newWidth, 1);
+  height = std::max(newHeight, 1);
+  pixels.resize(width * height);
+  recreateWindowSurface(this);
+}
+
+void Window::paint() {
+  finishPaint();
+}
+
+void Window::finishPaint() {
+  if (settingsNode && settingsNode->invertWindowColor.value)
+    for (int i = 0; i < pixels.count; ++i) pixels.data[i] ^= 0xFFFFFF;
+  uploadWindowSurface(this);
+}
+
+bool Window::leftDown(int clientX, int clientY) {
+  if (!contains(clientX, clientY)) return false;
+  bringWindowToFront(this);
+  if (Button* button = hoveredButton()) {
+    startAutoRepeat(button);
+    button->act();
+    paint();
+  } else if (auto* drag = dynamic_cast<Drag*>(this)) {
+    drag->startDrag();
+  }
+  return true;
+}
+
+bool Window::mouseMove(int clientX, int clientY) {
+  if (!contains(clientX, clientY)) return false;
+  setDefaultCursor();
+  mouseMoveLocal(clientX - x, clientY - y);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grips
+
+void TugBorder::moveTo(int mouseX, int mouseY) {
+  if (!window) return;
+  int left = window->x, top = window->y, right = window->x + window->width,
+      bottom = window->y + window->height;
+  if (edges & TugBorder::left) left = std::min(mouseX, right - 1);
+  if (edges & TugBorder::right) right = mouseX;
+  if (edges & TugBorder::top) top = std::min(mouseY, bottom - 1);
+  if (edges & TugBorder::bottom) bottom = mouseY;
+  window->x = left;
+  window->y = top;
+  window->resize(right - left, bottom - top);
+  window->paint();
+}
+
+void ResizeableWindow::moveTo(int mouseX, int mouseY) {
+  x += mouseX - anchorX;
+  y += mouseY - anchorY;
+  anchorX = mouseX;
+  anchorY = mouseY;
+}
+
+bool ResizeableWindow::leftDown(int clientX, int clientY) {
+  if (!grip || !contains(clientX, clientY) || hoveredButton()) return Window::leftDown(clientX, clientY);
+  bringWindowToFront(this);
+  grip->startDrag();
+  return true;
+}
+
+void ResizeableWindow::leaveGrips(int localX, int localY) {
+  grip = nullptr;
+  setDefaultCursor();
+  mouseMoveLocal(localX, localY);
+}
+
+bool ResizeableWindow::mouseMoveSideGrips(int clientX, int clientY) {
+  if (!contains(clientX, clientY)) return false;
+  int dx = clientX - x, dy = clientY - y;
+  if (dx <= 3)
+    setBorderGrip(&TB_Left, this, SystemCursor::sizeWE);
+  else if (dx >= width - 4)
+    setBorderGrip(&TB_Right, this, SystemCursor::sizeWE);
+  else
+    leaveGrips(dx, dy);
+  return true;
+}
+
+bool ResizeableWindow::mouseMoveAllGrips(int clientX, int clientY) {
+  if (!contains(clientX, clientY)) return false;
+  int dx = clientX - x, dy = clientY - y;
+  bool atTop = dy <= 3, atBottom = dy >= height - 4;
+  if (dx <= 3) {
+    if (atTop)
+      setBorderGrip(&TB_TopLeft, this, SystemCursor::sizeNwSe);
+    else if (atBottom)
+      setBorderGrip(&TB_BottomLeft, this, SystemCursor::sizeNeSw);
+    else
+      setBorderGrip(&TB_Left, this, SystemCursor::sizeWE);
+  } else if (dx >= width - 4) {
+    if (atTop)
+      setBorderGrip(&TB_TopRight, this, SystemCursor::sizeNeSw);
+    else if (atBottom)
+      setBorderGrip(&TB_BottomRight, this, SystemCursor::sizeNwSe);
+    else
+      setBorderGrip(&TB_Right, this, SystemCursor::sizeWE);
+  } else if (atTop) {
+    setBorderGrip(&TB_Top, this, SystemCursor::sizeNS);
+  } else if (atBottom) {
+    setBorderGrip(&TB_Bottom, this, SystemCursor::sizeNS);
+  } else {
+    leaveGrips(dx, dy);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursor
+
+void setMainCursor(SystemCursor shape) {
+  g_currentCursor = shape;
+  if (!g_mainWindow) return;
+  static std::unique_ptr<Cursor> cursors[7];
+  auto& cursor = cursors[int(shape)];
+  if (!cursor) cursor = Cursor::system(shape);
+  if (cursor) cursor->makeCurrent();
+}
+
+void setDefaultCursor() {
+  if (g_currentDrag || g_cursorLocked || g_currentCursor == SystemCursor::arrow) return;
+  setMainCursor(SystemCursor::arrow);
+}
+
+void setBorderGrip(TugBorder* grip, ResizeableWindow* window, SystemCursor cursor) {
+  window->grip = grip;
+  grip->window = window;
+  if (g_cursorLocked || cursor == g_currentCursor) return;
+  setMainCursor(cursor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The open popup menu
+
+void setOpenMenu(Menu* menu) {
+  g_openMenu = menu;
 }

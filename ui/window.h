@@ -1,27 +1,139 @@
 #pragma once
 
-// Window: the base of the program's own windows, drawn into pixel buffers over
-// the 3D view. Windows carry their own reference count for Ptr<T>.
+// Window: the base of the program's own windows (panels, the scene tree, tool bars, menus, message
+// windows, tool tips, the chat window). A window is a rectangle in main-window client pixels with a
+// 32-bit pixel buffer that it paints with the canvas primitives (ui/canvas.h), and one image surface
+// that the buffer is uploaded into; every frame the surfaces of the windows on the window stack are
+// copied over the 3D view, bottom window first (ui/window_surface.cpp).
+//
+// Windows carry their own reference count for Ptr<T>. The shell's routing calls the operations
+// below: mouse moves through mouseMove, presses that no hovered button takes through leftDown,
+// middleDown and rightDown (top window first, until one accepts), releases through leftUp, keys to
+// the focus window (topWindow).
 
+#include <memory>
+
+#include "core/array.h"
 #include "core/ptr.h"
+#include "platform/device.h"
+#include "platform/window.h"
+#include "ui/canvas.h"
+#include "ui/drag.h"
+
+class Menu;
 
 class Window {
  public:
+  Window();
+  // Releases the surface and frees the pixel buffer.
   virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Sizes the buffer (sizes below 1 become 1, so a grip dragged past the opposite edge is harmless)
+  // and makes the surface again.
+  virtual void resize(int newWidth, int newHeight);
+  virtual void onActivate() {}
+  virtual void onDeactivate() {}
+  virtual void onClose() {}
+  // Paints the buffer and uploads it; the base uploads the buffer as it stands.
+  virtual void paint();
+  // Inside: to the front, then the hovered button presses (with auto-repeat) or, for a window that is
+  // a Drag, the drag starts. True when the point is inside.
+  virtual bool leftDown(int x, int y);
+  virtual bool middleDown(int, int) { return false; }
+  virtual bool rightDown(int, int) { return false; }
+  // The mouse at a window-local point.
+  virtual void mouseMoveLocal(int, int) {}
+  // Inside: the default cursor (unless a drag or a tool owns it), then mouseMoveLocal. True inside.
+  virtual bool mouseMove(int x, int y);
+  virtual void leftUp(int, int) { paint(); }
+  virtual bool keyPlain(int) { return false; }
+  virtual bool keyAlt(int) { return false; }
+  virtual bool keyCtrl(int) { return false; }
+  virtual bool keyShift(int) { return false; }
+  // The shell calls it before a press on one of the window's buttons acts.
+  virtual void beforeButtonAct() {}
+  virtual void copyText(bool) {}
+  // Copies the surface over the back buffer at the window's place (ui/window_surface.cpp).
+  virtual void composite();
+  virtual void mouseWheel(int) {}
+
+  bool contains(int clientX, int clientY) const {
+    return clientX >= x && clientY >= y && clientX < x + width && clientY < y + height;
+  }
+  Canvas canvas() { return {reinterpret_cast<uint32_t*>(pixels.data), width, height}; }
+  // After painting: XORs every pixel with 0xFFFFFF while the setting invertWindowColor is on, then
+  // uploads the buffer.
+  void finishPaint();
+
   int refCount = 0;
+  int width = 0, height = 0;
+  int x = 0, y = 0;
+  bool shown = false;
+  bool modal = false;
+  M_<int> pixels;
+  std::unique_ptr<ImageSurface> surface;
+  // A surface that could not be made is retried every frame; the failure is logged once.
+  bool surfaceFailureLogged = false;
 };
 
-// The panel that shows the selected node's fields.
-class ControlPanel : public Window {};
-
-// The scene tree panel.
-class SceneTree : public Window {};
-
 void addReference(Window* window);
-// Deletes the window when its count reaches zero; a count below zero throws
-// the window (Window*).
+// Deletes the window when its count reaches zero; a count below zero throws the window (Window*).
 void dropReference(Window* window);
 
-// The program-wide windows; each drops its reference when the program exits.
-extern Ptr<ControlPanel> nodeControlPanel;
+// The grips of a ResizeableWindow: each moves the named edges of the window it was given.
+class TugBorder : public Drag {
+ public:
+  enum Edge { left = 1, right = 2, top = 4, bottom = 8 };
+  explicit constexpr TugBorder(int edges) : edges(edges) {}
+  void moveTo(int x, int y) override;
+
+  const int edges;
+  Window* window = nullptr;
+};
+
+// A window with border grips and a drag that moves the whole window.
+class ResizeableWindow : public Window, public Drag {
+ public:
+  static TugBorder TB_Top, TB_Bottom, TB_Left, TB_Right, TB_TopLeft, TB_TopRight, TB_BottomLeft,
+      TB_BottomRight;
+
+  // Moving the whole window by the mouse's travel since the drag started.
+  void moveTo(int x, int y) override;
+  // A press on a grip drags it; elsewhere the default press.
+  bool leftDown(int x, int y) override;
+
+  // The grip under the mouse, or none.
+  TugBorder* grip = nullptr;
+
+ protected:
+  // The grips of a control panel: the left and right bands only.
+  bool mouseMoveSideGrips(int x, int y);
+  // The grips of the scene tree: every edge and corner.
+  bool mouseMoveAllGrips(int x, int y);
+  void leaveGrips(int localX, int localY);
+};
+
+// The scene tree panel.
+class SceneTree : public ResizeableWindow {};
+
 extern Ptr<SceneTree> sceneTreeWindow;
+
+// ---- the mouse cursor
+
+extern SystemCursor g_currentCursor;
+// Set by tools that own the cursor; nothing else changes it then.
+extern bool g_cursorLocked;
+// Makes the shape the main window's cursor (nothing without a main window).
+void setMainCursor(SystemCursor shape);
+// The default arrow, unless a drag or a locked cursor owns the cursor.
+void setDefaultCursor();
+// Records the grip as the window's current grip and shows its cursor.
+void setBorderGrip(TugBorder* grip, ResizeableWindow* window, SystemCursor cursor);
+
+// ---- the open popup menu
+
+extern Ptr<Menu> g_openMenu;
+// Holds the new menu (or none) and releases the previous one with its whole tree.
+void setOpenMenu(Menu* menu);

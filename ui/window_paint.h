@@ -1,11 +1,10 @@
 #pragma once
 
-// Repaints one of the program's windows; no window does nothing.
-
 class Window;
 
+// Repaints one of the program's windows; none does nothing.
 void paintWindow(Window* window);
 
-// The topmost window that is neither a menu nor a tool tip; none while no
+// The topmost window that is neither a menu nor a tool tip (the focus window); none while no such
 // window is open.
 Window* topWindow();

@@ -4,23 +4,15 @@
 
 #include <cmath>
 
-#include "core/program_state.h"
 #include "build/tape_measure.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
+#include "core/program_state.h"
 #include "model/art.h"
+#include "tests/anim/value_checks.h"
 #include "tests/nodes/node_class_checks.h"
 
 namespace {
-
-void expectSameTurn(const Rotation& actual, const Rotation& expected) {
-  for (Vec3<float> v : {Vec3<float>{1, 0, 0}, Vec3<float>{0, 1, 0}, Vec3<float>{0, 0, 1}}) {
-    const Vec3<float> a = actual.rotateVector(v), e = expected.rotateVector(v);
-    EXPECT_NEAR(a.x, e.x, 1e-4f);
-    EXPECT_NEAR(a.y, e.y, 1e-4f);
-    EXPECT_NEAR(a.z, e.z, 1e-4f);
-  }
-}
 
 TEST(Accelerators, PhaseDistanceThroughAttackSustainAndDecay) {
   const struct {

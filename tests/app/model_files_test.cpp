@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "core/debug_log.h"
+#include "model/quiltex.h"
 #include "platform/folders.h"
 #include "sceneio/file_text.h"
 #include "sceneio/load_scene.h"
@@ -88,6 +90,28 @@ TEST_F(ModelFiles, AFailedSaveShowsTheErrorAnswersFalseAndKeepsTheOldFile) {
   EXPECT_EQ(shown.style, unsigned(messageOk | messageIconInformation));
   EXPECT_EQ(shown.text.rfind("*ERROR*\nFailed to save file!!!!\n", 0), 0u);
   EXPECT_NE(shown.text.find(std::string("located in:\n") + g_dataFolders.data.text()), std::string::npos);
+}
+
+// A model whose triangles name a colour its effect does not have is not saved: the old file stays
+// and the log says why.
+TEST_F(ModelFiles, AModelWithABadColourIndexIsNotSaved) {
+  documents.write("model.qltx",
+                  "#VRML V2.0 utf8\nQuiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
+                  "skeleton ImmediatePart { color [ 1 0 0 0 1 0 0 0 1] coord [0 0 0, 1 0 0, 0 1 0] } }\n");
+  String error;
+  ASSERT_TRUE(loadSceneFile((documents / "model.qltx").c_str(), error)) << error.text();
+  Quiltex* model = asModel(currentScene->children.value[0u]);
+  ASSERT_NE(model, nullptr);
+  model->flatParts[0u]->triangles[0u].corners[1].effectIndex = 3;
+  const int logStart = debugLogLines().count;
+  EXPECT_FALSE(saveModelFile((documents / "model.qltx").c_str()));
+  EXPECT_EQ(fileBytes(documents / "model.qltx").rfind("#VRML V2.0 utf8\nQuiltex { coordIndex [0 1 2]", 0),
+            0u);
+  ASSERT_GT(debugLogLines().count, logStart);
+  EXPECT_NE(
+      std::string(debugLogLines()[unsigned(logStart)].text()).find("entry 3 is not one of the 3 entries"),
+      std::string::npos)
+      << debugLogLines()[unsigned(logStart)].text();
 }
 
 TEST(ModelFilePaths, SplitPathGivesFolderNameAndExtension) {

@@ -13,11 +13,19 @@
 #include "nodes/proto_declare.h"
 #include "nodes/viewpoint.h"
 #include "test_nodes.h"
-#include "ui/window.h"
+#include "ui/button.h"
+#include "ui/control_panel.h"
 
 namespace {
 
 class TextCell : public CallBack {};
+
+class PlainButton : public Button {
+ public:
+  ButtonPoint partCenter(int) const override { return {}; }
+  void draw() override {}
+  void act() override {}
+};
 
 class Fetch : public Download {
  public:
@@ -40,7 +48,7 @@ class CountedFunction : public Function {
 
 TEST(GlobalListsTest, RemovalByClassKeepsTheOthersInOrder) {
   TextCell cell;
-  Button first, second;
+  PlainButton first, second;
   DownButton down;
   resizeLiveCallBacks(0);
   for (CallBack* c : {static_cast<CallBack*>(&cell), static_cast<CallBack*>(&first),
@@ -173,14 +181,14 @@ TEST(GlobalListsTest, ProtoDeclarationsKeepTheirOrder) {
 
 TEST(GlobalListsTest, CountedButtonsAndWindowsRefuseACountBelowZero) {
   resizePanelRowEntries(0);
-  auto* button = new Button;
+  auto* button = new PlainButton;
   appendPanelRowEntry({4, 20, button});
   EXPECT_EQ(button->refCount, 1);
   resizePanelRowEntries(0);
   resizePanelRowEntries(1);
   EXPECT_EQ(panelRowEntries[0].button.get(), nullptr);
 
-  Button uncounted;
+  PlainButton uncounted;
   EXPECT_THROW(dropReference(&uncounted), Button*);
   TextCell cell;
   EXPECT_THROW(dropReference(&cell), CallBack*);

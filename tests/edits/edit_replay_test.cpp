@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/load_fixups.h"
 #include "model/build_cycle_report.h"
 #include "platform/message_box.h"
 #include "sceneio/load_scene.h"
@@ -132,10 +133,10 @@ Ptr<Quiltex> loadModelText(const std::string& text) {
   if (!read) return nullptr;
   Ptr<Quiltex> model = firstModel(nodes);
   if (!model) return nullptr;
-  model->rebuildParts();
-  model->rebuildBuildLists();
-  model->gatherControlPoints();
-  for (NurbsPatch* patch : model->patches) patch->regenerate();
+  // The load pass every scene load ends with: the model decodes its stored mesh and is rebuilt.
+  Ptr<Scene> scene = new Scene();
+  scene->children.value = nodes;
+  updateSceneAfterLoad(*scene);
   return model;
 }
 

@@ -87,7 +87,9 @@ TEST_F(PatchLists, AnAllotRecordGivesAPartItsControlPoints) {
   ASSERT_EQ(a->firstPointIndex, 100);
   ASSERT_EQ(b->firstPointIndex, 200);
   model->allot.value = M_<int>{2, 2, 105, 3, 200, 1};
+  model->stitchIndex.value = M_<int>{3, 200, 202, 203, 0, 0, 0, 0};  // one triangle face
   model->links.append(Link{nullptr, 201, 0, 0, 0});
+  model->links.append(Link{nullptr, 201, 1, 0, 0});  // no face starts at 1: dropped
   model->decodeAllot();
   ASSERT_EQ(p2.allottedPoints.count, 4);
   const int expected[][2] = {{0, 5}, {0, 6}, {0, 7}, {1, 0}};
@@ -95,8 +97,11 @@ TEST_F(PatchLists, AnAllotRecordGivesAPartItsControlPoints) {
     EXPECT_EQ(p2.allottedPoints[unsigned(i)].node, expected[i][0] ? b.get() : a.get());
     EXPECT_EQ(p2.allottedPoints[unsigned(i)].index, expected[i][1]);
   }
+  ASSERT_EQ(model->links.count, 1);
   EXPECT_EQ(model->links[0u].patch, b.get());
   EXPECT_EQ(model->links[0u].point, 1);
+  model->links.resize(0);
+  model->cageTable.resize(0);
   model->allot.value = M_<int>{2, 1, 204, 2};  // past the points
   EXPECT_THROW(model->decodeAllot(), M_<NurbsPatch*>*);
   model->allot.value = M_<int>{7, 0};  // no such part

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
 #include "core/node_type_registry.h"
 #include "tests/core/vector_checks.h"
 #include "tests/model/patch_model.h"
@@ -117,7 +122,7 @@ TEST(PatchSeams, CornersAlongTwoBordersAreAlongTheBorder) {
 
 TEST_F(PatchMesh, NoTriangleIsASeamTriangleWithoutANeighbour) {
   part.uvCoord.value[0u] = {0, 0};
-  EXPECT_FALSE(isSeamTriangle(part.triangles[0u], patch));
+  EXPECT_FALSE(isSeamTriangle(*model, part.triangles[0u], patch));
   model->deleteSeamTriangles(patch);
   EXPECT_EQ(part.triangles.count, 8);
 }
@@ -126,67 +131,201 @@ TEST_F(PatchMesh, NoTriangleIsASeamTriangleWithoutANeighbour) {
 
 namespace {
 
-// A neighbour across the u-min and v-min edges of every patch but `lonely`: (u, v) is the same
-// place on `across` across u-min (while that search is on), (u + 0.25, v) across v-min.
-NurbsPatch* g_across = nullptr;
-NurbsPatch* g_lonely = nullptr;
-bool g_uMinNeighbour = true;
-
-AcrossEdge fakeSearch(NurbsPatch& patch, PatchEdge edge, Vec2<float> uv) {
-  if (&patch == g_lonely || !g_across) return {};
-  if (edge == PatchEdge::uMin && g_uMinNeighbour) return {g_across, uv};
-  if (edge == PatchEdge::vMin) return {g_across, {uv.x + 0.25f, uv.y}};
-  return {};
-}
-
+// Two 3 x 3 patches side by side, each tessellated by its own 2 x 2 Stem: the u-max edge of s meets
+// the u-min edge of t, their middle points (s, 5) and (t, 3) sharing one slot of a cage face.
 class EdgeNeighbours : public PatchMesh {
  protected:
-  EdgeNeighbours() : other(addPatch("t", 3, 3)) {
+  EdgeNeighbours() : other(addPatch("t", 3, 3)), otherPart(addTop("q", 0)) {
+    addStem(other, otherPart, 2, 2);
     prepare();
-    g_across = &other;
-    g_lonely = &other;
-    g_uMinNeighbour = true;
-    setEdgeNeighbourSearch(fakeSearch);
+    other.doBuild();
+    model->rebuildVertexUserLists();
+    addFace();
+    tie(0, 1, patch, 5, other, 3);
   }
-  ~EdgeNeighbours() override { setEdgeNeighbourSearch(nullptr); }
+
+  // A quad face of s with five empty slots; its start.
+  int addFace() {
+    const int start = model->cageTable.count;
+    for (int corner : {0, 1, 4, 3}) model->cageTable.append(CtrlPolyPoint{&patch, uint16_t(corner), 4});
+    for (int k = 0; k < 5; ++k) model->cageTable.append(CtrlPolyPoint{});
+    return start;
+  }
+  void tie(int start, int slot, NurbsPatch& a, int i, NurbsPatch& b, int j) {
+    model->addPointToCageGroup(start, slot, a, i);
+    model->addPointToCageGroup(start, slot, b, j);
+  }
+  // The first vertex of the part at (u, v).
+  static int vertexAt(Art& part, Vec2<float> uv) {
+    for (int i = 0; i < part.uvCoord.value.count; ++i)
+      if (part.uvCoord.value[unsigned(i)] == uv) return i;
+    ADD_FAILURE() << "no vertex at " << uv.x << ", " << uv.y;
+    return 0;
+  }
+  static int usedVertexCount(std::initializer_list<Art*> parts) {
+    std::set<std::pair<Art*, int>> used;
+    for (Art* part : parts)
+      for (const S_Triangle& triangle : part->triangles)
+        for (const S_Corner& corner : triangle.corners) used.insert({corner.owner, corner.vertex});
+    return int(used.size());
+  }
+
   NurbsPatch& other;
+  Part& otherPart;
 };
 
+TEST_F(EdgeNeighbours, ThePlaceOnAnEdgeNamesTheMiddlePointOfItsSegment) {
+  NurbsPatch& tall = addPatch("tall", 3, 7);
+  struct Case {
+    PatchEdge edge;
+    Vec2<float> uv;
+    int index;
+    float t;
+  };
+  const Case cases[] = {
+      {PatchEdge::uMin, {0, 0.5f}, 9, 0.5f},  // 3 segments: x = 1.5, row 3
+      {PatchEdge::uMin, {0, 1}, 15, 1},       // x = 3 stays in the last segment
+      {PatchEdge::uMin, {0, 0}, 3, 0},
+      {PatchEdge::uMax, {1, 0.25f}, 5, 0.75f},  // x = 0.75, row 1, column 2
+      {PatchEdge::vMin, {0.5f, 0}, 1, 0.5f},    // one segment along a row of three
+      {PatchEdge::vMax, {0.5f, 1}, 19, 0.5f},   // row 6
+  };
+  for (const Case& c : cases) {
+    EdgeSegmentPoint at;
+    ASSERT_TRUE(edgeSegmentPoint(tall, c.edge, c.uv, at));
+    EXPECT_EQ(at.index, c.index);
+    EXPECT_FLOAT_EQ(at.t, c.t);
+  }
+  NurbsPatch& narrow = addPatch("narrow", 2, 3);  // no segment along its rows
+  EdgeSegmentPoint at;
+  EXPECT_FALSE(edgeSegmentPoint(narrow, PatchEdge::vMin, {0.5f, 0}, at));
+  EXPECT_TRUE(edgeSegmentPoint(narrow, PatchEdge::uMin, {0, 0.5f}, at));
+  EXPECT_FALSE(edgeSegmentPoint(tall, PatchEdge::uMin, {0, std::nanf("")}, at));
+}
+
 TEST_F(EdgeNeighbours, AVertexChangesOwnerOnlyWithinTheTolerance) {
-  part.uvCoord.value[3u] = {0.00005f, 0.5f};
-  part.uvCoord.value[4u] = {0.0002f, 0.5f};
+  const int near = vertexAt(part, {1, 0.5f});
+  const int far = vertexAt(part, {1, 0});
+  part.uvCoord.value[unsigned(near)] = {0.99995f, 0.25f};
+  part.uvCoord.value[unsigned(far)] = {0.9998f, 0.25f};
   model->handOverPatchEdgeVertices(patch);
-  EXPECT_EQ(part.vertexPatches[3u], &other);
-  EXPECT_EQ(part.vertexPatches[4u], &patch);
-  EXPECT_EQ(part.uvCoord.value[4u], (Vec2<float>{0.0002f, 0.5f}));
+  EXPECT_EQ(part.vertexPatches[unsigned(near)], &other);
+  EXPECT_EQ(part.uvCoord.value[unsigned(near)], (Vec2<float>{0, 0.25f}));
+  EXPECT_EQ(part.vertexPatches[unsigned(far)], &patch);
+  EXPECT_EQ(part.uvCoord.value[unsigned(far)], (Vec2<float>{0.9998f, 0.25f}));
+  // The other patch's own vertices are not walked.
+  EXPECT_EQ(otherPart.vertexPatches[unsigned(vertexAt(otherPart, {0, 0.5f}))], &other);
+}
+
+TEST_F(EdgeNeighbours, APatchInsideOutAgainstItsNeighbourReversesThePlace) {
+  static_cast<Stem*>(other.stem.value[0u].get())->insideOut.value = true;
+  const int vertex = vertexAt(part, {1, 0.5f});
+  part.uvCoord.value[unsigned(vertex)] = {1, 0.25f};
+  model->handOverPatchEdgeVertices(patch);
+  EXPECT_EQ(part.vertexPatches[unsigned(vertex)], &other);
+  EXPECT_EQ(part.uvCoord.value[unsigned(vertex)], (Vec2<float>{0, 0.75f}));
+}
+
+TEST_F(EdgeNeighbours, ATwinInsideItsPatchIsNoNeighbour) {
+  model->cageTable.resize(0);
+  addFace();
+  tie(0, 1, patch, 5, other, 4);  // the middle of t
+  const int vertex = vertexAt(part, {1, 0.5f});
+  model->handOverPatchEdgeVertices(patch);
+  EXPECT_EQ(part.vertexPatches[unsigned(vertex)], &patch);
+  AcrossEdge across;
+  EXPECT_FALSE(findPatchAcrossEdgeAt(*model, patch, PatchEdge::uMax, {1, 0.5f}, across));
 }
 
 TEST_F(EdgeNeighbours, ACornerGoesAcrossTheUMinEdgeFirst) {
-  part.uvCoord.value[0u] = {0, 0};
+  // s's u-min middle point with t's u-max one, s's v-min middle point with t's v-max one.
+  model->cageTable.resize(0);
+  const int uFace = addFace();
+  tie(uFace, 1, patch, 3, other, 5);
+  const int vFace = addFace();
+  tie(vFace, 1, patch, 1, other, 7);
+  const int corner = vertexAt(part, {0, 0});
   model->handOverPatchEdgeVertices(patch);
-  EXPECT_EQ(part.vertexPatches[0u], &other);
-  EXPECT_EQ(part.uvCoord.value[0u], (Vec2<float>{0, 0}));  // across u-min
-  g_uMinNeighbour = false;
-  part.vertexPatches[0u] = &patch;
-  part.uvCoord.value[0u] = {0, 0};
+  EXPECT_EQ(part.vertexPatches[unsigned(corner)], &other);
+  EXPECT_EQ(part.uvCoord.value[unsigned(corner)], (Vec2<float>{1, 0}));  // across u-min
+  M_<int> first{uFace};
+  model->deleteCageRuns(first);
+  part.vertexPatches[unsigned(corner)] = &patch;
+  part.uvCoord.value[unsigned(corner)] = {0, 0};
   model->handOverPatchEdgeVertices(patch);
-  EXPECT_EQ(part.vertexPatches[0u], &other);
-  EXPECT_EQ(part.uvCoord.value[0u], (Vec2<float>{0.25f, 0}));  // across v-min
+  EXPECT_EQ(part.vertexPatches[unsigned(corner)], &other);
+  EXPECT_EQ(part.uvCoord.value[unsigned(corner)], (Vec2<float>{0, 1}));  // across v-min
 }
 
-TEST_F(EdgeNeighbours, TrianglesAlongAnAcceptingBorderAreSeamTriangles) {
-  // Triangle 0 of the grid has its corners at (0.5, 0), (0, 0.5) and (0, 0): on the u-min and v-min
-  // edges, all of one patch, mapped by the fake search along the other patch's corner (0.75, 0),
-  // (0, 0.5), (0, 0).
-  const S_Triangle& first = part.triangles[0u];
-  for (const S_Corner& corner : first.corners) {
-    const Vec2<float> uv = part.uvCoord.value[unsigned(corner.vertex)];
-    EXPECT_TRUE(uv.x < 0.0001f || uv.y < 0.0001f);
-  }
-  EXPECT_TRUE(isSeamTriangle(first, other));
-  EXPECT_FALSE(isSeamTriangle(first, patch));  // the search never names the patch itself
+TEST_F(EdgeNeighbours, EdgeVerticesJoinTheirNeighboursAcrossTheEdge) {
+  EXPECT_EQ(usedVertexCount({&part, &otherPart}), 18);
+  model->joinPatchEdgeVertices(patch);
+  // The three vertices on t's u-min edge are now s's u-max vertices.
+  EXPECT_EQ(usedVertexCount({&part, &otherPart}), 15);
+  for (const S_Triangle& triangle : otherPart.triangles)
+    for (const S_Corner& corner : triangle.corners)
+      if (corner.owner == &otherPart) {
+        EXPECT_GT(otherPart.uvCoord.value[unsigned(corner.vertex)].x, 0.0001f);
+      }
+  EXPECT_NE(std::find(part.userParts.begin(), part.userParts.end(), &otherPart), part.userParts.end());
+  // Joined once, nothing is left to join.
+  model->joinPatchEdgeVertices(patch);
+  model->joinPatchEdgeVertices(other);
+  EXPECT_EQ(usedVertexCount({&part, &otherPart}), 15);
+}
+
+TEST_F(EdgeNeighbours, AClosedPatchJoinsItsOwnSeam) {
+  // Only the join asks edge slots for any other point, so a seam slot of one patch joins u = 0 to
+  // u = 1; the hand-over looks for another patch and finds none.
+  model->cageTable.resize(0);
+  tie(addFace(), 0, patch, 3, patch, 5);
+  model->handOverPatchEdgeVertices(patch);
+  EXPECT_EQ(part.vertexPatches[unsigned(vertexAt(part, {1, 0.5f}))], &patch);
+  model->joinPatchEdgeVertices(patch);
+  EXPECT_EQ(usedVertexCount({&part}), 6);
+}
+
+TEST_F(EdgeNeighbours, TrianglesAcrossTheSeamAreSeamTriangles) {
+  // A triangle of s's u-max vertices and one of t's u-min vertices.
+  S_Triangle bridge;
+  bridge.corners[0] = {&part, vertexAt(part, {1, 0}), -1};
+  bridge.corners[1] = {&part, vertexAt(part, {1, 0.5f}), -1};
+  bridge.corners[2] = {&otherPart, vertexAt(otherPart, {0, 0.5f}), -1};
+  EXPECT_TRUE(isSeamTriangle(*model, bridge, other));
+  EXPECT_TRUE(isSeamTriangle(*model, bridge, patch));
+  NurbsPatch& third = addPatch("w", 3, 3);
+  prepare();
+  EXPECT_FALSE(isSeamTriangle(*model, bridge, third));
+  // A corner off the edge, or an interior twin, ends the test.
+  bridge.corners[0].vertex = vertexAt(part, {0.5f, 0});
+  EXPECT_FALSE(isSeamTriangle(*model, bridge, other));
+
+  part.triangles.append(bridge);
+  model->rebuildVertexUserLists();
+  bridge.corners[0].vertex = vertexAt(part, {1, 0});
+  part.triangles.append(bridge);
+  model->rebuildVertexUserLists();
   model->deleteSeamTriangles(other);
-  EXPECT_EQ(part.triangles.count, 7);
+  EXPECT_EQ(part.triangles.count, 9);  // the eight of the grid and the one with a corner off the edge
+}
+
+TEST_F(EdgeNeighbours, AtASegmentJointTheJointsCentreSlotIsAskedFirst) {
+  // The start joint of s's u-max segment is point 2; its centre slot ties it to a third patch.
+  NurbsPatch& third = addPatch("w", 3, 3);
+  prepare();
+  tie(addFace(), 4, patch, 2, third, 0);
+  EXPECT_TRUE(isNeighbourAcrossEdge(*model, patch, PatchEdge::uMax, {1, 0.00005f}, &third));
+  EXPECT_FALSE(isNeighbourAcrossEdge(*model, patch, PatchEdge::uMax, {1, 0.5f}, &third));
+  EXPECT_TRUE(isNeighbourAcrossEdge(*model, patch, PatchEdge::uMax, {1, 0.00005f}, &other));
+  EXPECT_FALSE(isNeighbourAcrossEdge(*model, patch, PatchEdge::uMax, {1, 0.99995f}, &third));
+}
+
+TEST_F(EdgeNeighbours, RemovingAPatchHandsItsEdgeOverAndLeavesTheNeighbour) {
+  model->removePatchMesh(patch);
+  EXPECT_EQ(part.triangles.count, 0);
+  EXPECT_EQ(otherPart.triangles.count, 8);
+  model->deleteOrphanPatchTriangles();
+  EXPECT_EQ(otherPart.triangles.count, 8);
 }
 
 }  // namespace

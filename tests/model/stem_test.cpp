@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "app/node_classes.h"
 #include "core/debug_log.h"
 #include "core/field_by_name.h"
 #include "core/node_factory.h"
 #include "core/node_type_registry.h"
+#include "model/color_effect.h"
+#include "model/mono_color_effect.h"
 #include "model/stem_layout.h"
+#include "model/texture_effect.h"
+#include "model/texture_mapper.h"
 #include "nurbs/pole_maps.h"
 #include "tests/core/vector_checks.h"
 #include "tests/model/patch_model.h"
@@ -116,6 +121,299 @@ TEST_F(StemTest, TheGridLaysRowsOfColumnsWithPolesAndCounterClockwiseTriangles) 
   EXPECT_EQ(poles.triangles.count, 4 + 4);
   expectNear(poles.coord.value[0u], {1, 2, 0});
   expectNear(poles.coord.value[6u], {1, 3, 0});
+}
+
+// A Stem of four staves over a width of 1 and two bands over a height of 1.
+Stem& gridStem(Ptr<Stem>& held) {
+  held = new Stem();
+  held->staves.value = M_<int>{4};
+  held->xDistance.value = M_<float>{1};
+  held->bands.value = M_<int>{2};
+  held->yDistance.value = M_<float>{1};
+  return *held;
+}
+
+TEST_F(StemTest, AWrappedGridClosesItsRowsIntoATube) {
+  Ptr<Stem> held;
+  Stem& stem = gridStem(held);
+  stem.uWrap.value = true;
+  Part& part = addTop("p", 0);
+  layOutStemGrid(stem, part);
+  ASSERT_EQ(part.coord.value.count, 12);
+  const float xs[] = {-0.5f, -0.25f, 0, 0.25f};
+  for (int c = 0; c < 4; ++c) expectNear(part.coord.value[unsigned(4 + c)], {xs[c], 0.5f, 0});
+  ASSERT_EQ(part.triangles.count, 16);
+  // The last quad of the first row joins column 3 back to column 0.
+  const S_Triangle& closing = part.triangles[6u];
+  EXPECT_EQ(closing.corners[0].vertex, 0);
+  EXPECT_EQ(closing.corners[1].vertex, 7);
+  EXPECT_EQ(closing.corners[2].vertex, 3);
+
+  Part& poles = addTop("q", 0);
+  stem.beginSP.value = true;
+  stem.endSP.value = true;
+  layOutStemGrid(stem, poles);
+  EXPECT_EQ(poles.coord.value.count, 4 + 2);
+  ASSERT_EQ(poles.triangles.count, 4 + 4);
+  EXPECT_EQ(poles.triangles[3u].corners[2].vertex, 4);  // the closing fan triangle (0, 1, 4)
+  EXPECT_EQ(poles.triangles[7u].corners[1].vertex, 4);  // and (5, 4, 1) at the end
+  EXPECT_EQ(poles.triangles[7u].corners[2].vertex, 1);
+}
+
+TEST_F(StemTest, AColourEffectGivesEveryNewVertexAWhiteEntry) {
+  Ptr<Stem> held;
+  Stem& stem = gridStem(held);
+  stem.height.value = M_<float>{2, 3};
+  Ptr<ColorEffect> effect = new ColorEffect();
+  effect->color.value = M_<Color3f>{{1, 0, 0}, {0, 1, 0}};
+  Part& part = addTop("p", 1);
+  part.effectiveEffect = effect.get();
+  buildStemGrid(stem, 0, part);
+  ASSERT_EQ(effect->color.value.count, 2 + 15);
+  EXPECT_EQ(effect->color.value[2u], (Color3f{1, 1, 1}));
+  EXPECT_EQ(part.firstEntry, 2);
+  EXPECT_EQ(part.entryEnd, 17);
+  for (const S_Triangle& t : part.triangles)
+    for (const S_Corner& corner : t.corners) EXPECT_EQ(corner.effectIndex, corner.vertex + 1);
+  // Entries' grids stand on the first height.
+  expectNear(part.coord.value[1u], {-0.5f, 2, 0});
+}
+
+TEST_F(StemTest, AMirroredColourGridAddsItsMirrorImageFacingTheOtherWay) {
+  Ptr<Stem> held;
+  Stem& stem = gridStem(held);
+  stem.xCentred.value = false;
+  stem.mirror.value = true;
+  Ptr<ColorEffect> effect = new ColorEffect();
+  Part& part = addTop("p", 0);
+  part.effectiveEffect = effect.get();
+  buildStemGrid(stem, 0, part);
+  ASSERT_EQ(part.coord.value.count, 30);
+  EXPECT_EQ(effect->color.value.count, 30);
+  ASSERT_EQ(part.triangles.count, 32);
+  expectNear(part.coord.value[16u], {0.75f, 0, 0});  // the copy of (0.25, 0)
+  const S_Triangle& first = part.triangles[0u];
+  const S_Triangle& copy = part.triangles[16u];
+  EXPECT_EQ(copy.corners[0].vertex, first.corners[0].vertex + 15);
+  EXPECT_EQ(copy.corners[1].vertex, first.corners[2].vertex + 15);
+  EXPECT_EQ(copy.corners[2].effectIndex, first.corners[1].effectIndex + 15);
+  // With a mirror partner the partner is the other half.
+  Stem partner;
+  stem.mirrorStem = &partner;
+  Part& single = addTop("q", 0);
+  single.effectiveEffect = effect.get();
+  buildStemGrid(stem, 0, single);
+  EXPECT_EQ(single.coord.value.count, 15);
+  stem.mirrorStem = nullptr;
+}
+
+TEST_F(StemTest, ATextureMapperProjectsTheGridOntoItsRectangle) {
+  Ptr<Stem> held;
+  Stem& stem = gridStem(held);
+  Ptr<TextureEffect> effect = new TextureEffect();
+  effect->texCoord.value = M_<Vec2<float>>{{9, 9}};
+  Ptr<TextureMapper> mapper = new TextureMapper();
+  mapper->autoSize3d.value = true;
+  mapper->size2d.value = {2, 1};
+  stem.textureMapper.value = M_<Ptr<Node>>{mapper.get()};
+  Part& part = addTop("p", 0);
+  part.effectiveEffect = effect.get();
+  buildStemGrid(stem, 0, part);
+  EXPECT_EQ(mapper->size3d.value, (Vec2<float>{1, 1}));
+  EXPECT_EQ(mapper->position3d.value, (Vec3<float>{-0.5f, 0, 0}));
+  ASSERT_EQ(effect->texCoord.value.count, 16);
+  EXPECT_EQ(part.firstEntry, 1);
+  EXPECT_EQ(part.entryEnd, 16);
+  // Vertex 7 lies at (0, 0.5): half across a texture rectangle twice as wide.
+  EXPECT_FLOAT_EQ(effect->texCoord.value[8u].x, 1);
+  EXPECT_FLOAT_EQ(effect->texCoord.value[8u].y, 0.5f);
+  EXPECT_EQ(part.triangles[0u].corners[0].effectIndex, part.triangles[0u].corners[0].vertex + 1);
+
+  // Without a mapper for the part the entries are made but not given to the corners.
+  Part& plain = addTop("q", 0);
+  plain.effectiveEffect = effect.get();
+  buildStemGrid(stem, 1, plain);
+  EXPECT_EQ(effect->texCoord.value.count, 31);
+  EXPECT_EQ(plain.entryEnd, 0);
+  EXPECT_EQ(plain.triangles[5u].corners[1].effectIndex, 0);
+}
+
+TEST_F(StemTest, AStoredPolyMapTakesItsColoursAndItsMirrorImage) {
+  Stem stem;
+  stem.coord.value = M_<Vec2<float>>{{0, 0}, {0.25f, 0}, {0, 1}};
+  stem.rc.value = M_<int>{1};  // entry 3 is point 1 again, with a colour of its own
+  stem.coordIndex.value = M_<int>{0, 1, 2, 2, 3, 0};
+  stem.color.value = M_<Color3f>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
+  Ptr<ColorEffect> effect = new ColorEffect();
+  effect->color.value = M_<Color3f>{{0, 0, 0}};
+  Part& part = addTop("p", 0);
+  part.effectiveEffect = effect.get();
+  buildStoredPolyMap(stem, part);
+  ASSERT_EQ(part.triangles.count, 2);
+  EXPECT_EQ(effect->color.value.count, 5);
+  const S_Corner& repeat = part.triangles[1u].corners[1];
+  EXPECT_EQ(repeat.vertex, 1);
+  EXPECT_EQ(repeat.effectIndex, 4);
+
+  // Mirrored without a partner: the image follows, about x = 0.5 and facing the other way.
+  stem.mirror.value = true;
+  Part& both = addTop("q", 0);
+  both.effectiveEffect = effect.get();
+  buildStoredPolyMap(stem, both);
+  ASSERT_EQ(both.coord.value.count, 6);
+  expectNear(both.coord.value[4u], {0.75f, 0, 0});
+  ASSERT_EQ(both.triangles.count, 4);
+  EXPECT_EQ(both.triangles[2u].corners[1].vertex, 5);  // (3, 5, 4): turned
+  EXPECT_EQ(both.triangles[2u].corners[1].effectIndex, 5 + 4 + 2);
+
+  // A Stem without points lays out its partner's; a colour short is a model error.
+  Stem partner;
+  partner.mirrorStem = &stem;
+  Part& copy = addTop("r", 0);
+  copy.effectiveEffect = effect.get();
+  buildStoredPolyMap(partner, copy);
+  EXPECT_EQ(copy.triangles.count, 2);
+  stem.color.value.resize(3);
+  EXPECT_THROW(buildStoredPolyMap(partner, copy), ModelError);
+}
+
+// Twice the signed area of every triangle of the part, in x and y.
+std::vector<float> doubledAreas(Art& part) {
+  std::vector<float> areas;
+  for (const S_Triangle& t : part.triangles) {
+    const Vec3<float> a = part.coord.value[unsigned(t.corners[0].vertex)];
+    const Vec3<float> b = part.coord.value[unsigned(t.corners[1].vertex)];
+    const Vec3<float> c = part.coord.value[unsigned(t.corners[2].vertex)];
+    areas.push_back((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+  }
+  return areas;
+}
+
+// Every triangle counter-clockwise and together covering the area exactly once.
+void expectCovers(Art& part, float area) {
+  float sum = 0;
+  int k = 0;
+  for (float doubled : doubledAreas(part)) {
+    const S_Triangle& t = part.triangles[unsigned(k++)];
+    EXPECT_GT(doubled, 0) << k - 1 << ": " << t.corners[0].vertex << " " << t.corners[1].vertex << " "
+                          << t.corners[2].vertex;
+    sum += doubled / 2;
+  }
+  EXPECT_NEAR(sum, area, 1e-5f);
+}
+
+class CellGrid : public StemTest {
+ protected:
+  CellGrid() {
+    stem->cells.set({2, 1});  // four strips everywhere, cell boundaries at x 0 .5 1 and y 0 1
+    stem->xCentred.value = false;
+  }
+  Ptr<Stem> stem = new Stem();
+};
+
+TEST_F(CellGrid, TwoCellsOfFourStripsShareTheirEdge) {
+  EXPECT_EQ(stem->staves.value.count, 6);
+  EXPECT_EQ(stem->bands.value.count, 5);
+  EXPECT_EQ(stem->xDistance.value, (M_<float>{0, 0.5f, 1}));
+  Part& part = addTop("p", 0);
+  appendStemCellGrid(*stem, part, kNoEntries);
+  // 6 corners, 4 bottom and top edges and 3 side edges of 3 inner points, 2 interiors of 9.
+  EXPECT_EQ(part.coord.value.count, 6 + 12 + 9 + 18);
+  EXPECT_EQ(part.triangles.count, 64);
+  expectCovers(part, 1);
+  // The numbering: the bottom row of the first cell, then its neighbour's, then the right corner.
+  expectNear(part.coord.value[1u], {0.125f, 0, 0});
+  expectNear(part.coord.value[4u], {0.5f, 0, 0});
+  expectNear(part.coord.value[8u], {1, 0, 0});
+  expectNear(part.coord.value[9u], {0, 0.25f, 0});  // the first cell's left edge
+  // A square interior quad is split along its b-a' diagonal: (b, a', a) at the first quad.
+  const int a = 12, b = 13, a2 = 15;
+  bool split = false;
+  for (const S_Triangle& t : part.triangles)
+    split = split || (t.corners[0].vertex == b && t.corners[1].vertex == a2 && t.corners[2].vertex == a);
+  EXPECT_TRUE(split);
+}
+
+TEST_F(CellGrid, CellsOfDifferentCountsAreStitchedWithoutGaps) {
+  M_<int>& staves = stem->staves.value;  // bottom 0 1, interior 2 3, top 4 5
+  M_<int>& bands = stem->bands.value;    // left 0, interior 1, middle edge 2, interior 3, right 4
+  staves = M_<int>{4, 2, 4, 2, 4, 2};
+  bands = M_<int>{4, 4, 2, 1, 3};
+  Part& part = addTop("p", 0);
+  appendStemCellGrid(*stem, part, 7);
+  expectCovers(part, 1);
+  for (const S_Triangle& t : part.triangles)
+    for (const S_Corner& corner : t.corners) EXPECT_EQ(corner.effectIndex, corner.vertex + 7);
+  // The middle edge's one inner point lies on triangles of both cells.
+  int left = 0, right = 0;
+  int middle = -1;
+  for (int i = 0; i < part.coord.value.count; ++i)
+    if (part.coord.value[unsigned(i)].x == 0.5f && part.coord.value[unsigned(i)].y == 0.5f) middle = i;
+  ASSERT_GE(middle, 0);
+  for (const S_Triangle& t : part.triangles) {
+    bool uses = false;
+    float cx = 0;
+    for (const S_Corner& corner : t.corners) {
+      uses = uses || corner.vertex == middle;
+      cx += part.coord.value[unsigned(corner.vertex)].x / 3;
+    }
+    if (uses) (cx < 0.5f ? left : right)++;
+  }
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+}
+
+TEST_F(CellGrid, EveryMixOfCountsCoversTheGridOnce) {
+  const int counts[] = {0, 1, 2, 3, 5};
+  for (int seed = 0; seed < 60; ++seed) {
+    M_<int>& staves = stem->staves.value;
+    M_<int>& bands = stem->bands.value;
+    for (int i = 0; i < staves.count; ++i) staves[unsigned(i)] = counts[(seed * 7 + i * 3 + i * i) % 5];
+    for (int i = 0; i < bands.count; ++i) bands[unsigned(i)] = counts[(seed * 3 + i * 5 + seed * i) % 5];
+    Part& part = addTop("p", 0);
+    appendStemCellGrid(*stem, part, kNoEntries);
+    SCOPED_TRACE(seed);
+    expectCovers(part, 1);
+  }
+}
+
+TEST_F(CellGrid, AWrappedGridSharesItsLastBoundaryWithItsFirst) {
+  stem->uWrap.value = true;
+  Part& part = addTop("p", 0);
+  appendStemCellGrid(*stem, part, kNoEntries);
+  EXPECT_EQ(part.coord.value.count, 4 + 12 + 6 + 18);
+  for (const Vec3<float>& p : part.coord.value) EXPECT_LT(p.x, 1);
+  EXPECT_EQ(part.triangles.count, 64);
+  stem->vWrap.value = true;
+  Part& torus = addTop("q", 0);
+  appendStemCellGrid(*stem, torus, kNoEntries);
+  EXPECT_EQ(torus.coord.value.count, 2 + 6 + 6 + 18);
+}
+
+TEST_F(CellGrid, CountsOfTheWrongLengthAreAModelError) {
+  stem->bands.value.resize(4);
+  Part& part = addTop("p", 0);
+  EXPECT_THROW(appendStemCellGrid(*stem, part, kNoEntries), ModelError);
+  stem->bands.value.resize(5);
+  stem->yDistance.value.resize(1);
+  using FloatField = FD<float, Multiple>;
+  EXPECT_THROW(appendStemCellGrid(*stem, part, kNoEntries), FloatField*);
+}
+
+TEST_F(CellGrid, TheEffectGivesEntriesOrNothing) {
+  Ptr<ColorEffect> colours = new ColorEffect();
+  Part& part = addTop("p", 0);
+  part.effectiveEffect = colours.get();
+  stem->slide.value = {1, 0};
+  buildStemCellGrid(*stem, 0, part);
+  EXPECT_EQ(colours->color.value.count, 45);
+  EXPECT_EQ(part.entryEnd, 45);
+  expectNear(part.coord.value[0u], {1, 0, 0});
+  Ptr<MonoColorEffect> plain = new MonoColorEffect();
+  Part& none = addTop("q", 0);
+  none.effectiveEffect = plain.get();
+  buildStemCellGrid(*stem, 0, none);
+  EXPECT_EQ(none.coord.value.count, 0);
 }
 
 TEST_F(StemTest, BandsOfNoStripsBuildNothing) {

@@ -151,13 +151,15 @@ struct DrawnSkin {
     auto* coordinate = new Coordinate;
     coordinate->point.value = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
     humanoid->skinCoord.value = coordinate;
+    auto* joint = new HAnimJoint;
+    joint->displacers.value = {Ptr<Node>(displacer)};
+    // A new skeleton drops the skin buffers, so it comes first.
+    humanoid->skeleton.set({Ptr<Node>(joint)});
+    humanoid->skinIndexArray = {0, 1, 2, 3};
     humanoid->skinMesh = new RenderBuffers;
     humanoid->skinMesh->formatCode = format;
     humanoid->skinMesh->vertexCount = 6;
     humanoid->skinMesh->vertexBuffer = std::make_unique<VertexBuffer>(size_t(6 * stride), uint32_t(format));
-    auto* joint = new HAnimJoint;
-    joint->displacers.value = {Ptr<Node>(displacer)};
-    humanoid->skeleton.set({Ptr<Node>(joint)});
     // Vertex 0 is copied at 4 and 5; vertices 2 and 3 chain into each other.
     humanoid->vertexCopyChain = {4, -1, 3, 2, 5, -1};
   }

@@ -13,6 +13,8 @@ TEST(InterpolatorAndSensorClasses, FollowTheirTypeDeclarations) {
       {"ScalarInterpolator", maker<ScalarInterpolator>(), 1},
       {"ColorInterpolator", maker<ColorInterpolator>(), 1},
       {"NormalInterpolator", maker<NormalInterpolator>(), 2},
+      {"CoordinateInterpolator", maker<CoordinateInterpolator>(), 1},
+      {"TimeSensor", maker<TimeSensor>(), throwsItself},
       {"TouchSensor", maker<TouchSensor>(), throwsItself},
       {"CylinderSensor", maker<CylinderSensor>(), throwsItself},
       {"PlaneSensor", maker<PlaneSensor>(), throwsItself},

@@ -220,7 +220,8 @@ TEST(NurbsPatchFamily, GridOperationsShareTheModelsPoints) {
   model.patches.append(&left);
   model.patches.append(&right);
   left.mirror.value = true;
-  left.mirrorPartner = &right;
+  left.mirrorPartner = &right;  // twins name each other, as the pairing leaves them
+  right.mirrorPartner = &left;
   EXPECT_EQ(left.insertColumn(0, 0.5f, false), 4);
   EXPECT_EQ(right.dim.value.x, 4);
   EXPECT_EQ(model.cp.value.count, 24);
@@ -271,6 +272,7 @@ TEST(NurbsPatchFamily, QuadraticUKnotsForThePatchAndItsPartner) {
   patch.dim.value = {5, 2};
   partner.dim.value = {7, 2};
   patch.mirrorPartner = &partner;
+  partner.mirrorPartner = &patch;
   patch.makeQuadraticUKnots();
   EXPECT_EQ(patch.uKnot.value.count, 8);
   EXPECT_EQ(partner.uKnot.value.count, 10);

@@ -61,6 +61,40 @@ struct QuarterCylinder : TestPatch {
   }
 };
 
+// An eighth of the unit sphere: a rational quarter circle (the meridian, from the equator up to
+// the pole) swept by a rational quarter circle about z. The last row collapses onto the pole.
+struct SphereOctant : TestPatch {
+  SphereOctant() {
+    dim = {3, 3};
+    order = {3, 3};
+    const float radius[] = {1, 1, 0}, height[] = {0, 1, 1};
+    const Vec2<float> around[] = {{1, 0}, {1, 1}, {0, 1}};
+    const float w[] = {1, kHalfRoot2, 1};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        designPoints.append(V3{radius[r] * around[c].x, radius[r] * around[c].y, height[r]});
+        weights.append(w[r] * w[c]);
+      }
+    makeBezierKnots(uKnot, 3);
+    makeBezierKnots(vKnot, 3);
+    weightPoints(net);
+    regeneratePatchNet(net);
+  }
+};
+
+// A bicubic rational patch of three spans each way with uneven weights, sampled on a grid.
+struct WavyBicubic : TestPatch {
+  WavyBicubic() {
+    makeGrid(7, 7, [](int c, int r) { return std::sin(0.7f * c) * std::cos(0.5f * r); });
+    order = {4, 4};
+    for (int i = 0; i < weights.count; ++i) weights[unsigned(i)] = 1.0f + 0.25f * float(i % 3);
+    makeCubicBezierSplineKnots(uKnot, 7);
+    makeCubicBezierSplineKnots(vKnot, 7);
+    weightPoints(net);
+    regeneratePatchNet(net);
+  }
+};
+
 M_<V3> uvList(std::initializer_list<V3> entries) {
   M_<V3> list;
   for (const V3& e : entries) list.append(e);
@@ -92,6 +126,46 @@ TEST(PatchSampling, CylinderPointsKeepTheRadiusAndNormalsPointOutward) {
       EXPECT_NEAR(p.z, 2 * v, 1e-6f);
       expectNear(normals[0u], V3{p.x, p.y, 0}, 2e-3f);
     }
+}
+
+TEST(PatchSampling, SphereNormalsAreRadialAndThePoleKeepsItsNormal) {
+  SphereOctant patch;
+  ASSERT_EQ(patch.fault, SplineFault::none);
+  M_<V3> points;
+  for (int r = 0; r <= 10; ++r)
+    for (int c = 0; c <= 10; ++c) points.append(V3{0.1f * c, 0.1f * r, 0});
+  M_<V3> normals;
+  evaluateUVListWithNormals(patch.net, points, normals, 0, nullptr);
+  for (int i = 0; i < points.count; ++i) {
+    const V3 p = points[unsigned(i)], n = normals[unsigned(i)];
+    EXPECT_NEAR(p.length(), 1.0f, 2e-6f) << i;
+    // Within a hundredth of a degree of the radius everywhere, the pole included.
+    EXPECT_LT(cross(n, scaled(p, 1 / p.length())).length(), 1.7e-4f) << i;
+    EXPECT_GT(n.x * p.x + n.y * p.y + n.z * p.z, 0) << i;
+  }
+}
+
+TEST(PatchSampling, NormalsMatchThePlaneAndThePointsAreTheKernelsBitForBit) {
+  TestPatch flat;
+  flat.makeGrid(5, 5);
+  makeQuadraticBezierSplineKnots(flat.uKnot, 5);
+  makeQuadraticBezierSplineKnots(flat.vKnot, 5);
+  regeneratePatchNet(flat.net);
+  WavyBicubic wavy;
+  for (TestPatch* patch : {&flat, static_cast<TestPatch*>(&wavy)}) {
+    ASSERT_EQ(patch->fault, SplineFault::none);
+    M_<V3> points, kernelPoints;
+    for (int r = 0; r <= 20; ++r)
+      for (int c = 0; c <= 20; ++c) points.append(V3{c / 20.0f, r / 20.0f, 0});
+    points.append(V3{1.25f, 0.5f, 0});  // wraps
+    kernelPoints = points;
+    M_<V3> normals;
+    evaluateUVListWithNormals(patch->net, points, normals, 0, nullptr);
+    evaluateUVList(patch->net, kernelPoints, 0);
+    for (int i = 0; i < points.count; ++i) EXPECT_EQ(points[unsigned(i)], kernelPoints[unsigned(i)]) << i;
+    if (patch == &flat)
+      for (int i = 0; i < normals.count; ++i) expectNear(normals[unsigned(i)], V3{0, 0, 1}, 1e-6f);
+  }
 }
 
 TEST(PatchSampling, WrapOnceAndSkipOutsideTheDomain) {

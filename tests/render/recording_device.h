@@ -2,10 +2,10 @@
 // of call order and states.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "render/draw_device.h"
 #include "render/renderer.h"
@@ -43,6 +43,12 @@ class RecordingDevice : public DrawDevice {
   void setTransform(TransformState state, const DeviceMatrix& m) override {
     if (state == TransformState::world) worlds.push_back(m);
   }
+  bool setWorldMatrix(int slot, const DeviceMatrix& m) override {
+    note("world " + std::to_string(slot));
+    if (slot == 0) worlds.push_back(m);
+    palette[size_t(slot)] = m;
+    return true;
+  }
   bool setLight(int, const DeviceLight&) override { return true; }
   bool enableLight(int, bool) override { return true; }
   void setMaterial(const DeviceMaterial& m) override { materials.push_back(m); }
@@ -50,7 +56,10 @@ class RecordingDevice : public DrawDevice {
     note("stage " + std::to_string(stage) + " " + std::to_string(int(state)) + "=" + std::to_string(value));
     return true;
   }
-  bool setTexture(int, const DeviceTexture*) override { return true; }
+  bool setTexture(int stage, const DeviceTexture* texture) override {
+    note("texture " + std::to_string(stage) + (texture ? " set" : " none"));
+    return true;
+  }
   std::unique_ptr<VertexBuffer> createVertexBuffer(size_t bytes, uint32_t format) override {
     ++vertexBuffersMade;
     auto buffer = std::make_unique<VertexBuffer>(bytes, format);
@@ -64,15 +73,22 @@ class RecordingDevice : public DrawDevice {
   }
   std::unique_ptr<DeviceTexture> createTextureFromFile(const std::string&) override { return nullptr; }
   std::unique_ptr<DeviceTexture> createTextureFromMemory(const void*, size_t) override { return nullptr; }
-  bool setStreamSource(const VertexBuffer*, int) override { return true; }
-  bool setVertexFormat(uint32_t) override { return true; }
+  bool setStreamSource(const VertexBuffer*, int stride) override {
+    note("stream " + std::to_string(stride));
+    return true;
+  }
+  bool setVertexFormat(uint32_t format) override {
+    note("format " + std::to_string(format));
+    return true;
+  }
   bool setIndices(const IndexBuffer*, int) override { return true; }
   bool drawPrimitive(PrimitiveType type, int, int count) override {
     note("draw " + std::to_string(int(type)) + " " + std::to_string(count));
     return true;
   }
-  bool drawIndexedPrimitive(PrimitiveType type, int, int, int, int count) override {
+  bool drawIndexedPrimitive(PrimitiveType type, int, int, int start, int count) override {
     note("drawIndexed " + std::to_string(int(type)) + " " + std::to_string(count));
+    drawnRanges.push_back({start, count});
     return true;
   }
 
@@ -83,6 +99,9 @@ class RecordingDevice : public DrawDevice {
   }
 
   std::vector<DeviceMatrix> worlds;
+  DeviceMatrix palette[256];
+  // Start index and primitive count of every indexed draw.
+  std::vector<std::pair<int, int>> drawnRanges;
   std::vector<DeviceMaterial> materials;
 };
 

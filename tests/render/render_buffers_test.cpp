@@ -1,13 +1,14 @@
 // What the mesh buffers hold: winding, texture v, alpha from transparency, rc copies, and the
 // refusal of short per-vertex lists.
 
+#include "nodes/render_buffers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "core/debug_log.h"
 #include "nodes/mesh.h"
-#include "nodes/render_buffers.h"
 #include "render/renderer.h"
 #include "tests/render/recording_device.h"
 #include "tests/render/scene_builders.h"
@@ -46,7 +47,8 @@ class RenderBuffersTest : public RecordingDeviceTest {
 };
 
 TEST_F(RenderBuffersTest, TrianglesAreReversedAndTextureVIsFlipped) {
-  for (Vec2<float> uv : {Vec2<float>{0, 0}, {1, 0.25f}, {0, 1}, {0.5f, 0.75f}}) mesh->texCoord.value.append(uv);
+  for (Vec2<float> uv : {Vec2<float>{0, 0}, {1, 0.25f}, {0, 1}, {0.5f, 0.75f}})
+    mesh->texCoord.value.append(uv);
   mesh->fillRenderBuffers(slot, nullptr);
   ASSERT_TRUE(slot);
   ASSERT_EQ(slot->indexCount, 6);

@@ -5,9 +5,10 @@
 #include "nodes/event_utilities.h"
 #include "nodes/grid.h"
 #include "render/grid_lines.h"
+#include "core/program_state.h"
 #include "render/renderer.h"
-#include "tests/render/window_frame_fixture.h"
 #include "tests/render/scene_builders.h"
+#include "tests/render/window_frame_fixture.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ class ScenePixelsTest : public WindowFrameTest {
 TEST_F(ScenePixelsTest, BackgroundAndPlainMeshesWithTheirMaterial) {
   openScene({0, 0.5f, 0}, {coloredSquare({1, 0, 0}, -1, -1, 0, 0), coloredSquare({0, 0, 1}, 0, 0, 1, 1)});
   frame();
-  EXPECT_TRUE(colorNear(at(16, 48), {255, 0, 0}));  // lower left: red
-  EXPECT_TRUE(colorNear(at(48, 16), {0, 0, 255}));  // upper right: blue
+  EXPECT_TRUE(colorNear(at(16, 48), {255, 0, 0}));     // lower left: red
+  EXPECT_TRUE(colorNear(at(48, 16), {0, 0, 255}));     // upper right: blue
   EXPECT_TRUE(colorNear(at(16, 16), {0, 128, 0}, 4));  // background
   // Drawn again frame after frame from the same buffers.
   frame();
@@ -40,7 +41,8 @@ TEST_F(ScenePixelsTest, ShapeWithoutAppearanceLeavesNoPixels) {
 TEST_F(ScenePixelsTest, PerVertexColoursAndTheirCopiesAtCornersThatDisagree) {
   // Two squares sharing an edge; colour index per corner gives the shared points two colours.
   auto faces = made<IndexedFaceSet>();
-  faces->coord.value = coordinates({{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}}).get();
+  faces->coord.value =
+      coordinates({{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}}).get();
   for (int i : {0, 1, 2, 3, -1, 1, 4, 5, 2, -1}) faces->coordIndex.value.append(i);
   auto colors = made<Color>();
   colors->color.value.append(Color3f{1, 0, 0});
@@ -55,7 +57,8 @@ TEST_F(ScenePixelsTest, PerVertexColoursAndTheirCopiesAtCornersThatDisagree) {
 
 TEST_F(ScenePixelsTest, TransparentShapeBlendsOverTheOpaqueOneBehindIt) {
   // The transparent square is met first, yet blends over the opaque one drawn after it.
-  openScene({0, 0, 0}, {coloredSquare({0, 0, 1}, -1, -1, 1, 1, 0.5f, 0.5f), coloredSquare({1, 0, 0}, -1, -1, 1, 1)});
+  openScene({0, 0, 0},
+            {coloredSquare({0, 0, 1}, -1, -1, 1, 1, 0.5f, 0.5f), coloredSquare({1, 0, 0}, -1, -1, 1, 1)});
   frame();
   EXPECT_TRUE(colorNear(at(32, 32), {128, 0, 128}, 4));
 }
@@ -64,8 +67,9 @@ TEST_F(ScenePixelsTest, TransformAndNestedScenePlaceTheirChildren) {
   auto inner = made<Scene>();
   inner->viewScale = {0.5f, 0.5f, 0.5f};
   inner->children.value.append(coloredSquare({0, 1, 0}, -0.5f, -0.5f, 0.5f, 0.5f));
-  openScene({0, 0, 0}, {translated({-0.5f, 0.5f, 0}, {coloredSquare({1, 0, 0}, -0.25f, -0.25f, 0.25f, 0.25f)}),
-                        translated({0.5f, -0.5f, 0}, {inner})});
+  openScene({0, 0, 0},
+            {translated({-0.5f, 0.5f, 0}, {coloredSquare({1, 0, 0}, -0.25f, -0.25f, 0.25f, 0.25f)}),
+             translated({0.5f, -0.5f, 0}, {inner})});
   frame();
   EXPECT_TRUE(colorNear(at(16, 16), {255, 0, 0}));  // the red square moved to (-0.5, 0.5)
   EXPECT_TRUE(colorNear(at(32, 32), {0, 0, 0}));
@@ -95,7 +99,8 @@ TEST_F(ScenePixelsTest, LineSetsWithAndWithoutPerPointColour) {
   colors->color.value.append(Color3f{0, 1, 0});
   colors->color.value.append(Color3f{0, 1, 0});
   colored->color.value = colors.get();
-  openScene({0, 0, 0}, {shape(lines, appearanceWith(material({1, 1, 0}))), shape(colored, appearanceWith(material({1, 1, 1})))});
+  openScene({0, 0, 0}, {shape(lines, appearanceWith(material({1, 1, 0}))),
+                        shape(colored, appearanceWith(material({1, 1, 1})))});
   frame();
   auto yellowRowNear = [&](int y) {
     return colorNear(at(10, y), {255, 255, 0}) || colorNear(at(10, y - 1), {255, 255, 0});

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "nodes/appearance.h"
-#include "tests/render/window_frame_fixture.h"
 #include "tests/render/scene_builders.h"
+#include "tests/render/window_frame_fixture.h"
 
 namespace {
 
@@ -43,11 +43,13 @@ TEST_F(TexturePixelsTest, AlphaTexturedShapeBlendsAfterTheOpaqueScene) {
 }
 
 TEST_F(TexturePixelsTest, TextureFilesOutsideTheScenesFolderAreNotOpened) {
-  for (const char* url : {"../render/green_over_red.png", QUILTEX_TEST_DATA "/render/green_over_red.png", "render"}) {
+  for (const char* url :
+       {"../render/green_over_red.png", QUILTEX_TEST_DATA "/render/green_over_red.png", "render"}) {
     openScene({0, 0, 0}, {texturedShape(url)});
     frame();
     EXPECT_FALSE(colorNear(at(32, 8), {0, 255, 0}, 8)) << url;
-    auto* look = static_cast<Appearance*>(static_cast<Shape*>(currentScene->children.value[0].get())->appearance.value.get());
+    auto* look = static_cast<Appearance*>(
+        static_cast<Shape*>(currentScene->children.value[0].get())->appearance.value.get());
     EXPECT_FALSE(static_cast<ImageTexture*>(look->texture.value.get())->texture) << url;
   }
 }

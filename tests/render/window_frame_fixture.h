@@ -22,6 +22,7 @@ class WindowFrameTest : public ::testing::Test {
     ASSERT_TRUE(window) << MainWindow::error();
     g_mainWindow = window.get();
     ASSERT_TRUE(InitRender());
+    keepGraphicsDriverLoaded();
   }
   void TearDown() override {
     currentScene = Ptr<Scene>();

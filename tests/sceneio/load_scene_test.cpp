@@ -12,56 +12,16 @@
 #include "core/debug_log.h"
 #include "core/node_type_registry.h"
 #include "core/paint_modes.h"
+#include "core/read_budget.h"
 #include "nodes/linking.h"
 #include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_node.h"
 #include "tests/core/small_windows.h"
 #include "tests/sceneio/field_of.h"
+#include "tests/sceneio/scene_files.h"
 
 namespace {
-
-class SceneFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-    currentScene = new Scene();
-    char pattern[] = "/tmp/quiltex_scene_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override {
-    currentScene.release();
-    resetReaderState();
-    g_protoDeclares.resize(0);
-    std::system(("rm -rf '" + folder + "'").c_str());
-  }
-
-  String write(const char* name, const std::string& text, bool gzip = false) {
-    std::string path = folder + "/" + name;
-    if (gzip) {
-      gzFile file = gzopen(path.c_str(), "wb");
-      gzwrite(file, text.data(), unsigned(text.size()));
-      gzclose(file);
-    } else {
-      std::FILE* file = std::fopen(path.c_str(), "wb");
-      std::fwrite(text.data(), 1, text.size(), file);
-      std::fclose(file);
-    }
-    return String(path.c_str());
-  }
-
-  // Loads a file holding the text; fails the test when it does not load.
-  Scene* load(const std::string& text, bool gzip = false) {
-    String error;
-    EXPECT_TRUE(loadSceneFile(write(gzip ? "scene.wrz" : "scene.wrl", text, gzip), error)) << error.text();
-    return currentScene;
-  }
-
-  std::string folder;
-};
 
 Node* child(Node* group, int i) {
   Field* children = findFieldByName(group, "children");
@@ -161,6 +121,33 @@ TEST_F(SceneFiles, ProtoDeclaresATypeWhoseInstancesCopyTheDefaults) {
   EXPECT_EQ(index, 1);
 }
 
+// A PROTO declared in a PROTO body is a type of that body only: it shadows a file type of the same
+// name there and is unknown after the body.
+TEST_F(SceneFiles, ProtosDeclaredInAProtoBodyAreLocalToIt) {
+  const char* header = "#VRML V2.0 utf8\n";
+  const char* outer =
+      "PROTO Thing [ field SFFloat a 1 ] { Group {} }\n"
+      "PROTO Outer [] {\n"
+      "  PROTO Thing [ field SFInt32 b 2 ] { Group {} }\n"
+      "  PROTO Inner [] { Group {} }\n"
+      "  Thing { b 3 }\n"
+      "  Inner {}\n"
+      "}\n";
+  Scene* scene = load(std::string(header) + outer + "Thing { a 2 }\n");
+  Node* topThing = scene->children.value[2];
+  EXPECT_EQ(fieldOf<float>(topThing, "a").value, 2);
+  String written;
+  scene->writeVrml(written, 0);
+  String again;
+  load(std::string(header) + written.text())->writeVrml(again, 0);
+  EXPECT_STREQ(again.text(), written.text());
+
+  String error;
+  EXPECT_FALSE(loadSceneFile(write("local.wrl", std::string(header) + outer + "Inner {}\n"), error));
+  EXPECT_NE(std::string(error.text()).find("line 9: unknown word \"Inner\""), std::string::npos)
+      << error.text();
+}
+
 // A node list given in an instance's body replaces the copied default, so a
 // default is never doubled by a save and a load; "[ ]" empties it.
 TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {
@@ -169,7 +156,9 @@ TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {
   ASSERT_TRUE(loadSceneFile(path.c_str(), error)) << error.text();
   const M_<Ptr<Node>>& children = currentScene->children.value;
   ASSERT_EQ(children.count, 4);
-  auto items = [](Node* node) -> const M_<Ptr<Node>>& { return fieldOf<Ptr<Node>, Multiple>(node, "items").value; };
+  auto items = [](Node* node) -> const M_<Ptr<Node>>& {
+    return fieldOf<Ptr<Node>, Multiple>(node, "items").value;
+  };
   EXPECT_EQ(items(children[1]).count, 1);
   EXPECT_EQ(items(children[2]).count, 0);
   const M_<Ptr<Node>>& given = items(children[3]);
@@ -181,7 +170,7 @@ TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {
 
 TEST_F(SceneFiles, OlderVersionsGetTheirDefaults) {
   Scene* scene = load("#QLTX V 2.12\nStem {}\nStem2 {}\nStem { staves [3] }\n");
-  EXPECT_FLOAT_EQ(scene->version.value, 2.12f);
+  EXPECT_FLOAT_EQ(scene->version.value, 3.007f);  // the defaults are those of 2.12; the scene is now current
   EXPECT_EQ(stavesOf(scene->children.value[0]), (M_<int>{8}));
   // A Stem2 text and a current Stem hold what a new Stem holds, not the empty declared default.
   EXPECT_TRUE(stavesOf(nodeTypeTable[unsigned(scene->children.value[1]->typeId())]).count == 0);
@@ -216,10 +205,10 @@ TEST_F(SceneFiles, FixtureFilesReadWithTheirDefaultsAndLinks) {
   EXPECT_TRUE(g_protoDeclares[0]->interface()->declarations[0].tip == "where the lamp stands");
 }
 
+// Read without the load's update, which would regenerate the patch from its net.
 TEST_F(SceneFiles, PatchTransformsAreBakedIntoTheControlPoints) {
-  Scene* scene = load(
-      "#VRML V2.0 utf8\n"
-      "NurbsPatch { point [1 0 0, 2 2 2] weight [1 2] translation 1 0 0 scale 2 2 2 }\n");
+  Ptr<Scene> scene =
+      parseSceneText("NurbsPatch { point [1 0 0, 2 2 2] weight [1 2] translation 1 0 0 scale 2 2 2 }\n");
   Node* patch = scene->children.value[0];
   using PointList = FD<Vec3<float>, Multiple>;
   const M_<Vec3<float>>& points = static_cast<PointList*>(findFieldByName(patch, "point"))->value;
@@ -227,7 +216,8 @@ TEST_F(SceneFiles, PatchTransformsAreBakedIntoTheControlPoints) {
   EXPECT_EQ(points[1], (Vec3<float>{6, 4, 4}));  // design point (1 1 1) scaled, moved, weighted by 2
   EXPECT_EQ(fieldOf<Vec3<float>>(patch, "translation").value, (Vec3<float>{0, 0, 0}));
   EXPECT_EQ(fieldOf<Vec3<float>>(patch, "scale").value, (Vec3<float>{1, 1, 1}));
-  EXPECT_EQ(fieldOf<Vec2<float>>(patch, "dim").value, (Vec2<float>{2, 2}));
+  EXPECT_EQ(fieldOf<Vec2<float>>(patch, "dim").value,
+            (Vec2<float>{0, 0}));  // a text has no version: today's default
 }
 
 TEST_F(SceneFiles, InlinesLoadRelativeFilesAndRefuseThemselves) {
@@ -278,7 +268,8 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
     const char* messagePart;
   };
   const Case cases[] = {
-      {"Group {\n children [ Box {} \n", "line 4: the text ends inside a statement"},
+      {"Group {\n children [ Box {} \n",
+       "line 2: the text ends inside a Group node that begins on this line"},
       {"Group { }\n}\n", "line 3: unknown word \"}\""},
       {"Group { } ]\nGroup {}\n", "never opened"},
       {"\nFrobnicate {}\n", "line 3: unknown word \"Frobnicate\""},
@@ -296,6 +287,13 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
       {"Group {}\nTransform { translation 1e39 0 0 }\n", "line 3: the number \"1e39\" is out of range"},
       {"TimeSensor { cycleInterval 1e999 }\n", "line 2: the number \"1e999\" is out of range"},
       {"Coordinate { point [ 0 0 0, 1 -4e38 0 ] }\n", "is out of range"},
+      // A file that ends inside a node names the line where the innermost open node began.
+      {"Group {\n  children [\n    Shape {\n      geometry Box { size 1 2 3 }\n",
+       "line 4: the text ends inside a Shape node that begins on this line"},
+      {"Group {\n  children [\n    Shape { geometry Box { size 1 2\n",
+       "line 4: the text ends inside a Box node that begins on this line"},
+      {"Group { children [ Shape {} ]\n", "line 2: the text ends inside a Group node"},
+      {"PROTO Leg [ field SFFloat a 1 ] {\n  Group {}\n", "line 2: the text ends inside PROTO Leg"},
   };
   Scene* before = load("#VRML V2.0 utf8\nDEF Keep Group {}\n");
   int types = nodeTypeTable.count;
@@ -333,8 +331,25 @@ TEST_F(SceneFiles, DeepNestingFailsInsteadOfOverflowing) {
     for (int i = 0; i < 5000; ++i) text += level;
     String error;
     EXPECT_FALSE(loadSceneFile(write("deep.wrl", text), error)) << level;
-    EXPECT_NE(std::string(error.text()).find("nested too deeply"), std::string::npos) << level << error.text();
+    EXPECT_NE(std::string(error.text()).find("nested too deeply"), std::string::npos)
+        << level << error.text();
   }
+}
+
+TEST_F(SceneFiles, ACompressedFileThatWouldMakeTooManyNodesStopsAtTheBudget) {
+  // A few tens of KB of gzip standing for one and a half million empty Groups.
+  std::string text = "#VRML V2.0 utf8\n";
+  for (int i = 0; i < 1500000; ++i) text += "Group{} ";
+  const String path = write("bomb.wrz", text, true);
+  Scene* open = currentScene;
+  g_readMemoryBudget = 48u << 20;
+  String error;
+  const bool loaded = loadSceneFile(path, error);
+  g_readMemoryBudget = 0;
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(std::string(error.text()).find("more memory than a read may take (48 MB)"), std::string::npos)
+      << error.text();
+  EXPECT_EQ(currentScene.get(), open);
 }
 
 TEST_F(SceneFiles, ParsedTextNeedsNoHeader) {
@@ -367,7 +382,7 @@ TEST_F(SceneFiles, ReadingAfterAParsedSceneWasDroppedTouchesNothingOfIt) {
 
 TEST_F(SceneFiles, AFirstSceneNodeBecomesTheOpenScene) {
   Scene* scene = load("#VRML V2.0 utf8\nScene { version 2.5 mode 0x420000 children [ Group {} ] }\n");
-  EXPECT_FLOAT_EQ(scene->version.value, 2.5f);
+  EXPECT_FLOAT_EQ(scene->version.value, 3.007f);
   EXPECT_EQ(scene->mode.value, 0);
   EXPECT_EQ(scene->children.value.count, 1);
 }

@@ -168,11 +168,13 @@ TEST_F(OlderFieldNames, ModelAndPartEntriesGoToTheirMembers) {
   EXPECT_NO_THROW(read("Quiltex { geometry Group {} }"));  // not a face set: the model keeps its own
 }
 
-TEST_F(OlderFieldNames, OldLinkListsAreReadForTheirSyntaxOnly) {
-  for (const char* text : {"Quiltex { link [0 1 2 .5, 7 3 1 1e-1] write FALSE }", "Quiltex { link [] }"}) {
+TEST_F(OlderFieldNames, LinkListsAreKeptForTheModelToResolve) {
+  const std::pair<const char*, int> cases[] = {{"Quiltex { link [0 1 2 .5, 7 3 1 1e-1] write FALSE }", 2},
+                                               {"Quiltex { link [] }", 0}};
+  for (const auto& [text, links] : cases) {
     Quiltex* model = asModel(read(text));
     ASSERT_NE(model, nullptr) << text;
-    EXPECT_EQ(model->links.count, 0) << text;
+    EXPECT_EQ(model->links.count, links) << text;
   }
   EXPECT_EQ(asModel(read("Quiltex { link [0 1 2 .5] coordIndex [0 1 2] }"))->savedCoordIndex.count, 3);
 

@@ -32,10 +32,10 @@ class RegisteredClassesRead : public ::testing::Test {
 };
 
 // Types whose class the reader does not reach by the type name: ColorPatch is the older
-// files' word for a NurbsPatch, and the other two are no words of the scene language.
+// files' word for a NurbsPatch, and the others are no words of the scene language.
 bool readUnderAnotherName(NodeTypeId type) {
   return type == NodeTypeId::ColorPatch || type == NodeTypeId::ProtoInterface ||
-         type == NodeTypeId::StretchCurve;
+         type == NodeTypeId::StretchCurve || type == NodeTypeId::Extrude;
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
@@ -57,10 +57,10 @@ TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
 }
 
 TEST_F(RegisteredClassesRead, ATypeWithoutAClassIsReadAsAGenericNodeOfItsType) {
-  ASSERT_EQ(nodeClassMaker(int(NodeTypeId::SphereBuild)), nullptr);
-  Ptr<Node> node = read("SphereBuild { }");
-  EXPECT_EQ(node->typeId(), int(NodeTypeId::SphereBuild));
-  EXPECT_EQ(node->fieldCount(), nodeTypeTable[int(NodeTypeId::SphereBuild)]->fieldCount());
+  ASSERT_EQ(nodeClassMaker(int(NodeTypeId::FuseSurface)), nullptr);
+  Ptr<Node> node = read("FuseSurface { }");
+  EXPECT_EQ(node->typeId(), int(NodeTypeId::FuseSurface));
+  EXPECT_EQ(node->fieldCount(), nodeTypeTable[int(NodeTypeId::FuseSurface)]->fieldCount());
 }
 
 // Values that the classes construct apart from the declared defaults survive a read of an empty body.

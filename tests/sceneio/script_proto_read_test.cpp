@@ -177,13 +177,13 @@ TEST_F(ScriptAndProtoText, MalformedScriptsAndProtosFailWithTheirReason) {
       {"Script { eventIn SFFloat f 1 }", "line 1: bad interface declaration near \"1\""},
       {"Script { field SFImage picture 0 0 0 }", "bad field declaration"},
       {"Script { eventIn SFTime go IS start }", "IS start stands outside a PROTO"},
-      {"Script { field SFFloat f 1", "the text ends inside a statement"},
+      {"Script { field SFFloat f 1", "line 1: the text ends inside a Script node that begins on this line"},
       {"PROTO P [ exposedField MFImage pictures [] ] { }", "bad field declaration"},
       {"PROTO P [ field SFFloat f 1 ] { Transform { scale IS f } }", "different types"},
       {"float speed = 2.5;", "cannot be read by this program"},
       {"void f() { if (x) { }", "the text ends inside a statement"},
       {"void f();", "the script function f has no body"},
-      {"Function { float", "the text ends inside a statement"},
+      {"Function { float", "line 1: the text ends inside a Function node that begins on this line"},
   };
   for (const Case& c : cases) {
     std::string message = errorOf(c.text);

@@ -99,7 +99,7 @@ TEST_F(SceneWriter, FieldsThatDifferFromTheirDefaultsAreWrittenOneALine) {
       {"Group { children [ Group {} Transform {} Shape {} ] }",
        "Group{\nchildren [\nGroup{\n}\nTransform{\n}\nShape{\n}\n]\n}"},
       {"Shape { geometry Box { size 1 2 3 } }", "Shape{\ngeometry Box{\nsize 1 2 3\n}\n}"},
-      {"Part { nik TRUE }", "Part{\n}"},
+      {"Part { nik TRUE }", "Part{\n\n}"},  // a part's extra lines end with a line break
   };
   for (const Case& c : cases) EXPECT_EQ(rewrite(c.text), c.written) << c.text;
 }

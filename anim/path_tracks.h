@@ -1,0 +1,62 @@
+#pragma once
+
+// Tracks whose evaluation lies with the surfaces: CCPath moves along a chain of arcs (its
+// evaluation belongs to the coordinate effects, effects/cc_path.cpp) and NurbsTrack along a NURBS
+// curve through its keyed points (its evaluation belongs to the builds, build/nurbs_track.cpp).
+
+#include "core/field.h"
+#include "core/on_set_field.h"
+#include "nodes/node_class.h"
+#include "nodes/sample_pose.h"
+#include "nodes/visual_aid.h"
+
+class CCPath : public NodeClass<CCPath, Node, NodeTypeId::CCPath, 9, 1> {
+ public:
+  CCPath() {
+    setFields(&set_fraction, &fraction_changed, &location, &orientation, &curve, &distance, &zAngle,
+              &rot_changed, &pos_changed);
+  }
+
+  // set_fraction, once stored: the position and rotation along the path at the fraction are sent
+  // along pos_changed and rot_changed, and the fraction along fraction_changed.
+  void evaluatePath();
+
+  AfterSet<CCPath, float, Single, &CCPath::evaluatePath> set_fraction{this};
+  FD<float, Single> fraction_changed{0};
+  FD<Vec3<float>, Single> location;
+  FD<Rotation, Single> orientation;
+  // Pairs [begin angle, angle difference] in radians, one distance and one z angle per pair.
+  FD<float, Multiple> curve;
+  FD<float, Multiple> distance;
+  FD<float, Multiple> zAngle;
+  FD<Rotation, Single> rot_changed;
+  FD<Vec3<float>, Single> pos_changed;
+};
+
+class NurbsTrack : public NodeClass<NurbsTrack, Node, NodeTypeId::NurbsTrack, 5, 3>,
+                   public SamplePose,
+                   public VisualAid {
+ public:
+  // keyValue: the curve's points, stored.
+  using KeyValue = FD<Vec3<float>, Multiple>;
+
+  NurbsTrack() { setFields(&frame, &key, &keyValue, &dim, &pos); }
+
+  // frame, once stored: the point of the curve segment of the frame's key interval is sent along
+  // pos.
+  void evaluateTrack();
+
+  AfterSet<NurbsTrack, float, Single, &NurbsTrack::evaluateTrack> frame{this};
+  FD<float, Multiple> key;
+  KeyValue keyValue;
+  // The number of curve points of each key interval.
+  FD<int, Multiple> dim;
+  FD<Vec3<float>, Single> pos;
+
+  // Working lists and sizes of the curve evaluation.
+  M_<int> segmentStarts;
+  M_<int> segmentKnots;
+  M_<int> segmentPoints;
+  int order = 3;
+  int degree = 2;
+};

@@ -1,0 +1,214 @@
+// The pass that brings a scene just read into working order: every node's update, the parts of
+// old files that kept a mesh turned into ImmediateParts, every model rebuilt and stamped with the
+// program's version. It runs on the new scene before that replaces the open one, so a failure
+// leaves the open scene as it was.
+
+#include "model/load_fixups.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/debug_log.h"
+#include "core/field.h"
+#include "core/global_lists.h"
+#include "core/node_type_ids.h"
+#include "core/node_type_registry.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "core/version.h"
+#include "model/quiltex.h"
+
+namespace {
+
+constexpr double kImmediatePartVersion = 2.1169;
+
+// One row of the scene's tree: the node and whether an earlier row holds it already.
+struct TreeRow {
+  Node* node;
+  bool repeat;
+};
+
+template <class Visit>
+void forEachNodeField(Node& node, Visit visit) {
+  for (int i = 0; i < node.fieldCount(); ++i) {
+    Field* field = node.field(i);
+    if (!field) continue;
+    if (field->typeCode() == SFNode) {
+      visit(static_cast<FD<Ptr<Node>, Single>*>(field)->value);
+    } else if (field->typeCode() == MFNode) {
+      for (Ptr<Node>& entry : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value) visit(entry);
+    }
+  }
+}
+
+// The nodes reached from the root through node fields, depth first, in the order the scene tree
+// lists them.
+M_<TreeRow> treeRows(Node& root) {
+  M_<TreeRow> rows;
+  std::unordered_set<const Node*> seen;
+  M_<Node*> stack;
+  stack.append(&root);
+  while (stack.count > 0) {
+    Node* node = stack.data[stack.count - 1];
+    stack.resize(stack.count - 1);
+    const bool repeat = !seen.insert(node).second;
+    rows.append(TreeRow{node, repeat});
+    if (repeat) continue;
+    const int childrenStart = stack.count;
+    forEachNodeField(*node, [&](Ptr<Node>& child) {
+      if (child) stack.append(child.get());
+    });
+    // Pushed in order, popped in reverse: reverse them so the first child is visited first.
+    for (int a = childrenStart, b = stack.count - 1; a < b; ++a, --b) std::swap(stack.data[a], stack.data[b]);
+  }
+  return rows;
+}
+
+String nodeLabel(Node& node) {
+  const int type = node.typeId();
+  String label = type >= 0 && type < nodeTypeNames.count ? nodeTypeNames.data[type] : String("node");
+  return label + " " + (node.name.length() ? node.name : String("(unnamed)"));
+}
+
+// A model whose stored mesh does not fit fails the load; any other node that cannot update from
+// what it read is logged and keeps its values, as it did before the pass ran.
+void updateEveryNode(const M_<TreeRow>& rows) {
+  for (int i = rows.count - 1; i >= 0; --i) {
+    if (rows.data[i].repeat) continue;
+    Node& node = *rows.data[i].node;
+    const bool model = asModel(&node) != nullptr;
+    try {
+      node.update();
+    } catch (const ModelError& error) {
+      if (model) throw;
+      appendDebugLog(nodeLabel(node) + ": " + error.message);
+    } catch (...) {
+      if (model) throw ModelError{nodeLabel(node) + ": a value read from the file does not fit"};
+      appendDebugLog(nodeLabel(node) + ": its update failed on the values read");
+    }
+  }
+}
+
+bool keepsAMesh(Node* node) {
+  if (!node || node->typeId() != int(NodeTypeId::Part)) return false;
+  auto* part = static_cast<Art*>(node);
+  return part->vertexCount() > 0 || part->triangles.count > 0;
+}
+
+// Parts with a mesh, of files from before ImmediateParts kept it, become ImmediateParts.
+void convertOldMeshParts(Node& root, const M_<TreeRow>& rows) {
+  std::unordered_map<Node*, Node*> replacements;
+  // The old parts stay alive until every reference has left them.
+  M_<Ptr<Node>> sources;
+  M_<Ptr<Node>> made;
+  std::unordered_set<Quiltex*> models;
+  for (const TreeRow& row : rows) {
+    if (row.repeat || !keepsAMesh(row.node)) continue;
+    auto* source = static_cast<Art*>(row.node);
+    Ptr<ImmediatePart> target = new ImmediatePart();
+    copyArtIntoImmediatePart(*source, *target);
+    replacements[source] = target.get();
+    sources.append(source);
+    made.append(target.get());
+    if (source->model) models.insert(source->model);
+  }
+  if (replacements.empty()) return;
+  redirectNodeReferences(root, replacements);
+  for (Quiltex* model : models) {
+    model->rebuildParts();
+    model->rebuildVertexUserLists();
+  }
+}
+
+void rebuildModel(Quiltex& model) {
+  model.version.set(kProgramVersion);
+  M_<Rotation> rotations;
+  for (Art* part : model.flatParts) rotations.append(part->rotation.value);
+  const M_<Art*> parts = model.flatParts;
+  model.runBuildCycle();
+  if (model.autoIn.value) {
+    setInFlagInBuildList(model.build.value, false);
+    model.in.set(false);
+  }
+  for (int i = parts.count - 1; i >= 0; --i) parts.data[i]->rotation.set(rotations.data[i]);
+  try {
+    model.validatePartLinks();
+  } catch (const ModelError& error) {
+    appendDebugLog(String("model ") + model.name + ": " + error.message);
+  }
+}
+
+}  // namespace
+
+void copyArtIntoImmediatePart(Art& source, ImmediatePart& target) {
+  target.name = source.name;
+  target.copyFieldValuesQuiet(source);
+  for (int i = 0; i < source.fieldCount(); ++i)
+    for (const S_Route& route : *source.field(i)->routes()) target.field(i)->addRouteRecord(route);
+  target.vertexColors = source.vertexColors;
+  target.vertexTexCoords = source.vertexTexCoords;
+  target.effectiveEffect = source.effectiveEffect;
+  target.show = source.show;
+  target.firstVertex = source.firstVertex;
+  target.vertexEnd = source.vertexEnd;
+  target.firstTriangle = source.firstTriangle;
+  target.triangleEnd = source.triangleEnd;
+  target.firstOldFace = source.firstOldFace;
+  target.oldFaceEnd = source.oldFaceEnd;
+  target.flatIndex = source.flatIndex;
+  target.renderMesh = source.renderMesh;
+  target.groupSizes = source.groupSizes;
+  target.extraGroups = source.extraGroups;
+  target.groupOrder = source.groupOrder;
+  target.vertexScratch = source.vertexScratch;
+  target.worldMatrix = source.worldMatrix;
+  target.inverseWorldMatrix = source.inverseWorldMatrix;
+  target.blendMatrix = source.blendMatrix;
+  target.model = source.model;
+  if (source.model)
+    for (int i = source.model->flatParts.count - 1; i >= 0; --i) {
+      Art& part = *source.model->flatParts.data[i];
+      for (S_Triangle& triangle : part.triangles)
+        for (S_Corner& corner : triangle.corners)
+          if (corner.owner == &source) corner.owner = &target;
+      for (Art*& user : part.userParts)
+        if (user == &source) user = &target;
+    }
+  target.userParts = source.userParts;
+  target.triangles = source.triangles;
+}
+
+void redirectNodeReferences(Node& root, const std::unordered_map<Node*, Node*>& replacements) {
+  const M_<TreeRow> rows = treeRows(root);
+  for (const TreeRow& row : rows) {
+    if (row.repeat) continue;
+    Node& node = *row.node;
+    forEachNodeField(node, [&](Ptr<Node>& child) {
+      auto found = replacements.find(child.get());
+      if (found != replacements.end()) child = found->second;
+    });
+    for (int i = 0; i < node.fieldCount(); ++i) {
+      Field* field = node.field(i);
+      M_<Node*> targets;
+      for (const S_Route& route : *field->routes())
+        if (replacements.contains(route.targetNode)) targets.append(route.targetNode);
+      for (Node* old : targets) field->retargetRoutes(old, replacements.at(old));
+    }
+  }
+}
+
+void updateSceneAfterLoad(Scene& scene) {
+  const M_<TreeRow> rows = treeRows(scene);
+  updateEveryNode(rows);
+  if (double(scene.version.value) < kImmediatePartVersion) convertOldMeshParts(scene, rows);
+  const M_<TreeRow> current = treeRows(scene);
+  for (const TreeRow& row : current)
+    if (Quiltex* model = row.repeat ? nullptr : asModel(row.node)) rebuildModel(*model);
+  scene.version.set(kProgramVersion);
+}
+
+void relinkMirrorPartsOfAllModels() {
+  selectedControlPoints.resize(0);
+  for (int i = sceneTreeRows.count - 1; i >= 0; --i)
+    if (Quiltex* model = asModel(sceneTreeRows.data[i].node.get())) model->linkMirrorPartners();
+}

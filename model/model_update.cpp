@@ -1,0 +1,209 @@
+// A model as the file left it, turned back into parts: the stored triangle corners into the parts'
+// triangle lists, the patch owners of generated vertices, the control points allotted to parts, the
+// cage table and the links. Every number taken from the file is checked before it is used; one that
+// does not fit throws a ModelError that names it, and the load that runs the update fails.
+
+#include <algorithm>
+
+#include "core/debug_log.h"
+#include "core/unsupported_operation.h"
+#include "model/color_effect.h"
+#include "model/effect.h"
+#include "model/mono_color_effect.h"
+#include "model/quiltex.h"
+#include "model/texture_effect.h"
+#include "nurbs/nurbs_patch.h"
+
+float g_lastUpdatedModelVersion = 0;
+
+namespace {
+
+constexpr double kSavedMeshVersion = 2.027999;
+
+[[noreturn]] void fail(const Quiltex& model, const String& reason) {
+  throw ModelError{String("model ") + (model.name.length() ? model.name : String("(unnamed)")) + ": " +
+                   reason};
+}
+
+// The effect's entries become the parts' per-vertex values in flat order, one per combined vertex
+// number, so that a corner's entry is its combined number as read. A part with fewer values than
+// vertices (its values were not saved) is filled up with fill.
+template <class T>
+void rebuildEntries(M_<T>& entries, M_<Art*>& parts, M_<T> Art::*perVertex, const T& fill) {
+  entries.resize(0);
+  for (Art* part : parts) {
+    const M_<T>& values = part->*perVertex;
+    const int n = part->vertexCount();
+    part->firstEntry = entries.count;
+    for (int i = 0; i < n; ++i) entries.append(i < values.count ? values.data[i] : fill);
+    part->entryEnd = entries.count;
+  }
+}
+
+void rebuildEffectEntries(Effect* effect, M_<Art*>& parts) {
+  if (auto* colours = dynamic_cast<ColorEffect*>(effect))
+    return rebuildEntries(colours->color.value, parts, &Art::vertexColors, colours->diffuse.value);
+  if (auto* mono = dynamic_cast<MonoColorEffect*>(effect))
+    return rebuildEntries(mono->color.value, parts, &Art::vertexColors, Color3f{});
+  if (auto* texture = dynamic_cast<TextureEffect*>(effect))
+    rebuildEntries(texture->texCoord.value, parts, &Art::vertexTexCoords, Vec2<float>{0, 0});
+}
+
+// Global vertex number to (part, local index), over the parts' coordinates as read with one
+// placeholder per split copy.
+class CombinedNumbering {
+ public:
+  explicit CombinedNumbering(Quiltex& model) : model_(model) {
+    for (Art* part : model.flatParts) {
+      part->firstVertex = owners_.count;
+      for (int i = 0; i < part->vertexCount(); ++i) owners_.append(part->flatIndex);
+      part->vertexEnd = owners_.count;
+    }
+  }
+
+  // The vertex a stored number names, a split copy taken to its source.
+  S_Corner resolve(int global, int at) const {
+    S_Corner corner = place(global, at);
+    const Art& owner = *corner.owner;
+    const int own = owner.vertexCount() - owner.splitSources.count;
+    if (corner.vertex < own) return corner;
+    const int source = owner.splitSources.data[corner.vertex - own];
+    S_Corner resolved = place(source, at);
+    const Art& sourceOwner = *resolved.owner;
+    if (resolved.vertex >= sourceOwner.vertexCount() - sourceOwner.splitSources.count)
+      fail(model_, String("coordIndex entry ") + String(at) + ": the split copy " + String(global) +
+                       " copies " + String(source) + ", which is a split copy itself");
+    resolved.effectIndex = global;
+    return resolved;
+  }
+
+  int total() const { return owners_.count; }
+
+ private:
+  S_Corner place(int global, int at) const {
+    if (global < 0 || global >= owners_.count)
+      fail(model_, String("coordIndex entry ") + String(at) + ": vertex " + String(global) +
+                       " is not one of the " + String(owners_.count) + " vertices of the model's parts");
+    Art* owner = model_.flatParts.data[owners_.data[global]];
+    return S_Corner{owner, global - owner->firstVertex, global};
+  }
+
+  Quiltex& model_;
+  M_<int> owners_;
+};
+
+// Split sources as read are combined numbers; each must name a vertex of the model.
+void appendSplitPlaceholders(Quiltex& model) {
+  for (Art* part : model.flatParts)
+    for (int i = 0; i < part->splitSources.count; ++i) part->coord.value.append(Vec3<float>{0, 0, 0});
+}
+
+void removeSplitPlaceholders(Quiltex& model) {
+  for (Art* part : model.flatParts) {
+    part->coord.value.resize(part->vertexCount() - part->splitSources.count);
+    part->splitSources.resize(0);
+  }
+}
+
+}  // namespace
+
+void Quiltex::decodeSavedMesh() {
+  appendSplitPlaceholders(*this);
+  if (flatParts.count > 0) rebuildEffectEntries(flatParts.data[0]->effectiveEffect, flatParts);
+  const CombinedNumbering numbering(*this);
+  const M_<int>& stored = savedCoordIndex;
+  if (stored.count % 3 != 0)
+    fail(*this,
+         String("coordIndex holds ") + String(stored.count) + " numbers, which are no whole triangles");
+  for (int i = 0; i < stored.count; i += 3) {
+    S_Triangle triangle;
+    int holder = 0;
+    for (int c = 0; c < 3; ++c) {
+      triangle.corners[c] = numbering.resolve(stored.data[i + c], i + c);
+      if (triangle.corners[c].owner->flatIndex < triangle.corners[holder].owner->flatIndex) holder = c;
+    }
+    triangle.corners[holder].owner->triangles.append(triangle);
+  }
+  removeSplitPlaceholders(*this);
+  rebuildParts();
+  rebuildVertexUserLists();
+}
+
+void Quiltex::distributePatchOwners() {
+  int pos = 0;
+  const M_<int>& pairs = savedPatchOwner;
+  for (Art* part : flatParts) {
+    const int needed = part->uvCoord.value.count;
+    if (needed == 0) continue;
+    part->vertexPatches.resize(0);
+    while (part->vertexPatches.count < needed) {
+      if (pos + 1 >= pairs.count) {
+        appendDebugLog(String("model ") + name + ": patchOwner ends before part " + part->displayName() +
+                       " has the owners of its " + String(needed) + " patch vertices");
+        return;
+      }
+      const int count = pairs.data[pos];
+      const int patch = pairs.data[pos + 1];
+      if (count < 0)
+        fail(*this, String("patchOwner entry ") + String(pos) + " counts " + String(count) + " vertices");
+      if (patch < 0 || patch >= patches.count)
+        fail(*this, String("patchOwner entry ") + String(pos + 1) + ": patch " + String(patch) +
+                        " is not one of the " + String(patches.count) + " patches");
+      const int take = std::min(count, needed - part->vertexPatches.count);
+      for (int k = 0; k < take; ++k) part->vertexPatches.append(patches.data[patch]);
+      pos += 2;
+    }
+  }
+}
+
+// The file form is turned into parts once, after the model was read; a later update only places
+// the parts again, as decoding twice would add every stored triangle again.
+void Quiltex::update() {
+  g_lastUpdatedModelVersion = version.value;
+  rebuildParts();
+  if (!fileFormPending) return;
+  fileFormPending = false;
+  // A model that never had a version stamped (written by hand) is read as a current one.
+  if (version.value > 0 && double(version.value) < kSavedMeshVersion) {
+    try {
+      convertOldIndexedFaceSet();
+    } catch (const UnsupportedOperation&) {
+      fail(*this, String("its mesh is stored as files before version 2.028 stored it, which this version "
+                         "cannot read yet"));
+    }
+    if (!asEffect(effect.value)) effect.set(Ptr<Node>(new ColorEffect()));
+    auto* colours = dynamic_cast<ColorEffect*>(asEffect(effect.value));
+    if (!colours) fail(*this, String("a model older than 2.028 must be coloured by a ColorEffect"));
+    colours->color.value.resize(0);
+    for (Art* part : flatParts) {
+      colours->color.value.appendArray(part->vertexColors);
+      for (S_Triangle& triangle : part->triangles)
+        for (S_Corner& corner : triangle.corners)
+          corner.effectIndex = corner.owner->firstVertex + corner.vertex;
+    }
+    return;
+  }
+  decodeSavedMesh();
+  linkMirrorPartners();
+  rebuildBuildLists();
+  if (bnspe.value) distributePatchOwners();
+  try {
+    decodeAllot();
+  } catch (const ModelError&) {
+    throw;
+  } catch (...) {
+    fail(*this, String("allot names a part or control point the model does not have"));
+  }
+  gatherControlPoints();
+  if (isCageTableStale()) {
+    appendDebugLog(String("model ") + name + ": the cage table does not fit the patches and is built again");
+    cageTable.resize(0);
+    rebuildCageVertexTable();
+    if (links.count > 0)
+      appendDebugLog(String("model ") + name + ": its links name the old cage and are dropped");
+    links.resize(0);
+    return;
+  }
+  unifyCageRunIndices();
+  removeUnusedControlPoints();
+}

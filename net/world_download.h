@@ -1,0 +1,35 @@
+#pragma once
+
+// A world opened by its address: downloaded a block per frame at the head of the download
+// queue, read from memory (plain or gzip) into a new scene, which replaces the open one only
+// when the whole world read.
+
+#include <vector>
+
+#include "core/download.h"
+#include "core/string.h"
+#include "net/url_transfer.h"
+
+// Set when a world is opened by address: textures of the shown world are then fetched when
+// they are first drawn. Opening a local file clears it.
+extern bool g_walkMode;
+
+// The downloaded bytes as text: gzip data is unpacked (false, with the reason, when it is
+// damaged or unpacks beyond limit bytes), other bytes are taken as they are.
+bool downloadedText(const std::vector<char>& bytes, String& text, String& error, size_t limit);
+
+class WorldDownload : public Download {
+ public:
+  // Starts the download and puts it at the head of the emptied queue; false, with a message,
+  // when the address cannot be opened.
+  bool openUrl(const String& url);
+  bool downloadStep() override;
+  void baseUrl(String& out) override { out += baseUrlOf(url_); }
+  const String& url() const { return url_; }
+
+ private:
+  void loadWorld(const std::vector<char>& bytes);
+
+  UrlTransfer transfer_;
+  String url_;
+};

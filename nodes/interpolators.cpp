@@ -1,5 +1,0 @@
-#include "nodes/interpolators.h"
-
-NormalInterpolator::NormalInterpolator() {
-  setFields(&set_fraction, &key, &keyValue, &value_changed);
-}

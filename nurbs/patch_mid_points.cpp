@@ -1,0 +1,122 @@
+// Mid-point rows of a patch direction and the quarter turns of a control net.
+
+#include "nurbs/patch_mid_points.h"
+
+#include <vector>
+
+#include "nurbs/nurbs_patch.h"
+#include "nurbs/point_math.h"
+
+namespace {
+
+// Where each point of the new net comes from: an old point, or (fresh) the midpoint of two.
+struct NewPoint {
+  int old = -1;
+  int a = -1;
+  int b = -1;
+};
+
+Vec3<float> designOfPoint(NurbsPatch& patch, int i) {
+  const float w = patch.weight.value[unsigned(i)];
+  const Vec3<float> p = patch.point.value[unsigned(i)];
+  return w != 0 ? scaled(p, 1 / w) : p;
+}
+
+// Lays the patch's points, weights and cpIndex out anew; fresh points get new shared entries,
+// numbered upwards from the model's count in the order of the layout. The patch's cage entries are
+// renumbered to the new places of their points.
+void relayOut(NurbsPatch& patch, ModelControlPoints shared, PatchOwner& owner,
+              const std::vector<NewPoint>& layout) {
+  const int oldCount = patch.point.value.count;
+  if (patch.weight.value.count < oldCount || patch.cpIndex.value.count < oldCount) throw &patch.cpIndex;
+  M_<Vec3<float>> points;
+  M_<float> weights;
+  M_<int> indices;
+  M_<int> oldToNew;
+  oldToNew.resize(oldCount);
+  for (int& entry : oldToNew) entry = 0;
+  for (const NewPoint& from : layout) {
+    if (from.old >= 0) {
+      oldToNew[unsigned(from.old)] = points.count;
+      points.append(patch.point.value[unsigned(from.old)]);
+      weights.append(patch.weight.value[unsigned(from.old)]);
+      indices.append(patch.cpIndex.value[unsigned(from.old)]);
+      continue;
+    }
+    const Vec3<float> middle = midpoint(designOfPoint(patch, from.a), designOfPoint(patch, from.b));
+    indices.append(shared.cp.count);
+    shared.cp.append(middle);
+    shared.cw.append(1);
+    points.append(middle);
+    weights.append(1);
+  }
+  patch.point.value = points;
+  patch.weight.value = weights;
+  patch.cpIndex.value = indices;
+  owner.remapCageRunPointIndices(patch, oldToNew);
+}
+
+// The new net of a net of u columns and c rows with mid-point rows between rows 1 and 2, 2 and 3,
+// ..., c - 3 and c - 2.
+std::vector<NewPoint> midPointRows(int u, int c) {
+  std::vector<NewPoint> layout;
+  for (int column = 0; column < u; ++column) layout.push_back({column});
+  for (int j = 1; j < c; ++j) {
+    for (int column = 0; column < u; ++column) layout.push_back({j * u + column});
+    if (j < c - 2)
+      for (int column = 0; column < u; ++column) layout.push_back({-1, j * u + column, (j + 1) * u + column});
+  }
+  return layout;
+}
+
+// The net turned: new (row r', column c') of a net whose rows hold `rows` points is old index
+// source(r', c').
+template <class Source>
+void turnNet(NurbsPatch& patch, ModelControlPoints shared, PatchOwner& owner, Source source) {
+  const int u = wholeCount(patch.dim.value.x), v = wholeCount(patch.dim.value.y);
+  if (patch.point.value.count != u * v) throw &patch.point;
+  std::vector<NewPoint> layout;
+  for (int r = 0; r < u; ++r)
+    for (int c = 0; c < v; ++c) layout.push_back({source(r, c, u, v)});
+  relayOut(patch, shared, owner, layout);
+  patch.dim.value = {patch.dim.value.y, patch.dim.value.x};
+  std::swap(patch.uKnot.value, patch.vKnot.value);
+}
+
+}  // namespace
+
+void NurbsPatch::turnNetRowsToColumns() {
+  turnNet(*this, modelPoints(), owningModel(), [](int r, int c, int u, int) { return c * u + (u - 1 - r); });
+}
+
+void NurbsPatch::turnNetColumnsToRows() {
+  turnNet(*this, modelPoints(), owningModel(),
+          [](int r, int c, int u, int v) { return (v - 1 - c) * u + r; });
+}
+
+void insertVMidPoints(NurbsPatch& patch) {
+  const int u = wholeCount(patch.dim.value.x), c = wholeCount(patch.dim.value.y);
+  if (c < 3 || u < 1) return;
+  if (patch.point.value.count != u * c) throw &patch.point;
+  relayOut(patch, patch.modelPoints(), patch.owningModel(), midPointRows(u, c));
+  patch.dim.value.y = static_cast<float>(2 * c - 3);
+  makeQuadraticBezierSplineKnots(patch.vKnot.value, 2 * c - 3);
+  patch.regenerate();
+}
+
+void insertLineMidPoints(NurbsLine& line) {
+  const int c = wholeCount(line.dim.value.x);
+  if (c < 3 || line.point.value.count != c) return;
+  // Along the single row the layout is that of a one-column net of c rows.
+  const std::vector<NewPoint> layout = midPointRows(1, c);
+  M_<Color3f> colours;
+  for (const NewPoint& from : layout) {
+    const bool kept = from.old >= 0 && from.old < line.color.value.count;
+    colours.append(kept ? line.color.value[unsigned(from.old)] : Color3f{1, 0, 0});
+  }
+  relayOut(line, line.modelPoints(), line.owningModel(), layout);
+  if (line.color.value.count > 0) line.color.value = colours;
+  line.dim.value.x = static_cast<float>(2 * c - 3);
+  makeQuadraticBezierSplineKnots(line.uKnot.value, 2 * c - 3);
+  line.regenerate();
+}

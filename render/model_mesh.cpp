@@ -1,0 +1,427 @@
+#include "render/model_mesh.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/field_by_name.h"
+#include "core/node_type_ids.h"
+#include "core/paint_modes.h"
+#include "model/color_effect.h"
+#include "model/mono_color_effect.h"
+#include "model/quiltex.h"
+#include "model/texture_effect.h"
+#include "nodes/render_buffers.h"
+#include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/renderer.h"
+
+bool g_hidePolysInHiddenPatches = false;
+Quiltex* g_gizmoModel = nullptr;
+
+namespace {
+
+constexpr uint32_t kGrey = 0x00808080u;
+
+// Per-vertex values a surface effect gives a part's vertices through the triangle corners that name
+// them: each vertex takes the entry of the last corner naming it whose index lies in the list.
+struct PartEntries {
+  std::vector<Color3f> colors;
+  std::vector<Vec2<float>> texCoords;
+};
+
+bool isColorCodedPaintingOn() {
+  return g_colourOwnershipFlags[0] || g_colourOwnershipFlags[1];
+}
+
+int flatIndexOf(const Quiltex& model, const Art* part) {
+  if (!part || part->model != &model) return -1;
+  int i = part->flatIndex;
+  return i >= 0 && i < model.flatParts.count && model.flatParts.data[i] == part ? i : -1;
+}
+
+void checkCorner(const Quiltex& model, const Art& holder, const S_Corner& corner) {
+  if (flatIndexOf(model, corner.owner) >= 0 && corner.vertex >= 0 &&
+      corner.vertex < corner.owner->vertexLimit())
+    return;
+  throw ModelError{String("part ") + holder.displayName() +
+                   " has a triangle corner outside the model's vertices"};
+}
+
+void gatherEntries(Quiltex& model, bool textured, std::vector<PartEntries>& entries) {
+  entries.assign(size_t(model.flatParts.count), PartEntries{});
+  for (int p = 0; p < model.flatParts.count; ++p) {
+    Art& part = *model.flatParts.data[p];
+    if (textured)
+      entries[size_t(p)].texCoords.assign(size_t(part.vertexLimit()), Vec2<float>{0, 0});
+    else
+      entries[size_t(p)].colors.assign(size_t(part.vertexLimit()), Color3f{1, 1, 1});
+  }
+  for (Art* holder : model.flatParts) {
+    auto* colors = textured ? nullptr : dynamic_cast<ColorEffect*>(holder->effectiveEffect);
+    auto* textures = textured ? dynamic_cast<TextureEffect*>(holder->effectiveEffect) : nullptr;
+    const unsigned colorCount = colors ? unsigned(colors->color.value.count) : 0;
+    const unsigned texCount = textures ? unsigned(textures->texCoord.value.count) : 0;
+    for (const S_Triangle& triangle : holder->triangles)
+      for (const S_Corner& corner : triangle.corners) {
+        checkCorner(model, *holder, corner);
+        PartEntries& target = entries[size_t(corner.owner->flatIndex)];
+        unsigned e = unsigned(corner.effectIndex);
+        if (e < colorCount) target.colors[size_t(corner.vertex)] = colors->color.value.data[e];
+        if (e < texCount) target.texCoords[size_t(corner.vertex)] = textures->texCoord.value.data[e];
+      }
+  }
+}
+
+// The position (coordinate less the part's world centre) and normal of vertex i; split copies take
+// those of the vertex they copy.
+void vertexGeometry(const Art& part, int i, bool keepPivot, float position[3], float normal[3]) {
+  const int own = part.vertexCount();
+  int source = i < own ? i : part.splitSources[unsigned(i - own)];
+  if (source < 0 || source >= own)
+    throw ModelError{String("part ") + part.displayName() + " has a bad split copy"};
+  const Vec3<float>& p = part.coord.value.data[source];
+  Vec3<float> centre = keepPivot ? Vec3<float>{0, 0, 0} : part.worldCentre;
+  position[0] = p.x - centre.x;
+  position[1] = p.y - centre.y;
+  position[2] = p.z - centre.z;
+  Vec3<float> n = source < part.normal.value.count ? part.normal.value.data[source] : Vec3<float>{0, 0, 1};
+  normal[0] = n.x;
+  normal[1] = n.y;
+  normal[2] = n.z;
+}
+
+bool cornerOnShownCage(const S_Corner& corner) {
+  const Art& owner = *corner.owner;
+  if (corner.vertex >= owner.vertexPatches.count) return false;
+  NurbsPatch* patch = owner.vertexPatches.data[corner.vertex];
+  return patch && patch->isCageShown();
+}
+
+bool triangleOnShownCage(const S_Triangle& triangle) {
+  return cornerOnShownCage(triangle.corners[0]) || cornerOnShownCage(triangle.corners[1]) ||
+         cornerOnShownCage(triangle.corners[2]);
+}
+
+// The model's buffer index of a corner.
+uint32_t cornerIndex(const S_Corner& corner) {
+  return uint32_t(corner.owner->renderFirstVertex + corner.vertex);
+}
+
+class IndexWriter {
+ public:
+  IndexWriter(void* data, IndexFormat format) : data_(data), wide_(format == IndexFormat::index32) {}
+  // The triangle's corners, reversed.
+  void write(const S_Triangle& t) {
+    put(cornerIndex(t.corners[2]));
+    put(cornerIndex(t.corners[1]));
+    put(cornerIndex(t.corners[0]));
+  }
+  int written() const { return written_; }
+
+ private:
+  void put(uint32_t index) {
+    if (wide_)
+      static_cast<uint32_t*>(data_)[written_++] = index;
+    else
+      static_cast<uint16_t*>(data_)[written_++] = uint16_t(index);
+  }
+  void* data_;
+  bool wide_;
+  int written_ = 0;
+};
+
+int totalVertices(const Quiltex& model) {
+  int total = 0;
+  for (const Art* part : model.flatParts) total += part->vertexLimit();
+  return total;
+}
+
+int totalTriangles(const Quiltex& model) {
+  int total = 0;
+  for (const Art* part : model.flatParts) total += part->triangles.count;
+  return total;
+}
+
+void numberBufferVertices(Quiltex& model) {
+  int first = 0;
+  for (Art* part : model.flatParts) {
+    part->renderFirstVertex = first;
+    first += part->vertexLimit();
+  }
+}
+
+IndexFormat indexFormatFor(int vertices) {
+  return vertices > 65536 ? IndexFormat::index32 : IndexFormat::index16;
+}
+
+size_t indexBytes(IndexFormat format) {
+  return format == IndexFormat::index32 ? 4 : 2;
+}
+
+// A new index buffer for count indices, locked whole; the model is thrown when either fails.
+void* newLockedIndexBuffer(Quiltex& model, RenderBuffers& buffers, int count, IndexFormat format) {
+  buffers.indexBuffer =
+      g_device->createIndexBuffer(size_t(count > 0 ? count : 1) * indexBytes(format), format);
+  if (!buffers.indexBuffer) throw &model;
+  void* data = buffers.indexBuffer->lock();
+  if (!data) throw &model;
+  return data;
+}
+
+void* newLockedVertexBuffer(Quiltex& model, RenderBuffers& buffers, int count, uint32_t format) {
+  buffers.vertexBuffer = g_device->createVertexBuffer(
+      size_t(count > 0 ? count : 1) * size_t(modelVertexStride(int(format))), format);
+  if (!buffers.vertexBuffer) throw &model;
+  void* data = buffers.vertexBuffer->lock();
+  if (!data) throw &model;
+  return data;
+}
+
+void unlockBoth(Quiltex& model, RenderBuffers& buffers) {
+  if (!buffers.indexBuffer->unlock() || !buffers.vertexBuffer->unlock()) throw &model;
+}
+
+// Each effect's shown triangles, effect after effect in the model's effect list, so every effect
+// draws one contiguous range; the parts' triangle ranges and the effects' triangle counts are set.
+int writeIndicesByEffect(Quiltex& model, IndexWriter& writer) {
+  for (Art* part : model.flatParts) part->firstTriangle = part->triangleEnd = 0;
+  for (Effect* effect : model.effects) {
+    int before = writer.written();
+    for (Art* part : effect->parts) {
+      if (flatIndexOf(model, part) < 0) continue;
+      part->firstTriangle = writer.written() / 3;
+      if (part->show)
+        for (const S_Triangle& triangle : part->triangles)
+          if (!g_hidePolysInHiddenPatches || triangleOnShownCage(triangle)) writer.write(triangle);
+      part->triangleEnd = writer.written() / 3;
+    }
+    effect->triangleTotal = (writer.written() - before) / 3;
+  }
+  return writer.written();
+}
+
+// How a part's vertices are coloured: one colour (MonoColorEffect) or the corner colours, opaque in
+// patch runs and with the effect's transparency elsewhere.
+struct PartColouring {
+  const Color3f* single = nullptr;
+  float ownAlpha = 1;
+};
+
+PartColouring colouringOf(const Art& part) {
+  PartColouring colouring;
+  if (auto* mono = dynamic_cast<MonoColorEffect*>(part.effectiveEffect)) {
+    colouring.single = &mono->diffuse.value;
+    colouring.ownAlpha = 1 - mono->transparency.value;
+  } else if (auto* colors = dynamic_cast<ColorEffect*>(part.effectiveEffect)) {
+    colouring.ownAlpha = 1 - colors->transparency.value;
+  }
+  return colouring;
+}
+
+void finishVertex(ModelTextureVertex& v, const PartEntries& entries, const PartColouring&, int, int i) {
+  v.u = entries.texCoords[size_t(i)].x;
+  v.v = 1 - entries.texCoords[size_t(i)].y;
+}
+
+void finishVertex(ModelColorVertex& v, const PartEntries& entries, const PartColouring& colouring,
+                  int patchRun, int i) {
+  const Color3f& colour = colouring.single ? *colouring.single : entries.colors[size_t(i)];
+  v.color = colour.toArgbWithAlpha(i < patchRun ? 1.0f : colouring.ownAlpha);
+}
+
+template <class Vertex>
+void writePartVertices(const Art& part, const PartEntries& entries, const M_<int>& slots, bool keepPivot,
+                       Vertex* vertices) {
+  const PartColouring colouring = colouringOf(part);
+  const int n = part.vertexLimit();
+  Vertex* out = vertices + part.renderFirstVertex;
+  for (int i = 0; i < n; ++i) {
+    Vertex v;
+    vertexGeometry(part, i, keepPivot, v.position, v.normal);
+    v.blendIndices = uint32_t(slots.data[i]);
+    finishVertex(v, entries, colouring, part.vertexPatches.count, i);
+    std::memcpy(out + i, &v, sizeof v);
+  }
+}
+
+// New buffers for the model: the index buffer written (and its visible count kept), the vertex
+// buffer of the format left locked for the caller.
+void* newBuffersWithIndices(Quiltex& model, int vertices, uint32_t format) {
+  RenderBuffers& buffers = *model.renderBuffers;
+  buffers.indexBuffer.reset();
+  buffers.vertexBuffer.reset();
+  IndexFormat indexFormat = indexFormatFor(vertices);
+  IndexWriter writer(newLockedIndexBuffer(model, buffers, buffers.indexCount, indexFormat), indexFormat);
+  model.visibleIndexCount = writeIndicesByEffect(model, writer);
+  buffers.formatCode = int(format);
+  return newLockedVertexBuffer(model, buffers, vertices, format);
+}
+
+bool prepareModel(Quiltex& model) {
+  if (!g_device) return false;
+  if (!model.flatParts.count || !model.effect.value) {
+    freeRenderBuffers(model.renderBuffers);
+    return false;
+  }
+  if (!model.flatParts.data[0]->effectiveEffect && !asEffect(model.effect.value.get())) return false;
+  if (!model.renderBuffers) model.renderBuffers = new RenderBuffers;
+  model.gatherEffectParts();
+  model.resolvePartEffects();
+  return true;
+}
+
+uint32_t modelFormatOf(Quiltex& model) {
+  Node* effect = model.effect.value.get();
+  if (isTextureEffect(effect)) return kModelTextureFormat;
+  if (isColorEffect(effect) || isMonoColorEffect(effect)) return kModelColorFormat;
+  throw ModelError{String("the model's effect is no ColorEffect, MonoColorEffect or TextureEffect")};
+}
+
+// Every part's palette slots, in the walk's depth-first order.
+void assignSlots(Quiltex& model, std::vector<M_<int>>& slots) {
+  slots.assign(size_t(model.flatParts.count), M_<int>{});
+  int next = 0;
+  model.forEachTopPart([&](Art& top) {
+    struct Walk {
+      std::vector<M_<int>>& slots;
+      int& next;
+      void visit(Art& part) {
+        if (part.flatIndex >= 0 && size_t(part.flatIndex) < slots.size())
+          partBlendIndices(part, next, slots[size_t(part.flatIndex)]);
+        next += part.coordGroup.value.count + 1;
+        part.forEachChild([&](Art& child) { visit(child); });
+      }
+    } walk{slots, next};
+    walk.visit(top);
+  });
+}
+
+void finishRebuild(Quiltex& model, int vertices) {
+  model.renderBuffers->vertexCount = vertices;
+  model.meshDirty = false;
+  int global = 0;
+  for (Art* part : model.flatParts) {
+    part->firstVertex = global;
+    global += part->vertexCount();
+  }
+}
+
+// The colour list of the first commonSpec node of the settings when it is a CommonSpec.
+const M_<Color3f>* commonSpecPalette() {
+  if (!settingsNode || !settingsNode->commonSpec.value.count) return nullptr;
+  Node* spec = settingsNode->commonSpec.value.data[0].get();
+  if (!spec || spec->typeId() != int(NodeTypeId::CommonSpec)) return nullptr;
+  auto* colors = typedField<Color3f, Multiple>(spec, "color");
+  return colors ? &colors->value : nullptr;
+}
+
+uint32_t paletteColor(const M_<Color3f>* palette, int index) {
+  if (!palette || index < 0 || index >= palette->count) return kGrey;
+  return palette->data[index].toArgb() | 0xFF000000u;
+}
+
+// The colour of vertex i in the colour-coded mode: run k of n patch runs takes palette colour n - k,
+// the part's remaining vertices colour 0.
+void codedColors(const Art& part, const M_<Color3f>* palette, std::vector<uint32_t>& out) {
+  out.assign(size_t(part.vertexLimit()), paletteColor(palette, 0));
+  int runs = 0;
+  for (int i = 0; i < part.vertexPatches.count; ++i)
+    runs += i == 0 || part.vertexPatches.data[i] != part.vertexPatches.data[i - 1];
+  int k = -1;
+  for (int i = 0; i < part.vertexPatches.count && i < int(out.size()); ++i) {
+    k += i == 0 || part.vertexPatches.data[i] != part.vertexPatches.data[i - 1];
+    out[size_t(i)] = paletteColor(palette, runs - k);
+  }
+}
+
+}  // namespace
+
+int modelVertexStride(int formatCode) {
+  if (formatCode == int(kModelColorFormat)) return 32;
+  if (formatCode == int(kModelTextureFormat)) return 36;
+  return 0;
+}
+
+void partBlendIndices(const Art& part, int first, M_<int>& out) {
+  const int own = part.vertexCount();
+  out.resize(part.vertexLimit());
+  const M_<int>& groups = part.coordGroup.value;
+  int group = 0, groupEnd = groups.count ? groups.data[0] : 0;
+  for (int i = 0; i < own; ++i) {
+    while (group < groups.count && i >= groupEnd) {
+      ++group;
+      if (group < groups.count) groupEnd += groups.data[group];
+    }
+    int slot = first + group;
+    out.data[i] = slot < kPaletteSlots ? slot : kPaletteSlots - 1;
+  }
+  for (int j = own; j < out.count; ++j) {
+    int source = part.splitSources.data[j - own];
+    out.data[j] = source >= 0 && source < own ? out.data[source] : out.data[0];
+  }
+}
+
+int partSlotCount(Art& part) {
+  int count = part.coordGroup.value.count + 1;
+  part.forEachChild([&](Art& child) { count += partSlotCount(child); });
+  return count;
+}
+
+void rebuildModelMesh(Quiltex& model) {
+  if (!prepareModel(model)) return;
+  if (!model.animCPActive && isColorCodedPaintingOn() && &model != g_gizmoModel) {
+    rebuildColorCodedModelMesh(model);
+    return;
+  }
+  RenderBuffers& buffers = *model.renderBuffers;
+  numberBufferVertices(model);
+  const int triangles = totalTriangles(model);
+  buffers.indexCount = 3 * triangles;
+  if (buffers.indexCount == 0) return;
+  const uint32_t format = modelFormatOf(model);
+  std::vector<PartEntries> entries;
+  gatherEntries(model, format == kModelTextureFormat, entries);
+  std::vector<M_<int>> slots;
+  assignSlots(model, slots);
+  const int vertices = totalVertices(model);
+  void* data = newBuffersWithIndices(model, vertices, format);
+  for (Art* part : model.flatParts) {
+    const PartEntries& partEntries = entries[size_t(part->flatIndex)];
+    const M_<int>& partSlots = slots[size_t(part->flatIndex)];
+    if (format == kModelTextureFormat)
+      writePartVertices(*part, partEntries, partSlots, model.animCPActive,
+                        static_cast<ModelTextureVertex*>(data));
+    else
+      writePartVertices(*part, partEntries, partSlots, model.animCPActive,
+                        static_cast<ModelColorVertex*>(data));
+  }
+  unlockBoth(model, buffers);
+  finishRebuild(model, vertices);
+}
+
+void rebuildColorCodedModelMesh(Quiltex& model) {
+  if (!prepareModel(model)) return;
+  RenderBuffers& buffers = *model.renderBuffers;
+  numberBufferVertices(model);
+  buffers.indexCount = 3 * totalTriangles(model);
+  if (buffers.indexCount == 0) return;
+  std::vector<M_<int>> slots;
+  assignSlots(model, slots);
+  const int vertices = totalVertices(model);
+  auto* data = static_cast<std::byte*>(newBuffersWithIndices(model, vertices, kModelColorFormat));
+  const M_<Color3f>* palette = commonSpecPalette();
+  std::vector<uint32_t> colours;
+  for (Art* part : model.flatParts) {
+    codedColors(*part, palette, colours);
+    const M_<int>& partSlots = slots[size_t(part->flatIndex)];
+    for (int i = 0; i < part->vertexLimit(); ++i) {
+      ModelColorVertex v;
+      vertexGeometry(*part, i, false, v.position, v.normal);
+      v.blendIndices = uint32_t(partSlots.data[i]);
+      v.color = colours[size_t(i)];
+      std::memcpy(data + size_t(part->renderFirstVertex + i) * sizeof v, &v, sizeof v);
+    }
+  }
+  unlockBoth(model, buffers);
+  finishRebuild(model, vertices);
+}

@@ -1,0 +1,314 @@
+// Drawing a model: its pending work (re-tessellation, morph playback, mesh rebuild), the blend
+// palette computed from the part tree, and one draw per surface effect from the model's buffers.
+
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/multi_user_joined.h"
+#include "core/paint_modes.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/color_effect.h"
+#include "model/mono_color_effect.h"
+#include "model/quiltex.h"
+#include "model/texture_effect.h"
+#include "model/transform_matrices.h"
+#include "nodes/environment.h"
+#include "nodes/render_buffers.h"
+#include "render/deferred_lists.h"
+#include "render/geometry_drawing.h"
+#include "render/model_drawing.h"
+#include "render/model_mesh.h"
+#include "render/renderer.h"
+#include "render/texture_files.h"
+
+bool g_lastBackfaceRender = false;
+
+namespace {
+
+constexpr int kHideMeshModeBit = 0x400000;
+
+Matrix turning(const Rotation& r, float fraction) {
+  Rotation part = r;
+  part.angle = r.angle * fraction;
+  return rotationMatrix(part);
+}
+
+void loadSlot(int& slot, const Matrix& matrix, Art& part) {
+  if (slot >= kPaletteSlots && part.model)
+    reportModelDrawingProblem(*part.model, "needs more than 256 palette slots; the rest share the last one");
+  if (g_device)
+    g_device->setWorldMatrix(slot < kPaletteSlots ? slot : kPaletteSlots - 1, toDeviceMatrix(matrix));
+  ++slot;
+}
+
+// The fraction of the part's rotation that coordinate group i follows; a missing entry follows it
+// whole and is reported.
+float groupWeight(Art& part, int i) {
+  if (i < part.weight.value.count) return part.weight.value.data[i];
+  if (part.model)
+    reportModelDrawingProblem(*part.model, "part " + std::string(part.displayName().text()) +
+                                               " has a coordinate group without a weight");
+  return 1;
+}
+
+bool paintingColorCodes() {
+  return g_colourOwnershipFlags[0] || g_colourOwnershipFlags[1];
+}
+
+void loadPalette(const Matrix& world, Quiltex& model) {
+  int slot = 0;
+  model.forEachTopPart([&](Art& part) {
+    if (model.animCPActive)
+      part.setBlendMatrices(slot, world, world);
+    else
+      part.setBendBlendMatrices(slot, world);
+  });
+}
+
+void selectStream(Quiltex& model, int stride, uint32_t format) {
+  g_device->setStreamSource(model.renderBuffers->vertexBuffer.get(), stride);
+  g_device->setVertexFormat(format);
+}
+
+void applyCullState(bool backfaceRender) {
+  if (backfaceRender == g_lastBackfaceRender) return;
+  g_lastBackfaceRender = backfaceRender;
+  g_device->setRenderState(RenderState::cullMode, backfaceRender ? cullNone : cullCounterClockwise);
+}
+
+template <class Surface>
+void setEffectMaterial(const Surface& effect) {
+  float t = effect.transparency.value;
+  auto colour = [t](const Color3f& c) { return DeviceColor{c.r, c.g, c.b, t}; };
+  DeviceMaterial material;
+  material.diffuse = {1, 1, 1, t};
+  material.ambient = colour(effect.ambient.value);
+  material.specular = colour(effect.specular.value);
+  material.emissive = colour(effect.emissive.value);
+  material.power = 0.5f;
+  g_device->setMaterial(material);
+}
+
+void drawRange(Quiltex& model, int startTriangle, int triangles) {
+  RenderBuffers& buffers = *model.renderBuffers;
+  if (triangles <= 0) return;
+  g_device->setIndices(buffers.indexBuffer.get(), 0);
+  g_device->drawIndexedPrimitive(PrimitiveType::triangleList, 0, buffers.vertexCount, 3 * startTriangle,
+                                 triangles);
+}
+
+bool hasAlphaChannel(const TextureEffect& effect) {
+  return effect.texture && effect.texture->format() == kFormatA8R8G8B8;
+}
+
+void loadEffectTexture(TextureEffect& effect) {
+  if (g_multiUserJoined || !effect.url.changed || effect.url.value.length() == 0) return;
+  std::string path;
+  if (!localTextureFile(effect.url.value, effect.baseFolder, path)) return;
+  auto texture = g_device->createTextureFromFile(path);
+  if (!texture) return;
+  effect.texture = std::move(texture);
+  appendDebugLog("set Texture from local file");
+  effect.url.changed = false;
+}
+
+// The morph list's newest entries (those behind the processed count) move to its front and stay
+// there, so they are applied again on later frames until newer entries arrive.
+void playMorphList(Quiltex& model) {
+  M_<CPMorpherPart>& list = model.morphParts;
+  const int processed = model.morphsProcessed;
+  if (processed != list.count) {
+    int moved = processed > list.count ? 0 : list.count - processed;
+    for (int i = 0; i < moved; ++i) list.data[i] = list.data[processed + i];
+    list.resize(moved);
+    model.morphsProcessed = moved;
+  }
+  for (int i = list.count - 1; i >= 0; --i)
+    if (list.data[i].morpher && list.data[i].part)
+      applyCPMorpherToVertexBuffer(*list.data[i].morpher, *list.data[i].part);
+}
+
+void runPendingWork(Quiltex& model) {
+  if (model.animCP.value) {
+    if (!model.retessellatePending) return;
+    model.retessellatePending = false;
+    model.runBuildCycle();
+  } else if (model.morphPending) {
+    playMorphList(model);
+  }
+}
+
+// The effects' draws from the model's buffers, with indexed vertex blending on.
+void drawFromBuffers(Quiltex& model, const Matrix& modelWorld, const Matrix& world,
+                     const Vec3<float>& scale) {
+  auto* effect = asEffect(model.effect.value.get());
+  if (effect) effect->prepareModelDraw(modelWorld, model);
+  g_device->setRenderState(RenderState::vertexBlend, vertexBlend0Weights);
+  g_device->setRenderState(RenderState::indexedVertexBlendEnable, 1);
+  Scene* scene = currentScene.get();
+  bool meshHidden = scene && (scene->mode.value & kHideMeshModeBit);
+  if (model.ignoreWireFrame.value || !meshHidden) {
+    int start = 0;
+    for (Effect* each : model.effects) {
+      each->drawModelTriangles(start, model, world, scale);
+      start += each->triangleTotal;
+    }
+  }
+}
+
+void endBlending() {
+  g_device->setRenderState(RenderState::vertexBlend, vertexBlendDisable);
+  g_device->setRenderState(RenderState::indexedVertexBlendEnable, 0);
+}
+
+bool ensureBuffers(Quiltex& model) {
+  if (!model.renderBuffers || model.meshDirty) {
+    rebuildModelMesh(model);
+    model.meshDirty = false;
+  }
+  return model.renderBuffers != nullptr;
+}
+
+void drawModel(Quiltex& model, const Matrix& world, const Vec3<float>& scale, const Matrix& modelWorld) {
+  if (!ensureBuffers(model)) return;
+  if (model.renderBuffers->indexBuffer) {
+    try {
+      drawFromBuffers(model, modelWorld, world, scale);
+    } catch (...) {
+      endBlending();
+      throw;
+    }
+    endBlending();
+  } else if (model.xRayDisplay) {
+    int slot = 0;
+    model.forEachTopPart([&](Art& part) { part.setBendBlendMatrices(slot, modelWorld); });
+  }
+}
+
+}  // namespace
+
+void reportModelDrawingProblem(Quiltex& model, const std::string& problem) {
+  if (model.renderErrorReported) return;
+  model.renderErrorReported = true;
+  std::string name = model.name.length() ? std::string(model.name.text()) : std::string("(unnamed)");
+  appendDebugLog(String(("Unable to render model " + name + ": " + problem).c_str()));
+}
+
+void Art::setBendBlendMatrices(int& slot, const Matrix& parent) {
+  Matrix local = product(translationMatrix(translation.value + pivotPoint.value), parent);
+  Matrix scaled = scaleMatrix(scale.value);
+  for (int i = 0; i < coordGroup.value.count; ++i)
+    loadSlot(slot, product(product(scaled, turning(rotation.value, groupWeight(*this, i))), local), *this);
+  blendMatrix = product(product(scaled, turning(rotation.value, 1)), local);
+  loadSlot(slot, blendMatrix, *this);
+  forEachChild([&](Art& child) { child.setBendBlendMatrices(slot, blendMatrix); });
+}
+
+void Art::setBlendMatrices(int& slot, const Matrix& parent, const Matrix& root) {
+  Matrix local = product(translationMatrix(translation.value + pivotPoint.value), parent);
+  for (int i = 0; i < coordGroup.value.count; ++i) loadSlot(slot, root, *this);
+  blendMatrix = product(product(scaleMatrix(scale.value), turning(rotation.value, 1)), local);
+  loadSlot(slot, root, *this);
+  forEachChild([&](Art& child) { child.setBlendMatrices(slot, blendMatrix, root); });
+}
+
+void Quiltex::render(Matrix world, Vec3<float> scaleIn) {
+  const bool solidForModel = ignoreWireFrame.value && g_wireframe;
+  if (solidForModel) g_device->setRenderState(RenderState::fillMode, fillSolid);
+  runPendingWork(*this);
+  if (flatParts.count && effect.value) {
+    const Vec3<float> s = scale.value;
+    const Vec3<float> effectiveScale{s.x * scaleIn.x, s.y * scaleIn.y, s.z * scaleIn.z};
+    Matrix modelWorld = composeTransformMatrix(translation.value, s, rotation.value, world);
+    setLightAndWorld(effectiveScale, modelWorld);
+    try {
+      drawModel(*this, world, scaleIn, modelWorld);
+    } catch (const ModelError& error) {
+      reportModelDrawingProblem(*this, error.message.text());
+      freeRenderBuffers(renderBuffers);
+    } catch (...) {
+      reportModelDrawingProblem(*this, "its buffers could not be made or filled");
+      freeRenderBuffers(renderBuffers);
+    }
+    if (xRayDisplay) appendRecord(g_renderLast, this, modelMatrix, effectiveScale);
+    if (attachedNode) attachedNode->render(world, scaleIn);
+    morphPending = false;
+  }
+  if (solidForModel) g_device->setRenderState(RenderState::fillMode, fillWireframe);
+}
+
+void Effect::prepareModelDraw(const Matrix&, Quiltex&) {}
+void Effect::drawModelTriangles(int, Quiltex&, const Matrix&, const Vec3<float>&) {}
+
+void ColorEffect::prepareModelDraw(const Matrix& world, Quiltex& model) {
+  loadPalette(world, model);
+  g_device->setTexture(0, nullptr);
+  selectStream(model, 32, kModelColorFormat);
+}
+
+void MonoColorEffect::prepareModelDraw(const Matrix& world, Quiltex& model) {
+  loadPalette(world, model);
+  g_device->setTexture(0, nullptr);
+  selectStream(model, 32, kModelColorFormat);
+}
+
+void TextureEffect::prepareModelDraw(const Matrix& world, Quiltex& model) {
+  loadPalette(world, model);
+  if (model.animCPActive || !paintingColorCodes()) {
+    g_device->setTextureStageState(0, TextureStageState::colorArg1, textureArgTexture);
+    g_device->setTextureStageState(0, TextureStageState::magFilter, filterLinear);
+    selectStream(model, 36, kModelTextureFormat);
+  } else {
+    g_device->setTexture(0, nullptr);
+    selectStream(model, 32, kModelColorFormat);
+  }
+}
+
+void ColorEffect::drawModelTriangles(int start, Quiltex& model, const Matrix& world,
+                                     const Vec3<float>& scale) {
+  const bool transparent = transparency.value > 0;
+  if (!g_inDeferredPass && transparent) {
+    appendRecord(g_transparencyList, &model, world, scale);
+    return;
+  }
+  if (g_inDeferredPass && !transparent) return;
+  applyCullState(backfaceRender.value);
+  setEffectMaterial(*this);
+  drawRange(model, start, triangleTotal);
+}
+
+void MonoColorEffect::drawModelTriangles(int start, Quiltex& model, const Matrix&, const Vec3<float>&) {
+  if (g_inDeferredPass) return;
+  applyCullState(backfaceRender.value);
+  setEffectMaterial(*this);
+  g_device->setTexture(0, nullptr);
+  drawRange(model, start, triangleTotal);
+}
+
+void TextureEffect::drawModelTriangles(int start, Quiltex& model, const Matrix& world,
+                                       const Vec3<float>& scale) {
+  const bool alpha = hasAlphaChannel(*this);
+  const bool transparent = transparency.value > 0;
+  if (!g_inDeferredPass && (alpha || transparent)) {
+    if (alpha)
+      appendRecord(g_alphaChanList, &model, world, scale);
+    else
+      appendRecord(g_transparencyList, &model, world, scale);
+    return;
+  }
+  if (g_inDeferredPass && !alpha && !transparent) return;
+  applyCullState(backfaceRender.value);
+  loadEffectTexture(*this);
+  setEffectMaterial(*this);
+  if (model.animCPActive || !paintingColorCodes()) g_device->setTexture(0, texture.get());
+  drawRange(model, start, triangleTotal);
+}
+
+void Background::render(Matrix, Vec3<float>) {
+  Scene* scene = currentScene.get();
+  if (!scene || !skyColor.value.count) return;
+  scene->backgroundColor.set(skyColor.value.data[0]);
+}
+
+void DirectionalLight::render(Matrix, Vec3<float>) {}

@@ -1,0 +1,102 @@
+#pragma once
+
+// The one buffer that holds the machine code of every compiled script
+// function, with its constant pool and the fixup lists that are resolved when
+// a body ends or at link.
+//
+// The block comes from the system's page allocator. It is read-write while a
+// compile appends to it and execute-read afterwards, never both at once. A
+// growth takes a new block, copies the code and gives the old one back, so no
+// absolute address inside the buffer is written before link.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Function;
+class String;
+
+// Thrown by the buffer for a page request or protection change that the
+// system refused, and for a patch outside the code in use.
+struct CodeBufferError {
+  const char* what;
+};
+
+// The system's page calls, replaceable so that tests can make them fail.
+struct PageAllocator {
+  void* (*map)(std::size_t bytes) = nullptr;  // read-write pages, or null
+  void (*unmap)(void* block, std::size_t bytes) = nullptr;
+  bool (*protect)(void* block, std::size_t bytes, bool executable) = nullptr;
+};
+PageAllocator& pageAllocator();
+void resetPageAllocator();
+
+// A constant's offset in the pool and the code position of its 64-bit address.
+struct ConstData {
+  int poolOffset;
+  int position;
+};
+// A local access waiting for the frame layout: the local, the bytes pushed on
+// the machine stack (plus a member offset) and the 32-bit displacement's position.
+struct Local2ndCompile {
+  int localIndex;
+  int pushedBytes;
+  int position;
+};
+
+class CodeBuffer {
+ public:
+  CodeBuffer() = default;
+  CodeBuffer(const CodeBuffer&) = delete;
+  CodeBuffer& operator=(const CodeBuffer&) = delete;
+  ~CodeBuffer();
+
+  unsigned capacity() const { return capacity_; }
+  int count() const { return count_; }
+  const unsigned char* data() const { return data_; }
+  bool writable() const { return writable_; }
+
+  void appendByte(unsigned char b);
+  void appendBytes(const unsigned char* bytes, int n);
+  void patch32(int position, std::int32_t value);
+  void patch64(int position, std::uint64_t value);
+  std::int32_t read32(int position) const;
+  // Empties the code; the block is kept.
+  void clear() { count_ = 0; }
+  // Drops the code from n on.
+  void truncate(int n) {
+    if (n >= 0 && n < count_) count_ = n;
+  }
+
+  // The whole block read-write / the code in use execute-read. A refusal is
+  // logged ("enableWrite() failed", "protect() failed") and thrown.
+  void enableWrite();
+  void protect();
+
+ private:
+  void reserveFor(int bytes);
+
+  unsigned capacity_ = 0;
+  int count_ = 0;
+  unsigned char* data_ = nullptr;
+  bool writable_ = false;
+};
+
+// The program's script code and the fixups of the compile in progress.
+struct ScriptCode {
+  CodeBuffer code;
+  std::vector<unsigned char> constPool;
+  std::vector<ConstData> constData;
+  std::vector<Local2ndCompile> local2ndCompiles;
+  int pushedArgBytes = 0;
+  // Counts compiles: a function's entry is valid only for the one it came from.
+  int generation = 0;
+};
+ScriptCode& g_scriptCode();
+
+// Turns the local sizes into displacements (the last local just above the
+// 8-byte return address), sets argBytes, and patches the pending local accesses.
+void resolveLocals(Function& function);
+// Appends the constant pool, sets every entry, resolves calls and constants,
+// and makes the code executable.
+void link(std::vector<Function*>& functions);

@@ -1,0 +1,290 @@
+// Script lines as text: the words in order in script text; in ECMAScript,
+// vector and rotation arithmetic that the script language writes with
+// operators becomes method calls of the VRML ECMAScript objects.
+
+#include "nodes/function.h"
+#include "script/words.h"
+#include "script/x64_templates.h"
+
+namespace {
+
+// One line being written as ECMAScript: the current word and bracket depth.
+class EcmaLine {
+ public:
+  EcmaLine(const Function& function, const CodeLine& line, String& out)
+      : index(line.firstWord), fn_(function), end_(line.endWord), out_(&out) {}
+
+  void writeWord();
+
+  int index;
+  int depth = 0;
+
+ private:
+  const Word& word(int i) const {
+    if (i < 0 || i >= int(fn_.words.size())) throw &fn_.words;
+    return *fn_.words[unsigned(i)];
+  }
+  int kindAt(int i) const { return i < end_ ? word(i).kind() : -1; }
+  bool is(int i, WordKind kind) const { return kindAt(i) == int(kind); }
+  // The type of the variable a Local or Global word names, else -1.
+  int variableType(int i) const {
+    if (is(i, WordKind::Local)) return static_cast<const W_Local&>(word(i)).variable().typeCode();
+    if (is(i, WordKind::Global)) return static_cast<const W_Global&>(word(i)).type;
+    return -1;
+  }
+  void text(int i) { word(i).writeText(*out_); }
+
+  void copyToCloseBracket();
+  void copyToCloseSquareBracket();
+  bool isWholeVectorOperand(int i) const;
+  bool writeOperandIndex();
+  void writeConstructor(const char* name, WordKind kind);
+  bool writeRotationOperand(const char* method);
+  void writeRotationProducts();
+  void writeRotationListProducts();
+  void writeVec3fSum();
+  void writeVectorAdd();
+
+  const Function& fn_;
+  int end_;
+  String* out_;
+};
+
+[[noreturn]] void refusePrint(const Function& function) {
+  throw &function;
+}
+
+void EcmaLine::copyToCloseBracket() {
+  int remembered = depth;
+  while (index < end_) {
+    int kind = kindAt(index);
+    writeWord();
+    if (kind == int(WordKind::OpenBracket)) ++depth;
+    if (kind == int(WordKind::CloseBracket) && --depth == remembered) return;
+    ++index;
+  }
+}
+
+void EcmaLine::copyToCloseSquareBracket() {
+  int remembered = depth++;
+  while (index < end_) {
+    int kind = kindAt(index);
+    writeWord();
+    if (kind == int(WordKind::OpenSquareBracket)) ++depth;
+    if (kind == int(WordKind::CloseSquareBracket) && --depth == remembered) return;
+    ++index;
+  }
+}
+
+bool EcmaLine::isWholeVectorOperand(int i) const {
+  if (i + 2 >= int(fn_.words.size())) return true;
+  if (word(i + 1).kind() != int(WordKind::Dot)) return true;
+  int member = word(i + 2).kind();
+  return member != int(WordKind::X) && member != int(WordKind::Y) && member != int(WordKind::Z);
+}
+
+// After a list operand at index: its "[index]" if one follows; whether the element is used whole.
+bool EcmaLine::writeOperandIndex() {
+  if (!is(index + 1, WordKind::OpenSquareBracket)) return true;
+  ++index;
+  text(index);
+  ++index;
+  copyToCloseSquareBracket();
+  return isWholeVectorOperand(index);
+}
+
+void EcmaLine::writeConstructor(const char* name, WordKind kind) {
+  *out_ += name;
+  ++index;
+  copyToCloseBracket();
+  if (kind == WordKind::S_Rotation2) writeRotationProducts();
+  if (kind == WordKind::S_Vec3f2) writeVec3fSum();
+}
+
+// The operand after a '*' that follows a Rotation: false when it is written
+// as it stands (a variable of another type).
+bool EcmaLine::writeRotationOperand(const char* method) {
+  int operand = index + 2;
+  if (is(operand, WordKind::S_Rotation2) || is(operand, WordKind::S_Vec3f2)) {
+    bool rotation = is(operand, WordKind::S_Rotation2);
+    *out_ += rotation ? ".multiply(" : ".multVec(";
+    index = operand;
+    *out_ += rotation ? "new SFRotation" : "new SFVec3f";
+    ++index;
+    copyToCloseBracket();
+    *out_ += ")";
+    return true;
+  }
+  int type = variableType(operand);
+  if (type < 0) refusePrint(fn_);
+  if (type != ST_Rotation && !(method && type == ST_Vec3f)) return false;
+  *out_ += type == ST_Rotation ? ".multiply(" : method;
+  index = operand;
+  text(index);
+  *out_ += ")";
+  return true;
+}
+
+void EcmaLine::writeRotationProducts() {
+  while (is(index + 1, WordKind::Multiply))
+    if (!writeRotationOperand(nullptr)) return;
+}
+
+void EcmaLine::writeRotationListProducts() {
+  if (!is(index + 1, WordKind::OpenSquareBracket)) return;
+  ++index;
+  text(index);
+  ++index;
+  copyToCloseSquareBracket();
+  if (!is(index + 1, WordKind::Multiply)) return;
+  int operand = index + 2;
+  int type = variableType(operand);
+  if (type == ST_M_Rotation || type == ST_M_Vec3f) {
+    *out_ += type == ST_M_Rotation ? ".multiply(" : ".multVec(";
+    index = operand;
+    text(index);
+    writeOperandIndex();
+    *out_ += ")";
+    return;
+  }
+  if (writeRotationOperand(is(operand, WordKind::Local) ? ".multVec(" : nullptr)) writeRotationProducts();
+}
+
+void EcmaLine::writeVec3fSum() {
+  if (!is(index + 1, WordKind::Add)) return;
+  int operand = index + 2;
+  if (is(operand, WordKind::S_Vec3f2)) {
+    *out_ += ".add(";
+    index = operand;
+    *out_ += "new SFVec3f";
+    ++index;
+    copyToCloseBracket();
+    *out_ += ")";
+    return;
+  }
+  int type = variableType(operand);
+  if (type < 0) refusePrint(fn_);
+  if (type != ST_Vec3f) return;
+  *out_ += ".add(";
+  index = operand;
+  text(index);
+  *out_ += ")";
+}
+
+// '+' before a Vec3f variable or a Vec3f list element.
+void EcmaLine::writeVectorAdd() {
+  String operand;
+  String* out = out_;
+  out_ = &operand;
+  ++index;
+  text(index);
+  bool whole = variableType(index) == ST_M_Vec3f ? writeOperandIndex()
+                                                 : index + 1 >= end_ || isWholeVectorOperand(index);
+  out_ = out;
+  if (whole) {
+    *out_ += ".add(";
+    *out_ += operand;
+    *out_ += ")";
+  } else {
+    *out_ += " + ";
+    *out_ += operand;
+  }
+}
+
+void EcmaLine::writeWord() {
+  int kind = kindAt(index);
+  int next = variableType(index + 1);
+  switch (WordKind(kind)) {
+    case WordKind::Minus:
+      if (is(index + 1, WordKind::Local) && (next == ST_Rotation || next == ST_Vec3f)) {
+        ++index;
+        text(index);
+        *out_ += next == ST_Rotation ? ".inverse()" : ".negate()";
+        return;
+      }
+      break;
+    case WordKind::VecDivide:
+      *out_ += ".divide(";
+      ++index;
+      text(index);
+      ++index;
+      copyToCloseBracket();
+      *out_ += ")";
+      return;
+    case WordKind::PlusAssignment:
+      if (index > 0 && word(index - 1).kind() == int(WordKind::Global) &&
+          isListType(variableType(index - 1))) {
+        *out_ += "[";
+        text(index - 1);
+        *out_ += ".length] = ";
+        return;
+      }
+      break;
+    case WordKind::Add:
+      if (next == ST_Vec3f || next == ST_M_Vec3f) {
+        writeVectorAdd();
+        return;
+      }
+      break;
+    case WordKind::S_Rotation2:
+      writeConstructor("new SFRotation", WordKind::S_Rotation2);
+      return;
+    case WordKind::S_Vec3f2:
+      writeConstructor("new SFVec3f", WordKind::S_Vec3f2);
+      return;
+    case WordKind::Global:
+      if (variableType(index) == ST_Rotation) {
+        text(index);
+        writeRotationProducts();
+        return;
+      }
+      if (variableType(index) == ST_M_Rotation) {
+        text(index);
+        writeRotationListProducts();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  text(index);
+}
+
+bool opensBlock(const Function& function, const CodeLine& line) {
+  if (line.firstWord >= line.endWord || line.firstWord >= int(function.words.size())) return false;
+  int kind = function.words[unsigned(line.firstWord)]->kind();
+  return kind >= int(WordKind::If) && kind <= int(WordKind::Do);
+}
+
+bool isCommentLine(const Function& function, const CodeLine& line) {
+  return line.endWord == line.firstWord + 1 &&
+         function.words[unsigned(line.firstWord)]->kind() == int(WordKind::Comment);
+}
+
+}  // namespace
+
+void Function::writeCodeLine(const CodeLine& line, String& out) const {
+  if (g_ecmaScriptOutput) {
+    EcmaLine ecma(*this, line, out);
+    for (; ecma.index < line.endWord; ++ecma.index) ecma.writeWord();
+  } else {
+    for (int i = line.firstWord; i < line.endWord; ++i) {
+      if (i < 0 || i >= int(words.size())) throw &words;
+      words[unsigned(i)]->writeText(out);
+    }
+  }
+  if (line.firstWord >= line.endWord)
+    out += "\n";
+  else if (!line.lines.empty())
+    ;
+  else if (opensBlock(*this, line) && !line.closesDo)
+    out += "{}\n";
+  else if (isCommentLine(*this, line))
+    out += "\n";  // a comment line ends with its line feed alone, so it reads back unchanged
+  else
+    out += ";\n";
+  if (line.lines.empty()) return;
+  out += "{\n";
+  for (const auto& child : line.lines) writeCodeLine(*child, out);
+  out += "}\n";
+}

@@ -1,0 +1,30 @@
+#include "script/scene_scripts.h"
+
+#include <vector>
+
+#include "core/debug_log.h"
+#include "nodes/function.h"
+#include "nodes/node_lists.h"
+#include "script/compiler.h"
+
+bool compileSceneScriptFunctions() {
+  std::vector<Function*> functions;
+  for (const Ptr<Function>& function : scriptFunctions)
+    if (function) functions.push_back(function.get());
+  int callable = int(functions.size());
+  for (const Ptr<Function>& function : scriptMemberFunctions)
+    if (function) functions.push_back(function.get());
+  if (functions.empty()) return true;
+  ScriptCompileError error;
+  if (compileAllScripts(functions, &error, callable)) return true;
+  String line = String("script function ") + error.functionName;
+  if (error.line > 0) {
+    line += ", line ";
+    line.appendInt(error.line);
+  }
+  line += ": ";
+  line += error.message;
+  line += "; the script is kept as text and not run";
+  appendDebugLog(line);
+  return false;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+// Compiling the open scene's script: its functions and the member functions
+// (setup code of builds) read with it, as one program.
+
+// Compiles and links them; a failure is logged with the function, line and
+// reason, and every function then keeps and writes back its text.
+bool compileSceneScriptFunctions();

@@ -1,0 +1,215 @@
+// What a model's render buffers hold: per-part vertex runs with blend indices, colours, alphas and
+// texture coordinates, reversed corners grouped by effect, hidden parts and hidden-cage patches left
+// out, and the colour-coded painting mode.
+
+#include <gtest/gtest.h>
+
+#include "core/field_by_name.h"
+#include "core/node_type_registry.h"
+#include "core/paint_modes.h"
+#include "nodes/generic_node.h"
+#include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/model_drawing.h"
+#include "tests/core/vector_checks.h"
+#include "tests/render/model_builders.h"
+#include "tests/render/recording_device.h"
+
+namespace {
+
+class ModelBuffersTest : public RecordingDeviceTest {
+ protected:
+  void TearDown() override {
+    g_colourOwnershipFlags[0] = false;
+    g_hidePolysInHiddenPatches = false;
+    RecordingDeviceTest::TearDown();
+  }
+  ModelFixture f;
+  Quiltex& model() { return *f.model; }
+  RenderBuffers& buffers() { return *f.model->renderBuffers; }
+};
+
+const Color3f red{1, 0, 0}, green{0, 1, 0}, blue{0, 0, 1};
+
+TEST_F(ModelBuffersTest, PartsWriteTheirVertexRunsWithBlendSlotsColoursAndReversedCorners) {
+  Part& a = f.addTop("a", 0);
+  Part& child = f.addChild(a, "child", 0);
+  Part& b = f.addTop("b", 0);
+  addSquare(a, 0, 0, 1, 1, 0);
+  addSquare(child, 1, 0, 2, 1, 4);
+  addSquare(b, 2, 0, 3, 1, 8);
+  a.coordGroup.value = {2};  // vertices 0 and 1 of a bend by the group's weight
+  a.weight.value = {0.5f};
+  a.pivotPoint.value = {0.5f, 0, 0};
+  model().effect.value =
+      colorEffect({red, red, red, red, green, green, green, green, blue, blue, blue, blue}, 0.25f);
+  model().rebuildParts();
+  rebuildModelMesh(model());
+
+  ASSERT_NE(model().renderBuffers, nullptr);
+  EXPECT_EQ(buffers().formatCode, 0x1056);
+  EXPECT_EQ(buffers().vertexCount, 12);
+  EXPECT_EQ(buffers().indexCount, 18);
+  EXPECT_EQ(model().visibleIndexCount, 18);
+  EXPECT_EQ(a.renderFirstVertex, 0);
+  EXPECT_EQ(child.renderFirstVertex, 4);
+  EXPECT_EQ(b.renderFirstVertex, 8);
+  // Slots depth first: a's group 0, a 1, child 2, b 3.
+  const uint32_t slots[12] = {0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), i).blendIndices, slots[i]) << i;
+  // Positions less the part's world centre (its pivot and its ancestors').
+  expectNear(positionOf(modelVertex<ModelColorVertex>(buffers(), 1).position), {0.5f, 0, 0});
+  expectNear(positionOf(modelVertex<ModelColorVertex>(buffers(), 5).position), {1.5f, 0, 0});
+  expectNear(positionOf(modelVertex<ModelColorVertex>(buffers(), 9).position), {3, 0, 0});
+  // Colours from the corners; vertices outside patch runs carry 1 - transparency.
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 0).color, 0xBFFF0000u);
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 6).color, 0xBF00FF00u);
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 11).color, 0xBF0000FFu);
+  // Triangle (0 1 2) of a, (4 5 6) of child, each reversed.
+  auto indices = modelIndices(buffers(), 18);
+  EXPECT_EQ((std::vector<uint32_t>(indices.begin(), indices.begin() + 3)), (std::vector<uint32_t>{2, 1, 0}));
+  EXPECT_EQ((std::vector<uint32_t>(indices.begin() + 6, indices.begin() + 9)),
+            (std::vector<uint32_t>{6, 5, 4}));
+  EXPECT_EQ(child.firstTriangle, 2);
+  EXPECT_EQ(child.triangleEnd, 4);
+  EXPECT_EQ(b.firstVertex, 8);
+  EXPECT_FALSE(model().meshDirty);
+}
+
+TEST_F(ModelBuffersTest, TexturedModelsFlipVAndSplitCopiesRepeatTheirVertex) {
+  Part& a = f.addTop("a", 0);
+  addSquare(a, 0, 0, 1, 1, 0);
+  a.splitSources = {2};  // vertex 4 copies vertex 2 with a texture coordinate of its own
+  a.triangles.data[1].corners[1].vertex = 4;
+  a.triangles.data[1].corners[1].effectIndex = 4;
+  Ptr<TextureEffect> texture = new TextureEffect;
+  texture->texCoord.value = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.25f, 0.25f}};
+  model().effect.value = texture.get();
+  model().rebuildParts();
+  rebuildModelMesh(model());
+
+  EXPECT_EQ(buffers().formatCode, 0x1116);
+  EXPECT_EQ(buffers().vertexCount, 5);
+  auto copy = modelVertex<ModelTextureVertex>(buffers(), 4);
+  expectNear(positionOf(copy.position), {1, 1, 0});
+  EXPECT_FLOAT_EQ(copy.u, 0.25f);
+  EXPECT_FLOAT_EQ(copy.v, 0.75f);
+  EXPECT_FLOAT_EQ(modelVertex<ModelTextureVertex>(buffers(), 3).v, 0.0f);
+  EXPECT_EQ(modelIndices(buffers(), 6)[4], 4u);
+}
+
+TEST_F(ModelBuffersTest, HiddenPartsAndHiddenCagePatchesDrawNoTriangles) {
+  Part& a = f.addTop("a", 0);
+  Part& b = f.addTop("b", 0);
+  addSquare(a, 0, 0, 1, 1, 0);
+  addSquare(b, 0, 0, 1, 1, 0);
+  b.show = false;
+  Ptr<NurbsPatch> shown = new NurbsPatch, hidden = new NurbsPatch;
+  hidden->cage.value = false;
+  // The first triangle of a lies on the hidden cage alone; the second has one corner on the shown one.
+  a.vertexPatches = {hidden.get(), hidden.get(), hidden.get(), shown.get()};
+  model().effect.value = colorEffect({red, red, red, red}, 0.5f);
+  model().rebuildParts();
+
+  rebuildModelMesh(model());
+  EXPECT_EQ(buffers().indexCount, 12);  // all triangles count
+  EXPECT_EQ(model().visibleIndexCount, 6);
+  // Vertices in patch runs are opaque, the part's own vertices carry the transparency.
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 3).color >> 24, 0xFFu);
+
+  g_hidePolysInHiddenPatches = true;
+  rebuildModelMesh(model());
+  EXPECT_EQ(model().visibleIndexCount, 3);
+  EXPECT_EQ((modelIndices(buffers(), 3)), (std::vector<uint32_t>{3, 2, 0}));
+  EXPECT_EQ(asEffect(model().effect.value.get())->triangleTotal, 1);
+}
+
+TEST_F(ModelBuffersTest, ColourCodedPaintingColoursPatchRunsFromThePaletteButSparesTheGizmoModel) {
+  Part& a = f.addTop("a", 0);
+  addSquare(a, 0, 0, 1, 1, 0);
+  Ptr<NurbsPatch> first = new NurbsPatch, second = new NurbsPatch;
+  a.vertexPatches = {first.get(), first.get(), second.get()};
+  Ptr<TextureEffect> texture = new TextureEffect;
+  texture->texCoord.value = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  model().effect.value = texture.get();
+  model().rebuildParts();
+
+  g_colourOwnershipFlags[0] = true;
+  Ptr<Settings> settings = settingsNode;
+  settingsNode = Ptr<Settings>();
+  rebuildModelMesh(model());
+  settingsNode = settings;
+  EXPECT_EQ(buffers().formatCode, 0x1056);
+  // No commonSpec palette: every vertex is grey.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), i).color, 0x00808080u) << i;
+
+  // With a CommonSpec palette: run k of n takes colour n - k, the part's own vertex colour 0.
+  if (builtInTypeCount == 0) registerNodeTypes();
+  Ptr<Node> spec = new GenericNode(int(NodeTypeId::CommonSpec));
+  auto* colours = typedField<Color3f, Multiple>(spec.get(), "color");
+  ASSERT_NE(colours, nullptr);
+  colours->value = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}};
+  settingsNode = new Settings;
+  settingsNode->commonSpec.value.append(spec);
+  rebuildModelMesh(model());
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 0).color, 0xFF00FF00u);
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 2).color, 0xFFFF0000u);
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 3).color, 0xFFFFFFFFu);
+  settingsNode = settings;
+
+  g_gizmoModel = &model();
+  rebuildModelMesh(model());
+  g_gizmoModel = nullptr;
+  EXPECT_EQ(buffers().formatCode, 0x1116);
+}
+
+TEST_F(ModelBuffersTest, EveryPartOfAMonoColourModelWritesItsVertices) {
+  Part& a = f.addTop("a", 0);
+  Part& b = f.addTop("b", 0);
+  addSquare(a, 0, 0, 1, 1);
+  addSquare(b, 1, 0, 2, 1);
+  Ptr<MonoColorEffect> mono = new MonoColorEffect;
+  mono->diffuse.value = {0, 1, 0};
+  b.effect.value = colorEffect({red, red, red, red});
+  addSquare(b, 5, 5, 6, 6);
+  model().effect.value = mono.get();
+  model().rebuildParts();
+  rebuildModelMesh(model());
+  EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 0).color, 0xFF00FF00u);
+  // b colours itself; its vertices are written all the same.
+  expectNear(positionOf(modelVertex<ModelColorVertex>(buffers(), 5).position), {2, 0, 0});
+  EXPECT_EQ(model().effects.count, 2);
+}
+
+TEST_F(ModelBuffersTest, BadModelsAreReportedOnceAndTheFrameGoesOn) {
+  struct Case {
+    const char* what;
+    void (*spoil)(Quiltex& model, Part& part);
+  };
+  const Case cases[] = {
+      {"corner past the part's vertices",
+       [](Quiltex&, Part& p) { p.triangles.data[0].corners[0].vertex = 40; }},
+      {"corner of a part outside the model",
+       [](Quiltex&, Part& p) { p.triangles.data[0].corners[0].owner = nullptr; }},
+      {"split copy of no vertex", [](Quiltex&, Part& p) { p.splitSources = {9}; }},
+      {"group without weight", [](Quiltex&, Part& p) { p.coordGroup.value = {1}; }},
+  };
+  for (const Case& c : cases) {
+    ModelFixture fixture;
+    fixture.model->name = "bad";
+    Part& part = fixture.addTop("bad", 0);
+    addSquare(part, 0, 0, 1, 1, 0);
+    fixture.model->effect.value = colorEffect({red, red, red, red});
+    fixture.model->rebuildParts();
+    c.spoil(*fixture.model, part);
+    for (int frame = 0; frame < 2; ++frame)
+      EXPECT_NO_THROW(fixture.model->render(Matrix{}, {1, 1, 1})) << c.what;
+    int reports = 0;
+    for (const std::string& line : fixture.newLogLines())
+      reports += line.find("Unable to render model bad") == 0;
+    EXPECT_EQ(reports, 1) << c.what;
+  }
+}
+
+}  // namespace

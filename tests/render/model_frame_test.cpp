@@ -1,0 +1,199 @@
+// The calls a model's draw makes: its blend palette slot by slot, the effects' ranges and passes,
+// the cull state, the states it restores, the hide-mesh toggle, morph playback and the attached node.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/transform_matrices.h"
+#include "nodes/cp_morpher.h"
+#include "nodes/environment.h"
+#include "render/deferred_lists.h"
+#include "render/model_drawing.h"
+#include "tests/render/model_builders.h"
+#include "tests/render/recording_device.h"
+#include "tests/render/scene_builders.h"
+
+namespace {
+
+const Color3f red{1, 0, 0};
+
+void expectMatrixNear(const DeviceMatrix& actual, const Matrix& expected, const char* what) {
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.m[i], expected.m[i], 1e-5f) << what << " element " << i;
+}
+
+Rotation aboutZ(float degrees) {
+  return {0, 0, 1, degrees * 3.14159265f / 180};
+}
+
+class ModelFrameTest : public RecordingDeviceTest {
+ protected:
+  void SetUp() override {
+    RecordingDeviceTest::SetUp();
+    currentScene = new Scene;
+    g_lastBackfaceRender = false;
+  }
+  void TearDown() override {
+    currentScene = Ptr<Scene>();
+    g_transparencyList.resize(0);
+    g_alphaChanList.resize(0);
+    g_renderLast.resize(0);
+    RecordingDeviceTest::TearDown();
+  }
+  // a (two groups' worth of slots) with a child, and b: slots 0..1 a, 2 child, 3 b.
+  void buildPosedModel() {
+    a = &f.addTop("a", 0);
+    child = &f.addChild(*a, "child", 0);
+    b = &f.addTop("b", 0);
+    addSquare(*a, 0, 0, 1, 1, 0);
+    addSquare(*child, 1, 0, 2, 1, 0);
+    addSquare(*b, 2, 0, 3, 1, 0);
+    a->coordGroup.value = {2};
+    a->weight.value = {0.25f};
+    a->rotation.value = aboutZ(90);
+    a->translation.value = {1, 0, 0};
+    a->pivotPoint.value = {0.5f, 0, 0};
+    child->scale.value = {2, 2, 2};
+    f.model->effect.value = colorEffect({red, red, red, red});
+    f.model->rebuildParts();
+  }
+  void draw(const Matrix& world = Matrix{}) { f.model->render(world, {1, 1, 1}); }
+
+  ModelFixture f;
+  Part *a = nullptr, *child = nullptr, *b = nullptr;
+};
+
+TEST_F(ModelFrameTest, PaletteSlotsAreLoadedDepthFirstWithGroupsTurnedByTheirWeights) {
+  buildPosedModel();
+  Matrix world = translationMatrix({0, 0, -1});
+  draw(world);
+  EXPECT_EQ(device->count("world 0") + device->count("world 1") + device->count("world 2") +
+                device->count("world 3"),
+            4);
+  EXPECT_LT(device->find("world 0"), device->find("world 1"));
+  EXPECT_LT(device->find("world 2"), device->find("world 3"));
+  Matrix aLocal = product(translationMatrix({1.5f, 0, 0}), world);
+  expectMatrixNear(device->palette[0], product(rotationMatrix(aboutZ(22.5f)), aLocal), "a's group");
+  Matrix aJoint = product(rotationMatrix(aboutZ(90)), aLocal);
+  expectMatrixNear(device->palette[1], aJoint, "a");
+  expectMatrixNear(device->palette[2], product(scaleMatrix({2, 2, 2}), aJoint), "child");
+  expectMatrixNear(device->palette[3], world, "b");
+  EXPECT_EQ(a->blendMatrix, aJoint);
+  // Blending is on for the draw and off after it.
+  int on = device->find(stateCall(RenderState::vertexBlend, vertexBlend0Weights));
+  int drawn = device->find("drawIndexed 4 6");
+  int off = device->find(stateCall(RenderState::vertexBlend, vertexBlendDisable));
+  EXPECT_TRUE(on >= 0 && on < drawn && drawn < off);
+  EXPECT_GT(device->find(stateCall(RenderState::indexedVertexBlendEnable, 0)), drawn);
+}
+
+TEST_F(ModelFrameTest, ControlPointAnimationLoadsTheModelMatrixIntoEverySlot) {
+  buildPosedModel();
+  f.model->animCPActive = true;
+  Matrix world = translationMatrix({0, 2, 0});
+  draw(world);
+  for (int slot = 0; slot < 4; ++slot) expectMatrixNear(device->palette[slot], world, "slot");
+}
+
+TEST_F(ModelFrameTest, EffectsDrawTheirRangesAndTransparentOnesOnlyInTheirPass) {
+  buildPosedModel();
+  ColorEffect* own = colorEffect({red, red, red, red}, 0.5f);
+  b->effect.value = own;
+  own->backfaceRender.value = true;
+  draw();
+  // The model's effect draws a's and the child's four triangles; b's transparent effect waits.
+  ASSERT_EQ(device->drawnRanges.size(), 1u);
+  EXPECT_EQ(device->drawnRanges[0], (std::pair<int, int>{0, 4}));
+  ASSERT_EQ(g_transparencyList.count, 1);
+  EXPECT_EQ(g_transparencyList[0].node, f.model.get());
+
+  device->calls.clear();
+  drawDeferredLists();
+  ASSERT_EQ(device->drawnRanges.size(), 2u);
+  EXPECT_EQ(device->drawnRanges[1], (std::pair<int, int>{12, 2}));
+  // The cull mode follows backfaceRender only where it changes.
+  EXPECT_EQ(device->count(stateCall(RenderState::cullMode, cullNone)), 1);
+  EXPECT_LT(device->find(stateCall(RenderState::alphaBlendEnable, 1)), device->find("drawIndexed 4 2"));
+
+  device->calls.clear();
+  draw();
+  EXPECT_EQ(device->count(stateCall(RenderState::cullMode, cullCounterClockwise)), 1);
+}
+
+TEST_F(ModelFrameTest, HideMeshLoadsThePaletteButDrawsNothingUnlessTheModelIgnoresWireframe) {
+  buildPosedModel();
+  currentScene->mode.value |= 0x400000;
+  draw();
+  EXPECT_EQ(device->count("drawIndexed 4 6"), 0);
+  EXPECT_GE(device->find("world 3"), 0);
+
+  f.model->ignoreWireFrame.value = true;
+  g_wireframe = kWireframeModeBit;
+  device->calls.clear();
+  draw();
+  g_wireframe = 0;
+  int solid = device->find(stateCall(RenderState::fillMode, fillSolid));
+  int drawn = device->find("drawIndexed 4 6");
+  EXPECT_TRUE(solid >= 0 && solid < drawn);
+  EXPECT_GT(device->find(stateCall(RenderState::fillMode, fillWireframe)), drawn);
+}
+
+TEST_F(ModelFrameTest, MorphsArePlayedIntoTheBufferOnEveryDrawUntilNewerOnesArrive) {
+  buildPosedModel();
+  draw();
+  Ptr<CPMorpher> morpher = new CPMorpher;
+  morpher->key.value = {0, 1};
+  morpher->cpIndex.value = {1};
+  morpher->keyValue.value = {{0, 0, 0}, {0, 2, 0}};
+  morpher->fraction = 0.5f;
+  CPMorpherPart entry;
+  entry.morpher = morpher.get();
+  entry.part = b;
+  f.model->morphParts.append(entry);
+  f.model->morphPending = true;
+  draw();
+  // b's vertex 1 at (3, 0, 0) gains half the key offset.
+  expectNear(positionOf(modelVertex<ModelColorVertex>(*f.model->renderBuffers, 9).position), {3, 1, 0});
+  EXPECT_FALSE(f.model->morphPending);
+  EXPECT_EQ(f.model->morphParts.count, 1);
+}
+
+TEST_F(ModelFrameTest, TheAttachedNodeAndTheXRayRecordFollowTheModel) {
+  buildPosedModel();
+  auto* background = new Background;
+  background->skyColor.value = {{0, 0, 1}};
+  f.model->attachedNode = background;
+  f.model->xRayDisplay = coloredSquare({1, 1, 1}, 0, 0, 1, 1).get();
+  draw();
+  EXPECT_EQ(currentScene->backgroundColor.value, (Color3f{0, 0, 1}));
+  ASSERT_EQ(g_renderLast.count, 1);
+  EXPECT_EQ(g_renderLast[0].node, f.model.get());
+  // The x-ray display is drawn last, over everything.
+  device->calls.clear();
+  drawDeferredLists();
+  int depthOff = device->find(stateCall(RenderState::zEnable, 0));
+  int drawn = device->find("drawIndexed 4 2");
+  EXPECT_TRUE(depthOff >= 0 && depthOff < drawn);
+  EXPECT_GT(device->find(stateCall(RenderState::zEnable, 1)), drawn);
+  EXPECT_EQ(g_renderLast.count, 0);
+}
+
+TEST_F(ModelFrameTest, AModelWithoutEffectDrawsNothingAndKeepsItsMorphPending) {
+  buildPosedModel();
+  f.model->effect.value = Ptr<Node>();
+  f.model->morphPending = true;
+  draw();
+  EXPECT_EQ(device->find("drawIndexed 4 6"), -1);
+  EXPECT_TRUE(f.model->morphPending);
+}
+
+TEST_F(ModelFrameTest, ABackgroundWithoutSkyColourLeavesTheSceneBackground) {
+  currentScene->backgroundColor.value = {0.5f, 0.5f, 0.5f};
+  Background empty;
+  empty.render(Matrix{}, {1, 1, 1});
+  EXPECT_EQ(currentScene->backgroundColor.value, (Color3f{0.5f, 0.5f, 0.5f}));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+// A test of scene files: the node types and classes registered, an empty open scene, and a
+// temporary folder that the test writes its files into and that goes with it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/node_classes.h"
+#include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "nodes/node_lists.h"
+#include "nodes/proto_nodes.h"
+#include "sceneio/load_scene.h"
+#include "sceneio/read_node.h"
+
+class SceneFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+    resizeNodeTypeTable(builtInTypeCount);
+    currentScene = new Scene();
+    char pattern[] = "/tmp/quiltex_scene_files_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override {
+    // A load leaves the reader naming the scene it read; that scene goes now.
+    g_sceneBeingRead = nullptr;
+    currentScene.release();
+    resetReaderState();
+    g_protoDeclares.resize(0);
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+
+  String write(const char* name, const std::string& text, bool gzip = false) {
+    std::string path = folder + "/" + name;
+    if (gzip) {
+      gzFile file = gzopen(path.c_str(), "wb");
+      gzwrite(file, text.data(), unsigned(text.size()));
+      gzclose(file);
+    } else {
+      std::FILE* file = std::fopen(path.c_str(), "wb");
+      std::fwrite(text.data(), 1, text.size(), file);
+      std::fclose(file);
+    }
+    return String(path.c_str());
+  }
+
+  // Loads a file holding the text; fails the test when it does not load.
+  Scene* load(const std::string& text, bool gzip = false) {
+    String error;
+    EXPECT_TRUE(loadSceneFile(write(gzip ? "scene.wrz" : "scene.wrl", text, gzip), error)) << error.text();
+    return currentScene;
+  }
+
+  std::string folder;
+};

@@ -1,0 +1,173 @@
+// Statements, locals, parameters, calls and lists compiled and run natively.
+
+#include <climits>
+
+#include "core/array.h"
+#include "core/values.h"
+#include "script/x64_templates.h"
+#include "script_fixture.h"
+
+namespace {
+
+struct StatementCase {
+  const char* body;
+  int expected;
+};
+
+// Each body runs inside "int f(int n){ ... }" called with n = 5.
+TEST(ScriptStatementTest, BodiesComputeTheExpectedInt) {
+  const StatementCase cases[] = {
+      {"int x = n;\nint y = x++ + 1;\nreturn y * 10 + x;\n", 66},
+      {"int x = n;\nint y = x-- + 1;\nreturn y * 10 + x;\n", 64},
+      {"int x = 1;\n++x;\n--n;\nreturn x * 10 + n;\n", 24},
+      {"float f = 4.0;\nf -= 1.5;\nf++;\nint r = f * 2;\nreturn r;\n", 7},
+      {"double d = 0.5;\nd += 1;\nd--;\nint r = d * 4;\nreturn r;\n", 2},
+      {"bool b = false;\nb++;\nif (b) {\nreturn 1;\n}\nreturn 0;\n", 1},
+      {"bool b = true;\nb--;\nif (b) {\nreturn 1;\n}\nreturn 0;\n", 0},
+      {"if (n > 3) {\nreturn 1;\n}\nelse {\nreturn 2;\n}\n", 1},
+      {"if (n > 9) {\nreturn 1;\n}\nelse if (n > 4) {\nreturn 2;\n}\nelse {\nreturn 3;\n}\n", 2},
+      {"int s = 0;\nint i = 0;\nwhile (i < n) {\ns += i;\ni++;\n}\nreturn s;\n", 10},
+      {"int s = 0;\nfor (int i = 0; i < 10; i++) {\nif (i == n) {\nbreak;\n}\nif (i % 2 == 0) "
+       "{\ncontinue;\n}\ns += i;\n}\nreturn s;\n",
+       4},
+      {"int s = 0;\nfor (int i = 0; i < 3; i++) {\nfor (int j = 0; j < 3; j++) {\nif (j == 1) "
+       "{\ncontinue;\n}\nif (j == 2) "
+       "{\nbreak;\n}\ns += 10;\n}\ns += 1;\n}\nreturn s;\n",
+       33},
+      {"int i = 0;\ndo {\ni += 2;\n}\nwhile (i < n);\nreturn i;\n", 6},
+      {"int i = 10;\ndo {\ni++;\n}\nwhile (false);\nreturn i;\n", 11},
+      {"Vec3f v = Vec3f(1, 2, 3);\nv.x = 5;\nv.y += 1;\nv += Vec3f(1, 1, 1);\nint r = v.x + v.y + "
+       "v.z;\nreturn r;\n",
+       14},
+      {"Rotation r = Rotation(0, 1, 0, 2);\nr.angle = 1.5;\nint a = r.angle * 2;\nreturn a;\n", 3},
+      {"Color3f c = Color3f(0.5, 1, 2);\nc.g = 3;\nint r = c.r + c.g + c.b;\nreturn r;\n", 6},
+      {"float x = 1;\nint i = 2.7;\nreturn i + x;\n", -1},  // refused below; placeholder never run
+  };
+  for (const StatementCase& c : cases) {
+    if (c.expected == -1) continue;
+    std::string text = std::string("int f(int n){\n") + c.body + "return 0;\n}";
+    ScriptProgram program{text.c_str()};
+    ASSERT_TRUE(program.compile()) << c.body << ": " << program.error.message.text() << " line "
+                                   << program.error.line;
+    EXPECT_EQ(ScriptProgram::valueOf<int>(program.call(5)), c.expected) << c.body;
+  }
+}
+
+TEST(ScriptStatementTest, DeclarationsConvertNumbers) {
+  ScriptProgram program{
+      "float f(){\nint i = 2.7;\nfloat x = i;\ndouble d = 0.5;\nfloat y = d;\nreturn x + y;\n}"};
+  ASSERT_TRUE(program.compile()) << program.error.message.text();
+  EXPECT_FLOAT_EQ(ScriptProgram::valueOf<float>(program.call()), 3.5f);
+}
+
+TEST(ScriptStatementTest, FunctionsCallEachOtherAndRecurse) {
+  ScriptProgram program{"int fib(int n){\nif (n < 2) {\nreturn n;\n}\nreturn fib(n - 1) + fib(n - 2);\n}",
+                        "float scale(float x, Vec3f v, double d, bool twice){\nfloat r = x * v.y;\nif "
+                        "(twice) {\nr = r * 2;\n}\nfloat e = d;\nreturn r + e;\n}",
+                        "void nothing(){\n}",
+                        "float f(int n){\nint k = 3;\nnothing();\nfib(2);\nreturn fib(n) + scale(3, Vec3f(0, "
+                        "k, 0), 0.5, true) + k;\n}"};
+  ASSERT_TRUE(program.compile()) << program.error.message.text();
+  // fib(10) = 55; scale(3, (0,3,0), 0.5, true) = 18.5; + 3
+  EXPECT_FLOAT_EQ(ScriptProgram::valueOf<float>(program.call(10)), 76.5f);
+}
+
+TEST(ScriptStatementTest, ListParametersReadWriteGrowAndCheckTheirCount) {
+  M_<int> numbers{4, 5, 6};
+  M_<Vec3<float>> points;
+  ScriptProgram program{
+      "int sum(M_Int& a){\nint s = 0;\nfor (int i = 0; i < a.length; i++) {\ns += a[i];\n}\nreturn s;\n}",
+      "int f(M_Int a, M_Vec3f& p, int k){\na[0] = 10;\na += 7;\np.length = 2;\np[1] = Vec3f(1, 2, 3);\nfloat "
+      "y = "
+      "p[1].y;\nreturn sum(a) + a[k];\n}"};
+  // Element members of lists are refused: the second function does not compile.
+  ASSERT_FALSE(program.compile());
+
+  ScriptProgram lists{
+      "int sum(M_Int& a){\nint s = 0;\nfor (int i = 0; i < a.length; i++) {\ns += a[i];\n}\nreturn s;\n}",
+      "int f(M_Int a, M_Vec3f& p, int k){\na[0] = 10;\na += 7;\np.length = 2;\np[1] = Vec3f(1, 2, 3);\nVec3f "
+      "q = "
+      "p[1];\nint z = q.z;\nreturn sum(a) + a[k] + z;\n}"};
+  ASSERT_TRUE(lists.compile()) << lists.error.message.text();
+  EXPECT_EQ(ScriptProgram::valueOf<int>(lists.call(&numbers, &points, 3)), 10 + 5 + 6 + 7 + 7 + 3);
+  EXPECT_EQ(numbers.count, 4);
+  EXPECT_EQ(numbers[0u], 10);
+  ASSERT_EQ(points.count, 2);
+  EXPECT_EQ(points[1u].y, 2.0f);
+
+  // An index past the count ends the call with an error; the list is untouched.
+  numbers = M_<int>{1, 2};
+  ScriptCallResult result = lists.call(&numbers, &points, 3);
+  EXPECT_EQ(result.error, SE_IndexOutOfRange);
+  result = lists.call(&numbers, &points, -1);
+  EXPECT_EQ(result.error, SE_IndexOutOfRange);
+}
+
+TEST(ScriptStatementTest, RuntimeFaultsEndTheCallWithAnError) {
+  ScriptProgram division{"int f(int a, int b){\nreturn a / b;\n}"};
+  ASSERT_TRUE(division.compile());
+  EXPECT_EQ(division.call(1, 0).error, SE_DivisionByZero);
+  EXPECT_EQ(division.call(INT_MIN, -1).error, SE_DivisionByZero);
+  EXPECT_EQ(ScriptProgram::valueOf<int>(division.call(9, -2)), -4);
+
+  ScriptProgram remainder{"int f(int a, int b){\nreturn a % b;\n}"};
+  ASSERT_TRUE(remainder.compile());
+  EXPECT_EQ(remainder.call(1, 0).error, SE_DivisionByZero);
+
+  ScriptProgram forever{"void f(){\nwhile (true) {\n}\n}"};
+  ASSERT_TRUE(forever.compile());
+  long long budget = g_scriptLoopBudget;
+  g_scriptLoopBudget = 100000;
+  EXPECT_EQ(forever.call().error, SE_LoopBudget);
+  g_scriptLoopBudget = budget;
+
+  ScriptProgram deep{"int f(int n){\nreturn n + f(n + 1);\n}"};
+  ASSERT_TRUE(deep.compile());
+  EXPECT_EQ(deep.call(0).error, SE_StackOverflow);
+
+  ScriptProgram noReturn{"int f(int n){\nif (n > 0) {\nreturn 1;\n}\n}"};
+  ASSERT_TRUE(noReturn.compile());
+  EXPECT_EQ(noReturn.call(0).error, SE_NoReturnValue);
+  EXPECT_EQ(ScriptProgram::valueOf<int>(noReturn.call(1)), 1);
+
+  M_<float> list;
+  ScriptProgram length{"void f(M_Float& a, int n){\na.length = n;\n}"};
+  ASSERT_TRUE(length.compile());
+  EXPECT_EQ(length.call(&list, -1).error, SE_BadLength);
+  EXPECT_EQ(list.count, 0);
+  EXPECT_EQ(length.call(&list, 3).error, 0);
+  EXPECT_EQ(list.count, 3);
+}
+
+TEST(ScriptStatementTest, GlobalsAtFixedAddressesAreReadAndStored) {
+  int counter = 3;
+  float level = 0.5f;
+  M_<float> samples{1.0f, 2.0f};
+  ScriptProgram program{
+      "float f(){\ncounter++;\nlevel = counter;\nsamples[1] = level * 2;\nreturn samples[1] + level;\n}"};
+  scriptGlobals().push_back({"counter", ST_Int, &counter});
+  scriptGlobals().push_back({"level", ST_Float, &level});
+  scriptGlobals().push_back({"samples", ST_M_Float, &samples});
+  ASSERT_TRUE(program.compile()) << program.error.message.text();
+  EXPECT_FLOAT_EQ(ScriptProgram::valueOf<float>(program.call()), 12.0f);
+  EXPECT_EQ(counter, 4);
+  EXPECT_EQ(level, 4.0f);
+  EXPECT_EQ(samples[1u], 8.0f);
+}
+
+TEST(ScriptStatementTest, ALocalReadInsideAnArgumentListIsFoundPastThePushes) {
+  ScriptProgram program{"int add(int a, int b, int c){\nreturn a * 100 + b * 10 + c;\n}",
+                        "int f(int x){\nint y = 2;\nreturn add(x, y, add(y, x, y));\n}"};
+  ASSERT_TRUE(program.compile()) << program.error.message.text();
+  EXPECT_EQ(ScriptProgram::valueOf<int>(program.call(1)), 100 + 20 + 212);
+}
+
+TEST(ScriptStatementTest, LongLoopsKeepTheValueStackBalanced) {
+  ScriptProgram program{
+      "double f(double n){\ndouble s = 0;\nint i = 0;\nwhile (s < n) {\ns += 1.5;\nif (s == 3.0) "
+      "{\ni++;\n}\n}\nreturn s + i;\n}"};
+  ASSERT_TRUE(program.compile()) << program.error.message.text();
+  EXPECT_DOUBLE_EQ(ScriptProgram::valueOf<double>(program.call(300000.0)), 300001.0);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "ui/message_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/ui_fixture.h"
+#include "ui/icon_sheet.h"
+
+namespace {
+
+std::vector<std::string> g_sounds;
+
+class MessageWindowTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    g_sounds.clear();
+    saved = g_playSystemSound;
+    g_playSystemSound = [](const char* name) { g_sounds.emplace_back(name); };
+    g_clientWidth = 400;
+    g_clientHeight = 300;
+  }
+  void TearDown() override {
+    g_playSystemSound = saved;
+    clearCurrentMessageWin();
+    UiTest::TearDown();
+  }
+  void (*saved)(const char*) = nullptr;
+};
+
+TEST_F(MessageWindowTest, SizeFollowsTheLinesAndTheWindowIsCentred) {
+  struct Case {
+    const char* text;
+    int width, height;
+  };
+  for (Case c : {Case{"abc", 48, 89}, Case{"abc\n", 48, 89}, Case{"ab\nabcd", 56, 103}, Case{"", 24, 75}}) {
+    showMessage(0x40, String(c.text));
+    MessageWin& window = *currentMessageWin;
+    EXPECT_EQ(window.width, c.width) << c.text;
+    EXPECT_EQ(window.height, c.height) << c.text;
+    EXPECT_EQ(window.x, 200 - c.width / 2);
+    EXPECT_EQ(window.y, 150 - c.height / 2);
+    ASSERT_EQ(window.buttons.count, 1);
+    EXPECT_EQ(window.buttons[0]->x, c.width / 2 - 12);
+    EXPECT_EQ(window.buttons[0]->y, c.height - 35);
+    EXPECT_TRUE(window.modal);
+    EXPECT_EQ(topWindow(), &window);
+  }
+  EXPECT_TRUE(g_sounds.empty());  // information plays no sound
+  for (int flags : {0x30, 0x10, 0x20}) showMessage(flags, String("x"));
+  EXPECT_EQ(g_sounds, (std::vector<std::string>(3, "SystemExclamation")));
+}
+
+TEST_F(MessageWindowTest, PaintsTitleTextAndWhiteInterior) {
+  showMessage(0x40, String("hi"));
+  MessageWin& window = *currentMessageWin;
+  Canvas c = window.canvas();
+  EXPECT_EQ(c.at(9, 26), 0xFFFFFFu);
+  EXPECT_EQ(c.at(3, 30), iconSheetColor(447, 10));  // left border colour column
+  EXPECT_EQ(c.at(window.width - 1, 30), iconSheetColor(460, 10));
+  EXPECT_EQ(c.at(20, 3), iconSheetColor(470, 3));  // first band of the title ramp
+  int inked = 0;
+  for (int y = 30; y < 46; ++y)
+    for (int x = 8; x < 24; ++x) inked += c.at(x, y) == 0;
+  EXPECT_GT(inked, 0);
+}
+
+TEST_F(MessageWindowTest, ModalClicksElsewhereSoundAndEachOkClosesItsOwnWindow) {
+  showMessage(0x40, String("first"));
+  Ptr<MessageWin> first = currentMessageWin;
+  showMessage(0x40, String("second one"));
+  Ptr<MessageWin> second = currentMessageWin;
+  EXPECT_EQ(topWindow(), second.get());
+
+  routeLeftDown(2, 2);
+  EXPECT_EQ(g_sounds, (std::vector<std::string>{"SystemDefault"}));
+  EXPECT_TRUE(isWindowOpen(second.get()));
+
+  // The first window's OK still closes the first window, though the second is current.
+  first->buttons[0]->act();
+  EXPECT_FALSE(isWindowOpen(first.get()));
+  EXPECT_TRUE(isWindowOpen(second.get()));
+
+  Button& ok = *second->buttons[0];
+  int okX = second->x + ok.x + 3, okY = second->y + ok.y + 3;
+  routeMouseMove(okX, okY);
+  EXPECT_EQ(hoveredButton(), &ok);
+  routeLeftDown(okX, okY);
+  EXPECT_FALSE(isWindowOpen(second.get()));
+  EXPECT_EQ(currentMessageWin.get(), nullptr);
+  EXPECT_EQ(g_windowStack.count, 0);
+}
+
+}  // namespace

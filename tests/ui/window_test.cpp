@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "core/node.h"
+#include "nodes/settings.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
+
+namespace {
+
+class WindowTest : public UiTest {};
+
+TEST_F(WindowTest, ClosingAWindowThatIsNotOpenChangesNothing) {
+  ButtonWindow* open = openWindow(0, 0, 10, 10);
+  Ptr<ButtonWindow> outside = new ButtonWindow(0, 0, 10, 10);
+  closeWindow(outside.get());
+  EXPECT_FALSE(isWindowOpen(outside.get()));
+  ASSERT_EQ(g_windowStack.count, 1);
+  EXPECT_EQ(g_windowStack[0].get(), open);
+  EXPECT_EQ(topWindow(), open);
+}
+
+TEST_F(WindowTest, FocusMovesWithTheTopWindowAndSkipsMenusAndToolTips) {
+  ButtonWindow* first = openWindow(0, 0, 10, 10);
+  ButtonWindow* second = openWindow(20, 0, 10, 10);
+  EXPECT_EQ(first->deactivations, 1);
+  EXPECT_EQ(second->activations, 1);
+  toolTipWin().showText("tip");
+  EXPECT_EQ(topWindow(), second);
+  EXPECT_EQ(second->deactivations, 0);
+  bringWindowToFront(first);
+  EXPECT_EQ(topWindow(), first);
+  EXPECT_EQ(second->deactivations, 1);
+  closeWindow(first);
+  EXPECT_EQ(topWindow(), second);
+  EXPECT_EQ(second->activations, 2);
+  removeToolTips();
+  EXPECT_FALSE(isWindowOpen(g_toolTipWin.get()));
+}
+
+TEST_F(WindowTest, TheWheelReachesTheTopmostWindowUnderTheMouseOnly) {
+  struct WheelWindow : ButtonWindow {
+    using ButtonWindow::ButtonWindow;
+    void mouseWheel(int steps) override { wheel += steps; }
+    int wheel = 0;
+  };
+  auto* below = new WheelWindow(0, 0, 100, 100);
+  auto* above = new WheelWindow(50, 50, 20, 20);
+  showWindowOnTop(below);
+  showWindowOnTop(above);
+  g_mousePosition = {55, 55};
+  dispatchMouseWheel(-2);
+  g_mousePosition = {10, 10};
+  dispatchMouseWheel(3);
+  g_mousePosition = {300, 300};
+  dispatchMouseWheel(7);
+  EXPECT_EQ(above->wheel, -2);
+  EXPECT_EQ(below->wheel, 3);
+}
+
+TEST_F(WindowTest, CountsBelowZeroThrowTheWindowAndTheLastReferenceFreesThePanelsNode) {
+  ButtonWindow uncounted(0, 0, 4, 4);
+  EXPECT_THROW(dropReference(&uncounted), Window*);
+
+  struct Watched : Node, MField<0> {
+    explicit Watched(bool* gone) : gone(gone) {}
+    ~Watched() override { *gone = true; }
+    Field* field(int i) override { return fieldAt(i); }
+    int fieldCount() const override { return 0; }
+    int typeId() const override { return 100; }
+    bool* gone;
+  };
+  bool gone = false;
+  Ptr<ControlPanel> panel = new ControlPanel;
+  panel->shownNode = new Watched(&gone);
+  panel = nullptr;
+  EXPECT_TRUE(gone);
+}
+
+TEST_F(WindowTest, GripsFollowTheBordersAndADragPastTheOppositeEdgeLeavesOnePixel) {
+  Ptr<ControlPanel> panel = new ControlPanel;
+  panel->x = 100;
+  panel->y = 50;
+  panel->resize(80, 60);
+  showWindowOnTop(panel.get());
+  EXPECT_TRUE(panel->mouseMove(102, 70));
+  EXPECT_EQ(panel->grip, &ResizeableWindow::TB_Left);
+  EXPECT_EQ(g_currentCursor, SystemCursor::sizeWE);
+  EXPECT_TRUE(panel->mouseMove(176, 70));
+  EXPECT_EQ(panel->grip, &ResizeableWindow::TB_Right);
+  EXPECT_TRUE(panel->mouseMove(140, 52));  // a panel has no top grip
+  EXPECT_EQ(panel->grip, nullptr);
+  EXPECT_EQ(g_currentCursor, SystemCursor::arrow);
+  EXPECT_FALSE(panel->mouseMove(200, 70));
+
+  panel->mouseMove(176, 70);
+  g_mousePosition = {176, 70};
+  EXPECT_TRUE(panel->leftDown(176, 70));
+  EXPECT_EQ(g_currentDrag, &ResizeableWindow::TB_Right);
+  routeMouseMove(150, 70);
+  EXPECT_EQ(panel->width, 50);
+  routeMouseMove(20, 70);  // past the left edge
+  EXPECT_EQ(panel->width, 1);
+  EXPECT_EQ(panel->pixels.count, 60);
+  routeLeftUp(20, 70);
+  EXPECT_EQ(g_currentDrag, nullptr);
+}
+
+TEST_F(WindowTest, InvertedWindowColoursTakeEffectAtTheNextPaint) {
+  if (!settingsNode) settingsNode = new Settings;
+  ButtonWindow* window = openWindow(0, 0, 4, 4);
+  EXPECT_EQ(window->canvas().at(1, 1), 0xFFFFFFu);
+  settingsNode->invertWindowColor.value = true;
+  EXPECT_EQ(window->canvas().at(1, 1), 0xFFFFFFu);
+  window->paint();
+  EXPECT_EQ(window->canvas().at(1, 1), 0u);
+  toolTipWin().showText("x");
+  EXPECT_EQ(g_toolTipWin->canvas().at(1, 1), kToolTipColor ^ 0xFFFFFF);
+  settingsNode->invertWindowColor.value = false;
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "ui/menu.h"
+
+#include <algorithm>
+
+#include "core/global_lists.h"
+#include "core/program_state.h"
+#include "render/renderer.h"
+#include "ui/window_stack.h"
+
+bool g_keepMenuOpen = false;
+
+namespace {
+
+constexpr uint32_t kMenuBackground = 0xF4F4F4;
+constexpr uint32_t kMenuFrame = 0x808080;
+constexpr uint32_t kSeperatorGrey = 0x808080;
+constexpr double kBranchDelay = 0.25;
+
+int longestCaption(const Menu& menu) {
+  int longest = 0;
+  for (const Ptr<MenuItem>& item : menu.items) longest = std::max(longest, item->caption.length());
+  return longest;
+}
+
+// Drops every live callback that is not a C.
+template <class C>
+void keepOnlyLiveCallBacksOf() {
+  int kept = 0;
+  for (int i = 0; i < liveCallBacks.count; ++i)
+    if (dynamic_cast<C*>(liveCallBacks.data[i])) liveCallBacks.data[kept++] = liveCallBacks.data[i];
+  resizeLiveCallBacks(kept);
+}
+
+// Keeps the open branch of every menu along the chain from the popup highlighted.
+void highlightOpenMenuPath() {
+  for (Menu* menu = g_openMenu.get(); menu && menu->openBranch; menu = menu->openBranch->subMenu.get()) {
+    for (int i = 0; i < menu->items.count; ++i)
+      if (menu->items.data[i].get() == menu->openBranch) menu->highlighted = i;
+    menu->paint();
+  }
+}
+
+// The sub-menu beside its branch item, kept inside the client area.
+void placeSubMenu(const Menu& owner, const MenuItem& item, Menu& sub) {
+  int x = owner.x + owner.width - 6 + item.x;
+  if (x + sub.width > mainClientWidth()) x = std::max(x + 12 - owner.width - sub.width, 0);
+  int y = owner.y + item.y - 2;
+  if (y + sub.height > mainClientHeight()) y = std::max(owner.y + item.y + item.height - sub.height, 0);
+  sub.x = x;
+  sub.y = y;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Menu
+
+void Menu::layout() {
+  highlighted = -1;
+  openBranch = nullptr;
+  int longest = longestCaption(*this);
+  int itemWidth = 8 * longest + 47;
+  int total = 0;
+  for (const Ptr<MenuItem>& item : items) total += dynamic_cast<Seperator*>(item.get()) ? 2 : 22;
+  int clientHeight = mainClientHeight();
+  int limit = clientHeight > 0 && clientHeight < total ? total / (total / clientHeight + 1) + 20 : total + 20;
+  int columns = 1, columnX = 0, columnY = 2, tallest = 0;
+  for (const Ptr<MenuItem>& item : items) {
+    item->width = itemWidth;
+    item->height = dynamic_cast<Seperator*>(item.get()) ? 2 : 22;
+    if (columnY + item->height > limit && columnY > 2) {
+      ++columns;
+      columnX += 8 * longest + 32;
+      columnY = 2;
+    }
+    item->x = columnX;
+    item->y = columnY;
+    columnY += item->height;
+    tallest = std::max(tallest, columnY - 2);
+  }
+  resize((8 * longest + 32) * columns + 15, tallest + 10);
+  paint();
+  showWindowOnTop(this);
+}
+
+void Menu::paint() {
+  Canvas c = canvas();
+  canvasFillRect(c, 0, 0, width, height, kMenuFrame);
+  canvasFillRect(c, 1, 1, width - 1, height - 1, kMenuBackground);
+  if (highlighted >= 0 && highlighted < items.count) {
+    const MenuItem& item = *items.data[highlighted];
+    canvasFillHighlight(c, item.x + 1, item.y, std::min(item.width, width - 2 - item.x), item.height);
+  }
+  for (const Ptr<MenuItem>& item : items) item->draw();
+  finishPaint();
+}
+
+bool Menu::leftDown(int clientX, int clientY) {
+  if (!contains(clientX, clientY)) return false;
+  bringWindowToFront(this);
+  if (Button* button = hoveredButton()) button->act();
+  return true;
+}
+
+void Menu::mouseMoveLocal(int localX, int localY) {
+  for (int i = items.count - 1; i >= 0; --i) {
+    MenuItem* item = items.data[i].get();
+    if (!item->contains(localX, localY)) continue;
+    if (item->isHovered()) return;
+    highlighted = i;
+    item->startHover(localX, localY);
+    highlightOpenMenuPath();
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Items
+
+MenuItem::MenuItem(Menu* menu, const String& caption, int pictureWidth, int pictureHeight, int iconX,
+                   int iconY)
+    : menu(menu), pictureWidth(pictureWidth), pictureHeight(pictureHeight), caption(caption) {
+  owner = menu;
+  this->iconX = iconX;
+  this->iconY = iconY;
+  iconWidth = pictureWidth;
+  iconHeight = pictureHeight;
+}
+
+void MenuItem::draw() {
+  Canvas c = ownerCanvas();
+  if (pictureWidth > 0 && pictureHeight > 0)
+    canvasBlendIcon(c, x + (24 - pictureWidth) / 2, y + (height - pictureHeight) / 2, iconX, iconY,
+                    pictureWidth, pictureHeight);
+  canvasDrawText(c, caption, x + 28, y + 13, 0);
+}
+
+bool MenuItem::trackHover(int localX, int localY) {
+  if (contains(localX, localY)) return true;
+  keepOnlyLiveCallBacksOf<MenuItem>();
+  return false;
+}
+
+void MenuItem::closeMenusForCommand() {
+  removeDownButtonsFromLiveCallBacks();
+  closePopupMenu();
+}
+
+MenuItem_::MenuItem_(Command command, Menu* menu, const String& caption)
+    : MenuItem(menu, caption), command_(command) {}
+
+MenuItem_::MenuItem_(Command command, Menu* menu, int pictureWidth, int pictureHeight, int iconX, int iconY,
+                     const String& caption)
+    : MenuItem(menu, caption, pictureWidth, pictureHeight, iconX, iconY), command_(command) {}
+
+void MenuItem_::act() {
+  Command command = command_;
+  closeMenusForCommand();
+  if (command) command();
+}
+
+MenuItem_int::MenuItem_int(IntCommand command, const int* value, Menu* menu, const String& caption)
+    : MenuItem(menu, caption), value(*value), command_(command) {}
+
+void MenuItem_int::act() {
+  IntCommand command = command_;
+  int v = value;
+  closeMenusForCommand();
+  if (command) command(v);
+}
+
+MenuItem_int_int::MenuItem_int_int(IntIntCommand command, int first, int second, Menu* menu,
+                                   const String& caption)
+    : MenuItem(menu, caption), first(first), second(second), command_(command) {}
+
+MenuItem_int_int::MenuItem_int_int(IntIntCommand command, int first, int second, Menu* menu, int pictureWidth,
+                                   int pictureHeight, int iconX, int iconY, const String& caption)
+    : MenuItem(menu, caption, pictureWidth, pictureHeight, iconX, iconY),
+      first(first),
+      second(second),
+      command_(command) {}
+
+void MenuItem_int_int::act() {
+  IntIntCommand command = command_;
+  int a = first, b = second;
+  closeMenusForCommand();
+  if (command) command(a, b);
+}
+
+BranchMenuItem::BranchMenuItem(Menu* menu, const String& caption)
+    : MenuItem(menu, caption), subMenu(new Menu) {}
+
+BranchMenuItem::BranchMenuItem(Menu* menu, int pictureWidth, int pictureHeight, int iconX, int iconY,
+                               const String& caption)
+    : MenuItem(menu, caption, pictureWidth, pictureHeight, iconX, iconY), subMenu(new Menu) {}
+
+void BranchMenuItem::tick() {
+  if (g_toolTipShown || !(g_frameTime > g_hoverStart + kBranchDelay)) return;
+  closeWindowsAbove(menu);
+  g_toolTipShown = true;
+  subMenu->layout();
+  menu->openBranch = this;
+  placeSubMenu(*menu, *this, *subMenu);
+}
+
+void BranchMenuItem::draw() {
+  MenuItem::draw();
+  canvasBlendIcon(ownerCanvas(), x + menu->width - 10, y + 8, 403, 13, 4, 7);
+}
+
+void BranchMenuItem::act() {
+  keepMenuOpenAct(this);
+}
+
+bool BranchMenuItem::trackHover(int localX, int localY) {
+  if (contains(localX, localY)) return true;
+  keepOnlyLiveCallBacksOf<BranchMenuItem>();
+  return false;
+}
+
+Seperator::Seperator(Menu* menu) : MenuItem(menu, String(0)) {}
+
+void Seperator::draw() {
+  canvasFillRect(ownerCanvas(), x, y, x + width, y + 1, kSeperatorGrey);
+}
+
+void Seperator::act() {
+  keepMenuOpenAct(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building and closing
+
+void keepMenuOpenAct(MenuItem* item) {
+  g_keepMenuOpen = true;
+  removeDownButtonsFromLiveCallBacks();
+  removeButtonsFromLiveCallBacks();
+  addLiveCallBack(item);
+}
+
+void appendUnlessEmpty(Menu* menu, BranchMenuItem* branch) {
+  Ptr<BranchMenuItem> keep = branch;
+  if (branch->subMenu->items.count != 0) menu->items.append(keep);
+}
+
+void closeMenuTree(Menu* menu) {
+  for (Menu* m = menu; m; m = m->openBranch ? m->openBranch->subMenu.get() : nullptr) {
+    for (const Ptr<MenuItem>& item : m->items) removeLiveCallBack(item.get());
+  }
+  // Deepest first, so that each close leaves the menus below it open.
+  M_<Menu*> chain;
+  for (Menu* m = menu; m; m = m->openBranch ? m->openBranch->subMenu.get() : nullptr) chain.append(m);
+  for (int i = chain.count - 1; i >= 0; --i) closeWindow(chain.data[i]);
+}
+
+void deactivateUserInterface() {
+  resizeLiveCallBacks(0);
+  Window* focus = topWindow();
+  if (!focus) return;
+  focus->onDeactivate();
+  focus->paint();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The message window: a modal notice over the 3D view, centred in it, with a title strip, the
+// message's lines and an OK button. While it is the top window it takes every mouse press (a press
+// outside it only sounds). Every message opens a new window; an older one stays open below.
+
+#include "core/ptr.h"
+#include "core/string.h"
+#include "ui/button.h"
+#include "ui/window.h"
+
+class MessageWin : public Window {
+ public:
+  MessageWin();
+
+  // Stores the text, becomes the current message window, then sizes itself to the lines (8 x longest
+  // + 24 by 14 x lines + 75), centres itself in the 3D view, places its buttons and paints.
+  void setText(const String& newText);
+  void paint() override;
+  void mouseMoveLocal(int x, int y) override;
+
+  M_<Ptr<Button>> buttons;
+  String text;
+};
+
+// The message window whose text was set last.
+extern Ptr<MessageWin> currentMessageWin;
+
+// Flags as the callers pass them: 0x30 warns and 0x40 informs; 0x10 or 0x20 sounds the exclamation.
+void showMessage(int flags, const String& text);
+void showMessageJoined(int flags, const String& first, const String& second, const String& third);
+// Closes the current message window.
+void closeMessageWindow();
+void clearCurrentMessageWin();
+
+// Plays a named system sound ("SystemDefault", "SystemExclamation"); tests put a recorder here.
+extern void (*g_playSystemSound)(const char* name);

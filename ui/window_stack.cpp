@@ -1,0 +1,149 @@
+#include "ui/window_stack.h"
+
+#include <algorithm>
+
+#include "core/global_lists.h"
+#include "ui/button.h"
+#include "ui/input_state.h"
+#include "ui/menu.h"
+#include "ui/window_surface.h"
+
+M_<Ptr<Window>> g_windowStack;
+
+namespace {
+
+int stackIndexOf(const Window* window) {
+  for (int i = g_windowStack.count - 1; i >= 0; --i)
+    if (g_windowStack.data[i].get() == window) return i;
+  return -1;
+}
+
+// Removes entry index and lets go of the vacated slot's reference at once, so that a closed window
+// is freed when nothing else holds it.
+void eraseFromStack(int index) {
+  g_windowStack.erase(index);
+  g_windowStack.data[g_windowStack.count] = nullptr;
+}
+
+bool isFocusCandidate(const Window* window) {
+  return !dynamic_cast<const Menu*>(window) && !dynamic_cast<const ToolTipWin*>(window);
+}
+
+// Drops the hover and repeat callbacks of the window's buttons.
+void dropCallbacksOf(const Window* window) {
+  int kept = 0;
+  for (int i = 0; i < liveCallBacks.count; ++i) {
+    CallBack* entry = liveCallBacks.data[i];
+    auto* button = dynamic_cast<Button*>(entry);
+    bool ownRepeat = dynamic_cast<DownButton*>(entry) && g_repeatButton && g_repeatButton->owner == window;
+    if ((button && button->owner == window) || ownRepeat) continue;
+    liveCallBacks.data[kept++] = entry;
+  }
+  resizeLiveCallBacks(kept);
+  if (g_repeatButton && g_repeatButton->owner == window) g_repeatButton = nullptr;
+}
+
+void changeFocus(Window* before, Window* after) {
+  if (before == after) return;
+  if (before) before->onDeactivate();
+  if (after) after->onActivate();
+}
+
+}  // namespace
+
+Window* topWindow() {
+  for (int i = g_windowStack.count - 1; i >= 0; --i)
+    if (isFocusCandidate(g_windowStack.data[i].get())) return g_windowStack.data[i].get();
+  return nullptr;
+}
+
+void paintWindow(Window* window) {
+  if (window) window->paint();
+}
+
+bool isWindowOpen(const Window* window) {
+  return stackIndexOf(window) >= 0;
+}
+
+void showWindowOnTop(Window* window) {
+  Window* focusBefore = topWindow();
+  Ptr<Window> keep = window;
+  int index = stackIndexOf(window);
+  if (index < 0 || index != g_windowStack.count - 1) {
+    if (index >= 0) eraseFromStack(index);
+    g_windowStack.append(keep);
+  }
+  changeFocus(focusBefore, topWindow());
+  window->shown = true;
+  window->paint();
+}
+
+void bringWindowToFront(Window* window) {
+  int index = stackIndexOf(window);
+  if ((index >= 0 && index == g_windowStack.count - 1) || dynamic_cast<Menu*>(window)) return;
+  showWindowOnTop(window);
+  window->mouseMove(g_mousePosition.x, g_mousePosition.y);
+}
+
+void insertWindowBelowTop(Window* window) {
+  Ptr<Window> keep = window;
+  int index = stackIndexOf(window);
+  if (index >= 0) eraseFromStack(index);
+  g_windowStack.insert(std::max(g_windowStack.count - 1, 0), keep);
+  window->shown = true;
+}
+
+void closeWindow(Window* window) {
+  int index = stackIndexOf(window);
+  if (index < 0) return;
+  Ptr<Window> keep = window;
+  Window* focusBefore = topWindow();
+  window->onClose();
+  dropCallbacksOf(window);
+  window->shown = false;
+  window->surface.reset();
+  index = stackIndexOf(window);
+  if (index >= 0) eraseFromStack(index);
+  if (focusBefore == window) changeFocus(nullptr, topWindow());
+}
+
+void closeWindowsAbove(Window* window) {
+  int index = stackIndexOf(window);
+  if (index < 0) return;
+  while (g_windowStack.count - 1 > index) closeWindow(g_windowStack.data[g_windowStack.count - 1].get());
+}
+
+void removeToolTips() {
+  for (int i = g_windowStack.count - 1; i >= 0; --i) {
+    Window* window = g_windowStack.data[i].get();
+    if (!dynamic_cast<ToolTipWin*>(window)) continue;
+    window->shown = false;
+    eraseFromStack(i);
+  }
+}
+
+void closePopupMenu() {
+  Ptr<Menu> menu = g_openMenu;
+  if (!menu) return;
+  closeMenuTree(menu.get());
+  setOpenMenu(nullptr);
+}
+
+void clampWindowIntoView(Window* window, int viewWidth, int viewHeight) {
+  if (window->x > viewWidth - 1) window->x = std::max(viewWidth - 100, 0);
+  if (window->y < 0) window->y = 0;
+  if (window->y > viewHeight - 1) window->y = std::max(viewHeight - 100, 0);
+}
+
+void dispatchMouseWheel(int steps) {
+  for (int i = g_windowStack.count - 1; i >= 0; --i) {
+    Window* window = g_windowStack.data[i].get();
+    if (!window->contains(g_mousePosition.x, g_mousePosition.y)) continue;
+    window->mouseWheel(steps);
+    return;
+  }
+}
+
+void closeAllWindows() {
+  while (g_windowStack.count) closeWindow(g_windowStack.data[g_windowStack.count - 1].get());
+}

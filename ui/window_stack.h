@@ -1,0 +1,36 @@
+#pragma once
+
+// The window stack: the open windows, bottom first; the last entry is the top window. The focus
+// window is the topmost that is neither a menu nor a tool tip.
+
+#include "core/array.h"
+#include "core/ptr.h"
+#include "ui/window.h"
+#include "ui/window_paint.h"
+
+extern M_<Ptr<Window>> g_windowStack;
+
+bool isWindowOpen(const Window* window);
+// Moves the window to the top (pushing it when it is not open), sets its shown flag and paints it;
+// when the focus window changes the old one is deactivated and the new one activated.
+void showWindowOnTop(Window* window);
+// As showWindowOnTop, unless the window is already on top or is a menu; then the hover test runs
+// again at the mouse position.
+void bringWindowToFront(Window* window);
+// Moves the window just below the top window and sets its shown flag.
+void insertWindowBelowTop(Window* window);
+// The window's onClose, its buttons' hover and repeat callbacks dropped, shown cleared, surface
+// released, removed from the stack. A window that is not open changes nothing.
+void closeWindow(Window* window);
+// Closes every window above the given one, top first.
+void closeWindowsAbove(Window* window);
+// Removes every tool-tip window from the stack.
+void removeToolTips();
+// Closes the open popup menu and its sub-menus and drops their items from the live callbacks.
+void closePopupMenu();
+// Keeps a window inside the 3D view of the given size.
+void clampWindowIntoView(Window* window, int viewWidth, int viewHeight);
+// Hands wheel steps to the topmost window under the mouse; nothing when none is.
+void dispatchMouseWheel(int steps);
+// Closes every window and empties the stack (program exit, tests).
+void closeAllWindows();
