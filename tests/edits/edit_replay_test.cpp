@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "model/load_fixups.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/version.h"
 #include "model/build_cycle_report.h"
 #include "platform/message_box.h"
 #include "sceneio/load_scene.h"
+#include "sceneio/read_node.h"
 #include "tests/edits/edit_fixture.h"
 
 namespace {
@@ -48,8 +51,18 @@ Ptr<T> made(std::vector<Ptr<Node>>& keep) {
 
 class EditReplay : public EditFixture {
  protected:
-  EditReplay() { previousSink = setMessageSink(&messages); }
-  ~EditReplay() override { setMessageSink(previousSink); }
+  EditReplay() {
+    previousSink = setMessageSink(&messages);
+    previousScene = currentScene;
+    currentScene = new Scene();
+  }
+  ~EditReplay() override {
+    setMessageSink(previousSink);
+    // A load leaves the reader naming the scene it read; that scene goes with the test.
+    g_sceneBeingRead = nullptr;
+    resetReaderState();
+    currentScene = previousScene;
+  }
 
   // body: a 3 x 3 patch over x in [0, 2] cut 4 x 4; arm, its child: the same over x in [2, 4]. Their
   // columns at x = 2 coincide.
@@ -98,25 +111,26 @@ class EditReplay : public EditFixture {
     for (Ptr<Node>& node : keep) model->build.value.append(node.get());
   }
 
+  // The text a save writes for a scene holding the model: the scene node carries the program's
+  // version, which tells the reader the file is of the current layout.
   static std::string modelText(Quiltex& model) {
+    Ptr<Scene> scene = new Scene();
+    scene->version.value = kProgramVersion;
+    scene->children.value.append(&model);
     String text = "#VRML V2.0 utf8\n";
-    model.writeVrml(text, 0);
+    scene->writeVrml(text, 0);
     return text.text();
   }
 
   RecordingMessageSink messages;
   MessageSink* previousSink = nullptr;
+  Ptr<Scene> previousScene;
   Part* body = nullptr;
   Part* arm = nullptr;
 };
 
-Quiltex* firstModel(M_<Ptr<Node>>& nodes) {
-  for (Node* node : nodes)
-    if (auto* model = asModel(node)) return model;
-  return nullptr;
-}
-
-// The text written to a model file and read back as a model ready to replay; none on a failure.
+// The text written to a model file and opened as the program opens a file: read, then brought into
+// working order by the load pass, which rebuilds the model. None on a failure.
 Ptr<Quiltex> loadModelText(const std::string& text) {
   char folder[] = "/tmp/quiltex_edits_XXXXXX";
   if (!mkdtemp(folder)) return nullptr;
@@ -125,19 +139,14 @@ Ptr<Quiltex> loadModelText(const std::string& text) {
   if (!file) return nullptr;
   std::fwrite(text.data(), 1, text.size(), file);
   std::fclose(file);
-  M_<Ptr<Node>> nodes;
   String error;
-  const bool read = loadNodesFromFile(path.c_str(), nodes, &error);
+  const bool loaded = loadSceneFile(path.c_str(), error);
   std::remove(path.c_str());
   rmdir(folder);
-  if (!read) return nullptr;
-  Ptr<Quiltex> model = firstModel(nodes);
-  if (!model) return nullptr;
-  // The load pass every scene load ends with: the model decodes its stored mesh and is rebuilt.
-  Ptr<Scene> scene = new Scene();
-  scene->children.value = nodes;
-  updateSceneAfterLoad(*scene);
-  return model;
+  if (!loaded || !currentScene) return nullptr;
+  for (Node* node : currentScene->children.value)
+    if (auto* model = asModel(node)) return model;
+  return nullptr;
 }
 
 TEST_F(EditReplay, AModelFileWithEveryEditReplaysToTheSameMeshAndWritesBackTheSame) {
