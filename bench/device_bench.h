@@ -1,5 +1,5 @@
-// The drawing device of the frame benchmarks: a hidden 64 x 64 window, and the baseline every
-// frame is measured against, one plain draw of finished buffers with no scene walk.
+// The drawing device of the benchmarks that draw: a hidden window (64 x 64 unless told), and the
+// baseline every frame is measured against, one plain draw of finished buffers with no scene walk.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,20 +16,21 @@
 #include "render/renderer.h"
 
 // The device on a hidden window; null (the benchmark skipped) without a display or a device.
-inline std::unique_ptr<MainWindow> openBenchDevice(benchmark::State& state) {
+inline std::unique_ptr<MainWindow> openBenchDevice(benchmark::State& state, int width = 64, int height = 64) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display (run under xvfb-run)");
     return nullptr;
   }
   setenv("LP_NUM_THREADS", "1", 0);
   WindowOptions options;
-  options.clientWidth = 64;
-  options.clientHeight = 64;
+  options.clientWidth = width;
+  options.clientHeight = height;
   options.visible = false;
   auto window = MainWindow::create(options);
   g_mainWindow = window.get();
   if (!window || !InitRender()) {
     state.SkipWithError("no device");
+    g_mainWindow = nullptr;
     return nullptr;
   }
   return window;

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "bench/hidden_device.h"
+#include "bench/device_bench.h"
 #include "bench/seconds_of.h"
 #include "platform/window.h"
 #include "render/renderer.h"
@@ -34,7 +34,7 @@ class FilledWindow : public Window {
 };
 
 void BM_TwelveWindowsAgainstOneCopy(benchmark::State& state) {
-  auto window = openHiddenDevice(state, kClientWidth, kClientHeight);
+  auto window = openBenchDevice(state, kClientWidth, kClientHeight);
   if (!window) return;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kColumns; ++c)
@@ -56,8 +56,7 @@ void BM_TwelveWindowsAgainstOneCopy(benchmark::State& state) {
   }
   state.counters["windows_vs_one_copy"] = windowsTotal / singleTotal;
   closeAllWindows();
-  shutdownRenderer();
-  g_mainWindow = nullptr;
+  closeBenchDevice();
 }
 
 BENCHMARK(BM_TwelveWindowsAgainstOneCopy)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(400);

@@ -50,26 +50,20 @@ class Sampler {
     Vec3<float> p0, p1, p2;
     const Sample first = inDomain(u, v, p0);
     if (first != Sample::point) return first;
-    bool flip = false;
-    float u1 = u + kNormalStep;
-    if (u1 > 1.0f) {
-      u1 -= 2.0f * kNormalStep;
-      flip = true;
-    }
-    float v1 = v + kNormalStep;
-    if (v1 > 1.0f) {
-      v1 -= 2.0f * kNormalStep;
-      flip = !flip;
-    }
-    if (inDomain(u1, v1, p1) != Sample::point || inDomain(u, v1, p2) != Sample::point)
+    const Steps steps = stepsFrom(u, v);
+    if (inDomain(steps.u, steps.v, p1) != Sample::point || inDomain(u, steps.v, p2) != Sample::point)
       return Sample::notFinite;
     Vec3<float> n;
     Vec3<float>::normalize(n, cross(minus(p2, p0), minus(p1, p0)));
     if (!isFinitePoint(n)) return Sample::notFinite;
     point = p0;
-    normal = flip ? n : scaled(n, -1.0f);
+    normal = steps.flip ? n : scaled(n, -1.0f);
     return Sample::point;
   }
+
+  // The knot parameters of normalised positions.
+  float knotU(float u) const { return uStart_ + u * uRange_; }
+  float knotV(float v) const { return vStart_ + v * vRange_; }
 
   // A point and its neighbours one step along u and along v, for the ring builder's frame.
   Sample withNeighbours(float u, float v, Vec3<float>& point, Vec3<float>& alongU, Vec3<float>& alongV,
@@ -106,8 +100,8 @@ class Sampler {
   }
 
   Sample inDomain(float u, float v, Vec3<float>& point) const {
-    const float U = uStart_ + u * uRange_;
-    const float V = vStart_ + v * vRange_;
+    const float U = knotU(u);
+    const float V = knotV(v);
     Vec3<float> result;
     if (u == 1.0f) {
       result = nurbsCurvePoint3(nV_ - 1, q_, net_.vKnot.data, lastPoints_, lastWeights_, V);
@@ -204,10 +198,6 @@ class AnalyticNormals {
         q_(net.vDegree),
         uCache_(nU_ - 1, p_, net.uKnot.data),
         vCache_(nV_ - 1, q_, net.vKnot.data) {
-    uStart_ = net.uKnot[unsigned(p_)];
-    uRange_ = net.uKnot[unsigned(net.uKnot.count - p_)] - uStart_;
-    vStart_ = net.vKnot[unsigned(q_)];
-    vRange_ = net.vKnot[unsigned(net.vKnot.count - q_)] - vStart_;
     homogeneous_.resize(size_t(net.points.count));
     for (int i = 0; i < net.points.count; ++i) {
       const Vec3<float>& point = net.points[unsigned(i)];
@@ -218,8 +208,8 @@ class AnalyticNormals {
   Sample at(float u, float v, Vec3<float>& point, Vec3<float>& normal) {
     if (u > 1.0f) u -= 1.0f;
     if (u < 0.0f || v < 0.0f || v > 1.0f) return Sample::outside;
-    const float U = uStart_ + u * uRange_;
-    const float V = vStart_ + v * vRange_;
+    const float U = sampler_.knotU(u);
+    const float V = sampler_.knotV(v);
     if (U < net_.uKnot[unsigned(p_)] || U > net_.uKnot[unsigned(nU_)] || V < net_.vKnot[unsigned(q_)] ||
         V > net_.vKnot[unsigned(nV_)])
       return Sample::outside;
@@ -279,7 +269,6 @@ class AnalyticNormals {
   int nU_, nV_, p_, q_;
   BasisCache uCache_, vCache_;
   std::vector<HomogeneousPoint> homogeneous_;
-  float uStart_ = 0, uRange_ = 0, vStart_ = 0, vRange_ = 0;
 };
 
 // The last column of the current weighted points and their weights.

@@ -15,7 +15,8 @@ cmake --build "$build_dir" --target reader_fuzz
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp tests/data/sceneio/* "$corpus"/
-# Seeds of deep nesting up to a megabyte: the reader's recursion must end at its limit.
-{ echo '#VRML V2.0 utf8'; yes 'Group { children [' | head -c 1000000; } >"$corpus/deep_groups.wrl"
-{ echo '#VRML V2.0 utf8'; yes 'PROTO a [] {' | head -c 500000; } >"$corpus/deep_protos.wrl"
+# Seeds of deep nesting up to a megabyte: the reader's recursion must end at its limit. (head ends
+# the pipe early, so yes stops on SIGPIPE; that is how it is meant to end.)
+{ echo '#VRML V2.0 utf8'; yes 'Group { children [' | head -c 1000000 || true; } >"$corpus/deep_groups.wrl"
+{ echo '#VRML V2.0 utf8'; yes 'PROTO a [] {' | head -c 500000 || true; } >"$corpus/deep_protos.wrl"
 ASAN_OPTIONS=detect_leaks=1 "$build_dir/reader_fuzz" -runs="$runs" -max_len=1048576 -timeout=30 "$corpus"
