@@ -27,6 +27,9 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   ColorEffect();
 
   int entryCount() override { return color.value.count; }
+  // Render arrays (effects/render_arrays.cpp).
+  void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
+  void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void buildGrid(Stem& stem, int d, Art& part) override;
   void buildCellGrid(Stem& stem, int d, Art& part) override;
   void mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) override;
