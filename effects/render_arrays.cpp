@@ -25,14 +25,18 @@ uint64_t pairKey(uint32_t a, uint32_t b) {
 template <class T>
 class Flattening {
  public:
-  Flattening(Art& part, Mesh& mesh, const Matrix& inverseWorld, M_<T>& entries, M_<T>& perVertex,
-             bool withNormals)
+  // The corners' entries are kept in the effect's work list and the per-vertex tables in the part's
+  // vertex scratch list, so repeated fills reuse their storage.
+  Flattening(Effect& effect, Art& part, Mesh& mesh, const Matrix& inverseWorld, M_<T>& entries,
+             M_<T>& perVertex, bool withNormals)
       : part_(part),
         mesh_(mesh),
         inverseWorld_(inverseWorld),
         entries_(entries),
         perVertex_(perVertex),
-        withNormals_(withNormals) {}
+        withNormals_(withNormals),
+        cornerEntries_(effect.workList),
+        scratch_(part.vertexScratch) {}
 
   void run() {
     copyOwnVertices();
@@ -144,8 +148,8 @@ class Flattening {
   M_<T>& entries_;
   M_<T>& perVertex_;
   bool withNormals_;
-  M_<int> cornerEntries_;
-  M_<int> scratch_;
+  M_<int>& cornerEntries_;
+  M_<int>& scratch_;
 };
 
 // No entries of its own: the part's vertices and the corners' indices as stored.
@@ -161,19 +165,19 @@ void fillAsStored(Art& part, Mesh& mesh, bool withNormals) {
 }  // namespace
 
 void ColorEffect::fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) {
-  Flattening<Color3f>(part, mesh, inverseWorld, color.value, mesh.color.value, true).run();
+  Flattening<Color3f>(*this, part, mesh, inverseWorld, color.value, mesh.color.value, true).run();
 }
 
 void ColorEffect::fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) {
-  Flattening<Color3f>(part, mesh, inverseWorld, color.value, mesh.color.value, false).run();
+  Flattening<Color3f>(*this, part, mesh, inverseWorld, color.value, mesh.color.value, false).run();
 }
 
 void TextureEffect::fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) {
-  Flattening<Vec2<float>>(part, mesh, inverseWorld, texCoord.value, mesh.texCoord.value, true).run();
+  Flattening<Vec2<float>>(*this, part, mesh, inverseWorld, texCoord.value, mesh.texCoord.value, true).run();
 }
 
 void TextureEffect::fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) {
-  Flattening<Vec2<float>>(part, mesh, inverseWorld, texCoord.value, mesh.texCoord.value, false).run();
+  Flattening<Vec2<float>>(*this, part, mesh, inverseWorld, texCoord.value, mesh.texCoord.value, false).run();
 }
 
 void MonoColorEffect::fillRenderArrays(Art& part, Mesh& mesh, const Matrix&) {
