@@ -38,6 +38,12 @@ class Flattening {
         cornerEntries_(effect.workList),
         scratch_(part.vertexScratch) {}
 
+  // The patch (u, v) and patch owner of every mesh vertex go along into uv and owners.
+  void keepPatchPlaces(M_<Vec2<float>>& uv, M_<NurbsPatch*>& owners) {
+    uv_ = &uv;
+    owners_ = &owners;
+  }
+
   void run() {
     copyOwnVertices();
     appendForeignVertices();
@@ -55,6 +61,17 @@ class Flattening {
     mesh_.coord.value = part_.coord.value;
     mesh_.normal.value = withNormals_ ? part_.normal.value : M_<Vec3<float>>{};
     mesh_.rc.value.resize(0);
+    if (!uv_) return;
+    uv_->resize(0);
+    owners_->resize(0);
+    for (int v = 0; v < part_.coord.value.count; ++v) appendPatchPlace(part_, v);
+  }
+
+  // A vertex that no patch made (past the patch lists) has the place (0, 0) and no patch.
+  void appendPatchPlace(const Art& owner, int vertex) {
+    const bool made = vertex < owner.uvCoord.value.count && vertex < owner.vertexPatches.count;
+    uv_->append(made ? owner.uvCoord.value.data[vertex] : Vec2<float>{0, 0});
+    owners_->append(made ? owner.vertexPatches.data[vertex] : nullptr);
   }
 
   // Each vertex of another part becomes one appended vertex, numbered in the order of its first
@@ -84,6 +101,7 @@ class Flattening {
     Matrix::transformPoint(world, owner.worldMatrix, p.x, p.y, p.z);
     Matrix::transformPoint(local, inverseWorld_, world.x, world.y, world.z);
     mesh_.coord.value.append(local);
+    if (uv_) appendPatchPlace(owner, vertex);
     if (!withNormals_) return;
     if (vertex >= owner.normal.value.count) throw &owner.normal;
     mesh_.normal.value.append(owner.normal.value.data[vertex]);
@@ -132,14 +150,22 @@ class Flattening {
     for (int& v : mesh_.rc.value) v = newIndex.data[v];
     for (int i = 0; i < perVertex_.count; ++i) perVertex_.data[newIndex.data[i]] = perVertex_.data[i];
     const int positions = mesh_.coord.value.count;
-    for (int i = 0; i < positions; ++i) {
-      mesh_.coord.value.data[newIndex.data[i]] = mesh_.coord.value.data[i];
-      if (withNormals_) mesh_.normal.value.data[newIndex.data[i]] = mesh_.normal.value.data[i];
-    }
     const int positionsUsed = positions < perVertex_.count ? newIndex.data[positions] : used;
-    mesh_.coord.value.resize(positionsUsed);
-    if (withNormals_) mesh_.normal.value.resize(positionsUsed);
+    closeUp(mesh_.coord.value, newIndex, positions, positionsUsed);
+    if (withNormals_) closeUp(mesh_.normal.value, newIndex, positions, positionsUsed);
+    if (uv_) {
+      closeUp(*uv_, newIndex, positions, positionsUsed);
+      closeUp(*owners_, newIndex, positions, positionsUsed);
+    }
     perVertex_.resize(used);
+  }
+
+  // The first count entries moved to their new places, the list cut to kept entries.
+  template <class U>
+  static void closeUp(M_<U>& list, const M_<int>& newIndex, int count, int kept) {
+    if (list.count < count) throw &list;
+    for (int i = 0; i < count; ++i) list.data[newIndex.data[i]] = list.data[i];
+    list.resize(kept);
   }
 
   Art& part_;
@@ -150,6 +176,8 @@ class Flattening {
   bool withNormals_;
   M_<int>& cornerEntries_;
   M_<int>& scratch_;
+  M_<Vec2<float>>* uv_ = nullptr;
+  M_<NurbsPatch*>* owners_ = nullptr;
 };
 
 // No entries of its own: the part's vertices and the corners' indices as stored.
@@ -170,6 +198,13 @@ void ColorEffect::fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseW
 
 void ColorEffect::fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) {
   Flattening<Color3f>(*this, part, mesh, inverseWorld, color.value, mesh.color.value, false).run();
+}
+
+void ColorEffect::fillRenderArraysWithPatchUV(Art& part, Mesh& mesh, const Matrix& inverseWorld,
+                                              M_<Vec2<float>>& uv, M_<NurbsPatch*>& owners) {
+  Flattening<Color3f> flattening(*this, part, mesh, inverseWorld, color.value, mesh.color.value, false);
+  flattening.keepPatchPlaces(uv, owners);
+  flattening.run();
 }
 
 void TextureEffect::fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) {

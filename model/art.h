@@ -18,9 +18,9 @@
 #include "core/control_point.h"
 #include "core/field.h"
 #include "core/node.h"
-#include "core/on_set_field.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
+#include "core/on_set_field.h"
 #include "core/values.h"
 #include "model/triangle.h"
 #include "nodes/model_part.h"
@@ -238,7 +238,8 @@ class Art : public Node, public ModelPart, public MField<22> {
 
   // --- render arrays ---
   void buildRenderArrays(Mesh& mesh);
-  void buildRenderArraysWithPatchUV(Mesh& mesh);
+  // The patch (u, v) and patch owner of every mesh vertex go to uv and owners.
+  void buildRenderArraysWithPatchUV(Mesh& mesh, M_<Vec2<float>>& uv, M_<NurbsPatch*>& owners);
 
   // Whether this part is a right-side part of a mirrored pair (name rArm, rLeg ...).
   bool isRightSidePart() const;

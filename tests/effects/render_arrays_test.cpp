@@ -8,6 +8,7 @@
 #include "model/mono_color_effect.h"
 #include "model/texture_effect.h"
 #include "nodes/mesh.h"
+#include "nurbs/nurbs_patch.h"
 #include "tests/edits/edit_fixture.h"
 
 namespace {
@@ -90,6 +91,26 @@ TEST_F(RenderArrays, AMonoColourPartKeepsItsIndicesAsStored) {
   EXPECT_EQ(mesh->normal.value, a.normal.value);
   EXPECT_EQ(mesh->coordIndex.value, (M_<int>{0, 1, 1}));
   EXPECT_EQ(mesh->color.value.count, 0);
+}
+
+TEST_F(RenderArrays, ThePatchFormCarriesEachVertexsPatchPlace) {
+  Ptr<NurbsPatch> patch = new NurbsPatch();
+  a.uvCoord.value = M_<Vec2<float>>{{0, 0}, {.5f, 0}, {1, 0}};  // vertex 3 was not made by a patch
+  a.vertexPatches = M_<NurbsPatch*>{patch.get(), patch.get(), patch.get()};
+  b.uvCoord.value = M_<Vec2<float>>{{0, 1}, {1, 1}};
+  b.vertexPatches = M_<NurbsPatch*>{nullptr, patch.get()};
+  addCorners(a, {&a, 2, 2}, {&a, 3, 3}, {&b, 1, 4});
+  addCorners(a, {&a, 2, 5}, {&b, 1, 4}, {&a, 3, 3});
+  M_<Vec2<float>> uv;
+  M_<NurbsPatch*> owners;
+  colours->fillRenderArraysWithPatchUV(a, *mesh, Matrix{}, uv, owners);
+  // a's vertices 2 and 3, b's vertex 1, then the copy of a's vertex 2, which shares its place.
+  EXPECT_EQ(mesh->coordIndex.value, (M_<int>{0, 1, 2, 3, 2, 1}));
+  EXPECT_EQ(mesh->rc.value, (M_<int>{0}));
+  EXPECT_EQ(mesh->coord.value, (M_<Vec3<float>>{{2, 0, 0}, {3, 0, 0}, {2, 0, 0}}));
+  EXPECT_EQ(uv, (M_<Vec2<float>>{{1, 0}, {0, 0}, {1, 1}}));
+  EXPECT_EQ(owners, (M_<NurbsPatch*>{patch.get(), nullptr, patch.get()}));
+  EXPECT_EQ(mesh->normal.value.count, 0);
 }
 
 struct BadCorner {
