@@ -226,17 +226,6 @@ void quaternionToEuler(const Quaternion& q, double& heading, double& attitude, d
 // ---------------------------------------------------------------------------
 // Rotation
 
-Quaternion Rotation::toQuaternion() const {
-  return quaternionOf(*this);
-}
-
-Rotation Rotation::fromQuaternion(double x, double y, double z, double w) {
-  float angle = float(2 * clampedHalfAngle(w));
-  if (angle == 0) return {0, 0, 1, 0};
-  double s = std::sin(angle / 2.0);
-  return {float(x / s), float(y / s), float(z / s), angle};
-}
-
 Rotation Rotation::operator*(const Rotation& other) const {
   Quaternion q = quaternionProduct(other.toQuaternion(), toQuaternion());
   return withUnitAxis(fromQuaternion(q.x, q.y, q.z, q.w));

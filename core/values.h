@@ -14,6 +14,9 @@
 // Where a routine says "rounded to float", the intermediate value is stored as
 // a 32-bit float before it is used again; results depend on it.
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/array.h"
 
 template <class C>
@@ -115,6 +118,20 @@ struct Rotation {
   // The rotation that turns direction a onto direction b.
   static Rotation fromTo(const Vec3<float>& a, const Vec3<float>& b);
 };
+
+// Inline: the orientation tracks of an animation convert every key pair each frame.
+inline Quaternion Rotation::toQuaternion() const {
+  const double half = double(angle) * 0.5;
+  const double s = std::sin(half);
+  return {x * s, y * s, z * s, std::cos(half)};
+}
+
+inline Rotation Rotation::fromQuaternion(double x, double y, double z, double w) {
+  const float angle = float(2 * std::acos(std::clamp(w, -1.0, 1.0)));
+  if (angle == 0) return {0, 0, 1, 0};
+  const double s = std::sin(angle / 2.0);
+  return {float(x / s), float(y / s), float(z / s), angle};
+}
 
 // The double-precision twin of Rotation.
 struct Rotation4d {

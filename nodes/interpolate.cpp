@@ -4,18 +4,6 @@
 
 #include "nodes/interpolators.h"
 
-KeySpan findKeySpan(const M_<float>& key, float fraction) {
-  const int n = key.count;
-  if (n == 0) return {};
-  if (n == 1) return {0, 0, true};
-  int i = 0;
-  while (i <= n - 2 && !(fraction < key.data[i])) ++i;
-  const int span = i <= n - 2 ? i - 1 : n - 2;
-  if (span < 0) return {0, 0, true};
-  const float length = key.data[span + 1] - key.data[span];
-  const float t = length > 0.0000001f ? (fraction - key.data[span]) / length : 1.0f;
-  return {span, std::fabs(t), false};
-}
 
 float blendKeyValues(float a, float b, float t) {
   return a + (b - a) * t;

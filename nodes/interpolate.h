@@ -8,6 +8,8 @@
 // key, the first value is taken unchanged; past the last key the blend of the
 // last two values goes on along the same line (the last value is not held).
 
+#include <cmath>
+
 #include "core/array.h"
 #include "core/field.h"
 #include "core/node.h"
@@ -29,7 +31,19 @@ struct KeySpan {
 // the span is the one before it, or the last span when no key stops the walk
 // (the last key itself is never compared). t is made non-negative, and a span no
 // longer than 1e-7 gives t = 1.
-KeySpan findKeySpan(const M_<float>& key, float fraction);
+// Inline: every interpolator of every track calls it once a frame.
+inline KeySpan findKeySpan(const M_<float>& key, float fraction) {
+  const int n = key.count;
+  if (n == 0) return {};
+  if (n == 1) return {0, 0, true};
+  int i = 0;
+  while (i <= n - 2 && !(fraction < key.data[i])) ++i;
+  const int span = i <= n - 2 ? i - 1 : n - 2;
+  if (span < 0) return {0, 0, true};
+  const float length = key.data[span + 1] - key.data[span];
+  const float t = length > 0.0000001f ? (fraction - key.data[span]) / length : 1.0f;
+  return {span, std::fabs(t), false};
+}
 
 // a + t (b - a), component by component.
 float blendKeyValues(float a, float b, float t);
