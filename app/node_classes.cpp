@@ -3,6 +3,7 @@
 #include "anim/anim_node_classes.h"
 #include "build/build_node_classes.h"
 #include "core/core_node_classes.h"
+#include "edits/edits_node_classes.h"
 #include "model/model_node_classes.h"
 #include "media/media_node_classes.h"
 #include "nodes/node_classes.h"
@@ -13,6 +14,7 @@ void registerProgramNodeClasses() {
   registerNodesNodeClasses();
   registerNurbsNodeClasses();
   registerModelNodeClasses();
+  registerEditsNodeClasses();
   registerBuildNodeClasses();
   registerAnimNodeClasses();
   registerMediaNodeClasses();

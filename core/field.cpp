@@ -49,6 +49,16 @@ void Field::removeRoutesTo(const Node* target) {
     if (routeList.data[i].targetNode == target) routeList.erase(i);
 }
 
+void Field::removeRouteRecord(int i) {
+  if (i < 0 || i >= routeList.count) throw &routeList;
+  Node* target = routeList.data[i].targetNode;
+  routeList.erase(i);
+  if (!target) return;
+  for (const S_Route& record : routeList)
+    if (record.targetNode == target) return;
+  target->forgetRouteSource(this);
+}
+
 namespace {
 
 // Keeps a field's propagating flag raised while it passes an event on, also

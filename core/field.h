@@ -157,6 +157,8 @@ class Field {
 
   // Drops every record whose target is the given node (the node is going away).
   void removeRoutesTo(const Node* target);
+  // Drops record i (later records move down); an index outside the list throws the list.
+  void removeRouteRecord(int i);
   // Every record whose target is from names the same field of to instead (a node replaced by
   // another of the same fields).
   void retargetRoutes(Node* from, Node* to);

@@ -117,6 +117,10 @@ class Node {
 
   String name;
   // 1 while the node's row is collapsed in the scene tree.
+  // Removes route number n of the node, counting the routes of its fields in field order and, within
+  // a field, in list order; a node with fewer routes throws the node (edits/geometry_helpers.cpp).
+  void removeRouteAt(int n);
+
   unsigned char collapsed = 0;
   // 0 when the data the renderer derives from the node must be rebuilt.
   unsigned char built = 0;

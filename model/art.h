@@ -18,10 +18,10 @@
 #include "core/control_point.h"
 #include "core/field.h"
 #include "core/node.h"
-#include "core/on_set_field.h"
-#include "core/ptr.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
+#include "core/on_set_field.h"
+#include "core/ptr.h"
 #include "core/values.h"
 #include "model/triangle.h"
 #include "nodes/model_part.h"
@@ -167,11 +167,13 @@ class Art : public Node, public ModelPart, public MField<22> {
   // The corners that name (joinedOwner, joined) name (keptOwner, kept) instead; their parts become
   // users of keptOwner.
   static void joinVertices(Art& keptOwner, int kept, Art& joinedOwner, int joined);
-  // Deletes the part's triangles and the triangles of other parts that use its vertices, empties its
-  // vertex lists, then rebuilds the model's user lists and part list.
+  // Deletes the part's triangles; every vertex that other parts' triangles still use moves into the
+  // first such user, so those triangles stay; then empties its vertex lists and rebuilds the model's
+  // user lists and part list (edits/triangle_deletion.cpp).
   void clearGeometry();
   bool isVertexShared(int vertex);
   void removeVertex(int vertex);
+  // Also spelt removeVertexFromLists.
   void removeVertexLists(int vertex);
   void pruneUserParts();
   void removeTriangle(int index);
@@ -186,6 +188,48 @@ class Art : public Node, public ModelPart, public MField<22> {
   void updateNormalsFrom(int firstVertex, int firstTriangle);
   void orderVertexGroups();
 
+  // --- mesh-edit primitives (edits/part_corners.cpp, edits/triangle_deletion.cpp) ---
+  // A corner index counted from this part's first corner, resolved along the model's flat part list:
+  // the part storing the corner (the index rewritten relative to it), its vertex and its effect
+  // index. Walking past either end of the list throws the list.
+  Art& resolveCornerPart(int& corner);
+  int resolveCornerVertex(int corner);
+  int resolveCornerEffect(int corner);
+  // The corner index counted from countedFrom's first corner, counted from this part's instead.
+  int rebaseCornerIndex(int corner, Art& countedFrom);
+  // Each listed vertex becomes the index (relative to this part) of a corner that uses it; 0 for a
+  // vertex no corner uses.
+  void vertexListToCornerList(M_<int>& vertices);
+  // Every corner of the users that names this part takes table[vertex].
+  void renumberUserCorners(const M_<int>& table);
+  // After corner owners changed: every user's triangle goes to the first of its corner owners in
+  // flat order, and every owner lists that part as a user.
+  void rehomeUserTriangles();
+  static void moveTriangle(int index, Art& from, Art& to);
+  // Empties the part; other parts' triangles on its vertices keep them as vertices of their own.
+  void clearGeometryRecursive();
+  bool transferOneSharedVertex(Art& user);
+  // 1 when there is nothing to swap (no coordinates, no uvCoord), else 0.
+  int swapVertices(int i, int k);
+  int swapPatchVertices(int i, int k);
+  // The vertices no user corner names are dropped and the others moved down; table[v] is v's new
+  // index. The patch form compacts coordinates, uvCoord and vertexPatches instead of the normals.
+  void dropUnreferencedVertices(M_<int>& table);
+  void dropUnreferencedPatchVertices(M_<int>& table);
+  // The deletion tests: the part's triangles whose corners (through the owners' world or inverse
+  // world matrices) lie on one side of c, or that touch a sphere in the owners' own coordinates.
+  void deleteTrianglesWithXAtMost(float c);
+  void deleteTrianglesWithXAtLeast(float c);
+  void deleteTrianglesWithYAtMost(float c);
+  void deleteTrianglesWithYAtLeast(float c);
+  void deleteTrianglesWithPlaneZAtMost(float c);
+  void deleteTrianglesWithPlaneZAtLeast(float c);
+  void deleteTrianglesWithPlaneXBelow(float c);
+  void deleteTrianglesInSphere(const Vec3<float>& centre, float radius);
+  void snapToPlaneFromBelow();
+  void clampLocalXToZero();
+  // The next face of the render mesh, from face, that belongs to this part's vertex range.
+  bool findNextOwnFace(int& face);
   // --- the blend palette (defined with the renderer's model drawing) ---
   // Loads the palette slots of the part's coordinate groups and of the part, then of its children,
   // from slot on: bent by the groups' weights (posed), or all the root matrix (control-point
@@ -195,7 +239,8 @@ class Art : public Node, public ModelPart, public MField<22> {
 
   // --- render arrays ---
   void buildRenderArrays(Mesh& mesh);
-  void buildRenderArraysWithPatchUV(Mesh& mesh);
+  // The patch (u, v) and patch owner of every mesh vertex go to uv and owners.
+  void buildRenderArraysWithPatchUV(Mesh& mesh, M_<Vec2<float>>& uv, M_<NurbsPatch*>& owners);
 
   // The part as a new IndexedFaceSet in its own frame: the vertices its triangles use, from
   // whichever part owns them, numbered afresh (sceneio/single_shape_export.cpp).

@@ -53,7 +53,7 @@ bool isMonoColorEffect(const Node* node) {
 
 void Effect::fillRenderArrays(Art&, Mesh&, const Matrix&) {}
 void Effect::fillRenderArraysWithoutNormals(Art&, Mesh&, const Matrix&) {}
-void Effect::fillRenderArraysWithPatchUV(Art&, Mesh&, const Matrix&) {}
+void Effect::fillRenderArraysWithPatchUV(Art&, Mesh&, const Matrix&, M_<Vec2<float>>&, M_<NurbsPatch*>&) {}
 
 // The colour effects' form: the new geometry shares the colour node.
 void Effect::bindExportGeometry(VertexGeometry& newGeometry, VertexGeometry& shared) {

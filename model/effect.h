@@ -19,6 +19,7 @@
 
 class Art;
 class Mesh;
+class NurbsPatch;
 class Stem;
 class Quiltex;
 class Shape;
@@ -42,10 +43,12 @@ class Effect : public Node {
 
   // Fill the mesh's render arrays (coordinates, index list, colours or texture
   // coordinates) from the part: with the part's normals, without them, or with
-  // its patch (u, v). inverseWorld is the part's inverse world matrix.
+  // its patch (u, v) and patch owners per mesh vertex into uv and owners.
+  // inverseWorld is the part's inverse world matrix.
   virtual void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld);
   virtual void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld);
-  virtual void fillRenderArraysWithPatchUV(Art& part, Mesh& mesh, const Matrix& inverseWorld);
+  virtual void fillRenderArraysWithPatchUV(Art& part, Mesh& mesh, const Matrix& inverseWorld,
+                                           M_<Vec2<float>>& uv, M_<NurbsPatch*>& owners);
 
   // Lets newGeometry use the colour (or texture-coordinate) node of shared.
   virtual void bindExportGeometry(VertexGeometry& newGeometry, VertexGeometry& shared);

@@ -95,6 +95,23 @@ bool keepsAMesh(Node* node) {
   return part->vertexCount() > 0 || part->triangles.count > 0;
 }
 
+template <class T>
+void redirect(T*& entry, const std::unordered_map<Node*, Node*>& replacements) {
+  auto found = replacements.find(entry);
+  if (found != replacements.end()) entry = static_cast<T*>(found->second);
+}
+
+// A part copied before a later part was replaced still names the old one in its corners and users.
+void redirectPartsOfReplacements(const M_<Ptr<Node>>& made,
+                                 const std::unordered_map<Node*, Node*>& replacements) {
+  for (Node* node : made) {
+    auto& part = *static_cast<Art*>(node);
+    for (S_Triangle& triangle : part.triangles)
+      for (S_Corner& corner : triangle.corners) redirect(corner.owner, replacements);
+    for (Art*& user : part.userParts) redirect(user, replacements);
+  }
+}
+
 // Parts with a mesh, of files from before ImmediateParts kept it, become ImmediateParts.
 void convertOldMeshParts(Node& root, const M_<TreeRow>& rows) {
   std::unordered_map<Node*, Node*> replacements;
@@ -114,6 +131,7 @@ void convertOldMeshParts(Node& root, const M_<TreeRow>& rows) {
   }
   if (replacements.empty()) return;
   redirectNodeReferences(root, replacements);
+  redirectPartsOfReplacements(made, replacements);
   for (Quiltex* model : models) {
     model->rebuildParts();
     model->rebuildVertexUserLists();
@@ -179,7 +197,9 @@ void copyArtIntoImmediatePart(Art& source, ImmediatePart& target) {
 }
 
 void redirectNodeReferences(Node& root, const std::unordered_map<Node*, Node*>& replacements) {
-  const M_<TreeRow> rows = treeRows(root);
+  M_<TreeRow> rows = treeRows(root);
+  // The replacements are not in the tree yet, but their fields copied the old nodes' references.
+  for (const auto& [old, replacement] : replacements) rows.append(TreeRow{replacement, false});
   for (const TreeRow& row : rows) {
     if (row.repeat) continue;
     Node& node = *row.node;

@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
-#include "core/unsupported_operation.h"
 #include "model/color_effect.h"
 #include "model/effect.h"
 #include "model/model_helpers.h"
 #include "model/mono_color_effect.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
+#include "nodes/indexed_geometry.h"
 #include "nurbs/nurbs_patch.h"
 
 float g_lastUpdatedModelVersion = 0;
@@ -108,6 +108,17 @@ void removeSplitPlaceholders(Quiltex& model) {
 
 }  // namespace
 
+void Quiltex::readOldFaceSetMesh() {
+  const CombinedNumbering ranges(*this);
+  groupMeshTrianglesByPart();
+  const int faces = renderMesh ? renderMesh->coordIndex.value.count / 4 : 0;
+  const int grouped = flatParts.count > 0 ? flatParts.data[flatParts.count - 1]->triangleEnd : 0;
+  if (grouped < faces)
+    appendDebugLog(String("model ") + name + ": " + String(faces - grouped) +
+                   " faces of its IndexedFaceSet name no part's vertices and are dropped");
+  readPartsFromMesh();
+}
+
 void Quiltex::decodeSavedMesh() {
   appendSplitPlaceholders(*this);
   if (flatParts.count > 0) rebuildEffectEntries(flatParts.data[0]->effectiveEffect, flatParts);
@@ -171,12 +182,7 @@ void Quiltex::update() {
   fileFormPending = false;
   // A model that never had a version stamped (written by hand) is read as a current one.
   if (version.value > 0 && double(version.value) < kSavedMeshVersion) {
-    try {
-      convertOldIndexedFaceSet();
-    } catch (const UnsupportedOperation&) {
-      fail(*this, String("its mesh is stored as files before version 2.028 stored it, which this version "
-                         "cannot read yet"));
-    }
+    readOldFaceSetMesh();
     if (!asEffect(effect.value)) effect.set(Ptr<Node>(new ColorEffect()));
     auto* colours = dynamic_cast<ColorEffect*>(asEffect(effect.value));
     if (!colours) fail(*this, String("a model older than 2.028 must be coloured by a ColorEffect"));

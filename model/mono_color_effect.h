@@ -15,6 +15,9 @@ class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, NodeTypeId::Mo
   MonoColorEffect();
 
   int entryCount() override { return color.value.count; }
+  // Render arrays (effects/render_arrays.cpp).
+  void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
+  void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   // For each part of the list, in order: as many white entries as the part has
   // vertices, then every corner of the part's triangles indexes the entry of its
   // vertex in the combined numbering. A corner without an owning part is a

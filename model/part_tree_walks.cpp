@@ -177,10 +177,11 @@ void Art::buildRenderArrays(Mesh& mesh) {
     effectiveEffect->fillRenderArraysWithoutNormals(*this, mesh, inverseWorldMatrix);
 }
 
-void Art::buildRenderArraysWithPatchUV(Mesh& mesh) {
+void Art::buildRenderArraysWithPatchUV(Mesh& mesh, M_<Vec2<float>>& uv, M_<NurbsPatch*>& owners) {
   if (model) {
     model->updateWorldMatrices(Matrix{});
     model->updateInverseWorldMatrices(Matrix{});
   }
-  if (effectiveEffect) effectiveEffect->fillRenderArraysWithPatchUV(*this, mesh, inverseWorldMatrix);
+  if (effectiveEffect)
+    effectiveEffect->fillRenderArraysWithPatchUV(*this, mesh, inverseWorldMatrix, uv, owners);
 }

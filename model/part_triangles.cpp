@@ -70,13 +70,20 @@ void Art::removeVertexLists(int vertex) {
   eraseIfPresent(vertexTexCoords, vertex);
 }
 
+namespace {
+
+bool usesVerticesOf(const Art& user, const Art* owner) {
+  for (const S_Triangle& triangle : user.triangles)
+    for (const S_Corner& corner : triangle.corners)
+      if (corner.owner == owner) return true;
+  return false;
+}
+
+}  // namespace
+
 void Art::pruneUserParts() {
-  for (int u = userParts.count - 1; u >= 0; --u) {
-    bool uses = false;
-    for (const S_Triangle& triangle : userParts.data[u]->triangles)
-      for (const S_Corner& corner : triangle.corners) uses = uses || corner.owner == this;
-    if (!uses) userParts.erase(u);
-  }
+  for (int u = userParts.count - 1; u >= 0; --u)
+    if (!usesVerticesOf(*userParts.data[u], this)) userParts.erase(u);
 }
 
 // The corners above the removed vertex move down with the vertices; corners on

@@ -226,15 +226,6 @@ void Quiltex::storeAllPatchPoints() {
 // ---------------------------------------------------------------------------
 // Mesh chores
 
-namespace {
-
-void swapFour(M_<int>& list, int i, int j) {
-  if (list.count < 4 * (std::max(i, j) + 1)) return;
-  for (int k = 0; k < 4; ++k) std::swap(list.data[4 * i + k], list.data[4 * j + k]);
-}
-
-}  // namespace
-
 void Quiltex::groupMeshTrianglesByPart() {
   if (!renderMesh) return;
   IndexedFaceSet& mesh = *renderMesh;
@@ -248,11 +239,8 @@ void Quiltex::groupMeshTrianglesByPart() {
         continue;
       }
       int k = j + 1;
-      while (k < count && !part->ownsMeshTriangle(k)) ++k;
-      if (k == count) break;
-      swapFour(mesh.coordIndex.value, j, k);
-      swapFour(mesh.colorIndex.value, j, k);
-      swapFour(mesh.texCoordIndex.value, j, k);
+      if (!part->findNextOwnFace(k)) break;
+      mesh.swapFaces(j, k);
       ++j;
     }
     part->triangleEnd = j;

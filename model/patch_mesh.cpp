@@ -257,22 +257,3 @@ void Art::joinVertices(Art& keptOwner, int kept, Art& joinedOwner, int joined) {
     if (!listed) keptOwner.userParts.append(user);
   }
 }
-
-void Art::clearGeometry() {
-  for (int u = userParts.count - 1; u >= 0; --u) {
-    Art* user = userParts.data[u];
-    if (user == this) continue;
-    deleteTrianglesWhere(*user, [&](const S_Triangle& triangle) {
-      for (const S_Corner& corner : triangle.corners)
-        if (corner.owner == this) return true;
-      return false;
-    });
-  }
-  M_<int> all;
-  for (int t = 0; t < triangles.count; ++t) all.append(t);
-  deleteListedTriangles(*this, all);
-  emptyVertexLists();
-  if (!model) return;
-  model->rebuildVertexUserLists();
-  model->rebuildParts();
-}

@@ -114,8 +114,10 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void update() override;
   void decodeSavedMesh();
   void distributePatchOwners();
-  // The mesh of a file older than 2.027999, kept in the model's IndexedFaceSet (edits/).
-  void convertOldIndexedFaceSet();
+  // A file older than 2.027999 kept its triangles in the model's IndexedFaceSet: each part's range of
+  // vertices is its place in the combined numbering, its faces are grouped into one range, and
+  // readPartsFromMesh copies them out.
+  void readOldFaceSetMesh();
 
   // --- view and selection mapping (view/model_view_matrices.cpp, model/attribute_split.cpp) ---
   // scale x rotation x translation x the scene's camera, and its inverse.
@@ -216,6 +218,11 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void removePatchMesh(NurbsPatch& patch);
   void clearSyncedPatchParts();
   void deleteOrphanPatchTriangles();
+
+  // A model of an older layout: the parts' coordinates, colours and triangles out of the render mesh,
+  // and the index lists of older builds renumbered (edits/older_build_lists.cpp). Also called
+  // convertOldIndexedFaceSet.
+  void readPartsFromMesh();
 
   // Pairs the model's mirrored parts, patches, Stems and builds (build/mirror_partners.cpp).
   void linkMirrorPartners();
@@ -327,6 +334,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   Vec3<float> savedScale{1, 1, 1};
   Rotation savedRotation;
   Vec3<float> savedTranslation;
+  // The TransferOwnership whose ownership marker the view draws (counted); none until one claims it.
+  Ptr<Node> ownershipEditMarker;
   // The part the editing commands work on, and an index among its children.
   Art* currentPart = nullptr;
   int currentPartIndex = 0;

@@ -36,6 +36,9 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   // The number of texture coordinates.
   int entryCount() override { return texCoord.value.count; }
   void loadMesh(Art& part, Mesh& mesh) override;
+  // Render arrays (effects/render_arrays.cpp).
+  void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
+  void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void buildGrid(Stem& stem, int d, Art& part) override;
   void buildCellGrid(Stem& stem, int d, Art& part) override;
   void mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) override;

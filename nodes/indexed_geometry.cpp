@@ -1,5 +1,8 @@
 #include "nodes/indexed_geometry.h"
 
+#include <algorithm>
+#include <utility>
+
 IndexedFaceSet::IndexedFaceSet() {
   setFields(&set_coordIndex, &set_normalIndex, &set_colorIndex, &set_texCoordIndex, &coord, &normal, &color,
             &texCoord, &ccw, &coordIndex, &normalIndex, &colorIndex, &texCoordIndex, &normalPerVertex,
@@ -13,4 +16,19 @@ IndexedTriangleSet::IndexedTriangleSet() {
 
 IndexedLineSet::IndexedLineSet() {
   setFields(&set_colorIndex, &set_coordIndex, &coord, &color, &colorIndex, &colorPerVertex, &coordIndex);
+}
+
+namespace {
+
+void swapFaceEntries(M_<int>& list, int a, int b) {
+  if (a < 0 || b < 0 || list.count < 4 * (std::max(a, b) + 1)) return;
+  for (int k = 0; k < 4; ++k) std::swap(list.data[4 * a + k], list.data[4 * b + k]);
+}
+
+}  // namespace
+
+void IndexedFaceSet::swapFaces(int a, int b) {
+  swapFaceEntries(coordIndex.value, a, b);
+  swapFaceEntries(colorIndex.value, a, b);
+  swapFaceEntries(texCoordIndex.value, a, b);
 }

@@ -42,6 +42,11 @@ class IndexedFaceSet : public NodeClass<IndexedFaceSet, VertexGeometry, NodeType
             Node* appearance) override;
   void convertToMesh(Mesh& mesh, Node* appearance, M_<int>& scratch) override;
 
+  // Exchanges faces a and b of a triangle face set (four entries a face: three indices and -1) in
+  // coordIndex and in the colour and texture-coordinate index lists; a list too short for both faces
+  // is left as it is.
+  void swapFaces(int a, int b);
+
   FD<int, Multiple> set_coordIndex;
   FD<int, Multiple> set_normalIndex;
   FD<int, Multiple> set_colorIndex;

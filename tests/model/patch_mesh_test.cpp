@@ -1,4 +1,4 @@
-// Triangle deletion with vertex compaction, and a patch's mesh taken out of the model's parts.
+// A patch's mesh taken out of the model's parts.
 
 #include "model/patch_mesh.h"
 
@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "core/node_type_registry.h"
-#include "model/triangle_deletion.h"
 #include "tests/core/vector_checks.h"
 #include "tests/model/patch_model.h"
 
@@ -22,94 +21,6 @@ class PartMesh : public ::testing::Test, public PatchModel {
     if (builtInTypeCount == 0) registerNodeTypes();
   }
 };
-
-// ---------------------------------------------------------------------------
-// Vertex compaction
-
-TEST_F(PartMesh, CompactionKeepsTheUsedVerticesInOrder) {
-  Part& part = addTop("p", 5);
-  addOwnTriangle(part, 0, 2, 4);
-  part.userParts.append(&part);
-  part.normal.value = M_<Vec3<float>>{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}};
-  M_<int> table{9, 9};
-  compactPartVertices(table, part);
-  EXPECT_EQ(table, (M_<int>{0, 0, 1, 1, 2}));
-  EXPECT_EQ(part.coord.value, (M_<Vec3<float>>{{0, 0, 0}, {2, 0, 0}, {4, 0, 0}}));
-  EXPECT_EQ(part.normal.value, (M_<Vec3<float>>{{0, 0, 0}, {2, 2, 2}, {4, 4, 4}}));
-  renumberUserCorners(part, table);
-  EXPECT_EQ(part.triangles[0u].corners[2].vertex, 2);
-
-  // All used: nothing moves and the table maps every index to itself.
-  compactPartVertices(table, part);
-  EXPECT_EQ(table, (M_<int>{0, 1, 2}));
-  EXPECT_EQ(part.coord.value.count, 3);
-
-  // No user: every vertex goes.
-  Part& lonely = addTop("q", 2);
-  compactPartVertices(table, lonely);
-  EXPECT_EQ(table, (M_<int>{-1, -1}));
-  EXPECT_EQ(lonely.coord.value.count, 0);
-}
-
-TEST_F(PartMesh, ThePatchFormCompactsUVAndPatchesButNotNormals) {
-  NurbsPatch& patch = addPatch("s", 3, 3);
-  Part& part = addTop("p", 4);
-  part.uvCoord.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-  part.vertexPatches = M_<NurbsPatch*>{&patch, nullptr, &patch, &patch};
-  part.normal.value.resize(4);
-  addOwnTriangle(part, 0, 2, 3);
-  part.userParts.append(&part);
-  M_<int> table;
-  compactPatchPartVertices(table, part);
-  EXPECT_EQ(table, (M_<int>{0, 0, 1, 2}));
-  EXPECT_EQ(part.uvCoord.value, (M_<Vec2<float>>{{0, 0}, {0, 1}, {1, 1}}));
-  EXPECT_EQ(part.vertexPatches, (M_<NurbsPatch*>{&patch, &patch, &patch}));
-  EXPECT_EQ(part.coord.value.count, 3);
-  EXPECT_EQ(part.normal.value.count, 4);
-  part.triangles[0u].corners[0].vertex = 7;
-  EXPECT_THROW(compactPatchPartVertices(table, part), M_<int>*);
-}
-
-// ---------------------------------------------------------------------------
-// Deleting listed triangles
-
-TEST_F(PartMesh, DeletingEveryTriangleLeavesNoVertices) {
-  Part& part = addTop("p", 4);
-  addOwnTriangle(part, 0, 1, 2);
-  addOwnTriangle(part, 1, 3, 2);
-  model->rebuildParts();
-  model->rebuildVertexUserLists();
-  deleteListedTriangles(part, M_<int>{});
-  EXPECT_EQ(part.triangles.count, 2);
-  EXPECT_EQ(part.coord.value.count, 4);
-  deleteListedTriangles(part, M_<int>{0, 1});
-  EXPECT_EQ(part.triangles.count, 0);
-  EXPECT_EQ(part.coord.value.count, 0);
-  EXPECT_EQ(part.userParts.count, 0);
-}
-
-TEST_F(PartMesh, DeletingATriangleOnAnotherPartCompactsThatPartAndRenumbersItsUsers) {
-  Part& a = addTop("a", 3);
-  Part& b = addChild(a, "b", 4);
-  // a's triangle 0 uses b's vertex 1, a's triangle 1 uses b's vertex 3; b's own triangle uses 0, 2, 3.
-  addTriangle(a, &a, 0, &a, 1, &b, 1);
-  addTriangle(a, &a, 0, &a, 2, &b, 3);
-  addTriangle(b, &b, 0, &b, 2, &b, 3);
-  model->rebuildParts();
-  model->rebuildVertexUserLists();
-  deleteListedTriangles(a, M_<int>{0});
-  ASSERT_EQ(a.triangles.count, 1);
-  EXPECT_EQ(b.coord.value, (M_<Vec3<float>>{{0, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
-  EXPECT_EQ(a.triangles[0u].corners[2].vertex, 2);  // b's vertex 3 is now 2
-  EXPECT_EQ(b.triangles[0u].corners[1].vertex, 1);
-  EXPECT_EQ(b.triangles[0u].corners[2].vertex, 2);
-  // a owned corners of the deleted triangle too: its vertex 1, used by no triangle now, goes.
-  EXPECT_EQ(a.coord.value.count, 2);
-  EXPECT_EQ(a.triangles[0u].corners[1].vertex, 1);
-  EXPECT_THROW(deleteListedTriangles(a, M_<int>{0, 0}), ModelError);
-  EXPECT_THROW(deleteListedTriangles(a, M_<int>{1}), ModelError);
-  EXPECT_EQ(a.triangles.count, 1);
-}
 
 // ---------------------------------------------------------------------------
 // A patch's mesh

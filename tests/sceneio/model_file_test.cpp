@@ -8,6 +8,7 @@
 
 #include "core/debug_log.h"
 #include "core/global_lists.h"
+#include "edits/mesh_edits.h"
 #include "model/color_effect.h"
 #include "model/load_fixups.h"
 #include "model/texture_effect.h"
@@ -294,11 +295,49 @@ TEST_F(ModelFiles, AfterALoadAutoInModelsAreOutAndPartRotationsStay) {
   EXPECT_EQ(part.translation.value, (Vec3<float>{0, 0, 0}));  // the build cycle resets it
 }
 
-TEST_F(ModelFiles, ModelsBefore2_028AreRefusedUntilTheirMeshCanBeRead) {
+// Files before 2.028 kept the triangles and colours in the model's IndexedFaceSet, over the parts'
+// vertices numbered in flat order; a removal list of their DelPoly counted after each removal.
+TEST_F(ModelFiles, ModelsBefore2_028TakeTheirPartsOutOfTheModelsFaceSet) {
+  loadModel(
+      "#QLTX V 2.0\n"
+      "Quiltex { version 2.0\n"
+      "geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 2 0 0, 2 1 0] }\n"
+      "color Color { color [1 0 0, 0 1 0, 0 0 1, 1 1 0, 0 1 1] }\n"
+      "coordIndex [3 1 4 -1 0 1 2 -1] }\n"
+      "skeleton DEF A Part { coord [9 9 9, 9 9 9, 9 9 9] part DEF B Part { coord [9 9 9, 9 9 9] } }\n"
+      "build DelPoly { poly [0 0] }\n"
+      "}\n");
+  Quiltex& model = *firstModel();
+  ASSERT_EQ(model.flatParts.count, 2);
+  Art& a = *model.flatParts[0u];
+  Art& b = *model.flatParts[1u];
+  EXPECT_EQ(a.coord.value, (M_<Vec3<float>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  EXPECT_EQ(b.coord.value, (M_<Vec3<float>>{{2, 0, 0}, {2, 1, 0}}));
+  // Each face goes to the first part among its corners' owners, and keeps its vertices' colours; both
+  // parts kept a mesh, so both are ImmediateParts, and the corners name the new ones.
+  EXPECT_EQ(b.typeId(), int(NodeTypeId::ImmediatePart));
+  ASSERT_EQ(a.triangles.count, 2);
+  EXPECT_EQ(b.triangles.count, 0);
+  const S_Triangle& across = a.triangles[0u];
+  EXPECT_EQ(across.corners[0].owner, &b);
+  EXPECT_EQ(across.corners[0].vertex, 0);
+  EXPECT_EQ(cornerValue(a, across.corners[0]), "1,1,0");
+  EXPECT_EQ(cornerValue(a, a.triangles[1u].corners[2]), "0,0,1");
+  auto* deletion = dynamic_cast<DelPoly*>(model.build.value[0u].get());
+  ASSERT_NE(deletion, nullptr);
+  EXPECT_EQ(deletion->poly.value, (M_<int>{0, 1}));
+}
+
+TEST_F(ModelFiles, AnOldFaceSetNamingVerticesNoPartHoldsFailsTheLoad) {
   Ptr<Scene> open = currentScene;
   String error;
-  EXPECT_FALSE(loadText("#QLTX V 2.0\nQuiltex { version 2.0 skeleton Part { coord [0 0 0] } }\n", error));
-  EXPECT_TRUE(contains(error.text(), "files before version 2.028")) << error.text();
+  EXPECT_FALSE(loadText(
+      "#QLTX V 2.0\n"
+      "Quiltex { version 2.0\n"
+      "geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 7 -1] }\n"
+      "skeleton Part { coord [0 0 0, 1 0 0, 0 1 0] } }\n",
+      error));
+  EXPECT_TRUE(contains(error.text(), "which no part holds")) << error.text();
   EXPECT_EQ(currentScene.get(), open.get());
 }
 

@@ -1,0 +1,5 @@
+#include "nurbs/picked_vertex.h"
+
+bool selectedPartKeepsPickedVertex(PatchOwner&) {
+  return false;
+}
