@@ -209,7 +209,8 @@ TEST_F(ScriptVariableText, DefaultsAndElementIndicesFollowTheClass) {
   EXPECT_ANY_THROW(list->fieldInt(group));
   group = 0;
   EXPECT_ANY_THROW(colour->fieldInt(group));
-  EXPECT_EQ(newGlobalVariable(3)->fieldCount(), 0);
+  Ptr<G_Variable> image = newGlobalVariable(3);
+  EXPECT_EQ(image->fieldCount(), 0);
   EXPECT_EQ(list->fieldCount(), 1);
 }
 
