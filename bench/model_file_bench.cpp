@@ -133,7 +133,6 @@ void BM_SaveAndLoadModelAgainstFaceSet(benchmark::State& state) {
     modelSeconds += secondsOf([&] { ok = saveAndLoad(files.folder + "/model_saved.qltx", error) && ok; });
     currentScene.release();
     resetReaderState();
-    g_sceneText = "";
   }
   if (!ok) state.SkipWithError(error.text());
   state.counters["ratio"] = modelSeconds / faceSetSeconds;

@@ -163,7 +163,6 @@ void loadAgainstBaseline(benchmark::State& state, const std::string& path) {
     });
     const long peak = statusKilobytes("VmHWM");
     if (peakKept && peak >= 0) peakRatio = std::max(peakRatio, double(peak - residentBefore) * 1024 / arrays);
-    g_sceneText = "";
     resetReaderState();
     currentScene.release();
     resizeNodeTypeTable(builtInTypeCount);

@@ -6,6 +6,7 @@
 // Single fields refuse the list operations by throwing themselves; image
 // fields have no text form.
 
+#include <optional>
 #include <type_traits>
 
 #include "core/field.h"
@@ -13,9 +14,27 @@
 #include "core/node.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
+#include "core/version.h"
 #include "sceneio/read_node.h"
 
 namespace {
+
+// Nodes read from a value outside any read of nodes (a value typed in the
+// editor) are a read of their own, in today's format: nothing of that read
+// outlives the value. Inside a node being read the value is part of its read.
+class NodeValueRead {
+ public:
+  explicit NodeValueRead(bool readsNodes) {
+    if (readsNodes && !ReadScope::active() && reader().nodesInProgress.empty())
+      scope_.emplace(nullptr, kProgramVersion);
+  }
+
+ private:
+  std::optional<ReadScope> scope_;
+};
+
+template <class T>
+constexpr bool holdsNodes = std::is_same_v<T, Ptr<Node>>;
 
 template <class T, class K>
 [[noreturn]] void refuse(const FD<T, K>& field) {
@@ -153,6 +172,7 @@ constexpr bool isSingle = std::is_same_v<K, Single>;
 
 template <class T, class K>
 void FieldReader<T, K>::parseValue(FD<T, K>& field, const String& text, int& pos) {
+  const NodeValueRead read(holdsNodes<T>);
   if constexpr (isImage<T, K>) {
     throw UnsupportedOperation{};
   } else if constexpr (isSingle<T, K>) {
@@ -173,7 +193,8 @@ int FieldReader<T, K>::skipValue(FD<T, K>& field, const String& text, int pos) {
   if constexpr (isSingle<T, K> || isImage<T, K> || std::is_same_v<T, double>) {
     refuse(field);
   } else {
-    if constexpr (std::is_same_v<T, Ptr<Node>>) {
+    if constexpr (holdsNodes<T>) {
+      const NodeValueRead read(true);
       return countNodeStatements(text, pos);
     } else {
       M_<T> scratch;
@@ -190,6 +211,7 @@ void FieldReader<T, K>::parseAppend(FD<T, K>& field, const String& text) {
   if constexpr (isSingle<T, K> || isImage<T, K> || std::is_same_v<T, double>) {
     refuse(field);
   } else {
+    const NodeValueRead read(holdsNodes<T>);
     field.value.appendArray(readListFromStart<T>(text));
     field.set(field.value);
   }

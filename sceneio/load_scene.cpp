@@ -29,24 +29,14 @@
 #include "sceneio/file_text.h"
 #include "sceneio/read_node.h"
 
-String g_sceneText;
-
 namespace {
-
-// The scene whose version a "#QLTX" header sets: the one being loaded.
-Scene* g_sceneOfFile = nullptr;
-
-// Where the loader put its '[' over a line feed (-1 when it did not), so that
-// line numbers still count that line.
-int g_bracketOverLineFeed = -1;
-// Whether the text read ends in a ']' that the loader put there, closing the file's statements.
-bool g_loaderClosedTheText = false;
 
 int lineAt(const String& text, int pos) {
   int end = std::clamp(pos, 0, text.length());
+  const int bracketOverLineFeed = reader().bracketOverLineFeed;
   int line = 1;
   for (int i = 0; i < end; ++i)
-    if (text.text()[i] == '\n' || i == g_bracketOverLineFeed) ++line;
+    if (text.text()[i] == '\n' || i == bracketOverLineFeed) ++line;
   return line;
 }
 
@@ -62,7 +52,7 @@ String wordNear(const String& text, int pos) {
 }
 
 bool isReadNode(const Node* node) {
-  for (const Ptr<Node>& held : defTable)
+  for (const Ptr<Node>& held : reader().nodesRead)
     if (held.get() == node) return true;
   return false;
 }
@@ -119,7 +109,7 @@ bool faultAtEndOfText(const String& text, int pos) {
   int rest = pos;
   skipSceneWhitespace(text, rest);
   if (rest >= text.length()) return true;
-  return rest == text.length() - 1 && text.text()[rest] == ']' && g_loaderClosedTheText;
+  return rest == text.length() - 1 && text.text()[rest] == ']' && reader().loaderClosedTheText;
 }
 
 [[noreturn]] void throwLoadError(const String& source, const String& text, int pos) {
@@ -173,27 +163,6 @@ class FileBeingRead {
   FileBeingRead& operator=(const FileBeingRead&) = delete;
 };
 
-// The scene whose version steers the defaults of older files is set for one
-// read and given back afterwards, so it never names a scene the read made and
-// its caller has since let go. A read of nodes alone, outside any scene's read
-// (the setup file), has no such scene.
-class SceneBeingReadScope {
- public:
-  explicit SceneBeingReadScope(Scene* scene, bool active = true)
-      : active_(active), previous_(g_sceneBeingRead) {
-    if (active_) g_sceneBeingRead = scene;
-  }
-  ~SceneBeingReadScope() {
-    if (active_) g_sceneBeingRead = previous_;
-  }
-  SceneBeingReadScope(const SceneBeingReadScope&) = delete;
-  SceneBeingReadScope& operator=(const SceneBeingReadScope&) = delete;
-
- private:
-  bool active_;
-  Scene* previous_;
-};
-
 // The reader state that a file read replaces, kept so that a failed read can
 // put it back.
 struct ReaderStateCopy {
@@ -204,8 +173,6 @@ struct ReaderStateCopy {
   M_<Ptr<Function>> functions = scriptFunctions;
   M_<Ptr<Function>> memberFunctions = scriptMemberFunctions;
   M_<Ptr<G_Variable>> variables = scriptVariables;
-  Scene* sceneBeingRead = g_sceneBeingRead;
-  Node* currentModel = g_currentModel;
 
   void restore() const {
     nodeTypeTable = types;
@@ -215,9 +182,6 @@ struct ReaderStateCopy {
     scriptFunctions = functions;
     scriptMemberFunctions = memberFunctions;
     scriptVariables = variables;
-    g_sceneBeingRead = sceneBeingRead;
-    g_currentModel = currentModel;
-    resetReaderState();
   }
 };
 
@@ -238,16 +202,12 @@ void loadFirstInlineUrl(Inline& node) {
   }
 }
 
-// An Inline's file is a read of its own; the including file's DEF names,
-// PROTO declarations and text come back afterwards.
+// An Inline's file is a read of its own; the including file's PROTO
+// declarations come back afterwards.
 void loadInline(Inline& node) {
-  const ReadNodeNames names = saveReadNodeNames();
   M_<Ptr<ProtoDeclare>> declarations = g_protoDeclares;
-  String text = g_sceneText;
   loadFirstInlineUrl(node);
-  restoreReadNodeNames(names);
   g_protoDeclares = declarations;
-  g_sceneText = text;
 }
 
 M_<Ptr<Node>>* childrenOf(Node* node) {
@@ -289,8 +249,7 @@ bool fixUpSceneAfterLoad(const String& path, Scene& scene, String& error) {
 
 }  // namespace
 
-bool checkSceneHeader(int& pos, float* version) {
-  const String& text = g_sceneText;
+bool checkSceneHeader(const String& text, int& pos, float* version) {
   const char* s = text.text();
   int n = text.length();
   bool accepted = false;
@@ -332,47 +291,48 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
   };
   target.resize(0);
   g_commentBackgroundColor = Color3f{1, 1, 1};
-  resetReaderState();
   g_protoDeclares.resize(0);
 
+  ReaderContext& context = reader();
+  String& text = context.text;
   ReadMemoryScope memory;
   FileTextSource source(path);
   if (!source.opened()) {
     appendDebugLog(String("Failed to open ") + path);
     return fail("cannot be opened");
   }
-  TextWindow window(g_sceneText, source, whole);
-  if (g_sceneText.length() == 0) {
+  TextWindow window(text, source, whole);
+  if (text.length() == 0) {
     appendDebugLog(path + " is empty!");
     return fail("is empty");
   }
   int pos = 0;
   float version = 0;
-  bool versioned = std::memcmp(g_sceneText.text(), "#QLTX", std::min(5, g_sceneText.length())) == 0;
-  if (!checkSceneHeader(pos, &version))
+  bool versioned = std::memcmp(text.text(), "#QLTX", std::min(5, text.length())) == 0;
+  if (!checkSceneHeader(text, pos, &version))
     return fail(
         "is no scene file: its first line is not \"#VRML V2.0 utf8\", \"#X3D V3.0 utf8\" or \"#QLTX V\"");
-  Scene* scene = g_sceneOfFile ? g_sceneOfFile : currentScene.get();
+  Scene* scene = context.sceneOfFile ? context.sceneOfFile : currentScene.get();
   if (versioned && scene) {
     scene->version.set(version);
-    g_sceneBeingRead = scene;
+    context.sceneBeingRead = scene;
   }
 
   try {
-    skipHashCommentLines(g_sceneText, pos);
+    skipHashCommentLines(text, pos);
     pos = std::max(pos - 1, 0);
     window.requireRoomAt(pos);
-    if (pos >= g_sceneText.length() - 1) {
+    if (pos >= text.length() - 1) {
       // The header line alone.
-      g_sceneText.appendChar(' ');
-      pos = g_sceneText.length() - 1;
+      text.appendChar(' ');
+      pos = text.length() - 1;
     }
-    g_bracketOverLineFeed = g_sceneText.text()[pos] == '\n' ? pos : -1;
-    g_sceneText[unsigned(pos)] = '[';
+    context.bracketOverLineFeed = text.text()[pos] == '\n' ? pos : -1;
+    text[unsigned(pos)] = '[';
     window.appendAtEnd("]");
-    g_loaderClosedTheText = true;
-    readNodeList(target, g_sceneText, pos);
-    requireEndOfStatements(g_sceneText, pos);
+    context.loaderClosedTheText = true;
+    readNodeList(target, text, pos);
+    requireEndOfStatements(text, pos);
     // The last ']' stands only behind the file's end: a list that ended
     // before it ended at a window's end.
     if (!window.readToEnd()) throw TextWindowOverrun{};
@@ -387,28 +347,48 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
     throw;
   } catch (const ReadMemoryExceeded&) {
     // Reading the file again whole would only meet the budget again.
-    throwLoadError(path, g_sceneText, pos);
+    throwLoadError(path, text, pos);
   } catch (...) {
     requireWholeText(window);
-    throwLoadError(path, g_sceneText, pos);
+    throwLoadError(path, text, pos);
   }
   return true;
 }
 
+// What a file read takes over from the read it is part of (an Inline's file from the file that
+// includes it, a file from the scene load): which scene is being read and which one a "#QLTX"
+// header sets. A read outside any other takes nothing.
+struct ReadOrigin {
+  Scene* sceneBeingRead = nullptr;
+  Scene* sceneOfFile = nullptr;
+
+  static ReadOrigin ofNestedRead() {
+    if (!ReadScope::active()) return {};
+    return {reader().sceneBeingRead, reader().sceneOfFile};
+  }
+  void startRead(ReadScope& scope) const {
+    scope.context() = ReaderContext{};
+    scope.context().sceneBeingRead = sceneBeingRead;
+    scope.context().sceneOfFile = sceneOfFile;
+  }
+};
+
 }  // namespace
 
 bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error) {
-  const bool alone = g_filesBeingRead.empty() && !g_sceneOfFile;
-  SceneBeingReadScope scene(nullptr, alone);
+  const ReadOrigin origin = ReadOrigin::ofNestedRead();
   FileBeingRead reading(absolutePath(path));
   ReaderStateCopy before;
+  ReadScope scope;
   bool read = false;
   String reason;
   const bool fileRead = readingFileText(reason, [&] {
     try {
+      origin.startRead(scope);
       read = readStatementsOfFile(path, target, error, false);
     } catch (const TextWindowOverrun&) {
       before.restore();
+      origin.startRead(scope);
       read = readStatementsOfFile(path, target, error, true);
     }
   });
@@ -439,17 +419,16 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
   scene->wPos.value.resize(0);
   scene->wSize.value.resize(0);
   scene->version.set(0);
-  g_sceneBeingRead = nullptr;
-  g_sceneOfFile = scene;
   bool loaded = false;
   try {
+    ReadScope reading;
+    reading.context().sceneOfFile = scene;
     loaded = readNodes(scene->children.value);
   } catch (const SceneLoadError& failure) {
     error = failure.message;
   } catch (const std::bad_alloc&) {
     error = "the file needs more memory than is available";
   }
-  g_sceneOfFile = nullptr;
   if (!loaded) {
     saved.restore();
     return false;
@@ -464,10 +443,7 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
   error = String();
   // The painting modes belong to the scene that was open.
   g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
-  if (inner) {
-    inner->mode.value &= ~((1 << 17) | (1 << 22));
-    if (g_sceneBeingRead == scene) g_sceneBeingRead = inner;
-  }
+  if (inner) inner->mode.value &= ~((1 << 17) | (1 << 22));
   currentScene = opened;
   compileSceneScripts();
   return true;
@@ -487,9 +463,8 @@ bool loadSceneFile(const String& path, String& error) {
 }
 
 bool loadSceneText(const String& text, String& error) {
-  g_sceneText = text;
   int pos = 0;
-  if (!checkSceneHeader(pos)) {
+  if (!checkSceneHeader(text, pos)) {
     error = "the text is not a scene: its first line is not a scene header";
     return false;
   }
@@ -508,24 +483,14 @@ bool loadSceneFile(const String& path) {
 
 Ptr<Scene> parseSceneText(const String& text) {
   g_commentBackgroundColor = Color3f{1, 1, 1};
-  resetReaderState();
-  // The text's own scene and model are the reader's only while it reads:
-  // the caller may drop what it gets back, so nothing may point at them after.
-  struct ReaderTargetsRestored {
-    Scene* scene = g_sceneBeingRead;
-    Node* model = g_currentModel;
-    ~ReaderTargetsRestored() {
-      g_sceneBeingRead = scene;
-      g_currentModel = model;
-    }
-  } restored;
   Ptr<Scene> scene = new Scene();
   scene->version.value = kProgramVersion;
-  SceneBeingReadScope reading(scene);
+  // A read of its own, also inside another: the text's scene and model are the
+  // reader's only while it reads, as the caller may drop what it gets back.
+  ReadScope reading(scene);
+  reading.context().sceneOfFile = scene;
   ReadMemoryScope memory;
   int pos = 0;
-  g_bracketOverLineFeed = -1;
-  g_loaderClosedTheText = false;
   try {
     readNodeStatements(scene->children.value, text, pos, true);
     requireEndOfStatements(text, pos);

@@ -20,10 +20,6 @@
 #include "core/file_urls.h"
 #include "core/string.h"
 
-// The text of the file being read, with the brackets the loader adds: the
-// window of it that the reader has come to.
-extern String g_sceneText;
-
 // Inline files may nest this deep.
 constexpr int maxInlineDepth = 8;
 
@@ -33,11 +29,11 @@ struct SceneLoadError {
   String message;
 };
 
-// Whether g_sceneText begins with an accepted first line: "#VRML V2.0 utf8",
+// Whether text begins with an accepted first line: "#VRML V2.0 utf8",
 // "#X3D V3.0 utf8", or "#QLTX" and V and a version, whose number is stored in
 // version (left alone otherwise). pos is set to the first line feed (to the
 // end of a text without one).
-bool checkSceneHeader(int& pos, float* version = nullptr);
+bool checkSceneHeader(const String& text, int& pos, float* version = nullptr);
 
 // Reads the file into a new scene and makes it the open one. On failure
 // answers false with the message in error, and nothing has changed.

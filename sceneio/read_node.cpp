@@ -21,16 +21,7 @@
 #include "nodes/proto_nodes.h"
 #include "sceneio/script_declarations.h"
 #include "sceneio/text_position.h"
-
-M_<Ptr<Node>> defTable;
-namespace {
-// The nodes of defTable named with DEF, by name: the last one of a name wins,
-// so a USE costs one look-up however many nodes were read.
-std::unordered_map<std::string, Node*> g_defNames;
-}  // namespace
-Scene* g_sceneBeingRead = nullptr;
-Node* g_currentModel = nullptr;
-ProtoDeclare* g_currentProtoDeclare = nullptr;
+#include "sceneio/write_node.h"
 
 namespace {
 
@@ -163,13 +154,6 @@ int builtInTypeId(const char* typeName) {
 // ---------------------------------------------------------------------------
 // Nodes whose reading is in progress (for the nesting limit and USE)
 
-struct OpenNode {
-  Node* node;
-  int start;  // where its statement begins in the text
-};
-std::vector<OpenNode> g_nodesInProgress;
-UnfinishedNode g_unfinishedNode;
-
 // What a message calls the node: "a Shape node", "PROTO Leg".
 String describeOpenNode(const Node* node) {
   if (auto* declaration = dynamic_cast<const ProtoDeclare*>(node))
@@ -182,29 +166,30 @@ String describeOpenNode(const Node* node) {
 class NodeInProgress {
  public:
   NodeInProgress(Node* node, int start) : exceptionsAtStart_(std::uncaught_exceptions()) {
-    if (int(g_nodesInProgress.size()) >= maxNodeNesting)
+    if (int(context_.nodesInProgress.size()) >= maxNodeNesting)
       throw SceneReadError{String("nodes are nested too deeply")};
     // A fault met and handled before this node began is over.
-    g_unfinishedNode = UnfinishedNode{};
-    g_nodesInProgress.push_back({node, start});
+    context_.unfinished = UnfinishedNode{};
+    context_.nodesInProgress.push_back({node, start});
   }
   // The innermost node a failed read leaves unfinished is the first one unwound.
   ~NodeInProgress() {
-    if (std::uncaught_exceptions() > exceptionsAtStart_ && !g_unfinishedNode.found) {
-      const OpenNode& open = g_nodesInProgress.back();
-      g_unfinishedNode = {true, describeOpenNode(open.node), open.start};
+    if (std::uncaught_exceptions() > exceptionsAtStart_ && !context_.unfinished.found) {
+      const OpenNode& open = context_.nodesInProgress.back();
+      context_.unfinished = {true, describeOpenNode(open.node), open.start};
     }
-    g_nodesInProgress.pop_back();
+    context_.nodesInProgress.pop_back();
   }
   NodeInProgress(const NodeInProgress&) = delete;
   NodeInProgress& operator=(const NodeInProgress&) = delete;
 
  private:
+  ReaderContext& context_ = reader();
   int exceptionsAtStart_;
 };
 
 bool isInProgress(const Node* node) {
-  for (const OpenNode& open : g_nodesInProgress)
+  for (const OpenNode& open : reader().nodesInProgress)
     if (open.node == node) return true;
   return false;
 }
@@ -213,7 +198,7 @@ bool isInProgress(const Node* node) {
 // Fields by name, for the defaults of older files
 
 double versionBeingRead() {
-  return g_sceneBeingRead ? double(g_sceneBeingRead->version.value) : 0.0;
+  return reader().version();
 }
 
 template <class T>
@@ -320,7 +305,7 @@ ProtoDeclare* readProtoDeclaration(const String& text, int& pos) {
   // A PROTO body holds node statements, PROTOs among them: it counts against
   // the one nesting limit of the reader like any node.
   NodeInProgress inProgress(declaration, start);
-  g_currentProtoDeclare = declaration;
+  reader().currentProtoDeclare = declaration;
   skipSceneWhitespace(text, pos);
   declaration->name = readSceneWord(text, pos);
   if (declaration->name.length() == 0) throw SceneReadError{String("a PROTO has no name")};
@@ -398,7 +383,6 @@ class ProtoTypeIndex {
 // scope of the names declared in it, and a name is looked up from the innermost body outwards
 // before the file's own types. Their types stay in the type table (their instances need ids) but
 // are marked local, by id and name, so that the file-wide index passes them over.
-std::vector<std::unordered_map<std::string, int>> g_protoBodyScopes;
 std::unordered_map<int, String> g_localProtoTypes;
 
 bool isLocalProtoType(int id) {
@@ -407,7 +391,8 @@ bool isLocalProtoType(int id) {
 }
 
 int fileProtoTypeId(const String& name) {
-  for (auto scope = g_protoBodyScopes.rbegin(); scope != g_protoBodyScopes.rend(); ++scope) {
+  const auto& scopes = reader().protoBodyScopes;
+  for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
     auto found = scope->find(name.text());
     if (found != scope->end()) return found->second;
   }
@@ -420,17 +405,13 @@ int fileProtoTypeId(const String& name) {
 // ---------------------------------------------------------------------------
 
 void resetReaderState() {
-  // The table lets go of the nodes it names: they belong to the scene read.
-  defTable.releaseStorage();
-  g_defNames.clear();
-  g_currentProtoDeclare = nullptr;
-  g_nodesInProgress.clear();
-  g_unfinishedNode = UnfinishedNode{};
-  g_protoBodyScopes.clear();
+  // The nodes read and written are let go: they belong to what was read or written.
+  reader() = ReaderContext{};
+  forgetWrittenNames();
 }
 
 UnfinishedNode unfinishedNode() {
-  return g_unfinishedNode;
+  return reader().unfinished;
 }
 
 Ptr<Node> lookupDefNode(const String& text, int& pos) {
@@ -439,23 +420,16 @@ Ptr<Node> lookupDefNode(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   // Unnamed nodes are not found by an empty name: the text there is no name.
   if (name.length() == 0) throw 0;
-  auto found = g_defNames.find(name.text());
-  if (found == g_defNames.end()) throw 0;
+  const auto& names = reader().defNames;
+  auto found = names.find(name.text());
+  if (found == names.end()) throw 0;
   return found->second;
 }
 
 void rememberReadNode(Node* node) {
-  defTable.append(node);
-  if (node && node->name.length() > 0) g_defNames[node->name.text()] = node;
-}
-
-ReadNodeNames saveReadNodeNames() {
-  return {defTable, g_defNames};
-}
-
-void restoreReadNodeNames(const ReadNodeNames& saved) {
-  defTable = saved.nodes;
-  g_defNames = saved.byName;
+  ReaderContext& context = reader();
+  context.nodesRead.append(node);
+  if (node && node->name.length() > 0) context.defNames[node->name.text()] = node;
 }
 
 Node* readNode(const String& text, int& pos) {
@@ -514,8 +488,8 @@ Node* readNode(const String& text, int& pos) {
   // Counted once the DEF table holds the node, so that a read stopped here frees it.
   countNodeMadeForRead();
   takeCollapseDirective(node);
-  if (role == Role::scene) g_sceneBeingRead = static_cast<Scene*>(node);
-  if (role == Role::model) g_currentModel = node;
+  if (role == Role::scene) reader().sceneBeingRead = static_cast<Scene*>(node);
+  if (role == Role::model) reader().currentModel = node;
   applyDefaultsBeforeBody(node, role);
   {
     NodeInProgress inProgress(node, statementStart);
@@ -574,16 +548,16 @@ bool isFileProtoName(const String& name) {
 }
 
 ProtoBodyScope::ProtoBodyScope() {
-  g_protoBodyScopes.emplace_back();
+  reader().protoBodyScopes.emplace_back();
 }
 
 ProtoBodyScope::~ProtoBodyScope() {
-  g_protoBodyScopes.pop_back();
+  reader().protoBodyScopes.pop_back();
 }
 
 bool declaresLocalProtoType(const String& name, int& typeId) {
-  if (g_protoBodyScopes.empty()) return false;
-  auto& scope = g_protoBodyScopes.back();
+  if (reader().protoBodyScopes.empty()) return false;
+  auto& scope = reader().protoBodyScopes.back();
   auto found = scope.find(name.text());
   if (found != scope.end()) {
     typeId = -1;  // the body has one of that name already: the first stands

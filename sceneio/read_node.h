@@ -10,8 +10,6 @@
 // SceneReadError for the faults that carry their own message. Nothing is
 // caught here; the loaders catch and report (sceneio/load_scene.h).
 
-#include <string>
-#include <unordered_map>
 
 #include "core/array.h"
 #include "core/field.h"
@@ -21,6 +19,7 @@
 #include "core/ptr.h"
 #include "core/scene.h"
 #include "core/string.h"
+#include "sceneio/reader_context.h"
 
 class ProtoDeclare;
 class ProtoInterface;
@@ -32,50 +31,29 @@ struct SceneReadError {
   String message;
 };
 
-// Every node read since the last file load or text parse; USE and ROUTE look
-// names up here, the last node of a name winning.
-extern M_<Ptr<Node>> defTable;
-// Its version steers the defaults of older files; null counts as version 0.
-extern Scene* g_sceneBeingRead;
-// The model node read last: parts and VertexBank morphers read after it
-// belong to it.
-extern Node* g_currentModel;
-// The PROTO declaration most recently started; IS binds against its interface.
-extern ProtoDeclare* g_currentProtoDeclare;
+// The reader's state lives in the context of the read in progress
+// (sceneio/reader_context.h).
 
 // Nodes may nest this deep; deeper text fails the read instead of exhausting
 // the stack.
 constexpr int maxNodeNesting = 400;
 
-// Empties the per-read state: the DEF table, the current PROTO, the nodes in
-// progress.
+// Empties the state of the read in progress (the nodes read and their names,
+// the current PROTO, the nodes in progress) and lets go of the names of the
+// last output written.
 void resetReaderState();
 
-// The innermost node that the read which failed last left open, and where its statement began.
-struct UnfinishedNode {
-  bool found = false;
-  String what;    // "a Shape node", "PROTO Leg"
-  int start = 0;  // in the text read
-};
+// The innermost node that the read in progress left open when it failed.
 UnfinishedNode unfinishedNode();
 
-// Adds a node read to the DEF table; a named one is what its name stands for
-// from now on.
+// Adds a node to the nodes read; a named one is what its name stands for from
+// now on.
 void rememberReadNode(Node* node);
 
-// The DEF table with its names, saved around the read of another file (an
-// Inline) and put back after it.
-struct ReadNodeNames {
-  M_<Ptr<Node>> nodes;
-  std::unordered_map<std::string, Node*> byName;
-};
-ReadNodeNames saveReadNodeNames();
-void restoreReadNodeNames(const ReadNodeNames& saved);
-
 // One node statement: a node, DEF and a node, USE, PROTO, or NULL (null).
-// A new node is held by defTable; the caller takes its own reference.
+// A new node is held by the read's context; the caller takes its own reference.
 Node* readNode(const String& text, int& pos);
-// USE: the last node of defTable with the name read at pos.
+// USE: the last node read with the name read at pos.
 Ptr<Node> lookupDefNode(const String& text, int& pos);
 // The braced body of a node just created.
 void readNodeBody(Node* node, const String& text, int& pos);

@@ -14,12 +14,9 @@
 
 namespace {
 
-// The model read last, while the DEF table of this read still holds it (a
-// model of an earlier read may be gone).
+// The model this read read last.
 Quiltex* modelOfThisRead() {
-  for (int i = defTable.count - 1; i >= 0; --i)
-    if (defTable.data[i] == g_currentModel) return asModel(g_currentModel);
-  return nullptr;
+  return asModel(reader().currentModel);
 }
 
 bool readsOldPartLists() {

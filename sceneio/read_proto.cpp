@@ -181,10 +181,10 @@ void bindScriptFieldIs(Node* script, Field* field, const String& text, int& pos)
 }
 
 void linkToInterfaceField(Node* node, Field* field, const String& interfaceFieldName) {
-  if (!g_currentProtoDeclare)
-    throw SceneReadError{String("IS ") + interfaceFieldName + " stands outside a PROTO"};
-  ProtoInterface* interface = g_currentProtoDeclare->interface();
-  if (!interface) throw static_cast<Node*>(g_currentProtoDeclare);
+  ProtoDeclare* declaration = reader().currentProtoDeclare;
+  if (!declaration) throw SceneReadError{String("IS ") + interfaceFieldName + " stands outside a PROTO"};
+  ProtoInterface* interface = declaration->interface();
+  if (!interface) throw static_cast<Node*>(declaration);
   for (int i = 0; i < interface->fieldCount(); ++i) {
     if (!interface->declarations[unsigned(i)].name.equals(interfaceFieldName)) continue;
     field->addRoute(node, interface, interface->field(i));

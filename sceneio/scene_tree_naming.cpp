@@ -19,6 +19,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
 #include "sceneio/read_node.h"
+#include "sceneio/write_node.h"
 
 namespace {
 

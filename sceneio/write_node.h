@@ -23,7 +23,7 @@
 // A class with declared fields of its own (beyond its type's interface) writes
 // those itself; writeVrmlField writes one field by the general rule.
 //
-// Names: defTable (sceneio/read_node.h) holds the nodes written with DEF since
+// Names: defTable holds the nodes written with DEF since
 // the output began. A node is written as USE only when it is the very node that
 // its name stands for at that point of the text; a different node carrying the
 // same name is written in full with its DEF, so no content is lost.
@@ -33,6 +33,9 @@
 #include "core/node.h"
 #include "core/ptr.h"
 #include "core/string.h"
+
+// The nodes written with DEF since the output began, in writing order.
+extern M_<Ptr<Node>> defTable;
 
 // The node's type name; a type id outside the registry throws the name table.
 const String& nodeTypeName(const Node& node);

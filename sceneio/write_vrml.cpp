@@ -28,6 +28,8 @@
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
 
+M_<Ptr<Node>> defTable;
+
 namespace {
 
 // Lists that the file never holds: the colours and texture coordinates of the
@@ -231,7 +233,8 @@ const String& nodeTypeName(const Node& node) {
 }
 
 void forgetWrittenNames() {
-  defTable.resize(0);
+  // Released, not emptied: the nodes written are not held past their output.
+  defTable.releaseStorage();
   g_nameHolders.clear();
   g_writtenWithDef.clear();
 }

@@ -163,23 +163,15 @@ class ShapeBuildText : public ::testing::Test {
     registerProgramNodeClasses();
   }
   // A file of the current version: the defaults of older files do not apply.
-  void SetUp() override {
-    scene->version.value = 3;
-    g_sceneBeingRead = scene.get();
-  }
-  void TearDown() override {
-    resetReaderState();
-    g_sceneBeingRead = nullptr;
-  }
-
   static Ptr<Node> writeAndRead(Node& node) {
     String text;
     node.writeVrml(text, 0);
+    Ptr<Scene> scene = new Scene();
+    scene->version.value = 3;
+    ReadScope reading(scene);
     int pos = 0;
     return readNode(text, pos);
   }
-
-  Ptr<Scene> scene = new Scene();
 };
 
 TEST_F(ShapeBuildText, DefaultShapeBuildsKeepTheirValuesThroughWriteAndRead) {

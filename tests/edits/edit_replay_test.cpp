@@ -58,8 +58,6 @@ class EditReplay : public EditFixture {
   }
   ~EditReplay() override {
     setMessageSink(previousSink);
-    // A load leaves the reader naming the scene it read; that scene goes with the test.
-    g_sceneBeingRead = nullptr;
     resetReaderState();
     currentScene = previousScene;
   }

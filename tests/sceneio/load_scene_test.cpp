@@ -366,18 +366,33 @@ TEST_F(SceneFiles, ParsedTextNeedsNoHeader) {
 // A parsed text's scene is the reader's only while it reads: a node read
 // afterwards, outside any load, never reaches a scene the caller dropped.
 TEST_F(SceneFiles, ReadingAfterAParsedSceneWasDroppedTouchesNothingOfIt) {
-  Scene* before = g_sceneBeingRead;
   {
     M_<Ptr<Node>> nodes;
     parseSceneTextInto("Scene { version 2.1 children [ Group {} ] }", nodes);
   }
-  EXPECT_EQ(g_sceneBeingRead, before);
+  load("#QLTX V 1.0\nGroup {}\n");
+  currentScene = new Scene();
+  EXPECT_FALSE(ReadScope::active());
+  EXPECT_EQ(reader().sceneBeingRead, nullptr);
+  EXPECT_EQ(reader().nodesRead.count, 0);
+  // A value typed now is read in today's format, not in that of the file loaded last.
   FD<Ptr<Node>, Single> field;
-  String text("Stem {}");
+  String text("SphereBuild {}");
   int pos = 0;
   field.parseValue(text, pos);
   ASSERT_NE(field.value.get(), nullptr);
-  resetReaderState();
+  EXPECT_TRUE((fieldOf<bool, Single>(field.value.get(), "yCentred").value));
+  EXPECT_EQ(reader().nodesRead.count, 0);
+}
+
+// An Inline's file is a read of its own: the including file's names stand again after it.
+TEST_F(SceneFiles, NamesOfTheIncludingFileStandAfterAnInline) {
+  write("inner.wrl", "#VRML V2.0 utf8\nDEF A Group {}\n");
+  Scene* scene =
+      load("#VRML V2.0 utf8\nDEF A Transform {}\nInline { url \"inner.wrl\" }\nGroup { children USE A }\n");
+  ASSERT_NE(scene, nullptr);
+  Node* used = child(scene->children.value[2], 0);
+  EXPECT_EQ(used, scene->children.value[0].get());
 }
 
 TEST_F(SceneFiles, AFirstSceneNodeBecomesTheOpenScene) {
@@ -455,14 +470,17 @@ TEST_F(SceneFiles, FilesReadInSmallWindowsGiveTheSameScene) {
   }
 }
 
-TEST_F(SceneFiles, AWindowedReadHoldsOnlyTheEndOfALargeFile) {
+TEST_F(SceneFiles, AWindowedReadTakesAValueLongerThanAWindowWhole) {
   const std::string text = spreadOutScene(30);
   SmallTextWindows small;
-  load(text);
-  EXPECT_LT(g_sceneText.length(), 2048);
+  ASSERT_NE(load(text), nullptr);
   // A value longer than a window has the file read whole.
-  load(spreadOutScene(2, "WorldInfo { info \"" + std::string(5000, 'w') + "\" }\n"));
-  EXPECT_GT(g_sceneText.length(), 5000);
+  const std::string longValue(5000, 'w');
+  Scene* scene = load(spreadOutScene(2, "WorldInfo { info \"" + longValue + "\" }\n"));
+  ASSERT_NE(scene, nullptr);
+  String written;
+  scene->writeVrml(written, 0);
+  EXPECT_NE(std::string(written.text()).find(longValue), std::string::npos);
 }
 
 TEST_F(SceneFiles, FaultsFoundInAWindowAreReportedAsInTheWholeFile) {

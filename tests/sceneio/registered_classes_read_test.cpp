@@ -20,8 +20,6 @@ class RegisteredClassesRead : public ::testing::Test {
   }
   void TearDown() override {
     resetReaderState();
-    g_sceneBeingRead = nullptr;
-    g_currentModel = nullptr;
   }
 
   static Ptr<Node> read(const std::string& text) {
@@ -51,7 +49,6 @@ TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
     EXPECT_EQ(node->typeId(), id) << name;
     EXPECT_EQ(typeid(*node), typeid(*made)) << name << " is read as " << typeid(*node).name();
     resetReaderState();
-    g_sceneBeingRead = nullptr;  // a Scene just read names itself as the scene being read
     ++checked;
   }
   EXPECT_GT(checked, 0);

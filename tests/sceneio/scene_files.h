@@ -31,8 +31,6 @@ class SceneFiles : public ::testing::Test {
     folder = pattern;
   }
   void TearDown() override {
-    // A load leaves the reader naming the scene it read; that scene goes now.
-    g_sceneBeingRead = nullptr;
     currentScene.release();
     resetReaderState();
     g_protoDeclares.resize(0);

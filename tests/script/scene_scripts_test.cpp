@@ -14,6 +14,7 @@
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
+#include "sceneio/write_node.h"
 #include "script/setup_function.h"
 #include "script_fixture.h"
 #include "tests/sceneio/field_of.h"

@@ -13,6 +13,7 @@
 #include "nodes/proto_declare.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
+#include "sceneio/write_node.h"
 #include "ui/scene_tree_list.h"
 
 class SceneTreeTest : public ::testing::Test {
