@@ -4,7 +4,10 @@
 #include "build/color_sweep.h"
 #include "build/cylinder_cone_builds.h"
 #include "build/group_build.h"
+#include "build/nurbs_lathe.h"
+#include "build/ring_build.h"
 #include "build/sphere_torus_builds.h"
+#include "build/subdivision_build.h"
 #include "build/tape_measure.h"
 #include "core/node_factory.h"
 
@@ -20,4 +23,7 @@ void registerBuildNodeClasses() {
   registerNodeClass<TorusBuild>();
   registerNodeClass<BoxBuild>();
   registerNodeClass<RectangleBuild>();
+  registerNodeClass<NurbsLathe>();
+  registerNodeClass<RingBuild>();
+  registerNodeClass<Subdivision>();
 }
