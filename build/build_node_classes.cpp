@@ -1,5 +1,6 @@
 #include "build/build_node_classes.h"
 
+#include "build/bendy_lathe.h"
 #include "build/box_rectangle_builds.h"
 #include "build/color_sweep.h"
 #include "build/cylinder_cone_builds.h"
@@ -24,6 +25,7 @@ void registerBuildNodeClasses() {
   registerNodeClass<BoxBuild>();
   registerNodeClass<RectangleBuild>();
   registerNodeClass<NurbsLathe>();
+  registerNodeClass<BendyLathe>();
   registerNodeClass<RingBuild>();
   registerNodeClass<Subdivision>();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "build/color_sweep.h"
+#include "build/lathe_profile.h"
 #include "core/debug_log.h"
 #include "model/art.h"
 #include "model/stem.h"
@@ -14,14 +15,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Vec2<float> scaled(const Vec2<float>& p, float s) {
-  return {p.x * s, p.y * s};
-}
-
 }  // namespace
 
-Vec2<float> unweighted(const Vec2<float>& weighted, float weight) {
-  return weight == 0.0f ? weighted : Vec2<float>{weighted.x / weight, weighted.y / weight};
+Stem& latheStem(NurbsPatch& patch) {
+  Stem* own = firstStem(patch);
+  if (!own) throw &patch.stem.value;
+  return *own;
 }
 
 NurbsLathe::NurbsLathe() : NodeClass(Vec3<float>{1, 1, 1}) {
@@ -41,9 +40,7 @@ NurbsLathe::NurbsLathe() : NodeClass(Vec3<float>{1, 1, 1}) {
 }
 
 Stem& NurbsLathe::stem() {
-  Stem* own = firstStem(patch());
-  if (!own) throw &patch().stem.value;
-  return *own;
+  return latheStem(patch());
 }
 
 NurbsLathe* NurbsLathe::twin() {
@@ -60,14 +57,11 @@ void mirrorVec2FieldX(NurbsLathe& lathe) {
 
 void NurbsLathe::setWeights(const M_<float>& weights) {
   weight.value = weights;
-  const unsigned i = unsigned(elementIndices[0u]);
-  point.value[i] = scaled(designPoint.value[i], weight.value[i]);
+  reweightElement(point.value, designPoint.value, weight.value, elementIndices[0u]);
 }
 
 void NurbsLathe::setDesignPoints(const M_<Vec2<float>>& design) {
-  const unsigned i = unsigned(elementIndices[0u]);
-  const float w = weight.value.count == 0 ? 1.0f : weight.value[i];
-  point.value[i] = scaled(design[i], w);
+  takeDesignElement(point.value, design, weight.value, elementIndices[0u]);
   update();
   showHandles();
 }
@@ -117,7 +111,7 @@ void NurbsLathe::deriveDesignProfile() {
     const Vec2<float>& a = designPoint.value.data[j - 1];
     const Vec2<float>& b = designPoint.value.data[j + 1];
     designPoint.value.data[j] = {0.5f * (a.x + b.x), 0.5f * (a.y + b.y)};
-    point.value.data[j] = scaled(designPoint.value.data[j], weight.value[unsigned(j)]);
+    point.value.data[j] = scaledPoint(designPoint.value.data[j], weight.value[unsigned(j)]);
   }
 }
 

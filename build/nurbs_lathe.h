@@ -65,6 +65,3 @@ class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLat
 
 // Negates x of every weighted profile point of the lathe, last first: the mirrored copy of a lathe.
 void mirrorVec2FieldX(NurbsLathe& lathe);
-
-// The design point of a weighted one; a weight of 0 keeps the weighted value.
-Vec2<float> unweighted(const Vec2<float>& weighted, float weight);
