@@ -59,20 +59,24 @@ class Pass {
   }
 
   void addEdgePointsAndQuads() {
+    work_.newQuads.resize(16 * Q_);
+    int* out = work_.newQuads.data;
     for (int k = 0; k < Q_; ++k) {
       const int c0 = corner(k, 0), c1 = corner(k, 1), c2 = corner(k, 2), c3 = corner(k, 3);
       const int f = V_ + k;
       const int e0 = edgePoint(c1, c0, k, f), e1 = edgePoint(c2, c1, k, f);
       const int e2 = edgePoint(c3, c2, k, f), e3 = edgePoint(c0, c3, k, f);
-      for (int q : {e3, c0, e0, f, e0, c1, e1, f, e1, c2, e2, f, e2, c3, e3, f}) work_.newQuads.append(q);
+      for (int q : {e3, c0, e0, f, e0, c1, e1, f, e1, c2, e2, f, e2, c3, e3, f}) *out++ = q;
     }
   }
 
   // The record of the chain that starts at head whose other end is `other`, or -1.
+  // Heads are old points and links name records of the table, so the walk stays inside it.
   int findInChain(int head, int other) const {
-    if (work_.edges[unsigned(head)].other == -1) return -1;
-    for (int r = head; r != -1; r = work_.edges[unsigned(r)].next)
-      if (work_.edges[unsigned(r)].other == other) return r;
+    const SubdivEdge* edges = work_.edges.data;
+    if (edges[head].other == -1) return -1;
+    for (int r = head; r != -1; r = edges[r].next)
+      if (edges[r].other == other) return r;
     return -1;
   }
 
@@ -121,25 +125,28 @@ class Pass {
   // uses keeps its place.
   void moveOldPoints() {
     M_<int>& around = work_.faceScratch;
+    const SubdivEdge* edges = work_.edges.data;
+    const Vec3<float>* mids = work_.midpoints.data;
+    const int firstEdgePoint = V_ + Q_;
     for (int v = 0; v < V_; ++v) {
-      if (work_.edges[unsigned(v)].other == -1) continue;
+      if (edges[v].other == -1) continue;
       around.resize(0);
       Vec3<float> midSum{0, 0, 0};
       int records = 0;
-      for (int r = v; r != -1; r = work_.edges[unsigned(r)].next) {
-        const SubdivEdge& e = work_.edges[unsigned(r)];
+      for (int r = v; r != -1; r = edges[r].next) {
+        const SubdivEdge& e = edges[r];
         for (int q : {e.firstQuad, e.secondQuad})
           if (q != -1 && !contains(around, q)) around.append(q);
-        midSum = midSum + work_.midpoints[unsigned(e.newPoint - (V_ + Q_))];
+        midSum = midSum + mids[e.newPoint - firstEdgePoint];
         ++records;
       }
       const int n = around.count;
       if (n == 0) continue;
       Vec3<float> faceSum{0, 0, 0};
-      for (int q : around) faceSum = faceSum + coords_[unsigned(V_ + q)];
+      for (int q : around) faceSum = faceSum + coords_.data[V_ + q];
       const Vec3<float> faces = times(faceSum, 1.0f / float(n));
-      const Vec3<float> mids = times(midSum, 1.0f / float(records));
-      coords_[unsigned(v)] = times(faces + times(mids, 2) + times(old(v), float(n - 3)), 1.0f / float(n));
+      const Vec3<float> mids2 = times(midSum, 2.0f / float(records));
+      coords_.data[v] = times(faces + mids2 + times(old(v), float(n - 3)), 1.0f / float(n));
     }
   }
 
@@ -175,14 +182,16 @@ int growEffectEntries(Art& target, int count) {
 
 void appendQuadTriangles(Art& target, const M_<int>& quads, int firstEntry) {
   const auto at = [&](int k, int c) {
-    return S_Corner{&target, quads[unsigned(4 * k + c)], firstEntry + 4 * k + c};
+    return S_Corner{&target, quads.data[4 * k + c], firstEntry + 4 * k + c};
   };
+  const int first = target.triangles.count;
+  target.triangles.resize(first + quads.count / 2);
+  S_Triangle* out = target.triangles.data + first;
   for (int k = 0; k < quads.count / 4; ++k) {
-    S_Triangle a, b;
+    S_Triangle& a = *out++;
+    S_Triangle& b = *out++;
     a.corners[0] = at(k, 0), a.corners[1] = at(k, 1), a.corners[2] = at(k, 2);
     b.corners[0] = at(k, 0), b.corners[1] = at(k, 2), b.corners[2] = at(k, 3);
-    target.triangles.append(a);
-    target.triangles.append(b);
   }
 }
 
