@@ -17,6 +17,7 @@
 #include "ui/tool_bar.h"
 #include "ui/window_paint.h"
 #include "ui/window_surface.h"
+#include "view/line_drawing_stroke.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void installEditorHooks() {
   hooks.releaseWindowSurfaces = releaseAllWindowSurfaces;
   hooks.recreateWindowSurfaces = recreateAllWindowSurfaces;
   hooks.refreshWindowTitle = showWindowTitle;
+  hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.parseSceneText = parseSceneText;

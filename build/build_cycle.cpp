@@ -6,32 +6,22 @@
 #include <limits>
 
 #include "build/build_list.h"
+#include "build/nurbs_line_build.h"
 #include "core/editor_hooks.h"
 #include "model/build_cycle_report.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/triangle_deletion.h"
-#include "nodes/geometry_data.h"
-#include "nodes/indexed_geometry.h"
-#include "nodes/shape.h"
 #include "nurbs/nurbs_patch.h"
 
 namespace {
 
-// The cage display's line set is emptied; the cage drawing fills it again.
-void emptyCageDisplay(Node* display) {
-  auto* shape = dynamic_cast<Shape*>(display);
-  auto* lines = shape ? dynamic_cast<IndexedLineSet*>(shape->geometry.value.get()) : nullptr;
-  if (!lines) return;
-  if (auto* points = dynamic_cast<Coordinate*>(lines->coord.value.get())) points->point.value.resize(0);
-  if (auto* colours = dynamic_cast<Color*>(lines->color.value.get())) colours->color.value.resize(0);
-  lines->coordIndex.value.resize(0);
-}
-
 // Steps 1 to 8 of the cycle; whatever steps 1 to 7 throw reaches the caller.
 void runCycleSteps(Quiltex& model) {
   for (int p = model.patches.count - 1; p >= 0; --p) model.patches.data[p]->loadPointsFromModel();
-  if (model.cageDisplay) emptyCageDisplay(model.cageDisplay.get());
+  // The cage drawing and every NURBS line fill these again.
+  if (model.cageDisplay) emptyLineShape(model.cageDisplay.get());
+  if (model.lineShape) emptyLineShape(model.lineShape.get());
 
   if (model.animCPActive) {
     model.updateWorldMatrices(Matrix{});

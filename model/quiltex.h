@@ -292,6 +292,9 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   Ptr<Node> xRayDisplay;
   Ptr<Node> cageDisplay;
   M_<NurbsLine*> nurbsLines;
+  // The Shape (an IndexedLineSet with coordinates and colours) every NURBS line of the model draws
+  // into; none until the first line builds. The build cycle empties its lists.
+  Ptr<Node> lineShape;
   Matrix modelMatrix;
   Matrix inverseModelMatrix;
   Ptr<IndexedFaceSet> renderMesh;

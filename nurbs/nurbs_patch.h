@@ -251,8 +251,14 @@ class NurbsLine : public NurbsPatch {
   Field* field(int i) override { return table_.fieldAt(i); }
   int fieldCount() const override { return MField<9>::size; }
   int typeId() const override { return classTypeId; }
-  // A line is drawn into its model's line shape, not built from Stems.
-  void doBuild() override {}
+  // dim becomes (n, 1) for n points. A line never updated before (its v knots are empty) takes the
+  // points it holds, as a file stores them, for its design points, and weights them by its weights:
+  // those read with the points are kept, a missing or mismatched list becomes n ones; colours are
+  // filled to n with white. Empty u knots become the integer clamped vector. Then the patch
+  // regeneration runs.
+  void update() override;
+  // A line is drawn into its model's line shape, not built from Stems (build/nurbs_line_build.cpp).
+  void doBuild() override;
   // Itself to the model's line list, then to its patch list.
   void registerWithModel(Quiltex& model) override;
 

@@ -235,6 +235,8 @@ void Quiltex::render(Matrix world, Vec3<float> scaleIn) {
     if (attachedNode) attachedNode->render(world, scaleIn);
     morphPending = false;
   }
+  if (lineShape)
+    lineShape->render(composeTransformMatrix(translation.value, scale.value, rotation.value, world), scaleIn);
   if (solidForModel) g_device->setRenderState(RenderState::fillMode, fillWireframe);
 }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+// Subdivision: a quad cage (points, and four point indices per quad) refined by Catmull-Clark
+// subdivision into its part: every pass puts a point at each quad's centre, one on each edge and
+// moves each old point towards its neighbours, and cuts each quad into four. The refined points
+// replace the part's coordinates; two triangles per final quad are appended to its triangles, with
+// new white colours or (0, 0) texture coordinates in the part's effect.
+//
+// The refinement works in lists shared by all Subdivision nodes and kept between builds, so it is
+// not re-entrant; it runs on the main thread, in the build cycle.
+
+#include "core/array.h"
+#include "core/field.h"
+#include "core/values.h"
+#include "nodes/build.h"
+#include "nodes/node_class.h"
+
+class Art;
+
+// One polygon of an index list: its first index and its index count.
+struct PolyIndex {
+  int first = 0;
+  int count = 0;
+};
+
+// A record of the edge table: the edges of one end point form a chain whose head is the point's own
+// record. A fresh record is {-1, 0, -1, -1, -1}; an empty head has other -1.
+struct SubdivEdge {
+  int other = -1;      // the edge's other end point
+  int newPoint = 0;    // the index of the edge's new point
+  int next = -1;       // the next record of the chain
+  int firstQuad = -1;  // the quads using the edge
+  int secondQuad = -1;
+};
+
+class Subdivision : public NodeClass<Subdivision, Build, NodeTypeId::Subdivision, 5, 2> {
+ public:
+  // At most this many passes run, whatever cycle asks (the field keeps its value).
+  static constexpr int kMaxPasses = 6;
+
+  Subdivision();
+
+  // The polygon list: {f, 4} for every multiple f of 4 below the coordIndex count.
+  void update() override;
+
+  // Refines the cage into the part. A part whose effect is neither a ColorEffect nor a
+  // TextureEffect refuses with a ModelError; a coordIndex entry outside the points throws the
+  // point list, an incomplete last quad the quad list.
+  void doBuild() override;
+  bool usesPart(Art* tested, M_<Art*>&) override;
+  FD<Ptr<Node>, Single>* setupField() override { return &setup; }
+
+  FD<Vec3<float>, Multiple> point;
+  FD<int, Single> cycle{2};
+  FD<int, Multiple> coordIndex;
+  FD<Ptr<Node>, Single> part;
+  FD<Ptr<Node>, Single> setup;
+
+  M_<PolyIndex> polygons;
+  // The cage face and corner the cage editing commands step through.
+  int currentFace = 0;
+  int currentCorner = 0;
+};

@@ -1,0 +1,54 @@
+#include "view/line_drawing_stroke.h"
+
+#include <gtest/gtest.h>
+
+#include "build/nurbs_line_build.h"
+#include "core/node_type_registry.h"
+#include "model/quiltex.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
+
+namespace {
+
+class StrokePreview : public ::testing::Test {
+ protected:
+  StrokePreview() {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    stroke.model = model.get();
+    stroke.state = 2;
+    stroke.points = M_<Vec3<float>>{{0, 0, 0}, {1, 0, 0}, {2, 1, 0}};
+    stroke.pressures = M_<int>{0, 256, 1023};
+    stroke.currentColour = Color3f{1, 0, 0};
+  }
+
+  M_<Color3f>& colours() {
+    return static_cast<Color*>(lineSetOf(model->lineShape.get())->color.value.get())->color.value;
+  }
+
+  Ptr<Quiltex> model = new Quiltex();
+  LineDrawingStroke stroke;
+};
+
+TEST_F(StrokePreview, TheStrokeIsAppendedPinkOrShadedByPressure) {
+  model->lineShape = newLineShape();
+  showDrawnStroke(stroke);
+  IndexedLineSet& lines = *lineSetOf(model->lineShape.get());
+  EXPECT_EQ(static_cast<Coordinate*>(lines.coord.value.get())->point.value.count, 3);
+  EXPECT_EQ(lines.coordIndex.value, (M_<int>{0, 1, 2, -1}));
+  for (const Color3f& c : colours()) EXPECT_EQ(c, (Color3f{1, 0.5f, 0.5f}));
+
+  stroke.colorPressure = true;
+  showDrawnStroke(stroke);
+  EXPECT_EQ(lines.coordIndex.value.count, 8);
+  EXPECT_EQ(colours()[3u], (Color3f{1, 1, 1}));
+  const float a = 512.0f / 1023;
+  EXPECT_NEAR(colours()[4u].g, 1 - a, 1e-6f);
+  EXPECT_EQ(colours()[5u], (Color3f{1, 0, 0}));
+}
+
+TEST_F(StrokePreview, NothingIsDrawnWithoutALineShape) {
+  showDrawnStroke(stroke);
+  EXPECT_FALSE(model->lineShape);
+}
+
+}  // namespace
