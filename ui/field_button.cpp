@@ -14,6 +14,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/scene_text.h"
+#include "core/value_text.h"
 #include "nodes/bezier_point_editing.h"
 #include "nodes/viewpoint.h"
 #include "nodes/viewpoint_view.h"
@@ -85,28 +86,12 @@ constexpr EditorShape shapeOf() {
 // ---------------------------------------------------------------------------------------------
 // Value texts
 
-void appendValue(String& out, int v) {
-  out.appendInt(v);
+// Numbers as the scene writer prints them, components separated by one space.
+template <class T>
+void appendValue(String& out, const T& v) {
+  appendValueText(out, v);
 }
-void appendValue(String& out, float v) {
-  out.appendFloat(v);
-}
-void appendValue(String& out, double v) {
-  out.appendDouble(v);
-}
-void appendValue(String& out, const Vec2<float>& v) {
-  out.appendFloat(v.x).appendChar(' ').appendFloat(v.y);
-}
-void appendValue(String& out, const Vec3<float>& v) {
-  out.appendFloat(v.x).appendChar(' ').appendFloat(v.y).appendChar(' ').appendFloat(v.z);
-}
-void appendValue(String& out, const Color3f& v) {
-  out.appendFloat(v.r).appendChar(' ').appendFloat(v.g).appendChar(' ').appendFloat(v.b);
-}
-void appendValue(String& out, const Rotation& v) {
-  out.appendFloat(v.x).appendChar(' ').appendFloat(v.y).appendChar(' ').appendFloat(v.z).appendChar(' ');
-  out.appendFloat(v.angle);
-}
+// Text as it stands, without the scene text's quotes.
 void appendValue(String& out, const String& v) {
   out += v;
 }
@@ -317,6 +302,18 @@ void drawCheckBox(const Button& b, bool on) {
                   kCheckBoxCellX + (on ? 12 : 0), kCheckBoxCellY, 12, 12);
 }
 
+// A 12 by 12 check box at (x, y + 8) with its 16 by 16 value box at (x + 4, y).
+void placeCheckBox(FieldButton& b, int x, int y) {
+  b.x = x;
+  b.y = y + 8;
+  b.width = b.height = b.iconWidth = b.iconHeight = 12;
+  b.iconX = kCheckBoxCellX;
+  b.iconY = kCheckBoxCellY;
+  b.boxX = x + 4;
+  b.boxY = y;
+  b.boxWidth = b.boxHeight = 16;
+}
+
 bool isPushStyle(const Properties& p) {
   return (p.flags & (PUSH | PUSH_LEFT)) != 0;
 }
@@ -429,11 +426,7 @@ template <>
 class FB<bool, Single> : public FieldButton {
  public:
   FB(FD<bool, Single>* typed, int atX, int atY, ControlPanel&, const Properties& p) : typed(typed) {
-    iconX = kCheckBoxCellX;
-    iconY = kCheckBoxCellY;
-    width = height = iconWidth = iconHeight = 12;
-    x = atX;
-    y = atY + 8;
+    placeCheckBox(*this, atX, atY);
     if (isPushStyle(p)) {
       const int nameWidth = 8 * p.name.length();
       x = 134 - nameWidth;
@@ -443,10 +436,8 @@ class FB<bool, Single> : public FieldButton {
       height = iconHeight = 24;
       iconX = kPushCellX;
       iconY = kPushCellY;
+      boxX = x + 4;
     }
-    boxX = x + 4;
-    boxY = atY;
-    boxWidth = boxHeight = 16;
   }
 
   String valueText() const override { return String(); }
@@ -503,14 +494,7 @@ template <>
 class FB<bool, Multiple> : public FieldButton {
  public:
   FB(FD<bool, Multiple>* typed, int atX, int atY, ControlPanel&) : typed(typed) {
-    x = atX;
-    y = atY + 8;
-    width = height = iconWidth = iconHeight = 12;
-    iconX = kCheckBoxCellX;
-    iconY = kCheckBoxCellY;
-    boxX = atX + 4;
-    boxY = atY;
-    boxWidth = boxHeight = 16;
+    placeCheckBox(*this, atX, atY);
   }
 
   String valueText() const override { return String(); }
