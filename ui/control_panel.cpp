@@ -279,10 +279,13 @@ int paintBackground(ControlPanel& panel) {
 
 void paintRoutes(ControlPanel& panel, Node& node, int rowTop) {
   Canvas c = panel.canvas();
-  for (int f = 0; f < node.fieldCount(); ++f) {
+  M_<Properties>* declarations = declarationsOf(node);
+  if (!declarations) return;
+  const int declared = std::min(node.fieldCount(), declarations->count);
+  for (int f = 0; f < declared; ++f) {
     const M_<S_Route>& routes = *node.field(f)->routes();
     if (!routes.count) continue;
-    const String& name = node.propertiesAt(f).name;
+    const String& name = declarations->data[f].name;
     const int labelX = std::max(112, 8 * name.length());
     canvasDrawTextRightAligned(c, name, labelX, rowTop + 12);
     const int joinX = labelX + 12;
@@ -300,8 +303,9 @@ void paintRoutes(ControlPanel& panel, Node& node, int rowTop) {
       canvasDrawText(c, target, labelX + 41, rowTop + 12, kDefNameColor);
       const int fieldX = labelX + 41 + 8 * target.length();
       const int index = route.targetNode->fieldIndex(route.targetField);
-      if (index >= 0) {
-        const String& fieldName = route.targetNode->propertiesAt(index).name;
+      M_<Properties>* targetDeclarations = declarationsOf(*route.targetNode);
+      if (index >= 0 && targetDeclarations && index < targetDeclarations->count) {
+        const String& fieldName = targetDeclarations->data[index].name;
         canvasDrawTextRightAligned(c, fieldName, fieldX + 8 * (fieldName.length() - 1), rowTop + 12);
       }
     }

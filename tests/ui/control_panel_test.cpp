@@ -85,6 +85,24 @@ TEST_F(ControlPanelTest, AShortDeclarationListIsReportedAndTheDeclaredFieldsShow
   ASSERT_GT(debugLogLines().count, before);
 }
 
+// A node whose type the registry does not know.
+class Unregistered : public FieldsNode {
+ public:
+  M_<Properties>& properties() override { return Node::properties(); }
+  int typeId() const override { return 100000; }
+};
+
+TEST_F(ControlPanelTest, ANodeOfAnUnknownTypeShowsAnEmptyPanelAndIsReported) {
+  Ptr<Unregistered> stranger = new Unregistered;
+  stranger->countField.addRouteRecord({node.get(), FieldsNode::count, &node->countField});
+  const int before = debugLogLines().count;
+  EXPECT_NO_THROW(panel->showNode(stranger.get()));
+  EXPECT_EQ(panel->fieldButtons.count, 0);
+  EXPECT_EQ(panel->height, 36);
+  EXPECT_GT(debugLogLines().count, before);
+  panel->layoutNode(nullptr);
+}
+
 TEST_F(ControlPanelTest, APartPlacesItsFirstFieldsAndShowsTheIkRowsOnlyWhileIkIsOn) {
   Ptr<Part> part = new Part;
   panel->showNode(part.get());
