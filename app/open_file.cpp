@@ -55,7 +55,7 @@ void startNewScene() {
   g_changedSinceSnapshot = false;
 }
 
-void openRecentFileOfIndex(int index) {
+void openRecentFile(int index) {
   if (!settingsNode || index < 0 || index >= settingsNode->file.value.count) return;
   const String path = settingsNode->file.value.data[index];
   openFileByPath(path);

@@ -7,7 +7,7 @@
 Ptr<Node> g_recentFiles;
 
 void RecentFiles::Select::set(const bool&) {
-  openRecentFileOfIndex(index);
+  openRecentFile(index);
 }
 
 void labelRecentFiles(RecentFiles& node, const M_<String>& files) {
