@@ -7,6 +7,8 @@
 #include "core/node_factory.h"
 #include "core/program_state.h"
 #include "core/transform_cp.h"
+#include "app/recent_files.h"
+#include "ui/dialog_nodes.h"
 
 namespace {
 
@@ -58,6 +60,9 @@ std::deque<Ptr<Node>>& heldNodes() {
 
 Ptr<Node>* slotOfOwnGlobal(NodeTypeId type) {
   if (type == NodeTypeId::TransformCP) return &g_transformCP;
+  if (type == NodeTypeId::QuestionMessage3Button) return &g_questionMessage;
+  if (type == NodeTypeId::Message1Button) return &g_message;
+  if (type == NodeTypeId::RecentFiles) return &g_recentFiles;
   return optionNodeSlot(int(type));
 }
 

@@ -1,6 +1,7 @@
 #include "app/node_classes.h"
 
 #include "anim/anim_node_classes.h"
+#include "app/recent_files.h"
 #include "build/build_node_classes.h"
 #include "core/core_node_classes.h"
 #include "edits/edits_node_classes.h"
@@ -8,6 +9,7 @@
 #include "media/media_node_classes.h"
 #include "nodes/node_classes.h"
 #include "nurbs/nurbs_node_classes.h"
+#include "ui/dialog_nodes.h"
 
 void registerProgramNodeClasses() {
   registerCoreNodeClasses();
@@ -18,4 +20,6 @@ void registerProgramNodeClasses() {
   registerBuildNodeClasses();
   registerAnimNodeClasses();
   registerMediaNodeClasses();
+  registerUiNodeClasses();
+  registerRecentFilesClass();
 }

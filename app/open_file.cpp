@@ -54,3 +54,9 @@ void startNewScene() {
   g_savedChangeCount = 0;
   g_changedSinceSnapshot = false;
 }
+
+void openRecentFile(int index) {
+  if (!settingsNode || index < 0 || index >= settingsNode->file.value.count) return;
+  const String path = settingsNode->file.value.data[index];
+  openFileByPath(path);
+}

@@ -12,3 +12,6 @@ bool openFileByPath(const String& path);
 
 // Makes a new, empty scene the open one, with no file of its own.
 void startNewScene();
+// Opens the file of the settings' recent-file list at that index; nothing past the list. (Also
+// spelt openRecentFileCommand.)
+void openRecentFile(int index);

@@ -25,7 +25,7 @@ bool startsWith(const char* text, const char* prefix) {
 }  // namespace
 
 void showNodeInPanel(ControlPanel& panel, Node* node) {
-  panel.shownNode = node;
+  panel.layoutNode(node);
   bringWindowToFront(&panel);
 }
 

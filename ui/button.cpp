@@ -4,9 +4,9 @@
 
 #include "core/debug_log.h"
 #include "core/global_lists.h"
+#include "core/program_state.h"
 #include "nodes/settings.h"
 #include "platform/window.h"
-#include "core/program_state.h"
 #include "render/renderer.h"
 #include "ui/input_state.h"
 #include "ui/skin.h"
@@ -256,7 +256,7 @@ void TextButton::act() {
 // ---------------------------------------------------------------------------------------------
 // Arrow pairs
 
-void UpDownButton::mouseAt(int localX, int localY) {
+void Button::arrowsMouseAt(int columns, int localX, int localY) {
   part = partBase + (localY < height / 2 ? 1 : 0);
   if (columns == 2 && localX > width / 2) part += 2;
   if (columns == 3) {
@@ -267,7 +267,7 @@ void UpDownButton::mouseAt(int localX, int localY) {
   }
 }
 
-ButtonPoint UpDownButton::partCenter(int p) const {
+ButtonPoint Button::arrowPartCenter(int columns, int p) const {
   int columnWidth = width / columns;
   int centreY = height - height / 4 - (p % 2 ? height / 2 : 0);
   return {columnWidth * (p / 2) + columnWidth / 2, centreY};
@@ -275,7 +275,7 @@ ButtonPoint UpDownButton::partCenter(int p) const {
 
 // Each column is an upper half (the column's odd part) and a lower half (its even part), each cut
 // from the matching half of the cell; the looks cover only the half under the mouse.
-void UpDownButton::draw() {
+void Button::drawArrows(int columns) {
   Canvas canvas = ownerCanvas();
   int columnWidth = width / columns;
   int pictureColumn = iconWidth / columns;
@@ -292,6 +292,18 @@ void UpDownButton::draw() {
                       pictureColumn, half);
     }
   }
+}
+
+void UpDownButton::mouseAt(int localX, int localY) {
+  arrowsMouseAt(columns, localX, localY);
+}
+
+ButtonPoint UpDownButton::partCenter(int p) const {
+  return arrowPartCenter(columns, p);
+}
+
+void UpDownButton::draw() {
+  drawArrows(columns);
 }
 
 UpDownButton::UpDownButton(int columns, Window* owner, int x, int y, int iconX, int iconY)

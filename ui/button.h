@@ -70,6 +70,11 @@ class Button : public CallBack {
   int drawLook(int left, int top, int w, int h, bool textButtonShadow = false) const;
   // Leaving the button: no tool tip, no hovered button, the owner repainted.
   void endHover();
+  // Arrow pairs in columns columns: the part under a button-local point, the centre of a part, and
+  // their drawing (each column an upper half, its odd part, over a lower half).
+  void arrowsMouseAt(int columns, int localX, int localY);
+  ButtonPoint arrowPartCenter(int columns, int part) const;
+  void drawArrows(int columns);
 };
 
 // A picture button with an optional command (tool bars, panel buttons).

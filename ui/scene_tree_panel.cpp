@@ -203,7 +203,7 @@ void paintRowBands(SceneTree& tree, Canvas canvas) {
 // The node panel shows the node and comes up just below the top window.
 void showInNodePanel(Node* node) {
   if (!nodeControlPanel) nodeControlPanel = new ControlPanel;
-  if (nodeControlPanel->shownNode.get() != node) nodeControlPanel->shownNode = node;
+  if (nodeControlPanel->shownNode.get() != node) nodeControlPanel->layoutNode(node);
   if (!isWindowOpen(nodeControlPanel.get())) insertWindowBelowTop(nodeControlPanel.get());
   nodeControlPanel->paint();
 }

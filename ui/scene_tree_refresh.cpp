@@ -89,8 +89,7 @@ void clampSceneTreeScroll() {
 
 void showSelectedNodeInPanel() {
   if (!nodeControlPanel) return;
-  nodeControlPanel->shownNode = selectedNodeIfAny();
-  nodeControlPanel->paint();
+  nodeControlPanel->showNode(selectedNodeIfAny());
 }
 
 void refreshAfterSceneEdit(bool keepModelIn) {
@@ -114,7 +113,7 @@ void refreshAfterSceneEdit(bool keepModelIn) {
 void refreshSceneTreeAndTitle() {
   rebuildSceneTreeList();
   if (currentScene && currentScene->selLine.value != 0) clampSelectionIntoRows();
-  if (nodeControlPanel && !nodeControlPanel->shownNode) nodeControlPanel->shownNode = selectedNodeIfAny();
+  if (nodeControlPanel && !nodeControlPanel->shownNode) nodeControlPanel->layoutNode(selectedNodeIfAny());
   copiedArt.release();
   copiedRow = 0;
   clampSceneTreeScroll();

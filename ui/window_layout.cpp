@@ -48,7 +48,7 @@ void logSkipped(int index, const char* why) {
 void restorePanel(Node* node, const Vec2<float>& position, const Vec2<float>& size) {
   if (nodeControlPanel) closeWindow(nodeControlPanel.get());
   nodeControlPanel = new ControlPanel;
-  nodeControlPanel->shownNode = node;
+  nodeControlPanel->layoutNode(node);
   place(*nodeControlPanel, position, size);
   bringWindowToFront(nodeControlPanel.get());
 }

@@ -5,6 +5,7 @@
 // projection of points onto the view plane, and the commands that zoom, turn, snap and pan it.
 
 #include "core/values.h"
+#include "nodes/rotation_snap.h"
 
 class Art;
 class Scene;
@@ -73,14 +74,6 @@ void togglePerspective();
 void snapViewOrientation();
 Rotation nearestAxisAlignedOrientation(const Rotation& orientation);
 
-// Splits the rotation into turns about the coordinate axes and rounds each turn's angle to the
-// nearest multiple of the step.
-void snapRotationToAngle(Rotation& rotation, float step);
-// The step 2 pi / (the grid's squares x subSquares).
-void snapOrientationToGridStep(Rotation& rotation);
-void snapOrientationToRightAngles(Rotation& rotation);
-// 2 pi / (the grid's squares x subSquares); the default grid's 32 steps without a grid.
-float gridAngleStep();
 
 // Centres the view on the part's place in its model (the model's world matrices recomputed first)
 // and forgets the mouse's view position.

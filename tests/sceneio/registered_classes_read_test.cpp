@@ -34,7 +34,8 @@ class RegisteredClassesRead : public ::testing::Test {
 // words of the scene language.
 bool readUnderAnotherName(NodeTypeId type) {
   return type == NodeTypeId::ColorPatch || type == NodeTypeId::G_NodePtr || type == NodeTypeId::ProtoInterface ||
-         type == NodeTypeId::StretchCurve || type == NodeTypeId::Extrude;
+         type == NodeTypeId::StretchCurve || type == NodeTypeId::Extrude || type == NodeTypeId::Message1Button ||
+         type == NodeTypeId::QuestionMessage3Button || type == NodeTypeId::RecentFiles;
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {

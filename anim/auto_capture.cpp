@@ -1,0 +1,3 @@
+#include "anim/auto_capture.h"
+
+bool g_autoCapture = false;

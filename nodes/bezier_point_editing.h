@@ -1,0 +1,20 @@
+#pragma once
+
+// What a Bezier curve node offers the control panel's element selectors: the check before a
+// point's fix flag toggles, and adding and removing the selected point. The curve nodes implement
+// it; the panel finds it by dynamic_cast.
+
+class BezierPointEditing {
+ public:
+  virtual ~BezierPointEditing() = default;
+  // Whether the selected point's fix flag may toggle from fixed; a refusal tells the user why.
+  virtual bool allowFixToggle(bool fixed) = 0;
+  virtual void addPoint() = 0;
+  // Removes the selected point; answers the new point count.
+  virtual int removeSelectedPoint() = 0;
+};
+
+// The check shared by every curve: the selected point b must lie inside [1, count - 2], else the
+// message "you can not unfix a control point that is the first or last control point" is shown
+// and the toggle is refused.
+bool selectedPointMayToggleFix(int selected, int pointCount);

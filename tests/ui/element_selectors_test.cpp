@@ -1,0 +1,174 @@
+#include "ui/element_selectors.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/global_lists.h"
+#include "core/scene.h"
+#include "nodes/bezier_point_editing.h"
+#include "nodes/list_element_operations.h"
+#include "platform/message_box.h"
+#include "tests/ui/panel_fixture.h"
+
+namespace {
+
+class ElementSelectorsTest : public PanelTest {
+ protected:
+  // The selector row of the group whose first field is given.
+  template <class B>
+  B* selector(int firstField) {
+    for (const Ptr<FieldButton>& b : panel->fieldButtons)
+      if (auto* s = dynamic_cast<B*>(b.get()); s && s->fieldIndex == firstField) return s;
+    return nullptr;
+  }
+  void grow(int part) { press(selector<LengthButton>(FieldsNode::points), part); }
+};
+
+TEST_F(ElementSelectorsTest, TheIndexStaysInsideTheGroup) {
+  for (int i = 0; i < 3; ++i) node->pointsField.value.append(Vec3<float>{float(i), 0, 0});
+  node->groupIndex[0] = 7;
+  panel->showNode(node.get());
+  EXPECT_EQ(node->groupIndex[0], 2) << "the layout clamps an index past the list";
+  auto* index = selector<IndexButton>(FieldsNode::points);
+  EXPECT_EQ(std::string(index->valueText().text()), "2");
+  press(index, 1);
+  EXPECT_EQ(node->groupIndex[0], 2);
+  press(index, 0);
+  press(index, 0);
+  press(index, 0);
+  EXPECT_EQ(node->groupIndex[0], 0);
+  EXPECT_EQ(std::string(selector<LengthButton>(FieldsNode::points)->valueText().text()), "3");
+  node->pointsField.value.resize(0);
+  press(index, 1);
+  EXPECT_EQ(node->groupIndex[0], 0) << "an empty group keeps index 0";
+  EXPECT_EQ(std::string(index->valueText().text()), "");
+}
+
+TEST_F(ElementSelectorsTest, LengthStepsByTheInitialLengthFromEmptyAndByTheIncrementAfter) {
+  node->props[FieldsNode::points].initElLen = 4;
+  node->props[FieldsNode::points].incElLen = 1;
+  panel->showNode(node.get());
+  const int upFromEmpty[] = {4, 5, 6};
+  for (int expected : upFromEmpty) {
+    grow(1);
+    EXPECT_EQ(node->pointsField.value.count, expected);
+    EXPECT_EQ(node->groupIndex[0], expected - 1) << "the index follows the new last element";
+  }
+  grow(0);
+  grow(0);
+  EXPECT_EQ(node->pointsField.value.count, 4);
+  grow(0);
+  EXPECT_EQ(node->pointsField.value.count, 0) << "down from initElLen empties the group";
+  grow(0);
+  EXPECT_EQ(node->pointsField.value.count, 0) << "never negative";
+  EXPECT_EQ(node->groupIndex[0], 0);
+}
+
+TEST_F(ElementSelectorsTest, NewElementsComeFromTheInitialValueTheLastElementOrTheIncrement) {
+  node->props[FieldsNode::points].initElVal = "1 2 3";
+  node->props[FieldsNode::points].incElVal = "9 9 9";
+  node->props[FieldsNode::weights].flags |= SAME_AS_LAST;
+  node->props[FieldsNode::weights].initElVal = "0.25";
+  panel->showNode(node.get());
+  grow(1);
+  EXPECT_EQ(node->pointsField.value[0], (Vec3<float>{1, 2, 3}));
+  EXPECT_EQ(node->weightsField.value[0], 0.25f);
+  EXPECT_EQ(node->fixField.value.count, 1) << "a field without texts takes the new length";
+  node->weightsField.value[0] = 0.75f;
+  grow(1);
+  EXPECT_EQ(node->pointsField.value[1], (Vec3<float>{9, 9, 9}));
+  EXPECT_EQ(node->weightsField.value[1], 0.75f) << "sameAsLast repeats the last element";
+  EXPECT_EQ(node->fixField.value.count, 2);
+}
+
+TEST_F(ElementSelectorsTest, KeysAreRespacedEvenlyAndDisableLenLocksTheLength) {
+  panel->showNode(node.get());
+  auto* keys = selector<LengthButton>(FieldsNode::key);
+  for (int i = 0; i < 3; ++i) press(keys, 1);
+  ASSERT_EQ(node->keyField.value.count, 3);
+  EXPECT_EQ(node->keyField.value[0], 0);
+  EXPECT_EQ(node->keyField.value[1], 0.5f);
+  EXPECT_EQ(node->keyField.value[2], 1);
+  EXPECT_EQ(node->valuesField.value.count, 3);
+  node->props[FieldsNode::key].flags |= DISABLE_LEN;
+  press(keys, 1);
+  EXPECT_EQ(node->keyField.value.count, 3);
+}
+
+// A node that grows its groups itself.
+class OwnGrowth : public FieldsNode, public ListElementOperations {
+ public:
+  bool changeGroupLength(int firstField, int part) override {
+    calls.push_back({firstField, part});
+    return firstField == points;
+  }
+  std::vector<std::pair<int, int>> calls;
+};
+
+TEST_F(ElementSelectorsTest, ANodeWithItsOwnElementOperationsTakesTheChange) {
+  Ptr<OwnGrowth> own = new OwnGrowth;
+  panel->showNode(own.get());
+  press(selector<LengthButton>(FieldsNode::points), 1);
+  EXPECT_EQ(own->pointsField.value.count, 0) << "the node's operation did the whole change";
+  press(selector<LengthButton>(FieldsNode::key), 1);
+  EXPECT_EQ(own->keyField.value.count, 1) << "a group the node declines grows by the plain rules";
+  ASSERT_EQ(own->calls.size(), 2u);
+  EXPECT_EQ(own->calls[0], (std::pair<int, int>{FieldsNode::points, 1}));
+  panel->layoutNode(nullptr);
+}
+
+TEST_F(ElementSelectorsTest, UnfixingTheFirstOrLastPointIsRefusedWithAMessage) {
+  RecordingMessageSink sink;
+  MessageSink* previous = setMessageSink(&sink);
+  EXPECT_FALSE(selectedPointMayToggleFix(0, 4));
+  EXPECT_FALSE(selectedPointMayToggleFix(3, 4));
+  EXPECT_TRUE(selectedPointMayToggleFix(1, 4));
+  setMessageSink(previous);
+  ASSERT_EQ(sink.requests().size(), 2u);
+  EXPECT_EQ(sink.requests()[0].text,
+            "you can not unfix a control point that is the first or last control point");
+}
+
+// A curve whose fix check refuses: the fix editor leaves the flag as it was.
+class RefusingCurve : public FieldsNode, public BezierPointEditing {
+ public:
+  bool allowFixToggle(bool) override { return false; }
+  void addPoint() override {}
+  int removeSelectedPoint() override { return 0; }
+};
+
+TEST_F(ElementSelectorsTest, TheFixEditorAsksTheCurveFirst) {
+  Ptr<RefusingCurve> curve = new RefusingCurve;
+  curve->fixField.value.append(true);
+  curve->pointsField.value.append(Vec3<float>{});
+  panel->showNode(curve.get());
+  for (const Ptr<FieldButton>& b : panel->fieldButtons)
+    if (b->field == &curve->fixField) b->act();
+  EXPECT_TRUE(curve->fixField.value[0]);
+  panel->layoutNode(nullptr);
+}
+
+// A node that marks its current part when its index changes.
+class Marker : public FieldsNode, public MarkPart {
+ public:
+  void markCurrentPart() override { ++marks; }
+  int marks = 0;
+};
+
+TEST_F(ElementSelectorsTest, TheIndexArrowMarksThePartOfASelectedMarkPart) {
+  Ptr<Marker> marker = new Marker;
+  marker->pointsField.value.append(Vec3<float>{});
+  currentScene = new Scene;
+  sceneTreeRows.resize(1);
+  sceneTreeRows[0].node = marker.get();
+  currentScene->selLine.value = 0;
+  panel->showNode(marker.get());
+  press(selector<IndexButton>(FieldsNode::points), 1);
+  EXPECT_EQ(marker->marks, 1);
+  panel->layoutNode(nullptr);
+  sceneTreeRows.releaseStorage();
+  currentScene.release();
+}
+
+}  // namespace

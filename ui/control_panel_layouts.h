@@ -1,0 +1,25 @@
+#pragma once
+
+// The parts of a control panel's layout and painting that belong to particular node types: the
+// fixed places of a part's first fields, the size and editor places of a few types, the texture
+// mapper's grid and the world list of the multi-user settings node.
+
+class Art;
+class ControlPanel;
+class Node;
+
+// Lays out fields 0 to 13 of a part in their fixed places; answers the row y after them and sets the
+// group of the element-selector row it added.
+int layoutPartFields(Art& part, ControlPanel& panel, int& selectorGroup);
+// Moves the editors of the node types with their own arrangement and answers the panel height for
+// the layout that ended at row y.
+int adjustPanelLayout(Node* node, ControlPanel& panel, int rowY);
+
+void paintTextureMapperGrid(ControlPanel& panel, Node& mapper);
+
+void paintWorldList(ControlPanel& panel);
+// A press at a panel-local point: true when the world list takes it (it lies at or below the list's
+// top while the list is shown); handled is set when it joined a world.
+bool clickWorldList(ControlPanel& panel, int x, int y, int& handled);
+// The hand cursor over an entry, the default elsewhere.
+void worldListCursorAt(ControlPanel& panel, int x, int y);

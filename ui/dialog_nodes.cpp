@@ -1,0 +1,45 @@
+#include "ui/dialog_nodes.h"
+
+#include "core/node_factory.h"
+#include "ui/button.h"
+#include "ui/field_button.h"
+#include "ui/window_paint.h"
+#include "ui/window_stack.h"
+
+QuestionAnswer g_questionYes = nullptr;
+QuestionAnswer g_questionNo = nullptr;
+QuestionAnswer g_questionCancel = nullptr;
+
+Ptr<Node> g_questionMessage;
+Ptr<Node> g_message;
+
+namespace {
+
+void answer(QuestionAnswer handler) {
+  g_skipFieldRefresh = true;
+  removeDownButtonsFromLiveCallBacks();
+  if (handler) handler();
+}
+
+}  // namespace
+
+void Message1Button::okPressed(const bool&) {
+  if (g_windowStack.count > 0) closeWindow(topWindow());
+}
+
+void QuestionMessage3Button::yesPressed(const bool&) {
+  answer(g_questionYes);
+}
+
+void QuestionMessage3Button::noPressed(const bool&) {
+  answer(g_questionNo);
+}
+
+void QuestionMessage3Button::cancelPressed(const bool&) {
+  answer(g_questionCancel);
+}
+
+void registerUiNodeClasses() {
+  registerNodeClass<Message1Button>();
+  registerNodeClass<QuestionMessage3Button>();
+}

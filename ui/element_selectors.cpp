@@ -1,0 +1,192 @@
+#include "ui/element_selectors.h"
+
+#include <algorithm>
+
+#include "core/global_lists.h"
+#include "core/node.h"
+#include "core/node_type_declaration.h"
+#include "core/program_state.h"
+#include "core/selection.h"
+#include "nodes/list_element_operations.h"
+#include "nodes/visual_aid.h"
+#include "ui/canvas.h"
+#include "ui/control_panel.h"
+#include "ui/panel_refresh.h"
+#include "ui/scene_tree_list.h"
+
+namespace {
+
+int groupIndex(Node& node, int group) {
+  return node.fieldInt(group);
+}
+
+void setGroupIndex(Node& node, int group, int index) {
+  node.setFieldInt(group, index);
+}
+
+// Sets a list field to its own value through its set handler.
+template <class T>
+bool resetThroughHandler(Field& field) {
+  auto* typed = dynamic_cast<FD<T, Multiple>*>(&field);
+  if (!typed) return false;
+  M_<T> copy = typed->value;
+  typed->set(copy);
+  return true;
+}
+
+void reassign(Field& field) {
+  resetThroughHandler<bool>(field) || resetThroughHandler<Color3f>(field) ||
+      resetThroughHandler<float>(field) || resetThroughHandler<int>(field) ||
+      resetThroughHandler<Rotation>(field) || resetThroughHandler<String>(field) ||
+      resetThroughHandler<double>(field) || resetThroughHandler<Vec2<float>>(field) ||
+      resetThroughHandler<Vec3<float>>(field) || resetThroughHandler<Ptr<Node>>(field);
+}
+
+// Evenly spaced keys from 0 to 1 over the field's elements.
+void spaceKeysEvenly(Field& field) {
+  auto* keys = dynamic_cast<FD<float, Multiple>*>(&field);
+  const int n = field.length();
+  if (!keys || n <= 1) return;
+  M_<float> spaced = keys->value;
+  for (int i = 0; i < n; ++i) spaced.data[i] = float(i) / float(n - 1);
+  keys->set(spaced);
+}
+
+void growField(Field& field, const Properties& p, int newLength, int part) {
+  const int n = field.length();
+  if (n == 0 && newLength > 0 && p.initElVal.length())
+    field.parseAppend(p.initElVal);
+  else if (n > 0 && part == 1 && (p.flags & SAME_AS_LAST))
+    field.duplicateLast();
+  else if (part == 1 && p.incElVal.length())
+    field.parseAppend(p.incElVal);
+  else {
+    field.setLength(std::max(newLength - p.startAtIndex, 0));
+    reassign(field);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The row
+
+ElementSelector::ElementSelector(ControlPanel& panel, Node& shown, int firstField, int atX, int rowY,
+                                 int valueX) {
+  node = &shown;
+  fieldIndex = firstField;
+  field = shown.field(firstField);
+  properties = &shown.propertiesAt(firstField);
+  owner = &panel;
+  x = atX;
+  y = rowY;
+  width = iconWidth = 18;
+  height = iconHeight = 24;
+  boxX = valueX;
+  boxY = rowY;
+  boxWidth = panel.width - valueX;
+  boxHeight = 16;
+}
+
+void ElementSelector::drawLabel() {
+  canvasDrawTextRightAligned(ownerCanvas(), label(), x - 12, boxY + 16);
+}
+
+int ElementSelector::fieldsInGroup() const {
+  const M_<Properties>& list = node->properties();
+  int count = 1;
+  while (fieldIndex + count < node->fieldCount() && list.data[fieldIndex + count].group == properties->group)
+    ++count;
+  return count;
+}
+
+int ElementSelector::firstLength() const {
+  return field->length();
+}
+
+IndexButton::IndexButton(ControlPanel& panel, Node& shown, int firstField, int rowY)
+    : ElementSelector(panel, shown, firstField, 100, rowY, 122) {
+  toolTip = "select element";
+}
+
+String IndexButton::valueText() const {
+  String out;
+  if (firstLength() > 0) out.appendInt(groupIndex(*node, properties->group));
+  return out;
+}
+
+void IndexButton::draw() {
+  if (firstLength() > 0) ElementSelector::draw();
+}
+
+void IndexButton::act() {
+  if (!countAct()) return;
+  const int group = properties->group;
+  const int n = firstLength();
+  int i = groupIndex(*node, group);
+  if (n != 0 && i >= n + properties->startAtIndex) {
+    i = n + properties->startAtIndex - 1;
+    setGroupIndex(*node, group, i);
+  }
+  i += part - partBase == 1 ? 1 : -1;
+  if (i > 0 && i >= n) i = n - 1;
+  if (i <= 0) i = 0;
+  setGroupIndex(*node, group, i);
+  if (Node* selected = selectedNodeIfAny())
+    if (auto* marker = dynamic_cast<MarkPart*>(selected)) marker->markCurrentPart();
+  refreshSelectedVisualAid();
+  if (owner) owner->paint();
+}
+
+LengthButton::LengthButton(ControlPanel& panel, Node& shown, int firstField, int rowY)
+    : ElementSelector(panel, shown, firstField, 250, rowY, 272) {
+  toolTip = "number of elements";
+}
+
+String LengthButton::valueText() const {
+  String out;
+  out.appendInt(firstLength());
+  return out;
+}
+
+void LengthButton::act() {
+  if (!countAct()) return;
+  if (properties->flags & DISABLE_LEN) return;
+  changeGroupLength(*node, fieldIndex, part - partBase);
+  node->update();
+  refreshAfterFieldChange(false);
+  if (owner) owner->paint();
+}
+
+void changeGroupLength(Node& node, int firstField, int part) {
+  const Properties& first = node.propertiesAt(firstField);
+  if (first.flags & DISABLE_LEN) return;
+  if (auto* operations = dynamic_cast<ListElementOperations*>(&node))
+    if (operations->changeGroupLength(firstField, part)) return;
+  const int length = node.field(firstField)->length();
+  const bool initialStep = length == 0 || (part == 0 && length == first.initElLen);
+  const int step = initialStep ? first.initElLen : first.incElLen;
+  const int newLength = std::max(part == 1 ? length + step : length - step, 0);
+  setGroupIndex(node, first.group, std::max(newLength - 1, 0));
+  for (int f = firstField; f < node.fieldCount() && node.propertiesAt(f).group == first.group; ++f) {
+    Field& field = *node.field(f);
+    const Properties& p = node.propertiesAt(f);
+    growField(field, p, newLength, part);
+    if (p.name == "key" && field.typeCode() == MFFloat) spaceKeysEvenly(field);
+  }
+}
+
+void clampGroupIndex(Node& node, int field, const Properties& p) {
+  const int n = node.field(field)->length();
+  if (n == 0) return;
+  if (groupIndex(node, p.group) >= n + p.startAtIndex) setGroupIndex(node, p.group, n + p.startAtIndex - 1);
+}
+
+void addElementSelectorRow(ControlPanel& panel, Node& node, int firstField, int rowY) {
+  panel.fieldButtons.append(new IndexButton(panel, node, firstField, rowY));
+  panel.fieldButtons.append(new LengthButton(panel, node, firstField, rowY));
+}
+
+bool isElementSelector(const FieldButton& button) {
+  return dynamic_cast<const ElementSelector*>(&button) != nullptr;
+}

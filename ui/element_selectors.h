@@ -1,0 +1,67 @@
+#pragma once
+
+// Element selectors: the row over the grouped list fields of a node. The IndexButton chooses the
+// group's current element (the node's element index of the group); the LengthButton adds or
+// removes elements in every list of the group at once.
+//
+// Growing and shrinking: the step is the first field's initElLen when the group is empty, or when
+// shrinking from exactly initElLen elements; otherwise incElLen. Each field of the group then
+// follows: an empty field starts from its initElVal text, a field with sameAsLast repeats its last
+// element, a field with an incElVal text appends it, others take the new length (less their start
+// index). A field named "key" of type MFFloat is respaced evenly from 0 to 1. A node that implements
+// ListElementOperations may make the change itself; a first field with disableLen is never changed.
+
+#include "ui/field_button.h"
+
+class ControlPanel;
+class Node;
+class Properties;
+
+class ElementSelector : public FieldButton {
+ public:
+  ElementSelector(ControlPanel& panel, Node& node, int firstField, int x, int rowY, int boxX);
+  void mouseAt(int localX, int localY) override { arrowsMouseAt(1, localX, localY); }
+  ButtonPoint partCenter(int p) const override { return arrowPartCenter(1, p); }
+  void draw() override { drawArrows(1); }
+  void drawLabel() override;
+
+  // The number of consecutive fields from the first with its group number.
+  int fieldsInGroup() const;
+  int firstLength() const;
+
+ protected:
+  virtual const char* label() const = 0;
+};
+
+class IndexButton : public ElementSelector {
+ public:
+  IndexButton(ControlPanel& panel, Node& node, int firstField, int rowY);
+  // The group's current index; nothing when the first list is empty.
+  String valueText() const override;
+  void draw() override;
+  void act() override;
+
+ protected:
+  const char* label() const override { return "index"; }
+};
+
+class LengthButton : public ElementSelector {
+ public:
+  LengthButton(ControlPanel& panel, Node& node, int firstField, int rowY);
+  // The element count of the group's first field.
+  String valueText() const override;
+  void act() override;
+
+ protected:
+  const char* label() const override { return "length"; }
+};
+
+// Changes the group's length as the arrow's part says (1 up, 0 down), by the rules above.
+void changeGroupLength(Node& node, int firstField, int part);
+
+// When the field's list is not empty and the group's index lies past its end, the index moves to
+// the last element.
+void clampGroupIndex(Node& node, int field, const Properties& properties);
+// Appends the IndexButton and LengthButton of the group whose first field is given, at row y.
+void addElementSelectorRow(ControlPanel& panel, Node& node, int firstField, int rowY);
+bool isElementSelector(const FieldButton& button);
