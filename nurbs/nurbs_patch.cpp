@@ -136,6 +136,9 @@ Color3f mix(const Color3f& a, const Color3f& b, float t) {
 
 Color3f ColorPatch::colorAtUV(float u, float v) {
   const int nU = wholeCount(dim.value.x), nV = wholeCount(dim.value.y);
+  // A grid with no cell to blend across, or one no patch may have, gives its first point's colour.
+  if (nU < 2 || nV < 2 || !patchGridInRange(nU, nV))
+    return color.value.count > 0 ? color.value[0u] : Color3f{};
   if (color.value.count < nU * nV) color.value.resize(nU * nV);
   float fu = 0, fv = 0;
   const int c = cellOf(u, nU, fu);

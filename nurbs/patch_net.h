@@ -43,6 +43,10 @@ struct PatchNet {
 // sampling refuses a net with a fault). List accesses are checked and throw their list.
 void regeneratePatchNet(PatchNet& net);
 
+// Whether a grid of nU by nV points is one a patch may have: neither count negative, and no more
+// points than any model holds, so that every row-by-row index stays within int.
+bool patchGridInRange(int nU, int nV);
+
 // The check of a whole net against the given orders: dimensions, both directions' orders and
 // knots, one positive weight per point.
 SplineFault checkPatchNet(const PatchNet& net, float orderU, float orderV);

@@ -134,9 +134,13 @@ int wholeCount(float value) {
   return static_cast<int>(value);
 }
 
+bool patchGridInRange(int nU, int nV) {
+  return nU >= 0 && nV >= 0 && std::int64_t(nU) * nV <= kMaxPatchPoints;
+}
+
 SplineFault checkPatchNet(const PatchNet& net, float orderU, float orderV) {
   const int nU = net.columns(), nV = net.rows();
-  if (nU < 0 || nV < 0 || std::int64_t(nU) * nV > kMaxPatchPoints) return SplineFault::gridOutOfRange;
+  if (!patchGridInRange(nU, nV)) return SplineFault::gridOutOfRange;
   SplineFault fault = checkSplineDirection(orderU, nU, net.uKnot.data, net.uKnot.count);
   if (fault == SplineFault::none) fault = checkSplineDirection(orderV, nV, net.vKnot.data, net.vKnot.count);
   if (fault == SplineFault::none) fault = checkSplineWeights(nU * nV, net.weights.data, net.weights.count);

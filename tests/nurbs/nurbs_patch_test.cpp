@@ -298,3 +298,20 @@ TEST(NurbsPatchFamily, ColorPatchBlendsItsColourGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dimensions read from a file that leave no cell to blend, or that no patch may have, give the
+// first colour instead of reading outside the grid or overflowing its size.
+TEST(NurbsPatchFamily, ColorPatchWithoutACellGivesItsFirstColour) {
+  const Vec2<float> dims[] = {{1, 1}, {0, 4}, {-3, 2}, {16777216.0f, 16777216.0f}, {3e9f, 2}};
+  for (const Vec2<float>& dim : dims) {
+    ColorPatch patch;
+    patch.dim.value = dim;
+    patch.color.value.append(Color3f{0.5f, 0.25f, 0});
+    EXPECT_EQ(patch.colorAtUV(0.5f, 0.5f), (Color3f{0.5f, 0.25f, 0})) << dim.x << " x " << dim.y;
+    EXPECT_EQ(patch.color.value.count, 1);
+  }
+}
+
+}  // namespace
