@@ -15,21 +15,24 @@
 #include "ui/poly_edit_selection.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/tool_bar.h"
 #include "ui/window_layout.h"
 
 namespace {
 
-// The tool and option nodes whose panel a structural edit leaves in the node panel.
-bool isPanelKeepingTool(const Node* node) {
+// The tool and option nodes whose panel an edit leaves in the node panel; the drawn nurbs line keeps
+// its panel only through a structural edit, not through an edit made by a tool.
+bool isPanelKeepingTool(const Node* node, bool toolEdit = false) {
   if (!node) return false;
   switch (NodeTypeId(node->typeId())) {
     case NodeTypeId::Extrude:
     case NodeTypeId::AddNurbsLine:
-    case NodeTypeId::DrawNurbsLine:
     case NodeTypeId::AddLathe:
     case NodeTypeId::AddBone:
     case NodeTypeId::Duplicate:
       return true;
+    case NodeTypeId::DrawNurbsLine:
+      return !toolEdit;
     default:
       return false;
   }
@@ -93,22 +96,52 @@ void showSelectedNodeInPanel() {
   nodeControlPanel->paint();
 }
 
-void refreshAfterSceneEdit(bool keepModelIn) {
+namespace {
+
+// The rows, the routes and mirror links that depend on them, the selection and its text.
+void refreshRowsAndLinks() {
   rebuildSceneTreeList();
   removeDanglingRoutes();
   relinkMirrorPartsOfAllModels();
   clampSelectionIntoRows();
   loadSelectionIntoTextCell();
-  if (!keepModelIn) releaseSelectedModelIn();
-  refreshAfterFieldChange(false);
+}
+
+// The poly-edit selection, the selected Hair and the mirror partners of the selected model.
+void refreshSelectionLinks() {
   refreshPolyEditSelection();
   if (currentScene && currentScene->selLine.value > 0)
     if (Node* hair = selectedHair()) hair->update();
   if (Quiltex* model = selectedTargetModel()) model->linkMirrorPartners();
-  if (!isPanelKeepingTool(nodePanelNode())) showSelectedNodeInPanel();
+}
+
+void finishEditRefresh() {
   clampSceneTreeScroll();
   repaintSceneTree();
   copiedArt.release();
+}
+
+}  // namespace
+
+bool g_creationToolRunning = false;
+bool g_rowColumnPreviewRunning = false;
+
+void refreshAfterSceneEdit(bool keepModelIn) {
+  refreshRowsAndLinks();
+  if (!keepModelIn) releaseSelectedModelIn();
+  refreshAfterFieldChange(false);
+  refreshSelectionLinks();
+  if (!isPanelKeepingTool(nodePanelNode())) showSelectedNodeInPanel();
+  finishEditRefresh();
+}
+
+void refreshAfterSceneEditKeepPanels() {
+  refreshRowsAndLinks();
+  releaseSelectedModelIn();
+  refreshSelectionLinks();
+  if (!g_creationToolRunning && !g_rowColumnPreviewRunning && !isPanelKeepingTool(nodePanelNode(), true))
+    showSelectedNodeInPanel();
+  finishEditRefresh();
 }
 
 void refreshSceneTreeAndTitle() {
@@ -127,6 +160,7 @@ void refreshSceneTreeAndTitle() {
   clampSceneTreeScroll();
   refreshPolyEditSelection();
   refreshWindowTitle();
+  updateModeToolBar();
   repaintSceneTree();
 }
 

@@ -8,6 +8,14 @@
 // the mirror links, the selection and the text cell, the panels, the model links, the scroll; the
 // copied part is released. keepModelIn leaves a model being edited in place as it is.
 void refreshAfterSceneEdit(bool keepModelIn);
+// After an edit made by a tool (a creation tool's step, an extrusion, a cut): as refreshAfterSceneEdit,
+// but the model being edited is always released, the field-change refresh is left out, and the node
+// panel keeps its node while a creation tool or the row/column preview runs or while it shows the
+// tool's own node.
+void refreshAfterSceneEditKeepPanels();
+// Set while an interactive creation tool, or the preview of a control row or column, is running.
+extern bool g_creationToolRunning;
+extern bool g_rowColumnPreviewRunning;
 // After a new scene, a loaded file or a changed selection: the rows, the clamps, the text cell, the
 // panels, the title.
 void refreshSceneTreeAndTitle();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "core/modified.h"
+#include "core/node_factory.h"
+#include "core/node_type_ids.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "nodes/option_tools.h"
@@ -64,6 +66,36 @@ TEST_F(SceneTreeRefresh, AToolPanelSurvivesAStructuralEditAndOtherPanelsFollowTh
   nodeControlPanel->shownNode = rowNode(rowNamed("a"));
   refreshAfterSceneEdit(false);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), rowNode(rowNamed("b")));
+}
+
+TEST_F(SceneTreeRefresh, AToolEditKeepsThePanelOfTheToolOrOfARunningCreationTool) {
+  open("DEF a Group { } DEF b Group { }");
+  nodeControlPanel = new ControlPanel;
+  currentScene->selLine.value = rowNamed("b");
+  Ptr<Node> drawLine = newNodeOfType(int(NodeTypeId::DrawNurbsLine));
+  Ptr<Node> extrude = new Extrude;
+  struct Case {
+    Node* shown;
+    bool creationToolRunning;
+    Node* expected;
+  };
+  // The drawn nurbs line keeps its panel through a structural edit, but not through a tool's edit.
+  const Case cases[] = {
+      {extrude.get(), false, extrude.get()},
+      {drawLine.get(), false, rowNode(rowNamed("b"))},
+      {rowNode(rowNamed("a")), false, rowNode(rowNamed("b"))},
+      {rowNode(rowNamed("a")), true, rowNode(rowNamed("a"))},
+  };
+  for (const Case& c : cases) {
+    nodeControlPanel->shownNode = c.shown;
+    g_creationToolRunning = c.creationToolRunning;
+    refreshAfterSceneEditKeepPanels();
+    EXPECT_EQ(nodeControlPanel->shownNode.get(), c.expected) << c.shown->typeId();
+  }
+  g_creationToolRunning = false;
+  nodeControlPanel->shownNode = drawLine.get();
+  refreshAfterSceneEdit(false);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), drawLine.get());
 }
 
 TEST_F(SceneTreeRefresh, AFieldChangeMarksTheSceneUnlessSuppressed) {
