@@ -1,6 +1,9 @@
 #include "ui/scene_tree_refresh.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/editor_hooks.h"
 #include "core/field.h"
@@ -10,6 +13,8 @@
 #include "core/selection.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
+#include "nodes/grouping.h"
+#include "nodes/hanim.h"
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
 #include "ui/poly_edit_selection.h"
@@ -77,6 +82,71 @@ void removeDanglingRoutes() {
         const Node* target = routes.data[k].targetNode;
         if (target && !listed.count(target)) field->removeRoutesTo(target);
       }
+    }
+  }
+}
+
+namespace {
+
+// The three fields a route may reach on a Transform or an HAnimJoint, in the same order on both.
+bool routeableFields(Node* node, Field* (&fields)[3]) {
+  if (auto* transform = dynamic_cast<Transform*>(node)) {
+    fields[0] = &transform->translation;
+    fields[1] = &transform->rotation;
+    fields[2] = &transform->scale;
+    return true;
+  }
+  if (auto* joint = dynamic_cast<HAnimJoint*>(node)) {
+    fields[0] = &joint->translation;
+    fields[1] = &joint->rotation;
+    fields[2] = &joint->scale;
+    return true;
+  }
+  return false;
+}
+
+int positionOf(Field* field, Field* const (&fields)[3]) {
+  for (int p = 0; p < 3; ++p)
+    if (fields[p] == field) return p;
+  return -1;
+}
+
+}  // namespace
+
+void retargetRoutesToCounterparts(const M_<Ptr<Node>>& counterparts) {
+  std::unordered_map<std::string_view, Node*> byName;
+  byName.reserve(std::size_t(counterparts.count));
+  for (const Ptr<Node>& node : counterparts)
+    if (node)
+      byName.emplace(std::string_view(node->name.text(), std::size_t(node->name.length())), node.get());
+  // The route re-pointed at the counterpart's field of the same place; false when it stays.
+  auto counterpartRoute = [&](S_Route& route) {
+    Field* targets[3];
+    Field* counterpartFields[3];
+    if (!routeableFields(route.targetNode, targets)) return false;
+    const int position = positionOf(route.targetField, targets);
+    const String& name = route.targetNode->name;
+    const auto found = byName.find(std::string_view(name.text(), std::size_t(name.length())));
+    if (position < 0 || found == byName.end() || found->second == route.targetNode) return false;
+    if (!routeableFields(found->second, counterpartFields)) return false;
+    route.targetNode = found->second;
+    route.targetField = counterpartFields[position];
+    route.targetIndex = found->second->fieldIndex(route.targetField);
+    return true;
+  };
+  std::vector<S_Route> records;
+  for (int r = sceneTreeRows.count - 1; r >= 0; --r) {
+    Node* source = sceneTreeRows.data[r].node.get();
+    for (int i = 0; i < source->fieldCount(); ++i) {
+      Field* field = source->field(i);
+      const M_<S_Route>& routes = *field->routes();
+      records.assign(routes.data, routes.data + routes.count);
+      bool moved = false;
+      for (S_Route& route : records) moved = counterpartRoute(route) || moved;
+      if (!moved) continue;
+      // The list is written again in its order, so the routes keep firing in the same order.
+      while (routes.count > 0) field->removeRouteRecord(routes.count - 1);
+      for (const S_Route& route : records) field->addRouteRecord(route);
     }
   }
 }

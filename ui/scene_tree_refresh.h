@@ -1,5 +1,10 @@
 #pragma once
 
+#include "core/array.h"
+#include "core/ptr.h"
+
+class Node;
+
 // The refreshes that end every edit, so that the scene tree, the panels, the routes and the title
 // agree with the changed scene. The order matters: the rows are rebuilt first, and everything after
 // looks rows up.
@@ -24,6 +29,11 @@ void showSelectedNodeInPanel();
 // Removes every route whose target node no row of the scene tree holds any more; the other routes
 // keep their order.
 void removeDanglingRoutes();
+// Nodes were replaced by same-named nodes of another type (a Transform by an HAnimJoint or back):
+// every route of a row's node into the translation, rotation or scale of a Transform or HAnimJoint
+// whose DEF name a node of the list carries is re-pointed at that node's field of the same place.
+// Other routes are left alone.
+void retargetRoutesToCounterparts(const M_<Ptr<Node>>& counterparts);
 // The scene tree's scroll into 0 .. visible rows - 1 and the selection below the row count, each
 // through its field's set.
 void clampSceneTreeScroll();
