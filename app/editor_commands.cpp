@@ -8,6 +8,7 @@
 #include "commands/panel_openers.h"
 #include "commands/undo_redo.h"
 #include "net/chat_win.h"
+#include "ui/scene_tree_menu.h"
 #include "ui/window_stack.h"
 
 namespace {
@@ -19,6 +20,7 @@ String snapshotFile(int number) {
 }  // namespace
 
 void installEditorCommandServices() {
+  g_sceneTreeCopyCommand = remember;
   g_snapshotFiles.path = snapshotFile;
   g_snapshotFiles.newest = [] { return g_redoTop; };
   g_chatWindowQueries.open = [] { return chatWindow && isWindowOpen(chatWindow.get()); };

@@ -3,6 +3,7 @@
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
 #include "app/main_window_proc.h"
+#include "app/tool_bars.h"
 #include "app/window_title.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
@@ -44,7 +45,10 @@ void installEditorHooks() {
   hooks.rebuildSceneTree = rebuildSceneTreeList;
   hooks.compositeWindows = compositeWindowStack;
   hooks.releaseWindowSurfaces = releaseAllWindowSurfaces;
-  hooks.recreateWindowSurfaces = recreateAllWindowSurfaces;
+  hooks.recreateWindowSurfaces = [] {
+    recreateAllWindowSurfaces();
+    layOutWindowsAfterDeviceReset();
+  };
   hooks.refreshWindowTitle = showWindowTitle;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };

@@ -10,6 +10,8 @@
 #include "sceneio/load_scene.h"
 #include "ui/message_window.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
+#include "ui/window_layout.h"
 
 namespace {
 
@@ -42,6 +44,9 @@ bool openFileByPath(const String& path) {
   g_changedSinceSnapshot = false;
   openRecoverySession(true);
   rebuildSceneTreeList();
+  restoreCollapsedRows(currentScene.get());
+  refreshSceneTreeAndTitle();
+  restoreWindowLayout(currentScene.get());
   showWindowTitle();
   return true;
 }

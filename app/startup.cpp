@@ -15,6 +15,7 @@
 #include "app/recovery.h"
 #include "app/setup_file.h"
 #include "app/tablet_input.h"
+#include "app/tool_bars.h"
 #include "app/touch_input.h"
 #include "app/view_3d_window.h"
 #include "app/window_title.h"
@@ -34,7 +35,9 @@
 #include "ui/input_state.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/tool_bar.h"
 #include "ui/window.h"
+#include "ui/window_layout.h"
 #include "ui/window_stack.h"
 #include "view/pointer_state.h"
 
@@ -93,6 +96,8 @@ void startUpWindow(const StartUpOptions& options) {
   startMultitouch();
   step(options, "3D view to client size");
   if (g_mainWindow) sizeView3DWindow(g_mainWindow->clientWidth(), g_mainWindow->clientHeight());
+  step(options, "tool bars");
+  buildToolBars();
   step(options, "scene tree window");
   sceneTreeWindow = new SceneTree();
   demoControlPanel() = new ControlPanel();
@@ -111,12 +116,22 @@ void startUpScreen(const StartUpOptions& options) {
   showWindowTitle();
   bindFirstViewpoint();
   if (auto* grid = dynamic_cast<Grid*>(currentScene->grid.value.get())) grid->rebuildLines();
+  step(options, "raise tool bars");
+  showWindowOnTop(mainToolBar.get());
+  showWindowOnTop(g_modeToolBar.get());
   step(options, "scene tree place");
   sizeWindow(*sceneTreeWindow, 330, 660);
   sceneTreeWindow->x = view3DWindow->width - 330;
   sceneTreeWindow->y = 0;
+  step(options, "window layout");
+  restoreWindowLayout(currentScene.get());
+  step(options, "place tool bars");
+  placeToolBars(view3DWindow->height);
+  bringWindowToFront(mainToolBar.get());
+  bringWindowToFront(g_modeToolBar.get());
   step(options, "clock");
   g_clock = millisecondClock() * 0.001;
+  sceneTreeWindow->paint();
 }
 
 void openFirstScene(const StartUpOptions& options) {
@@ -195,6 +210,7 @@ void shutDown() {
   shutdownRenderer();
   setOpenMenu(nullptr);
   closeAllWindows();
+  releaseToolBars();
   sceneTreeWindow = Ptr<SceneTree>();
   demoControlPanel() = Ptr<ControlPanel>();
   closeTablet();

@@ -1,5 +1,5 @@
-// Idle frames of the main loop on an empty scene with the scene tree and two windows of the tool
-// bars' size over the 3D view, against a bare clear and present of the same device in the same run.
+// Idle frames of the main loop on an empty scene with the scene tree and both tool bars over the 3D
+// view, against a bare clear and present of the same device in the same run.
 // The counter "idle_vs_bare" is idle frame time / bare frame time; both read the frame back, so each
 // time covers the finished drawing. Needs a display (xvfb-run).
 
@@ -9,33 +9,23 @@
 
 #include "app/editor_hooks.h"
 #include "app/main_loop.h"
+#include "app/node_classes.h"
+#include "app/tool_bars.h"
 #include "app/view_3d_window.h"
 #include "bench/device_bench.h"
 #include "bench/seconds_of.h"
 #include "core/editor_hooks.h"
-#include "ui/canvas.h"
+#include "core/node_type_registry.h"
+#include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/tool_bar.h"
 #include "ui/window.h"
 #include "ui/window_stack.h"
 
 namespace {
 
 constexpr int kClientWidth = 640, kClientHeight = 480;
-constexpr int kToolBarHeight = 25;
 constexpr int kTreeWidth = 330;
-
-class BarWindow : public Window {
- public:
-  BarWindow(int x0, int y0, int w, int h) {
-    x = x0;
-    y = y0;
-    resize(w, h);
-  }
-  void paint() override {
-    canvasFillRect(canvas(), 0, 0, width, height, 0xC0C0C0);
-    finishPaint();
-  }
-};
 
 double bareFrame(std::vector<uint32_t>& pixels) {
   return secondsOf([&] {
@@ -51,15 +41,20 @@ void BM_IdleFrameAgainstBareClear(benchmark::State& state) {
   auto window = openBenchDevice(state, kClientWidth, kClientHeight);
   if (!window) return;
   installEditorHooks();  // the frame composites the windows through its hook
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
   currentScene = new Scene();
+  rebuildSceneTreeList();
   sizeView3DWindow(kClientWidth, kClientHeight);
   showWindowOnTop(view3DWindow.get());
   sceneTreeWindow = new SceneTree();
   sceneTreeWindow->x = kClientWidth - kTreeWidth;
   sceneTreeWindow->resize(kTreeWidth, kClientHeight);
   showWindowOnTop(sceneTreeWindow.get());
-  showWindowOnTop(new BarWindow(0, 0, kClientWidth, kToolBarHeight));
-  showWindowOnTop(new BarWindow(0, kClientHeight - kToolBarHeight, kClientWidth, kToolBarHeight));
+  buildToolBars();
+  placeToolBars(kClientHeight);
+  showWindowOnTop(mainToolBar.get());
+  showWindowOnTop(g_modeToolBar.get());
   std::vector<uint32_t> pixels;
   renderIdleFrame();  // the surfaces are made once; the timed frames are steady ones
 
@@ -79,6 +74,7 @@ void BM_IdleFrameAgainstBareClear(benchmark::State& state) {
   }
   state.counters["idle_vs_bare"] = idleTotal / bareTotal;
   closeAllWindows();
+  releaseToolBars();
   sceneTreeWindow = Ptr<SceneTree>();
   closeBenchDevice();
   g_editorHooks = EditorHooks{};

@@ -24,7 +24,9 @@
 #include "ui/input_state.h"
 #include "ui/poly_edit_selection.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_menu.h"
 #include "ui/scene_tree_refresh.h"
+#include "ui/tool_bar.h"
 #include "ui/window_stack.h"
 
 Ptr<SceneTree> sceneTreeWindow;
@@ -236,6 +238,7 @@ void SceneTree::resize(int newWidth, int newHeight) {
   rowsPerPage = (height - kTitleHeight) / kRowHeight;
   textCell.width = width - textCell.x - 15;
   textCell.height = kRowHeight;
+  layoutScrollBars();
 }
 
 void SceneTree::paint() {
@@ -244,6 +247,9 @@ void SceneTree::paint() {
   paintFrame(*this, c);
   paintRowBands(*this, c);
   if (currentScene) RowPainter(*this, c).drawNode(*currentScene, 0, false);
+  for (Button* button : {static_cast<Button*>(pageUp.get()), pageDown.get(), scrollUp.get(), scrollDown.get(),
+                         static_cast<Button*>(slider.get()), closeButton.get()})
+    if (button) button->draw();
   finishPaint();
 }
 
@@ -305,6 +311,8 @@ bool SceneTree::rightDown(int clientX, int clientY) {
     selectSceneTreeRowAt(row, visibleSceneTreeRows.data[visible].node.get(), 0, *this);
     g_currentDrag = nullptr;
   }
+  updateModeToolBar();
+  openSceneTreeMenu(*this, clientX - x, clientY - y);
   return true;
 }
 
@@ -395,5 +403,6 @@ void scrollSceneTree(int delta, SceneTree& tree) {
   clampSceneTreeScroll();
   int visible = 0;
   sceneTreeRowOfItem(visible, selectedLine());
+  tree.layoutScrollBars();
   tree.paint();
 }

@@ -7,10 +7,25 @@
 // in place by the window's text cell and applied with Enter.
 
 #include "core/ptr.h"
+#include "ui/button.h"
 #include "ui/text_cell.h"
 #include "ui/window.h"
 
 class Node;
+
+// The scroll bar's slider: a press starts dragging it along its track.
+class SceneTreeSlider : public SingleButton, public Drag {
+ public:
+  explicit SceneTreeSlider(Window* owner);
+  void act() override;
+  // The slider follows the vertical travel inside its track and the tree scrolls with it.
+  void moveTo(int mouseX, int mouseY) override;
+  // Ends the drag; the slider is hovered again while the mouse is still on it.
+  void release(int mouseX, int mouseY) override;
+
+ private:
+  int offsetAtPress_ = 0;
+};
 
 class SceneTree : public ResizeableWindow {
  public:
@@ -30,6 +45,8 @@ class SceneTree : public ResizeableWindow {
   bool leftDown(int clientX, int clientY) override;
   bool rightDown(int clientX, int clientY) override;
   bool mouseMove(int x, int y) override { return mouseMoveAllGrips(x, y); }
+  // The hover test of the scroll bar and close buttons.
+  void mouseMoveLocal(int localX, int localY) override;
   void mouseWheel(int steps) override;
 
   STTextCell textCell{this};
@@ -40,6 +57,15 @@ class SceneTree : public ResizeableWindow {
   bool codeLineLeft = false;
   // Where the node-bar item sits inside the window.
   int nodeBarX = 8, nodeBarY = 0;
+
+  // Places the line buttons, the slider (by the scroll) and the page parts of the track between them.
+  void layoutScrollBars();
+  // The track's top and length: the slider's offset runs over 0 .. length - 1.
+  int trackTop() const;
+  int trackLength() const;
+
+  Ptr<Button> scrollUp, scrollDown, pageUp, pageDown, closeButton;
+  Ptr<SceneTreeSlider> slider;
 };
 
 // The window's row geometry (window-local pixels).

@@ -1,6 +1,9 @@
 #include "ui/scene_tree_refresh.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/editor_hooks.h"
 #include "core/field.h"
@@ -10,26 +13,31 @@
 #include "core/selection.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
+#include "nodes/grouping.h"
+#include "nodes/hanim.h"
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
 #include "ui/poly_edit_selection.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/tool_bar.h"
 #include "ui/window_layout.h"
 
 namespace {
 
-// The tool and option nodes whose panel a structural edit leaves in the node panel.
-bool isPanelKeepingTool(const Node* node) {
+// The tool and option nodes whose panel an edit leaves in the node panel; the drawn nurbs line keeps
+// its panel only through a structural edit, not through an edit made by a tool.
+bool isPanelKeepingTool(const Node* node, bool toolEdit = false) {
   if (!node) return false;
   switch (NodeTypeId(node->typeId())) {
     case NodeTypeId::Extrude:
     case NodeTypeId::AddNurbsLine:
-    case NodeTypeId::DrawNurbsLine:
     case NodeTypeId::AddLathe:
     case NodeTypeId::AddBone:
     case NodeTypeId::Duplicate:
       return true;
+    case NodeTypeId::DrawNurbsLine:
+      return !toolEdit;
     default:
       return false;
   }
@@ -78,6 +86,71 @@ void removeDanglingRoutes() {
   }
 }
 
+namespace {
+
+// The three fields a route may reach on a Transform or an HAnimJoint, in the same order on both.
+bool routeableFields(Node* node, Field* (&fields)[3]) {
+  if (auto* transform = dynamic_cast<Transform*>(node)) {
+    fields[0] = &transform->translation;
+    fields[1] = &transform->rotation;
+    fields[2] = &transform->scale;
+    return true;
+  }
+  if (auto* joint = dynamic_cast<HAnimJoint*>(node)) {
+    fields[0] = &joint->translation;
+    fields[1] = &joint->rotation;
+    fields[2] = &joint->scale;
+    return true;
+  }
+  return false;
+}
+
+int positionOf(Field* field, Field* const (&fields)[3]) {
+  for (int p = 0; p < 3; ++p)
+    if (fields[p] == field) return p;
+  return -1;
+}
+
+}  // namespace
+
+void retargetRoutesToCounterparts(const M_<Ptr<Node>>& counterparts) {
+  std::unordered_map<std::string_view, Node*> byName;
+  byName.reserve(std::size_t(counterparts.count));
+  for (const Ptr<Node>& node : counterparts)
+    if (node)
+      byName.emplace(std::string_view(node->name.text(), std::size_t(node->name.length())), node.get());
+  // The route re-pointed at the counterpart's field of the same place; false when it stays.
+  auto counterpartRoute = [&](S_Route& route) {
+    Field* targets[3];
+    Field* counterpartFields[3];
+    if (!routeableFields(route.targetNode, targets)) return false;
+    const int position = positionOf(route.targetField, targets);
+    const String& name = route.targetNode->name;
+    const auto found = byName.find(std::string_view(name.text(), std::size_t(name.length())));
+    if (position < 0 || found == byName.end() || found->second == route.targetNode) return false;
+    if (!routeableFields(found->second, counterpartFields)) return false;
+    route.targetNode = found->second;
+    route.targetField = counterpartFields[position];
+    route.targetIndex = found->second->fieldIndex(route.targetField);
+    return true;
+  };
+  std::vector<S_Route> records;
+  for (int r = sceneTreeRows.count - 1; r >= 0; --r) {
+    Node* source = sceneTreeRows.data[r].node.get();
+    for (int i = 0; i < source->fieldCount(); ++i) {
+      Field* field = source->field(i);
+      const M_<S_Route>& routes = *field->routes();
+      records.assign(routes.data, routes.data + routes.count);
+      bool moved = false;
+      for (S_Route& route : records) moved = counterpartRoute(route) || moved;
+      if (!moved) continue;
+      // The list is written again in its order, so the routes keep firing in the same order.
+      while (routes.count > 0) field->removeRouteRecord(routes.count - 1);
+      for (const S_Route& route : records) field->addRouteRecord(route);
+    }
+  }
+}
+
 void clampSceneTreeScroll() {
   if (!currentScene) return;
   Scene& scene = *currentScene;
@@ -92,22 +165,52 @@ void showSelectedNodeInPanel() {
   nodeControlPanel->showNode(selectedNodeIfAny());
 }
 
-void refreshAfterSceneEdit(bool keepModelIn) {
+namespace {
+
+// The rows, the routes and mirror links that depend on them, the selection and its text.
+void refreshRowsAndLinks() {
   rebuildSceneTreeList();
   removeDanglingRoutes();
   relinkMirrorPartsOfAllModels();
   clampSelectionIntoRows();
   loadSelectionIntoTextCell();
-  if (!keepModelIn) releaseSelectedModelIn();
-  refreshAfterFieldChange(false);
+}
+
+// The poly-edit selection, the selected Hair and the mirror partners of the selected model.
+void refreshSelectionLinks() {
   refreshPolyEditSelection();
   if (currentScene && currentScene->selLine.value > 0)
     if (Node* hair = selectedHair()) hair->update();
   if (Quiltex* model = selectedTargetModel()) model->linkMirrorPartners();
-  if (!isPanelKeepingTool(nodePanelNode())) showSelectedNodeInPanel();
+}
+
+void finishEditRefresh() {
   clampSceneTreeScroll();
   repaintSceneTree();
   copiedArt.release();
+}
+
+}  // namespace
+
+bool g_creationToolRunning = false;
+bool g_rowColumnPreviewRunning = false;
+
+void refreshAfterSceneEdit(bool keepModelIn) {
+  refreshRowsAndLinks();
+  if (!keepModelIn) releaseSelectedModelIn();
+  refreshAfterFieldChange(false);
+  refreshSelectionLinks();
+  if (!isPanelKeepingTool(nodePanelNode())) showSelectedNodeInPanel();
+  finishEditRefresh();
+}
+
+void refreshAfterSceneEditKeepPanels() {
+  refreshRowsAndLinks();
+  releaseSelectedModelIn();
+  refreshSelectionLinks();
+  if (!g_creationToolRunning && !g_rowColumnPreviewRunning && !isPanelKeepingTool(nodePanelNode(), true))
+    showSelectedNodeInPanel();
+  finishEditRefresh();
 }
 
 void refreshSceneTreeAndTitle() {
@@ -126,6 +229,7 @@ void refreshSceneTreeAndTitle() {
   clampSceneTreeScroll();
   refreshPolyEditSelection();
   refreshWindowTitle();
+  updateModeToolBar();
   repaintSceneTree();
 }
 

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "core/array.h"
+#include "core/ptr.h"
+
+class Node;
+
 // The refreshes that end every edit, so that the scene tree, the panels, the routes and the title
 // agree with the changed scene. The order matters: the rows are rebuilt first, and everything after
 // looks rows up.
@@ -8,6 +13,14 @@
 // the mirror links, the selection and the text cell, the panels, the model links, the scroll; the
 // copied part is released. keepModelIn leaves a model being edited in place as it is.
 void refreshAfterSceneEdit(bool keepModelIn);
+// After an edit made by a tool (a creation tool's step, an extrusion, a cut): as refreshAfterSceneEdit,
+// but the model being edited is always released, the field-change refresh is left out, and the node
+// panel keeps its node while a creation tool or the row/column preview runs or while it shows the
+// tool's own node.
+void refreshAfterSceneEditKeepPanels();
+// Set while an interactive creation tool, or the preview of a control row or column, is running.
+extern bool g_creationToolRunning;
+extern bool g_rowColumnPreviewRunning;
 // After a new scene, a loaded file or a changed selection: the rows, the clamps, the text cell, the
 // panels, the title.
 void refreshSceneTreeAndTitle();
@@ -16,6 +29,11 @@ void showSelectedNodeInPanel();
 // Removes every route whose target node no row of the scene tree holds any more; the other routes
 // keep their order.
 void removeDanglingRoutes();
+// Nodes were replaced by same-named nodes of another type (a Transform by an HAnimJoint or back):
+// every route of a row's node into the translation, rotation or scale of a Transform or HAnimJoint
+// whose DEF name a node of the list carries is re-pointed at that node's field of the same place.
+// Other routes are left alone.
+void retargetRoutesToCounterparts(const M_<Ptr<Node>>& counterparts);
 // The scene tree's scroll into 0 .. visible rows - 1 and the selection below the row count, each
 // through its field's set.
 void clampSceneTreeScroll();

@@ -1,12 +1,208 @@
 #include "ui/tool_bar.h"
 
-Ptr<Window> mainToolBar;
-Ptr<Window> g_modeToolBar;
+#include <algorithm>
 
-// The tool bar has no toggle pictures yet.
-void updateToolBarToggleIcons() {}
+#include "core/debug_log.h"
+#include "core/global_lists.h"
+#include "core/node_type_ids.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "render/renderer.h"
+#include "ui/icon_sheet.h"
+#include "ui/skin.h"
+#include "ui/window_paint.h"
+#include "ui/window_stack.h"
 
-// The tool bar is not shown yet, so it has no position.
-bool mainToolBarPosition(Vec2<float>&) {
-  return false;
+Ptr<ToolBarWin> mainToolBar;
+Ptr<ToolBarWin> g_modeToolBar;
+
+ButtonList homeToolButtons;
+ButtonList skeletonToolButtons;
+ButtonList modellingToolButtons;
+ButtonList paintToolButtons;
+ButtonList polyEditToolButtons;
+ButtonList selectObjectToolButtons;
+ButtonList lockRegionToolButtons;
+
+ToolBarToggles g_toolBarToggles;
+bool g_dragWithDescendants = false;
+
+namespace {
+
+constexpr int kStripHeight = 25;
+constexpr int kSelectionFrameX = 144, kSelectionFrameY = 281;
+constexpr int kModeToolBarOffset = 25;
+constexpr int kRegionModeBit = 0x40000;
+
+int sceneMode() {
+  return currentScene ? currentScene->mode.value : 0;
+}
+
+// The main tool bar's button of the current mode, when the mode is exactly one of the nine bits.
+Button* currentModeButton() {
+  const int mode = sceneMode() & kEditModeMask;
+  for (int i = 0; i < 9; ++i)
+    if (mode == editModeBits[i]) return g_toolBarToggles.modeButtons[i];
+  return nullptr;
+}
+
+void setPicture(Button* button, bool on, int onX, int onY, int offX, int offY) {
+  if (!button) return;
+  button->iconX = on ? onX : offX;
+  button->iconY = on ? onY : offY;
+}
+
+bool selectedNodeIsLock() {
+  Node* node = selectedNodeIfAny();
+  return node && node->typeId() == int(NodeTypeId::Lock);
+}
+
+// The list for the mode, or none when the mode keeps the list shown.
+ButtonList* listForMode(int mode) {
+  if (selectedNodeIsLock() && (mode & kRegionModeBit)) return &lockRegionToolButtons;
+  if (mode & 0x4) return &modellingToolButtons;
+  if (mode & 0x80) return &paintToolButtons;
+  if (mode & 0x8) return &polyEditToolButtons;
+  if (mode & 0x100) return &selectObjectToolButtons;
+  if (mode & 0x1) return &homeToolButtons;
+  if (mode & 0x10) return &skeletonToolButtons;
+  return nullptr;
+}
+
+// The buttons' row with the bar's end pieces around it.
+int rowWidth(const ButtonList& list) {
+  int right = 0;
+  for (const Ptr<Button>& button : list) right = std::max(right, button->x + button->width);
+  return right + 10;
+}
+
+void releaseList(ButtonList& list) {
+  for (const Ptr<Button>& button : list) removeLiveCallBack(button.get());
+  list.releaseStorage();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ToolBarWin
+
+ToolBarWin::ToolBarWin() : buttons(&ownButtons) {
+  y = 670;
+}
+
+void ToolBarWin::onDeactivate() {
+  removeToolTips();
+}
+
+void ToolBarWin::paint() {
+  for (int strip = 0; strip < 2; ++strip) {
+    const int top = strip * kStripHeight;
+    paintSkinGradient(this, 10, top, 470, 0, 471, 0, width - 17, kStripHeight);
+    canvasBlendIcon(canvas(), 0, top, 461, 0, 10, kStripHeight);
+    canvasBlendIcon(canvas(), width - 9, top, 471, 0, 9, kStripHeight);
+  }
+  if (this == mainToolBar.get())
+    if (Button* selected = currentModeButton())
+      canvasBlendIcon(canvas(), selected->x - 3, selected->y, kSelectionFrameX, kSelectionFrameY, 30, 24);
+  for (int i = buttons->count - 1; i >= 0; --i) (*buttons)[unsigned(i)]->draw();
+  finishPaint();
+}
+
+void ToolBarWin::mouseMoveLocal(int localX, int localY) {
+  for (int i = buttons->count - 1; i >= 0; --i)
+    if ((*buttons)[unsigned(i)]->startHover(localX, localY)) return;
+}
+
+void ToolBarWin::moveTo(int mouseX, int mouseY) {
+  dragWindowBy(*this, *this, mouseX, mouseY);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ToolBarButton
+
+bool ToolBarButton::hoverAllowed() const {
+  return owner != mainToolBar.get() || currentModeButton() != this;
+}
+
+void ToolBarButton::act() {
+  if (command()) return SingleButton::act();
+  if (!countAct()) return;
+  appendDebugLog(String(commandName ? commandName : toolTip) + " refused: not part of this version");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists and pictures
+
+void layOutButtonList(ButtonList& list, const int* gaps, int gapCount) {
+  int x = 8;
+  for (int i = 0; i < list.count; ++i) {
+    if (i < gapCount) x += gaps[i];
+    Button& button = *list[unsigned(i)];
+    button.x = x;
+    button.y = 1;
+    x += button.width;
+  }
+}
+
+void updateModeToolBar() {
+  if (!g_modeToolBar) return;
+  if (ButtonList* list = listForMode(sceneMode())) g_modeToolBar->buttons = list;
+  paintWindow(mainToolBar.get());
+  paintWindow(g_modeToolBar.get());
+}
+
+void updateToolBarToggleIcons() {
+  const int mode = sceneMode();
+  const ToolBarToggles& t = g_toolBarToggles;
+  for (Button* button : t.backfaceSelect) setPicture(button, mode & 0x10000, 120, 0, 144, 0);
+  setPicture(t.stitchPolyMode, mode & 0x20000, 192, 209, 216, 209);
+  setPicture(t.boxPatchModellingMode, mode & 0x20000, 192, 209, 216, 209);
+  setPicture(t.singleActiveMode, mode & 0x4000, 72, 233, 48, 233);
+  setPicture(t.zBufferCageMode, mode & 0x8000, 0, 281, 24, 281);
+  for (Button* button : t.createMirrorObjectMode) setPicture(button, mode & 0x2000, 360, 281, 384, 281);
+  setPicture(t.dragWithDescendantsMode, g_dragWithDescendants, 216, 257, 240, 257);
+  setPicture(t.perspective, !g_perspective, 312, 72, 0, 233);
+}
+
+void sizeToolBarsToButtons() {
+  ButtonList* modeLists[] = {&homeToolButtons,      &skeletonToolButtons, &modellingToolButtons,
+                             &paintToolButtons,     &polyEditToolButtons, &selectObjectToolButtons,
+                             &lockRegionToolButtons};
+  int modeWidth = 0;
+  for (ButtonList* list : modeLists) modeWidth = std::max(modeWidth, rowWidth(*list));
+  if (mainToolBar) mainToolBar->resize(rowWidth(mainToolBar->ownButtons), kStripHeight);
+  if (g_modeToolBar) g_modeToolBar->resize(modeWidth, kStripHeight);
+}
+
+void placeToolBars(int viewHeight) {
+  if (mainToolBar) {
+    mainToolBar->x = 0;
+    mainToolBar->y = 0;
+  }
+  if (g_modeToolBar) {
+    g_modeToolBar->x = 0;
+    g_modeToolBar->y = viewHeight - kModeToolBarOffset;
+  }
+}
+
+void releaseToolBars() {
+  for (ToolBarWin* bar : {mainToolBar.get(), g_modeToolBar.get()}) {
+    if (!bar) continue;
+    closeWindow(bar);
+    bar->buttons = &bar->ownButtons;
+    releaseList(bar->ownButtons);
+  }
+  for (ButtonList* list : {&homeToolButtons, &skeletonToolButtons, &modellingToolButtons, &paintToolButtons,
+                           &polyEditToolButtons, &selectObjectToolButtons, &lockRegionToolButtons})
+    releaseList(*list);
+  g_toolBarToggles = ToolBarToggles{};
+  mainToolBar = Ptr<ToolBarWin>();
+  g_modeToolBar = Ptr<ToolBarWin>();
+}
+
+bool mainToolBarPosition(Vec2<float>& position) {
+  if (!mainToolBar || mainToolBar->ownButtons.count == 0) return false;
+  position = {float(mainToolBar->x), float(mainToolBar->y)};
+  return true;
 }

@@ -95,11 +95,15 @@ void TugBorder::moveTo(int mouseX, int mouseY) {
   window->paint();
 }
 
+void dragWindowBy(Window& window, Drag& drag, int mouseX, int mouseY) {
+  window.x += mouseX - drag.anchorX;
+  window.y += mouseY - drag.anchorY;
+  drag.anchorX = mouseX;
+  drag.anchorY = mouseY;
+}
+
 void ResizeableWindow::moveTo(int mouseX, int mouseY) {
-  x += mouseX - anchorX;
-  y += mouseY - anchorY;
-  anchorX = mouseX;
-  anchorY = mouseY;
+  dragWindowBy(*this, *this, mouseX, mouseY);
 }
 
 bool ResizeableWindow::leftDown(int clientX, int clientY) {

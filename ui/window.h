@@ -93,6 +93,10 @@ class TugBorder : public Drag {
   Window* window = nullptr;
 };
 
+// Moves the window by the mouse's travel since the drag's last point (the moving step of every window
+// that can be dragged by its background).
+void dragWindowBy(Window& window, Drag& drag, int mouseX, int mouseY);
+
 // A window with border grips and a drag that moves the whole window.
 class ResizeableWindow : public Window, public Drag {
  public:

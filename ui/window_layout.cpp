@@ -117,6 +117,6 @@ void restoreWindowLayout(Scene* scene) {
     return;
   }
   for (int i = 0; i < entries; ++i) restoreEntry(*scene, i);
-  if (sceneTreeWindow) clampWindowIntoView(sceneTreeWindow.get(), g_clientWidth, g_clientHeight);
-  if (nodeControlPanel) clampWindowIntoView(nodeControlPanel.get(), g_clientWidth, g_clientHeight);
+  if (sceneTreeWindow) clampWindowIntoView(sceneTreeWindow.get(), mainClientWidth(), mainClientHeight());
+  if (nodeControlPanel) clampWindowIntoView(nodeControlPanel.get(), mainClientWidth(), mainClientHeight());
 }

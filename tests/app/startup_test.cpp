@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/message_window.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
+#include "ui/tool_bar.h"
+#include "ui/window_stack.h"
 
 namespace {
 
@@ -34,6 +39,16 @@ constexpr const char* kRedSquare =
     "  appearance Appearance { material Material { diffuseColor 1 0 0 emissiveColor 1 0 0 } }\n"
     "  geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }\n"
     "    coordIndex [ 0 1 2 3 -1 ] solid FALSE }\n"
+    "}\n";
+
+// The same square in a scene whose saved layout opens the scene tree at the right edge.
+constexpr const char* kRedSquareWithTree =
+    "#VRML V2.0 utf8\n"
+    "Scene { wOpen [ -1 ] wPos [ 900 40 ] wSize [ 300 400 ]\n"
+    "  children [ DEF square Shape {\n"
+    "    appearance Appearance { material Material { diffuseColor 1 0 0 emissiveColor 1 0 0 } }\n"
+    "    geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }\n"
+    "      coordIndex [ 0 1 2 3 -1 ] solid FALSE } } ]\n"
     "}\n";
 
 class StartUp : public ShellFolders {
@@ -78,6 +93,10 @@ class StartUp : public ShellFolders {
   static uint32_t pixelAt(const std::vector<uint32_t>& pixels, int x, int y) {
     return pixels[static_cast<size_t>(y) * g_device->backBufferWidth() + x] & 0xFFFFFF;
   }
+  // The window's own pixel at a local point, as the frame shows it.
+  static uint32_t ownPixel(const Window& window, int x, int y) {
+    return uint32_t(window.pixels[unsigned(y * window.width + x)]) & 0xFFFFFF;
+  }
 
   StartUpOptions options;
   std::vector<std::string> steps;
@@ -85,13 +104,13 @@ class StartUp : public ShellFolders {
 };
 
 TEST_F(StartUp, StartsInOrderAndDrawsTheCommandLineScene) {
-  options.commandLine = writeFile("red square.wrl", kRedSquare).c_str();
+  options.commandLine = writeFile("red square.wrl", kRedSquareWithTree).c_str();
   ASSERT_TRUE(startUp(options));
   EXPECT_EQ(steps, (Lines{"view rotation", "data folders", "debug log", "key maps", "setup file", "3D view size",
                           "new scene", "recovery lock", "window stack", "main window", "multitouch",
-                          "3D view to client size", "scene tree window", "device", "device resources",
-                          "show window", "cursors", "scene tree and title", "scene tree place", "clock",
-                          "first scene"}));
+                          "3D view to client size", "tool bars", "scene tree window", "device",
+                          "device resources", "show window", "cursors", "scene tree and title", "raise tool bars",
+                          "scene tree place", "window layout", "place tool bars", "clock", "first scene"}));
   Lines log = logSinceStart();
   ASSERT_GE(log.size(), 6u);
   EXPECT_EQ((Lines{log[0], log[1], log[2], log[3]}), (Lines{"", "", "", "Quiltex3d 3.007"}));
@@ -107,7 +126,34 @@ TEST_F(StartUp, StartsInOrderAndDrawsTheCommandLineScene) {
   ASSERT_TRUE(g_device->readBackBuffer(pixels));
   const int w = g_device->backBufferWidth(), h = g_device->backBufferHeight();
   EXPECT_EQ(pixelAt(pixels, w / 2 + 17, h / 2 + 11), 0xFF0000u) << "the square";
-  EXPECT_EQ(pixelAt(pixels, 3, h - 3), 0u) << "the background";
+  EXPECT_EQ(pixelAt(pixels, 3, h / 2), 0u) << "the background";
+
+  // The tool bars along the top and bottom edges, the scene tree where the file's layout put it.
+  const Window& top = *mainToolBar;
+  const Window& bottom = *g_modeToolBar;
+  const Window& tree = *sceneTreeWindow;
+  ASSERT_TRUE(isWindowOpen(&top));
+  ASSERT_TRUE(isWindowOpen(&bottom));
+  ASSERT_TRUE(isWindowOpen(&tree)) << currentScene->wOpen.value.count;
+  EXPECT_EQ(top.y, 0);
+  EXPECT_EQ(bottom.y, h - 25);
+  EXPECT_EQ(tree.x, 900);
+  const Button& undo = *mainToolBar->ownButtons[2];
+  for (int x : {2, undo.x + 12, top.width - 4})
+    EXPECT_EQ(pixelAt(pixels, x, 12), ownPixel(top, x, 12)) << "main tool bar at " << x;
+  for (int x : {2, 100, bottom.width - 4})
+    EXPECT_EQ(pixelAt(pixels, x, h - 13), ownPixel(bottom, x, 12)) << "mode tool bar at " << x;
+  EXPECT_NE(ownPixel(top, 2, 12), 0u);
+  ASSERT_GE(sceneTreeRows.count, 2) << w << " x " << h;
+  // The second row holds the square's icon and name; its pixels differ along the row.
+  const int rowTop = kSceneTreeTitleHeight + kSceneTreeRowHeight;
+  std::set<uint32_t> rowColours;
+  for (int x = 0; x < 150; ++x) {
+    const uint32_t own = ownPixel(tree, x, rowTop + 8);
+    rowColours.insert(own);
+    ASSERT_EQ(pixelAt(pixels, tree.x + x, tree.y + rowTop + 8), own) << "tree row at " << x;
+  }
+  EXPECT_GE(rowColours.size(), 3u) << "connectors, icon and text";
 }
 
 TEST_F(StartUp, ADamagedCommandLineFileGivesAMessageAndAnEmptyScene) {

@@ -132,7 +132,7 @@ TEST_F(KeyDispatch, TheViewTakesPlainKeysOnlyInItsModesAndToolBarsAlways) {
     EXPECT_EQ(press('V'), c.taken) << c.mode;
   }
   currentScene->mode.value = kHomeMode;
-  mainToolBar = new Window();
+  mainToolBar = new ToolBarWin();
   putOnTop(mainToolBar.get());
   EXPECT_TRUE(press('V'));
   chatOpen = true;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -13,6 +16,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
 #include "ui/input_state.h"
+#include "ui/scene_tree_menu.h"
 #include "ui/scene_tree_refresh.h"
 
 namespace {
@@ -124,6 +128,83 @@ TEST_F(SceneTreePanel, TheWheelScrollsWithinTheRowsAndEnterRenames) {
   cell.text = "Scene";
   cell.onChar('x');
   EXPECT_STREQ(cell.text.text(), "Scene") << "typing on the Scene row changes nothing";
+}
+
+int g_copies = 0;
+void countCopy() {
+  ++g_copies;
+}
+
+// A press and release of the left button at a client point, with the mouse moved there first.
+void clickAt(int x, int y) {
+  routeMouseMove(x, y);
+  routeLeftDown(x, y);
+  routeLeftUp(x, y);
+}
+
+TEST_F(SceneTreePanel, TheScrollBarsButtonsAndSliderScrollTheRows) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "Group { } ";
+  open(text.c_str());
+  tree().resize(300, 345);  // 20 rows a page
+  ASSERT_EQ(tree().rowsPerPage, 20);
+  auto clickButton = [&](const Button& button) {
+    clickAt(tree().x + button.x + button.width / 2, tree().y + button.y + std::max(button.height, 2) / 2);
+  };
+  struct Step {
+    const Button* button;
+    int scroll;
+  };
+  const Step steps[] = {{tree().scrollDown.get(), 1}, {tree().scrollDown.get(), 2},
+                        {tree().scrollUp.get(), 1},   {tree().pageDown.get(), 21},
+                        {tree().pageDown.get(), 41},  {tree().pageDown.get(), 60},
+                        {tree().pageUp.get(), 40}};
+  for (const Step& step : steps) {
+    clickButton(*step.button);
+    EXPECT_EQ(currentScene->scroll.value, step.scroll);
+  }
+  const int length = tree().trackLength();
+  ASSERT_GT(length, 100);
+  EXPECT_EQ(tree().slider->y, tree().trackTop() + int(double(length) / 61 * 40))
+      << "the slider follows the scroll";
+
+  tree().mouseWheel(-40);
+  ASSERT_EQ(tree().slider->y, tree().trackTop());
+  const int sliderX = tree().x + tree().slider->x + 8, sliderY = tree().y + tree().slider->y + 8;
+  routeMouseMove(sliderX, sliderY);
+  routeLeftDown(sliderX, sliderY);
+  routeMouseMove(sliderX, sliderY + length / 2);
+  routeLeftUp(sliderX, sliderY + length / 2);
+  EXPECT_EQ(currentScene->scroll.value, int(double(length / 2) / length * 61))
+      << "half the track, half the rows";
+  EXPECT_EQ(g_currentDrag, nullptr);
+  routeMouseMove(sliderX, sliderY + 5 * length);
+  EXPECT_EQ(currentScene->scroll.value, int(double(length / 2) / length * 61))
+      << "the slider no longer follows";
+}
+
+TEST_F(SceneTreePanel, ARightClickSelectsTheRowAndOpensTheMenuWithCopy) {
+  open("DEF a Group { } DEF b Group { }");
+  const Command editorCopy = g_sceneTreeCopyCommand;
+  g_sceneTreeCopyCommand = countCopy;
+  g_copies = 0;
+  const int clickX = tree().x + 120, clickY = tree().y + rowTop(rowNamed("b")) + 4;
+  tree().rightDown(clickX, clickY);
+  EXPECT_EQ(currentScene->selLine.value, rowNamed("b"));
+  ASSERT_TRUE(g_openMenu);
+  EXPECT_EQ(g_openMenu->x, clickX);
+  EXPECT_EQ(g_openMenu->y, clickY);
+  ASSERT_EQ(g_openMenu->items.count, 1);
+  const MenuItem& copy = *g_openMenu->items[0];
+  EXPECT_STREQ(copy.caption.text(), "copy (Ctrl C)");
+  clickAt(g_openMenu->x + copy.x + 10, g_openMenu->y + copy.y + 5);
+  EXPECT_EQ(g_copies, 1);
+  EXPECT_FALSE(g_openMenu) << "choosing the item closed the menu";
+
+  tree().rightDown(tree().x + 120, tree().y + rowTop(0) + 4);
+  ASSERT_TRUE(g_openMenu);
+  EXPECT_EQ(g_openMenu->items.count, 0) << "nothing to copy on the Scene's row";
+  g_sceneTreeCopyCommand = editorCopy;
 }
 
 }  // namespace

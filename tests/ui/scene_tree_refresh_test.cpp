@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/modified.h"
+#include "core/node_factory.h"
+#include "core/node_type_ids.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "nodes/grouping.h"
+#include "nodes/hanim.h"
 #include "nodes/option_tools.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -64,6 +70,73 @@ TEST_F(SceneTreeRefresh, AToolPanelSurvivesAStructuralEditAndOtherPanelsFollowTh
   nodeControlPanel->shownNode = rowNode(rowNamed("a"));
   refreshAfterSceneEdit(false);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), rowNode(rowNamed("b")));
+}
+
+TEST_F(SceneTreeRefresh, AToolEditKeepsThePanelOfTheToolOrOfARunningCreationTool) {
+  open("DEF a Group { } DEF b Group { }");
+  nodeControlPanel = new ControlPanel;
+  currentScene->selLine.value = rowNamed("b");
+  Ptr<Node> drawLine = newNodeOfType(int(NodeTypeId::DrawNurbsLine));
+  Ptr<Node> extrude = new Extrude;
+  struct Case {
+    Node* shown;
+    bool creationToolRunning;
+    Node* expected;
+  };
+  // The drawn nurbs line keeps its panel through a structural edit, but not through a tool's edit.
+  const Case cases[] = {
+      {extrude.get(), false, extrude.get()},
+      {drawLine.get(), false, rowNode(rowNamed("b"))},
+      {rowNode(rowNamed("a")), false, rowNode(rowNamed("b"))},
+      {rowNode(rowNamed("a")), true, rowNode(rowNamed("a"))},
+  };
+  for (const Case& c : cases) {
+    nodeControlPanel->shownNode = c.shown;
+    g_creationToolRunning = c.creationToolRunning;
+    refreshAfterSceneEditKeepPanels();
+    EXPECT_EQ(nodeControlPanel->shownNode.get(), c.expected) << c.shown->typeId();
+  }
+  g_creationToolRunning = false;
+  nodeControlPanel->shownNode = drawLine.get();
+  refreshAfterSceneEdit(false);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), drawLine.get());
+}
+
+TEST_F(SceneTreeRefresh, RoutesIntoAReplacedTransformMoveToItsSameNamedJoint) {
+  open(
+      "DEF src Transform { } DEF arm Transform { } DEF leg Transform { }"
+      " ROUTE src.translation_changed TO arm.set_translation ROUTE src.rotation_changed TO arm.set_rotation"
+      " ROUTE src.center_changed TO arm.set_center ROUTE src.translation_changed TO leg.set_translation");
+  Node* source = rowNode(rowNamed("src"));
+  Node* arm = rowNode(rowNamed("arm"));
+  Node* leg = rowNode(rowNamed("leg"));
+  Ptr<HAnimJoint> joint = new HAnimJoint;
+  static_cast<Node&>(*joint).name = "arm";
+  M_<Ptr<Node>> counterparts;
+  counterparts.append(Ptr<Node>(joint.get()));
+  retargetRoutesToCounterparts(counterparts);
+
+  // Each route of the source field as "node.index ", with "!" where the index names another field.
+  auto target = [&](const Field& field) {
+    std::string text;
+    for (const S_Route& route : *field.routes()) {
+      const bool joined = route.targetNode == joint.get();
+      text += joined ? "joint." : route.targetNode == arm ? "arm." : route.targetNode == leg ? "leg." : "?.";
+      text += std::to_string(route.targetIndex);
+      text += route.targetField == route.targetNode->field(route.targetIndex) ? " " : "! ";
+    }
+    return text;
+  };
+  auto& from = static_cast<Transform&>(*source);
+  const int translation = joint->fieldIndex(&joint->translation),
+            rotation = joint->fieldIndex(&joint->rotation);
+  EXPECT_EQ(target(from.translation),
+            "joint." + std::to_string(translation) + " leg." +
+                std::to_string(leg->fieldIndex(&static_cast<Transform*>(leg)->translation)) + " ");
+  EXPECT_EQ(target(from.rotation), "joint." + std::to_string(rotation) + " ");
+  EXPECT_EQ(target(from.center),
+            "arm." + std::to_string(arm->fieldIndex(&static_cast<Transform*>(arm)->center)) + " ")
+      << "a field the joint cannot take keeps its route";
 }
 
 TEST_F(SceneTreeRefresh, AFieldChangeMarksTheSceneUnlessSuppressed) {

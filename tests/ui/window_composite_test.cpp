@@ -42,6 +42,15 @@ uint32_t white(int, int) {
   return 0xFFFFFF;
 }
 
+// A tool bar painted green.
+class GreenBar : public ToolBarWin {
+ public:
+  void paint() override {
+    canvasFillRect(canvas(), 0, 0, width, height, 0x00FF00);
+    finishPaint();
+  }
+};
+
 uint32_t rgbOnly(uint32_t pixel) {
   return pixel & 0xFFFFFF;
 }
@@ -131,8 +140,10 @@ TEST_F(WindowCompositeTest, TheCaretBlinksInTheSurfaceWhileTheBufferIsUntouched)
 }
 
 TEST_F(WindowCompositeTest, WithToolBarsHiddenATooLBarShowsOnlyUnderTheMouse) {
-  PatternWindow* bar = open(0, 0, 10, 10, green);
-  mainToolBar = bar;
+  mainToolBar = new GreenBar;
+  mainToolBar->x = mainToolBar->y = 0;
+  mainToolBar->resize(10, 10);
+  showWindowOnTop(mainToolBar.get());
   settingsNode->showToolBar.value = false;
   g_mousePosition = {30, 30};
   frame();

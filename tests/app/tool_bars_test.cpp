@@ -1,0 +1,184 @@
+// The tool bars: their lists and layout, the mode tool bar following the edit mode, the toggle
+// pictures, the painted bars and their buttons under the mouse.
+
+#include "app/tool_bars.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/scene.h"
+#include "nodes/settings.h"
+#include "render/renderer.h"
+#include "tests/ui/scene_tree_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/tool_bar.h"
+
+namespace {
+
+class ToolBars : public SceneTreeTest {
+ protected:
+  void SetUp() override {
+    SceneTreeTest::SetUp();
+    resetUserInterface();
+    if (!settingsNode) settingsNode = new Settings;
+    perspective = g_perspective;
+    open("DEF a Group { } DEF l Lock { }");
+    buildToolBars();
+  }
+  void TearDown() override {
+    resetUserInterface();
+    releaseToolBars();
+    g_perspective = perspective;
+    g_dragWithDescendants = false;
+    if (settingsNode) settingsNode->invertWindowColor.value = false;
+    SceneTreeTest::TearDown();
+  }
+  static void setMode(int mode) { currentScene->mode.value = mode; }
+  bool perspective = false;
+  static Button* mainButton(int i) { return mainToolBar->ownButtons[unsigned(i)].get(); }
+};
+
+TEST_F(ToolBars, EveryListHasItsButtonsAtTheirPlaces) {
+  EXPECT_EQ(mainToolBar->ownButtons.count, 31);
+  EXPECT_EQ(homeToolButtons.count, 15);
+  EXPECT_EQ(skeletonToolButtons.count, 5);
+  EXPECT_EQ(modellingToolButtons.count, 35);
+  EXPECT_EQ(paintToolButtons.count, 5);
+  EXPECT_EQ(polyEditToolButtons.count, 21);
+  EXPECT_EQ(selectObjectToolButtons.count, 0);
+  EXPECT_EQ(g_modeToolBar->buttons, &homeToolButtons);
+
+  struct Place {
+    const ButtonList* list;
+    int index, x;
+  };
+  // From x = 8, 24 pixels a button, the pairs 24 and 72 wide, and the gaps before given buttons.
+  const Place places[] = {
+      {&mainToolBar->ownButtons, 0, 8},    {&mainToolBar->ownButtons, 6, 176},
+      {&mainToolBar->ownButtons, 15, 416}, {&mainToolBar->ownButtons, 16, 440},
+      {&mainToolBar->ownButtons, 24, 632}, {&mainToolBar->ownButtons, 25, 704},
+      {&homeToolButtons, 1, 80},           {&homeToolButtons, 2, 176},
+      {&homeToolButtons, 3, 224},          {&polyEditToolButtons, 6, 224},
+      {&polyEditToolButtons, 12, 440},     {&polyEditToolButtons, 18, 680},
+      {&paintToolButtons, 0, 176},         {&paintToolButtons, 1, 224},
+      {&paintToolButtons, 4, 320},         {&skeletonToolButtons, 1, 104},
+      {&skeletonToolButtons, 3, 224},      {&modellingToolButtons, 34, 824},
+  };
+  for (const Place& place : places) {
+    const Button& button = *(*place.list)[unsigned(place.index)];
+    EXPECT_EQ(button.x, place.x) << "button " << place.index;
+    EXPECT_EQ(button.y, 1);
+  }
+  EXPECT_EQ(mainButton(24)->width, 72);
+  EXPECT_EQ(mainToolBar->height, 25);
+  EXPECT_GE(g_modeToolBar->width, 824 + 24);
+  EXPECT_STREQ(mainButton(2)->toolTip, "undo (Ctrl Z)") << "a language slot's caption";
+}
+
+TEST_F(ToolBars, TheModeToolBarShowsTheListOfTheEditMode) {
+  struct Case {
+    int mode;
+    const ButtonList* shown;
+  };
+  // Animation and the colour-coded painting modes keep the list shown before (poly edit here).
+  const Case cases[] = {
+      {0x1, &homeToolButtons},           {0x10, &skeletonToolButtons},
+      {0x4, &modellingToolButtons},      {0x80, &paintToolButtons},
+      {0x8, &polyEditToolButtons},       {0x2, &polyEditToolButtons},
+      {0x20, &polyEditToolButtons},      {0x40, &polyEditToolButtons},
+      {0x100, &selectObjectToolButtons}, {0x4 | 0x40000, &modellingToolButtons},
+  };
+  for (const Case& c : cases) {
+    if (c.mode == 0x2) {
+      setMode(0x8);
+      updateModeToolBar();
+    }
+    setMode(c.mode);
+    updateModeToolBar();
+    EXPECT_EQ(g_modeToolBar->buttons, c.shown) << std::hex << c.mode;
+  }
+  currentScene->selLine.value = rowNamed("l");
+  setMode(0x4 | 0x40000);
+  updateModeToolBar();
+  EXPECT_EQ(g_modeToolBar->buttons, &lockRegionToolButtons) << "a Lock selected in region mode";
+}
+
+TEST_F(ToolBars, TogglePicturesFollowTheModeBitsAndFlags) {
+  const ToolBarToggles& t = g_toolBarToggles;
+  setMode(0x1);
+  g_perspective = true;
+  updateToolBarToggleIcons();
+  EXPECT_EQ(t.backfaceSelect[1]->iconX, 144);
+  EXPECT_EQ(t.perspective->iconX, 0);
+  EXPECT_EQ(t.perspective->iconY, 233);
+  setMode(0x1 | 0x10000 | 0x20000 | 0x4000 | 0x8000 | 0x2000);
+  g_dragWithDescendants = true;
+  g_perspective = false;
+  updateToolBarToggleIcons();
+  for (Button* button : t.backfaceSelect) EXPECT_EQ(button->iconX, 120);
+  EXPECT_EQ(t.stitchPolyMode->iconX, 192);
+  EXPECT_EQ(t.boxPatchModellingMode->iconX, 192);
+  EXPECT_EQ(t.singleActiveMode->iconX, 72);
+  EXPECT_EQ(t.zBufferCageMode->iconX, 0);
+  for (Button* button : t.createMirrorObjectMode) EXPECT_EQ(button->iconX, 360);
+  EXPECT_EQ(t.dragWithDescendantsMode->iconX, 216);
+  EXPECT_EQ(t.perspective->iconX, 312);
+  EXPECT_EQ(t.perspective->iconY, 72);
+  EXPECT_EQ(t.backfaceSelect[0], modellingToolButtons[29].get()) << "the remembered object is the listed one";
+}
+
+TEST_F(ToolBars, TheCurrentModesButtonCarriesTheSelectionAndNoHoverFrame) {
+  auto frameCorner = [](const Button* button) {
+    return mainToolBar->pixels[unsigned(button->y * mainToolBar->width + button->x - 3)] & 0xFFFFFF;
+  };
+  auto isSelectionColour = [](uint32_t pixel) { return (pixel >> 16) > 0xF0 && (pixel & 0xFF) < 0x20; };
+  const Button* home = mainButton(6);
+  const Button* modelling = mainButton(9);
+  setMode(0x1);
+  mainToolBar->paint();
+  EXPECT_TRUE(isSelectionColour(frameCorner(home)));
+  EXPECT_FALSE(isSelectionColour(frameCorner(modelling)));
+  setMode(0x4 | 0x2000);  // a toggle bit does not hide the mode
+  mainToolBar->paint();
+  EXPECT_FALSE(isSelectionColour(frameCorner(home)));
+  EXPECT_TRUE(isSelectionColour(frameCorner(modelling)));
+  EXPECT_FALSE(static_cast<const SingleButton*>(modelling)->hoverAllowed());
+  EXPECT_TRUE(static_cast<const SingleButton*>(home)->hoverAllowed());
+  EXPECT_TRUE(static_cast<const SingleButton*>(homeToolButtons[0].get())->hoverAllowed());
+  setMode(0x4 | 0x8);  // two mode bits: no button is the mode's
+  EXPECT_TRUE(static_cast<const SingleButton*>(modelling)->hoverAllowed());
+
+  g_modeToolBar->paint();
+  const M_<int> before = g_modeToolBar->pixels;
+  settingsNode->invertWindowColor.value = true;
+  g_modeToolBar->paint();
+  for (int i = 0; i < before.count; i += 97)
+    ASSERT_EQ(uint32_t(g_modeToolBar->pixels[unsigned(i)]) & 0xFFFFFF,
+              (uint32_t(before.data[i]) ^ 0xFFFFFF) & 0xFFFFFF);
+}
+
+TEST_F(ToolBars, AButtonUnderTheMouseRunsItsCommandOrSaysItIsRefused) {
+  placeToolBars(480);
+  showWindowOnTop(mainToolBar.get());
+  showWindowOnTop(g_modeToolBar.get());
+  EXPECT_EQ(g_modeToolBar->y, 455);
+  auto click = [](const Window& bar, const Button& button) {
+    const int x = bar.x + button.x + 5, y = bar.y + button.y + 5;
+    routeMouseMove(x, y);
+    routeLeftDown(x, y);
+    routeLeftUp(x, y);
+  };
+  const bool perspective = g_perspective;
+  click(*mainToolBar, *mainButton(27));
+  EXPECT_NE(g_perspective, perspective) << "togglePerspective ran";
+
+  const int lines = debugLogLines().count;
+  click(*g_modeToolBar, *homeToolButtons[3]);
+  ASSERT_GT(debugLogLines().count, lines);
+  EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
+               "buildSphereForSelPart refused: not part of this version");
+}
+
+}  // namespace
