@@ -8,7 +8,7 @@
 namespace {
 
 ModelSequence* asSequence(Node* node) {
-  return node && node->typeId() == ModelSequence::classTypeId ? static_cast<ModelSequence*>(node) : nullptr;
+  return dynamic_cast<ModelSequence*>(node);
 }
 
 const SceneTreeListItem* rowAt(int row) {
