@@ -3,6 +3,7 @@
 #include "anim/accelerators.h"
 #include "anim/anim.h"
 #include "anim/drivers.h"
+#include "anim/model_morpher.h"
 #include "anim/model_sequence.h"
 #include "anim/path_tracks.h"
 #include "anim/pos_compensator.h"
@@ -17,6 +18,7 @@ void registerAnimNodeClasses() {
   registerNodeClass<RotAccelerator>();
   registerNodeClass<PosCompensator>();
   registerNodeClass<ModelSequence>();
+  registerNodeClass<ModelMorpher>();
   registerNodeClass<FloatAccelerator>();
   registerNodeClass<PosAccelerator>();
   registerNodeClass<AnimByAnkle>();

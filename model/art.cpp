@@ -8,6 +8,7 @@
 #include "core/held_keys.h"
 #include "model/effect.h"
 #include "model/live_nodes.h"
+#include "model/morpher.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nurbs/nurbs_patch.h"
@@ -33,6 +34,8 @@ Art::~Art() {
   liveParts().erase(this);
   if (mirrorPartner && mirrorPartner->mirrorPartner == this) mirrorPartner->mirrorPartner = nullptr;
   for (Effect* effect : liveEffects()) eraseAll(effect->parts, this);
+  for (const Ptr<Node>& node : morpher.value)
+    if (Morpher* each = asMorpher(node.get()); each && each->part == this) each->part = nullptr;
   if (!model) return;
   if (model->currentPart == this) model->currentPart = nullptr;
   if (model->pickedPart == this) model->pickedPart = nullptr;

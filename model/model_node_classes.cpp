@@ -4,6 +4,7 @@
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/mono_color_effect.h"
+#include "model/morpher.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
@@ -18,4 +19,5 @@ void registerModelNodeClasses() {
   registerNodeClass<MonoColorEffect>();
   registerNodeClass<TextureMapper>();
   registerNodeClass<Stem>();
+  registerNodeClass<Morpher>();
 }

@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "model/effect.h"
+#include "model/morpher.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/geometry_data.h"
@@ -65,6 +66,11 @@ void Quiltex::rebuildParts() {
       vertexCounter += part.vertexCount();
       part.vertexEnd = vertexCounter;
       part.renderMesh = renderMesh.get();
+      for (const Ptr<Node>& node : part.morpher.value)
+        if (Morpher* each = asMorpher(node.get())) {
+          each->part = &part;
+          each->model = this;
+        }
       flatParts.append(&part);
     });
     top->updateWorldCentre({0, 0, 0});

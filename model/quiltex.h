@@ -321,6 +321,11 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   bool retessellatePending = false;
   // A control-point morph changed: morphParts is played into the render buffers at the next draw.
   bool morphPending = false;
+  // Set by edits in home or animation mode: the next draw brings the pending parts up to date.
+  bool partRefreshPending = false;
+  // Brings the parts an edit left pending up to date (model/pending_part_refresh.cpp).
+  void runPendingPartRefresh();
+  bool partRefreshRefused = false;
   int morphsProcessed = 0;
   // Drawn after the model with the model's incoming world matrix and scale.
   Ptr<Node> attachedNode;

@@ -10,6 +10,8 @@
 #include "model/mono_color_effect.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/render_buffers.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
@@ -21,6 +23,61 @@ Quiltex* g_gizmoModel = nullptr;
 namespace {
 
 constexpr uint32_t kGrey = 0x00808080u;
+
+// The model's render IndexedFaceSet holds what the buffers hold, for the code that reads the model's
+// mesh on the CPU: one point, normal and colour or texture coordinate per buffer vertex (positions
+// and normals as the parts hold them, v not flipped), and every part's triangles in flat order.
+struct MeshMirror {
+  M_<Vec3<float>>* points = nullptr;
+  M_<Vec3<float>>* normals = nullptr;
+  M_<Color3f>* colors = nullptr;
+  M_<Vec2<float>>* texCoords = nullptr;
+};
+
+// New Coordinate, Normal and Color or TextureCoordinate nodes of the model's render IndexedFaceSet
+// (made when missing), sized for the vertices.
+MeshMirror newMeshMirror(Quiltex& model, bool coloured, int vertices) {
+  if (!model.renderMesh) model.renderMesh = new IndexedFaceSet;
+  IndexedFaceSet& mesh = *model.renderMesh;
+  auto* points = new Coordinate;
+  auto* normals = new Normal;
+  mesh.coord.set(Ptr<Node>(points));
+  mesh.normal.set(Ptr<Node>(normals));
+  MeshMirror mirror;
+  mirror.points = &points->point.value;
+  mirror.normals = &normals->vector.value;
+  mirror.points->resize(vertices);
+  mirror.normals->resize(vertices);
+  // The list of the other kind would describe an earlier effect.
+  if (coloured) {
+    auto* colors = new Color;
+    mesh.color.set(Ptr<Node>(colors));
+    mesh.texCoord.set(Ptr<Node>());
+    mirror.colors = &colors->color.value;
+    mirror.colors->resize(vertices);
+  } else {
+    auto* texCoords = new TextureCoordinate;
+    mesh.texCoord.set(Ptr<Node>(texCoords));
+    mesh.color.set(Ptr<Node>());
+    mirror.texCoords = &texCoords->point.value;
+    mirror.texCoords->resize(vertices);
+  }
+  return mirror;
+}
+
+// Every part's triangles in flat order, by buffer vertex number, each closed by -1.
+void writeMirrorCoordIndex(Quiltex& model) {
+  M_<int>& out = model.renderMesh->coordIndex.value;
+  int total = 0;
+  for (const Art* part : model.flatParts) total += part->triangles.count;
+  out.resize(4 * total);
+  int k = 0;
+  for (const Art* part : model.flatParts)
+    for (const S_Triangle& t : part->triangles) {
+      for (const S_Corner& c : t.corners) out.data[k++] = c.owner->renderFirstVertex + c.vertex;
+      out.data[k++] = -1;
+    }
+}
 
 // Per-vertex values a surface effect gives a part's vertices through the triangle corners that name
 // them: each vertex takes the entry of the last corner naming it whose index lies in the list.
@@ -218,28 +275,46 @@ PartColouring colouringOf(const Art& part) {
   return colouring;
 }
 
-void finishVertex(ModelTextureVertex& v, const PartEntries& entries, const PartColouring&, int, int i) {
-  v.u = entries.texCoords[size_t(i)].x;
-  v.v = 1 - entries.texCoords[size_t(i)].y;
+void finishVertex(ModelTextureVertex& v, const PartEntries& entries, const PartColouring&, int, int i,
+                  MeshMirror& mirror, int at) {
+  const Vec2<float>& uv = entries.texCoords[size_t(i)];
+  v.u = uv.x;
+  v.v = 1 - uv.y;
+  mirror.texCoords->data[at] = uv;
 }
 
 void finishVertex(ModelColorVertex& v, const PartEntries& entries, const PartColouring& colouring,
-                  int patchRun, int i) {
+                  int patchRun, int i, MeshMirror& mirror, int at) {
   const Color3f& colour = colouring.single ? *colouring.single : entries.colors[size_t(i)];
   v.color = colour.toArgbWithAlpha(i < patchRun ? 1.0f : colouring.ownAlpha);
+  mirror.colors->data[at] = colour;
+}
+
+// The mirror's point and normal of buffer vertex at: the part's own position, its centre added back.
+void mirrorGeometry(MeshMirror& mirror, int at, const float position[3], const float normal[3],
+                    const Vec3<float>& centre) {
+  mirror.points->data[at] = {position[0] + centre.x, position[1] + centre.y, position[2] + centre.z};
+  mirror.normals->data[at] = {normal[0], normal[1], normal[2]};
+}
+
+Vec3<float> bufferCentre(const Art& part, bool keepPivot) {
+  return keepPivot ? Vec3<float>{0, 0, 0} : part.worldCentre;
 }
 
 template <class Vertex>
 void writePartVertices(const Art& part, const PartEntries& entries, const M_<int>& slots, bool keepPivot,
-                       Vertex* vertices) {
+                       Vertex* vertices, MeshMirror& mirror) {
   const PartColouring colouring = colouringOf(part);
+  const Vec3<float> centre = bufferCentre(part, keepPivot);
   const int n = part.vertexLimit();
   Vertex* out = vertices + part.renderFirstVertex;
   for (int i = 0; i < n; ++i) {
     Vertex v;
+    const int at = part.renderFirstVertex + i;
     vertexGeometry(part, i, keepPivot, v.position, v.normal);
+    mirrorGeometry(mirror, at, v.position, v.normal, centre);
     v.blendIndices = uint32_t(slots.data[i]);
-    finishVertex(v, entries, colouring, part.vertexPatches.count, i);
+    finishVertex(v, entries, colouring, part.vertexPatches.count, i, mirror, at);
     std::memcpy(out + i, &v, sizeof v);
   }
 }
@@ -315,6 +390,10 @@ const M_<Color3f>* commonSpecPalette() {
   return colors ? &colors->value : nullptr;
 }
 
+Color3f colorOfArgb(uint32_t argb) {
+  return {float((argb >> 16) & 0xFF) / 255, float((argb >> 8) & 0xFF) / 255, float(argb & 0xFF) / 255};
+}
+
 uint32_t paletteColor(const M_<Color3f>* palette, int index) {
   if (!palette || index < 0 || index >= palette->count) return kGrey;
   return palette->data[index].toArgb() | 0xFF000000u;
@@ -384,16 +463,18 @@ void rebuildModelMesh(Quiltex& model) {
   std::vector<M_<int>> slots;
   assignSlots(model, slots);
   const int vertices = totalVertices(model);
+  MeshMirror mirror = newMeshMirror(model, format == kModelColorFormat, vertices);
+  writeMirrorCoordIndex(model);
   void* data = newBuffersWithIndices(model, vertices, format);
   for (Art* part : model.flatParts) {
     const PartEntries& partEntries = entries[size_t(part->flatIndex)];
     const M_<int>& partSlots = slots[size_t(part->flatIndex)];
     if (format == kModelTextureFormat)
       writePartVertices(*part, partEntries, partSlots, model.animCPActive,
-                        static_cast<ModelTextureVertex*>(data));
+                        static_cast<ModelTextureVertex*>(data), mirror);
     else
       writePartVertices(*part, partEntries, partSlots, model.animCPActive,
-                        static_cast<ModelColorVertex*>(data));
+                        static_cast<ModelColorVertex*>(data), mirror);
   }
   unlockBoth(model, buffers);
   finishRebuild(model, vertices);
@@ -408,6 +489,7 @@ void rebuildColorCodedModelMesh(Quiltex& model) {
   std::vector<M_<int>> slots;
   assignSlots(model, slots);
   const int vertices = totalVertices(model);
+  MeshMirror mirror = newMeshMirror(model, true, vertices);
   auto* data = static_cast<std::byte*>(newBuffersWithIndices(model, vertices, kModelColorFormat));
   const M_<Color3f>* palette = commonSpecPalette();
   std::vector<uint32_t> colours;
@@ -416,9 +498,12 @@ void rebuildColorCodedModelMesh(Quiltex& model) {
     const M_<int>& partSlots = slots[size_t(part->flatIndex)];
     for (int i = 0; i < part->vertexLimit(); ++i) {
       ModelColorVertex v;
+      const int at = part->renderFirstVertex + i;
       vertexGeometry(*part, i, false, v.position, v.normal);
+      mirrorGeometry(mirror, at, v.position, v.normal, part->worldCentre);
       v.blendIndices = uint32_t(partSlots.data[i]);
       v.color = colours[size_t(i)];
+      mirror.colors->data[at] = colorOfArgb(v.color);
       std::memcpy(data + size_t(part->renderFirstVertex + i) * sizeof v, &v, sizeof v);
     }
   }

@@ -26,6 +26,8 @@ bool g_lastBackfaceRender = false;
 
 namespace {
 
+constexpr int kHomeModeBit = 0x1;
+constexpr int kAnimationModeBit = 0x2;
 constexpr int kHideMeshModeBit = 0x400000;
 
 Matrix turning(const Rotation& r, float fraction) {
@@ -129,6 +131,15 @@ void playMorphList(Quiltex& model) {
       applyCPMorpherToVertexBuffer(*list.data[i].morpher, *list.data[i].part);
 }
 
+// The parts an edit left pending are refreshed in home and animation mode; the request is dropped in
+// the other modes. (No part clue draws a model yet, so none holds the refresh back.)
+void refreshPendingParts(Quiltex& model) {
+  if (!model.partRefreshPending) return;
+  model.partRefreshPending = false;
+  Scene* scene = currentScene.get();
+  if (scene && (scene->mode.value & (kHomeModeBit | kAnimationModeBit))) model.runPendingPartRefresh();
+}
+
 void runPendingWork(Quiltex& model) {
   if (model.animCP.value) {
     if (!model.retessellatePending) return;
@@ -216,6 +227,7 @@ void Art::setBlendMatrices(int& slot, const Matrix& parent, const Matrix& root) 
 void Quiltex::render(Matrix world, Vec3<float> scaleIn) {
   const bool solidForModel = ignoreWireFrame.value && g_wireframe;
   if (solidForModel) g_device->setRenderState(RenderState::fillMode, fillSolid);
+  refreshPendingParts(*this);
   runPendingWork(*this);
   if (flatParts.count && effect.value) {
     const Vec3<float> s = scale.value;

@@ -24,7 +24,7 @@ namespace {
 class LockedPositions {
  public:
   LockedPositions(RenderBuffers& buffers, int stride) : buffers_(buffers), stride_(stride) {
-    if (buffers.vertexBuffer && modelVertexStride(buffers.formatCode) == stride)
+    if (stride > 0 && buffers.vertexBuffer && modelVertexStride(buffers.formatCode) == stride)
       bytes_ = static_cast<std::byte*>(buffers.vertexBuffer->lock());
   }
   ~LockedPositions() {

@@ -8,6 +8,8 @@
 #include "core/node_type_registry.h"
 #include "core/paint_modes.h"
 #include "nodes/generic_node.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/model_drawing.h"
@@ -97,6 +99,44 @@ TEST_F(ModelBuffersTest, TexturedModelsFlipVAndSplitCopiesRepeatTheirVertex) {
   EXPECT_FLOAT_EQ(copy.v, 0.75f);
   EXPECT_FLOAT_EQ(modelVertex<ModelTextureVertex>(buffers(), 3).v, 0.0f);
   EXPECT_EQ(modelIndices(buffers(), 6)[4], 4u);
+}
+
+// The model's render IndexedFaceSet holds the buffer's vertices as the parts hold them, and every
+// triangle, those of hidden parts too, in flat part order.
+TEST_F(ModelBuffersTest, TheRenderFaceSetHoldsTheBufferVerticesAndEveryTriangle) {
+  Part& a = f.addTop("a", 0);
+  Part& b = f.addTop("b", 0);
+  addSquare(a, 0, 0, 1, 1, 0);
+  addSquare(b, 2, 0, 3, 1, 0);
+  a.pivotPoint.value = {0.5f, 0, 0};
+  a.splitSources = {2};
+  b.show = false;
+  Ptr<TextureEffect> texture = new TextureEffect;
+  texture->texCoord.value = {{0, 0}, {1, 0}, {1, 0.75f}, {0, 1}};
+  model().effect.value = texture.get();
+  model().rebuildParts();
+  rebuildModelMesh(model());
+
+  IndexedFaceSet& mesh = *model().renderMesh;
+  auto* points = dynamic_cast<Coordinate*>(mesh.coord.value.get());
+  auto* uvs = dynamic_cast<TextureCoordinate*>(mesh.texCoord.value.get());
+  ASSERT_TRUE(points && uvs && dynamic_cast<Normal*>(mesh.normal.value.get()));
+  ASSERT_EQ(points->point.value.count, 9);
+  expectNear(points->point.value[1], {1, 0, 0});
+  expectNear(points->point.value[4], {1, 1, 0});  // the copy of vertex 2
+  expectNear(points->point.value[5], {2, 0, 0});
+  EXPECT_EQ(uvs->point.value[2], (Vec2<float>{1, 0.75f}));
+  EXPECT_EQ(mesh.coordIndex.value, (M_<int>{0, 1, 2, -1, 0, 2, 3, -1, 5, 6, 7, -1, 5, 7, 8, -1}));
+  EXPECT_EQ(model().visibleIndexCount, 6);
+
+  // A colour effect gets a Color node in place of the texture coordinates.
+  model().effect.value = colorEffect({red, green, blue, red});
+  model().rebuildParts();
+  rebuildModelMesh(model());
+  auto* colours = dynamic_cast<Color*>(mesh.color.value.get());
+  ASSERT_NE(colours, nullptr);
+  EXPECT_EQ(colours->color.value[1], green);
+  EXPECT_EQ(mesh.texCoord.value.get(), nullptr);
 }
 
 TEST_F(ModelBuffersTest, HiddenPartsAndHiddenCagePatchesDrawNoTriangles) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "anim/model_morpher.h"
+#include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/transform_matrices.h"
@@ -37,6 +39,7 @@ class ModelFrameTest : public RecordingDeviceTest {
   }
   void TearDown() override {
     currentScene = Ptr<Scene>();
+    sceneTreeRows.releaseStorage();
     g_transparencyList.resize(0);
     g_alphaChanList.resize(0);
     g_renderLast.resize(0);
@@ -189,11 +192,75 @@ TEST_F(ModelFrameTest, AModelWithoutEffectDrawsNothingAndKeepsItsMorphPending) {
   EXPECT_TRUE(f.model->morphPending);
 }
 
+// The pending part refresh runs in home and animation mode only; the flag is consumed in every mode.
+TEST_F(ModelFrameTest, APendingPartRefreshRunsInHomeAndAnimationModeAndIsConsumedInAll) {
+  buildPosedModel();
+  f.model->name = "m";
+  const struct {
+    int mode;
+    bool runs;
+  } cases[] = {{0x4, false}, {0x1, true}, {0x2, true}};
+  for (const auto& c : cases) {
+    f.model->partRefreshRefused = false;
+    currentScene->mode.value = c.mode;
+    f.model->partRefreshPending = true;
+    const int before = int(f.newLogLines().size());
+    draw();
+    EXPECT_FALSE(f.model->partRefreshPending) << c.mode;
+    EXPECT_EQ(f.model->partRefreshRefused, c.runs) << c.mode;
+    EXPECT_EQ(int(f.newLogLines().size()) - before, c.runs ? 1 : 0) << c.mode;
+  }
+}
+
 TEST_F(ModelFrameTest, ABackgroundWithoutSkyColourLeavesTheSceneBackground) {
   currentScene->backgroundColor.value = {0.5f, 0.5f, 0.5f};
   Background empty;
   empty.render(Matrix{}, {1, 1, 1});
   EXPECT_EQ(currentScene->backgroundColor.value, (Color3f{0.5f, 0.5f, 0.5f}));
+}
+
+// A ModelMorpher draws the selected model of one of its sequences, else its working model.
+TEST_F(ModelFrameTest, AModelMorpherDrawsTheSelectedModelOfItsSequenceElseItsWorkingModel) {
+  buildPosedModel();
+  Ptr<ModelMorpher> morpher = new ModelMorpher;
+  Ptr<ModelSequence> sequence = new ModelSequence;
+  sequence->model.value = {f.model.get()};
+  morpher->sequence.set({sequence.get()});
+  EXPECT_EQ(sequence->owner, morpher.get());
+
+  // Rows: scene, morpher, sequence, model, its part a; and a model elsewhere.
+  auto row = [](Node* node, int parent) {
+    SceneTreeListItem item;
+    item.node = node;
+    item.parentRow = parent;
+    return item;
+  };
+  Ptr<Quiltex> elsewhere = new Quiltex;
+  sceneTreeRows = {row(currentScene.get(), -1),
+                   row(morpher.get(), 0),
+                   row(sequence.get(), 1),
+                   row(f.model.get(), 2),
+                   row(a, 3),
+                   row(elsewhere.get(), 0)};
+  for (int selected : {3, 4}) {
+    currentScene->selLine.value = selected;
+    EXPECT_EQ(morpher->selectedSequenceModel(), f.model.get());
+    device->calls.clear();
+    morpher->render(Matrix{}, {1, 1, 1});
+    EXPECT_EQ(device->count("drawIndexed 4 6"), 1) << "row " << selected;
+  }
+  for (int selected : {1, 2, 5}) {
+    currentScene->selLine.value = selected;
+    EXPECT_EQ(morpher->selectedSequenceModel(), nullptr) << "row " << selected;
+  }
+  // The working model is empty: nothing is drawn.
+  device->calls.clear();
+  morpher->render(Matrix{}, {1, 1, 1});
+  EXPECT_EQ(device->count("drawIndexed 4 6"), 0);
+  sceneTreeRows.releaseStorage();
+
+  morpher = Ptr<ModelMorpher>();
+  EXPECT_EQ(sequence->owner, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "model/morpher.h"
 #include "nodes/cp_morpher.h"
 #include "render/model_drawing.h"
 #include "tests/render/model_builders.h"
@@ -57,6 +58,38 @@ TEST_F(VertexPatchesTest, AMorphWeightMovesThePartsVerticesAndItsCopies) {
   EXPECT_EQ(at(2), (Vec3<float>{0, 1, 0}));
   EXPECT_EQ(at(4), (Vec3<float>{0, 1, 0}));
   EXPECT_FALSE(writeMorphWeight(*a, M_<Vec3<float>>{{0, 0, 1}}, 1));
+}
+
+TEST_F(VertexPatchesTest, SettingAMorphersWeightMovesItsPartInTheBufferAndAShortListIsReportedOnce) {
+  Ptr<Node> node = new Morpher;
+  auto& morpher = static_cast<Morpher&>(*node);
+  morpher.displacement.value = {{0, 0, 1}, {0, 0, 1}, {0, 0, 2}, {0, 0, 1}};
+  a->morpher.value.append(node);
+  f.model->rebuildParts();
+  rebuildModelMesh(*f.model);
+  ASSERT_EQ(morpher.part, a);
+
+  morpher.weight.set(0.5f);
+  EXPECT_EQ(at(2), (Vec3<float>{0, 1, 1}));
+  EXPECT_EQ(at(4), (Vec3<float>{0, 1, 1}));                   // the copy of vertex 2
+  EXPECT_EQ(at(5), (Vec3<float>{2, 0, 0}));                   // b stays
+  EXPECT_EQ(a->coord.value.data[2], (Vec3<float>{1, 1, 0}));  // the part keeps its own
+
+  f.model->name = "m";
+  morpher.displacement.value.resize(1);
+  for (float w : {1.0f, 2.0f}) EXPECT_NO_THROW(morpher.weight.set(w));
+  int reports = 0;
+  for (const std::string& line : f.newLogLines()) reports += line.find("Unable to render model m") == 0;
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(at(2), (Vec3<float>{0, 1, 1}));  // nothing written
+
+  // A morpher outliving its part forgets it.
+  Ptr<Part> loose = new Part;
+  loose->morpher.value.append(node);
+  morpher.part = loose.get();
+  loose = Ptr<Part>();
+  EXPECT_EQ(morpher.part, nullptr);
+  EXPECT_NO_THROW(morpher.weight.set(1));
 }
 
 TEST_F(VertexPatchesTest, ControlPointMorphsExtrapolatePastTheLastKeyAndStopBeforeTheFirst) {

@@ -1,0 +1,28 @@
+// The morph nodes' drawing: a Morpher's weight written into its model's vertex buffer, and the
+// model a ModelMorpher shows.
+
+#include "anim/model_morpher.h"
+#include "model/morpher.h"
+#include "model/quiltex.h"
+#include "nodes/render_buffers.h"
+#include "render/model_drawing.h"
+#include "render/model_mesh.h"
+
+void Morpher::applyWeight() {
+  if (!part || !part->model || !part->model->renderBuffers) return;
+  Quiltex& owner = *part->model;
+  if (!modelVertexStride(owner.renderBuffers->formatCode)) {
+    reportModelDrawingProblem(owner, "a Morpher's model has buffers of an unknown vertex format");
+    return;
+  }
+  if (!writeMorphWeight(*part, displacement.value, weight.value))
+    reportModelDrawingProblem(owner, "a Morpher of part " + std::string(part->displayName().text()) +
+                                         " has fewer displacements than the part has vertices, or its"
+                                         " buffer could not be locked");
+}
+
+void ModelMorpher::render(Matrix world, Vec3<float> scale) {
+  Quiltex* shown = selectedSequenceModel();
+  if (!shown) shown = morphModel.get();
+  if (shown) shown->render(world, scale);
+}
