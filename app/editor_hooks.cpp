@@ -7,11 +7,15 @@
 #include "app/window_title.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
+#include "core/program_state.h"
 #include "net/multi_user_server.h"
 #include "nodes/export_options.h"
 #include "nodes/viewpoint.h"
 #include "sceneio/export_vrml_x3d.h"
 #include "sceneio/load_scene.h"
+#include "sceneio/pov_ray_movie.h"
+#include "render/renderer.h"
+#include "ui/button.h"
 #include "ui/control_panel.h"
 #include "script/scene_scripts.h"
 #include "ui/scene_tree_list.h"
@@ -22,10 +26,14 @@
 
 namespace {
 
-// The exporters are not part of this version: their buttons say so in the log
-// instead of doing nothing.
-void refuseExport(const char* what) {
-  appendDebugLog(String(what) + " export refused: not part of this version");
+ViewCamera currentViewCamera(const Scene& scene) {
+  ViewCamera camera;
+  camera.worldToView = worldToViewMatrix(scene);
+  camera.eyeDistance = g_eyeDistance;
+  camera.width = g_clientWidth;
+  camera.height = g_clientHeight;
+  camera.perspective = g_perspective;
+  return camera;
 }
 
 }  // namespace
@@ -56,7 +64,10 @@ void installEditorHooks() {
   hooks.parseSceneText = parseSceneText;
   hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
   hooks.startSocketLayer = startWinSock;
-  hooks.exportPovRayMovie = [](int) { refuseExport("POV-Ray movie"); };
+  hooks.exportPovRayMovie = [](int) {
+    if (currentScene) exportPovRayMovie(*currentScene, g_currentFilePath, PovRayFrames{});
+  };
+  hooks.viewCamera = currentViewCamera;
   hooks.exportVrmlX3dScene = [](Field*, Node* options) {
     if (auto* exportOptions = dynamic_cast<ExportVrmlX3d*>(options)) exportVrmlX3d(*exportOptions, g_currentFilePath);
   };

@@ -130,6 +130,10 @@ Ptr<Scene> readSceneTextIntoScene(const String& text) {
   return askIfSet(g_editorHooks.parseSceneText, Ptr<Scene>(), text);
 }
 
+ViewCamera viewCamera(const Scene& scene) {
+  return g_editorHooks.viewCamera ? g_editorHooks.viewCamera(scene) : ViewCamera{};
+}
+
 void exportPovRayMovie(int options) {
   callIfSet(g_editorHooks.exportPovRayMovie, options);
 }

@@ -20,6 +20,17 @@ class Node;
 class Scene;
 class String;
 
+// The editor's 3D view as the side exports see it: the scene's world-to-view
+// matrix, the eye's distance from the view centre, the view's pixel size and
+// its projection.
+struct ViewCamera {
+  Matrix worldToView;
+  float eyeDistance = 3.0f;
+  int width = 640;
+  int height = 480;
+  bool perspective = true;
+};
+
 struct EditorHooks {
   // --- windows ---
   bool (*mainWindowCreated)() = nullptr;
@@ -61,6 +72,7 @@ struct EditorHooks {
   // --- files and network ---
   Ptr<Scene> (*parseSceneText)(const String& text) = nullptr;
   void (*exportPovRayMovie)(int options) = nullptr;
+  ViewCamera (*viewCamera)(const Scene& scene) = nullptr;
   void (*exportVrmlX3dScene)(Field* caller, Node* settings) = nullptr;
   bool (*startSocketLayer)() = nullptr;
   bool (*avatarNetSavePermitted)(const Node* avatar) = nullptr;
@@ -140,6 +152,9 @@ void resetScriptBindingList();
 Ptr<Scene> readSceneTextIntoScene(const String& text);
 // Writes the POV-Ray movie files of the open scene.
 void exportPovRayMovie(int options);
+// The 3D view's camera on the scene; while unset (no view), the identity
+// matrix and the defaults of ViewCamera.
+ViewCamera viewCamera(const Scene& scene);
 // Writes the open scene as VRML97, X3D classic or X3D XML by the settings node's switches.
 void exportVrmlX3dScene(Field* caller, Node* settings);
 // Prepares the socket layer for the network client; true while unset.

@@ -45,6 +45,9 @@ class ProtoInterface : public Node, public DynamicMField {
   M_<int>* fieldInts() override { return &groupElementIndices; }
   int fieldCount() const override { return count(); }
   int typeId() const override { return classTypeId; }
+  // The interface as the built-in registry's declaration lines, one BIField line per field
+  // (sceneio/cpp_export.cpp); the prompt-node arrays and tip texts go to their own texts there.
+  void writeCpp(String& out, int startNewDefList) override;
 
   M_<int> groupElementIndices;
   M_<Properties> declarations;

@@ -1,19 +1,10 @@
 #include "core/pov_ray.h"
 
-#include "core/unsupported_operation.h"
-
 PovRay::~PovRay() = default;
 
-// Each class that appears in POV-Ray, OBJ or mesh-array output gives its own
-// forms; a class without them refuses.
-void PovRay::writePovRay(String&, M_<Effect*>&, Matrix, Matrix) {
-  throw UnsupportedOperation{};
-}
+// A node without geometry of its own contributes nothing.
+void PovRay::writePovRay(String&, M_<Effect*>&, Matrix, Matrix) {}
 
-void PovRay::writeObj(String&) {
-  throw UnsupportedOperation{};
-}
+void PovRay::writeObj(String&, String&, int&, int&, Matrix, Matrix) {}
 
-void PovRay::writeMeshArrays(String&) {
-  throw UnsupportedOperation{};
-}
+void PovRay::writeMeshArrays(String&, int&, int&, Matrix, Matrix) {}

@@ -89,6 +89,15 @@ class Scene : public AGroup, public Download, public PovRay, public MField<16> {
   // A Scene met inside the scene draws its children through its own view.
   void render(Matrix world, Vec3<float> scale) override;
 
+  // The side exports (sceneio/pov_ray_scene.cpp, sceneio/obj_export.cpp,
+  // sceneio/mesh_arrays.cpp): the children, and for POV-Ray then the editor
+  // camera's #declares; OBJ and mesh arrays are written as the editor view
+  // shows the scene.
+  void writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) override;
+  void writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
+                Matrix normal) override;
+  void writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix world, Matrix normal) override;
+
   SceneViewState viewState() const;
   // Sets the mode through its field's set, the zoom into all three components of
   // the view scale, and the centre and orientation; nothing is checked or redrawn.

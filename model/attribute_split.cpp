@@ -25,8 +25,6 @@ void Quiltex::clearPatchObjectFlags() {
   for (NurbsPatch* patch : patches) patch->object.set(false);
 }
 
-namespace {
-
 // The vertex group number of every vertex of each part: the part's coordGroup sizes deal its
 // vertices to groups in order, each group numbered by a counter over the whole model; vertices past
 // the last group take the counter's value, and the counter moves on once more after each part.
@@ -45,6 +43,8 @@ void numberVertexGroupIds(M_<Art*>& parts) {
     ++counter;
   }
 }
+
+namespace {
 
 template <class T>
 void splitMesh(Quiltex& model, M_<int>& list, int perTriangle, const M_<T>& values, M_<T> Art::*perVertex) {

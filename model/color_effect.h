@@ -46,5 +46,13 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   void prepareModelDraw(const Matrix& world, Quiltex& model) override;
   void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;
 
+  // The side exports (sceneio/pov_ray_scene.cpp, sceneio/obj_export.cpp, sceneio/mesh_arrays.cpp).
+  void writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices, int faceCount) override;
+  void writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, int vertexBase, int& texCoordBase,
+                        M_<int>& indices) override;
+  void writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int& texCoordBase, int vertexCount,
+                           M_<int>& indices) override;
+  void writePovFinish(String& text) override;
+
   FD<Color3f, Multiple> color;
 };

@@ -23,6 +23,7 @@ class NurbsPatch;
 class Stem;
 class Quiltex;
 class Shape;
+class String;
 class VertexGeometry;
 
 class Effect : public Node {
@@ -85,6 +86,20 @@ class Effect : public Node {
   // defers the model to a later pass. The base does neither.
   virtual void prepareModelDraw(const Matrix& world, Quiltex& model);
   virtual void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale);
+
+  // The side exports (sceneio/pov_ray_scene.cpp, sceneio/obj_export.cpp, sceneio/mesh_arrays.cpp).
+  // parts is the model's flat part list, indices the export mesh's triangle index list (three
+  // global vertex numbers a triangle, all parts in flat order), vertexCount the vertices of all
+  // parts, faceCount the triangles of the shown parts. The POV-Ray mesh: what follows the normal
+  // list in the model's mesh2; the OBJ material: one material and the model's faces; the mesh
+  // arrays: the arrays that follow the normals; the POV-Ray finish: what follows the effect's
+  // name in its #declare. An effect of no kind writes none of them.
+  virtual void writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices, int faceCount);
+  virtual void writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, int vertexBase, int& texCoordBase,
+                                M_<int>& indices);
+  virtual void writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int& texCoordBase,
+                                   int vertexCount, M_<int>& indices);
+  virtual void writePovFinish(String& text);
 
   // The number of triangles of the shown parts that use the effect.
   int triangleTotal = 0;

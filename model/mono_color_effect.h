@@ -28,5 +28,10 @@ class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, NodeTypeId::Mo
   void prepareModelDraw(const Matrix& world, Quiltex& model) override;
   void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;
 
+  // The POV-Ray export (sceneio/pov_ray_scene.cpp): one texture of the diffuse colour with the
+  // effect's finish for every face; OBJ and mesh arrays write no material or faces for it.
+  void writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices, int faceCount) override;
+  void writePovFinish(String& text) override;
+
   FD<Color3f, Multiple> color;
 };

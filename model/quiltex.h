@@ -132,6 +132,14 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void splitPovMeshAttributes(M_<int>& triangleIndices);
 
   // --- export ---
+  // The side exports (sceneio/pov_ray_scene.cpp, sceneio/obj_export.cpp, sceneio/mesh_arrays.cpp):
+  // the model's effects and one mesh of all its parts, posed and placed. A model without an effect
+  // writes nothing; one without parts or triangles (OBJ and mesh arrays: or never drawn) only what
+  // precedes its mesh.
+  void writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) override;
+  void writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
+                Matrix normal) override;
+  void writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix world, Matrix normal) override;
   void buildExportTree();
   void numberVertexGroups();
 
@@ -356,6 +364,11 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
 
 // The node as a model, or null when it is none.
 Quiltex* asModel(Node* node);
+
+// The vertex group number of every vertex of each part (vertexGroupIds): the part's coordGroup sizes
+// deal its vertices to groups in order, numbered by one counter over the list; vertices past the last
+// group take the counter's value, which moves on once more after each part. Empties splitSources.
+void numberVertexGroupIds(M_<Art*>& parts);
 
 // The version of the model whose update ran last.
 extern float g_lastUpdatedModelVersion;

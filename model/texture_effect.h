@@ -58,6 +58,14 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   // named it; false for a remote or empty url.
   bool imagePath(String& path) const;
 
+  // The side exports (sceneio/pov_ray_scene.cpp, sceneio/obj_export.cpp, sceneio/mesh_arrays.cpp).
+  void writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices, int faceCount) override;
+  void writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, int vertexBase, int& texCoordBase,
+                        M_<int>& indices) override;
+  void writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int& texCoordBase, int vertexCount,
+                           M_<int>& indices) override;
+  void writePovFinish(String& text) override;
+
   Url url{this};
   FD<Vec2<float>, Multiple> texCoord;
 

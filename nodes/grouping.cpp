@@ -12,15 +12,20 @@ void PovRayGroup::passToChildren(Write write) {
 }
 
 void PovRayGroup::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
+  placeChildren(world, normal);
   passToChildren([&](PovRay& child) { child.writePovRay(text, declared, world, normal); });
 }
 
-void PovRayGroup::writeObj(String& out) {
-  passToChildren([&](PovRay& child) { child.writeObj(out); });
+void PovRayGroup::writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
+                           Matrix normal) {
+  placeChildren(world, normal);
+  passToChildren([&](PovRay& child) { child.writeObj(obj, mtl, vertexBase, texCoordBase, world, normal); });
 }
 
-void PovRayGroup::writeMeshArrays(String& out) {
-  passToChildren([&](PovRay& child) { child.writeMeshArrays(out); });
+void PovRayGroup::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix world,
+                                  Matrix normal) {
+  placeChildren(world, normal);
+  passToChildren([&](PovRay& child) { child.writeMeshArrays(text, vertexBase, texCoordBase, world, normal); });
 }
 
 Transform::Transform() : NodeClass(&children) {
@@ -59,6 +64,11 @@ Matrix Transform::localMatrix() const {
   Matrix result;
   for (const Matrix& step : steps) Matrix::multiply(result, result, step);
   return result;
+}
+
+void Transform::placeChildren(Matrix& world, Matrix& normal) const {
+  Matrix::multiply(world, localMatrix(), world);
+  Matrix::multiply(normal, rotationMatrix(rotation.value, 1), normal);
 }
 
 void Transform::render(Matrix world, Vec3<float> scaleIn) {

@@ -14,14 +14,19 @@
 #include "nodes/node_class.h"
 
 // A grouping node whose POV-Ray, OBJ and mesh-array writers pass the request on
-// to each child that writes itself, in child order.
+// to each child that writes itself, in child order, with the group's own
+// transform put before the matrices (none but Transform has one).
 class PovRayGroup : public AGroup, public PovRay {
  public:
   using AGroup::AGroup;
 
   void writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) override;
-  void writeObj(String& out) override;
-  void writeMeshArrays(String& out) override;
+  void writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
+                Matrix normal) override;
+  void writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix world, Matrix normal) override;
+
+  // The matrices the children are written with.
+  virtual void placeChildren(Matrix&, Matrix&) const {}
 
  private:
   template <class Write>
@@ -39,6 +44,9 @@ class Transform : public NodeClass<Transform, PovRayGroup, NodeTypeId::Transform
   // center, scaleOrientation, scale, rotation, translation in the VRML97 order,
   // for points as row vectors.
   Matrix localMatrix() const;
+  // world becomes the local matrix times world, normal the rotation times normal
+  // (the scale orientation cancels and the scale is left out).
+  void placeChildren(Matrix& world, Matrix& normal) const override;
 
   FD<Vec3<float>, Single> center;
   FD<Rotation, Single> scaleOrientation;

@@ -30,6 +30,13 @@ class ProtoDeclare : public NodeClass<ProtoDeclare, Node, NodeTypeId::ProtoDecla
   // Visits the body's nodes, then counts the declaration itself.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
 
+  // The POV-Ray, OBJ and mesh-array writers pass the request on to each body
+  // node that writes itself; a declaration without a body writes nothing.
+  void writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) override;
+  void writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
+                Matrix normal) override;
+  void writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix world, Matrix normal) override;
+
   // The bracketed interface, then the body in braces.
   void readBody(const String& text, int& pos) override;
 

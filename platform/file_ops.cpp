@@ -66,13 +66,16 @@ class ReplacementFile {
   bool opened() const { return fd_ >= 0; }
   int descriptor() const { return fd_; }
 
-  // Flushes the bytes to disk, closes and renames over the target.
-  bool commit() {
+  // Flushes the bytes to disk, closes and renames over the target; with replace unset the rename
+  // fails when the target exists.
+  bool commit(bool replace = true) {
     if (!opened()) return false;
     const bool flushed = fsync(fd_) == 0;
     const bool closed = close(fd_) == 0;
     fd_ = -1;
-    if (!flushed || !closed || rename(temp_.c_str(), target_.path.c_str()) != 0) {
+    const bool renamed = replace ? rename(temp_.c_str(), target_.path.c_str()) == 0
+                                 : renameNoReplace(temp_, target_.path);
+    if (!flushed || !closed || !renamed) {
       unlink(temp_.c_str());
       return false;
     }
@@ -153,6 +156,11 @@ bool writeFileSafely(const std::string& path, const void* data, std::size_t size
   const bool written = gzip ? writeGzipToDescriptor(target.descriptor(), data, size)
                             : writeToDescriptor(target.descriptor(), data, size);
   return written && target.commit();
+}
+
+bool writeNewFile(const std::string& path, const void* data, std::size_t size) {
+  ReplacementFile target(path);
+  return target.opened() && writeToDescriptor(target.descriptor(), data, size) && target.commit(false);
 }
 
 bool writeWholeFile(const std::string& path, const void* data, std::size_t size) {

@@ -22,6 +22,9 @@ bool copyFile(const std::string& from, const std::string& to);
 // the file it names is replaced.
 bool writeFileSafely(const std::string& path, const void* data, std::size_t size, bool gzip);
 
+// The same uncompressed, for a file that must not exist yet: fails, changing nothing, when it does.
+bool writeNewFile(const std::string& path, const void* data, std::size_t size);
+
 bool deleteFile(const std::string& path);
 
 // Writes every byte to an open descriptor, retrying short and interrupted writes.

@@ -22,7 +22,7 @@ std::string asPathArgument(const std::string& path) {
 
 }  // namespace
 
-pid_t startProgram(const std::vector<std::string>& argv) {
+pid_t startProgram(const std::vector<std::string>& argv, const std::string& folder) {
   if (argv.empty() || argv[0].empty()) return -1;
   std::vector<char*> arguments;
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -44,6 +44,7 @@ pid_t startProgram(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&files, folder.c_str());
 
   pid_t pid = -1;
   const int error = posix_spawnp(&pid, argv[0].c_str(), &files, &attributes, arguments.data(), environ);
@@ -60,8 +61,8 @@ int waitForProgram(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool launchProgram(const std::vector<std::string>& argv) {
-  const pid_t pid = startProgram(argv);
+bool launchProgram(const std::vector<std::string>& argv, const std::string& folder) {
+  const pid_t pid = startProgram(argv, folder);
   if (pid < 0) return false;
   std::thread([pid] { waitForProgram(pid); }).detach();
   return true;
@@ -79,7 +80,15 @@ bool launchEncoder(const std::vector<std::string>& arguments) {
 }
 
 bool launchPovRay(const std::string& scenePath) {
-  return launchProgram({"povray", asPathArgument(scenePath)});
+  return launchProgram(povRayArguments(scenePath));
+}
+
+std::vector<std::string> povRayArguments(const std::string& fileName) {
+  return {"povray", asPathArgument(fileName)};
+}
+
+bool launchPovRayIn(const std::string& folder, const std::string& fileName) {
+  return launchProgram(povRayArguments(fileName), folder);
 }
 
 bool openWithDesktop(const std::string& target) {

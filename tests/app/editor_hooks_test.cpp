@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/current_file.h"
+#include "app/node_classes.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
-#include "app/node_classes.h"
 #include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "nodes/settings.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -36,12 +40,22 @@ TEST_F(InstalledHooks, ColorCodePresetsAreReadThroughTheSceneReader) {
   EXPECT_TRUE(settings.commonSpec.value[0]->name == "pelvis");
 }
 
-// Exports that are not part of the program say so instead of passing in silence.
-TEST_F(InstalledHooks, ExportsNotBuiltAreRefusedInTheLog) {
+// The exports run through the hooks: the POV-Ray export of a scene without a file name says so.
+TEST_F(InstalledHooks, ExportsRunThroughTheHooks) {
   exportVrmlX3dScene(nullptr, nullptr);  // no option node: nothing to export
+  RecordingMessageSink messages;
+  MessageSink* previousSink = setMessageSink(&messages);
+  Ptr<Scene> previousScene = currentScene;
+  const String previousPath = g_currentFilePath;
+  currentScene = new Scene();
+  g_currentFilePath = "";
   exportPovRayMovie(0);
+  currentScene = previousScene;
+  g_currentFilePath = previousPath;
+  setMessageSink(previousSink);
   EXPECT_FALSE(logged("VRML/X3D export refused: not part of this version"));
-  EXPECT_TRUE(logged("POV-Ray movie export refused: not part of this version"));
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_EQ(messages.requests()[0].text, "Can not create output file name!");
 }
 
 }  // namespace

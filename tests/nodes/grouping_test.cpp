@@ -82,8 +82,8 @@ class Probe : public NodeClass<Probe, Node, NodeTypeId::Mesh, 0>, public PovRay 
     Node::countNodes(list, index, context);
   }
   void writePovRay(String& out, M_<Effect*>&, Matrix, Matrix) override { out += "p"; }
-  void writeObj(String& out) override { out += "o"; }
-  void writeMeshArrays(String& out) override { out += "m"; }
+  void writeObj(String& out, String&, int&, int&, Matrix, Matrix) override { out += "o"; }
+  void writeMeshArrays(String& out, int&, int&, Matrix, Matrix) override { out += "m"; }
 
   std::vector<Matrix> worlds;
   std::vector<Vec3<float>> scales;
@@ -177,8 +177,10 @@ TEST(GroupingNodes, VrmlGroupsDrawAndWriteEveryChild) {
     String out;
     M_<Effect*> declared;
     writer->writePovRay(out, declared, Matrix{}, Matrix{});
-    writer->writeObj(out);
-    writer->writeMeshArrays(out);
+    String mtl;
+    int vertexBase = 1, texCoordBase = 1;
+    writer->writeObj(out, mtl, vertexBase, texCoordBase, Matrix{}, Matrix{});
+    writer->writeMeshArrays(out, vertexBase, texCoordBase, Matrix{}, Matrix{});
     EXPECT_TRUE(out == "ppoomm") << out.text();
   }
 }

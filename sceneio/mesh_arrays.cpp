@@ -1,0 +1,168 @@
+#include "sceneio/mesh_arrays.h"
+
+#include "core/editor_hooks.h"
+#include "core/multi_user_joined.h"
+#include "core/scene.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
+#include "model/texture_effect.h"
+#include "model/transform_matrices.h"
+#include "sceneio/side_export.h"
+
+namespace {
+
+// The writer's working mesh, kept from one model to the next, and the number
+// of model objects written in the current export.
+struct MeshArrayWork {
+  Ptr<Mesh> mesh;
+  int objects = 0;
+};
+
+MeshArrayWork& meshArrayWork() {
+  static MeshArrayWork work;
+  if (!work.mesh) work.mesh = new Mesh();
+  return work;
+}
+
+// Writes name, then "[", then each item through its writer with a comma between items, then close.
+template <class Items>
+void appendArray(String& text, const char* name, const char* close, Items items) {
+  (text += "\"") += name;
+  text += "\":[";
+  bool first = true;
+  auto separate = [&] {
+    if (!first) text.appendChar(',');
+    first = false;
+  };
+  items(separate);
+  text += close;
+}
+
+void appendNumbers(String& text, const Vec3<float>& v) {
+  text.appendFloat(v.x).appendChar(',').appendFloat(v.y).appendChar(',').appendFloat(v.z);
+}
+
+template <class List>
+void appendVectors(String& text, const char* name, M_<Art*>& parts, List list) {
+  appendArray(text, name, "],\n", [&](auto separate) {
+    for (Art* part : parts)
+      for (const Vec3<float>& v : list(*part)) {
+        separate();
+        appendNumbers(text, v);
+      }
+  });
+}
+
+// Calls index(part, triangle, corner, position) for every corner of the shown parts' triangles.
+template <class Index>
+void forEachShownCorner(M_<Art*>& parts, Index index) {
+  int pos = 0;
+  for (Art* part : parts) {
+    if (!part->show) {
+      pos += 3 * part->triangles.count;
+      continue;
+    }
+    for (int t = 0; t < part->triangles.count; ++t)
+      for (int k = 0; k < 3; ++k) index(*part, t, k, pos++);
+  }
+}
+
+void appendCoordIndex(String& text, M_<Art*>& parts, M_<int>& indices, int vertexBase, const char* close) {
+  appendArray(text, "coordIndex", close, [&](auto separate) {
+    forEachShownCorner(parts, [&](Art&, int, int, int pos) {
+      separate();
+      text.appendInt(indices[unsigned(pos)] + vertexBase);
+    });
+  });
+}
+
+}  // namespace
+
+void Scene::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix, Matrix) {
+  const Matrix world = viewCamera(*this).worldToView;
+  const Matrix normal = rotationMatrix(viewOrientation);
+  M_<Ptr<Node>>& list = children.value;
+  for (int i = 0; i < list.count; ++i)
+    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
+      writer->writeMeshArrays(text, vertexBase, texCoordBase, world, normal);
+}
+
+void Quiltex::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix, Matrix) {
+  Effect* modelEffect = asEffect(effect.value);
+  if (!modelEffect) return;
+  MeshArrayWork& work = meshArrayWork();
+  if (!renderBuffers || !buildExportMesh(*this, *work.mesh)) return;
+  M_<int>& indices = work.mesh->coordIndex.value;
+  const int vertexCount = exportVertexCount(flatParts);
+  reserveAhead(text, 80.0 * vertexCount + 12.0 * indices.count);
+  if (work.objects++ > 0) text += ",\n";
+  text += "{\n";
+  appendVectors(text, "coord", flatParts, [](Art& part) -> M_<Vec3<float>>& { return part.coord.value; });
+  appendVectors(text, "normal", flatParts, [](Art& part) -> M_<Vec3<float>>& { return part.normal.value; });
+  modelEffect->writeMeshArrayFaces(flatParts, text, vertexBase, texCoordBase, vertexCount, indices);
+  vertexBase += vertexCount;
+  text += "}";
+}
+
+// Without entries of its own the effect ends the object after the normals: the comma before goes.
+void Effect::writeMeshArrayFaces(M_<Art*>&, String& text, int, int&, int, M_<int>&) {
+  if (text.length() >= 2) text = text.substring(0, unsigned(text.length() - 2)) + "\n";
+}
+
+void ColorEffect::writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int&, int vertexCount,
+                                      M_<int>& indices) {
+  appendArray(text, "color", "],\n", [&](auto separate) {
+    if (color.value.count < vertexCount) return;
+    for (const Color3f& c : color.value) {
+      separate();
+      appendNumbers(text, Vec3<float>{c.r, c.g, c.b});
+    }
+  });
+  appendCoordIndex(text, parts, indices, vertexBase, "]\n");
+}
+
+void TextureEffect::writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int& texCoordBase, int,
+                                        M_<int>& indices) {
+  appendArray(text, "texCoord", "],\n", [&](auto separate) {
+    for (const Vec2<float>& uv : texCoord.value) {
+      separate();
+      text.appendFloat(uv.x).appendChar(',').appendFloat(uv.y);
+    }
+  });
+  appendCoordIndex(text, parts, indices, vertexBase, "],\n");
+  appendArray(text, "texCoordIndex", "]\n", [&](auto separate) {
+    forEachShownCorner(parts, [&](Art& part, int t, int k, int) {
+      separate();
+      text.appendInt(part.triangles[unsigned(t)].corners[k].effectIndex + texCoordBase);
+    });
+  });
+  texCoordBase += texCoord.value.count;
+}
+
+String meshArraysText(Scene& scene) {
+  MeshArrayWork& work = meshArrayWork();
+  work.objects = 0;
+  const bool compact = g_compactNumbers;
+  g_compactNumbers = false;
+  String text;
+  int vertexBase = 0;
+  int texCoordBase = 0;
+  try {
+    scene.writeMeshArrays(text, vertexBase, texCoordBase, Matrix{}, Matrix{});
+  } catch (...) {
+    g_compactNumbers = compact;
+    throw;
+  }
+  g_compactNumbers = compact;
+  if (work.objects == 1) return text + "\n";
+  return String("[\n") + text + "\n]\n";
+}
+
+bool exportMeshArrays(Scene& scene, const String& modelPath) {
+  if (g_multiUserJoined) return false;
+  String path = modelPath;
+  if (!sideExportPathOrRefuse(path, ".json")) return false;
+  String text;
+  if (!madeOrReported(path, [&] { text = meshArraysText(scene); })) return false;
+  return writeSideExportFile(path, text);
+}

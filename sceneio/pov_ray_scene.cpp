@@ -1,0 +1,220 @@
+// The POV-Ray scene text: the Scene's camera, and each model as one mesh2 with
+// its vertices posed and placed in world space and its surface effects
+// declared as finishes or textures.
+
+#include <cmath>
+
+#include "core/editor_hooks.h"
+#include "core/scene.h"
+#include "core/string.h"
+#include "model/art.h"
+#include "model/color_effect.h"
+#include "model/mono_color_effect.h"
+#include "model/quiltex.h"
+#include "model/texture_effect.h"
+#include "nodes/mesh.h"
+#include "sceneio/pov_ray.h"
+#include "sceneio/side_export.h"
+
+void Scene::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
+  M_<Ptr<Node>>& list = children.value;
+  for (int i = 0; i < list.count; ++i)
+    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
+      writer->writePovRay(text, declared, world, normal);
+
+  const ViewCamera camera = viewCamera(*this);
+  const float s = viewScale.x;
+  const Vec3<float> centre{s * viewCenter.x, s * viewCenter.y, s * viewCenter.z};
+  const Rotation toWorld = viewOrientation.inverse();
+  const Vec3<float> eye = toWorld.rotateVector(Vec3<float>{0, 0, camera.eyeDistance});
+  text += "\n#declare vlocation=";
+  appendPovVector(text, Vec3<float>{eye.x - centre.x, eye.y - centre.y, eye.z - centre.z});
+  text += ";\n#declare vlook_at=";
+  appendPovVector(text, Vec3<float>{-centre.x, -centre.y, -centre.z});
+  text += ";\n#declare vsky=";
+  appendPovVector(text, toWorld.rotateVector(Vec3<float>{0, 1, 0}));
+  (text += ";\n#declare vscale=").appendFloat(1 / s);
+  const double aspect = camera.height ? double(camera.width) / camera.height : 1.0;
+  const double f = fieldOfView;
+  const double horizontal = 2 * std::atan2(std::sin(f / 2) * aspect, std::cos(f / 2)) * 57.29577951308232;
+  (text += ";\n#declare zangle=").appendDouble(horizontal);
+  text += ";\n";
+}
+
+namespace {
+
+// The POV-Ray writer's working storage, kept from one model to the next.
+struct PovMeshWork {
+  M_<Matrix> worlds;
+  M_<Matrix> normals;
+  Ptr<Mesh> mesh;
+};
+
+PovMeshWork& povMeshWork() {
+  static PovMeshWork work;
+  if (!work.mesh) work.mesh = new Mesh();
+  return work;
+}
+
+// The vertex copies the attribute split appended to the parts go again on every way out.
+struct GeneratedVerticesDiscarded {
+  Quiltex& model;
+  ~GeneratedVerticesDiscarded() { model.discardGeneratedVertices(); }
+};
+
+template <class Values>
+void appendPovMatrixRows(String& text, const M_<Art*>& parts, const M_<Matrix>& matrices, Values values) {
+  for (Art* part : parts) {
+    const M_<Vec3<float>>& list = values(*part);
+    const int n = part->vertexCount();
+    for (int j = 0; j < n; ++j) {
+      const Matrix& m = matrices[unsigned(part->vertexGroupIds[unsigned(j)])];
+      appendPovVector(text, timesMatrix(list[unsigned(j)], m));
+    }
+  }
+}
+
+// Every corner of a shown part whose vertex belongs to a part of another effect gets a texture of
+// its own, numbered from next on: its text goes to extras, its number into remap at the corner.
+template <class ExtraTexture>
+void remapForeignCorners(M_<Art*>& parts, M_<int>& remap, String& extras, int& next, ExtraTexture extra) {
+  int pos = 0;
+  for (Art* part : parts) {
+    if (!part->show) {
+      pos += 3 * part->triangles.count;
+      continue;
+    }
+    for (const S_Triangle& triangle : part->triangles) {
+      for (int k = 2; k >= 0; --k) {
+        const S_Corner& corner = triangle.corners[k];
+        if (corner.owner->effectiveEffect == part->effectiveEffect) continue;
+        extra(extras, *part, corner);
+        remap[unsigned(pos + k)] = next++;
+      }
+      pos += 3;
+    }
+  }
+}
+
+// "<i2,i1,i0>,r2,r1,r0," for each triangle of the shown parts.
+void appendPovFaces(String& text, M_<Art*>& parts, M_<int>& indices, M_<int>& remap, int faceCount) {
+  text += "\n}\nface_indices {\n";
+  text.appendInt(faceCount).appendChar('\n');
+  int pos = 0;
+  for (Art* part : parts) {
+    if (!part->show) {
+      pos += 3 * part->triangles.count;
+      continue;
+    }
+    for (int t = 0; t < part->triangles.count; ++t, pos += 3) {
+      const unsigned p = unsigned(pos);
+      text.appendChar('<')
+          .appendInt(indices[p + 2])
+          .appendChar(',')
+          .appendInt(indices[p + 1])
+          .appendChar(',');
+      text.appendInt(indices[p]).appendChar('>').appendChar(',');
+      text.appendInt(remap[p + 2]).appendChar(',').appendInt(remap[p + 1]).appendChar(',');
+      text.appendInt(remap[p]).appendChar(',');
+    }
+  }
+}
+
+Effect& effectOf(Art& part, Effect& fallback) {
+  return part.effectiveEffect ? *part.effectiveEffect : fallback;
+}
+
+}  // namespace
+
+void Quiltex::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
+  Effect* modelEffect = asEffect(effect.value);
+  if (!modelEffect) return;
+  placeModel(*this, world, normal);
+  declarePovEffect(text, declared, *modelEffect);
+  for (Art* part : flatParts)
+    if (Effect* own = asEffect(part->effect.value)) declarePovEffect(text, declared, *own);
+
+  PovMeshWork& work = povMeshWork();
+  fillExportMatrices(*this, world, normal, animCPActive, work.worlds, work.normals);
+  if (flatParts.count == 0 || !flatParts.data[0]->effectiveEffect) return;
+  GeneratedVerticesDiscarded discarded{*this};
+  if (!buildExportMesh(*this, *work.mesh)) return;
+  M_<int>& indices = work.mesh->coordIndex.value;
+  splitPovMeshAttributes(indices);
+  if (indices.count == 0) return;
+  const int vertexCount = exportVertexCount(flatParts);
+  const int faceCount = shownTriangleCount(flatParts);
+  if (faceCount == 0) return;
+
+  reserveAhead(text, 150.0 * vertexCount + 60.0 * faceCount);
+  if (!shadow.value) text += "object{\n";
+  text += "mesh2{\nvertex_vectors {\n";
+  text.appendInt(vertexCount).appendChar('\n');
+  appendPovMatrixRows(text, flatParts, work.worlds,
+                      [](Art& part) -> M_<Vec3<float>>& { return part.coord.value; });
+  text += "\n}normal_vectors {\n";
+  text.appendInt(vertexCount).appendChar('\n');
+  appendPovMatrixRows(text, flatParts, work.normals,
+                      [](Art& part) -> M_<Vec3<float>>& { return part.normal.value; });
+  gatherEffectParts();
+  modelEffect->writePovMesh(flatParts, text, vertexCount, indices, faceCount);
+  forEachTopPart([&](Art& part) { part.inheritEffect(modelEffect); });
+  text += "\n}\n}\n";
+  if (!shadow.value) text += "no_shadow\n}\n";
+}
+
+void Effect::writePovMesh(M_<Art*>&, String&, int, M_<int>&, int) {}
+
+void ColorEffect::writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices,
+                               int faceCount) {
+  M_<int> remap = indices;
+  String extras;
+  int next = vertexCount;
+  remapForeignCorners(parts, remap, extras, next, [&](String& out, Art& part, const S_Corner& corner) {
+    appendPovTexture(out, effectOf(part, *this), color.value[unsigned(corner.effectIndex)]);
+  });
+  text += "\n}texture_list {\n";
+  text.appendInt(next).appendChar('\n');
+  for (Art* part : parts) {
+    Effect& finish = effectOf(*part, *this);
+    for (const Color3f& colour : part->vertexColors) appendPovTexture(text, finish, colour);
+  }
+  text += extras;
+  appendPovFaces(text, parts, indices, remap, faceCount);
+}
+
+void TextureEffect::writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices,
+                                 int faceCount) {
+  text += "\n}uv_vectors {\n";
+  text.appendInt(vertexCount).appendChar('\n');
+  for (Art* part : parts)
+    for (const Vec2<float>& uv : part->vertexTexCoords) {
+      text.appendChar('<').appendFloat(uv.x).appendChar(',').appendFloat(uv.y).appendChar('>');
+      text.appendChar(' ');
+    }
+  auto appendNamedTexture = [&](String& out, Art& part) {
+    out += "texture{";
+    appendPovEffectName(out, effectOf(part, *this));
+    out += "}";
+  };
+  M_<int> remap = indices;
+  String extras;
+  int next = vertexCount;
+  remapForeignCorners(parts, remap, extras, next,
+                      [&](String& out, Art& part, const S_Corner&) { appendNamedTexture(out, part); });
+  text += "\n}texture_list {\n";
+  text.appendInt(next).appendChar('\n');
+  for (Art* part : parts)
+    for (int i = 0; i < part->vertexTexCoords.count; ++i) appendNamedTexture(text, *part);
+  text += extras;
+  appendPovFaces(text, parts, indices, remap, faceCount);
+}
+
+void MonoColorEffect::writePovMesh(M_<Art*>& parts, String& text, int, M_<int>& indices, int faceCount) {
+  text += "\n}texture_list {\n1\n";
+  appendPovTexture(text, *this, diffuse.value);
+  M_<int> remap;
+  remap.resize(indices.count);
+  for (int& entry : remap) entry = 0;
+  appendPovFaces(text, parts, indices, remap, faceCount);
+}
