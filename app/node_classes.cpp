@@ -4,6 +4,7 @@
 #include "build/build_node_classes.h"
 #include "core/core_node_classes.h"
 #include "edits/edits_node_classes.h"
+#include "effects/effects_node_classes.h"
 #include "model/model_node_classes.h"
 #include "media/media_node_classes.h"
 #include "nodes/node_classes.h"
@@ -14,6 +15,7 @@ void registerProgramNodeClasses() {
   registerNodesNodeClasses();
   registerNurbsNodeClasses();
   registerModelNodeClasses();
+  registerEffectsNodeClasses();
   registerEditsNodeClasses();
   registerBuildNodeClasses();
   registerAnimNodeClasses();
