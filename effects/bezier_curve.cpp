@@ -19,13 +19,6 @@ Vec2<float> difference(const Vec2<float>& a, const Vec2<float>& b) {
 Vec3<float> difference(const Vec3<float>& a, const Vec3<float>& b) {
   return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-// a + f (b - a).
-Vec2<float> along(const Vec2<float>& a, const Vec2<float>& b, float f) {
-  return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
-}
-Vec3<float> along(const Vec3<float>& a, const Vec3<float>& b, float f) {
-  return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z)};
-}
 float length(const Vec2<float>& d) {
   return std::sqrt(d.x * d.x + d.y * d.y);
 }
@@ -212,29 +205,6 @@ void BezierCurve<P>::rebuildDerived(void (BezierCurve::*buildTable)()) {
   (this->*buildTable)();
   buildLookupBuckets();
   buildSegmentLengths();
-}
-
-template <class P>
-BezierStep BezierCurve<P>::lookup(float key, float total) const {
-  const int n = table.count;
-  // The bucket from the key's share of the total; a key that is no number, or far out, takes an end.
-  const double share = double(key) / double(total) * n;
-  int u = 0;
-  if (share >= n - 1)
-    u = n - 1;
-  else if (share > 0)
-    u = int(share);
-  int v = buckets[unsigned(u)];
-  while (v > 0 && table.data[v - 1] > key) --v;
-  const float below = v > 0 ? table.data[v - 1] : 0;
-  const float span = table[unsigned(v)] - below;
-  // A flat step (equal keys at both ends) holds its start.
-  return {v, span != 0 ? (key - below) / span : 0};
-}
-
-template <class P>
-P BezierCurve<P>::pointAt(const BezierStep& step) const {
-  return along(samples[unsigned(step.index)], samples[unsigned(step.index + 1)], step.fraction);
 }
 
 template <class P>

@@ -70,11 +70,12 @@ class BezierCurve {
   // With points: fix (when its count differs), nopfs, samples, the table, buckets and lengths.
   void rebuildDerived(void (BezierCurve::*buildTable)());
 
-  // The step holding key, for a table whose last value is total.
+  // The step holding key, for a table whose last value is total; a table out of step with its
+  // buckets or samples throws it.
   BezierStep lookup(float key, float total) const;
   P pointAt(const BezierStep& step) const;
   // The last table value, the total of the height and arc-length tables.
-  float tableTotal() const { return table.data[table.count - 1]; }
+  float tableTotal() const { return table[unsigned(table.count - 1)]; }
 
   // d1 = point[i - 1] - point[i], d2 = point[i + 1] - point[i] and their lengths; i must have both
   // neighbours (else the point list's index error).
@@ -98,6 +99,41 @@ class BezierCurve {
   // Makes the inserted point k the selection: the whole list becomes {k}.
   virtual void selectInsertedPoint(int k);
 };
+
+// a + f (b - a).
+inline Vec2<float> alongStep(const Vec2<float>& a, const Vec2<float>& b, float f) {
+  return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
+}
+inline Vec3<float> alongStep(const Vec3<float>& a, const Vec3<float>& b, float f) {
+  return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), a.z + f * (b.z - a.z)};
+}
+
+// The look-ups run once per point of every apply, so they stay inline.
+template <class P>
+inline BezierStep BezierCurve<P>::lookup(float key, float total) const {
+  const int n = table.count;
+  if (n == 0 || buckets.count != n || samples.count != n + 1) throw &table;
+  // The bucket from the key's share of the total; a key that is no number, or far out, takes an end.
+  const double share = double(key) / double(total) * n;
+  int u = 0;
+  if (share >= n - 1)
+    u = n - 1;
+  else if (share > 0)
+    u = int(share);
+  const float* keys = table.data;
+  int v = buckets.data[u];
+  while (v > 0 && keys[v - 1] > key) --v;
+  const float below = v > 0 ? keys[v - 1] : 0;
+  const float span = keys[v] - below;
+  // A flat step (equal keys at both ends) holds its start.
+  return {v, span != 0 ? (key - below) / span : 0};
+}
+
+template <class P>
+inline P BezierCurve<P>::pointAt(const BezierStep& step) const {
+  if (step.index < 0 || step.index + 1 >= samples.count) throw &samples;
+  return alongStep(samples.data[step.index], samples.data[step.index + 1], step.fraction);
+}
 
 using Bezier = BezierCurve<Vec2<float>>;
 using Bezier3f = BezierCurve<Vec3<float>>;

@@ -31,10 +31,11 @@ Matrix product(const Matrix& a, const Matrix& b, const Matrix& c) {
   return ab;
 }
 
-Vec3<float> transformed(const Matrix& m, const Vec3<float>& p) {
-  Vec3<float> q;
-  Matrix::transformPoint(q, m, p.x, p.y, p.z);
-  return q;
+// (x, y, z, 1) m, as Matrix::transformPoint, kept inline for the per-point loops.
+inline Vec3<float> transformed(const Matrix& m, const Vec3<float>& p) {
+  const float* e = m.m;
+  return {p.x * e[0] + p.y * e[4] + p.z * e[8] + e[12], p.x * e[1] + p.y * e[5] + p.z * e[9] + e[13],
+          p.x * e[2] + p.y * e[6] + p.z * e[10] + e[14]};
 }
 
 // The angle phi of (x, z) about the y axis with x = r sin phi, z = r cos phi.
