@@ -2,6 +2,7 @@
 
 #include "core/node_factory.h"
 #include "effects/bezier_effects.h"
+#include "effects/bezier_patch.h"
 
 void registerEffectsNodeClasses() {
   registerNodeClass<BezierScale>();
@@ -11,4 +12,6 @@ void registerEffectsNodeClasses() {
   registerNodeClass<BezierBend>();
   registerNodeClass<BezierTape>();
   registerNodeClass<BezierLathe>();
+  registerNodeClass<BezierPatch>();
+  registerNodeClass<Feedback>();
 }
