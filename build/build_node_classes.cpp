@@ -1,5 +1,6 @@
 #include "build/build_node_classes.h"
 
+#include "build/bezier_lathe_build.h"
 #include "build/box_rectangle_builds.h"
 #include "build/color_sweep.h"
 #include "build/cylinder_cone_builds.h"
@@ -20,4 +21,5 @@ void registerBuildNodeClasses() {
   registerNodeClass<TorusBuild>();
   registerNodeClass<BoxBuild>();
   registerNodeClass<RectangleBuild>();
+  registerNodeClass<BezierLatheBuild>();
 }
