@@ -5,6 +5,7 @@
 #include "build/build_node_classes.h"
 #include "core/core_node_classes.h"
 #include "edits/edits_node_classes.h"
+#include "effects/effects_node_classes.h"
 #include "model/model_node_classes.h"
 #include "media/media_node_classes.h"
 #include "nodes/node_classes.h"
@@ -16,6 +17,7 @@ void registerProgramNodeClasses() {
   registerNodesNodeClasses();
   registerNurbsNodeClasses();
   registerModelNodeClasses();
+  registerEffectsNodeClasses();
   registerEditsNodeClasses();
   registerBuildNodeClasses();
   registerAnimNodeClasses();

@@ -1,6 +1,7 @@
 #include "build/build_node_classes.h"
 
 #include "build/bendy_lathe.h"
+#include "build/bezier_lathe_build.h"
 #include "build/box_rectangle_builds.h"
 #include "build/color_sweep.h"
 #include "build/cylinder_cone_builds.h"
@@ -28,4 +29,5 @@ void registerBuildNodeClasses() {
   registerNodeClass<BendyLathe>();
   registerNodeClass<RingBuild>();
   registerNodeClass<Subdivision>();
+  registerNodeClass<BezierLatheBuild>();
 }

@@ -1,6 +1,10 @@
 #include "build/cylinder_cone_builds.h"
 
-#include "core/debug_log.h"
+#include <cmath>
+
+#include "build/color_sweep.h"
+#include "build/revolved_net.h"
+#include "effects/bezier_effects.h"
 #include "model/art.h"
 #include "model/build_cycle_report.h"
 #include "model/quiltex.h"
@@ -24,19 +28,110 @@ void buildSide(NurbsPatch& side) {
   side.doBuild();
 }
 
-void logSurfacesNotGenerated(const char* kind, const Node& build) {
-  appendDebugLog(String(kind) + " " + build.name + ": surfaces not generated: the " + kind +
-                 " generator is not part of this version");
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kColumns = 9;  // four quadratic arcs around the axis
+
+// A Stem of the generated patches: its strips, one unit of distance each way.
+void configureStem(Stem& stem, int staves, int bands) {
+  stem.staves.value = M_<int>{staves};
+  stem.bands.value = M_<int>{bands};
+  stem.yDistance.value = M_<float>{1};
+  stem.xDistance.value = M_<float>{1};
+}
+
+// The three rows of a cap from base height b, radius r, cap height h and start angle alpha: with
+// alpha -pi/2 from the centre (0, b - h) through the corner ring to the rim (r, b), bulging down by
+// h; with alpha 0 from the rim at b to the centre (0, b + h). A flat cap (h 0) has its corner ring at
+// r / 2.
+void writeCapRows(NurbsPatch& cap, const Matrix& m, double b, double r, double h, double alpha) {
+  writeRevolvedNet(cap, kColumns, 3, m, [&](int row, double& w, double& rho, double& y) {
+    const bool corner = row == 1;
+    const double f = corner ? 1 / std::cos(kPi / 4) : 1;
+    w = corner ? std::cos(kPi / 4) : 1;
+    const double s = corner && h == 0 ? r / 2 : r;
+    const double phi = row * kPi / 4 + alpha;
+    y = h * f * std::sin(phi) + b;
+    rho = s * f * std::cos(phi);
+  });
+}
+
+// A cap patch: its rows, its Stem configured and updated, then the patch updated.
+void generateCap(NurbsPatch& cap, const Matrix& m, double b, double r, double h, double alpha, int staves,
+                 int bands) {
+  writeCapRows(cap, m, b, r, h, alpha);
+  if (Stem* stem = firstStem(cap)) {
+    configureStem(*stem, staves, bands);
+    stem->update();
+  }
+  cap.regenerate();
+}
+
+// The control point of the cone's quadratic side profile from (baseRad, 0) to (topRad, height): on
+// the straight side, placed so that equal parameter steps crowd towards the narrower end.
+Vec2<float> coneProfileControl(float baseRad, float topRad, float height) {
+  if (baseRad > topRad) {
+    const float d = topRad < 0.0001f ? 0.0001f : topRad / baseRad;
+    const float g = d / 2;
+    return {topRad + g * (baseRad - topRad), (1 - g) * height};
+  }
+  const float d = baseRad < 0.0001f ? 0.0001f : baseRad / topRad;
+  const float g = d / 2;
+  return {topRad - (1 - g) * (topRad - baseRad), g * height};
 }
 
 }  // namespace
 
-void generateCylinderSurfaces(CylinderBuild& cylinder) {
-  logSurfacesNotGenerated("CylinderBuild", cylinder);
+void generateCylinderSurfaces(CylinderBuild& c) {
+  const Matrix m = c.buildMatrix();
+  const double height = c.height.value, radius = c.radius.value;
+  const double y0 = c.yCentred.value ? -height / 2 : c.baseHeight.value;
+  NurbsPatch& side = *c.sidePatch;
+  writeRevolvedNet(side, kColumns, 3, m, [&](int row, double& w, double& rho, double& y) {
+    w = 1;
+    rho = radius;
+    y = y0 + row * height / 2;
+  });
+  side.regenerate();
+  if (Stem* stem = firstStem(side)) {
+    configureStem(*stem, c.staves.value, c.bands.value);
+    stem->update();
+  }
+  if (c.baseCap.value)
+    generateCap(*c.basePatch, m, y0, radius, c.baseHeight.value, -kPi / 2, c.staves.value, c.baseBands.value);
+  if (c.topCap.value)
+    generateCap(*c.topPatch, m, y0 + height, radius, c.topHeight.value, 0, c.staves.value, c.topBands.value);
+  if (c.colorSweep) c.colorSweep->update();
 }
 
-void generateConeSurfaces(ConeBuild& cone) {
-  logSurfacesNotGenerated("ConeBuild", cone);
+void generateConeSurfaces(ConeBuild& c) {
+  const Matrix m = c.buildMatrix();
+  const float height = c.height.value, baseRad = c.baseRad.value, topRad = c.topRad.value;
+  const double y0 = c.yCentred.value ? -height / 2.0 : 0.0;
+
+  BezierLathe& profile = sharedProfileLathe();
+  profile.point.value = {{baseRad, 0}, coneProfileControl(baseRad, topRad, height), {topRad, height}};
+  profile.fix.value = {true, false, true};
+  profile.update();
+
+  NurbsPatch& side = *c.sidePatch;
+  writeRevolvedNet(side, kColumns, 5, m, [&](int row, double& w, double& rho, double& y) {
+    const Vec2<float> p = profile.profileAt(float(row) / 4);
+    w = 1;
+    rho = p.x;
+    y = p.y + y0;
+  });
+  side.regenerate();
+  if (Stem* stem = firstStem(side)) {
+    configureStem(*stem, c.staves.value, c.bands.value);
+    stem->beginSP.value = baseRad == 0;
+    stem->endSP.value = topRad == 0;
+    stem->update();
+  }
+  if (c.baseCap.value && baseRad > 0)
+    generateCap(*c.basePatch, m, y0, baseRad, 0, -kPi / 2, c.staves.value, c.baseBands.value);
+  if (c.topCap.value && topRad > 0)
+    generateCap(*c.topPatch, m, y0 + height, topRad, 0, 0, c.staves.value, c.topBands.value);
+  if (c.colorSweep) c.colorSweep->update();
 }
 
 // ---------------------------------------------------------------------------

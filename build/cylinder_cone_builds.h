@@ -1,13 +1,14 @@
 #pragma once
 
 // CylinderBuild and ConeBuild: three patches each (base cap, side, top cap), each with a Stem into the
-// build's part. The cylinder's patch list always holds all three; the cone's holds the caps only while
-// they are on and have a radius. The build cycle tessellates the side; the caps get their triangles
-// when their patches are re-meshed.
+// build's part. The cylinder's patch list always holds all three (a cap switched off is no longer
+// regenerated but stays listed); the cone's holds the caps only while they are on and have a radius.
+// The build cycle tessellates the side; the caps get their triangles when their patches are re-meshed.
 //
-// The surfaces themselves (the rings of the side and the cap profiles) are not generated in this
-// version: an update hands the Stems their texture mappers and part, logs that the surfaces were not
-// generated, and leaves the patches as they are; a side patch without points is not tessellated.
+// Every ring is a rational quadratic circle of four arcs (9 control points). The cylinder's side has
+// three straight rows; the cone's five rows follow its side profile, a quadratic Bezier curve whose
+// parameter steps crowd towards the narrower end. A cap is a quarter ellipse bulging out by its cap
+// height, or a flat disc.
 
 #include "build/shape_build.h"
 #include "core/on_set_field.h"
@@ -93,6 +94,6 @@ class ConeBuild : public NodeClass<ConeBuild, ShapeBuild, NodeTypeId::ConeBuild,
   void setCapRadius(FD<float, Single>& radius, NurbsPatch& cap, float newRadius);
 };
 
-// The side and cap surfaces of the two builds; not generated in this version (logged).
+// The side and cap surfaces of the two builds, from their fields.
 void generateCylinderSurfaces(CylinderBuild& cylinder);
 void generateConeSurfaces(ConeBuild& cone);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "build/color_sweep.h"
+#include "build/revolved_net.h"
 #include "model/stem.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
@@ -22,28 +23,6 @@ struct ProfileRow {
 ProfileRow profileRow(int j, double halfArc) {
   if (j % 2 == 0) return {1, 1};
   return {std::cos(halfArc), 1 / std::cos(halfArc)};
-}
-
-// Writes the net: for row j the profile point (rho, y) revolved into the columns of the ring, each
-// design point mapped by M, then the weighted points.
-template <class Profile>
-void writeRevolvedNet(NurbsPatch& patch, int columns, int rows, const Matrix& m, Profile profile) {
-  const int arcs = (columns - 1) / 2;
-  patch.dim.value = {float(columns), float(rows)};
-  patch.designPoint.value.resize(columns * rows);
-  patch.weight.value.resize(columns * rows);
-  for (int j = 0; j < rows; ++j) {
-    double rowWeight = 1, rho = 0, y = 0;
-    profile(j, rowWeight, rho, y);
-    for (int k = 0; k < columns; ++k) {
-      const unsigned i = unsigned(j * columns + k);
-      patch.designPoint.value[i] = mappedPoint(m, ringPoint(k, arcs, float(rho), float(y)));
-      patch.weight.value[i] = float(rowWeight) * ringWeight(k, arcs);
-    }
-  }
-  patch.weightPoints();
-  makeQuadraticBezierSplineKnots(patch.uKnot.value, columns);
-  makeQuadraticBezierSplineKnots(patch.vKnot.value, rows);
 }
 
 Stem& configuredStem(NurbsPatch& patch) {

@@ -7,6 +7,10 @@ M_<String> nodeTypeNames;
 M_<String> defaultContainerFields;
 int builtInTypeCount = 0;
 
+void appendProtoInterface(ProtoInterface* node) {
+  nodeTypeTable.append(node);
+}
+
 // ---- field tables and type interfaces ----------------------------------------------------------
 
 void DynamicMField::addField(Field* field) {

@@ -55,6 +55,10 @@ class ProtoInterface : public Node, public DynamicMField {
 
 // The registry, indexed by type id.
 extern M_<Ptr<ProtoInterface>> nodeTypeTable;
+
+// Appends a counted reference to the interface to the registry (the scene reader does so for each
+// PROTO it declares).
+void appendProtoInterface(ProtoInterface* node);
 extern M_<String> nodeTypeNames;
 extern M_<String> defaultContainerFields;  // "" where the type has none
 extern int builtInTypeCount;               // the built-in types, 280 after registration

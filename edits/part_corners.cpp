@@ -115,16 +115,6 @@ void Art::renumberUserCorners(const M_<int>& table) {
 
 namespace {
 
-// The corner owner first in flat order (an earlier corner wins a tie).
-Art& firstOwner(const S_Triangle& triangle) {
-  Art* first = &cornerOwner(triangle.corners[0]);
-  for (int c = 1; c < 3; ++c) {
-    Art& owner = cornerOwner(triangle.corners[c]);
-    if (owner.flatIndex < first->flatIndex) first = &owner;
-  }
-  return *first;
-}
-
 bool staysWith(const S_Triangle& triangle, const Art& holder) {
   bool ownsOne = false;
   for (const S_Corner& corner : triangle.corners) {

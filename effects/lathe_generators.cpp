@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effects/arc_chain.h"
+#include "effects/lathe_join.h"
 #include "model/stem_layout.h"
 #include "nodes/deformers.h"
 
@@ -36,14 +37,6 @@ M_<float>& bandDistancesOver(const M_<float>& segmentLengths, const M_<int>& ban
   return lengths;
 }
 
-// Runs the join's seam solve with copy in element 0 of generators, then puts back what was there.
-void solveWithReversedCopy(M_<Ptr<Node>>& generators, Node& copy, LatheJoin& join) {
-  Ptr<Node> kept = generators[0];
-  OnExit restore([&] { generators.data[0] = kept; });
-  generators.data[0] = Ptr<Node>(&copy);
-  join.solveSourcePoints();
-}
-
 // The segment of the chain holding distance s (half-open), or none.
 const ArcSegment* segmentAtDistance(const std::vector<ArcSegment>& chain, float s) {
   for (const ArcSegment& segment : chain)
@@ -52,6 +45,13 @@ const ArcSegment* segmentAtDistance(const std::vector<ArcSegment>& chain, float 
 }
 
 }  // namespace
+
+void solveWithReversedCopy(M_<Ptr<Node>>& generators, Node& copy, LatheJoin& join) {
+  Ptr<Node> kept = generators[0];
+  OnExit restore([&] { generators.data[0] = kept; });
+  generators.data[0] = Ptr<Node>(&copy);
+  join.solveSourcePoints();
+}
 
 void CCLathe::apply(M_<Vec3<float>>& list, int first) {
   M_<float>& d = distance.value;
@@ -91,7 +91,7 @@ float CCLathe::distanceAt(int i) {
   return sum;
 }
 
-M_<float>& CCLathe::bandDistances(const M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) {
+M_<float>& CCLathe::bandDistances(M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) {
   return bandDistancesOver(distance.value, bands, boundaries, lengths);
 }
 
@@ -133,7 +133,7 @@ float ECLatheNode::distanceAt(int i) {
   return fit.distance[unsigned(std::min(i, point.value.count - 2))];
 }
 
-M_<float>& ECLatheNode::bandDistances(const M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) {
+M_<float>& ECLatheNode::bandDistances(M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) {
   return bandDistancesOver(fit.length, bands, boundaries, lengths);
 }
 

@@ -32,6 +32,10 @@ struct S_Triangle {
   S_Corner corners[3];
 };
 
+// Also known as S_Triangle::firstOwner: of the three corner owners, the one first in the model's
+// flat part list (an earlier corner wins a tie). A corner without a part throws ModelError.
+Art& firstOwner(const S_Triangle& triangle);
+
 struct Link {
   // Null while the link is unresolved.
   NurbsPatch* patch = nullptr;

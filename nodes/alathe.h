@@ -28,8 +28,9 @@ class ALathe : public Generator {
   // The distance along the profile at the start of segment i.
   virtual float distanceAt(int i) = 0;
   // boundaries: the band boundary distances for the per-segment band counts (emptied when the
-  // counts and the segments differ in number); lengths: the segment lengths, returned.
-  virtual M_<float>& bandDistances(const M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) = 0;
+  // counts and the segments differ in number); lengths: the segment lengths, returned. A lathe may
+  // complete the counts (one per segment) where they fall short.
+  virtual M_<float>& bandDistances(M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) = 0;
   // Recomputes derived field values before a Stem builds.
   virtual void recomputeCurve() {}
   // Puts the lathe's reversed copy at element 0 of generators, runs the join's seam solve and puts

@@ -124,7 +124,7 @@ class CCLathe : public NodeClass<CCLathe, LatheNode, NodeTypeId::CCLathe, 4, 2> 
   void apply(M_<Vec3<float>>& list, int first) override;
   // distance[0] + ... + distance[i] (i clamped to the last); 0 below 0.
   float distanceAt(int i) override;
-  M_<float>& bandDistances(const M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) override;
+  M_<float>& bandDistances(M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) override;
   // With autoClose, the last segment is made to end on the axis at chain angle
   // pi/2 (the values are written straight into the lists).
   void recomputeCurve() override;
@@ -250,7 +250,7 @@ class ECLatheNode : public ALathe, public Node, public EC2, public VisualAid {
   // Refits the curve when the points and angles agree in number and are not none.
   void update() override;
   float distanceAt(int i) override;
-  M_<float>& bandDistances(const M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) override;
+  M_<float>& bandDistances(M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) override;
   M_<Vec2<float>>& controlCurvePoints() override { return point.value; }
   M_<float>& controlCurveAngles() override { return tangent.value; }
 

@@ -14,6 +14,16 @@ class Polymap : public NodeClass<Polymap, Build, NodeTypeId::Polymap, 10, 2> {
   }
 
   void doBuild() override;
+  // Entry i of coordIndex; an entry e at or beyond the coord count stands for rc[e - coord count].
+  // An i outside coordIndex, or a negative entry, throws the coordIndex field; an entry past rc
+  // throws the rc field.
+  int resolveCoordIndex(int i);
+  // Writes a triangle for every three coordIndex entries at firstTriangle, firstTriangle + 1, ... of
+  // the part's triangle list (grown by the caller): each corner's vertex is its resolved entry plus
+  // coordOffset, its effect entry the entry plus colourOffset, its owner the part. A coordIndex whose
+  // length is not a multiple of three is refused (ModelError naming the node) before anything is
+  // written. Defined with the build (build/polymap_build.cpp).
+  void appendTrianglesToPart(Art& part, int coordOffset, int firstTriangle, int colourOffset);
   // Every patch of the surface list, each given its index in the model's patch list first.
   void registerWithModel(Quiltex& model) override;
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }

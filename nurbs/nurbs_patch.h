@@ -60,6 +60,10 @@ class NurbsPatch : public Build, public Generator {
   // Appends the points and weights to the model's cp and cw; cpIndex names the new entries.
   void appendControlPoints() override;
 
+  // Colours the vertices a Stem just generated on the patch: the points from firstVertex on hold
+  // their (u, v). A plain patch has no colours to give (ColorPatch does, model/color_patch_vertices.cpp).
+  virtual void colourGeneratedVertices(Art&, const M_<Vec3<float>>&, int, int) {}
+
   // Generator: the (u, v) entries from the last down to `first` become points, moved by the
   // patch transform and fused when the patch has a FuseSurface.
   void apply(M_<Vec3<float>>& list, int first) override;
@@ -234,6 +238,11 @@ class ColorPatch : public NurbsPatch {
   // The colour at (u, v) in [0, 1], blended bilinearly from the colour grid, whose colour (r, c)
   // sits at (c / (nU - 1), r / (nV - 1)); the list is first grown to nU x nV with white.
   Color3f colorAtUV(float u, float v);
+  // The grid grown to nU x nV first; then, when the part's effective effect is a ColorEffect, the
+  // effect's colour firstColour + (k - firstVertex) becomes the grid's colour at point k's (x, y),
+  // for every point k from firstVertex on.
+  void colourGeneratedVertices(Art& part, const M_<Vec3<float>>& points, int firstVertex,
+                               int firstColour) override;
 
   FD<Color3f, Multiple> color;
 

@@ -234,7 +234,7 @@ void registerProtoType(ProtoDeclare* declaration) {
     return;
   }
   declaration->typeIndex = nodeTypeTable.count;
-  nodeTypeTable.append(declaration->interface());
+  appendProtoInterface(declaration->interface());
   nodeTypeNames.append(declaration->name);
   defaultContainerFields.append(String());
 }

@@ -8,6 +8,7 @@
 #include "build/cylinder_cone_builds.h"
 #include "build/sphere_torus_builds.h"
 #include "core/node_type_registry.h"
+#include "effects/bezier_effects.h"
 #include "model/stem.h"
 #include "model/texture_mapper.h"
 #include "model/transform_matrices.h"
@@ -472,6 +473,81 @@ TEST_F(ShapeBuilds, SwitchingAConeCapOffOrToNoRadiusDeletesItsTriangles) {
   EXPECT_EQ(tip.triangles.count, 0);
   EXPECT_EQ(cone.patchCount(), 2);
   EXPECT_EQ(model->patches.count, 2);
+}
+
+// The (radius, height) of each control row of a revolved patch, read from its first column.
+M_<Vec2<float>> rowRings(NurbsPatch& patch) {
+  M_<Vec2<float>> rings;
+  const int columns = int(patch.dim.value.x);
+  for (int j = 0; j < int(patch.dim.value.y); ++j) {
+    const Vec3<float>& p = patch.designPoint.value[unsigned(j * columns)];
+    rings.append({-p.z, p.y});
+  }
+  return rings;
+}
+
+void expectRings(NurbsPatch& patch, std::initializer_list<Vec2<float>> expected) {
+  const M_<Vec2<float>> rings = rowRings(patch);
+  ASSERT_EQ(rings.count, int(expected.size()));
+  int j = 0;
+  for (const Vec2<float>& e : expected) {
+    EXPECT_NEAR(rings[unsigned(j)].x, e.x, 1e-5f) << "row " << j;
+    EXPECT_NEAR(rings[unsigned(j)].y, e.y, 1e-5f) << "row " << j;
+    ++j;
+  }
+}
+
+TEST_F(ShapeBuilds, CylinderRowsFollowTheCapHeightsAndCentring) {
+  Part& can = addTop("can", 0);
+  CylinderBuild& cylinder = addBuild<CylinderBuild>(&can);
+  cycle();
+  EXPECT_EQ(cylinder.sidePatch->dim.value, (Vec2<float>{9, 3}));
+  expectRings(*cylinder.sidePatch, {{0.25f, 0}, {0.25f, 0.25f}, {0.25f, 0.5f}});
+  expectRings(*cylinder.basePatch, {{0, 0}, {0.125f, 0}, {0.25f, 0}});
+  expectRings(*cylinder.topPatch, {{0.25f, 0.5f}, {0.125f, 0.5f}, {0, 0.5f}});
+  forSurfaceGrid(*cylinder.sidePatch,
+                 [](const Vec3<float>& p) { EXPECT_NEAR(std::sqrt(p.x * p.x + p.z * p.z), 0.25f, 2e-6f); });
+  EXPECT_GT(can.triangles.count, 0) << "the side is tessellated in the cycle";
+  EXPECT_EQ(firstStem(*cylinder.sidePatch)->bands.value, (M_<int>{4}));
+
+  cylinder.baseHeight.set(0.1f);  // the rounded base cap bulges down to 0
+  EXPECT_NEAR(rowRings(*cylinder.sidePatch)[0u].y, 0.1f, 1e-6f);
+  expectRings(*cylinder.basePatch, {{0, 0}, {0.25f, 0}, {0.25f, 0.1f}});
+  cylinder.yCentred.set(true);
+  expectRings(*cylinder.sidePatch, {{0.25f, -0.25f}, {0.25f, 0}, {0.25f, 0.25f}});
+  EXPECT_NEAR(rowRings(*cylinder.basePatch)[0u].y, -0.35f, 1e-6f);
+
+  cylinder.topCap.set(false);  // a cap switched off keeps its last net and stays listed
+  const M_<Vec3<float>> lastTop = cylinder.topPatch->designPoint.value;
+  cylinder.height.set(2);
+  EXPECT_EQ(cylinder.topPatch->designPoint.value, lastTop);
+  EXPECT_EQ(cylinder.patchCount(), 3);
+}
+
+TEST_F(ShapeBuilds, ConeRowsCrowdTowardsTheNarrowEnd) {
+  Part& tip = addTop("tip", 0);
+  ConeBuild& cone = addBuild<ConeBuild>(&tip);
+  cycle();
+  EXPECT_EQ(cone.sidePatch->dim.value, (Vec2<float>{9, 5}));
+  // Rows at profile parameters 0, 1/4, 3/4 and 1; the patch's update ties the middle row, a joint of
+  // its quadratic spline, to the midpoint of its neighbours.
+  const M_<Vec2<float>> rings = rowRings(*cone.sidePatch);
+  const float heights[] = {0, 0.21875f, (0.21875f + 0.46875f) / 2, 0.46875f, 0.5f};
+  for (int j = 0; j < 5; ++j) {
+    EXPECT_NEAR(rings[unsigned(j)].y, heights[j], 1e-4f) << j;
+    EXPECT_NEAR(rings[unsigned(j)].x, 0.25f * (1 - heights[j] / 0.5f), 1e-4f) << j;
+  }
+  EXPECT_TRUE(firstStem(*cone.sidePatch)->endSP.value);
+  EXPECT_FALSE(firstStem(*cone.sidePatch)->beginSP.value);
+  expectRings(*cone.basePatch, {{0, 0}, {0.125f, 0}, {0.25f, 0}});
+  EXPECT_GT(tip.triangles.count, 0);
+
+  cone.topRad.value = 0.2f;
+  cone.baseRad.value = 0.2f;
+  cone.yCentred.set(true);
+  expectRings(*cone.sidePatch, {{0.2f, -0.25f}, {0.2f, -0.125f}, {0.2f, 0}, {0.2f, 0.125f}, {0.2f, 0.25f}});
+  EXPECT_EQ(sharedProfileLathe().point.value[1u], (Vec2<float>{0.2f, 0.25f}));
+  expectRings(*cone.topPatch, {{0.2f, 0.25f}, {0.1f, 0.25f}, {0, 0.25f}});
 }
 
 TEST_F(ShapeBuilds, EveryShapeBuildStartsWithItsDeclaredDefaults) {

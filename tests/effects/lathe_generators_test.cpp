@@ -114,10 +114,12 @@ TEST(LatheGenerators, DistancesAndBands) {
   EXPECT_EQ(cc->distanceAt(9), 3);
   EXPECT_EQ(cc->distanceAt(-1), 0);
   M_<float> boundaries = {7}, lengths;
-  cc->bandDistances({2, 1}, boundaries, lengths);
+  M_<int> bands = {2, 1};
+  cc->bandDistances(bands, boundaries, lengths);
   EXPECT_EQ(boundaries, (M_<float>{0, 0.5f, 1, 3}));
   EXPECT_EQ(lengths, (M_<float>{1, 2}));
-  cc->bandDistances({2}, boundaries, lengths);
+  bands = {2};
+  cc->bandDistances(bands, boundaries, lengths);
   EXPECT_EQ(boundaries.count, 0) << "counts that do not match the segments leave nothing stale";
 
   Ptr<ECLathe> ec = quarterEllipseLathe();
@@ -125,7 +127,8 @@ TEST(LatheGenerators, DistancesAndBands) {
   ec->tangent.set({0, kPi / 2, kPi / 2});
   EXPECT_EQ(ec->distanceAt(9), ec->fit.distance[1]);
   EXPECT_THROW(ec->distanceAt(-1), const M_<float>*);
-  ec->bandDistances({1, 1}, boundaries, lengths);
+  bands = {1, 1};
+  ec->bandDistances(bands, boundaries, lengths);
   EXPECT_EQ(boundaries.count, 3);
   EXPECT_NEAR(lengths[1], 1, 1e-6f);
 }

@@ -1,0 +1,17 @@
+#include "effects/effects_node_classes.h"
+
+#include "core/node_factory.h"
+#include "effects/bezier_effects.h"
+#include "effects/bezier_patch.h"
+
+void registerEffectsNodeClasses() {
+  registerNodeClass<BezierScale>();
+  registerNodeClass<BezierCircumScale>();
+  registerNodeClass<BezierShift>();
+  registerNodeClass<BezierTwist>();
+  registerNodeClass<BezierBend>();
+  registerNodeClass<BezierTape>();
+  registerNodeClass<BezierLathe>();
+  registerNodeClass<BezierPatch>();
+  registerNodeClass<Feedback>();
+}

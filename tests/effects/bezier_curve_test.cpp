@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "effects/bezier_effects.h"
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+TEST(BezierCurve, AddPointStartsWithTwoFixedPointsThenInsertsAfterTheSelection) {
+  Ptr<BezierScale> scale = new BezierScale;
+  EXPECT_EQ(scale->addPoint(), 2);
+  EXPECT_EQ(scale->point.value, (M_<Vec2<float>>{{0.25f, 0}, {0.5f, 0.5f}}));
+  EXPECT_EQ(scale->fix.value, (M_<bool>{true, true}));
+
+  scale->point.value = {{0, 0}, {1, 1}, {2, 2}};
+  scale->fix.value = {true, true, true};
+  int group = 0, selected = 2;
+  scale->setFieldInt(group, selected);  // the last point: the new one goes in before it
+  EXPECT_EQ(scale->addPoint(), 4);
+  EXPECT_EQ(scale->point.value[2], (Vec2<float>{1.5f, 1.5f}));
+  EXPECT_EQ(scale->fix.value, (M_<bool>{true, true, false, true}));
+  EXPECT_EQ(*scale->fieldInts(), (M_<int>{2}));
+
+  selected = 0;
+  scale->setFieldInt(group, selected);
+  scale->addPoint();
+  EXPECT_EQ(scale->point.value[1], (Vec2<float>{0.5f, 0.5f}));
+  EXPECT_EQ(scale->fieldInt(group), 1);
+
+  Ptr<BezierBend> bend = new BezierBend;
+  bend->addPoint();
+  EXPECT_EQ(bend->point.value, (M_<Vec3<float>>{{0, 0, 0}, {0.5f, 0.5f, 0}}));
+}
+
+TEST(BezierCurve, AddPointFailsOnAOnePointCurveAndAnEmptySelection) {
+  Ptr<BezierTwist> twist = new BezierTwist;
+  twist->point.value = {{0, 0}};
+  twist->fix.value = {true};
+  EXPECT_THROW(twist->addPoint(), const M_<Vec2<float>>*);
+  twist->point.value = {{0, 0}, {1, 1}};
+  twist->fieldInts()->resize(0);
+  EXPECT_THROW(twist->addPoint(), const M_<int>*);
+}
+
+TEST(BezierCurve, FixFlagsAndSegmentCountsRoundTrip) {
+  Ptr<BezierLathe> lathe = new BezierLathe;
+  lathe->point.value = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}};
+  lathe->nopfs.value = {3, 4};
+  lathe->rebuildFixFromSegments();
+  EXPECT_EQ(lathe->fix.value, (M_<bool>{true, false, true, false, false, true}));
+  lathe->nopfs.value = {};
+  lathe->rebuildSegmentsFromFix();
+  EXPECT_EQ(lathe->nopfs.value, (M_<int>{3, 4}));
+
+  lathe->fix.value = {true, false, false, true, false, false, true};
+  lathe->point.value.resize(7);
+  lathe->rebuildSegmentsFromFix();
+  EXPECT_EQ(lathe->nopfs.value, (M_<int>{4, 4}));
+
+  lathe->nopfs.value = {4, 6};  // more points than the curve has
+  EXPECT_THROW(lathe->rebuildFixFromSegments(), const M_<bool>*);
+}
+
+TEST(BezierCurve, SamplesTablesAndSegmentLengths) {
+  Ptr<BezierScale> scale = new BezierScale;
+  scale->nopfs.value = {4};
+  scale->point.set({{0.25f, 0}, {0.3f, 0.5f}, {0.4f, 0.8f}, {0.5f, 1}});  // as read: no fix flags
+  EXPECT_EQ(scale->fix.value, (M_<bool>{true, false, false, true}));
+  EXPECT_EQ(scale->samples.count, 1001);
+  EXPECT_EQ(scale->table.count, 1000);
+  EXPECT_EQ(scale->buckets.count, 1000);
+  EXPECT_NEAR(scale->tableTotal(), 1, 1e-5f);
+  EXPECT_EQ(scale->segmentLengths, (M_<float>{scale->table[999]}));
+
+  Ptr<BezierTape> tape = new BezierTape;  // two straight segments of lengths 1 and 2
+  tape->nopfs.value = {2, 2};
+  tape->point.set({{0, 0}, {1, 0}, {1, 2}});
+  EXPECT_EQ(tape->samples.count, 2001);
+  EXPECT_EQ(tape->samples[1000], (Vec2<float>{1, 0}));
+  ASSERT_EQ(tape->segmentLengths.count, 2);
+  EXPECT_NEAR(tape->segmentLengths[0], 1, 1e-4f);
+  EXPECT_NEAR(tape->segmentLengths[1], 2, 1e-4f);
+}
+
+TEST(BezierCurve, LookupInterpolatesAndExtendsTheEndSteps) {
+  Ptr<BezierScale> scale = new BezierScale;
+  scale->addPoint();
+  scale->update();
+  const float total = scale->tableTotal();
+  EXPECT_NEAR(total, 0.5f, 1e-5f);
+  EXPECT_NEAR(scale->pointAt(scale->lookup(0.25f, total)).x, 0.375f, 1e-5f);
+  EXPECT_NEAR(scale->pointAt(scale->lookup(0.5f, total)).x, 0.5f, 1e-5f);
+
+  const BezierStep below = scale->lookup(-0.1f, total);
+  EXPECT_EQ(below.index, 0);
+  EXPECT_LT(below.fraction, 0);
+  EXPECT_NEAR(scale->pointAt(below).x, 0.2f, 1e-4f);
+  const BezierStep above = scale->lookup(1.0f, total);
+  EXPECT_EQ(above.index, 999);
+  EXPECT_NEAR(scale->pointAt(above).x, 0.75f, 1e-3f);
+
+  const BezierStep none = scale->lookup(std::nanf(""), total);  // no number: no bucket out of range
+  EXPECT_GE(none.index, 0);
+  EXPECT_LT(none.index, 1000);
+}
+
+TEST(BezierCurve, PolarAnglesCountFromBelowTheOrigin) {
+  struct Case {
+    float x, y, angle;
+  };
+  for (const Case c : {Case{0, -1, 0}, Case{-1, 0, kPi / 2}, Case{0, 1, kPi}, Case{1, 0, 3 * kPi / 2}})
+    EXPECT_NEAR(angleFromNegativeY(c.x, c.y), c.angle, 1e-5f) << c.x << " " << c.y;
+  EXPECT_TRUE(std::isnan(angleFromNegativeY(0, 0)));
+
+  Ptr<BezierCircumScale> outline = new BezierCircumScale;
+  outline->nopfs.value = {2};
+  outline->point.set({{0, -1}, {-1, 0}});
+  EXPECT_EQ(outline->table[999], 6.2831855f) << "the angle table closes at a full turn";
+}
+
+TEST(BezierCurve, DirectionAtNeedsBothNeighbours) {
+  Ptr<BezierBend> bend = new BezierBend;
+  bend->point.value = {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}};
+  Vec3<float> d1, d2;
+  float l1, l2;
+  bend->directionAt(1, d1, l1, d2, l2);
+  EXPECT_EQ(d1, (Vec3<float>{-1, 0, 0}));
+  EXPECT_EQ(d2, (Vec3<float>{0, 2, 0}));
+  EXPECT_EQ(l1, 1);
+  EXPECT_EQ(l2, 2);
+  EXPECT_THROW(bend->directionAt(0, d1, l1, d2, l2), const M_<Vec3<float>>*);
+}
+
+}  // namespace
