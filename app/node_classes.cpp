@@ -8,6 +8,7 @@
 #include "media/media_node_classes.h"
 #include "nodes/node_classes.h"
 #include "nurbs/nurbs_node_classes.h"
+#include "ui/ui_node_classes.h"
 
 void registerProgramNodeClasses() {
   registerCoreNodeClasses();
@@ -18,4 +19,5 @@ void registerProgramNodeClasses() {
   registerBuildNodeClasses();
   registerAnimNodeClasses();
   registerMediaNodeClasses();
+  registerUiNodeClasses();
 }
