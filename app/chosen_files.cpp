@@ -1,5 +1,6 @@
 #include "app/chosen_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -64,8 +65,14 @@ void ensureExtension(String& name, const Ending (&endings)[N], const char* word)
   name += word;
 }
 
+// Only regular files count as existing: a folder or device of the name is no file to open or replace.
+bool isRegularFile(const String& path) {
+  struct stat info;
+  return stat(path.text(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool isRegularReadableFile(const String& path) {
-  if (!fileExists(path.text())) return false;
+  if (!isRegularFile(path)) return false;
   FILE* file = std::fopen(path.text(), "rb");
   if (!file) return false;
   std::fclose(file);
@@ -247,7 +254,7 @@ void restoreSceneTools() {
   if (grid.get() != g_grid.get()) g_grid = static_cast<Grid*>(grid.get());
   bindSceneTool<Node>(scene.exportMovie, g_exportMovie, int(NodeTypeId::ExportMovie));
   bindSceneTool<Node>(scene.exportVrmlX3d, g_exportVrmlX3d, int(NodeTypeId::ExportVrmlX3d));
-  if (g_grid) g_grid->rebuildLines();
+  if (g_grid && g_device) g_grid->rebuildLines();
 }
 
 void newScene() {
@@ -269,8 +276,9 @@ void newScene() {
   scene.mode.set(0x1012001);
   g_wireframe = scene.mode.value & 0x200000;
   Ptr<Grid> grid = new Grid;
-  grid->xzPlane.set(true);
+  grid->xzPlane.value = true;
   g_grid = grid;
+  if (g_device) g_grid->rebuildLines();
   scene.grid.set(Ptr<Node>(g_grid.get()));
   if (g_exportMovie) scene.exportMovie.set(g_exportMovie);
   if (g_exportVrmlX3d) scene.exportVrmlX3d.set(g_exportVrmlX3d);
@@ -334,7 +342,7 @@ void saveChosenModelFile(const String& chosen) {
   String name = chosen;
   ensureQltxExtension(name);
   const String path = chosenPathFor(name);
-  if (fileExists(path.text())) {
+  if (isRegularFile(path)) {
     if (!targetWritable(path)) return;
     showQuestion3(String("overwrite ") + name + " ?", overwriteModelFile, closeQuestion, closeQuestion);
     return;
@@ -385,7 +393,7 @@ void saveChosenShape(const String& chosen) {
   String name = chosen;
   ensureWrlExtension(name);
   const String path = chosenPathFor(name);
-  if (fileExists(path.text())) {
+  if (isRegularFile(path)) {
     if (!targetWritable(path)) return;
     showQuestion3(String("overwrite ") + name + " ?", writeShapeReplacing, closeQuestion, closeQuestion);
     return;
