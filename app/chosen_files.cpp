@@ -367,11 +367,17 @@ void overwriteModelFile() {
 
 namespace {
 
+// What a shape save writes: the selected part, or the selected patch.
+bool g_savingPatch = false;
+
 // The save of a part or patch to the chosen path; the old file, if any, was moved to backup.
 bool writeSelectedShape(const String& path) {
   Node* selected = selectedNodeIfAny();
-  if (auto* patch = dynamic_cast<NurbsPatch*>(selected)) return exportPatchAsNurbsSurface(*patch, path);
-  if (auto* part = dynamic_cast<Art*>(selected)) return exportPartAsVrml(*part, path);
+  if (g_savingPatch) {
+    if (auto* patch = dynamic_cast<NurbsPatch*>(selected)) return exportPatchAsNurbsSurface(*patch, path);
+  } else if (auto* part = dynamic_cast<Art*>(selected)) {
+    return exportPartAsVrml(*part, path);
+  }
   showMessage(kWarning, String("A Part node must be selected for this command"));
   return false;
 }
@@ -389,7 +395,8 @@ void writeShapeReplacing() {
   closeDialog();
 }
 
-void saveChosenShape(const String& chosen) {
+void saveChosenShape(const String& chosen, bool patch) {
+  g_savingPatch = patch;
   String name = chosen;
   ensureWrlExtension(name);
   const String path = chosenPathFor(name);
@@ -408,9 +415,9 @@ void saveChosenShape(const String& chosen) {
 }  // namespace
 
 void saveChosenPart(const String& name) {
-  saveChosenShape(name);
+  saveChosenShape(name, false);
 }
 
 void saveChosenPatch(const String& name) {
-  saveChosenShape(name);
+  saveChosenShape(name, true);
 }

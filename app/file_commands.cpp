@@ -12,8 +12,12 @@
 #include "core/editor_hooks.h"
 #include "core/modified.h"
 #include "core/multi_user_joined.h"
+#include "core/selection.h"
+#include "model/art.h"
 #include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
 #include "ui/file_dialog.h"
+#include "ui/message_window.h"
 #include "ui/question_window.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
@@ -187,6 +191,36 @@ void saveThenOpenRecent() {
 void openRecent() {
   closeQuestion();
   openPendingRecentFile();
+}
+
+namespace {
+
+// The dialog of a shape save, starting at the selected node's name in the current folder.
+void openShapeSaveDialog(const char* caption, FileChosenAction action) {
+  Node* selected = selectedNodeIfAny();
+  const String name = selected ? selected->name : String();
+  const String start = name.length() > 0 ? g_currentFolder + name + ".wrl" : String();
+  openFileDialog(caption, "save", action, vrmlFileKind, sortDialogsByDate(), "*.*", start, g_currentFolder);
+}
+
+}  // namespace
+
+void savePartAsCommand() {
+  if (g_multiUserJoined || findOpenFileDialog()) return;
+  if (!dynamic_cast<Art*>(selectedNodeIfAny())) {
+    showMessage(0x30, String("A Part node must be selected for this command"));
+    return;
+  }
+  openShapeSaveDialog("Save Part As", saveChosenPart);
+}
+
+void savePatchAsCommand() {
+  if (g_multiUserJoined || findOpenFileDialog()) return;
+  if (!dynamic_cast<NurbsPatch*>(selectedNodeIfAny())) {
+    showMessage(0x30, String("A Part node must be selected for this command"));
+    return;
+  }
+  openShapeSaveDialog("Save Patch As", saveChosenPatch);
 }
 
 void showRecentFilesPanel() {

@@ -32,6 +32,10 @@ bool saveCurrentFile();
 void saveAsThen(Continuation continuation);
 // "save <name><extension> before closing ?" with the three answers.
 void askSaveBeforeClosing(void (*yes)(), void (*no)(), void (*cancel)());
+// Save the selected part, or the selected patch, as a single-shape VRML97 file through the dialog;
+// another selection gets "A Part node must be selected for this command".
+void savePartAsCommand();
+void savePatchAsCommand();
 // Shown at start-up when no file was opened: buttons for the first six recent files.
 void showRecentFilesPanel();
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/cursors.h"
+#include "app/demo.h"
 #include "app/error_log.h"
 #include "app/file_commands.h"
 #include "app/model_files.h"
@@ -267,6 +268,7 @@ void activated() {
 }
 
 void deactivated() {
+  interruptDemo();
   endDragAtMouse();
   liveCallBacks.resize(0);
   if (Window* focus = topWindow()) {

@@ -1,11 +1,13 @@
 #include "app/node_classes.h"
 
 #include "anim/anim_node_classes.h"
+#include "app/demo.h"
 #include "build/build_node_classes.h"
 #include "core/core_node_classes.h"
+#include "core/node_factory.h"
 #include "edits/edits_node_classes.h"
-#include "model/model_node_classes.h"
 #include "media/media_node_classes.h"
+#include "model/model_node_classes.h"
 #include "nodes/node_classes.h"
 #include "nurbs/nurbs_node_classes.h"
 #include "ui/ui_node_classes.h"
@@ -20,4 +22,6 @@ void registerProgramNodeClasses() {
   registerAnimNodeClasses();
   registerMediaNodeClasses();
   registerUiNodeClasses();
+  registerNodeClass<Demo>();
+  registerNodeClass<RobotSave>();
 }

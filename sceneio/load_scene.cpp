@@ -30,6 +30,7 @@
 #include "sceneio/read_node.h"
 
 String g_sceneText;
+float g_versionOfLoadedFile = 0;
 
 namespace {
 
@@ -457,6 +458,7 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
   M_<Ptr<Node>>& children = scene->children.value;
   Ptr<Scene> inner = children.count > 0 ? dynamic_cast<Scene*>(children[0].get()) : nullptr;
   Ptr<Scene> opened = inner ? inner : scene;
+  const float versionAsRead = opened->version.value;
   if (!fixUpSceneAfterLoad(source, *opened, error)) {
     saved.restore();
     return false;
@@ -469,6 +471,7 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
     if (g_sceneBeingRead == scene) g_sceneBeingRead = inner;
   }
   currentScene = opened;
+  g_versionOfLoadedFile = versionAsRead;
   compileSceneScripts();
   return true;
 }

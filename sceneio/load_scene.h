@@ -24,6 +24,10 @@
 // window of it that the reader has come to.
 extern String g_sceneText;
 
+// The version the last scene that replaced the open one had as it was read, before the load's
+// fix-ups stamped it with the program's version.
+extern float g_versionOfLoadedFile;
+
 // Inline files may nest this deep.
 constexpr int maxInlineDepth = 8;
 

@@ -11,7 +11,7 @@
 #include "core/string.h"
 #include "nodes/node_class.h"
 
-class File : public NodeClass<File, Node, NodeTypeId::File, 4, refusesElementIndex> {
+class File : public NodeClass<File, Node, NodeTypeId::File, 4> {
  public:
   File() { setFields(&sortByDate, &filename, &open, &folder); }
 

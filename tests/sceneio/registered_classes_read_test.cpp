@@ -36,7 +36,8 @@ class RegisteredClassesRead : public ::testing::Test {
 // words of the scene language.
 bool readUnderAnotherName(NodeTypeId type) {
   return type == NodeTypeId::ColorPatch || type == NodeTypeId::G_NodePtr || type == NodeTypeId::ProtoInterface ||
-         type == NodeTypeId::StretchCurve || type == NodeTypeId::Extrude;
+         type == NodeTypeId::StretchCurve || type == NodeTypeId::Extrude ||
+         type == NodeTypeId::File || type == NodeTypeId::Demo;  // dialog nodes, never read from a file
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
