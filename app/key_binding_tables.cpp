@@ -1,6 +1,6 @@
 #include "app/key_binding_tables.h"
 
-#include "app/command_stand_ins.h"
+#include "app/file_commands.h"
 #include "commands/command_stand_ins.h"
 #include "commands/key_commands.h"
 #include "commands/panel_openers.h"
@@ -12,6 +12,7 @@
 #include "nurbs/command_stand_ins.h"
 #include "platform/keys.h"
 #include "ui/command_stand_ins.h"
+#include "ui/file_dialog.h"
 #include "ui/text_cell_commands.h"
 #include "view/view_camera.h"
 
@@ -29,7 +30,7 @@ const KeyBinding kInitialBindings[] = {
     {&plainShortcuts, 0x78, doBuild, "doBuild"},
     {&plainShortcuts, vkF12, takeScreenshot, "takeScreenshot"},
     {&ctrlShortcuts, vkTab, dimFilter, "dimFilter"},
-    {&ctrlShortcuts, 'A', saveAs, "saveAs"},
+    {&ctrlShortcuts, 'A', saveAsCommand, "saveAs"},
     {&ctrlShortcuts, 'B', invertBackgroundColor, "invertBackgroundColor"},
     {&ctrlShortcuts, 'C', remember, "remember"},
     {&ctrlShortcuts, 'D', keyCommandCtrlD, "keyCommandCtrlD"},
@@ -39,8 +40,8 @@ const KeyBinding kInitialBindings[] = {
     {&ctrlShortcuts, 'H', recolourSelectedPartCorners, "recolourSelectedPartCorners"},
     {&ctrlShortcuts, 'I', insertControlPoint, "insertControlPoint"},
     {&ctrlShortcuts, 'N', rebuildSelectedPatchModel, "rebuildSelectedPatchModel"},
-    {&ctrlShortcuts, 'O', openFile, "openFile"},
-    {&ctrlShortcuts, 'S', saveQltx, "saveQltx"},
+    {&ctrlShortcuts, 'O', openModelFileCommand, "openFile"},
+    {&ctrlShortcuts, 'S', saveCommand, "saveQltx"},
     {&altShortcuts, 'C', toggleViewpointCameraMode, "toggleViewpointCameraMode"},
     {&altShortcuts, 'E', extrudePatch, "extrudePatch"},
     {&altShortcuts, 'F', snapIkChains, "snapIkChains"},
@@ -96,10 +97,10 @@ const KeyBinding kInitialBindings[] = {
     {&panelShortcuts, vkHome, caretHome, "caretHome"},
     {&panelShortcuts, vkLeft, caretLeft, "caretLeft"},
     {&panelShortcuts, vkRight, caretRight, "caretRight"},
-    {&panelShortcuts, vkUp, fileListUp, "fileListUp"},
-    {&panelShortcuts, vkDown, fileListDown, "fileListDown"},
-    {&panelShortcuts, vkPageUp, fileListPageUp, "fileListPageUp"},
-    {&panelShortcuts, vkPageDown, fileListPageDown, "fileListPageDown"},
+    {&panelShortcuts, vkUp, fileRowUp, "fileListUp"},
+    {&panelShortcuts, vkDown, fileRowDown, "fileListDown"},
+    {&panelShortcuts, vkPageUp, filePageUp, "fileListPageUp"},
+    {&panelShortcuts, vkPageDown, filePageDown, "fileListPageDown"},
     {&panelCtrlShortcuts, 'V', pasteIntoPanelCell, "pasteClipboardText"},
     {&panelShiftShortcuts, vkDelete, clearTextCell, "clearTextCell"},
     {&panelShiftShortcuts, vkEnd, extendSelectionEnd, "caretSelectEnd"},

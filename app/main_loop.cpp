@@ -1,5 +1,6 @@
 #include "app/main_loop.h"
 
+#include "app/demo.h"
 #include "app/error_log.h"
 #include "app/main_window_proc.h"
 #include "app/recovery.h"
@@ -53,6 +54,7 @@ void renderIdleFrame() {
   g_clock = millisecondClock() * 0.001;
   takeTabletPacket();
   runGuarded("drawing the frame", [] { renderFrame(); });
+  runGuarded("the demo step", [] { stepDemo(); });
 }
 
 void mainLoopPass() {

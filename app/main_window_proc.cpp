@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "app/cursors.h"
+#include "app/demo.h"
 #include "app/error_log.h"
+#include "app/file_commands.h"
 #include "app/model_files.h"
 #include "app/open_file.h"
 #include "app/question.h"
@@ -266,6 +268,7 @@ void activated() {
 }
 
 void deactivated() {
+  interruptDemo();
   endDragAtMouse();
   liveCallBacks.resize(0);
   if (Window* focus = topWindow()) {
@@ -301,16 +304,7 @@ void closeRequested() {
     beep();
     return;
   }
-  if (sceneHasUnsavedChanges()) {
-    switch (askQuestion3(String("save ") + fileNameOf(currentFileName) + " before closing ?")) {
-      case Answer3::cancel: return;
-      case Answer3::yes:
-        if (!saveModelFile(currentFileName)) return;
-        break;
-      case Answer3::no: break;
-    }
-  }
-  closeMainWindowNow();
+  confirmCloseThen(closeMainWindowNow);
 }
 
 // Told to end from outside: the setup file is written; snapshots of unsaved changes stay for the
@@ -323,7 +317,7 @@ void endWithoutQuestion() {
 void filesDropped(const WindowEvent& event) {
   if (event.files.empty()) return;
   g_droppedFile = event.files.front().c_str();
-  openFileByPath(g_droppedFile);
+  openDroppedFile();
 }
 
 void dispatch(const WindowEvent& event) {

@@ -1,16 +1,18 @@
 #include "app/node_classes.h"
 
 #include "anim/anim_node_classes.h"
+#include "app/demo.h"
 #include "app/recent_files.h"
 #include "build/build_node_classes.h"
 #include "core/core_node_classes.h"
+#include "core/node_factory.h"
 #include "edits/edits_node_classes.h"
 #include "effects/effects_node_classes.h"
-#include "model/model_node_classes.h"
 #include "media/media_node_classes.h"
+#include "model/model_node_classes.h"
 #include "nodes/node_classes.h"
 #include "nurbs/nurbs_node_classes.h"
-#include "ui/dialog_nodes.h"
+#include "ui/ui_node_classes.h"
 
 void registerProgramNodeClasses() {
   registerCoreNodeClasses();
@@ -24,4 +26,6 @@ void registerProgramNodeClasses() {
   registerMediaNodeClasses();
   registerUiNodeClasses();
   registerRecentFilesClass();
+  registerNodeClass<Demo>();
+  registerNodeClass<RobotSave>();
 }

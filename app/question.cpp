@@ -1,7 +1,9 @@
 #include "app/question.h"
 
+#include "app/chosen_files.h"
 #include "core/debug_log.h"
 #include "platform/message_box.h"
+#include "ui/file_dialog.h"
 
 namespace {
 
@@ -25,8 +27,11 @@ Answer3 askQuestion3(const String& text) {
 
 bool openModelFileDialog(const FileDialogRequest& request) {
   lastRequest() = request;
-  appendDebugLog(String("file dialog \"") + request.caption + "\" refused: not part of this version");
-  return false;
+  if (findOpenFileDialog()) return false;
+  openFileDialog(request.caption.text(), request.buttonWord.text(), openChosenBackup, modelFileKind,
+                 request.sortByDate, request.namePattern.length() > 0 ? request.namePattern.text() : "*.*",
+                 String(), request.folder);
+  return true;
 }
 
 const FileDialogRequest& lastFileDialogRequest() {

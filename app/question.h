@@ -1,8 +1,7 @@
 #pragma once
 
-// Questions the shell asks with three answers, and the file dialog's open
-// request. Both windows are not part of this version: the question is asked in
-// a message box, and the file dialog refuses (see question.cpp).
+// The question the recovery offer asks with three answers (in a message box),
+// and the file dialog that opens a recovered snapshot.
 
 #include "core/string.h"
 
@@ -20,8 +19,8 @@ struct FileDialogRequest {
   bool sortByDate = false;
 };
 
-// Opens the program's file dialog to choose a model file; false when it did
-// not open. The dialog is not part of this version: the request is logged as
-// refused, kept in lastFileDialogRequest, and nothing is chosen.
+// Opens the program's file dialog on the request's folder and pattern; the
+// chosen snapshot opens as a recovered scene. False when a dialog is already
+// open. The request is kept in lastFileDialogRequest.
 bool openModelFileDialog(const FileDialogRequest& request);
 const FileDialogRequest& lastFileDialogRequest();

@@ -1,13 +1,13 @@
 #include "app/recent_files.h"
 
-#include "app/open_file.h"
+#include "app/file_commands.h"
 #include "core/node_factory.h"
 #include "core/node_type_declaration.h"
 
 Ptr<Node> g_recentFiles;
 
 void RecentFiles::Select::set(const bool&) {
-  openRecentFile(index);
+  openRecentFileCommand(index);
 }
 
 void labelRecentFiles(RecentFiles& node, const M_<String>& files) {

@@ -7,6 +7,7 @@
 #include "app/editor_commands.h"
 #include "app/editor_hooks.h"
 #include "app/error_log.h"
+#include "app/file_commands.h"
 #include "app/global_objects.h"
 #include "app/main_loop.h"
 #include "app/main_window_proc.h"
@@ -138,7 +139,7 @@ void openFirstScene(const StartUpOptions& options) {
   step(options, "first scene");
   if (offerRecovery() && !g_startUpFilePending) return;
   if (openCommandLineFile(options.commandLine)) return;
-  // The recent-files panel is not part of this version: the run starts with the empty scene.
+  showRecentFilesPanel();
 }
 
 }  // namespace

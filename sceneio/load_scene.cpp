@@ -29,6 +29,8 @@
 #include "sceneio/file_text.h"
 #include "sceneio/read_node.h"
 
+float g_versionOfLoadedFile = 0;
+
 namespace {
 
 int lineAt(const String& text, int pos) {
@@ -436,6 +438,7 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
   M_<Ptr<Node>>& children = scene->children.value;
   Ptr<Scene> inner = children.count > 0 ? dynamic_cast<Scene*>(children[0].get()) : nullptr;
   Ptr<Scene> opened = inner ? inner : scene;
+  const float versionAsRead = opened->version.value;
   if (!fixUpSceneAfterLoad(source, *opened, error)) {
     saved.restore();
     return false;
@@ -445,6 +448,7 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
   g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
   if (inner) inner->mode.value &= ~((1 << 17) | (1 << 22));
   currentScene = opened;
+  g_versionOfLoadedFile = versionAsRead;
   compileSceneScripts();
   return true;
 }

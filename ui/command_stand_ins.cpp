@@ -6,22 +6,6 @@ void cancelDrag() {
   logCommandNotAvailable("cancelDrag");
 }
 
-void fileListUp() {
-  logCommandNotAvailable("fileListUp");
-}
-
-void fileListDown() {
-  logCommandNotAvailable("fileListDown");
-}
-
-void fileListPageUp() {
-  logCommandNotAvailable("fileListPageUp");
-}
-
-void fileListPageDown() {
-  logCommandNotAvailable("fileListPageDown");
-}
-
 void pasteClipboardText() {
   logCommandNotAvailable("pasteClipboardText");
 }

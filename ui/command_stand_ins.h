@@ -1,11 +1,7 @@
 #pragma once
 
-// Stand-ins for the drag cancel, chat paste and file-list keys:
+// Stand-ins for the drag cancel and chat paste keys:
 // each logs that it is not available and changes nothing.
 
 void cancelDrag();
-void fileListUp();
-void fileListDown();
-void fileListPageUp();
-void fileListPageDown();
 void pasteClipboardText();

@@ -458,6 +458,10 @@ void ControlPanel::CPTextCell::startEdit(FieldButton* edited) {
   firstVisible = 0;
 }
 
+void ControlPanel::CPTextCell::onChar(int code) {
+  if (!panel->takeCellChar(code)) CaretWindow::onChar(code);
+}
+
 void ControlPanel::CPTextCell::endEdit() {
   for (const Ptr<FieldButton>& b : panel->fieldButtons) b->editing = false;
   removeLiveCallBack(this);

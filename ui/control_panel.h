@@ -39,6 +39,8 @@ class ControlPanel : public ResizeableWindow {
     // Clears every field button's editing flag, leaves the live callbacks and repaints the panel.
     void endEdit() override;
     void applyText() override;
+    // A typed character goes to the panel first (takeCellChar), then to the cell's own editing.
+    void onChar(int code) override;
 
     FieldButton* button = nullptr;
     ControlPanel* panel;
@@ -63,6 +65,8 @@ class ControlPanel : public ResizeableWindow {
   void onActivate() override;
   void beforeButtonAct() override;
   void copyText(bool cut) override { textCell.copySelection(cut); }
+  // A character typed into the panel's cell; true when the panel handled it. None by default.
+  virtual bool takeCellChar(int) { return false; }
   void paint() override;
 
   // Where the editor the panel asks a field for (Field::newButton) goes: set by the layout just

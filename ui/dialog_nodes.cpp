@@ -38,8 +38,3 @@ void QuestionMessage3Button::noPressed(const bool&) {
 void QuestionMessage3Button::cancelPressed(const bool&) {
   answer(g_questionCancel);
 }
-
-void registerUiNodeClasses() {
-  registerNodeClass<Message1Button>();
-  registerNodeClass<QuestionMessage3Button>();
-}

@@ -45,5 +45,3 @@ extern QuestionAnswer g_questionCancel;
 // The one instance of each, made at start-up.
 extern Ptr<Node> g_questionMessage;
 extern Ptr<Node> g_message;
-
-void registerUiNodeClasses();

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "app/data_folders.h"
 #include "app/global_objects.h"
 #include "app/main_window_proc.h"
 #include "app/model_files.h"
 #include "app/recovery.h"
 #include "app/view_3d_window.h"
 #include "core/debug_log.h"
+#include "core/held_keys.h"
+#include "core/modified.h"
 #include "core/scene.h"
 #include <cstdio>
 #include "platform/folders.h"
@@ -22,6 +25,7 @@
 #include "tests/app/shell_folders.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/file_dialog.h"
 #include "ui/message_window.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
@@ -205,6 +209,62 @@ TEST_F(StartUp, ATerminationKeepsTheSnapshotsOfUnsavedChangesForTheNextStart) {
   shutDown();
   EXPECT_FALSE(listFolder(g_dataFolders.recovery.text(), "*").empty());
   EXPECT_EQ(logSinceStart().back(), "end");
+}
+
+}  // namespace
+
+namespace {
+
+void sendCharacter(int c) {
+  WindowEvent typed;
+  typed.kind = WindowEventKind::character;
+  typed.key = c;
+  handleWindowEvent(typed);
+}
+
+void sendCtrlKey(int letter) {
+  heldKeys().press(vkLeftControl);
+  WindowEvent down;
+  down.kind = WindowEventKind::keyDown;
+  down.key = letter;
+  down.sidedKey = letter;
+  handleWindowEvent(down);
+  heldKeys().release(vkLeftControl);
+}
+
+TEST_F(StartUp, OpensAFileChosenInTheDialogSavesWithCtrlSAndOpensADroppedFile) {
+  ASSERT_TRUE(startUp(options));
+  writeFile("chosen.qltx", "#VRML V2.0 utf8\nDEF chosen Transform { translation 1 2 3 }\n");
+  writeFile("dropped.qltx", "#VRML V2.0 utf8\nDEF dropped Group {}\n");
+  g_currentFolder = documents.path().c_str();
+  settingsNode->file.value.resize(0);
+  settingsNode->saveGZipped.value = false;
+
+  sendCtrlKey('O');
+  ASSERT_TRUE(findOpenFileDialog());
+  for (char c : std::string("chosen")) sendCharacter(c);
+  sendCharacter(13);
+  EXPECT_FALSE(findOpenFileDialog());
+  ASSERT_GT(currentScene->children.value.count, 0);
+  EXPECT_EQ(currentScene->children.value.data[0]->name, "chosen");
+  EXPECT_NE(std::string(g_mainWindow->title()).find("chosen.qltx"), std::string::npos);
+
+  auto* transform = currentScene->children.value.data[0].get();
+  transform->name = "renamed";
+  markModified();
+  sendCtrlKey('S');
+  EXPECT_FALSE(findOpenFileDialog());
+  EXPECT_FALSE(sceneHasUnsavedChanges());
+  std::ifstream saved(documents / "chosen.qltx");
+  const std::string text{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("DEF renamed Transform"), std::string::npos);
+
+  WindowEvent drop;
+  drop.kind = WindowEventKind::filesDropped;
+  drop.files = {documents / "dropped.qltx"};
+  handleWindowEvent(drop);
+  EXPECT_EQ(currentScene->children.value.data[0]->name, "dropped");
+  EXPECT_STREQ(settingsNode->file.value.data[0].text(), (documents / "dropped.qltx").c_str());
 }
 
 }  // namespace

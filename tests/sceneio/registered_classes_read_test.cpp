@@ -35,7 +35,8 @@ class RegisteredClassesRead : public ::testing::Test {
 bool readUnderAnotherName(NodeTypeId type) {
   return type == NodeTypeId::ColorPatch || type == NodeTypeId::G_NodePtr || type == NodeTypeId::ProtoInterface ||
          type == NodeTypeId::StretchCurve || type == NodeTypeId::Extrude || type == NodeTypeId::Message1Button ||
-         type == NodeTypeId::QuestionMessage3Button || type == NodeTypeId::RecentFiles;
+         type == NodeTypeId::QuestionMessage3Button || type == NodeTypeId::RecentFiles ||
+         type == NodeTypeId::File || type == NodeTypeId::Demo;  // dialog nodes, never read from a file
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {

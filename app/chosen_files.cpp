@@ -1,0 +1,423 @@
+#include "app/chosen_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/current_file.h"
+#include "app/data_folders.h"
+#include "app/file_commands.h"
+#include "app/model_files.h"
+#include "app/option_nodes.h"
+#include "app/recovery.h"
+#include "app/setup_file.h"
+#include "app/window_title.h"
+#include "core/debug_log.h"
+#include "core/modified.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "model/art.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
+#include "nodes/function.h"
+#include "nodes/grid.h"
+#include "nodes/node_lists.h"
+#include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
+#include "platform/file_ops.h"
+#include "platform/folders.h"
+#include "render/renderer.h"
+#include "sceneio/load_scene.h"
+#include "sceneio/single_shape_export.h"
+#include "script/script_entry.h"
+#include "ui/control_panel.h"
+#include "ui/file_dialog.h"
+#include "ui/message_window.h"
+#include "ui/question_window.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
+#include "ui/window_layout.h"
+#include "ui/window_stack.h"
+
+bool g_needsSaveAs = true;
+
+namespace {
+
+constexpr int kWarning = 0x30;
+constexpr int kMaxRecentFiles = 6;
+constexpr int kBackupNames = 100;
+
+// Appends the extension word after a "." unless the name ends with one of the accepted endings
+// (each with the shortest name it counts for).
+struct Ending {
+  const char* text;
+  int shortest;
+};
+
+template <std::size_t N>
+void ensureExtension(String& name, const Ending (&endings)[N], const char* word) {
+  const String upper = name.toUpper();
+  for (const Ending& ending : endings)
+    if (upper.length() >= ending.shortest && nameEndsWith(upper.text(), ending.text)) return;
+  if (name.length() > 0 && name.text()[name.length() - 1] != '.') name += ".";
+  name += word;
+}
+
+// Only regular files count as existing: a folder or device of the name is no file to open or replace.
+bool isRegularFile(const String& path) {
+  struct stat info;
+  return stat(path.text(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isRegularReadableFile(const String& path) {
+  if (!isRegularFile(path)) return false;
+  FILE* file = std::fopen(path.text(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+// The folder of a path with its final "/".
+String folderOfPath(const String& path) {
+  String drive, folder, name, extension;
+  splitPath(path, drive, folder, name, extension);
+  return drive + folder;
+}
+
+String upperExtensionWithoutDot(const String& path) {
+  String drive, folder, name, extension;
+  splitPath(path, drive, folder, name, extension);
+  String upper = extension.toUpper();
+  return upper.length() > 0 && upper.text()[0] == '.' ? upper.substring(1) : upper;
+}
+
+void runInitializeFunctions() {
+  for (const Ptr<Function>& function : scriptFunctions)
+    if (function && function->compiled && function->functionName == "initialize" &&
+        function->parameterCount == 0)
+      callScriptFunction(*function);
+}
+
+void refreshAfterOpen() {
+  rebuildSceneTreeList();
+  restoreCollapsedRows(currentScene.get());
+  refreshSceneTreeAndTitle();
+  restoreWindowLayout(currentScene.get());
+}
+
+void closeDialog() {
+  if (g_fileDialog) closeWindow(g_fileDialog.get());
+}
+
+// The chosen path of the dialog for a name.
+String chosenPathFor(const String& name) {
+  const String path = g_fileDialog ? g_fileDialog->folderPath + "/" + name : name;
+  if (g_fileDialog) g_fileDialog->chosenPath = path;
+  return path;
+}
+
+// Whether the save may replace the file at the path: refused with a message when it exists but
+// cannot be written.
+bool targetWritable(const String& path) {
+  if (access(path.text(), W_OK) == 0 && access(folderOfPath(path).text(), W_OK) == 0) return true;
+  showMessage(kWarning, path + " cannot be written: the file or its folder is write protected");
+  return false;
+}
+
+String g_pendingBackup;
+
+// Puts a moved file back after the write that was to replace it failed.
+void restoreBackup(const String& backup, const String& path) {
+  if (backup.length() == 0) return;
+  if (!renameNoReplace(backup.text(), path.text()))
+    appendDebugLog(String("the old file was kept as ") + backup + " and could not be moved back");
+}
+
+template <class Tool>
+void bindSceneTool(FD<Ptr<Node>, Single>& field, Ptr<Node>& global, int typeId) {
+  Node* held = field.value.get();
+  if (held && held->typeId() == typeId) {
+    global = held;
+    return;
+  }
+  if (!global) return;
+  field.set(global);
+}
+
+}  // namespace
+
+void ensureWrlExtension(String& name) {
+  static constexpr Ending endings[] = {{".WRL", 4}, {".WRZ", 4}, {".WRL.GZ", 7}};
+  ensureExtension(name, endings, "wrl");
+}
+
+void ensureQltxExtension(String& name) {
+  static constexpr Ending endings[] = {{".QLTX", 5}};
+  ensureExtension(name, endings, "qltx");
+}
+
+void ensureBvhExtension(String& name) {
+  static constexpr Ending endings[] = {{".BVH", 0}};
+  ensureExtension(name, endings, "bvh");
+}
+
+void ensurePngExtension(String& name) {
+  static constexpr Ending endings[] = {{".PNG", 0}};
+  ensureExtension(name, endings, "png");
+}
+
+void ensureWavExtension(String& name) {
+  static constexpr Ending endings[] = {{".WAV", 0}};
+  ensureExtension(name, endings, "wav");
+}
+
+void ensureOpenableExtension(String& name) {
+  static constexpr Ending endings[] = {{".WRL", 4},  {".WRZ", 4},  {".OBJ", 4},   {".BVH", 4},   {".MID", 4},
+                                       {".QLTX", 5}, {".X3DV", 5}, {".X3DVZ", 6}, {".WRL.GZ", 7}};
+  ensureExtension(name, endings, "qltx");
+}
+
+bool chosenFileExists(const String& name) {
+  const String path = chosenPathFor(name);
+  if (isRegularReadableFile(path)) return true;
+  showMessage(kWarning, name + " does not exist!");
+  return false;
+}
+
+void addRecentFile(const String& path) {
+  g_currentFilePath = path;
+  currentFileName = path;
+  if (!settingsNode) return;
+  M_<String>& recent = settingsNode->file.value;
+  recent.insert(0, path);
+  for (int i = 1; i < recent.count; ++i)
+    if (recent.data[i] == path) {
+      recent.erase(i);
+      break;
+    }
+  if (recent.count > kMaxRecentFiles) recent.resize(kMaxRecentFiles);
+  closeRecentFilesPanel();
+}
+
+bool openFileByExtension(bool isBackup, const String& path) {
+  const String extension = upperExtensionWithoutDot(path);
+  if (extension == "MID" || extension == "BVH") {
+    showMessage(kWarning, path + " was not opened: " + extension + " files cannot be opened in this version");
+    return false;
+  }
+  scriptFunctions.resize(0);
+  String error;
+  if (!loadSceneFile(path, error)) {
+    showMessage(kWarning, error.length() > 0 ? error : path + " could not be read");
+    return false;
+  }
+  if (!isBackup) g_currentFolder = folderOfPath(path);
+  if (!setWorkingFolder(g_currentFolder.text()))
+    appendDebugLog(String("cannot enter the folder ") + g_currentFolder);
+  g_wireframe = currentScene->mode.value & 0x200000;
+  refreshAfterOpen();
+  if (isBackup) {
+    addRecentFile(g_backupOwnerPath);
+  } else {
+    addRecentFile(path);
+    writeSetupFile();
+  }
+  closeRecoverySession();
+  g_changedSinceSnapshot = false;
+  g_savedChangeCount = g_changeCount;
+  openRecoverySession(true);
+  if (isBackup) {
+    g_savedChangeCount = -1;
+    g_needsSaveAs = true;
+  } else {
+    g_backupOwnerPath = "";
+    g_needsSaveAs = false;
+  }
+  if (extension != "QLTX") g_needsSaveAs = true;
+  removeButtonsFromLiveCallBacks();
+  restoreSceneTools();
+  showWindowTitle();
+  paintControlPanels();
+  runInitializeFunctions();
+  return true;
+}
+
+void restoreSceneTools() {
+  if (!currentScene) return;
+  Scene& scene = *currentScene;
+  bindSceneTool<Node>(scene.brush, g_brush, int(NodeTypeId::Brush));
+  bindSceneTool<Node>(scene.fill, g_fill, int(NodeTypeId::Fill));
+  Ptr<Node> grid = g_grid.get();
+  bindSceneTool<Node>(scene.grid, grid, int(NodeTypeId::Grid));
+  if (grid.get() != g_grid.get()) g_grid = static_cast<Grid*>(grid.get());
+  bindSceneTool<Node>(scene.exportMovie, g_exportMovie, int(NodeTypeId::ExportMovie));
+  bindSceneTool<Node>(scene.exportVrmlX3d, g_exportVrmlX3d, int(NodeTypeId::ExportVrmlX3d));
+  if (g_grid && g_device) g_grid->rebuildLines();
+}
+
+void newScene() {
+  Ptr<Quiltex> model = new Quiltex;
+  model->bnspe.set(true);
+  model->animCP.set(true);
+  model->effect.set(Ptr<Node>(new ColorEffect));
+  Ptr<Part> part = new Part;
+  M_<Ptr<Node>> skeleton;
+  skeleton.append(Ptr<Node>(part.get()));
+  model->skeleton.set(skeleton);
+  model->rebuildParts();
+  Scene& scene = *currentScene;
+  scene.children.value.resize(0);
+  scene.children.value.append(Ptr<Node>(model.get()));
+  rebuildSceneTreeList();
+  scene.selLine.set(3);
+  scene.scroll.set(0);
+  scene.mode.set(0x1012001);
+  g_wireframe = scene.mode.value & 0x200000;
+  Ptr<Grid> grid = new Grid;
+  grid->xzPlane.value = true;
+  g_grid = grid;
+  if (g_device) g_grid->rebuildLines();
+  scene.grid.set(Ptr<Node>(g_grid.get()));
+  if (g_exportMovie) scene.exportMovie.set(g_exportMovie);
+  if (g_exportVrmlX3d) scene.exportVrmlX3d.set(g_exportVrmlX3d);
+  if (g_brush) scene.brush.set(g_brush);
+  if (g_fill) scene.fill.set(g_fill);
+  g_currentFilePath = g_currentFolder + "untitled.qltx";
+  currentFileName = g_currentFilePath;
+  g_perspective = false;
+}
+
+bool saveSceneAs() {
+  const String path = g_fileDialog ? g_fileDialog->chosenPath : g_currentFilePath;
+  const String folder = folderOfPath(path);
+  writeSetupFile();
+  if (!saveModelFile(path)) return false;
+  g_currentFolder = folder;
+  closeRecoverySession();
+  openRecoverySession(false);
+  addRecentFile(path);
+  g_needsSaveAs = false;
+  refreshSceneTreeAndTitle();
+  if (g_backupOwnerPath.length() > 0) {
+    deleteBackups();
+    g_backupOwnerPath = "";
+  }
+  setTitleSaved();
+  writeSetupFile();
+  return true;
+}
+
+String backupExistingFile() {
+  const String path = g_fileDialog ? g_fileDialog->chosenPath : g_currentFilePath;
+  String drive, folder, name, extension;
+  splitPath(path, drive, folder, name, extension);
+  for (int n = 0; n < kBackupNames; ++n) {
+    String candidate = drive + folder + name;
+    if (n < 10) candidate += "0";
+    candidate.appendInt(n);
+    candidate += extension;
+    if (fileExists(candidate.text()) || isFolder(candidate.text())) continue;
+    if (renameNoReplace(path.text(), candidate.text())) return candidate;
+    break;
+  }
+  showMessage(kWarning, path + " was not saved: the old file could not be moved to a backup name");
+  return String();
+}
+
+void openChosenModelFile(const String& chosen) {
+  String name = chosen;
+  ensureOpenableExtension(name);
+  if (!chosenFileExists(name)) return;
+  if (openFileByExtension(false, g_fileDialog->chosenPath)) closeDialog();
+}
+
+void openChosenBackup(const String& name) {
+  if (!chosenFileExists(name)) return;
+  if (openFileByExtension(true, g_fileDialog->chosenPath)) closeDialog();
+}
+
+void saveChosenModelFile(const String& chosen) {
+  String name = chosen;
+  ensureQltxExtension(name);
+  const String path = chosenPathFor(name);
+  if (isRegularFile(path)) {
+    if (!targetWritable(path)) return;
+    showQuestion3(String("overwrite ") + name + " ?", overwriteModelFile, closeQuestion, closeQuestion);
+    return;
+  }
+  if (!saveSceneAs()) return;
+  closeDialog();
+  if (g_afterSaveCallback) g_afterSaveCallback();
+}
+
+void overwriteModelFile() {
+  closeQuestion();
+  const String path = g_fileDialog ? g_fileDialog->chosenPath : g_currentFilePath;
+  const String backup = backupExistingFile();
+  if (backup.length() == 0) return;
+  if (!saveSceneAs()) {
+    restoreBackup(backup, path);
+    return;
+  }
+  closeDialog();
+  if (g_afterSaveCallback) g_afterSaveCallback();
+}
+
+namespace {
+
+// What a shape save writes: the selected part, or the selected patch.
+bool g_savingPatch = false;
+
+// The save of a part or patch to the chosen path; the old file, if any, was moved to backup.
+bool writeSelectedShape(const String& path) {
+  Node* selected = selectedNodeIfAny();
+  if (g_savingPatch) {
+    if (auto* patch = dynamic_cast<NurbsPatch*>(selected)) return exportPatchAsNurbsSurface(*patch, path);
+  } else if (auto* part = dynamic_cast<Art*>(selected)) {
+    return exportPartAsVrml(*part, path);
+  }
+  showMessage(kWarning, String("A Part node must be selected for this command"));
+  return false;
+}
+
+void writeShapeReplacing() {
+  closeQuestion();
+  const String path = g_fileDialog ? g_fileDialog->chosenPath : String();
+  const String backup = backupExistingFile();
+  if (backup.length() == 0) return;
+  if (!writeSelectedShape(path)) {
+    restoreBackup(backup, path);
+    showMessage(kWarning, path + " could not be written");
+    return;
+  }
+  closeDialog();
+}
+
+void saveChosenShape(const String& chosen, bool patch) {
+  g_savingPatch = patch;
+  String name = chosen;
+  ensureWrlExtension(name);
+  const String path = chosenPathFor(name);
+  if (isRegularFile(path)) {
+    if (!targetWritable(path)) return;
+    showQuestion3(String("overwrite ") + name + " ?", writeShapeReplacing, closeQuestion, closeQuestion);
+    return;
+  }
+  if (!writeSelectedShape(path)) {
+    showMessage(kWarning, path + " could not be written");
+    return;
+  }
+  closeDialog();
+}
+
+}  // namespace
+
+void saveChosenPart(const String& name) {
+  saveChosenShape(name, false);
+}
+
+void saveChosenPatch(const String& name) {
+  saveChosenShape(name, true);
+}

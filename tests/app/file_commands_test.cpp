@@ -1,0 +1,365 @@
+#include "app/file_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/chosen_files.h"
+#include "app/current_file.h"
+#include "app/main_window_proc.h"
+#include "app/model_files.h"
+#include "app/open_file.h"
+#include "app/option_nodes.h"
+#include "app/recovery.h"
+#include "app/window_title.h"
+#include "core/multi_user_joined.h"
+#include "core/scene.h"
+#include "model/quiltex.h"
+#include "nodes/grid.h"
+#include "platform/folders.h"
+#include "tests/app/shell_folders.h"
+#include "tests/platform/file_size_limit.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/file_dialog.h"
+#include "ui/message_window.h"
+#include "ui/question_window.h"
+#include "ui/scene_tree_list.h"
+
+namespace {
+
+constexpr const char* kCarScene = "#VRML V2.0 utf8\nDEF car Transform { translation 1 2 3 }\n";
+constexpr const char* kBrushScene = "#VRML V2.0 utf8\nScene { brush DEF myBrush Brush { radius 0.5 } }\n";
+
+int continuations = 0;
+void countContinuation() {
+  ++continuations;
+}
+
+class FileCommands : public ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    resetUserInterface();
+    previousSound_ = g_playSystemSound;
+    g_playSystemSound = [](const char*) {};
+    g_clientWidth = 1000;
+    g_clientHeight = 700;
+    settingsNode = new Settings;
+    settingsNode->saveGZipped.value = false;
+    renewToolNodes();
+    g_grid = new Grid;
+    startNewScene();
+    g_currentFolder = documents.path().c_str();
+    g_backupOwnerPath = "";
+    g_multiUserJoined = false;
+    g_afterSaveCallback = nullptr;
+    continuations = 0;
+    documents.write("car.qltx", kCarScene);
+  }
+  void TearDown() override {
+    g_fileDialog = nullptr;
+    resetUserInterface();
+    clearCurrentMessageWin();
+    closeRecoverySession();
+    g_grid = nullptr;
+    // The rows hold the scene's nodes: they go before the program's static lists do.
+    sceneTreeRows.releaseStorage();
+    visibleSceneTreeRows.releaseStorage();
+    g_playSystemSound = previousSound_;
+    ShellFolders::TearDown();
+  }
+
+  std::string path(const std::string& name) const { return documents / name; }
+  String shownMessage() const { return currentMessageWin ? currentMessageWin->text : String(); }
+  String question() const { return openQuestion() ? openQuestion()->text : String(); }
+  // Opens car.qltx and marks a change, so every close-type command has something to ask about.
+  void openCarWithAChange() {
+    ASSERT_TRUE(openFileByExtension(false, path("car.qltx").c_str()));
+    markModified();
+    ASSERT_TRUE(sceneHasUnsavedChanges());
+  }
+  void (*previousSound_)(const char*) = nullptr;
+  // The save-as dialog as the commands open it, on the temporary folder.
+  FileCP& saveAsDialog() {
+    saveAsCommand();
+    EXPECT_TRUE(g_fileDialog);
+    return *g_fileDialog;
+  }
+};
+
+TEST(ExtensionRules, AppendTheirExtensionUnlessTheNameEndsWithOneTheyAccept) {
+  struct Case {
+    void (*rule)(String&);
+    const char* name;
+    const char* result;
+  } cases[] = {
+      {ensureOpenableExtension, "scene", "scene.qltx"},
+      {ensureOpenableExtension, "scene.", "scene.qltx"},
+      {ensureOpenableExtension, "run.bvh", "run.bvh"},
+      {ensureOpenableExtension, "song.MID", "song.MID"},
+      {ensureOpenableExtension, "a.x3dvz", "a.x3dvz"},
+      {ensureOpenableExtension, "a.wrl.gz", "a.wrl.gz"},
+      {ensureOpenableExtension, "", "qltx"},
+      {ensureQltxExtension, "house", "house.qltx"},
+      {ensureQltxExtension, "house.QLTX", "house.QLTX"},
+      {ensureQltxExtension, "house.wrl", "house.wrl.qltx"},
+      {ensureWrlExtension, "arm", "arm.wrl"},
+      {ensureWrlExtension, "arm.wrz", "arm.wrz"},
+      {ensureBvhExtension, "walk", "walk.bvh"},
+      {ensurePngExtension, "skin.png", "skin.png"},
+      {ensureWavExtension, "voice", "voice.wav"},
+  };
+  for (const Case& c : cases) {
+    String name = c.name;
+    c.rule(name);
+    EXPECT_STREQ(name.text(), c.result) << c.name;
+  }
+}
+
+TEST_F(FileCommands, OpeningAChosenFileReplacesTheSceneAndRecordsIt) {
+  openModelFileCommand();
+  ASSERT_TRUE(g_fileDialog);
+  EXPECT_EQ(g_fileDialog->caption, "Open Quiltex3d File");
+  openChosenModelFile("car");
+  EXPECT_FALSE(findOpenFileDialog());
+  ASSERT_TRUE(currentScene->children.value.count > 0);
+  EXPECT_EQ(currentScene->children.value.data[0]->name, "car");
+  EXPECT_STREQ(g_currentFilePath.text(), path("car.qltx").c_str());
+  EXPECT_STREQ(settingsNode->file.value.data[0].text(), path("car.qltx").c_str());
+  EXPECT_FALSE(g_needsSaveAs);
+  EXPECT_FALSE(sceneHasUnsavedChanges());
+  EXPECT_EQ(std::string(mainWindowTitle().text()).rfind("car.qltx - ", 0), 0u);
+  // The scene had no grid: it takes the global one.
+  EXPECT_EQ(currentScene->grid.value.get(), static_cast<Node*>(g_grid.get()));
+
+  // A VRML file is never written back by save.
+  documents.write("car.wrl", kCarScene);
+  ASSERT_TRUE(openFileByExtension(false, path("car.wrl").c_str()));
+  EXPECT_TRUE(g_needsSaveAs);
+  // A scene with its own brush makes it the global brush.
+  documents.write("brush.qltx", kBrushScene);
+  ASSERT_TRUE(openFileByExtension(false, path("brush.qltx").c_str()));
+  ASSERT_TRUE(g_brush);
+  EXPECT_EQ(g_brush->name, "myBrush");
+}
+
+TEST_F(FileCommands, MissingMalformedAndUnsupportedFilesChangeNothing) {
+  openCarWithAChange();
+  Scene* scene = currentScene.get();
+  const String recent = settingsNode->file.value.data[0];
+  const String folder = g_currentFolder;
+  openModelFileCommand();
+  openChosenModelFile("nothere");
+  EXPECT_STREQ(shownMessage().text(), "nothere.qltx does not exist!");
+  EXPECT_TRUE(findOpenFileDialog()) << "the dialog stays for another name";
+  closeWindow(g_fileDialog.get());
+
+  TempFolder other;
+  other.write("bad.qltx", "#VRML V2.0 utf8\nGroup {\n");
+  other.write("empty.qltx", "");
+  other.write("run.bvh", "HIERARCHY\n");
+  for (const char* name : {"bad.qltx", "empty.qltx", "run.bvh"}) {
+    clearCurrentMessageWin();
+    EXPECT_FALSE(openFileByExtension(false, (other / name).c_str())) << name;
+    EXPECT_NE(std::string(shownMessage().text()).find(name), std::string::npos) << shownMessage().text();
+    EXPECT_EQ(currentScene.get(), scene);
+    EXPECT_EQ(settingsNode->file.value.data[0], recent);
+    EXPECT_EQ(g_currentFolder, folder);
+    EXPECT_TRUE(sceneHasUnsavedChanges());
+  }
+}
+
+TEST_F(FileCommands, SaveWritesTheCurrentFileAndANewSceneAsksForAName) {
+  openCarWithAChange();
+  std::remove(path("car.qltx").c_str());
+  saveCommand();
+  EXPECT_FALSE(findOpenFileDialog());
+  EXPECT_TRUE(fileExists(path("car.qltx")));
+  EXPECT_FALSE(sceneHasUnsavedChanges());
+
+  newSceneCommand();
+  EXPECT_TRUE(g_needsSaveAs);
+  EXPECT_EQ(currentScene->children.value.count, 1);
+  EXPECT_STREQ(fileNameOf(g_currentFilePath).text(), "untitled.qltx");
+  newSceneCommand();
+  EXPECT_EQ(currentScene->children.value.count, 1);
+  saveCommand();
+  ASSERT_TRUE(findOpenFileDialog());
+  EXPECT_EQ(g_fileDialog->caption, "Save Quiltex3d File As");
+  EXPECT_EQ(g_fileDialog->fileNode->filename.value, "untitled.qltx");
+  saveChosenModelFile("house");
+  EXPECT_FALSE(findOpenFileDialog());
+  EXPECT_TRUE(fileExists(path("house.qltx")));
+  EXPECT_FALSE(g_needsSaveAs);
+  EXPECT_STREQ(settingsNode->file.value.data[0].text(), path("house.qltx").c_str());
+}
+
+TEST_F(FileCommands, OverwritingAsksAndEachAnswerKeepsOrBacksUpTheOldFile) {
+  documents.write("house.qltx", "old house");
+  openCarWithAChange();
+  g_afterSaveCallback = countContinuation;
+  saveAsThen(countContinuation);
+  ASSERT_TRUE(g_fileDialog);
+
+  for (QuestionAction* answer : {&g_questionNo, &g_questionCancel}) {
+    saveChosenModelFile("house");
+    EXPECT_STREQ(question().text(), "overwrite house.qltx ?");
+    (*answer)();
+    EXPECT_FALSE(openQuestion());
+    EXPECT_TRUE(findOpenFileDialog());
+    EXPECT_EQ(documents.read("house.qltx"), "old house");
+    EXPECT_EQ(continuations, 0);
+    EXPECT_TRUE(sceneHasUnsavedChanges());
+  }
+  for (int n = 0; n < 10; ++n) documents.write("house0" + std::to_string(n) + ".qltx", "older");
+  saveChosenModelFile("house");
+  g_questionYes();
+  EXPECT_EQ(documents.read("house10.qltx"), "old house");
+  EXPECT_NE(documents.read("house.qltx").find("DEF car Transform"), std::string::npos);
+  EXPECT_FALSE(findOpenFileDialog());
+  EXPECT_EQ(continuations, 1);
+  EXPECT_FALSE(sceneHasUnsavedChanges());
+}
+
+TEST_F(FileCommands, FailedSavesLeaveTheDiskTheMarkAndTheRecentListAsTheyWere) {
+  openCarWithAChange();
+  const M_<String> recent = settingsNode->file.value;
+  auto unchanged = [&](const char* why) {
+    EXPECT_TRUE(sceneHasUnsavedChanges()) << why;
+    EXPECT_EQ(settingsNode->file.value.count, recent.count) << why;
+    EXPECT_EQ(settingsNode->file.value.data[0], recent.data[0]) << why;
+    EXPECT_STREQ(g_currentFilePath.text(), path("car.qltx").c_str()) << why;
+    EXPECT_FALSE(g_needsSaveAs) << why;
+  };
+
+  // The disk fills during the write: the backup moves back.
+  documents.write("house.qltx", "old house");
+  FileCP& dialog = saveAsDialog();
+  saveChosenModelFile("house");
+  {
+    FileSizeLimit limit(8);
+    g_questionYes();
+  }
+  EXPECT_EQ(documents.read("house.qltx"), "old house");
+  EXPECT_FALSE(fileExists(path("house00.qltx")));
+  EXPECT_TRUE(findOpenFileDialog());
+  unchanged("full disk");
+
+  // No free backup name: nothing is renamed or written.
+  for (int n = 0; n < 100; ++n)
+    documents.write("house" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".qltx", "x");
+  saveChosenModelFile("house");
+  g_questionYes();
+  EXPECT_EQ(documents.read("house.qltx"), "old house");
+  EXPECT_NE(std::string(shownMessage().text()).find("backup"), std::string::npos);
+  unchanged("no backup name");
+
+  // A folder of the name is no file: no question, and the save fails without touching it.
+  mkdir(path("dir.qltx").c_str(), 0700);
+  messages.queueAnswer(answerOk);
+  saveChosenModelFile("dir");
+  EXPECT_FALSE(openQuestion());
+  EXPECT_TRUE(isFolder(path("dir.qltx")));
+  unchanged("a folder");
+
+  // A folder that does not exist.
+  dialog.folderPath = (documents / "missing").c_str();
+  saveChosenModelFile("house");
+  EXPECT_FALSE(fileExists(path("missing/house.qltx")));
+  unchanged("no folder");
+
+  // A write-protected file is refused before any rename (not for the superuser, who may write it).
+  if (geteuid() != 0) {
+    dialog.folderPath = documents.path().substr(0, documents.path().size() - 1).c_str();
+    chmod(path("house.qltx").c_str(), 0444);
+    saveChosenModelFile("house");
+    EXPECT_FALSE(openQuestion());
+    EXPECT_EQ(documents.read("house.qltx"), "old house");
+    unchanged("read-only");
+  }
+}
+
+struct QuestionCase {
+  const char* name;
+  QuestionAction* answer;
+  bool saved;
+  bool continued;
+};
+
+class SaveQuestion : public FileCommands, public ::testing::WithParamInterface<QuestionCase> {};
+
+// Each close-type command asks with the file's name; yes saves and continues, no continues, cancel
+// keeps everything.
+TEST_P(SaveQuestion, EveryFlowAsksAndFollowsTheAnswer) {
+  const QuestionCase& c = GetParam();
+  struct Flow {
+    const char* name;
+    void (*run)();
+    bool (*continued)();
+  } flows[] = {
+      {"close", [] { confirmCloseThen(countContinuation); }, [] { return continuations == 1; }},
+      {"new", newSceneCommand, [] { return currentScene->children.value.count == 1 && g_needsSaveAs; }},
+      {"recent", [] { openRecentFileCommand(1); },
+       [] { return currentScene->children.value.data[0]->name == "other"; }},
+      {"drop", openDroppedFile, [] { return currentScene->children.value.data[0]->name == "other"; }},
+  };
+  documents.write("other.qltx", "#VRML V2.0 utf8\nDEF other Group {}\n");
+  for (const Flow& flow : flows) {
+    ASSERT_TRUE(openFileByExtension(false, path("other.qltx").c_str()));
+    openCarWithAChange();
+    g_droppedFile = path("other.qltx").c_str();
+    continuations = 0;
+    std::remove(path("car.qltx").c_str());
+    flow.run();
+    EXPECT_STREQ(question().text(), "save car.qltx before closing ?") << flow.name;
+    (*c.answer)();
+    EXPECT_FALSE(openQuestion()) << flow.name;
+    EXPECT_EQ(fileExists(path("car.qltx")), c.saved) << flow.name << " " << c.name;
+    EXPECT_EQ(flow.continued(), c.continued) << flow.name << " " << c.name;
+    documents.write("car.qltx", kCarScene);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion,
+                         ::testing::Values(QuestionCase{"yes", &g_questionYes, true, true},
+                                           QuestionCase{"no", &g_questionNo, false, true},
+                                           QuestionCase{"cancel", &g_questionCancel, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommands, NothingIsAskedWithoutChangesOrInAWorldAndTheRecentPanelListsSix) {
+  ASSERT_TRUE(openFileByExtension(false, path("car.qltx").c_str()));
+  confirmCloseThen(countContinuation);
+  EXPECT_EQ(continuations, 1);
+  markModified();
+  g_multiUserJoined = true;
+  confirmCloseThen(countContinuation);
+  EXPECT_EQ(continuations, 2);
+  saveAsCommand();
+  EXPECT_FALSE(findOpenFileDialog());
+  g_multiUserJoined = false;
+
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "m" + std::to_string(i) + ".qltx";
+    documents.write(name, kCarScene);
+    addRecentFile(path(name).c_str());
+  }
+  addRecentFile(path("m5.qltx").c_str());
+  ASSERT_EQ(settingsNode->file.value.count, 6);
+  EXPECT_STREQ(settingsNode->file.value.data[0].text(), path("m5.qltx").c_str());
+  EXPECT_STREQ(settingsNode->file.value.data[1].text(), path("m7.qltx").c_str());
+  showRecentFilesPanel();
+  RecentFilesWin* panel = dynamic_cast<RecentFilesWin*>(topWindow());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->buttons.count, 6);
+  EXPECT_STREQ(panel->names.data[0].text(), "m5.qltx");
+  // Opening a file closes the panel.
+  setTitleSaved();
+  openRecentFileCommand(2);
+  EXPECT_FALSE(dynamic_cast<RecentFilesWin*>(topWindow()));
+  EXPECT_STREQ(g_currentFilePath.text(), path("m6.qltx").c_str());
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+
+// The question window: a modal window centred over the 3D view with a question and three buttons,
+// yes, no and cancel, each running the action it was given. One set of actions exists: a second
+// question replaces the actions of the first. The recent-files window lists up to six recent files
+// as buttons that open them.
+
+#include "core/array.h"
+#include "core/ptr.h"
+#include "core/string.h"
+#include "ui/button.h"
+#include "ui/window.h"
+
+using QuestionAction = void (*)();
+
+class QuestionWin : public Window {
+ public:
+  QuestionWin();
+  void paint() override;
+  void mouseMoveLocal(int x, int y) override;
+
+  String text;
+  M_<Ptr<Button>> buttons;
+};
+
+extern QuestionAction g_questionYes;
+extern QuestionAction g_questionNo;
+extern QuestionAction g_questionCancel;
+
+// Shows the question on top (8 x length + 50 wide, a width below 300 becomes 330), with the
+// exclamation sound.
+void showQuestion3(const String& text, QuestionAction yes, QuestionAction no, QuestionAction cancel);
+// The open question window, none when no question is open.
+QuestionWin* openQuestion();
+// Closes the open question, if any.
+void closeQuestion();
+
+class RecentFilesWin : public Window {
+ public:
+  RecentFilesWin();
+  void paint() override;
+  void mouseMoveLocal(int x, int y) override;
+
+  M_<String> names;
+  M_<Ptr<Button>> buttons;
+};
+
+using RecentFileAction = void (*)(int index);
+// Shows one button per name (at most six), each running the action with its index.
+void showRecentFilesWindow(const M_<String>& names, RecentFileAction open);
+// Closes the topmost open recent-files window; nothing when none is open.
+void closeRecentFilesPanel();

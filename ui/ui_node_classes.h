@@ -1,0 +1,4 @@
+#pragma once
+
+// The node classes of the user interface's own dialogs.
+void registerUiNodeClasses();
