@@ -1,6 +1,6 @@
 #include "app/tool_bars.h"
 
-#include "app/command_stand_ins.h"
+#include "app/file_commands.h"
 #include "app/data_folders.h"
 #include "app/view_3d_window.h"
 #include "commands/command_stand_ins.h"
@@ -37,7 +37,7 @@ constexpr int kToggle = -1;  // the picture follows the state (updateToolBarTogg
 // clang-format off
 const Entry kMainButtons[] = {
     {"fileMenu", "file menu", -1, nullptr, 240, 281},
-    {"saveQltx", nullptr, 27, saveQltx, 354, 0},
+    {"saveQltx", nullptr, 27, saveCommand, 354, 0},
     {"unDo", nullptr, 21, unDo, 240, 0},
     {"reDo", nullptr, 22, reDo, 264, 0},
     {"openControlPanel", "open node control panel", -1, openControlPanel, 192, 281},

@@ -115,6 +115,8 @@ class String {
   // renamed over the target: false, with the old file kept, on any failure.
   // Defined with the other whole-file operations in sceneio/file_text.cpp.
   bool writeToFile(const String& path) const;
+  // The same, gzip-compressed exactly when gzip is set (an export's own switch).
+  bool writeToFile(const String& path, bool gzip) const;
 
   int length() const { return buffer_ ? int(buffer_->length) : 0; }
   const char* text() const { return buffer_ ? buffer_->text : ""; }

@@ -42,20 +42,16 @@ void ExportMovie::OpenOutputFolder::set(const bool&) {
   openWithDesktop(dataFolderPath.text());
 }
 
-namespace {
-
-bool sceneTreeListsPovLight() {
+bool sceneLacksPovLight() {
   for (const SceneTreeListItem& row : sceneTreeRows)
-    if (dynamic_cast<PovLight*>(row.node.get())) return true;
-  return false;
+    if (dynamic_cast<PovLight*>(row.node.get())) return false;
+  return true;
 }
-
-}  // namespace
 
 void ExportMovie::setPovRay(const bool& newValue) {
   povRay.value = newValue;
   update();
-  if (newValue && currentScene && !sceneTreeListsPovLight()) {
+  if (newValue && currentScene && sceneLacksPovLight()) {
     currentScene->childrenField->value.insert(0, Ptr<Node>(new PovLight));
     rebuildSceneTree();
     repaintNodePanel();

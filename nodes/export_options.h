@@ -44,6 +44,9 @@ void joinChoiceGroup(ChoiceField* const (&group)[N]) {
 // [SECTION] ExportMovie and ExportVrmlX3d
 // ---------------------------------------------------------------------------
 
+// True when no row of the scene tree holds a PovLight.
+bool sceneLacksPovLight();
+
 class ExportMovie : public NodeClass<ExportMovie, Node, NodeTypeId::ExportMovie, 7, refusesElementIndex> {
  public:
   ExportMovie();

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "core/debug_log.h"
 #include "core/scene_text.h"
+#include "nodes/export_options.h"
 
 bool g_ecmaScriptOutput = false;
 
@@ -80,6 +82,12 @@ void Function::writeVrml(String& out, int) {
   out += "{\n";
   for (const auto& line : lines) writeCodeLine(*line, out);
   out += "}\n";
+}
+
+void Function::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node*) {
+  appendDebugLog(String("the script function ") + functionName +
+                 " is left out of the export: its ECMAScript form is not written yet");
+  leaveParentList(parentList, parentIndex);
 }
 
 void Function::clearCompiled() {

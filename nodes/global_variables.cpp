@@ -9,6 +9,7 @@
 #include "core/debug_log.h"
 #include "core/node_factory.h"
 #include "core/scene_text.h"
+#include "nodes/export_options.h"
 #include "nodes/function.h"
 #include "nodes/script_node.h"
 
@@ -309,8 +310,15 @@ bool G_Variable::exportToScript(Script& script) {
     return false;
   }
   script.addField(field.release());
-  script.declarations.append(Properties(name));
+  Properties declaration(name);
+  declaration.flags = eventFlagsMask;  // a plain field: the only stored access a VRML97 Script takes
+  script.declarations.append(declaration);
   return true;
+}
+
+void G_Variable::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node*) {
+  if (g_exportGlobalScript) exportToScript(*g_exportGlobalScript);
+  leaveParentList(parentList, parentIndex);
 }
 
 namespace {

@@ -46,6 +46,9 @@ class G_Variable : public Node {
   // or X3D export) it writes nothing: the exporter adds the variable to its
   // Script node with exportToScript.
   void writeVrml(String& out, int passThrough) override;
+  // In an export's copy of the scene the variable becomes a field of the
+  // export's global script (when there is one) and leaves the copy.
+  void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
   // The declaration as the scene tree lists it: type word, name and the
   // initial value, without ';'.
   String declarationText() const;

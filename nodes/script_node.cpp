@@ -1,5 +1,7 @@
 #include "nodes/script_node.h"
 
+Ptr<Script> g_exportGlobalScript;
+
 namespace {
 
 Properties ownDeclaration(const char* name, int group) {

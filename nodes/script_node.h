@@ -50,3 +50,9 @@ class Script : public DynamicFieldNode {
     return *field;
   }
 };
+
+// The global script of a VRML/X3D export (also spelt g_exportScriptNode): a
+// Script with directOutput TRUE that the export makes for its copy of the
+// scene; the copy's script variables become its fields. Null outside an
+// export.
+extern Ptr<Script> g_exportGlobalScript;

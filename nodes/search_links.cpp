@@ -1,5 +1,7 @@
 #include "nodes/search_links.h"
 
+#include <string>
+
 const char* const g_defaultSearchEngines[kDefaultSearchEngineCount] = {
     "DuckDuckGo|https://duckduckgo.com/?q=",
     "Wikipedia|https://en.wikipedia.org/w/index.php?search=",
@@ -8,4 +10,11 @@ const char* const g_defaultSearchEngines[kDefaultSearchEngineCount] = {
 
 const char* const g_programWebAddress = "https://quiltex3d.example";
 
-const char* const g_tutorialPageAddress = "https://quiltex3d.example/tutorial/";
+namespace {
+
+// The tutorial lives on the program's site.
+const std::string kTutorialPageAddress = std::string(g_programWebAddress) + "/tutorial/";
+
+}  // namespace
+
+const char* const g_tutorialPageAddress = kTutorialPageAddress.c_str();

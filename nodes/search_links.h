@@ -10,5 +10,6 @@ extern const char* const g_defaultSearchEngines[kDefaultSearchEngineCount];
 // deployment sets it to where the program is published.
 extern const char* const g_programWebAddress;
 
-// The tutorial web page that the help command opens in the browser.
+// The tutorial web page that the help command opens in the browser: the
+// program's address followed by "/tutorial/".
 extern const char* const g_tutorialPageAddress;

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "core/debug_log.h"
+#include "core/global_lists.h"
 #include "core/multi_user_joined.h"
 #include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
@@ -21,15 +22,18 @@
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "nodes/export_options.h"
+#include "nodes/function.h"
+#include "nodes/global_variables.h"
 #include "nodes/hanim.h"
 #include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
+#include "nodes/script_node.h"
 #include "nodes/search_links.h"
-#include "platform/file_ops.h"
 #include "platform/message_box.h"
 #include "platform/spawn.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
+#include "sceneio/runtime_protos.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
@@ -88,6 +92,15 @@ void appendFileNameOfPath(String& out, const String& path) {
   int start = path.length();
   while (start > 0 && path.text()[start - 1] != '/' && path.text()[start - 1] != '\\') --start;
   out.append(path.substring(start));
+}
+
+Node* nodeAtRowForScriptBind(int row) {
+  if (unsigned(row) >= unsigned(sceneTreeRows.count)) throw &sceneTreeRows;
+  Node* node = sceneTreeRows.data[row].node.get();
+  if (!node || node->name.length() == 0) return nullptr;
+  const bool script = dynamic_cast<Function*>(node) || dynamic_cast<G_Variable*>(node) ||
+                      node->typeId() == int(NodeTypeId::CodeLine);
+  return script ? nullptr : node;
 }
 
 namespace {
@@ -178,10 +191,14 @@ class ExportStateRestored {
         quote_(g_stringQuote),
         prefix_(g_sceneChildrenPrefix),
         protos_(g_protoDeclares),
-        typeCount_(nodeTypeTable.count) {}
+        typeCount_(nodeTypeTable.count),
+        globalScript_(g_exportGlobalScript) {}
 
   ~ExportStateRestored() {
     for (const Renamed& renamed : renamed_) renamed.declaration->name = renamed.name;
+    for (const LeftOut& leftOut : leftOut_) leftOut.declaration->flags = leftOut.flags;
+    for (const RenamedType& type : renamedTypes_) nodeTypeNames.data[type.id] = type.name;
+    g_exportGlobalScript = globalScript_;
     useX3dAccessWords(false);
     clearPendingRoutes();
     forgetWrittenNames();
@@ -216,17 +233,45 @@ class ExportStateRestored {
       }
   }
 
+  // The type's nodes are written under another name.
+  void renameType(int id, const char* name) {
+    if (id >= nodeTypeNames.count || nodeTypeNames.data[id] == name) return;
+    renamedTypes_.push_back({id, nodeTypeNames.data[id]});
+    nodeTypeNames.data[id] = name;
+  }
+
+  // The declared field is left out of the written nodes.
+  void leaveOut(int type, const char* name) {
+    if (type >= nodeTypeTable.count) return;
+    for (Properties& declaration : nodeTypeTable.data[type]->declarations)
+      if (declaration.name == name) {
+        leftOut_.push_back({&declaration, declaration.flags});
+        declaration.flags |= DO_NOT_OUTPUT;
+      }
+  }
+
  private:
   struct Renamed {
     Properties* declaration;
     String name;
   };
+  struct LeftOut {
+    Properties* declaration;
+    int flags;
+  };
+  struct RenamedType {
+    int id;
+    String name;
+  };
   std::vector<Renamed> renamed_;
+  std::vector<LeftOut> leftOut_;
+  std::vector<RenamedType> renamedTypes_;
   bool exporting_, xml_, classic_, hAnim_, triangleSets_, vertexTransform_, normals_, colorIndex_;
   int roundCoords_, precision_;
   String listOpen_, listClose_, quote_, prefix_;
   M_<Ptr<ProtoDeclare>> protos_;
   int typeCount_;
+  Ptr<Script> globalScript_;
 };
 
 // ---------------------------------------------------------------------------
@@ -298,104 +343,11 @@ void prepareModelsForExport(Scene& copy) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// [SECTION] Runtime PROTOs
-// ---------------------------------------------------------------------------
-
-// The PROTOs that stand for the program's own runtime node types in an export:
-// an interface like the type's, and a Script that computes what the node does.
-struct RuntimeProto {
-  NodeTypeId type;
-  const char* text;
-};
-
-constexpr RuntimeProto kRuntimeProtos[] = {
-    {NodeTypeId::RotFilter,
-     "PROTO RotFilter [\n"
-     "eventIn SFRotation inRot\n"
-     "eventOut SFRotation outRot\n"
-     "field SFVec3f axis 1 1 1\n"
-     "exposedField SFFloat angle 1\n"
-     "]{\n"
-     "Script {\n"
-     "eventIn SFRotation inRot IS inRot\n"
-     "eventOut SFRotation outRot IS outRot\n"
-     "field SFVec3f axis IS axis\n"
-     "field SFFloat angle IS angle\n"
-     "url \"javascript:\n"
-     "function inRot(v, t){\n"
-     "\tvar x=axis.x*v.x, y=axis.y*v.y, z=axis.z*v.z;\n"
-     "\tvar l=Math.sqrt(x*x+y*y+z*z);\n"
-     "\tif(l==0){x=0;y=0;z=1;l=1;}\n"
-     "\toutRot=new SFRotation(x/l,y/l,z/l,angle*v.angle);\n"
-     "}\n"
-     "\"\n"
-     "}\n"
-     "}\n"},
-    {NodeTypeId::RotMult,
-     "PROTO RotMult [\n"
-     "eventIn SFRotation inA\n"
-     "eventIn SFRotation inB\n"
-     "eventOut SFRotation catenation\n"
-     "]{\n"
-     "Script {\n"
-     "eventIn SFRotation inA IS inA\n"
-     "eventIn SFRotation inB IS inB\n"
-     "eventOut SFRotation catenation IS catenation\n"
-     "field SFRotation a 0 0 1 0\n"
-     "field SFRotation b 0 0 1 0\n"
-     "url \"javascript:\n"
-     "function inA(v, t){\n\ta=v;\n\tcatenation=a.multiply(b);\n}\n"
-     "function inB(v, t){\n\tb=v;\n\tcatenation=a.multiply(b);\n}\n"
-     "\"\n"
-     "}\n"
-     "}\n"},
-};
-
-// The PROTO texts of the runtime types the scene uses, in their fixed order.
-String runtimeProtoTexts(Scene& scene) {
-  std::unordered_set<Node*> seen;
-  std::unordered_set<int> used;
-  auto visit = [&](Node& node) {
-    used.insert(node.typeId());
-    return true;
-  };
-  visitNodesBelow(&scene, seen, visit);
-  String texts;
-  for (const RuntimeProto& proto : kRuntimeProtos)
-    if (used.count(int(proto.type))) texts += proto.text;
-  return texts;
-}
-
 }  // namespace
 
 bool writeRuntimeProtoInstanceX3dXml(Node& node, String& out, int passThrough, const char* containerField) {
-  bool hasProto = false;
-  for (const RuntimeProto& proto : kRuntimeProtos) hasProto = hasProto || node.typeId() == int(proto.type);
-  if (!hasProto) return false;
-  out += "<ProtoInstance name='";
-  out.append(nodeTypeName(node));
-  out += "'";
-  if (containerField && *containerField && std::strcmp(containerField, "children") != 0) {
-    out += " containerField='";
-    out += containerField;
-    out += "'";
-  }
-  if (writeDefOrUse(passThrough, &node, out)) return true;
-  out += ">";
-  M_<Properties>& declarations = node.properties();
-  for (int i = 0; i < node.fieldCount() && i < declarations.count; ++i) {
-    if (!isStoredAccess(declarations.data[i].flags)) continue;
-    String value;
-    node.field(i)->writeValueIfDifferent(value, declaredDefault(node, i, declarations), passThrough);
-    if (value.length() == 0) continue;
-    out += "\n<fieldValue name='";
-    out.append(declarations.data[i].name);
-    out += "' value='";
-    out.append(value);
-    out += "'/>";
-  }
-  out += "\n</ProtoInstance>";
+  if (!runtimeProtoName(node.typeId(), {true, g_genHAnimNodes})) return false;
+  writeProtoInstanceX3dXml(node, out, passThrough, containerField);
   return true;
 }
 
@@ -424,6 +376,35 @@ void setExportSwitches(ExportVrmlX3d& options) {
   g_genColorIndex = options.genColorIndex.value && !options.genIdxTriSetNodes.value;
   g_roundCoords = int(options.roundCoords.value);
   g_exportingVrmlX3d = true;
+}
+
+// Anim nodes exported as routes are the script exporter's work, which is not
+// done yet: such an export is refused rather than written without them.
+void refuseAnimAsRoutes(const std::unordered_set<int>& usedTypes, const RuntimeProtoChoice& choice) {
+  if (!choice.animAsProto && usedTypes.count(int(NodeTypeId::Anim)))
+    throw ExportRefused{"Anim nodes can not be exported as routes yet; switch scriptAsRoutes off."};
+}
+
+// The export traversal of the copy: the nodes that do not travel leave it,
+// and the script variables become fields of the export's global script,
+// which joins the copy when it holds any.
+void runExportTraversal(Scene& copy) {
+  g_exportGlobalScript = new Script();
+  g_exportGlobalScript->directOutput.value = true;
+  M_<Ptr<Node>> noParent;
+  int index = 0;
+  copy.countNodes(noParent, index, nullptr);
+  if (g_exportGlobalScript->fieldCount() > Script::ownFieldCount)
+    copy.children.value.append(g_exportGlobalScript.get());
+}
+
+// Runtime nodes are written as instances of their PROTOs: under the PROTO's
+// name, without the fields its interface lacks.
+void writeRuntimeNodesAsProtoInstances(ExportStateRestored& restored, const RuntimeProtoChoice& choice) {
+  for (int type : runtimeProtoTypes())
+    if (const char* name = runtimeProtoName(type, choice)) restored.renameType(type, name);
+  for (const FieldOutsideProto& field : fieldsOutsideProtos(choice))
+    restored.leaveOut(field.typeId, field.name);
 }
 
 void writeTopLevelNodes(Scene& copy, String& out) {
@@ -455,15 +436,20 @@ String exportSceneText(Scene& scene, ExportVrmlX3d& options) {
   String out;
   writeExportHeader(out, xml, classic, options.genHAnimNodes.value);
 
+  const RuntimeProtoChoice choice{!options.scriptAsRoutes.value, options.genHAnimNodes.value};
+  const std::unordered_set<int> usedTypes = nodeTypesBelow(scene);
+  refuseAnimAsRoutes(usedTypes, choice);
   clearPendingRoutes();
   forgetWrittenNames();
-  g_sceneChildrenPrefix = runtimeProtoTexts(scene);
+  g_sceneChildrenPrefix = runtimeProtoTexts(usedTypes, choice);
   g_protoDeclares.resize(0);
   Ptr<Scene> copy = copyOfScene(scene);
+  runExportTraversal(*copy);
   g_protoDeclares.resize(0);
 
   setExportSwitches(options);
   prepareModelsForExport(*copy);
+  writeRuntimeNodesAsProtoInstances(restored, choice);
   if (classic) useX3dAccessWords(true);
   startNewOutput(copy.get());
   writeTopLevelNodes(*copy, out);
@@ -493,6 +479,10 @@ bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath) {
     showMessage((String("The export to ") + name + " failed: " + error.message).text(),
                 messageOk | messageIconExclamation);
     return false;
+  } catch (const ExportRefused& error) {
+    showMessage((String("The export to ") + name + " failed: " + error.message).text(),
+                messageOk | messageIconExclamation);
+    return false;
   } catch (const SceneLoadError& error) {
     showMessage((String("The export to ") + name + " failed: " + error.message).text(),
                 messageOk | messageIconExclamation);
@@ -502,7 +492,7 @@ bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath) {
                 messageOk | messageIconExclamation);
     return false;
   }
-  if (!writeFileSafely(path.text(), text.text(), size_t(text.length()), options.gZip.value)) {
+  if (!text.writeToFile(path, options.gZip.value)) {
     showMessage((String("Could not write ") + path + ".").text(), messageOk | messageIconExclamation);
     return false;
   }

@@ -23,6 +23,12 @@ bool setCppExtension(String& path);
 // Appends the name and extension of the path, without its folder.
 void appendFileNameOfPath(String& out, const String& path);
 
+class Node;
+// The node of the scene-tree row when a script may be bound to it: it has a
+// DEF name and is no script function, code line or script variable; else
+// null. A row outside the list throws the list.
+Node* nodeAtRowForScriptBind(int row);
+
 // Replaces the text with the file header of the format the switches name.
 void writeExportHeader(String& out, bool xml, bool x3dClassic, bool hAnim);
 
@@ -32,12 +38,16 @@ void writeExportHeader(String& out, bool xml, bool x3dClassic, bool hAnim);
 // open the file in the browser. True when the file was written.
 bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath);
 
+// An export the program can not write yet, with the reason.
+struct ExportRefused {
+  String message;
+};
+
 // The export text of the scene with the options (no file is written): what the
 // run writes, for the run and for tests. A writer's failure propagates after
 // everything is restored.
 String exportSceneText(Scene& scene, ExportVrmlX3d& options);
 
-class Node;
 // In an X3D XML export, a node of a runtime type that travels as a PROTO is
 // written as a ProtoInstance of it; false (nothing written) for other nodes.
 bool writeRuntimeProtoInstanceX3dXml(Node& node, String& out, int passThrough, const char* containerField);

@@ -79,5 +79,9 @@ String readWholeFile(const String& path) {
 }
 
 bool String::writeToFile(const String& path) const {
-  return writeFileSafely(path.text(), text(), size_t(length()), compressOutput());
+  return writeToFile(path, compressOutput());
+}
+
+bool String::writeToFile(const String& path, bool gzip) const {
+  return writeFileSafely(path.text(), text(), size_t(length()), gzip);
 }

@@ -15,9 +15,7 @@
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/primitives.h"
-#include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
-#include "platform/file_ops.h"
 #include "sceneio/write_state.h"
 
 namespace {
@@ -53,10 +51,6 @@ void writeCornerEntries(Art& part, IndexedFaceSet& faces) {
     for (const S_Corner& corner : triangle.corners) index->append(corner.effectIndex);
     index->append(-1);
   }
-}
-
-bool writeText(const String& text, const String& path) {
-  return writeFileSafely(path.text(), text.text(), size_t(text.length()), compressOutput());
 }
 
 }  // namespace
@@ -147,7 +141,7 @@ bool exportPartAsVrml(Art& part, const String& path) {
   part.toIndexedFaceSet(faces);
   faces->writeVrml(text, 1);
   text += "\n}";
-  return writeText(text, path);
+  return text.writeToFile(path);
 }
 
 bool exportPatchAsNurbsSurface(NurbsPatch& patch, const String& path) {
@@ -175,5 +169,5 @@ bool exportPatchAsNurbsSurface(NurbsPatch& patch, const String& path) {
   surface->vOrder.value = patch.order.value.y;
   surface->writeVrml(text, 1);
   text += "\n}";
-  return writeText(text, path);
+  return text.writeToFile(path);
 }

@@ -91,8 +91,12 @@ class NodeTextChanges {
 };
 
 void writeProtoDeclare(ProtoDeclare& declaration, String& out);
-void writeProtoInstanceX3dXml(ProtoInstance& instance, String& out, int passThrough,
-                              const char* containerField);
+// A PROTO instance as a ProtoInstance element; also a node of a runtime type
+// that an export writes as an instance of its PROTO.
+void writeProtoInstanceX3dXml(Node& instance, String& out, int passThrough, const char* containerField);
+// Whether a field of these flags is left out of the text: never saved, or left
+// out of exports while one is written.
+bool isSkipped(int flags);
 
 // A node just written with DEF whose routes are not written yet.
 void noteRoutesPending(Node* node);

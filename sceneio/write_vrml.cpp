@@ -124,10 +124,6 @@ void writeValueLine(Node& node, int i, const Properties& declaration, const Fiel
   out.append(*value.text);
 }
 
-bool isSkipped(int flags) {
-  return (flags & DO_NOT_SAVE) || (g_exportingVrmlX3d && (flags & DO_NOT_OUTPUT));
-}
-
 void writeSceneChildren(Scene& scene, String& out) {
   out += "\nchildren[\n";
   out.append(g_sceneChildrenPrefix);
@@ -175,6 +171,10 @@ void writeSceneVrml(Scene& scene, String& out) {
 }
 
 }  // namespace
+
+bool isSkipped(int flags) {
+  return (flags & DO_NOT_SAVE) || (g_exportingVrmlX3d && (flags & DO_NOT_OUTPUT));
+}
 
 bool isLeftOutOfExport(const Node& node) {
   auto type = NodeTypeId(node.typeId());

@@ -142,8 +142,7 @@ void writeX3dXmlNodeList(String& out, const M_<Ptr<Node>>& list, int passThrough
   }
 }
 
-void writeProtoInstanceX3dXml(ProtoInstance& instance, String& out, int passThrough,
-                              const char* containerField) {
+void writeProtoInstanceX3dXml(Node& instance, String& out, int passThrough, const char* containerField) {
   out += "<ProtoInstance name='";
   const String& typeName = nodeTypeName(instance);
   appendXmlEscaped(out, typeName.text(), typeName.length());
@@ -160,6 +159,7 @@ void writeProtoInstanceX3dXml(ProtoInstance& instance, String& out, int passThro
   for (int i = 0; i < instance.fieldCount(); ++i) {
     if (i >= declarations.count) throw &declarations;
     const Properties& declaration = declarations.data[i];
+    if (isSkipped(declaration.flags)) continue;
     Field* field = instance.field(i);
     if (field->isLinked()) {
       appendConnect(isText, declaration.name, isInterfaceFieldName(instance, field));

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/global_lists.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
 #include "nodes/export_options.h"
@@ -24,6 +26,7 @@
 #include "platform/message_box.h"
 #include "sceneio/export_model.h"
 #include "sceneio/file_text.h"
+#include "sceneio/read_node.h"
 #include "sceneio/single_shape_export.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
@@ -258,7 +261,7 @@ TEST_F(ExportVrmlX3dTest, HumanoidsHaveOneJointPerPart) {
 TEST_F(ExportVrmlX3dTest, TheOpenSceneWritesTheSameTextBeforeAndAfter) {
   load(std::string(kColouredModel) +
        "PROTO Thing [ field SFFloat size 1 ] { Transform {} }\nDEF T Thing { size 2 }\n"
-       "DEF S Switch { children [ Group {} Group {} ] }\n");
+       "DEF S Switch { children [ Group {} Group {} ] }\nfloat speed = 2.5;\nDEF L PovLight {}\n");
   const int protos = g_protoDeclares.count;
   const int types = nodeTypeTable.count;
   String before;
@@ -330,18 +333,125 @@ TEST_F(ExportVrmlX3dTest, AnUnexportableEffectFailsAndRestoresEverything) {
   EXPECT_EQ(text(after), text(before));
 }
 
-TEST_F(ExportVrmlX3dTest, RuntimeNodesTravelAsProtosOnlyWhenUsed) {
-  load("#VRML V2.0 utf8\nDEF F RotFilter { axis 0 1 0 }\nDEF P PointLight {}\n");
+TEST_F(ExportVrmlX3dTest, RuntimeNodesTravelAsInstancesOfTheirProtosOnlyWhenUsed) {
+  load(
+      "#VRML V2.0 utf8\nDEF F RotFilter { axis 0 1 0 }\n"
+      "DEF A Anim { zoom 7 period 2 children [ DEF FA FloatAccelerator { delay [0 1] } ] }\n"
+      "DEF P PointLight {}\nROUTE A.slider TO FA.set_fraction\n");
   for (const Format& format : kFormats) {
     SCOPED_TRACE(format.name);
     const std::string out = exported(format);
-    EXPECT_TRUE(contains(out, "RotFilter")) << out;
-    EXPECT_FALSE(contains(out, "RotMult")) << out;
-    EXPECT_TRUE(contains(out, "outRot=new SFRotation")) << out;
+    for (const char* used : {"FloatAccelerator", "PAnim", "RotFilter", "outRot=new SFRotation"})
+      EXPECT_TRUE(contains(out, used)) << used << "\n" << out;
+    // Unused types have no PROTO; fields the PROTO lacks are left out.
+    for (const char* unused : {"RotMult", "CCPath", "AnimByAnkle", "zoom", "DEF A Anim", "'Anim'"})
+      EXPECT_FALSE(contains(out, unused)) << unused << "\n" << out;
     expectPeerReads(saveToFile(std::string("protos") + format.extension, out));
   }
+  const std::string vrml = exported(kFormats[0]);
+  EXPECT_LT(vrml.find("PROTO FloatAccelerator"), vrml.find("PROTO PAnim"));
+  EXPECT_LT(vrml.find("PROTO PAnim"), vrml.find("PROTO RotFilter"));
+  EXPECT_TRUE(contains(vrml, "DEF A PAnim{")) << vrml;
+
+  // Anim nodes as routes are refused, and the export says so.
+  options.scriptAsRoutes.value = true;
+  EXPECT_THROW(exportSceneText(*currentScene, options), ExportRefused);
+  EXPECT_FALSE(exportVrmlX3d(options, String((folder + "/routes.qltx").c_str())));
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_TRUE(contains(messages.requests()[0].text, "scriptAsRoutes")) << messages.requests()[0].text;
+  EXPECT_FALSE(g_exportingVrmlX3d);
+
+  load("#VRML V2.0 utf8\nDEF F RotFilter {}\nDEF P PointLight {}\n");
+  EXPECT_TRUE(contains(exported(kFormats[0]), "PROTO RotFilter"));
+  options.scriptAsRoutes.value = false;
   load("#VRML V2.0 utf8\nDEF P PointLight {}\n");
   EXPECT_FALSE(contains(exported(kFormats[0]), "PROTO"));
+}
+
+TEST_F(ExportVrmlX3dTest, TheAnkleDriverNamesPartsOrJointsByTheHumanoidSwitch) {
+  load("#VRML V2.0 utf8\nDEF K AnimByAnkle { swivel 0.5 outAnkle FALSE }\n");
+  for (bool humanoid : {false, true}) {
+    SCOPED_TRACE(humanoid ? "joints" : "parts");
+    options.genHAnimNodes.value = humanoid;
+    const std::string out = exported(kFormats[0]);
+    EXPECT_EQ(contains(out, "field SFInt32 pelvisIdx"), !humanoid) << out;
+    EXPECT_EQ(contains(out, "field SFNode pelvis NULL"), humanoid) << out;
+    EXPECT_TRUE(contains(out, "DEF K AnimByAnkle{\noutAnkle FALSE\n}")) << out;
+    expectPeerReads(saveToFile(humanoid ? "ankle-joints.wrl" : "ankle-parts.wrl", out));
+  }
+}
+
+// The exported accelerator script, run by an ECMAScript engine where one is
+// installed, gives the node's own values.
+TEST_F(ExportVrmlX3dTest, TheAcceleratorScriptComputesWhatTheNodeDoes) {
+  if (!installed("node")) GTEST_SKIP() << "no ECMAScript engine";
+  load(
+      "#VRML V2.0 utf8\nDEF FA FloatAccelerator { fracMult 4 init 1 delay [0 1] accelerate [2 -1] "
+      "attack [.5 1] sustain [1 0] decay [2 0] }\n");
+  const std::string out = exported(kFormats[0]);
+  const size_t begin = out.find("javascript:\n", out.find("PROTO FloatAccelerator")) + 12;
+  const std::string code = out.substr(begin, out.find("\n\"", begin) - begin);
+  Node& accelerator = *currentScene->children.value[0u];
+  auto* set = dynamic_cast<FD<float, Single>*>(findFieldByName(&accelerator, "set_fraction"));
+  auto* value = dynamic_cast<FD<float, Single>*>(findFieldByName(&accelerator, "value_changed"));
+  ASSERT_TRUE(set && value);
+  std::string program =
+      "var fracMult=4, init=1, addToNegValue=0, delay=[0,1], accelerate=[2,-1], attack=[.5,1], "
+      "sustain=[1,0], decay=[2,0], value_changed, negValue_changed, fraction_changed;\n" +
+      code + "\n";
+  std::vector<float> expected;
+  for (float fraction : {0.f, 0.1f, 0.3f, 0.55f, 0.9f, 1.f}) {
+    set->set(fraction);
+    expected.push_back(value->value);
+    program += "set_fraction(" + std::to_string(fraction) + ", 0); console.log(value_changed);\n";
+  }
+  const std::string script = saveToFile("accelerator.js", program);
+  FILE* run = popen(("node '" + script + "'").c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  for (float wanted : expected) {
+    double computed = 0;
+    ASSERT_EQ(std::fscanf(run, "%lf", &computed), 1) << program;
+    EXPECT_NEAR(computed, wanted, 1e-4);
+  }
+  pclose(run);
+}
+
+TEST_F(ExportVrmlX3dTest, ScriptVariablesBecomeFieldsOfTheExportsScript) {
+  load(
+      "#VRML V2.0 utf8\nfloat speed = 2.5;\nM_Int steps = M_Int(1,2);\nvoid f(){ speed = 3; }\n"
+      "DEF L PovLight {}\nDEF G Group {}\n");
+  const char* const speed[] = {"field SFFloat speed 2.5", "initializeOnly SFFloat speed 2.5",
+                               "name='speed'"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(kFormats[i].name);
+    const std::string out = exported(kFormats[i]);
+    EXPECT_TRUE(contains(out, speed[i])) << out;
+    EXPECT_TRUE(contains(out, "steps")) << out;
+    // The program's own nodes and script text do not travel.
+    for (const char* absent : {"PovLight", "void f", "float speed"})
+      EXPECT_FALSE(contains(out, absent)) << absent << "\n" << out;
+    expectPeerReads(saveToFile(std::string("variables") + kFormats[i].extension, out));
+  }
+  load("#VRML V2.0 utf8\nDEF G Group {}\n");
+  EXPECT_FALSE(contains(exported(kFormats[0]), "Script"));
+}
+
+TEST_F(ExportVrmlX3dTest, ScriptsBindOnlyToNamedNodesThatAreNoScript) {
+  load("#VRML V2.0 utf8\nfloat speed = 2.5;\nvoid f(){ speed = 3; }\nDEF G Group {}\nGroup {}\n");
+  M_<SceneTreeListItem> saved = sceneTreeRows;
+  sceneTreeRows.resize(0);
+  for (const Ptr<Node>& child : currentScene->children.value) {
+    SceneTreeListItem row;
+    row.node = child;
+    sceneTreeRows.append(row);
+  }
+  ASSERT_EQ(sceneTreeRows.count, 4);
+  EXPECT_EQ(nodeAtRowForScriptBind(0), nullptr);
+  EXPECT_EQ(nodeAtRowForScriptBind(1), nullptr);
+  EXPECT_EQ(nodeAtRowForScriptBind(2), currentScene->children.value[2u].get());
+  EXPECT_EQ(nodeAtRowForScriptBind(3), nullptr);
+  EXPECT_THROW(nodeAtRowForScriptBind(4), M_<SceneTreeListItem>*);
+  sceneTreeRows = saved;
 }
 
 TEST_F(ExportVrmlX3dTest, VertexGroupsAreClippedToThePartsVertices) {
