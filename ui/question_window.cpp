@@ -7,10 +7,6 @@
 #include "ui/skin.h"
 #include "ui/window_stack.h"
 
-QuestionAction g_questionYes = nullptr;
-QuestionAction g_questionNo = nullptr;
-QuestionAction g_questionCancel = nullptr;
-
 namespace {
 
 constexpr int kQuestionHeight = 90;

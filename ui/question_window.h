@@ -9,9 +9,11 @@
 #include "core/ptr.h"
 #include "core/string.h"
 #include "ui/button.h"
+#include "ui/dialog_nodes.h"
 #include "ui/window.h"
 
-using QuestionAction = void (*)();
+// The actions are those the question node answers with (g_questionYes and its siblings, ui/dialog_nodes.h).
+using QuestionAction = QuestionAnswer;
 
 class QuestionWin : public Window {
  public:
@@ -22,10 +24,6 @@ class QuestionWin : public Window {
   String text;
   M_<Ptr<Button>> buttons;
 };
-
-extern QuestionAction g_questionYes;
-extern QuestionAction g_questionNo;
-extern QuestionAction g_questionCancel;
 
 // Shows the question on top (8 x length + 50 wide, a width below 300 becomes 330), with the
 // exclamation sound.
