@@ -185,7 +185,8 @@ TEST_F(ShapeBuildText, DefaultShapeBuildsKeepTheirValuesThroughWriteAndRead) {
     back->writeVrml(second, 0);
     EXPECT_STREQ(first.text(), second.text());
   }
-  auto* cone = dynamic_cast<ConeBuild*>(writeAndRead(*builds[2]).get());
+  const Ptr<Node> coneBack = writeAndRead(*builds[2]);
+  auto* cone = dynamic_cast<ConeBuild*>(coneBack.get());
   ASSERT_NE(cone, nullptr);
   EXPECT_EQ(cone->bands.value, 7);
   EXPECT_EQ(cone->topBands.value, 1);
