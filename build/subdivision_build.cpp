@@ -27,6 +27,24 @@ Vec3<float> times(const Vec3<float>& p, float s) {
   return {p.x * s, p.y * s, p.z * s};
 }
 
+// Makes room for `most` elements at once and leaves the list empty, so that the appends of a pass
+// never reallocate.
+template <class T>
+void emptyWithRoomFor(M_<T>& list, int most) {
+  if (unsigned(most) > list.capacity) {
+    list.resize(most);
+  }
+  list.resize(0);
+}
+
+// Exchanges the two lists' storage without copying it.
+template <class T>
+void exchangeLists(M_<T>& a, M_<T>& b) {
+  std::swap(a.data, b.data);
+  std::swap(a.count, b.count);
+  std::swap(a.capacity, b.capacity);
+}
+
 // One pass over work.oldPoints and work.quads, written into the part's coordinates and work.newQuads.
 class Pass {
  public:
@@ -34,21 +52,23 @@ class Pass {
       : work_(work), coords_(coords), V_(work.oldPoints.count), Q_(work.quads.count / 4) {}
 
   void run() {
-    work_.newQuads.resize(0);
-    work_.edges.resize(0);
+    // Each quad adds at most four edges, so at most four chain records and four edge points.
+    emptyWithRoomFor(work_.edges, V_ + 4 * Q_);
     work_.edges.resize(V_);
     for (SubdivEdge& head : work_.edges) head = SubdivEdge{};
-    work_.midpoints.resize(0);
-    coords_ = work_.oldPoints;
+    emptyWithRoomFor(work_.midpoints, 4 * Q_);
+    emptyWithRoomFor(coords_, V_ + 5 * Q_);
+    coords_.appendArray(work_.oldPoints);
     addFacePoints();
     addEdgePointsAndQuads();
     moveOldPoints();
   }
 
  private:
-  const Vec3<float>& old(int i) const { return work_.oldPoints[unsigned(i)]; }
-  // Entry i of the quad list; reading past an incomplete last quad throws the list.
-  int corner(int k, int c) const { return work_.quads[unsigned(4 * k + c)]; }
+  // The cage was checked before the first pass (checkCage) and every later pass's quads name the
+  // points it made, so these reads need no checks of their own.
+  const Vec3<float>& old(int i) const { return work_.oldPoints.data[i]; }
+  int corner(int k, int c) const { return work_.quads.data[4 * k + c]; }
 
   void addFacePoints() {
     for (int k = 0; k < Q_; ++k) {
@@ -245,7 +265,7 @@ void Subdivision::doBuild() {
   M_<Vec3<float>>& coords = target->coord.value;
   Pass(work, coords).run();
   for (int done = 1; done < passes; ++done) {
-    work.quads = work.newQuads;
+    exchangeLists(work.quads, work.newQuads);
     work.oldPoints = coords;
     Pass(work, coords).run();
   }
