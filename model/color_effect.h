@@ -36,6 +36,7 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   void buildCellGrid(Stem& stem, int d, Art& part) override;
   void mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) override;
   int appendFlatPolyMapWithMirror(Stem& stem, Art& part) override;
+  int appendFlatPolyMap(Stem& stem, Art& part) override;
   void prepareExportShape(Shape& shape) override;
   void assignPartEntries(M_<Art*>& parts) override;
   void appendEntries(Effect& other) override;

@@ -72,14 +72,16 @@ class Effect : public Node {
   virtual void buildGrid(Stem& stem, int d, Art& part);
   // The cell grid of a Stem of several staves into its part d; nothing for an effect without entries.
   virtual void buildCellGrid(Stem&, int /*d*/, Art&) {}
-  // Appends a copy of the new vertices mirrored about x = 0.5, of their entries, and of the new
-  // triangles with their winding turned and their indices moved past the originals. Nothing for
-  // an effect without entries.
   // The Stem's stored poly map (its own points, or its mirror partner's when it has none) into the
-  // part, moved by slide; the ColorEffect also appends the stored colours as the corners' entries
-  // and, for a mirrored Stem without a partner, the mirror image facing the other way. The first
-  // new entry; 0 for an effect without entries.
+  // part, moved by slide (effects/flat_poly_map.cpp); the ColorEffect also appends the stored colours
+  // as the corners' entries and, in the mirror form for a mirrored Stem without a partner, the mirror
+  // image facing the other way. The first new entry; 0 for an effect without entries.
   virtual int appendFlatPolyMapWithMirror(Stem& stem, Art& part);
+  virtual int appendFlatPolyMap(Stem& stem, Art& part);
+  // Appends a copy of the part's vertices, the entries and the part's triangles from the given
+  // firsts to their ends: the vertices mirrored about x = 0.5, the triangles with their winding
+  // turned and their indices moved past the originals (effects/mirror_stem_output.cpp). Nothing for
+  // an effect without entries.
   virtual void mirrorStemOutput(Art&, int /*firstVertex*/, int /*firstEntry*/, int /*firstTriangle*/) {}
   // Drawing a model (defined with the renderer): the palette step loads the blend palette and
   // selects the model's vertex stream; the draw step draws the effect's triangles from start, or

@@ -1,7 +1,6 @@
 #include "model/stem_layout.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "core/debug_log.h"
 #include "model/art.h"
@@ -146,32 +145,6 @@ void appendCopies(M_<Entry>& entries, int count, const Entry& value) {
   for (int i = 0; i < count; ++i) entries.append(value);
 }
 
-// The mirrored copy of the new vertices, entries and triangles, made last first.
-template <class Entry>
-void mirrorOutput(Art& part, M_<Entry>& entries, int firstVertex, int firstEntry, int firstTriangle) {
-  M_<Vec3<float>>& coord = part.coord.value;
-  const int vertices = coord.count - firstVertex, added = entries.count - firstEntry;
-  const int triangles = part.triangles.count - firstTriangle;
-  coord.grow(vertices);
-  for (int j = vertices - 1; j >= 0; --j) {
-    const Vec3<float> p = coord.data[firstVertex + j];
-    coord.data[firstVertex + vertices + j] = {0.5f - (p.x - 0.5f), p.y, p.z};
-  }
-  entries.grow(added);
-  for (int j = added - 1; j >= 0; --j) entries.data[firstEntry + added + j] = entries.data[firstEntry + j];
-  part.triangles.grow(triangles);
-  for (int j = triangles - 1; j >= 0; --j) {
-    S_Triangle copy = part.triangles.data[firstTriangle + j];
-    for (S_Corner& corner : copy.corners) {
-      corner.vertex += vertices;
-      corner.effectIndex += added;
-    }
-    std::swap(copy.corners[1].vertex, copy.corners[2].vertex);
-    std::swap(copy.corners[1].effectIndex, copy.corners[2].effectIndex);
-    part.triangles.data[firstTriangle + triangles + j] = copy;
-  }
-}
-
 Node* mapperFor(Stem& s, int d) {
   return d >= 0 && d < s.textureMapper.value.count ? s.textureMapper.value[unsigned(d)].get() : nullptr;
 }
@@ -261,10 +234,6 @@ void ColorEffect::buildGrid(Stem& s, int d, Art& part) {
   noteColorSweep(s, d);
 }
 
-void ColorEffect::mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) {
-  mirrorOutput(part, color.value, firstVertex, firstEntry, firstTriangle);
-}
-
 void TextureEffect::buildGrid(Stem& s, int d, Art& part) {
   M_<Vec2<float>>& entries = texCoord.value;
   const int f = entries.count;
@@ -287,37 +256,28 @@ void TextureEffect::buildGrid(Stem& s, int d, Art& part) {
   projectStemGrid(s, d, part, first, f - first);
 }
 
-void TextureEffect::mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) {
-  mirrorOutput(part, texCoord.value, firstVertex, firstEntry, firstTriangle);
-}
-
-namespace {
-
-// The Stem whose stored lists a layout uses: its own, or its mirror partner's when it has no points.
-Stem& storedListsOf(Stem& stem) {
+Stem& storedPolyMapLists(Stem& stem) {
   return stem.coord.value.count == 0 && stem.mirrorStem ? *stem.mirrorStem : stem;
 }
 
-// Appends the stored points of `lists` as (x, y, 0), x mirrored about 0.5 when asked, and a
-// triangle for every three coordIndex entries (resolved through rc); each corner names entry
-// entryBase plus its raw coordIndex entry, which must lie below entryLimit (entry 0 for kNoEntries).
-void appendStoredPoints(Stem& lists, Art& part, bool mirrored, int entryBase, int entryLimit) {
+void appendFlatPoints(Stem& lists, M_<Vec3<float>>& coord, bool mirrored) {
   if (lists.coord.value.count + lists.rc.value.count > kMaxStemLayoutVertices)
     throwTooLarge(lists, static_cast<long long>(lists.coord.value.count) + lists.rc.value.count);
-  M_<Vec3<float>>& coord = part.coord.value;
-  const int first = coord.count;
   for (const Vec2<float>& p : lists.coord.value) coord.append({mirrored ? 0.5f - (p.x - 0.5f) : p.x, p.y, 0});
+}
+
+void appendPartTrianglesRemapped(Stem& lists, Art& part, int firstVertex, int entryBase, int entryLimit) {
   const auto corner = [&](int i) {
     const int resolved = lists.resolveCoordIndex(i);
     if (resolved < 0 || resolved >= lists.coord.value.count)
       throw ModelError{String("Stem ") + lists.name + ": coordIndex entry " + String(i) + " names point " +
                        String(resolved) + " outside its " + String(lists.coord.value.count) + " points"};
-    if (entryBase == kNoEntries) return S_Corner{&part, first + resolved, 0};
+    if (entryBase == kNoEntries) return S_Corner{&part, firstVertex + resolved, 0};
     const int entry = entryBase + lists.coordIndex.value[unsigned(i)];
     if (entry >= entryLimit)
       throw ModelError{String("Stem ") + lists.name + ": coordIndex entry " + String(i) +
                        " has no colour among its " + String(lists.color.value.count)};
-    return S_Corner{&part, first + resolved, entry};
+    return S_Corner{&part, firstVertex + resolved, entry};
   };
   for (int i = 0; i + 2 < lists.coordIndex.value.count; i += 3) {
     S_Triangle triangle;
@@ -326,11 +286,11 @@ void appendStoredPoints(Stem& lists, Art& part, bool mirrored, int entryBase, in
   }
 }
 
-}  // namespace
-
 void layOutStoredPolyMap(Stem& stem, Art& part) {
+  Stem& lists = storedPolyMapLists(stem);
   const int first = part.coord.value.count;
-  appendStoredPoints(storedListsOf(stem), part, false, kNoEntries, 0);
+  appendFlatPoints(lists, part.coord.value, false);
+  appendPartTrianglesRemapped(lists, part, first, kNoEntries, 0);
   offsetPointsXY(part.coord.value, first, stem.slide.value.x, stem.slide.value.y);
 }
 
@@ -339,28 +299,4 @@ void buildStoredPolyMap(Stem& stem, Art& part) {
     part.effectiveEffect->appendFlatPolyMapWithMirror(stem, part);
   else
     layOutStoredPolyMap(stem, part);
-}
-
-int Effect::appendFlatPolyMapWithMirror(Stem& stem, Art& part) {
-  layOutStoredPolyMap(stem, part);
-  return 0;
-}
-
-int ColorEffect::appendFlatPolyMapWithMirror(Stem& stem, Art& part) {
-  Stem& lists = storedListsOf(stem);
-  const int first = part.coord.value.count;
-  const int result = color.value.count;
-  const auto appendHalf = [&](bool mirrored) {
-    const int base = color.value.count;
-    color.value.appendArray(lists.color.value);
-    appendStoredPoints(lists, part, mirrored, base, color.value.count);
-  };
-  appendHalf(false);
-  if (stem.mirror.value && !stem.mirrorStem) {
-    const int firstMirrored = part.triangles.count;
-    appendHalf(true);
-    part.flipTrianglesFrom(firstMirrored);
-  }
-  offsetPointsXY(part.coord.value, first, stem.slide.value.x, stem.slide.value.y);
-  return result;
 }

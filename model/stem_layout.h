@@ -10,6 +10,7 @@
 // a textured part are not part of this version.
 
 #include "core/array.h"
+#include "core/values.h"
 
 class Art;
 class Stem;
@@ -58,6 +59,16 @@ void layOutStoredPolyMap(Stem& stem, Art& part);
 
 // The stored poly map through the part's effective effect (Effect::appendFlatPolyMapWithMirror).
 void buildStoredPolyMap(Stem& stem, Art& part);
+
+// The pieces of a stored poly map layout. The Stem whose stored lists a layout uses: its own, or its
+// mirror partner's when it has no points. Its points appended to coord as (x, y, 0), x mirrored about
+// 0.5 when asked (a Stem over the vertex limit throws ModelError). A triangle appended to the part for
+// every three coordIndex entries: each corner owned by the part, naming vertex firstVertex plus the
+// entry resolved through rc and entry entryBase plus the raw coordIndex entry (0 for kNoEntries); an
+// entry that resolves outside the points, or whose entry reaches entryLimit, throws ModelError.
+Stem& storedPolyMapLists(Stem& stem);
+void appendFlatPoints(Stem& lists, M_<Vec3<float>>& coord, bool mirrored);
+void appendPartTrianglesRemapped(Stem& lists, Art& part, int firstVertex, int entryBase, int entryLimit);
 
 class ALathe;
 // The lathe that leads the generators of the Stem's surface, or none.
