@@ -3,6 +3,7 @@
 // list and matrices; parts that arrive from another model bring their colours along, so the
 // triangles under them have their effect indices moved past the colours the receiving model has.
 
+#include "core/debug_log.h"
 #include "model/art.h"
 #include "model/effect.h"
 #include "model/quiltex.h"
@@ -26,6 +27,15 @@ Effect* effectBroughtBy(Art& part) {
   return part.effectiveEffect;
 }
 
+// The entries an arriving part brings; an effect of another kind brings none, and the log says so.
+void appendBroughtEntries(Effect& receiving, Effect& brought) {
+  try {
+    receiving.appendEntries(brought);
+  } catch (const ModelError& error) {
+    appendDebugLog(error.message);
+  }
+}
+
 // The first arriving part (the last in the list) appends its colours to the receiving model's
 // effect; the children of every arriving part move by the colour count the model had before.
 void moveEffectIndicesOfArrivingParts(Quiltex* receiver, M_<Ptr<Node>>& parts) {
@@ -40,7 +50,7 @@ void moveEffectIndicesOfArrivingParts(Quiltex* receiver, M_<Ptr<Node>>& parts) {
       firstArrival = false;
       base = receiving ? receiving->entryCount() : 0;
       Effect* brought = effectBroughtBy(*arriving);
-      if (receiving && brought && brought != receiving) receiving->appendEntries(*brought);
+      if (receiving && brought && brought != receiving) appendBroughtEntries(*receiving, *brought);
     }
     M_<Ptr<Node>>& children = arriving->part.value;
     for (int c = children.count - 1; c >= 0; --c)

@@ -40,6 +40,15 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   void prepareExportShape(Shape& shape) override;
   void assignPartEntries(M_<Art*>& parts) override;
   void appendEntries(Effect& other) override;
+  // Corner entries (effects/effect_entries.cpp).
+  void writeToIndexedFaceSet(Art& part, IndexedFaceSet& faces, const M_<S_Triangle>& triangles) override;
+  void joinMatchingEntries(M_<Art*>& parts) override;
+  void copyCornerValues(Art& source, Art& dest, const M_<S_Triangle>& from, M_<S_Triangle>& to) override;
+  void appendCornerValues(Art& source, Art& dest, const M_<S_Triangle>& from, M_<S_Triangle>& to,
+                          int firstCorner) override;
+  int gatherPartEntries(M_<Art*>& parts) override;
+  void loadMeshWithPatchUV(Art& part, Mesh& mesh, const M_<Vec2<float>>& uv,
+                           const M_<NurbsPatch*>& owners) override;
   // An empty element index list throws it.
   void setFirstFieldInt(int value) override;
   void loadMesh(Art& part, Mesh& mesh) override;

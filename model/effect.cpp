@@ -125,10 +125,6 @@ void ColorEffect::assignPartEntries(M_<Art*>& list) {
   }
 }
 
-void ColorEffect::appendEntries(Effect& other) {
-  if (auto* colours = dynamic_cast<ColorEffect*>(&other)) color.value.appendArray(colours->color.value);
-}
-
 void ColorEffect::setFirstFieldInt(int value) {
   elementIndices[0] = value;
 }

@@ -16,8 +16,10 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/ptr.h"
+#include "model/triangle.h"
 
 class Art;
+class IndexedFaceSet;
 class Mesh;
 class NurbsPatch;
 class Stem;
@@ -59,8 +61,38 @@ class Effect : public Node {
   // Gives every part of the list whose effective effect has entries of this
   // kind one entry per vertex and points the part's corners at them.
   virtual void assignPartEntries(M_<Art*>& parts);
-  // Appends the other effect's entries to this one's.
+  // Appends the other effect's entries to this one's (also spelt appendEntriesOf). An effect of
+  // another kind throws ModelError; the caller reports it.
   virtual void appendEntries(Effect& other);
+
+  // --- corner entries (effects/effect_entries.cpp) ---
+  // Gives the face set a new Color (TextureCoordinate) node holding every entry the triangles' corners
+  // name, once each in order of first use, and appends each corner's place in it to colorIndex
+  // (texCoordIndex), -1 after every triangle. A corner naming no entry (-1 included) throws the
+  // entry field; the face set keeps what was written. An effect without entries writes nothing.
+  virtual void writeToIndexedFaceSet(Art& part, IndexedFaceSet& faces, const M_<S_Triangle>& triangles);
+  // Every corner of the parts naming a vertex of a listed part takes the entry of the first corner
+  // (parts in list order, corners in order) naming that vertex when their values are exactly equal.
+  // No entry is removed. An entry index outside the list throws the entry field.
+  virtual void joinMatchingEntries(M_<Art*>& parts);
+  // The corners of to take copies of the entries the same corners of from name (the source part's
+  // triangles): corners that shared an entry share one new entry. The textured form also makes the
+  // new entries the destination's slice. entryRemap must cover every entry named (prepareEntryRemap);
+  // an entry outside it throws entryRemap.
+  virtual void copyCornerValues(Art& source, Art& dest, const M_<S_Triangle>& from, M_<S_Triangle>& to);
+  // As copyCornerValues for corners appended behind corner firstCorner of to: corner firstCorner + k
+  // takes a copy of the entry of corner k of from, or of to itself when source and dest are one part.
+  virtual void appendCornerValues(Art& source, Art& dest, const M_<S_Triangle>& from, M_<S_Triangle>& to,
+                                  int firstCorner);
+  // Makes the entry list anew from the parts' stored per-vertex values in list order, each part's slice
+  // noted in it (a part with fewer values than vertices is filled up); the number of parts.
+  virtual int gatherPartEntries(M_<Art*>& parts);
+  // Extends entryRemap with unset (-1) slots up to the entry count.
+  void prepareEntryRemap();
+  // Loads the mesh as loadMesh does without its normals; the part's uvCoord and vertexPatches become
+  // copies of uv and owners (model/effect_load_mesh.cpp). Only a coloured part takes them.
+  virtual void loadMeshWithPatchUV(Art&, Mesh&, const M_<Vec2<float>>& /*uv*/,
+                                   const M_<NurbsPatch*>& /*owners*/) {}
   // Stores the value as the first element of the effect's element index list.
   virtual void setFirstFieldInt(int value);
   // Empties the entry list.
@@ -107,6 +139,8 @@ class Effect : public Node {
   int triangleTotal = 0;
   // Working list of the effect operations.
   M_<int> workList;
+  // For every entry, its copy made by the corner copies in progress; -1 between operations.
+  M_<int> entryRemap;
   // The parts whose effective effect this is, gathered by the model.
   M_<Art*> parts;
   // The shape made for the parts with this effect of their own while a model is

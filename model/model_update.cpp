@@ -9,9 +9,7 @@
 #include "model/color_effect.h"
 #include "model/effect.h"
 #include "model/model_helpers.h"
-#include "model/mono_color_effect.h"
 #include "model/quiltex.h"
-#include "model/texture_effect.h"
 #include "nodes/indexed_geometry.h"
 #include "nurbs/nurbs_patch.h"
 
@@ -24,30 +22,6 @@ constexpr double kSavedMeshVersion = 2.027999;
 [[noreturn]] void fail(const Quiltex& model, const String& reason) {
   throw ModelError{String("model ") + (model.name.length() ? model.name : String("(unnamed)")) + ": " +
                    reason};
-}
-
-// The effect's entries become the parts' per-vertex values in flat order, one per combined vertex
-// number, so that a corner's entry is its combined number as read. A part with fewer values than
-// vertices (its values were not saved) is filled up with fill.
-template <class T>
-void rebuildEntries(M_<T>& entries, M_<Art*>& parts, M_<T> Art::*perVertex, const T& fill) {
-  entries.resize(0);
-  for (Art* part : parts) {
-    const M_<T>& values = part->*perVertex;
-    const int n = part->vertexCount();
-    part->firstEntry = entries.count;
-    for (int i = 0; i < n; ++i) entries.append(i < values.count ? values.data[i] : fill);
-    part->entryEnd = entries.count;
-  }
-}
-
-void rebuildEffectEntries(Effect* effect, M_<Art*>& parts) {
-  if (auto* colours = dynamic_cast<ColorEffect*>(effect))
-    return rebuildEntries(colours->color.value, parts, &Art::vertexColors, colours->diffuse.value);
-  if (auto* mono = dynamic_cast<MonoColorEffect*>(effect))
-    return rebuildEntries(mono->color.value, parts, &Art::vertexColors, Color3f{});
-  if (auto* texture = dynamic_cast<TextureEffect*>(effect))
-    rebuildEntries(texture->texCoord.value, parts, &Art::vertexTexCoords, Vec2<float>{0, 0});
 }
 
 // Global vertex number to (part, local index), over the parts' coordinates as read with one
@@ -121,7 +95,10 @@ void Quiltex::readOldFaceSetMesh() {
 
 void Quiltex::decodeSavedMesh() {
   appendSplitPlaceholders(*this);
-  if (flatParts.count > 0) rebuildEffectEntries(flatParts.data[0]->effectiveEffect, flatParts);
+  // The effect's entries become the parts' per-vertex values in flat order, one per combined vertex
+  // number, so that a corner's entry is its combined number as read.
+  Effect* effect = flatParts.count > 0 ? flatParts.data[0]->effectiveEffect : nullptr;
+  if (effect) effect->gatherPartEntries(flatParts);
   const CombinedNumbering numbering(*this);
   const M_<int>& stored = savedCoordIndex;
   if (stored.count % 3 != 0)

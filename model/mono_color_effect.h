@@ -23,6 +23,14 @@ class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, NodeTypeId::Mo
   // vertex in the combined numbering. A corner without an owning part is a
   // ModelError.
   void assignPartEntries(M_<Art*>& list) override;
+  // Corner entries (effects/effect_entries.cpp); corner copies take no entries.
+  void appendEntries(Effect& other) override;
+  void writeToIndexedFaceSet(Art& part, IndexedFaceSet& faces, const M_<S_Triangle>& triangles) override;
+  void joinMatchingEntries(M_<Art*>& parts) override;
+  int gatherPartEntries(M_<Art*>& parts) override;
+  // The mesh's coordinates (not its normals) and triangles; the corners' entries stay as they are
+  // (model/effect_load_mesh.cpp).
+  void loadMesh(Art& part, Mesh& mesh) override;
   // An empty element index list throws it.
   void setFirstFieldInt(int value) override { elementIndices[0] = value; }
   void prepareModelDraw(const Matrix& world, Quiltex& model) override;

@@ -49,6 +49,14 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   // coordinate per vertex in that effect, and points the corners of the part's
   // triangles at their vertex in the model's combined numbering.
   void assignPartEntries(M_<Art*>& parts) override;
+  // Corner entries (effects/effect_entries.cpp).
+  void appendEntries(Effect& other) override;
+  void writeToIndexedFaceSet(Art& part, IndexedFaceSet& faces, const M_<S_Triangle>& triangles) override;
+  void joinMatchingEntries(M_<Art*>& parts) override;
+  void copyCornerValues(Art& source, Art& dest, const M_<S_Triangle>& from, M_<S_Triangle>& to) override;
+  void appendCornerValues(Art& source, Art& dest, const M_<S_Triangle>& from, M_<S_Triangle>& to,
+                          int firstCorner) override;
+  int gatherPartEntries(M_<Art*>& parts) override;
   // Selects the texture-coordinate element: entry 1 of the element index list.
   void setFirstFieldInt(int value) override;
   void prepareModelDraw(const Matrix& world, Quiltex& model) override;
