@@ -1,6 +1,7 @@
 #include "edits/edits_node_classes.h"
 
 #include "core/node_factory.h"
+#include "edits/copy_part.h"
 #include "edits/mesh_edits.h"
 
 void registerEditsNodeClasses() {
@@ -11,4 +12,5 @@ void registerEditsNodeClasses() {
   registerNodeClass<JoinCloseVertex>();
   registerNodeClass<TransferVertex>();
   registerNodeClass<TransferOwnership>();
+  registerNodeClass<CopyPart>();
 }
