@@ -7,7 +7,6 @@
 #include <string>
 
 #include "model/art.h"
-#include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
@@ -27,30 +26,6 @@ void appendOnce(M_<Art*>& list, Art* part) {
   for (int i = list.count - 1; i >= 0; --i)
     if (list.data[i] == part) return;
   list.append(part);
-}
-
-// The corners' colours or texture coordinates, indexed per corner from the
-// part's effect.
-void writeCornerEntries(Art& part, IndexedFaceSet& faces) {
-  M_<int>* index = nullptr;
-  if (auto* colours = dynamic_cast<ColorEffect*>(part.effectiveEffect)) {
-    Ptr<Color> colour = new Color();
-    colour->color.value = colours->color.value;
-    faces.color.value = colour.get();
-    index = &faces.colorIndex.value;
-  } else if (auto* texture = dynamic_cast<TextureEffect*>(part.effectiveEffect)) {
-    Ptr<TextureCoordinate> coordinates = new TextureCoordinate();
-    coordinates->point.value = texture->texCoord.value;
-    faces.texCoord.value = coordinates.get();
-    index = &faces.texCoordIndex.value;
-  } else {
-    return;
-  }
-  index->resize(0);
-  for (const S_Triangle& triangle : part.triangles) {
-    for (const S_Corner& corner : triangle.corners) index->append(corner.effectIndex);
-    index->append(-1);
-  }
 }
 
 }  // namespace
@@ -118,7 +93,8 @@ void Art::toIndexedFaceSet(Ptr<IndexedFaceSet>& out) {
     }
     coordIndex.data[4 * t + 3] = -1;
   }
-  writeCornerEntries(*this, *faces);
+  // The corners' colours or texture coordinates: each entry they use once, indexed per corner.
+  if (effectiveEffect) effectiveEffect->writeToIndexedFaceSet(*this, *faces, triangles);
   out = faces;
 }
 
