@@ -1,6 +1,7 @@
 #include "edits/copy_part.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "model/art.h"
 #include "model/effect.h"
@@ -88,6 +89,47 @@ bool ownsEveryCorner(const Art& part) {
     for (const S_Corner& corner : triangle.corners)
       if (corner.owner != &part) return false;
   return true;
+}
+
+// The part's render mesh. A part without an effect has no entries to flatten: its mesh is its own
+// vertices, then every vertex of another part its corners use, once, moved into the part's frame
+// (with normals when the part and those parts have them).
+void flattenPart(Art& part, Mesh& mesh) {
+  if (part.effectiveEffect) {
+    part.buildRenderArrays(mesh);
+    return;
+  }
+  if (part.model) {
+    part.model->updateWorldMatrices(Matrix{});
+    part.model->updateInverseWorldMatrices(Matrix{});
+  }
+  mesh.coord.value = part.coord.value;
+  bool withNormals = part.normal.value.count == part.coord.value.count;
+  mesh.normal.value = withNormals ? part.normal.value : M_<Vec3<float>>{};
+  mesh.rc.value.resize(0);
+  M_<int>& coordIndex = mesh.coordIndex.value;
+  coordIndex.resize(0);
+  std::unordered_map<const Art*, std::unordered_map<int, int>> appended;
+  for (const S_Triangle& triangle : part.triangles)
+    for (const S_Corner& corner : triangle.corners) {
+      Art* owner = corner.owner;
+      if (!owner) throw &part.triangles;
+      const Vec3<float> p = owner->coord.value[unsigned(corner.vertex)];
+      if (owner == &part) {
+        coordIndex.append(corner.vertex);
+        continue;
+      }
+      auto [slot, added] = appended[owner].try_emplace(corner.vertex, mesh.coord.value.count);
+      coordIndex.append(slot->second);
+      if (!added) continue;
+      Vec3<float> world, local;
+      Matrix::transformPoint(world, owner->worldMatrix, p.x, p.y, p.z);
+      Matrix::transformPoint(local, part.inverseWorldMatrix, world.x, world.y, world.z);
+      mesh.coord.value.append(local);
+      withNormals = withNormals && corner.vertex < owner->normal.value.count;
+      if (withNormals) mesh.normal.value.append(owner->normal.value.data[corner.vertex]);
+    }
+  if (!withNormals) mesh.normal.value.resize(0);
 }
 
 // The private instance the self-append runs through, given the settings it needs and reset to the
@@ -273,7 +315,7 @@ void CopyPart::replaceCopy(Art& from, Art& to) {
 void CopyPart::rebuildCopy(Art& from, Art& to) {
   to.clearGeometry();
   Ptr<Mesh> mesh = new Mesh();
-  from.buildRenderArrays(*mesh);
+  flattenPart(from, *mesh);
   loadMeshIntoPart(to, *mesh);
   to.translation.value = from.translation.value;
   forEachMirror([&](Axis axis) { to.translation.value.*axis = -(to.translation.value.*axis); });
@@ -348,7 +390,7 @@ void CopyPart::appendSelfCopy(Art& part) {
   KeptPartMap kept;
   TemporaryPart temporary(part);
   Ptr<Mesh> mesh = new Mesh();
-  part.buildRenderArrays(*mesh);
+  flattenPart(part, *mesh);
   loadMeshIntoPart(*temporary, *mesh);
   (*worker).source.value.append(Ptr<Node>(&*temporary));
   (*worker).dest.value.append(Ptr<Node>(&part));
@@ -360,7 +402,7 @@ void CopyPart::appendSelfCopy(Art& part) {
 void CopyPart::appendThroughMesh(Art& from, Art& to) {
   TemporaryPart temporary(to);
   Ptr<Mesh> mesh = new Mesh();
-  from.buildRenderArrays(*mesh);
+  flattenPart(from, *mesh);
   loadMeshIntoPart(*temporary, *mesh);
   appendPartCopy(*temporary, to, true);
 }

@@ -13,6 +13,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/version.h"
+#include "edits/copy_part.h"
 #include "model/build_cycle_report.h"
 #include "platform/message_box.h"
 #include "sceneio/load_scene.h"
@@ -106,6 +107,11 @@ class EditReplay : public EditFixture {
     ownership->dest.value = M_<Ptr<Node>>{body, arm};
     ownership->numOf.value = M_<int>{1};
     ownership->qty.value = M_<int>{2};
+    // The arm copied, mirrored, into a part of its own.
+    Ptr<CopyPart> copy = made<CopyPart>(keep);
+    copy->source.value.append(arm);
+    copy->dest.value.append(&addChild(*body, "copy", 0));
+    copy->mirrorX.value = true;
     for (Ptr<Node>& node : keep) model->build.value.append(node.get());
   }
 
@@ -156,6 +162,9 @@ TEST_F(EditReplay, AModelFileWithEveryEditReplaysToTheSameMeshAndWritesBackTheSa
   const std::string firstMesh = meshText(*model);
   ASSERT_NE(body->triangles.count, 0);
   ASSERT_NE(arm->triangles.count, 0);
+  const Art& copy = *model->flatParts[unsigned(model->flatParts.count - 1)];
+  ASSERT_EQ(String(copy.name), String("copy"));
+  EXPECT_NE(copy.triangles.count, 0);
   EXPECT_EQ(ownershipFaults(*model), "");
   const std::string written = modelText(*model);
 
