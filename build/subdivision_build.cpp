@@ -8,11 +8,27 @@
 
 namespace {
 
+// A record of the edge chains: the edges of one end point form a chain whose head is the point's
+// own record, in the order the edges were made. An empty head has other -1.
+struct ChainRecord {
+  int other = -1;  // the edge's other end point
+  int edge = 0;    // the edge's number; its new point follows the old points and the face points
+  int next = -1;   // the next record of the chain
+};
+
+// The quads using an edge: the one that made it and the next one that meets it (or -1).
+struct EdgeQuads {
+  int first = -1;
+  int second = -1;
+};
+
 // The refinement's lists, shared by every Subdivision and kept between builds for their storage.
 struct WorkLists {
   M_<Vec3<float>> oldPoints;
   M_<int> quads;
-  M_<SubdivEdge> edges;
+  M_<ChainRecord> records;
+  M_<int> chainEnds;  // per old point, the last record of its chain
+  M_<EdgeQuads> edgeQuads;
   M_<Vec3<float>> midpoints;
   M_<int> newQuads;
   M_<int> faceScratch;
@@ -27,14 +43,24 @@ Vec3<float> times(const Vec3<float>& p, float s) {
   return {p.x * s, p.y * s, p.z * s};
 }
 
+// Sets the count to n without filling the elements beyond the old count; the caller writes every
+// one of them. Only a list that must grow its storage is filled, once.
+template <class T>
+void setCountUnfilled(M_<T>& list, int n) {
+  static_assert(M_<T>::kPlainValues);
+  if (unsigned(n) > list.capacity) {
+    list.resize(n);
+    return;
+  }
+  list.count = n;
+}
+
 // Makes room for `most` elements at once and leaves the list empty, so that the appends of a pass
 // never reallocate.
 template <class T>
 void emptyWithRoomFor(M_<T>& list, int most) {
-  if (unsigned(most) > list.capacity) {
-    list.resize(most);
-  }
-  list.resize(0);
+  setCountUnfilled(list, most);
+  list.count = 0;
 }
 
 // Exchanges the two lists' storage without copying it.
@@ -52,10 +78,13 @@ class Pass {
       : work_(work), coords_(coords), V_(work.oldPoints.count), Q_(work.quads.count / 4) {}
 
   void run() {
-    // Each quad adds at most four edges, so at most four chain records and four edge points.
-    emptyWithRoomFor(work_.edges, V_ + 4 * Q_);
-    work_.edges.resize(V_);
-    for (SubdivEdge& head : work_.edges) head = SubdivEdge{};
+    // Each quad adds at most four edges, so at most eight chain records and four edge points.
+    emptyWithRoomFor(work_.records, V_ + 8 * Q_);
+    setCountUnfilled(work_.records, V_);
+    for (ChainRecord& head : work_.records) head = ChainRecord{};
+    setCountUnfilled(work_.chainEnds, V_);
+    for (int v = 0; v < V_; ++v) work_.chainEnds.data[v] = v;
+    emptyWithRoomFor(work_.edgeQuads, 4 * Q_);
     emptyWithRoomFor(work_.midpoints, 4 * Q_);
     emptyWithRoomFor(coords_, V_ + 5 * Q_);
     coords_.appendArray(work_.oldPoints);
@@ -69,6 +98,7 @@ class Pass {
   // points it made, so these reads need no checks of their own.
   const Vec3<float>& old(int i) const { return work_.oldPoints.data[i]; }
   int corner(int k, int c) const { return work_.quads.data[4 * k + c]; }
+  int firstEdgePoint() const { return V_ + Q_; }
 
   void addFacePoints() {
     for (int k = 0; k < Q_; ++k) {
@@ -79,7 +109,7 @@ class Pass {
   }
 
   void addEdgePointsAndQuads() {
-    work_.newQuads.resize(16 * Q_);
+    setCountUnfilled(work_.newQuads, 16 * Q_);
     int* out = work_.newQuads.data;
     for (int k = 0; k < Q_; ++k) {
       const int c0 = corner(k, 0), c1 = corner(k, 1), c2 = corner(k, 2), c3 = corner(k, 3);
@@ -93,86 +123,84 @@ class Pass {
   // The record of the chain that starts at head whose other end is `other`, or -1.
   // Heads are old points and links name records of the table, so the walk stays inside it.
   int findInChain(int head, int other) const {
-    const SubdivEdge* edges = work_.edges.data;
-    if (edges[head].other == -1) return -1;
-    for (int r = head; r != -1; r = edges[r].next)
-      if (edges[r].other == other) return r;
+    const ChainRecord* records = work_.records.data;
+    if (records[head].other == -1) return -1;
+    for (int r = head; r != -1; r = records[r].next)
+      if (records[r].other == other) return r;
     return -1;
   }
 
-  void noteSecondQuad(int record, int k) {
-    SubdivEdge& e = work_.edges[unsigned(record)];
-    if (e.secondQuad == -1 && e.firstQuad != k)
-      e.secondQuad = k;
-    else if (e.firstQuad == -1 && e.secondQuad != k)
-      e.firstQuad = k;
-  }
-
-  void addToChain(int head, const SubdivEdge& record) {
-    if (work_.edges[unsigned(head)].other == -1) {
-      work_.edges[unsigned(head)] = record;
+  void addToChain(int head, const ChainRecord& record) {
+    ChainRecord* records = work_.records.data;
+    if (records[head].other == -1) {
+      records[head] = record;
       return;
     }
-    int last = head;
-    while (work_.edges[unsigned(last)].next != -1) last = work_.edges[unsigned(last)].next;
-    work_.edges.append(record);
-    work_.edges[unsigned(last)].next = work_.edges.count - 1;
+    const int added = work_.records.count;
+    work_.records.append(record);
+    work_.records.data[work_.chainEnds.data[head]].next = added;
+    work_.chainEnds.data[head] = added;
   }
 
+  // The point of edge (a, b) seen from quad k with face point f. Both end points' chains hold the
+  // edge from its first quad on, so looking in one of them is enough. The first quad puts the
+  // point at its face point; the second moves it to the average of both face points and the ends.
   int edgePoint(int a, int b, int k, int f) {
     const Vec3<float>& pa = old(a);
     const Vec3<float>& pb = old(b);
-    int inB = findInChain(b, a);
-    int inA = findInChain(a, b);
-    if (inB != -1 || inA != -1) {
-      const int e = work_.edges[unsigned(inB != -1 ? inB : inA)].newPoint;
-      if (inB != -1) noteSecondQuad(inB, k);
-      if (inA != -1 && inA != inB) noteSecondQuad(inA, k);
-      Vec3<float>& point = coords_[unsigned(e)];
-      point = times(point + coords_[unsigned(f)] + pa + pb, 0.25f);
-      work_.midpoints[unsigned(e - (V_ + Q_))] = times(pa + pb, 0.5f);
+    const int found = findInChain(b, a);
+    if (found != -1) {
+      const int edge = work_.records.data[found].edge;
+      EdgeQuads& quads = work_.edgeQuads.data[edge];
+      if (quads.second == -1 && quads.first != k) quads.second = k;
+      const int e = firstEdgePoint() + edge;
+      Vec3<float>& point = coords_.data[e];
+      point = times(point + coords_.data[f] + pa + pb, 0.25f);
+      work_.midpoints.data[edge] = times(pa + pb, 0.5f);
       return e;
     }
-    const int e = coords_.count;
-    addToChain(b, SubdivEdge{a, e, -1, k, -1});
-    addToChain(a, SubdivEdge{b, e, -1, k, -1});
-    coords_.append(coords_[unsigned(f)]);
-    work_.midpoints.append(coords_[unsigned(f)]);
-    return e;
+    const int edge = work_.edgeQuads.count;
+    work_.edgeQuads.append(EdgeQuads{k, -1});
+    addToChain(b, ChainRecord{a, edge, -1});
+    addToChain(a, ChainRecord{b, edge, -1});
+    coords_.append(coords_.data[f]);
+    work_.midpoints.append(coords_.data[f]);
+    return firstEdgePoint() + edge;
   }
 
   // Each old point v moves to (F + 2R + (n - 3) P) / n over the n quads around it. A point no quad
   // uses keeps its place.
   void moveOldPoints() {
-    M_<int>& around = work_.faceScratch;
-    const SubdivEdge* edges = work_.edges.data;
+    // No point has more quads around it than there are quads.
+    setCountUnfilled(work_.faceScratch, Q_);
+    int* around = work_.faceScratch.data;
+    const ChainRecord* records = work_.records.data;
+    const EdgeQuads* edgeQuads = work_.edgeQuads.data;
     const Vec3<float>* mids = work_.midpoints.data;
-    const int firstEdgePoint = V_ + Q_;
     for (int v = 0; v < V_; ++v) {
-      if (edges[v].other == -1) continue;
-      around.resize(0);
+      if (records[v].other == -1) continue;
+      int n = 0;
       Vec3<float> midSum{0, 0, 0};
-      int records = 0;
-      for (int r = v; r != -1; r = edges[r].next) {
-        const SubdivEdge& e = edges[r];
-        for (int q : {e.firstQuad, e.secondQuad})
-          if (q != -1 && !contains(around, q)) around.append(q);
-        midSum = midSum + mids[e.newPoint - firstEdgePoint];
-        ++records;
+      int edges = 0;
+      for (int r = v; r != -1; r = records[r].next) {
+        const int edge = records[r].edge;
+        for (int q : {edgeQuads[edge].first, edgeQuads[edge].second})
+          if (q != -1 && !contains(around, n, q)) around[n++] = q;
+        midSum = midSum + mids[edge];
+        ++edges;
       }
-      const int n = around.count;
       if (n == 0) continue;
       Vec3<float> faceSum{0, 0, 0};
-      for (int q : around) faceSum = faceSum + coords_.data[V_ + q];
+      for (int i = 0; i < n; ++i) faceSum = faceSum + coords_.data[V_ + around[i]];
       const Vec3<float> faces = times(faceSum, 1.0f / float(n));
-      const Vec3<float> mids2 = times(midSum, 2.0f / float(records));
+      const Vec3<float> mids2 = times(midSum, 2.0f / float(edges));
       coords_.data[v] = times(faces + mids2 + times(old(v), float(n - 3)), 1.0f / float(n));
     }
   }
 
-  static bool contains(const M_<int>& list, int value) {
-    for (int x : list)
-      if (x == value) return true;
+  static bool contains(const int* list, int n, int value) {
+    for (int i = 0; i < n; ++i)
+      if (list[i] == value) return true;
     return false;
   }
 
@@ -186,15 +214,17 @@ class Pass {
 // per-corner list refuses.
 int growEffectEntries(Art& target, int count) {
   if (auto* colours = dynamic_cast<ColorEffect*>(target.effectiveEffect)) {
-    const int first = colours->color.value.count;
-    colours->color.value.resize(first + count);
-    for (int i = first; i < first + count; ++i) colours->color.value[unsigned(i)] = Color3f{1, 1, 1};
+    M_<Color3f>& list = colours->color.value;
+    const int first = list.count;
+    setCountUnfilled(list, first + count);
+    for (int i = first; i < first + count; ++i) list.data[i] = Color3f{1, 1, 1};
     return first;
   }
   if (auto* texture = dynamic_cast<TextureEffect*>(target.effectiveEffect)) {
-    const int first = texture->texCoord.value.count;
-    texture->texCoord.value.resize(first + count);
-    for (int i = first; i < first + count; ++i) texture->texCoord.value[unsigned(i)] = Vec2<float>{0, 0};
+    M_<Vec2<float>>& list = texture->texCoord.value;
+    const int first = list.count;
+    setCountUnfilled(list, first + count);
+    for (int i = first; i < first + count; ++i) list.data[i] = Vec2<float>{0, 0};
     return first;
   }
   return -1;
@@ -205,7 +235,7 @@ void appendQuadTriangles(Art& target, const M_<int>& quads, int firstEntry) {
     return S_Corner{&target, quads.data[4 * k + c], firstEntry + 4 * k + c};
   };
   const int first = target.triangles.count;
-  target.triangles.resize(first + quads.count / 2);
+  setCountUnfilled(target.triangles, first + quads.count / 2);
   S_Triangle* out = target.triangles.data + first;
   for (int k = 0; k < quads.count / 4; ++k) {
     S_Triangle& a = *out++;
@@ -266,7 +296,7 @@ void Subdivision::doBuild() {
   Pass(work, coords).run();
   for (int done = 1; done < passes; ++done) {
     exchangeLists(work.quads, work.newQuads);
-    work.oldPoints = coords;
+    exchangeLists(work.oldPoints, coords);
     Pass(work, coords).run();
   }
 

@@ -23,16 +23,6 @@ struct PolyIndex {
   int count = 0;
 };
 
-// A record of the edge table: the edges of one end point form a chain whose head is the point's own
-// record. A fresh record is {-1, 0, -1, -1, -1}; an empty head has other -1.
-struct SubdivEdge {
-  int other = -1;      // the edge's other end point
-  int newPoint = 0;    // the index of the edge's new point
-  int next = -1;       // the next record of the chain
-  int firstQuad = -1;  // the quads using the edge
-  int secondQuad = -1;
-};
-
 class Subdivision : public NodeClass<Subdivision, Build, NodeTypeId::Subdivision, 5, 2> {
  public:
   // At most this many passes run, whatever cycle asks (the field keeps its value).

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -48,7 +49,8 @@ int printNumberText(char* out, double value, int* trimmedLength) {
     ++g_nonFiniteNumbersWritten;
     value = 0;
   }
-  const auto printed = std::to_chars(out, out + kMaxNumberText - 1, value, std::chars_format::fixed, numberDecimals());
+  const auto printed =
+      std::to_chars(out, out + kMaxNumberText - 1, value, std::chars_format::fixed, numberDecimals());
   const int n = int(printed.ptr - out);
   *trimmedLength = trimNumberText(out, n);
   return n;
@@ -65,6 +67,24 @@ int printNumberRun(char* out, const double* values, int n, int* printedTotal) {
     length += trimmed;
   }
   return length;
+}
+
+// The unshared buffer grown to the capacity for `needed` characters, its text kept; it may move.
+template <class Buffer>
+Buffer* grownInPlace(Buffer* buffer, std::uint64_t needed) {
+  const std::uint64_t capacity = grownCapacity(needed);
+  if (capacity > UINT32_MAX - sizeof(Buffer) - 1) throw std::bad_alloc();
+  void* block = std::realloc(buffer, sizeof(Buffer) + capacity + 1);
+  if (!block) throw std::bad_alloc();
+  Buffer* grown = static_cast<Buffer*>(block);
+  grown->capacity = std::uint32_t(capacity);
+  grown->text = reinterpret_cast<char*>(grown + 1);
+  return grown;
+}
+
+template <class Buffer>
+bool isUnshared(const Buffer* buffer) {
+  return buffer && buffer->references == 1;
 }
 
 char lowerCase(char c) {
@@ -107,9 +127,12 @@ int trimNumberText(char* text, int n) {
 // ---------------------------------------------------------------------------
 // Buffers
 
+// Buffers live in malloc blocks, so that an unshared one can grow by realloc: large blocks are
+// then remapped rather than copied, and a long text built by appends is not copied over and over.
 String::Buffer* String::newBuffer(std::uint64_t capacity) {
   if (capacity > UINT32_MAX - sizeof(Buffer) - 1) throw std::bad_alloc();
-  void* block = ::operator new(sizeof(Buffer) + capacity + 1);
+  void* block = std::malloc(sizeof(Buffer) + capacity + 1);
+  if (!block) throw std::bad_alloc();
   Buffer* buffer = new (block) Buffer{1, std::uint32_t(capacity), 0, nullptr};
   buffer->text = reinterpret_cast<char*>(buffer + 1);
   buffer->text[0] = 0;
@@ -117,7 +140,7 @@ String::Buffer* String::newBuffer(std::uint64_t capacity) {
 }
 
 void String::dropBuffer(Buffer* buffer) {
-  if (buffer && --buffer->references == 0) ::operator delete(buffer);
+  if (buffer && --buffer->references == 0) std::free(buffer);
 }
 
 bool String::mustRenew(std::uint64_t needed) const {
@@ -213,6 +236,10 @@ void String::assignChar(char c) {
 void String::reserve(unsigned n) {
   std::uint64_t needed = std::uint64_t(length()) + n;
   if (!mustRenew(needed)) return;
+  if (isUnshared(buffer_)) {
+    buffer_ = grownInPlace(buffer_, needed);
+    return;
+  }
   Buffer* fresh = newBuffer(grownCapacity(needed));
   std::memcpy(fresh->text, text(), size_t(length()) + 1);
   fresh->length = std::uint32_t(length());
@@ -224,6 +251,11 @@ void String::reserve(unsigned n) {
 void String::appendBytes(const char* bytes, unsigned n, unsigned reserveCount) {
   unsigned own = unsigned(length());
   std::uint64_t needed = std::uint64_t(own) + reserveCount;
+  // Bytes inside this buffer (a String appended to itself) must outlive the growth.
+  const auto at = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  const bool bytesInBuffer =
+      buffer_ && at(bytes) >= at(buffer_->text) && at(bytes) <= at(buffer_->text) + buffer_->capacity;
+  if (mustRenew(needed) && isUnshared(buffer_) && !bytesInBuffer) buffer_ = grownInPlace(buffer_, needed);
   if (mustRenew(needed)) {
     Buffer* fresh = newBuffer(grownCapacity(needed));
     std::memcpy(fresh->text, text(), own);
@@ -257,6 +289,7 @@ String& String::append(const char* bytes, unsigned n) {
 
 String& String::appendChar(char c) {
   unsigned own = unsigned(length());
+  if (isUnshared(buffer_) && own == buffer_->capacity) buffer_ = grownInPlace(buffer_, own);
   if (!buffer_ || buffer_->references > 1 || own == buffer_->capacity) {
     Buffer* fresh = newBuffer(grownCapacity(own));
     std::memcpy(fresh->text, text(), own);

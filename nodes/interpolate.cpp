@@ -1,9 +1,29 @@
 #include "nodes/interpolate.h"
 
+#include <bit>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "nodes/interpolators.h"
 
+int firstKeyAbove(const float* keys, int count, float fraction) {
+  int i = 0;
+#if defined(__SSE2__)
+  // Eight keys a compare; the lowest set bit is the first key above.
+  const __m128 f = _mm_set1_ps(fraction);
+  for (; i + 8 <= count; i += 8) {
+    const int low = _mm_movemask_ps(_mm_cmplt_ps(f, _mm_loadu_ps(keys + i)));
+    const int high = _mm_movemask_ps(_mm_cmplt_ps(f, _mm_loadu_ps(keys + i + 4)));
+    const unsigned above = unsigned(low | high << 4);
+    if (above) return i + std::countr_zero(above);
+  }
+#endif
+  while (i < count && !(fraction < keys[i])) ++i;
+  return i;
+}
 
 float blendKeyValues(float a, float b, float t) {
   return a + (b - a) * t;

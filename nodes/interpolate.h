@@ -27,6 +27,11 @@ struct KeySpan {
   bool first = false;
 };
 
+// The index of the first of the `count` keys that is above the fraction (compared
+// with <, so a NaN key is passed over), or count when none is. The keys need not
+// be in order: they are compared from the first, several at a time.
+int firstKeyAbove(const float* keys, int count, float fraction);
+
 // Walks the keys from the first and stops at the first key above the fraction;
 // the span is the one before it, or the last span when no key stops the walk
 // (the last key itself is never compared). t is made non-negative, and a span no
@@ -36,8 +41,7 @@ inline KeySpan findKeySpan(const M_<float>& key, float fraction) {
   const int n = key.count;
   if (n == 0) return {};
   if (n == 1) return {0, 0, true};
-  int i = 0;
-  while (i <= n - 2 && !(fraction < key.data[i])) ++i;
+  const int i = firstKeyAbove(key.data, n - 1, fraction);
   const int span = i <= n - 2 ? i - 1 : n - 2;
   if (span < 0) return {0, 0, true};
   const float length = key.data[span + 1] - key.data[span];

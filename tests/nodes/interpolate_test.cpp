@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "anim/tracks.h"
-#include "core/program_state.h"
 #include "core/global_lists.h"
+#include "core/program_state.h"
 #include "nodes/grouping.h"
 #include "nodes/interpolators.h"
-#include "nodes/viewpoint.h"
 #include "nodes/node_lists.h"
+#include "nodes/viewpoint.h"
 
 namespace {
 
@@ -48,6 +49,27 @@ TEST(KeySpan, WalksToTheFirstKeyAboveTheFraction) {
   const KeySpan single = findKeySpan(M_<float>{0.3f}, 0.9f);
   EXPECT_TRUE(single.first);
   EXPECT_EQ(single.index, 0);
+}
+
+// The search compares several keys at a time; it must stop where a walk from the first key does,
+// on keys out of order, repeated, NaN or signed zeros, and on every count around its block size.
+TEST(KeySpan, TheFirstKeyAboveIsWhereAPlainWalkStops) {
+  const float nan = std::nanf("");
+  const std::vector<std::vector<float>> keyLists = {
+      {0.9f, 0.1f, 0.5f, 0.2f, 0.95f, 0.3f, 0.7f, 0.05f, 0.6f, 0.4f, 1, 0.8f, 0.15f, 0.35f, 0.45f, 0.25f,
+       0.99f},
+      {0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1, 1},
+      {nan, 0.1f, nan, 0.3f, nan, nan, nan, nan, nan, 0.6f, nan, nan, 0.9f, nan, nan, nan, nan},
+      {-0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, 0.0f, 0.25f},
+  };
+  const float fractions[] = {-1, -0.0f, 0, 0.1f, 0.3f, 0.5f, 0.55f, 0.9f, 1, 2, nan};
+  for (const std::vector<float>& keys : keyLists)
+    for (int count = 0; count <= int(keys.size()); ++count)
+      for (float fraction : fractions) {
+        int walked = 0;
+        while (walked < count && !(fraction < keys[size_t(walked)])) ++walked;
+        EXPECT_EQ(firstKeyAbove(keys.data(), count, fraction), walked) << count << " keys, " << fraction;
+      }
 }
 
 TEST(KeySpan, AnEmptySpanTakesTheLaterValue) {

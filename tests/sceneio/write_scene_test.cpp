@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "app/node_classes.h"
 #include "core/debug_log.h"
 #include "core/multi_user_joined.h"
 #include "core/node_type_registry.h"
+#include "core/string.h"
 #include "core/value_text.h"
 #include "nodes/lights_fog.h"
 #include "nodes/node_lists.h"
@@ -302,7 +305,8 @@ TEST_F(SceneWriter, ReadWriteReadWriteGivesTheSameText) {
   char folder[] = "/tmp/quiltex_round_trip_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   std::string savedPath = std::string(folder) + "/saved.qltx";
-  for (const char* name : {"model_v212.qltx", "proto_route.wrl", "model_round_trip.qltx", "proto_node_default.wrl"}) {
+  for (const char* name :
+       {"model_v212.qltx", "proto_route.wrl", "model_round_trip.qltx", "proto_node_default.wrl"}) {
     SCOPED_TRACE(name);
     std::string path = std::string(QUILTEX_TEST_DATA) + "/sceneio/" + name;
     String error;
@@ -470,6 +474,71 @@ TEST_F(SceneWriter, ABuildsSetupFunctionIsReadIntoItsSetupFieldAndWrittenBack) {
   M_<Ptr<Node>> refused;
   EXPECT_ANY_THROW(parseSceneTextInto("Stem { void other() {} }", refused));
   EXPECT_ANY_THROW(parseSceneTextInto("Transform { void setup() {} }", refused));
+}
+
+}  // namespace
+
+namespace {
+
+// Scene text of many shapes whose coordinates hit rounding edges at six decimals.
+std::string manyShapesText(int shapes, int points) {
+  std::string text;
+  char line[96];
+  for (int s = 0; s < shapes; ++s) {
+    text += "Transform { children Shape { geometry IndexedFaceSet { coord Coordinate { point [\n";
+    for (int i = 0; i < points; ++i) {
+      std::snprintf(line, sizeof line, "%.9g %.9g %.9g,\n", (i % 101) * 0.0173 - 0.5, (i % 37) * -0.291,
+                    s * 1000.0 + i * 0.0000005);
+      text += line;
+    }
+    text += "] } coordIndex [";
+    for (int i = 0; i + 2 < points; i += 3) text += std::to_string(i) + " " + std::to_string(i + 2) + " -1 ";
+    text += "] } } }\n";
+  }
+  return text;
+}
+
+// The numbers of a text: every word that starts like a number, in order.
+std::vector<std::string> numberWords(const std::string& text) {
+  std::vector<std::string> words;
+  size_t p = 0;
+  while (p < text.size()) {
+    const size_t start = text.find_first_not_of(" \t\n,[]{}", p);
+    if (start == std::string::npos) break;
+    const size_t end = std::min(text.find_first_of(" \t\n,[]{}", start), text.size());
+    const char c = text[start];
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') words.push_back(text.substr(start, end - start));
+    p = end;
+  }
+  return words;
+}
+
+// A large scene's text holds every coordinate as the C library's "%.6f" prints it, trimmed, and
+// every index as "%d", in the order of the shapes.
+TEST_F(SceneWriter, ALargeScenesNumbersAreTheCLibrarysFixedFormatTrimmed) {
+  Ptr<Scene> scene = parseSceneText(manyShapesText(40, 3000).c_str());
+  std::vector<std::string> expected;
+  char number[400];
+  for (Node* transform : scene->children.value) {
+    Node* shape = fieldOf<Ptr<Node>, Multiple>(transform, "children").value[0];
+    Node* faces = fieldOf<Ptr<Node>>(shape, "geometry").value;
+    for (const Vec3<float>& point :
+         fieldOf<Vec3<float>, Multiple>(fieldOf<Ptr<Node>>(faces, "coord").value, "point").value)
+      for (float coordinate : {point.x, point.y, point.z}) {
+        std::snprintf(number, sizeof number, "%.6f", double(coordinate));
+        trimNumberText(number);
+        expected.push_back(number);
+      }
+    for (int index : fieldOf<int, Multiple>(faces, "coordIndex").value)
+      expected.push_back(std::to_string(index));
+  }
+  String out;
+  scene->writeVrml(out, 0);
+  // The numbers after the scene's own header fields.
+  const std::string text = out.text();
+  const std::vector<std::string> written = numberWords(text.substr(text.find("children")));
+  ASSERT_EQ(written.size(), expected.size());
+  for (size_t i = 0; i < written.size(); ++i) ASSERT_EQ(written[i], expected[i]) << "number " << i;
 }
 
 }  // namespace
