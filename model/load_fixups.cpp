@@ -16,6 +16,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "core/version.h"
+#include "model/file_index_checks.h"
 #include "model/quiltex.h"
 
 namespace {
@@ -62,12 +63,6 @@ M_<TreeRow> treeRows(Node& root) {
     for (int a = childrenStart, b = stack.count - 1; a < b; ++a, --b) std::swap(stack.data[a], stack.data[b]);
   }
   return rows;
-}
-
-String nodeLabel(Node& node) {
-  const int type = node.typeId();
-  String label = type >= 0 && type < nodeTypeNames.count ? nodeTypeNames.data[type] : String("node");
-  return label + " " + (node.name.length() ? node.name : String("(unnamed)"));
 }
 
 // A model whose stored mesh does not fit fails the load; any other node that cannot update from
@@ -222,6 +217,8 @@ void updateSceneAfterLoad(Scene& scene) {
   updateEveryNode(rows);
   if (double(scene.version.value) < kImmediatePartVersion) convertOldMeshParts(scene, rows);
   const M_<TreeRow> current = treeRows(scene);
+  for (const TreeRow& row : current)
+    if (!row.repeat) checkIndexListsOfFile(*row.node);
   for (const TreeRow& row : current)
     if (Quiltex* model = row.repeat ? nullptr : asModel(row.node)) rebuildModel(*model);
   scene.version.set(kProgramVersion);

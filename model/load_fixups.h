@@ -10,7 +10,8 @@ class Node;
 class Scene;
 
 // Runs every node's update (a model decodes its stored mesh), turns the parts of files older than
-// 2.1169 that kept a mesh into ImmediateParts, then rebuilds every model (part rotations kept,
+// 2.1169 that kept a mesh into ImmediateParts, checks the index lists of the file's geometry
+// (model/file_index_checks.h), then rebuilds every model (part rotations kept,
 // autoIn models left with in FALSE) and stamps every model and the scene with the program's
 // version. A value of the file that does not fit throws a ModelError naming the node.
 void updateSceneAfterLoad(Scene& scene);

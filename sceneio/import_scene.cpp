@@ -244,7 +244,6 @@ void rebuildSelectedModelIn() {
 void refreshAfterImport() {
   rebuildSceneTree();
   relinkAllMirrorPartners();
-  collectNamedNodesToDefTable();
   compileSceneScripts();
   rebuildSceneTree();
   markModified();

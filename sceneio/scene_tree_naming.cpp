@@ -19,7 +19,6 @@
 #include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
 #include "sceneio/read_node.h"
-#include "sceneio/write_node.h"
 
 namespace {
 
@@ -128,7 +127,6 @@ void rename(Node* node, const String& name) {
   if (auto* proto = dynamic_cast<ProtoDeclare*>(node))
     if (proto->typeIndex > 0 && proto->typeIndex < nodeTypeNames.count)
       nodeTypeNames.data[proto->typeIndex] = name;
-  collectNamedNodesToDefTable();
   compileSceneScripts();
 }
 
@@ -179,18 +177,6 @@ bool nodeTypeAllowedInField(const Properties& field, int fieldTypeCode, int type
   for (int i = 0; i < field.promptNode.count; ++i)
     if (field.promptNode.data[i] == typeId) return true;
   return false;
-}
-
-void collectNamedTreeNodes(const M_<SceneTreeListItem>& rows, M_<Ptr<Node>>& list) {
-  list.resize(0);
-  for (int r = 0; r < rows.count; ++r) {
-    const SceneTreeListItem& item = rows.data[r];
-    if (!item.repeat && item.node && item.node->name.length()) list.append(item.node);
-  }
-}
-
-void collectNamedNodesToDefTable() {
-  collectNamedTreeNodes(sceneTreeRows, defTable);
 }
 
 String endSceneTreeEdit(const String& text) {

@@ -31,11 +31,6 @@ struct FieldSlot {
 };
 FieldSlot findChildFieldSlot(const M_<SceneTreeListItem>& rows, int row);
 
-// Every node of a row that is no repeat and has a DEF name, in row order, into list (emptied first);
-// collectNamedNodesToDefTable does it into the reader's DEF table.
-void collectNamedTreeNodes(const M_<SceneTreeListItem>& rows, M_<Ptr<Node>>& list);
-void collectNamedNodesToDefTable();
-
 // Applies the text typed over the selected row of the scene tree (the open scene's selLine) to the
 // row's node and answers the text the cell shows afterwards: the name taken, or the node's name
 // again after a refusal, which is shown as a message. Leading blanks are dropped first. Script

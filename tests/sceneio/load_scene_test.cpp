@@ -314,6 +314,46 @@ TEST_F(SceneFiles, MalformedFilesFailWithTheLineAndLeaveTheSceneIntact) {
   EXPECT_EQ(error.length(), 0);
 }
 
+// Index lists of the file's geometry are checked once the scene is read: one that names a point,
+// colour or vector its node does not have fails the load with the file, the node and the entry.
+TEST_F(SceneFiles, IndexListsNamingMissingValuesFailTheLoad) {
+  const struct {
+    const char* body;
+    const char* messagePart;
+  } cases[] = {
+      {"Shape { geometry DEF Faces IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }\n"
+       "  coordIndex [0 1 99999 -1] } }\n",
+       "IndexedFaceSet Faces: coordIndex entry 2: 99999 is not one of the 3 points of its Coordinate"},
+      {"IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2 -1]\n"
+       "  color Color { color [1 0 0] } colorIndex [0 0 4 -1] }\n",
+       "IndexedFaceSet (unnamed): colorIndex entry 2: 4 is not one of the 1 colours of its Color"},
+      {"IndexedFaceSet { coord Coordinate { point [0 0 0] } coordIndex [0 0 0 -1]\n"
+       "  texCoord TextureCoordinate { point [0 0] } texCoordIndex [0 2147483647 0 -1] }\n",
+       "texCoordIndex entry 1: 2147483647 is not one of the 1 points"},
+      {"IndexedTriangleSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } index [0 -1 2] }\n",
+       "IndexedTriangleSet (unnamed): index entry 1: -1 is not one of the 3 points"},
+      {"IndexedLineSet { coord Coordinate { point [0 0 0, 1 0 0] } coordIndex [0 1 -1 1 2] }\n",
+       "IndexedLineSet (unnamed): coordIndex entry 4: 2 is not one of the 2 points"},
+      {"DEF Loose NurbsPatch { point [0 0 0, 1 0 0, 0 1 0, 1 1 0] dim 2 2 cpIndex [0 1 2 -3] }\n",
+       "NurbsPatch Loose: cpIndex entry 3: -3 is not one of the 4 points of the patch"},
+  };
+  Scene* before = load("#VRML V2.0 utf8\nDEF Keep Group {}\n");
+  for (const auto& c : cases) {
+    String error;
+    EXPECT_FALSE(loadSceneFile(write("indices.wrl", std::string("#VRML V2.0 utf8\n") + c.body), error)) << c.body;
+    EXPECT_NE(std::string(error.text()).find(c.messagePart), std::string::npos) << c.body << " -> " << error.text();
+    EXPECT_NE(std::string(error.text()).find("indices.wrl: "), std::string::npos) << error.text();
+    EXPECT_EQ(currentScene.get(), before) << c.body;
+  }
+  // Separators, and lists that index what their nodes hold, load.
+  String error;
+  EXPECT_TRUE(loadSceneFile(write("indices.wrl", "#VRML V2.0 utf8\n"
+                                                 "IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }\n"
+                                                 "  coordIndex [0 1 2 -1 2 1 0 -2] }\n"),
+                            error))
+      << error.text();
+}
+
 TEST_F(SceneFiles, OpeningASceneEndsTheColourOwnershipPainting) {
   g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = true;
   String error;
