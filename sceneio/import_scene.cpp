@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/field_type_code.h"
 #include "core/global_lists.h"
@@ -17,6 +18,7 @@
 #include "model/art.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "platform/message_box.h"
 #include "sceneio/file_text.h"
 #include "sceneio/import_shape.h"
@@ -202,13 +204,86 @@ void takePivotPoints(Scene& imported, bool distancesOnly) {
   }
 }
 
+// A part's world matrix from its model's scale, rotation and translation down the part chain: each
+// part scales and rotates, then moves by its translation plus its pivot point.
+Matrix partWorldMatrix(const Art& part) {
+  Matrix parent;
+  if (part.parentPart)
+    parent = partWorldMatrix(*part.parentPart);
+  else if (part.model)
+    parent =
+        transformMatrix(part.model->scale.value, part.model->rotation.value, part.model->translation.value);
+  Matrix local = product(scaleMatrix(part.scale.value), rotationMatrix(part.rotation.value));
+  local = product(local, translationMatrix(part.translation.value + part.pivotPoint.value));
+  return product(local, parent);
+}
+
+Vec3<float> worldPosition(const Art& part) {
+  Vec3<float> position;
+  Matrix::transformPoint(position, partWorldMatrix(part), 0, 0, 0);
+  return position;
+}
+
+bool isZero(const Vec3<float>& v) {
+  return v.x == 0 && v.y == 0 && v.z == 0;
+}
+
+void resetPartRotationsUnder(Node* root) {
+  forEachSlot(root, [](Field& field, int element, bool first) {
+    if (auto* model = dynamic_cast<Quiltex*>(nodeInSlot(field, element)); first && model)
+      model->resetPartRotations();
+  });
+}
+
+// Stands in for baking a model's scale and rotation into its parts: a model that has neither needs
+// nothing; otherwise the refusal is logged and the model keeps its transform.
+void compileModelTransform(Quiltex& model) {
+  const Vec3<float> s = model.scale.value;
+  if (s.x == 1 && s.y == 1 && s.z == 1 && model.rotation.value.angle == 0) return;
+  appendDebugLog(String("the scale and rotation of the imported model ") + model.name +
+                 " are not baked into its parts");
+}
+
+// Turns each parent part of the file's skeleton so that the bone to its child points where the bone
+// of the scene's part of the same name points (a shown parent there); the file's model whose parts
+// matched last has its transform compiled into its parts.
+void alignImportedSkeleton(Scene& imported) {
+  std::unordered_map<std::string, M_<Art*>> sceneParts;
+  forEachSlot(currentScene.get(), [&](Field& field, int element, bool first) {
+    auto* part = dynamic_cast<Art*>(nodeInSlot(field, element));
+    if (first && part && part->parentPart && part->parentPart->show && part->name.length())
+      sceneParts[part->name.text()].append(part);
+  });
+  Quiltex* matched = nullptr;
+  forEachSlot(&imported, [&](Field& field, int element, bool first) {
+    auto* part = dynamic_cast<Art*>(nodeInSlot(field, element));
+    if (!first || !part || !part->parentPart || !part->name.length()) return;
+    auto namesake = sceneParts.find(part->name.text());
+    if (namesake == sceneParts.end()) return;
+    for (Art* counterpart : namesake->second) {
+      const Vec3<float> a = worldPosition(*part) - worldPosition(*part->parentPart);
+      const Vec3<float> b = worldPosition(*counterpart) - worldPosition(*counterpart->parentPart);
+      if (!isZero(a) && !isZero(b)) part->parentPart->rotation.value = Rotation::fromTo(a, b);
+      matched = part->model;
+    }
+  });
+  if (matched) compileModelTransform(*matched);
+}
+
 // The nodes mode 0 or 1 merges, named for the open scene.
 void takeMergedNodes(Scene& imported, int mode, M_<Ptr<Node>>& merged) {
   M_<Ptr<Node>> sceneNamed, importedNamed;
   collectNamedNodes(currentScene.get(), sceneNamed);
   collectNamedNodes(&imported, importedNamed);
   NameSet used = namesOf(sceneNamed);
-  if (mode == importAnimations) {
+  if (mode == mergeAlignedAnimations) {
+    resetPartRotationsUnder(currentScene.get());
+    resetPartRotationsUnder(&imported);
+    alignImportedSkeleton(imported);
+    collectAnimNodes(&imported, merged);
+    return;
+  }
+  if (mode == mergeAnimations) {
     makeNamesUnique(importedNamed, used, true);
     bindByName(&imported, sceneNamed);
     collectAnimNodes(&imported, merged);
@@ -253,9 +328,8 @@ void refreshAfterImport() {
 }
 
 bool refuseUnsupportedMode(const String& path, int mode) {
-  if (mode != importBuilds && mode != importAlignedAnimations) return false;
-  showImportFailure(path, mode == importBuilds ? "merging the builds of a model is not supported yet"
-                                               : "aligning an imported skeleton is not supported yet");
+  if (mode != mergeBuilds) return false;
+  showImportFailure(path, "merging the builds of a model is not supported yet");
   return true;
 }
 
@@ -284,8 +358,8 @@ bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex*, int mo
   if (refuseUnsupportedMode(path, mode) || !currentScene) return false;
   Ptr<Scene> imported = loadImportFile(path);
   if (!imported) return false;
-  if (mode == importPivotPoints || mode == importPivotDistances) {
-    takePivotPoints(*imported, mode == importPivotDistances);
+  if (mode == mergePivotPoints || mode == mergePivotDistances) {
+    takePivotPoints(*imported, mode == mergePivotDistances);
   } else {
     M_<Ptr<Node>> merged;
     takeMergedNodes(*imported, mode, merged);
@@ -300,7 +374,7 @@ bool importSceneFileAtSelection(const String& path, int placement, Quiltex*, int
   Ptr<Scene> imported = loadImportFile(path);
   if (!imported) return false;
   M_<Ptr<Node>> merged;
-  takeMergedNodes(*imported, mode == importAnimations ? mode : importAllNodes, merged);
+  takeMergedNodes(*imported, mode == mergeAnimations ? mode : mergeAllNodes, merged);
   insertAtSelection(merged, placement);
   refreshAfterImport();
   return true;

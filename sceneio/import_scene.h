@@ -22,12 +22,12 @@ class Node;
 class Quiltex;
 
 enum ImportMode {
-  importAllNodes = 0,
-  importAnimations = 1,
-  importBuilds = 2,
-  importAlignedAnimations = 4,
-  importPivotPoints = 8,
-  importPivotDistances = 16
+  mergeAllNodes = 0,
+  mergeAnimations = 1,
+  mergeBuilds = 2,
+  mergeAlignedAnimations = 4,
+  mergePivotPoints = 8,
+  mergePivotDistances = 16
 };
 
 // Where importSceneFileAtSelection puts the nodes, beside the selected scene-tree row's node in

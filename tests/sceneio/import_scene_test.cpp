@@ -19,6 +19,7 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "nodes/grouping.h"
 #include "platform/message_box.h"
 #include "sceneio/read_node.h"
@@ -105,7 +106,7 @@ TEST_F(SceneImport, ImportedNamesAreMadeUniqueBesideNumberedOnes) {
   topGroup("leg2");
   listTopLevel(0);
   ASSERT_TRUE(importSceneFile(file("DEF leg Group { children DEF arm Group {} } DEF foot Group {}"),
-                              currentScene->children.value, nullptr, importAllNodes));
+                              currentScene->children.value, nullptr, mergeAllNodes));
   EXPECT_EQ(topNames(), (std::vector<std::string>{"leg", "leg2", "leg3", "foot"}));
   EXPECT_TRUE(messages.requests().empty());
 }
@@ -121,7 +122,7 @@ TEST_F(SceneImport, PlacementsPutTheNodesBesideOrInsteadOfTheSelectedNode) {
     currentScene->children.value.resize(0);
     for (const char* name : {"a", "b", "c"}) topGroup(name);
     listTopLevel(2);
-    ASSERT_TRUE(importSceneFileAtSelection(file("DEF new Group {}"), c.placement, nullptr, importAllNodes));
+    ASSERT_TRUE(importSceneFileAtSelection(file("DEF new Group {}"), c.placement, nullptr, mergeAllNodes));
     EXPECT_EQ(topNames(), c.names) << c.placement;
   }
 }
@@ -131,7 +132,7 @@ TEST_F(SceneImport, AnimationsBindToTheScenesPartsOfTheSameName) {
   Group& animations = topGroup("animations");
   listTopLevel(0);
   ASSERT_TRUE(importSceneFile(file("DEF arm Part {} DEF walk Anim { children [ USE arm ] }"),
-                              animations.children.value, nullptr, importAnimations));
+                              animations.children.value, nullptr, mergeAnimations));
   ASSERT_EQ(animations.children.value.count, 1);
   auto* walk = dynamic_cast<Anim*>(animations.children.value.data[0].get());
   ASSERT_NE(walk, nullptr);
@@ -145,9 +146,9 @@ TEST_F(SceneImport, PivotPointsAndTheirDistancesComeFromTheFilesPartsOfTheSameNa
     int mode;
     Vec3<float> filePivot;
     Vec3<float> expected;
-  } cases[] = {{importPivotPoints, {0, 2, 0}, {0, 2, 0}},
-               {importPivotDistances, {0, 2, 0}, {2, 0, 0}},
-               {importPivotDistances, {0, 0.00005f, 0}, {1, 0, 0}}};
+  } cases[] = {{mergePivotPoints, {0, 2, 0}, {0, 2, 0}},
+               {mergePivotDistances, {0, 2, 0}, {2, 0, 0}},
+               {mergePivotDistances, {0, 0.00005f, 0}, {1, 0, 0}}};
   for (const auto& c : cases) {
     currentScene->children.value.resize(0);
     Quiltex& model = modelWithArm({1, 0, 0});
@@ -163,12 +164,46 @@ TEST_F(SceneImport, PivotPointsAndTheirDistancesComeFromTheFilesPartsOfTheSameNa
   }
 }
 
+// The scene's knee hangs below its hip, the file's sticks out sideways: the file's hip is turned so
+// that its knee hangs down too, and the scene's part rotations start from zero.
+TEST_F(SceneImport, AlignedAnimationsTurnTheFilesSkeletonToTheScenes) {
+  Quiltex& model = modelWithArm({0, 0, 0});
+  Art& hip = armOf(model);
+  hip.name = "hip";
+  hip.rotation.value = {1, 0, 0, 0.5f};
+  Ptr<Part> knee = new Part();
+  knee->name = "knee";
+  knee->pivotPoint.value = {0, -1, 0};
+  hip.part.value.append(knee.get());
+  model.rebuildParts();
+  ASSERT_EQ(knee->parentPart, &hip);
+  Group& animations = topGroup("animations");
+  listTopLevel(0);
+
+  ASSERT_TRUE(importSceneFile(
+      file("Quiltex { skeleton [ DEF hip Part { part [ DEF knee Part { pivotPoint 1 0 0 } ] } ] }"
+           " DEF walk Anim { children [ USE hip ] }"),
+      animations.children.value, nullptr, mergeAlignedAnimations));
+
+  EXPECT_EQ(hip.rotation.value.angle, 0);
+  ASSERT_EQ(animations.children.value.count, 1);
+  auto* walk = dynamic_cast<Anim*>(animations.children.value.data[0].get());
+  ASSERT_TRUE(walk && walk->children.value.count == 1);
+  auto* fileHip = dynamic_cast<Art*>(walk->children.value.data[0].get());
+  ASSERT_NE(fileHip, nullptr);
+  Vec3<float> bone;
+  Matrix::transformPoint(bone, rotationMatrix(fileHip->rotation.value), 1, 0, 0);
+  EXPECT_NEAR(bone.x, 0, 1e-5);
+  EXPECT_NEAR(bone.y, -1, 1e-5);
+  EXPECT_EQ(currentScene->children.value.count, 2) << "only the animation is added";
+}
+
 TEST_F(SceneImport, ASelectedAutoInModelEndsTheImportWithInFalse) {
   Quiltex& model = modelWithArm({0, 0, 0});
   model.autoIn.value = true;
   model.in.value = true;
   listTopLevel(1);
-  ASSERT_TRUE(importSceneFile(file("Group {}"), currentScene->children.value, nullptr, importAllNodes));
+  ASSERT_TRUE(importSceneFile(file("Group {}"), currentScene->children.value, nullptr, mergeAllNodes));
   EXPECT_FALSE(model.in.value);
 }
 
@@ -177,7 +212,7 @@ TEST_F(SceneImport, BadFilesChangeNothingAndSayWhy) {
   listTopLevel(0);
   const String paths[] = {String("/tmp/quiltex_import_no_such_file.wrl"), file(""),
                           file("Group { children ["), file("Group {}")};
-  const int modes[] = {importAllNodes, importAllNodes, importAllNodes, importBuilds};
+  const int modes[] = {mergeAllNodes, mergeAllNodes, mergeAllNodes, mergeBuilds};
   for (int i = 0; i < 4; ++i) {
     const size_t before = messages.requests().size();
     EXPECT_FALSE(importSceneFile(paths[i], currentScene->children.value, nullptr, modes[i])) << i;
