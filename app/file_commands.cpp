@@ -27,13 +27,13 @@
 Continuation g_afterSaveCallback = nullptr;
 int g_pendingRecentIndex = 0;
 
-namespace {
-
-void doNothing() {}
-
 bool sortDialogsByDate() {
   return settingsNode && settingsNode->sortByDate.value;
 }
+
+namespace {
+
+void doNothing() {}
 
 bool nothingToAskAbout() {
   return g_multiUserJoined || !sceneHasUnsavedChanges();
