@@ -6,9 +6,11 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/chosen_files.h"
 #include "app/current_file.h"
+#include "app/import_actions.h"
 #include "app/main_window_proc.h"
 #include "app/model_files.h"
 #include "app/open_file.h"
@@ -360,6 +362,53 @@ TEST_F(FileCommands, NothingIsAskedWithoutChangesOrInAWorldAndTheRecentPanelList
   openRecentFileCommand(2);
   EXPECT_FALSE(dynamic_cast<RecentFilesWin*>(topWindow()));
   EXPECT_STREQ(g_currentFilePath.text(), path("m6.qltx").c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The import commands open the dialog with their caption; the chosen file is merged into the open
+// scene (a clashing name numbered), a missing one keeps the dialog, and a selection the import
+// cannot use is told so.
+TEST_F(FileCommands, ImportActionsMergeTheChosenFileIntoTheOpenScene) {
+  ASSERT_TRUE(openFileByExtension(false, path("car.qltx").c_str()));
+  documents.write("more.qltx", "#VRML V2.0 utf8\nDEF car Group {} DEF wheel Group {}\n");
+  importAllNodesCommand();
+  ASSERT_TRUE(g_fileDialog);
+  EXPECT_EQ(g_fileDialog->caption, "Import All Nodes");
+  importAllNodes("nothere");
+  EXPECT_STREQ(shownMessage().text(), "nothere.qltx does not exist!");
+  ASSERT_TRUE(findOpenFileDialog()) << "the dialog stays for another name";
+  importAllNodes("more");
+  EXPECT_FALSE(findOpenFileDialog());
+  std::vector<std::string> names;
+  for (const Ptr<Node>& child : currentScene->children.value) names.emplace_back(child->name.text());
+  EXPECT_EQ(names, (std::vector<std::string>{"car", "car2", "wheel"}));
+  EXPECT_TRUE(sceneHasUnsavedChanges());
+
+  currentScene->selLine.value = -1;  // nothing selected: no group, part or patch
+  const struct {
+    void (*command)();
+    void (*action)(const String&);
+    const char* caption;
+    const char* message;
+  } refusals[] = {
+      {importAnimNodesCommand, importAnimationIntoGroup, "Import Animation Nodes & Script",
+       "A grouping node must be selected to import animation nodes into"},
+      {importShapeCommand, importShapeFile, "Import Shape From File",
+       "A Part or Morpher node must be selected for this command"},
+  };
+  documents.write("more.wrl", "#VRML V2.0 utf8\nShape { geometry Box {} }\n");
+  for (const auto& r : refusals) {
+    clearCurrentMessageWin();
+    r.command();
+    ASSERT_TRUE(g_fileDialog);
+    EXPECT_EQ(g_fileDialog->caption, r.caption);
+    r.action("more.wrl");
+    EXPECT_STREQ(shownMessage().text(), r.message);
+  }
+  EXPECT_EQ(currentScene->children.value.count, 3);
 }
 
 }  // namespace
