@@ -23,6 +23,7 @@
 #include "sceneio/file_text.h"
 #include "sceneio/import_shape.h"
 #include "sceneio/load_scene.h"
+#include "sceneio/merge_builds.h"
 #include "sceneio/scene_tree_naming.h"
 
 namespace {
@@ -327,9 +328,59 @@ void refreshAfterImport() {
   rebuildSelectedModelIn();
 }
 
-bool refuseUnsupportedMode(const String& path, int mode) {
-  if (mode != mergeBuilds) return false;
-  showImportFailure(path, "merging the builds of a model is not supported yet");
+// The first model of the imported scene, its builds grouped on its first part; null, with a message,
+// when the file has none.
+Quiltex* fileModelOf(Scene& imported, const String& path) {
+  Quiltex* found = nullptr;
+  forEachSlot(&imported, [&](Field& field, int element, bool first) {
+    if (auto* model = dynamic_cast<Quiltex*>(nodeInSlot(field, element)); first && model && !found)
+      found = model;
+  });
+  if (!found) {
+    showImportFailure(path, "the file holds no model whose builds could be merged");
+    return nullptr;
+  }
+  groupFileModelBuilds(*found);
+  return found;
+}
+
+// The file model's builds, named for the open scene and bound to the target's parts, after the
+// target has taken the file's links, cage table and part geometry.
+void takeMergedBuilds(Scene& imported, Quiltex& file, Quiltex& target, M_<Ptr<Node>>& merged) {
+  M_<Ptr<Node>> added;
+  mergeLinksAndParts(target, file, added);
+  rebuildSceneTree();
+  M_<Ptr<Node>> sceneNamed, importedNamed;
+  collectNamedNodes(currentScene.get(), sceneNamed);
+  mergePartGeometry(target, file);
+  collectNamedNodes(&imported, importedNamed);
+  NameSet used = namesOf(sceneNamed);
+  makeNamesUnique(importedNamed, used, true);
+  bindByName(&imported, sceneNamed);
+  merged = file.build.value;
+}
+
+// Mode 2 needs a model to merge into.
+bool refuseWithoutTarget(const String& path, int mode, Quiltex* targetModel) {
+  if (mode != mergeBuilds || targetModel) return false;
+  showImportFailure(path, "no model is selected to merge the builds into");
+  return true;
+}
+
+// Mode 2: the builds into the list that put places, then the target model finished.
+template <class Put>
+bool mergeBuildsOfFile(Scene& imported, const String& path, Quiltex& target, Put put) {
+  Quiltex* file = fileModelOf(imported, path);
+  if (!file) return false;
+  M_<Ptr<Node>> merged;
+  try {
+    takeMergedBuilds(imported, *file, target, merged);
+    put(merged);
+    finishMergedModel(target, *file);
+  } catch (const ModelError& failure) {
+    showImportFailure(path, failure.message);
+    return false;
+  }
   return true;
 }
 
@@ -354,11 +405,14 @@ void insertAtSelection(M_<Ptr<Node>>& nodes, int placement) {
 
 }  // namespace
 
-bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex*, int mode) {
-  if (refuseUnsupportedMode(path, mode) || !currentScene) return false;
+bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex* targetModel, int mode) {
+  if (refuseWithoutTarget(path, mode, targetModel) || !currentScene) return false;
   Ptr<Scene> imported = loadImportFile(path);
   if (!imported) return false;
-  if (mode == mergePivotPoints || mode == mergePivotDistances) {
+  if (mode == mergeBuilds) {
+    auto append = [&](M_<Ptr<Node>>& builds) { target.appendArray(builds); };
+    if (!mergeBuildsOfFile(*imported, path, *targetModel, append)) return false;
+  } else if (mode == mergePivotPoints || mode == mergePivotDistances) {
     takePivotPoints(*imported, mode == mergePivotDistances);
   } else {
     M_<Ptr<Node>> merged;
@@ -369,10 +423,16 @@ bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex*, int mo
   return true;
 }
 
-bool importSceneFileAtSelection(const String& path, int placement, Quiltex*, int mode) {
-  if (refuseUnsupportedMode(path, mode) || !currentScene) return false;
+bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targetModel, int mode) {
+  if (refuseWithoutTarget(path, mode, targetModel) || !currentScene) return false;
   Ptr<Scene> imported = loadImportFile(path);
   if (!imported) return false;
+  if (mode == mergeBuilds) {
+    auto insert = [&](M_<Ptr<Node>>& builds) { insertAtSelection(builds, placement); };
+    if (!mergeBuildsOfFile(*imported, path, *targetModel, insert)) return false;
+    refreshAfterImport();
+    return true;
+  }
   M_<Ptr<Node>> merged;
   takeMergedNodes(*imported, mode == mergeAnimations ? mode : mergeAllNodes, merged);
   insertAtSelection(merged, placement);

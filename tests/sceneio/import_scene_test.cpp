@@ -14,6 +14,8 @@
 #include "anim/anim.h"
 #include "app/node_classes.h"
 #include "core/global_lists.h"
+#include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -22,6 +24,7 @@
 #include "model/transform_matrices.h"
 #include "nodes/grouping.h"
 #include "platform/message_box.h"
+#include "sceneio/merge_builds.h"
 #include "sceneio/read_node.h"
 
 namespace {
@@ -94,6 +97,12 @@ class SceneImport : public ::testing::Test {
   }
 
   Art& armOf(Quiltex& model) { return *model.flatParts.data[0]; }
+
+  static int fieldIndexNamed(Node& node, const char* name) {
+    for (int i = 0; i < node.fieldCount(); ++i)
+      if (node.propertiesAt(i).name == name) return i;
+    return -1;
+  }
 
   RecordingMessageSink messages;
   MessageSink* previousSink = nullptr;
@@ -196,6 +205,78 @@ TEST_F(SceneImport, AlignedAnimationsTurnTheFilesSkeletonToTheScenes) {
   EXPECT_NEAR(bone.x, 0, 1e-5);
   EXPECT_NEAR(bone.y, -1, 1e-5);
   EXPECT_EQ(currentScene->children.value.count, 2) << "only the animation is added";
+}
+
+// The file's builds go to the scene's model grouped on the file's first part; the parts they act on
+// bind to the model's parts of the same name (a new part where the model has none), and a build
+// whose name the scene has is numbered.
+TEST_F(SceneImport, BuildsMergeIntoTheTargetModelBoundToItsParts) {
+  Quiltex& model = modelWithArm({0, 0, 0});
+  armOf(model).name = "body";
+  topGroup("ball");
+  listTopLevel(1);
+  ASSERT_TRUE(importSceneFile(file("Quiltex { skeleton [ DEF body Part {} DEF arm Part {} ]"
+                                   " build [ DEF ball SphereBuild { part USE arm } ] }"),
+                              model.build.value, &model, mergeBuilds));
+  EXPECT_TRUE(messages.requests().empty());
+  ASSERT_EQ(model.build.value.count, 1);
+  Node* group = model.build.value.data[0].get();
+  ASSERT_EQ(group->typeId(), int(NodeTypeId::GroupBuild));
+  ASSERT_EQ(model.skeleton.value.count, 2);
+  EXPECT_EQ(std::string(model.skeleton.value.data[1]->name.text()), "arm");
+  auto& groupPart = dynamic_cast<FD<Ptr<Node>, Single>&>(*group->field(fieldIndexNamed(*group, "part")));
+  EXPECT_EQ(groupPart.value.get(), &armOf(model));
+  auto& nested = dynamic_cast<FD<Ptr<Node>, Multiple>&>(*group->field(fieldIndexNamed(*group, "build")));
+  ASSERT_EQ(nested.value.count, 1);
+  Node* sphere = nested.value.data[0].get();
+  EXPECT_EQ(std::string(sphere->name.text()), "ball2");
+  auto& spherePart = dynamic_cast<FD<Ptr<Node>, Single>&>(*sphere->field(fieldIndexNamed(*sphere, "part")));
+  EXPECT_EQ(spherePart.value.get(), model.skeleton.value.data[1].get());
+
+  const size_t before = messages.requests().size();
+  EXPECT_FALSE(importSceneFile(file("Group {}"), model.build.value, &model, mergeBuilds));
+  EXPECT_FALSE(importSceneFile(file("Quiltex {}"), model.build.value, nullptr, mergeBuilds));
+  EXPECT_EQ(messages.requests().size(), before + 2) << "no model in the file, no model to merge into";
+  EXPECT_EQ(model.build.value.count, 1);
+}
+
+// The file part's vertices follow the target part's; a triangle reaching a file part the model has
+// no namesake of is dropped rather than left pointing into the released file.
+TEST(BuildMerge, TrianglesAreRenumberedOrDropped) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
+  auto modelOf = [](std::initializer_list<const char*> names) {
+    Ptr<Quiltex> model = new Quiltex();
+    for (const char* name : names) {
+      Ptr<Part> part = new Part();
+      part->name = name;
+      model->skeleton.value.append(part.get());
+    }
+    model->rebuildParts();
+    return model;
+  };
+  Ptr<Quiltex> target = modelOf({"a"});
+  Ptr<Quiltex> file = modelOf({"a", "b"});
+  Art& to = *target->flatParts.data[0];
+  Art& fromA = *file->flatParts.data[0];
+  Art& fromB = *file->flatParts.data[1];
+  to.coord.value.resize(2);
+  fromA.coord.value.resize(1);
+  fromB.coord.value.resize(1);
+  S_Triangle own{{{&fromA, 0, -1}, {&fromA, 0, -1}, {&fromA, 0, -1}}};
+  S_Triangle bridging{{{&fromA, 0, -1}, {&fromB, 0, -1}, {&fromA, 0, -1}}};
+  fromA.triangles.append(own);
+  fromA.triangles.append(bridging);
+
+  mergePartGeometry(*target, *file);
+
+  EXPECT_EQ(to.coord.value.count, 3);
+  ASSERT_EQ(to.triangles.count, 1);
+  for (const S_Corner& corner : to.triangles.data[0].corners) {
+    EXPECT_EQ(corner.owner, &to);
+    EXPECT_EQ(corner.vertex, 2);
+    EXPECT_EQ(corner.effectIndex, -1);
+  }
 }
 
 TEST_F(SceneImport, ASelectedAutoInModelEndsTheImportWithInFalse) {
