@@ -19,6 +19,9 @@
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
+#include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/node_lists.h"
 #include "platform/message_box.h"
 #include "sceneio/file_text.h"
 #include "sceneio/import_shape.h"
@@ -140,9 +143,52 @@ bool endsWithBvh(const String& path) {
   return n >= 5 && path.substring(n - 4).toLower() == ".bvh";
 }
 
+// The script functions and variables that reading the file adds to the program's lists. They are
+// taken out again at once, so that a failed or partial import leaves the lists as they were, and
+// only those the merge moved into the scene go back.
+class FileScripts {
+ public:
+  FileScripts()
+      : functions_(scriptFunctions.count),
+        members_(scriptMemberFunctions.count),
+        variables_(scriptVariables.count) {}
+
+  void takeRead() {
+    takeAppended(scriptFunctions, functions_, readFunctions_);
+    takeAppended(scriptMemberFunctions, members_, readMembers_);
+    takeAppended(scriptVariables, variables_, readVariables_);
+  }
+
+  void keepMerged() {
+    std::unordered_set<Node*> inScene;
+    forEachSlot(currentScene.get(), [&](Field& field, int element, bool first) {
+      if (first) inScene.insert(nodeInSlot(field, element));
+    });
+    keepIn(readFunctions_, inScene, scriptFunctions);
+    keepIn(readMembers_, inScene, scriptMemberFunctions);
+    keepIn(readVariables_, inScene, scriptVariables);
+  }
+
+ private:
+  template <class T>
+  static void takeAppended(M_<Ptr<T>>& list, int kept, M_<Ptr<T>>& taken) {
+    for (int i = kept; i < list.count; ++i) taken.append(list.data[i]);
+    if (list.count > kept) list.resize(kept);
+  }
+  template <class T>
+  static void keepIn(const M_<Ptr<T>>& read, const std::unordered_set<Node*>& inScene, M_<Ptr<T>>& list) {
+    for (const Ptr<T>& node : read)
+      if (inScene.count(node.get())) list.append(node);
+  }
+
+  int functions_, members_, variables_;
+  M_<Ptr<Function>> readFunctions_, readMembers_;
+  M_<Ptr<G_Variable>> readVariables_;
+};
+
 // The file as a scene of its own, updated as a loaded scene is; null, with a message, when it
-// could not be read.
-Ptr<Scene> loadImportFile(const String& path) {
+// could not be read. The script functions and variables read are taken into scripts.
+Ptr<Scene> loadImportFile(const String& path, FileScripts& scripts) {
   if (endsWithBvh(path)) {
     showImportFailure(path, "motion-capture files cannot be imported yet");
     return nullptr;
@@ -161,10 +207,13 @@ Ptr<Scene> loadImportFile(const String& path) {
     scene = parseSceneText(text);
     updateSceneAfterLoad(*scene);
   } catch (const SceneLoadError& failure) {
-    showImportFailure(path, failure.message);
-    return nullptr;
+    error = failure.message;
   } catch (const ModelError& failure) {
-    showImportFailure(path, failure.message);
+    error = failure.message;
+  }
+  scripts.takeRead();
+  if (error.length()) {
+    showImportFailure(path, error);
     return nullptr;
   }
   return scene;
@@ -317,8 +366,9 @@ void rebuildSelectedModelIn() {
   }
 }
 
-void refreshAfterImport() {
+void refreshAfterImport(FileScripts& scripts) {
   rebuildSceneTree();
+  scripts.keepMerged();
   relinkAllMirrorPartners();
   collectNamedNodesToDefTable();
   compileSceneScripts();
@@ -407,7 +457,8 @@ void insertAtSelection(M_<Ptr<Node>>& nodes, int placement) {
 
 bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex* targetModel, int mode) {
   if (refuseWithoutTarget(path, mode, targetModel) || !currentScene) return false;
-  Ptr<Scene> imported = loadImportFile(path);
+  FileScripts scripts;
+  Ptr<Scene> imported = loadImportFile(path, scripts);
   if (!imported) return false;
   if (mode == mergeBuilds) {
     auto append = [&](M_<Ptr<Node>>& builds) { target.appendArray(builds); };
@@ -419,23 +470,24 @@ bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex* targetM
     takeMergedNodes(*imported, mode, merged);
     for (int i = 0; i < merged.count; ++i) target.append(merged.data[i]);
   }
-  refreshAfterImport();
+  refreshAfterImport(scripts);
   return true;
 }
 
 bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targetModel, int mode) {
   if (refuseWithoutTarget(path, mode, targetModel) || !currentScene) return false;
-  Ptr<Scene> imported = loadImportFile(path);
+  FileScripts scripts;
+  Ptr<Scene> imported = loadImportFile(path, scripts);
   if (!imported) return false;
   if (mode == mergeBuilds) {
     auto insert = [&](M_<Ptr<Node>>& builds) { insertAtSelection(builds, placement); };
     if (!mergeBuildsOfFile(*imported, path, *targetModel, insert)) return false;
-    refreshAfterImport();
+    refreshAfterImport(scripts);
     return true;
   }
   M_<Ptr<Node>> merged;
   takeMergedNodes(*imported, mode == mergeAnimations ? mode : mergeAllNodes, merged);
   insertAtSelection(merged, placement);
-  refreshAfterImport();
+  refreshAfterImport(scripts);
   return true;
 }

@@ -23,6 +23,7 @@
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/grouping.h"
+#include "nodes/node_lists.h"
 #include "platform/message_box.h"
 #include "sceneio/merge_builds.h"
 #include "sceneio/read_node.h"
@@ -277,6 +278,30 @@ TEST(BuildMerge, TrianglesAreRenumberedOrDropped) {
     EXPECT_EQ(corner.vertex, 2);
     EXPECT_EQ(corner.effectIndex, -1);
   }
+}
+
+// The file's script functions join the program's list only when the import moved them into the
+// scene: not for a pivot-point import, nor from a file that failed half way.
+TEST_F(SceneImport, FileFunctionsJoinTheScriptListOnlyWhenMerged) {
+  Quiltex& model = modelWithArm({0, 0, 0});
+  listTopLevel(1);
+  const char* functionText = "void wave() { }\n";
+  const struct {
+    std::string text;
+    int mode;
+    bool imported;
+    int functions;
+  } cases[] = {
+      {std::string("Quiltex { skeleton [ DEF arm Part {} ] }\n") + functionText, mergePivotPoints, true, 0},
+      {std::string(functionText) + "Group { children [", mergeAllNodes, false, 0},
+      {std::string(functionText), mergeAllNodes, true, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(importSceneFile(file(c.text.c_str()), currentScene->children.value, nullptr, c.mode),
+              c.imported);
+    EXPECT_EQ(scriptFunctions.count, c.functions) << c.text;
+  }
+  resizeScriptFunctionList(0);
+  (void)model;
 }
 
 TEST_F(SceneImport, ASelectedAutoInModelEndsTheImportWithInFalse) {
