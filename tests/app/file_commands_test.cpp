@@ -412,3 +412,28 @@ TEST_F(FileCommands, ImportActionsMergeTheChosenFileIntoTheOpenScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file older than the scene-tree state it could keep opens with the first part selected; a newer
+// one keeps its selection. The stored edit mode is entered again; a value that is no single mode
+// enters none.
+TEST_F(FileCommands, OpeningRestoresTheEditModeAndResetsTheTreeOfOlderFiles) {
+  const struct {
+    const char* version;
+    int mode;
+    int selectedRow;
+    int modeAfter;
+  } cases[] = {{"2.0", 0x8, 3, 0x8}, {"3.007", 0x8, 1, 0x8}, {"3.007", 0xc, 1, 0xc}};
+  for (const auto& c : cases) {
+    const std::string text = std::string("#QLTX V") + c.version + "\nScene { version " + c.version +
+                             " selLine 1 mode " + std::to_string(c.mode) +
+                             " children [ DEF g Group {} DEF m Quiltex { skeleton [ DEF a Part {} ] } ] }\n";
+    documents.write("old.qltx", text);
+    ASSERT_TRUE(openFileByExtension(false, path("old.qltx").c_str())) << text;
+    EXPECT_EQ(currentScene->selLine.value, c.selectedRow) << c.version;
+    EXPECT_EQ(currentScene->mode.value & 0x1ff, c.modeAfter) << c.version;
+  }
+}
+
+}  // namespace
