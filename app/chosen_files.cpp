@@ -10,6 +10,7 @@
 #include "app/file_commands.h"
 #include "app/model_files.h"
 #include "app/option_nodes.h"
+#include "app/recent_files.h"
 #include "app/recovery.h"
 #include "app/setup_file.h"
 #include "app/window_title.h"

@@ -15,6 +15,7 @@
 #include "app/model_files.h"
 #include "app/open_file.h"
 #include "app/option_nodes.h"
+#include "app/recent_files.h"
 #include "app/recovery.h"
 #include "app/window_title.h"
 #include "core/multi_user_joined.h"
@@ -25,6 +26,7 @@
 #include "tests/app/shell_folders.h"
 #include "tests/platform/file_size_limit.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/file_dialog.h"
 #include "ui/message_window.h"
 #include "ui/question_window.h"
@@ -353,14 +355,16 @@ TEST_F(FileCommands, NothingIsAskedWithoutChangesOrInAWorldAndTheRecentPanelList
   EXPECT_STREQ(settingsNode->file.value.data[0].text(), path("m5.qltx").c_str());
   EXPECT_STREQ(settingsNode->file.value.data[1].text(), path("m7.qltx").c_str());
   showRecentFilesPanel();
-  RecentFilesWin* panel = dynamic_cast<RecentFilesWin*>(topWindow());
+  auto* panel = dynamic_cast<ControlPanel*>(topWindow());
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->buttons.count, 6);
-  EXPECT_STREQ(panel->names.data[0].text(), "m5.qltx");
-  // Opening a file closes the panel.
+  auto* links = dynamic_cast<RecentFiles*>(panel->shownNode.get());
+  ASSERT_NE(links, nullptr);
+  EXPECT_STREQ(links->propertiesAt(0).name.text(), "m5.qltx");
+  EXPECT_STREQ(links->propertiesAt(5).name.text(), "m2.qltx");
+  // Pressing a link opens its file and closes the panel.
   setTitleSaved();
-  openRecentFileCommand(2);
-  EXPECT_FALSE(dynamic_cast<RecentFilesWin*>(topWindow()));
+  links->sel2.set(true);
+  EXPECT_FALSE(dynamic_cast<ControlPanel*>(topWindow()));
   EXPECT_STREQ(g_currentFilePath.text(), path("m6.qltx").c_str());
 }
 
