@@ -10,9 +10,11 @@
 #include "app/file_commands.h"
 #include "app/model_files.h"
 #include "app/option_nodes.h"
+#include "app/recent_files.h"
 #include "app/recovery.h"
 #include "app/setup_file.h"
 #include "app/window_title.h"
+#include "commands/selection_state.h"
 #include "core/debug_log.h"
 #include "core/modified.h"
 #include "core/program_state.h"
@@ -35,9 +37,12 @@
 #include "ui/control_panel.h"
 #include "ui/file_dialog.h"
 #include "ui/message_window.h"
+#include "ui/poly_edit_selection.h"
 #include "ui/question_window.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/scene_tree_refresh.h"
+#include "ui/tool_bar.h"
 #include "ui/window_layout.h"
 #include "ui/window_stack.h"
 
@@ -146,6 +151,44 @@ void bindSceneTool(FD<Ptr<Node>, Single>& field, Ptr<Node>& global, int typeId) 
   field.set(global);
 }
 
+// Files written before this version keep no usable scene-tree state: the panel starts as for a new
+// scene.
+constexpr float kOldestTreeStateVersion = 2.09299f;
+
+// The scene tree as a new scene shows it: nothing copied, the first part selected (the scene row
+// when there is none), the text cell on it, a single selection.
+void resetSceneTreeForNewScene() {
+  copiedArt = nullptr;
+  copiedRow = 0;
+  for (int row = 0; row < sceneTreeRows.count; ++row)
+    if (dynamic_cast<Art*>(sceneTreeRows.data[row].node.get())) {
+      currentScene->selLine.set(row);
+      break;
+    }
+  multiSelectCount = 1;
+  multiSelectRows = 1;
+  clampSceneTreeScroll();
+  showSelectedNodeInPanel();
+  refreshPolyEditSelection();
+  if (sceneTreeWindow) placeTextCellOnSelection(*sceneTreeWindow, true);
+}
+
+// The scene's edit mode as stored in its mode bits is entered again: poly-edit and paint mode are
+// entered from their bit cleared (entering sets it), modelling mode from a cleared edit state; the
+// tool bars then show the mode. A value that is no single edit mode enters none.
+void enterStoredEditMode() {
+  Scene& scene = *currentScene;
+  const int mode = scene.mode.value & kEditModeMask;
+  bool single = false;
+  for (int bit : editModeBits) single = single || mode == bit;
+  if (!single) return;
+  if (mode == 0x4) clearEditState();
+  if (mode == 0x8 || mode == 0x80) scene.mode.set(scene.mode.value & ~mode);
+  scene.mode.set((scene.mode.value & ~kEditModeMask) | mode);
+  updateModeToolBar();
+  updateToolBarToggleIcons();
+}
+
 }  // namespace
 
 void ensureWrlExtension(String& name) {
@@ -218,6 +261,7 @@ bool openFileByExtension(bool isBackup, const String& path) {
     appendDebugLog(String("cannot enter the folder ") + g_currentFolder);
   g_wireframe = currentScene->mode.value & 0x200000;
   refreshAfterOpen();
+  if (g_versionOfLoadedFile < kOldestTreeStateVersion) resetSceneTreeForNewScene();
   if (isBackup) {
     addRecentFile(g_backupOwnerPath);
   } else {
@@ -254,6 +298,7 @@ void restoreSceneTools() {
   if (grid.get() != g_grid.get()) g_grid = static_cast<Grid*>(grid.get());
   bindSceneTool<Node>(scene.exportMovie, g_exportMovie, int(NodeTypeId::ExportMovie));
   bindSceneTool<Node>(scene.exportVrmlX3d, g_exportVrmlX3d, int(NodeTypeId::ExportVrmlX3d));
+  enterStoredEditMode();
   if (g_grid && g_device) g_grid->rebuildLines();
 }
 

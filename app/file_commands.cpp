@@ -5,6 +5,7 @@
 #include "app/data_folders.h"
 #include "app/main_window_proc.h"
 #include "app/model_files.h"
+#include "app/recent_files.h"
 #include "app/recovery.h"
 #include "app/setup_file.h"
 #include "app/window_title.h"
@@ -27,13 +28,13 @@
 Continuation g_afterSaveCallback = nullptr;
 int g_pendingRecentIndex = 0;
 
-namespace {
-
-void doNothing() {}
-
 bool sortDialogsByDate() {
   return settingsNode && settingsNode->sortByDate.value;
 }
+
+namespace {
+
+void doNothing() {}
 
 bool nothingToAskAbout() {
   return g_multiUserJoined || !sceneHasUnsavedChanges();
@@ -227,5 +228,5 @@ void showRecentFilesPanel() {
   if (!settingsNode || settingsNode->file.value.count == 0) return;
   M_<String> names;
   for (const String& path : settingsNode->file.value) names.append(fileNameOf(path));
-  showRecentFilesWindow(names, openRecentFileCommand);
+  showRecentFilesNode(names);
 }

@@ -17,6 +17,9 @@ extern Continuation g_afterSaveCallback;
 // The recent file a recent-file command is about to open.
 extern int g_pendingRecentIndex;
 
+// Whether the file dialogs list newest first (the settings' choice).
+bool sortDialogsByDate();
+
 void newSceneCommand();
 void openModelFileCommand();
 void saveCommand();

@@ -30,4 +30,9 @@ extern Ptr<Node> g_recentFiles;
 // them; the other links stay hidden.
 void labelRecentFiles(RecentFiles& node, const M_<String>& files);
 
+// Shows the recent-files node in a control panel of its own, its links named after the files
+// (nothing when there are none); closeRecentFilesPanel closes the topmost such panel.
+void showRecentFilesNode(const M_<String>& files);
+void closeRecentFilesPanel();
+
 void registerRecentFilesClass();

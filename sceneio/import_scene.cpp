@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/field_type_code.h"
 #include "core/global_lists.h"
@@ -17,10 +18,15 @@
 #include "model/art.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
+#include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/node_lists.h"
 #include "platform/message_box.h"
 #include "sceneio/file_text.h"
 #include "sceneio/import_shape.h"
 #include "sceneio/load_scene.h"
+#include "sceneio/merge_builds.h"
 #include "sceneio/scene_tree_naming.h"
 
 namespace {
@@ -137,9 +143,52 @@ bool endsWithBvh(const String& path) {
   return n >= 5 && path.substring(n - 4).toLower() == ".bvh";
 }
 
+// The script functions and variables that reading the file adds to the program's lists. They are
+// taken out again at once, so that a failed or partial import leaves the lists as they were, and
+// only those the merge moved into the scene go back.
+class FileScripts {
+ public:
+  FileScripts()
+      : functions_(scriptFunctions.count),
+        members_(scriptMemberFunctions.count),
+        variables_(scriptVariables.count) {}
+
+  void takeRead() {
+    takeAppended(scriptFunctions, functions_, readFunctions_);
+    takeAppended(scriptMemberFunctions, members_, readMembers_);
+    takeAppended(scriptVariables, variables_, readVariables_);
+  }
+
+  void keepMerged() {
+    std::unordered_set<Node*> inScene;
+    forEachSlot(currentScene.get(), [&](Field& field, int element, bool first) {
+      if (first) inScene.insert(nodeInSlot(field, element));
+    });
+    keepIn(readFunctions_, inScene, scriptFunctions);
+    keepIn(readMembers_, inScene, scriptMemberFunctions);
+    keepIn(readVariables_, inScene, scriptVariables);
+  }
+
+ private:
+  template <class T>
+  static void takeAppended(M_<Ptr<T>>& list, int kept, M_<Ptr<T>>& taken) {
+    for (int i = kept; i < list.count; ++i) taken.append(list.data[i]);
+    if (list.count > kept) list.resize(kept);
+  }
+  template <class T>
+  static void keepIn(const M_<Ptr<T>>& read, const std::unordered_set<Node*>& inScene, M_<Ptr<T>>& list) {
+    for (const Ptr<T>& node : read)
+      if (inScene.count(node.get())) list.append(node);
+  }
+
+  int functions_, members_, variables_;
+  M_<Ptr<Function>> readFunctions_, readMembers_;
+  M_<Ptr<G_Variable>> readVariables_;
+};
+
 // The file as a scene of its own, updated as a loaded scene is; null, with a message, when it
-// could not be read.
-Ptr<Scene> loadImportFile(const String& path) {
+// could not be read. The script functions and variables read are taken into scripts.
+Ptr<Scene> loadImportFile(const String& path, FileScripts& scripts) {
   if (endsWithBvh(path)) {
     showImportFailure(path, "motion-capture files cannot be imported yet");
     return nullptr;
@@ -158,10 +207,13 @@ Ptr<Scene> loadImportFile(const String& path) {
     scene = parseSceneText(text);
     updateSceneAfterLoad(*scene);
   } catch (const SceneLoadError& failure) {
-    showImportFailure(path, failure.message);
-    return nullptr;
+    error = failure.message;
   } catch (const ModelError& failure) {
-    showImportFailure(path, failure.message);
+    error = failure.message;
+  }
+  scripts.takeRead();
+  if (error.length()) {
+    showImportFailure(path, error);
     return nullptr;
   }
   return scene;
@@ -202,13 +254,86 @@ void takePivotPoints(Scene& imported, bool distancesOnly) {
   }
 }
 
+// A part's world matrix from its model's scale, rotation and translation down the part chain: each
+// part scales and rotates, then moves by its translation plus its pivot point.
+Matrix partWorldMatrix(const Art& part) {
+  Matrix parent;
+  if (part.parentPart)
+    parent = partWorldMatrix(*part.parentPart);
+  else if (part.model)
+    parent =
+        transformMatrix(part.model->scale.value, part.model->rotation.value, part.model->translation.value);
+  Matrix local = product(scaleMatrix(part.scale.value), rotationMatrix(part.rotation.value));
+  local = product(local, translationMatrix(part.translation.value + part.pivotPoint.value));
+  return product(local, parent);
+}
+
+Vec3<float> worldPosition(const Art& part) {
+  Vec3<float> position;
+  Matrix::transformPoint(position, partWorldMatrix(part), 0, 0, 0);
+  return position;
+}
+
+bool isZero(const Vec3<float>& v) {
+  return v.x == 0 && v.y == 0 && v.z == 0;
+}
+
+void resetPartRotationsUnder(Node* root) {
+  forEachSlot(root, [](Field& field, int element, bool first) {
+    if (auto* model = dynamic_cast<Quiltex*>(nodeInSlot(field, element)); first && model)
+      model->resetPartRotations();
+  });
+}
+
+// Stands in for baking a model's scale and rotation into its parts: a model that has neither needs
+// nothing; otherwise the refusal is logged and the model keeps its transform.
+void compileModelTransform(Quiltex& model) {
+  const Vec3<float> s = model.scale.value;
+  if (s.x == 1 && s.y == 1 && s.z == 1 && model.rotation.value.angle == 0) return;
+  appendDebugLog(String("the scale and rotation of the imported model ") + model.name +
+                 " are not baked into its parts");
+}
+
+// Turns each parent part of the file's skeleton so that the bone to its child points where the bone
+// of the scene's part of the same name points (a shown parent there); the file's model whose parts
+// matched last has its transform compiled into its parts.
+void alignImportedSkeleton(Scene& imported) {
+  std::unordered_map<std::string, M_<Art*>> sceneParts;
+  forEachSlot(currentScene.get(), [&](Field& field, int element, bool first) {
+    auto* part = dynamic_cast<Art*>(nodeInSlot(field, element));
+    if (first && part && part->parentPart && part->parentPart->show && part->name.length())
+      sceneParts[part->name.text()].append(part);
+  });
+  Quiltex* matched = nullptr;
+  forEachSlot(&imported, [&](Field& field, int element, bool first) {
+    auto* part = dynamic_cast<Art*>(nodeInSlot(field, element));
+    if (!first || !part || !part->parentPart || !part->name.length()) return;
+    auto namesake = sceneParts.find(part->name.text());
+    if (namesake == sceneParts.end()) return;
+    for (Art* counterpart : namesake->second) {
+      const Vec3<float> a = worldPosition(*part) - worldPosition(*part->parentPart);
+      const Vec3<float> b = worldPosition(*counterpart) - worldPosition(*counterpart->parentPart);
+      if (!isZero(a) && !isZero(b)) part->parentPart->rotation.value = Rotation::fromTo(a, b);
+      matched = part->model;
+    }
+  });
+  if (matched) compileModelTransform(*matched);
+}
+
 // The nodes mode 0 or 1 merges, named for the open scene.
 void takeMergedNodes(Scene& imported, int mode, M_<Ptr<Node>>& merged) {
   M_<Ptr<Node>> sceneNamed, importedNamed;
   collectNamedNodes(currentScene.get(), sceneNamed);
   collectNamedNodes(&imported, importedNamed);
   NameSet used = namesOf(sceneNamed);
-  if (mode == importAnimations) {
+  if (mode == mergeAlignedAnimations) {
+    resetPartRotationsUnder(currentScene.get());
+    resetPartRotationsUnder(&imported);
+    alignImportedSkeleton(imported);
+    collectAnimNodes(&imported, merged);
+    return;
+  }
+  if (mode == mergeAnimations) {
     makeNamesUnique(importedNamed, used, true);
     bindByName(&imported, sceneNamed);
     collectAnimNodes(&imported, merged);
@@ -241,8 +366,9 @@ void rebuildSelectedModelIn() {
   }
 }
 
-void refreshAfterImport() {
+void refreshAfterImport(FileScripts& scripts) {
   rebuildSceneTree();
+  scripts.keepMerged();
   relinkAllMirrorPartners();
   compileSceneScripts();
   rebuildSceneTree();
@@ -251,10 +377,59 @@ void refreshAfterImport() {
   rebuildSelectedModelIn();
 }
 
-bool refuseUnsupportedMode(const String& path, int mode) {
-  if (mode != importBuilds && mode != importAlignedAnimations) return false;
-  showImportFailure(path, mode == importBuilds ? "merging the builds of a model is not supported yet"
-                                               : "aligning an imported skeleton is not supported yet");
+// The first model of the imported scene, its builds grouped on its first part; null, with a message,
+// when the file has none.
+Quiltex* fileModelOf(Scene& imported, const String& path) {
+  Quiltex* found = nullptr;
+  forEachSlot(&imported, [&](Field& field, int element, bool first) {
+    if (auto* model = dynamic_cast<Quiltex*>(nodeInSlot(field, element)); first && model && !found)
+      found = model;
+  });
+  if (!found) {
+    showImportFailure(path, "the file holds no model whose builds could be merged");
+    return nullptr;
+  }
+  groupFileModelBuilds(*found);
+  return found;
+}
+
+// The file model's builds, named for the open scene and bound to the target's parts, after the
+// target has taken the file's links, cage table and part geometry.
+void takeMergedBuilds(Scene& imported, Quiltex& file, Quiltex& target, M_<Ptr<Node>>& merged) {
+  M_<Ptr<Node>> added;
+  mergeLinksAndParts(target, file, added);
+  rebuildSceneTree();
+  M_<Ptr<Node>> sceneNamed, importedNamed;
+  collectNamedNodes(currentScene.get(), sceneNamed);
+  mergePartGeometry(target, file);
+  collectNamedNodes(&imported, importedNamed);
+  NameSet used = namesOf(sceneNamed);
+  makeNamesUnique(importedNamed, used, true);
+  bindByName(&imported, sceneNamed);
+  merged = file.build.value;
+}
+
+// Mode 2 needs a model to merge into.
+bool refuseWithoutTarget(const String& path, int mode, Quiltex* targetModel) {
+  if (mode != mergeBuilds || targetModel) return false;
+  showImportFailure(path, "no model is selected to merge the builds into");
+  return true;
+}
+
+// Mode 2: the builds into the list that put places, then the target model finished.
+template <class Put>
+bool mergeBuildsOfFile(Scene& imported, const String& path, Quiltex& target, Put put) {
+  Quiltex* file = fileModelOf(imported, path);
+  if (!file) return false;
+  M_<Ptr<Node>> merged;
+  try {
+    takeMergedBuilds(imported, *file, target, merged);
+    put(merged);
+    finishMergedModel(target, *file);
+  } catch (const ModelError& failure) {
+    showImportFailure(path, failure.message);
+    return false;
+  }
   return true;
 }
 
@@ -279,28 +454,39 @@ void insertAtSelection(M_<Ptr<Node>>& nodes, int placement) {
 
 }  // namespace
 
-bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex*, int mode) {
-  if (refuseUnsupportedMode(path, mode) || !currentScene) return false;
-  Ptr<Scene> imported = loadImportFile(path);
+bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex* targetModel, int mode) {
+  if (refuseWithoutTarget(path, mode, targetModel) || !currentScene) return false;
+  FileScripts scripts;
+  Ptr<Scene> imported = loadImportFile(path, scripts);
   if (!imported) return false;
-  if (mode == importPivotPoints || mode == importPivotDistances) {
-    takePivotPoints(*imported, mode == importPivotDistances);
+  if (mode == mergeBuilds) {
+    auto append = [&](M_<Ptr<Node>>& builds) { target.appendArray(builds); };
+    if (!mergeBuildsOfFile(*imported, path, *targetModel, append)) return false;
+  } else if (mode == mergePivotPoints || mode == mergePivotDistances) {
+    takePivotPoints(*imported, mode == mergePivotDistances);
   } else {
     M_<Ptr<Node>> merged;
     takeMergedNodes(*imported, mode, merged);
     for (int i = 0; i < merged.count; ++i) target.append(merged.data[i]);
   }
-  refreshAfterImport();
+  refreshAfterImport(scripts);
   return true;
 }
 
-bool importSceneFileAtSelection(const String& path, int placement, Quiltex*, int mode) {
-  if (refuseUnsupportedMode(path, mode) || !currentScene) return false;
-  Ptr<Scene> imported = loadImportFile(path);
+bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targetModel, int mode) {
+  if (refuseWithoutTarget(path, mode, targetModel) || !currentScene) return false;
+  FileScripts scripts;
+  Ptr<Scene> imported = loadImportFile(path, scripts);
   if (!imported) return false;
+  if (mode == mergeBuilds) {
+    auto insert = [&](M_<Ptr<Node>>& builds) { insertAtSelection(builds, placement); };
+    if (!mergeBuildsOfFile(*imported, path, *targetModel, insert)) return false;
+    refreshAfterImport(scripts);
+    return true;
+  }
   M_<Ptr<Node>> merged;
-  takeMergedNodes(*imported, mode == importAnimations ? mode : importAllNodes, merged);
+  takeMergedNodes(*imported, mode == mergeAnimations ? mode : mergeAllNodes, merged);
   insertAtSelection(merged, placement);
-  refreshAfterImport();
+  refreshAfterImport(scripts);
   return true;
 }

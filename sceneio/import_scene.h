@@ -22,20 +22,21 @@ class Node;
 class Quiltex;
 
 enum ImportMode {
-  importAllNodes = 0,
-  importAnimations = 1,
-  importBuilds = 2,
-  importAlignedAnimations = 4,
-  importPivotPoints = 8,
-  importPivotDistances = 16
+  mergeAllNodes = 0,
+  mergeAnimations = 1,
+  mergeBuilds = 2,
+  mergeAlignedAnimations = 4,
+  mergePivotPoints = 8,
+  mergePivotDistances = 16
 };
 
 // Where importSceneFileAtSelection puts the nodes, beside the selected scene-tree row's node in
 // its parent's node list: in front of it, in its place, or after it. Other codes insert nothing.
 enum ImportPlacement { placeBefore = 2, placeInstead = 3, placeAfter = 4 };
 
-// Reads the file and merges it by mode into target (modes 0 and 1); modes 8 and 16 change the
-// selected model. False, with a message, when nothing was imported.
+// Reads the file and merges it by mode into target (modes 0, 1 and 4; mode 2 appends the builds to
+// it and merges the rest into targetModel); modes 8 and 16 change the selected model. False, with a
+// message, when nothing was imported (mode 2 without a targetModel, or a file without a model).
 bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex* targetModel, int mode);
-// The same, with the merged nodes (modes 0 and 1) placed at the selected scene-tree row.
+// The same, with the merged nodes (modes 0, 1 and 2; others as 0) placed at the selected row.
 bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targetModel, int mode);

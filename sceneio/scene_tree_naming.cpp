@@ -15,6 +15,8 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "nodes/function.h"
+#include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
@@ -120,6 +122,25 @@ Quiltex* modelOfNamed(Node* node) {
   return nullptr;
 }
 
+// A compiled function prints the nodes its code names under their current names: its text becomes
+// that print, so that the next compile finds a renamed node under its new name.
+void rewriteFromWords(const M_<Ptr<Function>>& functions) {
+  for (const Ptr<Function>& function : functions) {
+    if (!function || !function->compiled) continue;
+    String text;
+    function->writeVrml(text, 0);
+    if (text.length() && text.at(unsigned(text.length() - 1)) == '\n')
+      text = text.substring(0, unsigned(text.length() - 1));
+    function->definition = text;
+  }
+}
+
+void recompileAllScripts() {
+  rewriteFromWords(scriptFunctions);
+  rewriteFromWords(scriptMemberFunctions);
+  compileSceneScripts();
+}
+
 void rename(Node* node, const String& name) {
   renameMirrorPartner(node, name);
   node->name = name;
@@ -127,7 +148,7 @@ void rename(Node* node, const String& name) {
   if (auto* proto = dynamic_cast<ProtoDeclare*>(node))
     if (proto->typeIndex > 0 && proto->typeIndex < nodeTypeNames.count)
       nodeTypeNames.data[proto->typeIndex] = name;
-  compileSceneScripts();
+  recompileAllScripts();
 }
 
 String applyName(const M_<SceneTreeListItem>& rows, int row, const String& typed) {

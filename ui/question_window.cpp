@@ -11,9 +11,6 @@ namespace {
 
 constexpr int kQuestionHeight = 90;
 constexpr int kButtonWidth = 60;
-constexpr int kRecentRowHeight = 26;
-constexpr int kMaxRecentFiles = 6;
-RecentFileAction g_recentFileAction = nullptr;
 
 // A captioned button whose act drops the repeat and runs an action after the press.
 class AnswerButton : public TextButton {
@@ -28,19 +25,6 @@ class AnswerButton : public TextButton {
     if (*action) (*action)();
   }
   QuestionAction* action;
-};
-
-class RecentFileButton : public TextButton {
- public:
-  RecentFileButton(RecentFilesWin* owner, int index)
-      : TextButton("open this file", owner->names.data[index].text(), nullptr, owner), index(index) {}
-  void act() override {
-    if (!countAct()) return;
-    removeDownButtonsFromLiveCallBacks();
-    removeButtonsFromLiveCallBacks();
-    if (g_recentFileAction) g_recentFileAction(index);
-  }
-  int index;
 };
 
 void paintPlainFrame(Window& window, const char* title) {
@@ -109,49 +93,4 @@ void closeQuestion() {
     Ptr<Window> keep = question;
     closeWindow(question);
   }
-}
-
-RecentFilesWin::RecentFilesWin() = default;
-
-void RecentFilesWin::paint() {
-  paintPlainFrame(*this, "RecentFiles");
-  for (const Ptr<Button>& button : buttons) button->draw();
-  finishPaint();
-}
-
-void RecentFilesWin::mouseMoveLocal(int localX, int localY) {
-  hoverButtons(buttons, localX, localY);
-}
-
-void showRecentFilesWindow(const M_<String>& names, RecentFileAction open) {
-  if (names.count == 0) return;
-  g_recentFileAction = open;
-  Ptr<RecentFilesWin> window = new RecentFilesWin;
-  const int shown = std::min(names.count, kMaxRecentFiles);
-  int longest = 12;
-  for (int i = 0; i < shown; ++i) {
-    window->names.append(names.data[i]);
-    longest = std::max(longest, names.data[i].length());
-  }
-  const int width = 8 * longest + 60;
-  window->resize(width, 35 + kRecentRowHeight * shown);
-  for (int i = 0; i < shown; ++i) {
-    auto* button = new RecentFileButton(window.get(), i);
-    button->width = 8 * window->names.data[i].length() + 24;
-    button->x = 20;
-    button->y = 30 + kRecentRowHeight * i;
-    window->buttons.append(button);
-  }
-  window->x = mainClientWidth() / 2 - width / 2;
-  window->y = 50;
-  showWindowOnTop(window.get());
-}
-
-void closeRecentFilesPanel() {
-  for (int i = g_windowStack.count - 1; i >= 0; --i)
-    if (auto* recent = dynamic_cast<RecentFilesWin*>(g_windowStack.data[i].get())) {
-      Ptr<Window> keep = recent;
-      closeWindow(recent);
-      return;
-    }
 }

@@ -32,19 +32,3 @@ void showQuestion3(const String& text, QuestionAction yes, QuestionAction no, Qu
 QuestionWin* openQuestion();
 // Closes the open question, if any.
 void closeQuestion();
-
-class RecentFilesWin : public Window {
- public:
-  RecentFilesWin();
-  void paint() override;
-  void mouseMoveLocal(int x, int y) override;
-
-  M_<String> names;
-  M_<Ptr<Button>> buttons;
-};
-
-using RecentFileAction = void (*)(int index);
-// Shows one button per name (at most six), each running the action with its index.
-void showRecentFilesWindow(const M_<String>& names, RecentFileAction open);
-// Closes the topmost open recent-files window; nothing when none is open.
-void closeRecentFilesPanel();

@@ -6,13 +6,16 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/chosen_files.h"
 #include "app/current_file.h"
+#include "app/import_actions.h"
 #include "app/main_window_proc.h"
 #include "app/model_files.h"
 #include "app/open_file.h"
 #include "app/option_nodes.h"
+#include "app/recent_files.h"
 #include "app/recovery.h"
 #include "app/window_title.h"
 #include "core/multi_user_joined.h"
@@ -23,6 +26,7 @@
 #include "tests/app/shell_folders.h"
 #include "tests/platform/file_size_limit.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/file_dialog.h"
 #include "ui/message_window.h"
 #include "ui/question_window.h"
@@ -351,15 +355,89 @@ TEST_F(FileCommands, NothingIsAskedWithoutChangesOrInAWorldAndTheRecentPanelList
   EXPECT_STREQ(settingsNode->file.value.data[0].text(), path("m5.qltx").c_str());
   EXPECT_STREQ(settingsNode->file.value.data[1].text(), path("m7.qltx").c_str());
   showRecentFilesPanel();
-  RecentFilesWin* panel = dynamic_cast<RecentFilesWin*>(topWindow());
+  auto* panel = dynamic_cast<ControlPanel*>(topWindow());
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->buttons.count, 6);
-  EXPECT_STREQ(panel->names.data[0].text(), "m5.qltx");
-  // Opening a file closes the panel.
+  auto* links = dynamic_cast<RecentFiles*>(panel->shownNode.get());
+  ASSERT_NE(links, nullptr);
+  EXPECT_STREQ(links->propertiesAt(0).name.text(), "m5.qltx");
+  EXPECT_STREQ(links->propertiesAt(5).name.text(), "m2.qltx");
+  // Pressing a link opens its file and closes the panel.
   setTitleSaved();
-  openRecentFileCommand(2);
-  EXPECT_FALSE(dynamic_cast<RecentFilesWin*>(topWindow()));
+  links->sel2.set(true);
+  EXPECT_FALSE(dynamic_cast<ControlPanel*>(topWindow()));
   EXPECT_STREQ(g_currentFilePath.text(), path("m6.qltx").c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The import commands open the dialog with their caption; the chosen file is merged into the open
+// scene (a clashing name numbered), a missing one keeps the dialog, and a selection the import
+// cannot use is told so.
+TEST_F(FileCommands, ImportActionsMergeTheChosenFileIntoTheOpenScene) {
+  ASSERT_TRUE(openFileByExtension(false, path("car.qltx").c_str()));
+  documents.write("more.qltx", "#VRML V2.0 utf8\nDEF car Group {} DEF wheel Group {}\n");
+  importAllNodesCommand();
+  ASSERT_TRUE(g_fileDialog);
+  EXPECT_EQ(g_fileDialog->caption, "Import All Nodes");
+  importAllNodes("nothere");
+  EXPECT_STREQ(shownMessage().text(), "nothere.qltx does not exist!");
+  ASSERT_TRUE(findOpenFileDialog()) << "the dialog stays for another name";
+  importAllNodes("more");
+  EXPECT_FALSE(findOpenFileDialog());
+  std::vector<std::string> names;
+  for (const Ptr<Node>& child : currentScene->children.value) names.emplace_back(child->name.text());
+  EXPECT_EQ(names, (std::vector<std::string>{"car", "car2", "wheel"}));
+  EXPECT_TRUE(sceneHasUnsavedChanges());
+
+  currentScene->selLine.value = -1;  // nothing selected: no group, part or patch
+  const struct {
+    void (*command)();
+    void (*action)(const String&);
+    const char* caption;
+    const char* message;
+  } refusals[] = {
+      {importAnimNodesCommand, importAnimationIntoGroup, "Import Animation Nodes & Script",
+       "A grouping node must be selected to import animation nodes into"},
+      {importShapeCommand, importShapeFile, "Import Shape From File",
+       "A Part or Morpher node must be selected for this command"},
+  };
+  documents.write("more.wrl", "#VRML V2.0 utf8\nShape { geometry Box {} }\n");
+  for (const auto& r : refusals) {
+    clearCurrentMessageWin();
+    r.command();
+    ASSERT_TRUE(g_fileDialog);
+    EXPECT_EQ(g_fileDialog->caption, r.caption);
+    r.action("more.wrl");
+    EXPECT_STREQ(shownMessage().text(), r.message);
+  }
+  EXPECT_EQ(currentScene->children.value.count, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A file older than the scene-tree state it could keep opens with the first part selected; a newer
+// one keeps its selection. The stored edit mode is entered again; a value that is no single mode
+// enters none.
+TEST_F(FileCommands, OpeningRestoresTheEditModeAndResetsTheTreeOfOlderFiles) {
+  const struct {
+    const char* version;
+    int mode;
+    int selectedRow;
+    int modeAfter;
+  } cases[] = {{"2.0", 0x8, 3, 0x8}, {"3.007", 0x8, 1, 0x8}, {"3.007", 0xc, 1, 0xc}};
+  for (const auto& c : cases) {
+    const std::string text = std::string("#QLTX V") + c.version + "\nScene { version " + c.version +
+                             " selLine 1 mode " + std::to_string(c.mode) +
+                             " children [ DEF g Group {} DEF m Quiltex { skeleton [ DEF a Part {} ] } ] }\n";
+    documents.write("old.qltx", text);
+    ASSERT_TRUE(openFileByExtension(false, path("old.qltx").c_str())) << text;
+    EXPECT_EQ(currentScene->selLine.value, c.selectedRow) << c.version;
+    EXPECT_EQ(currentScene->mode.value & 0x1ff, c.modeAfter) << c.version;
+  }
 }
 
 }  // namespace

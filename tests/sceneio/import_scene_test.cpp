@@ -14,13 +14,18 @@
 #include "anim/anim.h"
 #include "app/node_classes.h"
 #include "core/global_lists.h"
+#include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "nodes/grouping.h"
+#include "nodes/node_lists.h"
 #include "platform/message_box.h"
+#include "sceneio/merge_builds.h"
 #include "sceneio/read_node.h"
 
 namespace {
@@ -94,6 +99,12 @@ class SceneImport : public ::testing::Test {
 
   Art& armOf(Quiltex& model) { return *model.flatParts.data[0]; }
 
+  static int fieldIndexNamed(Node& node, const char* name) {
+    for (int i = 0; i < node.fieldCount(); ++i)
+      if (node.propertiesAt(i).name == name) return i;
+    return -1;
+  }
+
   RecordingMessageSink messages;
   MessageSink* previousSink = nullptr;
   Ptr<Scene> previousScene;
@@ -105,7 +116,7 @@ TEST_F(SceneImport, ImportedNamesAreMadeUniqueBesideNumberedOnes) {
   topGroup("leg2");
   listTopLevel(0);
   ASSERT_TRUE(importSceneFile(file("DEF leg Group { children DEF arm Group {} } DEF foot Group {}"),
-                              currentScene->children.value, nullptr, importAllNodes));
+                              currentScene->children.value, nullptr, mergeAllNodes));
   EXPECT_EQ(topNames(), (std::vector<std::string>{"leg", "leg2", "leg3", "foot"}));
   EXPECT_TRUE(messages.requests().empty());
 }
@@ -121,7 +132,7 @@ TEST_F(SceneImport, PlacementsPutTheNodesBesideOrInsteadOfTheSelectedNode) {
     currentScene->children.value.resize(0);
     for (const char* name : {"a", "b", "c"}) topGroup(name);
     listTopLevel(2);
-    ASSERT_TRUE(importSceneFileAtSelection(file("DEF new Group {}"), c.placement, nullptr, importAllNodes));
+    ASSERT_TRUE(importSceneFileAtSelection(file("DEF new Group {}"), c.placement, nullptr, mergeAllNodes));
     EXPECT_EQ(topNames(), c.names) << c.placement;
   }
 }
@@ -131,7 +142,7 @@ TEST_F(SceneImport, AnimationsBindToTheScenesPartsOfTheSameName) {
   Group& animations = topGroup("animations");
   listTopLevel(0);
   ASSERT_TRUE(importSceneFile(file("DEF arm Part {} DEF walk Anim { children [ USE arm ] }"),
-                              animations.children.value, nullptr, importAnimations));
+                              animations.children.value, nullptr, mergeAnimations));
   ASSERT_EQ(animations.children.value.count, 1);
   auto* walk = dynamic_cast<Anim*>(animations.children.value.data[0].get());
   ASSERT_NE(walk, nullptr);
@@ -145,9 +156,9 @@ TEST_F(SceneImport, PivotPointsAndTheirDistancesComeFromTheFilesPartsOfTheSameNa
     int mode;
     Vec3<float> filePivot;
     Vec3<float> expected;
-  } cases[] = {{importPivotPoints, {0, 2, 0}, {0, 2, 0}},
-               {importPivotDistances, {0, 2, 0}, {2, 0, 0}},
-               {importPivotDistances, {0, 0.00005f, 0}, {1, 0, 0}}};
+  } cases[] = {{mergePivotPoints, {0, 2, 0}, {0, 2, 0}},
+               {mergePivotDistances, {0, 2, 0}, {2, 0, 0}},
+               {mergePivotDistances, {0, 0.00005f, 0}, {1, 0, 0}}};
   for (const auto& c : cases) {
     currentScene->children.value.resize(0);
     Quiltex& model = modelWithArm({1, 0, 0});
@@ -163,12 +174,142 @@ TEST_F(SceneImport, PivotPointsAndTheirDistancesComeFromTheFilesPartsOfTheSameNa
   }
 }
 
+// The scene's knee hangs below its hip, the file's sticks out sideways: the file's hip is turned so
+// that its knee hangs down too, and the scene's part rotations start from zero.
+TEST_F(SceneImport, AlignedAnimationsTurnTheFilesSkeletonToTheScenes) {
+  Quiltex& model = modelWithArm({0, 0, 0});
+  Art& hip = armOf(model);
+  hip.name = "hip";
+  hip.rotation.value = {1, 0, 0, 0.5f};
+  Ptr<Part> knee = new Part();
+  knee->name = "knee";
+  knee->pivotPoint.value = {0, -1, 0};
+  hip.part.value.append(knee.get());
+  model.rebuildParts();
+  ASSERT_EQ(knee->parentPart, &hip);
+  Group& animations = topGroup("animations");
+  listTopLevel(0);
+
+  ASSERT_TRUE(importSceneFile(
+      file("Quiltex { skeleton [ DEF hip Part { part [ DEF knee Part { pivotPoint 1 0 0 } ] } ] }"
+           " DEF walk Anim { children [ USE hip ] }"),
+      animations.children.value, nullptr, mergeAlignedAnimations));
+
+  EXPECT_EQ(hip.rotation.value.angle, 0);
+  ASSERT_EQ(animations.children.value.count, 1);
+  auto* walk = dynamic_cast<Anim*>(animations.children.value.data[0].get());
+  ASSERT_TRUE(walk && walk->children.value.count == 1);
+  auto* fileHip = dynamic_cast<Art*>(walk->children.value.data[0].get());
+  ASSERT_NE(fileHip, nullptr);
+  Vec3<float> bone;
+  Matrix::transformPoint(bone, rotationMatrix(fileHip->rotation.value), 1, 0, 0);
+  EXPECT_NEAR(bone.x, 0, 1e-5);
+  EXPECT_NEAR(bone.y, -1, 1e-5);
+  EXPECT_EQ(currentScene->children.value.count, 2) << "only the animation is added";
+}
+
+// The file's builds go to the scene's model grouped on the file's first part; the parts they act on
+// bind to the model's parts of the same name (a new part where the model has none), and a build
+// whose name the scene has is numbered.
+TEST_F(SceneImport, BuildsMergeIntoTheTargetModelBoundToItsParts) {
+  Quiltex& model = modelWithArm({0, 0, 0});
+  armOf(model).name = "body";
+  topGroup("ball");
+  listTopLevel(1);
+  ASSERT_TRUE(importSceneFile(file("Quiltex { skeleton [ DEF body Part {} DEF arm Part {} ]"
+                                   " build [ DEF ball SphereBuild { part USE arm } ] }"),
+                              model.build.value, &model, mergeBuilds));
+  EXPECT_TRUE(messages.requests().empty());
+  ASSERT_EQ(model.build.value.count, 1);
+  Node* group = model.build.value.data[0].get();
+  ASSERT_EQ(group->typeId(), int(NodeTypeId::GroupBuild));
+  ASSERT_EQ(model.skeleton.value.count, 2);
+  EXPECT_EQ(std::string(model.skeleton.value.data[1]->name.text()), "arm");
+  auto& groupPart = dynamic_cast<FD<Ptr<Node>, Single>&>(*group->field(fieldIndexNamed(*group, "part")));
+  EXPECT_EQ(groupPart.value.get(), &armOf(model));
+  auto& nested = dynamic_cast<FD<Ptr<Node>, Multiple>&>(*group->field(fieldIndexNamed(*group, "build")));
+  ASSERT_EQ(nested.value.count, 1);
+  Node* sphere = nested.value.data[0].get();
+  EXPECT_EQ(std::string(sphere->name.text()), "ball2");
+  auto& spherePart = dynamic_cast<FD<Ptr<Node>, Single>&>(*sphere->field(fieldIndexNamed(*sphere, "part")));
+  EXPECT_EQ(spherePart.value.get(), model.skeleton.value.data[1].get());
+
+  const size_t before = messages.requests().size();
+  EXPECT_FALSE(importSceneFile(file("Group {}"), model.build.value, &model, mergeBuilds));
+  EXPECT_FALSE(importSceneFile(file("Quiltex {}"), model.build.value, nullptr, mergeBuilds));
+  EXPECT_EQ(messages.requests().size(), before + 2) << "no model in the file, no model to merge into";
+  EXPECT_EQ(model.build.value.count, 1);
+}
+
+// The file part's vertices follow the target part's; a triangle reaching a file part the model has
+// no namesake of is dropped rather than left pointing into the released file.
+TEST(BuildMerge, TrianglesAreRenumberedOrDropped) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
+  auto modelOf = [](std::initializer_list<const char*> names) {
+    Ptr<Quiltex> model = new Quiltex();
+    for (const char* name : names) {
+      Ptr<Part> part = new Part();
+      part->name = name;
+      model->skeleton.value.append(part.get());
+    }
+    model->rebuildParts();
+    return model;
+  };
+  Ptr<Quiltex> target = modelOf({"a"});
+  Ptr<Quiltex> file = modelOf({"a", "b"});
+  Art& to = *target->flatParts.data[0];
+  Art& fromA = *file->flatParts.data[0];
+  Art& fromB = *file->flatParts.data[1];
+  to.coord.value.resize(2);
+  fromA.coord.value.resize(1);
+  fromB.coord.value.resize(1);
+  S_Triangle own{{{&fromA, 0, -1}, {&fromA, 0, -1}, {&fromA, 0, -1}}};
+  S_Triangle bridging{{{&fromA, 0, -1}, {&fromB, 0, -1}, {&fromA, 0, -1}}};
+  fromA.triangles.append(own);
+  fromA.triangles.append(bridging);
+
+  mergePartGeometry(*target, *file);
+
+  EXPECT_EQ(to.coord.value.count, 3);
+  ASSERT_EQ(to.triangles.count, 1);
+  for (const S_Corner& corner : to.triangles.data[0].corners) {
+    EXPECT_EQ(corner.owner, &to);
+    EXPECT_EQ(corner.vertex, 2);
+    EXPECT_EQ(corner.effectIndex, -1);
+  }
+}
+
+// The file's script functions join the program's list only when the import moved them into the
+// scene: not for a pivot-point import, nor from a file that failed half way.
+TEST_F(SceneImport, FileFunctionsJoinTheScriptListOnlyWhenMerged) {
+  Quiltex& model = modelWithArm({0, 0, 0});
+  listTopLevel(1);
+  const char* functionText = "void wave() { }\n";
+  const struct {
+    std::string text;
+    int mode;
+    bool imported;
+    int functions;
+  } cases[] = {
+      {std::string("Quiltex { skeleton [ DEF arm Part {} ] }\n") + functionText, mergePivotPoints, true, 0},
+      {std::string(functionText) + "Group { children [", mergeAllNodes, false, 0},
+      {std::string(functionText), mergeAllNodes, true, 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(importSceneFile(file(c.text.c_str()), currentScene->children.value, nullptr, c.mode),
+              c.imported);
+    EXPECT_EQ(scriptFunctions.count, c.functions) << c.text;
+  }
+  resizeScriptFunctionList(0);
+  (void)model;
+}
+
 TEST_F(SceneImport, ASelectedAutoInModelEndsTheImportWithInFalse) {
   Quiltex& model = modelWithArm({0, 0, 0});
   model.autoIn.value = true;
   model.in.value = true;
   listTopLevel(1);
-  ASSERT_TRUE(importSceneFile(file("Group {}"), currentScene->children.value, nullptr, importAllNodes));
+  ASSERT_TRUE(importSceneFile(file("Group {}"), currentScene->children.value, nullptr, mergeAllNodes));
   EXPECT_FALSE(model.in.value);
 }
 
@@ -177,7 +318,7 @@ TEST_F(SceneImport, BadFilesChangeNothingAndSayWhy) {
   listTopLevel(0);
   const String paths[] = {String("/tmp/quiltex_import_no_such_file.wrl"), file(""),
                           file("Group { children ["), file("Group {}")};
-  const int modes[] = {importAllNodes, importAllNodes, importAllNodes, importBuilds};
+  const int modes[] = {mergeAllNodes, mergeAllNodes, mergeAllNodes, mergeBuilds};
   for (int i = 0; i < 4; ++i) {
     const size_t before = messages.requests().size();
     EXPECT_FALSE(importSceneFile(paths[i], currentScene->children.value, nullptr, modes[i])) << i;

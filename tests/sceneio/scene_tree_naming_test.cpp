@@ -9,16 +9,20 @@
 #include <string>
 
 #include "app/node_classes.h"
+#include "core/editor_hooks.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "nodes/function.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
 #include "nodes/shape.h"
 #include "platform/message_box.h"
 #include "sceneio/read_node.h"
+#include "script/scene_scripts.h"
 
 namespace {
 
@@ -161,6 +165,25 @@ TEST_F(SceneTreeNaming, MirroredPartsAreRenamedInPairsAndProtoTypesWithTheirDecl
   typeOver(2, "Widget");
   EXPECT_EQ(std::string(nodeTypeNames.data[proto->typeIndex].text()), "Widget");
   nodeTypeNames.resize(nodeTypeNames.count - 1);
+}
+
+// Script code names nodes by their DEF names: renaming a node it uses rewrites the code with the
+// new name, so the recompiled script still reaches the same node.
+TEST_F(SceneTreeNaming, ScriptsFollowARenamedNode) {
+  Ptr<Function> move = new Function();
+  move->definition = "void move() { Arm.translation = Vec3f(1, 2, 3); }";
+  appendScriptFunction(move);
+  const EditorHooks saved = g_editorHooks;
+  g_editorHooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
+  ASSERT_TRUE(compileSceneScriptFunctions());
+
+  typeOver(1, "Limb");
+  g_editorHooks = saved;
+  resizeScriptFunctionList(0);
+
+  EXPECT_TRUE(move->compiled);
+  EXPECT_NE(std::string(move->definition.text()).find("Limb.translation"), std::string::npos)
+      << move->definition.text();
 }
 
 }  // namespace

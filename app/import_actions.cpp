@@ -1,0 +1,201 @@
+#include "app/import_actions.h"
+
+#include "app/chosen_files.h"
+#include "app/current_file.h"
+#include "app/data_folders.h"
+#include "app/file_commands.h"
+#include "build/group_build.h"
+#include "core/modified.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "model/art.h"
+#include "model/morpher.h"
+#include "model/quiltex.h"
+#include "nurbs/nurbs_patch.h"
+#include "sceneio/file_text.h"
+#include "sceneio/import_scene.h"
+#include "sceneio/import_shape.h"
+#include "ui/file_dialog.h"
+#include "ui/file_kinds.h"
+#include "ui/message_window.h"
+#include "ui/panel_refresh.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
+#include "ui/window_stack.h"
+
+namespace {
+
+constexpr int kWarning = 0x30;
+
+// What the selection-placed imports and the group import pass on: the placement code (3, 2 or 4)
+// and the animation mode (1, or 4 for aligned animations).
+int g_importPlacement = placeInstead;
+int g_importAnimationMode = mergeAnimations;
+
+void openImportDialog(const char* caption, FileChosenAction action, FileKindFilter kind, bool startInFolder) {
+  if (findOpenFileDialog()) return;
+  openFileDialog(caption, "open", action, kind, sortDialogsByDate(), "*.*",
+                 startInFolder ? g_currentFolder : String(), g_currentFolder);
+}
+
+// The chosen file's path after the extension rule and the existence check, with the dialog closed;
+// empty when the file does not exist (the dialog stays open).
+String takeChosenPath(const String& chosen, void (*extensionRule)(String&)) {
+  String name = chosen;
+  extensionRule(name);
+  if (!chosenFileExists(name) || !g_fileDialog) return String();
+  const String path = g_fileDialog->chosenPath;
+  closeWindow(g_fileDialog.get());
+  return path;
+}
+
+M_<Ptr<Node>>& sceneChildren() {
+  return currentScene->children.value;
+}
+
+// The build list mode 2 adds to: the selected model's, a selected GroupBuild's, else the target
+// model's; none without a model.
+M_<Ptr<Node>>* selectedBuildList() {
+  Node* selected = selectedNodeIfAny();
+  if (auto* model = dynamic_cast<Quiltex*>(selected)) return &model->build.value;
+  if (auto* group = dynamic_cast<GroupBuild*>(selected)) return &group->build.value;
+  Quiltex* target = selectedTargetModel();
+  return target ? &target->build.value : nullptr;
+}
+
+}  // namespace
+
+void importAllNodesCommand() {
+  openImportDialog("Import All Nodes", importAllNodes, modelFileKind, false);
+}
+
+void importBuildNodesCommand() {
+  openImportDialog("Import Build Nodes", importBuildNodes, modelFileKind, false);
+}
+
+void importAnimNodesCommand() {
+  g_importAnimationMode = mergeAnimations;
+  openImportDialog("Import Animation Nodes & Script", importAnimationIntoGroup, modelFileKind, true);
+}
+
+void importAnimNodesRecalcCommand() {
+  g_importAnimationMode = mergeAlignedAnimations;
+  openImportDialog("Import Animation Nodes & Script", importAnimationIntoGroup, modelFileKind, true);
+}
+
+void importPivotPointsCommand() {
+  openImportDialog("Import Pivot Points", importPivotPoints, qltxOnlyKind, true);
+}
+
+void importPivotPointDistancesCommand() {
+  openImportDialog("Import Pivot Point Distances", importPivotPointDistances, qltxOnlyKind, true);
+}
+
+void importShapeCommand() {
+  if (findOpenFileDialog()) return;
+  Node* selected = selectedNodeIfAny();
+  const String name = selected ? selected->name : String();
+  const String start = name.length() > 0 ? g_currentFolder + name + ".wrl" : g_currentFolder;
+  openFileDialog("Import Shape From File", "open", importShapeFile, vrmlFileKind, sortDialogsByDate(), "*.*",
+                 start, g_currentFolder);
+}
+
+void importAllNodesAt(int placement) {
+  g_importPlacement = placement;
+  openImportDialog("Import All Nodes", importAllNodesAtSelection, modelFileKind, false);
+}
+
+void importAnimNodesAt(int placement) {
+  g_importPlacement = placement;
+  openImportDialog("Import Animation Nodes & Script", importAnimationAtSelection, modelFileKind, true);
+}
+
+void importBuildNodesAt(int placement) {
+  g_importPlacement = placement;
+  openImportDialog("Import Build Nodes", importBuildNodesAtSelection, modelFileKind, true);
+}
+
+void importAllNodes(const String& chosen) {
+  const String path = takeChosenPath(chosen, ensureOpenableExtension);
+  if (path.length()) importSceneFile(path, sceneChildren(), nullptr, mergeAllNodes);
+}
+
+void importBuildNodes(const String& chosen) {
+  const String path = takeChosenPath(chosen, ensureQltxExtension);
+  if (!path.length()) return;
+  M_<Ptr<Node>>* builds = selectedBuildList();
+  if (!builds) {
+    showMessage(kWarning, String("A model must be selected to import build nodes into"));
+    return;
+  }
+  importSceneFile(path, *builds, selectedTargetModel(), mergeBuilds);
+}
+
+void importAllNodesAtSelection(const String& chosen) {
+  const String path = takeChosenPath(chosen, ensureOpenableExtension);
+  if (path.length()) importSceneFileAtSelection(path, g_importPlacement, nullptr, mergeAllNodes);
+}
+
+void importAnimationAtSelection(const String& chosen) {
+  const String path = takeChosenPath(chosen, ensureOpenableExtension);
+  if (path.length()) importSceneFileAtSelection(path, g_importPlacement, nullptr, mergeAnimations);
+}
+
+void importBuildNodesAtSelection(const String& chosen) {
+  const String path = takeChosenPath(chosen, ensureQltxExtension);
+  if (path.length()) importSceneFileAtSelection(path, g_importPlacement, selectedTargetModel(), mergeBuilds);
+}
+
+void importAnimationIntoGroup(const String& chosen) {
+  const String path = takeChosenPath(chosen, ensureOpenableExtension);
+  if (!path.length()) return;
+  auto* group = dynamic_cast<Progenitor*>(selectedNodeIfAny());
+  if (!group || !group->childrenField) {
+    showMessage(kWarning, String("A grouping node must be selected to import animation nodes into"));
+    return;
+  }
+  importSceneFile(path, group->childrenField->value, nullptr, g_importAnimationMode);
+}
+
+void importPivotPoints(const String& chosen) {
+  const String path = takeChosenPath(chosen, ensureQltxExtension);
+  if (path.length()) importSceneFile(path, sceneChildren(), nullptr, mergePivotPoints);
+}
+
+void importPivotPointDistances(const String& chosen) {
+  const String path = takeChosenPath(chosen, ensureQltxExtension);
+  if (path.length()) importSceneFile(path, sceneChildren(), nullptr, mergePivotDistances);
+}
+
+void importShapeFile(const String& chosen) {
+  const String path = takeChosenPath(chosen, ensureWrlExtension);
+  if (!path.length()) return;
+  String text, error;
+  if (!readWholeFile(path, text, error)) {
+    showMessage(kWarning, path + " could not be read: " + error);
+    return;
+  }
+  if (!text.length()) {
+    refreshSceneTreeAndTitle();
+    return;
+  }
+  Node* selected = selectedNodeIfAny();
+  bool imported = false;
+  if (auto* part = dynamic_cast<Art*>(selected)) {
+    imported = importShapeFileIntoPart(*part, text, path);
+    if (imported && part->model) part->model->runBuildCycle();
+  } else if (auto* patch = dynamic_cast<NurbsPatch*>(selected)) {
+    imported = importNurbsSurfaceIntoPatch(*patch, text, path);
+  } else if (dynamic_cast<Morpher*>(selected)) {
+    showMessage(kWarning, path + " was not imported: importing a shape into a Morpher is not supported yet");
+    return;
+  } else {
+    showMessage(kWarning, String("A Part or Morpher node must be selected for this command"));
+    return;
+  }
+  if (!imported) return;
+  refreshAfterFieldChange(true);
+  markModified();
+  refreshSceneTreeAndTitle();
+}
