@@ -134,7 +134,7 @@ TEST_F(ElementSelectorsTest, UnfixingTheFirstOrLastPointIsRefusedWithAMessage) {
 class RefusingCurve : public FieldsNode, public BezierPointEditing {
  public:
   bool allowFixToggle(bool) override { return false; }
-  void addPoint() override {}
+  int addPoint() override { return 0; }
   int removeSelectedPoint() override { return 0; }
 };
 
