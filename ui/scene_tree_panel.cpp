@@ -14,6 +14,8 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
+#include "nodes/function.h"
+#include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
 #include "nodes/viewpoint.h"
 #include "nodes/viewpoint_view.h"
@@ -38,6 +40,7 @@ constexpr int kRowHeight = kSceneTreeRowHeight;
 constexpr uint32_t kConnectorColor = 0xC0C0C0;
 constexpr uint32_t kCollapsedColor = 0xFF0000;
 constexpr uint32_t kNameColor = 0x005000;
+constexpr uint32_t kMarkerColor = 0x0000FF;
 constexpr int kEscape = 27;
 constexpr int kEnter = 13;
 
@@ -130,13 +133,41 @@ class RowPainter {
     else
       drawNodeIcon(canvas_, node, 16 * level + 11, y);
     const int textX = 16 * level + 30;
-    if (node.name.length()) appendColoredPiece(node.name, kNameColor, textX);
+    composeRowText(node, textX);
     const bool editing = n == selectedVisibleRow() && tree_.textCell.active;
     if (editing)
       tree_.textCell.drawText();
     else
       drawSpans(y);
     if (repeat) canvasBlendIcon(canvas_, 16 * level + 8, y + 9, 192, 96, 7, 7);
+    if (isCurrentViewpoint(node)) drawCurrentMarker(textX, y);
+  }
+
+  // A script function shows its head and a script variable its declaration, both in syntax colours;
+  // any other node its DEF name.
+  static void composeRowText(Node& node, int textX) {
+    if (auto* function = dynamic_cast<Function*>(&node))
+      function->drawSignatureRow(textX);
+    else if (auto* variable = dynamic_cast<G_Variable*>(&node))
+      variable->drawDeclarationRow(textX);
+    else if (node.name.length())
+      appendColoredPiece(node.name, kNameColor, textX);
+  }
+
+  // The viewpoint that drives the view, unless the user has moved the view away from it.
+  static bool isCurrentViewpoint(Node& node) {
+    if (viewDetached || node.typeId() != int(NodeTypeId::Viewpoint)) return false;
+    if (unsigned(currentViewpointIndex) >= unsigned(viewpointList.count)) return false;
+    return viewpointList.data[currentViewpointIndex].get() == &node;
+  }
+
+  // A small blue triangle left of the text, pointing at it.
+  void drawCurrentMarker(int textX, int y) {
+    for (int i = 0; i < 4; ++i) {
+      const int top = y + 4 + i, bottom = y + 12 - i;
+      if (top >= kTitleHeight && bottom <= canvas_.height)
+        canvasVLine(canvas_, textX - 6 + i, top, bottom, kMarkerColor);
+    }
   }
 
   void drawSpans(int y) {
