@@ -16,6 +16,7 @@
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/text_cell_commands.h"
 
 int g_pointCursor = 0;
@@ -160,7 +161,10 @@ void IndexButton::act() {
   if (i <= 0) i = 0;
   setGroupIndex(*node, group, i);
   if (Node* selected = selectedNodeIfAny())
-    if (auto* marker = dynamic_cast<MarkPart*>(selected)) marker->markCurrentPart();
+    if (auto* marker = dynamic_cast<MarkPart*>(selected)) {
+      marker->markCurrentPart();
+      if (sceneTreeWindow) sceneTreeWindow->paint();
+    }
   refreshSelectedVisualAid();
   if (owner) owner->paint();
 }

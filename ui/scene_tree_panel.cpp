@@ -16,6 +16,7 @@
 #include "nodes/build.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
+#include "nodes/list_element_operations.h"
 #include "nodes/node_lists.h"
 #include "nodes/viewpoint.h"
 #include "nodes/viewpoint_view.h"
@@ -231,6 +232,12 @@ void paintRowBands(SceneTree& tree, Canvas canvas) {
   const int depth = visibleSceneTreeRows.data[selectedVisible].depth;
   const int y = kTitleHeight + kRowHeight * (selectedVisible - scroll);
   canvasFillHighlight(canvas, 16 * depth + 27, y, right - (16 * depth + 27), kRowHeight);
+  Node* selected = visibleSceneTreeRows.data[selectedVisible].node.get();
+  auto* marker = dynamic_cast<MarkPart*>(selected);
+  if (!marker || selected->collapsed) return;
+  const int index = marker->markedPartIndex();
+  if (index >= 0)
+    canvasBlendIcon(canvas, 16 * depth + 8, y + kRowHeight * index + kRowHeight, 240, 176, 16, 16);
 }
 
 // The node panel shows the node and comes up just below the top window.

@@ -156,6 +156,7 @@ TEST_F(ElementSelectorsTest, TheFixEditorAsksTheCurveFirst) {
 class Marker : public FieldsNode, public MarkPart {
  public:
   void markCurrentPart() override { ++marks; }
+  int markedPartIndex() override { return -1; }
   int marks = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "build/ring_build.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -250,6 +251,32 @@ TEST_F(SceneTreePanel, ScriptRowsShowTheirWordsInSyntaxColoursAndTheBoundViewpoi
   EXPECT_NE(pixel(textX - 6, rowTop(rowNamed("v")) + 8), 0x0000FFu) << "not once the user moved the view";
   viewDetached = 0;
   viewpointList.resize(0);
+}
+
+TEST_F(SceneTreePanel, ARingBuildPointsAnArrowAtThePartOfItsCurrentOwnershipEntry) {
+  open("DEF r RingBuild { part [ DEF p0 Part { } DEF p1 Part { } ] }");
+  auto* rings = dynamic_cast<RingBuild*>(rowNode(rowNamed("r")));
+  ASSERT_NE(rings, nullptr);
+  currentScene->selLine.value = rowNamed("r");
+  const int depth = sceneTreeRows[unsigned(rowNamed("r"))].depth;
+  auto arrowArea = [&] {
+    tree().paint();
+    std::string pixels;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        pixels += std::to_string(pixel(16 * depth + 8 + x, rowTop(rowNamed("p1")) + y));
+    return pixels;
+  };
+  (*rings->fieldInts())[1u] = 5;  // past the parts: no arrow
+  const std::string without = arrowArea();
+  (*rings->fieldInts())[1u] = 1;
+  EXPECT_EQ(rings->markedPartIndex(), 1);
+  EXPECT_NE(arrowArea(), without) << "the arrow on the second part's row";
+  rings->collapsed = 1;
+  rebuildSceneTreeList();
+  tree().paint();
+  rings->fieldInts()->resize(1);
+  EXPECT_THROW(rings->markedPartIndex(), const M_<int>*);
 }
 
 }  // namespace
