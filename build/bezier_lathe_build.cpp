@@ -1,5 +1,6 @@
 #include "build/bezier_lathe_build.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "build/color_sweep.h"
@@ -57,6 +58,27 @@ int BezierLatheBuild::addPoint() {
   firstStem(*patch)->bands.value = M_<int>{16};
   patches.resize(0);
   patches.append(patch);
+  return count;
+}
+
+int BezierLatheBuild::removeSelectedPoint() {
+  if (point.value.count == 0) return 0;
+  const int b = std::clamp(selectedPoint(), 0, point.value.count - 1);
+  // The segment that holds b: the segment starts up to it, the last point never counting.
+  int segment = -1;
+  for (int i = 0; i <= b && i < fix.value.count; ++i)
+    if (i != point.value.count - 1 && fix.value.data[i]) ++segment;
+  const int segmentsBefore = bands.value.count;
+  const int count = Bezier::removeSelectedPoint();
+  if (count == 0) {
+    bands.value = M_<int>{16};
+    dbands.value.resize(0);
+    return 0;
+  }
+  rebuildSegmentsFromFix();
+  if (nopfs.value.count < segmentsBefore && bands.value.count > 1)
+    bands.value.erase(std::clamp(segment, 0, bands.value.count - 1));
+  if (b < dbands.value.count) dbands.value.erase(b);
   return count;
 }
 

@@ -30,6 +30,9 @@ class BezierLatheBuild : public NodeClass<BezierLatheBuild, Build, NodeTypeId::B
 
   // A first point also starts the first segment's band counts, patch and Stem.
   int addPoint() override;
+  // A removal that joins two segments also drops the band count of the segment the point was in; an
+  // emptied curve goes back to one band count of 16.
+  int removeSelectedPoint() override;
 
   // Nothing without a part or points. Otherwise: new patches when their number differs from the
   // band counts, the segments from fix, the band counts shown per point, then every segment's patch

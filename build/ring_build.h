@@ -11,10 +11,13 @@
 #include "core/field.h"
 #include "core/values.h"
 #include "nodes/build.h"
+#include "nodes/list_element_operations.h"
 #include "nodes/node_class.h"
 #include "nodes/visual_aid.h"
 
-class RingBuild : public NodeClass<RingBuild, Build, NodeTypeId::RingBuild, 15, 2>, public VisualAid {
+class RingBuild : public NodeClass<RingBuild, Build, NodeTypeId::RingBuild, 15, 2>,
+                  public VisualAid,
+                  public MarkPart {
  public:
   // Rings have at most this many vertices, whatever staves asks (the field keeps its value).
   static constexpr int kMaxStaves = 1024;
@@ -29,6 +32,10 @@ class RingBuild : public NodeClass<RingBuild, Build, NodeTypeId::RingBuild, 15, 
   void doBuild() override;
   bool usesPart(Art* tested, M_<Art*>& relatedParts) override;
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
+
+  // MarkPart (build/marked_parts.cpp): the part of the current ownership entry.
+  void markCurrentPart() override;
+  int markedPartIndex() override;
 
   FD<int, Single> numOfRingsToInsert{1};
   FD<Vec2<float>, Multiple> scaleX;

@@ -16,6 +16,7 @@
 #include "core/field.h"
 #include "core/values.h"
 #include "nodes/build.h"
+#include "nodes/list_element_operations.h"
 #include "nodes/node_class.h"
 
 class Art;
@@ -167,9 +168,13 @@ class TransferVertex : public NodeClass<TransferVertex, Build, NodeTypeId::Trans
   static void prependRange(Art& to, Art& from, int start, int end, int count);
 };
 
-class TransferOwnership : public NodeClass<TransferOwnership, Build, NodeTypeId::TransferOwnership, 6, 1> {
+class TransferOwnership : public NodeClass<TransferOwnership, Build, NodeTypeId::TransferOwnership, 6, 1>,
+                          public MarkPart {
  public:
   TransferOwnership();
+  // MarkPart (build/marked_parts.cpp): the destination of the current row.
+  void markCurrentPart() override;
+  int markedPartIndex() override;
   // Hands consecutive runs of the source's vertices to the destinations, row by row.
   void doBuild() override;
   bool usesPart(Art* part, M_<Art*>& relatedParts) override;

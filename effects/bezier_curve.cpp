@@ -1,7 +1,10 @@
 #include "effects/bezier_curve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "core/node.h"
 
 namespace {
 
@@ -84,6 +87,51 @@ int BezierCurve<P>::addPoint() {
   fix->insert(k, false);
   selectInsertedPoint(k);
   return p.count;
+}
+
+template <class P>
+int BezierCurve<P>::removeSelectedPoint() {
+  M_<P>& p = *points;
+  M_<bool>& f = *fix;
+  if (p.count == 0) return 0;
+  if (p.count == 1) {
+    p.resize(0);
+    f.resize(0);
+    nopfs->resize(0);
+    clearDerived();
+    return 0;
+  }
+  const int b = std::clamp(selectedPoint(), 0, p.count - 1);
+  const bool wasLast = b == p.count - 1;
+  p.erase(b);
+  if (b < f.count) f.erase(b);
+  f.resize(p.count);
+  if (wasLast) {
+    if (selection->count == 0) selection->append(0);
+    selection->data[0] = b - 1;
+    f.data[b - 1] = true;
+  } else if (b == 0) {
+    f.data[0] = true;
+  }
+  return p.count;
+}
+
+template <class P>
+bool BezierCurve<P>::allowFixToggle(bool) {
+  return selectedPointMayToggleFix(selectedPoint(), points->count);
+}
+
+template <class P>
+bool BezierCurve<P>::changeGroupLength(int firstField, int part) {
+  auto* node = dynamic_cast<Node*>(this);
+  if (!node || firstField < 0 || firstField >= node->fieldCount()) return false;
+  if (node->field(firstField)->valuePtr() != static_cast<void*>(points)) return false;
+  if (part == 1)
+    addPoint();
+  else
+    removeSelectedPoint();
+  node->update();
+  return true;
 }
 
 template <class P>

@@ -20,6 +20,8 @@
 
 #include "core/array.h"
 #include "core/values.h"
+#include "nodes/bezier_point_editing.h"
+#include "nodes/list_element_operations.h"
 
 // The angle of the direction (x, y) measured from -y: 0 for (0, -1), pi/2 for (-1, 0), pi for (0, 1),
 // 3pi/2 for (1, 0); so (x, y) = r (-sin a, -cos a). Not a number for (0, 0).
@@ -32,12 +34,15 @@ struct BezierStep {
   float fraction = 0;
 };
 
+//
+// The curve is also what the control panel's element selectors ask of its owner: the length arrows of
+// the point group add and remove points, and the fix editor asks before a flag toggles.
 template <class P>
-class BezierCurve {
+class BezierCurve : public BezierPointEditing, public ListElementOperations {
  public:
   static constexpr int kSamplesPerSegment = 1000;
 
-  virtual ~BezierCurve() = default;
+  ~BezierCurve() override = default;
 
   void bindLists(M_<P>* points, M_<int>* selection, M_<bool>* fix, M_<int>* nopfs);
 
@@ -45,7 +50,17 @@ class BezierCurve {
   // fixed; otherwise the midpoint of points k - 1 and k goes in at k, just after the selected point
   // (before the last when the last is selected), unfixed, and becomes the selection. The owner's
   // update is not run.
-  virtual int addPoint();
+  int addPoint() override;
+  // Removes the selected point (the last one when the selection lies past the end) and its fix flag
+  // and returns the new count. Removing the last point selects and fixes the new last point; removing
+  // the first fixes the new first point; removing the only point empties the curve's lists. Nothing
+  // happens without points. The owner's update is not run.
+  int removeSelectedPoint() override;
+  // The selected point must lie inside [1, count - 2] (the ends stay fixed); a refusal shows why.
+  bool allowFixToggle(bool fixed) override;
+  // The length arrows of the group whose first field holds the points: up adds a point, down removes
+  // the selected one, then the owner updates. Other groups are left to the plain rules.
+  bool changeGroupLength(int firstField, int part) override;
 
   // fix from nopfs and the point count; a nopfs list that does not fit throws the fix list.
   void rebuildFixFromSegments();
@@ -98,6 +113,8 @@ class BezierCurve {
  protected:
   // Makes the inserted point k the selection: the whole list becomes {k}.
   virtual void selectInsertedPoint(int k);
+  // The selected point, 0 when nothing is selected.
+  int selectedPoint() const { return selection->count > 0 ? selection->data[0] : 0; }
 };
 
 // a + f (b - a).

@@ -27,6 +27,7 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   ColorEffect();
 
   int entryCount() override { return color.value.count; }
+  void splitSelectedCorner(Art& part) override;
   // Render arrays (effects/render_arrays.cpp).
   void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;

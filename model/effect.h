@@ -97,6 +97,12 @@ class Effect : public Node {
   virtual void setFirstFieldInt(int value);
   // Empties the entry list.
   virtual void clearEntries() {}
+  // Gives the corner of the model's poly-edit selection an entry of its own: a copy of its colour or
+  // texture coordinate is appended and the corner points at it, so it can be painted without changing
+  // the corners that shared the entry; the model's mesh is rebuilt and the scene marked modified
+  // (model/split_selected_corner.cpp). An effect without entries does nothing; a corner whose entry
+  // lies outside the list throws the list.
+  virtual void splitSelectedCorner(Art& part);
 
   // The single-stave poly map of the Stem into its part d (model/stem_layout.cpp): the grid's
   // vertices and triangles, with one entry per new vertex for the effects that have entries, then

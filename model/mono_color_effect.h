@@ -15,6 +15,7 @@ class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, NodeTypeId::Mo
   MonoColorEffect();
 
   int entryCount() override { return color.value.count; }
+  void splitSelectedCorner(Art& part) override;
   // Render arrays (effects/render_arrays.cpp).
   void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;

@@ -35,6 +35,7 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
 
   // The number of texture coordinates.
   int entryCount() override { return texCoord.value.count; }
+  void splitSelectedCorner(Art& part) override;
   void loadMesh(Art& part, Mesh& mesh) override;
   // Render arrays (effects/render_arrays.cpp).
   void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;

@@ -9,7 +9,8 @@ class BezierPointEditing {
   virtual ~BezierPointEditing() = default;
   // Whether the selected point's fix flag may toggle from fixed; a refusal tells the user why.
   virtual bool allowFixToggle(bool fixed) = 0;
-  virtual void addPoint() = 0;
+  // Adds a point after the selected one; answers the new point count.
+  virtual int addPoint() = 0;
   // Removes the selected point; answers the new point count.
   virtual int removeSelectedPoint() = 0;
 };

@@ -52,6 +52,9 @@ class G_Variable : public Node {
   // The declaration as the scene tree lists it: type word, name and the
   // initial value, without ';'.
   String declarationText() const;
+  // Composes the declaration as the scene tree's coloured row text, whose characters start at x
+  // (defined with the tree's rows).
+  void drawDeclarationRow(int x) const;
 
   // Adds the variable to the Script node as a field of its name and type:
   // a single variable with an initial value exports that value, any other its

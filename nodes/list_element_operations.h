@@ -12,10 +12,13 @@ class ListElementOperations {
   virtual bool changeGroupLength(int firstField, int part) = 0;
 };
 
-// A node that highlights the part at its current part index whenever its element index changes
-// (the parts an edit reads or changes).
+// A node that points the scene tree at one of its parts (the part an edit reads or changes) and
+// marks that part whenever its element index changes.
 class MarkPart {
  public:
   virtual ~MarkPart() = default;
   virtual void markCurrentPart() = 0;
+  // The row below the node's own that the tree's arrow points at (0: the first row below); -1 for
+  // none. A node whose index list lacks the entry it reads throws the list.
+  virtual int markedPartIndex() = 0;
 };

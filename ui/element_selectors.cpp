@@ -2,17 +2,31 @@
 
 #include <algorithm>
 
+#include "core/control_point.h"
 #include "core/global_lists.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
 #include "core/program_state.h"
 #include "core/selection.h"
+#include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/list_element_operations.h"
 #include "nodes/visual_aid.h"
 #include "ui/canvas.h"
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
+#include "ui/text_cell_commands.h"
+
+int g_pointCursor = 0;
+bool g_colorOwnershipMode = false;
+
+bool inPointCursorMode(Node& node) {
+  Art* part = asPart(&node);
+  if (!part || !part->model || !part->model->animCPActive) return false;
+  return g_colorOwnershipMode || activeAnim() != nullptr;
+}
 
 namespace {
 
@@ -109,18 +123,32 @@ IndexButton::IndexButton(ControlPanel& panel, Node& shown, int firstField, int r
   toolTip = "select element";
 }
 
+int ElementSelector::shownLength() const {
+  return inPointCursorMode(*node) ? selectedControlPoints.count : firstLength();
+}
+
 String IndexButton::valueText() const {
   String out;
-  if (firstLength() > 0) out.appendInt(groupIndex(*node, properties->group));
+  if (shownLength() == 0) return out;
+  if (!inPointCursorMode(*node)) {
+    out.appendInt(groupIndex(*node, properties->group));
+    return out;
+  }
+  if (g_pointCursor >= selectedControlPoints.count || g_pointCursor < 0) g_pointCursor = 0;
+  out.appendInt(g_pointCursor);
   return out;
 }
 
 void IndexButton::draw() {
-  if (firstLength() > 0) ElementSelector::draw();
+  if (shownLength() > 0) ElementSelector::draw();
 }
 
 void IndexButton::act() {
   if (!countAct()) return;
+  if (inPointCursorMode(*node)) {
+    stepPointCursor();
+    return;
+  }
   const int group = properties->group;
   const int n = firstLength();
   int i = groupIndex(*node, group);
@@ -133,7 +161,17 @@ void IndexButton::act() {
   if (i <= 0) i = 0;
   setGroupIndex(*node, group, i);
   if (Node* selected = selectedNodeIfAny())
-    if (auto* marker = dynamic_cast<MarkPart*>(selected)) marker->markCurrentPart();
+    if (auto* marker = dynamic_cast<MarkPart*>(selected)) {
+      marker->markCurrentPart();
+      if (sceneTreeWindow) sceneTreeWindow->paint();
+    }
+  refreshSelectedVisualAid();
+  if (owner) owner->paint();
+}
+
+void IndexButton::stepPointCursor() {
+  const int count = selectedControlPoints.count;
+  if (count != 0) g_pointCursor = std::clamp(g_pointCursor + (part - partBase == 1 ? 1 : -1), 0, count - 1);
   refreshSelectedVisualAid();
   if (owner) owner->paint();
 }
@@ -145,13 +183,13 @@ LengthButton::LengthButton(ControlPanel& panel, Node& shown, int firstField, int
 
 String LengthButton::valueText() const {
   String out;
-  out.appendInt(firstLength());
+  out.appendInt(shownLength());
   return out;
 }
 
 void LengthButton::act() {
   if (!countAct()) return;
-  if (properties->flags & DISABLE_LEN) return;
+  if (properties->flags & DISABLE_LEN || inPointCursorMode(*node)) return;
   changeGroupLength(*node, fieldIndex, part - partBase);
   node->update();
   refreshAfterFieldChange(false);

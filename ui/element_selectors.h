@@ -17,6 +17,15 @@ class ControlPanel;
 class Node;
 class Properties;
 
+// Point-cursor mode: while the shown node is a part whose model animates its control points, and an
+// animation panel is open or colour-ownership painting is on, the part's selector row steps through
+// the selected control points (selectedControlPoints) instead of its vertices; g_pointCursor is the
+// current one. Its length arrows then change nothing.
+extern int g_pointCursor;
+// Set while colour-ownership painting is on.
+extern bool g_colorOwnershipMode;
+bool inPointCursorMode(Node& node);
+
 class ElementSelector : public FieldButton {
  public:
   ElementSelector(ControlPanel& panel, Node& node, int firstField, int x, int rowY, int boxX);
@@ -28,6 +37,8 @@ class ElementSelector : public FieldButton {
   // The number of consecutive fields from the first with its group number.
   int fieldsInGroup() const;
   int firstLength() const;
+  // The first field's element count, or in point-cursor mode the number of selected control points.
+  int shownLength() const;
 
  protected:
   virtual const char* label() const = 0;
@@ -43,6 +54,9 @@ class IndexButton : public ElementSelector {
 
  protected:
   const char* label() const override { return "index"; }
+
+ private:
+  void stepPointCursor();
 };
 
 class LengthButton : public ElementSelector {

@@ -14,6 +14,9 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
+#include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/list_element_operations.h"
 #include "nodes/node_lists.h"
 #include "nodes/viewpoint.h"
 #include "nodes/viewpoint_view.h"
@@ -38,6 +41,7 @@ constexpr int kRowHeight = kSceneTreeRowHeight;
 constexpr uint32_t kConnectorColor = 0xC0C0C0;
 constexpr uint32_t kCollapsedColor = 0xFF0000;
 constexpr uint32_t kNameColor = 0x005000;
+constexpr uint32_t kMarkerColor = 0x0000FF;
 constexpr int kEscape = 27;
 constexpr int kEnter = 13;
 
@@ -130,13 +134,41 @@ class RowPainter {
     else
       drawNodeIcon(canvas_, node, 16 * level + 11, y);
     const int textX = 16 * level + 30;
-    if (node.name.length()) appendColoredPiece(node.name, kNameColor, textX);
+    composeRowText(node, textX);
     const bool editing = n == selectedVisibleRow() && tree_.textCell.active;
     if (editing)
       tree_.textCell.drawText();
     else
       drawSpans(y);
     if (repeat) canvasBlendIcon(canvas_, 16 * level + 8, y + 9, 192, 96, 7, 7);
+    if (isCurrentViewpoint(node)) drawCurrentMarker(textX, y);
+  }
+
+  // A script function shows its head and a script variable its declaration, both in syntax colours;
+  // any other node its DEF name.
+  static void composeRowText(Node& node, int textX) {
+    if (auto* function = dynamic_cast<Function*>(&node))
+      function->drawSignatureRow(textX);
+    else if (auto* variable = dynamic_cast<G_Variable*>(&node))
+      variable->drawDeclarationRow(textX);
+    else if (node.name.length())
+      appendColoredPiece(node.name, kNameColor, textX);
+  }
+
+  // The viewpoint that drives the view, unless the user has moved the view away from it.
+  static bool isCurrentViewpoint(Node& node) {
+    if (viewDetached || node.typeId() != int(NodeTypeId::Viewpoint)) return false;
+    if (unsigned(currentViewpointIndex) >= unsigned(viewpointList.count)) return false;
+    return viewpointList.data[currentViewpointIndex].get() == &node;
+  }
+
+  // A small blue triangle left of the text, pointing at it.
+  void drawCurrentMarker(int textX, int y) {
+    for (int i = 0; i < 4; ++i) {
+      const int top = y + 4 + i, bottom = y + 12 - i;
+      if (top >= kTitleHeight && bottom <= canvas_.height)
+        canvasVLine(canvas_, textX - 6 + i, top, bottom, kMarkerColor);
+    }
   }
 
   void drawSpans(int y) {
@@ -200,6 +232,12 @@ void paintRowBands(SceneTree& tree, Canvas canvas) {
   const int depth = visibleSceneTreeRows.data[selectedVisible].depth;
   const int y = kTitleHeight + kRowHeight * (selectedVisible - scroll);
   canvasFillHighlight(canvas, 16 * depth + 27, y, right - (16 * depth + 27), kRowHeight);
+  Node* selected = visibleSceneTreeRows.data[selectedVisible].node.get();
+  auto* marker = dynamic_cast<MarkPart*>(selected);
+  if (!marker || selected->collapsed) return;
+  const int index = marker->markedPartIndex();
+  if (index >= 0)
+    canvasBlendIcon(canvas, 16 * depth + 8, y + kRowHeight * index + kRowHeight, 240, 176, 16, 16);
 }
 
 // The node panel shows the node and comes up just below the top window.

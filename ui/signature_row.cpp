@@ -1,6 +1,8 @@
-// The scene tree's row for a script function: its head in syntax colours.
+// The scene tree's rows for script functions and variables: their heads and declarations in syntax
+// colours.
 
 #include "nodes/function.h"
+#include "nodes/global_variables.h"
 #include "ui/colored_text.h"
 
 namespace {
@@ -9,6 +11,8 @@ constexpr unsigned typeColor = 0x0000FF;
 constexpr unsigned nameColor = 0xFF8000;
 constexpr unsigned punctuationColor = 0x4080C0;
 constexpr unsigned parameterColor = 0x900090;
+constexpr unsigned globalColor = 0xC00000;
+constexpr unsigned valueColor = 0x000000;
 
 }  // namespace
 
@@ -26,4 +30,13 @@ void Function::drawSignatureRow(int x) {
     appendColoredPiece(parameter.name, parameterColor, x);
   }
   appendColoredPiece(")", punctuationColor, x);
+}
+
+void G_Variable::drawDeclarationRow(int x) const {
+  startColoredRow();
+  appendColoredPiece(String(scriptTypeName(const_cast<G_Variable*>(this)->scriptType())) + " ", typeColor, x);
+  appendColoredPiece(name, globalColor, x);
+  if (!hasAssignment) return;
+  appendColoredPiece(" = ", punctuationColor, x);
+  appendColoredPiece(initialiser, valueColor, x);
 }

@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "core/held_keys.h"
+#include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/grid.h"
 #include "nodes/viewpoint.h"
+#include "nodes/viewpoint_view.h"
 #include "nodes/visual_aid.h"
 #include "platform/keys.h"
 #include "render/renderer.h"
@@ -25,6 +28,10 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kRotateViewStep = 0.0314159f;
 constexpr float kPanStep = 0.01f;
 constexpr float kZoomStep = 1.01f;
+// The edit-mode bits whose handles depend on the view.
+constexpr int kModellingModeBit = 0x4;
+constexpr int kPaintModeBit = 0x80;
+constexpr int kBrushSubModeBit = 0x1000000;
 
 void setViewOrientation(const Rotation& orientation) {
   if (!currentScene) return;
@@ -114,8 +121,21 @@ Vec2<float> projectPoint(const Vec3<float>& p, bool perspective) {
 }
 
 void refreshViewDependentAids() {
-  if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
-  refreshSelectedVisualAid();
+  if (!currentScene) return;
+  Scene& scene = *currentScene;
+  cachedCameraMatrix = worldToViewMatrix(scene);
+  Node* selected = selectedNodeIfAny();
+  if (selected && selected->typeId() == int(NodeTypeId::RingBuild)) {
+    if (auto* aid = dynamic_cast<VisualAid*>(selected)) aid->showHandles();
+    return;
+  }
+  const int mode = scene.mode.value;
+  if (mode & (kAnimationModeBit | kModellingModeBit)) {
+    refreshSelectedVisualAid();
+    return;
+  }
+  if ((mode & kPaintModeBit) && (mode & kBrushSubModeBit))
+    if (auto* brush = dynamic_cast<VisualAid*>(scene.brush.value.get())) brush->showHandles();
 }
 
 void setViewZoom(float zoom, Scene& scene) {

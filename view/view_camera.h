@@ -19,7 +19,9 @@ extern Vec3<float> mouseViewPosition;
 // (eye distance - z) when perspective is set.
 Vec2<float> projectPoint(const Vec3<float>& p, bool perspective);
 
-// Keeps the camera matrix for the mouse handlers and rebuilds the selected node's handles.
+// After a view change: keeps the camera matrix for the mouse handlers, then rebuilds the handles that
+// depend on the view: a selected RingBuild's; else in animation or modelling mode the selected node's;
+// in paint mode with the brush the brush's.
 void refreshViewDependentAids();
 
 // The scale of all three axes becomes zoom; the camera matrix is cached again.
@@ -73,7 +75,6 @@ void togglePerspective();
 // Turns the view to the nearest of the 24 orientations that map world axes onto view axes.
 void snapViewOrientation();
 Rotation nearestAxisAlignedOrientation(const Rotation& orientation);
-
 
 // Centres the view on the part's place in its model (the model's world matrices recomputed first)
 // and forgets the mouse's view position.

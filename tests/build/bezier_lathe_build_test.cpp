@@ -101,6 +101,30 @@ TEST_F(BezierLatheBuilds, ANewSegmentReplacesThePatchesAndBandsFollowTheCurrentP
   EXPECT_EQ(firstStem(*lathe.patches[1u])->bands.value, (M_<int>{7}));
 }
 
+TEST_F(BezierLatheBuilds, RemovingTheJoiningPointMergesTwoSegmentsAndTheirBandCounts) {
+  Part& vase = addTop("vase", 0);
+  BezierLatheBuild& lathe = addLathe(&vase);
+  lathe.nopfs.value = {3};
+  lathe.point.set({{0.2f, 0}, {0.4f, 0.5f}, {0.2f, 1}});
+  lathe.fix.value = {true, true, true};
+  lathe.bands.value = {16, 4};
+  lathe.update();
+  ASSERT_EQ(lathe.patchCount(), 2);
+  int group = 0, current = 1;
+  lathe.setFieldInt(group, current);
+  ListElementOperations& operations = lathe;
+  ASSERT_TRUE(operations.changeGroupLength(lathe.fieldIndex(&lathe.point), 0));
+  EXPECT_EQ(lathe.point.value.count, 2);
+  EXPECT_EQ(lathe.bands.value, (M_<int>{16}));
+  EXPECT_EQ(lathe.patchCount(), 1);
+  EXPECT_EQ(lathe.dbands.value, (M_<int>{16, 16}));
+
+  lathe.removeSelectedPoint();
+  lathe.removeSelectedPoint();
+  EXPECT_EQ(lathe.point.value.count, 0);
+  EXPECT_EQ(lathe.bands.value, (M_<int>{16})) << "an emptied curve starts again from one band count";
+}
+
 TEST_F(BezierLatheBuilds, TwoSegmentsShareTheirSeamVertices) {
   Part& vase = addTop("vase", 0);
   BezierLatheBuild& lathe = addLathe(&vase);

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "effects/bezier_effects.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -132,6 +133,83 @@ TEST(BezierCurve, DirectionAtNeedsBothNeighbours) {
   EXPECT_EQ(l1, 1);
   EXPECT_EQ(l2, 2);
   EXPECT_THROW(bend->directionAt(0, d1, l1, d2, l2), const M_<Vec3<float>>*);
+}
+
+}  // namespace
+
+namespace {
+
+// Four points, the given one selected.
+Ptr<BezierScale> fourPointCurve(int selected) {
+  Ptr<BezierScale> scale = new BezierScale;
+  scale->point.value = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+  scale->fix.value = {true, false, true, true};
+  int group = 0;
+  scale->setFieldInt(group, selected);
+  return scale;
+}
+
+TEST(BezierCurve, RemovingAPointKeepsBothEndsFixed) {
+  struct Case {
+    int selected;
+    M_<Vec2<float>> points;
+    M_<bool> fix;
+    int selectedAfter;
+  };
+  const Case cases[] = {
+      {3, {{0, 0}, {1, 1}, {2, 2}}, {true, false, true}, 2},  // the last: the new last is selected
+      {0, {{1, 1}, {2, 2}, {3, 3}}, {true, true, true}, 0},   // the first: the new first is fixed
+      {1, {{0, 0}, {2, 2}, {3, 3}}, {true, true, true}, 1},
+      {9, {{0, 0}, {1, 1}, {2, 2}}, {true, false, true}, 2},  // a selection past the end: the last
+  };
+  for (const Case& c : cases) {
+    Ptr<BezierScale> scale = fourPointCurve(c.selected);
+    EXPECT_EQ(scale->removeSelectedPoint(), 3);
+    EXPECT_EQ(scale->point.value, c.points) << c.selected;
+    EXPECT_EQ(scale->fix.value, c.fix) << c.selected;
+    int group = 0;
+    if (c.selected != 9) {
+      EXPECT_EQ(scale->fieldInt(group), c.selectedAfter) << c.selected;
+    }
+  }
+}
+
+TEST(BezierCurve, RemovingTheOnlyPointEmptiesTheCurveAndAnEmptyCurveStaysEmpty) {
+  Ptr<BezierBend> bend = new BezierBend;
+  bend->point.value = {{1, 2, 3}};
+  bend->fix.value = {true};
+  bend->nopfs.value = {1};
+  EXPECT_EQ(bend->removeSelectedPoint(), 0);
+  EXPECT_EQ(bend->point.value.count, 0);
+  EXPECT_EQ(bend->fix.value.count, 0);
+  EXPECT_EQ(bend->nopfs.value.count, 0);
+  EXPECT_EQ(bend->removeSelectedPoint(), 0);
+}
+
+TEST(BezierCurve, TheLengthArrowsOfThePointGroupAddAndRemovePointsAndUpdate) {
+  Ptr<BezierScale> scale = fourPointCurve(1);
+  const int pointField = scale->fieldIndex(&scale->point);
+  ListElementOperations& operations = *scale;
+  EXPECT_FALSE(operations.changeGroupLength(scale->fieldIndex(&scale->negX), 1))
+      << "another group follows the plain rules";
+  EXPECT_TRUE(operations.changeGroupLength(pointField, 1));
+  EXPECT_EQ(scale->point.value.count, 5);
+  EXPECT_EQ(scale->point.value[2], (Vec2<float>{1.5f, 1.5f}));
+  EXPECT_GT(scale->table.count, 0) << "the curve's tables were rebuilt";
+  EXPECT_TRUE(operations.changeGroupLength(pointField, 0));
+  EXPECT_EQ(scale->point.value, (M_<Vec2<float>>{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+}
+
+TEST(BezierCurve, OnlyInnerPointsMayChangeTheirFixFlag) {
+  RecordingMessageSink sink;
+  MessageSink* previous = setMessageSink(&sink);
+  for (int selected : {0, 1, 2, 3}) {
+    Ptr<BezierScale> scale = fourPointCurve(selected);
+    EXPECT_EQ(scale->allowFixToggle(scale->fix.value[unsigned(selected)]), selected == 1 || selected == 2)
+        << selected;
+  }
+  setMessageSink(previous);
+  EXPECT_EQ(sink.requests().size(), 2u) << "each refusal tells the user why";
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "core/global_lists.h"
+#include "core/node_type_registry.h"
 #include "core/scene.h"
+#include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/bezier_point_editing.h"
 #include "nodes/list_element_operations.h"
 #include "platform/message_box.h"
@@ -134,7 +137,7 @@ TEST_F(ElementSelectorsTest, UnfixingTheFirstOrLastPointIsRefusedWithAMessage) {
 class RefusingCurve : public FieldsNode, public BezierPointEditing {
  public:
   bool allowFixToggle(bool) override { return false; }
-  void addPoint() override {}
+  int addPoint() override { return 0; }
   int removeSelectedPoint() override { return 0; }
 };
 
@@ -153,6 +156,7 @@ TEST_F(ElementSelectorsTest, TheFixEditorAsksTheCurveFirst) {
 class Marker : public FieldsNode, public MarkPart {
  public:
   void markCurrentPart() override { ++marks; }
+  int markedPartIndex() override { return -1; }
   int marks = 0;
 };
 
@@ -169,6 +173,37 @@ TEST_F(ElementSelectorsTest, TheIndexArrowMarksThePartOfASelectedMarkPart) {
   panel->layoutNode(nullptr);
   sceneTreeRows.releaseStorage();
   currentScene.release();
+}
+
+TEST_F(ElementSelectorsTest, APartAnimatingItsControlPointsStepsThroughTheSelectedPoints) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  Ptr<Quiltex> model = new Quiltex;
+  Ptr<Part> part = new Part;
+  part->model = model.get();
+  part->coord.value = {Vec3<float>{0, 0, 0}, Vec3<float>{1, 0, 0}};
+  model->animCPActive = true;
+  g_colorOwnershipMode = true;
+  selectedControlPoints.resize(3);
+  g_pointCursor = 7;
+  panel->showNode(part.get());
+  const int coord = part->fieldIndex(&part->coord);
+  IndexButton* index = selector<IndexButton>(coord);
+  LengthButton* length = selector<LengthButton>(coord);
+  ASSERT_TRUE(index && length);
+  EXPECT_EQ(std::string(index->valueText().text()), "0") << "a cursor past the points starts again";
+  EXPECT_EQ(std::string(length->valueText().text()), "3");
+  for (int i = 0; i < 4; ++i) press(index, 1);
+  EXPECT_EQ(g_pointCursor, 2);
+  press(length, 1);
+  EXPECT_EQ(part->coord.value.count, 2) << "the length arrows leave the vertices alone";
+
+  g_colorOwnershipMode = false;
+  EXPECT_EQ(std::string(length->valueText().text()), "2") << "no animation panel: the vertices again";
+  press(index, 1);
+  EXPECT_EQ(g_pointCursor, 2);
+  panel->layoutNode(nullptr);
+  selectedControlPoints.resize(0);
+  g_pointCursor = 0;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "core/scene.h"
 #include "model/art.h"
+#include "model/color_effect.h"
 #include "model/quiltex.h"
+#include "model/texture_effect.h"
 #include "tests/ui/scene_tree_fixture.h"
 
 namespace {
@@ -105,6 +107,38 @@ TEST_F(PolyEditSelection, ADegenerateTriangleHasTwoCornersWithinTheTolerance) {
   EXPECT_EQ(model->triangleArt.get(), a);
   a->coord.value = M_<Vec3<float>>{{0, 0, 0}, {0.0006f, 0, 0}, {1, 0, 0}, {1, 1, 0}};
   EXPECT_FALSE(findDegenerateTriangle(*model));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PolyEditSelection, SplittingACornerTwiceGivesItTheSecondNewEntry) {
+  Ptr<ColorEffect> colours = new ColorEffect;
+  colours->color.value = {Color3f{1, 0, 0}, Color3f{0, 1, 0}};
+  a->triangles[0u].corners[1].effectIndex = 1;
+  a->triangles[1u].corners[0].effectIndex = 1;
+  model->selectedVertex = 1;
+  model->triangleArt = a;
+  model->selectedTriangle = 0;
+  model->selectedCorner = 1;
+  colours->splitSelectedCorner(*a);
+  colours->splitSelectedCorner(*a);
+  EXPECT_EQ(colours->color.value, (M_<Color3f>{{1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}));
+  EXPECT_EQ(a->triangles[0u].corners[1].effectIndex, 3);
+  EXPECT_EQ(a->triangles[1u].corners[0].effectIndex, 1) << "the corner that shared the entry keeps it";
+  EXPECT_TRUE(model->meshDirty);
+
+  a->triangles[0u].corners[1].effectIndex = 7;
+  EXPECT_THROW(colours->splitSelectedCorner(*a), const M_<Color3f>*);
+  EXPECT_EQ(colours->color.value.count, 4);
+
+  Ptr<TextureEffect> texture = new TextureEffect;
+  texture->texCoord.value = {Vec2<float>{0.5f, 0.25f}};
+  a->triangles[0u].corners[1].effectIndex = 0;
+  texture->splitSelectedCorner(*a);
+  EXPECT_EQ(texture->texCoord.value, (M_<Vec2<float>>{{0.5f, 0.25f}, {0.5f, 0.25f}}));
+  EXPECT_EQ(a->triangles[0u].corners[1].effectIndex, 1);
 }
 
 }  // namespace

@@ -9,9 +9,15 @@
 #include <algorithm>
 #include <string>
 
+#include "build/ring_build.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/node_lists.h"
+#include "nodes/viewpoint.h"
+#include "nodes/viewpoint_view.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
@@ -205,6 +211,72 @@ TEST_F(SceneTreePanel, ARightClickSelectsTheRowAndOpensTheMenuWithCopy) {
   ASSERT_TRUE(g_openMenu);
   EXPECT_EQ(g_openMenu->items.count, 0) << "nothing to copy on the Scene's row";
   g_sceneTreeCopyCommand = editorCopy;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneTreePanel, ScriptRowsShowTheirWordsInSyntaxColoursAndTheBoundViewpointIsMarked) {
+  open("float speed = 2.5; void turn(float a) { } DEF v Viewpoint { } DEF w Viewpoint { }");
+  collectViewpoints();
+  currentViewpointIndex = 0;
+  viewDetached = 0;
+  currentScene->selLine.value = 0;
+  tree().paint();
+  auto rowHas = [&](int row, uint32_t colour) {
+    for (int x = 16 + 30; x < tree().width - 11; ++x)
+      for (int y = rowTop(row); y < rowTop(row) + kSceneTreeRowHeight; ++y)
+        if (pixel(x, y) == colour) return true;
+    return false;
+  };
+  int variable = -1, function = -1;
+  for (int r = 0; r < sceneTreeRows.count; ++r) {
+    if (dynamic_cast<G_Variable*>(rowNode(r))) variable = r;
+    if (dynamic_cast<Function*>(rowNode(r))) function = r;
+  }
+  ASSERT_GE(variable, 0);
+  ASSERT_GE(function, 0);
+  EXPECT_TRUE(rowHas(variable, 0x0000FF)) << "the type word";
+  EXPECT_TRUE(rowHas(variable, 0xC00000)) << "the variable's name";
+  EXPECT_TRUE(rowHas(function, 0xFF8000)) << "the function's name";
+  EXPECT_TRUE(rowHas(function, 0x900090)) << "its parameter";
+  EXPECT_FALSE(rowHas(function, 0x005000)) << "no DEF-name colour on a script row";
+
+  const int textX = 16 + 30;
+  EXPECT_EQ(pixel(textX - 6, rowTop(rowNamed("v")) + 8), 0x0000FFu) << "the viewpoint that drives the view";
+  EXPECT_NE(pixel(textX - 6, rowTop(rowNamed("w")) + 8), 0x0000FFu);
+  viewDetached = 1;
+  tree().paint();
+  EXPECT_NE(pixel(textX - 6, rowTop(rowNamed("v")) + 8), 0x0000FFu) << "not once the user moved the view";
+  viewDetached = 0;
+  viewpointList.resize(0);
+}
+
+TEST_F(SceneTreePanel, ARingBuildPointsAnArrowAtThePartOfItsCurrentOwnershipEntry) {
+  open("DEF r RingBuild { part [ DEF p0 Part { } DEF p1 Part { } ] }");
+  auto* rings = dynamic_cast<RingBuild*>(rowNode(rowNamed("r")));
+  ASSERT_NE(rings, nullptr);
+  currentScene->selLine.value = rowNamed("r");
+  const int depth = sceneTreeRows[unsigned(rowNamed("r"))].depth;
+  auto arrowArea = [&] {
+    tree().paint();
+    std::string pixels;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        pixels += std::to_string(pixel(16 * depth + 8 + x, rowTop(rowNamed("p1")) + y));
+    return pixels;
+  };
+  (*rings->fieldInts())[1u] = 5;  // past the parts: no arrow
+  const std::string without = arrowArea();
+  (*rings->fieldInts())[1u] = 1;
+  EXPECT_EQ(rings->markedPartIndex(), 1);
+  EXPECT_NE(arrowArea(), without) << "the arrow on the second part's row";
+  rings->collapsed = 1;
+  rebuildSceneTreeList();
+  tree().paint();
+  rings->fieldInts()->resize(1);
+  EXPECT_THROW(rings->markedPartIndex(), const M_<int>*);
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 
 #include <cmath>
 
+#include "core/global_lists.h"
 #include "core/held_keys.h"
+#include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/grid.h"
+#include "nodes/visual_aid.h"
 #include "platform/keys.h"
 #include "render/renderer.h"
 #include "tests/core/vector_checks.h"
@@ -204,6 +207,57 @@ TEST_F(ViewCamera, PerspectiveTogglesBackAndForth) {
   EXPECT_NE(g_perspective, before);
   togglePerspective();
   EXPECT_EQ(g_perspective, before);
+}
+
+}  // namespace
+
+namespace {
+
+// A node with handles that counts their rebuilds, of the type given.
+class CountingAid : public Node, public VisualAid {
+ public:
+  explicit CountingAid(NodeTypeId type) : type_(int(type)) {}
+  void showHandles() override { ++rebuilds; }
+  Field* field(int) override { throw this; }
+  int fieldCount() const override { return 0; }
+  int typeId() const override { return type_; }
+  int rebuilds = 0;
+
+ private:
+  int type_;
+};
+
+TEST_F(ViewCamera, AViewChangeRebuildsTheHandlesThatDependOnTheViewByMode) {
+  Ptr<CountingAid> selected = new CountingAid(NodeTypeId::Group);
+  Ptr<CountingAid> brush = new CountingAid(NodeTypeId::Brush);
+  sceneTreeRows.resize(1);
+  sceneTreeRows[0].node = selected.get();
+  scene().selLine.value = 0;
+  scene().brush.value = brush.get();
+  struct Case {
+    int mode;
+    int selectedRebuilds;
+    int brushRebuilds;
+  };
+  const Case cases[] = {{0x4, 1, 0}, {0x2, 1, 0}, {0x80 | 0x1000000, 0, 1}, {0x80, 0, 0}, {0x100, 0, 0}};
+  for (const Case& c : cases) {
+    selected->rebuilds = brush->rebuilds = 0;
+    scene().mode.value = c.mode;
+    scene().viewScale = {3, 3, 3};
+    refreshViewDependentAids();
+    EXPECT_EQ(cachedCameraMatrix, worldToViewMatrix(scene()));
+    EXPECT_EQ(selected->rebuilds, c.selectedRebuilds) << std::hex << c.mode;
+    EXPECT_EQ(brush->rebuilds, c.brushRebuilds) << std::hex << c.mode;
+  }
+
+  Ptr<CountingAid> rings = new CountingAid(NodeTypeId::RingBuild);
+  sceneTreeRows[0].node = rings.get();
+  scene().mode.value = 0x80 | 0x1000000;
+  brush->rebuilds = 0;
+  refreshViewDependentAids();
+  EXPECT_EQ(rings->rebuilds, 1) << "a selected RingBuild's handles, whatever the mode";
+  EXPECT_EQ(brush->rebuilds, 0);
+  sceneTreeRows.releaseStorage();
 }
 
 }  // namespace
