@@ -2,6 +2,8 @@
 
 #include "core/node_factory.h"
 #include "edits/mesh_edits.h"
+#include "edits/place.h"
+#include "edits/texture_morph_edits.h"
 
 void registerEditsNodeClasses() {
   registerNodeClass<DelPoly>();
@@ -11,4 +13,9 @@ void registerEditsNodeClasses() {
   registerNodeClass<JoinCloseVertex>();
   registerNodeClass<TransferVertex>();
   registerNodeClass<TransferOwnership>();
+  registerNodeClass<Place>();
+  registerNodeClass<CenterJoint>();
+  registerNodeClass<PlaceTexture>();
+  registerNodeClass<CopyToMorph>();
+  registerNodeClass<RelateMorpher>();
 }
