@@ -1,6 +1,7 @@
 #include "edits/edits_node_classes.h"
 
 #include "core/node_factory.h"
+#include "edits/branch_join.h"
 #include "edits/mesh_edits.h"
 #include "edits/place.h"
 #include "edits/texture_morph_edits.h"
@@ -18,4 +19,10 @@ void registerEditsNodeClasses() {
   registerNodeClass<PlaceTexture>();
   registerNodeClass<CopyToMorph>();
   registerNodeClass<RelateMorpher>();
+  registerNodeClass<BranchJoinNegX>();
+  registerNodeClass<BranchJoinPosX>();
+  registerNodeClass<BranchJoinNegY>();
+  registerNodeClass<BranchJoinPosY>();
+  registerNodeClass<BranchJoinNegZ>();
+  registerNodeClass<BranchJoinPosZ>();
 }
