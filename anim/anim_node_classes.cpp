@@ -5,6 +5,7 @@
 #include "anim/drivers.h"
 #include "anim/model_morpher.h"
 #include "anim/model_sequence.h"
+#include "anim/morph_part.h"
 #include "anim/path_tracks.h"
 #include "anim/pos_compensator.h"
 #include "anim/tracks.h"
@@ -19,6 +20,7 @@ void registerAnimNodeClasses() {
   registerNodeClass<PosCompensator>();
   registerNodeClass<ModelSequence>();
   registerNodeClass<ModelMorpher>();
+  registerNodeClass<MorphPart>();
   registerNodeClass<FloatAccelerator>();
   registerNodeClass<PosAccelerator>();
   registerNodeClass<AnimByAnkle>();

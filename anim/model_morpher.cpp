@@ -1,9 +1,11 @@
 #include "anim/model_morpher.h"
 
+#include "core/debug_log.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "sceneio/load_scene.h"
 
 namespace {
 
@@ -13,6 +15,25 @@ ModelSequence* asSequence(Node* node) {
 
 const SceneTreeListItem* rowAt(int row) {
   return row >= 0 && row < sceneTreeRows.count ? &sceneTreeRows.data[row] : nullptr;
+}
+
+// The nested build list of a GroupBuild or SCGroupBuild; none for other builds.
+M_<Ptr<Node>>* nestedBuilds(Node& build) {
+  const int type = build.typeId();
+  if (type != int(NodeTypeId::GroupBuild) && type != int(NodeTypeId::SCGroupBuild)) return nullptr;
+  constexpr int kBuildListField = 3;
+  auto* list = dynamic_cast<FD<Ptr<Node>, Multiple>*>(build.field(kBuildListField));
+  return list ? &list->value : nullptr;
+}
+
+// The model's scene text read back as a new model; none when the text gives no model.
+Ptr<Quiltex> copyThroughText(Quiltex& model) {
+  String text;
+  model.writeVrml(text, 1);
+  M_<Ptr<Node>> nodes;
+  parseSceneTextInto(text, nodes);
+  if (nodes.count == 0 || !asModel(nodes.data[0].get())) return nullptr;
+  return Ptr<Quiltex>(asModel(nodes.data[0].get()));
 }
 
 }  // namespace
@@ -26,9 +47,33 @@ ModelMorpher::~ModelMorpher() {
     if (ModelSequence* each = asSequence(node); each && each->owner == this) each->owner = nullptr;
 }
 
+void updateBuildsRecursive(M_<Ptr<Node>>& builds) {
+  for (int i = 0; i < builds.count; ++i) {
+    Node* build = builds.data[i].get();
+    if (!build) continue;
+    build->update();
+    if (M_<Ptr<Node>>* nested = nestedBuilds(*build)) updateBuildsRecursive(*nested);
+  }
+}
+
 void ModelMorpher::update() {
   for (Node* node : sequence.value)
     if (ModelSequence* each = asSequence(node)) each->owner = this;
+  ModelSequence* first = sequence.value.count > 0 ? asSequence(sequence.value.data[0].get()) : nullptr;
+  if (!first || first->model.value.count == 0) return;
+  Quiltex* source = asModel(first->model.value.data[0].get());
+  if (!source) {
+    appendDebugLog(String("ModelMorpher ") + name + ": the first model of its first sequence is no model");
+    return;
+  }
+  if (source->meshDirty || modelDirty) source->update();
+  modelDirty = 0;
+  Ptr<Quiltex> copy = copyThroughText(*source);
+  if (!copy) return;
+  morphModel = copy;
+  morphModel->update();
+  updateBuildsRecursive(morphModel->build.value);
+  morphModel->runBuildCycle();
 }
 
 Quiltex* ModelMorpher::selectedSequenceModel() {

@@ -1,7 +1,9 @@
 #pragma once
 
 // ModelMorpher: draws the model its sequences blend into, or, while a model of one of its
-// sequences is selected in the scene tree, that model.
+// sequences is selected in the scene tree, that model. The model blended into is a private working
+// copy of the first model of the first sequence, made through its scene text and rebuilt on its
+// own, so blending never touches the models of the sequences.
 
 #include "anim/model_sequence.h"
 #include "core/field.h"
@@ -15,9 +17,13 @@ class ModelMorpher : public NodeClass<ModelMorpher, Node, NodeTypeId::ModelMorph
   ModelMorpher();
   ~ModelMorpher() override;
 
-  // Makes this node the owner of every ModelSequence of its list.
+  // Makes this node the owner of every ModelSequence of its list, then replaces the working model
+  // with a fresh copy of the first model of the first sequence (brought up to date first when its
+  // mesh or this node is dirty) and rebuilds the copy: its update, its builds' updates, its build
+  // cycle. Without a first sequence that holds a model the working model stays as it is.
   void update() override;
   Quiltex* blendTarget() override { return morphModel.get(); }
+  void sequenceModelsChanged() override { update(); }
   // Draws selectedSequenceModel() when there is one, else the working model (render/).
   void render(Matrix world, Vec3<float> scale) override;
   // The model that owns the selected scene-tree row when that model's row sits under a
@@ -25,7 +31,11 @@ class ModelMorpher : public NodeClass<ModelMorpher, Node, NodeTypeId::ModelMorph
   Quiltex* selectedSequenceModel();
 
   Node::TMF<Ptr<Node>, Multiple> sequence{this};
-  // The working model the sequences blend into; an empty model until something fills it.
+  // The working model the sequences blend into; an empty model until the first update.
   Ptr<Quiltex> morphModel;
   int modelDirty = 1;
 };
+
+// Runs the update of every build of the list in order; a group's own list follows the group's
+// update at once (depth first).
+void updateBuildsRecursive(M_<Ptr<Node>>& builds);

@@ -46,6 +46,10 @@ void ModelSequence::blendAtFrame() {
   if (target) blendModelSequence(*this, *target, frame.value);
 }
 
+void ModelSequence::modelsChanged() {
+  if (owner) owner->sequenceModelsChanged();
+}
+
 void blendModelSequence(ModelSequence& sequence, Quiltex& target, float fraction) {
   M_<Ptr<Node>>& models = sequence.model.value;
   if (sequence.key.value.count != models.count || models.count < 2) return;

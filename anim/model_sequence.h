@@ -15,6 +15,8 @@ class ModelSequenceOwner {
   virtual ~ModelSequenceOwner() = default;
   // The model the sequence blends into; null when there is none.
   virtual Quiltex* blendTarget() = 0;
+  // The sequence's model list changed: the owner takes its models again.
+  virtual void sequenceModelsChanged() {}
 };
 
 class ModelSequence : public NodeClass<ModelSequence, Node, NodeTypeId::ModelSequence, 3, 1> {
@@ -23,12 +25,14 @@ class ModelSequence : public NodeClass<ModelSequence, Node, NodeTypeId::ModelSeq
 
   // frame: blends into the owner's model (nothing without an owner).
   void blendAtFrame();
+  // model: a set or a length change reruns the owner's update.
+  void modelsChanged();
 
   AfterSet<ModelSequence, float, Single, &ModelSequence::blendAtFrame> frame{this};
   FD<float, Multiple> key;
-  FD<Ptr<Node>, Multiple> model;
+  AfterSetOrResize<ModelSequence, Ptr<Node>, &ModelSequence::modelsChanged> model{this};
 
-  // Set by the owner; not counted.
+  // Set by the owner's update; not counted. Also known as morpherRef.
   ModelSequenceOwner* owner = nullptr;
   // A sequence whose models do not fit the target says so once in the debug log.
   bool mismatchLogged = false;

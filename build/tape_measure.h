@@ -16,8 +16,9 @@ class TapeMeasure : public NodeClass<TapeMeasure, Build, NodeTypeId::TapeMeasure
   // selected node, the control panels repaint to show the stored value.
   void showMeasurement();
 
-  // The measuring itself belongs to the build layer.
-  void doBuild() override {}
+  // measurement becomes the length of the run of staves edges from baseVertex, stopping at the
+  // part's last vertex; nothing without a part that has a vertex baseVertex.
+  void doBuild() override;
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 
   AfterSet<TapeMeasure, float, Single, &TapeMeasure::showMeasurement> measurement{this, 0};

@@ -2,7 +2,10 @@
 
 #include "core/node_factory.h"
 #include "edits/copy_part.h"
+#include "edits/branch_join.h"
 #include "edits/mesh_edits.h"
+#include "edits/place.h"
+#include "edits/texture_morph_edits.h"
 
 void registerEditsNodeClasses() {
   registerNodeClass<DelPoly>();
@@ -13,4 +16,15 @@ void registerEditsNodeClasses() {
   registerNodeClass<TransferVertex>();
   registerNodeClass<TransferOwnership>();
   registerNodeClass<CopyPart>();
+  registerNodeClass<Place>();
+  registerNodeClass<CenterJoint>();
+  registerNodeClass<PlaceTexture>();
+  registerNodeClass<CopyToMorph>();
+  registerNodeClass<RelateMorpher>();
+  registerNodeClass<BranchJoinNegX>();
+  registerNodeClass<BranchJoinPosX>();
+  registerNodeClass<BranchJoinNegY>();
+  registerNodeClass<BranchJoinPosY>();
+  registerNodeClass<BranchJoinNegZ>();
+  registerNodeClass<BranchJoinPosZ>();
 }

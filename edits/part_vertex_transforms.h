@@ -13,3 +13,5 @@ void transformPartVertices(Art& part, const Matrix& matrix);
 // transformPartVertices for every child the part tree places under the part (so a part listed twice
 // moves once and a cycle ends); the part itself keeps its vertices.
 void transformPartListVertices(Art& part, const Matrix& matrix);
+// The part's own vertices only (an ImmediatePart's stay), none of its children's.
+void transformPartOwnVertices(Art& part, const Matrix& matrix);

@@ -3,6 +3,7 @@
 #include "core/node_factory.h"
 #include "effects/bezier_effects.h"
 #include "effects/bezier_patch.h"
+#include "effects/tugs.h"
 
 void registerEffectsNodeClasses() {
   registerNodeClass<BezierScale>();
@@ -14,4 +15,7 @@ void registerEffectsNodeClasses() {
   registerNodeClass<BezierLathe>();
   registerNodeClass<BezierPatch>();
   registerNodeClass<Feedback>();
+  registerNodeClass<SineTug>();
+  registerNodeClass<SimulSineTug>();
+  registerNodeClass<RadialTug>();
 }

@@ -81,6 +81,7 @@ bool ECurveNode::profileAt(float y, float& value) const {
 }
 
 void ECBend::update() {
+  if (point.value.count == 0) return;
   updatePlacement(location.value, orientation.value);
   rebuildEC3Curve(point.value, tangent.value, yAngle.value, toWorld, curve);
 }

@@ -346,7 +346,7 @@ class ECBend : public NodeClass<ECBend, PlacedNode<VisualGeneratorNode>, NodeTyp
  public:
   ECBend() { setFields(&location, &orientation, &point, &tangent, &yAngle); }
 
-  // The placement, then the three-dimensional curve.
+  // The placement, then the three-dimensional curve; a bend without points keeps both.
   void update() override;
   // Every point, last first: its local height is a distance along the curve, its
   // local x an offset along the curve's normal, z across.

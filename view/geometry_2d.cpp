@@ -1,6 +1,5 @@
 #include "view/geometry_2d.h"
 
-#include <algorithm>
 #include <cmath>
 
 SelectionRect g_selectionRect;
@@ -39,36 +38,6 @@ bool segmentCrossesSelectionRect(Vec2<float> a, Vec2<float> b) {
   const Vec2<float> c00{r.x0, r.y0}, c10{r.x1, r.y0}, c11{r.x1, r.y1}, c01{r.x0, r.y1};
   return crossCompare2d(a, b, c00, c10) || crossCompare2d(a, b, c10, c11) || crossCompare2d(a, b, c11, c01) ||
          crossCompare2d(a, b, c01, c00);
-}
-
-namespace {
-
-// The x where the edge a-b crosses the height y, when it spans it (ends included).
-bool edgeCrossing(Vec2<float> a, Vec2<float> b, float y, float& x) {
-  if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) return false;
-  x = a.y == b.y ? std::min(a.x, b.x) : a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-  return true;
-}
-
-}  // namespace
-
-bool isPointInTriangle2D(Vec2<float> a, Vec2<float> b, Vec2<float> c, Vec2<float> p) {
-  float low = 0, high = 0, x = 0;
-  bool any = false;
-  const Vec2<float> edges[3][2] = {{a, b}, {b, c}, {c, a}};
-  for (const auto& edge : edges) {
-    if (!edgeCrossing(edge[0], edge[1], p.y, x)) continue;
-    if (edge[0].y == edge[1].y) {
-      const float other = std::max(edge[0].x, edge[1].x);
-      low = any ? std::min(low, x) : x;
-      high = any ? std::max(high, other) : other;
-    } else {
-      low = any ? std::min(low, x) : x;
-      high = any ? std::max(high, x) : x;
-    }
-    any = true;
-  }
-  return any && p.x >= low && p.x <= high;
 }
 
 bool triangleCrossesSelectionRect(Vec2<float> a, Vec2<float> b, Vec2<float> c) {

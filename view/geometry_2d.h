@@ -5,6 +5,7 @@
 // coordinates.
 
 #include "core/values.h"
+#include "edits/triangle_2d.h"  // isPointInTriangle2D
 
 // The rubber-band rectangle: two x bounds and two y bounds (the first corner's, then the second's);
 // the selection drag sets it.
@@ -23,10 +24,6 @@ bool crossCompare2d(Vec2<float> p1, Vec2<float> p2, Vec2<float> p3, Vec2<float> 
 
 // Whether the segment crosses one of the four edges of the selection rectangle.
 bool segmentCrossesSelectionRect(Vec2<float> a, Vec2<float> b);
-
-// Whether p lies inside the triangle a, b, c: its x between the crossings of the triangle's edges at
-// p's height, both ends included.
-bool isPointInTriangle2D(Vec2<float> a, Vec2<float> b, Vec2<float> c, Vec2<float> p);
 
 // Whether an edge a-b, b-c or c-a of the triangle crosses an edge of the selection rectangle.
 bool triangleCrossesSelectionRect(Vec2<float> a, Vec2<float> b, Vec2<float> c);

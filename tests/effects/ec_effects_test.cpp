@@ -141,3 +141,17 @@ TEST(ECEffects, EvolveCoordBlendsPartsBySkippingPairsThatDoNotMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ECBend, WithoutPointsTheUpdateKeepsTheFrame) {
+  ECBend bend;
+  bend.location.set({1, 2, 3});
+  EXPECT_EQ(bend.toWorld.m[12], 0);
+  bend.point.set({{0, 0}, {0, 1}});
+  bend.tangent.set({kQuarter, kQuarter});
+  EXPECT_EQ(bend.toWorld.m[12], 1);
+  EXPECT_EQ(bend.toLocal.m[13], -2);
+}
+
+}  // namespace

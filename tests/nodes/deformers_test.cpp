@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "tests/core/vector_checks.h"
@@ -44,6 +45,15 @@ using PlacedClasses =
     testing::Types<CCBend, CCScale, CCRingScale, CCTranslate, ECScale, ECShift, ECTwist, ECBend, EvolveCoord>;
 TYPED_TEST_SUITE(PlacedDeformer, PlacedClasses);
 
+// An ECBend keeps its frame until it has a curve: it gets a straight one.
+template <class T>
+void giveCurve(T& node) {
+  if constexpr (std::is_same_v<T, ECBend>) {
+    node.point.value = {{0, 0}, {0, 1}};
+    node.tangent.value = {1.57079633f, 1.57079633f};
+  }
+}
+
 TYPED_TEST(PlacedDeformer, StartsUnplaced) {
   TypeParam node;
   EXPECT_EQ(node.toWorld, Matrix{});
@@ -52,6 +62,7 @@ TYPED_TEST(PlacedDeformer, StartsUnplaced) {
 
 TYPED_TEST(PlacedDeformer, LocationAloneIsAPureTranslationBothWays) {
   TypeParam node;
+  giveCurve(node);
   node.location.set({1, 2, 3});
   EXPECT_EQ(node.toWorld, translation(1, 2, 3));
   EXPECT_EQ(node.toLocal, translation(-1, -2, -3));
@@ -59,6 +70,7 @@ TYPED_TEST(PlacedDeformer, LocationAloneIsAPureTranslationBothWays) {
 
 TYPED_TEST(PlacedDeformer, EachFieldKeepsTheOtherAsItStands) {
   TypeParam node;
+  giveCurve(node);
   node.location.set({1, 2, 3});
   node.orientation.set({0, 0, 1, 1.57079633f});
   // Turn x into y, then move by the location; the inverse undoes both.
@@ -72,6 +84,8 @@ TYPED_TEST(PlacedDeformer, EachFieldKeepsTheOtherAsItStands) {
 
 TYPED_TEST(PlacedDeformer, UpdateRecomputesFromFieldsReadWithoutTheHook) {
   TypeParam node, handled;
+  giveCurve(node);
+  giveCurve(handled);
   const String text("0 1 0 0.5");
   int pos = 0;
   node.orientation.parseValue(text, pos);

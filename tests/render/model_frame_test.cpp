@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "anim/model_morpher.h"
+#include "app/node_classes.h"
 #include "core/global_lists.h"
+#include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/transform_matrices.h"
@@ -221,6 +223,8 @@ TEST_F(ModelFrameTest, ABackgroundWithoutSkyColourLeavesTheSceneBackground) {
 
 // A ModelMorpher draws the selected model of one of its sequences, else its working model.
 TEST_F(ModelFrameTest, AModelMorpherDrawsTheSelectedModelOfItsSequenceElseItsWorkingModel) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
   buildPosedModel();
   Ptr<ModelMorpher> morpher = new ModelMorpher;
   Ptr<ModelSequence> sequence = new ModelSequence;
@@ -253,7 +257,10 @@ TEST_F(ModelFrameTest, AModelMorpherDrawsTheSelectedModelOfItsSequenceElseItsWor
     currentScene->selLine.value = selected;
     EXPECT_EQ(morpher->selectedSequenceModel(), nullptr) << "row " << selected;
   }
-  // The working model is empty: nothing is drawn.
+  // The working model is a copy of the sequence's first model rebuilt from its own build list,
+  // which is empty here: it has the parts but no triangles to draw.
+  ASSERT_NE(morpher->morphModel.get(), f.model.get());
+  EXPECT_EQ(morpher->morphModel->flatParts.count, f.model->flatParts.count);
   device->calls.clear();
   morpher->render(Matrix{}, {1, 1, 1});
   EXPECT_EQ(device->count("drawIndexed 4 6"), 0);
