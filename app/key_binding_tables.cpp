@@ -12,6 +12,7 @@
 #include "nurbs/command_stand_ins.h"
 #include "platform/keys.h"
 #include "ui/command_stand_ins.h"
+#include "ui/drag.h"
 #include "ui/file_dialog.h"
 #include "ui/text_cell_commands.h"
 #include "view/view_camera.h"
@@ -39,7 +40,7 @@ const KeyBinding kInitialBindings[] = {
     {&ctrlShortcuts, 'G', toggleStitchPolyMode, "toggleStitchPolyMode"},
     {&ctrlShortcuts, 'H', recolourSelectedPartCorners, "recolourSelectedPartCorners"},
     {&ctrlShortcuts, 'I', insertControlPoint, "insertControlPoint"},
-    {&ctrlShortcuts, 'N', rebuildSelectedPatchModel, "rebuildSelectedPatchModel"},
+    {&ctrlShortcuts, 'N', newSceneCommand, "newSceneCommand"},
     {&ctrlShortcuts, 'O', openModelFileCommand, "openFile"},
     {&ctrlShortcuts, 'S', saveCommand, "saveQltx"},
     {&altShortcuts, 'C', toggleViewpointCameraMode, "toggleViewpointCameraMode"},

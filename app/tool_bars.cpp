@@ -1,7 +1,8 @@
 #include "app/tool_bars.h"
 
-#include "app/file_commands.h"
 #include "app/data_folders.h"
+#include "app/file_commands.h"
+#include "app/tool_bar_menus.h"
 #include "app/view_3d_window.h"
 #include "commands/command_stand_ins.h"
 #include "commands/panel_openers.h"
@@ -36,7 +37,7 @@ constexpr int kToggle = -1;  // the picture follows the state (updateToolBarTogg
 
 // clang-format off
 const Entry kMainButtons[] = {
-    {"fileMenu", "file menu", -1, nullptr, 240, 281},
+    {"fileMenu", "file menu", -1, openFileMenu, 240, 281},
     {"saveQltx", nullptr, 27, saveCommand, 354, 0},
     {"unDo", nullptr, 21, unDo, 240, 0},
     {"reDo", nullptr, 22, reDo, 264, 0},
@@ -66,7 +67,7 @@ const Entry kMainButtons[] = {
     {"togglePerspective", nullptr, 39, togglePerspective, kToggle, kToggle},
     {"grid", "open grid control panel", -1, grid, 96, 24},
     {"toggleWireFrame", nullptr, 0, toggleWireFrame, 408, 24},
-    {"help", nullptr, 40, nullptr, 288, 48},
+    {"help", nullptr, 40, openHelpMenu, 288, 48},
 };
 
 const Entry kHomeButtons[] = {
@@ -154,7 +155,7 @@ const Entry kModellingButtons[] = {
     {"dimFilter", "dimension tug filter (Alt Space)", -1, dimFilter, 312, 257},
     {"rectangleSelect", "control point rectangle select", -1, nullptr, 264, 281},
     {"rectangleUnselect", "control point rectangle unselect", -1, nullptr, 384, 257},
-    {"moreModellingMenu", "more", -1, nullptr, 336, 281},
+    {"moreModellingMenu", "more", -1, openPatchMenu, 336, 281},
 };
 
 const Entry kSkeletonButtons[] = {

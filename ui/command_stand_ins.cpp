@@ -2,10 +2,6 @@
 
 #include "core/debug_log.h"
 
-void cancelDrag() {
-  logCommandNotAvailable("cancelDrag");
-}
-
 void pasteClipboardText() {
   logCommandNotAvailable("pasteClipboardText");
 }

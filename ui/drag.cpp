@@ -35,3 +35,7 @@ bool releaseCurrentDrag(int x, int y) {
   drag->release(x, y);
   return true;
 }
+
+void cancelDrag() {
+  releaseCurrentDrag(-1000, -1000);
+}

@@ -31,3 +31,6 @@ inline constexpr int kDragThreshold = 6;
 bool passMoveToCurrentDrag(int x, int y);
 // Ends the current drag at the mouse release; false when none was current.
 bool releaseCurrentDrag(int x, int y);
+// The Esc key of the scene tree and the chat window: ends a drag in progress by a release far outside
+// every window, so that it drops nothing.
+void cancelDrag();

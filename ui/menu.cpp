@@ -5,14 +5,14 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "render/renderer.h"
+#include "ui/skin.h"
 #include "ui/window_stack.h"
 
 bool g_keepMenuOpen = false;
 
 namespace {
 
-constexpr uint32_t kMenuBackground = 0xF4F4F4;
-constexpr uint32_t kMenuFrame = 0x808080;
+constexpr uint32_t kMenuBackground = 0xEFEFEF;
 constexpr uint32_t kSeperatorGrey = 0x808080;
 constexpr double kBranchDelay = 0.25;
 
@@ -84,15 +84,32 @@ void Menu::layout() {
 }
 
 void Menu::paint() {
-  Canvas c = canvas();
-  canvasFillRect(c, 0, 0, width, height, kMenuFrame);
-  canvasFillRect(c, 1, 1, width - 1, height - 1, kMenuBackground);
-  if (highlighted >= 0 && highlighted < items.count) {
-    const MenuItem& item = *items.data[highlighted];
-    canvasFillHighlight(c, item.x + 1, item.y, std::min(item.width, width - 2 - item.x), item.height);
-  }
+  paintFrame();
+  canvasFillRect(canvas(), 9, 9, width - 9, height - 9, kMenuBackground);
+  if (highlighted >= 0 && highlighted < items.count) paintHighlightBar(*items.data[highlighted]);
   for (const Ptr<MenuItem>& item : items) item->draw();
   finishPaint();
+}
+
+// Nine pixels of skin around the menu: the corner pieces, the top and bottom ramps and the side columns.
+void Menu::paintFrame() {
+  Canvas c = canvas();
+  canvasBlendIcon(c, 0, 0, 334, 200, 9, 9);
+  canvasBlendIcon(c, width - 9, 0, 343, 200, 9, 9);
+  canvasBlendIcon(c, 0, height - 9, 316, 200, 9, 9);
+  canvasBlendIcon(c, width - 9, height - 9, 325, 200, 9, 9);
+  paintSkinGradient(this, 9, 0, 342, 200, 343, 200, width - 16, 9);
+  paintSkinGradient(this, 9, height - 9, 324, 200, 325, 200, width - 18, 9);
+  paintSkinColumns(this, 0, 9, 316, 200, 9, height - 18);
+  paintSkinColumns(this, width - 9, 9, 325, 200, 9, height - 18);
+}
+
+// The bar under the highlighted item: its ramp rows, then the two caps over the ramp's ends.
+void Menu::paintHighlightBar(const MenuItem& item) {
+  paintSkinGradient(this, item.x + 6, item.y, 470, 25, 471, 25, item.width - 13, 24);
+  Canvas c = canvas();
+  canvasBlendIcon(c, item.x, item.y, 461, 25, 10, 24);
+  canvasBlendIcon(c, item.x + item.width - 9, item.y, 471, 25, 9, 24);
 }
 
 bool Menu::leftDown(int clientX, int clientY) {

@@ -36,6 +36,10 @@ class Menu : public Window {
   BranchMenuItem* openBranch = nullptr;
   M_<Ptr<MenuItem>> items;
   int highlighted = -1;
+
+ private:
+  void paintFrame();
+  void paintHighlightBar(const MenuItem& item);
 };
 
 class MenuItem : public Button {

@@ -173,7 +173,8 @@ void setMainCursor(SystemCursor shape) {
 }
 
 void setDefaultCursor() {
-  if (g_currentDrag || g_cursorLocked || (g_currentCursor == SystemCursor::arrow && !g_drawnCursorShown)) return;
+  if (g_currentDrag || g_cursorLocked || (g_currentCursor == SystemCursor::arrow && !g_drawnCursorShown))
+    return;
   setMainCursor(SystemCursor::arrow);
 }
 
@@ -188,5 +189,7 @@ void setBorderGrip(TugBorder* grip, ResizeableWindow* window, SystemCursor curso
 // The open popup menu
 
 void setOpenMenu(Menu* menu) {
+  // One popup tree at a time: a new one closes the one still open.
+  if (menu && g_openMenu && g_openMenu.get() != menu) closeMenuTree(g_openMenu.get());
   g_openMenu = menu;
 }

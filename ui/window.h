@@ -141,5 +141,6 @@ void setBorderGrip(TugBorder* grip, ResizeableWindow* window, SystemCursor curso
 // ---- the open popup menu
 
 extern Ptr<Menu> g_openMenu;
-// Holds the new menu (or none) and releases the previous one with its whole tree.
+// Holds the new menu (or none) and releases the previous one with its whole tree; a new menu first
+// closes the previous tree's windows.
 void setOpenMenu(Menu* menu);

@@ -22,7 +22,8 @@ void insertWindowBelowTop(Window* window);
 // The window's onClose, its buttons' hover and repeat callbacks dropped, shown cleared, surface
 // released, removed from the stack. A window that is not open changes nothing.
 void closeWindow(Window* window);
-// Closes every window above the given one, top first.
+// Closes every window above the given one, top first (spelled popWindowsAbove where the menus close
+// deeper sub-menus); a window that is not open closes nothing, so the 3D view always stays.
 void closeWindowsAbove(Window* window);
 // Removes every tool-tip window from the stack.
 void removeToolTips();

@@ -202,6 +202,7 @@ TEST_F(KeyBindingTables, StartUpRegistrationsReplaceInitialBindings) {
   fillInitialKeyMaps();
   const int initialCtrl = ctrlShortcuts.count;
   EXPECT_STREQ(keyCommandName(boundCommand(ctrlShortcuts, 'I')), "insertControlPoint");
+  EXPECT_STREQ(keyCommandName(boundCommand(ctrlShortcuts, 'N')), "newSceneCommand");
   registerShortcutKeys();
   EXPECT_GT(ctrlShortcuts.count, initialCtrl);
   EXPECT_STREQ(keyCommandName(boundCommand(ctrlShortcuts, 'N')), "rebuildSelectedPatchModel");

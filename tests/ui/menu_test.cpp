@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/program_state.h"
+#include "nodes/settings.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/icon_sheet.h"
+#include "ui/skin.h"
 
 namespace {
 
@@ -155,6 +158,51 @@ TEST_F(MenuTest, LosingActivationStopsEveryCallbackAndDeactivatesTheFocusWindow)
   EXPECT_FALSE(isWindowOpen(static_cast<BranchMenuItem*>(menu->items[3].get())->subMenu.get()));
   EXPECT_EQ(g_commandRuns, 0);
   EXPECT_TRUE(isWindowOpen(menu));
+}
+
+TEST_F(MenuTest, SubMenusFlipAtTheRightAndBottomEdges) {
+  Menu* menu = buildPopup();
+  menu->x = g_clientWidth - menu->width;
+  menu->y = g_clientHeight - menu->height + 8;
+  MenuItem* branchItem = menu->items[3].get();
+  g_frameTime = 1;
+  routeMouseMove(menu->x + 10, menu->y + branchItem->y + 5);
+  frameAt(1.3);
+  Menu& sub = *static_cast<BranchMenuItem*>(branchItem)->subMenu;
+  ASSERT_TRUE(isWindowOpen(&sub));
+  EXPECT_EQ(sub.x, menu->x + branchItem->x + 6 - sub.width);
+  EXPECT_EQ(sub.y, menu->y + branchItem->y + branchItem->height - sub.height);
+}
+
+TEST_F(MenuTest, PaintsTheSkinFrameTheGreyInsideAndTheHighlightBarInvertedOnRequest) {
+  Menu* menu = buildPopup();
+  auto pixel = [&](int x, int y) { return uint32_t(menu->canvas().at(x, y)) & 0xFFFFFF; };
+  const int w = menu->width, h = menu->height;
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(pixel(i, h / 2), iconSheetColor(316 + i, 200)) << i;
+    EXPECT_EQ(pixel(w - 9 + i, h / 2), iconSheetColor(325 + i, 200)) << i;
+  }
+  EXPECT_EQ(pixel(w - 11, h - 10), 0xEFEFEFu);
+
+  const MenuItem& item = *menu->items[2];
+  menu->highlighted = 2;
+  menu->paint();
+  M_<uint32_t> ramp;
+  ramp.resize(item.width - 13);
+  const Canvas rampRow{ramp.data, ramp.count, 1};
+  skinRampRow(rampRow, 0, 0, ramp.count, iconSheetColor(470, 30), iconSheetColor(471, 30));
+  const int last = item.x + item.width - 20;
+  EXPECT_EQ(pixel(last, item.y + 5), ramp.data[last - item.x - 6] & 0xFFFFFF);
+
+  M_<uint32_t> plain;
+  for (int i = 0; i < menu->pixels.count; ++i) plain.append(uint32_t(menu->pixels.data[i]));
+  const Ptr<Settings> saved = settingsNode;
+  settingsNode = new Settings;
+  settingsNode->invertWindowColor.value = true;
+  menu->paint();
+  for (int i = 0; i < plain.count; i += 31)
+    ASSERT_EQ(uint32_t(menu->pixels.data[i]) & 0xFFFFFF, (plain.data[i] ^ 0xFFFFFF) & 0xFFFFFF) << i;
+  settingsNode = saved;
 }
 
 }  // namespace

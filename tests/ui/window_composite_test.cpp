@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_state.h"
 #include "app/editor_hooks.h"
+#include "app/tool_bars.h"
+#include "core/program_state.h"
 #include "nodes/settings.h"
 #include "tests/render/window_frame_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -176,6 +177,30 @@ TEST_F(WindowCompositeTest, AWindowWithoutASurfaceGetsOneWhenComposited) {
   frame();
   EXPECT_NE(window->surface.get(), nullptr);
   EXPECT_EQ(rgbOnly(at(1, 1)), 0xFF0000u);
+}
+
+TEST_F(WindowCompositeTest, TheToolBarsAndAnOpenMenuReachTheBackBuffer) {
+  buildToolBars();
+  placeToolBars(kSize);
+  showWindowOnTop(mainToolBar.get());
+  showWindowOnTop(g_modeToolBar.get());
+  Menu* menu = new Menu;
+  setOpenMenu(menu);
+  menu->items.append(new MenuItem_(nullptr, menu, String("open")));
+  menu->items.append(new MenuItem_(nullptr, menu, String("save")));
+  menu->layout();
+  menu->x = 30;
+  menu->y = 12;
+  frame();
+  auto windowPixel = [](Window& window, int x, int y) {
+    return rgbOnly(uint32_t(window.canvas().at(x - window.x, y - window.y)));
+  };
+  EXPECT_EQ(rgbOnly(at(3, 3)), windowPixel(*mainToolBar, 3, 3));
+  EXPECT_EQ(rgbOnly(at(20, kSize - 3)), windowPixel(*g_modeToolBar, 20, kSize - 3));
+  for (int y : {12, 20, 40})
+    for (int x : {30, 40, 63}) EXPECT_EQ(rgbOnly(at(x, y)), windowPixel(*menu, x, y)) << x << "," << y;
+  closePopupMenu();
+  releaseToolBars();
 }
 
 }  // namespace

@@ -4,10 +4,22 @@
 #include "nodes/settings.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
+#include "ui/drag.h"
 
 namespace {
 
-class WindowTest : public UiTest {};
+class WindowTest : public UiTest {
+ protected:
+  // A control panel of 80 x 60 at (100, 50), on top.
+  static Ptr<ControlPanel> openPanel() {
+    Ptr<ControlPanel> panel = new ControlPanel;
+    panel->x = 100;
+    panel->y = 50;
+    panel->resize(80, 60);
+    showWindowOnTop(panel.get());
+    return panel;
+  }
+};
 
 TEST_F(WindowTest, ClosingAWindowThatIsNotOpenChangesNothing) {
   ButtonWindow* open = openWindow(0, 0, 10, 10);
@@ -77,11 +89,7 @@ TEST_F(WindowTest, CountsBelowZeroThrowTheWindowAndTheLastReferenceFreesThePanel
 }
 
 TEST_F(WindowTest, GripsFollowTheBordersAndADragPastTheOppositeEdgeLeavesOnePixel) {
-  Ptr<ControlPanel> panel = new ControlPanel;
-  panel->x = 100;
-  panel->y = 50;
-  panel->resize(80, 60);
-  showWindowOnTop(panel.get());
+  Ptr<ControlPanel> panel = openPanel();
   EXPECT_TRUE(panel->mouseMove(102, 70));
   EXPECT_EQ(panel->grip, &ResizeableWindow::TB_Left);
   EXPECT_EQ(g_currentCursor, SystemCursor::sizeWE);
@@ -102,6 +110,19 @@ TEST_F(WindowTest, GripsFollowTheBordersAndADragPastTheOppositeEdgeLeavesOnePixe
   EXPECT_EQ(panel->width, 1);
   EXPECT_EQ(panel->pixels.count, 60);
   routeLeftUp(20, 70);
+  EXPECT_EQ(g_currentDrag, nullptr);
+}
+
+TEST_F(WindowTest, EscEndsAGripDragWhereItStandsAndIsHarmlessWithoutOne) {
+  Ptr<ControlPanel> panel = openPanel();
+  panel->mouseMove(176, 70);
+  g_mousePosition = {176, 70};
+  panel->leftDown(176, 70);
+  routeMouseMove(150, 70);
+  cancelDrag();
+  EXPECT_EQ(g_currentDrag, nullptr);
+  EXPECT_EQ(panel->width, 50);
+  cancelDrag();
   EXPECT_EQ(g_currentDrag, nullptr);
 }
 
