@@ -136,6 +136,22 @@ TEST_F(CopyPartTest, AnAppendedCopyFollowsTheDestinationsOwnTriangles) {
   EXPECT_TRUE(listsUser(c, &c));
 }
 
+TEST_F(CopyPartTest, ASourceUsingAnotherPartIsAppendedThroughItsMesh) {
+  a.translation.value = {0, 0, 0};
+  addTriangle(a, &a, 1, &c, 1, &a, 3);
+  settle();
+  for (S_Corner& corner : a.triangles.data[2].corners) corner.effectIndex = 2;
+  Ptr<CopyPart> edit = copy({&a}, {&b});
+  edit->add.value = true;
+  apply(edit);
+  ASSERT_EQ(b.triangles.count, 3);
+  ASSERT_EQ(b.coord.value.count, 5);
+  expectNear(b.coord.value[4u], {1, 0, 0});  // c's vertex, held by b now
+  for (const S_Triangle& t : b.triangles)
+    for (const S_Corner& corner : t.corners) EXPECT_EQ(corner.owner, &b);
+  EXPECT_EQ(cornerColour(b, 2, 1), (Color3f{0, 0, 1}));
+}
+
 TEST_F(CopyPartTest, ASelfAppendDoublesThePartMirroredAboutTheMiddle) {
   Ptr<CopyPart> edit = copy({}, {&a});
   edit->add.value = true;
