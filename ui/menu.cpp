@@ -31,12 +31,27 @@ void keepOnlyLiveCallBacksOf() {
   resizeLiveCallBacks(kept);
 }
 
-// Keeps the open branch of every menu along the chain from the popup highlighted.
-void highlightOpenMenuPath() {
-  for (Menu* menu = g_openMenu.get(); menu && menu->openBranch; menu = menu->openBranch->subMenu.get()) {
-    for (int i = 0; i < menu->items.count; ++i)
-      if (menu->items.data[i].get() == menu->openBranch) menu->highlighted = i;
-    menu->paint();
+int indexOfItem(const Menu& menu, const MenuItem* item) {
+  for (int i = 0; i < menu.items.count; ++i)
+    if (menu.items.data[i].get() == item) return i;
+  return -1;
+}
+
+void setHighlight(Menu& menu, int index) {
+  if (menu.highlighted == index) return;
+  menu.highlighted = index;
+  menu.paint();
+}
+
+// Along the open menus from the popup: every menu above the hovered one highlights its open branch,
+// and the deepest open menu, when it is not the hovered one, loses its highlight.
+void syncMenuHighlights(const Menu* hovered) {
+  for (Menu* menu = g_openMenu.get(); menu && isWindowOpen(menu); menu = menu->openBranch->subMenu.get()) {
+    if (!menu->openBranch) {
+      if (menu != hovered) setHighlight(*menu, -1);
+      return;
+    }
+    if (menu != hovered) setHighlight(*menu, indexOfItem(*menu, menu->openBranch));
   }
 }
 
@@ -126,7 +141,8 @@ void Menu::mouseMoveLocal(int localX, int localY) {
     if (item->isHovered()) return;
     highlighted = i;
     item->startHover(localX, localY);
-    highlightOpenMenuPath();
+    paint();
+    syncMenuHighlights(this);
     return;
   }
 }

@@ -205,4 +205,22 @@ TEST_F(MenuTest, PaintsTheSkinFrameTheGreyInsideAndTheHighlightBarInvertedOnRequ
   settingsNode = saved;
 }
 
+TEST_F(MenuTest, TheHighlightPathFollowsTheOpenBranchesAndLeavesAMenuOffThePath) {
+  Menu* menu = buildPopup();
+  MenuItem* branchItem = menu->items[3].get();
+  g_frameTime = 1;
+  routeMouseMove(110, 50 + branchItem->y + 5);
+  frameAt(1.3);
+  Menu& sub = *static_cast<BranchMenuItem*>(branchItem)->subMenu;
+  ASSERT_TRUE(isWindowOpen(&sub));
+  routeMouseMove(sub.x + 10, sub.y + sub.items[0]->y + 5);
+  EXPECT_EQ(sub.highlighted, 0);
+  EXPECT_EQ(menu->highlighted, 3) << "the branch leading to the hovered menu stays highlighted";
+
+  routeMouseMove(110, 50 + menu->items[0]->y + 5);
+  EXPECT_EQ(menu->highlighted, 0);
+  EXPECT_EQ(sub.highlighted, -1);
+  EXPECT_TRUE(isWindowOpen(&sub));
+}
+
 }  // namespace
