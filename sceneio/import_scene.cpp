@@ -475,6 +475,10 @@ bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex* targetM
 
 bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targetModel, int mode) {
   if (refuseWithoutTarget(path, mode, targetModel) || !currentScene) return false;
+  // A selected row outside the rows is a program error: found before anything changes.
+  const bool places = placement == placeBefore || placement == placeInstead || placement == placeAfter;
+  const int row = currentScene->selLine.value;
+  if (places && (row < 0 || row >= sceneTreeRows.count)) throw &sceneTreeRows;
   FileScripts scripts;
   Ptr<Scene> imported = loadImportFile(path, scripts);
   if (!imported) return false;
