@@ -17,6 +17,7 @@
 #include "core/node.h"
 #include "core/ptr.h"
 
+class ALathe;
 class Art;
 class Mesh;
 class NurbsPatch;
@@ -70,6 +71,9 @@ class Effect : public Node {
   // vertices and triangles, with one entry per new vertex for the effects that have entries, then
   // the effect's own finish (mirrored copy, texture projection). This default has no entries.
   virtual void buildGrid(Stem& stem, int d, Art& part);
+  // The same grid with its rows at the band distances of the lathe the Stem follows; neither
+  // mirrored nor painted, and moved by slide alone except for a ColorEffect.
+  virtual void buildLatheGrid(Stem& stem, ALathe& lathe, int d, Art& part);
   // The cell grid of a Stem of several staves into its part d; nothing for an effect without entries.
   virtual void buildCellGrid(Stem&, int /*d*/, Art&) {}
   // Appends a copy of the new vertices mirrored about x = 0.5, of their entries, and of the new
