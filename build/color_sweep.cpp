@@ -1,5 +1,6 @@
 #include "build/color_sweep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "build/shape_build.h"
@@ -157,6 +158,35 @@ void ColorSweep::applyToPointColours(Art& target, const M_<Vec3<float>>& points,
       const float x = measure(points.data[p]);
       if (inBand(band, x))
         blend(colours[unsigned(firstColour + p - firstPoint)], band, x, k, color.value, opacity.value);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Painting moulded triangles
+
+void ColorSweep::paintMouldedTriangles(const M_<Vec3<float>>& coord, M_<S_Triangle>& triangles,
+                                       M_<Color3f>& colours, int firstTriangle) {
+  if (color.value.count == 0) return;
+  distance.at(0);
+  const bool isSpherical = !straight.value && spherical.value;
+  if (!straight.value && !isSpherical) return;
+  const int firstCorner = 3 * std::max(firstTriangle, 0);
+  for (int k = 0; k < distance.value.count; ++k) {
+    color.at(k + 1);
+    opacity.at(k + 1);
+    const Band band = bandAt(distance.value, k);
+    for (int i = triangles.count * 3 - 1; i >= firstCorner; --i) {
+      const S_Corner& corner = triangles.data[i / 3].corners[i % 3];
+      const Vec3<float>& vertex = coord[unsigned(corner.vertex)];
+      float x = vertex.y;
+      if (isSpherical) {
+        if (!corner.owner) throw &triangles;
+        const Vec3<float> world = mappedPoint(corner.owner->worldMatrix, vertex);
+        x = std::sqrt(world.x * world.x + world.y * world.y + world.z * world.z);
+      }
+      if (inBand(band, x))
+        blend(colours[unsigned(corner.effectIndex)], band, x, k, color.value, opacity.value);
     }
   }
 }

@@ -8,10 +8,12 @@
 //
 // In a model's build list the sweep bakes the bands into the ColorEffect colours of its listed parts;
 // in a Stem's texture-mapper list it colours the points that Stem generates while their colours are
-// assembled (applyToPointColours).
+// assembled (applyToPointColours), or the corners of the triangles it moulds onto a patch
+// (paintMouldedTriangles).
 
 #include "core/field.h"
 #include "core/values.h"
+#include "model/stem_painter.h"
 #include "nodes/build.h"
 #include "nodes/node_class.h"
 #include "nodes/visual_aid.h"
@@ -19,7 +21,9 @@
 class Art;
 class ColorEffect;
 
-class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 11, 1>, public VisualAid {
+class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 11, 1>,
+                   public VisualAid,
+                   public StemPainter {
  public:
   // Whatever the value given, the field set becomes TRUE and its partner FALSE;
   // cylindrical is left as it is. The top window then repaints.
@@ -65,6 +69,20 @@ class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 1
   // the sweep frame, as the bake measures vertices; a point on the boundary of two bands is blended
   // by both.
   void applyToPointColours(Art& part, const M_<Vec3<float>>& points, int firstPoint, int firstColour);
+
+  // StemPainter. The grid points are painted by applyToPointColours. The moulded triangles: band k
+  // runs from stop k to stop k + 1 over the sum of the first k distances to the sum of the first
+  // k + 1; a straight sweep measures the y of a corner's vertex in coord, a spherical one its length
+  // once moved by the world matrix of the corner's owner (a cylindrical sweep paints nothing here).
+  // Each corner blends its entry once per band that holds it, so a shared entry is blended once for
+  // every corner naming it, and a vertex on a boundary by both bands, the later last. A band of no
+  // width blends with its first stop. No colours: nothing; no distances, or a missing stop or
+  // opacity, throws that list.
+  void paintGridPoints(Art& part, const M_<Vec3<float>>& points, int firstPoint, int firstColour) override {
+    applyToPointColours(part, points, firstPoint, firstColour);
+  }
+  void paintMouldedTriangles(const M_<Vec3<float>>& coord, M_<S_Triangle>& triangles, M_<Color3f>& colours,
+                             int firstTriangle) override;
 
   // One straight band of a single colour: what a shape build paints with when it has no mapper.
   void paintUniformly(const Color3f& colour);

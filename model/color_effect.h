@@ -34,6 +34,7 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   void fillRenderArraysWithPatchUV(Art& part, Mesh& mesh, const Matrix& inverseWorld, M_<Vec2<float>>& uv,
                                    M_<NurbsPatch*>& owners) override;
   void buildGrid(Stem& stem, int d, Art& part) override;
+  void buildLatheGrid(Stem& stem, ALathe& lathe, int d, Art& part) override;
   void buildCellGrid(Stem& stem, int d, Art& part) override;
   void mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) override;
   int appendFlatPolyMapWithMirror(Stem& stem, Art& part) override;

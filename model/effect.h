@@ -18,6 +18,7 @@
 #include "core/ptr.h"
 #include "model/triangle.h"
 
+class ALathe;
 class Art;
 class IndexedFaceSet;
 class Mesh;
@@ -108,6 +109,9 @@ class Effect : public Node {
   // vertices and triangles, with one entry per new vertex for the effects that have entries, then
   // the effect's own finish (mirrored copy, texture projection). This default has no entries.
   virtual void buildGrid(Stem& stem, int d, Art& part);
+  // The same grid with its rows at the band distances of the lathe the Stem follows; neither
+  // mirrored nor painted, and moved by slide alone except for a ColorEffect.
+  virtual void buildLatheGrid(Stem& stem, ALathe& lathe, int d, Art& part);
   // The cell grid of a Stem of several staves into its part d; nothing for an effect without entries.
   virtual void buildCellGrid(Stem&, int /*d*/, Art&) {}
   // The Stem's stored poly map (its own points, or its mirror partner's when it has none) into the

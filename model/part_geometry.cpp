@@ -79,13 +79,19 @@ void fitTextureMapperToPart(TextureMapper& mapper, Art& part) {
 
 namespace {
 
+// The texture span over the 3-D span; a 3-D rectangle of no extent maps every point to its start.
+float spanRatio(float size2d, float size3d) {
+  return size3d != 0 ? size2d / size3d : 0.0f;
+}
+
 // The flat projection of one point: turned by the inverse of the orientation, its x and y mapped
 // from the mapper's 3-D rectangle onto its texture rectangle.
 class FlatProjection {
  public:
   explicit FlatProjection(TextureMapper& mapper)
       : r_(rotationMatrix(mapper.orientation.value.inverse())),
-        scale_{mapper.size2d.value.x / mapper.size3d.value.x, mapper.size2d.value.y / mapper.size3d.value.y},
+        scale_{spanRatio(mapper.size2d.value.x, mapper.size3d.value.x),
+               spanRatio(mapper.size2d.value.y, mapper.size3d.value.y)},
         from_(mapper.position3d.value),
         to_(mapper.position2d.value) {}
 

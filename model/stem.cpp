@@ -11,8 +11,10 @@
 #include "core/selection.h"
 #include "core/unsupported_operation.h"
 #include "model/art.h"
+#include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem_layout.h"
+#include "model/stem_painter.h"
 #include "model/texture_effect.h"
 #include "model/texture_mapper.h"
 #include "nodes/deformers.h"
@@ -283,11 +285,20 @@ void Stem::noteUnappliedFuses() {
     }
 }
 
-// The TextureMapper for the part, fitted to it (autoSize3d) and projected onto the new triangles'
-// texture coordinates.
-void Stem::applyMapper(int d, Art& target) {
+// The mapper for the part: a TextureMapper of a textured part is fitted to it (autoSize3d) and
+// projected onto the new triangles' texture coordinates; a painter (ColorSweep) of a coloured part
+// paints the new triangles' corners, unless the grid build already painted its points.
+void Stem::applyMapper(int d, Art& target, bool gridPainted) {
   if (d >= textureMapper.value.count) return;
-  auto* mapper = dynamic_cast<TextureMapper*>(textureMapper.value[unsigned(d)].get());
+  Node* node = textureMapper.value[unsigned(d)].get();
+  if (auto* colours = dynamic_cast<ColorEffect*>(target.effectiveEffect)) {
+    StemPainter* painter = asStemPainter(node);
+    if (painter && !gridPainted)
+      painter->paintMouldedTriangles(target.coord.value, target.triangles, colours->color.value,
+                                     firstGeneratedTriangle);
+    return;
+  }
+  auto* mapper = dynamic_cast<TextureMapper*>(node);
   auto* texture = dynamic_cast<TextureEffect*>(target.effectiveEffect);
   if (!mapper || !texture) return;
   if (mapper->autoSize3d.value) fitTextureMapperToPart(*mapper, target);
@@ -308,11 +319,13 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
   Quiltex* model = target.model;
 
   // The layout.
+  bool gridPainted = false;
   if (!store.value && staves.value.count >= 2) {
     buildStemCellGrid(*this, d, target);
     if (on.patch) recordPatchUV(model, target, points, first, *on.patch);
   } else if (on.patch) {
     if (!store.value) {
+      gridPainted = true;
       if (bands.value.count != 0) {
         buildStemGrid(*this, d, target);
         recordPatchUV(model, target, points, first, *on.patch);
@@ -331,7 +344,7 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
       if (mould.value && southPole.value)
         mapNewPoints(points, first, [](M_<Vec3<float>>& p) { flatToSouthPole(p); });
     }
-    applyMapper(d, target);
+    applyMapper(d, target, gridPainted);
   } else {
     if (copied) throw UnsupportedOperation{};
     if (bands.value.count != 0) {
@@ -383,18 +396,38 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
 namespace {
 
 // The main branch builds when the first stave and every band have strips; an empty staves list
-// throws it.
+// throws it, and a negative count is a ModelError.
 bool hasStrips(Stem& stem) {
-  if (stem.staves.at(0) == 0) return false;
-  for (int n : stem.bands.value)
-    if (n == 0) return false;
-  return true;
+  const int staves = stem.staves.at(0);
+  if (staves < 0)
+    throw ModelError{String("Stem ") + stem.name + ": a stave count of " + String(staves) + " is below zero"};
+  bool strips = staves != 0;
+  for (int n : stem.bands.value) {
+    if (n < 0)
+      throw ModelError{String("Stem ") + stem.name + ": a band count of " + String(n) + " is below zero"};
+    if (n == 0) strips = false;
+  }
+  return strips;
+}
+
+// Whether a Stem of one stave has rows to lay: band counts that do not match its distances (or its
+// lathe's segments) leave none, and the Stem builds nothing; a log line says so.
+bool hasGridRows(Stem& stem) {
+  if (stem.store.value || stem.staves.value.count >= 2 || stem.bands.value.count == 0) return true;
+  M_<float> rows;
+  stemRowHeights(stem, rows);
+  if (rows.count > 0) return true;
+  appendDebugLog(String("Stem ") + stem.name + ": its " + String(stem.bands.value.count) +
+                 " band counts do not match its " + String(stem.yDistance.value.count) +
+                 " segments; nothing is built");
+  return false;
 }
 
 }  // namespace
 
 void Stem::buildOnPatch(NurbsPatch& patch) {
   if ((store.value || staves.value.count < 2) && !hasStrips(*this)) return;
+  if (!hasGridRows(*this)) return;
   Target on;
   on.patch = &patch;
   for (int d = 0; d < part.value.count; ++d) {
@@ -411,6 +444,7 @@ void Stem::build() {
   if (shaping && shaping->typeId() == SurfaceGenerator::classTypeId)
     on.generator = static_cast<SurfaceGenerator*>(shaping);
   if (ALathe* lathe = leadingLathe(*this)) lathe->recomputeCurve();
+  if (!hasGridRows(*this)) return;
   for (int d = 0; d < part.value.count; ++d) {
     Ptr<Node> held = part.value[unsigned(d)];
     if (Art* target = targetPart(held.get())) buildPart(d, *target, on);

@@ -9,9 +9,9 @@
 // The Stem lives with the parts it fills; the patch reaches it through the PatchStem interface.
 // Both type names, Stem and Stem2, read into this class.
 //
-// The poly-map layout here is one plain single-stave grid (model/stem_layout.h) for every kind of
-// Stem; the stored and multi-cell layouts, the colour and texture entries of the layouts, copies from
-// source parts and FuseSurface fusion are refused where a Stem asks for them (see the build).
+// The poly-map layouts (the single-stave grid, the grid of cells and the stored poly map) are laid
+// by the part's effect (model/stem_layout.h); copies from source parts and FuseSurface fusion are
+// refused where a Stem asks for them (see the build).
 
 #include "core/field.h"
 #include "core/on_set_field.h"
@@ -114,7 +114,7 @@ class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>, public Patc
   // Which surface the new points are moulded onto, and how.
   struct Target;
   void buildPart(int d, Art& part, const Target& target);
-  void applyMapper(int d, Art& part);
+  void applyMapper(int d, Art& part, bool gridPainted);
   // The FuseSurfaces of the fuse list are met but not applied; the refusal is logged once per build.
   void noteUnappliedFuses();
 };

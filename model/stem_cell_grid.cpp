@@ -315,7 +315,7 @@ void ColorEffect::buildCellGrid(Stem& s, int d, Art& part) {
   for (int i = first; i < coord.count; ++i) entries.append(Color3f{1, 1, 1});
   part.entryEnd = entries.count;
   offsetPointsXY(coord, first, s.slide.value.x, s.slide.value.y);
-  noteColorSweep(s, d);
+  paintStemGrid(s, d, part, first, f);
 }
 
 void TextureEffect::buildCellGrid(Stem& s, int d, Art& part) {
@@ -328,5 +328,5 @@ void TextureEffect::buildCellGrid(Stem& s, int d, Art& part) {
   for (int i = first; i < coord.count; ++i) entries.append(Vec2<float>{0, 0});
   part.entryEnd = entries.count;
   offsetPointsXY(coord, first, s.slide.value.x, s.slide.value.y);
-  projectStemGrid(s, d, part, first, f - first);
+  projectStemGrid(s, d, part, first, f - first, true);
 }

@@ -6,6 +6,7 @@
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/stem.h"
+#include "model/stem_painter.h"
 #include "model/texture_effect.h"
 #include "model/texture_mapper.h"
 #include "nodes/deformers.h"
@@ -30,15 +31,18 @@ void appendTriangle(Art& part, int a, int b, int c) {
 
 void subdivideSegmentDistances(M_<float>& boundaries, const M_<int>& bands, const M_<float>& distances) {
   boundaries.resize(0);
-  if (bands.count == 0) return;
+  if (bands.count != distances.count) return;
   long long total = 1;
-  for (int k = 0; k < distances.count; ++k) total += bands.data[std::min(k, bands.count - 1)];
+  for (int n : bands) {
+    if (n < 0) throw ModelError{String("a band count of ") + String(n) + " is below zero"};
+    total += n;
+  }
   if (total > kMaxStemLayoutVertices)
     throw ModelError{String("a poly map of ") + String(int(std::min<long long>(total, 2000000000))) +
                      " rows is beyond the vertex limit"};
   float start = 0;
   for (int k = 0; k < distances.count; ++k) {
-    const int n = bands.data[std::min(k, bands.count - 1)];
+    const int n = bands.data[k];
     const float distance = distances.data[k];
     boundaries.append(start);
     for (int j = 1; j < n; ++j)
@@ -54,15 +58,28 @@ ALathe* leadingLathe(Stem& stem) {
   return dynamic_cast<ALathe*>(surface->generator.value.data[0].get());
 }
 
-void stemRowHeights(Stem& stem, M_<float>& rows) {
-  ALathe* lathe = stem.sync.value ? leadingLathe(stem) : nullptr;
-  if (lathe) {
-    lathe->bandDistances(stem.bands.value, rows, stem.yDistance.value);
-    stem.rebuildHeights();
-    if (rows.count > 0) return;
-    appendDebugLog(String("Stem ") + stem.name + ": its bands do not match the segments of its lathe");
-  }
+ALathe* gridLathe(Stem& stem) {
+  return stem.sync.value ? leadingLathe(stem) : nullptr;
+}
+
+void plainGridRows(Stem& stem, M_<float>& rows) {
   subdivideSegmentDistances(rows, stem.bands.value, stem.yDistance.value);
+}
+
+void latheGridRows(Stem& stem, ALathe& lathe, M_<float>& rows) {
+  lathe.bandDistances(stem.bands.value, rows, stem.yDistance.value);
+  stem.rebuildHeights();
+}
+
+void stemRowHeights(Stem& stem, M_<float>& rows) {
+  if (ALathe* lathe = gridLathe(stem))
+    latheGridRows(stem, *lathe, rows);
+  else
+    plainGridRows(stem, rows);
+}
+
+StemPainter* asStemPainter(Node* node) {
+  return dynamic_cast<StemPainter*>(node);
 }
 
 void offsetPointsXY(M_<Vec3<float>>& points, int first, float dx, float dy) {
@@ -134,9 +151,9 @@ float sumOf(const M_<float>& values) {
   return sum;
 }
 
-// slide, and for the effects with entries the first height too.
-void offsetByHeight(Stem& s, M_<Vec3<float>>& points, int first) {
-  const float base = s.height.value.count > 0 ? s.height.value[0u] : 0.0f;
+// slide, and for the grids that carry it the first height too.
+void offsetGrid(Stem& s, M_<Vec3<float>>& points, int first, bool withHeight) {
+  const float base = withHeight && s.height.value.count > 0 ? s.height.value[0u] : 0.0f;
   offsetPointsXY(points, first, s.slide.value.x, s.slide.value.y + base);
 }
 
@@ -149,12 +166,60 @@ Node* mapperFor(Stem& s, int d) {
   return d >= 0 && d < s.textureMapper.value.count ? s.textureMapper.value[unsigned(d)].get() : nullptr;
 }
 
+// The grid without entries on the given rows, moved by slide.
+void layOutGrid(Stem& s, Art& part, const M_<float>& rows) {
+  const int first = part.coord.value.count;
+  appendStemGrid(s, part, rows, kNoEntries);
+  offsetPointsXY(part.coord.value, first, s.slide.value.x, s.slide.value.y);
+}
+
+// The grid of a ColorEffect: a white entry per new vertex, moved by slide and the first height; the
+// plain grid then adds its mirror image for a Stem mirrored alone and lets its ColorSweep paint it
+// (a grid following a lathe does neither).
+void layColourGrid(ColorEffect& effect, Stem& s, int d, Art& part, const M_<float>& rows, bool plain) {
+  M_<Color3f>& entries = effect.color.value;
+  const int f = entries.count;
+  part.firstEntry = f;
+  M_<Vec3<float>>& coord = part.coord.value;
+  const int first = coord.count, firstTriangle = part.triangles.count;
+  appendStemGrid(s, part, rows, f - first);
+  appendCopies(entries, coord.count - first, Color3f{1, 1, 1});
+  part.entryEnd = entries.count;
+  offsetGrid(s, coord, first, true);
+  if (!plain) return;
+  if (s.mirror.value && !s.mirrorStem) effect.mirrorStemOutput(part, first, f, firstTriangle);
+  paintStemGrid(s, d, part, first, f);
+}
+
+// The grid of a TextureEffect. With a TextureMapper for the part: entries parallel to the new
+// vertices, then the mapper's projection; without one: (0, 0) entries the corners do not name. The
+// plain grid is moved by slide and the first height, a grid following a lathe by slide alone.
+void layTextureGrid(TextureEffect& effect, Stem& s, int d, Art& part, const M_<float>& rows, bool plain) {
+  M_<Vec2<float>>& entries = effect.texCoord.value;
+  const int f = entries.count;
+  part.firstEntry = f;
+  M_<Vec3<float>>& coord = part.coord.value;
+  const int first = coord.count;
+  if (!dynamic_cast<TextureMapper*>(mapperFor(s, d))) {
+    appendStemGrid(s, part, rows, kNoEntries);
+    appendCopies(entries, coord.count - first, Vec2<float>{0, 0});
+    offsetGrid(s, coord, first, plain);
+    return;
+  }
+  appendStemGrid(s, part, rows, f - first);
+  offsetGrid(s, coord, first, plain);
+  appendCopies(entries, coord.count - first, Vec2<float>{0, 0});
+  part.entryEnd = entries.count;
+  projectStemGrid(s, d, part, first, f - first, plain);
+}
+
 }  // namespace
 
 void appendStemGrid(Stem& s, Art& part, const M_<float>& rows, int entryOffset) {
   const int staves = s.staves.at(0);
   const float width = s.xDistance.at(0);
-  if (staves < 0) throw &s.staves;
+  if (staves < 0)
+    throw ModelError{String("Stem ") + s.name + ": a stave count of " + String(staves) + " is below zero"};
   GridShape g;
   g.wrapped = s.uWrap.value;
   g.columns = g.wrapped ? staves : staves + 1;
@@ -180,19 +245,15 @@ void appendStemGrid(Stem& s, Art& part, const M_<float>& rows, int entryOffset) 
 void layOutStemGrid(Stem& s, Art& part) {
   M_<float> rows;
   stemRowHeights(s, rows);
-  const int first = part.coord.value.count;
-  appendStemGrid(s, part, rows, kNoEntries);
-  offsetPointsXY(part.coord.value, first, s.slide.value.x, s.slide.value.y);
+  layOutGrid(s, part, rows);
 }
 
-void noteColorSweep(Stem& s, int d) {
-  Node* sweep = mapperFor(s, d);
-  if (sweep && sweep->typeId() == int(NodeTypeId::ColorSweep))
-    appendDebugLog(String("Stem ") + s.name + ": ColorSweep " + sweep->name +
-                   " not applied: colour sweeps over Stem grids are not part of this version");
+void paintStemGrid(Stem& s, int d, Art& part, int first, int firstColour) {
+  if (StemPainter* painter = asStemPainter(mapperFor(s, d)))
+    painter->paintGridPoints(part, part.coord.value, first, firstColour);
 }
 
-void projectStemGrid(Stem& s, int d, Art& part, int first, int entryOffset) {
+void projectStemGrid(Stem& s, int d, Art& part, int first, int entryOffset, bool mirrors) {
   auto* mapper = dynamic_cast<TextureMapper*>(mapperFor(s, d));
   auto* texture = dynamic_cast<TextureEffect*>(part.effectiveEffect);
   if (!mapper || !texture) return;
@@ -201,59 +262,57 @@ void projectStemGrid(Stem& s, int d, Art& part, int first, int entryOffset) {
     mapper->size3d.value = {width, sumOf(s.yDistance.value)};
     if (s.xCentred.value) mapper->position3d.value = {-0.5f * width, 0, 0};
   }
-  if (s.mirror.value)
+  if (mirrors && s.mirror.value)
     appendDebugLog(String("Stem ") + s.name +
                    ": the mirrored half of a textured grid is not part of this version");
   mapper->projectVerticesFlat(part.coord.value, first, texture->texCoord.value, entryOffset);
 }
 
 void buildStemGrid(Stem& s, int d, Art& part) {
-  if (part.effectiveEffect)
-    part.effectiveEffect->buildGrid(s, d, part);
-  else
+  Effect* effect = part.effectiveEffect;
+  ALathe* lathe = gridLathe(s);
+  if (!effect)
     layOutStemGrid(s, part);
+  else if (lathe)
+    effect->buildLatheGrid(s, *lathe, d, part);
+  else
+    effect->buildGrid(s, d, part);
 }
 
 void Effect::buildGrid(Stem& s, int, Art& part) {
-  layOutStemGrid(s, part);
+  M_<float> rows;
+  plainGridRows(s, rows);
+  layOutGrid(s, part, rows);
+}
+
+void Effect::buildLatheGrid(Stem& s, ALathe& lathe, int, Art& part) {
+  M_<float> rows;
+  latheGridRows(s, lathe, rows);
+  layOutGrid(s, part, rows);
 }
 
 void ColorEffect::buildGrid(Stem& s, int d, Art& part) {
-  M_<Color3f>& entries = color.value;
-  const int f = entries.count;
-  part.firstEntry = f;
   M_<float> rows;
-  stemRowHeights(s, rows);
-  M_<Vec3<float>>& coord = part.coord.value;
-  const int first = coord.count, firstTriangle = part.triangles.count;
-  appendStemGrid(s, part, rows, f - first);
-  appendCopies(entries, coord.count - first, Color3f{1, 1, 1});
-  part.entryEnd = entries.count;
-  offsetByHeight(s, coord, first);
-  if (s.mirror.value && !s.mirrorStem) mirrorStemOutput(part, first, f, firstTriangle);
-  noteColorSweep(s, d);
+  plainGridRows(s, rows);
+  layColourGrid(*this, s, d, part, rows, true);
+}
+
+void ColorEffect::buildLatheGrid(Stem& s, ALathe& lathe, int d, Art& part) {
+  M_<float> rows;
+  latheGridRows(s, lathe, rows);
+  layColourGrid(*this, s, d, part, rows, false);
 }
 
 void TextureEffect::buildGrid(Stem& s, int d, Art& part) {
-  M_<Vec2<float>>& entries = texCoord.value;
-  const int f = entries.count;
-  part.firstEntry = f;
   M_<float> rows;
-  stemRowHeights(s, rows);
-  M_<Vec3<float>>& coord = part.coord.value;
-  const int first = coord.count;
-  auto* mapper = dynamic_cast<TextureMapper*>(mapperFor(s, d));
-  if (!mapper) {
-    appendStemGrid(s, part, rows, kNoEntries);
-    appendCopies(entries, coord.count - first, Vec2<float>{0, 0});
-    offsetByHeight(s, coord, first);
-    return;
-  }
-  appendStemGrid(s, part, rows, f - first);
-  offsetByHeight(s, coord, first);
-  appendCopies(entries, coord.count - first, Vec2<float>{0, 0});
-  part.entryEnd = entries.count;
-  projectStemGrid(s, d, part, first, f - first);
+  plainGridRows(s, rows);
+  layTextureGrid(*this, s, d, part, rows, true);
+}
+
+void TextureEffect::buildLatheGrid(Stem& s, ALathe& lathe, int d, Art& part) {
+  M_<float> rows;
+  latheGridRows(s, lathe, rows);
+  layTextureGrid(*this, s, d, part, rows, false);
 }
 
 Stem& storedPolyMapLists(Stem& stem) {

@@ -3,11 +3,13 @@
 // The poly-map layouts of a Stem: the 2-D points and triangles appended to a part before they are
 // moulded. A Stem synchronised (sync) with the lathe that leads its surface's generators lays its
 // rows at the lathe's band distances, and takes the lathe's segment lengths as its yDistance. The
-// single-stave grid is laid by the part's effect (Effect::buildGrid): a ColorEffect gives every new vertex a
-// white colour entry, a TextureEffect a texture coordinate (projected through the Stem's TextureMapper for
-// the part), and an effect without entries none; a plain grid has staves[0] + 1 columns, a wrapped one
-// (uWrap) staves[0] columns closed into a tube. The multi-cell grids, colour sweeps and the mirrored copy of
-// a textured part are not part of this version.
+// single-stave grid is laid by the part's effect (Effect::buildGrid, or Effect::buildLatheGrid when it
+// follows a lathe): a ColorEffect gives every new vertex a white colour entry, mirrors the grid of a
+// Stem mirrored alone and lets the Stem's ColorSweep for the part paint it; a TextureEffect gives a
+// texture coordinate (projected through the Stem's TextureMapper for the part), and an effect without
+// entries none; a plain grid has staves[0] + 1 columns, a wrapped one (uWrap) staves[0] columns closed
+// into a tube. A grid following a lathe is neither mirrored nor painted. The mirrored copy of a
+// textured part is not part of this version.
 
 #include "core/array.h"
 #include "core/values.h"
@@ -16,8 +18,8 @@ class Art;
 class Stem;
 
 // The band boundaries: for every segment k its start and bands[k] - 1 heights evenly between, then
-// the total; from 0 to the sum of the distances. A bands list shorter than the distances repeats
-// its last entry (the field's same-as-last rule). Sizes beyond the vertex limit throw ModelError.
+// the total; from 0 to the sum of the distances. Lists of different lengths leave no boundaries;
+// a negative count or sizes beyond the vertex limit throw ModelError.
 void subdivideSegmentDistances(M_<float>& boundaries, const M_<int>& bands, const M_<float>& distances);
 
 // Appends the grid to the part: vertices (x, y, 0) from coord's end, each row of staves[0] + 1 points
@@ -25,14 +27,15 @@ void subdivideSegmentDistances(M_<float>& boundaries, const M_<int>& bands, cons
 // band boundaries, the first row one point at (0, y) with beginSP and the last with endSP;
 // triangles counter-clockwise seen from +z, every corner owned by the part and naming the entry of
 // its vertex plus entryOffset (entry 0 for kNoEntries). Empty staves or xDistance throw the field; a
-// layout over the vertex limit throws ModelError.
+// negative stave count or a layout over the vertex limit throws ModelError.
 inline constexpr int kNoEntries = -0x7FFFFFFF;
 void appendStemGrid(Stem& stem, Art& part, const M_<float>& rows, int entryOffset);
 
 // The grid without entries, its points moved by slide: the layout of an effect without entries.
 void layOutStemGrid(Stem& stem, Art& part);
 
-// The single-stave grid of the Stem into its part d through the part's effective effect.
+// The single-stave grid of the Stem into its part d through the part's effective effect: the grid
+// following the Stem's lathe when it is synchronised with one, else the plain grid.
 void buildStemGrid(Stem& stem, int d, Art& part);
 
 // The cell grid of a Stem of several staves (model/stem_cell_grid.cpp): cells (nx, ny) bounded by
@@ -48,9 +51,11 @@ void buildStemCellGrid(Stem& stem, int d, Art& part);
 
 // The Stem's TextureMapper for part d, sized to the grid (autoSize3d) and projected onto the
 // entries of the points from first on (entry of point i at i + entryOffset); nothing without one.
-void projectStemGrid(Stem& stem, int d, Art& part, int first, int entryOffset);
-// Logs that a ColorSweep for part d is not applied.
-void noteColorSweep(Stem& stem, int d);
+// When the grid mirrors and the Stem is mirrored, a log line says the mirrored half is not made.
+void projectStemGrid(Stem& stem, int d, Art& part, int first, int entryOffset, bool mirrors);
+// The Stem's painter for part d (its ColorSweep) paints the points from first on, whose colours
+// start at firstColour; nothing without one.
+void paintStemGrid(Stem& stem, int d, Art& part, int first, int firstColour);
 
 // Appends the Stem's stored poly map (its own, or its mirror partner's when it has no points): its
 // coord points as (x, y, 0) and a triangle for every three coordIndex entries (resolved through rc),
@@ -73,8 +78,13 @@ void appendPartTrianglesRemapped(Stem& lists, Art& part, int firstVertex, int en
 class ALathe;
 // The lathe that leads the generators of the Stem's surface, or none.
 ALathe* leadingLathe(Stem& stem);
-// The row heights of the Stem's grid: the band boundaries of its own distances, or of its lathe's
-// segments when it is synchronised with one (whose counts must match the bands; else its own, logged).
+// The lathe a synchronised Stem's grid follows, or none.
+ALathe* gridLathe(Stem& stem);
+// The row heights of the Stem's grid: the band boundaries of its own distances (plainGridRows), or of
+// its lathe's segments (latheGridRows, which also makes the lathe's segment lengths the Stem's
+// distances and rebuilds its heights). No rows when the band counts and the segments disagree.
+void plainGridRows(Stem& stem, M_<float>& rows);
+void latheGridRows(Stem& stem, ALathe& lathe, M_<float>& rows);
 void stemRowHeights(Stem& stem, M_<float>& rows);
 
 // Adds (dx, dy) to x and y of the points from first to the end; nothing for a zero offset.

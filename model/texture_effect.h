@@ -41,6 +41,7 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void buildGrid(Stem& stem, int d, Art& part) override;
+  void buildLatheGrid(Stem& stem, ALathe& lathe, int d, Art& part) override;
   void buildCellGrid(Stem& stem, int d, Art& part) override;
   void mirrorStemOutput(Art& part, int firstVertex, int firstEntry, int firstTriangle) override;
   // newGeometry takes the texture-coordinate node of shared, stored straight

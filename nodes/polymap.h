@@ -13,6 +13,14 @@ class Polymap : public NodeClass<Polymap, Build, NodeTypeId::Polymap, 10, 2> {
     setFields(&add, &coord, &color, &texCoord, &coordIndex, &rc, &patchOwner, &surface, &part, &setup);
   }
 
+  // patchOwner takes the length of coord, new entries 0.
+  void update() override;
+  // Lays the map onto the part (build/polymap_build.cpp): without add the part's mesh is emptied
+  // first; the points are appended as (x, y, 0), the colours to the part's ColorEffect and a triangle
+  // for every three coordIndex entries (corner entry = first new colour + raw entry); then every new
+  // point is moulded onto the patch of surface that its patchOwner entry names. No part: nothing. A
+  // part that is not one or has no ColorEffect, an entry naming no point, colour or NurbsPatch, or a
+  // coordIndex of broken triangles is a ModelError naming the node, raised before the part changes.
   void doBuild() override;
   // Entry i of coordIndex; an entry e at or beyond the coord count stands for rc[e - coord count].
   // An i outside coordIndex, or a negative entry, throws the coordIndex field; an entry past rc
@@ -39,4 +47,8 @@ class Polymap : public NodeClass<Polymap, Build, NodeTypeId::Polymap, 10, 2> {
   // The part the surfaces are mapped onto.
   FD<Ptr<Node>, Single> part;
   FD<Ptr<Node>, Single> setup;
+
+  // The part's vertex and triangle counts before the last build.
+  int firstVertex = 0;
+  int firstTriangle = 0;
 };

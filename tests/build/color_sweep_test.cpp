@@ -20,12 +20,6 @@ namespace {
 
 constexpr Color3f kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1}, kWhite{1, 1, 1}, kBlack{0, 0, 0};
 
-void expectColour(const Color3f& actual, const Color3f& expected) {
-  EXPECT_NEAR(actual.r, expected.r, 1e-6f);
-  EXPECT_NEAR(actual.g, expected.g, 1e-6f);
-  EXPECT_NEAR(actual.b, expected.b, 1e-6f);
-}
-
 // A part whose vertex i lies at (0, y[i], 0) and carries colour entry i (white), one corner per vertex.
 class SweepFixture : public ::testing::Test, public ModelFixture {
  protected:
@@ -70,11 +64,11 @@ TEST_F(SweepFixture, StraightBandsBlendAndABoundaryVertexTakesTheLowerBandOnly) 
   sweep->opacity.value = M_<float>{1, 0.5f, 1};
   model->translation.value = {0, 10, 0};  // the model's own transform is left out
   sweep->doBuild();
-  expectColour(colour(0), {0.625f, 0.625f, 0.25f});  // red to green at a = 0.75 over white
-  expectColour(colour(1), {0.25f, 0.625f, 0.625f});  // green to blue at a = 0.75 over white
-  expectColour(colour(2), {0.5f, 1, 0.5f});          // green at a = 0.5, once
-  expectColour(colour(3), kWhite);                   // outside every band
-  expectColour(colour(4), kWhite);
+  expectNearColour(colour(0), {0.625f, 0.625f, 0.25f});  // red to green at a = 0.75 over white
+  expectNearColour(colour(1), {0.25f, 0.625f, 0.625f});  // green to blue at a = 0.75 over white
+  expectNearColour(colour(2), {0.5f, 1, 0.5f});          // green at a = 0.5, once
+  expectNearColour(colour(3), kWhite);                   // outside every band
+  expectNearColour(colour(4), kWhite);
   // The world matrices are the model's again.
   model->updateWorldMatrices(Matrix{});
   const Matrix expected = part.worldMatrix;
@@ -88,10 +82,10 @@ TEST_F(SweepFixture, DrawnPointsOnABoundaryAreBlendedByBothBands) {
   sweep->opacity.value = M_<float>{1, 0.5f, 1};
   const M_<Vec3<float>> points{{9, 9, 9}, {0, 0.5f, 0}, {0, 0.25f, 0}};
   sweep->applyToPointColours(part, points, 1, 2);
-  expectColour(colour(0), kWhite);
-  expectColour(colour(1), kWhite);
-  expectColour(colour(2), {0.25f, 1, 0.25f});  // green at a = 0.5, twice
-  expectColour(colour(3), {0.625f, 0.625f, 0.25f});
+  expectNearColour(colour(0), kWhite);
+  expectNearColour(colour(1), kWhite);
+  expectNearColour(colour(2), {0.25f, 1, 0.25f});  // green at a = 0.5, twice
+  expectNearColour(colour(3), {0.625f, 0.625f, 0.25f});
 }
 
 TEST_F(SweepFixture, SphericalBandsMeasureFromTheLocationAndOpacityZeroKeepsColours) {
@@ -101,14 +95,14 @@ TEST_F(SweepFixture, SphericalBandsMeasureFromTheLocationAndOpacityZeroKeepsColo
   sweep->location.set({0, 1, 0});
   sweep->opacity.value = M_<float>{1, 1, 0};
   sweep->doBuild();
-  expectColour(colour(0), {0.5f, 0.5f, 0.5f});  // 0.5 from the location: half way black to white
-  expectColour(colour(1), {0.5f, 0.5f, 0.5f});
-  expectColour(colour(2), kWhite);  // 2 away: the second band, whose opacity ends at 0
+  expectNearColour(colour(0), {0.5f, 0.5f, 0.5f});  // 0.5 from the location: half way black to white
+  expectNearColour(colour(1), {0.5f, 0.5f, 0.5f});
+  expectNearColour(colour(2), kWhite);  // 2 away: the second band, whose opacity ends at 0
 
   const M_<Vec3<float>> points{{0, 1.25f, 0}};
   colours->color.value[0u] = kWhite;
   sweep->applyToPointColours(part, points, 0, 0);
-  expectColour(colour(0), {0.25f, 0.25f, 0.25f});
+  expectNearColour(colour(0), {0.25f, 0.25f, 0.25f});
 }
 
 TEST_F(SweepFixture, AShortOpacityListIsRefilledAndAZeroWidthBandBlendsAtItsStart) {
@@ -117,19 +111,19 @@ TEST_F(SweepFixture, AShortOpacityListIsRefilledAndAZeroWidthBandBlendsAtItsStar
   sweep->opacity.value = M_<float>{0, 0};
   sweep->doBuild();
   EXPECT_EQ(sweep->opacity.value, (M_<float>{1, 1, 1, 1}));
-  expectColour(colour(0), kRed);  // in the empty first band: its start colour, no NaN
-  expectColour(colour(1), {0, 0.5f, 0.5f});
+  expectNearColour(colour(0), kRed);  // in the empty first band: its start colour, no NaN
+  expectNearColour(colour(1), {0, 0.5f, 0.5f});
 }
 
 TEST_F(SweepFixture, NothingIsBakedWithoutPartsColoursOrAColorEffect) {
   Part& part = addColouredPart("p", {0.5f});
   Ptr<ColorSweep> sweep = sweepOver(part, {}, {1});
   sweep->doBuild();
-  expectColour(colour(0), kWhite);
+  expectNearColour(colour(0), kWhite);
   sweep->color.value = M_<Color3f>{kRed, kRed};
   sweep->part.value.resize(0);
   sweep->doBuild();
-  expectColour(colour(0), kWhite);
+  expectNearColour(colour(0), kWhite);
   // Too few colours for the distances: the colour list is thrown.
   sweep->part.value.append(&part);
   sweep->distance.value = M_<float>{1, 1};

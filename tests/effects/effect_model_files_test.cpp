@@ -1,11 +1,14 @@
 // Models whose Stems mould their parts through the coordinate effects: the effects read from the
-// file shape the parts in the build cycle, and the file is written back as it was read.
+// file shape the parts in the build cycle, and the file is written back as it was read. A model with
+// a Stem of every grid kind (a plain grid with poles painted by a colour sweep, a wrapped and
+// mirrored tube, a grid following a lathe, a grid of cells) lays the same in every cycle.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "tests/sceneio/scene_files.h"
 
@@ -51,6 +54,27 @@ std::string modelText(const std::string& effects, const std::string& builds) {
   return text;
 }
 
+const char* const kStemModel =
+    "#VRML V2.0 utf8\n"
+    "DEF Figure Quiltex {\n"
+    "version 3.007\n"
+    "bnspe FALSE\n"
+    "effect ColorEffect {}\n"
+    "skeleton [ DEF A Part {} DEF B Part {} DEF C Part {} DEF D Part {} ]\n"
+    "build [\n"
+    "DEF Poles Stem { staves [6] xDistance [1] bands [3] yDistance [1] beginSP TRUE endSP TRUE uWrap FALSE "
+    "part [USE A]\n"
+    "  textureMapper [ ColorSweep { color [1 0 0 0 0 1] distance [1] } ] }\n"
+    "DEF Tube Stem { staves [8] xDistance [6.283185] bands [4] yDistance [2] uWrap TRUE mirror TRUE "
+    "xCentred FALSE part [USE B] }\n"
+    "DEF Lathe Stem { staves [8] xDistance [6.283185] bands [3 2] sync TRUE xCentred FALSE uWrap TRUE "
+    "part [USE C]\n"
+    "  surface SurfaceGenerator { generator [ CCLathe { curve [-1.5708 0 1.5708] distance [1 1] } ] } }\n"
+    "DEF Cells Stem { cells 2 1 staves [4 4 2 3 3 4] bands [4 2 4 4 3] xDistance [0 .5 1] yDistance [0 1] "
+    "part [USE D] }\n"
+    "]\n"
+    "}\n";
+
 class EffectModelFiles : public SceneFiles {
  protected:
   Quiltex& loadModel(const std::string& text) {
@@ -86,6 +110,30 @@ TEST_F(EffectModelFiles, EveryEffectReadsBuildsAndWritesBackUnchanged) {
   ASSERT_EQ(part(model, 0).coord.value.count, 8 * 7);
   for (const Vec3<float>& p : part(model, 0).coord.value)
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  const std::string first = saved();
+  Quiltex& again = loadModel(first);
+  again.runBuildCycle();
+  EXPECT_EQ(saved(), first);
+}
+
+TEST_F(EffectModelFiles, StemsOfEveryGridKindBuildReplayAndWriteBackUnchanged) {
+  Quiltex& model = loadModel(kStemModel);
+  model.runBuildCycle();
+  EXPECT_EQ(part(model, 0).coord.value.count, 2 * 7 + 2);
+  EXPECT_EQ(part(model, 0).triangles.count, 12 + 2 * 6);
+  EXPECT_EQ(part(model, 1).coord.value.count, 2 * 8 * 5);
+  EXPECT_EQ(part(model, 2).coord.value.count, 8 * 6);
+  EXPECT_GT(part(model, 3).triangles.count, 0);
+  auto* colours = dynamic_cast<ColorEffect*>(part(model, 0).effectiveEffect);
+  ASSERT_NE(colours, nullptr);
+  EXPECT_EQ(colours->color.value[unsigned(part(model, 0).firstEntry)], (Color3f{1, 0, 0}))
+      << "the sweep paints the grid";
+
+  M_<Vec3<float>> firstCycle[4];
+  for (int i = 0; i < 4; ++i) firstCycle[i] = part(model, i).coord.value;
+  model.runBuildCycle();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(part(model, i).coord.value, firstCycle[i]) << "part " << i;
+
   const std::string first = saved();
   Quiltex& again = loadModel(first);
   again.runBuildCycle();

@@ -88,9 +88,45 @@ TEST_F(StemTest, BandBoundariesSubdivideEachSegment) {
   EXPECT_EQ(rows, (M_<float>{0, 0.5f, 1}));
   subdivideSegmentDistances(rows, M_<int>{2, 1}, M_<float>{1, 2});
   EXPECT_EQ(rows, (M_<float>{0, 0.5f, 1, 3}));
-  subdivideSegmentDistances(rows, M_<int>{2}, M_<float>{1, 1});  // the last band count repeats
-  EXPECT_EQ(rows, (M_<float>{0, 0.5f, 1, 1.5f, 2}));
+  subdivideSegmentDistances(rows, M_<int>{2}, M_<float>{1, 1});
+  EXPECT_EQ(rows.count, 0) << "counts that do not match the segments leave no rows";
   EXPECT_THROW(subdivideSegmentDistances(rows, M_<int>{kMaxStemLayoutVertices}, M_<float>{1}), ModelError);
+  EXPECT_THROW(subdivideSegmentDistances(rows, M_<int>{2, -1}, M_<float>{1, 1}), ModelError);
+}
+
+TEST_F(StemTest, BandsThatDoNotMatchTheDistancesBuildNothingAndSaySoOnce) {
+  Ptr<Stem> stem = new Stem();
+  stem->name = "s";
+  stem->staves.value = M_<int>{4};
+  stem->xDistance.value = M_<float>{1};
+  stem->bands.value = M_<int>{2, 2};
+  stem->yDistance.value = M_<float>{1};
+  Part& a = addTop("a", 0);
+  Part& b = addTop("b", 0);
+  stem->part.value = M_<Ptr<Node>>{&a, &b};
+  stem->build();
+  EXPECT_EQ(a.coord.value.count + b.coord.value.count, 0);
+  EXPECT_EQ(a.triangles.count + b.triangles.count, 0);
+  ASSERT_EQ(newLogLines().size(), 1u);
+  EXPECT_NE(newLogLines()[0].find("Stem s"), std::string::npos);
+}
+
+TEST_F(StemTest, NegativeStripCountsAreModelErrors) {
+  struct Case {
+    M_<int> staves, bands;
+  };
+  const Case cases[] = {{{-1}, {2}}, {{4}, {-2}}, {{4}, {2, -1}}};
+  for (const Case& c : cases) {
+    Ptr<Stem> stem = new Stem();
+    stem->staves.value = c.staves;
+    stem->bands.value = c.bands;
+    stem->xDistance.value = M_<float>{1};
+    for (int k = 0; k < c.bands.count; ++k) stem->yDistance.value.append(1);
+    Part& part = addTop("p", 0);
+    stem->part.value = M_<Ptr<Node>>{&part};
+    EXPECT_THROW(stem->build(), ModelError);
+    EXPECT_EQ(part.coord.value.count, 0);
+  }
 }
 
 TEST_F(StemTest, TheGridLaysRowsOfColumnsWithPolesAndCounterClockwiseTriangles) {
@@ -641,6 +677,23 @@ TEST_F(StemTest, FuseSurfacesAreMetButNotAppliedAndTheRefusalIsLogged) {
   ASSERT_FALSE(newLogLines().empty());
   EXPECT_EQ(newLogLines().back(),
             "Stem s: FuseSurface  not applied: FuseSurface fusion is not part of this version");
+}
+
+TEST_F(StemTest, AMapperRectangleOfNoExtentMapsToItsTexturePosition) {
+  Ptr<Stem> held;
+  Stem& stem = gridStem(held);
+  Ptr<TextureEffect> effect = new TextureEffect();
+  Ptr<TextureMapper> mapper = new TextureMapper();
+  mapper->size3d.value = {0, 1};
+  mapper->position2d.value = {0.25f, 0};
+  stem.textureMapper.value = M_<Ptr<Node>>{mapper.get()};
+  Part& part = addTop("p", 0);
+  part.effectiveEffect = effect.get();
+  buildStemGrid(stem, 0, part);
+  for (const Vec2<float>& uv : effect->texCoord.value) {
+    EXPECT_EQ(uv.x, 0.25f);
+    EXPECT_TRUE(std::isfinite(uv.y));
+  }
 }
 
 }  // namespace
