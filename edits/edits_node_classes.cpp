@@ -4,6 +4,7 @@
 #include "edits/branch_join.h"
 #include "edits/mesh_edits.h"
 #include "edits/place.h"
+#include "edits/project_onto_tri.h"
 #include "edits/texture_morph_edits.h"
 
 void registerEditsNodeClasses() {
@@ -25,4 +26,5 @@ void registerEditsNodeClasses() {
   registerNodeClass<BranchJoinPosY>();
   registerNodeClass<BranchJoinNegZ>();
   registerNodeClass<BranchJoinPosZ>();
+  registerNodeClass<ProjectOntoTri>();
 }
