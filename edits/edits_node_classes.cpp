@@ -5,6 +5,7 @@
 #include "edits/branch_join.h"
 #include "edits/mesh_edits.h"
 #include "edits/place.h"
+#include "edits/project_onto_tri.h"
 #include "edits/texture_morph_edits.h"
 
 void registerEditsNodeClasses() {
@@ -27,4 +28,5 @@ void registerEditsNodeClasses() {
   registerNodeClass<BranchJoinPosY>();
   registerNodeClass<BranchJoinNegZ>();
   registerNodeClass<BranchJoinPosZ>();
+  registerNodeClass<ProjectOntoTri>();
 }

@@ -42,9 +42,27 @@ bool sineFallOff(float y, float decay, float& factor) {
   return true;
 }
 
-// The world direction of the frame's local +y axis: the second row of the rotation.
-Vec3<float> upOf(const Matrix& toWorld) {
-  return {toWorld.m[4], toWorld.m[5], toWorld.m[6]};
+// A tug's frame: points into the frame by its world-to-local matrix, and the world direction of
+// the frame's +y axis (a lift of the local point along y is that direction in the world).
+struct TugFrame {
+  TugFrame(const Vec3<float>& location, const Rotation& orientation) {
+    DeformerPlacement placement;
+    placement.updatePlacement(location, orientation);
+    for (int i = 0; i < 16; ++i) m[i] = placement.toLocal.m[i];
+    up = {placement.toWorld.m[4], placement.toWorld.m[5], placement.toWorld.m[6]};
+  }
+  Vec3<float> toLocal(const Vec3<float>& p) const {
+    return {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+            p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
+  }
+  float m[16];
+  Vec3<float> up;
+};
+
+void addScaled(Vec3<float>& to, const Vec3<float>& direction, float k) {
+  to.x += direction.x * k;
+  to.y += direction.y * k;
+  to.z += direction.z * k;
 }
 
 void startPulls(M_<Vec3<float>>& pulls, int n) {
@@ -67,29 +85,20 @@ void SineTug::apply(M_<Vec3<float>>& list, int) {
   const bool inPlace = tugs == 1;
   if (!inPlace) startPulls(pulls, list.count);
   for (int i = 0; i < tugs; ++i) {
-    DeformerPlacement frame;
-    frame.updatePlacement(location.value.data[i], orientation.value[unsigned(i)]);
+    const TugFrame frame(location.value.data[i], orientation.value[unsigned(i)]);
     const float r = radius.value[unsigned(i)];
     const float h = distance.value[unsigned(i)];
     const float d = decay.value[unsigned(i)];
     const float s = 1 / xScale.value[unsigned(i)];
-    const Vec3<float> up = upOf(frame.toWorld);
     for (int j = 0; j < list.count; ++j) {
       Vec3<float>& p = list.data[j];
-      Vec3<float> q;
-      Matrix::transformPoint(q, frame.toLocal, p.x, p.y, p.z);
+      const Vec3<float> q = frame.toLocal(p);
       float factor = 1;
       if (!sineFallOff(q.y, d, factor)) continue;
       const float lift = sinePull(q.x, q.z, s, r, h) * factor;
       if (lift == 0) continue;
-      if (inPlace) {
-        Matrix::transformPoint(p, frame.toWorld, q.x, q.y + lift, q.z);
-      } else {
-        Vec3<float>& pull = pulls.data[j];
-        pull.x += up.x * lift;
-        pull.y += up.y * lift;
-        pull.z += up.z * lift;
-      }
+      // (x, y + lift, z) back in the world is the point moved by the lift along the frame's y.
+      addScaled(inPlace ? p : pulls.data[j], frame.up, lift);
     }
   }
   if (!inPlace) addPulls(list, pulls);
@@ -102,27 +111,23 @@ void SineTug::update() {
 }
 
 void SimulSineTug::apply(M_<Vec3<float>>& list, int) {
-  startPulls(pulls, list.count);
+  // One orientation pulls the points in place; several pull the unmoved points and add up.
+  const bool inPlace = orientation.value.count == 1;
+  if (!inPlace) startPulls(pulls, list.count);
   const float r = radius.value;
   for (int k = orientation.value.count - 1; k >= 0; --k) {
-    DeformerPlacement frame;
-    frame.updatePlacement(location.value, orientation.value.data[k]);
+    const TugFrame frame(location.value, orientation.value.data[k]);
     const float h = distance.value[unsigned(k)];
-    const Vec3<float> up = upOf(frame.toWorld);
     for (int j = list.count - 1; j >= 0; --j) {
-      const Vec3<float>& p = list.data[j];
-      Vec3<float> q;
-      Matrix::transformPoint(q, frame.toLocal, p.x, p.y, p.z);
+      Vec3<float>& p = list.data[j];
+      const Vec3<float> q = frame.toLocal(p);
       if (q.y < 0) continue;
       const float lift = sinePull(q.x, q.z, 1, r, h);
       if (lift == 0) continue;
-      Vec3<float>& pull = pulls.data[j];
-      pull.x += up.x * lift;
-      pull.y += up.y * lift;
-      pull.z += up.z * lift;
+      addScaled(inPlace ? p : pulls.data[j], frame.up, lift);
     }
   }
-  addPulls(list, pulls);
+  if (!inPlace) addPulls(list, pulls);
 }
 
 namespace {
