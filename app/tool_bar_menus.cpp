@@ -3,6 +3,7 @@
 #include "app/current_file.h"
 #include "app/editor_commands.h"
 #include "app/file_commands.h"
+#include "app/import_actions.h"
 #include "app/model_files.h"
 #include "commands/panel_openers.h"
 #include "core/debug_log.h"
@@ -15,6 +16,8 @@
 #include "nodes/search_links.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
+#include "sceneio/cpp_export.h"
+#include "sceneio/mesh_arrays.h"
 #include "sceneio/obj_export.h"
 #include "ui/input_state.h"
 #include "ui/menu.h"
@@ -71,25 +74,30 @@ void exportObjCommand() {
   if (currentScene) exportObj(*currentScene, g_currentFilePath);
 }
 
+void exportMeshArraysCommand() {
+  if (currentScene) exportMeshArrays(*currentScene, g_currentFilePath);
+}
+
+void exportScriptBindCommand() { exportScriptBind(g_currentFilePath); }
+
 void addImportItems(Menu& menu) {
   addUnavailable(menu, "importAvatarCommand", "avatar studio file");
-  addUnavailable(menu, "importAnimNodesCommand", "Anim nodes from file");
-  addUnavailable(menu, "importAnimNodesRecalcCommand", "anim nodes & recalc");
-  addUnavailable(menu, "importAllNodesCommand", "all nodes from file");
-  addUnavailable(menu, "importBuildNodesCommand", "build nodes");
-  addUnavailable(menu, "importPivotPointsCommand", "pivotPoints");
-  addUnavailable(menu, "importPivotPointDistancesCommand", "pivotPoint distances");
+  add(menu, importAnimNodesCommand, "Anim nodes from file");
+  add(menu, importAnimNodesRecalcCommand, "anim nodes & recalc");
+  add(menu, importAllNodesCommand, "all nodes from file");
+  add(menu, importBuildNodesCommand, "build nodes");
+  add(menu, importPivotPointsCommand, "pivotPoints");
+  add(menu, importPivotPointDistancesCommand, "pivotPoint distances");
   if (auto* part = dynamic_cast<ImmediatePart*>(selectedNodeIfAny()))
-    menu.items.append(new UnavailableMenuItem(&menu, "importShapeCommand", pictureOf(*part),
-                                              String("to Part ") + part->name));
+    addWithPicture(menu, importShapeCommand, pictureOf(*part), String("to Part ") + part->name);
 }
 
 void addExportItems(Menu& menu) {
   add(menu, openMovieExport, "movie");
   add(menu, exportObjCommand, "obj");
-  addUnavailable(menu, "exportJsonMesh", "json");
+  add(menu, exportMeshArraysCommand, "json");
   add(menu, openVrmlX3dExport, "vrml/x3d");
-  addUnavailable(menu, "exportCppNodeBind", "cpp node bind");
+  add(menu, exportScriptBindCommand, "cpp node bind");
   if (auto* part = dynamic_cast<Art*>(selectedNodeIfAny()))
     addWithPicture(menu, savePartAsCommand, pictureOf(*part), String("from Part ") + part->name);
 }
