@@ -53,20 +53,6 @@ const char* const kBezierModel =
 
 class BezierModelFiles : public SceneFiles {
  protected:
-  Quiltex& loadModel(const std::string& text) {
-    load(text);
-    for (Node* node : currentScene->children.value)
-      if (auto* model = dynamic_cast<Quiltex*>(node)) return *model;
-    ADD_FAILURE() << "no model";
-    throw 0;
-  }
-
-  static std::string saved() {
-    String text = "#VRML V2.0 utf8\n";
-    currentScene->writeVrml(text, 0);
-    return text.text();
-  }
-
   // Every part's vertices, part after part.
   static std::vector<Vec3<float>> vertices(Quiltex& model) {
     std::vector<Vec3<float>> all;
@@ -96,11 +82,11 @@ TEST_F(BezierModelFiles, BezierShapedPartsReadBuildRebuildAndWriteBackUnchanged)
   model.runBuildCycle();
   EXPECT_EQ(vertices(model), built) << "a second build cycle gives the same vertices";
 
-  const std::string first = saved();
+  const std::string first = savedScene();
   Quiltex& again = loadModel(first);
   again.runBuildCycle();
   EXPECT_EQ(vertices(again), built) << "the saved model builds the same vertices";
-  EXPECT_EQ(saved(), first);
+  EXPECT_EQ(savedScene(), first);
 }
 
 }  // namespace
