@@ -1,7 +1,6 @@
 #include "build/bezier_lathe_build.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "build/color_sweep.h"
 #include "build/revolved_net.h"
@@ -177,30 +176,48 @@ void BezierLatheBuild::pairSeams(Art& target, const M_<int>& vertexStarts, int f
   M_<int>& destinations = seamJoin->dstCoord.value;
   sources.resize(0);
   destinations.resize(0);
-  const int base = vertexStarts[0u];
-  const int end = vertexStarts[unsigned(vertexStarts.count - 1)];
-  // The first corner of the build's triangles that uses each new vertex.
-  std::vector<int> cornerOf(size_t(end - base), -1);
-  for (int t = firstTriangle; t < target.triangles.count; ++t)
-    for (int c = 0; c < 3; ++c) {
-      const S_Corner& corner = target.triangles.data[t].corners[c];
-      const int v = corner.vertex - base;
-      if (corner.owner != &target || v < 0 || v >= end - base || cornerOf[size_t(v)] >= 0) continue;
-      cornerOf[size_t(v)] = 3 * t + c;
-    }
+  // Corners count six per cell of a band row, rows in order; the first segment's first row is a fan
+  // of one triangle per stave when its bottom closes into a point.
+  const int k = staves.value;
+  const Stem* first = firstStem(*patches[0u]);
+  const int fan = first && first->beginSP.value ? 3 * k : 0;
+  int rowsBelow = 0;
   for (int s = 1; s < patches.count; ++s) {
+    rowsBelow += bands.value[unsigned(s - 1)];
+    const int seam = 3 * firstTriangle + 6 * k * rowsBelow - fan;
     const Stem* stem = firstStem(*patches[unsigned(s)]);
-    const int ring = stem && stem->uWrap.value ? staves.value : staves.value + 1;
-    const int seam = vertexStarts[unsigned(s)];
-    if (seam - ring < vertexStarts[unsigned(s - 1)] || seam + ring > vertexStarts[unsigned(s + 1)]) continue;
-    for (int k = 0; k < ring; ++k) {
-      const int from = cornerOf[size_t(seam + k - base)];
-      const int onto = cornerOf[size_t(seam - ring + k - base)];
-      if (from < 0 || onto < 0) continue;
-      sources.append(from);
-      destinations.append(onto);
+    const bool wrapped = stem && stem->uWrap.value;
+    // The last column's corner first, then every column but the first: a vertex of the first row of
+    // segment s, and the vertex of the last row of segment s - 1 it is welded to.
+    M_<int> from{seam + 6 * k - 3}, onto{seam - 2};
+    for (int t = 1; t < k; ++t) {
+      from.append(seam + 6 * t + 2);
+      onto.append(seam - 6 * k + 6 * t + 5);
+    }
+    // Without wrapping, the first column is a vertex of its own beside the last.
+    if (!wrapped) {
+      from.append(seam + 2);
+      onto.append(seam - 6 * k + 5);
+    }
+    if (!seamFits(target, from, onto, vertexStarts, s)) continue;
+    for (int i = 0; i < from.count; ++i) {
+      sources.append(from[unsigned(i)]);
+      destinations.append(onto[unsigned(i)]);
     }
   }
+}
+
+bool BezierLatheBuild::seamFits(const Art& target, const M_<int>& from, const M_<int>& onto,
+                                const M_<int>& vertexStarts, int s) const {
+  const auto inRun = [&](int corner, int run) {
+    if (corner < 0 || corner >= 3 * target.triangles.count) return false;
+    const S_Corner& c = target.triangles.data[corner / 3].corners[corner % 3];
+    return c.owner == &target && c.vertex >= vertexStarts[unsigned(run)] &&
+           c.vertex < vertexStarts[unsigned(run + 1)];
+  };
+  for (int i = 0; i < from.count; ++i)
+    if (!inRun(from[unsigned(i)], s) || !inRun(onto[unsigned(i)], s - 1)) return false;
+  return true;
 }
 
 void BezierLatheBuild::doBuild() {

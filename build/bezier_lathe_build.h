@@ -95,6 +95,10 @@ class BezierLatheBuild : public NodeClass<BezierLatheBuild, Build, NodeTypeId::B
   void makeSegmentPatches();
   void updateSegment(int f, int first, Node*& mapper);
   // The seam pairs as corners of the part's triangles from firstTriangle on: the first ring of each
-  // segment welded to the last ring of the segment before it.
+  // segment welded to the last ring of the segment before it, numbered by the Stem's cell layout.
   void pairSeams(Art& target, const M_<int>& vertexStarts, int firstTriangle);
+  // Whether every pair of seam s names a corner of segment s's vertices and one of segment s - 1's
+  // (a layout that differs, say after a failed tessellation, welds nothing).
+  bool seamFits(const Art& target, const M_<int>& from, const M_<int>& onto, const M_<int>& vertexStarts,
+                int s) const;
 };

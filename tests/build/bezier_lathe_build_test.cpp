@@ -151,6 +151,52 @@ TEST_F(BezierLatheBuilds, TwoSegmentsShareTheirSeamVertices) {
   EXPECT_EQ(ringVertices.count, 9) << "the two segments' rings are welded into one";
 }
 
+TEST_F(BezierLatheBuilds, SeamPairsNumberCornersSixPerCellFromTheLastColumnOn) {
+  struct Case {
+    M_<int> bands;
+    int staves;
+    float bottomX;
+    int pairs;
+    // The first three pairs (source, destination), then the last.
+    int expected[8];
+  };
+  const Case cases[] = {
+      // Open bottom: the seam's first row starts at corner 6 * 16 * 16.
+      {{16, 16}, 16, 0.2f, 17, {1629, 1534, 1544, 1451, 1550, 1457, 1538, 1445}},
+      // Closed bottom: the first row is a fan of 8 triangles, 24 corners fewer.
+      {{4, 3}, 8, 0, 9, {213, 166, 176, 131, 182, 137, 170, 125}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.staves);
+    Part& vase = addTop("vase", 0);
+    BezierLatheBuild& lathe = addLathe(&vase);
+    lathe.bands.value = c.bands;
+    lathe.staves.value = c.staves;
+    lathe.nopfs.value = {2, 2};
+    lathe.point.set({{c.bottomX, 0}, {0.3f, 0.5f}, {0.2f, 1}});
+    cycle();
+    const M_<int>& from = lathe.seamJoin->srcCoord.value;
+    const M_<int>& onto = lathe.seamJoin->dstCoord.value;
+    ASSERT_EQ(from.count, c.pairs);
+    ASSERT_EQ(onto.count, c.pairs);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(from[unsigned(i)], c.expected[2 * i]) << i;
+      EXPECT_EQ(onto[unsigned(i)], c.expected[2 * i + 1]) << i;
+    }
+    EXPECT_EQ(from[unsigned(c.pairs - 1)], c.expected[6]);
+    EXPECT_EQ(onto[unsigned(c.pairs - 1)], c.expected[7]);
+    // Each pair ends on one vertex at the seam's height.
+    for (int i = 0; i < c.pairs; ++i) {
+      const S_Corner& a = vase.triangles[unsigned(from[unsigned(i)] / 3)].corners[from[unsigned(i)] % 3];
+      const S_Corner& b = vase.triangles[unsigned(onto[unsigned(i)] / 3)].corners[onto[unsigned(i)] % 3];
+      EXPECT_EQ(a.vertex, b.vertex) << i;
+      EXPECT_NEAR(vase.coord.value[unsigned(b.vertex)].y, 0.5f, 1e-5f) << i;
+    }
+    model->build.value.resize(0);
+    model->skeleton.value.resize(0);
+  }
+}
+
 TEST_F(BezierLatheBuilds, OneTextureMapperServesEverySegment) {
   Part& vase = addTop("vase", 0);
   BezierLatheBuild& lathe = addLathe(&vase);

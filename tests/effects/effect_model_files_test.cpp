@@ -77,20 +77,6 @@ const char* const kStemModel =
 
 class EffectModelFiles : public SceneFiles {
  protected:
-  Quiltex& loadModel(const std::string& text) {
-    load(text);
-    for (Node* node : currentScene->children.value)
-      if (auto* model = dynamic_cast<Quiltex*>(node)) return *model;
-    ADD_FAILURE() << "no model";
-    throw 0;
-  }
-
-  static std::string saved() {
-    String text = "#VRML V2.0 utf8\n";
-    currentScene->writeVrml(text, 0);
-    return text.text();
-  }
-
   static Art& part(Quiltex& model, int i) { return *model.flatParts[unsigned(i)]; }
 };
 
@@ -110,10 +96,10 @@ TEST_F(EffectModelFiles, EveryEffectReadsBuildsAndWritesBackUnchanged) {
   ASSERT_EQ(part(model, 0).coord.value.count, 8 * 7);
   for (const Vec3<float>& p : part(model, 0).coord.value)
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-  const std::string first = saved();
+  const std::string first = savedScene();
   Quiltex& again = loadModel(first);
   again.runBuildCycle();
-  EXPECT_EQ(saved(), first);
+  EXPECT_EQ(savedScene(), first);
 }
 
 TEST_F(EffectModelFiles, StemsOfEveryGridKindBuildReplayAndWriteBackUnchanged) {

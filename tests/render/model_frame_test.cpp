@@ -194,6 +194,29 @@ TEST_F(ModelFrameTest, AModelWithoutEffectDrawsNothingAndKeepsItsMorphPending) {
   EXPECT_TRUE(f.model->morphPending);
 }
 
+TEST_F(ModelFrameTest, ARefusedBufferIsReportedOnceAndTheNextFrameBuildsItAgain) {
+  buildPosedModel();
+  f.model->name = "m";
+  const auto reports = [&] {
+    int count = 0;  // since the fixture was made
+    for (const std::string& line : f.newLogLines()) count += line.find("Unable to render model m") == 0;
+    return count;
+  };
+  device->vertexBufferRefusals = 1;
+  draw();
+  EXPECT_EQ(device->find("drawIndexed 4 6"), -1);
+  EXPECT_EQ(reports(), 1);
+  draw();
+  EXPECT_NE(device->find("drawIndexed 4 6"), -1) << "the frame after the failure draws";
+  EXPECT_EQ(device->vertexBuffersMade, 1);
+
+  device->vertexBufferRefusals = 1;
+  f.model->meshDirty = true;
+  draw();
+  EXPECT_EQ(device->vertexBufferRefusals, 0) << "the rebuild asked for a buffer";
+  EXPECT_EQ(reports(), 1) << "a model is reported once";
+}
+
 // The pending part refresh runs in home and animation mode only; the flag is consumed in every mode.
 TEST_F(ModelFrameTest, APendingPartRefreshRunsInHomeAndAnimationModeAndIsConsumedInAll) {
   buildPosedModel();

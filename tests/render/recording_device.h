@@ -14,6 +14,8 @@ class RecordingDevice : public DrawDevice {
  public:
   std::vector<std::string> calls;
   int vertexBuffersMade = 0;
+  // The next this many vertex buffers are refused, as a device out of memory refuses them.
+  int vertexBufferRefusals = 0;
   std::vector<const VertexBuffer*> vertexBuffers;
   std::vector<const IndexBuffer*> indexBuffers;
 
@@ -61,6 +63,7 @@ class RecordingDevice : public DrawDevice {
     return true;
   }
   std::unique_ptr<VertexBuffer> createVertexBuffer(size_t bytes, uint32_t format) override {
+    if (vertexBufferRefusals > 0) return --vertexBufferRefusals, nullptr;
     ++vertexBuffersMade;
     auto buffer = std::make_unique<VertexBuffer>(bytes, format);
     vertexBuffers.push_back(buffer.get());

@@ -14,6 +14,7 @@
 #include "app/node_classes.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
+#include "model/quiltex.h"
 #include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"
@@ -56,6 +57,22 @@ class SceneFiles : public ::testing::Test {
     String error;
     EXPECT_TRUE(loadSceneFile(write(gzip ? "scene.wrz" : "scene.wrl", text, gzip), error)) << error.text();
     return currentScene;
+  }
+
+  // Loads a file holding the text and answers its first model.
+  Quiltex& loadModel(const std::string& text) {
+    load(text);
+    for (Node* node : currentScene->children.value)
+      if (auto* model = dynamic_cast<Quiltex*>(node)) return *model;
+    ADD_FAILURE() << "no model";
+    throw 0;
+  }
+
+  // The open scene as a save writes it.
+  static std::string savedScene() {
+    String text = "#VRML V2.0 utf8\n";
+    currentScene->writeVrml(text, 0);
+    return text.text();
   }
 
   std::string folder;
