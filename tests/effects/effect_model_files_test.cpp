@@ -120,10 +120,10 @@ TEST_F(EffectModelFiles, StemsOfEveryGridKindBuildReplayAndWriteBackUnchanged) {
   model.runBuildCycle();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(part(model, i).coord.value, firstCycle[i]) << "part " << i;
 
-  const std::string first = saved();
+  const std::string first = savedScene();
   Quiltex& again = loadModel(first);
   again.runBuildCycle();
-  EXPECT_EQ(saved(), first);
+  EXPECT_EQ(savedScene(), first);
 }
 
 }  // namespace
