@@ -77,11 +77,6 @@ String headText(const Function& function) {
   return bodyStart < 0 ? function.definition : function.definition.substring(0, unsigned(bodyStart));
 }
 
-String rowText(const Node* node) {
-  if (auto* variable = dynamic_cast<const G_Variable*>(node)) return variable->declarationText();
-  return node->name;
-}
-
 // The declaration typed over a variable's row (or a loose code line's): re-read by a variable of the
 // same type, else by a new variable that takes the row's place. A text that starts with no type word
 // changes nothing.
@@ -89,20 +84,20 @@ String applyVariableDeclaration(const M_<SceneTreeListItem>& rows, int row, cons
   Node* node = rows.data[row].node.get();
   int pos = 0;
   const int type = scriptTypeOfDeclarationWord(readTypeWord(typed, pos));
-  if (type < 0) return rowText(node);
+  if (type < 0) return scriptRowText(node);
   const String declaration = typed.substring(pos);
   String message;
   auto* variable = dynamic_cast<G_Variable*>(node);
   if (variable && variable->scriptType() == type) {
     if (!rereadGlobalVariable(*variable, declaration, message)) {
       refuse(message);
-      return rowText(node);
+      return scriptRowText(node);
     }
   } else {
     Ptr<G_Variable> replacement = newGlobalVariable(type);
     if (!rereadGlobalVariable(*replacement, declaration, message)) {
       refuse(message);
-      return rowText(node);
+      return scriptRowText(node);
     }
     replaceRowNode(rows, row, replacement.get());
     variable = replacement.get();
@@ -148,12 +143,15 @@ bool isScriptRowNode(const Node* node) {
 
 String endScriptRowEdit(const M_<SceneTreeListItem>& rows, int row, const String& typed) {
   Node* node = rows.data[row].node.get();
-  if (auto* function = dynamic_cast<Function*>(node)) {
-    if (typed.length() == 0) return headText(*function);
-    return applyFunctionHead(rows, *function, typed);
-  }
-  if (typed.length() == 0) return rowText(node);
+  if (typed.length() == 0) return scriptRowText(node);
+  if (auto* function = dynamic_cast<Function*>(node)) return applyFunctionHead(rows, *function, typed);
   return applyVariableDeclaration(rows, row, typed);
+}
+
+String scriptRowText(const Node* node) {
+  if (auto* function = dynamic_cast<const Function*>(node)) return headText(*function);
+  if (auto* variable = dynamic_cast<const G_Variable*>(node)) return variable->declarationText();
+  return node->name;
 }
 
 void recompileAllScripts() {

@@ -15,6 +15,10 @@ class Node;
 // Whether the text typed over the node's row is script text rather than a DEF name.
 bool isScriptRowNode(const Node* node);
 
+// The text a script row's cell starts from: a function's head, a variable's declaration (without
+// ';'); another node's name.
+String scriptRowText(const Node* node);
+
 // Applies the typed text (leading blanks already dropped) to the script node of rows[row] and
 // answers the text the row's cell shows afterwards: the node's script text as it now stands.
 String endScriptRowEdit(const M_<SceneTreeListItem>& rows, int row, const String& typed);

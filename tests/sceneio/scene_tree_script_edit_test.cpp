@@ -115,6 +115,7 @@ TEST_F(SceneTreeScriptEdit, AnotherTypeWordPutsANewVariableInTheRowsPlace) {
   EXPECT_NE(dynamic_cast<V_S_Vec3f*>(child(1)), nullptr);
   EXPECT_EQ(scriptVariables.count, 2);
   EXPECT_EQ(typeOver(1, "speed = 3"), "int speed = 7");
+  EXPECT_EQ(typeOver(1, ""), "int speed = 7");
   EXPECT_TRUE(messages.requests().empty()) << lastMessage();
 }
 
