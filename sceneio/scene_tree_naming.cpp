@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/field_type_code.h"
 #include "core/modified.h"
@@ -15,12 +14,11 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
-#include "nodes/function.h"
-#include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
 #include "sceneio/read_node.h"
+#include "sceneio/scene_tree_script_edit.h"
 
 namespace {
 
@@ -33,24 +31,6 @@ bool mayNotBeInName(unsigned char c) {
 
 void refuse(const String& message) {
   showMessage(message.text(), messageOk | messageIconExclamation);
-}
-
-bool isScriptNode(const Node* node) {
-  const int id = node->typeId();
-  return id == int(NodeTypeId::Function) || id == int(NodeTypeId::CodeLine);
-}
-
-// Puts node into the slot through the field's set operation.
-void storeInSlot(const FieldSlot& slot, Node* node) {
-  Field* field = slot.parent->field(slot.field);
-  if (slot.element < 0) {
-    dynamic_cast<FD<Ptr<Node>, Single>&>(*field).set(Ptr<Node>(node));
-    return;
-  }
-  auto& list = dynamic_cast<FD<Ptr<Node>, Multiple>&>(*field);
-  M_<Ptr<Node>> value = list.value;
-  value.data[slot.element] = node;
-  list.set(value);
 }
 
 // The row of the first node other than node that carries name, or -1.
@@ -76,7 +56,7 @@ String repointUse(const M_<SceneTreeListItem>& rows, int row, int namedRow, cons
     return node->name;
   }
   const String name = named->name;
-  storeInSlot(slot, named);
+  storeInFieldSlot(slot, named);
   markModified();
   rebuildSceneTree();
   repaintTopWindow();
@@ -120,25 +100,6 @@ Quiltex* modelOfNamed(Node* node) {
   if (auto* part = dynamic_cast<Art*>(node)) return part->model;
   if (auto* patch = dynamic_cast<NurbsPatch*>(node)) return dynamic_cast<Quiltex*>(patch->model);
   return nullptr;
-}
-
-// A compiled function prints the nodes its code names under their current names: its text becomes
-// that print, so that the next compile finds a renamed node under its new name.
-void rewriteFromWords(const M_<Ptr<Function>>& functions) {
-  for (const Ptr<Function>& function : functions) {
-    if (!function || !function->compiled) continue;
-    String text;
-    function->writeVrml(text, 0);
-    if (text.length() && text.at(unsigned(text.length() - 1)) == '\n')
-      text = text.substring(0, unsigned(text.length() - 1));
-    function->definition = text;
-  }
-}
-
-void recompileAllScripts() {
-  rewriteFromWords(scriptFunctions);
-  rewriteFromWords(scriptMemberFunctions);
-  compileSceneScripts();
 }
 
 void rename(Node* node, const String& name) {
@@ -207,15 +168,24 @@ String endSceneTreeEdit(const String& text) {
   const int row = currentScene ? currentScene->selLine.value : 0;
   if (row < 0 || row >= sceneTreeRows.count) throw &sceneTreeRows;
   Node* node = sceneTreeRows.data[row].node.get();
-  if (isScriptNode(node)) {
-    appendDebugLog("Script text typed over the scene tree is not applied: edit the script itself");
-    return node->name;
-  }
+  if (isScriptRowNode(node)) return endScriptRowEdit(sceneTreeRows, row, typed);
   if (typed == node->name) {
     rebuildSceneTree();
     return node->name;
   }
   return applyName(sceneTreeRows, row, typed);
+}
+
+void storeInFieldSlot(const FieldSlot& slot, Node* node) {
+  Field* field = slot.parent->field(slot.field);
+  if (slot.element < 0) {
+    dynamic_cast<FD<Ptr<Node>, Single>&>(*field).set(Ptr<Node>(node));
+    return;
+  }
+  auto& list = dynamic_cast<FD<Ptr<Node>, Multiple>&>(*field);
+  M_<Ptr<Node>> value = list.value;
+  value.data[slot.element] = node;
+  list.set(value);
 }
 
 FieldSlot findChildFieldSlot(const M_<SceneTreeListItem>& rows, int row) {

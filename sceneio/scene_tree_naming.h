@@ -30,10 +30,12 @@ struct FieldSlot {
   int element = -1;  // -1 for an SFNode field
 };
 FieldSlot findChildFieldSlot(const M_<SceneTreeListItem>& rows, int row);
+// Puts node into the slot (parent set) through the field's set operation.
+void storeInFieldSlot(const FieldSlot& slot, Node* node);
 
 // Applies the text typed over the selected row of the scene tree (the open scene's selLine) to the
 // row's node and answers the text the cell shows afterwards: the name taken, or the node's name
-// again after a refusal, which is shown as a message. Leading blanks are dropped first. Script
-// lines, functions and script variables are not named this way: their edit is refused with a log
-// line and the cell shows the node's name. A selected row outside the rows throws the row list.
+// again after a refusal, which is shown as a message. Leading blanks are dropped first. Over a script
+// function or a global script variable the text is script text instead (scene_tree_script_edit.h).
+// A selected row outside the rows throws the row list.
 String endSceneTreeEdit(const String& text);

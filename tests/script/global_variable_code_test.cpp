@@ -193,6 +193,20 @@ TEST_F(GlobalVariableCode, ScriptsReachTheFieldsOfNamedNodes) {
   for (const char* body : refused) EXPECT_FALSE(compile(nodes, body)) << body;
 }
 
+// A store into a global writes its storage alone: a route from the variable carries nothing.
+TEST_F(GlobalVariableCode, StoresIntoGlobalsRunNoRoute) {
+  ASSERT_TRUE(compile("Vec3f v = Vec3f(1, 1, 1);\nDEF U Transform { }\nROUTE v.value TO U.set_scale\n",
+                      "v = Vec3f(2, 3, 4);"));
+  Node& u = *scene->children.value[1u];
+  ASSERT_TRUE(scriptVariables[0u]->hasRouteTo(&u));
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(valueOf("v"), "2 3 4");
+  String scale;
+  for (int i = 0; i < u.fieldCount(); ++i)
+    if (u.properties()[unsigned(i)].name.equals(String("scale"))) u.field(i)->writeValue(scale);
+  EXPECT_EQ(std::string(scale.text()), "1 1 1");
+}
+
 TEST_F(GlobalVariableCode, BuildNodesRunTheirEditFromAScript) {
   const char* nodes = "DEF E ExitBuild { enabled TRUE }\nDEF T Transform { }\n";
   g_stopBuildCycle = false;

@@ -1,0 +1,166 @@
+// Script function heads and global variable declarations typed over the scene tree.
+
+#include "sceneio/scene_tree_script_edit.h"
+
+#include "core/editor_hooks.h"
+#include "core/modified.h"
+#include "core/node_type_ids.h"
+#include "core/scene_text.h"
+#include "model/quiltex.h"
+#include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/node_lists.h"
+#include "platform/message_box.h"
+#include "sceneio/scene_tree_naming.h"
+
+namespace {
+
+const char* const kScriptRefusal = "unable to decode script";
+
+void refuse(const String& message) {
+  showMessage(message.text(), messageOk | messageIconExclamation);
+}
+
+// A compiled function's text becomes the print of its words.
+void rewriteFromWords(const M_<Ptr<Function>>& functions) {
+  for (const Ptr<Function>& function : functions) {
+    if (!function || !function->compiled) continue;
+    String text;
+    function->writeVrml(text, 0);
+    if (text.length() && text.at(unsigned(text.length() - 1)) == '\n')
+      text = text.substring(0, unsigned(text.length() - 1));
+    function->definition = text;
+  }
+}
+
+// Scripts may drive the builds of the models listed in the tree: they run again after an edit.
+void rebuildListedModels(const M_<SceneTreeListItem>& rows) {
+  for (int r = 0; r < rows.count; ++r)
+    if (auto* model = dynamic_cast<Quiltex*>(rows.data[r].node.get())) model->runBuildCycle();
+}
+
+void finishScriptEdit(const M_<SceneTreeListItem>& rows) {
+  markModified();
+  rebuildSceneTree();
+  rebuildListedModels(rows);
+  repaintNodePanel();
+  refreshWindowTitle();
+}
+
+// The declaration's type word: letters, digits and '_', and the '*' of the old word "Node*".
+String readTypeWord(const String& text, int& pos) {
+  const int start = pos;
+  skipIdentifierChars(text, pos);
+  if (pos < text.length() && text.at(unsigned(pos)) == '*') ++pos;
+  return text.substring(start, unsigned(pos - start));
+}
+
+// Puts the new variable in the row's place, in its parent's field and in the scene's variables.
+void replaceRowNode(const M_<SceneTreeListItem>& rows, int row, G_Variable* variable) {
+  Node* old = rows.data[row].node.get();
+  const FieldSlot slot = findChildFieldSlot(rows, row);
+  if (!slot.parent) throw &rows;
+  storeInFieldSlot(slot, variable);
+  for (Ptr<G_Variable>& listed : scriptVariables)
+    if (listed.get() == old) listed = variable;
+  if (!dynamic_cast<G_Variable*>(old)) appendScriptVariable(variable);
+}
+
+bool contains(const String& text, const char* pattern) {
+  return text.findFrom(String(pattern), 0) >= 0;
+}
+
+// The head as the row shows it: printed from the compiled function, else the text before its body.
+String headText(const Function& function) {
+  if (function.compiled) return function.signatureText();
+  const int bodyStart = function.definition.findFrom(String("{"), 0);
+  return bodyStart < 0 ? function.definition : function.definition.substring(0, unsigned(bodyStart));
+}
+
+// The declaration typed over a variable's row (or a loose code line's): re-read by a variable of the
+// same type, else by a new variable that takes the row's place. A text that starts with no type word
+// changes nothing.
+String applyVariableDeclaration(const M_<SceneTreeListItem>& rows, int row, const String& typed) {
+  Node* node = rows.data[row].node.get();
+  int pos = 0;
+  const int type = scriptTypeOfDeclarationWord(readTypeWord(typed, pos));
+  if (type < 0) return scriptRowText(node);
+  const String declaration = typed.substring(pos);
+  String message;
+  auto* variable = dynamic_cast<G_Variable*>(node);
+  if (variable && variable->scriptType() == type) {
+    if (!rereadGlobalVariable(*variable, declaration, message)) {
+      refuse(message);
+      return scriptRowText(node);
+    }
+  } else {
+    Ptr<G_Variable> replacement = newGlobalVariable(type);
+    if (!rereadGlobalVariable(*replacement, declaration, message)) {
+      refuse(message);
+      return scriptRowText(node);
+    }
+    replaceRowNode(rows, row, replacement.get());
+    variable = replacement.get();
+  }
+  const Ptr<G_Variable> kept = variable;  // the row lets go of it when the tree is rebuilt
+  recompileAllScripts();
+  finishScriptEdit(rows);
+  return kept->declarationText();
+}
+
+// The typed head replaces the function's head in front of its body; the scene's scripts are then
+// compiled again. A head the compiler refuses is taken back, and the previous code compiled again.
+String applyFunctionHead(const M_<SceneTreeListItem>& rows, Function& function, const String& typed) {
+  rewriteFromWords(scriptFunctions);
+  rewriteFromWords(scriptMemberFunctions);
+  const String oldDefinition = function.definition;
+  const String oldName = function.functionName;
+  const int bodyStart = oldDefinition.findFrom(String("{"), 0);
+  if (bodyStart < 0 || contains(typed, "{") || contains(typed, "}") || contains(typed, ";")) {
+    refuse(kScriptRefusal);
+    return headText(function);
+  }
+  function.definition = typed + "\n" + oldDefinition.substring(bodyStart);
+  function.functionName = function.head().name;
+  compileSceneScripts();
+  if (!function.compiled) {
+    function.definition = oldDefinition;
+    function.functionName = oldName;
+    compileSceneScripts();
+    refuse(kScriptRefusal);
+    return headText(function);
+  }
+  finishScriptEdit(rows);
+  return headText(function);
+}
+
+}  // namespace
+
+bool isScriptRowNode(const Node* node) {
+  return dynamic_cast<const Function*>(node) || dynamic_cast<const G_Variable*>(node) ||
+         node->typeId() == int(NodeTypeId::CodeLine);
+}
+
+String endScriptRowEdit(const M_<SceneTreeListItem>& rows, int row, const String& typed) {
+  Node* node = rows.data[row].node.get();
+  if (typed.length() == 0) return scriptRowText(node);
+  if (auto* function = dynamic_cast<Function*>(node)) return applyFunctionHead(rows, *function, typed);
+  return applyVariableDeclaration(rows, row, typed);
+}
+
+String scriptRowText(const Node* node) {
+  if (auto* function = dynamic_cast<const Function*>(node)) return headText(*function);
+  if (auto* variable = dynamic_cast<const G_Variable*>(node)) return variable->declarationText();
+  return node->name;
+}
+
+void recompileAllScripts() {
+  rewriteFromWords(scriptFunctions);
+  rewriteFromWords(scriptMemberFunctions);
+  compileSceneScripts();
+  for (const Ptr<Function>& function : scriptFunctions)
+    if (function && !function->compiled) {
+      refuse(kScriptRefusal);
+      return;
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Typing over a script row of the scene tree. Over a script function's row the text is the
+// function's new head (return type, name and parameters); over a global script variable's row, or a
+// code line outside any function, it is a declaration ("float speed = 2.5"). A declaration of the
+// variable's own type re-reads it; one of another type puts a new variable of that type in the
+// row's place. Either edit recompiles the scene's scripts; one that does not decode changes nothing
+// and shows "unable to decode script" or "unable to decode initialization of variable".
+
+#include "core/global_lists.h"
+#include "core/string.h"
+
+class Node;
+
+// Whether the text typed over the node's row is script text rather than a DEF name.
+bool isScriptRowNode(const Node* node);
+
+// The text a script row's cell starts from: a function's head, a variable's declaration (without
+// ';'); another node's name.
+String scriptRowText(const Node* node);
+
+// Applies the typed text (leading blanks already dropped) to the script node of rows[row] and
+// answers the text the row's cell shows afterwards: the node's script text as it now stands.
+String endScriptRowEdit(const M_<SceneTreeListItem>& rows, int row, const String& typed);
+
+// Prints each compiled script function back into its text, so that the nodes and variables its code
+// names are written under their current names, then compiles the scene's scripts again; when they do
+// not compile, "unable to decode script" is shown and the functions keep their text.
+void recompileAllScripts();
