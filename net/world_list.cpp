@@ -5,9 +5,11 @@
 #include <string_view>
 
 #include "core/debug_log.h"
+#include "core/field_by_name.h"
 #include "net/messages.h"
 #include "nodes/multi_user.h"
 #include "platform/socket.h"
+#include "ui/control_panel.h"
 
 M_<String> worldListUrls;
 M_<String> worldListNames;
@@ -315,4 +317,23 @@ int parseWorldList(String& page, String& serverUrl, int sessionPort) {
   }
   getWorldsOpenPage(page, sessionPort);
   return readWorldEntries(page);
+}
+
+bool fetchOpenWorlds(Node& settings, M_<WorldListEntry>& worlds, String& status, int port) {
+  auto* serverUrl = typedField<String, Single>(&settings, "serverUrl");
+  if (!serverUrl) {
+    status = "no world list: the settings name no server";
+    return false;
+  }
+  String page;
+  const int found = parseWorldList(page, serverUrl->value, port);
+  for (int i = 0; i < worldListUrls.count; ++i)
+    worlds.append({worldListNames[unsigned(i)], worldListInfos[unsigned(i)], worldListUrls[unsigned(i)]});
+  if (found == -2) status = page;
+  if (found == -1) status = "no world list: the session server sent no page";
+  return found >= 0;
+}
+
+bool fetchOpenWorldsForPanel(Node& settings, M_<WorldListEntry>& worlds, String& status) {
+  return fetchOpenWorlds(settings, worlds, status);
 }

@@ -7,6 +7,9 @@
 #include "core/array.h"
 #include "core/string.h"
 
+class Node;
+struct WorldListEntry;
+
 inline constexpr int kSessionPort = 7778;
 inline constexpr int kHttpPort = 80;
 
@@ -45,3 +48,10 @@ int readWorldEntries(const String& page);
 // the page of open worlds into page and its entries into the lists; answers as readWorldEntries.
 // A host named by the script is taken only when it is a host name or address.
 int parseWorldList(String& page, String& serverUrl, int sessionPort = kSessionPort);
+
+// The world list of the settings node shown in the control panel: its serverUrl setting is
+// normalised in place and the open worlds of the session server on port become the entries. The
+// status text is the server's page when no worlds are open, or says that no page came.
+bool fetchOpenWorlds(Node& settings, M_<WorldListEntry>& worlds, String& status, int port = kSessionPort);
+// The same on the session port, in the form the control panel calls.
+bool fetchOpenWorldsForPanel(Node& settings, M_<WorldListEntry>& worlds, String& status);

@@ -8,9 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "app/node_classes.h"
 #include "core/debug_log.h"
+#include "core/field_by_name.h"
+#include "core/node_factory.h"
+#include "core/node_type_ids.h"
+#include "core/node_type_registry.h"
 #include "nodes/multi_user.h"
 #include "tests/platform/socket_test_server.h"
+#include "ui/control_panel.h"
 
 namespace {
 
@@ -186,4 +192,36 @@ TEST(ParseWorldList, UnreachableSessionServerLeavesTheListEmpty) {
   worldListNames.append("stale");
   EXPECT_EQ(parseWorldList(page, serverUrl, LoopbackServer::closedPort()), -1);
   EXPECT_EQ(worldListNames.count, 0);
+}
+
+TEST(ParseWorldList, ThePanelsListHoldsTheWorldsOrTheServersText) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
+  const std::string noWorlds = "The Quiltex3d Server is running but no worlds are open.";
+  for (const std::string& page : {kEntry1 + kEntry2, noWorlds, std::string()}) {
+    LoopbackServer server([&](int connection) {
+      readRequest(connection);
+      LoopbackServer::sendText(connection, okReply(page));
+    });
+    Ptr<Node> settings = newNodeOfType(int(NodeTypeId::OpenNetFile));
+    auto* serverUrl = typedField<String, Single>(settings.get(), "serverUrl");
+    ASSERT_NE(serverUrl, nullptr);
+    serverUrl->value = " 127.0.0.1 office";
+    M_<WorldListEntry> worlds;
+    String status;
+    fetchOpenWorlds(*settings, worlds, status, server.port());
+    EXPECT_STREQ(serverUrl->value.text(), "127.0.0.1");
+    if (page.empty()) {
+      EXPECT_STREQ(status.text(), "no world list: the session server sent no page");
+    } else if (page == noWorlds) {
+      EXPECT_EQ(status, noWorlds.c_str());
+      EXPECT_EQ(worlds.count, 0);
+    } else {
+      ASSERT_EQ(worlds.count, 2);
+      EXPECT_STREQ(worlds[1].name.text(), "Second ");
+      EXPECT_STREQ(worlds[1].description.text(), "quiet");
+      EXPECT_STREQ(worlds[1].address.text(), "http://h/two.qltx");
+      EXPECT_EQ(status.length(), 0);
+    }
+  }
 }
