@@ -9,6 +9,7 @@
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
 #include "net/multi_user_server.h"
+#include "net/world_list.h"
 #include "nodes/export_options.h"
 #include "nodes/viewpoint.h"
 #include "sceneio/export_vrml_x3d.h"
@@ -58,6 +59,7 @@ void installEditorHooks() {
     layOutWindowsAfterDeviceReset();
   };
   hooks.refreshWindowTitle = showWindowTitle;
+  g_worldListFetch = fetchOpenWorldsForPanel;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;

@@ -264,22 +264,26 @@ long long readContentLength(std::string_view text, size_t position) {
   return digits ? value : -1;
 }
 
-// Where the body starts: past the blank line, the blanks, commas and '#' comments after it and,
-// for a chunked reply, past the first chunk-size word and the blanks after it.
-size_t bodyStart(std::string_view text, size_t blankLine, bool chunked) {
-  size_t position = blankLine + 4;
+}  // namespace
+
+void skipBlanksAndComments(std::string_view text, size_t& position) {
   for (;;) {
     while (position < text.size() && isSkippable(text[position])) ++position;
-    if (position >= text.size() || text[position] != '#') break;
+    if (position >= text.size() || text[position] != '#') return;
     while (position < text.size() && text[position] != '\n') ++position;
   }
-  if (!chunked) return position;
+}
+
+size_t replyBodyStart(std::string_view text) {
+  const size_t blankLine = text.find("\r\n\r\n");
+  if (blankLine == std::string_view::npos) return std::string_view::npos;
+  size_t position = blankLine + 4;
+  skipBlanksAndComments(text, position);
+  if (text.find("Transfer-Encoding: chunked") == std::string_view::npos) return position;
   while (position < text.size() && std::uint8_t(text[position]) >= '!' && text[position] != ',') ++position;
   while (position < text.size() && isSkippable(text[position])) ++position;
   return position;
 }
-
-}  // namespace
 
 ReceiveStatus MessageReceiver::fail(const String& logLine) {
   appendDebugLog(logLine);
@@ -337,8 +341,7 @@ bool MessageReceiver::setReplyLength() {
   const size_t lengthField = text.find("Content-Length:");
   const long long contentLength = readContentLength(text, lengthField + 16);
   if (contentLength < 0) return false;
-  const bool chunked = text.find("Transfer-Encoding: chunked") != std::string_view::npos;
-  const size_t headerLength = bodyStart(text, text.find("\r\n\r\n"), chunked);
+  const size_t headerLength = replyBodyStart(text);
   if (contentLength + (long long)headerLength > kLargestReplyBytes) return false;
   totalLength_ = int(contentLength + (long long)headerLength);
   return true;

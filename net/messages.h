@@ -5,6 +5,9 @@
 // byte buffer; readers advance a cursor that starts just after the header and throw the buffer's
 // address (as const M_<char>*) for a read that begins at or past the message's end.
 
+#include <cstddef>
+#include <string_view>
+
 #include "core/array.h"
 #include "core/string.h"
 #include "core/values.h"
@@ -94,6 +97,14 @@ struct ServerMessage {
 };
 // Reads the whole payload; a cut message throws const M_<char>* and nothing is returned.
 ServerMessage readServerMessage(const M_<char>& buffer);
+
+// Moves past blanks, control characters, commas and '#' comments (each to the end of its line).
+void skipBlanksAndComments(std::string_view text, std::size_t& position);
+
+// Where the body of a text reply starts: past the blank line that ends the head, the blanks,
+// commas and '#' comments after it and, for a chunked reply, past the first chunk-size word and
+// the blanks after it. npos when the head has not ended.
+std::size_t replyBodyStart(std::string_view text);
 
 enum class ReceiveStatus { complete, pending, failed };
 

@@ -109,5 +109,9 @@ inline constexpr int kTextureGridX = 180;
 inline constexpr int kTextureGridY = 181;
 bool clickTextureMapperGrid(Node& mapper, int x, int y);
 
-// Fetches the list of worlds to join; the status text is set when the fetch failed.
-bool fetchWorldList(M_<WorldListEntry>& worlds, String& status);
+// Fetches the list of worlds to join for the shown settings node; the status text is set when
+// the fetch failed or the server has no worlds open. The network client installs the fetch
+// (g_worldListFetch); without one the list stays empty and the status says so.
+using WorldListFetch = bool (*)(Node& settings, M_<WorldListEntry>& worlds, String& status);
+extern WorldListFetch g_worldListFetch;
+bool fetchWorldList(Node& settings, M_<WorldListEntry>& worlds, String& status);

@@ -276,7 +276,7 @@ void paintWorldList(ControlPanel& panel) {
     panel.worldListFetched = true;
     panel.worlds = M_<WorldListEntry>();
     panel.worldListStatus = String();
-    fetchWorldList(panel.worlds, panel.worldListStatus);
+    fetchWorldList(*panel.shownNode, panel.worlds, panel.worldListStatus);
   }
   Canvas c = panel.canvas();
   if (panel.worldListStatus.length()) canvasDrawText(c, panel.worldListStatus, 10, 64, 0);
@@ -308,8 +308,10 @@ void worldListCursorAt(ControlPanel& panel, int x, int y) {
     setDefaultCursor();
 }
 
-// No network client offers a list of worlds yet: the fetch fails with its status text.
-bool fetchWorldList(M_<WorldListEntry>&, String& status) {
-  status = "no world list: the network client does not fetch one yet";
+WorldListFetch g_worldListFetch = nullptr;
+
+bool fetchWorldList(Node& settings, M_<WorldListEntry>& worlds, String& status) {
+  if (g_worldListFetch) return g_worldListFetch(settings, worlds, status);
+  status = "no world list: the network client does not fetch one";
   return false;
 }
