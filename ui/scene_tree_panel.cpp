@@ -21,6 +21,7 @@
 #include "nodes/viewpoint.h"
 #include "nodes/viewpoint_view.h"
 #include "sceneio/scene_tree_naming.h"
+#include "sceneio/scene_tree_script_edit.h"
 #include "ui/canvas.h"
 #include "ui/colored_text.h"
 #include "ui/control_panel.h"
@@ -366,7 +367,7 @@ void SceneTree::STTextCell::onChar(int code) {
       type == int(NodeTypeId::ProtoBody))
     return;
   if (code == kEscape) {
-    text = node->name;
+    text = scriptRowText(node);
     clampCaretAndScroll();
     paintOwner();
     return;
@@ -398,7 +399,7 @@ void removeTextCellCallBacks() {
 void placeTextCellOnSelection(SceneTree& tree, bool visible) {
   removeTextCellCallBacks();
   addLiveCallBack(&tree.textCell);
-  if (Node* node = selectedNodeIfAny()) tree.textCell.text = node->name;
+  if (Node* node = selectedNodeIfAny()) tree.textCell.text = scriptRowText(node);
   tree.lastSelectedRow = selectedLine();
   tree.textCell.active = visible;
   tree.textCell.clampCaretAndScroll();

@@ -15,6 +15,7 @@
 #include "model/quiltex.h"
 #include "nodes/grouping.h"
 #include "nodes/hanim.h"
+#include "sceneio/scene_tree_script_edit.h"
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
 #include "ui/poly_edit_selection.h"
@@ -52,11 +53,11 @@ void clampSelectionIntoRows() {
     currentScene->selLine.set(sceneTreeRows.count - 1);
 }
 
-// The text cell shows the selected node's name.
+// The text cell shows the selected node's name, or the script text of a script row.
 void loadSelectionIntoTextCell() {
   if (!sceneTreeWindow) return;
   CaretWindow& cell = sceneTreeWindow->textCell;
-  if (Node* node = selectedNodeIfAny()) cell.text = node->name;
+  if (Node* node = selectedNodeIfAny()) cell.text = scriptRowText(node);
   cell.clampCaretAndScroll();
 }
 

@@ -217,6 +217,22 @@ TEST_F(SceneTreePanel, ARightClickSelectsTheRowAndOpensTheMenuWithCopy) {
 
 namespace {
 
+TEST_F(SceneTreePanel, AVariablesRowEditsItsDeclarationInTheTextCell) {
+  open("float speed = 2.5;");
+  int variable = -1;
+  for (int r = 0; r < sceneTreeRows.count; ++r)
+    if (dynamic_cast<G_Variable*>(rowNode(r))) variable = r;
+  ASSERT_GE(variable, 0);
+  clickRow(variable, 100);
+  clickRow(variable, 100);
+  SceneTree::STTextCell& cell = tree().textCell;
+  ASSERT_TRUE(cell.active);
+  EXPECT_STREQ(cell.text.text(), "float speed = 2.5");
+  cell.text = "float speed = 4";
+  cell.onChar(13);
+  EXPECT_STREQ(cell.text.text(), "float speed = 4") << "the cell keeps the declaration after the refresh";
+}
+
 TEST_F(SceneTreePanel, ScriptRowsShowTheirWordsInSyntaxColoursAndTheBoundViewpointIsMarked) {
   open("float speed = 2.5; void turn(float a) { } DEF v Viewpoint { } DEF w Viewpoint { }");
   collectViewpoints();
