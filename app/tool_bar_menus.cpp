@@ -48,9 +48,11 @@ class UnavailableMenuItem : public MenuItem {
       : MenuItem(menu, caption), command_(command) {}
   UnavailableMenuItem(Menu* menu, const char* command, const Picture& picture, const String& caption)
       : MenuItem(menu, caption, picture.width, picture.height, picture.x, picture.y), command_(command) {}
+  // Closing the menus deletes this item, so the command's name is taken first.
   void act() override {
+    const char* command = command_;
     closeMenusForCommand();
-    logCommandNotAvailable(command_);
+    logCommandNotAvailable(command);
   }
 
  private:
