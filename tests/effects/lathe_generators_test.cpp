@@ -107,6 +107,25 @@ TEST(LatheGenerators, SyncBendNeverChangesX) {
   EXPECT_EQ(points[1].x, -2);
 }
 
+// Both lathe classes refit only when points and angles agree in number: a list edited ahead of
+// its partner keeps the curve the lathe had, so its points do not jump while the user types.
+TEST(LatheGenerators, ListsOfDifferentLengthsKeepTheFittedCurve) {
+  Ptr<ECLathe> lathe = new ECLathe;
+  Ptr<ECSyncBend> bend = new ECSyncBend;
+  for (ECLatheNode* node : {static_cast<ECLatheNode*>(lathe.get()), static_cast<ECLatheNode*>(bend.get())}) {
+    node->point.set({{0, 0}, {1, 1}});
+    node->tangent.set({0, kPi / 2});
+    const M_<float> distance = node->fit.distance;
+    const M_<double> semiX = node->fit.semiX;
+    ASSERT_EQ(distance.count, 2);
+    node->point.set({{0, 0}, {2, 2}, {3, 5}});
+    EXPECT_EQ(node->fit.distance, distance);
+    EXPECT_EQ(node->fit.semiX, semiX);
+    node->tangent.set({0, kPi / 2, kPi / 2});
+    EXPECT_EQ(node->fit.distance.count, 3) << "agreeing again, the curve is refitted";
+  }
+}
+
 TEST(LatheGenerators, DistancesAndBands) {
   Ptr<CCLathe> cc = new CCLathe;
   cc->distance.value = {1, 2};
