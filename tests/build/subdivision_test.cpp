@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "build/subdivision_build.h"
@@ -137,3 +140,64 @@ TEST_F(SubdivisionBuild, WithoutAPartNothingIsBuiltAndTheUpdateListsTheQuads) {
 }
 
 }  // namespace
+
+// The refined points, bit for bit, and the triangles' vertices and colour entries, folded into one
+// FNV-1a hash. The hashes pin the refinement as it is, so that any change in the order of its
+// arithmetic or of its points shows.
+class SubdivisionPinned : public SubdivisionBuild {
+ protected:
+  static void fold(std::uint64_t& hash, std::uint32_t word) {
+    for (int b = 0; b < 4; ++b) {
+      hash ^= (word >> (8 * b)) & 0xffu;
+      hash *= 1099511628211ull;
+    }
+  }
+
+  std::uint64_t refine(const M_<Vec3<float>>& points, const M_<int>& quads, int passes) {
+    Part& target = addTop("target", 0);
+    Subdivision& build = addSubdivision(target);
+    build.point.value = points;
+    build.coordIndex.value = quads;
+    build.cycle.value = passes;
+    colours->color.value.resize(0);
+    cycle();
+    EXPECT_FALSE(cycleFailed());
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const Vec3<float>& p : target.coord.value)
+      for (float f : {p.x, p.y, p.z}) fold(hash, std::bit_cast<std::uint32_t>(f));
+    for (const S_Triangle& t : target.triangles)
+      for (const S_Corner& c : t.corners) {
+        EXPECT_EQ(c.owner, &target);
+        fold(hash, std::uint32_t(c.vertex));
+        fold(hash, std::uint32_t(c.effectIndex));
+      }
+    fold(hash, std::uint32_t(colours->color.value.count));
+    model->build.value.resize(0);
+    model->skeleton.value.resize(0);
+    return hash;
+  }
+};
+
+TEST_F(SubdivisionPinned, RefinedPointsAndTrianglesStayExactlyTheSame) {
+  // A curved 6 x 4 sheet: open borders, corners of one, two and four quads.
+  M_<Vec3<float>> sheet;
+  M_<int> sheetQuads;
+  for (int r = 0; r <= 4; ++r)
+    for (int c = 0; c <= 6; ++c)
+      sheet.append({float(c), 0.7f * float(r), 0.3f * std::sin(0.9f * float(c * r))});
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 6; ++c) {
+      const int a = r * 7 + c;
+      for (int i : {a, a + 1, a + 8, a + 7}) sheetQuads.append(i);
+    }
+  // Three quads on one edge, one of them turned the other way, a quad naming a point twice and a
+  // point no quad uses.
+  const M_<Vec3<float>> odd{{0, 0, 0}, {1, 0, 0.1f}, {1, 1, 0}, {0, 1, -0.2f}, {1, 0, 1},
+                            {1, 1, 1}, {2, 0, 0.3f}, {2, 1, 0}, {9, 9, 9},     {0.5f, 2, 0.25f}};
+  const M_<int> oddQuads{0, 1, 2, 3, 1, 4, 5, 2, 2, 1, 6, 7, 3, 2, 9, 9};
+
+  const Subdivision cube;
+  EXPECT_EQ(refine(cube.point.value, cube.coordIndex.value, 3), 6089282371927379347u);
+  EXPECT_EQ(refine(sheet, sheetQuads, 3), 403671323702258478u);
+  EXPECT_EQ(refine(odd, oddQuads, 2), 4906108462904025261u);
+}
