@@ -1,5 +1,7 @@
 #include "build/subdivision_build.h"
 
+#include <algorithm>
+
 #include "core/debug_log.h"
 #include "model/art.h"
 #include "model/color_effect.h"
@@ -8,12 +10,11 @@
 
 namespace {
 
-// A record of the edge chains: the edges of one end point form a chain whose head is the point's
-// own record, in the order the edges were made. An empty head has other -1.
-struct ChainRecord {
-  int other = -1;  // the edge's other end point
-  int edge = 0;    // the edge's number; its new point follows the old points and the face points
-  int next = -1;   // the next record of the chain
+// One end of an edge, kept with the edge's other end point. An old point's edge ends lie side by
+// side, in the order its edges were made.
+struct EdgeEnd {
+  int other = 0;  // the edge's other end point
+  int edge = 0;   // the edge's number; its new point follows the old points and the face points
 };
 
 // The quads using an edge: the one that made it and the next one that meets it (or -1).
@@ -26,8 +27,9 @@ struct EdgeQuads {
 struct WorkLists {
   M_<Vec3<float>> oldPoints;
   M_<int> quads;
-  M_<ChainRecord> records;
-  M_<int> chainEnds;  // per old point, the last record of its chain
+  M_<int> firstEnd;   // per old point, where its edge ends start; one more entry ends the last
+  M_<int> endsAfter;  // per old point, one past its last edge end so far
+  M_<EdgeEnd> ends;
   M_<EdgeQuads> edgeQuads;
   M_<Vec3<float>> midpoints;
   M_<int> newQuads;
@@ -55,14 +57,6 @@ void setCountUnfilled(M_<T>& list, int n) {
   list.count = n;
 }
 
-// Makes room for `most` elements at once and leaves the list empty, so that the appends of a pass
-// never reallocate.
-template <class T>
-void emptyWithRoomFor(M_<T>& list, int most) {
-  setCountUnfilled(list, most);
-  list.count = 0;
-}
-
 // Exchanges the two lists' storage without copying it.
 template <class T>
 void exchangeLists(M_<T>& a, M_<T>& b) {
@@ -71,40 +65,60 @@ void exchangeLists(M_<T>& a, M_<T>& b) {
   std::swap(a.capacity, b.capacity);
 }
 
-// One pass over work.oldPoints and work.quads, written into the part's coordinates and work.newQuads.
+// One pass over work.oldPoints and work.quads, written into the part's coordinates and
+// work.newQuads. The lists are sized for the most a pass can make before it starts, so the loops
+// write through plain pointers and never grow a list.
 class Pass {
  public:
   Pass(WorkLists& work, M_<Vec3<float>>& coords)
       : work_(work), coords_(coords), V_(work.oldPoints.count), Q_(work.quads.count / 4) {}
 
   void run() {
-    // Each quad adds at most four edges, so at most eight chain records and four edge points.
-    emptyWithRoomFor(work_.records, V_ + 8 * Q_);
-    setCountUnfilled(work_.records, V_);
-    for (ChainRecord& head : work_.records) head = ChainRecord{};
-    setCountUnfilled(work_.chainEnds, V_);
-    for (int v = 0; v < V_; ++v) work_.chainEnds.data[v] = v;
-    emptyWithRoomFor(work_.edgeQuads, 4 * Q_);
-    emptyWithRoomFor(work_.midpoints, 4 * Q_);
-    emptyWithRoomFor(coords_, V_ + 5 * Q_);
-    coords_.appendArray(work_.oldPoints);
+    old_ = work_.oldPoints.data;
+    quads_ = work_.quads.data;
+    makeRoomForEdgeEnds();
+    // Each quad adds at most four edges.
+    setCountUnfilled(work_.edgeQuads, 4 * Q_);
+    setCountUnfilled(work_.midpoints, 4 * Q_);
+    setCountUnfilled(coords_, V_ + 5 * Q_);
+    edgeQuads_ = work_.edgeQuads.data;
+    mids_ = work_.midpoints.data;
+    points_ = coords_.data;
+    std::copy(old_, old_ + V_, points_);
     addFacePoints();
     addEdgePointsAndQuads();
+    work_.edgeQuads.count = edges_;
+    work_.midpoints.count = edges_;
+    coords_.count = firstEdgePoint() + edges_;
     moveOldPoints();
   }
 
  private:
   // The cage was checked before the first pass (checkCage) and every later pass's quads name the
   // points it made, so these reads need no checks of their own.
-  const Vec3<float>& old(int i) const { return work_.oldPoints.data[i]; }
-  int corner(int k, int c) const { return work_.quads.data[4 * k + c]; }
+  int corner(int k, int c) const { return quads_[4 * k + c]; }
   int firstEdgePoint() const { return V_ + Q_; }
+
+  // Every corner of a quad puts at most two edge ends at its point: the room each point needs.
+  void makeRoomForEdgeEnds() {
+    setCountUnfilled(work_.firstEnd, V_ + 1);
+    int* first = work_.firstEnd.data;
+    std::fill(first, first + V_ + 1, 0);
+    for (int i = 0; i < 4 * Q_; ++i) first[quads_[i] + 1] += 2;
+    for (int v = 0; v < V_; ++v) first[v + 1] += first[v];
+    setCountUnfilled(work_.endsAfter, V_);
+    std::copy(first, first + V_, work_.endsAfter.data);
+    setCountUnfilled(work_.ends, 8 * Q_);
+    firstEnd_ = first;
+    endsAfter_ = work_.endsAfter.data;
+    ends_ = work_.ends.data;
+  }
 
   void addFacePoints() {
     for (int k = 0; k < Q_; ++k) {
       Vec3<float> sum{0, 0, 0};
-      for (int c = 0; c < 4; ++c) sum = sum + old(corner(k, c));
-      coords_.append(times(sum, 0.25f));
+      for (int c = 0; c < 4; ++c) sum = sum + old_[corner(k, c)];
+      points_[V_ + k] = times(sum, 0.25f);
     }
   }
 
@@ -116,56 +130,43 @@ class Pass {
       const int f = V_ + k;
       const int e0 = edgePoint(c1, c0, k, f), e1 = edgePoint(c2, c1, k, f);
       const int e2 = edgePoint(c3, c2, k, f), e3 = edgePoint(c0, c3, k, f);
-      for (int q : {e3, c0, e0, f, e0, c1, e1, f, e1, c2, e2, f, e2, c3, e3, f}) *out++ = q;
+      const int quads[16] = {e3, c0, e0, f, e0, c1, e1, f, e1, c2, e2, f, e2, c3, e3, f};
+      std::copy(quads, quads + 16, out);
+      out += 16;
     }
   }
 
-  // The record of the chain that starts at head whose other end is `other`, or -1.
-  // Heads are old points and links name records of the table, so the walk stays inside it.
-  int findInChain(int head, int other) const {
-    const ChainRecord* records = work_.records.data;
-    if (records[head].other == -1) return -1;
-    for (int r = head; r != -1; r = records[r].next)
-      if (records[r].other == other) return r;
+  // The number of the edge between point `from` and `other`, or -1 when it has not been made.
+  int findEdge(int from, int other) const {
+    for (const EdgeEnd* end = ends_ + firstEnd_[from]; end != ends_ + endsAfter_[from]; ++end)
+      if (end->other == other) return end->edge;
     return -1;
   }
 
-  void addToChain(int head, const ChainRecord& record) {
-    ChainRecord* records = work_.records.data;
-    if (records[head].other == -1) {
-      records[head] = record;
-      return;
-    }
-    const int added = work_.records.count;
-    work_.records.append(record);
-    work_.records.data[work_.chainEnds.data[head]].next = added;
-    work_.chainEnds.data[head] = added;
-  }
-
-  // The point of edge (a, b) seen from quad k with face point f. Both end points' chains hold the
-  // edge from its first quad on, so looking in one of them is enough. The first quad puts the
-  // point at its face point; the second moves it to the average of both face points and the ends.
+  // The point of edge (a, b) seen from quad k with face point f. Both end points hold the edge from
+  // its first quad on, so looking at one of them is enough. The first quad puts the point at its
+  // face point; the second moves it to the average of both face points and the ends.
   int edgePoint(int a, int b, int k, int f) {
-    const Vec3<float>& pa = old(a);
-    const Vec3<float>& pb = old(b);
-    const int found = findInChain(b, a);
+    const Vec3<float>& pa = old_[a];
+    const Vec3<float>& pb = old_[b];
+    const int found = findEdge(b, a);
     if (found != -1) {
-      const int edge = work_.records.data[found].edge;
-      EdgeQuads& quads = work_.edgeQuads.data[edge];
+      EdgeQuads& quads = edgeQuads_[found];
       if (quads.second == -1 && quads.first != k) quads.second = k;
-      const int e = firstEdgePoint() + edge;
-      Vec3<float>& point = coords_.data[e];
-      point = times(point + coords_.data[f] + pa + pb, 0.25f);
-      work_.midpoints.data[edge] = times(pa + pb, 0.5f);
+      const int e = firstEdgePoint() + found;
+      Vec3<float>& point = points_[e];
+      point = times(point + points_[f] + pa + pb, 0.25f);
+      mids_[found] = times(pa + pb, 0.5f);
       return e;
     }
-    const int edge = work_.edgeQuads.count;
-    work_.edgeQuads.append(EdgeQuads{k, -1});
-    addToChain(b, ChainRecord{a, edge, -1});
-    addToChain(a, ChainRecord{b, edge, -1});
-    coords_.append(coords_.data[f]);
-    work_.midpoints.append(coords_.data[f]);
-    return firstEdgePoint() + edge;
+    const int edge = edges_++;
+    edgeQuads_[edge] = EdgeQuads{k, -1};
+    ends_[endsAfter_[b]++] = EdgeEnd{a, edge};
+    ends_[endsAfter_[a]++] = EdgeEnd{b, edge};
+    const int e = firstEdgePoint() + edge;
+    points_[e] = points_[f];
+    mids_[edge] = points_[f];
+    return e;
   }
 
   // Each old point v moves to (F + 2R + (n - 3) P) / n over the n quads around it. A point no quad
@@ -174,27 +175,23 @@ class Pass {
     // No point has more quads around it than there are quads.
     setCountUnfilled(work_.faceScratch, Q_);
     int* around = work_.faceScratch.data;
-    const ChainRecord* records = work_.records.data;
-    const EdgeQuads* edgeQuads = work_.edgeQuads.data;
-    const Vec3<float>* mids = work_.midpoints.data;
     for (int v = 0; v < V_; ++v) {
-      if (records[v].other == -1) continue;
+      const EdgeEnd* first = ends_ + firstEnd_[v];
+      const EdgeEnd* last = ends_ + endsAfter_[v];
+      if (first == last) continue;
       int n = 0;
       Vec3<float> midSum{0, 0, 0};
-      int edges = 0;
-      for (int r = v; r != -1; r = records[r].next) {
-        const int edge = records[r].edge;
-        for (int q : {edgeQuads[edge].first, edgeQuads[edge].second})
-          if (q != -1 && !contains(around, n, q)) around[n++] = q;
-        midSum = midSum + mids[edge];
-        ++edges;
+      for (const EdgeEnd* end = first; end != last; ++end) {
+        const EdgeQuads& quads = edgeQuads_[end->edge];
+        if (!contains(around, n, quads.first)) around[n++] = quads.first;
+        if (quads.second != -1 && !contains(around, n, quads.second)) around[n++] = quads.second;
+        midSum = midSum + mids_[end->edge];
       }
-      if (n == 0) continue;
       Vec3<float> faceSum{0, 0, 0};
-      for (int i = 0; i < n; ++i) faceSum = faceSum + coords_.data[V_ + around[i]];
+      for (int i = 0; i < n; ++i) faceSum = faceSum + points_[V_ + around[i]];
       const Vec3<float> faces = times(faceSum, 1.0f / float(n));
-      const Vec3<float> mids2 = times(midSum, 2.0f / float(edges));
-      coords_.data[v] = times(faces + mids2 + times(old(v), float(n - 3)), 1.0f / float(n));
+      const Vec3<float> mids2 = times(midSum, 2.0f / float(last - first));
+      points_[v] = times(faces + mids2 + times(old_[v], float(n - 3)), 1.0f / float(n));
     }
   }
 
@@ -208,6 +205,15 @@ class Pass {
   M_<Vec3<float>>& coords_;
   const int V_;
   const int Q_;
+  int edges_ = 0;
+  const Vec3<float>* old_ = nullptr;
+  const int* quads_ = nullptr;
+  int* firstEnd_ = nullptr;
+  int* endsAfter_ = nullptr;
+  EdgeEnd* ends_ = nullptr;
+  EdgeQuads* edgeQuads_ = nullptr;
+  Vec3<float>* mids_ = nullptr;
+  Vec3<float>* points_ = nullptr;
 };
 
 // Grows the part's effect list by `count` entries and answers where they start; an effect that has no
