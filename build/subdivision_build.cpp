@@ -17,10 +17,13 @@ struct EdgeEnd {
   int edge = 0;   // the edge's number; its new point follows the old points and the face points
 };
 
-// The quads using an edge: the one that made it and the next one that meets it (or -1).
+// The quads using an edge: the one that made it and the next other quad that meets it; second is
+// kNotMetAgain while only the first quad has met it, and kMetAgainByFirst once that quad met it again.
 struct EdgeQuads {
+  static constexpr int kNotMetAgain = -1;
+  static constexpr int kMetAgainByFirst = -2;
   int first = -1;
-  int second = -1;
+  int second = kNotMetAgain;
 };
 
 // The refinement's lists, shared by every Subdivision and kept between builds for their storage.
@@ -31,7 +34,6 @@ struct WorkLists {
   M_<int> endsAfter;  // per old point, one past its last edge end so far
   M_<EdgeEnd> ends;
   M_<EdgeQuads> edgeQuads;
-  M_<Vec3<float>> midpoints;
   M_<int> newQuads;
   M_<int> faceScratch;
 };
@@ -79,16 +81,13 @@ class Pass {
     makeRoomForEdgeEnds();
     // Each quad adds at most four edges.
     setCountUnfilled(work_.edgeQuads, 4 * Q_);
-    setCountUnfilled(work_.midpoints, 4 * Q_);
     setCountUnfilled(coords_, V_ + 5 * Q_);
     edgeQuads_ = work_.edgeQuads.data;
-    mids_ = work_.midpoints.data;
     points_ = coords_.data;
     std::copy(old_, old_ + V_, points_);
     addFacePoints();
     addEdgePointsAndQuads();
     work_.edgeQuads.count = edges_;
-    work_.midpoints.count = edges_;
     coords_.count = firstEdgePoint() + edges_;
     moveOldPoints();
   }
@@ -152,11 +151,10 @@ class Pass {
     const int found = findEdge(b, a);
     if (found != -1) {
       EdgeQuads& quads = edgeQuads_[found];
-      if (quads.second == -1 && quads.first != k) quads.second = k;
+      if (quads.second < 0) quads.second = quads.first != k ? k : EdgeQuads::kMetAgainByFirst;
       const int e = firstEdgePoint() + found;
       Vec3<float>& point = points_[e];
       point = times(point + points_[f] + pa + pb, 0.25f);
-      mids_[found] = times(pa + pb, 0.5f);
       return e;
     }
     const int edge = edges_++;
@@ -165,12 +163,12 @@ class Pass {
     ends_[endsAfter_[a]++] = EdgeEnd{b, edge};
     const int e = firstEdgePoint() + edge;
     points_[e] = points_[f];
-    mids_[edge] = points_[f];
     return e;
   }
 
-  // Each old point v moves to (F + 2R + (n - 3) P) / n over the n quads around it. A point no quad
-  // uses keeps its place.
+  // Each old point v moves to (F + 2R + (n - 3) P) / n over the n quads around it, R averaging the
+  // midpoints of its edges. An edge met by one quad only stands in with that quad's face point. A
+  // point no quad uses keeps its place.
   void moveOldPoints() {
     // No point has more quads around it than there are quads.
     setCountUnfilled(work_.faceScratch, Q_);
@@ -184,8 +182,9 @@ class Pass {
       for (const EdgeEnd* end = first; end != last; ++end) {
         const EdgeQuads& quads = edgeQuads_[end->edge];
         if (!contains(around, n, quads.first)) around[n++] = quads.first;
-        if (quads.second != -1 && !contains(around, n, quads.second)) around[n++] = quads.second;
-        midSum = midSum + mids_[end->edge];
+        if (quads.second >= 0 && !contains(around, n, quads.second)) around[n++] = quads.second;
+        midSum = midSum + (quads.second == EdgeQuads::kNotMetAgain ? points_[V_ + quads.first]
+                                                                   : times(old_[v] + old_[end->other], 0.5f));
       }
       Vec3<float> faceSum{0, 0, 0};
       for (int i = 0; i < n; ++i) faceSum = faceSum + points_[V_ + around[i]];
@@ -212,7 +211,6 @@ class Pass {
   int* endsAfter_ = nullptr;
   EdgeEnd* ends_ = nullptr;
   EdgeQuads* edgeQuads_ = nullptr;
-  Vec3<float>* mids_ = nullptr;
   Vec3<float>* points_ = nullptr;
 };
 

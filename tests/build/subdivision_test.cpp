@@ -190,14 +190,14 @@ TEST_F(SubdivisionPinned, RefinedPointsAndTrianglesStayExactlyTheSame) {
       const int a = r * 7 + c;
       for (int i : {a, a + 1, a + 8, a + 7}) sheetQuads.append(i);
     }
-  // Three quads on one edge, one of them turned the other way, a quad naming a point twice and a
-  // point no quad uses.
+  // Three quads on one edge, one of them turned the other way, a quad naming a point twice, one
+  // going over an edge and back, and a point no quad uses.
   const M_<Vec3<float>> odd{{0, 0, 0}, {1, 0, 0.1f}, {1, 1, 0}, {0, 1, -0.2f}, {1, 0, 1},
                             {1, 1, 1}, {2, 0, 0.3f}, {2, 1, 0}, {9, 9, 9},     {0.5f, 2, 0.25f}};
-  const M_<int> oddQuads{0, 1, 2, 3, 1, 4, 5, 2, 2, 1, 6, 7, 3, 2, 9, 9};
+  const M_<int> oddQuads{0, 1, 2, 3, 1, 4, 5, 2, 2, 1, 6, 7, 3, 2, 9, 9, 7, 6, 7, 4};
 
   const Subdivision cube;
   EXPECT_EQ(refine(cube.point.value, cube.coordIndex.value, 3), 6089282371927379347u);
   EXPECT_EQ(refine(sheet, sheetQuads, 3), 403671323702258478u);
-  EXPECT_EQ(refine(odd, oddQuads, 2), 4906108462904025261u);
+  EXPECT_EQ(refine(odd, oddQuads, 2), 1600819659220876209u);
 }
