@@ -67,15 +67,55 @@ void exchangeLists(M_<T>& a, M_<T>& b) {
   std::swap(a.capacity, b.capacity);
 }
 
-// One pass over work.oldPoints and work.quads, written into the part's coordinates and
-// work.newQuads. The lists are sized for the most a pass can make before it starts, so the loops
-// write through plain pointers and never grow a list.
+// Takes a pass's new quads into a quad list, four point indices each.
+class QuadListWriter {
+ public:
+  QuadListWriter(M_<int>& quads, int count) {
+    setCountUnfilled(quads, 4 * count);
+    out_ = quads.data;
+  }
+  void operator()(int a, int b, int c, int d) {
+    out_[0] = a, out_[1] = b, out_[2] = c, out_[3] = d;
+    out_ += 4;
+  }
+
+ private:
+  int* out_ = nullptr;
+};
+
+// Takes the last pass's new quads as two triangles each into the part, every corner with an entry of
+// its own in the part's effect list from firstEntry on.
+class TriangleWriter {
+ public:
+  TriangleWriter(Art& target, int quads, int firstEntry) : owner_(&target), entry_(firstEntry) {
+    const int first = target.triangles.count;
+    setCountUnfilled(target.triangles, first + 2 * quads);
+    out_ = target.triangles.data + first;
+  }
+  void operator()(int a, int b, int c, int d) {
+    const S_Corner first{owner_, a, entry_}, third{owner_, c, entry_ + 2};
+    out_[0] = S_Triangle{{first, S_Corner{owner_, b, entry_ + 1}, third}};
+    out_[1] = S_Triangle{{first, third, S_Corner{owner_, d, entry_ + 3}}};
+    out_ += 2;
+    entry_ += 4;
+  }
+
+ private:
+  Art* owner_;
+  S_Triangle* out_ = nullptr;
+  int entry_;
+};
+
+// One pass over work.oldPoints and work.quads, written into the part's coordinates and, four for
+// each old quad, new quads into a quad writer. The lists are sized for the most a pass can make
+// before it starts, so the loops write through plain pointers and never grow a list.
 class Pass {
  public:
   Pass(WorkLists& work, M_<Vec3<float>>& coords)
       : work_(work), coords_(coords), V_(work.oldPoints.count), Q_(work.quads.count / 4) {}
 
-  void run() {
+  template <class QuadWriter>
+  void run(QuadWriter&& writeQuad) {
     old_ = work_.oldPoints.data;
     quads_ = work_.quads.data;
     makeRoomForEdgeEnds();
@@ -85,8 +125,7 @@ class Pass {
     edgeQuads_ = work_.edgeQuads.data;
     points_ = coords_.data;
     std::copy(old_, old_ + V_, points_);
-    addFacePoints();
-    addEdgePointsAndQuads();
+    addFaceEdgePointsAndQuads(writeQuad);
     work_.edgeQuads.count = edges_;
     coords_.count = firstEdgePoint() + edges_;
     moveOldPoints();
@@ -113,25 +152,19 @@ class Pass {
     ends_ = work_.ends.data;
   }
 
-  void addFacePoints() {
-    for (int k = 0; k < Q_; ++k) {
-      Vec3<float> sum{0, 0, 0};
-      for (int c = 0; c < 4; ++c) sum = sum + old_[corner(k, c)];
-      points_[V_ + k] = times(sum, 0.25f);
-    }
-  }
-
-  void addEdgePointsAndQuads() {
-    setCountUnfilled(work_.newQuads, 16 * Q_);
-    int* out = work_.newQuads.data;
+  // A quad's face point is placed just before its edges, which are the first to read it.
+  template <class QuadWriter>
+  void addFaceEdgePointsAndQuads(QuadWriter& writeQuad) {
     for (int k = 0; k < Q_; ++k) {
       const int c0 = corner(k, 0), c1 = corner(k, 1), c2 = corner(k, 2), c3 = corner(k, 3);
       const int f = V_ + k;
+      points_[f] = times(Vec3<float>{0, 0, 0} + old_[c0] + old_[c1] + old_[c2] + old_[c3], 0.25f);
       const int e0 = edgePoint(c1, c0, k, f), e1 = edgePoint(c2, c1, k, f);
       const int e2 = edgePoint(c3, c2, k, f), e3 = edgePoint(c0, c3, k, f);
-      const int quads[16] = {e3, c0, e0, f, e0, c1, e1, f, e1, c2, e2, f, e2, c3, e3, f};
-      std::copy(quads, quads + 16, out);
-      out += 16;
+      writeQuad(e3, c0, e0, f);
+      writeQuad(e0, c1, e1, f);
+      writeQuad(e1, c2, e2, f);
+      writeQuad(e2, c3, e3, f);
     }
   }
 
@@ -234,21 +267,6 @@ int growEffectEntries(Art& target, int count) {
   return -1;
 }
 
-void appendQuadTriangles(Art& target, const M_<int>& quads, int firstEntry) {
-  const auto at = [&](int k, int c) {
-    return S_Corner{&target, quads.data[4 * k + c], firstEntry + 4 * k + c};
-  };
-  const int first = target.triangles.count;
-  setCountUnfilled(target.triangles, first + quads.count / 2);
-  S_Triangle* out = target.triangles.data + first;
-  for (int k = 0; k < quads.count / 4; ++k) {
-    S_Triangle& a = *out++;
-    S_Triangle& b = *out++;
-    a.corners[0] = at(k, 0), a.corners[1] = at(k, 1), a.corners[2] = at(k, 2);
-    b.corners[0] = at(k, 0), b.corners[1] = at(k, 2), b.corners[2] = at(k, 3);
-  }
-}
-
 // Every index names an old point and the last quad is whole; otherwise the point list or the quad
 // list is thrown before the part changes.
 void checkCage(WorkLists& work) {
@@ -296,16 +314,16 @@ void Subdivision::doBuild() {
                    String(kMaxPasses) + " passes");
     passes = kMaxPasses;
   }
+  // Every pass but the last refines into the work lists; the last writes the part's triangles.
   M_<Vec3<float>>& coords = target->coord.value;
-  Pass(work, coords).run();
   for (int done = 1; done < passes; ++done) {
+    Pass(work, coords).run(QuadListWriter(work.newQuads, work.quads.count));
     exchangeLists(work.quads, work.newQuads);
     exchangeLists(work.oldPoints, coords);
-    Pass(work, coords).run();
   }
-
-  const int firstEntry = growEffectEntries(*target, work.newQuads.count);
-  appendQuadTriangles(*target, work.newQuads, firstEntry);
+  const int finalQuads = work.quads.count;
+  const int firstEntry = growEffectEntries(*target, 4 * finalQuads);
+  Pass(work, coords).run(TriangleWriter(*target, finalQuads, firstEntry));
   for (Art* user : target->userParts)
     if (user == target) return;
   target->userParts.append(target);
