@@ -7,24 +7,13 @@
 #include <cmath>
 #include <functional>
 
-#include "bench/seconds_of.h"
+#include "bench/effect_ratio.h"
 #include "nodes/deformers.h"
 
 namespace {
 
 constexpr int kPoints = 1 << 20;
 constexpr int kSegments = 8;
-
-// Points spread over x, z in [-1, 1] and y over the curves' heights and somewhat beyond.
-M_<Vec3<float>> spreadPoints() {
-  M_<Vec3<float>> points;
-  points.resize(kPoints);
-  for (int i = 0; i < kPoints; ++i) {
-    const float a = float(i % 1021) / 1021, b = float(i % 997) / 997, c = float(i % 1013) / 1013;
-    points.data[i] = {2 * a - 1, -0.3f + 4.6f * b, 2 * c - 1};
-  }
-  return points;
-}
 
 template <class Node>
 void setChain(Node& node) {
@@ -127,28 +116,16 @@ void baseline(M_<Vec3<float>>& points, const Matrix& m) {
 void BM_CoordinateEffect(benchmark::State& state) {
   const Ptr<Node> node = makeEffect(int(state.range(0)));
   auto* effect = dynamic_cast<Generator*>(node.get());
-  const M_<Vec3<float>> start = spreadPoints();
   Matrix m;
   m.setRotation(0, 1, 0, 0.3f);
-  M_<Vec3<float>> points;
-  double effectTotal = 0, baselineTotal = 0;
-  for (auto _ : state) {
-    points = start;
-    const double seconds = secondsOf([&] { effect->apply(points, 0); });
-    benchmark::DoNotOptimize(points.data);
-    points = start;
-    baselineTotal += secondsOf([&] { baseline(points, m); });
-    benchmark::DoNotOptimize(points.data);
-    benchmark::ClobberMemory();
-    effectTotal += seconds;
-    state.SetIterationTime(seconds);
-  }
+  // Points over the curves' heights and somewhat beyond.
+  timeEffectAgainstBaseline(
+      state, spreadPoints(kPoints, -0.3f, 4.6f), [&](M_<Vec3<float>>& points) { effect->apply(points, 0); },
+      [&](M_<Vec3<float>>& points) { baseline(points, m); });
   static const char* const names[] = {"CCScale", "CCTranslate", "CCRingScale", "CCBend",
                                       "CCLathe", "ECScale",     "ECShift",     "ECTwist",
                                       "ECBend",  "ECLathe",     "ECSyncBend",  "SurfaceTransform"};
   state.SetLabel(names[state.range(0)]);
-  state.counters["effect_vs_baseline"] = effectTotal / baselineTotal;
-  state.counters["ns_per_point"] = 1e9 * effectTotal / double(state.iterations()) / kPoints;
 }
 
 BENCHMARK(BM_CoordinateEffect)->DenseRange(0, 11)->UseManualTime()->Unit(benchmark::kMillisecond);
