@@ -324,9 +324,10 @@ void TextureEffect::buildCellGrid(Stem& s, int d, Art& part) {
   part.firstEntry = f;
   M_<Vec3<float>>& coord = part.coord.value;
   const int first = coord.count;
+  const GridStart start{first, part.triangles.count, f};
   appendStemCellGrid(s, part, f - first);
   for (int i = first; i < coord.count; ++i) entries.append(Vec2<float>{0, 0});
   part.entryEnd = entries.count;
   offsetPointsXY(coord, first, s.slide.value.x, s.slide.value.y);
-  projectStemGrid(s, d, part, first, f - first, true);
+  projectStemGrid(s, d, part, start, true);
 }
