@@ -235,6 +235,8 @@ TEST(MeshConversion, ATexturedSetWithoutCoordinatesIsMappedAlongItsLongerSide) {
     const int vertices = mesh.coord.value.count + mesh.rc.value.count;
     ASSERT_EQ(mesh.texCoord.value.count, vertices);
     ASSERT_EQ(mesh.coordIndex.value.count, 6);
+    ASSERT_EQ(mesh.normal.value.count, mesh.coord.value.count);
+    EXPECT_FLOAT_EQ(mesh.normal.value.data[0].z, 1);
     for (int k = 0; k < vertices; ++k) {
       const int at = k < mesh.coord.value.count ? k : mesh.rc.value.data[k - mesh.coord.value.count];
       const Vec2<float> want = c.expected(mesh.coord.value.data[at]);
