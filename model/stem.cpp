@@ -9,7 +9,6 @@
 #include "core/debug_log.h"
 #include "core/field_by_name.h"
 #include "core/selection.h"
-#include "core/unsupported_operation.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
@@ -305,6 +304,18 @@ void Stem::applyMapper(int d, Art& target, bool gridPainted) {
   mapper->projectFlat(target.triangles, firstGeneratedTriangle * 3, texture->texCoord.value);
 }
 
+// Source part d copied into the part and moved by slide; a Stem mirrored alone then has the part's
+// effect add the mirror image of the copy.
+void Stem::copyMirroredSource(int d, Art& target) {
+  const int first = target.coord.value.count, firstTriangle = target.triangles.count;
+  Effect* effect = target.effectiveEffect;
+  const int firstEntry = effect ? effect->entryCount() : 0;
+  copySourcePart(source.value[unsigned(d)].get(), target);
+  offsetPointsXY(target.coord.value, first, slide.value.x, slide.value.y);
+  if (effect && mirror.value && !mirrorStem)
+    effect->mirrorStemOutput(target, first, firstEntry, firstTriangle);
+}
+
 void Stem::buildPart(int d, Art& target, const Target& on) {
   M_<Vec3<float>>& points = target.coord.value;
   if (!add.value && (bands.value.count != 0 || store.value)) {
@@ -318,14 +329,17 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
   const bool copied = d < source.value.count;
   Quiltex* model = target.model;
 
-  // The layout.
+  // The layout. A grid gives its new vertices entries parallel to them.
   bool gridPainted = false;
+  bool gridLaid = false;
   if (!store.value && staves.value.count >= 2) {
     buildStemCellGrid(*this, d, target);
+    gridLaid = true;
     if (on.patch) recordPatchUV(model, target, points, first, *on.patch);
   } else if (on.patch) {
     if (!store.value) {
       gridPainted = true;
+      gridLaid = bands.value.count != 0 || (mirror.value && mirrorStem);
       if (bands.value.count != 0) {
         buildStemGrid(*this, d, target);
         recordPatchUV(model, target, points, first, *on.patch);
@@ -336,17 +350,21 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
         offsetPointsXY(points, first, slide.value.x, slide.value.y);
       }
     } else {
-      if (copied) throw UnsupportedOperation{};  // copies of source parts: not part of this version
-      buildStoredPolyMap(*this, target);
-      recordPatchUV(model, target, points, first, *on.patch);
+      if (copied) {
+        copyMirroredSource(d, target);
+      } else {
+        buildStoredPolyMap(*this, target);
+        recordPatchUV(model, target, points, first, *on.patch);
+      }
       if (mould.value && northPole.value)
         mapNewPoints(points, first, [](M_<Vec3<float>>& p) { flatToNorthPole(p); });
       if (mould.value && southPole.value)
         mapNewPoints(points, first, [](M_<Vec3<float>>& p) { flatToSouthPole(p); });
     }
     applyMapper(d, target, gridPainted);
+  } else if (copied) {
+    copySourcePart(source.value[unsigned(d)].get(), target);
   } else {
-    if (copied) throw UnsupportedOperation{};
     if (bands.value.count != 0) {
       buildStemGrid(*this, d, target);
     } else {
@@ -372,6 +390,9 @@ void Stem::buildPart(int d, Art& target, const Target& on) {
   }
 
   orientNewPoints(points, first, orientation.value);
+  // A ColorPatch colours a grid's new vertices by their (u, v) on it: its colours replace those the
+  // grid gave them (a sweep's included).
+  if (on.patch && gridLaid) on.patch->colourGeneratedVertices(target, points, first, target.firstEntry);
 
   // The shape.
   if (on.patch && mould.value) {

@@ -10,8 +10,8 @@
 // Both type names, Stem and Stem2, read into this class.
 //
 // The poly-map layouts (the single-stave grid, the grid of cells and the stored poly map) are laid
-// by the part's effect (model/stem_layout.h); copies from source parts and FuseSurface fusion are
-// refused where a Stem asks for them (see the build).
+// by the part's effect (model/stem_layout.h); copies of source parts and the mirrored half of a
+// textured grid go through the part copier; FuseSurface fusion is logged as not applied.
 
 #include "core/field.h"
 #include "core/on_set_field.h"
@@ -58,6 +58,13 @@ class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>, public Patc
   // and the entries from the last down to start record coords' (x, y) and the patch.
   static void recordPatchUV(Quiltex* model, Art& part, const M_<Vec3<float>>& coords, int start,
                             NurbsPatch& patch);
+
+  // The Stem's part copies, made through the program's part copier (build/stem_part_copies.cpp):
+  // the source part copied into the target (appended to it when add is TRUE, else replacing its
+  // mesh), and the target appended to itself mirrored, in x (x becomes -x) when centred, else about
+  // x = 0.5. A source entry that is no part, or a part in no model, throws ModelError.
+  virtual void copySourcePart(Node* source, Art& target);
+  virtual void appendMirroredSelfCopy(Art& target, bool centred);
 
   // The running sums of yDistance from 0 into height, unless the Stem has more than one stave.
   void rebuildHeights();
@@ -115,6 +122,7 @@ class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>, public Patc
   struct Target;
   void buildPart(int d, Art& part, const Target& target);
   void applyMapper(int d, Art& part, bool gridPainted);
+  void copyMirroredSource(int d, Art& part);
   // The FuseSurfaces of the fuse list are met but not applied; the refusal is logged once per build.
   void noteUnappliedFuses();
 };

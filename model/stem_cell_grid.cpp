@@ -5,7 +5,6 @@
 // grid is stitched from its lower-left to its upper-right corner.
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "model/art.h"
@@ -23,8 +22,11 @@ struct CellPoint {
   Vec2<float> at;
 };
 
-float distanceXY(const CellPoint& a, const CellPoint& b) {
-  return std::hypot(a.at.x - b.at.x, a.at.y - b.at.y);
+// The squared distance in x and y: it orders lengths as the distance does, without a root. The
+// products of floats are exact in double.
+double squaredDistanceXY(const CellPoint& a, const CellPoint& b) {
+  const double dx = double(a.at.x) - b.at.x, dy = double(a.at.y) - b.at.y;
+  return dx * dx + dy * dy;
 }
 
 // Whether the three points lie on one line (or the triangle turns clockwise).
@@ -39,7 +41,7 @@ bool advancesFirst(const CellPoint& a, const CellPoint& a2, const CellPoint& b, 
                    bool firstLeft, bool secondLeft) {
   if (!secondLeft) return true;
   if (!firstLeft) return false;
-  const bool nearer = distanceXY(a2, b) <= distanceXY(a, b2);
+  const bool nearer = squaredDistanceXY(a2, b) <= squaredDistanceXY(a, b2);
   if (nearer && isFlat(a, a2, b) && !isFlat(a, b2, b)) return false;
   if (!nearer && isFlat(a, b2, b) && !isFlat(a, a2, b)) return true;
   return nearer;
@@ -212,7 +214,7 @@ class CellGrid {
 
   // A quad a b (below) a' b' (above), split along its shorter diagonal; b-a' on a tie.
   void quad(const CellPoint& a, const CellPoint& b, const CellPoint& a2, const CellPoint& b2) {
-    if (distanceXY(a2, b) <= distanceXY(b2, a)) {
+    if (squaredDistanceXY(a2, b) <= squaredDistanceXY(b2, a)) {
       triangle(b, a2, a);
       triangle(b, b2, a2);
     } else {
@@ -324,9 +326,10 @@ void TextureEffect::buildCellGrid(Stem& s, int d, Art& part) {
   part.firstEntry = f;
   M_<Vec3<float>>& coord = part.coord.value;
   const int first = coord.count;
+  const GridStart start{first, part.triangles.count, f};
   appendStemCellGrid(s, part, f - first);
   for (int i = first; i < coord.count; ++i) entries.append(Vec2<float>{0, 0});
   part.entryEnd = entries.count;
   offsetPointsXY(coord, first, s.slide.value.x, s.slide.value.y);
-  projectStemGrid(s, d, part, first, f - first, true);
+  projectStemGrid(s, d, part, start, true);
 }

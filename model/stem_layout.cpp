@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/debug_log.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/stem.h"
@@ -200,6 +199,7 @@ void layTextureGrid(TextureEffect& effect, Stem& s, int d, Art& part, const M_<f
   part.firstEntry = f;
   M_<Vec3<float>>& coord = part.coord.value;
   const int first = coord.count;
+  const GridStart start{first, part.triangles.count, f};
   if (!dynamic_cast<TextureMapper*>(mapperFor(s, d))) {
     appendStemGrid(s, part, rows, kNoEntries);
     appendCopies(entries, coord.count - first, Vec2<float>{0, 0});
@@ -210,7 +210,7 @@ void layTextureGrid(TextureEffect& effect, Stem& s, int d, Art& part, const M_<f
   offsetGrid(s, coord, first, plain);
   appendCopies(entries, coord.count - first, Vec2<float>{0, 0});
   part.entryEnd = entries.count;
-  projectStemGrid(s, d, part, first, f - first, plain);
+  projectStemGrid(s, d, part, start, plain);
 }
 
 }  // namespace
@@ -253,7 +253,7 @@ void paintStemGrid(Stem& s, int d, Art& part, int first, int firstColour) {
     painter->paintGridPoints(part, part.coord.value, first, firstColour);
 }
 
-void projectStemGrid(Stem& s, int d, Art& part, int first, int entryOffset, bool mirrors) {
+void projectStemGrid(Stem& s, int d, Art& part, const GridStart& start, bool mirrors) {
   auto* mapper = dynamic_cast<TextureMapper*>(mapperFor(s, d));
   auto* texture = dynamic_cast<TextureEffect*>(part.effectiveEffect);
   if (!mapper || !texture) return;
@@ -262,10 +262,14 @@ void projectStemGrid(Stem& s, int d, Art& part, int first, int entryOffset, bool
     mapper->size3d.value = {width, sumOf(s.yDistance.value)};
     if (s.xCentred.value) mapper->position3d.value = {-0.5f * width, 0, 0};
   }
-  if (mirrors && s.mirror.value)
-    appendDebugLog(String("Stem ") + s.name +
-                   ": the mirrored half of a textured grid is not part of this version");
-  mapper->projectVerticesFlat(part.coord.value, first, texture->texCoord.value, entryOffset);
+  if (!mirrors || !s.mirror.value || s.mirrorStem) {
+    mapper->projectVerticesFlat(part.coord.value, start.vertex, texture->texCoord.value,
+                                start.entry - start.vertex);
+    return;
+  }
+  // The copy's corners name entries of their own, in corner order: the projection goes by corner.
+  s.appendMirroredSelfCopy(part, s.xCentred.value);
+  mapper->projectFlat(part.triangles, start.triangle * 3, texture->texCoord.value);
 }
 
 void buildStemGrid(Stem& s, int d, Art& part) {

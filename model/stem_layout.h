@@ -6,10 +6,10 @@
 // single-stave grid is laid by the part's effect (Effect::buildGrid, or Effect::buildLatheGrid when it
 // follows a lathe): a ColorEffect gives every new vertex a white colour entry, mirrors the grid of a
 // Stem mirrored alone and lets the Stem's ColorSweep for the part paint it; a TextureEffect gives a
-// texture coordinate (projected through the Stem's TextureMapper for the part), and an effect without
-// entries none; a plain grid has staves[0] + 1 columns, a wrapped one (uWrap) staves[0] columns closed
-// into a tube. A grid following a lathe is neither mirrored nor painted. The mirrored copy of a
-// textured part is not part of this version.
+// texture coordinate (projected through the Stem's TextureMapper for the part, after the part is
+// appended to itself mirrored for a Stem mirrored alone), and an effect without entries none; a plain
+// grid has staves[0] + 1 columns, a wrapped one (uWrap) staves[0] columns closed into a tube. A grid
+// following a lathe is neither mirrored nor painted.
 
 #include "core/array.h"
 #include "core/values.h"
@@ -49,10 +49,17 @@ void appendStemCellGrid(Stem& stem, Art& part, int entryOffset);
 // entries.
 void buildStemCellGrid(Stem& stem, int d, Art& part);
 
+// Where a grid's output starts in its part: the first new vertex, triangle and entry.
+struct GridStart {
+  int vertex;
+  int triangle;
+  int entry;
+};
 // The Stem's TextureMapper for part d, sized to the grid (autoSize3d) and projected onto the
-// entries of the points from first on (entry of point i at i + entryOffset); nothing without one.
-// When the grid mirrors and the Stem is mirrored, a log line says the mirrored half is not made.
-void projectStemGrid(Stem& stem, int d, Art& part, int first, int entryOffset, bool mirrors);
+// entries of the points from the grid's first vertex on (the entry of each point parallel to it);
+// nothing without one. A grid that mirrors, of a mirrored Stem without a partner, first appends the
+// part to itself mirrored (Stem::appendMirroredSelfCopy) and is then projected corner by corner.
+void projectStemGrid(Stem& stem, int d, Art& part, const GridStart& start, bool mirrors);
 // The Stem's painter for part d (its ColorSweep) paints the points from first on, whose colours
 // start at firstColour; nothing without one.
 void paintStemGrid(Stem& stem, int d, Art& part, int first, int firstColour);

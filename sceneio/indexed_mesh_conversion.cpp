@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#include "model/art.h"
+#include "model/import_effects.h"
+#include "model/quiltex.h"
+#include "model/texture_effect.h"
 #include "nodes/appearance.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
@@ -106,31 +110,20 @@ void addBackFaces(M_<int>& corners) {
   }
 }
 
-// Texture coordinates fitted to the bounding box: u along its longest side, v along the next.
-void fitTextureToBoundingBox(Mesh& mesh) {
-  const M_<Vec3<float>>& points = mesh.coord.value;
-  if (!points.count) return;
-  float low[3] = {points.data[0].x, points.data[0].y, points.data[0].z};
-  float high[3] = {low[0], low[1], low[2]};
-  for (int k = 1; k < points.count; ++k) {
-    const float p[3] = {points.data[k].x, points.data[k].y, points.data[k].z};
-    for (int a = 0; a < 3; ++a) low[a] = std::min(low[a], p[a]), high[a] = std::max(high[a], p[a]);
-  }
-  int axes[3] = {0, 1, 2};
-  std::stable_sort(axes, axes + 3, [&](int a, int b) { return high[a] - low[a] > high[b] - low[b]; });
-  const int u = axes[0];
-  const int v = axes[1];
-  auto fraction = [&](float value, int axis) {
-    const float size = high[axis] - low[axis];
-    return size > 0 ? (value - low[axis]) / size : 0.f;
-  };
-  M_<Vec2<float>>& texture = mesh.texCoord.value;
-  texture.resize(points.count + mesh.rc.value.count);
-  for (int k = 0; k < texture.count; ++k) {
-    const int source = k < points.count ? k : mesh.rc.value.data[k - points.count];
-    const float p[3] = {points.data[source].x, points.data[source].y, points.data[source].z};
-    texture.data[k] = {fraction(p[u], u), fraction(p[v], v)};
-  }
+// Texture coordinates for a textured set that brought none: the mesh goes into a part of a
+// throw-away model with a TextureEffect, the part is given its planar mapping, and the mesh is filled
+// again from the part.
+void mapTextureThroughPart(Mesh& mesh) {
+  if (!mesh.coord.value.count) return;
+  Ptr<Quiltex> model = new Quiltex();
+  Ptr<Part> part = new Part();
+  model->skeleton.value.append(part.get());
+  model->rebuildParts();
+  Ptr<TextureEffect> effect = new TextureEffect();
+  model->effect.set(effect.get());
+  effect->loadMesh(*part, mesh);
+  generatePartTextureMapping(*part);
+  part->buildRenderArrays(mesh);
 }
 
 struct Finish {
@@ -144,7 +137,7 @@ struct Finish {
 void finishMesh(Mesh& mesh, const Finish& finish) {
   if (!finish.ccw) reverseWinding(mesh.coordIndex.value);
   if (finish.computeNormals) mesh.computeNormals();
-  if (finish.fitTexture) fitTextureToBoundingBox(mesh);
+  if (finish.fitTexture) mapTextureThroughPart(mesh);
   if (!finish.solid) addBackFaces(mesh.coordIndex.value);
 }
 

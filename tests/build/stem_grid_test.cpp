@@ -1,5 +1,6 @@
 // Stem grids as the builds see them: rows following a lathe, colour sweeps painting grids and moulded
-// triangles, and the Polymap laid onto patches.
+// triangles, the part copies of a Stem (the mirrored half of a textured grid, source parts copied
+// into its parts), and the Polymap laid onto patches.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include "model/color_effect.h"
 #include "model/stem.h"
 #include "model/stem_layout.h"
+#include "model/texture_effect.h"
+#include "model/texture_mapper.h"
 #include "nodes/deformers.h"
 #include "nodes/polymap.h"
 #include "tests/core/vector_checks.h"
@@ -215,6 +218,171 @@ TEST_F(StemGrid, AStoredPolyMapMouldedOntoAPatchIsPaintedByItsSweep) {
   ASSERT_EQ(colours->color.value.count, 3);
   expectNearColour(colours->color.value[0u], kRed);
   expectNearColour(colours->color.value[2u], kBlue);
+}
+
+// ---------------------------------------------------------------------------
+// Part copies
+
+class StemCopies : public ::testing::Test, public PatchModel {
+ protected:
+  StemCopies() {
+    if (builtInTypeCount == 0) registerNodeTypes();
+  }
+
+  // A part of the model with the given effect, placed in the model's part list.
+  Part& partWith(const char* name, Effect* effect) {
+    Part& part = addTop(name, 0);
+    model->rebuildParts();
+    part.effectiveEffect = effect;
+    return part;
+  }
+
+  static double doubleArea(const Art& part, const S_Triangle& t) {
+    const Vec3<float>& a = part.coord.value[unsigned(t.corners[0].vertex)];
+    const Vec3<float>& b = part.coord.value[unsigned(t.corners[1].vertex)];
+    const Vec3<float>& c = part.coord.value[unsigned(t.corners[2].vertex)];
+    return (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+  }
+};
+
+Ptr<Stem> gridOfNine(bool centred) {
+  Ptr<Stem> stem = twoByTwo();
+  stem->xCentred.value = centred;
+  return stem;
+}
+
+// A Stem of one cell of two strips on every edge and inside: 9 points, 8 triangles.
+Ptr<Stem> cellOfNine(bool centred) {
+  Ptr<Stem> stem = new Stem();
+  stem->name = "s";
+  stem->cells.value = {1, 1};
+  stem->staves.value = M_<int>{2, 2, 2};
+  stem->bands.value = M_<int>{2, 2, 2};
+  stem->xDistance.value = M_<float>{0, 1};
+  stem->yDistance.value = M_<float>{0, 1};
+  stem->xCentred.value = centred;
+  return stem;
+}
+
+TEST_F(StemCopies, AMirroredTexturedGridAppendsItsMirrorImageAndProjectsBothHalves) {
+  struct Case {
+    const char* what;
+    Ptr<Stem> stem;
+    bool cells;
+    float (*mirrored)(float x);
+  };
+  const Case cases[] = {
+      {"plain grid, centred: x becomes -x", gridOfNine(true), false, [](float x) { return -x; }},
+      {"plain grid: about x = 0.5", gridOfNine(false), false, [](float x) { return 1 - x; }},
+      {"cell grid, centred", cellOfNine(true), true, [](float x) { return -x; }},
+      {"cell grid: about x = 0.5", cellOfNine(false), true, [](float x) { return 1 - x; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stem& stem = *c.stem;
+    stem.mirror.value = true;
+    Ptr<TextureEffect> texture = new TextureEffect();
+    Ptr<TextureMapper> mapper = new TextureMapper();
+    mapper->size2d.value = {2, 1};
+    mapper->position3d.value = {-1, 0, 0};
+    stem.textureMapper.value = M_<Ptr<Node>>{mapper.get()};
+    const auto lay = [&](Part& part) {
+      if (c.cells)
+        buildStemCellGrid(stem, 0, part);
+      else
+        buildStemGrid(stem, 0, part);
+    };
+    Part& part = partWith("p", texture.get());
+    lay(part);
+
+    ASSERT_EQ(part.coord.value.count, 18);
+    ASSERT_EQ(part.triangles.count, 16);
+    for (int k = 0; k < 9; ++k) {
+      const Vec3<float>& p = part.coord.value[unsigned(k)];
+      expectNear(part.coord.value[unsigned(9 + k)], {c.mirrored(p.x), p.y, 0});
+    }
+    for (const S_Triangle& t : part.triangles) {
+      EXPECT_GT(doubleArea(part, t), 0) << "every triangle stays counter-clockwise";
+      for (const S_Corner& corner : t.corners) {
+        const Vec3<float>& p = part.coord.value[unsigned(corner.vertex)];
+        const Vec2<float>& uv = texture->texCoord.value[unsigned(corner.effectIndex)];
+        EXPECT_NEAR(uv.x, (p.x + 1) * 2, 1e-5f) << "vertex " << corner.vertex;
+        EXPECT_NEAR(uv.y, p.y, 1e-5f) << "vertex " << corner.vertex;
+      }
+    }
+
+    // With a mirror partner the partner lays the other half.
+    Stem partner;
+    stem.mirrorStem = &partner;
+    Part& half = partWith("q", texture.get());
+    lay(half);
+    EXPECT_EQ(half.coord.value.count, 9);
+    stem.mirrorStem = nullptr;
+  }
+}
+
+TEST_F(StemCopies, TheBuildCopiesEachSourcePartIntoItsPart) {
+  Ptr<ColorEffect> colours = new ColorEffect();
+  colours->color.value = M_<Color3f>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Part& source = partWith("source", colours.get());
+  source.coord.value = M_<Vec3<float>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  S_Triangle triangle;
+  for (int k = 0; k < 3; ++k) triangle.corners[k] = {&source, k, k};
+  source.triangles.append(triangle);
+  Part& target = partWith("target", colours.get());
+  target.coord.value = M_<Vec3<float>>{{5, 5, 5}};
+  Ptr<Stem> stem = new Stem();
+  stem->source.value.append(&source);
+  stem->part.value.append(&target);
+
+  stem->build();  // add TRUE: appended behind the target's own vertex
+  ASSERT_EQ(target.coord.value.count, 4);
+  expectNear(target.coord.value[2u], {1, 0, 0});
+  ASSERT_EQ(target.triangles.count, 1);
+  const S_Corner& corner = target.triangles[0u].corners[2];
+  EXPECT_EQ(corner.vertex, 3);
+  EXPECT_EQ(colours->color.value[unsigned(corner.effectIndex)], (Color3f{0, 0, 1}));
+
+  stem->add.value = false;  // the copy takes the target's place
+  stem->build();
+  EXPECT_EQ(target.coord.value.count, 3);
+  EXPECT_EQ(target.triangles.count, 1);
+
+  Ptr<TextureMapper> notAPart = new TextureMapper();
+  stem->source.value = M_<Ptr<Node>>{notAPart.get()};
+  EXPECT_THROW(stem->build(), ModelError);
+}
+
+TEST_F(StemCopies, AStoredStemOnAPatchSlidesItsCopyMirrorsItAndMouldsBoth) {
+  NurbsPatch& patch = addPatch("patch", 3, 3);
+  Ptr<ColorEffect> colours = new ColorEffect();
+  colours->color.value = M_<Color3f>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Part& source = addTop("source", 0);
+  source.coord.value = M_<Vec3<float>>{{0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+  S_Triangle triangle;
+  for (int k = 0; k < 3; ++k) triangle.corners[k] = {&source, k, k};
+  source.triangles.append(triangle);
+  Part& target = addTop("target", 0);
+  Stem& stem = addStem(patch, target, 1, 1);
+  stem.store.value = true;
+  stem.mirror.value = true;
+  stem.slide.value = {0.25f, 0};
+  stem.source.value.append(&source);
+  prepare();
+  source.effectiveEffect = target.effectiveEffect = colours.get();
+
+  stem.buildOnPatch(patch);
+  // The patch spans 0 .. 2 in x and y: a poly-map point (u, v) lands on (2u, 2v, 0).
+  ASSERT_EQ(target.coord.value.count, 6);
+  expectNear(target.coord.value[0u], {0.5f, 0, 0});
+  expectNear(target.coord.value[2u], {0.5f, 1, 0});
+  expectNear(target.coord.value[3u], {1.5f, 0, 0});  // the mirror image of point 0
+  expectNear(target.coord.value[5u], {1.5f, 1, 0});
+  ASSERT_EQ(target.triangles.count, 2);
+  const S_Corner& copied = target.triangles[0u].corners[1];
+  const S_Corner& mirrored = target.triangles[1u].corners[2];  // the image turns its winding
+  EXPECT_EQ(mirrored.vertex, copied.vertex + 3);
+  EXPECT_EQ(colours->color.value[unsigned(mirrored.effectIndex)], (Color3f{0, 1, 0}));
 }
 
 // ---------------------------------------------------------------------------

@@ -75,6 +75,23 @@ const char* const kStemModel =
     "]\n"
     "}\n";
 
+// A textured model: a mirrored grid projected through its TextureMapper, and a Stem copying that part.
+const char* const kTexturedStemModel =
+    "#VRML V2.0 utf8\n"
+    "DEF Figure Quiltex {\n"
+    "version 3.007\n"
+    "bnspe FALSE\n"
+    "effect TextureEffect {}\n"
+    "skeleton [ DEF A Part {} DEF B Part {} ]\n"
+    "build [\n"
+    "DEF Half Stem { staves [4] xDistance [1] bands [2] yDistance [1] mirror TRUE xCentred FALSE uWrap FALSE "
+    "add FALSE "
+    "part [USE A]\n"
+    "  textureMapper [ TextureMapper { autoSize3d TRUE } ] }\n"
+    "DEF Copy Stem { add FALSE source [USE A] part [USE B] }\n"
+    "]\n"
+    "}\n";
+
 class EffectModelFiles : public SceneFiles {
  protected:
   static Art& part(Quiltex& model, int i) { return *model.flatParts[unsigned(i)]; }
@@ -119,6 +136,25 @@ TEST_F(EffectModelFiles, StemsOfEveryGridKindBuildReplayAndWriteBackUnchanged) {
   for (int i = 0; i < 4; ++i) firstCycle[i] = part(model, i).coord.value;
   model.runBuildCycle();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(part(model, i).coord.value, firstCycle[i]) << "part " << i;
+
+  const std::string first = savedScene();
+  Quiltex& again = loadModel(first);
+  again.runBuildCycle();
+  EXPECT_EQ(savedScene(), first);
+}
+
+TEST_F(EffectModelFiles, MirroredTexturedGridsAndCopiedPartsReplayAndWriteBackUnchanged) {
+  Quiltex& model = loadModel(kTexturedStemModel);
+  model.runBuildCycle();
+  ASSERT_EQ(part(model, 0).coord.value.count, 2 * 5 * 3);
+  EXPECT_EQ(part(model, 0).triangles.count, 2 * 16);
+  EXPECT_EQ(part(model, 1).coord.value, part(model, 0).coord.value);
+  EXPECT_EQ(part(model, 1).triangles.count, 2 * 16);
+
+  M_<Vec3<float>> firstCycle[2];
+  for (int i = 0; i < 2; ++i) firstCycle[i] = part(model, i).coord.value;
+  model.runBuildCycle();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(part(model, i).coord.value, firstCycle[i]) << "part " << i;
 
   const std::string first = savedScene();
   Quiltex& again = loadModel(first);

@@ -20,9 +20,10 @@ class PatchModel : public ModelFixture {
 
   // An nU x nV patch of design points (column, row, height) appended to the build list; order 3
   // (quadratic spline knots for odd counts, integer clamped ones for even counts) or 4 (cubic spline
-  // knots, counts 3k + 1).
-  NurbsPatch& addPatch(const char* name, int nU, int nV, Height height = nullptr, int order = 3) {
-    Ptr<NurbsPatch> patch = new NurbsPatch();
+  // knots, counts 3k + 1). A patch of a derived class (ColorPatch) when one is named.
+  template <class PatchClass = NurbsPatch>
+  PatchClass& addPatch(const char* name, int nU, int nV, Height height = nullptr, int order = 3) {
+    Ptr<PatchClass> patch = new PatchClass();
     patch->name = name;
     patch->uJoinEnds.value = false;
     patch->showAll.value = true;

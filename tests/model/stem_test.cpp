@@ -506,6 +506,53 @@ TEST_F(StemTest, GridPointsLandOnTheEvaluatedSurface) {
       expectNear(part.coord.value[unsigned(r * 9 + c)], patch.pointAtUV(float(c) / 8, float(r) / 6));
 }
 
+// A ColorPatch whose grid colour at (column c, row r) is (c / 2, r / 2, 0) colours every grid vertex
+// it carries (u, v, 0): the plain grid, its mirror image and the cell grid alike.
+TEST_F(StemTest, AColourPatchColoursTheGridsItCarriesByTheirPlaceOnIt) {
+  struct Case {
+    const char* what;
+    void (*shape)(Stem& stem);
+    int vertices;
+  };
+  const Case cases[] = {
+      {"plain grid", [](Stem&) {}, 12},
+      {"mirrored grid", [](Stem& s) { s.mirror.value = true; }, 24},
+      {"cell grid",
+       [](Stem& s) {
+         s.cells.value = {1, 1};
+         s.staves.value = M_<int>{3, 3, 3};
+         s.bands.value = M_<int>{2, 2, 2};
+         s.xDistance.value = M_<float>{0, 1};
+         s.yDistance.value = M_<float>{0, 1};
+       },
+       12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ColorPatch& patch = addPatch<ColorPatch>("patch", 3, 3);
+    for (int r = 0; r < 3; ++r)
+      for (int col = 0; col < 3; ++col) patch.color.value.append(Color3f{col / 2.0f, r / 2.0f, 0});
+    Ptr<ColorEffect> colours = new ColorEffect();
+    colours->color.value = M_<Color3f>{{9, 9, 9}};
+    Part& part = addTop("part", 0);
+    Stem& stem = addStem(patch, part, 3, 2);
+    c.shape(stem);
+    prepare();
+    part.effectiveEffect = colours.get();
+    stem.buildOnPatch(patch);
+    ASSERT_EQ(part.coord.value.count, c.vertices);
+    ASSERT_EQ(colours->color.value.count, 1 + c.vertices);
+    EXPECT_EQ(colours->color.value[0u], (Color3f{9, 9, 9}));
+    for (const S_Triangle& t : part.triangles)
+      for (const S_Corner& corner : t.corners) {
+        const Vec3<float>& p = part.coord.value[unsigned(corner.vertex)];  // (2u, 2v, 0) on the patch
+        const Color3f& colour = colours->color.value[unsigned(corner.effectIndex)];
+        EXPECT_NEAR(colour.r, p.x / 2, 1e-5f) << "vertex " << corner.vertex;
+        EXPECT_NEAR(colour.g, p.y / 2, 1e-5f) << "vertex " << corner.vertex;
+      }
+  }
+}
+
 TEST_F(StemTest, SurfaceNormalsAndBuiltNormalsComeWithTheMould) {
   NurbsPatch& patch = addPatch("p", 3, 3);
   Part& part = addTop("part", 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "nodes/appearance.h"
 #include "nodes/mesh.h"
 #include "nodes/primitives.h"
 #include "tests/render/scene_builders.h"
@@ -205,3 +206,42 @@ TEST(MeshConversion, IndexListsThatDoNotFitTheirDataAreRefused) {
 }
 
 }  // namespace
+
+// A textured set without texture coordinates is mapped flat along its thinnest extent, keeping its
+// proportions: the longer side spans the texture's u, the shorter side as much of v as it measures.
+TEST(MeshConversion, ATexturedSetWithoutCoordinatesIsMappedAlongItsLongerSide) {
+  struct Case {
+    const char* what;
+    float width, height;
+    Vec2<float> (*expected)(const Vec3<float>& p);
+  };
+  const Case cases[] = {
+      {"wider than tall", 2, 1,
+       [](const Vec3<float>& p) {
+         return Vec2<float>{p.x / 2, p.y / 2};
+       }},
+      {"taller than wide", 1, 2,
+       [](const Vec3<float>& p) {
+         return Vec2<float>{p.y / 2, p.x / 2};
+       }},
+  };
+  auto look = made<Appearance>();
+  look->texture.value = made<ImageTexture>().get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto faces = square(0, 0, c.width, c.height);
+    Ptr<Mesh> result = converted(*faces, look.get());
+    const Mesh& mesh = *result;
+    const int vertices = mesh.coord.value.count + mesh.rc.value.count;
+    ASSERT_EQ(mesh.texCoord.value.count, vertices);
+    ASSERT_EQ(mesh.coordIndex.value.count, 6);
+    ASSERT_EQ(mesh.normal.value.count, mesh.coord.value.count);
+    EXPECT_FLOAT_EQ(mesh.normal.value.data[0].z, 1);
+    for (int k = 0; k < vertices; ++k) {
+      const int at = k < mesh.coord.value.count ? k : mesh.rc.value.data[k - mesh.coord.value.count];
+      const Vec2<float> want = c.expected(mesh.coord.value.data[at]);
+      EXPECT_NEAR(mesh.texCoord.value.data[k].x, want.x, 1e-5f) << "vertex " << k;
+      EXPECT_NEAR(mesh.texCoord.value.data[k].y, want.y, 1e-5f) << "vertex " << k;
+    }
+  }
+}

@@ -1,0 +1,52 @@
+// The part copies a Stem makes while it builds: a source part copied into a target part, and the
+// mirrored half of a textured grid. Both run the program's part copier (a CopyPart instance that
+// lives for the program's run), given the settings of one copy and reset afterwards.
+
+#include "edits/copy_part.h"
+#include "model/art.h"
+#include "model/stem.h"
+
+namespace {
+
+class StemCopier {
+ public:
+  StemCopier() : copier_(instance()) {}
+  ~StemCopier() {
+    CopyPart& c = *copier_;
+    c.add.value = c.mirrorX.value = false;
+    c.mirrorAboutHalf = false;
+    c.source.value.resize(0);
+    c.dest.value.resize(0);
+  }
+  StemCopier(const StemCopier&) = delete;
+  StemCopier& operator=(const StemCopier&) = delete;
+  CopyPart& operator*() { return *copier_; }
+
+ private:
+  static Ptr<CopyPart>& instance() {
+    static Ptr<CopyPart> copier = new CopyPart();
+    return copier;
+  }
+  Ptr<CopyPart>& copier_;
+};
+
+}  // namespace
+
+void Stem::copySourcePart(Node* source, Art& target) {
+  Art* from = asPart(source);
+  if (!from) throw ModelError{String("Stem ") + name + ": a source entry is no part"};
+  StemCopier copier;
+  (*copier).add.value = add.value;
+  (*copier).source.value.append(Ptr<Node>(from));
+  (*copier).dest.value.append(Ptr<Node>(&target));
+  (*copier).doBuild();
+}
+
+void Stem::appendMirroredSelfCopy(Art& target, bool centred) {
+  StemCopier copier;
+  (*copier).add.value = true;
+  (*copier).mirrorX.value = centred;
+  (*copier).mirrorAboutHalf = !centred;
+  (*copier).dest.value.append(Ptr<Node>(&target));
+  (*copier).doBuild();
+}
