@@ -11,7 +11,7 @@ class OpenNetFile : public NodeClass<OpenNetFile, Node, NodeTypeId::OpenNetFile,
  public:
   OpenNetFile();
 
-  // Any value makes the world list load again.
+  // Any value makes the world list load again the next time the panel showing the node is drawn.
   void reloadWorldList(const bool& value);
   // Any value ends a running session and joins the world, after the save question when the open
   // scene (not a joined world) has unsaved changes.
@@ -29,8 +29,9 @@ class OpenNetFile : public NodeClass<OpenNetFile, Node, NodeTypeId::OpenNetFile,
   OnSet<OpenNetFile, bool, Single, &OpenNetFile::pressGo> go{this};
   FD<Vec2<float>, Single> chatPos{Vec2<float>{175, 83}};
   FD<Vec2<float>, Single> chatSize{Vec2<float>{400, 132}};
-
-  // The world list has been read, or is being read, for the panel.
-  bool listLoaded = false;
-  bool listLoading = false;
 };
+
+// The "openNetFile" command: the scene tree comes to the front and the node control panel shows the
+// settings, reading the list of open worlds again; while no world is walked the panel is widened
+// to 600 pixels.
+void showNetSettingsPanel(OpenNetFile& settings);
