@@ -4,18 +4,12 @@
 
 #include <string>
 
-#include "app/node_classes.h"
 #include "core/editor_hooks.h"
-#include "core/global_lists.h"
 #include "core/multi_user_joined.h"
-#include "core/node_type_registry.h"
 #include "core/node_values.h"
-#include "core/program_state.h"
 #include "nodes/appearance.h"
-#include "platform/message_box.h"
 #include "sceneio/import_scene.h"
-#include "sceneio/read_node.h"
-#include "tests/platform/socket_test_server.h"
+#include "tests/net/download_fixture.h"
 
 namespace {
 
@@ -33,32 +27,15 @@ void serveAvatars(int connection) {
     body = kRobot;
   else if (path == "/avatars/broken.qltx")
     body = "#VRML V2.0 utf8\nTransform { children [ ";
-  else {
-    LoopbackServer::sendText(connection, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-    return;
-  }
-  LoopbackServer::sendText(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                           "\r\nConnection: close\r\n\r\n" + body);
+  else
+    return sendNotFound(connection);
+  sendOk(connection, body);
 }
 
-void runQueue() {
-  for (int frames = 0; frames < 100000 && g_downloadQue.count; ++frames) stepDownloadQueue();
-}
-
-class AvatarSocketTest : public testing::Test {
+class AvatarSocketTest : public DownloadSceneTest {
  protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-    previous_ = setMessageSink(&sink_);
-    currentScene = new Scene();
-  }
   void TearDown() override {
-    setMessageSink(previous_);
-    resizeDownloadQue(0);
-    currentScene.release();
-    resetReaderState();
+    DownloadSceneTest::TearDown();
     g_multiUserJoined = false;
   }
 
@@ -70,8 +47,6 @@ class AvatarSocketTest : public testing::Test {
     return avatar;
   }
 
-  RecordingMessageSink sink_;
-  MessageSink* previous_ = nullptr;
   LoopbackServer server_{serveAvatars};
 };
 

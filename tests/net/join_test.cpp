@@ -8,31 +8,20 @@
 #include <thread>
 #include <vector>
 
-#include "app/node_classes.h"
-#include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/multi_user_joined.h"
-#include "core/node_type_registry.h"
-#include "core/program_state.h"
 #include "net/avatar_socket.h"
 #include "net/messages.h"
 #include "net/open_net_file.h"
 #include "net/session.h"
 #include "net/world_download.h"
 #include "nodes/multi_user.h"
-#include "platform/message_box.h"
-#include "sceneio/read_node.h"
-#include "tests/platform/socket_test_server.h"
+#include "tests/net/download_fixture.h"
 
 namespace {
 
 bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-void send200(int connection, const std::string& body) {
-  LoopbackServer::sendText(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                           "\r\nConnection: close\r\n\r\n" + body);
 }
 
 // The server script, the worlds and the session server of one test.
@@ -63,13 +52,13 @@ class WorldServer {
   void serveWeb(int connection) {
     const std::string path = LoopbackServer::readRequestPath(connection);
     if (endsWith(path, "/qltx_server.php?session=join"))
-      send200(connection, scriptReply);
+      sendOk(connection, scriptReply);
     else if (path == "/worlds/square.qltx")
-      send200(connection, "#VRML V2.0 utf8\nWorldInfo { title \"Square\" }\nDEF Floor Group {}\n");
+      sendOk(connection, "#VRML V2.0 utf8\nWorldInfo { title \"Square\" }\nDEF Floor Group {}\n");
     else if (path == "/worlds/bare.qltx")
-      send200(connection, "#VRML V2.0 utf8\nDEF Floor Group {}\n");
+      sendOk(connection, "#VRML V2.0 utf8\nDEF Floor Group {}\n");
     else
-      LoopbackServer::sendText(connection, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+      sendNotFound(connection);
   }
 
   void serveSession(int connection) {
@@ -94,31 +83,19 @@ class WorldServer {
   LoopbackServer session_{[this](int connection) { serveSession(connection); }};
 };
 
-void runQueue() {
-  for (int frames = 0; frames < 100000 && g_downloadQue.count; ++frames) stepDownloadQueue();
-}
-
-class JoinTest : public testing::Test {
+class JoinTest : public DownloadSceneTest {
  protected:
   void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-    previous_ = setMessageSink(&sink_);
-    currentScene = new Scene();
-    openScene_ = currentScene;
+    DownloadSceneTest::SetUp();
     settings_ = new OpenNetFile();
     settings_->nickname.value = "ann";
     settings_->landOffset.value = 1.5f;
   }
   void TearDown() override {
-    setMessageSink(previous_);
-    resizeDownloadQue(0);
+    DownloadSceneTest::TearDown();
     closeSession();
     joinedWorld().afterLoad = nullptr;
     ownAvatar.release();
-    currentScene.release();
-    resetReaderState();
     g_multiUserJoined = joinedWithServer = g_walkMode = false;
     g_confirmBeforeJoin = nullptr;
     multiUserServerAddress = String();
@@ -132,9 +109,6 @@ class JoinTest : public testing::Test {
     runQueue();
   }
 
-  RecordingMessageSink sink_;
-  MessageSink* previous_ = nullptr;
-  Ptr<Scene> openScene_;
   Ptr<OpenNetFile> settings_;
   WorldServer server_;
 };

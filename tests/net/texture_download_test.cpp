@@ -15,7 +15,7 @@
 #include "model/texture_effect.h"
 #include "net/downloaded_content.h"
 #include "platform/message_box.h"
-#include "tests/platform/socket_test_server.h"
+#include "tests/net/download_fixture.h"
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"
 
@@ -47,12 +47,8 @@ class TextureServer {
       body = fileBytes(path.c_str() + 7);
     else if (path == "/world/noise.png")
       body = std::string(5000, 'x');  // no picture: the download ends, the texture stays empty
-    if (body.empty()) {
-      LoopbackServer::sendText(connection, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-      return;
-    }
-    LoopbackServer::sendText(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                             "\r\nConnection: close\r\n\r\n" + body);
+    if (body.empty()) return sendNotFound(connection);
+    sendOk(connection, body);
   }
 
   std::mutex mutex_;
@@ -65,10 +61,6 @@ Ptr<ImageTexture> imageNamed(const String& base, std::initializer_list<const cha
   image->folder = base;
   for (const char* url : urls) image->url.value.append(String(url));
   return image;
-}
-
-void runQueue() {
-  for (int frames = 0; frames < 100000 && g_downloadQue.count; ++frames) stepDownloadQueue();
 }
 
 class TextureRequests : public testing::Test {
