@@ -2,12 +2,16 @@
 
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
+#include "app/file_commands.h"
 #include "app/main_window_proc.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
+#include "net/avatar_socket.h"
+#include "net/downloaded_content.h"
+#include "net/join.h"
 #include "net/multi_user_server.h"
 #include "net/world_list.h"
 #include "nodes/export_options.h"
@@ -66,6 +70,9 @@ void installEditorHooks() {
   hooks.parseSceneText = parseSceneText;
   hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
   hooks.startSocketLayer = startWinSock;
+  hooks.avatarNetSavePermitted = avatarSaveable;
+  hooks.openTextureUrl = openTextureDownload;
+  g_confirmBeforeJoin = confirmCloseThen;
   hooks.exportPovRayMovie = [](int) {
     if (currentScene) exportPovRayMovie(*currentScene, g_currentFilePath, PovRayFrames{});
   };

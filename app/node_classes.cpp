@@ -10,6 +10,7 @@
 #include "effects/effects_node_classes.h"
 #include "media/media_node_classes.h"
 #include "model/model_node_classes.h"
+#include "net/net_node_classes.h"
 #include "nodes/node_classes.h"
 #include "nurbs/nurbs_node_classes.h"
 #include "ui/ui_node_classes.h"
@@ -25,6 +26,7 @@ void registerProgramNodeClasses() {
   registerAnimNodeClasses();
   registerMediaNodeClasses();
   registerUiNodeClasses();
+  registerNetNodeClasses();
   registerRecentFilesClass();
   registerNodeClass<Demo>();
   registerNodeClass<RobotSave>();

@@ -5,6 +5,7 @@
 #include "app/file_commands.h"
 #include "app/import_actions.h"
 #include "app/model_files.h"
+#include "app/net_commands.h"
 #include "commands/panel_openers.h"
 #include "core/debug_log.h"
 #include "core/node_type_declaration.h"
@@ -151,7 +152,7 @@ void addFileMenuItems(Menu& menu) {
   addRecentFileItems(*recent->subMenu);
   menu.items.append(recent);
   addWithPicture(menu, openModelFileCommand, kFilePicture, "open    (Ctrl O)");
-  menu.items.append(new UnavailableMenuItem(&menu, "showOpenNetFilePanel", kWebPicture, "open from web"));
+  addWithPicture(menu, openNetFileCommand, kWebPicture, "open from web");
   addWithPicture(menu, saveCommand, kSavePicture, "save    (Ctrl S)");
   add(menu, saveAsCommand, "save as (Ctrl A)");
   addWithPicture(menu, newSceneCommand, kFilePicture, "new     (Ctrl N)");

@@ -2,6 +2,7 @@
 
 #include "app/data_folders.h"
 #include "app/file_commands.h"
+#include "app/net_commands.h"
 #include "app/tool_bar_menus.h"
 #include "app/view_3d_window.h"
 #include "commands/command_stand_ins.h"
@@ -71,7 +72,7 @@ const Entry kMainButtons[] = {
 };
 
 const Entry kHomeButtons[] = {
-    {"openNetFile", nullptr, 26, nullptr, 378, 0},
+    {"openNetFile", nullptr, 26, openNetFileCommand, 378, 0},
     {"openSettings", "settings", -1, openSettings, 216, 281},
     {"openPalette", "open palette window", -1, openPalette, 120, 24},
     {"buildSphereForSelPart", nullptr, 11, nullptr, 16, 176, 16},

@@ -150,6 +150,10 @@ bool avatarNetSavePermitted(const Node* avatar) {
   return askIfSet(g_editorHooks.avatarNetSavePermitted, false, avatar);
 }
 
+bool openTextureUrl(Node* texture) {
+  return askIfSet(g_editorHooks.openTextureUrl, false, texture);
+}
+
 void pollSoundCapture() {
   callIfSet(g_editorHooks.pollSoundCapture);
 }

@@ -76,6 +76,7 @@ struct EditorHooks {
   void (*exportVrmlX3dScene)(Field* caller, Node* settings) = nullptr;
   bool (*startSocketLayer)() = nullptr;
   bool (*avatarNetSavePermitted)(const Node* avatar) = nullptr;
+  bool (*openTextureUrl)(Node* texture) = nullptr;
 
   // --- the screen recorder and the movie output ---
   void (*pollSoundCapture)() = nullptr;
@@ -163,6 +164,9 @@ bool startSocketLayer();
 // WorldInfo of the avatar's own scene file; false while unset (no avatar file
 // has been read).
 bool avatarNetSavePermitted(const Node* avatar);
+// Starts downloading the image of an ImageTexture or TextureEffect of a world opened by its
+// address; false while unset (no network client) or when no download was started.
+bool openTextureUrl(Node* texture);
 
 // A frame read back from the back buffer (0xFFRRGGBB pixels, rows from the top) goes to the screen
 // recorder, after its sound-capture step, or into the movie's frame buffer; nothing while unset.

@@ -6,3 +6,7 @@
 //
 // g_joinedMultiUserWorld and g_joinedToWorld are other names of this flag.
 extern bool g_multiUserJoined;
+
+// Set when a world is opened by its address: the renderer then fetches the textures of the shown
+// world when it first draws them. Opening a local file clears it.
+extern bool g_walkMode;

@@ -8,10 +8,9 @@
 #include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/program_state.h"
+#include "net/downloaded_content.h"
 #include "platform/message_box.h"
 #include "sceneio/load_scene.h"
-
-bool g_walkMode = false;
 
 namespace {
 
@@ -94,6 +93,8 @@ void WorldDownload::loadWorld(const std::vector<char>& bytes) {
     showMessage(message.text(), messageOk | messageIconExclamation);
     return;
   }
+  setTextureBase(currentScene.get(), baseUrlOf(url_));
   currentFileName = dataFolderPath + safeWorldFileName(url_);
   g_savedChangeCount = g_changeCount;
+  if (afterLoad) afterLoad();
 }

@@ -4,15 +4,13 @@
 // queue, read from memory (plain or gzip) into a new scene, which replaces the open one only
 // when the whole world read.
 
+#include <functional>
 #include <vector>
 
 #include "core/download.h"
+#include "core/multi_user_joined.h"
 #include "core/string.h"
 #include "net/url_transfer.h"
-
-// Set when a world is opened by address: textures of the shown world are then fetched when
-// they are first drawn. Opening a local file clears it.
-extern bool g_walkMode;
 
 // The downloaded bytes as text: gzip data is unpacked (false, with the reason, when it is
 // damaged or unpacks beyond limit bytes), other bytes are taken as they are.
@@ -26,6 +24,9 @@ class WorldDownload : public Download {
   bool downloadStep() override;
   void baseUrl(String& out) override { out += baseUrlOf(url_); }
   const String& url() const { return url_; }
+
+  // Run once a downloaded world has replaced the open scene (the login of a joined world).
+  std::function<void()> afterLoad;
 
  private:
   void loadWorld(const std::vector<char>& bytes);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/multi_user_joined.h"
 #include "core/paint_modes.h"
 #include "core/program_state.h"
@@ -105,6 +106,10 @@ bool hasAlphaChannel(const TextureEffect& effect) {
 }
 
 void loadEffectTexture(TextureEffect& effect) {
+  if (g_walkMode) {
+    openTextureUrl(&effect);
+    return;
+  }
   if (g_multiUserJoined || !effect.url.changed || effect.url.value.length() == 0) return;
   std::string path;
   if (!localTextureFile(effect.url.value, effect.baseFolder, path)) return;

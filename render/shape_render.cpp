@@ -2,6 +2,8 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
+#include "core/multi_user_joined.h"
 #include "core/scene.h"
 #include "model/texture_effect.h"
 #include "nodes/appearance.h"
@@ -109,6 +111,10 @@ bool localTextureFile(const String& url, const String& folder, std::string& path
 }
 
 void loadImageTexture(ImageTexture& image) {
+  if (g_walkMode) {
+    openTextureUrl(&image);
+    return;
+  }
   if (!image.loadPending || !image.url.value.count) return;
   std::string path;
   if (!localTextureFile(image.url.value[0], image.folder, path)) return;

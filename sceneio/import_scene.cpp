@@ -494,3 +494,17 @@ bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targ
   refreshAfterImport(scripts);
   return true;
 }
+
+void collectNodesUnder(Node* root, M_<Ptr<Node>>& nodes) {
+  forEachSlot(root, [&](Field& field, int element, bool first) {
+    if (first) nodes.append(nodeInSlot(field, element));
+  });
+}
+
+void makeNamesUniqueBeside(Node* root, Node* scene) {
+  M_<Ptr<Node>> sceneNamed, rootNamed;
+  if (scene) collectNamedNodes(scene, sceneNamed);
+  collectNamedNodes(root, rootNamed);
+  NameSet used = namesOf(sceneNamed);
+  makeNamesUnique(rootNamed, used, false);
+}

@@ -40,3 +40,9 @@ enum ImportPlacement { placeBefore = 2, placeInstead = 3, placeAfter = 4 };
 bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex* targetModel, int mode);
 // The same, with the merged nodes (modes 0, 1 and 2; others as 0) placed at the selected row.
 bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targetModel, int mode);
+
+// Every node under root (root left out), each once, depth first in field order.
+void collectNodesUnder(Node* root, M_<Ptr<Node>>& nodes);
+// Renames the named nodes under root whose DEF names a node under scene already carries: each takes
+// the first free number from 2, as an import does.
+void makeNamesUniqueBeside(Node* root, Node* scene);

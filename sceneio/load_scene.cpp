@@ -12,6 +12,7 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/file_urls.h"
+#include "core/multi_user_joined.h"
 #include "core/node_type_registry.h"
 #include "core/paint_modes.h"
 #include "core/read_budget.h"
@@ -463,6 +464,7 @@ bool loadSceneFile(const String& path, String& error) {
       throw SceneLoadError{path + ": the file needs more memory than is available"};
     }
   });
+  if (loaded) g_walkMode = false;
   return loaded;
 }
 

@@ -58,7 +58,7 @@ TEST_F(ProgramNodeClasses, TheOptionAndEnvironmentTypesHaveTheirClasses) {
 }
 
 TEST_F(ProgramNodeClasses, ATypeWithoutAClassGetsAGenericNodeOfItsType) {
-  for (NodeTypeId type : {NodeTypeId::FuseSurface, NodeTypeId::AvatarSocket}) {
+  for (NodeTypeId type : {NodeTypeId::FuseSurface}) {
     ASSERT_EQ(nodeClassMaker(int(type)), nullptr);
     Ptr<Node> node = newNodeOfType(int(type));
     EXPECT_EQ(node->typeId(), int(type));

@@ -7,12 +7,15 @@
 
 #include <string>
 
+#include "app/option_nodes.h"
 #include "app/tool_bars.h"
 #include "core/debug_log.h"
 #include "core/scene.h"
+#include "net/open_net_file.h"
 #include "nodes/settings.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/tool_bar.h"
 
 namespace {
@@ -142,12 +145,25 @@ TEST_F(ToolBarMenus, TheFileButtonOpensTheMenuAndAnEntryNotInThisVersionClosesIt
   ASSERT_NE(g_openMenu.get(), nullptr);
   EXPECT_TRUE(isWindowOpen(g_openMenu.get())) << "the press that opened it leaves it open";
 
-  const int lines = debugLogLines().count;
+  makeMissingOptionNodes();
   g_openMenu->items[4]->act();  // open from web
+  EXPECT_EQ(g_openMenu.get(), nullptr);
+  ASSERT_TRUE(g_openNetFile && nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), g_openNetFile.get());
+  EXPECT_EQ(nodeControlPanel->width, 600);
+  nodeControlPanel->worldListFetched = true;
+  static_cast<OpenNetFile&>(*g_openNetFile).worldList.set(false);  // any value reads the list again
+  EXPECT_FALSE(nodeControlPanel->worldListFetched);
+
+  select("g");
+  openPatchMenu();
+  ASSERT_NE(g_openMenu.get(), nullptr);
+  const int lines = debugLogLines().count;
+  g_openMenu->items[0]->act();  // subdivide patches
   EXPECT_EQ(g_openMenu.get(), nullptr);
   ASSERT_GT(debugLogLines().count, lines);
   EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
-               "showOpenNetFilePanel: this command is not available in this version");
+               "subdividePatches: this command is not available in this version");
   releaseToolBars();
 }
 

@@ -5,13 +5,7 @@
 
 #include <string>
 
-#include "app/node_classes.h"
-#include "core/global_lists.h"
-#include "core/node_type_registry.h"
-#include "core/program_state.h"
-#include "platform/message_box.h"
-#include "sceneio/read_node.h"
-#include "tests/platform/socket_test_server.h"
+#include "tests/net/download_fixture.h"
 
 namespace {
 
@@ -46,39 +40,13 @@ void serveWorlds(int connection) {
     body = "#VRML V2.0 utf8\nGroup { children [ Group { ";
   else if (path == "/worlds/notascene")
     body = "<html>hello</html>";
-  else {
-    LoopbackServer::sendText(connection, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-    return;
-  }
-  LoopbackServer::sendText(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                           "\r\nConnection: close\r\n\r\n" + body);
+  else
+    return sendNotFound(connection);
+  sendOk(connection, body);
 }
 
-int runQueue() {
-  int frames = 0;
-  for (; frames < 100000 && g_downloadQue.count; ++frames) stepDownloadQueue();
-  return frames;
-}
-
-class WorldDownloadTest : public testing::Test {
+class WorldDownloadTest : public DownloadSceneTest {
  protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-    previous_ = setMessageSink(&sink_);
-    currentScene = new Scene();
-    openScene_ = currentScene;
-  }
-  void TearDown() override {
-    setMessageSink(previous_);
-    resizeDownloadQue(0);
-    currentScene.release();
-    resetReaderState();
-  }
-  RecordingMessageSink sink_;
-  MessageSink* previous_ = nullptr;
-  Ptr<Scene> openScene_;
   LoopbackServer server_{serveWorlds};
 };
 

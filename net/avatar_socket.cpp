@@ -1,0 +1,91 @@
+#include "net/avatar_socket.h"
+
+#include "core/debug_log.h"
+#include "core/editor_hooks.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "net/downloaded_content.h"
+#include "net/world_download.h"
+#include "platform/message_box.h"
+#include "render/renderer.h"
+#include "sceneio/import_scene.h"
+#include "sceneio/load_scene.h"
+
+AvatarSocket::AvatarSocket() : NodeClass(&children) {
+  setFields(&orientation, &position, &children, &nickname, &avatarUrl, &male, &voice, &id);
+}
+
+void AvatarSocket::render(Matrix world, Vec3<float> scale) {
+  const Matrix placed =
+      composeTransformMatrix(position.value, Vec3<float>{1, 1, 1}, orientation.value, world);
+  AGroup::render(placed, scale);
+}
+
+void AvatarSocket::baseUrl(String& out) {
+  out += baseUrlOf(avatarUrl.value);
+}
+
+bool AvatarSocket::openUrl() {
+  appendDebugLog("AvatarSocket::openUrl");
+  if (!transfer_.open(avatarUrl.value, "AvatarSocket")) {
+    showMessage("failed to open AvatarSocket URL", messageOk | messageIconExclamation);
+    appendDebugLog("*AvatarSocket::openUrl failed!*");
+    return false;
+  }
+  if (currentScene) currentScene->children.value.append(Ptr<Node>(this));
+  appendDebugLog("g_scene->children += this AvatarSocket");
+  rebuildSceneTree();
+  repaintTopWindow();
+  return true;
+}
+
+bool AvatarSocket::downloadStep() {
+  if (!transfer_.isOpen()) return !openUrl();
+  if (!transfer_.step()) return false;
+  finishDownload();
+  return true;
+}
+
+void AvatarSocket::finishDownload() {
+  if (!transfer_.succeeded()) return;
+  appendDebugLog("AvatarSocket downloaded");
+  String text;
+  String error;
+  if (!downloadedText(transfer_.takeBytes(), text, error, internetSession().maxBytes())) {
+    appendDebugLog(String("the avatar model of ") + avatarUrl.value + " " + error);
+    return;
+  }
+  takeModel(text);
+}
+
+bool AvatarSocket::takeModel(const String& text) {
+  Ptr<Scene> model;
+  try {
+    model = parseSceneText(text);
+  } catch (const SceneLoadError& fault) {
+    appendDebugLog(String("the avatar model of ") + avatarUrl.value + " could not be read: " + fault.message);
+    return false;
+  }
+  M_<Ptr<Node>>& top = model->children.value;
+  for (int i = 0; i < top.count; ++i)
+    if (top.data[i] && top.data[i]->typeId() == int(NodeTypeId::GestureGroup)) {
+      gestureGroup = top.data[i];
+      break;
+    }
+  saveable = lastWorldInfoNetSave(model.get());
+  setTextureBase(model.get(), baseUrlOf(avatarUrl.value));
+  makeNamesUniqueBeside(model.get(), currentScene.get());
+  for (int i = 0; i < top.count; ++i) children.value.append(top.data[i]);
+  rebuildSceneTree();
+  repaintNodePanel();
+  return true;
+}
+
+Ptr<AvatarSocket> newAvatarSocket() {
+  return Ptr<AvatarSocket>(new AvatarSocket());
+}
+
+bool avatarSaveable(const Node* avatar) {
+  const auto* socket = dynamic_cast<const AvatarSocket*>(avatar);
+  return socket && socket->saveable;
+}

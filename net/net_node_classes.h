@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the node classes of the network client with the node factory.
+void registerNetNodeClasses();
