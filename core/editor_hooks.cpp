@@ -58,6 +58,10 @@ void rebuildSceneTree() {
   callIfSet(g_editorHooks.rebuildSceneTree);
 }
 
+void removeRoutesToUnlistedNodes() {
+  callIfSet(g_editorHooks.removeDanglingRoutes);
+}
+
 void refreshWindowTitle() {
   callIfSet(g_editorHooks.refreshWindowTitle);
 }
@@ -116,6 +120,14 @@ void bindScriptEvents(Node* node) {
 
 void compileSceneScripts() {
   callIfSet(g_editorHooks.compileSceneScripts);
+}
+
+bool compileScriptsUnder(Node* root, Node* const* functions, int count, int callable) {
+  return askIfSet(g_editorHooks.compileScriptsUnder, false, root, functions, count, callable);
+}
+
+void clearCodeLinesNamingMissingNodes() {
+  callIfSet(g_editorHooks.clearCodeLinesWithMissingNodes);
 }
 
 void makeEventHandler(Node* function, const char* eventName) {
