@@ -15,6 +15,7 @@
 #include "core/scene_text.h"
 #include "core/values.h"
 #include "nodes/function.h"
+#include "nodes/node_lists.h"
 #include "sceneio/file_text.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/scene_tree_naming.h"
@@ -368,6 +369,12 @@ Ptr<Scene> readBvhText(const String& text, String& error) {
     return nullptr;
   }
   return scene;
+}
+
+void listBvhOnFrame(Scene& scene) {
+  Anim* anim = animOf(scene);
+  if (auto* onFrame = anim ? dynamic_cast<Function*>(anim->onFrame.value.get()) : nullptr)
+    appendScriptMemberFunction(onFrame);
 }
 
 Ptr<Scene> readBvhFile(const String& path, String& error) {

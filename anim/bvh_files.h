@@ -19,3 +19,7 @@ class Scene;
 Ptr<Scene> readBvhFile(const String& path, String& error);
 // Reads BVH text held in memory.
 Ptr<Scene> readBvhText(const String& text, String& error);
+
+// Lists the onFrame function of the scene's Anim among the program's script member functions, for
+// a caller that keeps the scene.
+void listBvhOnFrame(Scene& scene);

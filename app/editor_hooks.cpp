@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "anim/bvh_files.h"
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
 #include "app/main_window_proc.h"
@@ -70,6 +71,11 @@ void installEditorHooks() {
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.parseSceneText = parseSceneText;
+  hooks.readBvhFile = [](const String& path, String& error) {
+    Ptr<Scene> scene = readBvhFile(path, error);
+    if (scene) listBvhOnFrame(*scene);
+    return scene;
+  };
   hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
   hooks.compileScriptsUnder = [](Node* root, Node* const* nodes, int count, int callable) {
     std::vector<Function*> functions;

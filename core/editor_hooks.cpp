@@ -1,6 +1,7 @@
 #include "core/editor_hooks.h"
 
 #include "core/scene.h"
+#include "core/string.h"
 
 EditorHooks g_editorHooks;
 
@@ -120,6 +121,12 @@ void bindScriptEvents(Node* node) {
 
 void compileSceneScripts() {
   callIfSet(g_editorHooks.compileSceneScripts);
+}
+
+Ptr<Scene> readBvhFileIntoScene(const String& path, String& error) {
+  if (g_editorHooks.readBvhFile) return g_editorHooks.readBvhFile(path, error);
+  error = "motion-capture files cannot be read in this version";
+  return nullptr;
 }
 
 bool compileScriptsUnder(Node* root, Node* const* functions, int count, int callable) {

@@ -74,6 +74,7 @@ struct EditorHooks {
 
   // --- files and network ---
   Ptr<Scene> (*parseSceneText)(const String& text) = nullptr;
+  Ptr<Scene> (*readBvhFile)(const String& path, String& error) = nullptr;
   void (*exportPovRayMovie)(int options) = nullptr;
   ViewCamera (*viewCamera)(const Scene& scene) = nullptr;
   void (*exportVrmlX3dScene)(Field* caller, Node* settings) = nullptr;
@@ -163,6 +164,9 @@ void resetScriptBindingList();
 // A scene text held in memory as a new Scene (see sceneio/load_scene.h); null
 // while unset. Faults throw as the reader's do.
 Ptr<Scene> readSceneTextIntoScene(const String& text);
+// A BVH motion file as a new scene whose Anim's onFrame function is listed among the script member
+// functions; null with the reason in error when it does not read (unset: refused with a reason).
+Ptr<Scene> readBvhFileIntoScene(const String& path, String& error);
 // Writes the POV-Ray movie files of the open scene.
 void exportPovRayMovie(int options);
 // The 3D view's camera on the scene; while unset (no view), the identity

@@ -217,31 +217,28 @@ class FileScripts {
 // The file as a scene of its own, updated as a loaded scene is; null, with a message, when it
 // could not be read. The script functions and variables read are taken into scripts.
 Ptr<Scene> loadImportFile(const String& path, FileScripts& scripts) {
-  if (endsWithBvh(path)) {
-    showImportFailure(path, "motion-capture files cannot be imported yet");
-    return nullptr;
-  }
   String text, error;
-  if (!readWholeFile(path, text, error)) {
+  const bool motion = endsWithBvh(path);
+  if (!motion && !readWholeFile(path, text, error)) {
     showImportFailure(path, error);
     return nullptr;
   }
-  if (!text.length()) {
+  if (!motion && !text.length()) {
     showImportFailure(path, "the file is empty");
     return nullptr;
   }
   Ptr<Scene> scene;
   try {
-    scene = parseSceneText(text);
-    updateSceneAfterLoad(*scene);
+    scene = motion ? readBvhFileIntoScene(path, error) : parseSceneText(text);
+    if (scene) updateSceneAfterLoad(*scene);
   } catch (const SceneLoadError& failure) {
     error = failure.message;
   } catch (const ModelError& failure) {
     error = failure.message;
   }
   scripts.takeRead();
-  if (error.length()) {
-    showImportFailure(path, error);
+  if (!scene || error.length()) {
+    showImportFailure(path, error.length() ? error : String("the file could not be read"));
     return nullptr;
   }
   scripts.compileAgainst(*scene);
