@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "anim/bvh_files.h"
 #include "app/current_file.h"
 #include "app/data_folders.h"
 #include "app/file_commands.h"
@@ -17,11 +18,13 @@
 #include "commands/selection_state.h"
 #include "core/debug_log.h"
 #include "core/modified.h"
+#include "core/paint_modes.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/color_effect.h"
+#include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "nodes/function.h"
 #include "nodes/grid.h"
@@ -33,7 +36,9 @@
 #include "render/renderer.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/single_shape_export.h"
+#include "script/scene_scripts.h"
 #include "script/script_entry.h"
+#include "ui/button.h"
 #include "ui/control_panel.h"
 #include "ui/file_dialog.h"
 #include "ui/message_window.h"
@@ -244,9 +249,54 @@ void addRecentFile(const String& path) {
   closeRecentFilesPanel();
 }
 
+namespace {
+
+// Takes the new scene in place of the open one as an unsaved scene of the program (saving asks for
+// a name); the recovery files start again from it.
+void takeSceneAsUnsaved(const Ptr<Scene>& scene) {
+  scene->wOpen.value.resize(0);
+  scene->wPos.value.resize(0);
+  scene->wSize.value.resize(0);
+  g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
+  currentScene = scene;
+  scene->selLine.set(0);
+  updateSceneAfterLoad(*scene);
+  compileSceneScriptFunctions();
+  refreshAfterOpen();
+  closeRecoverySession();
+  g_changedSinceSnapshot = false;
+  g_savedChangeCount = g_changeCount;
+  openRecoverySession(true);
+  g_backupOwnerPath = "";
+  g_needsSaveAs = true;
+  removeButtonsFromLiveCallBacks();
+  restoreSceneTools();
+  showWindowTitle();
+  paintControlPanels();
+}
+
+// A BVH file opened as a new scene of its skeleton, bones and animation.
+bool openBvhFile(const String& path) {
+  String error;
+  Ptr<Scene> scene = readBvhFile(path, error);
+  if (!scene) {
+    showMessage(kWarning, path + " was not opened: " + error);
+    return false;
+  }
+  resizeScriptFunctionList(0);
+  resizeScriptMemberFunctionList(0);
+  resizeScriptVariableList(0);
+  listBvhOnFrame(*scene);
+  takeSceneAsUnsaved(scene);
+  return true;
+}
+
+}  // namespace
+
 bool openFileByExtension(bool isBackup, const String& path) {
   const String extension = upperExtensionWithoutDot(path);
-  if (extension == "MID" || extension == "BVH") {
+  if (extension == "BVH") return openBvhFile(path);
+  if (extension == "MID") {
     showMessage(kWarning, path + " was not opened: " + extension + " files cannot be opened in this version");
     return false;
   }

@@ -1,5 +1,8 @@
 #include "app/editor_hooks.h"
 
+#include <vector>
+
+#include "anim/bvh_files.h"
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
 #include "app/file_commands.h"
@@ -15,15 +18,19 @@
 #include "net/multi_user_server.h"
 #include "net/world_list.h"
 #include "nodes/export_options.h"
+#include "nodes/function.h"
 #include "nodes/viewpoint.h"
+#include "render/renderer.h"
 #include "sceneio/export_vrml_x3d.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/pov_ray_movie.h"
-#include "render/renderer.h"
+#include "script/compiler.h"
+#include "script/missing_node_lines.h"
+#include "script/scene_scripts.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
-#include "script/scene_scripts.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
 #include "ui/window_paint.h"
 #include "ui/window_surface.h"
@@ -68,7 +75,20 @@ void installEditorHooks() {
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.parseSceneText = parseSceneText;
+  hooks.readBvhFile = [](const String& path, String& error) {
+    Ptr<Scene> scene = readBvhFile(path, error);
+    if (scene) listBvhOnFrame(*scene);
+    return scene;
+  };
   hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
+  hooks.compileScriptsUnder = [](Node* root, Node* const* nodes, int count, int callable) {
+    std::vector<Function*> functions;
+    for (int i = 0; i < count; ++i)
+      if (auto* function = dynamic_cast<Function*>(nodes[i])) functions.push_back(function);
+    return compileAllScripts(functions, nullptr, callable, root);
+  };
+  hooks.clearCodeLinesWithMissingNodes = [] { clearCodeLinesWithMissingNodes(); };
+  hooks.removeDanglingRoutes = removeDanglingRoutes;
   hooks.startSocketLayer = startWinSock;
   hooks.avatarNetSavePermitted = avatarSaveable;
   hooks.openTextureUrl = openTextureDownload;
@@ -78,6 +98,7 @@ void installEditorHooks() {
   };
   hooks.viewCamera = currentViewCamera;
   hooks.exportVrmlX3dScene = [](Field*, Node* options) {
-    if (auto* exportOptions = dynamic_cast<ExportVrmlX3d*>(options)) exportVrmlX3d(*exportOptions, g_currentFilePath);
+    if (auto* exportOptions = dynamic_cast<ExportVrmlX3d*>(options))
+      exportVrmlX3d(*exportOptions, g_currentFilePath);
   };
 }

@@ -1,6 +1,7 @@
 #include "core/editor_hooks.h"
 
 #include "core/scene.h"
+#include "core/string.h"
 
 EditorHooks g_editorHooks;
 
@@ -56,6 +57,10 @@ void refreshToolBarToggles() {
 
 void rebuildSceneTree() {
   callIfSet(g_editorHooks.rebuildSceneTree);
+}
+
+void removeRoutesToUnlistedNodes() {
+  callIfSet(g_editorHooks.removeDanglingRoutes);
 }
 
 void refreshWindowTitle() {
@@ -116,6 +121,20 @@ void bindScriptEvents(Node* node) {
 
 void compileSceneScripts() {
   callIfSet(g_editorHooks.compileSceneScripts);
+}
+
+Ptr<Scene> readBvhFileIntoScene(const String& path, String& error) {
+  if (g_editorHooks.readBvhFile) return g_editorHooks.readBvhFile(path, error);
+  error = "motion-capture files cannot be read in this version";
+  return nullptr;
+}
+
+bool compileScriptsUnder(Node* root, Node* const* functions, int count, int callable) {
+  return askIfSet(g_editorHooks.compileScriptsUnder, false, root, functions, count, callable);
+}
+
+void clearCodeLinesNamingMissingNodes() {
+  callIfSet(g_editorHooks.clearCodeLinesWithMissingNodes);
 }
 
 void makeEventHandler(Node* function, const char* eventName) {

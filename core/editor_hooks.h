@@ -39,6 +39,7 @@ struct EditorHooks {
   void (*repaintControlPanels)() = nullptr;
   void (*refreshToolBarToggles)() = nullptr;
   void (*rebuildSceneTree)() = nullptr;
+  void (*removeDanglingRoutes)() = nullptr;
   void (*refreshWindowTitle)() = nullptr;
   void (*releaseSelectedModelIn)() = nullptr;
   void (*closeWindowShowingNode)(Node* node) = nullptr;
@@ -68,9 +69,12 @@ struct EditorHooks {
   void (*makeEventHandler)(Node* function, const char* eventName) = nullptr;
   void (*resetScriptBindingList)() = nullptr;
   void (*compileSceneScripts)() = nullptr;
+  bool (*compileScriptsUnder)(Node* root, Node* const* functions, int count, int callable) = nullptr;
+  void (*clearCodeLinesWithMissingNodes)() = nullptr;
 
   // --- files and network ---
   Ptr<Scene> (*parseSceneText)(const String& text) = nullptr;
+  Ptr<Scene> (*readBvhFile)(const String& path, String& error) = nullptr;
   void (*exportPovRayMovie)(int options) = nullptr;
   ViewCamera (*viewCamera)(const Scene& scene) = nullptr;
   void (*exportVrmlX3dScene)(Field* caller, Node* settings) = nullptr;
@@ -100,6 +104,9 @@ void repaintControlPanels();
 void refreshToolBarToggles();
 // Rebuilds the scene-tree rows from the open scene.
 void rebuildSceneTree();
+// Takes away the routes whose other end is not listed in the scene tree (the scene tree's
+// removeDanglingRoutes; nothing while unset).
+void removeRoutesToUnlistedNodes();
 // Builds the main window's title again (file name, change mark, selected node).
 void refreshWindowTitle();
 // Takes a model being edited in place out of that state (the editor's command layer; unset: no model
@@ -142,6 +149,13 @@ void deleteViewpointKeysAtCurrentTime();
 void bindScriptEvents(Node* node);
 // Compiles the script functions of the scene just read (unset: they stay text).
 void compileSceneScripts();
+// Compiles the given Function nodes (the first callable of them callable by name) against the named
+// nodes under root, so that their words hold those nodes; false when they do not compile or while
+// unset.
+bool compileScriptsUnder(Node* root, Node* const* functions, int count, int callable);
+// Empties the compiled script lines that name nodes no longer listed in the scene tree (the script
+// compiler's clearCodeLinesWithMissingNodes; nothing while unset).
+void clearCodeLinesNamingMissingNodes();
 // Makes the function the handler of the named event and links the scene's
 // scripts again.
 void makeEventHandler(Node* function, const char* eventName);
@@ -151,6 +165,9 @@ void resetScriptBindingList();
 // A scene text held in memory as a new Scene (see sceneio/load_scene.h); null
 // while unset. Faults throw as the reader's do.
 Ptr<Scene> readSceneTextIntoScene(const String& text);
+// A BVH motion file as a new scene whose Anim's onFrame function is listed among the script member
+// functions; null with the reason in error when it does not read (unset: refused with a reason).
+Ptr<Scene> readBvhFileIntoScene(const String& path, String& error);
 // Writes the POV-Ray movie files of the open scene.
 void exportPovRayMovie(int options);
 // The 3D view's camera on the scene; while unset (no view), the identity

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
@@ -22,12 +23,15 @@
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
+#include "nodes/viewpoint_view.h"
+#include "nodes/visual_aid.h"
 #include "platform/message_box.h"
 #include "sceneio/file_text.h"
 #include "sceneio/import_shape.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/merge_builds.h"
 #include "sceneio/scene_tree_naming.h"
+#include "sceneio/scene_tree_script_edit.h"
 
 namespace {
 
@@ -159,6 +163,29 @@ class FileScripts {
     takeAppended(scriptVariables, variables_, readVariables_);
   }
 
+  // Compiles the file's functions against the file's own nodes, so that their words hold those
+  // nodes and print under the names the merge gives them. The compile replaces the open scene's
+  // code: the scene's scripts are compiled again at the end of the import, or by restoreSceneCode.
+  void compileAgainst(Scene& file) {
+    std::vector<Node*> functions;
+    for (const Ptr<Function>& function : readFunctions_) functions.push_back(function.get());
+    for (const Ptr<Function>& function : readMembers_) functions.push_back(function.get());
+    if (functions.empty()) return;
+    const int kept = scriptVariables.count;
+    for (const Ptr<G_Variable>& variable : readVariables_) scriptVariables.append(variable);
+    replacedSceneCode_ = true;
+    if (!compileScriptsUnder(&file, functions.data(), int(functions.size()), readFunctions_.count))
+      appendDebugLog(
+          "the imported scripts do not compile on their own: they keep the names they were read with");
+    scriptVariables.resize(kept);
+  }
+
+  // After a failed merge: the open scene's scripts compiled again when the file's compile replaced
+  // their code.
+  void restoreSceneCode() {
+    if (replacedSceneCode_) compileSceneScripts();
+  }
+
   void keepMerged() {
     std::unordered_set<Node*> inScene;
     forEachSlot(currentScene.get(), [&](Field& field, int element, bool first) {
@@ -182,6 +209,7 @@ class FileScripts {
   }
 
   int functions_, members_, variables_;
+  bool replacedSceneCode_ = false;
   M_<Ptr<Function>> readFunctions_, readMembers_;
   M_<Ptr<G_Variable>> readVariables_;
 };
@@ -189,33 +217,31 @@ class FileScripts {
 // The file as a scene of its own, updated as a loaded scene is; null, with a message, when it
 // could not be read. The script functions and variables read are taken into scripts.
 Ptr<Scene> loadImportFile(const String& path, FileScripts& scripts) {
-  if (endsWithBvh(path)) {
-    showImportFailure(path, "motion-capture files cannot be imported yet");
-    return nullptr;
-  }
   String text, error;
-  if (!readWholeFile(path, text, error)) {
+  const bool motion = endsWithBvh(path);
+  if (!motion && !readWholeFile(path, text, error)) {
     showImportFailure(path, error);
     return nullptr;
   }
-  if (!text.length()) {
+  if (!motion && !text.length()) {
     showImportFailure(path, "the file is empty");
     return nullptr;
   }
   Ptr<Scene> scene;
   try {
-    scene = parseSceneText(text);
-    updateSceneAfterLoad(*scene);
+    scene = motion ? readBvhFileIntoScene(path, error) : parseSceneText(text);
+    if (scene) updateSceneAfterLoad(*scene);
   } catch (const SceneLoadError& failure) {
     error = failure.message;
   } catch (const ModelError& failure) {
     error = failure.message;
   }
   scripts.takeRead();
-  if (error.length()) {
-    showImportFailure(path, error);
+  if (!scene || error.length()) {
+    showImportFailure(path, error.length() ? error : String("the file could not be read"));
     return nullptr;
   }
+  scripts.compileAgainst(*scene);
   return scene;
 }
 
@@ -366,15 +392,37 @@ void rebuildSelectedModelIn() {
   }
 }
 
-void refreshAfterImport(FileScripts& scripts) {
+// Starts the control-point animation of every model that asks for it and is not running it.
+void startControlPointAnimations() {
+  forEachSlot(currentScene.get(), [](Field& field, int element, bool first) {
+    auto* model = dynamic_cast<Quiltex*>(nodeInSlot(field, element));
+    if (first && model && model->animCP.value && !model->animCPActive) model->animCP.set(true);
+  });
+}
+
+// The home and animation bits of the scene's edit mode.
+constexpr int kHomeModeBit = 0x1;
+
+bool inHomeOrAnimationMode() {
+  return currentScene && (currentScene->mode.value & (kHomeModeBit | kAnimationModeBit)) != 0;
+}
+
+// The scene after a merge: routes and script lines that reach nodes left out go, the scripts are
+// printed under the merged names and compiled as one, and the selected model is rebuilt.
+void refreshAfterImport(FileScripts& scripts, bool startAnimations) {
   rebuildSceneTree();
+  removeRoutesToUnlistedNodes();
   scripts.keepMerged();
+  clearCodeLinesNamingMissingNodes();
   relinkAllMirrorPartners();
+  printScriptsIntoText();
   compileSceneScripts();
   rebuildSceneTree();
   markModified();
   refreshWindowTitle();
   rebuildSelectedModelIn();
+  if (startAnimations && inHomeOrAnimationMode()) startControlPointAnimations();
+  refreshSelectedVisualAid();
 }
 
 // The first model of the imported scene, its builds grouped on its first part; null, with a message,
@@ -418,15 +466,19 @@ bool refuseWithoutTarget(const String& path, int mode, Quiltex* targetModel) {
 
 // Mode 2: the builds into the list that put places, then the target model finished.
 template <class Put>
-bool mergeBuildsOfFile(Scene& imported, const String& path, Quiltex& target, Put put) {
+bool mergeBuildsOfFile(Scene& imported, const String& path, Quiltex& target, FileScripts& scripts, Put put) {
   Quiltex* file = fileModelOf(imported, path);
-  if (!file) return false;
+  if (!file) {
+    scripts.restoreSceneCode();
+    return false;
+  }
   M_<Ptr<Node>> merged;
   try {
     takeMergedBuilds(imported, *file, target, merged);
     put(merged);
     finishMergedModel(target, *file);
   } catch (const ModelError& failure) {
+    scripts.restoreSceneCode();
     showImportFailure(path, failure.message);
     return false;
   }
@@ -461,7 +513,7 @@ bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex* targetM
   if (!imported) return false;
   if (mode == mergeBuilds) {
     auto append = [&](M_<Ptr<Node>>& builds) { target.appendArray(builds); };
-    if (!mergeBuildsOfFile(*imported, path, *targetModel, append)) return false;
+    if (!mergeBuildsOfFile(*imported, path, *targetModel, scripts, append)) return false;
   } else if (mode == mergePivotPoints || mode == mergePivotDistances) {
     takePivotPoints(*imported, mode == mergePivotDistances);
   } else {
@@ -469,7 +521,7 @@ bool importSceneFile(const String& path, M_<Ptr<Node>>& target, Quiltex* targetM
     takeMergedNodes(*imported, mode, merged);
     for (int i = 0; i < merged.count; ++i) target.append(merged.data[i]);
   }
-  refreshAfterImport(scripts);
+  refreshAfterImport(scripts, true);
   return true;
 }
 
@@ -484,14 +536,14 @@ bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targ
   if (!imported) return false;
   if (mode == mergeBuilds) {
     auto insert = [&](M_<Ptr<Node>>& builds) { insertAtSelection(builds, placement); };
-    if (!mergeBuildsOfFile(*imported, path, *targetModel, insert)) return false;
-    refreshAfterImport(scripts);
+    if (!mergeBuildsOfFile(*imported, path, *targetModel, scripts, insert)) return false;
+    refreshAfterImport(scripts, false);
     return true;
   }
   M_<Ptr<Node>> merged;
   takeMergedNodes(*imported, mode == mergeAnimations ? mode : mergeAllNodes, merged);
   insertAtSelection(merged, placement);
-  refreshAfterImport(scripts);
+  refreshAfterImport(scripts, false);
   return true;
 }
 

@@ -111,8 +111,7 @@ String applyVariableDeclaration(const M_<SceneTreeListItem>& rows, int row, cons
 // The typed head replaces the function's head in front of its body; the scene's scripts are then
 // compiled again. A head the compiler refuses is taken back, and the previous code compiled again.
 String applyFunctionHead(const M_<SceneTreeListItem>& rows, Function& function, const String& typed) {
-  rewriteFromWords(scriptFunctions);
-  rewriteFromWords(scriptMemberFunctions);
+  printScriptsIntoText();
   const String oldDefinition = function.definition;
   const String oldName = function.functionName;
   const int bodyStart = oldDefinition.findFrom(String("{"), 0);
@@ -154,9 +153,13 @@ String scriptRowText(const Node* node) {
   return node->name;
 }
 
-void recompileAllScripts() {
+void printScriptsIntoText() {
   rewriteFromWords(scriptFunctions);
   rewriteFromWords(scriptMemberFunctions);
+}
+
+void recompileAllScripts() {
+  printScriptsIntoText();
   compileSceneScripts();
   for (const Ptr<Function>& function : scriptFunctions)
     if (function && !function->compiled) {

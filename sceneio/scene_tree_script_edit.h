@@ -23,6 +23,10 @@ String scriptRowText(const Node* node);
 // answers the text the row's cell shows afterwards: the node's script text as it now stands.
 String endScriptRowEdit(const M_<SceneTreeListItem>& rows, int row, const String& typed);
 
+// Prints each compiled script function and member function back into its text, so that the nodes
+// its code names are written under their current names (functions that are not compiled keep theirs).
+void printScriptsIntoText();
+
 // Prints each compiled script function back into its text, so that the nodes and variables its code
 // names are written under their current names, then compiles the scene's scripts again; when they do
 // not compile, "unable to decode script" is shown and the functions keep their text.

@@ -21,7 +21,9 @@
 #include "core/multi_user_joined.h"
 #include "core/scene.h"
 #include "model/quiltex.h"
+#include "nodes/function.h"
 #include "nodes/grid.h"
+#include "nodes/node_lists.h"
 #include "platform/folders.h"
 #include "tests/app/shell_folders.h"
 #include "tests/platform/file_size_limit.h"
@@ -413,6 +415,34 @@ TEST_F(FileCommands, ImportActionsMergeTheChosenFileIntoTheOpenScene) {
     EXPECT_STREQ(shownMessage().text(), r.message);
   }
   EXPECT_EQ(currentScene->children.value.count, 3);
+}
+
+const char* kWalkBvh =
+    "HIERARCHY\nROOT car\n{\nOFFSET 0 39.37 0\nCHANNELS 3 Zrotation Xrotation Yrotation\n"
+    "End Site\n{\nOFFSET 0 10 0\n}\n}\nMOTION\nFrames: 2\nFrame Time: 0.04\n0 0 0\n0 90 0\n";
+
+// A BVH file opens as an unsaved scene of its skeleton and animation, whose onFrame binding
+// compiles; imported beside a scene, its names are made unique and the binding follows them.
+TEST_F(FileCommands, ABvhFileOpensAsItsOwnSceneAndImportsBesideAnother) {
+  documents.write("walk.bvh", kWalkBvh);
+  ASSERT_TRUE(openFileByExtension(false, path("walk.bvh").c_str())) << shownMessage().text();
+  ASSERT_EQ(currentScene->children.value.count, 2);
+  EXPECT_NE(dynamic_cast<Quiltex*>(currentScene->children.value.data[0].get()), nullptr);
+  EXPECT_TRUE(g_needsSaveAs);
+  EXPECT_FALSE(sceneHasUnsavedChanges());
+  ASSERT_EQ(scriptMemberFunctions.count, 1);
+  EXPECT_TRUE(scriptMemberFunctions.data[0]->compiled) << scriptMemberFunctions.data[0]->definition.text();
+
+  ASSERT_TRUE(openFileByExtension(false, path("car.qltx").c_str()));
+  importAllNodesCommand();
+  importAllNodes("walk.bvh");
+  EXPECT_FALSE(findOpenFileDialog()) << shownMessage().text();
+  ASSERT_EQ(scriptMemberFunctions.count, 1);
+  const Function& onFrame = *scriptMemberFunctions.data[0];
+  EXPECT_TRUE(onFrame.compiled) << onFrame.definition.text();
+  EXPECT_NE(std::string(onFrame.definition.text()).find("car2.rotation = oi_car.value_changed"),
+            std::string::npos)
+      << onFrame.definition.text();
 }
 
 }  // namespace

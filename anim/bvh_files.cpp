@@ -1,0 +1,384 @@
+// Reading BVH motion files: the hierarchy and frames are parsed here, then written as the scene
+// text of a model, its bone lathes and an animation, which the scene reader turns into nodes.
+
+#include "anim/bvh_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "anim/anim.h"
+#include "core/scene.h"
+#include "core/scene_text.h"
+#include "core/values.h"
+#include "nodes/function.h"
+#include "nodes/node_lists.h"
+#include "sceneio/file_text.h"
+#include "sceneio/load_scene.h"
+#include "sceneio/scene_tree_naming.h"
+
+namespace {
+
+// BVH lengths are inches.
+constexpr double kMetresPerInch = 1 / 39.37;
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kBoneRadius = 0.025f;
+
+struct BvhFailure {
+  String reason;
+};
+
+struct Joint {
+  std::string name;  // unique DEF name
+  Vec3<float> pivot;
+  std::vector<int> children;
+};
+
+struct Bone {
+  int joint;
+  Vec3<float> start;
+  Vec3<float> vector;
+};
+
+// One channel group: its kind, the axis of each of its three channels (-1: none), and the values
+// it reads, three (a position) or four (a rotation) per frame.
+struct Track {
+  bool rotation;
+  int axes[3];
+  int joint;
+  bool kept;
+  std::vector<float> values;
+};
+
+void appendNumber(std::string& out, double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.9g", value);
+  out += buffer;
+}
+
+void appendVector(std::string& out, const Vec3<float>& v) {
+  appendNumber(out, v.x);
+  out += ' ';
+  appendNumber(out, v.y);
+  out += ' ';
+  appendNumber(out, v.z);
+}
+
+class BvhReader {
+ public:
+  explicit BvhReader(const String& text) : text_(text) {}
+
+  void read() {
+    if (!keyword("HIERARCHY")) fail("the file does not start with HIERARCHY");
+    while (keyword("ROOT")) roots_.push_back(readJoint(-1, Vec3<float>{}));
+    if (roots_.empty()) fail("the hierarchy has no ROOT joint");
+    expectKeyword("MOTION");
+    readMotion();
+  }
+
+  // The scene text of the model and its animation, with the onFrame lines in bindings.
+  std::string sceneText(std::string& bindings) const;
+
+  float stepsPerSecond = 0;
+
+ private:
+  [[noreturn]] void fail(const char* reason) const {
+    String message(reason);
+    message += " (at byte ";
+    message.appendInt(pos_);
+    message += ")";
+    throw BvhFailure{message};
+  }
+
+  bool isSeparator(unsigned char c) const { return c <= ' ' || c == ','; }
+
+  bool atEnd() {
+    skipSceneWhitespace(text_, pos_);
+    if (pos_ >= text_.length()) return true;
+    const unsigned char c = static_cast<unsigned char>(text_.at(unsigned(pos_)));
+    return pos_ == text_.length() - 1 && (isSeparator(c) || c == '#');
+  }
+
+  char peek() { return atEnd() ? '\0' : text_.at(unsigned(pos_)); }
+
+  bool keyword(const char* word) { return !atEnd() && acceptKeyword(text_, pos_, word); }
+
+  void expectKeyword(const char* word) {
+    if (!keyword(word)) fail((std::string("expected ") + word).c_str());
+  }
+
+  void expectChar(char c) {
+    if (peek() != c) fail((std::string("expected '") + c + "'").c_str());
+    ++pos_;
+  }
+
+  std::string token() {
+    if (atEnd()) fail("the file ends early");
+    const int start = pos_;
+    while (pos_ < text_.length()) {
+      const char c = text_.at(unsigned(pos_));
+      if (isSeparator(static_cast<unsigned char>(c)) || c == '{' || c == '}') break;
+      ++pos_;
+    }
+    if (pos_ == start) fail("a name is missing");
+    return std::string(text_.text() + start, std::size_t(pos_ - start));
+  }
+
+  double number() {
+    const char c = peek();
+    if (!(c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9'))) fail("a number is missing");
+    const double value = textToFloat(text_.text() + pos_);
+    skipNumberChars(text_, pos_);
+    while (pos_ < text_.length() && !isSeparator(static_cast<unsigned char>(text_.at(unsigned(pos_)))))
+      ++pos_;
+    return value;
+  }
+
+  Vec3<float> offset() {
+    expectKeyword("OFFSET");
+    const double x = number(), y = number(), z = number();
+    return {float(x * kMetresPerInch), float(y * kMetresPerInch), float(z * kMetresPerInch)};
+  }
+
+  std::string uniqueName(const std::string& wanted) {
+    std::string base = sanitizeDefName(String(wanted.c_str())).text();
+    if (base.empty()) base = "joint";
+    if (names_.insert(base).second) return base;
+    for (int n = 2;; ++n) {
+      std::string candidate = base + std::to_string(n);
+      if (names_.insert(candidate).second) return candidate;
+    }
+  }
+
+  int readJoint(int parent, const Vec3<float>& parentPosition) {
+    const std::string name = uniqueName(token());
+    expectChar('{');
+    const Vec3<float> pivot = offset();
+    const int index = int(joints_.size());
+    joints_.push_back(Joint{name, pivot, {}});
+    if (parent >= 0) {
+      joints_[std::size_t(parent)].children.push_back(index);
+      bones_.push_back(Bone{parent, parentPosition, pivot});
+    }
+    const Vec3<float> position{parentPosition.x + pivot.x, parentPosition.y + pivot.y,
+                               parentPosition.z + pivot.z};
+    readBody(index, position);
+    return index;
+  }
+
+  void readBody(int joint, const Vec3<float>& position) {
+    for (;;) {
+      if (peek() == '}') {
+        ++pos_;
+        return;
+      }
+      if (keyword("CHANNELS")) {
+        const double count = number();
+        readChannelGroup(joint);
+        if (count == 6) readChannelGroup(joint);
+      } else if (keyword("JOINT")) {
+        readJoint(joint, position);
+      } else if (keyword("End")) {
+        expectKeyword("Site");
+        expectChar('{');
+        bones_.push_back(Bone{joint, position, offset()});
+        expectChar('}');
+      } else {
+        if (atEnd()) fail("the file ends inside a joint");
+        fail((std::string("unexpected word ") + token() + " in a joint").c_str());
+      }
+    }
+  }
+
+  void readChannelGroup(int joint) {
+    if (atEnd()) fail("the file ends in a CHANNELS list");
+    const std::string first(text_.text() + pos_ + 1,
+                            std::min<std::size_t>(8, std::size_t(text_.length() - pos_ - 1)));
+    if (first != "rotation" && first != "position") fail("a channel is neither a rotation nor a position");
+    Track track{first == "rotation", {-1, -1, -1}, joint, true, {}};
+    static const char* const rotations[] = {"Xrotation", "Yrotation", "Zrotation"};
+    static const char* const positions[] = {"Xposition", "Yposition", "Zposition"};
+    const char* const* names = track.rotation ? rotations : positions;
+    for (int& axis : track.axes)
+      for (int a = 0; a < 3 && axis < 0; ++a)
+        if (keyword(names[a])) axis = a;
+    if (!track.rotation) {
+      track.kept = !positionKept_;
+      positionKept_ = true;
+    }
+    tracks_.push_back(std::move(track));
+  }
+
+  void readMotion() {
+    expectKeyword("Frames:");
+    if (atEnd()) fail("the frame count is missing");
+    frames_ = readSceneInt32(text_, pos_);
+    if (frames_ < 0) fail("the frame count is negative");
+    expectKeyword("Frame");
+    expectKeyword("Time:");
+    frameTime_ = number();
+    if (!(frameTime_ > 0) || !std::isfinite(1 / frameTime_)) fail("the frame time is not a positive number");
+    stepsPerSecond = float(int(1 / frameTime_ + 0.5));
+    for (int k = 0; k < frames_; ++k)
+      for (Track& track : tracks_) readFrameValues(track);
+  }
+
+  void readFrameValues(Track& track) {
+    const double v[3] = {number(), number(), number()};
+    if (!track.rotation) {
+      Vec3<float> p{};
+      float* axes[3] = {&p.x, &p.y, &p.z};
+      for (int c = 0; c < 3; ++c)
+        if (track.axes[c] >= 0) *axes[track.axes[c]] = float(v[c] * kMetresPerInch);
+      track.values.insert(track.values.end(), {p.x, p.y, p.z});
+      return;
+    }
+    Rotation4d r[3];
+    for (int c = 0; c < 3; ++c) {
+      const int axis = track.axes[c];
+      if (axis < 0) continue;
+      r[c] =
+          Rotation4d{axis == 0 ? 1.0 : 0.0, axis == 1 ? 1.0 : 0.0, axis == 2 ? 1.0 : 0.0, v[c] / 180 * kPi};
+    }
+    const Rotation4d key = r[0] * (r[1] * r[2]);
+    track.values.insert(track.values.end(), {float(key.x), float(key.y), float(key.z), float(key.angle)});
+  }
+
+  void writePart(std::string& out, int index) const;
+  void writeBone(std::string& out, const Bone& bone) const;
+  void writeTrack(std::string& out, const Track& track, std::string& bindings) const;
+
+  const String& text_;
+  int pos_ = 0;
+  std::unordered_set<std::string> names_;
+  std::vector<Joint> joints_;
+  std::vector<int> roots_;
+  std::vector<Bone> bones_;
+  std::vector<Track> tracks_;
+  bool positionKept_ = false;
+  int frames_ = 0;
+  double frameTime_ = 0;
+};
+
+void BvhReader::writePart(std::string& out, int index) const {
+  const Joint& joint = joints_[std::size_t(index)];
+  out += "DEF " + joint.name + " Part { pivotPoint ";
+  appendVector(out, joint.pivot);
+  if (!joint.children.empty()) {
+    out += " part [\n";
+    for (int child : joint.children) writePart(out, child);
+    out += "]";
+  }
+  out += " }\n";
+}
+
+// A thin lathe along the bone, its profile closed at both ends.
+void BvhReader::writeBone(std::string& out, const Bone& bone) const {
+  const float length = bone.vector.length();
+  const Rotation turn = Rotation::fromTo(Vec3<float>{0, 1, 0}, bone.vector);
+  out += "NurbsLathe { part USE " + joints_[std::size_t(bone.joint)].name + " translation ";
+  appendVector(out, bone.start);
+  out += " rotation ";
+  appendVector(out, Vec3<float>{turn.x, turn.y, turn.z});
+  out += ' ';
+  appendNumber(out, turn.angle);
+  out += " knot [0 0 0 0.333333 0.333333 0.666666 0.666666 1 1 1] weight [1 1 1 1 1 1 1] point [0 0, ";
+  const float r = kBoneRadius;
+  const Vec2<float> points[] = {{r, 0},         {0.55f, 0.35f}, {r, length / 2},
+                                {0.11f, 0.82f}, {r, length},    {0, length}};
+  for (const Vec2<float>& p : points) {
+    appendNumber(out, p.x);
+    out += ' ';
+    appendNumber(out, p.y);
+    out += &p == &points[5] ? "" : ", ";
+  }
+  out += "] }\n";
+}
+
+void BvhReader::writeTrack(std::string& out, const Track& track, std::string& bindings) const {
+  const std::string& part = joints_[std::size_t(track.joint)].name;
+  const std::string name = (track.rotation ? "oi_" : "pi_") + part;
+  const int width = track.rotation ? 4 : 3;
+  out +=
+      "DEF " + name + (track.rotation ? " OrientationInterpolator" : " PositionInterpolator") + " {\nkey [";
+  for (int k = 0; k < frames_; ++k) {
+    out += k ? " " : "";
+    appendNumber(out, frames_ > 1 ? double(k) / (frames_ - 1) : 0.0);
+  }
+  out += "]\nkeyValue [";
+  for (std::size_t i = 0; i < track.values.size(); ++i) {
+    out += i == 0 ? "" : (i % std::size_t(width) == 0 ? ", " : " ");
+    appendNumber(out, track.values[i]);
+  }
+  out += "]\n}\n";
+  bindings += name + ".set_fraction = v;\n";
+  bindings += part + (track.rotation ? ".rotation = " : ".translation = ") + name + ".value_changed;\n";
+}
+
+std::string BvhReader::sceneText(std::string& bindings) const {
+  std::string out = "Quiltex {\neffect ColorEffect {}\nskeleton [\n";
+  for (int root : roots_) writePart(out, root);
+  out += "]\nbuild [ GroupBuild { build [\n";
+  for (const Bone& bone : bones_) writeBone(out, bone);
+  out += "] } ]\n}\nAnim {\nperiod ";
+  appendNumber(out, frameTime_ * std::floor(std::max(0, frames_ - 1) * frameTime_ / frameTime_ + 0.5));
+  out += "\nchildren [\n";
+  for (const Track& track : tracks_)
+    if (track.kept) writeTrack(out, track, bindings);
+  out += "]\n}\n";
+  return out;
+}
+
+Anim* animOf(Scene& scene) {
+  for (const Ptr<Node>& child : scene.children.value)
+    if (auto* anim = dynamic_cast<Anim*>(child.get())) return anim;
+  return nullptr;
+}
+
+}  // namespace
+
+Ptr<Scene> readBvhText(const String& text, String& error) {
+  if (!text.length()) {
+    error = "the file is empty";
+    return nullptr;
+  }
+  std::string bindings;
+  Ptr<Scene> scene;
+  try {
+    BvhReader reader(text);
+    reader.read();
+    scene = parseSceneText(String(reader.sceneText(bindings).c_str()));
+    Anim* anim = animOf(*scene);
+    if (!anim) throw BvhFailure{"the animation could not be built"};
+    anim->stepsPerSecond.set(int(reader.stepsPerSecond));
+    Ptr<MemberFunction> onFrame = new MemberFunction();
+    onFrame->functionName = "onFrame";
+    onFrame->definition = String(("void onFrame(float v) {\n" + bindings + "}").c_str());
+    anim->onFrame.value = onFrame.get();
+  } catch (const BvhFailure& failure) {
+    error = failure.reason;
+    return nullptr;
+  } catch (const SceneLoadError& failure) {
+    error = failure.message;
+    return nullptr;
+  } catch (const NumberOutOfRange&) {
+    error = "a number is out of range";
+    return nullptr;
+  }
+  return scene;
+}
+
+void listBvhOnFrame(Scene& scene) {
+  Anim* anim = animOf(scene);
+  if (auto* onFrame = anim ? dynamic_cast<Function*>(anim->onFrame.value.get()) : nullptr)
+    appendScriptMemberFunction(onFrame);
+}
+
+Ptr<Scene> readBvhFile(const String& path, String& error) {
+  String text;
+  if (!readWholeFile(path, text, error)) return nullptr;
+  return readBvhText(text, error);
+}

@@ -1,0 +1,185 @@
+// Reading BVH motion files into a model, its bone lathes and an animation; bad files give a reason
+// and no scene.
+
+#include "anim/bvh_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "anim/anim.h"
+#include "anim/tracks.h"
+#include "app/node_classes.h"
+#include "build/group_build.h"
+#include "build/nurbs_lathe.h"
+#include "core/node_type_registry.h"
+#include "core/scene.h"
+#include "model/art.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
+#include "nodes/function.h"
+#include "sceneio/read_node.h"
+
+namespace {
+
+class BvhFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+    resizeNodeTypeTable(builtInTypeCount);
+  }
+  void TearDown() override { resetReaderState(); }
+
+  static std::string motion(int frames, const char* frameTime, const std::string& line) {
+    std::string text = "MOTION\nFrames: " + std::to_string(frames) + "\nFrame Time: " + frameTime + "\n";
+    for (int k = 0; k < frames; ++k) text += line + "\n";
+    return text;
+  }
+};
+
+constexpr float kInch = 39.37f;
+
+// The root: its positions in Z X Y order, its rotations in Z X Y order; the chest: a second
+// position group, which is read and dropped.
+const char* kHierarchy =
+    "HIERARCHY\n"
+    "ROOT Hips\n{\n  OFFSET 39.37 0 0\n  CHANNELS 6 Zposition Xposition Yposition Zrotation Xrotation "
+    "Yrotation\n"
+    "  JOINT Chest\n  {\n    OFFSET 0 39.37 0\n    CHANNELS 6 Xposition Yposition Zposition Xrotation "
+    "Yrotation Zrotation\n"
+    "    End Site\n    {\n      OFFSET 0 3.937 0\n    }\n  }\n}\n";
+
+TEST_F(BvhFiles, AFileBecomesAModelWithBonesAndAnAnimationOfItsFrames) {
+  const std::string text = kHierarchy + motion(31, "0.033333", "1 2 3 90 0 90  7 8 9 0 0 0");
+  String error;
+  Ptr<Scene> scene = readBvhText(String(text.c_str()), error);
+  ASSERT_TRUE(scene) << error.text();
+  ASSERT_EQ(scene->children.value.count, 2);
+  auto* model = dynamic_cast<Quiltex*>(scene->children.value.data[0].get());
+  auto* anim = dynamic_cast<Anim*>(scene->children.value.data[1].get());
+  ASSERT_TRUE(model && anim);
+  EXPECT_NE(dynamic_cast<ColorEffect*>(model->effect.value.get()), nullptr);
+
+  // Joints: offsets in inches become pivot points in metres.
+  ASSERT_EQ(model->skeleton.value.count, 1);
+  auto* hips = dynamic_cast<Art*>(model->skeleton.value.data[0].get());
+  ASSERT_NE(hips, nullptr);
+  EXPECT_EQ(std::string(hips->name.text()), "Hips");
+  EXPECT_NEAR(hips->pivotPoint.value.x, 1, 1e-6);
+  ASSERT_EQ(hips->part.value.count, 1);
+  auto* chest = dynamic_cast<Art*>(hips->part.value.data[0].get());
+  ASSERT_NE(chest, nullptr);
+  EXPECT_NEAR(chest->pivotPoint.value.y, 1, 1e-6);
+
+  // Bones: one lathe per child joint or end site, along it, named by the parent's part.
+  ASSERT_EQ(model->build.value.count, 1);
+  auto* group = dynamic_cast<GroupBuild*>(model->build.value.data[0].get());
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->build.value.count, 2);
+  const struct {
+    Art* part;
+    Vec3<float> start;
+    float length;
+  } bones[] = {{hips, {1, 0, 0}, 1}, {chest, {1, 1, 0}, 0.1f}};
+  for (int i = 0; i < 2; ++i) {
+    auto* lathe = dynamic_cast<NurbsLathe*>(group->build.value.data[i].get());
+    ASSERT_NE(lathe, nullptr);
+    EXPECT_EQ(lathe->part.value.get(), bones[i].part) << i;
+    EXPECT_NEAR(lathe->translation.value.x, bones[i].start.x, 1e-6) << i;
+    EXPECT_NEAR(lathe->translation.value.y, bones[i].start.y, 1e-6) << i;
+    ASSERT_EQ(lathe->point.value.count, 7) << i;
+    EXPECT_NEAR(lathe->point.value.data[6].y, bones[i].length, 1e-5) << i;
+    EXPECT_NEAR(lathe->point.value.data[3].y, bones[i].length / 2, 1e-5) << i;
+    EXPECT_EQ(lathe->point.value.data[1].x, 0.025f) << i;
+  }
+
+  // Timing: 30 steps a second, 31 frames of 0.033333 s.
+  EXPECT_EQ(anim->stepsPerSecond.value, 30);
+  EXPECT_NEAR(anim->period.value, 30 * 0.033333, 1e-6);
+
+  // Tracks: the root's position, then its orientation; the chest's position is dropped.
+  ASSERT_EQ(anim->children.value.count, 3);
+  auto* position = dynamic_cast<PositionInterpolator*>(anim->children.value.data[0].get());
+  auto* orientation = dynamic_cast<OrientationInterpolator*>(anim->children.value.data[1].get());
+  auto* chestOrientation = dynamic_cast<OrientationInterpolator*>(anim->children.value.data[2].get());
+  ASSERT_TRUE(position && orientation && chestOrientation);
+  EXPECT_EQ(std::string(position->name.text()), "pi_Hips");
+  EXPECT_EQ(std::string(chestOrientation->name.text()), "oi_Chest");
+  ASSERT_EQ(position->key.value.count, 31);
+  EXPECT_EQ(position->key.value.data[0], 0.0f);
+  EXPECT_NEAR(position->key.value.data[1], 1.0 / 30, 1e-7);
+  EXPECT_EQ(position->key.value.data[30], 1.0f);
+  // Each number goes to the axis its channel names.
+  const Vec3<float> p = position->keyValue.value.data[0];
+  EXPECT_NEAR(p.x, 2 / kInch, 1e-6);
+  EXPECT_NEAR(p.y, 3 / kInch, 1e-6);
+  EXPECT_NEAR(p.z, 1 / kInch, 1e-6);
+  // The rotations combine in channel order: Rz x (Rx x Ry).
+  const Rotation4d rz{0, 0, 1, M_PI / 2}, rx{1, 0, 0, 0}, ry{0, 1, 0, M_PI / 2};
+  const Rotation4d expected = rz * (rx * ry);
+  const Rotation key = orientation->keyValue.value.data[30];
+  EXPECT_NEAR(key.x, expected.x, 1e-6);
+  EXPECT_NEAR(key.y, expected.y, 1e-6);
+  EXPECT_NEAR(key.z, expected.z, 1e-6);
+  EXPECT_NEAR(key.angle, expected.angle, 1e-6);
+
+  // onFrame binds each kept track to its part.
+  auto* onFrame = dynamic_cast<Function*>(anim->onFrame.value.get());
+  ASSERT_NE(onFrame, nullptr);
+  const std::string code = onFrame->definition.text();
+  EXPECT_NE(code.find("pi_Hips.set_fraction = v;\nHips.translation = pi_Hips.value_changed;"),
+            std::string::npos);
+  EXPECT_NE(code.find("Chest.rotation = oi_Chest.value_changed;"), std::string::npos);
+  EXPECT_EQ(code.find("pi_Chest"), std::string::npos);
+}
+
+TEST_F(BvhFiles, JointNamesAreMadeUniqueAndUsable) {
+  const std::string text =
+      "HIERARCHY\nROOT arm\n{\nOFFSET 0 0 0\nCHANNELS 3 Xrotation Yrotation Zrotation\n"
+      "JOINT arm\n{\nOFFSET 0 1 0\nEnd Site\n{\nOFFSET 0 1 0\n}\n}\n}\n"
+      "ROOT left.hand\n{\nOFFSET 0 0 0\n}\n" +
+      motion(1, "0.04", "10 20 30");
+  String error;
+  Ptr<Scene> scene = readBvhText(String(text.c_str()), error);
+  ASSERT_TRUE(scene) << error.text();
+  auto* model = dynamic_cast<Quiltex*>(scene->children.value.data[0].get());
+  ASSERT_EQ(model->skeleton.value.count, 2);
+  auto* arm = dynamic_cast<Art*>(model->skeleton.value.data[0].get());
+  EXPECT_EQ(std::string(arm->part.value.data[0]->name.text()), "arm2");
+  EXPECT_EQ(std::string(model->skeleton.value.data[1]->name.text()), "left_hand");
+  auto* anim = dynamic_cast<Anim*>(scene->children.value.data[1].get());
+  EXPECT_EQ(anim->stepsPerSecond.value, 25);
+  EXPECT_EQ(anim->period.value, 0.0);
+  auto* track = dynamic_cast<OrientationInterpolator*>(anim->children.value.data[0].get());
+  ASSERT_EQ(track->key.value.count, 1);
+  EXPECT_EQ(track->key.value.data[0], 0.0f);
+}
+
+TEST_F(BvhFiles, BadFilesGiveAReasonAndNoScene) {
+  const std::string root = "HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\n";
+  const struct {
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"", "empty"},
+      {"MOTION\nFrames: 1\nFrame Time: 0.04\n", "HIERARCHY"},
+      {"HIERARCHY\nMOTION\n", "ROOT"},
+      {root + "ROTATE 1 2 3\n}\n" + motion(0, "0.04", ""), "unexpected word ROTATE"},
+      {root + "CHANNELS 3 Xscale Yscale Zscale\n}\n" + motion(0, "0.04", ""), "neither"},
+      {root + "CHANNELS 3 Xrotation Yrotation Wrotation\n}\n" + motion(0, "0.04", ""), "unexpected word"},
+      {root + "End Site\n{\nOFFSET 0 1 0\n", "expected '}'"},
+      {root + "CHANNELS 3 Xrotation Yrotation Zrotation\n}\nMOTION\nFrames: 2\nFrame Time: 0.04\n1 2 3\n",
+       "a number is missing"},
+      {root + "}\n" + motion(1, "0", ""), "frame time"},
+      {root + "}\n", "expected MOTION"},
+  };
+  for (const auto& c : cases) {
+    String error;
+    EXPECT_FALSE(readBvhText(String(c.text.c_str()), error)) << c.text;
+    EXPECT_NE(std::string(error.text()).find(c.reason), std::string::npos) << error.text() << "\n" << c.text;
+  }
+}
+
+}  // namespace
