@@ -35,6 +35,9 @@ class SceneTreePanel : public SceneTreeTest {
     sceneTreeWindow = new SceneTree;
     sceneTreeWindow->x = 100;
     sceneTreeWindow->y = 50;
+    // The node bar is kept clear of the rows these tests look at.
+    sceneTreeWindow->nodeBarX = 200;
+    sceneTreeWindow->nodeBarY = 320;
     showWindowOnTop(sceneTreeWindow.get());
   }
   void TearDown() override {
