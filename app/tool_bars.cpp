@@ -110,7 +110,7 @@ const Entry kPolyEditButtons[] = {
     {"joinMatchingColors", nullptr, 45, nullptr, 48, 72},
     {"remember", nullptr, 29, remember, 176, 176, 16},
     {"doBuild", nullptr, 66, doBuild, 224, 192, 16},
-    {"buildF10Menu", "more", -1, nullptr, 336, 281},
+    {"buildF10Menu", "more", -1, buildF10Menu, 336, 281},
 };
 
 const Entry kPaintButtons[] = {

@@ -2,6 +2,21 @@
 
 #include "build/ring_build.h"
 #include "edits/mesh_edits.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+
+bool g_markParts = false;
+
+namespace {
+
+// While parts are being marked, the model of the node's first part rebuilds its mesh to show it.
+void flagModelOfFirstPart(const M_<Ptr<Node>>& parts) {
+  if (!g_markParts || parts.count == 0) return;
+  Art* first = asPart(parts.data[0].get());
+  if (first && first->model) first->model->meshDirty = true;
+}
+
+}  // namespace
 
 // The model keeps no highlight of a marked part yet: marking checks the index list and leaves the
 // tree's arrow to show the part.
@@ -10,6 +25,7 @@ void RingBuild::markCurrentPart() {
 }
 
 int RingBuild::markedPartIndex() {
+  flagModelOfFirstPart(part.value);
   const int entry = elementIndices[1u];
   return entry >= 0 && entry < part.value.count ? entry : -1;
 }
@@ -19,6 +35,7 @@ void TransferOwnership::markCurrentPart() {
 }
 
 int TransferOwnership::markedPartIndex() {
+  flagModelOfFirstPart(dest.value);
   const int entry = elementIndices[0u];
   if (entry < 0 || entry >= dest.value.count) return -1;
   return beginSP.value ? entry + 1 : entry;

@@ -59,6 +59,9 @@ class ControlPanel : public ResizeableWindow {
   bool mouseMove(int x, int y) override { return mouseMoveSideGrips(x, y); }
   void mouseMoveLocal(int x, int y) override;
   bool leftDown(int x, int y) override;
+  // The context menu of the point: of the selected text, a value box, a field row or a route line;
+  // an animation's panel opens the animation menu (app/context_menus.cpp).
+  bool rightDown(int x, int y) override;
   // The cell stops editing and its caret leaves the surface.
   void onDeactivate() override;
   // The caret is drawn anew at the cell's position.

@@ -266,7 +266,7 @@ void togglePartShown(Art& part, int row, bool repeat) {
 
 }  // namespace
 
-SceneTree::SceneTree() {
+SceneTree::SceneTree() : nodeBar(new DragNode(this)) {
   x = 500;
   y = 25;
   resize(300, 480);
@@ -286,9 +286,11 @@ void SceneTree::paint() {
   paintFrame(*this, c);
   paintRowBands(*this, c);
   if (currentScene) RowPainter(*this, c).drawNode(*currentScene, 0, false);
+  nodeBar->paintBar(c);
   for (Button* button : {static_cast<Button*>(pageUp.get()), pageDown.get(), scrollUp.get(), scrollDown.get(),
                          static_cast<Button*>(slider.get()), closeButton.get()})
     if (button) button->draw();
+  nodeBar->paintDragFeedback(c);
   finishPaint();
 }
 
@@ -357,6 +359,13 @@ bool SceneTree::rightDown(int clientX, int clientY) {
 
 void SceneTree::mouseWheel(int steps) {
   scrollSceneTree(steps, *this);
+}
+
+void SceneTree::STTextCell::moveTo(int mouseX, int mouseY) {
+  auto* tree = static_cast<SceneTree*>(owner);
+  const int top = tree->y + y;
+  if (mouseY >= top && mouseY <= top + kRowHeight) return CaretWindow::moveTo(mouseX, mouseY);
+  tree->nodeBar->startRowDrag();
 }
 
 void SceneTree::STTextCell::onChar(int code) {

@@ -8,6 +8,7 @@
 
 #include "core/ptr.h"
 #include "ui/button.h"
+#include "ui/node_bar.h"
 #include "ui/text_cell.h"
 #include "ui/window.h"
 
@@ -35,6 +36,8 @@ class SceneTree : public ResizeableWindow {
     explicit STTextCell(SceneTree* tree) : CaretWindow(tree) {}
     // Nothing is typed on the Scene or PROTO interface rows; Esc puts the name back, Enter applies it.
     void onChar(int code) override;
+    // Dragging above the cell or more than a row below it drags the selected row's node instead.
+    void moveTo(int x, int y) override;
   };
 
   SceneTree();
@@ -55,8 +58,9 @@ class SceneTree : public ResizeableWindow {
   int lastSelectedRow = 0;
   // The selection left a row whose text may have changed.
   bool codeLineLeft = false;
-  // Where the node-bar item sits inside the window.
+  // Where the node bar sits inside the window.
   int nodeBarX = 8, nodeBarY = 0;
+  Ptr<DragNode> nodeBar;
 
   // Places the line buttons, the slider (by the scroll) and the page parts of the track between them.
   void layoutScrollBars();

@@ -125,4 +125,5 @@ void SceneTree::mouseMoveLocal(int localX, int localY) {
   for (Button* button : {closeButton.get(), static_cast<Button*>(slider.get()), scrollUp.get(),
                          scrollDown.get(), pageUp.get(), pageDown.get()})
     if (button && button->startHover(localX, localY)) return;
+  nodeBar->startHover(localX, localY);
 }

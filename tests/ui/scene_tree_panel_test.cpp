@@ -13,6 +13,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
@@ -35,6 +36,9 @@ class SceneTreePanel : public SceneTreeTest {
     sceneTreeWindow = new SceneTree;
     sceneTreeWindow->x = 100;
     sceneTreeWindow->y = 50;
+    // The node bar is kept clear of the rows these tests look at.
+    sceneTreeWindow->nodeBarX = 200;
+    sceneTreeWindow->nodeBarY = 320;
     showWindowOnTop(sceneTreeWindow.get());
   }
   void TearDown() override {
@@ -296,3 +300,18 @@ TEST_F(SceneTreePanel, ARingBuildPointsAnArrowAtThePartOfItsCurrentOwnershipEntr
 }
 
 }  // namespace
+
+TEST_F(SceneTreePanel, WhileMarkingPartsTheRingsArrowFlagsTheModelOfItsFirstPart) {
+  open("DEF m Quiltex { skeleton [ DEF p0 Part { } ] build [ DEF r RingBuild { part [ USE p0 ] } ] }");
+  auto* rings = dynamic_cast<RingBuild*>(rowNode(rowNamed("r")));
+  auto* model = dynamic_cast<Quiltex*>(rowNode(rowNamed("m")));
+  ASSERT_TRUE(rings && model);
+  asPart(rowNode(rowNamed("p0")))->model = model;
+  model->meshDirty = false;
+  rings->markedPartIndex();
+  EXPECT_FALSE(model->meshDirty);
+  g_markParts = true;
+  rings->markedPartIndex();
+  g_markParts = false;
+  EXPECT_TRUE(model->meshDirty);
+}

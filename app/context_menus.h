@@ -1,0 +1,39 @@
+#pragma once
+
+// The right-click menus of the control panels, the animation panel and the chat window, and the
+// commands only they run. The right-click operations themselves (ControlPanel::rightDown,
+// ChatWin::rightDown, ChatWin::CWTextCell::rightDown) are defined in app/context_menus.cpp.
+
+#include "core/string.h"
+
+class CaretWindow;
+class BranchMenuItem;
+class ControlPanel;
+class Menu;
+
+// Whether the point (in the cell's own frame) lies on the cell's selected characters.
+bool isOverSelectedText(const CaretWindow& cell, int x, int y);
+
+// The field whose button was right-clicked last, and its element group (-1: none).
+extern int currentFieldIndex;
+extern int currentFieldGroup;
+
+// The items of the animation panel's menu for the selected node.
+void addAnimPanelMenuItems(Menu& menu);
+// The branch of the menu named after the panel node's field: linking it to the enclosing PROTO's interface
+// and the element operations of its group; its sub-menu is empty when neither applies.
+BranchMenuItem* buildFieldBranchItem(Menu& menu, ControlPanel& panel, int fieldIndex);
+
+// Shows animation i of the scene's animations in the open animation panel, just below the focus
+// window.
+void selectAnimFromAnimBarMenu(int i);
+void toggleAutoCapture();
+// The route of the field of the node whose panel was right-clicked last; every open control panel
+// lays out again.
+void deleteRoute(int fieldIndex, int routeIndex);
+// The node of the panel right-clicked last loses the IS link of its current field.
+void undoIsConnection();
+
+// Search entry i of the setting searchEngine for the text: the site's address followed by the text,
+// percent-encoded; empty when there is no such entry.
+String searchAddress(int entry, const String& text);

@@ -1,0 +1,126 @@
+// The poly-edit tool bar's "more" menu: pasting coordinates, colours, ownership and parts, joining
+// and moving vertices, breaking joins, deleting, triangle operations, compiling a part's transform,
+// inside-out, the build cycle and the geometry builders.
+
+#include "app/tool_bar_menus.h"
+#include "commands/undo_redo.h"
+#include "modelling/command_stand_ins.h"
+#include "ui/language_file.h"
+#include "ui/menu_entries.h"
+
+namespace {
+
+constexpr MenuPicture kCopy{176, 176, 16, 16};
+constexpr MenuPicture kPaste{16, 192, 16, 16};
+constexpr MenuPicture kDelete{0, 192, 16, 16};
+
+constexpr MenuPicture cell(int x, int y) {
+  return {x, y, 24, 24};
+}
+constexpr MenuPicture smallCell(int x, int y) {
+  return {x, y, 16, 16};
+}
+
+// The geometry builders' captions are the tool bar's tool tips of the same commands.
+constexpr int kSphereTip = 11, kCylinderTip = 12, kConeTip = 13, kTorusTip = 17, kBezierLatheTip = 18,
+              kBoxTip = 19, kRectangleTip = 20;
+
+void addPasteItems(Menu& paste) {
+  Menu& coord = *addBranch(paste, "coord")->subMenu;
+  addUnavailableMenuItem(coord, "pasteCoordMirrorX", "mirrorX (F)");
+
+  Menu& color = *addBranch(paste, "color")->subMenu;
+  addMenuItem(color, colorVertex, cell(312, 48), "vertex (C)");
+  addUnavailableMenuItem(color, "joinMatchingColors", cell(48, 72), "join matching in all parts");
+  addMenuItem(color, pasteColorToTriangle, cell(288, 72), "triangle   (K)");
+  addUnavailableMenuItem(color, "pasteColorToPart", cell(72, 72), "part   (Alt C)");
+  addUnavailableMenuItem(color, "pasteColorToColoredVertices", cell(96, 72), "vertices colored (Ctrl H)");
+  addUnavailableMenuItem(color, "pasteColorToColoredVerticesAllParts", cell(120, 72),
+                         "vertices in all parts colored");
+
+  Menu& ownership = *addBranch(paste, "ownership")->subMenu;
+  addUnavailableMenuItem(ownership, "pasteOwnershipToVertex", cell(264, 48), "vertex (Alt O)");
+  addUnavailableMenuItem(ownership, "pasteOwnershipToPart", "part");
+  addUnavailableMenuItem(ownership, "pasteOwnershipToCloseVertices", "close vertices");
+  addMenuItem(ownership, transferCloseVerticesJoin, cell(264, 72), "close vertices then join (Shift J)");
+
+  addSeparator(paste);
+  addUnavailableMenuItem(paste, "pastePart", "part");
+  addUnavailableMenuItem(paste, "pastePartMirrorX", cell(120, 48), "part mirrorX");
+  addUnavailableMenuItem(paste, "pastePartMirrorY", "part mirrorY");
+  addUnavailableMenuItem(paste, "pastePartMirrorZ", "part mirrorZ");
+  addUnavailableMenuItem(paste, "pastePartPolyMapMirrorX", "part poly map mirrorX");
+  addSeparator(paste);
+  addUnavailableMenuItem(paste, "pasteAddPart", "add part");
+  addUnavailableMenuItem(paste, "pasteAddPartMirrorX", cell(144, 48), "add part mirrorX (Shift X)");
+  addUnavailableMenuItem(paste, "pasteAddPartMirrorY", "add part mirrorY (Shift Y)");
+  addUnavailableMenuItem(paste, "pasteAddPartMirrorZ", "add part mirrorZ (Shift Z)");
+}
+
+void addJoinMoveItems(Menu& join) {
+  addMenuItem(join, joinVertexKeepDestColor, cell(216, 72), "join vertex keep destination color (J)");
+  addMenuItem(join, joinVertexKeepBothColors, cell(192, 72), "join vertex keep both colors (Ctrl J)");
+  addMenuItem(join, joinVertexKeepSourceColor, "join vertex keep source color (Alt J)");
+  addMenuItem(join, moveVertex, "move vertex (Alt M)");
+  addMenuItem(join, setVertexXToZero, cell(336, 48), "set vertex's x to zero   (Alt X)");
+}
+
+void addBreakItems(Menu& breaks) {
+  addMenuItem(breaks, breakVertexJoin, cell(144, 72), "coord (B)");
+  addUnavailableMenuItem(breaks, "breakColor", cell(168, 72), "color (Alt B)");
+}
+
+void addDeleteItems(Menu& deletes) {
+  addUnavailableMenuItem(deletes, "deleteVertex", "vertex");
+  addMenuItem(deletes, deleteTriangle, cell(144, 24), "triangle (Delete)");
+  addUnavailableMenuItem(deletes, "deleteTrianglesRight", "triangles right from selected coord (Shift R)");
+  addUnavailableMenuItem(deletes, "deleteTrianglesLeft", cell(24, 48),
+                         "triangles left  from selected coord (Shift L)");
+  addUnavailableMenuItem(deletes, "deleteTrianglesUp", cell(72, 48),
+                         "triangles up    from selected coord (Shift U)");
+  addUnavailableMenuItem(deletes, "deleteTrianglesDown", cell(48, 48),
+                         "triangles down  from selected coord (Shift D)");
+  addMenuItem(deletes, deleteLayeredTriangles, "layered (hidden) (Alt L)");
+  addUnavailableMenuItem(deletes, "deleteAllTrianglesInPart", "all triangles in part");
+  addUnavailableMenuItem(deletes, "deleteMorpherChannels", "morpher channels for selected points");
+}
+
+void addCompileItems(Menu& compile) {
+  addUnavailableMenuItem(compile, "compileScale", "scale");
+  addUnavailableMenuItem(compile, "compileScaleRotation", "scale rotation");
+  addUnavailableMenuItem(compile, "compileScaleRotationTranslation", "scale rotation translation");
+}
+
+void addGeometryItems(Menu& geometry) {
+  addUnavailableMenuItem(geometry, "buildSphereForSelPart", smallCell(16, 176), languageCaption(kSphereTip));
+  addUnavailableMenuItem(geometry, "buildCylinderForSelPart", smallCell(32, 176),
+                         languageCaption(kCylinderTip));
+  addUnavailableMenuItem(geometry, "buildConeForSelPart", smallCell(48, 175), languageCaption(kConeTip));
+  addUnavailableMenuItem(geometry, "buildTorusForSelPart", smallCell(80, 176), languageCaption(kTorusTip));
+  addUnavailableMenuItem(geometry, "buildBezierLatheForSelPart", smallCell(112, 176),
+                         languageCaption(kBezierLatheTip));
+  addUnavailableMenuItem(geometry, "buildBoxForSelPart", smallCell(96, 176), languageCaption(kBoxTip));
+  addUnavailableMenuItem(geometry, "newRectangle", smallCell(64, 176), languageCaption(kRectangleTip));
+  addUnavailableMenuItem(geometry, "immediateTriangleForSelectedPart",
+                         "immediate triangle for selected part (Shift 3)");
+}
+
+}  // namespace
+
+void addPolyEditMenuItems(Menu& menu) {
+  addMenuItem(menu, remember, kCopy, "copy (Ctrl C)");
+  addPasteItems(*addBranch(menu, kPaste, "paste")->subMenu);
+  addSeparator(menu);
+  addJoinMoveItems(*addBranch(menu, "join/move")->subMenu);
+  addBreakItems(*addBranch(menu, "break")->subMenu);
+  addDeleteItems(*addBranch(menu, kDelete, "delete")->subMenu);
+  addSeparator(menu);
+  addMenuItem(menu, mirrorTriangleImmediate, cell(240, 72), "mirror triangle (M)");
+  addMenuItem(menu, splitTriangleImmediate, cell(240, 48), "split  triangle (S)");
+  addMenuItem(menu, swapDivide, smallCell(320, 128), "swap triangle divide (D)");
+  addSeparator(menu);
+  addCompileItems(*addBranch(menu, "compile transform")->subMenu);
+  addUnavailableMenuItem(menu, "flipPartTriangles", "inside out (Ctrl I)");
+  addMenuItem(menu, doBuild, "do build (F9)");
+  addGeometryItems(*addBranch(menu, "add geometry")->subMenu);
+}
