@@ -1,3 +1,3 @@
 #include "anim/auto_capture.h"
 
-bool g_autoCapture = false;
+bool g_autoCapture = true;

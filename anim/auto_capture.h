@@ -1,5 +1,5 @@
 #pragma once
 
 // Auto capture: while on, a change of a part or camera during a paused animation is keyed at the
-// animation's current time. The animation panel's menu toggles it.
+// animation's current time. On at start-up; the animation panel's menu toggles it.
 extern bool g_autoCapture;

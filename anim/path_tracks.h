@@ -6,6 +6,7 @@
 
 #include "core/field.h"
 #include "core/on_set_field.h"
+#include "nodes/list_element_operations.h"
 #include "nodes/node_class.h"
 #include "nodes/sample_pose.h"
 #include "nodes/visual_aid.h"
@@ -35,7 +36,8 @@ class CCPath : public NodeClass<CCPath, Node, NodeTypeId::CCPath, 9, 1> {
 
 class NurbsTrack : public NodeClass<NurbsTrack, Node, NodeTypeId::NurbsTrack, 5, 3>,
                    public SamplePose,
-                   public VisualAid {
+                   public VisualAid,
+                   public ListElementOperations {
  public:
   // keyValue: the curve's points, stored.
   using KeyValue = FD<Vec3<float>, Multiple>;
@@ -45,6 +47,15 @@ class NurbsTrack : public NodeClass<NurbsTrack, Node, NodeTypeId::NurbsTrack, 5,
   // frame, once stored: the point of the curve segment of the frame's key interval is sent along
   // pos.
   void evaluateTrack();
+
+  // Inserts a key at the given fraction of the way from key k to key k + 1; the new key interval
+  // takes a copy of interval k's curve points. Nothing when k has no next key.
+  void insertKey(float fraction, int k);
+  // Removes key k; the interval that ended or started at it goes with its curve points.
+  void deleteKey(int k);
+  // The keyValue group's length arrows insert or delete a key at the key index held in the second
+  // element index (build/element_operations.cpp).
+  bool changeGroupLength(int firstField, int part) override;
 
   AfterSet<NurbsTrack, float, Single, &NurbsTrack::evaluateTrack> frame{this};
   FD<float, Multiple> key;

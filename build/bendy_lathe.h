@@ -11,10 +11,13 @@
 
 #include "build/shape_build.h"
 #include "core/on_set_field.h"
+#include "nodes/list_element_operations.h"
 #include "nodes/node_class.h"
 #include "nodes/visual_aid.h"
 
-class BendyLathe : public NodeClass<BendyLathe, ShapeBuild, NodeTypeId::BendyLathe, 20, 3>, public VisualAid {
+class BendyLathe : public NodeClass<BendyLathe, ShapeBuild, NodeTypeId::BendyLathe, 20, 3>,
+                   public VisualAid,
+                   public ListElementOperations {
  public:
   static constexpr int kArcCount = 4;
   static constexpr int kRingPoints = 2 * kArcCount + 1;
@@ -35,6 +38,11 @@ class BendyLathe : public NodeClass<BendyLathe, ShapeBuild, NodeTypeId::BendyLat
   // Field handlers, on the element the panel shows (element index 0), as the NurbsLathe's.
   void setWeights(const M_<float>& weights);
   void setDesignPoints(const M_<Vec3<float>>& design);
+
+  // The length arrows (build/element_operations.cpp): the radius group inserts a ring after the
+  // current one or removes it (two stay), the spine group a spine point (order points stay); the
+  // knot group is never resized by hand. Every arrow then updates the lathe and its handles.
+  bool changeGroupLength(int firstField, int part) override;
 
   FD<bool, Single> showRingControlPoints{false};
   FD<Vec3<float>, Multiple> point;  // weighted

@@ -17,7 +17,8 @@
 
 class RingBuild : public NodeClass<RingBuild, Build, NodeTypeId::RingBuild, 15, 2>,
                   public VisualAid,
-                  public MarkPart {
+                  public MarkPart,
+                  public ListElementOperations {
  public:
   // Rings have at most this many vertices, whatever staves asks (the field keeps its value).
   static constexpr int kMaxStaves = 1024;
@@ -36,6 +37,10 @@ class RingBuild : public NodeClass<RingBuild, Build, NodeTypeId::RingBuild, 15, 
   // MarkPart (build/marked_parts.cpp): the part of the current ownership entry.
   void markCurrentPart() override;
   int markedPartIndex() override;
+  // The ring group's length arrows (build/element_operations.cpp): up inserts numOfRingsToInsert
+  // rings after the current one, down removes the current ring; the part owning that ring gains or
+  // loses them in the ownership list.
+  bool changeGroupLength(int firstField, int part) override;
 
   FD<int, Single> numOfRingsToInsert{1};
   FD<Vec2<float>, Multiple> scaleX;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/held_keys.h"
 #include "core/node.h"
 
 namespace {
@@ -117,8 +118,21 @@ int BezierCurve<P>::removeSelectedPoint() {
 }
 
 template <class P>
-bool BezierCurve<P>::allowFixToggle(bool) {
-  return selectedPointMayToggleFix(selectedPoint(), points->count);
+bool BezierCurve<P>::allowFixToggle(bool fixed) {
+  if (!selectedPointMayToggleFix(selectedPoint(), points->count)) return false;
+  if (!fixed) alignHandleAfter(selectedPoint());
+  return true;
+}
+
+template <class P>
+void BezierCurve<P>::alignHandleAfter(int b) {
+  M_<P>& p = *points;
+  if (b < 1 || b + 1 >= p.count || heldKeys().isDown(vkShift)) return;
+  if (b + 1 < fix->count && fix->data[b + 1]) return;
+  const float lead = length(difference(p.data[b], p.data[b - 1]));
+  if (lead == 0) return;
+  const float reach = length(difference(p.data[b + 1], p.data[b]));
+  p.data[b + 1] = mix(p.data[b - 1], p.data[b], 1 + reach / lead);
 }
 
 template <class P>

@@ -57,7 +57,12 @@ class BezierCurve : public BezierPointEditing, public ListElementOperations {
   // happens without points. The owner's update is not run.
   int removeSelectedPoint() override;
   // The selected point must lie inside [1, count - 2] (the ends stay fixed); a refusal shows why.
+  // Fixing an inner point also lines up the handle after it (alignHandleAfter).
   bool allowFixToggle(bool fixed) override;
+  // Point b + 1 moves onto the line from point b - 1 through point b, beyond b and at its old
+  // distance from b, so the curve leaves b smoothly; nothing when that point is fixed itself, when
+  // b has no neighbour on either side, when points b - 1 and b coincide or while Shift is held.
+  void alignHandleAfter(int b);
   // The length arrows of the group whose first field holds the points: up adds a point, down removes
   // the selected one, then the owner updates. Other groups are left to the plain rules.
   bool changeGroupLength(int firstField, int part) override;

@@ -30,6 +30,7 @@
 #include "core/node_type_ids.h"
 #include "core/on_set_field.h"
 #include "media/curve_walker.h"
+#include "nodes/list_element_operations.h"
 #include "nodes/node_class.h"
 #include "nodes/visual_aid.h"
 
@@ -85,8 +86,12 @@ struct SampledCurve {
 // [SECTION] Oscillator, Phrase, Track, Composition
 // ---------------------------------------------------------------------------
 
-class Oscillator : public NodeClass<Oscillator, SoundBuild, NodeTypeId::Oscillator, 14, 4>, public VisualAid {
+class Oscillator : public NodeClass<Oscillator, SoundBuild, NodeTypeId::Oscillator, 14, 4>,
+                   public VisualAid,
+                   public ListElementOperations {
  public:
+  // The note group's length arrows insert or remove a note point (media/sound_element_operations.cpp).
+  bool changeGroupLength(int firstField, int part) override;
   Oscillator();
   void update() override;
   void render(float amplitude, float startTime, int voices, float detune, float* buffer, int length) override;
@@ -172,12 +177,16 @@ class Composition : public NodeClass<Composition, Node, NodeTypeId::Composition,
 // [SECTION] Timbres: Harmonic, HarmonicPatch, Sample
 // ---------------------------------------------------------------------------
 
-class Harmonic : public NodeClass<Harmonic, Timbre, NodeTypeId::Harmonic, 7, 3>, public VisualAid {
+class Harmonic : public NodeClass<Harmonic, Timbre, NodeTypeId::Harmonic, 7, 3>,
+                 public VisualAid,
+                 public ListElementOperations {
  public:
+  // The point group's length arrows insert or remove a curve point.
+  bool changeGroupLength(int firstField, int part) override;
   Harmonic();
   void update() override;
-  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
-              int length) override;
+  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator,
+              float* buffer, int length) override;
 
   void setDesignPoint(const M_<Vec2<float>>& design);
   void setWeights(const M_<float>& weights);
@@ -198,11 +207,12 @@ class Harmonic : public NodeClass<Harmonic, Timbre, NodeTypeId::Harmonic, 7, 3>,
   int degree = 2;
 };
 
-class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::HarmonicPatch, 11, 4>, public VisualAid {
+class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::HarmonicPatch, 11, 4>,
+                      public VisualAid {
  public:
   HarmonicPatch();
-  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
-              int length) override;
+  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator,
+              float* buffer, int length) override;
 
   void setDesignPoint(const M_<Vec3<float>>& design);
   void setWeights(const M_<float>& weights);
@@ -229,8 +239,8 @@ class Sample : public NodeClass<Sample, Timbre, NodeTypeId::Sample, 1, 1> {
   Sample() { setFields(&url); }
   // Loads the samples of the url's wav file; a file that cannot be read changes nothing.
   void update() override;
-  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
-              int length) override;
+  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator,
+              float* buffer, int length) override;
 
   FD<String, Single> url;
   std::vector<std::int16_t> samples;
@@ -279,8 +289,12 @@ class FrequencyModulator : public ModulatorNode<FrequencyModulator, NodeTypeId::
   void applyModulation(float*, int) override {}
 };
 
-class Chords : public NodeClass<Chords, Node, NodeTypeId::Chords, 16, 2>, public VisualAid {
+class Chords : public NodeClass<Chords, Node, NodeTypeId::Chords, 16, 2>,
+               public VisualAid,
+               public ListElementOperations {
  public:
+  // The spectrum group's length arrows insert or remove a spectrum point.
+  bool changeGroupLength(int firstField, int part) override;
   Chords();
   // Point editing of the spectrum curve; the spectrum's own update belongs to the partials code.
   void insertSelectedPoint();

@@ -16,6 +16,7 @@
 #include "core/field.h"
 #include "core/on_set_field.h"
 #include "nodes/build.h"
+#include "nodes/list_element_operations.h"
 #include "nodes/node_class.h"
 #include "nurbs/patch_stem.h"
 
@@ -24,7 +25,9 @@ class NurbsPatch;
 class Quiltex;
 class TextureMapper;
 
-class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>, public PatchStem {
+class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>,
+             public PatchStem,
+             public ListElementOperations {
  public:
   Stem();
   // A partner Stem that outlives this one forgets it.
@@ -68,6 +71,14 @@ class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>, public Patc
 
   // The running sums of yDistance from 0 into height, unless the Stem has more than one stave.
   void rebuildHeights();
+
+  // The height group's length arrows, unless Alt is held (model/stem_element_operations.cpp): up
+  // splits the current segment in two, or adds a segment on top when the top height is current;
+  // down removes the current height, joining the segments on either side. yDistance and bands
+  // follow. A grid of several staves, or lists out of step, take the plain rules.
+  bool changeGroupLength(int firstField, int part) override;
+  void addHeightCell();
+  void removeHeightCell();
 
   // Field handlers.
   void setCells(const Vec2<float>& cells);

@@ -10,6 +10,9 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
+#include "nodes/alathe.h"
+#include "nodes/bezier_point_editing.h"
 #include "nodes/list_element_operations.h"
 #include "nodes/visual_aid.h"
 #include "ui/canvas.h"
@@ -80,7 +83,73 @@ void growField(Field& field, const Properties& p, int newLength, int part) {
   }
 }
 
+// The Stem below the surface generator above the selected row, when the shown node is a lathe and
+// that Stem follows the lathe's segments (its sync flag).
+Stem* linkedStem(Node& node) {
+  if (!dynamic_cast<ALathe*>(&node)) return nullptr;
+  Stem* stem = findStemOfSelectedSurfaceGenerator();
+  return stem && stem->sync.value ? stem : nullptr;
+}
+
+void selectStemElement(Stem& stem, int index) {
+  int first = 0, i = std::max(index, 0);
+  stem.setFieldInt(first, i);
+}
+
+// The number of fixed points before point b: the segment that starts at a fixed point b, or one
+// more than the segment a free point b lies in.
+int fixedPointsBefore(const M_<bool>& fix, int b) {
+  int n = 0;
+  for (int i = 0; i < b && i < fix.count; ++i) n += fix.data[i] ? 1 : 0;
+  return n;
+}
+
+Field* fixFieldOf(Node& node) {
+  for (int f = 0; f < node.fieldCount(); ++f)
+    if (node.propertiesAt(f).name == "fix") return node.field(f);
+  return nullptr;
+}
+
+// Before a lathe's selected point is removed: a linked Stem loses the band count of the segment
+// boundary that goes with it (the point itself, or the point before it when it is the last).
+void dropBandsOfRemovedPoint(Node& node, int firstField) {
+  auto* curve = dynamic_cast<BezierPointEditing*>(&node);
+  Stem* stem = linkedStem(node);
+  auto* fix = dynamic_cast<FD<bool, Multiple>*>(fixFieldOf(node));
+  if (!curve || !stem || !fix || fix->value.count == 0) return;
+  const int group = node.propertiesAt(firstField).group;
+  int b = std::clamp(groupIndex(node, group), 0, fix->value.count - 1);
+  if (b == fix->value.count - 1 && b > 0) --b;
+  if (b == 0 || !fix->value.data[b]) return;
+  const int segment = fixedPointsBefore(fix->value, b);
+  if (segment < stem->bands.value.count) stem->bands.value.erase(segment);
+}
+
+// After a length change of a linked lathe, the Stem takes the lathe's segments again.
+void resyncLinkedStem(Node& node, int group) {
+  auto* lathe = dynamic_cast<ALathe*>(&node);
+  Stem* stem = linkedStem(node);
+  if (!lathe || !stem) return;
+  selectStemElement(*stem, groupIndex(node, group) - 1);
+  M_<float> boundaries;
+  lathe->bandDistances(stem->bands.value, boundaries, stem->yDistance.value);
+  stem->bands.value.resize(stem->yDistance.value.count);
+  stem->rebuildHeights();
+}
+
 }  // namespace
+
+void updateLinkedStemForFixToggle(Node& node, const M_<bool>& fix, int b) {
+  Stem* stem = linkedStem(node);
+  if (!stem || b < 0 || b >= fix.count) return;
+  M_<int>& bands = stem->bands.value;
+  const int before = fixedPointsBefore(fix, b);
+  if (fix.data[b]) {
+    if (before < bands.count) bands.erase(before);
+  } else if (before <= bands.count) {
+    bands.insert(before, kNewSegmentBands);
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // The row
@@ -160,6 +229,7 @@ void IndexButton::act() {
   if (i > 0 && i >= n) i = n - 1;
   if (i <= 0) i = 0;
   setGroupIndex(*node, group, i);
+  if (Stem* stem = linkedStem(*node)) selectStemElement(*stem, i - 1);
   if (Node* selected = selectedNodeIfAny())
     if (auto* marker = dynamic_cast<MarkPart*>(selected)) {
       marker->markCurrentPart();
@@ -190,9 +260,18 @@ String LengthButton::valueText() const {
 void LengthButton::act() {
   if (!countAct()) return;
   if (properties->flags & DISABLE_LEN || inPointCursorMode(*node)) return;
+  if (Stem* stem = asStem(node); stem && stem->staves.value.count == 0 && stem->bands.value.count != 0)
+    return;
+  if (dynamic_cast<ALathe*>(node))
+    if (Stem* stem = findStemOfSelectedSurfaceGenerator(); stem && stem->bands.value.count == 0)
+      stem->sync.value = true;
+  if (part - partBase == 0) dropBandsOfRemovedPoint(*node, fieldIndex);
   changeGroupLength(*node, fieldIndex, part - partBase);
+  resyncLinkedStem(*node, properties->group);
+  if (Stem* stem = asStem(node); stem && stem->staves.value.count > 0) stem->sync.value = false;
   node->update();
   refreshAfterFieldChange(false);
+  if (dynamic_cast<MarkPart*>(node) && sceneTreeWindow) sceneTreeWindow->paint();
   if (owner) owner->paint();
 }
 

@@ -70,6 +70,12 @@ class LengthButton : public ElementSelector {
   const char* label() const override { return "length"; }
 };
 
+// A linked lathe's fix toggle of point b (allowed by the curve) moves the linked Stem's segments
+// along: unfixing a point drops the band count of the segment it started, fixing one inserts a new
+// segment of kNewSegmentBands bands.
+inline constexpr int kNewSegmentBands = 16;
+void updateLinkedStemForFixToggle(Node& node, const M_<bool>& fix, int b);
+
 // Changes the group's length as the arrow's part says (1 up, 0 down), by the rules above.
 void changeGroupLength(Node& node, int firstField, int part);
 

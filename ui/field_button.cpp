@@ -20,6 +20,7 @@
 #include "nodes/viewpoint_view.h"
 #include "ui/canvas.h"
 #include "ui/control_panel.h"
+#include "ui/element_selectors.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/text_cell_commands.h"
@@ -519,8 +520,10 @@ class FB<bool, Multiple> : public FieldButton {
     const int i = elementIndex();
     if (i < 0 || i >= typed->value.count) return;
     if (properties->name == "fix")
-      if (auto* curve = dynamic_cast<BezierPointEditing*>(node))
+      if (auto* curve = dynamic_cast<BezierPointEditing*>(node)) {
         if (!curve->allowFixToggle(typed->value.data[i])) return;
+        updateLinkedStemForFixToggle(*node, typed->value, i);
+      }
     M_<bool> copy = typed->value;
     copy.data[i] = !copy.data[i];
     typed->set(copy);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/held_keys.h"
 #include "effects/bezier_effects.h"
 #include "platform/message_box.h"
 
@@ -210,6 +211,33 @@ TEST(BezierCurve, OnlyInnerPointsMayChangeTheirFixFlag) {
   }
   setMessageSink(previous);
   EXPECT_EQ(sink.requests().size(), 2u) << "each refusal tells the user why";
+}
+
+TEST(BezierCurve, FixingAnInnerPointLinesUpTheHandleAfterIt) {
+  struct Case {
+    const char* what;
+    bool nextFixed;
+    bool shift;
+    bool fixed;  // the point's flag before the toggle
+    Vec2<float> expected;
+  };
+  const Case cases[] = {
+      {"a free handle moves onto the line, at its old distance", false, false, false, {6, 0}},
+      {"a fixed next point stays", true, false, false, {1, 5}},
+      {"Shift keeps the handle", false, true, false, {1, 5}},
+      {"unfixing moves nothing", false, false, true, {1, 5}},
+  };
+  for (const Case& c : cases) {
+    Ptr<BezierScale> scale = new BezierScale;
+    scale->point.value = {{0, 0}, {1, 0}, {1, 5}, {3, 3}, {4, 4}};
+    scale->fix.value = {true, c.fixed, c.nextFixed, false, true};
+    int group = 0, selected = 1;
+    scale->setFieldInt(group, selected);
+    if (c.shift) heldKeys().press(vkLeftShift);
+    EXPECT_TRUE(scale->allowFixToggle(c.fixed)) << c.what;
+    heldKeys().clear();
+    EXPECT_EQ(scale->point.value[2], c.expected) << c.what;
+  }
 }
 
 }  // namespace

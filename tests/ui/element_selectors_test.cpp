@@ -7,9 +7,12 @@
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
 #include "core/scene.h"
+#include "effects/bezier_effects.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
 #include "nodes/bezier_point_editing.h"
+#include "nodes/deformers.h"
 #include "nodes/list_element_operations.h"
 #include "platform/message_box.h"
 #include "tests/ui/panel_fixture.h"
@@ -204,6 +207,113 @@ TEST_F(ElementSelectorsTest, APartAnimatingItsControlPointsStepsThroughTheSelect
   panel->layoutNode(nullptr);
   selectedControlPoints.resize(0);
   g_pointCursor = 0;
+}
+
+// A lathe selected below a surface generator whose Stem follows the lathe's segments: the rows
+// Stem, SurfaceGenerator, BezierLathe.
+class LinkedLatheTest : public ElementSelectorsTest {
+ protected:
+  void SetUp() override {
+    ElementSelectorsTest::SetUp();
+    if (builtInTypeCount == 0) registerNodeTypes();
+    stem->sync.value = true;
+    stem->bands.value = {4, 8};
+    lathe->point.value = {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {0, 4}};
+    lathe->fix.value = {true, false, true, false, true};
+    lathe->update();
+    currentScene = new Scene;
+    sceneTreeRows.resize(3);
+    Node* rows[] = {stem.get(), generator.get(), lathe.get()};
+    for (int r = 0; r < 3; ++r) {
+      sceneTreeRows[unsigned(r)].node = rows[r];
+      sceneTreeRows[unsigned(r)].depth = r;
+    }
+    currentScene->selLine.value = 2;
+  }
+  void TearDown() override {
+    panel->layoutNode(nullptr);
+    sceneTreeRows.releaseStorage();
+    currentScene.release();
+    ElementSelectorsTest::TearDown();
+  }
+  void selectPoint(int b) {
+    int group = 0;
+    lathe->setFieldInt(group, b);
+  }
+  FieldButton* fixEditor() {
+    for (const Ptr<FieldButton>& b : panel->fieldButtons)
+      if (b->field == &lathe->fix && !isElementSelector(*b)) return b.get();
+    return nullptr;
+  }
+  int stemSelection() {
+    int first = 0;
+    return stem->fieldInt(first);
+  }
+
+  Ptr<Stem> stem = new Stem;
+  Ptr<SurfaceGenerator> generator = new SurfaceGenerator;
+  Ptr<BezierLathe> lathe = new BezierLathe;
+};
+
+TEST_F(LinkedLatheTest, FixingAndUnfixingAPointSplitsAndJoinsTheStemsSegments) {
+  panel->showNode(lathe.get());
+  selectPoint(1);
+  fixEditor()->act();
+  EXPECT_TRUE(lathe->fix.value[1]);
+  EXPECT_EQ(stem->bands.value, (M_<int>{4, 16, 8})) << "a new segment of 16 bands after point 1";
+  selectPoint(2);
+  fixEditor()->act();
+  EXPECT_FALSE(lathe->fix.value[2]);
+  EXPECT_EQ(stem->bands.value, (M_<int>{4, 16})) << "the segment that started at point 2 is gone";
+
+  stem->sync.value = false;
+  selectPoint(3);
+  fixEditor()->act();
+  EXPECT_EQ(stem->bands.value, (M_<int>{4, 16})) << "an unlinked Stem keeps its segments";
+}
+
+TEST_F(LinkedLatheTest, TheSelectorsKeepTheStemInStepWithTheLathe) {
+  panel->showNode(lathe.get());
+  selectPoint(2);
+  press(selector<IndexButton>(0), 1);
+  EXPECT_EQ(stemSelection(), 2) << "the Stem's element follows one behind the lathe's point";
+
+  LengthButton* length = selector<LengthButton>(0);
+  press(length, 1);
+  EXPECT_EQ(lathe->point.value.count, 6);
+  EXPECT_EQ(stem->bands.value, (M_<int>{4, 8}));
+  EXPECT_EQ(stem->yDistance.value, (M_<float>{1, 1}));
+  EXPECT_EQ(stem->height.value, (M_<float>{0, 1, 2}));
+  EXPECT_EQ(stemSelection(), 3);
+
+  selectPoint(2);  // a fixed inner point: the segment starting there goes with it
+  press(length, 0);
+  EXPECT_EQ(lathe->point.value.count, 5);
+  EXPECT_EQ(stem->bands.value, (M_<int>{4}));
+}
+
+TEST_F(LinkedLatheTest, AnUnlinkedStemWithoutBandsBecomesLinked) {
+  stem->sync.value = false;
+  stem->bands.value.resize(0);
+  panel->showNode(lathe.get());
+  press(selector<LengthButton>(0), 1);
+  EXPECT_TRUE(stem->sync.value);
+  EXPECT_EQ(stem->bands.value.count, 2) << "the Stem took the lathe's segments";
+}
+
+TEST_F(LinkedLatheTest, AStemsOwnLengthArrowsUnlinkItAndABandOnlyStemStaysPut) {
+  stem->yDistance.set(M_<float>{1, 1});  // a Stem without distances links itself again on update
+  panel->showNode(stem.get());
+  press(selector<LengthButton>(stem->fieldIndex(&stem->bands)), 1);
+  EXPECT_FALSE(stem->sync.value) << "editing its lists by hand ends the link";
+  EXPECT_EQ(stem->bands.value.count, 3);
+
+  stem->staves.value.resize(0);
+  stem->sync.value = true;
+  panel->showNode(stem.get());
+  press(selector<LengthButton>(stem->fieldIndex(&stem->bands)), 1);
+  EXPECT_EQ(stem->bands.value.count, 3) << "a Stem without staves but with bands is left alone";
+  EXPECT_TRUE(stem->sync.value);
 }
 
 }  // namespace

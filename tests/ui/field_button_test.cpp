@@ -252,7 +252,7 @@ TEST_F(FieldButtonTest, SwitchingACameraLiveDuringAPausedAnimationWithAutoCaptur
   currentScene->mode.value &= ~kAnimationModeBit;
   button->act();
   EXPECT_EQ(keyed, nullptr) << "outside the animation mode the field only toggles";
-  g_autoCapture = false;
+  g_autoCapture = true;
   g_editorHooks.recordViewpointKeys = nullptr;
   panel->layoutNode(nullptr);
   currentScene.release();
