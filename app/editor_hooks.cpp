@@ -1,5 +1,6 @@
 #include "app/editor_hooks.h"
 
+#include "anim/pos_compensator.h"
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
 #include "app/main_window_proc.h"
@@ -8,6 +9,7 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
+#include "model/art.h"
 #include "net/multi_user_server.h"
 #include "net/world_list.h"
 #include "nodes/export_options.h"
@@ -65,6 +67,9 @@ void installEditorHooks() {
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.parseSceneText = parseSceneText;
   hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
+  hooks.compensatePosition = [](Node* compensator, float fraction, Node* part) {
+    static_cast<PosCompensator*>(compensator)->comp(fraction, *static_cast<Art*>(part));
+  };
   hooks.startSocketLayer = startWinSock;
   hooks.exportPovRayMovie = [](int) {
     if (currentScene) exportPovRayMovie(*currentScene, g_currentFilePath, PovRayFrames{});
