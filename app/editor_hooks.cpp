@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "anim/bvh_files.h"
+#include "anim/pos_compensator.h"
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
 #include "app/file_commands.h"
@@ -12,6 +13,7 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
+#include "model/art.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
 #include "net/join.h"
@@ -89,6 +91,9 @@ void installEditorHooks() {
   };
   hooks.clearCodeLinesWithMissingNodes = [] { clearCodeLinesWithMissingNodes(); };
   hooks.removeDanglingRoutes = removeDanglingRoutes;
+  hooks.compensatePosition = [](Node* compensator, float fraction, Node* part) {
+    static_cast<PosCompensator*>(compensator)->comp(fraction, *static_cast<Art*>(part));
+  };
   hooks.startSocketLayer = startWinSock;
   hooks.avatarNetSavePermitted = avatarSaveable;
   hooks.openTextureUrl = openTextureDownload;

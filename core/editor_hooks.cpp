@@ -137,6 +137,22 @@ void clearCodeLinesNamingMissingNodes() {
   callIfSet(g_editorHooks.clearCodeLinesWithMissingNodes);
 }
 
+bool compensatePosition(Node* compensator, float fraction, Node* part) {
+  if (!g_editorHooks.compensatePosition) return false;
+  g_editorHooks.compensatePosition(compensator, fraction, part);
+  return true;
+}
+
+bool evaluateNikInterpolator(Node* interpolator, float fraction, Node* part) {
+  if (!g_editorHooks.evaluateNikInterpolator) return false;
+  g_editorHooks.evaluateNikInterpolator(interpolator, fraction, part);
+  return true;
+}
+
+bool nikInterpolatorInstalled() {
+  return g_editorHooks.evaluateNikInterpolator != nullptr;
+}
+
 void makeEventHandler(Node* function, const char* eventName) {
   callIfSet(g_editorHooks.makeEventHandler, function, eventName);
 }

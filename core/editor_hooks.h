@@ -71,6 +71,9 @@ struct EditorHooks {
   void (*compileSceneScripts)() = nullptr;
   bool (*compileScriptsUnder)(Node* root, Node* const* functions, int count, int callable) = nullptr;
   void (*clearCodeLinesWithMissingNodes)() = nullptr;
+  // The node calls of script code whose classes live above the script runtime.
+  void (*compensatePosition)(Node* compensator, float fraction, Node* part) = nullptr;
+  void (*evaluateNikInterpolator)(Node* interpolator, float fraction, Node* part) = nullptr;
 
   // --- files and network ---
   Ptr<Scene> (*parseSceneText)(const String& text) = nullptr;
@@ -161,6 +164,13 @@ void clearCodeLinesNamingMissingNodes();
 void makeEventHandler(Node* function, const char* eventName);
 // Empties the runtime's event bindings before the export walk fills them again.
 void resetScriptBindingList();
+// A script's "C.comp(f, P)": the PosCompensator's range test at the fraction for the part. False,
+// doing nothing, while unset; faults throw as the compensator's do.
+bool compensatePosition(Node* compensator, float fraction, Node* part);
+// A script's "N.calc(f, P)": the NikInterpolator evaluated at the fraction for the part's model.
+// False, doing nothing, while unset (no interpolator class is installed).
+bool evaluateNikInterpolator(Node* interpolator, float fraction, Node* part);
+bool nikInterpolatorInstalled();
 
 // A scene text held in memory as a new Scene (see sceneio/load_scene.h); null
 // while unset. Faults throw as the reader's do.

@@ -27,6 +27,12 @@ const char* scriptTypeName(int code) {
   return code >= 0 && code < 23 ? kTypeNames[code] : "void";
 }
 
+const char* functionTypeName(int code) {
+  if (code == 5) return "NodePtr";
+  if (code == 7) return "String";
+  return scriptTypeName(code);
+}
+
 void appendScriptNumber(String& out, double value) {
   char text[400];
   int precision = g_numberPrecision < 0 ? 0 : g_numberPrecision > 9 ? 9 : g_numberPrecision;
@@ -51,14 +57,14 @@ void Function::writeSignature(String& out) const {
     out += ")";
     return;
   }
-  out += scriptTypeName(returnType);
+  out += functionTypeName(returnType);
   out += " ";
   out += functionName;
   out += "(";
   for (int i = 0; i < parameterCount; ++i) {
     const L_Variable& parameter = *locals[unsigned(i)];
     if (i) out += ", ";
-    out += scriptTypeName(parameter.parameterTypeCode());
+    out += functionTypeName(parameter.parameterTypeCode());
     if (isListTypeCode(parameter.parameterTypeCode())) out += "&";
     out += " ";
     out += parameter.name;

@@ -21,6 +21,8 @@ extern bool g_ecmaScriptOutput;
 
 // A script type's word by type code (22: "void").
 const char* scriptTypeName(int code);
+// The same as function text spells it: "NodePtr" and "String" without "S_".
+const char* functionTypeName(int code);
 // A number as script text: the shared number format, then trimmed.
 void appendScriptNumber(String& out, double value);
 

@@ -10,16 +10,21 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/editor_hooks.h"
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/scene_text.h"
+#include "model/art.h"
 #include "nodes/build.h"
+#include "nodes/cp_morpher.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
 #include "script/code_buffer.h"
 #include "script/script_entry.h"
+#include "script/script_refs.h"
 #include "script/script_routines.h"
 #include "script/words.h"
 #include "script/x64_templates.h"
@@ -31,6 +36,10 @@ struct CompileFailure {
   const char* message;
   int pos;
 };
+
+// Thrown when a body compiled without a frame of NodePtr and String slots
+// turns out to need one; the body is compiled again with it.
+struct NeedsRefFrame {};
 
 bool isIdentChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -60,6 +69,12 @@ bool isNumberType(int t) {
 }
 bool hasStepCode(int t) {
   return t == ST_Bool || t == ST_Int || t == ST_Float || t == ST_Double;
+}
+bool isRefType(int t) {
+  return t == ST_NodePtr || t == ST_String;
+}
+bool isRefList(int listType) {
+  return listType == ST_M_Node || listType == ST_M_String;
 }
 bool hasElementCode(int listType) {
   return listType == ST_M_Color3f || listType == ST_M_Float || listType == ST_M_Int ||
@@ -197,8 +212,13 @@ int codeCount() {
 class BodyCompiler {
  public:
   BodyCompiler(Function& fn, const std::vector<Function*>& functions, const GlobalNames& globals,
-               const NodeNames& nodes)
-      : fn_(fn), functions_(functions), globals_(globals), nodes_(nodes), lex_(fn.definition) {}
+               const NodeNames& nodes, bool refFrame)
+      : fn_(fn),
+        functions_(functions),
+        globals_(globals),
+        nodes_(nodes),
+        lex_(fn.definition),
+        refFrame_(refFrame) {}
 
   void compileBody();
 
@@ -214,7 +234,17 @@ class BodyCompiler {
 
   // statements
   void compileLines(Lines& lines, CodeLine* owner);
+  // A statement; the temporaries it held are released after it.
   void compileStatement(Lines& lines, CodeLine& line);
+  void compileStatementForm(Lines& lines, CodeLine& line);
+  void openRefFrame();
+  void emitReturn();
+  // The statement holds a temporary NodePtr or String.
+  void held() {
+    holds_ = true;
+    usesRefs_ = true;
+  }
+  int refSlot(const x64::Var& var) const { return refSlotOf_[unsigned(var.index)]; }
   void endStatement();
   void compileBlock(CodeLine& line);
   void expectBlockOpen();
@@ -238,6 +268,8 @@ class BodyCompiler {
   }
   void compileWrite(const Named& variable);
   void compileListWrite(x64::Var list, int listType);
+  int compileRefRead(const Named& variable);
+  void compileRefWrite(const Named& variable);
   void requireAssignment(const char* message);
   void compileLengthMember();
   void compileCondition();
@@ -314,6 +346,14 @@ class BodyCompiler {
   // Variables read with a postfix ++ or --: stepped after the statement.
   std::vector<Named> postIncrements_;
   std::vector<Named> postDecrements_;
+  // The frame of NodePtr and String slots: whether the body opens one, whether
+  // it needs one, the slot of each local (-1: not such a local) and the count.
+  bool refFrame_;
+  bool usesRefs_ = false;
+  bool holds_ = false;
+  int refSlotCountPosition_ = -1;
+  int refSlots_ = 0;
+  std::vector<int> refSlotOf_;
 };
 
 // --- statements ---
@@ -322,14 +362,35 @@ void BodyCompiler::compileBody() {
   sc().local2ndCompiles.clear();
   x64::resetValueDepth();
   fn_.codeOffset = codeCount();
+  refSlotOf_.assign(fn_.locals.size(), -1);
+  if (refFrame_) openRefFrame();
   lex_.pos = fn_.bodyStart;
   compileLines(fn_.lines, nullptr);
   if (fn_.returnType != ST_Void) x64::fail(SE_NoReturnValue);
-  x64::ret();
+  emitReturn();
+  if (usesRefs_ && !refFrame_) throw NeedsRefFrame{};
+  if (refFrame_) x64::patchRefSlotCount(refSlotCountPosition_, refSlots_);
   resolveLocals(fn_);
   if (fn_.argBytes > kMaxFrameBytes) lex_.fail("the function's locals take too much room");
   lex_.skip();
   if (!lex_.atEnd()) lex_.fail("text follows the function's closing brace");
+}
+
+// The slots of the NodePtr and String parameters take the caller's values.
+void BodyCompiler::openRefFrame() {
+  usesRefs_ = true;
+  refSlotCountPosition_ = x64::refEnter();
+  for (int i = 0; i < fn_.parameterCount; ++i) {
+    int type = fn_.locals[unsigned(i)]->typeCode();
+    if (!isRefType(type)) continue;
+    refSlotOf_[unsigned(i)] = refSlots_++;
+    x64::refInitParameter(type, refSlotOf_[unsigned(i)], i);
+  }
+}
+
+void BodyCompiler::emitReturn() {
+  if (refFrame_) x64::refLeave();
+  x64::ret();
 }
 
 // Statements up to the '}' that closes the block (consumed with its line end).
@@ -388,6 +449,14 @@ void BodyCompiler::emitPostSteps() {
 }
 
 void BodyCompiler::compileStatement(Lines& lines, CodeLine& line) {
+  bool outer = holds_;
+  holds_ = false;
+  compileStatementForm(lines, line);
+  if (holds_) x64::refReleaseTemps();
+  holds_ = outer;
+}
+
+void BodyCompiler::compileStatementForm(Lines& lines, CodeLine& line) {
   postIncrements_.clear();
   postDecrements_.clear();
   lex_.skipInLine();
@@ -465,8 +534,12 @@ void BodyCompiler::compileBlock(CodeLine& line) {
 }
 
 void BodyCompiler::compileCondition() {
+  bool outer = holds_;
+  holds_ = false;
   int type = compileChain(ST_Bool);
   if (type != ST_Bool) lex_.fail("a condition must be bool");
+  if (holds_) x64::refReleaseTemps();
+  holds_ = outer;
 }
 
 void BodyCompiler::compileIf(Lines& lines, CodeLine& line) {
@@ -694,14 +767,19 @@ void BodyCompiler::compileLoopJump(bool isBreak) {
 void BodyCompiler::compileReturn() {
   fixed(WordKind::ReturnVal);
   if (fn_.returnType == ST_Void) {
-    x64::ret();
+    emitReturn();
     return;
   }
   if (isListType(fn_.returnType) || valueSlotBytes(fn_.returnType) == 0)
     lex_.fail("this function cannot return a value");
   int type = compileChain(fn_.returnType);
   if (type != fn_.returnType) lex_.fail("the returned value has another type than the function");
-  x64::ret();
+  if (isRefType(type)) {
+    x64::refReturn(type);  // leaves the frame
+    x64::ret();
+  } else {
+    emitReturn();
+  }
   x64::setValueDepth(0);
 }
 
@@ -748,9 +826,8 @@ bool BodyCompiler::compileDeclaration() {
       return false;
     }
     if (d.localType < 0) lex_.fail("Image values cannot be declared");
-    if (d.localType == ST_NodePtr || d.localType == ST_String)
-      lex_.fail("NodePtr and String locals are not supported");
     int index = int(fn_.locals.size());
+    refSlotOf_.push_back(isRefType(d.localType) ? refSlots_++ : -1);
     word<W_ConstructLocal>(d.wordType);
     word<W_Local>(&fn_, index);
     String name = lex_.identifier();
@@ -770,6 +847,11 @@ bool BodyCompiler::compileDeclaration() {
       return true;
     }
     if (type != d.localType) lex_.fail("the initial value has another type than the variable");
+    if (isRefType(type)) {
+      usesRefs_ = true;
+      x64::refStoreLocal(type, refSlotOf_.back());
+      return true;
+    }
     x64::store(x64::localVar(index), type);
     return true;
   }
@@ -797,6 +879,7 @@ void BodyCompiler::compileWrite(const Named& variable) {
   lex_.skip();
   if (lex_.atEnd()) lex_.fail("the text ends too early");
   if (isListType(type)) return compileListWrite(variable.var, type);
+  if (isRefType(type)) return compileRefWrite(variable);
   char c = lex_.peek(), next = lex_.peek(1);
   if ((c == '+' && next == '+') || (c == '-' && next == '-')) {
     lex_.pos += 2;
@@ -860,6 +943,27 @@ void BodyCompiler::compileWrite(const Named& variable) {
   lex_.fail("expected an assignment");
 }
 
+void BodyCompiler::compileRefWrite(const Named& variable) {
+  requireAssignment("a NodePtr or String variable takes '='");
+  if (compileChain(variable.type) != variable.type) lex_.fail("the value has another type than the variable");
+  usesRefs_ = true;
+  if (variable.var.local)
+    x64::refStoreLocal(variable.type, refSlot(variable.var));
+  else
+    x64::refAssignFixed(variable.type, variable.var.address);
+}
+
+int BodyCompiler::compileRefRead(const Named& variable) {
+  usesRefs_ = true;
+  if (variable.var.local) {
+    x64::refLoadLocal(variable.type, refSlot(variable.var));
+  } else {
+    x64::refPushFixed(variable.type, variable.var.address);
+    held();
+  }
+  return variable.type;
+}
+
 // A single '=' (not "==") and its word.
 void BodyCompiler::requireAssignment(const char* message) {
   lex_.skip();
@@ -896,27 +1000,39 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
       return;
     }
     requireAssignment("a list element takes '='");
-    if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be stored");
+    if (!hasElementCode(listType) && !isRefList(listType))
+      lex_.fail("elements of this list type cannot be stored");
     if (compileChain(elementType) != elementType)
       lex_.fail("the value has another type than the list's elements");
     x64::listAddress(list);
-    x64::storeElement(elementType);
+    if (isRefList(listType)) {
+      usesRefs_ = true;
+      x64::refStoreElement(elementType);
+    } else {
+      x64::storeElement(elementType);
+    }
     return;
   }
   if (c == '+' && lex_.peek(1) == '=') {
     lex_.pos += 2;
     fixed(WordKind::PlusAssignment);
-    if (!hasElementCode(listType)) lex_.fail("this list type cannot be appended to");
+    if (!hasElementCode(listType) && !isRefList(listType)) lex_.fail("this list type cannot be appended to");
     if (compileChain(elementType) != elementType)
       lex_.fail("the value has another type than the list's elements");
     x64::listAddress(list);
-    x64::appendToList(listType);
+    if (isRefList(listType)) {
+      usesRefs_ = true;
+      x64::refAppend(elementType);
+    } else {
+      x64::appendToList(listType);
+    }
     return;
   }
   if (c == '.') {
     compileLengthMember();
     requireAssignment("length takes '='");
-    if (!hasElementCode(listType)) lex_.fail("this list type cannot change its length");
+    if (!hasElementCode(listType) && !isRefList(listType))
+      lex_.fail("this list type cannot change its length");
     if (compileChain(ST_Int) != ST_Int) lex_.fail("a length must be an int");
     x64::listAddress(list);
     x64::setListLength(listType);
@@ -924,7 +1040,7 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
   }
   if (c == '=' && lex_.peek(1) != '=') {
     requireAssignment("a list takes '='");
-    if (!hasElementCode(listType)) lex_.fail("this list type cannot be copied");
+    if (!hasElementCode(listType) && !isRefList(listType)) lex_.fail("this list type cannot be copied");
     String name = lex_.identifier();
     Named source{};
     if (const L_Variable* local = findLocal(name)) {
@@ -1336,27 +1452,73 @@ int BodyCompiler::compileOperand(int expected) {
     if (type == ST_Void) lex_.fail("a void function has no value");
     return type;
   }
-  if (Node* node = findNode(name)) return compileFieldRead(compileFieldName(*node));
+  if (Node* node = findNode(name)) {
+    lex_.skip();
+    if (lex_.peek() == '.') return compileFieldRead(compileFieldName(*node));
+    word<W_Node>(node);
+    x64::refPushNode(node);
+    held();
+    return ST_NodePtr;
+  }
   lex_.fail("unknown name");
 }
 
-// "B.doBuild()" on a build node; false (nothing consumed) when no call follows.
+// "B.doBuild()" on a build node, or "M.morph(f, P)", "N.calc(f, P)" and
+// "C.comp(f, P)" on a morpher, an interpolator or a compensator with a part
+// P; false (nothing consumed) when no call follows.
 bool BodyCompiler::compileNodeCall(Node& node) {
   int save = lex_.pos;
   lex_.skip();
   if (lex_.peek() != '.') return false;
   ++lex_.pos;
   lex_.skip();
-  if (!lex_.keyword("doBuild")) {
+  if (lex_.keyword("doBuild")) {
+    lex_.require('(', "expected '(' after doBuild");
+    lex_.require(')', "doBuild takes no arguments");
+    auto* build = dynamic_cast<Build*>(&node);
+    if (!build) lex_.fail("doBuild needs a build node");
+    word<W_Field>(&node, String("doBuild()"));
+    x64::callWithObject(build, reinterpret_cast<const void*>(&scriptDoBuild));
+    return true;
+  }
+  const char* member = lex_.keyword("morph")  ? "morph"
+                       : lex_.keyword("calc") ? "calc"
+                       : lex_.keyword("comp") ? "comp"
+                                              : nullptr;
+  if (!member) {
     lex_.pos = save;
     return false;
   }
-  lex_.require('(', "expected '(' after doBuild");
-  lex_.require(')', "doBuild takes no arguments");
-  auto* build = dynamic_cast<Build*>(&node);
-  if (!build) lex_.fail("doBuild needs a build node");
-  word<W_Field>(&node, String("doBuild()"));
-  x64::callWithObject(build, reinterpret_cast<const void*>(&scriptDoBuild));
+  void* object = nullptr;
+  const void* routine = nullptr;
+  if (std::strcmp(member, "morph") == 0) {
+    object = dynamic_cast<CPMorpher*>(&node);
+    routine = reinterpret_cast<const void*>(&scriptMorph);
+    if (!object) lex_.fail("morph needs a CPMorpher");
+  } else if (std::strcmp(member, "calc") == 0) {
+    if (node.typeId() != int(NodeTypeId::NikInterpolator) || !nikInterpolatorInstalled())
+      lex_.fail("calc needs a NikInterpolator");
+    object = &node;
+    routine = reinterpret_cast<const void*>(&scriptCalc);
+  } else {
+    if (node.typeId() != int(NodeTypeId::PosCompensator)) lex_.fail("comp needs a PosCompensator");
+    object = &node;
+    routine = reinterpret_cast<const void*>(&scriptComp);
+  }
+  word<W_Field>(&node, String(member));
+  lex_.require('(', "expected '(' after the node call");
+  fixed(WordKind::OpenBracket);
+  if (compileChain(ST_Float) != ST_Float) lex_.fail("the fraction must be a float");
+  lex_.require(',', "expected ',' before the part");
+  fixed(WordKind::Comma);
+  Node* target = findNode(lex_.identifier());
+  if (!target) lex_.fail("expected the name of a part");
+  auto* part = dynamic_cast<Art*>(target);
+  if (!part) lex_.fail("the node call's target must be a part");
+  word<W_Node>(target);
+  lex_.require(')', "expected ')' after the part");
+  fixed(WordKind::CloseBracket);
+  x64::callNodeMember(object, part, routine);
   return true;
 }
 
@@ -1380,7 +1542,7 @@ bool isReadableSingleField(int type) {
          type == ST_Rotation || type == ST_Vec3f;
 }
 bool isSettableSingleField(int type) {
-  return isReadableSingleField(type) || type == ST_Vec2f;
+  return isReadableSingleField(type) || type == ST_Vec2f || isRefType(type);
 }
 bool isAppendableListField(int type) {
   return type == ST_M_Float || type == ST_M_Int || type == ST_M_Vec2f || type == ST_M_Vec3f;
@@ -1430,6 +1592,7 @@ int BodyCompiler::compileFieldRead(Field& field) {
     if (lex_.peek() == '.' || lex_.peek() == '[') return compileListRead(value, type);
     lex_.fail("a list field is read by [index] or .length");
   }
+  if (isRefType(type)) return compileRefRead({value, type});
   if (!isReadableSingleField(type)) lex_.fail("this field cannot be read by a script");
   lex_.skip();
   if (lex_.peek() == '.' && (type == ST_Vec3f || type == ST_Rotation || type == ST_Color3f))
@@ -1460,6 +1623,7 @@ int BodyCompiler::compileMember(int type, x64::Var var) {
 int BodyCompiler::compileRead(const Named& variable) {
   int type = variable.type;
   if (isListType(type)) return compileListRead(variable.var, type);
+  if (isRefType(type)) return compileRefRead(variable);
   lex_.skip();
   if (lex_.peek() == '.') {
     if (type == ST_Vec2f || type == ST_Vec3f || type == ST_Rotation || type == ST_Color3f)
@@ -1511,8 +1675,13 @@ int BodyCompiler::compileListRead(x64::Var list, int listType) {
       x64::loadElementMember(listType - 11, offset);
       return ST_Float;
     }
-    if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be read");
     x64::listAddress(list);
+    if (isRefList(listType)) {
+      x64::refLoadElement(listType - 11);
+      held();
+      return listType - 11;
+    }
+    if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be read");
     x64::loadElement(listType - 11);
     return listType - 11;
   }
@@ -1528,6 +1697,7 @@ int BodyCompiler::compileCall(Function& callee) {
   fixed(WordKind::CloseBracket);
   fn_.calls.push_back({&callee, x64::callFunction()});
   if (callee.returnType != ST_Void) x64::setValueDepth(x64::valueDepth() + valueSlotBytes(callee.returnType));
+  if (isRefType(callee.returnType)) held();  // the returned value is a temporary of this frame
   return callee.returnType;
 }
 
@@ -1579,9 +1749,7 @@ void parseParameters(Function& fn, Lexer& lex) {
     int type = typeOfWord(word);
     if (type < 0 || type == ST_Void || type == ST_Image || type == ST_M_Image)
       lex.fail("unknown parameter type");
-    if (type == ST_NodePtr || type == ST_String || type == ST_M_Node || type == ST_M_String ||
-        type == ST_M_Bool)
-      lex.fail("parameters of this type are not supported");
+    if (type == ST_M_Bool) lex.fail("parameters of this type are not supported");
     lex.skip();
     if (lex.peek() == '&') {
       if (!isListType(type)) lex.fail("'&' is only for list parameters");
@@ -1647,6 +1815,39 @@ void resetScriptCompiler() {
   x64::resetValueDepth();
 }
 
+// A function whose head names a NodePtr or String opens a frame of slots at
+// once; any other opens one when its body turns out to need it.
+bool headNeedsRefFrame(const Function& fn) {
+  if (isRefType(fn.returnType)) return true;
+  for (int i = 0; i < fn.parameterCount; ++i)
+    if (isRefType(fn.locals[unsigned(i)]->typeCode())) return true;
+  return false;
+}
+
+void compileFunctionBody(Function& fn, const std::vector<Function*>& callable, const GlobalNames& globals,
+                         const NodeNames& nodes) {
+  bool refFrame = headNeedsRefFrame(fn);
+  const int code = codeCount();
+  const std::size_t constants = sc().constData.size(), pool = sc().constPool.size();
+  try {
+    BodyCompiler(fn, callable, globals, nodes, refFrame).compileBody();
+    return;
+  } catch (const NeedsRefFrame&) {
+  }
+  x64::detachPending();
+  sc().code.truncate(code);
+  sc().constData.resize(constants);
+  sc().constPool.resize(pool);
+  sc().pushedArgBytes = 0;
+  fn.words.clear();
+  fn.lines.clear();
+  fn.calls.clear();
+  fn.locals.resize(unsigned(fn.parameterCount));
+  fn.localOffsets.resize(unsigned(fn.parameterCount));
+  fn.frameBytes = 0;
+  BodyCompiler(fn, callable, globals, nodes, true).compileBody();
+}
+
 }  // namespace
 
 bool matchKeyword(const String& text, int& pos, const char* word) {
@@ -1685,7 +1886,7 @@ bool compileAllScripts(const std::vector<Function*>& functions, ScriptCompileErr
     }
     for (auto it = functions.rbegin(); it != functions.rend(); ++it) {
       current = *it;
-      BodyCompiler(**it, callable, globals, nodes).compileBody();
+      compileFunctionBody(**it, callable, globals, nodes);
     }
     current = nullptr;
     std::vector<Function*> list(functions.begin(), functions.end());

@@ -7,6 +7,7 @@
 
 #include "nodes/function.h"
 #include "script/code_buffer.h"
+#include "script/script_refs.h"
 #include "script/x64_templates.h"
 
 long long g_scriptLoopBudget = 100000000;
@@ -127,6 +128,26 @@ scriptActiveFrame:
   .text
 )");
 
+namespace {
+
+// The bytes the call left on the value stack and, for a NodePtr or String
+// function, the value they point to (taken before the call's slots go).
+void takeResult(const Function& function, const ScriptFrame& frame, ScriptCallResult& result) {
+  auto* end = reinterpret_cast<const unsigned char*>(frame.resultRbx);
+  if (end < g_valueStack.base || end > g_valueStack.top()) {
+    result.error = SE_RoutineFailed;
+    return;
+  }
+  result.value.assign(end, static_cast<const unsigned char*>(g_valueStack.top()));
+  if (result.value.size() != sizeof(void*)) return;
+  void* pointer;
+  std::memcpy(&pointer, result.value.data(), sizeof pointer);
+  if (function.returnType == ST_NodePtr) result.node = static_cast<Node*>(pointer);
+  if (function.returnType == ST_String && pointer) result.text = *static_cast<const String*>(pointer);
+}
+
+}  // namespace
+
 ScriptCallResult callScriptFunction(Function& function, const void* args, int argBytes) {
   ScriptCallResult result;
   result.error = SE_RoutineFailed;
@@ -156,15 +177,11 @@ ScriptCallResult callScriptFunction(Function& function, const void* args, int ar
   frame.stackLimit = reinterpret_cast<std::uintptr_t>(g_machineStack.base + kMachineStackMargin);
   frame.budget = std::uint64_t(g_scriptLoopBudget > 0 ? g_scriptLoopBudget : 1);
   frame.mxcsr = 0x1F80;  // every exception masked, round to nearest even
+  if (!openScriptRefs()) return result;
   g_scriptRunning = true;
   result.error = scriptTrampoline(&frame);
   g_scriptRunning = false;
-  if (result.error) return result;
-  auto* end = reinterpret_cast<const unsigned char*>(frame.resultRbx);
-  if (end < g_valueStack.base || end > g_valueStack.top()) {
-    result.error = SE_RoutineFailed;
-    return result;
-  }
-  result.value.assign(end, static_cast<const unsigned char*>(g_valueStack.top()));
+  if (!result.error) takeResult(function, frame, result);
+  releaseScriptRefs();
   return result;
 }

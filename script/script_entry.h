@@ -9,12 +9,19 @@
 
 #include <vector>
 
+#include "core/node.h"
+#include "core/ptr.h"
+#include "core/string.h"
+
 class Function;
 
 struct ScriptCallResult {
   int error = 0;  // a ScriptError; 0 when the call returned normally
   // The bytes the function left on the value stack (its result, if any).
   std::vector<unsigned char> value;
+  // The returned value of a NodePtr or String function (value then holds its pointer).
+  Ptr<Node> node;
+  String text;
 };
 
 // Back-edges a call may take before it is ended as running too long.
@@ -22,7 +29,8 @@ extern long long g_scriptLoopBudget;
 
 // Calls a compiled, linked function. args holds the parameters' values one
 // after another in declaration order, each taking parameterSlotBytes (a list
-// parameter: the list's address); argBytes must match them. A
+// parameter: the list's address; a NodePtr its Node*, a String the address of
+// a String); argBytes must match them. A
 // function that is not compiled, a wrong argument size or a call made while
 // another script call runs gives SE_RoutineFailed without running anything.
 ScriptCallResult callScriptFunction(Function& function, const void* args = nullptr, int argBytes = 0);

@@ -4,10 +4,14 @@
 #include <cstring>
 
 #include "core/array.h"
+#include "core/editor_hooks.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "core/values.h"
+#include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/build.h"
+#include "nodes/cp_morpher.h"
 #include "script/x64_templates.h"
 
 double g_scriptClock = 0;
@@ -168,6 +172,36 @@ int scriptDoBuild(Build* build) {
   }
 }
 
+int scriptMorph(CPMorpher* morpher, Art* part, float fraction) {
+  Quiltex* model = part->model;
+  if (!model) return 0;
+  try {
+    morpher->fraction = fraction;
+    model->morphParts.append(CPMorpherPart{morpher, part});
+    model->morphPending = true;
+    model->retessellatePending = true;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int scriptCalc(Node* interpolator, Art* part, float fraction) {
+  try {
+    return evaluateNikInterpolator(interpolator, fraction, part) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int scriptComp(Node* compensator, Art* part, float fraction) {
+  try {
+    return compensatePosition(compensator, fraction, part) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 int scriptSetField(Field* field, const void* value) {
   switch (field->typeCode()) {
     case ST_Bool: {
@@ -190,6 +224,17 @@ int scriptSetField(Field* field, const void* value) {
       return setSingle<Vec2<float>>(field, value);
     case ST_Vec3f:
       return setSingle<Vec3<float>>(field, value);
+    case ST_NodePtr: {
+      Node* node;
+      std::memcpy(&node, value, sizeof node);
+      Ptr<Node> counted = node;
+      return setSingle<Ptr<Node>>(field, &counted);
+    }
+    case ST_String: {
+      const String* text;
+      std::memcpy(&text, value, sizeof text);
+      return setSingle<String>(field, text);
+    }
     default:
       return 0;
   }
@@ -238,8 +283,12 @@ const void* scriptSetLengthRoutine(int listType) {
       return reinterpret_cast<const void*>(&setLength<float>);
     case ST_M_Int:
       return reinterpret_cast<const void*>(&setLength<int>);
+    case ST_M_Node:
+      return reinterpret_cast<const void*>(&setLength<Ptr<Node>>);
     case ST_M_Rotation:
       return reinterpret_cast<const void*>(&setLength<Rotation>);
+    case ST_M_String:
+      return reinterpret_cast<const void*>(&setLength<String>);
     case ST_M_Double:
       return reinterpret_cast<const void*>(&setLength<double>);
     case ST_M_Vec2f:
@@ -280,8 +329,12 @@ const void* scriptCopyListRoutine(int listType) {
       return reinterpret_cast<const void*>(&copyList<float>);
     case ST_M_Int:
       return reinterpret_cast<const void*>(&copyList<int>);
+    case ST_M_Node:
+      return reinterpret_cast<const void*>(&copyList<Ptr<Node>>);
     case ST_M_Rotation:
       return reinterpret_cast<const void*>(&copyList<Rotation>);
+    case ST_M_String:
+      return reinterpret_cast<const void*>(&copyList<String>);
     case ST_M_Double:
       return reinterpret_cast<const void*>(&copyList<double>);
     case ST_M_Vec2f:

@@ -4,8 +4,11 @@
 // functions reached by absolute address. None of them lets an exception out:
 // a routine that can fail answers 0, and the generated code ends the call.
 
+class Art;
 class Build;
+class CPMorpher;
 class Field;
+class Node;
 
 extern "C" {
 // left = left combined with right (two Rotations in memory order).
@@ -35,6 +38,13 @@ int scriptSetListField(Field* field, const void* list);
 int scriptAppendToField(Field* field, const void* element);
 // Runs the build's edit; 0 when it threw.
 int scriptDoBuild(Build* build);
+// The node calls "M.morph(f, P)", "N.calc(f, P)" and "C.comp(f, P)": the node,
+// the part and the fraction; 0 when the call threw or its class is not installed.
+// morph sets the morpher's fraction and queues (morpher, part) on the part's
+// model for its next draw.
+int scriptMorph(CPMorpher* morpher, Art* part, float fraction);
+int scriptCalc(Node* interpolator, Art* part, float fraction);
+int scriptComp(Node* compensator, Art* part, float fraction);
 }
 
 // Set-length and append routines of a list type: int (void* list, int n) and

@@ -108,7 +108,7 @@ void W_Local::writeText(String& out) const {
 
 void W_ConstructLocal::writeText(String& out) const {
   if (g_ecmaScriptOutput) return;
-  out += scriptTypeName(type);
+  out += functionTypeName(type);
   out += " ";
 }
 

@@ -91,6 +91,7 @@ enum class WordKind : int {
   ImmediateFloat,
   ImmediateDouble,
   Field,
+  Node,
 };
 
 // Text and colour of a word without data: plain text, ECMAScript text.
@@ -159,6 +160,17 @@ class W_Field : public Word {
   int kind() const override { return int(WordKind::Field); }
   Ptr<Node> node;
   String fieldName;
+};
+
+// A named node as a whole: the target of a node call ("M.morph(f, Part)").
+// The word holds the node, whose address the compiled code passes.
+class W_Node : public Word {
+ public:
+  explicit W_Node(Node* node) : node(node) {}
+  void writeText(String& out) const override { out += node->name; }
+  int syntaxColour() const override { return 0x008040; }
+  int kind() const override { return int(WordKind::Node); }
+  Ptr<Node> node;
 };
 
 // A call of a user function. It keeps the callee's name as it was when the

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "script/code_buffer.h"
+#include "script/script_refs.h"
 #include "script/script_routines.h"
 
 const char* scriptErrorText(int error) {
@@ -39,6 +40,8 @@ int valueSlotBytes(int type) {
     case ST_Float:
     case ST_Int:
       return 4;
+    case ST_NodePtr:
+    case ST_String:
     case ST_Double:
     case ST_Vec2f:
       return 8;
@@ -915,6 +918,16 @@ void callWithObject(void* object, const void* routine) {
   failIfZero(SE_RoutineFailed);
 }
 
+void callNodeMember(void* node, void* target, const void* routine) {
+  sse(0xF3, 0x10, 0, RBX, 0);  // movss xmm0, [rbx]
+  adjustValueStack(4);
+  setRdi(node);
+  bytes({0x48, 0xBE});  // mov rsi, target
+  d64(reinterpret_cast<std::uintptr_t>(target));
+  callRoutine(routine);
+  failIfZero(SE_RoutineFailed);
+}
+
 void setField(void* field, int type) {
   setRdi(field);
   leaRbx(RSI, 0);
@@ -951,6 +964,137 @@ void appendToList(int listType) {
   leaRbx(RSI, 0);
   callRoutine(scriptAppendRoutine(listType));
   adjustValueStack(valueSlotBytes(listType - 11));
+  failIfZero(SE_BadLength);
+}
+
+namespace {
+
+const void* routine(auto* function) {
+  return reinterpret_cast<const void*>(function);
+}
+
+bool isNode(int type) {
+  return type == ST_NodePtr;
+}
+
+void movEdiImm(int value) {
+  out().appendByte(0xBF);
+  d32(value);
+}
+
+// The pointer in rax becomes the top value (replacing replaceBytes of the top).
+void raxToTop(int replaceBytes) {
+  adjustValueStack(replaceBytes - 8);
+  bytes({0x48, 0x89});
+  mem(RAX, RBX, 0);
+}
+
+// A null pointer answer ends the call (a String that could not be held).
+void failIfNullString(int type) {
+  if (isNode(type)) return;
+  bytes({0x48, 0x85, 0xC0});  // test rax, rax
+  failUnlessWith(0x75, SE_RoutineFailed);
+}
+
+}  // namespace
+
+int refEnter() {
+  out().appendByte(0xBF);
+  int position = here();
+  d32(0);
+  callRoutine(routine(&scriptRefEnter));
+  failIfZero(SE_RoutineFailed);
+  return position;
+}
+
+void patchRefSlotCount(int position, int count) {
+  code().patch32(position, count);
+}
+
+void refLeave() {
+  callRoutine(routine(&scriptRefLeave));
+}
+
+void refReleaseTemps() {
+  callRoutine(routine(&scriptRefReleaseTemps));
+}
+
+void refLoadLocal(int type, int slot) {
+  movEdiImm(slot);
+  callRoutine(isNode(type) ? routine(&scriptRefNodeLocal) : routine(&scriptRefStringLocal));
+  raxToTop(0);
+}
+
+void refStoreLocal(int type, int slot) {
+  bytes({0x48, 0x8B});
+  mem(RSI, RBX, 0);  // mov rsi, [rbx]
+  movEdiImm(slot);
+  callRoutine(isNode(type) ? routine(&scriptRefSetNodeLocal) : routine(&scriptRefSetStringLocal));
+  adjustValueStack(8);
+}
+
+void refInitParameter(int type, int slot, int localIndex) {
+  bytes({0x48, 0x8B});
+  placeMem({true, localIndex}, RSI, 0);  // mov rsi, [the parameter's slot]
+  movEdiImm(slot);
+  callRoutine(isNode(type) ? routine(&scriptRefSetNodeLocal) : routine(&scriptRefSetStringLocal));
+}
+
+void refPushFixed(int type, void* storage) {
+  setRdi(storage);
+  if (isNode(type)) bytes({0x48, 0x8B, 0x3F});  // mov rdi, [rdi]: the Ptr's node
+  callRoutine(isNode(type) ? routine(&scriptRefHoldNode) : routine(&scriptRefHoldString));
+  failIfNullString(type);
+  raxToTop(0);
+}
+
+void refPushNode(void* node) {
+  setRdi(node);
+  callRoutine(routine(&scriptRefHoldNode));
+  raxToTop(0);
+}
+
+void refAssignFixed(int type, void* storage) {
+  bytes({0x48, 0x8B});
+  mem(RSI, RBX, 0);
+  setRdi(storage);
+  callRoutine(isNode(type) ? routine(&scriptRefAssignNode) : routine(&scriptRefAssignString));
+  adjustValueStack(8);
+}
+
+void refReturn(int type) {
+  bytes({0x48, 0x8B});
+  mem(RDI, RBX, 0);
+  callRoutine(isNode(type) ? routine(&scriptRefReturnNode) : routine(&scriptRefReturnString));
+  failIfNullString(type);
+  bytes({0x48, 0x89});
+  mem(RAX, RBX, 0);
+}
+
+void refLoadElement(int elementType) {
+  bytes({0x8B});
+  mem(RSI, RBX, 0);  // mov esi, index
+  adjustValueStack(-4);
+  leaRbx(RDX, 0);
+  callRoutine(isNode(elementType) ? routine(&scriptRefNodeElement) : routine(&scriptRefStringElement));
+  failIfZero(SE_IndexOutOfRange);
+}
+
+void refStoreElement(int elementType) {
+  bytes({0x48, 0x8B});
+  mem(RDX, RBX, 0);  // mov rdx, value
+  bytes({0x8B});
+  mem(RSI, RBX, 8);  // mov esi, index
+  callRoutine(isNode(elementType) ? routine(&scriptRefSetNodeElement) : routine(&scriptRefSetStringElement));
+  adjustValueStack(12);
+  failIfZero(SE_IndexOutOfRange);
+}
+
+void refAppend(int elementType) {
+  bytes({0x48, 0x8B});
+  mem(RSI, RBX, 0);
+  callRoutine(isNode(elementType) ? routine(&scriptRefAppendNode) : routine(&scriptRefAppendString));
+  adjustValueStack(8);
   failIfZero(SE_BadLength);
 }
 

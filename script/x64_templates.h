@@ -153,6 +153,9 @@ void appendToList(int listType);
 // --- node fields and calls (through the routines of script/script_routines.h) ---
 // Calls int routine(object); a 0 answer ends the call with SE_RoutineFailed.
 void callWithObject(void* object, const void* routine);
+// Pops a float and calls int routine(node, target, float); a 0 answer ends
+// the call with SE_RoutineFailed.
+void callNodeMember(void* node, void* target, const void* routine);
 // Pops the value of the field's type and stores it through the field's set.
 void setField(void* field, int type);
 // Stores a copy of the list variable into the list field.
@@ -161,6 +164,29 @@ void setListField(void* field, Var source);
 void appendToField(void* field, int elementType);
 // Passes the list in rdi as an 8-byte argument.
 void pushListArgument();
+
+// --- NodePtr and String values (script/script_refs.h): a pointer on the
+// value stack, the values themselves in the running frame's slots ---
+// Opens the function's frame of slots; returns where its slot count is patched.
+int refEnter();
+void refLeave();
+void refReleaseTemps();
+void refLoadLocal(int type, int slot);
+void refStoreLocal(int type, int slot);
+// The slot of a parameter takes the value the caller pushed into the frame.
+void refInitParameter(int type, int slot, int localIndex);
+void patchRefSlotCount(int position, int count);
+// Pushes (and holds) the value of a global variable or field, or a node.
+void refPushFixed(int type, void* storage);
+void refPushNode(void* node);
+void refAssignFixed(int type, void* storage);
+// The top value becomes the caller's and the frame is released.
+void refReturn(int type);
+// Element access on the list in rdi: element [index] replaces the index on
+// top; the value on top goes to [index] below it; the value on top is appended.
+void refLoadElement(int elementType);
+void refStoreElement(int elementType);
+void refAppend(int elementType);
 
 // --- calls and control ---
 void pushArgument(int bytes);  // moves the top value to the machine stack

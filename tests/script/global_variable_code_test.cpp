@@ -107,13 +107,13 @@ TEST_F(GlobalVariableCode, FormsWithoutCodeFailToCompile) {
       {"M_Vec2f v;", "v[0].x = 1;"},
       {"M_Vec3f p;", "p[0].x += 1;"},
       {"M_Vec3f p;", "p[0].x -= 1;"},
-      {"S_String s;", "s = s;"},
-      {"S_NodePtr p;", "p = p;"},
+      {"S_String s;", "s += s;"},
+      {"S_NodePtr p;", "p++;"},
       {"M_Bool b;", "b += true;"},
       {"M_Int a;\nM_Float b;", "a = b;"},
       {"Vec2f v = Vec2f(1, 2);", "v.normalize();"},
       {"int n = 1;", "n.x = 2;"},
-      {"M_String s;", "s.length = 2;"},
+      {"M_String s;\nM_Node n;", "s = n;"},
       {"S_Image i;", "i = i;"},
   };
   for (const Case& c : cases) EXPECT_FALSE(compile(c.globals, c.body)) << c.body;

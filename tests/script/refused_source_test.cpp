@@ -22,8 +22,8 @@ TEST(ScriptRefusedSourceTest, EachMalformedSourceGivesItsErrorAndLine) {
       {"void f(){\nwhile (2.5) {\n}\n}", 2},
       {"int f(){\nreturn x;\n}", 2},  // unknown name
       {"void f(){\nImage i = 1;\n}", 2},
-      {"void f(NodePtr n){\n}", 1},  // NodePtr parameters
-      {"void f(String s){\n}", 1},
+      {"void f(NodePtr n){\nNodePtr m = n + n;\n}", 2},  // NodePtr and String have no operators
+      {"void f(String s){\nint i = s;\n}", 2},
       {"void f(float& x){\n}", 1},  // '&' on a single type
       {"void f(){\nVec3f a = Vec3f(1, 2, 3);\nVec3f b = a * a;\n}", 3},
       {"void f(){\nVec3f a = Vec3f(1, 2, 3);\nbool b = a == a;\n}", 3},

@@ -137,7 +137,7 @@ TEST(ScriptTextTest, EveryWordHasItsTextAndColourInBothDialects) {
   W_Immediate<bool>(true).writeText(text);
   W_ConstructLocal(ST_String).writeText(text);
   W_ConstructLocal(ST_M_Vec3f).writeText(text);
-  EXPECT_TRUE(text == "2.53.25-7trueS_String M_Vec3f ") << text.text();
+  EXPECT_TRUE(text == "2.53.25-7trueString M_Vec3f ") << text.text();
   EXPECT_EQ(W_Immediate<double>(1).syntaxColour(), 0xff00ff);
   EXPECT_EQ(W_Immediate<int>(1).syntaxColour(), 0x00c0c0);
   EXPECT_EQ(W_Comment("// x").syntaxColour(), 0x808080);
