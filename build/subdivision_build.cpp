@@ -1,6 +1,7 @@
 #include "build/subdivision_build.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/debug_log.h"
 #include "model/art.h"
@@ -247,23 +248,28 @@ class Pass {
   Vec3<float>* points_ = nullptr;
 };
 
+// Appends `count` copies of value to the list and answers where they start. A short run is written
+// one by one and then copied block by block, which writes wide where the elements are narrow.
+template <class T>
+int appendCopies(M_<T>& list, int count, const T& value) {
+  constexpr int kBlock = 256;
+  const int first = list.count;
+  setCountUnfilled(list, first + count);
+  T* out = list.data + first;
+  const int block = std::min(count, kBlock);
+  std::fill(out, out + block, value);
+  for (int done = block; done < count; done += block)
+    std::memcpy(out + done, out, sizeof(T) * std::size_t(std::min(block, count - done)));
+  return first;
+}
+
 // Grows the part's effect list by `count` entries and answers where they start; an effect that has no
 // per-corner list refuses.
 int growEffectEntries(Art& target, int count) {
-  if (auto* colours = dynamic_cast<ColorEffect*>(target.effectiveEffect)) {
-    M_<Color3f>& list = colours->color.value;
-    const int first = list.count;
-    setCountUnfilled(list, first + count);
-    for (int i = first; i < first + count; ++i) list.data[i] = Color3f{1, 1, 1};
-    return first;
-  }
-  if (auto* texture = dynamic_cast<TextureEffect*>(target.effectiveEffect)) {
-    M_<Vec2<float>>& list = texture->texCoord.value;
-    const int first = list.count;
-    setCountUnfilled(list, first + count);
-    for (int i = first; i < first + count; ++i) list.data[i] = Vec2<float>{0, 0};
-    return first;
-  }
+  if (auto* colours = dynamic_cast<ColorEffect*>(target.effectiveEffect))
+    return appendCopies(colours->color.value, count, Color3f{1, 1, 1});
+  if (auto* texture = dynamic_cast<TextureEffect*>(target.effectiveEffect))
+    return appendCopies(texture->texCoord.value, count, Vec2<float>{0, 0});
   return -1;
 }
 

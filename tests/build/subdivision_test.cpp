@@ -40,6 +40,7 @@ TEST_F(SubdivisionBuild, EachPassQuartersTheCubesQuadsAndAtMostSixPassesRun) {
     EXPECT_EQ(body.coord.value.count, c.points);
     EXPECT_EQ(body.triangles.count, 2 * c.quads);
     EXPECT_EQ(colours->color.value.count, 4 * c.quads);
+    for (const Color3f& colour : colours->color.value) ASSERT_EQ(colour, (Color3f{1, 1, 1}));
     EXPECT_EQ(build.cycle.value, c.cycle);
     model->build.value.resize(0);
     model->skeleton.value.resize(0);
