@@ -25,6 +25,16 @@ void AvatarSocket::baseUrl(String& out) {
   out += baseUrlOf(avatarUrl.value);
 }
 
+namespace {
+
+bool holds(const M_<Ptr<Node>>& list, const Node* node) {
+  for (int i = 0; i < list.count; ++i)
+    if (list.data[i].get() == node) return true;
+  return false;
+}
+
+}  // namespace
+
 bool AvatarSocket::openUrl() {
   appendDebugLog("AvatarSocket::openUrl");
   if (!transfer_.open(avatarUrl.value, "AvatarSocket")) {
@@ -32,7 +42,8 @@ bool AvatarSocket::openUrl() {
     appendDebugLog("*AvatarSocket::openUrl failed!*");
     return false;
   }
-  if (currentScene) currentScene->children.value.append(Ptr<Node>(this));
+  if (currentScene && !holds(currentScene->children.value, this))
+    currentScene->children.value.append(Ptr<Node>(this));
   appendDebugLog("g_scene->children += this AvatarSocket");
   rebuildSceneTree();
   repaintTopWindow();

@@ -10,6 +10,8 @@
 #include "nodes/appearance.h"
 #include "sceneio/import_scene.h"
 #include "tests/net/download_fixture.h"
+#include "tests/render/recording_device.h"
+#include "tests/render/scene_builders.h"
 
 namespace {
 
@@ -116,6 +118,25 @@ TEST_F(AvatarSocketTest, SaveableFollowsTheModelsWorldInfoOnceJoined) {
     EXPECT_TRUE(avatarMayBeExported(avatar.get())) << c.model;
     g_editorHooks.avatarNetSavePermitted = nullptr;
   }
+}
+
+using AvatarDrawing = RecordingDeviceTest;
+
+TEST_F(AvatarDrawing, ChildrenAreTurnedThenMovedToTheAvatarsPlace) {
+  Ptr<AvatarSocket> avatar = newAvatarSocket();
+  avatar->orientation.value = Rotation{0, 1, 0, 1.5707964f};
+  avatar->position.value = Vec3<float>{1, 2, 3};
+  avatar->children.value.append(coloredSquare({1, 0, 0}, 0, 0, 1, 1));
+  Matrix world;
+  world.setTranslation(0, 0, -5);
+  avatar->render(world, Vec3<float>{1, 1, 1});
+  ASSERT_FALSE(device->worlds.empty());
+  Matrix local;
+  local.setTransform(Vec3<float>{1, 2, 3}, avatar->orientation.value, Vec3<float>{1, 1, 1});
+  Matrix expected;
+  Matrix::multiply(expected, local, world);
+  const DeviceMatrix drawn = device->worlds.back();
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(drawn.m[i], expected.m[i], 1e-5f) << i;
 }
 
 }  // namespace

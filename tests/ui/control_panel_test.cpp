@@ -9,6 +9,7 @@
 #include "model/art.h"
 #include "model/texture_mapper.h"
 #include "nodes/viewpoint.h"
+#include "platform/message_box.h"
 #include "tests/ui/panel_fixture.h"
 #include "ui/dialog_nodes.h"
 #include "ui/element_selectors.h"
@@ -243,8 +244,13 @@ TEST_F(ControlPanelTest, AWorldListClickJoinsTheWorldAndAGapNeitherJoinsNorEdits
   auto& url = dynamic_cast<FD<String, Single>&>(*settings->field(1));
   EXPECT_EQ(url.value.length(), 0);
   for (const Ptr<FieldButton>& b : panel->fieldButtons) EXPECT_FALSE(b->editing);
+  RecordingMessageSink sink;
+  MessageSink* previous = setMessageSink(&sink);
   EXPECT_TRUE(pressAt(20, 70));
+  setMessageSink(previous);
   EXPECT_TRUE(url.value == "http://example.org/harbour.wrl");
+  ASSERT_EQ(sink.requests().size(), 1u) << "go was pressed: the join asks for a nickname first";
+  EXPECT_EQ(sink.requests()[0].text, "please give yourself a nickname");
   panel->layoutNode(nullptr);
 }
 
