@@ -183,8 +183,8 @@ void BM_LoadGzipScene(benchmark::State& state) {
 BENCHMARK(BM_LoadGzipScene)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // n instances of a PROTO whose default is 16,000 numbers. "growthOverText" is the growth of the
-// resident memory over the bytes of the text: it stays small while the instances share the default
-// until they change it, where a copy each would make it several thousand.
+// resident memory over the bytes of the text: about what the instances' nodes take (some hundreds)
+// while they share the default until they change it, where a copy each would make it about 8,000.
 void BM_ReadInstancesOfALongDefault(benchmark::State& state) {
   if (builtInTypeCount == 0) registerNodeTypes();
   registerProgramNodeClasses();
