@@ -5,7 +5,7 @@
 // (wall clock), "cpuRatio" the same in processor time, which a busy machine
 // disturbs less; "peakOverArrays" is the growth of the resident memory at its
 // peak during the load over the bytes of the scene's own arrays (points and
-// coordIndex).
+// coordIndex). A last benchmark reads many instances of a type with a long list default.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -181,5 +181,30 @@ void BM_LoadGzipScene(benchmark::State& state) {
   loadAgainstBaseline(state, files().gzip);
 }
 BENCHMARK(BM_LoadGzipScene)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// n instances of a PROTO whose default is 16,000 numbers. "growthOverText" is the growth of the
+// resident memory over the bytes of the text: about what the instances' nodes take (some hundreds)
+// while they share the default until they change it, where a copy each would make it about 8,000.
+void BM_ReadInstancesOfALongDefault(benchmark::State& state) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
+  std::string text = "PROTO P [ exposedField MFFloat f [";
+  for (int i = 0; i < 16000; ++i) text += std::to_string(i % 10) + " ";
+  text += "] ] { Group {} }\n";
+  for (int i = 0; i < int(state.range(0)); ++i) text += "P{}\n";
+  const String source(text.c_str());
+  double growth = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const long before = statusKilobytes("VmRSS");
+    Ptr<Scene> scene = parseSceneText(source);
+    growth = std::max(growth, double(statusKilobytes("VmRSS") - before) * 1024 / double(text.size()));
+    scene.release();
+    resetReaderState();
+    resizeNodeTypeTable(builtInTypeCount);
+  }
+  state.counters["growthOverText"] = growth;
+}
+BENCHMARK(BM_ReadInstancesOfALongDefault)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,9 @@
 //     them), which are left unset: every slot is written before it is read,
 //     and a slot never written costs no memory; a growing operation
 //     reallocates to twice the count it needs;
+//   - storage of plain values may be a copy-on-write copy of a shared snapshot
+//     (platform/shared_pages.h): the system copies a page on its first write,
+//     and the array gives such storage back by unmapping it;
 //   - shrinking only lowers `count`; slots past the count keep their values
 //     (and, for counted pointers, their references) until a later length
 //     increase overwrites them with the default or the storage is freed;
@@ -26,6 +29,8 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "platform/shared_pages.h"
 
 template <class C>
 struct Vec3;
@@ -276,6 +281,7 @@ class M_ {
   }
   static void freeStorage(T* storage) {
     if constexpr (kPlainValues) {
+      if (mayBeSharedCopy(storage) && releaseSharedCopy(storage)) return;
       ::operator delete[](storage);
     } else {
       delete[] storage;

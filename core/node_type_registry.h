@@ -14,6 +14,7 @@
 #include "core/node_type_ids.h"
 #include "core/ptr.h"
 #include "core/string.h"
+#include "platform/shared_pages.h"
 
 // A field table made at run time, used where a node's fields are not fixed by its class (type
 // interfaces, PROTO instances, scripts). It owns the fields it holds.
@@ -51,6 +52,10 @@ class ProtoInterface : public Node, public DynamicMField {
 
   M_<int> groupElementIndices;
   M_<Properties> declarations;
+  // Snapshots of long list defaults, by field index, that the instances of the type map
+  // copy-on-write instead of copying (nodes/proto_nodes.cpp); one whose bytes no longer match its
+  // default is made again.
+  std::vector<std::shared_ptr<PageSnapshot>> sharedDefaults;
 };
 
 // The registry, indexed by type id.

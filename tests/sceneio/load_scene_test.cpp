@@ -4,9 +4,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/node_classes.h"
 #include "core/debug_log.h"
@@ -16,6 +20,8 @@
 #include "nodes/linking.h"
 #include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
+#include "platform/memory_info.h"
+#include "platform/shared_pages.h"
 #include "sceneio/read_node.h"
 #include "tests/core/small_windows.h"
 #include "tests/sceneio/field_of.h"
@@ -390,6 +396,118 @@ TEST_F(SceneFiles, ACompressedFileThatWouldMakeTooManyNodesStopsAtTheBudget) {
   EXPECT_NE(std::string(error.text()).find("more memory than a read may take (48 MB)"), std::string::npos)
       << error.text();
   EXPECT_EQ(currentScene.get(), open);
+}
+
+// Thousands of instances of a type whose default is a long list share the default until they
+// change it: they cost what as many instances of a short default cost, plus a few times the file.
+// Every way of changing a list changes that instance's list alone, and the changes are written
+// and read back. Read in a child under a memory budget and a time limit, as a copy of the default
+// for each instance would take half a gigabyte.
+TEST_F(SceneFiles, InstancesShareALongDefaultUntilTheyChangeIt) {
+  constexpr int kNumbers = 16000;
+  auto fileOf = [](const std::string& type, int numbers) {
+    std::string text = "#VRML V2.0 utf8\nPROTO " + type + " [ exposedField MFFloat f [";
+    for (int i = 0; i < numbers; ++i) text += std::to_string(i % 10) + " ";
+    text += "] ] { Group {} }\n";
+    for (int i = 0; i < 8000; ++i) text += type + "{}\n";
+    return text + "DEF Changed " + type + " { f [ 5 ] }\n";
+  };
+  const std::string longFile = fileOf("Long", kNumbers);
+  const String shortPath = write("short.wrl", fileOf("Short", 4));
+  const String longPath = write("long.wrl", longFile);
+  const String savedPath = write("saved.wrl", "");
+
+  using Change = std::pair<const char*, std::function<void(M_<float>&)>>;
+  const std::vector<Change> changes = {
+      {"element", [](M_<float>& v) { v[7u] = 42; }},
+      {"append", [](M_<float>& v) { v.append(1); }},
+      {"grow past capacity", [](M_<float>& v) { v.resize(3 * kNumbers); }},
+      {"shrink then grow", [](M_<float>& v) { v.resize(10), v.resize(20); }},
+      {"assign",
+       [](M_<float>& v) {
+         v = M_<float>{1, 2};
+       }},
+      {"erase", [](M_<float>& v) { v.erase(0); }},
+      {"insert", [](M_<float>& v) { v.insert(3, 9); }},
+      {"replace range", [](M_<float>& v) { v.replaceRange(2, 100, M_<float>{8}); }},
+      {"release", [](M_<float>& v) { v.releaseStorage(); }},
+  };
+
+  auto growthOfLoading = [](const String& path, Ptr<Scene>& kept) -> std::int64_t {
+    const std::uint64_t before = residentMemoryBytes();
+    String error;
+    if (!loadSceneFile(path, error)) {
+      std::fprintf(stderr, "%s\n", error.text());
+      std::exit(2);
+    }
+    kept = currentScene;
+    return std::int64_t(residentMemoryBytes()) - std::int64_t(before);
+  };
+  auto writeScene = [] {
+    String text = "#VRML V2.0 utf8\n";
+    currentScene->writeVrml(text, 0);
+    return std::string(text.text());
+  };
+  auto readInChild = [&]() -> int {
+    alarm(120);
+    g_readMemoryBudget = 256u << 20;
+    Ptr<Scene> shortScene, longScene;
+    const std::int64_t shortGrowth = growthOfLoading(shortPath, shortScene);
+    const std::int64_t longGrowth = growthOfLoading(longPath, longScene);
+    std::fprintf(stderr, "short default: %lld bytes, long default: %lld bytes, file %zu bytes\n",
+                 (long long)shortGrowth, (long long)longGrowth, longFile.size());
+    if (longGrowth > shortGrowth + 4 * std::int64_t(longFile.size())) return 3;
+
+    // The scene's first child is the declaration, the instances follow.
+    const M_<Ptr<Node>>& instances = longScene->children.value;
+    auto values = [&](int i) -> M_<float>& {
+      return fieldOf<float, Multiple>(instances[unsigned(i)], "f").value;
+    };
+    const int last = instances.count - 1;
+    if (values(1).count != kNumbers || values(last).count != 1 || values(last)[0u] != 5) return 4;
+    const int type = instances[1u]->typeId();
+    M_<float>& declared = fieldOf<float, Multiple>(nodeTypeTable[unsigned(type)], "f").value;
+    const M_<float> original = declared;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      M_<float> expected = original;
+      changes[i].second(expected);
+      M_<float>& changed = values(int(i) + 1);
+      changes[i].second(changed);
+      if (changed != expected) {
+        std::fprintf(stderr, "%s: not the change a copy takes\n", changes[i].first);
+        return 5;
+      }
+    }
+    if (declared != original || values(int(changes.size()) + 1) != original || values(last - 1) != original)
+      return 6;
+    {
+      // An instance made after its type's default changed takes the change; those made before
+      // keep what they had.
+      declared[3u] = 9;
+      ProtoInstance later(type);
+      if (fieldOf<float, Multiple>(&later, "f").value[3u] != 9 || values(last - 1)[3u] != 3) return 9;
+      declared[3u] = 3;
+    }
+
+    // The changes are saved; after one save, read-write-read-write gives the same text.
+    const std::string first = writeScene();
+    std::FILE* saved = std::fopen(savedPath.text(), "wb");
+    std::fwrite(first.data(), 1, first.size(), saved);
+    std::fclose(saved);
+    Ptr<Scene> reread;
+    growthOfLoading(savedPath, reread);
+    for (std::size_t i = 0; i < changes.size(); ++i)
+      if (fieldOf<float, Multiple>(reread->children.value[unsigned(i) + 1], "f").value != values(int(i) + 1))
+        return 7;
+    if (writeScene() != first) return 8;
+
+    // The scenes give their shared storage back as they go.
+    shortScene.release(), longScene.release(), reread.release(), currentScene.release();
+    resetReaderState();
+    resizeNodeTypeTable(builtInTypeCount);
+    return sharedCopyCount() == 0 ? 0 : 10;
+  };
+  EXPECT_EXIT(std::exit(readInChild()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SceneFiles, ParsedTextNeedsNoHeader) {
