@@ -76,6 +76,10 @@ bool isRefType(int t) {
 bool isRefList(int listType) {
   return listType == ST_M_Node || listType == ST_M_String;
 }
+// Lists whose elements routines read and store (the others' code is inline).
+bool hasRoutineElements(int listType) {
+  return isRefList(listType) || listType == ST_M_Bool;
+}
 bool hasElementCode(int listType) {
   return listType == ST_M_Color3f || listType == ST_M_Float || listType == ST_M_Int ||
          listType == ST_M_Rotation || listType == ST_M_Double || listType == ST_M_Vec2f ||
@@ -1000,7 +1004,7 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
       return;
     }
     requireAssignment("a list element takes '='");
-    if (!hasElementCode(listType) && !isRefList(listType))
+    if (!hasElementCode(listType) && !hasRoutineElements(listType))
       lex_.fail("elements of this list type cannot be stored");
     if (compileChain(elementType) != elementType)
       lex_.fail("the value has another type than the list's elements");
@@ -1008,6 +1012,8 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
     if (isRefList(listType)) {
       usesRefs_ = true;
       x64::refStoreElement(elementType);
+    } else if (listType == ST_M_Bool) {
+      x64::boolStoreElement();
     } else {
       x64::storeElement(elementType);
     }
@@ -1016,14 +1022,15 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
   if (c == '+' && lex_.peek(1) == '=') {
     lex_.pos += 2;
     fixed(WordKind::PlusAssignment);
-    if (!hasElementCode(listType) && !isRefList(listType)) lex_.fail("this list type cannot be appended to");
+    if (!hasElementCode(listType) && !hasRoutineElements(listType))
+      lex_.fail("this list type cannot be appended to");
     if (compileChain(elementType) != elementType)
       lex_.fail("the value has another type than the list's elements");
     x64::listAddress(list);
     if (isRefList(listType)) {
       usesRefs_ = true;
       x64::refAppend(elementType);
-    } else {
+    } else {  // bool elements are appended from their value-stack word's first byte
       x64::appendToList(listType);
     }
     return;
@@ -1031,7 +1038,7 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
   if (c == '.') {
     compileLengthMember();
     requireAssignment("length takes '='");
-    if (!hasElementCode(listType) && !isRefList(listType))
+    if (!hasElementCode(listType) && !hasRoutineElements(listType))
       lex_.fail("this list type cannot change its length");
     if (compileChain(ST_Int) != ST_Int) lex_.fail("a length must be an int");
     x64::listAddress(list);
@@ -1040,7 +1047,8 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
   }
   if (c == '=' && lex_.peek(1) != '=') {
     requireAssignment("a list takes '='");
-    if (!hasElementCode(listType) && !isRefList(listType)) lex_.fail("this list type cannot be copied");
+    if (!hasElementCode(listType) && !hasRoutineElements(listType))
+      lex_.fail("this list type cannot be copied");
     String name = lex_.identifier();
     Named source{};
     if (const L_Variable* local = findLocal(name)) {
@@ -1681,6 +1689,10 @@ int BodyCompiler::compileListRead(x64::Var list, int listType) {
       held();
       return listType - 11;
     }
+    if (listType == ST_M_Bool) {
+      x64::boolLoadElement();
+      return ST_Bool;
+    }
     if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be read");
     x64::loadElement(listType - 11);
     return listType - 11;
@@ -1749,7 +1761,6 @@ void parseParameters(Function& fn, Lexer& lex) {
     int type = typeOfWord(word);
     if (type < 0 || type == ST_Void || type == ST_Image || type == ST_M_Image)
       lex.fail("unknown parameter type");
-    if (type == ST_M_Bool) lex.fail("parameters of this type are not supported");
     lex.skip();
     if (lex.peek() == '&') {
       if (!isListType(type)) lex.fail("'&' is only for list parameters");

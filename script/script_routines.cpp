@@ -202,6 +202,20 @@ int scriptComp(Node* compensator, Art* part, float fraction) {
   }
 }
 
+int scriptBoolElement(const void* list, int i, int* out) {
+  const auto* flags = static_cast<const M_<bool>*>(list);
+  if (i < 0 || i >= flags->count) return 0;
+  *out = flags->data[i] ? 1 : 0;
+  return 1;
+}
+
+int scriptSetBoolElement(void* list, int i, int value) {
+  auto* flags = static_cast<M_<bool>*>(list);
+  if (i < 0 || i >= flags->count) return 0;
+  flags->data[i] = value != 0;
+  return 1;
+}
+
 int scriptSetField(Field* field, const void* value) {
   switch (field->typeCode()) {
     case ST_Bool: {
@@ -277,6 +291,8 @@ int scriptAppendToField(Field* field, const void* element) {
 
 const void* scriptSetLengthRoutine(int listType) {
   switch (listType) {
+    case ST_M_Bool:
+      return reinterpret_cast<const void*>(&setLength<bool>);
     case ST_M_Color3f:
       return reinterpret_cast<const void*>(&setLength<Color3f>);
     case ST_M_Float:
@@ -302,6 +318,8 @@ const void* scriptSetLengthRoutine(int listType) {
 
 const void* scriptAppendRoutine(int listType) {
   switch (listType) {
+    case ST_M_Bool:
+      return reinterpret_cast<const void*>(&appendValue<bool>);
     case ST_M_Color3f:
       return reinterpret_cast<const void*>(&appendValue<Color3f>);
     case ST_M_Float:
@@ -323,6 +341,8 @@ const void* scriptAppendRoutine(int listType) {
 
 const void* scriptCopyListRoutine(int listType) {
   switch (listType) {
+    case ST_M_Bool:
+      return reinterpret_cast<const void*>(&copyList<bool>);
     case ST_M_Color3f:
       return reinterpret_cast<const void*>(&copyList<Color3f>);
     case ST_M_Float:

@@ -89,6 +89,8 @@ TEST_F(GlobalVariableCode, ScriptsReadAndWriteGlobalsOfEveryKind) {
       {"M_Color3f c = FloatList(1,1,1);\nfloat f = 0;", "f = c[0].g;", "f", "1"},
       {"M_Int a = M_Int(1,2);\nM_Int b = M_Int(7,8,9);", "a = b;\nb[0] = 1;", "a", "[7 8 9]"},
       {"M_Vec2f a = FloatList(1,2);", "a = a;", "a", "1 2"},
+      {"M_Bool b;\nM_Bool c;", "b += true;\nb += 1 > 2;\nb.length = 3;\nb[2] = !b[1];\nc = b;", "c",
+       "[TRUE FALSE TRUE]"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(compile(c.globals, c.body)) << c.body;
@@ -109,7 +111,7 @@ TEST_F(GlobalVariableCode, FormsWithoutCodeFailToCompile) {
       {"M_Vec3f p;", "p[0].x -= 1;"},
       {"S_String s;", "s += s;"},
       {"S_NodePtr p;", "p++;"},
-      {"M_Bool b;", "b += true;"},
+      {"M_Bool b;", "b[0].x = true;"},
       {"M_Int a;\nM_Float b;", "a = b;"},
       {"Vec2f v = Vec2f(1, 2);", "v.normalize();"},
       {"int n = 1;", "n.x = 2;"},
