@@ -1384,7 +1384,7 @@ bool BodyCompiler::compileBuiltin(const String& name, int& type) {
         x64::floatFunction1(reinterpret_cast<const void*>(&fabsf));
         break;
       case WordKind::GetTime:
-        x64::load(x64::fixedVar(&g_scriptClock), ST_Double);
+        x64::load(x64::fixedVar(&g_frameTime), ST_Double);  // the frame's clock
         type = ST_Double;
         break;
       case WordKind::Floor:

@@ -14,8 +14,6 @@
 #include "nodes/cp_morpher.h"
 #include "script/x64_templates.h"
 
-double g_scriptClock = 0;
-
 namespace {
 
 Rotation readRotation(const float* p) {

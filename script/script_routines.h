@@ -57,6 +57,3 @@ const void* scriptSetLengthRoutine(int listType);
 const void* scriptAppendRoutine(int listType);
 // The copy routine of a list type: int (void* target, const void* source); 1 on success.
 const void* scriptCopyListRoutine(int listType);
-
-// The clock getTime reads: seconds, set by whoever draws the frames.
-extern double g_scriptClock;
