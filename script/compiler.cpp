@@ -1544,16 +1544,21 @@ Field& BodyCompiler::compileFieldName(Node& node) {
 }
 
 // Types of single fields that scripts read, and of list fields that take
-// appends (the element's code is the list's minus 11).
+// appends (the element's code is the list's minus 11). Node fields are read,
+// never set, so a script cannot make a node its own descendant.
 bool isReadableSingleField(int type) {
   return type == ST_Bool || type == ST_Float || type == ST_Int || type == ST_Double || type == ST_Color3f ||
          type == ST_Rotation || type == ST_Vec3f;
 }
 bool isSettableSingleField(int type) {
-  return isReadableSingleField(type) || type == ST_Vec2f || isRefType(type);
+  return isReadableSingleField(type) || type == ST_Vec2f || type == ST_String;
 }
 bool isAppendableListField(int type) {
-  return type == ST_M_Float || type == ST_M_Int || type == ST_M_Vec2f || type == ST_M_Vec3f;
+  return type == ST_M_Float || type == ST_M_Int || type == ST_M_Vec2f || type == ST_M_Vec3f ||
+         type == ST_M_String;
+}
+bool isSettableListField(int type) {
+  return (hasElementCode(type) && type != ST_M_Double) || type == ST_M_String;
 }
 
 void BodyCompiler::compileFieldWrite(Field& field) {
@@ -1571,7 +1576,7 @@ void BodyCompiler::compileFieldWrite(Field& field) {
   }
   requireAssignment("a field takes '=' or '+='");
   if (isListType(type)) {
-    if (!hasElementCode(type) || type == ST_M_Double) lex_.fail("this list field cannot be set by a script");
+    if (!isSettableListField(type)) lex_.fail("this list field cannot be set by a script");
     String name = lex_.identifier();
     Named source{};
     if (G_Variable* global = findGlobal(name)) {

@@ -236,12 +236,6 @@ int scriptSetField(Field* field, const void* value) {
       return setSingle<Vec2<float>>(field, value);
     case ST_Vec3f:
       return setSingle<Vec3<float>>(field, value);
-    case ST_NodePtr: {
-      Node* node;
-      std::memcpy(&node, value, sizeof node);
-      Ptr<Node> counted = node;
-      return setSingle<Ptr<Node>>(field, &counted);
-    }
     case ST_String: {
       const String* text;
       std::memcpy(&text, value, sizeof text);
@@ -266,6 +260,8 @@ int scriptSetListField(Field* field, const void* list) {
       return setList<Vec2<float>>(field, list);
     case ST_M_Vec3f:
       return setList<Vec3<float>>(field, list);
+    case ST_M_String:
+      return setList<String>(field, list);
     default:
       return 0;
   }
@@ -281,6 +277,11 @@ int scriptAppendToField(Field* field, const void* element) {
       return appendElement<Vec2<float>>(field, element);
     case ST_M_Vec3f:
       return appendElement<Vec3<float>>(field, element);
+    case ST_M_String: {
+      const String* text;
+      std::memcpy(&text, element, sizeof text);
+      return appendElement<String>(field, text);
+    }
     default:
       return 0;
   }

@@ -118,7 +118,7 @@ TEST_F(ScriptRefScene, GlobalsListsAndFieldsTakeAndGiveCountedValues) {
   ASSERT_TRUE(
       compile("target = T;\nnodes += T;\nnodes += target;\nnames.length = 2;\nnames[1] = "
               "name;\nnames += A.description;\nNodePtr n = nodes[1];\nnodes[0] = A;\nString s = "
-              "names[2];\nA.description = name;\nname = s;"))
+              "names[2];\nA.description = name;\nname = s;\nA.url += name;\nA.parameter = names;"))
       << scriptFunctions.count;
   Node* t = node("T");
   int before = t->refCount;
@@ -134,8 +134,24 @@ TEST_F(ScriptRefScene, GlobalsListsAndFieldsTakeAndGiveCountedValues) {
   EXPECT_EQ(std::string(names[1u].text()), "hello");
   EXPECT_EQ(std::string(names[2u].text()), "anchor");
   EXPECT_EQ(std::string(global<V_S_String>("name").text()), "anchor");
+  String urls, parameters;
+  for (int i = 0; i < node("A")->fieldCount(); ++i) {
+    const String& field = node("A")->properties()[unsigned(i)].name;
+    if (field.equals(String("url"))) node("A")->field(i)->writeValue(urls);
+    if (field.equals(String("parameter"))) node("A")->field(i)->writeValue(parameters);
+  }
+  EXPECT_EQ(std::string(urls.text()), "\"anchor\"");
+  EXPECT_EQ(std::string(parameters.text()), "[\"\" \"hello\" \"anchor\"]");
   EXPECT_EQ(t->refCount, before + 2);  // target and nodes[1]
   EXPECT_EQ(scriptRefSlotsInUse(), 0);
+}
+
+TEST_F(ScriptRefScene, WrongTypesAndNodeFieldStoresAreRefused) {
+  const char* const refused[] = {
+      "T.children += T;",  // node fields are not set by scripts
+      "nodes = names;",   "name = T;", "target = name;", "String s = T.children;", "NodePtr n = nodes;",
+  };
+  for (const char* body : refused) EXPECT_FALSE(compile(body)) << body;
 }
 
 TEST_F(ScriptRefScene, AnErrorReleasesEveryValueTheCallHeld) {
