@@ -2,47 +2,26 @@
 
 #include <string>
 
-#include "app/node_classes.h"
-#include "core/node_type_registry.h"
-#include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/build.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
-#include "sceneio/load_scene.h"
-#include "sceneio/read_node.h"
+#include "scene_script_fixture.h"
 #include "script/compiler.h"
-#include "script/scene_scripts.h"
 #include "script/script_entry.h"
 #include "script/x64_templates.h"
 
 namespace {
 
 // Scene text of global declarations and one function f, compiled and run.
-class GlobalVariableCode : public ::testing::Test {
+class GlobalVariableCode : public SceneScriptTest {
  protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-  }
-  void TearDown() override {
-    currentScene = nullptr;
-    resetReaderState();
-    resizeScriptFunctionList(0);
-    resizeScriptVariableList(0);
-  }
-
   // Reads the declarations and "void f()" with the body; false when f does not compile.
   bool compile(const std::string& globals, const std::string& body) {
-    resizeScriptFunctionList(0);
-    resizeScriptVariableList(0);
-    scene = parseSceneText(String((globals + "\nvoid f() {\n" + body + "\n}\n").c_str()));
-    currentScene = scene;
+    read(globals + "\nvoid f() {\n" + body + "\n}\n");
     return compileSceneScriptFunctions();
   }
-  int run() { return callScriptFunction(*scriptFunctions[0u]).error; }
 
   static std::string valueOf(const char* name) {
     for (const Ptr<G_Variable>& variable : scriptVariables)
@@ -54,7 +33,6 @@ class GlobalVariableCode : public ::testing::Test {
     return "(no such variable)";
   }
 
-  Ptr<Scene> scene;
 };
 
 TEST_F(GlobalVariableCode, ScriptsReadAndWriteGlobalsOfEveryKind) {

@@ -6,15 +6,10 @@
 
 #include <string>
 
-#include "app/node_classes.h"
-#include "core/node_type_registry.h"
-#include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
-#include "sceneio/load_scene.h"
-#include "sceneio/read_node.h"
-#include "script/scene_scripts.h"
+#include "scene_script_fixture.h"
 #include "script/script_refs.h"
 #include "script/x64_templates.h"
 #include "script_fixture.h"
@@ -65,20 +60,8 @@ TEST(ScriptRefValueTest, TextPrintsAndRecompilesTheSame) {
 }
 
 // Globals, lists and fields of a scene read with its functions.
-class ScriptRefScene : public ::testing::Test {
+class ScriptRefScene : public SceneScriptTest {
  protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-  }
-  void TearDown() override {
-    currentScene = nullptr;
-    resetReaderState();
-    resizeScriptFunctionList(0);
-    resizeScriptVariableList(0);
-  }
-
   template <class V>
   auto& global(const char* name) {
     for (const Ptr<G_Variable>& variable : scriptVariables)
@@ -87,20 +70,11 @@ class ScriptRefScene : public ::testing::Test {
   }
 
   bool compile(const std::string& body) {
-    resizeScriptFunctionList(0);
-    resizeScriptVariableList(0);
-    try {
-      scene = parseSceneText(String((std::string(kGlobals) + "void f() {\n" + body + "\n}\n").c_str()));
-    } catch (const SceneReadError& e) {
-      ADD_FAILURE() << e.message.text();
-      return false;
-    }
-    currentScene = scene;
+    read(std::string(kGlobals) + "void f() {\n" + body + "\n}\n");
     if (!compileSceneScriptFunctions()) return false;
     global<V_S_String>("name") = "hello";
     return true;
   }
-  int run() { return callScriptFunction(*scriptFunctions[0u]).error; }
 
   Node* node(const char* name) {
     for (const Ptr<Node>& child : scene->children.value)
@@ -111,7 +85,6 @@ class ScriptRefScene : public ::testing::Test {
   static constexpr const char* kGlobals =
       "S_String name;\nS_NodePtr target;\nM_Node nodes;\nM_String names;\n"
       "DEF T Transform { }\nDEF A Anchor { description \"anchor\" }\n";
-  Ptr<Scene> scene;
 };
 
 TEST_F(ScriptRefScene, GlobalsListsAndFieldsTakeAndGiveCountedValues) {
