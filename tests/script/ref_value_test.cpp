@@ -55,8 +55,14 @@ TEST(ScriptRefValueTest, TextPrintsAndRecompilesTheSame) {
   ASSERT_TRUE(program.compile()) << program.error.message.text();
   String text;
   program.last().writeVrml(text, 1);
-  EXPECT_EQ(std::string(text.text()),
-            "String f(String s, M_String& list){\nString t = list[0];\nlist += s;\nreturn t;\n}\n");
+  const char* const expected =
+      "String f(String s, M_String& list){\nString t = list[0];\nlist += s;\nreturn t;\n}\n";
+  EXPECT_EQ(std::string(text.text()), expected);
+  ScriptProgram again{text.text()};
+  ASSERT_TRUE(again.compile()) << again.error.message.text();
+  String twice;
+  again.last().writeVrml(twice, 1);
+  EXPECT_EQ(std::string(twice.text()), expected);
 }
 
 // Globals, lists and fields of a scene read with its functions.
