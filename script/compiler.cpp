@@ -76,6 +76,10 @@ bool isRefType(int t) {
 bool isRefList(int listType) {
   return listType == ST_M_Node || listType == ST_M_String;
 }
+// Lists whose elements routines read and store (the others' code is inline).
+bool hasRoutineElements(int listType) {
+  return isRefList(listType) || listType == ST_M_Bool;
+}
 bool hasElementCode(int listType) {
   return listType == ST_M_Color3f || listType == ST_M_Float || listType == ST_M_Int ||
          listType == ST_M_Rotation || listType == ST_M_Double || listType == ST_M_Vec2f ||
@@ -1000,7 +1004,7 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
       return;
     }
     requireAssignment("a list element takes '='");
-    if (!hasElementCode(listType) && !isRefList(listType))
+    if (!hasElementCode(listType) && !hasRoutineElements(listType))
       lex_.fail("elements of this list type cannot be stored");
     if (compileChain(elementType) != elementType)
       lex_.fail("the value has another type than the list's elements");
@@ -1008,6 +1012,8 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
     if (isRefList(listType)) {
       usesRefs_ = true;
       x64::refStoreElement(elementType);
+    } else if (listType == ST_M_Bool) {
+      x64::boolStoreElement();
     } else {
       x64::storeElement(elementType);
     }
@@ -1016,14 +1022,15 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
   if (c == '+' && lex_.peek(1) == '=') {
     lex_.pos += 2;
     fixed(WordKind::PlusAssignment);
-    if (!hasElementCode(listType) && !isRefList(listType)) lex_.fail("this list type cannot be appended to");
+    if (!hasElementCode(listType) && !hasRoutineElements(listType))
+      lex_.fail("this list type cannot be appended to");
     if (compileChain(elementType) != elementType)
       lex_.fail("the value has another type than the list's elements");
     x64::listAddress(list);
     if (isRefList(listType)) {
       usesRefs_ = true;
       x64::refAppend(elementType);
-    } else {
+    } else {  // bool elements are appended from their value-stack word's first byte
       x64::appendToList(listType);
     }
     return;
@@ -1031,7 +1038,7 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
   if (c == '.') {
     compileLengthMember();
     requireAssignment("length takes '='");
-    if (!hasElementCode(listType) && !isRefList(listType))
+    if (!hasElementCode(listType) && !hasRoutineElements(listType))
       lex_.fail("this list type cannot change its length");
     if (compileChain(ST_Int) != ST_Int) lex_.fail("a length must be an int");
     x64::listAddress(list);
@@ -1040,7 +1047,8 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
   }
   if (c == '=' && lex_.peek(1) != '=') {
     requireAssignment("a list takes '='");
-    if (!hasElementCode(listType) && !isRefList(listType)) lex_.fail("this list type cannot be copied");
+    if (!hasElementCode(listType) && !hasRoutineElements(listType))
+      lex_.fail("this list type cannot be copied");
     String name = lex_.identifier();
     Named source{};
     if (const L_Variable* local = findLocal(name)) {
@@ -1376,7 +1384,7 @@ bool BodyCompiler::compileBuiltin(const String& name, int& type) {
         x64::floatFunction1(reinterpret_cast<const void*>(&fabsf));
         break;
       case WordKind::GetTime:
-        x64::load(x64::fixedVar(&g_scriptClock), ST_Double);
+        x64::load(x64::fixedVar(&g_frameTime), ST_Double);  // the frame's clock
         type = ST_Double;
         break;
       case WordKind::Floor:
@@ -1536,16 +1544,21 @@ Field& BodyCompiler::compileFieldName(Node& node) {
 }
 
 // Types of single fields that scripts read, and of list fields that take
-// appends (the element's code is the list's minus 11).
+// appends (the element's code is the list's minus 11). Node fields are read,
+// never set, so a script cannot make a node its own descendant.
 bool isReadableSingleField(int type) {
   return type == ST_Bool || type == ST_Float || type == ST_Int || type == ST_Double || type == ST_Color3f ||
          type == ST_Rotation || type == ST_Vec3f;
 }
 bool isSettableSingleField(int type) {
-  return isReadableSingleField(type) || type == ST_Vec2f || isRefType(type);
+  return isReadableSingleField(type) || type == ST_Vec2f || type == ST_String;
 }
 bool isAppendableListField(int type) {
-  return type == ST_M_Float || type == ST_M_Int || type == ST_M_Vec2f || type == ST_M_Vec3f;
+  return type == ST_M_Float || type == ST_M_Int || type == ST_M_Vec2f || type == ST_M_Vec3f ||
+         type == ST_M_String;
+}
+bool isSettableListField(int type) {
+  return (hasElementCode(type) && type != ST_M_Double) || type == ST_M_String;
 }
 
 void BodyCompiler::compileFieldWrite(Field& field) {
@@ -1563,7 +1576,7 @@ void BodyCompiler::compileFieldWrite(Field& field) {
   }
   requireAssignment("a field takes '=' or '+='");
   if (isListType(type)) {
-    if (!hasElementCode(type) || type == ST_M_Double) lex_.fail("this list field cannot be set by a script");
+    if (!isSettableListField(type)) lex_.fail("this list field cannot be set by a script");
     String name = lex_.identifier();
     Named source{};
     if (G_Variable* global = findGlobal(name)) {
@@ -1681,6 +1694,10 @@ int BodyCompiler::compileListRead(x64::Var list, int listType) {
       held();
       return listType - 11;
     }
+    if (listType == ST_M_Bool) {
+      x64::boolLoadElement();
+      return ST_Bool;
+    }
     if (!hasElementCode(listType)) lex_.fail("elements of this list type cannot be read");
     x64::loadElement(listType - 11);
     return listType - 11;
@@ -1749,7 +1766,6 @@ void parseParameters(Function& fn, Lexer& lex) {
     int type = typeOfWord(word);
     if (type < 0 || type == ST_Void || type == ST_Image || type == ST_M_Image)
       lex.fail("unknown parameter type");
-    if (type == ST_M_Bool) lex.fail("parameters of this type are not supported");
     lex.skip();
     if (lex.peek() == '&') {
       if (!isListType(type)) lex.fail("'&' is only for list parameters");

@@ -14,8 +14,6 @@
 #include "nodes/cp_morpher.h"
 #include "script/x64_templates.h"
 
-double g_scriptClock = 0;
-
 namespace {
 
 Rotation readRotation(const float* p) {
@@ -202,6 +200,20 @@ int scriptComp(Node* compensator, Art* part, float fraction) {
   }
 }
 
+int scriptBoolElement(const void* list, int i, int* out) {
+  const auto* flags = static_cast<const M_<bool>*>(list);
+  if (i < 0 || i >= flags->count) return 0;
+  *out = flags->data[i] ? 1 : 0;
+  return 1;
+}
+
+int scriptSetBoolElement(void* list, int i, int value) {
+  auto* flags = static_cast<M_<bool>*>(list);
+  if (i < 0 || i >= flags->count) return 0;
+  flags->data[i] = value != 0;
+  return 1;
+}
+
 int scriptSetField(Field* field, const void* value) {
   switch (field->typeCode()) {
     case ST_Bool: {
@@ -224,12 +236,6 @@ int scriptSetField(Field* field, const void* value) {
       return setSingle<Vec2<float>>(field, value);
     case ST_Vec3f:
       return setSingle<Vec3<float>>(field, value);
-    case ST_NodePtr: {
-      Node* node;
-      std::memcpy(&node, value, sizeof node);
-      Ptr<Node> counted = node;
-      return setSingle<Ptr<Node>>(field, &counted);
-    }
     case ST_String: {
       const String* text;
       std::memcpy(&text, value, sizeof text);
@@ -254,6 +260,8 @@ int scriptSetListField(Field* field, const void* list) {
       return setList<Vec2<float>>(field, list);
     case ST_M_Vec3f:
       return setList<Vec3<float>>(field, list);
+    case ST_M_String:
+      return setList<String>(field, list);
     default:
       return 0;
   }
@@ -269,6 +277,11 @@ int scriptAppendToField(Field* field, const void* element) {
       return appendElement<Vec2<float>>(field, element);
     case ST_M_Vec3f:
       return appendElement<Vec3<float>>(field, element);
+    case ST_M_String: {
+      const String* text;
+      std::memcpy(&text, element, sizeof text);
+      return appendElement<String>(field, text);
+    }
     default:
       return 0;
   }
@@ -277,6 +290,8 @@ int scriptAppendToField(Field* field, const void* element) {
 
 const void* scriptSetLengthRoutine(int listType) {
   switch (listType) {
+    case ST_M_Bool:
+      return reinterpret_cast<const void*>(&setLength<bool>);
     case ST_M_Color3f:
       return reinterpret_cast<const void*>(&setLength<Color3f>);
     case ST_M_Float:
@@ -302,6 +317,8 @@ const void* scriptSetLengthRoutine(int listType) {
 
 const void* scriptAppendRoutine(int listType) {
   switch (listType) {
+    case ST_M_Bool:
+      return reinterpret_cast<const void*>(&appendValue<bool>);
     case ST_M_Color3f:
       return reinterpret_cast<const void*>(&appendValue<Color3f>);
     case ST_M_Float:
@@ -323,6 +340,8 @@ const void* scriptAppendRoutine(int listType) {
 
 const void* scriptCopyListRoutine(int listType) {
   switch (listType) {
+    case ST_M_Bool:
+      return reinterpret_cast<const void*>(&copyList<bool>);
     case ST_M_Color3f:
       return reinterpret_cast<const void*>(&copyList<Color3f>);
     case ST_M_Float:

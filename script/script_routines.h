@@ -45,6 +45,10 @@ int scriptDoBuild(Build* build);
 int scriptMorph(CPMorpher* morpher, Art* part, float fraction);
 int scriptCalc(Node* interpolator, Art* part, float fraction);
 int scriptComp(Node* compensator, Art* part, float fraction);
+// Element i of a bool list as a 4-byte 0 or 1, and the store into it; 0 when
+// i is not below the count.
+int scriptBoolElement(const void* list, int i, int* out);
+int scriptSetBoolElement(void* list, int i, int value);
 }
 
 // Set-length and append routines of a list type: int (void* list, int n) and
@@ -53,6 +57,3 @@ const void* scriptSetLengthRoutine(int listType);
 const void* scriptAppendRoutine(int listType);
 // The copy routine of a list type: int (void* target, const void* source); 1 on success.
 const void* scriptCopyListRoutine(int listType);
-
-// The clock getTime reads: seconds, set by whoever draws the frames.
-extern double g_scriptClock;

@@ -1098,6 +1098,24 @@ void refAppend(int elementType) {
   failIfZero(SE_BadLength);
 }
 
+void boolLoadElement() {
+  bytes({0x8B});
+  mem(RSI, RBX, 0);  // mov esi, index
+  leaRbx(RDX, 0);
+  callRoutine(routine(&scriptBoolElement));
+  failIfZero(SE_IndexOutOfRange);
+}
+
+void boolStoreElement() {
+  bytes({0x8B});
+  mem(RDX, RBX, 0);  // mov edx, value
+  bytes({0x8B});
+  mem(RSI, RBX, 4);  // mov esi, index
+  callRoutine(routine(&scriptSetBoolElement));
+  adjustValueStack(8);
+  failIfZero(SE_IndexOutOfRange);
+}
+
 void pushListArgument() {
   bytes({0x48, 0x81, 0xEC});
   d32(8);

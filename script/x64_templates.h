@@ -188,6 +188,10 @@ void refLoadElement(int elementType);
 void refStoreElement(int elementType);
 void refAppend(int elementType);
 
+// Element access on the bool list in rdi, as loadElement and storeElement.
+void boolLoadElement();
+void boolStoreElement();
+
 // --- calls and control ---
 void pushArgument(int bytes);  // moves the top value to the machine stack
 // Returns the position of the call sequence (patched at link).

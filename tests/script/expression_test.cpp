@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program_state.h"
 #include "script_fixture.h"
 
 namespace {
@@ -68,6 +69,15 @@ TEST(ScriptExpressionTest, DoubleExpressionsTakeConstantsFromThePool) {
     ASSERT_TRUE(program.compile()) << c.expression << ": " << program.error.message.text();
     EXPECT_DOUBLE_EQ(ScriptProgram::valueOf<double>(program.call()), c.expected) << c.expression;
   }
+}
+
+TEST(ScriptExpressionTest, GetTimeReadsTheFramesClock) {
+  ScriptProgram program{"double f(){\nreturn getTime() * 2;\n}"};
+  ASSERT_TRUE(program.compile()) << program.error.message.text();
+  const double saved = g_frameTime;
+  g_frameTime = 12.25;
+  EXPECT_DOUBLE_EQ(ScriptProgram::valueOf<double>(program.call()), 24.5);
+  g_frameTime = saved;
 }
 
 struct BoolCase {

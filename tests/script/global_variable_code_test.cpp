@@ -2,47 +2,26 @@
 
 #include <string>
 
-#include "app/node_classes.h"
-#include "core/node_type_registry.h"
-#include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/build.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
-#include "sceneio/load_scene.h"
-#include "sceneio/read_node.h"
+#include "scene_script_fixture.h"
 #include "script/compiler.h"
-#include "script/scene_scripts.h"
 #include "script/script_entry.h"
 #include "script/x64_templates.h"
 
 namespace {
 
 // Scene text of global declarations and one function f, compiled and run.
-class GlobalVariableCode : public ::testing::Test {
+class GlobalVariableCode : public SceneScriptTest {
  protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-  }
-  void TearDown() override {
-    currentScene = nullptr;
-    resetReaderState();
-    resizeScriptFunctionList(0);
-    resizeScriptVariableList(0);
-  }
-
   // Reads the declarations and "void f()" with the body; false when f does not compile.
   bool compile(const std::string& globals, const std::string& body) {
-    resizeScriptFunctionList(0);
-    resizeScriptVariableList(0);
-    scene = parseSceneText(String((globals + "\nvoid f() {\n" + body + "\n}\n").c_str()));
-    currentScene = scene;
+    read(globals + "\nvoid f() {\n" + body + "\n}\n");
     return compileSceneScriptFunctions();
   }
-  int run() { return callScriptFunction(*scriptFunctions[0u]).error; }
 
   static std::string valueOf(const char* name) {
     for (const Ptr<G_Variable>& variable : scriptVariables)
@@ -54,7 +33,6 @@ class GlobalVariableCode : public ::testing::Test {
     return "(no such variable)";
   }
 
-  Ptr<Scene> scene;
 };
 
 TEST_F(GlobalVariableCode, ScriptsReadAndWriteGlobalsOfEveryKind) {
@@ -89,6 +67,8 @@ TEST_F(GlobalVariableCode, ScriptsReadAndWriteGlobalsOfEveryKind) {
       {"M_Color3f c = FloatList(1,1,1);\nfloat f = 0;", "f = c[0].g;", "f", "1"},
       {"M_Int a = M_Int(1,2);\nM_Int b = M_Int(7,8,9);", "a = b;\nb[0] = 1;", "a", "[7 8 9]"},
       {"M_Vec2f a = FloatList(1,2);", "a = a;", "a", "1 2"},
+      {"M_Bool b;\nM_Bool c;", "b += true;\nb += 1 > 2;\nb.length = 3;\nb[2] = !b[1];\nc = b;", "c",
+       "[TRUE FALSE TRUE]"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(compile(c.globals, c.body)) << c.body;
@@ -109,7 +89,7 @@ TEST_F(GlobalVariableCode, FormsWithoutCodeFailToCompile) {
       {"M_Vec3f p;", "p[0].x -= 1;"},
       {"S_String s;", "s += s;"},
       {"S_NodePtr p;", "p++;"},
-      {"M_Bool b;", "b += true;"},
+      {"M_Bool b;", "b[0].x = true;"},
       {"M_Int a;\nM_Float b;", "a = b;"},
       {"Vec2f v = Vec2f(1, 2);", "v.normalize();"},
       {"int n = 1;", "n.x = 2;"},

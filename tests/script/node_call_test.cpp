@@ -7,19 +7,14 @@
 #include <string>
 
 #include "anim/pos_compensator.h"
-#include "app/node_classes.h"
 #include "core/editor_hooks.h"
-#include "core/node_type_registry.h"
-#include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
-#include "sceneio/load_scene.h"
-#include "sceneio/read_node.h"
-#include "script/scene_scripts.h"
+#include "scene_script_fixture.h"
 #include "script/script_entry.h"
 #include "script/x64_templates.h"
 
@@ -32,29 +27,18 @@ const char* const kScene =
     "DEF T Transform { }\n"
     "DEF Q Quiltex { skeleton [ DEF P Part { } ] }\n";
 
-class ScriptNodeCalls : public ::testing::Test {
+class ScriptNodeCalls : public SceneScriptTest {
  protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-  }
   void TearDown() override {
     g_editorHooks.compensatePosition = nullptr;
-    currentScene = nullptr;
-    resetReaderState();
-    resizeScriptFunctionList(0);
-    resizeScriptVariableList(0);
+    SceneScriptTest::TearDown();
   }
 
   bool compile(const std::string& body) {
-    resizeScriptFunctionList(0);
-    scene = parseSceneText(String((std::string(kScene) + "void f() {\n" + body + "\n}\n").c_str()));
-    currentScene = scene;
+    read(std::string(kScene) + "void f() {\n" + body + "\n}\n");
     model()->rebuildParts();
     return compileSceneScriptFunctions();
   }
-  int run() { return callScriptFunction(*scriptFunctions[0u]).error; }
   std::string text() {
     String out;
     scriptFunctions[0u]->writeVrml(out, 1);
@@ -65,7 +49,6 @@ class ScriptNodeCalls : public ::testing::Test {
   Quiltex* model() { return asModel(child(4)); }
   Art* part() { return model()->flatParts.data[0]; }
 
-  Ptr<Scene> scene;
 };
 
 TEST_F(ScriptNodeCalls, MorphQueuesTheMorpherOnThePartsModel) {

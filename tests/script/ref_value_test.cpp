@@ -6,15 +6,10 @@
 
 #include <string>
 
-#include "app/node_classes.h"
-#include "core/node_type_registry.h"
-#include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
-#include "sceneio/load_scene.h"
-#include "sceneio/read_node.h"
-#include "script/scene_scripts.h"
+#include "scene_script_fixture.h"
 #include "script/script_refs.h"
 #include "script/x64_templates.h"
 #include "script_fixture.h"
@@ -60,25 +55,19 @@ TEST(ScriptRefValueTest, TextPrintsAndRecompilesTheSame) {
   ASSERT_TRUE(program.compile()) << program.error.message.text();
   String text;
   program.last().writeVrml(text, 1);
-  EXPECT_EQ(std::string(text.text()),
-            "String f(String s, M_String& list){\nString t = list[0];\nlist += s;\nreturn t;\n}\n");
+  const char* const expected =
+      "String f(String s, M_String& list){\nString t = list[0];\nlist += s;\nreturn t;\n}\n";
+  EXPECT_EQ(std::string(text.text()), expected);
+  ScriptProgram again{text.text()};
+  ASSERT_TRUE(again.compile()) << again.error.message.text();
+  String twice;
+  again.last().writeVrml(twice, 1);
+  EXPECT_EQ(std::string(twice.text()), expected);
 }
 
 // Globals, lists and fields of a scene read with its functions.
-class ScriptRefScene : public ::testing::Test {
+class ScriptRefScene : public SceneScriptTest {
  protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-  }
-  void TearDown() override {
-    currentScene = nullptr;
-    resetReaderState();
-    resizeScriptFunctionList(0);
-    resizeScriptVariableList(0);
-  }
-
   template <class V>
   auto& global(const char* name) {
     for (const Ptr<G_Variable>& variable : scriptVariables)
@@ -87,20 +76,11 @@ class ScriptRefScene : public ::testing::Test {
   }
 
   bool compile(const std::string& body) {
-    resizeScriptFunctionList(0);
-    resizeScriptVariableList(0);
-    try {
-      scene = parseSceneText(String((std::string(kGlobals) + "void f() {\n" + body + "\n}\n").c_str()));
-    } catch (const SceneReadError& e) {
-      ADD_FAILURE() << e.message.text();
-      return false;
-    }
-    currentScene = scene;
+    read(std::string(kGlobals) + "void f() {\n" + body + "\n}\n");
     if (!compileSceneScriptFunctions()) return false;
     global<V_S_String>("name") = "hello";
     return true;
   }
-  int run() { return callScriptFunction(*scriptFunctions[0u]).error; }
 
   Node* node(const char* name) {
     for (const Ptr<Node>& child : scene->children.value)
@@ -111,14 +91,13 @@ class ScriptRefScene : public ::testing::Test {
   static constexpr const char* kGlobals =
       "S_String name;\nS_NodePtr target;\nM_Node nodes;\nM_String names;\n"
       "DEF T Transform { }\nDEF A Anchor { description \"anchor\" }\n";
-  Ptr<Scene> scene;
 };
 
 TEST_F(ScriptRefScene, GlobalsListsAndFieldsTakeAndGiveCountedValues) {
   ASSERT_TRUE(
       compile("target = T;\nnodes += T;\nnodes += target;\nnames.length = 2;\nnames[1] = "
               "name;\nnames += A.description;\nNodePtr n = nodes[1];\nnodes[0] = A;\nString s = "
-              "names[2];\nA.description = name;\nname = s;"))
+              "names[2];\nA.description = name;\nname = s;\nA.url += name;\nA.parameter = names;"))
       << scriptFunctions.count;
   Node* t = node("T");
   int before = t->refCount;
@@ -134,8 +113,24 @@ TEST_F(ScriptRefScene, GlobalsListsAndFieldsTakeAndGiveCountedValues) {
   EXPECT_EQ(std::string(names[1u].text()), "hello");
   EXPECT_EQ(std::string(names[2u].text()), "anchor");
   EXPECT_EQ(std::string(global<V_S_String>("name").text()), "anchor");
+  String urls, parameters;
+  for (int i = 0; i < node("A")->fieldCount(); ++i) {
+    const String& field = node("A")->properties()[unsigned(i)].name;
+    if (field.equals(String("url"))) node("A")->field(i)->writeValue(urls);
+    if (field.equals(String("parameter"))) node("A")->field(i)->writeValue(parameters);
+  }
+  EXPECT_EQ(std::string(urls.text()), "\"anchor\"");
+  EXPECT_EQ(std::string(parameters.text()), "[\"\" \"hello\" \"anchor\"]");
   EXPECT_EQ(t->refCount, before + 2);  // target and nodes[1]
   EXPECT_EQ(scriptRefSlotsInUse(), 0);
+}
+
+TEST_F(ScriptRefScene, WrongTypesAndNodeFieldStoresAreRefused) {
+  const char* const refused[] = {
+      "T.children += T;",  // node fields are not set by scripts
+      "nodes = names;",   "name = T;", "target = name;", "String s = T.children;", "NodePtr n = nodes;",
+  };
+  for (const char* body : refused) EXPECT_FALSE(compile(body)) << body;
 }
 
 TEST_F(ScriptRefScene, AnErrorReleasesEveryValueTheCallHeld) {
