@@ -2,11 +2,21 @@
 
 #include "build/ring_build.h"
 #include "edits/mesh_edits.h"
+#include "model/art.h"
 
-// The model keeps no highlight of a marked part yet: marking checks the index list and leaves the
-// tree's arrow to show the part.
+namespace {
+
+// Flags the part at index, when there is one, and clears the flag of the list's other parts.
+void highlightOnly(const M_<Ptr<Node>>& parts, int index) {
+  for (int i = 0; i < parts.count; ++i)
+    if (Art* part = asPart(parts.data[i].get())) part->highlightMarked = i == index;
+}
+
+}  // namespace
+
 void RingBuild::markCurrentPart() {
   static_cast<void>(elementIndices[0u]);
+  highlightOnly(part.value, markedPartIndex());
 }
 
 int RingBuild::markedPartIndex() {
@@ -15,7 +25,7 @@ int RingBuild::markedPartIndex() {
 }
 
 void TransferOwnership::markCurrentPart() {
-  static_cast<void>(elementIndices[0u]);
+  highlightOnly(dest.value, elementIndices[0u]);
 }
 
 int TransferOwnership::markedPartIndex() {
