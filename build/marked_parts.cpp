@@ -16,12 +16,17 @@ void flagModelOfFirstPart(const M_<Ptr<Node>>& parts) {
   if (first && first->model) first->model->meshDirty = true;
 }
 
+// Flags the part at index, when there is one, and clears the flag of the list's other parts.
+void highlightOnly(const M_<Ptr<Node>>& parts, int index) {
+  for (int i = 0; i < parts.count; ++i)
+    if (Art* part = asPart(parts.data[i].get())) part->highlightMarked = i == index;
+}
+
 }  // namespace
 
-// The model keeps no highlight of a marked part yet: marking checks the index list and leaves the
-// tree's arrow to show the part.
 void RingBuild::markCurrentPart() {
   static_cast<void>(elementIndices[0u]);
+  highlightOnly(part.value, markedPartIndex());
 }
 
 int RingBuild::markedPartIndex() {
@@ -31,7 +36,7 @@ int RingBuild::markedPartIndex() {
 }
 
 void TransferOwnership::markCurrentPart() {
-  static_cast<void>(elementIndices[0u]);
+  highlightOnly(dest.value, elementIndices[0u]);
 }
 
 int TransferOwnership::markedPartIndex() {

@@ -185,8 +185,8 @@ class Harmonic : public NodeClass<Harmonic, Timbre, NodeTypeId::Harmonic, 7, 3>,
   bool changeGroupLength(int firstField, int part) override;
   Harmonic();
   void update() override;
-  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator,
-              float* buffer, int length) override;
+  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
+              int length) override;
 
   void setDesignPoint(const M_<Vec2<float>>& design);
   void setWeights(const M_<float>& weights);
@@ -207,12 +207,11 @@ class Harmonic : public NodeClass<Harmonic, Timbre, NodeTypeId::Harmonic, 7, 3>,
   int degree = 2;
 };
 
-class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::HarmonicPatch, 11, 4>,
-                      public VisualAid {
+class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::HarmonicPatch, 11, 4>, public VisualAid {
  public:
   HarmonicPatch();
-  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator,
-              float* buffer, int length) override;
+  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
+              int length) override;
 
   void setDesignPoint(const M_<Vec3<float>>& design);
   void setWeights(const M_<float>& weights);
@@ -239,8 +238,8 @@ class Sample : public NodeClass<Sample, Timbre, NodeTypeId::Sample, 1, 1> {
   Sample() { setFields(&url); }
   // Loads the samples of the url's wav file; a file that cannot be read changes nothing.
   void update() override;
-  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator,
-              float* buffer, int length) override;
+  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
+              int length) override;
 
   FD<String, Single> url;
   std::vector<std::int16_t> samples;

@@ -291,6 +291,9 @@ class Art : public Node, public ModelPart, public MField<22> {
   M_<Art*> userParts;
   M_<S_Triangle> triangles;
   bool show = true;
+  // Set on the part a ring build or an ownership transfer points at while its element index moves
+  // (MarkPart::markCurrentPart); the other parts of that node's list are cleared.
+  bool highlightMarked = false;
   // Ranges of the part's entries in its effect's list and of its vertices in
   // the model's combined vertex numbering.
   int firstEntry = 0;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/control_point.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
+#include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -234,6 +236,7 @@ void IndexButton::act() {
     if (auto* marker = dynamic_cast<MarkPart*>(selected)) {
       marker->markCurrentPart();
       if (sceneTreeWindow) sceneTreeWindow->paint();
+      if (g_colorOwnershipMode && selected->typeId() == int(NodeTypeId::TransferOwnership)) repaintControlPanels();
     }
   refreshSelectedVisualAid();
   if (owner) owner->paint();

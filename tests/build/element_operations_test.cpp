@@ -4,6 +4,8 @@
 #include "build/bendy_lathe.h"
 #include "build/ring_build.h"
 #include "core/node_type_registry.h"
+#include "edits/mesh_edits.h"
+#include "model/art.h"
 
 namespace {
 
@@ -126,6 +128,27 @@ TEST_F(ElementOperations, TrackKeysSplitAndJoinTheirIntervals) {
   select(*track, 1, 9);
   EXPECT_NO_THROW(track->changeGroupLength(keyValue, 0));
   EXPECT_EQ(track->key.value.count, 2) << "an index past the keys deletes nothing";
+}
+
+TEST_F(ElementOperations, MarkingFlagsOnlyThePartTheNodePointsAt) {
+  Ptr<Part> parts[] = {new Part, new Part, new Part};
+  Ptr<RingBuild> rings = ringsAtHeights(2);
+  Ptr<TransferOwnership> transfer = new TransferOwnership;
+  for (const Ptr<Part>& p : parts) {
+    rings->part.value.append(p.get());
+    transfer->dest.value.append(p.get());
+  }
+  select(*rings, 1, 2);
+  rings->markCurrentPart();
+  EXPECT_FALSE(parts[0]->highlightMarked);
+  EXPECT_TRUE(parts[2]->highlightMarked) << "the ring build's part is its ownership entry";
+  select(*transfer, 0, 1);
+  transfer->markCurrentPart();
+  EXPECT_TRUE(parts[1]->highlightMarked);
+  EXPECT_FALSE(parts[2]->highlightMarked) << "one part of the list is marked at a time";
+  select(*transfer, 0, 7);
+  transfer->markCurrentPart();
+  for (const Ptr<Part>& p : parts) EXPECT_FALSE(p->highlightMarked) << "an index past the list marks none";
 }
 
 }  // namespace
