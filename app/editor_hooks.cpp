@@ -20,10 +20,12 @@
 #include "ui/control_panel.h"
 #include "script/scene_scripts.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
 #include "ui/window_paint.h"
 #include "ui/window_surface.h"
 #include "view/line_drawing_stroke.h"
+#include "view/transform_handles.h"
 
 namespace {
 
@@ -60,6 +62,7 @@ void installEditorHooks() {
   };
   hooks.refreshWindowTitle = showWindowTitle;
   g_worldListFetch = fetchOpenWorldsForPanel;
+  g_placeAnimationModeHandles = placeAnimationModeHandles;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
