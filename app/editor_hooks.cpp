@@ -37,6 +37,7 @@
 #include "ui/window_paint.h"
 #include "ui/window_surface.h"
 #include "view/line_drawing_stroke.h"
+#include "view/transform_handles.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void installEditorHooks() {
   };
   hooks.refreshWindowTitle = showWindowTitle;
   g_worldListFetch = fetchOpenWorldsForPanel;
+  g_placeAnimationModeHandles = placeAnimationModeHandles;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;

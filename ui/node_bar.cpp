@@ -116,6 +116,7 @@ DragNode::DragNode(SceneTree* tree) : tree(tree), scrollUp(tree, -1), scrollDown
 }
 
 DragNode::~DragNode() {
+  removeLiveCallBack(this);
   removeLiveCallBack(&scrollUp);
   removeLiveCallBack(&scrollDown);
   if (g_currentDrag == this || g_currentDrag == &item) g_currentDrag = nullptr;

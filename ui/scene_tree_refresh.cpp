@@ -15,6 +15,7 @@
 #include "model/quiltex.h"
 #include "nodes/grouping.h"
 #include "nodes/hanim.h"
+#include "nodes/viewpoint_view.h"
 #include "sceneio/scene_tree_script_edit.h"
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
@@ -195,6 +196,7 @@ void finishEditRefresh() {
 
 bool g_creationToolRunning = false;
 bool g_rowColumnPreviewRunning = false;
+void (*g_placeAnimationModeHandles)() = nullptr;
 
 void refreshAfterSceneEdit(bool keepModelIn) {
   refreshRowsAndLinks();
@@ -227,6 +229,8 @@ void refreshSceneTreeAndTitle() {
   }
   multiSelectCount = multiSelectRows = 1;
   showSelectedNodeInPanel();
+  if (currentScene && (currentScene->mode.value & kAnimationModeBit) && g_placeAnimationModeHandles)
+    g_placeAnimationModeHandles();
   clampSceneTreeScroll();
   refreshPolyEditSelection();
   refreshWindowTitle();

@@ -17,6 +17,7 @@
 #include "platform/keys.h"
 #include "render/renderer.h"
 #include "ui/tool_bar.h"
+#include "view/transform_handles.h"
 
 Matrix cachedCameraMatrix;
 Vec3<float> mouseViewPosition;
@@ -31,6 +32,7 @@ constexpr float kZoomStep = 1.01f;
 // The edit-mode bits whose handles depend on the view.
 constexpr int kModellingModeBit = 0x4;
 constexpr int kPaintModeBit = 0x80;
+constexpr int kSelectObjectModeBit = 0x100;
 constexpr int kBrushSubModeBit = 0x1000000;
 
 void setViewOrientation(const Rotation& orientation) {
@@ -131,9 +133,12 @@ void refreshViewDependentAids() {
   }
   const int mode = scene.mode.value;
   if (mode & (kAnimationModeBit | kModellingModeBit)) {
+    placeTransformCPHandles();
+    resetAnimLever();
     refreshSelectedVisualAid();
     return;
   }
+  if (mode & kSelectObjectModeBit) return placeTransformObjHandles();
   if ((mode & kPaintModeBit) && (mode & kBrushSubModeBit))
     if (auto* brush = dynamic_cast<VisualAid*>(scene.brush.value.get())) brush->showHandles();
 }

@@ -144,7 +144,14 @@ TEST_F(NodeBar, ReleasingTheIconDropsItUnlessItIsBackOverTheBar) {
 
 TEST_F(NodeBar, ARowDragMovesCopiesOrUsesByTheKeysHeldOverAnotherRow) {
   currentScene->selLine.value = rowNamed("b");
-  bar().startRowDrag();
+  placeTextCellOnSelection(*sceneTreeWindow, true);
+  SceneTree::STTextCell& cell = sceneTreeWindow->textCell;
+  const int cellTop = sceneTreeWindow->y + cell.y;
+  cell.moveTo(sceneTreeWindow->x + cell.x + 8, cellTop + 10);
+  EXPECT_NE(g_currentDrag, &bar().item) << "inside the cell the drag selects text";
+  cell.moveTo(sceneTreeWindow->x + cell.x + 8, cellTop + 17);
+  EXPECT_EQ(g_currentDrag, &bar().item) << "more than a row below the cell the row is dragged";
+  EXPECT_EQ(bar().hoveredType, int(NodeTypeId::Transform));
   EXPECT_EQ(bar().dragMode, DragNode::move);
   heldKeys().press(vkLeftControl);
   bar().evaluateDrop(false, rowX("b", 14), rowY("b", 3));

@@ -151,3 +151,22 @@ TEST_F(SceneTreeRefresh, AFieldChangeMarksTheSceneUnlessSuppressed) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_animationHandlePlacements = 0;
+
+}  // namespace
+
+TEST_F(SceneTreeRefresh, ANewSelectionPlacesTheAnimationHandlesOnlyInTheAnimationMode) {
+  open("DEF a Transform { }");
+  g_animationHandlePlacements = 0;
+  g_placeAnimationModeHandles = [] { ++g_animationHandlePlacements; };
+  currentScene->mode.value = 0x4;
+  refreshSceneTreeAndTitle();
+  EXPECT_EQ(g_animationHandlePlacements, 0);
+  currentScene->mode.value = 0x2;
+  refreshSceneTreeAndTitle();
+  EXPECT_EQ(g_animationHandlePlacements, 1);
+  g_placeAnimationModeHandles = nullptr;
+}
