@@ -268,7 +268,9 @@ void projectStemGrid(Stem& s, int d, Art& part, const GridStart& start, bool mir
     return;
   }
   // The copy's corners name entries of their own, in corner order: the projection goes by corner.
+  // The part's slice of the entries takes in the copy's.
   s.appendMirroredSelfCopy(part, s.xCentred.value);
+  part.entryEnd = texture->texCoord.value.count;
   mapper->projectFlat(part.triangles, start.triangle * 3, texture->texCoord.value);
 }
 

@@ -297,6 +297,8 @@ TEST_F(StemCopies, AMirroredTexturedGridAppendsItsMirrorImageAndProjectsBothHalv
 
     ASSERT_EQ(part.coord.value.count, 18);
     ASSERT_EQ(part.triangles.count, 16);
+    EXPECT_EQ(part.firstEntry, 0);
+    EXPECT_EQ(part.entryEnd, texture->texCoord.value.count) << "the part's slice holds both halves";
     for (int k = 0; k < 9; ++k) {
       const Vec3<float>& p = part.coord.value[unsigned(k)];
       expectNear(part.coord.value[unsigned(9 + k)], {c.mirrored(p.x), p.y, 0});
