@@ -2,7 +2,6 @@
 
 #include "app/chosen_files.h"
 #include "core/debug_log.h"
-#include "platform/message_box.h"
 #include "ui/file_dialog.h"
 
 namespace {
@@ -13,17 +12,6 @@ FileDialogRequest& lastRequest() {
 }
 
 }  // namespace
-
-Answer3 askQuestion3(const String& text) {
-  switch (showMessage(text.text(), messageYesNoCancel | messageIconQuestion)) {
-    case answerYes:
-      return Answer3::yes;
-    case answerNo:
-      return Answer3::no;
-    default:
-      return Answer3::cancel;
-  }
-}
 
 bool openModelFileDialog(const FileDialogRequest& request) {
   lastRequest() = request;

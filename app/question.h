@@ -1,14 +1,8 @@
 #pragma once
 
-// The question the recovery offer asks with three answers (in a message box),
-// and the file dialog that opens a recovered snapshot.
+// The file dialog that opens a recovered snapshot.
 
 #include "core/string.h"
-
-enum class Answer3 { yes, no, cancel };
-
-// Asks text with Yes, No and Cancel and answers the button chosen.
-Answer3 askQuestion3(const String& text);
 
 // What a request to open the file dialog asked for.
 struct FileDialogRequest {

@@ -15,6 +15,7 @@
 #include "platform/lock_file.h"
 #include "sceneio/file_text.h"
 #include "ui/button.h"
+#include "ui/question_window.h"
 
 String g_sessionPrefix;
 int g_redoTop = 0;
@@ -90,19 +91,30 @@ void keepOfferedBackups() {
   continueStartUp();
 }
 
+// The answers of the recovery question: open the dialog on the backups, delete them, or keep them
+// for a later run.
+void answerRecoverYes() {
+  closeQuestion();
+  showRecoverDialog();
+}
+
+void answerRecoverNo() {
+  closeQuestion();
+  discardOfferedBackups();
+}
+
+void answerRecoverCancel() {
+  closeQuestion();
+  keepOfferedBackups();
+}
+
 void askAboutLeftOverRun(const String& lock) {
   const int count = countBackups();
   g_backupOwnerPath = readWholeFile(lock);
-  const String text = String(count) + " backups detected for " + fileNameOf(g_backupOwnerPath) + ", recover ?";
+  const String text =
+      String(count) + " backups detected for " + fileNameOf(g_backupOwnerPath) + ", recover ?";
   appendDebugLog(text);
-  switch (askQuestion3(text)) {
-    case Answer3::yes:
-      return showRecoverDialog();
-    case Answer3::no:
-      return discardOfferedBackups();
-    case Answer3::cancel:
-      return keepOfferedBackups();
-  }
+  showQuestion3(text, answerRecoverYes, answerRecoverNo, answerRecoverCancel);
 }
 
 }  // namespace

@@ -53,9 +53,10 @@ void takeDueRecoverySnapshot();
 bool autosaveDue(double now);
 
 // Looks for a run left over by a program that ended without closing it and
-// asks whether to recover it: Yes opens the file dialog on its snapshots, No
-// deletes them and offers the next, Cancel keeps them for the next start.
-// True when a question was asked.
+// asks in the question window whether to recover it: Yes opens the file
+// dialog on its snapshots, No deletes them and offers the next, Cancel keeps
+// them for the next start; No and Cancel then go on with g_openStartUpFile.
+// True when a question was asked (the answer comes later).
 bool offerRecovery();
 
 // The snapshots of the offered run, counted from 0 up to the first missing.

@@ -79,7 +79,8 @@ void startUpCore(const StartUpOptions& options) {
   step(options, "3D view size");
   const Vec2<float> size = settingsNode ? settingsNode->win3dSize.value : Vec2<float>{1280, 720};
   sizeView3DWindow(static_cast<int>(size.x), static_cast<int>(size.y));
-  if (view3DWindow->height > 0) viewUnitsPerPixel = kViewUnitsOfHeight / static_cast<float>(view3DWindow->height);
+  if (view3DWindow->height > 0)
+    viewUnitsPerPixel = kViewUnitsOfHeight / static_cast<float>(view3DWindow->height);
   step(options, "new scene");
   startNewScene();
   currentScene->viewOrientation = kStartViewRotation;
@@ -135,11 +136,24 @@ void startUpScreen(const StartUpOptions& options) {
   sceneTreeWindow->paint();
 }
 
+String& startUpCommandLine() {
+  static String commandLine;
+  return commandLine;
+}
+
+// The file named on the command line, or else the recent-files panel.
+void openStartUpFile() {
+  if (!openCommandLineFile(startUpCommandLine())) showRecentFilesPanel();
+}
+
+// Backups left by an earlier run are offered first; the answer to that question goes on with the
+// start-up file unless a backup is opened.
 void openFirstScene(const StartUpOptions& options) {
   step(options, "first scene");
-  if (offerRecovery() && !g_startUpFilePending) return;
-  if (openCommandLineFile(options.commandLine)) return;
-  showRecentFilesPanel();
+  startUpCommandLine() = options.commandLine;
+  g_openStartUpFile = openStartUpFile;
+  if (offerRecovery()) return;
+  openStartUpFile();
 }
 
 }  // namespace

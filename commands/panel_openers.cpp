@@ -2,14 +2,17 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "commands/selection_state.h"
 #include "core/debug_log.h"
 #include "core/selection.h"
 #include "core/version.h"
+#include "model/texture_effect.h"
 #include "nodes/grid.h"
 #include "nodes/search_links.h"
 #include "nodes/settings.h"
+#include "platform/device.h"
 #include "platform/message_box.h"
 #include "platform/spawn.h"
 #include "ui/control_panel.h"
@@ -83,4 +86,39 @@ void grid() {
   if (!g_grid) return;
   showNodeInNodePanel(g_grid.get());
   g_grid->rebuildLines();
+}
+
+namespace {
+
+void refuseTextureSave(const TextureEffect& effect, const char* reason) {
+  showMessage((String("The texture ") + effect.url.value + " was not saved: " + reason).text(),
+              messageOk | messageIconExclamation);
+}
+
+// 0xAARRGGBB words as RGB bytes.
+std::vector<uint8_t> rgbBytes(const std::vector<uint32_t>& pixels) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(pixels.size() * 3);
+  for (uint32_t pixel : pixels) {
+    rgb.push_back(uint8_t(pixel >> 16));
+    rgb.push_back(uint8_t(pixel >> 8));
+    rgb.push_back(uint8_t(pixel));
+  }
+  return rgb;
+}
+
+}  // namespace
+
+void saveTextureFile() {
+  auto* effect = dynamic_cast<TextureEffect*>(selectedNodeIfAny());
+  if (!effect) return;
+  String path;
+  if (!effect->imagePath(path)) return refuseTextureSave(*effect, "its url names no file on this computer");
+  std::vector<uint32_t> pixels;
+  if (!effect->texture || !effect->texture->readPixels(pixels))
+    return refuseTextureSave(*effect, "its image is not loaded");
+  const std::vector<uint8_t> rgb = rgbBytes(pixels);
+  if (!writePngRgb(path.text(), rgb.data(), effect->texture->width(), effect->texture->height()))
+    return refuseTextureSave(*effect, "the file could not be written");
+  appendDebugLog(String("texture saved to ") + path);
 }

@@ -24,3 +24,8 @@ void openSettings();
 void setAddBoneMode();
 // The grid's settings in the node control panel, and its lines rebuilt.
 void grid();
+// When the selected node is a TextureEffect whose image is loaded: its texture, read back from the
+// device at its own width and height (with what painting changed), is written as an RGB png over
+// the image file its url names. A url that names no local file (a web address, none) is refused with
+// a message, as is a texture that is not loaded or a write that fails (the old file then stays).
+void saveTextureFile();

@@ -231,6 +231,9 @@ class DeviceTexture {
   int height() const { return height_; }
   uint32_t format() const { return format_; }
   unsigned glName() const { return name_; }
+  // The top level's pixels as 0xAARRGGBB words, rows in upload order (width x height); false
+  // when the texture belongs to a context that is gone or the read fails.
+  bool readPixels(std::vector<uint32_t>& pixels) const;
 
  private:
   friend class RenderDevice;
@@ -248,6 +251,9 @@ struct DecodedImage {
   std::vector<uint32_t> pixels;
 };
 bool decodePngFile(const std::string& path, DecodedImage& image);
+// Writes 8-bit RGB pixels (3 bytes each, rows from the top) as a png file through the safe whole-file
+// write (the old file stays when the write fails); false for an empty image or a failed write.
+bool writePngRgb(const std::string& path, const uint8_t* rgb, int width, int height);
 bool decodePngMemory(const void* data, size_t size, DecodedImage& image);
 
 struct DeviceState;

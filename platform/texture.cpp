@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/device.h"
+#include "platform/file_ops.h"
 #include "platform/window.h"
 
 namespace {
@@ -51,6 +53,31 @@ bool decodePngMemory(const void* data, size_t size, DecodedImage& image) {
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&png, data, size)) return false;
   return finishDecode(png, image);
+}
+
+bool writePngRgb(const std::string& path, const uint8_t* rgb, int width, int height) {
+  if (!rgb || width <= 0 || height <= 0) return false;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png_uint_32(width);
+  png.height = png_uint_32(height);
+  png.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb, 0, nullptr)) return false;
+  std::vector<unsigned char> bytes(size);
+  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rgb, 0, nullptr)) return false;
+  return writeFileSafely(path, bytes.data(), size, false);
+}
+
+bool DeviceTexture::readPixels(std::vector<uint32_t>& pixels) const {
+  if (!name_ || contextSerial_ != MainWindow::liveContextSerial()) return false;
+  pixels.assign(size_t(width_) * size_t(height_), 0);
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return glGetError() == GL_NO_ERROR;
 }
 
 DeviceTexture::~DeviceTexture() {

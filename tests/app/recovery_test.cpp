@@ -17,6 +17,9 @@
 #include "sceneio/file_text.h"
 #include "sceneio/load_scene.h"
 #include "tests/app/shell_folders.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/message_window.h"
+#include "ui/question_window.h"
 
 namespace {
 
@@ -32,10 +35,15 @@ class Recovery : public ShellFolders {
     g_startUpFilePending = true;
     startUpFilesOpened = 0;
     g_openStartUpFile = [] { ++startUpFilesOpened; };
+    resetUserInterface();
+    previousSound_ = g_playSystemSound;
+    g_playSystemSound = [](const char*) {};
   }
   void TearDown() override {
     closeRecoverySession();
     g_openStartUpFile = nullptr;
+    resetUserInterface();
+    g_playSystemSound = previousSound_;
     g_currentFilePath = "";
     g_backupOwnerPath = "";
     ShellFolders::TearDown();
@@ -51,9 +59,21 @@ class Recovery : public ShellFolders {
       std::ofstream(recovery(prefix + std::to_string(k) + ".qltx")) << "#VRML V2.0 utf8\nScene{}\n";
   }
 
+  // The open recovery question's text, answered with the action of one of its buttons.
+  static std::string answer(QuestionAction action) {
+    QuestionWin* question = openQuestion();
+    if (!question) return "";
+    const std::string text = question->text.text();
+    action();
+    EXPECT_FALSE(openQuestion() && openQuestion() == question) << "the answer closes the question";
+    return text;
+  }
+  void (*previousSound_)(const char*) = nullptr;
+
   std::vector<std::string> recoveryFiles() const {
     std::vector<std::string> names;
-    for (const FolderEntry& entry : listFolder(g_dataFolders.recovery.text(), "*")) names.push_back(entry.name);
+    for (const FolderEntry& entry : listFolder(g_dataFolders.recovery.text(), "*"))
+      names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -120,31 +140,30 @@ TEST_F(Recovery, ALiveRunIsNeitherTakenNorOffered) {
 }
 
 TEST_F(Recovery, ALeftOverRunIsOfferedWithItsCountAndEachAnswerDoesItsPart) {
+  enum Choice { yes, no, cancel };
   struct Case {
-    MessageAnswer answer;
+    Choice answer;
     bool filesStay;
     int startUpFiles;
   };
-  for (const Case& c : {Case{answerCancel, true, 1}, Case{answerNo, false, 1}, Case{answerYes, true, 0}}) {
+  for (const Case& c : {Case{cancel, true, 1}, Case{no, false, 1}, Case{yes, true, 0}}) {
     SCOPED_TRACE(c.answer);
     leaveCrashedRun(0, "/m/house.qltx", {0, 1, 2, 3, 4});
     ASSERT_TRUE(openRecoverySession(false));
     EXPECT_STREQ(g_sessionPrefix.text(), "1_");
     g_startUpFilePending = true;
     startUpFilesOpened = 0;
-    messages.queueAnswer(c.answer);
-    const size_t asked = messages.requests().size();
     ASSERT_TRUE(offerRecovery());
-    ASSERT_EQ(messages.requests().size(), asked + 1);
-    const MessageRequest& question = messages.requests().back();
-    EXPECT_EQ(question.text, "5 backups detected for house.qltx, recover ?");
-    EXPECT_EQ(question.style, unsigned(messageYesNoCancel | messageIconQuestion));
-    EXPECT_STREQ(debugLogLines()[debugLogLines().count - (c.answer == answerYes ? 2 : 1)].text(),
+    EXPECT_EQ(startUpFilesOpened, 0) << "the start-up waits for the answer";
+    EXPECT_TRUE(messages.requests().empty()) << "asked in the question window, not a message box";
+    const QuestionAction actions[] = {g_questionYes, g_questionNo, g_questionCancel};
+    EXPECT_EQ(answer(actions[c.answer]), "5 backups detected for house.qltx, recover ?");
+    EXPECT_STREQ(debugLogLines()[debugLogLines().count - (c.answer == yes ? 2 : 1)].text(),
                  "5 backups detected for house.qltx, recover ?");
     EXPECT_EQ(fileExists(recovery("0_.lock")), c.filesStay);
     EXPECT_EQ(fileExists(recovery("0_4.qltx")), c.filesStay);
     EXPECT_EQ(startUpFilesOpened, c.startUpFiles);
-    if (c.answer == answerYes) {
+    if (c.answer == yes) {
       const FileDialogRequest& dialog = lastFileDialogRequest();
       EXPECT_STREQ(dialog.caption.text(), "Recover File from Cache");
       EXPECT_STREQ(dialog.buttonWord.text(), "open");
@@ -167,15 +186,16 @@ TEST_F(Recovery, NumberingGapsCountUpToTheFirstGapAndNoDeletesTheWholeRun) {
   leaveCrashedRun(2, "/m/barn.qltx", {0});
   ASSERT_TRUE(openRecoverySession(false));
   EXPECT_STREQ(g_sessionPrefix.text(), "1_");
-  messages.queueAnswer(answerNo);
-  messages.queueAnswer(answerCancel);
   ASSERT_TRUE(offerRecovery());
-  ASSERT_EQ(messages.requests().size(), 2u) << "No offers the next left-over run";
-  Names asked = {messages.requests()[0].text, messages.requests()[1].text};
+  Names asked = {answer(g_questionNo)};
+  asked.push_back(answer(g_questionCancel));
+  EXPECT_FALSE(openQuestion()) << "No offers the next left-over run, and no more";
+  const Names answered = asked;
   std::sort(asked.begin(), asked.end());
-  const Names expected = {"1 backups detected for barn.qltx, recover ?", "2 backups detected for house.qltx, recover ?"};
+  const Names expected = {"1 backups detected for barn.qltx, recover ?",
+                          "2 backups detected for house.qltx, recover ?"};
   EXPECT_EQ(asked, expected);
-  const bool houseDeleted = messages.requests()[0].text == expected[1];
+  const bool houseDeleted = answered[0] == expected[1];
   EXPECT_EQ(fileExists(recovery("0_3.qltx")), !houseDeleted) << "a run that is discarded goes whole";
   EXPECT_EQ(fileExists(recovery("2_0.qltx")), houseDeleted);
   EXPECT_EQ(startUpFilesOpened, 1);
@@ -224,12 +244,12 @@ TEST_F(Recovery, ARunKilledWhileWritingSnapshotsLeavesWholeFiles) {
   EXPECT_EQ(probeLock(recovery("0_.lock")), LockState::leftBehind);
   ASSERT_TRUE(openRecoverySession(false));
   EXPECT_STREQ(g_sessionPrefix.text(), "1_");
-  messages.queueAnswer(answerCancel);
   ASSERT_TRUE(offerRecovery());
+  const std::string asked = answer(g_questionCancel);
   g_backupPrefix = "0_*.qltx";
   const int count = countBackups();
   EXPECT_GE(count, 2);
-  EXPECT_EQ(messages.requests().back().text, std::to_string(count) + " backups detected for house.qltx, recover ?");
+  EXPECT_EQ(asked, std::to_string(count) + " backups detected for house.qltx, recover ?");
   for (const FolderEntry& entry : listFolder(g_dataFolders.recovery.text(), "0_*.qltx")) {
     SCOPED_TRACE(entry.name);
     String error;

@@ -52,7 +52,9 @@ class ImportRefresh : public ::testing::Test {
   }
   ~ImportRefresh() override {
     for (const std::string& path : files) std::remove(path.c_str());
+    // The rows hold the scene's nodes: they go before the program's static lists do.
     sceneTreeRows.releaseStorage();
+    visibleSceneTreeRows.releaseStorage();
     resetReaderState();
     resizeScriptFunctionList(0);
     resizeScriptVariableList(0);
