@@ -30,6 +30,8 @@ class TouchSensor : public NodeClass<TouchSensor, Node, NodeTypeId::TouchSensor,
   FD<bool, Single> isOver{false};
   FD<double, Single> touchTime{0};
   OnTouchTime onTouchTime{this};
+  // Set when a click hits the sensor's geometry; the sensor's event code reads it. Not kept.
+  bool touched = false;
 };
 
 // A clock for VRML and X3D scenes: fraction_changed runs from 0 to 1 over every cycleInterval seconds

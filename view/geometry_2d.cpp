@@ -49,3 +49,20 @@ bool selectionCornerInTriangle(Vec2<float> a, Vec2<float> b, Vec2<float> c) {
   const SelectionRect& r = g_selectionRect;
   return isPointInTriangle2D(a, b, c, {r.x0, r.y0}) || isPointInTriangle2D(a, b, c, {r.x1, r.y1});
 }
+
+float distance2D(Vec2<float> a, Vec2<float> b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+float distanceToTriangleEdgeLine(int edge, const Vec2<float> corners[3], float x, float y) {
+  const Vec2<float> start = corners[edge % 3];
+  const Vec2<float> end = corners[(edge + 1) % 3];
+  const float dx = end.x - start.x, dy = end.y - start.y;
+  const float length = std::hypot(dx, dy);
+  if (length == 0) return distance2D(start, {x, y});
+  return std::fabs(dx * (y - start.y) - dy * (x - start.x)) / length;
+}
+
+bool isTriangleFrontFacing2D(Vec2<float> a, Vec2<float> b, Vec2<float> c) {
+  return (c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x) < 0;
+}

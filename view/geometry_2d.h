@@ -31,3 +31,12 @@ bool triangleCrossesSelectionRect(Vec2<float> a, Vec2<float> b, Vec2<float> c);
 // Whether the corner (x0, y0) or else the corner (x1, y1) of the selection rectangle lies inside the
 // triangle.
 bool selectionCornerInTriangle(Vec2<float> a, Vec2<float> b, Vec2<float> c);
+
+float distance2D(Vec2<float> a, Vec2<float> b);
+
+// The distance from (x, y) to the straight line through edge `edge` of the triangle (from corner
+// edge to corner edge + 1, modulo 3).
+float distanceToTriangleEdgeLine(int edge, const Vec2<float> corners[3], float x, float y);
+
+// Whether a, b, c turn counter-clockwise with x right and y up: a front face on the screen.
+bool isTriangleFrontFacing2D(Vec2<float> a, Vec2<float> b, Vec2<float> c);

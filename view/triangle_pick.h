@@ -1,0 +1,43 @@
+#pragma once
+
+// Picking a model's triangles under the mouse: every triangle of every shown part of the model is
+// tested in view space against the mouse's view-plane position; the hit nearest the eye wins. Only
+// front faces (corners counter-clockwise on the screen) can be hit. A pass does not clear the pick
+// result: its callers clear pickedNode before it.
+
+#include "core/values.h"
+
+class Art;
+class Node;
+class Quiltex;
+class TouchSensor;
+
+// The pick result, written together by a successful triangle hit.
+// The part owning the chosen corner, or the TouchSensor hit (not counted).
+extern Node* pickedNode;
+// The part whose triangle list held the hit triangle.
+extern Art* pickedPart;
+extern int pickedTriangle;
+// The chosen corner 0..2; with Alt held, the chosen edge (from that corner to the next).
+extern int pickedCorner;
+// The chosen corner's vertex index in its owner part's coordinates.
+extern int pickedCornerVertex;
+// The view-space depth of the hit; larger is nearer the eye.
+extern float pickDepth;
+// (mouse view x, mouse view y, hit depth).
+extern Vec3<float> pickedPoint;
+extern Vec3<float> pickedCornerViewPosition;
+
+// Tells the multi-user client that a named TouchSensor was touched; unset, nothing is sent.
+extern void (*g_sendTouchToServer)(TouchSensor& sensor);
+
+// The pass over the model's flat part list in order, each shown part's triangles from the last to
+// the first; never stops early.
+void pickModelTriangles(Quiltex& model);
+// The same pass, a hit touching the sensor.
+void pickModelTrianglesWith(Quiltex& model, TouchSensor& sensor);
+
+// One triangle of the part, given by the index of its first corner; true when it became the pick.
+// cachedCameraMatrix must be current.
+bool pickPartTriangle(Art& part, bool perspective, int firstCorner);
+bool pickTouchSensorTriangle(Art& part, TouchSensor& sensor, bool perspective, int firstCorner);
