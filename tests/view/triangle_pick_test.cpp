@@ -8,6 +8,7 @@
 #include "nodes/sensors.h"
 #include "nodes/viewpoint.h"
 #include "platform/keys.h"
+#include "render/renderer.h"
 #include "view/view_camera.h"
 
 namespace {
@@ -113,6 +114,27 @@ TEST_F(TrianglePick, TouchSensorPassMarksTheSensor) {
   EXPECT_TRUE(sensor->touched);
   EXPECT_EQ(pickedNode, sensor.get());
   EXPECT_FLOAT_EQ(pickDepth, 0.2f);
+}
+
+TEST_F(TrianglePick, PerspectiveProjectsTheCornersAndTheMouse) {
+  // At depth 2 with the eye at 3 the corners keep their place on the view plane, while the mouse
+  // at x 0.03 projects to 0.01: outside the small triangle in orthographic view, inside in perspective.
+  Part& part = addPart(2);
+  for (Vec3<float>& corner : part.coord.value) corner = {corner.x * 0.025f, corner.y * 0.025f, 2};
+  mouseViewPosition = {0.03f, 0, 0};
+  const float savedEye = g_eyeDistance;
+  g_eyeDistance = 3;
+
+  pickModelTriangles(*model);
+  EXPECT_EQ(pickedNode, nullptr);
+
+  perspectiveView = 1;
+  pickModelTriangles(*model);
+  EXPECT_EQ(pickedNode, &part);
+  EXPECT_FLOAT_EQ(pickDepth, 2);
+
+  perspectiveView = 0;
+  g_eyeDistance = savedEye;
 }
 
 TEST_F(TrianglePick, MouseOutsideEveryTriangleLeavesThePick) {
