@@ -81,6 +81,12 @@ int BezierLatheBuild::removeSelectedPoint() {
   return count;
 }
 
+bool BezierLatheBuild::allowFixToggle(bool fixed) {
+  if (!Bezier::allowFixToggle(fixed)) return false;
+  followFixToggle(bands.value, fix.value, selectedPoint());
+  return true;
+}
+
 int BezierLatheBuild::currentSegment() {
   const int current = elementIndices[0u];
   const int last = point.value.count - 1;

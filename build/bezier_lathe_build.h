@@ -33,6 +33,9 @@ class BezierLatheBuild : public NodeClass<BezierLatheBuild, Build, NodeTypeId::B
   // A removal that joins two segments also drops the band count of the segment the point was in; an
   // emptied curve goes back to one band count of 16.
   int removeSelectedPoint() override;
+  // The curve's check; an allowed toggle also splits or joins the segments' band counts (bands), so
+  // the next update makes one patch per segment again.
+  bool allowFixToggle(bool fixed) override;
 
   // Nothing without a part or points. Otherwise: new patches when their number differs from the
   // band counts, the segments from fix, the band counts shown per point, then every segment's patch

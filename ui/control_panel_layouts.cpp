@@ -153,7 +153,7 @@ int layoutPartFields(Art& part, ControlPanel& panel, int& selectorGroup) {
     addElementSelectorRow(panel, part, 13, rowY);
     selectorGroup = coord.group;
   }
-  addPartEditor(panel, part, 13, 124, rowY + kRowStep);
+  panel.fieldButtons.append(newArtCoordPointButton(part, 124, rowY + kRowStep, panel));
   return rowY + 2 * kRowStep;
 }
 

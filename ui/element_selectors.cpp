@@ -142,15 +142,7 @@ void resyncLinkedStem(Node& node, int group) {
 }  // namespace
 
 void updateLinkedStemForFixToggle(Node& node, const M_<bool>& fix, int b) {
-  Stem* stem = linkedStem(node);
-  if (!stem || b < 0 || b >= fix.count) return;
-  M_<int>& bands = stem->bands.value;
-  const int before = fixedPointsBefore(fix, b);
-  if (fix.data[b]) {
-    if (before < bands.count) bands.erase(before);
-  } else if (before <= bands.count) {
-    bands.insert(before, kNewSegmentBands);
-  }
+  if (Stem* stem = linkedStem(node)) followFixToggle(stem->bands.value, fix, b);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -236,7 +228,8 @@ void IndexButton::act() {
     if (auto* marker = dynamic_cast<MarkPart*>(selected)) {
       marker->markCurrentPart();
       if (sceneTreeWindow) sceneTreeWindow->paint();
-      if (g_colorOwnershipMode && selected->typeId() == int(NodeTypeId::TransferOwnership)) repaintControlPanels();
+      if (g_colorOwnershipMode && selected->typeId() == int(NodeTypeId::TransferOwnership))
+        repaintControlPanels();
     }
   refreshSelectedVisualAid();
   if (owner) owner->paint();

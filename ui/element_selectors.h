@@ -71,9 +71,7 @@ class LengthButton : public ElementSelector {
 };
 
 // A linked lathe's fix toggle of point b (allowed by the curve) moves the linked Stem's segments
-// along: unfixing a point drops the band count of the segment it started, fixing one inserts a new
-// segment of kNewSegmentBands bands.
-inline constexpr int kNewSegmentBands = 16;
+// along (followFixToggle).
 void updateLinkedStemForFixToggle(Node& node, const M_<bool>& fix, int b);
 
 // Changes the group's length as the arrow's part says (1 up, 0 down), by the rules above.

@@ -8,16 +8,20 @@
 
 #include "anim/anim.h"
 #include "anim/auto_capture.h"
+#include "core/control_point.h"
 #include "core/editor_hooks.h"
+#include "core/global_lists.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/scene_text.h"
 #include "core/value_text.h"
+#include "model/art.h"
 #include "nodes/bezier_point_editing.h"
 #include "nodes/viewpoint.h"
 #include "nodes/viewpoint_view.h"
+#include "nurbs/nurbs_patch.h"
 #include "ui/canvas.h"
 #include "ui/control_panel.h"
 #include "ui/element_selectors.h"
@@ -534,6 +538,58 @@ class FB<bool, Multiple> : public FieldButton {
   FD<bool, Multiple>* typed;
 };
 
+// The coord row of a part. In point-cursor mode it shows the selected control point under the
+// cursor (labelled "controlPoint") and its arrows move that point; typing then changes nothing.
+// Otherwise it is the list editor of the part's vertices.
+class ArtCoordPointButton : public FB<Vec3<float>, Multiple> {
+ public:
+  using FB::FB;
+
+  String valueText() const override {
+    if (!inPointCursorMode(*node)) return FB::valueText();
+    String out;
+    if (const Vec3<float>* p = pointUnderCursor()) appendValue(out, *p);
+    return out;
+  }
+
+  bool parseText(const String& text, int index, const Properties& p) override {
+    return !inPointCursorMode(*node) && FB::parseText(text, index, p);
+  }
+
+  void drawLabel() override {
+    if (!inPointCursorMode(*node)) return FB::drawLabel();
+    canvasDrawTextRightAligned(ownerCanvas(), "controlPoint", x - 12, boxY + 16);
+  }
+
+  void act() override {
+    if (!inPointCursorMode(*node)) return FB::act();
+    if (!countAct()) return;
+    const Vec3<float>* p = pointUnderCursor();
+    if (!p || part - partBase < 0 || part - partBase > 5) return;
+    const ControlPoint& entry = selectedControlPoints.data[g_pointCursor];
+    auto& points = static_cast<NurbsPatch*>(entry.node)->point;
+    M_<Vec3<float>> copy = points.value;
+    Vec3<float>& v = copy.data[entry.index];
+    const int axis = part - partBase;
+    stepComponent(axis < 2 ? v.x : axis < 4 ? v.y : v.z, axis);
+    points.set(copy);
+    refreshAfterFieldChange(true);
+    if (owner) owner->paint();
+  }
+
+ private:
+  // The point of the entry under g_pointCursor (wrapped to 0 when past the end); none when there
+  // is no entry or it names no point of a patch.
+  static const Vec3<float>* pointUnderCursor() {
+    if (selectedControlPoints.count == 0) return nullptr;
+    if (g_pointCursor < 0 || g_pointCursor >= selectedControlPoints.count) g_pointCursor = 0;
+    const ControlPoint& entry = selectedControlPoints.data[g_pointCursor];
+    auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
+    if (!patch || entry.index < 0 || entry.index >= patch->point.value.count) return nullptr;
+    return &patch->point.value.data[entry.index];
+  }
+};
+
 namespace {
 
 template <class T, class K>
@@ -602,4 +658,14 @@ FieldButton* newFieldButton(Node* node, int fieldIndex, Properties* properties, 
   Button* button = node->field(fieldIndex)->newButton(panel);
   panel.editorPlace = {};
   return static_cast<FieldButton*>(button);
+}
+
+FieldButton* newArtCoordPointButton(Art& part, int x, int y, ControlPanel& panel) {
+  auto* button = new ArtCoordPointButton(&part.coord, x, y, panel);
+  button->node = &part;
+  button->fieldIndex = part.fieldIndex(&part.coord);
+  button->field = &part.coord;
+  button->properties = &part.propertiesAt(button->fieldIndex);
+  button->toolTip = button->properties->tip.length() ? button->properties->tip.text() : nullptr;
+  return button;
 }

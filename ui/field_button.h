@@ -16,6 +16,7 @@
 #include "core/string.h"
 #include "ui/button.h"
 
+class Art;
 class Node;
 class Properties;
 class ControlPanel;
@@ -61,3 +62,6 @@ class FB;
 // type, or none (node fields, images).
 FieldButton* newFieldButton(Node* node, int fieldIndex, Properties* properties, int x, int y,
                             ControlPanel& panel);
+// The coord row of a part: its vertex list editor, which in point-cursor mode shows and steps the
+// selected control point under the cursor instead.
+FieldButton* newArtCoordPointButton(Art& part, int x, int y, ControlPanel& panel);

@@ -10,6 +10,7 @@
 #include "model/stem.h"
 #include "model/texture_mapper.h"
 #include "nurbs/nurbs_patch.h"
+#include "platform/message_box.h"
 #include "tests/core/vector_checks.h"
 #include "tests/model/model_fixture.h"
 
@@ -123,6 +124,45 @@ TEST_F(BezierLatheBuilds, RemovingTheJoiningPointMergesTwoSegmentsAndTheirBandCo
   lathe.removeSelectedPoint();
   EXPECT_EQ(lathe.point.value.count, 0);
   EXPECT_EQ(lathe.bands.value, (M_<int>{16})) << "an emptied curve starts again from one band count";
+}
+
+TEST_F(BezierLatheBuilds, FixingAPointSplitsItsSegmentAndUnfixingJoinsThemAgain) {
+  Part& vase = addTop("vase", 0);
+  BezierLatheBuild& lathe = addLathe(&vase);
+  lathe.nopfs.value = {4};
+  lathe.point.set({{0.2f, 0}, {0.4f, 0.3f}, {0.4f, 0.6f}, {0.2f, 1}});
+  lathe.bands.value = {8};
+  lathe.update();
+  int group = 0, current = 1;
+  lathe.setFieldInt(group, current);
+  auto toggle = [&] {
+    if (!lathe.allowFixToggle(lathe.fix.value[1u])) return false;
+    M_<bool> flags = lathe.fix.value;
+    flags.data[1] = !flags.data[1];
+    lathe.fix.set(flags);
+    lathe.update();
+    return true;
+  };
+
+  ASSERT_TRUE(toggle());
+  EXPECT_EQ(lathe.bands.value, (M_<int>{8, 16}));
+  EXPECT_EQ(lathe.nopfs.value, (M_<int>{2, 3}));
+  EXPECT_EQ(lathe.patchCount(), 2);
+  EXPECT_EQ(lathe.dbands.value, (M_<int>{8, 16, 16, 16}));
+
+  ASSERT_TRUE(toggle());
+  EXPECT_EQ(lathe.bands.value, (M_<int>{8}));
+  EXPECT_EQ(lathe.nopfs.value, (M_<int>{4}));
+  EXPECT_EQ(lathe.patchCount(), 1);
+
+  RecordingMessageSink sink;
+  MessageSink* previous = setMessageSink(&sink);
+  current = 3;
+  lathe.setFieldInt(group, current);
+  EXPECT_FALSE(lathe.allowFixToggle(true)) << "the last point stays fixed";
+  setMessageSink(previous);
+  EXPECT_EQ(sink.requests().size(), 1u);
+  EXPECT_EQ(lathe.bands.value, (M_<int>{8}));
 }
 
 TEST_F(BezierLatheBuilds, TwoSegmentsShareTheirSeamVertices) {

@@ -130,6 +130,42 @@ TEST_F(ElementOperations, TrackKeysSplitAndJoinTheirIntervals) {
   EXPECT_EQ(track->key.value.count, 2) << "an index past the keys deletes nothing";
 }
 
+TEST_F(ElementOperations, OwnershipRowsRepeatTheCurrentRowOrLoseIt) {
+  Ptr<TransferOwnership> transfer = new TransferOwnership;
+  ListElementOperations& rows = *transfer;
+  const int numOf = transfer->fieldIndex(&transfer->numOf);
+  ASSERT_TRUE(rows.changeGroupLength(numOf, 1));
+  EXPECT_EQ(transfer->numOf.value, (M_<int>{0}));
+  EXPECT_EQ(transfer->qty.value, (M_<int>{1}));
+  EXPECT_EQ(selected(*transfer, 0), 0);
+
+  transfer->numOf.value = {2, 5};
+  transfer->qty.value = {4, 3};
+  select(*transfer, 0, 0);
+  ASSERT_TRUE(rows.changeGroupLength(numOf, 1));
+  EXPECT_EQ(transfer->numOf.value, (M_<int>{2, 2, 5}));
+  EXPECT_EQ(transfer->qty.value, (M_<int>{4, 4, 3}));
+  EXPECT_EQ(selected(*transfer, 0), 1) << "the copy becomes the current row";
+
+  select(*transfer, 0, 2);
+  ASSERT_TRUE(rows.changeGroupLength(numOf, 0));
+  EXPECT_EQ(transfer->numOf.value, (M_<int>{2, 2}));
+  EXPECT_EQ(selected(*transfer, 0), 1) << "removing the last row moves onto the new last";
+  select(*transfer, 0, 9);
+  ASSERT_TRUE(rows.changeGroupLength(numOf, 1));
+  EXPECT_EQ(transfer->numOf.value.count, 2) << "a row past the list repeats nothing";
+  ASSERT_TRUE(rows.changeGroupLength(numOf, 0));
+  ASSERT_TRUE(rows.changeGroupLength(numOf, 0));
+  ASSERT_TRUE(rows.changeGroupLength(numOf, 0));
+  EXPECT_EQ(transfer->numOf.value.count, 0);
+  EXPECT_EQ(transfer->qty.value.count, 0);
+  EXPECT_EQ(selected(*transfer, 0), 0);
+
+  transfer->qty.value = {1};
+  EXPECT_FALSE(rows.changeGroupLength(numOf, 1)) << "uneven rows are left to the plain rules";
+  EXPECT_FALSE(rows.changeGroupLength(transfer->fieldIndex(&transfer->qty), 1));
+}
+
 TEST_F(ElementOperations, MarkingFlagsOnlyThePartTheNodePointsAt) {
   Ptr<Part> parts[] = {new Part, new Part, new Part};
   Ptr<RingBuild> rings = ringsAtHeights(2);

@@ -14,6 +14,7 @@
 #include "nodes/bezier_point_editing.h"
 #include "nodes/deformers.h"
 #include "nodes/list_element_operations.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
 #include "tests/ui/panel_fixture.h"
 
@@ -204,6 +205,45 @@ TEST_F(ElementSelectorsTest, APartAnimatingItsControlPointsStepsThroughTheSelect
   EXPECT_EQ(std::string(length->valueText().text()), "2") << "no animation panel: the vertices again";
   press(index, 1);
   EXPECT_EQ(g_pointCursor, 2);
+  panel->layoutNode(nullptr);
+  selectedControlPoints.resize(0);
+  g_pointCursor = 0;
+}
+
+TEST_F(ElementSelectorsTest, APartsCoordRowShowsAndMovesTheControlPointUnderTheCursor) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  Ptr<Quiltex> model = new Quiltex;
+  Ptr<Part> part = new Part;
+  part->model = model.get();
+  part->coord.value = {Vec3<float>{0, 0, 0}};
+  Ptr<NurbsPatch> patch = new NurbsPatch;
+  patch->point.value = {Vec3<float>{1, 2, 3}, Vec3<float>{4, 5, 6}};
+  patch->weight.value = {1, 1};
+  patch->dim.value = {2, 1};
+  patch->uJoinEnds.value = false;
+  model->animCPActive = true;
+  g_colorOwnershipMode = true;
+  selectedControlPoints.resize(0);
+  selectedControlPoints.append({patch.get(), 1});
+  selectedControlPoints.append({patch.get(), 0});
+  g_pointCursor = 5;
+  panel->showNode(part.get());
+  FieldButton* row = nullptr;
+  for (const Ptr<FieldButton>& b : panel->fieldButtons)
+    if (b->field == &part->coord && !isElementSelector(*b)) row = b.get();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(std::string(row->valueText().text()), "4 5 6") << "a cursor past the points starts again";
+  EXPECT_EQ(g_pointCursor, 0);
+  press(row, 3);  // y up
+  EXPECT_GT(patch->point.value[1u].y, 5);
+  EXPECT_EQ(part->coord.value[0u], (Vec3<float>{0, 0, 0})) << "the vertices stay";
+  EXPECT_FALSE(row->parseText("7 7 7", 0, *row->properties)) << "typing changes nothing";
+  EXPECT_EQ(patch->point.value[0u], (Vec3<float>{1, 2, 3}));
+
+  g_colorOwnershipMode = false;
+  EXPECT_EQ(std::string(row->valueText().text()), "0 0 0") << "no animation panel: the vertex again";
+  press(row, 1);
+  EXPECT_GT(part->coord.value[0u].x, 0);
   panel->layoutNode(nullptr);
   selectedControlPoints.resize(0);
   g_pointCursor = 0;
