@@ -26,6 +26,7 @@ int multiSelectCount = 1;
 int multiSelectRows = 1;
 Ptr<Art> copiedArt;
 int copiedRow = 0;
+Ptr<Node> selectionParentNode;
 
 namespace {
 
@@ -273,6 +274,15 @@ int sceneTreeParentRow(int row) {
 
 Node* sceneTreeParentNode(int row) {
   return rowOf(sceneTreeRows, sceneTreeParentRow(row)).node.get();
+}
+
+void updateSelectionParentNode() {
+  const int row = currentScene ? currentScene->selLine.value : -1;
+  if (row < 0 || row >= sceneTreeRows.count) {
+    selectionParentNode.release();
+    return;
+  }
+  selectionParentNode = sceneTreeParentNode(row);
 }
 
 int sceneTreeSubtreeSize(int row) {

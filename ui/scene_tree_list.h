@@ -38,6 +38,12 @@ extern int multiSelectRows;
 extern Ptr<Art> copiedArt;
 // The row last copied with Ctrl C; 0 when nothing is copied.
 extern int copiedRow;
+// The node of the selected row's parent row (the Scene for row 0), as the last selection or refresh
+// of the tree left it; the key commands that act beside the selection read it. Empty while the
+// selected row lies outside the rows.
+extern Ptr<Node> selectionParentNode;
+// Sets selectionParentNode from the open scene's selLine.
+void updateSelectionParentNode();
 
 // Empties the rows and the animation list, walks the scene, clamps the selection (a selLine past
 // the rows selects the last row and empties the scene's saved layout and collapsed rows) and

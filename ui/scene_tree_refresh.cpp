@@ -233,6 +233,7 @@ void refreshSceneTreeAndTitle() {
     g_placeAnimationModeHandles();
   clampSceneTreeScroll();
   refreshPolyEditSelection();
+  updateSelectionParentNode();
   refreshWindowTitle();
   updateModeToolBar();
   repaintSceneTree();

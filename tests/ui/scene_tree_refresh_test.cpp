@@ -20,6 +20,8 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 
 namespace {
 
@@ -169,4 +171,19 @@ TEST_F(SceneTreeRefresh, ANewSelectionPlacesTheAnimationHandlesOnlyInTheAnimatio
   refreshSceneTreeAndTitle();
   EXPECT_EQ(g_animationHandlePlacements, 1);
   g_placeAnimationModeHandles = nullptr;
+}
+
+TEST_F(SceneTreeRefresh, ANewSelectionKeepsItsParentNodeForTheKeyCommands) {
+  open("DEF g Group { children [ DEF a Transform { children DEF s Shape { } } ] }");
+  currentScene->selLine.value = rowNamed("s");
+  refreshSceneTreeAndTitle();
+  EXPECT_EQ(selectionParentNode.get(), rowNode(rowNamed("a")));
+
+  selectNodeInSceneTree(nullptr, rowNode(rowNamed("g")));
+  EXPECT_EQ(selectionParentNode.get(), currentScene.get());
+
+  currentScene->selLine.value = 0;
+  refreshSceneTreeAndTitle();
+  EXPECT_EQ(selectionParentNode.get(), currentScene.get()) << "the scene's row is its own parent";
+  selectionParentNode.release();
 }
