@@ -26,7 +26,7 @@ int multiSelectCount = 1;
 int multiSelectRows = 1;
 Ptr<Art> copiedArt;
 int copiedRow = 0;
-Ptr<Node> selectionParentNode;
+Node* selectionParentNode = nullptr;
 
 namespace {
 
@@ -232,6 +232,7 @@ void rebuildSceneTreeItems(Scene* scene) {
 
 void rebuildSceneTreeList(Scene* scene) {
   walkScene(scene, &visibleSceneTreeRows);
+  updateSelectionParentNode(scene);
   placeTextCellOnSelection();
 }
 
@@ -276,13 +277,13 @@ Node* sceneTreeParentNode(int row) {
   return rowOf(sceneTreeRows, sceneTreeParentRow(row)).node.get();
 }
 
+void updateSelectionParentNode(const Scene* scene) {
+  const int row = scene ? scene->selLine.value : -1;
+  selectionParentNode = row >= 0 && row < sceneTreeRows.count ? sceneTreeParentNode(row) : nullptr;
+}
+
 void updateSelectionParentNode() {
-  const int row = currentScene ? currentScene->selLine.value : -1;
-  if (row < 0 || row >= sceneTreeRows.count) {
-    selectionParentNode.release();
-    return;
-  }
-  selectionParentNode = sceneTreeParentNode(row);
+  updateSelectionParentNode(currentScene.get());
 }
 
 int sceneTreeSubtreeSize(int row) {

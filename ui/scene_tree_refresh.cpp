@@ -17,6 +17,8 @@
 #include "nodes/hanim.h"
 #include "nodes/viewpoint_view.h"
 #include "sceneio/scene_tree_script_edit.h"
+#include "script/missing_node_lines.h"
+#include "script/scene_scripts.h"
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
 #include "ui/poly_edit_selection.h"
@@ -169,13 +171,24 @@ void showSelectedNodeInPanel() {
 
 namespace {
 
-// The rows, the routes and mirror links that depend on them, the selection and its text.
+// The script printed from its words, so that lines emptied for removed nodes stay empty, then
+// compiled again.
+void rebuildScripts() {
+  printScriptsIntoText();
+  compileSceneScripts();
+}
+
+// The rows, the routes, script lines and mirror links that depend on them, the script functions,
+// the selection and its text, and the scripts compiled against the edited tree.
 void refreshRowsAndLinks() {
   rebuildSceneTreeList();
   removeDanglingRoutes();
+  clearCodeLinesWithMissingNodes();
   relinkMirrorPartsOfAllModels();
+  collectScriptFunctions();
   clampSelectionIntoRows();
   loadSelectionIntoTextCell();
+  rebuildScripts();
 }
 
 // The poly-edit selection, the selected Hair and the mirror partners of the selected model.

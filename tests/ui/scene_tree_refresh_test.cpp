@@ -8,14 +8,18 @@
 
 #include <string>
 
+#include "core/editor_hooks.h"
 #include "core/modified.h"
 #include "core/node_factory.h"
 #include "core/node_type_ids.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "nodes/function.h"
 #include "nodes/grouping.h"
 #include "nodes/hanim.h"
 #include "nodes/option_tools.h"
+#include "script/scene_scripts.h"
+#include "script/script_entry.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
@@ -177,13 +181,47 @@ TEST_F(SceneTreeRefresh, ANewSelectionKeepsItsParentNodeForTheKeyCommands) {
   open("DEF g Group { children [ DEF a Transform { children DEF s Shape { } } ] }");
   currentScene->selLine.value = rowNamed("s");
   refreshSceneTreeAndTitle();
-  EXPECT_EQ(selectionParentNode.get(), rowNode(rowNamed("a")));
+  EXPECT_EQ(selectionParentNode, rowNode(rowNamed("a")));
 
   selectNodeInSceneTree(nullptr, rowNode(rowNamed("g")));
-  EXPECT_EQ(selectionParentNode.get(), currentScene.get());
+  EXPECT_EQ(selectionParentNode, currentScene.get());
 
   currentScene->selLine.value = 0;
   refreshSceneTreeAndTitle();
-  EXPECT_EQ(selectionParentNode.get(), currentScene.get()) << "the scene's row is its own parent";
-  selectionParentNode.release();
+  EXPECT_EQ(selectionParentNode, currentScene.get()) << "the scene's row is its own parent";
+
+  currentScene->selLine.value = rowNamed("s");
+  currentScene->children.value.resize(0);
+  rebuildSceneTreeList();
+  EXPECT_EQ(selectionParentNode, currentScene.get()) << "a rebuild clamps onto the rows left";
+}
+
+TEST_F(SceneTreeRefresh, AStructuralEditKeepsTheScriptToTheFunctionsAndNodesLeftInTheTree) {
+  const EditorHooks savedHooks = g_editorHooks;
+  g_editorHooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
+  open(
+      "DEF a Transform { } DEF b Transform { }\n"
+      "void move() {\na.translation = Vec3f(0, 0, 1);\nb.translation = Vec3f(0, 0, 2);\n}\n"
+      "void spare() {\n}\n");
+  ASSERT_TRUE(compileSceneScriptFunctions());
+  Ptr<Function> move = scriptFunctions[0u];
+  ASSERT_TRUE(move->compiled);
+
+  Ptr<Node> removed = rowNode(rowNamed("b"));
+  currentScene->children.value.erase(1);
+  currentScene->children.value.erase(2);  // spare
+  refreshAfterSceneEdit(false);
+
+  ASSERT_EQ(scriptFunctions.count, 1);
+  EXPECT_EQ(scriptFunctions[0u].get(), move.get());
+  const std::string text = move->definition.text();
+  EXPECT_EQ(text.find("b.translation"), std::string::npos) << text;
+  EXPECT_NE(text.find("a.translation"), std::string::npos) << text;
+  EXPECT_TRUE(move->compiled) << "compiled again without the line";
+  EXPECT_EQ(callScriptFunction(*move).error, 0);
+  EXPECT_EQ(static_cast<Transform*>(rowNode(rowNamed("a")))->translation.value.z, 1.0f);
+  EXPECT_EQ(static_cast<Transform*>(removed.get())->translation.value.z, 0.0f);
+
+  resizeScriptFunctionList(0);
+  g_editorHooks = savedHooks;
 }
