@@ -35,6 +35,8 @@ bool isPanelKeepingTool(const Node* node, bool toolEdit = false) {
   if (!node) return false;
   switch (NodeTypeId(node->typeId())) {
     case NodeTypeId::Extrude:
+    case NodeTypeId::insertComplete:
+    case NodeTypeId::cutComplete:
     case NodeTypeId::AddNurbsLine:
     case NodeTypeId::AddLathe:
     case NodeTypeId::AddBone:
@@ -214,7 +216,7 @@ void (*g_placeAnimationModeHandles)() = nullptr;
 void refreshAfterSceneEdit(bool keepModelIn) {
   refreshRowsAndLinks();
   if (!keepModelIn) releaseSelectedModelIn();
-  refreshAfterFieldChange(false);
+  refreshAfterFieldChange(true);
   refreshSelectionLinks();
   if (!isPanelKeepingTool(nodePanelNode())) showSelectedNodeInPanel();
   finishEditRefresh();

@@ -68,11 +68,15 @@ TEST_F(SceneTreeRefresh, RoutesIntoRemovedNodesVanishAndTheOthersKeepTheirOrder)
 TEST_F(SceneTreeRefresh, AToolPanelSurvivesAStructuralEditAndOtherPanelsFollowTheSelection) {
   open("DEF a Group { } DEF b Group { }");
   nodeControlPanel = new ControlPanel;
-  Ptr<Node> extrude = new Extrude;
-  nodeControlPanel->shownNode = extrude.get();
   currentScene->selLine.value = rowNamed("b");
-  refreshAfterSceneEdit(false);
-  EXPECT_EQ(nodeControlPanel->shownNode.get(), extrude.get());
+  for (const NodeTypeId type :
+       {NodeTypeId::Extrude, NodeTypeId::insertComplete, NodeTypeId::cutComplete, NodeTypeId::AddNurbsLine,
+        NodeTypeId::DrawNurbsLine, NodeTypeId::AddLathe, NodeTypeId::AddBone, NodeTypeId::Duplicate}) {
+    Ptr<Node> tool = newNodeOfType(int(type));
+    nodeControlPanel->shownNode = tool.get();
+    refreshAfterSceneEdit(false);
+    EXPECT_EQ(nodeControlPanel->shownNode.get(), tool.get()) << int(type);
+  }
   nodeControlPanel->shownNode = rowNode(rowNamed("a"));
   refreshAfterSceneEdit(false);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), rowNode(rowNamed("b")));
