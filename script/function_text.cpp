@@ -250,18 +250,18 @@ void EcmaLine::writeWord() {
   text(index);
 }
 
-bool opensBlock(const Function& function, const CodeLine& line) {
-  if (line.firstWord >= line.endWord || line.firstWord >= int(function.words.size())) return false;
-  int kind = function.words[unsigned(line.firstWord)]->kind();
-  return kind >= int(WordKind::If) && kind <= int(WordKind::Do);
-}
-
 bool isCommentLine(const Function& function, const CodeLine& line) {
   return line.endWord == line.firstWord + 1 &&
          function.words[unsigned(line.firstWord)]->kind() == int(WordKind::Comment);
 }
 
 }  // namespace
+
+bool codeLineOpensBlock(const Function& function, const CodeLine& line) {
+  if (line.firstWord >= line.endWord || line.firstWord >= int(function.words.size())) return false;
+  const int kind = function.words[unsigned(line.firstWord)]->kind();
+  return kind >= int(WordKind::If) && kind <= int(WordKind::Do);
+}
 
 void Function::writeCodeLine(const CodeLine& line, String& out) const {
   if (g_ecmaScriptOutput) {
@@ -277,7 +277,7 @@ void Function::writeCodeLine(const CodeLine& line, String& out) const {
     out += "\n";
   else if (!line.lines.empty())
     ;
-  else if (opensBlock(*this, line) && !line.closesDo)
+  else if (codeLineOpensBlock(*this, line) && !line.closesDo)
     out += "{}\n";
   else if (isCommentLine(*this, line))
     out += "\n";  // a comment line ends with its line feed alone, so it reads back unchanged

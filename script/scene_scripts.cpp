@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/global_lists.h"
+#include "core/node_type_ids.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
 #include "script/compiler.h"
@@ -27,4 +29,12 @@ bool compileSceneScriptFunctions() {
   line += "; the script is kept as text and not run";
   appendDebugLog(line);
   return false;
+}
+
+void collectScriptFunctions() {
+  resizeScriptFunctionList(0);
+  for (const SceneTreeListItem& row : sceneTreeRows) {
+    if (row.repeat || !row.node || row.node->typeId() != int(NodeTypeId::Function)) continue;
+    appendScriptFunction(static_cast<Function*>(row.node.get()));
+  }
 }

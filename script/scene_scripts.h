@@ -6,3 +6,8 @@
 // Compiles and links them; a failure is logged with the function, line and
 // reason, and every function then keeps and writes back its text.
 bool compileSceneScriptFunctions();
+
+// Refills the script functions from the Function nodes of the scene-tree rows, in row order, so that
+// a function removed from the tree leaves the script and a copied one joins it. Member functions
+// keep their own list.
+void collectScriptFunctions();

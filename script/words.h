@@ -9,6 +9,10 @@
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 
+// Whether the line's first word is an if, else, for, while or do: the line opens a block, whose
+// statements are its child lines.
+bool codeLineOpensBlock(const Function& function, const CodeLine& line);
+
 // Word classes, as Word::kind() answers them.
 enum class WordKind : int {
   None = 0,

@@ -80,6 +80,13 @@ bool allows(const Properties& properties, int type) {
   return false;
 }
 
+// A code line takes dropped nodes only into the block it opens (a line beginning with if, else, for,
+// while or do). The compiled lines of the scripts are not rows of the tree, so a CodeLine row is a
+// line made from the node bar or read from a file: it holds no words and opens no block.
+bool takesDropsIntoItsFields(const Node& row) {
+  return row.typeId() != int(T::CodeLine);
+}
+
 // The mode of a row drag over another row: Alt USEs, Ctrl copies, no key moves.
 int rowDragModeFromKeys() {
   if (heldKeys().isDown(vkAlt)) return DragNode::use;
@@ -246,7 +253,7 @@ bool DragNode::evaluateDrop(bool commit, int localX, int localY) {
   }
   const int indent = kCell * sceneTreeRows[unsigned(row)].depth;
   if (localX >= indent + 27) {
-    if (visibleSceneTreeRows[unsigned(visible)].repeat) return false;
+    if (visibleSceneTreeRows[unsigned(visible)].repeat || !takesDropsIntoItsFields(*target)) return false;
     for (int i = 0; i < target->fieldCount(); ++i)
       if (isNodeField(*target->field(i)) && tryDropIntoField(commit, row, i, yIn)) return true;
     return false;

@@ -26,6 +26,7 @@ int multiSelectCount = 1;
 int multiSelectRows = 1;
 Ptr<Art> copiedArt;
 int copiedRow = 0;
+Node* selectionParentNode = nullptr;
 
 namespace {
 
@@ -231,6 +232,7 @@ void rebuildSceneTreeItems(Scene* scene) {
 
 void rebuildSceneTreeList(Scene* scene) {
   walkScene(scene, &visibleSceneTreeRows);
+  updateSelectionParentNode(scene);
   placeTextCellOnSelection();
 }
 
@@ -273,6 +275,15 @@ int sceneTreeParentRow(int row) {
 
 Node* sceneTreeParentNode(int row) {
   return rowOf(sceneTreeRows, sceneTreeParentRow(row)).node.get();
+}
+
+void updateSelectionParentNode(const Scene* scene) {
+  const int row = scene ? scene->selLine.value : -1;
+  selectionParentNode = row >= 0 && row < sceneTreeRows.count ? sceneTreeParentNode(row) : nullptr;
+}
+
+void updateSelectionParentNode() {
+  updateSelectionParentNode(currentScene.get());
 }
 
 int sceneTreeSubtreeSize(int row) {

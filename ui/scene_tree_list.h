@@ -38,6 +38,14 @@ extern int multiSelectRows;
 extern Ptr<Art> copiedArt;
 // The row last copied with Ctrl C; 0 when nothing is copied.
 extern int copiedRow;
+// The node of the selected row's parent row (the Scene for row 0), as the last selection, refresh or
+// rebuild of the rows left it; the key commands that act beside the selection read it. Null while
+// the selected row lies outside the rows. Not counted: every rebuild of the rows sets it again, so it
+// never outlives the rows' hold on the node.
+extern Node* selectionParentNode;
+// Sets selectionParentNode from the scene's selLine (the open scene's when none is given).
+void updateSelectionParentNode(const Scene* scene);
+void updateSelectionParentNode();
 
 // Empties the rows and the animation list, walks the scene, clamps the selection (a selLine past
 // the rows selects the last row and empties the scene's saved layout and collapsed rows) and

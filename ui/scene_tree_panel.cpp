@@ -430,6 +430,7 @@ void selectSceneTreeRowAt(int row, Node* node, int charColumn, SceneTree& tree) 
     releaseSelectedModelIn();
     if (asPart(node)) refreshPolyEditSelection();
   }
+  updateSelectionParentNode();
   cell.anchor = cell.caret;
   cell.clampCaretAndScroll();
   tree.paint();
@@ -440,6 +441,7 @@ void selectNodeInSceneTree(SceneTree* tree, Node* node) {
   const int row = findSceneTreeItemIndex(node);
   if (row < 0) return;
   currentScene->selLine.set(row);
+  updateSelectionParentNode();
   if (!tree) return;
   int visible = 0;
   placeTextCellOnSelection(*tree, sceneTreeRowOfItem(visible, row));

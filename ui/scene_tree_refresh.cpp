@@ -17,6 +17,8 @@
 #include "nodes/hanim.h"
 #include "nodes/viewpoint_view.h"
 #include "sceneio/scene_tree_script_edit.h"
+#include "script/missing_node_lines.h"
+#include "script/scene_scripts.h"
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
 #include "ui/poly_edit_selection.h"
@@ -33,6 +35,8 @@ bool isPanelKeepingTool(const Node* node, bool toolEdit = false) {
   if (!node) return false;
   switch (NodeTypeId(node->typeId())) {
     case NodeTypeId::Extrude:
+    case NodeTypeId::insertComplete:
+    case NodeTypeId::cutComplete:
     case NodeTypeId::AddNurbsLine:
     case NodeTypeId::AddLathe:
     case NodeTypeId::AddBone:
@@ -169,13 +173,24 @@ void showSelectedNodeInPanel() {
 
 namespace {
 
-// The rows, the routes and mirror links that depend on them, the selection and its text.
+// The script printed from its words, so that lines emptied for removed nodes stay empty, then
+// compiled again.
+void rebuildScripts() {
+  printScriptsIntoText();
+  compileSceneScripts();
+}
+
+// The rows, the routes, script lines and mirror links that depend on them, the script functions,
+// the selection and its text, and the scripts compiled against the edited tree.
 void refreshRowsAndLinks() {
   rebuildSceneTreeList();
   removeDanglingRoutes();
+  clearCodeLinesWithMissingNodes();
   relinkMirrorPartsOfAllModels();
+  collectScriptFunctions();
   clampSelectionIntoRows();
   loadSelectionIntoTextCell();
+  rebuildScripts();
 }
 
 // The poly-edit selection, the selected Hair and the mirror partners of the selected model.
@@ -201,7 +216,7 @@ void (*g_placeAnimationModeHandles)() = nullptr;
 void refreshAfterSceneEdit(bool keepModelIn) {
   refreshRowsAndLinks();
   if (!keepModelIn) releaseSelectedModelIn();
-  refreshAfterFieldChange(false);
+  refreshAfterFieldChange(true);
   refreshSelectionLinks();
   if (!isPanelKeepingTool(nodePanelNode())) showSelectedNodeInPanel();
   finishEditRefresh();
@@ -233,6 +248,7 @@ void refreshSceneTreeAndTitle() {
     g_placeAnimationModeHandles();
   clampSceneTreeScroll();
   refreshPolyEditSelection();
+  updateSelectionParentNode();
   refreshWindowTitle();
   updateModeToolBar();
   repaintSceneTree();

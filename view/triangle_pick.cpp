@@ -1,7 +1,11 @@
 #include "view/triangle_pick.h"
 
+#include <cmath>
+
 #include "core/held_keys.h"
+#include "core/program_state.h"
 #include "core/ptr.h"
+#include "core/scene.h"
 #include "core/selection.h"
 #include "edits/triangle_2d.h"
 #include "model/art.h"
@@ -12,6 +16,7 @@
 #include "platform/keys.h"
 #include "render/renderer.h"
 #include "view/geometry_2d.h"
+#include "view/model_view_matrices.h"
 #include "view/view_camera.h"
 
 Node* pickedNode = nullptr;
@@ -25,6 +30,15 @@ Vec3<float> pickedCornerViewPosition;
 void (*g_sendTouchToServer)(TouchSensor& sensor) = nullptr;
 
 namespace {
+
+Vec2<float> planar(const Vec3<float>& p) {
+  return {p.x, p.y};
+}
+
+bool frontFacingAndUnder(const Vec2<float> (&corners)[3], Vec2<float> mouse) {
+  return isTriangleFrontFacing2D(corners[0], corners[1], corners[2]) &&
+         isPointInTriangle2D(corners[0], corners[1], corners[2], mouse);
+}
 
 // A triangle under the mouse: its corners in view space and on the view plane, and the hit depth.
 struct TriangleHit {
@@ -41,6 +55,11 @@ Vec2<float> pickProjection(const Vec3<float>& p, bool perspective) {
   return {p.x / distance, p.y / distance};
 }
 
+// Corner c of triangle t is corner number 3t + c of the part's list.
+const S_Corner& cornerOf(Art& part, int corner) {
+  return part.triangles[unsigned(corner / 3)].corners[corner % 3];
+}
+
 // The corner's vertex through its owner's world matrix and the camera matrix.
 Vec3<float> cornerViewPosition(const S_Corner& corner) {
   const Vec3<float>& local = corner.owner->coord.value[unsigned(corner.vertex)];
@@ -54,15 +73,13 @@ Vec3<float> cornerViewPosition(const S_Corner& corner) {
 // the earlier pick).
 bool triangleBeatsPick(Art& part, bool perspective, int firstCorner, TriangleHit& hit) {
   for (int i = 0; i < 3; ++i) {
-    hit.corners[i] = &part.triangles[unsigned(firstCorner + i) / 3].corners[(firstCorner + i) % 3];
+    hit.corners[i] = &cornerOf(part, firstCorner + i);
     hit.view[i] = cornerViewPosition(*hit.corners[i]);
     hit.projected[i] = pickProjection(hit.view[i], perspective);
   }
   hit.mouse = pickProjection(mouseViewPosition, perspective);
   const Vec2<float>* q = hit.projected;
-  if (!isTriangleFrontFacing2D(q[0], q[1], q[2]) || !isPointInTriangle2D(q[0], q[1], q[2], hit.mouse)) {
-    return false;
-  }
+  if (!frontFacingAndUnder(hit.projected, hit.mouse)) return false;
   float depth = 0;
   if (!triangleHeightAt({q[0].x, q[0].y, hit.view[0].z}, {q[1].x, q[1].y, hit.view[1].z},
                         {q[2].x, q[2].y, hit.view[2].z}, hit.mouse, depth)) {
@@ -87,6 +104,52 @@ int chosenCorner(const TriangleHit& hit) {
     }
   }
   return chosen;
+}
+
+bool pickPointOrthographic(Vec3<float>& out, const Vec3<float> (&view)[3]) {
+  const Vec2<float> mouse = planar(mouseViewPosition);
+  const Vec2<float> corners[3] = {planar(view[0]), planar(view[1]), planar(view[2])};
+  float depth = 0;
+  if (!frontFacingAndUnder(corners, mouse) || !triangleHeightAt(view[0], view[1], view[2], mouse, depth))
+    return false;
+  out = {mouse.x, mouse.y, depth};
+  return true;
+}
+
+// The ray from the eye (0, 0, eyeDistance) through the mouse, turned onto the view axis: the
+// corners, relative to the eye and turned back the same way, give the distance along the ray as
+// their depth at the axis.
+bool pickPointPerspective(Vec3<float>& out, const Vec3<float> (&view)[3]) {
+  const float eye = g_eyeDistance;
+  const Vec3<float>& mouse = mouseViewPosition;
+  if (mouse.z == eye) return false;
+  const float mouseScale = eye / std::fabs(eye - mouse.z);
+  const Vec2<float> mouseOnPlane = {mouse.x * mouseScale, mouse.y * mouseScale};
+  Vec3<float> scaled[3];
+  Vec2<float> corners[3];
+  for (int i = 0; i < 3; ++i) {
+    if (view[i].z == eye) return false;  // a corner at the eye projects nowhere
+    const float scale = eye / std::fabs(eye - view[i].z);
+    scaled[i] = {view[i].x * scale, view[i].y * scale, view[i].z * scale};
+    corners[i] = planar(scaled[i]);
+  }
+  float height = 0;
+  if (!frontFacingAndUnder(corners, mouseOnPlane) ||
+      !triangleHeightAt(scaled[0], scaled[1], scaled[2], mouseOnPlane, height))
+    return false;
+  const Rotation ray = Rotation::fromTo({0, 0, -eye}, {mouseOnPlane.x, mouseOnPlane.y, -eye});
+  const Rotation back = ray.inverse();
+  Vec3<float> alongRay[3];
+  for (int i = 0; i < 3; ++i) alongRay[i] = back.rotateVector({view[i].x, view[i].y, view[i].z - eye});
+  float distance = 0;
+  if (!triangleHeightAt(alongRay[0], alongRay[1], alongRay[2], {0, 0}, distance)) return false;
+  out = ray.rotateVector({0, 0, distance});
+  out.z += eye;
+  return true;
+}
+
+bool pickPointOnViewTriangle(Vec3<float>& out, const Vec3<float> (&view)[3], bool perspective) {
+  return perspective ? pickPointPerspective(out, view) : pickPointOrthographic(out, view);
 }
 
 template <class PickOne>
@@ -136,4 +199,26 @@ void pickModelTrianglesWith(Quiltex& model, TouchSensor& sensor) {
   pickShownParts(model, [&sensor](Art& part, bool perspective, int firstCorner) {
     pickTouchSensorTriangle(part, sensor, perspective, firstCorner);
   });
+}
+
+bool pickPointOnPartTriangle(Vec3<float>& out, int firstCorner, Art& part, bool perspective) {
+  if (!currentScene) return false;
+  cachedCameraMatrix = worldToViewMatrix(*currentScene);
+  Vec3<float> view[3];
+  for (int i = 0; i < 3; ++i) view[i] = cornerViewPosition(cornerOf(part, firstCorner + i));
+  return pickPointOnViewTriangle(out, view, perspective);
+}
+
+bool pickPointOnWorldTriangle(Vec3<float>& out, const Vec3<float>& corner0, const Vec3<float>& corner1,
+                              const Vec3<float>& corner2) {
+  if (!currentScene) return false;
+  cachedCameraMatrix = worldToViewMatrix(*currentScene);
+  const Vec3<float>* world[3] = {&corner0, &corner1, &corner2};
+  Vec3<float> view[3];
+  for (int i = 0; i < 3; ++i)
+    Matrix::transformPoint(view[i], cachedCameraMatrix, world[i]->x, world[i]->y, world[i]->z);
+  Vec3<float> hit;
+  if (!pickPointOnViewTriangle(hit, view, perspectiveView != 0)) return false;
+  Matrix::transformPoint(out, viewToWorldMatrix(*currentScene), hit.x, hit.y, hit.z);
+  return true;
 }

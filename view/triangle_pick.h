@@ -41,3 +41,16 @@ void pickModelTrianglesWith(Quiltex& model, TouchSensor& sensor);
 // cachedCameraMatrix must be current.
 bool pickPartTriangle(Art& part, bool perspective, int firstCorner);
 bool pickTouchSensorTriangle(Art& part, TouchSensor& sensor, bool perspective, int firstCorner);
+
+// The point of a front-facing triangle under the mouse, for dropping a vertex onto a surface or
+// drawing on one; false, out untouched, when the mouse is not over the triangle. Both refresh
+// cachedCameraMatrix from the open scene (none: no hit). In orthographic view the point is the
+// mouse's own x and y at the triangle's depth there; in perspective view it is where the ray from
+// the eye through the mouse meets the triangle's plane.
+// The view-space point on the part's triangle given by the index of its first corner; a corner or
+// vertex index outside its list throws the list.
+bool pickPointOnPartTriangle(Vec3<float>& out, int firstCorner, Art& part, bool perspective);
+// The world-space point on the triangle of three world-space corners, in the view's own projection
+// (perspectiveView).
+bool pickPointOnWorldTriangle(Vec3<float>& out, const Vec3<float>& corner0, const Vec3<float>& corner1,
+                              const Vec3<float>& corner2);

@@ -1,5 +1,7 @@
 // Compiled functions print back as script text from their words.
 
+#include <string>
+
 #include "core/array.h"
 #include "core/string.h"
 #include "core/values.h"
@@ -197,3 +199,16 @@ TEST(ScriptTextTest, EcmaScriptRewritesVectorAndRotationArithmetic) {
 }
 
 }  // namespace
+
+TEST(ScriptTextTest, LinesThatBeginWithAnIfElseForWhileOrDoOpenABlock) {
+  ScriptProgram program{
+      "void f(int n){\nint s = 0;\n\nwhile(n > 0){\nn--;\n}\nif(n == 0){\ns = 1;\n}\nelse {\ns = 2;\n}\n"
+      "for(int i = 0; i < 3; i++){\n}\ndo{\nbreak;\n}\nwhile(false);\n// while\nreturn;\n}"};
+  ASSERT_TRUE(program.compile()) << program.error.message.text();
+  const Function& function = program.last();
+  std::string opens;
+  for (const auto& line : function.lines) opens += codeLineOpensBlock(function, *line) ? '1' : '0';
+  EXPECT_EQ(opens, "0011111100")
+      << "declaration, empty line, while, if, else, for, do, closing while, comment, return";
+  EXPECT_FALSE(codeLineOpensBlock(function, *function.lines[2]->lines[0])) << "a statement inside the block";
+}

@@ -122,6 +122,20 @@ TEST_F(NodeBar, ADraggedTypeGoesIntoAFieldBesideOrInPlaceOfTheRowUnderThePointer
   EXPECT_EQ(rowsText(), "0Scene 1g 2a 2Transform 2b 1s");
 }
 
+TEST_F(NodeBar, ACodeLineRowTakesNoNodeIntoItsLinesForItOpensNoBlock) {
+  open("DEF line CodeLine { } DEF g Group { }");
+  Node* line = rowNode(rowNamed("line"));
+  ASSERT_EQ(line->typeId(), int(NodeTypeId::CodeLine));
+  const M_<int>& allowed = line->propertiesAt(0).promptNode;
+  ASSERT_TRUE(allowed.count > 0 && allowed[0] == int(NodeTypeId::CodeLine))
+      << "its field would take the line";
+  bar().hoveredType = int(NodeTypeId::CodeLine);
+  bar().dragMode = DragNode::newNode;
+  EXPECT_FALSE(bar().evaluateDrop(true, rowX("line", 30), rowY("line", 8)));
+  EXPECT_EQ(bar().dropKind, DragNode::noDrop);
+  EXPECT_EQ(rowsText(), "0Scene 1line 1g");
+}
+
 TEST_F(NodeBar, ReleasingTheIconDropsItUnlessItIsBackOverTheBar) {
   const int barX = 100 + 220, barY = 50 + 300;
   g_mousePosition = {barX + 33, barY + 12 + 16 * 2 + 3};

@@ -8,18 +8,24 @@
 
 #include <string>
 
+#include "core/editor_hooks.h"
 #include "core/modified.h"
 #include "core/node_factory.h"
 #include "core/node_type_ids.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "nodes/function.h"
 #include "nodes/grouping.h"
 #include "nodes/hanim.h"
 #include "nodes/option_tools.h"
+#include "script/scene_scripts.h"
+#include "script/script_entry.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 
 namespace {
 
@@ -62,11 +68,15 @@ TEST_F(SceneTreeRefresh, RoutesIntoRemovedNodesVanishAndTheOthersKeepTheirOrder)
 TEST_F(SceneTreeRefresh, AToolPanelSurvivesAStructuralEditAndOtherPanelsFollowTheSelection) {
   open("DEF a Group { } DEF b Group { }");
   nodeControlPanel = new ControlPanel;
-  Ptr<Node> extrude = new Extrude;
-  nodeControlPanel->shownNode = extrude.get();
   currentScene->selLine.value = rowNamed("b");
-  refreshAfterSceneEdit(false);
-  EXPECT_EQ(nodeControlPanel->shownNode.get(), extrude.get());
+  for (const NodeTypeId type :
+       {NodeTypeId::Extrude, NodeTypeId::insertComplete, NodeTypeId::cutComplete, NodeTypeId::AddNurbsLine,
+        NodeTypeId::DrawNurbsLine, NodeTypeId::AddLathe, NodeTypeId::AddBone, NodeTypeId::Duplicate}) {
+    Ptr<Node> tool = newNodeOfType(int(type));
+    nodeControlPanel->shownNode = tool.get();
+    refreshAfterSceneEdit(false);
+    EXPECT_EQ(nodeControlPanel->shownNode.get(), tool.get()) << int(type);
+  }
   nodeControlPanel->shownNode = rowNode(rowNamed("a"));
   refreshAfterSceneEdit(false);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), rowNode(rowNamed("b")));
@@ -169,4 +179,53 @@ TEST_F(SceneTreeRefresh, ANewSelectionPlacesTheAnimationHandlesOnlyInTheAnimatio
   refreshSceneTreeAndTitle();
   EXPECT_EQ(g_animationHandlePlacements, 1);
   g_placeAnimationModeHandles = nullptr;
+}
+
+TEST_F(SceneTreeRefresh, ANewSelectionKeepsItsParentNodeForTheKeyCommands) {
+  open("DEF g Group { children [ DEF a Transform { children DEF s Shape { } } ] }");
+  currentScene->selLine.value = rowNamed("s");
+  refreshSceneTreeAndTitle();
+  EXPECT_EQ(selectionParentNode, rowNode(rowNamed("a")));
+
+  selectNodeInSceneTree(nullptr, rowNode(rowNamed("g")));
+  EXPECT_EQ(selectionParentNode, currentScene.get());
+
+  currentScene->selLine.value = 0;
+  refreshSceneTreeAndTitle();
+  EXPECT_EQ(selectionParentNode, currentScene.get()) << "the scene's row is its own parent";
+
+  currentScene->selLine.value = rowNamed("s");
+  currentScene->children.value.resize(0);
+  rebuildSceneTreeList();
+  EXPECT_EQ(selectionParentNode, currentScene.get()) << "a rebuild clamps onto the rows left";
+}
+
+TEST_F(SceneTreeRefresh, AStructuralEditKeepsTheScriptToTheFunctionsAndNodesLeftInTheTree) {
+  const EditorHooks savedHooks = g_editorHooks;
+  g_editorHooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
+  open(
+      "DEF a Transform { } DEF b Transform { }\n"
+      "void move() {\na.translation = Vec3f(0, 0, 1);\nb.translation = Vec3f(0, 0, 2);\n}\n"
+      "void spare() {\n}\n");
+  ASSERT_TRUE(compileSceneScriptFunctions());
+  Ptr<Function> move = scriptFunctions[0u];
+  ASSERT_TRUE(move->compiled);
+
+  Ptr<Node> removed = rowNode(rowNamed("b"));
+  currentScene->children.value.erase(1);
+  currentScene->children.value.erase(2);  // spare
+  refreshAfterSceneEdit(false);
+
+  ASSERT_EQ(scriptFunctions.count, 1);
+  EXPECT_EQ(scriptFunctions[0u].get(), move.get());
+  const std::string text = move->definition.text();
+  EXPECT_EQ(text.find("b.translation"), std::string::npos) << text;
+  EXPECT_NE(text.find("a.translation"), std::string::npos) << text;
+  EXPECT_TRUE(move->compiled) << "compiled again without the line";
+  EXPECT_EQ(callScriptFunction(*move).error, 0);
+  EXPECT_EQ(static_cast<Transform*>(rowNode(rowNamed("a")))->translation.value.z, 1.0f);
+  EXPECT_EQ(static_cast<Transform*>(removed.get())->translation.value.z, 0.0f);
+
+  resizeScriptFunctionList(0);
+  g_editorHooks = savedHooks;
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/held_keys.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/sensors.h"
@@ -142,6 +144,93 @@ TEST_F(TrianglePick, MouseOutsideEveryTriangleLeavesThePick) {
   mouseViewPosition = {3, 3, 0};
   pickModelTriangles(*model);
   EXPECT_EQ(pickedNode, nullptr);
+}
+
+// The point under the mouse on one triangle: a tilted one (depth 0.5 + 0.25 x) and one parallel to
+// the view plane, seen through the open scene's view.
+class PointPick : public TrianglePick {
+ protected:
+  void SetUp() override {
+    TrianglePick::SetUp();
+    savedScene = currentScene;
+    savedEye = g_eyeDistance;
+    currentScene = new Scene();
+    g_eyeDistance = 3;
+  }
+  void TearDown() override {
+    currentScene = savedScene;
+    g_eyeDistance = savedEye;
+    perspectiveView = 0;
+    TrianglePick::TearDown();
+  }
+  Part& tiltedPart() {
+    Part& part = addPart(0);
+    part.coord.value = M_<Vec3<float>>{{-2, -2, 0}, {2, -2, 1}, {0, 2, 0.5f}};
+    return part;
+  }
+  static void expectNear(const Vec3<float>& got, const Vec3<float>& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-4f);
+    EXPECT_NEAR(got.y, want.y, 1e-4f);
+    EXPECT_NEAR(got.z, want.z, 1e-4f);
+  }
+
+  Ptr<Scene> savedScene;
+  float savedEye = 0;
+};
+
+TEST_F(PointPick, OrthographicKeepsTheMousesXAndYAtTheTrianglesDepth) {
+  Part& part = tiltedPart();
+  mouseViewPosition = {0.4f, 0.2f, 0.7f};
+  Vec3<float> out{9, 9, 9};
+  ASSERT_TRUE(pickPointOnPartTriangle(out, 0, part, false));
+  expectNear(out, {0.4f, 0.2f, 0.6f});
+
+  const Vec3<float> before = out;
+  mouseViewPosition = {3, 0, 0};
+  EXPECT_FALSE(pickPointOnPartTriangle(out, 0, part, false)) << "outside the triangle";
+  std::swap(part.triangles[0].corners[1], part.triangles[0].corners[2]);
+  mouseViewPosition = {0.4f, 0.2f, 0};
+  EXPECT_FALSE(pickPointOnPartTriangle(out, 0, part, false)) << "a back face";
+  EXPECT_EQ(out.x, before.x) << "a miss leaves the point";
+  EXPECT_THROW(pickPointOnPartTriangle(out, 3, part, false), M_<S_Triangle>*);
+}
+
+TEST_F(PointPick, PerspectiveFindsWhereTheRayFromTheEyeThroughTheMouseMeetsThePlane) {
+  mouseViewPosition = {0.3f, 0.2f, 0};
+  Part& flat = addPart(1);
+  for (Vec3<float>& corner : flat.coord.value) corner = {corner.x * 2, corner.y * 2, 1};
+  Vec3<float> out;
+  ASSERT_TRUE(pickPointOnPartTriangle(out, 0, flat, true));
+  expectNear(out, {0.2f, 0.2f / 1.5f, 1});
+  EXPECT_NEAR(out.x / (3 - out.z), mouseViewPosition.x / 3, 1e-5f) << "projects onto the mouse";
+
+  // Eye (0, 0, 3), ray (0.3t, 0.2t, 3 - 3t), plane z = 0.5 + 0.25x: t = 2.5 / 3.075.
+  const float t = 2.5f / 3.075f;
+  ASSERT_TRUE(pickPointOnPartTriangle(out, 0, tiltedPart(), true));
+  expectNear(out, {0.3f * t, 0.2f * t, 3 - 3 * t});
+}
+
+TEST_F(PointPick, AWorldTriangleGivesAWorldPointOnItsPlaneUnderTheMouse) {
+  currentScene->viewScale = {2, 2, 2};
+  currentScene->viewOrientation = {0, 1, 0, 0.3f};
+  currentScene->viewCenter = {0.1f, -0.2f, 0};
+  const Vec3<float> a{-1, -1, 0.25f}, b{1, -1, 0.25f}, c{0, 1, 0.25f};
+  for (const bool perspective : {false, true}) {
+    SCOPED_TRACE(perspective ? "perspective" : "orthographic");
+    perspectiveView = perspective;
+    mouseViewPosition = {0.3f, 0.2f, 0};
+    Vec3<float> out;
+    ASSERT_TRUE(pickPointOnWorldTriangle(out, a, b, c));
+    EXPECT_NEAR(out.z, 0.25f, 1e-4f) << "on the triangle's plane";
+    Vec3<float> view;
+    Matrix::transformPoint(view, worldToViewMatrix(*currentScene), out.x, out.y, out.z);
+    const Vec2<float> seen = perspective ? Vec2<float>{view.x * 3 / (3 - view.z), view.y * 3 / (3 - view.z)}
+                                         : Vec2<float>{view.x, view.y};
+    EXPECT_NEAR(seen.x, 0.3f, 1e-4f);
+    EXPECT_NEAR(seen.y, 0.2f, 1e-4f);
+    mouseViewPosition = {5, 5, 0};
+    EXPECT_FALSE(pickPointOnWorldTriangle(out, a, b, c));
+  }
 }
 
 }  // namespace
