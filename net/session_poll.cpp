@@ -56,10 +56,12 @@ bool readNumbersAfterWord(const String& text, int wordLength, float* numbers, in
   return true;
 }
 
-// "g" followed by a digit names a gesture by its index; -1 for any other text.
+// "g" followed by a digit names a gesture by its index (at most what a message carries); -1 for any
+// other text.
 int gestureIndexOf(const String& text) {
   if (text.length() < 2 || text.text()[0] != 'g' || text.text()[1] < '0' || text.text()[1] > '9') return -1;
-  return std::atoi(text.text() + 1);
+  const long index = std::strtol(text.text() + 1, nullptr, 10);
+  return index > 0xFFFF ? 0xFFFF : int(index);
 }
 
 int ownId() {
