@@ -166,11 +166,15 @@ TEST_F(SessionPollTest, TheJoinReplyInPiecesListsTheUsersAndLaterMessagesMoveTal
   buildNetEvent(event, 9, "door");
   const std::string cutPose = idMessageBytes(POSE_UPDATE, 9);
   std::string unknown("\x0C\x03\x00", 3);
+  const std::string higherVersion("\x03\x03\x00", 3);
+  M_<char> notice;
+  startMessage(notice, SERVER_TEXT);
+  appendMessageString(notice, "maintenance at noon");
   SessionServer server(
       {join.substr(0, 2), join.substr(2, 9), join.substr(11),
        chatBytes(9, "pos 1 2 3") + chatBytes(7, "pos 4 5 6"), bytesOf(pose),
        idMessageBytes(MOVE_FLAGS, 9, 0x0A), bytesOf(event), cutPose, startAnimationBytes(99, 0) + unknown,
-       chatBytes(9, "version?"), idMessageBytes(SERVER_USER_LEFT, 9)},
+       higherVersion + bytesOf(notice), chatBytes(9, "version?"), idMessageBytes(SERVER_USER_LEFT, 9)},
       true);
   connect(server);
 
@@ -213,10 +217,18 @@ TEST_F(SessionPollTest, TheJoinReplyInPiecesListsTheUsersAndLaterMessagesMoveTal
   EXPECT_FALSE(isNetEvent("door"));
   EXPECT_EQ(bob->position.value, placed);
 
+  ASSERT_TRUE(pollUntil([&] { return lastChatLine() == "maintenance at noon"; }));
+  ASSERT_EQ(sink_.requests().size(), 1u);
+  EXPECT_EQ(sink_.requests()[0].text, "You need a higher version of Quiltex3d to login");
+  EXPECT_TRUE(sessionConnected);
+
   ASSERT_TRUE(pollUntil([&] { return lastChatLine() == "bob : version?"; }));
+  // The leaving user's avatar leaves the list and the scene.
+  currentScene->children.value.append(Ptr<Node>(bob));
   ASSERT_TRUE(pollUntil([] { return avatarList.count == 1; }));
   EXPECT_NE(lastChatLine().find(" GMT - bob has left this world"), std::string::npos);
   EXPECT_EQ(avatarList.data[0], ownAvatar.get());
+  EXPECT_EQ(currentScene->children.value.count, 0);
 
   // The server's side ended: the session closes and the avatar list empties.
   ASSERT_TRUE(pollUntil([] { return !sessionConnected; }));
