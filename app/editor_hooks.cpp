@@ -7,7 +7,9 @@
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
 #include "app/file_commands.h"
+#include "app/launchers.h"
 #include "app/main_window_proc.h"
+#include "app/option_nodes.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
 #include "core/debug_log.h"
@@ -18,10 +20,15 @@
 #include "net/downloaded_content.h"
 #include "net/join.h"
 #include "net/multi_user_server.h"
+#include "net/open_net_file.h"
+#include "net/session.h"
+#include "net/session_poll.h"
+#include "net/walk.h"
 #include "net/world_list.h"
 #include "nodes/export_options.h"
 #include "nodes/function.h"
 #include "nodes/viewpoint.h"
+#include "render/network_frame_steps.h"
 #include "render/renderer.h"
 #include "sceneio/export_vrml_x3d.h"
 #include "sceneio/load_scene.h"
@@ -38,6 +45,7 @@
 #include "ui/window_surface.h"
 #include "view/line_drawing_stroke.h"
 #include "view/transform_handles.h"
+#include "view/triangle_pick.h"
 
 namespace {
 
@@ -100,6 +108,16 @@ void installEditorHooks() {
   hooks.avatarNetSavePermitted = avatarSaveable;
   hooks.openTextureUrl = openTextureDownload;
   g_confirmBeforeJoin = confirmCloseThen;
+  g_walkFrameStep = [](double now) {
+    auto* settings = dynamic_cast<OpenNetFile*>(g_openNetFile.get());
+    if (joinedWithServer) moveOwnAvatar(now, settings ? settings->landOffset.value : 0.0f);
+  };
+  g_sessionFrameStep = [](double now) {
+    auto* settings = dynamic_cast<OpenNetFile*>(g_openNetFile.get());
+    if (sessionConnected && settings) pollSession(*settings, now);
+  };
+  g_sendTouchToServer = sendNetEvent;
+  g_openInMediaPlayer = [](const String& path) { openInMediaPlayer(path); };
   hooks.exportPovRayMovie = [](int) {
     if (currentScene) exportPovRayMovie(*currentScene, g_currentFilePath, PovRayFrames{});
   };

@@ -21,6 +21,7 @@
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "net/walk.h"
 #include "nodes/settings.h"
 #include "platform/window.h"
 #include "render/renderer.h"
@@ -61,6 +62,12 @@ int arrowIndex(int virtualKey) {
   }
 }
 
+// Left, up, right, down walk the own avatar: turn left, step forward, turn right, step back.
+WalkKey walkKeyOf(int arrow) {
+  constexpr WalkKey keys[4] = {WalkKey::turnLeft, WalkKey::stepForward, WalkKey::turnRight, WalkKey::stepBack};
+  return keys[arrow];
+}
+
 void refreshSelectedNode() {
   Node* node = nullptr;
   if (currentScene) {
@@ -89,7 +96,10 @@ void keyDown(const WindowEvent& event) {
 }
 
 void keyUp(const WindowEvent& event) {
-  if (int arrow = arrowIndex(event.key); arrow >= 0) g_heldArrowKeys[arrow].held = false;
+  if (int arrow = arrowIndex(event.key); arrow >= 0) {
+    g_heldArrowKeys[arrow].held = false;
+    walkKeyUp(walkKeyOf(arrow));
+  }
   if (event.key == vkZ) g_zKeyHeld = false;
 }
 
@@ -366,6 +376,7 @@ bool handleArrowKeyDown(int virtualKey) {
   if (!held.held) {
     held.held = true;
     held.pressTime = g_clock;
+    walkKeyDown(walkKeyOf(arrow), g_clock);
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "net/avatar_socket.h"
 
+#include "anim/anim.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
@@ -90,6 +91,34 @@ bool AvatarSocket::takeModel(const String& text) {
   rebuildSceneTree();
   repaintNodePanel();
   return true;
+}
+
+namespace {
+
+Anim* gestureAt(const Node* group, int index) {
+  const auto* gestures = dynamic_cast<const GestureGroup*>(group);
+  if (!gestures || index < 0 || index >= gestures->children.value.count) return nullptr;
+  return dynamic_cast<Anim*>(gestures->children.value.data[index].get());
+}
+
+}  // namespace
+
+int AvatarSocket::gestureCount() const {
+  const auto* gestures = dynamic_cast<const GestureGroup*>(gestureGroup.get());
+  return gestures ? gestures->children.value.count : 0;
+}
+
+bool AvatarSocket::startGesture(int index) {
+  Anim* gesture = gestureAt(gestureGroup.get(), index);
+  if (!gesture) return false;
+  gesture->play.set(true);
+  return true;
+}
+
+const String& AvatarSocket::gestureName(int index) const {
+  static const String none;
+  const Anim* gesture = gestureAt(gestureGroup.get(), index);
+  return gesture ? gesture->name : none;
 }
 
 Ptr<AvatarSocket> newAvatarSocket() {

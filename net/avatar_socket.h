@@ -9,6 +9,7 @@
 #include "core/field.h"
 #include "core/ptr.h"
 #include "core/string.h"
+#include "net/messages.h"
 #include "net/url_transfer.h"
 #include "nodes/grouping.h"
 #include "nodes/node_class.h"
@@ -39,6 +40,13 @@ class AvatarSocket
   // the text does not parse (the avatar stays without a model).
   bool takeModel(const String& text);
 
+  // The gestures are the children of the model's GestureGroup. Starting one plays it when child
+  // index is an animation; false, and nothing starts, otherwise.
+  int gestureCount() const;
+  bool startGesture(int index);
+  // The DEF name of gesture index when it is an animation; empty otherwise.
+  const String& gestureName(int index) const;
+
   FD<Rotation, Single> orientation{Rotation{0, 0, 1, 0}};
   FD<Vec3<float>, Single> position;
   FD<Ptr<Node>, Multiple> children;
@@ -52,8 +60,9 @@ class AvatarSocket
   String chatText;
   // Whether the avatar is written into a saved scene while a joined world is shown.
   bool saveable = false;
-  // The session's receive buffer (used on the own avatar).
-  M_<char> receiveBuffer;
+  // Receives the session's messages (used on the own avatar); a message that arrives in pieces is
+  // finished on later polls.
+  MessageReceiver receiver;
   // The model's first GestureGroup: its children are the avatar's gestures, started by index.
   Ptr<Node> gestureGroup;
 

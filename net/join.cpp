@@ -10,14 +10,18 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "net/avatar_socket.h"
+#include "net/chat_win.h"
 #include "net/messages.h"
 #include "net/multi_user_server.h"
 #include "net/open_net_file.h"
 #include "net/session.h"
+#include "net/session_poll.h"
+#include "net/walk.h"
 #include "net/world_download.h"
 #include "nodes/lights_fog.h"
 #include "platform/message_box.h"
 #include "sceneio/import_scene.h"
+#include "ui/button.h"
 
 bool joinedWithServer = false;
 String currentWorldUrl;
@@ -97,6 +101,7 @@ void joinWorld(OpenNetFile& settings, int sessionPort) {
   }
   ownAvatar = newAvatarSocket();
   resizeDownloadQue(0);
+  forgetSessionAvatars();
   if (!startWinSock()) return;
   const bool dotted = prepareServerAddress(settings.serverUrl.value);
   keepFirstWord(settings.worldUrl.value);
@@ -130,6 +135,7 @@ bool connectSession(int port) {
   }
   appendDebugLog("connect");
   sessionSocket.setNonBlocking(true);
+  if (ownAvatar) ownAvatar->receiver.reset();
   sessionConnected = true;
   appendDebugLog("logged in");
   return true;
@@ -139,6 +145,8 @@ void sendLogin(OpenNetFile& settings, int sessionPort) {
   WorldInfo* info = firstWorldInfo();
   if (!info || !ownAvatar) return;
   ownAvatar->position.value.y = settings.landOffset.value;
+  findLandPatch();
+  placeChatWindow(settings, mainClientWidth(), mainClientHeight());
   if (!connectSession(sessionPort)) return;
   ownAvatar->id.value = 0;
   appendDebugLog("start ok");

@@ -115,6 +115,8 @@ enum class ReceiveStatus { complete, pending, failed };
 class MessageReceiver {
  public:
   ReceiveStatus receive(TcpSocket& socket);
+  // Forgets a message in progress (a new connection starts afresh).
+  void reset() { inProgress_ = false; }
   const M_<char>& message() const { return buffer_; }
   M_<char>& message() { return buffer_; }
 

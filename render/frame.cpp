@@ -24,6 +24,7 @@
 #include "render/geometry_drawing.h"
 #include "render/gizmo_scene.h"
 #include "render/grid_lines.h"
+#include "render/network_frame_steps.h"
 #include "render/renderer.h"
 
 std::unique_ptr<DrawDevice> g_device;
@@ -47,6 +48,8 @@ bool g_captureAfterUi = false;
 bool g_recordingScreen = false;
 bool g_renderOnEvent = false;
 void* g_movieFrameBuffer = nullptr;
+void (*g_walkFrameStep)(double now) = nullptr;
+void (*g_sessionFrameStep)(double now) = nullptr;
 
 namespace {
 
@@ -293,7 +296,10 @@ void renderFrame() {
     recreateDeviceIfResized();
     g_resizePending = false;
   }
+  const double now = millisecondClock() * 0.001;
+  if (g_walkFrameStep) g_walkFrameStep(now);
   pollDownloadQueue();
+  if (g_sessionFrameStep) g_sessionFrameStep(now);
   emptyRebuiltNodes();
   g_frameTime = millisecondClock() * 0.001;
   Scene* scene = drawnScene();

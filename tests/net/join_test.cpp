@@ -11,12 +11,14 @@
 #include "core/modified.h"
 #include "core/multi_user_joined.h"
 #include "net/avatar_socket.h"
+#include "net/chat_win.h"
 #include "net/messages.h"
 #include "net/open_net_file.h"
 #include "net/session.h"
 #include "net/world_download.h"
 #include "nodes/multi_user.h"
 #include "tests/net/download_fixture.h"
+#include "ui/window_stack.h"
 
 namespace {
 
@@ -98,6 +100,8 @@ class JoinTest : public DownloadSceneTest {
     ownAvatar.release();
     g_multiUserJoined = joinedWithServer = g_walkMode = false;
     g_confirmBeforeJoin = nullptr;
+    closeAllWindows();
+    chatWindow.release();
     multiUserServerAddress = String();
     currentWorldUrl = String();
   }
@@ -129,6 +133,9 @@ TEST_F(JoinTest, AJoinAsksTheServerScriptOpensTheWorldAndLogsIn) {
   }
   ASSERT_TRUE(ownAvatar);
   EXPECT_EQ(ownAvatar->position.value.y, 1.5f);
+  ASSERT_TRUE(chatWindow);
+  EXPECT_TRUE(isWindowOpen(chatWindow.get()));
+  EXPECT_EQ(chatWindow->x, 175);
   LoginValues login;
   login.worldUrl = world.c_str();
   login.worldTitle = "Square";
@@ -148,6 +155,7 @@ TEST_F(JoinTest, ADottedServerNeedsNoScriptAndAWorldWithoutWorldInfoOpensNoSessi
   ASSERT_NE(currentScene.get(), openScene_.get());
   EXPECT_TRUE(g_multiUserJoined && joinedWithServer);
   EXPECT_FALSE(sessionConnected);
+  EXPECT_FALSE(chatWindow);
   EXPECT_EQ(server_.sessionConnections(), 0);
 }
 

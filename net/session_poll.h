@@ -1,0 +1,48 @@
+#pragma once
+
+// The running session: the poll that receives and handles the server's messages once per frame,
+// and the senders that the user's actions drive (chat, gestures, touched sensors).
+
+#include "core/array.h"
+#include "core/string.h"
+
+class AvatarSocket;
+class OpenNetFile;
+class TouchSensor;
+
+// The names of the touch sensors other users touched since the last poll.
+extern M_<String> netEvents;
+// The frame clock when the server was last heard from (or the last keep-alive went out).
+extern double lastServerMessageTime;
+// Opens the alarm sound with the user's media player; unset, nothing is played.
+extern void (*g_openInMediaPlayer)(const String& path);
+
+// One frame of the session: handles at most one message from the server, finishing one that
+// arrives in pieces over later frames, and sends a keep-alive chat after 300 s of silence.
+void pollSession(OpenNetFile& settings, double now);
+
+// Receives into the own avatar's receiver and, once a message is complete, handles it. A closed or
+// failed connection closes the session; a message cut short is dropped whole with a log line.
+void handleServerMessage(AvatarSocket& own, OpenNetFile& settings, double now);
+
+// The index of the user's avatar in the avatar list, searched newest first; -1, after telling the
+// server "**Warning Unknown Identity!!**", when the id is unknown.
+int findAvatarIndex(int id);
+
+// Sends a chat text. "g" and a number starts that gesture of the own avatar and sends only the
+// animation start; otherwise each named gesture whose name occurs in the text starts and is sent,
+// then the chat itself.
+void sendChat(const String& text);
+
+// Tells the server that the user touched a named sensor (only after a join).
+void sendNetEvent(TouchSensor& sensor);
+
+// Whether another user touched the sensor of this name since the last poll.
+bool isNetEvent(const String& name);
+
+// A user left: a notice in the chat, the avatar leaves the avatar list, the download queue and the
+// scene.
+void removeLeavingUser(int id);
+
+// Drops the avatars the session created (a new join starts without them).
+void forgetSessionAvatars();
