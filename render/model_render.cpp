@@ -163,11 +163,16 @@ constexpr DeviceColor kMarkedPartColor{254 / 255.0f, 216 / 255.0f, 135 / 255.0f,
 // While the selected node points the scene tree at its parts (a ring build, an ownership transfer),
 // the part it marked is outlined in the highlight colour over the model, seen through the parts in
 // front of it. Only the outline's own colour shows: light 0 is off for it.
+// A marked part with triangles in the model's index buffer as it was last built.
+bool outlined(const Quiltex& model, const Art& part) {
+  return part.highlightMarked && part.triangleEnd > part.firstTriangle && part.firstTriangle >= 0 &&
+         3 * part.triangleEnd <= model.renderBuffers->indexCount;
+}
+
 void drawMarkedParts(Quiltex& model) {
   if (g_inDeferredPass || !dynamic_cast<MarkPart*>(selectedNodeIfAny())) return;
   bool any = false;
-  for (const Art* part : model.flatParts)
-    any = any || (part->highlightMarked && part->triangleEnd > part->firstTriangle);
+  for (const Art* part : model.flatParts) any = any || outlined(model, *part);
   if (!any) return;
   DeviceMaterial outline;
   outline.diffuse = outline.ambient = {0, 0, 0, 1};
@@ -178,7 +183,8 @@ void drawMarkedParts(Quiltex& model) {
   g_device->setRenderState(RenderState::zEnable, 0);
   g_device->setRenderState(RenderState::fillMode, fillWireframe);
   for (const Art* part : model.flatParts)
-    if (part->highlightMarked) drawRange(model, part->firstTriangle, part->triangleEnd - part->firstTriangle);
+    if (outlined(model, *part))
+      drawRange(model, part->firstTriangle, part->triangleEnd - part->firstTriangle);
   const bool wireframeView = g_wireframe && !model.ignoreWireFrame.value;
   g_device->setRenderState(RenderState::fillMode, wireframeView ? fillWireframe : fillSolid);
   g_device->setRenderState(RenderState::zEnable, 1);

@@ -191,7 +191,12 @@ TEST_F(ModelFrameTest, TheMarkedPartIsOutlinedOverTheModelWhileItsPointerIsSelec
   EXPECT_LT(solid, device->find(stateCall(RenderState::vertexBlend, vertexBlendDisable)));
   EXPECT_FLOAT_EQ(device->materials.back().emissive.r, 254 / 255.0f);
 
+  child->triangleEnd = 99;
+  device->drawnRanges.clear();
+  draw();
+  EXPECT_EQ(device->drawnRanges.size(), 1u) << "a range past the index buffer is not drawn";
   child->highlightMarked = false;
+  f.model->meshDirty = true;
   device->drawnRanges.clear();
   draw();
   EXPECT_EQ(device->drawnRanges.size(), 1u) << "no marked part, no outline";
