@@ -9,12 +9,14 @@
 #include "core/paint_modes.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "core/selection.h"
 #include "model/color_effect.h"
 #include "model/mono_color_effect.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
 #include "model/transform_matrices.h"
 #include "nodes/environment.h"
+#include "nodes/list_element_operations.h"
 #include "nodes/render_buffers.h"
 #include "render/deferred_lists.h"
 #include "render/geometry_drawing.h"
@@ -155,6 +157,40 @@ void runPendingWork(Quiltex& model) {
   }
 }
 
+// The button highlight colour, 0xFED887.
+constexpr DeviceColor kMarkedPartColor{254 / 255.0f, 216 / 255.0f, 135 / 255.0f, 1};
+
+// While the selected node points the scene tree at its parts (a ring build, an ownership transfer),
+// the part it marked is outlined in the highlight colour over the model, seen through the parts in
+// front of it. Only the outline's own colour shows: light 0 is off for it.
+// A marked part with triangles in the model's index buffer as it was last built.
+bool outlined(const Quiltex& model, const Art& part) {
+  return part.highlightMarked && part.triangleEnd > part.firstTriangle && part.firstTriangle >= 0 &&
+         3 * part.triangleEnd <= model.renderBuffers->indexCount;
+}
+
+void drawMarkedParts(Quiltex& model) {
+  if (g_inDeferredPass || !dynamic_cast<MarkPart*>(selectedNodeIfAny())) return;
+  bool any = false;
+  for (const Art* part : model.flatParts) any = any || outlined(model, *part);
+  if (!any) return;
+  DeviceMaterial outline;
+  outline.diffuse = outline.ambient = {0, 0, 0, 1};
+  outline.emissive = kMarkedPartColor;
+  g_device->setMaterial(outline);
+  g_device->setTexture(0, nullptr);
+  g_device->enableLight(0, false);
+  g_device->setRenderState(RenderState::zEnable, 0);
+  g_device->setRenderState(RenderState::fillMode, fillWireframe);
+  for (const Art* part : model.flatParts)
+    if (outlined(model, *part))
+      drawRange(model, part->firstTriangle, part->triangleEnd - part->firstTriangle);
+  const bool wireframeView = g_wireframe && !model.ignoreWireFrame.value;
+  g_device->setRenderState(RenderState::fillMode, wireframeView ? fillWireframe : fillSolid);
+  g_device->setRenderState(RenderState::zEnable, 1);
+  g_device->enableLight(0, true);
+}
+
 // The effects' draws from the model's buffers, with indexed vertex blending on.
 void drawFromBuffers(Quiltex& model, const Matrix& modelWorld, const Matrix& world,
                      const Vec3<float>& scale) {
@@ -170,6 +206,7 @@ void drawFromBuffers(Quiltex& model, const Matrix& modelWorld, const Matrix& wor
       each->drawModelTriangles(start, model, world, scale);
       start += each->triangleTotal;
     }
+    drawMarkedParts(model);
   }
 }
 

@@ -356,7 +356,8 @@ bool isLocalProtoType(int id);
 // appended since it last looked and starts again when the table got shorter.
 class ProtoTypeIndex {
  public:
-  // The first type of that name after the built-in ones; -1 when none.
+  // The last type of that name after the built-in ones (the one the latest read declared); -1
+  // when none.
   int find(const String& name) {
     catchUp();
     auto found = ids_.find(name.text());
@@ -372,7 +373,7 @@ class ProtoTypeIndex {
       indexed_ = builtInTypeCount;
     }
     for (; indexed_ < nodeTypeNames.count; ++indexed_)
-      if (!isLocalProtoType(indexed_)) ids_.emplace(nodeTypeNames[unsigned(indexed_)].text(), indexed_);
+      if (!isLocalProtoType(indexed_)) ids_[nodeTypeNames[unsigned(indexed_)].text()] = indexed_;
   }
 
   std::unordered_map<std::string, int> ids_;
@@ -390,12 +391,24 @@ bool isLocalProtoType(int id) {
   return found != g_localProtoTypes.end() && found->second.equals(nodeTypeNames[unsigned(id)]);
 }
 
+// A type id of the read's own table that may have outlived the type it named (the table is cut
+// back after a failed read) is not taken.
+int protoTypeOfRead(const String& name) {
+  const auto& own = reader().protoTypesOfRead;
+  auto found = own.find(name.text());
+  if (found == own.end()) return -1;
+  const int id = found->second;
+  return id < nodeTypeNames.count && nodeTypeNames[unsigned(id)].equals(name) ? id : -1;
+}
+
 int fileProtoTypeId(const String& name) {
   const auto& scopes = reader().protoBodyScopes;
   for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
     auto found = scope->find(name.text());
     if (found != scope->end()) return found->second;
   }
+  const int own = protoTypeOfRead(name);
+  if (own >= 0) return own;
   static ProtoTypeIndex index;
   return index.find(name);
 }
@@ -543,8 +556,10 @@ void bakePatchTransform(M_<Vec3<float>>& points, const M_<float>& weights, const
   }
 }
 
-bool isFileProtoName(const String& name) {
-  return fileProtoTypeId(name) >= 0;
+bool declaresFileProtoType(const String& name) {
+  if (protoTypeOfRead(name) >= 0) return false;
+  reader().protoTypesOfRead[name.text()] = nodeTypeNames.count;
+  return true;
 }
 
 ProtoBodyScope::ProtoBodyScope() {

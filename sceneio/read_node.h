@@ -88,11 +88,13 @@ void bindScriptFieldIs(Node* script, Field* field, const String& text, int& pos)
 // the PROTO being read (the first of that name); a name that no interface
 // field bears links nothing. Outside a PROTO it fails the read.
 void linkToInterfaceField(Node* node, Field* field, const String& interfaceFieldName);
-// Makes a PROTO of a file a node type, unless its name has one already.
+// Makes a PROTO of a file a node type, unless the read declared one of that name already (in the
+// same PROTO body, or outside any body).
 void registerProtoType(ProtoDeclare* declaration);
-// Whether the name is that of a PROTO type declared by a file (in the PROTO bodies being read,
-// then in the file).
-bool isFileProtoName(const String& name);
+// Outside a PROTO body: true when the read has declared no PROTO of that name yet, and the name
+// then stands for the type id it gets (the next id of the type table). A type that an earlier read
+// left under that name does not count: this read's declaration comes first for its own nodes.
+bool declaresFileProtoType(const String& name);
 
 // The names a PROTO body declares are its own: a body being read holds one of these.
 class ProtoBodyScope {

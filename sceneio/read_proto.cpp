@@ -230,7 +230,7 @@ void registerProtoType(ProtoDeclare* declaration) {
   int localId = 0;
   if (declaresLocalProtoType(declaration->name, localId)) {
     if (localId < 0) return;
-  } else if (isFileProtoName(declaration->name)) {
+  } else if (!declaresFileProtoType(declaration->name)) {
     return;
   }
   declaration->typeIndex = nodeTypeTable.count;

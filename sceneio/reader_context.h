@@ -55,6 +55,9 @@ struct ReaderContext {
   UnfinishedNode unfinished;
   // The names of the PROTOs that each PROTO body being read declares, innermost last.
   std::vector<std::unordered_map<std::string, int>> protoBodyScopes;
+  // The type ids of the PROTOs this read declares outside any body: its own names come before
+  // the types that earlier reads left in the type table.
+  std::unordered_map<std::string, int> protoTypesOfRead;
   // The scene whose version a "#QLTX" header sets: the one being loaded.
   Scene* sceneOfFile = nullptr;
   // Where a file loader put its '[' over a line feed (-1 when it did not), so

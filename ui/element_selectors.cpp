@@ -17,6 +17,7 @@
 #include "nodes/bezier_point_editing.h"
 #include "nodes/list_element_operations.h"
 #include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
 #include "ui/canvas.h"
 #include "ui/control_panel.h"
 #include "ui/panel_refresh.h"
@@ -31,6 +32,24 @@ bool inPointCursorMode(Node& node) {
   Art* part = asPart(&node);
   if (!part || !part->model || !part->model->animCPActive) return false;
   return g_colorOwnershipMode || activeAnim() != nullptr;
+}
+
+const ControlPoint* controlPointUnderCursor() {
+  if (selectedControlPoints.count == 0) return nullptr;
+  if (g_pointCursor < 0 || g_pointCursor >= selectedControlPoints.count) g_pointCursor = 0;
+  const ControlPoint& entry = selectedControlPoints.data[g_pointCursor];
+  auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
+  if (!patch || entry.index < 0 || entry.index >= patch->point.value.count) return nullptr;
+  return &entry;
+}
+
+const ControlPoint* selectControlPointUnderCursor() {
+  const ControlPoint* entry = controlPointUnderCursor();
+  if (!entry) return nullptr;
+  int selectedPoint = 0;
+  int index = entry->index;
+  entry->node->setFieldInt(selectedPoint, index);
+  return entry;
 }
 
 namespace {
@@ -238,6 +257,7 @@ void IndexButton::act() {
 void IndexButton::stepPointCursor() {
   const int count = selectedControlPoints.count;
   if (count != 0) g_pointCursor = std::clamp(g_pointCursor + (part - partBase == 1 ? 1 : -1), 0, count - 1);
+  selectControlPointUnderCursor();
   refreshSelectedVisualAid();
   if (owner) owner->paint();
 }

@@ -15,6 +15,7 @@
 
 class ControlPanel;
 class Node;
+struct ControlPoint;
 class Properties;
 
 // Point-cursor mode: while the shown node is a part whose model animates its control points, and an
@@ -25,6 +26,11 @@ extern int g_pointCursor;
 // Set while colour-ownership painting is on.
 extern bool g_colorOwnershipMode;
 bool inPointCursorMode(Node& node);
+// The selected control point under g_pointCursor (the cursor wrapped to 0 when past the end); null
+// when no point is selected or the entry names no point of a patch.
+const ControlPoint* controlPointUnderCursor();
+// The same, made the selected point of its patch (the patch's first element index).
+const ControlPoint* selectControlPointUnderCursor();
 
 class ElementSelector : public FieldButton {
  public:

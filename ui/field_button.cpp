@@ -564,12 +564,12 @@ class ArtCoordPointButton : public FB<Vec3<float>, Multiple> {
   void act() override {
     if (!inPointCursorMode(*node)) return FB::act();
     if (!countAct()) return;
-    const Vec3<float>* p = pointUnderCursor();
-    if (!p || part - partBase < 0 || part - partBase > 5) return;
-    const ControlPoint& entry = selectedControlPoints.data[g_pointCursor];
-    auto& points = static_cast<NurbsPatch*>(entry.node)->point;
+    if (part - partBase < 0 || part - partBase > 5) return;
+    const ControlPoint* entry = selectControlPointUnderCursor();
+    if (!entry) return;
+    auto& points = static_cast<NurbsPatch*>(entry->node)->point;
     M_<Vec3<float>> copy = points.value;
-    Vec3<float>& v = copy.data[entry.index];
+    Vec3<float>& v = copy.data[entry->index];
     const int axis = part - partBase;
     stepComponent(axis < 2 ? v.x : axis < 4 ? v.y : v.z, axis);
     points.set(copy);
@@ -581,12 +581,9 @@ class ArtCoordPointButton : public FB<Vec3<float>, Multiple> {
   // The point of the entry under g_pointCursor (wrapped to 0 when past the end); none when there
   // is no entry or it names no point of a patch.
   static const Vec3<float>* pointUnderCursor() {
-    if (selectedControlPoints.count == 0) return nullptr;
-    if (g_pointCursor < 0 || g_pointCursor >= selectedControlPoints.count) g_pointCursor = 0;
-    const ControlPoint& entry = selectedControlPoints.data[g_pointCursor];
-    auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
-    if (!patch || entry.index < 0 || entry.index >= patch->point.value.count) return nullptr;
-    return &patch->point.value.data[entry.index];
+    const ControlPoint* entry = controlPointUnderCursor();
+    if (!entry) return nullptr;
+    return &static_cast<NurbsPatch*>(entry->node)->point.value.data[entry->index];
   }
 };
 

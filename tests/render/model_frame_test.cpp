@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "anim/model_morpher.h"
@@ -14,6 +15,8 @@
 #include "model/transform_matrices.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/environment.h"
+#include "nodes/grouping.h"
+#include "nodes/list_element_operations.h"
 #include "render/deferred_lists.h"
 #include "render/model_drawing.h"
 #include "tests/render/model_builders.h"
@@ -143,6 +146,61 @@ TEST_F(ModelFrameTest, HideMeshLoadsThePaletteButDrawsNothingUnlessTheModelIgnor
   int drawn = device->find("drawIndexed 4 6");
   EXPECT_TRUE(solid >= 0 && solid < drawn);
   EXPECT_GT(device->find(stateCall(RenderState::fillMode, fillWireframe)), drawn);
+}
+
+// A node that points the scene tree at parts, as a ring build does.
+class PartPointer : public Group, public MarkPart {
+ public:
+  void markCurrentPart() override {}
+  int markedPartIndex() override { return -1; }
+};
+
+TEST_F(ModelFrameTest, TheMarkedPartIsOutlinedOverTheModelWhileItsPointerIsSelected) {
+  buildPosedModel();
+  child->highlightMarked = true;
+  Ptr<PartPointer> pointer = new PartPointer;
+  Ptr<Group> plain = new Group;
+  SceneTreeListItem row;
+  row.node = plain.get();
+  sceneTreeRows.append(row);
+  row.node = pointer.get();
+  sceneTreeRows.append(row);
+  struct Case {
+    int selected;
+    int outlines;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}}) {
+    currentScene->selLine.value = c.selected;
+    device->calls.clear();
+    device->drawnRanges.clear();
+    draw();
+    // The child's two triangles follow a's two in the effect's range.
+    const std::pair<int, int> childRange{6, 2};
+    EXPECT_EQ(std::count(device->drawnRanges.begin(), device->drawnRanges.end(), childRange), c.outlines)
+        << "row " << c.selected;
+  }
+  // The outline comes after the model's triangles, in wireframe without the depth test, and puts
+  // both back before the blending ends.
+  const int drawn = device->find("drawIndexed 4 6");
+  const int wire = device->find(stateCall(RenderState::fillMode, fillWireframe));
+  const int outline = device->find("drawIndexed 4 2", drawn);
+  const int solid = device->find(stateCall(RenderState::fillMode, fillSolid), outline);
+  EXPECT_TRUE(drawn < wire && wire < outline && outline < solid);
+  EXPECT_LT(device->find(stateCall(RenderState::zEnable, 0)), outline);
+  EXPECT_GT(device->find(stateCall(RenderState::zEnable, 1), outline), outline);
+  EXPECT_LT(solid, device->find(stateCall(RenderState::vertexBlend, vertexBlendDisable)));
+  EXPECT_FLOAT_EQ(device->materials.back().emissive.r, 254 / 255.0f);
+
+  child->triangleEnd = 99;
+  device->drawnRanges.clear();
+  draw();
+  EXPECT_EQ(device->drawnRanges.size(), 1u) << "a range past the index buffer is not drawn";
+  child->highlightMarked = false;
+  f.model->meshDirty = true;
+  device->drawnRanges.clear();
+  draw();
+  EXPECT_EQ(device->drawnRanges.size(), 1u) << "no marked part, no outline";
+  sceneTreeRows.releaseStorage();
 }
 
 TEST_F(ModelFrameTest, MorphsArePlayedIntoTheBufferOnEveryDrawUntilNewerOnesArrive) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/global_lists.h"
 #include "nodes/environment.h"
 #include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
 #include "nodes/hanim.h"
+#include "nodes/list_element_operations.h"
 #include "tests/render/model_builders.h"
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"
@@ -64,6 +67,37 @@ TEST_F(ModelPixelsTest, APosedColourModelDrawsItsPartsWhereTheirMatricesPutThem)
       &posedModel(colorEffect({red, red, red, red, red, red, red, red, red, red, red, red})));
   frame();
   expectPosedPixels(red);
+}
+
+// A node that points the scene tree at parts, as a ring build does.
+class PartPointer : public Group, public MarkPart {
+ public:
+  void markCurrentPart() override {}
+  int markedPartIndex() override { return -1; }
+};
+
+TEST_F(ModelPixelsTest, TheMarkedPartShowsItsOutlineInTheHighlightColour) {
+  openScene({0, 0, 0}, {});
+  Quiltex& model = posedModel(colorEffect({red, red, red, red, red, red, red, red, red, red, red, red}));
+  currentScene->children.value.append(&model);
+  model.flatParts.data[0]->highlightMarked = true;
+  Ptr<PartPointer> pointer = new PartPointer;
+  SceneTreeListItem row;
+  row.node = pointer.get();
+  sceneTreeRows.append(row);
+  currentScene->selLine.value = 0;
+  frame();
+  // Pixels in the highlight colour inside the square (x0, y0)..(x1, y1), its edges included.
+  auto outlined = [&](float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (int y = py(y1); y <= py(y0); ++y)
+      for (int x = px(x0); x <= px(x1); ++x) n += colorNear(at(x, y), {254, 216, 135}, 12);
+    return n;
+  };
+  EXPECT_GT(outlined(-0.9f, -0.9f, -0.5f, -0.5f), 8) << "part a, marked";
+  EXPECT_EQ(outlined(0.5f, -0.8f, 0.7f, -0.6f), 0) << "part b";
+  EXPECT_TRUE(colorNear(pixelAt(-0.6f, -0.8f), {255, 0, 0}, 12)) << "a's faces keep their colour";
+  sceneTreeRows.releaseStorage();
 }
 
 TEST_F(ModelPixelsTest, AMonoColourModelDrawsInItsColour) {

@@ -154,6 +154,46 @@ TEST_F(SceneFiles, ProtosDeclaredInAProtoBodyAreLocalToIt) {
       << error.text();
 }
 
+// Each file's PROTOs are its own: a later file that declares a PROTO of a name an earlier one used,
+// with other fields, builds its instances from its own declaration, while the instances of the
+// earlier file keep theirs. A file that fails leaves the types as they were, and a node read
+// without a declaration of its own takes the open scene's type.
+TEST_F(SceneFiles, ALaterFileUsesItsOwnProtoOfAKnownName) {
+  Scene* first = load(
+      "#VRML V2.0 utf8\n"
+      "PROTO Lamp [ field SFFloat glow 1 ] { Group {} }\n"
+      "Lamp { glow 2 }\n");
+  Ptr<Node> earlier = first->children.value[1];
+  Scene* second = load(
+      "#VRML V2.0 utf8\n"
+      "PROTO Lamp [ field SFInt32 watts 40 field SFString label \"desk\" ] { Group {} }\n"
+      "Lamp { watts 60 }\n"
+      "PROTO Lamp [ field SFBool ignored TRUE ] { Group {} }\n"
+      "Lamp {}\n");
+  Node* later = second->children.value[1];
+  ASSERT_EQ(later->fieldCount(), 2);
+  EXPECT_EQ(fieldOf<int>(later, "watts").value, 60);
+  EXPECT_STREQ(fieldOf<String>(later, "label").value.text(), "desk");
+  EXPECT_EQ(second->children.value[3]->typeId(), later->typeId()) << "the first of a name in one file stands";
+  EXPECT_EQ(g_protoDeclares[1]->typeIndex, 0);
+  ASSERT_EQ(earlier->fieldCount(), 1);
+  EXPECT_EQ(fieldOf<float>(earlier, "glow").value, 2);
+  EXPECT_STREQ(typeNameOf(earlier), "Lamp");
+
+  const int types = nodeTypeTable.count;
+  String error;
+  EXPECT_FALSE(loadSceneFile(
+      write("bad.wrl",
+            "#VRML V2.0 utf8\nPROTO Lamp [ field SFVec3f at 0 0 0 ] { Group {} }\nLamp {}\nGroup {\n"),
+      error));
+  EXPECT_EQ(currentScene.get(), second);
+  EXPECT_EQ(nodeTypeNames.count, types);
+  Ptr<Scene> pasted = parseSceneText("Lamp { watts 75 }");
+  Node* copy = pasted->children.value[0];
+  EXPECT_EQ(copy->typeId(), later->typeId());
+  EXPECT_EQ(fieldOf<int>(copy, "watts").value, 75);
+}
+
 // A node list given in an instance's body replaces the copied default, so a
 // default is never doubled by a save and a load; "[ ]" empties it.
 TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {

@@ -210,7 +210,7 @@ TEST_F(ElementSelectorsTest, APartAnimatingItsControlPointsStepsThroughTheSelect
   g_pointCursor = 0;
 }
 
-TEST_F(ElementSelectorsTest, APartsCoordRowShowsAndMovesTheControlPointUnderTheCursor) {
+TEST_F(ElementSelectorsTest, APartsCoordRowShowsMovesAndSelectsTheControlPointUnderTheCursor) {
   if (builtInTypeCount == 0) registerNodeTypes();
   Ptr<Quiltex> model = new Quiltex;
   Ptr<Part> part = new Part;
@@ -234,8 +234,13 @@ TEST_F(ElementSelectorsTest, APartsCoordRowShowsAndMovesTheControlPointUnderTheC
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(std::string(row->valueText().text()), "4 5 6") << "a cursor past the points starts again";
   EXPECT_EQ(g_pointCursor, 0);
+  int selectedPoint = 0;
   press(row, 3);  // y up
   EXPECT_GT(patch->point.value[1u].y, 5);
+  EXPECT_EQ(patch->fieldInt(selectedPoint), 1) << "the stepped point is its patch's selected point";
+  press(selector<IndexButton>(part->fieldIndex(&part->coord)), 1);
+  EXPECT_EQ(g_pointCursor, 1);
+  EXPECT_EQ(patch->fieldInt(selectedPoint), 0) << "so is the point the selector steps to";
   EXPECT_EQ(part->coord.value[0u], (Vec3<float>{0, 0, 0})) << "the vertices stay";
   EXPECT_FALSE(row->parseText("7 7 7", 0, *row->properties)) << "typing changes nothing";
   EXPECT_EQ(patch->point.value[0u], (Vec3<float>{1, 2, 3}));
