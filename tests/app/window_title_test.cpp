@@ -17,6 +17,7 @@ class WindowTitle : public ::testing::Test {
   void SetUp() override {
     installEditorHooks();
     currentScene = new Scene;
+    sceneTreeRows.resize(0);
     SceneTreeListItem row;
     row.node = new Transform;
     row.node->name = "body";
