@@ -117,9 +117,13 @@ void refreshAfterOpen() {
   restoreWindowLayout(currentScene.get());
 }
 
-void closeDialog() {
+}  // namespace
+
+void closeFileDialog() {
   if (g_fileDialog) closeWindow(g_fileDialog.get());
 }
+
+namespace {
 
 // The chosen path of the dialog for a name.
 String chosenPathFor(const String& name) {
@@ -421,16 +425,25 @@ String backupExistingFile() {
   return String();
 }
 
+String takeChosenPath(const String& chosen, void (*extensionRule)(String&)) {
+  String name = chosen;
+  extensionRule(name);
+  if (!chosenFileExists(name) || !g_fileDialog) return String();
+  const String path = g_fileDialog->chosenPath;
+  closeFileDialog();
+  return path;
+}
+
 void openChosenModelFile(const String& chosen) {
   String name = chosen;
   ensureOpenableExtension(name);
   if (!chosenFileExists(name)) return;
-  if (openFileByExtension(false, g_fileDialog->chosenPath)) closeDialog();
+  if (openFileByExtension(false, g_fileDialog->chosenPath)) closeFileDialog();
 }
 
 void openChosenBackup(const String& name) {
   if (!chosenFileExists(name)) return;
-  if (openFileByExtension(true, g_fileDialog->chosenPath)) closeDialog();
+  if (openFileByExtension(true, g_fileDialog->chosenPath)) closeFileDialog();
 }
 
 void saveChosenModelFile(const String& chosen) {
@@ -443,7 +456,7 @@ void saveChosenModelFile(const String& chosen) {
     return;
   }
   if (!saveSceneAs()) return;
-  closeDialog();
+  closeFileDialog();
   if (g_afterSaveCallback) g_afterSaveCallback();
 }
 
@@ -456,63 +469,60 @@ void overwriteModelFile() {
     restoreBackup(backup, path);
     return;
   }
-  closeDialog();
+  closeFileDialog();
   if (g_afterSaveCallback) g_afterSaveCallback();
 }
 
 namespace {
 
-// What a shape save writes: the selected part, or the selected patch.
-bool g_savingPatch = false;
+ChosenFileWriter g_pendingWriter = nullptr;
 
-// The save of a part or patch to the chosen path; the old file, if any, was moved to backup.
-bool writeSelectedShape(const String& path) {
-  Node* selected = selectedNodeIfAny();
-  if (g_savingPatch) {
-    if (auto* patch = dynamic_cast<NurbsPatch*>(selected)) return exportPatchAsNurbsSurface(*patch, path);
-  } else if (auto* part = dynamic_cast<Art*>(selected)) {
-    return exportPartAsVrml(*part, path);
-  }
-  showMessage(kWarning, String("A Part node must be selected for this command"));
-  return false;
-}
-
-void writeShapeReplacing() {
+// The yes answer of the overwrite question: the old file moves to a numbered backup, which moves
+// back when the write fails.
+void writeReplacing() {
   closeQuestion();
   const String path = g_fileDialog ? g_fileDialog->chosenPath : String();
   const String backup = backupExistingFile();
-  if (backup.length() == 0) return;
-  if (!writeSelectedShape(path)) {
+  if (backup.length() == 0 || !g_pendingWriter) return;
+  if (!g_pendingWriter(path)) {
     restoreBackup(backup, path);
-    showMessage(kWarning, path + " could not be written");
     return;
   }
-  closeDialog();
+  closeFileDialog();
 }
 
-void saveChosenShape(const String& chosen, bool patch) {
-  g_savingPatch = patch;
-  String name = chosen;
-  ensureWrlExtension(name);
-  const String path = chosenPathFor(name);
-  if (isRegularFile(path)) {
-    if (!targetWritable(path)) return;
-    showQuestion3(String("overwrite ") + name + " ?", writeShapeReplacing, closeQuestion, closeQuestion);
-    return;
+// The selected node of the class written to the path by the export.
+template <class T, bool (*Export)(T&, const String&)>
+bool writeSelected(const String& path) {
+  auto* node = dynamic_cast<T*>(selectedNodeIfAny());
+  if (!node) {
+    showMessage(kWarning, String("A Part node must be selected for this command"));
+    return false;
   }
-  if (!writeSelectedShape(path)) {
-    showMessage(kWarning, path + " could not be written");
-    return;
-  }
-  closeDialog();
+  if (Export(*node, path)) return true;
+  showMessage(kWarning, path + " could not be written");
+  return false;
 }
 
 }  // namespace
 
+void saveChosenFileWith(const String& chosen, void (*extensionRule)(String&), ChosenFileWriter write) {
+  g_pendingWriter = write;
+  String name = chosen;
+  extensionRule(name);
+  const String path = chosenPathFor(name);
+  if (isRegularFile(path)) {
+    if (!targetWritable(path)) return;
+    showQuestion3(String("overwrite ") + name + " ?", writeReplacing, closeQuestion, closeQuestion);
+    return;
+  }
+  if (write(path)) closeFileDialog();
+}
+
 void saveChosenPart(const String& name) {
-  saveChosenShape(name, false);
+  saveChosenFileWith(name, ensureWrlExtension, writeSelected<Art, exportPartAsVrml>);
 }
 
 void saveChosenPatch(const String& name) {
-  saveChosenShape(name, true);
+  saveChosenFileWith(name, ensureWrlExtension, writeSelected<NurbsPatch, exportPatchAsNurbsSurface>);
 }

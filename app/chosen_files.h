@@ -22,6 +22,9 @@ void ensureOpenableExtension(String& name);
 // The dialog's folder and the name as the dialog's chosen path; true when that is a regular file
 // that can be read. Otherwise the message "<name> does not exist!".
 bool chosenFileExists(const String& name);
+// The chosen file's path after the extension rule and the existence check, with the dialog closed;
+// empty when the file does not exist (the dialog stays open).
+String takeChosenPath(const String& chosen, void (*extensionRule)(String&));
 
 // Opens the file as the open scene, by its extension (MIDI and BVH files go to their readers). A
 // file that does not read changes nothing (scene, folders, recent list, recovery files, title) and
@@ -48,6 +51,15 @@ bool saveSceneAs();
 // its extension; the new name, or empty when no name was free or the rename failed.
 String backupExistingFile();
 
+// A save-type action's writer: writes the file at the path; false after it has reported why not.
+using ChosenFileWriter = bool (*)(const String& path);
+// The shape every save-type action shares: the extension rule makes the chosen path; with no file
+// there the writer runs at once; over a regular file the question "overwrite <name> ?" asks first
+// (a file that cannot be written is refused before), and yes moves the old file to a numbered
+// backup before writing (it moves back when the write fails). The dialog closes after a
+// successful write and stays open otherwise.
+void saveChosenFileWith(const String& chosen, void (*extensionRule)(String&), ChosenFileWriter write);
+
 // The dialog actions.
 void openChosenModelFile(const String& name);
 void openChosenBackup(const String& name);
@@ -55,3 +67,5 @@ void saveChosenModelFile(const String& name);
 void saveChosenPart(const String& name);
 void saveChosenPatch(const String& name);
 void overwriteModelFile();
+// Closes the dialog the chosen-file actions work on.
+void closeFileDialog();

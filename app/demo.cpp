@@ -17,13 +17,19 @@
 #include "core/multi_user_joined.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "core/selection.h"
 #include "core/transform_cp.h"
 #include "core/version.h"
+#include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/keys.h"
+#include "render/gizmo_scene.h"
 #include "render/model_mesh.h"
 #include "render/renderer.h"
 #include "sceneio/load_scene.h"
@@ -34,7 +40,12 @@
 #include "ui/panel_refresh.h"
 #include "ui/question_window.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/scene_tree_refresh.h"
+#include "ui/tool_bar.h"
+#include "ui/window.h"
+#include "view/pointer_state.h"
+#include "view/transform_handles.h"
 
 M_<InputEvent*> demoEvents;
 int demoEventIndex = 0;
@@ -90,6 +101,31 @@ void resetStepScene() {
   newScene();
   rebuildSceneTreeList();
   refreshSceneTreeAndTitle();
+}
+
+// The windows where the first step expects them: the tool bars at the left edge (the main one on
+// top, the mode one at the bottom), the scene tree 330 x 660 at the right edge, the node panel
+// 350 wide below the main tool bar.
+void placeWindowsForFirstStep() {
+  const int viewWidth = view3DWindow ? view3DWindow->width : mainClientWidth();
+  const int viewHeight = view3DWindow ? view3DWindow->height : mainClientHeight();
+  if (mainToolBar) mainToolBar->x = mainToolBar->y = 0;
+  if (g_modeToolBar) {
+    g_modeToolBar->x = 0;
+    g_modeToolBar->y = viewHeight - g_modeToolBar->height;
+  }
+  if (sceneTreeWindow) {
+    sceneTreeWindow->resize(330, 660);
+    sceneTreeWindow->x = viewWidth - 330;
+    sceneTreeWindow->y = 0;
+    sceneTreeWindow->nodeBarX = sceneTreeWindow->width - 80;
+    sceneTreeWindow->nodeBarY = 30;
+  }
+  if (nodeControlPanel) {
+    nodeControlPanel->resize(350, nodeControlPanel->height);
+    nodeControlPanel->x = 0;
+    nodeControlPanel->y = 180;
+  }
 }
 
 template <class T>
@@ -200,14 +236,44 @@ void RobotSave::update() {
     refreshToolBarToggles();
   }
   if (pointList.value.count > 0) {
-    // The points' patches come from the model's point table, which the control-point selection
-    // does not keep yet: the start positions are taken, the points are logged as not selected.
-    selectedControlPointStarts = beginDragPos.value;
-    appendDebugLog("demo step: the saved control-point selection was not applied");
+    selectSavedPoints();
+    if (transformCP.value && transformCP.value->typeId() == int(NodeTypeId::TransformCP)) {
+      g_transformCP = transformCP.value;
+      placeTransformCPHandles();
+    }
+    refreshSelectedVisualAid();
   }
-  if (transformCP.value && transformCP.value->typeId() == int(NodeTypeId::TransformCP))
-    g_transformCP = transformCP.value;
-  if (animLever.value) appendDebugLog("demo step: the saved AnimLever was not applied");
+  if (animLever.value && animLever.value->typeId() == int(NodeTypeId::AnimLever)) {
+    g_animLever = animLever.value;
+    resetAnimLever();
+    placeAnimationModeHandles();
+    refreshSelectedVisualAid();
+  }
+}
+
+bool RobotSave::selectSavedPoints() {
+  Quiltex* model = nullptr;
+  if (selQltx.value >= 0 && selQltx.value < sceneTreeRows.count)
+    model = dynamic_cast<Quiltex*>(sceneTreeRows.data[selQltx.value].node.get());
+  if (!model) return refuseSavedPoints("its row holds no model");
+  if (beginDragPos.value.count != pointList.value.count)
+    return refuseSavedPoints("the start positions do not match the points");
+  M_<NurbsPatch*> owners;
+  model->buildPointPatchTable(owners);
+  M_<ControlPoint> points;
+  for (int number : pointList.value) {
+    if (number < 0 || number >= owners.count) return refuseSavedPoints("a point number is not the model's");
+    NurbsPatch* patch = owners.data[number];
+    points.append({patch, number - patch->firstPointIndex});
+  }
+  selectedControlPoints = points;
+  selectedControlPointStarts = beginDragPos.value;
+  return true;
+}
+
+bool RobotSave::refuseSavedPoints(const char* why) {
+  appendDebugLog(String("demo step: the saved control-point selection is not applied: ") + why);
+  return false;
 }
 
 // ---- playing
@@ -246,6 +312,7 @@ bool startDemo() {
     settingsNode->incDecResCtrl.set(0.001f);
   }
   g_perspective = false;
+  g_tugActive = false;
   g_buttonActs = 1;
   demoMouseAnchor = demoEventMouse = cursor();
   g_demoRunning = true;
@@ -297,6 +364,11 @@ void releaseSyntheticInput() {
 }
 
 void endDemoDrag() {
+  if (auto* part = dynamic_cast<Art*>(selectedNodeIfAny())) {
+    g_viewCaptured = g_middleDrag = g_rightDrag = g_ctrlRightDrag = false;
+    const bool leverDrag = dragTarget && dragTarget->typeId() == int(NodeTypeId::AnimLever);
+    if (!leverDrag && part->model) part->model->meshDirty = true;
+  }
   demoHeld.leftClick = demoHeld.rightClick = demoHeld.leftDrag = demoHeld.rightDrag = false;
   updateDemoStatus();
 }
@@ -324,11 +396,15 @@ void updateDemoStatus() {
 bool loadDemoStep(int step) {
   clearControlPointSelection();
   if (step == 0) {
-    resetStepScene();
+    currentScene->children.value.resize(0);
+    newScene();
+    rebuildSceneTreeList();
     if (settingsNode) {
       settingsNode->incDecRes.set(0.01f);
       settingsNode->incDecResCtrl.set(0.001f);
     }
+    placeWindowsForFirstStep();
+    refreshSceneTreeAndTitle();
     return true;
   }
   String path = demoFolder() + "Cache/" + (theDemo() ? theDemo()->stepFileBase : String("demo"));

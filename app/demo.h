@@ -50,9 +50,14 @@ class Demo : public NodeClass<Demo, Node, NodeTypeId::Demo, 5> {
 class RobotSave : public NodeClass<RobotSave, Node, NodeTypeId::RobotSave, 6, 1> {
  public:
   RobotSave() { setFields(&mode, &selQltx, &pointList, &beginDragPos, &transformCP, &animLever); }
-  // Applies the saved editor state: the selection toggles, the selected points' start positions
-  // and the TransformCP tool.
+  // Applies the saved editor state: the selection toggles, the selected control points (model-wide
+  // point numbers of the model at scene-tree row selQltx) with their start positions, the TransformCP
+  // tool and the AnimLever. A selection the scene does not have (no model at the row, a number past
+  // its points, start positions of another count) is not applied, with a debug-log line.
   void update() override;
+  // The saved points as the control-point selection; false when they were refused.
+  bool selectSavedPoints();
+  bool refuseSavedPoints(const char* why);
 
   FD<int, Single> mode;
   FD<int, Single> selQltx;

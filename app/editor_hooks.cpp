@@ -10,11 +10,13 @@
 #include "app/launchers.h"
 #include "app/main_window_proc.h"
 #include "app/option_nodes.h"
+#include "app/media_file_actions.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
+#include "media/media_files.h"
 #include "model/art.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
@@ -83,6 +85,8 @@ void installEditorHooks() {
   hooks.refreshWindowTitle = showWindowTitle;
   g_worldListFetch = fetchOpenWorldsForPanel;
   g_placeAnimationModeHandles = placeAnimationModeHandles;
+  g_openPngSequenceDialog = openPngSequenceCommand;
+  g_openWaveFileDialog = openWaveFileCommand;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;

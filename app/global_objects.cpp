@@ -60,6 +60,7 @@ std::deque<Ptr<Node>>& heldNodes() {
 
 Ptr<Node>* slotOfOwnGlobal(NodeTypeId type) {
   if (type == NodeTypeId::TransformCP) return &g_transformCP;
+  if (type == NodeTypeId::AnimLever) return &g_animLever;
   if (type == NodeTypeId::QuestionMessage3Button) return &g_questionMessage;
   if (type == NodeTypeId::Message1Button) return &g_message;
   if (type == NodeTypeId::RecentFiles) return &g_recentFiles;

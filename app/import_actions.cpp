@@ -39,17 +39,6 @@ void openImportDialog(const char* caption, FileChosenAction action, FileKindFilt
                  startInFolder ? g_currentFolder : String(), g_currentFolder);
 }
 
-// The chosen file's path after the extension rule and the existence check, with the dialog closed;
-// empty when the file does not exist (the dialog stays open).
-String takeChosenPath(const String& chosen, void (*extensionRule)(String&)) {
-  String name = chosen;
-  extensionRule(name);
-  if (!chosenFileExists(name) || !g_fileDialog) return String();
-  const String path = g_fileDialog->chosenPath;
-  closeWindow(g_fileDialog.get());
-  return path;
-}
-
 M_<Ptr<Node>>& sceneChildren() {
   return currentScene->children.value;
 }

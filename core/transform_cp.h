@@ -7,3 +7,5 @@
 #include "core/ptr.h"
 
 extern Ptr<Node> g_transformCP;
+// The animation lever: one node for the whole program, taken from a demo step's saved state.
+extern Ptr<Node> g_animLever;

@@ -1,6 +1,7 @@
 #include "media/media_node_classes.h"
 
 #include "core/node_factory.h"
+#include "media/media_files.h"
 #include "media/sound_nodes.h"
 
 void registerMediaNodeClasses() {
@@ -22,4 +23,6 @@ void registerMediaNodeClasses() {
   registerNodeClass<MultiFormant>();
   registerNodeClass<Track>();
   registerNodeClass<Composition>();
+  registerNodeClass<Video>();
+  registerNodeClass<Audio>();
 }

@@ -5,6 +5,7 @@
 
 #include "core/debug_log.h"
 #include "core/unsupported_operation.h"
+#include "media/media_files.h"
 
 namespace {
 
@@ -74,4 +75,13 @@ WaveToPoly::WaveToPoly() {
 
 void WaveToPoly::pressButton(const bool& pressed) {
   if (pressed) logRefusal("The wav analyser");
+}
+
+void WaveToPoly::openPressed(const bool& pressed) {
+  open.value = false;
+  if (!pressed) return;
+  if (g_openWaveFileDialog)
+    g_openWaveFileDialog();
+  else
+    logRefusal("Opening a wave file");
 }

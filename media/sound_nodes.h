@@ -417,8 +417,10 @@ class WaveToPoly : public NodeClass<WaveToPoly, Node, NodeTypeId::WaveToPoly, 19
   WaveToPoly();
   // The analyser's buttons.
   void pressButton(const bool& pressed);
+  // The open button asks for the wave file through the program's file dialog.
+  void openPressed(const bool& pressed);
 
-  OnSet<WaveToPoly, bool, Single, &WaveToPoly::pressButton> open{this};
+  OnSet<WaveToPoly, bool, Single, &WaveToPoly::openPressed> open{this};
   FD<String, Single> file;
   FD<int, Single> viewFrom{0};
   FD<int, Single> zoom{1};

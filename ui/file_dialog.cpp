@@ -5,9 +5,11 @@
 
 #include "core/debug_log.h"
 #include "core/multi_user_joined.h"
+#include "core/node_type_declaration.h"
 #include "core/program_state.h"
 #include "nodes/settings.h"
 #include "platform/folders.h"
+#include "ui/field_button.h"
 #include "ui/icon_sheet.h"
 #include "ui/input_state.h"
 #include "ui/menu.h"
@@ -71,91 +73,20 @@ Ptr<File> newFileNode(const String& name) {
   return node;
 }
 
-// ---- the dialog's field buttons: the sort switch, the name and the open/save button
+// The File node's fields the dialog shows.
+constexpr int kSortField = 0, kNameField = 1, kOpenField = 2;
 
-class SortSwitch : public FieldButton {
- public:
-  explicit SortSwitch(FileCP* dialog) : dialog(dialog) {
-    owner = dialog;
-    toolTip = "sort by date";
-    width = height = 16;
-    x = 500;
-    y = 8;
-    boxX = 522;
-    boxY = 8;
-    boxWidth = 30;
-    boxHeight = 16;
-  }
-  String valueText() const override { return dialog->fileNode->sortByDate.value ? "TRUE" : "FALSE"; }
-  bool parseText(const String&, int, const Properties&) override { return false; }
-  ButtonPoint partCenter(int) const override { return {width / 2, height / 2}; }
-  void draw() override {
-    Canvas c = ownerCanvas();
-    drawLook(x, y, width, height);
-    canvasFillRect(c, x + 2, y + 2, x + 14, y + 14, 0xFFFFFF);
-    canvasFillRect(c, x + 2, y + 2, x + 14, y + 3, kShadowColor);
-    canvasFillRect(c, x + 2, y + 2, x + 3, y + 14, kShadowColor);
-    if (dialog->fileNode->sortByDate.value) canvasFillRect(c, x + 5, y + 5, x + 11, y + 11, 0);
-    canvasDrawText(c, String("by date"), x - 60, y + 12, kLabelColor);
-  }
-  void act() override {
-    if (!countAct()) return;
-    dialog->fileNode->sortByDate.set(!dialog->fileNode->sortByDate.value);
-  }
-
-  FileCP* dialog;
-};
-
-class NameField : public FieldButton {
- public:
-  explicit NameField(FileCP* dialog) : dialog(dialog) {
-    owner = dialog;
-    fieldIndex = 1;
-    node = dialog->fileNode.get();
-  }
-  String valueText() const override { return dialog->fileNode->filename.value; }
-  bool parseText(const String& text, int, const Properties&) override {
-    if (dialog->fileNode->filename.value.equals(text)) return false;
-    dialog->fileNode->filename.set(text);
-    return true;
-  }
-  ButtonPoint partCenter(int) const override { return {width / 2, height / 2}; }
-  void draw() override {
-    if (editing) return;
-    const String& name = dialog->fileNode->filename.value;
-    canvasDrawTextRange(ownerCanvas(), name, 0, std::min(name.length(), boxWidth / 8), boxX, boxY + 16, 0);
-  }
-  void act() override {}
-  bool trackHover(int, int) override { return false; }
-
-  FileCP* dialog;
-};
-
-class OpenSaveButton : public FieldButton {
- public:
-  explicit OpenSaveButton(FileCP* dialog) : dialog(dialog) {
-    owner = dialog;
-    fieldIndex = 2;
-    node = dialog->fileNode.get();
-    width = 46;
-    height = 20;
-  }
-  String valueText() const override { return String(); }
-  bool parseText(const String&, int, const Properties&) override { return false; }
-  ButtonPoint partCenter(int) const override { return {width / 2, height / 2}; }
-  void draw() override {
-    const int shift = drawLook(x, y, width, height, true);
-    canvasDrawText(ownerCanvas(), dialog->buttonWord,
-                   x + (width - 8 * dialog->buttonWord.length()) / 2 + shift, y + 15 + shift, 0);
-  }
-  void act() override {
-    if (!countAct()) return;
-    dialog->textCell.applyText();
-    dialog->fileNode->open.set(true);
-  }
-
-  FileCP* dialog;
-};
+// A field editor as every control panel draws it: the label unless the field hides it, the
+// editor, then its value text cut to the value box (the edited one shows the text cell instead).
+void paintFieldEditor(FileCP& dialog, FieldButton& b) {
+  const int flags = b.properties ? b.properties->flags : 0;
+  if (!(flags & (NO_LABEL | PUSH | PUSH_LEFT))) b.drawLabel();
+  b.draw();
+  if (b.editing && dialog.textCell.active) return dialog.textCell.drawText();
+  const String text = b.valueText();
+  canvasDrawTextRange(dialog.canvas(), text, 0, std::min(text.length(), b.boxWidth / 8), b.boxX, b.boxY + 16,
+                      0);
+}
 
 // ---- the scroll bar
 
@@ -426,6 +357,7 @@ void paintTrack(FileCP& dialog, Canvas c) {
 // ---- the File node's handlers
 
 void File::sortChanged() {
+  g_skipFieldRefresh = true;
   if (settingsNode) settingsNode->sortByDate.set(sortByDate.value);
   if (!g_fileDialog || g_fileDialog->fileNode.get() != this) return;
   g_fileDialog->needsReselect = true;
@@ -434,6 +366,7 @@ void File::sortChanged() {
 
 void File::openPressed(const bool&) {
   open.value = false;
+  g_skipFieldRefresh = true;
   if (!g_fileDialog || g_fileDialog->fileNode.get() != this) return;
   FileCP& dialog = *g_fileDialog;
   const String name = filename.value;
@@ -468,9 +401,16 @@ FileCP::FileCP() {
 void FileCP::showFileNode() {
   shownNode = fileNode.get();
   fieldButtons.resize(0);
-  fieldButtons.append(new SortSwitch(this));
-  fieldButtons.append(new NameField(this));
-  fieldButtons.append(new OpenSaveButton(this));
+  M_<Properties>& fields = fileNode->properties();
+  // The push button carries the dialog's word ("open" or "save") as its label.
+  fields.data[kOpenField].name = buttonWord;
+  const struct {
+    int field, x, y;
+  } places[] = {{kSortField, 500, 8}, {kNameField, 70, 0}, {kOpenField, 4, 0}};
+  for (const auto& place : places)
+    fieldButtons.append(
+        newFieldButton(fileNode.get(), place.field, &fields.data[place.field], place.x, place.y, *this));
+  fieldButtons.data[kSortField]->boxX = 522;
   folderButtons.resize(0);
   folderButtons.append(folderButton(this, "up one level", "goUpOneFolder", goUpOneFolder, 370, 1, 24, 0, 72));
   folderButtons.append(folderButton(this, "open Quiltex3d folder", "openProgramFolder", openProgramFolder, 10,
@@ -510,15 +450,17 @@ void FileCP::placePageButtons() {
 
 void FileCP::resize(int newWidth, int newHeight) {
   ControlPanel::resize(newWidth, newHeight);
-  if (fieldButtons.count >= 3) {
-    FieldButton& name = *fieldButtons.data[1];
-    name.boxX = name.x = 74;
+  if (fieldButtons.count > kOpenField) {
+    FieldButton& name = *fieldButtons.data[kNameField];
+    name.x = 70;
+    name.boxX = 74;
     name.boxY = name.y = height - 30;
-    name.boxWidth = name.width = width - 124;
-    name.boxHeight = name.height = 20;
-    FieldButton& open = *fieldButtons.data[2];
+    name.boxWidth = width - 124;
+    name.boxHeight = 20;
+    FieldButton& open = *fieldButtons.data[kOpenField];
     open.x = width - 50;
     open.y = height - 30;
+    open.boxX = open.x + 4;
   }
   textCell.x = 74;
   textCell.y = height - 25;
@@ -553,8 +495,8 @@ void FileCP::rebuildRows() {
 }
 
 void FileCP::startNameEdit() {
-  if (fieldButtons.count < 2) return;
-  FieldButton* name = fieldButtons.data[1].get();
+  if (fieldButtons.count <= kNameField) return;
+  FieldButton* name = fieldButtons.data[kNameField].get();
   if (!name->editing) {
     textCell.active = false;
     textCell.endEdit();
@@ -616,12 +558,17 @@ bool FileCP::takeCellChar(int code) {
 
 void FileCP::onActivate() {
   ControlPanel::onActivate();
-  if (fieldButtons.count < 2 || fieldButtons.data[1]->editing) return;
+  if (fieldButtons.count <= kNameField || fieldButtons.data[kNameField]->editing) return;
   textCell.active = false;
   textCell.endEdit();
-  textCell.startEdit(fieldButtons.data[1].get());
+  textCell.startEdit(fieldButtons.data[kNameField].get());
   textCell.x = 74;
   textCell.y = height - 25;
+}
+
+void FileCP::beforeButtonAct() {
+  if (textCell.active) textCell.applyText();
+  ControlPanel::beforeButtonAct();
 }
 
 void FileCP::onClose() {
@@ -652,8 +599,7 @@ void FileCP::paint() {
   String title = caption;
   if (fileNode->name.length() > 0) title += String(" ") + fileNode->name;
   canvasDrawText(c, title, 10, 16, 0);
-  for (int i = fieldButtons.count - 1; i >= 0; --i) fieldButtons.data[i]->draw();
-  if (textCell.active) textCell.drawText();
+  for (int i = fieldButtons.count - 1; i >= 0; --i) paintFieldEditor(*this, *fieldButtons.data[i]);
   paintRows(*this, c);
   paintTrack(*this, c);
   for (Button* b : {closeButton.get(), topButton.get(), bottomButton.get(), slider.get()}) b->draw();
@@ -670,7 +616,7 @@ bool FileCP::leftDown(int clientX, int clientY) {
     return true;
   }
   const int lx = clientX - x, ly = clientY - y;
-  FieldButton& name = *fieldButtons.data[1];
+  FieldButton& name = *fieldButtons.data[kNameField];
   if (lx >= name.boxX && lx < name.boxX + name.boxWidth && ly >= name.boxY &&
       ly < name.boxY + name.boxHeight) {
     startNameEdit();
@@ -680,6 +626,7 @@ bool FileCP::leftDown(int clientX, int clientY) {
   }
   if (Button* button = hoveredButton()) {
     startAutoRepeat(button);
+    beforeButtonAct();
     button->act();
     if (isWindowOpen(this)) paint();
     return true;
@@ -734,7 +681,7 @@ bool FileCP::rightDown(int clientX, int clientY) {
         menu.get(), "copy (Ctrl C)"));
     menu->items.append(new MenuItem_(pasteIntoPanelCell, menu.get(), "paste (Ctrl V)"));
   } else {
-    FieldButton& name = *fieldButtons.data[1];
+    FieldButton& name = *fieldButtons.data[kNameField];
     if (lx >= name.boxX && lx < name.boxX + name.boxWidth && ly >= name.boxY &&
         ly < name.boxY + name.boxHeight) {
       startNameEdit();

@@ -31,6 +31,8 @@ class FileCP : public ControlPanel {
   void mouseWheel(int steps) override;
   void onActivate() override;
   void onClose() override;
+  // A button press first takes the typed name into the File node, so the button acts on it.
+  void beforeButtonAct() override;
   bool takeCellChar(int code) override;
 
   // Makes the field and folder buttons, sizes the window (560 x 500), centres it over the 3D view

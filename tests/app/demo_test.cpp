@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/chosen_files.h"
 #include "app/global_objects.h"
@@ -11,15 +12,22 @@
 #include "app/view_3d_window.h"
 #include "commands/selection_state.h"
 #include "core/held_keys.h"
+#include "core/node_factory.h"
 #include "core/scene.h"
+#include "core/transform_cp.h"
+#include "model/quiltex.h"
 #include "nodes/grid.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/folders.h"
 #include "platform/keys.h"
 #include "render/model_mesh.h"
 #include "tests/app/shell_folders.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/message_window.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -172,3 +180,83 @@ TEST_F(DemoPlayback, AStepFileAppliesItsCameraOptionsAndEditorStateAndABadOneGiv
 }
 
 }  // namespace
+
+namespace {
+
+// A model of two patches (points 0-2 and 3-6 in the model's numbering) on scene-tree row 0.
+struct TwoPatchModel {
+  TwoPatchModel() {
+    model = new Quiltex;
+    for (int count : {3, 4}) {
+      Ptr<NurbsPatch> patch = new NurbsPatch;
+      patch->point.value.resize(count);
+      model->patches.append(patch.get());
+      patches.push_back(patch);
+    }
+    sceneTreeRows.resize(0);
+    SceneTreeListItem row;
+    row.node = model.get();
+    sceneTreeRows.append(row);
+  }
+  Ptr<Quiltex> model;
+  std::vector<Ptr<NurbsPatch>> patches;
+};
+
+}  // namespace
+
+TEST_F(DemoPlayback, RobotSaveSelectsTheSavedPointsAndTakesItsToolsButRefusesPointsTheSceneLacks) {
+  TwoPatchModel scene;
+  Ptr<RobotSave> robot = new RobotSave;
+  Ptr<Node> lever = newNodeOfType(int(NodeTypeId::AnimLever));
+  Ptr<Node> tool = newNodeOfType(int(NodeTypeId::TransformCP));
+  robot->pointList.value = M_<int>{1, 4};
+  robot->beginDragPos.value = M_<Vec3<float>>{{1, 0, 0}, {0, 2, 0}};
+  robot->transformCP.value = tool;
+  robot->animLever.value = lever;
+  robot->update();
+  ASSERT_EQ(selectedControlPoints.count, 2);
+  EXPECT_EQ(selectedControlPoints.data[0].node, scene.patches[0].get());
+  EXPECT_EQ(selectedControlPoints.data[0].index, 1);
+  EXPECT_EQ(selectedControlPoints.data[1].node, scene.patches[1].get());
+  EXPECT_EQ(selectedControlPoints.data[1].index, 1);
+  ASSERT_EQ(selectedControlPointStarts.count, 2);
+  EXPECT_FLOAT_EQ(selectedControlPointStarts.data[1].y, 2);
+  EXPECT_EQ(g_transformCP.get(), tool.get());
+  EXPECT_EQ(g_animLever.get(), lever.get());
+
+  const struct {
+    const char* what;
+    int row;
+    M_<int> points;
+    int starts;
+  } refusals[] = {
+      {"a row past the tree", 1, M_<int>{0}, 1},
+      {"a point past the model's", 0, M_<int>{7}, 1},
+      {"a negative point", 0, M_<int>{-1}, 1},
+      {"start positions of another count", 0, M_<int>{0, 1}, 1},
+  };
+  for (const auto& r : refusals) {
+    robot->selQltx.value = r.row;
+    robot->pointList.value = r.points;
+    robot->beginDragPos.value.resize(r.starts);
+    robot->update();
+    EXPECT_EQ(selectedControlPoints.count, 0) << r.what;
+  }
+  sceneTreeRows.resize(0);
+}
+
+TEST_F(DemoPlayback, TheFirstStepPlacesTheWindowsWhereTheDemoExpectsThem) {
+  sceneTreeWindow = new SceneTree;
+  nodeControlPanel = new ControlPanel;
+  nodeControlPanel->resize(200, 300);
+  demo->play.set(true);
+  ASSERT_TRUE(g_demoRunning);
+  EXPECT_EQ(sceneTreeWindow->width, 330);
+  EXPECT_EQ(sceneTreeWindow->height, 660);
+  EXPECT_EQ(sceneTreeWindow->x, 1200 - 330);
+  EXPECT_EQ(sceneTreeWindow->nodeBarX, 330 - 80);
+  EXPECT_EQ(nodeControlPanel->width, 350);
+  EXPECT_EQ(nodeControlPanel->y, 180);
+  sceneTreeWindow = nullptr;
+  nodeControlPanel = nullptr;
+}

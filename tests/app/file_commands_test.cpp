@@ -12,6 +12,7 @@
 #include "app/current_file.h"
 #include "app/import_actions.h"
 #include "app/main_window_proc.h"
+#include "app/media_file_actions.h"
 #include "app/model_files.h"
 #include "app/open_file.h"
 #include "app/option_nodes.h"
@@ -20,7 +21,12 @@
 #include "app/window_title.h"
 #include "core/multi_user_joined.h"
 #include "core/scene.h"
+#include "media/media_files.h"
+#include "media/sound_nodes.h"
+#include "model/art.h"
+#include "model/color_effect.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
 #include "nodes/function.h"
 #include "nodes/grid.h"
 #include "nodes/node_lists.h"
@@ -471,3 +477,114 @@ TEST_F(FileCommands, OpeningRestoresTheEditModeAndResetsTheTreeOfOlderFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+bool isRegularFileForTest(const std::string& file) {
+  struct stat info;
+  return stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Selects the scene-tree row of a node appended to the scene.
+void appendAndSelect(Node* node) {
+  currentScene->children.value.append(Ptr<Node>(node));
+  rebuildSceneTreeList();
+  for (int row = 0; row < sceneTreeRows.count; ++row)
+    if (sceneTreeRows.data[row].node.get() == node) currentScene->selLine.value = row;
+}
+
+Ptr<ControlPanel> openPanelShowing(Node* node) {
+  Ptr<ControlPanel> panel = new ControlPanel;
+  panel->showNode(node);
+  bringWindowToFront(panel.get());
+  return panel;
+}
+
+}  // namespace
+
+// The open buttons of Video, Audio and the wave analyser ask for their file in the dialog; the chosen
+// file goes to the shown Video, the selected Audio, or else the shown analyser.
+TEST_F(FileCommands, MediaOpenButtonsGiveTheChosenFileToTheirNode) {
+  documents.write("frame.png", "png");
+  documents.write("voice.wav", "wav");
+  Ptr<Video> video = new Video;
+  Ptr<ControlPanel> videoPanel = openPanelShowing(video.get());
+  video->open.set(true);
+  ASSERT_TRUE(g_fileDialog);
+  EXPECT_EQ(g_fileDialog->caption, "Open png file sequence");
+  openChosenPngSequence("missing");
+  EXPECT_STREQ(shownMessage().text(), "missing.png does not exist!");
+  EXPECT_TRUE(findOpenFileDialog());
+  openChosenPngSequence("frame");
+  EXPECT_FALSE(findOpenFileDialog());
+  EXPECT_STREQ(video->file.value.text(), path("frame.png").c_str());
+  closeWindow(videoPanel.get());
+
+  Ptr<WaveToPoly> analyser = new WaveToPoly;
+  Ptr<ControlPanel> analyserPanel = openPanelShowing(analyser.get());
+  Ptr<Audio> audio = new Audio;
+  appendAndSelect(audio.get());
+  audio->open.set(true);
+  ASSERT_TRUE(g_fileDialog);
+  EXPECT_EQ(g_fileDialog->caption, "Open wave file");
+  openChosenWaveFile("voice");
+  EXPECT_STREQ(audio->file.value.text(), path("voice.wav").c_str());
+  EXPECT_EQ(analyser->file.value.length(), 0);
+
+  currentScene->selLine.value = 0;
+  analyser->open.set(true);
+  openChosenWaveFile("voice.wav");
+  EXPECT_STREQ(analyser->file.value.text(), path("voice.wav").c_str());
+  closeWindow(analyserPanel.get());
+}
+
+// The colour export bakes the selected Stem into a png; over an existing file it asks, and yes moves
+// the old file to a numbered backup. Without a Stem it refuses and writes nothing.
+TEST_F(FileCommands, ColourTextureExportAsksBeforeReplacingAndRefusesWithoutAStem) {
+  Ptr<Stem> stem = new Stem;
+  Ptr<ImmediatePart> map = new ImmediatePart;
+  Ptr<Part> painted = new Part;
+  Ptr<ColorEffect> colors = new ColorEffect;
+  painted->effectiveEffect = colors.get();
+  S_Triangle corner;
+  for (int k = 0; k < 3; ++k) {
+    map->coord.value.append(Vec3<float>{float(k == 1), float(k == 2), 0});
+    painted->coord.value.append(Vec3<float>{});
+    colors->color.value.append(Color3f{1, 0, 0});
+    corner.corners[k] = {nullptr, k, k};
+  }
+  map->triangles.append(corner);
+  painted->triangles.append(corner);
+  stem->source.value.append(Ptr<Node>(map.get()));
+  stem->part.value.append(Ptr<Node>(painted.get()));
+
+  currentScene->selLine.value = -1;
+  exportColorToTextureCommand();
+  ASSERT_TRUE(g_fileDialog);
+  EXPECT_EQ(g_fileDialog->caption, "Export Color To Texture");
+  exportChosenColorTexture("skin");
+  EXPECT_STREQ(shownMessage().text(),
+               "Stem must have source and destination parts with equal triangle and coord length");
+  EXPECT_FALSE(isRegularFileForTest(path("skin.png")));
+  EXPECT_TRUE(findOpenFileDialog());
+
+  appendAndSelect(stem.get());
+  exportChosenColorTexture("skin");
+  EXPECT_FALSE(findOpenFileDialog());
+  const std::string baked = documents.read("skin.png");
+  EXPECT_EQ(baked.substr(1, 3), "PNG");
+
+  exportColorToTextureCommand();
+  for (QuestionAction* answer : {&g_questionNo, &g_questionCancel}) {
+    exportChosenColorTexture("skin.png");
+    EXPECT_STREQ(question().text(), "overwrite skin.png ?");
+    (*answer)();
+    EXPECT_TRUE(findOpenFileDialog());
+    EXPECT_FALSE(isRegularFileForTest(path("skin00.png")));
+  }
+  exportChosenColorTexture("skin.png");
+  g_questionYes();
+  EXPECT_FALSE(findOpenFileDialog());
+  EXPECT_EQ(documents.read("skin00.png"), baked);
+  EXPECT_EQ(documents.read("skin.png"), baked);
+}

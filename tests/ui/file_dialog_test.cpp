@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "app/node_classes.h"
+#include "core/modified.h"
 #include "core/multi_user_joined.h"
 #include "core/node_type_registry.h"
 #include "nodes/settings.h"
 #include "platform/folders.h"
 #include "tests/platform/folders_temp.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/field_button.h"
 #include "ui/menu.h"
+#include "ui/mouse_routing.h"
 
 namespace {
 
@@ -378,6 +381,53 @@ TEST_F(FileDialogTest, PaintsTheFrameTheSelectedBarAndTheRowText) {
   for (int px = 80; px < 400 && !rowText; ++px)
     for (int py = 25; py < 25 + 16 && !rowText; ++py) rowText = rgb(px, py) == 0x005000u;
   EXPECT_TRUE(rowText);
+}
+
+// The dialog's editors are the File node's field editors: the sort check box lists again, the name
+// box takes typing, and the push button, labelled with the dialog's word, acts on the typed name;
+// none of them marks the scene as changed.
+TEST_F(FileDialogTest, TheFieldEditorsSortTakeTheTypedNameAndPressTheButton) {
+  folder.write("b.qltx", "");
+  setWriteTime((folder / "b.qltx").c_str(), 1000);
+  folder.write("a.qltx", "");
+  setWriteTime((folder / "a.qltx").c_str(), 2000);
+  openFileDialog("Save Quiltex3d File As", "save", recordChosen, modelFileKind, false, "*.*", String(),
+                 String(folder.path().c_str()));
+  FileCP& dialog = *g_fileDialog;
+  ASSERT_EQ(dialog.fieldButtons.count, 3);
+  FieldButton& sort = *dialog.fieldButtons.data[0];
+  FieldButton& name = *dialog.fieldButtons.data[1];
+  FieldButton& button = *dialog.fieldButtons.data[2];
+  EXPECT_EQ(sort.field, &dialog.fileNode->sortByDate);
+  EXPECT_EQ(name.field, &dialog.fileNode->filename);
+  EXPECT_EQ(button.field, &dialog.fileNode->open);
+  EXPECT_EQ(button.properties->name, "save");
+  EXPECT_EQ(sort.x, 500);
+  EXPECT_EQ(name.boxX, 74);
+  EXPECT_EQ(name.boxY, dialog.height - 30);
+  EXPECT_EQ(button.x, dialog.width - 50);
+  const int changes = g_changeCount;
+
+  auto press = [&](FieldButton& b) {
+    const int px = dialog.x + b.x + b.width / 2, py = dialog.y + b.y + b.height / 2;
+    routeMouseMove(px, py);
+    routeLeftDown(px, py);
+    routeLeftUp(px, py);
+  };
+  press(sort);
+  EXPECT_TRUE(dialog.fileNode->sortByDate.value);
+  EXPECT_EQ(rowNames(dialog).back(), "a.qltx") << "newest last";
+  press(sort);
+  EXPECT_FALSE(dialog.fileNode->sortByDate.value);
+  EXPECT_EQ(rowNames(dialog).back(), "b.qltx") << "by name";
+
+  dialog.startNameEdit();
+  dialog.textCell.text = "house";
+  press(button);
+  ASSERT_EQ(chosenNames.size(), 1u);
+  EXPECT_EQ(chosenNames[0], "house");
+  EXPECT_EQ(dialog.fileNode->filename.value, "house");
+  EXPECT_EQ(g_changeCount, changes);
 }
 
 }  // namespace

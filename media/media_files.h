@@ -1,0 +1,39 @@
+#pragma once
+
+// The Video and Audio nodes: each names a file (a png sequence, a wave file) that its open button
+// asks for through the program's file dialog. The dialog commands are the shell's: it installs them
+// here, together with the one of the wave analyser's open button.
+
+#include "core/on_set_field.h"
+#include "core/string.h"
+#include "nodes/node_class.h"
+
+class Video : public NodeClass<Video, Node, NodeTypeId::Video, 3> {
+ public:
+  Video() { setFields(&open, &file, &frameRef); }
+  void openPressed(const bool& pressed);
+
+  OnSet<Video, bool, Single, &Video::openPressed> open{this};
+  FD<String, Single> file;
+  FD<int, Multiple> frameRef;
+};
+
+class Audio : public NodeClass<Audio, Node, NodeTypeId::Audio, 8> {
+ public:
+  Audio() { setFields(&open, &file, &mute, &delay, &videoSync, &lPoint, &rPoint, &frameRef); }
+  void openPressed(const bool& pressed);
+
+  OnSet<Audio, bool, Single, &Audio::openPressed> open{this};
+  FD<String, Single> file;
+  FD<bool, Single> mute;
+  FD<float, Single> delay;
+  FD<bool, Single> videoSync{true};
+  FD<Vec2<float>, Multiple> lPoint;
+  FD<Vec2<float>, Multiple> rPoint;
+  FD<int, Multiple> frameRef;
+};
+
+// The dialogs the open buttons run: "Open png file sequence" for a Video, "Open wave file" for an
+// Audio or a WaveToPoly. Unset: the press logs that the dialog is not available.
+extern void (*g_openPngSequenceDialog)();
+extern void (*g_openWaveFileDialog)();
