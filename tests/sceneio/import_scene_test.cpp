@@ -25,7 +25,9 @@
 #include "model/transform_matrices.h"
 #include "nodes/grouping.h"
 #include "nodes/node_lists.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
+#include "sceneio/load_scene.h"
 #include "sceneio/merge_builds.h"
 #include "sceneio/read_node.h"
 
@@ -252,6 +254,31 @@ TEST_F(SceneImport, BuildsMergeIntoTheTargetModelBoundToItsParts) {
   EXPECT_FALSE(importSceneFile(file("Quiltex {}"), model.build.value, nullptr, mergeBuilds));
   EXPECT_EQ(messages.requests().size(), before + 2) << "no model in the file, no model to merge into";
   EXPECT_EQ(model.build.value.count, 1);
+}
+
+// The merged patches belong to the target model, numbered after its own, and their points join its
+// shared control points; releasing the file leaves them alone.
+TEST_F(SceneImport, MergedPatchesJoinTheTargetModel) {
+  Ptr<Node> own = parseSceneText("NurbsPatch { point [0 0 0, 1 0 0, 0 1 0, 1 1 0] weight [1 1 1 1] dim 2 2 }")
+                      ->children.value.data[0];
+  Quiltex& model = modelWithArm({0, 0, 0});
+  model.build.value.append(own);
+  model.rebuildBuildLists();
+  model.gatherControlPoints();
+  listTopLevel(1);
+  ASSERT_TRUE(importSceneFile(file("Quiltex { skeleton [ Part {} ] build [ DEF skin NurbsPatch"
+                                   " { point [0 0 1, 1 0 1, 0 1 1, 1 1 1] weight [1 1 1 1] dim 2 2 } ] }"),
+                              model.build.value, &model, mergeBuilds));
+  ASSERT_EQ(model.build.value.count, 2);
+  auto* merged = dynamic_cast<NurbsPatch*>(model.build.value.data[1].get());
+  ASSERT_NE(merged, nullptr);
+  ASSERT_EQ(model.patches.count, 2);
+  EXPECT_EQ(model.patches.data[1], merged);
+  EXPECT_EQ(merged->model, &model);
+  EXPECT_EQ(merged->firstPointIndex, 4);
+  ASSERT_EQ(model.cp.value.count, 8);
+  EXPECT_EQ(merged->cpIndex.value, (M_<int>{4, 5, 6, 7}));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(model.cp.value.data[i].z, i < 4 ? 0 : 1) << i;
 }
 
 // The file part's vertices follow the target part's; a triangle reaching a file part the model has
