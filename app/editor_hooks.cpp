@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "anim/bvh_files.h"
+#include "anim/track_bindings.h"
 #include "anim/pos_compensator.h"
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
@@ -90,6 +91,7 @@ void installEditorHooks() {
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
+  hooks.rotateOrientationKeys = rotateOrientationKeysUnder;
   hooks.parseSceneText = parseSceneText;
   hooks.readBvhFile = [](const String& path, String& error) {
     Ptr<Scene> scene = readBvhFile(path, error);

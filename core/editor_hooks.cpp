@@ -115,6 +115,12 @@ void deleteViewpointKeysAtCurrentTime() {
   callIfSet(g_editorHooks.deleteViewpointKeysAtCurrentTime);
 }
 
+bool rotateOrientationKeys(Node* root, Node* node, const Rotation& q) {
+  if (!g_editorHooks.rotateOrientationKeys) return false;
+  g_editorHooks.rotateOrientationKeys(root, node, q);
+  return true;
+}
+
 void bindScriptEvents(Node* node) {
   callIfSet(g_editorHooks.bindScriptEvents, node);
 }

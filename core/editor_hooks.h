@@ -63,6 +63,7 @@ struct EditorHooks {
   // --- animation ---
   void (*recordViewpointKeys)(Node* viewpoint) = nullptr;
   void (*deleteViewpointKeysAtCurrentTime)() = nullptr;
+  void (*rotateOrientationKeys)(Node* root, Node* node, const Rotation& q) = nullptr;
 
   // --- script runtime ---
   void (*bindScriptEvents)(Node* node) = nullptr;
@@ -146,6 +147,11 @@ void refreshDrawnLineDisplay();
 // time, or removes the viewpoint keys there; nothing when no animation is open.
 void recordViewpointKeys(Node* viewpoint);
 void deleteViewpointKeysAtCurrentTime();
+// When the node's rotation is baked into its geometry with the rotation q above it: the keys of every
+// OrientationInterpolator that a script function under root binds to the node's rotation turn to
+// match (with D = the node's rotation times q, each key k becomes D^-1 k q). False, turning nothing,
+// while unset.
+bool rotateOrientationKeys(Node* root, Node* node, const Rotation& q);
 
 // Binds a node's script members (its event-handler functions and the fields the
 // runtime drives) to the script runtime; called from the export walk.

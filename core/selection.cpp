@@ -3,6 +3,9 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 
+int multiSelectCount = 1;
+int multiSelectRows = 1;
+
 Node* selectedNode() {
   if (!currentScene) return nullptr;
   return sceneTreeRows[unsigned(currentScene->selLine.value)].node.get();

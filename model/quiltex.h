@@ -75,6 +75,13 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void updatePartWorldCentres();
   void resetPartRotations();
   void snapshotTransform();
+  // Bakes the model's scale and rotation into its parts (also spelled compileModelTransform): the
+  // model's scale becomes 1 1 1 and its rotation 0 0 1 0 through the fields; each part, recursively,
+  // has its points, translation and pivot point carried into the baked frame and its own scale and
+  // rotation reset, so that the model looks as before. The orientation keys that script functions
+  // under keyRoot bind to a turned part are turned with it. Ends with the world centres and matrices
+  // of the parts recomputed and the mesh flagged for a rebuild.
+  void compileScaleRotation(Node* keyRoot);
   // The model's transform S x R x T, and its inverse T' x R' x S'.
   Matrix transformMatrix() const;
   Matrix inverseTransformMatrix() const;

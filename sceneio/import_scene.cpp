@@ -3,6 +3,7 @@
 
 #include "sceneio/import_scene.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +17,7 @@
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "core/selection.h"
 #include "model/art.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
@@ -311,15 +313,6 @@ void resetPartRotationsUnder(Node* root) {
   });
 }
 
-// Stands in for baking a model's scale and rotation into its parts: a model that has neither needs
-// nothing; otherwise the refusal is logged and the model keeps its transform.
-void compileModelTransform(Quiltex& model) {
-  const Vec3<float> s = model.scale.value;
-  if (s.x == 1 && s.y == 1 && s.z == 1 && model.rotation.value.angle == 0) return;
-  appendDebugLog(String("the scale and rotation of the imported model ") + model.name +
-                 " are not baked into its parts");
-}
-
 // Turns each parent part of the file's skeleton so that the bone to its child points where the bone
 // of the scene's part of the same name points (a shown parent there); the file's model whose parts
 // matched last has its transform compiled into its parts.
@@ -343,7 +336,7 @@ void alignImportedSkeleton(Scene& imported) {
       matched = part->model;
     }
   });
-  if (matched) compileModelTransform(*matched);
+  if (matched) matched->compileScaleRotation(&imported);
 }
 
 // The nodes mode 0 or 1 merges, named for the open scene.
@@ -420,6 +413,7 @@ void refreshAfterImport(FileScripts& scripts, bool startAnimations) {
   rebuildSceneTree();
   markModified();
   refreshWindowTitle();
+  multiSelectCount = multiSelectRows = 1;
   rebuildSelectedModelIn();
   if (startAnimations && inHomeOrAnimationMode()) startControlPointAnimations();
   refreshSelectedVisualAid();
@@ -497,7 +491,8 @@ void insertAtSelection(M_<Ptr<Node>>& nodes, int placement) {
   }
   M_<Ptr<Node>> value;
   const int at = slot.element + (placement == placeAfter ? 1 : 0);
-  const int skip = placement == placeInstead ? 1 : 0;
+  // A replacing import takes the place of every selected sibling, never past the list's end.
+  const int skip = placement == placeInstead ? std::clamp(multiSelectCount, 1, list->value.count - at) : 0;
   for (int i = 0; i < at; ++i) value.append(list->value.data[i]);
   for (int i = 0; i < nodes.count; ++i) value.append(nodes.data[i]);
   for (int i = at + skip; i < list->value.count; ++i) value.append(list->value.data[i]);

@@ -12,7 +12,11 @@
 //   8: the pivot points of the selected model's shown parts from the file's parts of the same name;
 //   16: as 8, but only the length of each pivot point is taken (its direction stays; lengths of
 //     0.0001 or less on either side change nothing).
-// Modes 2 (builds) and 4 (aligned animations) are refused with a message.
+//   2: the builds of the file's first model, with its links, cage table and part geometry, merged
+//     into a target model (parts it lacks are added by name);
+//   4: the file's Anim nodes, after the file's skeleton is turned to point its bones where the
+//     scene's parts of the same names point and its model's scale and rotation are baked into its
+//     parts.
 
 #include "core/array.h"
 #include "core/ptr.h"
@@ -31,7 +35,9 @@ enum ImportMode {
 };
 
 // Where importSceneFileAtSelection puts the nodes, beside the selected scene-tree row's node in
-// its parent's node list: in front of it, in its place, or after it. Other codes insert nothing.
+// its parent's node list: in front of it, in place of it and the further siblings selected with it
+// (multiSelectCount), or after it. Other codes insert nothing. Every import ends with a single
+// selection.
 enum ImportPlacement { placeBefore = 2, placeInstead = 3, placeAfter = 4 };
 
 // Reads the file and merges it by mode into target (modes 0, 1 and 4; mode 2 appends the builds to

@@ -193,9 +193,12 @@ void mergePartGeometry(Quiltex& target, Quiltex& file) {
   }
 }
 
+void mergeModelFixup(Quiltex& target, Quiltex&) {
+  target.rebuildBuildLists();
+}
+
 void finishMergedModel(Quiltex& target, Quiltex& file) {
-  appendDebugLog(String("the merge fix-up of ") + target.name + " after the builds of " + file.name +
-                 " is not run: it is not part of this version");
+  mergeModelFixup(target, file);
   target.rebuildParts();
   target.rebuildVertexUserLists();
   target.gatherControlPoints();

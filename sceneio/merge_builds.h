@@ -30,5 +30,10 @@ void mergeLinksAndParts(Quiltex& target, Quiltex& file, M_<Ptr<Node>>& added);
 // in the target is dropped with a log line.
 void mergePartGeometry(Quiltex& target, Quiltex& file);
 
-// The target's part lists, vertex users, shared control points, cage runs and links afterwards.
+// The fix-up of the target once the file's builds are in its build list: the builds register with
+// the target again, so the merged patches belong to it (not to the file's model, which is released
+// with the file) and are numbered after its own.
+void mergeModelFixup(Quiltex& target, Quiltex& file);
+// The fix-up, then the target's part lists, vertex users, shared control points (gathered from every
+// patch, the merged ones included), cage runs and links.
 void finishMergedModel(Quiltex& target, Quiltex& file);

@@ -22,8 +22,6 @@
 #include "ui/text_cell.h"
 
 M_<SceneTreeListItem> visibleSceneTreeRows;
-int multiSelectCount = 1;
-int multiSelectRows = 1;
 Ptr<Art> copiedArt;
 int copiedRow = 0;
 Node* selectionParentNode = nullptr;

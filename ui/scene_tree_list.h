@@ -16,6 +16,7 @@
 #include "core/array.h"
 #include "core/global_lists.h"
 #include "core/ptr.h"
+#include "core/selection.h"
 
 class Anim;
 class Art;
@@ -30,10 +31,6 @@ class Stem;
 
 // The rows the panel shows: copies of the rows outside collapsed subtrees, in the same order.
 extern M_<SceneTreeListItem> visibleSceneTreeRows;
-// The sibling nodes selected together, from the node at selLine on (1: a single selection), and the
-// number of visible rows they cover with their subtrees.
-extern int multiSelectCount;
-extern int multiSelectRows;
 // The part remembered by the copy command; the structural refreshes release it.
 extern Ptr<Art> copiedArt;
 // The row last copied with Ctrl C; 0 when nothing is copied.

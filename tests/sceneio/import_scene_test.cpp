@@ -19,12 +19,15 @@
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/grouping.h"
 #include "nodes/node_lists.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
+#include "sceneio/load_scene.h"
 #include "sceneio/merge_builds.h"
 #include "sceneio/read_node.h"
 
@@ -121,19 +124,30 @@ TEST_F(SceneImport, ImportedNamesAreMadeUniqueBesideNumberedOnes) {
   EXPECT_TRUE(messages.requests().empty());
 }
 
-TEST_F(SceneImport, PlacementsPutTheNodesBesideOrInsteadOfTheSelectedNode) {
+// A replacing import takes the place of every sibling selected with the row (never past the list's
+// end); each import leaves a single selection.
+TEST_F(SceneImport, PlacementsPutTheNodesBesideOrInsteadOfTheSelectedNodes) {
   const struct {
     int placement;
+    int selected;
     std::vector<std::string> names;
-  } cases[] = {{placeBefore, {"a", "new", "b", "c"}},
-               {placeInstead, {"a", "new", "c"}},
-               {placeAfter, {"a", "b", "new", "c"}}};
+  } cases[] = {{placeBefore, 1, {"a", "new", "b", "c", "d"}},
+               {placeInstead, 1, {"a", "new", "c", "d"}},
+               {placeAfter, 1, {"a", "b", "new", "c", "d"}},
+               {placeBefore, 2, {"a", "new", "b", "c", "d"}},
+               {placeAfter, 2, {"a", "b", "new", "c", "d"}},
+               {placeInstead, 2, {"a", "new", "d"}},
+               {placeInstead, 9, {"a", "new"}}};
   for (const auto& c : cases) {
     currentScene->children.value.resize(0);
-    for (const char* name : {"a", "b", "c"}) topGroup(name);
+    for (const char* name : {"a", "b", "c", "d"}) topGroup(name);
     listTopLevel(2);
+    multiSelectCount = c.selected;
+    multiSelectRows = c.selected;
     ASSERT_TRUE(importSceneFileAtSelection(file("DEF new Group {}"), c.placement, nullptr, mergeAllNodes));
-    EXPECT_EQ(topNames(), c.names) << c.placement;
+    EXPECT_EQ(topNames(), c.names) << c.placement << " with " << c.selected << " selected";
+    EXPECT_EQ(multiSelectCount, 1);
+    EXPECT_EQ(multiSelectRows, 1);
   }
 }
 
@@ -200,9 +214,10 @@ TEST_F(SceneImport, AlignedAnimationsTurnTheFilesSkeletonToTheScenes) {
   auto* walk = dynamic_cast<Anim*>(animations.children.value.data[0].get());
   ASSERT_TRUE(walk && walk->children.value.count == 1);
   auto* fileHip = dynamic_cast<Art*>(walk->children.value.data[0].get());
-  ASSERT_NE(fileHip, nullptr);
-  Vec3<float> bone;
-  Matrix::transformPoint(bone, rotationMatrix(fileHip->rotation.value), 1, 0, 0);
+  ASSERT_TRUE(fileHip && fileHip->part.value.count == 1);
+  // The turn that points the file's knee bone down as the scene's is baked into the file's parts.
+  EXPECT_EQ(fileHip->rotation.value.angle, 0);
+  const Vec3<float> bone = static_cast<Art&>(*fileHip->part.value.data[0]).pivotPoint.value;
   EXPECT_NEAR(bone.x, 0, 1e-5);
   EXPECT_NEAR(bone.y, -1, 1e-5);
   EXPECT_EQ(currentScene->children.value.count, 2) << "only the animation is added";
@@ -239,6 +254,31 @@ TEST_F(SceneImport, BuildsMergeIntoTheTargetModelBoundToItsParts) {
   EXPECT_FALSE(importSceneFile(file("Quiltex {}"), model.build.value, nullptr, mergeBuilds));
   EXPECT_EQ(messages.requests().size(), before + 2) << "no model in the file, no model to merge into";
   EXPECT_EQ(model.build.value.count, 1);
+}
+
+// The merged patches belong to the target model, numbered after its own, and their points join its
+// shared control points; releasing the file leaves them alone.
+TEST_F(SceneImport, MergedPatchesJoinTheTargetModel) {
+  Ptr<Node> own = parseSceneText("NurbsPatch { point [0 0 0, 1 0 0, 0 1 0, 1 1 0] weight [1 1 1 1] dim 2 2 }")
+                      ->children.value.data[0];
+  Quiltex& model = modelWithArm({0, 0, 0});
+  model.build.value.append(own);
+  model.rebuildBuildLists();
+  model.gatherControlPoints();
+  listTopLevel(1);
+  ASSERT_TRUE(importSceneFile(file("Quiltex { skeleton [ Part {} ] build [ DEF skin NurbsPatch"
+                                   " { point [0 0 1, 1 0 1, 0 1 1, 1 1 1] weight [1 1 1 1] dim 2 2 } ] }"),
+                              model.build.value, &model, mergeBuilds));
+  ASSERT_EQ(model.build.value.count, 2);
+  auto* merged = dynamic_cast<NurbsPatch*>(model.build.value.data[1].get());
+  ASSERT_NE(merged, nullptr);
+  ASSERT_EQ(model.patches.count, 2);
+  EXPECT_EQ(model.patches.data[1], merged);
+  EXPECT_EQ(merged->model, &model);
+  EXPECT_EQ(merged->firstPointIndex, 4);
+  ASSERT_EQ(model.cp.value.count, 8);
+  EXPECT_EQ(merged->cpIndex.value, (M_<int>{4, 5, 6, 7}));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(model.cp.value.data[i].z, i < 4 ? 0 : 1) << i;
 }
 
 // The file part's vertices follow the target part's; a triangle reaching a file part the model has

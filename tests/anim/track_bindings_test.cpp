@@ -1,0 +1,87 @@
+// The orientation keys that a compiled onFrame line binds to a part turn with the part's rotation
+// when it is baked into the geometry; keys bound to other parts, and position keys, stay.
+
+#include "anim/track_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "anim/anim.h"
+#include "anim/bvh_files.h"
+#include "anim/tracks.h"
+#include "app/node_classes.h"
+#include "core/node_type_registry.h"
+#include "core/scene.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "nodes/function.h"
+#include "sceneio/read_node.h"
+#include "script/compiler.h"
+#include "script/words.h"
+
+namespace {
+
+class TrackBindings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+    resizeNodeTypeTable(builtInTypeCount);
+  }
+  void TearDown() override { resetReaderState(); }
+};
+
+void expectSameRotation(const Rotation& a, const Rotation& b) {
+  const Quaternion p = a.toQuaternion(), q = b.toQuaternion();
+  const double dot = p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w;
+  EXPECT_NEAR(std::fabs(dot), 1, 1e-5);
+}
+
+TEST_F(TrackBindings, OrientationKeysOfTheBakedPartTurnWithIt) {
+  const char* text =
+      "HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\nCHANNELS 6 Xposition Yposition Zposition Xrotation Yrotation "
+      "Zrotation\nJOINT Chest\n{\nOFFSET 0 39.37 0\nCHANNELS 3 Xrotation Yrotation Zrotation\nEnd Site\n{\n"
+      "OFFSET 0 3.937 0\n}\n}\n}\nMOTION\nFrames: 2\nFrame Time: 0.5\n1 2 3 90 0 0 0 0 45\n1 2 3 0 90 0 0 0 "
+      "0\n";
+  String error;
+  Ptr<Scene> scene = readBvhText(String(text), error);
+  ASSERT_TRUE(scene) << error.text();
+  auto* model = dynamic_cast<Quiltex*>(scene->children.value.data[0].get());
+  auto* anim = dynamic_cast<Anim*>(scene->children.value.data[1].get());
+  ASSERT_TRUE(model && anim && anim->children.value.count == 3);
+  auto* onFrame = dynamic_cast<Function*>(anim->onFrame.value.get());
+  ASSERT_TRUE(onFrame);
+  ASSERT_TRUE(compileAllScripts({onFrame}, nullptr, 0, scene.get()));
+
+  // Every binding line is recognised: set_fraction lines are not field-to-field assignments.
+  int bindings = 0;
+  for (const auto& line : onFrame->lines) {
+    W_Field *target = nullptr, *source = nullptr;
+    if (matchFieldAssignLine(*onFrame, *line, target, source)) ++bindings;
+  }
+  EXPECT_EQ(bindings, 3);
+
+  auto* position = dynamic_cast<PositionInterpolator*>(anim->children.value.data[0].get());
+  auto* hipKeys = dynamic_cast<OrientationInterpolator*>(anim->children.value.data[1].get());
+  auto* chestKeys = dynamic_cast<OrientationInterpolator*>(anim->children.value.data[2].get());
+  ASSERT_TRUE(position && hipKeys && chestKeys);
+  const M_<Vec3<float>> positions = position->keyValue.value;
+  const M_<Rotation> chest = chestKeys->keyValue.value;
+  const Rotation first = hipKeys->keyValue.value.data[0], second = hipKeys->keyValue.value.data[1];
+
+  // With the hip resting in its first key and a quarter turn q above it, D = first q: the first key
+  // becomes D^-1 first q = q^-1 q, no turn; the second D^-1 second q.
+  Art& hips = static_cast<Art&>(*model->skeleton.value.data[0]);
+  hips.rotation.value = first;
+  const Rotation q{0, 0, 1, 1.5707963f};
+  rotateOrientationKeysUnder(scene.get(), &hips, q);
+
+  EXPECT_NEAR(std::fmod(hipKeys->keyValue.value.data[0].angle, 6.2831853f), 0, 1e-5);
+  expectSameRotation(hipKeys->keyValue.value.data[1], ((first * q).inverse() * second) * q);
+  EXPECT_EQ(chestKeys->keyValue.value, chest);
+  EXPECT_EQ(position->keyValue.value, positions);
+}
+
+}  // namespace
