@@ -364,6 +364,8 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
 struct ReadOrigin {
   Scene* sceneBeingRead = nullptr;
   Scene* sceneOfFile = nullptr;
+  // An Inline's file is read while the file that includes it is.
+  bool insideAnotherFile = !g_filesBeingRead.empty();
 
   static ReadOrigin ofNestedRead() {
     if (!ReadScope::active()) return {};
@@ -373,6 +375,7 @@ struct ReadOrigin {
     scope.context() = ReaderContext{};
     scope.context().sceneBeingRead = sceneBeingRead;
     scope.context().sceneOfFile = sceneOfFile;
+    scope.context().insideAnotherFile = insideAnotherFile;
   }
 };
 

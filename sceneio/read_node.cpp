@@ -383,7 +383,8 @@ class ProtoTypeIndex {
 // PROTOs declared inside a PROTO body are types of that body alone: each body being read has a
 // scope of the names declared in it, and a name is looked up from the innermost body outwards
 // before the file's own types. Their types stay in the type table (their instances need ids) but
-// are marked local, by id and name, so that the file-wide index passes them over.
+// are marked local, by id and name, so that the file-wide index passes them over. So are the
+// types an Inline's file declares.
 std::unordered_map<int, String> g_localProtoTypes;
 
 bool isLocalProtoType(int id) {
@@ -558,7 +559,12 @@ void bakePatchTransform(M_<Vec3<float>>& points, const M_<float>& weights, const
 
 bool declaresFileProtoType(const String& name) {
   if (protoTypeOfRead(name) >= 0) return false;
-  reader().protoTypesOfRead[name.text()] = nodeTypeNames.count;
+  const int id = nodeTypeNames.count;
+  reader().protoTypesOfRead[name.text()] = id;
+  if (reader().insideAnotherFile)
+    g_localProtoTypes[id] = name;
+  else
+    g_localProtoTypes.erase(id);
   return true;
 }
 

@@ -93,7 +93,8 @@ void linkToInterfaceField(Node* node, Field* field, const String& interfaceField
 void registerProtoType(ProtoDeclare* declaration);
 // Outside a PROTO body: true when the read has declared no PROTO of that name yet, and the name
 // then stands for the type id it gets (the next id of the type table). A type that an earlier read
-// left under that name does not count: this read's declaration comes first for its own nodes.
+// left under that name does not count: this read's declaration comes first for its own nodes. The
+// type of an Inline's file is that file's alone.
 bool declaresFileProtoType(const String& name);
 
 // The names a PROTO body declares are its own: a body being read holds one of these.

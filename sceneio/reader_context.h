@@ -58,6 +58,9 @@ struct ReaderContext {
   // The type ids of the PROTOs this read declares outside any body: its own names come before
   // the types that earlier reads left in the type table.
   std::unordered_map<std::string, int> protoTypesOfRead;
+  // Set while an Inline's file is read: its PROTO types are its own and no later read falls back
+  // on them.
+  bool insideAnotherFile = false;
   // The scene whose version a "#QLTX" header sets: the one being loaded.
   Scene* sceneOfFile = nullptr;
   // Where a file loader put its '[' over a line feed (-1 when it did not), so

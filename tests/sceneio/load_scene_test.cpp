@@ -164,12 +164,24 @@ TEST_F(SceneFiles, ALaterFileUsesItsOwnProtoOfAKnownName) {
       "PROTO Lamp [ field SFFloat glow 1 ] { Group {} }\n"
       "Lamp { glow 2 }\n");
   Ptr<Node> earlier = first->children.value[1];
+  write("switch.wrl",
+        "#VRML V2.0 utf8\n"
+        "PROTO Lamp [ field SFBool on TRUE ] { Group {} }\n"
+        "Lamp { on FALSE }\n");
   Scene* second = load(
       "#VRML V2.0 utf8\n"
       "PROTO Lamp [ field SFInt32 watts 40 field SFString label \"desk\" ] { Group {} }\n"
       "Lamp { watts 60 }\n"
       "PROTO Lamp [ field SFBool ignored TRUE ] { Group {} }\n"
-      "Lamp {}\n");
+      "Lamp {}\n"
+      "Inline { url \"switch.wrl\" }\n");
+  // An Inline's file is a file of its own.
+  ASSERT_EQ(second->children.value.count, 5);
+  M_<Ptr<Node>>& inlineNodes = static_cast<Inline*>(second->children.value[4].get())->inlineNodes;
+  ASSERT_EQ(inlineNodes.count, 2);
+  Node* inlined = inlineNodes[1];
+  ASSERT_EQ(inlined->fieldCount(), 1);
+  EXPECT_FALSE(fieldOf<bool>(inlined, "on").value);
   Node* later = second->children.value[1];
   ASSERT_EQ(later->fieldCount(), 2);
   EXPECT_EQ(fieldOf<int>(later, "watts").value, 60);
