@@ -257,7 +257,6 @@ void IndexButton::act() {
 void IndexButton::stepPointCursor() {
   const int count = selectedControlPoints.count;
   if (count != 0) g_pointCursor = std::clamp(g_pointCursor + (part - partBase == 1 ? 1 : -1), 0, count - 1);
-  selectControlPointUnderCursor();
   refreshSelectedVisualAid();
   if (owner) owner->paint();
 }

@@ -240,7 +240,7 @@ TEST_F(ElementSelectorsTest, APartsCoordRowShowsMovesAndSelectsTheControlPointUn
   EXPECT_EQ(patch->fieldInt(selectedPoint), 1) << "the stepped point is its patch's selected point";
   press(selector<IndexButton>(part->fieldIndex(&part->coord)), 1);
   EXPECT_EQ(g_pointCursor, 1);
-  EXPECT_EQ(patch->fieldInt(selectedPoint), 0) << "so is the point the selector steps to";
+  EXPECT_EQ(patch->fieldInt(selectedPoint), 1) << "the selector only moves the cursor";
   EXPECT_EQ(part->coord.value[0u], (Vec3<float>{0, 0, 0})) << "the vertices stay";
   EXPECT_FALSE(row->parseText("7 7 7", 0, *row->properties)) << "typing changes nothing";
   EXPECT_EQ(patch->point.value[0u], (Vec3<float>{1, 2, 3}));
