@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "anim/anim.h"
+#include "anim/anim_on_frame.h"
 #include "core/scene.h"
 #include "core/scene_text.h"
 #include "core/values.h"
+#include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
 #include "sceneio/file_text.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/scene_tree_naming.h"
+#include "script/words.h"
 
 namespace {
 
@@ -369,6 +373,201 @@ Ptr<Scene> readBvhText(const String& text, String& error) {
     return nullptr;
   }
   return scene;
+}
+
+namespace {
+
+constexpr float kInchesPerMetre = 39.37f;
+
+// One channel group of the written file: a part's position or rotation.
+struct Channel {
+  Art* part;
+  bool position;
+};
+
+void appendValue(String& out, double value) {
+  char buffer[64];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.6f", value);
+  trimNumberText(buffer, n);
+  out += buffer;
+}
+
+void appendInches(String& out, const Vec3<float>& v) {
+  appendValue(out, v.x * kInchesPerMetre);
+  out += " ";
+  appendValue(out, v.y * kInchesPerMetre);
+  out += " ";
+  appendValue(out, v.z * kInchesPerMetre);
+}
+
+// The part whose field a line sets first ("Part.field = ..."), and that field's name.
+Art* partSetBy(const Function& function, const CodeLine& line, String& fieldName) {
+  const int first = line.firstWord;
+  if (line.endWord - first < 2 || first < 0 || first + 1 >= int(function.words.size())) return nullptr;
+  const Word& target = *function.words[std::size_t(first)];
+  if (target.kind() != int(WordKind::Field) ||
+      function.words[std::size_t(first + 1)]->kind() != int(WordKind::Assignment))
+    return nullptr;
+  const auto& field = static_cast<const W_Field&>(target);
+  fieldName = field.fieldName;
+  return dynamic_cast<Art*>(field.node.get());
+}
+
+class BvhWriter {
+ public:
+  BvhWriter(Anim& anim, Function& onFrame) : anim_(anim), onFrame_(onFrame) {}
+
+  Quiltex* drivenModel() const {
+    String fieldName;
+    for (auto line = onFrame_.lines.rbegin(); line != onFrame_.lines.rend(); ++line)
+      if (Art* part = partSetBy(onFrame_, **line, fieldName); part && part->model) return part->model;
+    return nullptr;
+  }
+
+  void writeHierarchy(Quiltex& model, String& out) {
+    out += "HIERARCHY\n";
+    model.forEachTopPart([&](Art& root) {
+      if (!root.show) return;
+      out += "ROOT ";
+      out += root.name;
+      out += "\n{\nOFFSET ";
+      appendInches(out, root.pivotPoint.value);
+      writeJoint(root, out);
+    });
+  }
+
+  void writeMotion(String& out) {
+    const float period = float(anim_.period.value);
+    // A clip shorter than a step still writes its start and end, so the frame time stays a number.
+    const int frames = std::max(2, int(float(anim_.stepsPerSecond.value) * period + 1.5f));
+    out += "\nMOTION\nFrames: ";
+    out.appendInt(frames);
+    out += "\nFrame Time: ";
+    appendValue(out, period / float(frames - 1));
+    for (int k = 0; k < frames; ++k) {
+      out += "\n";
+      anim_.slider.value = float(k) / float(frames - 1);
+      runOnFrame(anim_, anim_.slider.value);
+      for (const Channel& channel : channels_) writeChannelValues(channel, out);
+    }
+    out += "\n";
+    anim_.evaluateOnce = 0;
+  }
+
+ private:
+  void addChannels(Art& part) {
+    const int before = int(channels_.size());
+    String fieldName;
+    for (const auto& line : onFrame_.lines) {
+      if (partSetBy(onFrame_, *line, fieldName) != &part) continue;
+      const bool position = fieldName == "translation" || (fieldName == "ikPos" && !part.parentPart);
+      const int n = int(channels_.size());
+      bool repeated = false;
+      for (int i = std::max(before, n - 2); i < n; ++i)
+        repeated |= channels_[std::size_t(i)].position == position;
+      if (!repeated) channels_.push_back(Channel{&part, position});
+    }
+    if (int(channels_.size()) > before) return;
+    bool childIk = false;
+    part.forEachChild([&](Art& child) { childIk |= child.ik.value; });
+    if (childIk) channels_.push_back(Channel{&part, false});
+  }
+
+  void writeJoint(Art& part, String& out) {
+    const int before = int(channels_.size());
+    addChannels(part);
+    const int count = int(channels_.size()) - before;
+    if (count > 0) {
+      out += "\nCHANNELS ";
+      out.appendInt(3 * count);
+      for (int i = before; i < int(channels_.size()); ++i)
+        out += channels_[std::size_t(i)].position ? " Xposition Yposition Zposition"
+                                                  : " Yrotation Zrotation Xrotation";
+    }
+    bool leaf = true;
+    part.forEachChild([&](Art& child) {
+      leaf = false;
+      out += "\nJOINT ";
+      out += child.name;
+      out += "\n{\nOFFSET ";
+      appendInches(out, child.pivotPoint.value);
+      writeJoint(child, out);
+    });
+    if (leaf) {
+      out += "\nEnd Site\n{\nOFFSET ";
+      appendInches(out, endSite(part));
+      out += "\n}";
+    }
+    out += "\n}";
+  }
+
+  // Along the part's pivot point, as far as its farthest vertex from its joint (at least 0.001).
+  static Vec3<float> endSite(const Art& part) {
+    float reach = 0.001f;
+    const Vec3<float>& joint = part.worldCentre;
+    for (const Vec3<float>& p : part.coord.value) {
+      const Vec3<float> d{p.x - joint.x, p.y - joint.y, p.z - joint.z};
+      reach = std::max(reach, d.length());
+    }
+    const Vec3<float>& pivot = part.pivotPoint.value;
+    const float length = pivot.length();
+    if (!(length > 0)) return {0, 0, 0};
+    const float k = reach / length;
+    return {pivot.x * k, pivot.y * k, pivot.z * k};
+  }
+
+  static void writeChannelValues(const Channel& channel, String& out) {
+    out += " ";
+    if (channel.position) {
+      appendInches(out, channel.part->translation.value);
+      return;
+    }
+    // The reader turns a joint by its channels in the order they are listed (Y, then Z, then X);
+    // heading, attitude and bank compose the other way round, so the angles are those of the inverse
+    // rotation, negated: read back, they give the part's rotation again.
+    const Quaternion q = channel.part->rotation.value.toQuaternion();
+    double heading = 0, attitude = 0, bank = 0;
+    quaternionToEuler(Quaternion{-q.x, -q.y, -q.z, q.w}, heading, attitude, bank);
+    const double degrees = -180 / 3.1415927f;
+    appendValue(out, heading * degrees);
+    out += " ";
+    appendValue(out, attitude * degrees);
+    out += " ";
+    appendValue(out, bank * degrees);
+  }
+
+  Anim& anim_;
+  Function& onFrame_;
+  std::vector<Channel> channels_;
+};
+
+}  // namespace
+
+bool writeBvhText(Anim& anim, String& text, String& error) {
+  auto* onFrame = dynamic_cast<Function*>(anim.onFrame.value.get());
+  if (!onFrame || !onFrame->compiled) {
+    error = "the animation has no compiled onFrame function";
+    return false;
+  }
+  anim.slider.value = 0;
+  BvhWriter writer(anim, *onFrame);
+  Quiltex* model = writer.drivenModel();
+  if (!model) {
+    error = "no line of the animation's onFrame function sets a field of a part";
+    return false;
+  }
+  text = String();
+  writer.writeHierarchy(*model, text);
+  writer.writeMotion(text);
+  return true;
+}
+
+bool writeBvhFile(Anim& anim, const String& path, String& error) {
+  String text;
+  if (!writeBvhText(anim, text, error)) return false;
+  if (text.writeToFile(path, false)) return true;
+  error = "the file could not be written";
+  return false;
 }
 
 void listBvhOnFrame(Scene& scene) {

@@ -13,6 +13,7 @@
 #include "core/ptr.h"
 #include "core/string.h"
 
+class Anim;
 class Scene;
 
 // Reads the file (plain or gzip-compressed).
@@ -23,3 +24,13 @@ Ptr<Scene> readBvhText(const String& text, String& error);
 // Lists the onFrame function of the scene's Anim among the program's script member functions, for
 // a caller that keeps the scene.
 void listBvhOnFrame(Scene& scene);
+
+// The BVH text of the model that the Anim's compiled onFrame function drives (the model of the last
+// line that sets a field of a part): a joint for every shown top-level part and every part below it,
+// an End Site past each leaf, channels for the parts the lines set (positions for translations and a
+// top-level part's ikPos, rotations otherwise, in Y Z X order), and one frame per step of the clip,
+// each posed by running onFrame at its fraction. False, with the reason, when the Anim has no
+// compiled onFrame function or no line of it sets a part's field.
+bool writeBvhText(Anim& anim, String& text, String& error);
+// The same, written to the file uncompressed.
+bool writeBvhFile(Anim& anim, const String& path, String& error);

@@ -222,7 +222,7 @@ TEST_F(AnimPlayback, OtherSoundTracksStartNoSound) {
   EXPECT_TRUE(sounds.requests().empty());
 }
 
-TEST_F(AnimPlayback, AnOnFrameFunctionIsReportedOnceAsNotRun) {
+TEST_F(AnimPlayback, AnOnFrameFunctionNotCompiledIsReportedOnceAsNotRun) {
   Anim anim;
   anim.onFrame.value = new MemberFunction;
   const int before = debugLogLines().count;
@@ -232,7 +232,7 @@ TEST_F(AnimPlayback, AnOnFrameFunctionIsReportedOnceAsNotRun) {
   anim.stepFrame();
   ASSERT_EQ(debugLogLines().count, before + 1);
   EXPECT_STREQ(debugLogLines()[unsigned(before)].text(),
-               "onFrame refused: compiled script functions cannot run in this version");
+               "onFrame not run: the function is not compiled or does not take one float");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "model/quiltex.h"
 #include "nodes/function.h"
 #include "sceneio/read_node.h"
+#include "script/compiler.h"
 
 namespace {
 
@@ -180,6 +181,95 @@ TEST_F(BvhFiles, BadFilesGiveAReasonAndNoScene) {
     EXPECT_FALSE(readBvhText(String(c.text.c_str()), error)) << c.text;
     EXPECT_NE(std::string(error.text()).find(c.reason), std::string::npos) << error.text() << "\n" << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The joints, tracks and keys of a scene read from BVH text, for comparing two reads.
+struct MotionOf {
+  explicit MotionOf(Scene& scene) {
+    model = dynamic_cast<Quiltex*>(scene.children.value.data[0].get());
+    anim = dynamic_cast<Anim*>(scene.children.value.data[1].get());
+  }
+  Quiltex* model;
+  Anim* anim;
+};
+
+void expectSameRotation(const Rotation& a, const Rotation& b) {
+  const Quaternion p = a.toQuaternion(), q = b.toQuaternion();
+  EXPECT_NEAR(std::fabs(p.x * q.x + p.y * q.y + p.z * q.z + p.w * q.w), 1, 1e-5);
+}
+
+Ptr<Scene> readCompiled(const String& text) {
+  String error;
+  Ptr<Scene> scene = readBvhText(text, error);
+  EXPECT_TRUE(scene) << error.text();
+  if (!scene) return nullptr;
+  dynamic_cast<Quiltex&>(*scene->children.value.data[0]).rebuildParts();
+  auto* anim = dynamic_cast<Anim*>(scene->children.value.data[1].get());
+  auto* onFrame = dynamic_cast<Function*>(anim->onFrame.value.get());
+  EXPECT_TRUE(compileAllScripts({onFrame}, nullptr, 0, scene.get()));
+  return scene;
+}
+
+// Written and read again, a motion keeps its joints, its frames and every key: the rotations, read
+// in one channel order and written in another, turn the same way.
+TEST_F(BvhFiles, AWrittenMotionReadsBackTheSame) {
+  const std::string text = std::string(kHierarchy) +
+                           "MOTION\nFrames: 3\nFrame Time: 0.04\n"
+                           "1 2 3 90 0 90  7 8 9 0 0 0\n"
+                           "4 5 6 10 20 30  7 8 9 0 45 0\n"
+                           "-1 0 1 -30 60 5  7 8 9 12 0 -7\n";
+  Ptr<Scene> first = readCompiled(String(text.c_str()));
+  ASSERT_TRUE(first);
+  MotionOf a(*first);
+  String written, error;
+  ASSERT_TRUE(writeBvhText(*a.anim, written, error)) << error.text();
+  Ptr<Scene> second = readCompiled(written);
+  ASSERT_TRUE(second) << written.text();
+  MotionOf b(*second);
+
+  EXPECT_EQ(b.anim->stepsPerSecond.value, 25);
+  EXPECT_NEAR(b.anim->period.value, a.anim->period.value, 1e-6);
+  ASSERT_EQ(b.model->flatParts.count, a.model->flatParts.count);
+  for (int i = 0; i < a.model->flatParts.count; ++i) {
+    EXPECT_EQ(b.model->flatParts.data[i]->name, a.model->flatParts.data[i]->name);
+    const Vec3<float> p = a.model->flatParts.data[i]->pivotPoint.value;
+    const Vec3<float> q = b.model->flatParts.data[i]->pivotPoint.value;
+    EXPECT_NEAR(p.x - q.x + p.y - q.y + p.z - q.z, 0, 1e-6) << i;
+  }
+  ASSERT_EQ(b.anim->children.value.count, a.anim->children.value.count);
+  for (int t = 0; t < a.anim->children.value.count; ++t) {
+    Node* before = a.anim->children.value.data[t].get();
+    Node* after = b.anim->children.value.data[t].get();
+    EXPECT_EQ(after->name, before->name) << t;
+    if (auto* oa = dynamic_cast<OrientationInterpolator*>(before)) {
+      auto* ob = dynamic_cast<OrientationInterpolator*>(after);
+      ASSERT_TRUE(ob && ob->keyValue.value.count == 3) << t;
+      for (int k = 0; k < 3; ++k) expectSameRotation(ob->keyValue.value.data[k], oa->keyValue.value.data[k]);
+    } else {
+      auto* pa = dynamic_cast<PositionInterpolator*>(before);
+      auto* pb = dynamic_cast<PositionInterpolator*>(after);
+      ASSERT_TRUE(pa && pb && pb->keyValue.value.count == 3) << t;
+      for (int k = 0; k < 3; ++k) {
+        const Vec3<float> p = pa->keyValue.value.data[k], q = pb->keyValue.value.data[k];
+        EXPECT_NEAR(p.x, q.x, 1e-6);
+        EXPECT_NEAR(p.y, q.y, 1e-6);
+        EXPECT_NEAR(p.z, q.z, 1e-6);
+      }
+    }
+  }
+}
+
+TEST_F(BvhFiles, WritingNeedsACompiledOnFrameThatSetsAPart) {
+  Anim anim;
+  String text, error;
+  EXPECT_FALSE(writeBvhText(anim, text, error));
+  EXPECT_GT(error.length(), 0);
+  anim.onFrame.value = new MemberFunction;
+  EXPECT_FALSE(writeBvhText(anim, text, error));
 }
 
 }  // namespace
