@@ -79,9 +79,5 @@ void WaveToPoly::pressButton(const bool& pressed) {
 
 void WaveToPoly::openPressed(const bool& pressed) {
   open.value = false;
-  if (!pressed) return;
-  if (g_openWaveFileDialog)
-    g_openWaveFileDialog();
-  else
-    logRefusal("Opening a wave file");
+  if (pressed) runMediaOpenDialog(g_openWaveFileDialog, "Opening a wave file");
 }

@@ -35,6 +35,7 @@
 #include "tests/platform/file_size_limit.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
+#include "ui/field_button.h"
 #include "ui/file_dialog.h"
 #include "ui/message_window.h"
 #include "ui/question_window.h"
@@ -509,7 +510,13 @@ TEST_F(FileCommands, MediaOpenButtonsGiveTheChosenFileToTheirNode) {
   documents.write("voice.wav", "wav");
   Ptr<Video> video = new Video;
   Ptr<ControlPanel> videoPanel = openPanelShowing(video.get());
-  video->open.set(true);
+  const bool unsavedBefore = sceneHasUnsavedChanges();
+  FieldButton* openButton = nullptr;
+  for (const Ptr<FieldButton>& b : videoPanel->fieldButtons)
+    if (b->field == &video->open) openButton = b.get();
+  ASSERT_NE(openButton, nullptr);
+  openButton->act();
+  EXPECT_EQ(sceneHasUnsavedChanges(), unsavedBefore) << "opening a dialog is no edit";
   ASSERT_TRUE(g_fileDialog);
   EXPECT_EQ(g_fileDialog->caption, "Open png file sequence");
   openChosenPngSequence("missing");
