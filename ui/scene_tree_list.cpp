@@ -226,6 +226,7 @@ void appendSceneTreeRows(Node* node, int parentRow, int depth, const float tint[
 
 void rebuildSceneTreeItems(Scene* scene) {
   walkScene(scene, nullptr);
+  updateSelectionParentNode(scene);
 }
 
 void rebuildSceneTreeList(Scene* scene) {
