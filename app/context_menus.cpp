@@ -5,6 +5,7 @@
 
 #include "anim/anim.h"
 #include "anim/auto_capture.h"
+#include "app/anim_export.h"
 #include "app/launchers.h"
 #include "commands/undo_redo.h"
 #include "core/global_lists.h"
@@ -68,14 +69,6 @@ String selectedCharacters(const CaretWindow& cell) {
 
 // ---------------------------------------------------------------------------------------------
 // Animation panel
-
-// The animation panel: the topmost control panel that shows an animation.
-ControlPanel* animationPanel() {
-  for (int i = g_windowStack.count - 1; i >= 0; --i)
-    if (auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get()))
-      if (dynamic_cast<Anim*>(panel->shownNode.get())) return panel;
-  return nullptr;
-}
 
 void addTrackToggles(Menu& menu, bool selected, bool withDescendants) {
   addUnavailableMenuItem(menu, "toggleTrackSelection", selected ? "unselect track" : "select track");
@@ -331,6 +324,18 @@ bool isInCell(const CaretWindow& cell, int x, int y) {
 
 }  // namespace
 
+ControlPanel* animationPanel() {
+  for (int i = g_windowStack.count - 1; i >= 0; --i)
+    if (auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get()))
+      if (dynamic_cast<Anim*>(panel->shownNode.get())) return panel;
+  return nullptr;
+}
+
+Anim* findOpenAnim() {
+  ControlPanel* panel = animationPanel();
+  return panel ? static_cast<Anim*>(panel->shownNode.get()) : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 bool isOverSelectedText(const CaretWindow& cell, int x, int y) {
@@ -345,7 +350,7 @@ void addAnimPanelMenuItems(Menu& menu) {
   addUnavailableMenuItem(menu, "outputPovrayMovie", "output povray movie");
   addUnavailableMenuItem(menu, "outputMovieBatchFile", "output batch file");
   addUnavailableMenuItem(menu, "outputCoordInterpolator", "output coord interpolator");
-  addUnavailableMenuItem(menu, "exportBvhCommand", "export to bvh");
+  addMenuItem(menu, exportBvhCommand, "export to bvh");
   addSeparator(menu);
   addUnavailableMenuItem(menu, "reduceCapturedPosesCommand", "reduce captured poses");
   addUnavailableMenuItem(menu, "setPeriodFromVideo", "set period from video");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "anim/anim.h"
+#include "app/anim_export.h"
 #include "app/chosen_files.h"
 #include "app/current_file.h"
 #include "app/import_actions.h"
@@ -594,4 +596,38 @@ TEST_F(FileCommands, ColourTextureExportAsksBeforeReplacingAndRefusesWithoutASte
   EXPECT_FALSE(findOpenFileDialog());
   EXPECT_EQ(documents.read("skin00.png"), baked);
   EXPECT_EQ(documents.read("skin.png"), baked);
+}
+
+// The BVH export writes the animation shown in a control panel; without one it says so, writes
+// nothing and keeps the dialog. Over an existing file it asks, and yes keeps the old one as a backup.
+TEST_F(FileCommands, BvhExportWritesTheShownAnimationAndAsksBeforeReplacing) {
+  documents.write("walk.bvh", kWalkBvh);
+  ASSERT_TRUE(openFileByExtension(false, path("walk.bvh").c_str())) << shownMessage().text();
+  Anim* anim = nullptr;
+  for (const Ptr<Node>& child : currentScene->children.value)
+    if (auto* found = dynamic_cast<Anim*>(child.get())) anim = found;
+  ASSERT_NE(anim, nullptr);
+
+  exportBvhCommand();
+  ASSERT_TRUE(g_fileDialog);
+  EXPECT_EQ(g_fileDialog->caption, "Export Anim To BVH Motion Capture");
+  exportChosenAnimBvh("out");
+  EXPECT_STREQ(shownMessage().text(), "Show the animation to export in a control panel first");
+  EXPECT_FALSE(isRegularFileForTest(path("out.bvh")));
+  EXPECT_TRUE(findOpenFileDialog());
+
+  Ptr<ControlPanel> animPanel = openPanelShowing(anim);
+  exportChosenAnimBvh("out");
+  EXPECT_FALSE(findOpenFileDialog()) << shownMessage().text();
+  const std::string written = documents.read("out.bvh");
+  EXPECT_EQ(written.rfind("HIERARCHY", 0), 0u) << written;
+
+  exportBvhCommand();
+  exportChosenAnimBvh("out.bvh");
+  EXPECT_STREQ(question().text(), "overwrite out.bvh ?");
+  g_questionYes();
+  EXPECT_FALSE(findOpenFileDialog());
+  EXPECT_EQ(documents.read("out00.bvh"), written);
+  EXPECT_EQ(documents.read("out.bvh"), written);
+  closeWindow(animPanel.get());
 }
