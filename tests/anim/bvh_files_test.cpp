@@ -21,18 +21,12 @@
 #include "nodes/function.h"
 #include "sceneio/read_node.h"
 #include "script/compiler.h"
+#include "tests/sceneio/program_node_types.h"
 
 namespace {
 
-class BvhFiles : public ::testing::Test {
+class BvhFiles : public ProgramNodeTypesTest {
  protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-  }
-  void TearDown() override { resetReaderState(); }
-
   static std::string motion(int frames, const char* frameTime, const std::string& line) {
     std::string text = "MOTION\nFrames: " + std::to_string(frames) + "\nFrame Time: " + frameTime + "\n";
     for (int k = 0; k < frames; ++k) text += line + "\n";

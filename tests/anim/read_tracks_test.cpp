@@ -9,18 +9,11 @@
 #include "nodes/sensors.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
+#include "tests/sceneio/program_node_types.h"
 
 namespace {
 
-class ReadTracks : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-  }
-  void TearDown() override { resetReaderState(); }
-};
+class ReadTracks : public ProgramNodeTypesTest {};
 
 // The reader makes the classes, so a routed track drives the field it names.
 TEST_F(ReadTracks, ReadInterpolatorsEvaluateAndSendAlongTheirRoutes) {

@@ -20,18 +20,11 @@
 #include "sceneio/read_node.h"
 #include "script/compiler.h"
 #include "script/words.h"
+#include "tests/sceneio/program_node_types.h"
 
 namespace {
 
-class TrackBindings : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-  }
-  void TearDown() override { resetReaderState(); }
-};
+class TrackBindings : public ProgramNodeTypesTest {};
 
 void expectSameRotation(const Rotation& a, const Rotation& b) {
   const Quaternion p = a.toQuaternion(), q = b.toQuaternion();

@@ -12,18 +12,12 @@
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 #include "tests/sceneio/field_of.h"
+#include "tests/sceneio/program_node_types.h"
 
 namespace {
 
-class OlderFieldNames : public ::testing::Test {
+class OlderFieldNames : public ProgramNodeTypesTest {
  protected:
-  void SetUp() override {
-    if (builtInTypeCount == 0) registerNodeTypes();
-    registerProgramNodeClasses();
-    resizeNodeTypeTable(builtInTypeCount);
-  }
-  void TearDown() override { resetReaderState(); }
-
   // The first node of the text.
   Node* read(const char* text) {
     scene = parseSceneText(String(text));
