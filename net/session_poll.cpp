@@ -8,6 +8,7 @@
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
+#include "core/scene_text.h"
 #include "core/version.h"
 #include "net/avatar_socket.h"
 #include "net/chat_win.h"
@@ -16,6 +17,7 @@
 #include "net/open_net_file.h"
 #include "net/session.h"
 #include "nodes/sensors.h"
+#include "nurbs/point_math.h"
 #include "platform/message_box.h"
 #include "sceneio/import_scene.h"
 
@@ -33,14 +35,10 @@ constexpr float kMoveFlagStep = 0.05f;
 // list outside the scene.
 std::vector<Ptr<AvatarSocket>> sessionAvatars;
 
-bool isWordCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 bool beginsWithWord(const String& text, const char* word) {
   const int n = int(std::strlen(word));
   return text.length() >= n && std::strncmp(text.text(), word, size_t(n)) == 0 &&
-         (text.length() == n || !isWordCharacter(text.text()[n]));
+         (text.length() == n || !isIdentifierChar(static_cast<unsigned char>(text.text()[n])));
 }
 
 // Reads count numbers after the first word; false unless all of them are there.
@@ -120,10 +118,6 @@ void welcomeUser(const UserRecord& user, OpenNetFile& settings) {
   addChatLine(line + user.nickname + " has joined this world ");
   if (avatarList.count == 2 && settings.alarmFile.value.length() && g_openInMediaPlayer)
     g_openInMediaPlayer(settings.alarmFile.value);
-}
-
-Vec3<float> plus(const Vec3<float>& a, const Vec3<float>& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
 void moveByFlags(AvatarSocket& avatar, int flags) {

@@ -13,6 +13,7 @@
 #include "net/messages.h"
 #include "net/session.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/point_math.h"
 #include "render/renderer.h"
 #include "sceneio/import_scene.h"
 
@@ -49,10 +50,6 @@ bool updateDue(KeyState& key, double now) {
   if (now - key.timer <= kUpdateInterval) return false;
   key.timer += kUpdateInterval;
   return true;
-}
-
-Vec3<float> plus(const Vec3<float>& a, const Vec3<float>& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
 void sendPose(const AvatarSocket& own) {
