@@ -12,6 +12,7 @@
 
 #include "anim/anim.h"
 #include "anim/anim_on_frame.h"
+#include "anim/track_bindings.h"
 #include "core/scene.h"
 #include "core/scene_text.h"
 #include "core/values.h"
@@ -27,7 +28,8 @@
 namespace {
 
 // BVH lengths are inches.
-constexpr double kMetresPerInch = 1 / 39.37;
+constexpr double kInchesPerMetre = 39.37;
+constexpr double kMetresPerInch = 1 / kInchesPerMetre;
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kBoneRadius = 0.025f;
 
@@ -377,8 +379,6 @@ Ptr<Scene> readBvhText(const String& text, String& error) {
 
 namespace {
 
-constexpr float kInchesPerMetre = 39.37f;
-
 // One channel group of the written file: a part's position or rotation.
 struct Channel {
   Art* part;
@@ -393,24 +393,19 @@ void appendValue(String& out, double value) {
 }
 
 void appendInches(String& out, const Vec3<float>& v) {
-  appendValue(out, v.x * kInchesPerMetre);
+  appendValue(out, v.x * float(kInchesPerMetre));
   out += " ";
-  appendValue(out, v.y * kInchesPerMetre);
+  appendValue(out, v.y * float(kInchesPerMetre));
   out += " ";
-  appendValue(out, v.z * kInchesPerMetre);
+  appendValue(out, v.z * float(kInchesPerMetre));
 }
 
 // The part whose field a line sets first ("Part.field = ..."), and that field's name.
 Art* partSetBy(const Function& function, const CodeLine& line, String& fieldName) {
-  const int first = line.firstWord;
-  if (line.endWord - first < 2 || first < 0 || first + 1 >= int(function.words.size())) return nullptr;
-  const Word& target = *function.words[std::size_t(first)];
-  if (target.kind() != int(WordKind::Field) ||
-      function.words[std::size_t(first + 1)]->kind() != int(WordKind::Assignment))
-    return nullptr;
-  const auto& field = static_cast<const W_Field&>(target);
-  fieldName = field.fieldName;
-  return dynamic_cast<Art*>(field.node.get());
+  const W_Field* field = fieldAssignedBy(function, line);
+  if (!field) return nullptr;
+  fieldName = field->fieldName;
+  return dynamic_cast<Art*>(field->node.get());
 }
 
 class BvhWriter {
@@ -528,7 +523,7 @@ class BvhWriter {
     const Quaternion q = channel.part->rotation.value.toQuaternion();
     double heading = 0, attitude = 0, bank = 0;
     quaternionToEuler(Quaternion{-q.x, -q.y, -q.z, q.w}, heading, attitude, bank);
-    const double degrees = -180 / 3.1415927f;
+    const double degrees = -180 / float(kPi);
     appendValue(out, heading * degrees);
     out += " ";
     appendValue(out, attitude * degrees);

@@ -26,13 +26,20 @@ void forEachLineFromLast(const std::vector<std::unique_ptr<CodeLine>>& lines, Vi
 
 }  // namespace
 
+W_Field* fieldAssignedBy(const Function& function, const CodeLine& line) {
+  const int first = line.firstWord;
+  if (line.endWord - first < 2 || !isWord(function, first, WordKind::Field) ||
+      !isWord(function, first + 1, WordKind::Assignment))
+    return nullptr;
+  return static_cast<W_Field*>(function.words[std::size_t(first)].get());
+}
+
 bool matchFieldAssignLine(const Function& function, const CodeLine& line, W_Field*& target,
                           W_Field*& source) {
   const int first = line.firstWord;
-  if (line.endWord - first < 3 || !isWord(function, first, WordKind::Field) ||
-      !isWord(function, first + 1, WordKind::Assignment) || !isWord(function, first + 2, WordKind::Field))
-    return false;
-  target = static_cast<W_Field*>(function.words[std::size_t(first)].get());
+  W_Field* assigned = fieldAssignedBy(function, line);
+  if (!assigned || line.endWord - first < 3 || !isWord(function, first + 2, WordKind::Field)) return false;
+  target = assigned;
   source = static_cast<W_Field*>(function.words[std::size_t(first + 2)].get());
   return true;
 }

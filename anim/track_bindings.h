@@ -10,6 +10,9 @@ class Node;
 class W_Field;
 struct CodeLine;
 
+// The field word a compiled line "a.f = ..." assigns to: a field word then the assignment; null for
+// a line of another shape.
+W_Field* fieldAssignedBy(const Function& function, const CodeLine& line);
 // The two field words of a compiled line "a.f = b.g": a field word, the assignment, a field word.
 // False for a line of another shape.
 bool matchFieldAssignLine(const Function& function, const CodeLine& line, W_Field*& target, W_Field*& source);
