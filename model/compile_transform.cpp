@@ -26,8 +26,7 @@ void bakeScaleRotation(Art& part, const Matrix& a, const Matrix& b, const Rotati
   const Vec3<float>& c = part.worldCentre;
   const Matrix points =
       product(product(translationMatrix(-c), scaleRotation), product(translationMatrix(c), a));
-  M_<Vec3<float>>& coord = part.coord.value;
-  for (int i = coord.count - 1; i >= 0; --i) coord.data[i] = transformed(coord.data[i], points);
+  Matrix::transformPoints(points, part.coord.value);
   part.scale.value = {1, 1, 1};
   part.rotation.value = Rotation{};
   part.forEachChild(
