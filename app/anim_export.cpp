@@ -2,7 +2,6 @@
 
 #include "anim/bvh_files.h"
 #include "app/chosen_files.h"
-#include "app/context_menus.h"
 #include "app/data_folders.h"
 #include "app/file_commands.h"
 #include "core/multi_user_joined.h"
@@ -10,11 +9,12 @@
 #include "ui/file_dialog.h"
 #include "ui/file_kinds.h"
 #include "ui/message_window.h"
+#include "ui/text_cell_commands.h"
 
 namespace {
 
 bool writeShownAnimAsBvh(const String& path) {
-  Anim* anim = findOpenAnim();
+  Anim* anim = activeAnim();
   if (!anim) {
     showMessage(messageIconExclamation, String("Show the animation to export in a control panel first"));
     return false;

@@ -24,6 +24,7 @@
 #include "ui/menu_entries.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
+#include "ui/shown_in_panel.h"
 #include "ui/text_cell_commands.h"
 #include "ui/window_stack.h"
 
@@ -322,19 +323,14 @@ bool isInCell(const CaretWindow& cell, int x, int y) {
   return x >= cell.x && x < cell.x + cell.width && y >= cell.y && y < cell.y + cell.height;
 }
 
-}  // namespace
-
+// The animation panel: the topmost control panel that shows an animation.
 ControlPanel* animationPanel() {
-  for (int i = g_windowStack.count - 1; i >= 0; --i)
-    if (auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get()))
-      if (dynamic_cast<Anim*>(panel->shownNode.get())) return panel;
-  return nullptr;
+  ControlPanel* panel = nullptr;
+  shownInTopPanel<Anim>(&panel);
+  return panel;
 }
 
-Anim* findOpenAnim() {
-  ControlPanel* panel = animationPanel();
-  return panel ? static_cast<Anim*>(panel->shownNode.get()) : nullptr;
-}
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 

@@ -6,7 +6,6 @@
 
 #include "core/string.h"
 
-class Anim;
 class CaretWindow;
 class BranchMenuItem;
 class ControlPanel;
@@ -18,10 +17,6 @@ bool isOverSelectedText(const CaretWindow& cell, int x, int y);
 // The field whose button was right-clicked last, and its element group (-1: none).
 extern int currentFieldIndex;
 extern int currentFieldGroup;
-
-// The animation panel: the topmost control panel that shows an animation, and that animation.
-ControlPanel* animationPanel();
-Anim* findOpenAnim();
 
 // The items of the animation panel's menu for the selected node.
 void addAnimPanelMenuItems(Menu& menu);

@@ -12,21 +12,10 @@
 #include "ui/control_panel.h"
 #include "ui/file_dialog.h"
 #include "ui/scene_tree_refresh.h"
+#include "ui/shown_in_panel.h"
 #include "ui/window_stack.h"
 
 namespace {
-
-// The topmost control panel that shows a node of the class, and that node.
-template <class T>
-T* shownInTopPanel(ControlPanel** panelFound) {
-  for (int i = g_windowStack.count - 1; i >= 0; --i)
-    if (auto* panel = dynamic_cast<ControlPanel*>(g_windowStack.data[i].get()))
-      if (auto* node = dynamic_cast<T*>(panel->shownNode.get())) {
-        *panelFound = panel;
-        return node;
-      }
-  return nullptr;
-}
 
 void openMediaDialog(const char* caption, FileChosenAction action, FileKindFilter kind) {
   if (findOpenFileDialog()) return;

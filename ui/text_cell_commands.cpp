@@ -12,6 +12,7 @@
 #include "ui/control_panel.h"
 #include "ui/menu.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/shown_in_panel.h"
 #include "ui/text_cell.h"
 #include "ui/window_stack.h"
 
@@ -63,10 +64,8 @@ CaretWindow* newestCaretWindow() {
 }
 
 Anim* activeAnim() {
-  for (int i = g_windowStack.count - 1; i >= 0; --i)
-    if (auto* panel = dynamic_cast<ControlPanel*>(g_windowStack.data[i].get()))
-      if (auto* anim = dynamic_cast<Anim*>(panel->shownNode.get())) return anim;
-  return nullptr;
+  ControlPanel* panel = nullptr;
+  return shownInTopPanel<Anim>(&panel);
 }
 
 void caretRight() {
