@@ -160,15 +160,15 @@ void runPendingWork(Quiltex& model) {
 // The button highlight colour, 0xFED887.
 constexpr DeviceColor kMarkedPartColor{254 / 255.0f, 216 / 255.0f, 135 / 255.0f, 1};
 
-// While the selected node points the scene tree at its parts (a ring build, an ownership transfer),
-// the part it marked is outlined in the highlight colour over the model, seen through the parts in
-// front of it. Only the outline's own colour shows: light 0 is off for it.
 // A marked part with triangles in the model's index buffer as it was last built.
 bool outlined(const Quiltex& model, const Art& part) {
   return part.highlightMarked && part.triangleEnd > part.firstTriangle && part.firstTriangle >= 0 &&
          3 * part.triangleEnd <= model.renderBuffers->indexCount;
 }
 
+// While the selected node points the scene tree at its parts (a ring build, an ownership transfer),
+// the part it marked is outlined in the highlight colour over the model, seen through the parts in
+// front of it. Only the outline's own colour shows: light 0 is off for it.
 void drawMarkedParts(Quiltex& model) {
   if (g_inDeferredPass || !dynamic_cast<MarkPart*>(selectedNodeIfAny())) return;
   bool any = false;
