@@ -33,6 +33,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "platform/file_ops.h"
 #include "platform/folders.h"
+#include "platform/message_box.h"
 #include "render/renderer.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/single_shape_export.h"
@@ -55,7 +56,6 @@ bool g_needsSaveAs = true;
 
 namespace {
 
-constexpr int kWarning = 0x30;
 constexpr int kMaxRecentFiles = 6;
 constexpr int kBackupNames = 100;
 
@@ -136,7 +136,7 @@ String chosenPathFor(const String& name) {
 // cannot be written.
 bool targetWritable(const String& path) {
   if (access(path.text(), W_OK) == 0 && access(folderOfPath(path).text(), W_OK) == 0) return true;
-  showMessage(kWarning, path + " cannot be written: the file or its folder is write protected");
+  showMessage(messageIconExclamation, path + " cannot be written: the file or its folder is write protected");
   return false;
 }
 
@@ -234,7 +234,7 @@ void ensureOpenableExtension(String& name) {
 bool chosenFileExists(const String& name) {
   const String path = chosenPathFor(name);
   if (isRegularReadableFile(path)) return true;
-  showMessage(kWarning, name + " does not exist!");
+  showMessage(messageIconExclamation, name + " does not exist!");
   return false;
 }
 
@@ -284,7 +284,7 @@ bool openBvhFile(const String& path) {
   String error;
   Ptr<Scene> scene = readBvhFile(path, error);
   if (!scene) {
-    showMessage(kWarning, path + " was not opened: " + error);
+    showMessage(messageIconExclamation, path + " was not opened: " + error);
     return false;
   }
   resizeScriptFunctionList(0);
@@ -301,13 +301,14 @@ bool openFileByExtension(bool isBackup, const String& path) {
   const String extension = upperExtensionWithoutDot(path);
   if (extension == "BVH") return openBvhFile(path);
   if (extension == "MID") {
-    showMessage(kWarning, path + " was not opened: " + extension + " files cannot be opened in this version");
+    showMessage(messageIconExclamation,
+                path + " was not opened: " + extension + " files cannot be opened in this version");
     return false;
   }
   scriptFunctions.resize(0);
   String error;
   if (!loadSceneFile(path, error)) {
-    showMessage(kWarning, error.length() > 0 ? error : path + " could not be read");
+    showMessage(messageIconExclamation, error.length() > 0 ? error : path + " could not be read");
     return false;
   }
   if (!isBackup) g_currentFolder = folderOfPath(path);
@@ -421,7 +422,8 @@ String backupExistingFile() {
     if (renameNoReplace(path.text(), candidate.text())) return candidate;
     break;
   }
-  showMessage(kWarning, path + " was not saved: the old file could not be moved to a backup name");
+  showMessage(messageIconExclamation,
+              path + " was not saved: the old file could not be moved to a backup name");
   return String();
 }
 
@@ -496,11 +498,11 @@ template <class T, bool (*Export)(T&, const String&)>
 bool writeSelected(const String& path) {
   auto* node = dynamic_cast<T*>(selectedNodeIfAny());
   if (!node) {
-    showMessage(kWarning, String("A Part node must be selected for this command"));
+    showMessage(messageIconExclamation, String("A Part node must be selected for this command"));
     return false;
   }
   if (Export(*node, path)) return true;
-  showMessage(kWarning, path + " could not be written");
+  showMessage(messageIconExclamation, path + " could not be written");
   return false;
 }
 

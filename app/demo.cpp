@@ -29,6 +29,7 @@
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/keys.h"
+#include "platform/message_box.h"
 #include "render/gizmo_scene.h"
 #include "render/model_mesh.h"
 #include "render/renderer.h"
@@ -61,7 +62,6 @@ namespace {
 
 constexpr float kOldestStepVersion = 2.1719f;
 constexpr int kMouseSlack = 3;
-constexpr int kInformation = 0x40;
 
 void markSceneSaved() {
   setTitleSaved();
@@ -300,11 +300,12 @@ bool startDemo() {
   const int desktopWidth = g_desktopWidth > 0 ? g_desktopWidth : mainClientWidth();
   const int desktopHeight = g_desktopHeight > 0 ? g_desktopHeight : mainClientHeight();
   if (desktopWidth < 1024 || desktopHeight < 768) {
-    showMessage(kInformation, "Desk top resolution must be at least 1024 by 768 pixels for this demo");
+    showMessage(messageIconInformation,
+                "Desk top resolution must be at least 1024 by 768 pixels for this demo");
     return false;
   }
   if (view3DWindow->width < 1000 || view3DWindow->height < 720) {
-    showMessage(kInformation, "The 3D window must be at least 1000 by 720 pixels for this demo");
+    showMessage(messageIconInformation, "The 3D window must be at least 1000 by 720 pixels for this demo");
     return false;
   }
   if (settingsNode) {

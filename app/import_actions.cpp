@@ -13,6 +13,7 @@
 #include "model/morpher.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
+#include "platform/message_box.h"
 #include "sceneio/file_text.h"
 #include "sceneio/import_scene.h"
 #include "sceneio/import_shape.h"
@@ -25,8 +26,6 @@
 #include "ui/window_stack.h"
 
 namespace {
-
-constexpr int kWarning = 0x30;
 
 // What the selection-placed imports and the group import pass on: the placement code (3, 2 or 4)
 // and the animation mode (1, or 4 for aligned animations).
@@ -115,7 +114,7 @@ void importBuildNodes(const String& chosen) {
   if (!path.length()) return;
   M_<Ptr<Node>>* builds = selectedBuildList();
   if (!builds) {
-    showMessage(kWarning, String("A model must be selected to import build nodes into"));
+    showMessage(messageIconExclamation, String("A model must be selected to import build nodes into"));
     return;
   }
   importSceneFile(path, *builds, selectedTargetModel(), mergeBuilds);
@@ -141,7 +140,8 @@ void importAnimationIntoGroup(const String& chosen) {
   if (!path.length()) return;
   auto* group = dynamic_cast<Progenitor*>(selectedNodeIfAny());
   if (!group || !group->childrenField) {
-    showMessage(kWarning, String("A grouping node must be selected to import animation nodes into"));
+    showMessage(messageIconExclamation,
+                String("A grouping node must be selected to import animation nodes into"));
     return;
   }
   importSceneFile(path, group->childrenField->value, nullptr, g_importAnimationMode);
@@ -162,7 +162,7 @@ void importShapeFile(const String& chosen) {
   if (!path.length()) return;
   String text, error;
   if (!readWholeFile(path, text, error)) {
-    showMessage(kWarning, path + " could not be read: " + error);
+    showMessage(messageIconExclamation, path + " could not be read: " + error);
     return;
   }
   if (!text.length()) {
@@ -177,10 +177,11 @@ void importShapeFile(const String& chosen) {
   } else if (auto* patch = dynamic_cast<NurbsPatch*>(selected)) {
     imported = importNurbsSurfaceIntoPatch(*patch, text, path);
   } else if (dynamic_cast<Morpher*>(selected)) {
-    showMessage(kWarning, path + " was not imported: importing a shape into a Morpher is not supported yet");
+    showMessage(messageIconExclamation,
+                path + " was not imported: importing a shape into a Morpher is not supported yet");
     return;
   } else {
-    showMessage(kWarning, String("A Part or Morpher node must be selected for this command"));
+    showMessage(messageIconExclamation, String("A Part or Morpher node must be selected for this command"));
     return;
   }
   if (!imported) return;

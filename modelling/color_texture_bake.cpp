@@ -8,11 +8,11 @@
 #include "model/color_effect.h"
 #include "model/stem.h"
 #include "platform/device.h"
+#include "platform/message_box.h"
 #include "ui/message_window.h"
 
 namespace {
 
-constexpr int kInformation = 0x40;
 constexpr float kEnlarge = 1.0001f;
 
 struct Corner {
@@ -139,11 +139,11 @@ bool bakeColorToTexture(const String& path) {
   auto* stem = dynamic_cast<Stem*>(selectedNodeIfAny());
   std::vector<std::uint8_t> image;
   if (!stem || !bakeStemColors(*stem, image)) {
-    showMessage(kInformation,
+    showMessage(messageIconInformation,
                 String("Stem must have source and destination parts with equal triangle and coord length"));
     return false;
   }
   if (writePngRgb(path.text(), image.data(), kBakeSize, kBakeSize)) return true;
-  showMessage(kInformation, path + " could not be written");
+  showMessage(messageIconInformation, path + " could not be written");
   return false;
 }
