@@ -4,7 +4,7 @@
 #include "app/current_file.h"
 #include "app/data_folders.h"
 #include "app/file_commands.h"
-#include "build/group_build.h"
+#include "builds/group_build.h"
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"

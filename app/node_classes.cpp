@@ -3,7 +3,7 @@
 #include "anim/anim_node_classes.h"
 #include "app/demo.h"
 #include "app/recent_files.h"
-#include "build/build_node_classes.h"
+#include "builds/build_node_classes.h"
 #include "core/core_node_classes.h"
 #include "core/node_factory.h"
 #include "edits/edits_node_classes.h"

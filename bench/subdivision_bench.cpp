@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "bench/seconds_of.h"
-#include "build/subdivision_build.h"
+#include "builds/subdivision_build.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 

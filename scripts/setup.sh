@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev zlib1g-dev libpng-dev
   libsdl2-dev librtmidi-dev libcurl4-openssl-dev libx11-dev libxi-dev libgl-dev libgl1-mesa-dri xvfb xauth clang libxml2-utils sox
-  view3dscene)
+  view3dscene ccache)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,9 +26,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   build_dir=out/asan
   cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILTEX_SANITIZE=ON -DQUILTEX_WERROR=ON -DQUILTEX_BENCH=OFF)
 fi
-# Builds go through ccache when it is installed (several checkouts can share one cache).
+# Builds go through ccache when it is installed. Paths are hashed relative to the checkout, so a clone
+# in another folder reuses the objects; the cache lives in the user's cache folder with a size cap. The
+# settings ride in the launcher, so a later `cmake --build` of the folder uses them too.
 if command -v ccache >/dev/null; then
-  cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cache_dir="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+  launcher="env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;CCACHE_DIR=$cache_dir;CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G};ccache"
+  cmake_args+=("-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher" "-DCMAKE_C_COMPILER_LAUNCHER=$launcher")
 fi
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir"

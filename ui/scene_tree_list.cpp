@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "anim/anim.h"
-#include "build/group_build.h"
+#include "builds/group_build.h"
 #include "core/field.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "build/nurbs_line_build.h"
+#include "builds/nurbs_line_build.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"

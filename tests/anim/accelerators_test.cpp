@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "build/tape_measure.h"
+#include "builds/tape_measure.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"

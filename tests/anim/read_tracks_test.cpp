@@ -3,7 +3,7 @@
 #include "anim/anim.h"
 #include "anim/tracks.h"
 #include "app/node_classes.h"
-#include "build/group_build.h"
+#include "builds/group_build.h"
 #include "core/node_type_registry.h"
 #include "nodes/interpolators.h"
 #include "nodes/sensors.h"

@@ -6,7 +6,7 @@
 
 #include <numbers>
 
-#include "build/tape_measure.h"
+#include "builds/tape_measure.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"

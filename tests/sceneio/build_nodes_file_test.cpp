@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "build/nurbs_line_build.h"
+#include "builds/nurbs_line_build.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"

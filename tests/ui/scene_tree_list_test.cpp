@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "anim/anim.h"
-#include "build/group_build.h"
+#include "builds/group_build.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/quiltex.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string>
 
-#include "build/ring_build.h"
+#include "builds/ring_build.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "build/nurbs_line_build.h"
+#include "builds/nurbs_line_build.h"
 #include "core/node_type_registry.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"

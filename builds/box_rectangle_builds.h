@@ -1,0 +1,68 @@
+#pragma once
+
+// BoxBuild and RectangleBuild: flat faces made of 3 x 3 grids of weight 1 with the knots 0 0 0 1 1 1
+// both ways, so that each face is an exact flat quadrilateral. A box owns six faces of the cube
+// [x0, x0 + 2] x [y0, y0 + 2] x [z0, z0 + 2] before its matrix (x0 = -1 when x-centred, else 0, and
+// likewise y0 and z0); a rectangle one face in the plane z = 0.
+
+#include "builds/shape_build.h"
+#include "nodes/node_class.h"
+
+class BoxBuild : public NodeClass<BoxBuild, ShapeBuild, NodeTypeId::BoxBuild, 13, refusesElementIndex> {
+ public:
+  static constexpr int kFaces = 6;
+
+  BoxBuild();
+
+  // A mirrored box is x-centred. A mirrored box without a twin makes its +x face the mirror image of
+  // its -x face.
+  void update() override;
+  // All six faces, last first; fewer than six throws the patch list.
+  void setCageShown(bool shown) override;
+
+  CopiedToPartner<BoxBuild, bool> xCentred{this, &BoxBuild::xCentred, true};
+  CopiedToPartner<BoxBuild, bool> yCentred{this, &BoxBuild::yCentred, false};
+  CopiedToPartner<BoxBuild, bool> zCentred{this, &BoxBuild::zCentred, true};
+  Node::TMF<Ptr<Node>, Multiple> textureMapper{this};
+
+ protected:
+  // The six faces; fewer than six throws the patch list.
+  void buildPatches() override;
+
+ private:
+  NurbsPatch& face(int i) { return *patchList[unsigned(i)]; }
+  // The +x face as the mirror image of the -x face, the two faces each other's twins.
+  void mirrorMinusXFace();
+  void writeFace(int i, const Matrix& m);
+};
+
+class RectangleBuild
+    : public NodeClass<RectangleBuild, ShapeBuild, NodeTypeId::RectangleBuild, 20, refusesElementIndex> {
+ public:
+  RectangleBuild();
+
+  void update() override;
+
+  NurbsPatch& patch() { return *patchList[0u]; }
+  // The lower left corner before the matrix: a NegSide flag wins over the matching Centred flag.
+  Vec2<float> origin() const;
+
+  Node::TSF<float, Single> xDistance{this, 1.0f};
+  Node::TSF<float, Single> yDistance{this, 1.0f};
+  Node::TSF<int, Single> staves{this, 4};
+  Node::TSF<int, Single> bands{this, 4};
+  Node::TSF<bool, Single> endSP{this, false};
+  Node::TSF<bool, Single> beginSP{this, false};
+  Node::TSF<bool, Single> xCentred{this, true};
+  Node::TSF<bool, Single> yCentred{this, false};
+  Node::TSF<bool, Single> xNegSide{this, false};
+  Node::TSF<bool, Single> yNegSide{this, false};
+  // Declared as a node list, used as one node: its first entry.
+  NodeListThenUpdate textureMapper{this};
+};
+
+// The 3 x 3 flat grid of a face: dim, nine points and weights of 1, knots 0 0 0 1 1 1 both ways.
+void setPatchGrid(NurbsPatch& patch);
+// Every weighted point of the source, x negated, into the target's point of the same index; then the
+// target is updated.
+void copyMirroredPoints(NurbsPatch& target, NurbsPatch& source);

@@ -1,0 +1,240 @@
+// The length arrows of the ring build's rings, the bendy lathe's rings and spine, and the NURBS
+// track's keys: each node keeps its parallel lists consistent itself instead of taking the plain
+// growth rules of the element selectors.
+
+#include <algorithm>
+
+#include "anim/path_tracks.h"
+#include "builds/bendy_lathe.h"
+#include "builds/ring_build.h"
+#include "core/node_type_declaration.h"
+#include "edits/mesh_edits.h"
+#include "nurbs/knots.h"
+#include "nurbs/point_math.h"
+
+namespace {
+
+Vec2<float> lerp2(const Vec2<float>& a, const Vec2<float>& b, float t) {
+  return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)};
+}
+
+int groupOf(Node& node, int field) {
+  return node.propertiesAt(field).group;
+}
+
+// The current element of a group, kept inside [0, count - 1] (0 for an empty list).
+int currentElement(Node& node, int group, int count) {
+  return std::clamp(node.fieldInt(group), 0, std::max(count - 1, 0));
+}
+
+void select(Node& node, int group, int index) {
+  int i = std::max(index, 0);
+  node.setFieldInt(group, i);
+}
+
+// The index in the ownership list of the entry that hands ring r to its part; -1 past them all.
+int ownershipEntryOfRing(const M_<int>& ownership, int r) {
+  int end = 0;
+  for (int k = 0; k < ownership.count; ++k) {
+    end += std::max(ownership.data[k], 0);
+    if (r < end) return k;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// RingBuild
+
+bool RingBuild::changeGroupLength(int firstField, int part) {
+  if (field(firstField) != &scaleX) return false;
+  const int count = scaleX.value.count;
+  if (count == 0 || scaleZ.value.count < count || orientation.value.count < count ||
+      location.value.count < count)
+    return false;  // the plain rules fill an empty or uneven ring list
+  const int group = groupOf(*this, firstField);
+  const int i = currentElement(*this, group, count);
+  const int owner = ownershipEntryOfRing(ownership.value, i);
+  if (part == 0) {
+    scaleX.value.erase(i);
+    scaleZ.value.erase(i);
+    orientation.value.erase(i);
+    location.value.erase(i);
+    if (owner >= 0) ownership.value.data[owner] = std::max(ownership.value.data[owner] - 1, 0);
+    select(*this, group, std::min(i, count - 2));
+    return true;
+  }
+  // New rings lie evenly between ring i and the next one; past the last ring they continue its step
+  // from the ring before, keeping its widths (a single ring is copied).
+  const bool between = i + 1 < count;
+  const Vec3<float> from = location.value.data[i];
+  const Vec3<float> to =
+      between ? location.value.data[i + 1] : plus(from, minus(from, location.value.data[std::max(i - 1, 0)]));
+  const Vec2<float> widthX = scaleX.value.data[i], widthZ = scaleZ.value.data[i];
+  const Vec2<float> toX = between ? scaleX.value.data[i + 1] : widthX;
+  const Vec2<float> toZ = between ? scaleZ.value.data[i + 1] : widthZ;
+  const Rotation turn = orientation.value.data[i];
+  const int n = std::max(numOfRingsToInsert.value, 1);
+  for (int j = 1; j <= n; ++j) {
+    const float t = between ? float(j) / float(n + 1) : float(j);
+    scaleX.value.insert(i + j, lerp2(widthX, toX, t));
+    scaleZ.value.insert(i + j, lerp2(widthZ, toZ, t));
+    orientation.value.insert(i + j, turn);
+    location.value.insert(i + j, lerp(from, to, t));
+  }
+  if (owner >= 0) ownership.value.data[owner] += n;
+  select(*this, group, i + 1);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TransferOwnership
+
+bool TransferOwnership::changeGroupLength(int firstField, int part) {
+  if (field(firstField) != &numOf) return false;
+  M_<int>& rows = numOf.value;
+  M_<int>& sizes = qty.value;
+  if (rows.count != sizes.count) return false;  // the plain rules even out uneven rows
+  int group = groupOf(*this, firstField);
+  if (part == 1 && rows.count == 0) {
+    rows.append(0);
+    sizes.append(1);
+    select(*this, group, 0);
+    return true;
+  }
+  const int i = fieldInt(group);
+  if (part == 1) {
+    if (i < 0 || i >= rows.count) return true;
+    rows.insert(i, rows.data[i]);
+    sizes.insert(i, sizes.data[i]);
+    select(*this, group, i + 1);
+    return true;
+  }
+  if (rows.count == 0) return true;
+  const int removed = std::clamp(i, 0, rows.count - 1);
+  rows.erase(removed);
+  sizes.erase(removed);
+  select(*this, group, std::min(removed, rows.count - 1));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// BendyLathe
+
+namespace {
+
+// A ring between the current one and the next (before the last when the last is current).
+void insertRing(BendyLathe& lathe, int group) {
+  M_<float>& radius = lathe.radius.value;
+  M_<float>& at = lathe.at.value;
+  if (radius.count < 2 || at.count < radius.count) return;
+  const int i = currentElement(lathe, group, radius.count);
+  const int k = i < radius.count - 1 ? i + 1 : i;
+  radius.insert(k, midpoint(radius.data[k - 1], radius.data[k]));
+  at.insert(k, midpoint(at.data[k - 1], at.data[k]));
+  select(lathe, group, k);
+}
+
+void removeRing(BendyLathe& lathe, int group) {
+  M_<float>& radius = lathe.radius.value;
+  if (radius.count <= 2) return;
+  const int i = currentElement(lathe, group, radius.count);
+  radius.erase(i);
+  if (i < lathe.at.value.count) lathe.at.value.erase(i);
+  select(lathe, group, std::min(i, radius.count - 1));
+}
+
+// A spine point halfway between the current design point and the next, weight 1.
+void insertSpinePoint(BendyLathe& lathe, int group) {
+  M_<Vec3<float>>& design = lathe.designPoint.value;
+  const int count = design.count;
+  if (count < 2 || lathe.point.value.count != count || lathe.weight.value.count != count) return;
+  const int i = currentElement(lathe, group, count);
+  const int k = i < count - 1 ? i + 1 : i;
+  const Vec3<float> middle = midpoint(design.data[k - 1], design.data[k]);
+  design.insert(k, middle);
+  lathe.point.value.insert(k, middle);
+  lathe.weight.value.insert(k, 1.0f);
+  int order = lathe.order.value;
+  remakeKnotVectorFrom(count, lathe.knot.value, count + 1, order);
+  lathe.order.value = order;
+  select(lathe, group, k);
+}
+
+void removeSpinePoint(BendyLathe& lathe, int group) {
+  const int count = lathe.point.value.count;
+  if (count <= std::max(lathe.order.value, 2) || lathe.weight.value.count != count ||
+      lathe.designPoint.value.count != count)
+    return;
+  const int i = currentElement(lathe, group, count);
+  lathe.point.value.erase(i);
+  lathe.designPoint.value.erase(i);
+  lathe.weight.value.erase(i);
+  int order = lathe.order.value;
+  remakeKnotVectorFrom(count, lathe.knot.value, count - 1, order);
+  lathe.order.value = order;
+  select(lathe, group, std::min(i, count - 2));
+}
+
+}  // namespace
+
+bool BendyLathe::changeGroupLength(int firstField, int part) {
+  const int group = groupOf(*this, firstField);
+  if (field(firstField) == &radius)
+    part == 1 ? insertRing(*this, group) : removeRing(*this, group);
+  else if (field(firstField) == &point)
+    part == 1 ? insertSpinePoint(*this, group) : removeSpinePoint(*this, group);
+  update();
+  refreshSelectedVisualAid();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// NurbsTrack
+
+namespace {
+
+// The first curve point of key interval k: the points of the intervals before it.
+int firstPointOfInterval(const M_<int>& dim, int k) {
+  int first = 0;
+  for (int j = 0; j < k && j < dim.count; ++j) first += std::max(dim.data[j], 0);
+  return first;
+}
+
+}  // namespace
+
+void NurbsTrack::insertKey(float fraction, int k) {
+  M_<float>& keys = key.value;
+  if (k < 0 || k + 1 >= keys.count) return;
+  keys.insert(k + 1, lerp(keys.data[k], keys.data[k + 1], fraction));
+  if (k >= dim.value.count) return;
+  const int points = std::max(dim.value.data[k], 0);
+  const int first = firstPointOfInterval(dim.value, k);
+  if (first + points > keyValue.value.count) return;
+  for (int j = 0; j < points; ++j) keyValue.value.insert(first + points + j, keyValue.value.data[first + j]);
+  dim.value.insert(k + 1, points);
+}
+
+void NurbsTrack::deleteKey(int k) {
+  M_<float>& keys = key.value;
+  if (k < 0 || k >= keys.count) return;
+  keys.erase(k);
+  const int interval = std::min(k, dim.value.count - 1);
+  if (interval < 0) return;
+  const int points = std::max(dim.value.data[interval], 0);
+  const int first = firstPointOfInterval(dim.value, interval);
+  for (int j = 0; j < points && first < keyValue.value.count; ++j) keyValue.value.erase(first);
+  dim.value.erase(interval);
+}
+
+bool NurbsTrack::changeGroupLength(int firstField, int part) {
+  if (field(firstField) != &keyValue) return false;
+  int second = 1;
+  const int k = fieldInt(second);
+  if (part == 1)
+    insertKey(0.5f, k);
+  else
+    deleteKey(k);
+  return true;
+}

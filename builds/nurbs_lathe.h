@@ -1,0 +1,67 @@
+#pragma once
+
+// NurbsLathe: a surface of revolution about the y axis from a profile of weighted 2-D points
+// (radius, height). The profile is swept through a full turn as a rational quadratic circle of nine
+// control points per profile row into the lathe's own patch, which its Stem tessellates into the
+// lathe's part. A profile with integer clamped knots is first turned into the equivalent piecewise
+// quadratic Bezier profile; every junction point of the profile is kept at the midpoint of its two
+// neighbours.
+//
+// The file stores the weighted profile (the first `point` field); every update derives the design
+// profile (the second) from it.
+
+#include "builds/shape_build.h"
+#include "core/on_set_field.h"
+#include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
+
+class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLathe, 19, 2>, public VisualAid {
+ public:
+  // The quadratic arcs around the axis: 2 * kArcCount + 1 control points per row.
+  static constexpr int kArcCount = 4;
+  static constexpr int kRowPoints = 2 * kArcCount + 1;
+
+  NurbsLathe();
+
+  // Rewrites the patch, its Stem and the colour sweep from the fields (see the steps in the source).
+  void update() override;
+  // With a part and a profile: the patch into the part, then its descendants moved by the lathe.
+  void doBuild() override;
+
+  NurbsPatch& patch() { return *patchList[0u]; }
+  Stem& stem();
+
+  // Field handlers; each works on the element the panel shows (element index 0).
+  // weight: stores the list and re-weights that element's profile point; no update.
+  void setWeights(const M_<float>& weights);
+  // The design profile: the new design point, weighted, replaces that element's profile point; then
+  // the update and the handles. The design list itself is derived by the update.
+  void setDesignPoints(const M_<Vec2<float>>& design);
+  // beginSP and endSP: store and update; the twin takes the value and is updated.
+  void setBeginSP(const bool& on);
+  void setEndSP(const bool& on);
+
+  FD<Vec2<float>, Multiple> point;  // weighted (x * w, y * w)
+  OnSet<NurbsLathe, Vec2<float>, Multiple, &NurbsLathe::setDesignPoints> designPoint{this};
+  OnSet<NurbsLathe, float, Multiple, &NurbsLathe::setWeights> weight{this};
+  FD<float, Multiple> knot;
+  FD<int, Single> order{3};
+  FD<int, Single> staves{16};
+  FD<int, Single> bands{16};
+  OnSet<NurbsLathe, bool, Single, &NurbsLathe::setEndSP> endSP{this, true};
+  OnSet<NurbsLathe, bool, Single, &NurbsLathe::setBeginSP> beginSP{this, true};
+  NodeThenUpdate textureMapper{this};
+
+  int degree = 2;
+  Matrix modelMatrix;
+  Matrix inverseModelMatrix;
+
+ private:
+  NurbsLathe* twin();
+  void convertIntegerProfile();
+  void deriveDesignProfile();
+  void writeRows(int rows);
+};
+
+// Negates x of every weighted profile point of the lathe, last first: the mirrored copy of a lathe.
+void mirrorVec2FieldX(NurbsLathe& lathe);

@@ -1,0 +1,63 @@
+#pragma once
+
+// SphereBuild and TorusBuild: one NURBS patch each, rewritten on every update as an exact surface of
+// revolution made of rational quadratic arcs about the y axis: a sphere from pole to pole (4 arcs
+// around, 3 from pole to pole: a 9 x 7 net), a torus closed both ways (6 arcs around the axis, 4
+// around the tube: 13 x 9). The net never changes size; staves and bands set the tessellation
+// through the patch's Stem.
+
+#include "builds/shape_build.h"
+#include "nodes/node_class.h"
+
+class SphereBuild
+    : public NodeClass<SphereBuild, ShapeBuild, NodeTypeId::SphereBuild, 14, refusesElementIndex> {
+ public:
+  static constexpr int kColumns = 9;
+  static constexpr int kRows = 7;
+
+  SphereBuild();
+
+  // Nothing while part is NULL; otherwise the net, the Stem and the sweep from the fields.
+  void update() override;
+
+  NurbsPatch& patch() { return *patchList[0u]; }
+
+  CopiedToPartner<SphereBuild, float> radius{this, &SphereBuild::radius, 0.25f};
+  CopiedToPartner<SphereBuild, int> staves{this, &SphereBuild::staves, 16, true};
+  CopiedToPartner<SphereBuild, int> bands{this, &SphereBuild::bands, 8, true};
+  CopiedToPartner<SphereBuild, bool> yCentred{this, &SphereBuild::yCentred, true};
+  NodeThenUpdate textureMapper{this};
+};
+
+class TorusBuild : public NodeClass<TorusBuild, ShapeBuild, NodeTypeId::TorusBuild, 15, refusesElementIndex> {
+ public:
+  static constexpr int kColumns = 13;
+  static constexpr int kRows = 9;
+
+  TorusBuild();
+
+  // The Stem and its texture (given Stems replace the patch's own), then the net.
+  void update() override;
+
+  NurbsPatch& patch() { return *patchList[0u]; }
+
+  CopiedToPartner<TorusBuild, float> holeRad{this, &TorusBuild::holeRad, 0.1f};
+  CopiedToPartner<TorusBuild, float> tubeRad{this, &TorusBuild::tubeRad, 0.1f};
+  CopiedToPartner<TorusBuild, int> staves{this, &TorusBuild::staves, 32, true};
+  CopiedToPartner<TorusBuild, int> bands{this, &TorusBuild::bands, 16, true};
+  CopiedToPartner<TorusBuild, bool> yCentred{this, &TorusBuild::yCentred, false};
+  Node::TMF<Ptr<Node>, Multiple> textureMapper{this};
+
+ private:
+  void takeGivenStems();
+  // The patch's first Stem, made (xDistance and yDistance [1], not x-centred) when it has none.
+  Stem& ownStem();
+  void paintWithSweep(Stem& stem);
+  void configureStem(Stem& stem);
+};
+
+// The quadratic rational circle of the shape builds: column k of n arcs lies at angle k pi / n about
+// the y axis; a point at distance rho from the axis is (-rho sin, y, -rho cos). Odd columns sit at
+// the tangent intersections, rho / cos(pi / n) out, with weight cos(pi / n) (a half arc spans pi / n).
+Vec3<float> ringPoint(int k, int arcs, float rho, float y);
+float ringWeight(int k, int arcs);
