@@ -238,7 +238,11 @@ int BodyCompiler::compileNumberLiteral(int expected) {
     sc().constPool.insert(sc().constPool.end(), bytes, bytes + 8);
     return ST_Double;
   }
-  if (expected != ST_Float && value == std::floor(value) && value >= INT_MIN && value <= INT_MAX) {
+  const bool whole = value == std::floor(value);
+  const bool fitsInt = value >= INT_MIN && value <= INT_MAX;
+  // An int wanted: a whole number beyond the int range would wrap when stored.
+  if (expected == ST_Int && whole && !fitsInt) lex_.fail("the number is out of range for an int");
+  if (expected != ST_Float && whole && fitsInt) {
     word<W_Immediate<int>>(int(value));
     x64::pushImm32(std::uint32_t(int(value)));
     return ST_Int;
