@@ -16,6 +16,7 @@
 #include "app/view_3d_window.h"
 #include "app/view_capture.h"
 #include "commands/key_dispatch.h"
+#include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
@@ -23,6 +24,7 @@
 #include "core/scene.h"
 #include "net/walk.h"
 #include "nodes/settings.h"
+#include "platform/sound.h"
 #include "platform/window.h"
 #include "render/renderer.h"
 #include "ui/button.h"
@@ -50,21 +52,29 @@ namespace {
 
 // Edit-mode bits under which the 3D view's hover tests run: animation, modelling, skeleton edit,
 // the two colour-code paint modes and select object.
-constexpr int kHoverModes = 0x176;
+constexpr int kHoverModes = kAnimationModeBit | kModellingModeBit | kSkeletonEditModeBit |
+                            kPaintColorCodedVerticesModeBit | kPaintColorCodedControlPointsModeBit |
+                            kSelectObjectModeBit;
 
 int arrowIndex(int virtualKey) {
   switch (virtualKey) {
-    case vkLeft: return 0;
-    case vkUp: return 1;
-    case vkRight: return 2;
-    case vkDown: return 3;
-    default: return -1;
+    case vkLeft:
+      return 0;
+    case vkUp:
+      return 1;
+    case vkRight:
+      return 2;
+    case vkDown:
+      return 3;
+    default:
+      return -1;
   }
 }
 
 // Left, up, right, down walk the own avatar: turn left, step forward, turn right, step back.
 WalkKey walkKeyOf(int arrow) {
-  constexpr WalkKey keys[4] = {WalkKey::turnLeft, WalkKey::stepForward, WalkKey::turnRight, WalkKey::stepBack};
+  constexpr WalkKey keys[4] = {WalkKey::turnLeft, WalkKey::stepForward, WalkKey::turnRight,
+                               WalkKey::stepBack};
   return keys[arrow];
 }
 
@@ -83,7 +93,7 @@ bool focusIsModal() {
 }
 
 void beep() {
-  if (g_playSystemSound) g_playSystemSound("SystemDefault");
+  playSystemSound("SystemDefault");
 }
 
 // ---- keys
@@ -248,15 +258,23 @@ void middleDown(int x, int y) {
 
 void buttonDown(const WindowEvent& event) {
   switch (event.button) {
-    case MouseButton::left: leftDown(event.x, event.y); break;
-    case MouseButton::middle: middleDown(event.x, event.y); break;
-    case MouseButton::right: rightDown(event.x, event.y); break;
+    case MouseButton::left:
+      leftDown(event.x, event.y);
+      break;
+    case MouseButton::middle:
+      middleDown(event.x, event.y);
+      break;
+    case MouseButton::right:
+      rightDown(event.x, event.y);
+      break;
   }
 }
 
 void buttonUp(const WindowEvent& event) {
   switch (event.button) {
-    case MouseButton::left: leftUp(event.x, event.y); break;
+    case MouseButton::left:
+      leftUp(event.x, event.y);
+      break;
     case MouseButton::middle:
       if (g_viewCaptured) releaseViewCapture();
       break;
@@ -295,7 +313,8 @@ void requestDeviceRebuild() {
 
 void moved() {
   if (settingsNode && g_mainWindow)
-    settingsNode->win3dPos.value = Vec2<float>{static_cast<float>(g_mainWindow->x()), static_cast<float>(g_mainWindow->y())};
+    settingsNode->win3dPos.value =
+        Vec2<float>{static_cast<float>(g_mainWindow->x()), static_cast<float>(g_mainWindow->y())};
   requestDeviceRebuild();
 }
 
@@ -335,26 +354,59 @@ void dispatch(const WindowEvent& event) {
     case WindowEventKind::keyDown:
       if (!isSwallowedKey(event)) keyDown(event);
       break;
-    case WindowEventKind::keyUp: keyUp(event); break;
-    case WindowEventKind::character: character(event); break;
-    case WindowEventKind::mouseMove: mouseMove(event.x, event.y); break;
-    case WindowEventKind::buttonDown: buttonDown(event); break;
-    case WindowEventKind::buttonUp: buttonUp(event); break;
-    case WindowEventKind::mouseWheel: dispatchMouseWheel(event.wheelDelta / kWheelDeltaPerNotch); break;
-    case WindowEventKind::mouseLeave: endDragAtMouse(); break;
-    case WindowEventKind::sized: sized(event); break;
-    case WindowEventKind::moved: moved(); break;
-    case WindowEventKind::activated: activated(); break;
-    case WindowEventKind::deactivated: deactivated(); break;
+    case WindowEventKind::keyUp:
+      keyUp(event);
+      break;
+    case WindowEventKind::character:
+      character(event);
+      break;
+    case WindowEventKind::mouseMove:
+      mouseMove(event.x, event.y);
+      break;
+    case WindowEventKind::buttonDown:
+      buttonDown(event);
+      break;
+    case WindowEventKind::buttonUp:
+      buttonUp(event);
+      break;
+    case WindowEventKind::mouseWheel:
+      dispatchMouseWheel(event.wheelDelta / kWheelDeltaPerNotch);
+      break;
+    case WindowEventKind::mouseLeave:
+      endDragAtMouse();
+      break;
+    case WindowEventKind::sized:
+      sized(event);
+      break;
+    case WindowEventKind::moved:
+      moved();
+      break;
+    case WindowEventKind::activated:
+      activated();
+      break;
+    case WindowEventKind::deactivated:
+      deactivated();
+      break;
     case WindowEventKind::paint:
       if (g_mainWindowCreated) renderFrame();
       break;
-    case WindowEventKind::closeRequested: closeRequested(); break;
-    case WindowEventKind::filesDropped: filesDropped(event); break;
-    case WindowEventKind::fingers: onFingerData(event.fingers); break;
-    case WindowEventKind::tabletPackets: receiveTabletPackets(event.packets); break;
-    case WindowEventKind::quit: endWithoutQuestion(); break;
-    case WindowEventKind::none: break;
+    case WindowEventKind::closeRequested:
+      closeRequested();
+      break;
+    case WindowEventKind::filesDropped:
+      filesDropped(event);
+      break;
+    case WindowEventKind::fingers:
+      onFingerData(event.fingers);
+      break;
+    case WindowEventKind::tabletPackets:
+      receiveTabletPackets(event.packets);
+      break;
+    case WindowEventKind::quit:
+      endWithoutQuestion();
+      break;
+    case WindowEventKind::none:
+      break;
   }
 }
 
@@ -382,7 +434,8 @@ bool handleArrowKeyDown(int virtualKey) {
 }
 
 bool isDoubleClickNow() {
-  return std::abs(g_mouseX - g_lastClickX) <= kDragThreshold && std::abs(g_mouseY - g_lastClickY) <= kDragThreshold &&
+  return std::abs(g_mouseX - g_lastClickX) <= kDragThreshold &&
+         std::abs(g_mouseY - g_lastClickY) <= kDragThreshold &&
          g_lastClickTime - g_prevClickTime <= doubleClickTimeMs() * 0.001;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/input_state.h"
 
+#include "core/editor_hooks.h"
 #include "platform/window.h"
 #include "render/renderer.h"
 
@@ -7,10 +8,9 @@ MousePosition g_mousePosition;
 bool g_demoPlaying = false;
 int g_buttonActs = 0;
 int g_demoActLimit = 1;
-std::function<bool()> g_doubleClickTest;
 
 bool isDoubleClick() {
-  return g_doubleClickTest && g_doubleClickTest();
+  return g_editorHooks.isDoubleClick && g_editorHooks.isDoubleClick();
 }
 
 void captureMouse(bool capture) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sound.h"
 #include "ui/icon_sheet.h"
 #include "ui/message_window.h"
 #include "ui/skin.h"
@@ -79,7 +80,7 @@ void showQuestion3(const String& text, QuestionAction yes, QuestionAction no, Qu
     window->buttons.append(button);
   }
   showWindowOnTop(window.get());
-  g_playSystemSound("SystemExclamation");
+  playSystemSound("SystemExclamation");
 }
 
 QuestionWin* openQuestion() {

@@ -9,10 +9,6 @@ class Menu;
 class Node;
 class SceneTree;
 
-// The command of the menu's "copy (Ctrl C)" item; the tree's own row copy until the editor binds its
-// copy command (the one Ctrl C runs).
-extern Command g_sceneTreeCopyCommand;
-
 // Opens the menu at the window-local point (x, y) of the tree, for the clicked row (already selected).
 void openSceneTreeMenu(SceneTree& tree, int x, int y);
 // Adds the node's own items to the context menu.

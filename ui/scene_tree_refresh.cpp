@@ -177,7 +177,7 @@ namespace {
 // compiled again.
 void rebuildScripts() {
   printScriptsIntoText();
-  compileSceneScripts();
+  compileSceneScriptFunctions();
 }
 
 // The rows, the routes, script lines and mirror links that depend on them, the script functions,
@@ -211,7 +211,6 @@ void finishEditRefresh() {
 
 bool g_creationToolRunning = false;
 bool g_rowColumnPreviewRunning = false;
-void (*g_placeAnimationModeHandles)() = nullptr;
 
 void refreshAfterSceneEdit(bool keepModelIn) {
   refreshRowsAndLinks();
@@ -244,8 +243,7 @@ void refreshSceneTreeAndTitle() {
   }
   multiSelectCount = multiSelectRows = 1;
   showSelectedNodeInPanel();
-  if (currentScene && (currentScene->mode.value & kAnimationModeBit) && g_placeAnimationModeHandles)
-    g_placeAnimationModeHandles();
+  if (currentScene && (currentScene->mode.value & kAnimationModeBit)) placeAnimationHandles();
   clampSceneTreeScroll();
   refreshPolyEditSelection();
   updateSelectionParentNode();
@@ -256,7 +254,7 @@ void refreshSceneTreeAndTitle() {
 
 void refreshAfterSceneReload() {
   if (!currentScene) return;
-  compileSceneScripts();
+  compileSceneScriptFunctions();
   rebuildSceneTreeList();
   updateSceneAfterLoad(*currentScene);
   restoreCollapsedRows(currentScene.get());
