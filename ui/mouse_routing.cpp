@@ -45,6 +45,7 @@ bool routeLeftDown(int x, int y) {
   }
   if (Button* button = hovered) {
     Window* owner = button->owner;
+    const Ptr<Window> keepOwner(owner);  // the button's action may close its window
     startAutoRepeat(button);
     if (owner) {
       owner->beforeButtonAct();
