@@ -77,6 +77,7 @@ class FileCommands : public ShellFolders {
   }
   void TearDown() override {
     g_fileDialog = nullptr;
+    g_selectedNodeRef = nullptr;  // set by the shell's event handling, it may hold the scene's nodes
     resetUserInterface();
     clearCurrentMessageWin();
     closeRecoverySession();

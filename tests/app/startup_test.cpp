@@ -315,6 +315,7 @@ TEST_F(StartUp, TheSavedWindowPlaceBringsTheWindowBackRunAfterRun) {
   const std::pair<int, int> first = runOnce(true);
   EXPECT_EQ(runOnce(false), first);
   EXPECT_EQ(runOnce(false), first);
+  g_resizePending = false;  // asked for by each move
 }
 
 }  // namespace
