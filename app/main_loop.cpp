@@ -16,7 +16,11 @@
 #include "platform/window.h"
 #include "render/frame_capture.h"
 #include "render/renderer.h"
+#include "ui/button.h"
 #include "ui/drag.h"
+#include "ui/menu.h"
+#include "ui/text_cell.h"
+#include "ui/window_stack.h"
 #include "view/pointer_state.h"
 
 namespace {
@@ -28,6 +32,10 @@ constexpr int kIdleWaitMs = 250;
 // Frames drawn after an input event, so that what the event started shows even where it settles
 // over a frame (a rebuilt mesh, a window laid out anew).
 constexpr int kFramesAfterInput = 2;
+
+// How often a pending tool tip or branch menu, and a blinking caret, are looked at while idle.
+constexpr int kHoverTickMs = 40;
+constexpr int kCaretTickMs = 250;
 
 int g_framesRequested = 0;
 
@@ -66,10 +74,35 @@ bool heldArrowKey() {
   return false;
 }
 
-// With nothing to show the pass waits for the next event or timer instead of drawing.
+// The live callbacks as timers: how long the loop may wait before one of them has something to show.
+// A pending tool tip or branch menu is looked at every kHoverTickMs, a blinking caret (in an open
+// window) every kCaretTickMs; a hover whose tool tip shows, or a caret of a closed window, waits for
+// nothing. Any other callback (auto-repeat, auto-scroll, a drag's) wants every frame.
+int liveCallBackWaitMs() {
+  int wait = kIdleWaitMs + 1;
+  for (CallBack* callBack : liveCallBacks) {
+    if (auto* caret = dynamic_cast<CaretWindow*>(callBack)) {
+      if (caret->owner && isWindowOpen(caret->owner)) wait = std::min(wait, kCaretTickMs);
+      continue;
+    }
+    auto* button = dynamic_cast<Button*>(callBack);
+    if (!button) return 0;
+    const bool timed = button->toolTip || dynamic_cast<BranchMenuItem*>(button);
+    if (timed && !g_toolTipShown) wait = std::min(wait, kHoverTickMs);
+  }
+  return wait;
+}
+
+// With nothing to show the pass waits for the next event or timer instead of drawing; a live
+// callback's timer that ran out draws a frame, which ticks it.
 void idleWait() {
+  const int timerWait = liveCallBackWaitMs();
   WindowEvent event;
-  if (g_mainWindow && g_mainWindow->waitEvent(event, kIdleWaitMs)) handleEvent(event);
+  if (g_mainWindow && g_mainWindow->waitEvent(event, std::min(timerWait, kIdleWaitMs))) {
+    handleEvent(event);
+    return;
+  }
+  if (timerWait <= kIdleWaitMs && g_mainWindowCreated) renderIdleFrame();
 }
 
 void normalPass() {
@@ -80,7 +113,7 @@ void normalPass() {
     handleEvent(event);
     return;
   }
-  if (g_mainWindowCreated && frameWanted())
+  if (g_mainWindowCreated && (frameWanted() || liveCallBackWaitMs() == 0))
     renderIdleFrame();
   else
     idleWait();
@@ -94,7 +127,7 @@ void requestFrames(int count) {
 }
 
 bool frameWanted() {
-  return g_framesRequested > 0 || liveCallBacks.count > 0 || g_currentDrag || g_viewCaptured ||
+  return g_framesRequested > 0 || g_repeatButton || g_currentDrag || g_viewCaptured ||
          g_middleDrag || g_rightDrag || g_ctrlRightDrag || animationPlaying() || soundIsPlaying() ||
          g_downloadQue.count > 0 || g_demoRunning || g_walkMode || g_multiUserJoined || heldArrowKey() ||
          g_resizePending || g_rebuiltNodes.count > 0;

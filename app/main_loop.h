@@ -13,9 +13,10 @@ LoopMode chooseLoopMode();
 // The frame of an idle pass: the clock, the pen's newest packet, the drawing.
 void renderIdleFrame();
 
-// Whether an idle pass draws: frames asked for (every input event asks for a few), a drag or captured
-// view, hover, tool-tip, repeat or caret timers, a playing animation or sound, a download, a demo,
-// walking or a joined world, a held arrow key, a pending device rebuild or rebuilt nodes.
+// Whether an idle pass draws: frames asked for (every input event asks for a few), a held button's
+// auto-repeat, a drag or captured view, a playing animation or sound, a download, a demo, walking or
+// a joined world, a held arrow key, a pending device rebuild or rebuilt nodes. Otherwise the pass
+// waits; a pending tool tip or branch menu and a blinking caret draw a frame when their time comes.
 bool frameWanted();
 // The next count idle passes draw (at least).
 void requestFrames(int count);
