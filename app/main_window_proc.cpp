@@ -54,17 +54,23 @@ constexpr int kHoverModes = 0x176;
 
 int arrowIndex(int virtualKey) {
   switch (virtualKey) {
-    case vkLeft: return 0;
-    case vkUp: return 1;
-    case vkRight: return 2;
-    case vkDown: return 3;
-    default: return -1;
+    case vkLeft:
+      return 0;
+    case vkUp:
+      return 1;
+    case vkRight:
+      return 2;
+    case vkDown:
+      return 3;
+    default:
+      return -1;
   }
 }
 
 // Left, up, right, down walk the own avatar: turn left, step forward, turn right, step back.
 WalkKey walkKeyOf(int arrow) {
-  constexpr WalkKey keys[4] = {WalkKey::turnLeft, WalkKey::stepForward, WalkKey::turnRight, WalkKey::stepBack};
+  constexpr WalkKey keys[4] = {WalkKey::turnLeft, WalkKey::stepForward, WalkKey::turnRight,
+                               WalkKey::stepBack};
   return keys[arrow];
 }
 
@@ -88,7 +94,18 @@ void beep() {
 
 // ---- keys
 
+// Esc closes an open menu with its parents; a modal box on top takes its keys before any shortcut.
+bool keyClosesMenuOrAnswersBox(int key) {
+  if (key == vkEscape && g_openMenu) {
+    closePopupMenu();
+    return true;
+  }
+  Window* focus = topWindow();
+  return focus && focus->modal && focus->keyPlain(key);
+}
+
 void keyDown(const WindowEvent& event) {
+  if (!event.system && keyClosesMenuOrAnswersBox(event.key)) return;
   const KeyStateTable& keys = heldKeys();
   const bool plain = !event.system && !keys.isDown(vkLeftControl) && !keys.isDown(vkShift);
   if (plain && handleArrowKeyDown(event.key)) return;
@@ -178,6 +195,7 @@ void leftDown(int x, int y) {
   g_anchorX = x;
   g_anchorY = y;
   if (currentScene) g_pressViewCentre = currentScene->viewCenter;
+  closePopupMenuOnPressOutside(x, y);
   const bool modal = focusIsModal();
   const bool onButton = hoveredButton() != nullptr;
   const bool taken = routeLeftDown(x, y);
@@ -229,6 +247,7 @@ bool offerPressToWindows(Offer offer) {
 void rightDown(int x, int y) {
   resetHoverForPress();
   storePress(x, y);
+  closePopupMenuOnPressOutside(x, y);
   if (offerPressToWindows([&](Window& window) { return window.rightDown(x, y); })) return;
   startRightViewDrag(x, y);
 }
@@ -239,6 +258,7 @@ void middleDown(int x, int y) {
   g_anchorX = x;
   g_anchorY = y;
   if (currentScene) g_pressViewCentre = currentScene->viewCenter;
+  closePopupMenuOnPressOutside(x, y);
   if (offerPressToWindows([&](Window& window) { return window.middleDown(x, y); })) return;
   g_viewCaptured = true;
   captureMouseToMainWindow();
@@ -248,15 +268,23 @@ void middleDown(int x, int y) {
 
 void buttonDown(const WindowEvent& event) {
   switch (event.button) {
-    case MouseButton::left: leftDown(event.x, event.y); break;
-    case MouseButton::middle: middleDown(event.x, event.y); break;
-    case MouseButton::right: rightDown(event.x, event.y); break;
+    case MouseButton::left:
+      leftDown(event.x, event.y);
+      break;
+    case MouseButton::middle:
+      middleDown(event.x, event.y);
+      break;
+    case MouseButton::right:
+      rightDown(event.x, event.y);
+      break;
   }
 }
 
 void buttonUp(const WindowEvent& event) {
   switch (event.button) {
-    case MouseButton::left: leftUp(event.x, event.y); break;
+    case MouseButton::left:
+      leftUp(event.x, event.y);
+      break;
     case MouseButton::middle:
       if (g_viewCaptured) releaseViewCapture();
       break;
@@ -294,8 +322,12 @@ void requestDeviceRebuild() {
 }
 
 void moved() {
-  if (settingsNode && g_mainWindow)
-    settingsNode->win3dPos.value = Vec2<float>{static_cast<float>(g_mainWindow->x()), static_cast<float>(g_mainWindow->y())};
+  // The frame's place, not the client's: the next start puts the frame there again.
+  if (settingsNode && g_mainWindow) {
+    int x = 0, y = 0;
+    g_mainWindow->outerPosition(x, y);
+    settingsNode->win3dPos.value = Vec2<float>{static_cast<float>(x), static_cast<float>(y)};
+  }
   requestDeviceRebuild();
 }
 
@@ -309,12 +341,15 @@ void sized(const WindowEvent& event) {
   moved();
 }
 
+// A message box or question up on top is answered as Cancel (Esc) first; the close then goes on as
+// usual once those answers have run.
 void closeRequested() {
-  if (focusIsModal()) {
-    beep();
-    return;
+  for (int i = g_windowStack.count - 1; i >= 0; --i) {
+    if (i >= g_windowStack.count) continue;
+    Ptr<Window> window = g_windowStack.data[i];
+    if (window->modal) window->keyPlain(vkEscape);
   }
-  confirmCloseThen(closeMainWindowNow);
+  runAfterPress([] { confirmCloseThen(closeMainWindowNow); });
 }
 
 // Told to end from outside: the setup file is written; snapshots of unsaved changes stay for the
@@ -335,26 +370,59 @@ void dispatch(const WindowEvent& event) {
     case WindowEventKind::keyDown:
       if (!isSwallowedKey(event)) keyDown(event);
       break;
-    case WindowEventKind::keyUp: keyUp(event); break;
-    case WindowEventKind::character: character(event); break;
-    case WindowEventKind::mouseMove: mouseMove(event.x, event.y); break;
-    case WindowEventKind::buttonDown: buttonDown(event); break;
-    case WindowEventKind::buttonUp: buttonUp(event); break;
-    case WindowEventKind::mouseWheel: dispatchMouseWheel(event.wheelDelta / kWheelDeltaPerNotch); break;
-    case WindowEventKind::mouseLeave: endDragAtMouse(); break;
-    case WindowEventKind::sized: sized(event); break;
-    case WindowEventKind::moved: moved(); break;
-    case WindowEventKind::activated: activated(); break;
-    case WindowEventKind::deactivated: deactivated(); break;
+    case WindowEventKind::keyUp:
+      keyUp(event);
+      break;
+    case WindowEventKind::character:
+      character(event);
+      break;
+    case WindowEventKind::mouseMove:
+      mouseMove(event.x, event.y);
+      break;
+    case WindowEventKind::buttonDown:
+      buttonDown(event);
+      break;
+    case WindowEventKind::buttonUp:
+      buttonUp(event);
+      break;
+    case WindowEventKind::mouseWheel:
+      dispatchMouseWheel(event.wheelDelta / kWheelDeltaPerNotch);
+      break;
+    case WindowEventKind::mouseLeave:
+      endDragAtMouse();
+      break;
+    case WindowEventKind::sized:
+      sized(event);
+      break;
+    case WindowEventKind::moved:
+      moved();
+      break;
+    case WindowEventKind::activated:
+      activated();
+      break;
+    case WindowEventKind::deactivated:
+      deactivated();
+      break;
     case WindowEventKind::paint:
       if (g_mainWindowCreated) renderFrame();
       break;
-    case WindowEventKind::closeRequested: closeRequested(); break;
-    case WindowEventKind::filesDropped: filesDropped(event); break;
-    case WindowEventKind::fingers: onFingerData(event.fingers); break;
-    case WindowEventKind::tabletPackets: receiveTabletPackets(event.packets); break;
-    case WindowEventKind::quit: endWithoutQuestion(); break;
-    case WindowEventKind::none: break;
+    case WindowEventKind::closeRequested:
+      closeRequested();
+      break;
+    case WindowEventKind::filesDropped:
+      filesDropped(event);
+      break;
+    case WindowEventKind::fingers:
+      onFingerData(event.fingers);
+      break;
+    case WindowEventKind::tabletPackets:
+      receiveTabletPackets(event.packets);
+      break;
+    case WindowEventKind::quit:
+      endWithoutQuestion();
+      break;
+    case WindowEventKind::none:
+      break;
   }
 }
 
@@ -382,7 +450,8 @@ bool handleArrowKeyDown(int virtualKey) {
 }
 
 bool isDoubleClickNow() {
-  return std::abs(g_mouseX - g_lastClickX) <= kDragThreshold && std::abs(g_mouseY - g_lastClickY) <= kDragThreshold &&
+  return std::abs(g_mouseX - g_lastClickX) <= kDragThreshold &&
+         std::abs(g_mouseY - g_lastClickY) <= kDragThreshold &&
          g_lastClickTime - g_prevClickTime <= doubleClickTimeMs() * 0.001;
 }
 
@@ -395,7 +464,9 @@ void closeMainWindowNow() {
 void handleWindowEvent(const WindowEvent& event) {
   heldKeys().apply(event);
   runGuarded("handling an input event", [&] {
+    PressScope handling;
     refreshSelectedNode();
     dispatch(event);
   });
+  runGuarded("an action after the input event", [] { runActionsAfterPress(); });
 }

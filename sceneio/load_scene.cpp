@@ -301,8 +301,8 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
   ReadMemoryScope memory;
   FileTextSource source(path);
   if (!source.opened()) {
-    appendDebugLog(String("Failed to open ") + path);
-    return fail("cannot be opened");
+    appendDebugLog(String("Failed to open ") + path + ": it " + source.notOpenedReason());
+    return fail(source.notOpenedReason());
   }
   TextWindow window(text, source, whole);
   if (text.length() == 0) {

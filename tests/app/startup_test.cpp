@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/data_folders.h"
@@ -19,7 +21,6 @@
 #include "core/held_keys.h"
 #include "core/modified.h"
 #include "core/scene.h"
-#include <cstdio>
 #include "platform/folders.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
@@ -110,11 +111,31 @@ class StartUp : public ShellFolders {
 TEST_F(StartUp, StartsInOrderAndDrawsTheCommandLineScene) {
   options.commandLine = writeFile("red square.wrl", kRedSquareWithTree).c_str();
   ASSERT_TRUE(startUp(options));
-  EXPECT_EQ(steps, (Lines{"view rotation", "data folders", "debug log", "key maps", "setup file", "3D view size",
-                          "new scene", "recovery lock", "window stack", "main window", "multitouch",
-                          "3D view to client size", "tool bars", "scene tree window", "device",
-                          "device resources", "show window", "cursors", "scene tree and title", "raise tool bars",
-                          "scene tree place", "window layout", "place tool bars", "clock", "first scene"}));
+  EXPECT_EQ(steps, (Lines{"view rotation",
+                          "data folders",
+                          "debug log",
+                          "key maps",
+                          "setup file",
+                          "3D view size",
+                          "new scene",
+                          "recovery lock",
+                          "window stack",
+                          "main window",
+                          "multitouch",
+                          "3D view to client size",
+                          "tool bars",
+                          "scene tree window",
+                          "device",
+                          "device resources",
+                          "show window",
+                          "cursors",
+                          "scene tree and title",
+                          "raise tool bars",
+                          "scene tree place",
+                          "window layout",
+                          "place tool bars",
+                          "clock",
+                          "first scene"}));
   Lines log = logSinceStart();
   ASSERT_GE(log.size(), 6u);
   EXPECT_EQ((Lines{log[0], log[1], log[2], log[3]}), (Lines{"", "", "", "Quiltex3d 3.007"}));
@@ -161,7 +182,8 @@ TEST_F(StartUp, StartsInOrderAndDrawsTheCommandLineScene) {
 }
 
 TEST_F(StartUp, ADamagedCommandLineFileGivesAMessageAndAnEmptyScene) {
-  options.commandLine = writeFile("broken.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 1 } \n").c_str();
+  options.commandLine =
+      writeFile("broken.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 1 } \n").c_str();
   ASSERT_TRUE(startUp(options));
   ASSERT_TRUE(currentMessageWin);
   EXPECT_NE(std::string(currentMessageWin->text.text()).find("broken.wrl"), std::string::npos);
@@ -265,6 +287,35 @@ TEST_F(StartUp, OpensAFileChosenInTheDialogSavesWithCtrlSAndOpensADroppedFile) {
   handleWindowEvent(drop);
   EXPECT_EQ(currentScene->children.value.data[0]->name, "dropped");
   EXPECT_STREQ(settingsNode->file.value.data[0].text(), (documents / "dropped.qltx").c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's place is saved as its frame's, which the next start puts back: it does not
+// creep by the frame's title bar from one run to the next.
+TEST_F(StartUp, TheSavedWindowPlaceBringsTheWindowBackRunAfterRun) {
+  auto runOnce = [&](bool moveFirst) {
+    EXPECT_TRUE(startUp(options));
+    if (!g_mainWindow) return std::pair{-1, -1};
+    if (moveFirst) g_mainWindow->move(123, 145);
+    WindowEvent moved;
+    moved.kind = WindowEventKind::moved;
+    handleWindowEvent(moved);
+    std::pair<int, int> place;
+    g_mainWindow->outerPosition(place.first, place.second);
+    WindowEvent close;
+    close.kind = WindowEventKind::closeRequested;
+    handleWindowEvent(close);
+    shutDown();
+    g_quitRequested = false;
+    return place;
+  };
+  const std::pair<int, int> first = runOnce(true);
+  EXPECT_EQ(runOnce(false), first);
+  EXPECT_EQ(runOnce(false), first);
+  g_resizePending = false;  // asked for by each move
 }
 
 }  // namespace
