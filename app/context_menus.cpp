@@ -461,3 +461,7 @@ bool ChatWin::CWTextCell::rightDown(int clientX, int clientY) {
   showAt(*menu, clientX, clientY);
   return true;
 }
+
+void forgetFieldMenuNode() {
+  g_fieldMenuNode.release();
+}

@@ -13,8 +13,8 @@
 #include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
 #include "sceneio/load_scene.h"
-#include "ui/scene_tree_list.h"
 #include "ui/scene_tree_edits.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/window.h"
 #include "ui/window_paint.h"
 #include "view/view_camera.h"
@@ -25,14 +25,6 @@ Ptr<Node> copiedPart;
 int copiedControlPointIndex = -1;
 
 namespace {
-
-void refreshAfterSceneReload() {
-  rebuildSceneTreeList();
-  refreshViewDependentAids();
-  repaintControlPanels();
-  refreshToolBarToggles();
-  refreshWindowTitle();
-}
 
 bool walkBlocked() {
   return chatWindowOpen() || snapshotDue();
@@ -74,6 +66,7 @@ bool loadSnapshotKeepingView(int number) {
   // the next change starts a snapshot of its own instead of overwriting this one.
   g_changedSinceSnapshot = false;
   refreshAfterSceneReload();
+  refreshViewDependentAids();
   return true;
 }
 

@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev zlib1g-dev libpng-dev
-  libsdl2-dev librtmidi-dev libcurl4-openssl-dev libx11-dev libxi-dev libgl-dev libgl1-mesa-dri xvfb xauth clang libxml2-utils sox
-  view3dscene ccache)
+  libsdl2-dev librtmidi-dev libcurl4-openssl-dev libx11-dev libxi-dev libgl-dev libgl1-mesa-dri xvfb xauth clang ccache)
+# The programs the tests check our files with (tests/peer_programs.h): under CI a missing one fails.
+packages+=(libxml2-utils sox view3dscene povray assimp-utils nodejs python3)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,10 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 bash scripts/check_layers.sh "$build_dir"
 # The reader's fuzz target is built and given a short run (only where clang is installed).
 [ "${1:-}" = "--sanitize" ] || bash scripts/fuzz.sh 500
+# Each test binary whole, in order and shuffled with fixed seeds: no test may lean on another's leftovers.
+whole=(bash scripts/test_whole.sh "$build_dir" 1 2 3)
+[ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null || whole=(xvfb-run -a -s "-screen 0 1280x1024x24" "${whole[@]}")
+"${whole[@]}"
 # Tests that open a window or render a frame need a display; give them a virtual one.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

@@ -559,6 +559,8 @@ TEST_F(SceneFiles, InstancesShareALongDefaultUntilTheyChangeIt) {
     resizeNodeTypeTable(builtInTypeCount);
     return sharedCopyCount() == 0 ? 0 : 10;
   };
+  // A fresh process: the memory the loads take does not depend on what earlier tests freed.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(readInChild()), ::testing::ExitedWithCode(0), "");
 }
 

@@ -23,6 +23,7 @@
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
 #include "tests/sceneio/field_of.h"
+#include "tests/peer_programs.h"
 
 namespace {
 
@@ -413,7 +414,7 @@ TEST_F(SceneWriter, XmlRoutesProtosAndIsLinks) {
 }
 
 TEST_F(SceneWriter, XmlDocumentsAreWellFormed) {
-  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+  REQUIRE_PEER("xmllint");
   char folder[] = "/tmp/quiltex_xml_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   for (const char* name : {"model_round_trip.qltx", "proto_route.wrl"}) {

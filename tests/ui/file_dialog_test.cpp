@@ -95,7 +95,8 @@ class FileDialogTest : public UiTest {
     return n;
   }
 
-  TempFolder folder;
+  // Under /tmp, whatever TMPDIR says: no component of the path starts with the letters typed ahead.
+  TempFolder folder{"/tmp"};
 };
 
 TEST(FileKindTest, FiltersTellKindsByExtensionWithoutRegardToCase) {
