@@ -153,39 +153,6 @@ String interfaceName(Node& interface) {
   return interface.name;
 }
 
-void addInterfaceItems(Menu& menu, Node& node, int fieldIndex, Node* interface) {
-  if (!interface || interface == &node) return;
-  const Field& field = *node.field(fieldIndex);
-  const Properties& own = node.propertiesAt(fieldIndex);
-  Menu* branch = nullptr;
-  for (int i = 0; i < interface->fieldCount(); ++i) {
-    const Properties& theirs = interface->propertiesAt(i);
-    if (!bindsToInterface(field, own, *interface->field(i), theirs)) continue;
-    if (!branch) branch = addBranch(menu, String("IS ") + interfaceName(*interface))->subMenu.get();
-    addUnavailableMenuItem(*branch, "bindFieldToInterface", theirs.name);
-  }
-}
-
-void addElementMenu(Menu& menu) {
-  Menu& element = *addBranch(menu, "element")->subMenu;
-  addMenuItem(element, remember, kCopyPicture, "copy (Ctrl C)");
-  Menu& paste = *addBranch(element, kPastePicture, "paste")->subMenu;
-  struct Place {
-    const char* caption;
-    const char* copy;
-    const char* move;
-  };
-  for (const Place& place : {Place{"insert before", "elementInsertBeforeCopy", "elementInsertBeforeMove"},
-                             Place{"replace", "elementReplaceCopy", "elementReplaceMove"},
-                             Place{"insert after", "elementInsertAfterCopy", "elementInsertAfterMove"}}) {
-    Menu& sub = *addBranch(paste, place.caption)->subMenu;
-    unavailable(sub, place.copy, "copy of");
-    unavailable(sub, place.move, "move");
-  }
-  addSeparator(element);
-  unavailable(element, "deleteElement", kDeletePicture, "delete");
-}
-
 bool isFieldNamed(Node& node, int fieldIndex, const char* name) {
   return node.propertiesAt(fieldIndex).name == name;
 }
@@ -549,6 +516,39 @@ Node* currentProtoInterface(int row) {
 }
 
 }  // namespace
+
+void addInterfaceItems(Menu& menu, Node& node, int fieldIndex, Node* interface) {
+  if (!interface || interface == &node) return;
+  const Field& field = *node.field(fieldIndex);
+  const Properties& own = node.propertiesAt(fieldIndex);
+  Menu* branch = nullptr;
+  for (int i = 0; i < interface->fieldCount(); ++i) {
+    const Properties& theirs = interface->propertiesAt(i);
+    if (!bindsToInterface(field, own, *interface->field(i), theirs)) continue;
+    if (!branch) branch = addBranch(menu, String("IS ") + interfaceName(*interface))->subMenu.get();
+    addUnavailableMenuItem(*branch, "bindFieldToInterface", theirs.name);
+  }
+}
+
+void addElementMenu(Menu& menu) {
+  Menu& element = *addBranch(menu, "element")->subMenu;
+  addMenuItem(element, remember, kCopyPicture, "copy (Ctrl C)");
+  Menu& paste = *addBranch(element, kPastePicture, "paste")->subMenu;
+  struct Place {
+    const char* caption;
+    const char* copy;
+    const char* move;
+  };
+  for (const Place& place : {Place{"insert before", "elementInsertBeforeCopy", "elementInsertBeforeMove"},
+                             Place{"replace", "elementReplaceCopy", "elementReplaceMove"},
+                             Place{"insert after", "elementInsertAfterCopy", "elementInsertAfterMove"}}) {
+    Menu& sub = *addBranch(paste, place.caption)->subMenu;
+    unavailable(sub, place.copy, "copy of");
+    unavailable(sub, place.move, "move");
+  }
+  addSeparator(element);
+  unavailable(element, "deleteElement", kDeletePicture, "delete");
+}
 
 void importAllNodesAbove(int) {
   importAllNodesAt(placeBefore);

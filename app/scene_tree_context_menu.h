@@ -37,6 +37,14 @@ BranchMenuItem* buildPositionMenu(Menu& menu, const String& caption, Field& slot
 // One branch named after a node field of the selected node; appended likewise.
 BranchMenuItem* buildFieldMenu(Menu& menu, Node& node, int fieldIndex, Node* protoInterface);
 
+// A field branch's "IS <interface>" branch: the fields of the enclosing PROTO's interface of the
+// field's type that agree with it in being writable or in being readable. Nothing without an
+// interface, or for the interface itself.
+void addInterfaceItems(Menu& fieldMenu, Node& node, int fieldIndex, Node* protoInterface);
+// A field branch's "element" branch: copy, paste (insert before, replace, insert after; each a copy
+// or a move) and delete of the picked element.
+void addElementMenu(Menu& fieldMenu);
+
 // When the node is a group-like parent (Progenitor): saved receives the length of its children
 // field's allowed-types list (-1 otherwise), and the scene's PROTO types not yet listed are appended.
 void addProtoTypesToChildTypes(Node* node, int& saved);
