@@ -83,14 +83,6 @@ Node* clipboardNode() {
   return sceneTreeClipboardNode();
 }
 
-void unavailable(Menu& menu, const char* command, const char* caption) {
-  addUnavailableMenuItem(menu, command, caption);
-}
-
-void unavailable(Menu& menu, const char* command, const MenuPicture& picture, const char* caption) {
-  addUnavailableMenuItem(menu, command, picture, caption);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The pieces of a field or position sub-menu
 
@@ -259,36 +251,36 @@ void buildPasteMenu(Menu& paste, int row, Node& selected, Node* interface) {
 // Node classes
 
 void addTrackToggles(Menu& menu, bool tracked, bool withDescendants) {
-  unavailable(menu, "toggleTrack", tracked ? "unselect track" : "select track");
+  addUnavailableMenuItem(menu, "toggleTrack", tracked ? "unselect track" : "select track");
   if (withDescendants)
-    unavailable(menu, "toggleTrackWithDescendants",
-                tracked ? "unselect track & descendants" : "select track & descendants");
+    addUnavailableMenuItem(menu, "toggleTrackWithDescendants",
+                           tracked ? "unselect track & descendants" : "select track & descendants");
 }
 
 void addArtItems(Menu& menu, Art& part) {
   if (part.show) {
-    unavailable(menu, "toggleArtShown", kHidePicture, "hide");
-    unavailable(menu, "toggleArtShownWithDescendants", kHidePicture, "hide & descendants");
+    addUnavailableMenuItem(menu, "toggleArtShown", kHidePicture, "hide");
+    addUnavailableMenuItem(menu, "toggleArtShownWithDescendants", kHidePicture, "hide & descendants");
   } else {
     const MenuPicture own = pictureOfType(part.typeId());
-    unavailable(menu, "toggleArtShown", own, "show");
-    unavailable(menu, "toggleArtShownWithDescendants", own, "show & descendants");
+    addUnavailableMenuItem(menu, "toggleArtShown", own, "show");
+    addUnavailableMenuItem(menu, "toggleArtShownWithDescendants", own, "show & descendants");
   }
   addTrackToggles(menu, part.track.value, true);
-  unavailable(menu, "selectTrackExclusive", "select track exclusive");
-  unavailable(menu, "selectModelTracks", "select model tracks");
-  unavailable(menu, "selectModelTracksExclusive", "select model tracks exclusive");
-  unavailable(menu, "selectAllSceneTracks", "select all scene tracks");
+  addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
+  addUnavailableMenuItem(menu, "selectModelTracks", "select model tracks");
+  addUnavailableMenuItem(menu, "selectModelTracksExclusive", "select model tracks exclusive");
+  addUnavailableMenuItem(menu, "selectAllSceneTracks", "select all scene tracks");
   addSeparator(menu);
-  unavailable(menu, "clearObscureOwnership", "clear obscure ownership");
-  unavailable(menu, "clearPartOwnership", "clear ownership");
+  addUnavailableMenuItem(menu, "clearObscureOwnership", "clear obscure ownership");
+  addUnavailableMenuItem(menu, "clearPartOwnership", "clear ownership");
   if (activeAnim()) {
-    unavailable(menu, "captureIkPoints", "capture IK points");
+    addUnavailableMenuItem(menu, "captureIkPoints", "capture IK points");
   } else {
-    unavailable(menu, "pasteToPolyMap", "paste to poly map");
-    unavailable(menu, "mirrorPolyMapCoords", "mirror poly map coords");
-    unavailable(menu, "addMirrorHalfPolyMap", "add mirror half poly map");
-    unavailable(menu, "deleteMirrorPolyMap", "delete mirror poly map");
+    addUnavailableMenuItem(menu, "pasteToPolyMap", "paste to poly map");
+    addUnavailableMenuItem(menu, "mirrorPolyMapCoords", "mirror poly map coords");
+    addUnavailableMenuItem(menu, "addMirrorHalfPolyMap", "add mirror half poly map");
+    addUnavailableMenuItem(menu, "deleteMirrorPolyMap", "delete mirror poly map");
   }
   addSeparator(menu);
 }
@@ -299,13 +291,13 @@ void addShapeFileItems(Menu& menu) {
 }
 
 void addImmediatePartItems(Menu& menu) {
-  unavailable(menu, "convertImmediateToPart", pictureOfType(int(NodeTypeId::Part)), "convert");
+  addUnavailableMenuItem(menu, "convertImmediateToPart", pictureOfType(int(NodeTypeId::Part)), "convert");
   Menu& polyMap = *addBranch(menu, "convert poly map")->subMenu;
-  unavailable(polyMap, "polyMapMercatorToNorthPole", "mercator to north pole");
-  unavailable(polyMap, "polyMapMercatorToSouthPole", "mercator to south pole");
-  unavailable(polyMap, "polyMapNorthPoleToMercator", "north pole to mercator");
-  unavailable(polyMap, "polyMapSouthPoleToMercator", "south pole to mercator");
-  unavailable(polyMap, "polyMapPoleToPole", "pole to pole");
+  addUnavailableMenuItem(polyMap, "polyMapMercatorToNorthPole", "mercator to north pole");
+  addUnavailableMenuItem(polyMap, "polyMapMercatorToSouthPole", "mercator to south pole");
+  addUnavailableMenuItem(polyMap, "polyMapNorthPoleToMercator", "north pole to mercator");
+  addUnavailableMenuItem(polyMap, "polyMapSouthPoleToMercator", "south pole to mercator");
+  addUnavailableMenuItem(polyMap, "polyMapPoleToPole", "pole to pole");
 }
 
 void addPartOrMorpherItems(Menu& menu, Node& node) {
@@ -313,43 +305,44 @@ void addPartOrMorpherItems(Menu& menu, Node& node) {
   addMenuItem(exports, savePartAsCommand, "shape to file");
   Quiltex* model = dynamic_cast<Part*>(&node) ? selectedModel() : nullptr;
   if (model && model->animCP.value) {
-    unavailable(*addBranch(menu, "import")->subMenu, "importMorphedPatch", "morphed patch");
-    unavailable(exports, "exportMorphedPatch", "morphed patch");
+    addUnavailableMenuItem(*addBranch(menu, "import")->subMenu, "importMorphedPatch", "morphed patch");
+    addUnavailableMenuItem(exports, "exportMorphedPatch", "morphed patch");
   }
   addMenuItem(exports, copyPivotPointToClipboard, "pivot point position to clip board");
 }
 
 void addModelItems(Menu& menu, Quiltex& model) {
-  unavailable(menu, "compileBuildTransform", "compile build transform");
-  unavailable(menu, "compileScaleRotationTranslation", "scale rotation translation");
+  addUnavailableMenuItem(menu, "compileBuildTransform", "compile build transform");
+  addUnavailableMenuItem(menu, "compileScaleRotationTranslation", "scale rotation translation");
   addMenuItem(menu, importBuildNodesCommand, "import build nodes");
   addMenuItem(menu, importPivotPointsCommand, "import pivotPoints");
   addMenuItem(menu, importPivotPointDistancesCommand, "import pivotPoint distances");
-  unavailable(menu, "createLathesFromPivotPoints", "create lathes from pivotPoints");
-  unavailable(menu, "convertPivotPointsToTranslations", "convert pivot points to translations");
-  unavailable(menu, "convertTranslationsToPivotPoints", "convert translations to pivot points");
-  unavailable(menu, "untickIkFields", "untick ik fields");
-  unavailable(menu, "convertAllParts", pictureOfType(int(NodeTypeId::ImmediatePart)), "convert all");
-  unavailable(menu, "convertToColorPatches", "convert to color patches");
-  unavailable(menu, "generateRawStitchPolys", "generate raw stitch polys");
+  addUnavailableMenuItem(menu, "createLathesFromPivotPoints", "create lathes from pivotPoints");
+  addUnavailableMenuItem(menu, "convertPivotPointsToTranslations", "convert pivot points to translations");
+  addUnavailableMenuItem(menu, "convertTranslationsToPivotPoints", "convert translations to pivot points");
+  addUnavailableMenuItem(menu, "untickIkFields", "untick ik fields");
+  addUnavailableMenuItem(menu, "convertAllParts", pictureOfType(int(NodeTypeId::ImmediatePart)),
+                         "convert all");
+  addUnavailableMenuItem(menu, "convertToColorPatches", "convert to color patches");
+  addUnavailableMenuItem(menu, "generateRawStitchPolys", "generate raw stitch polys");
   addTrackToggles(menu, model.track.value, true);
-  unavailable(menu, "selectTrackExclusive", "select track exclusive");
+  addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
 }
 
 void addStemItems(Menu& menu) {
-  unavailable(menu, "storeGeneratedPolyMap", "store generated poly map");
-  unavailable(menu, "pasteToPolyMap", "paste to poly map");
-  unavailable(menu, "copyColorToPolyMap", "copy color to poly map");
+  addUnavailableMenuItem(menu, "storeGeneratedPolyMap", "store generated poly map");
+  addUnavailableMenuItem(menu, "pasteToPolyMap", "paste to poly map");
+  addUnavailableMenuItem(menu, "copyColorToPolyMap", "copy color to poly map");
   addMenuItem(menu, exportColorToTextureCommand, "export color to texture");
-  unavailable(menu, "deletePolyMap", "delete poly map");
-  unavailable(menu, "deleteMirrorPolyMap", "delete mirror poly map");
-  unavailable(menu, "synchronizeCells", "synchronize cells");
+  addUnavailableMenuItem(menu, "deletePolyMap", "delete poly map");
+  addUnavailableMenuItem(menu, "deleteMirrorPolyMap", "delete mirror poly map");
+  addUnavailableMenuItem(menu, "synchronizeCells", "synchronize cells");
 }
 
 void addViewpointItems(Menu& menu, Viewpoint& viewpoint) {
   addMenuItem(menu, viewpointNeutral, "neutral");
   addTrackToggles(menu, viewpoint.track.value, false);
-  unavailable(menu, "selectTrackExclusive", "select track exclusive");
+  addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
   addMenuItem(menu, calcLookAt, "clac lookAt");
 }
 
@@ -369,7 +362,7 @@ void addHairItems(Menu& menu) {
         Entry{"splitLock", "split lock"}, Entry{"cutLock", "cut lock"},
         Entry{"insertStrandPoints", "insert strand points"}, Entry{"insertLock", "insert lock"},
         Entry{"ringletGenerator", "ringlet generator"}, Entry{"mirrorLock", "mirror lock"}})
-    unavailable(menu, e.command, e.caption);
+    addUnavailableMenuItem(menu, e.command, e.caption);
   addSeparator(menu);
 }
 
@@ -387,19 +380,19 @@ void addPatchItems(Menu& menu, NurbsPatch& patch) {
   if (selectedHair()) addHairItems(menu);
   addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, importShapeCommand, "shape from file");
   addMenuItem(*addBranch(menu, "export")->subMenu, savePatchAsCommand, "Patch to file");
-  unavailable(menu, "convertToSubdiv", "convert to subdiv");
+  addUnavailableMenuItem(menu, "convertToSubdiv", "convert to subdiv");
   addMidPointItem(menu, patch.uKnot.value, patch.order.value.x, "U");
   addMidPointItem(menu, patch.vKnot.value, patch.order.value.y, "V");
-  unavailable(menu, "rotateUV90", "rotate UV 90");
-  unavailable(menu, "rotateControlStaves", "rotate control staves");
-  unavailable(menu, "mirrorCtrlPoints", "mirror control points");
-  unavailable(menu, "calcLatheWeights", "calc lathe weights");
-  unavailable(menu, "pasteControlPoints", "paste control points");
-  unavailable(menu, "pasteControlPointsMirror", "paste control points mirror");
-  unavailable(menu, "setAllWeightsToOne", "set all weights to 1");
-  unavailable(menu, "flipPolarity", "flip polarity");
-  unavailable(menu, "insideOutPatch", "inside out");
-  unavailable(menu, "clearPatchOwnership", "clear ownership");
+  addUnavailableMenuItem(menu, "rotateUV90", "rotate UV 90");
+  addUnavailableMenuItem(menu, "rotateControlStaves", "rotate control staves");
+  addUnavailableMenuItem(menu, "mirrorCtrlPoints", "mirror control points");
+  addUnavailableMenuItem(menu, "calcLatheWeights", "calc lathe weights");
+  addUnavailableMenuItem(menu, "pasteControlPoints", "paste control points");
+  addUnavailableMenuItem(menu, "pasteControlPointsMirror", "paste control points mirror");
+  addUnavailableMenuItem(menu, "setAllWeightsToOne", "set all weights to 1");
+  addUnavailableMenuItem(menu, "flipPolarity", "flip polarity");
+  addUnavailableMenuItem(menu, "insideOutPatch", "inside out");
+  addUnavailableMenuItem(menu, "clearPatchOwnership", "clear ownership");
 }
 
 bool convertsToPatch(Node& build) {
@@ -412,35 +405,35 @@ bool convertsToPatch(Node& build) {
 
 void addBuildItems(Menu& menu, Node& build) {
   if (convertsToPatch(build)) {
-    unavailable(menu, "convertToPatch", "convert to patch");
+    addUnavailableMenuItem(menu, "convertToPatch", "convert to patch");
     if (dynamic_cast<NurbsLathe*>(&build)) {
-      unavailable(menu, "convertToBendy", "convert to bendy");
-      unavailable(menu, "flipPolarity", "flip polarity");
+      addUnavailableMenuItem(menu, "convertToBendy", "convert to bendy");
+      addUnavailableMenuItem(menu, "flipPolarity", "flip polarity");
     }
   }
-  unavailable(menu, "fastBuild", "fast build");
-  unavailable(menu, "fullBuild", "full build");
-  unavailable(menu, "showCages", "show cages");
-  unavailable(menu, "hideCages", "hide cages");
-  unavailable(menu, "addSelectedPatches", "add selected patches");
-  unavailable(menu, "mirrorPatches", "mirror patches");
-  unavailable(menu, "unmirrorPatches", "unmirror patches");
+  addUnavailableMenuItem(menu, "fastBuild", "fast build");
+  addUnavailableMenuItem(menu, "fullBuild", "full build");
+  addUnavailableMenuItem(menu, "showCages", "show cages");
+  addUnavailableMenuItem(menu, "hideCages", "hide cages");
+  addUnavailableMenuItem(menu, "addSelectedPatches", "add selected patches");
+  addUnavailableMenuItem(menu, "mirrorPatches", "mirror patches");
+  addUnavailableMenuItem(menu, "unmirrorPatches", "unmirror patches");
   if (!selectedHair()) return;
-  unavailable(menu, "seedStrands", "seed");
-  unavailable(menu, "seedFiveStrands", "seed 5 strands");
-  unavailable(menu, "deleteUnboundStrands", "delete unbound strands");
-  unavailable(menu, "createLocksFromSelectedStrands", "create locks from sel strands");
-  unavailable(menu, "autoLengthStrands", "auto length strands");
+  addUnavailableMenuItem(menu, "seedStrands", "seed");
+  addUnavailableMenuItem(menu, "seedFiveStrands", "seed 5 strands");
+  addUnavailableMenuItem(menu, "deleteUnboundStrands", "delete unbound strands");
+  addUnavailableMenuItem(menu, "createLocksFromSelectedStrands", "create locks from sel strands");
+  addUnavailableMenuItem(menu, "autoLengthStrands", "auto length strands");
 }
 
 void addAnimItems(Menu& menu) {
-  unavailable(menu, "outputScreenshotMovie", "output screenshot movie");
-  unavailable(menu, "outputPovRayMovie", "output povray movie");
-  unavailable(menu, "outputBatchFile", "output batch file");
-  unavailable(menu, "outputCoordInterpolators", "output coord interpolator");
-  unavailable(menu, "reduceCapturedPoses", "reduce captured poses");
+  addUnavailableMenuItem(menu, "outputScreenshotMovie", "output screenshot movie");
+  addUnavailableMenuItem(menu, "outputPovRayMovie", "output povray movie");
+  addUnavailableMenuItem(menu, "outputBatchFile", "output batch file");
+  addUnavailableMenuItem(menu, "outputCoordInterpolators", "output coord interpolator");
+  addUnavailableMenuItem(menu, "reduceCapturedPoses", "reduce captured poses");
   addMenuItem(menu, exportBvhCommand, "export to bvh");
-  unavailable(menu, "setPeriodFromVideo", "set period from video");
+  addUnavailableMenuItem(menu, "setPeriodFromVideo", "set period from video");
   addMenuItem(menu, toggleAutoCapture, g_autoCapture ? "disable auto capture" : "enable auto capture");
 }
 
@@ -454,7 +447,8 @@ void addGroupItems(Menu& menu, Node& node) {
 // The entries of the first class in the chain that the node belongs to.
 void addChainItems(Menu& menu, Node& node) {
   if (dynamic_cast<Part*>(&node)) {
-    unavailable(menu, "convertPartToImmediate", pictureOfType(int(NodeTypeId::ImmediatePart)), "convert");
+    addUnavailableMenuItem(menu, "convertPartToImmediate", pictureOfType(int(NodeTypeId::ImmediatePart)),
+                           "convert");
   } else if (auto* model = dynamic_cast<Quiltex*>(&node)) {
     addModelItems(menu, *model);
   } else if (dynamic_cast<TextureEffect*>(&node)) {
@@ -464,7 +458,7 @@ void addChainItems(Menu& menu, Node& node) {
   } else if (auto* viewpoint = dynamic_cast<Viewpoint*>(&node)) {
     addViewpointItems(menu, *viewpoint);
   } else if (dynamic_cast<MidiFormant*>(&node)) {
-    unavailable(menu, "changeFormantKey", "change formant key");
+    addUnavailableMenuItem(menu, "changeFormantKey", "change formant key");
   } else if (auto* patch = dynamic_cast<NurbsPatch*>(&node)) {
     addPatchItems(menu, *patch);
   } else if (dynamic_cast<Build*>(&node)) {
@@ -472,9 +466,9 @@ void addChainItems(Menu& menu, Node& node) {
   } else if (dynamic_cast<Anim*>(&node)) {
     addAnimItems(menu);
   } else if (dynamic_cast<PositionInterpolator*>(&node)) {
-    unavailable(menu, "convertSelectedInterpolatorToNurbsTrack", "convert to NurbsTrack");
+    addUnavailableMenuItem(menu, "convertSelectedInterpolatorToNurbsTrack", "convert to NurbsTrack");
   } else if (dynamic_cast<NurbsTrack*>(&node)) {
-    unavailable(menu, "newCurveSegment", "new curve segment");
+    addUnavailableMenuItem(menu, "newCurveSegment", "new curve segment");
   }
 }
 
@@ -486,22 +480,22 @@ void addTailItems(Menu& menu, Node& node) {
     addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, doNothing, "IndexedFaceSet from file");
   } else if (type == int(NodeTypeId::Transform) || type == int(NodeTypeId::Group) ||
              dynamic_cast<Shape*>(&node)) {
-    if (type == int(NodeTypeId::Transform)) unavailable(menu, "beamTo", "beam to");
-    unavailable(menu, "convertShapesToQuiltex", "convertToQuiltex");
+    if (type == int(NodeTypeId::Transform)) addUnavailableMenuItem(menu, "beamTo", "beam to");
+    addUnavailableMenuItem(menu, "convertShapesToQuiltex", "convertToQuiltex");
   } else if (dynamic_cast<HAnimHumanoid*>(&node)) {
-    unavailable(menu, "convertHumanoidToQuiltex", "convertToQuiltex");
+    addUnavailableMenuItem(menu, "convertHumanoidToQuiltex", "convertToQuiltex");
   } else if (dynamic_cast<TimeSensor*>(&node)) {
-    unavailable(menu, "convertSelectedTimeSensorToAnim", "convertToAnim");
+    addUnavailableMenuItem(menu, "convertSelectedTimeSensorToAnim", "convertToAnim");
   }
-  if (type == int(NodeTypeId::Scene)) unavailable(menu, "convertToCNames", "convert to C names");
+  if (type == int(NodeTypeId::Scene)) addUnavailableMenuItem(menu, "convertToCNames", "convert to C names");
   if (dynamic_cast<AGroup*>(&node)) addMenuItem(menu, optimizeGroup, "optimize");
 }
 
 void addLastItems(Menu& menu, Node& node) {
   if (node.typeId() == int(NodeTypeId::Scene)) addSeparator(menu);
   if (dynamic_cast<RotAccelerator*>(&node))
-    unavailable(menu, "calculateAccelerationForReturn", "calculate acceleration for return");
-  if (dynamic_cast<EC2*>(&node)) unavailable(menu, "stretchCurve", "stretchCurve");
+    addUnavailableMenuItem(menu, "calculateAccelerationForReturn", "calculate acceleration for return");
+  if (dynamic_cast<EC2*>(&node)) addUnavailableMenuItem(menu, "stretchCurve", "stretchCurve");
 }
 
 bool hasDeleteEntry(const Node& node) {
@@ -543,11 +537,11 @@ void addElementMenu(Menu& menu) {
                              Place{"replace", "elementReplaceCopy", "elementReplaceMove"},
                              Place{"insert after", "elementInsertAfterCopy", "elementInsertAfterMove"}}) {
     Menu& sub = *addBranch(paste, place.caption)->subMenu;
-    unavailable(sub, place.copy, "copy of");
-    unavailable(sub, place.move, "move");
+    addUnavailableMenuItem(sub, place.copy, "copy of");
+    addUnavailableMenuItem(sub, place.move, "move");
   }
   addSeparator(element);
-  unavailable(element, "deleteElement", kDeletePicture, "delete");
+  addUnavailableMenuItem(element, "deleteElement", kDeletePicture, "delete");
 }
 
 void importAllNodesAbove(int) {
@@ -633,7 +627,7 @@ void buildSceneTreeMenu(Menu& menu) {
   buildPasteMenu(*addBranch(menu, kPastePicture, "paste")->subMenu, row, selected, interface);
   if (hasDeleteEntry(selected)) {
     addSeparator(menu);
-    unavailable(menu, "deleteNode", kDeletePicture, "delete");
+    addUnavailableMenuItem(menu, "deleteNode", kDeletePicture, "delete");
     addSeparator(menu);
   }
   addGroupItems(menu, selected);

@@ -17,6 +17,7 @@
 #include "commands/panel_openers.h"
 #include "commands/undo_redo.h"
 #include "core/debug_log.h"
+#include "core/modified.h"
 #include "core/scene.h"
 #include "model/art.h"
 #include "nodes/grouping.h"
@@ -93,6 +94,9 @@ class SceneTreeContextMenu : public SceneTreeTest {
     resetUserInterface();
     autoCapture = g_autoCapture;
     g_pickedElement = -1;
+    changeCount = g_changeCount;
+    savedChangeCount = g_savedChangeCount;
+    changedSinceSnapshot = g_changedSinceSnapshot;
   }
   void TearDown() override {
     g_autoCapture = autoCapture;
@@ -100,6 +104,10 @@ class SceneTreeContextMenu : public SceneTreeTest {
     g_menuSlotNode = nullptr;
     copiedCount = copiedRowSpan = 0;
     viewDetached = 0;
+    g_changeCount = changeCount;
+    g_savedChangeCount = savedChangeCount;
+    g_changedSinceSnapshot = changedSinceSnapshot;
+    closeMessageWindow();
     resetUserInterface();
     SceneTreeTest::TearDown();
   }
@@ -148,6 +156,8 @@ class SceneTreeContextMenu : public SceneTreeTest {
 
   Ptr<Menu> built;
   bool autoCapture = false;
+  int changeCount = 0, savedChangeCount = 0;
+  bool changedSinceSnapshot = false;
 };
 
 }  // namespace

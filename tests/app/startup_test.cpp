@@ -79,6 +79,7 @@ class StartUp : public ShellFolders {
     if (!displayAvailable()) return;
     if (g_mainWindow) shutDown();
     closeRecoverySession();
+    clearCurrentMessageWin();
     resetUserInterface();
     releaseGlobalObjects();
     g_quitRequested = false;
@@ -317,6 +318,8 @@ TEST_F(StartUp, ARightClickOnAGroupRowOpensTheMenuAndANewSiblingBelowAddsItsRow)
                                   "Scene { wOpen [ -1 ] wPos [ 700 40 ] wSize [ 300 700 ]\n"
                                   "  children [ DEF g Group { } ] }\n")
                             .c_str();
+  const int changeCount = g_changeCount, savedChangeCount = g_savedChangeCount;
+  const bool changedSinceSnapshot = g_changedSinceSnapshot;
   installEditorCommandServices();
   ASSERT_TRUE(startUp(options));
   SceneTree& tree = *sceneTreeWindow;
@@ -370,6 +373,9 @@ TEST_F(StartUp, ARightClickOnAGroupRowOpensTheMenuAndANewSiblingBelowAddsItsRow)
   EXPECT_GE(rowColours(after), 3u) << "the new row's connectors, icon and name";
   g_menuSlotNode = nullptr;
   g_sceneTreeMenuBuilder = nullptr;
+  g_changeCount = changeCount;
+  g_savedChangeCount = savedChangeCount;
+  g_changedSinceSnapshot = changedSinceSnapshot;
 }
 
 }  // namespace
