@@ -4,6 +4,7 @@
 #include "app/key_binding_tables.h"
 #include "app/option_nodes.h"
 #include "app/recovery.h"
+#include "app/scene_tree_context_menu.h"
 #include "commands/key_dispatch.h"
 #include "commands/panel_openers.h"
 #include "commands/undo_redo.h"
@@ -21,6 +22,7 @@ String snapshotFile(int number) {
 
 void installEditorCommandServices() {
   g_sceneTreeCopyCommand = remember;
+  g_sceneTreeMenuBuilder = buildSceneTreeMenu;
   g_snapshotFiles.path = snapshotFile;
   g_snapshotFiles.newest = [] { return g_redoTop; };
   g_chatWindowQueries.open = [] { return chatWindow && isWindowOpen(chatWindow.get()); };

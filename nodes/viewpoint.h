@@ -64,7 +64,8 @@ class Viewpoint : public NodeClass<Viewpoint, Node, NodeTypeId::Viewpoint, 18>, 
 // The index in viewpointList of the viewpoint that drives the view; a rebuilt
 // list does not change it, so it may point past the end.
 extern int currentViewpointIndex;
-// Set while the user has detached the view from the current viewpoint.
+// Set while the user has detached the view from the current viewpoint (the scene tree menu's
+// "neutral"; also spelled g_viewpointNeutral).
 extern unsigned char viewDetached;
 // The distance from the eye to the view centre.
 extern float viewDistance;

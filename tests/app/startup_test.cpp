@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/data_folders.h"
+#include "app/editor_commands.h"
 #include "app/global_objects.h"
+#include "app/main_loop.h"
 #include "app/main_window_proc.h"
 #include "app/model_files.h"
 #include "app/recovery.h"
@@ -27,8 +29,10 @@
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/file_dialog.h"
+#include "ui/menu.h"
 #include "ui/message_window.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_menu.h"
 #include "ui/scene_tree_panel.h"
 #include "ui/tool_bar.h"
 #include "ui/window_stack.h"
@@ -76,6 +80,7 @@ class StartUp : public ShellFolders {
     if (!displayAvailable()) return;
     if (g_mainWindow) shutDown();
     closeRecoverySession();
+    clearCurrentMessageWin();
     resetUserInterface();
     releaseGlobalObjects();
     g_quitRequested = false;
@@ -316,6 +321,108 @@ TEST_F(StartUp, TheSavedWindowPlaceBringsTheWindowBackRunAfterRun) {
   EXPECT_EQ(runOnce(false), first);
   EXPECT_EQ(runOnce(false), first);
   g_resizePending = false;  // asked for by each move
+}
+
+void sendMouse(WindowEventKind kind, int x, int y, MouseButton button = MouseButton::left) {
+  WindowEvent event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  event.button = button;
+  g_mainWindow->pushSyntheticEvent(event);
+}
+
+// Runs the loop until the synthetic events are handled, then idle frames for the given time.
+void runLoopFor(double seconds) {
+  for (int i = 0; i < 20; ++i) mainLoopPass();
+  const double end = g_frameTime + seconds;
+  while (g_frameTime < end) mainLoopPass();
+}
+
+void hover(const Menu& menu, const MenuItem& item) {
+  sendMouse(WindowEventKind::mouseMove, menu.x + item.x + 12, menu.y + item.y + 8);
+  runLoopFor(0.4);
+}
+
+// The item with the caption in the menu, and its sub-menu once the mouse has rested on it.
+const MenuItem& itemNamed(const Menu& menu, const char* caption) {
+  for (const Ptr<MenuItem>& item : menu.items)
+    if (item->caption == caption) return *item;
+  throw std::string("no menu item ") + caption;
+}
+
+const Menu& openBranch(const Menu& menu, const char* caption) {
+  const MenuItem& item = itemNamed(menu, caption);
+  hover(menu, item);
+  const Menu& sub = *dynamic_cast<const BranchMenuItem&>(item).subMenu;
+  if (!isWindowOpen(&sub)) throw std::string("branch not open: ") + caption;
+  return sub;
+}
+
+TEST_F(StartUp, ARightClickOnAGroupRowOpensTheMenuAndANewSiblingBelowAddsItsRow) {
+  options.commandLine = writeFile("group.wrl",
+                                  "#VRML V2.0 utf8\n"
+                                  "Scene { wOpen [ -1 ] wPos [ 700 40 ] wSize [ 300 700 ]\n"
+                                  "  children [ DEF g Group { } ] }\n")
+                            .c_str();
+  const int changeCount = g_changeCount, savedChangeCount = g_savedChangeCount;
+  const bool changedSinceSnapshot = g_changedSinceSnapshot;
+  installEditorCommandServices();
+  ASSERT_TRUE(startUp(options));
+  SceneTree& tree = *sceneTreeWindow;
+  ASSERT_TRUE(isWindowOpen(&tree));
+  tree.nodeBarY = 400;  // the node bar below the rows
+  tree.paint();
+  ASSERT_EQ(sceneTreeRows.count, 2);
+  const int newRowTop = kSceneTreeTitleHeight + 2 * kSceneTreeRowHeight;
+  auto rowColours = [&](const std::vector<uint32_t>& pixels) {
+    std::set<uint32_t> colours;
+    for (int x = 12; x < 150; ++x) {
+      const uint32_t own = ownPixel(tree, x, newRowTop + 8);
+      EXPECT_EQ(pixelAt(pixels, tree.x + x, tree.y + newRowTop + 8), own) << "tree row at " << x;
+      colours.insert(own);
+    }
+    return colours.size();
+  };
+  renderFrame();
+  std::vector<uint32_t> before;
+  ASSERT_TRUE(g_device->readBackBuffer(before));
+  EXPECT_EQ(rowColours(before), 1u) << "no third row yet";
+
+  const int rowY = tree.y + kSceneTreeTitleHeight + kSceneTreeRowHeight + 8;
+  sendMouse(WindowEventKind::mouseMove, tree.x + 60, rowY);
+  sendMouse(WindowEventKind::buttonDown, tree.x + 60, rowY, MouseButton::right);
+  sendMouse(WindowEventKind::buttonUp, tree.x + 60, rowY, MouseButton::right);
+  runLoopFor(0.1);
+  ASSERT_TRUE(g_openMenu) << "the right click opened the menu";
+  EXPECT_EQ(currentScene->selLine.value, 1);
+  try {
+    const Menu& paste = openBranch(*g_openMenu, "paste");
+    const Menu& below = openBranch(paste, "sibling below");
+    const Menu& types = openBranch(below, "new");
+    const MenuItem& transform = itemNamed(types, "Transform");
+    const int x = types.x + transform.x + 12, y = types.y + transform.y + 8;
+    sendMouse(WindowEventKind::mouseMove, x, y);
+    sendMouse(WindowEventKind::buttonDown, x, y);
+    sendMouse(WindowEventKind::buttonUp, x, y);
+    runLoopFor(0.1);
+  } catch (const std::string& missing) {
+    FAIL() << missing;
+  }
+  EXPECT_FALSE(g_openMenu);
+  ASSERT_EQ(currentScene->children.value.count, 2);
+  EXPECT_EQ(currentScene->children.value[1]->typeId(), int(NodeTypeId::Transform));
+  ASSERT_EQ(sceneTreeRows.count, 3);
+
+  renderFrame();
+  std::vector<uint32_t> after;
+  ASSERT_TRUE(g_device->readBackBuffer(after));
+  EXPECT_GE(rowColours(after), 3u) << "the new row's connectors, icon and name";
+  g_menuSlotNode = nullptr;
+  g_sceneTreeMenuBuilder = nullptr;
+  g_changeCount = changeCount;
+  g_savedChangeCount = savedChangeCount;
+  g_changedSinceSnapshot = changedSinceSnapshot;
 }
 
 }  // namespace
