@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Gives the scene reader's fuzz target a short run on the test scenes. The target is built with the
-# rest of a build folder wherever clang is installed (see QUILTEX_FUZZ in CMakeLists.txt): in the
-# sanitizer build from the tests' own objects, elsewhere as a driver over the library.
+# rest of a build folder wherever clang is installed (see QUILTEX_FUZZ in CMakeLists.txt): in a clang
+# sanitizer build from the tests' own objects, in other builds as a driver over the library. A gcc
+# sanitizer build has none; the run then uses a clang sanitizer build in out/fuzz.
 # Usage: scripts/fuzz.sh [runs] [build folder]   (default 2000 inputs, out/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,8 +13,15 @@ if [ ! -f "$build_dir/build.ninja" ]; then
   exit 1
 fi
 if ! grep -q '^build reader_fuzz:' "$build_dir/build.ninja"; then
-  echo "fuzz: $build_dir has no fuzz target (clang++ not found), skipped"
-  exit 0
+  if ! command -v clang++ >/dev/null; then
+    echo "fuzz: clang++ not found, skipped"
+    exit 0
+  fi
+  # A gcc sanitizer build cannot link clang's fuzzer: the fuzz target gets a clang sanitizer build of
+  # its own, which builds only what the target needs.
+  build_dir=out/fuzz
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUILTEX_SANITIZE=ON -DQUILTEX_BENCH=OFF >/dev/null
 fi
 cmake --build "$build_dir" --target reader_fuzz
 corpus=$(mktemp -d)

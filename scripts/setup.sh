@@ -25,17 +25,15 @@ cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILTEX_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=out/asan
   cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILTEX_SANITIZE=ON -DQUILTEX_WERROR=ON -DQUILTEX_BENCH=OFF)
-  # With clang, the fuzz targets link the sanitizer build's own objects: the library is built once.
-  if command -v clang++ >/dev/null; then
-    cmake_args+=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)
-  fi
 fi
 # Builds go through ccache when it is installed. Paths are hashed relative to the checkout, so a clone
 # in another folder reuses the objects; the cache lives in the user's cache folder with a size cap. The
 # settings ride in the launcher, so a later `cmake --build` of the folder uses them too.
 if command -v ccache >/dev/null; then
   cache_dir="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
-  launcher="env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;CCACHE_DIR=$cache_dir;CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G};ccache"
+  launcher="env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;CCACHE_DIR=$cache_dir;CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}"
+  # Precompiled headers are cached only with this sloppiness (no source here uses the time macros).
+  launcher+=";CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
   cmake_args+=("-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher" "-DCMAKE_C_COMPILER_LAUNCHER=$launcher")
 fi
 # QUILTEX_DEBUG_INFO=OFF in the environment builds without debug info (CI does).
