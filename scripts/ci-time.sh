@@ -23,7 +23,7 @@ timed_ci_run() {
   git -C "$folder" checkout --quiet --detach "$commit"
   echo "ci-time: $(basename "$folder") run in $folder on cores $cores (log $log), load $(cut -d' ' -f1-3 /proc/loadavg)" >&2
   local TIMEFORMAT='%R %U %S'
-  if ! { time (cd "$folder" && taskset -c "$cores" bash .ci/run) >"$log" 2>&1; } 2>"$folder.time"; then
+  if ! { time (cd "$folder" && taskset -c "$cores" bash .ci/run >"$log" 2>&1); } 2>"$folder.time"; then
     tail -n 30 "$log" >&2
     echo "ci-time: the $(basename "$folder") run failed (log kept: $log)" >&2
     return 1
