@@ -39,7 +39,7 @@ class Background : public NodeClass<Background, Node, NodeTypeId::Background, 12
   FD<float, Multiple> groundAngle;
   FD<Color3f, Multiple> groundColor;
   FD<float, Multiple> skyAngle;
-  FD<Color3f, Multiple> skyColor;
+  FD<Color3f, Multiple> skyColor{M_<Color3f>{Color3f{0, 0, 0}}};
   FD<String, Multiple> backUrl;
   FD<String, Multiple> bottomUrl;
   FD<String, Multiple> frontUrl;
@@ -59,7 +59,7 @@ class NavigationInfo : public NodeClass<NavigationInfo, Node, NodeTypeId::Naviga
   FD<float, Multiple> avatarSize{M_<float>{0.25f, 1.6f, 0.75f}};
   FD<bool, Single> headlight{true};
   FD<float, Single> speed{1};
-  FD<String, Multiple> type;
+  FD<String, Multiple> type{M_<String>{String("WALK"), String("ANY")}};
   FD<float, Single> visibilityLimit{0};
   FD<bool, Single> isBound{false};
 };

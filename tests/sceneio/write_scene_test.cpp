@@ -92,11 +92,11 @@ TEST_F(SceneWriter, FieldsThatDifferFromTheirDefaultsAreWrittenOneALine) {
       // One element alone, no brackets; a list emptied from a non-empty default.
       {"IndexedFaceSet { coordIndex [5] }", "IndexedFaceSet{\ncoordIndex 5\n}"},
       {"Background { skyColor [] }", "Background{\nskyColor []\n}"},
-      // A point list equal to its non-empty default is still written; a float list is not. The classes
-      // start these lists empty, which differs from the declared defaults.
-      {"Extrusion { spine [0 0 0, 0 1 0] }",
-       "Extrusion{\ncrossSection []\norientation []\nscale []\nspine [0 0 0 0 1 0]\n}"},
-      {"NavigationInfo { avatarSize [.25 1.6 .75] }", "NavigationInfo{\ntype []\n}"},
+      // A list equal to its non-empty default is not written, nor is a field the text never set.
+      {"Extrusion { spine [0 0 0, 0 1 0] }", "Extrusion{\n}"},
+      {"Extrusion { spine [0 0 0, 0 2 0] }", "Extrusion{\nspine [0 0 0 0 2 0]\n}"},
+      {"NavigationInfo { avatarSize [.25 1.6 .75] }", "NavigationInfo{\n}"},
+      {"NavigationInfo { type \"FLY\" }", "NavigationInfo{\ntype \"FLY\"\n}"},
       {"WorldInfo { title \"say \\\"hi\\\" to C:\\\\x\" }",
        "WorldInfo{\ntitle \"say \\\"hi\\\" to C:\\\\x\"\n}"},
       {"Group { children [ Group {} Transform {} Shape {} ] }",
