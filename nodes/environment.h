@@ -39,7 +39,7 @@ class Background : public NodeClass<Background, Node, NodeTypeId::Background, 12
   FD<float, Multiple> groundAngle;
   FD<Color3f, Multiple> groundColor;
   FD<float, Multiple> skyAngle;
-  FD<Color3f, Multiple> skyColor{M_<Color3f>{Color3f{0, 0, 0}}};
+  FD<Color3f, Multiple> skyColor;
   FD<String, Multiple> backUrl;
   FD<String, Multiple> bottomUrl;
   FD<String, Multiple> frontUrl;

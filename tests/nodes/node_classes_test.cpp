@@ -102,7 +102,7 @@ TEST(NodeClasses, ConstructedValuesAreTheDeclaredDefaults) {
 
 TEST(NodeClasses, StandardListsStartAtTheirDeclaredDefaults) {
   Background background;
-  EXPECT_EQ(background.skyColor.value, (M_<Color3f>{Color3f{0, 0, 0}}));
+  EXPECT_EQ(background.skyColor.value.count, 0) << "no sky colour: the scene keeps its background";
   NavigationInfo navigation;
   ASSERT_EQ(navigation.type.value.count, 2);
   EXPECT_STREQ(navigation.type.value[0].text(), "WALK");

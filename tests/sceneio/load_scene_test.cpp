@@ -292,6 +292,24 @@ TEST_F(SceneFiles, ASavedSceneReadsBackWithTheSameNodes) {
   }
 }
 
+// Every patchOwner pair of a model is checked, also one that no part takes: a bad one ends the
+// read with the file, the model, the entry and its value named, and the open scene stays.
+TEST_F(SceneFiles, APatchOwnerPairThatNamesNoPatchEndsTheRead) {
+  Scene* open = currentScene;
+  const char* lists[] = {"[ 2147483647 -5 ]", "[ -1 0 ]", "[ 1 7 ]"};
+  for (const char* list : lists) {
+    String error;
+    EXPECT_FALSE(loadSceneFile(
+        write("owners.qltx", std::string("#QLTX V 3.007\nDEF Figure Quiltex { skeleton [ Part { coord [0 0 0] } ] "
+                                         "patchOwner ") + list + " }\n"),
+        error))
+        << list;
+    const std::string message = error.text();
+    EXPECT_NE(message.find("owners.qltx: model Figure: patchOwner entry "), std::string::npos) << message;
+    EXPECT_EQ(currentScene.get(), open);
+  }
+}
+
 // A node list given in an instance's body replaces the copied default, so a
 // default is never doubled by a save and a load; "[ ]" empties it.
 TEST_F(SceneFiles, NodeListsInABodyReplaceTheDefault) {

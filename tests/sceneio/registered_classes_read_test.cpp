@@ -115,7 +115,7 @@ TEST_F(RegisteredClassesRead, AnEmptyBodyKeepsTheDeclaredDefaults) {
   EXPECT_STREQ(types[0].text(), "WALK");
   EXPECT_STREQ(types[1].text(), "ANY");
   Ptr<Node> background = read("Background { }");
-  EXPECT_EQ((fieldOf<Color3f, Multiple>(background, "skyColor").value.count), 1);
+  EXPECT_EQ((fieldOf<Color3f, Multiple>(background, "skyColor").value.count), 0);
 }
 
 }  // namespace
