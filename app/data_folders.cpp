@@ -1,6 +1,8 @@
 #include "app/data_folders.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "core/debug_log.h"
@@ -41,11 +43,19 @@ void locateDataFolders() {
   setDebugLogFile(g_dataFolders.debugLog);
 }
 
-void createDataFolders() {
+bool createDataFolders() {
   const DataFolders& folders = g_dataFolders;
   for (const String* folder : {&folders.program, &folders.data, &folders.recovery, &folders.screenshot,
-                               &folders.demo, &folders.cache})
-    createFolder(folder->text());
+                               &folders.demo, &folders.cache}) {
+    if (createFolderPath(folder->text())) continue;
+    const int reason = errno;
+    std::fprintf(stderr,
+                 "%s: cannot create the folder %s (%s); running without the debug log file, the setup file "
+                 "and recovery files\n",
+                 kProductName, folder->text(), std::strerror(reason));
+    return false;
+  }
+  return true;
 }
 
 String programVersionText() {

@@ -32,8 +32,11 @@ extern String g_currentFolder;
 void locateDataFolders();
 
 // Creates the program, data, recovery, screenshot, demo and cache folders in
-// that order; a folder that cannot be made shows up later as failed writes.
-void createDataFolders();
+// that order, with every missing folder above them (the documents folder
+// too). At the first folder that cannot be made it says so once on standard
+// error, naming the folder and the reason, and answers false; the program runs
+// on without the files kept there.
+bool createDataFolders();
 
 // The program version as the files and the log show it: "3.007".
 String programVersionText();

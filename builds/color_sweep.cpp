@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "builds/shape_build.h"
 #include "core/editor_hooks.h"
@@ -71,6 +72,19 @@ void blend(Color3f& stored, const Band& band, float x, int k, const M_<Color3f>&
   stored = {a * c.r + (1 - a) * stored.r, a * c.g + (1 - a) * stored.g, a * c.b + (1 - a) * stored.b};
 }
 
+// Per ColorEffect, one flag per colour: set once the bake has blended that colour. Parts that share
+// an effect share its flags, so an entry that several parts' corners name is blended once.
+using DoneFlags = std::unordered_map<const ColorEffect*, M_<bool>>;
+
+M_<bool>& doneFlagsOf(const ColorEffect& effect, DoneFlags& done) {
+  const auto [entry, added] = done.try_emplace(&effect);
+  if (added) {
+    entry->second.resize(effect.color.value.count);
+    for (bool& flag : entry->second) flag = false;
+  }
+  return entry->second;
+}
+
 }  // namespace
 
 void ColorSweep::refillShortOpacity() {
@@ -121,9 +135,7 @@ void ColorSweep::doBuild() {
   Quiltex* model = first->model;
   if (!model) return;
 
-  M_<bool> done;
-  done.resize(firstEffect->color.value.count);
-  for (bool& flag : done) flag = false;
+  DoneFlags done;
   refillShortOpacity();
   if (color.value.count < distance.value.count + 1) throw &color.value;
   model->forEachTopPart([&](Art& top) { top.updateWorldMatrix(inverseSweepMatrix); });
@@ -131,7 +143,7 @@ void ColorSweep::doBuild() {
     for (int i = 0; i < part.value.count; ++i) {
       Art* target = asPart(part.value[unsigned(i)]);
       auto* effect = target ? dynamic_cast<ColorEffect*>(target->effectiveEffect) : nullptr;
-      if (effect) bakePart(*target, *effect, done);
+      if (effect) bakePart(*target, *effect, doneFlagsOf(*effect, done));
     }
   } catch (...) {
     model->updateWorldMatrices(Matrix{});

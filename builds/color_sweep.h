@@ -60,7 +60,8 @@ class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 1
 
   // Recomputes the matrices; a sweep that is neither spherical nor straight becomes straight.
   void update() override;
-  // Bakes the bands into the ColorEffect colours of the listed parts.
+  // Bakes the bands into the ColorEffect colours of the listed parts. Each colour entry is blended at
+  // most once per build: the flags that say so are kept per ColorEffect, sized by its own colours.
   void doBuild() override;
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 

@@ -5,7 +5,9 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/node_type_registry.h"
+#include "effects/tugs.h"
 #include "model/art.h"
+#include "nodes/deformers.h"
 
 void rotatePointsAboutY(M_<Vec3<float>>& points, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
@@ -76,6 +78,14 @@ void fillColorList(Node& node, const Color3f& colour) {
     for (int i = list.count - 1; i >= 0; --i) list.data[i] = colour;
     return;
   }
+}
+
+void resetSineTugBuffers(Node& surfaceGenerator) {
+  auto* generators = dynamic_cast<SurfaceGenerator*>(&surfaceGenerator);
+  if (!generators) return;
+  M_<Ptr<Node>>& list = generators->generator.value;
+  for (int i = list.count - 1; i >= 0; --i)
+    if (auto* tug = dynamic_cast<SineTug*>(list.data[i].get())) tug->clearPulls();
 }
 
 void clearVertexUserLists(M_<Art*>& parts) {

@@ -2,8 +2,9 @@
 
 // Helpers that live with the mesh edits and serve other parts of the program: point-list rotations
 // and the bend of a coordinate effect, a colour-list fill, a PROTO interface behind a node field, the
-// emptying of user lists, and the renumbering of the removal lists of older build lists. The removal
-// of a node's n-th route (Node::removeRouteAt) is defined here too.
+// emptying of user lists, the reset of the SineTugs' kept pulls, and the renumbering of the removal
+// lists of older build lists. The removal of a node's n-th route (Node::removeRouteAt) is defined
+// here too.
 
 #include "core/array.h"
 #include "core/field.h"
@@ -36,6 +37,10 @@ ProtoInterface* protoInterfaceOfField(FD<Ptr<Node>, Single>& field);
 
 // Every listed part's user list emptied.
 void clearVertexUserLists(M_<Art*>& parts);
+
+// The pulls every SineTug of a SurfaceGenerator's list keeps between applies cleared, the list walked
+// from its last entry; any other node is left as it is.
+void resetSineTugBuffers(Node& surfaceGenerator);
 
 // A list recorded as removals one after another (each entry counted after the entries before it were
 // removed) made into indices into the list before any removal: [3, 3] becomes [3, 4].

@@ -1,7 +1,8 @@
 // A model of an older layout: its parts' meshes taken out of the render mesh, where such files kept
-// them, and the index lists of its older builds renumbered. Older DelPoly and JoinVertex lists
-// counted each entry after the entries before it had been removed; they become indices into the
-// list before any removal, which is how the edits read them now.
+// them, the index lists of its older builds renumbered, and the pulls kept by the SineTugs of its
+// older Stems and BranchJoins cleared. Older DelPoly and JoinVertex lists counted each entry after
+// the entries before it had been removed; they become indices into the list before any removal,
+// which is how the edits read them now.
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "edits/branch_join.h"
 #include "edits/geometry_helpers.h"
 #include "edits/mesh_edits.h"
 #include "model/art.h"
@@ -136,7 +138,10 @@ void renumberOlderBuild(Node& node, bool& stemLogged, const Quiltex& model) {
   } else if (auto* deletion = dynamic_cast<DelPoly*>(&node)) {
     renumberRemovalList(deletion->poly.value);
     std::sort(deletion->poly.value.begin(), deletion->poly.value.end());
+  } else if (auto* branchJoin = dynamic_cast<BranchJoin*>(&node)) {
+    if (Node* surface = branchJoin->surface.value.get()) resetSineTugBuffers(*surface);
   } else if (Stem* stem = asStem(&node)) {
+    if (Node* surface = stem->surface.value.get()) resetSineTugBuffers(*surface);
     snapStemOrientation(*stem);
     if (!stemLogged)
       appendDebugLog(String("model ") + model.name +

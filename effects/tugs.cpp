@@ -104,6 +104,10 @@ void SineTug::apply(M_<Vec3<float>>& list, int) {
   if (!inPlace) addPulls(list, pulls);
 }
 
+void SineTug::clearPulls() {
+  for (Vec3<float>& pull : pulls) pull = {0, 0, 0};
+}
+
 void SineTug::update() {
   const int n = distance.value.count;
   fitLength(decay.value, n, 1);

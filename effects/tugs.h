@@ -23,6 +23,9 @@ class SineTug : public NodeClass<SineTug, VisualGeneratorNode, NodeTypeId::SineT
   void apply(M_<Vec3<float>>& list, int first) override;
   // decay and xScale take the length of distance; entries added at the end are 1.
   void update() override;
+  // The summed pulls kept between applies: every entry becomes 0, the length stays.
+  void clearPulls();
+  const M_<Vec3<float>>& keptPulls() const { return pulls; }
 
   FD<Rotation, Multiple> orientation;
   FD<Vec3<float>, Multiple> location;

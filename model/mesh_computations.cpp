@@ -6,6 +6,7 @@
 
 #include "model/mesh_computations.h"
 
+#include "core/debug_log.h"
 #include "core/vertex_normals.h"
 #include "model/art.h"
 #include "model/effect.h"
@@ -97,14 +98,27 @@ namespace {
 // to name a part of the list (whose firstVertex is then current).
 unsigned g_buildStamp = 0;
 
-void checkCorner(const Art& holder, int t, const S_Corner& corner, unsigned stamp) {
-  if (!corner.owner || corner.owner->buildStamp != stamp)
-    throw ModelError{String("part ") + holder.displayName() + ", triangle " + String(t) +
-                     " has a corner outside the parts being built"};
+void checkCorner(const Art& holder, int t, const S_Corner& corner) {
   if (corner.vertex < 0 || corner.vertex >= corner.owner->vertexCount())
     throw ModelError{String("part ") + holder.displayName() + ", triangle " + String(t) + ": vertex " +
                      String(corner.vertex) + " is outside the " + String(corner.owner->vertexCount()) +
                      " vertices of part " + corner.owner->displayName()};
+}
+
+// The triangle's first corner whose owner is not among the parts built (or that has no owner);
+// null when every corner names a built part.
+const S_Corner* cornerOutsideBuild(const S_Triangle& triangle) {
+  for (const S_Corner& corner : triangle.corners)
+    if (!corner.owner || corner.owner->buildStamp != g_buildStamp) return &corner;
+  return nullptr;
+}
+
+// One line for the part's triangles that bridge to parts outside the build and were left out.
+void logTrianglesLeftOut(const Art& holder, int count, const Art* outside) {
+  String line = String("part ") + holder.displayName() + ": " + String(count) +
+                (count == 1 ? " triangle" : " triangles") + " with a corner of ";
+  line += outside ? String("part ") + outside->displayName() : String("no part");
+  appendDebugLog(line + ", which is not among the parts built, left out of the mesh");
 }
 
 // The normals computed for the combined points, handed back part by part.
@@ -151,17 +165,36 @@ void gatherParts(M_<Art*>& parts, M_<Vec3<float>>& points, M_<int>& index, int p
   for (Art* part : parts) {
     const Matrix& world = part->worldMatrix;
     for (const Vec3<float>& p : part->coord.value) Matrix::transformPoint(*point++, world, p.x, p.y, p.z);
+    int leftOut = 0;
+    const Art* firstOutside = nullptr;
     for (int t = 0; t < part->triangles.count; ++t) {
-      for (const S_Corner& corner : part->triangles.data[t].corners) {
-        checkCorner(*part, t, corner, stamp);
+      const S_Triangle& triangle = part->triangles.data[t];
+      if (const S_Corner* outside = cornerOutsideBuild(triangle)) {
+        if (leftOut++ == 0) firstOutside = outside->owner;
+        continue;
+      }
+      for (const S_Corner& corner : triangle.corners) {
+        checkCorner(*part, t, corner);
         *entry++ = corner.owner->firstVertex + corner.vertex;
       }
       if (perTriangle == 4) *entry++ = -1;
     }
+    if (leftOut) logTrianglesLeftOut(*part, leftOut, firstOutside);
   }
+  index.resize(int(entry - index.data));
 }
 
 }  // namespace
+
+bool isBuiltTriangle(const S_Triangle& triangle) {
+  return !cornerOutsideBuild(triangle);
+}
+
+int builtTriangleCount(const Art& part) {
+  int count = 0;
+  for (const S_Triangle& triangle : part.triangles) count += isBuiltTriangle(triangle);
+  return count;
+}
 
 void buildFromParts(VertexGeometry& geometry, M_<Art*>& parts) {
   Coordinate* coordinate = coordinateOf(geometry);
@@ -230,6 +263,7 @@ void splitVertices(M_<Art*>& parts, const IndexLists& lists, EntryKind<T> kind) 
   int* entry = lists.index->data;
   for (Art* part : parts) {
     for (int t = 0; t < part->triangles.count; ++t) {
+      if (!isBuiltTriangle(part->triangles.data[t])) continue;
       for (const S_Corner& corner : part->triangles.data[t].corners) {
         Art& owner = *corner.owner;
         const int v = corner.vertex;
@@ -276,6 +310,7 @@ void renumberIntoGroupOrder(M_<Art*>& parts, const IndexLists& lists) {
   int* entry = lists.index->data;
   for (Art* part : parts) {
     for (const S_Triangle& triangle : part->triangles) {
+      if (!isBuiltTriangle(triangle)) continue;
       for (const S_Corner& corner : triangle.corners) {
         Art& owner = *corner.owner;
         *entry = owner.vertexScratch[unsigned(*entry)] + owner.firstVertex;
@@ -295,7 +330,7 @@ void splitAndGroup(VertexGeometry& geometry, Quiltex& model) {
   if (isMonoColorEffect(effect)) return;
   const IndexLists lists = indexListsOf(geometry);
   int triangles = 0;
-  for (Art* part : parts) triangles += part->triangles.count;
+  for (Art* part : parts) triangles += builtTriangleCount(*part);
   if (lists.index->count != lists.perTriangle * triangles)
     throw ModelError{String("the geometry was not built from the model's parts")};
   for (Art* part : parts) dealVertexGroups(*part);
@@ -414,7 +449,7 @@ void segmentPart(VertexGeometry& geometry, Art& part, M_<Ptr<Node>>& shapes, int
   if (!target) target = &geometry;
 
   const IndexLists from = indexListsOf(geometry);
-  const int n = part.triangles.count * from.perTriangle;
+  const int n = builtTriangleCount(part) * from.perTriangle;
   if (target != &geometry) {
     const IndexLists to = indexListsOf(*target);
     appendRange(*to.index, *from.index, offset, n);

@@ -22,6 +22,7 @@ class Mesh;
 class Node;
 class Quiltex;
 class VertexGeometry;
+struct S_Triangle;
 
 // Vertex normals: every triangle adds its unit face normal, (P1 - P0) x
 // (P2 - P0), to its three points, whatever its area; then each sum is made
@@ -32,12 +33,21 @@ void computeNormals(VertexGeometry& geometry);
 // Each part's firstVertex is set to its place in the combined numbering and
 // vertexEnd to its vertex count; its per-vertex lists are sized and its
 // scratch list is filled with -1s. The normals are smoothed across the parts
-// and each part gets those of its own vertices back. A corner that names a
-// part outside the list, or no vertex of its part, throws a ModelError.
+// and each part gets those of its own vertices back. A triangle with a corner
+// of a part outside the list (or of no part) is left out, with one debug-log
+// line per part that held such triangles; a corner that names no vertex of its
+// part throws a ModelError.
 void buildFromParts(VertexGeometry& geometry, M_<Art*>& parts);
 // The same into a mesh's coord, coordIndex and normal (three entries a
 // triangle); its color, texCoord and rc are left as they are.
 void buildFromParts(Mesh& mesh, M_<Art*>& parts);
+
+// Whether the last build from parts took the triangle: every corner names one
+// of the parts built. The walks over the parts' triangles that run beside the
+// built index list skip the others.
+bool isBuiltTriangle(const S_Triangle& triangle);
+// The number of the part's triangles that the last build took.
+int builtTriangleCount(const Art& part);
 
 // The export step after buildFromParts: a vertex whose corners carry several
 // colour (or texture-coordinate) indices is split, and the index entries are

@@ -110,6 +110,8 @@ class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
   String signatureText() const;
   // Appends one line with its terminator and its child lines (defined with
   // the script compiler, which knows the words: script/function_text.cpp).
+  // In ECMAScript, an operand of a rotation product or vector sum that has no
+  // ECMAScript form throws a ModelError naming the function and the line.
   void writeCodeLine(const CodeLine& line, String& out) const;
   // Forgets everything the compiler recorded; the function is then written
   // from its text again.

@@ -81,6 +81,19 @@ bool createFolder(const std::string& path) {
   return errno == EEXIST && isFolder(path);
 }
 
+bool createFolderPath(const std::string& path) {
+  if (path.empty() || isFolder(path)) return !path.empty();
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string level = path.substr(0, slash);
+    if (!level.empty() && !isFolder(level) && mkdir(level.c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
+    if (slash == std::string::npos || slash + 1 >= path.size()) break;
+  }
+  if (isFolder(path)) return true;
+  errno = ENOTDIR;
+  return false;
+}
+
 bool isFolder(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -23,6 +23,10 @@ std::string executableFolder();
 
 // Creates one folder level. True when the folder exists afterwards (an existing folder is fine).
 bool createFolder(const std::string& path);
+// Creates the folder and every missing folder above it, each made readable by the user alone (the
+// XDG rule for folders a program creates); existing folders keep their permissions. True when the
+// folder exists afterwards; otherwise errno tells why the first missing level could not be made.
+bool createFolderPath(const std::string& path);
 
 bool isFolder(const std::string& path);
 

@@ -99,6 +99,7 @@ void fillEffectIndices(Quiltex& model, IndexedFaceSet& faces) {
   index->resize(0);
   for (Art* part : model.flatParts)
     for (const S_Triangle& triangle : part->triangles) {
+      if (!isBuiltTriangle(triangle)) continue;
       for (const S_Corner& corner : triangle.corners) index->append(corner.effectIndex);
       index->append(-1);
     }

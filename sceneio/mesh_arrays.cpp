@@ -4,6 +4,7 @@
 #include "core/multi_user_joined.h"
 #include "core/scene.h"
 #include "model/color_effect.h"
+#include "model/mesh_computations.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
 #include "model/transform_matrices.h"
@@ -53,17 +54,18 @@ void appendVectors(String& text, const char* name, M_<Art*>& parts, List list) {
   });
 }
 
-// Calls index(part, triangle, corner, position) for every corner of the shown parts' triangles.
+// Calls index(part, triangle, corner, position) for every corner of the shown parts' built triangles.
 template <class Index>
 void forEachShownCorner(M_<Art*>& parts, Index index) {
   int pos = 0;
   for (Art* part : parts) {
     if (!part->show) {
-      pos += 3 * part->triangles.count;
+      pos += 3 * builtTriangleCount(*part);
       continue;
     }
     for (int t = 0; t < part->triangles.count; ++t)
-      for (int k = 0; k < 3; ++k) index(*part, t, k, pos++);
+      if (isBuiltTriangle(part->triangles.data[t]))
+        for (int k = 0; k < 3; ++k) index(*part, t, k, pos++);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/color_effect.h"
+#include "model/mesh_computations.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
 #include "model/transform_matrices.h"
@@ -51,16 +52,20 @@ void appendMaterial(String& mtl, int number, const Color3f& diffuse, const Color
   mtl += "\n";
 }
 
-// Calls face(part, first index position) for every triangle of the shown parts.
+// Calls face(part, triangle, first index position) for every built triangle of the shown parts.
 template <class Face>
 void forEachShownTriangle(M_<Art*>& parts, Face face) {
   int pos = 0;
   for (Art* part : parts) {
     if (!part->show) {
-      pos += 3 * part->triangles.count;
+      pos += 3 * builtTriangleCount(*part);
       continue;
     }
-    for (int t = 0; t < part->triangles.count; ++t, pos += 3) face(*part, t, pos);
+    for (int t = 0; t < part->triangles.count; ++t)
+      if (isBuiltTriangle(part->triangles.data[t])) {
+        face(*part, t, pos);
+        pos += 3;
+      }
   }
 }
 

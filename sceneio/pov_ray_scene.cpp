@@ -9,6 +9,7 @@
 #include "core/string.h"
 #include "model/art.h"
 #include "model/color_effect.h"
+#include "model/mesh_computations.h"
 #include "model/mono_color_effect.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
@@ -81,10 +82,11 @@ void remapForeignCorners(M_<Art*>& parts, M_<int>& remap, String& extras, int& n
   int pos = 0;
   for (Art* part : parts) {
     if (!part->show) {
-      pos += 3 * part->triangles.count;
+      pos += 3 * builtTriangleCount(*part);
       continue;
     }
     for (const S_Triangle& triangle : part->triangles) {
+      if (!isBuiltTriangle(triangle)) continue;
       for (int k = 2; k >= 0; --k) {
         const S_Corner& corner = triangle.corners[k];
         if (corner.owner->effectiveEffect == part->effectiveEffect) continue;
@@ -103,11 +105,13 @@ void appendPovFaces(String& text, M_<Art*>& parts, M_<int>& indices, M_<int>& re
   int pos = 0;
   for (Art* part : parts) {
     if (!part->show) {
-      pos += 3 * part->triangles.count;
+      pos += 3 * builtTriangleCount(*part);
       continue;
     }
-    for (int t = 0; t < part->triangles.count; ++t, pos += 3) {
+    for (int t = 0; t < part->triangles.count; ++t) {
+      if (!isBuiltTriangle(part->triangles.data[t])) continue;
       const unsigned p = unsigned(pos);
+      pos += 3;
       text.appendChar('<')
           .appendInt(indices[p + 2])
           .appendChar(',')

@@ -101,7 +101,7 @@ int exportVertexCount(const M_<Art*>& parts) {
 int shownTriangleCount(const M_<Art*>& parts) {
   int total = 0;
   for (const Art* part : parts)
-    if (part->show) total += part->triangles.count;
+    if (part->show) total += builtTriangleCount(*part);
   return total;
 }
 

@@ -61,7 +61,8 @@ void placeModel(const Quiltex& model, Matrix& world, Matrix& normal);
 // its first part no effective effect, or no triangle.
 bool buildExportMesh(Quiltex& model, Mesh& mesh);
 
-// The vertices of all parts, shown or hidden, and the triangles of the shown parts.
+// The vertices of all parts, shown or hidden, and the triangles of the shown parts that the last
+// build from parts took.
 int exportVertexCount(const M_<Art*>& parts);
 int shownTriangleCount(const M_<Art*>& parts);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/node_type_ids.h"
 #include "core/value_text.h"
 #include "model/quiltex.h"
 #include "sceneio/write_parts.h"
@@ -62,9 +63,12 @@ void writeFloatListText(const M_<Vec2<float>>& points, String& out, int decimals
 void writePartExtras(String& out, Art& part) {
   if (!part.show) out += "\nshow FALSE";
   Quiltex* model = part.model;
-  if (model && model->savesMeshOf(part)) {
+  // An ImmediatePart keeps its mesh in the file wherever it stands; outside a model its vertices are
+  // numbered from 0.
+  const bool immediate = part.typeId() == int(NodeTypeId::ImmediatePart);
+  if (immediate || (model && model->savesMeshOf(part))) {
     if (part.splitSources.count > 0) {
-      const int start = model->savedVertexStart(part);
+      const int start = model ? model->savedVertexStart(part) : 0;
       out += "\nrc [";
       for (int source : part.splitSources) {
         out.appendChar(' ');

@@ -114,7 +114,8 @@ void nameUnnamedRouteEnds(Node* root);
 class Art;
 
 // The lines right after a node's "{" that no field declaration gives: a model's stored mesh, a
-// part's shown flag, split copies, colours and texture coordinates.
+// part's shown flag, split copies, colours and texture coordinates (the last three for every
+// ImmediatePart, in a model or not, and for every part of a model that saves its mesh).
 void writeHeadExtras(Node& node, String& out);
 void writePartExtras(String& out, Art& part);
 // "[", one blank and the number before each component, "]"; decimals kept to 0..9.

@@ -2,6 +2,7 @@
 // vector and rotation arithmetic that the script language writes with
 // operators becomes method calls of the VRML ECMAScript objects.
 
+#include "model/art.h"
 #include "nodes/function.h"
 #include "script/words.h"
 #include "script/x64_templates.h"
@@ -12,7 +13,7 @@ namespace {
 class EcmaLine {
  public:
   EcmaLine(const Function& function, const CodeLine& line, String& out)
-      : index(line.firstWord), fn_(function), end_(line.endWord), out_(&out) {}
+      : index(line.firstWord), fn_(function), line_(line), end_(line.endWord), out_(&out) {}
 
   void writeWord();
 
@@ -45,13 +46,19 @@ class EcmaLine {
   void writeVec3fSum();
   void writeVectorAdd();
 
+  // An operand of a rotation product or a vector sum that ECMAScript cannot take as it stands.
+  [[noreturn]] void refusePrint() const;
+
   const Function& fn_;
+  const CodeLine& line_;
   int end_;
   String* out_;
 };
 
-[[noreturn]] void refusePrint(const Function& function) {
-  throw &function;
+void EcmaLine::refusePrint() const {
+  throw ModelError{String("the script function ") + fn_.functionName +
+                   " cannot be written as ECMAScript: in \"" + line_.text +
+                   "\" an operand of * or + is neither a variable nor a constructor"};
 }
 
 void EcmaLine::copyToCloseBracket() {
@@ -116,7 +123,7 @@ bool EcmaLine::writeRotationOperand(const char* method) {
     return true;
   }
   int type = variableType(operand);
-  if (type < 0) refusePrint(fn_);
+  if (type < 0) refusePrint();
   if (type != ST_Rotation && !(method && type == ST_Vec3f)) return false;
   *out_ += type == ST_Rotation ? ".multiply(" : method;
   index = operand;
@@ -163,7 +170,7 @@ void EcmaLine::writeVec3fSum() {
     return;
   }
   int type = variableType(operand);
-  if (type < 0) refusePrint(fn_);
+  if (type < 0) refusePrint();
   if (type != ST_Vec3f) return;
   *out_ += ".add(";
   index = operand;

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/field.h"
 #include "core/node_factory.h"
@@ -54,20 +55,60 @@ M_<Ptr<Node>> copiedNodes(int count) {
   return nodes;
 }
 
-// Whether the node is one of the copied rows' nodes or lies below one of them.
-bool insideCopiedRows(const Node* node, int count) {
-  int cursor = copiedRow;
-  for (int s = 0; s < count && cursor < sceneTreeRows.count; ++s) {
-    const int full = fullRowOf(cursor);
-    for (int r = full; r < sceneTreeSubtreeEnd(full); ++r)
-      if (rowNode(r) == node) return true;
-    cursor = sceneTreeSubtreeEnd(cursor);
+using NodeSet = std::unordered_set<const Node*>;
+
+NodeSet nodeSetOf(const M_<Ptr<Node>>& nodes) {
+  NodeSet set;
+  for (const Ptr<Node>& node : nodes) set.insert(node.get());
+  return set;
+}
+
+// Whether the node or a node above it is one of the given nodes. A node has one parent per row
+// that lists it, so the walk goes up through every USE of every node it meets.
+bool ancestryMeets(const Node* node, const NodeSet& nodes) {
+  std::unordered_multimap<const Node*, const Node*> parents;
+  for (int r = 1; r < sceneTreeRows.count; ++r)
+    parents.emplace(rowNode(r), rowNode(sceneTreeRows.data[r].parentRow));
+  std::vector<const Node*> pending{node};
+  NodeSet seen{node};
+  while (!pending.empty()) {
+    const Node* next = pending.back();
+    pending.pop_back();
+    if (nodes.count(next)) return true;
+    const auto [first, last] = parents.equal_range(next);
+    for (auto it = first; it != last; ++it)
+      if (seen.insert(it->second).second) pending.push_back(it->second);
   }
   return false;
 }
 
-bool refuseCycle(const Node* destination, int count) {
-  if (!insideCopiedRows(destination, count)) return false;
+// The nodes that copies of the copied rows keep instead of copying: the USEs inside them of nodes
+// outside them (a model is copied through its text and keeps none).
+NodeSet nodesKeptByCopies(int count) {
+  NodeSet own, kept;
+  int cursor = copiedRow;
+  for (int s = 0; s < count && cursor < sceneTreeRows.count; ++s) {
+    const int full = fullRowOf(cursor);
+    const int end = sceneTreeSubtreeEnd(full);
+    for (int r = full; r < end;) {
+      Node* node = rowNode(r);
+      if (sceneTreeRows.data[r].repeat) {
+        if (!own.count(node)) kept.insert(node);
+        ++r;
+        continue;
+      }
+      own.insert(node);
+      r = asModel(node) ? sceneTreeSubtreeEnd(r) : r + 1;
+    }
+    cursor = sceneTreeSubtreeEnd(cursor);
+  }
+  return kept;
+}
+
+// Placing nodes into the destination makes a cycle when the destination is one of them or lies
+// below one of them, along any path of the scene.
+bool refuseCycle(const Node* destination, const NodeSet& placed) {
+  if (!ancestryMeets(destination, placed)) return false;
   showMessage(0x30, "A node cannot be placed inside itself.");
   return true;
 }
@@ -273,9 +314,8 @@ void moveNodes(const Destination& to, Placement kind) {
   if (!copiedRowsValid() || !to.field) return;
   const Source from = sourceOfMove();
   if (from.count <= 0) return;
-  if (refuseCycle(to.owner, from.count)) return;
   const M_<Ptr<Node>> nodes = movedNodes(from);
-  if (nodes.count == 0) return;
+  if (nodes.count == 0 || refuseCycle(to.owner, nodeSetOf(nodes))) return;
   if (from.field == to.field && to.element >= 0) {
     moveWithinList(*static_cast<NodeList*>(to.field), from, to, kind);
   } else if (to.field->typeCode() == MFNode) {
@@ -413,7 +453,7 @@ namespace {
 void placeCopies(const Destination& to, Placement kind) {
   if (!copiedRowsValid()) return;
   const int count = isGroupingList(to) ? copiedCount : 1;
-  if (count <= 0) return;
+  if (count <= 0 || refuseCycle(to.owner, nodesKeptByCopies(count))) return;
   placeNodes(to, kind, copiesOfCopiedRows(count));
   consumeCopiedRows();
   refreshAfterSceneEdit(false);
@@ -423,8 +463,9 @@ void placeCopies(const Destination& to, Placement kind) {
 void placeUses(const Destination& to, Placement kind) {
   if (!copiedRowsValid()) return;
   const int count = isGroupingList(to) ? copiedCount : 1;
-  if (count <= 0 || refuseCycle(to.owner, count)) return;
+  if (count <= 0) return;
   M_<Ptr<Node>> nodes = copiedNodes(count);
+  if (refuseCycle(to.owner, nodeSetOf(nodes))) return;
   nameForUse(nodes);
   placeNodes(to, kind, nodes);
   consumeCopiedRows();

@@ -35,14 +35,18 @@ void setFieldToNewNode(Node* node, int fieldIndex, int typeId);
 // copies maps each original met to its copy across the siblings of one paste.
 Ptr<Node> copyNodeFromRows(int& cursor);
 
+// Each edit that places nodes is refused with a message, changing nothing, when the destination node
+// would end up inside one of the placed nodes: the walk goes up from the destination through every
+// row (every USE) of every node it meets.
+
+// Copies of the copied nodes; refused when a copy keeps (USEs) a node that holds the destination.
 void placeCopiesAtRow(int row, Placement kind);
 void setFieldToCopy(int fieldIndex);
 // The copied nodes themselves (USE); an unnamed node gets a unique name first. Refused on the Scene
-// row, and with a message when the destination lies inside a copied node.
+// row, and when the destination lies inside a copied node.
 void placeUseAtRow(int row, Placement kind);
 void setFieldToUse(int fieldIndex);
-// The copied nodes taken from their place; refused with a message when the destination lies inside
-// a moved node.
+// The copied nodes taken from their place; refused when the destination lies inside a moved node.
 void moveNodesToRow(int row, Placement kind);
 void setFieldToMove(int fieldIndex);
 

@@ -1,7 +1,9 @@
 #include "app/data_folders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -63,6 +65,35 @@ TEST_F(DataFoldersTest, FoldersAreMadeUnderTheDocumentsFolderAndTheLogGrowsOverR
     EXPECT_EQ(line[6], run == 0 ? "first run" : "second run");
     EXPECT_EQ(line[8], "end");
   }
+}
+
+// A documents folder that does not exist yet is made, with the folders above it, readable by the
+// user alone; one that cannot be made is named once on standard error and the run goes on.
+TEST_F(DataFoldersTest, AMissingDocumentsFolderIsMadeOrNamedOnceOnStandardError) {
+  const std::string missing = documents / "not yet/Documents";
+  setenv("XDG_DOCUMENTS_DIR", missing.c_str(), 1);
+  locateDataFolders();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(createDataFolders());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(isFolder(g_dataFolders.cache.text()));
+  struct stat made {};
+  ASSERT_EQ(stat(missing.c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0700u);
+  logRunStart();
+  EXPECT_EQ(fileLines(g_dataFolders.debugLog.text()).size(), 6u) << "the log is written";
+
+  documents.write("a file", "x");
+  setenv("XDG_DOCUMENTS_DIR", (documents / "a file/Documents").c_str(), 1);
+  locateDataFolders();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(createDataFolders());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(documents / "a file/Documents/Quiltex3d/"), std::string::npos) << said;
+  logRunStart();
+  EXPECT_EQ(std::string(debugLogLines()[debugLogLines().count - 1].text()).rfind("GMT: ", 0), 0u)
+      << "kept in memory";
 }
 
 TEST_F(DataFoldersTest, ALogLineThatCannotBeWrittenIsDropped) {

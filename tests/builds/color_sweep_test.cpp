@@ -28,13 +28,16 @@ class SweepFixture : public ::testing::Test, public ModelFixture {
     model->effect.set(colours.get());
   }
 
-  Part& addColouredPart(const char* name, std::initializer_list<float> heights) {
+  // The part's colours go to the model's effect, or to the part's own effect when one is given.
+  Part& addColouredPart(const char* name, std::initializer_list<float> heights, ColorEffect* own = nullptr) {
     Part& part = addTop(name, 0);
-    const int first = colours->color.value.count;
+    ColorEffect& effect = own ? *own : *colours;
+    if (own) part.effect.set(own);
+    const int first = effect.color.value.count;
     for (float y : heights) {
       const int v = part.coord.value.count;
       part.coord.value.append({0, y, 0});
-      colours->color.value.append(kWhite);
+      effect.color.value.append(kWhite);
       S_Triangle triangle;
       for (S_Corner& corner : triangle.corners) corner = {&part, v, first + v};
       part.triangles.append(triangle);
@@ -113,6 +116,27 @@ TEST_F(SweepFixture, AShortOpacityListIsRefilledAndAZeroWidthBandBlendsAtItsStar
   EXPECT_EQ(sweep->opacity.value, (M_<float>{1, 1, 1, 1}));
   expectNearColour(colour(0), kRed);  // in the empty first band: its start colour, no NaN
   expectNearColour(colour(1), {0, 0.5f, 0.5f});
+}
+
+// The first part's effect is longer, then shorter, than the second's: neither marks the other's
+// entries done, nor cuts the other's indices short.
+TEST_F(SweepFixture, EachPartsColoursAreMarkedDoneInItsOwnEffect) {
+  model->effect.set(Ptr<Node>());  // an effect of the model would win over the parts' own
+  Ptr<ColorEffect> own = new ColorEffect();
+  Part& three = addColouredPart("three", {0.5f, 0.5f, 0.5f}, colours.get());
+  Part& one = addColouredPart("one", {0.5f}, own.get());
+  ASSERT_EQ(three.effectiveEffect, colours.get());
+  ASSERT_EQ(one.effectiveEffect, own.get());
+  for (const bool longerFirst : {true, false}) {
+    SCOPED_TRACE(longerFirst ? "longer first" : "shorter first");
+    for (Color3f& entry : colours->color.value) entry = kWhite;
+    own->color.value[0u] = kWhite;
+    Ptr<ColorSweep> sweep = sweepOver(longerFirst ? three : one, {kRed, kRed}, {1});
+    sweep->part.value.append(longerFirst ? &one : &three);
+    sweep->doBuild();
+    for (int i = 0; i < 3; ++i) expectNearColour(colour(i), kRed);
+    expectNearColour(own->color.value[0u], kRed);
+  }
 }
 
 TEST_F(SweepFixture, NothingIsBakedWithoutPartsColoursOrAColorEffect) {

@@ -7,8 +7,11 @@
 #include <numbers>
 #include <random>
 
+#include "edits/branch_join.h"
 #include "edits/geometry_helpers.h"
+#include "effects/tugs.h"
 #include "model/stem.h"
+#include "nodes/deformers.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
 #include "tests/edits/edit_fixture.h"
@@ -112,6 +115,38 @@ TEST_F(OlderModel, OlderRemovalListsAreRenumbered) {
   EXPECT_EQ(across->dstCoord.value, (M_<int>{2, 2}));
   EXPECT_EQ(stem->orientation.value, (Rotation{1, 0, 0, 1.5707963f}));
   EXPECT_EQ(newLogLines().size(), 1u);
+}
+
+// A SineTug of two tugs keeps the summed pulls of its last apply; an older Stem's or BranchJoin's
+// surface has them cleared, and a tug that is no direct entry of the surface's list keeps them.
+TEST_F(OlderModel, TheSineTugsOfOlderStemsAndBranchJoinsHaveTheirPullsCleared) {
+  auto pulledTug = [] {
+    Ptr<SineTug> tug = new SineTug();
+    tug->location.value = M_<Vec3<float>>{{0, 0, 0}, {0, 0, 0}};
+    tug->orientation.value = M_<Rotation>{{0, 0, 1, 0}, {0, 0, 1, 0}};
+    tug->radius.value = M_<float>{1, 1};
+    tug->distance.value = M_<float>{1, 2};
+    tug->update();
+    M_<Vec3<float>> points{{0, 0.5f, 0}, {5, 0, 0}};
+    tug->apply(points, 0);
+    return tug;
+  };
+  auto surfaceOf = [](std::initializer_list<Node*> generators) {
+    Ptr<SurfaceGenerator> surface = new SurfaceGenerator();
+    for (Node* generator : generators) surface->generator.value.append(generator);
+    return surface;
+  };
+  Ptr<SineTug> stemTug = pulledTug(), otherStemTug = pulledTug(), joinTug = pulledTug(), nested = pulledTug();
+  ASSERT_EQ(stemTug->keptPulls(), (M_<Vec3<float>>{{0, 3, 0}, {0, 0, 0}}));
+  Ptr<Stem> stem = new Stem();
+  stem->surface.value = surfaceOf({stemTug.get(), new RadialTug(), otherStemTug.get()}).get();
+  Ptr<BranchJoinPosY> join = new BranchJoinPosY();
+  join->surface.value = surfaceOf({joinTug.get(), surfaceOf({nested.get()}).get()}).get();
+  model->build.value = M_<Ptr<Node>>{stem.get(), join.get()};
+  model->readPartsFromMesh();
+  for (SineTug* tug : {stemTug.get(), otherStemTug.get(), joinTug.get()})
+    EXPECT_EQ(tug->keptPulls(), (M_<Vec3<float>>{{0, 0, 0}, {0, 0, 0}}));
+  EXPECT_EQ(nested->keptPulls(), (M_<Vec3<float>>{{0, 3, 0}, {0, 0, 0}}));
 }
 
 TEST_F(OlderModel, AModelWithoutMeshPointsKeepsItsParts) {

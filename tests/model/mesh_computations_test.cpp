@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "core/debug_log.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
@@ -116,11 +119,32 @@ TEST(BuildFromParts, PointsInWorldSpaceIndicesAcrossPartsAndNormalsHandedBack) {
   EXPECT_EQ(triangles->index.value, (M_<int>{0, 1, 2, 1, 3, 2, 3, 4, 5}));
 }
 
+// Built from the parent alone, the parent's triangle that bridges into the child is left out with
+// one log line, and the export walks that follow the build skip it too.
+TEST(BuildFromParts, ATriangleBridgingToAPartOutsideTheListIsLeftOutWithOneLogLine) {
+  TwoParts f;
+  Ptr<ColorEffect> colours = new ColorEffect();
+  colours->color.value = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  f.model->effect.set(colours.get());
+  f.model->rebuildParts();
+  for (S_Triangle& triangle : f.parent.triangles)
+    for (int k = 0; k < 3; ++k) triangle.corners[k].effectIndex = k;
+  f.model->flatParts = {&f.parent};
+  Ptr<IndexedFaceSet> faces = withData<IndexedFaceSet>();
+  buildFromParts(*faces, f.model->flatParts);
+  EXPECT_EQ(faces->coordIndex.value, (M_<int>{0, 1, 2, -1}));
+  const std::vector<std::string> log = f.newLogLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("part parent: 1 triangle with a corner of part child"), std::string::npos) << log[0];
+  EXPECT_EQ(builtTriangleCount(f.parent), 1);
+
+  EXPECT_NO_THROW(splitAndGroup(*faces, *f.model));
+  EXPECT_EQ(faces->coordIndex.value, (M_<int>{0, 1, 2, -1}));
+}
+
 TEST(BuildFromParts, BadCornersAndMissingDataAreReported) {
   TwoParts f;
   Ptr<IndexedFaceSet> faces = withData<IndexedFaceSet>();
-  M_<Art*> parentOnly = {&f.parent};
-  EXPECT_THROW(buildFromParts(*faces, parentOnly), ModelError);  // the bridge names the child
   f.child.triangles[0].corners[1].vertex = 3;
   EXPECT_THROW(buildFromParts(*faces, f.model->flatParts), ModelError);
   Ptr<IndexedFaceSet> bare = new IndexedFaceSet();
@@ -204,21 +228,25 @@ TEST(MeshBuildFromParts, CornersMaySharePartsOfTheList) {
   EXPECT_EQ(mesh.coordIndex.value, (M_<int>{0, 1, 3, 3, 3, 3}));
 }
 
-TEST(MeshBuildFromParts, CornersOutsideTheGatheredPartsAreReported) {
+// A triangle with a corner of a part outside the list, or of no part, is left out with one log line;
+// a corner naming no vertex of its part stops the build.
+TEST(MeshBuildFromParts, TrianglesOutsideTheGatheredPartsAreLeftOutAndBadVerticesReported) {
   struct Case {
     const char* what;
     bool outsider;  // the corner's owner is a part outside the list
     bool noOwner;
     int vertex;
+    bool leftOut;  // else reported
   };
   const Case cases[] = {
-      {"a part outside the list", true, false, 0},
-      {"a triangle never filled in", false, true, 0},
-      {"a vertex past the part's coordinates", false, false, 3},
-      {"a negative vertex", false, false, -1},
+      {"a part outside the list", true, false, 0, true},
+      {"a triangle never filled in", false, true, 0, true},
+      {"a vertex past the part's coordinates", false, false, 3, false},
+      {"a negative vertex", false, false, -1, false},
   };
   for (const Case& c : cases) {
     TestPart inList, outside;
+    inList.name = "inList";
     inList.coord.value = unitTriangle;
     outside.coord.value = unitTriangle;
     outside.firstVertex = 1000;  // stale first vertex from an earlier build
@@ -228,7 +256,17 @@ TEST(MeshBuildFromParts, CornersOutsideTheGatheredPartsAreReported) {
 
     Mesh mesh;
     M_<Art*> parts = {&inList};
-    EXPECT_THROW(buildFromParts(mesh, parts), ModelError) << c.what;
+    const int logStart = debugLogLines().count;
+    if (c.leftOut) {
+      buildFromParts(mesh, parts);
+      EXPECT_EQ(mesh.coordIndex.value, (M_<int>{0, 1, 2})) << c.what;
+      ASSERT_EQ(debugLogLines().count, logStart + 1) << c.what;
+      EXPECT_NE(std::string(debugLogLines()[unsigned(logStart)].text()).find("part inList: 1 triangle"),
+                std::string::npos)
+          << c.what;
+    } else {
+      EXPECT_THROW(buildFromParts(mesh, parts), ModelError) << c.what;
+    }
     EXPECT_EQ(outside.firstVertex, 1000) << c.what;
   }
 }

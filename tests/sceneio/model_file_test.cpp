@@ -12,6 +12,7 @@
 #include "model/color_effect.h"
 #include "model/load_fixups.h"
 #include "model/texture_effect.h"
+#include "nodes/grouping.h"
 #include "tests/model/patch_model.h"
 #include "tests/sceneio/scene_files.h"
 
@@ -160,6 +161,25 @@ TEST_F(ModelFiles, TexturedImmediatePartsComeBackWithTheirSplitCopies) {
   EXPECT_EQ(meshOf(*firstModel()), mesh);
   EXPECT_TRUE(contains(text, "\ncoordIndex [0 1 2 3 2 1]\n")) << text;
   EXPECT_TRUE(contains(text, "ImmediatePart{\nrc [ 2]\n\ntexCoord [ 0 0 1 0 .5 1 .25 .75]\n")) << text;
+}
+
+// Outside a model an ImmediatePart still keeps its split copies, colours and texture coordinates.
+TEST_F(ModelFiles, AnImmediatePartOutsideAModelKeepsItsSplitCopiesColoursAndTextureCoordinates) {
+  loadModel(
+      "#VRML V2.0 utf8\n"
+      "Group { children DEF P ImmediatePart { rc [ 1] color [ 1 0 0 0 1 0 0 0 1 1 1 0] "
+      "texCoord [ 0 0 1 0 .5 1 .25 .75] coord [0 0 0, 1 0 0, 0 1 0] } }\n");
+  auto* group = dynamic_cast<Group*>(currentScene->children.value[0u].get());
+  ASSERT_NE(group, nullptr);
+  Art* part = asPart(group->children.value[0u].get());
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->model, nullptr);
+  const std::string text = saveLoadSave();
+  EXPECT_TRUE(
+      contains(text,
+               "DEF P ImmediatePart{\nrc [ 1]\n\ncolor [ 1 0 0 0 1 0 0 0 1 1 1 0]\ntexCoord [ 0 0 1 0 .5 1 "
+               ".25 .75]\n"))
+      << text;
 }
 
 // An effect index already bound to a vertex of another part gives the second vertex the value of

@@ -5,6 +5,7 @@
 #include "core/array.h"
 #include "core/string.h"
 #include "core/values.h"
+#include "model/art.h"
 #include "script/words.h"
 #include "script/x64_templates.h"
 #include "script_fixture.h"
@@ -195,6 +196,31 @@ TEST(ScriptTextTest, EcmaScriptRewritesVectorAndRotationArithmetic) {
     ScriptProgram program{text.c_str()};
     registerGlobals();
     EXPECT_EQ(ecmaLines(program), c.ecma) << c.body;
+  }
+}
+
+// A rotation product or vector sum whose operand has no ECMAScript form ends the print with a
+// ModelError naming the function and the line; the printer leaves nothing else thrown.
+TEST(ScriptTextTest, AnOperandWithoutAnEcmaScriptFormIsReportedWithItsFunctionAndLine) {
+  for (const char* line : {"Rotation q = r1 * (r2)", "Vec3f w = Vec3f(1, 2, 3) + (g)"}) {
+    const std::string text = std::string("void turn(){\n") + line + ";\n}";
+    ScriptProgram program{text.c_str()};
+    scriptGlobal<V_S_Rotation>("r1");
+    scriptGlobal<V_S_Rotation>("r2");
+    scriptGlobal<V_S_Vec3f>("g");
+    ASSERT_TRUE(program.compile()) << program.error.message.text();
+    String out;
+    std::string message;
+    g_ecmaScriptOutput = true;
+    try {
+      program.last().writeVrml(out, 0);
+    } catch (const ModelError& error) {
+      message = error.message.text();
+    }
+    g_ecmaScriptOutput = false;
+    EXPECT_NE(message.find("the script function turn cannot be written as ECMAScript"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(line), std::string::npos) << message;
   }
 }
 

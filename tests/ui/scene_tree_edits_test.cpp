@@ -1,6 +1,6 @@
 // Edits at scene-tree rows: copies keeping USE, the copied count consumed by a paste, USE with
-// unique names, moves within and between lists and single fields, cycles refused, replacing a
-// multi-selection, and flattening redundant groups.
+// unique names, moves within and between lists and single fields, cycles (also through a USE)
+// refused, replacing a multi-selection, and flattening redundant groups.
 
 #include "ui/scene_tree_edits.h"
 
@@ -118,6 +118,76 @@ TEST_F(SceneTreeEdits, MovesWithinOneListAndBetweenFields) {
   copyRows("g");
   moveNodesToRow(rowNamed("b"), Placement::after);
   EXPECT_EQ(rowsText(), "0Scene 1g 2ap 2b 2a 1s 2c") << "no move into its own subtree";
+}
+
+// x holds y holds z, and a holds a USE of x: a lies above z along the USE, not along a's own rows.
+// Each case copies a row, then places it by one edit; a refused edit shows the message and leaves
+// the scene, its rows and the copied count as they were.
+TEST_F(SceneTreeEdits, EditsThatWouldPutANodeInsideItselfThroughAUseAreRefused) {
+  const char* const scene =
+      "DEF x Group { children DEF y Group { children DEF z Shape {} } } DEF a Group { children USE x }";
+  const char* const unchanged = "0Scene 1x 2y 3z 1a 2x*";
+  enum class Edit { copyAfter, useAfter, moveAfter, copyIntoField, useIntoField, moveIntoField };
+  struct Case {
+    const char* copied;
+    Edit edit;
+    const char* destination;  // the row placed after, or the node whose children take the node
+    const char* rowsAfter;    // unchanged when refused
+  };
+  const Case cases[] = {
+      {"a", Edit::moveAfter, "z", unchanged},
+      {"a", Edit::useAfter, "z", unchanged},
+      {"a", Edit::copyAfter, "z", unchanged},  // the copy keeps the USE of x
+      {"a", Edit::moveIntoField, "y", unchanged},
+      {"a", Edit::useIntoField, "z", unchanged},  // z's field: a below the Shape is still a cycle
+      {"x", Edit::copyIntoField, "y", "0Scene 1x 2y 3z 3Group 4Group 5Shape 1a 2x*"},  // all copied
+      {"y", Edit::useAfter, "x", "0Scene 1x 2y 3z 1y* 1a 2x*"},
+      {"y", Edit::moveIntoField, "a", "0Scene 1x 1a 2x* 2y 3z"},
+      {"z", Edit::moveAfter, "a", "0Scene 1x 2y 1a 2x* 1z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.copied) + " to " + c.destination + ", edit " + std::to_string(int(c.edit)));
+    resetReaderState();
+    defTable.resize(0);
+    closeAllWindows();
+    clearCurrentMessageWin();
+    open(scene);
+    const std::string textBefore = sceneText();
+    copyRows(c.copied);
+    const int row = rowNamed(c.destination);
+    select(c.destination);
+    Node* holder = rowNode(row);
+    const int field = holder->typeId() == int(NodeTypeId::Group)
+                          ? holder->fieldIndex(&static_cast<Group*>(holder)->children)
+                          : 1;  // a Shape's geometry
+    switch (c.edit) {
+      case Edit::copyAfter:
+        placeCopiesAtRow(row, Placement::after);
+        break;
+      case Edit::useAfter:
+        placeUseAtRow(row, Placement::after);
+        break;
+      case Edit::moveAfter:
+        moveNodesToRow(row, Placement::after);
+        break;
+      case Edit::copyIntoField:
+        setFieldToCopy(field);
+        break;
+      case Edit::useIntoField:
+        setFieldToUse(field);
+        break;
+      case Edit::moveIntoField:
+        setFieldToMove(field);
+        break;
+    }
+    rebuildSceneTreeList();
+    EXPECT_EQ(rowsText(), c.rowsAfter);
+    const bool refused = std::string(c.rowsAfter) == unchanged;
+    EXPECT_EQ(bool(currentMessageWin), refused);
+    if (!refused) continue;
+    EXPECT_EQ(sceneText(), textBefore);
+    EXPECT_EQ(copiedCount, 1) << "a refused edit does not consume the copy";
+  }
 }
 
 TEST_F(SceneTreeEdits, ReplacingThreeSelectedElementsWithTwoCopiesShortensTheList) {
