@@ -288,6 +288,7 @@ bool openBvhFile(const String& path) {
     showMessage(messageIconExclamation, path + " was not opened: " + error);
     return false;
   }
+  forgetSceneProtoTypes();
   resizeScriptFunctionList(0);
   resizeScriptMemberFunctionList(0);
   resizeScriptVariableList(0);

@@ -53,9 +53,7 @@ bool readingFileText(String& error, Read read) {
   } catch (const TextWindowTooLarge&) {
     error = "is too large";
   } catch (const ReadMemoryExceeded& exceeded) {
-    error = "needs more memory than a read may take (";
-    error.appendInt(int(exceeded.budget >> 20));
-    error += " MB)";
+    error = readMemoryExceededText(exceeded);
   }
   return false;
 }
