@@ -16,6 +16,9 @@ class Viewpoint : public NodeClass<Viewpoint, Node, NodeTypeId::Viewpoint, 18>, 
  public:
   Viewpoint();
 
+  // Picked by the triangles of the camera model placed at the viewpoint (view/scene_pick.cpp).
+  void pickTraverse(const PickData& pick) override;
+
   // lookAt 3 units ahead along the orientation, up from the orientation; written
   // without handlers.
   void aimFromOrientation();
