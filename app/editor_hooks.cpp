@@ -42,6 +42,7 @@
 #include "script/scene_scripts.h"
 #include "ui/button.h"
 #include "view/control_point_hover.h"
+#include "view/scene_pick.h"
 #include "view/view_cursor.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
@@ -89,6 +90,7 @@ void installEditorHooks() {
   hooks.refreshWindowTitle = showWindowTitle;
   hooks.hoverControlPoint = hoverControlPointHook;
   g_setViewCursor = setWindowCursor;
+  installPickHooks();
   g_worldListFetch = fetchOpenWorldsForPanel;
   g_placeAnimationModeHandles = placeAnimationModeHandles;
   g_openPngSequenceDialog = openPngSequenceCommand;

@@ -49,7 +49,7 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   M_<int>* fieldInts() override { return &fieldInts_; }
   // Draws the model from its render buffers, rebuilt when missing or dirty.
   void render(Matrix world, Vec3<float> scale) override;
-  // Picks by triangles or vertices as the edit mode says (view/scene_pick.cpp).
+  // The 3D view picks the model by triangles or vertices as the edit mode says (the pickModel hook).
   void pickTraverse(const PickData& pick) override;
   // The pose reset (also named resetPose): every part's rotation back to none, world matrices
   // recomputed.

@@ -16,7 +16,7 @@ class Viewpoint : public NodeClass<Viewpoint, Node, NodeTypeId::Viewpoint, 18>, 
  public:
   Viewpoint();
 
-  // Picked by the triangles of the camera model placed at the viewpoint (view/scene_pick.cpp).
+  // The 3D view picks it by the camera model placed at the viewpoint (the pickViewpoint hook).
   void pickTraverse(const PickData& pick) override;
 
   // lookAt 3 units ahead along the orientation, up from the orientation; written

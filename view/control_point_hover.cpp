@@ -8,6 +8,7 @@
 #include "builds/nurbs_lathe.h"
 #include "core/global_lists.h"
 #include "core/control_point.h"
+#include "core/debug_log.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -35,18 +36,8 @@ constexpr int kBackfaceSelect = 0x10000;
 constexpr int kStrandPointsShown = 0x80000;
 constexpr int kCageByKnotKinds = 0x800000;
 
-int sceneMode() {
-  return currentScene ? currentScene->mode.value : 0;
-}
-
 bool perspective() {
   return perspectiveView != 0;
-}
-
-Vec3<float> carried(const Matrix& m, const Vec3<float>& p) {
-  Vec3<float> out;
-  Matrix::transformPoint(out, m, p.x, p.y, p.z);
-  return out;
 }
 
 int columnsOf(const NurbsPatch& patch) {
@@ -66,7 +57,7 @@ void markHovered(const Vec3<float>& view) {
 }
 
 bool hoverModelPatches(Quiltex& model, const Matrix& modelToView) {
-  const int mode = sceneMode();
+  const int mode = editModeBits();
   for (int i = 0; i < model.patches.count; ++i) {
     NurbsPatch& patch = *model.patches.data[i];
     if (!patch.cage.value) continue;
@@ -89,6 +80,18 @@ Quiltex* modelOfSelected() {
 }
 
 // A tool that waits for a click elsewhere keeps the hover off the control points.
+// A selection entry whose patch lost the point (or is no patch) ends the pass with one log line.
+bool selectionIsStale() {
+  for (int s = 0; s < selectedControlPoints.count; ++s) {
+    const ControlPoint& entry = selectedControlPoints.data[s];
+    auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
+    if (patch && entry.index >= 0 && entry.index < patch->designPoint.value.count) continue;
+    appendDebugLog("3D view: a selected control point is no longer in its patch; the hover stops");
+    return true;
+  }
+  return false;
+}
+
 bool toolTakesTheMouse() {
   return latheInProgress() || editDragState.insertMode != 0 || lineDeleteChosen() || rectangleSelectArmed ||
          rectangleUnselectArmed;
@@ -106,7 +109,7 @@ bool controlPointsEditable() {
   Node* node = selectedNodeIfAny();
   if (dynamic_cast<NurbsPatch*>(node)) return true;
   Art* part = asPart(node);
-  return part && (sceneMode() & kAnimationMode) && part->model && part->model->animCP.value;
+  return part && (editModeBits() & kAnimationMode) && part->model && part->model->animCP.value;
 }
 
 bool hitTestPointNearest(bool perspectiveOn, const Vec3<float>& view) {
@@ -120,7 +123,7 @@ bool hitTestPointNearest(bool perspectiveOn, const Vec3<float>& view) {
 bool hitTestControlPointNearest(int index, NurbsPatch& patch, const Vec3<float>& view) {
   if (!std::isfinite(view.x) || !std::isfinite(view.y) || !isInMouseSquare(view, perspective(), pickTolerance))
     return false;
-  if ((sceneMode() & kBackfaceSelect) && isControlPointHidden(patch, index)) return false;
+  if ((editModeBits() & kBackfaceSelect) && isControlPointHidden(patch, index)) return false;
   if (dragTarget.get() == &patch && hoveredPointIndex == index) return false;
   if (!isNearestPatchPickSoFar(view.x, view.y, view.z)) return false;
   pointUnderMouse = true;
@@ -192,7 +195,7 @@ bool hoverSelectedPoints() {
   for (int s = selectedControlPoints.count - 1; s >= 0; --s) {
     const ControlPoint& entry = selectedControlPoints.data[s];
     auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
-    if (!patch || entry.index < 0 || entry.index >= patch->designPoint.value.count) continue;
+    if (!patch || entry.index < 0 || entry.index >= patch->designPoint.value.count) return false;
     auto* model = dynamic_cast<Quiltex*>(patch->model);
     const Matrix toView = model ? model->modelToViewMatrix() : cachedCameraMatrix;
     const Vec3<float> view = carried(toView, patch->designPoint.value.data[entry.index]);
@@ -238,6 +241,10 @@ void hoverControlPoints(Quiltex& model) {
     return;
   }
   if (!controlPointsEditable() && !dynamic_cast<GroupBuild*>(selected)) return;
+  if (selectionIsStale()) {
+    chooseViewCursor(kPlainViewCursor);
+    return;
+  }
   if (hoverSelectedPoints()) {
     hoveredPointSelected = true;
     chooseViewCursor(kHandleHoverCursor);
@@ -256,7 +263,7 @@ void hoverControlPoints(Quiltex& model) {
     }
   }
   hoverModelPatches(model, modelToView);
-  if (!(sceneMode() & kCageByKnotKinds)) {
+  if (!(editModeBits() & kCageByKnotKinds)) {
     model.cageViewMatrix = modelToView;
     model.hoverCageCorners();
   }

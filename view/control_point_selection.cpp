@@ -17,6 +17,7 @@
 #include "view/node_selection.h"
 #include "view/transform_handles.h"
 #include "view/view_camera.h"
+#include "view/view_mapping.h"
 #include "view/view_cursor.h"
 
 M_<int> selectedCagePoints;
@@ -29,10 +30,6 @@ namespace {
 
 constexpr int kAnimationMode = 0x2;
 constexpr int kSingleActiveMode = 0x4000;
-
-int sceneMode() {
-  return currentScene ? currentScene->mode.value : 0;
-}
 
 Vec3<float> designPointOf(const ControlPoint& entry) {
   auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
@@ -96,14 +93,14 @@ void selectHoveredControlPoint(Quiltex& model, NurbsPatch& patch) {
       break;
     }
   }
-  if (selectedControlPoints.count > 0 && (sceneMode() & kSingleActiveMode) && activeSelectionIndex >= 0 &&
+  if (selectedControlPoints.count > 0 && (editModeBits() & kSingleActiveMode) && activeSelectionIndex >= 0 &&
       activeSelectionIndex < selectedControlPoints.count)
     transformCPPivotPoint = designPointOf(selectedControlPoints.data[activeSelectionIndex]);
   Vec3<float> view;
   Matrix::transformPoint(view, model.modelToViewMatrix(), p.x, p.y, p.z);
   mousePressPosition = mouseViewPosition;
   transformCPGrabOffset = {view.x - mouseViewPosition.x, view.y - mouseViewPosition.y, view.z - mouseViewPosition.z};
-  if (sceneMode() & kAnimationMode) {
+  if (editModeBits() & kAnimationMode) {
     selectArtOwningControlPoint(patch, model);
   } else if (Node* build = patch.ownerBuild; build && selectedNodeIfAny() != build) {
     selectBuildShowInPanel(build, sceneTreeWindow.get());

@@ -11,6 +11,7 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
@@ -30,18 +31,6 @@ bool tugRadiusGrabbed = false;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-
-Vec3<float> carried(const Matrix& m, const Vec3<float>& p) {
-  Vec3<float> out;
-  Matrix::transformPoint(out, m, p.x, p.y, p.z);
-  return out;
-}
-
-Matrix product(const Matrix& a, const Matrix& b) {
-  Matrix result;
-  Matrix::multiply(result, a, b);
-  return result;
-}
 
 bool inGrabSquare(const Vec3<float>& view, bool perspective) {
   return std::isfinite(view.x) && std::isfinite(view.y) && std::isfinite(view.z) &&

@@ -23,12 +23,6 @@ BoneHover hoveredBone;
 
 namespace {
 
-Vec3<float> carried(const Matrix& m, const Vec3<float>& p) {
-  Vec3<float> out;
-  Matrix::transformPoint(out, m, p.x, p.y, p.z);
-  return out;
-}
-
 Matrix cameraMatrix() {
   return currentScene ? worldToViewMatrix(*currentScene) : Matrix{};
 }

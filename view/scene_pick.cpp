@@ -1,6 +1,6 @@
 #include "view/scene_pick.h"
 
-#include "anim/model_morpher.h"
+#include "core/editor_hooks.h"
 #include "core/held_keys.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
@@ -20,6 +20,7 @@
 #include "view/triangle_pick.h"
 #include "view/vertex_pick.h"
 #include "view/view_camera.h"
+#include "view/view_mapping.h"
 #include "view/tool_seams.h"
 
 Matrix pickWorldMatrix;
@@ -35,16 +36,6 @@ constexpr int kPaintMode = 0x80;
 constexpr int kSelectObjectMode = 0x100;
 constexpr int kAnimationPanelToggle = 0x100000;
 
-int sceneMode() {
-  return currentScene ? currentScene->mode.value : 0;
-}
-
-Matrix product(const Matrix& a, const Matrix& b) {
-  Matrix result;
-  Matrix::multiply(result, a, b);
-  return result;
-}
-
 // The model's world matrices and their inverses from the matrices of its place in the tree.
 void placeForPick(Quiltex& model, const PickData& pick) {
   pickWorldMatrix = pick.world;
@@ -57,52 +48,18 @@ bool altHeld() {
   return heldKeys().isDown(vkAlt);
 }
 
-}  // namespace
-
-void Transform::pickTraverse(const PickData& pick) {
+void pickModelByMode(Quiltex& model, const PickData& pick) {
   if (pickedNode) return;
-  const Vec3<float>& s = scale.value;
-  const Rotation& r = rotation.value;
-  const Vec3<float>& t = translation.value;
-  Matrix scaling, rotating, moving, unscaling, unrotating, unmoving;
-  scaling.setScale(s.x, s.y, s.z);
-  rotating.setRotation(r.x, r.y, r.z, r.angle);
-  moving.setTranslation(t.x, t.y, t.z);
-  // A zero scale component has no inverse; it maps to zero, as the view's inverse does.
-  unscaling.setScale(s.x != 0 ? 1 / s.x : 0, s.y != 0 ? 1 / s.y : 0, s.z != 0 ? 1 / s.z : 0);
-  unrotating.setRotation(r.x, r.y, r.z, -r.angle);
-  unmoving.setTranslation(-t.x, -t.y, -t.z);
-  PickData passed;
-  passed.world = product(product(product(scaling, rotating), moving), pick.world);
-  passed.inverseWorld = product(product(product(pick.inverseWorld, unmoving), unrotating), unscaling);
-  passed.sensor = touchSensor();
-  M_<Ptr<Node>>& list = children.value;
-  for (int i = 0; i < list.count && !pickedNode; ++i)
-    if (Node* child = list.data[i].get()) child->pickTraverse(passed);
-}
-
-void ModelMorpher::pickTraverse(const PickData& pick) {
-  M_<Ptr<Node>>& sequences = sequence.value;
-  for (int i = sequences.count - 1; i >= 0; --i) {
-    auto* list = dynamic_cast<ModelSequence*>(sequences.data[i].get());
-    if (!list) continue;
-    for (int m = list->model.value.count - 1; m >= 0; --m)
-      if (Node* model = list->model.value.data[m].get()) model->pickTraverse(pick);
-  }
-}
-
-void Quiltex::pickTraverse(const PickData& pick) {
-  if (pickedNode) return;
-  placeForPick(*this, pick);
-  const int mode = sceneMode();
+  placeForPick(model, pick);
+  const int mode = editModeBits();
   if (mode & kSelectObjectMode) {
-    pickModelTriangles(*this);
+    pickModelTriangles(model);
     return;
   }
   auto* sensor = dynamic_cast<TouchSensor*>(pick.sensor);
-  if (sensor && sensor->enabled.value && !(mode & kSkeletonEdit)) pickModelTrianglesWith(*this, *sensor);
+  if (sensor && sensor->enabled.value && !(mode & kSkeletonEdit)) pickModelTrianglesWith(model, *sensor);
   if (pickedNode) return;
-  if (xRay.value && hitTestXRayParts(*this, perspectiveView != 0)) {
+  if (model.xRay.value && hitTestXRayParts(model, perspectiveView != 0)) {
     auto* part = dynamic_cast<Art*>(pickedNode);
     selectPartShowInPanel(part, sceneTreeWindow.get());
     partCageClueKind = 2;
@@ -112,26 +69,33 @@ void Quiltex::pickTraverse(const PickData& pick) {
   if (mode & kSkeletonEdit) return;
   if (!altHeld() && !(mode & kPaintMode)) {
     if (activeAnim() && !(mode & kAnimationPanelToggle)) return;
-    pickModelVertex(*this);
+    pickModelVertex(model);
     return;
   }
-  pickModelTriangles(*this);
+  pickModelTriangles(model);
 }
 
-void Quiltex::resetTransforms() {
-  resetPartRotations();
-}
-
-void Viewpoint::pickTraverse(const PickData& pick) {
+void pickViewpointByCamera(Viewpoint& viewpoint, const PickData& pick) {
   if (pickedNode || pickedViewpoint || !viewpointModel) return;
   Quiltex& camera = *viewpointModel;
-  camera.rotation.value = orientation.value;
-  camera.translation.value = position.value;
+  camera.rotation.value = viewpoint.orientation.value;
+  camera.translation.value = viewpoint.position.value;
   placeForPick(camera, pick);
   pickModelTriangles(camera);
   if (!pickedNode) return;
-  pickedViewpoint = this;
-  pickedNode = this;
+  pickedViewpoint = &viewpoint;
+  pickedNode = &viewpoint;
+}
+
+}  // namespace
+
+void installPickHooks() {
+  g_editorHooks.pickModel = [](Node* node, const PickData& pick) {
+    if (auto* model = dynamic_cast<Quiltex*>(node)) pickModelByMode(*model, pick);
+  };
+  g_editorHooks.pickViewpoint = [](Node* node, const PickData& pick) {
+    if (auto* viewpoint = dynamic_cast<Viewpoint*>(node)) pickViewpointByCamera(*viewpoint, pick);
+  };
 }
 
 Node* pickCurrentScene() {

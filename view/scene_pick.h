@@ -22,6 +22,9 @@ extern Viewpoint* pickedViewpoint;
 // picked.
 extern Ptr<Quiltex> viewpointModel;
 
+// Fills the pickModel and pickViewpoint hooks with the picks of this file.
+void installPickHooks();
+
 // One pick pass over the current scene: pickedNode cleared, the camera matrix refreshed, the root
 // picked with identity matrices. Answers pickedNode.
 Node* pickCurrentScene();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/debug_log.h"
 #include "core/global_lists.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
@@ -11,6 +12,7 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "nodes/viewpoint.h"
 #include "model/triangle.h"
 #include "nodes/cp_morpher.h"
@@ -33,12 +35,6 @@ namespace {
 constexpr int kPolyEditMode = 0x8;
 constexpr int kBackfaceSelect = 0x10000;
 
-Matrix product(const Matrix& a, const Matrix& b) {
-  Matrix result;
-  Matrix::multiply(result, a, b);
-  return result;
-}
-
 Matrix scaleRotation(const Art& part, float angle) {
   Matrix s, r;
   const Vec3<float>& scale = part.scale.value;
@@ -59,10 +55,6 @@ int totalVertices(Quiltex& model) {
 
 bool backfaceIgnored() {
   return settingsNode && settingsNode->backfaceIgnore.value;
-}
-
-int sceneMode() {
-  return currentScene ? currentScene->mode.value : 0;
 }
 
 Vec3<float> viewOf(const S_Corner& corner) {
@@ -121,18 +113,29 @@ void startsFromSelection() {
   for (int i = 0; i < selectedVertices.count; ++i) {
     const S_VertexIndex& entry = selectedVertices.data[i];
     const int at = entry.part->firstVertex + entry.vertexIndex;
-    selectedControlPointStarts.append(at < g_modelPickVertices.count ? g_modelPickVertices.data[at]
+    selectedControlPointStarts.append(at >= 0 && at < g_modelPickVertices.count ? g_modelPickVertices.data[at]
                                                                       : entry.part->coord.value[unsigned(entry.vertexIndex)]);
   }
 }
 
 void noteAnimGrab() {
-  if (activeAnim() && (sceneMode() & kPolyEditMode)) animVertexGrab = true;
+  if (activeAnim() && (editModeBits() & kPolyEditMode)) animVertexGrab = true;
 }
 
 bool belongsTo(const Art* part, const Quiltex& model) {
   for (int i = 0; i < model.flatParts.count; ++i)
     if (model.flatParts.data[i] == part) return true;
+  return false;
+}
+
+// A selected vertex its part no longer has ends the pick with one log line.
+bool selectionIsStale() {
+  for (int i = 0; i < selectedVertices.count; ++i) {
+    const S_VertexIndex& entry = selectedVertices.data[i];
+    if (entry.part && entry.vertexIndex >= 0 && entry.vertexIndex < entry.part->coord.value.count) continue;
+    appendDebugLog("3D view: a selected vertex is no longer in its part; the pick stops");
+    return true;
+  }
   return false;
 }
 
@@ -307,7 +310,8 @@ Vec3<float> pickVertexViewPosition(Art& part, int vertex) {
 }
 
 bool pickVertexOfPart(Art& part, bool perspective, int vertex) {
-  if (part.coord.value.count == 0) return false;
+  if (vertex < 0 || vertex >= part.coord.value.count) return false;
+  if (part.firstVertex + vertex >= g_modelPickVertices.count) return false;  // not indexed with its model
   const Vec3<float> p = pickVertexViewPosition(part, vertex);
   if (!std::isfinite(p.z) || !isInMouseSquare(p, perspective, viewUnitsPerPixel)) return false;
   AroundVertex around;
@@ -326,6 +330,7 @@ bool pickVertexOfPart(Art& part, bool perspective, int vertex) {
 void pickModelVertex(Quiltex& model) {
   indexModelVerticesForPicking(model);
   const bool perspective = perspectiveView != 0;
+  if (selectionIsStale()) return;
   if (pickSelectedVertex(model, perspective)) return;
   if (pickRememberedCorners(model, perspective)) return;
   pickAnyVertex(model, perspective);
@@ -353,7 +358,7 @@ void selectFrontVerticesInRectangle(Quiltex& model) {
     const int at = entry.part->firstVertex + entry.vertexIndex;
     if (at >= 0 && at < taken.count) taken.data[at] = 1;
   }
-  const bool skipBackFaces = sceneMode() & kBackfaceSelect;
+  const bool skipBackFaces = editModeBits() & kBackfaceSelect;
   for (int p = 0; p < model.flatParts.count; ++p) {
     Art& part = *model.flatParts.data[p];
     if (!part.show) continue;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/pick_data.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "core/ptr.h"
 #include "model/art.h"
 #include "nodes/grouping.h"
@@ -18,6 +20,16 @@ const float pickTolerance = 2.5f * 0.01f;
 Transform& handleMarker() {
   static Ptr<Transform> marker = new Transform();
   return *marker;
+}
+
+int editModeBits() {
+  return currentScene ? currentScene->mode.value : 0;
+}
+
+Vec3<float> carried(const Matrix& m, const Vec3<float>& p) {
+  Vec3<float> out;
+  Matrix::transformPoint(out, m, p.x, p.y, p.z);
+  return out;
 }
 
 Vec2<float> pickProjection(const Vec3<float>& p, bool perspective) {

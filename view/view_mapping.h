@@ -21,6 +21,11 @@ extern const float pickTolerance;
 // directly, without its change handler.
 Transform& handleMarker();
 
+// The current scene's edit-mode bits (its mode field), 0 without a scene.
+int editModeBits();
+// The point carried by the matrix (a row vector times m).
+Vec3<float> carried(const Matrix& m, const Vec3<float>& p);
+
 // The pick projection of a view-space point.
 Vec2<float> pickProjection(const Vec3<float>& p, bool perspective);
 // Whether the view-space point lies in the square of half side tolerance around the mouse.

@@ -13,6 +13,7 @@
 #include "view/control_point_selection.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
+#include "view/view_camera.h"
 #include "view/view_cursor.h"
 
 namespace {

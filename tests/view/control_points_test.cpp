@@ -8,6 +8,7 @@
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "core/selection.h"
 #include "nodes/viewpoint.h"
 #include "tests/model/patch_model.h"
 #include "view/control_point_hover.h"
@@ -130,6 +131,16 @@ TEST_F(ControlPoints, ASelectedPointWinsOverEveryOther) {
   EXPECT_TRUE(hoveredPointSelected);
   EXPECT_EQ(dragTarget.get(), &a);
   EXPECT_EQ(hoveredSelectionIndex, 1);
+}
+
+TEST_F(ControlPoints, AStaleSelectionEndsTheHoverWithOneLogLine) {
+  NurbsPatch& a = patchRow("a", 3, 3);
+  prepare();
+  selectedControlPoints.append(ControlPoint{&a, 42});
+  select(&a);
+  hoverAt(1, 1);
+  EXPECT_FALSE(pointUnderMouse);
+  EXPECT_EQ(newLogLines(), std::vector<std::string>{"3D view: a selected control point is no longer in its patch; the hover stops"});
 }
 
 TEST_F(ControlPoints, CageModeHoversTheNearerCorner) {

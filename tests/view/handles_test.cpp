@@ -16,6 +16,7 @@
 #include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/keys.h"
+#include "tests/model/model_fixture.h"
 #include "render/renderer.h"
 #include "view/handle_grabs.h"
 #include "view/handle_hover.h"
@@ -150,6 +151,38 @@ TEST_F(Handles, TheTugRadiusHandleIsGrabbedWithTheCursorHiddenEvenWithCtrl) {
   mouseViewPosition = {2, 0, 0};
   EXPECT_FALSE(grabPatchTugRadiusHandle(*patch, false));
   EXPECT_FALSE(tugRadiusGrabbed) << "a miss clears it";
+}
+
+TEST_F(Handles, TheBoneUnderTheMouseIsMeasuredAlongItsLongerExtent) {
+  ModelFixture fixture;
+  Part& hip = fixture.addTop("hip", 1);
+  Part& thigh = fixture.addChild(hip, "thigh", 1);
+  Part& spine = fixture.addChild(hip, "spine", 1);
+  thigh.translation.value = {1, 0.2f, 0};  // mostly sideways
+  spine.translation.value = {-0.1f, 1, 0};  // mostly upwards
+  fixture.model->rebuildParts();
+  const struct {
+    Vec3<float> mouse;
+    Part* child;
+    float fraction;
+    int cursor, state;
+  } cases[] = {
+      {{0.5f, 0.1f, 0}, &thigh, 0.5f, kOverBoneCursor, 2},
+      {{-0.025f, 0.25f, 0}, &spine, 0.25f, kOverBoneCursor, 2},
+      {{0.5f, 0.5f, 0}, nullptr, 0, kAwayFromBoneCursor, 1},
+  };
+  for (const auto& c : cases) {
+    hoveredBone = {};
+    mouseViewPosition = c.mouse;
+    hoverBones(*fixture.model);
+    EXPECT_EQ(g_chosenViewCursor, c.cursor);
+    EXPECT_EQ(addBoneToolState(), c.state);
+    EXPECT_EQ(hoveredBone.child, c.child);
+    if (c.child) {
+      EXPECT_NEAR(hoveredBone.fraction, c.fraction, 1e-5);
+    }
+  }
+  setAddBoneToolState(0);
 }
 
 }  // namespace

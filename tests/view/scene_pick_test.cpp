@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/node_classes.h"
+#include "core/editor_hooks.h"
 #include "core/held_keys.h"
 #include "core/node_type_registry.h"
 #include "core/pick_data.h"
@@ -34,6 +35,7 @@ class ScenePick : public ::testing::Test, public ModelFixture {
     registerProgramNodeClasses();
   }
   void SetUp() override {
+    installPickHooks();
     currentScene = new Scene();
     perspectiveView = 0;
     heldKeys().clear();
@@ -44,6 +46,8 @@ class ScenePick : public ::testing::Test, public ModelFixture {
     model->rebuildVertexUserLists();
   }
   void TearDown() override {
+    g_editorHooks.pickModel = nullptr;
+    g_editorHooks.pickViewpoint = nullptr;
     currentScene.release();
     pickedNode = nullptr;
     pickedViewpoint = nullptr;

@@ -10,6 +10,7 @@
 #include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "core/vertex_index.h"
 #include "model/art.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/indexed_geometry.h"
