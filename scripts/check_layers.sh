@@ -6,6 +6,7 @@
 #    order of QUILTEX_LAYERS in CMakeLists.txt (tests, benchmarks and fuzz targets may include all).
 # 2. No strong symbol is defined twice in the layer libraries: the archive linker would silently take
 #    whichever it meets first.
+# 3. No layer library needs a symbol that only a higher layer defines, outside scripts/link_allow.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-out/release}
@@ -51,5 +52,38 @@ if [ -n "$twice" ]; then
   failed=1
 fi
 
-[ "$failed" -eq 0 ] && echo "layers: every include points down; no strong symbol is defined twice"
+# --- 3. upward link references ---
+# A layer library may leave undefined only what its own layer or one under it defines (or what the
+# system provides). What is still defined above is listed in scripts/link_allow.txt, one entry per
+# layer, defining layer and name prefix, each naming the issue that removes it; the list may only shrink.
+ranked=()
+for layer in $layers; do
+  [ -f "$build_dir/libquiltex_$layer.a" ] && ranked+=("$layer")
+done
+upward=$(
+  r=0
+  for layer in "${ranked[@]}"; do
+    nm --defined-only "$build_dir/libquiltex_$layer.a" 2>/dev/null |
+      awk -v r=$r -v l=$layer '$2 ~ /^[TDBRWVu]$/ { print "D\t" $3 "\t" r "\t" l }'
+    nm -u "$build_dir/libquiltex_$layer.a" 2>/dev/null | awk -v r=$r -v l=$layer 'NF >= 2 { print "U\t" $2 "\t" r "\t" l }'
+    r=$((r + 1))
+  done | awk -F'\t' '
+    $1 == "D" { if (!($2 in low) || $3 < low[$2]) { low[$2] = $3; owner[$2] = $4 }; next }
+    { undef[$2 "\t" $3 "\t" $4] = 1 }
+    END { for (k in undef) { split(k, f, "\t"); if ((f[1] in low) && low[f[1]] > f[2]) print f[3] "\t" owner[f[1]] "\t" f[1] } }' |
+    c++filt | sort -u
+)
+unlisted=$(printf '%s\n' "$upward" | awk -F'\t' '
+  NR == FNR { if ($0 ~ /^[[:space:]]*(#|$)/) next; split($0, w, " "); key = $0; sub(/^[^ ]+ [^ ]+ /, "", key);
+              sub(/[[:space:]]+#.*$/, "", key); allow[n++] = w[1] "\t" w[2] "\t" key; next }
+  NF == 0 { next }
+  { for (i = 0; i < n; i++) { split(allow[i], a, "\t"); if ($1 == a[1] && $2 == a[2] && index($3, a[3]) == 1) next }
+    print "  " $1 "/ needs " $3 ", defined only in " $2 "/" }' scripts/link_allow.txt -)
+if [ -n "$unlisted" ]; then
+  echo "upward link references (a layer library needs what only a higher layer defines):"
+  printf '%s\n' "$unlisted"
+  failed=1
+fi
+
+[ "$failed" -eq 0 ] && echo "layers: every include points down; no strong symbol is defined twice; no unlisted upward link reference"
 exit "$failed"
