@@ -97,6 +97,7 @@ void middleButtonDown3D() {
 
 bool hover3DViewTools() {
   if (editDragActive) return true;
+  updateMouseViewPosition();
   resetHoverState();
   Node* selected = selectedNodeIfAny();
   if (auto* viewpoint = dynamic_cast<Viewpoint*>(selected)) {

@@ -195,11 +195,12 @@ TEST_F(ControlPoints, SelectObjectTakesEveryPointOfTheBuildInModelOrder) {
   prepare();
   transformCPSelectObject = true;
   select(&b);
-  hoverAt(1, 1);
+  hoverAt(2, 2);  // only b has a point there
   click();
   ASSERT_EQ(selectedControlPoints.count, 9);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(selectedControlPoints[unsigned(i)].index, i);
-  EXPECT_EQ(hoveredSelectionIndex, 4);
+  EXPECT_EQ(selectedControlPoints[0u].node, &b);
+  EXPECT_EQ(hoveredSelectionIndex, 8);
   EXPECT_TRUE(b.object.value);
 }
 

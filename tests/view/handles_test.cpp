@@ -109,7 +109,7 @@ TEST_F(Handles, RingBuildHandlesAreTakenInOrderAndSnapTheMouse) {
 
 TEST_F(Handles, CtrlRecordsTheHandleWithoutADrag) {
   Ptr<RingBuild> build = oneRing(1);
-  heldKeys().press(vkControl);
+  heldKeys().press(vkLeftControl);
   int ring = -1;
   ASSERT_TRUE(grabRingBuildHandle(*build, false, ring, 0, Matrix{}));
   EXPECT_EQ(ring, 0);
@@ -142,7 +142,7 @@ TEST_F(Handles, TheTugRadiusHandleIsGrabbedWithTheCursorHiddenEvenWithCtrl) {
   patch->designPoint.value = M_<Vec3<float>>{{0, 0, 0}, {2, 0, 0}};
   patch->editPositions[0u] = 1;
   typedField<float, Single>(radialTugTool(), "radius")->value = 0.5f;
-  heldKeys().press(vkControl);
+  heldKeys().press(vkLeftControl);
   mouseViewPosition = {2.5f, 0, 0};
   EXPECT_TRUE(grabPatchTugRadiusHandle(*patch, false));
   EXPECT_TRUE(tugRadiusGrabbed);
