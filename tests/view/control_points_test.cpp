@@ -206,8 +206,10 @@ TEST_F(ControlPoints, SelectObjectTakesEveryPointOfTheBuildInModelOrder) {
 
 TEST_F(ControlPoints, InAnimationModeTheBoundPartIsSelectedInsteadOfTheBuild) {
   NurbsPatch& a = patchRow("a", 3, 3);
-  Part& bound = addTop("bound", 0);
   prepare();
+  Ptr<Part> boundPart = new Part();
+  Part& bound = *boundPart;
+  model->flatParts.append(&bound);
   addRow(&bound, 1);
   bound.allottedPoints.append(ControlPoint{&a, 4});
   select(&a);
@@ -221,6 +223,8 @@ TEST_F(ControlPoints, InAnimationModeTheBoundPartIsSelectedInsteadOfTheBuild) {
   hoverAt(0, 0);
   click();
   EXPECT_EQ(selectedNodeIfAny(), &a);
+  sceneTreeRows.resize(0);
+  model->flatParts.resize(0);
 }
 
 }  // namespace
