@@ -7,6 +7,7 @@
 #include "anim/pos_compensator.h"
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
+#include "app/cursors.h"
 #include "app/file_commands.h"
 #include "app/launchers.h"
 #include "app/main_window_proc.h"
@@ -40,6 +41,9 @@
 #include "script/missing_node_lines.h"
 #include "script/scene_scripts.h"
 #include "ui/button.h"
+#include "view/control_point_hover.h"
+#include "view/scene_pick.h"
+#include "view/view_cursor.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
@@ -84,6 +88,9 @@ void installEditorHooks() {
     layOutWindowsAfterDeviceReset();
   };
   hooks.refreshWindowTitle = showWindowTitle;
+  hooks.hoverControlPoint = hoverControlPointHook;
+  g_setViewCursor = setWindowCursor;
+  installPickHooks();
   g_worldListFetch = fetchOpenWorldsForPanel;
   g_placeAnimationModeHandles = placeAnimationModeHandles;
   g_openPngSequenceDialog = openPngSequenceCommand;

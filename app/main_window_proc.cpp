@@ -35,6 +35,7 @@
 #include "ui/window.h"
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
+#include "view/edit_drag_state.h"
 #include "view/pointer_state.h"
 #include "view/view_press.h"
 
@@ -175,7 +176,7 @@ void hover3DView() {
 void mouseMove(int x, int y) {
   if (x == g_mouseX && y == g_mouseY) return;
   storeMove(x, y);
-  if (g_viewCaptured) return;
+  if (g_viewCaptured) return dragView3D();
   if (g_currentDrag) {
     if (x >= 0) passMoveToCurrentDrag(x, y);
     return;

@@ -16,6 +16,9 @@ class Viewpoint : public NodeClass<Viewpoint, Node, NodeTypeId::Viewpoint, 18>, 
  public:
   Viewpoint();
 
+  // The 3D view picks it by the camera model placed at the viewpoint (the pickViewpoint hook).
+  void pickTraverse(const PickData& pick) override;
+
   // lookAt 3 units ahead along the orientation, up from the orientation; written
   // without handlers.
   void aimFromOrientation();
