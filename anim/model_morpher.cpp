@@ -1,6 +1,8 @@
 #include "anim/model_morpher.h"
 
+#include "anim/model_sequence.h"
 #include "core/debug_log.h"
+#include "core/pick_data.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -36,6 +38,16 @@ Ptr<Quiltex> copyThroughText(Quiltex& model) {
 
 ModelMorpher::ModelMorpher() : morphModel(new Quiltex) {
   setFields(&sequence);
+}
+
+void ModelMorpher::pickTraverse(const PickData& pick) {
+  M_<Ptr<Node>>& sequences = sequence.value;
+  for (int i = sequences.count - 1; i >= 0; --i) {
+    auto* list = dynamic_cast<ModelSequence*>(sequences.data[i].get());
+    if (!list) continue;
+    for (int m = list->model.value.count - 1; m >= 0; --m)
+      if (Node* model = list->model.value.data[m].get()) model->pickTraverse(pick);
+  }
 }
 
 ModelMorpher::~ModelMorpher() {

@@ -26,6 +26,8 @@ class ModelMorpher : public NodeClass<ModelMorpher, Node, NodeTypeId::ModelMorph
   void sequenceModelsChanged() override { update(); }
   // Draws selectedSequenceModel() when there is one, else the working model (render/).
   void render(Matrix world, Vec3<float> scale) override;
+  // Every model of every sequence, each from the last to the first, picks.
+  void pickTraverse(const PickData& pick) override;
   // The model that owns the selected scene-tree row when that model's row sits under a
   // ModelSequence row that sits under this node's row; none otherwise.
   Quiltex* selectedSequenceModel();

@@ -126,9 +126,9 @@ void closeFileDialog() {
 
 namespace {
 
-// The chosen path of the dialog for a name.
+// The chosen path of the dialog for a typed name.
 String chosenPathFor(const String& name) {
-  const String path = g_fileDialog ? g_fileDialog->folderPath + "/" + name : name;
+  const String path = g_fileDialog ? typedPath(name, g_fileDialog->folderPath) : name;
   if (g_fileDialog) g_fileDialog->chosenPath = path;
   return path;
 }
@@ -227,8 +227,9 @@ void ensureWavExtension(String& name) {
 }
 
 void ensureOpenableExtension(String& name) {
-  static constexpr Ending endings[] = {{".WRL", 4},  {".WRZ", 4},  {".OBJ", 4},   {".BVH", 4},   {".MID", 4},
-                                       {".QLTX", 5}, {".X3DV", 5}, {".X3DVZ", 6}, {".WRL.GZ", 7}};
+  static constexpr Ending endings[] = {{".WRL", 4},    {".WRZ", 4},    {".OBJ", 4},  {".BVH", 4},
+                                       {".MID", 4},    {".QLTX", 5},   {".X3DV", 5}, {".X3DVZ", 6},
+                                       {".WRL.GZ", 7}, {".X3DV.GZ", 8}};
   ensureExtension(name, endings, "qltx");
 }
 
@@ -288,6 +289,7 @@ bool openBvhFile(const String& path) {
     showMessage(messageIconExclamation, path + " was not opened: " + error);
     return false;
   }
+  forgetSceneProtoTypes();
   resizeScriptFunctionList(0);
   resizeScriptMemberFunctionList(0);
   resizeScriptVariableList(0);

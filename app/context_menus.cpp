@@ -7,6 +7,7 @@
 #include "anim/auto_capture.h"
 #include "app/anim_export.h"
 #include "app/launchers.h"
+#include "app/scene_tree_context_menu.h"
 #include "commands/undo_redo.h"
 #include "core/global_lists.h"
 #include "core/node_type_declaration.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr MenuPicture kCopyPicture{176, 176, 16, 16};
 constexpr MenuPicture kPastePicture{16, 192, 16, 16};
-constexpr MenuPicture kDeletePicture{0, 192, 16, 16};
 constexpr int kSearchCommands = 3;
 
 // The node of the panel right-clicked last: the route and IS commands act on it.
@@ -122,43 +122,10 @@ bool openAnimPanelMenu(int x, int y) {
 // ---------------------------------------------------------------------------------------------
 // Node panel
 
-void addElementItems(Menu& element) {
-  addCopy(element);
-  Menu& paste = *addBranch(element, kPastePicture, "paste")->subMenu;
-  for (const char* place : {"insert before", "replace", "insert after"}) {
-    Menu& sub = *addBranch(paste, place)->subMenu;
-    addUnavailableMenuItem(sub, "pasteElement", "copy of");
-    addUnavailableMenuItem(sub, "pasteElement", "move");
-  }
-  addSeparator(element);
-  addUnavailableMenuItem(element, "deleteElement", kDeletePicture, "delete");
-}
-
-// Interface fields of the same type that agree with the field in being writable or in being readable.
-bool isCompatible(const Properties& own, const Field& field, const Properties& other,
-                  const Field& otherField) {
-  if (field.typeCode() != otherField.typeCode()) return false;
-  return (own.flags & UNWRITEABLE) == (other.flags & UNWRITEABLE) ||
-         (own.flags & UNREADABLE) == (other.flags & UNREADABLE);
-}
-
 Node* selectedRowInterface() {
   if (!currentScene) return nullptr;
   ProtoDeclare* declaration = enclosingProtoDeclare(currentScene->selLine.value);
   return declaration ? reinterpret_cast<Node*>(declaration->interface()) : nullptr;
-}
-
-void addInterfaceItems(Menu& menu, Node& node, int fieldIndex) {
-  Node* interface = selectedRowInterface();
-  if (!interface || interface == &node) return;
-  const Properties& own = node.propertiesAt(fieldIndex);
-  Menu* branch = nullptr;
-  for (int i = 0; i < interface->fieldCount(); ++i) {
-    if (!isCompatible(own, *node.field(fieldIndex), interface->propertiesAt(i), *interface->field(i)))
-      continue;
-    if (!branch) branch = addBranch(menu, String("IS ") + interface->name)->subMenu.get();
-    addUnavailableMenuItem(*branch, "linkIs", interface->propertiesAt(i).name);
-  }
 }
 
 // The field button whose value box is under the panel-local point (not a bool); column is the
@@ -364,8 +331,8 @@ BranchMenuItem* buildFieldBranchItem(Menu& menu, ControlPanel& panel, int fieldI
   auto* branch = new BranchMenuItem(&menu, caption);
   if (!node) return branch;
   Menu& sub = *branch->subMenu;
-  addInterfaceItems(sub, *node, fieldIndex);
-  if (node->propertiesAt(fieldIndex).group != -1) addElementItems(*addBranch(sub, "element")->subMenu);
+  addInterfaceItems(sub, *node, fieldIndex, selectedRowInterface());
+  if (node->propertiesAt(fieldIndex).group != -1) addElementMenu(sub);
   return branch;
 }
 
@@ -460,4 +427,8 @@ bool ChatWin::CWTextCell::rightDown(int clientX, int clientY) {
   }
   showAt(*menu, clientX, clientY);
   return true;
+}
+
+void forgetFieldMenuNode() {
+  g_fieldMenuNode.release();
 }

@@ -17,6 +17,8 @@ bool isOverSelectedText(const CaretWindow& cell, int x, int y);
 // The field whose button was right-clicked last, and its element group (-1: none).
 extern int currentFieldIndex;
 extern int currentFieldGroup;
+// Lets go of the node of the panel right-clicked last (shut-down).
+void forgetFieldMenuNode();
 
 // The items of the animation panel's menu for the selected node.
 void addAnimPanelMenuItems(Menu& menu);

@@ -186,12 +186,8 @@ void Demo::playPressed(const bool&) {
   removeDownButtonsFromLiveCallBacks();
   g_needsSaveAs = true;
   if (g_demoRunning) return;
-  if (g_multiUserJoined || !sceneHasUnsavedChanges()) {
-    playDemo();
-    return;
-  }
-  g_afterSaveCallback = playDemo;
-  askSaveBeforeClosing(saveThenContinue, closeThenContinue, closeQuestion);
+  // Playing replaces the scene: it starts once the press has finished with the button.
+  runAfterPress([] { confirmCloseThen(playDemo); });
 }
 
 void Demo::stopPressed(const bool&) {

@@ -4,6 +4,7 @@
 #include "app/key_binding_tables.h"
 #include "app/option_nodes.h"
 #include "app/recovery.h"
+#include "app/scene_tree_context_menu.h"
 #include "commands/key_dispatch.h"
 #include "commands/panel_openers.h"
 #include "commands/undo_redo.h"
@@ -26,6 +27,7 @@ void installEditorCommandServices() {
   hooks.newestSnapshot = [] { return g_redoTop; };
   hooks.chatWindowOpen = [] { return chatWindow && isWindowOpen(chatWindow.get()); };
   hooks.isChatWindow = [](const Window* window) { return dynamic_cast<const ChatWin*>(window) != nullptr; };
+  g_sceneTreeMenuBuilder = buildSceneTreeMenu;
 }
 
 void installShortcutKeys() {

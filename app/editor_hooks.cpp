@@ -8,6 +8,7 @@
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
 #include "app/editor_commands.h"
+#include "app/cursors.h"
 #include "app/file_commands.h"
 #include "app/launchers.h"
 #include "app/main_window_proc.h"
@@ -41,6 +42,9 @@
 #include "script/missing_node_lines.h"
 #include "script/scene_scripts.h"
 #include "ui/button.h"
+#include "view/control_point_hover.h"
+#include "view/scene_pick.h"
+#include "view/view_cursor.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
@@ -84,6 +88,9 @@ void installEditorHooks() {
     layOutWindowsAfterDeviceReset();
   };
   hooks.refreshWindowTitle = showWindowTitle;
+  hooks.hoverControlPoint = hoverControlPointHook;
+  g_setViewCursor = setWindowCursor;
+  installPickHooks();
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;
   hooks.openPngSequenceDialog = openPngSequenceCommand;

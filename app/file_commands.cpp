@@ -98,12 +98,22 @@ void saveAsThen(Continuation continuation) {
   openSaveAsDialog();
 }
 
-void openModelFileCommand() {
-  clearEditState();
+namespace {
+
+void openModelFileDialog() {
   if (findOpenFileDialog()) return;
   const String first = recentFile(0);
   openFileDialog("Open Quiltex3d File", "open", openChosenModelFile, modelFileKind, sortDialogsByDate(),
                  "*.*", first.length() > 0 ? first : g_currentFilePath, g_currentFolder);
+}
+
+}  // namespace
+
+// The file chosen in the dialog replaces the scene, so the question comes before the dialog.
+void openModelFileCommand() {
+  clearEditState();
+  if (findOpenFileDialog()) return;
+  confirmCloseThen(openModelFileDialog);
 }
 
 void askSaveBeforeClosing(void (*yes)(), void (*no)(), void (*cancel)()) {

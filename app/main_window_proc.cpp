@@ -37,6 +37,7 @@
 #include "ui/window.h"
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
+#include "view/edit_drag_state.h"
 #include "view/pointer_state.h"
 #include "view/view_press.h"
 
@@ -98,7 +99,18 @@ void beep() {
 
 // ---- keys
 
+// Esc closes an open menu with its parents; a modal box on top takes its keys before any shortcut.
+bool keyClosesMenuOrAnswersBox(int key) {
+  if (key == vkEscape && g_openMenu) {
+    closePopupMenu();
+    return true;
+  }
+  Window* focus = topWindow();
+  return focus && focus->modal && focus->keyPlain(key);
+}
+
 void keyDown(const WindowEvent& event) {
+  if (!event.system && keyClosesMenuOrAnswersBox(event.key)) return;
   const KeyStateTable& keys = heldKeys();
   const bool plain = !event.system && !keys.isDown(vkLeftControl) && !keys.isDown(vkShift);
   if (plain && handleArrowKeyDown(event.key)) return;
@@ -168,7 +180,7 @@ void hover3DView() {
 void mouseMove(int x, int y) {
   if (x == g_mouseX && y == g_mouseY) return;
   storeMove(x, y);
-  if (g_viewCaptured) return;
+  if (g_viewCaptured) return dragView3D();
   if (g_currentDrag) {
     if (x >= 0) passMoveToCurrentDrag(x, y);
     return;
@@ -188,6 +200,7 @@ void leftDown(int x, int y) {
   g_anchorX = x;
   g_anchorY = y;
   if (currentScene) g_pressViewCentre = currentScene->viewCenter;
+  closePopupMenuOnPressOutside(x, y);
   const bool modal = focusIsModal();
   const bool onButton = hoveredButton() != nullptr;
   const bool taken = routeLeftDown(x, y);
@@ -239,6 +252,7 @@ bool offerPressToWindows(Offer offer) {
 void rightDown(int x, int y) {
   resetHoverForPress();
   storePress(x, y);
+  closePopupMenuOnPressOutside(x, y);
   if (offerPressToWindows([&](Window& window) { return window.rightDown(x, y); })) return;
   startRightViewDrag(x, y);
 }
@@ -249,6 +263,7 @@ void middleDown(int x, int y) {
   g_anchorX = x;
   g_anchorY = y;
   if (currentScene) g_pressViewCentre = currentScene->viewCenter;
+  closePopupMenuOnPressOutside(x, y);
   if (offerPressToWindows([&](Window& window) { return window.middleDown(x, y); })) return;
   g_viewCaptured = true;
   captureMouseToMainWindow();
@@ -312,9 +327,12 @@ void requestDeviceRebuild() {
 }
 
 void moved() {
-  if (settingsNode && g_mainWindow)
-    settingsNode->win3dPos.value =
-        Vec2<float>{static_cast<float>(g_mainWindow->x()), static_cast<float>(g_mainWindow->y())};
+  // The frame's place, not the client's: the next start puts the frame there again.
+  if (settingsNode && g_mainWindow) {
+    int x = 0, y = 0;
+    g_mainWindow->outerPosition(x, y);
+    settingsNode->win3dPos.value = Vec2<float>{static_cast<float>(x), static_cast<float>(y)};
+  }
   requestDeviceRebuild();
 }
 
@@ -328,12 +346,15 @@ void sized(const WindowEvent& event) {
   moved();
 }
 
+// A message box or question up on top is answered as Cancel (Esc) first; the close then goes on as
+// usual once those answers have run.
 void closeRequested() {
-  if (focusIsModal()) {
-    beep();
-    return;
+  for (int i = g_windowStack.count - 1; i >= 0; --i) {
+    if (i >= g_windowStack.count) continue;
+    Ptr<Window> window = g_windowStack.data[i];
+    if (window->modal) window->keyPlain(vkEscape);
   }
-  confirmCloseThen(closeMainWindowNow);
+  runAfterPress([] { confirmCloseThen(closeMainWindowNow); });
 }
 
 // Told to end from outside: the setup file is written; snapshots of unsaved changes stay for the
@@ -448,7 +469,9 @@ void closeMainWindowNow() {
 void handleWindowEvent(const WindowEvent& event) {
   heldKeys().apply(event);
   runGuarded("handling an input event", [&] {
+    PressScope handling;
     refreshSelectedNode();
     dispatch(event);
   });
+  runGuarded("an action after the input event", [] { runActionsAfterPress(); });
 }

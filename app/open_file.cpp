@@ -5,12 +5,14 @@
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "sceneio/load_scene.h"
 
 bool openFileByPath(const String& path) {
   return openFileByExtension(false, path);
 }
 
 void startNewScene() {
+  forgetSceneProtoTypes();
   currentScene = new Scene();
   currentFileName = "untitled.qltx";
   g_currentFilePath = "";

@@ -5,12 +5,18 @@
 #include "core/node_factory.h"
 #include "core/node_type_declaration.h"
 #include "ui/control_panel.h"
+#include "ui/field_button.h"
+#include "ui/input_state.h"
 #include "ui/window_stack.h"
 
 Ptr<Node> g_recentFiles;
 
 void RecentFiles::Select::set(const bool&) {
-  openRecentFileCommand(index);
+  // Opening replaces the scene and closes this panel: the link's button refreshes nothing, and the
+  // file opens once the press has finished with it.
+  g_skipFieldRefresh = true;
+  removeButtonsFromLiveCallBacks();
+  runAfterPress([index = index] { openRecentFileCommand(index); });
 }
 
 void labelRecentFiles(RecentFiles& node, const M_<String>& files) {

@@ -77,6 +77,7 @@ void settleLoadedSettings(Settings& settings) {
   enterRecentFolder(settings);
   settings.version.value = kProgramVersion;
   settings.freeCPU.set(settings.freeCPU.value);
+  settings.readMemoryMB.set(settings.readMemoryMB.value);
 }
 
 }  // namespace

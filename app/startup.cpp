@@ -9,6 +9,7 @@
 #include "app/error_log.h"
 #include "app/file_commands.h"
 #include "app/global_objects.h"
+#include "app/context_menus.h"
 #include "app/main_loop.h"
 #include "app/main_window_proc.h"
 #include "app/node_classes.h"
@@ -20,18 +21,28 @@
 #include "app/touch_input.h"
 #include "app/view_3d_window.h"
 #include "app/window_title.h"
+#include "commands/selection_state.h"
+#include "commands/undo_redo.h"
 #include "core/debug_log.h"
+#include "core/control_point.h"
+#include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "model/art.h"
 #include "nodes/grid.h"
+#include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/node_lists.h"
+#include "nodes/proto_declare.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/renderer.h"
+#include "sceneio/read_node.h"
 #include "ui/control_panel.h"
 #include "ui/input_state.h"
 #include "ui/scene_tree_list.h"
@@ -156,6 +167,30 @@ void openFirstScene(const StartUpOptions& options) {
   openStartUpFile();
 }
 
+// Every reference the editor keeps into the open scene, then the scene itself. The lists are
+// emptied with their storage, as an emptied list keeps its old elements alive. Parts and effects
+// unlist themselves from registries that are statics too; released at exit, after those registries,
+// they would touch freed memory.
+void releaseOpenScene() {
+  sceneTreeRows.releaseStorage();
+  visibleSceneTreeRows.releaseStorage();
+  selectedObjects.releaseStorage();
+  selectedControlPoints.releaseStorage();
+  for (Ptr<Node>* held : {&editedArt, &editedBuild, &dragTarget, &copiedPart, &g_selectedNodeRef}) held->release();
+  forgetFieldMenuNode();
+  copiedArt.release();
+  if (nodeControlPanel) nodeControlPanel->layoutNode(nullptr);
+  nodeControlPanel.release();
+  g_rebuiltNodes.releaseStorage();
+  scriptFunctions.releaseStorage();
+  scriptMemberFunctions.releaseStorage();
+  scriptVariables.releaseStorage();
+  viewpointList.releaseStorage();
+  g_protoDeclares.releaseStorage();
+  resetReaderState();
+  currentScene.release();
+}
+
 }  // namespace
 
 int sceneTreeVisibleRows = 0;
@@ -217,6 +252,10 @@ bool startUp(const StartUpOptions& options) {
   return true;
 }
 
+// In this order: the recovery files, the renderer, the windows (they show nodes), the open scene with
+// every reference into it, the global objects (the view's tool nodes, then the commands' option and
+// dialog nodes), the main window and the log. Nothing that holds a node is left for the statics'
+// destruction at exit.
 void shutDown() {
   // A run that ends with unsaved changes (a failed start never has any) keeps its snapshots for the
   // next start to offer.
@@ -227,6 +266,8 @@ void shutDown() {
   releaseToolBars();
   sceneTreeWindow = Ptr<SceneTree>();
   demoControlPanel() = Ptr<ControlPanel>();
+  releaseOpenScene();
+  releaseGlobalObjects();
   closeTablet();
   releaseCursorTable();
   g_mainWindowCreated = false;
@@ -247,7 +288,6 @@ int runProgram(const StartUpOptions& options) {
       runMainLoop();
       shutDown();
     }
-    releaseGlobalObjects();
   } catch (...) {
     logCurrentError();
   }

@@ -23,6 +23,8 @@ int runProgram(const StartUpOptions& options);
 
 // Start-up up to the main loop; false when the device could not be made (shut-down has then run).
 bool startUp(const StartUpOptions& options);
+// Ends the run: the windows, the open scene, the global objects and the main window are released in
+// a fixed order (see startup.cpp), so none is left to the statics' destruction at exit.
 void shutDown();
 
 // Makes the main window at the settings' place with the 3D view's client size, hidden until

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/edit_mode.h"
+#include "view/pointer_state.h"
+#include "view/view_camera.h"
 #include "core/field_by_name.h"
 #include "core/held_keys.h"
 #include "core/node_factory.h"
@@ -43,15 +45,17 @@ void View3DWindow::mouseWheel(int steps) {
   wheel3DView(steps);
 }
 
+void View3DWindow::resize(int newWidth, int newHeight) {
+  Window::resize(newWidth, newHeight);
+  g_view3DWidth = width;
+  g_view3DHeight = height;
+}
+
 void sizeView3DWindow(int width, int height) {
   if (view3DWindow->width == width && view3DWindow->height == height) return;
   view3DWindow->resize(width, height);
 }
 
-Node* radialTugTool() {
-  static Ptr<Node> tool = newNodeOfType(static_cast<int>(NodeTypeId::Radial_Tug));
-  return tool.get();
-}
 
 void wheel3DView(int steps) {
   Scene* scene = currentScene.get();

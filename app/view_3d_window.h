@@ -7,9 +7,12 @@
 #include "commands/key_dispatch.h"
 #include "core/ptr.h"
 #include "ui/window.h"
+#include "view/tool_seams.h"  // radialTugTool
 
 class View3DWindow : public Window {
  public:
+  // Also tells the view mapping the new size.
+  void resize(int newWidth, int newHeight) override;
   void paint() override {}
   void composite() override {}
   bool leftDown(int, int) override { return false; }
@@ -31,6 +34,3 @@ void sizeView3DWindow(int width, int height);
 // The wheel over the 3D view, steps the signed notches: Ctrl resizes the modelling tug or the paint
 // brush, Alt moves the view centre along the line of sight, plain zooms.
 void wheel3DView(int steps);
-
-// The Radial Tug tool, one for the run.
-Node* radialTugTool();

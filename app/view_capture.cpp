@@ -9,12 +9,14 @@
 #include "ui/input_state.h"
 #include "ui/window.h"
 #include "ui/window_stack.h"
+#include "view/edit_drag_state.h"
 #include "view/pointer_state.h"
 #include "view/view_press.h"
 
 void captureMouseToMainWindow() { captureMouse(true); }
 
 void releaseViewCapture() {
+  endViewDrag();
   g_viewCaptured = false;
   g_middleDrag = false;
   g_touchPan = false;
@@ -23,6 +25,7 @@ void releaseViewCapture() {
 
 void releaseRightViewCapture() {
   tabletDisable();
+  endViewDrag();
   g_rightDrag = false;
   g_ctrlRightDrag = false;
   g_viewCaptured = false;

@@ -15,25 +15,14 @@
 #include "ui/control_panel.h"
 #include "ui/drag.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "view/node_selection.h"
 #include "view/view_camera.h"
 
-M_<Vec3<float>> selectedControlPointStarts;
-int currentControlPoint = 0;
-M_<int> selectedCagePoints;
-M_<S_VertexIndex> selectedTriangles;
 M_<Ptr<Node>> selectedObjects;
 Ptr<Node> editedArt;
 Ptr<Node> editedBuild;
-Ptr<Node> dragTarget;
 bool viewMouseCaptured = false;
-SelectionRectangle selectionRectangle;
-bool rectangleSelectArmed = false;
-bool rectangleUnselectArmed = false;
-bool rectangleInProgress = false;
-bool accumulateSelection = false;
-bool keepTriangleSelection = false;
-bool showSelectionHighlight = false;
 ArmedTools armedTools;
 
 bool ArmedTools::any() const {
@@ -109,7 +98,7 @@ void selectRow(int row) {
 }
 
 void selectRowShowInPanel(int row) {
-  selectNodeShowInPanel(rowNode(row), nodeControlPanel.get());
+  selectNodeShowInPanel(rowNode(row), sceneTreeWindow.get());
   selectRow(row);
 }
 
@@ -232,18 +221,6 @@ void markAllModelsChanged() {
     if (auto* model = dynamic_cast<Quiltex*>(rowNode(row))) model->meshDirty = true;
 }
 
-void clearControlPointSelection() {
-  currentControlPoint = 0;
-  showSelectionHighlight = false;
-  if (!accumulateSelection) {
-    if (!keepTriangleSelection) selectedTriangles.resize(0);
-    selectedVertices.resize(0);
-    selectedControlPoints.resize(0);
-    selectedCagePoints.resize(0);
-  }
-  selectedControlPointStarts.resize(0);
-}
-
 bool clearEditState() {
   g_currentDrag = nullptr;
   dragTarget = Ptr<Node>();
@@ -264,25 +241,3 @@ void clearSelectionUnlessVertexSelected(Art* part, int selectedVertex) {
   clearControlPointSelection();
 }
 
-void normalizeSelectionRectangle(bool perspective) {
-  SelectionRectangle& r = selectionRectangle;
-  if (r.x1 < r.x0) std::swap(r.x0, r.x1);
-  if (r.y1 > r.y0) std::swap(r.y0, r.y1);
-  if (!perspective) return;
-  const float near = g_eyeDistance - r.z0, far = g_eyeDistance - r.z1;
-  r.x0 /= near;
-  r.y0 /= near;
-  r.x1 /= far;
-  r.y1 /= far;
-}
-
-bool isViewPointInSelectionRectangle(float px, float py) {
-  const SelectionRectangle& r = selectionRectangle;
-  return r.x0 < px && px < r.x1 && r.y0 > py && py > r.y1;
-}
-
-bool isPointInSelectionRectangle(const Vec3<float>& point) {
-  Vec3<float> q;
-  Matrix::transformPoint(q, cachedCameraMatrix, point.x, point.y, point.z);
-  return isViewPointInSelectionRectangle(q.x, q.y);
-}

@@ -9,46 +9,24 @@
 #include "core/ptr.h"
 #include "core/values.h"
 #include "core/vertex_index.h"
+#include "view/geometry_2d.h"  // selectionRectangle
+#include "view/control_point_selection.h"  // the selection lists and clearControlPointSelection
+#include "view/hover_state.h"  // dragTarget, selectedControlPointStarts, currentControlPoint
 
 class Art;
 class Node;
 class Quiltex;
 
-// Parallel to selectedControlPoints: each point's position when the current transform began.
-extern M_<Vec3<float>> selectedControlPointStarts;
-// The primary point in the two lists above.
-extern int currentControlPoint;
-// Points of the model's control-polygon table highlighted in cage mode.
-extern M_<int> selectedCagePoints;
-// Triangles of parts for the multiple-triangle commands.
-extern M_<S_VertexIndex> selectedTriangles;
 // Objects chosen in select-object mode.
 extern M_<Ptr<Node>> selectedObjects;
 // The part remembered for mesh editing and the build remembered for modelling mode; either may
 // have left the tree since, so every use looks for its row first.
 extern Ptr<Node> editedArt;
 extern Ptr<Node> editedBuild;
-// The handle or part being dragged.
-extern Ptr<Node> dragTarget;
 // Set while the mouse button that went down in the 3D view holds the mouse.
 extern bool viewMouseCaptured;
 
-// Two corners in view-plane coordinates: x0, y0, z0, x1, y1, z1.
-struct SelectionRectangle {
-  float x0 = 0, y0 = 0, z0 = 0;
-  float x1 = 0, y1 = 0, z1 = 0;
-};
-extern SelectionRectangle selectionRectangle;
-extern bool rectangleSelectArmed;
-extern bool rectangleUnselectArmed;
-extern bool rectangleInProgress;
 
-// While set, clearing the control-point selection keeps the lists.
-extern bool accumulateSelection;
-// While set, clearing the control-point selection keeps selectedTriangles.
-extern bool keepTriangleSelection;
-// While set, the highlighted points and lines are drawn.
-extern bool showSelectionHighlight;
 
 // The creation tools that stay armed between clicks. Each tool sets its flag when armed;
 // clearEditState disarms them all.
@@ -97,9 +75,6 @@ void markAllModelsChanged();
 
 // ---- resetting the edit state
 
-// Forgets the selected control points, vertices, cage points and (unless kept) triangles; with
-// accumulateSelection set the lists stay. The highlight and the start positions always go.
-void clearControlPointSelection();
 // Ends the drag, the previews and the rectangle, and disarms every creation tool; true when a
 // tool was armed.
 bool clearEditState();
@@ -108,9 +83,4 @@ void clearSelectionUnlessVertexSelected(Art* part, int selectedVertex);
 
 // ---- the rubber-band rectangle
 
-// Puts x0 left and y0 on top; in perspective divides each corner by (eye distance - its z).
-void normalizeSelectionRectangle(bool perspective);
-// Strictly inside: a point on an edge is outside.
-bool isViewPointInSelectionRectangle(float px, float py);
-// The point projected with the cached camera matrix, then the test above.
-bool isPointInSelectionRectangle(const Vec3<float>& point);
+// The rectangle itself, its normal form and the strict test: view/geometry_2d.h (selectionRectangle).

@@ -17,6 +17,7 @@
 #include "ui/scene_tree_edits.h"
 #include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/window.h"
 #include "ui/window_paint.h"
 #include "view/view_camera.h"
@@ -26,14 +27,6 @@ Ptr<Node> copiedPart;
 int copiedControlPointIndex = -1;
 
 namespace {
-
-void refreshAfterSceneReload() {
-  rebuildSceneTreeList();
-  refreshViewDependentAids();
-  paintControlPanels();
-  paintToolBarToggles();
-  refreshWindowTitle();
-}
 
 bool walkBlocked() {
   return chatWindowOpen() || snapshotDue();
@@ -75,6 +68,7 @@ bool loadSnapshotKeepingView(int number) {
   // the next change starts a snapshot of its own instead of overwriting this one.
   g_changedSinceSnapshot = false;
   refreshAfterSceneReload();
+  refreshViewDependentAids();
   return true;
 }
 

@@ -79,6 +79,14 @@ bool hoverControlPoint(int index, Node* patch, const Vec3<float>& viewPoint) {
   return askIfSet(g_editorHooks.hoverControlPoint, false, index, patch, viewPoint);
 }
 
+void pickModel(Node* model, const PickData& pick) {
+  callIfSet(g_editorHooks.pickModel, model, pick);
+}
+
+void pickViewpoint(Node* viewpoint, const PickData& pick) {
+  callIfSet(g_editorHooks.pickViewpoint, viewpoint, pick);
+}
+
 void refreshDrawnLineDisplay() {
   callIfSet(g_editorHooks.refreshDrawnLineDisplay);
 }

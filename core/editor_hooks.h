@@ -17,6 +17,7 @@
 
 class Field;
 class Node;
+struct PickData;
 class Scene;
 class String;
 class Window;           // ui/window.h
@@ -71,6 +72,8 @@ struct EditorHooks {
   // --- visual aids and the 3D view ---
   void (*showModelControlPoints)(Node* model) = nullptr;
   bool (*hoverControlPoint)(int index, Node* patch, const Vec3<float>& viewPoint) = nullptr;
+  void (*pickModel)(Node* model, const PickData& pick) = nullptr;
+  void (*pickViewpoint)(Node* viewpoint, const PickData& pick) = nullptr;
   void (*refreshDrawnLineDisplay)() = nullptr;
   void (*placeAnimationModeHandles)() = nullptr;
 
@@ -164,6 +167,10 @@ void showModelControlPoints(Node* model);
 // The 3D view's hover test of a control point at a view-space point: records it as the hovered point
 // and answers true when the mouse is on it; false while unset (no view).
 bool hoverControlPoint(int index, Node* patch, const Vec3<float>& viewPoint);
+// The 3D view's pick of a model (by triangles or vertices as the edit mode says) and of a Viewpoint
+// (by the camera model placed where it stands); nothing while unset (no view).
+void pickModel(Node* model, const PickData& pick);
+void pickViewpoint(Node* viewpoint, const PickData& pick);
 // While the line-drawing tool draws, copies its points into its model's cage line display; nothing
 // while unset (no tool).
 void refreshDrawnLineDisplay();

@@ -50,10 +50,10 @@ bool differsForSceneText(const FD<T, K>& field, const Field& reference) {
     if (!other) return true;
     if constexpr (std::is_same_v<T, float>) return std::fabs(field.value - other->value) > 1e-7f;
     return !(field.value == other->value);
-  } else if constexpr (std::is_same_v<T, float>) {
-    return !other || field.value != other->value;
-  } else {
+  } else if constexpr (std::is_same_v<T, Image>) {
     return field.value.count > 0 || !other || other->value.count > 0;
+  } else {
+    return !other || field.value != other->value;
   }
 }
 
@@ -121,7 +121,8 @@ void FieldWriter<T, K>::writeValueIfDifferent(const FD<T, K>& field, String& out
       refuse(field);
     }
   } else if constexpr (std::is_same_v<T, Ptr<Node>> && isSingle<T, K>) {
-    if (field.value) field.value->writeVrml(out, passThrough);
+    // A PROTO instance shares its type's default node until it is given another one.
+    if (field.value && differsForSceneText(field, reference)) field.value->writeVrml(out, passThrough);
   } else if constexpr (std::is_same_v<T, String> && isSingle<T, K>) {
     if (!differsForSceneText(field, reference)) return;
     out.append(g_stringQuote);

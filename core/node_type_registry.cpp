@@ -138,10 +138,19 @@ void registerNodeTypes() {
   builtInTypeCount = nodeTypeTable.count;
 }
 
+namespace {
+int g_typeTableCuts = 0;
+}  // namespace
+
 void resizeNodeTypeTable(int count) {
+  if (count < nodeTypeTable.count) ++g_typeTableCuts;
   nodeTypeTable.resize(count);
   nodeTypeNames.resize(count);
   defaultContainerFields.resize(count);
+}
+
+int nodeTypeTableCuts() {
+  return g_typeTableCuts;
 }
 
 // ---- field attributes ---------------------------------------------------------------------------

@@ -82,6 +82,9 @@ Field* createField(int typeCode, bool& isMultiple);
 
 // Cuts the table (and the names and containerFields with it) back to count types.
 void resizeNodeTypeTable(int count);
+// How often the table was cut back: an index of its names starts again when this moved, as the ids
+// past the cut may since name other types.
+int nodeTypeTableCuts();
 
 // Reads the attributes in braces that follow a field declaration, from the '{' at pos up to the '}',
 // where pos is left. beginGroup and endGroup report those two attributes. The text is only read.

@@ -39,6 +39,8 @@ static const FieldDeclarationEntry SettingsFields[] = {
     {SFBool, "wacomPackets, TRUE", 0, nullptr, 0, nullptr},
     {SFNode, "palette NULL", 0, nullptr, 0, nullptr},
     {MFNode, "commonSpec []", 0, prompt_CommonSpec, 1, nullptr},
+    {SFInt32, "readMemoryMB 0{rangeFrom 0}", 0, nullptr, 0,
+     "the most memory in megabytes that reading one file may take; 0: a quarter of the machine's memory"},
 };
 extern constinit const NodeTypeDeclaration g_nodeType_Settings =
     declareNodeType("Settings", nullptr, 16, 16, 224, 160, SettingsFields);

@@ -1,3 +1,4 @@
 #include "core/pick_data.h"
 
-bool g_pickSuppressed = false;
+Node* pickedNode = nullptr;
+Node* shownAid = nullptr;

@@ -1,16 +1,23 @@
 #pragma once
 
-// The data that the 3D view's pick code hands down the scene in
-// Node::pickTraverse: a fixed list of words owned by the pick code, and the
-// context word that each grouping node replaces by its own.
+// What a pick hands down the scene in Node::pickTraverse (the pick operation, also spelled
+// Node::pick): the world matrix and the inverse world matrix of the node's place in the tree, and the
+// TouchSensor of the nearest grouping node above (none when that group has no sensor). The walk
+// stops as soon as a pick has set pickedNode.
 
-#include <cstdint>
+#include "core/values.h"
+
+class Node;
 
 struct PickData {
-  std::intptr_t words[32] = {};
-  std::intptr_t context = 0;
+  Matrix world;
+  Matrix inverseWorld;
+  // The TouchSensor child of the nearest grouping node above; not counted.
+  Node* sensor = nullptr;
 };
 
-// Raised by the pick code while grouping nodes must not pass a pick on to their
-// children.
-extern bool g_pickSuppressed;
+// What the current pick found (not counted). Its passes clear it at their start; the handle hit
+// test and the triangle and vertex picks set it; a set pickedNode ends the pick walk.
+extern Node* pickedNode;
+// The node whose handles the view currently shows (set when a visual aid is shown).
+extern Node* shownAid;

@@ -1,5 +1,7 @@
 #include "core/read_budget.h"
 
+#include <algorithm>
+
 #include "platform/memory_info.h"
 
 std::uint64_t g_readMemoryBudget = 0;
@@ -8,6 +10,7 @@ namespace {
 
 int g_readDepth = 0;
 std::uint64_t g_residentAtStart = 0;
+std::uint64_t g_textBytesRead = 0;
 unsigned g_nodesSinceCheck = 0;
 
 // Reading the program's size costs a system call, so nodes are checked in batches; a batch of
@@ -22,9 +25,21 @@ std::uint64_t readMemoryBudget() {
   return physical ? physical / 4 : std::uint64_t(1) << 31;
 }
 
+std::uint64_t readMemoryBudgetForText(std::uint64_t textBytes) {
+  const std::uint64_t perText = std::min(textBytes, UINT64_MAX / 2 / kReadMemoryPerTextByte);
+  return std::min(readMemoryBudget(), kReadMemoryBase + kReadMemoryPerTextByte * perText);
+}
+
+String readMemoryExceededText(const ReadMemoryExceeded& exceeded) {
+  String text("needs more memory than a read may take (");
+  text.appendInt(int(std::min<std::uint64_t>(exceeded.budget >> 20, INT32_MAX)));
+  return text + " MB; the setting " + kReadMemorySetting + " of the setup file sets the most)";
+}
+
 ReadMemoryScope::ReadMemoryScope() {
   if (g_readDepth++ > 0) return;
   g_residentAtStart = residentMemoryBytes();
+  g_textBytesRead = 0;
   g_nodesSinceCheck = 0;
 }
 
@@ -32,10 +47,14 @@ ReadMemoryScope::~ReadMemoryScope() {
   --g_readDepth;
 }
 
+void countTextReadForBudget(std::uint64_t bytes) {
+  if (g_readDepth > 0) g_textBytesRead += bytes;
+}
+
 void checkReadMemory() {
   if (g_readDepth == 0) return;
   const std::uint64_t resident = residentMemoryBytes();
-  const std::uint64_t budget = readMemoryBudget();
+  const std::uint64_t budget = readMemoryBudgetForText(g_textBytesRead);
   if (resident > g_residentAtStart && resident - g_residentAtStart > budget) throw ReadMemoryExceeded{budget};
 }
 

@@ -23,11 +23,22 @@ void AGroup::rebuildModels() {
   forEachChild([](Node* child) { child->rebuildModels(); });
 }
 
+Node* AGroup::touchSensor() {
+  M_<Ptr<Node>>& list = childrenField->value;
+  for (int i = 0; i < list.count; ++i) {
+    Node* child = list.data[i].get();
+    if (child && child->typeId() == int(NodeTypeId::TouchSensor)) return child;
+  }
+  return nullptr;
+}
+
 void AGroup::pickTraverse(const PickData& pick) {
-  if (g_pickSuppressed) return;
+  if (pickedNode) return;
   PickData passed = pick;
-  passed.context = pickContext;
-  forEachChild([&](Node* child) { child->pickTraverse(passed); });
+  passed.sensor = touchSensor();
+  forEachChild([&](Node* child) {
+    if (!pickedNode) child->pickTraverse(passed);
+  });
 }
 
 void AGroup::resetTransforms() {

@@ -35,9 +35,11 @@ class AGroup : public Node, public Progenitor {
 
   void render(Matrix world, Vec3<float> scale) override;
   void rebuildModels() override;
-  // Passes the pick on with the group's own context word, unless the pick code
-  // suppresses it.
+  // Unless a pick has already set pickedNode: each child, first to last, picks with the same
+  // matrices and the group's own TouchSensor; a child's pick that sets pickedNode ends the walk.
   void pickTraverse(const PickData& pick) override;
+  // The group's TouchSensor child (the first), or none.
+  Node* touchSensor();
   void resetTransforms() override;
   // Visits the children with a loop index of the group's own, then counts itself.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
@@ -49,7 +51,6 @@ class AGroup : public Node, public Progenitor {
   FD<Ptr<Node>, Multiple> removeChildren;
   FD<Vec3<float>, Single> bboxCenter;
   FD<Vec3<float>, Single> bboxSize{Vec3<float>{-1, -1, -1}};
-  std::intptr_t pickContext = 0;
 
  protected:
   // The countNodes walk over the children alone, without counting the group.

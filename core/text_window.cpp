@@ -59,6 +59,7 @@ void TextWindow::fill(unsigned upTo) {
       return source_.readInto(destination, n);
     });
     if (got == 0) atEnd_ = true;
+    countTextReadForBudget(got);
     checkReadMemory();
   }
   if (!atEnd_ && unsigned(text_.length()) >= kMaxWindowLength) throw TextWindowTooLarge{};

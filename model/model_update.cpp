@@ -118,9 +118,26 @@ void Quiltex::decodeSavedMesh() {
   rebuildVertexUserLists();
 }
 
+namespace {
+
+// Every pair of the list is checked, also those that no part takes: the file holds them.
+void checkPatchOwnerPairs(const Quiltex& model, const M_<int>& pairs, int patchCount) {
+  for (int pos = 0; pos + 1 < pairs.count; pos += 2) {
+    if (pairs.data[pos] < 0)
+      fail(model, String("patchOwner entry ") + String(pos) + " counts " + String(pairs.data[pos]) + " vertices");
+    const int patch = pairs.data[pos + 1];
+    if (patch < 0 || patch >= patchCount)
+      fail(model, String("patchOwner entry ") + String(pos + 1) + ": patch " + String(patch) +
+                      " is not one of the " + String(patchCount) + " patches");
+  }
+}
+
+}  // namespace
+
 void Quiltex::distributePatchOwners() {
   int pos = 0;
   const M_<int>& pairs = savedPatchOwner;
+  checkPatchOwnerPairs(*this, pairs, patches.count);
   for (Art* part : flatParts) {
     const int needed = part->uvCoord.value.count;
     if (needed == 0) continue;

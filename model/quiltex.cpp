@@ -4,6 +4,8 @@
 #include "model/quiltex.h"
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
+#include "core/pick_data.h"
 #include "core/node_type_declaration.h"
 #include "model/build_cycle_report.h"
 #include "model/effect.h"
@@ -164,6 +166,15 @@ void Quiltex::setEffect(const Ptr<Node>& node) {
   if (!node) return;
   rebuildParts();
   if (Effect* stored = asEffect(effect.value)) stored->assignPartEntries(flatParts);
+}
+
+void Quiltex::pickTraverse(const PickData& pick) {
+  if (pickedNode) return;
+  pickModel(this, pick);
+}
+
+void Quiltex::resetTransforms() {
+  resetPartRotations();
 }
 
 void Quiltex::resetPartRotations() {

@@ -49,6 +49,11 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   M_<int>* fieldInts() override { return &fieldInts_; }
   // Draws the model from its render buffers, rebuilt when missing or dirty.
   void render(Matrix world, Vec3<float> scale) override;
+  // The 3D view picks the model by triangles or vertices as the edit mode says (the pickModel hook).
+  void pickTraverse(const PickData& pick) override;
+  // The pose reset (also named resetPose): every part's rotation back to none, world matrices
+  // recomputed.
+  void resetTransforms() override;
 
   // The top-level parts, in skeleton order. Entries that are no part, and parts
   // the last renumbering placed under another part, are passed over.

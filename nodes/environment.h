@@ -59,7 +59,7 @@ class NavigationInfo : public NodeClass<NavigationInfo, Node, NodeTypeId::Naviga
   FD<float, Multiple> avatarSize{M_<float>{0.25f, 1.6f, 0.75f}};
   FD<bool, Single> headlight{true};
   FD<float, Single> speed{1};
-  FD<String, Multiple> type;
+  FD<String, Multiple> type{M_<String>{String("WALK"), String("ANY")}};
   FD<float, Single> visibilityLimit{0};
   FD<bool, Single> isBound{false};
 };

@@ -3,6 +3,9 @@
 #include "core/movie_recording.h"
 #include "nodes/export_options.h"
 #include "core/editor_hooks.h"
+#include "core/pick_data.h"
+
+#include <initializer_list>
 
 template <class Write>
 void PovRayGroup::passToChildren(Write write) {
@@ -48,6 +51,39 @@ Matrix rotationMatrix(const Rotation& r, float sign) {
 }
 
 }  // namespace
+
+namespace {
+
+// The product of the matrices, the first applied first.
+Matrix chain(std::initializer_list<Matrix> steps) {
+  Matrix result;
+  for (const Matrix& step : steps) Matrix::multiply(result, result, step);
+  return result;
+}
+
+}  // namespace
+
+void Transform::pickTraverse(const PickData& pick) {
+  if (pickedNode) return;
+  const Vec3<float>& s = scale.value;
+  const Rotation& r = rotation.value;
+  const Vec3<float>& t = translation.value;
+  Matrix scaling, rotating, moving, unscaling, unrotating, unmoving;
+  scaling.setScale(s.x, s.y, s.z);
+  rotating.setRotation(r.x, r.y, r.z, r.angle);
+  moving.setTranslation(t.x, t.y, t.z);
+  // A zero scale component has no inverse; it maps to zero, as the view's inverse does.
+  unscaling.setScale(s.x != 0 ? 1 / s.x : 0, s.y != 0 ? 1 / s.y : 0, s.z != 0 ? 1 / s.z : 0);
+  unrotating.setRotation(r.x, r.y, r.z, -r.angle);
+  unmoving.setTranslation(-t.x, -t.y, -t.z);
+  PickData passed;
+  passed.world = chain({scaling, rotating, moving, pick.world});
+  passed.inverseWorld = chain({pick.inverseWorld, unmoving, unrotating, unscaling});
+  passed.sensor = touchSensor();
+  M_<Ptr<Node>>& list = children.value;
+  for (int i = 0; i < list.count && !pickedNode; ++i)
+    if (Node* child = list.data[i].get()) child->pickTraverse(passed);
+}
 
 Matrix Transform::localMatrix() const {
   const Vec3<float>& s = scale.value;

@@ -40,6 +40,9 @@ class Transform : public NodeClass<Transform, PovRayGroup, NodeTypeId::Transform
   // Draws the children with the transform put before the given world matrix; the
   // scale passed on is the given one times the transform's scale.
   void render(Matrix world, Vec3<float> scale) override;
+  // Picks the children with scale, rotation and translation put before the given world matrix (and
+  // their inverses after the inverse); center and scaleOrientation take no part.
+  void pickTraverse(const PickData& pick) override;
 
   // center, scaleOrientation, scale, rotation, translation in the VRML97 order,
   // for points as row vectors.

@@ -118,7 +118,7 @@ class HAnimJoint : public NodeClass<HAnimJoint, AGroup, NodeTypeId::HAnimJoint, 
   FD<float, Multiple> skinCoordWeight;
   FD<Rotation, Single> limitOrientation;
   FD<float, Multiple> llimit;
-  FD<float, Multiple> stiffness;
+  FD<float, Multiple> stiffness{M_<float>{0, 0, 0}};
   FD<float, Multiple> ulimit;
   AfterSet<HAnimJoint, Ptr<Node>, Multiple, &HAnimJoint::reattachHumanoid> children{this};
   OnSet<HAnimJoint, Ptr<Node>, Multiple, &HAnimJoint::setDisplacers> displacers{this};
@@ -135,7 +135,7 @@ class HAnimSegment : public NodeClass<HAnimSegment, AGroup, NodeTypeId::HAnimSeg
   FD<Vec3<float>, Multiple> coord;
   FD<Ptr<Node>, Multiple> displacers;
   FD<float, Single> mass;
-  FD<float, Multiple> momentsOfInertia;
+  FD<float, Multiple> momentsOfInertia{M_<float>{0, 0, 0, 0, 0, 0, 0, 0, 0}};
   FD<String, Single> name;
 };
 

@@ -146,12 +146,13 @@ class Extrusion : public NodeClass<Extrusion, Node, NodeTypeId::Extrusion, 14, 4
   FD<bool, Single> ccw{true};
   FD<bool, Single> convex{true};
   FD<float, Single> creaseAngle{0};
-  FD<Vec2<float>, Multiple> crossSection;
+  FD<Vec2<float>, Multiple> crossSection{
+      M_<Vec2<float>>{Vec2<float>{1, 1}, Vec2<float>{1, -1}, Vec2<float>{-1, -1}, Vec2<float>{-1, 1}, Vec2<float>{1, 1}}};
   FD<bool, Single> endCap{true};
-  FD<Rotation, Multiple> orientation;
-  FD<Vec2<float>, Multiple> scale;
+  FD<Rotation, Multiple> orientation{M_<Rotation>{Rotation{}}};
+  FD<Vec2<float>, Multiple> scale{M_<Vec2<float>>{Vec2<float>{1, 1}}};
   FD<bool, Single> solid{true};
-  FD<Vec3<float>, Multiple> spine;
+  FD<Vec3<float>, Multiple> spine{M_<Vec3<float>>{Vec3<float>{0, 0, 0}, Vec3<float>{0, 1, 0}}};
 };
 
 class FontStyle : public NodeClass<FontStyle, Node, NodeTypeId::FontStyle, 9, 2> {

@@ -61,8 +61,12 @@ void ProtoDeclare::rebuildModels() {
 }
 
 void ProtoDeclare::pickTraverse(const PickData& pick) {
-  if (g_pickSuppressed) return;
-  forEachBodyNode([&](Node* node) { node->pickTraverse(pick); });
+  if (pickedNode) return;
+  PickData passed = pick;
+  passed.sensor = nullptr;
+  forEachBodyNode([&](Node* node) {
+    if (!pickedNode) node->pickTraverse(passed);
+  });
 }
 
 void ProtoDeclare::resetTransforms() {

@@ -4,6 +4,7 @@
 
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "core/read_budget.h"
 #include "core/scene.h"
 #include "nodes/paint_tools.h"
 #include "nodes/search_links.h"
@@ -23,7 +24,7 @@ Settings::Settings() {
             &showFPS, &showToolBar, &extendNodeBar, &loadColorCodePresets, &searchEngine, &backfaceIgnore,
             &incDecRes, &incDecResCtrl, &backupDelay, &freeCPU, &record, &multiPartTug, &htmlBrowser,
             &version, &file, &sortByDate, &win3dPos, &win3dSize, &sceneTreePos, &sceneTreeSize, &nodeWinPos,
-            &toolBarPos, &roundCoordsSave, &wacomPackets, &palette, &commonSpec);
+            &toolBarPos, &roundCoordsSave, &wacomPackets, &palette, &commonSpec, &readMemoryMB);
 }
 
 void Settings::repaintNodeBar() {
@@ -40,6 +41,11 @@ int clampFreeCpu(int milliseconds) {
 
 void Settings::setFreeCPU(const int& newValue) {
   freeCPU.value = clampFreeCpu(newValue);
+}
+
+void Settings::setReadMemoryMB(const int& newValue) {
+  readMemoryMB.value = std::max(newValue, 0);
+  g_readMemoryBudget = std::uint64_t(readMemoryMB.value) << 20;
 }
 
 void Settings::loadColorCodePresetsPressed(const bool&) {

@@ -10,7 +10,7 @@
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
-class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 31, 1> {
+class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 32, 1> {
  public:
   static constexpr int kSearchEngineCapacity = 20;
   static constexpr int kMaxFreeCpu = 100;
@@ -27,6 +27,9 @@ class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 31, 1> {
   void appendColorCodePresets();
   // freeCPU is kept within 0..100: the renderer's sleep after each frame.
   void setFreeCPU(const int& newValue);
+  // readMemoryMB is the most memory in megabytes that reading one file may take (0: a quarter of
+  // the machine's memory); it sets the read budget (core/read_budget.h). Below 0 counts as 0.
+  void setReadMemoryMB(const int& newValue);
 
   FD<bool, Single> screenshotWindows;
   FD<bool, Single> screenshotMouse;
@@ -59,6 +62,7 @@ class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 31, 1> {
   FD<bool, Single> wacomPackets{true};
   FD<Ptr<Node>, Single> palette;
   FD<Ptr<Node>, Multiple> commonSpec;
+  OnSet<Settings, int, Single, &Settings::setReadMemoryMB> readMemoryMB{this, 0};
 };
 
 // The program's preferences.

@@ -5,6 +5,7 @@
 #include "nodes/visual_aid.h"
 #include "core/program_state.h"
 #include "core/editor_hooks.h"
+#include "core/pick_data.h"
 #include "core/global_lists.h"
 #include "core/selection.h"
 #include "nodes/viewpoint_view.h"
@@ -159,4 +160,9 @@ void nextViewpoint() {
   }
   repaintNodePanel();
   refreshToolBarToggles();
+}
+
+void Viewpoint::pickTraverse(const PickData& pick) {
+  if (pickedNode) return;
+  pickViewpoint(this, pick);
 }

@@ -16,6 +16,9 @@ class Viewpoint : public NodeClass<Viewpoint, Node, NodeTypeId::Viewpoint, 18>, 
  public:
   Viewpoint();
 
+  // The 3D view picks it by the camera model placed at the viewpoint (the pickViewpoint hook).
+  void pickTraverse(const PickData& pick) override;
+
   // lookAt 3 units ahead along the orientation, up from the orientation; written
   // without handlers.
   void aimFromOrientation();
@@ -64,7 +67,8 @@ class Viewpoint : public NodeClass<Viewpoint, Node, NodeTypeId::Viewpoint, 18>, 
 // The index in viewpointList of the viewpoint that drives the view; a rebuilt
 // list does not change it, so it may point past the end.
 extern int currentViewpointIndex;
-// Set while the user has detached the view from the current viewpoint.
+// Set while the user has detached the view from the current viewpoint (the scene tree menu's
+// "neutral"; also spelled g_viewpointNeutral).
 extern unsigned char viewDetached;
 // The distance from the eye to the view centre.
 extern float viewDistance;

@@ -118,6 +118,14 @@ int MainWindow::y() const {
   return y;
 }
 
+void MainWindow::outerPosition(int& x, int& y) const {
+  SDL_GetWindowPosition(window_, &x, &y);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
+  x -= left;
+  y -= top;
+}
+
 void MainWindow::move(int x, int y) {
   SDL_SetWindowPosition(window_, x, y);
 }

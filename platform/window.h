@@ -16,7 +16,9 @@ struct SDL_Cursor;
 
 struct WindowOptions {
   std::string title;
-  int x = 0, y = 0;  // client origin on the screen
+  // Where the window goes on the screen: the top-left of the window manager's frame around it (the
+  // client lies inside the frame), the place outerPosition answers.
+  int x = 0, y = 0;
   int clientWidth = 640, clientHeight = 480;
   bool visible = true;
 };
@@ -39,8 +41,12 @@ class MainWindow {
   int clientHeight() const;
   void setClientSize(int width, int height);
   void setMinimumClientSize(int width, int height);
+  // The client origin on the screen.
   int x() const;
   int y() const;
+  // The top-left of the frame around the window (the client origin without a window manager): given
+  // to create, it puts the window back at the same place.
+  void outerPosition(int& x, int& y) const;
   void move(int x, int y);
   void show();
   void minimize();

@@ -110,12 +110,9 @@ void loadEffectTexture(TextureEffect& effect) {
     return;
   }
   if (g_multiUserJoined || !effect.url.changed || effect.url.value.length() == 0) return;
-  std::string path;
-  if (!localTextureFile(effect.url.value, effect.baseFolder, path)) return;
-  auto texture = g_device->createTextureFromFile(path);
+  auto texture = loadTextureFile(effect.url.value, effect.baseFolder);
   if (!texture) return;
   effect.texture = std::move(texture);
-  appendDebugLog("set Texture from local file");
   effect.url.changed = false;
 }
 

@@ -1,5 +1,8 @@
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <unordered_set>
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
@@ -97,17 +100,72 @@ bool createTextureFromMemory(const void* bytes, size_t size, std::unique_ptr<Dev
   return true;
 }
 
-bool localTextureFile(const String& url, const String& folder, std::string& path) {
+namespace {
+
+// Why the url names no file the scene may open; empty when path is that file.
+const char* localTextureRefusal(const String& url, const String& folder, std::string& path) {
   std::string text = url.text();
   if (text.rfind("file://", 0) == 0) text.erase(0, 7);
-  if (text.empty() || text.find("://") != std::string::npos) return false;
+  if (text.empty()) return "names no file";
+  if (text.find("://") != std::string::npos) return "is not a local file";
   std::filesystem::path relative(text);
-  if (relative.is_absolute()) return false;
+  if (relative.is_absolute()) return "lies outside the scene's folder";
   for (const auto& step : relative)
-    if (step == "..") return false;
+    if (step == "..") return "lies outside the scene's folder";
   path = std::string(folder.text()) + text;
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  if (!std::filesystem::exists(path, error)) return "does not exist";
+  if (!std::filesystem::is_regular_file(path, error)) return "is not a file";
+  return "";
+}
+
+bool startsAsPng(const std::string& path) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  unsigned char head[8] = {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  const bool read = std::fread(head, 1, 8, file) == 8;
+  std::fclose(file);
+  return read && std::memcmp(head, kSignature, 8) == 0;
+}
+
+std::unordered_set<std::string>& reportedTextureAddresses() {
+  static std::unordered_set<std::string> reported;
+  return reported;
+}
+
+// Each address that fails is named in the log once, with the reason.
+void reportTextureFailure(const String& url, const String& folder, const char* reason) {
+  const std::string address = std::string(folder.text()) + "|" + url.text();
+  if (!reportedTextureAddresses().insert(address).second) return;
+  appendDebugLog(String("texture ") + url + " not loaded: it " + reason + "; the shape is drawn untextured");
+}
+
+}  // namespace
+
+bool localTextureFile(const String& url, const String& folder, std::string& path) {
+  return *localTextureRefusal(url, folder, path) == '\0';
+}
+
+std::unique_ptr<DeviceTexture> loadTextureFile(const String& url, const String& folder) {
+  std::string path;
+  if (const char* refusal = localTextureRefusal(url, folder, path); *refusal) {
+    reportTextureFailure(url, folder, refusal);
+    return nullptr;
+  }
+  auto texture = g_device->createTextureFromFile(path);
+  if (texture) {
+    appendDebugLog("set Texture from local file");
+    return texture;
+  }
+  reportTextureFailure(
+      url, folder,
+      startsAsPng(path) ? "is a damaged PNG image" : "is not a PNG image (textures are read from PNG files)");
+  return nullptr;
+}
+
+void forgetReportedTextureFailures() {
+  reportedTextureAddresses().clear();
 }
 
 void loadImageTexture(ImageTexture& image) {
@@ -116,11 +174,8 @@ void loadImageTexture(ImageTexture& image) {
     return;
   }
   if (!image.loadPending || !image.url.value.count) return;
-  std::string path;
-  if (!localTextureFile(image.url.value[0], image.folder, path)) return;
-  auto texture = g_device->createTextureFromFile(path);
+  auto texture = loadTextureFile(image.url.value[0], image.folder);
   if (!texture) return;
   image.texture = std::move(texture);
-  appendDebugLog("set Texture from local file");
   image.loadPending = false;
 }

@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "nodes/settings.h"
 #include "platform/file_ops.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ std::uint64_t unpackedLengthHint(const char* path) {
 
 }  // namespace
 
-FileTextSource::FileTextSource(const String& path) : file_(gzopen(path.text(), "rb")) {
+FileTextSource::FileTextSource(const String& path) : isFolder_(isFolder(path.text())) {
+  // A folder opens for reading on this system and then fails as a damaged stream.
+  if (isFolder_) return;
+  file_ = gzopen(path.text(), "rb");
   if (!file_) return;
   gzbuffer(file_, kZlibBufferSize);
   lengthHint_ = unpackedLengthHint(path.text());
@@ -61,7 +65,7 @@ bool readWholeFile(const String& path, String& text, String& error) {
   text = "";
   FileTextSource source(path);
   if (!source.opened()) {
-    error = "cannot be opened";
+    error = source.notOpenedReason();
     return false;
   }
   if (readingFileText(error, [&] { TextWindow whole(text, source, true); })) return true;

@@ -26,6 +26,8 @@ class FileTextSource : public TextSource {
   explicit FileTextSource(const String& path);
   ~FileTextSource() override;
   bool opened() const { return file_ != nullptr; }
+  // Why the file was not opened: "is a folder" or "cannot be opened".
+  const char* notOpenedReason() const { return isFolder_ ? "is a folder" : "cannot be opened"; }
   // Throws DamagedFile.
   unsigned readInto(char* destination, unsigned n) override;
   // A plain file's size, or the length a gzip file records in its last four
@@ -35,6 +37,7 @@ class FileTextSource : public TextSource {
  private:
   gzFile_s* file_ = nullptr;
   std::uint64_t lengthHint_ = 0;
+  bool isFolder_ = false;
 };
 
 // Runs read, which reads a file's text: false, with the reason in error ("is
@@ -50,9 +53,7 @@ bool readingFileText(String& error, Read read) {
   } catch (const TextWindowTooLarge&) {
     error = "is too large";
   } catch (const ReadMemoryExceeded& exceeded) {
-    error = "needs more memory than a read may take (";
-    error.appendInt(int(exceeded.budget >> 20));
-    error += " MB)";
+    error = readMemoryExceededText(exceeded);
   }
   return false;
 }

@@ -99,9 +99,7 @@ String describeCurrentException(const String& text, int pos) {
   } catch (const std::bad_alloc&) {
     return String("the file needs more memory than is available");
   } catch (const ReadMemoryExceeded& exceeded) {
-    String message("the file needs more memory than a read may take (");
-    message.appendInt(int(exceeded.budget >> 20));
-    return message + " MB); reading stopped";
+    return String("the file ") + readMemoryExceededText(exceeded) + "; reading stopped";
   } catch (...) {
     return String("the text cannot be read here");
   }
@@ -179,6 +177,7 @@ struct ReaderStateCopy {
   M_<Ptr<G_Variable>> variables = scriptVariables;
 
   void restore() const {
+    resizeNodeTypeTable(builtInTypeCount);
     nodeTypeTable = types;
     nodeTypeNames = names;
     defaultContainerFields = containerFields;
@@ -302,8 +301,8 @@ bool readStatementsOfFile(const String& path, M_<Ptr<Node>>& target, String* err
   ReadMemoryScope memory;
   FileTextSource source(path);
   if (!source.opened()) {
-    appendDebugLog(String("Failed to open ") + path);
-    return fail("cannot be opened");
+    appendDebugLog(String("Failed to open ") + path + ": it " + source.notOpenedReason());
+    return fail(source.notOpenedReason());
   }
   TextWindow window(text, source, whole);
   if (text.length() == 0) {
@@ -418,6 +417,7 @@ namespace {
 template <class ReadNodes>
 bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) {
   ReaderStateCopy saved;
+  forgetSceneProtoTypes();
   resizeScriptFunctionList(0);
   resizeScriptMemberFunctionList(0);
   resizeScriptVariableList(0);
@@ -460,6 +460,11 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
 
 }  // namespace
 
+void forgetSceneProtoTypes() {
+  resizeNodeTypeTable(builtInTypeCount);
+  g_protoDeclares.resize(0);
+}
+
 bool loadSceneFile(const String& path, String& error) {
   const bool loaded = replaceOpenScene(path, error, [&](M_<Ptr<Node>>& target) {
     try {
@@ -500,6 +505,7 @@ Ptr<Scene> parseSceneText(const String& text) {
   ReadScope reading(scene);
   reading.context().sceneOfFile = scene;
   ReadMemoryScope memory;
+  countTextReadForBudget(std::uint64_t(text.length()));
   int pos = 0;
   try {
     readNodeStatements(scene->children.value, text, pos, true);

@@ -39,7 +39,12 @@ struct SceneLoadError {
 // end of a text without one).
 bool checkSceneHeader(const String& text, int& pos, float* version = nullptr);
 
-// Reads the file into a new scene and makes it the open one. On failure
+// Lets go of the open scene's PROTO types and declarations, for a scene that replaces it: each
+// scene's types are its own, and the type table holds only the built-in types and the open scene's.
+void forgetSceneProtoTypes();
+
+// Reads the file into a new scene and makes it the open one. The PROTO types of the scene it
+// replaces go with it. On failure
 // answers false with the message in error, and nothing has changed.
 bool loadSceneFile(const String& path, String& error);
 bool loadSceneFile(const String& path);

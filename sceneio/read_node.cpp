@@ -352,8 +352,8 @@ bool isLocalProtoType(int id);
 
 // The PROTO types of the files read, by name, kept in step with the type
 // table: the table only grows by appending a type (after a look-up of its name)
-// and is only ever cut back to a shorter prefix, so the index adds what was
-// appended since it last looked and starts again when the table got shorter.
+// and is otherwise cut back to a shorter prefix, so the index adds what was
+// appended since it last looked and starts again when the table was cut.
 class ProtoTypeIndex {
  public:
   // The last type of that name after the built-in ones (the one the latest read declared); -1
@@ -368,9 +368,10 @@ class ProtoTypeIndex {
 
  private:
   void catchUp() {
-    if (nodeTypeNames.count < indexed_ || indexed_ < builtInTypeCount) {
+    if (nodeTypeNames.count < indexed_ || indexed_ < builtInTypeCount || cuts_ != nodeTypeTableCuts()) {
       ids_.clear();
       indexed_ = builtInTypeCount;
+      cuts_ = nodeTypeTableCuts();
     }
     for (; indexed_ < nodeTypeNames.count; ++indexed_)
       if (!isLocalProtoType(indexed_)) ids_[nodeTypeNames[unsigned(indexed_)].text()] = indexed_;
@@ -378,6 +379,7 @@ class ProtoTypeIndex {
 
   std::unordered_map<std::string, int> ids_;
   int indexed_ = 0;
+  int cuts_ = 0;
 };
 
 // PROTOs declared inside a PROTO body are types of that body alone: each body being read has a

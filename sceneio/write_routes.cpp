@@ -1,6 +1,7 @@
 // ROUTE statements and elements, and the DEF names that routes need.
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -147,19 +148,22 @@ void nameUnnamedRouteEnds(Node* root) {
   walk.visit(root);
   std::vector<Node*> unnamed;
   std::unordered_set<Node*> listed;
-  std::unordered_set<std::string> used;
   auto needsName = [&](Node* node) {
     if (node && !dynamic_cast<Scene*>(node) && node->name.length() == 0 && listed.insert(node).second)
       unnamed.push_back(node);
   };
   for (Node* node : walk.order) {
-    if (node->name.length() > 0) used.insert(node->name.text());
     if (!hasRoutes(node)) continue;
     needsName(node);
     int count = node->fieldCount();
     for (int i = 0; i < count; ++i)
       for (const S_Route& route : *node->field(i)->routes()) needsName(route.targetNode);
   }
+  // The names in use are gathered only when a route end needs one.
+  if (unnamed.empty()) return;
+  std::unordered_set<std::string_view> used;
+  for (Node* node : walk.order)
+    if (node->name.length() > 0) used.insert(std::string_view(node->name.text(), size_t(node->name.length())));
   int serial = 0;
   for (Node* node : unnamed) {
     std::string name;

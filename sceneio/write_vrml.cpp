@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -48,11 +49,17 @@ constexpr KeptOutList keptOutLists[] = {
 // each name stands for at this point of the text (the last written with it,
 // the one a USE of it names), and the set of nodes written, so that a name
 // costs one look-up however many nodes were written.
-std::unordered_map<std::string, const Node*> g_nameHolders;
+// The keys view the name of the first node written with it, which defTable holds until the names
+// are forgotten, so a name costs no copy.
+std::unordered_map<std::string_view, const Node*> g_nameHolders;
 std::unordered_set<const Node*> g_writtenWithDef;
 
+std::string_view nameView(const String& name) {
+  return std::string_view(name.text(), size_t(name.length()));
+}
+
 const Node* nameHolder(const String& name) {
-  auto found = g_nameHolders.find(name.text());
+  auto found = g_nameHolders.find(nameView(name));
   return found == g_nameHolders.end() ? nullptr : found->second;
 }
 
@@ -265,7 +272,7 @@ bool writeDefOrUse(int& startNewDefList, Node* node, String& out) {
   else
     moveToEndOfDefTable(node);
   defTable.append(node);
-  g_nameHolders[name.text()] = node;
+  g_nameHolders[nameView(name)] = node;
   out += g_x3dXmlOutput ? " DEF='" : "DEF ";
   appendName(out, name);
   out += g_x3dXmlOutput ? "'" : " ";

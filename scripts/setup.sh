@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev zlib1g-dev libpng-dev
-  libsdl2-dev librtmidi-dev libcurl4-openssl-dev libx11-dev libxi-dev libgl-dev libgl1-mesa-dri xvfb xauth clang libxml2-utils sox
-  view3dscene ccache)
+  libsdl2-dev librtmidi-dev libcurl4-openssl-dev libx11-dev libxi-dev libgl-dev libgl1-mesa-dri xvfb xauth clang ccache)
+# The programs the tests check our files with (tests/peer_programs.h): under CI a missing one fails.
+packages+=(libxml2-utils sox view3dscene povray assimp-utils nodejs python3)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,8 +32,12 @@ fi
 # settings ride in the launcher, so a later `cmake --build` of the folder uses them too.
 if command -v ccache >/dev/null; then
   cache_dir="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
-  launcher="env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;CCACHE_DIR=$cache_dir;CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G};ccache"
+  launcher="env;CCACHE_BASEDIR=$PWD;CCACHE_NOHASHDIR=1;CCACHE_DIR=$cache_dir;CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}"
+  # Precompiled headers are cached only with this sloppiness (no source here uses the time macros).
+  launcher+=";CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
   cmake_args+=("-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher" "-DCMAKE_C_COMPILER_LAUNCHER=$launcher")
 fi
+# QUILTEX_DEBUG_INFO=OFF in the environment builds without debug info (CI does).
+cmake_args+=("-DQUILTEX_DEBUG_INFO=${QUILTEX_DEBUG_INFO:-ON}")
 cmake -S . -B "$build_dir" "${cmake_args[@]}"
 cmake --build "$build_dir"

@@ -10,8 +10,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 # Every include points down the layer order and no strong symbol is defined twice.
 bash scripts/check_layers.sh "$build_dir"
-# The reader's fuzz target is built and given a short run (only where clang is installed).
-[ "${1:-}" = "--sanitize" ] || bash scripts/fuzz.sh 500
+# The reader's fuzz target, built with the rest wherever clang is installed, gets a short run.
+bash scripts/fuzz.sh 500 "$build_dir"
+# Each test binary whole, in order and shuffled with fixed seeds: no test may lean on another's leftovers.
+whole=(bash scripts/test_whole.sh "$build_dir" 1 2 3)
+[ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null || whole=(xvfb-run -a -s "-screen 0 1280x1024x24" "${whole[@]}")
+"${whole[@]}"
 # Tests that open a window or render a frame need a display; give them a virtual one.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

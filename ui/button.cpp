@@ -223,7 +223,7 @@ ExitButton::ExitButton(Window* owner)
 
 void ExitButton::act() {
   if (!countAct()) return;
-  if (owner) closeWindow(owner);
+  closeWindowAfterPress(owner);
 }
 
 // ---------------------------------------------------------------------------------------------

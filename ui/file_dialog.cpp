@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
@@ -370,9 +371,11 @@ void File::openPressed(const bool&) {
   if (!g_fileDialog || g_fileDialog->fileNode.get() != this) return;
   FileCP& dialog = *g_fileDialog;
   const String name = filename.value;
-  if (name.length() > 0 && name.text()[0] == '/') {
-    String path = name;
-    if (isFolder(path.text()) && path.text()[path.length() - 1] != '/') path += "/";
+  // A typed folder is listed; a typed file, in this folder or another, goes to the action.
+  String path = typedPath(name, dialog.folderPath);
+  const bool endsInSlash = path.length() > 0 && path.text()[path.length() - 1] == '/';
+  if (name.length() > 0 && (isFolder(path.text()) || endsInSlash)) {
+    if (!endsInSlash) path += "/";
     dialog.scrollBy(-dialog.firstVisibleRow);
     listFolder(dialog, false, path);
     return;
@@ -383,7 +386,16 @@ void File::openPressed(const bool&) {
     return;
   }
   removeDownButtonsFromLiveCallBacks();
-  if (g_fileChosenCallback) g_fileChosenCallback(name);
+  // The action may close the dialog and replace the scene: it runs after the press.
+  if (FileChosenAction chosen = g_fileChosenCallback) runAfterPress([chosen, name] { chosen(name); });
+}
+
+String typedPath(const String& name, const String& folder) {
+  if (name.length() > 0 && name.text()[0] == '/') return name;
+  const char* home = std::getenv("HOME");
+  if (home && name.length() > 1 && name.text()[0] == '~' && name.text()[1] == '/')
+    return String(home) + name.substring(1);
+  return folder + "/" + name;
 }
 
 // ---- the dialog

@@ -88,6 +88,10 @@ extern double g_typeAheadTime;
 // sort, and lists the start path's folder with its name in the name field (an empty start path
 // lists defaultFolder with an empty name). The live callbacks are emptied and the focus window
 // deactivated first.
+// The path a name typed into the dialog stands for: a path from the root as it is, "~/..." under
+// the home folder, any other name (a plain name or "sub/name") in the given folder.
+String typedPath(const String& name, const String& folder);
+
 void openFileDialog(const char* caption, const char* buttonWord, FileChosenAction onChosen,
                     FileKindFilter kindFilter, bool sortByDate, const char* pattern, const String& startPath,
                     const String& defaultFolder);

@@ -61,7 +61,7 @@ bool nameEndsWith(const char* name, const char* extension) {
 
 std::uint8_t vrmlFileKind(const char* name) {
   if (!listable(name)) return notListed;
-  for (const char* extension : {".wrl", ".wrz", ".x3dv", ".x3dvz"})
+  for (const char* extension : {".wrl", ".wrz", ".wrl.gz", ".x3dv", ".x3dvz", ".x3dv.gz"})
     if (nameEndsWith(name, extension)) return vrmlFile;
   return notListed;
 }
@@ -69,7 +69,6 @@ std::uint8_t vrmlFileKind(const char* name) {
 std::uint8_t modelFileKind(const char* name) {
   if (!listable(name)) return notListed;
   if (nameEndsWith(name, ".bvh")) return bvhFile;
-  if (nameEndsWith(name, ".mid")) return midiFile;
   if (nameEndsWith(name, ".qltx")) return modelFile;
   return vrmlFileKind(name);
 }

@@ -24,9 +24,11 @@ enum FileKind : std::uint8_t {
 // Extensions are compared without regard to case; no filter lists a name of fewer than 5 characters.
 using FileKindFilter = std::uint8_t (*)(const char* name);
 
-// Model, VRML97 and X3D classic, BVH and MIDI files: the dialogs that open or save scenes.
+// The files a scene can be opened from, by the same endings as opening takes: model files, VRML97
+// and X3D classic (plain or gzip) and BVH motion. MIDI files and X3D XML (".x3d"), which opening
+// refuses, are left out.
 std::uint8_t modelFileKind(const char* name);
-// ".wrl", ".wrz", ".x3dv" and ".x3dvz".
+// ".wrl", ".wrz", ".wrl.gz", ".x3dv", ".x3dvz" and ".x3dv.gz".
 std::uint8_t vrmlFileKind(const char* name);
 std::uint8_t waveFileKind(const char* name);
 std::uint8_t pngFileKind(const char* name);

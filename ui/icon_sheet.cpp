@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/node_type_declaration.h"
@@ -13,7 +14,10 @@
 //  - the small controls: arrow pairs, colour arrow pairs, close box, check boxes, route and branch
 //    arrows, scroll-bar buttons, tree markers, the mode selection frame;
 //  - one 16 x 16 picture per node type at the cell its declaration gives: a tinted tile with the
-//    type's initial.
+//    type's initial;
+//  - the tool-bar pictures, in the cells nothing above fills: a tile tinted by the button's group
+//    (file, edit, view, modes, mesh, patch, paint, builds; orange and grey for switches on and off)
+//    with one or two letters, or arrows.
 
 namespace {
 
@@ -32,6 +36,10 @@ class SheetPainter {
   void set(int x, int y, uint32_t color) {
     if (x < 0 || y < 0 || x >= kIconSheetWidth || y >= kIconSheetHeight) return;
     pixels_[size_t(y) * kIconSheetWidth + x] = color;
+  }
+  uint32_t get(int x, int y) const {
+    if (x < 0 || y < 0 || x >= kIconSheetWidth || y >= kIconSheetHeight) return 0;
+    return pixels_[size_t(y) * kIconSheetWidth + x];
   }
   void fill(int x, int y, int w, int h, uint32_t color) {
     for (int r = 0; r < h; ++r)
@@ -203,8 +211,11 @@ void drawTreeMarkers(SheetPainter& p) {
   p.fill(415, 14, 3, 3, rgb(0, 180, 0));
   p.fill(240, 176, 16, 16, rgb(255, 216, 135));
   p.frame(240, 176, 16, 16, rgb(128, 96, 0));
-  p.frame(176, 176, 16, 16, rgb(60, 60, 60));
-  p.frame(180, 180, 10, 10, rgb(60, 60, 60));
+  // Copy: two sheets, the front one over the back one.
+  p.fill(177, 177, 10, 11, rgb(235, 235, 235));
+  p.frame(176, 176, 12, 13, rgb(60, 60, 60));
+  p.fill(181, 181, 10, 11, rgb(250, 250, 250));
+  p.frame(180, 180, 12, 12, rgb(60, 60, 60));
 }
 
 void drawPictures(SheetPainter& p) {
@@ -238,6 +249,240 @@ void drawNodeTypeIcons(SheetPainter& p) {
   }
 }
 
+// ---- the tool-bar pictures
+
+enum class Family { file, edit, view, mode, mesh, patch, paint, build, on, off };
+enum class Mark { letters, undo, redo, arrowPair, axisArrows };
+
+struct ToolPicture {
+  int x, y, size;
+  Family family;
+  const char* letters;  // one or two characters on the tile
+  Mark mark = Mark::letters;
+};
+
+// clang-format off
+const ToolPicture kToolPictures[] = {
+    // the main bar
+    {240, 281, 24, Family::file, "F"},                  // file menu
+    {354, 0, 24, Family::file, "S"},                    // save
+    {240, 0, 24, Family::edit, "", Mark::undo},         // undo
+    {264, 0, 24, Family::edit, "", Mark::redo},         // redo
+    {192, 281, 24, Family::file, "P"},                  // node control panel
+    {0, 305, 24, Family::mode, "Ho"},                   // home mode
+    {168, 257, 24, Family::mode, "Ob"},                 // select object mode
+    {312, 209, 24, Family::mode, "An"},                 // animation mode
+    {24, 305, 24, Family::mode, "Mo"},                  // modelling mode
+    {72, 281, 24, Family::mode, "Pt"},                  // paint mode
+    {264, 209, 24, Family::mode, "Pe"},                 // poly edit mode
+    {360, 48, 24, Family::mode, "Cv"},                  // colour-coded vertices
+    {72, 257, 24, Family::mode, "Cp"},                  // colour-coded control points
+    {24, 233, 24, Family::mode, "Sk"},                  // skeleton edit mode
+    {0, 209, 24, Family::view, "X"},                    // x-ray
+    {72, 24, 24, Family::view, "", Mark::arrowPair},    // zoom
+    {0, 24, 24, Family::view, "Fr"},                    // front view
+    {24, 24, 24, Family::view, "Bk"},                   // back view
+    {48, 24, 24, Family::view, "Lf"},                   // left view
+    {360, 72, 24, Family::view, "Rt"},                  // right view
+    {384, 72, 24, Family::view, "Tp"},                  // bird's eye view
+    {408, 72, 24, Family::view, "Bt"},                  // worm's eye view
+    {384, 48, 24, Family::view, "V"},                   // snap view orientation
+    {168, 0, 72, Family::view, "", Mark::axisArrows},   // right-angle turns about x, y, z
+    {168, 48, 24, Family::view, "C"},                   // centre on control point
+    {384, 24, 24, Family::view, "Bg"},                  // invert background
+    {312, 72, 24, Family::on, "Pr"},                    // perspective
+    {0, 233, 24, Family::off, "Or"},                    // orthographic
+    {96, 24, 24, Family::view, "#"},                    // grid
+    {408, 24, 24, Family::view, "W"},                   // wire frame
+    {288, 48, 24, Family::file, "?"},                   // help
+    // the home bar
+    {378, 0, 24, Family::file, "N"},                    // open net file
+    {216, 281, 24, Family::file, "Se"},                 // settings
+    {120, 24, 24, Family::paint, "Pa"},                 // palette
+    {48, 281, 24, Family::build, "H"},                  // hair
+    {456, 281, 24, Family::build, "L+"},                // add nurbs line
+    {408, 257, 24, Family::build, "L~"},                // draw nurbs line
+    {360, 281, 24, Family::on, "Mi"},                   // create mirror object: on
+    {384, 281, 24, Family::off, "Mi"},                  // create mirror object: off
+    // the poly edit bar
+    {144, 24, 24, Family::mesh, "Dt"},                  // delete triangle
+    {192, 72, 24, Family::mesh, "J2"},                  // join keeping both colours
+    {216, 72, 24, Family::mesh, "J"},                   // join keeping the destination colour
+    {264, 72, 24, Family::mesh, "Jc"},                  // transfer close vertices
+    {288, 0, 24, Family::mesh, "Jm"},                   // join close vertices macro
+    {96, 48, 24, Family::mesh, "Cm"},                   // copy and paste mirrored part
+    {320, 128, 16, Family::mesh, "/"},                  // swap divide
+    {432, 24, 24, Family::mesh, "Q"},                   // quick triangle
+    {240, 72, 24, Family::mesh, "Mt"},                  // mirror triangle
+    {240, 48, 24, Family::mesh, "St"},                  // split triangle
+    {288, 24, 24, Family::mesh, "", Mark::arrowPair},   // swap vertex order
+    {240, 24, 24, Family::mesh, "", Mark::arrowPair},   // triangle at vertex
+    {360, 24, 24, Family::mesh, "Th"},                  // find thin triangle
+    {312, 281, 24, Family::mesh, "Io"},                 // inside out part
+    {312, 48, 24, Family::paint, "Cv"},                 // colour vertex
+    {288, 72, 24, Family::paint, "K"},                  // paste colour
+    {48, 72, 24, Family::paint, "Mc"},                  // join matching colours
+    {224, 192, 16, Family::build, "B"},                 // do build
+    {336, 281, 24, Family::file, ".."},                 // more
+    // the paint bar
+    {120, 281, 24, Family::paint, "Br"},                // brush
+    {240, 209, 24, Family::paint, "Fi"},                // fill
+    {96, 281, 24, Family::paint, "Pk"},                 // colour picker
+    {120, 0, 24, Family::on, "Bf"},                     // backface ignore: on
+    {144, 0, 24, Family::off, "Bf"},                    // backface ignore: off
+    // the modelling bar
+    {120, 233, 24, Family::patch, "Cp"},                // convert to patch
+    {168, 233, 24, Family::patch, "I"},                 // insert control line
+    {192, 233, 24, Family::patch, "Dl"},                // delete control line
+    {144, 233, 24, Family::patch, "Ct"},                // cut patches
+    {240, 233, 24, Family::patch, "Mg"},                // merge patches
+    {288, 233, 24, Family::patch, "Fp"},                // flip polarity
+    {312, 233, 24, Family::patch, "Io"},                // inside out
+    {360, 233, 24, Family::patch, "Mr"},                // mirror control points
+    {192, 209, 24, Family::on, "Bd"},                   // patch borders, stitch poly: on
+    {216, 209, 24, Family::off, "Bd"},                  // stitch poly: off
+    {408, 233, 24, Family::patch, "J"},                 // stitch points
+    {264, 233, 24, Family::patch, "B"},                 // unstitch points
+    {408, 281, 24, Family::patch, "M"},                 // move to nearest
+    {256, 160, 16, Family::patch, "D"},                 // delete patches
+    {432, 281, 24, Family::patch, "Du"},                // duplicate
+    {216, 233, 24, Family::patch, "Dm"},                // duplicate mirrored
+    {96, 257, 24, Family::patch, "A"},                  // show all cages
+    {120, 257, 24, Family::patch, "S"},                 // show selected cages
+    {144, 257, 24, Family::patch, "H"},                 // hide selected cages
+    {360, 257, 24, Family::patch, "Sg"},                // show selected groups
+    {336, 257, 24, Family::patch, "Hg"},                // hide selected groups
+    {264, 257, 24, Family::patch, "Hp"},                // hide polys in hidden patches
+    {0, 281, 24, Family::on, "Z"},                      // z-buffer cage: on
+    {24, 281, 24, Family::off, "Z"},                    // z-buffer cage: off
+    {72, 233, 24, Family::on, "A"},                     // active points: on
+    {48, 233, 24, Family::off, "A"},                    // active points: off
+    {168, 209, 24, Family::patch, "T"},                 // transform panel
+    {120, 209, 24, Family::patch, "Wp"},                // select whole patches
+    {0, 257, 24, Family::patch, "R"},                   // select ring
+    {336, 144, 16, Family::patch, "~"},                 // radial tug
+    {168, 72, 24, Family::patch, "+"},                  // accumulate selection
+    {312, 257, 24, Family::patch, "Df"},                // dimension filter
+    {264, 281, 24, Family::patch, "[]"},                // rectangle select
+    {384, 257, 24, Family::patch, "[-"},                // rectangle unselect
+    // the skeleton bar
+    {192, 257, 24, Family::build, "Bo"},                // add bone
+    {0, 192, 16, Family::build, "X"},                   // delete bone
+    {216, 257, 24, Family::on, "Dd"},                   // drag with descendants: on
+    {240, 257, 24, Family::off, "Dd"},                  // drag with descendants: off
+};
+// clang-format on
+
+struct Tint {
+  int r, g, b;
+};
+
+Tint tintOf(Family family) {
+  switch (family) {
+    case Family::file:
+      return {30, 45, 100};
+    case Family::edit:
+      return {200, 120, 50};
+    case Family::view:
+      return {50, 150, 90};
+    case Family::mode:
+      return {140, 80, 170};
+    case Family::mesh:
+      return {180, 70, 70};
+    case Family::patch:
+      return {40, 140, 160};
+    case Family::paint:
+      return {190, 160, 40};
+    case Family::build:
+      return {110, 130, 60};
+    case Family::on:
+      return {230, 150, 30};
+    case Family::off:
+      return {130, 130, 130};
+  }
+  return {128, 128, 128};
+}
+
+// A square tile with rounded corners, lighter at the top, and a darker rim.
+void drawTile(SheetPainter& p, int x, int y, int w, int h, Tint t) {
+  for (int row = 1; row < h - 1; ++row)
+    for (int col = 1; col < w - 1; ++col) {
+      const bool corner = (row == 1 || row == h - 2) && (col == 1 || col == w - 2);
+      if (corner) continue;
+      const bool rim = row == 1 || row == h - 2 || col == 1 || col == w - 2;
+      const int shade = rim ? -70 : 40 - (60 * row) / h;
+      p.set(x + col, y + row, rgb(t.r + shade, t.g + shade, t.b + shade));
+    }
+}
+
+// The letters centred on the tile, white with a dark shadow; a 16-pixel tile takes the first only.
+void drawLetters(SheetPainter& p, int x, int y, int size, const char* letters) {
+  const int count = std::min<int>(int(std::strlen(letters)), size >= 24 ? 2 : 1);
+  const int textX = x + (size - kFontCellWidth * count) / 2;
+  const int textY = y + (size - kFontCellHeight) / 2;
+  for (int i = 0; i < count; ++i) {
+    p.glyph(textX + kFontCellWidth * i + 1, textY + 1, letters[i], rgb(20, 20, 20));
+    p.glyph(textX + kFontCellWidth * i, textY, letters[i], rgb(255, 255, 255));
+  }
+}
+
+// An arrow across the tile with its head to the left (undo) or the right (redo).
+void drawSideArrow(SheetPainter& p, int x, int y, bool left) {
+  const uint32_t white = rgb(255, 255, 255);
+  p.fill(x + 8, y + 10, 10, 4, white);
+  for (int c = 0; c < 7; ++c) {
+    const int column = left ? x + 4 + c : x + 19 - c;
+    p.fill(column, y + 12 - c, 1, 2 * c, white);
+  }
+}
+
+// Up and down triangles, one pair per 24-pixel column, each column in the colour of its axis when
+// the pairs turn about x, y and z.
+void drawArrowColumns(SheetPainter& p, int x, int y, int width, Family family, bool axes) {
+  static const Tint kAxes[3] = {{210, 40, 40}, {40, 170, 40}, {50, 80, 220}};
+  for (int column = 0; column * 24 < width; ++column) {
+    const Tint t = axes ? kAxes[column % 3] : tintOf(family);
+    const int cx = x + 24 * column + 12;
+    drawTile(p, x + 24 * column, y, 24, 24, {t.r / 2 + 100, t.g / 2 + 100, t.b / 2 + 100});
+    p.arrow(cx, y + 3, 7, true, rgb(t.r, t.g, t.b));
+    p.arrow(cx, y + 20, 7, false, rgb(t.r, t.g, t.b));
+  }
+}
+
+void drawToolPicture(SheetPainter& p, const ToolPicture& picture) {
+  const int x = picture.x, y = picture.y, size = picture.size;
+  switch (picture.mark) {
+    case Mark::arrowPair:
+      return drawArrowColumns(p, x, y, size, picture.family, false);
+    case Mark::axisArrows:
+      return drawArrowColumns(p, x, y, size, picture.family, true);
+    default:
+      break;
+  }
+  drawTile(p, x, y, size, size, tintOf(picture.family));
+  if (picture.mark == Mark::undo || picture.mark == Mark::redo)
+    return drawSideArrow(p, x, y, picture.mark == Mark::undo);
+  drawLetters(p, x, y, size, picture.letters);
+  // A switch that is off shows a dark bar under its letters.
+  if (picture.family == Family::off) p.fill(x + 4, y + size - 5, size - 8, 2, rgb(60, 60, 60));
+}
+
+// The tool-bar pictures go where nothing else of the sheet lies: a cell that a node type's picture
+// already fills (the builds show their node type) keeps that picture.
+bool cellIsEmpty(const SheetPainter& p, int x, int y, int w, int h) {
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col)
+      if (p.get(x + col, y + row) != 0) return false;
+  return true;
+}
+
+void drawToolPictures(SheetPainter& p) {
+  for (const ToolPicture& picture : kToolPictures)
+    if (cellIsEmpty(p, picture.x, picture.y, picture.size,
+                    picture.mark == Mark::axisArrows ? 24 : picture.size))
+      drawToolPicture(p, picture);
+}
+
 std::vector<uint32_t> drawSheet() {
   SheetPainter p;
   drawNodeTypeIcons(p);
@@ -259,6 +504,7 @@ std::vector<uint32_t> drawSheet() {
   drawTreeMarkers(p);
   drawPictures(p);
   drawNodeBar(p);
+  drawToolPictures(p);
   return p.storedBottomUp();
 }
 

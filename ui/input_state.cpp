@@ -1,5 +1,8 @@
 #include "ui/input_state.h"
 
+#include <deque>
+#include <utility>
+
 #include "core/editor_hooks.h"
 #include "platform/window.h"
 #include "render/renderer.h"
@@ -8,6 +11,47 @@ MousePosition g_mousePosition;
 bool g_demoPlaying = false;
 int g_buttonActs = 0;
 int g_demoActLimit = 1;
+
+namespace {
+
+struct PressActions {
+  int depth = 0;
+  std::deque<std::function<void()>> waiting;
+};
+
+PressActions& pressActions() {
+  static PressActions actions;
+  return actions;
+}
+
+}  // namespace
+
+void runAfterPress(std::function<void()> action) {
+  if (!action) return;
+  if (pressActions().depth > 0) {
+    pressActions().waiting.push_back(std::move(action));
+    return;
+  }
+  action();
+}
+
+PressScope::PressScope() {
+  ++pressActions().depth;
+}
+
+PressScope::~PressScope() {
+  --pressActions().depth;
+}
+
+void runActionsAfterPress() {
+  if (pressActions().depth > 0) return;
+  auto& waiting = pressActions().waiting;
+  while (!waiting.empty()) {
+    std::function<void()> action = std::move(waiting.front());
+    waiting.pop_front();
+    action();
+  }
+}
 
 bool isDoubleClick() {
   return g_editorHooks.isDoubleClick && g_editorHooks.isDoubleClick();

@@ -22,5 +22,21 @@ extern int g_demoActLimit;
 // (the isDoubleClick hook); false while unset.
 bool isDoubleClick();
 
+// Actions that replace the scene or close the window of the control that started them run after
+// the press has finished with the control: while a press acts they wait, and the shell runs them
+// when the press ends (runActionsAfterPress). Outside a press they run at once.
+void runAfterPress(std::function<void()> action);
+// Marks the acting part of a press; nested scopes count.
+class PressScope {
+ public:
+  PressScope();
+  ~PressScope();
+  PressScope(const PressScope&) = delete;
+  PressScope& operator=(const PressScope&) = delete;
+};
+// Runs the waiting actions in the order they came (each may queue more, which run too); nothing
+// while an enclosing press still acts.
+void runActionsAfterPress();
+
 // Takes or gives back the mouse capture of the main window (nothing without one).
 void captureMouse(bool capture);

@@ -67,6 +67,7 @@ class MenuItem_ : public MenuItem {
   MenuItem_(Command command, Menu* menu, int pictureWidth, int pictureHeight, int iconX, int iconY,
             const String& caption);
   void act() override;
+  Command command() const override { return command_; }
 
  private:
   Command command_;
@@ -78,6 +79,7 @@ class MenuItem_int : public MenuItem {
   // The value is copied.
   MenuItem_int(IntCommand command, const int* value, Menu* menu, const String& caption);
   void act() override;
+  IntCommand intCommand() const { return command_; }
 
   int value;
 
@@ -92,6 +94,7 @@ class MenuItem_int_int : public MenuItem {
   MenuItem_int_int(IntIntCommand command, int first, int second, Menu* menu, int pictureWidth,
                    int pictureHeight, int iconX, int iconY, const String& caption);
   void act() override;
+  IntIntCommand intIntCommand() const { return command_; }
 
   int first, second;
 

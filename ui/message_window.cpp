@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "core/global_lists.h"
+#include "platform/keys.h"
 #include "platform/sound.h"
 #include "ui/icon_sheet.h"
+#include "ui/input_state.h"
 #include "ui/skin.h"
 #include "ui/window_stack.h"
 
@@ -29,7 +31,8 @@ class MessageOkButton : public TextButton {
       : TextButton("close this message window", "OK", nullptr, owner) {}
   void act() override {
     if (!countAct()) return;
-    if (owner) closeMessageWindowOf(owner);
+    Window* window = owner;
+    if (window) runAfterPress([window = Ptr<Window>(window)] { closeMessageWindowOf(window.get()); });
   }
 };
 
@@ -52,7 +55,38 @@ void measureLines(const String& text, int& lines, int& longest) {
   }
 }
 
+constexpr int kTextMargin = 24, kCharWidth = 8;
+
 }  // namespace
+
+String wrapText(const String& text, int maxColumns) {
+  if (maxColumns < 1) maxColumns = 1;
+  String wrapped;
+  int lineStart = 0, lastSpace = -1;
+  for (int i = 0; i < text.length(); ++i) {
+    const char c = text.text()[i];
+    wrapped.appendChar(c);
+    const int at = wrapped.length() - 1;
+    if (c == '\n') {
+      lineStart = at + 1;
+      lastSpace = -1;
+      continue;
+    }
+    if (c == ' ') lastSpace = at;
+    if (at - lineStart < maxColumns) continue;
+    if (lastSpace > lineStart) {
+      wrapped[unsigned(lastSpace)] = '\n';
+      lineStart = lastSpace + 1;
+    } else {
+      wrapped.insertChar(at, '\n');
+      lineStart = at + 1;
+    }
+    lastSpace = -1;
+    for (int k = lineStart; k < wrapped.length(); ++k)
+      if (wrapped.text()[k] == ' ') lastSpace = k;
+  }
+  return wrapped;
+}
 
 MessageWin::MessageWin() {
   modal = true;
@@ -61,9 +95,10 @@ MessageWin::MessageWin() {
 void MessageWin::setText(const String& newText) {
   text = newText;
   currentMessageWin = this;
+  shownText = wrapText(text, (mainClientWidth() - 2 * kTextMargin) / kCharWidth);
   int lines = 0, longest = 0;
-  measureLines(text, lines, longest);
-  int newWidth = 8 * longest + 24, newHeight = 14 * lines + 75;
+  measureLines(shownText, lines, longest);
+  int newWidth = kCharWidth * longest + kTextMargin, newHeight = 14 * lines + 75;
   if (newWidth != width || newHeight != height) resize(newWidth, newHeight);
   x = mainClientWidth() / 2 - width / 2;
   y = mainClientHeight() / 2 - height / 2;
@@ -89,14 +124,19 @@ void MessageWin::paint() {
   canvasBlendIcon(c, w - 9, h - 10, 452, 10, 9, 10);
   canvasFillRect(c, 8, 25, w - 9, h - 10, 0xFFFFFF);
   int baseline = 41, start = 0;
-  for (int i = 0; i <= text.length(); ++i) {
-    if (i < text.length() && text.text()[i] != '\n') continue;
-    canvasDrawTextRange(c, text, start, i, 8, baseline, 0);
+  for (int i = 0; i <= shownText.length(); ++i) {
+    if (i < shownText.length() && shownText.text()[i] != '\n') continue;
+    canvasDrawTextRange(c, shownText, start, i, 8, baseline, 0);
     baseline += 14;
     start = i + 1;
   }
   for (const Ptr<Button>& button : buttons) button->draw();
   finishPaint();
+}
+
+bool MessageWin::keyPlain(int key) {
+  if ((key == vkReturn || key == vkEscape) && buttons.count > 0) buttons.data[0]->act();
+  return true;
 }
 
 void MessageWin::mouseMoveLocal(int localX, int localY) {

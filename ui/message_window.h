@@ -14,14 +14,23 @@ class MessageWin : public Window {
   MessageWin();
 
   // Stores the text, becomes the current message window, then sizes itself to the lines (8 x longest
-  // + 24 by 14 x lines + 75), centres itself in the 3D view, places its buttons and paints.
+  // + 24 by 14 x lines + 75), centres itself in the 3D view, places its buttons and paints. A line
+  // wider than the main window wraps at its last space that fits (or mid-word when none does).
   void setText(const String& newText);
   void paint() override;
   void mouseMoveLocal(int x, int y) override;
+  // Enter and Esc press OK; every other key stops here while the message is up.
+  bool keyPlain(int key) override;
 
   M_<Ptr<Button>> buttons;
   String text;
+  // The text as shown: its lines wrapped to the main window.
+  String shownText;
 };
+
+// The text with line breaks put in so that no line is longer than maxColumns characters: at the last
+// space that fits (the space dropped), or after maxColumns characters when a word is longer.
+String wrapText(const String& text, int maxColumns);
 
 // The message window whose text was set last.
 extern Ptr<MessageWin> currentMessageWin;

@@ -44,14 +44,21 @@ bool routeLeftDown(int x, int y) {
     return true;
   }
   if (Button* button = hovered) {
+    // The button and its window outlive the act, even when the act closes the window. A button that
+    // is a member of its window (counted by nobody) lives as long as the window.
+    Ptr<Button> keepButton = button->refCount > 0 ? Ptr<Button>(button) : Ptr<Button>();
     Window* owner = button->owner;
-    const Ptr<Window> keepOwner(owner);  // the button's action may close its window
-    startAutoRepeat(button);
-    if (owner) {
-      owner->beforeButtonAct();
-      bringWindowToFront(owner);
+    Ptr<Window> keepOwner = owner && owner->refCount > 0 ? Ptr<Window>(owner) : Ptr<Window>();
+    {
+      PressScope press;
+      startAutoRepeat(button);
+      if (owner) {
+        owner->beforeButtonAct();
+        bringWindowToFront(owner);
+      }
+      button->act();
     }
-    button->act();
+    runActionsAfterPress();
     return true;
   }
   if (modal) return focus->leftDown(x, y);

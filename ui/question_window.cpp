@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/sound.h"
+#include "platform/keys.h"
 #include "ui/icon_sheet.h"
+#include "ui/input_state.h"
 #include "ui/message_window.h"
 #include "ui/skin.h"
 #include "ui/window_stack.h"
@@ -23,7 +25,8 @@ class AnswerButton : public TextButton {
   void act() override {
     if (!countAct()) return;
     removeDownButtonsFromLiveCallBacks();
-    if (*action) (*action)();
+    // The answers close the question and may replace the scene.
+    if (QuestionAction chosen = *action) runAfterPress(chosen);
   }
   QuestionAction* action;
 };
@@ -58,6 +61,12 @@ void QuestionWin::paint() {
 
 void QuestionWin::mouseMoveLocal(int localX, int localY) {
   hoverButtons(buttons, localX, localY);
+}
+
+bool QuestionWin::keyPlain(int key) {
+  const int answer = key == vkReturn ? 0 : key == vkEscape ? 2 : -1;
+  if (answer >= 0 && answer < buttons.count) buttons.data[answer]->act();
+  return true;
 }
 
 void showQuestion3(const String& text, QuestionAction yes, QuestionAction no, QuestionAction cancel) {

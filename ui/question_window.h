@@ -20,6 +20,8 @@ class QuestionWin : public Window {
   QuestionWin();
   void paint() override;
   void mouseMoveLocal(int x, int y) override;
+  // Enter answers yes, Esc cancel; every other key stops here while the question is up.
+  bool keyPlain(int key) override;
 
   String text;
   M_<Ptr<Button>> buttons;

@@ -3,9 +3,13 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/node_type_registry.h"
+#include "core/field.h"
+#include "core/node.h"
+#include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "nodes/viewpoint.h"
 #include "ui/menu.h"
 #include "ui/scene_tree_edits.h"
 #include "ui/scene_tree_panel.h"
@@ -23,22 +27,105 @@ void copySceneTreeRows() {
 
 }  // namespace
 
+void (*g_sceneTreeMenuBuilder)(Menu& menu) = nullptr;
+Ptr<Node> g_menuSlotNode;
+int g_menuSlotField = -1;
+int g_pickedElement = -1;
+
 void openSceneTreeMenu(SceneTree& tree, int x, int y) {
   Menu* menu = new Menu;
   setOpenMenu(menu);
   if (currentScene && currentScene->selLine.value != 0)
     menu->items.append(new MenuItem_(copySceneTreeRows, menu, 16, 16, 176, 176, "copy (Ctrl C)"));
-  addNodeContextMenuItems(*menu, selectedNodeIfAny());
+  if (g_sceneTreeMenuBuilder) g_sceneTreeMenuBuilder(*menu);
   menu->layout();
   menu->x = tree.x + x;
   menu->y = tree.y + y;
 }
 
-// The per-class items are not part of this version: the menu offers the copy item alone.
-void addNodeContextMenuItems(Menu&, Node* node) {
-  if (!node) return;
-  const int type = node->typeId();
-  const String name =
-      type >= 0 && type < nodeTypeNames.count ? nodeTypeNames[unsigned(type)] : String("a node");
-  appendDebugLog(String("context menu items of ") + name + " are not part of this version");
+namespace {
+
+int selectedRow() {
+  return currentScene ? currentScene->selLine.value : 0;
+}
+
+bool slotIsList() {
+  if (!g_menuSlotNode || g_menuSlotField < 0 || g_menuSlotField >= g_menuSlotNode->fieldCount()) return false;
+  return g_menuSlotNode->field(g_menuSlotField)->typeCode() == MFNode;
+}
+
+bool sceneSelected() {
+  Node* node = selectedNodeIfAny();
+  return node && node->typeId() == int(NodeTypeId::Scene);
+}
+
+}  // namespace
+
+void newNodeIntoField(int field, int type) {
+  if (Node* node = selectedNodeIfAny()) setFieldToNewNode(node, field, type);
+}
+
+void copyIntoField(int field) {
+  setFieldToCopy(field);
+}
+
+void useIntoField(int field) {
+  setFieldToUse(field);
+}
+
+void moveIntoField(int field) {
+  setFieldToMove(field);
+}
+
+void newSiblingAbove(int, int type) {
+  if (slotIsList()) placeNewNodeAtRow(selectedRow(), type, Placement::before);
+}
+
+void newReplacing(int, int type) {
+  placeNewNodeAtRow(selectedRow(), type, Placement::replace);
+}
+
+void newSiblingBelow(int, int type) {
+  if (slotIsList()) placeNewNodeAtRow(selectedRow(), type, Placement::after);
+}
+
+void copyAbove(int) {
+  placeCopiesAtRow(selectedRow(), Placement::before);
+}
+
+void copyReplacing(int) {
+  placeCopiesAtRow(selectedRow(), Placement::replace);
+}
+
+void copyBelow(int) {
+  placeCopiesAtRow(selectedRow(), Placement::after);
+}
+
+void moveAbove(int) {
+  moveNodesToRow(selectedRow(), Placement::before);
+}
+
+void moveReplacing(int) {
+  moveNodesToRow(selectedRow(), Placement::replace);
+}
+
+void moveBelow(int) {
+  moveNodesToRow(selectedRow(), Placement::after);
+}
+
+void useAbove(int) {
+  if (!sceneSelected()) placeUseAtRow(selectedRow(), Placement::before);
+}
+
+void useReplacing(int) {
+  if (!sceneSelected()) placeUseAtRow(selectedRow(), Placement::replace);
+}
+
+void useBelow(int) {
+  if (!sceneSelected()) placeUseAtRow(selectedRow(), Placement::after);
+}
+
+void viewpointNeutral() {
+  viewDetached = 1;
+  if (sceneTreeWindow) sceneTreeWindow->paint();
 }

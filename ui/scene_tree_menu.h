@@ -1,15 +1,56 @@
 #pragma once
 
 // The scene tree's context menu: a right click on a row opens it at the click, with "copy" first
-// unless the Scene's row is selected, then the items of the selected node.
+// unless the Scene's row is selected, then the entries the editor's builder adds for the selected
+// row (app/scene_tree_context_menu.h). This file holds the opener, the slot the menu is built for
+// and the slot commands its paste and field entries run; each slot command calls one edit of
+// ui/scene_tree_edits.h on the selected row and the copied rows.
 
+#include "core/ptr.h"
 #include "ui/button.h"
 
 class Menu;
 class Node;
 class SceneTree;
 
+// Appends the selected row's entries after the copy item; the editor installs its builder, without
+// one the menu offers copy alone.
+extern void (*g_sceneTreeMenuBuilder)(Menu& menu);
+
 // Opens the menu at the window-local point (x, y) of the tree, for the clicked row (already selected).
 void openSceneTreeMenu(SceneTree& tree, int x, int y);
-// Adds the node's own items to the context menu.
-void addNodeContextMenuItems(Menu& menu, Node* node);
+
+// The node that holds the selected row's node (its parent row's node), and the index of that
+// node's field holding it, as the last build of the menu left them. The reference keeps the parent
+// alive until the next build replaces it.
+extern Ptr<Node> g_menuSlotNode;
+extern int g_menuSlotField;
+// The list element picked in a control panel (-1 for none); field branches then offer its
+// element operations.
+extern int g_pickedElement;
+
+// Field branches: a new node of the type, a copy, the copied nodes themselves (USE) or the copied
+// nodes taken from their place, into the selected node's field.
+void newNodeIntoField(int field, int type);
+void copyIntoField(int field);
+void useIntoField(int field);
+void moveIntoField(int field);
+// Position branches: the same beside the selected row or in its place. field is the slot field;
+// a sibling is only placed when the slot is a list.
+void newSiblingAbove(int field, int type);
+void newReplacing(int field, int type);
+void newSiblingBelow(int field, int type);
+void copyAbove(int field);
+void copyReplacing(int field);
+void copyBelow(int field);
+void moveAbove(int field);
+void moveReplacing(int field);
+void moveBelow(int field);
+// Refused on the Scene's row.
+void useAbove(int field);
+void useReplacing(int field);
+void useBelow(int field);
+
+// A viewpoint's "neutral": the view stops following the current viewpoint's field changes until a
+// viewpoint is applied again (viewDetached), and the scene tree repaints.
+void viewpointNeutral();

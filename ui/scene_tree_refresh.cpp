@@ -26,6 +26,7 @@
 #include "ui/scene_tree_panel.h"
 #include "ui/tool_bar.h"
 #include "ui/window_layout.h"
+#include "ui/window_stack.h"
 
 namespace {
 
@@ -252,12 +253,65 @@ void refreshSceneTreeAndTitle() {
   repaintSceneTree();
 }
 
+namespace {
+
+// A control panel open on a node of the scene, with the node's DEF name.
+struct OpenScenePanel {
+  Ptr<ControlPanel> panel;
+  String name;
+};
+
+std::string_view nameView(const String& name) {
+  return {name.text(), std::size_t(name.length())};
+}
+
+// The open control panels that show a node of the rows as they stand.
+std::vector<OpenScenePanel> panelsShowingListedNodes() {
+  std::unordered_set<const Node*> listed;
+  listed.reserve(std::size_t(sceneTreeRows.count) * 2);
+  for (const SceneTreeListItem& row : sceneTreeRows) listed.insert(row.node.get());
+  std::vector<OpenScenePanel> panels;
+  for (const Ptr<Window>& window : g_windowStack) {
+    auto* panel = dynamic_cast<ControlPanel*>(window.get());
+    if (panel && panel->shownNode && listed.count(panel->shownNode.get()))
+      panels.push_back({panel, panel->shownNode->name});
+  }
+  return panels;
+}
+
+// Each panel that was open on a node of the replaced scene and is open no more is opened again, at
+// its place, on the new scene's node of the same DEF name, unless another panel shows that node; a
+// node without a name, or whose name the new scene lacks, leaves its panel closed. No panel is left
+// showing a node of the old scene, so an edit in a panel changes the open scene.
+void reopenPanelsOnNamesakes(const std::vector<OpenScenePanel>& panels) {
+  if (panels.empty()) return;
+  std::unordered_map<std::string_view, Node*> byName;
+  for (const SceneTreeListItem& row : sceneTreeRows)
+    if (row.node->name.length() > 0) byName.emplace(nameView(row.node->name), row.node.get());
+  std::unordered_set<const Node*> shown;
+  for (const Ptr<Window>& window : g_windowStack)
+    if (auto* panel = dynamic_cast<ControlPanel*>(window.get())) shown.insert(panel->shownNode.get());
+  for (const OpenScenePanel& open : panels) {
+    ControlPanel& panel = *open.panel;
+    if (isWindowOpen(&panel)) continue;
+    const auto found = open.name.length() > 0 ? byName.find(nameView(open.name)) : byName.end();
+    if (found == byName.end() || shown.count(found->second)) continue;
+    panel.layoutNode(found->second);
+    showWindowOnTop(&panel);
+    shown.insert(found->second);
+  }
+}
+
+}  // namespace
+
 void refreshAfterSceneReload() {
   if (!currentScene) return;
-  compileSceneScriptFunctions();
+  const std::vector<OpenScenePanel> panels = panelsShowingListedNodes();
   rebuildSceneTreeList();
-  updateSceneAfterLoad(*currentScene);
   restoreCollapsedRows(currentScene.get());
   refreshSceneTreeAndTitle();
   restoreWindowLayout(currentScene.get());
+  reopenPanelsOnNamesakes(panels);
+  refreshToolBarToggles();
+  repaintControlPanels();
 }

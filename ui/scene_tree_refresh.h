@@ -39,6 +39,10 @@ void retargetRoutesToCounterparts(const M_<Ptr<Node>>& counterparts);
 // The scene tree's scroll into 0 .. visible rows - 1 and the selection below the row count, each
 // through its field's set.
 void clampSceneTreeScroll();
-// After the whole scene was reloaded (undo, redo, a demo step): the scripts, the rows, the model
-// fix-ups, the collapsed rows, the tree and title, then the saved window layout.
+// After the open scene was replaced by a read (a file opened, undo, redo, a demo step; the read has
+// compiled its scripts and rebuilt its models): the rows, the collapsed rows, the tree, the node
+// panel and the title, the scene's saved window layout; then every panel that was open on a node of
+// the old scene and was closed is opened again on the new scene's node of its DEF name (or stays
+// closed), and the tool-bar toggles and the panels are refreshed. Call it while the rows still list
+// the old scene.
 void refreshAfterSceneReload();

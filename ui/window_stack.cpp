@@ -126,11 +126,26 @@ void removeToolTips() {
   }
 }
 
+void closeWindowAfterPress(Window* window) {
+  if (!window) return;
+  // A window nobody counts (a test's own) is not the press's to keep.
+  if (window->refCount == 0) return runAfterPress([window] { closeWindow(window); });
+  runAfterPress([held = Ptr<Window>(window)] { closeWindow(held.get()); });
+}
+
 void closePopupMenu() {
   Ptr<Menu> menu = g_openMenu;
   if (!menu) return;
   closeMenuTree(menu.get());
   setOpenMenu(nullptr);
+}
+
+bool closePopupMenuOnPressOutside(int x, int y) {
+  if (!g_openMenu) return false;
+  for (const Ptr<Window>& window : g_windowStack)
+    if (dynamic_cast<Menu*>(window.get()) && window->contains(x, y)) return false;
+  closePopupMenu();
+  return true;
 }
 
 void clampWindowIntoView(Window* window, int viewWidth, int viewHeight) {

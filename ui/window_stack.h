@@ -22,6 +22,9 @@ void insertWindowBelowTop(Window* window);
 // The window's onClose, its buttons' hover and repeat callbacks dropped, shown cleared, surface
 // released, removed from the stack. A window that is not open changes nothing.
 void closeWindow(Window* window);
+// Closes the window once the press being handled has finished with it (at once outside a press);
+// the window lives until then.
+void closeWindowAfterPress(Window* window);
 // Closes every window above the given one, top first (spelled popWindowsAbove where the menus close
 // deeper sub-menus); a window that is not open closes nothing, so the 3D view always stays.
 void closeWindowsAbove(Window* window);
@@ -29,6 +32,8 @@ void closeWindowsAbove(Window* window);
 void removeToolTips();
 // Closes the open popup menu and its sub-menus and drops their items from the live callbacks.
 void closePopupMenu();
+// A press outside every window of the open popup menu's tree closes the tree; true when it closed.
+bool closePopupMenuOnPressOutside(int x, int y);
 // Keeps a window inside the 3D view of the given size.
 void clampWindowIntoView(Window* window, int viewWidth, int viewHeight);
 // Hands wheel steps to the topmost window under the mouse; nothing when none is.

@@ -7,13 +7,25 @@
 #include "core/values.h"
 #include "edits/triangle_2d.h"  // isPointInTriangle2D
 
-// The rubber-band rectangle: two x bounds and two y bounds (the first corner's, then the second's);
-// the selection drag sets it.
-struct SelectionRect {
-  float x0 = 0, x1 = 0;
-  float y0 = 0, y1 = 0;
+// The rubber band of the 3D view: two view-plane corners (x0, y0, z0 and x1, y1, z1). While it is
+// drawn the corners are mouse positions; normalizeSelectionRectangle puts the left, top corner first
+// and the right, bottom one second, which is the form every test of it reads.
+struct SelectionRectangle {
+  float x0 = 0, y0 = 0, z0 = 0;
+  float x1 = 0, y1 = 0, z1 = 0;
 };
-extern SelectionRect g_selectionRect;
+extern SelectionRectangle selectionRectangle;
+// The rectangle selections armed by their commands, and a band being drawn.
+extern bool rectangleSelectArmed;
+extern bool rectangleUnselectArmed;
+extern bool rectangleInProgress;
+
+// Puts x0 left and y0 on top; in perspective divides each corner by (eye distance - its z).
+void normalizeSelectionRectangle(bool perspective);
+// Strictly inside: a point on an edge is outside.
+bool isViewPointInSelectionRectangle(float px, float py);
+// The point carried by the cached camera matrix, then the test above.
+bool isPointInSelectionRectangle(const Vec3<float>& point);
 
 // The point where the line through p1, p2 crosses the line through p3, p4; parallel lines divide by
 // zero (callers avoid them).
@@ -22,7 +34,8 @@ Vec2<float> lineIntersection2D(Vec2<float> p1, Vec2<float> p2, Vec2<float> p3, V
 // Whether the segments p1-p2 and p3-p4 touch or cross, end points included.
 bool crossCompare2d(Vec2<float> p1, Vec2<float> p2, Vec2<float> p3, Vec2<float> p4);
 
-// Whether the segment crosses one of the four edges of the selection rectangle.
+// Whether the segment crosses one of the four edges of the selection rectangle (top, right, bottom,
+// left); a segment wholly inside crosses none.
 bool segmentCrossesSelectionRect(Vec2<float> a, Vec2<float> b);
 
 // Whether an edge a-b, b-c or c-a of the triangle crosses an edge of the selection rectangle.
@@ -38,5 +51,30 @@ float distance2D(Vec2<float> a, Vec2<float> b);
 // edge to corner edge + 1, modulo 3).
 float distanceToTriangleEdgeLine(int edge, const Vec2<float> corners[3], float x, float y);
 
-// Whether a, b, c turn counter-clockwise with x right and y up: a front face on the screen.
+// The winding tests answer whether the corners turn counter-clockwise with x right and y up: a front
+// face on the screen. They take the z of the program's triangle normal (p2 - p0) x (p1 - p0); a
+// degenerate triangle is no front face.
 bool isTriangleFrontFacing2D(Vec2<float> a, Vec2<float> b, Vec2<float> c);
+// The same turning, taken from b: b, c, a.
+bool isFrontFacing2D(Vec2<float> a, Vec2<float> b, Vec2<float> c);
+// Only x and y of the corners decide.
+bool isFrontFacing3D(const Vec3<float>& p0, const Vec3<float>& p1, const Vec3<float>& p2);
+
+// Whether p lies strictly inside the triangle a, b, c, for either winding (argument order as
+// written); a point on an edge and a degenerate triangle give false.
+bool isPointStrictlyInTriangle2D(Vec2<float> a, Vec2<float> b, Vec2<float> p, Vec2<float> c);
+
+// The scan-line crossings of a triangle's edges at p's height. edge names the first edge tried
+// (from corner edge to corner edge + 1, modulo 3) and is left on the edge found. The rising
+// crossing tries up to three edges that climb through p.y (ends included), the falling one up to
+// two that descend through it. A horizontal edge at p's height gives no number and so no crossing.
+bool triangleRisingEdgeCrossing(const Vec2<float> corners[3], int& edge, Vec2<float> p, Vec2<float>& crossing);
+bool triangleFallingEdgeCrossing(const Vec2<float> corners[3], int& edge, Vec2<float> p, Vec2<float>& crossing);
+// The same on corners that carry a depth in z, interpolated with the same fraction.
+bool triangleRisingEdgeCrossing3D(const Vec3<float> corners[3], int& edge, Vec2<float> p, Vec3<float>& crossing);
+bool triangleFallingEdgeCrossing3D(const Vec3<float> corners[3], int& edge, Vec2<float> p, Vec3<float>& crossing);
+
+// Whether p lies between the falling and the rising crossing of a counter-clockwise triangle (both
+// ends included; a clockwise triangle holds no point); out = (p.x, p.y, the depth there). On a miss
+// out is not written.
+bool isPointInTriangleWithDepth(const Vec3<float> corners[3], Vec2<float> p, Vec3<float>& out);

@@ -1,9 +1,17 @@
 #pragma once
 
-// Selecting a node from the 3D view or a command.
+// Selecting a picked node: its scene-tree row is selected, the node control panel shows it, the
+// scene tree's text cell takes its name and the window title follows.
 
+class Art;
 class Node;
-class Window;
+class SceneTree;
 
-// Selects the node's scene-tree row and shows the node in the panel.
-void selectNodeShowInPanel(Node* node, Window* panel);
+// panel: the scene-tree window (none: only the row and the node panel follow).
+void selectNodeShowInPanel(Node* node, SceneTree* panel);
+// As above; while the bone tool is busy the node panel is left alone, and in animation mode the
+// animation lever is reset onto the part.
+void selectPartShowInPanel(Art* part, SceneTree* panel);
+// As above; while a line is being drawn the node panel is left alone; at the end the visual aid of
+// the selected node is shown again.
+void selectBuildShowInPanel(Node* build, SceneTree* panel);

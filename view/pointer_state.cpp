@@ -19,4 +19,6 @@ bool g_touchPan = false;
 Vec3<float> g_touchPanStartPosition;
 Vec3<float> g_touchPanStartCentre;
 
+int g_view3DWidth = 0, g_view3DHeight = 0;
+
 float viewUnitsPerPixel = 0.01f;

@@ -35,5 +35,8 @@ extern bool g_touchPan;
 extern Vec3<float> g_touchPanStartPosition;
 extern Vec3<float> g_touchPanStartCentre;
 
+// The 3D view window's size in pixels, kept by the shell when it sizes the window.
+extern int g_view3DWidth, g_view3DHeight;
+
 // The size of one pixel on the view plane: 6 divided by the 3D view's height at start-up.
 extern float viewUnitsPerPixel;

@@ -19,8 +19,8 @@
 #include "view/geometry_2d.h"
 #include "view/model_view_matrices.h"
 #include "view/view_camera.h"
+#include "view/view_mapping.h"
 
-Node* pickedNode = nullptr;
 Art* pickedPart = nullptr;
 int pickedTriangle = 0;
 int pickedCorner = 0;
@@ -48,12 +48,6 @@ struct TriangleHit {
   Vec2<float> mouse;
   float depth = 0;
 };
-
-Vec2<float> pickProjection(const Vec3<float>& p, bool perspective) {
-  if (!perspective) return {p.x, p.y};
-  const float distance = g_eyeDistance - p.z;
-  return {p.x / distance, p.y / distance};
-}
 
 // Corner c of triangle t is corner number 3t + c of the part's list.
 const S_Corner& cornerOf(Art& part, int corner) {

@@ -5,6 +5,7 @@
 // front faces (corners counter-clockwise on the screen) can be hit. A pass does not clear the pick
 // result: its callers clear pickedNode before it.
 
+#include "core/pick_data.h"  // pickedNode
 #include "core/values.h"
 
 class Art;
@@ -12,9 +13,8 @@ class Node;
 class Quiltex;
 class TouchSensor;
 
-// The pick result, written together by a successful triangle hit.
-// The part owning the chosen corner, or the TouchSensor hit (not counted).
-extern Node* pickedNode;
+// The pick result, written together by a successful triangle hit; pickedNode (core/pick_data.h) is
+// the part owning the chosen corner, or the TouchSensor hit.
 // The part whose triangle list held the hit triangle.
 extern Art* pickedPart;
 extern int pickedTriangle;

@@ -11,5 +11,5 @@ void middleButtonDown3D();
 // The hover tests of the tools and of the selected node's handles and points for a plain mouse move
 // over the 3D view; true when one of them took the move and chose the cursor itself.
 bool hover3DViewTools();
-// The mouse's view-plane position (mouseViewPosition) from g_mouseX, g_mouseY.
-void updateMouseViewPosition();
+// The mouse's view-plane position: view/view_mapping.h (updateMouseViewPosition).
+#include "view/view_mapping.h"

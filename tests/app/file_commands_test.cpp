@@ -21,6 +21,7 @@
 #include "app/recent_files.h"
 #include "app/recovery.h"
 #include "app/window_title.h"
+#include "commands/panel_openers.h"
 #include "core/multi_user_joined.h"
 #include "core/scene.h"
 #include "media/media_files.h"
@@ -76,6 +77,7 @@ class FileCommands : public ShellFolders {
   }
   void TearDown() override {
     g_fileDialog = nullptr;
+    g_selectedNodeRef = nullptr;  // set by the shell's event handling, it may hold the scene's nodes
     resetUserInterface();
     clearCurrentMessageWin();
     closeRecoverySession();
@@ -168,6 +170,7 @@ TEST_F(FileCommands, MissingMalformedAndUnsupportedFilesChangeNothing) {
   const String recent = settingsNode->file.value.data[0];
   const String folder = g_currentFolder;
   openModelFileCommand();
+  g_questionNo();  // the changed scene is asked about before the dialog opens
   openChosenModelFile("nothere");
   EXPECT_STREQ(shownMessage().text(), "nothere.qltx does not exist!");
   EXPECT_TRUE(findOpenFileDialog()) << "the dialog stays for another name";
@@ -321,6 +324,12 @@ TEST_P(SaveQuestion, EveryFlowAsksAndFollowsTheAnswer) {
       {"recent", [] { openRecentFileCommand(1); },
        [] { return currentScene->children.value.data[0]->name == "other"; }},
       {"drop", openDroppedFile, [] { return currentScene->children.value.data[0]->name == "other"; }},
+      {"open (Ctrl O)", openModelFileCommand,
+       [] {
+         const bool dialogOpened = findOpenFileDialog() != nullptr;
+         if (dialogOpened) closeWindow(g_fileDialog.get());
+         return dialogOpened;
+       }},
   };
   documents.write("other.qltx", "#VRML V2.0 utf8\nDEF other Group {}\n");
   for (const Flow& flow : flows) {
@@ -378,6 +387,121 @@ TEST_F(FileCommands, NothingIsAskedWithoutChangesOrInAWorldAndTheRecentPanelList
   links->sel2.set(true);
   EXPECT_FALSE(dynamic_cast<ControlPanel*>(topWindow()));
   EXPECT_STREQ(g_currentFilePath.text(), path("m6.qltx").c_str());
+}
+
+// The mouse through the shell: to the point, pressed and released there.
+void clickAt(int x, int y) {
+  for (WindowEventKind kind :
+       {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
+    WindowEvent event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    event.button = MouseButton::left;
+    handleWindowEvent(event);
+  }
+}
+
+void clickButton(const Window& window, const Button& button) {
+  clickAt(window.x + button.x + button.width / 2, window.y + button.y + button.height / 2);
+}
+
+ControlPanel* recentFilesPanel() {
+  for (const Ptr<Window>& window : g_windowStack)
+    if (auto* panel = dynamic_cast<ControlPanel*>(window.get()))
+      if (dynamic_cast<RecentFiles*>(panel->shownNode.get())) return panel;
+  return nullptr;
+}
+
+// A link of the recent-files panel opens its file, which closes the panel holding the link: the
+// opening waits until the press is done with the link (run it under the sanitizer build).
+TEST_F(FileCommands, PressingEveryRecentLinkOpensItsFileAndTheProgramRunsOn) {
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "m" + std::to_string(i) + ".qltx";
+    documents.write(name, "#VRML V2.0 utf8\nDEF m" + std::to_string(i) + " Group {}\n");
+    addRecentFile(path(name).c_str());
+  }
+  for (int link = 0; link < 6; ++link) {
+    const bool changed = link == 3;  // one press meets the save question, answered no by the mouse
+    if (changed) markModified();
+    showRecentFilesPanel();
+    ControlPanel* panel = recentFilesPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->fieldButtons.count, 6);
+    const String expected = settingsNode->file.value.data[link];
+    clickButton(*panel, *panel->fieldButtons[unsigned(link)]);
+    if (changed) {
+      QuestionWin* asked = openQuestion();
+      ASSERT_NE(asked, nullptr);
+      clickButton(*asked, *asked->buttons[1]);
+    }
+    EXPECT_STREQ(g_currentFilePath.text(), expected.text()) << "link " << link;
+    EXPECT_EQ(recentFilesPanel(), nullptr) << "opening closed the panel";
+    EXPECT_FALSE(sceneHasUnsavedChanges()) << "pressing a link is no edit of the opened scene";
+  }
+}
+
+void sendToShell(WindowEventKind kind, int key = 0) {
+  WindowEvent event;
+  event.kind = kind;
+  event.key = key;
+  handleWindowEvent(event);
+}
+
+// The save question answers Enter with yes and Esc with cancel; the window manager's close while
+// it is up cancels it, then closes as usual (asking again about the changed scene).
+TEST_F(FileCommands, TheSaveQuestionTakesEnterEscAndTheWindowClose) {
+  openCarWithAChange();
+  Scene* scene = currentScene.get();
+  newSceneCommand();
+  ASSERT_TRUE(openQuestion());
+  sendToShell(WindowEventKind::keyDown, vkEscape);
+  EXPECT_FALSE(openQuestion());
+  EXPECT_EQ(currentScene.get(), scene);
+  EXPECT_TRUE(sceneHasUnsavedChanges());
+
+  newSceneCommand();
+  sendToShell(WindowEventKind::closeRequested);
+  EXPECT_STREQ(question().text(), "save car.qltx before closing ?");
+  EXPECT_FALSE(g_quitRequested);
+  EXPECT_EQ(g_afterSaveCallback, closeMainWindowNow) << "the new question is the close's own";
+  sendToShell(WindowEventKind::keyDown, vkEscape);
+
+  std::remove(path("car.qltx").c_str());
+  newSceneCommand();
+  sendToShell(WindowEventKind::keyDown, vkReturn);
+  EXPECT_FALSE(openQuestion());
+  EXPECT_TRUE(fileExists(path("car.qltx"))) << "yes saved";
+  EXPECT_NE(currentScene->children.value.data[0]->name, "car") << "then the new scene came";
+}
+
+// The panels' own buttons that close them, or open a file and close the dialog, act after the
+// press too.
+TEST_F(FileCommands, PanelsClosedByTheirOwnButtonsLeaveNothingBehind) {
+  Ptr<ControlPanel> panel = new ControlPanel;
+  showNodeInPanel(*panel, settingsNode.get());
+  showWindowOnTop(panel.get());
+  clickButton(*panel, panel->closeBox);
+  EXPECT_FALSE(isWindowOpen(panel.get()));
+
+  openModelFileCommand();
+  ASSERT_TRUE(g_fileDialog);
+  FileCP& dialog = *g_fileDialog;
+  dialog.fileNode->filename.value = "car";
+  FieldButton* openButton = nullptr;
+  for (const Ptr<FieldButton>& button : dialog.fieldButtons)
+    if (button->field == &dialog.fileNode->open) openButton = button.get();
+  ASSERT_NE(openButton, nullptr);
+  dialog.textCell.active = false;
+  clickButton(dialog, *openButton);
+  EXPECT_FALSE(findOpenFileDialog());
+  EXPECT_STREQ(g_currentFilePath.text(), path("car.qltx").c_str());
+
+  showMessage(0x30, String("a message"));
+  ASSERT_TRUE(currentMessageWin);
+  Ptr<MessageWin> message = currentMessageWin;
+  clickButton(*message, *message->buttons[0]);
+  EXPECT_FALSE(isWindowOpen(message.get()));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/error_log.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
+#include "ui/menu.h"
 #include "ui/text_cell.h"
 
 namespace {
@@ -37,9 +40,10 @@ TEST_F(ShellInput, KeysGoToTheMapOfTheModifierHeldThenToTheFocusWindow) {
   keyDown(vkLetter('J'), 0, true);
 
   const int j = vkLetter('J');
-  EXPECT_EQ(shellTrace(), (Trace{"plain K", "window plain " + std::to_string(j), "ctrl K",
-                                 "window ctrl " + std::to_string(j), "plain K", "shift K",
-                                 "window shift " + std::to_string(j), "alt K", "window alt " + std::to_string(j)}));
+  EXPECT_EQ(shellTrace(),
+            (Trace{"plain K", "window plain " + std::to_string(j), "ctrl K",
+                   "window ctrl " + std::to_string(j), "plain K", "shift K",
+                   "window shift " + std::to_string(j), "alt K", "window alt " + std::to_string(j)}));
 }
 
 TEST_F(ShellInput, MenuAcceleratorKeysReachNeitherMapsNorWindows) {
@@ -47,7 +51,8 @@ TEST_F(ShellInput, MenuAcceleratorKeysReachNeitherMapsNorWindows) {
   keyDown(vkCapsLock);
   keyDown(vkAlt, vkLeftAlt, true);
   shellTrace().clear();
-  for (int key : {vkLetter('L'), vkLetter('H'), vkLetter('Q'), int(vkSpace), int(vkShift)}) keyDown(key, 0, true);
+  for (int key : {vkLetter('L'), vkLetter('H'), vkLetter('Q'), int(vkSpace), int(vkShift)})
+    keyDown(key, 0, true);
   EXPECT_EQ(shellTrace(), Trace{});
   keyDown(vkLetter('K'), 0, true);
   EXPECT_EQ(shellTrace(), Trace{"window alt " + std::to_string(vkLetter('K'))});
@@ -112,17 +117,72 @@ TEST_F(ShellInput, PressesGoDownTheStackThenToTheCapturedThreeDView) {
   (void)window;
 }
 
-TEST_F(ShellInput, AModalWindowRefusesPressesElsewhereAndTheClose) {
+// A modal window refuses presses elsewhere and takes every key; the window manager's close answers
+// it with Esc (its Cancel), then closes as usual.
+TEST_F(ShellInput, AModalWindowRefusesPressesElsewhereAndIsAnsweredByTheClose) {
   RecordingWindow* modal = openRecordingWindow(10, 10, 100, 100);
   modal->modal = true;
+  bindKey(plainShortcuts, vkLetter('T'), [] { shellTrace().push_back("shortcut"); });
   mouse(WindowEventKind::buttonDown, 300, 300);
   mouse(WindowEventKind::buttonUp, 300, 300);
   mouse(WindowEventKind::buttonDown, 300, 300, MouseButton::right);
-  send(WindowEventKind::closeRequested);
-  EXPECT_EQ(shellTrace(), (Trace{"sound SystemDefault", "sound SystemDefault", "sound SystemDefault"}));
+  keyDown(vkLetter('T'));
+  EXPECT_EQ(shellTrace(), (Trace{"sound SystemDefault", "sound SystemDefault", "window plain 84"}));
   EXPECT_FALSE(g_viewCaptured);
-  EXPECT_FALSE(g_quitRequested);
   EXPECT_EQ(topWindow(), modal);
+  shellTrace().clear();
+  send(WindowEventKind::closeRequested);
+  EXPECT_EQ(shellTrace(), Trace{"window plain 27"});
+  EXPECT_TRUE(g_quitRequested) << "nothing unsaved: the program ends";
+  g_quitRequested = false;
+}
+
+// An open menu with an open sub-menu: Esc, or a press of any button outside both (on another window
+// or the 3D view), closes the whole tree; a press inside keeps it.
+TEST_F(ShellInput, EscAndPressesOutsideCloseTheOpenMenuAndItsParents) {
+  openRecordingWindow(400, 300, 100, 100);
+  auto openTree = [] {
+    Ptr<Menu> menu = new Menu;
+    setOpenMenu(menu.get());
+    auto* branch = new BranchMenuItem(menu.get(), String("more"));
+    branch->subMenu->items.append(new Seperator(branch->subMenu.get()));
+    menu->items.append(branch);
+    menu->layout();
+    menu->x = 100;
+    menu->y = 50;
+    branch->subMenu->layout();
+    branch->subMenu->x = 200;
+    branch->subMenu->y = 50;
+    menu->openBranch = branch;
+    return branch->subMenu;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    bool closes;
+  } cases[] = {
+      {"Esc", [] { keyDown(vkEscape); }, true},
+      {"left press on another window", [] { mouse(WindowEventKind::buttonDown, 420, 320); }, true},
+      {"right press on the 3D view", [] { mouse(WindowEventKind::buttonDown, 5, 400, MouseButton::right); },
+       true},
+      {"middle press on the 3D view", [] { mouse(WindowEventKind::buttonDown, 5, 400, MouseButton::middle); },
+       true},
+      {"press inside the sub-menu", [] { mouse(WindowEventKind::buttonDown, 205, 51); }, false},
+  };
+  for (const Case& c : cases) {
+    Ptr<Menu> subMenu = openTree();
+    ASSERT_TRUE(isWindowOpen(subMenu.get()));
+    c.act();
+    for (MouseButton button : {MouseButton::left, MouseButton::right, MouseButton::middle}) {
+      WindowEvent up;
+      up.kind = WindowEventKind::buttonUp;
+      up.button = button;
+      handleWindowEvent(up);
+    }
+    EXPECT_EQ(g_openMenu.get() == nullptr, c.closes) << c.name;
+    EXPECT_EQ(isWindowOpen(subMenu.get()), !c.closes) << c.name;
+    closePopupMenu();
+  }
 }
 
 TEST_F(ShellInput, ADragMovesOnlyPastSixPixelsAndNeverToANegativeX) {

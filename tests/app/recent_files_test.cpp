@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/modified.h"
 #include "core/node_type_registry.h"
 #include "nodes/settings.h"
 #include "tests/ui/ui_fixture.h"
@@ -16,6 +17,7 @@ class RecentFilesTest : public UiTest {
     UiTest::SetUp();
     if (builtInTypeCount == 0) registerNodeTypes();
     settingsNode = new Settings;
+    g_changeCount = g_savedChangeCount = 0;  // nothing unsaved: a link opens without a question
   }
   void TearDown() override {
     clearCurrentMessageWin();

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "app/option_nodes.h"
 #include "core/node_type_ids.h"
+#include "core/read_budget.h"
+#include "sceneio/load_scene.h"
 #include "nodes/paint_tools.h"
 #include "sceneio/file_text.h"
 #include "tests/app/shell_folders.h"
@@ -17,6 +20,7 @@ namespace {
 class SetupFile : public ShellFolders {
  protected:
   void TearDown() override {
+    g_readMemoryBudget = 0;
     for (Ptr<Node>* option : {&g_openNetFile, &g_pasteOptions, &g_deleteOptions, &g_timelineFilter}) option->release();
     ShellFolders::TearDown();
   }
@@ -72,6 +76,38 @@ TEST_F(SetupFile, ValuesAreClampedAndTheLastSettingsNodeWins) {
   EXPECT_EQ(settingsNode->freeCPU.value, 100) << "applied through its set operation";
   EXPECT_STREQ(g_openNetFile->name.text(), "Net");
   EXPECT_EQ(settingsNode->commonSpec.value.count, 1) << "no commonSpec: the pelvis preset is added";
+}
+
+// The memory a file read may take is the setup file's readMemoryMB: 0 (a quarter of the machine's
+// memory) unless the file says otherwise, below 0 taken as 0, written back when changed, and named
+// by the message of a read it stops.
+TEST_F(SetupFile, TheReadMemoryBudgetIsASettingOfTheFile) {
+  g_readMemoryBudget = 1;
+  EXPECT_FALSE(loadSetupFile());
+  EXPECT_EQ(g_readMemoryBudget, 0u) << "the default";
+  EXPECT_EQ(std::string(readWholeFile(String(setupPath().c_str())).text()).find("readMemoryMB"), std::string::npos) << "a default is not written";
+
+  writeSetup("Settings { readMemoryMB -5 }\n");
+  ASSERT_TRUE(loadSetupFile());
+  EXPECT_EQ(settingsNode->readMemoryMB.value, 0);
+  writeSetup("Settings { readMemoryMB 40 }\n");
+  ASSERT_TRUE(loadSetupFile());
+  EXPECT_EQ(g_readMemoryBudget, std::uint64_t(40) << 20);
+
+  std::string bomb = "#VRML V2.0 utf8\n";
+  for (int i = 0; i < 1500000; ++i) bomb += "Group{} ";
+  const std::string path = documents.path() + "/bomb.wrz";
+  gzFile file = gzopen(path.c_str(), "wb");
+  gzwrite(file, bomb.data(), unsigned(bomb.size()));
+  gzclose(file);
+  String error;
+  EXPECT_FALSE(loadSceneFile(String(path.c_str()), error));
+  EXPECT_NE(std::string(error.text()).find("(40 MB; the setting readMemoryMB of the setup file"), std::string::npos)
+      << error.text();
+
+  settingsNode->readMemoryMB.set(64);
+  ASSERT_TRUE(writeSetupFile());
+  EXPECT_NE(std::string(readWholeFile(String(setupPath().c_str())).text()).find("readMemoryMB 64"), std::string::npos);
 }
 
 TEST_F(SetupFile, TheFirstRecentFileChoosesTheCurrentFolder) {

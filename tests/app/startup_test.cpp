@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/data_folders.h"
+#include "app/editor_commands.h"
 #include "app/global_objects.h"
+#include "app/main_loop.h"
 #include "app/main_window_proc.h"
 #include "app/model_files.h"
 #include "app/recovery.h"
@@ -19,15 +23,16 @@
 #include "core/held_keys.h"
 #include "core/modified.h"
 #include "core/scene.h"
-#include <cstdio>
 #include "platform/folders.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/file_dialog.h"
+#include "ui/menu.h"
 #include "ui/message_window.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_menu.h"
 #include "ui/scene_tree_panel.h"
 #include "ui/tool_bar.h"
 #include "ui/window_stack.h"
@@ -75,6 +80,7 @@ class StartUp : public ShellFolders {
     if (!displayAvailable()) return;
     if (g_mainWindow) shutDown();
     closeRecoverySession();
+    clearCurrentMessageWin();
     resetUserInterface();
     releaseGlobalObjects();
     g_quitRequested = false;
@@ -110,11 +116,31 @@ class StartUp : public ShellFolders {
 TEST_F(StartUp, StartsInOrderAndDrawsTheCommandLineScene) {
   options.commandLine = writeFile("red square.wrl", kRedSquareWithTree).c_str();
   ASSERT_TRUE(startUp(options));
-  EXPECT_EQ(steps, (Lines{"view rotation", "data folders", "debug log", "key maps", "setup file", "3D view size",
-                          "new scene", "recovery lock", "window stack", "main window", "multitouch",
-                          "3D view to client size", "tool bars", "scene tree window", "device",
-                          "device resources", "show window", "cursors", "scene tree and title", "raise tool bars",
-                          "scene tree place", "window layout", "place tool bars", "clock", "first scene"}));
+  EXPECT_EQ(steps, (Lines{"view rotation",
+                          "data folders",
+                          "debug log",
+                          "key maps",
+                          "setup file",
+                          "3D view size",
+                          "new scene",
+                          "recovery lock",
+                          "window stack",
+                          "main window",
+                          "multitouch",
+                          "3D view to client size",
+                          "tool bars",
+                          "scene tree window",
+                          "device",
+                          "device resources",
+                          "show window",
+                          "cursors",
+                          "scene tree and title",
+                          "raise tool bars",
+                          "scene tree place",
+                          "window layout",
+                          "place tool bars",
+                          "clock",
+                          "first scene"}));
   Lines log = logSinceStart();
   ASSERT_GE(log.size(), 6u);
   EXPECT_EQ((Lines{log[0], log[1], log[2], log[3]}), (Lines{"", "", "", "Quiltex3d 3.007"}));
@@ -161,7 +187,8 @@ TEST_F(StartUp, StartsInOrderAndDrawsTheCommandLineScene) {
 }
 
 TEST_F(StartUp, ADamagedCommandLineFileGivesAMessageAndAnEmptyScene) {
-  options.commandLine = writeFile("broken.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 1 } \n").c_str();
+  options.commandLine =
+      writeFile("broken.wrl", "#VRML V2.0 utf8\nShape { geometry Box { size 1 } \n").c_str();
   ASSERT_TRUE(startUp(options));
   ASSERT_TRUE(currentMessageWin);
   EXPECT_NE(std::string(currentMessageWin->text.text()).find("broken.wrl"), std::string::npos);
@@ -265,6 +292,137 @@ TEST_F(StartUp, OpensAFileChosenInTheDialogSavesWithCtrlSAndOpensADroppedFile) {
   handleWindowEvent(drop);
   EXPECT_EQ(currentScene->children.value.data[0]->name, "dropped");
   EXPECT_STREQ(settingsNode->file.value.data[0].text(), (documents / "dropped.qltx").c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The main window's place is saved as its frame's, which the next start puts back: it does not
+// creep by the frame's title bar from one run to the next.
+TEST_F(StartUp, TheSavedWindowPlaceBringsTheWindowBackRunAfterRun) {
+  auto runOnce = [&](bool moveFirst) {
+    EXPECT_TRUE(startUp(options));
+    if (!g_mainWindow) return std::pair{-1, -1};
+    if (moveFirst) g_mainWindow->move(123, 145);
+    WindowEvent moved;
+    moved.kind = WindowEventKind::moved;
+    handleWindowEvent(moved);
+    std::pair<int, int> place;
+    g_mainWindow->outerPosition(place.first, place.second);
+    WindowEvent close;
+    close.kind = WindowEventKind::closeRequested;
+    handleWindowEvent(close);
+    shutDown();
+    g_quitRequested = false;
+    return place;
+  };
+  const std::pair<int, int> first = runOnce(true);
+  EXPECT_EQ(runOnce(false), first);
+  EXPECT_EQ(runOnce(false), first);
+  g_resizePending = false;  // asked for by each move
+}
+
+void sendMouse(WindowEventKind kind, int x, int y, MouseButton button = MouseButton::left) {
+  WindowEvent event;
+  event.kind = kind;
+  event.x = x;
+  event.y = y;
+  event.button = button;
+  g_mainWindow->pushSyntheticEvent(event);
+}
+
+// Runs the loop until the synthetic events are handled, then idle frames for the given time.
+void runLoopFor(double seconds) {
+  for (int i = 0; i < 20; ++i) mainLoopPass();
+  const double end = g_frameTime + seconds;
+  while (g_frameTime < end) mainLoopPass();
+}
+
+void hover(const Menu& menu, const MenuItem& item) {
+  sendMouse(WindowEventKind::mouseMove, menu.x + item.x + 12, menu.y + item.y + 8);
+  runLoopFor(0.4);
+}
+
+// The item with the caption in the menu, and its sub-menu once the mouse has rested on it.
+const MenuItem& itemNamed(const Menu& menu, const char* caption) {
+  for (const Ptr<MenuItem>& item : menu.items)
+    if (item->caption == caption) return *item;
+  throw std::string("no menu item ") + caption;
+}
+
+const Menu& openBranch(const Menu& menu, const char* caption) {
+  const MenuItem& item = itemNamed(menu, caption);
+  hover(menu, item);
+  const Menu& sub = *dynamic_cast<const BranchMenuItem&>(item).subMenu;
+  if (!isWindowOpen(&sub)) throw std::string("branch not open: ") + caption;
+  return sub;
+}
+
+TEST_F(StartUp, ARightClickOnAGroupRowOpensTheMenuAndANewSiblingBelowAddsItsRow) {
+  options.commandLine = writeFile("group.wrl",
+                                  "#VRML V2.0 utf8\n"
+                                  "Scene { wOpen [ -1 ] wPos [ 700 40 ] wSize [ 300 700 ]\n"
+                                  "  children [ DEF g Group { } ] }\n")
+                            .c_str();
+  const int changeCount = g_changeCount, savedChangeCount = g_savedChangeCount;
+  const bool changedSinceSnapshot = g_changedSinceSnapshot;
+  installEditorCommandServices();
+  ASSERT_TRUE(startUp(options));
+  SceneTree& tree = *sceneTreeWindow;
+  ASSERT_TRUE(isWindowOpen(&tree));
+  tree.nodeBarY = 400;  // the node bar below the rows
+  tree.paint();
+  ASSERT_EQ(sceneTreeRows.count, 2);
+  const int newRowTop = kSceneTreeTitleHeight + 2 * kSceneTreeRowHeight;
+  auto rowColours = [&](const std::vector<uint32_t>& pixels) {
+    std::set<uint32_t> colours;
+    for (int x = 12; x < 150; ++x) {
+      const uint32_t own = ownPixel(tree, x, newRowTop + 8);
+      EXPECT_EQ(pixelAt(pixels, tree.x + x, tree.y + newRowTop + 8), own) << "tree row at " << x;
+      colours.insert(own);
+    }
+    return colours.size();
+  };
+  renderFrame();
+  std::vector<uint32_t> before;
+  ASSERT_TRUE(g_device->readBackBuffer(before));
+  EXPECT_EQ(rowColours(before), 1u) << "no third row yet";
+
+  const int rowY = tree.y + kSceneTreeTitleHeight + kSceneTreeRowHeight + 8;
+  sendMouse(WindowEventKind::mouseMove, tree.x + 60, rowY);
+  sendMouse(WindowEventKind::buttonDown, tree.x + 60, rowY, MouseButton::right);
+  sendMouse(WindowEventKind::buttonUp, tree.x + 60, rowY, MouseButton::right);
+  runLoopFor(0.1);
+  ASSERT_TRUE(g_openMenu) << "the right click opened the menu";
+  EXPECT_EQ(currentScene->selLine.value, 1);
+  try {
+    const Menu& paste = openBranch(*g_openMenu, "paste");
+    const Menu& below = openBranch(paste, "sibling below");
+    const Menu& types = openBranch(below, "new");
+    const MenuItem& transform = itemNamed(types, "Transform");
+    const int x = types.x + transform.x + 12, y = types.y + transform.y + 8;
+    sendMouse(WindowEventKind::mouseMove, x, y);
+    sendMouse(WindowEventKind::buttonDown, x, y);
+    sendMouse(WindowEventKind::buttonUp, x, y);
+    runLoopFor(0.1);
+  } catch (const std::string& missing) {
+    FAIL() << missing;
+  }
+  EXPECT_FALSE(g_openMenu);
+  ASSERT_EQ(currentScene->children.value.count, 2);
+  EXPECT_EQ(currentScene->children.value[1]->typeId(), int(NodeTypeId::Transform));
+  ASSERT_EQ(sceneTreeRows.count, 3);
+
+  renderFrame();
+  std::vector<uint32_t> after;
+  ASSERT_TRUE(g_device->readBackBuffer(after));
+  EXPECT_GE(rowColours(after), 3u) << "the new row's connectors, icon and name";
+  g_menuSlotNode = nullptr;
+  g_sceneTreeMenuBuilder = nullptr;
+  g_changeCount = changeCount;
+  g_savedChangeCount = savedChangeCount;
+  g_changedSinceSnapshot = changedSinceSnapshot;
 }
 
 }  // namespace

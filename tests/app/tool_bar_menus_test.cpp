@@ -9,10 +9,13 @@
 
 #include "app/option_nodes.h"
 #include "app/tool_bars.h"
+#include "commands/undo_redo.h"
 #include "core/debug_log.h"
 #include "core/scene.h"
+#include "modelling/command_stand_ins.h"
 #include "net/open_net_file.h"
 #include "nodes/settings.h"
+#include "tests/ui/menu_dump.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
@@ -164,6 +167,133 @@ TEST_F(ToolBarMenus, TheFileButtonOpensTheMenuAndAnEntryNotInThisVersionClosesIt
   ASSERT_GT(debugLogLines().count, lines);
   EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
                "subdividePatches: this command is not available in this version");
+  releaseToolBars();
+}
+
+// The "more" menu of the poly-edit tool bar, picture by picture and caption by caption.
+constexpr const char* kF10Menu =
+    "copy (Ctrl C) [16x16@176,176] -> remember\n"
+    "paste [16x16@16,192]:\n"
+    "  coord:\n"
+    "    mirrorX (F) -> unavailable pasteCoordMirrorX\n"
+    "  color:\n"
+    "    vertex (C) [24x24@312,48] -> colorVertex\n"
+    "    join matching in all parts [24x24@48,72] -> unavailable joinMatchingColors\n"
+    "    triangle   (K) [24x24@288,72] -> pasteColorToTriangle\n"
+    "    part   (Alt C) [24x24@72,72] -> unavailable pasteColorToPart\n"
+    "    vertices colored (Ctrl H) [24x24@96,72] -> unavailable pasteColorToColoredVertices\n"
+    "    vertices in all parts colored [24x24@120,72] -> unavailable pasteColorToColoredVerticesAllParts\n"
+    "  ownership:\n"
+    "    vertex (Alt O) [24x24@264,48] -> unavailable pasteOwnershipToVertex\n"
+    "    part -> unavailable pasteOwnershipToPart\n"
+    "    close vertices -> unavailable pasteOwnershipToCloseVertices\n"
+    "    close vertices then join (Shift J) [24x24@264,72] -> transferCloseVerticesJoin\n"
+    "  -\n"
+    "  part -> unavailable pastePart\n"
+    "  part mirrorX [24x24@120,48] -> unavailable pastePartMirrorX\n"
+    "  part mirrorY -> unavailable pastePartMirrorY\n"
+    "  part mirrorZ -> unavailable pastePartMirrorZ\n"
+    "  part poly map mirrorX -> unavailable pastePartPolyMapMirrorX\n"
+    "  -\n"
+    "  add part -> unavailable pasteAddPart\n"
+    "  add part mirrorX (Shift X) [24x24@144,48] -> unavailable pasteAddPartMirrorX\n"
+    "  add part mirrorY (Shift Y) -> unavailable pasteAddPartMirrorY\n"
+    "  add part mirrorZ (Shift Z) -> unavailable pasteAddPartMirrorZ\n"
+    "-\n"
+    "join/move:\n"
+    "  join vertex keep destination color (J) [24x24@216,72] -> joinVertexKeepDestColor\n"
+    "  join vertex keep both colors (Ctrl J) [24x24@192,72] -> joinVertexKeepBothColors\n"
+    "  join vertex keep source color (Alt J) -> joinVertexKeepSourceColor\n"
+    "  move vertex (Alt M) -> moveVertex\n"
+    "  set vertex's x to zero   (Alt X) [24x24@336,48] -> setVertexXToZero\n"
+    "break:\n"
+    "  coord (B) [24x24@144,72] -> breakVertexJoin\n"
+    "  color (Alt B) [24x24@168,72] -> unavailable breakColor\n"
+    "delete [16x16@0,192]:\n"
+    "  vertex -> unavailable deleteVertex\n"
+    "  triangle (Delete) [24x24@144,24] -> deleteTriangle\n"
+    "  triangles right from selected coord (Shift R) -> unavailable deleteTrianglesRight\n"
+    "  triangles left  from selected coord (Shift L) [24x24@24,48] -> unavailable deleteTrianglesLeft\n"
+    "  triangles up    from selected coord (Shift U) [24x24@72,48] -> unavailable deleteTrianglesUp\n"
+    "  triangles down  from selected coord (Shift D) [24x24@48,48] -> unavailable deleteTrianglesDown\n"
+    "  layered (hidden) (Alt L) -> deleteLayeredTriangles\n"
+    "  all triangles in part -> unavailable deleteAllTrianglesInPart\n"
+    "  morpher channels for selected points -> unavailable deleteMorpherChannels\n"
+    "-\n"
+    "mirror triangle (M) [24x24@240,72] -> mirrorTriangleImmediate\n"
+    "split  triangle (S) [24x24@240,48] -> splitTriangleImmediate\n"
+    "swap triangle divide (D) [16x16@320,128] -> swapDivide\n"
+    "-\n"
+    "compile transform:\n"
+    "  scale -> unavailable compileScale\n"
+    "  scale rotation -> unavailable compileScaleRotation\n"
+    "  scale rotation translation -> unavailable compileScaleRotationTranslation\n"
+    "inside out (Ctrl I) -> unavailable flipPartTriangles\n"
+    "do build (F9) -> doBuild\n"
+    "add geometry:\n"
+    "  build sphere for selected part [16x16@16,176] -> unavailable buildSphereForSelPart\n"
+    "  build cylinder for selected part [16x16@32,176] -> unavailable buildCylinderForSelPart\n"
+    "  build cone for selected part [16x16@48,175] -> unavailable buildConeForSelPart\n"
+    "  build torus for selected part [16x16@80,176] -> unavailable buildTorusForSelPart\n"
+    "  build b\xe9zier lathe for selected part [16x16@112,176] -> unavailable buildBezierLatheForSelPart\n"
+    "  build box for selected part [16x16@96,176] -> unavailable buildBoxForSelPart\n"
+    "  build rectangle for selected part [16x16@64,176] -> unavailable newRectangle\n"
+    "  immediate triangle for selected part (Shift 3) -> unavailable immediateTriangleForSelectedPart\n";
+
+template <class F>
+const void* commandKey(F* f) {
+  return reinterpret_cast<const void*>(f);
+}
+
+TEST_F(ToolBarMenus, TheMoreButtonsMenuHoldsEveryEntryWithItsPictureAndCommand) {
+  const MenuCommandNames names = {
+      {commandKey(remember), "remember"},
+      {commandKey(colorVertex), "colorVertex"},
+      {commandKey(pasteColorToTriangle), "pasteColorToTriangle"},
+      {commandKey(transferCloseVerticesJoin), "transferCloseVerticesJoin"},
+      {commandKey(joinVertexKeepDestColor), "joinVertexKeepDestColor"},
+      {commandKey(joinVertexKeepBothColors), "joinVertexKeepBothColors"},
+      {commandKey(joinVertexKeepSourceColor), "joinVertexKeepSourceColor"},
+      {commandKey(moveVertex), "moveVertex"},
+      {commandKey(setVertexXToZero), "setVertexXToZero"},
+      {commandKey(breakVertexJoin), "breakVertexJoin"},
+      {commandKey(deleteTriangle), "deleteTriangle"},
+      {commandKey(deleteLayeredTriangles), "deleteLayeredTriangles"},
+      {commandKey(mirrorTriangleImmediate), "mirrorTriangleImmediate"},
+      {commandKey(splitTriangleImmediate), "splitTriangleImmediate"},
+      {commandKey(swapDivide), "swapDivide"},
+      {commandKey(doBuild), "doBuild"},
+  };
+  buildToolBars();
+  placeToolBars(480);
+  g_mousePosition = {300, 400};
+  buildF10Menu();
+  ASSERT_NE(g_openMenu.get(), nullptr);
+  EXPECT_EQ(menuTree(*g_openMenu, names), kF10Menu);
+  EXPECT_EQ(g_openMenu->x, 300);
+  EXPECT_EQ(g_openMenu->y, 400 - g_openMenu->height) << "its bottom-left corner at the mouse";
+  EXPECT_TRUE(g_keepMenuOpen) << "the tool-bar press that opened it leaves it open";
+
+  // A built command runs: the copy remembers the selected row.
+  select("g");
+  copiedRow = 0;
+  g_openMenu->items[0]->act();
+  EXPECT_EQ(g_openMenu.get(), nullptr);
+  EXPECT_EQ(copiedRow, rowNamed("g"));
+
+  // One not built closes the menus, logs, and leaves the scene as it was.
+  String before;
+  currentScene->writeVrml(before, 1);
+  buildF10Menu();
+  MenuItem& insideOut = *g_openMenu->items[12];
+  ASSERT_STREQ(insideOut.caption.text(), "inside out (Ctrl I)");
+  insideOut.act();
+  EXPECT_EQ(g_openMenu.get(), nullptr);
+  EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
+               "flipPartTriangles: this command is not available in this version");
+  String after;
+  currentScene->writeVrml(after, 1);
+  EXPECT_EQ(std::string(after.text()), before.text());
   releaseToolBars();
 }
 

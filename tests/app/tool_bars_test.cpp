@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/debug_log.h"
 #include "core/scene.h"
@@ -157,6 +159,51 @@ TEST_F(ToolBars, TheCurrentModesButtonCarriesTheSelectionAndNoHoverFrame) {
   for (int i = 0; i < before.count; i += 97)
     ASSERT_EQ(uint32_t(g_modeToolBar->pixels[unsigned(i)]) & 0xFFFFFF,
               (uint32_t(before.data[i]) ^ 0xFFFFFF) & 0xFFFFFF);
+}
+
+// Every button of every bar, the switches in both states, draws a picture: its rectangle differs
+// from the bare bar in a good share of its pixels.
+TEST_F(ToolBars, EveryButtonDrawsItsPicture) {
+  ButtonList none;
+  // A blend of a clear picture pixel darkens the bar by a step: a picture shows as a plain change.
+  auto farApart = [](int a, int b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs((a >> shift & 0xFF) - (b >> shift & 0xFF)) > 24) return true;
+    return false;
+  };
+  auto paintedWith = [](ToolBarWin& bar, ButtonList* list) {
+    bar.buttons = list;
+    bar.paint();
+    return bar.pixels;
+  };
+  auto checkList = [&](ToolBarWin& bar, ButtonList& list, const char* name) {
+    const M_<int> bare = paintedWith(bar, &none);
+    const M_<int> drawn = paintedWith(bar, &list);
+    for (int i = 0; i < list.count; ++i) {
+      const Button& button = *list[unsigned(i)];
+      int changed = 0;
+      for (int y = button.y; y < button.y + button.height && y < bar.height; ++y)
+        for (int x = button.x; x < button.x + button.width && x < bar.width; ++x)
+          changed += farApart(drawn[unsigned(y * bar.width + x)], bare[unsigned(y * bar.width + x)]);
+      EXPECT_GT(changed, button.width * button.height / 4)
+          << name << " button " << i << " (" << (button.toolTip ? button.toolTip : "") << ") draws nothing";
+    }
+  };
+  for (int state = 0; state < 2; ++state) {
+    setMode(state ? 0x10000 | 0x20000 | 0x4000 | 0x8000 | 0x2000 : 0);
+    g_dragWithDescendants = state;
+    g_perspective = state;
+    updateToolBarToggleIcons();
+    checkList(*mainToolBar, mainToolBar->ownButtons, "main");
+    for (auto [list, name] : {std::pair{&homeToolButtons, "home"},
+                              {&polyEditToolButtons, "poly edit"},
+                              {&paintToolButtons, "paint"},
+                              {&modellingToolButtons, "modelling"},
+                              {&skeletonToolButtons, "skeleton"}})
+      checkList(*g_modeToolBar, *list, name);
+  }
+  mainToolBar->buttons = &mainToolBar->ownButtons;
+  g_modeToolBar->buttons = &homeToolButtons;
 }
 
 TEST_F(ToolBars, AButtonUnderTheMouseRunsItsCommandOrSaysItIsRefused) {

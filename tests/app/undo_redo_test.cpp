@@ -8,8 +8,14 @@
 #include "core/editor_hooks.h"
 #include "core/node_factory.h"
 #include "core/node_type_ids.h"
+#include "app/model_files.h"
+#include "nodes/grouping.h"
 #include "platform/file_ops.h"
 #include "tests/app/shell_folders.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
+#include "ui/scene_tree_list.h"
+#include "ui/window_stack.h"
 
 namespace {
 
@@ -24,6 +30,9 @@ class UndoRedo : public ShellFolders {
     ASSERT_TRUE(openRecoverySession(false));
   }
   void TearDown() override {
+    resetUserInterface();
+    nodeControlPanel.release();
+    sceneTreeRows.resize(0);
     closeRecoverySession();
     g_editorHooks.snapshotFilePath = nullptr;
     g_editorHooks.newestSnapshot = nullptr;
@@ -37,9 +46,41 @@ class UndoRedo : public ShellFolders {
   // One edit, and the main loop's snapshot once the backup delay has passed.
   void changeAndSnapshot() {
     currentScene->children.value.append(Ptr<Node>(newNodeOfType(int(NodeTypeId::Group))));
+    snapshotTheChange();
+  }
+  void snapshotTheChange() {
+    rebuildSceneTreeList();
     markModified();
     g_clock += 1;
     takeDueRecoverySnapshot();
+  }
+
+  Transform* addTransform(const char* name) {
+    Ptr<Node> node = newNodeOfType(int(NodeTypeId::Transform));
+    node->name = name;
+    currentScene->children.value.append(node);
+    return static_cast<Transform*>(node.get());
+  }
+  // A panel of its own on the node, open on the window stack.
+  ControlPanel* openPanelOn(Node* node) {
+    auto* panel = new ControlPanel;
+    panel->showNode(node);
+    showWindowOnTop(panel);
+    return panel;
+  }
+  // Types the text into the panel's editor of the node's translation, as a user does.
+  static void typeTranslation(ControlPanel& panel, const char* text) {
+    auto* transform = dynamic_cast<Transform*>(panel.shownNode.get());
+    ASSERT_NE(transform, nullptr);
+    for (const Ptr<FieldButton>& button : panel.fieldButtons) {
+      if (button->field != &transform->translation) continue;
+      panel.textCell.startEdit(button.get());
+      panel.textCell.text = text;
+      panel.textCell.applyText();
+      panel.textCell.endEdit();
+      return;
+    }
+    FAIL() << "no translation editor";
   }
 
   int children() const { return currentScene->children.value.count; }
@@ -124,6 +165,33 @@ TEST_F(UndoRedo, AMissingSnapshotLeavesSceneAndCountAsTheyWere) {
   EXPECT_EQ(g_changeCount, 1);
   ASSERT_EQ(messages.requests().size(), 1u);
   EXPECT_NE(messages.requests()[0].text.find("could not be restored"), std::string::npos);
+}
+
+// A panel open across an undo shows the restored scene's node of its DEF name, so what is typed into
+// it afterwards is saved; a panel whose node the restored scene lacks closes.
+TEST_F(UndoRedo, APanelOpenAcrossAnUndoEditsTheRestoredScene) {
+  addTransform("box");
+  snapshotTheChange();
+  ControlPanel* boxPanel = openPanelOn(currentScene->children.value[0u]);
+  typeTranslation(*boxPanel, "1 2 3");
+  ControlPanel* newPanel = openPanelOn(addTransform("new"));
+  snapshotTheChange();
+  ASSERT_EQ(g_changeCount, 2);
+
+  unDo();
+  ASSERT_EQ(children(), 1);
+  Node* restoredBox = currentScene->children.value[0u];
+  EXPECT_EQ(static_cast<Transform*>(restoredBox)->translation.value, (Vec3<float>{0, 0, 0}));
+  EXPECT_TRUE(isWindowOpen(boxPanel));
+  EXPECT_EQ(boxPanel->shownNode.get(), restoredBox);
+  EXPECT_FALSE(isWindowOpen(newPanel)) << "its node is not in the restored scene";
+
+  typeTranslation(*boxPanel, "4 5 6");
+  settingsNode->saveGZipped.value = false;
+  const std::string path = documents / "edited.qltx";
+  ASSERT_TRUE(saveModelFile(path.c_str()));
+  const std::string saved = documents.read("edited.qltx");
+  EXPECT_NE(saved.find("translation 4 5 6"), std::string::npos) << saved;
 }
 
 }  // namespace

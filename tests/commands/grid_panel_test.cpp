@@ -35,6 +35,7 @@ class GridPanel : public RecordingDeviceTest {
 };
 
 TEST_F(GridPanel, EveryMainFieldRebuildsTheLines) {
+  g_grid->xzPlane.value = true;  // without a plane no point is placed and the last grid's points stay
   g_grid->squares.set(3);
   EXPECT_EQ(gridPoints(), 4 * 4);
   g_grid->squares.value = 7;  // a plain store rebuilds nothing

@@ -318,7 +318,8 @@ TEST(FieldValue, ValueIfDifferent) {
   EXPECT_EQ(ifDifferent(floats, FD<float, Multiple>(M_<float>{1, 2})), "");
   EXPECT_EQ(ifDifferent(floats, FD<float, Multiple>(M_<float>{1})), "[1 2]");
   FD<int, Multiple> ints(M_<int>{1});
-  EXPECT_EQ(ifDifferent(ints, ints), "1");
+  EXPECT_EQ(ifDifferent(ints, ints), "") << "a list equal to its default is not written";
+  EXPECT_EQ(ifDifferent(ints, FD<int, Multiple>(M_<int>{2})), "1");
   EXPECT_EQ(ifDifferent(FD<int, Multiple>(), FD<int, Multiple>()), "");
   FD<String, Single> name(String("a<b"));
   EXPECT_EQ(ifDifferent(name, FD<String, Single>()), "\"a<b\"");

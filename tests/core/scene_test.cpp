@@ -89,16 +89,35 @@ TEST(SceneTest, GroupsPassTraversalsToTheirChildren) {
   EXPECT_EQ(a->rendered, 1);
   EXPECT_EQ(b->rendered, 1);
 
-  group.pickContext = 42;
+}
+
+// A leaf that answers to the TouchSensor type id, so a group takes it as its sensor.
+class SensorLeaf : public LeafNode {
+ public:
+  int typeId() const override { return int(NodeTypeId::TouchSensor); }
+};
+
+TEST(SceneTest, GroupsPassPicksWithTheirSensorUntilOneSetsPickedNode) {
+  TestGroup group;
+  auto* a = new LeafNode;
+  auto* sensor = new SensorLeaf;
+  auto* b = new LeafNode;
+  auto* c = new LeafNode;
+  for (Node* child : {static_cast<Node*>(a), static_cast<Node*>(sensor), static_cast<Node*>(b), static_cast<Node*>(c)})
+    group.children.value.append(child);
+  b->picks = true;
   PickData pick;
-  pick.words[0] = 7;
-  pick.context = 3;
+  pick.sensor = a;  // the sensor from above is replaced by the group's own
+
   group.pickTraverse(pick);
-  EXPECT_EQ(a->pickContexts, std::vector<std::intptr_t>{42});
-  g_pickSuppressed = true;
+
+  EXPECT_EQ(a->pickSensors, std::vector<Node*>{sensor});
+  EXPECT_EQ(b->pickSensors.size(), 1u);
+  EXPECT_TRUE(c->pickSensors.empty()) << "the walk stops once pickedNode is set";
+  EXPECT_EQ(pickedNode, b);
   group.pickTraverse(pick);
-  g_pickSuppressed = false;
-  EXPECT_EQ(b->pickContexts.size(), 1u);
+  EXPECT_EQ(a->pickSensors.size(), 1u) << "a set pickedNode stops the walk at the group";
+  pickedNode = nullptr;
 }
 
 TEST(SceneTest, SetViewStateScalesByTheZoom) {

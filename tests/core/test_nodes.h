@@ -22,12 +22,17 @@ class LeafNode : public Node, public MField<0> {
     Node::countNodes(list, index, context);
   }
   void render(Matrix, Vec3<float>) override { ++rendered; }
-  void pickTraverse(const PickData& pick) override { pickContexts.push_back(pick.context); }
+  void pickTraverse(const PickData& pick) override {
+    pickSensors.push_back(pick.sensor);
+    if (picks) pickedNode = this;
+  }
 
   bool* destroyed;
   int counted = 0;
   int rendered = 0;
-  std::vector<std::intptr_t> pickContexts;
+  std::vector<Node*> pickSensors;
+  // Picking sets pickedNode to this node.
+  bool picks = false;
 };
 
 // A leaf that takes itself out of its parent's list in the export walk.

@@ -9,6 +9,7 @@
 
 #include "core/debug_log.h"
 #include "tests/platform/folders_temp.h"
+#include "tests/peer_programs.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(WavFiles, DurationsAreCheckedBeforeAnythingIsAllocated) {
 
 // sox's soxi, when installed, agrees on channels, rate and length of every kind written.
 TEST_F(WavFiles, SoxiReadsTheWrittenFiles) {
-  if (std::system("command -v soxi > /dev/null 2>&1") != 0) GTEST_SKIP() << "soxi is not installed";
+  REQUIRE_PEER("soxi");
   struct Case {
     int channels, rate, frames;
   };

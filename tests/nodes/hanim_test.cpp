@@ -38,8 +38,8 @@ const NodeClassCase classes[] = {
 
 TEST(HAnimNodes, FieldTablesElementListsAndConstructedValues) {
   for (const NodeClassCase& c : classes) expectClassFollowsDeclaration(c);
-  EXPECT_EQ(HAnimJoint{}.stiffness.value.count, 0);
-  EXPECT_EQ(HAnimSegment{}.momentsOfInertia.value.count, 0);
+  EXPECT_EQ(HAnimJoint{}.stiffness.value, (M_<float>{0, 0, 0}));
+  EXPECT_EQ(HAnimSegment{}.momentsOfInertia.value.count, 9);
 }
 
 TEST(HAnimNodes, GroupingChildrenAreTheDeclaredOnes) {

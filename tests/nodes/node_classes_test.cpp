@@ -74,16 +74,10 @@ TEST(NodeClasses, ElementIndexListsOfEachClass) {
   }
 }
 
-// The fields a class constructs with a value other than its declared default.
-bool constructedApartFromDefault(const String& type, const String& field) {
-  return (type == "Background" && field == "skyColor") || (type == "NavigationInfo" && field == "type") ||
-         (type == "Extrusion" &&
-          (field == "crossSection" || field == "orientation" || field == "scale" || field == "spine"));
-}
-
 // Every declared default is read into a second node of the class and compared
-// with the constructed value through their scene text.
-TEST(NodeClasses, ConstructedValuesAreTheDeclaredDefaultsUnlessTheClassSaysOtherwise) {
+// with the constructed value through their scene text: a class starts from its
+// declaration, so a field a file never sets is saved as the file left it.
+TEST(NodeClasses, ConstructedValuesAreTheDeclaredDefaults) {
   for (const NodeClassCase& c : classes) {
     Ptr<Node> node = c.make();
     Ptr<Node> reference = c.make();
@@ -93,34 +87,32 @@ TEST(NodeClasses, ConstructedValuesAreTheDeclaredDefaultsUnlessTheClassSaysOther
       int nameEnd = 0;
       while (nameEnd < text.length() && text.at(unsigned(nameEnd)) != ' ') ++nameEnd;
       if (nameEnd == text.length()) continue;  // an event has no default
-      const String fieldName = text.substring(0, nameEnd);
       int pos = nameEnd + 1;
       reference->field(i)->parseValue(text, pos);
-      String constructed, declared;
+      String constructed, declared, written;
       node->field(i)->writeValue(constructed);
       reference->field(i)->writeValue(declared);
-      EXPECT_EQ(!constructed.equals(declared), constructedApartFromDefault(String(c.name), fieldName))
+      EXPECT_TRUE(constructed.equals(declared))
           << c.name << "." << declaration.entries[i].declaration << ": " << constructed.text();
-      // The writers compare with the declared default, so these are always written.
-      if (!constructedApartFromDefault(String(c.name), fieldName)) continue;
-      String written;
       node->field(i)->writeValueIfDifferent(written, *reference->field(i), 0);
-      EXPECT_GT(written.length(), 0) << c.name << "." << declaration.entries[i].declaration;
+      EXPECT_EQ(written.length(), 0) << c.name << "." << declaration.entries[i].declaration;
     }
   }
 }
 
-TEST(NodeClasses, ConstructedValuesThatDifferFromTheDeclaredDefaults) {
+TEST(NodeClasses, StandardListsStartAtTheirDeclaredDefaults) {
   Background background;
-  EXPECT_EQ(background.skyColor.value.count, 0);
+  EXPECT_EQ(background.skyColor.value.count, 0) << "no sky colour: the scene keeps its background";
   NavigationInfo navigation;
-  EXPECT_EQ(navigation.type.value.count, 0);
+  ASSERT_EQ(navigation.type.value.count, 2);
+  EXPECT_STREQ(navigation.type.value[0].text(), "WALK");
+  EXPECT_STREQ(navigation.type.value[1].text(), "ANY");
   EXPECT_EQ(navigation.avatarSize.value, (M_<float>{0.25f, 1.6f, 0.75f}));
   Extrusion extrusion;
-  EXPECT_EQ(extrusion.crossSection.value.count, 0);
-  EXPECT_EQ(extrusion.orientation.value.count, 0);
-  EXPECT_EQ(extrusion.scale.value.count, 0);
-  EXPECT_EQ(extrusion.spine.value.count, 0);
+  EXPECT_EQ(extrusion.crossSection.value.count, 5);
+  EXPECT_EQ(extrusion.orientation.value, (M_<Rotation>{Rotation{}}));
+  EXPECT_EQ(extrusion.scale.value, (M_<Vec2<float>>{Vec2<float>{1, 1}}));
+  EXPECT_EQ(extrusion.spine.value, (M_<Vec3<float>>{Vec3<float>{0, 0, 0}, Vec3<float>{0, 1, 0}}));
 }
 
 TEST(NodeClasses, ConstructedValuesOfTheDeclaredDefaults) {

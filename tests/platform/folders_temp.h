@@ -8,8 +8,10 @@
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quiltex-test-XXXXXX").string();
+  TempFolder() : TempFolder(std::filesystem::temp_directory_path().string()) {}
+  // A folder under the given one (a test whose result depends on the path's components names it).
+  explicit TempFolder(const std::string& parent) {
+    std::string pattern = (std::filesystem::path(parent) / "quiltex-test-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
     path_ += '/';
   }

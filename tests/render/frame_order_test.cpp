@@ -137,6 +137,10 @@ TEST_F(FrameOrderTest, FramesPerSecondShowOnlyWithTheSettingAndAfterASecond) {
   renderFrame();
   EXPECT_EQ(device->find("text FPS    0.00 @0-18 110 4294967040"), -1);  // showFPS is off
   settingsNode->showFPS.value = true;
+  // The rate is counted in this process since the last second ended: the first counted frame ends
+  // the second an earlier test began, then the rate starts from none.
+  renderFrame();
+  g_fps = 0;
   renderFrame();
   EXPECT_GE(device->find("text FPS    0.00 @0-18 110 4294967040"), 0);  // yellow, no second yet
   settingsNode = Ptr<Settings>();

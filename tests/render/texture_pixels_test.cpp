@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/debug_log.h"
 #include "nodes/appearance.h"
+#include "render/texture_files.h"
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"
 
@@ -52,6 +56,42 @@ TEST_F(TexturePixelsTest, TextureFilesOutsideTheScenesFolderAreNotOpened) {
         static_cast<Shape*>(currentScene->children.value[0].get())->appearance.value.get());
     EXPECT_FALSE(static_cast<ImageTexture*>(look->texture.value.get())->texture) << url;
   }
+}
+
+// A texture that cannot be used leaves one log line per address naming it and the reason, however
+// often it is drawn, and the shape is drawn untextured in its material's colour.
+TEST_F(TexturePixelsTest, AnUnusableTextureIsLoggedOncePerAddressAndTheShapeDrawsUntextured) {
+  forgetReportedTextureFailures();
+  struct Case {
+    const char* url;
+    const char* reason;
+  } cases[] = {
+      {"missing.png", "does not exist"},
+      {"photo.jpg", "is not a PNG image"},
+      {"../render/green_over_red.png", "lies outside the scene's folder"},
+      {"/etc/hostname", "lies outside the scene's folder"},
+      {"http://example.invalid/a.png", "is not a local file"},
+  };
+  for (const Case& c : cases) {
+    const int before = debugLogLines().count;
+    openScene({0, 0, 0}, {texturedShape(c.url), texturedShape(c.url, -0.5f)});
+    frame();
+    frame();
+    int naming = 0;
+    std::string line;
+    for (int i = before; i < debugLogLines().count; ++i) {
+      const std::string text = debugLogLines()[unsigned(i)].text();
+      if (text.find(c.url) == std::string::npos) continue;
+      ++naming;
+      line = text;
+    }
+    EXPECT_EQ(naming, 1) << c.url;
+    EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    const uint32_t pixel = at(32, 32);
+    EXPECT_TRUE((pixel >> 16 & 0xFF) > 60 && (pixel >> 8 & 0xFF) > 60 && (pixel & 0xFF) > 60)
+        << "drawn untextured in its white material: " << c.url << " " << std::hex << pixel;
+  }
+  forgetReportedTextureFailures();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "nodes/shape.h"
 #include "sceneio/write_node.h"
 #include "tests/sceneio/side_export_fixture.h"
+#include "tests/peer_programs.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(CppExportTest, TheSkeletonBindsTheNamedNodesInRowOrder) {
       << out;
   EXPECT_NE(out.find("\t\t*dynamic_cast<Transform*>(getNodeFromName(\"Body\").p),\n"), std::string::npos)
       << out;
-  if (std::system("command -v g++ >/dev/null 2>&1") == 0) {
+  if (peerAvailable("g++")) {
     EXPECT_TRUE(compiles(out));
   }
 }
@@ -68,7 +69,7 @@ TEST_F(CppExportTest, HostileNamesAndPathsStayValidCpp) {
   addRow(odd.get());
   const std::string out = asStd(scriptBindText("/x/\"q\"\n.qltx", scriptBindNodes()));
   EXPECT_NE(out.find("getNodeFromName(\"a\\\"b\\\\c\\nd e\")"), std::string::npos) << out;
-  if (std::system("command -v g++ >/dev/null 2>&1") == 0) {
+  if (peerAvailable("g++")) {
     EXPECT_TRUE(compiles(out));
   }
 
@@ -76,7 +77,7 @@ TEST_F(CppExportTest, HostileNamesAndPathsStayValidCpp) {
   sceneTreeRows.resize(0);
   const std::string empty = asStd(scriptBindText("m.qltx", scriptBindNodes()));
   EXPECT_NE(empty.find("class ScriptBind{"), std::string::npos);
-  if (std::system("command -v g++ >/dev/null 2>&1") == 0) {
+  if (peerAvailable("g++")) {
     EXPECT_TRUE(compiles(empty));
   }
 }

@@ -31,6 +31,7 @@
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
 #include "tests/sceneio/scene_files.h"
+#include "tests/peer_programs.h"
 
 namespace {
 
@@ -80,10 +81,6 @@ int runQuietly(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
-bool installed(const char* program) {
-  return runQuietly(std::string("command -v ") + program) == 0;
-}
-
 struct Format {
   const char* name;
   bool classic;
@@ -128,7 +125,7 @@ class ExportVrmlX3dTest : public SceneFiles {
   // Runs the peer reader on an exported file, when it is installed: it must
   // read the file without errors and, when strict, without warnings.
   void expectPeerReads(const std::string& path, bool strict = true) {
-    if (installed("tovrmlx3d")) {
+    if (peerAvailable("tovrmlx3d")) {
       const std::string report = path + ".peer.txt";
       const int status = std::system(("tovrmlx3d '" + path + "' >/dev/null 2>'" + report + "'").c_str());
       std::stringstream said;
@@ -139,7 +136,7 @@ class ExportVrmlX3dTest : public SceneFiles {
       }
       EXPECT_FALSE(contains(said.str(), "rror")) << path << "\n" << said.str();
     }
-    if (path.size() > 4 && path.substr(path.size() - 4) == ".x3d" && installed("xmllint")) {
+    if (path.size() > 4 && path.substr(path.size() - 4) == ".x3d" && peerAvailable("xmllint")) {
       EXPECT_EQ(runQuietly("xmllint --noout '" + path + "'"), 0) << path;
     }
   }
@@ -384,7 +381,7 @@ TEST_F(ExportVrmlX3dTest, TheAnkleDriverNamesPartsOrJointsByTheHumanoidSwitch) {
 // The exported accelerator script, run by an ECMAScript engine where one is
 // installed, gives the node's own values.
 TEST_F(ExportVrmlX3dTest, TheAcceleratorScriptComputesWhatTheNodeDoes) {
-  if (!installed("node")) GTEST_SKIP() << "no ECMAScript engine";
+  REQUIRE_PEER("node");
   load(
       "#VRML V2.0 utf8\nDEF FA FloatAccelerator { fracMult 4 init 1 delay [0 1] accelerate [2 -1] "
       "attack [.5 1] sustain [1 0] decay [2 0] }\n");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/read_budget.h"
 #include "nodes/linking.h"
 #include "nodes/node_lists.h"
+#include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
 #include "platform/memory_info.h"
 #include "platform/shared_pages.h"
@@ -204,6 +206,108 @@ TEST_F(SceneFiles, ALaterFileUsesItsOwnProtoOfAKnownName) {
   Node* copy = pasted->children.value[0];
   EXPECT_EQ(copy->typeId(), later->typeId());
   EXPECT_EQ(fieldOf<int>(copy, "watts").value, 75);
+}
+
+// The type table holds the built-in types and the open scene's PROTOs alone: loading the same
+// file again and again keeps it the same size, a scene without PROTOs leaves none behind, and a
+// file that uses a PROTO only an earlier scene declared is refused, the open scene kept.
+TEST_F(SceneFiles, ReplacingTheSceneReplacesItsProtoTypes) {
+  const std::string lampFile =
+      "#VRML V2.0 utf8\nPROTO Lamp [ field SFFloat glow 1 ] { Group {} }\nLamp { glow 2 }\n";
+  for (int i = 0; i < 3; ++i) {
+    load(lampFile);
+    EXPECT_EQ(nodeTypeTable.count, builtInTypeCount + 1) << "load " << i;
+    EXPECT_EQ(g_protoDeclares.count, 1);
+  }
+  Scene* withLamp = currentScene;
+  String error;
+  EXPECT_FALSE(loadSceneFile(write("undeclared.wrl", "#VRML V2.0 utf8\nLamp { glow 3 }\n"), error));
+  EXPECT_NE(std::string(error.text()).find("Lamp"), std::string::npos) << error.text();
+  EXPECT_EQ(currentScene.get(), withLamp);
+  EXPECT_EQ(nodeTypeTable.count, builtInTypeCount + 1);
+  EXPECT_EQ(fieldOf<float>(parseSceneText("Lamp { glow 4 }")->children.value[0], "glow").value, 4);
+
+  load("#VRML V2.0 utf8\nGroup {}\n");
+  EXPECT_EQ(nodeTypeTable.count, builtInTypeCount);
+  EXPECT_EQ(g_protoDeclares.count, 0);
+  EXPECT_THROW(parseSceneText("Lamp {}"), SceneLoadError);
+}
+
+// The standard nodes that files leave bare are saved bare: their classes start from the declared
+// defaults, and a list equal to its default is not written.
+TEST_F(SceneFiles, FieldsAFileNeverSetAreSavedAsItLeftThem) {
+  load("#VRML V2.0 utf8\nNavigationInfo {}\nBackground {}\nExtrusion {}\nFontStyle {}\n");
+  EXPECT_EQ(savedScene(),
+            "#VRML V2.0 utf8\n\nScene{\nversion 3.007\nmode 16850945\nchildren[\nNavigationInfo{\n}\n"
+            "Background{\n}\nExtrusion{\n}\nFontStyle{\n}\n]\n}");
+}
+
+namespace {
+
+// Every node reachable from the list, PROTO interfaces and bodies included, each counted once.
+int distinctNodes(const M_<Ptr<Node>>& list) {
+  std::unordered_set<Node*> seen;
+  std::vector<Node*> pending;
+  for (const Ptr<Node>& node : list) pending.push_back(node);
+  while (!pending.empty()) {
+    Node* node = pending.back();
+    pending.pop_back();
+    if (!node || !seen.insert(node).second) continue;
+    if (auto* declaration = dynamic_cast<ProtoDeclare*>(node)) {
+      pending.push_back(declaration->protoInterface.value);
+      pending.push_back(declaration->protoBody.value);
+    }
+    for (int i = 0; i < node->fieldCount(); ++i) {
+      Field* field = node->field(i);
+      if (field->typeCode() == SFNode) pending.push_back(static_cast<FD<Ptr<Node>, Single>*>(field)->value);
+      if (field->typeCode() == MFNode)
+        for (const Ptr<Node>& child : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value) pending.push_back(child);
+    }
+  }
+  return int(seen.size());
+}
+
+}  // namespace
+
+// After one save, reading gives the nodes and the sharing of the first read: an instance that
+// keeps its type's default node writes nothing for it, so the default is not copied into it.
+TEST_F(SceneFiles, ASavedSceneReadsBackWithTheSameNodes) {
+  const std::string files[] = {
+      "#VRML V2.0 utf8\n"
+      "PROTO Boxed [ field SFNode look Appearance { material Material {} } ]\n"
+      "{ Shape { appearance IS look geometry Box {} } }\n"
+      "Boxed {}\nBoxed { look Appearance {} }\nBoxed {}\n",
+      "#VRML V2.0 utf8\n"
+      "PROTO Held [ field MFNode items [ DEF X Group {} ] ] { Group { children IS items } }\n"
+      "DEF X Transform {}\nHeld {}\nHeld { items USE X }\n"
+      "PROTO Lit [] { DEF X Shape {} Group { children USE X } }\nLit {}\nUSE X\n",
+  };
+  for (const std::string& file : files) {
+    load(file);
+    const int read = distinctNodes(currentScene->children.value);
+    const std::string saved = savedScene();
+    load(saved);
+    EXPECT_EQ(distinctNodes(currentScene->children.value), read) << saved;
+    EXPECT_EQ(savedScene(), saved);
+  }
+}
+
+// Every patchOwner pair of a model is checked, also one that no part takes: a bad one ends the
+// read with the file, the model, the entry and its value named, and the open scene stays.
+TEST_F(SceneFiles, APatchOwnerPairThatNamesNoPatchEndsTheRead) {
+  Scene* open = currentScene;
+  const char* lists[] = {"[ 2147483647 -5 ]", "[ -1 0 ]", "[ 1 7 ]"};
+  for (const char* list : lists) {
+    String error;
+    EXPECT_FALSE(loadSceneFile(
+        write("owners.qltx", std::string("#QLTX V 3.007\nDEF Figure Quiltex { skeleton [ Part { coord [0 0 0] } ] "
+                                         "patchOwner ") + list + " }\n"),
+        error))
+        << list;
+    const std::string message = error.text();
+    EXPECT_NE(message.find("owners.qltx: model Figure: patchOwner entry "), std::string::npos) << message;
+    EXPECT_EQ(currentScene.get(), open);
+  }
 }
 
 // A node list given in an instance's body replaces the copied default, so a
@@ -445,7 +549,7 @@ TEST_F(SceneFiles, ACompressedFileThatWouldMakeTooManyNodesStopsAtTheBudget) {
   const bool loaded = loadSceneFile(path, error);
   g_readMemoryBudget = 0;
   EXPECT_FALSE(loaded);
-  EXPECT_NE(std::string(error.text()).find("more memory than a read may take (48 MB)"), std::string::npos)
+  EXPECT_NE(std::string(error.text()).find("more memory than a read may take (48 MB; the setting readMemoryMB"), std::string::npos)
       << error.text();
   EXPECT_EQ(currentScene.get(), open);
 }
@@ -559,6 +663,8 @@ TEST_F(SceneFiles, InstancesShareALongDefaultUntilTheyChangeIt) {
     resizeNodeTypeTable(builtInTypeCount);
     return sharedCopyCount() == 0 ? 0 : 10;
   };
+  // A fresh process: the memory the loads take does not depend on what earlier tests freed.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(readInChild()), ::testing::ExitedWithCode(0), "");
 }
 

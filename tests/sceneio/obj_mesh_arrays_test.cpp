@@ -4,6 +4,7 @@
 #include "sceneio/mesh_arrays.h"
 #include "sceneio/obj_export.h"
 #include "tests/sceneio/side_export_fixture.h"
+#include "tests/peer_programs.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(ObjExportTest, TheFilesAreNamedAfterTheModelAndReadByAPeer) {
   EXPECT_TRUE(exists(folder + "/x.mtl"));
   EXPECT_FALSE(exportObj(*currentScene, ""));
   EXPECT_EQ(messages.requests().back().text, "Can not create output file name!");
-  if (std::system("command -v assimp >/dev/null 2>&1") != 0) GTEST_SKIP() << "assimp is not installed";
+  REQUIRE_PEER("assimp");
   const std::string command = "cd '" + folder + "' && assimp info x.obj >info.txt 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder + "/info.txt");
   const std::string info = readFile(folder + "/info.txt");
@@ -96,7 +97,7 @@ TEST_F(MeshArraysTest, TheFileIsJson) {
   addModel(mono.get(), {trianglePart("m")});
   addModel(texture("t", 3).get(), {trianglePart("b")});
   ASSERT_TRUE(exportMeshArrays(*currentScene, (folder + "/x.qltx").c_str()));
-  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  REQUIRE_PEER("python3");
   const std::string command = "python3 -m json.tool '" + folder + "/x.json' >/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder + "/x.json");
 }

@@ -9,6 +9,7 @@
 #include "anim/pov_ray_frames.h"
 #include "platform/spawn.h"
 #include "tests/sceneio/side_export_fixture.h"
+#include "tests/peer_programs.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(PovRayMovieTest, AnAnimationOfTwoSecondsAtTwentyFiveStepsHasFiftyOneFrame
 }
 
 TEST_F(PovRayMovieTest, PovRayRendersAWrittenScene) {
-  if (std::system("command -v povray >/dev/null 2>&1") != 0) GTEST_SKIP() << "POV-Ray is not installed";
+  REQUIRE_PEER("povray");
   Ptr<ColorEffect> skin = colours("skin", 3);
   skin->reflection.value = Color3f{.2f, .2f, .2f};
   skin->iridescence.value = .3f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -8,6 +9,8 @@
 #include "core/node_type_registry.h"
 #include "core/scene.h"
 #include "sceneio/read_node.h"
+#include "sceneio/write_parts.h"
+#include "sceneio/write_state.h"
 #include "tests/sceneio/field_of.h"
 
 namespace {
@@ -63,12 +66,54 @@ TEST_F(RegisteredClassesRead, ATypeWithoutAClassIsReadAsAGenericNodeOfItsType) {
   EXPECT_EQ(node->fieldCount(), nodeTypeTable[int(NodeTypeId::FuseSurface)]->fieldCount());
 }
 
-// Values that the classes construct apart from the declared defaults survive a read of an empty body.
-TEST_F(RegisteredClassesRead, AnEmptyBodyKeepsTheClassesOwnValues) {
-  Ptr<Node> light = read("PovLight { }");
-  EXPECT_TRUE((fieldOf<bool, Single>(light, "pointlight").value));
+// The fields of a stored, non-node field of the node that differ from its type's declared
+// defaults, as "Type.field value" lines.
+std::string valuesApartFromTheDeclaration(Node& node) {
+  std::string lines;
+  M_<Properties>& declarations = node.properties();
+  for (int i = 0; i < node.fieldCount(); ++i) {
+    const Properties& declaration = declarations[unsigned(i)];
+    const int code = node.field(i)->typeCode();
+    if (isSkipped(declaration.flags) || !isStoredAccess(declaration.flags) || code == SFNode || code == MFNode)
+      continue;
+    String value;
+    node.field(i)->writeValueIfDifferent(value, declaredDefault(node, i, declarations), 0);
+    if (value.length() == 0) continue;
+    lines += std::string(nodeTypeNames[unsigned(node.typeId())].text()) + "." + declaration.name.text() + " " +
+             value.text() + "\n";
+  }
+  return lines;
+}
+
+// The program's own types whose classes start with a working shape or setting that the writer
+// writes out in full and the reader takes back: no other program reads them.
+bool startsApartFromItsDeclaration(const std::string& type) {
+  static const std::set<std::string> types = {
+      "Scene",      "MonoColorEffect", "Stem",          "TextureMapper", "NurbsPatch",
+      "SphereBuild", "BezierPatch",    "PovLight",      "PovFog",        "NurbsLathe",
+      "BendyLathe", "Subdivision",     "Oscillator",    "Envelope",      "AmplitudeModulator",
+      "FrequencyModulator", "Chords",  "Harmonic",      "HarmonicPatch", "Palette",
+      "Settings"};
+  return types.count(type) > 0;
+}
+
+// A field the text never set keeps its declared default: every type with a class, read from an
+// empty body, writes no value, so a save adds nothing the file did not have.
+TEST_F(RegisteredClassesRead, AnEmptyBodyKeepsTheDeclaredDefaults) {
+  std::string differing;
+  for (int id = 0; id < builtInTypeCount; ++id) {
+    if (!nodeClassMaker(id) || readUnderAnotherName(NodeTypeId(id))) continue;
+    if (startsApartFromItsDeclaration(nodeTypeNames[unsigned(id)].text())) continue;
+    Ptr<Node> node = read("DEF N " + std::string(nodeTypeNames[unsigned(id)].text()) + " { }");
+    differing += valuesApartFromTheDeclaration(*node);
+    resetReaderState();
+  }
+  EXPECT_EQ(differing, "");
   Ptr<Node> navigation = read("NavigationInfo { }");
-  EXPECT_EQ((fieldOf<String, Multiple>(navigation, "type").value.count), 0);
+  const M_<String>& types = fieldOf<String, Multiple>(navigation, "type").value;
+  ASSERT_EQ(types.count, 2);
+  EXPECT_STREQ(types[0].text(), "WALK");
+  EXPECT_STREQ(types[1].text(), "ANY");
   Ptr<Node> background = read("Background { }");
   EXPECT_EQ((fieldOf<Color3f, Multiple>(background, "skyColor").value.count), 0);
 }

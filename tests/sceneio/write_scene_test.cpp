@@ -23,6 +23,7 @@
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
 #include "tests/sceneio/field_of.h"
+#include "tests/peer_programs.h"
 
 namespace {
 
@@ -89,14 +90,15 @@ TEST_F(SceneWriter, FieldsThatDifferFromTheirDefaultsAreWrittenOneALine) {
       {"Transform { translation -0.0000001 2.0000004 100 }", "Transform{\ntranslation 0 2 100\n}"},
       // A float within 1e-7 of its default counts as equal.
       {"Sphere { radius 1.00000001 }", "Sphere{\n}"},
-      // One element alone, no brackets; a list emptied from a non-empty default.
+      // One element alone, no brackets; a Background without sky colours.
       {"IndexedFaceSet { coordIndex [5] }", "IndexedFaceSet{\ncoordIndex 5\n}"},
-      {"Background { skyColor [] }", "Background{\nskyColor []\n}"},
-      // A point list equal to its non-empty default is still written; a float list is not. The classes
-      // start these lists empty, which differs from the declared defaults.
-      {"Extrusion { spine [0 0 0, 0 1 0] }",
-       "Extrusion{\ncrossSection []\norientation []\nscale []\nspine [0 0 0 0 1 0]\n}"},
-      {"NavigationInfo { avatarSize [.25 1.6 .75] }", "NavigationInfo{\ntype []\n}"},
+      {"Background { skyColor [] }", "Background{\n}"},
+      {"Background { skyColor 0 0 1 }", "Background{\nskyColor 0 0 1\n}"},
+      // A list equal to its non-empty default is not written, nor is a field the text never set.
+      {"Extrusion { spine [0 0 0, 0 1 0] }", "Extrusion{\n}"},
+      {"Extrusion { spine [0 0 0, 0 2 0] }", "Extrusion{\nspine [0 0 0 0 2 0]\n}"},
+      {"NavigationInfo { avatarSize [.25 1.6 .75] }", "NavigationInfo{\n}"},
+      {"NavigationInfo { type \"FLY\" }", "NavigationInfo{\ntype \"FLY\"\n}"},
       {"WorldInfo { title \"say \\\"hi\\\" to C:\\\\x\" }",
        "WorldInfo{\ntitle \"say \\\"hi\\\" to C:\\\\x\"\n}"},
       {"Group { children [ Group {} Transform {} Shape {} ] }",
@@ -413,7 +415,7 @@ TEST_F(SceneWriter, XmlRoutesProtosAndIsLinks) {
 }
 
 TEST_F(SceneWriter, XmlDocumentsAreWellFormed) {
-  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+  REQUIRE_PEER("xmllint");
   char folder[] = "/tmp/quiltex_xml_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   for (const char* name : {"model_round_trip.qltx", "proto_route.wrl"}) {

@@ -5,6 +5,7 @@
 #include "app/node_classes.h"
 #include "core/debug_log.h"
 #include "core/node_factory.h"
+#include "core/modified.h"
 #include "core/node_type_registry.h"
 #include "model/art.h"
 #include "model/texture_mapper.h"
@@ -246,6 +247,7 @@ TEST_F(ControlPanelTest, AWorldListClickJoinsTheWorldAndAGapNeitherJoinsNorEdits
   for (const Ptr<FieldButton>& b : panel->fieldButtons) EXPECT_FALSE(b->editing);
   RecordingMessageSink sink;
   MessageSink* previous = setMessageSink(&sink);
+  g_changeCount = g_savedChangeCount = 0;  // a saved scene: go joins without the save question
   EXPECT_TRUE(pressAt(20, 70));
   setMessageSink(previous);
   EXPECT_TRUE(url.value == "http://example.org/harbour.wrl");

@@ -96,7 +96,8 @@ class FileDialogTest : public UiTest {
     return n;
   }
 
-  TempFolder folder;
+  // Under /tmp, whatever TMPDIR says: no component of the path starts with the letters typed ahead.
+  TempFolder folder{"/tmp"};
 };
 
 TEST(FileKindTest, FiltersTellKindsByExtensionWithoutRegardToCase) {
@@ -108,7 +109,9 @@ TEST(FileKindTest, FiltersTellKindsByExtensionWithoutRegardToCase) {
       {modelFileKind, "house.qltx", modelFile}, {modelFileKind, "A.WRL", vrmlFile},
       {modelFileKind, "a.wrz", vrmlFile},       {modelFileKind, "a.x3dv", vrmlFile},
       {modelFileKind, "a.x3dvz", vrmlFile},     {modelFileKind, "run.bvh", bvhFile},
-      {modelFileKind, "song.mid", midiFile},    {modelFileKind, "a.x3d", notListed},
+      {modelFileKind, "song.mid", notListed},   {modelFileKind, "a.x3d", notListed},
+      {modelFileKind, "a.wrl.gz", vrmlFile},    {modelFileKind, "a.X3DV.GZ", vrmlFile},
+      {modelFileKind, "a.gz", notListed},       {vrmlFileKind, "a.wrl.gz", vrmlFile},
       {modelFileKind, "x.wr", notListed},       {modelFileKind, ".wrl", notListed},
       {vrmlFileKind, "a.qltx", notListed},      {vrmlFileKind, "a.wrl", vrmlFile},
       {waveFileKind, "a.WAV", waveFile},        {pngFileKind, "a.png", pngFile},
@@ -170,6 +173,46 @@ TEST_F(FileDialogTest, ListsThePathThenTheFolderFilteredSortedAndSelectsTheStart
   EXPECT_EQ(names[paths + 1], "z.qltx");
   EXPECT_EQ(names[paths + 2], "a.wrl");
   settingsNode.release();
+}
+
+// The open dialog lists what opening can read, by the same endings, and leaves out the rest.
+TEST_F(FileDialogTest, TheOpenDialogListsExactlyTheFilesOpeningTakes) {
+  for (const char* name : {"a.qltx", "b.wrl", "c.wrz", "d.wrl.gz", "e.x3dv", "f.x3dvz", "g.x3dv.gz", "h.bvh",
+                           "i.x3d", "j.mid", "k.gz", "l.obj", "m.txt"})
+    folder.write(name, "");
+  FileCP& dialog = open();
+  const std::vector<std::string> names = rowNames(dialog);
+  EXPECT_EQ(std::vector<std::string>(names.begin() + pathRows(), names.end()),
+            (std::vector<std::string>{"a.qltx", "b.wrl", "c.wrz", "d.wrl.gz", "e.x3dv", "f.x3dvz",
+                                      "g.x3dv.gz", "h.bvh"}));
+}
+
+// A typed path in another folder (from the root, from home, or below the listed folder) names that
+// file; a typed folder is listed.
+TEST_F(FileDialogTest, ATypedPathInAnotherFolderGoesToTheActionAndAFolderIsListed) {
+  TempFolder other;
+  other.write("far.wrl", "");
+  mkdir((folder / "sub").c_str(), 0700);
+  FileCP& dialog = open();
+  dialog.fileNode->filename.set((other / "far.wrl").c_str());
+  dialog.fileNode->open.set(true);
+  ASSERT_EQ(chosenNames.size(), 1u);
+  EXPECT_STREQ(chosenNames[0].text(), (other / "far.wrl").c_str());
+  EXPECT_EQ(typedPath(String("sub/x.wrl"), String("/base")), "/base/sub/x.wrl");
+  EXPECT_EQ(typedPath(String("/abs/x.wrl"), String("/base")), "/abs/x.wrl");
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(typedPath(String("~/x.wrl"), String("/base")), "/home/someone/x.wrl");
+  if (home)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+
+  dialog.fileNode->filename.set("sub");
+  dialog.fileNode->open.set(true);
+  EXPECT_EQ(chosenNames.size(), 1u) << "a folder is listed, not chosen";
+  EXPECT_STREQ(dialog.folderPath.text(), (folder / "sub").c_str());
 }
 
 TEST_F(FileDialogTest, AnUnreadableOrMissingFolderListsItsPathOnlyAndAWorldKeepsTheList) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sound.h"
+#include "platform/keys.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/icon_sheet.h"
 
@@ -89,6 +90,42 @@ TEST_F(MessageWindowTest, ModalClicksElsewhereSoundAndEachOkClosesItsOwnWindow) 
   EXPECT_FALSE(isWindowOpen(second.get()));
   EXPECT_EQ(currentMessageWin.get(), nullptr);
   EXPECT_EQ(g_windowStack.count, 0);
+}
+
+TEST_F(MessageWindowTest, EnterAndEscPressOk) {
+  for (int key : {int(vkReturn), int(vkEscape)}) {
+    showMessage(0x40, String("done"));
+    Ptr<MessageWin> window = currentMessageWin;
+    EXPECT_TRUE(window->keyPlain(vkLetter('A'))) << "other keys stop at the message";
+    EXPECT_TRUE(isWindowOpen(window.get()));
+    EXPECT_TRUE(window->keyPlain(key));
+    EXPECT_FALSE(isWindowOpen(window.get())) << key;
+  }
+}
+
+// A message longer than the main window is wide wraps at spaces (a word wider than a line breaks)
+// and its window lies inside the main window, every line inked.
+TEST_F(MessageWindowTest, ALongMessageWrapsInsideTheMainWindow) {
+  EXPECT_EQ(wrapText(String("aaa bbb ccc"), 7), "aaa bbb\nccc");
+  EXPECT_EQ(wrapText(String("abcdefghij"), 4), "abcd\nefgh\nij");
+  EXPECT_EQ(wrapText(String("ab\ncd ef"), 5), "ab\ncd ef");
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "word" + std::to_string(i) + " ";
+  text += "/a/very/long/path/without/any/space/in/it/that/is/wider/than/the/whole/window.wrl";
+  showMessage(0x30, String(text.c_str()));
+  MessageWin& window = *currentMessageWin;
+  EXPECT_GE(window.x, 0);
+  EXPECT_LE(window.x + window.width, 400);
+  EXPECT_STREQ(window.text.text(), text.c_str()) << "the text itself is kept";
+  Canvas c = window.canvas();
+  const int lines = (window.height - 75) / 14;
+  EXPECT_GT(lines, 3);
+  for (int line = 0; line < lines; ++line) {
+    int inked = 0;
+    for (int y = 30 + 14 * line; y < 42 + 14 * line; ++y)
+      for (int x = 8; x < window.width - 9; ++x) inked += c.at(x, y) == 0;
+    EXPECT_GT(inked, 10) << "line " << line;
+  }
 }
 
 }  // namespace

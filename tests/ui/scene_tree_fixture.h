@@ -9,6 +9,8 @@
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
+#include "nodes/function.h"
+#include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
 #include "sceneio/load_scene.h"
@@ -23,8 +25,10 @@ class SceneTreeTest : public ::testing::Test {
     registerProgramNodeClasses();
     resizeNodeTypeTable(builtInTypeCount);
     g_protoDeclares.resize(0);
+    releaseScriptLists();
   }
   void TearDown() override {
+    releaseScriptLists();
     resetReaderState();
     g_protoDeclares.resize(0);
     defTable.resize(0);
@@ -35,6 +39,13 @@ class SceneTreeTest : public ::testing::Test {
     animList.resize(0);
     multiSelectCount = multiSelectRows = 1;
     copiedRow = 0;
+  }
+
+  // The script functions and variables another test compiled would be recompiled on a rename.
+  static void releaseScriptLists() {
+    scriptFunctions.releaseStorage();
+    scriptMemberFunctions.releaseStorage();
+    scriptVariables.releaseStorage();
   }
 
   // The text as the open scene, with its rows.

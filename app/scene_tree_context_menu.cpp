@@ -1,0 +1,649 @@
+#include "app/scene_tree_context_menu.h"
+
+#include "anim/accelerators.h"
+#include "anim/anim.h"
+#include "anim/auto_capture.h"
+#include "anim/path_tracks.h"
+#include "anim/tracks.h"
+#include "app/anim_export.h"
+#include "app/context_menus.h"
+#include "app/file_commands.h"
+#include "app/import_actions.h"
+#include "app/media_file_actions.h"
+#include "builds/bendy_lathe.h"
+#include "builds/bezier_lathe_build.h"
+#include "builds/box_rectangle_builds.h"
+#include "builds/cylinder_cone_builds.h"
+#include "builds/group_build.h"
+#include "builds/nurbs_lathe.h"
+#include "builds/sphere_torus_builds.h"
+#include "commands/panel_openers.h"
+#include "commands/undo_redo.h"
+#include "core/field.h"
+#include "core/node_type_declaration.h"
+#include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "media/sound_nodes.h"
+#include "model/art.h"
+#include "model/morpher.h"
+#include "model/quiltex.h"
+#include "model/stem.h"
+#include "model/texture_effect.h"
+#include "nodes/build.h"
+#include "nodes/ec2.h"
+#include "nodes/grouping.h"
+#include "nodes/hanim.h"
+#include "nodes/proto_declare.h"
+#include "nodes/sensors.h"
+#include "nodes/shape.h"
+#include "nodes/viewpoint.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/knots.h"
+#include "nurbs/nurbs_patch.h"
+#include "sceneio/import_scene.h"
+#include "ui/menu_entries.h"
+#include "ui/scene_tree_edits.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_menu.h"
+#include "ui/scene_tree_refresh.h"
+#include "ui/text_cell_commands.h"
+
+namespace {
+
+constexpr MenuPicture kCopyPicture{176, 176, 16, 16};
+constexpr MenuPicture kPastePicture{16, 192, 16, 16};
+constexpr MenuPicture kDeletePicture{0, 192, 16, 16};
+constexpr MenuPicture kNewPicture{464, 128, 16, 16};
+constexpr MenuPicture kImportPicture{464, 80, 16, 16};
+constexpr MenuPicture kHidePicture{413, 12, 13, 3};
+
+Node* rowNode(int row) {
+  return sceneTreeRows[unsigned(row)].node.get();
+}
+
+bool isNodeField(const Field& field) {
+  return field.typeCode() == SFNode || field.typeCode() == MFNode;
+}
+
+MenuPicture pictureOfType(int type) {
+  if (type >= builtInTypeCount || type < 0 || type >= nodeTypeDeclarationCount)
+    type = int(NodeTypeId::ProtoInstance);
+  const NodeTypeDeclaration& d = *g_nodeTypeDeclarations[type];
+  return {d.iconX, d.iconY, d.iconWidth, d.iconHeight};
+}
+
+String typeName(int type) {
+  return type >= 0 && type < nodeTypeNames.count ? nodeTypeNames[unsigned(type)] : String("?");
+}
+
+// The node whose rows were copied last, when there is something to paste.
+Node* clipboardNode() {
+  if (copiedRow <= 0 || copiedRow >= sceneTreeRows.count) return nullptr;
+  return sceneTreeClipboardNode();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pieces of a field or position sub-menu
+
+void addNewTypeItems(Menu& menu, const Field& field, const Properties& properties, int value,
+                     void (*command)(int, int)) {
+  if ((properties.flags & BLOCK_NEW) || !isNodeField(field) || properties.promptNode.count == 0) return;
+  Menu& types = *addBranch(menu, kNewPicture, "new")->subMenu;
+  for (int type : properties.promptNode) {
+    const MenuPicture p = pictureOfType(type);
+    types.items.append(
+        new MenuItem_int_int(command, value, type, &types, p.width, p.height, p.x, p.y, typeName(type)));
+  }
+}
+
+void addUseItem(Menu& menu, const Field& field, const Properties& properties, int value,
+                void (*command)(int)) {
+  if ((properties.flags & BLOCK_USE) || !isNodeField(field)) return;
+  Node* copied = clipboardNode();
+  if (!copied || copied->name.length() == 0) return;
+  for (int type : properties.promptNode)
+    if (type == copied->typeId()) {
+      menu.items.append(new MenuItem_int(command, &value, &menu, String("USE ") + copied->name));
+      return;
+    }
+}
+
+// One entry per allowed type equal to the copied node's type.
+void addClipboardItems(Menu& menu, const Field& field, const Properties& properties, int value,
+                       void (*command)(int), const char* caption) {
+  if ((properties.flags & BLOCK_NEW) || !isNodeField(field)) return;
+  Node* copied = clipboardNode();
+  if (!copied) return;
+  for (int type : properties.promptNode)
+    if (type == copied->typeId()) menu.items.append(new MenuItem_int(command, &value, &menu, caption));
+}
+
+void addCopyOfItems(Menu& menu, const Field& field, const Properties& properties, int value,
+                    void (*command)(int)) {
+  addClipboardItems(menu, field, properties, value, command, "copy of");
+}
+
+void addMoveItems(Menu& menu, const Field& field, const Properties& properties, int value,
+                  void (*command)(int)) {
+  addClipboardItems(menu, field, properties, value, command, "move");
+}
+
+// Interface fields of the same type that agree with the field in being writable or in being readable.
+bool bindsToInterface(const Field& field, const Properties& own, const Field& other,
+                      const Properties& theirs) {
+  if (field.typeCode() != other.typeCode()) return false;
+  return (own.flags & UNWRITEABLE) == (theirs.flags & UNWRITEABLE) ||
+         (own.flags & UNREADABLE) == (theirs.flags & UNREADABLE);
+}
+
+// The interface's DEF name; an unnamed one goes by the name of the PROTO type it declares.
+String interfaceName(Node& interface) {
+  if (interface.name.length()) return interface.name;
+  for (int type = builtInTypeCount; type < nodeTypeTable.count && type < nodeTypeNames.count; ++type)
+    if (nodeTypeTable[unsigned(type)].get() == &interface) return nodeTypeNames[unsigned(type)];
+  return interface.name;
+}
+
+bool isFieldNamed(Node& node, int fieldIndex, const char* name) {
+  return node.propertiesAt(fieldIndex).name == name;
+}
+
+void addFieldImportItems(Menu& menu, Node& node, int fieldIndex) {
+  const Field& field = *node.field(fieldIndex);
+  if (dynamic_cast<Progenitor*>(&node) && field.typeCode() == MFNode) {
+    Menu& import = *addBranch(menu, kImportPicture, "import")->subMenu;
+    addMenuItem(import, importAnimNodesCommand, "Anim nodes from file");
+    addMenuItem(import, importAnimNodesRecalcCommand, "Anim nodes & recalc");
+    if (!dynamic_cast<GestureGroup*>(&node))
+      addMenuItem(import, importAllNodesCommand, "all nodes from file");
+  }
+  if ((dynamic_cast<Quiltex*>(&node) || dynamic_cast<GroupBuild*>(&node)) && field.typeCode() == MFNode &&
+      isFieldNamed(node, fieldIndex, "build")) {
+    Menu& import = *addBranch(menu, kImportPicture, "import")->subMenu;
+    addMenuItem(import, importBuildNodesCommand, "Build nodes from file");
+  }
+}
+
+void addPositionImportItems(Menu& menu, const Properties& slot, int value, const PositionCommands& imports) {
+  if (slot.name == "build") {
+    Menu& import = *addBranch(menu, kImportPicture, "import")->subMenu;
+    import.items.append(new MenuItem_int(imports.importBuild, &value, &import, "Build nodes from file"));
+  } else if (slot.name == "children") {
+    Menu& import = *addBranch(menu, kImportPicture, "import")->subMenu;
+    if (!dynamic_cast<GestureGroup*>(g_menuSlotNode.get()))
+      import.items.append(new MenuItem_int(imports.importAll, &value, &import, "all nodes from file"));
+    import.items.append(new MenuItem_int(imports.importAnim, &value, &import, "Anim nodes from file"));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// PROTO types offered while the menu is built
+
+// Restores the allowed-types lists it extended, the latest first (the parent and the selected node
+// may share one list), when it goes out of scope.
+class PromptListRestore {
+ public:
+  void extend(Node* node) {
+    int saved = -1;
+    addProtoTypesToChildTypes(node, saved);
+    if (saved >= 0) entries_.append({&childPromptList(*node), saved});
+  }
+  ~PromptListRestore() {
+    for (int i = entries_.count - 1; i >= 0; --i) entries_.data[i].list->resize(entries_.data[i].count);
+  }
+  static M_<int>& childPromptList(Node& node) {
+    auto& group = dynamic_cast<Progenitor&>(node);
+    return node.propertiesAt(node.fieldIndex(group.childrenField)).promptNode;
+  }
+
+ private:
+  struct Entry {
+    M_<int>* list;
+    int count;
+  };
+  M_<Entry> entries_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Paste
+
+// A node field the tree shows that keeps its value: events hold no nodes to paste into.
+bool holdsNodes(Node& node, int fieldIndex) {
+  const int access = node.propertiesAt(fieldIndex).flags & eventFlagsMask;
+  return walkedField(&node, fieldIndex) && (access == 0 || access == eventFlagsMask);
+}
+
+void buildPasteMenu(Menu& paste, int row, Node& selected, Node* interface) {
+  if (row != 0) {
+    const int parentRow = sceneTreeParentRow(row);
+    Node& parent = *rowNode(parentRow);
+    g_menuSlotNode = &parent;
+    g_menuSlotField = findChildFieldSlot(parentRow, row).field;
+    Field& slotField = *parent.field(g_menuSlotField);
+    const Properties& slot = parent.propertiesAt(g_menuSlotField);
+    const bool list = slotField.typeCode() == MFNode;
+    if (list)
+      appendUnlessEmpty(
+          &paste, buildPositionMenu(paste, "sibling above", slotField, slot, g_menuSlotField,
+                                    {newSiblingAbove, copyAbove, moveAbove, useAbove, importAllNodesAbove,
+                                     importBuildNodesAbove, importAnimNodesAbove},
+                                    parent, 160, 160));
+    appendUnlessEmpty(&paste, buildPositionMenu(paste, "replace", slotField, slot, g_menuSlotField,
+                                                {newReplacing, copyReplacing, moveReplacing, useReplacing,
+                                                 importAllNodesReplacing, importBuildNodesReplacing,
+                                                 importAnimNodesReplacing},
+                                                parent, 352, 128));
+    if (list)
+      appendUnlessEmpty(
+          &paste, buildPositionMenu(paste, "sibling below", slotField, slot, g_menuSlotField,
+                                    {newSiblingBelow, copyBelow, moveBelow, useBelow, importAllNodesBelow,
+                                     importBuildNodesBelow, importAnimNodesBelow},
+                                    parent, 352, 96));
+  }
+  addSeparator(paste);
+  if (selected.typeId() == int(NodeTypeId::ProtoDeclare)) return;
+  for (int i = 0; i < selected.fieldCount(); ++i)
+    if (holdsNodes(selected, i)) appendUnlessEmpty(&paste, buildFieldMenu(paste, selected, i, interface));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Node classes
+
+void addTrackToggles(Menu& menu, bool tracked, bool withDescendants) {
+  addUnavailableMenuItem(menu, "toggleTrack", tracked ? "unselect track" : "select track");
+  if (withDescendants)
+    addUnavailableMenuItem(menu, "toggleTrackWithDescendants",
+                           tracked ? "unselect track & descendants" : "select track & descendants");
+}
+
+void addArtItems(Menu& menu, Art& part) {
+  if (part.show) {
+    addUnavailableMenuItem(menu, "toggleArtShown", kHidePicture, "hide");
+    addUnavailableMenuItem(menu, "toggleArtShownWithDescendants", kHidePicture, "hide & descendants");
+  } else {
+    const MenuPicture own = pictureOfType(part.typeId());
+    addUnavailableMenuItem(menu, "toggleArtShown", own, "show");
+    addUnavailableMenuItem(menu, "toggleArtShownWithDescendants", own, "show & descendants");
+  }
+  addTrackToggles(menu, part.track.value, true);
+  addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
+  addUnavailableMenuItem(menu, "selectModelTracks", "select model tracks");
+  addUnavailableMenuItem(menu, "selectModelTracksExclusive", "select model tracks exclusive");
+  addUnavailableMenuItem(menu, "selectAllSceneTracks", "select all scene tracks");
+  addSeparator(menu);
+  addUnavailableMenuItem(menu, "clearObscureOwnership", "clear obscure ownership");
+  addUnavailableMenuItem(menu, "clearPartOwnership", "clear ownership");
+  if (activeAnim()) {
+    addUnavailableMenuItem(menu, "captureIkPoints", "capture IK points");
+  } else {
+    addUnavailableMenuItem(menu, "pasteToPolyMap", "paste to poly map");
+    addUnavailableMenuItem(menu, "mirrorPolyMapCoords", "mirror poly map coords");
+    addUnavailableMenuItem(menu, "addMirrorHalfPolyMap", "add mirror half poly map");
+    addUnavailableMenuItem(menu, "deleteMirrorPolyMap", "delete mirror poly map");
+  }
+  addSeparator(menu);
+}
+
+void addShapeFileItems(Menu& menu) {
+  addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, importShapeCommand, "shape from file");
+  addMenuItem(*addBranch(menu, "export")->subMenu, savePartAsCommand, "shape to file");
+}
+
+void addImmediatePartItems(Menu& menu) {
+  addUnavailableMenuItem(menu, "convertImmediateToPart", pictureOfType(int(NodeTypeId::Part)), "convert");
+  Menu& polyMap = *addBranch(menu, "convert poly map")->subMenu;
+  addUnavailableMenuItem(polyMap, "polyMapMercatorToNorthPole", "mercator to north pole");
+  addUnavailableMenuItem(polyMap, "polyMapMercatorToSouthPole", "mercator to south pole");
+  addUnavailableMenuItem(polyMap, "polyMapNorthPoleToMercator", "north pole to mercator");
+  addUnavailableMenuItem(polyMap, "polyMapSouthPoleToMercator", "south pole to mercator");
+  addUnavailableMenuItem(polyMap, "polyMapPoleToPole", "pole to pole");
+}
+
+void addPartOrMorpherItems(Menu& menu, Node& node) {
+  Menu& exports = *addBranch(menu, "export")->subMenu;
+  addMenuItem(exports, savePartAsCommand, "shape to file");
+  Quiltex* model = dynamic_cast<Part*>(&node) ? selectedModel() : nullptr;
+  if (model && model->animCP.value) {
+    addUnavailableMenuItem(*addBranch(menu, "import")->subMenu, "importMorphedPatch", "morphed patch");
+    addUnavailableMenuItem(exports, "exportMorphedPatch", "morphed patch");
+  }
+  addMenuItem(exports, copyPivotPointToClipboard, "pivot point position to clip board");
+}
+
+void addModelItems(Menu& menu, Quiltex& model) {
+  addUnavailableMenuItem(menu, "compileBuildTransform", "compile build transform");
+  addUnavailableMenuItem(menu, "compileScaleRotationTranslation", "scale rotation translation");
+  addMenuItem(menu, importBuildNodesCommand, "import build nodes");
+  addMenuItem(menu, importPivotPointsCommand, "import pivotPoints");
+  addMenuItem(menu, importPivotPointDistancesCommand, "import pivotPoint distances");
+  addUnavailableMenuItem(menu, "createLathesFromPivotPoints", "create lathes from pivotPoints");
+  addUnavailableMenuItem(menu, "convertPivotPointsToTranslations", "convert pivot points to translations");
+  addUnavailableMenuItem(menu, "convertTranslationsToPivotPoints", "convert translations to pivot points");
+  addUnavailableMenuItem(menu, "untickIkFields", "untick ik fields");
+  addUnavailableMenuItem(menu, "convertAllParts", pictureOfType(int(NodeTypeId::ImmediatePart)),
+                         "convert all");
+  addUnavailableMenuItem(menu, "convertToColorPatches", "convert to color patches");
+  addUnavailableMenuItem(menu, "generateRawStitchPolys", "generate raw stitch polys");
+  addTrackToggles(menu, model.track.value, true);
+  addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
+}
+
+void addStemItems(Menu& menu) {
+  addUnavailableMenuItem(menu, "storeGeneratedPolyMap", "store generated poly map");
+  addUnavailableMenuItem(menu, "pasteToPolyMap", "paste to poly map");
+  addUnavailableMenuItem(menu, "copyColorToPolyMap", "copy color to poly map");
+  addMenuItem(menu, exportColorToTextureCommand, "export color to texture");
+  addUnavailableMenuItem(menu, "deletePolyMap", "delete poly map");
+  addUnavailableMenuItem(menu, "deleteMirrorPolyMap", "delete mirror poly map");
+  addUnavailableMenuItem(menu, "synchronizeCells", "synchronize cells");
+}
+
+void addViewpointItems(Menu& menu, Viewpoint& viewpoint) {
+  addMenuItem(menu, viewpointNeutral, "neutral");
+  addTrackToggles(menu, viewpoint.track.value, false);
+  addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
+  addMenuItem(menu, calcLookAt, "clac lookAt");
+}
+
+void addHairItems(Menu& menu) {
+  struct Entry {
+    const char* command;
+    const char* caption;
+  };
+  for (const Entry& e :
+       {Entry{"repeatLockMap", "repeat lock map"}, Entry{"autoLengthStrands", "auto length strands"},
+        Entry{"mergeLocks", "merge locks"}, Entry{"addRegions", "add regions"},
+        Entry{"pasteBorderAndRegion", "paste border & region"},
+        Entry{"selectLocksFromRegions", "select locks from regions"},
+        Entry{"deleteStrandsInSelectedRegions", "delete strands in sel regions"},
+        Entry{"seedStrandsInSelectedRegions", "seed strands in sel regions"},
+        Entry{"connectLockToSelectedRegions", "connect lock to sel regions"},
+        Entry{"splitLock", "split lock"}, Entry{"cutLock", "cut lock"},
+        Entry{"insertStrandPoints", "insert strand points"}, Entry{"insertLock", "insert lock"},
+        Entry{"ringletGenerator", "ringlet generator"}, Entry{"mirrorLock", "mirror lock"}})
+    addUnavailableMenuItem(menu, e.command, e.caption);
+  addSeparator(menu);
+}
+
+// Mid points are offered for integer knots (1) and quadratic Bezier splines (0).
+void addMidPointItem(Menu& menu, const M_<float>& knots, float order, const char* direction) {
+  const KnotKind kind = classifyKnotVector(knots, int(order));
+  const String axis = String(" ") + direction + " mid points";
+  if (kind == kIntegerClampedKnots)
+    addUnavailableMenuItem(menu, *direction == 'U' ? "uMidPoints1" : "vMidPoints1", String("1") + axis);
+  else if (kind == kQuadraticBezierSplineKnots)
+    addUnavailableMenuItem(menu, *direction == 'U' ? "uMidPoints0" : "vMidPoints0", String("0") + axis);
+}
+
+void addPatchItems(Menu& menu, NurbsPatch& patch) {
+  if (selectedHair()) addHairItems(menu);
+  addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, importShapeCommand, "shape from file");
+  addMenuItem(*addBranch(menu, "export")->subMenu, savePatchAsCommand, "Patch to file");
+  addUnavailableMenuItem(menu, "convertToSubdiv", "convert to subdiv");
+  addMidPointItem(menu, patch.uKnot.value, patch.order.value.x, "U");
+  addMidPointItem(menu, patch.vKnot.value, patch.order.value.y, "V");
+  addUnavailableMenuItem(menu, "rotateUV90", "rotate UV 90");
+  addUnavailableMenuItem(menu, "rotateControlStaves", "rotate control staves");
+  addUnavailableMenuItem(menu, "mirrorCtrlPoints", "mirror control points");
+  addUnavailableMenuItem(menu, "calcLatheWeights", "calc lathe weights");
+  addUnavailableMenuItem(menu, "pasteControlPoints", "paste control points");
+  addUnavailableMenuItem(menu, "pasteControlPointsMirror", "paste control points mirror");
+  addUnavailableMenuItem(menu, "setAllWeightsToOne", "set all weights to 1");
+  addUnavailableMenuItem(menu, "flipPolarity", "flip polarity");
+  addUnavailableMenuItem(menu, "insideOutPatch", "inside out");
+  addUnavailableMenuItem(menu, "clearPatchOwnership", "clear ownership");
+}
+
+bool convertsToPatch(Node& build) {
+  return dynamic_cast<NurbsLathe*>(&build) || dynamic_cast<BoxBuild*>(&build) ||
+         dynamic_cast<RectangleBuild*>(&build) || dynamic_cast<BendyLathe*>(&build) ||
+         dynamic_cast<TorusBuild*>(&build) || dynamic_cast<ConeBuild*>(&build) ||
+         dynamic_cast<SphereBuild*>(&build) || dynamic_cast<CylinderBuild*>(&build) ||
+         dynamic_cast<BezierLatheBuild*>(&build);
+}
+
+void addBuildItems(Menu& menu, Node& build) {
+  if (convertsToPatch(build)) {
+    addUnavailableMenuItem(menu, "convertToPatch", "convert to patch");
+    if (dynamic_cast<NurbsLathe*>(&build)) {
+      addUnavailableMenuItem(menu, "convertToBendy", "convert to bendy");
+      addUnavailableMenuItem(menu, "flipPolarity", "flip polarity");
+    }
+  }
+  addUnavailableMenuItem(menu, "fastBuild", "fast build");
+  addUnavailableMenuItem(menu, "fullBuild", "full build");
+  addUnavailableMenuItem(menu, "showCages", "show cages");
+  addUnavailableMenuItem(menu, "hideCages", "hide cages");
+  addUnavailableMenuItem(menu, "addSelectedPatches", "add selected patches");
+  addUnavailableMenuItem(menu, "mirrorPatches", "mirror patches");
+  addUnavailableMenuItem(menu, "unmirrorPatches", "unmirror patches");
+  if (!selectedHair()) return;
+  addUnavailableMenuItem(menu, "seedStrands", "seed");
+  addUnavailableMenuItem(menu, "seedFiveStrands", "seed 5 strands");
+  addUnavailableMenuItem(menu, "deleteUnboundStrands", "delete unbound strands");
+  addUnavailableMenuItem(menu, "createLocksFromSelectedStrands", "create locks from sel strands");
+  addUnavailableMenuItem(menu, "autoLengthStrands", "auto length strands");
+}
+
+void addAnimItems(Menu& menu) {
+  addUnavailableMenuItem(menu, "outputScreenshotMovie", "output screenshot movie");
+  addUnavailableMenuItem(menu, "outputPovRayMovie", "output povray movie");
+  addUnavailableMenuItem(menu, "outputBatchFile", "output batch file");
+  addUnavailableMenuItem(menu, "outputCoordInterpolators", "output coord interpolator");
+  addUnavailableMenuItem(menu, "reduceCapturedPoses", "reduce captured poses");
+  addMenuItem(menu, exportBvhCommand, "export to bvh");
+  addUnavailableMenuItem(menu, "setPeriodFromVideo", "set period from video");
+  addMenuItem(menu, toggleAutoCapture, g_autoCapture ? "disable auto capture" : "enable auto capture");
+}
+
+void addGroupItems(Menu& menu, Node& node) {
+  if (auto* part = dynamic_cast<Art*>(&node)) addArtItems(menu, *part);
+  if (dynamic_cast<ImmediatePart*>(&node) || dynamic_cast<Morpher*>(&node)) addShapeFileItems(menu);
+  if (dynamic_cast<ImmediatePart*>(&node)) addImmediatePartItems(menu);
+  if (dynamic_cast<Part*>(&node) || dynamic_cast<Morpher*>(&node)) addPartOrMorpherItems(menu, node);
+}
+
+// The entries of the first class in the chain that the node belongs to.
+void addChainItems(Menu& menu, Node& node) {
+  if (dynamic_cast<Part*>(&node)) {
+    addUnavailableMenuItem(menu, "convertPartToImmediate", pictureOfType(int(NodeTypeId::ImmediatePart)),
+                           "convert");
+  } else if (auto* model = dynamic_cast<Quiltex*>(&node)) {
+    addModelItems(menu, *model);
+  } else if (dynamic_cast<TextureEffect*>(&node)) {
+    addMenuItem(menu, saveTextureFile, "save texture file");
+  } else if (dynamic_cast<Stem*>(&node)) {
+    addStemItems(menu);
+  } else if (auto* viewpoint = dynamic_cast<Viewpoint*>(&node)) {
+    addViewpointItems(menu, *viewpoint);
+  } else if (dynamic_cast<MidiFormant*>(&node)) {
+    addUnavailableMenuItem(menu, "changeFormantKey", "change formant key");
+  } else if (auto* patch = dynamic_cast<NurbsPatch*>(&node)) {
+    addPatchItems(menu, *patch);
+  } else if (dynamic_cast<Build*>(&node)) {
+    addBuildItems(menu, node);
+  } else if (dynamic_cast<Anim*>(&node)) {
+    addAnimItems(menu);
+  } else if (dynamic_cast<PositionInterpolator*>(&node)) {
+    addUnavailableMenuItem(menu, "convertSelectedInterpolatorToNurbsTrack", "convert to NurbsTrack");
+  } else if (dynamic_cast<NurbsTrack*>(&node)) {
+    addUnavailableMenuItem(menu, "newCurveSegment", "new curve segment");
+  }
+}
+
+void doNothing() {}
+
+void addTailItems(Menu& menu, Node& node) {
+  const int type = node.typeId();
+  if (type == int(NodeTypeId::IndexedFaceSet)) {
+    addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, doNothing, "IndexedFaceSet from file");
+  } else if (type == int(NodeTypeId::Transform) || type == int(NodeTypeId::Group) ||
+             dynamic_cast<Shape*>(&node)) {
+    if (type == int(NodeTypeId::Transform)) addUnavailableMenuItem(menu, "beamTo", "beam to");
+    addUnavailableMenuItem(menu, "convertShapesToQuiltex", "convertToQuiltex");
+  } else if (dynamic_cast<HAnimHumanoid*>(&node)) {
+    addUnavailableMenuItem(menu, "convertHumanoidToQuiltex", "convertToQuiltex");
+  } else if (dynamic_cast<TimeSensor*>(&node)) {
+    addUnavailableMenuItem(menu, "convertSelectedTimeSensorToAnim", "convertToAnim");
+  }
+  if (type == int(NodeTypeId::Scene)) addUnavailableMenuItem(menu, "convertToCNames", "convert to C names");
+  if (dynamic_cast<AGroup*>(&node)) addMenuItem(menu, optimizeGroup, "optimize");
+}
+
+void addLastItems(Menu& menu, Node& node) {
+  if (node.typeId() == int(NodeTypeId::Scene)) addSeparator(menu);
+  if (dynamic_cast<RotAccelerator*>(&node))
+    addUnavailableMenuItem(menu, "calculateAccelerationForReturn", "calculate acceleration for return");
+  if (dynamic_cast<EC2*>(&node)) addUnavailableMenuItem(menu, "stretchCurve", "stretchCurve");
+}
+
+bool hasDeleteEntry(const Node& node) {
+  const int type = node.typeId();
+  return type != int(NodeTypeId::Scene) && type != int(NodeTypeId::ProtoInterface) &&
+         type != int(NodeTypeId::ProtoBody);
+}
+
+Node* currentProtoInterface(int row) {
+  ProtoDeclare* declaration = enclosingProtoDeclare(row);
+  return declaration ? static_cast<Node*>(declaration->interface()) : nullptr;
+}
+
+}  // namespace
+
+void addInterfaceItems(Menu& menu, Node& node, int fieldIndex, Node* interface) {
+  if (!interface || interface == &node) return;
+  const Field& field = *node.field(fieldIndex);
+  const Properties& own = node.propertiesAt(fieldIndex);
+  Menu* branch = nullptr;
+  for (int i = 0; i < interface->fieldCount(); ++i) {
+    const Properties& theirs = interface->propertiesAt(i);
+    if (!bindsToInterface(field, own, *interface->field(i), theirs)) continue;
+    if (!branch) branch = addBranch(menu, String("IS ") + interfaceName(*interface))->subMenu.get();
+    addUnavailableMenuItem(*branch, "bindFieldToInterface", theirs.name);
+  }
+}
+
+void addElementMenu(Menu& menu) {
+  Menu& element = *addBranch(menu, "element")->subMenu;
+  addMenuItem(element, remember, kCopyPicture, "copy (Ctrl C)");
+  Menu& paste = *addBranch(element, kPastePicture, "paste")->subMenu;
+  struct Place {
+    const char* caption;
+    const char* copy;
+    const char* move;
+  };
+  for (const Place& place : {Place{"insert before", "elementInsertBeforeCopy", "elementInsertBeforeMove"},
+                             Place{"replace", "elementReplaceCopy", "elementReplaceMove"},
+                             Place{"insert after", "elementInsertAfterCopy", "elementInsertAfterMove"}}) {
+    Menu& sub = *addBranch(paste, place.caption)->subMenu;
+    addUnavailableMenuItem(sub, place.copy, "copy of");
+    addUnavailableMenuItem(sub, place.move, "move");
+  }
+  addSeparator(element);
+  addUnavailableMenuItem(element, "deleteElement", kDeletePicture, "delete");
+}
+
+void importAllNodesAbove(int) {
+  importAllNodesAt(placeBefore);
+}
+void importAllNodesReplacing(int) {
+  importAllNodesAt(placeInstead);
+}
+void importAllNodesBelow(int) {
+  importAllNodesAt(placeAfter);
+}
+void importBuildNodesAbove(int) {
+  importBuildNodesAt(placeBefore);
+}
+void importBuildNodesReplacing(int) {
+  importBuildNodesAt(placeInstead);
+}
+void importBuildNodesBelow(int) {
+  importBuildNodesAt(placeAfter);
+}
+void importAnimNodesAbove(int) {
+  importAnimNodesAt(placeBefore);
+}
+void importAnimNodesReplacing(int) {
+  importAnimNodesAt(placeInstead);
+}
+void importAnimNodesBelow(int) {
+  importAnimNodesAt(placeAfter);
+}
+
+void addProtoTypesToChildTypes(Node* node, int& saved) {
+  saved = -1;
+  if (!node || !dynamic_cast<Progenitor*>(node)) return;
+  M_<int>& list = PromptListRestore::childPromptList(*node);
+  saved = list.count;
+  for (int type = builtInTypeCount; type < nodeTypeNames.count; ++type) {
+    bool listed = false;
+    for (int i = 0; i < list.count && !listed; ++i) listed = list.data[i] == type;
+    if (!listed) list.append(type);
+  }
+}
+
+BranchMenuItem* buildPositionMenu(Menu& menu, const String& caption, Field& slotField, const Properties& slot,
+                                  int slotFieldIndex, const PositionCommands& commands, Node&, int pictureX,
+                                  int pictureY) {
+  auto* branch = new BranchMenuItem(&menu, 16, 16, pictureX, pictureY, caption);
+  Menu& sub = *branch->subMenu;
+  addNewTypeItems(sub, slotField, slot, slotFieldIndex, commands.newNode);
+  addUseItem(sub, slotField, slot, slotFieldIndex, commands.use);
+  addCopyOfItems(sub, slotField, slot, slotFieldIndex, commands.copy);
+  addMoveItems(sub, slotField, slot, slotFieldIndex, commands.move);
+  addPositionImportItems(sub, slot, slotFieldIndex, commands);
+  return branch;
+}
+
+BranchMenuItem* buildFieldMenu(Menu& menu, Node& node, int fieldIndex, Node* protoInterface) {
+  const Properties& properties = node.propertiesAt(fieldIndex);
+  const Field& field = *node.field(fieldIndex);
+  auto* branch = new BranchMenuItem(&menu, properties.name);
+  Menu& sub = *branch->subMenu;
+  addNewTypeItems(sub, field, properties, fieldIndex, newNodeIntoField);
+  addUseItem(sub, field, properties, fieldIndex, useIntoField);
+  addCopyOfItems(sub, field, properties, fieldIndex, copyIntoField);
+  addMoveItems(sub, field, properties, fieldIndex, moveIntoField);
+  addInterfaceItems(sub, node, fieldIndex, protoInterface);
+  if (g_pickedElement != -1) addElementMenu(sub);
+  addFieldImportItems(sub, node, fieldIndex);
+  return branch;
+}
+
+void buildSceneTreeMenu(Menu& menu) {
+  g_menuSlotNode = nullptr;
+  g_menuSlotField = -1;
+  if (!currentScene) return;
+  const int row = currentScene->selLine.value;
+  if (row < 0 || row >= sceneTreeRows.count) return;
+  Node* interface = currentProtoInterface(row);
+  Node& selected = *rowNode(row);
+  PromptListRestore restore;
+  if (row != 0) restore.extend(rowNode(sceneTreeParentRow(row)));
+  restore.extend(&selected);
+
+  buildPasteMenu(*addBranch(menu, kPastePicture, "paste")->subMenu, row, selected, interface);
+  if (hasDeleteEntry(selected)) {
+    addSeparator(menu);
+    addUnavailableMenuItem(menu, "deleteNode", kDeletePicture, "delete");
+    addSeparator(menu);
+  }
+  addGroupItems(menu, selected);
+  addChainItems(menu, selected);
+  addTailItems(menu, selected);
+  addLastItems(menu, selected);
+}
+
+void optimizeGroup() {
+  auto* group = dynamic_cast<AGroup*>(selectedNodeIfAny());
+  if (group && flattenRedundantGroups(*group)) refreshAfterSceneEdit(false);
+}
+
+void calcLookAt() {
+  auto* viewpoint = dynamic_cast<Viewpoint*>(selectedNodeIfAny());
+  if (!viewpoint) return;
+  viewpoint->aimFromOrientation();
+  refreshSelectedVisualAid();
+}

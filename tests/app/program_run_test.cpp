@@ -1,0 +1,47 @@
+// The whole program run, in a process of its own: start-up with a model file on the command line,
+// then the close. What the run leaves in the program's statics goes with them at exit, so a fault
+// there shows only after the run has returned (needs a display).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/main_window_proc.h"
+#include "app/startup.h"
+#include "tests/platform/device_fixture.h"
+#include "tests/platform/folders_temp.h"
+
+namespace {
+
+// Runs the program on the model with its documents in the folder, removes the folder and exits with
+// the run's status; a crash or a sanitizer report at exit makes the status other than 0.
+[[noreturn]] void runProgramAndExit(const std::string& documents, const std::string& model) {
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  useOneRenderThread();
+  StartUpOptions options;
+  options.commandLine = model.c_str();
+  options.showWindow = false;
+  options.stepSpy = [](const char* step) {
+    keepGraphicsDriverLoaded();
+    // The model opens, then the main loop finds the close request at once.
+    if (std::string(step) == "first scene") g_quitRequested = true;
+  };
+  const int status = runProgram(options);
+  std::error_code ignored;
+  std::filesystem::remove_all(documents, ignored);
+  std::exit(status);
+}
+
+TEST(ProgramRun, ClosingWithAModelOfPartsEffectsAndABuildListExitsCleanly) {
+  if (!displayAvailable()) GTEST_SKIP() << "no display";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Each process of the test (this one and the run's) makes a folder of its own.
+  TempFolder documents;
+  const std::string model = documents / "figure.qltx";
+  std::filesystem::copy_file(std::string(QUILTEX_TEST_DATA) + "/sceneio/model_round_trip.qltx", model);
+  EXPECT_EXIT(runProgramAndExit(documents.path(), model), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,555 @@
+// The scene tree's context menu: its caption tree for the selected row, the slot it is built for,
+// the copied node, PROTO types offered during the build only, IS branches, the element branch, the
+// node-class entries, and the paste entries' edits read back from the written scene.
+
+#include "app/scene_tree_context_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "anim/auto_capture.h"
+#include "app/anim_export.h"
+#include "app/context_menus.h"
+#include "app/file_commands.h"
+#include "app/import_actions.h"
+#include "app/media_file_actions.h"
+#include "commands/panel_openers.h"
+#include "commands/undo_redo.h"
+#include "core/debug_log.h"
+#include "core/modified.h"
+#include "core/scene.h"
+#include "model/art.h"
+#include "nodes/grouping.h"
+#include "nodes/viewpoint.h"
+#include "tests/ui/menu_dump.h"
+#include "tests/ui/scene_tree_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
+#include "ui/message_window.h"
+#include "ui/scene_tree_edits.h"
+#include "ui/scene_tree_menu.h"
+#include "ui/text_cell_commands.h"
+
+namespace {
+
+template <class F>
+const void* key(F* f) {
+  return reinterpret_cast<const void*>(f);
+}
+
+const MenuCommandNames& commandNames() {
+  static const MenuCommandNames names = {
+      {key(remember), "remember"},
+      {key(newNodeIntoField), "newNodeIntoField"},
+      {key(copyIntoField), "copyIntoField"},
+      {key(useIntoField), "useIntoField"},
+      {key(moveIntoField), "moveIntoField"},
+      {key(newSiblingAbove), "newSiblingAbove"},
+      {key(newReplacing), "newReplacing"},
+      {key(newSiblingBelow), "newSiblingBelow"},
+      {key(copyAbove), "copyAbove"},
+      {key(copyReplacing), "copyReplacing"},
+      {key(copyBelow), "copyBelow"},
+      {key(moveAbove), "moveAbove"},
+      {key(moveReplacing), "moveReplacing"},
+      {key(moveBelow), "moveBelow"},
+      {key(useAbove), "useAbove"},
+      {key(useReplacing), "useReplacing"},
+      {key(useBelow), "useBelow"},
+      {key(viewpointNeutral), "viewpointNeutral"},
+      {key(calcLookAt), "calcLookAt"},
+      {key(optimizeGroup), "optimizeGroup"},
+      {key(importAllNodesCommand), "importAllNodesFromFile"},
+      {key(importAnimNodesCommand), "importAnimNodesFromFile"},
+      {key(importAnimNodesRecalcCommand), "importAnimNodesAndRecalc"},
+      {key(importBuildNodesCommand), "importBuildNodes"},
+      {key(importPivotPointsCommand), "importPivotPoints"},
+      {key(importPivotPointDistancesCommand), "importPivotPointDistances"},
+      {key(importShapeCommand), "importShapeFromFile"},
+      {key(savePartAsCommand), "exportShapeToFile"},
+      {key(savePatchAsCommand), "exportPatchToFile"},
+      {key(copyPivotPointToClipboard), "copyPivotPointToClipboard"},
+      {key(exportColorToTextureCommand), "exportColorToTexture"},
+      {key(saveTextureFile), "saveTextureFile"},
+      {key(exportBvhCommand), "exportToBvh"},
+      {key(toggleAutoCapture), "toggleAutoCapture"},
+      {key(importAllNodesAbove), "importAllNodesAbove"},
+      {key(importAllNodesReplacing), "importAllNodesReplacing"},
+      {key(importAllNodesBelow), "importAllNodesBelow"},
+      {key(importBuildNodesAbove), "importBuildNodesAbove"},
+      {key(importBuildNodesReplacing), "importBuildNodesReplacing"},
+      {key(importBuildNodesBelow), "importBuildNodesBelow"},
+      {key(importAnimNodesAbove), "importAnimNodesAbove"},
+      {key(importAnimNodesReplacing), "importAnimNodesReplacing"},
+      {key(importAnimNodesBelow), "importAnimNodesBelow"},
+  };
+  return names;
+}
+
+class SceneTreeContextMenu : public SceneTreeTest {
+ protected:
+  void SetUp() override {
+    SceneTreeTest::SetUp();
+    resetUserInterface();
+    autoCapture = g_autoCapture;
+    g_pickedElement = -1;
+    changeCount = g_changeCount;
+    savedChangeCount = g_savedChangeCount;
+    changedSinceSnapshot = g_changedSinceSnapshot;
+  }
+  void TearDown() override {
+    g_autoCapture = autoCapture;
+    g_pickedElement = -1;
+    g_menuSlotNode = nullptr;
+    copiedCount = copiedRowSpan = 0;
+    viewDetached = 0;
+    g_changeCount = changeCount;
+    g_savedChangeCount = savedChangeCount;
+    g_changedSinceSnapshot = changedSinceSnapshot;
+    closeMessageWindow();
+    resetUserInterface();
+    SceneTreeTest::TearDown();
+  }
+  static void select(const char* name) { currentScene->selLine.value = rowNamed(name); }
+  static Node* named(const char* name) { return rowNode(rowNamed(name)); }
+  static void copyRow(const char* name) {
+    select(name);
+    copySelectedRows();
+  }
+  // The menu built for the selected row, as a caption tree.
+  std::string tree() {
+    built = new Menu;
+    buildSceneTreeMenu(*built);
+    return menuTree(*built, commandNames());
+  }
+  // The top-level captions only, '|'-separated.
+  std::string topCaptions() {
+    tree();
+    std::string text;
+    for (const Ptr<MenuItem>& item : built->items)
+      text += (text.empty() ? "" : "|") +
+              (dynamic_cast<Seperator*>(item.get()) ? std::string("-") : std::string(item->caption.text()));
+    return text;
+  }
+  // The item at the path of captions from the built menu.
+  MenuItem& itemAt(std::initializer_list<const char*> path) {
+    const Menu* menu = built.get();
+    MenuItem* found = nullptr;
+    for (const char* caption : path) {
+      found = nullptr;
+      for (const Ptr<MenuItem>& item : menu->items)
+        if (item->caption == caption) {
+          found = item.get();
+          break;
+        }
+      if (!found) throw std::string("no item ") + caption;
+      if (auto* branch = dynamic_cast<BranchMenuItem*>(found)) menu = branch->subMenu.get();
+    }
+    return *found;
+  }
+  std::string sceneText() {
+    String out;
+    for (const Ptr<Node>& child : currentScene->children.value) child->writeVrml(out, 1);
+    return out.text();
+  }
+
+  Ptr<Menu> built;
+  bool autoCapture = false;
+  int changeCount = 0, savedChangeCount = 0;
+  bool changedSinceSnapshot = false;
+};
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneTreeContextMenu, TheScenesRowOffersItsFieldsNoDeleteAndEndsWithItsOwnEntries) {
+  open("DEF g Group { children [ DEF t Transform { } ] }");
+  currentScene->selLine.value = 0;
+  EXPECT_EQ(
+      tree(),
+      "paste [16x16@16,192]:\n"
+      "  -\n"
+      "  children:\n"
+      "    new [16x16@464,128]:\n"
+      "      (89 types) Anchor [16x16@384,96] -> newNodeIntoField(15,110) .. G_M_Vec3f [16x16@112,96] -> "
+      "newNodeIntoField(15,237)\n"
+      "    import [16x16@464,80]:\n"
+      "      Anim nodes from file -> importAnimNodesFromFile\n"
+      "      Anim nodes & recalc -> importAnimNodesAndRecalc\n"
+      "      all nodes from file -> importAllNodesFromFile\n"
+      "convert to C names -> unavailable convertToCNames\n"
+      "optimize -> optimizeGroup\n"
+      "-\n");
+  EXPECT_FALSE(g_menuSlotNode);
+
+  currentScene->selLine.value = sceneTreeRows.count;
+  EXPECT_EQ(tree(), "") << "a row past the rows builds nothing";
+}
+
+TEST_F(SceneTreeContextMenu, ANodeInAListOffersThreePositionsAndOneInASingleFieldOnlyReplace) {
+  open("DEF g Group { children [ DEF t Transform { } DEF s Shape { geometry DEF b Box { } } ] }");
+  select("t");
+  EXPECT_EQ(
+      tree(),
+      "paste [16x16@16,192]:\n"
+      "  sibling above [16x16@160,160]:\n"
+      "    new [16x16@464,128]:\n"
+      "      (89 types) Anchor [16x16@384,96] -> newSiblingAbove(2,110) .. G_M_Vec3f [16x16@112,96] -> "
+      "newSiblingAbove(2,237)\n"
+      "    import [16x16@464,80]:\n"
+      "      all nodes from file -> importAllNodesAbove(2)\n"
+      "      Anim nodes from file -> importAnimNodesAbove(2)\n"
+      "  replace [16x16@352,128]:\n"
+      "    new [16x16@464,128]:\n"
+      "      (89 types) Anchor [16x16@384,96] -> newReplacing(2,110) .. G_M_Vec3f [16x16@112,96] -> "
+      "newReplacing(2,237)\n"
+      "    import [16x16@464,80]:\n"
+      "      all nodes from file -> importAllNodesReplacing(2)\n"
+      "      Anim nodes from file -> importAnimNodesReplacing(2)\n"
+      "  sibling below [16x16@352,96]:\n"
+      "    new [16x16@464,128]:\n"
+      "      (89 types) Anchor [16x16@384,96] -> newSiblingBelow(2,110) .. G_M_Vec3f [16x16@112,96] -> "
+      "newSiblingBelow(2,237)\n"
+      "    import [16x16@464,80]:\n"
+      "      all nodes from file -> importAllNodesBelow(2)\n"
+      "      Anim nodes from file -> importAnimNodesBelow(2)\n"
+      "  -\n"
+      "  children:\n"
+      "    new [16x16@464,128]:\n"
+      "      (89 types) Anchor [16x16@384,96] -> newNodeIntoField(9,110) .. G_M_Vec3f [16x16@112,96] -> "
+      "newNodeIntoField(9,237)\n"
+      "    import [16x16@464,80]:\n"
+      "      Anim nodes from file -> importAnimNodesFromFile\n"
+      "      Anim nodes & recalc -> importAnimNodesAndRecalc\n"
+      "      all nodes from file -> importAllNodesFromFile\n"
+      "-\n"
+      "delete [16x16@0,192] -> unavailable deleteNode\n"
+      "-\n"
+      "beam to -> unavailable beamTo\n"
+      "convertToQuiltex -> unavailable convertShapesToQuiltex\n"
+      "optimize -> optimizeGroup\n");
+  EXPECT_EQ(g_menuSlotNode.get(), named("g"));
+  select("b");
+  EXPECT_EQ(tree(),
+            "paste [16x16@16,192]:\n"
+            "  replace [16x16@352,128]:\n"
+            "    new [16x16@464,128]:\n"
+            "      (13 types) Box [16x16@96,176] -> newReplacing(1,113) .. Polyline2D [16x16@432,144] -> "
+            "newReplacing(1,167)\n"
+            "  -\n"
+            "-\n"
+            "delete [16x16@0,192] -> unavailable deleteNode\n"
+            "-\n");
+  EXPECT_EQ(g_menuSlotNode.get(), named("s"));
+}
+
+TEST_F(SceneTreeContextMenu, TheCopiedNodeGivesUseCopyAndMoveEntriesWhereItsTypeIsAllowed) {
+  open(
+      "DEF g Group { children [ DEF t Transform { } Transform { } DEF s Shape { geometry DEF b Box { } } ] "
+      "}\n"
+      "DEF h Hair { strand [ DEF st Strand { } ] }\n"
+      "DEF m Quiltex { skeleton [ DEF p Part { } ] } DEF a AnimByAnkle { pelvis USE p }\n");
+  struct Case {
+    const char* copied;  // nullptr: the unnamed Transform, the row after t
+    const char* selected;
+    std::initializer_list<const char*> path;
+    std::string entries;
+  };
+  const Case cases[] = {
+      {"t", "s", {"paste", "replace"}, "new|USE t|copy of|move|import|"},
+      {nullptr, "s", {"paste", "replace"}, "new|copy of|move|import|"},
+      {"b", "s", {"paste", "replace"}, "new|import|"},                // a Box is no child of a Group
+      {"st", "st", {"paste", "sibling above"}, "new|copy of|move|"},  // the strand list blocks USE
+      {"p", "a", {"paste", "pelvis"}, "USE p|"},                      // pelvis blocks new nodes and copies
+  };
+  for (const Case& c : cases) {
+    if (c.copied) {
+      copyRow(c.copied);
+    } else {
+      currentScene->selLine.value = rowNamed("t") + 1;
+      copySelectedRows();
+    }
+    select(c.selected);
+    tree();
+    const Menu& sub = *dynamic_cast<BranchMenuItem&>(itemAt(c.path)).subMenu;
+    std::string captions;
+    for (const Ptr<MenuItem>& item : sub.items) captions += std::string(item->caption.text()) + "|";
+    EXPECT_EQ(captions, c.entries) << (c.copied ? c.copied : "unnamed") << " at " << c.selected;
+  }
+}
+
+TEST_F(SceneTreeContextMenu, ProtoTypesAreOfferedDuringTheBuildOnly) {
+  open("PROTO Leaf [ ] { Group { } } DEF g Group { children [ DEF t Transform { } ] }");
+  M_<int>& sceneTypes =
+      currentScene->propertiesAt(currentScene->fieldIndex(&currentScene->children)).promptNode;
+  Node& g = *named("g");
+  M_<int>& groupTypes = g.propertiesAt(g.fieldIndex(&static_cast<Group&>(g).children)).promptNode;
+  const int sceneCount = sceneTypes.count, groupCount = groupTypes.count;
+  select("g");
+  tree();
+  const Menu& types = *dynamic_cast<BranchMenuItem&>(itemAt({"paste", "children", "new"})).subMenu;
+  const MenuItem& last = *types.items[unsigned(types.items.count - 1)];
+  EXPECT_EQ(menuItemLine(last, commandNames()), "Leaf [16x16@336,160] -> newNodeIntoField(2,280)")
+      << "a PROTO type with the PROTO instance's picture";
+  const Menu& siblings = *dynamic_cast<BranchMenuItem&>(itemAt({"paste", "sibling below", "new"})).subMenu;
+  EXPECT_STREQ(siblings.items[unsigned(siblings.items.count - 1)]->caption.text(), "Leaf");
+  EXPECT_EQ(sceneTypes.count, sceneCount);
+  EXPECT_EQ(groupTypes.count, groupCount);
+
+  // A build that throws (a row whose parent does not hold it) leaves the lists as they were.
+  select("t");
+  sceneTreeRows.data[currentScene->selLine.value].parentRow = 0;
+  Menu menu;
+  EXPECT_ANY_THROW(buildSceneTreeMenu(menu));
+  EXPECT_EQ(sceneTypes.count, sceneCount);
+  EXPECT_EQ(groupTypes.count, groupCount);
+}
+
+TEST_F(SceneTreeContextMenu, AFieldInsideAProtoOffersTheInterfaceFieldsItCanBeBoundTo) {
+  open(
+      "PROTO P [ exposedField MFNode kids [ ] field MFNode fixed [ ] eventIn MFNode addKids\n"
+      "          eventOut SFNode out ] { DEF inner Group { } }");
+  select("inner");
+  tree();
+  const Menu& children = *dynamic_cast<BranchMenuItem&>(itemAt({"paste", "children"})).subMenu;
+  EXPECT_EQ(menuTree(children, commandNames()),
+            "new [16x16@464,128]:\n"
+            "  (90 types) Anchor [16x16@384,96] -> newNodeIntoField(2,110) .. P [16x16@336,160] -> "
+            "newNodeIntoField(2,280)\n"
+            "IS P:\n"
+            "  kids -> unavailable bindFieldToInterface\n"
+            "  addKids -> unavailable bindFieldToInterface\n"
+            "import [16x16@464,80]:\n"
+            "  Anim nodes from file -> importAnimNodesFromFile\n"
+            "  Anim nodes & recalc -> importAnimNodesAndRecalc\n"
+            "  all nodes from file -> importAllNodesFromFile\n")
+      << "the same access (kids) or the same writability (addKids); not a plain field nor another type";
+}
+
+TEST_F(SceneTreeContextMenu, APickedElementAddsTheElementBranchToEachField) {
+  open("DEF g Group { }");
+  select("g");
+  g_pickedElement = 0;
+  tree();
+  const Menu& children = *dynamic_cast<BranchMenuItem&>(itemAt({"paste", "children"})).subMenu;
+  EXPECT_EQ(menuTree(children, commandNames()),
+            "new [16x16@464,128]:\n"
+            "  (89 types) Anchor [16x16@384,96] -> newNodeIntoField(2,110) .. G_M_Vec3f [16x16@112,96] -> "
+            "newNodeIntoField(2,237)\n"
+            "element:\n"
+            "  copy (Ctrl C) [16x16@176,176] -> remember\n"
+            "  paste [16x16@16,192]:\n"
+            "    insert before:\n"
+            "      copy of -> unavailable elementInsertBeforeCopy\n"
+            "      move -> unavailable elementInsertBeforeMove\n"
+            "    replace:\n"
+            "      copy of -> unavailable elementReplaceCopy\n"
+            "      move -> unavailable elementReplaceMove\n"
+            "    insert after:\n"
+            "      copy of -> unavailable elementInsertAfterCopy\n"
+            "      move -> unavailable elementInsertAfterMove\n"
+            "  -\n"
+            "  delete [16x16@0,192] -> unavailable deleteElement\n"
+            "import [16x16@464,80]:\n"
+            "  Anim nodes from file -> importAnimNodesFromFile\n"
+            "  Anim nodes & recalc -> importAnimNodesAndRecalc\n"
+            "  all nodes from file -> importAllNodesFromFile\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The entries after "paste", "delete" and their separators, for a node of each class.
+TEST_F(SceneTreeContextMenu, EachNodeClassAddsItsOwnEntries) {
+  open(
+      "DEF m Quiltex {\n"
+      "  skeleton [ DEF p Part { effect DEF te TextureEffect { } morpher [ DEF mo Morpher { } ] }\n"
+      "             DEF ip ImmediatePart { } ]\n"
+      "  build [ DEF st Stem { } DEF nl NurbsLathe { } DEF bx BoxBuild { } DEF gb GroupBuild { }\n"
+      "          DEF h Hair { lock [ DEF hp NurbsPatch { } ] } ]\n"
+      "}\n"
+      "DEF cp Quiltex { animCP TRUE skeleton [ DEF pc Part { } ] }\n"
+      "DEF vp Viewpoint { } DEF mf MidiFormant { }\n"
+      "DEF ints NurbsPatch { uKnot [0 0 0 1 2 2 2] vKnot [0 0 0 0.5 0.5 1 1 1] order 3 3 }\n"
+      "DEF cubic NurbsPatch { uKnot [0 0 0 0 0.5 0.5 0.5 1 1 1 1] vKnot [0 0 0 0 1 1 1 1] order 4 4 }\n"
+      "DEF an Anim { } DEF pi PositionInterpolator { } DEF nt NurbsTrack { }\n"
+      "DEF sh Shape { geometry DEF ifs IndexedFaceSet { } } DEF tr Transform { } DEF gr Group { }\n"
+      "DEF hu HAnimHumanoid { } DEF ts TimeSensor { } DEF ra RotAccelerator { } DEF ec ECLathe { }\n");
+  g_autoCapture = false;
+  // The entries after "paste|-|delete|-|".
+  const std::pair<const char*, std::string> cases[] = {
+      {"p",
+       "hide|hide & descendants|unselect track|unselect track & descendants|select track exclusive|select "
+       "model tracks|select model tracks exclusive|select all scene tracks|-|clear obscure ownership|clear "
+       "ownership|paste to poly map|mirror poly map coords|add mirror half poly map|delete mirror poly "
+       "map|-|export|convert"},
+      {"pc",
+       "hide|hide & descendants|unselect track|unselect track & descendants|select track exclusive|select "
+       "model tracks|select model tracks exclusive|select all scene tracks|-|clear obscure ownership|clear "
+       "ownership|paste to poly map|mirror poly map coords|add mirror half poly map|delete mirror poly "
+       "map|-|export|import|convert"},
+      {"ip",
+       "hide|hide & descendants|unselect track|unselect track & descendants|select track exclusive|select "
+       "model tracks|select model tracks exclusive|select all scene tracks|-|clear obscure ownership|clear "
+       "ownership|paste to poly map|mirror poly map coords|add mirror half poly map|delete mirror poly "
+       "map|-|import|export|convert|convert poly map"},
+      {"mo", "import|export|export"},
+      {"te", "save texture file"},
+      {"m",
+       "compile build transform|scale rotation translation|import build nodes|import pivotPoints|import "
+       "pivotPoint distances|create lathes from pivotPoints|convert pivot points to translations|convert "
+       "translations to pivot points|untick ik fields|convert all|convert to color patches|generate raw "
+       "stitch polys|unselect track|unselect track & descendants|select track exclusive"},
+      {"st",
+       "store generated poly map|paste to poly map|copy color to poly map|export color to texture|delete "
+       "poly map|delete mirror poly map|synchronize cells"},
+      {"nl",
+       "convert to patch|convert to bendy|flip polarity|fast build|full build|show cages|hide cages|add "
+       "selected patches|mirror patches|unmirror patches"},
+      {"bx",
+       "convert to patch|fast build|full build|show cages|hide cages|add selected patches|mirror "
+       "patches|unmirror patches"},
+      {"gb",
+       "fast build|full build|show cages|hide cages|add selected patches|mirror patches|unmirror patches"},
+      {"hp",
+       "repeat lock map|auto length strands|merge locks|add regions|paste border & region|select locks from "
+       "regions|delete strands in sel regions|seed strands in sel regions|connect lock to sel regions|split "
+       "lock|cut lock|insert strand points|insert lock|ringlet generator|mirror lock|-|import|export|convert "
+       "to subdiv|1 U mid points|1 V mid points|rotate UV 90|rotate control staves|mirror control "
+       "points|calc lathe weights|paste control points|paste control points mirror|set all weights to 1|flip "
+       "polarity|inside out|clear ownership"},
+      {"vp", "neutral|unselect track|select track exclusive|clac lookAt"},
+      {"mf", "change formant key"},
+      {"ints",
+       "import|export|convert to subdiv|1 U mid points|0 V mid points|rotate UV 90|rotate control "
+       "staves|mirror control points|calc lathe weights|paste control points|paste control points mirror|set "
+       "all weights to 1|flip polarity|inside out|clear ownership"},
+      {"cubic",
+       "import|export|convert to subdiv|rotate UV 90|rotate control staves|mirror control points|calc lathe "
+       "weights|paste control points|paste control points mirror|set all weights to 1|flip polarity|inside "
+       "out|clear ownership"},
+      {"an",
+       "output screenshot movie|output povray movie|output batch file|output coord interpolator|reduce "
+       "captured poses|export to bvh|set period from video|enable auto capture"},
+      {"pi", "convert to NurbsTrack"},
+      {"nt", "new curve segment"},
+      {"sh", "convertToQuiltex"},
+      {"ifs", "import"},
+      {"tr", "beam to|convertToQuiltex|optimize"},
+      {"gr", "convertToQuiltex|optimize"},
+      {"hu", "convertToQuiltex"},
+      {"ts", "convertToAnim"},
+      {"ra", "calculate acceleration for return"},
+      {"ec", "stretchCurve"},
+  };
+  for (const auto& [name, entries] : cases) {
+    select(name);
+    EXPECT_EQ(topCaptions(), "paste|-|delete|-|" + entries) << name;
+  }
+
+  // What follows the node's state: a hidden part, tracks not selected, auto capture on, an open
+  // animation panel.
+  select("p");
+  auto& part = static_cast<Art&>(*named("p"));
+  tree();
+  EXPECT_EQ(menuItemLine(itemAt({"hide"}), commandNames()),
+            "hide [13x3@413,12] -> unavailable toggleArtShown");
+  part.show = false;
+  part.track.value = false;
+  EXPECT_EQ(topCaptions().substr(0, 90),
+            "paste|-|delete|-|show|show & descendants|select track|select track & descendants|select tr");
+  EXPECT_EQ(menuItemLine(itemAt({"show"}), commandNames()), "show [16x16@0,96] -> unavailable toggleArtShown")
+      << "the Part type's own picture";
+  g_autoCapture = true;
+  select("an");
+  tree();
+  EXPECT_EQ(menuItemLine(itemAt({"disable auto capture"}), commandNames()),
+            "disable auto capture -> toggleAutoCapture");
+  Ptr<ControlPanel> panel = new ControlPanel;
+  showWindowOnTop(panel.get());
+  panel->showNode(named("an"));
+  select("p");
+  const std::string withPanel = topCaptions();
+  EXPECT_NE(withPanel.find("|clear ownership|capture IK points|-|export"), std::string::npos) << withPanel;
+  panel->layoutNode(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneTreeContextMenu, ChoosingAPasteEntryMakesItsEditAndACycleIsRefused) {
+  open("DEF g Group { children [ DEF t Transform { } DEF s Shape { } ] } DEF k Group { }");
+  auto choose = [this](const char* selected, std::initializer_list<const char*> path) {
+    select(selected);
+    tree();
+    itemAt(path).act();
+    return sceneText();
+  };
+  EXPECT_EQ(choose("t", {"paste", "sibling below", "new", "Group"}),
+            "DEF g Group{\nchildren [\nDEF t Transform{\n}\nGroup{\n}\nDEF s Shape{\n}\n]\n}DEF k Group{\n}");
+  copyRow("t");
+  EXPECT_EQ(choose("s", {"paste", "replace", "copy of"}),
+            "DEF g Group{\nchildren [\nDEF t Transform{\n}\nGroup{\n}\nTransform{\n}\n]\n}DEF k Group{\n}");
+  copyRow("t");
+  EXPECT_EQ(choose("k", {"paste", "children", "USE t"}),
+            "DEF g Group{\nchildren [\nDEF t Transform{\n}\nGroup{\n}\nTransform{\n}\n]\n}"
+            "DEF k Group{\nchildren DEF t Transform{\n}\n}");
+  copyRow("k");
+  EXPECT_EQ(choose("t", {"paste", "sibling above", "move"}),
+            "DEF g Group{\nchildren [\nDEF k Group{\nchildren DEF t Transform{\n}\n}\nUSE t "
+            "\nGroup{\n}\nTransform{\n}\n]\n}");
+
+  // k into its own child, and k's USE into its own field: refused, nothing changes.
+  const std::string before = sceneText();
+  copyRow("k");
+  const int row = rowNamed("k") + 1;
+  currentScene->selLine.value = row;
+  tree();
+  itemAt({"paste", "sibling below", "move"}).act();
+  EXPECT_EQ(sceneText(), before);
+  ASSERT_TRUE(currentMessageWin);
+  EXPECT_STREQ(currentMessageWin->text.text(), "A node cannot be placed inside itself.");
+  closeMessageWindow();
+  copyRow("k");
+  EXPECT_EQ(choose("k", {"paste", "children", "USE k"}), before);
+  EXPECT_TRUE(currentMessageWin);
+}
+
+TEST_F(SceneTreeContextMenu, TheMenusOwnCommandsAndTheEntriesNotBuiltYet) {
+  open(
+      "DEF vp Viewpoint { orientation 0 1 0 1.5 }\n"
+      "DEF g Group { children [ Group { children [ DEF s Shape { geometry DEF ifs IndexedFaceSet { } } ] } ] "
+      "}\n");
+  select("vp");
+  tree();
+  itemAt({"neutral"}).act();
+  EXPECT_TRUE(viewDetached);
+
+  const std::string before = sceneText();
+  select("ifs");
+  tree();
+  itemAt({"import", "IndexedFaceSet from file"}).act();
+  EXPECT_EQ(sceneText(), before) << "does nothing";
+  select("s");
+  tree();
+  const int lines = debugLogLines().count;
+  itemAt({"convertToQuiltex"}).act();
+  EXPECT_EQ(sceneText(), before);
+  ASSERT_EQ(debugLogLines().count, lines + 1);
+  EXPECT_STREQ(debugLogLines()[unsigned(lines)].text(),
+               "convertShapesToQuiltex: this command is not available in this version");
+
+  select("g");
+  tree();
+  itemAt({"optimize"}).act();
+  EXPECT_EQ(sceneText(),
+            "DEF vp Viewpoint{\norientation 0 1 0 1.5\n}"
+            "DEF g Group{\nchildren DEF s Shape{\ngeometry DEF ifs IndexedFaceSet{\n}\n}\n}")
+      << "the inner Group gives way to its children";
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The 3D view's mouse in the running shell: hovering a control point and pressing on it.
+
+#include <gtest/gtest.h>
+
+#include "app/cursors.h"
+#include "core/control_point.h"
+#include "core/global_lists.h"
+#include "core/program_state.h"
+#include "nodes/viewpoint.h"
+#include "tests/app/shell_input.h"
+#include "tests/model/patch_model.h"
+#include "ui/scene_tree_list.h"
+#include "view/control_point_selection.h"
+#include "view/edit_drag_state.h"
+#include "view/hover_state.h"
+#include "view/view_camera.h"
+#include "view/view_cursor.h"
+
+namespace {
+
+constexpr int kModellingMode = 0x4;
+
+class ViewPicking : public ShellInput, public PatchModel {
+ protected:
+  void SetUp() override {
+    ShellInput::SetUp();
+    g_setViewCursor = setWindowCursor;
+    setWindowCursor(kViewCursor);
+    perspectiveView = 0;
+    currentScene->mode.value = kModellingMode;
+    patch = &addPatch("sheet", 3, 3);
+    model->scale.value = {0.5f, 0.5f, 0.5f};
+    currentScene->children.value.append(model.get());
+    prepare();
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(patch);
+  }
+  void TearDown() override {
+    selectedControlPoints.resize(0);
+    selectedControlPointStarts.resize(0);
+    resetHoverState();
+    endViewDrag();
+    g_setViewCursor = nullptr;
+    mouseViewPosition = {};
+    ShellInput::TearDown();
+  }
+
+  NurbsPatch* patch = nullptr;
+};
+
+// With no device the projection is the identity: in the 640 x 480 view the pixel (320 + 320 x,
+// 240 - 240 y) shows the view point (x, y), so the point (1, 1), halved by the model's scale, lies at
+// pixel (480, 120).
+TEST_F(ViewPicking, MovesOverAControlPointShowTheTargetAndAPressSelectsIt) {
+  mouse(WindowEventKind::mouseMove, 400, 300);
+  EXPECT_EQ(g_current3DCursor, kViewCursor);
+  mouse(WindowEventKind::mouseMove, 480, 120);
+  EXPECT_EQ(g_current3DCursor, kHandleCursor);
+  EXPECT_EQ(hoveredPointIndex, 4);
+
+  mouse(WindowEventKind::buttonDown, 480, 120);
+  ASSERT_EQ(selectedControlPoints.count, 1);
+  EXPECT_EQ(selectedControlPoints[0u].node, patch);
+  EXPECT_EQ(selectedControlPoints[0u].index, 4);
+  EXPECT_TRUE(editDragActive);
+  mouse(WindowEventKind::buttonUp, 480, 120);
+  EXPECT_FALSE(editDragActive) << "the release ends the drag";
+
+  mouse(WindowEventKind::mouseMove, 300, 300);
+  EXPECT_EQ(g_current3DCursor, kViewCursor);
+}
+
+TEST_F(ViewPicking, AMiddleDragPansTheView) {
+  mouse(WindowEventKind::buttonDown, 320, 240, MouseButton::middle);
+  mouse(WindowEventKind::mouseMove, 480, 240);
+  EXPECT_FLOAT_EQ(currentScene->viewCenter.x, 0.5f);
+  mouse(WindowEventKind::buttonUp, 480, 240, MouseButton::middle);
+  EXPECT_FALSE(g_middleDrag);
+}
+
+TEST_F(ViewPicking, ARightDragTurnsTheView) {
+  mouse(WindowEventKind::buttonDown, 320, 240, MouseButton::right);
+  mouse(WindowEventKind::mouseMove, 720, 240);
+  EXPECT_NEAR(currentScene->viewOrientation.angle, 1, 1e-5);
+  mouse(WindowEventKind::buttonUp, 720, 240, MouseButton::right);
+}
+
+}  // namespace

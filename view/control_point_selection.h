@@ -1,0 +1,62 @@
+#pragma once
+
+// The control-point selection of the 3D view: the lists beside core's (selectedControlPoints,
+// selectedVertices), what a click on a hovered point does to them, the reference positions a drag
+// starts from, and the index maps between a patch's point grid and its coarser cage grid.
+
+#include "core/array.h"
+#include "core/values.h"
+#include "core/vertex_index.h"
+
+class Art;
+class BezierPatch;
+class NurbsPatch;
+class Quiltex;
+
+// Points of the model's control-polygon table highlighted in cage mode.
+extern M_<int> selectedCagePoints;
+// Triangles of parts for the multiple-triangle commands.
+extern M_<S_VertexIndex> selectedTriangles;
+// While set, clicks add to the selection and clearing it keeps the lists (also named
+// accumulateSelect).
+extern bool accumulateSelection;
+// While set, clearing the control-point selection keeps selectedTriangles.
+extern bool keepTriangleSelection;
+// While set, the highlighted points and lines are drawn.
+extern bool showSelectionHighlight;
+
+// Forgets the selected control points, vertices, cage points and (unless kept) triangles; with
+// accumulateSelection set the lists stay. The highlight and the start positions always go.
+void clearControlPointSelection();
+
+// A click on the point under the mouse (hoveredPointIndex of dragTarget = patch): with the transform
+// tool's selectObject on, a point not yet selected first selects the whole object; then the point.
+void selectControlPointUnderMouse(Quiltex& model, NurbsPatch& patch);
+// Selects the hovered point of the patch (keeping the selection when it is already part of it),
+// sets up the grab and starts the edit drag.
+void selectHoveredControlPoint(Quiltex& model, NurbsPatch& patch);
+// Selects every control point of the build that produced the patch under the mouse.
+void selectWholeObject(Quiltex& model);
+// In animation mode: selects the part whose bound control points hold the patch's current point.
+void selectArtOwningControlPoint(NurbsPatch& patch, Quiltex& model);
+
+// The mean of the start positions of the selected points of the patch (the caller makes sure there
+// is one).
+Vec3<float> selectedControlPointsCentroid(const NurbsPatch& patch);
+// The mean of count start positions from first; with count 0, the entry first itself.
+Vec3<float> meanOfStartPositions(int count, int first);
+void updateSelectionCentroid();
+
+// Between a patch grid of `columns` x `rows` points and its cage grid of columns / 2 + 2 columns.
+int patchIndexToCageIndex(int columns, int index, int rows);
+int cageIndexToPatchIndex(int index, int columns, int rows);
+
+// After a point of a BezierPatch was picked (element 0 of its pick state): element 3 := the zone
+// holding it. A pick state of fewer than four elements throws the list.
+void pickBezierZone(BezierPatch& patch);
+
+// dragStartPositions: every vertex of each part's coord in order, or every design point of every
+// patch of the model; and the parts' vertices put back from it.
+void savePartVertexPositions(const M_<Art*>& arts);
+void savePatchPoints(Quiltex& model);
+void restorePartVertexPositions(const M_<Art*>& arts);

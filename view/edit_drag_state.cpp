@@ -1,0 +1,209 @@
+#include "view/edit_drag_state.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/field_by_name.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "nodes/paint_tools.h"
+#include "nodes/visual_aid.h"
+#include "render/renderer.h"
+#include "view/hover_state.h"
+#include "view/pointer_state.h"
+#include "view/tool_seams.h"
+#include "view/transform_handles.h"
+#include "view/view_camera.h"
+#include "view/view_cursor.h"
+#include "view/view_mapping.h"
+
+EditDragState editDragState;
+bool g_viewZoomDrag = false;
+bool g_altDragPending = false;
+bool g_toolRadiusDrag = false;
+Vec3<float> panStartViewPosition;
+float startToolRadius = 0;
+float startViewScale = 1;
+
+namespace {
+
+constexpr int kAnimationMode = 0x2;
+constexpr int kModellingMode = 0x4;
+constexpr int kPaintMode = 0x80;
+constexpr int kSelectObjectMode = 0x100;
+constexpr int kBackfaceSelect = 0x10000;
+constexpr int kBrushSubMode = 0x1000000;
+constexpr float kRadiansPerPixel = 0.0025f;
+
+void anchorAtMouse() {
+  g_anchorX = g_mouseX;
+  g_anchorY = g_mouseY;
+}
+
+Brush* sceneBrush() {
+  return currentScene ? dynamic_cast<Brush*>(currentScene->brush.value.get()) : nullptr;
+}
+
+FD<float, Single>* toolRadiusField(int mode) {
+  if (mode & kModellingMode) return typedField<float, Single>(radialTugTool(), "radius");
+  if ((mode & kPaintMode) || (mode & kBrushSubMode))
+    if (Brush* brush = sceneBrush()) return &brush->radius;
+  return nullptr;
+}
+
+// The rotation of one step: a roll about the line of sight by the turn of the mouse about the
+// view's centre, or a turn about the view-plane axis perpendicular to the drag.
+Rotation dragStep(int dx, int dy) {
+  if (g_ctrlRightDrag) {
+    const float cx = float(g_view3DWidth / 2), cy = float(g_view3DHeight / 2);
+    const Vec2<float> a{float(g_anchorX) - cx, float(g_anchorY) - cy};
+    const Vec2<float> b{float(g_moveX) - cx, float(g_moveY) - cy};
+    const float angle = a.polarAngle() - b.polarAngle();
+    return {0, 0, 1, std::isfinite(angle) ? angle : 0};
+  }
+  const Vec2<float> d{float(dx), float(dy)};
+  const float theta = d.polarAngle();
+  const Vec3<float> axis = Rotation{0, 0, 1, -theta}.rotateVector({0, 1, 0});
+  return {axis.x, axis.y, axis.z, kRadiansPerPixel * std::hypot(d.x, d.y)};
+}
+
+void replaceViewHandles(int mode) {
+  if (mode & kSelectObjectMode) {
+    placeTransformObjHandles();
+  } else if (mode & kModellingMode) {
+    placeTransformCPHandles();
+  } else if (mode & kAnimationMode) {
+    resetAnimLever();
+  }
+}
+
+}  // namespace
+
+void EditDragState::clearPending() {
+  pendingInserts.resize(0);
+  pendingInsertsOtherWay.resize(0);
+  insertMode = 0;
+}
+
+void EditDragState::freezePreview() {
+  savedInserts = pendingInserts;
+  savedInsertsOtherWay = pendingInsertsOtherWay;
+  savedLineRow = lineRow;
+  savedLineColumn = lineColumn;
+  savedInsertSide = insertSide;
+  insertMode = 3;
+}
+
+void startViewPan() {
+  updateMouseViewPosition();
+  g_pressViewPosition = mouseViewPosition;
+  panStartViewPosition = mouseViewPosition;
+  if (currentScene) g_pressViewCentre = currentScene->viewCenter;
+  editDragActive = true;
+  g_middleDrag = true;
+  pointUnderMouse = false;
+  dragTarget = Ptr<Node>();
+  if (g_chosenViewCursor != kPlainViewCursor) chooseViewCursor(kPlainViewCursor);
+}
+
+void startToolRadiusDrag() {
+  g_viewCaptured = true;
+  g_toolRadiusDrag = true;
+  anchorAtMouse();
+  const int mode = currentScene ? currentScene->mode.value : 0;
+  if (FD<float, Single>* radius = toolRadiusField(mode)) startToolRadius = radius->value;
+  updateMouseViewPosition();
+}
+
+void startViewRotateDrag() {
+  g_viewCaptured = true;
+  g_rightDrag = true;
+  anchorAtMouse();
+  if (currentScene) g_pressViewRotation = currentScene->viewOrientation;
+  updateMouseViewPosition();
+}
+
+void startAltViewDrag() {
+  g_viewCaptured = true;
+  g_altDragPending = true;
+  anchorAtMouse();
+  if (currentScene) g_pressViewRotation = currentScene->viewOrientation;
+  updateMouseViewPosition();
+}
+
+void rotateViewByDrag(Scene& scene) {
+  const int dx = g_moveX - g_anchorX, dy = g_moveY - g_anchorY;
+  if (dx == 0 && dy == 0) return;
+  const Rotation turned = g_pressViewRotation * dragStep(dx, dy);
+  scene.viewOrientation = turned;
+  const int mode = scene.mode.value;
+  replaceViewHandles(mode);
+  cachedCameraMatrix = worldToViewMatrix(scene);
+  g_anchorX = g_moveX;
+  g_anchorY = g_moveY;
+  g_pressViewRotation = turned;
+  if ((mode & kBackfaceSelect) && (mode & (kAnimationMode | kModellingMode))) {
+    refreshSelectedVisualAid();
+    return;
+  }
+  if ((mode & kPaintMode) && (mode & kBrushSubMode))
+    if (Brush* brush = sceneBrush()) brush->showHandles();
+}
+
+namespace {
+
+void zoomStep(Scene& scene) {
+  const float dy = float(g_moveY - g_anchorY);
+  const float scale = dy > 0 ? startViewScale * (1 + 0.002f * dy) : startViewScale / (1 - 0.002f * dy);
+  setViewZoom(scale, scene);
+}
+
+void panStep(Scene& scene) {
+  updateMouseViewPosition();
+  const float zoom = scene.viewScale.x != 0 ? scene.viewScale.x : 1;
+  const Vec3<float> moved{mouseViewPosition.x - panStartViewPosition.x, mouseViewPosition.y - panStartViewPosition.y, 0};
+  const Vec3<float> back = scene.viewOrientation.inverse().rotateVector(moved);
+  scene.viewCenter = {g_pressViewCentre.x + back.x / zoom, g_pressViewCentre.y + back.y / zoom,
+                      g_pressViewCentre.z + back.z / zoom};
+  cachedCameraMatrix = worldToViewMatrix(scene);
+}
+
+// An Alt drag chooses once the mouse has left a small box: mainly sideways rolls, else zooms.
+void resolveAltDrag(Scene& scene) {
+  const int dx = std::abs(g_moveX - g_anchorX), dy = std::abs(g_moveY - g_anchorY);
+  if (dx <= 2 && dy < 3) return;
+  g_altDragPending = false;
+  if (dy < dx) {
+    g_ctrlRightDrag = true;
+  } else {
+    g_viewZoomDrag = true;
+    startViewScale = scene.viewScale.x;
+  }
+}
+
+void toolRadiusStep(Scene& scene) {
+  FD<float, Single>* radius = toolRadiusField(scene.mode.value);
+  if (!radius) return;
+  const float zoom = scene.viewScale.x != 0 ? scene.viewScale.x : 1;
+  radius->set(std::fabs(startToolRadius - 0.002f * float(g_moveY - g_anchorY) / zoom));
+}
+
+}  // namespace
+
+void dragView3D() {
+  Scene* scene = currentScene.get();
+  if (!scene) return;
+  if (g_altDragPending) resolveAltDrag(*scene);
+  if (g_rightDrag || g_ctrlRightDrag) return rotateViewByDrag(*scene);
+  if (g_viewZoomDrag) return zoomStep(*scene);
+  if (g_toolRadiusDrag) return toolRadiusStep(*scene);
+  if (g_middleDrag) return panStep(*scene);
+}
+
+void endViewDrag() {
+  editDragActive = false;
+  g_viewZoomDrag = false;
+  g_altDragPending = false;
+  g_toolRadiusDrag = false;
+  if (g_viewCursorHidden) setViewCursorVisible(true);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The state the control-line tools keep between mouse messages (editDragState), and the starts of
+// the view's navigation drags (pan, free rotation, roll, zoom, tool radius) with the rotation step
+// of a running rotation drag.
+
+#include "core/array.h"
+#include "core/values.h"
+
+class NurbsPatch;
+class Scene;
+
+// One planned control-line insert into a patch: the patch, the line it follows, the parameter
+// between its two lines and the side. The insert planning fills these.
+struct Insert {
+  NurbsPatch* patch = nullptr;  // not owned
+  int line = 0;
+  float parameter = 0;
+  bool side = false;
+};
+
+struct EditDragState {
+  // 0 no control-line tool; 1 the insert or cut tool is armed; 2 a line is placed on a segment;
+  // 3 the whole-row or whole-column preview is frozen; 4 the completion options wait for Done.
+  int insertMode = 0;
+  M_<Insert> pendingInserts;
+  M_<Insert> pendingInsertsOtherWay;
+  M_<Insert> savedInserts;
+  M_<Insert> savedInsertsOtherWay;
+  M_<Insert> netInserts;
+  M_<Insert> netInsertsOtherWay;
+  int netSpanA = 0, netSpanB = 0;
+  NurbsPatch* insertPatch = nullptr;  // not owned
+  bool insertSnappedToMirror = false;
+  bool insertSide = false;
+  bool savedInsertSide = false;
+  float insertParameter = 0;
+  bool insertReversed = false;
+  int lineRow = 0, lineColumn = 0;
+  int savedLineRow = 0, savedLineColumn = 0;
+  bool previewFound = false;
+  int previewPatchIndex = 0;
+  NurbsPatch* previewPatch = nullptr;  // not owned
+  bool previewIsColumn = false;
+  float previewParameter = 0;
+  int previewPointIndex = 0;
+  bool previewSide = false;
+  M_<int> netRows;
+  bool previewBusy = false;
+  bool insertStop = false;
+  bool cutInsteadOfInsert = false;
+
+  // What clearEditState does to it: the pending inserts go and no tool is armed.
+  void clearPending();
+  // The frozen preview of mode 3: the pending records, line and side become the saved ones.
+  void freezePreview();
+};
+
+extern EditDragState editDragState;
+
+// The navigation drags (with g_middleDrag, g_rightDrag and g_ctrlRightDrag of view/pointer_state.h).
+extern bool g_viewZoomDrag;
+extern bool g_altDragPending;
+extern bool g_toolRadiusDrag;
+// mouseViewPosition at the start of a pan, the tool radius at the start of a tool-radius drag, the
+// view scale at the start of a zoom drag.
+extern Vec3<float> panStartViewPosition;
+extern float startToolRadius;
+extern float startViewScale;
+
+// A middle press (or the left dispatcher): a pan drag from the mouse's view position.
+void startViewPan();
+// A drag that sizes the modelling tug or the paint brush.
+void startToolRadiusDrag();
+// A free rotation drag anchored at the last mouse position.
+void startViewRotateDrag();
+// An Alt drag: waits for its first movement to become a roll or a zoom.
+void startAltViewDrag();
+// One rotation step of a running rotation (g_rightDrag) or roll (g_ctrlRightDrag) drag.
+void rotateViewByDrag(Scene& scene);
+// A move of the mouse while the 3D view holds it: the step of whichever navigation drag runs.
+void dragView3D();
+// The release of the button that held the 3D view: the edit drag and the navigation flags of this
+// file end and a cursor hidden by a grab is shown again.
+void endViewDrag();

@@ -1,0 +1,137 @@
+#include "view/handle_hover.h"
+
+#include <cmath>
+
+#include "anim/path_tracks.h"
+#include "core/pick_data.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "nodes/viewpoint.h"
+#include "render/renderer.h"
+#include "view/control_point_hover.h"
+#include "view/hover_state.h"
+#include "view/tool_seams.h"
+#include "view/view_camera.h"
+#include "view/view_cursor.h"
+#include "view/view_mapping.h"
+
+int hoveredViewpointHandle = 0;
+BoneHover hoveredBone;
+
+namespace {
+
+Matrix cameraMatrix() {
+  return currentScene ? worldToViewMatrix(*currentScene) : Matrix{};
+}
+
+// A part's handle: its ik position through the camera while ik is on, else its drawn origin.
+Vec3<float> partHandle(Art& part, const Matrix& camera) {
+  if (part.ik.value) return carried(camera, part.ikPos.value);
+  return carried(camera, carried(part.worldMatrix, {0, 0, 0}));
+}
+
+// The foot of p on the segment a-b, when it falls within the segment and within pickTolerance of it.
+bool footOnSegment(const Vec3<float>& a, const Vec3<float>& b, const Vec3<float>& p, Vec3<float>& foot) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float length2 = dx * dx + dy * dy;
+  if (length2 == 0) return false;
+  const float t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2;
+  if (t < 0 || t > 1) return false;
+  foot = {a.x + t * dx, a.y + t * dy, 0};
+  return std::hypot(p.x - foot.x, p.y - foot.y) < pickTolerance;
+}
+
+}  // namespace
+
+bool hitTestXRayParts(Quiltex& model, bool perspective) {
+  pickedNode = nullptr;
+  const Matrix camera = cameraMatrix();
+  if (Art* selected = asPart(selectedNodeIfAny())) {
+    const Vec3<float> h = partHandle(*selected, camera);
+    if (hitTestHandle(perspective, h.x, h.y, h.z)) {
+      pickedNode = selected;
+      return true;
+    }
+  }
+  bool found = false;
+  for (int i = model.flatParts.count - 1; i >= 0; --i) {
+    Art& part = *model.flatParts.data[i];
+    const Vec3<float> h = partHandle(part, camera);
+    if (!hitTestNearestArtHandle(perspective, h.x, h.y, h.z)) continue;
+    dragTarget = &part;
+    pickedNode = &part;
+    found = true;
+  }
+  return found;
+}
+
+bool hoverSelectedPartCursor(Quiltex& model) {
+  partCageClueKind = 0;
+  if (model.xRay.value && hitTestXRayParts(model, perspectiveView != 0)) {
+    dragTarget = pickedNode;
+    pointUnderMouse = true;
+    partCageClueKind = 2;
+    chooseViewCursor(kHandleHoverCursor);
+    return true;
+  }
+  if (addBoneToolState() == 0 && g_chosenViewCursor != kPlainViewCursor) chooseViewCursor(kPlainViewCursor);
+  return false;
+}
+
+void hoverBones(Quiltex& model) {
+  const Matrix camera = cameraMatrix();
+  const Vec3<float> mouse{mouseViewPosition.x, mouseViewPosition.y, 0};
+  for (int i = model.flatParts.count - 1; i >= 0; --i) {
+    Art& parent = *model.flatParts.data[i];
+    const Vec3<float> start = carried(camera, carried(parent.worldMatrix, {0, 0, 0}));
+    for (int c = parent.part.value.count - 1; c >= 0; --c) {
+      Art* child = asPart(parent.part.value.data[c].get());
+      if (!child) continue;
+      const Vec3<float> end = carried(camera, carried(child->worldMatrix, {0, 0, 0}));
+      Vec3<float> foot;
+      if (!footOnSegment(start, end, mouse, foot)) continue;
+      const float dx = end.x - start.x, dy = end.y - start.y;
+      hoveredBone = {&parent, child, c,
+                     std::fabs(dy) < std::fabs(dx) ? (foot.x - start.x) / dx : (foot.y - start.y) / dy};
+      chooseViewCursor(kOverBoneCursor);
+      setAddBoneToolState(2);
+      return;
+    }
+  }
+  chooseViewCursor(kAwayFromBoneCursor);
+  setAddBoneToolState(1);
+}
+
+bool hoverViewpointHandles(Viewpoint& viewpoint) {
+  const Matrix camera = cameraMatrix();
+  const bool perspective = perspectiveView != 0;
+  const Vec3<float> position = viewpoint.position.value, up = viewpoint.up.value;
+  const struct {
+    Vec3<float> point;
+    int handle;
+  } handles[] = {{position, 2},
+                 {viewpoint.lookAt.value, 3},
+                 {{position.x + up.x, position.y + up.y, position.z + up.z}, 1}};
+  for (const auto& h : handles) {
+    const Vec3<float> view = carried(camera, h.point);
+    if (!hitTestHandle(perspective, view.x, view.y, view.z)) continue;
+    hoveredViewpointHandle = h.handle;
+    return true;
+  }
+  return false;
+}
+
+bool hoverNurbsTrackKeys(NurbsTrack& track) {
+  cachedCameraMatrix = cameraMatrix();
+  const M_<Vec3<float>>& keys = track.keyValue.value;
+  for (int i = keys.count - 1; i >= 0; --i) {
+    if (!hitTestPointNearest(perspectiveView != 0, carried(cachedCameraMatrix, keys.data[i]))) continue;
+    dragTarget = &track;
+    hoveredSelectionIndex = i;
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the 3D view asks of the tool nodes that have no node class yet (the bone, line-drawing and
+// lathe creation tools, the transform tools' levers, the animation lever). Until they exist each
+// answer is the tool's idle state, so the view behaves as if no such tool were in use.
+
+class Art;
+class Node;
+
+// The AddBone tool's state: 0 idle, 1 away from bones, 2 over a bone.
+int addBoneToolState();
+void setAddBoneToolState(int state);
+// The DrawNurbsLine tool's state: 2 while a line is drawn.
+int drawNurbsLineToolState();
+// The AddLathe tool has a lathe in progress; the AddNurbsLine tool has a line in progress.
+bool latheInProgress();
+bool nurbsLineInProgress();
+// The animation lever node, none until it exists; its reset onto a part does nothing meanwhile.
+Node* animLeverNode();
+// The hover kind of the part-cage clue: 0 nothing, 1 an animation-lever handle, 2 a part, 5 a patch.
+extern int partCageClueKind;
+// The transform tool's leverSelection field: how many points a lever needs (the tool's default).
+int leverSelection();
+// Control lines are chosen for deletion (the line-delete tool's state).
+bool lineDeleteChosen();
+// Whether the back-face toggle hides control point i of the patch; no point is flagged yet.
+class NurbsPatch;
+bool isControlPointHidden(NurbsPatch& patch, int index);
+// The Radial Tug tool, one for the run: a generic node of its type, made on first use.
+Node* radialTugTool();
