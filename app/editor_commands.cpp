@@ -10,6 +10,7 @@
 #include "commands/undo_redo.h"
 #include "core/editor_hooks.h"
 #include "net/chat_win.h"
+#include "ui/scene_tree_menu.h"
 #include "ui/window_stack.h"
 
 namespace {
