@@ -27,6 +27,7 @@ class EditDrag : public ::testing::Test {
     g_rightDrag = g_ctrlRightDrag = g_middleDrag = g_viewCaptured = false;
     g_view3DWidth = g_view3DHeight = 0;
     g_pressViewRotation = Rotation{};
+    cachedCameraMatrix = Matrix{};  // a turn drag recomputes the camera
     endViewDrag();
     editDragState = EditDragState();
   }
