@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -332,11 +333,12 @@ void sendMouse(WindowEventKind kind, int x, int y, MouseButton button = MouseBut
   g_mainWindow->pushSyntheticEvent(event);
 }
 
-// Runs the loop until the synthetic events are handled, then idle frames for the given time.
+// Runs the loop until the synthetic events are handled, then for the given wall time: an idle loop
+// waits for events instead of drawing, so the frame clock alone may not reach the end.
 void runLoopFor(double seconds) {
   for (int i = 0; i < 20; ++i) mainLoopPass();
-  const double end = g_frameTime + seconds;
-  while (g_frameTime < end) mainLoopPass();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) mainLoopPass();
 }
 
 void hover(const Menu& menu, const MenuItem& item) {
