@@ -28,7 +28,7 @@ void installEditorCommandServices() {
   hooks.newestSnapshot = [] { return g_redoTop; };
   hooks.chatWindowOpen = [] { return chatWindow && isWindowOpen(chatWindow.get()); };
   hooks.isChatWindow = [](const Window* window) { return dynamic_cast<const ChatWin*>(window) != nullptr; };
-  g_sceneTreeMenuBuilder = buildSceneTreeMenu;
+  hooks.addSceneTreeMenuEntries = buildSceneTreeMenu;
 }
 
 void installShortcutKeys() {

@@ -89,7 +89,7 @@ void installEditorHooks() {
   };
   hooks.refreshWindowTitle = showWindowTitle;
   hooks.hoverControlPoint = hoverControlPointHook;
-  g_setViewCursor = setWindowCursor;
+  g_editorHooks.setViewCursor = setWindowCursor;
   installPickHooks();
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;

@@ -20,6 +20,7 @@ class Node;
 struct PickData;
 class Scene;
 class String;
+class Menu;             // ui/menu.h
 class Window;           // ui/window.h
 struct WorldListEntry;  // ui/control_panel.h
 
@@ -53,6 +54,8 @@ struct EditorHooks {
   bool (*isDoubleClick)() = nullptr;
   // The scene tree menu's copy item: the command layer's copy (unset: the rows are copied by ui/).
   void (*copySceneTreeRows)() = nullptr;
+  // Adds the selected row's entries to the scene tree menu after its copy item (unset: copy alone).
+  void (*addSceneTreeMenuEntries)(Menu& menu) = nullptr;
   // What the key dispatch (commands/key_dispatch) asks of the chat window.
   bool (*chatWindowOpen)() = nullptr;
   bool (*isChatWindow)(const Window* window) = nullptr;
@@ -76,6 +79,8 @@ struct EditorHooks {
   void (*pickViewpoint)(Node* viewpoint, const PickData& pick) = nullptr;
   void (*refreshDrawnLineDisplay)() = nullptr;
   void (*placeAnimationModeHandles)() = nullptr;
+  // Shows one of the program's drawn cursors by number (unset: the view's choice is only remembered).
+  void (*setViewCursor)(int id) = nullptr;
 
   // --- animation ---
   void (*recordViewpointKeys)(Node* viewpoint) = nullptr;

@@ -27,7 +27,6 @@ void copySceneTreeRows() {
 
 }  // namespace
 
-void (*g_sceneTreeMenuBuilder)(Menu& menu) = nullptr;
 Ptr<Node> g_menuSlotNode;
 int g_menuSlotField = -1;
 int g_pickedElement = -1;
@@ -37,7 +36,7 @@ void openSceneTreeMenu(SceneTree& tree, int x, int y) {
   setOpenMenu(menu);
   if (currentScene && currentScene->selLine.value != 0)
     menu->items.append(new MenuItem_(copySceneTreeRows, menu, 16, 16, 176, 176, "copy (Ctrl C)"));
-  if (g_sceneTreeMenuBuilder) g_sceneTreeMenuBuilder(*menu);
+  if (g_editorHooks.addSceneTreeMenuEntries) g_editorHooks.addSceneTreeMenuEntries(*menu);
   menu->layout();
   menu->x = tree.x + x;
   menu->y = tree.y + y;
