@@ -153,7 +153,8 @@ namespace {
 void checkPatchOwnerPairs(const Quiltex& model, const M_<int>& pairs, int patchCount) {
   for (int pos = 0; pos + 1 < pairs.count; pos += 2) {
     if (pairs.data[pos] < 0)
-      fail(model, String("patchOwner entry ") + String(pos) + " counts " + String(pairs.data[pos]) + " vertices");
+      fail(model,
+           String("patchOwner entry ") + String(pos) + " counts " + String(pairs.data[pos]) + " vertices");
     const int patch = pairs.data[pos + 1];
     if (patch < 0 || patch >= patchCount)
       fail(model, String("patchOwner entry ") + String(pos + 1) + ": patch " + String(patch) +
