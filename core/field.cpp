@@ -7,14 +7,14 @@
 // ---------------------------------------------------------------------------
 
 Field::~Field() {
-  for (const S_Route& record : routeList)
+  for (const S_Route& record : routeList.get())
     if (record.targetNode) record.targetNode->forgetRouteSource(this);
 }
 
 void Field::addRouteRecord(const S_Route& record) {
   if (!record.targetField || record.targetField->typeCode() != typeCode())
     throw FieldTypeMismatch{this, record.targetField};
-  routeList.append(record);
+  routeList.edit().append(record);
   if (record.targetNode) record.targetNode->noteRouteSource(this);
 }
 
@@ -26,8 +26,9 @@ void Field::addRoute(Node* ownNode, Node* interfaceNode, Field* interfaceField) 
 }
 
 void Field::retargetRoutes(Node* from, Node* to) {
+  if (routeList.get().count == 0) return;
   bool moved = false;
-  for (S_Route& record : routeList) {
+  for (S_Route& record : routeList.edit()) {
     if (record.targetNode != from) continue;
     record.targetNode = to;
     record.targetField = to->field(record.targetIndex);
@@ -39,22 +40,26 @@ void Field::retargetRoutes(Node* from, Node* to) {
 }
 
 bool Field::hasRoute(const Field* target) const {
-  for (int i = routeList.count - 1; i >= 0; --i)
-    if (routeList.data[i].targetField == target) return true;
+  const M_<S_Route>& records = routeList.get();
+  for (int i = records.count - 1; i >= 0; --i)
+    if (records.data[i].targetField == target) return true;
   return false;
 }
 
 void Field::removeRoutesTo(const Node* target) {
-  for (int i = routeList.count - 1; i >= 0; --i)
-    if (routeList.data[i].targetNode == target) routeList.erase(i);
+  if (routeList.get().count == 0) return;
+  M_<S_Route>& records = routeList.edit();
+  for (int i = records.count - 1; i >= 0; --i)
+    if (records.data[i].targetNode == target) records.erase(i);
 }
 
 void Field::removeRouteRecord(int i) {
-  if (i < 0 || i >= routeList.count) throw &routeList;
-  Node* target = routeList.data[i].targetNode;
-  routeList.erase(i);
+  M_<S_Route>& records = routeList.edit();
+  if (i < 0 || i >= records.count) throw &records;
+  Node* target = records.data[i].targetNode;
+  records.erase(i);
   if (!target) return;
-  for (const S_Route& record : routeList)
+  for (const S_Route& record : records)
     if (record.targetNode == target) return;
   target->forgetRouteSource(this);
 }
@@ -94,8 +99,8 @@ void FD<T, Single>::set(const T& newValue) {
     if (this->propagating) return;
     PropagationGuard guard(this->propagating);
     const Rotation sent = value;
-    for (int i = this->routeList.count - 1; i >= 0; --i)
-      if (i < this->routeList.count) routeTarget<FD>(this->routeList, i)->set(sent);
+    for (int i = this->routeList.get().count - 1; i >= 0; --i)
+      if (i < this->routeList.get().count) routeTarget<FD>(this->routeList.get(), i)->set(sent);
   }
 }
 
@@ -112,8 +117,8 @@ void FD<T, Single>::copyFrom(const FD* source) {
   if constexpr (std::is_same_v<T, Rotation>) {
     if (this->propagating) return;
     PropagationGuard guard(this->propagating);
-    for (int i = this->routeList.count - 1; i >= 0; --i)
-      if (i < this->routeList.count) routeTarget<FD>(this->routeList, i)->copyFrom(source);
+    for (int i = this->routeList.get().count - 1; i >= 0; --i)
+      if (i < this->routeList.get().count) routeTarget<FD>(this->routeList.get(), i)->copyFrom(source);
   }
 }
 
@@ -129,7 +134,7 @@ void FD<T, Single>::setAndRoute(const T& newValue) {
   // A copy: newValue may live in a field that the receivers change.
   const T sent = newValue;
   set(sent);
-  for (int i = 0; i < this->routeList.count; ++i) routeTarget<FD>(this->routeList, i)->set(sent);
+  for (int i = 0; i < this->routeList.get().count; ++i) routeTarget<FD>(this->routeList.get(), i)->set(sent);
 }
 
 // ---------------------------------------------------------------------------
@@ -162,7 +167,7 @@ template <class T>
 void FD<T, Multiple>::setAndRoute(const M_<T>& newValue) {
   const M_<T> sent = newValue;
   set(sent);
-  for (int i = 0; i < this->routeList.count; ++i) routeTarget<FD>(this->routeList, i)->set(sent);
+  for (int i = 0; i < this->routeList.get().count; ++i) routeTarget<FD>(this->routeList.get(), i)->set(sent);
 }
 
 // ---------------------------------------------------------------------------

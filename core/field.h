@@ -16,6 +16,7 @@
 // FieldWriter<T,K> (core/field_write.cpp); the FD templates forward to them.
 
 #include <type_traits>
+#include <utility>
 
 #include "core/array.h"
 #include "core/field_type_code.h"
@@ -103,6 +104,33 @@ struct FieldTypeMismatch {
 // The interface through which the reader, the writers, the control panel and the
 // script compiler use a field without knowing its type. The order of the
 // operations follows the field's published interface.
+// The routes that leave a field. Most fields of a scene have none, so the list lives out of line
+// and is made by the first record: a field without routes holds one null pointer.
+class RouteList {
+ public:
+  RouteList() = default;
+  RouteList(const RouteList& other) : list_(other.list_ ? new M_<S_Route>(*other.list_) : nullptr) {}
+  RouteList& operator=(const RouteList& other) {
+    RouteList copy(other);
+    std::swap(list_, copy.list_);
+    return *this;
+  }
+  ~RouteList() { delete list_; }
+
+  const M_<S_Route>& get() const { return list_ ? *list_ : none(); }
+  M_<S_Route>& edit() {
+    if (!list_) list_ = new M_<S_Route>;
+    return *list_;
+  }
+
+ private:
+  static const M_<S_Route>& none() {
+    static const M_<S_Route> empty;
+    return empty;
+  }
+  M_<S_Route>* list_ = nullptr;
+};
+
 class Field {
  public:
   Field() = default;
@@ -142,7 +170,7 @@ class Field {
   bool hasRoute(const Field* target) const;
 
   // The route list; records are added only through addRouteRecord and addRoute.
-  const M_<S_Route>* routes() const { return &routeList; }
+  const M_<S_Route>* routes() const { return &routeList.get(); }
 
   virtual int skipValue(const String& text, int pos) = 0;
 
@@ -165,7 +193,7 @@ class Field {
   void retargetRoutes(Node* from, Node* to);
 
  protected:
-  M_<S_Route> routeList;
+  RouteList routeList;
   unsigned char isLink = 0;
   // Raised while a field passes an event on to its own routes, so that a cycle
   // of routes ends instead of recursing without bound.
