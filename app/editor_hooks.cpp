@@ -19,6 +19,7 @@
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
 #include "media/media_files.h"
+#include "media/live_midi.h"
 #include "model/art.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
@@ -32,6 +33,7 @@
 #include "nodes/export_options.h"
 #include "nodes/function.h"
 #include "nodes/viewpoint.h"
+#include "render/live_formant_frame_step.h"
 #include "render/network_frame_steps.h"
 #include "render/renderer.h"
 #include "sceneio/export_vrml_x3d.h"
@@ -129,6 +131,7 @@ void installEditorHooks() {
     auto* settings = dynamic_cast<OpenNetFile*>(g_openNetFile.get());
     if (sessionConnected && settings) pollSession(*settings, now);
   };
+  g_liveFormantFrameStep = liveMidiFrameStep;
   g_sendTouchToServer = sendNetEvent;
   g_openInMediaPlayer = [](const String& path) { openInMediaPlayer(path); };
   hooks.exportPovRayMovie = [](int) {

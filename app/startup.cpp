@@ -29,6 +29,7 @@
 #include "core/modified.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
+#include "media/live_midi.h"
 #include "core/scene.h"
 #include "model/art.h"
 #include "nodes/grid.h"
@@ -253,7 +254,8 @@ bool startUp(const StartUpOptions& options) {
   return true;
 }
 
-// In this order: the recovery files, the renderer, the windows (they show nodes), the open scene with
+// In this order: the recovery files, the renderer, the windows (they show nodes), the MIDI ports
+// and the live formants, the open scene with
 // every reference into it, the global objects (the view's tool nodes, then the commands' option and
 // dialog nodes), the main window and the log. Nothing that holds a node is left for the statics'
 // destruction at exit.
@@ -265,6 +267,7 @@ void shutDown() {
   setOpenMenu(nullptr);
   closeAllWindows();
   releaseToolBars();
+  releaseLiveMidi();
   sceneTreeWindow = Ptr<SceneTree>();
   demoControlPanel() = Ptr<ControlPanel>();
   releaseOpenScene();

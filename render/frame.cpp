@@ -24,6 +24,7 @@
 #include "render/geometry_drawing.h"
 #include "render/gizmo_scene.h"
 #include "render/grid_lines.h"
+#include "render/live_formant_frame_step.h"
 #include "render/network_frame_steps.h"
 #include "render/renderer.h"
 
@@ -49,6 +50,7 @@ bool g_recordingScreen = false;
 bool g_renderOnEvent = false;
 void* g_movieFrameBuffer = nullptr;
 void (*g_walkFrameStep)(double now) = nullptr;
+void (*g_liveFormantFrameStep)() = nullptr;
 void (*g_sessionFrameStep)(double now) = nullptr;
 
 namespace {
@@ -300,6 +302,7 @@ void renderFrame() {
   if (g_walkFrameStep) g_walkFrameStep(now);
   pollDownloadQueue();
   if (g_sessionFrameStep) g_sessionFrameStep(now);
+  if (g_liveFormantFrameStep) g_liveFormantFrameStep();
   emptyRebuiltNodes();
   g_frameTime = millisecondClock() * 0.001;
   Scene* scene = drawnScene();
