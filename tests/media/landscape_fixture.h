@@ -16,6 +16,7 @@
 #include "media/live_midi.h"
 #include "media/sound_nodes.h"
 #include "platform/message_box.h"
+#include "platform/sound.h"
 #include "tests/media/sound_fixture.h"
 #include "tests/model/patch_model.h"
 #include "tests/ui/ui_fixture.h"
@@ -33,6 +34,8 @@ class LandscapeTest : public PatchModel, public ::testing::Test {
   }
   void TearDown() override {
     releaseLiveMidi();
+    stopSound();  // a replay started the scene's wav
+    shutDownSound();
     resetUserInterface();
     sceneTreeRows = previousRows;
     currentScene = previousScene;
