@@ -96,18 +96,11 @@ bool larynxListsChords(Oscillator& oscillator, const Chords& chords) {
 }
 
 // The partial rows of the oscillators of a track that share the larynx, from the last to the
-// first: for the patches of the Formants of a first Filter, or for a first NurbsPatch.
+// first.
 void recomputeTrackRows(Track& track, Node* larynx) {
   for (int s = track.sound.value.count - 1; s >= 0; --s) {
     auto* oscillator = dynamic_cast<Oscillator*>(track.sound.value[unsigned(s)].get());
-    if (!oscillator || oscillator->larynx.value.get() != larynx || oscillator->filter.value.count == 0) continue;
-    Node* first = oscillator->filter.value[0u].get();
-    if (auto* filter = dynamic_cast<Filter*>(first)) {
-      for (const Ptr<Node>& f : filter->formant.value)
-        if (auto* formant = dynamic_cast<Formant*>(f.get())) computePartialRows(*oscillator, formant->patch.value.get());
-    } else if (dynamic_cast<NurbsPatch*>(first)) {
-      computePartialRows(*oscillator, first);
-    }
+    if (oscillator && oscillator->larynx.value.get() == larynx) computeFirstFilterRows(*oscillator);
   }
 }
 

@@ -107,6 +107,17 @@ void computePartialRows(Oscillator& oscillator, Node* patchNode) {
   });
 }
 
+void computeFirstFilterRows(Oscillator& oscillator) {
+  if (oscillator.filter.value.count == 0) return;
+  Node* first = oscillator.filter.value[0u].get();
+  if (auto* filter = dynamic_cast<Filter*>(first)) {
+    for (const Ptr<Node>& f : filter->formant.value)
+      if (auto* formant = dynamic_cast<Formant*>(f.get())) computePartialRows(oscillator, formant->patch.value.get());
+  } else {
+    computePartialRows(oscillator, first);
+  }
+}
+
 int renderChordsBuffer(Oscillator& oscillator, Chords& chords, Envelope* envelope, int index, int firstRow,
                        float amplitude, float x0, float xSpan, int voices, float startTime, float* output,
                        int length) {

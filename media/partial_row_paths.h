@@ -24,6 +24,9 @@ void renderFilterPath(Oscillator& oscillator, Filter& filter, float amplitude, f
 // that cannot be evaluated or a limit list shorter than the larynx's Chords.
 void computePartialRows(Oscillator& oscillator, Node* patchNode);
 
+// The rows of the oscillator's first filter: a Filter's Formant patches, or a NurbsPatch.
+void computeFirstFilterRows(Oscillator& oscillator);
+
 // One Chords of the larynx (entry `index` in larynx order): its partial rows appended to the
 // oscillator's coord and vCoord. A partial whose search does not settle ends the block there and
 // lowers the Chords' limit entry to the rows kept.

@@ -1,5 +1,6 @@
 #include "media/sound_build_key.h"
 
+#include "core/debug_log.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -7,7 +8,7 @@
 #include "media/partial_row_paths.h"
 #include "media/sound_nodes.h"
 #include "modelling/command_stand_ins.h"
-#include "nurbs/nurbs_patch.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -21,22 +22,31 @@ Node* selectedParentNode() {
   return sceneTreeRows[unsigned(parent)].node.get();
 }
 
+void report(const SoundCurveFault& fault) {
+  const String text = String("The sound build was stopped: ") + fault.reason;
+  appendDebugLog(text);
+  showMessage(text.text(), messageOk | messageIconExclamation);
+}
+
 }  // namespace
 
 void doBuildKey() {
   Node* selected = selectedNodeIfAny();
-  if (auto* patch = dynamic_cast<HarmonicPatch*>(selected)) {
-    auto* oscillator = dynamic_cast<Oscillator*>(selectedParentNode());
-    if (!oscillator) return;
-    patch->trackPitch(*oscillator);
-    patch->update();
-    patch->showHandles();
+  auto* patch = dynamic_cast<HarmonicPatch*>(selected);
+  auto* oscillator = dynamic_cast<Oscillator*>(patch ? selectedParentNode() : selected);
+  if (!patch && !oscillator) {
+    doBuild();
     return;
   }
-  if (auto* oscillator = dynamic_cast<Oscillator*>(selected)) {
-    for (const Ptr<Node>& entry : oscillator->filter.value)
-      if (auto* patch = dynamic_cast<NurbsPatch*>(entry.get())) computePartialRows(*oscillator, patch);
-    return;
+  try {
+    if (!patch) {
+      computeFirstFilterRows(*oscillator);
+    } else if (oscillator) {
+      patch->trackPitch(*oscillator);
+      patch->update();
+      patch->showHandles();
+    }
+  } catch (const SoundCurveFault& fault) {
+    report(fault);
   }
-  doBuild();
 }
