@@ -6,6 +6,7 @@
 
 #include "core/download.h"
 #include "core/global_lists.h"
+#include "render/live_formant_frame_step.h"
 #include "render/renderer.h"
 
 namespace {
@@ -20,16 +21,18 @@ class RecordedDownload : public Download {
   }
 };
 
-TEST(NetworkFrameSteps, TheWalkComesBeforeTheDownloadStepAndThePollAfterIt) {
+TEST(NetworkFrameSteps, TheWalkComesBeforeTheDownloadStepThenThePollAndTheLiveFormant) {
   steps.clear();
   RecordedDownload download;
   addPendingDownload(&download);
   g_walkFrameStep = [](double now) { steps += now > 0 ? "walk " : "no clock "; };
-  g_sessionFrameStep = [](double) { steps += "poll"; };
+  g_sessionFrameStep = [](double) { steps += "poll "; };
+  g_liveFormantFrameStep = [] { steps += "formant"; };
   renderFrame();
   g_walkFrameStep = nullptr;
   g_sessionFrameStep = nullptr;
-  EXPECT_EQ(steps, "walk download poll");
+  g_liveFormantFrameStep = nullptr;
+  EXPECT_EQ(steps, "walk download poll formant");
   EXPECT_EQ(g_downloadQue.count, 0);
 }
 
