@@ -10,6 +10,7 @@
 #include "core/random15.h"
 #include "media/curve_walker.h"
 #include "media/larynx_chords.h"
+#include "media/live_formant.h"
 #include "media/partial_row_paths.h"
 #include "media/sound_nodes.h"
 #include "nurbs/bspline.h"
@@ -141,4 +142,9 @@ void Oscillator::keepChordsEntries() {
     if (k >= int(spectralBuffers.size())) spectralBuffers.emplace_back();
     ++k;
   });
+}
+
+void chordsHandleDragEnded(Chords& chords) {
+  const AnimComposition open = openAnimComposition();
+  if (open.composition) chords.regenerate(*open.composition, *open.anim);
 }

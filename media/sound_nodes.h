@@ -357,6 +357,10 @@ class Chords : public NodeClass<Chords, Node, NodeTypeId::Chords, 16, 2>,
   M_<Vec3<float>> partialPoints;
 };
 
+// The end of a drag of one of the Chords' handles: the open animation's composition (its first
+// sound track entry) is regenerated for the Chords (media/chords_partials.cpp).
+void chordsHandleDragEnded(Chords& chords);
+
 class Larynx : public NodeClass<Larynx, Node, NodeTypeId::Larynx, 1> {
  public:
   Larynx() { setFields(&chords); }

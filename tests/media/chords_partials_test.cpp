@@ -109,7 +109,7 @@ TEST_F(ChordsRegeneration, TheLarynxsListsAreMadeAgainAndTheCompositionIsWritten
   const String previousName = currentFileName;
   currentFileName = String((inFolder.folder / "song.qltx").c_str());
 
-  played->regenerate(*composition, shown);
+  chordsHandleDragEnded(*played);  // the open animation's composition is the one regenerated
   EXPECT_EQ(played->multiple.value, (M_<float>{1, 2}));
   EXPECT_EQ(off->multiple.value.count, 0);
   EXPECT_EQ(off->amplitude.value.count, 0);
