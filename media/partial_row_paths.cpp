@@ -7,7 +7,10 @@
 #include <cmath>
 
 #include "anim/anim.h"
+#include "builds/group_build.h"
+#include "core/program_state.h"
 #include "core/random15.h"
+#include "core/scene.h"
 #include "core/selection.h"
 #include "media/curve_walker.h"
 #include "media/larynx_chords.h"
@@ -16,6 +19,8 @@
 #include "media/sound_nodes.h"
 #include "media/sound_render.h"
 #include "media/wav_files.h"
+#include "model/quiltex.h"
+#include "model/stem.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_evaluation.h"
 
@@ -40,9 +45,58 @@ Vec3<float> surfaceAt(const PatchEvalContext& context, float u, float v) {
 // The target depth of partial multiple m at the note's pitch.
 float targetDepth(float pitch, float multiple) { return -220.0f * std::exp2(pitch * 100 / 1200) * multiple / 10000; }
 
-}  // namespace
+template <class T>
+T* firstOf(const M_<Ptr<Node>>& nodes) {
+  for (const Ptr<Node>& node : nodes)
+    if (auto* found = dynamic_cast<T*>(node.get())) return found;
+  return nullptr;
+}
 
-void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPatch& patch) {
+// The part a Chords' patials come from: the part of the first Stem of the first NurbsPatch of the
+// first GroupBuild of the scene's first model. Its vertices lie in rows of rowLength, one row a
+// partial: x time, y gain / 10, z the multiple's offset.
+struct PatialsSource {
+  Art* part = nullptr;
+  int rowLength = 0;
+
+  // The gain factor and multiple of partial `row` at time x: the row's vertices walked from
+  // `next` on while the following one lies before x, never beyond the row.
+  void readAt(int row, float x, int& next, float& gain, float& multiple) const {
+    const Vec3<float>* points = part->coord.value.data + row * rowLength;
+    while (next < rowLength - 1 && points[next + 1].x < x) ++next;
+    const Vec3<float> a = points[next];
+    const Vec3<float> b = points[std::min(next + 1, rowLength - 1)];
+    const float w = b.x != a.x ? (x - a.x) / (b.x - a.x) : 0.0f;
+    gain = 10 * (a.y + w * (b.y - a.y));
+    multiple = 1 - 55.555557f * (a.z + w * (b.z - a.z));
+  }
+};
+
+// Finds the source part and gives it and the Chords' partial list their sizes: (bands + 1) rows
+// of (staves + 1) entries, the part's texture coordinates a grid (c / staves, 0.009 r).
+PatialsSource preparePatials(Chords& chords) {
+  Quiltex* model = currentScene ? firstOf<Quiltex>(currentScene->children.value) : nullptr;
+  auto* group = model ? firstOf<GroupBuild>(model->build.value) : nullptr;
+  auto* patch = group ? firstOf<NurbsPatch>(group->build.value) : nullptr;
+  auto* stem = patch ? firstOf<Stem>(patch->stem.value) : nullptr;
+  Art* part = stem ? firstOf<Art>(stem->part.value) : nullptr;
+  if (!part) throw SoundCurveFault{"a Chords with patials needs a part made by a patch's Stem in the scene's first group build"};
+  const int n = stem->staves.at(0);
+  const int rows = stem->bands.at(0) + 1;
+  if (n < 1 || rows < 1) throw SoundCurveFault{"the Stem of the patials part needs staves and bands"};
+  PatialsSource source{part, n + 1};
+  chords.partialPoints.resize(rows * source.rowLength);
+  part->uvCoord.value.resize(rows * source.rowLength);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c <= n; ++c) part->uvCoord.value[unsigned(r * source.rowLength + c)] = {float(c) / float(n), 0.009f * float(r)};
+  return source;
+}
+
+
+// One Chords of the larynx (entry `index` in larynx order): its block of partial rows appended to
+// the oscillator's coord and vCoord.
+void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPatch& patch,
+                     const PatialsSource* patials) {
   const int staves = oscillator.staves.value;
   if (staves < 1) throw SoundCurveFault{"an oscillator on a patch needs at least one stave"};
   const int rows = std::max(0, std::min(oscillator.limit.at(index), chords.multiple.value.count));
@@ -51,8 +105,12 @@ void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPat
   oscillator.coord.value.grow(rows * rowLength);
   oscillator.vCoord.value.grow(rows * rowLength);
   const PatchEvalContext context = evaluationOf(patch);
+  if (patials && rows * patials->rowLength > patials->part->coord.value.count)
+    throw SoundCurveFault{"the patials part has fewer rows of vertices than its Chords has partials"};
   for (int k = 0; k < rows; ++k) {
-    const float m = chords.multiple.value[unsigned(k)];
+    float m = chords.multiple.value[unsigned(k)];
+    float gainFactor = 1;
+    int patialsNext = 0;
     CurveStepper note(oscillator.noteCurve(), 1.0f / float(staves));
     float v = float(k) / float(rows + 1);
     for (int s = 0; s <= staves; ++s) {
@@ -60,6 +118,7 @@ void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPat
       const float u = float(s) / float(staves);
       oscillator.vCoord.value[entry] = {u, v};
       Vec3<float> p = surfaceAt(context, u, v);
+      if (patials) patials->readAt(k, p.x, patialsNext, gainFactor, m);
       note.advanceTo(p.x, -1);
       const float target = targetDepth(note.valueAt(p.x), m);
       float step = kFirstSearchStep;
@@ -84,13 +143,18 @@ void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPat
         oscillator.limit.value[unsigned(index)] = k;
         return;
       }
-      oscillator.coord.value[entry] = {p.x, p.y, p.z};
+      oscillator.coord.value[entry] = {p.x, p.y * gainFactor, p.z};
     }
   }
-  if (chords.randomize.value == 0) return;
-  for (Vec3<float>& point : oscillator.coord.value)
-    point.z += (randomFraction() * 2 - 1) * chords.randomize.value;
+  if (chords.randomize.value != 0) {
+    for (Vec3<float>& point : oscillator.coord.value) point.z += (randomFraction() * 2 - 1) * chords.randomize.value;
+  }
+  if (!patials) return;
+  M_<Vec2<float>>& uv = patials->part->uvCoord.value;
+  for (int i = 0; i < std::min(uv.count, oscillator.vCoord.value.count); ++i) uv[unsigned(i)] = oscillator.vCoord.value[unsigned(i)];
 }
+
+}  // namespace
 
 void computePartialRows(Oscillator& oscillator, Node* patchNode) {
   auto* patch = dynamic_cast<NurbsPatch*>(patchNode);
@@ -102,7 +166,12 @@ void computePartialRows(Oscillator& oscillator, Node* patchNode) {
   forEachLarynxChords(*larynx, [&](Chords& chords, Envelope*) {
     if (index >= oscillator.limit.value.count)
       throw SoundCurveFault{"an oscillator needs a limit entry for every Chords of its larynx"};
-    trackChordsRows(oscillator, chords, index, *patch);
+    if (chords.patials.value.get()) {
+      const PatialsSource patials = preparePatials(chords);
+      trackChordsRows(oscillator, chords, index, *patch, &patials);
+    } else {
+      trackChordsRows(oscillator, chords, index, *patch, nullptr);
+    }
     ++index;
   });
 }

@@ -20,17 +20,17 @@ void renderPatchPath(Oscillator& oscillator, NurbsPatch& patch, float amplitude,
 void renderFilterPath(Oscillator& oscillator, Filter& filter, float amplitude, float startTime, int voices,
                       float detune, float* buffer, int length);
 // Recomputes the oscillator's partial rows (coord, vCoord) on a patch; nothing happens for a node
-// that is not a NurbsPatch or without a Larynx. Throws SoundCurveFault for a patch or note curve
+// that is not a NurbsPatch or without a Larynx. Each Chords appends one block of rows; a partial
+// whose search does not settle ends its block there and lowers the Chords' limit entry to the rows
+// kept. A Chords whose patials is set takes each partial's gain factor and multiple from a row of
+// the patials part (the part of the first Stem of the first NurbsPatch of the first GroupBuild of
+// the scene's first model) and writes the rows' (u, v) into that part's texture coordinates. Throws SoundCurveFault for a patch or note curve
 // that cannot be evaluated or a limit list shorter than the larynx's Chords.
 void computePartialRows(Oscillator& oscillator, Node* patchNode);
 
 // The rows of the oscillator's first filter: a Filter's Formant patches, or a NurbsPatch.
 void computeFirstFilterRows(Oscillator& oscillator);
 
-// One Chords of the larynx (entry `index` in larynx order): its partial rows appended to the
-// oscillator's coord and vCoord. A partial whose search does not settle ends the block there and
-// lowers the Chords' limit entry to the rows kept.
-void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPatch& patch);
 
 // The Chords' spectral buffer of the patch's time span rendered from the coord block at
 // `firstRow` and added into the output from the patch's start; answers the coord entries the

@@ -9,10 +9,12 @@
 #include <cmath>
 #include <filesystem>
 
+#include "builds/group_build.h"
 #include "core/random15.h"
 #include "media/live_formant.h"
 #include "media/live_midi.h"
 #include "media/wav_files.h"
+#include "model/stem.h"
 #include "platform/midi_input.h"
 #include "tests/media/landscape_fixture.h"
 #include "tests/peer_programs.h"
@@ -113,6 +115,43 @@ TEST_F(SpectralPath, ARenderedPartialIsASineOfItsFrequencyAndGain) {
   EXPECT_NEAR(upwardCrossings(buffer, 22050, 66150), 220, 1);
   EXPECT_NEAR(peakOf(buffer, 22050, 66150), 0.5f, 0.01f);  // gain 0.05 x 10
   EXPECT_EQ(peakOf(buffer, 66160, buffer.size()), 0.0f);   // the rows end with the patch
+}
+
+TEST_F(SpectralPath, PatialsRowsGiveEachPartialItsGainAndMultiple) {
+  NurbsPatch& land = addLandscape(5, 11, 1, 0.05f);
+  Oscillator& osc = oscillatorWith({1, 1});
+  // The patials part: made by the Stem of the first patch of the first group build of the scene's
+  // first model, two rows of three vertices (staves 2, bands 1).
+  Ptr<Quiltex> source = new Quiltex;
+  Ptr<GroupBuild> group = new GroupBuild;
+  Ptr<NurbsPatch> patch = new NurbsPatch;
+  Ptr<Stem> stem = new Stem;
+  Ptr<Part> part = new Part;
+  part->coord.value = M_<Vec3<float>>{{0, 0.1f, 0}, {0.5f, 0.1f, 0}, {1, 0.1f, 0},
+                                      {0, 0.2f, -0.018f}, {0.5f, 0.2f, -0.018f}, {1, 0.2f, -0.018f}};
+  stem->staves.value = M_<int>{2};
+  stem->bands.value = M_<int>{1};
+  stem->part.value.append(part.get());
+  patch->stem.value.append(stem.get());
+  group->build.value.append(patch.get());
+  source->build.value.append(group.get());
+  currentScene->children.value.append(source.get());
+  chords->patials.value = part.get();
+
+  computePartialRows(osc, &land);
+  ASSERT_EQ(osc.coord.value.count, 2 * 9);
+  for (int s = 0; s <= 8; ++s) {
+    EXPECT_NEAR(osc.coord.value[unsigned(s)].y, 0.05f, 1e-5);            // gain factor 10 x 0.1
+    EXPECT_NEAR(osc.coord.value[unsigned(9 + s)].y, 0.1f, 1e-5);         // 10 x 0.2
+    EXPECT_NEAR(osc.coord.value[unsigned(9 + s)].z, -0.044f, 2e-4);      // multiple 1 + 55.6 x 0.018
+  }
+  EXPECT_EQ(chords->partialPoints.count, 6);
+  ASSERT_EQ(part->uvCoord.value.count, 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(part->uvCoord.value[unsigned(i)], osc.vCoord.value[unsigned(i)]);
+
+  stem->bands.value.resize(0);
+  using IntListField = FD<int, Multiple>*;
+  EXPECT_THROW(computePartialRows(osc, &land), IntListField);  // the Stem's bands field
 }
 
 class FilterPath : public SpectralPath {
