@@ -11,6 +11,10 @@ int nextRandom15() {
   return int((g_random15State >> 16) & 0x7FFFu);
 }
 
-float randomFraction() { return float(nextRandom15()) / 32768.0f; }
+float randomFraction() {
+  return float(nextRandom15()) / 32768.0f;
+}
 
-void seedRandom15(unsigned seed) { g_random15State = seed; }
+void seedRandom15(unsigned seed) {
+  g_random15State = seed;
+}

@@ -4,8 +4,6 @@
 // Every shaping first works out all the points it writes and checks them against the patch, so a
 // list too short or a patch too small is reported and leaves the patch as it was.
 
-#include "media/live_formant.h"
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "core/modified.h"
 #include "core/selection.h"
 #include "media/composition_output.h"
+#include "media/live_formant.h"
 #include "media/live_midi.h"
 #include "media/sound_nodes.h"
 #include "model/quiltex.h"
@@ -40,7 +39,8 @@ struct ShapingRefusal {
 
 template <class T>
 const T& entryOf(const M_<T>& list, int i, const char* listName) {
-  if (i < 0 || i >= list.count) throw ShapingRefusal{std::string("its ") + listName + " list is shorter than its freq list"};
+  if (i < 0 || i >= list.count)
+    throw ShapingRefusal{std::string("its ") + listName + " list is shorter than its freq list"};
   return list[unsigned(i)];
 }
 
@@ -56,7 +56,8 @@ PatchShape shapeOf(NurbsPatch& patch) {
   shape.points = patch.point.value.count;
   if (shape.columns < 1) throw ShapingRefusal{"its patch has no columns"};
   if (!patch.model) throw ShapingRefusal{"its patch belongs to no model"};
-  if (patch.cpIndex.value.count < shape.points) throw ShapingRefusal{"its patch is not joined to its model's points"};
+  if (patch.cpIndex.value.count < shape.points)
+    throw ShapingRefusal{"its patch is not joined to its model's points"};
   return shape;
 }
 
@@ -77,7 +78,8 @@ void applyWrites(NurbsPatch& patch, int columns, const std::vector<PointWrite>& 
 void reportRefusal(Formant& formant, const char* kind, const ShapingRefusal& refusal) {
   if (formant.refusalReported) return;
   formant.refusalReported = true;
-  const String text = String("The ") + kind + " " + formant.name + " cannot shape its patch: " + refusal.reason.c_str() + ".";
+  const String text =
+      String("The ") + kind + " " + formant.name + " cannot shape its patch: " + refusal.reason.c_str() + ".";
   appendDebugLog(text);
   showMessage(text.text(), messageOk | messageIconExclamation);
 }
@@ -97,7 +99,9 @@ void forEachBandColumn(const Formant& formant, int columns, Visit&& visit) {
   }
 }
 
-bool interiorColumn(int j, int columns) { return j > 0 && j < columns - 1; }
+bool interiorColumn(int j, int columns) {
+  return j > 0 && j < columns - 1;
+}
 
 // Row 1's depth may not lie above the surface's zero line.
 float firstRowDepth(float f, float b, bool zeroIsAbove) {
@@ -161,7 +165,8 @@ void shapeFormantPatch(Formant& formant, const char* kind, Writes&& writesFor) {
 }  // namespace
 
 void Formant::shapePatch() {
-  shapeFormantPatch(*this, "Formant", [this](NurbsPatch&, int columns) { return formantWrites(*this, columns); });
+  shapeFormantPatch(*this, "Formant",
+                    [this](NurbsPatch&, int columns) { return formantWrites(*this, columns); });
 }
 
 void LowPass::shapePatch() {
@@ -229,7 +234,8 @@ std::vector<PointWrite> midiFormantWrites(MidiFormant& formant, int columns) {
     formant.noteChanged[std::size_t(e)] = false;
     const float F = formant.noteFrequency(e);
     const float w = float(formant.bw.at(e)) * 5;
-    const float low = e == 0 ? 0 : (formant.noteFrequency(e - 1) + 5.0f * float(formant.bw.at(e - 1)) + F - w) / 2;
+    const float low =
+        e == 0 ? 0 : (formant.noteFrequency(e - 1) + 5.0f * float(formant.bw.at(e - 1)) + F - w) / 2;
     const float high =
         e == notes - 1 ? 0 : (formant.noteFrequency(e + 1) - 5.0f * float(formant.bw.at(e + 1)) + w + F) / 2;
     const int line = formant.vLine.at(e);
@@ -272,10 +278,12 @@ void reshapeLiveLandscape(MidiFormant& formant, NurbsPatch& patch) {
     const PatchShape shape = shapeOf(patch);
     applyWrites(patch, shape.columns, midiFormantWrites(formant, shape.columns), "MidiFormant");
   } catch (const ShapingRefusal& refusal) {
-    appendDebugLog(String("The MidiFormant ") + formant.name + " cannot shape its patch: " + refusal.reason.c_str());
+    appendDebugLog(String("The MidiFormant ") + formant.name +
+                   " cannot shape its patch: " + refusal.reason.c_str());
     return;
   } catch (...) {
-    appendDebugLog(String("The MidiFormant ") + formant.name + " cannot shape its patch: a note list is shorter than pitch");
+    appendDebugLog(String("The MidiFormant ") + formant.name +
+                   " cannot shape its patch: a note list is shorter than pitch");
     return;
   }
   afterFormantReshape(patch);
@@ -283,8 +291,8 @@ void reshapeLiveLandscape(MidiFormant& formant, NurbsPatch& patch) {
 
 // The live formant's first notes retune the Formants of a Filter, one note per Formant.
 void retuneFilterFormants(MidiFormant& live, Filter& filter) {
-  const int count = std::min({live.peak.value.count, filter.formant.value.count, live.pitch.value.count,
-                              live.cent.value.count});
+  const int count = std::min(
+      {live.peak.value.count, filter.formant.value.count, live.pitch.value.count, live.cent.value.count});
   for (int i = 0; i < count; ++i) {
     auto* formant = dynamic_cast<Formant*>(filter.formant.value[unsigned(i)].get());
     if (!formant) continue;

@@ -12,10 +12,16 @@
 
 namespace {
 
-int columnsOf(const HarmonicPatch& patch) { return int(patch.dim.value.x); }
-int rowsOf(const HarmonicPatch& patch) { return int(patch.dim.value.y); }
+int columnsOf(const HarmonicPatch& patch) {
+  return int(patch.dim.value.x);
+}
+int rowsOf(const HarmonicPatch& patch) {
+  return int(patch.dim.value.y);
+}
 
-Vec3<float> midpoint(Vec3<float> a, Vec3<float> b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}; }
+Vec3<float> midpoint(Vec3<float> a, Vec3<float> b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+}
 
 // The design points and weights as a grid being regridded, row by row.
 struct DesignGrid {
@@ -146,13 +152,14 @@ Vec3<float> HarmonicPatch::surfaceAt(float uFraction, float vFraction) {
   const float v = v0 + vFraction * (v1 - v0);
   const float* weights = weight.value.count > 0 ? weight.value.data : nullptr;
   if (uFraction == 1)
-    return nurbsCurvePoint3(nv - 1, vDegree, vKnot.value.data, lastColumnPoints.data, lastColumnWeights.data, v);
+    return nurbsCurvePoint3(nv - 1, vDegree, vKnot.value.data, lastColumnPoints.data, lastColumnWeights.data,
+                            v);
   if (vFraction == 1)
     return nurbsCurvePoint3(nu - 1, uDegree, uKnot.value.data, point.value.data + (nv - 1) * nu,
                             weights ? weights + (nv - 1) * nu : nullptr, u);
   Vec3<float> result{0, 0, 0};
-  nurbsSurfacePoint(uKnot.value.data, vKnot.value.data, nu, nv, uDegree + 1, vDegree + 1, point.value.data, weights,
-                    u, v, result);
+  nurbsSurfacePoint(uKnot.value.data, vKnot.value.data, nu, nv, uDegree + 1, vDegree + 1, point.value.data,
+                    weights, u, v, result);
   return result;
 }
 
@@ -179,7 +186,8 @@ void checkHarmonicSurface(HarmonicPatch& patch) {
 void HarmonicPatch::trackPitch(Oscillator& oscillator) {
   checkHarmonicSurface(*this);
   const int rowLength = staves.value + 1;
-  if (staves.value < 1 || coord.value.count < rowLength * harmonics.value || vCoord.value.count < coord.value.count)
+  if (staves.value < 1 || coord.value.count < rowLength * harmonics.value ||
+      vCoord.value.count < coord.value.count)
     throw SoundCurveFault{"a HarmonicPatch needs at least one stave and its coord rows"};
   for (int h = 0; h < harmonics.value; ++h) {
     CurveStepper note(oscillator.noteCurve(), 1.0f / float(staves.value));

@@ -23,7 +23,8 @@ void forEachLarynxChords(Larynx& larynx, Visit&& visit) {
     } else if (node->typeId() == Envelope::classTypeId) {
       auto* envelope = static_cast<Envelope*>(node);
       for (const Ptr<Node>& inner : envelope->chords.value)
-        if (inner.get() && inner->typeId() == Chords::classTypeId) visit(*static_cast<Chords*>(inner.get()), envelope);
+        if (inner.get() && inner->typeId() == Chords::classTypeId)
+          visit(*static_cast<Chords*>(inner.get()), envelope);
     }
   }
 }

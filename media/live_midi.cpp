@@ -43,7 +43,8 @@ bool isMessage(const std::vector<unsigned char>& bytes, unsigned char status) {
 // Opens an input on a port; a failure is told to the user with the library's reason.
 void openPort(MidiInput& input, unsigned port) {
   if (input.open(port)) return;
-  const String text = String("MIDI input port ") + String(int(port)) + " could not be opened: " + input.error().c_str();
+  const String text =
+      String("MIDI input port ") + String(int(port)) + " could not be opened: " + input.error().c_str();
   appendDebugLog(text);
   showMessage(text.text(), messageOk | messageIconExclamation);
 }
@@ -60,7 +61,9 @@ void setAllChanged(MidiFormant& formant) {
   formant.noteChanged.assign(formant.noteChanged.size(), true);
 }
 
-void rebuildChordText(MidiFormant& formant) { formant.chord.value = formant.chordText(); }
+void rebuildChordText(MidiFormant& formant) {
+  formant.chord.value = formant.chordText();
+}
 
 // The first MidiFormant of the scene-tree rows that has a patch, or the last row's node taken as
 // one (none when it is not a MidiFormant).
@@ -74,16 +77,24 @@ MidiFormant* firstMidiFormantWithPatch() {
 }
 
 // Element 0 of the node's selection index: the selected formant entry or current note.
-int& currentEntry(Node& node) { return (*node.fieldInts())[0u]; }
+int& currentEntry(Node& node) {
+  return (*node.fieldInts())[0u];
+}
 
 // An index the message names, when it lies in a list of `count` entries.
-bool inList(int index, int count) { return index >= 0 && index < count; }
+bool inList(int index, int count) {
+  return index >= 0 && index < count;
+}
 
 }  // namespace
 
-MidiFormant* liveMidiFormant() { return static_cast<MidiFormant*>(state().liveFormant.get()); }
+MidiFormant* liveMidiFormant() {
+  return static_cast<MidiFormant*>(state().liveFormant.get());
+}
 
-void setLiveMidiFormant(MidiFormant* formant) { state().liveFormant = formant; }
+void setLiveMidiFormant(MidiFormant* formant) {
+  state().liveFormant = formant;
+}
 
 MidiInput& liveMidiNoteInput() {
   if (!state().notes) state().notes = std::make_unique<MidiInput>();
@@ -95,7 +106,9 @@ MidiInput& liveMidiControlInput() {
   return *state().controls;
 }
 
-NoteRoute liveMidiNoteRoute() { return state().noteRoute; }
+NoteRoute liveMidiNoteRoute() {
+  return state().noteRoute;
+}
 
 void startLiveMidi() {
   LiveMidiState& s = state();

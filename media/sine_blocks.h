@@ -31,7 +31,8 @@ inline F sineOfWrappedPhase(F phase) {
   x = x < -pi / 2 ? -pi - x : x;
   const F x2 = x * x;
   const F series =
-      x * (1 + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880 + x2 * (-1.0f / 39916800))))));
+      x * (1 + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 +
+                                                          x2 * (1.0f / 362880 + x2 * (-1.0f / 39916800))))));
   return -series;
 }
 

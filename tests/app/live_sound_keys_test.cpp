@@ -79,7 +79,8 @@ TEST_F(LiveSoundKeys, F9StepsASelectedHarmonicPatchUnderItsOscillator) {
   patch->harmonics.value = 1;
   patch->staves.value = 2;
   for (int r = 0; r < 4; ++r)  // depth falling by 0.01 a row
-    for (int c = 0; c < 4; ++c) patch->point.value[unsigned(r * 4 + c)] = {float(c) / 3, 0.1f, -0.01f * float(r)};
+    for (int c = 0; c < 4; ++c)
+      patch->point.value[unsigned(r * 4 + c)] = {float(c) / 3, 0.1f, -0.01f * float(r)};
   patch->update();
   select(oscillator.get(), patch.get());
   keyDown(0x78);

@@ -29,8 +29,8 @@ TEST(ChordsPartials, PartialsLieAtMultiplesOfTheFirst) {
     float increment;
     float interval;
   };
-  for (const Case& c : {Case{"increment 1", 6, 1, 0}, Case{"increment 0.5", 5, 0.5f, 0},
-                        Case{"an octave up", 4, 1, 12}}) {
+  for (const Case& c :
+       {Case{"increment 1", 6, 1, 0}, Case{"increment 0.5", 5, 0.5f, 0}, Case{"an octave up", 4, 1, 12}}) {
     Ptr<Chords> chords = lineChords(c.harmonics, c.increment);
     chords->interval.value = c.interval;
     chords->update();
@@ -52,7 +52,8 @@ TEST(ChordsPartials, ListsOfSawtoothAndRandomPhases) {
   const M_<Vec3<float>>& p = chords->partialPoints;
   EXPECT_EQ(chords->multiple.value, (M_<float>{1, 2, 3}));
   ASSERT_EQ(chords->amplitude.value.count, 3);
-  for (int n = 0; n < 3; ++n) EXPECT_FLOAT_EQ(chords->amplitude.value[unsigned(n)], p[unsigned(n)].y / float(n + 1));
+  for (int n = 0; n < 3; ++n)
+    EXPECT_FLOAT_EQ(chords->amplitude.value[unsigned(n)], p[unsigned(n)].y / float(n + 1));
   EXPECT_EQ(chords->phase.value, (M_<float>{0, 0.5f, 0}));
 
   Ptr<Chords> plain = lineChords(4, 1);

@@ -1,12 +1,11 @@
 // Formant and LowPass bands on their patch, MidiFormant notes and chords, and the per-frame step
 // that follows live notes on a landscape or a Filter.
 
-#include "media/live_formant.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "media/live_formant.h"
 #include "media/live_midi.h"
 #include "tests/media/landscape_fixture.h"
 
@@ -88,8 +87,8 @@ TEST_F(FormantShaping, FormantAndLowPassRowsInInteriorAndEdgeColumns) {
   const Row formantRows[] = {{1, 0, -(f - 0.7f * b)}, {3, 0, -(f - 0.3f * b)}, {5, 0.5f, -f},
                              {7, 0, -(f + 0.3f * b)}, {9, 0, -(f + 0.7f * b)}, {0, 0, kUntouched},
                              {10, 0, kUntouched}};
-  const Row lowPassRows[] = {{0, 0.2f, 0},  {1, 0.2f, -(f - 0.7f * b)}, {3, 0.2f, -(f - 0.3f * b)},
-                             {5, 0.5f, -f}, {7, 0.1f, -(f + 0.3f * b)}, {9, 0.1f, -(f + 0.7f * b)},
+  const Row lowPassRows[] = {{0, 0.2f, 0},          {1, 0.2f, -(f - 0.7f * b)}, {3, 0.2f, -(f - 0.3f * b)},
+                             {5, 0.5f, -f},         {7, 0.1f, -(f + 0.3f * b)}, {9, 0.1f, -(f + 0.7f * b)},
                              {10, 0.1f, kUntouched}};
   Formant& formant = bandOn<Formant>(5, 11);
   formant.freq.value = M_<float>{1000};
@@ -166,8 +165,10 @@ TEST_F(FormantShaping, ShortListsAndSmallPatchesAreReportedOnceAndChangeNothing)
     formant.shapePatch();
     formant.shapePatch();
     ASSERT_EQ(messages.requests().size(), messagesBefore + 1) << c.name;
-    EXPECT_NE(messages.requests().back().text.find(c.reason), std::string::npos) << messages.requests().back().text;
-    for (int i = 0; i < before.count; ++i) EXPECT_EQ(land->point.value[unsigned(i)].z, before[unsigned(i)].z) << c.name;
+    EXPECT_NE(messages.requests().back().text.find(c.reason), std::string::npos)
+        << messages.requests().back().text;
+    for (int i = 0; i < before.count; ++i)
+      EXPECT_EQ(land->point.value[unsigned(i)].z, before[unsigned(i)].z) << c.name;
   }
 }
 
@@ -223,11 +224,11 @@ TEST_F(LiveLandscape, ChangedNotesReshapeTheirRowsWithBoundsBetweenNotes) {
   };
   const float meet = -0.0165f;  // (110 + 100 + 220 - 100) / 2 Hz
   const Expected rows[] = {
-      {0, 0, -0.0010f},              // below the first note: no lower bound
-      {1, 0.5f, -0.0110f},           // first note's centre, peak 100
-      {3, 0.2f, meet - 0.00001f},    // below the second note, held at the meeting point
-      {5, 0.5f, -0.0220f},           // second note's centre
-      {7, 0.2f, -0.0320f},           // above the last note: no upper bound
+      {0, 0, -0.0010f},            // below the first note: no lower bound
+      {1, 0.5f, -0.0110f},         // first note's centre, peak 100
+      {3, 0.2f, meet - 0.00001f},  // below the second note, held at the meeting point
+      {5, 0.5f, -0.0220f},         // second note's centre
+      {7, 0.2f, -0.0320f},         // above the last note: no upper bound
   };
   for (const Expected& e : rows) {
     EXPECT_NEAR(pointAt(*land, e.row, 1).y, e.y, 1e-6) << "row " << e.row;

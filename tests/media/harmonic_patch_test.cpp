@@ -8,7 +8,9 @@
 
 namespace {
 
-Vec3<float> mid(Vec3<float> a, Vec3<float> b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}; }
+Vec3<float> mid(Vec3<float> a, Vec3<float> b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+}
 
 void expectNearPoint(Vec3<float> actual, Vec3<float> expected, const char* what) {
   EXPECT_NEAR(actual.x, expected.x, 1e-5) << what;
@@ -48,7 +50,8 @@ TEST(HarmonicPatchGrid, DimInsertsAndRemovesOneColumnOrRowAtTheSelection) {
 
   patch->dim.set(Vec2<float>{4, 3});  // column 0 and row 0 go
   ASSERT_EQ(patch->point.value.count, 12);
-  expectNearPoint(patch->point.value[0u], mid(Vec3<float>{0, 1.072512f, -2}, Vec3<float>{0.582312f, 0.912682f, -2}),
+  expectNearPoint(patch->point.value[0u],
+                  mid(Vec3<float>{0, 1.072512f, -2}, Vec3<float>{0.582312f, 0.912682f, -2}),
                   "the midpoint column of row 1 is now first");
 }
 
@@ -58,7 +61,8 @@ TEST(HarmonicPatchGrid, AJumpOfTwoBecomesAFlatGridOnTheNextUpdate) {
   ASSERT_EQ(patch->point.value.count, 6 * 4);  // the flat grid: one column alone would not fit dim
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 6; ++c)
-      expectNearPoint(patch->point.value[unsigned(r * 6 + c)], {float(c) / 5 - 0.5f, float(r) / 3, 0}, "flat");
+      expectNearPoint(patch->point.value[unsigned(r * 6 + c)], {float(c) / 5 - 0.5f, float(r) / 3, 0},
+                      "flat");
   EXPECT_EQ(patch->coord.value.count, 101 * 30);
   EXPECT_EQ(patch->lastColumnPoints.count, 4);
 }
@@ -71,7 +75,8 @@ class HarmonicTracking : public LandscapeTest {
     patch->harmonics.value = 2;
     patch->staves.value = 4;
     for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) patch->point.value[unsigned(r * 4 + c)] = {float(c) / 3, 0.1f, -0.01f * float(r)};
+      for (int c = 0; c < 4; ++c)
+        patch->point.value[unsigned(r * 4 + c)] = {float(c) / 3, 0.1f, -0.01f * float(r)};
     patch->update();
     for (int s = 0; s <= 4; ++s) patch->coord.value[unsigned(s)] = patch->surfaceAt(float(s) / 4, 0);
     setNote(*oscillator, flatCurve(1, 0));

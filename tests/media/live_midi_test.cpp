@@ -3,14 +3,13 @@
 
 #include "media/live_midi.h"
 
+#include <RtMidi.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
-
-#include <RtMidi.h>
 
 #include "nodes/grouping.h"
 #include "platform/midi_input.h"
@@ -113,7 +112,7 @@ TEST_F(LiveMidi, ChordNotesEnterTheLiveFormantAndAreSorted) {
 
   queueNote({0x90, 50, 90});  // the counter starts again at entry 1
   queueNote({0x80, 50, 0});
-  queueNote({0xB0, 7, 70});   // a controller on channel 1 sets the current note's cent
+  queueNote({0xB0, 7, 70});  // a controller on channel 1 sets the current note's cent
   liveMidiFrameStep();
   EXPECT_EQ(formant.pitch.value, (M_<int>{40, 86, 100, 103}));
   EXPECT_EQ(formant.cent.value, (M_<int>{0, 70, 0, 0}));

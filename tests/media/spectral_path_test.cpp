@@ -2,8 +2,6 @@
 // the Chords, the render of a partial, the Filter path's formant files, and a live formant
 // session from Ctrl+F3 to the rewritten composition.
 
-#include "media/partial_row_paths.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "core/random15.h"
 #include "media/live_formant.h"
 #include "media/live_midi.h"
+#include "media/partial_row_paths.h"
 #include "media/wav_files.h"
 #include "model/stem.h"
 #include "platform/midi_input.h"
@@ -36,7 +35,9 @@ class SpectralPath : public LandscapeTest {
     oscillator = new Oscillator;
     oscillator->staves.value = staves;
     oscillator->larynx.value = larynx.get();
-    setNote(*oscillator, M_<Vec2<float>>{{0, 0}, {1.0f / 3, semitones / 3}, {2.0f / 3, 2 * semitones / 3}, {1, semitones}});
+    setNote(
+        *oscillator,
+        M_<Vec2<float>>{{0, 0}, {1.0f / 3, semitones / 3}, {2.0f / 3, 2 * semitones / 3}, {1, semitones}});
     return *oscillator;
   }
 
@@ -127,7 +128,7 @@ TEST_F(SpectralPath, PatialsRowsGiveEachPartialItsGainAndMultiple) {
   Ptr<NurbsPatch> patch = new NurbsPatch;
   Ptr<Stem> stem = new Stem;
   Ptr<Part> part = new Part;
-  part->coord.value = M_<Vec3<float>>{{0, 0.1f, 0}, {0.5f, 0.1f, 0}, {1, 0.1f, 0},
+  part->coord.value = M_<Vec3<float>>{{0, 0.1f, 0},       {0.5f, 0.1f, 0},       {1, 0.1f, 0},
                                       {0, 0.2f, -0.018f}, {0.5f, 0.2f, -0.018f}, {1, 0.2f, -0.018f}};
   stem->staves.value = M_<int>{2};
   stem->bands.value = M_<int>{1};
@@ -141,9 +142,9 @@ TEST_F(SpectralPath, PatialsRowsGiveEachPartialItsGainAndMultiple) {
   computePartialRows(osc, &land);
   ASSERT_EQ(osc.coord.value.count, 2 * 9);
   for (int s = 0; s <= 8; ++s) {
-    EXPECT_NEAR(osc.coord.value[unsigned(s)].y, 0.05f, 1e-5);            // gain factor 10 x 0.1
-    EXPECT_NEAR(osc.coord.value[unsigned(9 + s)].y, 0.1f, 1e-5);         // 10 x 0.2
-    EXPECT_NEAR(osc.coord.value[unsigned(9 + s)].z, -0.044f, 2e-4);      // multiple 1 + 55.6 x 0.018
+    EXPECT_NEAR(osc.coord.value[unsigned(s)].y, 0.05f, 1e-5);        // gain factor 10 x 0.1
+    EXPECT_NEAR(osc.coord.value[unsigned(9 + s)].y, 0.1f, 1e-5);     // 10 x 0.2
+    EXPECT_NEAR(osc.coord.value[unsigned(9 + s)].z, -0.044f, 2e-4);  // multiple 1 + 55.6 x 0.018
   }
   EXPECT_EQ(chords->partialPoints.count, 6);
   ASSERT_EQ(part->uvCoord.value.count, 6);
