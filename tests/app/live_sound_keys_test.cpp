@@ -12,7 +12,6 @@
 #include "media/sound_nodes.h"
 #include "platform/message_box.h"
 #include "platform/midi_input.h"
-#include "render/live_formant_frame_step.h"
 #include "tests/app/shell_input.h"
 #include "tests/media/sound_fixture.h"
 
@@ -28,7 +27,6 @@ class LiveSoundKeys : public ShellInput {
   }
   void TearDown() override {
     g_editorHooks = EditorHooks{};
-    g_liveFormantFrameStep = nullptr;
     releaseLiveMidi();
     sceneTreeRows.resize(0);
     setMessageSink(previousSink);
@@ -65,9 +63,9 @@ TEST_F(LiveSoundKeys, CtrlF3OpensTheFormantsPortsAndTheFrameStepAppliesItsNotes)
         << messages.requests().back().text;
   }
   installEditorHooks();
-  ASSERT_EQ(g_liveFormantFrameStep, &liveMidiFrameStep);
+  ASSERT_EQ(g_editorHooks.liveFormantFrameStep, &liveMidiFrameStep);
   liveMidiNoteInput().queue().push({0, {0x90, 58, 100}});
-  g_liveFormantFrameStep();
+  runLiveFormantFrameStep();
   EXPECT_NEAR(formant->freq.value[0u], 932.328f, 1e-2);
   EXPECT_FALSE(formant->reshapePending);  // a formant without a patch shapes nothing
 }

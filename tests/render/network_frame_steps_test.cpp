@@ -1,12 +1,10 @@
-#include "render/network_frame_steps.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/download.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
-#include "render/live_formant_frame_step.h"
 #include "render/renderer.h"
 
 namespace {
@@ -25,13 +23,13 @@ TEST(NetworkFrameSteps, TheWalkComesBeforeTheDownloadStepThenThePollAndTheLiveFo
   steps.clear();
   RecordedDownload download;
   addPendingDownload(&download);
-  g_walkFrameStep = [](double now) { steps += now > 0 ? "walk " : "no clock "; };
-  g_sessionFrameStep = [](double) { steps += "poll "; };
-  g_liveFormantFrameStep = [] { steps += "formant"; };
+  g_editorHooks.walkFrameStep = [](double now) { steps += now > 0 ? "walk " : "no clock "; };
+  g_editorHooks.sessionFrameStep = [](double) { steps += "poll "; };
+  g_editorHooks.liveFormantFrameStep = [] { steps += "formant"; };
   renderFrame();
-  g_walkFrameStep = nullptr;
-  g_sessionFrameStep = nullptr;
-  g_liveFormantFrameStep = nullptr;
+  g_editorHooks.walkFrameStep = nullptr;
+  g_editorHooks.sessionFrameStep = nullptr;
+  g_editorHooks.liveFormantFrameStep = nullptr;
   EXPECT_EQ(steps, "walk download poll formant");
   EXPECT_EQ(g_downloadQue.count, 0);
 }
