@@ -115,8 +115,8 @@ void renderAllChords(Oscillator& oscillator, std::vector<float>& output) {
   auto& chords = static_cast<Larynx*>(oscillator.larynx.value.get())->chords.value;
   int row = 0;
   for (int c = 0; c < kChords; ++c)
-    row += renderChordsBuffer(oscillator, *static_cast<Chords*>(chords[unsigned(c)].get()), nullptr, c, row, 1, 0,
-                              kSeconds, 1, 0, output.data(), int(output.size()));
+    row += renderChordsBuffer(oscillator, *static_cast<Chords*>(chords[unsigned(c)].get()), nullptr, c, row,
+                              1, 0, kSeconds, 1, 0, output.data(), int(output.size()));
 }
 
 void BM_RenderChordsBuffer(benchmark::State& state) {

@@ -33,7 +33,8 @@ Vec2<float> soundCurvePoint(const SoundCurve& curve, float fraction) {
                                   fraction);
 }
 
-CurveStepper::CurveStepper(const SoundCurve& curve, float step) : curve_(curve), step_(step), fraction_(step) {
+CurveStepper::CurveStepper(const SoundCurve& curve, float step)
+    : curve_(curve), step_(step), fraction_(step) {
   checkSoundCurve(curve_);
   if (!curve_.weights) {
     unitWeights_.assign(std::size_t(curve_.count), 1.0f);
@@ -67,7 +68,9 @@ CurveWalker::CurveWalker(const SoundCurve& curve, float step, bool endAtOne)
   setSegment(pointAt(0), pointAt(step));
 }
 
-Vec2<float> CurveWalker::pointAt(float fraction) const { return soundCurvePoint(curve_, fraction); }
+Vec2<float> CurveWalker::pointAt(float fraction) const {
+  return soundCurvePoint(curve_, fraction);
+}
 
 // Two points at one x give no line: the walker then holds the first point's value rather
 // than dividing by zero.

@@ -43,7 +43,9 @@ Vec3<float> surfaceAt(const PatchEvalContext& context, float u, float v) {
 }
 
 // The target depth of partial multiple m at the note's pitch.
-float targetDepth(float pitch, float multiple) { return -220.0f * std::exp2(pitch * 100 / 1200) * multiple / 10000; }
+float targetDepth(float pitch, float multiple) {
+  return -220.0f * std::exp2(pitch * 100 / 1200) * multiple / 10000;
+}
 
 template <class T>
 T* firstOf(const M_<Ptr<Node>>& nodes) {
@@ -80,7 +82,9 @@ PatialsSource preparePatials(Chords& chords) {
   auto* patch = group ? firstOf<NurbsPatch>(group->build.value) : nullptr;
   auto* stem = patch ? firstOf<Stem>(patch->stem.value) : nullptr;
   Art* part = stem ? firstOf<Art>(stem->part.value) : nullptr;
-  if (!part) throw SoundCurveFault{"a Chords with patials needs a part made by a patch's Stem in the scene's first group build"};
+  if (!part)
+    throw SoundCurveFault{
+        "a Chords with patials needs a part made by a patch's Stem in the scene's first group build"};
   const int n = stem->staves.at(0);
   const int rows = stem->bands.at(0) + 1;
   if (n < 1 || rows < 1) throw SoundCurveFault{"the Stem of the patials part needs staves and bands"};
@@ -88,10 +92,10 @@ PatialsSource preparePatials(Chords& chords) {
   chords.partialPoints.resize(rows * source.rowLength);
   part->uvCoord.value.resize(rows * source.rowLength);
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c <= n; ++c) part->uvCoord.value[unsigned(r * source.rowLength + c)] = {float(c) / float(n), 0.009f * float(r)};
+    for (int c = 0; c <= n; ++c)
+      part->uvCoord.value[unsigned(r * source.rowLength + c)] = {float(c) / float(n), 0.009f * float(r)};
   return source;
 }
-
 
 // One Chords of the larynx (entry `index` in larynx order): its block of partial rows appended to
 // the oscillator's coord and vCoord.
@@ -124,7 +128,8 @@ void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPat
       float step = kFirstSearchStep;
       int tries = 0;
       for (; step >= kFinestSearchStep && tries < kMaxSearchTries; ++tries) {
-        const float next = std::clamp(std::fabs(target) <= std::fabs(p.z) ? v - step : v + step, 0.0f, kHighestV);
+        const float next =
+            std::clamp(std::fabs(target) <= std::fabs(p.z) ? v - step : v + step, 0.0f, kHighestV);
         const Vec3<float> q = surfaceAt(context, u, next);
         if (std::fabs(target - q.z) < std::fabs(target - p.z)) {
           p.y = q.y;
@@ -147,11 +152,13 @@ void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPat
     }
   }
   if (chords.randomize.value != 0) {
-    for (Vec3<float>& point : oscillator.coord.value) point.z += (randomFraction() * 2 - 1) * chords.randomize.value;
+    for (Vec3<float>& point : oscillator.coord.value)
+      point.z += (randomFraction() * 2 - 1) * chords.randomize.value;
   }
   if (!patials) return;
   M_<Vec2<float>>& uv = patials->part->uvCoord.value;
-  for (int i = 0; i < std::min(uv.count, oscillator.vCoord.value.count); ++i) uv[unsigned(i)] = oscillator.vCoord.value[unsigned(i)];
+  for (int i = 0; i < std::min(uv.count, oscillator.vCoord.value.count); ++i)
+    uv[unsigned(i)] = oscillator.vCoord.value[unsigned(i)];
 }
 
 }  // namespace
@@ -181,7 +188,8 @@ void computeFirstFilterRows(Oscillator& oscillator) {
   Node* first = oscillator.filter.value[0u].get();
   if (auto* filter = dynamic_cast<Filter*>(first)) {
     for (const Ptr<Node>& f : filter->formant.value)
-      if (auto* formant = dynamic_cast<Formant*>(f.get())) computePartialRows(oscillator, formant->patch.value.get());
+      if (auto* formant = dynamic_cast<Formant*>(f.get()))
+        computePartialRows(oscillator, formant->patch.value.get());
   } else {
     computePartialRows(oscillator, first);
   }
@@ -190,7 +198,8 @@ void computeFirstFilterRows(Oscillator& oscillator) {
 int renderChordsBuffer(Oscillator& oscillator, Chords& chords, Envelope* envelope, int index, int firstRow,
                        float amplitude, float x0, float xSpan, int voices, float startTime, float* output,
                        int length) {
-  if (index >= int(oscillator.spectralBuffers.size())) oscillator.spectralBuffers.resize(std::size_t(index + 1));
+  if (index >= int(oscillator.spectralBuffers.size()))
+    oscillator.spectralBuffers.resize(std::size_t(index + 1));
   std::vector<float>& buffer = oscillator.spectralBuffers[std::size_t(index)];
   const double samples = std::trunc(double(xSpan) * kSoundSampleRate);
   const std::size_t n = samples > 0 && samples < double(kMaxWavSamples) ? std::size_t(samples) : 0;
@@ -258,8 +267,8 @@ void renderPatchPath(Oscillator& oscillator, NurbsPatch& patch, float amplitude,
   int index = 0;
   int row = 0;
   forEachLarynxChords(*larynx, [&](Chords& chords, Envelope* envelope) {
-    row += renderChordsBuffer(oscillator, chords, envelope, index, row, amplitude * chords.level.value, x0, xSpan,
-                              voices, startTime, buffer, length);
+    row += renderChordsBuffer(oscillator, chords, envelope, index, row, amplitude * chords.level.value, x0,
+                              xSpan, voices, startTime, buffer, length);
     ++index;
   });
 }
@@ -280,7 +289,8 @@ void renderFilterPath(Oscillator& oscillator, Filter& filter, float amplitude, f
   Node* selected = selectedNodeIfAny();
   if (!selected) return;
   int index = 0;
-  while (index < filter.formant.value.count && filter.formant.value[unsigned(index)].get() != selected) ++index;
+  while (index < filter.formant.value.count && filter.formant.value[unsigned(index)].get() != selected)
+    ++index;
   if (index == filter.formant.value.count) return;
   auto* patch = dynamic_cast<NurbsPatch*>(patchOfFormant(selected));
   if (!patch) return;
@@ -288,5 +298,6 @@ void renderFilterPath(Oscillator& oscillator, Filter& filter, float amplitude, f
   const AnimComposition open = openAnimComposition();
   if (!open.composition) return;
   const String fileName = String("f") + String(index) + ".wav";
-  if (!writeCompositionWav(*open.composition, fileName)) throw SoundCurveFault{"the formant's wav file could not be written"};
+  if (!writeCompositionWav(*open.composition, fileName))
+    throw SoundCurveFault{"the formant's wav file could not be written"};
 }

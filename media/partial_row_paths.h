@@ -24,13 +24,13 @@ void renderFilterPath(Oscillator& oscillator, Filter& filter, float amplitude, f
 // whose search does not settle ends its block there and lowers the Chords' limit entry to the rows
 // kept. A Chords whose patials is set takes each partial's gain factor and multiple from a row of
 // the patials part (the part of the first Stem of the first NurbsPatch of the first GroupBuild of
-// the scene's first model) and writes the rows' (u, v) into that part's texture coordinates. Throws SoundCurveFault for a patch or note curve
-// that cannot be evaluated or a limit list shorter than the larynx's Chords.
+// the scene's first model) and writes the rows' (u, v) into that part's texture coordinates. Throws
+// SoundCurveFault for a patch or note curve that cannot be evaluated or a limit list shorter than the
+// larynx's Chords.
 void computePartialRows(Oscillator& oscillator, Node* patchNode);
 
 // The rows of the oscillator's first filter: a Filter's Formant patches, or a NurbsPatch.
 void computeFirstFilterRows(Oscillator& oscillator);
-
 
 // The Chords' spectral buffer of the patch's time span rendered from the coord block at
 // `firstRow` and added into the output from the patch's start; answers the coord entries the
