@@ -19,6 +19,7 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
+#include "media/live_midi.h"
 #include "media/media_files.h"
 #include "model/art.h"
 #include "net/avatar_socket.h"
@@ -129,6 +130,7 @@ void installEditorHooks() {
     auto* settings = dynamic_cast<OpenNetFile*>(g_openNetFile.get());
     if (sessionConnected && settings) pollSession(*settings, now);
   };
+  hooks.liveFormantFrameStep = liveMidiFrameStep;
   hooks.sendTouchToServer = [](Node& sensor) { sendNetEvent(static_cast<TouchSensor&>(sensor)); };
   hooks.openInMediaPlayer = openInMediaPlayer;
   hooks.showFolderInFileManager = [](const String& folder) { openInFileManager(folder); };

@@ -7,6 +7,8 @@
 #include "commands/undo_redo.h"
 #include "commands/view_commands.h"
 #include "media/command_stand_ins.h"
+#include "media/live_midi.h"
+#include "media/sound_build_key.h"
 #include "modelling/command_stand_ins.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/command_stand_ins.h"
@@ -28,7 +30,7 @@ const KeyBinding kInitialBindings[] = {
     {&plainShortcuts, 0x75, selectNextTriangle, "selectNextTriangle"},
     {&plainShortcuts, 0x76, selectPreviousCorner, "selectPreviousCorner"},
     {&plainShortcuts, 0x77, selectNextCorner, "selectNextCorner"},
-    {&plainShortcuts, 0x78, doBuild, "doBuild"},
+    {&plainShortcuts, 0x78, doBuildKey, "doBuild"},
     {&plainShortcuts, vkF12, takeScreenshot, "takeScreenshot"},
     {&ctrlShortcuts, vkTab, dimFilter, "dimFilter"},
     {&ctrlShortcuts, 'A', saveAsCommand, "saveAs"},
@@ -158,7 +160,7 @@ const KeyBinding kStartUpBindings[] = {
     {&ctrlShortcuts, vkPlus, brightenVertexColor, "brightenVertexColor"},
     {&ctrlShortcuts, vkMinus, darkenVertexColor, "darkenVertexColor"},
     {&ctrlShortcuts, 0x76, duplicate, "duplicate"},
-    {&ctrlShortcuts, 0x72, openMidiInputForFormant, "openMidiInputForFormant"},
+    {&ctrlShortcuts, 0x72, startLiveMidi, "startLiveMidi"},
     {&ctrlShortcuts, 0x73, generatePoliesForSelectedPatches, "generatePoliesForSelectedPatches"},
     {&ctrlShortcuts, 0x74, joinPatchEdgeVertices, "joinPatchEdgeVertices"},
     {&ctrlShortcuts, 0x75, insertControlPoint, "insertControlPoint"},

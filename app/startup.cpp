@@ -30,6 +30,7 @@
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "media/live_midi.h"
 #include "model/art.h"
 #include "nodes/grid.h"
 #include "nodes/function.h"
@@ -252,9 +253,9 @@ bool startUp(const StartUpOptions& options) {
   return true;
 }
 
-// In this order: the recovery files, the renderer, the windows (they show nodes), the open scene with
-// every reference into it, the global objects (the view's tool nodes, then the commands' option and
-// dialog nodes), the main window and the log. Nothing that holds a node is left for the statics'
+// In this order: the recovery files, the renderer, the windows (they show nodes), the MIDI ports and
+// the live formants, the open scene with every reference into it, the global objects (the view's tool
+// nodes, then the commands' option and dialog nodes), the main window and the log. Nothing that holds a node is left for the statics'
 // destruction at exit.
 void shutDown() {
   // A run that ends with unsaved changes (a failed start never has any) keeps its snapshots for the
@@ -264,6 +265,7 @@ void shutDown() {
   setOpenMenu(nullptr);
   closeAllWindows();
   releaseToolBars();
+  releaseLiveMidi();
   sceneTreeWindow = Ptr<SceneTree>();
   demoControlPanel() = Ptr<ControlPanel>();
   releaseOpenScene();

@@ -232,6 +232,10 @@ void runSessionFrameStep(double now) {
   callIfSet(g_editorHooks.sessionFrameStep, now);
 }
 
+void runLiveFormantFrameStep() {
+  callIfSet(g_editorHooks.liveFormantFrameStep);
+}
+
 void sendTouchToServer(Node& sensor) {
   callIfSet(g_editorHooks.sendTouchToServer, sensor);
 }

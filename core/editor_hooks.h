@@ -117,6 +117,7 @@ struct EditorHooks {
   void (*confirmBeforeJoin)(void (*continuation)()) = nullptr;
   void (*walkFrameStep)(double now) = nullptr;
   void (*sessionFrameStep)(double now) = nullptr;
+  void (*liveFormantFrameStep)() = nullptr;
   void (*sendTouchToServer)(Node& sensor) = nullptr;
 
   // --- the screen recorder and the movie output ---
@@ -251,6 +252,9 @@ void confirmBeforeJoin(void (*continuation)());
 // while unset (no network client).
 void runWalkFrameStep(double now);
 void runSessionFrameStep(double now);
+// The frame's sound step after the network steps: the queued live MIDI messages are applied and
+// the live formant reshapes its patch; nothing while unset (no sound editing).
+void runLiveFormantFrameStep();
 // Tells the multi-user server that a named TouchSensor was touched; nothing while unset.
 void sendTouchToServer(Node& sensor);
 

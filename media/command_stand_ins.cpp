@@ -6,10 +6,6 @@ void toggleRecording() {
   logCommandNotAvailable("toggleRecording");
 }
 
-void openMidiInputForFormant() {
-  logCommandNotAvailable("openMidiInputForFormant");
-}
-
 void jitterArtZ() {
   logCommandNotAvailable("jitterArtZ");
 }

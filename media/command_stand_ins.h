@@ -1,9 +1,8 @@
 #pragma once
 
-// Stand-ins for the recording, MIDI and text-file commands of the keyboard:
+// Stand-ins for the recording and text-file commands of the keyboard:
 // each logs that it is not available and changes nothing.
 
 void toggleRecording();
-void openMidiInputForFormant();
 void jitterArtZ();
 void loadArtFromTextFile();

@@ -10,10 +10,9 @@
 #include "core/debug_log.h"
 #include "core/program_state.h"
 #include "core/selection.h"
-#include "core/unsupported_operation.h"
 #include "media/curve_walker.h"
-#include "media/sound_nodes.h"
 #include "media/partial_row_paths.h"
+#include "media/sound_nodes.h"
 #include "media/wav_files.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
@@ -57,9 +56,6 @@ String renderFailureText() {
     return "The duration must be a number of seconds from 0 to what a wav file can hold.";
   } catch (const SoundCurveFault& fault) {
     return String("The composition could not be rendered: ") + fault.reason;
-  } catch (const UnsupportedOperation&) {
-    return "The composition could not be rendered: patches and Filters in an oscillator's filter list cannot be "
-           "rendered by this version.";
   } catch (const std::bad_alloc&) {
     return "The composition could not be rendered: not enough memory for its duration.";
   } catch (...) {

@@ -9,11 +9,13 @@
 
 #include "core/debug_log.h"
 #include "media/curve_walker.h"
+#include "media/partial_row_paths.h"
 #include "media/sound_nodes.h"
 #include "media/wav_files.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/bspline.h"
 #include "nurbs/knots.h"
+#include "nurbs/nurbs_patch.h"
 
 template <class V>
 void unweightCurvePoints(const M_<V>& weighted, const M_<float>& weights, M_<V>& design) {
@@ -81,6 +83,17 @@ bool removeCurvePoint(M_<Vec2<float>>& points, M_<float>& weights, M_<float>& kn
 void Oscillator::update() {
   degree = fOrder.value - 1;
   unweightCurvePoints(note.value, fWeight.value, designNote.value);
+  keepChordsEntries();
+  for (int i = filter.value.count - 1; i >= 0; --i) {
+    auto* patch = dynamic_cast<NurbsPatch*>(filter.value[unsigned(i)].get());
+    if (!patch) continue;
+    patch->update();
+    try {
+      computePartialRows(*this, patch);
+    } catch (const SoundCurveFault& fault) {
+      appendDebugLog(String("The partial rows of ") + name + " were not computed: " + fault.reason);
+    }
+  }
 }
 
 void Oscillator::setDesignPoint(const M_<Vec2<float>>& design) {

@@ -1,5 +1,6 @@
 #include "media/curve_walker.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "nurbs/bspline.h"
@@ -14,11 +15,9 @@ void knotRangeOf(const M_<float>& knots, int degree, float& start, float& end) {
   end = knots[unsigned(knots.count - degree)];
 }
 
-namespace {
-
 // The evaluator blends two or three points without knots or weights; longer curves must pass
 // the spline check, since the evaluator trusts its knot vector.
-void checkCurve(const SoundCurve& curve) {
+void checkSoundCurve(const SoundCurve& curve) {
   if (curve.count < 2) throw SoundCurveFault{"a sound curve needs at least two points"};
   if (curve.count <= 3) return;
   const SplineFault fault =
@@ -28,11 +27,40 @@ void checkCurve(const SoundCurve& curve) {
     throw SoundCurveFault{splineFaultText(SplineFault::weightNotPositive)};
 }
 
-}  // namespace
+Vec2<float> soundCurvePoint(const SoundCurve& curve, float fraction) {
+  const float u = curve.start + fraction * (curve.end - curve.start);
+  return nurbsCurvePoint2Harmonic(curve.count - 1, curve.degree, curve.knots, curve.points, curve.weights, u,
+                                  fraction);
+}
+
+CurveStepper::CurveStepper(const SoundCurve& curve, float step)
+    : curve_(curve), step_(step), fraction_(step) {
+  checkSoundCurve(curve_);
+  if (!curve_.weights) {
+    unitWeights_.assign(std::size_t(curve_.count), 1.0f);
+    curve_.weights = unitWeights_.data();
+  }
+  if (fraction_ > 1) fraction_ = 1;
+  a_ = soundCurvePoint(curve_, 0);
+  b_ = soundCurvePoint(curve_, fraction_);
+}
+
+void CurveStepper::advanceTo(float x, int maxSteps) {
+  for (int steps = 0; b_.x < x && fraction_ < 1 && (maxSteps < 0 || steps < maxSteps); ++steps) {
+    fraction_ = std::min(1.0f, fraction_ + step_);
+    a_ = b_;
+    b_ = soundCurvePoint(curve_, fraction_);
+  }
+}
+
+float CurveStepper::valueAt(float x) const {
+  if (b_.x == a_.x) return a_.y;
+  return a_.y + (x - a_.x) * (b_.y - a_.y) / (b_.x - a_.x);
+}
 
 CurveWalker::CurveWalker(const SoundCurve& curve, float step, bool endAtOne)
     : curve_(curve), step_(step), endAtOne_(endAtOne), fraction_(step) {
-  checkCurve(curve_);
+  checkSoundCurve(curve_);
   if (!curve_.weights) {
     unitWeights_.assign(std::size_t(curve_.count), 1.0f);
     curve_.weights = unitWeights_.data();
@@ -41,9 +69,7 @@ CurveWalker::CurveWalker(const SoundCurve& curve, float step, bool endAtOne)
 }
 
 Vec2<float> CurveWalker::pointAt(float fraction) const {
-  const float u = curve_.start + fraction * (curve_.end - curve_.start);
-  return nurbsCurvePoint2Harmonic(curve_.count - 1, curve_.degree, curve_.knots, curve_.points, curve_.weights, u,
-                                  fraction);
+  return soundCurvePoint(curve_, fraction);
 }
 
 // Two points at one x give no line: the walker then holds the first point's value rather

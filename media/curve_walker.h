@@ -31,6 +31,34 @@ struct SoundCurve {
 // list too short for the degree throws the list.
 void knotRangeOf(const M_<float>& knots, int degree, float& start, float& end);
 
+// The curve point at a fraction of the curve's parameter range. The curve must have passed
+// checkSoundCurve; without weights it needs unitWeights of one weight per point.
+Vec2<float> soundCurvePoint(const SoundCurve& curve, float fraction);
+// Throws SoundCurveFault for a curve the evaluator cannot read.
+void checkSoundCurve(const SoundCurve& curve);
+
+// Steps along a curve by a fixed fraction on demand and answers the line through the last two
+// points reached; at fraction 1 it stays on the curve's end. The trackers of the sound surfaces
+// move it by the x of the surface points they visit.
+class CurveStepper {
+ public:
+  // Throws SoundCurveFault for a curve the evaluator cannot read.
+  CurveStepper(const SoundCurve& curve, float step);
+
+  // Moves on while the second point's x lies below x, at most maxSteps times (negative: no
+  // limit), never past the curve's end.
+  void advanceTo(float x, int maxSteps);
+  // The line through the two points at x (the first point's y where they share their x).
+  float valueAt(float x) const;
+
+ private:
+  SoundCurve curve_;
+  std::vector<float> unitWeights_;
+  float step_;
+  float fraction_;
+  Vec2<float> a_, b_;
+};
+
 class CurveWalker {
  public:
   // endAtOne: a fraction of 1 ends the walk (otherwise only a fraction above 1 does).

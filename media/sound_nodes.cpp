@@ -1,11 +1,10 @@
 // Construction of the sound nodes: field tables and initial values, and the handlers of the
-// buttons and fields whose behaviour lives in subsystems not built yet (they log a refusal).
+// analyser's buttons, which are not built yet (they log a refusal).
 
 #include "media/sound_nodes.h"
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
-#include "core/unsupported_operation.h"
 #include "media/media_files.h"
 
 namespace {
@@ -54,28 +53,14 @@ HarmonicPatch::HarmonicPatch() {
             &harmonics);
 }
 
-// Regridding the surface to new dimensions belongs to the harmonic surface code, not built
-// yet: the dimensions stay as they were.
-void HarmonicPatch::setDim(const Vec2<float>&) {
-  logRefusal("Regridding a HarmonicPatch");
-}
-
 Chords::Chords() {
   setFields(&spectrum, &multiple, &amplitude, &phase, &sawTooth, &square, &randomize, &harmonics, &increment,
             &enable, &interval, &baseMultiple, &level, &patials, &modulator, &phaseRef);
 }
 
-void Formant::shapePatch() {
-  throw UnsupportedOperation{};
-}
-
 MidiFormant::MidiFormant() {
   setFields(&select, &chord, &uOffset, &uCount, &pitch, &range, &cent, &vLine, &before, &after, &bw, &trough,
             &peak, &patch);
-}
-
-void MidiFormant::pressSelect(const bool& pressed) {
-  if (pressed) logRefusal("Live MIDI formant input");
 }
 
 WaveToPoly::WaveToPoly() {

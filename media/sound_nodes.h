@@ -34,6 +34,8 @@
 #include "nodes/node_class.h"
 #include "nodes/visual_aid.h"
 
+class Anim;
+class Composition;
 class Oscillator;
 
 inline constexpr int kSoundSampleRate = 44100;
@@ -110,6 +112,10 @@ class Oscillator : public NodeClass<Oscillator, SoundBuild, NodeTypeId::Oscillat
   void setDesignPoint(const M_<Vec2<float>>& design);
   void setWeights(const M_<float>& weights);
 
+  // The per-Chords state of the larynx: one limit entry and one spectral buffer for every Chords
+  // it reaches (media/chords_partials.cpp).
+  void keepChordsEntries();
+
   Node::TMF<Vec2<float>, Multiple> note{this, M_<Vec2<float>>{{0, 0}, {1, 0}}};
   OnSet<Oscillator, Vec2<float>, Multiple, &Oscillator::setDesignPoint> designNote{
       this, M_<Vec2<float>>{{0, 0}, {1, 0}}};
@@ -127,6 +133,8 @@ class Oscillator : public NodeClass<Oscillator, SoundBuild, NodeTypeId::Oscillat
   FD<Ptr<Node>, Multiple> filter;
 
   int degree = 2;
+  // One spectral buffer per Chords the larynx reaches, in larynx order; its size is its length.
+  std::vector<std::vector<float>> spectralBuffers;
 };
 
 class Phrase : public NodeClass<Phrase, SoundBuild, NodeTypeId::Phrase, 3> {
@@ -210,8 +218,18 @@ class Harmonic : public NodeClass<Harmonic, Timbre, NodeTypeId::Harmonic, 7, 3>,
 class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::HarmonicPatch, 11, 4>, public VisualAid {
  public:
   HarmonicPatch();
+  // Degrees, coord rows, design points, the flat grid when the point count does not fit dim, and
+  // the last-column work lists (media/harmonic_patch.cpp).
+  void update() override;
   void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
               int length) override;
+  // One tracking step: every coord point moves by 0.0001 in v toward its harmonic of the
+  // oscillator's note, where that brings its z nearer. Throws SoundCurveFault for a surface or
+  // note curve that cannot be evaluated.
+  void trackPitch(Oscillator& oscillator);
+  // The surface point at the fractions (u, v) of both knot ranges; 1 exactly is the last column
+  // or row.
+  Vec3<float> surfaceAt(float u, float v);
 
   void setDesignPoint(const M_<Vec3<float>>& design);
   void setWeights(const M_<float>& weights);
@@ -231,6 +249,9 @@ class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::Harmon
 
   int uDegree = 2;
   int vDegree = 2;
+  // The last column's weighted points and weights, row by row.
+  M_<Vec3<float>> lastColumnPoints;
+  M_<float> lastColumnWeights;
 };
 
 class Sample : public NodeClass<Sample, Timbre, NodeTypeId::Sample, 1, 1> {
@@ -295,9 +316,22 @@ class Chords : public NodeClass<Chords, Node, NodeTypeId::Chords, 16, 2>,
   // The spectrum group's length arrows insert or remove a spectrum point.
   bool changeGroupLength(int firstField, int part) override;
   Chords();
-  // Point editing of the spectrum curve; the spectrum's own update belongs to the partials code.
+  // The first spectrum point follows interval; weights, knots and the partial list follow the
+  // spectrum, and without patials the partials are searched on it (media/chords_partials.cpp).
+  void update() override;
   void insertSelectedPoint();
   void removeSelectedPoint();
+  // Partial i at increment x i + 1 times the first one's x; a search that does not settle
+  // within 999 tries stops and leaves the rest as they were.
+  void searchPartials();
+  // Appends the multiples and amplitudes of the partials and makes phases when their count is
+  // not harmonics.
+  void generatePartialLists();
+  // After a handle drag: the lists of the larynx's Chords are made again, the partial rows of the
+  // oscillator that plays them are recomputed, and the composition is written and played.
+  void regenerate(Composition& composition, Anim& anim);
+  // The spectrum curve's point at a fraction of its parameter range.
+  Vec2<float> spectrumAt(float fraction);
 
   FD<Vec2<float>, Multiple> spectrum{M_<Vec2<float>>{{0.022f, 1}, {2, 1}}};
   FD<float, Multiple> multiple;
@@ -323,6 +357,10 @@ class Chords : public NodeClass<Chords, Node, NodeTypeId::Chords, 16, 2>,
   M_<Vec3<float>> partialPoints;
 };
 
+// The end of a drag of one of the Chords' handles: the open animation's composition (its first
+// sound track entry) is regenerated for the Chords (media/chords_partials.cpp).
+void chordsHandleDragEnded(Chords& chords);
+
 class Larynx : public NodeClass<Larynx, Node, NodeTypeId::Larynx, 1> {
  public:
   Larynx() { setFields(&chords); }
@@ -342,7 +380,10 @@ class Filter : public NodeClass<Filter, Node, NodeTypeId::Filter, 1, 1> {
 class Formant : public NodeClass<Formant, Node, NodeTypeId::Formant, 5, 1> {
  public:
   Formant() { setFields(&freq, &amp, &bw, &uCount, &patch); }
-  // Shapes the patch from the formant lists (live formant shaping).
+  // Writes the bands into the control points of the patch (a NurbsPatch; anything else is left
+  // alone), then rebuilds its model and replays the open animation's composition
+  // (media/formant_shaping.cpp). A list shorter than freq, or a patch too small for the bands,
+  // is reported once and changes nothing.
   virtual void shapePatch();
 
   FD<float, Multiple> freq;
@@ -352,6 +393,8 @@ class Formant : public NodeClass<Formant, Node, NodeTypeId::Formant, 5, 1> {
   FD<Ptr<Node>, Single> patch;
   bool reshapePending = false;
   bool playPending = false;
+  // A refused shaping was reported; it is not reported again until one succeeds.
+  bool refusalReported = false;
 };
 
 // A Formant whose amp list is its resonance, with two lists of its own.
@@ -359,6 +402,7 @@ class LowPass : public Formant {
  public:
   static constexpr int classTypeId = int(NodeTypeId::LowPass);
   LowPass() { table_.setFields(&freq, &pass, &amp, &leak, &bw, &uCount, &patch); }
+  void shapePatch() override;
   Field* field(int i) override { return table_.fieldAt(i); }
   int fieldCount() const override { return MField<7>::size; }
   int typeId() const override { return classTypeId; }
@@ -389,7 +433,15 @@ class MultiFormant : public NodeClass<MultiFormant, Node, NodeTypeId::MultiForma
 class MidiFormant : public NodeClass<MidiFormant, Node, NodeTypeId::MidiFormant, 14, 1> {
  public:
   MidiFormant();
+  // One changed flag per pitch entry; a range list of another length than pitch is refilled
+  // from the pitches (media/live_midi.cpp).
+  void update() override;
+  // The select button makes this the live MIDI formant.
   void pressSelect(const bool& pressed);
+  // The frequency of note i in Hz: note 69 at cent 64 is 220 Hz (media/formant_shaping.cpp).
+  float noteFrequency(int i);
+  // The chord's notes after the first, "E3,G3," for 60, 64, 67; empty below two notes.
+  String chordText();
 
   OnSet<MidiFormant, bool, Single, &MidiFormant::pressSelect> select{this};
   FD<String, Single> chord;

@@ -57,6 +57,8 @@ class MidiInput {
 
   // Takes the oldest message that arrived; false when none is waiting.
   bool nextMessage(MidiMessage& message) { return queue_->pop(message); }
+  // The queue the library's thread fills (also open to feeding by hand).
+  MidiMessageQueue& queue() { return *queue_; }
   const std::string& error() const { return error_; }
 
  private:

@@ -297,6 +297,7 @@ void renderFrame() {
   runWalkFrameStep(now);
   pollDownloadQueue();
   runSessionFrameStep(now);
+  runLiveFormantFrameStep();
   emptyRebuiltNodes();
   g_frameTime = millisecondClock() * 0.001;
   Scene* scene = drawnScene();

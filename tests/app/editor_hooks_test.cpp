@@ -134,6 +134,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(confirmBeforeJoin),
     HOOK(walkFrameStep),
     HOOK(sessionFrameStep),
+    HOOK(liveFormantFrameStep),
     HOOK(sendTouchToServer),
     HOOK(pollSoundCapture),
     HOOK(captureFrameToRecorder),

@@ -65,7 +65,7 @@ const std::vector<Expected>& expectedBindings() {
         {&ctrlShortcuts, 0x6B, "growRadialTug"},
         {&ctrlShortcuts, 0xBB, "brightenVertexColor"},
         {&ctrlShortcuts, 0xBD, "darkenVertexColor"},
-        {&ctrlShortcuts, 0x72, "openMidiInputForFormant"},
+        {&ctrlShortcuts, 0x72, "startLiveMidi"},
         {&ctrlShortcuts, 0x73, "generatePoliesForSelectedPatches"},
         {&ctrlShortcuts, 0x74, "joinPatchEdgeVertices"},
         {&ctrlShortcuts, 0x75, "insertControlPoint"},

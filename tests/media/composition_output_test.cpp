@@ -106,24 +106,18 @@ TEST_F(CompositionOutput, FailuresAreToldAndNothingClaimsSuccess) {
   struct Case {
     const char* fileName;
     float duration;
-    bool addFilter;
     const char* messageStart;
   };
   const Case cases[] = {
-      {"x", 2, false, "Can not create output file name!"},
-      {"no-such-folder/song.qltx", 2, false, "Could not write the file "},
-      {"song.qltx", -1, false, "The duration must be"},
-      {"song.qltx", 1e9f, false, "The duration must be"},
-      {"song.qltx", 2, true, "The composition could not be rendered: patches and Filters"},
+      {"x", 2, "Can not create output file name!"},
+      {"no-such-folder/song.qltx", 2, "Could not write the file "},
+      {"song.qltx", -1, "The duration must be"},
+      {"song.qltx", 1e9f, "The duration must be"},
   };
   for (const Case& c : cases) {
     currentFileName = String((inFolder.folder / c.fileName).c_str());
     if (std::string(c.fileName) == "x") currentFileName = "x";
     composition->duration.value = c.duration;
-    if (c.addFilter) {
-      auto* track = static_cast<Track*>(composition->track.value[0].get());
-      static_cast<Oscillator*>(track->sound.value[0].get())->filter.value.append(Ptr<Node>(new Filter));
-    }
     const std::size_t before = messages.requests().size();
     composition->output.set(true);
     ASSERT_EQ(messages.requests().size(), before + 1) << c.fileName;

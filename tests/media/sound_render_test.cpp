@@ -159,12 +159,6 @@ TEST(OscillatorRender, ARenderStartingBeforeTheBufferWritesOnlyItsLaterPart) {
   EXPECT_EQ(peakOf(buffer, 24000, buffer.size()), 0.0f);
 }
 
-TEST(OscillatorRender, PatchesAndFiltersInTheFilterListRefuse) {
-  Ptr<Oscillator> oscillator = toneOscillator(1, 0);
-  oscillator->filter.value.append(Ptr<Node>(new Filter));
-  EXPECT_ANY_THROW(renderTrack(*trackOf(oscillator.get()), 1));
-}
-
 TEST(HarmonicPatchRender, HarmonicsRunAtMultiplesWithAlternatingPhaseAndFallingGain) {
   Ptr<Oscillator> oscillator = new Oscillator;
   setNote(*oscillator, flatCurve(3, 0));

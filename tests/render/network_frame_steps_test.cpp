@@ -19,16 +19,18 @@ class RecordedDownload : public Download {
   }
 };
 
-TEST(NetworkFrameSteps, TheWalkComesBeforeTheDownloadStepAndThePollAfterIt) {
+TEST(NetworkFrameSteps, TheWalkComesBeforeTheDownloadStepThenThePollAndTheLiveFormant) {
   steps.clear();
   RecordedDownload download;
   addPendingDownload(&download);
   g_editorHooks.walkFrameStep = [](double now) { steps += now > 0 ? "walk " : "no clock "; };
-  g_editorHooks.sessionFrameStep = [](double) { steps += "poll"; };
+  g_editorHooks.sessionFrameStep = [](double) { steps += "poll "; };
+  g_editorHooks.liveFormantFrameStep = [] { steps += "formant"; };
   renderFrame();
   g_editorHooks.walkFrameStep = nullptr;
   g_editorHooks.sessionFrameStep = nullptr;
-  EXPECT_EQ(steps, "walk download poll");
+  g_editorHooks.liveFormantFrameStep = nullptr;
+  EXPECT_EQ(steps, "walk download poll formant");
   EXPECT_EQ(g_downloadQue.count, 0);
 }
 

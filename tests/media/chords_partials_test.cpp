@@ -1,0 +1,127 @@
+// The partials of a Chords on its spectrum curve, the lists the spectral path plays, and the
+// regeneration of a composition after a Chords was changed.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/random15.h"
+#include "media/wav_files.h"
+#include "tests/media/landscape_fixture.h"
+
+namespace {
+
+// A falling spectrum line from 220 Hz to 5000 Hz in four points.
+Ptr<Chords> lineChords(int harmonics, float increment) {
+  Ptr<Chords> chords = new Chords;
+  chords->spectrum.value = M_<Vec2<float>>{{0.022f, 1}, {0.17f, 0.7f}, {0.34f, 0.4f}, {0.5f, 0.1f}};
+  chords->harmonics.value = harmonics;
+  chords->increment.value = increment;
+  chords->update();
+  return chords;
+}
+
+TEST(ChordsPartials, PartialsLieAtMultiplesOfTheFirst) {
+  struct Case {
+    const char* name;
+    int harmonics;
+    float increment;
+    float interval;
+  };
+  for (const Case& c :
+       {Case{"increment 1", 6, 1, 0}, Case{"increment 0.5", 5, 0.5f, 0}, Case{"an octave up", 4, 1, 12}}) {
+    Ptr<Chords> chords = lineChords(c.harmonics, c.increment);
+    chords->interval.value = c.interval;
+    chords->update();
+    const float first = 0.022f * std::exp2(c.interval / 12);
+    EXPECT_NEAR(chords->spectrum.value[0u].x, first, 1e-6) << c.name;
+    ASSERT_EQ(chords->partialPoints.count, c.harmonics) << c.name;
+    for (int i = 0; i < c.harmonics; ++i)
+      EXPECT_NEAR(chords->partialPoints[unsigned(i)].x, first * (1 + float(i) * c.increment), 1e-4)
+          << c.name << " partial " << i;
+  }
+  Ptr<Chords> single = lineChords(1, 1);
+  EXPECT_EQ(single->partialPoints.count, 1);
+  EXPECT_FLOAT_EQ(single->partialPoints[0u].y, 1);
+}
+
+TEST(ChordsPartials, ListsOfSawtoothAndRandomPhases) {
+  Ptr<Chords> chords = lineChords(3, 1);
+  chords->generatePartialLists();
+  const M_<Vec3<float>>& p = chords->partialPoints;
+  EXPECT_EQ(chords->multiple.value, (M_<float>{1, 2, 3}));
+  ASSERT_EQ(chords->amplitude.value.count, 3);
+  for (int n = 0; n < 3; ++n)
+    EXPECT_FLOAT_EQ(chords->amplitude.value[unsigned(n)], p[unsigned(n)].y / float(n + 1));
+  EXPECT_EQ(chords->phase.value, (M_<float>{0, 0.5f, 0}));
+
+  Ptr<Chords> plain = lineChords(4, 1);
+  plain->sawTooth.value = false;
+  plain->level.value = 2;
+  plain->interval.value = 12;
+  plain->baseMultiple.value = 0.5f;
+  seedRandom15(3);
+  plain->generatePartialLists();
+  EXPECT_NEAR(plain->multiple.value[2u], 3, 1e-5);  // (1 + 2) x 2 x 0.5
+  EXPECT_FLOAT_EQ(plain->amplitude.value[1u], plain->partialPoints[1u].y * 2);
+  const M_<float> phases = plain->phase.value;
+  for (float phase : phases) {
+    EXPECT_GE(phase, 0.0f);
+    EXPECT_LT(phase, 1.0f);
+  }
+  plain->phase.value.resize(0);
+  seedRandom15(3);
+  plain->generatePartialLists();
+  EXPECT_EQ(plain->phase.value, phases);  // the same seed, the same phases
+  plain->generatePartialLists();
+  EXPECT_EQ(plain->phase.value, phases);  // a full phase list stays
+  seedRandom15(1);
+
+  chords->harmonics.value = 5;  // more than the partial list holds
+  EXPECT_ANY_THROW(chords->generatePartialLists());
+}
+
+class ChordsRegeneration : public LandscapeTest {
+ protected:
+  InTempFolder inFolder;
+};
+
+TEST_F(ChordsRegeneration, TheLarynxsListsAreMadeAgainAndTheCompositionIsWrittenAndPlayed) {
+  NurbsPatch& land = addLandscape(5, 11, 1, 0.05f);
+  Ptr<Chords> played = lineChords(2, 1), off = lineChords(3, 1);
+  off->enable.value = false;
+  off->multiple.value = M_<float>{7};
+  Ptr<Larynx> larynx = new Larynx;
+  larynx->chords.value.append(played.get());
+  larynx->chords.value.append(off.get());
+  Ptr<Oscillator> oscillator = new Oscillator;
+  oscillator->larynx.value = larynx.get();
+  oscillator->filter.value.append(&land);
+  setNote(*oscillator, flatCurve(1, 0));
+  EXPECT_EQ(oscillator->limit.value, (M_<int>{0, 1}));  // the multiples each Chords had
+  oscillator->limit.value.resize(0);
+  Ptr<Track> track = new Track;
+  track->sound.value.append(oscillator.get());
+  Ptr<Composition> composition = new Composition;
+  composition->duration.value = 1;
+  composition->track.value.append(track.get());
+  Anim& shown = openAnimWith(*composition);
+  const String previousName = currentFileName;
+  currentFileName = String((inFolder.folder / "song.qltx").c_str());
+
+  chordsHandleDragEnded(*played);  // the open animation's composition is the one regenerated
+  EXPECT_EQ(played->multiple.value, (M_<float>{1, 2}));
+  EXPECT_EQ(off->multiple.value.count, 0);
+  EXPECT_EQ(off->amplitude.value.count, 0);
+  EXPECT_EQ(oscillator->limit.value, (M_<int>{2, 0}));
+  EXPECT_EQ(oscillator->coord.value.count, 2 * 33);  // two partials of 32 staves
+  EXPECT_TRUE(shown.play.value);
+  std::vector<std::int16_t> samples;
+  WavHeader header;
+  EXPECT_EQ(readWav(String((inFolder.folder / "song.wav").c_str()), samples, header, 2), 44100);
+  EXPECT_TRUE(messages.requests().empty());
+  currentFileName = previousName;
+}
+
+}  // namespace
