@@ -17,3 +17,7 @@ void jitterArtZ() {
 void loadArtFromTextFile() {
   logCommandNotAvailable("loadArtFromTextFile");
 }
+
+void snapCurrentMark(WaveToPoly&) {
+  logCommandNotAvailable("snapCurrentMark");
+}
