@@ -24,6 +24,7 @@ void forEachModelRow(Visit visit) {
 
 // The selected control points keep only the points of patches that some model still lists.
 void dropSelectedPointsOfRemovedPatches() {
+  if (selectedControlPoints.count == 0) return;
   std::unordered_set<const Node*> live;
   forEachModelRow([&](Quiltex& each) {
     for (NurbsPatch* patch : each.patches) live.insert(patch);
@@ -63,7 +64,9 @@ void finishPatchRemoval(Quiltex* model) {
   if (model) {
     model->linkMirrorPartners();
     for (Anim* anim : animList) pruneStaleMorphPoints(*anim, *model);
-    model->deleteOrphanPatchTriangles();
+    // A model that replays its build list (bnspe FALSE) makes its parts' meshes anew in the cycle
+    // below, so only one that keeps them has triangles of removed patches to delete.
+    if (model->bnspe.value) model->deleteOrphanPatchTriangles();
     model->rebuildCageVertexTable();
     model->regeneratePatches();
     model->runBuildCycle();
