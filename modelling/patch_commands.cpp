@@ -72,6 +72,8 @@ void insideOutPatchCommand() {
   if (!patch) return;
   patch->reverseRows();
   patch->update();
+  // The drawn surface follows at once, as after a flip, where the model keeps its meshes.
+  if (patch->model) patch->ensureStem();
   refreshAfterPatchEdit();
 }
 
