@@ -2,10 +2,12 @@
 
 #include "builds/color_sweep.h"
 #include "core/editor_hooks.h"
+#include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/art.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "nodes/color_nodes.h"
@@ -13,8 +15,12 @@
 #include "nurbs/nurbs_patch.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
 
-void copyPatchValues(NurbsPatch& source, NurbsPatch& destination) {
+namespace {
+
+// The net, knots, flags and model of the source; not the name, design points, order or stems.
+void copyNetAndFlags(NurbsPatch& source, NurbsPatch& destination) {
   destination.dim.value = source.dim.value;
   destination.point.value = source.point.value;
   destination.cpIndex.value = source.cpIndex.value;
@@ -28,14 +34,6 @@ void copyPatchValues(NurbsPatch& source, NurbsPatch& destination) {
   destination.insideOut.value = source.insideOut.value;
   destination.inCage = source.inCage;
   destination.model = source.model;
-}
-
-namespace {
-
-void copyMapperColours(NurbsPatch& source, NurbsPatch& destination) {
-  auto* mapper = dynamic_cast<ColorMapper*>(source.mapper.value.get());
-  auto* colorPatch = dynamic_cast<ColorPatch*>(&destination);
-  if (mapper && colorPatch) colorPatch->color.value = mapper->color.value;
 }
 
 Ptr<NurbsPatch> newPatchLike(NurbsPatch& source, bool keepStrand) {
@@ -63,11 +61,17 @@ Stem* appendStemCopy(NurbsPatch& source, NurbsPatch& copy) {
 
 }  // namespace
 
+void copyPatchValues(NurbsPatch& source, NurbsPatch& destination) {
+  copyNetAndFlags(source, destination);
+  auto* mapper = dynamic_cast<ColorMapper*>(source.mapper.value.get());
+  auto* colorPatch = dynamic_cast<ColorPatch*>(&destination);
+  if (mapper && colorPatch) colorPatch->color.value = mapper->color.value;
+}
+
 Ptr<NurbsPatch> duplicateNurbsPatch(NurbsPatch& source) {
   Ptr<NurbsPatch> copy = newPatchLike(source, false);
   appendStemCopy(source, *copy);
   copyPatchValues(source, *copy);
-  copyMapperColours(source, *copy);
   return copy;
 }
 
@@ -83,7 +87,7 @@ Ptr<NurbsPatch> duplicatePatchRemapped(NurbsPatch& source, const M_<int>& remap)
         stem->textureMapper.value.append(Ptr<Node>(sweepCopy.get()));
       }
   }
-  copyPatchValues(source, *copy);
+  copyNetAndFlags(source, *copy);
   M_<int>& indices = copy->cpIndex.value;
   for (int i = indices.count - 1; i >= 0; --i) indices.data[i] = remap[unsigned(indices.data[i])];
   return copy;
@@ -108,4 +112,33 @@ void generateRawStitchPolys() {
   if (!model) return;
   model->rebuildCageVertexTable();
   refreshSelectedVisualAid();
+}
+
+namespace {
+
+// The Stem of the build's primary patch, last first, that maps exactly the part from a triangle at
+// or before the given one.
+bool stemMapsPart(NurbsPatch& patch, Art& part, int triangle) {
+  for (int s = patch.stem.value.count - 1; s >= 0; --s) {
+    Stem* stem = asStem(patch.stem.value.data[s].get());
+    if (!stem || stem->firstGeneratedTriangle > triangle) continue;
+    if (stem->part.value.count == 1 && stem->part.value.data[0].get() == &part) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool selectStemBuildOfPart(Art& part, int triangle) {
+  if (!currentScene) return false;
+  for (int r = sceneTreeRows.count - 1; r >= 0; --r) {
+    auto* build = dynamic_cast<Build*>(sceneTreeRows.data[r].node.get());
+    NurbsPatch* patch = build ? build->primaryPatch() : nullptr;
+    if (!patch || !stemMapsPart(*patch, part, triangle)) continue;
+    currentScene->selLine.set(r);
+    refreshSelectedVisualAid();
+    showSelectedNodeInPanel();
+    return true;
+  }
+  return false;
 }

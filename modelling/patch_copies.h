@@ -7,6 +7,7 @@
 #include "core/array.h"
 #include "core/ptr.h"
 
+class Art;
 class Node;
 class NurbsPatch;
 
@@ -27,3 +28,7 @@ Ptr<NurbsPatch> duplicatePatchRemapped(NurbsPatch& source, const M_<int>& remap)
 void synchronizeCellsCommand();
 // "generate raw stitch polys": the cage table of the selected model rebuilt.
 void generateRawStitchPolys();
+// The build whose Stem maps only the part, from a triangle at or before the given one: the rows are
+// searched from the last, each build's Stems from the last. The build's row is selected and its
+// handles and panel follow. False, and nothing changes, when none fits.
+bool selectStemBuildOfPart(Art& part, int triangle);

@@ -47,7 +47,6 @@ class PatchPixels : public ShellFolders, public PatchModel {
       sceneTreeRows.releaseStorage();
       visibleSceneTreeRows.releaseStorage();
       closeRecoverySession();
-      g_snapshotFiles = SnapshotFiles{};
       currentScene = Ptr<Scene>();
       shutdownRenderer();
       g_mainWindow = nullptr;
