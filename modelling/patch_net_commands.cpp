@@ -5,9 +5,11 @@
 #include "core/modified.h"
 #include "core/selection.h"
 #include "model/quiltex.h"
+#include "modelling/patch_helpers.h"
 #include "modelling/patch_mirroring.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_net.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
 #include "view/control_point_selection.h"
@@ -39,12 +41,26 @@ void turnPatchQuarter(NurbsPatch& patch, Quiltex& model) {
   if (model.autoJoin.value) model.joinCloseVertices();
 }
 
-// The copied and the selected row both hold patches; the net is copied.
+// The copied and the selected row both hold patches; the net is copied and the model's shared points
+// hold it, so that a rebuild keeps it. A net of another size gets fresh shared points, so that dim,
+// points, weights and cpIndex agree.
 NurbsPatch* pasteCopiedNet() {
   auto* copied = dynamic_cast<NurbsPatch*>(sceneTreeClipboardNode());
   NurbsPatch* selected = selectedPatch();
   if (!copied || !selected) return nullptr;
   copyPatchControlNet(*selected, *copied);
+  auto* model = dynamic_cast<Quiltex*>(selected->model);
+  if (!model) return selected;
+  const M_<float> weights = selected->weight.value;
+  if (selected->cpIndex.value.count != selected->point.value.count) {
+    allocatePatchGrid(*model, *selected, wholeCount(selected->dim.value.x),
+                      wholeCount(selected->dim.value.y));
+    selected->weight.value = weights;
+  }
+  for (int i = selected->point.value.count - 1; i >= 0; --i)
+    model->cw.value[unsigned(selected->cpIndex.value.data[i])] = weights.data[i];
+  selected->storePointsToModel();
+  selected->regenerate();
   return selected;
 }
 

@@ -13,6 +13,7 @@ class NurbsPatch;
 void copyPatchControlNet(NurbsPatch& destination, NurbsPatch& source);
 
 void rotateUv90Command();
+// The pastes: a copied net of another size than the selected patch's gets fresh shared points.
 void pasteControlPointsCommand();
 void pasteControlPointsMirrorCommand();
 void transferSelectedPointsCommand();

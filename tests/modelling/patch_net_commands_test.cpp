@@ -64,11 +64,12 @@ TEST_F(PatchNetTest, SetAllWeightsToOneLeavesWeightedPointsAtTheirDesignPoints) 
   }
 }
 
-TEST_F(PatchNetTest, PastingANetOfAnotherSizeTakesItsDimsAndKnotsButKeepsTheIndices) {
+TEST_F(PatchNetTest, APastedNetOfAnotherSizeGetsFreshSharedPointsHoldingIt) {
   NurbsPatch& target = addPatch("target", 3, 3);
   NurbsPatch& source = addPatch("source", 5, 3, [](int c, int) { return float(c); });
   open();
-  const M_<int> indices = target.cpIndex.value;
+  const int sharedBefore = model->cp.value.count;
+  const M_<int> sourceIndices = source.cpIndex.value;
   selectSceneTreeRowOf(&source);
   copySelectedRows();
   select(target);
@@ -77,11 +78,32 @@ TEST_F(PatchNetTest, PastingANetOfAnotherSizeTakesItsDimsAndKnotsButKeepsTheIndi
   EXPECT_EQ(target.dim.value, source.dim.value);
   EXPECT_EQ(target.uKnot.value, source.uKnot.value);
   EXPECT_EQ(target.point.value, source.point.value);
-  EXPECT_EQ(target.cpIndex.value, indices);
+  ASSERT_EQ(target.cpIndex.value.count, 15);
+  EXPECT_EQ(target.cpIndex.value[0u], sharedBefore);
+  EXPECT_EQ(model->cp.value.count, sharedBefore + 15);
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(model->cp.value[unsigned(target.cpIndex.value[unsigned(i)])], source.point.value[unsigned(i)]);
+  EXPECT_EQ(source.cpIndex.value, sourceIndices);
   EXPECT_EQ(selectedControlPoints.count, 0);
+  target.loadPointsFromModel();  // the shared points hold the pasted net
+  EXPECT_EQ(target.point.value, source.point.value);
 
   pasteControlPointsMirrorCommand();
   EXPECT_EQ(target.point.value[1u].x, -source.point.value[1u].x);
+}
+
+TEST_F(PatchNetTest, ANetOfTheSameSizeKeepsThePatchsSharedPoints) {
+  NurbsPatch& target = addPatch("target", 3, 3);
+  NurbsPatch& source = addPatch("source", 3, 3, [](int c, int) { return float(c); });
+  open();
+  const M_<int> indices = target.cpIndex.value;
+  selectSceneTreeRowOf(&source);
+  copySelectedRows();
+  select(target);
+  pasteControlPointsCommand();
+  EXPECT_EQ(target.cpIndex.value, indices);
+  target.loadPointsFromModel();  // a rebuild keeps the pasted net
+  EXPECT_EQ(target.point.value, source.point.value);
 }
 
 TEST_F(PatchNetTest, PastesNeedACopiedAndASelectedPatch) {
