@@ -136,34 +136,38 @@ Ptr<NurbsPatch> splitPatchAtColumnShared(NurbsPatch& patch, int n, M_<Ptr<Node>>
   return piece;
 }
 
-NurbsPatch* splitPatchAtRow(NurbsPatch& patch, int n) {
+namespace {
+
+// The split of a listed patch along one direction: keep(patch, grid, first, count, target, remap)
+// keeps `count` lines from `first`. The row split also syncs the patch's Stem cells before it
+// regenerates; both sync the new piece's.
+template <class Keep>
+NurbsPatch* splitListedPatch(NurbsPatch& patch, int n, bool alongU, Keep keep) {
   const Grid grid = checkedGrid(patch);
-  requireCut(patch, n, grid.v);
+  const int count = alongU ? grid.u : grid.v;
+  requireCut(patch, n, count);
   const ListSlot slot = listSlotOf(patch);
   NurbsPatch& piece = insertRowCopyAfter(patch, slot);
   M_<ControlPoint> remap;
   remap.resize(grid.u * grid.v);
-  keepRows(patch, grid, n, grid.v - n, &patch, remap);
-  regenerateWithStems(patch);
-  keepRows(piece, grid, 0, n + 1, &piece, remap);
+  keep(patch, grid, n, count - n, &patch, remap);
+  if (alongU)
+    patch.regenerate();
+  else
+    regenerateWithStems(patch);
+  keep(piece, grid, 0, n + 1, &piece, remap);
   retargetCage(patch, remap);
   regenerateWithStems(piece);
-  finishListedSplit(patch, piece, float(n) / float(grid.v - 1), false);
+  finishListedSplit(patch, piece, float(n) / float(count - 1), alongU);
   return &piece;
 }
 
+}  // namespace
+
+NurbsPatch* splitPatchAtRow(NurbsPatch& patch, int n) {
+  return splitListedPatch(patch, n, false, keepRows);
+}
+
 NurbsPatch* splitPatchAtColumn(NurbsPatch& patch, int n) {
-  const Grid grid = checkedGrid(patch);
-  requireCut(patch, n, grid.u);
-  const ListSlot slot = listSlotOf(patch);
-  NurbsPatch& piece = insertRowCopyAfter(patch, slot);
-  M_<ControlPoint> remap;
-  remap.resize(grid.u * grid.v);
-  keepColumns(patch, grid, n, grid.u - n, &patch, remap);
-  patch.regenerate();
-  keepColumns(piece, grid, 0, n + 1, &piece, remap);
-  retargetCage(patch, remap);
-  regenerateWithStems(piece);
-  finishListedSplit(patch, piece, float(n) / float(grid.u - 1), true);
-  return &piece;
+  return splitListedPatch(patch, n, true, keepColumns);
 }

@@ -11,6 +11,7 @@
 #include "model/color_effect.h"
 #include "nodes/settings.h"
 #include "render/renderer.h"
+#include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_folders.h"
 #include "tests/model/patch_model.h"
 #include "tests/platform/device_fixture.h"
@@ -81,18 +82,8 @@ class PatchPixels : public ShellFolders, public PatchModel {
     g_clock += 100;
     takeDueRecoverySnapshot();
   }
-  static void press(const char* command) {
-    for (const Ptr<Button>& entry : *g_modeToolBar->buttons) {
-      auto* button = dynamic_cast<SingleButton*>(entry.get());
-      if (!button || !button->commandName || std::string(button->commandName) != command) continue;
-      const int x = g_modeToolBar->x + button->x + 5, y = g_modeToolBar->y + button->y + 5;
-      routeMouseMove(x, y);
-      routeLeftDown(x, y);
-      routeLeftUp(x, y);
-      return;
-    }
-    FAIL() << "no button " << command;
-  }
+  static void press(const char* command) { pressModeToolBarButton(command); }
+
   // Whether the centre of the view shows the surface (anything but the black background).
   bool surfaceDrawn() {
     renderFrame();

@@ -7,6 +7,7 @@
 #include "app/tool_bars.h"
 #include "core/scene.h"
 #include "nodes/settings.h"
+#include "tests/app/mode_tool_bar_press.h"
 #include "tests/model/patch_model.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -40,19 +41,7 @@ class PatchToolBar : public SceneTreeTest, public PatchModel {
     rebuildSceneTreeList();
     selectSceneTreeRowOf(&patch);
   }
-  static void press(const char* command) {
-    for (const Ptr<Button>& entry : *g_modeToolBar->buttons) {
-      auto* button = dynamic_cast<SingleButton*>(entry.get());
-      if (button && button->commandName && std::string(button->commandName) == command) {
-        const int x = g_modeToolBar->x + button->x + 5, y = g_modeToolBar->y + button->y + 5;
-        routeMouseMove(x, y);
-        routeLeftDown(x, y);
-        routeLeftUp(x, y);
-        return;
-      }
-    }
-    FAIL() << "no button " << command;
-  }
+  static void press(const char* command) { pressModeToolBarButton(command); }
 };
 
 TEST_F(PatchToolBar, FlipInsideOutAndMirrorButtonsChangeTheSelectedPatch) {
