@@ -10,6 +10,7 @@
 #include "app/file_commands.h"
 #include "app/import_actions.h"
 #include "app/media_file_actions.h"
+#include "app/patch_command_bindings.h"
 #include "builds/bendy_lathe.h"
 #include "builds/bezier_lathe_build.h"
 #include "builds/box_rectangle_builds.h"
@@ -30,6 +31,10 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
+#include "modelling/patch_commands.h"
+#include "modelling/patch_copies.h"
+#include "modelling/patch_mirroring.h"
+#include "modelling/patch_net_commands.h"
 #include "nodes/build.h"
 #include "nodes/ec2.h"
 #include "nodes/grouping.h"
@@ -324,7 +329,7 @@ void addModelItems(Menu& menu, Quiltex& model) {
   addUnavailableMenuItem(menu, "convertAllParts", pictureOfType(int(NodeTypeId::ImmediatePart)),
                          "convert all");
   addUnavailableMenuItem(menu, "convertToColorPatches", "convert to color patches");
-  addUnavailableMenuItem(menu, "generateRawStitchPolys", "generate raw stitch polys");
+  addMenuItem(menu, generateRawStitchPolys, "generate raw stitch polys");
   addTrackToggles(menu, model.track.value, true);
   addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
 }
@@ -336,7 +341,7 @@ void addStemItems(Menu& menu) {
   addMenuItem(menu, exportColorToTextureCommand, "export color to texture");
   addUnavailableMenuItem(menu, "deletePolyMap", "delete poly map");
   addUnavailableMenuItem(menu, "deleteMirrorPolyMap", "delete mirror poly map");
-  addUnavailableMenuItem(menu, "synchronizeCells", "synchronize cells");
+  addMenuItem(menu, synchronizeCellsCommand, "synchronize cells");
 }
 
 void addViewpointItems(Menu& menu, Viewpoint& viewpoint) {
@@ -383,15 +388,15 @@ void addPatchItems(Menu& menu, NurbsPatch& patch) {
   addUnavailableMenuItem(menu, "convertToSubdiv", "convert to subdiv");
   addMidPointItem(menu, patch.uKnot.value, patch.order.value.x, "U");
   addMidPointItem(menu, patch.vKnot.value, patch.order.value.y, "V");
-  addUnavailableMenuItem(menu, "rotateUV90", "rotate UV 90");
+  addMenuItem(menu, rotateUv90Command, "rotate UV 90");
   addUnavailableMenuItem(menu, "rotateControlStaves", "rotate control staves");
-  addUnavailableMenuItem(menu, "mirrorCtrlPoints", "mirror control points");
+  addMenuItem(menu, mirrorControlPointsCommand, "mirror control points");
   addUnavailableMenuItem(menu, "calcLatheWeights", "calc lathe weights");
-  addUnavailableMenuItem(menu, "pasteControlPoints", "paste control points");
-  addUnavailableMenuItem(menu, "pasteControlPointsMirror", "paste control points mirror");
-  addUnavailableMenuItem(menu, "setAllWeightsToOne", "set all weights to 1");
-  addUnavailableMenuItem(menu, "flipPolarity", "flip polarity");
-  addUnavailableMenuItem(menu, "insideOutPatch", "inside out");
+  addMenuItem(menu, pasteControlPointsCommand, "paste control points");
+  addMenuItem(menu, pasteControlPointsMirrorCommand, "paste control points mirror");
+  addMenuItem(menu, setAllWeightsToOneCommand, "set all weights to 1");
+  addMenuItem(menu, flipPolarity, "flip polarity");
+  addMenuItem(menu, insideOutPatchCommand, "inside out");
   addUnavailableMenuItem(menu, "clearPatchOwnership", "clear ownership");
 }
 
@@ -408,7 +413,7 @@ void addBuildItems(Menu& menu, Node& build) {
     addUnavailableMenuItem(menu, "convertToPatch", "convert to patch");
     if (dynamic_cast<NurbsLathe*>(&build)) {
       addUnavailableMenuItem(menu, "convertToBendy", "convert to bendy");
-      addUnavailableMenuItem(menu, "flipPolarity", "flip polarity");
+      addMenuItem(menu, flipPolarity, "flip polarity");
     }
   }
   addUnavailableMenuItem(menu, "fastBuild", "fast build");
@@ -416,8 +421,8 @@ void addBuildItems(Menu& menu, Node& build) {
   addUnavailableMenuItem(menu, "showCages", "show cages");
   addUnavailableMenuItem(menu, "hideCages", "hide cages");
   addUnavailableMenuItem(menu, "addSelectedPatches", "add selected patches");
-  addUnavailableMenuItem(menu, "mirrorPatches", "mirror patches");
-  addUnavailableMenuItem(menu, "unmirrorPatches", "unmirror patches");
+  addMenuItem(menu, mirrorPatchesCommand, "mirror patches");
+  addMenuItem(menu, unmirrorPatchesCommand, "unmirror patches");
   if (!selectedHair()) return;
   addUnavailableMenuItem(menu, "seedStrands", "seed");
   addUnavailableMenuItem(menu, "seedFiveStrands", "seed 5 strands");
@@ -487,7 +492,7 @@ void addTailItems(Menu& menu, Node& node) {
   } else if (dynamic_cast<TimeSensor*>(&node)) {
     addUnavailableMenuItem(menu, "convertSelectedTimeSensorToAnim", "convertToAnim");
   }
-  if (type == int(NodeTypeId::Scene)) addUnavailableMenuItem(menu, "convertToCNames", "convert to C names");
+  if (type == int(NodeTypeId::Scene)) addMenuItem(menu, convertToCNames, "convert to C names");
   if (dynamic_cast<AGroup*>(&node)) addMenuItem(menu, optimizeGroup, "optimize");
 }
 

@@ -14,6 +14,8 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/patch_commands.h"
+#include "modelling/patch_net_commands.h"
 #include "nodes/search_links.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
@@ -121,12 +123,12 @@ void addPatchMenuItems(Menu& menu) {
   addUnavailableMenuItem(menu, "createDoubleSurface", "create double surface");
   addUnavailableMenuItem(menu, "filletDoubleSurfaceEdge", "fillet double surface edge");
   addUnavailableMenuItem(menu, "rotateControlStaves", "rotate control staves");
-  addUnavailableMenuItem(menu, "rotateUvPoints90", "rotate uv points 90");
-  addUnavailableMenuItem(menu, "alignSelectedPoints", "align selecteded points (Shift A)");
+  addMenuItem(menu, rotateUv90Command, "rotate uv points 90");
+  addMenuItem(menu, alignSelectedPoints, "align selecteded points (Shift A)");
   addUnavailableMenuItem(menu, "toggleMeshVisibility", "hide/show mesh");
   addMenuItem(menu, pasteControlColumn, "paste control column");
-  addUnavailableMenuItem(menu, "transferSelectedPoints", "transfer selected points");
-  addUnavailableMenuItem(menu, "pasteControlPoints", "paste control points");
+  addMenuItem(menu, transferSelectedPointsCommand, "transfer selected points");
+  addMenuItem(menu, pasteControlPointsCommand, "paste control points");
   addUnavailableMenuItem(menu, "addRadicalPatch", "radical patch");
   addUnavailableMenuItem(menu, "addSmoothingPatch", "smoothing patch");
   addUnavailableMenuItem(menu, "deleteSelectedPatches", "delete selected patches");

@@ -3,6 +3,7 @@
 #include "app/data_folders.h"
 #include "app/file_commands.h"
 #include "app/net_commands.h"
+#include "app/patch_command_bindings.h"
 #include "app/tool_bar_menus.h"
 #include "app/view_3d_window.h"
 #include "commands/command_stand_ins.h"
@@ -10,6 +11,8 @@
 #include "commands/undo_redo.h"
 #include "commands/view_commands.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/patch_commands.h"
+#include "modelling/patch_mirroring.h"
 #include "render/renderer.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
@@ -128,9 +131,9 @@ const Entry kModellingButtons[] = {
     {"deleteControlPoint", "delete control line", -1, nullptr, 192, 233},
     {"kutPatches", "cut patches", -1, nullptr, 144, 233},
     {"mergePatches", "merge patches", -1, nullptr, 240, 233},
-    {"flipPolarity", "flip polarity", -1, nullptr, 288, 233},
-    {"insideOutPatch", "inside out", -1, nullptr, 312, 233},
-    {" mirrorCtrlPoints", "mirror control points", -1, nullptr, 360, 233},
+    {"flipPolarity", "flip polarity", -1, flipPolarity, 288, 233},
+    {"insideOutPatch", "inside out", -1, insideOutPatchCommand, 312, 233},
+    {" mirrorCtrlPoints", "mirror control points", -1, mirrorControlPointsCommand, 360, 233},
     {"toggleShowPatchBordersMode", "show patch borders mode", -1, nullptr, 192, 209},
     {"toggleBoxPatchModellingMode", "toggle stitch poly mode", -1, nullptr, kToggle, kToggle},
     {"joinVertexKeepDestColor", "stitch selected points (J)", -1, joinVertexKeepDestColor, 408, 233},

@@ -46,8 +46,8 @@ void setPatchGrid(NurbsPatch& patch) {
   makeQuadraticBezierSplineKnots(patch.vKnot.value, kGrid);
 }
 
-void copyMirroredPoints(NurbsPatch& target, NurbsPatch& source) {
-  for (int i = 0; i < source.point.value.count; ++i) {
+void mirrorPointsInX(NurbsPatch& target, NurbsPatch& source) {
+  for (int i = source.point.value.count - 1; i >= 0; --i) {
     const Vec3<float>& p = source.point.value.data[i];
     target.point.value[unsigned(i)] = {-p.x, p.y, p.z};
   }
@@ -82,7 +82,7 @@ void BoxBuild::setCageShown(bool shown) {
 void BoxBuild::mirrorMinusXFace() {
   NurbsPatch& minusX = face(1);
   NurbsPatch& plusX = face(2);
-  copyMirroredPoints(plusX, minusX);
+  mirrorPointsInX(plusX, minusX);
   minusX.mirrorPartner = &plusX;
   plusX.mirrorPartner = &minusX;
   plusX.insideOut.value = true;

@@ -65,4 +65,4 @@ class RectangleBuild
 void setPatchGrid(NurbsPatch& patch);
 // Every weighted point of the source, x negated, into the target's point of the same index; then the
 // target is updated.
-void copyMirroredPoints(NurbsPatch& target, NurbsPatch& source);
+void mirrorPointsInX(NurbsPatch& target, NurbsPatch& source);

@@ -57,3 +57,7 @@ void shrinkTreeSelection() {
 void extendTreeSelection() {
   logCommandNotAvailable("extendTreeSelection");
 }
+
+void updateTransformCP() {
+  logCommandNotAvailable("TransformCP::update");
+}

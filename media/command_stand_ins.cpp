@@ -13,3 +13,7 @@ void jitterArtZ() {
 void loadArtFromTextFile() {
   logCommandNotAvailable("loadArtFromTextFile");
 }
+
+void snapCurrentMark(WaveToPoly&) {
+  logCommandNotAvailable("snapCurrentMark");
+}

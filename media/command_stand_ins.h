@@ -6,3 +6,8 @@
 void toggleRecording();
 void jitterArtZ();
 void loadArtFromTextFile();
+
+class WaveToPoly;
+// Moves the analyser's current cycle mark to the neighbouring extremum of the samples (the mark
+// editing is not built yet: the mark stays and the log says so).
+void snapCurrentMark(WaveToPoly& wave);

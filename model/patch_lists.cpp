@@ -194,6 +194,29 @@ void Quiltex::gatherControlPoints() {
   }
 }
 
+void Quiltex::dropControlPointsOfRemovedPatches(M_<Art*>& changed) {
+  const LivePatches live(patches);
+  for (int p = flatParts.count - 1; p >= 0; --p) {
+    Art* part = flatParts.data[p];
+    M_<ControlPoint>& points = part->allottedPoints;
+    int kept = 0;
+    for (int i = 0; i < points.count; ++i)
+      if (live.standsInList(static_cast<NurbsPatch*>(points.data[i].node)))
+        points.data[kept++] = points.data[i];
+    if (kept == points.count) continue;
+    points.resize(kept);
+    bool listed = false;
+    for (Art* known : changed) listed = listed || known == part;
+    if (!listed) changed.append(part);
+  }
+}
+
+void Quiltex::regeneratePatches() {
+  if (autoStitch.value)
+    appendDebugLog("regeneratePatches: border faces not stitched (not part of this version)");
+  for (int i = patches.count - 1; i >= 0; --i) patches.data[i]->update();
+}
+
 void Quiltex::removeUnusedControlPoints() {
   M_<int> newIndex;
   newIndex.resize(cp.value.count);

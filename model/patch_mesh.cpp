@@ -92,7 +92,7 @@ void deleteTrianglesWhere(Art& part, Test test) {
   M_<int> listed;
   for (int t = 0; t < part.triangles.count; ++t)
     if (test(part.triangles.data[t])) listed.append(t);
-  deleteListedTriangles(part, listed);
+  if (listed.count != 0) deleteListedTriangles(part, listed);
 }
 
 bool nearZero(float x) {
@@ -194,6 +194,8 @@ void Quiltex::clearSyncedPatchParts() {
 
 void Quiltex::deleteOrphanPatchTriangles() {
   const LivePatches live(patches);
+  // Neighbouring corners mostly name one patch: the last one found standing is not looked up again.
+  const NurbsPatch* lastLive = nullptr;
   for (int p = flatParts.count - 1; p >= 0; --p) {
     Art& part = *flatParts.data[p];
     if (keepsItsMesh(part)) continue;
@@ -201,7 +203,10 @@ void Quiltex::deleteOrphanPatchTriangles() {
       for (const S_Corner& corner : triangle.corners) {
         const Art& owner = *corner.owner;
         if (corner.vertex < 0 || corner.vertex >= owner.vertexPatches.count) return true;
-        if (!live.standsInList(owner.vertexPatches.data[corner.vertex])) return true;
+        const NurbsPatch* patch = owner.vertexPatches.data[corner.vertex];
+        if (patch == lastLive) continue;
+        if (!live.standsInList(patch)) return true;
+        lastLive = patch;
       }
       return false;
     });

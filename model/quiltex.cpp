@@ -200,6 +200,12 @@ void Quiltex::replaceCpIndexInPatches(int oldIndex, int newIndex) {
   }
 }
 
+void Quiltex::replaceControlPointIndex(int oldIndex, int newIndex) {
+  appendDebugLog(String(newIndex));
+  appendDebugLog(String(oldIndex));
+  replaceCpIndexInPatches(oldIndex, newIndex);
+}
+
 void Quiltex::loadAllPatchPoints() {
   for (int p = patches.count - 1; p >= 0; --p) patches[unsigned(p)]->loadPointsFromModel();
 }

@@ -159,6 +159,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // Every cpIndex entry of every patch equal to oldIndex takes newIndex.
   ModelControlPoints sharedControlPoints() override { return {cp.value, cw.value}; }
   void replaceCpIndexInPatches(int oldIndex, int newIndex) override;
+  // The same after the new and then the old index were written to the debug log, one line each.
+  void replaceControlPointIndex(int oldIndex, int newIndex);
   // NurbsPatch::loadPointsFromModel for every patch, last first.
   void loadAllPatchPoints();
 
@@ -181,6 +183,15 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void groupMeshTrianglesByPart();
   void compactEffectIndices();
   void discardGeneratedVertices();
+  // Every part's control-point list keeps only the entries whose patch still stands at its own index
+  // in the patch list; each part that lost an entry is appended to changed once.
+  void dropControlPointsOfRemovedPatches(M_<Art*>& changed);
+  // After a cage edit: every patch updates, last first. With autoStitch TRUE the border faces are
+  // meant to be stitched first; that stitching is not built yet, which the log says.
+  void regeneratePatches();
+  // The automatic join of coinciding vertices after a patch rebuild (autoJoin); not built yet: the
+  // vertices stay apart and the log says so (model/join_close_vertices.cpp).
+  void joinCloseVertices();
   // Rebuilds the model's control-point aid when the selected row is one of its parts.
   void refreshSelectedPartAid();
 

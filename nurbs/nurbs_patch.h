@@ -94,6 +94,11 @@ class NurbsPatch : public Build, public Generator {
   // the old mesh removed and the Stems built again, or (sync) built again on top.
   void remeshFromStem();
   void remeshSyncedStem();
+  // The same for a patch with no Stem of its own: the template Stem is lent for the call, filling the
+  // part of the patch's GroupBuild, else the model's first top-level part (modelling/patch_helpers.cpp).
+  // ensureStem remeshes from the Stem; ensureStemKeepMesh builds a synced patch again on top.
+  void ensureStem();
+  void ensureStemKeepMesh();
   // Every Stem with sync TRUE takes its cells from the patch's grid (model/stem.cpp).
   void syncStemCells();
   // The patch's border faces into its model's cage table, and its faces out of it
@@ -131,6 +136,11 @@ class NurbsPatch : public Build, public Generator {
   // model's cage entries of the patch follow (nurbs/patch_mid_points.cpp).
   void turnNetRowsToColumns();
   void turnNetColumnsToRows();
+  // The half turn: points, weights and cpIndex reversed end for end; dim and knots stay; the model's
+  // cage entries of the patch follow.
+  void turnNetHalf();
+  // Every weight 1 and every weighted point its design point, in the model's shared lists too.
+  void setAllWeightsToOne();
   void reverseRowPointsAndWeights();
   void turnInsideOut();
   void setInsideOutWithStems();
@@ -309,6 +319,9 @@ class Lock : public NurbsPatch {
   int typeId() const override { return classTypeId; }
   // Shows or hides the cage of this lock and of every Lock of its lock list.
   void setCageShown(bool shown) override;
+  // Divides the strands of `old` between it and this new lock at the fraction of the lock's range
+  // (the u or the v component of the strand positions); builds/lock_strand_split.cpp.
+  void splitStrandsAt(Lock& old, float fraction, bool useU);
 
   FD<Vec2<float>, Multiple> hole;
   FD<int, Multiple> scpi;

@@ -94,6 +94,34 @@ void NurbsPatch::turnNetColumnsToRows() {
           [](int r, int c, int u, int v) { return (v - 1 - c) * u + r; });
 }
 
+void NurbsPatch::turnNetHalf() {
+  const int n = point.value.count;
+  if (weight.value.count != n || cpIndex.value.count != n) throw &point;
+  std::vector<NewPoint> layout;
+  for (int i = n - 1; i >= 0; --i) layout.push_back({i});
+  if (model)
+    relayOut(*this, modelPoints(), owningModel(), layout);
+  else
+    for (int i = 0; i < n / 2; ++i) {
+      std::swap(point.value.data[i], point.value.data[n - 1 - i]);
+      std::swap(weight.value.data[i], weight.value.data[n - 1 - i]);
+      std::swap(cpIndex.value.data[i], cpIndex.value.data[n - 1 - i]);
+    }
+}
+
+void NurbsPatch::setAllWeightsToOne() {
+  const int n = point.value.count;
+  if (designPoint.value.count != n || weight.value.count != n) throw &point;
+  ModelControlPoints shared = modelPoints();
+  for (int i = n - 1; i >= 0; --i) {
+    const unsigned target = unsigned(cpIndex.at(i));
+    weight.value.data[i] = 1;
+    shared.cw[target] = 1;
+    point.value.data[i] = designPoint.value.data[i];
+    shared.cp[target] = designPoint.value.data[i];
+  }
+}
+
 void insertVMidPoints(NurbsPatch& patch) {
   const int u = wholeCount(patch.dim.value.x), c = wholeCount(patch.dim.value.y);
   if (c < 3 || u < 1) return;

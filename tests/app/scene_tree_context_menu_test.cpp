@@ -14,12 +14,17 @@
 #include "app/file_commands.h"
 #include "app/import_actions.h"
 #include "app/media_file_actions.h"
+#include "app/patch_command_bindings.h"
 #include "commands/panel_openers.h"
 #include "commands/undo_redo.h"
 #include "core/debug_log.h"
 #include "core/modified.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "modelling/patch_commands.h"
+#include "modelling/patch_copies.h"
+#include "modelling/patch_mirroring.h"
+#include "modelling/patch_net_commands.h"
 #include "nodes/grouping.h"
 #include "nodes/viewpoint.h"
 #include "tests/ui/menu_dump.h"
@@ -83,6 +88,18 @@ const MenuCommandNames& commandNames() {
       {key(importAnimNodesAbove), "importAnimNodesAbove"},
       {key(importAnimNodesReplacing), "importAnimNodesReplacing"},
       {key(importAnimNodesBelow), "importAnimNodesBelow"},
+      {key(generateRawStitchPolys), "generateRawStitchPolys"},
+      {key(synchronizeCellsCommand), "synchronizeCells"},
+      {key(rotateUv90Command), "rotateUV90"},
+      {key(mirrorControlPointsCommand), "mirrorCtrlPoints"},
+      {key(pasteControlPointsCommand), "pasteControlPoints"},
+      {key(pasteControlPointsMirrorCommand), "pasteControlPointsMirror"},
+      {key(setAllWeightsToOneCommand), "setAllWeightsToOne"},
+      {key(flipPolarity), "flipPolarity"},
+      {key(insideOutPatchCommand), "insideOutPatch"},
+      {key(mirrorPatchesCommand), "mirrorPatches"},
+      {key(unmirrorPatchesCommand), "unmirrorPatches"},
+      {key(convertToCNames), "convertToCNames"},
   };
   return names;
 }
@@ -179,7 +196,7 @@ TEST_F(SceneTreeContextMenu, TheScenesRowOffersItsFieldsNoDeleteAndEndsWithItsOw
       "      Anim nodes from file -> importAnimNodesFromFile\n"
       "      Anim nodes & recalc -> importAnimNodesAndRecalc\n"
       "      all nodes from file -> importAllNodesFromFile\n"
-      "convert to C names -> unavailable convertToCNames\n"
+      "convert to C names -> convertToCNames\n"
       "optimize -> optimizeGroup\n"
       "-\n");
   EXPECT_FALSE(g_menuSlotNode);

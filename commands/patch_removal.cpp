@@ -1,0 +1,76 @@
+#include "commands/patch_removal.h"
+
+#include <unordered_set>
+
+#include "anim/anim.h"
+#include "anim/morph_point_pruning.h"
+#include "commands/selection_state.h"
+#include "core/global_lists.h"
+#include "model/quiltex.h"
+#include "nurbs/nurbs_patch.h"
+#include "ui/control_panel.h"
+
+namespace {
+
+// Every model of the scene tree's rows (a USE row once), last row first.
+template <class Visit>
+void forEachModelRow(Visit visit) {
+  for (int r = sceneTreeRows.count - 1; r >= 0; --r) {
+    const SceneTreeListItem& row = sceneTreeRows.data[r];
+    if (row.repeat) continue;
+    if (Quiltex* model = asModel(row.node.get())) visit(*model);
+  }
+}
+
+// The selected control points keep only the points of patches that some model still lists.
+void dropSelectedPointsOfRemovedPatches() {
+  if (selectedControlPoints.count == 0) return;
+  std::unordered_set<const Node*> live;
+  forEachModelRow([&](Quiltex& each) {
+    for (NurbsPatch* patch : each.patches) live.insert(patch);
+  });
+  int kept = 0;
+  for (int i = 0; i < selectedControlPoints.count; ++i)
+    if (live.contains(selectedControlPoints.data[i].node))
+      selectedControlPoints.data[kept++] = selectedControlPoints.data[i];
+  selectedControlPoints.resize(kept);
+}
+
+}  // namespace
+
+void beginPatchRemoval(Quiltex* model, M_<Ptr<Node>>& keep) {
+  if (nodeControlPanel && nodeControlPanel->shownNode) nodeControlPanel->showNode(nullptr);
+  if (model) {
+    model->meshDirty = true;
+    model->in.value = true;
+    setInFlagInBuildList(model->build.value, true);
+    if (model->animCPActive) model->commitPatchPoints();
+    for (NurbsPatch* patch : model->patches) patch->model = nullptr;
+  }
+  forEachModelRow([&](Quiltex& each) {
+    for (NurbsPatch* patch : each.patches) keep.append(Ptr<Node>(patch));
+  });
+}
+
+void finishPatchRemoval(Quiltex* model) {
+  forEachModelRow([](Quiltex& each) {
+    each.rebuildBuildLists();
+    each.purgeStaleLinks();
+    each.removeInvalidCageRuns();
+    M_<Art*> changed;
+    each.dropControlPointsOfRemovedPatches(changed);
+  });
+  dropSelectedPointsOfRemovedPatches();
+  if (model) {
+    model->linkMirrorPartners();
+    for (Anim* anim : animList) pruneStaleMorphPoints(*anim, *model);
+    // A model that replays its build list (bnspe FALSE) makes its parts' meshes anew in the cycle
+    // below, so only one that keeps them has triangles of removed patches to delete.
+    if (model->bnspe.value) model->deleteOrphanPatchTriangles();
+    model->rebuildCageVertexTable();
+    model->regeneratePatches();
+    model->runBuildCycle();
+  }
+  editedBuild = nullptr;
+  editedArt = nullptr;
+}

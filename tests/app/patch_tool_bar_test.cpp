@@ -1,0 +1,68 @@
+// The patch buttons of the modelling tool bar, pressed with the mouse on a selected patch.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/tool_bars.h"
+#include "core/scene.h"
+#include "nodes/settings.h"
+#include "tests/app/mode_tool_bar_press.h"
+#include "tests/model/patch_model.h"
+#include "tests/ui/scene_tree_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/tool_bar.h"
+
+namespace {
+
+class PatchToolBar : public SceneTreeTest, public PatchModel {
+ protected:
+  void SetUp() override {
+    SceneTreeTest::SetUp();
+    resetUserInterface();
+    if (!settingsNode) settingsNode = new Settings;
+    open("DEF a Group { }");
+    buildToolBars();
+    placeToolBars(480);
+    showWindowOnTop(g_modeToolBar.get());
+    currentScene->mode.value = 0x4;  // modelling
+    updateModeToolBar();
+  }
+  void TearDown() override {
+    resetUserInterface();
+    releaseToolBars();
+    selectedControlPoints.resize(0);
+    SceneTreeTest::TearDown();
+  }
+  // The model as a child of the open scene with its points gathered, and the patch selected.
+  void selectInScene(NurbsPatch& patch) {
+    prepare();
+    currentScene->childrenField->value.append(model.get());
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(&patch);
+  }
+  static void press(const char* command) { pressModeToolBarButton(command); }
+};
+
+TEST_F(PatchToolBar, FlipInsideOutAndMirrorButtonsChangeTheSelectedPatch) {
+  NurbsPatch& patch = addPatch("p", 3, 2, [](int c, int r) { return float(c + 10 * r); });
+  selectInScene(patch);
+  const M_<Vec3<float>> points = patch.point.value;
+
+  press("flipPolarity");
+  EXPECT_EQ(patch.point.value[0u], points[5u]);
+  press("flipPolarity");
+  EXPECT_EQ(patch.point.value, points);
+
+  press("insideOutPatch");
+  EXPECT_EQ(patch.point.value[0u], points[2u]);
+  press("insideOutPatch");
+
+  patch.mirror.value = true;
+  selectedControlPoints.append({&patch, 0});
+  press(" mirrorCtrlPoints");
+  EXPECT_EQ(patch.point.value[2u].x, -points[0u].x);
+  EXPECT_EQ(patch.point.value[2u].z, points[0u].z);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "modelling/patch_split.h"
+
+#include <gtest/gtest.h>
+
+#include "builds/group_build.h"
+#include "model/cage_table.h"
+#include "modelling/patch_copies.h"
+#include "sceneio/load_scene.h"
+#include "sceneio/write_node.h"
+#include "tests/modelling/patch_scene.h"
+
+namespace {
+
+using PatchSplitTest = PatchSceneTest;
+
+M_<int> cpIndexRow(NurbsPatch& patch, int row) {
+  const int u = int(patch.dim.value.x);
+  M_<int> out;
+  for (int c = 0; c < u; ++c) out.append(patch.cpIndex.value[unsigned(row * u + c)]);
+  return out;
+}
+
+M_<int> cpIndexColumn(NurbsPatch& patch, int column) {
+  const int u = int(patch.dim.value.x), v = int(patch.dim.value.y);
+  M_<int> out;
+  for (int r = 0; r < v; ++r) out.append(patch.cpIndex.value[unsigned(r * u + column)]);
+  return out;
+}
+
+TEST_F(PatchSplitTest, RowSplitPlacesTheFirstRowsInACopyAfterThePatchSharingTheCutRow) {
+  NurbsPatch& patch = addPatch("p", 5, 5);
+  open();
+  const M_<int> cutRow = cpIndexRow(patch, 2);
+  const M_<int> lastRow = cpIndexRow(patch, 4);
+  NurbsPatch* piece = splitPatchAtRow(patch, 2);
+  ASSERT_NE(piece, nullptr);
+  ASSERT_EQ(model->build.value.count, 2);
+  EXPECT_EQ(model->build.value.data[1].get(), piece);
+  EXPECT_EQ(piece->dim.value.y, 3);
+  EXPECT_EQ(patch.dim.value.y, 3);
+  EXPECT_EQ(piece->cpIndex.value.count, 15);
+  EXPECT_EQ(cpIndexRow(*piece, 2), cutRow);
+  EXPECT_EQ(cpIndexRow(patch, 0), cutRow);
+  EXPECT_EQ(cpIndexRow(patch, 2), lastRow);
+  EXPECT_EQ(piece->point.value.count, 15);
+  EXPECT_EQ(patch.model, model.get());
+}
+
+TEST_F(PatchSplitTest, ColumnSplitKeepsRowOrderAndSharesTheCutColumn) {
+  NurbsPatch& patch = addPatch("p", 5, 3);
+  open();
+  const M_<int> cutColumn = cpIndexColumn(patch, 2);
+  const M_<int> lastColumn = cpIndexColumn(patch, 4);
+  const Vec3<float> corner = patch.point.value[14u];
+  NurbsPatch* piece = splitPatchAtColumn(patch, 2);
+  EXPECT_EQ(patch.dim.value.x, 3);
+  EXPECT_EQ(piece->dim.value.x, 3);
+  EXPECT_EQ(cpIndexColumn(patch, 0), cutColumn);
+  EXPECT_EQ(cpIndexColumn(*piece, 2), cutColumn);
+  EXPECT_EQ(cpIndexColumn(patch, 2), lastColumn);
+  EXPECT_EQ(patch.point.value[8u].x, corner.x);
+  EXPECT_EQ(patch.point.value[8u].y, corner.y);
+}
+
+TEST_F(PatchSplitTest, KnotsAreRemadeInTheirKindAndBezierOrdersFollowTheCount) {
+  struct Case {
+    int order;  // 3: quadratic spline knots; 0: a single Bezier segment
+    int count;
+    int cut;
+  };
+  for (const Case c : {Case{3, 7, 2}, Case{4, 13, 6}, Case{0, 5, 2}}) {
+    SCOPED_TRACE(c.count);
+    model = new Quiltex();
+    NurbsPatch& patch = addPatch("p", c.count, c.order == 4 ? 4 : 3, nullptr, c.order == 4 ? 4 : 3);
+    if (c.order == 0) {
+      makeBezierKnots(patch.uKnot.value, c.count);
+      patch.order.value.x = float(c.count);
+    }
+    const KnotKind kind = classifyKnotVector(patch.uKnot.value, c.count);
+    open();
+    NurbsPatch* piece = splitPatchAtColumn(patch, c.cut);
+    for (NurbsPatch* each : {&patch, piece}) {
+      const int n = int(each->dim.value.x);
+      EXPECT_EQ(each->splineFault, SplineFault::none);
+      if (kind == kBezierSegmentKnots) {
+        EXPECT_EQ(each->order.value.x, float(n));
+        EXPECT_TRUE(isBezierKnotVector(each->uKnot.value));
+      } else {
+        EXPECT_EQ(classifyKnotVector(each->uKnot.value, n), kind);
+      }
+    }
+  }
+}
+
+TEST_F(PatchSplitTest, TheCageTableNamesTheCopyForThePointsItTook) {
+  NurbsPatch& patch = addPatch("p", 5, 5);
+  open();
+  patch.inCage = true;
+  model->rebuildCageVertexTable();
+  ASSERT_GT(model->cageTable.count, 0);
+  NurbsPatch* piece = splitPatchAtRow(patch, 2);
+  bool namesPiece = false;
+  for (const CtrlPolyPoint& entry : model->cageTable) {
+    if (entry.run == 0) continue;
+    ASSERT_TRUE(entry.patch == &patch || entry.patch == piece);
+    const int u = 5;
+    if (entry.patch == piece) namesPiece = true;
+    EXPECT_LT(int(entry.index), int(entry.patch->cpIndex.value.count)) << u;
+  }
+  EXPECT_TRUE(namesPiece);
+}
+
+TEST_F(PatchSplitTest, ASplitUnderAGroupGoesIntoTheGroupsList) {
+  Ptr<GroupBuild> group = new GroupBuild();
+  model->build.value.append(group.get());
+  NurbsPatch& patch = addPatch("p", 5, 3);
+  model->build.value.resize(1);
+  group->build.value.append(&patch);
+  open();
+  NurbsPatch* piece = splitPatchAtColumn(patch, 1);
+  ASSERT_EQ(group->build.value.count, 2);
+  EXPECT_EQ(group->build.value.data[1].get(), piece);
+  EXPECT_EQ(piece->dim.value.x, 2);
+}
+
+TEST_F(PatchSplitTest, CutsOutsideTheInnerLinesAndUnlistedPatchesThrowAndChangeNothing) {
+  NurbsPatch& patch = addPatch("p", 5, 3);
+  open();
+  for (int n : {0, -1, 4, 9}) EXPECT_ANY_THROW(splitPatchAtColumn(patch, n)) << n;
+  EXPECT_ANY_THROW(splitPatchAtRow(patch, 2));  // 3 rows: no inner row but 1
+  NurbsPatch loose;
+  loose.dim.value = {5, 3};
+  loose.point.value.resize(15);
+  loose.weight.value.resize(15);
+  loose.cpIndex.value.resize(15);
+  EXPECT_ANY_THROW(splitPatchAtColumn(loose, 2));
+  EXPECT_EQ(patch.dim.value.x, 5);
+  EXPECT_EQ(model->build.value.count, 1);
+}
+
+TEST_F(PatchSplitTest, SharedColumnSplitRecordsWhereEveryOldPointWent) {
+  NurbsPatch& patch = addPatch("p", 5, 2);
+  open();
+  M_<ControlPoint> remap;
+  M_<Ptr<Node>> list;
+  Ptr<NurbsPatch> piece = splitPatchAtColumnShared(patch, 2, &list, 0, true, remap);
+  ASSERT_EQ(list.count, 1);
+  EXPECT_EQ(list.data[0].get(), piece.get());
+  ASSERT_EQ(remap.count, 10);
+  EXPECT_EQ(remap.data[2].node, piece.get());  // the cut column belongs to the copy
+  EXPECT_EQ(remap.data[2].index, 2);
+  EXPECT_EQ(remap.data[3].node, &patch);
+  EXPECT_EQ(remap.data[3].index, 1);
+  EXPECT_EQ(remap.data[9].node, &patch);
+  EXPECT_EQ(remap.data[9].index, 5);
+  EXPECT_EQ(remap.data[5].node, piece.get());
+  EXPECT_EQ(remap.data[5].index, 3);
+}
+
+TEST_F(PatchSplitTest, ASplitModelWrittenAndReadBackRebuildsTheSameSurfaces) {
+  NurbsPatch& patch = addPatch("p", 5, 5, [](int c, int r) { return float(c * r) * 0.1f; });
+  open();
+  splitPatchAtRow(patch, 2);
+  model->rebuildBuildLists();
+  String text;
+  model->writeVrml(text, 0);
+  M_<Ptr<Node>> nodes;
+  parseSceneTextInto(text, nodes);
+  ASSERT_EQ(nodes.count, 1);
+  Quiltex* read = asModel(nodes.data[0].get());
+  ASSERT_NE(read, nullptr);
+  read->rebuildBuildLists();
+  read->loadAllPatchPoints();
+  model->loadAllPatchPoints();
+  ASSERT_EQ(read->patches.count, 2);
+  for (int p = 0; p < 2; ++p)
+    for (float u : {0.0f, 0.3f, 1.0f})
+      for (float v : {0.0f, 0.6f, 1.0f}) {
+        const Vec3<float> a = model->patches.data[p]->pointAtUV(u, v);
+        const Vec3<float> b = read->patches.data[p]->pointAtUV(u, v);
+        EXPECT_NEAR(a.x, b.x, 1e-4f);
+        EXPECT_NEAR(a.y, b.y, 1e-4f);
+        EXPECT_NEAR(a.z, b.z, 1e-4f);
+      }
+}
+
+}  // namespace
