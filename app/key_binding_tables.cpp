@@ -8,6 +8,7 @@
 #include "commands/view_commands.h"
 #include "media/command_stand_ins.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/poly_edit_commands.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/command_stand_ins.h"
 #include "platform/keys.h"

@@ -5,6 +5,7 @@
 #include "app/tool_bar_menus.h"
 #include "commands/undo_redo.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/poly_edit_commands.h"
 #include "ui/language_file.h"
 #include "ui/menu_entries.h"
 

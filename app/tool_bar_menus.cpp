@@ -14,6 +14,7 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/poly_edit_commands.h"
 #include "nodes/search_links.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"

@@ -10,6 +10,7 @@
 #include "commands/undo_redo.h"
 #include "commands/view_commands.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/poly_edit_commands.h"
 #include "render/renderer.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"

@@ -58,10 +58,6 @@ void insertControlPoint() {
   logCommandNotAvailable("insertControlPoint");
 }
 
-void joinVertexKeepBothColors() {
-  logCommandNotAvailable("joinVertexKeepBothColors");
-}
-
 void keyCommandCtrlL() {
   logCommandNotAvailable("keyCommandCtrlL");
 }
@@ -146,10 +142,6 @@ void mergeLockWithParent() {
   logCommandNotAvailable("mergeLockWithParent");
 }
 
-void joinVertexKeepSourceColor() {
-  logCommandNotAvailable("joinVertexKeepSourceColor");
-}
-
 void resetRotationsOrRegion() {
   logCommandNotAvailable("resetRotationsOrRegion");
 }
@@ -184,10 +176,6 @@ void mirrorCopiedVertex() {
 
 void swapVertexOrderForward() {
   logCommandNotAvailable("swapVertexOrderForward");
-}
-
-void joinVertexKeepDestColor() {
-  logCommandNotAvailable("joinVertexKeepDestColor");
 }
 
 void pasteColorToTriangle() {
@@ -248,10 +236,6 @@ void hideSelectedCages() {
 
 void deleteLayeredTriangles() {
   logCommandNotAvailable("deleteLayeredTriangles");
-}
-
-void moveVertex() {
-  logCommandNotAvailable("moveVertex");
 }
 
 void showSingleCage() {
