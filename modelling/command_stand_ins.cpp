@@ -2,30 +2,6 @@
 
 #include "core/debug_log.h"
 
-void selectPreviousVertex() {
-  logCommandNotAvailable("selectPreviousVertex");
-}
-
-void selectNextVertex() {
-  logCommandNotAvailable("selectNextVertex");
-}
-
-void selectPreviousTriangle() {
-  logCommandNotAvailable("selectPreviousTriangle");
-}
-
-void selectNextTriangle() {
-  logCommandNotAvailable("selectNextTriangle");
-}
-
-void selectPreviousCorner() {
-  logCommandNotAvailable("selectPreviousCorner");
-}
-
-void selectNextCorner() {
-  logCommandNotAvailable("selectNextCorner");
-}
-
 void doBuild() {
   logCommandNotAvailable("doBuild");
 }
@@ -94,10 +70,6 @@ void keyCommandCtrl6() {
   logCommandNotAvailable("keyCommandCtrl6");
 }
 
-void nudgeVertex() {
-  logCommandNotAvailable("nudgeVertex");
-}
-
 void shrinkRadialTug() {
   logCommandNotAvailable("shrinkRadialTug");
 }
@@ -146,20 +118,8 @@ void resetRotationsOrRegion() {
   logCommandNotAvailable("resetRotationsOrRegion");
 }
 
-void setVertexXToZero() {
-  logCommandNotAvailable("setVertexXToZero");
-}
-
-void centreViewOnSelection() {
-  logCommandNotAvailable("centreViewOnSelection");
-}
-
 void deleteTriangle() {
   logCommandNotAvailable("deleteTriangle");
-}
-
-void breakVertexJoin() {
-  logCommandNotAvailable("breakVertexJoin");
 }
 
 void colorVertex() {
@@ -170,14 +130,6 @@ void selectNextTriangleAtVertex() {
   logCommandNotAvailable("selectNextTriangleAtVertex");
 }
 
-void mirrorCopiedVertex() {
-  logCommandNotAvailable("mirrorCopiedVertex");
-}
-
-void swapVertexOrderForward() {
-  logCommandNotAvailable("swapVertexOrderForward");
-}
-
 void pasteColorToTriangle() {
   logCommandNotAvailable("pasteColorToTriangle");
 }
@@ -186,20 +138,12 @@ void mirrorTriangleImmediate() {
   logCommandNotAvailable("mirrorTriangleImmediate");
 }
 
-void projectVertexOntoSurface() {
-  logCommandNotAvailable("projectVertexOntoSurface");
-}
-
 void quickTriangle() {
   logCommandNotAvailable("quickTriangle");
 }
 
 void selectRing() {
   logCommandNotAvailable("selectRing");
-}
-
-void swapVertexOrderBackward() {
-  logCommandNotAvailable("swapVertexOrderBackward");
 }
 
 void selectPreviousTriangleAtVertex() {
@@ -224,10 +168,6 @@ void paintImmediatePart() {
 
 void swapDivide() {
   logCommandNotAvailable("swapDivide");
-}
-
-void findThinTriangle() {
-  logCommandNotAvailable("findThinTriangle");
 }
 
 void hideSelectedCages() {

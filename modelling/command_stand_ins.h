@@ -3,12 +3,6 @@
 // Stand-ins for the mesh, patch and cage editing commands:
 // each logs that it is not available and changes nothing.
 
-void selectPreviousVertex();
-void selectNextVertex();
-void selectPreviousTriangle();
-void selectNextTriangle();
-void selectPreviousCorner();
-void selectNextCorner();
 void doBuild();
 void dimFilter();
 void invertBackgroundColor();
@@ -26,7 +20,6 @@ void keyCommandCtrlU();
 void alignTransformHandle();
 void keyCommandCtrl5();
 void keyCommandCtrl6();
-void nudgeVertex();
 void shrinkRadialTug();
 void growRadialTug();
 void stepCornerColorChannel();
@@ -39,27 +32,19 @@ void toggleViewpointCameraMode();
 void rebuildCageOfTargetModel();
 void mergeLockWithParent();
 void resetRotationsOrRegion();
-void setVertexXToZero();
-void centreViewOnSelection();
 void deleteTriangle();
-void breakVertexJoin();
 void colorVertex();
 void selectNextTriangleAtVertex();
-void mirrorCopiedVertex();
-void swapVertexOrderForward();
 void pasteColorToTriangle();
 void mirrorTriangleImmediate();
-void projectVertexOntoSurface();
 void quickTriangle();
 void selectRing();
-void swapVertexOrderBackward();
 void selectPreviousTriangleAtVertex();
 void dropSelectedTriangleFromSelection();
 void showAllCages();
 void breakCornerColor();
 void paintImmediatePart();
 void swapDivide();
-void findThinTriangle();
 void hideSelectedCages();
 void deleteLayeredTriangles();
 void showSingleCage();

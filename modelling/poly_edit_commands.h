@@ -8,3 +8,22 @@ void joinVertexKeepDestColor();
 void joinVertexKeepBothColors();
 void joinVertexKeepSourceColor();
 void moveVertex();
+
+// ---- stepping the poly-edit selection (F3 to F8, Alt F, Alt Num 0)
+void selectPreviousVertex();
+void selectNextVertex();
+void selectPreviousTriangle();
+void selectNextTriangle();
+void selectPreviousCorner();
+void selectNextCorner();
+void findThinTriangle();
+void centreViewOnSelection();
+
+// ---- the selected vertex (B, P, Alt X, F, Ctrl or Alt with Num 2 3 4 6 8 9, U, I)
+void breakVertexJoin();
+void projectVertexOntoSurface();
+void setVertexXToZero();
+void mirrorCopiedVertex();
+void nudgeVertex();
+void swapVertexOrderBackward();
+void swapVertexOrderForward();
