@@ -82,7 +82,7 @@ void addDeleteItems(Menu& deletes) {
   addUnavailableMenuItem(deletes, "deleteTrianglesDown", cell(48, 48),
                          "triangles down  from selected coord (Shift D)");
   addMenuItem(deletes, deleteLayeredTriangles, "layered (hidden) (Alt L)");
-  addUnavailableMenuItem(deletes, "deleteAllTrianglesInPart", "all triangles in part");
+  addMenuItem(deletes, deleteAllTrianglesInPart, "all triangles in part");
   addUnavailableMenuItem(deletes, "deleteMorpherChannels", "morpher channels for selected points");
 }
 
@@ -102,8 +102,7 @@ void addGeometryItems(Menu& geometry) {
                          languageCaption(kBezierLatheTip));
   addUnavailableMenuItem(geometry, "buildBoxForSelPart", smallCell(96, 176), languageCaption(kBoxTip));
   addUnavailableMenuItem(geometry, "newRectangle", smallCell(64, 176), languageCaption(kRectangleTip));
-  addUnavailableMenuItem(geometry, "immediateTriangleForSelectedPart",
-                         "immediate triangle for selected part (Shift 3)");
+  addMenuItem(geometry, immediateTriangleForSelectedPart, "immediate triangle for selected part (Shift 3)");
 }
 
 }  // namespace
@@ -121,7 +120,7 @@ void addPolyEditMenuItems(Menu& menu) {
   addMenuItem(menu, swapDivide, smallCell(320, 128), "swap triangle divide (D)");
   addSeparator(menu);
   addCompileItems(*addBranch(menu, "compile transform")->subMenu);
-  addUnavailableMenuItem(menu, "flipPartTriangles", "inside out (Ctrl I)");
+  addMenuItem(menu, flipPartTriangles, "inside out (Ctrl I)");
   addMenuItem(menu, doBuild, "do build (F9)");
   addGeometryItems(*addBranch(menu, "add geometry")->subMenu);
 }

@@ -105,7 +105,7 @@ const Entry kPolyEditButtons[] = {
     {nullptr, nullptr, 60, nullptr, 240, 24, 24, Kind::triangleAtVertexPair},
     {"findThinTriangle", nullptr, 5, findThinTriangle, 360, 24},
     {"openPalette", "open palette window", -1, openPalette, 120, 24},
-    {"insideOutPart", "inside out part", -1, nullptr, 312, 281},
+    {"insideOutPart", "inside out part", -1, flipPartTriangles, 312, 281},
     {"colorVertex", nullptr, 46, colorVertex, 312, 48},
     {"pasteColorToTriangle", "paste copied color to selected triangle (K))", -1, pasteColorToTriangle, 288, 72},
     {"joinMatchingColors", nullptr, 45, nullptr, 48, 72},

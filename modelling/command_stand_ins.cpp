@@ -134,24 +134,12 @@ void pasteColorToTriangle() {
   logCommandNotAvailable("pasteColorToTriangle");
 }
 
-void mirrorTriangleImmediate() {
-  logCommandNotAvailable("mirrorTriangleImmediate");
-}
-
-void quickTriangle() {
-  logCommandNotAvailable("quickTriangle");
-}
-
 void selectRing() {
   logCommandNotAvailable("selectRing");
 }
 
 void selectPreviousTriangleAtVertex() {
   logCommandNotAvailable("selectPreviousTriangleAtVertex");
-}
-
-void dropSelectedTriangleFromSelection() {
-  logCommandNotAvailable("dropSelectedTriangleFromSelection");
 }
 
 void showAllCages() {
@@ -166,16 +154,8 @@ void paintImmediatePart() {
   logCommandNotAvailable("paintImmediatePart");
 }
 
-void swapDivide() {
-  logCommandNotAvailable("swapDivide");
-}
-
 void hideSelectedCages() {
   logCommandNotAvailable("hideSelectedCages");
-}
-
-void deleteLayeredTriangles() {
-  logCommandNotAvailable("deleteLayeredTriangles");
 }
 
 void showSingleCage() {
@@ -211,4 +191,3 @@ void addPartMirrorY() {
 }
 
 // Splitting the selected triangle in place has no effect.
-void splitTriangleImmediate() {}

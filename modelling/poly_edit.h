@@ -91,3 +91,9 @@ struct StemCorner {
 };
 // Also spelled stemCornerIndex.
 StemCorner stemCoordIndexOfCorner(Stem& stem, int triangle, int corner);
+
+// ---- the triangle selection shown over the model
+
+// The display part becomes one triangle in cyan per selected triangle, at the corners' positions
+// read from their owner parts.
+void rebuildTriangleSelectionDisplay(Art& display);

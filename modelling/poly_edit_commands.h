@@ -27,3 +27,15 @@ void mirrorCopiedVertex();
 void nudgeVertex();
 void swapVertexOrderBackward();
 void swapVertexOrderForward();
+
+// ---- triangles (Alt L, menu entries, M, Alt D, Q, Y, S)
+void deleteLayeredTriangles();
+void deleteAllTrianglesInPart();
+void flipPartTriangles();
+void immediateTriangleForSelectedPart();
+void mirrorTriangleImmediate();
+void swapDivide();
+void quickTriangle();
+void dropSelectedTriangleFromSelection();
+// Has no effect: the triangle stays as it is.
+void splitTriangleImmediate();
