@@ -32,12 +32,11 @@ void addPasteItems(Menu& paste) {
 
   Menu& color = *addBranch(paste, "color")->subMenu;
   addMenuItem(color, colorVertex, cell(312, 48), "vertex (C)");
-  addUnavailableMenuItem(color, "joinMatchingColors", cell(48, 72), "join matching in all parts");
+  addMenuItem(color, joinMatchingColors, cell(48, 72), "join matching in all parts");
   addMenuItem(color, pasteColorToTriangle, cell(288, 72), "triangle   (K)");
-  addUnavailableMenuItem(color, "pasteColorToPart", cell(72, 72), "part   (Alt C)");
-  addUnavailableMenuItem(color, "pasteColorToColoredVertices", cell(96, 72), "vertices colored (Ctrl H)");
-  addUnavailableMenuItem(color, "pasteColorToColoredVerticesAllParts", cell(120, 72),
-                         "vertices in all parts colored");
+  addMenuItem(color, paintImmediatePart, cell(72, 72), "part   (Alt C)");
+  addMenuItem(color, recolourSelectedPartCorners, cell(96, 72), "vertices colored (Ctrl H)");
+  addMenuItem(color, recolourCornersInAllParts, cell(120, 72), "vertices in all parts colored");
 
   Menu& ownership = *addBranch(paste, "ownership")->subMenu;
   addUnavailableMenuItem(ownership, "pasteOwnershipToVertex", cell(264, 48), "vertex (Alt O)");
@@ -68,7 +67,7 @@ void addJoinMoveItems(Menu& join) {
 
 void addBreakItems(Menu& breaks) {
   addMenuItem(breaks, breakVertexJoin, cell(144, 72), "coord (B)");
-  addUnavailableMenuItem(breaks, "breakColor", cell(168, 72), "color (Alt B)");
+  addMenuItem(breaks, breakCornerColor, cell(168, 72), "color (Alt B)");
 }
 
 void addDeleteItems(Menu& deletes) {

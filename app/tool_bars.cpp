@@ -108,7 +108,7 @@ const Entry kPolyEditButtons[] = {
     {"insideOutPart", "inside out part", -1, flipPartTriangles, 312, 281},
     {"colorVertex", nullptr, 46, colorVertex, 312, 48},
     {"pasteColorToTriangle", "paste copied color to selected triangle (K))", -1, pasteColorToTriangle, 288, 72},
-    {"joinMatchingColors", nullptr, 45, nullptr, 48, 72},
+    {"joinMatchingColors", nullptr, 45, joinMatchingColors, 48, 72},
     {"remember", nullptr, 29, remember, 176, 176, 16},
     {"doBuild", nullptr, 66, doBuild, 224, 192, 16},
     {"buildF10Menu", "more", -1, buildF10Menu, 336, 281},

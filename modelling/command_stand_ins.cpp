@@ -26,10 +26,6 @@ void addPatchCageRuns() {
   logCommandNotAvailable("addPatchCageRuns");
 }
 
-void recolourSelectedPartCorners() {
-  logCommandNotAvailable("recolourSelectedPartCorners");
-}
-
 void insertControlPoint() {
   logCommandNotAvailable("insertControlPoint");
 }
@@ -76,18 +72,6 @@ void shrinkRadialTug() {
 
 void growRadialTug() {
   logCommandNotAvailable("growRadialTug");
-}
-
-void stepCornerColorChannel() {
-  logCommandNotAvailable("stepCornerColorChannel");
-}
-
-void brightenVertexColor() {
-  logCommandNotAvailable("brightenVertexColor");
-}
-
-void darkenVertexColor() {
-  logCommandNotAvailable("darkenVertexColor");
 }
 
 void generatePoliesForSelectedPatches() {
@@ -144,14 +128,6 @@ void selectPreviousTriangleAtVertex() {
 
 void showAllCages() {
   logCommandNotAvailable("showAllCages");
-}
-
-void breakCornerColor() {
-  logCommandNotAvailable("breakCornerColor");
-}
-
-void paintImmediatePart() {
-  logCommandNotAvailable("paintImmediatePart");
 }
 
 void hideSelectedCages() {

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+#include "core/values.h"
+
 class Art;
 class Quiltex;
 class Stem;
@@ -97,3 +99,12 @@ StemCorner stemCoordIndexOfCorner(Stem& stem, int triangle, int corner);
 // The display part becomes one triangle in cyan per selected triangle, at the corners' positions
 // read from their owner parts.
 void rebuildTriangleSelectionDisplay(Art& display);
+
+// ---- corner colours
+
+// The colour of the selected corner of the selected part; none without a ColorEffect or a selected
+// corner.
+std::optional<Color3f> selectedCornerColor();
+// Every corner on a vertex of the part, in every part that uses its vertices, whose colour entry
+// equals from: that entry becomes to. Nothing unless the part is coloured by a ColorEffect.
+void recolourMatchingCorners(Art& part, const Color3f& from, const Color3f& to);

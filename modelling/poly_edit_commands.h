@@ -39,3 +39,13 @@ void quickTriangle();
 void dropSelectedTriangleFromSelection();
 // Has no effect: the triangle stays as it is.
 void splitTriangleImmediate();
+
+// ---- corner colours (Ctrl H, Alt C, Alt B, Ctrl = and -, Ctrl [ ] ; ' . /, menu entries)
+void recolourSelectedPartCorners();
+void recolourCornersInAllParts();
+void paintImmediatePart();
+void joinMatchingColors();
+void breakCornerColor();
+void brightenVertexColor();
+void darkenVertexColor();
+void stepCornerColorChannel();

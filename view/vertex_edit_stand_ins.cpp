@@ -15,3 +15,7 @@ std::optional<Vec3<float>> pointOnTriangleUnderMarker(const Vec3<float> corners[
   if (!triangleHeightAt(corners[0], corners[1], corners[2], {marker.x, marker.y}, depth)) return std::nullopt;
   return Vec3<float>{marker.x, marker.y, depth};
 }
+
+std::optional<MirrorTriangle> findMirrorTriangle(Art&, int) {
+  return std::nullopt;
+}

@@ -22,3 +22,13 @@ void nudgeSelectedPart(const Vec3<float>& position, const Vec3<float>& offset);
 // view shows them, whatever the perspective setting.
 std::optional<Vec3<float>> pointOnTriangleUnderMarker(const Vec3<float> corners[3], const Vec3<float>& marker,
                                                       bool perspective);
+
+// The triangle of the model whose corners are the mirror partners of the given triangle's corners,
+// and for each of its corners the matching corner of the given one. None: no mirror partners of
+// vertices are known yet.
+struct MirrorTriangle {
+  Art* holder = nullptr;
+  int triangle = 0;
+  int matchingCorner[3] = {0, 1, 2};
+};
+std::optional<MirrorTriangle> findMirrorTriangle(Art& holder, int triangle);
