@@ -39,8 +39,8 @@ void addPasteItems(Menu& paste) {
   addMenuItem(color, recolourCornersInAllParts, cell(120, 72), "vertices in all parts colored");
 
   Menu& ownership = *addBranch(paste, "ownership")->subMenu;
-  addUnavailableMenuItem(ownership, "pasteOwnershipToVertex", cell(264, 48), "vertex (Alt O)");
-  addUnavailableMenuItem(ownership, "pasteOwnershipToPart", "part");
+  addMenuItem(ownership, pasteOwnershipToVertex, cell(264, 48), "vertex (Alt O)");
+  addMenuItem(ownership, pasteOwnershipToPart, "part");
   addUnavailableMenuItem(ownership, "pasteOwnershipToCloseVertices", "close vertices");
   addMenuItem(ownership, transferCloseVerticesJoin, cell(264, 72), "close vertices then join (Shift J)");
 

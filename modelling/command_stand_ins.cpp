@@ -2,10 +2,6 @@
 
 #include "core/debug_log.h"
 
-void doBuild() {
-  logCommandNotAvailable("doBuild");
-}
-
 void dimFilter() {
   logCommandNotAvailable("dimFilter");
 }
@@ -96,10 +92,6 @@ void rebuildCageOfTargetModel() {
 
 void mergeLockWithParent() {
   logCommandNotAvailable("mergeLockWithParent");
-}
-
-void resetRotationsOrRegion() {
-  logCommandNotAvailable("resetRotationsOrRegion");
 }
 
 void deleteTriangle() {

@@ -3,7 +3,6 @@
 // Stand-ins for the mesh, patch and cage editing commands:
 // each logs that it is not available and changes nothing.
 
-void doBuild();
 void dimFilter();
 void invertBackgroundColor();
 void keyCommandCtrlD();
@@ -27,7 +26,6 @@ void duplicate();
 void toggleViewpointCameraMode();
 void rebuildCageOfTargetModel();
 void mergeLockWithParent();
-void resetRotationsOrRegion();
 void deleteTriangle();
 void colorVertex();
 void selectNextTriangleAtVertex();

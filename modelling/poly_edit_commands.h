@@ -49,3 +49,12 @@ void breakCornerColor();
 void brightenVertexColor();
 void darkenVertexColor();
 void stepCornerColorChannel();
+
+// ---- ownership and rebuilds (menu entries, F9, Alt R)
+void pasteOwnershipToVertex();
+void pasteOwnershipToPart();
+void doBuild();
+void resetRotationsOrRegion();
+// Every model of the open scene, in groups and PROTO bodies too, runs its build cycle and rebuilds
+// its render mesh.
+void runAllModelBuildCycles();
