@@ -41,7 +41,7 @@ void addPasteItems(Menu& paste) {
   Menu& ownership = *addBranch(paste, "ownership")->subMenu;
   addMenuItem(ownership, pasteOwnershipToVertex, cell(264, 48), "vertex (Alt O)");
   addMenuItem(ownership, pasteOwnershipToPart, "part");
-  addUnavailableMenuItem(ownership, "pasteOwnershipToCloseVertices", "close vertices");
+  addMenuItem(ownership, pasteOwnershipToCloseVertices, "close vertices");
   addMenuItem(ownership, transferCloseVerticesJoin, cell(264, 72), "close vertices then join (Shift J)");
 
   addSeparator(paste);

@@ -74,10 +74,6 @@ void generatePoliesForSelectedPatches() {
   logCommandNotAvailable("generatePoliesForSelectedPatches");
 }
 
-void joinPatchEdgeVertices() {
-  logCommandNotAvailable("joinPatchEdgeVertices");
-}
-
 void duplicate() {
   logCommandNotAvailable("duplicate");
 }
@@ -144,10 +140,6 @@ void deleteTrianglesRightOfCoord() {
 
 void deleteTrianglesUpFromCoord() {
   logCommandNotAvailable("deleteTrianglesUpFromCoord");
-}
-
-void transferCloseVerticesJoin() {
-  logCommandNotAvailable("transferCloseVerticesJoin");
 }
 
 void addPartMirrorX() {

@@ -108,3 +108,17 @@ std::optional<Color3f> selectedCornerColor();
 // Every corner on a vertex of the part, in every part that uses its vertices, whose colour entry
 // equals from: that entry becomes to. Nothing unless the part is coloured by a ColorEffect.
 void recolourMatchingCorners(Art& part, const Color3f& from, const Color3f& to);
+
+// ---- close vertices
+
+// Joins the vertices of source that lie within range of a vertex of part (source may be part
+// itself): source's triangles then use part's vertices. Pasting into a part earlier in the flat
+// order would take triangles from their parts, so the user is asked whether to run the reverse
+// join instead; Cancel changes nothing.
+void joinCloseVertices(Art& part, Art& source, float range);
+// The patch-generated edge vertices of every patch joined to their neighbours, then the links, the
+// render mesh and the selection refreshed.
+void joinPatchEdgesOfModel(Quiltex& model);
+// The close vertices of every shown part joined within the part and with every other part, always
+// into the part that comes later in the flat order.
+void joinCloseVerticesOfAllShownParts(Quiltex& model);

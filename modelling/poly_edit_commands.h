@@ -58,3 +58,9 @@ void resetRotationsOrRegion();
 // Every model of the open scene, in groups and PROTO bodies too, runs its build cycle and rebuilds
 // its render mesh.
 void runAllModelBuildCycles();
+
+// ---- close vertices (menu entries, Shift J, tool bar, Ctrl F5)
+void pasteOwnershipToCloseVertices();
+void transferCloseVerticesJoin();
+void joinCloseVerticesMacro();
+void joinPatchEdgeVertices();
