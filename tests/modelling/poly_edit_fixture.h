@@ -110,8 +110,8 @@ class PolyEditTest : public ::testing::Test {
     modifiers.leftCtrl = ctrl;
     modifiers.alt = alt;
     modifiers.shift = shift;
-    if (ctrl) heldKeys().press(vkControl);
-    if (alt) heldKeys().press(vkAlt);
+    if (ctrl) heldKeys().press(vkLeftControl);
+    if (alt) heldKeys().press(vkLeftAlt);
     heldKeys().press(key);
     const bool consumed = dispatchKeyDown(key, modifiers);
     heldKeys().clear();

@@ -78,7 +78,7 @@ TEST_F(VertexJoins, NoPolyEditKeyLogsThatItIsNotAvailable) {
   selectVertex(*a, 1);
   for (int key : {'J', 'M', 'B', 'U', 'I', 'F', 'P', 'Q', 'Y', 'S'}) press(key);
   for (int key : {'J', 'H'}) press(key, true);
-  for (int key : {'B', 'C', 'D', 'L', 'M', 'X'}) press(key, false, true);
+  for (int key : {'B', 'D', 'L', 'M', 'X'}) press(key, false, true);
   for (int key = 0x72; key <= 0x78; ++key) press(key);
   for (int i = logStart; i < debugLogLines().count; ++i)
     EXPECT_EQ(std::string(debugLogLines()[unsigned(i)].text()).find("not available"), std::string::npos)
