@@ -15,6 +15,8 @@
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "core/selection.h"
 #include "edits/mesh_edits.h"
 #include "effects/bezier_patch.h"
@@ -29,6 +31,7 @@
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/model_mesh.h"
+#include "render/renderer.h"
 #include "ui/poly_edit_selection.h"
 #include "view/triangle_selection_display.h"
 #include "view/vertex_owner.h"
@@ -281,7 +284,8 @@ struct CornerRef {
 Vec3<float> viewPoint(const S_Corner& corner) {
   const Vec3<float> world = worldPoint(corner);
   Vec3<float> view;
-  Matrix::transformPoint(view, cachedCameraMatrix, world.x, world.y, world.z);
+  const Matrix camera = currentScene ? worldToViewMatrix(*currentScene) : cachedCameraMatrix;
+  Matrix::transformPoint(view, camera, world.x, world.y, world.z);
   return view;
 }
 
