@@ -44,6 +44,12 @@ void forEachModelUnder(Node* node, bool protoBodies, Visit visit) {
   for (int i = 0; i < children.count; ++i) forEachModelUnder(children.data[i].get(), protoBodies, visit);
 }
 
+// Where a vertex handed from part to copied lands: before copied's own vertices when part comes
+// first in the flat order (the transfer keeps the ownership rule that way), else after them.
+bool transferPrepends(const Art& part, const Art& copied) {
+  return part.flatIndex < copied.flatIndex && copied.vertexCount() > 0;
+}
+
 void selectCopiedPartAtVertex(Art& copied, int vertex) {
   selectSceneTreeRowOf(&copied);
   if (copied.model) copied.model->selectedVertex = vertex;
@@ -75,12 +81,14 @@ void pasteOwnershipToVertex() {
   raiseModelInFlag(model);
   markModified();
   model.recomputeWorldMatrices();
+  const bool prepends = transferPrepends(*art, *copied);
   {
     const ScopedJoinEdits joinsApply;
     TransferVertex::transferSingleVertex(*art, *copied, model.selectedVertex);
   }
   rebuildAfterTransfer(model);
-  selectCopiedPartAtVertex(*copied, copied->vertexCount());
+  // The selection follows the vertex just handed over.
+  selectCopiedPartAtVertex(*copied, prepends ? 0 : copied->vertexCount() - 1);
 }
 
 void pasteOwnershipToPart() {
@@ -91,8 +99,11 @@ void pasteOwnershipToPart() {
   markModified();
   model.recomputeWorldMatrices();
   {
+    // Taken from the end when they land before copied's own vertices, so they keep their order.
+    const bool prepends = transferPrepends(*art, *copied);
     const ScopedJoinEdits joinsApply;
-    for (int n = art->vertexCount(); n > 0; --n) TransferVertex::transferSingleVertex(*art, *copied, 0);
+    for (int n = art->vertexCount(); n > 0; --n)
+      TransferVertex::transferSingleVertex(*art, *copied, prepends ? n - 1 : 0);
   }
   rebuildAfterTransfer(model);
   selectCopiedPartAtVertex(*copied, copied->vertexCount());
