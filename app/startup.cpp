@@ -31,6 +31,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "modelling/poly_edit.h"
 #include "nodes/grid.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
@@ -268,6 +269,7 @@ void shutDown() {
   sceneTreeWindow = Ptr<SceneTree>();
   demoControlPanel() = Ptr<ControlPanel>();
   releaseOpenScene();
+  releaseScratchParts();
   releaseGlobalObjects();
   closeTablet();
   releaseCursorTable();

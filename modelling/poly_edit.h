@@ -94,6 +94,12 @@ struct StemCorner {
 // Also spelled stemCornerIndex.
 StemCorner stemCoordIndexOfCorner(Stem& stem, int triangle, int corner);
 
+// ---- triangles
+
+// Deletes every triangle of the model's parts that a later triangle of its part lies on (the same
+// three vertices in any order and winding); the number deleted.
+int deleteLayeredTrianglesOf(Quiltex& model);
+
 // ---- the triangle selection shown over the model
 
 // The display part becomes one triangle in cyan per selected triangle, at the corners' positions

@@ -23,7 +23,6 @@
 #include "modelling/scoped_join_edits.h"
 #include "render/renderer.h"
 #include "ui/scene_tree_panel.h"
-#include "view/geometry_2d.h"
 #include "view/node_selection.h"
 
 void raiseModelInFlag(Quiltex& model) {
@@ -74,6 +73,11 @@ class ScreenProjector {
 
 // The sign of the z of the normal (C - A) x (B - A) of the projected triangle: negative faces the
 // viewer.
+float squaredDistance(Vec2<float> a, Vec2<float> b) {
+  const float dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
 bool facesViewer(Vec2<float> a, Vec2<float> b, Vec2<float> c) {
   const float z = (c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x);
   return z < 0;
@@ -111,7 +115,8 @@ std::optional<ScreenVertex> findNearestScreenVertex(Art& art, int vertex, bool p
   Quiltex& model = *art.model;
   const ScreenProjector projector(model, perspective);
   const Vec2<float> p = projector.project(art, vertex);
-  float best = 10000000.0f;
+  // Distances are compared squared: the order is the same.
+  float best = 10000000.0f * 10000000.0f;
   std::optional<ScreenVertex> found;
   for (int partIndex = model.flatParts.count - 1; partIndex >= 0; --partIndex) {
     Art& holder = *model.flatParts.data[partIndex];
@@ -124,7 +129,7 @@ std::optional<ScreenVertex> findNearestScreenVertex(Art& art, int vertex, bool p
       float d[3];
       bool usesVertex = false;
       for (int k = 0; k < 3; ++k) {
-        d[k] = distance2D(corners[k], p);
+        d[k] = squaredDistance(corners[k], p);
         usesVertex |= isCorner(triangle.corners[k], &art, vertex);
       }
       if (!usesVertex && isPointInTriangle2D(corners[0], corners[1], corners[2], p)) {

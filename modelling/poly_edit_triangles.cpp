@@ -345,17 +345,22 @@ void quickTriangleOnGeneratedPart(Art& art) {
 
 }  // namespace
 
-void deleteLayeredTriangles() {
-  Quiltex* model = selectedModelOrPartModel();
-  if (!model) return msgPartOrModelMustBeSelected();
+int deleteLayeredTrianglesOf(Quiltex& model) {
   int deleted = 0;
   Ptr<DelPoly> deletion = new DelPoly();
-  for (int p = model->flatParts.count - 1; p >= 0; --p) {
-    Art& part = *model->flatParts.data[p];
+  for (int p = model.flatParts.count - 1; p >= 0; --p) {
+    Art& part = *model.flatParts.data[p];
     const M_<int> layered = layeredTriangles(part);
     deleted += layered.count;
     deletion->run(part, layered);
   }
+  return deleted;
+}
+
+void deleteLayeredTriangles() {
+  Quiltex* model = selectedModelOrPartModel();
+  if (!model) return msgPartOrModelMustBeSelected();
+  const int deleted = deleteLayeredTrianglesOf(*model);
   appendDebugLog(String("deleted ") + String(deleted) + " layered triangles");
   rebuildModelMesh(*model);
   refreshPolyEditSelection();
