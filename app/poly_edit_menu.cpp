@@ -28,7 +28,7 @@ constexpr int kSphereTip = 11, kCylinderTip = 12, kConeTip = 13, kTorusTip = 17,
 
 void addPasteItems(Menu& paste) {
   Menu& coord = *addBranch(paste, "coord")->subMenu;
-  addUnavailableMenuItem(coord, "pasteCoordMirrorX", "mirrorX (F)");
+  addMenuItem(coord, mirrorCopiedVertex, "mirrorX (F)");
 
   Menu& color = *addBranch(paste, "color")->subMenu;
   addMenuItem(color, colorVertex, cell(312, 48), "vertex (C)");
