@@ -12,6 +12,7 @@
 
 #include <optional>
 
+#include "core/edit_mode.h"
 #include "core/values.h"
 
 class Art;
@@ -20,13 +21,8 @@ class Stem;
 
 // ---- the frame
 
-// The bits of the scene's mode these commands read.
-enum EditModeBit : int {
-  modellingModeBit = 0x4,
-  colourCodedVertexPaintBit = 0x20,
-  regionModeBit = 0x40000,
-};
-bool editModeBitSet(EditModeBit bit);
+// Whether the open scene's mode has the bit.
+bool editModeBitSet(EditMode bit);
 
 // Before an edit that joins or re-owns vertices: the model's in flag becomes TRUE, and so do the
 // in flags of its build list's joins, when autoIn is TRUE, in is FALSE and the control points are

@@ -203,7 +203,7 @@ void joinMatchingColors() {
 }
 
 void breakCornerColor() {
-  if (editModeBitSet(modellingModeBit)) return runOtherNodeCommand("boxMmodellingMode");
+  if (editModeBitSet(kModellingModeBit)) return runOtherNodeCommand("boxMmodellingMode");
   Art* art = selectedArt();
   if (!art || !art->model) return msgPartMustBeSelected();
   if (Effect* effect = art->effectiveEffect) effect->splitSelectedCorner(*art);

@@ -18,7 +18,7 @@
 #include "render/renderer.h"
 #include "view/vertex_owner.h"
 
-bool editModeBitSet(EditModeBit bit) {
+bool editModeBitSet(EditMode bit) {
   return currentScene && (currentScene->mode.value & bit) != 0;
 }
 
@@ -120,7 +120,7 @@ void joinOnPatch(JoinKey key) {
 void joinOnOtherNode(Node* node, JoinKey key) {
   if (dynamic_cast<Subdivision*>(node) && key == JoinKey::j) return runOtherNodeCommand("joinSubdivisionPoints");
   if (dynamic_cast<Lock*>(node) && key == JoinKey::j) {
-    if (editModeBitSet(regionModeBit)) runOtherNodeCommand("mergeLocksInRegion");
+    if (editModeBitSet(kRegionModeBit)) runOtherNodeCommand("mergeLocksInRegion");
     return;
   }
   if (dynamic_cast<NurbsPatch*>(node)) return joinOnPatch(key);

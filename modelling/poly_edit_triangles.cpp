@@ -430,7 +430,7 @@ void swapDivide() {
     if (model.triangleArt) swapTriangleDivide(*model.triangleArt, model.selectedTriangle);
     return updateSelectedPartModel();
   }
-  if (dynamic_cast<Lock*>(node) && editModeBitSet(regionModeBit)) return runOtherNodeCommand("mergeLockWithParent");
+  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit)) return runOtherNodeCommand("mergeLockWithParent");
   msgPartMustBeSelected();
 }
 
@@ -441,7 +441,7 @@ void quickTriangle() {
     return quickTriangleOnImmediatePart(*part);
   }
   if (Art* art = asPart(node); art && art->model) return quickTriangleOnGeneratedPart(*art);
-  if (dynamic_cast<Lock*>(node) && editModeBitSet(regionModeBit)) return runOtherNodeCommand("appendLockRegion");
+  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit)) return runOtherNodeCommand("appendLockRegion");
   msgPartMustBeSelected();
 }
 

@@ -84,7 +84,7 @@ void giveCornerOwnEntry(Effect* effect, S_Corner& corner) {
 }
 
 void breakOtherNodeJoin(Node* node) {
-  if (dynamic_cast<Lock*>(node) && editModeBitSet(regionModeBit))
+  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit))
     return runOtherNodeCommand("breakLockRegion");
   if (dynamic_cast<NurbsPatch*>(node)) {
     if (selectedControlPoints.count > 0) runOtherNodeCommand("unstitchControlPoint");
@@ -214,7 +214,7 @@ void swapImmediateVertex(Art& part, int vertex, int direction) {
 
 void swapGeneratedVertex(Art& art, int direction) {
   Quiltex& model = *art.model;
-  if (!editModeBitSet(colourCodedVertexPaintBit) || !model.triangleArt) return;
+  if (!editModeBitSet(kPaintColorCodedVerticesModeBit) || !model.triangleArt) return;
   const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
   if (!owner) return runOtherNodeCommand("swapTransferredVertex");
   if (!owner->immediateSource) return;
