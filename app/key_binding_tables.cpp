@@ -10,6 +10,7 @@
 #include "media/live_midi.h"
 #include "media/sound_build_key.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/poly_edit_commands.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/command_stand_ins.h"
 #include "platform/keys.h"

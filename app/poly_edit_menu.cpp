@@ -5,6 +5,7 @@
 #include "app/tool_bar_menus.h"
 #include "commands/undo_redo.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/poly_edit_commands.h"
 #include "ui/language_file.h"
 #include "ui/menu_entries.h"
 
@@ -27,21 +28,20 @@ constexpr int kSphereTip = 11, kCylinderTip = 12, kConeTip = 13, kTorusTip = 17,
 
 void addPasteItems(Menu& paste) {
   Menu& coord = *addBranch(paste, "coord")->subMenu;
-  addUnavailableMenuItem(coord, "pasteCoordMirrorX", "mirrorX (F)");
+  addMenuItem(coord, mirrorCopiedVertex, "mirrorX (F)");
 
   Menu& color = *addBranch(paste, "color")->subMenu;
   addMenuItem(color, colorVertex, cell(312, 48), "vertex (C)");
-  addUnavailableMenuItem(color, "joinMatchingColors", cell(48, 72), "join matching in all parts");
+  addMenuItem(color, joinMatchingColors, cell(48, 72), "join matching in all parts");
   addMenuItem(color, pasteColorToTriangle, cell(288, 72), "triangle   (K)");
-  addUnavailableMenuItem(color, "pasteColorToPart", cell(72, 72), "part   (Alt C)");
-  addUnavailableMenuItem(color, "pasteColorToColoredVertices", cell(96, 72), "vertices colored (Ctrl H)");
-  addUnavailableMenuItem(color, "pasteColorToColoredVerticesAllParts", cell(120, 72),
-                         "vertices in all parts colored");
+  addMenuItem(color, paintImmediatePart, cell(72, 72), "part   (Alt C)");
+  addMenuItem(color, recolourSelectedPartCorners, cell(96, 72), "vertices colored (Ctrl H)");
+  addMenuItem(color, recolourCornersInAllParts, cell(120, 72), "vertices in all parts colored");
 
   Menu& ownership = *addBranch(paste, "ownership")->subMenu;
-  addUnavailableMenuItem(ownership, "pasteOwnershipToVertex", cell(264, 48), "vertex (Alt O)");
-  addUnavailableMenuItem(ownership, "pasteOwnershipToPart", "part");
-  addUnavailableMenuItem(ownership, "pasteOwnershipToCloseVertices", "close vertices");
+  addMenuItem(ownership, pasteOwnershipToVertex, cell(264, 48), "vertex (Alt O)");
+  addMenuItem(ownership, pasteOwnershipToPart, "part");
+  addMenuItem(ownership, pasteOwnershipToCloseVertices, "close vertices");
   addMenuItem(ownership, transferCloseVerticesJoin, cell(264, 72), "close vertices then join (Shift J)");
 
   addSeparator(paste);
@@ -67,7 +67,7 @@ void addJoinMoveItems(Menu& join) {
 
 void addBreakItems(Menu& breaks) {
   addMenuItem(breaks, breakVertexJoin, cell(144, 72), "coord (B)");
-  addUnavailableMenuItem(breaks, "breakColor", cell(168, 72), "color (Alt B)");
+  addMenuItem(breaks, breakCornerColor, cell(168, 72), "color (Alt B)");
 }
 
 void addDeleteItems(Menu& deletes) {
@@ -81,7 +81,7 @@ void addDeleteItems(Menu& deletes) {
   addUnavailableMenuItem(deletes, "deleteTrianglesDown", cell(48, 48),
                          "triangles down  from selected coord (Shift D)");
   addMenuItem(deletes, deleteLayeredTriangles, "layered (hidden) (Alt L)");
-  addUnavailableMenuItem(deletes, "deleteAllTrianglesInPart", "all triangles in part");
+  addMenuItem(deletes, deleteAllTrianglesInPart, "all triangles in part");
   addUnavailableMenuItem(deletes, "deleteMorpherChannels", "morpher channels for selected points");
 }
 
@@ -101,8 +101,7 @@ void addGeometryItems(Menu& geometry) {
                          languageCaption(kBezierLatheTip));
   addUnavailableMenuItem(geometry, "buildBoxForSelPart", smallCell(96, 176), languageCaption(kBoxTip));
   addUnavailableMenuItem(geometry, "newRectangle", smallCell(64, 176), languageCaption(kRectangleTip));
-  addUnavailableMenuItem(geometry, "immediateTriangleForSelectedPart",
-                         "immediate triangle for selected part (Shift 3)");
+  addMenuItem(geometry, immediateTriangleForSelectedPart, "immediate triangle for selected part (Shift 3)");
 }
 
 }  // namespace
@@ -120,7 +119,7 @@ void addPolyEditMenuItems(Menu& menu) {
   addMenuItem(menu, swapDivide, smallCell(320, 128), "swap triangle divide (D)");
   addSeparator(menu);
   addCompileItems(*addBranch(menu, "compile transform")->subMenu);
-  addUnavailableMenuItem(menu, "flipPartTriangles", "inside out (Ctrl I)");
+  addMenuItem(menu, flipPartTriangles, "inside out (Ctrl I)");
   addMenuItem(menu, doBuild, "do build (F9)");
   addGeometryItems(*addBranch(menu, "add geometry")->subMenu);
 }

@@ -32,6 +32,7 @@
 #include "core/scene.h"
 #include "media/live_midi.h"
 #include "model/art.h"
+#include "modelling/poly_edit.h"
 #include "nodes/grid.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
@@ -269,6 +270,7 @@ void shutDown() {
   sceneTreeWindow = Ptr<SceneTree>();
   demoControlPanel() = Ptr<ControlPanel>();
   releaseOpenScene();
+  releaseScratchParts();
   releaseGlobalObjects();
   closeTablet();
   releaseCursorTable();

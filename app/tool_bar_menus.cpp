@@ -16,6 +16,7 @@
 #include "modelling/command_stand_ins.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_net_commands.h"
+#include "modelling/poly_edit_commands.h"
 #include "nodes/search_links.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"

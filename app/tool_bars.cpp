@@ -13,6 +13,7 @@
 #include "modelling/command_stand_ins.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_mirroring.h"
+#include "modelling/poly_edit_commands.h"
 #include "render/renderer.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
@@ -97,7 +98,7 @@ const Entry kPolyEditButtons[] = {
     {"joinVertexKeepBothColors", nullptr, 6, joinVertexKeepBothColors, 192, 72},
     {"joinVertexKeepDestColor", nullptr, 7, joinVertexKeepDestColor, 216, 72},
     {"transferCloseVerticesJoin", nullptr, 8, transferCloseVerticesJoin, 264, 72},
-    {"joinCloseVerticesMacro", nullptr, 9, nullptr, 288, 0},
+    {"joinCloseVerticesMacro", nullptr, 9, joinCloseVerticesMacro, 288, 0},
     {"copyAndPasteMirroredPart", nullptr, 51, nullptr, 96, 48},
     {"swapDivide", nullptr, 52, swapDivide, 320, 128, 16},
     {"quickTriangle", nullptr, 63, quickTriangle, 432, 24},
@@ -107,10 +108,10 @@ const Entry kPolyEditButtons[] = {
     {nullptr, nullptr, 60, nullptr, 240, 24, 24, Kind::triangleAtVertexPair},
     {"findThinTriangle", nullptr, 5, findThinTriangle, 360, 24},
     {"openPalette", "open palette window", -1, openPalette, 120, 24},
-    {"insideOutPart", "inside out part", -1, nullptr, 312, 281},
+    {"insideOutPart", "inside out part", -1, flipPartTriangles, 312, 281},
     {"colorVertex", nullptr, 46, colorVertex, 312, 48},
     {"pasteColorToTriangle", "paste copied color to selected triangle (K))", -1, pasteColorToTriangle, 288, 72},
-    {"joinMatchingColors", nullptr, 45, nullptr, 48, 72},
+    {"joinMatchingColors", nullptr, 45, joinMatchingColors, 48, 72},
     {"remember", nullptr, 29, remember, 176, 176, 16},
     {"doBuild", nullptr, 66, doBuild, 224, 192, 16},
     {"buildF10Menu", "more", -1, buildF10Menu, 336, 281},

@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/settings.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
@@ -99,8 +100,14 @@ void remember() {
   copiedFieldGroups.resize(0);
   if (groups)
     for (int i = 0; i < groups->count; ++i) copiedFieldGroups.append((*groups)[unsigned(i)]);
-  if (dynamic_cast<Art*>(selected)) {
+  if (auto* art = dynamic_cast<Art*>(selected)) {
     copiedPart = selected;
+    if (Quiltex* model = art->model) {
+      model->copiedTriangleArt = model->triangleArt;
+      model->copiedTriangle = model->selectedTriangle;
+      model->copiedCorner = model->selectedCorner;
+      model->copiedVertex = model->selectedVertex;
+    }
     return;
   }
   if (auto* patch = dynamic_cast<NurbsPatch*>(selected))

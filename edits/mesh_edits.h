@@ -196,6 +196,6 @@ class TransferOwnership : public NodeClass<TransferOwnership, Build, NodeTypeId:
   FD<Ptr<Node>, Single> setup;
 };
 
-// For each vertex of b and each vertex of a (other index, within range in world space in x, y and
-// z), a's vertex moves into b; the scan then starts again from b's first vertex.
+// For each vertex of b and each vertex of a (within range in world space in x, y and z; when a is b,
+// another vertex), a's vertex moves into b; the scan then starts again from b's first vertex.
 void transferCloseVertices(Art& a, Art& b, float range);

@@ -141,7 +141,8 @@ void transferCloseVertices(Art& a, Art& b, float range) {
     for (int i = 0; i < bPoints.count && !moved; ++i) {
       grid.near(bPoints.data[i], near);
       for (int j : near) {
-        if (j == i) continue;
+        // Equal indices name one vertex only within one part.
+        if (&a == &b && j == i) continue;
         TransferVertex::transferSingleVertex(a, b, j);
         moved = true;
         break;

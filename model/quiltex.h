@@ -304,6 +304,11 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   int selectedTriangle = 0;
   int selectedVertex = 0;
   Ptr<Art> triangleArt;
+  // The poly-edit selection as the last copy (remember) of one of the model's parts found it.
+  Ptr<Art> copiedTriangleArt;
+  int copiedTriangle = 0;
+  int copiedCorner = 0;
+  int copiedVertex = 0;
   // The mesh as stored in the file: triples of combined vertex numbers, and
   // pairs (vertex count, patch index).
   M_<int> savedCoordIndex;

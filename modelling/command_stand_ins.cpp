@@ -2,34 +2,6 @@
 
 #include "core/debug_log.h"
 
-void selectPreviousVertex() {
-  logCommandNotAvailable("selectPreviousVertex");
-}
-
-void selectNextVertex() {
-  logCommandNotAvailable("selectNextVertex");
-}
-
-void selectPreviousTriangle() {
-  logCommandNotAvailable("selectPreviousTriangle");
-}
-
-void selectNextTriangle() {
-  logCommandNotAvailable("selectNextTriangle");
-}
-
-void selectPreviousCorner() {
-  logCommandNotAvailable("selectPreviousCorner");
-}
-
-void selectNextCorner() {
-  logCommandNotAvailable("selectNextCorner");
-}
-
-void doBuild() {
-  logCommandNotAvailable("doBuild");
-}
-
 void dimFilter() {
   logCommandNotAvailable("dimFilter");
 }
@@ -50,16 +22,8 @@ void addPatchCageRuns() {
   logCommandNotAvailable("addPatchCageRuns");
 }
 
-void recolourSelectedPartCorners() {
-  logCommandNotAvailable("recolourSelectedPartCorners");
-}
-
 void insertControlPoint() {
   logCommandNotAvailable("insertControlPoint");
-}
-
-void joinVertexKeepBothColors() {
-  logCommandNotAvailable("joinVertexKeepBothColors");
 }
 
 void keyCommandCtrlL() {
@@ -98,10 +62,6 @@ void keyCommandCtrl6() {
   logCommandNotAvailable("keyCommandCtrl6");
 }
 
-void nudgeVertex() {
-  logCommandNotAvailable("nudgeVertex");
-}
-
 void shrinkRadialTug() {
   logCommandNotAvailable("shrinkRadialTug");
 }
@@ -110,24 +70,8 @@ void growRadialTug() {
   logCommandNotAvailable("growRadialTug");
 }
 
-void stepCornerColorChannel() {
-  logCommandNotAvailable("stepCornerColorChannel");
-}
-
-void brightenVertexColor() {
-  logCommandNotAvailable("brightenVertexColor");
-}
-
-void darkenVertexColor() {
-  logCommandNotAvailable("darkenVertexColor");
-}
-
 void generatePoliesForSelectedPatches() {
   logCommandNotAvailable("generatePoliesForSelectedPatches");
-}
-
-void joinPatchEdgeVertices() {
-  logCommandNotAvailable("joinPatchEdgeVertices");
 }
 
 void duplicate() {
@@ -146,28 +90,8 @@ void mergeLockWithParent() {
   logCommandNotAvailable("mergeLockWithParent");
 }
 
-void joinVertexKeepSourceColor() {
-  logCommandNotAvailable("joinVertexKeepSourceColor");
-}
-
-void resetRotationsOrRegion() {
-  logCommandNotAvailable("resetRotationsOrRegion");
-}
-
-void setVertexXToZero() {
-  logCommandNotAvailable("setVertexXToZero");
-}
-
-void centreViewOnSelection() {
-  logCommandNotAvailable("centreViewOnSelection");
-}
-
 void deleteTriangle() {
   logCommandNotAvailable("deleteTriangle");
-}
-
-void breakVertexJoin() {
-  logCommandNotAvailable("breakVertexJoin");
 }
 
 void colorVertex() {
@@ -178,80 +102,24 @@ void selectNextTriangleAtVertex() {
   logCommandNotAvailable("selectNextTriangleAtVertex");
 }
 
-void mirrorCopiedVertex() {
-  logCommandNotAvailable("mirrorCopiedVertex");
-}
-
-void swapVertexOrderForward() {
-  logCommandNotAvailable("swapVertexOrderForward");
-}
-
-void joinVertexKeepDestColor() {
-  logCommandNotAvailable("joinVertexKeepDestColor");
-}
-
 void pasteColorToTriangle() {
   logCommandNotAvailable("pasteColorToTriangle");
-}
-
-void mirrorTriangleImmediate() {
-  logCommandNotAvailable("mirrorTriangleImmediate");
-}
-
-void projectVertexOntoSurface() {
-  logCommandNotAvailable("projectVertexOntoSurface");
-}
-
-void quickTriangle() {
-  logCommandNotAvailable("quickTriangle");
 }
 
 void selectRing() {
   logCommandNotAvailable("selectRing");
 }
 
-void swapVertexOrderBackward() {
-  logCommandNotAvailable("swapVertexOrderBackward");
-}
-
 void selectPreviousTriangleAtVertex() {
   logCommandNotAvailable("selectPreviousTriangleAtVertex");
-}
-
-void dropSelectedTriangleFromSelection() {
-  logCommandNotAvailable("dropSelectedTriangleFromSelection");
 }
 
 void showAllCages() {
   logCommandNotAvailable("showAllCages");
 }
 
-void breakCornerColor() {
-  logCommandNotAvailable("breakCornerColor");
-}
-
-void paintImmediatePart() {
-  logCommandNotAvailable("paintImmediatePart");
-}
-
-void swapDivide() {
-  logCommandNotAvailable("swapDivide");
-}
-
-void findThinTriangle() {
-  logCommandNotAvailable("findThinTriangle");
-}
-
 void hideSelectedCages() {
   logCommandNotAvailable("hideSelectedCages");
-}
-
-void deleteLayeredTriangles() {
-  logCommandNotAvailable("deleteLayeredTriangles");
-}
-
-void moveVertex() {
-  logCommandNotAvailable("moveVertex");
 }
 
 void showSingleCage() {
@@ -274,10 +142,6 @@ void deleteTrianglesUpFromCoord() {
   logCommandNotAvailable("deleteTrianglesUpFromCoord");
 }
 
-void transferCloseVerticesJoin() {
-  logCommandNotAvailable("transferCloseVerticesJoin");
-}
-
 void addPartMirrorX() {
   logCommandNotAvailable("addPartMirrorX");
 }
@@ -287,4 +151,3 @@ void addPartMirrorY() {
 }
 
 // Splitting the selected triangle in place has no effect.
-void splitTriangleImmediate() {}

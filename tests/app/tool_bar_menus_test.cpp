@@ -13,6 +13,8 @@
 #include "core/debug_log.h"
 #include "core/scene.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/poly_edit_commands.h"
+#include "platform/message_box.h"
 #include "net/open_net_file.h"
 #include "nodes/settings.h"
 #include "tests/ui/menu_dump.h"
@@ -175,18 +177,18 @@ constexpr const char* kF10Menu =
     "copy (Ctrl C) [16x16@176,176] -> remember\n"
     "paste [16x16@16,192]:\n"
     "  coord:\n"
-    "    mirrorX (F) -> unavailable pasteCoordMirrorX\n"
+    "    mirrorX (F) -> mirrorCopiedVertex\n"
     "  color:\n"
     "    vertex (C) [24x24@312,48] -> colorVertex\n"
-    "    join matching in all parts [24x24@48,72] -> unavailable joinMatchingColors\n"
+    "    join matching in all parts [24x24@48,72] -> joinMatchingColors\n"
     "    triangle   (K) [24x24@288,72] -> pasteColorToTriangle\n"
-    "    part   (Alt C) [24x24@72,72] -> unavailable pasteColorToPart\n"
-    "    vertices colored (Ctrl H) [24x24@96,72] -> unavailable pasteColorToColoredVertices\n"
-    "    vertices in all parts colored [24x24@120,72] -> unavailable pasteColorToColoredVerticesAllParts\n"
+    "    part   (Alt C) [24x24@72,72] -> paintImmediatePart\n"
+    "    vertices colored (Ctrl H) [24x24@96,72] -> recolourSelectedPartCorners\n"
+    "    vertices in all parts colored [24x24@120,72] -> recolourCornersInAllParts\n"
     "  ownership:\n"
-    "    vertex (Alt O) [24x24@264,48] -> unavailable pasteOwnershipToVertex\n"
-    "    part -> unavailable pasteOwnershipToPart\n"
-    "    close vertices -> unavailable pasteOwnershipToCloseVertices\n"
+    "    vertex (Alt O) [24x24@264,48] -> pasteOwnershipToVertex\n"
+    "    part -> pasteOwnershipToPart\n"
+    "    close vertices -> pasteOwnershipToCloseVertices\n"
     "    close vertices then join (Shift J) [24x24@264,72] -> transferCloseVerticesJoin\n"
     "  -\n"
     "  part -> unavailable pastePart\n"
@@ -208,7 +210,7 @@ constexpr const char* kF10Menu =
     "  set vertex's x to zero   (Alt X) [24x24@336,48] -> setVertexXToZero\n"
     "break:\n"
     "  coord (B) [24x24@144,72] -> breakVertexJoin\n"
-    "  color (Alt B) [24x24@168,72] -> unavailable breakColor\n"
+    "  color (Alt B) [24x24@168,72] -> breakCornerColor\n"
     "delete [16x16@0,192]:\n"
     "  vertex -> unavailable deleteVertex\n"
     "  triangle (Delete) [24x24@144,24] -> deleteTriangle\n"
@@ -217,7 +219,7 @@ constexpr const char* kF10Menu =
     "  triangles up    from selected coord (Shift U) [24x24@72,48] -> unavailable deleteTrianglesUp\n"
     "  triangles down  from selected coord (Shift D) [24x24@48,48] -> unavailable deleteTrianglesDown\n"
     "  layered (hidden) (Alt L) -> deleteLayeredTriangles\n"
-    "  all triangles in part -> unavailable deleteAllTrianglesInPart\n"
+    "  all triangles in part -> deleteAllTrianglesInPart\n"
     "  morpher channels for selected points -> unavailable deleteMorpherChannels\n"
     "-\n"
     "mirror triangle (M) [24x24@240,72] -> mirrorTriangleImmediate\n"
@@ -228,7 +230,7 @@ constexpr const char* kF10Menu =
     "  scale -> unavailable compileScale\n"
     "  scale rotation -> unavailable compileScaleRotation\n"
     "  scale rotation translation -> unavailable compileScaleRotationTranslation\n"
-    "inside out (Ctrl I) -> unavailable flipPartTriangles\n"
+    "inside out (Ctrl I) -> flipPartTriangles\n"
     "do build (F9) -> doBuild\n"
     "add geometry:\n"
     "  build sphere for selected part [16x16@16,176] -> unavailable buildSphereForSelPart\n"
@@ -238,7 +240,7 @@ constexpr const char* kF10Menu =
     "  build b\xe9zier lathe for selected part [16x16@112,176] -> unavailable buildBezierLatheForSelPart\n"
     "  build box for selected part [16x16@96,176] -> unavailable buildBoxForSelPart\n"
     "  build rectangle for selected part [16x16@64,176] -> unavailable newRectangle\n"
-    "  immediate triangle for selected part (Shift 3) -> unavailable immediateTriangleForSelectedPart\n";
+    "  immediate triangle for selected part (Shift 3) -> immediateTriangleForSelectedPart\n";
 
 template <class F>
 const void* commandKey(F* f) {
@@ -263,6 +265,18 @@ TEST_F(ToolBarMenus, TheMoreButtonsMenuHoldsEveryEntryWithItsPictureAndCommand) 
       {commandKey(splitTriangleImmediate), "splitTriangleImmediate"},
       {commandKey(swapDivide), "swapDivide"},
       {commandKey(doBuild), "doBuild"},
+      {commandKey(mirrorCopiedVertex), "mirrorCopiedVertex"},
+      {commandKey(joinMatchingColors), "joinMatchingColors"},
+      {commandKey(paintImmediatePart), "paintImmediatePart"},
+      {commandKey(recolourSelectedPartCorners), "recolourSelectedPartCorners"},
+      {commandKey(recolourCornersInAllParts), "recolourCornersInAllParts"},
+      {commandKey(pasteOwnershipToVertex), "pasteOwnershipToVertex"},
+      {commandKey(pasteOwnershipToPart), "pasteOwnershipToPart"},
+      {commandKey(pasteOwnershipToCloseVertices), "pasteOwnershipToCloseVertices"},
+      {commandKey(breakCornerColor), "breakCornerColor"},
+      {commandKey(deleteAllTrianglesInPart), "deleteAllTrianglesInPart"},
+      {commandKey(flipPartTriangles), "flipPartTriangles"},
+      {commandKey(immediateTriangleForSelectedPart), "immediateTriangleForSelectedPart"},
   };
   buildToolBars();
   placeToolBars(480);
@@ -281,16 +295,19 @@ TEST_F(ToolBarMenus, TheMoreButtonsMenuHoldsEveryEntryWithItsPictureAndCommand) 
   EXPECT_EQ(g_openMenu.get(), nullptr);
   EXPECT_EQ(copiedRow, rowNamed("g"));
 
-  // One not built closes the menus, logs, and leaves the scene as it was.
+  // A command that refuses the selection closes the menus, says why, and leaves the scene as it was.
   String before;
   currentScene->writeVrml(before, 1);
   buildF10Menu();
   MenuItem& insideOut = *g_openMenu->items[12];
   ASSERT_STREQ(insideOut.caption.text(), "inside out (Ctrl I)");
+  RecordingMessageSink messages;
+  MessageSink* previousSink = setMessageSink(&messages);
   insideOut.act();
+  setMessageSink(previousSink);
   EXPECT_EQ(g_openMenu.get(), nullptr);
-  EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
-               "flipPartTriangles: this command is not available in this version");
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_EQ(messages.requests()[0].text, "A Part node must be selected for this command");
   String after;
   currentScene->writeVrml(after, 1);
   EXPECT_EQ(std::string(after.text()), before.text());

@@ -1,0 +1,160 @@
+// Walking the poly-edit selection with the function keys: vertices (F3, F4), triangles (F5, F6) and
+// corners (F7, F8) of the model's parts, the next thin triangle (Alt F), and the view centred on the
+// edited part (Alt Num 0). Only the selection moves; the geometry stays as it is.
+
+#include <algorithm>
+
+#include "builds/ring_build.h"
+#include "builds/subdivision_build.h"
+#include "commands/selection_state.h"
+#include "core/selection.h"
+#include "edits/place.h"
+#include "model/quiltex.h"
+#include "modelling/other_node_commands.h"
+#include "modelling/poly_edit.h"
+#include "modelling/poly_edit_commands.h"
+#include "nurbs/nurbs_patch.h"
+#include "ui/poly_edit_selection.h"
+#include "view/view_camera.h"
+
+namespace {
+
+// The part at the flat index, or none outside the list.
+Art* flatPartAt(Quiltex& model, int index) {
+  return index >= 0 && index < model.flatParts.count ? model.flatParts.data[index] : nullptr;
+}
+
+void selectPartAtVertex(Art& part, int vertex) {
+  selectSceneTreeRowOf(&part);
+  part.model->selectedVertex = vertex;
+  refreshPolyEditSelection();
+}
+
+void stepVertex(int direction) {
+  Art* art = selectedArt();
+  if (!art || !art->model) return msgPartMustBeSelected();
+  Quiltex& model = *art->model;
+  const int next = model.selectedVertex + direction;
+  if (next >= 0 && next < art->vertexCount()) {
+    model.selectedVertex = next;
+    return refreshPolyEditSelection();
+  }
+  Art* neighbour = flatPartAt(model, art->flatIndex + direction);
+  if (!neighbour) return;
+  selectPartAtVertex(*neighbour, direction > 0 ? 0 : std::max(neighbour->vertexCount() - 1, 0));
+}
+
+// The first part with triangles from the flat index on, in the direction; none when none has any.
+Art* partWithTriangles(Quiltex& model, int from, int direction) {
+  for (Art* part = flatPartAt(model, from); part; part = flatPartAt(model, part->flatIndex + direction))
+    if (part->triangles.count > 0) return part;
+  return nullptr;
+}
+
+// The selected corner moves on (or back) until it names a vertex of the triangle's part.
+void settleCornerOnOwnPart(Quiltex& model, Art& holder, int direction) {
+  const S_Triangle& triangle = holder.triangles[unsigned(model.selectedTriangle)];
+  for (int tries = 0; tries < 3 && triangle.corners[model.selectedCorner].owner != &holder; ++tries)
+    model.selectedCorner = (model.selectedCorner + (direction > 0 ? 1 : 2)) % 3;
+  model.selectedVertex = triangle.corners[model.selectedCorner].vertex;
+}
+
+void stepTriangle(Quiltex& model, int direction) {
+  Art* holder = model.triangleArt.get();
+  if (!holder) return;
+  int t = model.selectedTriangle + direction;
+  if (t < 0 || t >= holder->triangles.count) {
+    holder = partWithTriangles(model, holder->flatIndex + direction, direction);
+    if (!holder) return;
+    t = direction > 0 ? 0 : holder->triangles.count - 1;
+  }
+  model.selectedTriangle = t;
+  model.triangleArt = holder;
+  selectSceneTreeRowOf(holder);
+  settleCornerOnOwnPart(model, *holder, direction);
+  refreshPolyEditSelection();
+}
+
+void stepCorner(Quiltex& model, int direction) {
+  Art* holder = model.triangleArt.get();
+  if (!holder) return;
+  model.selectedCorner = (model.selectedCorner + (direction > 0 ? 1 : 2)) % 3;
+  const S_Corner& corner = holder->triangles[unsigned(model.selectedTriangle)].corners[model.selectedCorner];
+  if (corner.owner) selectSceneTreeRowOf(corner.owner);
+  model.selectedVertex = corner.vertex;
+  refreshPolyEditSelection();
+}
+
+// The transform tool's rotation axis, chosen by F6, F7 and F8 while control points are animated.
+const char* rotationAxisCommand(int key) {
+  static const char* const names[] = {"setTransformRotationAxisX", "setTransformRotationAxisY",
+                                      "setTransformRotationAxisZ"};
+  return names[key - 6];
+}
+
+// F5 to F8 on the selected node; key is the function key's number.
+void stepFunctionKey(int key) {
+  Node* node = selectedNodeIfAny();
+  if (Art* art = asPart(node); art && art->model) {
+    Quiltex& model = *art->model;
+    if (key >= 6 && model.animCP.value) return runOtherNodeCommand(rotationAxisCommand(key));
+    if (key <= 6) return stepTriangle(model, key == 6 ? 1 : -1);
+    return stepCorner(model, key == 8 ? 1 : -1);
+  }
+  if (dynamic_cast<NurbsPatch*>(node)) {
+    if (key == 5) return runOtherNodeCommand("selectPreviousCagePoint");
+    return runOtherNodeCommand(rotationAxisCommand(key));
+  }
+  if (dynamic_cast<Subdivision*>(node) && key <= 6)
+    return runOtherNodeCommand(key == 5 ? "selectPreviousSubdivisionFace" : "selectNextSubdivisionFace");
+  msgPartMustBeSelected();
+}
+
+Quiltex* selectedModelOrPartModel() {
+  Node* node = selectedNodeIfAny();
+  if (auto* model = dynamic_cast<Quiltex*>(node)) return model;
+  Art* art = asPart(node);
+  return art ? art->model : nullptr;
+}
+
+}  // namespace
+
+void selectPreviousVertex() {
+  stepVertex(-1);
+}
+
+void selectNextVertex() {
+  stepVertex(1);
+}
+
+void selectPreviousTriangle() {
+  stepFunctionKey(5);
+}
+
+void selectNextTriangle() {
+  stepFunctionKey(6);
+}
+
+void selectPreviousCorner() {
+  stepFunctionKey(7);
+}
+
+void selectNextCorner() {
+  stepFunctionKey(8);
+}
+
+void findThinTriangle() {
+  if (Quiltex* model = selectedModelOrPartModel()) findDegenerateTriangle(*model);
+}
+
+void centreViewOnSelection() {
+  Node* node = selectedNodeIfAny();
+  if (Art* art = asPart(node)) return centreViewOnPart(*art);
+  if (auto* joint = dynamic_cast<CenterJoint*>(node)) {
+    Art* part = asPart(joint->part.value.get());
+    if (!part) return msgCenterJointWithoutPart();
+    return centreViewOnPart(*part);
+  }
+  if (dynamic_cast<RingBuild*>(node)) return runOtherNodeCommand("centreViewOnRingPoint");
+  msgPartOrToolNodeMustBeSelected();
+}

@@ -1,0 +1,488 @@
+// The triangle commands: delete layered (Alt L) or all triangles of a part, turn a part inside out,
+// start an immediate part with one triangle, grow a triangle across the selected edge (M), swap the
+// diagonal at the selected edge (Alt D), close a triangle between the selected edge and the copied
+// vertex (Q), drop the selected triangle from the triangle selection (Y). The selected edge runs
+// from the selected corner to the next corner of the selected triangle.
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "builds/subdivision_build.h"
+#include "commands/selection_state.h"
+#include "commands/undo_redo.h"
+#include "core/debug_log.h"
+#include "core/editor_hooks.h"
+#include "core/global_lists.h"
+#include "core/modified.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "edits/mesh_edits.h"
+#include "effects/bezier_patch.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
+#include "model/stem.h"
+#include "model/texture_effect.h"
+#include "modelling/other_node_commands.h"
+#include "modelling/poly_edit.h"
+#include "modelling/poly_edit_commands.h"
+#include "modelling/stem_poly_map.h"
+#include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/model_mesh.h"
+#include "render/renderer.h"
+#include "ui/poly_edit_selection.h"
+#include "view/triangle_selection_display.h"
+#include "view/vertex_owner.h"
+#include "view/view_camera.h"
+
+namespace {
+
+Quiltex* selectedModelOrPartModel() {
+  Node* node = selectedNodeIfAny();
+  if (auto* model = dynamic_cast<Quiltex*>(node)) return model;
+  Art* art = asPart(node);
+  return art ? art->model : nullptr;
+}
+
+void refreshAfterTriangleEdit(Quiltex& model) {
+  rebuildModelMesh(model);
+  refreshPolyEditSelection();
+  markModified();
+}
+
+// ---- layered triangles
+
+// A triangle's vertices as a key that ignores their order: the three (owner, vertex) pairs sorted.
+using TriangleKey = std::array<std::pair<const Art*, int>, 3>;
+
+TriangleKey keyOf(const S_Triangle& triangle) {
+  TriangleKey key;
+  for (int k = 0; k < 3; ++k) key[size_t(k)] = {triangle.corners[k].owner, triangle.corners[k].vertex};
+  std::sort(key.begin(), key.end());
+  return key;
+}
+
+struct TriangleKeyHash {
+  size_t operator()(const TriangleKey& key) const {
+    size_t hash = 0;
+    for (const auto& [owner, vertex] : key)
+      hash = hash * 1000003u ^ (std::hash<const Art*>()(owner) + size_t(vertex) * 2654435761u);
+    return hash;
+  }
+};
+
+// The triangles of the part that another triangle with a higher index lies on: of every layered
+// group only the last triangle stays. In ascending order.
+M_<int> layeredTriangles(const Art& part) {
+  std::unordered_map<TriangleKey, int, TriangleKeyHash> lastOfKey;
+  lastOfKey.reserve(size_t(part.triangles.count));
+  for (int t = 0; t < part.triangles.count; ++t) lastOfKey[keyOf(part.triangles.data[t])] = t;
+  M_<int> layered;
+  for (int t = 0; t < part.triangles.count; ++t)
+    if (lastOfKey[keyOf(part.triangles.data[t])] != t) layered.append(t);
+  return layered;
+}
+
+// ---- growing a triangle across the selected edge
+
+Vec3<float> worldPoint(const S_Corner& corner) {
+  const Vec3<float>& p = corner.owner->coord.value[unsigned(corner.vertex)];
+  Vec3<float> world;
+  Matrix::transformPoint(world, corner.owner->worldMatrix, p.x, p.y, p.z);
+  return world;
+}
+
+template <class T>
+T average(const T& a, const T& b);
+template <>
+Color3f average(const Color3f& a, const Color3f& b) {
+  return {(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2};
+}
+template <>
+Vec2<float> average(const Vec2<float>& a, const Vec2<float>& b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+template <class T>
+int appendAverageEntry(M_<T>& entries, const S_Corner& a, const S_Corner& b) {
+  const T mean = average(entries[unsigned(a.effectIndex)], entries[unsigned(b.effectIndex)]);
+  entries.append(mean);
+  return entries.count - 1;
+}
+
+// The new corner entry of the grown triangle; -1 when the part's effect keeps no such entries.
+int averageEntry(Art& part, const S_Corner& a, const S_Corner& b) {
+  if (auto* colours = dynamic_cast<ColorEffect*>(part.effectiveEffect))
+    return appendAverageEntry(colours->color.value, a, b);
+  if (auto* texture = dynamic_cast<TextureEffect*>(part.effectiveEffect))
+    return appendAverageEntry(texture->texCoord.value, a, b);
+  return -1;
+}
+
+// A vertex of the part at the world point; a zero normal and a copy of the vertex colour of
+// colourFrom where the part keeps those per vertex.
+int appendVertexAt(Art& part, const Vec3<float>& world, const S_Corner& colourFrom) {
+  const int n = part.vertexCount();
+  Vec3<float> local;
+  Matrix::transformPoint(local, part.inverseWorldMatrix, world.x, world.y, world.z);
+  part.coord.value.append(local);
+  if (part.normal.value.count == n) part.normal.value.append(Vec3<float>{0, 0, 0});
+  if (colourFrom.owner == &part && part.vertexColors.count == n)
+    part.vertexColors.append(Color3f(part.vertexColors[unsigned(colourFrom.vertex)]));
+  return n;
+}
+
+// Adds to the part the triangle mirrored across the edge from corner c to c + 1 of its triangle t,
+// when the part is the first of the triangle's corner owners.
+void extendTriangleAcrossEdge(Art& part, int t, int c) {
+  const S_Triangle triangle = part.triangles[unsigned(t)];
+  if (&firstOwner(triangle) != &part) return;
+  const S_Corner& from = triangle.corners[c];
+  const S_Corner& to = triangle.corners[(c + 1) % 3];
+  const S_Corner& opposite = triangle.corners[(c + 2) % 3];
+  if (!dynamic_cast<ColorEffect*>(part.effectiveEffect) && !dynamic_cast<TextureEffect*>(part.effectiveEffect))
+    return;
+  const Vec3<float> a = worldPoint(from), b = worldPoint(to), o = worldPoint(opposite);
+  const int entry = averageEntry(part, from, to);
+  const int vertex = appendVertexAt(part, {a.x + b.x - o.x, a.y + b.y - o.y, a.z + b.z - o.z}, from);
+  S_Triangle grown;
+  grown.corners[0] = from;
+  grown.corners[1] = {&part, vertex, entry};
+  grown.corners[2] = to;
+  part.triangles.append(grown);
+}
+
+void growTriangle(Art& part, int t, int corner) {
+  Quiltex& model = *part.model;
+  raiseModelInFlag(model);
+  markModified();
+  model.recomputeWorldMatrices();
+  extendTriangleAcrossEdge(part, t, corner);
+}
+
+bool holdsTriangle(const Art* part, int triangle) {
+  return part && triangle >= 0 && triangle < part->triangles.count;
+}
+
+void mirrorTriangleOfGeneratedPart(Art& art) {
+  Quiltex& model = *art.model;
+  if (!holdsTriangle(model.triangleArt.get(), model.selectedTriangle)) return;
+  const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
+  if (!owner) return;
+  const int t = model.selectedTriangle - owner->firstTriangle;
+  Art& scratch = owner->immediateSource ? *owner->immediateSource : scratchPartFor(art);
+  if (!owner->immediateSource) loadScratchPart(scratch, *owner->stem);
+  if (!holdsTriangle(&scratch, t)) return;
+  if (scratch.model) scratch.model->selectedCorner = model.selectedCorner;
+  growTriangle(scratch, t, model.selectedCorner);
+  if (!owner->immediateSource) storePartMeshInStem(scratch, *owner->stem);
+  updateSelectedModelDropSelection();
+}
+
+// ---- swapping the diagonal at the selected edge
+
+bool sameVertex(const S_Corner& a, const S_Corner& b) {
+  return a.owner == b.owner && a.vertex == b.vertex;
+}
+
+struct EdgeNeighbour {
+  Art* part;
+  int triangle;
+  int opposite;  // the neighbour's corner off the edge
+};
+
+// The first triangle other than triangle t of part that has both corners' vertices, searched from
+// the last part and the last triangle.
+std::optional<EdgeNeighbour> findEdgeNeighbour(Quiltex& model, const Art& part, int t, const S_Corner& e0,
+                                               const S_Corner& e1) {
+  for (int p = model.flatParts.count - 1; p >= 0; --p) {
+    Art* holder = model.flatParts.data[p];
+    for (int n = holder->triangles.count - 1; n >= 0; --n) {
+      if (holder == &part && n == t) continue;
+      const S_Triangle& triangle = holder->triangles.data[n];
+      int on = 0, off = -1;
+      for (int k = 0; k < 3; ++k) {
+        if (sameVertex(triangle.corners[k], e0) || sameVertex(triangle.corners[k], e1))
+          ++on;
+        else
+          off = k;
+      }
+      if (on == 2 && off >= 0) return EdgeNeighbour{holder, n, off};
+    }
+  }
+  return std::nullopt;
+}
+
+// Every part that holds or owns a corner of the triangles keeps the ownership rule.
+void rehomeAround(const S_Triangle& a, const S_Triangle& b) {
+  for (const S_Triangle* triangle : {&a, &b})
+    for (const S_Corner& corner : triangle->corners)
+      if (corner.owner) corner.owner->rehomeUserTriangles();
+}
+
+void swapTriangleDivide(Art& triangleArt, int t) {
+  if (!holdsTriangle(&triangleArt, t) || !triangleArt.model) return;
+  Quiltex& model = *triangleArt.model;
+  raiseModelInFlag(model);
+  const int c = model.selectedCorner;
+  S_Triangle& selected = triangleArt.triangles.data[t];
+  const S_Corner e0 = selected.corners[c], e1 = selected.corners[(c + 1) % 3], x = selected.corners[(c + 2) % 3];
+  const std::optional<EdgeNeighbour> neighbour = findEdgeNeighbour(model, triangleArt, t, e0, e1);
+  if (!neighbour) return;
+  markModified();
+  S_Triangle& other = neighbour->part->triangles.data[neighbour->triangle];
+  const S_Corner y = other.corners[neighbour->opposite];
+  const S_Corner otherE0 = sameVertex(other.corners[(neighbour->opposite + 1) % 3], e0)
+                               ? other.corners[(neighbour->opposite + 1) % 3]
+                               : other.corners[(neighbour->opposite + 2) % 3];
+  // The selected edge becomes the new diagonal from x to y, so a second swap gives the first back.
+  selected.corners[c] = x;
+  selected.corners[(c + 1) % 3] = y;
+  selected.corners[(c + 2) % 3] = e1;
+  other.corners[0] = x;
+  other.corners[1] = otherE0;
+  other.corners[2] = y;
+  rehomeAround(selected, other);
+}
+
+void swapDivideOnGeneratedPart(Art& art) {
+  Quiltex& model = *art.model;
+  if (!holdsTriangle(model.triangleArt.get(), model.selectedTriangle)) return;
+  const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
+  if (!owner) return;
+  if (ImmediatePart* source = owner->immediateSource) {
+    if (source->model) source->model->selectedCorner = model.selectedCorner;
+    swapTriangleDivide(*source, model.selectedTriangle - owner->firstTriangle);
+  } else {
+    Stem& stem = *owner->stem;
+    int corner = model.selectedCorner;
+    const int relative = model.selectedTriangle - stem.firstGeneratedTriangle;
+    if (stem.mirror.value && !stem.mirrorStem && relative >= stem.coordIndex.value.count / 3)
+      corner = (corner + 1) % 3;
+    const StemCorner mapped = stemCoordIndexOfCorner(stem, model.selectedTriangle, corner);
+    if (mapped.coordIndex < 0) return;
+    Art& scratch = scratchPartFor(art);
+    loadScratchPart(scratch, *mapped.stem);
+    scratch.model->selectedCorner = mapped.corner;
+    swapTriangleDivide(scratch, mapped.position / 3);
+    storePartMeshInStem(scratch, *mapped.stem);
+  }
+  markModified();
+  updateSelectedModelDropSelection();
+}
+
+// ---- the quick triangle
+
+struct CornerRef {
+  Art* holder;
+  int corner;  // triangle x 3 + corner of the holder
+  const S_Corner& get() const { return holder->triangles[unsigned(corner / 3)].corners[corner % 3]; }
+};
+
+Vec3<float> viewPoint(const S_Corner& corner) {
+  const Vec3<float> world = worldPoint(corner);
+  Vec3<float> view;
+  const Matrix camera = currentScene ? worldToViewMatrix(*currentScene) : cachedCameraMatrix;
+  Matrix::transformPoint(view, camera, world.x, world.y, world.z);
+  return view;
+}
+
+// The new triangle faces the viewer: B and C change places when its normal's z is not negative.
+void faceViewer(const S_Corner& a, S_Corner& b, S_Corner& c) {
+  const Vec3<float> pa = viewPoint(a), pb = viewPoint(b), pc = viewPoint(c);
+  const float z = (pc.x - pa.x) * (pb.y - pa.y) - (pc.y - pa.y) * (pb.x - pa.x);
+  if (z >= 0) std::swap(b, c);
+}
+
+void quickTriangleOn(Art& part, CornerRef a, CornerRef b, CornerRef c) {
+  S_Triangle triangle;
+  triangle.corners[0] = a.get();
+  triangle.corners[1] = b.get();
+  triangle.corners[2] = c.get();
+  faceViewer(triangle.corners[0], triangle.corners[1], triangle.corners[2]);
+  markModified();
+  Quiltex& model = *part.model;
+  if (model.build.value.count > 0 && settingsNode && settingsNode->record.value)
+    return runOtherNodeCommand("recordGenPoly");
+  Art& holder = firstOwner(triangle);
+  holder.triangles.append(triangle);
+  holder.rehomeUserTriangles();
+  for (const S_Corner& corner : triangle.corners) corner.owner->rehomeUserTriangles();
+}
+
+bool copiedSelectionOn(const Quiltex& model) {
+  return holdsTriangle(model.copiedTriangleArt.get(), model.copiedTriangle) &&
+         holdsTriangle(model.triangleArt.get(), model.selectedTriangle);
+}
+
+void quickTriangleOnImmediatePart(ImmediatePart& part) {
+  Quiltex& model = *part.model;
+  if (!copiedSelectionOn(model)) return;
+  const int selected = model.selectedTriangle * 3;
+  quickTriangleOn(part, {model.copiedTriangleArt.get(), model.copiedTriangle * 3 + model.copiedCorner},
+                  {model.triangleArt.get(), selected + model.selectedCorner},
+                  {model.triangleArt.get(), selected + (model.selectedCorner + 1) % 3});
+  updateSelectedModelDropSelection();
+}
+
+void quickTriangleOnGeneratedPart(Art& art) {
+  Quiltex& model = *art.model;
+  if (copiedPart.get() != &art || !copiedSelectionOn(model)) return;
+  const std::optional<VertexOwner> selectedOwner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
+  const std::optional<VertexOwner> copiedOwner = findVertexOwner(*model.copiedTriangleArt, model.copiedTriangle);
+  if (!selectedOwner || !copiedOwner) return;
+  ImmediatePart* source = selectedOwner->immediateSource;
+  if (!source) return runOtherNodeCommand("quickTriangleOnStemPolyMap");
+  const int selected = (model.selectedTriangle - selectedOwner->firstTriangle) * 3;
+  const int copied = (model.copiedTriangle - copiedOwner->firstTriangle) * 3 + model.copiedCorner;
+  if (!holdsTriangle(source, selected / 3) || !holdsTriangle(source, copied / 3)) return;
+  quickTriangleOn(*source, {source, copied}, {source, selected + model.selectedCorner},
+                  {source, selected + (model.selectedCorner + 1) % 3});
+  updateSelectedModelDropSelection();
+}
+
+}  // namespace
+
+int deleteLayeredTrianglesOf(Quiltex& model) {
+  int deleted = 0;
+  Ptr<DelPoly> deletion = new DelPoly();
+  for (int p = model.flatParts.count - 1; p >= 0; --p) {
+    Art& part = *model.flatParts.data[p];
+    const M_<int> layered = layeredTriangles(part);
+    deleted += layered.count;
+    deletion->run(part, layered);
+  }
+  return deleted;
+}
+
+void deleteLayeredTriangles() {
+  Quiltex* model = selectedModelOrPartModel();
+  if (!model) return msgPartOrModelMustBeSelected();
+  const int deleted = deleteLayeredTrianglesOf(*model);
+  appendDebugLog(String("deleted ") + String(deleted) + " layered triangles");
+  rebuildModelMesh(*model);
+  refreshPolyEditSelection();
+  rebuildSceneTree();
+  repaintNodePanel();
+}
+
+void deleteAllTrianglesInPart() {
+  Art* art = selectedArt();
+  if (!art || !art->model) return msgPartMustBeSelected();
+  raiseModelInFlag(*art->model);
+  art->clearGeometry();
+  refreshAfterTriangleEdit(*art->model);
+}
+
+void flipPartTriangles() {
+  Art* art = selectedArt();
+  if (!art || !art->model) return msgPartMustBeSelected();
+  art->flipAllTriangles();
+  refreshAfterTriangleEdit(*art->model);
+}
+
+void immediateTriangleForSelectedPart() {
+  auto* part = dynamic_cast<ImmediatePart*>(selectedNodeIfAny());
+  if (!part || !part->model) return msgImmediatePartMustBeSelected();
+  Effect* effect = part->effectiveEffect;
+  if (!effect) return;
+  part->clearGeometry();
+  markModified();
+  const int b = effect->entryCount();
+  if (auto* colours = dynamic_cast<ColorEffect*>(effect))
+    for (int k = 0; k < 3; ++k) colours->color.value.append(Color3f{1, 1, 1});
+  if (auto* texture = dynamic_cast<TextureEffect*>(effect))
+    for (int k = 0; k < 3; ++k) texture->texCoord.value.append(Vec2<float>{0, 0});
+  part->coord.value = M_<Vec3<float>>{{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  S_Triangle triangle;
+  for (int k = 0; k < 3; ++k) triangle.corners[k] = {part, k, b + k};
+  part->triangles.append(triangle);
+  part->userParts.resize(0);
+  part->userParts.append(part);
+  part->model->rebuildParts();
+  rebuildModelMesh(*part->model);
+  refreshPolyEditSelection();
+}
+
+void mirrorTriangleImmediate() {
+  Node* node = selectedNodeIfAny();
+  Art* art = asPart(node);
+  if (art && art->model && dynamic_cast<ImmediatePart*>(art)) {
+    Quiltex& model = *art->model;
+    if (!holdsTriangle(model.triangleArt.get(), model.selectedTriangle)) return;
+    growTriangle(*model.triangleArt, model.selectedTriangle, model.selectedCorner);
+    return updateSelectedModelDropSelection();
+  }
+  if (art && art->model) return mirrorTriangleOfGeneratedPart(*art);
+  if (dynamic_cast<BezierPatch*>(node)) return runOtherNodeCommand("mirrorBezierPatchTriangle");
+  if (dynamic_cast<Subdivision*>(node)) return runOtherNodeCommand("mirrorSubdivisionFace");
+  msgPartMustBeSelected();
+}
+
+void swapDivide() {
+  Node* node = selectedNodeIfAny();
+  Art* art = asPart(node);
+  if (art && art->model) {
+    Quiltex& model = *art->model;
+    if (!editsPartDirectly(*art)) return swapDivideOnGeneratedPart(*art);
+    if (model.triangleArt) swapTriangleDivide(*model.triangleArt, model.selectedTriangle);
+    return updateSelectedPartModel();
+  }
+  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit)) return runOtherNodeCommand("mergeLockWithParent");
+  msgPartMustBeSelected();
+}
+
+void quickTriangle() {
+  Node* node = selectedNodeIfAny();
+  if (auto* part = dynamic_cast<ImmediatePart*>(node); part && part->model) {
+    if (!dynamic_cast<Art*>(copiedPart.get())) return msgPartMustBeCopied();
+    return quickTriangleOnImmediatePart(*part);
+  }
+  if (Art* art = asPart(node); art && art->model) return quickTriangleOnGeneratedPart(*art);
+  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit)) return runOtherNodeCommand("appendLockRegion");
+  msgPartMustBeSelected();
+}
+
+void dropSelectedTriangleFromSelection() {
+  auto* part = dynamic_cast<ImmediatePart*>(selectedNodeIfAny());
+  if (!part || !part->model) return msgImmediatePartMustBeSelected();
+  if (selectedTriangles.count == 0) return refuseCommand("You must have multiple triangles selected for this command");
+  const Quiltex& model = *part->model;
+  for (int i = selectedTriangles.count - 1; i >= 0; --i) {
+    const S_VertexIndex& entry = selectedTriangles.data[i];
+    if (entry.part != model.triangleArt.get() || entry.vertexIndex != model.selectedTriangle) continue;
+    selectedTriangles.erase(i);
+    if (Art* display = triangleSelectionDisplayPart()) rebuildTriangleSelectionDisplay(*display);
+    return;
+  }
+}
+
+// The split keeps the triangle as it is: the key, the menu entry and the button exist.
+void splitTriangleImmediate() {}
+
+void rebuildTriangleSelectionDisplay(Art& display) {
+  auto* colours = dynamic_cast<ColorEffect*>(display.effectiveEffect);
+  if (!display.effectiveEffect) return;
+  display.clearGeometry();
+  const int n = selectedTriangles.count;
+  if (colours) {
+    colours->color.value.resize(0);
+    for (int i = 0; i < 3 * n; ++i) colours->color.value.append(Color3f{0, 1, 1});
+  }
+  for (int j = 0; j < n; ++j) {
+    const S_VertexIndex& entry = selectedTriangles.data[j];
+    const S_Triangle& selected = entry.part->triangles[unsigned(entry.vertexIndex)];
+    S_Triangle shown;
+    for (int k = 0; k < 3; ++k) {
+      const S_Corner& corner = selected.corners[k];
+      display.coord.value.append(Vec3<float>(corner.owner->coord.value[unsigned(corner.vertex)]));
+      shown.corners[k] = {&display, 3 * j + k, 3 * j + k};
+    }
+    display.triangles.append(shown);
+  }
+  display.userParts.resize(0);
+  display.userParts.append(&display);
+  if (display.model) display.model->rebuildParts();
+}

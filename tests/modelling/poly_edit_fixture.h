@@ -1,0 +1,140 @@
+// An open scene with one model of immediate parts coloured by a ColorEffect, its scene-tree rows,
+// the key maps of the program, a recording message sink and the poly-edit mode; keys go through the
+// shell's key-down entry. Everything the commands change is put back after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/key_binding_tables.h"
+#include "app/node_classes.h"
+#include "commands/key_dispatch.h"
+#include "commands/selection_state.h"
+#include "commands/undo_redo.h"
+#include "core/global_lists.h"
+#include "core/held_keys.h"
+#include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
+#include "nodes/paint_tools.h"
+#include "platform/keys.h"
+#include "platform/message_box.h"
+#include "render/renderer.h"
+#include "tests/edits/edit_fixture.h"
+#include "ui/poly_edit_selection.h"
+#include "ui/scene_tree_list.h"
+
+class PolyEditTest : public ::testing::Test {
+ protected:
+  static constexpr int kPolyEditMode = 0x8;
+
+  void SetUp() override {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+    savedScene_ = currentScene;
+    currentScene = new Scene();
+    currentScene->mode.value = kPolyEditMode;
+    previousSink_ = setMessageSink(&messages);
+    clearKeyMaps();
+    fillInitialKeyMaps();
+    registerShortcutKeys();
+    savedPerspective_ = g_perspective;
+    g_perspective = false;
+    model = new Quiltex();
+    colours = new ColorEffect();
+    model->effect.set(Ptr<Node>(colours.get()));
+    currentScene->children.value.append(model.get());
+  }
+
+  void TearDown() override {
+    setMessageSink(previousSink_);
+    clearKeyMaps();
+    heldKeys().clear();
+    g_perspective = savedPerspective_;
+    copiedPart.release();
+    selectedTriangles.resize(0);
+    selectedVertices.resize(0);
+    selectedControlPoints.resize(0);
+    sceneTreeRows.releaseStorage();
+    visibleSceneTreeRows.releaseStorage();
+    currentScene = savedScene_;
+  }
+
+  // A top part (or a child of parent) with the points, one white colour entry per point.
+  ImmediatePart& addPart(const char* name, std::initializer_list<Vec3<float>> points, Art* parent = nullptr) {
+    Ptr<ImmediatePart> part = new ImmediatePart();
+    part->name = name;
+    for (const Vec3<float>& p : points) part->coord.value.append(p);
+    if (parent)
+      parent->part.value.append(part.get());
+    else
+      model->skeleton.value.append(part.get());
+    return *part;
+  }
+
+  // A triangle held by holder with corners (owner, vertex); each corner gets a colour entry of its own.
+  void addTriangle(Art& holder, Art& a, int va, Art& b, int vb, Art& c, int vc, Color3f colour = {1, 1, 1}) {
+    S_Triangle t;
+    Art* owners[3] = {&a, &b, &c};
+    const int vertices[3] = {va, vb, vc};
+    for (int k = 0; k < 3; ++k) {
+      t.corners[k] = {owners[k], vertices[k], colours->color.value.count};
+      colours->color.value.append(colour);
+    }
+    holder.triangles.append(t);
+  }
+
+  // The part tree numbered, users listed, matrices made and the rows built.
+  void settle() {
+    model->rebuildParts();
+    model->rebuildVertexUserLists();
+    model->recomputeWorldMatrices();
+    rebuildSceneTreeList();
+  }
+
+  // The part selected in the tree with the poly-edit selection on its vertex.
+  void selectVertex(Art& part, int vertex) {
+    selectSceneTreeRowOf(&part);
+    model->selectedVertex = vertex;
+    model->triangleArt.release();
+    refreshPolyEditSelection();
+  }
+
+  // A key through the shell's key-down entry, with the modifiers and any extra key held.
+  static bool press(int key, bool ctrl = false, bool alt = false, bool shift = false) {
+    KeyModifiers modifiers;
+    modifiers.leftCtrl = ctrl;
+    modifiers.alt = alt;
+    modifiers.shift = shift;
+    if (ctrl) heldKeys().press(vkLeftControl);
+    if (alt) heldKeys().press(vkLeftAlt);
+    heldKeys().press(key);
+    const bool consumed = dispatchKeyDown(key, modifiers);
+    heldKeys().clear();
+    return consumed;
+  }
+
+  std::string lastMessage() const {
+    return messages.requests().empty() ? std::string() : messages.requests().back().text;
+  }
+
+  void expectRulesHold() { EXPECT_EQ(ownershipFaults(*model), ""); }
+
+  static Vec3<float> cornerPoint(const Art& holder, int triangle, int corner) {
+    const S_Corner& c = holder.triangles.data[triangle].corners[corner];
+    return c.owner->coord.value[unsigned(c.vertex)];
+  }
+
+  RecordingMessageSink messages;
+  Ptr<Quiltex> model;
+  Ptr<ColorEffect> colours;
+
+ private:
+  Ptr<Scene> savedScene_;
+  MessageSink* previousSink_ = nullptr;
+  bool savedPerspective_ = true;
+};

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "modelling/poly_edit_commands.h"
+#include "tests/modelling/poly_edit_fixture.h"
+
+namespace {
+
+// A fan of three triangles around vertex 0 of part fan, and a lone triangle in part lone.
+class VertexEdits : public PolyEditTest {
+ protected:
+  void SetUp() override {
+    PolyEditTest::SetUp();
+    fan = &addPart("fan", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}});
+    lone = &addPart("lone", {{3, 0, 0}, {4, 0, 0}, {3, 1, 0}});
+    addTriangle(*fan, *fan, 0, *fan, 1, *fan, 2, {1, 0, 0});
+    addTriangle(*fan, *fan, 0, *fan, 2, *fan, 3, {0, 1, 0});
+    addTriangle(*fan, *fan, 0, *fan, 3, *fan, 4, {0, 0, 1});
+    addTriangle(*lone, *lone, 0, *lone, 1, *lone, 2);
+    settle();
+  }
+  Color3f colourOf(const Art& holder, int triangle, int corner) {
+    return colours->color.value[unsigned(holder.triangles[unsigned(triangle)].corners[corner].effectIndex)];
+  }
+  ImmediatePart *fan = nullptr, *lone = nullptr;
+};
+
+TEST_F(VertexEdits, BreakSplitsOffOnlyTheSelectedCornerWithItsOwnColour) {
+  selectVertex(*lone, 0);
+  press('B');
+  EXPECT_EQ(lastMessage(), "This vertex belongs to only one triangle so can not break away");
+  EXPECT_EQ(lone->vertexCount(), 3);
+
+  selectVertex(*fan, 0);
+  const int triangle = model->selectedTriangle;
+  const Color3f colour = colourOf(*fan, triangle, model->selectedCorner);
+  press('B');
+  expectRulesHold();
+  ASSERT_EQ(fan->vertexCount(), 6);
+  EXPECT_EQ(fan->coord.value[5u], (Vec3<float>{0, 0, 0}));
+  EXPECT_EQ(model->selectedVertex, 5);
+  int onOld = 0, onNew = 0;
+  for (const S_Triangle& t : fan->triangles) {
+    onOld += t.corners[0].vertex == 0;
+    onNew += t.corners[0].vertex == 5;
+  }
+  EXPECT_EQ(onOld, 2);
+  EXPECT_EQ(onNew, 1);
+  // The colour is kept in an entry of the corner's own: painting the entry it shared leaves it.
+  const S_Corner& broken = fan->triangles[unsigned(triangle)].corners[0];
+  EXPECT_EQ(colours->color.value[unsigned(broken.effectIndex)], colour);
+  for (int t = 0; t < fan->triangles.count; ++t) {
+    if (t == triangle) continue;
+    EXPECT_NE(fan->triangles[unsigned(t)].corners[0].effectIndex, broken.effectIndex);
+  }
+}
+
+TEST_F(VertexEdits, SwapKeysMoveTheVertexInTheOrderAndStopAtTheEnds) {
+  selectVertex(*fan, 0);
+  press('U');
+  EXPECT_EQ(fan->coord.value[0u], (Vec3<float>{0, 0, 0}));
+  selectVertex(*fan, 4);
+  press('I');
+  EXPECT_EQ(fan->coord.value[4u], (Vec3<float>{0, -1, 0}));
+  press('U');
+  expectRulesHold();
+  EXPECT_EQ(fan->coord.value[3u], (Vec3<float>{0, -1, 0}));
+  EXPECT_EQ(model->selectedVertex, 3);
+  // The triangles follow the vertex: the third still reaches (0, -1).
+  EXPECT_EQ(cornerPoint(*fan, 2, 2), (Vec3<float>{0, -1, 0}));
+}
+
+TEST_F(VertexEdits, NudgesStepOnTheirAxisAndSnap) {
+  struct Case {
+    int key;
+    bool ctrl;
+    Vec3<float> from, to;
+  };
+  const Case cases[] = {
+      {vkNumpad0 + 6, true, {0.0004f, 0, 0}, {0.001f, 0, 0}},
+      {vkNumpad0 + 8, false, {0, 0.02f, 0}, {0, 0.03f, 0}},
+      {vkNumpad0 + 9, true, {0, 0, 0}, {0, 0, -0.001f}},
+  };
+  for (const Case& c : cases) {
+    selectVertex(*lone, 1);
+    lone->coord.value[1u] = c.from;
+    press(c.key, c.ctrl, !c.ctrl);
+    const Vec3<float>& got = lone->coord.value[1u];
+    EXPECT_NEAR(got.x, c.to.x, 1e-6f);
+    EXPECT_NEAR(got.y, c.to.y, 1e-6f);
+    EXPECT_NEAR(got.z, c.to.z, 1e-6f);
+  }
+}
+
+TEST_F(VertexEdits, XToZeroAndTheMirroredCopiedVertex) {
+  selectVertex(*lone, 1);
+  press('X', false, true);
+  EXPECT_EQ(lone->coord.value[1u], (Vec3<float>{0, 0, 0}));
+
+  selectVertex(*fan, 0);
+  press('F');
+  EXPECT_EQ(lastMessage(), "A Part node must be copied (Ctrl+C or R) for this command");
+  selectVertex(*fan, 1);
+  remember();
+  selectVertex(*lone, 2);
+  press('F');
+  EXPECT_EQ(lone->coord.value[2u], (Vec3<float>{-1, 0, 0}));
+}
+
+TEST_F(VertexEdits, ProjectionDropsTheVertexOntoTheSurfaceUnderIt) {
+  Art& over = addPart("over", {{0.2f, 0.2f, 1}, {5, 5, 5}, {6, 5, 5}});
+  addTriangle(over, over, 0, over, 1, over, 2);
+  settle();
+  selectVertex(over, 0);
+  press('P');
+  EXPECT_EQ(over.coord.value[0u].z, 0);
+  EXPECT_FLOAT_EQ(over.coord.value[0u].x, 0.2f);
+  selectVertex(over, 1);
+  press('P');
+  EXPECT_EQ(over.coord.value[1u], (Vec3<float>{5, 5, 5}));
+}
+
+}  // namespace
