@@ -138,17 +138,16 @@ void snapRimToRing(Art& cap, Art& sideRing, float y, float tolerance) {
   }
 }
 
-// The side's lathe ends on the axis, so each segment's second triangle has two corners at the apex
-// and no area: it is removed, leaving one triangle per segment, and every apex vertex is put exactly
-// on the apex.
-bool atApex(const Vec3<float>& p, float apexY, float tolerance) {
-  return std::fabs(p.y - apexY) <= tolerance && std::fabs(p.x) <= tolerance && std::fabs(p.z) <= tolerance;
+// The side has two rings: the base ring, which starts the profile exactly at the base, and the top
+// ring, which the lathe's float arithmetic ends near the apex rather than on it.
+bool offBase(const Vec3<float>& p, float baseY, float tolerance) {
+  return std::fabs(p.y - baseY) > tolerance;
 }
 
-int apexCorners(Art& part, const S_Triangle& triangle, float apexY, float tolerance) {
+int topCorners(Art& part, const S_Triangle& triangle, float baseY, float tolerance) {
   int count = 0;
   for (const S_Corner& corner : triangle.corners)
-    if (atApex(part.coord.at(corner.vertex), apexY, tolerance)) ++count;
+    if (offBase(part.coord.at(corner.vertex), baseY, tolerance)) ++count;
   return count;
 }
 
@@ -159,7 +158,7 @@ int cornerOfVertex(Art& part, int vertex) {
   return -1;
 }
 
-// The first column of the side's base ring into the last, which lies on it: the seam is closed.
+// The last column of the side's base ring into the first, which it lies on: the seam is closed.
 void joinBaseSeam(Art& part, float baseY, float tolerance) {
   M_<int> ring = ringAt(part, baseY, tolerance);
   if (ring.count < 2) return;
@@ -170,18 +169,19 @@ void joinBaseSeam(Art& part, float baseY, float tolerance) {
   if (from >= 0 && onto >= 0) JoinVertex::joinCorners(part, part, from, onto);
 }
 
-// The side's lathe ends on the axis, so each segment's second triangle has two corners at the apex
-// and no area: it is deleted, leaving one triangle per segment; the base seam is joined and every
-// apex vertex put exactly on the apex.
+// The side's lathe ends at the axis, so each segment's second triangle has two corners on the top
+// ring and no area: it is deleted, leaving one triangle per segment; the base seam is joined and
+// every top vertex put exactly on the apex.
 void reduceApexTriangles(Workshop& shop, Art& part, float apexY, float tolerance) {
+  const float baseY = -apexY;
   M_<int> degenerate;
   for (int t = 0; t < part.triangles.count; ++t)
-    if (apexCorners(part, part.triangles.data[t], apexY, tolerance) >= 2) degenerate.append(t);
+    if (topCorners(part, part.triangles.data[t], baseY, tolerance) >= 2) degenerate.append(t);
   if (degenerate.count) shop.make<DelPoly>().run(part, degenerate);
-  joinBaseSeam(part, -apexY, tolerance);
+  joinBaseSeam(part, baseY, tolerance);
   M_<Vec3<float>>& points = part.coord.value;
   for (int i = points.count - 1; i >= 0; --i)
-    if (atApex(points.data[i], apexY, tolerance)) points.data[i] = {0, apexY, 0};
+    if (offBase(points.data[i], baseY, tolerance)) points.data[i] = {0, apexY, 0};
 }
 
 // Fills the mesh from the first part through its effect, then takes the lists over, unless a
