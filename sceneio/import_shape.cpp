@@ -120,12 +120,12 @@ void findFirstNurbsSurface(Node* node, NurbsSurface*& found) {
 void importShapeIntoPart(Shape& shape, Art& part) {
   auto* geometry = dynamic_cast<Geometry*>(shape.geometry.value.get());
   if (!geometry) return;
-  if (isPrimitive(geometry))
-    throw MeshConversionError{"boxes, cones, cylinders and spheres cannot be imported into a part yet"};
   Node* appearance = shape.appearance.value.get();
   Ptr<Mesh> mesh = new Mesh();
   M_<int> scratch;
   geometry->convertToMesh(*mesh, appearance, scratch);
+  if (isPrimitive(geometry) && !mesh->coordIndex.value.count)
+    throw MeshConversionError{"its primitive gives no triangles (its sizes or flags leave nothing to import)"};
   Material* material = materialOf(appearance);
   if (isColorEffect(part.effectiveEffect) && !mesh->color.value.count && material) {
     mesh->color.value.resize(mesh->coord.value.count + mesh->rc.value.count);
