@@ -32,6 +32,7 @@
 #include "nodes/export_options.h"
 #include "nodes/function.h"
 #include "nodes/viewpoint.h"
+#include "render/handle_drawing.h"
 #include "render/network_frame_steps.h"
 #include "render/renderer.h"
 #include "sceneio/export_vrml_x3d.h"
@@ -91,6 +92,9 @@ void installEditorHooks() {
   hooks.hoverControlPoint = hoverControlPointHook;
   g_setViewCursor = setWindowCursor;
   installPickHooks();
+  hooks.drawViewpoint = [](Node* node, const Matrix& world, const Vec3<float>& scale) {
+    if (auto* viewpoint = dynamic_cast<Viewpoint*>(node)) drawViewpointAid(*viewpoint, world, scale);
+  };
   g_worldListFetch = fetchOpenWorldsForPanel;
   g_placeAnimationModeHandles = placeAnimationModeHandles;
   g_openPngSequenceDialog = openPngSequenceCommand;

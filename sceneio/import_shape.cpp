@@ -28,8 +28,9 @@ void forEachChild(Node* node, Visit visit) {
 }
 
 bool isPrimitive(Node* geometry) {
-  return dynamic_cast<Box*>(geometry) || dynamic_cast<Cone*>(geometry) || dynamic_cast<Cylinder*>(geometry) ||
-         dynamic_cast<Sphere*>(geometry);
+  const int type = geometry->typeId();
+  return type == Box::classTypeId || type == Cone::classTypeId || type == Cylinder::classTypeId ||
+         type == Sphere::classTypeId;
 }
 
 Material* materialOf(Node* appearance) {
