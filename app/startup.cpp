@@ -218,7 +218,6 @@ bool createMainWindow() {
   g_mainWindow->setMinimumClientSize(100, 100);
   setMessageOwner(g_mainWindow);
   openTablet();
-  g_doubleClickTest = isDoubleClickNow;
   g_mainWindowCreated = true;
   return true;
 }
@@ -278,7 +277,6 @@ void shutDown() {
   closeTablet();
   releaseCursorTable();
   g_mainWindowCreated = false;
-  g_doubleClickTest = nullptr;
   g_mainWindow = nullptr;
   setMessageOwner(nullptr);
   mainWindowOwner().reset();
@@ -288,7 +286,6 @@ void shutDown() {
 int runProgram(const StartUpOptions& options) {
   try {
     installEditorHooks();
-    installEditorCommandServices();
     registerNodeTypes();
     registerProgramNodeClasses();
     createGlobalObjects();

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/array.h"
+#include "core/edit_mode.h"
 #include "core/ptr.h"
 #include "core/values.h"
 #include "platform/device.h"
@@ -39,8 +40,6 @@ extern bool g_inDeferredPass;
 // shape that uses one of them rebuilds in the same frame.
 extern M_<Ptr<Node>> g_rebuiltNodes;
 extern float g_fps;
-
-constexpr int kWireframeModeBit = 0x200000;
 
 // Creates the device for g_mainWindow and sets its starting states; false (with a log line) when
 // the device cannot be made.
