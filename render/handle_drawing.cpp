@@ -1,6 +1,7 @@
 #include "render/handle_drawing.h"
 
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -25,11 +26,9 @@ bool g_showCamerasInAnimation = true;
 
 namespace {
 
-constexpr int kHomeModeBit = 0x1;
-constexpr int kAnimationModeBit = 0x2;
-constexpr int kSelectObjectModeBit = 0x100;
 // Skeleton edit and the two colour-code painting modes highlight the selected joint.
-constexpr int kJointHighlightModeBits = 0x70;
+constexpr int kJointHighlightModeBits =
+    kSkeletonEditModeBit | kPaintColorCodedVerticesModeBit | kPaintColorCodedControlPointsModeBit;
 
 int editMode() {
   return currentScene ? currentScene->mode.value : 0;

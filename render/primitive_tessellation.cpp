@@ -184,6 +184,25 @@ void reduceApexTriangles(Workshop& shop, Art& part, float apexY, float tolerance
     if (offBase(points.data[i], baseY, tolerance)) points.data[i] = {0, apexY, 0};
 }
 
+// A disc of the radius at height y, from its centre out, facing up or down, moved into the side
+// part; its rim takes the side's ring at that height when there is a side. A disc facing up is
+// turned inside out and not prepared by the effect.
+void addDisc(Workshop& shop, Art& sidePart, bool withSide, float y, float radius, int segments, bool facingUp,
+             float tolerance) {
+  Art& disc = shop.newPart();
+  Stem& stem = shop.latheStem(disc, {0, y, 0}, float(kPi / 2), kStraight, radius, 0, segments, 1);
+  stem.beginSP.set(true);
+  if (facingUp)
+    stem.insideOut.set(true);
+  else
+    shop.effect().prepareStem(stem);
+  stem.build();
+  shop.joinClose(disc);
+  if (withSide) snapRimToRing(disc, sidePart, y, tolerance);
+  shop.effect().mapDiscTexture(disc, radius, float(facingUp ? -kPi / 2 : kPi / 2));
+  shop.transfer(disc, sidePart);
+}
+
 // Fills the mesh from the first part through its effect, then takes the lists over, unless a
 // coordinate came out not finite.
 void finishInto(Workshop& shop, Art& first, Mesh& mesh) {
@@ -256,17 +275,7 @@ void tessellateCone(float height, float bottomRadius, bool side, bool bottom, in
       stem.build();
       reduceApexTriangles(shop, sidePart, height / 2, tolerance);
     }
-    if (bottom) {
-      Art& disc = shop.newPart();
-      Stem& stem = shop.latheStem(disc, {0, -height / 2, 0}, float(kPi / 2), kStraight, bottomRadius, 0, segments, 1);
-      stem.beginSP.set(true);
-      shop.effect().prepareStem(stem);
-      stem.build();
-      shop.joinClose(disc);
-      if (side) snapRimToRing(disc, sidePart, -height / 2, tolerance);
-      shop.effect().mapDiscTexture(disc, bottomRadius, float(kPi / 2));
-      shop.transfer(disc, sidePart);
-    }
+    if (bottom) addDisc(shop, sidePart, side, -height / 2, bottomRadius, segments, false, tolerance);
     finishInto(shop, sidePart, mesh);
   });
 }
@@ -282,30 +291,8 @@ void tessellateCylinder(float height, float radius, bool side, bool top, bool bo
       stem.build();
       shop.joinClose(sidePart);
     }
-    if (top) {
-      Art& cap = shop.newPart();
-      Stem& stem =
-          shop.latheStem(cap, {0, height / 2, 0}, float(kPi / 2), kStraight, radius, 0, kCylinderStaves, 1);
-      stem.beginSP.set(true);
-      stem.insideOut.set(true);
-      stem.build();
-      shop.joinClose(cap);
-      if (side) snapRimToRing(cap, sidePart, height / 2, tolerance);
-      shop.effect().mapDiscTexture(cap, radius, float(-kPi / 2));
-      shop.transfer(cap, sidePart);
-    }
-    if (bottom) {
-      Art& cap = shop.newPart();
-      Stem& stem =
-          shop.latheStem(cap, {0, -height / 2, 0}, float(kPi / 2), kStraight, radius, 0, kCylinderStaves, 1);
-      stem.beginSP.set(true);
-      shop.effect().prepareStem(stem);
-      stem.build();
-      shop.joinClose(cap);
-      if (side) snapRimToRing(cap, sidePart, -height / 2, tolerance);
-      shop.effect().mapDiscTexture(cap, radius, float(kPi / 2));
-      shop.transfer(cap, sidePart);
-    }
+    if (top) addDisc(shop, sidePart, side, height / 2, radius, kCylinderStaves, true, tolerance);
+    if (bottom) addDisc(shop, sidePart, side, -height / 2, radius, kCylinderStaves, false, tolerance);
     finishInto(shop, sidePart, mesh);
   });
 }
