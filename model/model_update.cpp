@@ -8,6 +8,7 @@
 #include "core/debug_log.h"
 #include "model/color_effect.h"
 #include "model/effect.h"
+#include "model/file_index_checks.h"
 #include "model/model_helpers.h"
 #include "model/quiltex.h"
 #include "nodes/indexed_geometry.h"
@@ -67,7 +68,34 @@ class CombinedNumbering {
   M_<int> owners_;
 };
 
-// Split sources as read are combined numbers; each must name a vertex of the model.
+// Split sources as read are combined numbers; each must name a vertex of the model, whether or not
+// a stored triangle uses the copy.
+void checkSplitSources(const Quiltex& model, const CombinedNumbering& numbering) {
+  for (const Art* part : model.flatParts)
+    for (int i = 0; i < part->splitSources.count; ++i) {
+      const int source = part->splitSources.data[i];
+      if (source >= 0 && source < numbering.total()) continue;
+      fail(model, String("part ") + (part->name.length() ? part->name : String("(unnamed)")) + ": rc entry " +
+                      String(i) + ": vertex " + String(source) + " is not one of the " +
+                      String(numbering.total()) + " vertices of the model's parts");
+    }
+}
+
+// The cpIndex a patch of the build list was stored with names the model's shared control points
+// (the patches' own points when the file stores none); it is made again from the points, but a
+// file that names a point the model cannot have is damaged.
+void checkStoredPatchIndices(Quiltex& model) {
+  const int limit = model.cp.value.count > 0 ? model.cp.value.count : model.patchPointCount;
+  for (NurbsPatch* patch : model.patches) {
+    const M_<int>& entries = patch->cpIndex.value;
+    for (int i = 0; i < entries.count; ++i) {
+      if (entries.data[i] >= 0 && entries.data[i] < limit) continue;
+      fail(model, nodeLabel(*patch) + ": cpIndex entry " + String(i) + ": " + String(entries.data[i]) +
+                      " is not one of the " + String(limit) + " shared control points");
+    }
+  }
+}
+
 void appendSplitPlaceholders(Quiltex& model) {
   for (Art* part : model.flatParts)
     for (int i = 0; i < part->splitSources.count; ++i) part->coord.value.append(Vec3<float>{0, 0, 0});
@@ -100,6 +128,7 @@ void Quiltex::decodeSavedMesh() {
   Effect* effect = flatParts.count > 0 ? flatParts.data[0]->effectiveEffect : nullptr;
   if (effect) effect->gatherPartEntries(flatParts);
   const CombinedNumbering numbering(*this);
+  checkSplitSources(*this, numbering);
   const M_<int>& stored = savedCoordIndex;
   if (stored.count % 3 != 0)
     fail(*this,
@@ -124,7 +153,8 @@ namespace {
 void checkPatchOwnerPairs(const Quiltex& model, const M_<int>& pairs, int patchCount) {
   for (int pos = 0; pos + 1 < pairs.count; pos += 2) {
     if (pairs.data[pos] < 0)
-      fail(model, String("patchOwner entry ") + String(pos) + " counts " + String(pairs.data[pos]) + " vertices");
+      fail(model,
+           String("patchOwner entry ") + String(pos) + " counts " + String(pairs.data[pos]) + " vertices");
     const int patch = pairs.data[pos + 1];
     if (patch < 0 || patch >= patchCount)
       fail(model, String("patchOwner entry ") + String(pos + 1) + ": patch " + String(patch) +
@@ -192,6 +222,7 @@ void Quiltex::update() {
   decodeSavedMesh();
   linkMirrorPartners();
   rebuildBuildLists();
+  checkStoredPatchIndices(*this);
   if (bnspe.value) distributePatchOwners();
   try {
     decodeAllot();

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/flat_hash.h"
 #include "core/node_type_declaration.h"
 #include "core/value_text.h"
 #include "nodes/proto_declare.h"
@@ -75,7 +76,7 @@ bool hasRoutes(Node* node) {
 class NodeWalk {
  public:
   void visit(Node* node) {
-    if (!node || !seen_.insert(node).second) return;
+    if (!node || !seen_.insert(node)) return;
     order.push_back(node);
     if (auto* declaration = dynamic_cast<ProtoDeclare*>(node)) return visit(declaration->protoBody.value);
     int count = node->fieldCount();
@@ -91,7 +92,7 @@ class NodeWalk {
     for (const Ptr<Node>& child : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value) visit(child);
   }
 
-  std::unordered_set<Node*> seen_;
+  FlatHashSet<Node*> seen_;
 };
 
 }  // namespace
@@ -147,9 +148,9 @@ void nameUnnamedRouteEnds(Node* root) {
   NodeWalk walk;
   walk.visit(root);
   std::vector<Node*> unnamed;
-  std::unordered_set<Node*> listed;
+  FlatHashSet<Node*> listed;
   auto needsName = [&](Node* node) {
-    if (node && !dynamic_cast<Scene*>(node) && node->name.length() == 0 && listed.insert(node).second)
+    if (node && !dynamic_cast<Scene*>(node) && node->name.length() == 0 && listed.insert(node))
       unnamed.push_back(node);
   };
   for (Node* node : walk.order) {
@@ -163,7 +164,8 @@ void nameUnnamedRouteEnds(Node* root) {
   if (unnamed.empty()) return;
   std::unordered_set<std::string_view> used;
   for (Node* node : walk.order)
-    if (node->name.length() > 0) used.insert(std::string_view(node->name.text(), size_t(node->name.length())));
+    if (node->name.length() > 0)
+      used.insert(std::string_view(node->name.text(), size_t(node->name.length())));
   int serial = 0;
   for (Node* node : unnamed) {
     std::string name;

@@ -5,11 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "core/debug_log.h"
+#include "core/flat_hash.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
@@ -51,16 +50,16 @@ constexpr KeptOutList keptOutLists[] = {
 // costs one look-up however many nodes were written.
 // The keys view the name of the first node written with it, which defTable holds until the names
 // are forgotten, so a name costs no copy.
-std::unordered_map<std::string_view, const Node*> g_nameHolders;
-std::unordered_set<const Node*> g_writtenWithDef;
+FlatHashMap<std::string_view, const Node*> g_nameHolders;
+FlatHashSet<const Node*> g_writtenWithDef;
 
 std::string_view nameView(const String& name) {
   return std::string_view(name.text(), size_t(name.length()));
 }
 
 const Node* nameHolder(const String& name) {
-  auto found = g_nameHolders.find(nameView(name));
-  return found == g_nameHolders.end() ? nullptr : found->second;
+  const Node* const* found = g_nameHolders.find(nameView(name));
+  return found ? *found : nullptr;
 }
 
 // Written before with DEF: it moves to the end of the writing order.
@@ -242,8 +241,8 @@ const String& nodeTypeName(const Node& node) {
 void forgetWrittenNames() {
   // Released, not emptied: the nodes written are not held past their output.
   defTable.releaseStorage();
-  g_nameHolders.clear();
-  g_writtenWithDef.clear();
+  g_nameHolders.release();
+  g_writtenWithDef.release();
 }
 
 void startNewOutput(Node* root) {
@@ -267,12 +266,12 @@ bool writeDefOrUse(int& startNewDefList, Node* node, String& out) {
   }
   // Written before, but its name has since been given to another node: it is
   // written again in full, and its name stands for it once more.
-  if (g_writtenWithDef.insert(node).second)
+  if (g_writtenWithDef.insert(node))
     noteRoutesPending(node);
   else
     moveToEndOfDefTable(node);
   defTable.append(node);
-  g_nameHolders[nameView(name)] = node;
+  g_nameHolders.insertOrAssign(nameView(name), node);
   out += g_x3dXmlOutput ? " DEF='" : "DEF ";
   appendName(out, name);
   out += g_x3dXmlOutput ? "'" : " ";

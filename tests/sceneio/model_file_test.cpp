@@ -381,6 +381,13 @@ TEST_F(ModelFiles, BadStoredMeshesFailTheLoadAndTheOpenSceneStays) {
       {"bnspe TRUE patchOwner [-3 0] skeleton Part { uvCoord [0 0] coord [0 0 0] }", "counts -3"},
       {"allot [4 1 0 1]", "allot names a part or control point"},
       {"allot [0 1 2147483647 3]", "allot names a part or control point"},
+      {"bnspe TRUE patchOwner [2147483647 -5] skeleton Part { uvCoord [0 0] coord [0 0 0] }",
+       "patchOwner entry 1: patch -5 is not one of the 0 patches"},
+      {"skeleton Part { rc [123456 -3] coord [0 0 0] }",
+       "part (unnamed): rc entry 0: vertex 123456 is not one of the 3 vertices"},
+      {"skeleton Part { rc [0 -3] coord [0 0 0] }", "rc entry 1: vertex -3 is not one of"},
+      {"build [ NurbsPatch { point [0 0 0, 1 0 0, 0 1 0, 1 1 0] weight [1 1 1 1] dim 2 2 cpIndex [0 1 2 99999] } ]",
+       "NurbsPatch (unnamed): cpIndex entry 3: 99999 is not one of the 4 shared control points"},
   };
   Ptr<Scene> open = currentScene;
   for (const auto& c : cases) {
