@@ -35,6 +35,7 @@
 #include "nodes/function.h"
 #include "nodes/sensors.h"
 #include "nodes/viewpoint.h"
+#include "render/handle_drawing.h"
 #include "render/renderer.h"
 #include "sceneio/export_vrml_x3d.h"
 #include "sceneio/load_scene.h"
@@ -92,6 +93,9 @@ void installEditorHooks() {
   hooks.hoverControlPoint = hoverControlPointHook;
   g_editorHooks.setViewCursor = setWindowCursor;
   installPickHooks();
+  hooks.drawViewpoint = [](Node* node, const Matrix& world, const Vec3<float>& scale) {
+    if (auto* viewpoint = dynamic_cast<Viewpoint*>(node)) drawViewpointAid(*viewpoint, world, scale);
+  };
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;
   hooks.openPngSequenceDialog = openPngSequenceCommand;

@@ -13,6 +13,7 @@
 #include "net/net_node_classes.h"
 #include "nodes/node_classes.h"
 #include "nurbs/nurbs_node_classes.h"
+#include "render/render_node_classes.h"
 #include "ui/ui_node_classes.h"
 
 void registerProgramNodeClasses() {
@@ -23,6 +24,7 @@ void registerProgramNodeClasses() {
   registerEffectsNodeClasses();
   registerEditsNodeClasses();
   registerBuildNodeClasses();
+  registerRenderNodeClasses();
   registerAnimNodeClasses();
   registerMediaNodeClasses();
   registerUiNodeClasses();

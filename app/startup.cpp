@@ -43,6 +43,7 @@
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "sceneio/read_node.h"
 #include "ui/control_panel.h"
@@ -94,6 +95,10 @@ void startUpCore(const StartUpOptions& options) {
   sizeView3DWindow(static_cast<int>(size.x), static_cast<int>(size.y));
   if (view3DWindow->height > 0)
     viewUnitsPerPixel = kViewUnitsOfHeight / static_cast<float>(view3DWindow->height);
+  step(options, "gizmo scene");
+  setHandleUnitFromWindowHeight(size.y);
+  buildGizmoScene();
+  buildNudgeBuild();
   step(options, "new scene");
   startNewScene();
   currentScene->viewOrientation = kStartViewRotation;
@@ -272,6 +277,7 @@ void shutDown() {
   releaseOpenScene();
   releaseScratchParts();
   releaseGlobalObjects();
+  releaseGizmoScene();
   closeTablet();
   releaseCursorTable();
   g_mainWindowCreated = false;

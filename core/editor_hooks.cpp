@@ -87,6 +87,10 @@ void pickViewpoint(Node* viewpoint, const PickData& pick) {
   callIfSet(g_editorHooks.pickViewpoint, viewpoint, pick);
 }
 
+void drawViewpoint(Node* viewpoint, const Matrix& world, const Vec3<float>& scale) {
+  callIfSet(g_editorHooks.drawViewpoint, viewpoint, world, scale);
+}
+
 void refreshDrawnLineDisplay() {
   callIfSet(g_editorHooks.refreshDrawnLineDisplay);
 }

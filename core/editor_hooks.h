@@ -77,6 +77,7 @@ struct EditorHooks {
   bool (*hoverControlPoint)(int index, Node* patch, const Vec3<float>& viewPoint) = nullptr;
   void (*pickModel)(Node* model, const PickData& pick) = nullptr;
   void (*pickViewpoint)(Node* viewpoint, const PickData& pick) = nullptr;
+  void (*drawViewpoint)(Node* viewpoint, const Matrix& world, const Vec3<float>& scale) = nullptr;
   void (*refreshDrawnLineDisplay)() = nullptr;
   void (*placeAnimationModeHandles)() = nullptr;
   // Shows one of the program's drawn cursors by number (unset: the view's choice is only remembered).
@@ -177,6 +178,9 @@ bool hoverControlPoint(int index, Node* patch, const Vec3<float>& viewPoint);
 // (by the camera model placed where it stands); nothing while unset (no view).
 void pickModel(Node* model, const PickData& pick);
 void pickViewpoint(Node* viewpoint, const PickData& pick);
+// Draws a Viewpoint's camera body and, while it is selected, its handles; nothing while unset (no
+// renderer).
+void drawViewpoint(Node* viewpoint, const Matrix& world, const Vec3<float>& scale);
 // While the line-drawing tool draws, copies its points into its model's cage line display; nothing
 // while unset (no tool).
 void refreshDrawnLineDisplay();

@@ -125,6 +125,11 @@ class Effect : public Node {
   // turned and their indices moved past the originals (effects/mirror_stem_output.cpp). Nothing for
   // an effect without entries.
   virtual void mirrorStemOutput(Art&, int /*firstVertex*/, int /*firstEntry*/, int /*firstTriangle*/) {}
+  // The hooks of the primitive tessellation: prepareStem before a Stem generates a surface for a
+  // primitive, mapDiscTexture for a flat cap of the radius turned by the angle about x. Nothing here;
+  // a TextureEffect maps its texture (model/texture_effect_mappers.cpp).
+  virtual void prepareStem(Stem&) {}
+  virtual void mapDiscTexture(Art&, float /*radius*/, float /*angle*/) {}
   // Drawing a model (defined with the renderer): the palette step loads the blend palette and
   // selects the model's vertex stream; the draw step draws the effect's triangles from start, or
   // defers the model to a later pass. The base does neither.

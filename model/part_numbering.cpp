@@ -78,6 +78,12 @@ void Quiltex::rebuildParts() {
   updateInverseWorldMatrices(Matrix{});
   applyEffectToParts();
   forgetStaleCurrentPart();
+  // The x-ray record follows the parts when their number changed (a file's xRay is read before its
+  // parts are numbered).
+  if (xRay.value && xRayParts.count != flatParts.count) {
+    xRayDisplay.release();
+    xRayParts.releaseStorage();
+  }
   if (xRay.value && !xRayDisplay) xRay.set(true);
   meshDirty = true;
 }

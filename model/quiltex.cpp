@@ -11,6 +11,7 @@
 #include "model/effect.h"
 #include "model/live_nodes.h"
 #include "model/transform_matrices.h"
+#include "nodes/appearance.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/render_buffers.h"
@@ -127,12 +128,29 @@ void Quiltex::setXRay(const bool& on) {
   xRay.value = on;
   if (!on) {
     xRayDisplay.release();
+    xRayParts.releaseStorage();
     return;
   }
   if (xRayDisplay) return;
-  Ptr<Shape> shape = new Shape();
+  // One point per part and a line from each part's joint to its parent's, in green.
+  Ptr<Coordinate> points = new Coordinate();
   Ptr<IndexedLineSet> lines = new IndexedLineSet();
-  lines->coord.value = new Coordinate();
+  for (int i = 0; i < flatParts.count; ++i) {
+    Art* part = flatParts.data[i];
+    xRayParts.append(Ptr<Node>(part));
+    points->point.value.append(Vec3<float>{0, 0, 0});
+    const Art* parent = part->parentPart;
+    if (parent && parent->flatIndex >= 0 && parent->flatIndex < i && flatParts.data[parent->flatIndex] == parent)
+      lines->coordIndex.value.append(parent->flatIndex).append(i).append(-1);
+  }
+  lines->coord.value = points.get();
+  lines->drawOnTop = 1;
+  Ptr<Material> green = new Material();
+  green->diffuseColor.value = green->emissiveColor.value = Color3f{0, 1, 0};
+  Ptr<Appearance> look = new Appearance();
+  look->material.value = green.get();
+  Ptr<Shape> shape = new Shape();
+  shape->appearance.value = look.get();
   shape->geometry.value = lines.get();
   xRayDisplay = shape.get();
 }

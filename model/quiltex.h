@@ -326,6 +326,9 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   Ptr<Node> exportTree;
   // While xRay is on: the shape that draws the model's x-ray lines.
   Ptr<Node> xRayDisplay;
+  // The parts the x-ray record was made for, in the flat order of that moment; the record's
+  // points follow their joints.
+  M_<Ptr<Node>> xRayParts;
   Ptr<Node> cageDisplay;
   M_<NurbsLine*> nurbsLines;
   // The Shape (an IndexedLineSet with coordinates and colours) every NURBS line of the model draws

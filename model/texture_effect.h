@@ -66,10 +66,10 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
 
   // The texture-mapper operations (model/texture_effect_mappers.cpp). prepareStem: the Stem's uWrap
   // becomes FALSE through its field and a new default TextureMapper joins its mapper list.
-  void prepareStem(Stem& stem);
-  // Textures the part flat through a temporary Stem: a square of side 2a placed at (-a, a, 0),
+  void prepareStem(Stem& stem) override;
+  // Textures the disc flat through a temporary Stem: a square of side 2a placed at (-a, a, 0),
   // turned by angle about x.
-  void mapFlatSquare(Art& part, float a, float angle);
+  void mapDiscTexture(Art& part, float a, float angle) override;
 
   // The image file the url names: relative to the folder of the file that
   // named it; false for a remote or empty url.

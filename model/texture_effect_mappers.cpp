@@ -8,7 +8,7 @@ void TextureEffect::prepareStem(Stem& stem) {
   stem.textureMapper.value.append(new TextureMapper());
 }
 
-void TextureEffect::mapFlatSquare(Art& part, float a, float angle) {
+void TextureEffect::mapDiscTexture(Art& part, float a, float angle) {
   Ptr<Stem> stem = new Stem();
   stem->part.value.append(&part);
   Ptr<TextureMapper> mapper = new TextureMapper();

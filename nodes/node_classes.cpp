@@ -140,10 +140,8 @@ void registerNodesNodeClasses() {
 
   registerNodeClass<Polymap>();
 
-  registerNodeClass<Box>();
-  registerNodeClass<Cone>();
-  registerNodeClass<Cylinder>();
-  registerNodeClass<Sphere>();
+  // Box, Cone, Cylinder and Sphere are registered by the renderer, which draws them
+  // (registerRenderNodeClasses).
   registerNodeClass<ElevationGrid>();
   registerNodeClass<NurbsSurface>();
   registerNodeClass<PointSet>();

@@ -1,7 +1,8 @@
 #pragma once
 
 // The VRML97 geometry nodes that are not indexed sets. The four primitives
-// (Box, Cone, Cylinder, Sphere) are tessellated by the renderer; every field of
+// (Box, Cone, Cylinder, Sphere) are tessellated by the renderer, which also
+// converts them into meshes (render/primitive_shapes.cpp); every field of
 // theirs clears the built flag when set, so the next draw tessellates again.
 // The others are held for reading and writing scenes: they draw nothing and
 // convert to an empty mesh.
@@ -22,6 +23,12 @@ class Box : public NodeClass<Box, Geometry, NodeTypeId::Box, 2, refusesElementIn
 
   Box() { setFields(&size, &solid); }
 
+  // Tessellated into the shape's render mesh on the first draw and after a change (render/).
+  void draw(const Matrix& world, const Vec3<float>& scale, Mesh& renderMesh, RenderBuffers*& slot,
+            Node* appearance) override;
+  void convertToMesh(Mesh& mesh, Node* appearance, M_<int>& scratch) override;
+
+
   Size size{&built, Vec3<float>{2, 2, 2}};
   Solid solid{&built, true};
 };
@@ -35,6 +42,12 @@ class Cone : public NodeClass<Cone, Geometry, NodeTypeId::Cone, 5, refusesElemen
   using Solid = BuiltFlagSingle<bool>;
 
   Cone() { setFields(&height, &bottomRadius, &side, &bottom, &solid); }
+
+  // Tessellated into the shape's render mesh on the first draw and after a change (render/).
+  void draw(const Matrix& world, const Vec3<float>& scale, Mesh& renderMesh, RenderBuffers*& slot,
+            Node* appearance) override;
+  void convertToMesh(Mesh& mesh, Node* appearance, M_<int>& scratch) override;
+
 
   Height height{&built, 2};
   BottomRadius bottomRadius{&built, 1};
@@ -54,6 +67,12 @@ class Cylinder : public NodeClass<Cylinder, Geometry, NodeTypeId::Cylinder, 6, r
 
   Cylinder() { setFields(&height, &radius, &side, &top, &bottom, &solid); }
 
+  // Tessellated into the shape's render mesh on the first draw and after a change (render/).
+  void draw(const Matrix& world, const Vec3<float>& scale, Mesh& renderMesh, RenderBuffers*& slot,
+            Node* appearance) override;
+  void convertToMesh(Mesh& mesh, Node* appearance, M_<int>& scratch) override;
+
+
   Height height{&built, 2};
   Radius radius{&built, 1};
   Side side{&built, true};
@@ -71,6 +90,12 @@ class Sphere : public NodeClass<Sphere, Geometry, NodeTypeId::Sphere, 1, refuses
   };
 
   Sphere() { setFields(&radius); }
+
+  // Tessellated into the shape's render mesh on the first draw and after a change (render/).
+  void draw(const Matrix& world, const Vec3<float>& scale, Mesh& renderMesh, RenderBuffers*& slot,
+            Node* appearance) override;
+  void convertToMesh(Mesh& mesh, Node* appearance, M_<int>& scratch) override;
+
 
   Radius radius{this};
 };

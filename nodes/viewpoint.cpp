@@ -162,6 +162,10 @@ void nextViewpoint() {
   refreshToolBarToggles();
 }
 
+void Viewpoint::render(Matrix world, Vec3<float> scale) {
+  drawViewpoint(this, world, scale);
+}
+
 void Viewpoint::pickTraverse(const PickData& pick) {
   if (pickedNode) return;
   pickViewpoint(this, pick);

@@ -18,6 +18,8 @@ class Viewpoint : public NodeClass<Viewpoint, Node, NodeTypeId::Viewpoint, 18>, 
 
   // The 3D view picks it by the camera model placed at the viewpoint (the pickViewpoint hook).
   void pickTraverse(const PickData& pick) override;
+  // The camera body and the selected viewpoint's handles, through the drawViewpoint hook.
+  void render(Matrix world, Vec3<float> scale) override;
 
   // lookAt 3 units ahead along the orientation, up from the orientation; written
   // without handlers.

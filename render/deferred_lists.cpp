@@ -2,6 +2,7 @@
 
 #include "core/node.h"
 #include "model/quiltex.h"
+#include "render/handle_drawing.h"
 #include "render/renderer.h"
 
 M_<TransparencyList> g_transparencyList;
@@ -37,18 +38,16 @@ void drawAlphaChanList() {
   g_device->setTextureStageState(0, TextureStageState::alphaOp, textureOpDisable);
 }
 
-// Models append here while their x-ray display is on: it is drawn over everything, with the model's
-// matrix.
+// Models append here while their x-ray display is on: the skeleton and joint balls are drawn over
+// everything; the record's matrix is not used, since the joints already hold the model's place.
 void drawRenderLast() {
   if (!g_renderLast.count) return;
   g_device->setRenderState(RenderState::zEnable, 0);
-  g_inDeferredPass = true;
   for (int i = g_renderLast.count - 1; i >= 0; --i) {
     const RenderLast& record = g_renderLast[unsigned(i)];
     Quiltex* model = asModel(record.node);
-    if (model && model->xRayDisplay) model->xRayDisplay->render(record.world, record.scale);
+    if (model && model->xRayDisplay) drawModelXray(model->xRayDisplay.get(), *model, record.scale);
   }
-  g_inDeferredPass = false;
   g_renderLast.resize(0);
   g_device->setRenderState(RenderState::zEnable, 1);
 }

@@ -1,5 +1,6 @@
 #include "render/geometry_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -257,6 +258,13 @@ void drawWithTextureTransform(Mesh& renderMesh, RenderBuffers* slot, Node* appea
 
 DeviceFog g_appliedFog;
 
+// Linear fog divides by end - start: equal (or crossed) ends become a step just past the start, so
+// every pixel gets a defined colour.
+float linearFogEnd(const DeviceFog& fog) {
+  if (!fog.linear || fog.end > fog.start) return fog.end;
+  return fog.start + std::max(std::fabs(fog.start) * 1e-5f, 1e-5f);
+}
+
 bool sameFog(const DeviceFog& a, const DeviceFog& b) {
   return a.enabled == b.enabled && a.color == b.color && a.linear == b.linear && a.start == b.start &&
          a.end == b.end && a.density == b.density;
@@ -289,7 +297,7 @@ void applyPendingFog() {
   g_device->setRenderState(RenderState::fogColor, fog.color.toArgb() | 0xFF000000u);
   g_device->setRenderState(RenderState::fogTableMode, fog.linear ? fogLinear : fogExp);
   g_device->setRenderState(RenderState::fogStart, floatBits(fog.start));
-  g_device->setRenderState(RenderState::fogEnd, floatBits(fog.end));
+  g_device->setRenderState(RenderState::fogEnd, floatBits(linearFogEnd(fog)));
   g_device->setRenderState(RenderState::fogDensity, floatBits(fog.density));
 }
 

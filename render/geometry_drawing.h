@@ -27,7 +27,9 @@ void rebuildLineSetBuffer(IndexedLineSet& lineSet, RenderBuffers*& slot);
 void setLightAndWorld(const Vec3<float>& scale, const Matrix& world);
 // Drops the device resources a node holds (textures, shape buffers), so the next draw rebuilds them.
 void dropDeviceResources(Node* node);
-// Turns the device fog on as the last drawn fog node asked, once per change.
+// Turns the device fog on as the last drawn fog node asked, once per change (with
+// switchOffDeviceFog, also called setFogState). Linear fog whose end does not pass its start ends
+// just past it.
 void applyPendingFog();
 // Turns the device fog off and forgets the settings last applied.
 void switchOffDeviceFog();

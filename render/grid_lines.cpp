@@ -17,7 +17,9 @@ namespace {
 const Color3f kGridLineColor{0.5f, 0.5f, 0.5f};
 const Color3f kCentreLineColor{0.45f, 0.45f, 0.75f};
 
-void makeGridNodes() {
+}  // namespace
+
+void buildGridLines() {
   if (g_gridLines) return;
   g_gridCoord = Ptr<Coordinate>(new Coordinate);
   g_gridColor = Ptr<Color>(new Color);
@@ -25,10 +27,14 @@ void makeGridNodes() {
   g_gridLineSet->coord.value = Ptr<Node>(g_gridCoord.get());
   g_gridLineSet->color.value = Ptr<Node>(g_gridColor.get());
   g_gridLines = Ptr<Shape>(new Shape);
-  // Without a material the lines draw in their per-point colours.
-  g_gridLines->appearance.value = Ptr<Node>(new Appearance);
+  // The lines draw in their per-point colours; the material only counts for lines without them.
+  auto* look = new Appearance;
+  look->material.value = Ptr<Node>(new Material);
+  g_gridLines->appearance.value = Ptr<Node>(look);
   g_gridLines->geometry.value = Ptr<Node>(g_gridLineSet.get());
 }
+
+namespace {
 
 // The end points of line i of each family in the chosen plane; a is the line's offset.
 using PlaneLine = void (*)(float a, float h, Vec3<float>* first, Vec3<float>* second);
@@ -82,7 +88,7 @@ void indexLines(int n, M_<int>& indices) {
 }  // namespace
 
 void Grid::rebuildLines() {
-  makeGridNodes();
+  buildGridLines();
   int n = (squares.value < 1 ? 1 : squares.value) + 1;
   M_<int>& indices = g_gridLineSet->coordIndex.value;
   indices.resize(0);

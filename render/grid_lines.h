@@ -14,3 +14,7 @@ extern Ptr<Shape> g_gridLines;
 extern Ptr<IndexedLineSet> g_gridLineSet;
 extern Ptr<Coordinate> g_gridCoord;
 extern Ptr<Color> g_gridColor;
+
+// Makes the grid's line shape, line set, points and colours when there are none yet (the gizmo
+// scene's start-up build, or the first rebuild).
+void buildGridLines();

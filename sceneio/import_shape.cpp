@@ -28,8 +28,9 @@ void forEachChild(Node* node, Visit visit) {
 }
 
 bool isPrimitive(Node* geometry) {
-  return dynamic_cast<Box*>(geometry) || dynamic_cast<Cone*>(geometry) || dynamic_cast<Cylinder*>(geometry) ||
-         dynamic_cast<Sphere*>(geometry);
+  const int type = geometry->typeId();
+  return type == Box::classTypeId || type == Cone::classTypeId || type == Cylinder::classTypeId ||
+         type == Sphere::classTypeId;
 }
 
 Material* materialOf(Node* appearance) {
@@ -120,12 +121,12 @@ void findFirstNurbsSurface(Node* node, NurbsSurface*& found) {
 void importShapeIntoPart(Shape& shape, Art& part) {
   auto* geometry = dynamic_cast<Geometry*>(shape.geometry.value.get());
   if (!geometry) return;
-  if (isPrimitive(geometry))
-    throw MeshConversionError{"boxes, cones, cylinders and spheres cannot be imported into a part yet"};
   Node* appearance = shape.appearance.value.get();
   Ptr<Mesh> mesh = new Mesh();
   M_<int> scratch;
   geometry->convertToMesh(*mesh, appearance, scratch);
+  if (isPrimitive(geometry) && !mesh->coordIndex.value.count)
+    throw MeshConversionError{"its primitive gives no triangles (its sizes or flags leave nothing to import)"};
   Material* material = materialOf(appearance);
   if (isColorEffect(part.effectiveEffect) && !mesh->color.value.count && material) {
     mesh->color.value.resize(mesh->coord.value.count + mesh->rc.value.count);

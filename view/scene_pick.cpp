@@ -26,7 +26,6 @@
 Matrix pickWorldMatrix;
 Matrix pickInverseWorldMatrix;
 Viewpoint* pickedViewpoint = nullptr;
-Ptr<Quiltex> viewpointModel;
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "core/ptr.h"
 #include "core/values.h"
+#include "render/handle_drawing.h"
 
 class Quiltex;
 class Viewpoint;
@@ -17,10 +18,9 @@ extern Matrix pickWorldMatrix;
 extern Matrix pickInverseWorldMatrix;
 // The Viewpoint found by the last hover pass (not counted).
 extern Viewpoint* pickedViewpoint;
-// The camera model with which Viewpoints are drawn and picked. The camera code that makes it from its
-// built-in scene text is not part of this version: until something sets it, Viewpoints are not
-// picked.
-extern Ptr<Quiltex> viewpointModel;
+// The camera model with which Viewpoints are drawn and picked: the renderer's camera body, made when
+// a Viewpoint is first drawn; until then Viewpoints are not picked.
+inline Ptr<Quiltex>& viewpointModel = g_cameraModel;
 
 // Fills the pickModel and pickViewpoint hooks with the picks of this file.
 void installPickHooks();

@@ -104,6 +104,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(hoverControlPoint),
     HOOK(pickModel),
     HOOK(pickViewpoint),
+    HOOK(drawViewpoint),
     HOOK(refreshDrawnLineDisplay),
     HOOK(placeAnimationModeHandles),
     HOOK(setViewCursor),

@@ -123,6 +123,7 @@ TEST_F(StartUp, StartsInOrderAndDrawsTheCommandLineScene) {
                           "key maps",
                           "setup file",
                           "3D view size",
+                          "gizmo scene",
                           "new scene",
                           "recovery lock",
                           "window stack",

@@ -18,6 +18,8 @@
 #include "nodes/grouping.h"
 #include "nodes/list_element_operations.h"
 #include "render/deferred_lists.h"
+#include "render/gizmo_scene.h"
+#include "render/handle_drawing.h"
 #include "render/model_drawing.h"
 #include "tests/render/model_builders.h"
 #include "tests/render/recording_device.h"
@@ -225,22 +227,30 @@ TEST_F(ModelFrameTest, MorphsArePlayedIntoTheBufferOnEveryDrawUntilNewerOnesArri
 
 TEST_F(ModelFrameTest, TheAttachedNodeAndTheXRayRecordFollowTheModel) {
   buildPosedModel();
+  buildGizmoScene();
   auto* background = new Background;
   background->skyColor.value = {{0, 0, 1}};
   f.model->attachedNode = background;
-  f.model->xRayDisplay = coloredSquare({1, 1, 1}, 0, 0, 1, 1).get();
+  f.model->xRay.set(true);
   draw();
   EXPECT_EQ(currentScene->backgroundColor.value, (Color3f{0, 0, 1}));
   ASSERT_EQ(g_renderLast.count, 1);
   EXPECT_EQ(g_renderLast[0].node, f.model.get());
-  // The x-ray display is drawn last, over everything.
+  // The skeleton (one line, from a to its child) and a ball at every joint are drawn last, over
+  // everything.
   device->calls.clear();
   drawDeferredLists();
   int depthOff = device->find(stateCall(RenderState::zEnable, 0));
-  int drawn = device->find("drawIndexed 4 2");
-  EXPECT_TRUE(depthOff >= 0 && depthOff < drawn);
-  EXPECT_GT(device->find(stateCall(RenderState::zEnable, 1)), drawn);
+  int lines = device->find("drawIndexed 2 1");
+  EXPECT_TRUE(depthOff >= 0 && depthOff < lines);
+  EXPECT_EQ(device->count("drawIndexed 4 112"), 3);
+  EXPECT_GT(device->find(stateCall(RenderState::zEnable, 1)), lines);
   EXPECT_EQ(g_renderLast.count, 0);
+  auto* record = static_cast<Shape*>(f.model->xRayDisplay.get());
+  auto* points = static_cast<Coordinate*>(static_cast<IndexedLineSet*>(record->geometry.value.get())->coord.value.get());
+  ASSERT_EQ(points->point.value.count, 3);
+  expectNear(points->point.value[1u], jointOrigin(*child));
+  releaseGizmoScene();
 }
 
 TEST_F(ModelFrameTest, AModelWithoutEffectDrawsNothingAndKeepsItsMorphPending) {

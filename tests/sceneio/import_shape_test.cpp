@@ -59,11 +59,42 @@ TEST_F(ShapeImport, TheFirstShapeWithGeometryInsideGroupsFillsThePartInTheMateri
   EXPECT_TRUE(messages.requests().empty());
 }
 
+TEST_F(ShapeImport, PrimitivesBecomePartMeshesOfTheirTessellationInTheirMaterialColour) {
+  struct Case {
+    const char* geometry;
+    int coords, triangles;
+  };
+  const Case cases[] = {
+      {"Box { size 2 4 6 }", 24, 12},
+      {"Sphere { radius 3 }", 12 * 5 + 2, 2 * 12 + 4 * 24},
+      {"Cone { }", 2 * 16 + 17, 2 * 16},
+      {"Cylinder { bottom FALSE }", 24 + 13, 24 + 12},
+  };
+  for (const Case& c : cases) {
+    ModelFixture fresh;
+    Part& part = fresh.addTop("body", 3);
+    addOwnTriangle(part, 0, 1, 2);
+    fresh.model->rebuildParts();
+    fresh.model->effect.set(new ColorEffect());
+    const std::string file = std::string("Shape { appearance Appearance { material Material { diffuseColor 0 0 1 } }"
+                                         " geometry ") + c.geometry + " }";
+    ASSERT_TRUE(importShapeFileIntoPart(part, file.c_str(), "primitive.wrl")) << c.geometry;
+    EXPECT_EQ(part.coord.value.count, c.coords) << c.geometry;
+    EXPECT_EQ(part.triangles.count, c.triangles) << c.geometry;
+    auto* colours = static_cast<ColorEffect*>(part.effectiveEffect);
+    const S_Corner& corner = part.triangles.data[0].corners[0];
+    ASSERT_LT(corner.effectIndex, colours->color.value.count);
+    EXPECT_EQ(colours->color.value.data[corner.effectIndex], (Color3f{0, 0, 1})) << c.geometry;
+  }
+  EXPECT_TRUE(messages.requests().empty());
+}
+
 TEST_F(ShapeImport, BadFilesLeaveThePartAsItWasAndSayWhy) {
   const char* const files[] = {
       "Group { children [ Shape { appearance Appearance {} } ] }",  // no shape with geometry
       "Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0] } coordIndex [0 1 2 -1] } }",
       "Shape { geometry IndexedFaceSet {",  // does not read
+      "Shape { geometry Cone { side FALSE bottom FALSE } }",  // a primitive with nothing to import
   };
   for (const char* file : files) {
     ModelFixture fresh;
