@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "aids/visual_aids.h"
 #include "anim/bvh_files.h"
 #include "anim/track_bindings.h"
 #include "anim/pos_compensator.h"
@@ -91,6 +92,7 @@ void installEditorHooks() {
   hooks.hoverControlPoint = hoverControlPointHook;
   g_setViewCursor = setWindowCursor;
   installPickHooks();
+  installVisualAids();
   g_worldListFetch = fetchOpenWorldsForPanel;
   g_placeAnimationModeHandles = placeAnimationModeHandles;
   g_openPngSequenceDialog = openPngSequenceCommand;

@@ -1,11 +1,28 @@
 #include "render/gizmo_scene.h"
 
 #include "core/scene.h"
+#include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/shape.h"
 #include "render/geometry_drawing.h"
 
 Ptr<Node> g_gizmoScene;
 bool g_gizmoSceneVisible = false;
 bool g_tugActive = false;
+
+// --- The pieces the visual aids fill. ---
+float g_handleUnit = 0.01f;
+Ptr<Node> g_redBall, g_greenBall, g_blueBall, g_yellowBall, g_cyanBall;
+Ptr<Transform> g_cageHolder;
+Ptr<Shape> g_cageShape;
+Ptr<IndexedLineSet> g_cageLines;
+Ptr<Coordinate> g_cageCoord;
+Ptr<Color> g_cageColor;
+Ptr<Shape> g_aidLineShape;
+Ptr<Transform> g_aidLineHolder;
+Ptr<Transform> g_ringHolder, g_ringCentre, g_ringHandle1, g_ringHandle2, g_ringHandle3, g_ringHandle4;
+// --- end of the pieces the visual aids fill ---
 
 namespace {
 
