@@ -26,7 +26,7 @@ void VisualAid::dragHandle(float x, float y, float z) {
 
 void VisualAid::centerViewOnHandle() {
   if (centerViewOnNodeHandle(asNode(this))) return;
-  showMessage("A Part or B\xC3\xA9zier node type must be selected for this command", 0);
+  showMessage("A Part or B\xC3\xA9zier node type must be selected for this command", messageIconInformation);
 }
 
 void refreshSelectedVisualAid() {
