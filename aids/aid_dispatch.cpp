@@ -34,6 +34,8 @@ void fillAidTable() {
   addCageAids(addAid);
   addPartAids(addAid);
   addBrushAndViewpointAids(addAid);
+  addBuildAids(addAid);
+  addPointListDrags(addAid);
 }
 
 }  // namespace

@@ -18,3 +18,5 @@ struct AidOperations {
 void addCageAids(void (*add)(int typeId, AidOperations operations));
 void addPartAids(void (*add)(int typeId, AidOperations operations));
 void addBrushAndViewpointAids(void (*add)(int typeId, AidOperations operations));
+void addBuildAids(void (*add)(int typeId, AidOperations operations));
+void addPointListDrags(void (*add)(int typeId, AidOperations operations));

@@ -30,6 +30,7 @@
 #include "core/node_type_ids.h"
 #include "core/on_set_field.h"
 #include "media/curve_walker.h"
+#include "media/sound_curve_drags.h"
 #include "nodes/list_element_operations.h"
 #include "nodes/node_class.h"
 #include "nodes/visual_aid.h"
@@ -94,6 +95,8 @@ class Oscillator : public NodeClass<Oscillator, SoundBuild, NodeTypeId::Oscillat
   bool changeGroupLength(int firstField, int part) override;
   Oscillator();
   void update() override;
+  // Point sel of the curve follows the dragged handle (media/sound_curve_drags.cpp).
+  void dragHandle(float x, float y, float z) override;
   void render(float amplitude, float startTime, int voices, float detune, float* buffer, int length) override;
 
   // The note curve as the walker reads it: its range lies between the knots at degree and at
@@ -210,6 +213,8 @@ class Harmonic : public NodeClass<Harmonic, Timbre, NodeTypeId::Harmonic, 7, 3>,
 class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::HarmonicPatch, 11, 4>, public VisualAid {
  public:
   HarmonicPatch();
+  // Point sel of the patch follows the dragged handle (media/sound_curve_drags.cpp).
+  void dragHandle(float x, float y, float z) override;
   void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
               int length) override;
 
@@ -252,6 +257,8 @@ class Sample : public NodeClass<Sample, Timbre, NodeTypeId::Sample, 1, 1> {
 class Envelope : public NodeClass<Envelope, Node, NodeTypeId::Envelope, 2, 1>, public VisualAid {
  public:
   Envelope() { setFields(&point, &chords); }
+  // Point sel of the curve follows the dragged handle (media/sound_curve_drags.cpp).
+  void dragHandle(float x, float y, float z) override;
   void update() override;
   // Scales a buffer that starts at time 0 by the sampled gain curve; samples past the last
   // sampled point keep their values.
@@ -267,6 +274,10 @@ template <class Self, NodeTypeId TypeId>
 class ModulatorNode : public NodeClass<Self, Node, TypeId, 2, 1>, public Modulator, public VisualAid {
  public:
   ModulatorNode() { this->setFields(&wet, &oscillator); }
+  // Point sel of the wet curve follows the dragged handle.
+  void dragHandle(float x, float y, float z) override {
+    dragSoundCurvePoint(*this, wet.value, nullptr, Vec3<float>{x, y, z});
+  }
 
   Node::TMF<Vec2<float>, Multiple> wet{this, M_<Vec2<float>>{{0, 1}, {1, 1}}};
   FD<Ptr<Node>, Single> oscillator;
@@ -295,6 +306,8 @@ class Chords : public NodeClass<Chords, Node, NodeTypeId::Chords, 16, 2>,
   // The spectrum group's length arrows insert or remove a spectrum point.
   bool changeGroupLength(int firstField, int part) override;
   Chords();
+  // Point sel of the curve follows the dragged handle (media/sound_curve_drags.cpp).
+  void dragHandle(float x, float y, float z) override;
   // Point editing of the spectrum curve; the spectrum's own update belongs to the partials code.
   void insertSelectedPoint();
   void removeSelectedPoint();

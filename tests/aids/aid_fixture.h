@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "aids/visual_aids.h"
 #include "app/node_classes.h"
 #include "core/global_lists.h"
@@ -12,6 +14,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "nodes/appearance.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
@@ -21,6 +24,48 @@
 #include "tests/model/patch_model.h"
 #include "view/hover_state.h"
 #include "view/view_camera.h"
+
+inline std::vector<Ptr<Transform>*> ringPieces() {
+  return {&g_ringHolder, &g_ringCentre, &g_ringHandle1, &g_ringHandle2, &g_ringHandle3, &g_ringHandle4};
+}
+
+inline std::vector<Ptr<Node>*> balls() {
+  return {&g_redBall, &g_greenBall, &g_blueBall, &g_yellowBall, &g_cyanBall};
+}
+
+// The gizmo pieces the aids fill; the cage shape gets an appearance, so the frame draws it.
+inline void makeGizmoPieces() {
+  for (Ptr<Node>* ball : balls()) *ball = new Group();
+  g_cageCoord = new Coordinate();
+  g_cageColor = new Color();
+  g_cageLines = new IndexedLineSet();
+  g_cageLines->coord.value = g_cageCoord.get();
+  g_cageLines->color.value = g_cageColor.get();
+  g_cageShape = new Shape();
+  g_cageShape->appearance.value = new Appearance();
+  g_cageShape->geometry.value = g_cageLines.get();
+  g_cageHolder = new Transform();
+  g_cageHolder->children.value.append(g_cageShape.get());
+  auto* aidLines = new IndexedLineSet();
+  aidLines->coord.value = new Coordinate();
+  g_aidLineShape = new Shape();
+  g_aidLineShape->geometry.value = aidLines;
+  g_aidLineHolder = new Transform();
+  for (Ptr<Transform>* ring : ringPieces()) *ring = new Transform();
+}
+
+inline void dropGizmoPieces() {
+  g_shownAid = nullptr;
+  for (Ptr<Node>* ball : balls()) *ball = nullptr;
+  g_cageHolder = nullptr;
+  g_cageShape = nullptr;
+  g_cageLines = nullptr;
+  g_cageCoord = nullptr;
+  g_cageColor = nullptr;
+  g_aidLineShape = nullptr;
+  g_aidLineHolder = nullptr;
+  for (Ptr<Transform>* ring : ringPieces()) *ring = nullptr;
+}
 
 class AidFixture : public ::testing::Test, public PatchModel {
  protected:
@@ -35,19 +80,12 @@ class AidFixture : public ::testing::Test, public PatchModel {
     sceneTreeRows.resize(0);
     addRow(currentScene.get(), -1);
     addRow(model.get(), 0);
-    buildCagePieces();
+    makeGizmoPieces();
     installVisualAids();
   }
   void TearDown() override {
     uninstallVisualAids();
-    g_shownAid = nullptr;
-    for (Ptr<Node>* ball : {&g_redBall, &g_greenBall, &g_blueBall, &g_yellowBall, &g_cyanBall}) *ball = nullptr;
-    g_cageHolder = nullptr;
-    g_cageShape = nullptr;
-    g_cageLines = nullptr;
-    g_cageCoord = nullptr;
-    g_cageColor = nullptr;
-    g_aidLineShape = nullptr;
+    dropGizmoPieces();
     g_coarseCageView = false;
     sceneTreeRows.resize(0);
     currentScene.release();
@@ -56,23 +94,6 @@ class AidFixture : public ::testing::Test, public PatchModel {
     activeSelectionIndex = 0;
     transformCPSelectObject = false;
     mouseViewPosition = {};
-  }
-
-  void buildCagePieces() {
-    for (Ptr<Node>* ball : {&g_redBall, &g_greenBall, &g_blueBall, &g_yellowBall, &g_cyanBall}) *ball = new Group();
-    g_cageCoord = new Coordinate();
-    g_cageColor = new Color();
-    g_cageLines = new IndexedLineSet();
-    g_cageLines->coord.value = g_cageCoord.get();
-    g_cageLines->color.value = g_cageColor.get();
-    g_cageShape = new Shape();
-    g_cageShape->geometry.value = g_cageLines.get();
-    g_cageHolder = new Transform();
-    g_cageHolder->children.value.append(g_cageShape.get());
-    auto* aidLines = new IndexedLineSet();
-    aidLines->coord.value = new Coordinate();
-    g_aidLineShape = new Shape();
-    g_aidLineShape->geometry.value = aidLines;
   }
 
   int addRow(Node* node, int parent) {
