@@ -29,7 +29,9 @@ void VisualAid::centerViewOnHandle() {
   showMessage("A Part or B\xC3\xA9zier node type must be selected for this command", messageIconInformation);
 }
 
+// A selected row outside the tree (a tree not listed yet) shows no aid instead of abandoning the
+// command that refreshed.
 void refreshSelectedVisualAid() {
-  if (auto* aid = dynamic_cast<VisualAid*>(selectedNode())) return aid->showAid();
+  if (auto* aid = dynamic_cast<VisualAid*>(selectedNodeIfAny())) return aid->showAid();
   g_shownAid = nullptr;
 }

@@ -30,5 +30,5 @@ class Node;
 extern Node* g_shownAid;
 
 // Rebuilds the aid of the node of the selected scene-tree row, or shows none when that node has no
-// handles. A selected row outside the list throws the list (the refresh is abandoned).
+// handles. A selected row outside the list shows none.
 void refreshSelectedVisualAid();

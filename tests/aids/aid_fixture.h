@@ -54,6 +54,12 @@ inline void makeGizmoPieces() {
   for (Ptr<Transform>* ring : ringPieces()) *ring = new Transform();
 }
 
+// The rows let go of their nodes before the list is emptied (it keeps its storage).
+inline void clearSceneTreeRows() {
+  for (SceneTreeListItem& row : sceneTreeRows) row.node = nullptr;
+  sceneTreeRows.resize(0);
+}
+
 inline void dropGizmoPieces() {
   g_shownAid = nullptr;
   for (Ptr<Node>* ball : balls()) *ball = nullptr;
@@ -87,7 +93,7 @@ class AidFixture : public ::testing::Test, public PatchModel {
     uninstallVisualAids();
     dropGizmoPieces();
     g_coarseCageView = false;
-    sceneTreeRows.resize(0);
+    clearSceneTreeRows();
     currentScene.release();
     selectedControlPoints.resize(0);
     selectedControlPointStarts.resize(0);

@@ -20,7 +20,7 @@ class CagePixels : public WindowFrameTest, public PatchModel {
   void TearDown() override {
     uninstallVisualAids();
     dropGizmoPieces();
-    sceneTreeRows.resize(0);
+    clearSceneTreeRows();
     selectedControlPoints.resize(0);
     selectedControlPointStarts.resize(0);
     WindowFrameTest::TearDown();

@@ -27,11 +27,11 @@ TEST_F(VisualAidFramework, ARowWithoutHandlesShowsNoAidAndAPatchRowShowsItsCage)
   refreshSelectedVisualAid();
   EXPECT_EQ(g_shownAid, nullptr);
 
-  // A selected row outside the list throws the list: the refresh is abandoned.
+  // A selected row outside the list shows none rather than failing the command that refreshed.
   g_shownAid = g_cageHolder.get();
   currentScene->selLine.value = 99;
-  EXPECT_THROW(refreshSelectedVisualAid(), M_<SceneTreeListItem>*);
-  EXPECT_EQ(g_shownAid, g_cageHolder.get());
+  refreshSelectedVisualAid();
+  EXPECT_EQ(g_shownAid, nullptr);
 }
 
 TEST_F(VisualAidFramework, WithoutTheAidsOrTheGizmoPiecesNothingIsShown) {
