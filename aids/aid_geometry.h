@@ -5,6 +5,7 @@
 // scale of 1 / zoom so that they keep their size on the screen; aid lines are in world coordinates.
 
 #include "core/array.h"
+#include "core/edit_mode.h"
 #include "core/ptr.h"
 #include "core/values.h"
 
@@ -13,21 +14,6 @@ class Coordinate;
 class IndexedLineSet;
 class Node;
 class Transform;
-
-// The scene mode bits the aids read.
-inline constexpr int kHomeModeBit = 0x1;
-inline constexpr int kAnimationMode = 0x2;
-inline constexpr int kModellingModeBit = 0x4;
-inline constexpr int kPolyEditModeBit = 0x8;
-inline constexpr int kSkeletonEditModeBit = 0x10;
-inline constexpr int kPaintControlPointsModeBit = 0x40;
-inline constexpr int kPaintModeBit = 0x80;
-inline constexpr int kSelectObjectModeBit = 0x100;
-inline constexpr int kSingleActiveModeBit = 0x4000;
-inline constexpr int kBackfaceSelectModeBit = 0x10000;
-inline constexpr int kCtrlGModeBit = 0x20000;
-inline constexpr int kBoxModellingModeBit = 0x800000;
-inline constexpr int kBrushToolModeBit = 0x1000000;
 
 // The open scene's uniform view scale; 1 without a scene.
 float viewZoom();

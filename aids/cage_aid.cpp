@@ -96,7 +96,7 @@ void rebuildModelCage(Quiltex& model) {
   } else {
     points.resize(model.patchPointCount);
     colors.resize(model.patchPointCount);
-    const bool box = sceneMode() & kBoxModellingModeBit;
+    const bool box = sceneMode() & kKnotCageViewModeBit;
     for (NurbsPatch* patch : model.patches)
       if (box)
         patch->writeControlNetLinesByKnots(out, picked);

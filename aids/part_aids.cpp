@@ -99,7 +99,7 @@ void showModelAid(Node& node) {
 
 bool drawsModelControlPoints(const Quiltex& model) {
   const int mode = sceneMode();
-  return model.animCPActive && (mode & (kAnimationMode | kSkeletonEditModeBit | kPaintControlPointsModeBit));
+  return model.animCPActive && (mode & (kAnimationModeBit | kSkeletonEditModeBit | kPaintColorCodedControlPointsModeBit));
 }
 
 // In paint mode the brush outline (brush sub-mode) or nothing new; in the animated-cage modes the
@@ -109,7 +109,7 @@ void showPartAid(Node& node) {
   auto& part = static_cast<Art&>(node);
   resetToIdentity(*g_cageHolder);
   if (sceneMode() & kPaintModeBit) {
-    if (!(sceneMode() & kBrushToolModeBit) || !currentScene) return;
+    if (!(sceneMode() & kBrushFollowModeBit) || !currentScene) return;
     if (auto* brush = dynamic_cast<VisualAid*>(currentScene->brush.value.get())) brush->showAid();
     return;
   }

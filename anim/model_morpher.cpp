@@ -7,7 +7,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
-#include "sceneio/load_scene.h"
+#include "sceneio/copy_through_text.h"
 
 namespace {
 
@@ -30,12 +30,8 @@ M_<Ptr<Node>>* nestedBuilds(Node& build) {
 
 // The model's scene text read back as a new model; none when the text gives no model.
 Ptr<Quiltex> copyThroughText(Quiltex& model) {
-  String text;
-  model.writeVrml(text, 1);
-  M_<Ptr<Node>> nodes;
-  parseSceneTextInto(text, nodes);
-  if (nodes.count == 0 || !asModel(nodes.data[0].get())) return nullptr;
-  return Ptr<Quiltex>(asModel(nodes.data[0].get()));
+  Ptr<Node> copy = copyThroughSceneText(model);
+  return Ptr<Quiltex>(asModel(copy.get()));
 }
 
 }  // namespace

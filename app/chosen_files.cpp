@@ -17,6 +17,7 @@
 #include "app/window_title.h"
 #include "commands/selection_state.h"
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/modified.h"
 #include "core/paint_modes.h"
 #include "core/program_state.h"
@@ -191,8 +192,8 @@ void enterStoredEditMode() {
   bool single = false;
   for (int bit : editModeBits) single = single || mode == bit;
   if (!single) return;
-  if (mode == 0x4) clearEditState();
-  if (mode == 0x8 || mode == 0x80) scene.mode.set(scene.mode.value & ~mode);
+  if (mode == kModellingModeBit) clearEditState();
+  if (mode == kPolyEditModeBit || mode == kPaintModeBit) scene.mode.set(scene.mode.value & ~mode);
   scene.mode.set((scene.mode.value & ~kEditModeMask) | mode);
   updateModeToolBar();
   updateToolBarToggleIcons();
@@ -316,7 +317,7 @@ bool openFileByExtension(bool isBackup, const String& path) {
   if (!isBackup) g_currentFolder = folderOfPath(path);
   if (!setWorkingFolder(g_currentFolder.text()))
     appendDebugLog(String("cannot enter the folder ") + g_currentFolder);
-  g_wireframe = currentScene->mode.value & 0x200000;
+  g_wireframe = currentScene->mode.value & kWireframeModeBit;
   refreshAfterOpen();
   if (g_versionOfLoadedFile < kOldestTreeStateVersion) resetSceneTreeForNewScene();
   if (isBackup) {
@@ -375,8 +376,8 @@ void newScene() {
   rebuildSceneTreeList();
   scene.selLine.set(3);
   scene.scroll.set(0);
-  scene.mode.set(0x1012001);
-  g_wireframe = scene.mode.value & 0x200000;
+  scene.mode.set(kHomeModeBit | kMirrorObjectModeBit | kBackfaceSelectModeBit | kBrushFollowModeBit);
+  g_wireframe = scene.mode.value & kWireframeModeBit;
   Ptr<Grid> grid = new Grid;
   grid->xzPlane.value = true;
   g_grid = grid;

@@ -10,7 +10,7 @@
 #include "app/window_title.h"
 #include "commands/selection_state.h"
 #include "core/debug_log.h"
-#include "core/editor_hooks.h"
+#include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
@@ -163,7 +163,7 @@ bool applyStepTail() {
   Ptr<Node> keep = robot;
   nodes.resize(n - 5);
   refreshAfterSceneReload();
-  g_wireframe = scene.mode.value & 0x200000;
+  g_wireframe = scene.mode.value & kWireframeModeBit;
   restoreSceneTools();
   keep->update();
   return true;
@@ -223,13 +223,13 @@ void RobotSave::update() {
   if (accumulate != accumulateSelection) {
     accumulateSelection = accumulate;
     if (!accumulate) clearControlPointSelection();
-    refreshToolBarToggles();
+    paintToolBarToggles();
   }
   const bool hidePolys = (mode.value & 0x2) != 0;
   if (hidePolys != g_hidePolysInHiddenPatches) {
     g_hidePolysInHiddenPatches = hidePolys;
     markAllModelsChanged();
-    refreshToolBarToggles();
+    paintToolBarToggles();
   }
   if (pointList.value.count > 0) {
     selectSavedPoints();

@@ -8,6 +8,7 @@
 #include "commands/key_dispatch.h"
 #include "commands/panel_openers.h"
 #include "commands/undo_redo.h"
+#include "core/editor_hooks.h"
 #include "net/chat_win.h"
 #include "ui/scene_tree_menu.h"
 #include "ui/window_stack.h"
@@ -21,14 +22,13 @@ String snapshotFile(int number) {
 }  // namespace
 
 void installEditorCommandServices() {
-  g_sceneTreeCopyCommand = remember;
-  g_sceneTreeMenuBuilder = buildSceneTreeMenu;
-  g_snapshotFiles.path = snapshotFile;
-  g_snapshotFiles.newest = [] { return g_redoTop; };
-  g_chatWindowQueries.open = [] { return chatWindow && isWindowOpen(chatWindow.get()); };
-  g_chatWindowQueries.isChatWindow = [](const Window* window) {
-    return dynamic_cast<const ChatWin*>(window) != nullptr;
-  };
+  EditorHooks& hooks = g_editorHooks;
+  hooks.copySceneTreeRows = remember;
+  hooks.snapshotFilePath = snapshotFile;
+  hooks.newestSnapshot = [] { return g_redoTop; };
+  hooks.chatWindowOpen = [] { return chatWindow && isWindowOpen(chatWindow.get()); };
+  hooks.isChatWindow = [](const Window* window) { return dynamic_cast<const ChatWin*>(window) != nullptr; };
+  hooks.addSceneTreeMenuEntries = buildSceneTreeMenu;
 }
 
 void installShortcutKeys() {

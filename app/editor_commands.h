@@ -3,7 +3,8 @@
 // The editor's commands meet the shell: where the recovery snapshots lie for undo and redo, whether
 // a chat window is open for the key dispatch, and the key maps filled at start-up.
 
-// Points undo, redo and the key dispatch at the shell's snapshots and chat window.
+// Points undo, redo, the key dispatch and the scene tree menu's copy at the shell's snapshots,
+// chat window and copy command (their hooks; installEditorHooks runs it).
 void installEditorCommandServices();
 // The initial bindings, then the start-up registrations.
 void installShortcutKeys();

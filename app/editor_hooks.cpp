@@ -4,16 +4,17 @@
 
 #include "aids/visual_aids.h"
 #include "anim/bvh_files.h"
-#include "anim/track_bindings.h"
 #include "anim/pos_compensator.h"
+#include "anim/track_bindings.h"
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
+#include "app/editor_commands.h"
 #include "app/cursors.h"
 #include "app/file_commands.h"
 #include "app/launchers.h"
 #include "app/main_window_proc.h"
-#include "app/option_nodes.h"
 #include "app/media_file_actions.h"
+#include "app/option_nodes.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
 #include "core/debug_log.h"
@@ -32,8 +33,8 @@
 #include "net/world_list.h"
 #include "nodes/export_options.h"
 #include "nodes/function.h"
+#include "nodes/sensors.h"
 #include "nodes/viewpoint.h"
-#include "render/network_frame_steps.h"
 #include "render/renderer.h"
 #include "sceneio/export_vrml_x3d.h"
 #include "sceneio/load_scene.h"
@@ -74,13 +75,12 @@ ViewCamera currentViewCamera(const Scene& scene) {
 void installEditorHooks() {
   EditorHooks& hooks = g_editorHooks;
   hooks.mainWindowCreated = [] { return g_mainWindowCreated; };
-  hooks.repaintTopWindow = [] { paintWindow(topWindow()); };
-  hooks.repaintNodePanel = [] { paintWindow(nodeControlPanel.get()); };
+  hooks.isDoubleClick = [] { return g_mainWindowCreated && isDoubleClickNow(); };
+  hooks.repaintTopWindow = paintTopWindow;
+  hooks.repaintNodePanel = paintNodePanel;
   hooks.repaintControlPanels = paintControlPanels;
-  hooks.refreshToolBarToggles = [] {
-    updateToolBarToggleIcons();
-    paintWindow(mainToolBar.get());
-  };
+  hooks.closeWindowShowingNode = closePanelShowingNode;
+  hooks.refreshToolBarToggles = paintToolBarToggles;
   hooks.rebuildSceneTree = rebuildSceneTreeList;
   hooks.compositeWindows = compositeWindowStack;
   hooks.releaseWindowSurfaces = releaseAllWindowSurfaces;
@@ -90,13 +90,13 @@ void installEditorHooks() {
   };
   hooks.refreshWindowTitle = showWindowTitle;
   hooks.hoverControlPoint = hoverControlPointHook;
-  g_setViewCursor = setWindowCursor;
+  g_editorHooks.setViewCursor = setWindowCursor;
   installPickHooks();
   installVisualAids();
-  g_worldListFetch = fetchOpenWorldsForPanel;
-  g_placeAnimationModeHandles = placeAnimationModeHandles;
-  g_openPngSequenceDialog = openPngSequenceCommand;
-  g_openWaveFileDialog = openWaveFileCommand;
+  hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
+  hooks.placeAnimationModeHandles = placeAnimationModeHandles;
+  hooks.openPngSequenceDialog = openPngSequenceCommand;
+  hooks.openWaveFileDialog = openWaveFileCommand;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
@@ -122,17 +122,18 @@ void installEditorHooks() {
   hooks.startSocketLayer = startWinSock;
   hooks.avatarNetSavePermitted = avatarSaveable;
   hooks.openTextureUrl = openTextureDownload;
-  g_confirmBeforeJoin = confirmCloseThen;
-  g_walkFrameStep = [](double now) {
+  hooks.confirmBeforeJoin = confirmCloseThen;
+  hooks.walkFrameStep = [](double now) {
     auto* settings = dynamic_cast<OpenNetFile*>(g_openNetFile.get());
     if (joinedWithServer) moveOwnAvatar(now, settings ? settings->landOffset.value : 0.0f);
   };
-  g_sessionFrameStep = [](double now) {
+  hooks.sessionFrameStep = [](double now) {
     auto* settings = dynamic_cast<OpenNetFile*>(g_openNetFile.get());
     if (sessionConnected && settings) pollSession(*settings, now);
   };
-  g_sendTouchToServer = sendNetEvent;
-  g_openInMediaPlayer = [](const String& path) { openInMediaPlayer(path); };
+  hooks.sendTouchToServer = [](Node& sensor) { sendNetEvent(static_cast<TouchSensor&>(sensor)); };
+  hooks.openInMediaPlayer = openInMediaPlayer;
+  hooks.showFolderInFileManager = [](const String& folder) { openInFileManager(folder); };
   hooks.exportPovRayMovie = [](int) {
     if (currentScene) exportPovRayMovie(*currentScene, g_currentFilePath, PovRayFrames{});
   };
@@ -141,4 +142,5 @@ void installEditorHooks() {
     if (auto* exportOptions = dynamic_cast<ExportVrmlX3d*>(options))
       exportVrmlX3d(*exportOptions, g_currentFilePath);
   };
+  installEditorCommandServices();
 }

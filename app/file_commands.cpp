@@ -10,7 +10,6 @@
 #include "app/setup_file.h"
 #include "app/window_title.h"
 #include "commands/selection_state.h"
-#include "core/editor_hooks.h"
 #include "core/modified.h"
 #include "core/multi_user_joined.h"
 #include "core/selection.h"
@@ -23,6 +22,7 @@
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
 #include "ui/scene_tree_refresh.h"
+#include "ui/tool_bar.h"
 #include "ui/window_stack.h"
 
 Continuation g_afterSaveCallback = nullptr;
@@ -153,7 +153,7 @@ void confirmCloseThen(Continuation continuation) {
 
 void startNewSceneCommand() {
   newScene();
-  refreshToolBarToggles();
+  paintToolBarToggles();
   closeRecoverySession();
   openRecoverySession(false);
   g_needsSaveAs = true;

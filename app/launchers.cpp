@@ -22,7 +22,9 @@ bool openInBrowser(const String& target, const String& browser) {
   return logged(openWithCommand(browser.text(), target.text()), "the browser", target.text());
 }
 
-std::string ffmpegPath() { return encoderProgram(); }
+std::string ffmpegPath() {
+  return encoderProgram();
+}
 
 bool runFfmpeg(const std::vector<std::string>& arguments) {
   return logged(launchEncoder(arguments), "the encoder", ffmpegPath());
@@ -32,4 +34,10 @@ bool openInMediaPlayer(const String& path) {
   return logged(openWithDesktop(path.text()), "the media player", path.text());
 }
 
-bool openInPovRay(const String& path) { return logged(launchPovRay(path.text()), "POV-Ray", path.text()); }
+bool openInFileManager(const String& folder) {
+  return logged(openWithDesktop(folder.text()), "the file manager", folder.text());
+}
+
+bool openInPovRay(const String& path) {
+  return logged(launchPovRay(path.text()), "POV-Ray", path.text());
+}

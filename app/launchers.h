@@ -19,4 +19,6 @@ bool openInBrowser(const String& target, const String& browser);
 std::string ffmpegPath();
 bool runFfmpeg(const std::vector<std::string>& arguments);
 bool openInMediaPlayer(const String& path);
+// A folder in the desktop's file manager.
+bool openInFileManager(const String& folder);
 bool openInPovRay(const String& path);

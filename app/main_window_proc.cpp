@@ -16,6 +16,7 @@
 #include "app/view_3d_window.h"
 #include "app/view_capture.h"
 #include "commands/key_dispatch.h"
+#include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
@@ -23,6 +24,7 @@
 #include "core/scene.h"
 #include "net/walk.h"
 #include "nodes/settings.h"
+#include "platform/sound.h"
 #include "platform/window.h"
 #include "render/renderer.h"
 #include "ui/button.h"
@@ -51,7 +53,9 @@ namespace {
 
 // Edit-mode bits under which the 3D view's hover tests run: animation, modelling, skeleton edit,
 // the two colour-code paint modes and select object.
-constexpr int kHoverModes = 0x176;
+constexpr int kHoverModes = kAnimationModeBit | kModellingModeBit | kSkeletonEditModeBit |
+                            kPaintColorCodedVerticesModeBit | kPaintColorCodedControlPointsModeBit |
+                            kSelectObjectModeBit;
 
 int arrowIndex(int virtualKey) {
   switch (virtualKey) {
@@ -90,7 +94,7 @@ bool focusIsModal() {
 }
 
 void beep() {
-  if (g_playSystemSound) g_playSystemSound("SystemDefault");
+  playSystemSound("SystemDefault");
 }
 
 // ---- keys

@@ -213,7 +213,6 @@ bool createMainWindow() {
   g_mainWindow->setMinimumClientSize(100, 100);
   setMessageOwner(g_mainWindow);
   openTablet();
-  g_doubleClickTest = isDoubleClickNow;
   g_mainWindowCreated = true;
   return true;
 }
@@ -272,7 +271,6 @@ void shutDown() {
   closeTablet();
   releaseCursorTable();
   g_mainWindowCreated = false;
-  g_doubleClickTest = nullptr;
   g_mainWindow = nullptr;
   setMessageOwner(nullptr);
   mainWindowOwner().reset();
@@ -282,7 +280,6 @@ void shutDown() {
 int runProgram(const StartUpOptions& options) {
   try {
     installEditorHooks();
-    installEditorCommandServices();
     registerNodeTypes();
     registerProgramNodeClasses();
     createGlobalObjects();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/edit_mode.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
 #include "core/field_by_name.h"
@@ -11,36 +12,38 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/paint_tools.h"
-#include "core/editor_hooks.h"
+#include "ui/control_panel.h"
+#include "view/view_camera.h"
 
 Ptr<View3DWindow> view3DWindow = new View3DWindow();
 
 namespace {
 
-constexpr int kModellingMode = 0x4;
-constexpr int kPaintMode = 0x80;
-constexpr int kBrushSubMode = 0x1000000;
 constexpr float kSmallestBrushRadius = 0.001f;
 
-float scaledBy(float value, float q, int steps) { return steps > 0 ? value * q : value / q; }
+float scaledBy(float value, float q, int steps) {
+  return steps > 0 ? value * q : value / q;
+}
 
 void resizeTool(Scene& scene, int steps, float q) {
   int mode = scene.mode.value;
-  if (mode & kModellingMode) {
+  if (mode & kModellingModeBit) {
     if (auto* radius = typedField<float, Single>(radialTugTool(), "radius"))
       radius->set(scaledBy(radius->value, q, steps));
     return;
   }
-  if (!(mode & kPaintMode) || !(mode & kBrushSubMode)) return;
+  if (!(mode & kPaintModeBit) || !(mode & kBrushFollowModeBit)) return;
   auto* brush = dynamic_cast<Brush*>(scene.brush.value.get());
   if (!brush) return;
   brush->radius.set(std::max(scaledBy(brush->radius.value, q, steps), kSmallestBrushRadius));
-  repaintNodePanel();
+  paintNodePanel();
 }
 
 }  // namespace
 
-void View3DWindow::mouseWheel(int steps) { wheel3DView(steps); }
+void View3DWindow::mouseWheel(int steps) {
+  wheel3DView(steps);
+}
 
 void View3DWindow::resize(int newWidth, int newHeight) {
   Window::resize(newWidth, newHeight);

@@ -1,12 +1,14 @@
 #include "commands/key_dispatch.h"
 
 #include "commands/view_commands.h"
+#include "core/edit_mode.h"
+#include "core/editor_hooks.h"
 #include "core/held_keys.h"
 #include "core/program_state.h"
 #include "platform/keys.h"
 #include "ui/control_panel.h"
-#include "ui/tool_bar.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/tool_bar.h"
 #include "ui/window.h"
 #include "ui/window_stack.h"
 
@@ -15,12 +17,11 @@ KeyMap viewShortcuts, viewAltShortcuts, viewCtrlShortcuts, viewShiftShortcuts;
 KeyMap sceneTreeShortcuts, sceneTreeAltShortcuts, sceneTreeCtrlShortcuts, sceneTreeShiftShortcuts;
 KeyMap panelShortcuts, panelAltShortcuts, panelCtrlShortcuts, panelShiftShortcuts;
 KeyMap chatShortcuts, chatCtrlShortcuts, chatShiftShortcuts;
-ChatWindowQueries g_chatWindowQueries;
 
 namespace {
 
 // Animation, modelling and poly-edit mode: the modes in which the 3D view takes plain keys.
-constexpr int kViewKeyModes = 0x2 | 0x4 | 0x8;
+constexpr int kViewKeyModes = kAnimationModeBit | kModellingModeBit | kPolyEditModeBit;
 
 // The maps of one window kind, by modifier; a window kind without a map for a modifier has none.
 struct WindowMaps {
@@ -54,7 +55,7 @@ bool isToolBar(const Window* window) {
 }
 
 bool isChatWindow(const Window* window) {
-  return g_chatWindowQueries.isChatWindow && g_chatWindowQueries.isChatWindow(window);
+  return g_editorHooks.isChatWindow && g_editorHooks.isChatWindow(window);
 }
 
 bool isArrowKey(int key) {
@@ -102,7 +103,7 @@ bool findShortcut(const KeyMap& map, int virtualKey) {
 }
 
 bool chatWindowOpen() {
-  return g_chatWindowQueries.open && g_chatWindowQueries.open();
+  return g_editorHooks.chatWindowOpen && g_editorHooks.chatWindowOpen();
 }
 
 bool viewKey(int virtualKey, KeyModifier modifier) {

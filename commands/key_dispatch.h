@@ -26,12 +26,8 @@ void bindKey(KeyMap& map, int virtualKey, void (*command)());
 // binding existed, not that the command succeeded.
 bool findShortcut(const KeyMap& map, int virtualKey);
 
-// The chat window, which lives above the editor's commands; unset, no chat window is ever open.
-struct ChatWindowQueries {
-  bool (*open)() = nullptr;
-  bool (*isChatWindow)(const Window* window) = nullptr;
-};
-extern ChatWindowQueries g_chatWindowQueries;
+// Whether the chat window, which lives above the editor's commands, is open (the chatWindowOpen
+// hook); unset, no chat window is ever open.
 bool chatWindowOpen();
 
 // The modifiers of a key press: only the left Ctrl key counts as Ctrl for the dispatch.

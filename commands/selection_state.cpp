@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/control_point.h"
-#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/program_state.h"
@@ -204,7 +203,7 @@ void updateSelectedPartModel() {
   if (!model) return;
   model->runBuildCycle();
   model->meshDirty = true;
-  repaintNodePanel();
+  paintNodePanel();
   markModified();
 }
 
@@ -214,7 +213,7 @@ void updateSelectedModelDropSelection() {
   clearControlPointSelection();
   model->runBuildCycle();
   model->meshDirty = true;
-  repaintControlPanels();
+  paintControlPanels();
 }
 
 void markAllModelsChanged() {

@@ -13,13 +13,15 @@
 #include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
 #include "sceneio/load_scene.h"
+#include "ui/control_panel.h"
 #include "ui/scene_tree_edits.h"
+#include "ui/scene_tree_list.h"
+#include "ui/tool_bar.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/window.h"
 #include "ui/window_paint.h"
 #include "view/view_camera.h"
 
-SnapshotFiles g_snapshotFiles;
 M_<int> copiedFieldGroups;
 Ptr<Node> copiedPart;
 int copiedControlPointIndex = -1;
@@ -39,7 +41,7 @@ void dropControlPointSelection() {
 }
 
 int newestSnapshot() {
-  return g_snapshotFiles.newest ? g_snapshotFiles.newest() : 0;
+  return g_editorHooks.newestSnapshot ? g_editorHooks.newestSnapshot() : 0;
 }
 
 }  // namespace
@@ -50,9 +52,9 @@ bool snapshotDue() {
 }
 
 bool loadSnapshotKeepingView(int number) {
-  if (!currentScene || !g_snapshotFiles.path) return false;
+  if (!currentScene || !g_editorHooks.snapshotFilePath) return false;
   const SceneViewState kept = currentScene->viewState();
-  const String path = g_snapshotFiles.path(number);
+  const String path = g_editorHooks.snapshotFilePath(number);
   String error;
   if (!loadSceneFile(path, error)) {
     appendDebugLog(error);

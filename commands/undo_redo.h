@@ -11,15 +11,6 @@
 
 class Node;
 
-// Where the shell keeps the snapshots; unset, there are none and undo and redo load nothing.
-struct SnapshotFiles {
-  // The file of snapshot number n of this run.
-  String (*path)(int number) = nullptr;
-  // The number of the newest snapshot written.
-  int (*newest)() = nullptr;
-};
-extern SnapshotFiles g_snapshotFiles;
-
 // Whether a change is waiting for its snapshot: the backup delay has passed since the last change
 // and the main loop has not written it yet.
 bool snapshotDue();

@@ -103,6 +103,10 @@ void refreshDrawnLineDisplay() {
   callIfSet(g_editorHooks.refreshDrawnLineDisplay);
 }
 
+void placeAnimationHandles() {
+  callIfSet(g_editorHooks.placeAnimationModeHandles);
+}
+
 bool insertPaletteColorCode() {
   return askIfSet(g_editorHooks.insertPaletteColorCode, false);
 }
@@ -213,6 +217,35 @@ bool avatarNetSavePermitted(const Node* avatar) {
 
 bool openTextureUrl(Node* texture) {
   return askIfSet(g_editorHooks.openTextureUrl, false, texture);
+}
+
+bool showFolderInFileManager(const String& folder) {
+  if (!g_editorHooks.showFolderInFileManager) return false;
+  g_editorHooks.showFolderInFileManager(folder);
+  return true;
+}
+
+bool playInMediaPlayer(const String& path) {
+  return askIfSet(g_editorHooks.openInMediaPlayer, false, path);
+}
+
+void confirmBeforeJoin(void (*continuation)()) {
+  if (g_editorHooks.confirmBeforeJoin)
+    g_editorHooks.confirmBeforeJoin(continuation);
+  else
+    continuation();
+}
+
+void runWalkFrameStep(double now) {
+  callIfSet(g_editorHooks.walkFrameStep, now);
+}
+
+void runSessionFrameStep(double now) {
+  callIfSet(g_editorHooks.sessionFrameStep, now);
+}
+
+void sendTouchToServer(Node& sensor) {
+  callIfSet(g_editorHooks.sendTouchToServer, sensor);
 }
 
 void pollSoundCapture() {

@@ -20,6 +20,9 @@ class Node;
 struct PickData;
 class Scene;
 class String;
+class Menu;             // ui/menu.h
+class Window;           // ui/window.h
+struct WorldListEntry;  // ui/control_panel.h
 
 // The editor's 3D view as the side exports see it: the scene's world-to-view
 // matrix, the eye's distance from the view centre, the view's pixel size and
@@ -47,6 +50,19 @@ struct EditorHooks {
   void (*compositeWindows)() = nullptr;
   void (*releaseWindowSurfaces)() = nullptr;
   void (*recreateWindowSurfaces)() = nullptr;
+  // Read by ui/input_state's isDoubleClick: the shell's click timing.
+  bool (*isDoubleClick)() = nullptr;
+  // The scene tree menu's copy item: the command layer's copy (unset: the rows are copied by ui/).
+  void (*copySceneTreeRows)() = nullptr;
+  // Adds the selected row's entries to the scene tree menu after its copy item (unset: copy alone).
+  void (*addSceneTreeMenuEntries)(Menu& menu) = nullptr;
+  // What the key dispatch (commands/key_dispatch) asks of the chat window.
+  bool (*chatWindowOpen)() = nullptr;
+  bool (*isChatWindow)(const Window* window) = nullptr;
+  // Where undo and redo (commands/undo_redo) find the recovery snapshots: the file of a number,
+  // and the newest number written.
+  String (*snapshotFilePath)(int number) = nullptr;
+  int (*newestSnapshot)() = nullptr;
 
   // --- the palette window's colour-code commands ---
   bool (*insertPaletteColorCode)() = nullptr;
@@ -66,6 +82,9 @@ struct EditorHooks {
   void (*pickModel)(Node* model, const PickData& pick) = nullptr;
   void (*pickViewpoint)(Node* viewpoint, const PickData& pick) = nullptr;
   void (*refreshDrawnLineDisplay)() = nullptr;
+  void (*placeAnimationModeHandles)() = nullptr;
+  // Shows one of the program's drawn cursors by number (unset: the view's choice is only remembered).
+  void (*setViewCursor)(int id) = nullptr;
 
   // --- animation ---
   void (*recordViewpointKeys)(Node* viewpoint) = nullptr;
@@ -92,6 +111,17 @@ struct EditorHooks {
   bool (*startSocketLayer)() = nullptr;
   bool (*avatarNetSavePermitted)(const Node* avatar) = nullptr;
   bool (*openTextureUrl)(Node* texture) = nullptr;
+  void (*showFolderInFileManager)(const String& folder) = nullptr;
+  bool (*openInMediaPlayer)(const String& path) = nullptr;
+  // The media nodes' open buttons (media/media_files, read by runMediaOpenDialog).
+  void (*openPngSequenceDialog)() = nullptr;
+  void (*openWaveFileDialog)() = nullptr;
+  // The world list of the network settings' panel (ui/control_panel's fetchWorldList).
+  bool (*fetchOpenWorlds)(Node& settings, M_<WorldListEntry>& worlds, String& status) = nullptr;
+  void (*confirmBeforeJoin)(void (*continuation)()) = nullptr;
+  void (*walkFrameStep)(double now) = nullptr;
+  void (*sessionFrameStep)(double now) = nullptr;
+  void (*sendTouchToServer)(Node& sensor) = nullptr;
 
   // --- the screen recorder and the movie output ---
   void (*pollSoundCapture)() = nullptr;
@@ -159,6 +189,9 @@ void pickViewpoint(Node* viewpoint, const PickData& pick);
 // While the line-drawing tool draws, copies its points into its model's cage line display; nothing
 // while unset (no tool).
 void refreshDrawnLineDisplay();
+// After a new selection in the animation mode: places the animation tools' handles (the 3D view's
+// placeAnimationModeHandles; nothing while unset).
+void placeAnimationHandles();
 
 // Records the viewpoint's camera fields as keys at the open animation's current
 // time, or removes the viewpoint keys there; nothing when no animation is open.
@@ -217,6 +250,19 @@ bool avatarNetSavePermitted(const Node* avatar);
 // Starts downloading the image of an ImageTexture or TextureEffect of a world opened by its
 // address; false while unset (no network client) or when no download was started.
 bool openTextureUrl(Node* texture);
+// Shows a folder in the desktop's file manager; false while unset.
+bool showFolderInFileManager(const String& folder);
+// Opens a sound file in the desktop's media player; false while unset (or when it cannot start).
+bool playInMediaPlayer(const String& path);
+// Asks before unsaved work of the open scene is left for a join (the shell's "save ... before
+// closing ?" question), then runs the continuation; unset, the continuation runs at once.
+void confirmBeforeJoin(void (*continuation)());
+// The frame's network steps: walking the own avatar and the land, and polling the session; nothing
+// while unset (no network client).
+void runWalkFrameStep(double now);
+void runSessionFrameStep(double now);
+// Tells the multi-user server that a named TouchSensor was touched; nothing while unset.
+void sendTouchToServer(Node& sensor);
 
 // A frame read back from the back buffer (0xFFRRGGBB pixels, rows from the top) goes to the screen
 // recorder, after its sound-capture step, or into the movie's frame buffer; nothing while unset.

@@ -180,39 +180,19 @@ bool copyPlainValue(const Field& source, Field& destination) {
   return true;
 }
 
-template <class... T>
-void copyPlainValueOfAnyType(const Field& source, Field& destination) {
-  (copyPlainValue<T, Single>(source, destination) || ...) ||
-      (copyPlainValue<T, Multiple>(source, destination) || ...);
-}
-
 }  // namespace
 
 void copyFieldValue(const Field& source, Field& destination) {
   if (source.typeCode() != destination.typeCode()) return;
-  copyPlainValueOfAnyType<bool, Color3f, float, Image, int, Ptr<Node>, Rotation, String, double, Vec2<float>,
-                          Vec3<float>>(source, destination);
+#define QUILTEX_COPY_VALUE_OF(T)                                                                          \
+  if (copyPlainValue<T, Single>(source, destination) || copyPlainValue<T, Multiple>(source, destination)) \
+    return;
+  FOR_EACH_FIELD_VALUE_TYPE(QUILTEX_COPY_VALUE_OF)
+#undef QUILTEX_COPY_VALUE_OF
 }
 
-template class FD<bool, Single>;
-template class FD<Color3f, Single>;
-template class FD<float, Single>;
-template class FD<Image, Single>;
-template class FD<int, Single>;
-template class FD<Ptr<Node>, Single>;
-template class FD<Rotation, Single>;
-template class FD<String, Single>;
-template class FD<double, Single>;
-template class FD<Vec2<float>, Single>;
-template class FD<Vec3<float>, Single>;
-template class FD<bool, Multiple>;
-template class FD<Color3f, Multiple>;
-template class FD<float, Multiple>;
-template class FD<Image, Multiple>;
-template class FD<int, Multiple>;
-template class FD<Ptr<Node>, Multiple>;
-template class FD<Rotation, Multiple>;
-template class FD<String, Multiple>;
-template class FD<double, Multiple>;
-template class FD<Vec2<float>, Multiple>;
-template class FD<Vec3<float>, Multiple>;
+#define QUILTEX_DEFINE_FIELDS_OF(T) \
+  template class FD<T, Single>;     \
+  template class FD<T, Multiple>;
+FOR_EACH_FIELD_VALUE_TYPE(QUILTEX_DEFINE_FIELDS_OF)
+#undef QUILTEX_DEFINE_FIELDS_OF

@@ -19,6 +19,7 @@
 
 #include "core/array.h"
 #include "core/field_type_code.h"
+#include "core/field_value_types.h"
 #include "core/ptr.h"
 #include "core/string.h"
 #include "core/unsupported_operation.h"
@@ -300,28 +301,11 @@ class FD<T, Multiple> : public FieldOfType<T, Multiple> {
   void setAndRoute(const M_<T>& newValue);
 };
 
-extern template class FD<bool, Single>;
-extern template class FD<Color3f, Single>;
-extern template class FD<float, Single>;
-extern template class FD<Image, Single>;
-extern template class FD<int, Single>;
-extern template class FD<Ptr<Node>, Single>;
-extern template class FD<Rotation, Single>;
-extern template class FD<String, Single>;
-extern template class FD<double, Single>;
-extern template class FD<Vec2<float>, Single>;
-extern template class FD<Vec3<float>, Single>;
-extern template class FD<bool, Multiple>;
-extern template class FD<Color3f, Multiple>;
-extern template class FD<float, Multiple>;
-extern template class FD<Image, Multiple>;
-extern template class FD<int, Multiple>;
-extern template class FD<Ptr<Node>, Multiple>;
-extern template class FD<Rotation, Multiple>;
-extern template class FD<String, Multiple>;
-extern template class FD<double, Multiple>;
-extern template class FD<Vec2<float>, Multiple>;
-extern template class FD<Vec3<float>, Multiple>;
+#define QUILTEX_DECLARE_FIELDS_OF(T)   \
+  extern template class FD<T, Single>; \
+  extern template class FD<T, Multiple>;
+FOR_EACH_FIELD_VALUE_TYPE(QUILTEX_DECLARE_FIELDS_OF)
+#undef QUILTEX_DECLARE_FIELDS_OF
 
 // ---------------------------------------------------------------------------
 // [SECTION] Field tables of node classes

@@ -1,10 +1,8 @@
 #include "media/media_files.h"
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "ui/field_button.h"
-
-void (*g_openPngSequenceDialog)() = nullptr;
-void (*g_openWaveFileDialog)() = nullptr;
 
 void runMediaOpenDialog(void (*dialog)(), const char* what) {
   g_skipFieldRefresh = true;
@@ -16,10 +14,10 @@ void runMediaOpenDialog(void (*dialog)(), const char* what) {
 
 void Video::openPressed(const bool& pressed) {
   open.value = false;
-  if (pressed) runMediaOpenDialog(g_openPngSequenceDialog, "Opening a png sequence");
+  if (pressed) runMediaOpenDialog(g_editorHooks.openPngSequenceDialog, "Opening a png sequence");
 }
 
 void Audio::openPressed(const bool& pressed) {
   open.value = false;
-  if (pressed) runMediaOpenDialog(g_openWaveFileDialog, "Opening a wave file");
+  if (pressed) runMediaOpenDialog(g_editorHooks.openWaveFileDialog, "Opening a wave file");
 }

@@ -35,8 +35,6 @@ class Audio : public NodeClass<Audio, Node, NodeTypeId::Audio, 8> {
 
 // The dialogs the open buttons run: "Open png file sequence" for a Video, "Open wave file" for an
 // Audio or a WaveToPoly. Unset: the press logs that the dialog is not available.
-extern void (*g_openPngSequenceDialog)();
-extern void (*g_openWaveFileDialog)();
 // Runs the dialog (logs that it is not available when unset); the pressed button skips its refresh,
 // since opening a dialog changes nothing in the scene.
 void runMediaOpenDialog(void (*dialog)(), const char* what);

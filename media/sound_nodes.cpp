@@ -4,12 +4,15 @@
 #include "media/sound_nodes.h"
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/unsupported_operation.h"
 #include "media/media_files.h"
 
 namespace {
 
-void logRefusal(const char* what) { appendDebugLog(String(what) + " is not available in this version"); }
+void logRefusal(const char* what) {
+  appendDebugLog(String(what) + " is not available in this version");
+}
 
 // The surface a new HarmonicPatch starts from, 4 x 4 points row by row.
 M_<Vec3<float>> initialHarmonicGrid() {
@@ -34,34 +37,41 @@ M_<Vec3<float>> initialHarmonicGrid() {
 }  // namespace
 
 Oscillator::Oscillator() {
-  setFields(&note, &designNote, &fWeight, &fKnot, &fOrder, &volume, &delay, &staves, &limit, &vCoord, &coord, &larynx,
-            &melody, &filter);
+  setFields(&note, &designNote, &fWeight, &fKnot, &fOrder, &volume, &delay, &staves, &limit, &vCoord, &coord,
+            &larynx, &melody, &filter);
 }
 
-Harmonic::Harmonic() { setFields(&point, &designPoint, &weight, &knot, &order, &multiply, &phase); }
+Harmonic::Harmonic() {
+  setFields(&point, &designPoint, &weight, &knot, &order, &multiply, &phase);
+}
 
 HarmonicPatch::HarmonicPatch() {
   point.value = initialHarmonicGrid();
   designPoint.value = initialHarmonicGrid();
   weight.value.resize(16);
   for (float& w : weight.value) w = 1;
-  setFields(&point, &designPoint, &weight, &uKnot, &vKnot, &dim, &order, &staves, &vCoord, &coord, &harmonics);
+  setFields(&point, &designPoint, &weight, &uKnot, &vKnot, &dim, &order, &staves, &vCoord, &coord,
+            &harmonics);
 }
 
 // Regridding the surface to new dimensions belongs to the harmonic surface code, not built
 // yet: the dimensions stay as they were.
-void HarmonicPatch::setDim(const Vec2<float>&) { logRefusal("Regridding a HarmonicPatch"); }
-
-Chords::Chords() {
-  setFields(&spectrum, &multiple, &amplitude, &phase, &sawTooth, &square, &randomize, &harmonics, &increment, &enable,
-            &interval, &baseMultiple, &level, &patials, &modulator, &phaseRef);
+void HarmonicPatch::setDim(const Vec2<float>&) {
+  logRefusal("Regridding a HarmonicPatch");
 }
 
-void Formant::shapePatch() { throw UnsupportedOperation{}; }
+Chords::Chords() {
+  setFields(&spectrum, &multiple, &amplitude, &phase, &sawTooth, &square, &randomize, &harmonics, &increment,
+            &enable, &interval, &baseMultiple, &level, &patials, &modulator, &phaseRef);
+}
+
+void Formant::shapePatch() {
+  throw UnsupportedOperation{};
+}
 
 MidiFormant::MidiFormant() {
-  setFields(&select, &chord, &uOffset, &uCount, &pitch, &range, &cent, &vLine, &before, &after, &bw, &trough, &peak,
-            &patch);
+  setFields(&select, &chord, &uOffset, &uCount, &pitch, &range, &cent, &vLine, &before, &after, &bw, &trough,
+            &peak, &patch);
 }
 
 void MidiFormant::pressSelect(const bool& pressed) {
@@ -69,8 +79,8 @@ void MidiFormant::pressSelect(const bool& pressed) {
 }
 
 WaveToPoly::WaveToPoly() {
-  setFields(&open, &file, &viewFrom, &zoom, &convert, &cMark, &nextCycle, &addMark, &deleteMark, &cycle, &sawTooth,
-            &windowSize, &overlap, &partials, &pitchLimit, &vocoder, &clear, &part, &osc);
+  setFields(&open, &file, &viewFrom, &zoom, &convert, &cMark, &nextCycle, &addMark, &deleteMark, &cycle,
+            &sawTooth, &windowSize, &overlap, &partials, &pitchLimit, &vocoder, &clear, &part, &osc);
 }
 
 void WaveToPoly::pressButton(const bool& pressed) {
@@ -79,5 +89,5 @@ void WaveToPoly::pressButton(const bool& pressed) {
 
 void WaveToPoly::openPressed(const bool& pressed) {
   open.value = false;
-  if (pressed) runMediaOpenDialog(g_openWaveFileDialog, "Opening a wave file");
+  if (pressed) runMediaOpenDialog(g_editorHooks.openWaveFileDialog, "Opening a wave file");
 }

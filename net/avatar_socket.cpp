@@ -2,7 +2,6 @@
 
 #include "anim/anim.h"
 #include "core/debug_log.h"
-#include "core/editor_hooks.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "net/downloaded_content.h"
@@ -11,6 +10,9 @@
 #include "render/renderer.h"
 #include "sceneio/import_scene.h"
 #include "sceneio/load_scene.h"
+#include "ui/control_panel.h"
+#include "ui/scene_tree_list.h"
+#include "ui/window_paint.h"
 
 AvatarSocket::AvatarSocket() : NodeClass(&children) {
   setFields(&orientation, &position, &children, &nickname, &avatarUrl, &male, &voice, &id);
@@ -46,8 +48,8 @@ bool AvatarSocket::openUrl() {
   if (currentScene && !holds(currentScene->children.value, this))
     currentScene->children.value.append(Ptr<Node>(this));
   appendDebugLog("g_scene->children += this AvatarSocket");
-  rebuildSceneTree();
-  repaintTopWindow();
+  rebuildSceneTreeList();
+  paintTopWindow();
   return true;
 }
 
@@ -88,8 +90,8 @@ bool AvatarSocket::takeModel(const String& text) {
   setTextureBase(model.get(), baseUrlOf(avatarUrl.value));
   makeNamesUniqueBeside(model.get(), currentScene.get());
   for (int i = 0; i < top.count; ++i) children.value.append(top.data[i]);
-  rebuildSceneTree();
-  repaintNodePanel();
+  rebuildSceneTreeList();
+  paintNodePanel();
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/array.h"
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/multi_user_joined.h"
@@ -26,7 +27,6 @@
 bool joinedWithServer = false;
 String currentWorldUrl;
 Ptr<AvatarSocket> ownAvatar;
-void (*g_confirmBeforeJoin)(void (*continuation)()) = nullptr;
 
 WorldDownload& joinedWorld() {
   static WorldDownload world;
@@ -75,12 +75,12 @@ WorldInfo* firstWorldInfo() {
 void pressGoButton(OpenNetFile& settings) {
   if (sessionConnected) closeSession();
   const bool unsaved = g_changeCount != g_savedChangeCount;
-  if (g_multiUserJoined || !unsaved || !g_confirmBeforeJoin) {
+  if (g_multiUserJoined || !unsaved) {
     joinWorld(settings);
     return;
   }
   pendingJoin = Ptr<OpenNetFile>(&settings);
-  g_confirmBeforeJoin(joinAfterQuestion);
+  confirmBeforeJoin(joinAfterQuestion);
 }
 
 bool serverScriptUrl(const String& worldUrl, String& scriptUrl, String& worldOut) {

@@ -22,10 +22,6 @@ extern Ptr<AvatarSocket> ownAvatar;
 // The download of the world a join opens.
 WorldDownload& joinedWorld();
 
-// Asks before unsaved work of the open scene is left, then runs the continuation (the shell's
-// "save ... before closing ?" question); unset, the continuation runs at once.
-extern void (*g_confirmBeforeJoin)(void (*continuation)());
-
 // The go button: closes a running session, then joins (after the question when needed).
 void pressGoButton(OpenNetFile& settings);
 

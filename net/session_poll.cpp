@@ -20,10 +20,11 @@
 #include "nurbs/point_math.h"
 #include "platform/message_box.h"
 #include "sceneio/import_scene.h"
+#include "ui/control_panel.h"
+#include "ui/scene_tree_list.h"
 
 M_<String> netEvents;
 double lastServerMessageTime = 0;
-void (*g_openInMediaPlayer)(const String& path) = nullptr;
 
 namespace {
 
@@ -116,8 +117,7 @@ void welcomeUser(const UserRecord& user, OpenNetFile& settings) {
   String line;
   appendTimeStamp(line);
   addChatLine(line + user.nickname + " has joined this world ");
-  if (avatarList.count == 2 && settings.alarmFile.value.length() && g_openInMediaPlayer)
-    g_openInMediaPlayer(settings.alarmFile.value);
+  if (avatarList.count == 2 && settings.alarmFile.value.length()) playInMediaPlayer(settings.alarmFile.value);
 }
 
 void moveByFlags(AvatarSocket& avatar, int flags) {
@@ -328,10 +328,10 @@ void removeLeavingUser(int id) {
   dropFromDownloadQueue(avatar.get());
   detachFromScene(avatar.get());
   std::erase_if(sessionAvatars, [&](const Ptr<AvatarSocket>& kept) { return kept.get() == avatar.get(); });
-  rebuildSceneTree();
+  rebuildSceneTreeList();
   if (currentScene && currentScene->selLine.value >= sceneTreeRows.count && sceneTreeRows.count > 0)
     currentScene->selLine.value = sceneTreeRows.count - 1;
-  repaintNodePanel();
+  paintNodePanel();
 }
 
 void forgetSessionAvatars() {

@@ -14,8 +14,6 @@ class TouchSensor;
 extern M_<String> netEvents;
 // The frame clock when the server was last heard from (or the last keep-alive went out).
 extern double lastServerMessageTime;
-// Opens the alarm sound with the user's media player; unset, nothing is played.
-extern void (*g_openInMediaPlayer)(const String& path);
 
 // One frame of the session: handles at most one message from the server, finishing one that
 // arrives in pieces over later frames, and sends a keep-alive chat after 300 s of silence.

@@ -3,11 +3,11 @@
 // The 3D view's side of viewpoints: the list of the scene's viewpoints, and
 // moving the view to a viewpoint or a viewpoint to the view.
 
+#include "core/edit_mode.h"
+
 class Scene;
 class Viewpoint;
 
-// The edit-mode bit of animation mode, in the Scene's mode field.
-constexpr int kAnimationModeBit = 0x2;
 bool inAnimationMode(const Scene& scene);
 
 // Rebuilds viewpointList from the scene-tree rows, in row order.

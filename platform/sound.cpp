@@ -148,6 +148,9 @@ void stopOutput() {
 class OutputSink : public SoundSink {
  public:
   bool playWavFile(const std::string& path) override { return playWavThroughOutput(path); }
+  bool playSystemSound(const std::string& name) override {
+    return playSamplesAsync(systemSoundSamples(name), kOutputRate, 1);
+  }
   void stop() override { stopOutput(); }
 };
 
@@ -162,6 +165,11 @@ bool playWavFileAsync(const std::string& path) {
 
 bool RecordingSoundSink::playWavFile(const std::string& path) {
   requests_.push_back(path);
+  return true;
+}
+
+bool RecordingSoundSink::playSystemSound(const std::string& name) {
+  systemSounds_.push_back(name);
   return true;
 }
 
@@ -187,7 +195,7 @@ std::vector<std::int16_t> systemSoundSamples(const std::string& name) {
 }
 
 bool playSystemSound(const std::string& name) {
-  return playSamplesAsync(systemSoundSamples(name), kOutputRate, 1);
+  return g_soundSink->playSystemSound(name);
 }
 
 void stopSound() {

@@ -26,32 +26,37 @@ bool playSamplesAsync(const std::vector<std::int16_t>& samples, int sampleRate, 
 // read or played.
 bool playWavFileAsync(const std::string& path);
 
-// Plays one of the short built-in sounds: "SystemDefault" or "SystemExclamation" (an unknown
-// name plays the default one).
+// Plays one of the short built-in sounds, through the installed sound sink: "SystemDefault" or
+// "SystemExclamation" (an unknown name plays the default one).
 bool playSystemSound(const std::string& name);
 
 // Silences the short sounds (through the installed sound sink).
 void stopSound();
 bool soundIsPlaying();
 
-// Where wav playback and its silencing go: the default sink plays through the sound output, tests
-// install a recording sink that plays nothing.
+// Where wav playback, the built-in sounds and their silencing go: the default sink plays through
+// the sound output, tests install a recording sink that plays nothing.
 class SoundSink {
  public:
   virtual ~SoundSink() = default;
   virtual bool playWavFile(const std::string& path) = 0;
+  virtual bool playSystemSound(const std::string& name) = 0;
   virtual void stop() = 0;
 };
 
-// Keeps every request in order: a played file's path, or "" for a stop. Playing succeeds.
+// Keeps every request in order: a played file's path, or "" for a stop; and the names of the
+// built-in sounds played. Playing succeeds.
 class RecordingSoundSink : public SoundSink {
  public:
   bool playWavFile(const std::string& path) override;
+  bool playSystemSound(const std::string& name) override;
   void stop() override;
   const std::vector<std::string>& requests() const { return requests_; }
+  const std::vector<std::string>& systemSounds() const { return systemSounds_; }
 
  private:
   std::vector<std::string> requests_;
+  std::vector<std::string> systemSounds_;
 };
 
 // Installs a sink (null restores the sound output) and returns the one it replaces.

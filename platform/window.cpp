@@ -264,6 +264,8 @@ void Cursor::makeCurrent() const {
 }
 
 void setCursorVisible(bool visible) {
+  // Without the video subsystem (before start-up or after shut-down) there is no cursor to show.
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 

@@ -26,7 +26,6 @@
 #include "render/geometry_drawing.h"
 #include "render/gizmo_scene.h"
 #include "render/grid_lines.h"
-#include "render/network_frame_steps.h"
 #include "render/renderer.h"
 
 std::unique_ptr<DrawDevice> g_device;
@@ -50,8 +49,6 @@ bool g_captureAfterUi = false;
 bool g_recordingScreen = false;
 bool g_renderOnEvent = false;
 void* g_movieFrameBuffer = nullptr;
-void (*g_walkFrameStep)(double now) = nullptr;
-void (*g_sessionFrameStep)(double now) = nullptr;
 
 namespace {
 
@@ -314,9 +311,9 @@ void renderFrame() {
     g_resizePending = false;
   }
   const double now = millisecondClock() * 0.001;
-  if (g_walkFrameStep) g_walkFrameStep(now);
+  runWalkFrameStep(now);
   pollDownloadQueue();
-  if (g_sessionFrameStep) g_sessionFrameStep(now);
+  runSessionFrameStep(now);
   emptyRebuiltNodes();
   g_frameTime = millisecondClock() * 0.001;
   Scene* scene = drawnScene();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/multi_user_joined.h"
 #include "core/paint_modes.h"
@@ -28,10 +29,6 @@
 bool g_lastBackfaceRender = false;
 
 namespace {
-
-constexpr int kHomeModeBit = 0x1;
-constexpr int kAnimationModeBit = 0x2;
-constexpr int kHideMeshModeBit = 0x400000;
 
 Matrix turning(const Rotation& r, float fraction) {
   Rotation part = r;

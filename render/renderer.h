@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/array.h"
+#include "core/edit_mode.h"
 #include "core/ptr.h"
 #include "core/values.h"
 #include "platform/device.h"
@@ -39,10 +40,6 @@ extern bool g_inDeferredPass;
 // shape that uses one of them rebuilds in the same frame.
 extern M_<Ptr<Node>> g_rebuiltNodes;
 extern float g_fps;
-
-constexpr int kWireframeModeBit = 0x200000;
-// The scene mode in which the handles keep the depth test, drawn a little towards the eye.
-constexpr int kZBufferCageModeBit = 0x8000;
 
 // Draws the shown aid (g_shownAid) over the scene: with the depth test off, or in the Z-buffer cage
 // mode with it on, moved 0.025 towards the eye (0.005 in the coarse cage view). Nothing while no aid

@@ -31,6 +31,7 @@
 #include "nodes/search_links.h"
 #include "platform/message_box.h"
 #include "platform/spawn.h"
+#include "sceneio/copy_through_text.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 #include "sceneio/runtime_protos.h"
@@ -358,10 +359,7 @@ namespace {
 // ---------------------------------------------------------------------------
 
 Ptr<Scene> copyOfScene(Scene& scene) {
-  String text;
-  scene.writeVrml(text, 0);
-  forgetWrittenNames();
-  Ptr<Scene> copy = parseSceneText(text);
+  Ptr<Scene> copy(static_cast<Scene*>(copyThroughSceneText(scene).get()));
   updateSceneAfterLoad(*copy);
   return copy;
 }

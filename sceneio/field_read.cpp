@@ -246,25 +246,8 @@ int FieldReader<T, K>::length(const FD<T, K>& field) {
   }
 }
 
-template struct FieldReader<bool, Single>;
-template struct FieldReader<Color3f, Single>;
-template struct FieldReader<float, Single>;
-template struct FieldReader<Image, Single>;
-template struct FieldReader<int, Single>;
-template struct FieldReader<Ptr<Node>, Single>;
-template struct FieldReader<Rotation, Single>;
-template struct FieldReader<String, Single>;
-template struct FieldReader<double, Single>;
-template struct FieldReader<Vec2<float>, Single>;
-template struct FieldReader<Vec3<float>, Single>;
-template struct FieldReader<bool, Multiple>;
-template struct FieldReader<Color3f, Multiple>;
-template struct FieldReader<float, Multiple>;
-template struct FieldReader<Image, Multiple>;
-template struct FieldReader<int, Multiple>;
-template struct FieldReader<Ptr<Node>, Multiple>;
-template struct FieldReader<Rotation, Multiple>;
-template struct FieldReader<String, Multiple>;
-template struct FieldReader<double, Multiple>;
-template struct FieldReader<Vec2<float>, Multiple>;
-template struct FieldReader<Vec3<float>, Multiple>;
+#define QUILTEX_DEFINE_READERS_OF(T)      \
+  template struct FieldReader<T, Single>; \
+  template struct FieldReader<T, Multiple>;
+FOR_EACH_FIELD_VALUE_TYPE(QUILTEX_DEFINE_READERS_OF)
+#undef QUILTEX_DEFINE_READERS_OF

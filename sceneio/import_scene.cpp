@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/field_type_code.h"
 #include "core/global_lists.h"
@@ -394,7 +395,6 @@ void startControlPointAnimations() {
 }
 
 // The home and animation bits of the scene's edit mode.
-constexpr int kHomeModeBit = 0x1;
 
 bool inHomeOrAnimationMode() {
   return currentScene && (currentScene->mode.value & (kHomeModeBit | kAnimationModeBit)) != 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/file_urls.h"
 #include "core/multi_user_joined.h"
@@ -450,7 +451,7 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
   error = String();
   // The painting modes belong to the scene that was open.
   g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
-  if (inner) inner->mode.value &= ~((1 << 17) | (1 << 22));
+  if (inner) inner->mode.value &= ~(kCageFacesAsMeshModeBit | kHideMeshModeBit);
   currentScene = opened;
   g_versionOfLoadedFile = versionAsRead;
   compileSceneScripts();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/edit_mode.h"
 #include "core/effect_type_flags.h"
 #include "core/list_text.h"
 #include "core/node_factory.h"
@@ -191,9 +192,6 @@ constexpr ObsoleteField kObsoleteFields[] = {
     {"Larynx", "amplitude phase multiple", Action::DiscardNumbers},
 };
 
-constexpr int kWireframeBit = 0x200000;
-constexpr int kSkeletonEditBit = 0x10;
-
 // Whether word is one of the blank-separated words of list.
 bool listsWord(const char* list, const char* word, size_t length) {
   for (const char* p = list; *p;) {
@@ -337,10 +335,11 @@ void applyRow(const ObsoleteField& row, const String& text, int& pos, Node* node
       throw SceneReadError{String("\"children\" of an older layout: the parts belong in \"") + row.target +
                            "\""};
     case Action::ClearWireframeWhenFalse:
-      if (!readValue<bool>(text, pos)) typedFieldNamed<int, Single>(node, "mode").value &= ~kWireframeBit;
+      if (!readValue<bool>(text, pos)) typedFieldNamed<int, Single>(node, "mode").value &= ~kWireframeModeBit;
       return;
     case Action::SetSkeletonEditWhenTrue:
-      if (readValue<bool>(text, pos)) typedFieldNamed<int, Single>(node, "mode").value |= kSkeletonEditBit;
+      if (readValue<bool>(text, pos))
+        typedFieldNamed<int, Single>(node, "mode").value |= kSkeletonEditModeBit;
       return;
     case Action::StoreInTransformTool: {
       const bool value = readValue<bool>(text, pos);

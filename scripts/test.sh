@@ -15,9 +15,7 @@ bash scripts/fuzz.sh 500 "$build_dir"
 # Each test binary whole, in order and shuffled with fixed seeds: no test may lean on another's leftovers.
 whole=(bash scripts/test_whole.sh "$build_dir" 1 2 3)
 [ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null || whole=(xvfb-run -a -s "-screen 0 1280x1024x24" "${whole[@]}")
-# Two tests still lean on leftovers of others (ViewPicking in tests_app run in order, ScenePick in
-# tests_view with seed 1): the step reports them but does not fail the run until they are mended.
-"${whole[@]}" || echo "whole and shuffled runs: failures above are reported, not yet fatal"
+"${whole[@]}"
 # Tests that open a window or render a frame need a display; give them a virtual one.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

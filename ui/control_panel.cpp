@@ -20,6 +20,7 @@
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
 #include "ui/skin.h"
+#include "ui/window_paint.h"
 #include "ui/window_stack.h"
 
 Ptr<ControlPanel> nodeControlPanel;
@@ -128,6 +129,21 @@ String interfaceFieldRoutingInto(const Field* field) {
 void paintControlPanels() {
   for (int i = 0; i < g_windowStack.count; ++i)
     if (auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get())) panel->paint();
+}
+
+void paintNodePanel() {
+  paintWindow(nodeControlPanel.get());
+}
+
+void closePanelShowingNode(Node* node) {
+  if (!node) return;
+  for (int i = g_windowStack.count - 1; i >= 0; --i) {
+    auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get());
+    if (panel && panel->shownNode.get() == node) {
+      closeWindow(panel);
+      return;
+    }
+  }
 }
 
 ControlPanel::ControlPanel() {

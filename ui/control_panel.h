@@ -106,6 +106,11 @@ extern Ptr<ControlPanel> nodeControlPanel;
 
 // Repaints every control panel on the window stack.
 void paintControlPanels();
+// Repaints the panel that shows the selected node's fields, when there is one.
+void paintNodePanel();
+// Closes the topmost control panel that shows the node (an option node's "done" button); nothing
+// while no panel shows it.
+void closePanelShowingNode(Node* node);
 
 // The texture mapper's grid origin in panel pixels, and a click relative to it: true when handled.
 inline constexpr int kTextureGridX = 180;
@@ -113,8 +118,6 @@ inline constexpr int kTextureGridY = 181;
 bool clickTextureMapperGrid(Node& mapper, int x, int y);
 
 // Fetches the list of worlds to join for the shown settings node; the status text is set when
-// the fetch failed or the server has no worlds open. The network client installs the fetch
-// (g_worldListFetch); without one the list stays empty and the status says so.
-using WorldListFetch = bool (*)(Node& settings, M_<WorldListEntry>& worlds, String& status);
-extern WorldListFetch g_worldListFetch;
+// the fetch failed or the server has no worlds open. The network client fills the fetch (the
+// fetchOpenWorlds hook); without one the list stays empty and the status says so.
 bool fetchWorldList(Node& settings, M_<WorldListEntry>& worlds, String& status);

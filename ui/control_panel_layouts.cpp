@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/editor_hooks.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
@@ -308,10 +309,8 @@ void worldListCursorAt(ControlPanel& panel, int x, int y) {
     setDefaultCursor();
 }
 
-WorldListFetch g_worldListFetch = nullptr;
-
 bool fetchWorldList(Node& settings, M_<WorldListEntry>& worlds, String& status) {
-  if (g_worldListFetch) return g_worldListFetch(settings, worlds, status);
+  if (g_editorHooks.fetchOpenWorlds) return g_editorHooks.fetchOpenWorlds(settings, worlds, status);
   status = "no world list: the network client does not fetch one";
   return false;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/control_point.h"
-#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
@@ -248,7 +247,7 @@ void IndexButton::act() {
       marker->markCurrentPart();
       if (sceneTreeWindow) sceneTreeWindow->paint();
       if (g_colorOwnershipMode && selected->typeId() == int(NodeTypeId::TransferOwnership))
-        repaintControlPanels();
+        paintControlPanels();
     }
   refreshSelectedVisualAid();
   if (owner) owner->paint();

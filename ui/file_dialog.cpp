@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/multi_user_joined.h"
 #include "core/node_type_declaration.h"
 #include "core/program_state.h"
@@ -24,7 +25,6 @@ FileKindFilter g_fileKindFilter = modelFileKind;
 bool g_selectLastFileRow = false;
 double g_typeAheadTime = 0;
 String g_programFolder;
-void (*g_showFolderInFileManager)(const String& folder) = nullptr;
 
 namespace {
 
@@ -856,10 +856,7 @@ void refreshFileList() {
 void openFolderInFileManager() {
   if (!g_fileDialog) return;
   const String folder = g_fileDialog->folderPath + "/";
-  if (g_showFolderInFileManager)
-    g_showFolderInFileManager(folder);
-  else
-    logCommandNotAvailable("openFolderInFileManager");
+  if (!showFolderInFileManager(folder)) logCommandNotAvailable("openFolderInFileManager");
 }
 
 String fileDateText(std::uint64_t fileTime) {

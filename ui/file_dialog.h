@@ -128,5 +128,3 @@ String fileDateText(std::uint64_t fileTime);
 // Where the folder buttons lead; the shell fills them from its data folders (empty: the button
 // lists the documents folder).
 extern String g_programFolder;
-// Shows a folder in the desktop's file manager; the shell fills it (unset: logged as not available).
-extern void (*g_showFolderInFileManager)(const String& folder);

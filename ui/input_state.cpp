@@ -3,6 +3,7 @@
 #include <deque>
 #include <utility>
 
+#include "core/editor_hooks.h"
 #include "platform/window.h"
 #include "render/renderer.h"
 
@@ -10,7 +11,6 @@ MousePosition g_mousePosition;
 bool g_demoPlaying = false;
 int g_buttonActs = 0;
 int g_demoActLimit = 1;
-std::function<bool()> g_doubleClickTest;
 
 namespace {
 
@@ -54,7 +54,7 @@ void runActionsAfterPress() {
 }
 
 bool isDoubleClick() {
-  return g_doubleClickTest && g_doubleClickTest();
+  return g_editorHooks.isDoubleClick && g_editorHooks.isDoubleClick();
 }
 
 void captureMouse(bool capture) {

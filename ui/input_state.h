@@ -18,10 +18,9 @@ extern bool g_demoPlaying;
 extern int g_buttonActs;
 extern int g_demoActLimit;
 
-// Whether the press being handled is the second of a double click. The shell's click timing sets
-// the test; none set answers false.
+// Whether the press being handled is the second of a double click, by the shell's click timing
+// (the isDoubleClick hook); false while unset.
 bool isDoubleClick();
-extern std::function<bool()> g_doubleClickTest;
 
 // Actions that replace the scene or close the window of the control that started them run after
 // the press has finished with the control: while a press acts they wait, and the shell runs them

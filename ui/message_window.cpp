@@ -12,8 +12,6 @@
 
 Ptr<MessageWin> currentMessageWin;
 
-void (*g_playSystemSound)(const char* name) = [](const char* name) { playSystemSound(name); };
-
 namespace {
 
 constexpr const char* kMessageTitle = "message from Ormund's code";
@@ -151,7 +149,7 @@ void showMessageJoined(int flags, const String& first, const String& second, con
   window->buttons.append(new MessageOkButton(window.get()));
   window->setText(first + second + third);
   showWindowOnTop(window.get());
-  if (flags & 0x30) g_playSystemSound("SystemExclamation");
+  if (flags & 0x30) playSystemSound("SystemExclamation");
 }
 
 void showMessage(int flags, const String& text) {

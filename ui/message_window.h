@@ -41,6 +41,3 @@ void showMessageJoined(int flags, const String& first, const String& second, con
 // Closes the current message window.
 void closeMessageWindow();
 void clearCurrentMessageWin();
-
-// Plays a named system sound ("SystemDefault", "SystemExclamation"); tests put a recorder here.
-extern void (*g_playSystemSound)(const char* name);

@@ -1,6 +1,7 @@
 #include "ui/mouse_routing.h"
 
 #include "core/global_lists.h"
+#include "platform/sound.h"
 #include "ui/button.h"
 #include "ui/input_state.h"
 #include "ui/message_window.h"
@@ -39,7 +40,7 @@ bool routeLeftDown(int x, int y) {
   bool modal = focus && focus->modal;
   Button* hovered = hoveredButton();
   if (modal && (!hovered || hovered->owner != focus) && !focus->contains(x, y)) {
-    g_playSystemSound("SystemDefault");
+    playSystemSound("SystemDefault");
     return true;
   }
   if (Button* button = hovered) {

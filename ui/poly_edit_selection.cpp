@@ -44,10 +44,6 @@ void ensureTriangleOfVertex(Quiltex& model, Art& part) {
   model.triangleArt.release();
 }
 
-void repaintNodePanel() {
-  if (nodeControlPanel) nodeControlPanel->paint();
-}
-
 // The parts whose triangles may use the part's vertices: its user list, or the part alone.
 M_<Art*> partsAroundVertex(Art& part) {
   if (part.userParts.count) return part.userParts;
@@ -127,7 +123,7 @@ void refreshPolyEditSelection() {
   if (part->vertexCount() == 0) {
     model.selectedCorner = model.selectedTriangle = model.selectedVertex = 0;
     model.triangleArt.release();
-    repaintNodePanel();
+    paintNodePanel();
     return;
   }
   if (model.selectedVertex > part->vertexCount() - 1) model.selectedVertex = part->vertexCount() - 1;
@@ -137,7 +133,7 @@ void refreshPolyEditSelection() {
     const S_Triangle& triangle = model.triangleArt->triangles[unsigned(model.selectedTriangle)];
     model.selectedCorner = std::max(findCornerOfVertex(triangle, part, model.selectedVertex), 0);
   }
-  repaintNodePanel();
+  paintNodePanel();
 }
 
 int nextTriangleAroundVertex(Quiltex& model, Art& part) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/sound.h"
 #include "platform/keys.h"
 #include "ui/icon_sheet.h"
 #include "ui/input_state.h"
@@ -88,7 +89,7 @@ void showQuestion3(const String& text, QuestionAction yes, QuestionAction no, Qu
     window->buttons.append(button);
   }
   showWindowOnTop(window.get());
-  g_playSystemSound("SystemExclamation");
+  playSystemSound("SystemExclamation");
 }
 
 QuestionWin* openQuestion() {

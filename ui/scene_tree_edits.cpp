@@ -12,6 +12,7 @@
 #include "core/scene.h"
 #include "model/quiltex.h"
 #include "nodes/grouping.h"
+#include "sceneio/copy_through_text.h"
 #include "sceneio/load_scene.h"
 #include "ui/message_window.h"
 #include "ui/scene_tree_list.h"
@@ -178,12 +179,8 @@ void copyWalkedField(Field& source, Field& destination, int& cursor) {
 
 // A model is copied through its scene text, which carries its mesh and build list.
 Ptr<Node> copyOfModel(Quiltex& model) {
-  String text;
-  model.writeVrml(text, 1);
-  M_<Ptr<Node>> nodes;
-  parseSceneTextInto(text, nodes);
-  if (nodes.count == 0) throw &model;
-  Ptr<Node> copy = nodes.data[0];
+  Ptr<Node> copy = copyThroughSceneText(model);
+  if (!copy) throw &model;
   copy->name = String();
   copy->update();
   return copy;

@@ -1,5 +1,8 @@
 #include "ui/scene_tree_menu.h"
 
+#include "core/debug_log.h"
+#include "core/editor_hooks.h"
+#include "core/node_type_registry.h"
 #include "core/field.h"
 #include "core/node.h"
 #include "core/node_type_ids.h"
@@ -11,8 +14,19 @@
 #include "ui/scene_tree_edits.h"
 #include "ui/scene_tree_panel.h"
 
-Command g_sceneTreeCopyCommand = copySelectedRows;
-void (*g_sceneTreeMenuBuilder)(Menu& menu) = nullptr;
+namespace {
+
+// The "copy (Ctrl C)" item: the editor's copy command (the one Ctrl C runs, the copySceneTreeRows
+// hook); the tree's own row copy while it is unset.
+void copySceneTreeRows() {
+  if (g_editorHooks.copySceneTreeRows)
+    g_editorHooks.copySceneTreeRows();
+  else
+    copySelectedRows();
+}
+
+}  // namespace
+
 Ptr<Node> g_menuSlotNode;
 int g_menuSlotField = -1;
 int g_pickedElement = -1;
@@ -21,8 +35,8 @@ void openSceneTreeMenu(SceneTree& tree, int x, int y) {
   Menu* menu = new Menu;
   setOpenMenu(menu);
   if (currentScene && currentScene->selLine.value != 0)
-    menu->items.append(new MenuItem_(g_sceneTreeCopyCommand, menu, 16, 16, 176, 176, "copy (Ctrl C)"));
-  if (g_sceneTreeMenuBuilder) g_sceneTreeMenuBuilder(*menu);
+    menu->items.append(new MenuItem_(copySceneTreeRows, menu, 16, 16, 176, 176, "copy (Ctrl C)"));
+  if (g_editorHooks.addSceneTreeMenuEntries) g_editorHooks.addSceneTreeMenuEntries(*menu);
   menu->layout();
   menu->x = tree.x + x;
   menu->y = tree.y + y;

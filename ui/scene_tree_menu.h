@@ -2,7 +2,7 @@
 
 // The scene tree's context menu: a right click on a row opens it at the click, with "copy" first
 // unless the Scene's row is selected, then the entries the editor's builder adds for the selected
-// row (app/scene_tree_context_menu.h). This file holds the opener, the slot the menu is built for
+// row (app/scene_tree_context_menu.h, through the addSceneTreeMenuEntries hook). This file holds the opener, the slot the menu is built for
 // and the slot commands its paste and field entries run; each slot command calls one edit of
 // ui/scene_tree_edits.h on the selected row and the copied rows.
 
@@ -12,13 +12,6 @@
 class Menu;
 class Node;
 class SceneTree;
-
-// The command of the menu's "copy (Ctrl C)" item; the tree's own row copy until the editor binds its
-// copy command (the one Ctrl C runs).
-extern Command g_sceneTreeCopyCommand;
-// Appends the selected row's entries after the copy item; the editor installs its builder, without
-// one the menu offers copy alone.
-extern void (*g_sceneTreeMenuBuilder)(Menu& menu);
 
 // Opens the menu at the window-local point (x, y) of the tree, for the clicked row (already selected).
 void openSceneTreeMenu(SceneTree& tree, int x, int y);

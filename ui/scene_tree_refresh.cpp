@@ -178,7 +178,7 @@ namespace {
 // compiled again.
 void rebuildScripts() {
   printScriptsIntoText();
-  compileSceneScripts();
+  compileSceneScriptFunctions();
 }
 
 // The rows, the routes, script lines and mirror links that depend on them, the script functions,
@@ -212,7 +212,6 @@ void finishEditRefresh() {
 
 bool g_creationToolRunning = false;
 bool g_rowColumnPreviewRunning = false;
-void (*g_placeAnimationModeHandles)() = nullptr;
 
 void refreshAfterSceneEdit(bool keepModelIn) {
   refreshRowsAndLinks();
@@ -245,8 +244,7 @@ void refreshSceneTreeAndTitle() {
   }
   multiSelectCount = multiSelectRows = 1;
   showSelectedNodeInPanel();
-  if (currentScene && (currentScene->mode.value & kAnimationModeBit) && g_placeAnimationModeHandles)
-    g_placeAnimationModeHandles();
+  if (currentScene && (currentScene->mode.value & kAnimationModeBit)) placeAnimationHandles();
   clampSceneTreeScroll();
   refreshPolyEditSelection();
   updateSelectionParentNode();

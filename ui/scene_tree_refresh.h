@@ -28,7 +28,6 @@ void refreshSceneTreeAndTitle();
 void showSelectedNodeInPanel();
 // In the animation mode, refreshSceneTreeAndTitle places the lever's handles and the selected part's
 // handle lines through this; the 3D view installs it.
-extern void (*g_placeAnimationModeHandles)();
 // Removes every route whose target node no row of the scene tree holds any more; the other routes
 // keep their order.
 void removeDanglingRoutes();

@@ -33,7 +33,6 @@ namespace {
 constexpr int kStripHeight = 25;
 constexpr int kSelectionFrameX = 144, kSelectionFrameY = 281;
 constexpr int kModeToolBarOffset = 25;
-constexpr int kRegionModeBit = 0x40000;
 
 int sceneMode() {
   return currentScene ? currentScene->mode.value : 0;
@@ -61,12 +60,12 @@ bool selectedNodeIsLock() {
 // The list for the mode, or none when the mode keeps the list shown.
 ButtonList* listForMode(int mode) {
   if (selectedNodeIsLock() && (mode & kRegionModeBit)) return &lockRegionToolButtons;
-  if (mode & 0x4) return &modellingToolButtons;
-  if (mode & 0x80) return &paintToolButtons;
-  if (mode & 0x8) return &polyEditToolButtons;
-  if (mode & 0x100) return &selectObjectToolButtons;
-  if (mode & 0x1) return &homeToolButtons;
-  if (mode & 0x10) return &skeletonToolButtons;
+  if (mode & kModellingModeBit) return &modellingToolButtons;
+  if (mode & kPaintModeBit) return &paintToolButtons;
+  if (mode & kPolyEditModeBit) return &polyEditToolButtons;
+  if (mode & kSelectObjectModeBit) return &selectObjectToolButtons;
+  if (mode & kHomeModeBit) return &homeToolButtons;
+  if (mode & kSkeletonEditModeBit) return &skeletonToolButtons;
   return nullptr;
 }
 
@@ -155,14 +154,20 @@ void updateModeToolBar() {
 void updateToolBarToggleIcons() {
   const int mode = sceneMode();
   const ToolBarToggles& t = g_toolBarToggles;
-  for (Button* button : t.backfaceSelect) setPicture(button, mode & 0x10000, 120, 0, 144, 0);
-  setPicture(t.stitchPolyMode, mode & 0x20000, 192, 209, 216, 209);
-  setPicture(t.boxPatchModellingMode, mode & 0x20000, 192, 209, 216, 209);
-  setPicture(t.singleActiveMode, mode & 0x4000, 72, 233, 48, 233);
-  setPicture(t.zBufferCageMode, mode & 0x8000, 0, 281, 24, 281);
-  for (Button* button : t.createMirrorObjectMode) setPicture(button, mode & 0x2000, 360, 281, 384, 281);
+  for (Button* button : t.backfaceSelect) setPicture(button, mode & kBackfaceSelectModeBit, 120, 0, 144, 0);
+  setPicture(t.stitchPolyMode, mode & kCageFacesAsMeshModeBit, 192, 209, 216, 209);
+  setPicture(t.boxPatchModellingMode, mode & kCageFacesAsMeshModeBit, 192, 209, 216, 209);
+  setPicture(t.singleActiveMode, mode & kSingleActiveModeBit, 72, 233, 48, 233);
+  setPicture(t.zBufferCageMode, mode & kZBufferCageModeBit, 0, 281, 24, 281);
+  for (Button* button : t.createMirrorObjectMode)
+    setPicture(button, mode & kMirrorObjectModeBit, 360, 281, 384, 281);
   setPicture(t.dragWithDescendantsMode, g_dragWithDescendants, 216, 257, 240, 257);
   setPicture(t.perspective, !g_perspective, 312, 72, 0, 233);
+}
+
+void paintToolBarToggles() {
+  updateToolBarToggleIcons();
+  paintWindow(mainToolBar.get());
 }
 
 void sizeToolBarsToButtons() {

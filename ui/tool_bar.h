@@ -6,6 +6,7 @@
 // bar window, its lists, their layout and painting, and the pictures of the toggle buttons.
 
 #include "core/array.h"
+#include "core/edit_mode.h"
 #include "core/ptr.h"
 #include "core/values.h"
 #include "ui/button.h"
@@ -69,8 +70,15 @@ struct ToolBarToggles {
 extern ToolBarToggles g_toolBarToggles;
 
 // The nine exclusive edit-mode bits in the order of the main tool bar's mode buttons.
-inline constexpr int editModeBits[9] = {0x1, 0x100, 0x2, 0x4, 0x80, 0x8, 0x20, 0x40, 0x10};
-inline constexpr int kEditModeMask = 0x1ff;
+inline constexpr int editModeBits[9] = {kHomeModeBit,
+                                        kSelectObjectModeBit,
+                                        kAnimationModeBit,
+                                        kModellingModeBit,
+                                        kPaintModeBit,
+                                        kPolyEditModeBit,
+                                        kPaintColorCodedVerticesModeBit,
+                                        kPaintColorCodedControlPointsModeBit,
+                                        kSkeletonEditModeBit};
 
 // Set by the skeleton tool's toggle: parts dragged in the skeleton mode take their descendants along.
 extern bool g_dragWithDescendants;
@@ -84,6 +92,8 @@ void updateModeToolBar();
 // Sets the pictures of the toggle buttons from the scene's mode bits, the drag-with-descendants flag
 // and the perspective.
 void updateToolBarToggleIcons();
+// Sets the toggle pictures and repaints the main tool bar.
+void paintToolBarToggles();
 // Sizes each bar to hold the widest of the lists it shows, 25 pixels high.
 void sizeToolBarsToButtons();
 // The main tool bar at (0, 0), the mode tool bar at (0, viewHeight - 25).

@@ -61,6 +61,10 @@ void paintWindow(Window* window) {
   if (window) window->paint();
 }
 
+void paintTopWindow() {
+  paintWindow(topWindow());
+}
+
 bool isWindowOpen(const Window* window) {
   return stackIndexOf(window) >= 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/editor_hooks.h"
 #include "core/held_keys.h"
 #include "core/program_state.h"
 #include "core/ptr.h"
@@ -27,7 +28,6 @@ int pickedCornerVertex = 0;
 float pickDepth = 0;
 Vec3<float> pickedPoint;
 Vec3<float> pickedCornerViewPosition;
-void (*g_sendTouchToServer)(TouchSensor& sensor) = nullptr;
 
 namespace {
 
@@ -177,7 +177,7 @@ bool pickPartTriangle(Art& part, bool perspective, int firstCorner) {
 bool pickTouchSensorTriangle(Art& part, TouchSensor& sensor, bool perspective, int firstCorner) {
   TriangleHit hit;
   if (!triangleBeatsPick(part, perspective, firstCorner, hit)) return false;
-  if (sensor.name != "" && g_sendTouchToServer) g_sendTouchToServer(sensor);
+  if (sensor.name != "") sendTouchToServer(sensor);
   pickDepth = hit.depth;
   sensor.touched = true;
   pickedNode = &sensor;

@@ -28,9 +28,6 @@ extern float pickDepth;
 extern Vec3<float> pickedPoint;
 extern Vec3<float> pickedCornerViewPosition;
 
-// Tells the multi-user client that a named TouchSensor was touched; unset, nothing is sent.
-extern void (*g_sendTouchToServer)(TouchSensor& sensor);
-
 // The pass over the model's flat part list in order, each shown part's triangles from the last to
 // the first; never stops early.
 void pickModelTriangles(Quiltex& model);

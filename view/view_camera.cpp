@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/edit_mode.h"
 #include "core/held_keys.h"
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
@@ -30,10 +31,6 @@ constexpr float kRotateViewStep = 0.0314159f;
 constexpr float kPanStep = 0.01f;
 constexpr float kZoomStep = 1.01f;
 // The edit-mode bits whose handles depend on the view.
-constexpr int kModellingModeBit = 0x4;
-constexpr int kPaintModeBit = 0x80;
-constexpr int kSelectObjectModeBit = 0x100;
-constexpr int kBrushSubModeBit = 0x1000000;
 
 void setViewOrientation(const Rotation& orientation) {
   if (!currentScene) return;
@@ -139,7 +136,7 @@ void refreshViewDependentAids() {
     return;
   }
   if (mode & kSelectObjectModeBit) return placeTransformObjHandles();
-  if ((mode & kPaintModeBit) && (mode & kBrushSubModeBit))
+  if ((mode & kPaintModeBit) && (mode & kBrushFollowModeBit))
     if (auto* brush = dynamic_cast<VisualAid*>(scene.brush.value.get())) brush->showAid();
 }
 

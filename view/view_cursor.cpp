@@ -1,14 +1,14 @@
 #include "view/view_cursor.h"
 
+#include "core/editor_hooks.h"
 #include "platform/window.h"
 
-void (*g_setViewCursor)(int id) = nullptr;
 int g_chosenViewCursor = kPlainViewCursor;
 bool g_viewCursorHidden = false;
 
 void chooseViewCursor(int id) {
   g_chosenViewCursor = id;
-  if (g_setViewCursor) g_setViewCursor(id);
+  if (g_editorHooks.setViewCursor) g_editorHooks.setViewCursor(id);
 }
 
 void setViewCursorVisible(bool visible) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The cursors the 3D view's hover and grab code chooses. The shell owns the cursor table and sets
-// the setter at start-up; unset, a choice is only remembered.
+// the setViewCursor hook at start-up; unset, a choice is only remembered.
 
 // The program's drawn cursors by number.
 constexpr int kPlainViewCursor = 102;   // thin cross-hair: nothing under the mouse
@@ -10,8 +10,6 @@ constexpr int kToolClickCursor = 104;    // red four-way arrows: a creation tool
 constexpr int kAwayFromBoneCursor = 117;
 constexpr int kOverBoneCursor = 118;
 
-// The shell's setWindowCursor; unset in tests of the view alone.
-extern void (*g_setViewCursor)(int id);
 // The last cursor the view chose, and whether the view hid the cursor.
 extern int g_chosenViewCursor;
 extern bool g_viewCursorHidden;

@@ -20,6 +20,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "platform/folders.h"
 #include "platform/keys.h"
+#include "platform/sound.h"
 #include "render/model_mesh.h"
 #include "tests/app/shell_folders.h"
 #include "tests/ui/ui_fixture.h"
@@ -57,8 +58,7 @@ class DemoPlayback : public ShellFolders {
     ShellFolders::SetUp();
     resetUserInterface();
     createGlobalObjects();
-    previousSound_ = g_playSystemSound;
-    g_playSystemSound = [](const char*) {};
+    previousSound_ = setSoundSink(&silence_);
     g_grid = new Grid;
     demo = theDemo();
     ASSERT_NE(demo, nullptr);
@@ -83,7 +83,7 @@ class DemoPlayback : public ShellFolders {
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();
     g_grid = nullptr;
-    g_playSystemSound = previousSound_;
+    setSoundSink(previousSound_);
     releaseGlobalObjects();
     g_desktopWidth = g_desktopHeight = 0;
     accumulateSelection = false;
@@ -97,7 +97,8 @@ class DemoPlayback : public ShellFolders {
   void moveMouseBy(int dx) { g_mousePosition = {demoMouseAnchor.x + dx, demoMouseAnchor.y}; }
 
   Demo* demo = nullptr;
-  void (*previousSound_)(const char*) = nullptr;
+  RecordingSoundSink silence_;
+  SoundSink* previousSound_ = nullptr;
 };
 
 TEST_F(DemoPlayback, TheStatusNamesTheHeldKeysAndButtonsInOrder) {

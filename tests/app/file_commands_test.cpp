@@ -34,6 +34,7 @@
 #include "nodes/grid.h"
 #include "nodes/node_lists.h"
 #include "platform/folders.h"
+#include "platform/sound.h"
 #include "tests/app/shell_folders.h"
 #include "tests/platform/file_size_limit.h"
 #include "tests/ui/ui_fixture.h"
@@ -59,8 +60,7 @@ class FileCommands : public ShellFolders {
   void SetUp() override {
     ShellFolders::SetUp();
     resetUserInterface();
-    previousSound_ = g_playSystemSound;
-    g_playSystemSound = [](const char*) {};
+    previousSound_ = setSoundSink(&silence_);
     g_clientWidth = 1000;
     g_clientHeight = 700;
     settingsNode = new Settings;
@@ -85,7 +85,7 @@ class FileCommands : public ShellFolders {
     // The rows hold the scene's nodes: they go before the program's static lists do.
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();
-    g_playSystemSound = previousSound_;
+    setSoundSink(previousSound_);
     ShellFolders::TearDown();
   }
 
@@ -98,7 +98,8 @@ class FileCommands : public ShellFolders {
     markModified();
     ASSERT_TRUE(sceneHasUnsavedChanges());
   }
-  void (*previousSound_)(const char*) = nullptr;
+  RecordingSoundSink silence_;
+  SoundSink* previousSound_ = nullptr;
   // The save-as dialog as the commands open it, on the temporary folder.
   FileCP& saveAsDialog() {
     saveAsCommand();

@@ -4,6 +4,7 @@
 
 #include "app/error_log.h"
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
@@ -213,7 +214,7 @@ TEST_F(ShellInput, DeactivationEndsADragAtTheLastMousePosition) {
 }
 
 TEST_F(ShellInput, DoubleClicksLieWithinSixPixelsAndTheDoubleClickTime) {
-  g_doubleClickTest = isDoubleClickNow;
+  g_editorHooks.isDoubleClick = isDoubleClickNow;
   RecordingWindow* window = openRecordingWindow(0, 0, 400, 400);
   struct Case {
     int dx;

@@ -10,8 +10,15 @@
 #include <sstream>
 #include <thread>
 
+#include "app/editor_hooks.h"
+#include "app/node_classes.h"
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
+#include "core/node_type_registry.h"
 #include "tests/platform/folders_temp.h"
+#include "ui/file_dialog.h"
+#include "ui/file_kinds.h"
+#include "ui/window_stack.h"
 
 namespace {
 
@@ -63,6 +70,20 @@ TEST_F(RecordingPrograms, TargetsArriveAsOneArgumentWithBlanksQuotesAndSemicolon
 
   ASSERT_TRUE(openInPovRay("-scene; x.pov"));
   EXPECT_EQ(recorded("povray"), "./-scene; x.pov\n") << "a leading dash is no option";
+}
+
+// The file dialog's "open the folder" entry shows the listed folder in the desktop's file manager.
+TEST_F(RecordingPrograms, TheFileDialogShowsItsFolderInTheFileManager) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
+  installEditorHooks();
+  openFileDialog("Open Quiltex3d File", "open", nullptr, modelFileKind, false, "*.*", String(),
+                 String((bin.path() + "/").c_str()));
+  openFolderInFileManager();
+  EXPECT_EQ(recorded("xdg-open"), bin.path() + "/\n");
+  closeAllWindows();
+  g_fileDialog = nullptr;
+  g_editorHooks = EditorHooks{};
 }
 
 TEST(Launchers, AProgramThatCannotStartIsLogged) {

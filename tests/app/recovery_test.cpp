@@ -14,6 +14,7 @@
 #include "platform/file_ops.h"
 #include "platform/folders.h"
 #include "platform/lock_file.h"
+#include "platform/sound.h"
 #include "sceneio/file_text.h"
 #include "sceneio/load_scene.h"
 #include "tests/app/shell_folders.h"
@@ -36,14 +37,13 @@ class Recovery : public ShellFolders {
     startUpFilesOpened = 0;
     g_openStartUpFile = [] { ++startUpFilesOpened; };
     resetUserInterface();
-    previousSound_ = g_playSystemSound;
-    g_playSystemSound = [](const char*) {};
+    previousSound_ = setSoundSink(&silence_);
   }
   void TearDown() override {
     closeRecoverySession();
     g_openStartUpFile = nullptr;
     resetUserInterface();
-    g_playSystemSound = previousSound_;
+    setSoundSink(previousSound_);
     g_currentFilePath = "";
     g_backupOwnerPath = "";
     ShellFolders::TearDown();
@@ -68,7 +68,8 @@ class Recovery : public ShellFolders {
     EXPECT_FALSE(openQuestion() && openQuestion() == question) << "the answer closes the question";
     return text;
   }
-  void (*previousSound_)(const char*) = nullptr;
+  RecordingSoundSink silence_;
+  SoundSink* previousSound_ = nullptr;
 
   std::vector<std::string> recoveryFiles() const {
     std::vector<std::string> names;

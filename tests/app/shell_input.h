@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "app/main_window_proc.h"
+#include "app/node_classes.h"
 #include "app/touch_input.h"
 #include "app/view_3d_window.h"
 #include "commands/key_dispatch.h"
 #include "core/held_keys.h"
 #include "core/node_type_registry.h"
 #include "core/scene.h"
-#include "app/node_classes.h"
+#include "platform/sound.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/message_window.h"
 #include "view/pointer_state.h"
@@ -76,11 +77,10 @@ class ShellInput : public ::testing::Test {
     currentScene = new Scene();
     view3DWindow->resize(640, 480);
     showWindowOnTop(view3DWindow.get());
-    previousSound_ = g_playSystemSound;
-    g_playSystemSound = [](const char* name) { shellTrace().push_back(std::string("sound ") + name); };
+    previousSound_ = setSoundSink(&traceSounds_);
   }
   void TearDown() override {
-    g_playSystemSound = previousSound_;
+    setSoundSink(previousSound_);
     resetUserInterface();
     resetShell();
     currentScene.release();
@@ -127,5 +127,14 @@ class ShellInput : public ::testing::Test {
   }
 
  private:
-  void (*previousSound_)(const char*) = nullptr;
+  // Writes each built-in sound into the shell trace; plays nothing.
+  class TraceSoundSink : public RecordingSoundSink {
+   public:
+    bool playSystemSound(const std::string& name) override {
+      shellTrace().push_back("sound " + name);
+      return true;
+    }
+  };
+  TraceSoundSink traceSounds_;
+  SoundSink* previousSound_ = nullptr;
 };

@@ -421,7 +421,7 @@ TEST_F(StartUp, ARightClickOnAGroupRowOpensTheMenuAndANewSiblingBelowAddsItsRow)
   ASSERT_TRUE(g_device->readBackBuffer(after));
   EXPECT_GE(rowColours(after), 3u) << "the new row's connectors, icon and name";
   g_menuSlotNode = nullptr;
-  g_sceneTreeMenuBuilder = nullptr;
+  g_editorHooks.addSceneTreeMenuEntries = nullptr;
   g_changeCount = changeCount;
   g_savedChangeCount = savedChangeCount;
   g_changedSinceSnapshot = changedSinceSnapshot;

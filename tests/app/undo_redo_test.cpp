@@ -5,6 +5,7 @@
 #include "app/editor_commands.h"
 #include "app/recovery.h"
 #include "commands/selection_state.h"
+#include "core/editor_hooks.h"
 #include "core/node_factory.h"
 #include "core/node_type_ids.h"
 #include "app/model_files.h"
@@ -33,7 +34,11 @@ class UndoRedo : public ShellFolders {
     nodeControlPanel.release();
     sceneTreeRows.resize(0);
     closeRecoverySession();
-    g_snapshotFiles = SnapshotFiles{};
+    g_editorHooks.snapshotFilePath = nullptr;
+    g_editorHooks.newestSnapshot = nullptr;
+    g_editorHooks.copySceneTreeRows = nullptr;
+    g_editorHooks.chatWindowOpen = nullptr;
+    g_editorHooks.isChatWindow = nullptr;
     armedTools = ArmedTools();
     ShellFolders::TearDown();
   }

@@ -4,9 +4,11 @@
 
 #include "app/cursors.h"
 #include "core/control_point.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "nodes/viewpoint.h"
+#include "render/renderer.h"
 #include "tests/app/shell_input.h"
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
@@ -24,9 +26,12 @@ class ViewPicking : public ShellInput, public PatchModel {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
-    g_setViewCursor = setWindowCursor;
+    g_editorHooks.setViewCursor = setWindowCursor;
     setWindowCursor(kViewCursor);
     perspectiveView = 0;
+    // A frame drawn by an earlier test leaves its camera; the mapping below assumes none.
+    g_projectionMatrix = DeviceMatrix{};
+    g_viewMatrix = DeviceMatrix{};
     currentScene->mode.value = kModellingMode;
     patch = &addPatch("sheet", 3, 3);
     model->scale.value = {0.5f, 0.5f, 0.5f};
@@ -40,7 +45,7 @@ class ViewPicking : public ShellInput, public PatchModel {
     selectedControlPointStarts.resize(0);
     resetHoverState();
     endViewDrag();
-    g_setViewCursor = nullptr;
+    g_editorHooks.setViewCursor = nullptr;
     mouseViewPosition = {};
     ShellInput::TearDown();
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/editor_hooks.h"
 #include "core/held_keys.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -38,13 +39,13 @@ class KeyDispatch : public ::testing::Test {
     clearKeyMaps();
     globalRuns = windowRuns = laterRuns = 0;
     chatOpen = false;
-    g_chatWindowQueries.open = [] { return chatOpen; };
+    g_editorHooks.chatWindowOpen = [] { return chatOpen; };
   }
   void TearDown() override {
     clearKeyMaps();
     g_windowStack.resize(0);
     mainToolBar = nullptr;
-    g_chatWindowQueries = ChatWindowQueries{};
+    g_editorHooks.chatWindowOpen = nullptr;
     currentScene = saved_;
   }
 

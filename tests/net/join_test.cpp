@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/editor_hooks.h"
 #include "core/modified.h"
 #include "core/multi_user_joined.h"
 #include "net/avatar_socket.h"
@@ -99,7 +100,7 @@ class JoinTest : public DownloadSceneTest {
     joinedWorld().afterLoad = nullptr;
     ownAvatar.release();
     g_multiUserJoined = joinedWithServer = g_walkMode = false;
-    g_confirmBeforeJoin = nullptr;
+    g_editorHooks.confirmBeforeJoin = nullptr;
     closeAllWindows();
     chatWindow.release();
     multiUserServerAddress = String();
@@ -205,7 +206,7 @@ TEST(ServerScriptUrl, SplitsAServerBaseFromAnEmbeddedWorldAddress) {
 void (*askedContinuation)() = nullptr;
 
 TEST_F(JoinTest, GoAsksBeforeLeavingUnsavedWorkAndJoinsOnTheAnswer) {
-  g_confirmBeforeJoin = [](void (*continuation)()) { askedContinuation = continuation; };
+  g_editorHooks.confirmBeforeJoin = [](void (*continuation)()) { askedContinuation = continuation; };
   settings_->nickname.value = "";  // the join then only shows its message
   g_savedChangeCount = g_changeCount - 1;
   settings_->go.set(true);

@@ -13,6 +13,7 @@
 
 #include "anim/anim.h"
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "net/avatar_socket.h"
@@ -127,7 +128,7 @@ class SessionPollTest : public DownloadSceneTest {
     forgetSessionAvatars();
     ownAvatar.release();
     joinedWithServer = false;
-    g_openInMediaPlayer = nullptr;
+    g_editorHooks.openInMediaPlayer = nullptr;
     lastServerMessageTime = 0;
     dataFolderPath = String();
     DownloadSceneTest::TearDown();
@@ -245,7 +246,10 @@ TEST_F(SessionPollTest, TheJoinReplyInPiecesListsTheUsersAndLaterMessagesMoveTal
 TEST_F(SessionPollTest, TheFirstUserToJoinSoundsTheAlarmAndSilenceSendsAKeepAlive) {
   static std::vector<std::string> played;
   played.clear();
-  g_openInMediaPlayer = [](const String& path) { played.push_back(path.text()); };
+  g_editorHooks.openInMediaPlayer = [](const String& path) {
+    played.push_back(path.text());
+    return true;
+  };
   settings_->alarmFile.value = "bell.wav";
   M_<char> joined;
   startMessage(joined, SERVER_USER_JOINED);

@@ -1,10 +1,9 @@
-#include "render/network_frame_steps.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/download.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "render/renderer.h"
 
@@ -24,11 +23,11 @@ TEST(NetworkFrameSteps, TheWalkComesBeforeTheDownloadStepAndThePollAfterIt) {
   steps.clear();
   RecordedDownload download;
   addPendingDownload(&download);
-  g_walkFrameStep = [](double now) { steps += now > 0 ? "walk " : "no clock "; };
-  g_sessionFrameStep = [](double) { steps += "poll"; };
+  g_editorHooks.walkFrameStep = [](double now) { steps += now > 0 ? "walk " : "no clock "; };
+  g_editorHooks.sessionFrameStep = [](double) { steps += "poll"; };
   renderFrame();
-  g_walkFrameStep = nullptr;
-  g_sessionFrameStep = nullptr;
+  g_editorHooks.walkFrameStep = nullptr;
+  g_editorHooks.sessionFrameStep = nullptr;
   EXPECT_EQ(steps, "walk download poll");
   EXPECT_EQ(g_downloadQue.count, 0);
 }

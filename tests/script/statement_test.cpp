@@ -172,3 +172,35 @@ TEST(ScriptStatementTest, LongLoopsKeepTheValueStackBalanced) {
 }
 
 }  // namespace
+
+// A whole-number constant wanted as an int must fit one: beyond the range it would wrap when
+// stored, so the compile fails on the constant's line. Fractions still convert, and the limits
+// themselves compile.
+TEST(ScriptStatementTest, IntConstantsOutOfRangeAreRefusedOnTheirLine) {
+  struct RangeCase {
+    const char* text;
+    int errorLine;  // 0: compiles
+  };
+  const RangeCase cases[] = {
+      {"int f(){\nint x = 3000000000;\nreturn x;\n}", 2},
+      {"int f(){\nint x = -3000000000;\nreturn x;\n}", 2},
+      {"int f(){\nint x = 1;\nx = 2147483648;\nreturn x;\n}", 3},
+      {"int f(){\nint x = 1;\nx += 1e10;\nreturn x;\n}", 3},
+      {"int f(int n){\nreturn n + 4294967296;\n}", 2},
+      {"int f(M_Int& a){\nreturn a[3000000000];\n}", 2},
+      {"void f(M_Int& a){\n\na[-2147483649] = 1;\n}", 3},
+      {"int f(){\nint x = 2147483647;\nreturn x;\n}", 0},
+      {"int f(){\nint x = -2147483648;\nreturn x;\n}", 0},
+      {"int f(){\nint x = 2.5;\nreturn x;\n}", 0},
+      {"float f(){\nfloat x = 3000000000;\nreturn x;\n}", 0},
+      {"double f(){\ndouble x = 3000000000;\nreturn x;\n}", 0},
+  };
+  for (const RangeCase& c : cases) {
+    ScriptProgram program{c.text};
+    EXPECT_EQ(program.compile(), c.errorLine == 0) << c.text;
+    EXPECT_EQ(program.error.line, c.errorLine) << c.text << ": " << program.error.message.text();
+  }
+  ScriptProgram limit{"int f(){\nint x = -2147483648;\nreturn x;\n}"};
+  ASSERT_TRUE(limit.compile());
+  EXPECT_EQ(ScriptProgram::valueOf<int>(limit.call()), INT_MIN);
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/node_classes.h"
+#include "core/editor_hooks.h"
 #include "core/modified.h"
 #include "core/multi_user_joined.h"
 #include "core/node_type_registry.h"
@@ -85,7 +86,7 @@ class FileDialogTest : public UiTest {
     return dialog.y + 25 + 16 * (row - dialog.firstVisibleRow) + 8;
   }
   void pressRow(FileCP& dialog, int row, bool doubleClick) {
-    g_doubleClickTest = [doubleClick] { return doubleClick; };
+    g_editorHooks.isDoubleClick = doubleClick ? +[] { return true; } : +[] { return false; };
     dialog.leftDown(dialog.x + 200, rowY(dialog, row));
   }
   // How many path rows the temporary folder gives ("/", then each component).

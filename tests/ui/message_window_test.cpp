@@ -5,30 +5,28 @@
 #include <string>
 #include <vector>
 
+#include "platform/sound.h"
 #include "platform/keys.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/icon_sheet.h"
 
 namespace {
 
-std::vector<std::string> g_sounds;
-
 class MessageWindowTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    g_sounds.clear();
-    saved = g_playSystemSound;
-    g_playSystemSound = [](const char* name) { g_sounds.emplace_back(name); };
+    saved = setSoundSink(&sounds);
     g_clientWidth = 400;
     g_clientHeight = 300;
   }
   void TearDown() override {
-    g_playSystemSound = saved;
+    setSoundSink(saved);
     clearCurrentMessageWin();
     UiTest::TearDown();
   }
-  void (*saved)(const char*) = nullptr;
+  RecordingSoundSink sounds;
+  SoundSink* saved = nullptr;
 };
 
 TEST_F(MessageWindowTest, SizeFollowsTheLinesAndTheWindowIsCentred) {
@@ -49,9 +47,9 @@ TEST_F(MessageWindowTest, SizeFollowsTheLinesAndTheWindowIsCentred) {
     EXPECT_TRUE(window.modal);
     EXPECT_EQ(topWindow(), &window);
   }
-  EXPECT_TRUE(g_sounds.empty());  // information plays no sound
+  EXPECT_TRUE(sounds.systemSounds().empty());  // information plays no sound
   for (int flags : {0x30, 0x10, 0x20}) showMessage(flags, String("x"));
-  EXPECT_EQ(g_sounds, (std::vector<std::string>(3, "SystemExclamation")));
+  EXPECT_EQ(sounds.systemSounds(), (std::vector<std::string>(3, "SystemExclamation")));
 }
 
 TEST_F(MessageWindowTest, PaintsTitleTextAndWhiteInterior) {
@@ -76,7 +74,7 @@ TEST_F(MessageWindowTest, ModalClicksElsewhereSoundAndEachOkClosesItsOwnWindow) 
   EXPECT_EQ(topWindow(), second.get());
 
   routeLeftDown(2, 2);
-  EXPECT_EQ(g_sounds, (std::vector<std::string>{"SystemDefault"}));
+  EXPECT_EQ(sounds.systemSounds(), (std::vector<std::string>{"SystemDefault"}));
   EXPECT_TRUE(isWindowOpen(second.get()));
 
   // The first window's OK still closes the first window, though the second is current.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "builds/ring_build.h"
+#include "core/editor_hooks.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -104,13 +105,13 @@ TEST_F(SceneTreePanel, ClicksSelectExpandAndLeaveTheTitleStripToTheMove) {
 
 TEST_F(SceneTreePanel, ADoubleClickInThePartsIconColumnHidesIt) {
   open("Quiltex { skeleton DEF arm Part { } }");
-  g_doubleClickTest = [] { return true; };
+  g_editorHooks.isDoubleClick = [] { return true; };
   const int arm = rowNamed("arm");
   const int depth = sceneTreeRows[unsigned(arm)].depth;
   clickRow(arm, 16 * depth + 15);
   EXPECT_FALSE(asPart(rowNode(arm))->show);
   EXPECT_EQ(currentScene->selLine.value, arm);
-  g_doubleClickTest = [] { return false; };
+  g_editorHooks.isDoubleClick = [] { return false; };
   clickRow(arm, 16 * depth + 15);
   EXPECT_FALSE(asPart(rowNode(arm))->show) << "a single click only selects";
 }
@@ -195,8 +196,8 @@ TEST_F(SceneTreePanel, TheScrollBarsButtonsAndSliderScrollTheRows) {
 
 TEST_F(SceneTreePanel, ARightClickSelectsTheRowAndOpensTheMenuWithCopy) {
   open("DEF a Group { } DEF b Group { }");
-  const Command editorCopy = g_sceneTreeCopyCommand;
-  g_sceneTreeCopyCommand = countCopy;
+  const Command editorCopy = g_editorHooks.copySceneTreeRows;
+  g_editorHooks.copySceneTreeRows = countCopy;
   g_copies = 0;
   const int clickX = tree().x + 120, clickY = tree().y + rowTop(rowNamed("b")) + 4;
   tree().rightDown(clickX, clickY);
@@ -214,7 +215,7 @@ TEST_F(SceneTreePanel, ARightClickSelectsTheRowAndOpensTheMenuWithCopy) {
   tree().rightDown(tree().x + 120, tree().y + rowTop(0) + 4);
   ASSERT_TRUE(g_openMenu);
   EXPECT_EQ(g_openMenu->items.count, 0) << "nothing to copy on the Scene's row";
-  g_sceneTreeCopyCommand = editorCopy;
+  g_editorHooks.copySceneTreeRows = editorCopy;
 }
 
 }  // namespace

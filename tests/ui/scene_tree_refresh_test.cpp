@@ -171,14 +171,14 @@ int g_animationHandlePlacements = 0;
 TEST_F(SceneTreeRefresh, ANewSelectionPlacesTheAnimationHandlesOnlyInTheAnimationMode) {
   open("DEF a Transform { }");
   g_animationHandlePlacements = 0;
-  g_placeAnimationModeHandles = [] { ++g_animationHandlePlacements; };
+  g_editorHooks.placeAnimationModeHandles = [] { ++g_animationHandlePlacements; };
   currentScene->mode.value = 0x4;
   refreshSceneTreeAndTitle();
   EXPECT_EQ(g_animationHandlePlacements, 0);
   currentScene->mode.value = 0x2;
   refreshSceneTreeAndTitle();
   EXPECT_EQ(g_animationHandlePlacements, 1);
-  g_placeAnimationModeHandles = nullptr;
+  g_editorHooks.placeAnimationModeHandles = nullptr;
 }
 
 TEST_F(SceneTreeRefresh, ANewSelectionKeepsItsParentNodeForTheKeyCommands) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/editor_hooks.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
 #include "tests/ui/ui_fixture.h"
@@ -59,7 +60,7 @@ TEST_F(TextCellTest, CaretAndAnchorAreClampedAndTheCellScrollsToKeepTheCaretInVi
 }
 
 TEST_F(TextCellTest, DoubleClickSelectsTheWordUpToAColon) {
-  g_doubleClickTest = [] { return true; };
+  g_editorHooks.isDoubleClick = [] { return true; };
   cell->text = "left:right";
   struct Case {
     int caret;
@@ -81,7 +82,7 @@ TEST_F(TextCellTest, DoubleClickSelectsTheWordUpToAColon) {
   EXPECT_EQ(cell->caret, 0);
   EXPECT_EQ(cell->anchor, 0);
 
-  g_doubleClickTest = [] { return false; };
+  g_editorHooks.isDoubleClick = [] { return false; };
   cell->text = "single";
   cell->caret = cell->anchor = 3;
   cell->selectWordAtCaret();

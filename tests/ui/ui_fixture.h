@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "render/renderer.h"
@@ -58,7 +59,7 @@ inline void resetUserInterface() {
   g_clientWidth = 640;
   g_clientHeight = 480;
   g_mousePosition = {};
-  g_doubleClickTest = nullptr;
+  g_editorHooks.isDoubleClick = nullptr;
 }
 
 class UiTest : public ::testing::Test {

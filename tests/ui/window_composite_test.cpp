@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor_hooks.h"
+#include "core/editor_hooks.h"
 #include "app/tool_bars.h"
 #include "core/program_state.h"
 #include "nodes/settings.h"
@@ -67,6 +68,7 @@ class WindowCompositeTest : public WindowFrameTest {
   }
   void TearDown() override {
     resetUserInterface();
+    g_editorHooks = EditorHooks{};
     mainToolBar = nullptr;
     settingsNode->showToolBar.value = true;
     WindowFrameTest::TearDown();

@@ -28,6 +28,7 @@ class EditDrag : public ::testing::Test {
     g_view3DWidth = g_view3DHeight = 0;
     g_pressViewRotation = Rotation{};
     cachedCameraMatrix = Matrix{};  // a turn drag recomputes the camera
+    mouseViewPosition = {};         // and a drag's start maps the mouse
     endViewDrag();
     editDragState = EditDragState();
   }

@@ -39,6 +39,7 @@ class ScenePick : public ::testing::Test, public ModelFixture {
     currentScene = new Scene();
     perspectiveView = 0;
     cachedCameraMatrix = Matrix{};
+    mouseViewPosition = {};  // the pick ray goes through the view centre
     heldKeys().clear();
     part = &addTop("body", 3);
     part->coord.value = M_<Vec3<float>>{{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};

@@ -1,0 +1,28 @@
+#pragma once
+
+// The bits of the scene's `mode` field (Scene::mode): the edit mode the editor
+// is in (one of the low nine bits) and the toggles that go with it.
+enum EditMode : int {
+  kHomeModeBit = 0x1,
+  kAnimationModeBit = 0x2,
+  kModellingModeBit = 0x4,
+  kPolyEditModeBit = 0x8,
+  kSkeletonEditModeBit = 0x10,
+  kPaintColorCodedVerticesModeBit = 0x20,
+  kPaintColorCodedControlPointsModeBit = 0x40,
+  kPaintModeBit = 0x80,
+  kSelectObjectModeBit = 0x100,
+  kMirrorObjectModeBit = 0x2000,
+  kSingleActiveModeBit = 0x4000,
+  kZBufferCageModeBit = 0x8000,
+  kBackfaceSelectModeBit = 0x10000,
+  kCageFacesAsMeshModeBit = 0x20000,  // also the stitch-poly and box-patch modelling toggles
+  kRegionModeBit = 0x40000,
+  kStrandPointsModeBit = 0x80000,
+  kWireframeModeBit = 0x200000,
+  kHideMeshModeBit = 0x400000,
+  kKnotCageViewModeBit = 0x800000,
+  kBrushFollowModeBit = 0x1000000,
+  // The edit modes proper, of which one is set.
+  kEditModeMask = 0x1ff,
+};

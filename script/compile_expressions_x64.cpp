@@ -1,0 +1,368 @@
+// The machine code of expressions: values, conversions, arithmetic, comparisons and the routines of built-in
+// functions.
+
+#include "script/script_routines.h"
+#include "script/x64_emit.h"
+
+namespace x64 {
+
+using namespace emit;
+
+namespace {
+
+void setcc(unsigned char cc) {
+  bytes({0x0F, cc, 0xC0});
+}
+void movzxEaxAl() {
+  bytes({0x0F, 0xB6, 0xC0});
+}
+
+unsigned char intCompare(Op op) {
+  switch (op) {
+    case Op::Less:
+      return 0x9C;
+    case Op::LessEqual:
+      return 0x9E;
+    case Op::Greater:
+      return 0x9F;
+    case Op::GreaterEqual:
+      return 0x9D;
+    case Op::Equal:
+      return 0x94;
+    default:
+      return 0x95;
+  }
+}
+
+unsigned char unsignedCompare(Op op) {
+  switch (op) {
+    case Op::Less:
+      return 0x92;
+    case Op::LessEqual:
+      return 0x96;
+    case Op::Greater:
+      return 0x97;
+    case Op::GreaterEqual:
+      return 0x93;
+    case Op::Equal:
+      return 0x94;
+    default:
+      return 0x95;
+  }
+}
+
+bool isComparison(Op op) {
+  return op >= Op::Less;
+}
+
+void intOp(Op op, int rightBytes) {
+  topIntoEcx();
+  bytes({0x8B});
+  mem(RAX, RBX, rightBytes);
+  switch (op) {
+    case Op::Add:
+      bytes({0x01, 0xC8});
+      break;
+    case Op::Sub:
+      bytes({0x29, 0xC8});
+      break;
+    case Op::Mul:
+      bytes({0x0F, 0xAF, 0xC1});
+      break;
+    case Op::Div:
+    case Op::Mod:
+      bytes({0x85, 0xC9});                      // test ecx, ecx
+      failUnlessWith(0x75, SE_DivisionByZero);  // jnz
+      bytes({0x83, 0xF9, 0xFF, 0x75, 0x0F});    // cmp ecx, -1; jne over
+      bytes({0x3D, 0x00, 0x00, 0x00, 0x80});    // cmp eax, INT_MIN
+      failUnlessWith(0x75, SE_DivisionByZero);
+      bytes({0x99, 0xF7, 0xF9});  // cdq; idiv ecx
+      if (op == Op::Mod) bytes({0x89, 0xD0});
+      break;
+    default:
+      bytes({0x39, 0xC8});
+      setcc(intCompare(op));
+      movzxEaxAl();
+  }
+}
+
+void floatOp(Op op, int type) {
+  unsigned char prefix = scalarPrefix(type);
+  auto ucomis = [&](int a, int b) {
+    if (type == ST_Double) out().appendByte(0x66);
+    bytes({0x0F, 0x2E, static_cast<unsigned char>(0xC0 | (a << 3) | b)});
+  };
+  switch (op) {
+    case Op::Add:
+      sseRR(prefix, 0x58, 0, 1);
+      return;
+    case Op::Sub:
+      sseRR(prefix, 0x5C, 0, 1);
+      return;
+    case Op::Mul:
+      sseRR(prefix, 0x59, 0, 1);
+      return;
+    case Op::Div:
+      sseRR(prefix, 0x5E, 0, 1);
+      return;
+    case Op::Greater:
+      ucomis(0, 1);
+      setcc(0x97);
+      break;
+    case Op::GreaterEqual:
+      ucomis(0, 1);
+      setcc(0x93);
+      break;
+    case Op::Less:
+      ucomis(1, 0);
+      setcc(0x97);
+      break;
+    case Op::LessEqual:
+      ucomis(1, 0);
+      setcc(0x93);
+      break;
+    case Op::Equal:
+      ucomis(0, 1);
+      bytes({0x0F, 0x94, 0xC0, 0x0F, 0x9B, 0xC1, 0x20, 0xC8});  // sete al; setnp cl; and al, cl
+      break;
+    default:
+      ucomis(0, 1);
+      bytes({0x0F, 0x95, 0xC0, 0x0F, 0x9A, 0xC1, 0x08, 0xC8});  // setne al; setp cl; or al, cl
+  }
+  movzxEaxAl();
+}
+
+void storeXmm0Top(int type) {
+  sse(scalarPrefix(type), 0x11, 0, RBX, 0);
+}
+
+}  // namespace
+
+void pushImm32(std::uint32_t bits) {
+  Pending below = g_pending;
+  adjustValueStack(-4);
+  out().appendByte(0xBA);  // mov edx, imm32
+  d32(std::int32_t(bits));
+  g_pending = Pending::Edx4;
+  g_registerBelowImmediate = below;
+  g_registerBelowImmediateEnd = here();
+}
+
+int pushDoubleConst() {
+  bytes({0x48, 0xA1});  // mov rax, [moffs64]
+  int position = here();
+  d64(0);
+  adjustValueStack(-8);
+  bytes({0x48, 0x89});
+  mem(RAX, RBX, 0);
+  return position;
+}
+
+void dropValue(int n) {
+  adjustValueStack(n);
+}
+
+void intToFloat() {
+  loadNumber(0, ST_Int, ST_Float, 0);
+  storeXmm0Top(ST_Float);
+}
+
+void doubleToFloat() {
+  loadNumber(0, ST_Double, ST_Float, 0);
+  adjustValueStack(4);
+  storeXmm0Top(ST_Float);
+}
+
+void floatToInt() {
+  loadNumber(0, ST_Float, ST_Float, 0);
+  bytes({0xF3, 0x0F, 0x2D, 0xC0});  // cvtss2si eax, xmm0
+  storeEaxTop();
+}
+
+void doubleToInt() {
+  loadNumber(0, ST_Double, ST_Double, 0);
+  bytes({0xF2, 0x0F, 0x2D, 0xC0});
+  adjustValueStack(4);
+  storeEaxTop();
+}
+
+void reverseWords(int n) {
+  for (int i = 0; i < n / 2; ++i) {
+    int j = n - 1 - i;
+    bytes({0x8B});
+    mem(RAX, RBX, 4 * i);
+    bytes({0x8B});
+    mem(RCX, RBX, 4 * j);
+    bytes({0x89});
+    mem(RCX, RBX, 4 * i);
+    bytes({0x89});
+    mem(RAX, RBX, 4 * j);
+  }
+}
+
+void numberOp(Op op, int left, int right, int result) {
+  int leftBytes = valueSlotBytes(left);
+  int rightBytes = valueSlotBytes(right);
+  int operandType = result;
+  if (isComparison(op)) operandType = left;
+  int resultBytes = isComparison(op) ? 4 : valueSlotBytes(result);
+  if (operandType == ST_Int) {
+    intOp(op, rightBytes);
+    adjustValueStack(rightBytes + leftBytes - resultBytes);
+    g_pending = Pending::Eax4;
+    return;
+  }
+  bool leftInXmm0 = g_pending == Pending::Edx4 && here() == g_registerBelowImmediateEnd &&
+                    g_registerBelowImmediate == Pending::Xmm4 && left == ST_Float && operandType == ST_Float;
+  topIntoXmm1(right, operandType);
+  if (!leftInXmm0) loadNumber(0, left, operandType, rightBytes);
+  floatOp(op, operandType);
+  adjustValueStack(rightBytes + leftBytes - resultBytes);
+  if (isComparison(op))
+    g_pending = Pending::Eax4;
+  else
+    g_pending = operandType == ST_Double ? Pending::Xmm8 : Pending::Xmm4;
+}
+
+void boolCompare(Op op) {
+  bytes({0x0F, 0xB6});
+  mem(RAX, RBX, 4);
+  bytes({0x0F, 0xB6});
+  mem(RCX, RBX, 0);
+  bytes({0x39, 0xC8});
+  setcc(unsignedCompare(op));
+  movzxEaxAl();
+  adjustValueStack(4);
+  storeEaxTop();
+}
+
+void andBool() {
+  bytes({0x8B});
+  mem(RAX, RBX, 0);
+  adjustValueStack(4);
+  bytes({0x21});
+  mem(RAX, RBX, 0);
+}
+
+void orBool() {
+  bytes({0x8B});
+  mem(RAX, RBX, 0);
+  adjustValueStack(4);
+  bytes({0x09});
+  mem(RAX, RBX, 0);
+}
+
+void notBool() {
+  bytes({0x80});
+  mem(7, RBX, 0);  // cmp byte [rbx], 0
+  out().appendByte(0x00);
+  setcc(0x94);
+  movzxEaxAl();
+  storeEaxTop();
+}
+
+void negate(int type) {
+  if (type == ST_Int) {
+    bytes({0xF7});
+    mem(3, RBX, 0);  // neg dword [rbx]
+    return;
+  }
+  if (type == ST_Rotation) {
+    rotationInverse();
+    return;
+  }
+  int words = type == ST_Float ? 1 : type == ST_Vec2f ? 2 : 3;
+  if (type == ST_Double) {
+    bytes({0x81});
+    mem(6, RBX, 4);  // xor dword [rbx + 4], sign
+    d32(std::int32_t(0x80000000u));
+    return;
+  }
+  for (int i = 0; i < words; ++i) {
+    bytes({0x81});
+    mem(6, RBX, 4 * i);
+    d32(std::int32_t(0x80000000u));
+  }
+}
+
+void vectorAddSub(bool add, int components) {
+  int n = 4 * components;
+  for (int i = 0; i < components; ++i) {
+    sse(0xF3, 0x10, 0, RBX, n + 4 * i);
+    sse(0xF3, 0x10, 1, RBX, 4 * i);
+    sseRR(0xF3, add ? 0x58 : 0x5C, 0, 1);
+    sse(0xF3, 0x11, 0, RBX, n + 4 * i);
+  }
+  adjustValueStack(n);
+}
+
+void vectorDivide(int components) {
+  sse(0xF3, 0x10, 1, RBX, 0);
+  for (int i = 0; i < components; ++i) {
+    sse(0xF3, 0x10, 0, RBX, 4 + 4 * i);
+    sseRR(0xF3, 0x5E, 0, 1);
+    sse(0xF3, 0x11, 0, RBX, 4 + 4 * i);
+  }
+  adjustValueStack(4);
+}
+
+void callRoutine(const void* routine) {
+  bytes({0x48, 0x89, 0xE5});        // mov rbp, rsp
+  bytes({0x48, 0x83, 0xE4, 0xF0});  // and rsp, -16
+  bytes({0x48, 0xB8});              // mov rax, routine
+  d64(reinterpret_cast<std::uintptr_t>(routine));
+  bytes({0xFF, 0xD0});        // call rax
+  bytes({0x48, 0x89, 0xEC});  // mov rsp, rbp
+}
+
+void failIfZero(int error) {
+  bytes({0x85, 0xC0});  // test eax, eax
+  failUnlessWith(0x75, error);
+}
+
+void rotationMultiply() {
+  leaRbx(RDI, 16);
+  leaRbx(RSI, 0);
+  callRoutine(reinterpret_cast<const void*>(&scriptRotationMultiply));
+  adjustValueStack(16);
+}
+
+void rotateVector() {
+  leaRbx(RDI, 12);
+  leaRbx(RSI, 0);
+  leaRbx(RDX, 16);
+  callRoutine(reinterpret_cast<const void*>(&scriptRotateVector));
+  adjustValueStack(16);
+}
+
+void rotationInverse() {
+  leaRbx(RDI, 0);
+  callRoutine(reinterpret_cast<const void*>(&scriptRotationInverse));
+}
+
+void normalizeTop() {
+  leaRbx(RDI, 0);
+  callRoutine(reinterpret_cast<const void*>(&scriptNormalizeVec3));
+}
+
+void floatFunction1(const void* routine) {
+  sse(0xF3, 0x10, 0, RBX, 0);
+  callRoutine(routine);
+  sse(0xF3, 0x11, 0, RBX, 0);
+}
+
+void floatFunction2(const void* routine) {
+  sse(0xF3, 0x10, 0, RBX, 4);
+  sse(0xF3, 0x10, 1, RBX, 0);
+  callRoutine(routine);
+  adjustValueStack(4);
+  sse(0xF3, 0x11, 0, RBX, 0);
+}
+
+void doubleFunction1(const void* routine) {
+  sse(0xF2, 0x10, 0, RBX, 0);
+  callRoutine(routine);
+  sse(0xF2, 0x11, 0, RBX, 0);
+}
+
+}  // namespace x64

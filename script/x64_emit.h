@@ -1,0 +1,77 @@
+#pragma once
+
+// What the x86-64 templates of the compiler's stages share: the code buffer
+// they append to, the byte and operand encoders, the value-stack depth and the
+// top value that may still be held in a register. Only the template files
+// (x64_templates.cpp and the compile_*_x64.cpp files) include it.
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "script/code_buffer.h"
+#include "script/x64_templates.h"
+
+namespace x64::emit {
+
+enum Reg { RAX = 0, RCX = 1, RDX = 2, RBX = 3, RSP = 4, RBP = 5, RSI = 6, RDI = 7 };
+
+// The compile-time value-stack depth and the deepest it reached.
+extern int g_depth;
+extern int g_maxDepth;
+
+// The top value of the value stack may still be in a register: its slot is
+// reserved but not yet written. Any code appended writes it first, except the
+// consumers that take it from the register.
+enum class Pending { None, Eax4, Xmm4, Xmm8, Edx4 };
+extern Pending g_pending;
+// Where an immediate pushed right after a register value was written ends:
+// while the code still ends there, the value below the immediate is in that
+// register as well as in its slot.
+extern int g_registerBelowImmediateEnd;
+extern Pending g_registerBelowImmediate;
+
+CodeBuffer& code();
+// The code buffer for appending: a pending top value is written first.
+CodeBuffer& out();
+int here();
+void bytes(std::initializer_list<unsigned char> list);
+void d32(std::int32_t value);
+void d64(std::uint64_t value);
+void flushPending();
+Pending takePending();
+void depth(int delta);
+
+// The ModRM (and SIB) of [base + disp32] with reg; returns the displacement's position.
+int mem(int reg, int base, std::int32_t disp);
+
+// A memory operand that is either a local's slot ([rsp + displacement], the
+// displacement recorded for the frame layout) or a fixed address held in rdi.
+struct Place {
+  bool local;
+  int index;
+};
+void placeMem(const Place& place, int reg, int offset);
+void setRdi(const void* address);
+void adjustValueStack(int delta);  // rbx += delta
+// Copies bytes from [srcBase + src] to [dstBase + dst] in 8- and 4-byte moves.
+void copy(int dstBase, int dst, int srcBase, int src, int n);
+void copyFromPlace(const Place& place, int offset, int n);  // to [rbx + 0..n)
+void copyToPlace(const Place& place, int n, int offset);    // from [rbx + 0..n)
+
+// SSE scalar instruction: prefix (F3 single, F2 double), opcode, xmm reg, [base+disp].
+void sse(unsigned char prefix, unsigned char op, int reg, int base, int disp);
+void sseRR(unsigned char prefix, unsigned char op, int dst, int src);
+unsigned char scalarPrefix(int type);
+// xmm reg = the number at [rbx + disp] of type from, as type to (float or double).
+void loadNumber(int xmm, int from, int to, int disp);
+// xmm1 = the top value (of type from) as type to (float or double), from the
+// pending register or from [rbx].
+void topIntoXmm1(int from, int to);
+// ecx = the top int, from the pending register or from [rbx].
+void topIntoEcx();
+// Fails the call with error unless the condition of the short jump opcode holds.
+void failUnlessWith(unsigned char shortJump, int error);
+void storeEaxTop();
+void leaRbx(int reg, int disp);
+
+}  // namespace x64::emit
