@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "aids/visual_aids.h"
 #include "anim/bvh_files.h"
 #include "anim/pos_compensator.h"
 #include "anim/track_bindings.h"
@@ -96,6 +97,7 @@ void installEditorHooks() {
   hooks.drawViewpoint = [](Node* node, const Matrix& world, const Vec3<float>& scale) {
     if (auto* viewpoint = dynamic_cast<Viewpoint*>(node)) drawViewpointAid(*viewpoint, world, scale);
   };
+  installVisualAids();
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;
   hooks.openPngSequenceDialog = openPngSequenceCommand;

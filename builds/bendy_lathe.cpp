@@ -63,7 +63,7 @@ void BendyLathe::setWeights(const M_<float>& weights) {
 void BendyLathe::setDesignPoints(const M_<Vec3<float>>& design) {
   takeDesignElement(point.value, design, weight.value, elementIndices[0u]);
   update();
-  showHandles();
+  showAid();
 }
 
 // ---------------------------------------------------------------------------

@@ -6,8 +6,10 @@
 #include "core/field.h"
 #include "nodes/build.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 
-class GroupBuild : public NodeClass<GroupBuild, Build, NodeTypeId::GroupBuild, 4, refusesElementIndex> {
+class GroupBuild : public NodeClass<GroupBuild, Build, NodeTypeId::GroupBuild, 4, refusesElementIndex>,
+                   public VisualAid {
  public:
   GroupBuild();
 

@@ -63,7 +63,7 @@ void NurbsLathe::setWeights(const M_<float>& weights) {
 void NurbsLathe::setDesignPoints(const M_<Vec2<float>>& design) {
   takeDesignElement(point.value, design, weight.value, elementIndices[0u]);
   update();
-  showHandles();
+  showAid();
 }
 
 void NurbsLathe::setBeginSP(const bool& on) {

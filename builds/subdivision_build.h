@@ -14,6 +14,7 @@
 #include "core/values.h"
 #include "nodes/build.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 
 class Art;
 
@@ -23,7 +24,7 @@ struct PolyIndex {
   int count = 0;
 };
 
-class Subdivision : public NodeClass<Subdivision, Build, NodeTypeId::Subdivision, 5, 2> {
+class Subdivision : public NodeClass<Subdivision, Build, NodeTypeId::Subdivision, 5, 2>, public VisualAid {
  public:
   // At most this many passes run, whatever cycle asks (the field keeps its value).
   static constexpr int kMaxPasses = 6;

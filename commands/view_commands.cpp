@@ -33,6 +33,6 @@ void escapeKey() {
 
 void centerViewToControlPoint() {
   Node* selected = selectedNodeIfAny();
-  if (auto* aid = dynamic_cast<VisualAid*>(selected)) return aid->centerOnHandle();
+  if (auto* aid = dynamic_cast<VisualAid*>(selected)) return aid->centerViewOnHandle();
   refuseCommand("A Part or B\xC3\xA9zier node type must be selected for this command");
 }

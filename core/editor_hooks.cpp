@@ -71,6 +71,18 @@ void releaseSelectedModelIn() {
   callIfSet(g_editorHooks.releaseSelectedModelIn);
 }
 
+void showNodeAid(Node* node) {
+  callIfSet(g_editorHooks.showNodeAid, node);
+}
+
+void dragNodeHandle(Node* node, const Vec3<float>& viewPoint) {
+  callIfSet(g_editorHooks.dragNodeHandle, node, viewPoint);
+}
+
+bool centerViewOnNodeHandle(Node* node) {
+  return askIfSet(g_editorHooks.centerViewOnNodeHandle, false, node);
+}
+
 void showModelControlPoints(Node* model) {
   callIfSet(g_editorHooks.showModelControlPoints, model);
 }

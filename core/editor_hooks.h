@@ -73,6 +73,10 @@ struct EditorHooks {
   void (*refreshPaletteWindowForSelectedPart)() = nullptr;
 
   // --- visual aids and the 3D view ---
+  // The handle operations of the node classes below the visual aids (VisualAid, nodes/visual_aid.h).
+  void (*showNodeAid)(Node* node) = nullptr;
+  void (*dragNodeHandle)(Node* node, const Vec3<float>& viewPoint) = nullptr;
+  bool (*centerViewOnNodeHandle)(Node* node) = nullptr;
   void (*showModelControlPoints)(Node* model) = nullptr;
   bool (*hoverControlPoint)(int index, Node* patch, const Vec3<float>& viewPoint) = nullptr;
   void (*pickModel)(Node* model, const PickData& pick) = nullptr;
@@ -169,6 +173,12 @@ bool setPaletteColorCodeColor(const Color3f& color);
 // open and the selected scene-tree row holds a part.
 void refreshPaletteWindowForSelectedPart();
 
+// The visual aids' handle operations of a node whose class leaves them to the aids: show its handles,
+// move its grabbed handle to a view point, centre the view on its handle. Unset (no aids): nothing is
+// shown or moved, and centring answers false (the node has no centring of its own).
+void showNodeAid(Node* node);
+void dragNodeHandle(Node* node, const Vec3<float>& viewPoint);
+bool centerViewOnNodeHandle(Node* node);
 // Rebuilds the control-point aid of the model in the editor's aid scene; nothing without visual aids.
 void showModelControlPoints(Node* model);
 // The 3D view's hover test of a control point at a view-space point: records it as the hovered point

@@ -4,7 +4,7 @@
 // field in one line, naming the owner's member function that handles it:
 //
 //   OnSet<Viewpoint, bool, Single, &Viewpoint::setLive> live{this};
-//   AfterSet<Brush, float, Single, &Brush::showHandles> radius{this, 0.2f};
+//   AfterSet<Brush, float, Single, &Brush::radiusChanged> radius{this, 0.2f};
 //
 // OnSet hands every new value to the handler, which decides what the field
 // keeps: the value as given, another one, or none at all (a push button).

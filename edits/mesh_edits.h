@@ -18,6 +18,7 @@
 #include "nodes/build.h"
 #include "nodes/list_element_operations.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 
 class Art;
 
@@ -170,7 +171,8 @@ class TransferVertex : public NodeClass<TransferVertex, Build, NodeTypeId::Trans
 
 class TransferOwnership : public NodeClass<TransferOwnership, Build, NodeTypeId::TransferOwnership, 6, 1>,
                           public MarkPart,
-                          public ListElementOperations {
+                          public ListElementOperations,
+                          public VisualAid {
  public:
   TransferOwnership();
   // MarkPart (build/marked_parts.cpp): the destination of the current row.

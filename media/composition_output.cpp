@@ -161,7 +161,7 @@ void rerenderForPatch(Composition& composition, Anim& anim, Node* patchNode) {
   Oscillator* oscillator = oscillatorPlayingPatch(composition, patchNode);
   if (!oscillator) return;
   computePartialRows(*oscillator, patchNode);
-  if (auto* aid = dynamic_cast<VisualAid*>(patchNode)) aid->showHandles();
+  if (auto* aid = dynamic_cast<VisualAid*>(patchNode)) aid->showAid();
   outputAndPlay(composition, anim);
 }
 

@@ -30,6 +30,7 @@
 #include "core/node_type_ids.h"
 #include "core/on_set_field.h"
 #include "media/curve_walker.h"
+#include "media/sound_curve_drags.h"
 #include "nodes/list_element_operations.h"
 #include "nodes/node_class.h"
 #include "nodes/visual_aid.h"
@@ -96,6 +97,8 @@ class Oscillator : public NodeClass<Oscillator, SoundBuild, NodeTypeId::Oscillat
   bool changeGroupLength(int firstField, int part) override;
   Oscillator();
   void update() override;
+  // Point sel of the curve follows the dragged handle (media/sound_curve_drags.cpp).
+  void dragHandle(float x, float y, float z) override;
   void render(float amplitude, float startTime, int voices, float detune, float* buffer, int length) override;
 
   // The note curve as the walker reads it: its range lies between the knots at degree and at
@@ -221,6 +224,8 @@ class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::Harmon
   // Degrees, coord rows, design points, the flat grid when the point count does not fit dim, and
   // the last-column work lists (media/harmonic_patch.cpp).
   void update() override;
+  // Point sel of the patch follows the dragged handle (media/sound_curve_drags.cpp).
+  void dragHandle(float x, float y, float z) override;
   void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
               int length) override;
   // One tracking step: every coord point moves by 0.0001 in v toward its harmonic of the
@@ -273,6 +278,8 @@ class Sample : public NodeClass<Sample, Timbre, NodeTypeId::Sample, 1, 1> {
 class Envelope : public NodeClass<Envelope, Node, NodeTypeId::Envelope, 2, 1>, public VisualAid {
  public:
   Envelope() { setFields(&point, &chords); }
+  // Point sel of the curve follows the dragged handle (media/sound_curve_drags.cpp).
+  void dragHandle(float x, float y, float z) override;
   void update() override;
   // Scales a buffer that starts at time 0 by the sampled gain curve; samples past the last
   // sampled point keep their values.
@@ -288,6 +295,10 @@ template <class Self, NodeTypeId TypeId>
 class ModulatorNode : public NodeClass<Self, Node, TypeId, 2, 1>, public Modulator, public VisualAid {
  public:
   ModulatorNode() { this->setFields(&wet, &oscillator); }
+  // Point sel of the wet curve follows the dragged handle.
+  void dragHandle(float x, float y, float z) override {
+    dragSoundCurvePoint(*this, wet.value, nullptr, Vec3<float>{x, y, z});
+  }
 
   Node::TMF<Vec2<float>, Multiple> wet{this, M_<Vec2<float>>{{0, 1}, {1, 1}}};
   FD<Ptr<Node>, Single> oscillator;
@@ -319,6 +330,9 @@ class Chords : public NodeClass<Chords, Node, NodeTypeId::Chords, 16, 2>,
   // The first spectrum point follows interval; weights, knots and the partial list follow the
   // spectrum, and without patials the partials are searched on it (media/chords_partials.cpp).
   void update() override;
+  // Point sel of the curve follows the dragged handle (media/sound_curve_drags.cpp).
+  void dragHandle(float x, float y, float z) override;
+  // Point editing of the spectrum curve.
   void insertSelectedPoint();
   void removeSelectedPoint();
   // Partial i at increment x i + 1 times the first one's x; a search that does not settle

@@ -25,6 +25,7 @@
 #include "core/values.h"
 #include "model/triangle.h"
 #include "nodes/model_part.h"
+#include "nodes/visual_aid.h"
 
 class Effect;
 class IndexedFaceSet;
@@ -38,7 +39,7 @@ struct ModelError {
   String message;
 };
 
-class Art : public Node, public ModelPart, public MField<22> {
+class Art : public Node, public ModelPart, public MField<22>, public VisualAid {
  public:
   // ik, pin, rh: store; a mirrored part's partner takes the same value (its own
   // handler does not run). A field class of its own, as each field names the

@@ -16,6 +16,7 @@
 #include "model/art.h"
 #include "model/triangle.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 #include "nurbs/patch_owner.h"
 
 class CPMorpher;
@@ -36,7 +37,8 @@ struct CPMorpherPart {
 
 class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refusesElementIndex>,
                 public PovRay,
-                public PatchOwner {
+                public PatchOwner,
+                public VisualAid {
  public:
   // buildNormals and surfaceNormals only store.
   using BuildNormals = FD<bool, Single>;

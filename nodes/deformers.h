@@ -137,6 +137,20 @@ class CCLathe : public NodeClass<CCLathe, LatheNode, NodeTypeId::CCLathe, 4, 2> 
 
   // The height the chain starts at (its reversed copy starts where this one ends).
   float baseHeight = 0;
+
+  // One arc of the profile: its centre, its start point minus the centre, its end point and its
+  // angle.
+  struct Segment {
+    float centerX, centerY, startOffsetX, startOffsetY, endX, endY, angle;
+  };
+  // The profile's arcs, rebuilt from curve, distance and baseRad by rebuildSegments
+  // (nodes/cc_lathe_profile.cpp): the first one is the start point (baseRad, 0) itself.
+  M_<Segment> segments;
+  void rebuildSegments();
+  // Fits arc k of the profile through the dragged point (x, y) of the profile plane, writing
+  // curve[k] and distance[k - 1] directly (the caller rebuilds the lathe); k = 0 sets baseRad through
+  // its field (not below 0). Holding Shift snaps a nearly straight arc to straight.
+  void moveCurveVertex(int k, float x, float y);
 };
 
 class CCBend : public NodeClass<CCBend, PlacedNode<VisualGeneratorNode>, NodeTypeId::CCBend, 5, 3> {

@@ -8,10 +8,10 @@
 //   class Brush : public NodeClass<Brush, Node, NodeTypeId::Brush, 4, refusesElementIndex> {
 //    public:
 //     Brush() { setFields(&fade, &opacity, &radius, &smudge); }  // table order
-//     void showHandles();                                         // radius's handler
+//     void radiusChanged();                                   // radius's handler
 //     FD<float, Single> fade{0.5f};
 //     FD<float, Single> opacity{1};
-//     AfterSet<Brush, float, Single, &Brush::showHandles> radius{this, 0.2f};
+//     AfterSet<Brush, float, Single, &Brush::radiusChanged> radius{this, 0.2f};
 //     FD<bool, Single> smudge;
 //   };
 //

@@ -73,16 +73,6 @@ Brush::Brush() {
   setFields(&fade, &opacity, &radius, &smudge);
 }
 
-void Brush::showHandles() {
-  constexpr double step = 2 * std::numbers::pi / (kCirclePointCount - 1);
-  circle.resize(kCirclePointCount);
-  for (int i = 0; i < kCirclePointCount; ++i) {
-    const double angle = step * i;
-    circle[unsigned(i)] =
-        Vec3<float>{float(radius.value * std::cos(angle)), float(radius.value * std::sin(angle)), 0};
-  }
-}
-
 Fill::Fill() {
   setFields(&model, &part, &patch, &tolerance);
 }

@@ -54,16 +54,13 @@ class Brush : public NodeClass<Brush, Node, NodeTypeId::Brush, 4, refusesElement
 
   Brush();
 
-  // Builds the brush circle of the 3D view at the current radius.
-  void showHandles() override;
+  // The outline under the pointer follows the new radius.
+  void radiusChanged() { showAid(); }
 
   FD<float, Single> fade{0.5f};
   FD<float, Single> opacity{1};
-  AfterSet<Brush, float, Single, &Brush::showHandles> radius{this, 0.2f};
+  AfterSet<Brush, float, Single, &Brush::radiusChanged> radius{this, 0.2f};
   FD<bool, Single> smudge;
-
-  // The circle drawn around the brush position: the first point repeats as the last.
-  M_<Vec3<float>> circle;
 
   // Working storage of a paint stroke, filled and read by the painting code.
   M_<int> strokeVertices;

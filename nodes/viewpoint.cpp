@@ -102,7 +102,7 @@ void Viewpoint::setAim(const bool& newValue) {
 
 void Viewpoint::followAim() {
   orientationFromLookAt();
-  if (reapply()) showHandles();
+  if (reapply()) showAid();
 }
 
 void Viewpoint::capturePressed(const bool&) {

@@ -1,18 +1,34 @@
 #pragma once
 
-// VisualAid: the mix-in of nodes that show handles in the 3D view, in this
-// order: show the handle geometry, drag a handle, centre the view on a handle.
+// VisualAid: the mix-in of nodes that show editing handles in the 3D view, with its operations in
+// this order: show the handle geometry, move the grabbed handle, centre the view on the handle.
+// A dynamic cast from Node tells whether a node has handles.
+//
+// The handles are drawn by the visual aids (aids/), above the node classes: a class that does not
+// override an operation leaves it to them through the hook table (showNodeAid, dragNodeHandle,
+// centerViewOnNodeHandle), which dispatches on the node's type.
 
 class VisualAid {
  public:
   virtual ~VisualAid() = default;
 
-  virtual void showHandles();
-  virtual void dragHandle();
-  // Nodes without handles of their own tell the user what the command needs.
-  virtual void centerOnHandle();
+  // Rebuilds the node's handles in the gizmo scene and makes them the shown aid (formerly spelled
+  // showAid).
+  virtual void showAid();
+  // Moves the grabbed handle to (x, y, z) of the view frame, the pointer's view position.
+  virtual void dragHandle(float x, float y, float z);
+  // Centres the view on the selected handle; a node without a centring of its own tells the user
+  // what the command needs (formerly spelled centerViewOnHandle).
+  virtual void centerViewOnHandle();
 };
 
-// Rebuilds the handles of the node of the selected scene-tree row when it
-// shows any.
+class Node;
+
+// The node the frame draws over the scene as the handles (a gizmo node, a clue, a tool or the
+// selected node itself); none while no aid is shown. Not owned: every node it can name has a holder
+// of its own.
+extern Node* g_shownAid;
+
+// Rebuilds the aid of the node of the selected scene-tree row, or shows none when that node has no
+// handles. A selected row outside the list shows none.
 void refreshSelectedVisualAid();

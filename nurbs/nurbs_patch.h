@@ -17,6 +17,8 @@
 #include "core/node_type_ids.h"
 #include "nodes/build.h"
 #include "nodes/generator.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/cage_line_writers.h"
 #include "nurbs/patch_grid.h"
 #include "nurbs/patch_net.h"
 #include "nurbs/patch_owner.h"
@@ -28,7 +30,7 @@
 
 class NurbsLine;
 
-class NurbsPatch : public Build, public Generator {
+class NurbsPatch : public Build, public Generator, public VisualAid {
  public:
   static constexpr int classTypeId = int(NodeTypeId::NurbsPatch);
 
@@ -110,6 +112,19 @@ class NurbsPatch : public Build, public Generator {
   void loadPointsFromModel();
   void setControlPoint(int i, float x, float y, float z);
   void storePointsToModel();
+
+  // The patch's part of its model's control cage (nurbs/cage_line_writers.cpp): its net in world
+  // coordinates at its first cage index, and its row and column polylines while cage is TRUE.
+  // objectsPicked: the transform tool picks whole objects, so a patch whose object is TRUE shows red.
+  // The arrays are sized by the caller; an index past their end throws the array.
+  void writeControlNetLines(CageLineArrays& out, bool objectsPicked);
+  // The box-modelling form: one colour, and in a quadratic Bezier spline direction only the points
+  // of even index (those on the surface) are joined.
+  void writeControlNetLinesByKnots(CageLineArrays& out, bool objectsPicked);
+  // Sets the mask's entries of the points the box-modelling cage joins.
+  void markBoxCagePoints(M_<bool>& mask);
+  // Appends a coarse grid of surface points and iso-lines through interval middles.
+  void writeCoarseCage(CageLineArrays& out);
 
   // Sampling; see nurbs/patch_sampling.h. A refused patch or a point that is not finite is
   // reported through lastSampleReport and the debug log.

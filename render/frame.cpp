@@ -16,6 +16,8 @@
 #include "nodes/grid.h"
 #include "nodes/settings.h"
 #include "nodes/shape.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/cage_line_writers.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -249,6 +251,7 @@ void drawFrameContents(Scene& scene) {
   drawScene(scene);
   if (g_capture3dOnly) captureBackBuffer();
   if (g_wireframe && !g_capture3dOnly) setFillMode(false);
+  drawShownAid(scene, worldToViewMatrix(scene), Vec3<float>{scene.viewScale.x, scene.viewScale.x, scene.viewScale.x});
   if (gizmoSceneShown()) g_gizmoScene->render(Matrix{}, Vec3<float>{1, 1, 1});
   drawDeferredLists();
   setBuiltFlagsOfRebuiltNodes();
@@ -257,6 +260,20 @@ void drawFrameContents(Scene& scene) {
   compositeWindows();
   if (settingsNode && settingsNode->showFPS.value) drawStatistics();
   if (g_captureAfterUi) captureBackBuffer();
+}
+
+void drawShownAid(Scene& scene, const Matrix& world, const Vec3<float>& scale) {
+  if (!g_shownAid) return;
+  if (!(scene.mode.value & kZBufferCageModeBit)) {
+    g_device->setRenderState(RenderState::zEnable, 0);
+    g_shownAid->render(world, scale);
+    g_device->setRenderState(RenderState::zEnable, 1);
+    return;
+  }
+  Matrix towardsEye, moved;
+  towardsEye.setTranslation(0, 0, g_coarseCageView ? 0.005f : 0.025f);
+  Matrix::multiply(moved, towardsEye, world);
+  g_shownAid->render(moved, scale);
 }
 
 void captureBackBuffer() {

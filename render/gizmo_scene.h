@@ -89,6 +89,7 @@ extern Ptr<Shape> g_tugLineShape;
 extern Ptr<Shape> g_drawLineShape;
 extern Ptr<Transform> g_drawLineHolder;
 extern Ptr<Shape> g_aidLineShape;
+// g_aidLineHolder is also spelled g_handleGroup.
 extern Ptr<Transform> g_arrowHolder, g_aidLineHolder, g_latheAidHolder, g_cylinderAidHolder;
 extern Ptr<Shape> g_partClueLineShape;
 extern Ptr<Group> g_selectionOutlineGroup;

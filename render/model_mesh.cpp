@@ -8,6 +8,7 @@
 #include "core/paint_modes.h"
 #include "model/color_effect.h"
 #include "model/mono_color_effect.h"
+#include "model/ownership_colors.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
 #include "nodes/geometry_data.h"
@@ -379,15 +380,6 @@ void finishRebuild(Quiltex& model, int vertices) {
     part->firstVertex = global;
     global += part->vertexCount();
   }
-}
-
-// The colour list of the first commonSpec node of the settings when it is a CommonSpec.
-const M_<Color3f>* commonSpecPalette() {
-  if (!settingsNode || !settingsNode->commonSpec.value.count) return nullptr;
-  Node* spec = settingsNode->commonSpec.value.data[0].get();
-  if (!spec || spec->typeId() != int(NodeTypeId::CommonSpec)) return nullptr;
-  auto* colors = typedField<Color3f, Multiple>(spec, "color");
-  return colors ? &colors->value : nullptr;
 }
 
 Color3f colorOfArgb(uint32_t argb) {

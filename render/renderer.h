@@ -41,6 +41,11 @@ extern bool g_inDeferredPass;
 extern M_<Ptr<Node>> g_rebuiltNodes;
 extern float g_fps;
 
+// Draws the shown aid (g_shownAid) over the scene: with the depth test off, or in the Z-buffer cage
+// mode with it on, moved 0.025 towards the eye (0.005 in the coarse cage view). Nothing while no aid
+// is shown.
+void drawShownAid(Scene& scene, const Matrix& world, const Vec3<float>& scale);
+
 // Creates the device for g_mainWindow and sets its starting states; false (with a log line) when
 // the device cannot be made.
 bool InitRender();

@@ -147,7 +147,7 @@ void rotateViewByDrag(Scene& scene) {
     return;
   }
   if ((mode & kPaintMode) && (mode & kBrushSubMode))
-    if (Brush* brush = sceneBrush()) brush->showHandles();
+    if (Brush* brush = sceneBrush()) brush->showAid();
 }
 
 namespace {

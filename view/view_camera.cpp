@@ -125,7 +125,7 @@ void refreshViewDependentAids() {
   cachedCameraMatrix = worldToViewMatrix(scene);
   Node* selected = selectedNodeIfAny();
   if (selected && selected->typeId() == int(NodeTypeId::RingBuild)) {
-    if (auto* aid = dynamic_cast<VisualAid*>(selected)) aid->showHandles();
+    if (auto* aid = dynamic_cast<VisualAid*>(selected)) aid->showAid();
     return;
   }
   const int mode = scene.mode.value;
@@ -137,7 +137,7 @@ void refreshViewDependentAids() {
   }
   if (mode & kSelectObjectModeBit) return placeTransformObjHandles();
   if ((mode & kPaintModeBit) && (mode & kBrushFollowModeBit))
-    if (auto* brush = dynamic_cast<VisualAid*>(scene.brush.value.get())) brush->showHandles();
+    if (auto* brush = dynamic_cast<VisualAid*>(scene.brush.value.get())) brush->showAid();
 }
 
 void setViewZoom(float zoom, Scene& scene) {

@@ -53,7 +53,7 @@ TEST(CurveStretchTest, RefusedStretchesChangeNothing) {
 
 class CurveNode : public Node, public EC2, public VisualAid {
  public:
-  void showHandles() override { ++handleRebuilds; }
+  void showAid() override { ++handleRebuilds; }
   Field* field(int) override { throw this; }
   int fieldCount() const override { return 0; }
   int typeId() const override { return 0; }

@@ -61,21 +61,6 @@ TEST(PaletteTest, EditingSwitchesChangeNothingWithoutAPaletteWindow) {
   expectColor(palette.color.value, 1, 1, 1);
 }
 
-TEST(BrushTest, RadiusRebuildsTheCircle) {
-  Brush brush;
-  EXPECT_FLOAT_EQ(brush.fade.value, 0.5f);
-  EXPECT_FLOAT_EQ(brush.opacity.value, 1);
-  EXPECT_FLOAT_EQ(brush.radius.value, 0.2f);
-  EXPECT_EQ(brush.circle.count, 0);
-
-  brush.radius.set(0.5f);
-  EXPECT_FLOAT_EQ(brush.radius.value, 0.5f);
-  ASSERT_EQ(brush.circle.count, 129);
-  for (const Vec3<float>& p : brush.circle) EXPECT_NEAR(std::hypot(p.x, p.y), 0.5f, 1e-6f);
-  EXPECT_NEAR(brush.circle[128].x, brush.circle[0].x, 1e-6f);
-  EXPECT_NEAR(brush.circle[128].y, brush.circle[0].y, 1e-6f);
-}
-
 TEST(PaintToolsTest, BrushAndFillHaveNoElementGroups) {
   Brush brush;
   Fill fill;

@@ -217,7 +217,7 @@ namespace {
 class CountingAid : public Node, public VisualAid {
  public:
   explicit CountingAid(NodeTypeId type) : type_(int(type)) {}
-  void showHandles() override { ++rebuilds; }
+  void showAid() override { ++rebuilds; }
   Field* field(int) override { throw this; }
   int fieldCount() const override { return 0; }
   int typeId() const override { return type_; }

@@ -1,0 +1,93 @@
+#include "aids/aid_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
+#include "render/gizmo_scene.h"
+
+float viewZoom() {
+  return currentScene ? currentScene->viewScale.x : 1;
+}
+
+int sceneMode() {
+  return currentScene ? currentScene->mode.value : 0;
+}
+
+void setSequentialIndices(M_<int>& indices, const M_<Vec3<float>>& points) {
+  indices.resize(points.count);
+  for (int i = 0; i < points.count; ++i) indices.data[i] = i;
+}
+
+void appendArc(M_<Vec3<float>>& points, float cx, float cy, double radius, double startAngle, double sweep) {
+  const int n = int(std::max(std::fabs(sweep) / (2 * std::numbers::pi) * 100, 2.0));
+  const double step = sweep / n;
+  for (int i = 0; i <= n; ++i) {
+    const double a = startAngle + i * step;
+    points.append(Vec3<float>{float(cx + radius * std::cos(a)), float(cy + radius * std::sin(a)), 0});
+  }
+}
+
+void resetToIdentity(Transform& transform) {
+  transform.translation.value = Vec3<float>{0, 0, 0};
+  transform.rotation.value = Rotation{0, 0, 1, 0};
+  transform.scale.value = Vec3<float>{1, 1, 1};
+}
+
+void cutChildrenBackTo(Transform& transform, int kept) {
+  M_<Ptr<Node>>& children = transform.children.value;
+  if (children.count > kept) children.resize(kept);
+}
+
+void addMarker(M_<Ptr<Node>>& children, Node* ball, const Vec3<float>& at, float s) {
+  Ptr<Transform> marker(new Transform);
+  marker->translation.value = at;
+  marker->scale.value = Vec3<float>{s, s, s};
+  if (ball) marker->children.value.append(Ptr<Node>(ball));
+  children.append(Ptr<Node>(marker.get()));
+}
+
+Coordinate* lineSetCoord(IndexedLineSet& lines) {
+  return dynamic_cast<Coordinate*>(lines.coord.value.get());
+}
+
+Color* lineSetColor(IndexedLineSet& lines) {
+  return dynamic_cast<Color*>(lines.color.value.get());
+}
+
+void markLineSetStale(IndexedLineSet& lines) {
+  lines.built = 0;
+  if (Coordinate* coord = lineSetCoord(lines)) coord->built = 0;
+  if (Color* color = lineSetColor(lines)) color->built = 0;
+}
+
+bool cageGizmoReady() {
+  return g_cageHolder && g_cageLines && g_cageCoord && g_cageColor;
+}
+
+void appendCircle(M_<Vec3<float>>& points, const Matrix& m) {
+  for (int k = 0; k <= 128; ++k) {
+    const double a = k * std::numbers::pi / 64;
+    Vec3<float> p;
+    Matrix::transformPoint(p, m, float(std::cos(a)), float(std::sin(a)), 0);
+    points.append(p);
+  }
+}
+
+Matrix viewFacingCircleMatrix(float r, const Vec3<float>& c) {
+  Matrix m, step;
+  if (currentScene) {
+    const Rotation inverse = currentScene->viewOrientation.inverse();
+    m.setRotation(inverse.x, inverse.y, inverse.z, inverse.angle);
+  }
+  step.setScale(r, r, r);
+  Matrix::multiply(m, m, step);
+  step.setTranslation(c.x, c.y, c.z);
+  Matrix::multiply(m, m, step);
+  return m;
+}

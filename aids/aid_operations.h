@@ -1,0 +1,22 @@
+#pragma once
+
+// The aid operations of the node classes below the aids layer, one entry per class; the hook table
+// reaches them through aids/aid_dispatch.cpp.
+
+#include "core/values.h"
+
+class Node;
+
+struct AidOperations {
+  void (*show)(Node& node) = nullptr;
+  void (*drag)(Node& node, const Vec3<float>& viewPoint) = nullptr;
+  // True when the node centred the view itself.
+  bool (*center)(Node& node) = nullptr;
+};
+
+// Each file of the aids adds its node types to the table.
+void addCageAids(void (*add)(int typeId, AidOperations operations));
+void addPartAids(void (*add)(int typeId, AidOperations operations));
+void addBrushAndViewpointAids(void (*add)(int typeId, AidOperations operations));
+void addBuildAids(void (*add)(int typeId, AidOperations operations));
+void addPointListDrags(void (*add)(int typeId, AidOperations operations));

@@ -1,0 +1,93 @@
+// The aids of the ring build (its selected ring's four extent handles) and of the colour sweep (its
+// colour stops along its axis).
+
+#include "aids/aid_geometry.h"
+#include "aids/aid_operations.h"
+#include "builds/color_sweep.h"
+#include "builds/ring_build.h"
+#include "core/node_type_ids.h"
+#include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/shape.h"
+#include "nodes/visual_aid.h"
+#include "render/gizmo_scene.h"
+#include "view/handle_grabs.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+bool ringPiecesReady() {
+  return g_ringHolder && g_ringCentre && g_ringHandle1 && g_ringHandle2 && g_ringHandle3 && g_ringHandle4;
+}
+
+void setMarkerScale(Transform& marker, float s) {
+  marker.scale.value = Vec3<float>{s, s, s};
+}
+
+// The extents of the selected ring towards -x, +x, -z and +z, carried by the ring's frame.
+void showRingBuildAid(Node& node) {
+  auto& build = static_cast<RingBuild&>(node);
+  const int a = (*build.fieldInts())[0];
+  if (a < 0 || a >= build.scaleX.value.count || !ringPiecesReady()) return;
+  const Matrix frame = ringFrame(build);
+  const Vec2<float> x = build.scaleX.value[unsigned(a)];
+  const Vec2<float> z = build.scaleZ.value[unsigned(a)];
+  g_ringHandle1->translation.value = carried(frame, {-x.x, 0, 0});
+  g_ringHandle2->translation.value = carried(frame, {x.y, 0, 0});
+  g_ringHandle3->translation.value = carried(frame, {0, 0, -z.x});
+  g_ringHandle4->translation.value = carried(frame, {0, 0, z.y});
+  g_ringCentre->translation.value = carried(frame, {0, 0, 0});
+  const float s = 1 / viewZoom();
+  for (Transform* handle : {g_ringCentre.get(), g_ringHandle1.get(), g_ringHandle2.get(), g_ringHandle3.get(),
+                            g_ringHandle4.get()})
+    setMarkerScale(*handle, s);
+  g_shownAid = g_ringHolder.get();
+}
+
+IndexedLineSet* aidLineSet() {
+  return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
+}
+
+// A marker per colour stop along the sweep's axis (red on the selected stop) and one line from the
+// first stop to the stop at the end of the distances.
+void showColorSweepAid(Node& node) {
+  auto& sweep = static_cast<ColorSweep&>(node);
+  const M_<float>& d = sweep.distance.value;
+  if (!d.count) {
+    g_shownAid = nullptr;
+    return;
+  }
+  const int sel = (*sweep.fieldInts())[0];
+  IndexedLineSet* lines = aidLineSet();
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord || !g_aidLineHolder) return;
+  lines->coordIndex.value.resize(0);
+  M_<Vec3<float>>& points = coord->point.value;
+  points.resize(2);
+  points[0] = points[1] = Vec3<float>{0, 0, 0};
+  M_<Ptr<Node>>& children = g_aidLineHolder->children.value;
+  children.resize(0);
+  children.append(Ptr<Node>(g_aidLineShape.get()));
+  const float s = 1 / viewZoom();
+  const int n = sweep.color.value.count;
+  float t = 0;
+  for (int h = 0; h < n; ++h) {
+    const Vec3<float> at = carried(sweep.sweepMatrix, {0, t, 0});
+    addMarker(children, h == sel ? g_redBall.get() : g_greenBall.get(), at, s);
+    if (h == 0) points[0] = at;
+    if (h == d.count) points[1] = at;
+    if (h < d.count) t += d[unsigned(h)];
+  }
+  lines->coordIndex.value.append(0).append(1);
+  g_aidLineHolder->rotation.value = Rotation{0, 0, 1, 0};
+  g_shownAid = g_aidLineHolder.get();
+  markLineSetStale(*lines);
+}
+
+}  // namespace
+
+void addBuildAids(void (*add)(int typeId, AidOperations operations)) {
+  add(int(NodeTypeId::RingBuild), AidOperations{.show = showRingBuildAid});
+  add(int(NodeTypeId::ColorSweep), AidOperations{.show = showColorSweepAid});
+}

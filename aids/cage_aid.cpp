@@ -1,0 +1,124 @@
+// The model-cage aid: the control cage of the whole model a selected patch or GroupBuild belongs to,
+// with markers on the selected control points.
+
+#include "aids/aid_geometry.h"
+#include "aids/visual_aids.h"
+#include "core/global_lists.h"
+#include "core/program_state.h"
+#include "core/selection.h"
+#include "model/quiltex.h"
+#include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/gizmo_scene.h"
+#include "view/hover_state.h"
+
+namespace {
+
+Vec3<float> worldPointOf(NurbsPatch& patch, int index) {
+  const Vec3<float>& p = patch.designPoint.value[unsigned(index)];
+  Vec3<float> world;
+  Matrix::transformPoint(world, patch.matrix, p.x, p.y, p.z);
+  return world;
+}
+
+NurbsPatch& patchOf(const ControlPoint& point) {
+  auto* patch = dynamic_cast<NurbsPatch*>(point.node);
+  if (!patch) throw &selectedControlPoints;
+  return *patch;
+}
+
+// A selection made in another model is dropped before the markers are placed.
+void dropSelectionOfOtherModel(Quiltex& model) {
+  if (!selectedControlPoints.count) return;
+  auto* patch = dynamic_cast<NurbsPatch*>(selectedControlPoints[0].node);
+  if (patch && patch->model == &model) return;
+  selectedControlPoints.resize(0);
+  selectedControlPointStarts.resize(0);
+}
+
+void addControlPointMarker(Node* ball, int i, float s, M_<Ptr<Node>>& children) {
+  const ControlPoint& point = selectedControlPoints[unsigned(i)];
+  addMarker(children, ball, worldPointOf(patchOf(point), point.index), s);
+}
+
+void addSelectionMarkers(float s) {
+  M_<Ptr<Node>>& children = g_cageHolder->children.value;
+  const int count = selectedControlPoints.count;
+  if (sceneMode() & kSingleActiveModeBit) {
+    const int active = activeSelectionIndex;
+    for (int i = 0; i < count; ++i)
+      if (i != active) addControlPointMarker(g_greenBall.get(), i, s, children);
+    if (active >= 0 && active < count) addControlPointMarker(g_redBall.get(), active, s, children);
+    return;
+  }
+  for (int i = 0; i < count; ++i) addControlPointMarker(g_redBall.get(), i, s, children);
+}
+
+// The other points of a single-row or single-column patch of the selected build, shown while one
+// point of it is grabbed: markers at the design points as stored.
+void addLinePointMarkers(float s) {
+  auto* build = dynamic_cast<Build*>(selectedNodeIfAny());
+  NurbsPatch* patch = build ? build->primaryPatch() : nullptr;
+  if (!patch || !patch->cage.value || selectedControlPoints.count != 1) return;
+  const int first = patch->editPositions[0];
+  const int dimU = int(patch->dim.value.x), dimV = int(patch->dim.value.y);
+  M_<Ptr<Node>>& children = g_cageHolder->children.value;
+  const M_<Vec3<float>>& points = patch->designPoint.value;
+  if (dimU == 1)
+    for (int i = dimV - 1; i >= 0; --i)
+      if (i != first) addMarker(children, g_greenBall.get(), points[unsigned(i)], s);
+  if (dimV != 1) return;
+  const bool joined = patch->uJoinEnds.value;
+  for (int j = joined ? 1 : 0; j < (joined ? dimU - 1 : dimU); ++j)
+    if (j != first) addMarker(children, g_greenBall.get(), points[unsigned(j)], s);
+}
+
+}  // namespace
+
+void rebuildModelCage(Quiltex& model) {
+  M_<Vec3<float>>& points = g_cageCoord->point.value;
+  M_<Color3f>& colors = g_cageColor->color.value;
+  M_<int>& coordIndex = g_cageLines->coordIndex.value;
+  CageLineArrays out{points, colors, coordIndex};
+  coordIndex.resize(0);
+  const bool picked = transformCPSelectObject;
+  if (g_coarseCageView) {
+    points.resize(0);
+    for (NurbsPatch* patch : model.patches)
+      if (patch->showAll.value)
+        patch->writeControlNetLines(out, picked);
+      else
+        patch->writeCoarseCage(out);
+    colors.resize(points.count);
+  } else {
+    points.resize(model.patchPointCount);
+    colors.resize(model.patchPointCount);
+    const bool box = sceneMode() & kKnotCageViewModeBit;
+    for (NurbsPatch* patch : model.patches)
+      if (box)
+        patch->writeControlNetLinesByKnots(out, picked);
+      else
+        patch->writeControlNetLines(out, picked);
+  }
+  markLineSetStale(*g_cageLines);
+}
+
+void showCageAid(Quiltex* model) {
+  if (!cageGizmoReady()) return;
+  resetToIdentity(*g_cageHolder);
+  if (!model || (sceneMode() & kHomeModeBit)) return;
+  if (model->animCPActive) {
+    model->commitPatchPoints();
+    model->runBuildCycle();
+  }
+  const float s = 1 / viewZoom();
+  dropSelectionOfOtherModel(*model);
+  rebuildModelCage(*model);
+  cutChildrenBackTo(*g_cageHolder, 1);
+  if (!transformCPSelectObject) addSelectionMarkers(s);
+  addLinePointMarkers(s);
+  g_shownAid = g_cageHolder.get();
+}

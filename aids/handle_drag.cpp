@@ -1,0 +1,131 @@
+// The caller rules of handle drags and the drags of the point-list nodes whose classes lie below the
+// aids: subdivision surfaces, NURBS tracks and the coordinate-effect curves.
+
+#include "aids/handle_drag.h"
+
+#include <cmath>
+
+#include "aids/aid_operations.h"
+#include "core/field_by_name.h"
+#include "core/global_lists.h"
+#include "core/held_keys.h"
+#include "core/modified.h"
+#include "core/node_type_ids.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/quiltex.h"
+#include "nodes/build.h"
+#include "nodes/grouping.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
+#include "ui/text_cell_commands.h"
+#include "view/hover_state.h"
+#include "view/model_view_matrices.h"
+#include "view/view_camera.h"
+#include "view/view_mapping.h"
+#include "anim/anim.h"
+
+bool handleDragMoved = false;
+int tangentDragMode = 0;
+bool leverHandleActive = false;
+
+namespace {
+
+void bringModelsUpToDate() {
+  for (const SceneTreeListItem& row : sceneTreeRows) {
+    auto* model = dynamic_cast<Quiltex*>(row.node.get());
+    if (!model || row.repeat) continue;
+    model->runBuildCycle();
+    model->meshDirty = true;
+  }
+}
+
+void dragSubdivisionPoint(Node& node, const Vec3<float>& view) {
+  auto* points = typedField<Vec3<float>, Multiple>(&node, "point");
+  points->value[unsigned(selectedHandle(node))] = viewToWorldPoint(view);
+  finishHandleDrag(node);
+}
+
+// Entry k (the second of the selection) of the key values follows the point, and the marker and the
+// drag point stay on it; an open animation shows the edited track at once.
+void dragTrackKey(Node& node, const Vec3<float>& view) {
+  handleDragMoved = true;
+  const int k = selectedHandle(node, 1);
+  typedField<Vec3<float>, Multiple>(&node, "keyValue")->value[unsigned(k)] = viewToWorldPoint(view);
+  mouseViewPosition = view;
+  handleMarker().translation.value = view;
+  node.update();
+  finishHandleDrag(node);
+  if (Anim* anim = activeAnim()) anim->stepFrame();
+}
+
+// The point in the effect's frame: p × viewToWorld × T(-location) × R(orientation)⁻¹.
+Vec2<float> inEffectFrame(Node& node, const Vec3<float>& view) {
+  Vec3<float> p = viewToWorldPoint(view);
+  if (auto* location = typedField<Vec3<float>, Single>(&node, "location")) {
+    p = Vec3<float>{p.x - location->value.x, p.y - location->value.y, p.z - location->value.z};
+  }
+  if (auto* orientation = typedField<Rotation, Single>(&node, "orientation"))
+    p = orientation->value.inverse().rotateVector(p);
+  return Vec2<float>{p.x, p.y};
+}
+
+// The curve point follows the pointer; in tangent mode the point's tangent turns to point from the
+// dragged tangent handle to the curve point.
+void dragEffectCurvePoint(Node& node, const Vec3<float>& view) {
+  const Vec2<float> m = inEffectFrame(node, view);
+  const int sel = selectedHandle(node);
+  M_<Vec2<float>>& points = typedField<Vec2<float>, Multiple>(&node, "point")->value;
+  if (tangentDragMode == 1) {
+    const Vec2<float> p = points[unsigned(sel)];
+    typedField<float, Multiple>(&node, "tangent")->value[unsigned(sel)] = std::atan2(p.y - m.y, p.x - m.x);
+  } else {
+    points[unsigned(sel)] = m;
+  }
+  node.update();
+  finishHandleDrag(node);
+}
+
+bool ctrlHeld() {
+  return heldKeys().isDown(vkControl);
+}
+
+}  // namespace
+
+Vec3<float> viewToWorldPoint(const Vec3<float>& view) {
+  Vec3<float> world = view;
+  if (currentScene) Matrix::transformPoint(world, viewToWorldMatrix(*currentScene), view.x, view.y, view.z);
+  return world;
+}
+
+int selectedHandle(Node& node, int entry) {
+  M_<int>* selection = node.fieldInts();
+  if (!selection) throw &node;
+  return (*selection)[unsigned(entry)];
+}
+
+void finishHandleDrag(Node& node) {
+  bringModelsUpToDate();
+  markModified();
+  if (auto* aid = dynamic_cast<VisualAid*>(&node)) aid->showAid();
+}
+
+void dragGrabbedHandle(Node* target, const Vec3<float>& viewPoint) {
+  if (!target) return;
+  if (transformCPSelectObject) {
+    auto* build = dynamic_cast<Build*>(target);
+    if (NurbsPatch* patch = build ? build->primaryPatch() : nullptr)
+      patch->dragHandle(viewPoint.x, viewPoint.y, viewPoint.z);
+    return;
+  }
+  if (ctrlHeld() && !leverHandleActive) return;
+  if (auto* aid = dynamic_cast<VisualAid*>(target)) aid->dragHandle(viewPoint.x, viewPoint.y, viewPoint.z);
+}
+
+void addPointListDrags(void (*add)(int typeId, AidOperations operations)) {
+  add(int(NodeTypeId::Subdivision), AidOperations{.drag = dragSubdivisionPoint});
+  add(int(NodeTypeId::NurbsTrack), AidOperations{.drag = dragTrackKey});
+  for (NodeTypeId type : {NodeTypeId::ECScale, NodeTypeId::ECShift, NodeTypeId::ECTwist, NodeTypeId::ECLathe,
+                          NodeTypeId::ECSyncBend, NodeTypeId::ECBend})
+    add(int(type), AidOperations{.drag = dragEffectCurvePoint});
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+// A scene with one model of patches, a scene-tree row per node, and the gizmo pieces the aids fill
+// (the balls are plain Groups, told apart by identity); the aids are installed for the test.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "aids/visual_aids.h"
+#include "app/node_classes.h"
+#include "core/global_lists.h"
+#include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "nodes/appearance.h"
+#include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/shape.h"
+#include "nodes/visual_aid.h"
+#include "render/gizmo_scene.h"
+#include "tests/model/patch_model.h"
+#include "view/hover_state.h"
+#include "view/view_camera.h"
+
+inline std::vector<Ptr<Transform>*> ringPieces() {
+  return {&g_ringHolder, &g_ringCentre, &g_ringHandle1, &g_ringHandle2, &g_ringHandle3, &g_ringHandle4};
+}
+
+inline std::vector<Ptr<Node>*> balls() {
+  return {&g_redBall, &g_greenBall, &g_blueBall, &g_yellowBall, &g_cyanBall};
+}
+
+// The gizmo pieces the aids fill; the cage shape gets an appearance, so the frame draws it.
+inline void makeGizmoPieces() {
+  for (Ptr<Node>* ball : balls()) *ball = new Group();
+  g_cageCoord = new Coordinate();
+  g_cageColor = new Color();
+  g_cageLines = new IndexedLineSet();
+  g_cageLines->coord.value = g_cageCoord.get();
+  g_cageLines->color.value = g_cageColor.get();
+  g_cageShape = new Shape();
+  g_cageShape->appearance.value = new Appearance();
+  g_cageShape->geometry.value = g_cageLines.get();
+  g_cageHolder = new Transform();
+  g_cageHolder->children.value.append(g_cageShape.get());
+  auto* aidLines = new IndexedLineSet();
+  aidLines->coord.value = new Coordinate();
+  g_aidLineShape = new Shape();
+  g_aidLineShape->geometry.value = aidLines;
+  g_aidLineHolder = new Transform();
+  for (Ptr<Transform>* ring : ringPieces()) *ring = new Transform();
+}
+
+// The rows let go of their nodes before the list is emptied (it keeps its storage).
+inline void clearSceneTreeRows() {
+  for (SceneTreeListItem& row : sceneTreeRows) row.node = nullptr;
+  sceneTreeRows.resize(0);
+}
+
+inline void dropGizmoPieces() {
+  g_shownAid = nullptr;
+  for (Ptr<Node>* ball : balls()) *ball = nullptr;
+  g_cageHolder = nullptr;
+  g_cageShape = nullptr;
+  g_cageLines = nullptr;
+  g_cageCoord = nullptr;
+  g_cageColor = nullptr;
+  g_aidLineShape = nullptr;
+  g_aidLineHolder = nullptr;
+  for (Ptr<Transform>* ring : ringPieces()) *ring = nullptr;
+}
+
+class AidFixture : public ::testing::Test, public PatchModel {
+ protected:
+  AidFixture() {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+  }
+  void SetUp() override {
+    currentScene = new Scene();
+    // Modelling mode: the scene's default (home and animation) shows no cage.
+    currentScene->mode.value = 0x4;
+    sceneTreeRows.resize(0);
+    addRow(currentScene.get(), -1);
+    addRow(model.get(), 0);
+    makeGizmoPieces();
+    installVisualAids();
+  }
+  void TearDown() override {
+    uninstallVisualAids();
+    dropGizmoPieces();
+    g_coarseCageView = false;
+    clearSceneTreeRows();
+    currentScene.release();
+    selectedControlPoints.resize(0);
+    selectedControlPointStarts.resize(0);
+    activeSelectionIndex = 0;
+    transformCPSelectObject = false;
+    mouseViewPosition = {};
+  }
+
+  int addRow(Node* node, int parent) {
+    SceneTreeListItem item;
+    item.node = node;
+    item.parentRow = parent;
+    sceneTreeRows.append(item);
+    return sceneTreeRows.count - 1;
+  }
+  NurbsPatch& patchRow(const char* name, int columns, int rows) {
+    NurbsPatch& patch = addPatch(name, columns, rows);
+    addRow(&patch, 1);
+    return patch;
+  }
+  void select(Node* node) { selectSceneTreeRowOf(node); }
+  void selectPoint(NurbsPatch& patch, int index) {
+    selectedControlPoints.append(ControlPoint{&patch, index});
+    selectedControlPointStarts.append(patch.designPoint.value[unsigned(index)]);
+  }
+
+  M_<Vec3<float>>& cagePoints() { return g_cageCoord->point.value; }
+  M_<Color3f>& cageColors() { return g_cageColor->color.value; }
+  M_<int>& cageIndex() { return g_cageLines->coordIndex.value; }
+  // The cage holder's children after the cage shape: the marker Transforms.
+  std::vector<Transform*> markers() {
+    std::vector<Transform*> out;
+    M_<Ptr<Node>>& children = g_cageHolder->children.value;
+    for (int i = 1; i < children.count; ++i) out.push_back(dynamic_cast<Transform*>(children.data[i].get()));
+    return out;
+  }
+  static Node* ballOf(Transform* marker) {
+    return marker && marker->children.value.count ? marker->children.value.data[0].get() : nullptr;
+  }
+};

@@ -1,0 +1,76 @@
+// The cage aid of a selected patch drawn by the frame over the model, read back from the device.
+
+#include "render/renderer.h"
+#include "tests/aids/aid_fixture.h"
+#include "tests/render/scene_builders.h"
+#include "tests/render/window_frame_fixture.h"
+
+namespace {
+
+class CagePixels : public WindowFrameTest, public PatchModel {
+ protected:
+  void SetUp() override {
+    WindowFrameTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+    makeGizmoPieces();
+    installVisualAids();
+  }
+  void TearDown() override {
+    uninstallVisualAids();
+    dropGizmoPieces();
+    clearSceneTreeRows();
+    selectedControlPoints.resize(0);
+    selectedControlPointStarts.resize(0);
+    WindowFrameTest::TearDown();
+  }
+  void addRow(Node* node, int parent) {
+    SceneTreeListItem item;
+    item.node = node;
+    item.parentRow = parent;
+    sceneTreeRows.append(item);
+  }
+  // Whether a pixel of column x, rows y - 1 .. y + 1, shows the colour.
+  bool columnShows(int x, int y, Rgb color) {
+    for (int row = y - 1; row <= y + 1; ++row)
+      if (colorNear(at(x, row), color, 40)) return true;
+    return false;
+  }
+};
+
+TEST_F(CagePixels, ASelectedPatchShowsItsCageThroughTheModelUnlessTheCageKeepsTheDepthTest) {
+  // A red square in front of the patch's plane covers the whole view.
+  openScene({0, 0, 0}, {coloredSquare({1, 0, 0}, -1, -1, 1, 1, 0, 0.5f), model.get()});
+  currentScene->mode.value = 0x4;
+  addRow(currentScene.get(), -1);
+  addRow(model.get(), 0);
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  addRow(&patch, 1);
+  prepare();
+  // Net points at -0.5, 0 and 0.5: row 0 runs along y = -0.5, pixel row 47 or 48.
+  Matrix scale, move;
+  scale.setScale(0.5f, 0.5f, 0.5f);
+  move.setTranslation(-0.5f, -0.5f, 0);
+  Matrix::multiply(patch.matrix, scale, move);
+  selectSceneTreeRowOf(&patch);
+  refreshSelectedVisualAid();
+  ASSERT_EQ(g_shownAid, g_cageHolder.get());
+
+  frame();
+  EXPECT_TRUE(columnShows(20, 47, {255, 0, 255}));
+  EXPECT_TRUE(colorNear(at(8, 8), {255, 0, 0}, 4)) << "the model's square around the cage";
+
+  // In the Z-buffer cage mode the square in front hides the cage.
+  currentScene->mode.value |= kZBufferCageModeBit;
+  frame();
+  EXPECT_FALSE(columnShows(20, 47, {255, 0, 255}));
+
+  // No aid: nothing over the square.
+  currentScene->mode.value = 0x4;
+  g_shownAid = nullptr;
+  frame();
+  EXPECT_FALSE(columnShows(20, 47, {255, 0, 255}));
+}
+
+}  // namespace
