@@ -13,7 +13,7 @@
 #include "modelling/poly_edit_commands.h"
 #include "modelling/other_node_commands.h"
 #include "modelling/poly_edit.h"
-#include "modelling/stem_poly_map.h"
+#include "modelling/patch_helpers.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "view/vertex_owner.h"

@@ -27,7 +27,7 @@
 #include "modelling/other_node_commands.h"
 #include "modelling/poly_edit.h"
 #include "modelling/poly_edit_commands.h"
-#include "modelling/stem_poly_map.h"
+#include "modelling/patch_helpers.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/model_mesh.h"
