@@ -10,6 +10,7 @@
 #include "commands/panel_openers.h"
 #include "commands/undo_redo.h"
 #include "commands/view_commands.h"
+#include "media/sound_build_key.h"
 #include "modelling/command_stand_ins.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_mirroring.h"
@@ -113,7 +114,7 @@ const Entry kPolyEditButtons[] = {
     {"pasteColorToTriangle", "paste copied color to selected triangle (K))", -1, pasteColorToTriangle, 288, 72},
     {"joinMatchingColors", nullptr, 45, joinMatchingColors, 48, 72},
     {"remember", nullptr, 29, remember, 176, 176, 16},
-    {"doBuild", nullptr, 66, doBuild, 224, 192, 16},
+    {"doBuild", nullptr, 66, doBuildKey, 224, 192, 16},
     {"buildF10Menu", "more", -1, buildF10Menu, 336, 281},
 };
 

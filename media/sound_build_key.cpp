@@ -7,7 +7,7 @@
 #include "core/selection.h"
 #include "media/partial_row_paths.h"
 #include "media/sound_nodes.h"
-#include "modelling/command_stand_ins.h"
+#include "modelling/poly_edit_commands.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -44,7 +44,7 @@ void doBuildKey() {
     } else if (oscillator) {
       patch->trackPitch(*oscillator);
       patch->update();
-      patch->showHandles();
+      patch->showAid();
     }
   } catch (const SoundCurveFault& fault) {
     report(fault);

@@ -1,7 +1,7 @@
 #pragma once
 
 // A scene with one model of patches, a scene-tree row per node, and the gizmo pieces the aids fill
-// (the balls are plain Groups, told apart by identity); the aids are installed for the test.
+// (the balls are empty meshes, told apart by identity); the aids are installed for the test.
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,13 @@ inline std::vector<Ptr<Transform>*> ringPieces() {
   return {&g_ringHolder, &g_ringCentre, &g_ringHandle1, &g_ringHandle2, &g_ringHandle3, &g_ringHandle4};
 }
 
-inline std::vector<Ptr<Node>*> balls() {
+inline std::vector<Ptr<GeomRender>*> balls() {
   return {&g_redBall, &g_greenBall, &g_blueBall, &g_yellowBall, &g_cyanBall};
 }
 
 // The gizmo pieces the aids fill; the cage shape gets an appearance, so the frame draws it.
 inline void makeGizmoPieces() {
-  for (Ptr<Node>* ball : balls()) *ball = new Group();
+  for (Ptr<GeomRender>* ball : balls()) *ball = new GeomRender();
   g_cageCoord = new Coordinate();
   g_cageColor = new Color();
   g_cageLines = new IndexedLineSet();
@@ -62,7 +62,7 @@ inline void clearSceneTreeRows() {
 
 inline void dropGizmoPieces() {
   g_shownAid = nullptr;
-  for (Ptr<Node>* ball : balls()) *ball = nullptr;
+  for (Ptr<GeomRender>* ball : balls()) *ball = nullptr;
   g_cageHolder = nullptr;
   g_cageShape = nullptr;
   g_cageLines = nullptr;

@@ -13,6 +13,7 @@
 #include "app/view_3d_window.h"
 #include "commands/key_dispatch.h"
 #include "core/held_keys.h"
+#include "core/modified.h"
 #include "core/node_type_registry.h"
 #include "core/scene.h"
 #include "platform/sound.h"
@@ -94,6 +95,8 @@ class ShellInput : public ::testing::Test {
     g_zKeyHeld = false;
     g_mouseX = g_mouseY = g_moveX = g_moveY = g_lastClickX = g_lastClickY = 0;
     g_lastClickTime = g_prevClickTime = 0;
+    g_changeCount = g_savedChangeCount = 0;  // nothing unsaved: a close ends the program
+    g_changedSinceSnapshot = false;
     g_viewCaptured = g_middleDrag = g_rightDrag = g_ctrlRightDrag = g_touchPan = false;
     g_clock = 0;
     resetTouchState();

@@ -51,13 +51,17 @@ TEST_F(SoundCurveDrags, PointsAreStoredWeightedWithTenfoldHeightAndTheFirstStays
 }
 
 TEST_F(SoundCurveDrags, AHarmonicPatchPointIsWeightedAndNeedsItsWeights) {
-  HarmonicPatch patch;
-  patch.point.value = M_<Vec3<float>>{{0, 0, 0}, {1, 1, 1}};
+  HarmonicPatch patch;  // its 4 x 4 grid, so that the update after the drag keeps the points
+  patch.point.value.resize(16);
+  for (int i = 0; i < 16; ++i) patch.point.value[unsigned(i)] = {float(i % 4), float(i / 4), 0};
+  patch.point.value[1u] = {1, 1, 1};
   patch.weight.value.resize(0);
   (*patch.fieldInts())[0] = 1;
   EXPECT_THROW(patch.dragHandle(1, 2, 3), M_<float>*);
   EXPECT_EQ(patch.point.value[1], (Vec3<float>{1, 1, 1}));
-  patch.weight.value = M_<float>{1, 3};
+  patch.weight.value.resize(16);
+  for (float& w : patch.weight.value) w = 1;
+  patch.weight.value[1u] = 3;
   patch.dragHandle(1, 2, 3);
   EXPECT_EQ(patch.point.value[1], (Vec3<float>{3, 6, 9}));
 }
