@@ -57,11 +57,3 @@ void installVisualAids() {
     if (auto* shown = dynamic_cast<Quiltex*>(model)) showModelControlPoints(*shown);
   };
 }
-
-void uninstallVisualAids() {
-  EditorHooks& hooks = g_editorHooks;
-  hooks.showNodeAid = nullptr;
-  hooks.dragNodeHandle = nullptr;
-  hooks.centerViewOnNodeHandle = nullptr;
-  hooks.showModelControlPoints = nullptr;
-}

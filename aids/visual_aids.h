@@ -12,8 +12,6 @@ class Node;
 class Quiltex;
 
 void installVisualAids();
-// Empties the hooks again (tests).
-void uninstallVisualAids();
 
 // The control cage of the whole model with a marker on every selected control point
 // (Quiltex::showCageAid; aids/cage_aid.cpp). A null model, or home mode, only resets the cage holder.

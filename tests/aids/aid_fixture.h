@@ -9,6 +9,7 @@
 
 #include "aids/visual_aids.h"
 #include "app/node_classes.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
@@ -24,6 +25,15 @@
 #include "tests/model/patch_model.h"
 #include "view/hover_state.h"
 #include "view/view_camera.h"
+
+// Empties the hooks installVisualAids filled.
+inline void uninstallVisualAids() {
+  EditorHooks& hooks = g_editorHooks;
+  hooks.showNodeAid = nullptr;
+  hooks.dragNodeHandle = nullptr;
+  hooks.centerViewOnNodeHandle = nullptr;
+  hooks.showModelControlPoints = nullptr;
+}
 
 inline std::vector<Ptr<Transform>*> ringPieces() {
   return {&g_ringHolder, &g_ringCentre, &g_ringHandle1, &g_ringHandle2, &g_ringHandle3, &g_ringHandle4};
