@@ -10,6 +10,7 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
+#include "modelling/patch_helpers.h"
 #include "nodes/color_nodes.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
@@ -21,13 +22,8 @@ namespace {
 
 // The net, knots, flags and model of the source; not the name, design points, order or stems.
 void copyNetAndFlags(NurbsPatch& source, NurbsPatch& destination) {
-  destination.dim.value = source.dim.value;
-  destination.point.value = source.point.value;
+  copyNetShape(destination, source);
   destination.cpIndex.value = source.cpIndex.value;
-  destination.weight.value = source.weight.value;
-  destination.uKnot.value = source.uKnot.value;
-  destination.vKnot.value = source.vKnot.value;
-  destination.uJoinEnds.value = source.uJoinEnds.value;
   destination.mirror.value = source.mirror.value;
   destination.showAll.value = source.showAll.value;
   destination.sync.value = source.sync.value;

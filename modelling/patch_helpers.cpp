@@ -96,6 +96,15 @@ void copyStemPolyMap(Stem& source, Quiltex& model, Stem& target) {
   markModified();
 }
 
+void copyNetShape(NurbsPatch& destination, const NurbsPatch& source) {
+  destination.point.value = source.point.value;
+  destination.weight.value = source.weight.value;
+  destination.uKnot.value = source.uKnot.value;
+  destination.vKnot.value = source.vKnot.value;
+  destination.dim.value = source.dim.value;
+  destination.uJoinEnds.value = source.uJoinEnds.value;
+}
+
 int indexOfNode(const M_<Ptr<Node>>& list, const Node* node) {
   for (int i = list.count - 1; i >= 0; --i)
     if (list.data[i].get() == node) return i;

@@ -25,6 +25,10 @@ void storePartMeshInStem(Art& part, Stem& stem);
 // mesh is flagged dirty and the scene modified.
 void copyStemPolyMap(Stem& source, Quiltex& model, Stem& target);
 
+// The destination's net becomes the source's: weighted points, weights, both knot vectors, dim and
+// uJoinEnds (not its cpIndex, order, design points or flags).
+void copyNetShape(NurbsPatch& destination, const NurbsPatch& source);
+
 // The highest index at which the build list holds the node; -1 when it does not hold it.
 int indexOfNode(const M_<Ptr<Node>>& list, const Node* node);
 // The build list that holds the patch, found from its scene-tree row: the model's when the parent row

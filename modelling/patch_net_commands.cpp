@@ -70,13 +70,8 @@ void copyPatchControlNet(NurbsPatch& destination, NurbsPatch& source) {
   selectedControlPoints.resize(0);
   selectedCagePoints.resize(0);
   if (&destination == &source) return destination.regenerate();
-  destination.point.value = source.point.value;
-  destination.weight.value = source.weight.value;
-  destination.uKnot.value = source.uKnot.value;
-  destination.vKnot.value = source.vKnot.value;
-  destination.dim.value = source.dim.value;
+  copyNetShape(destination, source);
   destination.order.value = source.order.value;
-  destination.uJoinEnds.value = source.uJoinEnds.value;
   destination.regenerate();
 }
 
