@@ -13,7 +13,9 @@
 #include "view/pointer_state.h"
 #include "view/view_press.h"
 
-void captureMouseToMainWindow() { captureMouse(true); }
+void captureMouseToMainWindow() {
+  captureMouse(true);
+}
 
 void releaseViewCapture() {
   endViewDrag();
@@ -33,16 +35,8 @@ void releaseRightViewCapture() {
 }
 
 void startRightViewDrag(int x, int y) {
-  g_viewCaptured = true;
   captureMouseToMainWindow();
-  if (heldKeys().isDown(vkControl))
-    g_ctrlRightDrag = true;
-  else
-    g_rightDrag = true;
-  g_anchorX = x;
-  g_anchorY = y;
-  if (currentScene) g_pressViewRotation = currentScene->viewOrientation;
-  updateMouseViewPosition();
+  startViewRotateDrag(x, y, heldKeys().isDown(vkControl));
 }
 
 void resetHoverForPress() {

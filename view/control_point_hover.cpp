@@ -2,13 +2,12 @@
 
 #include <cmath>
 
-#include "view/control_point_selection.h"
-
 #include "builds/group_build.h"
 #include "builds/nurbs_lathe.h"
-#include "core/global_lists.h"
 #include "core/control_point.h"
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
+#include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -19,6 +18,7 @@
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
+#include "view/control_point_selection.h"
 #include "view/edit_drag_state.h"
 #include "view/geometry_2d.h"
 #include "view/hover_state.h"
@@ -30,11 +30,6 @@
 bool cagePointsMode = false;
 
 namespace {
-
-constexpr int kAnimationMode = 0x2;
-constexpr int kBackfaceSelect = 0x10000;
-constexpr int kStrandPointsShown = 0x80000;
-constexpr int kCageByKnotKinds = 0x800000;
 
 bool perspective() {
   return perspectiveView != 0;
@@ -49,7 +44,8 @@ int rowsOf(const NurbsPatch& patch) {
 }
 
 bool quadratic(const M_<float>& knots, int count) {
-  return count > 0 && knots.count >= count + 3 && classifyKnotVector(knots, count) == kQuadraticBezierSplineKnots;
+  return count > 0 && knots.count >= count + 3 &&
+         classifyKnotVector(knots, count) == kQuadraticBezierSplineKnots;
 }
 
 void markHovered(const Vec3<float>& view) {
@@ -61,8 +57,8 @@ bool hoverModelPatches(Quiltex& model, const Matrix& modelToView) {
   for (int i = 0; i < model.patches.count; ++i) {
     NurbsPatch& patch = *model.patches.data[i];
     if (!patch.cage.value) continue;
-    if (patch.typeId() == int(NodeTypeId::Strand) && !(mode & kStrandPointsShown)) continue;
-    if (mode & kCageByKnotKinds)
+    if (patch.typeId() == int(NodeTypeId::Strand) && !(mode & kStrandPointsModeBit)) continue;
+    if (mode & kKnotCageViewModeBit)
       hoverPatchPointsByKnots(patch, modelToView);
     else if (cagePointsMode)
       hoverCageCorners(patch, modelToView);
@@ -109,11 +105,12 @@ bool controlPointsEditable() {
   Node* node = selectedNodeIfAny();
   if (dynamic_cast<NurbsPatch*>(node)) return true;
   Art* part = asPart(node);
-  return part && (editModeBits() & kAnimationMode) && part->model && part->model->animCP.value;
+  return part && (editModeBits() & kAnimationModeBit) && part->model && part->model->animCP.value;
 }
 
 bool hitTestPointNearest(bool perspectiveOn, const Vec3<float>& view) {
-  if (!isInMouseSquare(view, perspectiveOn, pickTolerance) || !isNearestPatchPickSoFar(view.x, view.y, view.z))
+  if (!isInMouseSquare(view, perspectiveOn, pickTolerance) ||
+      !isNearestPatchPickSoFar(view.x, view.y, view.z))
     return false;
   markHovered(view);
   pointUnderMouse = true;
@@ -121,9 +118,10 @@ bool hitTestPointNearest(bool perspectiveOn, const Vec3<float>& view) {
 }
 
 bool hitTestControlPointNearest(int index, NurbsPatch& patch, const Vec3<float>& view) {
-  if (!std::isfinite(view.x) || !std::isfinite(view.y) || !isInMouseSquare(view, perspective(), pickTolerance))
+  if (!std::isfinite(view.x) || !std::isfinite(view.y) ||
+      !isInMouseSquare(view, perspective(), pickTolerance))
     return false;
-  if ((editModeBits() & kBackfaceSelect) && isControlPointHidden(patch, index)) return false;
+  if ((editModeBits() & kBackfaceSelectModeBit) && isControlPointHidden(patch, index)) return false;
   if (dragTarget.get() == &patch && hoveredPointIndex == index) return false;
   if (!isNearestPatchPickSoFar(view.x, view.y, view.z)) return false;
   pointUnderMouse = true;
@@ -135,7 +133,8 @@ bool hitTestControlPointNearest(int index, NurbsPatch& patch, const Vec3<float>&
 
 bool hitTestCagePointNearest(const Vec3<float>& view, NurbsPatch& patch, int cornerIndex) {
   if (!isInMouseSquare(view, perspective(), pickTolerance)) return false;
-  const float d = distance2D(pickProjection(view, perspective()), pickProjection(mouseViewPosition, perspective()));
+  const float d =
+      distance2D(pickProjection(view, perspective()), pickProjection(mouseViewPosition, perspective()));
   if (!(d < g_pickDistance)) return false;
   g_pickDistance = d;
   pointUnderMouse = true;
@@ -263,7 +262,7 @@ void hoverControlPoints(Quiltex& model) {
     }
   }
   hoverModelPatches(model, modelToView);
-  if (!(editModeBits() & kCageByKnotKinds)) {
+  if (!(editModeBits() & kKnotCageViewModeBit)) {
     model.cageViewMatrix = modelToView;
     model.hoverCageCorners();
   }

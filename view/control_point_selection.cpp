@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/control_point.h"
+#include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -17,8 +18,8 @@
 #include "view/node_selection.h"
 #include "view/transform_handles.h"
 #include "view/view_camera.h"
-#include "view/view_mapping.h"
 #include "view/view_cursor.h"
+#include "view/view_mapping.h"
 
 M_<int> selectedCagePoints;
 M_<S_VertexIndex> selectedTriangles;
@@ -27,9 +28,6 @@ bool keepTriangleSelection = false;
 bool showSelectionHighlight = false;
 
 namespace {
-
-constexpr int kAnimationMode = 0x2;
-constexpr int kSingleActiveMode = 0x4000;
 
 Vec3<float> designPointOf(const ControlPoint& entry) {
   auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
@@ -93,14 +91,15 @@ void selectHoveredControlPoint(Quiltex& model, NurbsPatch& patch) {
       break;
     }
   }
-  if (selectedControlPoints.count > 0 && (editModeBits() & kSingleActiveMode) && activeSelectionIndex >= 0 &&
-      activeSelectionIndex < selectedControlPoints.count)
+  if (selectedControlPoints.count > 0 && (editModeBits() & kSingleActiveModeBit) &&
+      activeSelectionIndex >= 0 && activeSelectionIndex < selectedControlPoints.count)
     transformCPPivotPoint = designPointOf(selectedControlPoints.data[activeSelectionIndex]);
   Vec3<float> view;
   Matrix::transformPoint(view, model.modelToViewMatrix(), p.x, p.y, p.z);
   mousePressPosition = mouseViewPosition;
-  transformCPGrabOffset = {view.x - mouseViewPosition.x, view.y - mouseViewPosition.y, view.z - mouseViewPosition.z};
-  if (editModeBits() & kAnimationMode) {
+  transformCPGrabOffset = {view.x - mouseViewPosition.x, view.y - mouseViewPosition.y,
+                           view.z - mouseViewPosition.z};
+  if (editModeBits() & kAnimationModeBit) {
     selectArtOwningControlPoint(patch, model);
   } else if (Node* build = patch.ownerBuild; build && selectedNodeIfAny() != build) {
     selectBuildShowInPanel(build, sceneTreeWindow.get());
@@ -142,7 +141,8 @@ void selectWholeObject(Quiltex& model) {
     NurbsPatch* patch = owners.data[k];
     if (!patch) continue;
     const ControlPoint entry{patch, k - firstModelPoint(*patch)};
-    if (entry.node == dragTarget.get() && entry.index == hoveredPointIndex) hoveredSelectionIndex = selectedControlPoints.count;
+    if (entry.node == dragTarget.get() && entry.index == hoveredPointIndex)
+      hoveredSelectionIndex = selectedControlPoints.count;
     selectedControlPoints.append(entry);
     selectedControlPointStarts.append(designPointOf(entry));
   }
@@ -235,14 +235,16 @@ void pickBezierZone(BezierPatch& patch) {
 void savePartVertexPositions(const M_<Art*>& arts) {
   dragStartPositions.resize(0);
   for (int a = 0; a < arts.count; ++a)
-    for (int v = 0; v < arts.data[a]->coord.value.count; ++v) dragStartPositions.append(arts.data[a]->coord.value.data[v]);
+    for (int v = 0; v < arts.data[a]->coord.value.count; ++v)
+      dragStartPositions.append(arts.data[a]->coord.value.data[v]);
 }
 
 void savePatchPoints(Quiltex& model) {
   dragStartPositions.resize(0);
   for (int i = 0; i < model.patches.count; ++i) {
     const NurbsPatch& patch = *model.patches.data[i];
-    for (int p = 0; p < patch.designPoint.value.count; ++p) dragStartPositions.append(patch.designPoint.value.data[p]);
+    for (int p = 0; p < patch.designPoint.value.count; ++p)
+      dragStartPositions.append(patch.designPoint.value.data[p]);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/edit_mode.h"
 #include "core/field_by_name.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -27,12 +28,6 @@ float startViewScale = 1;
 
 namespace {
 
-constexpr int kAnimationMode = 0x2;
-constexpr int kModellingMode = 0x4;
-constexpr int kPaintMode = 0x80;
-constexpr int kSelectObjectMode = 0x100;
-constexpr int kBackfaceSelect = 0x10000;
-constexpr int kBrushSubMode = 0x1000000;
 constexpr float kRadiansPerPixel = 0.0025f;
 
 void anchorAtMouse() {
@@ -45,8 +40,8 @@ Brush* sceneBrush() {
 }
 
 FD<float, Single>* toolRadiusField(int mode) {
-  if (mode & kModellingMode) return typedField<float, Single>(radialTugTool(), "radius");
-  if ((mode & kPaintMode) || (mode & kBrushSubMode))
+  if (mode & kModellingModeBit) return typedField<float, Single>(radialTugTool(), "radius");
+  if ((mode & kPaintModeBit) || (mode & kBrushFollowModeBit))
     if (Brush* brush = sceneBrush()) return &brush->radius;
   return nullptr;
 }
@@ -68,11 +63,11 @@ Rotation dragStep(int dx, int dy) {
 }
 
 void replaceViewHandles(int mode) {
-  if (mode & kSelectObjectMode) {
+  if (mode & kSelectObjectModeBit) {
     placeTransformObjHandles();
-  } else if (mode & kModellingMode) {
+  } else if (mode & kModellingModeBit) {
     placeTransformCPHandles();
-  } else if (mode & kAnimationMode) {
+  } else if (mode & kAnimationModeBit) {
     resetAnimLever();
   }
 }
@@ -115,10 +110,11 @@ void startToolRadiusDrag() {
   updateMouseViewPosition();
 }
 
-void startViewRotateDrag() {
+void startViewRotateDrag(int x, int y, bool rollAndZoom) {
   g_viewCaptured = true;
-  g_rightDrag = true;
-  anchorAtMouse();
+  (rollAndZoom ? g_ctrlRightDrag : g_rightDrag) = true;
+  g_anchorX = x;
+  g_anchorY = y;
   if (currentScene) g_pressViewRotation = currentScene->viewOrientation;
   updateMouseViewPosition();
 }
@@ -142,11 +138,11 @@ void rotateViewByDrag(Scene& scene) {
   g_anchorX = g_moveX;
   g_anchorY = g_moveY;
   g_pressViewRotation = turned;
-  if ((mode & kBackfaceSelect) && (mode & (kAnimationMode | kModellingMode))) {
+  if ((mode & kBackfaceSelectModeBit) && (mode & (kAnimationModeBit | kModellingModeBit))) {
     refreshSelectedVisualAid();
     return;
   }
-  if ((mode & kPaintMode) && (mode & kBrushSubMode))
+  if ((mode & kPaintModeBit) && (mode & kBrushFollowModeBit))
     if (Brush* brush = sceneBrush()) brush->showAid();
 }
 
@@ -161,7 +157,8 @@ void zoomStep(Scene& scene) {
 void panStep(Scene& scene) {
   updateMouseViewPosition();
   const float zoom = scene.viewScale.x != 0 ? scene.viewScale.x : 1;
-  const Vec3<float> moved{mouseViewPosition.x - panStartViewPosition.x, mouseViewPosition.y - panStartViewPosition.y, 0};
+  const Vec3<float> moved{mouseViewPosition.x - panStartViewPosition.x,
+                          mouseViewPosition.y - panStartViewPosition.y, 0};
   const Vec3<float> back = scene.viewOrientation.inverse().rotateVector(moved);
   scene.viewCenter = {g_pressViewCentre.x + back.x / zoom, g_pressViewCentre.y + back.y / zoom,
                       g_pressViewCentre.z + back.z / zoom};

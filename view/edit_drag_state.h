@@ -72,8 +72,8 @@ extern float startViewScale;
 void startViewPan();
 // A drag that sizes the modelling tug or the paint brush.
 void startToolRadiusDrag();
-// A free rotation drag anchored at the last mouse position.
-void startViewRotateDrag();
+// A right drag anchored at (x, y): a free rotation, or with rollAndZoom (Ctrl held) a roll and zoom.
+void startViewRotateDrag(int x, int y, bool rollAndZoom);
 // An Alt drag: waits for its first movement to become a roll or a zoom.
 void startAltViewDrag();
 // One rotation step of a running rotation (g_rightDrag) or roll (g_ctrlRightDrag) drag.

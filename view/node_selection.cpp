@@ -1,5 +1,6 @@
 #include "view/node_selection.h"
 
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -13,8 +14,6 @@
 #include "view/transform_handles.h"
 
 namespace {
-
-constexpr int kAnimationMode = 0x2;
 
 void showInNodePanel(Node* node) {
   if (!nodeControlPanel) return;
@@ -52,7 +51,7 @@ void selectNodeShowInPanel(Node* node, SceneTree* panel) {
 void selectPartShowInPanel(Art* part, SceneTree* panel) {
   const bool showPanel = addBoneToolState() == 0;
   selectAndShow(part, panel, showPanel);
-  if (showPanel && currentScene && (currentScene->mode.value & kAnimationMode)) resetAnimLever();
+  if (showPanel && currentScene && (currentScene->mode.value & kAnimationModeBit)) resetAnimLever();
 }
 
 void selectBuildShowInPanel(Node* build, SceneTree* panel) {

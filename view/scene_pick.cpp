@@ -1,5 +1,6 @@
 #include "view/scene_pick.h"
 
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/held_keys.h"
 #include "core/pick_data.h"
@@ -17,11 +18,11 @@
 #include "ui/window.h"
 #include "view/handle_hover.h"
 #include "view/node_selection.h"
+#include "view/tool_seams.h"
 #include "view/triangle_pick.h"
 #include "view/vertex_pick.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
-#include "view/tool_seams.h"
 
 Matrix pickWorldMatrix;
 Matrix pickInverseWorldMatrix;
@@ -29,10 +30,6 @@ Viewpoint* pickedViewpoint = nullptr;
 
 namespace {
 
-constexpr int kAnimationMode = 0x2;
-constexpr int kSkeletonEdit = 0x10;
-constexpr int kPaintMode = 0x80;
-constexpr int kSelectObjectMode = 0x100;
 constexpr int kAnimationPanelToggle = 0x100000;
 
 // The model's world matrices and their inverses from the matrices of its place in the tree.
@@ -51,12 +48,13 @@ void pickModelByMode(Quiltex& model, const PickData& pick) {
   if (pickedNode) return;
   placeForPick(model, pick);
   const int mode = editModeBits();
-  if (mode & kSelectObjectMode) {
+  if (mode & kSelectObjectModeBit) {
     pickModelTriangles(model);
     return;
   }
   auto* sensor = dynamic_cast<TouchSensor*>(pick.sensor);
-  if (sensor && sensor->enabled.value && !(mode & kSkeletonEdit)) pickModelTrianglesWith(model, *sensor);
+  if (sensor && sensor->enabled.value && !(mode & kSkeletonEditModeBit))
+    pickModelTrianglesWith(model, *sensor);
   if (pickedNode) return;
   if (model.xRay.value && hitTestXRayParts(model, perspectiveView != 0)) {
     auto* part = dynamic_cast<Art*>(pickedNode);
@@ -65,8 +63,8 @@ void pickModelByMode(Quiltex& model, const PickData& pick) {
     if (Node* lever = animLeverNode()) pickedNode = lever;
     return;
   }
-  if (mode & kSkeletonEdit) return;
-  if (!altHeld() && !(mode & kPaintMode)) {
+  if (mode & kSkeletonEditModeBit) return;
+  if (!altHeld() && !(mode & kPaintModeBit)) {
     if (activeAnim() && !(mode & kAnimationPanelToggle)) return;
     pickModelVertex(model);
     return;

@@ -4,19 +4,20 @@
 #include <cmath>
 
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
-#include "core/vertex_index.h"
 #include "core/selection.h"
+#include "core/vertex_index.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
-#include "nodes/viewpoint.h"
 #include "model/triangle.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/settings.h"
+#include "nodes/viewpoint.h"
 #include "render/model_drawing.h"
 #include "ui/text_cell_commands.h"
 #include "view/geometry_2d.h"
@@ -31,9 +32,6 @@ M_<Matrix> pickMatrices;
 bool animVertexGrab = false;
 
 namespace {
-
-constexpr int kPolyEditMode = 0x8;
-constexpr int kBackfaceSelect = 0x10000;
 
 Matrix scaleRotation(const Art& part, float angle) {
   Matrix s, r;
@@ -62,7 +60,8 @@ Vec3<float> viewOf(const S_Corner& corner) {
 }
 
 bool frontFacing(const S_Triangle& triangle) {
-  return isFrontFacing3D(viewOf(triangle.corners[0]), viewOf(triangle.corners[1]), viewOf(triangle.corners[2]));
+  return isFrontFacing3D(viewOf(triangle.corners[0]), viewOf(triangle.corners[1]),
+                         viewOf(triangle.corners[2]));
 }
 
 // A triangle around the vertex: the part whose list holds it, its index, the corner at the vertex.
@@ -113,13 +112,14 @@ void startsFromSelection() {
   for (int i = 0; i < selectedVertices.count; ++i) {
     const S_VertexIndex& entry = selectedVertices.data[i];
     const int at = entry.part->firstVertex + entry.vertexIndex;
-    selectedControlPointStarts.append(at >= 0 && at < g_modelPickVertices.count ? g_modelPickVertices.data[at]
-                                                                      : entry.part->coord.value[unsigned(entry.vertexIndex)]);
+    selectedControlPointStarts.append(at >= 0 && at < g_modelPickVertices.count
+                                          ? g_modelPickVertices.data[at]
+                                          : entry.part->coord.value[unsigned(entry.vertexIndex)]);
   }
 }
 
 void noteAnimGrab() {
-  if (activeAnim() && (editModeBits() & kPolyEditMode)) animVertexGrab = true;
+  if (activeAnim() && (editModeBits() & kPolyEditModeBit)) animVertexGrab = true;
 }
 
 bool belongsTo(const Art* part, const Quiltex& model) {
@@ -174,7 +174,8 @@ bool pickRememberedCorners(Quiltex& model, bool perspective) {
   if (activeAnim()) return false;
   Art* selected = asPart(selectedNodeIfAny());
   Art* remembered = model.triangleArt.get();
-  if (!selected || !selected->show || selected->coord.value.count == 0 || !belongsTo(selected, model) || !remembered)
+  if (!selected || !selected->show || selected->coord.value.count == 0 || !belongsTo(selected, model) ||
+      !remembered)
     return false;
   if (model.selectedTriangle < 0 || model.selectedTriangle >= remembered->triangles.count) return false;
   const S_Triangle& triangle = remembered->triangles.data[model.selectedTriangle];
@@ -221,7 +222,8 @@ Vec3<float> groupPosition(Art& part, int vertex) {
   const Vec3<float>& p = g_modelPickVertices.data[at];
   const Vec3<float>& joint = part.worldCentre;
   Vec3<float> out;
-  Matrix::transformPoint(out, pickMatrices.data[pickVertexMatrix.data[at]], p.x - joint.x, p.y - joint.y, p.z - joint.z);
+  Matrix::transformPoint(out, pickMatrices.data[pickVertexMatrix.data[at]], p.x - joint.x, p.y - joint.y,
+                         p.z - joint.z);
   return out;
 }
 
@@ -267,7 +269,8 @@ void addPartPickMatrices(Art& part, const Matrix& parent) {
 void fillPickPositions(Quiltex& model) {
   for (int p = 0; p < model.flatParts.count; ++p) {
     const Art& part = *model.flatParts.data[p];
-    for (int v = 0; v < part.coord.value.count; ++v) g_modelPickVertices.data[part.firstVertex + v] = part.coord.value.data[v];
+    for (int v = 0; v < part.coord.value.count; ++v)
+      g_modelPickVertices.data[part.firstVertex + v] = part.coord.value.data[v];
   }
   for (int i = model.morphParts.count - 1; i >= 0; --i) {
     const CPMorpherPart& entry = model.morphParts.data[i];
@@ -343,7 +346,8 @@ void selectVerticesInRectangle(Quiltex& model) {
     Art& part = *model.flatParts.data[p];
     if (!part.show) continue;
     for (int v = 0; v < part.coord.value.count; ++v)
-      if (isPointInSelectionRectangle(groupPosition(part, v))) selectedVertices.append(S_VertexIndex{&part, v, 0});
+      if (isPointInSelectionRectangle(groupPosition(part, v)))
+        selectedVertices.append(S_VertexIndex{&part, v, 0});
   }
 }
 
@@ -358,7 +362,7 @@ void selectFrontVerticesInRectangle(Quiltex& model) {
     const int at = entry.part->firstVertex + entry.vertexIndex;
     if (at >= 0 && at < taken.count) taken.data[at] = 1;
   }
-  const bool skipBackFaces = editModeBits() & kBackfaceSelect;
+  const bool skipBackFaces = editModeBits() & kBackfaceSelectModeBit;
   for (int p = 0; p < model.flatParts.count; ++p) {
     Art& part = *model.flatParts.data[p];
     if (!part.show) continue;

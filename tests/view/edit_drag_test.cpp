@@ -37,7 +37,7 @@ class EditDrag : public ::testing::Test {
   void dragThrough(std::initializer_list<std::pair<int, int>> points) {
     g_mouseX = g_moveX = 100;
     g_mouseY = g_moveY = 100;
-    startViewRotateDrag();
+    startViewRotateDrag(100, 100, false);
     for (auto [x, y] : points) {
       g_mouseX = g_moveX = x;
       g_mouseY = g_moveY = y;
