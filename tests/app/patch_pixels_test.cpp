@@ -32,7 +32,6 @@ class PatchPixels : public ShellFolders, public PatchModel {
     ASSERT_TRUE(window) << MainWindow::error();
     g_mainWindow = window.get();
     ASSERT_TRUE(InitRender());
-    keepGraphicsDriverLoaded();
     settingsNode = new Settings;
     settingsNode->backfaceIgnore.value = true;  // faces turned away are not drawn
     currentScene = new Scene();

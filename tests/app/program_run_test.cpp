@@ -24,7 +24,6 @@ namespace {
   options.commandLine = model.c_str();
   options.showWindow = false;
   options.stepSpy = [](const char* step) {
-    keepGraphicsDriverLoaded();
     // The model opens, then the main loop finds the close request at once.
     if (std::string(step) == "first scene") g_quitRequested = true;
   };

@@ -70,11 +70,7 @@ class StartUp : public ShellFolders {
     resetUserInterface();
     createGlobalObjects();
     options.showWindow = false;
-    options.stepSpy = [this](const char* step) {
-      steps.push_back(step);
-      // From the window's context on, the GL driver stays loaded for the leak scan.
-      keepGraphicsDriverLoaded();
-    };
+    options.stepSpy = [this](const char* step) { steps.push_back(step); };
     logStart = debugLogLines().count;
   }
   void TearDown() override {

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,19 +23,6 @@ inline void useOneRenderThread() {
   setenv("LP_NUM_THREADS", "1", 0);
 }
 
-// The GL driver keeps some allocations for the life of its module and is unloaded with the last
-// context; LeakSanitizer then meets them with no module to name and no suppression can match.
-// Keeping the driver modules loaded lets scripts/lsan.supp name them.
-inline void keepGraphicsDriverLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const char* name = info->dlpi_name;
-        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
-          dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
 
 struct Rgb {
   int r, g, b;
@@ -98,7 +82,6 @@ class DeviceTest : public ::testing::Test {
     ASSERT_TRUE(window) << MainWindow::error();
     device = RenderDevice::create(*window);
     ASSERT_TRUE(device) << RenderDevice::error();
-    keepGraphicsDriverLoaded();
     useOrthographicCamera();
     ASSERT_TRUE(device->clear(clearTarget | clearZBuffer, 0xFF000000, 1.0f));
     ASSERT_TRUE(device->beginScene());

@@ -22,7 +22,6 @@ class WindowFrameTest : public ::testing::Test {
     ASSERT_TRUE(window) << MainWindow::error();
     g_mainWindow = window.get();
     ASSERT_TRUE(InitRender());
-    keepGraphicsDriverLoaded();
   }
   void TearDown() override {
     currentScene = Ptr<Scene>();
