@@ -18,7 +18,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
-#include "core/transform_cp.h"
+#include "nodes/option_tools.h"
 #include "core/version.h"
 #include "model/art.h"
 #include "model/quiltex.h"
@@ -218,6 +218,7 @@ void Demo::jumpToStep(const int& step) {
 }
 
 void RobotSave::update() {
+  if (g_transformCP) g_transformCP->clearPickingFlags();
   clearControlPointSelection();
   const bool accumulate = (mode.value & 0x1) != 0;
   if (accumulate != accumulateSelection) {
@@ -233,14 +234,15 @@ void RobotSave::update() {
   }
   if (pointList.value.count > 0) {
     selectSavedPoints();
-    if (transformCP.value && transformCP.value->typeId() == int(NodeTypeId::TransformCP)) {
-      g_transformCP = transformCP.value;
+    if (auto* tool = dynamic_cast<TransformCP*>(transformCP.value.get())) {
+      g_transformCP = tool;
+      tool->resetLeverAngle();
       placeTransformCPHandles();
     }
     refreshSelectedVisualAid();
   }
-  if (animLever.value && animLever.value->typeId() == int(NodeTypeId::AnimLever)) {
-    g_animLever = animLever.value;
+  if (auto* lever = dynamic_cast<AnimLever*>(animLever.value.get())) {
+    g_animLever = lever;
     resetAnimLever();
     placeAnimationModeHandles();
     refreshSelectedVisualAid();

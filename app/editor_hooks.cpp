@@ -17,6 +17,7 @@
 #include "app/option_nodes.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
+#include "commands/transform_cp_update.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
@@ -98,6 +99,7 @@ void installEditorHooks() {
     if (auto* viewpoint = dynamic_cast<Viewpoint*>(node)) drawViewpointAid(*viewpoint, world, scale);
   };
   installVisualAids();
+  installTransformCPHooks();
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;
   hooks.openPngSequenceDialog = openPngSequenceCommand;

@@ -6,7 +6,7 @@
 #include "app/option_nodes.h"
 #include "core/node_factory.h"
 #include "core/program_state.h"
-#include "core/transform_cp.h"
+#include "nodes/option_tools.h"
 #include "app/recent_files.h"
 #include "ui/dialog_nodes.h"
 
@@ -43,7 +43,7 @@ const GlobalNodes kViewNodes[] = {
 
 struct MadeNode {
   NodeTypeId type;
-  Ptr<Node>* slot;  // the global that holds it
+  Ptr<Node>* slot;  // the global that holds it; null for the tools' own typed globals
 };
 
 std::vector<MadeNode>& madeNodes() {
@@ -58,9 +58,25 @@ std::deque<Ptr<Node>>& heldNodes() {
   return held;
 }
 
+bool isToolType(NodeTypeId type) {
+  return type == NodeTypeId::TransformCP || type == NodeTypeId::AnimLever || type == NodeTypeId::TransformObj;
+}
+
+// The tools' globals hold their classes; a slot of null in madeNodes stands for them.
+void storeInToolGlobal(NodeTypeId type, Node* node) {
+  if (type == NodeTypeId::TransformCP) g_transformCP = dynamic_cast<TransformCP*>(node);
+  if (type == NodeTypeId::AnimLever) g_animLever = dynamic_cast<AnimLever*>(node);
+  if (type == NodeTypeId::TransformObj) g_transformObj = dynamic_cast<TransformObj*>(node);
+}
+
+Node* toolGlobal(NodeTypeId type) {
+  if (type == NodeTypeId::TransformCP) return g_transformCP.get();
+  if (type == NodeTypeId::AnimLever) return g_animLever.get();
+  if (type == NodeTypeId::TransformObj) return g_transformObj.get();
+  return nullptr;
+}
+
 Ptr<Node>* slotOfOwnGlobal(NodeTypeId type) {
-  if (type == NodeTypeId::TransformCP) return &g_transformCP;
-  if (type == NodeTypeId::AnimLever) return &g_animLever;
   if (type == NodeTypeId::QuestionMessage3Button) return &g_questionMessage;
   if (type == NodeTypeId::Message1Button) return &g_message;
   if (type == NodeTypeId::RecentFiles) return &g_recentFiles;
@@ -68,6 +84,12 @@ Ptr<Node>* slotOfOwnGlobal(NodeTypeId type) {
 }
 
 void makeGlobalNode(NodeTypeId type) {
+  if (isToolType(type)) {
+    if (!nodeClassMaker(int(type))) return;
+    Ptr<Node> made = newNodeOfType(int(type));
+    storeInToolGlobal(type, made.get());
+    return madeNodes().push_back({type, nullptr});
+  }
   Ptr<Node>* slot = slotOfOwnGlobal(type);
   if (!slot) {
     if (!nodeClassMaker(int(type))) return;
@@ -91,7 +113,10 @@ void createGlobalObjects() {
 void releaseGlobalObjects() {
   std::vector<MadeNode>& made = madeNodes();
   while (!made.empty()) {
-    made.back().slot->release();
+    if (made.back().slot)
+      made.back().slot->release();
+    else
+      storeInToolGlobal(made.back().type, nullptr);
     made.pop_back();
   }
   heldNodes().clear();
@@ -101,7 +126,7 @@ void releaseGlobalObjects() {
 Node* globalObject(NodeTypeId type, int index) {
   for (const MadeNode& node : madeNodes()) {
     if (node.type != type) continue;
-    if (index-- == 0) return node.slot->get();
+    if (index-- == 0) return node.slot ? node.slot->get() : toolGlobal(type);
   }
   return nullptr;
 }

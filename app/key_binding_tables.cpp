@@ -10,6 +10,8 @@
 #include "media/live_midi.h"
 #include "media/sound_build_key.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/extrusion_split.h"
+#include "modelling/transform_tool_commands.h"
 #include "modelling/poly_edit_commands.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/command_stand_ins.h"

@@ -12,6 +12,8 @@
 #include "commands/view_commands.h"
 #include "media/sound_build_key.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/extrusion_split.h"
+#include "modelling/transform_tool_commands.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/poly_edit_commands.h"

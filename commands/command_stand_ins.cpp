@@ -57,7 +57,3 @@ void shrinkTreeSelection() {
 void extendTreeSelection() {
   logCommandNotAvailable("extendTreeSelection");
 }
-
-void updateTransformCP() {
-  logCommandNotAvailable("TransformCP::update");
-}

@@ -17,6 +17,3 @@ void snapIkChains();
 void openPalette();
 void shrinkTreeSelection();
 void extendTreeSelection();
-// The control-point transform tool's update (TransformCP::update once the tool has its class): the
-// selected control points are not moved through the tool yet, which the log says.
-void updateTransformCP();

@@ -111,6 +111,22 @@ void placeAnimationHandles() {
   callIfSet(g_editorHooks.placeAnimationModeHandles);
 }
 
+void updateTransformCPTool(Node* tool) {
+  callIfSet(g_editorHooks.updateTransformCP, tool);
+}
+
+void retakeTransformCPStarts(Node* tool) {
+  callIfSet(g_editorHooks.retakeTransformCPStarts, tool);
+}
+
+void placeTransformCPLevers() {
+  callIfSet(g_editorHooks.placeTransformCPLevers);
+}
+
+bool runOptionNodeAction(Node* node, int action) {
+  return askIfSet(g_editorHooks.optionNodeAction, false, node, action);
+}
+
 bool insertPaletteColorCode() {
   return askIfSet(g_editorHooks.insertPaletteColorCode, false);
 }

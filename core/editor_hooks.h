@@ -87,6 +87,15 @@ struct EditorHooks {
   // Shows one of the program's drawn cursors by number (unset: the view's choice is only remembered).
   void (*setViewCursor)(int id) = nullptr;
 
+  // --- the option and tool nodes (nodes/option_tools) ---
+  // The control-point transform tool: its update, its start positions taken again from the
+  // selection, its levers placed about the pivot.
+  void (*updateTransformCP)(Node* tool) = nullptr;
+  void (*retakeTransformCPStarts)(Node* tool) = nullptr;
+  void (*placeTransformCPLevers)() = nullptr;
+  // An option node's action (OptionAction, nodes/option_tools.h); false when nobody carries it out.
+  bool (*optionNodeAction)(Node* node, int action) = nullptr;
+
   // --- animation ---
   void (*recordViewpointKeys)(Node* viewpoint) = nullptr;
   void (*deleteViewpointKeysAtCurrentTime)() = nullptr;
@@ -197,6 +206,14 @@ void refreshDrawnLineDisplay();
 // After a new selection in the animation mode: places the animation tools' handles (the 3D view's
 // placeAnimationModeHandles; nothing while unset).
 void placeAnimationHandles();
+
+// The control-point transform tool's operations that live with the editor: the selected points
+// re-placed from their starts, the starts taken again, the levers placed; nothing while unset.
+void updateTransformCPTool(Node* tool);
+void retakeTransformCPStarts(Node* tool);
+void placeTransformCPLevers();
+// Runs an option node's action; false while unset or when the command does not carry it out.
+bool runOptionNodeAction(Node* node, int action);
 
 // Records the viewpoint's camera fields as keys at the open animation's current
 // time, or removes the viewpoint keys there; nothing when no animation is open.

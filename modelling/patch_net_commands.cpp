@@ -1,6 +1,5 @@
 #include "modelling/patch_net_commands.h"
 
-#include "commands/command_stand_ins.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/selection.h"
@@ -8,6 +7,7 @@
 #include "modelling/patch_helpers.h"
 #include "modelling/patch_mirroring.h"
 #include "nodes/visual_aid.h"
+#include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_net.h"
 #include "ui/panel_refresh.h"
@@ -112,7 +112,7 @@ void transferSelectedPointsCommand() {
     patch->point.value.data[entry.index] = from->point.value.data[entry.index];
     entry.node = patch;
   }
-  updateTransformCP();
+  if (g_transformCP) g_transformCP->update();
   markModified();
 }
 

@@ -85,21 +85,18 @@ void Transform::pickTraverse(const PickData& pick) {
     if (Node* child = list.data[i].get()) child->pickTraverse(passed);
 }
 
-Matrix Transform::localMatrix() const {
-  const Vec3<float>& s = scale.value;
+Matrix transformAboutCenter(const Vec3<float>& center, const Rotation& scaleOrientation, const Vec3<float>& scale,
+                            const Rotation& rotation, const Vec3<float>& translation) {
   Matrix scaling;
-  scaling.setScale(s.x, s.y, s.z);
+  scaling.setScale(scale.x, scale.y, scale.z);
   // Row vectors: the first factor acts first.
-  const Matrix steps[] = {translationMatrix(center.value, -1),
-                          rotationMatrix(scaleOrientation.value, -1),
-                          scaling,
-                          rotationMatrix(scaleOrientation.value, 1),
-                          rotationMatrix(rotation.value, 1),
-                          translationMatrix(center.value, 1),
-                          translationMatrix(translation.value, 1)};
-  Matrix result;
-  for (const Matrix& step : steps) Matrix::multiply(result, result, step);
-  return result;
+  return chain({translationMatrix(center, -1), rotationMatrix(scaleOrientation, -1), scaling,
+                rotationMatrix(scaleOrientation, 1), rotationMatrix(rotation, 1), translationMatrix(center, 1),
+                translationMatrix(translation, 1)});
+}
+
+Matrix Transform::localMatrix() const {
+  return transformAboutCenter(center.value, scaleOrientation.value, scale.value, rotation.value, translation.value);
 }
 
 void Transform::placeChildren(Matrix& world, Matrix& normal) const {

@@ -33,6 +33,11 @@ class PovRayGroup : public AGroup, public PovRay {
   void passToChildren(Write write);
 };
 
+// The matrix of a Transform for row vectors: T(-center) SO^-1 S SO R T(center) T(translation), so a
+// point is scaled about the centre in the scale orientation's frame, turned, and moved.
+Matrix transformAboutCenter(const Vec3<float>& center, const Rotation& scaleOrientation, const Vec3<float>& scale,
+                            const Rotation& rotation, const Vec3<float>& translation);
+
 class Transform : public NodeClass<Transform, PovRayGroup, NodeTypeId::Transform, 10, refusesElementIndex> {
  public:
   Transform();

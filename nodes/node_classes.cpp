@@ -137,6 +137,13 @@ void registerNodesNodeClasses() {
   registerNodeClass<Fill>();
   registerNodeClass<ConvertToPatch>();
   registerNodeClass<Extrude>();
+  registerNodeClass<ReduceCapturedPoses>();
+  registerNodeClass<TransformObj>();
+  registerNodeClass<TransformCP>();
+  registerNodeClass<AnimLever>();
+  registerNodeClass<PasteOptions>();
+  registerNodeClass<DeleteOptions>();
+  registerNodeClass<FloorHeight>();
 
   registerNodeClass<Polymap>();
 

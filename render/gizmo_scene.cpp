@@ -293,9 +293,9 @@ void makeTube() {
 
 void makeLineShapes() {
   for (Ptr<Shape>* slot : {&g_selectionOutlineShape, &g_toolLineShape, &g_partClueLineShape, &g_aidLineShape,
-                           &g_leverLineShape, &g_tugLineShape})
+                           &g_leverLineShape})
     giveLineSet(*made(*slot), false);
-  for (Ptr<Shape>* slot : {&g_axisLineShape, &g_drawLineShape}) giveLineSet(*made(*slot), true);
+  for (Ptr<Shape>* slot : {&g_axisLineShape, &g_drawLineShape, &g_tugLineShape}) giveLineSet(*made(*slot), true);
   static_cast<IndexedLineSet*>(g_selectionOutlineShape->geometry.value.get())->drawOnTop = 1;
   made(g_selectionOutlineGroup);
 }

@@ -15,7 +15,7 @@
 #include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
-#include "core/transform_cp.h"
+#include "nodes/option_tools.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/indexed_geometry.h"

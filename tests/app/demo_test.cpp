@@ -14,7 +14,7 @@
 #include "core/held_keys.h"
 #include "core/node_factory.h"
 #include "core/scene.h"
-#include "core/transform_cp.h"
+#include "nodes/option_tools.h"
 #include "model/quiltex.h"
 #include "nodes/grid.h"
 #include "nurbs/nurbs_patch.h"
@@ -214,6 +214,7 @@ TEST_F(DemoPlayback, RobotSaveSelectsTheSavedPointsAndTakesItsToolsButRefusesPoi
   robot->beginDragPos.value = M_<Vec3<float>>{{1, 0, 0}, {0, 2, 0}};
   robot->transformCP.value = tool;
   robot->animLever.value = lever;
+  static_cast<TransformCP&>(*tool).leverAngle.value = 0.5f;
   robot->update();
   ASSERT_EQ(selectedControlPoints.count, 2);
   EXPECT_EQ(selectedControlPoints.data[0].node, scene.patches[0].get());
@@ -223,6 +224,7 @@ TEST_F(DemoPlayback, RobotSaveSelectsTheSavedPointsAndTakesItsToolsButRefusesPoi
   ASSERT_EQ(selectedControlPointStarts.count, 2);
   EXPECT_FLOAT_EQ(selectedControlPointStarts.data[1].y, 2);
   EXPECT_EQ(g_transformCP.get(), tool.get());
+  EXPECT_EQ(g_transformCP->leverAngle.value, 0) << "the saved tool's levers are turned back";
   EXPECT_EQ(g_animLever.get(), lever.get());
 
   const struct {

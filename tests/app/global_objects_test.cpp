@@ -7,7 +7,7 @@
 #include "core/node_factory.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
-#include "core/transform_cp.h"
+#include "nodes/option_tools.h"
 
 TEST(GlobalObjects, EachNodeWhoseClassExistsIsMadeAndReleasedAgain) {
   if (builtInTypeCount == 0) registerNodeTypes();

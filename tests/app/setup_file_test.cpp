@@ -11,6 +11,7 @@
 #include "core/node_type_ids.h"
 #include "core/read_budget.h"
 #include "sceneio/load_scene.h"
+#include "nodes/option_tools.h"
 #include "nodes/paint_tools.h"
 #include "sceneio/file_text.h"
 #include "tests/app/shell_folders.h"
@@ -153,4 +154,29 @@ TEST_F(SetupFile, ADamagedFileIsKeptAsABackupBeforeTheDefaultsAreWritten) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), damaged);
   EXPECT_EQ(settingsNode->win3dSize.value.x, 1280);
   EXPECT_TRUE(loadSetupFile()) << "the defaults written in its place read";
+}
+
+TEST_F(SetupFile, PasteAndDeleteOptionsKeepTheirValuesAsTheirClasses) {
+  EXPECT_FALSE(loadSetupFile());
+  auto* paste = dynamic_cast<PasteOptions*>(g_pasteOptions.get());
+  auto* remove = dynamic_cast<DeleteOptions*>(g_deleteOptions.get());
+  ASSERT_NE(paste, nullptr);
+  ASSERT_NE(remove, nullptr);
+  paste->steps.value = 4;
+  paste->insert.value = true;
+  paste->scale.value = {2, 1, 1};
+  remove->time.value = true;
+  remove->endEdge.value = false;
+  ASSERT_TRUE(writeSetupFile());
+  ASSERT_TRUE(loadSetupFile());
+  paste = dynamic_cast<PasteOptions*>(g_pasteOptions.get());
+  remove = dynamic_cast<DeleteOptions*>(g_deleteOptions.get());
+  ASSERT_NE(paste, nullptr);
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(paste->steps.value, 4);
+  EXPECT_TRUE(paste->insert.value);
+  EXPECT_EQ(paste->scale.value, (Vec3<float>{2, 1, 1}));
+  EXPECT_FALSE(paste->filter.value) << "a push button keeps no value";
+  EXPECT_TRUE(remove->time.value);
+  EXPECT_FALSE(remove->endEdge.value);
 }

@@ -7,6 +7,7 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/option_tools.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/load_scene.h"
@@ -127,6 +128,18 @@ TEST_F(OlderFieldNames, ProgramWideNodesTakeTheirOlderSettings) {
   EXPECT_FLOAT_EQ(settingsNode->win3dSize.value.y, 600);
   settingsNode.release();
   EXPECT_NO_THROW(read("Settings { windowSize 640 480 }"));  // no program settings: nothing to keep
+}
+
+// The scene-level keyword goes straight into the transform tool's field: its handler, which clears a
+// picking state, does not run.
+TEST_F(OlderFieldNames, TheScreenPositionKeywordStoresIntoTheTransformTool) {
+  g_transformCP = new TransformCP;
+  g_transformCP->pointSelectionFlags[1] = true;
+  read("sameScreenPosition TRUE\nGroup { }");
+  EXPECT_TRUE(g_transformCP->sameScreenPosition.value);
+  EXPECT_TRUE(g_transformCP->pointSelectionFlags[1]);
+  g_transformCP.release();
+  EXPECT_NO_THROW(read("sameScreenPosition TRUE\nGroup { }"));  // no tool: nothing to keep
 }
 
 TEST_F(OlderFieldNames, NamesOutsideTheirTypeAndBadValuesFailTheRead) {

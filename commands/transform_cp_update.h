@@ -1,0 +1,20 @@
+#pragma once
+
+// What the control-point transform tool does when its transform changes: every selected control
+// point re-placed as its start position times the tool's matrix, along the enabled axes, in the patch
+// and in the model's shared control points; then the model, the handles and the aids follow.
+
+class Art;
+class TransformCP;
+
+// The tool's update (TransformCP::update). A selected row outside the scene-tree rows throws the
+// rows; a row that is neither a part nor a build, or a build without a model, changes nothing.
+void updateTransformCPPoints(TransformCP& tool);
+// Every selected control point of a free patch placed as its start times the tool's matrix (mirror
+// partners follow); the rest of the update is left to the caller.
+void placeSelectedControlPoints(const TransformCP& tool);
+// The same for the control points of a part in animation mode: the points move, the model's patches
+// regenerate and the part's aid is rebuilt.
+void applyTransformCPToPoints(Art& part, TransformCP& tool);
+// Fills the hook table's entries of the tool (its update, its start positions, its levers).
+void installTransformCPHooks();

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "commands/transform_cp_update.h"
+#include "core/debug_log.h"
+#include "core/edit_mode.h"
+#include "core/editor_hooks.h"
+#include "modelling/transform_tool_commands.h"
+#include "nodes/option_tools.h"
+#include "tests/modelling/patch_scene.h"
+#include "view/hover_state.h"
+#include "view/transform_cp_starts.h"
+
+namespace {
+
+constexpr float kHalfPi = 1.57079632679f;
+
+// A 3 x 3 patch of a model in modelling mode, its row selected, and the program's transform tool
+// with its hooks; the tool, the hooks and the starts are put back after each test.
+class TransformCPTest : public PatchSceneTest {
+ protected:
+  void SetUp() override {
+    previousTool = g_transformCP;
+    g_transformCP = new TransformCP();
+    installTransformCPHooks();
+    patch = &addPatch("p", 3, 3);
+    open();
+    currentScene->mode.value = kModellingModeBit;
+    select(*patch);
+  }
+  void TearDown() override {
+    g_editorHooks = EditorHooks{};
+    g_transformCP = previousTool;
+    selectedControlPointStarts.resize(0);
+    currentControlPoint = 0;
+  }
+
+  TransformCP& tool() { return *g_transformCP; }
+  void selectPoints(std::initializer_list<int> indices) {
+    selectedControlPoints.resize(0);
+    for (int i : indices) selectedControlPoints.append(ControlPoint{patch, i});
+    initTransformCPFromSelection();
+  }
+  Vec3<float> design(int i) const { return patch->designPoint.value[unsigned(i)]; }
+  // The weighted point, the model's shared point and the design point times the weight agree.
+  void expectListsAgree(int i) const {
+    const Vec3<float> w = patch->point.value[unsigned(i)];
+    const Vec3<float> shared = model->cp.value[unsigned(patch->cpIndex.value[unsigned(i)])];
+    const float weight = patch->weight.value[unsigned(i)];
+    EXPECT_NEAR(w.x, shared.x, 1e-5f) << i;
+    EXPECT_NEAR(w.y, shared.y, 1e-5f) << i;
+    EXPECT_NEAR(w.z, shared.z, 1e-5f) << i;
+    EXPECT_NEAR(w.x, design(i).x * weight, 1e-5f) << i;
+    EXPECT_NEAR(w.y, design(i).y * weight, 1e-5f) << i;
+    EXPECT_NEAR(w.z, design(i).z * weight, 1e-5f) << i;
+  }
+  static void expectNear(const Vec3<float>& a, const Vec3<float>& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+  }
+
+  NurbsPatch* patch = nullptr;
+  Ptr<TransformCP> previousTool;
+};
+
+// Points 0 (0,0,0) and 8 (2,2,0) selected: the pivot is their mean (1,1,0).
+TEST_F(TransformCPTest, FieldsTypedIntoThePanelMoveTheSelectedPointsAboutThePivot) {
+  struct Case {
+    const char* name;
+    bool x, y, z;
+    Vec3<float> translation;
+    Vec3<float> scale;
+    Rotation rotation;
+    Vec3<float> expected0, expected8;
+  };
+  const Case cases[] = {
+      {"translate", true, true, true, {1, 2, 3}, {1, 1, 1}, {}, {1, 2, 3}, {3, 4, 3}},
+      {"only y follows", false, true, false, {1, 2, 3}, {1, 1, 1}, {}, {0, 2, 0}, {2, 4, 0}},
+      {"no axis moves nothing", false, false, false, {1, 2, 3}, {2, 2, 2}, {}, {0, 0, 0}, {2, 2, 0}},
+      {"scale about the pivot", true, true, true, {0, 0, 0}, {2, 2, 2}, {}, {-1, -1, 0}, {3, 3, 0}},
+      {"quarter turn about z",
+       true,
+       true,
+       true,
+       {0, 0, 0},
+       {1, 1, 1},
+       {0, 0, 1, kHalfPi},
+       {2, 0, 0},
+       {0, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    selectPoints({0, 8});
+    expectNear(tool().pivotPoint.value, {1, 1, 0});
+    tool().xTug.value = c.x;
+    tool().yTug.value = c.y;
+    tool().zTug.value = c.z;
+    tool().scale.set(c.scale);
+    tool().rotation.set(c.rotation);
+    tool().translation.set(c.translation);
+    expectNear(design(0), c.expected0);
+    expectNear(design(8), c.expected8);
+    expectNear(design(4), {1, 1, 0});
+    for (int i : {0, 4, 8}) expectListsAgree(i);
+    // Back to where the case began, for the next one.
+    tool().xTug.value = tool().yTug.value = tool().zTug.value = true;
+    selectPoints({0, 8});
+    tool().translation.value = {0, 0, 0};
+    tool().scale.value = {1, 1, 1};
+    tool().rotation.value = Rotation{};
+    for (int i : {0, 8}) {
+      selectedControlPointStarts.data[i == 0 ? 0 : 1] = i == 0 ? Vec3<float>{0, 0, 0} : Vec3<float>{2, 2, 0};
+    }
+    tool().update();
+  }
+}
+
+TEST_F(TransformCPTest, WeightedPointsReceiveTheNewPositionTimesTheirWeight) {
+  patch->weight.value[4u] = 2;
+  patch->weightPoints();
+  patch->copyPointsAndWeightsToModel();
+  selectPoints({4});
+  tool().translation.set({0, 0, 1});
+  expectNear(design(4), {1, 1, 1});
+  expectNear(patch->point.value[4u], {2, 2, 2});
+  expectListsAgree(4);
+}
+
+// The update's rebuild derives the design points again; the placement itself leaves none undefined.
+TEST_F(TransformCPTest, AWeightOfZeroLeavesNoUndefinedDesignPoint) {
+  patch->weight.value[4u] = 0;
+  selectPoints({4});
+  tool().translation.value = {0, 0, 1};
+  placeSelectedControlPoints(tool());
+  expectNear(design(4), {1, 1, 1});
+}
+
+TEST_F(TransformCPTest, ScaleOrientationTurnsTheAxesOfTheScale) {
+  // The points lie (-1, -1) and (1, 1) from the pivot: x of the plain scale doubles only their x;
+  // turned by an eighth, the scale's x axis runs along them.
+  selectPoints({0, 8});
+  tool().scale.set({2, 1, 1});
+  expectNear(design(0), {-1, 0, 0});
+  expectNear(design(8), {3, 2, 0});
+  tool().scaleOrientation.set({0, 0, 1, kHalfPi / 2});
+  expectNear(design(0), {-1, -1, 0});
+  expectNear(design(8), {3, 3, 0});
+}
+
+TEST_F(TransformCPTest, SingleActiveModeTakesTheCurrentPointAsPivot) {
+  currentScene->mode.value |= kSingleActiveModeBit;
+  currentControlPoint = 1;
+  selectPoints({0, 8});
+  expectNear(tool().pivotPoint.value, {2, 2, 0});
+  tool().scale.set({0.5f, 0.5f, 0.5f});
+  expectNear(design(0), {1, 1, 0});
+}
+
+TEST_F(TransformCPTest, AnUpdateWhoseStartsMissAPointCommitsFirst) {
+  selectPoints({0});
+  tool().translation.set({1, 0, 0});
+  selectedControlPoints.append(ControlPoint{patch, 8});  // selected without the tool hearing of it
+  tool().update();
+  EXPECT_EQ(selectedControlPointStarts.count, 2);
+  expectNear(tool().pivotPoint.value, {1, 0, 0});
+  expectNear(tool().translation.value, {0, 0, 0});
+  // The commit keeps the points where they stand; the next transform starts from there.
+  expectNear(design(0), {1, 0, 0});
+  expectNear(design(8), {2, 2, 0});
+  tool().translation.set({0, 1, 0});
+  expectNear(design(0), {1, 1, 0});
+  expectNear(design(8), {2, 3, 0});
+}
+
+TEST_F(TransformCPTest, ResetLeverFoldsTheTranslationIntoThePivotAndMovesNoPoint) {
+  selectPoints({0, 8});
+  tool().rotation.set({0, 0, 1, kHalfPi});
+  tool().translation.set({0, 0, 1});
+  const M_<Vec3<float>> points = patch->point.value;
+  const M_<Vec3<float>> shared = model->cp.value;
+  tool().resetLever();
+  EXPECT_EQ(patch->point.value, points);
+  EXPECT_EQ(model->cp.value, shared);
+  expectNear(tool().pivotPoint.value, {1, 1, 1});
+  EXPECT_EQ(tool().rotation.value, Rotation{});
+  expectNear(selectedControlPointStarts[0u], design(0));
+  tool().update();
+  EXPECT_EQ(patch->point.value, points);
+}
+
+TEST_F(TransformCPTest, ModeChangesIntoTheStretchModesCommitAndOthersContinue) {
+  struct Case {
+    int from, to;
+    bool commits;
+  };
+  const Case cases[] = {{2, 3, true},  {2, 5, true},  {2, 6, true},
+                        {3, 2, false}, {3, 7, false}, {1, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    selectPoints({0});
+    tool().leverMode = c.from;
+    tool().translation.value = {1, 0, 0};
+    tool().setLeverMode(c.to);
+    EXPECT_EQ(tool().leverMode, c.to);
+    expectNear(tool().translation.value, c.commits ? Vec3<float>{0, 0, 0} : Vec3<float>{1, 0, 0});
+    tool().translation.value = {0, 0, 0};
+  }
+  tool().translation.value = {1, 0, 0};
+  tool().setLeverMode(7);
+  tool().setLeverMode(7);
+  expectNear(tool().translation.value, {1, 0, 0});
+}
+
+TEST_F(TransformCPTest, RadioFieldsClearTheirGroupOnly) {
+  tool().leverScale.set(true);
+  EXPECT_TRUE(tool().leverScale.value);
+  for (int field : {4, 5, 6, 7, 9}) {
+    const auto* radio = static_cast<FD<bool, Single>*>(tool().field(field));
+    EXPECT_FALSE(radio->value) << field;
+  }
+  EXPECT_TRUE(tool().rotAxisZ.value) << "the rotation axes are a group of their own";
+  tool().rotAxisX.set(true);
+  EXPECT_FALSE(tool().rotAxisZ.value);
+  EXPECT_TRUE(tool().leverScale.value);
+  int group = 0, value = 0;
+  EXPECT_THROW(tool().fieldInt(group), TransformCP*);
+  EXPECT_THROW(tool().setFieldInt(group, value), TransformCP*);
+}
+
+TEST_F(TransformCPTest, ACountMismatchOutsideTheListsThrowsTheList) {
+  M_<Vec3<float>> weighted{Vec3<float>{}}, cp{Vec3<float>{}};
+  const M_<int> cpIndex{3};
+  EXPECT_ANY_THROW(TransformCP::applyTugAxes(tool(), weighted, 0, cp, {1, 1, 1}, cpIndex));
+  EXPECT_EQ(cp[0u], (Vec3<float>{0, 0, 0}));
+}
+
+TEST_F(TransformCPTest, TheObjectToolsFieldsMoveNothing) {
+  Ptr<TransformObj> objects = new TransformObj();
+  selectPoints({0});
+  const M_<Vec3<float>> points = patch->point.value;
+  objects->translation.set({1, 1, 1});
+  objects->scale.set({2, 2, 2});
+  EXPECT_EQ(patch->point.value, points);
+}
+
+TEST_F(TransformCPTest, CtrlTShowsTheToolOnABuildInModellingModeOnly) {
+  selectPoints({0, 8});
+  selectedControlPointStarts.resize(1);
+  currentScene->mode.value = kHomeModeBit;
+  openTransformCP();
+  EXPECT_EQ(selectedControlPointStarts.count, 1) << "home mode: nothing";
+  currentScene->mode.value = kModellingModeBit;
+  openTransformCP();
+  EXPECT_EQ(selectedControlPointStarts.count, 2);
+}
+
+TEST_F(TransformCPTest, CtrlWLevelsThePivotWithThePickedPoint) {
+  selectPoints({0, 8});
+  hoveredSelectionIndex = 5;
+  const Vec3<float> pivot = tool().pivotPoint.value;
+  alignTransformHandle();
+  EXPECT_EQ(tool().pivotPoint.value, pivot) << "no picked point: nothing";
+  hoveredSelectionIndex = 1;
+  alignTransformHandle();
+  hoveredSelectionIndex = 0;
+  EXPECT_NEAR(tool().pivotPoint.value.y, 2, 1e-4f) << "the default view looks along z";
+  EXPECT_NEAR(tool().pivotPoint.value.x, 1, 1e-4f);
+}
+
+}  // namespace
