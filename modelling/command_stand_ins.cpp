@@ -14,10 +14,6 @@ void keyCommandCtrlD() {
   logCommandNotAvailable("keyCommandCtrlD");
 }
 
-void extrudePatch() {
-  logCommandNotAvailable("extrudePatch");
-}
-
 void addPatchCageRuns() {
   logCommandNotAvailable("addPatchCageRuns");
 }
@@ -42,16 +38,8 @@ void pasteControlColumn() {
   logCommandNotAvailable("pasteControlColumn");
 }
 
-void openTransformCP() {
-  logCommandNotAvailable("openTransformCP");
-}
-
 void keyCommandCtrlU() {
   logCommandNotAvailable("keyCommandCtrlU");
-}
-
-void alignTransformHandle() {
-  logCommandNotAvailable("alignTransformHandle");
 }
 
 void keyCommandCtrl5() {

@@ -6,16 +6,13 @@
 void dimFilter();
 void invertBackgroundColor();
 void keyCommandCtrlD();
-void extrudePatch();
 void addPatchCageRuns();
 void insertControlPoint();
 void keyCommandCtrlL();
 void keyCommandCtrlM();
 void rebuildSelectedPatchModel();
 void pasteControlColumn();
-void openTransformCP();
 void keyCommandCtrlU();
-void alignTransformHandle();
 void keyCommandCtrl5();
 void keyCommandCtrl6();
 void shrinkRadialTug();

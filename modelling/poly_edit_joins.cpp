@@ -12,6 +12,7 @@
 #include "model/stem.h"
 #include "modelling/poly_edit_commands.h"
 #include "modelling/other_node_commands.h"
+#include "modelling/patch_point_stitch.h"
 #include "modelling/poly_edit.h"
 #include "modelling/patch_helpers.h"
 #include "nurbs/nurbs_patch.h"
@@ -108,10 +109,15 @@ void joinOnPart(Art& art, JoinKey key) {
   joinOnGeneratedPart(art, model, key);
 }
 
-void joinOnPatch(JoinKey key) {
+void joinOnPatch(NurbsPatch& patch, JoinKey key) {
+  auto* model = dynamic_cast<Quiltex*>(patch.model);
   switch (key) {
-    case JoinKey::j: return runOtherNodeCommand("stitchSelectedControlPoints");
-    case JoinKey::altM: return runOtherNodeCommand("moveSelectedControlPointsToNearest");
+    case JoinKey::j:
+      if (model) stitchSelectedPatchPoints(*model, true);
+      return;
+    case JoinKey::altM:
+      if (model) stitchSelectedPatchPoints(*model, false);
+      return;
     default:
       if (controlPointsSelected()) runOtherNodeCommand(cagePointJoinName(key));
   }
@@ -123,7 +129,7 @@ void joinOnOtherNode(Node* node, JoinKey key) {
     if (editModeBitSet(kRegionModeBit)) runOtherNodeCommand("mergeLocksInRegion");
     return;
   }
-  if (dynamic_cast<NurbsPatch*>(node)) return joinOnPatch(key);
+  if (auto* patch = dynamic_cast<NurbsPatch*>(node)) return joinOnPatch(*patch, key);
   if (dynamic_cast<BezierPatch*>(node) && key != JoinKey::altM) return runOtherNodeCommand("requestBezierJoin");
   msgPartMustBeSelected();
 }
