@@ -16,6 +16,7 @@
 #include "ui/window.h"
 #include "view/hover_state.h"
 #include "view/node_selection.h"
+#include "view/transform_cp_starts.h"
 #include "view/transform_handles.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
@@ -83,6 +84,7 @@ void selectHoveredControlPoint(Quiltex& model, NurbsPatch& patch) {
     selectedControlPoints.resize(0);
     selectedControlPoints.append(ControlPoint{&patch, i});
     hoveredSelectionIndex = 0;
+    initTransformCPFromSelection();
   }
   for (int s = selectedControlPoints.count - 1; s >= 0; --s) {
     const ControlPoint& entry = selectedControlPoints.data[s];
@@ -147,6 +149,7 @@ void selectWholeObject(Quiltex& model) {
     selectedControlPointStarts.append(designPointOf(entry));
   }
   updateSelectionCentroid();
+  initTransformCPFromSelection();
   placeTransformCPHandles();
   hoveredPointSelected = true;
 }

@@ -18,9 +18,13 @@ TEST(GlobalObjects, EachNodeWhoseClassExistsIsMadeAndReleasedAgain) {
   EXPECT_EQ(globalObject(NodeTypeId::Transform, 10), nullptr) << "ten gizmo transforms";
   EXPECT_EQ(globalObject(NodeTypeId::Shape, 10)->typeId(), int(NodeTypeId::Shape));
   EXPECT_EQ(globalObject(NodeTypeId::TimelineFilter), g_timelineFilter.get()) << "made as a generic node";
-  if (nodeClassMaker(int(NodeTypeId::TransformCP))) {
-    EXPECT_EQ(globalObject(NodeTypeId::TransformCP), g_transformCP.get());
-  }
+  ASSERT_TRUE(g_transformCP);
+  ASSERT_TRUE(g_transformObj);
+  ASSERT_TRUE(g_animLever);
+  EXPECT_EQ(globalObject(NodeTypeId::TransformCP), g_transformCP.get());
+  EXPECT_EQ(globalObject(NodeTypeId::TransformObj), g_transformObj.get());
+  EXPECT_EQ(globalObject(NodeTypeId::AnimLever), g_animLever.get());
+  EXPECT_NE(dynamic_cast<PasteOptions*>(g_pasteOptions.get()), nullptr) << "the options hold their classes";
   for (NodeTypeId type : {NodeTypeId::Demo, NodeTypeId::Extrude, NodeTypeId::AddBone})
     EXPECT_EQ(globalObject(type) != nullptr, nodeClassMaker(int(type)) != nullptr) << int(type);
 
@@ -28,6 +32,8 @@ TEST(GlobalObjects, EachNodeWhoseClassExistsIsMadeAndReleasedAgain) {
   releaseGlobalObjects();
   EXPECT_FALSE(currentScene);
   EXPECT_FALSE(g_timelineFilter);
+  EXPECT_FALSE(g_transformCP);
+  EXPECT_FALSE(g_animLever);
   EXPECT_EQ(globalObject(NodeTypeId::Transform), nullptr);
   EXPECT_EQ(kept->refCount, 1) << "only the test's own reference is left";
 }

@@ -9,6 +9,7 @@
 #include "modelling/transform_tool_commands.h"
 #include "nodes/option_tools.h"
 #include "tests/modelling/patch_scene.h"
+#include "ui/window_stack.h"
 #include "view/hover_state.h"
 #include "view/transform_cp_starts.h"
 
@@ -22,6 +23,7 @@ class TransformCPTest : public PatchSceneTest {
  protected:
   void SetUp() override {
     previousTool = g_transformCP;
+    savedHooks = g_editorHooks;
     g_transformCP = new TransformCP();
     installTransformCPHooks();
     patch = &addPatch("p", 3, 3);
@@ -30,7 +32,8 @@ class TransformCPTest : public PatchSceneTest {
     select(*patch);
   }
   void TearDown() override {
-    g_editorHooks = EditorHooks{};
+    g_editorHooks = savedHooks;
+    closeAllWindows();  // the panel Ctrl T opened
     g_transformCP = previousTool;
     selectedControlPointStarts.resize(0);
     currentControlPoint = 0;
@@ -63,6 +66,7 @@ class TransformCPTest : public PatchSceneTest {
 
   NurbsPatch* patch = nullptr;
   Ptr<TransformCP> previousTool;
+  EditorHooks savedHooks;
 };
 
 // Points 0 (0,0,0) and 8 (2,2,0) selected: the pivot is their mean (1,1,0).
@@ -227,6 +231,19 @@ TEST_F(TransformCPTest, RadioFieldsClearTheirGroupOnly) {
   int group = 0, value = 0;
   EXPECT_THROW(tool().fieldInt(group), TransformCP*);
   EXPECT_THROW(tool().setFieldInt(group, value), TransformCP*);
+}
+
+TEST_F(TransformCPTest, SelectObjectEmptiesTheSelectionAndBothClearPickingStates) {
+  selectPoints({0});
+  tool().pointSelectionFlags[0] = tool().pointSelectionFlags[1] = true;
+  tool().sameScreenPosition.set(true);
+  EXPECT_TRUE(tool().pointSelectionFlags[0]);
+  EXPECT_FALSE(tool().pointSelectionFlags[1]);
+  tool().selectObject.set(false);
+  EXPECT_EQ(selectedControlPoints.count, 1) << "turned off, the selection stays";
+  EXPECT_FALSE(tool().pointSelectionFlags[0]);
+  tool().selectObject.set(true);
+  EXPECT_EQ(selectedControlPoints.count, 0);
 }
 
 TEST_F(TransformCPTest, ACountMismatchOutsideTheListsThrowsTheList) {

@@ -135,11 +135,11 @@ TEST_F(OlderFieldNames, ProgramWideNodesTakeTheirOlderSettings) {
 TEST_F(OlderFieldNames, TheScreenPositionKeywordStoresIntoTheTransformTool) {
   g_transformCP = new TransformCP;
   g_transformCP->pointSelectionFlags[1] = true;
-  read("sameScreenPosition TRUE\nGroup { }");
+  read("Scene { sameScreenPosition TRUE }");
   EXPECT_TRUE(g_transformCP->sameScreenPosition.value);
   EXPECT_TRUE(g_transformCP->pointSelectionFlags[1]);
   g_transformCP.release();
-  EXPECT_NO_THROW(read("sameScreenPosition TRUE\nGroup { }"));  // no tool: nothing to keep
+  EXPECT_NO_THROW(read("Scene { sameScreenPosition TRUE }"));  // no tool: nothing to keep
 }
 
 TEST_F(OlderFieldNames, NamesOutsideTheirTypeAndBadValuesFailTheRead) {

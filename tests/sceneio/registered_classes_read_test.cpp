@@ -39,7 +39,9 @@ bool readUnderAnotherName(NodeTypeId type) {
   return type == NodeTypeId::ColorPatch || type == NodeTypeId::G_NodePtr || type == NodeTypeId::ProtoInterface ||
          type == NodeTypeId::StretchCurve || type == NodeTypeId::Extrude || type == NodeTypeId::Message1Button ||
          type == NodeTypeId::QuestionMessage3Button || type == NodeTypeId::RecentFiles ||
-         type == NodeTypeId::File || type == NodeTypeId::Demo;  // dialog nodes, never read from a file
+         type == NodeTypeId::File || type == NodeTypeId::Demo ||  // dialog nodes, never read from a file
+         type == NodeTypeId::FloorHeight || type == NodeTypeId::ReduceCapturedPoses ||
+         type == NodeTypeId::TransformObj;  // option nodes that live only in the program
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
@@ -93,7 +95,7 @@ bool startsApartFromItsDeclaration(const std::string& type) {
       "SphereBuild", "BezierPatch",    "PovLight",      "PovFog",        "NurbsLathe",
       "BendyLathe", "Subdivision",     "Oscillator",    "Envelope",      "AmplitudeModulator",
       "FrequencyModulator", "Chords",  "Harmonic",      "HarmonicPatch", "Palette",
-      "Settings"};
+      "Settings",   "TransformCP",     "AnimLever"};
   return types.count(type) > 0;
 }
 
