@@ -6,7 +6,10 @@
 #include "edits/mesh_edits.h"
 #include "edits/place.h"
 #include "edits/project_onto_tri.h"
+#include "edits/structure_nodes.h"
 #include "edits/texture_morph_edits.h"
+#include "edits/transfer_bcyl.h"
+#include "edits/triangle_topology.h"
 
 void registerEditsNodeClasses() {
   registerNodeClass<DelPoly>();
@@ -29,4 +32,11 @@ void registerEditsNodeClasses() {
   registerNodeClass<BranchJoinNegZ>();
   registerNodeClass<BranchJoinPosZ>();
   registerNodeClass<ProjectOntoTri>();
+  registerNodeClass<SwapTriDivide>();
+  registerNodeClass<SplitTri>();
+  registerNodeClass<GenPoly>();
+  registerNodeClass<TransferBCyl>();
+  registerNodeClass<MirrorEdit>();
+  registerNodeClass<MirrorGroup>();
+  registerNodeClass<PolyToNurbs>();
 }

@@ -57,7 +57,7 @@ TEST_F(TriangleEdits, LayeredTrianglesKeepTheLastOfEachStackAndLogTheCount) {
   EXPECT_EQ(square->triangles.count, 2);
 }
 
-TEST_F(TriangleEdits, SwapDivideTwiceGivesTheFirstDivisionBack) {
+TEST_F(TriangleEdits, SwappingTheNewDiagonalGivesTheFirstDivisionBack) {
   const auto before = division();
   auto selectEdge = [&](int corner) {
     model->triangleArt = square;
@@ -69,12 +69,13 @@ TEST_F(TriangleEdits, SwapDivideTwiceGivesTheFirstDivisionBack) {
   press('D', false, true);
   expectRulesHold();
   EXPECT_EQ(division(), (std::vector<std::array<int, 3>>{{0, 1, 3}, {0, 2, 3}}));
-  selectEdge(1);
+  selectEdge(2);  // the new diagonal (3, 0) of the selected triangle (0, 1, 3)
   press('D', false, true);
+  expectRulesHold();
   EXPECT_EQ(division(), before);
 
-  // An edge on the border has no neighbour: nothing changes.
-  selectEdge(0);
+  // An edge on the border has no neighbour: nothing changes. The selected triangle is (2, 1, 3) now.
+  selectEdge(1);
   press('D', false, true);
   EXPECT_EQ(division(), before);
 }
