@@ -62,13 +62,19 @@ void checkStoredSelection(M_<int>& list, int sourceVertices) {
   }
 }
 
-// Every corner on the source names one of its vertices.
-void checkSourceCorners(Art& from) {
-  for (Art* user : from.userParts)
-    for (const S_Triangle& triangle : user->triangles)
-      for (const S_Corner& corner : triangle.corners)
-        if (corner.owner == &from && (corner.vertex < 0 || corner.vertex >= from.vertexCount()))
-          throw &from.coord.value;
+bool wholly(const S_Triangle& triangle, const Art& owner) {
+  return triangle.corners[0].owner == &owner && triangle.corners[1].owner == &owner &&
+         triangle.corners[2].owner == &owner;
+}
+
+// The holder may keep the triangle: no corner owner comes before it and it owns a corner.
+bool holdsByRule(const S_Triangle& triangle, const Art& holder) {
+  bool ownsOne = false;
+  for (const S_Corner& corner : triangle.corners) {
+    if (corner.owner->flatIndex < holder.flatIndex) return false;
+    ownsOne = ownsOne || corner.owner == &holder;
+  }
+  return ownsOne;
 }
 
 }  // namespace
@@ -83,7 +89,6 @@ void TransferBCyl::doBuild() {
   M_<int>& selected = vertex.value;
   if (group.value > to->vertexCount() + (in.value ? from->vertexCount() : selected.count)) throw this;
   if (!in.value) checkStoredSelection(selected, from->vertexCount());
-  checkSourceCorners(*from);
 
   const Matrix frame = cylinderFrame(location.value, orientation.value);
   if (in.value) {
@@ -96,10 +101,13 @@ void TransferBCyl::doBuild() {
       heights_[size_t(j)] = p.y;
       if (insideCylinder(p, radius.value, height.value)) selected.append(j);
     }
-    // A stable sort by height: the order repeated sort steps end in, in n log n.
+    // By height, equal heights in index order: the order that swapping adjacent entries whose
+    // later one stands lower ends in, in n log n.
     if (indexPosition.value)
-      std::stable_sort(selected.begin(), selected.end(),
-                       [&](int a, int b) { return heights_[size_t(a)] < heights_[size_t(b)]; });
+      std::sort(selected.begin(), selected.end(), [&](int a, int b) {
+        return heights_[size_t(a)] < heights_[size_t(b)] ||
+               (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
+      });
   }
 
   if (group.value >= 0) {
@@ -142,9 +150,10 @@ void TransferBCyl::doBuild() {
 void TransferBCyl::appendSelected(Art& from, Art& to, const M_<int>& selected) {
   const int base = to.vertexCount();
   destinationOf_.assign(size_t(from.vertexCount()), -1);
+  to.coord.value.resize(base + selected.count);
   for (int k = 0; k < selected.count; ++k) {
     const int v = selected.data[k];
-    to.coord.value.append(Vec3<float>(from.coord.value[unsigned(v)]));
+    to.coord.value.data[base + k] = from.coord.value[unsigned(v)];
     destinationOf_[size_t(v)] = base + k;
   }
   compactSource(from, to, selected.count);
@@ -171,7 +180,8 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
   if (moved == 0) return;
   // The kept vertices move down in order; keptIndex[v] is a kept vertex's new index.
   M_<Vec3<float>>& points = from.coord.value;
-  std::vector<int> keptIndex(size_t(points.count), -1);
+  std::vector<int>& keptIndex = keptIndex_;
+  keptIndex.assign(size_t(points.count), -1);
   int kept = 0;
   for (int v = 0; v < points.count; ++v) {
     if (destinationOf_[size_t(v)] >= 0) continue;
@@ -179,19 +189,48 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
     points.data[kept++] = points.data[v];
   }
   points.resize(kept);
+  // Each user's corners on the source are renumbered; a triangle that gained a corner of the
+  // destination and no longer belongs to its holder goes to its first owner (after the walk, so that no
+  // triangle is renumbered twice).
+  M_<S_Triangle>& leaving = leaving_;
+  leaving.resize(0);
   for (int u = from.userParts.count - 1; u >= 0; --u) {
-    for (S_Triangle& triangle : from.userParts.data[u]->triangles) {
+    Art& user = *from.userParts.data[u];
+    M_<S_Triangle>& list = user.triangles;
+    int stays = 0;
+    for (int t = 0; t < list.count; ++t) {
+      S_Triangle& triangle = list.data[t];
+      bool gained = false;
       for (S_Corner& corner : triangle.corners) {
-        if (corner.owner != &from) continue;
+        if (corner.owner != &from || corner.vertex < 0 || size_t(corner.vertex) >= destinationOf_.size())
+          continue;
         const int target = destinationOf_[size_t(corner.vertex)];
         if (target < 0) {
           corner.vertex = keptIndex[size_t(corner.vertex)];
         } else {
           corner.owner = &to;
           corner.vertex = target;
+          gained = true;
         }
       }
+      if (gained && wholly(triangle, to)) {
+        if (&user != &to) {
+          leaving.append(triangle);
+          continue;
+        }
+      } else if (gained) {
+        Art& home = firstOwner(triangle);
+        for (const S_Corner& corner : triangle.corners) addUser(*corner.owner, home);
+        if (!holdsByRule(triangle, user)) {
+          leaving.append(triangle);
+          continue;
+        }
+      }
+      if (stays != t) list.data[stays] = triangle;
+      ++stays;
     }
+    list.resize(stays);
   }
-  from.rehomeUserTriangles();
+  if (leaving.count > 0) addUser(to, to);
+  for (const S_Triangle& triangle : leaving) firstOwner(triangle).triangles.append(triangle);
 }

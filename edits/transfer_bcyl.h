@@ -15,6 +15,7 @@
 #include "core/field.h"
 #include "core/on_set_field.h"
 #include "core/values.h"
+#include "model/triangle.h"
 #include "nodes/build.h"
 #include "nodes/node_class.h"
 #include "nodes/visual_aid.h"
@@ -63,4 +64,7 @@ class TransferBCyl : public NodeClass<TransferBCyl, Build, NodeTypeId::TransferB
   std::vector<float> heights_;
   // Source vertex -> its destination index (-1 when it stays), and the kept vertices' new indices.
   std::vector<int> destinationOf_;
+  std::vector<int> keptIndex_;
+  // The triangles that leave their holder during the renumbering.
+  M_<S_Triangle> leaving_;
 };

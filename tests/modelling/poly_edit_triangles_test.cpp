@@ -98,6 +98,31 @@ TEST_F(TriangleEdits, MirrorTriangleGrowsAcrossTheSelectedEdge) {
   EXPECT_EQ(colours->color.value.count, entries + 1);
 }
 
+// S splits the selected edge at its midpoint: the shared diagonal splits both triangles, a border
+// edge only its own.
+TEST_F(TriangleEdits, SplitTheSelectedEdgeAtItsMidpoint) {
+  auto selectEdge = [&](int triangle, int corner) {
+    selectVertex(*square, 1);
+    model->triangleArt = square;
+    model->selectedTriangle = triangle;
+    model->selectedCorner = corner;
+  };
+  selectEdge(0, 1);  // the diagonal (1, 0) - (0, 1)
+  press('S');
+  expectRulesHold();
+  ASSERT_EQ(square->triangles.count, 4);
+  ASSERT_EQ(square->vertexCount(), 5);
+  EXPECT_EQ(square->coord.value[4u], (Vec3<float>{0.5f, 0.5f, 0}));
+  for (const S_Triangle& t : square->triangles)
+    EXPECT_TRUE(t.corners[0].vertex == 4 || t.corners[1].vertex == 4 || t.corners[2].vertex == 4);
+
+  selectEdge(0, 0);  // the border edge (0, 0) - (1, 0)
+  press('S');
+  expectRulesHold();
+  EXPECT_EQ(square->triangles.count, 5);
+  EXPECT_EQ(square->coord.value[5u], (Vec3<float>{0.5f, 0, 0}));
+}
+
 TEST_F(TriangleEdits, QuickTriangleFacesTheViewerWhicheverWayTheEdgeRuns) {
   Art& other = addPart("other", {{3, 0, 0}, {4, 0, 0}, {3, 1, 0}});
   addTriangle(other, other, 0, other, 1, other, 2);
