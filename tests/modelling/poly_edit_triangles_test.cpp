@@ -4,9 +4,13 @@
 #include <array>
 #include <vector>
 
+#include "edits/triangle_topology.h"
 #include "model/mono_color_effect.h"
+#include "model/stem.h"
 #include "modelling/poly_edit.h"
 #include "modelling/poly_edit_commands.h"
+#include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
 #include "tests/modelling/poly_edit_fixture.h"
 
 namespace {
@@ -144,6 +148,49 @@ TEST_F(TriangleEdits, QuickTriangleFacesTheViewerWhicheverWayTheEdgeRuns) {
     const float z = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
     EXPECT_GT(z, 0) << "corner " << corner;
   }
+}
+
+// On a part its Stem makes, with record on, Q adds the triangle's corners to the GenPoly at the end
+// of the build list (one without a part takes the part), for the build cycle to make.
+TEST_F(TriangleEdits, QuickTriangleOnAGeneratedPartIsRecordedAsAGenPoly) {
+  Ptr<Part> generated = new Part();
+  generated->name = "generated";
+  model->skeleton.value.append(generated.get());
+  generated->coord.value = M_<Vec3<float>>{{5, 0, 0}, {6, 0, 0}, {5, 1, 0}, {7, 0, 0}, {8, 0, 0}, {7, 1, 0}};
+  addTriangle(*generated, *generated, 0, *generated, 1, *generated, 2);
+  addTriangle(*generated, *generated, 3, *generated, 4, *generated, 5);
+  Ptr<NurbsPatch> patch = new NurbsPatch();
+  Ptr<Stem> stem = new Stem();
+  stem->store.value = true;
+  stem->firstGeneratedTriangle = 0;
+  stem->part.value.append(generated.get());
+  patch->stem.value.append(stem.get());
+  Ptr<GenPoly> record = new GenPoly();
+  record->vertex.value = M_<int>{9, 9, 9};
+  model->build.value.append(record.get());
+  settle();
+  patch->model = model.get();
+  model->patches.append(patch.get());
+  Ptr<Settings> savedSettings = settingsNode;
+  settingsNode = new Settings();
+  settingsNode->record.value = true;
+
+  selectVertex(*generated, 0);
+  remember();
+  selectVertex(*generated, 4);
+  model->triangleArt = generated.get();
+  model->selectedTriangle = 1;
+  model->selectedCorner = 1;
+  press('Q');
+  EXPECT_EQ(record->part.value.get(), generated.get());
+  ASSERT_EQ(record->vertex.value.count, 3);
+  std::vector<int> corners(record->vertex.value.begin(), record->vertex.value.end());
+  std::sort(corners.begin(), corners.end());
+  EXPECT_EQ(corners, (std::vector<int>{0, 4, 5}));
+  EXPECT_EQ(model->build.value.count, 1);
+
+  settingsNode = savedSettings;
+  model->patches.resize(0);
 }
 
 TEST_F(TriangleEdits, WholePartCommandsAndTheImmediateTriangle) {
