@@ -16,6 +16,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/quiltex.h"
+#include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/nodes/declared_defaults.h"
 #include "tests/ui/ui_fixture.h"
@@ -42,18 +43,6 @@ class MeshToolOptions : public ShellFolders {
     ShellFolders::TearDown();
   }
 
-  static void clickAt(int x, int y) {
-    for (WindowEventKind kind :
-         {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
-      WindowEvent event;
-      event.kind = kind;
-      event.x = x;
-      event.y = y;
-      event.button = MouseButton::left;
-      handleWindowEvent(event);
-    }
-  }
-
   // The node shown in the node control panel and its field's button clicked; whether the panel is
   // still open afterwards.
   bool pressInPanel(Node& node, int field) {
@@ -67,7 +56,7 @@ class MeshToolOptions : public ShellFolders {
       if (candidate->field == node.field(field)) button = candidate.get();
     EXPECT_NE(button, nullptr) << "field " << field;
     if (!button) return false;
-    clickAt(panel->x + button->x + button->width / 2, panel->y + button->y + button->height / 2);
+    clickButton(*panel, *button);
     return isOpenWindow(panel);
   }
 

@@ -41,43 +41,32 @@ class CylinderTransfer : public EditFixture {
     return xs;
   }
 
-  std::vector<Vec3<float>> cornerPoints() {
-    std::vector<Vec3<float>> points;
-    for (Art* part : model->flatParts)
-      for (const S_Triangle& t : part->triangles)
-        for (const S_Corner& c : t.corners) points.push_back(c.owner->coord.value[unsigned(c.vertex)]);
-    std::sort(points.begin(), points.end(), [](const Vec3<float>& p, const Vec3<float>& q) {
-      return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
-    });
-    return points;
-  }
-
   Part& dest;
   Part& src;
   Ptr<TransferBCyl> transfer = new TransferBCyl();
 };
 
 TEST_F(CylinderTransfer, TheTurnedCylinderSelectsInHeightOrderAndAppends) {
-  const std::vector<Vec3<float>> before = cornerPoints();
+  const std::vector<Vec3<float>> before = cornerPositions();
   apply(transfer);
   EXPECT_EQ(transfer->vertex.value, (M_<int>{4, 2, 0}));  // bottom first
   EXPECT_EQ(destX(4), (std::vector<float>{0, 0.5f, 1.5f}));
   EXPECT_EQ(src.vertexCount(), 3);
   EXPECT_EQ(src.coord.value[1u].x, 1);  // the kept vertices move down in order
-  EXPECT_EQ(cornerPoints(), before);
+  EXPECT_EQ(cornerPositions(), before);
   EXPECT_TRUE(transfer->in.value);
 }
 
 TEST_F(CylinderTransfer, IndexOrderAndInsertPutTheVerticesFirstInIndexOrder) {
   transfer->indexPosition.value = false;
   transfer->insert.value = true;
-  const std::vector<Vec3<float>> before = cornerPoints();
+  const std::vector<Vec3<float>> before = cornerPositions();
   apply(transfer);
   EXPECT_EQ(transfer->vertex.value, (M_<int>{0, 2, 4}));
   EXPECT_EQ(destX(0), (std::vector<float>{1.5f, 0.5f, 0, 0, 1, 2, 3}));
   // dest's own triangle follows its vertices up by three.
   EXPECT_EQ(dest.triangles[0u].corners[0].vertex, 3);
-  EXPECT_EQ(cornerPoints(), before);
+  EXPECT_EQ(cornerPositions(), before);
 }
 
 TEST_F(CylinderTransfer, AGroupCountsTheMovedVerticesEvenWhenNoneAre) {
@@ -113,7 +102,7 @@ TEST_F(CylinderTransfer, WithInFalseTheStoredListMovesAsItStands) {
 }
 
 TEST_F(CylinderTransfer, BadStoredListsAndGroupSettingsAreRefusedBeforeAnyChange) {
-  const std::vector<Vec3<float>> before = cornerPoints();
+  const std::vector<Vec3<float>> before = cornerPositions();
   const int destVertices = dest.vertexCount();
   model->build.value.append(transfer.get());
   transfer->in.value = false;
@@ -129,7 +118,7 @@ TEST_F(CylinderTransfer, BadStoredListsAndGroupSettingsAreRefusedBeforeAnyChange
   transfer->groupingHeight.value = 1;
   EXPECT_THROW(transfer->doBuild(), Node*);
   EXPECT_EQ(dest.vertexCount(), destVertices);
-  EXPECT_EQ(cornerPoints(), before);
+  EXPECT_EQ(cornerPositions(), before);
 }
 
 TEST_F(CylinderTransfer, EveryFieldButNumOfGroupsAsksForANewSelection) {
