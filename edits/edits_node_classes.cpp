@@ -1,8 +1,8 @@
 #include "edits/edits_node_classes.h"
 
 #include "core/node_factory.h"
-#include "edits/copy_part.h"
 #include "edits/branch_join.h"
+#include "edits/copy_part.h"
 #include "edits/mesh_edits.h"
 #include "edits/place.h"
 #include "edits/project_onto_tri.h"

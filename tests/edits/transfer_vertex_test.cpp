@@ -29,7 +29,6 @@ class Transfers : public EditFixture {
   static void strip(Art& part) {
     for (int v = 0; v + 2 < part.vertexCount(); ++v) addOwnTriangle(part, v, v + 1, v + 2);
   }
-
 };
 
 TEST_F(Transfers, AllOfTheSourceGoesAndEveryTriangleKeepsItsShape) {

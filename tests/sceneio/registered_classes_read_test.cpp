@@ -40,8 +40,9 @@ bool readUnderAnotherName(NodeTypeId type) {
          type == NodeTypeId::Extrude || type == NodeTypeId::Message1Button ||
          type == NodeTypeId::QuestionMessage3Button || type == NodeTypeId::RecentFiles ||
          type == NodeTypeId::File || type == NodeTypeId::Demo ||  // dialog nodes, never read from a file
-         type == NodeTypeId::Thinner || type == NodeTypeId::insertComplete || type == NodeTypeId::cutComplete ||
-         type == NodeTypeId::Duplicate || type == NodeTypeId::InsideOutPart;  // tool option nodes, neither
+         type == NodeTypeId::Thinner || type == NodeTypeId::insertComplete ||
+         type == NodeTypeId::cutComplete || type == NodeTypeId::Duplicate ||
+         type == NodeTypeId::InsideOutPart;  // tool option nodes, neither
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
