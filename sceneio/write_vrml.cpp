@@ -363,8 +363,10 @@ void writeVrmlNodeText(Node& node, String& out, int passThrough) {
 void Node::writeVrml(String& out, int passThrough) {
   if (g_exportingVrmlX3d)
     if (Quiltex* model = asModel(this)) return writeModel(*model, out, true);
-  if (auto* scene = dynamic_cast<Scene*>(this)) return writeSceneVrml(*scene, out);
-  if (auto* declaration = dynamic_cast<ProtoDeclare*>(this)) return writeProtoDeclare(*declaration, out);
+  // Told by type id (neither class has subclasses): a cast would cost more than the rest of a small
+  // node's text in a scene of many.
+  if (typeId() == Scene::classTypeId) return writeSceneVrml(static_cast<Scene&>(*this), out);
+  if (typeId() == ProtoDeclare::classTypeId) return writeProtoDeclare(static_cast<ProtoDeclare&>(*this), out);
   writeVrmlNodeText(*this, out, passThrough);
 }
 
