@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "nodes/option_tools.h"
 #include "app/recent_files.h"
+#include "modelling/mesh_tool_options.h"
 #include "ui/dialog_nodes.h"
 
 namespace {
@@ -97,6 +98,7 @@ void makeGlobalNode(NodeTypeId type) {
     slot = &heldNodes().back();
   }
   *slot = newNodeOfType(int(type));
+  setInstanceValues(**slot);
   madeNodes().push_back({type, slot});
 }
 

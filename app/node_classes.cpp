@@ -10,6 +10,7 @@
 #include "effects/effects_node_classes.h"
 #include "media/media_node_classes.h"
 #include "model/model_node_classes.h"
+#include "modelling/mesh_tool_options.h"
 #include "net/net_node_classes.h"
 #include "nodes/node_classes.h"
 #include "nurbs/nurbs_node_classes.h"
@@ -29,6 +30,7 @@ void registerProgramNodeClasses() {
   registerMediaNodeClasses();
   registerUiNodeClasses();
   registerNetNodeClasses();
+  registerMeshToolOptionClasses();
   registerRecentFilesClass();
   registerNodeClass<Demo>();
   registerNodeClass<RobotSave>();

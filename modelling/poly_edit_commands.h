@@ -37,7 +37,7 @@ void mirrorTriangleImmediate();
 void swapDivide();
 void quickTriangle();
 void dropSelectedTriangleFromSelection();
-// Has no effect: the triangle stays as it is.
+// Splits the selected edge at its midpoint (the triangle across it too).
 void splitTriangleImmediate();
 
 // ---- corner colours (Ctrl H, Alt C, Alt B, Ctrl = and -, Ctrl [ ] ; ' . /, menu entries)

@@ -1,8 +1,9 @@
 // The triangle commands: delete layered (Alt L) or all triangles of a part, turn a part inside out,
 // start an immediate part with one triangle, grow a triangle across the selected edge (M), swap the
-// diagonal at the selected edge (Alt D), close a triangle between the selected edge and the copied
-// vertex (Q), drop the selected triangle from the triangle selection (Y). The selected edge runs
-// from the selected corner to the next corner of the selected triangle.
+// diagonal at the selected edge (Alt D), split the selected edge at its midpoint (S), close a triangle
+// between the selected edge and the copied vertex (Q), drop the selected triangle from the triangle
+// selection (Y). The selected edge runs from the selected corner to the next corner of the selected
+// triangle.
 
 #include <algorithm>
 #include <array>
@@ -19,20 +20,23 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "edits/mesh_edits.h"
+#include "edits/triangle_topology.h"
 #include "effects/bezier_patch.h"
+#include "model/build_cycle_report.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
 #include "modelling/other_node_commands.h"
+#include "modelling/patch_helpers.h"
 #include "modelling/poly_edit.h"
 #include "modelling/poly_edit_commands.h"
-#include "modelling/patch_helpers.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/model_mesh.h"
 #include "render/renderer.h"
 #include "ui/poly_edit_selection.h"
+#include "ui/scene_tree_list.h"
 #include "view/triangle_selection_display.h"
 #include "view/vertex_owner.h"
 #include "view/view_camera.h"
@@ -94,79 +98,21 @@ Vec3<float> worldPoint(const S_Corner& corner) {
   return world;
 }
 
-template <class T>
-T average(const T& a, const T& b);
-template <>
-Color3f average(const Color3f& a, const Color3f& b) {
-  return {(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2};
-}
-template <>
-Vec2<float> average(const Vec2<float>& a, const Vec2<float>& b) {
-  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-
-template <class T>
-int appendAverageEntry(M_<T>& entries, const S_Corner& a, const S_Corner& b) {
-  const T mean = average(entries[unsigned(a.effectIndex)], entries[unsigned(b.effectIndex)]);
-  entries.append(mean);
-  return entries.count - 1;
-}
-
-// The new corner entry of the grown triangle; -1 when the part's effect keeps no such entries.
-int averageEntry(Art& part, const S_Corner& a, const S_Corner& b) {
-  if (auto* colours = dynamic_cast<ColorEffect*>(part.effectiveEffect))
-    return appendAverageEntry(colours->color.value, a, b);
-  if (auto* texture = dynamic_cast<TextureEffect*>(part.effectiveEffect))
-    return appendAverageEntry(texture->texCoord.value, a, b);
-  return -1;
-}
-
-// A vertex of the part at the world point; a zero normal and a copy of the vertex colour of
-// colourFrom where the part keeps those per vertex.
-int appendVertexAt(Art& part, const Vec3<float>& world, const S_Corner& colourFrom) {
-  const int n = part.vertexCount();
-  Vec3<float> local;
-  Matrix::transformPoint(local, part.inverseWorldMatrix, world.x, world.y, world.z);
-  part.coord.value.append(local);
-  if (part.normal.value.count == n) part.normal.value.append(Vec3<float>{0, 0, 0});
-  if (colourFrom.owner == &part && part.vertexColors.count == n)
-    part.vertexColors.append(Color3f(part.vertexColors[unsigned(colourFrom.vertex)]));
-  return n;
-}
-
-// Adds to the part the triangle mirrored across the edge from corner c to c + 1 of its triangle t,
-// when the part is the first of the triangle's corner owners.
-void extendTriangleAcrossEdge(Art& part, int t, int c) {
-  const S_Triangle triangle = part.triangles[unsigned(t)];
-  if (&firstOwner(triangle) != &part) return;
-  const S_Corner& from = triangle.corners[c];
-  const S_Corner& to = triangle.corners[(c + 1) % 3];
-  const S_Corner& opposite = triangle.corners[(c + 2) % 3];
-  if (!dynamic_cast<ColorEffect*>(part.effectiveEffect) && !dynamic_cast<TextureEffect*>(part.effectiveEffect))
-    return;
-  const Vec3<float> a = worldPoint(from), b = worldPoint(to), o = worldPoint(opposite);
-  const int entry = averageEntry(part, from, to);
-  const int vertex = appendVertexAt(part, {a.x + b.x - o.x, a.y + b.y - o.y, a.z + b.z - o.z}, from);
-  S_Triangle grown;
-  grown.corners[0] = from;
-  grown.corners[1] = {&part, vertex, entry};
-  grown.corners[2] = to;
-  part.triangles.append(grown);
-}
-
 void growTriangle(Art& part, int t, int corner) {
   Quiltex& model = *part.model;
   raiseModelInFlag(model);
   markModified();
   model.recomputeWorldMatrices();
-  extendTriangleAcrossEdge(part, t, corner);
+  reportingBuildFailures([&] { extendAcrossEdge(part, t, corner); });
 }
 
 bool holdsTriangle(const Art* part, int triangle) {
   return part && triangle >= 0 && triangle < part->triangles.count;
 }
 
-void mirrorTriangleOfGeneratedPart(Art& art) {
+// The edit run on the generated part's triangle where it is stored: the ImmediatePart its Stem writes
+// into, or the scratch copy of the Stem's poly map, written back afterwards.
+void editTriangleOfGeneratedPart(Art& art, void (*edit)(Art&, int, int)) {
   Quiltex& model = *art.model;
   if (!holdsTriangle(model.triangleArt.get(), model.selectedTriangle)) return;
   const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
@@ -176,7 +122,7 @@ void mirrorTriangleOfGeneratedPart(Art& art) {
   if (!owner->immediateSource) loadScratchPart(scratch, *owner->stem);
   if (!holdsTriangle(&scratch, t)) return;
   if (scratch.model) scratch.model->selectedCorner = model.selectedCorner;
-  growTriangle(scratch, t, model.selectedCorner);
+  edit(scratch, t, model.selectedCorner);
   if (!owner->immediateSource) storePartMeshInStem(scratch, *owner->stem);
   updateSelectedModelDropSelection();
 }
@@ -215,36 +161,45 @@ std::optional<EdgeNeighbour> findEdgeNeighbour(Quiltex& model, const Art& part, 
   return std::nullopt;
 }
 
-// Every part that holds or owns a corner of the triangles keeps the ownership rule.
-void rehomeAround(const S_Triangle& a, const S_Triangle& b) {
-  for (const S_Triangle* triangle : {&a, &b})
-    for (const S_Corner& corner : triangle->corners)
-      if (corner.owner) corner.owner->rehomeUserTriangles();
-}
-
+// The diagonal at the selected edge of triangle t of triangleArt replaced by the one joining the two
+// corners off the edge, through a SwapTriDivide run at once.
 void swapTriangleDivide(Art& triangleArt, int t) {
   if (!holdsTriangle(&triangleArt, t) || !triangleArt.model) return;
   Quiltex& model = *triangleArt.model;
   raiseModelInFlag(model);
   const int c = model.selectedCorner;
-  S_Triangle& selected = triangleArt.triangles.data[t];
-  const S_Corner e0 = selected.corners[c], e1 = selected.corners[(c + 1) % 3], x = selected.corners[(c + 2) % 3];
-  const std::optional<EdgeNeighbour> neighbour = findEdgeNeighbour(model, triangleArt, t, e0, e1);
+  const S_Triangle& selected = triangleArt.triangles.data[t];
+  const std::optional<EdgeNeighbour> neighbour =
+      findEdgeNeighbour(model, triangleArt, t, selected.corners[c], selected.corners[(c + 1) % 3]);
   if (!neighbour) return;
   markModified();
-  S_Triangle& other = neighbour->part->triangles.data[neighbour->triangle];
-  const S_Corner y = other.corners[neighbour->opposite];
-  const S_Corner otherE0 = sameVertex(other.corners[(neighbour->opposite + 1) % 3], e0)
-                               ? other.corners[(neighbour->opposite + 1) % 3]
-                               : other.corners[(neighbour->opposite + 2) % 3];
-  // The selected edge becomes the new diagonal from x to y, so a second swap gives the first back.
-  selected.corners[c] = x;
-  selected.corners[(c + 1) % 3] = y;
-  selected.corners[(c + 2) % 3] = e1;
-  other.corners[0] = x;
-  other.corners[1] = otherE0;
-  other.corners[2] = y;
-  rehomeAround(selected, other);
+  Ptr<SwapTriDivide> swap = new SwapTriDivide();
+  swap->part.value = &triangleArt;
+  swap->corner.value.append(
+      triangleArt.rebaseCornerIndex(neighbour->triangle * 3 + neighbour->opposite, *neighbour->part));
+  swap->corner.value.append(t * 3 + (c + 2) % 3);
+  reportingBuildFailures([&] { swap->doBuild(); });
+}
+
+// ---- splitting the selected edge at its midpoint
+
+// The edge from corner c to c + 1 of triangle t split, with the triangle across it when there is one;
+// on the patches in a model whose bnspe is TRUE.
+void splitTriangleEdge(Art& holder, int t, int c) {
+  if (!holdsTriangle(&holder, t) || !holder.model) return;
+  Quiltex& model = *holder.model;
+  raiseModelInFlag(model);
+  markModified();
+  model.recomputeWorldMatrices();
+  const S_Triangle& selected = holder.triangles.data[t];
+  const std::optional<EdgeNeighbour> neighbour =
+      findEdgeNeighbour(model, holder, t, selected.corners[c], selected.corners[(c + 1) % 3]);
+  reportingBuildFailures([&] {
+    if (neighbour)
+      splitSharedEdge(holder, t, c, *neighbour->part, neighbour->triangle, model.bnspe.value);
+    else
+      splitBorderEdge(holder, t, c, model);
+  });
 }
 
 void swapDivideOnGeneratedPart(Art& art) {
@@ -290,26 +245,60 @@ Vec3<float> viewPoint(const S_Corner& corner) {
 }
 
 // The new triangle faces the viewer: B and C change places when its normal's z is not negative.
-void faceViewer(const S_Corner& a, S_Corner& b, S_Corner& c) {
-  const Vec3<float> pa = viewPoint(a), pb = viewPoint(b), pc = viewPoint(c);
+void faceViewer(CornerRef& a, CornerRef& b, CornerRef& c) {
+  const Vec3<float> pa = viewPoint(a.get()), pb = viewPoint(b.get()), pc = viewPoint(c.get());
   const float z = (pc.x - pa.x) * (pb.y - pa.y) - (pc.y - pa.y) * (pb.x - pa.x);
   if (z >= 0) std::swap(b, c);
 }
 
+// The three corners counted from the part's first corner.
+M_<int> cornersOfPart(Art& part, const CornerRef (&refs)[3]) {
+  M_<int> corners;
+  for (const CornerRef& ref : refs) corners.append(part.rebaseCornerIndex(ref.corner, *ref.holder));
+  return corners;
+}
+
+// The triangle added to the GenPoly at the build list's insertion point when that one makes
+// triangles for the part (or for no part yet), else to a new GenPoly placed after it; the build
+// cycle that follows makes it.
+void recordGenPoly(Art& part, const M_<int>& corners) {
+  Quiltex& model = *part.model;
+  M_<Ptr<Node>>* list = nullptr;
+  const int at = findActiveExitBuild(model, list);
+  auto* record = at >= 0 ? dynamic_cast<GenPoly*>(list->data[at].get()) : nullptr;
+  if (record && !record->part.value) {
+    record->vertex.value.resize(0);
+    record->part.value = &part;
+  } else if (!record || record->part.value.get() != &part) {
+    Ptr<GenPoly> fresh = new GenPoly();
+    fresh->part.value = &part;
+    list->insert(at + 1, fresh.get());
+    record = fresh.get();
+    rebuildSceneTree();
+  }
+  record->vertex.value.appendArray(corners);
+}
+
+bool recordsEdits(const Quiltex& model) {
+  return model.build.value.count > 0 && settingsNode && settingsNode->record.value;
+}
+
+// On a part whose mesh the build list makes (a Part of a model that replays its list), a recorded
+// GenPoly when the settings record edits; otherwise a GenPoly applied at once, each new corner with
+// a colour of its own. A part that keeps its mesh takes the triangle at once even while recording:
+// a recorded GenPoly would add it again at every replay.
 void quickTriangleOn(Art& part, CornerRef a, CornerRef b, CornerRef c) {
-  S_Triangle triangle;
-  triangle.corners[0] = a.get();
-  triangle.corners[1] = b.get();
-  triangle.corners[2] = c.get();
-  faceViewer(triangle.corners[0], triangle.corners[1], triangle.corners[2]);
+  faceViewer(a, b, c);
+  const M_<int> corners = cornersOfPart(part, {a, b, c});
   markModified();
   Quiltex& model = *part.model;
-  if (model.build.value.count > 0 && settingsNode && settingsNode->record.value)
-    return runOtherNodeCommand("recordGenPoly");
-  Art& holder = firstOwner(triangle);
-  holder.triangles.append(triangle);
-  holder.rehomeUserTriangles();
-  for (const S_Corner& corner : triangle.corners) corner.owner->rehomeUserTriangles();
+  const bool rebuiltByList = !dynamic_cast<ImmediatePart*>(&part) && !model.bnspe.value;
+  if (rebuiltByList && recordsEdits(model)) return recordGenPoly(part, corners);
+  Ptr<GenPoly> generate = new GenPoly();
+  generate->part.value = &part;
+  generate->vertex.value = corners;
+  generate->duplicateColors = true;
+  reportingBuildFailures([&] { generate->doBuild(); });
 }
 
 bool copiedSelectionOn(const Quiltex& model) {
@@ -330,10 +319,18 @@ void quickTriangleOnImmediatePart(ImmediatePart& part) {
 void quickTriangleOnGeneratedPart(Art& art) {
   Quiltex& model = *art.model;
   if (copiedPart.get() != &art || !copiedSelectionOn(model)) return;
-  const std::optional<VertexOwner> selectedOwner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
-  const std::optional<VertexOwner> copiedOwner = findVertexOwner(*model.copiedTriangleArt, model.copiedTriangle);
+  const std::optional<VertexOwner> selectedOwner =
+      findVertexOwner(*model.triangleArt, model.selectedTriangle);
+  const std::optional<VertexOwner> copiedOwner =
+      findVertexOwner(*model.copiedTriangleArt, model.copiedTriangle);
   if (!selectedOwner || !copiedOwner) return;
   ImmediatePart* source = selectedOwner->immediateSource;
+  if (!source && recordsEdits(model)) {
+    quickTriangleOn(art, {model.copiedTriangleArt.get(), model.copiedTriangle * 3 + model.copiedCorner},
+                    {model.triangleArt.get(), model.selectedTriangle * 3 + model.selectedCorner},
+                    {model.triangleArt.get(), model.selectedTriangle * 3 + (model.selectedCorner + 1) % 3});
+    return updateSelectedModelDropSelection();
+  }
   if (!source) return runOtherNodeCommand("quickTriangleOnStemPolyMap");
   const int selected = (model.selectedTriangle - selectedOwner->firstTriangle) * 3;
   const int copied = (model.copiedTriangle - copiedOwner->firstTriangle) * 3 + model.copiedCorner;
@@ -415,7 +412,7 @@ void mirrorTriangleImmediate() {
     growTriangle(*model.triangleArt, model.selectedTriangle, model.selectedCorner);
     return updateSelectedModelDropSelection();
   }
-  if (art && art->model) return mirrorTriangleOfGeneratedPart(*art);
+  if (art && art->model) return editTriangleOfGeneratedPart(*art, growTriangle);
   if (dynamic_cast<BezierPatch*>(node)) return runOtherNodeCommand("mirrorBezierPatchTriangle");
   if (dynamic_cast<Subdivision*>(node)) return runOtherNodeCommand("mirrorSubdivisionFace");
   msgPartMustBeSelected();
@@ -430,7 +427,8 @@ void swapDivide() {
     if (model.triangleArt) swapTriangleDivide(*model.triangleArt, model.selectedTriangle);
     return updateSelectedPartModel();
   }
-  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit)) return runOtherNodeCommand("mergeLockWithParent");
+  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit))
+    return runOtherNodeCommand("mergeLockWithParent");
   msgPartMustBeSelected();
 }
 
@@ -441,14 +439,16 @@ void quickTriangle() {
     return quickTriangleOnImmediatePart(*part);
   }
   if (Art* art = asPart(node); art && art->model) return quickTriangleOnGeneratedPart(*art);
-  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit)) return runOtherNodeCommand("appendLockRegion");
+  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit))
+    return runOtherNodeCommand("appendLockRegion");
   msgPartMustBeSelected();
 }
 
 void dropSelectedTriangleFromSelection() {
   auto* part = dynamic_cast<ImmediatePart*>(selectedNodeIfAny());
   if (!part || !part->model) return msgImmediatePartMustBeSelected();
-  if (selectedTriangles.count == 0) return refuseCommand("You must have multiple triangles selected for this command");
+  if (selectedTriangles.count == 0)
+    return refuseCommand("You must have multiple triangles selected for this command");
   const Quiltex& model = *part->model;
   for (int i = selectedTriangles.count - 1; i >= 0; --i) {
     const S_VertexIndex& entry = selectedTriangles.data[i];
@@ -459,8 +459,20 @@ void dropSelectedTriangleFromSelection() {
   }
 }
 
-// The split keeps the triangle as it is: the key, the menu entry and the button exist.
-void splitTriangleImmediate() {}
+void splitTriangleImmediate() {
+  Node* node = selectedNodeIfAny();
+  Art* art = asPart(node);
+  if (art && art->model) {
+    Quiltex& model = *art->model;
+    if (!editsPartDirectly(*art)) return editTriangleOfGeneratedPart(*art, splitTriangleEdge);
+    if (model.triangleArt)
+      splitTriangleEdge(*model.triangleArt, model.selectedTriangle, model.selectedCorner);
+    return updateSelectedPartModel();
+  }
+  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit))
+    return runOtherNodeCommand("startLockRegionStroke");
+  msgPartMustBeSelected();
+}
 
 void rebuildTriangleSelectionDisplay(Art& display) {
   auto* colours = dynamic_cast<ColorEffect*>(display.effectiveEffect);

@@ -1,6 +1,7 @@
 #include "nurbs/nurbs_node_classes.h"
 
 #include "core/node_factory.h"
+#include "nurbs/fuse_surface.h"
 #include "nurbs/nurbs_patch.h"
 
 void registerNurbsNodeClasses() {
@@ -9,4 +10,5 @@ void registerNurbsNodeClasses() {
   registerNodeClass<NurbsLine>();
   registerNodeClass<Strand>();
   registerNodeClass<Lock>();
+  registerNodeClass<FuseSurface>();
 }

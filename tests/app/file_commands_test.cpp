@@ -35,6 +35,7 @@
 #include "nodes/node_lists.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
+#include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/platform/file_size_limit.h"
 #include "tests/ui/ui_fixture.h"
@@ -387,23 +388,6 @@ TEST_F(FileCommands, NothingIsAskedWithoutChangesOrInAWorldAndTheRecentPanelList
   links->sel2.set(true);
   EXPECT_FALSE(dynamic_cast<ControlPanel*>(topWindow()));
   EXPECT_STREQ(g_currentFilePath.text(), path("m6.qltx").c_str());
-}
-
-// The mouse through the shell: to the point, pressed and released there.
-void clickAt(int x, int y) {
-  for (WindowEventKind kind :
-       {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = x;
-    event.y = y;
-    event.button = MouseButton::left;
-    handleWindowEvent(event);
-  }
-}
-
-void clickButton(const Window& window, const Button& button) {
-  clickAt(window.x + button.x + button.width / 2, window.y + button.y + button.height / 2);
 }
 
 ControlPanel* recentFilesPanel() {

@@ -6,6 +6,7 @@
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
+#include "tests/core/classless_type.h"
 
 namespace {
 
@@ -58,12 +59,11 @@ TEST_F(ProgramNodeClasses, TheOptionAndEnvironmentTypesHaveTheirClasses) {
 }
 
 TEST_F(ProgramNodeClasses, ATypeWithoutAClassGetsAGenericNodeOfItsType) {
-  for (NodeTypeId type : {NodeTypeId::FuseSurface}) {
-    ASSERT_EQ(nodeClassMaker(int(type)), nullptr);
-    Ptr<Node> node = newNodeOfType(int(type));
-    EXPECT_EQ(node->typeId(), int(type));
-    EXPECT_EQ(node->fieldCount(), g_nodeTypeDeclarations[int(type)]->fieldCount);
-  }
+  const int type = firstTypeWithoutAClass();
+  if (type < 0) GTEST_SKIP() << "every type has a class";
+  Ptr<Node> node = newNodeOfType(type);
+  EXPECT_EQ(node->typeId(), type);
+  EXPECT_EQ(node->fieldCount(), g_nodeTypeDeclarations[type]->fieldCount);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/node_classes.h"
 #include "core/node_type_registry.h"
@@ -68,6 +71,18 @@ class EditFixture : public ::testing::Test, public PatchModel {
     edit->doBuild();
     expectRulesHold();
     return *edit;
+  }
+
+  // Every triangle corner's position, sorted: what an edit that moves vertices between parts keeps.
+  std::vector<Vec3<float>> cornerPositions() {
+    std::vector<Vec3<float>> points;
+    for (Art* part : model->flatParts)
+      for (const S_Triangle& t : part->triangles)
+        for (const S_Corner& c : t.corners) points.push_back(c.owner->coord.value[unsigned(c.vertex)]);
+    std::sort(points.begin(), points.end(), [](const Vec3<float>& p, const Vec3<float>& q) {
+      return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+    });
+    return points;
   }
 
   static Vec3<float> point(Art& part, int vertex) { return part.coord.value[unsigned(vertex)]; }

@@ -29,18 +29,6 @@ class Transfers : public EditFixture {
   static void strip(Art& part) {
     for (int v = 0; v + 2 < part.vertexCount(); ++v) addOwnTriangle(part, v, v + 1, v + 2);
   }
-
-  // Every triangle corner's position, part by part in flat order: what a transfer must keep.
-  std::vector<Vec3<float>> cornerPositions() {
-    std::vector<Vec3<float>> points;
-    for (Art* part : model->flatParts)
-      for (const S_Triangle& t : part->triangles)
-        for (const S_Corner& c : t.corners) points.push_back(c.owner->coord.value[unsigned(c.vertex)]);
-    std::sort(points.begin(), points.end(), [](const Vec3<float>& p, const Vec3<float>& q) {
-      return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
-    });
-    return points;
-  }
 };
 
 TEST_F(Transfers, AllOfTheSourceGoesAndEveryTriangleKeepsItsShape) {

@@ -4,9 +4,13 @@
 #include <array>
 #include <vector>
 
+#include "edits/triangle_topology.h"
 #include "model/mono_color_effect.h"
+#include "model/stem.h"
 #include "modelling/poly_edit.h"
 #include "modelling/poly_edit_commands.h"
+#include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
 #include "tests/modelling/poly_edit_fixture.h"
 
 namespace {
@@ -57,7 +61,7 @@ TEST_F(TriangleEdits, LayeredTrianglesKeepTheLastOfEachStackAndLogTheCount) {
   EXPECT_EQ(square->triangles.count, 2);
 }
 
-TEST_F(TriangleEdits, SwapDivideTwiceGivesTheFirstDivisionBack) {
+TEST_F(TriangleEdits, SwappingTheNewDiagonalGivesTheFirstDivisionBack) {
   const auto before = division();
   auto selectEdge = [&](int corner) {
     model->triangleArt = square;
@@ -69,12 +73,13 @@ TEST_F(TriangleEdits, SwapDivideTwiceGivesTheFirstDivisionBack) {
   press('D', false, true);
   expectRulesHold();
   EXPECT_EQ(division(), (std::vector<std::array<int, 3>>{{0, 1, 3}, {0, 2, 3}}));
-  selectEdge(1);
+  selectEdge(2);  // the new diagonal (3, 0) of the selected triangle (0, 1, 3)
   press('D', false, true);
+  expectRulesHold();
   EXPECT_EQ(division(), before);
 
-  // An edge on the border has no neighbour: nothing changes.
-  selectEdge(0);
+  // An edge on the border has no neighbour: nothing changes. The selected triangle is (2, 1, 3) now.
+  selectEdge(1);
   press('D', false, true);
   EXPECT_EQ(division(), before);
 }
@@ -95,6 +100,31 @@ TEST_F(TriangleEdits, MirrorTriangleGrowsAcrossTheSelectedEdge) {
   EXPECT_EQ(grown.corners[1].vertex, 4);
   EXPECT_EQ(grown.corners[2].vertex, 1);
   EXPECT_EQ(colours->color.value.count, entries + 1);
+}
+
+// S splits the selected edge at its midpoint: the shared diagonal splits both triangles, a border
+// edge only its own.
+TEST_F(TriangleEdits, SplitTheSelectedEdgeAtItsMidpoint) {
+  auto selectEdge = [&](int triangle, int corner) {
+    selectVertex(*square, 1);
+    model->triangleArt = square;
+    model->selectedTriangle = triangle;
+    model->selectedCorner = corner;
+  };
+  selectEdge(0, 1);  // the diagonal (1, 0) - (0, 1)
+  press('S');
+  expectRulesHold();
+  ASSERT_EQ(square->triangles.count, 4);
+  ASSERT_EQ(square->vertexCount(), 5);
+  EXPECT_EQ(square->coord.value[4u], (Vec3<float>{0.5f, 0.5f, 0}));
+  for (const S_Triangle& t : square->triangles)
+    EXPECT_TRUE(t.corners[0].vertex == 4 || t.corners[1].vertex == 4 || t.corners[2].vertex == 4);
+
+  selectEdge(0, 0);  // the border edge (0, 0) - (1, 0)
+  press('S');
+  expectRulesHold();
+  EXPECT_EQ(square->triangles.count, 5);
+  EXPECT_EQ(square->coord.value[5u], (Vec3<float>{0.5f, 0, 0}));
 }
 
 TEST_F(TriangleEdits, QuickTriangleFacesTheViewerWhicheverWayTheEdgeRuns) {
@@ -118,6 +148,49 @@ TEST_F(TriangleEdits, QuickTriangleFacesTheViewerWhicheverWayTheEdgeRuns) {
     const float z = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[1].y - p[0].y) * (p[2].x - p[0].x);
     EXPECT_GT(z, 0) << "corner " << corner;
   }
+}
+
+// On a part its Stem makes, with record on, Q adds the triangle's corners to the GenPoly at the end
+// of the build list (one without a part takes the part), for the build cycle to make.
+TEST_F(TriangleEdits, QuickTriangleOnAGeneratedPartIsRecordedAsAGenPoly) {
+  Ptr<Part> generated = new Part();
+  generated->name = "generated";
+  model->skeleton.value.append(generated.get());
+  generated->coord.value = M_<Vec3<float>>{{5, 0, 0}, {6, 0, 0}, {5, 1, 0}, {7, 0, 0}, {8, 0, 0}, {7, 1, 0}};
+  addTriangle(*generated, *generated, 0, *generated, 1, *generated, 2);
+  addTriangle(*generated, *generated, 3, *generated, 4, *generated, 5);
+  Ptr<NurbsPatch> patch = new NurbsPatch();
+  Ptr<Stem> stem = new Stem();
+  stem->store.value = true;
+  stem->firstGeneratedTriangle = 0;
+  stem->part.value.append(generated.get());
+  patch->stem.value.append(stem.get());
+  Ptr<GenPoly> record = new GenPoly();
+  record->vertex.value = M_<int>{9, 9, 9};
+  model->build.value.append(record.get());
+  settle();
+  patch->model = model.get();
+  model->patches.append(patch.get());
+  Ptr<Settings> savedSettings = settingsNode;
+  settingsNode = new Settings();
+  settingsNode->record.value = true;
+
+  selectVertex(*generated, 0);
+  remember();
+  selectVertex(*generated, 4);
+  model->triangleArt = generated.get();
+  model->selectedTriangle = 1;
+  model->selectedCorner = 1;
+  press('Q');
+  EXPECT_EQ(record->part.value.get(), generated.get());
+  ASSERT_EQ(record->vertex.value.count, 3);
+  std::vector<int> corners(record->vertex.value.begin(), record->vertex.value.end());
+  std::sort(corners.begin(), corners.end());
+  EXPECT_EQ(corners, (std::vector<int>{0, 4, 5}));
+  EXPECT_EQ(model->build.value.count, 1);
+
+  settingsNode = savedSettings;
+  model->patches.resize(0);
 }
 
 TEST_F(TriangleEdits, WholePartCommandsAndTheImmediateTriangle) {

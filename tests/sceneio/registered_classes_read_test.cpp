@@ -11,6 +11,7 @@
 #include "sceneio/read_node.h"
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
+#include "tests/core/classless_type.h"
 #include "tests/sceneio/field_of.h"
 
 namespace {
@@ -21,9 +22,7 @@ class RegisteredClassesRead : public ::testing::Test {
     if (builtInTypeCount == 0) registerNodeTypes();
     registerProgramNodeClasses();
   }
-  void TearDown() override {
-    resetReaderState();
-  }
+  void TearDown() override { resetReaderState(); }
 
   static Ptr<Node> read(const std::string& text) {
     String source(text.c_str());
@@ -36,12 +35,16 @@ class RegisteredClassesRead : public ::testing::Test {
 // files' word for a NurbsPatch, a G_NodePtr is written "G_S_NodePtr", and the others are no
 // words of the scene language.
 bool readUnderAnotherName(NodeTypeId type) {
-  return type == NodeTypeId::ColorPatch || type == NodeTypeId::G_NodePtr || type == NodeTypeId::ProtoInterface ||
-         type == NodeTypeId::StretchCurve || type == NodeTypeId::Extrude || type == NodeTypeId::Message1Button ||
+  return type == NodeTypeId::ColorPatch || type == NodeTypeId::G_NodePtr ||
+         type == NodeTypeId::ProtoInterface || type == NodeTypeId::StretchCurve ||
+         type == NodeTypeId::Extrude || type == NodeTypeId::Message1Button ||
          type == NodeTypeId::QuestionMessage3Button || type == NodeTypeId::RecentFiles ||
          type == NodeTypeId::File || type == NodeTypeId::Demo ||  // dialog nodes, never read from a file
          type == NodeTypeId::FloorHeight || type == NodeTypeId::ReduceCapturedPoses ||
-         type == NodeTypeId::TransformObj;  // option nodes that live only in the program
+         type == NodeTypeId::TransformObj ||  // option nodes that live only in the program
+         type == NodeTypeId::Thinner || type == NodeTypeId::insertComplete ||
+         type == NodeTypeId::cutComplete || type == NodeTypeId::Duplicate ||
+         type == NodeTypeId::InsideOutPart;  // tool option nodes, neither
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
@@ -62,10 +65,12 @@ TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
 }
 
 TEST_F(RegisteredClassesRead, ATypeWithoutAClassIsReadAsAGenericNodeOfItsType) {
-  ASSERT_EQ(nodeClassMaker(int(NodeTypeId::FuseSurface)), nullptr);
-  Ptr<Node> node = read("FuseSurface { }");
-  EXPECT_EQ(node->typeId(), int(NodeTypeId::FuseSurface));
-  EXPECT_EQ(node->fieldCount(), nodeTypeTable[int(NodeTypeId::FuseSurface)]->fieldCount());
+  // Types the reader makes by name.
+  const int type = firstTypeWithoutAClass({"CommonSpec", "Movie", "TimelineFilter", "Hair"});
+  if (type < 0) GTEST_SKIP() << "every type has a class";
+  Ptr<Node> node = read(std::string(g_nodeTypeDeclarations[type]->typeName) + " { }");
+  EXPECT_EQ(node->typeId(), type);
+  EXPECT_EQ(node->fieldCount(), nodeTypeTable[type]->fieldCount());
 }
 
 // The fields of a stored, non-node field of the node that differ from its type's declared
@@ -76,13 +81,14 @@ std::string valuesApartFromTheDeclaration(Node& node) {
   for (int i = 0; i < node.fieldCount(); ++i) {
     const Properties& declaration = declarations[unsigned(i)];
     const int code = node.field(i)->typeCode();
-    if (isSkipped(declaration.flags) || !isStoredAccess(declaration.flags) || code == SFNode || code == MFNode)
+    if (isSkipped(declaration.flags) || !isStoredAccess(declaration.flags) || code == SFNode ||
+        code == MFNode)
       continue;
     String value;
     node.field(i)->writeValueIfDifferent(value, declaredDefault(node, i, declarations), 0);
     if (value.length() == 0) continue;
-    lines += std::string(nodeTypeNames[unsigned(node.typeId())].text()) + "." + declaration.name.text() + " " +
-             value.text() + "\n";
+    lines += std::string(nodeTypeNames[unsigned(node.typeId())].text()) + "." + declaration.name.text() +
+             " " + value.text() + "\n";
   }
   return lines;
 }

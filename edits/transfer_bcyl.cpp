@@ -1,0 +1,236 @@
+// TransferBCyl: the cylinder selection, the move of the selected vertices and the height layout of
+// the destination's vertex groups.
+
+#include "edits/transfer_bcyl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "edits/part_corners.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+
+TransferBCyl::TransferBCyl() {
+  setFields(&location, &orientation, &height, &radius, &indexPosition, &insert, &groupingHeight, &numOfGroups,
+            &group, &vertex, &in, &source, &dest, &setup);
+}
+
+void TransferBCyl::selectAgain() {
+  in.set(true);
+}
+
+void TransferBCyl::setSource(const Ptr<Node>& node) {
+  source.value = asPart(node.get()) ? node : Ptr<Node>();
+  selectAgain();
+}
+
+void TransferBCyl::setDest(const Ptr<Node>& node) {
+  dest.value = asPart(node.get()) ? node : Ptr<Node>();
+  selectAgain();
+}
+
+bool TransferBCyl::usesPart(Art* target, M_<Art*>&) {
+  return target && (source.value.get() == target || dest.value.get() == target);
+}
+
+namespace {
+
+// Translation by minus location, then the inverse turn of orientation (a zero axis turns nothing).
+Matrix cylinderFrame(const Vec3<float>& location, const Rotation& orientation) {
+  Matrix shift, turn, frame;
+  shift.setTranslation(-location.x, -location.y, -location.z);
+  const float length = std::sqrt(orientation.x * orientation.x + orientation.y * orientation.y +
+                                 orientation.z * orientation.z);
+  if (length > 0)
+    turn.setRotation(orientation.x / length, orientation.y / length, orientation.z / length,
+                     -orientation.angle);
+  Matrix::multiply(frame, shift, turn);
+  return frame;
+}
+
+bool insideCylinder(const Vec3<float>& p, float radius, float height) {
+  return p.x >= -radius && p.x <= radius && p.y >= 0 && p.y <= height && p.z >= -radius && p.z <= radius &&
+         std::sqrt(p.x * p.x + p.z * p.z) <= radius;
+}
+
+// The stored list names each source vertex at most once.
+void checkStoredSelection(M_<int>& list, int sourceVertices) {
+  std::vector<bool> seen(size_t(sourceVertices), false);
+  for (const int v : list) {
+    if (v < 0 || v >= sourceVertices || seen[size_t(v)]) throw &list;
+    seen[size_t(v)] = true;
+  }
+}
+
+bool wholly(const S_Triangle& triangle, const Art& owner) {
+  return triangle.corners[0].owner == &owner && triangle.corners[1].owner == &owner &&
+         triangle.corners[2].owner == &owner;
+}
+
+// The holder may keep the triangle: no corner owner comes before it and it owns a corner.
+bool holdsByRule(const S_Triangle& triangle, const Art& holder) {
+  bool ownsOne = false;
+  for (const S_Corner& corner : triangle.corners) {
+    if (corner.owner->flatIndex < holder.flatIndex) return false;
+    ownsOne = ownsOne || corner.owner == &holder;
+  }
+  return ownsOne;
+}
+
+}  // namespace
+
+void TransferBCyl::doBuild() {
+  Art* from = asPart(source.value.get());
+  Art* to = asPart(dest.value.get());
+  if (!from || !to || from == to || from->model != to->model) return;
+  // Refused before anything changes: a group list that would grow past every vertex, a layout
+  // without a group count, a stored list naming a vertex twice or outside the source.
+  if (numOfGroups.value < 0) throw this;
+  M_<int>& selected = vertex.value;
+  if (group.value > to->vertexCount() + (in.value ? from->vertexCount() : selected.count)) throw this;
+  if (!in.value) checkStoredSelection(selected, from->vertexCount());
+
+  const Matrix frame = cylinderFrame(location.value, orientation.value);
+  if (in.value) {
+    const M_<Vec3<float>>& points = from->coord.value;
+    heights_.resize(size_t(points.count));
+    selected.resize(0);
+    for (int j = 0; j < points.count; ++j) {
+      Vec3<float> p;
+      Matrix::transformPoint(p, frame, points.data[j].x, points.data[j].y, points.data[j].z);
+      heights_[size_t(j)] = p.y;
+      if (insideCylinder(p, radius.value, height.value)) selected.append(j);
+    }
+    // By height, equal heights in index order: the order that swapping adjacent entries whose
+    // later one stands lower ends in, in n log n.
+    if (indexPosition.value)
+      std::sort(selected.begin(), selected.end(), [&](int a, int b) {
+        return heights_[size_t(a)] < heights_[size_t(b)] ||
+               (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
+      });
+  }
+
+  if (group.value >= 0) {
+    M_<int>& counts = to->coordGroup.value;
+    M_<float>& weights = to->weight.value;
+    if (group.value >= weights.count) {
+      while (counts.count <= group.value) counts.append(0);
+      while (weights.count <= group.value) weights.append(1.0f);
+    }
+    counts[unsigned(group.value)] = selected.count;
+  }
+
+  if (insert.value)
+    insertSelected(*from, *to, selected);
+  else
+    appendSelected(*from, *to, selected);
+
+  if (group.value >= 0 || !indexPosition.value || groupingHeight.value <= 0) return;
+  M_<int>& counts = to->coordGroup.value;
+  M_<float>& weights = to->weight.value;
+  counts.resize(0);
+  weights.resize(0);
+  const float step = groupingHeight.value / float(numOfGroups.value + 1);
+  float level = 0;
+  for (const Vec3<float>& q : to->coord.value) {
+    Vec3<float> p;
+    Matrix::transformPoint(p, frame, q.x, q.y, q.z);
+    if (p.y > level || counts.count == 0) {
+      level += step;
+      const float weight = level / groupingHeight.value;
+      if (weight >= 0.999999f) break;
+      counts.append(1);
+      weights.append(weight);
+    } else {
+      ++counts.data[counts.count - 1];
+    }
+  }
+}
+
+void TransferBCyl::appendSelected(Art& from, Art& to, const M_<int>& selected) {
+  const int base = to.vertexCount();
+  destinationOf_.assign(size_t(from.vertexCount()), -1);
+  to.coord.value.resize(base + selected.count);
+  for (int k = 0; k < selected.count; ++k) {
+    const int v = selected.data[k];
+    to.coord.value.data[base + k] = from.coord.value[unsigned(v)];
+    destinationOf_[size_t(v)] = base + k;
+  }
+  compactSource(from, to, selected.count);
+}
+
+void TransferBCyl::insertSelected(Art& from, Art& to, const M_<int>& selected) {
+  const int n = selected.count;
+  destinationOf_.assign(size_t(from.vertexCount()), -1);
+  for (int u = to.userParts.count - 1; u >= 0; --u)
+    for (S_Triangle& triangle : to.userParts.data[u]->triangles)
+      for (S_Corner& corner : triangle.corners)
+        if (corner.owner == &to) corner.vertex += n;
+  M_<Vec3<float>> points;
+  for (int k = 0; k < n; ++k) {
+    points.append(Vec3<float>(from.coord.value[unsigned(selected.data[k])]));
+    destinationOf_[size_t(selected.data[k])] = k;
+  }
+  points.appendArray(to.coord.value);
+  to.coord.value = points;
+  compactSource(from, to, n);
+}
+
+void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
+  if (moved == 0) return;
+  // The kept vertices move down in order; keptIndex[v] is a kept vertex's new index.
+  M_<Vec3<float>>& points = from.coord.value;
+  std::vector<int>& keptIndex = keptIndex_;
+  keptIndex.assign(size_t(points.count), -1);
+  int kept = 0;
+  for (int v = 0; v < points.count; ++v) {
+    if (destinationOf_[size_t(v)] >= 0) continue;
+    keptIndex[size_t(v)] = kept;
+    points.data[kept++] = points.data[v];
+  }
+  points.resize(kept);
+  // Each user's corners on the source are renumbered; a triangle that gained a corner of the
+  // destination and no longer belongs to its holder goes to its first owner (after the walk, so that no
+  // triangle is renumbered twice).
+  M_<S_Triangle>& leaving = leaving_;
+  leaving.resize(0);
+  for (int u = from.userParts.count - 1; u >= 0; --u) {
+    Art& user = *from.userParts.data[u];
+    M_<S_Triangle>& list = user.triangles;
+    int stays = 0;
+    for (int t = 0; t < list.count; ++t) {
+      S_Triangle& triangle = list.data[t];
+      bool gained = false;
+      for (S_Corner& corner : triangle.corners) {
+        if (corner.owner != &from || corner.vertex < 0 || size_t(corner.vertex) >= destinationOf_.size())
+          continue;
+        const int target = destinationOf_[size_t(corner.vertex)];
+        if (target < 0) {
+          corner.vertex = keptIndex[size_t(corner.vertex)];
+        } else {
+          corner.owner = &to;
+          corner.vertex = target;
+          gained = true;
+        }
+      }
+      if (gained && wholly(triangle, to)) {
+        if (&user != &to) {
+          leaving.append(triangle);
+          continue;
+        }
+      } else if (gained) {
+        Art& home = firstOwner(triangle);
+        for (const S_Corner& corner : triangle.corners) addUser(*corner.owner, home);
+        if (!holdsByRule(triangle, user)) {
+          leaving.append(triangle);
+          continue;
+        }
+      }
+      if (stays != t) list.data[stays] = triangle;
+      ++stays;
+    }
+    list.resize(stays);
+  }
+  if (leaving.count > 0) addUser(to, to);
+  for (const S_Triangle& triangle : leaving) firstOwner(triangle).triangles.append(triangle);
+}

@@ -1,0 +1,159 @@
+// The cylinder transfer: which vertices the turned cylinder selects and in which order, where they
+// land in the destination, the destination's vertex groups, the stored list while in is FALSE, and
+// the fields that ask for a new selection.
+
+#include "edits/transfer_bcyl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/edits/edit_fixture.h"
+
+namespace {
+
+class CylinderTransfer : public EditFixture {
+ protected:
+  // dest: 4 vertices at x = 0 .. 3 with one triangle; src: 6 vertices, three of them inside the
+  // cylinder along +x (radius .5, height 2), in a strip of triangles.
+  CylinderTransfer() : dest(addTop("dest", 4)), src(addTop("src", 6)) {
+    src.coord.value =
+        M_<Vec3<float>>{{1.5f, 0, 0}, {3, 0, 0}, {0.5f, 0.1f, 0}, {1, 0.9f, 0}, {0, 0, 0.2f}, {-1, 0, 0}};
+    for (int v = 0; v + 2 < 6; ++v) addOwnTriangle(src, v, v + 1, v + 2);
+    addOwnTriangle(dest, 0, 1, 2);
+    settle();
+    transfer->source.value = &src;
+    transfer->dest.value = &dest;
+    transfer->orientation.value = Rotation{0, 0, 1, float(-M_PI / 2)};  // the axis along +x
+    transfer->height.value = 2;
+    transfer->radius.value = 0.5f;
+  }
+
+  // The x of the destination's vertices from index `from` on.
+  std::vector<float> destX(int from) {
+    std::vector<float> xs;
+    for (int v = from; v < dest.vertexCount(); ++v) xs.push_back(dest.coord.value[unsigned(v)].x);
+    return xs;
+  }
+
+  Part& dest;
+  Part& src;
+  Ptr<TransferBCyl> transfer = new TransferBCyl();
+};
+
+TEST_F(CylinderTransfer, TheTurnedCylinderSelectsInHeightOrderAndAppends) {
+  const std::vector<Vec3<float>> before = cornerPositions();
+  apply(transfer);
+  EXPECT_EQ(transfer->vertex.value, (M_<int>{4, 2, 0}));  // bottom first
+  EXPECT_EQ(destX(4), (std::vector<float>{0, 0.5f, 1.5f}));
+  EXPECT_EQ(src.vertexCount(), 3);
+  EXPECT_EQ(src.coord.value[1u].x, 1);  // the kept vertices move down in order
+  EXPECT_EQ(cornerPositions(), before);
+  EXPECT_TRUE(transfer->in.value);
+}
+
+TEST_F(CylinderTransfer, IndexOrderAndInsertPutTheVerticesFirstInIndexOrder) {
+  transfer->indexPosition.value = false;
+  transfer->insert.value = true;
+  const std::vector<Vec3<float>> before = cornerPositions();
+  apply(transfer);
+  EXPECT_EQ(transfer->vertex.value, (M_<int>{0, 2, 4}));
+  EXPECT_EQ(destX(0), (std::vector<float>{1.5f, 0.5f, 0, 0, 1, 2, 3}));
+  // dest's own triangle follows its vertices up by three.
+  EXPECT_EQ(dest.triangles[0u].corners[0].vertex, 3);
+  EXPECT_EQ(cornerPositions(), before);
+}
+
+TEST_F(CylinderTransfer, AGroupCountsTheMovedVerticesEvenWhenNoneAre) {
+  transfer->group.value = 1;
+  apply(transfer);
+  EXPECT_EQ(dest.coordGroup.value, (M_<int>{0, 3}));
+  EXPECT_EQ(dest.weight.value, (M_<float>{1, 1}));
+
+  Ptr<TransferBCyl> empty = new TransferBCyl();
+  empty->source.value = &src;
+  empty->dest.value = &dest;
+  empty->location.value = {50, 0, 0};
+  empty->group.value = 0;
+  apply(empty);
+  EXPECT_EQ(dest.coordGroup.value, (M_<int>{0, 3}));
+  EXPECT_EQ(src.vertexCount(), 3);
+}
+
+TEST_F(CylinderTransfer, TheHeightLayoutStopsBelowTheTopWeight) {
+  transfer->groupingHeight.value = 2;  // steps of .5 for three groups
+  // dest's heights in order: 0, 1, 2, 3, then the moved 0, .5, 1.5.
+  apply(transfer);
+  EXPECT_EQ(dest.coordGroup.value, (M_<int>{1, 1, 1}));  // x = 3 would reach the weight 1
+  EXPECT_EQ(dest.weight.value, (M_<float>{0.25f, 0.5f, 0.75f}));
+}
+
+TEST_F(CylinderTransfer, WithInFalseTheStoredListMovesAsItStands) {
+  transfer->in.value = false;
+  transfer->vertex.value = M_<int>{5, 1};
+  apply(transfer);
+  EXPECT_EQ(destX(4), (std::vector<float>{-1, 3}));
+  EXPECT_EQ(transfer->vertex.value, (M_<int>{5, 1}));
+}
+
+TEST_F(CylinderTransfer, BadStoredListsAndGroupSettingsAreRefusedBeforeAnyChange) {
+  const std::vector<Vec3<float>> before = cornerPositions();
+  const int destVertices = dest.vertexCount();
+  model->build.value.append(transfer.get());
+  transfer->in.value = false;
+  for (const M_<int>& list : {M_<int>{1, 1}, M_<int>{6}, M_<int>{-1}}) {
+    transfer->vertex.value = list;
+    EXPECT_THROW(transfer->doBuild(), M_<int>*);
+  }
+  transfer->in.value = true;
+  transfer->group.value = 1000;
+  EXPECT_THROW(transfer->doBuild(), Node*);
+  transfer->group.value = -1;
+  transfer->numOfGroups.value = -1;
+  transfer->groupingHeight.value = 1;
+  EXPECT_THROW(transfer->doBuild(), Node*);
+  EXPECT_EQ(dest.vertexCount(), destVertices);
+  EXPECT_EQ(cornerPositions(), before);
+}
+
+TEST_F(CylinderTransfer, EveryFieldButNumOfGroupsAsksForANewSelection) {
+  TransferBCyl& t = *transfer;
+  const std::vector<std::pair<std::string, std::function<void()>>> sets = {
+      {"location",
+       [&] {
+         t.location.set({1, 0, 0});
+       }},
+      {"orientation",
+       [&] {
+         t.orientation.set(Rotation{1, 0, 0, 1});
+       }},
+      {"height", [&] { t.height.set(1); }},
+      {"radius", [&] { t.radius.set(1); }},
+      {"indexPosition", [&] { t.indexPosition.set(false); }},
+      {"insert", [&] { t.insert.set(true); }},
+      {"groupingHeight", [&] { t.groupingHeight.set(1); }},
+      {"group", [&] { t.group.set(0); }},
+      {"vertex", [&] { t.vertex.set(M_<int>{1}); }},
+      {"source", [&] { t.source.set(&src); }},
+      {"dest", [&] { t.dest.set(&dest); }},
+  };
+  for (const auto& [name, set] : sets) {
+    t.in.value = false;
+    set();
+    EXPECT_TRUE(t.in.value) << name;
+  }
+  t.in.value = false;
+  t.numOfGroups.set(5);
+  EXPECT_FALSE(t.in.value);
+  EXPECT_EQ(t.numOfGroups.value, 5);
+  // source and dest keep parts only.
+  t.source.set(Ptr<Node>(transfer.get()));
+  EXPECT_EQ(t.source.value.get(), nullptr);
+}
+
+}  // namespace
