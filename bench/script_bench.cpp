@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/node_classes.h"
 #include "bench/seconds_of.h"
+#include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/ptr.h"
 #include "core/scene.h"
@@ -135,6 +137,8 @@ const char* const kFieldStores =
     "void h(int n){\nfor(int i = 0; i < n; i++){\nT.translation = Vec3f(i, 1, 2);\n}\n}";
 
 void BM_FieldStoresAgainstCpp(benchmark::State& state) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
   Ptr<Scene> scene = new Scene();
   Ptr<Transform> target = new Transform();
   target->name = "T";
