@@ -12,6 +12,7 @@
 #include "core/scene.h"
 #include "core/value_text.h"
 #include "model/art.h"
+#include "model/morpher.h"
 #include "model/quiltex.h"
 #include "nodes/script_node.h"
 #include "sceneio/export_model.h"
@@ -29,8 +30,10 @@ struct ModelDrivers {
   std::unordered_set<std::string> names;
 };
 
-// The drivers of the export being written, per model of its copy.
+// The drivers of the export being written, per model of its copy, and the
+// Script field ("w" and the identity) that stands for a routed Morpher's weight.
 std::unordered_map<const Quiltex*, ModelDrivers> g_drivers;
+std::unordered_map<const Morpher*, String> g_morpherWeights;
 
 // Every node below the root once, in tree order.
 void collectNodes(Node* node, std::unordered_set<Node*>& seen, std::vector<Node*>& order) {
@@ -160,6 +163,7 @@ void prepareLimbDriverTargets(Node& node) {
 
 void forgetExportDrivers() {
   g_drivers.clear();
+  g_morpherWeights.clear();
 }
 
 void collectExportTargets(Scene& copy) {
@@ -176,14 +180,17 @@ void collectExportTargets(Scene& copy) {
 
 void prepareExportTarget(Node& target, int fieldIndex) {
   auto* part = dynamic_cast<Art*>(&target);
-  if (!part || !part->model) return;
-  Quiltex& model = *part->model;
-  // A humanoid's joints carry the parts' names and fields; a built Transform
-  // tree is driven the same way.
-  if (g_genHAnimNodes || model.exportTreeBuilt) return;
-  auto* script = dynamic_cast<Script*>(model.exportTree.get());
-  if (!script) script = newExportScript(model);
-  addPartDriverFunction(*part, fieldIndex, *script);
+  Morpher* morpher = part ? nullptr : asMorpher(&target);
+  Quiltex* model = part ? part->model : morpher ? morpher->model : nullptr;
+  if (!model) return;
+  // A humanoid's joints and displacers carry the names and fields of the
+  // parts and morphers; a built Transform tree is driven the same way.
+  if (g_genHAnimNodes || model->exportTreeBuilt) return;
+  auto* script = dynamic_cast<Script*>(model->exportTree.get());
+  if (!script) script = newExportScript(*model);
+  // The Script's morph function of the morpher takes the weight.
+  if (morpher) g_morpherWeights.emplace(morpher, String("w") + nodeIdentityHex(*morpher));
+  if (part) addPartDriverFunction(*part, fieldIndex, *script);
 }
 
 void addPartDriverFunction(Art& part, int fieldIndex, Script& script) {
@@ -204,9 +211,33 @@ void addPartDriverFunction(Art& part, int fieldIndex, Script& script) {
   if (kind == DriverKind::Scale) part.model->exportScaledParts = true;
 }
 
+namespace {
+
+bool morpherRouteTarget(Morpher& morpher, int fieldIndex, Node*& node, const String*& field) {
+  node = nullptr;
+  field = nullptr;
+  Quiltex* model = morpher.model;
+  const String& fieldName = morpher.properties()[unsigned(fieldIndex)].name;
+  if (!model || fieldName != "weight") return true;
+  const auto weight = g_morpherWeights.find(&morpher);
+  if (weight != g_morpherWeights.end() && dynamic_cast<Script*>(model->exportTree.get())) {
+    node = model->exportTree.get();
+    field = &weight->second;
+  } else if (g_genHAnimNodes && model->exportTree && morpher.name.length() > 0) {
+    node = &morpher;  // its displacer has its name and a weight
+    field = &fieldName;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool exportRouteTarget(Node* target, int fieldIndex, Node*& node, const String*& field) {
   auto* part = dynamic_cast<Art*>(target);
-  if (!part) return false;
+  if (!part) {
+    Morpher* morpher = asMorpher(target);
+    return morpher && morpherRouteTarget(*morpher, fieldIndex, node, field);
+  }
   node = nullptr;
   field = nullptr;
   Quiltex* model = part->model;
@@ -223,8 +254,9 @@ bool exportRouteTarget(Node* target, int fieldIndex, Node*& node, const String*&
       }
     return true;
   }
-  // A humanoid's joint goes by the part's name and has its field names.
-  if (model->exportTree && g_genHAnimNodes && part->name.length() > 0) {
+  // A humanoid's joint goes by the part's name and has its transform's field names.
+  if (model->exportTree && g_genHAnimNodes && part->name.length() > 0 &&
+      kindOf(*part, fieldIndex) != DriverKind::None) {
     node = target;
     field = &target->properties()[unsigned(fieldIndex)].name;
   }

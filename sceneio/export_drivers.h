@@ -26,9 +26,10 @@ class Script;
 // part lists and no export Script yet.
 void collectExportTargets(Scene& copy);
 
-// Makes sure that the model of target (a part) can receive writes of its
-// field: the model gets its export Script and the part field a driver when
-// the field is a rotation or a Vec3f. Anything but a part is passed over.
+// Makes sure that the model of target (a part or a Morpher) can receive
+// writes of its field: the model gets its export Script, and a part's
+// rotation, translation or scale a driver (a Morpher's weight goes to the
+// Script's morph function of it). Other nodes are passed over.
 void prepareExportTarget(Node& target, int fieldIndex);
 
 // Declares the Script's input field for one part field and records its
@@ -41,7 +42,7 @@ void addPartDriverFunction(Art& part, int fieldIndex, Script& script);
 void forgetExportDrivers();
 
 // For a route into field fieldIndex of target while exporting: false when
-// target is not a part (the route is written as it stands). Otherwise true,
+// target is neither a part nor a Morpher (the route is written as it stands). Otherwise true,
 // with node and field set to the export node and field the route goes to
 // instead, or node null when the route can not be written.
 bool exportRouteTarget(Node* target, int fieldIndex, Node*& node, const String*& field);

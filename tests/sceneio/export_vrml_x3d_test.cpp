@@ -639,8 +639,8 @@ namespace {
 // B has three vertex groups, the first two weighted (and the empty group of
 // the vertices left over, which takes the part's whole rotation); "arm-L" is a name that
 // scene text takes but script text does not. Routes drive B's rotation (from
-// two sources), B's translation, arm-L's scale, C of another model, and a
-// field that has no place in the export (an IK goal).
+// two sources), B's translation, arm-L's scale and morpher weight, C of
+// another model, and a field that has no place in the export (an IK goal).
 const char* const kDrivenModels =
     "#VRML V2.0 utf8\n"
     "DEF Figure Quiltex {\n"
@@ -648,7 +648,8 @@ const char* const kDrivenModels =
     "version 3.007\n"
     "effect ColorEffect {}\n"
     "skeleton [\n"
-    "DEF arm-L ImmediatePart { color [1 0 0 0 1 0 0 0 1 1 1 0] coord [0 0 0, 1 0 0, 1 1 0, 0 1 0] }\n"
+    "DEF arm-L ImmediatePart { color [1 0 0 0 1 0 0 0 1 1 1 0] coord [0 0 0, 1 0 0, 1 1 0, 0 1 0]\n"
+    "morpher [ DEF Smile Morpher { displacement [0 0 1, 0 0 1, 0 0 1, 0 0 1] } ] }\n"
     "DEF B ImmediatePart { coordGroup [1 1 1] weight [.5 .25] color [0 1 1 1 0 1 .25 .25 .25] "
     "coord [2 0 0, 3 0 0, 2 1 0] }\n"
     "]\n"
@@ -665,7 +666,9 @@ const char* const kDrivenModels =
     "ROUTE Move.value_changed TO B.translation\n"
     "ROUTE Move.value_changed TO arm-L.scale\n"
     "ROUTE Move.value_changed TO B.ikPos\n"
-    "ROUTE Spin.value_changed TO C.rotation\n";
+    "ROUTE Spin.value_changed TO C.rotation\n"
+    "DEF Amount ScalarInterpolator { key [0 1] keyValue [0 1] }\n"
+    "ROUTE Amount.value_changed TO Smile.weight\n";
 
 // The text from "function name(v){" to the brace that closes it.
 std::string driverFunction(const std::string& out, const std::string& name) {
@@ -709,6 +712,11 @@ TEST_F(ExportVrmlX3dTest, RoutesIntoPartsGoToTheModelsScript) {
     EXPECT_NE(out.find(format.xml ? "toField='B1'" : ".B1", route), std::string::npos) << out;
     EXPECT_LT(out.find("function B1("), route);
     EXPECT_FALSE(contains(out, "TO B.")) << out;
+    // The morpher's weight goes to the Script's morph function of it.
+    const size_t weightRoute = out.find(format.xml ? "fromNode='Amount'" : "ROUTE Amount.value_changed TO s");
+    ASSERT_NE(weightRoute, std::string::npos) << out;
+    EXPECT_NE(out.find(format.xml ? "toField='w" : ".w", weightRoute), std::string::npos) << out;
+    EXPECT_FALSE(contains(out, "Smile")) << out;
     EXPECT_FALSE(contains(out, "toNode='B'")) << out;
     EXPECT_TRUE(contains(out, format.xml
                                   ? "name='B1' type='SFRotation' accessType='inputOnly'"
@@ -719,6 +727,24 @@ TEST_F(ExportVrmlX3dTest, RoutesIntoPartsGoToTheModelsScript) {
     Ptr<Scene> back = parseSceneText(String(out.substr(out.find('\n') + 1).c_str()));
     EXPECT_NE(findNode<Script>(back.get()), nullptr);
     g_protoDeclares.resize(0);
+  }
+}
+
+// With humanoids the routes go to the joints and displacers, which carry the
+// names and fields of the parts and morphers.
+TEST_F(ExportVrmlX3dTest, RoutesIntoPartsOfHumanoidsGoToTheirJoints) {
+  load(kDrivenModels);
+  options.genHAnimNodes.value = true;
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    EXPECT_FALSE(contains(out, "function B1")) << out;
+    if (!format.xml) {
+      EXPECT_TRUE(contains(out, "ROUTE Turn.value_changed TO B.rotation")) << out;
+      EXPECT_TRUE(contains(out, "ROUTE Amount.value_changed TO Smile.weight")) << out;
+      EXPECT_FALSE(contains(out, "TO B.ikPos")) << out;
+    }
+    expectPeerReads(saveToFile(std::string("driven-humanoid") + format.extension, out));
   }
 }
 
