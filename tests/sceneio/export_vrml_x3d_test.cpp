@@ -730,6 +730,19 @@ TEST_F(ExportVrmlX3dTest, RoutesIntoPartsGoToTheModelsScript) {
   }
 }
 
+// The parts an ankle driver turns give their model the Script and a rotation
+// function each.
+TEST_F(ExportVrmlX3dTest, PartsTurnedByAnAnkleDriverAreDriven) {
+  load(std::string(kColouredModel) + "DEF K AnimByAnkle { hip USE A knee USE B }\n");
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    EXPECT_EQ(driverFunction(out, "A1"), "function A1(v){o[0]=v;}") << out;
+    EXPECT_EQ(driverFunction(out, "B1"), "function B1(v){o[1]=v;}") << out;
+    expectPeerReads(saveToFile(std::string("ankle-driven") + format.extension, out));
+  }
+}
+
 // With humanoids the routes go to the joints and displacers, which carry the
 // names and fields of the parts and morphers.
 TEST_F(ExportVrmlX3dTest, RoutesIntoPartsOfHumanoidsGoToTheirJoints) {
