@@ -98,9 +98,6 @@ class Mobility : public NodeClass<Mobility, Node, NodeTypeId::Mobility, 3, refus
   };
 
   Mobility();
-  // Reads a "void onRot" or "onTran(...) { ... }" handler in the node's body (defined with the scene reader's
-  // script declarations); any other name is a read error.
-  void readMemberFunction(const String& text, int& pos, Node* context) override;
 
   // Binds the handlers to the script runtime, then counts itself.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;

@@ -17,9 +17,6 @@ class TouchSensor : public NodeClass<TouchSensor, Node, NodeTypeId::TouchSensor,
   };
 
   TouchSensor();
-  // Reads a "void onTouchTime(...) { ... }" handler in the node's body (defined with the scene reader's
-  // script declarations); any other name is a read error.
-  void readMemberFunction(const String& text, int& pos, Node* context) override;
 
   // Binds the touch handler to the script runtime, then counts itself.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
@@ -50,9 +47,6 @@ class TimeSensor : public NodeClass<TimeSensor, Node, NodeTypeId::TimeSensor, 11
   using Loop = FD<bool, Single>;
 
   TimeSensor();
-  // Reads a "void on_fraction_changed(...) { ... }" handler in the node's body (defined with the scene
-  // reader's script declarations); any other name is a read error.
-  void readMemberFunction(const String& text, int& pos, Node* context) override;
 
   FD<double, Single> cycleInterval{1};
   FD<bool, Single> enabled{true};

@@ -174,17 +174,21 @@ void Build::readMemberFunction(const String& text, int& pos, Node*) {
   if (!readEventHandler("setup", *setup, text, pos)) refuseEventHandler(*this, "setup", text, pos);
 }
 
-void TimeSensor::readMemberFunction(const String& text, int& pos, Node*) {
-  if (!readEventHandler("on_fraction_changed", on_fraction_changed, text, pos))
-    refuseEventHandler(*this, "on_fraction_changed", text, pos);
-}
-
-void TouchSensor::readMemberFunction(const String& text, int& pos, Node*) {
-  if (!readEventHandler("onTouchTime", onTouchTime, text, pos))
-    refuseEventHandler(*this, "onTouchTime", text, pos);
-}
-
-void Mobility::readMemberFunction(const String& text, int& pos, Node*) {
-  if (!readEventHandler("onRot", onRot, text, pos) && !readEventHandler("onTran", onTran, text, pos))
-    refuseEventHandler(*this, "onRot, onTran", text, pos);
+// The sensors' handlers are read here rather than by overrides of
+// Node::readMemberFunction, so the sensor classes keep no reference to the
+// reader above their layer.
+void readNodeMemberFunction(Node& node, const String& text, int& pos) {
+  if (auto* clock = dynamic_cast<TimeSensor*>(&node)) {
+    if (!readEventHandler("on_fraction_changed", clock->on_fraction_changed, text, pos))
+      refuseEventHandler(node, "on_fraction_changed", text, pos);
+  } else if (auto* touch = dynamic_cast<TouchSensor*>(&node)) {
+    if (!readEventHandler("onTouchTime", touch->onTouchTime, text, pos))
+      refuseEventHandler(node, "onTouchTime", text, pos);
+  } else if (auto* mobility = dynamic_cast<Mobility*>(&node)) {
+    if (!readEventHandler("onRot", mobility->onRot, text, pos) &&
+        !readEventHandler("onTran", mobility->onTran, text, pos))
+      refuseEventHandler(node, "onRot, onTran", text, pos);
+  } else {
+    node.readMemberFunction(text, pos, &node);
+  }
 }

@@ -33,6 +33,11 @@ void readFunctionCode(Node* function, const String& text, int& pos);
 // throws and changes neither the field nor the list.
 bool readEventHandler(const char* handlerName, FD<Ptr<Node>, Single>& field, const String& text, int& pos);
 
+// A "void" function in the node's body, the reader past "void": the handler of
+// a TimeSensor ("on_fraction_changed"), TouchSensor ("onTouchTime") or
+// Mobility ("onRot", "onTran"), else the node's own Node::readMemberFunction.
+void readNodeMemberFunction(Node& node, const String& text, int& pos);
+
 // Throws the scene reader's error for the name at pos, which is none of the
 // node's handlers (handlerNames lists them).
 [[noreturn]] void refuseEventHandler(const Node& node, const char* handlerNames, const String& text, int pos);
