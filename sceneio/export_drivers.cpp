@@ -9,7 +9,6 @@
 #include "core/field_by_name.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
-#include "core/scene.h"
 #include "core/value_text.h"
 #include "model/art.h"
 #include "model/morpher.h"
@@ -34,21 +33,6 @@ struct ModelDrivers {
 // Script field ("w" and the identity) that stands for a routed Morpher's weight.
 std::unordered_map<const Quiltex*, ModelDrivers> g_drivers;
 std::unordered_map<const Morpher*, String> g_morpherWeights;
-
-// Every node below the root once, in tree order.
-void collectNodes(Node* node, std::unordered_set<Node*>& seen, std::vector<Node*>& order) {
-  if (!node || !seen.insert(node).second) return;
-  order.push_back(node);
-  for (int i = 0; i < node->fieldCount(); ++i) {
-    Field* field = node->field(i);
-    if (field->typeCode() == SFNode) {
-      collectNodes(static_cast<FD<Ptr<Node>, Single>*>(field)->value.get(), seen, order);
-    } else if (field->typeCode() == MFNode) {
-      for (const Ptr<Node>& child : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value)
-        collectNodes(child.get(), seen, order);
-    }
-  }
-}
 
 bool isIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -166,11 +150,8 @@ void forgetExportDrivers() {
   g_morpherWeights.clear();
 }
 
-void collectExportTargets(Scene& copy) {
-  std::unordered_set<Node*> seen;
-  std::vector<Node*> order;
-  collectNodes(&copy, seen, order);
-  for (auto node = order.rbegin(); node != order.rend(); ++node) {
+void collectExportTargets(const std::vector<Node*>& nodes) {
+  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
     prepareLimbDriverTargets(**node);
     for (int i = 0; i < (*node)->fieldCount(); ++i)
       for (const S_Route& route : *(*node)->field(i)->routes())

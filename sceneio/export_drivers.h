@@ -10,21 +10,22 @@
 // model, when the part's entries are numbered.
 
 #include <functional>
+#include <vector>
 
 #include "core/string.h"
 
 class Art;
 class Node;
 class Quiltex;
-class Scene;
 class Script;
 
 // Gives every model of the copy whose parts receive routes, or are turned by
 // an ankle or wrist driver, its export Script and one driver per such part
 // field. Models made into humanoids keep their
-// root (a joint carries the part's name and fields). Models need their flat
-// part lists and no export Script yet.
-void collectExportTargets(Scene& copy);
+// root (a joint carries the part's name and fields). nodes are every node of
+// the export's copy of the scene, in tree order; models need their flat part
+// lists and no export Script yet.
+void collectExportTargets(const std::vector<Node*>& nodes);
 
 // Makes sure that the model of target (a part or a Morpher) can receive
 // writes of its field: the model gets its export Script, and a part's

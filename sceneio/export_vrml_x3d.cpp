@@ -297,6 +297,18 @@ void visitNodesBelow(Node* node, std::unordered_set<Node*>& seen, Visit& visit) 
   }
 }
 
+// Every node below and at the root, each once, in tree order.
+std::vector<Node*> nodesBelow(Node& root) {
+  std::unordered_set<Node*> seen;
+  std::vector<Node*> nodes;
+  auto visit = [&](Node& node) {
+    nodes.push_back(&node);
+    return true;
+  };
+  visitNodesBelow(&root, seen, visit);
+  return nodes;
+}
+
 // Every model below the node, each once, in tree order.
 std::vector<Quiltex*> modelsBelow(Node& root) {
   std::unordered_set<Node*> seen;
@@ -346,7 +358,7 @@ void prepareModelsForExport(Scene& copy) {
     model->exportScaledParts = false;
     if (g_genHAnimNodes) model->exportTree = newHumanoidExportRoot(*model);
   }
-  collectExportTargets(copy);
+  collectExportTargets(nodesBelow(copy));
 }
 
 }  // namespace
