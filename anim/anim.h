@@ -14,6 +14,10 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
  public:
   Anim();
 
+  // Reads a "void onFrame(...) { ... }" handler in the node's body into onFrame; another name is
+  // left unread (the position stays on it).
+  void readMemberFunction(const String& text, int& pos, Node* context) override;
+
   // slider keeps the fraction within 0..1 (past the end a looping clip starts
   // again at 0, any other stays at 1) and asks for one evaluation.
   void setSlider(const float& fraction);

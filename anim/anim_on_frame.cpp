@@ -8,6 +8,7 @@
 #include "core/debug_log.h"
 #include "core/field_type_code.h"
 #include "nodes/function.h"
+#include "sceneio/script_declarations.h"
 #include "script/script_entry.h"
 
 namespace {
@@ -37,4 +38,8 @@ void runOnFrame(Anim& anim, float fraction) {
     static bool logged = false;
     logOnce(logged, "onFrame ended with a script error");
   }
+}
+
+void Anim::readMemberFunction(const String& text, int& pos, Node*) {
+  readEventHandler("onFrame", onFrame, text, pos);
 }

@@ -1,7 +1,9 @@
 // A compiled script arithmetic loop against the same loop in plain C++ in the
 // same run (counter "script_vs_cpp", goal 3 or less), loops over global script
 // variables (int, float, Vec3f, M_Float) against the same loops over C++
-// globals (counter "globals_vs_cpp", goal 3 or less), and the compile of a few
+// globals (counter "globals_vs_cpp", goal 3 or less), a loop storing into a
+// named node's SFVec3f field against the field's set called from C++
+// (counter "field_stores_vs_cpp", goal 2 or less), and the compile of a few
 // hundred functions (time shown per function).
 
 #include <benchmark/benchmark.h>
@@ -9,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/node_classes.h"
 #include "bench/seconds_of.h"
+#include "core/node_type_registry.h"
+#include "core/program_state.h"
 #include "core/ptr.h"
+#include "core/scene.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
+#include "nodes/grouping.h"
 #include "nodes/node_lists.h"
 #include "script/compiler.h"
 #include "script/script_entry.h"
@@ -114,6 +121,36 @@ void BM_GlobalLoopsAgainstCpp(benchmark::State& state) {
   resizeScriptVariableList(0);
 }
 
+// A store into a field from a script runs the field's set and nothing else,
+// as the same store from C++ does.
+Transform* g_storeTarget = nullptr;
+
+void cppFieldStores(int n) {
+  Field* field = &g_storeTarget->translation;
+  benchmark::DoNotOptimize(field);
+  auto* translation = static_cast<FD<Vec3<float>, Single>*>(field);
+  for (int i = 0; i < n; i++) translation->set(Vec3<float>{float(i), 1, 2});
+  benchmark::DoNotOptimize(translation->value);
+}
+
+const char* const kFieldStores =
+    "void h(int n){\nfor(int i = 0; i < n; i++){\nT.translation = Vec3f(i, 1, 2);\n}\n}";
+
+void BM_FieldStoresAgainstCpp(benchmark::State& state) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
+  Ptr<Scene> scene = new Scene();
+  Ptr<Transform> target = new Transform();
+  target->name = "T";
+  scene->children.value.append(target.get());
+  Ptr<Scene> saved = currentScene;
+  currentScene = scene;
+  g_storeTarget = target.get();
+  timeScriptAgainstCpp(state, kFieldStores, "field_stores_vs_cpp", cppFieldStores);
+  g_storeTarget = nullptr;
+  currentScene = saved;
+}
+
 void BM_CompileFunctions(benchmark::State& state) {
   std::vector<Ptr<Function>> owned;
   std::vector<Function*> functions;
@@ -136,6 +173,7 @@ void BM_CompileFunctions(benchmark::State& state) {
 
 BENCHMARK(BM_ScriptLoopAgainstCpp)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlobalLoopsAgainstCpp)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldStoresAgainstCpp)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompileFunctions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "platform/message_box.h"
 #include "platform/spawn.h"
 #include "sceneio/copy_through_text.h"
+#include "sceneio/export_drivers.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 #include "sceneio/runtime_protos.h"
@@ -200,6 +201,7 @@ class ExportStateRestored {
     for (const LeftOut& leftOut : leftOut_) leftOut.declaration->flags = leftOut.flags;
     for (const RenamedType& type : renamedTypes_) nodeTypeNames.data[type.id] = type.name;
     g_exportGlobalScript = globalScript_;
+    forgetExportDrivers();
     useX3dAccessWords(false);
     clearPendingRoutes();
     forgetWrittenNames();
@@ -295,6 +297,18 @@ void visitNodesBelow(Node* node, std::unordered_set<Node*>& seen, Visit& visit) 
   }
 }
 
+// Every node below and at the root, each once, in tree order.
+std::vector<Node*> nodesBelow(Node& root) {
+  std::unordered_set<Node*> seen;
+  std::vector<Node*> nodes;
+  auto visit = [&](Node& node) {
+    nodes.push_back(&node);
+    return true;
+  };
+  visitNodesBelow(&root, seen, visit);
+  return nodes;
+}
+
 // Every model below the node, each once, in tree order.
 std::vector<Quiltex*> modelsBelow(Node& root) {
   std::unordered_set<Node*> seen;
@@ -331,8 +345,10 @@ Ptr<Node> newHumanoidExportRoot(Quiltex& model) {
 }
 
 // The flat part list in export order (hidden single-user parts left out), and
-// the export root: none, unless humanoids are asked for.
+// the export root: a humanoid when asked for, else a Script for a model whose
+// parts receive routes, else none.
 void prepareModelsForExport(Scene& copy) {
+  forgetExportDrivers();
   for (Quiltex* model : modelsBelow(copy)) {
     model->flatParts.resize(0);
     int counter = 0;
@@ -342,6 +358,7 @@ void prepareModelsForExport(Scene& copy) {
     model->exportScaledParts = false;
     if (g_genHAnimNodes) model->exportTree = newHumanoidExportRoot(*model);
   }
+  collectExportTargets(nodesBelow(copy));
 }
 
 }  // namespace

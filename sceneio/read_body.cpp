@@ -7,6 +7,7 @@
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_body_items.h"
 #include "sceneio/read_node.h"
+#include "sceneio/script_declarations.h"
 #include "sceneio/text_position.h"
 
 namespace {
@@ -58,7 +59,7 @@ void Node::readBody(const String& text, int& pos) {
     if (readRouteOrDeclaredField(this, declarations, text, pos)) {
     } else if (acceptKeyword(text, pos, "void")) {
       skipScriptWhitespace(text, pos);
-      readMemberFunction(text, pos, this);
+      readNodeMemberFunction(*this, text, pos);
     } else {
       readUnknownBodyWord(this, text, pos);
     }

@@ -1,12 +1,15 @@
 #include "sceneio/script_declarations.h"
 
 #include "core/global_lists.h"
+#include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "core/unsupported_operation.h"
 #include "nodes/build.h"
+#include "nodes/event_utilities.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
+#include "nodes/sensors.h"
 #include "sceneio/read_node.h"
 #include "sceneio/text_position.h"
 
@@ -133,19 +136,59 @@ void readFunctionCode(Node* node, const String& text, int& pos) {
   ++pos;
 }
 
-// The reader has taken the word "void" and the blanks after it.
-void Build::readMemberFunction(const String& text, int& pos, Node*) {
+bool readEventHandler(const char* handlerName, FD<Ptr<Node>, Single>& field, const String& text, int& pos) {
   const int nameStart = pos;
-  const String name = readScriptName(text, pos);
-  FD<Ptr<Node>, Single>* setup = setupField();
-  if (!name.equals(String("setup")) || !setup) throw UnsupportedOperation{};
-  skipScriptWhitespace(text, pos);
-  if (atEnd(text, pos)) throwText(text);
-  if (byteAt(text, pos) != '(') throw static_cast<Node*>(this);
-  skipParametersAndBody(name, text, pos);
+  int end = pos;
+  const String name = readScriptName(text, end);
+  if (!name.equals(String(handlerName))) return false;
+  skipScriptWhitespace(text, end);
+  if (atEnd(text, end)) throwText(text);
+  if (byteAt(text, end) != '(')
+    throw SceneReadError{String("the script handler ") + name + " has no parameter list"};
+  skipParametersAndBody(name, text, end);
+  // Nothing is kept before the whole function has been read: a fault leaves
+  // the field and the function list as they were.
   Ptr<MemberFunction> function = new MemberFunction();
   function->functionName = name;
-  function->definition = String("void ") + text.substring(nameStart, unsigned(pos - nameStart));
-  setup->value = function.get();
+  function->returnType = 22;
+  function->definition = String("void ") + text.substring(nameStart, unsigned(end - nameStart));
+  field.value = function.get();  // not set: the handler's binding is the runtime's
   appendScriptMemberFunction(function);
+  pos = end;
+  return true;
+}
+
+void refuseEventHandler(const Node& node, const char* handlerNames, const String& text, int pos) {
+  const String name = readScriptName(text, pos);
+  const int type = node.typeId();
+  const String typeName =
+      unsigned(type) < unsigned(nodeTypeNames.count) ? nodeTypeNames.data[type] : String("a node");
+  throw SceneReadError{String("\"") + name + "\" is no script handler of " + typeName + " (" + handlerNames +
+                       ")"};
+}
+
+// The reader has taken the word "void" and the blanks after it.
+void Build::readMemberFunction(const String& text, int& pos, Node*) {
+  FD<Ptr<Node>, Single>* setup = setupField();
+  if (!setup) throw UnsupportedOperation{};
+  if (!readEventHandler("setup", *setup, text, pos)) refuseEventHandler(*this, "setup", text, pos);
+}
+
+// The sensors' handlers are read here rather than by overrides of
+// Node::readMemberFunction, so the sensor classes keep no reference to the
+// reader above their layer.
+void readNodeMemberFunction(Node& node, const String& text, int& pos) {
+  if (auto* clock = dynamic_cast<TimeSensor*>(&node)) {
+    if (!readEventHandler("on_fraction_changed", clock->on_fraction_changed, text, pos))
+      refuseEventHandler(node, "on_fraction_changed", text, pos);
+  } else if (auto* touch = dynamic_cast<TouchSensor*>(&node)) {
+    if (!readEventHandler("onTouchTime", touch->onTouchTime, text, pos))
+      refuseEventHandler(node, "onTouchTime", text, pos);
+  } else if (auto* mobility = dynamic_cast<Mobility*>(&node)) {
+    if (!readEventHandler("onRot", mobility->onRot, text, pos) &&
+        !readEventHandler("onTran", mobility->onTran, text, pos))
+      refuseEventHandler(node, "onRot, onTran", text, pos);
+  } else {
+    node.readMemberFunction(text, pos, &node);
+  }
 }

@@ -10,6 +10,7 @@
 #include "core/value_text.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
+#include "sceneio/export_drivers.h"
 #include "sceneio/read_node.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
@@ -41,18 +42,27 @@ void writeXmlRouteEnd(String& out, Node* node, int i, const char* separator) {
 }
 
 void writeRoute(String& out, Node* from, int fromIndex, const S_Route& route) {
+  Node* to = route.targetNode;
+  const String* toField = nullptr;
+  // An export writes no parts: a route into one goes to its model's export node, or is left out.
+  if (g_exportingVrmlX3d && exportRouteTarget(to, route.targetIndex, to, toField) && !to) return;
+  if (!toField) toField = &fieldNameOf(to, route.targetIndex);
   if (g_x3dXmlOutput) {
     out += "\n<ROUTE fromNode='";
     writeXmlRouteEnd(out, from, fromIndex, "' fromField='");
     out += "' toNode='";
-    writeXmlRouteEnd(out, route.targetNode, route.targetIndex, "' toField='");
+    appendXmlName(out, to->name);
+    out += "' toField='";
+    appendXmlName(out, *toField);
     out += "'/>";
     return;
   }
   out += "\nROUTE ";
   writeRouteEnd(out, from, fromIndex);
   out += " TO ";
-  writeRouteEnd(out, route.targetNode, route.targetIndex);
+  out.append(to->name);
+  out.appendChar('.');
+  out.append(*toField);
 }
 
 void writeRoutesOf(String& out, Node* node) {

@@ -42,7 +42,7 @@ int setLength(void* list, int n) {
 template <class T>
 int setSingle(Field* field, const void* value) {
   try {
-    static_cast<FD<T, Single>*>(field)->setAndRoute(*static_cast<const T*>(value));
+    static_cast<FD<T, Single>*>(field)->set(*static_cast<const T*>(value));
     return 1;
   } catch (...) {
     return 0;
@@ -54,7 +54,7 @@ int setList(Field* field, const void* list) {
   try {
     // A copy first: the source may be the field's own list.
     M_<T> copy = *static_cast<const M_<T>*>(list);
-    static_cast<FD<T, Multiple>*>(field)->setAndRoute(copy);
+    static_cast<FD<T, Multiple>*>(field)->set(copy);
     return 1;
   } catch (...) {
     return 0;

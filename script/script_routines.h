@@ -28,8 +28,9 @@ float scriptCos(float x);
 float scriptPow(float base, float exponent);
 double scriptFloorDouble(double x);
 
-// Field stores from scripts: each runs the field's own set (its on-change
-// handler) and sends its routes; 1 on success, 0 when the handler threw.
+// Field stores from scripts: each runs the field's own set or append (its
+// on-change handler) and nothing else: no route event, no modified mark, no
+// redraw request. 1 on success, 0 when the handler threw.
 // value: a single value as laid out on the value stack (bool as a 4-byte int).
 int scriptSetField(Field* field, const void* value);
 // list: an M_ of the field's element type.

@@ -630,3 +630,183 @@ TEST_F(ExportVrmlX3dTest, APatchSavesAsANurbsSurface) {
   // may warn, but must read the file.
   expectPeerReads(path, false);
 }
+
+// ---------------------------------------------------------------------------
+// Parts driven by routes
+
+namespace {
+
+// B has three vertex groups, the first two weighted (and the empty group of
+// the vertices left over, which takes the part's whole rotation); "arm-L" is a name that
+// scene text takes but script text does not. Routes drive B's rotation (from
+// two sources), B's translation, arm-L's scale and morpher weight, C of
+// another model, and a field that has no place in the export (an IK goal).
+const char* const kDrivenModels =
+    "#VRML V2.0 utf8\n"
+    "DEF Figure Quiltex {\n"
+    "coordIndex [0 1 2 0 2 3 4 5 6]\n"
+    "version 3.007\n"
+    "effect ColorEffect {}\n"
+    "skeleton [\n"
+    "DEF arm-L ImmediatePart { color [1 0 0 0 1 0 0 0 1 1 1 0] coord [0 0 0, 1 0 0, 1 1 0, 0 1 0]\n"
+    "morpher [ DEF Smile Morpher { displacement [0 0 1, 0 0 1, 0 0 1, 0 0 1] } ] }\n"
+    "DEF B ImmediatePart { coordGroup [1 1 1] weight [.5 .25] color [0 1 1 1 0 1 .25 .25 .25] "
+    "coord [2 0 0, 3 0 0, 2 1 0] }\n"
+    "]\n"
+    "}\n"
+    "DEF Other Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {} skeleton [\n"
+    "DEF C ImmediatePart { coord [0 0 0, 1 0 0, 0 1 0] } ] }\n"
+    "DEF Clock TimeSensor { loop TRUE }\n"
+    "DEF Turn OrientationInterpolator { key [0 1] keyValue [0 0 1 0, 0 0 1 1] }\n"
+    "DEF Spin OrientationInterpolator { key [0 1] keyValue [0 1 0 0, 0 1 0 1] }\n"
+    "DEF Move PositionInterpolator { key [0 1] keyValue [0 0 0, 1 0 0] }\n"
+    "ROUTE Clock.fraction_changed TO Turn.set_fraction\n"
+    "ROUTE Turn.value_changed TO B.rotation\n"
+    "ROUTE Spin.value_changed TO B.rotation\n"
+    "ROUTE Move.value_changed TO B.translation\n"
+    "ROUTE Move.value_changed TO arm-L.scale\n"
+    "ROUTE Move.value_changed TO B.ikPos\n"
+    "ROUTE Spin.value_changed TO C.rotation\n"
+    "DEF Amount ScalarInterpolator { key [0 1] keyValue [0 1] }\n"
+    "ROUTE Amount.value_changed TO Smile.weight\n";
+
+// The text from "function name(v){" to the brace that closes it.
+std::string driverFunction(const std::string& out, const std::string& name) {
+  const size_t begin = out.find("function " + name + "(v){");
+  if (begin == std::string::npos) return "";
+  return out.substr(begin, out.find('}', begin) + 1 - begin);
+}
+
+}  // namespace
+
+TEST_F(ExportVrmlX3dTest, RoutesIntoPartsGoToTheModelsScript) {
+  load(kDrivenModels);
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    EXPECT_EQ(driverFunction(out, "B1"),
+              "function B1(v){o[1]=new SFRotation(v.x, v.y, v. z, v.angle*.5);"
+              "o[2]=new SFRotation(v.x, v.y, v. z, v.angle*.25);o[3]=v;o[4]=v;}")
+        << out;
+    EXPECT_EQ(driverFunction(out, "B2"),
+              "function B2(v){translatePart[1]=pivotPoint[1].add(v);translatePart[2]=pivotPoint[2].add(v);"
+              "translatePart[3]=pivotPoint[3].add(v);translatePart[4]=pivotPoint[4].add(v);}")
+        << out;
+    EXPECT_EQ(driverFunction(out, "arm_L0"), "function arm_L0(v){scalePart[0]=v;}") << out;
+    // Each model has its own Script.
+    EXPECT_EQ(driverFunction(out, "C1"), "function C1(v){o[0]=v;}") << out;
+    const std::string scriptDef = format.xml ? "DEF='s" : "DEF s";
+    EXPECT_NE(out.find(scriptDef, out.find(scriptDef) + 1), std::string::npos) << out;
+    // One function per part field; none for the IK goal.
+    size_t functions = 0;
+    for (size_t at = out.find("function B1("); at != std::string::npos; at = out.find("function B1(", at + 1))
+      ++functions;
+    EXPECT_EQ(functions, 1u);
+    EXPECT_FALSE(contains(out, "B10")) << out;
+    EXPECT_FALSE(contains(out, "ikPos")) << out;
+    // The routes name the Script's fields; the one into the IK goal is left out.
+    const std::string turnRoute =
+        format.xml ? "fromNode='Turn' fromField='value_changed' toNode='s" : "ROUTE Turn.value_changed TO s";
+    const size_t route = out.find(turnRoute);
+    ASSERT_NE(route, std::string::npos) << out;
+    EXPECT_NE(out.find(format.xml ? "toField='B1'" : ".B1", route), std::string::npos) << out;
+    EXPECT_LT(out.find("function B1("), route);
+    EXPECT_FALSE(contains(out, "TO B.")) << out;
+    // The morpher's weight goes to the Script's morph function of it.
+    const size_t weightRoute = out.find(format.xml ? "fromNode='Amount'" : "ROUTE Amount.value_changed TO s");
+    ASSERT_NE(weightRoute, std::string::npos) << out;
+    EXPECT_NE(out.find(format.xml ? "toField='w" : ".w", weightRoute), std::string::npos) << out;
+    EXPECT_FALSE(contains(out, "Smile")) << out;
+    EXPECT_FALSE(contains(out, "toNode='B'")) << out;
+    EXPECT_TRUE(contains(out, format.xml
+                                  ? "name='B1' type='SFRotation' accessType='inputOnly'"
+                                  : (format.classic ? "inputOnly SFRotation B1" : "eventIn SFRotation B1")))
+        << out;
+    expectPeerReads(saveToFile(std::string("driven") + format.extension, out));
+    if (format.xml) continue;
+    Ptr<Scene> back = parseSceneText(String(out.substr(out.find('\n') + 1).c_str()));
+    EXPECT_NE(findNode<Script>(back.get()), nullptr);
+    g_protoDeclares.resize(0);
+  }
+}
+
+// The parts an ankle driver turns give their model the Script and a rotation
+// function each.
+TEST_F(ExportVrmlX3dTest, PartsTurnedByAnAnkleDriverAreDriven) {
+  load(std::string(kColouredModel) + "DEF K AnimByAnkle { hip USE A knee USE B }\n");
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    EXPECT_EQ(driverFunction(out, "A1"), "function A1(v){o[0]=v;}") << out;
+    EXPECT_EQ(driverFunction(out, "B1"), "function B1(v){o[1]=v;}") << out;
+    expectPeerReads(saveToFile(std::string("ankle-driven") + format.extension, out));
+  }
+}
+
+// With humanoids the routes go to the joints and displacers, which carry the
+// names and fields of the parts and morphers.
+TEST_F(ExportVrmlX3dTest, RoutesIntoPartsOfHumanoidsGoToTheirJoints) {
+  load(kDrivenModels);
+  options.genHAnimNodes.value = true;
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    EXPECT_FALSE(contains(out, "function B1")) << out;
+    if (!format.xml) {
+      EXPECT_TRUE(contains(out, "ROUTE Turn.value_changed TO B.rotation")) << out;
+      EXPECT_TRUE(contains(out, "ROUTE Amount.value_changed TO Smile.weight")) << out;
+      EXPECT_FALSE(contains(out, "TO B.ikPos")) << out;
+    }
+    expectPeerReads(saveToFile(std::string("driven-humanoid") + format.extension, out));
+  }
+}
+
+// The driver functions, run by an ECMAScript engine, move the part's entries.
+TEST_F(ExportVrmlX3dTest, TheDriverFunctionsRunAsECMAScript) {
+  REQUIRE_PEER("node");
+  load(kDrivenModels);
+  const std::string out = exported(kFormats[0]);
+  const std::string program =
+      "function SFRotation(x, y, z, a) { this.x = x; this.y = y; this.z = z; this.angle = a; }\n"
+      "function V(x, y, z) { this.x = x; this.y = y; this.z = z; }\n"
+      "V.prototype.add = function(w) { return new V(this.x + w.x, this.y + w.y, this.z + w.z); };\n"
+      "var o = [], translatePart = [], pivotPoint = [new V(0,0,0), new V(1,0,0), new V(2,0,0), "
+      "new V(3,0,0), new V(4,0,0)], scalePart = [];\n" +
+      driverFunction(out, "B1") + "\n" + driverFunction(out, "B2") + "\n" + driverFunction(out, "arm_L0") +
+      "\nB1(new SFRotation(0, 0, 1, 2)); B2(new V(0, 1, 0)); arm_L0(new V(2, 2, 2));\n"
+      "console.log(o[1].angle, o[2].angle, o[3].angle, translatePart[3].x, translatePart[3].y, "
+      "scalePart[0].x);\n";
+  const std::string script = saveToFile("drivers.js", program);
+  FILE* run = popen(("node '" + script + "' 2>&1").c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, run), nullptr) << program;
+  pclose(run);
+  EXPECT_EQ(std::string(line), "1 0.5 2 3 1 2\n") << program;
+}
+
+// Inside a PROTO body the model's Script comes before the body's routes.
+TEST_F(ExportVrmlX3dTest, AModelInAProtoBodyIsDrivenInsideTheBody) {
+  load(
+      "#VRML V2.0 utf8\n"
+      "PROTO Puppet [ ] { Group { children [\n"
+      "DEF Figure Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {} skeleton [\n"
+      "DEF B ImmediatePart { coord [0 0 0, 1 0 0, 0 1 0] } ] }\n"
+      "DEF Turn OrientationInterpolator { key [0 1] keyValue [0 0 1 0, 0 0 1 1] }\n"
+      "] }\nROUTE Turn.value_changed TO B.rotation\n}\n"
+      "Puppet { }\n");
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    const size_t function = out.find("function B1(v){o[0]=v;}");
+    const size_t route = out.find(format.xml ? "toField='B1'" : ".B1\n");
+    const size_t bodyEnd = out.find(format.xml ? "</ProtoBody>" : "\n}\n", route);
+    ASSERT_NE(function, std::string::npos) << out;
+    ASSERT_NE(route, std::string::npos) << out;
+    EXPECT_LT(function, route);
+    EXPECT_LT(out.find("ProtoBody") == std::string::npos ? out.find("PROTO Puppet") : out.find("<ProtoBody>"),
+              function);
+    EXPECT_NE(bodyEnd, std::string::npos) << out;
+    expectPeerReads(saveToFile(std::string("proto-driven") + format.extension, out));
+  }
+}

@@ -34,7 +34,9 @@ class SceneFiles : public ::testing::Test {
   void TearDown() override {
     currentScene.release();
     resetReaderState();
-    g_protoDeclares.resize(0);
+    // Released, not only emptied: a declaration whose body holds a model must
+    // go before the program's static registries do.
+    g_protoDeclares.releaseStorage();
     std::system(("rm -rf '" + folder + "'").c_str());
   }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/editor_hooks.h"
+#include "core/modified.h"
 #include "core/scene.h"
 #include "nodes/build.h"
 #include "nodes/function.h"
@@ -122,7 +125,7 @@ TEST_F(GlobalVariableCode, CompiledCodePrintsItsGlobalsAndKeepsThemAlive) {
   EXPECT_EQ(run(), 0);
 }
 
-// Fields of named nodes: reads, stores through the field's set and its routes, appends and list copies.
+// Fields of named nodes: reads, stores through the field's set, appends and list copies.
 TEST_F(GlobalVariableCode, ScriptsReachTheFieldsOfNamedNodes) {
   const char* nodes =
       "DEF T Transform { translation 1 2 3 }\n"
@@ -151,7 +154,7 @@ TEST_F(GlobalVariableCode, ScriptsReachTheFieldsOfNamedNodes) {
     return std::string("(none)");
   };
   EXPECT_EQ(fieldText("T", "translation"), "2 5 2");
-  EXPECT_EQ(fieldText("U", "translation"), "2 5 2");  // the route carried it
+  EXPECT_EQ(fieldText("U", "translation"), "0 0 0");  // a store sends no route event
   EXPECT_EQ(valueOf("f"), "3");
   EXPECT_EQ(fieldText("Q", "point"), "[1 2 3 4 5 6]");
   EXPECT_EQ(fieldText("K", "key"), "[5 6 7]");
@@ -171,6 +174,36 @@ TEST_F(GlobalVariableCode, ScriptsReachTheFieldsOfNamedNodes) {
       "f = U.translation;",
   };
   for (const char* body : refused) EXPECT_FALSE(compile(nodes, body)) << body;
+}
+
+// A store runs the field's own on-change handler once with the new value, and
+// nothing else: no route event and no modified mark.
+TEST_F(GlobalVariableCode, FieldStoresRunTheHandlerOnly) {
+  static std::vector<float> handled;
+  handled.clear();
+  auto* savedHook = g_editorHooks.setPaletteColorCodeWeight;
+  g_editorHooks.setPaletteColorCodeWeight = [](float weight) {
+    handled.push_back(weight);
+    return true;
+  };
+  const int savedChanges = g_changeCount;
+  const bool savedChanged = g_changedSinceSnapshot;
+  g_changedSinceSnapshot = false;
+  ASSERT_TRUE(
+      compile("DEF P Palette { }\nDEF K ScalarInterpolator { key [0 1] keyValue [0 10] }\n"
+              "ROUTE P.weight TO K.set_fraction\n",
+              "P.weight = 0.25;"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(handled, std::vector<float>{0.25f});
+  String fraction;
+  Node& k = *scene->children.value[1u];
+  for (int i = 0; i < k.fieldCount(); ++i)
+    if (k.properties()[unsigned(i)].name.equals(String("set_fraction"))) k.field(i)->writeValue(fraction);
+  EXPECT_EQ(std::string(fraction.text()), "0");
+  EXPECT_EQ(g_changeCount, savedChanges);
+  EXPECT_FALSE(g_changedSinceSnapshot);
+  g_changedSinceSnapshot = savedChanged;
+  g_editorHooks.setPaletteColorCodeWeight = savedHook;
 }
 
 // A store into a global writes its storage alone: a route from the variable carries nothing.
