@@ -47,6 +47,17 @@ int markNear(const WaveToPoly& wave, int s, int reach) {
   return -1;
 }
 
+// The largest sample in [max(p - 70, 0), p + 70), the first on ties; -1 when the range reaches the
+// end of the samples.
+int peakNear(const WaveToPoly& wave, int p) {
+  const long long end = static_cast<long long>(p) + kPeakReach;
+  if (end >= wave.sampleCount) return -1;
+  const long long first = std::max(end - 2 * kPeakReach, 0ll);
+  if (first >= end) return -1;
+  const float* samples = wave.samples.data();
+  return int(std::max_element(samples + first, samples + end) - samples);
+}
+
 void addAndExtend(WaveToPoly& wave, int s) {
   addMarkAtPeak(wave, s);
   if (wave.cycle.value.count == 2) extendMarksByPeriod(wave);
@@ -103,12 +114,8 @@ void WaveToPoly::Clear() {
 }
 
 bool addMarkAtPeak(WaveToPoly& wave, int p) {
-  const long long end = static_cast<long long>(p) + kPeakReach;
-  if (end >= wave.sampleCount) return false;
-  const long long first = std::max(end - 2 * kPeakReach, 0ll);
-  if (first >= end) return false;
-  const float* samples = wave.samples.data();
-  const int peak = int(std::max_element(samples + first, samples + end) - samples);
+  const int peak = peakNear(wave, p);
+  if (peak < 0) return false;
   wave.cycle.value.append(peak);
   sortMarks(wave);
   return true;
@@ -118,7 +125,11 @@ void extendMarksByPeriod(WaveToPoly& wave) {
   const M_<int>& marks = wave.cycle.value;
   for (int i = 1; i < marks.count; ++i) {
     const long long predicted = 2ll * marks.data[i] - marks.data[i - 1];
-    if (predicted + kPeakReach >= wave.sampleCount || !addMarkAtPeak(wave, int(predicted))) return;
+    if (predicted + kPeakReach >= wave.sampleCount) return;
+    // A peak that is no later than the last mark would be found again and again.
+    const int peak = peakNear(wave, int(predicted));
+    if (peak <= marks.data[i]) return;
+    addMarkAtPeak(wave, int(predicted));
   }
 }
 
