@@ -18,7 +18,15 @@
 #include "core/program_state.h"
 #include "core/text_window.h"
 #include "media/midi_files.h"
+// The sound nodes' renders overload Node::render by design; clang's warning about it is off here only.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
 #include "media/sound_nodes.h"
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 #include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"

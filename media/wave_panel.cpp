@@ -34,6 +34,8 @@ class WaveButton : public FieldButton {
     owner = &panel;
     node = &wave;
     field = &shown;
+    fieldIndex = wave.fieldIndex(&shown);
+    properties = &wave.propertiesAt(fieldIndex);
     x = atX;
     y = 0;
     width = height = kButtonSize;

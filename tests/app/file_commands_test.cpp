@@ -22,6 +22,7 @@
 #include "app/recovery.h"
 #include "app/window_title.h"
 #include "commands/panel_openers.h"
+#include "core/debug_log.h"
 #include "core/multi_user_joined.h"
 #include "core/scene.h"
 #include "media/media_files.h"
@@ -579,7 +580,7 @@ TEST_F(FileCommands, AMidiFileOpensAsAComposition) {
 
   composition->duration.value = 1;
   composition->output.set(true);
-  EXPECT_TRUE(fileExists(path("song.wav"))) << shownMessage().text();
+  EXPECT_TRUE(fileExists(path("song.wav"))) << debugLogLines().data[debugLogLines().count - 1].text();
   if (peerAvailable("soxi")) {
     const std::string command = "soxi -s '" + path("song.wav") + "' > '" + path("length.txt") + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << documents.read("length.txt");

@@ -132,9 +132,12 @@ TEST_F(WavePanel, PaintsTheWaveformTheMarksAndTheirColours) {
   for (int x = 1; x < 60; x += 4) {
     const int index = (x - 1) / 4 + 1;
     const int y = int(125 - 100 * wave->samples[std::size_t(index)]);
-    EXPECT_EQ(pixel(x, y) & 0xFFFFFF, 0xFF0000u) << "tick at " << x;
+    // The tick's ends: its middle lies on the next sample's line.
+    EXPECT_EQ(pixel(x, y - 2) & 0xFFFFFF, 0xFF0000u) << "tick at " << x;
+    EXPECT_EQ(pixel(x, y + 2) & 0xFFFFFF, 0xFF0000u) << "tick at " << x;
   }
-  EXPECT_NE(pixel(3, int(125 - 100 * wave->samples[1])) & 0xFFFFFF, 0xFF0000u) << "no tick between samples";
+  EXPECT_NE(pixel(3, int(125 - 100 * wave->samples[1]) - 2) & 0xFFFFFF, 0xFF0000u)
+      << "no tick between samples";
   EXPECT_EQ(pixel(40, 30) & 0xFFFFFF, 0x000FF0u);
   EXPECT_EQ(pixel(80, 30) & 0xFFFFFF, 0xFF0000u) << "the current mark";
 
