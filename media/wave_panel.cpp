@@ -232,7 +232,7 @@ bool WaveToPolyControlPanel::leftDown(int clientX, int clientY) {
 bool WaveToPolyControlPanel::rightDown(int clientX, int clientY) {
   if (!contains(clientX, clientY)) return false;
   WaveToPoly* shown = wave();
-  if (!shown) return ControlPanel::rightDown(clientX, clientY);
+  if (!shown) return true;
   shown->viewFrom.set(nextMarkAfter(*shown, shown->viewFrom.value));
   paint();
   return true;
