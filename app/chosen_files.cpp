@@ -23,6 +23,8 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "media/midi_files.h"
+#include "media/sound_nodes.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/load_fixups.h"
@@ -281,6 +283,13 @@ void takeSceneAsUnsaved(const Ptr<Scene>& scene) {
   paintControlPanels();
 }
 
+void forgetOpenSceneScripts() {
+  forgetSceneProtoTypes();
+  resizeScriptFunctionList(0);
+  resizeScriptMemberFunctionList(0);
+  resizeScriptVariableList(0);
+}
+
 // A BVH file opened as a new scene of its skeleton, bones and animation.
 bool openBvhFile(const String& path) {
   String error;
@@ -289,11 +298,25 @@ bool openBvhFile(const String& path) {
     showMessage(messageIconExclamation, path + " was not opened: " + error);
     return false;
   }
-  forgetSceneProtoTypes();
-  resizeScriptFunctionList(0);
-  resizeScriptMemberFunctionList(0);
-  resizeScriptVariableList(0);
+  forgetOpenSceneScripts();
   listBvhOnFrame(*scene);
+  takeSceneAsUnsaved(scene);
+  return true;
+}
+
+// A MIDI file opened as a new scene of one Composition; it becomes the current file, so the
+// composition's output is written beside it.
+bool openMidiFile(const String& path) {
+  String error;
+  Ptr<Composition> composition = readMidiFile(path, error);
+  if (!composition) {
+    showMessage(messageIconExclamation, path + " was not opened: " + error);
+    return false;
+  }
+  Ptr<Scene> scene = new Scene;
+  scene->children.value.append(Ptr<Node>(composition.get()));
+  forgetOpenSceneScripts();
+  addRecentFile(path);
   takeSceneAsUnsaved(scene);
   return true;
 }
@@ -303,11 +326,7 @@ bool openBvhFile(const String& path) {
 bool openFileByExtension(bool isBackup, const String& path) {
   const String extension = upperExtensionWithoutDot(path);
   if (extension == "BVH") return openBvhFile(path);
-  if (extension == "MID") {
-    showMessage(messageIconExclamation,
-                path + " was not opened: " + extension + " files cannot be opened in this version");
-    return false;
-  }
+  if (extension == "MID") return openMidiFile(path);
   scriptFunctions.resize(0);
   String error;
   if (!loadSceneFile(path, error)) {

@@ -23,6 +23,7 @@
 #include "core/program_state.h"
 #include "media/live_midi.h"
 #include "media/media_files.h"
+#include "media/wave_panel.h"
 #include "model/art.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
@@ -83,6 +84,7 @@ void installEditorHooks() {
   hooks.repaintNodePanel = paintNodePanel;
   hooks.repaintControlPanels = paintControlPanels;
   hooks.closeWindowShowingNode = closePanelShowingNode;
+  hooks.showNodeOwnPanel = showWaveToPolyPanel;
   hooks.refreshToolBarToggles = paintToolBarToggles;
   hooks.rebuildSceneTree = rebuildSceneTreeList;
   hooks.compositeWindows = compositeWindowStack;

@@ -1,6 +1,7 @@
 #include "app/key_binding_tables.h"
 
 #include "app/file_commands.h"
+#include "app/patch_command_bindings.h"
 #include "commands/command_stand_ins.h"
 #include "commands/key_commands.h"
 #include "commands/panel_openers.h"
@@ -8,6 +9,7 @@
 #include "commands/view_commands.h"
 #include "media/command_stand_ins.h"
 #include "media/live_midi.h"
+#include "media/sound_analysis_commands.h"
 #include "media/sound_build_key.h"
 #include "modelling/command_stand_ins.h"
 #include "modelling/extrusion_split.h"
@@ -41,7 +43,7 @@ const KeyBinding kInitialBindings[] = {
     {&ctrlShortcuts, 'C', remember, "remember"},
     {&ctrlShortcuts, 'D', keyCommandCtrlD, "keyCommandCtrlD"},
     {&ctrlShortcuts, 'E', extrudePatch, "extrudePatch"},
-    {&ctrlShortcuts, 'F', addPatchCageRuns, "addPatchCageRuns"},
+    {&ctrlShortcuts, 'F', keyCommandCtrlF, "keyCommandCtrlF"},
     {&ctrlShortcuts, 'G', toggleStitchPolyMode, "toggleStitchPolyMode"},
     {&ctrlShortcuts, 'H', recolourSelectedPartCorners, "recolourSelectedPartCorners"},
     {&ctrlShortcuts, 'I', insertControlPoint, "insertControlPoint"},

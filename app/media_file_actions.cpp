@@ -8,6 +8,7 @@
 #include "core/selection.h"
 #include "media/media_files.h"
 #include "media/sound_nodes.h"
+#include "media/wave_panel.h"
 #include "modelling/color_texture_bake.h"
 #include "ui/control_panel.h"
 #include "ui/file_dialog.h"
@@ -57,6 +58,11 @@ void openChosenWaveFile(const String& chosen) {
   if (auto* audio = dynamic_cast<Audio*>(selectedNodeIfAny())) {
     audio->file.set(path);
     if (nodeControlPanel) nodeControlPanel->paint();
+    return;
+  }
+  if (waveToPolyControlPanel && waveToPolyControlPanel->wave() &&
+      isWindowOpen(waveToPolyControlPanel.get())) {
+    waveToPolyControlPanel->setWaveFile(path);
     return;
   }
   ControlPanel* panel = nullptr;

@@ -31,6 +31,10 @@ void closeWindowShowingNode(Node* node) {
   callIfSet(g_editorHooks.closeWindowShowingNode, node);
 }
 
+void showNodeOwnPanel(Node* node) {
+  callIfSet(g_editorHooks.showNodeOwnPanel, node);
+}
+
 void repaintNodePanel() {
   callIfSet(g_editorHooks.repaintNodePanel);
 }

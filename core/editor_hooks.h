@@ -47,6 +47,8 @@ struct EditorHooks {
   void (*refreshWindowTitle)() = nullptr;
   void (*releaseSelectedModelIn)() = nullptr;
   void (*closeWindowShowingNode)(Node* node) = nullptr;
+  // A node chosen in the scene tree opens its own panel too, when its class has one.
+  void (*showNodeOwnPanel)(Node* node) = nullptr;
   void (*compositeWindows)() = nullptr;
   void (*releaseWindowSurfaces)() = nullptr;
   void (*recreateWindowSurfaces)() = nullptr;
@@ -149,6 +151,8 @@ bool mainWindowCreated();
 void repaintTopWindow();
 // Closes the window in which the node is being edited; nothing while no window shows it.
 void closeWindowShowingNode(Node* node);
+// Opens the node's own panel beside the node panel; nothing for a class without one.
+void showNodeOwnPanel(Node* node);
 void repaintNodePanel();
 // Repaints every control panel on the window stack.
 void repaintControlPanels();

@@ -41,6 +41,8 @@ static const FieldDeclarationEntry SettingsFields[] = {
     {MFNode, "commonSpec []", 0, prompt_CommonSpec, 1, nullptr},
     {SFInt32, "readMemoryMB 0{rangeFrom 0}", 0, nullptr, 0,
      "the most memory in megabytes that reading one file may take; 0: a quarter of the machine's memory"},
+    {SFString, "frequencyTrackFile \"\"", 0, nullptr, 0,
+     "the text file of frequency tracks that Alt W imports into the selected part"},
 };
 extern constinit const NodeTypeDeclaration g_nodeType_Settings =
     declareNodeType("Settings", nullptr, 16, 16, 224, 160, SettingsFields);

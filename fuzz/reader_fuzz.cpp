@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the scene reader: every input must either read or
 // fail with a SceneLoadError, never crash, hang or leak. The same bytes as a
 // file must read alike whether the file is held whole or read in small
-// windows: the same scene written back, or the same error.
+// windows: the same scene written back, or the same error. The MIDI file
+// reader takes the same bytes: it reads them or refuses them with a reason.
 
 #include <unistd.h>
 
@@ -10,11 +11,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/node_classes.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/text_window.h"
+#include "media/midi_files.h"
+// The sound nodes' renders overload Node::render by design; clang's warning about it is off here only.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
+#include "media/sound_nodes.h"
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 #include "nodes/node_lists.h"
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"
@@ -72,6 +84,15 @@ void compareWholeAndWindowedReads(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+void readMidiBytesOrRefuse(const std::uint8_t* data, std::size_t size) {
+  String error;
+  const Ptr<Composition> composition = readMidiBytes(std::vector<std::uint8_t>(data, data + size), error);
+  if (!composition && error.length() == 0) {
+    std::fprintf(stderr, "a MIDI file was refused without a reason\n");
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   resetReader();
   compareWholeAndWindowedReads(data, size);
+  readMidiBytesOrRefuse(data, size);
   return 0;
 }

@@ -5,15 +5,3 @@
 void toggleRecording() {
   logCommandNotAvailable("toggleRecording");
 }
-
-void jitterArtZ() {
-  logCommandNotAvailable("jitterArtZ");
-}
-
-void loadArtFromTextFile() {
-  logCommandNotAvailable("loadArtFromTextFile");
-}
-
-void snapCurrentMark(WaveToPoly&) {
-  logCommandNotAvailable("snapCurrentMark");
-}

@@ -1,17 +1,11 @@
-// Construction of the sound nodes: field tables and initial values, and the handlers of the
-// analyser's buttons, which are not built yet (they log a refusal).
+// Construction of the sound nodes: field tables and initial values, and the analyser's open button.
 
 #include "media/sound_nodes.h"
 
-#include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "media/media_files.h"
 
 namespace {
-
-void logRefusal(const char* what) {
-  appendDebugLog(String(what) + " is not available in this version");
-}
 
 // The surface a new HarmonicPatch starts from, 4 x 4 points row by row.
 M_<Vec3<float>> initialHarmonicGrid() {
@@ -66,10 +60,6 @@ MidiFormant::MidiFormant() {
 WaveToPoly::WaveToPoly() {
   setFields(&open, &file, &viewFrom, &zoom, &convert, &cMark, &nextCycle, &addMark, &deleteMark, &cycle,
             &sawTooth, &windowSize, &overlap, &partials, &pitchLimit, &vocoder, &clear, &part, &osc);
-}
-
-void WaveToPoly::pressButton(const bool& pressed) {
-  if (pressed) logRefusal("The wav analyser");
 }
 
 void WaveToPoly::openPressed(const bool& pressed) {

@@ -196,8 +196,8 @@ class Harmonic : public NodeClass<Harmonic, Timbre, NodeTypeId::Harmonic, 7, 3>,
   bool changeGroupLength(int firstField, int part) override;
   Harmonic();
   void update() override;
-  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
-              int length) override;
+  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator,
+              float* buffer, int length) override;
 
   void setDesignPoint(const M_<Vec2<float>>& design);
   void setWeights(const M_<float>& weights);
@@ -218,7 +218,8 @@ class Harmonic : public NodeClass<Harmonic, Timbre, NodeTypeId::Harmonic, 7, 3>,
   int degree = 2;
 };
 
-class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::HarmonicPatch, 11, 4>, public VisualAid {
+class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::HarmonicPatch, 11, 4>,
+                      public VisualAid {
  public:
   HarmonicPatch();
   // Degrees, coord rows, design points, the flat grid when the point count does not fit dim, and
@@ -226,8 +227,8 @@ class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::Harmon
   void update() override;
   // Point sel of the patch follows the dragged handle (media/sound_curve_drags.cpp).
   void dragHandle(float x, float y, float z) override;
-  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
-              int length) override;
+  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator,
+              float* buffer, int length) override;
   // One tracking step: every coord point moves by 0.0001 in v toward its harmonic of the
   // oscillator's note, where that brings its z nearer. Throws SoundCurveFault for a surface or
   // note curve that cannot be evaluated.
@@ -264,8 +265,8 @@ class Sample : public NodeClass<Sample, Timbre, NodeTypeId::Sample, 1, 1> {
   Sample() { setFields(&url); }
   // Loads the samples of the url's wav file; a file that cannot be read changes nothing.
   void update() override;
-  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator, float* buffer,
-              int length) override;
+  void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator,
+              float* buffer, int length) override;
 
   FD<String, Single> url;
   std::vector<std::int16_t> samples;
@@ -481,20 +482,37 @@ class MidiFormant : public NodeClass<MidiFormant, Node, NodeTypeId::MidiFormant,
 class WaveToPoly : public NodeClass<WaveToPoly, Node, NodeTypeId::WaveToPoly, 19> {
  public:
   WaveToPoly();
-  // The analyser's buttons.
-  void pressButton(const bool& pressed);
+  // Sorts the marks, reads the wave file into samples and drops the marks past its end
+  // (media/wave_marks.cpp).
+  void update() override;
+  // The buttons: analysis (media/wave_analysis.cpp) and the mark grid, deletion and clearing
+  // (media/wave_marks.cpp).
+  void pressConvert(const bool& pressed);
+  void pressAddMark(const bool& pressed);
+  void pressDeleteMark(const bool& pressed);
+  void pressClear(const bool& pressed);
   // The open button asks for the wave file through the program's file dialog.
   void openPressed(const bool& pressed);
+
+  // The conversion: the spectrum of every cycle (or pair of cycles) into a test resynthesis, the
+  // oscillator's note curve and the part's spectrum mesh. Refused with a message when the marks
+  // do not lie inside loaded samples; nothing happens without an oscillator in osc.
+  void Convert();
+  // Lays marks every windowSize / 2 samples; a step below 1 lays none.
+  void AddMark();
+  // Removes the current mark while two or more remain, and shows the new current one.
+  void DeleteMark();
+  void Clear();
 
   OnSet<WaveToPoly, bool, Single, &WaveToPoly::openPressed> open{this};
   FD<String, Single> file;
   FD<int, Single> viewFrom{0};
   FD<int, Single> zoom{1};
-  OnSet<WaveToPoly, bool, Single, &WaveToPoly::pressButton> convert{this};
+  OnSet<WaveToPoly, bool, Single, &WaveToPoly::pressConvert> convert{this};
   FD<int, Single> cMark{0};
   FD<int, Single> nextCycle{0};
-  OnSet<WaveToPoly, bool, Single, &WaveToPoly::pressButton> addMark{this};
-  OnSet<WaveToPoly, bool, Single, &WaveToPoly::pressButton> deleteMark{this};
+  OnSet<WaveToPoly, bool, Single, &WaveToPoly::pressAddMark> addMark{this};
+  OnSet<WaveToPoly, bool, Single, &WaveToPoly::pressDeleteMark> deleteMark{this};
   FD<int, Multiple> cycle;
   FD<bool, Single> sawTooth{true};
   FD<int, Single> windowSize{8192};
@@ -502,10 +520,16 @@ class WaveToPoly : public NodeClass<WaveToPoly, Node, NodeTypeId::WaveToPoly, 19
   FD<int, Single> partials{1024};
   FD<float, Single> pitchLimit{440};
   FD<bool, Single> vocoder{false};
-  OnSet<WaveToPoly, bool, Single, &WaveToPoly::pressButton> clear{this};
+  OnSet<WaveToPoly, bool, Single, &WaveToPoly::pressClear> clear{this};
   FD<Ptr<Node>, Single> part;
   FD<Ptr<Node>, Single> osc;
 
   int counters[2] = {0, 0};
+  // The wave file's samples as floats (16-bit value / 32767); sampleCount is 0 while no file reads.
+  std::vector<float> samples;
+  int sampleCount = 0;
   int sampleRate = 48000;
+  // First sample and length of every analysis window of the last conversion.
+  std::vector<int> windowStarts;
+  std::vector<int> windowLengths;
 };

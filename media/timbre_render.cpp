@@ -105,15 +105,18 @@ void HarmonicPatch::render(float amplitude, float startTime, int voices, float d
       const float step = float(h + 1) * kRadiansPerHertz;
       const float scale = amplitude / float(h + 1) * 10;
       int following = h * rowLength + 2;
+      const int rowEnd = (h + 1) * rowLength;
       Vec3<float> cur = coord.at(h * rowLength);
       Vec3<float> next = coord.at(h * rowLength + 1);
       for (std::int64_t n = 0; n < std::int64_t(frequencies.size()); ++n) {
         const float t = float(n) * kSecondsPerSample;
-        if (next.x < t) {
+        // Past the row's last point its gain holds.
+        if (next.x < t && following < rowEnd) {
           cur = next;
           next = coord.at(following++);
         }
-        const float gain = next.x != cur.x ? cur.y + (t - cur.x) / (next.x - cur.x) * (next.y - cur.y) : cur.y;
+        const float gain =
+            next.x != cur.x ? cur.y + (t - cur.x) / (next.x - cur.x) * (next.y - cur.y) : cur.y;
         phase = wrapPhase(phase + frequencies[std::size_t(n)] * step);
         if (n >= window.first) buffer[s + n] += std::sin(phase) * gain * scale;
       }
@@ -137,7 +140,8 @@ void Sample::render(float amplitude, float startTime, int voices, float detune, 
       position += double(frequencies[std::size_t(n)]) * 220.0 / kSoundSampleRate;
       const std::int64_t source = std::int64_t(position);
       if (source >= count) break;
-      if (n >= window.first) buffer[s + n] += float(samples[std::size_t(source)]) * (1.0f / 32767.0f) * amplitude;
+      if (n >= window.first)
+        buffer[s + n] += float(samples[std::size_t(source)]) * (1.0f / 32767.0f) * amplitude;
     }
   });
 }

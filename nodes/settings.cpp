@@ -24,7 +24,8 @@ Settings::Settings() {
             &showFPS, &showToolBar, &extendNodeBar, &loadColorCodePresets, &searchEngine, &backfaceIgnore,
             &incDecRes, &incDecResCtrl, &backupDelay, &freeCPU, &record, &multiPartTug, &htmlBrowser,
             &version, &file, &sortByDate, &win3dPos, &win3dSize, &sceneTreePos, &sceneTreeSize, &nodeWinPos,
-            &toolBarPos, &roundCoordsSave, &wacomPackets, &palette, &commonSpec, &readMemoryMB);
+            &toolBarPos, &roundCoordsSave, &wacomPackets, &palette, &commonSpec, &readMemoryMB,
+            &frequencyTrackFile);
 }
 
 void Settings::repaintNodeBar() {

@@ -10,7 +10,7 @@
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
-class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 32, 1> {
+class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 33, 1> {
  public:
   static constexpr int kSearchEngineCapacity = 20;
   static constexpr int kMaxFreeCpu = 100;
@@ -63,6 +63,8 @@ class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 32, 1> {
   FD<Ptr<Node>, Single> palette;
   FD<Ptr<Node>, Multiple> commonSpec;
   OnSet<Settings, int, Single, &Settings::setReadMemoryMB> readMemoryMB{this, 0};
+  // The text file of frequency tracks that Alt W imports into the selected part.
+  FD<String, Single> frequencyTrackFile;
 };
 
 // The program's preferences.

@@ -31,5 +31,8 @@ cp tests/data/sceneio/* "$corpus"/
 # the pipe early, so yes stops on SIGPIPE; that is how it is meant to end.)
 { echo '#VRML V2.0 utf8'; yes 'Group { children [' | head -c 1000000 || true; } >"$corpus/deep_groups.wrl"
 { echo '#VRML V2.0 utf8'; yes 'PROTO a [] {' | head -c 500000 || true; } >"$corpus/deep_protos.wrl"
+# A MIDI file of one note: the MIDI reader takes every input too.
+printf 'MThd\000\000\000\006\000\001\000\001\001\340MTrk\000\000\000\011\000\220\071\144\203\140\200\071\000' \
+  >"$corpus/song.mid"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} "$build_dir/reader_fuzz" -runs="$runs" -max_len=1048576 \
   -timeout=30 "$corpus"

@@ -247,6 +247,7 @@ void showInNodePanel(Node* node) {
   if (nodeControlPanel->shownNode.get() != node) nodeControlPanel->layoutNode(node);
   if (!isWindowOpen(nodeControlPanel.get())) insertWindowBelowTop(nodeControlPanel.get());
   nodeControlPanel->paint();
+  showNodeOwnPanel(node);
 }
 
 bool hasVisibleSubtree(int visibleRow) {

@@ -22,6 +22,7 @@
 #include "app/recovery.h"
 #include "app/window_title.h"
 #include "commands/panel_openers.h"
+#include "core/debug_log.h"
 #include "core/multi_user_joined.h"
 #include "core/scene.h"
 #include "media/media_files.h"
@@ -37,6 +38,7 @@
 #include "platform/sound.h"
 #include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
+#include "tests/peer_programs.h"
 #include "tests/platform/file_size_limit.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
@@ -181,7 +183,8 @@ TEST_F(FileCommands, MissingMalformedAndUnsupportedFilesChangeNothing) {
   other.write("bad.qltx", "#VRML V2.0 utf8\nGroup {\n");
   other.write("empty.qltx", "");
   other.write("run.bvh", "HIERARCHY\n");
-  for (const char* name : {"bad.qltx", "empty.qltx", "run.bvh"}) {
+  other.write("song.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\xff\xff\xff\xff", 22));
+  for (const char* name : {"bad.qltx", "empty.qltx", "run.bvh", "song.mid"}) {
     clearCurrentMessageWin();
     EXPECT_FALSE(openFileByExtension(false, (other / name).c_str())) << name;
     EXPECT_NE(std::string(shownMessage().text()).find(name), std::string::npos) << shownMessage().text();
@@ -541,6 +544,34 @@ const char* kWalkBvh =
 
 // A BVH file opens as an unsaved scene of its skeleton and animation, whose onFrame binding
 // compiles; imported beside a scene, its names are made unique and the binding follows them.
+// A MIDI file chosen in the dialog becomes an unsaved scene of one Composition beside which its
+// output is written.
+TEST_F(FileCommands, AMidiFileOpensAsAComposition) {
+  const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6,    0,  0,   0,    1,    1,    0xE0, 'M', 'T',
+                                 'r', 'k', 0,   0,   0, 9, 0, 0x90, 57, 100, 0x83, 0x60, 0x80, 57,   0};
+  documents.write("song.mid", std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+  openModelFileCommand();
+  openChosenModelFile("song.mid");
+  EXPECT_FALSE(findOpenFileDialog()) << shownMessage().text();
+  ASSERT_EQ(currentScene->children.value.count, 1);
+  auto* composition = dynamic_cast<Composition*>(currentScene->children.value.data[0].get());
+  ASSERT_NE(composition, nullptr);
+  ASSERT_EQ(composition->track.value.count, 1);
+  EXPECT_STREQ(g_currentFilePath.text(), path("song.mid").c_str());
+  EXPECT_STREQ(settingsNode->file.value.data[0].text(), path("song.mid").c_str());
+  EXPECT_TRUE(g_needsSaveAs);
+  EXPECT_FALSE(sceneHasUnsavedChanges());
+
+  composition->duration.value = 1;
+  composition->output.set(true);
+  EXPECT_TRUE(fileExists(path("song.wav"))) << debugLogLines().data[debugLogLines().count - 1].text();
+  if (peerAvailable("soxi")) {
+    const std::string command = "soxi -s '" + path("song.wav") + "' > '" + path("length.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << documents.read("length.txt");
+    EXPECT_EQ(documents.read("length.txt"), "44100\n");
+  }
+}
+
 TEST_F(FileCommands, ABvhFileOpensAsItsOwnSceneAndImportsBesideAnother) {
   documents.write("walk.bvh", kWalkBvh);
   ASSERT_TRUE(openFileByExtension(false, path("walk.bvh").c_str())) << shownMessage().text();

@@ -39,7 +39,7 @@ const std::vector<Expected>& expectedBindings() {
         {&ctrlShortcuts, 'C', "remember"},
         {&ctrlShortcuts, 'D', "keyCommandCtrlD"},
         {&ctrlShortcuts, 'E', "extrudePatch"},
-        {&ctrlShortcuts, 'F', "addPatchCageRuns"},
+        {&ctrlShortcuts, 'F', "keyCommandCtrlF"},
         {&ctrlShortcuts, 'G', "toggleStitchPolyMode"},
         {&ctrlShortcuts, 'H', "recolourSelectedPartCorners"},
         {&ctrlShortcuts, 'I', "insertControlPoint"},
