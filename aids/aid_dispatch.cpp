@@ -36,6 +36,7 @@ void fillAidTable() {
   addBrushAndViewpointAids(addAid);
   addBuildAids(addAid);
   addPointListDrags(addAid);
+  addHairAids(addAid);
 }
 
 }  // namespace

@@ -20,3 +20,4 @@ void addPartAids(void (*add)(int typeId, AidOperations operations));
 void addBrushAndViewpointAids(void (*add)(int typeId, AidOperations operations));
 void addBuildAids(void (*add)(int typeId, AidOperations operations));
 void addPointListDrags(void (*add)(int typeId, AidOperations operations));
+void addHairAids(void (*add)(int typeId, AidOperations operations));
