@@ -135,18 +135,21 @@ void Hair::relinkAttachments() {
     M_<int>& indices = each->scpi.value;
     each->strands.resize(indices.count);
     for (int j = 0; j < indices.count;) {
-      const int global = indices.data[j];
-      const bool known = global >= 0 && global < total && j < each->hole.value.count;
+      Strand* linked = each->strands.data[j].get();
+      const int index = indices.data[j];
+      // An entry that already names its strand (made in memory) holds a local index.
+      const bool known = j < each->hole.value.count &&
+                         (linked ? index >= 0 && index < linked->point.value.count : index >= 0 && index < total);
       if (!known) {
         reportDroppedAttachment(*each, j, "names no strand point");
-        indices.erase(j);
-        if (j < each->hole.value.count) each->hole.value.erase(j);
-        each->strands.erase(j);
+        each->eraseAttachment(j);
         continue;
       }
-      Strand* found = owner[size_t(global)];
-      each->strands.data[j] = found;
-      indices.data[j] = global - found->baseIndex;
+      if (!linked) {
+        Strand* found = owner[size_t(index)];
+        each->strands.data[j] = found;
+        indices.data[j] = index - found->baseIndex;
+      }
       ++j;
     }
   }

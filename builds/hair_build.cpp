@@ -163,9 +163,9 @@ Strand& Hair::addStrandCopy(Strand& source) {
   copy->uJoinEnds.value = false;
   strand.value.append(copy.get());
   copy->update();
-  globaliseAttachmentIndices();
+  // The locks name their strands directly, so a strand appended at the end leaves every attachment
+  // as it is: no relinking is needed.
   attachmentStrands.resize(0);
-  relinkPending = true;
   update();
   return *copy;
 }
