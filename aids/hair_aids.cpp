@@ -4,13 +4,16 @@
 
 #include "aids/aid_geometry.h"
 #include "aids/aid_operations.h"
+#include "aids/hair_aids.h"
 #include "aids/handle_drag.h"
 #include "aids/visual_aids.h"
 #include "builds/hair.h"
+#include "core/editor_hooks.h"
 #include "core/modified.h"
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
@@ -21,7 +24,9 @@
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "ui/scene_tree_list.h"
+#include "view/geometry_2d.h"
 #include "view/view_camera.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -104,11 +109,202 @@ void showStrandOrLockCage(Node& node) {
   showCageAid(dynamic_cast<Quiltex*>(static_cast<NurbsPatch&>(node).model));
 }
 
+// ---------------------------------------------------------------------------
+// The region aid: the border points of a lock as spots, its region polygons as outlines over them
+// and as centroid fans (kept for the rectangle selection).
+
+IndexedLineSet* aidLines() {
+  return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
+}
+
+// The aid coordinate of the lock's border point 0, its border points added on first use.
+int borderOffsetOf(Lock& lock, M_<Vec3<float>>& points, M_<Ptr<Node>>& children) {
+  HairEditing& editing = hairEditing();
+  for (int i = 0; i < editing.regionAidLocks.count; ++i)
+    if (editing.regionAidLocks.data[i].get() == &lock) return editing.regionAidOffsets.data[i];
+  const int offset = points.count;
+  const float s = 1 / viewZoom();
+  for (int b = 0; b < lock.border.value.count; ++b) {
+    const Vec2<float> uv = lock.border.value.data[b];
+    const Vec3<float> p = lock.pointAtUV(uv.x, uv.y);
+    points.append(p);
+    const bool selected = editing.regionLock.get() == &lock && editing.selectedBorderPoint == b;
+    addMarker(children, selected ? g_redBall.get() : g_greenBall.get(), p, s);
+  }
+  return offset;
+}
+
+void drawRegionPolygon(Lock& lock, const int* corners, int n, IndexedLineSet& lines, M_<Vec3<float>>& points,
+                       M_<Ptr<Node>>& children) {
+  HairEditing& editing = hairEditing();
+  const int offset = borderOffsetOf(lock, points, children);
+  editing.regionAidOffsets.append(offset);
+  editing.regionAidLocks.append(&lock);
+  M_<int>& indices = lines.coordIndex.value;
+  Vec3<float> centre{0, 0, 0};
+  for (int k = 0; k < n; ++k) {
+    const Vec3<float>& corner = points[unsigned(offset + corners[k])];
+    indices.append(offset + corners[k]);
+    centre = centre + corner;
+  }
+  indices.append(offset + corners[0]);
+  indices.append(-1);
+  centre = {centre.x / float(n), centre.y / float(n), centre.z / float(n)};
+  editing.regionFanStarts.append(editing.regionFans.count / 3);
+  for (int k = 0; k < n; ++k) {
+    editing.regionFans.append(centre);
+    editing.regionFans.append(points[unsigned(offset + corners[k])]);
+    editing.regionFans.append(points[unsigned(offset + corners[(k + 1) % n])]);
+  }
+}
+
+// Calls visit(first index, corner count) for every polygon of the region list; a count entry -k sets
+// the corner count of the polygons after it. A polygon cut short by the end of the list ends the walk.
+template <class Visit>
+void forEachRegionPolygon(const M_<int>& region, Visit visit) {
+  int n = 4;
+  for (int i = 0; i < region.count;) {
+    if (region.data[i] < 0) {
+      n = -region.data[i++];
+      continue;
+    }
+    if (n <= 0 || i + n > region.count) return;
+    visit(i, n);
+    i += n;
+  }
+}
+
+void showRegionAid(Lock& lock) {
+  IndexedLineSet* lines = aidLines();
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord || !g_aidLineHolder) return;
+  HairEditing& editing = hairEditing();
+  lines->coordIndex.value.resize(0);
+  coord->point.value.resize(0);
+  M_<Ptr<Node>>& children = g_aidLineHolder->children.value;
+  children.resize(0);
+  children.append(Ptr<Node>(g_aidLineShape.get()));
+  editing.regionAidOffsets.resize(0);
+  editing.regionAidLocks.resize(0);
+  editing.regionFans.resize(0);
+  editing.regionFanStarts.resize(0);
+  const M_<int>& region = lock.region.value;
+  forEachRegionPolygon(region, [&](int first, int n) {
+    drawRegionPolygon(lock, region.data + first, n, *lines, coord->point.value, children);
+  });
+  markLineSetStale(*lines);
+  g_aidLineHolder->rotation.value = Rotation{};
+  g_shownAid = g_aidLineHolder.get();
+}
+
+void showLockAid(Node& node) {
+  auto& lock = static_cast<Lock&>(node);
+  if (sceneMode() & kRegionModeBit)
+    showRegionAid(lock);
+  else
+    showStrandOrLockCage(node);
+}
+
+// In the region mode the selected border point of the region-edited lock slides over its surface.
+void dragLockHandle(Node&, const Vec3<float>& viewPoint) {
+  HairEditing& editing = hairEditing();
+  Lock* edited = editing.regionLock.get();
+  if (!(sceneMode() & kRegionModeBit) || !edited) return;
+  Vec2<float>& uv = edited->border.value[unsigned(editing.selectedBorderPoint)];
+  findNearestPatchUV(*edited, viewToWorldPoint(viewPoint), uv.x, uv.y, false, false);
+  mouseViewPosition = worldToViewPoint(edited->pointAtUV(uv.x, uv.y));
+  handleDragMoved = true;
+  showRegionAid(*edited);
+}
+
+void releaseSelectedModelInFlag() {
+  Quiltex* model = selectedModel();
+  if (!model || !model->autoIn.value || !model->in.value) return;
+  model->in.value = false;
+  setInFlagInBuildList(model->build.value, false);
+}
+
+void makeCurrentAttachment(Lock& lock, int j) {
+  HairEditing& editing = hairEditing();
+  editing.currentLock = &lock;
+  editing.currentAttachment = j;
+  repaintControlPanels();
+  releaseSelectedModelInFlag();
+}
+
+Vec2<float> projected(const Vec3<float>& world) {
+  return pickProjection(worldToViewPoint(world), g_perspective);
+}
+
+bool fanTriangleMeetsRectangle(const Vec3<float>* corners) {
+  const Vec2<float> a = projected(corners[0]), b = projected(corners[1]), c = projected(corners[2]);
+  for (const Vec2<float>& p : {a, b, c})
+    if (isViewPointInSelectionRectangle(p.x, p.y)) return true;
+  return triangleCrossesSelectionRect(a, b, c) || selectionCornerInTriangle(a, b, c);
+}
+
 }  // namespace
+
+bool pickHairAttachmentSpot(Hair& hair) {
+  for (Lock* lock : hair.flatLocks) {
+    if (!lock->cage.value) continue;
+    for (int j = 0; j < lock->scpi.value.count; ++j) {
+      if (!attachmentShown(*lock, j)) continue;
+      const Vec3<float> at = worldToViewPoint(attachedPoint(*lock, j));
+      if (!hitTestHandle(g_perspective, at.x, at.y, at.z)) continue;
+      makeCurrentAttachment(*lock, j);
+      return true;
+    }
+  }
+  hairEditing().currentLock.release();
+  return false;
+}
+
+bool selectAttachmentOfStrandPoint(Hair& hair, Strand& strand) {
+  hairEditing().currentLock.release();
+  Lock* lock = nullptr;
+  int j = 0;
+  if (!hair.findAttachment(&strand, strand.editPositions[0u], lock, j)) return false;
+  makeCurrentAttachment(*lock, j);
+  return true;
+}
+
+bool pickRegionBorderPoint() {
+  HairEditing& editing = hairEditing();
+  for (int i = 0; i < editing.regionAidLocks.count; ++i) {
+    Lock& lock = *editing.regionAidLocks.data[i];
+    for (int b = 0; b < lock.border.value.count; ++b) {
+      const Vec2<float> uv = lock.border.value.data[b];
+      const Vec3<float> at = worldToViewPoint(lock.pointAtUV(uv.x, uv.y));
+      if (!hitTestHandle(g_perspective, at.x, at.y, at.z)) continue;
+      editing.regionLock = &lock;
+      editing.selectedBorderPoint = b;
+      return true;
+    }
+  }
+  return false;
+}
+
+void selectRegionsInRectangle(Lock& lock) {
+  HairEditing& editing = hairEditing();
+  editing.selectedRegionFlags.resize(0);
+  int polygon = 0;
+  forEachRegionPolygon(lock.region.value, [&](int, int n) {
+    bool meets = false;
+    if (polygon < editing.regionFanStarts.count) {
+      const int first = editing.regionFanStarts.data[polygon];
+      for (int t = 0; t < n && !meets && 3 * (first + t) + 2 < editing.regionFans.count; ++t)
+        meets = fanTriangleMeetsRectangle(editing.regionFans.data + 3 * (first + t));
+    }
+    editing.selectedRegionFlags.append(meets);
+    ++polygon;
+  });
+  lock.showAid();
+}
 
 void addHairAids(void (*add)(int typeId, AidOperations operations)) {
   add(int(NodeTypeId::Hair),
       AidOperations{.show = showHairAid, .drag = dragHairHandle, .center = centerViewOnHair});
   add(int(NodeTypeId::Strand), AidOperations{.show = showStrandOrLockCage});
-  add(int(NodeTypeId::Lock), AidOperations{.show = showStrandOrLockCage});
+  add(int(NodeTypeId::Lock), AidOperations{.show = showLockAid, .drag = dragLockHandle});
 }

@@ -133,7 +133,11 @@ struct HairEditing {
   int selectedBorderPoint = 0;
   M_<bool> selectedRegionFlags;
   M_<int> regionAidOffsets;
-  M_<Lock*> regionAidLocks;  // not owned: refilled by every region aid
+  M_<Ptr<Lock>> regionAidLocks;
+  // The region aid's centroid fans in world coordinates, three points a triangle, and the first
+  // triangle of each drawn polygon.
+  M_<Vec3<float>> regionFans;
+  M_<int> regionFanStarts;
 };
 HairEditing& hairEditing();
 // Forgets every lock and polygon the editing state names (a new scene, a test's end).

@@ -2,7 +2,10 @@
 // and region edits of a lock.
 
 #include "builds/hair.h"
+#include "aids/hair_aids.h"
 #include "builds/hair_tools.h"
+#include "render/renderer.h"
+#include "view/geometry_2d.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/aids/aid_fixture.h"
 
@@ -35,8 +38,17 @@ class HairAids : public AidFixture {
   }
   void TearDown() override {
     resetHairEditing();
+    g_perspective = savedPerspective;
+    selectionRectangle = {};
     AidFixture::TearDown();
   }
+  // Region mode with the four corners as border points and two quads over them and a fifth point.
+  void twoRegions() {
+    currentScene->mode.value |= 0x40000;
+    lock->border.value = M_<Vec2<float>>{{0, 0}, {0.5f, 0}, {0.5f, 1}, {0, 1}, {1, 0}, {1, 1}};
+    lock->region.value = M_<int>{0, 1, 2, 3, 1, 4, 5, 2};
+  }
+  bool savedPerspective = g_perspective;
   std::vector<Transform*> spots() {
     std::vector<Transform*> out;
     M_<Ptr<Node>>& children = g_aidLineHolder->children.value;
@@ -140,6 +152,71 @@ TEST_F(HairAids, DeletingSelectedRegionsKeepsTheCornerCountOfTheOthers) {
     EXPECT_EQ(lock->region.value, c.kept);
     EXPECT_EQ(hairEditing().selectedRegionFlags.count, 0);
   }
+}
+
+TEST_F(HairAids, APickOnASpotMakesItsAttachmentCurrentAndAMissClearsIt) {
+  g_perspective = false;
+  mouseViewPosition = {1, 1, 0};
+  EXPECT_TRUE(pickHairAttachmentSpot(*hair));
+  EXPECT_EQ(hairEditing().currentLock.get(), lock.get());
+  EXPECT_EQ(hairEditing().currentAttachment, 1);
+
+  mouseViewPosition = {5, 5, 0};
+  EXPECT_FALSE(pickHairAttachmentSpot(*hair));
+  EXPECT_EQ(hairEditing().currentLock.get(), nullptr);
+
+  strand->editPositions[0u] = 0;
+  EXPECT_TRUE(selectAttachmentOfStrandPoint(*hair, *strand));
+  EXPECT_EQ(hairEditing().currentAttachment, 0);
+  strand->editPositions[0u] = 2;
+  EXPECT_FALSE(selectAttachmentOfStrandPoint(*hair, *strand));
+}
+
+TEST_F(HairAids, TheRegionAidOutlinesEachPolygonOverItsLocksBorderPoints) {
+  twoRegions();
+  lock->showAid();
+  EXPECT_EQ(g_shownAid, g_aidLineHolder.get());
+  EXPECT_EQ(spots().size(), 6u) << "one spot per border point, shared by both polygons";
+  auto* lines = dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get());
+  EXPECT_EQ(lines->coordIndex.value, (M_<int>{0, 1, 2, 3, 0, -1, 1, 4, 5, 2, 1, -1}));
+  const M_<Vec3<float>>& points = dynamic_cast<Coordinate*>(lines->coord.value.get())->point.value;
+  ASSERT_EQ(points.count, 6);
+  EXPECT_EQ(points[2u], (Vec3<float>{1, 2, 0})) << "a border point sits on the lock surface";
+  EXPECT_EQ(hairEditing().regionFans.count, 2 * 4 * 3);
+  EXPECT_EQ(hairEditing().regionFans[0u], (Vec3<float>{0.5f, 1, 0})) << "the first fan's centre";
+
+  currentScene->mode.value &= ~0x40000;
+  g_shownAid = nullptr;
+  lock->showAid();
+  EXPECT_NE(g_shownAid, g_aidLineHolder.get()) << "outside the region mode a lock shows the cage";
+}
+
+TEST_F(HairAids, ARectangleInsideOneFanTriangleSelectsThatPolygonOnly) {
+  twoRegions();
+  g_perspective = false;
+  lock->showAid();
+  // Inside the first quad's fan triangle (centre (0.5, 1), (0, 0), (1, 0)), touching none of its
+  // edges: only the rectangle's corner inside the triangle finds it.
+  selectionRectangle = {0.45f, 0.3f, 0, 0.55f, 0.2f, 0};
+  selectRegionsInRectangle(*lock);
+  EXPECT_EQ(hairEditing().selectedRegionFlags, (M_<bool>{true, false}));
+  // One crossing the shared edge x = 1 selects both.
+  selectionRectangle = {0.9f, 1.1f, 0, 1.1f, 0.9f, 0};
+  selectRegionsInRectangle(*lock);
+  EXPECT_EQ(hairEditing().selectedRegionFlags, (M_<bool>{true, true}));
+  deleteSelectedRegions(*lock);
+  EXPECT_EQ(lock->region.value.count, 0);
+}
+
+TEST_F(HairAids, ABorderPointDragSlidesItOverTheRegionEditedLock) {
+  twoRegions();
+  hairEditing().regionLock = lock.get();
+  hairEditing().selectedBorderPoint = 1;
+  currentScene->viewScale = {2, 2, 2};
+  lock->dragHandle(1.5f, 3, 2);  // world (0.75, 1.5, 1): the lock point (0.75, 1.5, 0)
+  EXPECT_NEAR(lock->border.value[1u].x, 0.375f, 2e-3f);
+  EXPECT_NEAR(lock->border.value[1u].y, 0.75f, 2e-3f);
+  EXPECT_NEAR(mouseViewPosition.z, 0, 1e-5f);
 }
 
 }  // namespace
