@@ -111,6 +111,7 @@ TEST_F(HairPixels, TheTubeIsDrawnAndFollowsAMovedLockAfterTheBuildCycle) {
   }
   lock->update();
   model->runBuildCycle();
+  model->meshDirty = true;  // as the edit that moved the lock flags it
   EXPECT_NEAR(strand->point.value[2u].x, 0.3f, 1e-4f);
   const float after = meanDrawnColumn(kSize / 4, kSize / 2 - 4);
   EXPECT_GT(after, before + 2) << "the top of the tube leans towards the moved lock";
