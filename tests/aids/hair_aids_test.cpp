@@ -8,6 +8,7 @@
 #include "view/geometry_2d.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/aids/aid_fixture.h"
+#include "tests/builds/hair_fixture.h"
 
 namespace {
 
@@ -16,17 +17,7 @@ class HairAids : public AidFixture {
   void SetUp() override {
     AidFixture::SetUp();
     hair = new Hair();
-    lock = new Lock();
-    // A flat 3 x 3 lock: its point at (u, v) is (2u, 2v, 0).
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 3; ++x) lock->point.value.append({float(x), float(y), 0});
-    lock->designPoint.value = lock->point.value;
-    lock->weight.value = M_<float>{1, 1, 1, 1, 1, 1, 1, 1, 1};
-    lock->uKnot.value = M_<float>{0, 0, 0, 1, 1, 1};
-    lock->vKnot.value = M_<float>{0, 0, 0, 1, 1, 1};
-    lock->dim.value = {3, 3};
-    lock->uJoinEnds.value = false;
-    lock->update();
+    lock = flatLock();  // its point at (u, v) is (2u, 2v, 0)
     strand = new Strand();
     strand->point.value = M_<Vec3<float>>{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}};
     strand->update();

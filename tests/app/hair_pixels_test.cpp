@@ -9,6 +9,7 @@
 #include "nodes/settings.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
+#include "tests/builds/hair_fixture.h"
 #include "tests/model/patch_model.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -51,16 +52,7 @@ class HairPixels : public ShellFolders, public PatchModel {
     hair = new Hair();
     hair->part.set(&scalp);
     hair->radius.value = 0.06f;
-    lock = new Lock();
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 3; ++x) lock->point.value.append({0.5f * float(x) - 0.5f, 0.5f * float(y) - 0.5f, -0.2f});
-    lock->designPoint.value = lock->point.value;
-    lock->weight.value = M_<float>{1, 1, 1, 1, 1, 1, 1, 1, 1};
-    lock->uKnot.value = M_<float>{0, 0, 0, 1, 1, 1};
-    lock->vKnot.value = M_<float>{0, 0, 0, 1, 1, 1};
-    lock->dim.value = {3, 3};
-    lock->uJoinEnds.value = false;
-    lock->update();
+    lock = flatLock({-0.5f, -0.5f, -0.2f}, 0.5f);
     strand = new Strand();
     strand->point.value = M_<Vec3<float>>{{0, -0.4f, 0}, {0, 0, 0}, {0, 0.4f, 0}};
     strand->update();

@@ -10,24 +10,10 @@
 #include "model/stem.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/builds/build_model_fixture.h"
+#include "tests/builds/hair_fixture.h"
 #include "tests/core/vector_checks.h"
 
 namespace {
-
-// A flat 3 x 3 lock whose point at (u, v) is (2u, 2v, z).
-Ptr<Lock> flatLock(float z = 0) {
-  Ptr<Lock> lock = new Lock();
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 3; ++x) lock->point.value.append({float(x), float(y), z});
-  lock->designPoint.value = lock->point.value;
-  lock->weight.value = M_<float>{1, 1, 1, 1, 1, 1, 1, 1, 1};
-  lock->uKnot.value = M_<float>{0, 0, 0, 1, 1, 1};
-  lock->vKnot.value = M_<float>{0, 0, 0, 1, 1, 1};
-  lock->dim.value = {3, 3};
-  lock->uJoinEnds.value = false;
-  lock->update();
-  return lock;
-}
 
 // A strand of n points up the y axis from `from`, one unit apart.
 Ptr<Strand> straightStrand(int n, Vec3<float> from = {0, 0, 0}) {
@@ -310,7 +296,7 @@ TEST_F(Hairs, ASplitMovesTheLowerAttachmentsToTheNewLockRescaled) {
 TEST_F(Hairs, SelectingALockTakesItsPointsAndTheTailsOfItsStrands) {
   Hair& hair = addHair(2, 5);
   Lock& top = topLock(hair);
-  Ptr<Lock> sub = flatLock(1);
+  Ptr<Lock> sub = flatLock({0, 0, 1});
   top.lock.value.append(sub.get());
   hair.update();
   Strand* s0 = hair.strandAt(0);

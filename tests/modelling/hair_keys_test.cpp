@@ -3,6 +3,7 @@
 
 #include "builds/hair.h"
 #include "nurbs/nurbs_patch.h"
+#include "tests/builds/hair_fixture.h"
 #include "tests/modelling/poly_edit_fixture.h"
 
 namespace {
@@ -14,16 +15,7 @@ class HairKeys : public PolyEditTest {
     hair = new Hair();
     hair->part.set(&addPart("scalp", {}));
     model->build.value.append(hair.get());
-    lock = new Lock();
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 3; ++x) lock->point.value.append({float(x), float(y), 0});
-    lock->designPoint.value = lock->point.value;
-    lock->weight.value = M_<float>{1, 1, 1, 1, 1, 1, 1, 1, 1};
-    lock->uKnot.value = M_<float>{0, 0, 0, 1, 1, 1};
-    lock->vKnot.value = M_<float>{0, 0, 0, 1, 1, 1};
-    lock->dim.value = {3, 3};
-    lock->uJoinEnds.value = false;
-    lock->update();
+    lock = flatLock();
     hair->lock.value.append(lock.get());
     const Vec2<float> corners[] = {{0.2f, 0.2f}, {0.8f, 0.2f}, {0.8f, 0.8f}, {0.2f, 0.8f}};
     for (int i = 0; i < 4; ++i) {
