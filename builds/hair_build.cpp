@@ -81,7 +81,11 @@ void Hair::doBuild() {
 }
 
 void Hair::registerWithModel(Quiltex& model) {
-  for (int i = 0; i < strand.value.count; ++i) strandAt(i)->registerWithModel(model);
+  for (int i = 0; i < strand.value.count; ++i) {
+    Strand& each = *strandAt(i);
+    each.registerWithModel(model);
+    each.tube().registerWithModel(model);
+  }
   for (Lock* each : flatLocks) each->registerWithModel(model);
 }
 

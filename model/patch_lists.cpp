@@ -85,11 +85,6 @@ void NurbsPatch::registerWithModel(Quiltex& owner) {
   owner.registerFusedPatches(stem.value);
 }
 
-void Strand::registerWithModel(Quiltex& owner) {
-  NurbsPatch::registerWithModel(owner);
-  tube().registerWithModel(owner);
-}
-
 void NurbsLine::registerWithModel(Quiltex& owner) {
   owner.nurbsLines.append(this);
   owner.patches.append(this);

@@ -319,9 +319,6 @@ class Strand : public NurbsPatch {
   // dim (1, n), design points the points, weights 1, the nine-point quadratic u knots and the
   // integer clamped v knots; then the patch regeneration runs.
   void update() override;
-  // Itself, then its tube patch.
-  void registerWithModel(Quiltex& model) override;
-
   NurbsPatch& tube() { return *companion; }
 
   Ptr<NurbsPatch> companion;  // the tube patch
