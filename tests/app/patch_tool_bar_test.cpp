@@ -69,6 +69,8 @@ TEST_F(PatchToolBar, FlipInsideOutAndMirrorButtonsChangeTheSelectedPatch) {
 TEST_F(PatchToolBar, TheHairButtonSaysItIsNotReady) {
   RecordingMessageSink messages;
   MessageSink* previous = setMessageSink(&messages);
+  currentScene->mode.value = 0x1;  // home: the build buttons
+  updateModeToolBar();
   press("addHairNodeForSelPart");
   setMessageSink(previous);
   ASSERT_EQ(messages.requests().size(), 1u);

@@ -39,7 +39,9 @@ bool readUnderAnotherName(NodeTypeId type) {
   return type == NodeTypeId::ColorPatch || type == NodeTypeId::G_NodePtr || type == NodeTypeId::ProtoInterface ||
          type == NodeTypeId::StretchCurve || type == NodeTypeId::Extrude || type == NodeTypeId::Message1Button ||
          type == NodeTypeId::QuestionMessage3Button || type == NodeTypeId::RecentFiles ||
-         type == NodeTypeId::File || type == NodeTypeId::Demo;  // dialog nodes, never read from a file
+         type == NodeTypeId::File || type == NodeTypeId::Demo ||  // dialog nodes, never read from a file
+         type == NodeTypeId::Region || type == NodeTypeId::Seed || type == NodeTypeId::InsertLock ||
+         type == NodeTypeId::RingletGenerator;  // the hair tools, shown in the panel only
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
