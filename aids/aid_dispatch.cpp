@@ -37,6 +37,7 @@ void fillAidTable() {
   addBuildAids(addAid);
   addPointListDrags(addAid);
   addTransformCPAid(addAid);
+  addHairAids(addAid);
 }
 
 }  // namespace

@@ -21,3 +21,4 @@ void addBrushAndViewpointAids(void (*add)(int typeId, AidOperations operations))
 void addBuildAids(void (*add)(int typeId, AidOperations operations));
 void addPointListDrags(void (*add)(int typeId, AidOperations operations));
 void addTransformCPAid(void (*add)(int typeId, AidOperations operations));
+void addHairAids(void (*add)(int typeId, AidOperations operations));

@@ -21,6 +21,7 @@
 #include "app/touch_input.h"
 #include "app/view_3d_window.h"
 #include "app/window_title.h"
+#include "builds/hair.h"
 #include "commands/selection_state.h"
 #include "commands/undo_redo.h"
 #include "core/debug_log.h"
@@ -195,6 +196,7 @@ void releaseOpenScene() {
   viewpointList.releaseStorage();
   g_protoDeclares.releaseStorage();
   resetReaderState();
+  resetHairEditing();
   currentScene.release();
 }
 

@@ -90,7 +90,7 @@ const Entry kHomeButtons[] = {
     {"newRectangle", nullptr, 20, nullptr, 64, 176, 16},
     {"buildNurbsLatheForSelPart", nullptr, 15, nullptr, 112, 176, 16},
     {"buildBendyLatheForSelPart", nullptr, 16, nullptr, 128, 176, 16},
-    {"addHairNodeForSelPart", "add hair node for selected part", -1, nullptr, 48, 281},
+    {"addHairNodeForSelPart", "add hair node for selected part", -1, showNotReadyMessage, 48, 281},
     {"addNurbsLine", "create nurbs line (click 2 times in 3d window to add first 2 ponts)", -1, nullptr, 456, 281},
     {"drawNurbsLine", "draw nurbs line (drag to draw line)", -1, nullptr, 408, 257},
     {"toggleCreateMirrorObjectMode", "toggle create mirror object mode", -1, nullptr, kToggle, kToggle},

@@ -6,6 +6,8 @@
 #include "builds/color_sweep.h"
 #include "builds/cylinder_cone_builds.h"
 #include "builds/group_build.h"
+#include "builds/hair.h"
+#include "builds/hair_tools.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/ring_build.h"
 #include "builds/sphere_torus_builds.h"
@@ -30,4 +32,9 @@ void registerBuildNodeClasses() {
   registerNodeClass<RingBuild>();
   registerNodeClass<Subdivision>();
   registerNodeClass<BezierLatheBuild>();
+  registerNodeClass<Hair>();
+  registerNodeClass<Region>();
+  registerNodeClass<Seed>();
+  registerNodeClass<InsertLock>();
+  registerNodeClass<RingletGenerator>();
 }

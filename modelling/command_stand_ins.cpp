@@ -1,6 +1,7 @@
 #include "modelling/command_stand_ins.h"
 
 #include "core/debug_log.h"
+#include "modelling/hair_commands.h"
 
 void dimFilter() {
   logCommandNotAvailable("dimFilter");
@@ -26,7 +27,9 @@ void keyCommandCtrlL() {
   logCommandNotAvailable("keyCommandCtrlL");
 }
 
+// A Hair outside the animation mode fills its quad; the other classes wait for their commands.
 void keyCommandCtrlM() {
+  if (fillSelectedHairQuad()) return;
   logCommandNotAvailable("keyCommandCtrlM");
 }
 
@@ -82,7 +85,10 @@ void deleteTriangle() {
   logCommandNotAvailable("deleteTriangle");
 }
 
+// A Strand (or a Hair's selected strand) is copied into the locks that hold it; the colour paste
+// on parts waits for its command.
 void colorVertex() {
+  if (duplicateSelectedStrand()) return;
   logCommandNotAvailable("colorVertex");
 }
 

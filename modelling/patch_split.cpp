@@ -1,5 +1,6 @@
 #include "modelling/patch_split.h"
 
+#include "builds/hair.h"
 #include "core/field.h"
 #include "core/global_lists.h"
 #include "model/quiltex.h"
@@ -115,7 +116,8 @@ void retargetCage(NurbsPatch& patch, M_<ControlPoint>& remap) {
 
 void finishListedSplit(NurbsPatch& patch, NurbsPatch& piece, float fraction, bool useU) {
   if (auto* lock = dynamic_cast<Lock*>(&patch))
-    if (auto* newLock = dynamic_cast<Lock*>(&piece)) newLock->splitStrandsAt(*lock, fraction, useU);
+    if (auto* newLock = dynamic_cast<Lock*>(&piece))
+      splitLockAttachments(*newLock, *lock, fraction, useU, dynamic_cast<Hair*>(selectedHair()));
   refreshAfterSceneEditKeepPanels();
   if (piece.model) piece.addCageVertexRuns();
 }

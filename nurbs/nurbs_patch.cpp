@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "nurbs/knots.h"
+
 // ---------------------------------------------------------------------------
 // [SECTION] NurbsPatch
 // ---------------------------------------------------------------------------
@@ -161,6 +163,32 @@ Lock::Lock() : NurbsPatch(5) {
   table_.setFields(&point, &designPoint, &weight, &uKnot, &vKnot, &order, &object, &cage, &showAll, &mirror,
                    &dim, &endSP, &uJoinEnds, &beginSP, &hole, &scpi, &border, &region, &lock, &unify,
                    &textureMapper);
+}
+
+void Strand::update() {
+  if (uKnot.value.count == 0) {
+    const int n = point.value.count;
+    dim.value = {1, float(n)};
+    designPoint.value = point.value;
+    weight.value.resize(n);
+    for (float& w : weight.value) w = 1;
+    uKnot.value = M_<float>{0, 0, 0, .25f, .25f, .5f, .5f, .75f, .75f, 1, 1, 1};
+    if (n > 0) makeIntegerClampedKnots(n, vKnot.value);
+  }
+  regenerate();
+}
+
+void Lock::appendAttachment(Strand* strand, Vec2<float> uv, int pointIndex) {
+  scpi.value.append(pointIndex);
+  hole.value.append(uv);
+  strands.append(strand);
+}
+
+void Lock::eraseAttachment(int j) {
+  if (unsigned(j) >= unsigned(scpi.value.count)) throw &scpi;
+  scpi.value.erase(j);
+  if (j < hole.value.count) hole.value.erase(j);
+  if (j < strands.count) strands.erase(j);
 }
 
 void Lock::setCageShown(bool shown) {

@@ -303,7 +303,8 @@ class NurbsLine : public NurbsPatch {
   MField<9> table_;
 };
 
-// One hair strand, with a companion patch made with it.
+// One hair strand: a curve of one column of points, with the tube patch that the hair fills with a
+// thin tube of triangles around it (builds/strand_tube.cpp).
 class Strand : public NurbsPatch {
  public:
   static constexpr int classTypeId = int(NodeTypeId::Strand);
@@ -314,9 +315,16 @@ class Strand : public NurbsPatch {
   int fieldCount() const override { return MField<2>::size; }
   int typeId() const override { return classTypeId; }
   int patchCount() override { return 2; }
+  // A strand never updated before (its u knots are empty) becomes a one-column net of its points:
+  // dim (1, n), design points the points, weights 1, the nine-point quadratic u knots and the
+  // integer clamped v knots; then the patch regeneration runs.
+  void update() override;
+  NurbsPatch& tube() { return *companion; }
 
-  Ptr<NurbsPatch> companion;
-  int counters[2] = {0, 0};
+  Ptr<NurbsPatch> companion;  // the tube patch
+  // The number of points of the strands before it in its hair, and its place in the hair's list.
+  int baseIndex = 0;
+  int strandIndex = 0;
 
  private:
   MField<2> table_;
@@ -334,9 +342,14 @@ class Lock : public NurbsPatch {
   int typeId() const override { return classTypeId; }
   // Shows or hides the cage of this lock and of every Lock of its lock list.
   void setCageShown(bool shown) override;
-  // Divides the strands of `old` between it and this new lock at the fraction of the lock's range
-  // (the u or the v component of the strand positions); builds/lock_strand_split.cpp.
-  void splitStrandsAt(Lock& old, float fraction, bool useU);
+
+  // Attachments: hole[j] is where strand point scpi[j] of strands[j] sits on the lock, as (u, v) in
+  // [0, 1]. In memory scpi holds indices into the strand's points; while the hair is written they
+  // are counted over all strands of the hair.
+  int attachmentCount() const { return scpi.value.count; }
+  void appendAttachment(Strand* strand, Vec2<float> uv, int pointIndex);
+  // Erases attachment j from the three lists together.
+  void eraseAttachment(int j);
 
   FD<Vec2<float>, Multiple> hole;
   FD<int, Multiple> scpi;
@@ -345,6 +358,9 @@ class Lock : public NurbsPatch {
   FD<Ptr<Node>, Multiple> lock;
   FD<Ptr<Node>, Multiple> unify;
   FD<Ptr<Node>, Multiple> textureMapper;
+
+  M_<Ptr<Strand>> strands;  // the strand of each attachment, parallel to scpi
+  int flatIndex = 0;        // the lock's place in its hair's list of all locks
 
  private:
   MField<21> table_;

@@ -15,6 +15,7 @@
 #include "sceneio/write_node.h"
 
 class Field;
+class FileForm;
 class Node;
 class NurbsPatch;
 class Properties;
@@ -85,6 +86,8 @@ class NodeTextChanges {
   void exchangePatchPoints();
 
   NurbsPatch* patch_;
+  // A node written in its file form (nodes/file_form.h), switched back afterwards.
+  FileForm* fileForm_ = nullptr;
   // A model whose stored mesh is written with its text.
   Quiltex* model_ = nullptr;
   std::vector<std::unique_ptr<ListEmptiedForWrite>> emptied_;

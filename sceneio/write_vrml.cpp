@@ -18,6 +18,7 @@
 #include "model/art.h"
 #include "model/effect.h"
 #include "model/quiltex.h"
+#include "nodes/file_form.h"
 #include "nodes/generic_node.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
@@ -209,9 +210,12 @@ NodeTextChanges::NodeTextChanges(Node& node, bool modelFile) : patch_(dynamic_ca
     model_ = asModel(&node);
   }
   exchangePatchPoints();
+  fileForm_ = dynamic_cast<FileForm*>(&node);
+  if (fileForm_) fileForm_->enterFileForm();
 }
 
 NodeTextChanges::~NodeTextChanges() {
+  if (fileForm_) fileForm_->leaveFileForm();
   exchangePatchPoints();
   if (model_) model_->finishMeshFields();
 }

@@ -7,6 +7,7 @@
 #include "app/tool_bars.h"
 #include "core/scene.h"
 #include "nodes/settings.h"
+#include "platform/message_box.h"
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/model/patch_model.h"
 #include "tests/ui/scene_tree_fixture.h"
@@ -63,6 +64,18 @@ TEST_F(PatchToolBar, FlipInsideOutAndMirrorButtonsChangeTheSelectedPatch) {
   press(" mirrorCtrlPoints");
   EXPECT_EQ(patch.point.value[2u].x, -points[0u].x);
   EXPECT_EQ(patch.point.value[2u].z, points[0u].z);
+}
+
+TEST_F(PatchToolBar, TheHairButtonSaysItIsNotReady) {
+  RecordingMessageSink messages;
+  MessageSink* previous = setMessageSink(&messages);
+  currentScene->mode.value = 0x1;  // home: the build buttons
+  updateModeToolBar();
+  press("addHairNodeForSelPart");
+  setMessageSink(previous);
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_EQ(messages.requests()[0].text,
+            "Sorry this function has been disabled because it is not ready yet. Please check back for updates");
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ bool readUnderAnotherName(NodeTypeId type) {
          type == NodeTypeId::TransformObj ||  // option nodes that live only in the program
          type == NodeTypeId::Thinner || type == NodeTypeId::insertComplete ||
          type == NodeTypeId::cutComplete || type == NodeTypeId::Duplicate ||
-         type == NodeTypeId::InsideOutPart;  // tool option nodes, neither
+         type == NodeTypeId::InsideOutPart ||  // tool option nodes, neither
+         type == NodeTypeId::Region || type == NodeTypeId::Seed || type == NodeTypeId::InsertLock ||
+         type == NodeTypeId::RingletGenerator;  // the hair tools, shown in the panel only
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {

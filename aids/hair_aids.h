@@ -1,0 +1,20 @@
+#pragma once
+
+// The picks and selections of the hair handles, for the 3D view's presses and rubber band.
+
+class Hair;
+class Lock;
+class Strand;
+
+// The first spot of an attachment (cage-shown locks in flat order) under the mouse becomes the
+// current attachment, the panels repaint and the selected model lets its in flag go; a miss clears
+// the current lock. Answers whether a spot was hit.
+bool pickHairAttachmentSpot(Hair& hair);
+// The attachment of the strand's current point becomes the current one, as a pick would make it.
+bool selectAttachmentOfStrandPoint(Hair& hair, Strand& strand);
+// The first border-point spot of the region aid under the mouse: its lock becomes the region-edited
+// lock and the point the selected border point.
+bool pickRegionBorderPoint();
+// Flags every region polygon of the last region aid with a fan triangle that meets the 3D view's
+// selection rectangle, then shows the lock's aid again.
+void selectRegionsInRectangle(Lock& lock);

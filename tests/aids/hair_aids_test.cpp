@@ -1,0 +1,213 @@
+// The hair's spots on its attached strand points, their drag over the lock surface, and the border
+// and region edits of a lock.
+
+#include "builds/hair.h"
+#include "aids/hair_aids.h"
+#include "builds/hair_tools.h"
+#include "render/renderer.h"
+#include "view/geometry_2d.h"
+#include "nurbs/nurbs_patch.h"
+#include "tests/aids/aid_fixture.h"
+#include "tests/builds/hair_fixture.h"
+
+namespace {
+
+class HairAids : public AidFixture {
+ protected:
+  void SetUp() override {
+    AidFixture::SetUp();
+    hair = new Hair();
+    lock = flatLock();  // its point at (u, v) is (2u, 2v, 0)
+    strand = new Strand();
+    strand->point.value = M_<Vec3<float>>{{0, 0, 0}, {1, 1, 0}, {2, 2, 0}};
+    strand->update();
+    hair->strand.value.append(strand.get());
+    hair->lock.value.append(lock.get());
+    hair->update();
+    lock->appendAttachment(strand.get(), {0, 0}, 0);
+    lock->appendAttachment(strand.get(), {0.5f, 0.5f}, 1);
+  }
+  void TearDown() override {
+    resetHairEditing();
+    g_perspective = savedPerspective;
+    selectionRectangle = {};
+    AidFixture::TearDown();
+  }
+  // Region mode with the four corners as border points and two quads over them and a fifth point.
+  void twoRegions() {
+    currentScene->mode.value |= 0x40000;
+    lock->border.value = M_<Vec2<float>>{{0, 0}, {0.5f, 0}, {0.5f, 1}, {0, 1}, {1, 0}, {1, 1}};
+    lock->region.value = M_<int>{0, 1, 2, 3, 1, 4, 5, 2};
+  }
+  bool savedPerspective = g_perspective;
+  std::vector<Transform*> spots() {
+    std::vector<Transform*> out;
+    M_<Ptr<Node>>& children = g_aidLineHolder->children.value;
+    for (int i = 1; i < children.count; ++i) out.push_back(dynamic_cast<Transform*>(children.data[i].get()));
+    return out;
+  }
+
+  Ptr<Hair> hair;
+  Ptr<Lock> lock;
+  Ptr<Strand> strand;
+};
+
+TEST_F(HairAids, EveryAttachedPointHasASpotThatKeepsItsSizeOnScreen) {
+  hairEditing().currentLock = lock.get();
+  hairEditing().currentAttachment = 1;
+  currentScene->viewScale = {2, 2, 2};
+  hair->showAid();
+  EXPECT_EQ(g_shownAid, g_aidLineHolder.get());
+  std::vector<Transform*> shown = spots();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0]->translation.value, (Vec3<float>{0, 0, 0}));
+  EXPECT_EQ(shown[1]->translation.value, (Vec3<float>{1, 1, 0}));
+  EXPECT_EQ(ballOf(shown[0]), g_greenBall.get());
+  EXPECT_EQ(ballOf(shown[1]), g_redBall.get());
+  EXPECT_EQ(shown[0]->scale.value, (Vec3<float>{0.5f, 0.5f, 0.5f}));
+
+  currentScene->viewScale = {4, 4, 4};
+  hair->showAid();
+  EXPECT_EQ(spots()[0]->scale.value, (Vec3<float>{0.25f, 0.25f, 0.25f})) << "twice the zoom, half the scale";
+
+  lock->cage.value = false;
+  hair->showAid();
+  EXPECT_TRUE(spots().empty()) << "a lock whose cage is hidden shows no spots";
+}
+
+TEST_F(HairAids, ADragSlidesTheSpotOverTheLockAndTheStrandPointWithIt) {
+  const int hairRow = addRow(hair.get(), 1);
+  select(hair.get());
+  ASSERT_EQ(currentScene->selLine.value, hairRow);
+  hairEditing().currentLock = lock.get();
+  hairEditing().currentAttachment = 1;
+  currentScene->viewScale = {2, 2, 2};
+  // The pointer at world (1.5, 0.5, 0.7): the nearest lock point is (1.5, 0.5, 0).
+  hair->dragHandle(3, 1, 1.4f);
+  EXPECT_NEAR(lock->hole.value[1u].x, 0.75f, 2e-3f);
+  EXPECT_NEAR(lock->hole.value[1u].y, 0.25f, 2e-3f);
+  EXPECT_NEAR(mouseViewPosition.x, 3, 1e-2f);
+  EXPECT_NEAR(mouseViewPosition.z, 0, 1e-5f) << "the handle stays on the surface";
+  EXPECT_NEAR(strand->point.value[1u].x, 1.5f, 1e-2f);
+  EXPECT_NEAR(strand->point.value[1u].z, 0, 1e-5f);
+
+  // Without a current attachment the drag moves nothing.
+  resetHairEditing();
+  const Vec2<float> before = lock->hole.value[1u];
+  hair->dragHandle(0, 0, 0);
+  EXPECT_EQ(lock->hole.value[1u], before);
+}
+
+TEST_F(HairAids, BorderPointsStartAtTheFourCornersThenCopyTheSelectedOne) {
+  addBorderPoint(*lock);
+  EXPECT_EQ(lock->border.value, (M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+  addBorderPoint(*lock);
+  EXPECT_EQ(lock->border.value.count, 4) << "without a region-edited lock only an empty border grows";
+
+  hairEditing().regionLock = lock.get();
+  hairEditing().selectedBorderPoint = 2;
+  addBorderPoint(*lock);
+  ASSERT_EQ(lock->border.value.count, 5);
+  EXPECT_EQ(lock->border.value[4u], (Vec2<float>{0, 1}));
+  hairEditing().selectedBorderPoint = 9;
+  addBorderPoint(*lock);
+  EXPECT_EQ(lock->border.value[5u], (Vec2<float>{0, 0}));
+
+  hairEditing().selectedBorderPoint = 2;
+  Region region;
+  region.borderPoint.set({0.3f, 0.4f});
+  EXPECT_EQ(lock->border.value[2u], (Vec2<float>{0.3f, 0.4f})) << "the Region node edits the selected point";
+  resetHairEditing();
+  region.borderPoint.set({0.9f, 0.9f});
+  EXPECT_EQ(region.borderPoint.value, (Vec2<float>{0.3f, 0.4f})) << "no region-edited lock: nothing changes";
+}
+
+TEST_F(HairAids, DeletingSelectedRegionsKeepsTheCornerCountOfTheOthers) {
+  struct Case {
+    M_<int> region;
+    M_<bool> selected;
+    M_<int> kept;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 3, 4, 5, 6, 7}, {true, false}, {4, 5, 6, 7}},
+      // The dropped first polygon carried the count the second relies on.
+      {{-3, 0, 1, 2, 3, 4, 5}, {true, false}, {-3, 3, 4, 5}},
+      {{-3, 0, 1, 2, -4, 0, 1, 2, 3, 4, 5, 6, 7}, {false, true, false}, {-3, 0, 1, 2, -4, 4, 5, 6, 7}},
+      {{0, 1, 2, 3, 4, 5, 6, 7}, {true, true}, {}},
+      {{0, 1, 2, 3, 4, 5}, {false}, {0, 1, 2, 3}},  // a polygon cut short goes
+  };
+  for (const Case& c : cases) {
+    lock->region.value = c.region;
+    hairEditing().selectedRegionFlags = c.selected;
+    deleteSelectedRegions(*lock);
+    EXPECT_EQ(lock->region.value, c.kept);
+    EXPECT_EQ(hairEditing().selectedRegionFlags.count, 0);
+  }
+}
+
+TEST_F(HairAids, APickOnASpotMakesItsAttachmentCurrentAndAMissClearsIt) {
+  g_perspective = false;
+  mouseViewPosition = {1, 1, 0};
+  EXPECT_TRUE(pickHairAttachmentSpot(*hair));
+  EXPECT_EQ(hairEditing().currentLock.get(), lock.get());
+  EXPECT_EQ(hairEditing().currentAttachment, 1);
+
+  mouseViewPosition = {5, 5, 0};
+  EXPECT_FALSE(pickHairAttachmentSpot(*hair));
+  EXPECT_EQ(hairEditing().currentLock.get(), nullptr);
+
+  strand->editPositions[0u] = 0;
+  EXPECT_TRUE(selectAttachmentOfStrandPoint(*hair, *strand));
+  EXPECT_EQ(hairEditing().currentAttachment, 0);
+  strand->editPositions[0u] = 2;
+  EXPECT_FALSE(selectAttachmentOfStrandPoint(*hair, *strand));
+}
+
+TEST_F(HairAids, TheRegionAidOutlinesEachPolygonOverItsLocksBorderPoints) {
+  twoRegions();
+  lock->showAid();
+  EXPECT_EQ(g_shownAid, g_aidLineHolder.get());
+  EXPECT_EQ(spots().size(), 6u) << "one spot per border point, shared by both polygons";
+  auto* lines = dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get());
+  EXPECT_EQ(lines->coordIndex.value, (M_<int>{0, 1, 2, 3, 0, -1, 1, 4, 5, 2, 1, -1}));
+  const M_<Vec3<float>>& points = dynamic_cast<Coordinate*>(lines->coord.value.get())->point.value;
+  ASSERT_EQ(points.count, 6);
+  EXPECT_EQ(points[2u], (Vec3<float>{1, 2, 0})) << "a border point sits on the lock surface";
+  EXPECT_EQ(hairEditing().regionFans.count, 2 * 4 * 3);
+  EXPECT_EQ(hairEditing().regionFans[0u], (Vec3<float>{0.5f, 1, 0})) << "the first fan's centre";
+
+  currentScene->mode.value &= ~0x40000;
+  g_shownAid = nullptr;
+  lock->showAid();
+  EXPECT_NE(g_shownAid, g_aidLineHolder.get()) << "outside the region mode a lock shows the cage";
+}
+
+TEST_F(HairAids, ARectangleInsideOneFanTriangleSelectsThatPolygonOnly) {
+  twoRegions();
+  g_perspective = false;
+  lock->showAid();
+  // Inside the first quad's fan triangle (centre (0.5, 1), (0, 0), (1, 0)), touching none of its
+  // edges: only the rectangle's corner inside the triangle finds it.
+  selectionRectangle = {0.45f, 0.3f, 0, 0.55f, 0.2f, 0};
+  selectRegionsInRectangle(*lock);
+  EXPECT_EQ(hairEditing().selectedRegionFlags, (M_<bool>{true, false}));
+  // One crossing the shared edge x = 1 selects both.
+  selectionRectangle = {0.9f, 1.1f, 0, 1.1f, 0.9f, 0};
+  selectRegionsInRectangle(*lock);
+  EXPECT_EQ(hairEditing().selectedRegionFlags, (M_<bool>{true, true}));
+  deleteSelectedRegions(*lock);
+  EXPECT_EQ(lock->region.value.count, 0);
+}
+
+TEST_F(HairAids, ABorderPointDragSlidesItOverTheRegionEditedLock) {
+  twoRegions();
+  hairEditing().regionLock = lock.get();
+  hairEditing().selectedBorderPoint = 1;
+  currentScene->viewScale = {2, 2, 2};
+  lock->dragHandle(1.5f, 3, 2);  // world (0.75, 1.5, 1): the lock point (0.75, 1.5, 0)
+  EXPECT_NEAR(lock->border.value[1u].x, 0.375f, 2e-3f);
+  EXPECT_NEAR(lock->border.value[1u].y, 0.75f, 2e-3f);
+  EXPECT_NEAR(mouseViewPosition.z, 0, 1e-5f);
+}
+
+}  // namespace

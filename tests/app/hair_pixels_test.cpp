@@ -1,0 +1,112 @@
+// A hair model drawn on the real device: its strand's tube shows in the middle of the view, and after
+// the lock its tip is attached to moves right, the next build cycle bends the tube's top after it.
+
+#include <gtest/gtest.h>
+
+#include "builds/hair.h"
+#include "core/scene.h"
+#include "model/color_effect.h"
+#include "nodes/settings.h"
+#include "render/renderer.h"
+#include "tests/app/shell_folders.h"
+#include "tests/builds/hair_fixture.h"
+#include "tests/model/patch_model.h"
+#include "tests/platform/device_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/scene_tree_list.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+class HairPixels : public ShellFolders, public PatchModel {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    window = hiddenTestWindow("hair pixels", kSize);
+    ASSERT_TRUE(window) << MainWindow::error();
+    g_mainWindow = window.get();
+    ASSERT_TRUE(InitRender());
+    settingsNode = new Settings;
+    currentScene = new Scene();
+    resetUserInterface();
+  }
+  void TearDown() override {
+    if (window) {
+      resetUserInterface();
+      sceneTreeRows.releaseStorage();
+      visibleSceneTreeRows.releaseStorage();
+      currentScene = Ptr<Scene>();
+      shutdownRenderer();
+      g_mainWindow = nullptr;
+    }
+    resetHairEditing();
+    ShellFolders::TearDown();
+  }
+
+  // A flat lock over (-0.5, -0.5)..(0.5, 0.5) and one strand up the middle whose tip is attached to
+  // the lock at (0.5, 0.9), that is (0, 0.4, 0).
+  void openHairScene() {
+    Part& scalp = addTop("scalp", 0);
+    hair = new Hair();
+    hair->part.set(&scalp);
+    hair->radius.value = 0.06f;
+    lock = flatLock({-0.5f, -0.5f, -0.2f}, 0.5f);
+    strand = new Strand();
+    strand->point.value = M_<Vec3<float>>{{0, -0.4f, 0}, {0, 0, 0}, {0, 0.4f, 0}};
+    strand->update();
+    hair->strand.value.append(strand.get());
+    hair->lock.value.append(lock.get());
+    hair->update();
+    lock->appendAttachment(strand.get(), {0.5f, 0.9f}, 2);
+    model->build.value.append(hair.get());
+    Ptr<ColorEffect> colours = new ColorEffect();
+    model->effect.set(colours.get());
+    prepare();
+    model->runBuildCycle();
+    currentScene->children.value.append(model.get());
+  }
+
+  // The mean column of the drawn pixels of the rows from first to last (row 0 at the top), or -1.
+  float meanDrawnColumn(int first, int last) {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    if (!g_device->readBackBuffer(pixels)) return -1;
+    double sum = 0;
+    int count = 0;
+    for (int row = first; row <= last; ++row)
+      for (int column = 0; column < kSize; ++column)
+        if (!colorNear(pixels[size_t(row) * kSize + size_t(column)], {0, 0, 0}, 8)) {
+          sum += column;
+          ++count;
+        }
+    return count ? float(sum / count) : -1;
+  }
+
+  std::unique_ptr<MainWindow> window;
+  Ptr<Hair> hair;
+  Ptr<Lock> lock;
+  Ptr<Strand> strand;
+};
+
+TEST_F(HairPixels, TheTubeIsDrawnAndFollowsAMovedLockAfterTheBuildCycle) {
+  openHairScene();
+  ASSERT_GT(asPart(hair->part.value.get())->triangles.count, 0);
+  const float before = meanDrawnColumn(kSize / 4, kSize / 2 - 4);
+  ASSERT_GE(before, 0) << "the tube's upper half is drawn";
+  EXPECT_NEAR(before, kSize / 2.0f, 4);
+
+  for (int i = 0; i < lock->point.value.count; ++i) {
+    const Vec3<float> p = lock->point.value[unsigned(i)];
+    lock->setControlPoint(i, p.x + 0.3f, p.y, p.z);
+  }
+  lock->update();
+  model->runBuildCycle();
+  model->meshDirty = true;  // as the edit that moved the lock flags it
+  EXPECT_NEAR(strand->point.value[2u].x, 0.3f, 1e-4f);
+  const float after = meanDrawnColumn(kSize / 4, kSize / 2 - 4);
+  EXPECT_GT(after, before + 2) << "the top of the tube leans towards the moved lock";
+}
+
+}  // namespace
