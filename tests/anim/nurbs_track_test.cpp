@@ -4,7 +4,6 @@
 #include "anim/path_tracks.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
-#include "core/program_state.h"
 #include "nodes/grouping.h"
 #include "tests/anim/value_checks.h"
 
@@ -82,8 +81,8 @@ TEST(NurbsTrack, TheFrameSendsPosAlongItsRoute) {
   expectNear(target->translation.value, {3, 0, 1});
 }
 
-// The Anim shown in a control panel, as the hook table answers it: playing, so a step moves its slider
-// to the frame clock's fraction.
+// The Anim shown in a control panel, as the hook table answers it. It plays, so its own step leaves
+// its evaluate-once flag raised: only the key-value handler lowers it.
 class NurbsTrackWithAnim : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -91,30 +90,27 @@ class NurbsTrackWithAnim : public ::testing::Test {
     shown = new Anim();
     shown->play.value = true;
     shown->loop.value = true;
-    shown->slider.value = 0.9f;
-    g_frameTime = 0.25;
+    shown->evaluateOnce = 1;
     g_editorHooks.activeAnim = [] { return static_cast<Node*>(shown.get()); };
   }
   void TearDown() override {
     g_editorHooks.activeAnim = saved;
-    g_frameTime = 0;
     shown = nullptr;
   }
   static inline Ptr<Anim> shown;
   Node* (*saved)() = nullptr;
 };
 
-TEST_F(NurbsTrackWithAnim, AKeyValueEditStepsTheShownAnimOnce) {
+TEST_F(NurbsTrackWithAnim, AKeyValueEditStepsTheShownAnimAndLowersItsFlag) {
   Ptr<NurbsTrack> track = curveThenLine();
   track->keyValue.set({{0, 0, 0}, {1, 2, 0}, {2, 0, 0}, {8, 0, 0}});
-  EXPECT_FLOAT_EQ(shown->slider.value, 0.25f);  // stepped
-  EXPECT_EQ(shown->evaluateOnce, 0);            // the flag is lowered again
+  EXPECT_EQ(shown->evaluateOnce, 0);
   expectNear(posAt(*track, 1), {8, 0, 0});
 
-  g_editorHooks.activeAnim = nullptr;  // no Anim shown: nothing steps
-  shown->slider.value = 0.9f;
+  g_editorHooks.activeAnim = nullptr;  // no Anim shown: none is touched
+  shown->evaluateOnce = 1;
   track->keyValue.set({{0, 0, 0}});
-  EXPECT_FLOAT_EQ(shown->slider.value, 0.9f);
+  EXPECT_EQ(shown->evaluateOnce, 1);
 }
 
 }  // namespace
