@@ -10,6 +10,7 @@
 #include "core/editor_hooks.h"
 #include "nurbs/bspline.h"
 #include "nurbs/knots.h"
+#include "nurbs/point_math.h"
 
 namespace {
 
@@ -102,4 +103,53 @@ void NurbsTrack::setKeyValues(const M_<Vec3<float>>& values) {
   } lowered{*anim};
   anim->evaluateOnce = 1;
   anim->stepFrame();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys inserted and deleted with their segments
+
+namespace {
+
+// The first curve point of key interval k: the points of the intervals before it.
+int firstPointOfInterval(const M_<int>& dim, int k) {
+  int first = 0;
+  for (int j = 0; j < k && j < dim.count; ++j) first += std::max(dim.data[j], 0);
+  return first;
+}
+
+}  // namespace
+
+void NurbsTrack::insertKey(float fraction, int k) {
+  M_<float>& keys = key.value;
+  if (k < 0 || k + 1 >= keys.count) return;
+  keys.insert(k + 1, lerp(keys.data[k], keys.data[k + 1], fraction));
+  if (k >= dim.value.count) return;
+  const int points = std::max(dim.value.data[k], 0);
+  const int first = firstPointOfInterval(dim.value, k);
+  if (first + points > keyValue.value.count) return;
+  for (int j = 0; j < points; ++j) keyValue.value.insert(first + points + j, keyValue.value.data[first + j]);
+  dim.value.insert(k + 1, points);
+}
+
+void NurbsTrack::deleteKey(int k) {
+  M_<float>& keys = key.value;
+  if (k < 0 || k >= keys.count) return;
+  keys.erase(k);
+  const int interval = std::min(k, dim.value.count - 1);
+  if (interval < 0) return;
+  const int points = std::max(dim.value.data[interval], 0);
+  const int first = firstPointOfInterval(dim.value, interval);
+  for (int j = 0; j < points && first < keyValue.value.count; ++j) keyValue.value.erase(first);
+  dim.value.erase(interval);
+}
+
+bool NurbsTrack::changeGroupLength(int firstField, int part) {
+  if (field(firstField) != &keyValue) return false;
+  int second = 1;
+  const int k = fieldInt(second);
+  if (part == 1)
+    insertKey(0.5f, k);
+  else
+    deleteKey(k);
+  return true;
 }

@@ -58,7 +58,7 @@ class NurbsTrack : public NodeClass<NurbsTrack, Node, NodeTypeId::NurbsTrack, 5,
   // Removes key k; the interval that ended or started at it goes with its curve points.
   void deleteKey(int k);
   // The keyValue group's length arrows insert or delete a key at the key index held in the second
-  // element index (build/element_operations.cpp).
+  // element index.
   bool changeGroupLength(int firstField, int part) override;
 
   AfterSet<NurbsTrack, float, Single, &NurbsTrack::evaluateTrack> frame{this};
