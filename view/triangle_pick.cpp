@@ -45,8 +45,32 @@ struct TriangleHit {
   const S_Corner* corners[3];
   Vec3<float> view[3];
   Vec2<float> projected[3];
-  Vec2<float> mouse;
   float depth = 0;
+};
+
+// What one pass over the triangles computes once: the projection, the mouse on the view plane and,
+// for the corner owner met last, its world matrix times the camera matrix (corners of one triangle
+// mostly share their owner, and the triangles of a part mostly have the part itself).
+struct PickPass {
+  explicit PickPass(bool perspective)
+      : perspective(perspective), mouse(pickProjection(mouseViewPosition, perspective)) {}
+
+  // The corner's vertex through its owner's world matrix and the camera matrix.
+  Vec3<float> viewPosition(const S_Corner& corner) {
+    if (corner.owner != matrixOwner) {
+      Matrix::multiply(ownerToView, corner.owner->worldMatrix, cachedCameraMatrix);
+      matrixOwner = corner.owner;
+    }
+    const Vec3<float>& local = corner.owner->coord.value[unsigned(corner.vertex)];
+    Vec3<float> view;
+    Matrix::transformPoint(view, ownerToView, local.x, local.y, local.z);
+    return view;
+  }
+
+  const bool perspective;
+  const Vec2<float> mouse;
+  const Art* matrixOwner = nullptr;
+  Matrix ownerToView;
 };
 
 // Corner c of triangle t is corner number 3t + c of the part's list.
@@ -54,29 +78,20 @@ const S_Corner& cornerOf(Art& part, int corner) {
   return part.triangles[unsigned(corner / 3)].corners[corner % 3];
 }
 
-// The corner's vertex through its owner's world matrix and the camera matrix.
-Vec3<float> cornerViewPosition(const S_Corner& corner) {
-  const Vec3<float>& local = corner.owner->coord.value[unsigned(corner.vertex)];
-  Vec3<float> world, view;
-  Matrix::transformPoint(world, corner.owner->worldMatrix, local.x, local.y, local.z);
-  Matrix::transformPoint(view, cachedCameraMatrix, world.x, world.y, world.z);
-  return view;
-}
-
 // Whether the triangle lies under the mouse and is nearer the eye than the pick so far (a tie keeps
 // the earlier pick).
-bool triangleBeatsPick(Art& part, bool perspective, int firstCorner, TriangleHit& hit) {
+bool triangleBeatsPick(Art& part, PickPass& pass, int firstCorner, TriangleHit& hit) {
+  const S_Triangle& triangle = part.triangles[unsigned(firstCorner / 3)];
   for (int i = 0; i < 3; ++i) {
-    hit.corners[i] = &cornerOf(part, firstCorner + i);
-    hit.view[i] = cornerViewPosition(*hit.corners[i]);
-    hit.projected[i] = pickProjection(hit.view[i], perspective);
+    hit.corners[i] = &triangle.corners[i];
+    hit.view[i] = pass.viewPosition(*hit.corners[i]);
+    hit.projected[i] = pickProjection(hit.view[i], pass.perspective);
   }
-  hit.mouse = pickProjection(mouseViewPosition, perspective);
   const Vec2<float>* q = hit.projected;
-  if (!frontFacingAndUnder(hit.projected, hit.mouse)) return false;
+  if (!frontFacingAndUnder(hit.projected, pass.mouse)) return false;
   float depth = 0;
   if (!triangleHeightAt({q[0].x, q[0].y, hit.view[0].z}, {q[1].x, q[1].y, hit.view[1].z},
-                        {q[2].x, q[2].y, hit.view[2].z}, hit.mouse, depth)) {
+                        {q[2].x, q[2].y, hit.view[2].z}, pass.mouse, depth)) {
     depth = 0;
   }
   hit.depth = depth;
@@ -85,13 +100,13 @@ bool triangleBeatsPick(Art& part, bool perspective, int firstCorner, TriangleHit
 
 // With Alt held the edge whose line lies nearest the mouse, else the nearest corner; a later one
 // wins only when strictly nearer.
-int chosenCorner(const TriangleHit& hit) {
+int chosenCorner(const TriangleHit& hit, Vec2<float> mouse) {
   const bool edges = heldKeys().isDown(vkAlt);
   int chosen = 0;
   float nearest = 0;
   for (int i = 0; i < 3; ++i) {
-    const float distance = edges ? distanceToTriangleEdgeLine(i, hit.projected, hit.mouse.x, hit.mouse.y)
-                                 : distance2D(hit.projected[i], hit.mouse);
+    const float distance = edges ? distanceToTriangleEdgeLine(i, hit.projected, mouse.x, mouse.y)
+                                 : distance2D(hit.projected[i], mouse);
     if (i == 0 || distance < nearest) {
       chosen = i;
       nearest = distance;
@@ -146,23 +161,11 @@ bool pickPointOnViewTriangle(Vec3<float>& out, const Vec3<float> (&view)[3], boo
   return perspective ? pickPointPerspective(out, view) : pickPointOrthographic(out, view);
 }
 
-template <class PickOne>
-void pickShownParts(Quiltex& model, PickOne pickOne) {
-  const Ptr<Node> selectedDuringPass = selectedNodeIfAny();
-  const bool perspective = perspectiveView != 0;
-  for (int p = 0; p < model.flatParts.count; ++p) {
-    Art& part = *model.flatParts[unsigned(p)];
-    if (!part.show) continue;
-    for (int t = part.triangles.count - 1; t >= 0; --t) pickOne(part, perspective, 3 * t);
-  }
-}
-
-}  // namespace
-
-bool pickPartTriangle(Art& part, bool perspective, int firstCorner) {
+// One triangle of the part, given by the index of its first corner; true when it became the pick.
+bool pickPartTriangle(Art& part, PickPass& pass, int firstCorner) {
   TriangleHit hit;
-  if (!triangleBeatsPick(part, perspective, firstCorner, hit)) return false;
-  const int corner = chosenCorner(hit);
+  if (!triangleBeatsPick(part, pass, firstCorner, hit)) return false;
+  const int corner = chosenCorner(hit, pass.mouse);
   pickDepth = hit.depth;
   pickedCornerViewPosition = hit.view[corner];
   pickedPoint = {mouseViewPosition.x, mouseViewPosition.y, hit.depth};
@@ -174,9 +177,9 @@ bool pickPartTriangle(Art& part, bool perspective, int firstCorner) {
   return true;
 }
 
-bool pickTouchSensorTriangle(Art& part, TouchSensor& sensor, bool perspective, int firstCorner) {
+bool pickTouchSensorTriangle(Art& part, TouchSensor& sensor, PickPass& pass, int firstCorner) {
   TriangleHit hit;
-  if (!triangleBeatsPick(part, perspective, firstCorner, hit)) return false;
+  if (!triangleBeatsPick(part, pass, firstCorner, hit)) return false;
   if (sensor.name != "") sendTouchToServer(sensor);
   pickDepth = hit.depth;
   sensor.touched = true;
@@ -185,21 +188,35 @@ bool pickTouchSensorTriangle(Art& part, TouchSensor& sensor, bool perspective, i
   return true;
 }
 
+template <class PickOne>
+void pickShownParts(Quiltex& model, PickOne pickOne) {
+  const Ptr<Node> selectedDuringPass = selectedNodeIfAny();
+  PickPass pass(perspectiveView != 0);
+  for (int p = 0; p < model.flatParts.count; ++p) {
+    Art& part = *model.flatParts[unsigned(p)];
+    if (!part.show) continue;
+    for (int t = part.triangles.count - 1; t >= 0; --t) pickOne(part, pass, 3 * t);
+  }
+}
+
+}  // namespace
+
 void pickModelTriangles(Quiltex& model) {
   pickShownParts(model, pickPartTriangle);
 }
 
 void pickModelTrianglesWith(Quiltex& model, TouchSensor& sensor) {
-  pickShownParts(model, [&sensor](Art& part, bool perspective, int firstCorner) {
-    pickTouchSensorTriangle(part, sensor, perspective, firstCorner);
+  pickShownParts(model, [&sensor](Art& part, PickPass& pass, int firstCorner) {
+    pickTouchSensorTriangle(part, sensor, pass, firstCorner);
   });
 }
 
 bool pickPointOnPartTriangle(Vec3<float>& out, int firstCorner, Art& part, bool perspective) {
   if (!currentScene) return false;
   cachedCameraMatrix = worldToViewMatrix(*currentScene);
+  PickPass pass(perspective);
   Vec3<float> view[3];
-  for (int i = 0; i < 3; ++i) view[i] = cornerViewPosition(cornerOf(part, firstCorner + i));
+  for (int i = 0; i < 3; ++i) view[i] = pass.viewPosition(cornerOf(part, firstCorner + i));
   return pickPointOnViewTriangle(out, view, perspective);
 }
 

@@ -34,10 +34,6 @@ void pickModelTriangles(Quiltex& model);
 // The same pass, a hit touching the sensor.
 void pickModelTrianglesWith(Quiltex& model, TouchSensor& sensor);
 
-// One triangle of the part, given by the index of its first corner; true when it became the pick.
-// cachedCameraMatrix must be current.
-bool pickPartTriangle(Art& part, bool perspective, int firstCorner);
-bool pickTouchSensorTriangle(Art& part, TouchSensor& sensor, bool perspective, int firstCorner);
 
 // The point of a front-facing triangle under the mouse, for dropping a vertex onto a surface or
 // drawing on one; false, out untouched, when the mouse is not over the triangle. Both refresh
