@@ -13,15 +13,6 @@ namespace {
 
 constexpr float kSameKeyTime = 0.000001f;
 
-// Opens block `block` of `perKey` offsets: the blocks from there on move up by one, so the opened
-// block starts as a copy of the block that stood there (zeros past the last block).
-void openBlock(M_<Vec3<float>>& values, int block, int perKey) {
-  const int from = block * perKey;
-  if (from > values.count) throw &values;
-  values.grow(perKey);
-  for (int k = values.count - 1; k >= from + perKey; --k) values.data[k] = values.data[k - perKey];
-}
-
 }  // namespace
 
 void CPMorpher::findOrInsertKey(float t, const Vec3<float>& v, int j, int m) {
@@ -47,7 +38,7 @@ void CPMorpher::findOrInsertKey(float t, const Vec3<float>& v, int j, int m) {
     }
   }
   if (!existing) {
-    openBlock(values, index, m);
+    insertSpace(m, values, index);
     keys.insert(index, t);
   }
   values[unsigned(m * index + j)] = v;
@@ -60,13 +51,7 @@ void CPMorpher::captureKey(int& cursor, int point, float t, const Vec3<float>& v
     keyValue.value.resize(2 * m);
   }
   const int column = cursor;
-  M_<Vec3<float>>& values = keyValue.value;
-  if (column < 0 || column > m) throw &values;
-  for (int block = key.value.count - 1; block >= 0; --block)
-    values.insert(block * m + column, Vec3<float>{0, 0, 0});
-  ++m;
-  cpIndex.value.insert(column, point);
-  ++cursor;
+  insertPointSlot(cursor, point, cpIndex.value, m, key.value.count, keyValue.value);
   findOrInsertKey(t, v, column, m);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // After patches left a model, the control-point morphs of an animation drop the points that no longer
-// exist. Not built yet: the morphs keep their points, and the log says so once per call.
+// exist: for every morph line on a part of the model, each cpIndex entry that names no control-point
+// reference of the part, or a reference whose patch left the model or has no such point, leaves
+// the morph with its value in every key.
 
 class Anim;
 class Quiltex;

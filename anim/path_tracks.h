@@ -1,8 +1,8 @@
 #pragma once
 
-// Tracks whose evaluation lies with the surfaces: CCPath moves along a chain of arcs (its
-// evaluation belongs to the coordinate effects, effects/cc_path.cpp) and NurbsTrack along a NURBS
-// curve through its keyed points (its evaluation belongs to the builds, build/nurbs_track.cpp).
+// Tracks along curves: CCPath moves along a chain of arcs (its evaluation belongs to the coordinate
+// effects, effects/cc_path.cpp) and NurbsTrack along straight and curved segments through its keyed
+// points (anim/nurbs_track.cpp).
 
 #include "core/field.h"
 #include "core/on_set_field.h"
@@ -39,14 +39,18 @@ class NurbsTrack : public NodeClass<NurbsTrack, Node, NodeTypeId::NurbsTrack, 5,
                    public VisualAid,
                    public ListElementOperations {
  public:
-  // keyValue: the curve's points, stored.
-  using KeyValue = FD<Vec3<float>, Multiple>;
-
   NurbsTrack() { setFields(&frame, &key, &keyValue, &dim, &pos); }
 
-  // frame, once stored: the point of the curve segment of the frame's key interval is sent along
-  // pos.
+  // frame, once stored: the point of the segment of the frame's key interval is sent along pos. A
+  // dim that does not fit keyValue is logged once per track and pos keeps its value.
   void evaluateTrack();
+  // keyValue: takes the list, rebuilds the track's handles and steps the Anim shown in the control
+  // panel once, so the pose follows the new values.
+  void setKeyValues(const M_<Vec3<float>>& values);
+  // Rebuilds the weights (all 1), each segment's first key value and first knot, and the clamped
+  // knot vectors of the curved segments (more than 2 values); consecutive segments share their
+  // boundary value.
+  void update() override;
 
   // Inserts a key at the given fraction of the way from key k to key k + 1; the new key interval
   // takes a copy of interval k's curve points. Nothing when k has no next key.
@@ -54,20 +58,22 @@ class NurbsTrack : public NodeClass<NurbsTrack, Node, NodeTypeId::NurbsTrack, 5,
   // Removes key k; the interval that ended or started at it goes with its curve points.
   void deleteKey(int k);
   // The keyValue group's length arrows insert or delete a key at the key index held in the second
-  // element index (build/element_operations.cpp).
+  // element index.
   bool changeGroupLength(int firstField, int part) override;
 
   AfterSet<NurbsTrack, float, Single, &NurbsTrack::evaluateTrack> frame{this};
   FD<float, Multiple> key;
-  KeyValue keyValue;
+  OnSet<NurbsTrack, Vec3<float>, Multiple, &NurbsTrack::setKeyValues> keyValue{this};
   // The number of curve points of each key interval.
   FD<int, Multiple> dim;
   FD<Vec3<float>, Single> pos;
 
-  // Working lists and sizes of the curve evaluation.
-  M_<int> segmentStarts;
-  M_<int> segmentKnots;
-  M_<int> segmentPoints;
+  // Working lists of the evaluation, made by update.
+  M_<float> weights;
+  M_<float> knots;
+  M_<int> valueStarts;
+  M_<int> knotStarts;
+  bool misfitReported = false;
   int order = 3;
   int degree = 2;
 };

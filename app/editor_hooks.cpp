@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "aids/visual_aids.h"
+#include "anim/anim.h"
 #include "anim/bvh_files.h"
 #include "anim/pos_compensator.h"
 #include "anim/track_bindings.h"
@@ -52,6 +53,7 @@
 #include "view/view_cursor.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
+#include "ui/text_cell_commands.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
 #include "ui/window_paint.h"
@@ -110,6 +112,7 @@ void installEditorHooks() {
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.rotateOrientationKeys = rotateOrientationKeysUnder;
+  hooks.activeAnim = [] { return static_cast<Node*>(activeAnim()); };
   hooks.parseSceneText = parseSceneText;
   hooks.readBvhFile = [](const String& path, String& error) {
     Ptr<Scene> scene = readBvhFile(path, error);

@@ -82,7 +82,7 @@ void addDeleteItems(Menu& deletes) {
                          "triangles down  from selected coord (Shift D)");
   addMenuItem(deletes, deleteLayeredTriangles, "layered (hidden) (Alt L)");
   addMenuItem(deletes, deleteAllTrianglesInPart, "all triangles in part");
-  addUnavailableMenuItem(deletes, "deleteMorpherChannels", "morpher channels for selected points");
+  addMenuItem(deletes, morpherChannelsForSelectedPoints, "morpher channels for selected points");
 }
 
 void addCompileItems(Menu& compile) {

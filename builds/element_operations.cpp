@@ -1,10 +1,8 @@
-// The length arrows of the ring build's rings, the bendy lathe's rings and spine, and the NURBS
-// track's keys: each node keeps its parallel lists consistent itself instead of taking the plain
-// growth rules of the element selectors.
+// The length arrows of the ring build's rings and the bendy lathe's rings and spine: each node keeps its
+// parallel lists consistent itself instead of taking the plain growth rules of the element selectors.
 
 #include <algorithm>
 
-#include "anim/path_tracks.h"
 #include "builds/bendy_lathe.h"
 #include "builds/ring_build.h"
 #include "core/node_type_declaration.h"
@@ -187,54 +185,5 @@ bool BendyLathe::changeGroupLength(int firstField, int part) {
     part == 1 ? insertSpinePoint(*this, group) : removeSpinePoint(*this, group);
   update();
   refreshSelectedVisualAid();
-  return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// NurbsTrack
-
-namespace {
-
-// The first curve point of key interval k: the points of the intervals before it.
-int firstPointOfInterval(const M_<int>& dim, int k) {
-  int first = 0;
-  for (int j = 0; j < k && j < dim.count; ++j) first += std::max(dim.data[j], 0);
-  return first;
-}
-
-}  // namespace
-
-void NurbsTrack::insertKey(float fraction, int k) {
-  M_<float>& keys = key.value;
-  if (k < 0 || k + 1 >= keys.count) return;
-  keys.insert(k + 1, lerp(keys.data[k], keys.data[k + 1], fraction));
-  if (k >= dim.value.count) return;
-  const int points = std::max(dim.value.data[k], 0);
-  const int first = firstPointOfInterval(dim.value, k);
-  if (first + points > keyValue.value.count) return;
-  for (int j = 0; j < points; ++j) keyValue.value.insert(first + points + j, keyValue.value.data[first + j]);
-  dim.value.insert(k + 1, points);
-}
-
-void NurbsTrack::deleteKey(int k) {
-  M_<float>& keys = key.value;
-  if (k < 0 || k >= keys.count) return;
-  keys.erase(k);
-  const int interval = std::min(k, dim.value.count - 1);
-  if (interval < 0) return;
-  const int points = std::max(dim.value.data[interval], 0);
-  const int first = firstPointOfInterval(dim.value, interval);
-  for (int j = 0; j < points && first < keyValue.value.count; ++j) keyValue.value.erase(first);
-  dim.value.erase(interval);
-}
-
-bool NurbsTrack::changeGroupLength(int firstField, int part) {
-  if (field(firstField) != &keyValue) return false;
-  int second = 1;
-  const int k = fieldInt(second);
-  if (part == 1)
-    insertKey(0.5f, k);
-  else
-    deleteKey(k);
   return true;
 }

@@ -197,6 +197,10 @@ bool compensatePosition(Node* compensator, float fraction, Node* part) {
   return true;
 }
 
+Node* activeAnimation() {
+  return askIfSet(g_editorHooks.activeAnim, static_cast<Node*>(nullptr));
+}
+
 bool evaluateNikInterpolator(Node* interpolator, float fraction, Node* part) {
   if (!g_editorHooks.evaluateNikInterpolator) return false;
   g_editorHooks.evaluateNikInterpolator(interpolator, fraction, part);

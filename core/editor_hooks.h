@@ -102,6 +102,7 @@ struct EditorHooks {
   void (*recordViewpointKeys)(Node* viewpoint) = nullptr;
   void (*deleteViewpointKeysAtCurrentTime)() = nullptr;
   void (*rotateOrientationKeys)(Node* root, Node* node, const Rotation& q) = nullptr;
+  Node* (*activeAnim)() = nullptr;
 
   // --- script runtime ---
   void (*bindScriptEvents)(Node* node) = nullptr;
@@ -228,6 +229,8 @@ void deleteViewpointKeysAtCurrentTime();
 // match (with D = the node's rotation times q, each key k becomes D^-1 k q). False, turning nothing,
 // while unset.
 bool rotateOrientationKeys(Node* root, Node* node, const Rotation& q);
+// The Anim shown in an open control panel (the panel's activeAnim); null while unset or when none is.
+Node* activeAnimation();
 
 // Binds a node's script members (its event-handler functions and the fields the
 // runtime drives) to the script runtime; called from the export walk.

@@ -83,6 +83,7 @@ void Art::noteTransformChanged() {
   if (!model) return;
   model->transformChanged = true;
   model->aidRefreshPending = true;
+  model->ikPending = true;
 }
 
 void Art::markMeshDirty() {

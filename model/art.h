@@ -147,6 +147,10 @@ class Art : public Node, public ModelPart, public MField<22>, public VisualAid {
   // The part's DEF name, or a placeholder for a part without one, for messages.
   String displayName() const;
 
+  // Poses the part at its IK target (builds/part_ik.cpp): rotation becomes ikRot and translation
+  // ikPos less the pivot vector (worldCentre), each through its field.
+  void applyIKPose();
+
   // --- part-tree walks (each recurses into the children, first to last) ---
   void resolveEffect(Effect* inherited);
   void inheritEffect(Effect* inherited);

@@ -6,7 +6,9 @@
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/live_nodes.h"
+#include "model/mono_color_effect.h"
 #include "model/quiltex.h"
+#include "model/texture_effect.h"
 #include "model/texture_mapper.h"
 #include "nodes/appearance.h"
 #include "nodes/indexed_geometry.h"
@@ -60,10 +62,50 @@ void Effect::bindExportGeometry(VertexGeometry& newGeometry, VertexGeometry& sha
   newGeometry.color.value = shared.color.value;
 }
 
+namespace {
+
+// Empties the list and puts the text in it; an empty text leaves the list as it is.
+void setStringListToOne(M_<String>& list, const String& text) {
+  if (text.length() == 0) return;
+  list.resize(0);
+  list.append(text);
+}
+
+// The material's values from the effect's surface fields; the texture's material keeps its own
+// diffuse colour, which the image replaces.
+template <class Diffuse>
+void fillExportMaterial(Material& material, const SurfaceFields<Diffuse>& surface, bool withDiffuse) {
+  const Color3f& ambient = surface.ambient.value;
+  // In double, so that a grey ambient gives its own value back exactly.
+  material.ambientIntensity.set(float((double(ambient.r) + ambient.g + ambient.b) / 3));
+  if (withDiffuse) material.diffuseColor.copyFrom(&surface.diffuse);
+  material.emissiveColor.copyFrom(&surface.emissive);
+  material.shininess.copyFrom(&surface.shininess);
+  material.specularColor.copyFrom(&surface.specular);
+  material.transparency.copyFrom(&surface.transparency);
+}
+
+}  // namespace
+
+// Also spelt makeAppearance. The material takes the effect's DEF name: the exported file names the
+// material where the editor named the effect, which the export leaves out.
 void Effect::prepareExportShape(Shape& shape) {
   Ptr<Appearance> appearance = new Appearance();
-  appearance->material.value = new Material();
-  shape.appearance.value = appearance.get();
+  shape.appearance.set(appearance.get());
+  if (auto* texture = dynamic_cast<TextureEffect*>(this)) {
+    Ptr<ImageTexture> image = new ImageTexture();
+    appearance->texture.set(image.get());
+    setStringListToOne(image->url.value, texture->url.value);
+  }
+  Ptr<Material> material = new Material();
+  material->name = name;
+  appearance->material.set(material.get());
+  if (auto* colours = dynamic_cast<ColorEffect*>(this))
+    fillExportMaterial(*material, *colours, true);
+  else if (auto* mono = dynamic_cast<MonoColorEffect*>(this))
+    fillExportMaterial(*material, *mono, true);
+  else if (auto* texture = dynamic_cast<TextureEffect*>(this))
+    fillExportMaterial(*material, *texture, false);
 }
 
 void Effect::assignPartEntries(M_<Art*>&) {}
@@ -88,13 +130,6 @@ void ColorEffectDiffuse::set(const Color3f& colour) {
 
 void ColorEffect::prepareExportShape(Shape& shape) {
   Effect::prepareExportShape(shape);
-  auto& appearance = static_cast<Appearance&>(*shape.appearance.value);
-  auto& material = static_cast<Material&>(*appearance.material.value);
-  material.diffuseColor.value = diffuse.value;
-  material.emissiveColor.value = emissive.value;
-  material.specularColor.value = specular.value;
-  material.shininess.value = shininess.value;
-  material.transparency.value = transparency.value;
 }
 
 namespace {

@@ -385,6 +385,15 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   Vec3<float> savedTranslation;
   // The TransferOwnership whose ownership marker the view draws (counted); none until one claims it.
   Ptr<Node> ownershipEditMarker;
+  // The IK pass (builds/part_ik.cpp): poses the parts whose ik chains reach for their targets, then
+  // releases ikDragPart. The draw runs it in home and animation mode while ikPending is set; an edit
+  // of a part's transform or IK target sets it.
+  void refreshIK();
+  bool ikPending = false;
+  // The part an IK drag is moving, or none.
+  Art* ikDragPart = nullptr;
+  // The NikInterpolators whose solve waits for the model's next IK pass, in order.
+  M_<Node*> pendingNikInterpolators;
   // The part the editing commands work on, and an index among its children.
   Art* currentPart = nullptr;
   int currentPartIndex = 0;

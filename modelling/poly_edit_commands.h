@@ -33,6 +33,9 @@ void deleteLayeredTriangles();
 void deleteAllTrianglesInPart();
 void flipPartTriangles();
 void immediateTriangleForSelectedPart();
+// The morphs of the Anim shown in the control panel give up the selected points of the selected part
+// (modelling/morph_channel_commands.cpp); nothing without a shown Anim.
+void morpherChannelsForSelectedPoints();
 void mirrorTriangleImmediate();
 void swapDivide();
 void quickTriangle();

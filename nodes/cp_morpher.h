@@ -10,6 +10,11 @@
 
 class Art;
 
+// Opens n slots at index n * k, before block k of n elements (also spelt M_<Vec3<float>>::insertSpace):
+// the list grows by n and the elements from there move up by n, the last first; the opened slots keep
+// what they held, zeros when the list grew past them. A block past the end only grows the list.
+void insertSpace(int n, M_<Vec3<float>>& list, int k);
+
 class CPMorpher : public NodeClass<CPMorpher, Node, NodeTypeId::CPMorpher, 3, 3>, public SamplePose {
  public:
   CPMorpher() { setFields(&key, &keyValue, &cpIndex); }
@@ -25,6 +30,27 @@ class CPMorpher : public NodeClass<CPMorpher, Node, NodeTypeId::CPMorpher, 3, 3>
   // cursor in every key's block, m and the cursor grow by one, then v is written for the key at t.
   // A morpher without keys first gets the keys 0 and 1.
   void captureKey(int& cursor, int point, float t, const Vec3<float>& v, int& m);
+
+  // The morph lists (anim/cp_morph_lists.cpp): key, keyValue and cpIndex kept in step as points come
+  // and go. With K keys and N points, value j of key i is keyValue[i * N + j].
+  // Adds a point: every key's block of valuesPerKey values gets a zero value at position (one pass
+  // from the end, no second buffer), valuesPerKey grows by one, index goes into cpIndex at position
+  // and position moves on, so consecutive calls add points in order. A position outside 0 ..
+  // valuesPerKey, or a value list that is not keyCount blocks, throws keyValue.
+  static void insertPointSlot(int& position, int index, M_<int>& cpIndex, int& valuesPerKey, int keyCount,
+                              M_<Vec3<float>>& keyValue);
+  // Takes the point at position out of the morph: its cpIndex entry and its value in every key's
+  // block; the last point takes the keys with it. The first two current element indices go back to
+  // 0. A morph without keys or points removes nothing; a position outside cpIndex throws cpIndex,
+  // a value list that is not one block per key throws keyValue.
+  void removePoint(int position);
+  // Removes the morph's points that are selected vertices of the part (the selection from its
+  // last entry, each vertex by the last cpIndex entry naming it).
+  void removeSelectedVertices(Art& part);
+  // Removes the morph's points that are selected control points of the part: a selected point's
+  // place in the part's control-point references (the last one naming it) is the cpIndex entry
+  // removed. A point the part does not reference removes nothing.
+  void removeSelectedControlPoints(Art& part);
 
   // Takes itself out of the exported copy.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;

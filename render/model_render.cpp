@@ -141,6 +141,20 @@ void refreshPendingParts(Quiltex& model) {
   if (scene && (scene->mode.value & (kHomeModeBit | kAnimationModeBit))) model.runPendingPartRefresh();
 }
 
+// In home and animation mode a model whose parts' transforms or IK targets changed is posed by its
+// IK pass before the palette is loaded; other modes keep the request for later.
+void runPendingIK(Quiltex& model) {
+  if (!model.ikPending) return;
+  Scene* scene = currentScene.get();
+  if (!scene || !(scene->mode.value & (kHomeModeBit | kAnimationModeBit))) return;
+  model.ikPending = false;
+  bool anyIK = false;
+  for (const Art* part : model.flatParts) anyIK = anyIK || part->ik.value;
+  if (!anyIK) return;
+  model.refreshIK();
+  model.ikPending = false;  // the pass's own field sets raised it again
+}
+
 void runPendingWork(Quiltex& model) {
   if (model.animCP.value) {
     if (!model.retessellatePending) return;
@@ -271,6 +285,7 @@ void Quiltex::render(Matrix world, Vec3<float> scaleIn) {
     Matrix modelWorld = composeTransformMatrix(translation.value, s, rotation.value, world);
     setLightAndWorld(effectiveScale, modelWorld);
     try {
+      runPendingIK(*this);
       drawModel(*this, world, scaleIn, modelWorld);
     } catch (const ModelError& error) {
       reportModelDrawingProblem(*this, error.message.text());

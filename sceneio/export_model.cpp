@@ -24,6 +24,7 @@
 #include "nodes/script_node.h"
 #include "nodes/shape.h"
 #include "sceneio/export_drivers.h"
+#include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
 
 // ---------------------------------------------------------------------------
@@ -112,6 +113,16 @@ void fillEffectIndices(Quiltex& model, IndexedFaceSet& faces) {
 // ---------------------------------------------------------------------------
 
 namespace {
+
+// The effect's DEF name goes to its exported material: the last node written with that name stops
+// being the one the output's routes name. An effect whose name is nowhere leaves the table alone.
+void removeNamedNodeFromDefTable(const Node& effect) {
+  for (int i = defTable.count - 1; i >= 0; --i)
+    if (defTable.data[i] && defTable.data[i]->name == effect.name) {
+      defTable.erase(i);
+      return;
+    }
+}
 
 // The Script arrays, one entry per exported part and vertex group.
 struct ScriptArrays {
@@ -432,6 +443,7 @@ void writeModelNodes(Quiltex& model, String& out, bool copyName, const char* con
   e.effect = asEffect(effectNode);
   if (!e.effect) throwUnexportableEffect(effectNode);
   e.effect->prepareExportShape(*shape);
+  removeNamedNodeFromDefTable(*e.effect);
   if (auto* colours = dynamic_cast<ColorEffect*>(e.effect)) {
     e.colour = new Color();
     e.colour->name = String("t") + id;

@@ -7,8 +7,6 @@
 #include <cmath>
 
 #include "anim/accelerators.h"
-#include "anim/path_tracks.h"
-#include "core/unsupported_operation.h"
 #include "model/art.h"
 #include "nodes/grouping.h"
 #include "nodes/interpolators.h"
@@ -229,13 +227,6 @@ TEST(RotMult, EitherInputSendsTheProductWithInAOnTheLeft) {
     EXPECT_NEAR(turned.y, 0, 1e-5f);
     EXPECT_NEAR(turned.z, 1, 1e-5f);
   }
-}
-
-TEST(PathTracks, TheNurbsTrackEvaluationIsRefused) {
-  NurbsTrack track;
-  EXPECT_THROW(track.frame.set(0.5f), UnsupportedOperation);
-  EXPECT_EQ(track.order, 3);
-  EXPECT_EQ(track.degree, 2);
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(recordViewpointKeys),
     HOOK(deleteViewpointKeysAtCurrentTime),
     HOOK(rotateOrientationKeys),
+    HOOK(activeAnim),
     HOOK(bindScriptEvents),
     HOOK(makeEventHandler),
     HOOK(resetScriptBindingList),

@@ -220,7 +220,7 @@ constexpr const char* kF10Menu =
     "  triangles down  from selected coord (Shift D) [24x24@48,48] -> unavailable deleteTrianglesDown\n"
     "  layered (hidden) (Alt L) -> deleteLayeredTriangles\n"
     "  all triangles in part -> deleteAllTrianglesInPart\n"
-    "  morpher channels for selected points -> unavailable deleteMorpherChannels\n"
+    "  morpher channels for selected points -> morpherChannelsForSelectedPoints\n"
     "-\n"
     "mirror triangle (M) [24x24@240,72] -> mirrorTriangleImmediate\n"
     "split  triangle (S) [24x24@240,48] -> splitTriangleImmediate\n"
@@ -275,6 +275,7 @@ TEST_F(ToolBarMenus, TheMoreButtonsMenuHoldsEveryEntryWithItsPictureAndCommand) 
       {commandKey(pasteOwnershipToCloseVertices), "pasteOwnershipToCloseVertices"},
       {commandKey(breakCornerColor), "breakCornerColor"},
       {commandKey(deleteAllTrianglesInPart), "deleteAllTrianglesInPart"},
+      {commandKey(morpherChannelsForSelectedPoints), "morpherChannelsForSelectedPoints"},
       {commandKey(flipPartTriangles), "flipPartTriangles"},
       {commandKey(immediateTriangleForSelectedPart), "immediateTriangleForSelectedPart"},
   };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "nodes/environment.h"
 #include "nodes/geometry_data.h"
@@ -67,6 +68,33 @@ TEST_F(ModelPixelsTest, APosedColourModelDrawsItsPartsWhereTheirMatricesPutThem)
       &posedModel(colorEffect({red, red, red, red, red, red, red, red, red, red, red, red})));
   frame();
   expectPosedPixels(red);
+}
+
+// An arm: upper arm b from the shoulder at (-0.6, 0), forearm c from the elbow 0.4 further along x,
+// hand d a red square about its joint 0.4 further; c and d reach with ik, c's ikPos above the arm.
+TEST_F(ModelPixelsTest, AnArmDrawnInAnimationModeReachesForItsTarget) {
+  Part& a = f.addTop("a", 0);
+  Part& b = f.addChild(a, "b", 0);
+  Part& c = f.addChild(b, "c", 0);
+  Part& d = f.addChild(c, "d", 0);
+  b.pivotPoint.value = {-0.6f, 0, 0};
+  c.pivotPoint.value = {0.4f, 0, 0};
+  d.pivotPoint.value = {0.4f, 0, 0};
+  addSquare(d, 0.12f, -0.08f, 0.28f, 0.08f, 0);
+  c.ik.value = d.ik.value = true;
+  c.ikPos.value = {-0.4f, 1, 0};
+  f.model->effect.value = colorEffect({red, red, red, red});
+  f.model->rebuildParts();
+  openScene({0, 0, 0}, {f.model.get()}).mode.value = kAnimationModeBit;
+  d.ikPos.set({-0.2f, 0.5f, 0});
+  frame();
+  EXPECT_TRUE(colorNear(pixelAt(-0.2f, 0.5f), {255, 0, 0}, 12)) << "the hand at its target";
+  EXPECT_TRUE(colorNear(pixelAt(0.2f, 0), {0, 0, 0}, 4)) << "not where it rests";
+
+  d.ikPos.set({0, -0.4f, 0});
+  frame();
+  EXPECT_TRUE(colorNear(pixelAt(0, -0.4f), {255, 0, 0}, 12)) << "the hand follows the target";
+  EXPECT_TRUE(colorNear(pixelAt(-0.2f, 0.5f), {0, 0, 0}, 4));
 }
 
 // A node that points the scene tree at parts, as a ring build does.

@@ -27,6 +27,7 @@
 #include "sceneio/export_model.h"
 #include "sceneio/file_text.h"
 #include "sceneio/read_node.h"
+#include "nodes/appearance.h"
 #include "sceneio/single_shape_export.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
@@ -220,6 +221,31 @@ TEST_F(ExportVrmlX3dTest, ModelsBecomeShapesInEveryFormatAndReadBack) {
     float lowestZ = 100;
     for (const Vec3<float>& p : points->point.value) lowestZ = std::min(lowestZ, p.z);
     EXPECT_FLOAT_EQ(lowestZ, 2.0f);
+    g_protoDeclares.resize(0);
+  }
+}
+
+TEST_F(ExportVrmlX3dTest, TheEffectsNameAndSurfaceTravelWithTheExportedMaterial) {
+  std::string model = kColouredModel;
+  const std::string effect = "effect ColorEffect {}";
+  model.replace(model.find(effect), effect.size(), "effect DEF Skin ColorEffect { ambient .3 .6 .9 diffuse 1 0 0 }");
+  load(model.c_str());
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    const std::string def = format.xml ? "DEF='Skin'" : "DEF Skin ";
+    const size_t first = out.find(def);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(def, first + 1), std::string::npos) << out;  // moved, never duplicated
+    EXPECT_TRUE(contains(out, format.xml ? "<Material DEF='Skin'" : "DEF Skin Material")) << out;
+    expectPeerReads(saveToFile(std::string("skin") + format.extension, out));
+    if (format.xml) continue;
+    Ptr<Scene> back = parseSceneText(String(out.substr(out.find('\n') + 1).c_str()));
+    auto* material = findNode<Material>(back.get());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->name, String("Skin"));
+    EXPECT_FLOAT_EQ(material->ambientIntensity.value, .6f);
+    EXPECT_EQ(material->diffuseColor.value, (Color3f{1, 0, 0}));
     g_protoDeclares.resize(0);
   }
 }
