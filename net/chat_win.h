@@ -8,10 +8,9 @@
 #include "core/global_lists.h"
 #include "core/ptr.h"
 #include "core/string.h"
+#include "net/open_net_file.h"
 #include "ui/text_cell.h"
 #include "ui/window.h"
-
-class OpenNetFile;
 
 class ChatWin : public ResizeableWindow {
  public:
