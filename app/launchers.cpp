@@ -15,6 +15,7 @@ bool logged(bool started, const char* program, const std::string& target) {
 
 bool openChatLog() {
   const std::string path = chatLogPath().text();
+  if (path.empty()) return logged(false, "the text editor", "the chat log (no data folder)");
   return logged(openWithDesktop(path), "the text editor", path);
 }
 

@@ -3,15 +3,10 @@
 // pastes into the line, and dragging the title or a border writes the settings.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/editor_hooks.h"
@@ -26,9 +21,9 @@
 #include "net/session.h"
 #include "net/session_poll.h"
 #include "platform/window.h"
+#include "tests/app/recording_programs.h"
 #include "tests/app/shell_input.h"
 #include "tests/net/session_server.h"
-#include "tests/platform/folders_temp.h"
 
 namespace {
 
@@ -118,42 +113,8 @@ TEST_F(ChatWindowInput, TypedLinesGoToTheServerAndPosMovesTheOwnAvatarAtOnce) {
                                                          chatBytes(7, "pos 4 5"), chatBytes(7, "ori 0 1 0 1.5")}));
 }
 
-// A "browser" on a PATH of its own that records the arguments it was given, one a line.
-class RecordingBrowser {
- public:
-  RecordingBrowser() {
-    const char* path = std::getenv("PATH");
-    previousPath_ = path ? path : "";
-    const std::string file = bin_ / "xdg-open";
-    std::ofstream script(file);
-    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << (out_ / "tmp")
-           << "\"\nmv \"" << (out_ / "tmp") << "\" \"" << (out_ / "args") << "\"\n";
-    script.close();
-    chmod(file.c_str(), 0755);
-    setenv("PATH", (bin_.path() + ":" + previousPath_).c_str(), 1);
-  }
-  ~RecordingBrowser() { setenv("PATH", previousPath_.c_str(), 1); }
-
-  std::string recorded() {
-    for (int i = 0; i < 500; ++i) {
-      std::ifstream file(out_ / "args");
-      if (file) {
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return "(nothing recorded)";
-  }
-
- private:
-  TempFolder bin_, out_;
-  std::string previousPath_;
-};
-
 TEST_F(ChatWindowInput, ALinkOpensInTheBrowserWithTheHandOverIt) {
-  RecordingBrowser browser;
+  const ProgramRecorder browser{"xdg-open"};
   addChatLine("bob : see www.example.org; now");
   addChatLine("bob : hello world");
   const auto [linkX, linkY] = rowPoint(1, 12);
@@ -163,7 +124,7 @@ TEST_F(ChatWindowInput, ALinkOpensInTheBrowserWithTheHandOverIt) {
   mouse(WindowEventKind::mouseMove, plainX, plainY);
   EXPECT_EQ(g_currentCursor, SystemCursor::arrow);
   click(linkX, linkY);
-  EXPECT_EQ(browser.recorded(), "http://www.example.org;\n") << "one argument, never a shell line";
+  EXPECT_EQ(browser.recorded("xdg-open"), "http://www.example.org;\n") << "one argument, never a shell line";
   EXPECT_STREQ(chatWindow->selectedText.text(), "") << "a link click selects nothing";
 }
 
