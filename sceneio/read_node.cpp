@@ -445,7 +445,10 @@ Ptr<Node> lookupDefNode(const String& text, int& pos) {
 void rememberReadNode(Node* node) {
   ReaderContext& context = reader();
   context.nodesRead.append(node);
-  if (node && node->name.length() > 0) context.defNames[node->name.text()] = node;
+  if (!node || node->name.length() == 0) return;
+  Node*& holder = context.defNames[node->name.text()];
+  if (!context.bodyDefinitionMarks.empty()) context.namesBeforeBodyDefinitions.emplace_back(node->name.text(), holder);
+  holder = node;
 }
 
 Node* readNode(const String& text, int& pos) {
@@ -571,11 +574,25 @@ bool declaresFileProtoType(const String& name) {
 }
 
 ProtoBodyScope::ProtoBodyScope() {
-  reader().protoBodyScopes.emplace_back();
+  ReaderContext& context = reader();
+  context.protoBodyScopes.emplace_back();
+  context.bodyDefinitionMarks.push_back(context.namesBeforeBodyDefinitions.size());
 }
 
 ProtoBodyScope::~ProtoBodyScope() {
-  reader().protoBodyScopes.pop_back();
+  ReaderContext& context = reader();
+  if (!context.protoBodyScopes.empty()) context.protoBodyScopes.pop_back();
+  if (context.bodyDefinitionMarks.empty()) return;  // the reader state was reset meanwhile
+  auto& undo = context.namesBeforeBodyDefinitions;
+  const size_t mark = context.bodyDefinitionMarks.back();
+  context.bodyDefinitionMarks.pop_back();
+  for (; undo.size() > mark; undo.pop_back()) {
+    auto& [name, before] = undo.back();
+    if (before)
+      context.defNames[name] = before;
+    else
+      context.defNames.erase(name);
+  }
 }
 
 bool declaresLocalProtoType(const String& name, int& typeId) {

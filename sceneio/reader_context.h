@@ -55,6 +55,11 @@ struct ReaderContext {
   UnfinishedNode unfinished;
   // The names of the PROTOs that each PROTO body being read declares, innermost last.
   std::vector<std::unordered_map<std::string, int>> protoBodyScopes;
+  // A name defined inside a PROTO body stands for its node only until the body ends: each such
+  // definition notes what the name stood for before (null: nothing), and the end of the body
+  // puts those back, newest first.
+  std::vector<std::pair<std::string, Node*>> namesBeforeBodyDefinitions;
+  std::vector<size_t> bodyDefinitionMarks;
   // The type ids of the PROTOs this read declares outside any body: its own names come before
   // the types that earlier reads left in the type table.
   std::unordered_map<std::string, int> protoTypesOfRead;

@@ -58,6 +58,19 @@ void startNewOutput(Node* root);
 // written: the caller then writes nothing more for the node.
 bool writeDefOrUse(int& startNewDefList, Node* node, String& out);
 
+// While alive, the names that nodes are written with stand for them only until the scope ends:
+// a PROTO body has names of its own, and after it each name stands for what it stood for before.
+class ProtoBodyNameScope {
+ public:
+  ProtoBodyNameScope();
+  ~ProtoBodyNameScope();
+  ProtoBodyNameScope(const ProtoBodyNameScope&) = delete;
+  ProtoBodyNameScope& operator=(const ProtoBodyNameScope&) = delete;
+
+ private:
+  size_t mark_;
+};
+
 // The name of the PROTO interface field that a field linked by IS is bound to;
 // a field without one throws the node's declaration list.
 const String& isInterfaceFieldName(Node& node, const Field* field);

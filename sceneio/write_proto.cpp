@@ -95,6 +95,7 @@ void writeClassicDeclaration(ProtoDeclare& declaration, ProtoInterface& interfac
   if (count > 0) out.appendChar('\n');
   out += "]\n{";
   int mark = pendingRouteCount();
+  ProtoBodyNameScope names;
   if (body) {
     for (const Ptr<Node>& node : body->children.value) {
       out.appendChar('\n');
@@ -121,6 +122,7 @@ void writeXmlDeclaration(ProtoDeclare& declaration, ProtoInterface& interface, P
   }
   out += "\n<ProtoBody>";
   int mark = pendingRouteCount();
+  ProtoBodyNameScope names;
   if (body) {
     for (const Ptr<Node>& node : body->children.value) {
       if (!node) continue;

@@ -78,7 +78,8 @@ class NodeWalk {
   void visit(Node* node) {
     if (!node || !seen_.insert(node)) return;
     order.push_back(node);
-    if (auto* declaration = dynamic_cast<ProtoDeclare*>(node)) return visit(declaration->protoBody.value);
+    if (node->typeId() == ProtoDeclare::classTypeId)
+      return visit(static_cast<ProtoDeclare*>(node)->protoBody.value);
     int count = node->fieldCount();
     for (int i = 0; i < count; ++i) visitField(node->field(i));
   }
@@ -150,7 +151,7 @@ void nameUnnamedRouteEnds(Node* root) {
   std::vector<Node*> unnamed;
   FlatHashSet<Node*> listed;
   auto needsName = [&](Node* node) {
-    if (node && !dynamic_cast<Scene*>(node) && node->name.length() == 0 && listed.insert(node))
+    if (node && node->typeId() != Scene::classTypeId && node->name.length() == 0 && listed.insert(node))
       unnamed.push_back(node);
   };
   for (Node* node : walk.order) {

@@ -53,6 +53,11 @@ constexpr KeptOutList keptOutLists[] = {
 FlatHashMap<std::string_view, const Node*> g_nameHolders;
 FlatHashSet<const Node*> g_writtenWithDef;
 
+// Inside PROTO bodies being written: what each name given there stood for before (null:
+// nothing), oldest first, and where each open body's entries begin.
+std::vector<std::pair<std::string_view, const Node*>> g_namesBeforeBodyDefinitions;
+std::vector<size_t> g_bodyDefinitionMarks;
+
 std::string_view nameView(const String& name) {
   return std::string_view(name.text(), size_t(name.length()));
 }
@@ -243,6 +248,7 @@ void forgetWrittenNames() {
   defTable.releaseStorage();
   g_nameHolders.release();
   g_writtenWithDef.release();
+  g_namesBeforeBodyDefinitions.clear();
 }
 
 void startNewOutput(Node* root) {
@@ -271,11 +277,26 @@ bool writeDefOrUse(int& startNewDefList, Node* node, String& out) {
   else
     moveToEndOfDefTable(node);
   defTable.append(node);
+  if (!g_bodyDefinitionMarks.empty()) g_namesBeforeBodyDefinitions.emplace_back(nameView(name), nameHolder(name));
   g_nameHolders.insertOrAssign(nameView(name), node);
   out += g_x3dXmlOutput ? " DEF='" : "DEF ";
   appendName(out, name);
   out += g_x3dXmlOutput ? "'" : " ";
   return false;
+}
+
+ProtoBodyNameScope::ProtoBodyNameScope() : mark_(g_namesBeforeBodyDefinitions.size()) {
+  g_bodyDefinitionMarks.push_back(mark_);
+}
+
+// A key may view the name of a node given the name inside the body: defTable holds that node until
+// the names are forgotten, so the view stays valid with the older holder (or none) as its value.
+ProtoBodyNameScope::~ProtoBodyNameScope() {
+  g_bodyDefinitionMarks.pop_back();
+  for (; g_namesBeforeBodyDefinitions.size() > mark_; g_namesBeforeBodyDefinitions.pop_back()) {
+    const auto& [name, before] = g_namesBeforeBodyDefinitions.back();
+    g_nameHolders.insertOrAssign(name, before);
+  }
 }
 
 const String& isInterfaceFieldName(Node& node, const Field* field) {
@@ -342,8 +363,10 @@ void writeVrmlNodeText(Node& node, String& out, int passThrough) {
 void Node::writeVrml(String& out, int passThrough) {
   if (g_exportingVrmlX3d)
     if (Quiltex* model = asModel(this)) return writeModel(*model, out, true);
-  if (auto* scene = dynamic_cast<Scene*>(this)) return writeSceneVrml(*scene, out);
-  if (auto* declaration = dynamic_cast<ProtoDeclare*>(this)) return writeProtoDeclare(*declaration, out);
+  // Told by type id (neither class has subclasses): a cast would cost more than the rest of a small
+  // node's text in a scene of many.
+  if (typeId() == Scene::classTypeId) return writeSceneVrml(static_cast<Scene&>(*this), out);
+  if (typeId() == ProtoDeclare::classTypeId) return writeProtoDeclare(static_cast<ProtoDeclare&>(*this), out);
   writeVrmlNodeText(*this, out, passThrough);
 }
 

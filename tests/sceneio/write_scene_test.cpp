@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/node_classes.h"
@@ -544,3 +545,65 @@ TEST_F(SceneWriter, ALargeScenesNumbersAreTheCLibrarysFixedFormatTrimmed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every node reachable from the root once, in walk order, as its type and name; a node met again
+// is written as the number of its first meeting, so two scenes with the same signature hold the
+// same nodes shared in the same way.
+void appendSignature(Node* node, std::unordered_map<Node*, int>& seen, std::string& out) {
+  if (!node) {
+    out += "null ";
+    return;
+  }
+  auto [entry, fresh] = seen.emplace(node, int(seen.size()));
+  if (!fresh) {
+    out += "@" + std::to_string(entry->second) + " ";
+    return;
+  }
+  out += nodeTypeName(*node).text();
+  out += ":";
+  out += node->name.text();
+  out += "( ";
+  for (int i = 0; i < node->fieldCount(); ++i) {
+    Field* field = node->field(i);
+    if (field->typeCode() == SFNode) appendSignature(static_cast<FD<Ptr<Node>, Single>*>(field)->value, seen, out);
+    if (field->typeCode() != MFNode) continue;
+    for (const Ptr<Node>& child : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value) appendSignature(child, seen, out);
+  }
+  out += ") ";
+}
+
+std::string signatureOf(Node* root) {
+  std::unordered_map<Node*, int> seen;
+  std::string out;
+  appendSignature(root, seen, out);
+  return out;
+}
+
+}  // namespace
+
+// A PROTO body has names of its own: a name defined in it stands for its node only inside the
+// body, so the nodes outside that use the name keep theirs, and one save changes nothing.
+TEST_F(SceneWriter, NamesDefinedInAProtoBodyStayInsideIt) {
+  Ptr<Scene> first = parseSceneText(
+      "DEF A Transform { translation 1 0 0 }\n"
+      "PROTO P [ field SFNode n NULL ] { Group { children [ DEF A Transform { translation 2 0 0 } USE A ] } }\n"
+      "DEF Holder Group { children [ USE A P { n USE A } USE A ] }\n");
+  resetReaderState();
+  auto& holder = fieldOf<Ptr<Node>, Multiple>(first->children.value[2], "children").value;
+  ASSERT_EQ(holder.count, 3);
+  EXPECT_EQ(holder[0].get(), first->children.value[0].get());
+  EXPECT_EQ(holder[2].get(), first->children.value[0].get());
+
+  String text;
+  first->writeVrml(text, 0);
+  resizeNodeTypeTable(builtInTypeCount);
+  g_protoDeclares.resize(0);
+  Ptr<Scene> second = parseSceneText(text);
+  resetReaderState();
+  EXPECT_EQ(signatureOf(second), signatureOf(first)) << text.text();
+  String again;
+  second->writeVrml(again, 0);
+  EXPECT_STREQ(again.text(), text.text());
+}
