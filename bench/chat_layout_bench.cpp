@@ -36,14 +36,15 @@ void BM_AddLineToLongChat(benchmark::State& state) {
   for (int i = 100000 - 20; i < 100000; ++i) shortChat.append(chatLine(i));
   const String added = chatLine(100000);
   double longSeconds = 0, shortSeconds = 0;
+  constexpr int kAddsPerRound = 50;
   for (auto _ : state) {
     chatLines = longChat;
-    longSeconds += addOnce(added);
+    for (int i = 0; i < kAddsPerRound; ++i) longSeconds += addOnce(added);
     chatLines = shortChat;
-    shortSeconds += addOnce(added);
+    for (int i = 0; i < kAddsPerRound; ++i) shortSeconds += addOnce(added);
   }
   state.counters["ratio"] = longSeconds / shortSeconds;
-  state.counters["usPerLine"] = 1e6 * longSeconds / double(state.iterations());
+  state.counters["usPerLine"] = 1e6 * longSeconds / double(state.iterations() * kAddsPerRound);
   closeAllWindows();
   chatWindow.release();
   chatLines.resize(0);

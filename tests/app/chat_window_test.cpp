@@ -85,7 +85,9 @@ class ChatWindowInput : public ShellInput {
     heldKeys().release(vkLeftControl);
   }
   // A client point on row `row` (0 the lowest) at character `column` of the row.
-  static std::pair<int, int> rowPoint(int row, int column) { return {20 + 7 + 8 * column + 2, 30 + 98 - 4 - 16 * row}; }
+  static std::pair<int, int> rowPoint(int row, int column) {
+    return {20 + 7 + 8 * column + 2, 30 + 98 - 4 - 16 * row};
+  }
 
   Ptr<OpenNetFile> settings;
 };
@@ -109,8 +111,9 @@ TEST_F(ChatWindowInput, TypedLinesGoToTheServerAndPosMovesTheOwnAvatarAtOnce) {
   EXPECT_EQ(ownAvatar->orientation.value, (Rotation{0, 1, 0, 1.5f}));
   closeSession();
   type("after\r");  // no session: nothing is sent and no error appears
-  EXPECT_EQ(server.received(), (std::vector<std::string>{chatBytes(7, "hi there"), chatBytes(7, "pos 1 2 3"),
-                                                         chatBytes(7, "pos 4 5"), chatBytes(7, "ori 0 1 0 1.5")}));
+  EXPECT_EQ(server.received(),
+            (std::vector<std::string>{chatBytes(7, "hi there"), chatBytes(7, "pos 1 2 3"),
+                                      chatBytes(7, "pos 4 5"), chatBytes(7, "ori 0 1 0 1.5")}));
 }
 
 TEST_F(ChatWindowInput, ALinkOpensInTheBrowserWithTheHandOverIt) {
@@ -129,7 +132,8 @@ TEST_F(ChatWindowInput, ALinkOpensInTheBrowserWithTheHandOverIt) {
 }
 
 TEST_F(ChatWindowInput, ADragSelectsRowsThatCopyJoinedByCrLfAndCtrlVPastesThemIntoTheLine) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display for the clipboard";
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    GTEST_SKIP() << "no display for the clipboard";
   WindowOptions options;
   options.visible = false;
   std::unique_ptr<MainWindow> window = MainWindow::create(options);
