@@ -28,6 +28,10 @@ class ChatWin : public ResizeableWindow {
     ChatWin* chat;
   };
 
+  // Copy, the chat log and, with text selected in the chat, a web search for it; a press inside the
+  // input cell opens the cell's menu instead. (Defined with the other menus in app/context_menus.cpp;
+  // declared first, so the class's tables are made there.)
+  bool rightDown(int x, int y) override;
   ~ChatWin() override;
 
   // Keeps at least 400 x 100 (a left or top grip pushed past that stops the edge instead of
@@ -51,9 +55,6 @@ class ChatWin : public ResizeableWindow {
   void copyText(bool cut) override;
   void onActivate() override;
   void onClose() override;
-  // Copy, the chat log and, with text selected in the chat, a web search for it; a press inside the
-  // input cell opens the cell's menu instead.
-  bool rightDown(int x, int y) override;
 
   // Places the input cell at the window's foot and counts the chat rows that fit above it.
   void layOutCell();
