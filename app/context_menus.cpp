@@ -422,7 +422,7 @@ bool ChatWin::CWTextCell::rightDown(int clientX, int clientY) {
     endEdit();
     caret = anchor = (localX - x + 4) / 8 + firstVisible;
     clampCaretAndScroll();
-    chat->selectedText = String();
+    chat->clearChatSelection();
     chat->paint();
   }
   showAt(*menu, clientX, clientY);

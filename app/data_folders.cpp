@@ -40,6 +40,7 @@ void locateDataFolders() {
   g_dataFolders = dataFoldersUnder(documentsFolder().c_str());
   g_currentFolder = g_dataFolders.program;
   dataFolderPath = g_dataFolders.program;
+  applicationDataPath = g_dataFolders.data;
   setDebugLogFile(g_dataFolders.debugLog);
 }
 

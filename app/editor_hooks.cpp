@@ -38,6 +38,7 @@
 #include "nodes/export_options.h"
 #include "nodes/function.h"
 #include "nodes/sensors.h"
+#include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "render/handle_drawing.h"
 #include "render/renderer.h"
@@ -146,6 +147,9 @@ void installEditorHooks() {
   hooks.liveFormantFrameStep = liveMidiFrameStep;
   hooks.sendTouchToServer = [](Node& sensor) { sendNetEvent(static_cast<TouchSensor&>(sensor)); };
   hooks.openInMediaPlayer = openInMediaPlayer;
+  hooks.openInBrowser = [](const String& address) {
+    return openInBrowser(address, settingsNode ? settingsNode->htmlBrowser.value : String());
+  };
   hooks.showFolderInFileManager = [](const String& folder) { openInFileManager(folder); };
   hooks.exportPovRayMovie = [](int) {
     if (currentScene) exportPovRayMovie(*currentScene, g_currentFilePath, PovRayFrames{});

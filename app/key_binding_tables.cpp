@@ -18,7 +18,6 @@
 #include "nodes/viewpoint.h"
 #include "nurbs/command_stand_ins.h"
 #include "platform/keys.h"
-#include "ui/command_stand_ins.h"
 #include "ui/drag.h"
 #include "ui/file_dialog.h"
 #include "ui/text_cell_commands.h"

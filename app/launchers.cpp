@@ -1,7 +1,7 @@
 #include "app/launchers.h"
 
-#include "app/data_folders.h"
 #include "core/debug_log.h"
+#include "net/chat_win.h"
 #include "platform/spawn.h"
 
 namespace {
@@ -14,7 +14,8 @@ bool logged(bool started, const char* program, const std::string& target) {
 }  // namespace
 
 bool openChatLog() {
-  const std::string path = std::string(g_dataFolders.data.text()) + "chat.txt";
+  const std::string path = chatLogPath().text();
+  if (path.empty()) return logged(false, "the text editor", "the chat log (no data folder)");
   return logged(openWithDesktop(path), "the text editor", path);
 }
 

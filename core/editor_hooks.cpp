@@ -257,6 +257,10 @@ bool playInMediaPlayer(const String& path) {
   return askIfSet(g_editorHooks.openInMediaPlayer, false, path);
 }
 
+bool openWebAddress(const String& address) {
+  return askIfSet(g_editorHooks.openInBrowser, false, address);
+}
+
 void confirmBeforeJoin(void (*continuation)()) {
   if (g_editorHooks.confirmBeforeJoin)
     g_editorHooks.confirmBeforeJoin(continuation);

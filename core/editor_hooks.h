@@ -126,6 +126,8 @@ struct EditorHooks {
   bool (*openTextureUrl)(Node* texture) = nullptr;
   void (*showFolderInFileManager)(const String& folder) = nullptr;
   bool (*openInMediaPlayer)(const String& path) = nullptr;
+  // A web address from a chat line in the browser (an http or https address, one argument).
+  bool (*openInBrowser)(const String& address) = nullptr;
   // The media nodes' open buttons (media/media_files, read by runMediaOpenDialog).
   void (*openPngSequenceDialog)() = nullptr;
   void (*openWaveFileDialog)() = nullptr;
@@ -283,6 +285,8 @@ bool openTextureUrl(Node* texture);
 bool showFolderInFileManager(const String& folder);
 // Opens a sound file in the desktop's media player; false while unset (or when it cannot start).
 bool playInMediaPlayer(const String& path);
+// Opens a web address in the browser; false while unset (or when it cannot start).
+bool openWebAddress(const String& address);
 // Asks before unsaved work of the open scene is left for a join (the shell's "save ... before
 // closing ?" question), then runs the continuation; unset, the continuation runs at once.
 void confirmBeforeJoin(void (*continuation)());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/array.h"
+#include "core/string.h"
+
 // Raised when the program has joined a multi-user world; nothing lowers it for
 // the rest of the run. While it is up, WorldInfo keeps its netSave value and
 // exports leave out avatars whose scene does not permit saving.
@@ -10,3 +13,11 @@ extern bool g_multiUserJoined;
 // Set when a world is opened by its address: the renderer then fetches the textures of the shown
 // world when it first draws them. Opening a local file clears it.
 extern bool g_walkMode;
+
+// The DEF names of the TouchSensors other users touched, as the last poll of the session received
+// them; the poll empties the list first, and so does the end of the session.
+extern M_<String> netEvents;
+
+// Whether another user touched a sensor of exactly this name (case counts) in this frame: the
+// sensor then fires as if it was touched here.
+bool isNetEvent(const String& name);

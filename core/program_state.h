@@ -18,6 +18,9 @@ extern double g_frameTime;
 
 // The user's documents folder followed by the program's folder name; ends with '/'.
 extern String dataFolderPath;
+// The program's data folder under it (the setup file, the debug log, the chat log); ends with '/';
+// empty until the shell has found it.
+extern String applicationDataPath;
 
 // The path of the open scene file; "untitled.qltx" for a new scene. Output files are named
 // after it.

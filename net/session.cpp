@@ -4,6 +4,7 @@
 
 #include "core/debug_log.h"
 #include "core/global_lists.h"
+#include "core/multi_user_joined.h"
 #include "net/messages.h"
 #include "platform/message_box.h"
 
@@ -14,6 +15,7 @@ void closeSession() {
   sessionSocket.close();
   sessionConnected = false;
   avatarList.resize(0);
+  netEvents.resize(0);
 }
 
 void reportSocketError(const String& label, int code) {

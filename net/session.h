@@ -10,8 +10,8 @@
 extern TcpSocket sessionSocket;
 extern bool sessionConnected;
 
-// Closes the session: the socket closes, the flag drops and the avatar list empties (the
-// avatars stay in the scene).
+// Closes the session: the socket closes, the flag drops and the avatar list and the touched
+// sensors' names empty (the avatars stay in the scene).
 void closeSession();
 
 // Logs label and code as "label: code" and shows the same text in an error box.

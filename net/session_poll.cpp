@@ -20,10 +20,10 @@
 #include "nurbs/point_math.h"
 #include "platform/message_box.h"
 #include "sceneio/import_scene.h"
+#include "script/net_touch_sensors.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 
-M_<String> netEvents;
 double lastServerMessageTime = 0;
 
 namespace {
@@ -141,24 +141,13 @@ String clientInfo() {
   return info;
 }
 
-// Another user's "pos x y z" or "ori x y z angle" places that user's avatar.
-void placeByChat(AvatarSocket& avatar, const String& text) {
-  float numbers[4];
-  if (beginsWithWord(text, "pos")) {
-    if (readNumbersAfterWord(text, 3, numbers, 3))
-      avatar.position.value = {numbers[0], numbers[1], numbers[2]};
-  } else if (beginsWithWord(text, "ori") && readNumbersAfterWord(text, 3, numbers, 4)) {
-    avatar.orientation.value = Rotation{numbers[0], numbers[1], numbers[2], numbers[3]};
-  }
-}
-
 void handleChat(const ServerMessage& message) {
   AvatarSocket* avatar = avatarOf(message.userId);
   if (!avatar) return;
   const String& text = message.text;
   avatar->chatText = text;
   const String line = avatar->nickname.value + " : " + text;
-  if (std::int16_t(message.userId) != std::int16_t(ownId())) placeByChat(*avatar, text);
+  if (std::int16_t(message.userId) != std::int16_t(ownId())) placeAvatarByChat(*avatar, text);
   if (text == "version?") {
     addChatLine(line);
     sendChat(String("version = ").appendFloat(kProgramVersion));
@@ -244,10 +233,21 @@ void dropFromDownloadQueue(Download* download) {
 
 }  // namespace
 
+void placeAvatarByChat(AvatarSocket& avatar, const String& text) {
+  float numbers[4];
+  if (beginsWithWord(text, "pos")) {
+    if (readNumbersAfterWord(text, 3, numbers, 3))
+      avatar.position.value = {numbers[0], numbers[1], numbers[2]};
+  } else if (beginsWithWord(text, "ori") && readNumbersAfterWord(text, 3, numbers, 4)) {
+    avatar.orientation.value = Rotation{numbers[0], numbers[1], numbers[2], numbers[3]};
+  }
+}
+
 void pollSession(OpenNetFile& settings, double now) {
   netEvents.resize(0);
   const SocketReadiness readiness = sessionSocket.poll(0);
   if ((readiness.readable || readiness.failed) && ownAvatar) handleServerMessage(*ownAvatar, settings, now);
+  fireNetTouchedSensors(currentScene.get());
   if (!sessionConnected) return;
   if (now - lastServerMessageTime > kKeepAliveSeconds && ownId() != 0) {
     lastServerMessageTime = now;
@@ -309,12 +309,6 @@ void sendNetEvent(TouchSensor& sensor) {
   static M_<char> buffer;
   buildNetEvent(buffer, ownId(), sensor.name);
   sendToServer(buffer);
-}
-
-bool isNetEvent(const String& name) {
-  for (int i = 0; i < netEvents.count; ++i)
-    if (netEvents.data[i] == name) return true;
-  return false;
 }
 
 void removeLeavingUser(int id) {

@@ -4,19 +4,19 @@
 // and the senders that the user's actions drive (chat, gestures, touched sensors).
 
 #include "core/array.h"
+#include "core/multi_user_joined.h"
 #include "core/string.h"
 
 class AvatarSocket;
 class OpenNetFile;
 class TouchSensor;
 
-// The names of the touch sensors other users touched since the last poll.
-extern M_<String> netEvents;
 // The frame clock when the server was last heard from (or the last keep-alive went out).
 extern double lastServerMessageTime;
 
 // One frame of the session: handles at most one message from the server, finishing one that
-// arrives in pieces over later frames, and sends a keep-alive chat after 300 s of silence.
+// arrives in pieces over later frames, fires the open scene's TouchSensors that another user
+// touched, and sends a keep-alive chat after 300 s of silence.
 void pollSession(OpenNetFile& settings, double now);
 
 // Receives into the own avatar's receiver and, once a message is complete, handles it. A closed or
@@ -32,11 +32,12 @@ int findAvatarIndex(int id);
 // then the chat itself.
 void sendChat(const String& text);
 
+// "pos x y z" places the avatar at the three numbers, "ori x y z angle" turns it to the
+// rotation; a text with a number missing, or any other text, moves nothing.
+void placeAvatarByChat(AvatarSocket& avatar, const String& text);
+
 // Tells the server that the user touched a named sensor (only after a join).
 void sendNetEvent(TouchSensor& sensor);
-
-// Whether another user touched the sensor of this name since the last poll.
-bool isNetEvent(const String& name);
 
 // A user left: a notice in the chat, the avatar leaves the avatar list, the download queue and the
 // scene.

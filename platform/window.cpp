@@ -150,6 +150,11 @@ bool MainWindow::isActive() const {
   return SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS;
 }
 
+void MainWindow::flashTaskBar() {
+  ++flashRequests_;
+  SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Events
 

@@ -53,6 +53,10 @@ class MainWindow {
   void restore();
   bool isMinimized() const;
   bool isActive() const;
+  // Asks the desktop to flash the window's task-bar entry briefly (where the desktop can); each
+  // request is counted.
+  void flashTaskBar();
+  int flashRequests() const { return flashRequests_; }
 
   // Takes the next event, synthetic ones first; false when none is waiting. The key-state
   // table has already taken the returned event into account.
@@ -86,6 +90,7 @@ class MainWindow {
   std::deque<WindowEvent> synthetic_;
   std::deque<WindowEvent> translated_;
   bool mouseCaptured_ = false;
+  int flashRequests_ = 0;
   bool videoAcquired_ = false;
 };
 

@@ -142,6 +142,16 @@ void pasteIntoPanelCell() {
   }
 }
 
+void pasteClipboardText() {
+  Window* focus = topWindow();
+  for (int i = liveCallBacks.count - 1; i >= 0 && focus; --i) {
+    auto* cell = dynamic_cast<CaretWindow*>(liveCallBackAt(i));
+    if (!cell || cell->owner != focus) continue;
+    cell->pasteClipboard();
+    return;
+  }
+}
+
 void copyPivotPointToClipboard() {
   Art* part = asPart(selectedNodeIfAny());
   if (!part) return;

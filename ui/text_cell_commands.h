@@ -26,5 +26,7 @@ void clearTextCell();
 // Pastes into the scene tree's cell, or into the focus window's cell when it is a control panel.
 void pasteIntoSceneTreeCell();
 void pasteIntoPanelCell();
+// Pastes into the focus window's live text cell (the chat window's line); nothing when it has none.
+void pasteClipboardText();
 // Puts the selected part's pivot point, in world space, on the clipboard as "x y z".
 void copyPivotPointToClipboard();

@@ -138,6 +138,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(openTextureUrl),
     HOOK(showFolderInFileManager),
     HOOK(openInMediaPlayer),
+    HOOK(openInBrowser),
     HOOK(openPngSequenceDialog),
     HOOK(openWaveFileDialog),
     HOOK(fetchOpenWorlds),

@@ -1,63 +1,28 @@
 #include "app/launchers.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <thread>
+#include <string>
 
 #include "app/editor_hooks.h"
 #include "app/node_classes.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/node_type_registry.h"
-#include "tests/platform/folders_temp.h"
+#include "tests/app/recording_programs.h"
 #include "ui/file_dialog.h"
 #include "ui/file_kinds.h"
 #include "ui/window_stack.h"
 
 namespace {
 
-// Programs on a PATH of their own that write the arguments they were given, one a line, to a file.
+// The browser, the desktop's handler and POV-Ray, recording what they are given.
 class RecordingPrograms : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* path = std::getenv("PATH");
-    previousPath_ = path ? path : "";
-    for (const char* program : {"xdg-open", "my browser", "povray"}) {
-      const std::string file = bin / program;
-      std::ofstream script(file);
-      script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << (out / "") << program
-             << ".tmp\"\nmv \"" << (out / "") << program << ".tmp\" \"" << (out / "") << program << "\"\n";
-      script.close();
-      chmod(file.c_str(), 0755);
-    }
-    setenv("PATH", (bin.path() + ":" + previousPath_).c_str(), 1);
-  }
-  void TearDown() override { setenv("PATH", previousPath_.c_str(), 1); }
+  std::string recorded(const std::string& program) { return recorder_.recorded(program); }
 
-  // The arguments the program recorded, waiting for it to finish.
-  std::string recorded(const std::string& program) {
-    for (int i = 0; i < 500; ++i) {
-      std::ifstream file(out / program);
-      if (file) {
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return "(nothing recorded)";
-  }
-
-  TempFolder bin, out;
-
- private:
-  std::string previousPath_;
+  ProgramRecorder recorder_{"xdg-open", "my browser", "povray"};
+  TempFolder& bin = recorder_.bin;
 };
 
 TEST_F(RecordingPrograms, TargetsArriveAsOneArgumentWithBlanksQuotesAndSemicolons) {

@@ -22,8 +22,15 @@
 #include "net/messages.h"
 #include "net/open_net_file.h"
 #include "net/session.h"
+#include "nodes/function.h"
+#include "nodes/grouping.h"
+#include "nodes/node_lists.h"
 #include "nodes/sensors.h"
+#include "sceneio/import_scene.h"
+#include "sceneio/load_scene.h"
+#include "script/scene_scripts.h"
 #include "tests/net/download_fixture.h"
+#include "tests/net/session_server.h"
 #include "tests/platform/folders_temp.h"
 
 namespace {
@@ -76,48 +83,11 @@ std::string idMessageBytes(int kind, int id, int flags = -1) {
   return bytesOf(buffer);
 }
 
-// The session server of one test: it sends its pieces with a pause between them, ends its side
-// of the connection when asked to, and collects what the client sends until the client closes.
-class SessionServer {
- public:
-  explicit SessionServer(std::vector<std::string> pieces, bool endAfterSending = false)
-      : server_([this, pieces, endAfterSending](int connection) {
-          for (const std::string& piece : pieces) {
-            LoopbackServer::sendText(connection, piece);
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-          }
-          if (endAfterSending) shutdown(connection, SHUT_WR);
-          received_.set_value(readMessages(connection));
-        }) {}
-
-  int port() const { return server_.port(); }
-  // The client's messages; call after the client closed the session.
-  std::vector<std::string> received() { return received_.get_future().get(); }
-
- private:
-  static std::vector<std::string> readMessages(int connection) {
-    std::vector<std::string> messages;
-    for (;;) {
-      char head[3];
-      if (recv(connection, head, 3, MSG_WAITALL) != 3) return messages;
-      const size_t length = size_t(std::uint8_t(head[1]) | std::uint8_t(head[2]) << 8);
-      std::string message(head, 3);
-      message.resize(length < 3 ? 3 : length);
-      if (length > 3 && recv(connection, message.data() + 3, length - 3, MSG_WAITALL) != ssize_t(length - 3))
-        return messages;
-      messages.push_back(message);
-    }
-  }
-
-  std::promise<std::vector<std::string>> received_;
-  LoopbackServer server_;
-};
-
 class SessionPollTest : public DownloadSceneTest {
  protected:
   void SetUp() override {
     DownloadSceneTest::SetUp();
-    dataFolderPath = folder_.path().c_str();
+    applicationDataPath = folder_.path().c_str();
     settings_ = new OpenNetFile();
     settings_->nickname.value = "ann";
     ownAvatar = newAvatarSocket();
@@ -130,7 +100,7 @@ class SessionPollTest : public DownloadSceneTest {
     joinedWithServer = false;
     g_editorHooks.openInMediaPlayer = nullptr;
     lastServerMessageTime = 0;
-    dataFolderPath = String();
+    applicationDataPath = String();
     DownloadSceneTest::TearDown();
   }
 
@@ -317,6 +287,60 @@ TEST_F(SessionPollTest, TouchedSensorsAreSentOnlyAfterAJoin) {
   M_<char> event;
   buildNetEvent(event, 3, "door");
   EXPECT_EQ(server.received(), std::vector<std::string>{bytesOf(event)});
+}
+
+// The scene's TouchSensors "door" (twice, one of them disabled) and "Lamp", each running a function
+// that counts in a Transform's translation.
+const char* const kSensorScene =
+    "DEF T Transform { }\n"
+    "DEF door TouchSensor { }\n"
+    "DEF Lamp TouchSensor { }\n"
+    "Group { children [ DEF door TouchSensor { enabled FALSE } ] }\n"
+    "void opened() {\nT.translation = Vec3f(T.translation.x + 1, T.translation.y, 0);\n}\n"
+    "void lit() {\nT.translation = Vec3f(T.translation.x, T.translation.y + 1, 0);\n}\n";
+
+TEST_F(SessionPollTest, ASensorAnotherUserTouchedFiresOnceInTheFrameItsNameArrives) {
+  resizeScriptFunctionList(0);
+  resizeScriptVariableList(0);
+  currentScene = parseSceneText(kSensorScene);
+  ASSERT_TRUE(currentScene);
+  ASSERT_TRUE(compileSceneScriptFunctions());
+  M_<Ptr<Node>> nodes;
+  collectNodesUnder(currentScene.get(), nodes);
+  auto* moved = dynamic_cast<Transform*>(nodes.data[0].get());
+  ASSERT_TRUE(moved);
+  int sensors = 0;
+  for (const Ptr<Node>& node : nodes)
+    if (auto* sensor = dynamic_cast<TouchSensor*>(node.get())) {
+      sensor->onTouchTime.set(Ptr<Node>(scriptFunctions[sensor->name == "Lamp" ? 1u : 0u].get()));
+      ++sensors;
+    }
+  ASSERT_EQ(sensors, 3);
+
+  M_<char> door, lamp, unknown, stranger;
+  buildNetEvent(door, 9, "door");
+  buildNetEvent(lamp, 9, "lamp");  // names match exactly: "Lamp" does not fire
+  buildNetEvent(unknown, 9, "gate");
+  buildNetEvent(stranger, 44, "door");  // from a user the session does not know
+  SessionServer server(
+      {joinReplyBytes(7, 9), bytesOf(door), bytesOf(lamp) + bytesOf(unknown), bytesOf(stranger)});
+  connect(server);
+  ASSERT_TRUE(pollUntil([] { return avatarList.count == 2; }));
+  resizeDownloadQue(0);
+  ASSERT_TRUE(pollUntil([&] { return moved->translation.value.x != 0; }));
+  EXPECT_EQ(moved->translation.value, (Vec3<float>{1, 0, 0})) << "the disabled sensor stays still";
+  EXPECT_TRUE(isNetEvent("door"));
+  pollSession(*settings_, 1);
+  EXPECT_FALSE(isNetEvent("door")) << "the name lasts one frame";
+  for (int frame = 0; frame < 60; ++frame) {
+    pollSession(*settings_, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(moved->translation.value, (Vec3<float>{1, 0, 0}));
+  closeSession();
+  EXPECT_FALSE(isNetEvent("door"));
+  resizeScriptFunctionList(0);
+  resizeScriptVariableList(0);
 }
 
 }  // namespace

@@ -1,7 +1,0 @@
-#include "ui/command_stand_ins.h"
-
-#include "core/debug_log.h"
-
-void pasteClipboardText() {
-  logCommandNotAvailable("pasteClipboardText");
-}
