@@ -5,6 +5,7 @@
 
 #include "core/debug_log.h"
 #include "core/file_names.h"
+#include "core/global_lists.h"
 #include "core/program_state.h"
 #include "platform/sound.h"
 
@@ -23,6 +24,11 @@ void startSceneWav() {
 Anim::Anim() {
   setFields(&slider, &timeLine, &select, &play, &pause, &loop, &zoom, &period, &stepsPerSecond, &speed,
             &playFrom, &copy, &paste, &remove, &video, &soundTrack, &children, &onFrame);
+}
+
+Anim::~Anim() {
+  for (int i = animList.count - 1; i >= 0; --i)
+    if (animList[unsigned(i)] == this) animList.erase(i);
 }
 
 void Anim::setSlider(const float& fraction) {

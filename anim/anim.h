@@ -13,6 +13,9 @@
 class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
  public:
   Anim();
+  // Leaves the list of the scene's animations, which the frame steps, so that no frame steps a
+  // deleted animation when its scene went before the list was rebuilt.
+  ~Anim() override;
 
   // Reads a "void onFrame(...) { ... }" handler in the node's body into onFrame; another name is
   // left unread (the position stays on it).
