@@ -38,6 +38,7 @@ void fillAidTable() {
   addPointListDrags(addAid);
   addTransformCPAid(addAid);
   addHairAids(addAid);
+  addControlPointDrags(addAid);
 }
 
 }  // namespace

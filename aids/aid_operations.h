@@ -22,3 +22,4 @@ void addBuildAids(void (*add)(int typeId, AidOperations operations));
 void addPointListDrags(void (*add)(int typeId, AidOperations operations));
 void addTransformCPAid(void (*add)(int typeId, AidOperations operations));
 void addHairAids(void (*add)(int typeId, AidOperations operations));
+void addControlPointDrags(void (*add)(int typeId, AidOperations operations));

@@ -180,7 +180,7 @@ void hover3DView() {
 void mouseMove(int x, int y) {
   if (x == g_mouseX && y == g_mouseY) return;
   storeMove(x, y);
-  if (g_viewCaptured) return dragView3D();
+  if (g_viewCaptured) return moveInCapturedView();
   if (g_currentDrag) {
     if (x >= 0) passMoveToCurrentDrag(x, y);
     return;

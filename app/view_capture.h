@@ -5,7 +5,11 @@
 
 // Captures the mouse to the main window, so moves outside it still reach the drag.
 void captureMouseToMainWindow();
-// The left and middle release: the capture goes and the navigation drags end.
+// A move while the 3D view holds the mouse: the running navigation drag's step, else the step of
+// the edit drag a press started (the dragged node's handle drag at the mouse's view position).
+void moveInCapturedView();
+// The left and middle release: a drag of control points ends (a grabbed lever is finished, the grid
+// snap applied), the capture goes and the navigation drags end.
 void releaseViewCapture();
 // The right release: the pen tablet is switched off as well.
 void releaseRightViewCapture();

@@ -150,5 +150,7 @@ void installTransformCPHooks() {
     if (auto* transformTool = dynamic_cast<TransformCP*>(tool))
       retakeTransformCPStartPositions(*transformTool);
   };
-  g_editorHooks.placeTransformCPLevers = placeTransformCPHandles;
+  g_editorHooks.placeTransformCPLevers = [] {
+    if (TransformCP* tool = g_transformCP.get()) placeTransformCPLevers(*tool);
+  };
 }

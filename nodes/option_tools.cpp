@@ -121,7 +121,7 @@ void TransformCP::resetLeverAngle() {
 
 void TransformCP::clearPickingFlags() {
   pointSelectionFlags[0] = pointSelectionFlags[1] = false;
-  pivotHovered = leverGrabbed = false;
+  pivotHovered = leverGrabbed = pivotGrabbed = stretchDragging = false;
 }
 
 void TransformCP::tugChanged() {

@@ -139,6 +139,7 @@ class TransformObj : public NodeClass<TransformObj, Node, NodeTypeId::TransformO
   M_<Vec3<float>> leverDirections{Vec3<float>{1, 0, 0}, Vec3<float>{0, 1, 0}};
   M_<Vec3<float>> leverOffsets{Vec3<float>{0.5f, 0, 0}, Vec3<float>{0, 0.5f, 0}};
   M_<float> leverLengths{0.5f, 0.5f};
+  float leverAngle = 0;
   int dragState[2] = {0, 0};
   Rotation dragRotation;
   Vec3<float> dragPoint{0, 0, 0};
@@ -251,6 +252,12 @@ class TransformCP : public NodeClass<TransformCP, Node, NodeTypeId::TransformCP,
   // The active lever's tip at the last commit or mode change.
   Vec3<float> committedLeverPoint{0, 0, 0};
   Vec3<float> dragPoints[3] = {};
+  // Taken at a grab: the translation then, and the grabbed point in the model's frame.
+  Vec3<float> startTranslation{0, 0, 0};
+  Vec3<float> grabPoint{0, 0, 0};
+  bool pivotGrabbed = false;
+  // The multi-point lever's handle is under the mouse (its index chooses the axes).
+  bool multiPointHovered = false;
   // The lever templates, lever 0 first.
   const M_<Vec3<float>> leverDirections{Vec3<float>{1, 0, 0}, Vec3<float>{0, 1, 0}};
   const M_<Vec3<float>> initialLeverOffsets{Vec3<float>{0.5f, 0, 0}, Vec3<float>{0, 0.5f, 0}};

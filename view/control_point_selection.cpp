@@ -12,8 +12,10 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
+#include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/window.h"
+#include "view/control_point_drag.h"
 #include "view/hover_state.h"
 #include "view/node_selection.h"
 #include "view/transform_cp_starts.h"
@@ -53,6 +55,19 @@ void setCurrentPoint(NurbsPatch& patch, int index) {
   patch.editPositions[0] = index;
 }
 
+// The transform tool's start of a point drag: its translation now, and the grabbed point's start
+// under the tool's current transform.
+void takeTransformCPGrab() {
+  resetStaleDragLog();
+  TransformCP* tool = g_transformCP.get();
+  if (!tool) return;
+  tool->startTranslation = tool->translation.value;
+  if (!hoveredPointSelected) placeTransformCPLevers(*tool);
+  if (hoveredSelectionIndex < 0 || hoveredSelectionIndex >= selectedControlPointStarts.count) return;
+  const Vec3<float>& start = selectedControlPointStarts.data[hoveredSelectionIndex];
+  Matrix::transformPoint(tool->grabPoint, transformMatrix(tool->transform()), start.x, start.y, start.z);
+}
+
 }  // namespace
 
 void clearControlPointSelection() {
@@ -77,7 +92,6 @@ void selectHoveredControlPoint(Quiltex& model, NurbsPatch& patch) {
   editDragActive = true;
   setCurrentPoint(patch, i);
   const Vec3<float> p = patch.designPoint.value[unsigned(i)];
-  transformCPGrabPoint = p;
   if (!hoveredPointSelected) {
     selectedControlPointStarts.resize(0);
     selectedControlPointStarts.append(p);
@@ -101,6 +115,7 @@ void selectHoveredControlPoint(Quiltex& model, NurbsPatch& patch) {
   mousePressPosition = mouseViewPosition;
   transformCPGrabOffset = {view.x - mouseViewPosition.x, view.y - mouseViewPosition.y,
                            view.z - mouseViewPosition.z};
+  takeTransformCPGrab();
   if (editModeBits() & kAnimationModeBit) {
     selectArtOwningControlPoint(patch, model);
   } else if (Node* build = patch.ownerBuild; build && selectedNodeIfAny() != build) {

@@ -5,6 +5,7 @@
 
 #include "core/edit_mode.h"
 #include "core/field_by_name.h"
+#include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/paint_tools.h"
@@ -195,6 +196,17 @@ void dragView3D() {
   if (g_viewZoomDrag) return zoomStep(*scene);
   if (g_toolRadiusDrag) return toolRadiusStep(*scene);
   if (g_middleDrag) return panStep(*scene);
+}
+
+bool navigationDragRunning() {
+  return g_middleDrag || g_rightDrag || g_ctrlRightDrag || g_viewZoomDrag || g_toolRadiusDrag ||
+         g_altDragPending;
+}
+
+Node* editDragNode() {
+  if (pickedNode) return pickedNode;
+  if (dragTarget) return dragTarget.get();
+  return g_shownAid;
 }
 
 void endViewDrag() {

@@ -80,6 +80,12 @@ void startAltViewDrag();
 void rotateViewByDrag(Scene& scene);
 // A move of the mouse while the 3D view holds it: the step of whichever navigation drag runs.
 void dragView3D();
+// A navigation drag (pan, rotation, roll, zoom, tool radius or an Alt drag not yet chosen) runs.
+bool navigationDragRunning();
+// The node the moves of an edit drag go to: the press's pick, else the hover's target, else the
+// shown aid.
+class Node;
+Node* editDragNode();
 // The release of the button that held the 3D view: the edit drag and the navigation flags of this
 // file end and a cursor hidden by a grab is shown again.
 void endViewDrag();

@@ -10,6 +10,7 @@ int hoveredSelectionIndex = 0;
 int activeSelectionIndex = 0;
 float g_pickDistance = 1000000;
 bool editDragActive = false;
+bool aidDragged = false;
 Vec3<float> mousePressPosition;
 
 M_<Vec3<float>> selectedControlPointStarts;
@@ -17,7 +18,6 @@ int currentControlPoint = 0;
 M_<Vec3<float>> dragStartPositions;
 Vec3<float> selectionCentroid;
 
-Vec3<float> transformCPGrabPoint;
 Vec3<float> transformCPGrabOffset;
 bool transformCPSelectObject = false;
 Vec3<float> transformCPPivotPoint;

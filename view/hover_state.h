@@ -26,6 +26,8 @@ extern int activeSelectionIndex;
 extern float g_pickDistance;
 // A press grabbed something that the following moves drag; the hover pass is skipped meanwhile.
 extern bool editDragActive;
+// Set by every drag step of a handle or point; the frame's idle work reads it.
+extern bool aidDragged;
 // mouseViewPosition when the point was grabbed.
 extern Vec3<float> mousePressPosition;
 
@@ -39,10 +41,8 @@ extern M_<Vec3<float>> dragStartPositions;
 // The mean of selectedControlPointStarts (updateSelectionCentroid).
 extern Vec3<float> selectionCentroid;
 
-// The control-point transform tool keeps the grabbed point (model coordinates) and the grab offset
-// (the grabbed handle in view space minus mouseViewPosition). The tool has no node class yet, so the
-// two live here until it does.
-extern Vec3<float> transformCPGrabPoint;
+// The grab offset of the control-point transform tool's drags: the grabbed handle in view space minus
+// mouseViewPosition (the grabbed point itself is the tool's grabPoint).
 extern Vec3<float> transformCPGrabOffset;
 // The tool's "select whole object" field and pivot point, likewise.
 extern bool transformCPSelectObject;

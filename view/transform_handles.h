@@ -1,14 +1,38 @@
 #pragma once
 
-// The handles that depend on the view and the selection: the control-point transform tool's, the
-// object transform tool's and the animation lever's. Refreshes call these after the view or the
-// selection changed. None of these tools is open in this version, so there is nothing to place yet.
+// The handles of the transform tools, placed in the view frame so they keep their size on the
+// screen: the control-point tool's levers around its pivot, the object tool's handles and the
+// animation lever's points around the selected part. Refreshes call the argument-less forms after
+// the view or the selection changed; the drags re-place the handles they move.
 
-// The control-point transform tool's handles around the selected points.
+#include "core/values.h"
+
+class TransformCP;
+class TransformObj;
+
+// The control-point tool's frame in the view: the frame of the model holding the first selected
+// control point (the world without one), refreshing the cached camera matrix.
+Matrix pointToolViewMatrix();
+
+// Every lever of the control-point tool at its default place, when enough points are selected for
+// the levers; the tool's aid is rebuilt in every case.
 void placeTransformCPHandles();
-// The object transform tool's handles and handle lines on the selected node.
+void placeTransformCPHandles(TransformCP& tool);
+// Every lever re-placed from the lever angle and the lever lengths.
+void placeTransformCPLevers(TransformCP& tool);
+// After the grabbed lever was dragged: its length from its handle, every lever placed with the
+// current lever rotation.
+void stretchTransformCPLever(TransformCP& tool);
+
+// The object tool's handles around its pivot from the lever angle and lengths.
 void placeTransformObjHandles();
-// The animation lever back on the selected part.
+void placeTransformObjHandles(TransformObj& tool);
+// After handle g was dragged: the lever angle and g's length from it, the others re-placed.
+void turnTransformObjHandles(TransformObj& tool, int g);
+// Every handle at its default offset, every length 0.5, the lever angle 0.
+void resetTransformObjHandles(TransformObj& tool);
+
+// The animation lever back on the selected part (nothing without a part selected).
 void resetAnimLever();
-// The animation mode's handles after a new selection: the lever's, and the selected part's lines.
+// The animation mode's handles after a new selection: the lever's points around the selected part.
 void placeAnimationModeHandles();

@@ -3,16 +3,20 @@
 #include "builds/bendy_lathe.h"
 #include "builds/ring_build.h"
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
+#include "core/held_keys.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "ui/window.h"
+#include "view/control_point_drag.h"
 #include "view/control_point_hover.h"
 #include "view/control_point_selection.h"
 #include "view/edit_drag_state.h"
@@ -20,15 +24,19 @@
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
 #include "view/node_selection.h"
+#include "view/patch_click.h"
+#include "view/pointer_state.h"
 #include "view/scene_pick.h"
 #include "view/tool_seams.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
+#include "view/viewpoint_drag.h"
 
-// The press and hover passes of the 3D view as far as they are built: control points (hover, click
-// selection), the selected Viewpoint's, RingBuild's and BendyLathe's handles, x-ray parts, and the
-// pick of the scene (triangles, vertices, Viewpoints) with the selection of what it found. The
-// creation tools, the transform tools and the rubber band take no press yet.
+// The press and hover passes of the 3D view. A left press runs the dispatcher's decision list in
+// order and starts one thing: a navigation drag by the held keys, a Viewpoint handle drag, a click
+// on the model's patches (the transform tool's levers or the control point under the mouse), a
+// handle grab of the selected node, a pan, or the pick of the scene with the selection of what it
+// hit. Creation tools, the rubber band, paint strokes and the part drags take no press yet.
 
 namespace {
 
@@ -36,42 +44,120 @@ bool perspective() {
   return perspectiveView != 0;
 }
 
-// A press on the control point the last hover found.
-bool clickHoveredControlPoint() {
-  auto* patch = dynamic_cast<NurbsPatch*>(dragTarget.get());
-  if (!pointUnderMouse || !patch) return false;
-  auto* model = dynamic_cast<Quiltex*>(patch->model);
-  if (!model) return false;
-  if (hoveredPointIndex < 0 || hoveredPointIndex >= patch->designPoint.value.count) {
-    appendDebugLog("3D view: the hovered control point is no longer in its patch");
-    resetHoverState();
-    return true;
+bool held(int key) {
+  return heldKeys().isDown(key);
+}
+
+// D, S, Alt and Z start a navigation drag, unless the mouse is on the transform tool's handle.
+bool startNavigationByKeys() {
+  const bool onTool = pointUnderMouse && g_transformCP && dragTarget.get() == g_transformCP.get();
+  if (!onTool) {
+    if (held('D')) return startViewRotateDrag(g_mouseX, g_mouseY, false), true;
+    if (held('S')) return startViewPan(), true;
+    if (held(vkAlt)) {
+      if (held(vkControl)) return startViewPan(), true;
+      if (held(vkShift)) return startViewRotateDrag(g_mouseX, g_mouseY, false), true;
+      return startAltViewDrag(), true;
+    }
   }
-  selectControlPointUnderMouse(*model, *patch);
+  if (!held('Z')) return false;
+  if (held(vkShift))
+    startToolRadiusDrag();
+  else
+    startViewRotateDrag(g_mouseX, g_mouseY, false);
   return true;
 }
 
-bool grabSelectedHandle() {
+void clearTransformCPGrabFlags() {
+  if (TransformCP* tool = g_transformCP.get())
+    tool->stretchDragging = tool->leverGrabbed = tool->pivotGrabbed = false;
+}
+
+// The selected Viewpoint's handle under the mouse: the drag starts with the mouse on the handle.
+bool pressOnViewpoint(int mode) {
+  if ((mode & (kAnimationModeBit | kSelectObjectModeBit)) && pickedViewpoint) {
+    selectNodeShowInPanel(pickedViewpoint, sceneTreeWindow.get());
+    return true;
+  }
+  auto* viewpoint = dynamic_cast<Viewpoint*>(dragTarget.get());
+  if (!viewpoint || !pointUnderMouse) return false;
+  pickedNode = viewpoint;
+  editDragActive = true;
+  resetStaleDragLog();
+  startViewpointDrag(*viewpoint, hoveredViewpointHandle);
+  setViewCursorVisible(false);
+  return true;
+}
+
+// The model of the hovered patch, else the model under the mouse.
+Quiltex* pressedModel() {
+  if (auto* patch = dynamic_cast<NurbsPatch*>(dragTarget.get()))
+    if (auto* model = dynamic_cast<Quiltex*>(patch->model)) return model;
+  return hoveredModel();
+}
+
+// Modelling mode: a press with no hover target, on a patch or on the transform tool's handle goes to
+// the model's patches first.
+bool pressOnPatches(int mode) {
+  if (!(mode & kModellingModeBit)) return false;
+  Node* target = dragTarget.get();
+  const bool onTool = g_transformCP && target == g_transformCP.get();
+  if (target && !dynamic_cast<NurbsPatch*>(target) && !onTool) return false;
+  Quiltex* model = pressedModel();
+  return model && clickPatchOrCage(*model);
+}
+
+// The pan a press in an empty place starts (home mode, the paint and cage modes without a target,
+// paint mode with Alt); Shift keeps the press for the selection rules.
+bool panOnPress(int mode, bool modellingOnly) {
+  if (held(vkShift)) return false;
+  const int cageModes = modellingOnly
+                            ? kModellingModeBit
+                            : (kAnimationModeBit | kModellingModeBit | kSkeletonEditModeBit |
+                               kPaintColorCodedVerticesModeBit | kPaintColorCodedControlPointsModeBit);
+  const bool pans =
+      (mode & kHomeModeBit) || ((mode & cageModes) && !dragTarget) || ((mode & kPaintModeBit) && held(vkAlt));
+  if (!pans) return false;
+  startViewPan();
+  return true;
+}
+
+// After a handle grab: the node updates and the panel shows the new value.
+void afterGrab(Node& node) {
+  resetStaleDragLog();
+  pickedNode = &node;
+  node.update();
+  repaintNodePanel();
+}
+
+enum class HandleGrab { stop, fallThrough };
+
+// The handles of the selected node, by class; a class with handles ends the press whether or not
+// one was hit, any other node goes on to the pan and pick rules.
+HandleGrab grabSelectedHandle() {
   Node* selected = selectedNodeIfAny();
   int taken = 0;
   if (auto* build = dynamic_cast<RingBuild*>(selected)) {
     const int ring = build->fieldInts() && build->fieldInts()->count > 0 ? build->fieldInts()->data[0] : 0;
     if (ring < 0 || ring >= build->location.value.count || ring >= build->scaleX.value.count ||
         ring >= build->scaleZ.value.count || ring >= build->orientation.value.count)
-      return false;
+      return HandleGrab::stop;
     Matrix own;
     own.setTransform(build->translation.value, build->rotation.value, build->scale.value);
     Matrix m;
     Matrix::multiply(m, own, cachedCameraMatrix);
-    return grabRingBuildHandle(*build, perspective(), taken, ring, m);
+    if (grabRingBuildHandle(*build, perspective(), taken, ring, m)) afterGrab(*build);
+    return HandleGrab::stop;
   }
   if (auto* lathe = dynamic_cast<BendyLathe*>(selected)) {
     const int ring = lathe->fieldInts() && lathe->fieldInts()->count > 0 ? lathe->fieldInts()->data[0] : 0;
-    if (ring < 0 || ring >= lathe->ringCentres.count || ring >= lathe->ringFrames.count || ring >= lathe->radius.value.count)
-      return false;
-    return grabBendyLatheHandle(*lathe, cachedCameraMatrix, perspective(), ring);
+    if (ring < 0 || ring >= lathe->ringCentres.count || ring >= lathe->ringFrames.count ||
+        ring >= lathe->radius.value.count)
+      return HandleGrab::stop;
+    if (grabBendyLatheHandle(*lathe, cachedCameraMatrix, perspective(), ring)) afterGrab(*lathe);
+    return HandleGrab::stop;
   }
-  return false;
+  return HandleGrab::fallThrough;
 }
 
 // Whatever the pick of the scene found becomes the selected row and is shown.
@@ -84,11 +170,27 @@ void selectPickedNode() {
 }  // namespace
 
 void leftButtonDown3D() {
-  pickedNode = nullptr;
+  updateMouseViewPosition();
+  if (startNavigationByKeys()) return;
+  if (g_middleDrag) return;
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
-  if (clickHoveredControlPoint()) return;
-  if (grabSelectedHandle()) return;
+  clearTransformCPGrabFlags();
+  pickedNode = nullptr;
+  const int mode = editModeBits();
+  if (pressOnViewpoint(mode)) return;
+  if (mode & kSelectObjectModeBit) return;
+  if (pressOnPatches(mode)) return;
+  switch (grabSelectedHandle()) {
+    case HandleGrab::stop:
+      return;
+    case HandleGrab::fallThrough:
+      if (panOnPress(mode, false)) return;
+      break;
+  }
+  if (panOnPress(mode, true)) return;
+  if (mode & kModellingModeBit) return;
   selectPickedNode();
+  if (!pickedNode && (mode & kPolyEditModeBit)) startViewPan();
 }
 
 void middleButtonDown3D() {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "aids/visual_aids.h"
 #include "app/cursors.h"
+#include "commands/transform_cp_update.h"
 #include "core/control_point.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
+#include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
@@ -73,6 +76,62 @@ TEST_F(ViewPicking, MovesOverAControlPointShowTheTargetAndAPressSelectsIt) {
 
   mouse(WindowEventKind::mouseMove, 300, 300);
   EXPECT_EQ(g_current3DCursor, kViewCursor);
+}
+
+// The transform tool and the aids' drags as the program installs them, for the test's length.
+class ViewDragging : public ViewPicking {
+ protected:
+  void SetUp() override {
+    ViewPicking::SetUp();
+    savedHooks = g_editorHooks;
+    savedTool = g_transformCP;
+    g_transformCP = new TransformCP();
+    installVisualAids();
+    installTransformCPHooks();
+  }
+  void TearDown() override {
+    g_editorHooks = savedHooks;
+    g_transformCP = savedTool;
+    ViewPicking::TearDown();
+  }
+  EditorHooks savedHooks;
+  Ptr<TransformCP> savedTool;
+};
+
+// The point (1, 1) shows at pixel (480, 120); each 80 pixels to the right are 0.25 view units, 0.5
+// units of the half-scaled model. Every move computes from the press, so the last one decides.
+TEST_F(ViewDragging, APressMovesAndReleaseDragTheControlPointUnderTheMouse) {
+  mouse(WindowEventKind::mouseMove, 480, 120);
+  mouse(WindowEventKind::buttonDown, 480, 120);
+  mouse(WindowEventKind::mouseMove, 520, 120);
+  mouse(WindowEventKind::mouseMove, 560, 240);
+  mouse(WindowEventKind::buttonUp, 560, 240);
+  EXPECT_EQ(patch->designPoint.value[4u], (Vec3<float>{1.5f, 0, 0}));
+  EXPECT_EQ(patch->designPoint.value[3u], (Vec3<float>{0, 1, 0})) << "only the selected point moves";
+  EXPECT_FALSE(editDragActive);
+
+  mouse(WindowEventKind::mouseMove, 400, 400);
+  EXPECT_EQ(patch->designPoint.value[4u], (Vec3<float>{1.5f, 0, 0}))
+      << "moves after the release drag nothing";
+}
+
+TEST_F(ViewDragging, APressWithDHeldTurnsTheViewInsteadOfGrabbingThePoint) {
+  mouse(WindowEventKind::mouseMove, 480, 120);
+  heldKeys().press('D');
+  mouse(WindowEventKind::buttonDown, 480, 120);
+  EXPECT_TRUE(g_rightDrag);
+  EXPECT_EQ(selectedControlPoints.count, 0);
+  mouse(WindowEventKind::buttonUp, 480, 120);
+  EXPECT_FALSE(g_rightDrag) << "the left release ends the turn";
+  heldKeys().clear();
+}
+
+TEST_F(ViewPicking, APressOnNothingInModellingModePans) {
+  mouse(WindowEventKind::mouseMove, 100, 400);
+  mouse(WindowEventKind::buttonDown, 100, 400);
+  EXPECT_TRUE(g_middleDrag);
+  mouse(WindowEventKind::buttonUp, 100, 400);
+  EXPECT_FALSE(g_middleDrag);
 }
 
 TEST_F(ViewPicking, AMiddleDragPansTheView) {

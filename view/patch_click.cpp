@@ -1,0 +1,86 @@
+#include "view/patch_click.h"
+
+#include "core/control_point.h"
+#include "core/debug_log.h"
+#include "core/global_lists.h"
+#include "core/held_keys.h"
+#include "core/pick_data.h"
+#include "core/selection.h"
+#include "model/quiltex.h"
+#include "nodes/build.h"
+#include "nodes/option_tools.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/renderer.h"
+#include "view/control_point_drag.h"
+#include "view/control_point_selection.h"
+#include "view/hover_state.h"
+#include "view/view_cursor.h"
+
+namespace {
+
+bool held(int key) {
+  return heldKeys().isDown(key);
+}
+
+// The patch the press is about: the hover's, or with whole objects picked the selected build's own.
+NurbsPatch* pressedPatch(const TransformCP* tool) {
+  if (tool && tool->selectObject.value)
+    if (auto* build = dynamic_cast<Build*>(selectedNodeIfAny()))
+      if (NurbsPatch* primary = build->primaryPatch()) return primary;
+  return dynamic_cast<NurbsPatch*>(dragTarget.get());
+}
+
+void startHiddenDrag() {
+  editDragActive = true;
+  if (!g_viewCursorHidden) setViewCursorVisible(false);
+}
+
+// The axis switches back on after a lever grab, the multi-point and picking state cleared.
+void resetToolAxes(TransformCP& tool) {
+  tool.multiPointHovered = false;
+  tool.dragOffset = {0, 0, 0};
+  tool.pointSelectionFlags[0] = tool.pointSelectionFlags[1] = false;
+  tool.xTug.value = tool.yTug.value = true;
+  tool.zTug.set(true);
+}
+
+bool grabLeverHandle(TransformCP& tool) {
+  if (!pointUnderMouse || dragTarget.get() != &tool) return false;
+  if (tool.xTug.value && tool.yTug.value && tool.zTug.value)
+    tool.pointSelectionFlags[0] = tool.pointSelectionFlags[1] = false;
+  grabTransformCPLever(tool, hoveredPointIndex, tool.pivotHovered);
+  resetToolAxes(tool);
+  pickedNode = &tool;
+  startHiddenDrag();
+  return true;
+}
+
+bool grabPointUnderMouse(Quiltex& model, NurbsPatch* patch) {
+  if (held(vkControl) && held(vkAlt)) {
+    pointUnderMouse = false;
+    dragTarget = Ptr<Node>();
+    return false;
+  }
+  if (!pointUnderMouse || !patch || patch != dragTarget.get()) return false;
+  if (hoveredPointIndex < 0 || hoveredPointIndex >= patch->designPoint.value.count) {
+    appendDebugLog("3D view: the hovered control point is no longer in its patch");
+    resetHoverState();
+    return true;
+  }
+  selectControlPointUnderMouse(model, *patch);
+  if (TransformCP* tool = g_transformCP.get()) tool->showAid();
+  return true;
+}
+
+}  // namespace
+
+bool clickPatchOrCage(Quiltex& model) {
+  TransformCP* tool = g_transformCP.get();
+  NurbsPatch* patch = pressedPatch(tool);
+  const int levers = tool ? tool->leverSelection.value : 3;
+  if (tool && selectedControlPoints.count >= levers && !tool->sameScreenPosition.value &&
+      grabLeverHandle(*tool))
+    return true;
+  return grabPointUnderMouse(model, patch);
+}

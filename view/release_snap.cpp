@@ -1,0 +1,52 @@
+#include "view/release_snap.h"
+
+#include "core/control_point.h"
+#include "core/global_lists.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/quiltex.h"
+#include "model/transform_matrices.h"
+#include "nodes/grid.h"
+#include "nodes/option_tools.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/renderer.h"
+#include "view/grid_snap_seam.h"
+#include "view/hover_state.h"
+#include "view/view_camera.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+// The grabbed point where the drag left it, in the world.
+Vec3<float> grabbedPointInWorld(const TransformCP& tool) {
+  Vec3<float> p = tool.grabPoint + (tool.translation.value - tool.startTranslation);
+  auto* patch = dynamic_cast<NurbsPatch*>(selectedControlPoints.data[0].node);
+  if (auto* model = patch ? dynamic_cast<Quiltex*>(patch->model) : nullptr) {
+    Vec3<float> world;
+    Matrix::transformPoint(world, model->transformMatrix(), p.x, p.y, p.z);
+    p = world;
+  }
+  return p;
+}
+
+}  // namespace
+
+bool snapControlPointOnRelease(Node& aid) {
+  if (selectedControlPoints.count == 0) return false;
+  TransformCP* tool = g_transformCP.get();
+  if (!tool) return true;
+  if (tool->leverGrabbed) {
+    tool->resetLever();
+    tool->leverGrabbed = false;
+    return true;
+  }
+  if (!g_grid || !g_grid->snap.value || !currentScene) return true;
+  const Vec3<float> snapped = snapWorldPointToGrid(*g_grid, grabbedPointInWorld(*tool));
+  Vec3<float> view;
+  Matrix::transformPoint(view, worldToViewMatrix(*currentScene), snapped.x, snapped.y, snapped.z);
+  mouseViewPosition = view - transformCPGrabOffset;
+  if (auto* handles = dynamic_cast<VisualAid*>(&aid))
+    handles->dragHandle(mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z);
+  return true;
+}

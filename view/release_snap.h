@@ -1,0 +1,9 @@
+#pragma once
+
+// The end of a drag of control points when the left button is released: a grabbed lever is
+// finished, and with the grid's snap on the selection makes a last move onto the grid.
+
+class Node;
+
+// False when no control point is selected; `aid` is the node whose drag moved the points.
+bool snapControlPointOnRelease(Node& aid);
