@@ -206,6 +206,9 @@ void dragSelectedControlPoints(Quiltex& model, const Vec3<float>& mouse) {
     // The radial tug of patch points takes its own drag; without it the points follow the mouse.
     translateSelectedPoints(model, mouse);
   }
+  // The model's surfaces follow the moved points at once, so the next frame draws them.
+  model.runBuildCycle();
+  model.meshDirty = true;
   handleMarker().translation.value = mouseViewPosition;
   aidDragged = true;
 }

@@ -1,0 +1,172 @@
+// A control point dragged with the mouse in the running program on the real device: the hover finds
+// the patch's corner, a press, moves and a release carry it outwards, and the drawn surface follows.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "aids/visual_aids.h"
+#include "app/cursors.h"
+#include "app/main_window_proc.h"
+#include "app/view_3d_window.h"
+#include "commands/transform_cp_update.h"
+#include "core/editor_hooks.h"
+#include "core/global_lists.h"
+#include "core/held_keys.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/color_effect.h"
+#include "nodes/option_tools.h"
+#include "nodes/settings.h"
+#include "nodes/viewpoint.h"
+#include "render/renderer.h"
+#include "tests/app/shell_folders.h"
+#include "tests/model/patch_model.h"
+#include "tests/platform/device_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/scene_tree_list.h"
+#include "view/edit_drag_state.h"
+#include "view/hover_state.h"
+#include "view/pointer_state.h"
+#include "view/view_camera.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+constexpr int kSize = 256;
+
+struct Pixel {
+  int x = -1, y = -1;
+};
+
+class DragPixels : public ShellFolders, public PatchModel {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    window = hiddenTestWindow("drag pixels", kSize);
+    ASSERT_TRUE(window) << MainWindow::error();
+    g_mainWindow = window.get();
+    ASSERT_TRUE(InitRender());
+    settingsNode = new Settings;
+    settingsNode->backfaceIgnore.value = true;
+    currentScene = new Scene();
+    savedHooks = g_editorHooks;
+    savedTool = g_transformCP;
+    g_transformCP = new TransformCP();
+    installVisualAids();
+    installTransformCPHooks();
+    g_editorHooks.setViewCursor = setWindowCursor;
+    loadCursorTable();  // the hover runs while the view's own cursor shows
+    resetUserInterface();
+    heldKeys().clear();
+    view3DWindow->resize(kSize, kSize);
+    showWindowOnTop(view3DWindow.get());
+    setWindowCursor(kViewCursor);
+  }
+  void TearDown() override {
+    if (window) {
+      resetUserInterface();
+      selectedControlPoints.resize(0);
+      selectedControlPointStarts.resize(0);
+      resetHoverState();
+      endViewDrag();
+      g_viewCaptured = g_middleDrag = false;
+      sceneTreeRows.releaseStorage();
+      visibleSceneTreeRows.releaseStorage();
+      currentScene = Ptr<Scene>();
+      g_editorHooks = savedHooks;
+      releaseCursorTable();
+      g_transformCP = savedTool;
+      shutdownRenderer();
+      g_mainWindow = nullptr;
+    }
+    ShellFolders::TearDown();
+  }
+
+  // A 3 x 3 patch over (-0.5, -0.5)..(0.5, 0.5) at z 0, tessellated into a coloured part; the patch's
+  // row selected in modelling mode.
+  void openPatchScene() {
+    Part& part = addTop("body", 0);
+    patch = &addPatch("p", 3, 3);
+    for (Vec3<float>& p : patch->designPoint.value) p = {p.x / 2 - 0.5f, p.y / 2 - 0.5f, 0};
+    patch->weightPoints();
+    addStem(*patch, part, 4, 4);
+    Ptr<ColorEffect> colours = new ColorEffect();
+    model->effect.set(colours.get());
+    prepare();
+    model->bnspe.set(true);
+    model->runBuildCycle();
+    currentScene->children.value.append(model.get());
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(patch);
+    currentScene->mode.value = 0x4;
+    perspectiveView = 0;
+    patch->cage.value = true;  // the patch's control cage shown, so its points take the hover
+    renderFrame();             // the camera the mouse mapping reads
+  }
+
+  static void mouse(WindowEventKind kind, Pixel at) {
+    WindowEvent event;
+    event.kind = kind;
+    event.x = at.x;
+    event.y = at.y;
+    event.button = MouseButton::left;
+    handleWindowEvent(event);
+  }
+  // The pixel nearest to where control point `index` shows, through the view's own mapping of
+  // pixels to the view plane (affine in the pixel), checked by the hover finding the point there.
+  Pixel pixelOfPoint(int index) {
+    const Vec3<float> origin = screenToViewPlane(0, 0), right = screenToViewPlane(100, 0),
+                      down = screenToViewPlane(0, 100);
+    const float ax = (right.x - origin.x) / 100, ay = (right.y - origin.y) / 100;
+    const float bx = (down.x - origin.x) / 100, by = (down.y - origin.y) / 100;
+    const Vec3<float> p = patch->designPoint.value[unsigned(index)];
+    Vec3<float> v;
+    Matrix::transformPoint(v, model->modelToViewMatrix(), p.x, p.y, p.z);
+    const float det = ax * by - bx * ay, dx = v.x - origin.x, dy = v.y - origin.y;
+    const Pixel at{int(std::lround((dx * by - bx * dy) / det)), int(std::lround((ax * dy - dx * ay) / det))};
+    mouse(WindowEventKind::mouseMove, at);
+    if (pointUnderMouse && dragTarget.get() == patch && hoveredPointIndex == index) return at;
+    return {};
+  }
+  bool surfaceAt(Pixel at) {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    if (!g_device->readBackBuffer(pixels)) return false;
+    return !colorNear(pixels[size_t(at.y) * kSize + size_t(at.x)], {0, 0, 0}, 8);
+  }
+
+  std::unique_ptr<MainWindow> window;
+  NurbsPatch* patch = nullptr;
+  EditorHooks savedHooks;
+  Ptr<TransformCP> savedTool;
+};
+
+TEST_F(DragPixels, DraggingACornerPointOutwardsDrawsTheSurfaceWhereItWent) {
+  openPatchScene();
+  const Pixel centre = pixelOfPoint(4), corner = pixelOfPoint(8);
+  ASSERT_GE(centre.x, 0);
+  ASSERT_GE(corner.x, 0);
+  // Half-way between the corner's place and where it goes: outside the square before the drag.
+  auto along = [&](float f) {
+    return Pixel{centre.x + int(float(corner.x - centre.x) * f),
+                 centre.y + int(float(corner.y - centre.y) * f)};
+  };
+  const Pixel outside = along(1.4f), target = along(1.8f);
+  ASSERT_TRUE(target.x < kSize && target.y >= 0) << "the view shows the place the corner goes";
+  ASSERT_TRUE(surfaceAt(along(0.5f))) << "the patch is drawn";
+  ASSERT_FALSE(surfaceAt(outside));
+
+  pixelOfPoint(8);
+  mouse(WindowEventKind::buttonDown, corner);
+  mouse(WindowEventKind::mouseMove, along(1.3f));
+  mouse(WindowEventKind::mouseMove, target);
+  mouse(WindowEventKind::buttonUp, target);
+
+  EXPECT_GT(patch->designPoint.value[8u].x, 0.7f) << "the corner moved outwards";
+  EXPECT_EQ(patch->designPoint.value[0u], (Vec3<float>{-0.5f, -0.5f, 0})) << "the opposite corner stays";
+  EXPECT_TRUE(surfaceAt(outside)) << "the surface follows the corner";
+}
+
+}  // namespace
