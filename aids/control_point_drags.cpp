@@ -1,5 +1,6 @@
 // The drags of the nodes whose handles are control points moved with the transform tool (a patch,
-// line or colour patch, a group build) and of the Viewpoint's handles.
+// line or colour patch, a group build), of the Viewpoint's handles and of an immediate part's
+// picked vertices.
 
 #include "aids/aid_operations.h"
 #include "core/control_point.h"
@@ -11,6 +12,7 @@
 #include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
 #include "view/control_point_drag.h"
+#include "view/part_vertex_drag.h"
 #include "view/viewpoint_drag.h"
 
 namespace {
@@ -26,6 +28,10 @@ void dragPatchPoints(Node& node, const Vec3<float>& at) {
   if (auto* part = dynamic_cast<Art*>(selectedNodeIfAny())) return part->dragHandle(at.x, at.y, at.z);
   auto& patch = static_cast<NurbsPatch&>(node);
   if (auto* model = dynamic_cast<Quiltex*>(patch.model)) dragSelectedControlPoints(*model, at);
+}
+
+void dragImmediatePartVertex(Node& node, const Vec3<float>& at) {
+  dragPartVertex(static_cast<Art&>(node), at);
 }
 
 void dragViewpoint(Node& node, const Vec3<float>& at) {
@@ -44,4 +50,5 @@ void addControlPointDrags(void (*add)(int typeId, AidOperations operations)) {
   for (NodeTypeId type : {NodeTypeId::GroupBuild, NodeTypeId::SCGroupBuild})
     add(int(type), AidOperations{.drag = dragGroupBuildPoints});
   add(int(NodeTypeId::Viewpoint), AidOperations{.drag = dragViewpoint});
+  add(int(NodeTypeId::ImmediatePart), AidOperations{.drag = dragImmediatePartVertex});
 }

@@ -12,6 +12,7 @@
 #include "nodes/visual_aid.h"
 #include "render/renderer.h"
 #include "view/hover_state.h"
+#include "view/part_vertex_drag.h"
 #include "view/pointer_state.h"
 #include "view/tool_seams.h"
 #include "view/transform_handles.h"
@@ -210,6 +211,7 @@ Node* editDragNode() {
 }
 
 void endViewDrag() {
+  if (editDragActive) endPartVertexDrag();
   editDragActive = false;
   g_viewZoomDrag = false;
   g_altDragPending = false;

@@ -10,15 +10,36 @@ int g_addBoneState = 0;
 
 int partCageClueKind = 0;
 
-int addBoneToolState() { return g_addBoneState; }
-void setAddBoneToolState(int state) { g_addBoneState = state; }
-int drawNurbsLineToolState() { return 0; }
-bool latheInProgress() { return false; }
-bool nurbsLineInProgress() { return false; }
-Node* animLeverNode() { return nullptr; }
-int leverSelection() { return 2; }
-bool lineDeleteChosen() { return false; }
-bool isControlPointHidden(NurbsPatch&, int) { return false; }
+int addBoneToolState() {
+  return g_addBoneState;
+}
+void setAddBoneToolState(int state) {
+  g_addBoneState = state;
+}
+int drawNurbsLineToolState() {
+  return 0;
+}
+bool latheInProgress() {
+  return false;
+}
+bool nurbsLineInProgress() {
+  return false;
+}
+Node* animLeverNode() {
+  return nullptr;
+}
+int leverSelection() {
+  return 2;
+}
+bool lineDeleteChosen() {
+  return false;
+}
+bool isControlPointHidden(NurbsPatch&, int) {
+  return false;
+}
+bool radialTugActive() {
+  return false;
+}
 
 Node* radialTugTool() {
   static Ptr<Node> tool = newNodeOfType(static_cast<int>(NodeTypeId::Radial_Tug));

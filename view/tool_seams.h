@@ -26,5 +26,7 @@ bool lineDeleteChosen();
 // Whether the back-face toggle hides control point i of the patch; no point is flagged yet.
 class NurbsPatch;
 bool isControlPointHidden(NurbsPatch& patch, int index);
+// Whether the Radial Tug tool is armed: nothing arms it yet.
+bool radialTugActive();
 // The Radial Tug tool, one for the run: a generic node of its type, made on first use.
 Node* radialTugTool();

@@ -3,8 +3,6 @@
 #include "core/debug_log.h"
 #include "edits/triangle_2d.h"
 
-void mirrorPartVertex(Art&, int, const Vec3<float>&) {}
-
 void nudgeSelectedPart(const Vec3<float>&, const Vec3<float>&) {
   logCommandNotAvailable("nudgeSelectedPart");
 }
@@ -14,8 +12,4 @@ std::optional<Vec3<float>> pointOnTriangleUnderMarker(const Vec3<float> corners[
   float depth = 0;
   if (!triangleHeightAt(corners[0], corners[1], corners[2], {marker.x, marker.y}, depth)) return std::nullopt;
   return Vec3<float>{marker.x, marker.y, depth};
-}
-
-std::optional<MirrorTriangle> findMirrorTriangle(Art&, int) {
-  return std::nullopt;
 }

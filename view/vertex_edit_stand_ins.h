@@ -9,9 +9,10 @@
 
 class Art;
 
-// Mirror editing: the partner of the part's vertex takes the mirror image of the new position. No
-// partner is written yet.
-void mirrorPartVertex(Art& part, int vertex, const Vec3<float>& position);
+// Mirror editing, before vertex i of a mirrored part moves to position: its twin (in the partner part,
+// or in the part itself) takes the mirror image of position; a vertex on the mirror plane keeps x = 0
+// (position.x is set to 0) (view/part_mirror.cpp).
+void mirrorPartVertex(Art& part, int vertex, Vec3<float>& position);
 
 // The radial tug takes the nudge of the selected part's vertex at position by offset; logs that it
 // is not available yet.
@@ -23,9 +24,9 @@ void nudgeSelectedPart(const Vec3<float>& position, const Vec3<float>& offset);
 std::optional<Vec3<float>> pointOnTriangleUnderMarker(const Vec3<float> corners[3], const Vec3<float>& marker,
                                                       bool perspective);
 
-// The triangle of the model whose corners are the mirror partners of the given triangle's corners,
-// and for each of its corners the matching corner of the given one. None: no mirror partners of
-// vertices are known yet.
+// The triangle of the model whose corners are the mirror twins of the given triangle's corners, and
+// for each of its corners the matching corner of the given one; none when a twin is missing
+// (view/part_mirror.cpp).
 struct MirrorTriangle {
   Art* holder = nullptr;
   int triangle = 0;

@@ -24,6 +24,7 @@
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
 #include "view/node_selection.h"
+#include "view/part_vertex_drag.h"
 #include "view/patch_click.h"
 #include "view/pointer_state.h"
 #include "view/scene_pick.h"
@@ -160,10 +161,14 @@ HandleGrab grabSelectedHandle() {
   return HandleGrab::fallThrough;
 }
 
-// Whatever the pick of the scene found becomes the selected row and is shown.
-void selectPickedNode() {
+// Whatever the pick of the scene found becomes the selected row and is shown; in poly edit mode a
+// picked vertex starts its drag.
+void selectPickedNode(int mode) {
   if (!pickCurrentScene()) return;
-  if (Art* part = asPart(pickedNode)) return selectPartShowInPanel(part, sceneTreeWindow.get());
+  if (Art* part = asPart(pickedNode)) {
+    if ((mode & kPolyEditModeBit) && !(mode & kHomeModeBit)) return startPartVertexDrag(*part);
+    return selectPartShowInPanel(part, sceneTreeWindow.get());
+  }
   selectNodeShowInPanel(pickedNode, sceneTreeWindow.get());
 }
 
@@ -189,7 +194,7 @@ void leftButtonDown3D() {
   }
   if (panOnPress(mode, true)) return;
   if (mode & kModellingModeBit) return;
-  selectPickedNode();
+  selectPickedNode(mode);
   if (!pickedNode && (mode & kPolyEditModeBit)) startViewPan();
 }
 

@@ -9,8 +9,10 @@
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
+#include "model/art.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
+#include "render/model_drawing.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
 #include "tests/model/patch_model.h"
@@ -18,12 +20,14 @@
 #include "view/control_point_selection.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
+#include "view/scene_pick.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
 
 namespace {
 
 constexpr int kModellingMode = 0x4;
+constexpr int kPolyEditMode = 0x8;
 
 class ViewPicking : public ShellInput, public PatchModel {
  protected:
@@ -88,6 +92,7 @@ class ViewDragging : public ViewPicking {
     g_transformCP = new TransformCP();
     installVisualAids();
     installTransformCPHooks();
+    installPickHooks();
   }
   void TearDown() override {
     g_editorHooks = savedHooks;
@@ -124,6 +129,32 @@ TEST_F(ViewDragging, APressWithDHeldTurnsTheViewInsteadOfGrabbingThePoint) {
   mouse(WindowEventKind::buttonUp, 480, 120);
   EXPECT_FALSE(g_rightDrag) << "the left release ends the turn";
   heldKeys().clear();
+}
+
+// In poly edit mode a self-mirrored immediate part: (0.5, 0.5) shows at pixel (480, 120), its twin
+// (-0.5, 0.5) at (160, 120).
+TEST_F(ViewDragging, APressAndMovesDragAPartVertexAndItsMirrorTwin) {
+  Ptr<ImmediatePart> body = new ImmediatePart();
+  body->name = "body";
+  body->coord.value = M_<Vec3<float>>{{0, 0, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  addOwnTriangle(*body, 0, 1, 2);
+  model->skeleton.value.append(body.get());
+  model->scale.value = {1, 1, 1};
+  prepare();
+  model->runBuildCycle();
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(body.get());
+  currentScene->mode.value = kPolyEditMode;
+
+  mouse(WindowEventKind::mouseMove, 480, 120);
+  mouse(WindowEventKind::buttonDown, 480, 120);
+  ASSERT_TRUE(editDragActive) << "the picked vertex starts a drag";
+  mouse(WindowEventKind::mouseMove, 560, 60);
+  mouse(WindowEventKind::buttonUp, 560, 60);
+  EXPECT_EQ(body->coord.value[1u], (Vec3<float>{0.75f, 0.75f, 0}));
+  EXPECT_EQ(body->coord.value[2u], (Vec3<float>{-0.75f, 0.75f, 0})) << "the twin follows mirrored";
+  EXPECT_EQ(body->coord.value[0u], (Vec3<float>{0, 0, 0}));
+  EXPECT_EQ(g_draggedVertices.count, 0) << "the release empties the dragged-vertex list";
 }
 
 TEST_F(ViewPicking, APressOnNothingInModellingModePans) {

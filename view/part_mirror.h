@@ -1,0 +1,28 @@
+#pragma once
+
+// Mirror editing of parts about the plane x = 0 and the radial tug's falloff. Twins are found by
+// exact equality of the mirrored position, so stored models keep their pairs; a part vertex with
+// |x| < 0.000001 lies on the plane.
+
+#include "core/array.h"
+#include "core/values.h"
+
+class Art;
+
+// The twin of vertex i of the part: the partner part (or the part itself) and the twin's index.
+struct MirrorVertex {
+  Art* holder = nullptr;
+  int index = -1;
+};
+// None (holder null) when the part is not mirrored or no vertex lies exactly at the mirror image.
+MirrorVertex findMirrorVertex(Art& part, int i);
+
+// The raised-cosine weight of a point at distance d from the grab, for radius r and shape s: 1 at
+// the grab, 0 at the radius.
+float tugFalloff(float d, float r, float s);
+// Every point closer than r to c moves by d times its weight.
+void softMove(const Vec3<float>& c, const Vec3<float>& d, float r, float s, M_<Vec3<float>>& points);
+// Points with x > 0 move about c1 by d1, with x < 0 about c2 by d2, on the plane about c1 by d1 in y
+// and z only.
+void softMoveMirrored(const Vec3<float>& c1, const Vec3<float>& c2, const Vec3<float>& d1,
+                      const Vec3<float>& d2, float r, float s, M_<Vec3<float>>& points);

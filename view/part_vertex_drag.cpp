@@ -1,0 +1,119 @@
+#include "view/part_vertex_drag.h"
+
+#include "core/global_lists.h"
+#include "core/held_keys.h"
+#include "core/modified.h"
+#include "core/pick_data.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "core/vertex_index.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "model/transform_matrices.h"
+#include "render/gizmo_scene.h"
+#include "render/model_drawing.h"
+#include "ui/window.h"
+#include "view/control_point_drag.h"
+#include "view/hover_state.h"
+#include "view/model_view_matrices.h"
+#include "view/node_selection.h"
+#include "view/tool_seams.h"
+#include "view/triangle_pick.h"
+#include "view/vertex_edit_stand_ins.h"
+#include "view/view_camera.h"
+#include "view/view_cursor.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+bool validVertex(const Art* part, int vertex) {
+  return part && vertex >= 0 && vertex < part->coord.value.count;
+}
+
+// The view point in the part's own frame.
+Vec3<float> inPartFrame(const Art& part, const Vec3<float>& at) {
+  const Vec3<float> world = currentScene ? carried(viewToWorldMatrix(*currentScene), at) : at;
+  return carried(part.inverseWorldMatrix, world);
+}
+
+void fillDraggedVertices(Art& part, int picked) {
+  g_draggedVertices.resize(0);
+  if (selectedVertices.count == 0) {
+    if (validVertex(&part, picked)) g_draggedVertices.append({&part, picked, part.coord.value.data[picked]});
+    return;
+  }
+  for (int i = 0; i < selectedVertices.count && i < selectedControlPointStarts.count; ++i)
+    g_draggedVertices.append({selectedVertices.data[i].part, selectedVertices.data[i].vertexIndex,
+                              selectedControlPointStarts.data[i]});
+}
+
+// Vertex i of an immediate part to n, its mirror twin first.
+void moveVertex(Art& part, int i, Vec3<float> n) {
+  if (!validVertex(&part, i)) return logStaleDragStep("a dragged vertex is no longer in its part");
+  mirrorPartVertex(part, i, n);
+  part.coord.value.data[i] = n;
+}
+
+}  // namespace
+
+void rememberSelectedVertexStarts(Art& part) {
+  const int picked = part.model ? part.model->selectedVertex : -1;
+  selectedControlPointStarts.resize(selectedVertices.count);
+  for (int i = 0; i < selectedVertices.count; ++i) {
+    const S_VertexIndex& entry = selectedVertices.data[i];
+    if (!validVertex(entry.part, entry.vertexIndex)) continue;
+    selectedControlPointStarts.data[i] = entry.part->coord.value.data[entry.vertexIndex];
+    if (entry.part == &part && entry.vertexIndex == picked) hoveredSelectionIndex = i;
+  }
+}
+
+void startPartVertexDrag(Art& part) {
+  Quiltex* model = part.model;
+  if (!model) return;
+  resetStaleDragLog();
+  model->selectedVertex = pickedCornerVertex;
+  model->pickedPart = pickedPart;
+  model->pickedTriangle = pickedTriangle;
+  model->pickedCorner = pickedCorner;
+  editDragActive = true;
+  if (!heldKeys().isDown(vkControl)) setViewCursorVisible(false);
+  mouseViewPosition = pickedCornerViewPosition;
+  if (selectedNodeIfAny() != &part) selectPartShowInPanel(&part, sceneTreeWindow.get());
+  // The starts are taken at every press, so each move computes from this press.
+  rememberSelectedVertexStarts(part);
+  fillDraggedVertices(part, pickedCornerVertex);
+  g_tugActive = radialTugActive();
+  pickedNode = &part;  // the moves of the drag go to the part
+}
+
+void dragPartVertex(Art& part, const Vec3<float>& at) {
+  if (heldKeys().isDown(vkAlt)) return;
+  auto* selected = dynamic_cast<ImmediatePart*>(selectedNodeIfAny());
+  Quiltex* model = selected ? selected->model : nullptr;
+  if (!model || selected != &part) return;
+  aidDragged = true;
+  Matrix identity;
+  model->updateInverseWorldMatrices(identity);
+  const Vec3<float> target = inPartFrame(*selected, at);
+  if (selectedVertices.count == 0) {
+    moveVertex(*selected, model->selectedVertex, target);
+  } else {
+    if (hoveredSelectionIndex < 0 || hoveredSelectionIndex >= selectedControlPointStarts.count ||
+        selectedControlPointStarts.count != selectedVertices.count)
+      return logStaleDragStep("the grabbed vertex is no longer selected");
+    const Vec3<float> d = target - selectedControlPointStarts.data[hoveredSelectionIndex];
+    for (int i = selectedVertices.count - 1; i >= 0; --i) {
+      auto* owner = dynamic_cast<ImmediatePart*>(selectedVertices.data[i].part);
+      if (owner)
+        moveVertex(*owner, selectedVertices.data[i].vertexIndex, selectedControlPointStarts.data[i] + d);
+    }
+  }
+  model->meshDirty = true;
+  markModified();
+}
+
+void endPartVertexDrag() {
+  g_draggedVertices.resize(0);
+  g_tugActive = false;
+}
