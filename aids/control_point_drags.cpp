@@ -1,6 +1,6 @@
 // The drags of the nodes whose handles are control points moved with the transform tool (a patch,
-// line or colour patch, a group build), of the Viewpoint's handles and of an immediate part's
-// picked vertices.
+// line or colour patch, a group build), of the Viewpoint's handles, of an immediate part's picked
+// vertices and of the selected objects' handles on a model.
 
 #include "aids/aid_operations.h"
 #include "core/control_point.h"
@@ -9,9 +9,11 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
 #include "view/control_point_drag.h"
+#include "view/object_tool.h"
 #include "view/part_vertex_drag.h"
 #include "view/viewpoint_drag.h"
 
@@ -34,6 +36,10 @@ void dragImmediatePartVertex(Node& node, const Vec3<float>& at) {
   dragPartVertex(static_cast<Art&>(node), at);
 }
 
+void dragSelectedObjects(Node&, const Vec3<float>& at) {
+  if (g_transformObj) dragObjectHandle(*g_transformObj, at);
+}
+
 void dragViewpoint(Node& node, const Vec3<float>& at) {
   dragViewpointHandle(static_cast<Viewpoint&>(node), at);
 }
@@ -51,4 +57,5 @@ void addControlPointDrags(void (*add)(int typeId, AidOperations operations)) {
     add(int(type), AidOperations{.drag = dragGroupBuildPoints});
   add(int(NodeTypeId::Viewpoint), AidOperations{.drag = dragViewpoint});
   add(int(NodeTypeId::ImmediatePart), AidOperations{.drag = dragImmediatePartVertex});
+  add(int(NodeTypeId::Quiltex), AidOperations{.drag = dragSelectedObjects});
 }

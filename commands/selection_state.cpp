@@ -19,7 +19,6 @@
 #include "view/node_selection.h"
 #include "view/view_camera.h"
 
-M_<Ptr<Node>> selectedObjects;
 Ptr<Node> editedArt;
 Ptr<Node> editedBuild;
 bool viewMouseCaptured = false;

@@ -17,8 +17,7 @@ class Art;
 class Node;
 class Quiltex;
 
-// Objects chosen in select-object mode.
-extern M_<Ptr<Node>> selectedObjects;
+// Objects chosen in select-object mode: selectedObjects (view/hover_state.h).
 // The part remembered for mesh editing and the build remembered for modelling mode; either may
 // have left the tree since, so every use looks for its row first.
 extern Ptr<Node> editedArt;

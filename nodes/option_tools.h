@@ -145,6 +145,12 @@ class TransformObj : public NodeClass<TransformObj, Node, NodeTypeId::TransformO
   Vec3<float> dragPoint{0, 0, 0};
   // Set when Ctrl T opens the tool; the view's handle drags read it.
   bool handlesShown = false;
+  // What a select-object press grabbed: 2 a handle point, 3 the pivot, 4 a model; with the grabbed
+  // point's index, the translation and pivot at the press.
+  int grabMode = 0;
+  int pointIndex = 0;
+  Vec3<float> startTranslation{0, 0, 0};
+  Vec3<float> startPivot{0, 0, 0};
 };
 
 // The lever modes of the transform tool's drags.

@@ -13,6 +13,7 @@ bool editDragActive = false;
 bool aidDragged = false;
 Vec3<float> mousePressPosition;
 
+M_<Ptr<Node>> selectedObjects;
 M_<Vec3<float>> selectedControlPointStarts;
 int currentControlPoint = 0;
 M_<Vec3<float>> dragStartPositions;

@@ -31,8 +31,11 @@ extern bool aidDragged;
 // mouseViewPosition when the point was grabbed.
 extern Vec3<float> mousePressPosition;
 
-// Parallel to selectedControlPoints: each point's design position when the selection or the current
-// transform began.
+// Objects chosen in select-object mode, which the object transform tool moves.
+extern M_<Ptr<Node>> selectedObjects;
+
+// Parallel to selectedControlPoints (or selectedObjects): each point's design position when the selection or
+// the current transform began.
 extern M_<Vec3<float>> selectedControlPointStarts;
 // The primary point of the control-point selection.
 extern int currentControlPoint;

@@ -24,6 +24,7 @@
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
 #include "view/node_selection.h"
+#include "view/object_tool.h"
 #include "view/part_vertex_drag.h"
 #include "view/patch_click.h"
 #include "view/pointer_state.h"
@@ -183,7 +184,10 @@ void leftButtonDown3D() {
   pickedNode = nullptr;
   const int mode = editModeBits();
   if (pressOnViewpoint(mode)) return;
-  if (mode & kSelectObjectModeBit) return;
+  if (mode & kSelectObjectModeBit) {
+    if (pointUnderMouse && g_transformObj) clickSelectObject(*g_transformObj);
+    return;
+  }
   if (pressOnPatches(mode)) return;
   switch (grabSelectedHandle()) {
     case HandleGrab::stop:
