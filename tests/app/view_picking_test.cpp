@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "aids/visual_aids.h"
 #include "app/cursors.h"
 #include "commands/transform_cp_update.h"
@@ -155,6 +157,38 @@ TEST_F(ViewDragging, APressAndMovesDragAPartVertexAndItsMirrorTwin) {
   EXPECT_EQ(body->coord.value[2u], (Vec3<float>{-0.75f, 0.75f, 0})) << "the twin follows mirrored";
   EXPECT_EQ(body->coord.value[0u], (Vec3<float>{0, 0, 0}));
   EXPECT_EQ(g_draggedVertices.count, 0) << "the release empties the dragged-vertex list";
+}
+
+// Which navigation drag a left press starts, by the held keys, in the dispatcher's order.
+TEST_F(ViewPicking, TheHeldKeysChooseTheNavigationDragOfAPress) {
+  struct Case {
+    std::vector<int> keys;
+    bool* started;
+    const char* what;
+  } cases[] = {
+      {{'D'}, &g_rightDrag, "D turns"},
+      {{'S'}, &g_middleDrag, "S pans"},
+      {{vkLeftAlt, vkLeftControl}, &g_middleDrag, "Alt with Ctrl pans"},
+      {{vkLeftAlt, vkLeftShift}, &g_rightDrag, "Alt with Shift turns"},
+      {{vkLeftAlt}, &g_altDragPending, "Alt alone waits for a roll or zoom"},
+      {{'Z', vkLeftShift}, &g_toolRadiusDrag, "Z with Shift sizes the tool"},
+      {{'Z'}, &g_rightDrag, "Z turns"},
+      {{}, &g_middleDrag, "nothing under the mouse in modelling mode pans"},
+  };
+  for (const Case& c : cases) {
+    heldKeys().clear();
+    for (int key : c.keys) heldKeys().press(key);
+    mouse(WindowEventKind::buttonDown, 100, 400);
+    EXPECT_TRUE(*c.started) << c.what;
+    mouse(WindowEventKind::buttonUp, 100, 400);
+    EXPECT_FALSE(g_rightDrag || g_middleDrag || g_altDragPending || g_toolRadiusDrag) << c.what;
+  }
+  heldKeys().clear();
+  heldKeys().press(vkLeftShift);
+  mouse(WindowEventKind::buttonDown, 100, 400);
+  EXPECT_FALSE(g_middleDrag) << "Shift keeps the press for the selection rules";
+  mouse(WindowEventKind::buttonUp, 100, 400);
+  heldKeys().clear();
 }
 
 TEST_F(ViewPicking, APressOnNothingInModellingModePans) {
