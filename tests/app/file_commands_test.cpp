@@ -30,6 +30,8 @@
 #include "media/media_files.h"
 #include "media/sound_nodes.h"
 #include "media/wav_files.h"
+#include "modelling/color_texture_bake.h"
+#include "platform/device.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
@@ -746,6 +748,15 @@ TEST_F(FileCommands, ColourTextureExportAsksBeforeReplacingAndRefusesWithoutASte
   EXPECT_FALSE(findOpenFileDialog());
   const std::string baked = documents.read("skin.png");
   EXPECT_EQ(baked.substr(1, 3), "PNG");
+  std::vector<std::uint8_t> expected;
+  ASSERT_TRUE(bakeStemColors(*stem, expected));
+  DecodedImage image;
+  ASSERT_TRUE(decodePngFile(path("skin.png"), image));
+  ASSERT_EQ(image.pixels.size() * 3, expected.size());
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    ASSERT_EQ(image.pixels[i] & 0xFFFFFFu,
+              std::uint32_t(expected[3 * i] << 16 | expected[3 * i + 1] << 8 | expected[3 * i + 2]))
+        << i;
 
   exportColorToTextureCommand();
   for (QuestionAction* answer : {&g_questionNo, &g_questionCancel}) {
