@@ -26,6 +26,8 @@
 #include "nodes/proto_nodes.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
+#include "core/node_factory.h"
+#include "core/node_type_ids.h"
 
 namespace {
 
@@ -206,5 +208,33 @@ void BM_ReadInstancesOfALongDefault(benchmark::State& state) {
   state.counters["growthOverText"] = growth;
 }
 BENCHMARK(BM_ReadInstancesOfALongDefault)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// What one empty grouping node costs once read: the heap bytes in use after reading 100,000
+// "Group {}" over the count ("bytesPerGroup"), the node, its fields and its place in the list.
+void BM_ReadEmptyGroups(benchmark::State& state) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  registerProgramNodeClasses();
+  constexpr int kGroups = 100000;
+  std::string text;
+  for (int i = 0; i < kGroups; ++i) text += "Group {}\n";
+  const String source(text.c_str());
+  double perGroup = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    Ptr<Scene> scene = parseSceneText(source);
+    perGroup = double(mallinfo2().uordblks - before) / kGroups;
+    scene.release();
+    resetReaderState();
+  }
+  state.counters["bytesPerGroup"] = perGroup;
+  {
+    M_<Ptr<Node>> made;
+    made.resize(kGroups);
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < kGroups; ++i) made[unsigned(i)] = newNodeOfType(int(NodeTypeId::Group));
+    state.counters["bytesPerNewGroup"] = double(mallinfo2().uordblks - before) / kGroups;
+  }
+}
+BENCHMARK(BM_ReadEmptyGroups)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

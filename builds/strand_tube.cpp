@@ -110,13 +110,18 @@ void buildStrandTube(Strand& strand, Art& part, float radius, int staves, int ba
     checkCurveLists(strand, degree);
     const M_<float>& knots = strand.vKnot.value;
     StrandCurve curve{strand, degree, knots[unsigned(degree)], knots[unsigned(knots.count - degree)]};
+    const bool hasCurve = a > degree;
     Rotation frame;
     for (int f = 0; f <= a - 2; ++f) {
       const float s = f == 0 ? 0.0f : (float(f) - 0.5f) / float(a - 2);
-      Vec3<float> centre = curve.at(s);
-      Vec3<float> direction = s < 1 ? curve.at(s + 0.0001f) - centre : centre - curve.at(s - 0.0001f);
       // A strand with no more points than its degree has no curve to follow: its rings stand on its
       // points, across the way to its tip.
+      Vec3<float> centre = strand.designPoint.value.data[f];
+      Vec3<float> direction{0, 0, 0};
+      if (hasCurve) {
+        centre = curve.at(s);
+        direction = s < 1 ? curve.at(s + 0.0001f) - centre : centre - curve.at(s - 0.0001f);
+      }
       if (!isFinitePoint(centre)) centre = strand.designPoint.value.data[f];
       if (isZero(direction) || !isFinitePoint(direction)) direction = strand.designPoint.value.data[a - 1] - centre;
       frame = frame * Rotation::fromTo(frame.rotateVector({0, 1, 0}), normalised(direction));

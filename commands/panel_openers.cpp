@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/spawn.h"
 #include "ui/control_panel.h"
+#include "ui/png_writer.h"
 #include "ui/scene_tree_panel.h"
 #include "ui/window_stack.h"
 
@@ -118,7 +119,7 @@ void saveTextureFile() {
   if (!effect->texture || !effect->texture->readPixels(pixels))
     return refuseTextureSave(*effect, "its image is not loaded");
   const std::vector<uint8_t> rgb = rgbBytes(pixels);
-  if (!writePngRgb(path.text(), rgb.data(), effect->texture->width(), effect->texture->height()))
-    return refuseTextureSave(*effect, "the file could not be written");
+  // The writer tells why a file could not be written.
+  if (!writeRgbPng(path, rgb.data(), effect->texture->width(), effect->texture->height())) return;
   appendDebugLog(String("texture saved to ") + path);
 }

@@ -5,7 +5,8 @@
 Node::~Node() {
   // Fields of other nodes (or of this one, when already destroyed they have
   // left the list) stop sending events here.
-  for (Field* source : routeSources) source->removeRoutesTo(this);
+  if (!routeSources) return;
+  for (Field* source : *routeSources) source->removeRoutesTo(this);
 }
 
 void addReference(Node* node) {
@@ -71,10 +72,11 @@ bool Node::hasRouteTo(const Node* other) {
 }
 
 void Node::noteRouteSource(Field* source) {
-  if (std::find(routeSources.begin(), routeSources.end(), source) == routeSources.end())
-    routeSources.push_back(source);
+  if (!routeSources) routeSources = std::make_unique<std::vector<Field*>>();
+  if (std::find(routeSources->begin(), routeSources->end(), source) == routeSources->end())
+    routeSources->push_back(source);
 }
 
 void Node::forgetRouteSource(Field* source) {
-  std::erase(routeSources, source);
+  if (routeSources) std::erase(*routeSources, source);
 }

@@ -13,6 +13,7 @@
 // Routes: a node keeps the fields whose route lists name it, and when it is
 // destroyed it removes those records, so no event ever reaches a deleted node.
 
+#include <memory>
 #include <vector>
 
 #include "core/update_after_field_set.h"
@@ -132,8 +133,9 @@ class Node {
   void noteRouteSource(Field* source);
   void forgetRouteSource(Field* source);
 
-  // The fields whose route lists name this node, each once.
-  std::vector<Field*> routeSources;
+  // The fields whose route lists name this node, each once; made by the first route, since most
+  // nodes are never routed to.
+  std::unique_ptr<std::vector<Field*>> routeSources;
 };
 
 void addReference(Node* node);

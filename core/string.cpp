@@ -160,7 +160,9 @@ String String::fromBytes(const char* bytes, unsigned n) {
 // ---------------------------------------------------------------------------
 // Construction, release and assignment
 
-String::String() : String("") {}
+// A default String (every new list element, name and string field) holds no buffer until it is
+// written: its text is the empty text, and most of them are never written.
+String::String() : buffer_(nullptr) {}
 
 String::String(const char* text) : buffer_(nullptr) {
   size_t n = std::strlen(text);

@@ -10,6 +10,7 @@
 #include "platform/device.h"
 #include "platform/message_box.h"
 #include "ui/message_window.h"
+#include "ui/png_writer.h"
 
 namespace {
 
@@ -143,7 +144,5 @@ bool bakeColorToTexture(const String& path) {
                 String("Stem must have source and destination parts with equal triangle and coord length"));
     return false;
   }
-  if (writePngRgb(path.text(), image.data(), kBakeSize, kBakeSize)) return true;
-  showMessage(messageIconInformation, path + " could not be written");
-  return false;
+  return writeRgbPng(path, image.data(), kBakeSize, kBakeSize);
 }

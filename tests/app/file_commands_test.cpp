@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@
 #include "core/scene.h"
 #include "media/media_files.h"
 #include "media/sound_nodes.h"
+#include "media/wav_files.h"
+#include "modelling/color_texture_bake.h"
+#include "platform/device.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
@@ -562,6 +567,16 @@ TEST_F(FileCommands, AMidiFileOpensAsAComposition) {
   EXPECT_TRUE(g_needsSaveAs);
   EXPECT_FALSE(sceneHasUnsavedChanges());
 
+  // A new timbre is silent until its rows are tracked (F9); give them a gain as tracking would.
+  auto* track = dynamic_cast<Track*>(composition->track.value.data[0].get());
+  ASSERT_TRUE(track && track->sound.value.count == 1);
+  auto* note = dynamic_cast<Oscillator*>(track->sound.value.data[0].get());
+  ASSERT_TRUE(note && note->filter.value.count == 1);
+  auto* timbre = dynamic_cast<HarmonicPatch*>(note->filter.value.data[0].get());
+  ASSERT_NE(timbre, nullptr);
+  timbre->update();
+  for (Vec3<float>& row : timbre->coord.value) row = Vec3<float>{0, 0.01f, 0};
+
   composition->duration.value = 1;
   composition->output.set(true);
   EXPECT_TRUE(fileExists(path("song.wav"))) << debugLogLines().data[debugLogLines().count - 1].text();
@@ -570,6 +585,17 @@ TEST_F(FileCommands, AMidiFileOpensAsAComposition) {
     ASSERT_EQ(std::system(command.c_str()), 0) << documents.read("length.txt");
     EXPECT_EQ(documents.read("length.txt"), "44100\n");
   }
+  // The half-second note sounds, and only while it lasts (to within a step of the timbre's rows).
+  std::vector<std::int16_t> samples;
+  WavHeader header;
+  ASSERT_EQ(readWav(path("song.wav").c_str(), samples, header, 2), 44100);
+  const auto loudness = [&](int from, int to) {
+    int loudest = 0;
+    for (int i = from; i < to; ++i) loudest = std::max(loudest, std::abs(int(samples[std::size_t(i)])));
+    return loudest;
+  };
+  EXPECT_GT(loudness(0, 22000), 1000);
+  EXPECT_EQ(loudness(22500, 44100), 0);
 }
 
 TEST_F(FileCommands, ABvhFileOpensAsItsOwnSceneAndImportsBesideAnother) {
@@ -722,6 +748,15 @@ TEST_F(FileCommands, ColourTextureExportAsksBeforeReplacingAndRefusesWithoutASte
   EXPECT_FALSE(findOpenFileDialog());
   const std::string baked = documents.read("skin.png");
   EXPECT_EQ(baked.substr(1, 3), "PNG");
+  std::vector<std::uint8_t> expected;
+  ASSERT_TRUE(bakeStemColors(*stem, expected));
+  DecodedImage image;
+  ASSERT_TRUE(decodePngFile(path("skin.png"), image));
+  ASSERT_EQ(image.pixels.size() * 3, expected.size());
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    ASSERT_EQ(image.pixels[i] & 0xFFFFFFu,
+              std::uint32_t(expected[3 * i] << 16 | expected[3 * i + 1] << 8 | expected[3 * i + 2]))
+        << i;
 
   exportColorToTextureCommand();
   for (QuestionAction* answer : {&g_questionNo, &g_questionCancel}) {

@@ -224,8 +224,9 @@ TEST_F(Recovery, ARunKilledWhileWritingSnapshotsLeavesWholeFiles) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (!openRecoverySession(false)) _exit(1);
-    if (write(ready[1], "r", 1) != 1) _exit(1);
-    for (;;) {
+    // Two whole snapshots first, however slow the machine; the kill then lands in a later write.
+    for (int written = 0;; ++written) {
+      if (written == 2 && write(ready[1], "r", 1) != 1) _exit(1);
       markModified();
       g_changedSinceSnapshot = false;
       saveRecoverySnapshot(false);
@@ -235,7 +236,7 @@ TEST_F(Recovery, ARunKilledWhileWritingSnapshotsLeavesWholeFiles) {
   char signal = 0;
   const ssize_t started = read(ready[0], &signal, 1);
   close(ready[0]);
-  if (started == 1) usleep(400000);
+  if (started == 1) usleep(100000);
   kill(child, SIGKILL);
   int status = 0;
   waitpid(child, &status, 0);

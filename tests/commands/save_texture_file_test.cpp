@@ -97,7 +97,7 @@ TEST_F(SaveTextureFile, RefusalsSayWhyAndWriteNothing) {
   } cases[] = {{"http://example.com/skin.png", true, "names no file"},
                {"", true, "names no file"},
                {"skin.png", false, "not loaded"},
-               {"missing folder/skin.png", true, "could not be written"}};
+               {"missing folder/skin.png", true, "Couldn't create png file"}};
   for (const auto& c : cases) {
     selectEffect(c.url, c.loaded);
     const size_t before = messages.requests().size();

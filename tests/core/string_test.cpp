@@ -33,9 +33,14 @@ TEST(StringTest, EmptyTextHasSpareCapacityAndATerminatingZero) {
   EXPECT_EQ(empty.length(), 0);
   EXPECT_EQ(empty.capacity(), 512u);
   EXPECT_EQ(empty.text()[0], '\0');
+  // A default String takes no buffer until it is written.
   String byDefault;
-  EXPECT_EQ(byDefault.capacity(), 512u);
+  EXPECT_EQ(byDefault.capacity(), 0u);
   EXPECT_TRUE(byDefault == "");
+  EXPECT_EQ(byDefault.text()[0], '\0');
+  byDefault.appendChar('x');
+  EXPECT_EQ(byDefault.capacity(), 512u);
+  EXPECT_TRUE(byDefault == "x");
 }
 
 TEST(StringTest, CopiesShareUntilOneSideWrites) {
