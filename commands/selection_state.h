@@ -39,6 +39,16 @@ struct ArmedTools {
   bool latheInProgress = false;
   int addBoneArmed = 0;
   bool addBoneSecond = false;
+  // The sphere and box tools: the step their next click makes (0: not armed), the build they place,
+  // its mirror twin once made, and the part it is for.
+  int sphereStep = 0;
+  int boxStep = 0;
+  Ptr<Node> placedBuild;
+  Ptr<Node> placedTwin;
+  Ptr<Node> placedPart;
+  // The world point the pointer is moved onto after a placing click (the handle dragged next).
+  bool pointerTargetSet = false;
+  Vec3<float> pointerTarget{0, 0, 0};
   bool any() const;
 };
 extern ArmedTools armedTools;
