@@ -23,6 +23,7 @@
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "modelling/line_tools.h"
 #include "modelling/placement_tools.h"
 #include "net/walk.h"
 #include "nodes/settings.h"
@@ -195,10 +196,10 @@ void mouseMove(int x, int y) {
   hover3DView();
 }
 
-// An armed placement tool takes the press before the view's own dispatch; its click may ask for the
+// An armed placement or line tool takes the press before the view's own dispatch; its click may ask for the
 // pointer to go onto the handle it placed.
 void pressInto3DView() {
-  if (!placementToolClick()) return leftButtonDown3D();
+  if (!placementToolClick() && !nurbsLineToolClick()) return leftButtonDown3D();
   Vec3<float> target;
   if (takePointerTarget(target)) moveCursorToProjectedPoint(target);
 }

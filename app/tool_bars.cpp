@@ -14,6 +14,7 @@
 #include "modelling/command_stand_ins.h"
 #include "modelling/extrusion_split.h"
 #include "modelling/geometry_creation.h"
+#include "modelling/line_tools.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/placement_tools.h"
@@ -90,10 +91,10 @@ const Entry kHomeButtons[] = {
     {"buildTorusForSelPart", nullptr, 17, buildTorusForSelPart, 80, 176, 16},
     {"buildBoxForSelPart", nullptr, 19, buildBoxForSelPart, 96, 176, 16},
     {"newRectangle", nullptr, 20, newRectangle, 64, 176, 16},
-    {"buildNurbsLatheForSelPart", nullptr, 15, nullptr, 112, 176, 16},
+    {"buildNurbsLatheForSelPart", nullptr, 15, buildNurbsLatheForSelPart, 112, 176, 16},
     {"buildBendyLatheForSelPart", nullptr, 16, buildBendyLatheForSelPart, 128, 176, 16},
     {"addHairNodeForSelPart", "add hair node for selected part", -1, addHairNodeForSelPart, 48, 281},
-    {"addNurbsLine", "create nurbs line (click 2 times in 3d window to add first 2 ponts)", -1, nullptr, 456, 281},
+    {"addNurbsLine", "create nurbs line (click 2 times in 3d window to add first 2 ponts)", -1, addNurbsLine, 456, 281},
     {"drawNurbsLine", "draw nurbs line (drag to draw line)", -1, nullptr, 408, 257},
     {"toggleCreateMirrorObjectMode", "toggle create mirror object mode", -1, nullptr, kToggle, kToggle},
 };

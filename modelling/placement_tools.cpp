@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "builds/box_rectangle_builds.h"
+#include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
@@ -16,6 +17,7 @@
 #include "modelling/build_insertion.h"
 #include "modelling/geometry_creation.h"
 #include "nodes/grid.h"
+#include "nurbs/knots.h"
 #include "render/renderer.h"
 #include "sceneio/node_naming.h"
 #include "ui/control_panel.h"
@@ -168,6 +170,10 @@ void addMirrorTwin(ShapeBuild& placed, Art& part) {
   placed.setMirrorPartner(&twin);
   twin.setMirrorPartner(&placed);
   Art& side = part.mirrorPartner ? *part.mirrorPartner : part;
+  if (auto* lathe = dynamic_cast<NurbsLathe*>(&twin)) {
+    mirrorVec2FieldX(*lathe);
+    lathe->part.value = &side;
+  }
   clearTextureMapper(twin);
   setTextureMapper(twin, newTextureMapperFor(side));
   addBuildToSelectedPart(twin, *model, &side);
@@ -344,6 +350,89 @@ void boxToolMove(BoxBuild& box) {
   if (armedTools.boxStep == 3) sizeBoxHeight(box, false);
 }
 
+// ---- the NURBS lathe tool
+
+void appendProfilePoint(NurbsLathe& lathe, const Vec2<float>& p) {
+  lathe.point.value.append(p);
+  lathe.designPoint.value.append(p);
+  lathe.weight.value.append(1);
+}
+
+// The square z = 0 of the lathe's frame, side 10000.
+void frameXYSquare(const NurbsLathe& lathe, Vec3<float> corners[4]) {
+  const float s = 5000;
+  const Vec3<float> local[4] = {{-s, -s, 0}, {s, -s, 0}, {s, s, 0}, {-s, s, 0}};
+  for (int i = 0; i < 4; ++i) corners[i] = fromFrame(lathe, local[i]);
+}
+
+// The twin follows a new profile point: its last point again, then the point mirrored.
+void extendTwinProfile(NurbsLathe& lathe, const Vec2<float>& p) {
+  auto* twin = dynamic_cast<NurbsLathe*>(lathe.mirrorPartner());
+  if (!twin) return;
+  if (twin->point.value.count > 0)
+    appendProfilePoint(*twin, twin->point.value.data[twin->point.value.count - 1]);
+  appendProfilePoint(*twin, {-p.x, p.y});
+  twin->bands.value = lathe.bands.value;
+  twin->knot.value = lathe.knot.value;
+  twin->update();
+}
+
+void copyMirrorToLathePatches(NurbsLathe& lathe) {
+  auto* part = dynamic_cast<Art*>(lathe.part.value.get());
+  if (part) copyPartMirrorToPatches(lathe, *part);
+  auto* twin = dynamic_cast<NurbsLathe*>(lathe.mirrorPartner());
+  auto* twinPart = twin ? dynamic_cast<Art*>(twin->part.value.get()) : nullptr;
+  if (twinPart) copyPartMirrorToPatches(*twin, *twinPart);
+}
+
+// A new profile point where the pointer meets the lathe's own plane, snapped; from the fourth point
+// on the previous end is repeated first, so that each click adds a control point and a new end.
+void addProfilePoint(NurbsLathe& lathe) {
+  Vec3<float> square[4];
+  frameXYSquare(lathe, square);
+  Vec3<float> hit;
+  if (!hitSquare(hit, square)) return;
+  const Vec3<float> local = toFrame(lathe, hit);
+  Vec2<float> p{local.x, local.y};
+  if (g_grid) g_grid->snapPoint2D(p);
+  M_<Vec2<float>>& profile = lathe.point.value;
+  if (profile.count > 2) appendProfilePoint(lathe, profile.data[profile.count - 1]);
+  appendProfilePoint(lathe, p);
+  const int count = profile.count;
+  auto* part = dynamic_cast<Art*>(armedTools.placedPart.get());
+  Quiltex* model = part ? modelOfPart(*part) : nullptr;
+  lathe.bands.value = (count / 2) * (model ? model->tesselate.value : 4);
+  const Vec3<float> handle = fromFrame(lathe, {p.x, p.y, 0});
+  Matrix::transformPoint(mouseViewPosition, cachedCameraMatrix, handle.x, handle.y, handle.z);
+  if (count == 3) {
+    lathe.knot.value = M_<float>{0, 0, 0, 1, 1, 1};
+    Ptr<Node> keep(&lathe);
+    addPlacedBuild(lathe);
+    armedTools.placedBuild = keep;
+    return;
+  }
+  if (count < 3) return;
+  lathe.knot.value.resize(0);
+  makeQuadraticBezierSplineKnots(lathe.knot.value, count);
+  lathe.update();
+  extendTwinProfile(lathe, p);
+  if (model) model->linkMirrorPartners();
+  copyMirrorToLathePatches(lathe);
+}
+
+void latheToolClick(NurbsLathe& lathe) {
+  if (armedTools.latheStep == 1) {
+    lathe.translation.set(placedPoint());
+    armedTools.latheStep = 2;
+    chooseViewCursor(kSizingCursor);
+    return;
+  }
+  // No orientation is offered for grabbing yet: the second click is the first profile point.
+  armedTools.latheStep = 3;
+  addProfilePoint(lathe);
+  armedTools.latheStep = 3;
+}
+
 }  // namespace
 
 void drawingPlaneSquare(Vec3<float> corners[4]) {
@@ -383,8 +472,22 @@ void buildBoxForSelPart() {
   if (armPlacement(box)) armedTools.boxStep = 1;
 }
 
+void buildNurbsLatheForSelPart() {
+  Ptr<NurbsLathe> lathe = new NurbsLathe();
+  lathe->point.value.resize(0);
+  lathe->designPoint.value.resize(0);
+  lathe->weight.value.resize(0);
+  lathe->endSP.value = false;
+  lathe->beginSP.value = false;
+  if (armPlacement(lathe)) armedTools.latheStep = 1;
+}
+
 bool placementToolClick() {
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
+  if (auto* lathe = dynamic_cast<NurbsLathe*>(armedTools.placedBuild.get()); lathe && armedTools.latheStep) {
+    latheToolClick(*lathe);
+    return true;
+  }
   if (auto* sphere = dynamic_cast<SphereBuild*>(armedTools.placedBuild.get());
       sphere && armedTools.sphereStep) {
     sphereToolClick(*sphere);

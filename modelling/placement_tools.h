@@ -1,6 +1,6 @@
 #pragma once
 
-// The sphere and box tools: their commands arm them for the selected part; clicks in the 3D view
+// The sphere, box and NURBS lathe tools: their commands arm them for the selected part; clicks in the 3D view
 // then place the build on the drawing plane of the reference grid (snapped to it) and size it, and
 // the mouse moves between clicks size it live. With mirror drawing on, a build placed away from
 // x = 0 gets a twin mirrored in x, the pair named "r_side" and "l_side" (made unique).
@@ -16,6 +16,9 @@ Vec3<float> drawingPlanePoint();
 
 void buildSphereForSelPart();
 void buildBoxForSelPart();
+// The lathe tool: the first click places the lathe, each later click adds a point to its profile
+// in the lathe's own plane; the lathe enters the build list with its third point.
+void buildNurbsLatheForSelPart();
 
 // A left press in the 3D view while the sphere or box tool is armed: the tool's next step; false
 // when no such tool is armed (the press is then the view's own).
