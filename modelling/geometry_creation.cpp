@@ -46,20 +46,6 @@ Art* firstPartOfFirstStem(NurbsPatch& patch) {
   return dynamic_cast<Art*>(stem->part.value.data[0].get());
 }
 
-// The target part, chosen before anything changes; then the edit state is cleared and the part
-// becomes the one mesh editing acts on.
-Art* takeCreationTarget() {
-  Art* part = selectedCreationTarget();
-  if (!part) {
-    msgWhitePartMustBeSelected();
-    return nullptr;
-  }
-  clearEditState();
-  editedArt = part;
-  selectArtForMeshEditing();
-  return part;
-}
-
 void bringNodePanelForward() {
   if (nodeControlPanel) bringWindowToFront(nodeControlPanel.get());
 }
@@ -78,7 +64,7 @@ void addBuildForPart(const Ptr<Node>& build, Art& part) {
 
 template <class B>
 void addNewBuildForSelectedPart() {
-  Art* part = takeCreationTarget();
+  Art* part = takeCreationTarget(selectedCreationTarget());
   if (part) addBuildForPart(Ptr<Node>(new B()), *part);
 }
 
@@ -120,6 +106,17 @@ Art* selectedCreationTarget() {
   return partOfBuild(node);
 }
 
+Art* takeCreationTarget(Art* part) {
+  if (!part) {
+    msgWhitePartMustBeSelected();
+    return nullptr;
+  }
+  clearEditState();
+  editedArt = part;
+  selectArtForMeshEditing();
+  return part;
+}
+
 Node* newTextureMapperFor(const Art& part) {
   if (!dynamic_cast<TextureEffect*>(part.effect.value.get())) return nullptr;
   return new TextureMapper();
@@ -149,7 +146,7 @@ void newRectangle() {
 }
 
 void buildBendyLatheForSelPart() {
-  Art* part = takeCreationTarget();
+  Art* part = takeCreationTarget(selectedCreationTarget());
   if (!part) return;
   Ptr<BendyLathe> lathe = new BendyLathe();
   lathe->bands.value = 25;
@@ -157,11 +154,8 @@ void buildBendyLatheForSelPart() {
 }
 
 void buildBezierLatheForSelPart() {
-  auto* part = dynamic_cast<Art*>(selectedNode());
-  if (!part) return msgWhitePartMustBeSelected();
-  clearEditState();
-  editedArt = part;
-  selectArtForMeshEditing();
+  Art* part = takeCreationTarget(dynamic_cast<Art*>(selectedNode()));
+  if (!part) return;
   Ptr<BezierLatheBuild> lathe = new BezierLatheBuild();
   setBezierLatheStart(*lathe);
   addBuildForPart(lathe, *part);

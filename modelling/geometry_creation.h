@@ -18,6 +18,9 @@ Art* partOfBuild(Node* node);
 Quiltex* modelOfPart(Art& part);
 // The part the selected row stands for (a part, or a build's part); none when there is none.
 Art* selectedCreationTarget();
+// The part a command acts on, or none with the refusal "A *white* Part node must be selected for
+// this command"; a part clears the edit state and becomes the part mesh editing acts on.
+Art* takeCreationTarget(Art* part);
 // A new TextureMapper when the part's effect is a TextureEffect, else none.
 Node* newTextureMapperFor(const Art& part);
 // Puts the mapper into the build's textureMapper field (as a one-node list where the field is a list).

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "aids/creation_tool_aids.h"
 #include "aids/handle_drag.h"
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
@@ -200,11 +201,13 @@ bool nurbsLineToolClick() {
   if (pointUnderMouse && dragTarget.get() == line) {
     if (line->point.value.count < 3 || hoveredPointIndex != 0) return false;
     closeLine(*line, *model);
+    showAddNurbsLineAid(*line, true);
     return true;
   }
   if (armedTools.lineFinished) return true;
   Ptr<Node> keep(line);
   addClickedPoint(*line, *model, p);
+  showAddNurbsLineAid(*line, false);
   return true;
 }
 

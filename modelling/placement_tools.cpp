@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "aids/creation_tool_aids.h"
 #include "builds/box_rectangle_builds.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
@@ -133,14 +134,8 @@ Vec3<float> placedPoint() {
 
 // Arms a tool: the build is tied to the target part and waits for the tool's first click.
 bool armPlacement(const Ptr<Node>& build) {
-  Art* part = selectedCreationTarget();
-  if (!part) {
-    msgWhitePartMustBeSelected();
-    return false;
-  }
-  clearEditState();
-  editedArt = part;
-  selectArtForMeshEditing();
+  Art* part = takeCreationTarget(selectedCreationTarget());
+  if (!part) return false;
   static_cast<ShapeBuild&>(*build).part.set(Ptr<Node>(part));
   armedTools.placedBuild = build;
   armedTools.placedPart = part;
@@ -153,13 +148,9 @@ void clearTextureMapper(Node& build) {
   if (auto* list = typedField<Ptr<Node>, Multiple>(&build, "textureMapper")) list->value.resize(0);
 }
 
-// The mirror twin of a placed build away from x = 0 (mirror drawing on), added for the part's
-// mirror partner and named after the placed build.
-void addMirrorTwin(ShapeBuild& placed, Art& part) {
-  if (!mirrorDrawing()) return;
-  placed.mirror.value = true;
-  Quiltex* model = modelOfPart(part);
-  if (placed.translation.value.x == 0 || !model) return;
+// A build of the placed build's type and values, mirrored in x and turned inside out; the two are
+// each other's mirror partner.
+Ptr<Node> mirroredCopy(ShapeBuild& placed) {
   Ptr<Node> twinNode = newNodeOfType(placed.typeId());
   auto& twin = static_cast<ShapeBuild&>(*twinNode);
   twin.copyFieldValuesQuiet(placed);
@@ -169,18 +160,32 @@ void addMirrorTwin(ShapeBuild& placed, Art& part) {
   twin.rotation.value.z = -placed.rotation.value.z;
   placed.setMirrorPartner(&twin);
   twin.setMirrorPartner(&placed);
-  Art& side = part.mirrorPartner ? *part.mirrorPartner : part;
-  if (auto* lathe = dynamic_cast<NurbsLathe*>(&twin)) {
-    mirrorVec2FieldX(*lathe);
-    lathe->part.value = &side;
-  }
-  clearTextureMapper(twin);
-  setTextureMapper(twin, newTextureMapperFor(side));
-  addBuildToSelectedPart(twin, *model, &side);
+  if (auto* lathe = dynamic_cast<NurbsLathe*>(&twin)) mirrorVec2FieldX(*lathe);
+  return twinNode;
+}
+
+void nameMirrorPair(ShapeBuild& placed, ShapeBuild& twin) {
   placed.name = "r_side";
   makeNodeNameUnique(placed);
   twin.name = String("l") + placed.name.substring(1);
   makeNodeNameUnique(twin);
+}
+
+// The mirror twin of a placed build away from x = 0 (mirror drawing on), added for the part's
+// mirror partner (the part itself without one) and named after the placed build.
+void addMirrorTwin(ShapeBuild& placed, Art& part) {
+  if (!mirrorDrawing()) return;
+  placed.mirror.value = true;
+  Quiltex* model = modelOfPart(part);
+  if (placed.translation.value.x == 0 || !model) return;
+  Ptr<Node> twinNode = mirroredCopy(placed);
+  auto& twin = static_cast<ShapeBuild&>(*twinNode);
+  Art& side = part.mirrorPartner ? *part.mirrorPartner : part;
+  if (dynamic_cast<NurbsLathe*>(&twin)) twin.part.value = &side;
+  clearTextureMapper(twin);
+  setTextureMapper(twin, newTextureMapperFor(side));
+  addBuildToSelectedPart(twin, *model, &side);
+  nameMirrorPair(placed, twin);
   armedTools.placedTwin = twinNode;
   selectSceneTreeRowOf(&placed);
   paintNodePanel();
@@ -425,12 +430,14 @@ void latheToolClick(NurbsLathe& lathe) {
     lathe.translation.set(placedPoint());
     armedTools.latheStep = 2;
     chooseViewCursor(kSizingCursor);
+    showAddLatheAid(lathe, 2);
     return;
   }
   // No orientation is offered for grabbing yet: the second click is the first profile point.
   armedTools.latheStep = 3;
   addProfilePoint(lathe);
   armedTools.latheStep = 3;
+  showAddLatheAid(lathe, 3);
 }
 
 }  // namespace
