@@ -8,6 +8,7 @@
 #include "app/file_commands.h"
 #include "app/model_files.h"
 #include "app/open_file.h"
+#include "app/pointer_warp.h"
 #include "app/question.h"
 #include "app/recovery.h"
 #include "app/setup_file.h"
@@ -22,6 +23,8 @@
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "modelling/line_tools.h"
+#include "modelling/placement_tools.h"
 #include "net/walk.h"
 #include "nodes/settings.h"
 #include "platform/sound.h"
@@ -171,6 +174,7 @@ bool showingViewCursor() {
 
 void hover3DView() {
   routeMouseMoveToWindows();
+  if (placementToolMove()) return;
   if (!currentScene || !(currentScene->mode.value & kHoverModes)) return;
   if (!showingViewCursor()) return;
   if (hover3DViewTools()) return;
@@ -190,6 +194,14 @@ void mouseMove(int x, int y) {
     if (button->trackHover(x - (owner ? owner->x : 0), y - (owner ? owner->y : 0))) return;
   }
   hover3DView();
+}
+
+// An armed placement or line tool takes the press before the view's own dispatch; its click may ask for the
+// pointer to go onto the handle it placed.
+void pressInto3DView() {
+  if (!placementToolClick() && !nurbsLineToolClick()) return leftButtonDown3D();
+  Vec3<float> target;
+  if (takePointerTarget(target)) moveCursorToProjectedPoint(target);
 }
 
 void leftDown(int x, int y) {
@@ -217,7 +229,7 @@ void leftDown(int x, int y) {
       updateMouseViewPosition();
       g_viewCaptured = true;
       captureMouseToMainWindow();
-      leftButtonDown3D();
+      pressInto3DView();
     }
   }
   if (g_currentDrag) captureMouseToMainWindow();

@@ -5,6 +5,8 @@
 #include "app/tool_bar_menus.h"
 #include "commands/undo_redo.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/geometry_creation.h"
+#include "modelling/placement_tools.h"
 #include "modelling/poly_edit_commands.h"
 #include "ui/language_file.h"
 #include "ui/menu_entries.h"
@@ -92,15 +94,13 @@ void addCompileItems(Menu& compile) {
 }
 
 void addGeometryItems(Menu& geometry) {
-  addUnavailableMenuItem(geometry, "buildSphereForSelPart", smallCell(16, 176), languageCaption(kSphereTip));
-  addUnavailableMenuItem(geometry, "buildCylinderForSelPart", smallCell(32, 176),
-                         languageCaption(kCylinderTip));
-  addUnavailableMenuItem(geometry, "buildConeForSelPart", smallCell(48, 175), languageCaption(kConeTip));
-  addUnavailableMenuItem(geometry, "buildTorusForSelPart", smallCell(80, 176), languageCaption(kTorusTip));
-  addUnavailableMenuItem(geometry, "buildBezierLatheForSelPart", smallCell(112, 176),
-                         languageCaption(kBezierLatheTip));
-  addUnavailableMenuItem(geometry, "buildBoxForSelPart", smallCell(96, 176), languageCaption(kBoxTip));
-  addUnavailableMenuItem(geometry, "newRectangle", smallCell(64, 176), languageCaption(kRectangleTip));
+  addMenuItem(geometry, buildSphereForSelPart, smallCell(16, 176), languageCaption(kSphereTip));
+  addMenuItem(geometry, buildCylinderForSelPart, smallCell(32, 176), languageCaption(kCylinderTip));
+  addMenuItem(geometry, buildConeForSelPart, smallCell(48, 175), languageCaption(kConeTip));
+  addMenuItem(geometry, buildTorusForSelPart, smallCell(80, 176), languageCaption(kTorusTip));
+  addMenuItem(geometry, buildBezierLatheForSelPart, smallCell(112, 176), languageCaption(kBezierLatheTip));
+  addMenuItem(geometry, buildBoxForSelPart, smallCell(96, 176), languageCaption(kBoxTip));
+  addMenuItem(geometry, newRectangle, smallCell(64, 176), languageCaption(kRectangleTip));
   addMenuItem(geometry, immediateTriangleForSelectedPart, "immediate triangle for selected part (Shift 3)");
 }
 

@@ -13,10 +13,13 @@
 #include "media/sound_build_key.h"
 #include "modelling/command_stand_ins.h"
 #include "modelling/extrusion_split.h"
-#include "modelling/transform_tool_commands.h"
+#include "modelling/geometry_creation.h"
+#include "modelling/line_tools.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_mirroring.h"
+#include "modelling/placement_tools.h"
 #include "modelling/poly_edit_commands.h"
+#include "modelling/transform_tool_commands.h"
 #include "render/renderer.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
@@ -82,16 +85,16 @@ const Entry kHomeButtons[] = {
     {"openNetFile", nullptr, 26, openNetFileCommand, 378, 0},
     {"openSettings", "settings", -1, openSettings, 216, 281},
     {"openPalette", "open palette window", -1, openPalette, 120, 24},
-    {"buildSphereForSelPart", nullptr, 11, nullptr, 16, 176, 16},
-    {"buildCylinderForSelPart", nullptr, 12, nullptr, 32, 176, 16},
-    {"buildConeForSelPart", nullptr, 13, nullptr, 48, 175, 16},
-    {"buildTorusForSelPart", nullptr, 17, nullptr, 80, 176, 16},
-    {"buildBoxForSelPart", nullptr, 19, nullptr, 96, 176, 16},
-    {"newRectangle", nullptr, 20, nullptr, 64, 176, 16},
-    {"buildNurbsLatheForSelPart", nullptr, 15, nullptr, 112, 176, 16},
-    {"buildBendyLatheForSelPart", nullptr, 16, nullptr, 128, 176, 16},
-    {"addHairNodeForSelPart", "add hair node for selected part", -1, showNotReadyMessage, 48, 281},
-    {"addNurbsLine", "create nurbs line (click 2 times in 3d window to add first 2 ponts)", -1, nullptr, 456, 281},
+    {"buildSphereForSelPart", nullptr, 11, buildSphereForSelPart, 16, 176, 16},
+    {"buildCylinderForSelPart", nullptr, 12, buildCylinderForSelPart, 32, 176, 16},
+    {"buildConeForSelPart", nullptr, 13, buildConeForSelPart, 48, 175, 16},
+    {"buildTorusForSelPart", nullptr, 17, buildTorusForSelPart, 80, 176, 16},
+    {"buildBoxForSelPart", nullptr, 19, buildBoxForSelPart, 96, 176, 16},
+    {"newRectangle", nullptr, 20, newRectangle, 64, 176, 16},
+    {"buildNurbsLatheForSelPart", nullptr, 15, buildNurbsLatheForSelPart, 112, 176, 16},
+    {"buildBendyLatheForSelPart", nullptr, 16, buildBendyLatheForSelPart, 128, 176, 16},
+    {"addHairNodeForSelPart", "add hair node for selected part", -1, addHairNodeForSelPart, 48, 281},
+    {"addNurbsLine", "create nurbs line (click 2 times in 3d window to add first 2 ponts)", -1, addNurbsLine, 456, 281},
     {"drawNurbsLine", "draw nurbs line (drag to draw line)", -1, nullptr, 408, 257},
     {"toggleCreateMirrorObjectMode", "toggle create mirror object mode", -1, nullptr, kToggle, kToggle},
 };

@@ -26,7 +26,7 @@ ArmedTools armedTools;
 
 bool ArmedTools::any() const {
   return insertControlLine || deleteControlLine || mergePatches || nurbsLineClicks || drawnStroke ||
-         latheInProgress || addBoneArmed != 0;
+         latheInProgress || addBoneArmed != 0 || sphereStep != 0 || boxStep != 0 || latheStep != 0;
 }
 
 void refuseCommand(const char* text) {

@@ -38,6 +38,21 @@ struct ArmedTools {
   bool latheInProgress = false;
   int addBoneArmed = 0;
   bool addBoneSecond = false;
+  // The sphere, box and lathe tools: the step their next click makes (0: not armed), the build they place,
+  // its mirror twin once made, and the part it is for.
+  int sphereStep = 0;
+  int boxStep = 0;
+  int latheStep = 0;
+  Ptr<Node> placedBuild;
+  Ptr<Node> placedTwin;
+  Ptr<Node> placedPart;
+  // The NURBS line tools (nurbsLineClicks, drawnStroke): the model the line is drawn into, and
+  // whether the line was closed or ended (further clicks add nothing to it).
+  Ptr<Node> lineModel;
+  bool lineFinished = false;
+  // The world point the pointer is moved onto after a placing click (the handle dragged next).
+  bool pointerTargetSet = false;
+  Vec3<float> pointerTarget{0, 0, 0};
   bool any() const;
 };
 extern ArmedTools armedTools;

@@ -26,6 +26,20 @@ class Grid : public NodeClass<Grid, Node, NodeTypeId::Grid, 16, refusesElementIn
   // Every setting flips the grid between rectangular and polar, whatever the value.
   void flipPolar(const bool&);
 
+  // The distance between neighbouring snap positions: scale / subSquares.
+  float step() const;
+  // With snap on, the point moves to the nearest grid position (polarSnap when polar is on), taken
+  // in the grid's frame (position and orientation); the axes whose xDim, yDim or zDim is off keep
+  // their coordinate. Nothing changes with snap off.
+  void snapPoint(Vec3<float>& point) const;
+  // With snap on, x and y each to the nearest multiple of the step (a lathe's profile plane).
+  void snapPoint2D(Vec2<float>& point) const;
+  // In the grid's frame: in the drawing plane, the direction to the nearest of squares x subSquares
+  // even directions and the length to the nearest multiple of radius x scale / subSquares; the
+  // third coordinate to the nearest multiple of the step. With no plane chosen the point only goes
+  // into the frame and back.
+  void polarSnap(Vec3<float>& point) const;
+
   // Setting a field from the panel rebuilds the lines; reading a file stores the values as listed.
   AfterSet<Grid, float, Single, &Grid::rebuildLines> scale{this, 1};
   AfterSet<Grid, int, Single, &Grid::rebuildLines> squares{this, 16};
@@ -43,6 +57,10 @@ class Grid : public NodeClass<Grid, Node, NodeTypeId::Grid, 16, refusesElementIn
   FD<bool, Single> yDim{true};
   FD<bool, Single> zDim{true};
   FD<bool, Single> show{true};
+
+ private:
+  Vec3<float> toFrame(const Vec3<float>& p) const;
+  Vec3<float> fromFrame(const Vec3<float>& p) const;
 };
 
 // The reference grid of the current scene.

@@ -14,6 +14,7 @@
 #include "nodes/grouping.h"
 #include "sceneio/copy_through_text.h"
 #include "sceneio/load_scene.h"
+#include "sceneio/node_naming.h"
 #include "ui/message_window.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
@@ -192,7 +193,7 @@ Ptr<Node> copyOfRows(int& cursor) {
     ++cursor;
     auto copied = copiesOfPaste.find(original);
     if (copied == copiesOfPaste.end()) return original;
-    if (copied->second->name.length() == 0) nameNodeUniquely(*copied->second);
+    if (copied->second->name.length() == 0) nameNewNodeUniquely(*copied->second);
     return copied->second;
   }
   if (auto* model = asModel(original)) {
@@ -237,7 +238,7 @@ bool isGroupingList(const Destination& to) {
 
 void nameForUse(M_<Ptr<Node>>& nodes) {
   for (Ptr<Node>& node : nodes)
-    if (node->name.length() == 0) nameNodeUniquely(*node);
+    if (node->name.length() == 0) nameNewNodeUniquely(*node);
 }
 
 // ---- moves
@@ -513,16 +514,4 @@ bool flattenRedundantGroups(AGroup& group) {
   for (const Ptr<Node>& child : group.childrenField->value)
     if (auto* inner = dynamic_cast<AGroup*>(child.get())) changedAny |= flattenRedundantGroups(*inner);
   return changedAny;
-}
-
-void nameNodeUniquely(Node& node) {
-  std::unordered_set<std::string> used;
-  for (const SceneTreeListItem& row : sceneTreeRows) used.insert(row.node->name.text());
-  const std::string type = nodeTypeNames[unsigned(node.typeId())].text();
-  for (int n = 1;; ++n) {
-    std::string name = type + std::to_string(n);
-    if (used.count(name)) continue;
-    node.name = String(name.c_str());
-    return;
-  }
 }

@@ -58,6 +58,3 @@ void insertNodeAfter(M_<Ptr<Node>>& list, int position, Node* node);
 // removed, and Transforms with only default transform values and no routes in or out are replaced
 // by their children; then each grouping child is flattened the same way. True when anything changed.
 bool flattenRedundantGroups(AGroup& group);
-
-// Gives the node a DEF name that no row of the scene tree uses: its type name and a number.
-void nameNodeUniquely(Node& node);

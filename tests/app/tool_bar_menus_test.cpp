@@ -13,10 +13,12 @@
 #include "core/debug_log.h"
 #include "core/scene.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/geometry_creation.h"
+#include "modelling/placement_tools.h"
 #include "modelling/poly_edit_commands.h"
-#include "platform/message_box.h"
 #include "net/open_net_file.h"
 #include "nodes/settings.h"
+#include "platform/message_box.h"
 #include "tests/ui/menu_dump.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -233,13 +235,13 @@ constexpr const char* kF10Menu =
     "inside out (Ctrl I) -> flipPartTriangles\n"
     "do build (F9) -> doBuild\n"
     "add geometry:\n"
-    "  build sphere for selected part [16x16@16,176] -> unavailable buildSphereForSelPart\n"
-    "  build cylinder for selected part [16x16@32,176] -> unavailable buildCylinderForSelPart\n"
-    "  build cone for selected part [16x16@48,175] -> unavailable buildConeForSelPart\n"
-    "  build torus for selected part [16x16@80,176] -> unavailable buildTorusForSelPart\n"
-    "  build b\xe9zier lathe for selected part [16x16@112,176] -> unavailable buildBezierLatheForSelPart\n"
-    "  build box for selected part [16x16@96,176] -> unavailable buildBoxForSelPart\n"
-    "  build rectangle for selected part [16x16@64,176] -> unavailable newRectangle\n"
+    "  build sphere for selected part [16x16@16,176] -> buildSphereForSelPart\n"
+    "  build cylinder for selected part [16x16@32,176] -> buildCylinderForSelPart\n"
+    "  build cone for selected part [16x16@48,175] -> buildConeForSelPart\n"
+    "  build torus for selected part [16x16@80,176] -> buildTorusForSelPart\n"
+    "  build b\xe9zier lathe for selected part [16x16@112,176] -> buildBezierLatheForSelPart\n"
+    "  build box for selected part [16x16@96,176] -> buildBoxForSelPart\n"
+    "  build rectangle for selected part [16x16@64,176] -> newRectangle\n"
     "  immediate triangle for selected part (Shift 3) -> immediateTriangleForSelectedPart\n";
 
 template <class F>
@@ -278,6 +280,13 @@ TEST_F(ToolBarMenus, TheMoreButtonsMenuHoldsEveryEntryWithItsPictureAndCommand) 
       {commandKey(morpherChannelsForSelectedPoints), "morpherChannelsForSelectedPoints"},
       {commandKey(flipPartTriangles), "flipPartTriangles"},
       {commandKey(immediateTriangleForSelectedPart), "immediateTriangleForSelectedPart"},
+      {commandKey(buildSphereForSelPart), "buildSphereForSelPart"},
+      {commandKey(buildCylinderForSelPart), "buildCylinderForSelPart"},
+      {commandKey(buildConeForSelPart), "buildConeForSelPart"},
+      {commandKey(buildTorusForSelPart), "buildTorusForSelPart"},
+      {commandKey(buildBezierLatheForSelPart), "buildBezierLatheForSelPart"},
+      {commandKey(buildBoxForSelPart), "buildBoxForSelPart"},
+      {commandKey(newRectangle), "newRectangle"},
   };
   buildToolBars();
   placeToolBars(480);

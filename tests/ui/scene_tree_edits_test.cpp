@@ -74,13 +74,13 @@ TEST_F(SceneTreeEdits, UseNamesUnnamedNodesAndIsRefusedOnTheSceneAndInsideItself
   placeUseAtRow(0, Placement::after);
   EXPECT_EQ(rowsText(), "0Scene 1Group 2Shape 2t 3Shape") << "refused on the Scene row";
   placeUseAtRow(rowNamed("t"), Placement::after);
-  EXPECT_EQ(rowsText(), "0Scene 1Group 2Shape1 2t 3Shape 2Shape1*");
-  EXPECT_EQ(sceneText().find("USE Shape1") != std::string::npos, true) << sceneText();
+  EXPECT_EQ(rowsText(), "0Scene 1Group 2shape1 2t 3Shape 2shape1*");
+  EXPECT_EQ(sceneText().find("USE shape1") != std::string::npos, true) << sceneText();
 
   copyRows("t");
   currentScene->selLine.value = rowNamed("t") + 1;
   placeUseAtRow(currentScene->selLine.value, Placement::after);
-  EXPECT_EQ(rowsText(), "0Scene 1Group 2Shape1 2t 3Shape 2Shape1*") << "no cycle enters the scene";
+  EXPECT_EQ(rowsText(), "0Scene 1Group 2shape1 2t 3Shape 2shape1*") << "no cycle enters the scene";
   EXPECT_TRUE(currentMessageWin);
 }
 

@@ -1,0 +1,117 @@
+#include "aids/creation_tool_aids.h"
+
+#include "aids/aid_geometry.h"
+#include "builds/nurbs_lathe.h"
+#include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/shape.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/gizmo_scene.h"
+
+namespace {
+
+IndexedLineSet* aidLines() {
+  return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
+}
+
+// The six axis directions the lathe tool offers, in the lathe's frame.
+constexpr Vec3<float> kLatheDirections[6] = {{0, -0.5f, 0}, {0, 0.5f, 0},  {-0.5f, 0, 0},
+                                             {0.5f, 0, 0},  {0, 0, -0.5f}, {0, 0, 0.5f}};
+
+Vec3<float> inLatheFrame(const NurbsLathe& lathe, const Vec3<float>& p) {
+  const Vec3<float> turned = lathe.rotation.value.rotateVector(p);
+  const Vec3<float>& t = lathe.translation.value;
+  return {turned.x + t.x, turned.y + t.y, turned.z + t.z};
+}
+
+void appendSegment(M_<Vec3<float>>& points, M_<int>& indices, const Vec3<float>& a, const Vec3<float>& b) {
+  if (indices.count > 0) indices.append(-1);
+  indices.append(points.count).append(points.count + 1);
+  points.append(a);
+  points.append(b);
+}
+
+void writeLatheLines(const NurbsLathe& lathe, int step, M_<Vec3<float>>& points, M_<int>& indices) {
+  const int n = lathe.point.value.count;
+  for (int i = 0; i < n; ++i) {
+    const Vec2<float>& p = lathe.point.value.data[i];
+    points.append(inLatheFrame(lathe, {p.x, p.y, 0}));
+    indices.append(i);
+  }
+  const Vec3<float> origin = inLatheFrame(lathe, {0, 0, 0});
+  appendSegment(points, indices, origin, inLatheFrame(lathe, {0, 0.5f, 0}));
+  if (step == 2)
+    for (const Vec3<float>& d : kLatheDirections)
+      appendSegment(points, indices, origin, inLatheFrame(lathe, d));
+  if (step != 3) return;
+  appendSegment(points, indices, inLatheFrame(lathe, {0.1f, 0, 0}), inLatheFrame(lathe, {0.2f, 0, 0}));
+  appendSegment(points, indices, inLatheFrame(lathe, {0.15f, -0.05f, 0}),
+                inLatheFrame(lathe, {0.15f, 0.05f, 0}));
+}
+
+void addLatheMarkers(const NurbsLathe& lathe, int step, M_<Ptr<Node>>& children) {
+  const float s = 1 / viewZoom();
+  const int n = lathe.point.value.count;
+  const int markers = n >= 4 ? n / 2 + 2 : n;
+  int j = 0;
+  for (int m = 0; m < markers && j < n; ++m) {
+    const Vec2<float>& p = lathe.point.value.data[j];
+    addMarker(children, j == n - 1 ? g_redBall.get() : g_greenBall.get(), inLatheFrame(lathe, {p.x, p.y, 0}),
+              s);
+    j += (j >= 1 && j <= n - 3) ? 2 : 1;
+  }
+  addMarker(children, g_greenBall.get(), inLatheFrame(lathe, {0, 0.5f, 0}), s);
+  if (step == 2)
+    for (const Vec3<float>& d : kLatheDirections)
+      addMarker(children, g_greenBall.get(), inLatheFrame(lathe, d), s);
+}
+
+// The aid line set and marker holder, emptied; false while the gizmo scene is not built.
+bool startAid(IndexedLineSet*& lines, Coordinate*& coord) {
+  lines = aidLines();
+  coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord || !g_aidLineHolder) return false;
+  coord->point.value.resize(0);
+  lines->coordIndex.value.resize(0);
+  M_<Ptr<Node>>& children = g_aidLineHolder->children.value;
+  children.resize(0);
+  children.append(Ptr<Node>(g_aidLineShape.get()));
+  resetToIdentity(*g_aidLineHolder);
+  return true;
+}
+
+void finishAid(IndexedLineSet& lines) {
+  g_shownAid = g_aidLineHolder.get();
+  markLineSetStale(lines);
+}
+
+}  // namespace
+
+void showAddNurbsLineAid(NurbsLine& line, bool closed) {
+  IndexedLineSet* lines = nullptr;
+  Coordinate* coord = nullptr;
+  if (!startAid(lines, coord)) return;
+  const M_<Vec3<float>>& points = line.point.value;
+  const int n = points.count;
+  if (n >= 2) coord->point.value = points;
+  setSequentialIndices(lines->coordIndex.value, coord->point.value);
+  if (line.editPositions.count == 0) throw &line.editPositions;
+  const int selected = line.editPositions.data[0];
+  const bool joined = closed;
+  const float s = 1 / viewZoom();
+  for (int i = joined ? 1 : 0; i < (joined ? n - 1 : n); ++i)
+    addMarker(g_aidLineHolder->children.value, i == selected ? g_redBall.get() : g_greenBall.get(),
+              points.data[i], s);
+  finishAid(*lines);
+}
+
+void showAddLatheAid(NurbsLathe& lathe, int step) {
+  IndexedLineSet* lines = nullptr;
+  Coordinate* coord = nullptr;
+  if (!startAid(lines, coord)) return;
+  writeLatheLines(lathe, step, coord->point.value, lines->coordIndex.value);
+  addLatheMarkers(lathe, step, g_aidLineHolder->children.value);
+  finishAid(*lines);
+}

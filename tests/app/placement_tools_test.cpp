@@ -1,0 +1,257 @@
+// The sphere, box and NURBS line tools in the running shell: armed from the tool bar, placed by clicks in the
+// 3D view on the grid's drawing plane (snapped), sized by the mouse, the pointer put on the next handle, and
+// mirror twins under mirror drawing.
+
+#include "modelling/placement_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+#include "app/tool_bars.h"
+#include "builds/box_rectangle_builds.h"
+#include "builds/nurbs_lathe.h"
+#include "builds/sphere_torus_builds.h"
+#include "commands/selection_state.h"
+#include "core/edit_mode.h"
+#include "core/global_lists.h"
+#include "core/program_state.h"
+#include "core/selection.h"
+#include "modelling/line_tools.h"
+#include "nodes/grid.h"
+#include "nodes/viewpoint.h"
+#include "nurbs/knots.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/renderer.h"
+#include "tests/app/mode_tool_bar_press.h"
+#include "tests/app/shell_input.h"
+#include "tests/model/model_fixture.h"
+#include "ui/scene_tree_list.h"
+#include "ui/tool_bar.h"
+#include "view/hover_state.h"
+#include "view/view_camera.h"
+
+namespace {
+
+// With no device the 640 x 480 view shows the view point (x, y) at pixel (320 + 320 x, 240 - 240 y);
+// the scene's camera is the identity, so world and view points agree.
+int pixelX(float x) {
+  return int(std::lround(320 + 320 * x));
+}
+int pixelY(float y) {
+  return int(std::lround(240 - 240 * y));
+}
+
+class PlacementTools : public ShellInput, public ModelFixture {
+ protected:
+  void SetUp() override {
+    ShellInput::SetUp();
+    perspectiveView = 0;
+    g_perspective = false;
+    g_projectionMatrix = DeviceMatrix{};
+    g_viewMatrix = DeviceMatrix{};
+    previousGrid = g_grid;
+    g_grid = new Grid();
+    g_grid->xyPlane.value = true;
+    g_grid->xzPlane.value = false;
+    g_grid->snap.value = true;
+    arm = &addTop("arm", 0);
+    currentScene->children.value.append(model.get());
+    currentScene->mode.value = kHomeModeBit;
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(arm);
+    buildToolBars();
+    placeToolBars(480);
+    showWindowOnTop(g_modeToolBar.get());
+    updateModeToolBar();
+  }
+  void TearDown() override {
+    clearEditState();
+    editedArt.release();
+    releaseToolBars();
+    g_grid = previousGrid;
+    mouseViewPosition = {};
+    sceneTreeRows.releaseStorage();
+    visibleSceneTreeRows.releaseStorage();
+    ShellInput::TearDown();
+  }
+  // A click; pointerAfterPress gets where the press left the pointer (the release reports the
+  // pixel it happened at).
+  void clickView(float x, float y) {
+    mouse(WindowEventKind::mouseMove, pixelX(x), pixelY(y));
+    mouse(WindowEventKind::buttonDown, pixelX(x), pixelY(y));
+    pointerAfterPress = {g_mouseX, g_mouseY};
+    mouse(WindowEventKind::buttonUp, pixelX(x), pixelY(y));
+  }
+  void expectPointerAt(float x, float y, const char* what) const {
+    EXPECT_EQ(pointerAfterPress.first, pixelX(x)) << what;
+    EXPECT_EQ(pointerAfterPress.second, pixelY(y)) << what;
+  }
+  std::pair<int, int> pointerAfterPress;
+  static void moveView(float x, float y) { mouse(WindowEventKind::mouseMove, pixelX(x), pixelY(y)); }
+  template <class B>
+  B* build(int i) const {
+    return i < model->build.value.count ? dynamic_cast<B*>(model->build.value[unsigned(i)].get()) : nullptr;
+  }
+
+  Ptr<Grid> previousGrid;
+  Art* arm = nullptr;
+};
+
+TEST_F(PlacementTools, TheSphereToolPlacesASnappedSphereAndSizesItByTheMouse) {
+  pressModeToolBarButton("buildSphereForSelPart");
+  EXPECT_EQ(armedTools.sphereStep, 1);
+  EXPECT_EQ(model->build.value.count, 0) << "nothing is added before the first click";
+
+  clickView(0.26f, 0.74f);
+  SphereBuild* sphere = build<SphereBuild>(0);
+  ASSERT_NE(sphere, nullptr);
+  EXPECT_EQ(sphere->part.value.get(), arm);
+  EXPECT_FLOAT_EQ(sphere->translation.value.x, 0.5f) << "snapped to the step 0.5";
+  EXPECT_FLOAT_EQ(sphere->translation.value.y, 0.5f);
+  EXPECT_FLOAT_EQ(sphere->radius.value, 0.1f);
+  expectPointerAt(0.6f, 0.5f, "the pointer is on the radius handle");
+  EXPECT_EQ(currentScene->mode.value & kEditModeMask, int(kModellingModeBit));
+
+  moveView(0.8f, 0.5f);
+  EXPECT_NEAR(sphere->radius.value, 0.3f, 1e-5f);
+  clickView(0.8f, 0.5f);
+  EXPECT_EQ(armedTools.sphereStep, 0) << "the second click ends the tool";
+  moveView(0.9f, 0.5f);
+  EXPECT_NEAR(sphere->radius.value, 0.3f, 1e-5f) << "moves no longer size it";
+}
+
+TEST_F(PlacementTools, TheBoxToolPlacesSizesAndRaisesABoxOnTheXyPlane) {
+  pressModeToolBarButton("buildBoxForSelPart");
+  EXPECT_EQ(armedTools.boxStep, 1);
+  clickView(0.26f, 0.26f);
+  BoxBuild* box = build<BoxBuild>(0);
+  ASSERT_NE(box, nullptr);
+  EXPECT_FLOAT_EQ(box->translation.value.x, 0.5f);
+  EXPECT_FLOAT_EQ(box->translation.value.y, 0.5f);
+  EXPECT_TRUE(box->xCentred.value && box->yCentred.value && !box->zCentred.value);
+  expectPointerAt(0.6f, 0.4f, "the pointer is on the corner: translation + (0.1, -0.1, 0.001)");
+
+  moveView(0.8f, 0.2f);
+  EXPECT_NEAR(box->scale.value.x, 0.3f, 1e-5f) << "sized without snapping while the mouse moves";
+  EXPECT_NEAR(box->scale.value.y, 0.3f, 1e-5f);
+  clickView(0.9f, 0.1f);
+  EXPECT_NEAR(box->scale.value.x, 0.5f, 1e-5f) << "the click snaps: the corner (1, 0)";
+  EXPECT_NEAR(box->scale.value.y, 0.5f, 1e-5f);
+  EXPECT_EQ(armedTools.boxStep, 3);
+  clickView(0.9f, 0.1f);
+  EXPECT_EQ(armedTools.boxStep, 0);
+}
+
+TEST_F(PlacementTools, MirrorDrawingMakesANamedTwinAwayFromTheMiddle) {
+  g_grid->scale.value = 0.2f;  // step 0.1
+  currentScene->mode.value |= kMirrorObjectModeBit;
+  pressModeToolBarButton("buildSphereForSelPart");
+  clickView(0.3f, 0.5f);
+  ASSERT_EQ(model->build.value.count, 2);
+  SphereBuild* placed = build<SphereBuild>(0);
+  SphereBuild* twin = build<SphereBuild>(1);
+  ASSERT_TRUE(placed && twin);
+  EXPECT_STREQ(placed->name.text(), "r_side");
+  EXPECT_STREQ(twin->name.text(), "l_side");
+  EXPECT_NEAR(twin->translation.value.x, -0.3f, 1e-5f);
+  EXPECT_TRUE(twin->insideOut.value);
+  EXPECT_TRUE(placed->mirror.value);
+  EXPECT_EQ(selectedNode(), placed) << "the placed build's row is selected again";
+  moveView(0.5f, 0.5f);
+  EXPECT_NEAR(twin->radius.value, 0.2f, 1e-5f) << "the twin takes the radius";
+  clickView(0.5f, 0.5f);
+
+  selectSceneTreeRowOf(arm);
+  currentScene->mode.value = kHomeModeBit | kMirrorObjectModeBit;
+  updateModeToolBar();
+  pressModeToolBarButton("buildSphereForSelPart");
+  clickView(0.05f, 0.5f);
+  ASSERT_EQ(model->build.value.count, 3) << "a sphere within a step of x = 0 is put on it, without a twin";
+  ASSERT_NE(build<SphereBuild>(2), nullptr);
+  EXPECT_FLOAT_EQ(build<SphereBuild>(2)->translation.value.x, 0);
+}
+
+TEST_F(PlacementTools, LineClicksAddPointsToTheLineAndTheModelAndTheFirstPointClosesIt) {
+  pressModeToolBarButton("addNurbsLine");
+  ASSERT_TRUE(armedTools.nurbsLineClicks);
+  clickView(0.2f, 0.1f);
+  EXPECT_EQ(model->build.value.count, 0) << "one point is no line yet";
+  clickView(0.4f, 0.1f);
+  NurbsLine* line = build<NurbsLine>(0);
+  ASSERT_NE(line, nullptr) << "the second point puts the line into the build list";
+  EXPECT_EQ(line->uKnot.value, (M_<float>{0, 0, 0, 1, 1, 1}));
+  clickView(0.4f, 0.3f);
+  ASSERT_EQ(line->point.value.count, 3);
+  M_<float> knots;
+  makeIntegerClampedKnots(3, knots);
+  EXPECT_EQ(line->uKnot.value, knots);
+  EXPECT_EQ(model->cp.value.count, 3) << "every point is a shared point of the model";
+  EXPECT_EQ(model->cw.value.count, 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(model->cp.value[unsigned(line->cpIndex.value[unsigned(i)])], line->point.value[unsigned(i)]);
+
+  // A press on the first point (the hover found it) closes the line.
+  dragTarget = line;
+  pointUnderMouse = true;
+  hoveredPointIndex = 0;
+  mouse(WindowEventKind::buttonDown, pixelX(0.2f), pixelY(0.1f));
+  mouse(WindowEventKind::buttonUp, pixelX(0.2f), pixelY(0.1f));
+  ASSERT_EQ(line->point.value.count, 5);
+  const Vec3<float> middle{0.3f, 0.2f, 0};
+  EXPECT_NEAR(line->point.value[0u].x, middle.x, 1e-5f);
+  EXPECT_NEAR(line->point.value[4u].y, middle.y, 1e-5f);
+  EXPECT_EQ(model->cp.value.count, 5);
+  clickView(0.6f, 0.6f);
+  EXPECT_EQ(line->point.value.count, 5) << "a closed line takes no more points";
+}
+
+TEST_F(PlacementTools, MirrorDrawingGivesTheLineATwinThatFollowsIt) {
+  currentScene->mode.value |= kMirrorObjectModeBit;
+  pressModeToolBarButton("addNurbsLine");
+  clickView(0.2f, 0.1f);
+  clickView(0.4f, 0.1f);
+  ASSERT_EQ(model->build.value.count, 2);
+  NurbsLine* line = build<NurbsLine>(0);
+  NurbsLine* twin = build<NurbsLine>(1);
+  ASSERT_TRUE(line && twin);
+  EXPECT_STREQ(line->name.text(), "r_side");
+  EXPECT_STREQ(twin->name.text(), "l_side");
+  EXPECT_NEAR(twin->point.value[1u].x, -0.4f, 1e-5f);
+  EXPECT_TRUE(twin->insideOut.value);
+  clickView(0.4f, 0.3f);
+  ASSERT_EQ(twin->point.value.count, 3);
+  EXPECT_NEAR(twin->point.value[2u].x, -0.4f, 1e-5f);
+  EXPECT_NEAR(twin->point.value[2u].y, 0.3f, 1e-5f);
+  EXPECT_EQ(model->cp.value.count, 6) << "the twin's points are shared points of their own";
+}
+
+TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsAClick) {
+  pressModeToolBarButton("buildNurbsLatheForSelPart");
+  EXPECT_EQ(armedTools.latheStep, 1);
+  clickView(0.26f, 0.26f);
+  EXPECT_EQ(model->build.value.count, 0);
+  clickView(0.76f, 0.5f);
+  clickView(0.76f, 1.0f);
+  auto* lathe = build<NurbsLathe>(0);
+  EXPECT_EQ(lathe, nullptr) << "two profile points are no lathe yet";
+  clickView(0.5f, 1.5f);
+  lathe = build<NurbsLathe>(0);
+  ASSERT_NE(lathe, nullptr) << "the third point adds the lathe";
+  EXPECT_FLOAT_EQ(lathe->translation.value.x, 0.5f);
+  EXPECT_FLOAT_EQ(lathe->translation.value.y, 0.5f);
+  EXPECT_EQ(lathe->knot.value, (M_<float>{0, 0, 0, 1, 1, 1}));
+  ASSERT_EQ(lathe->point.value.count, 3);
+  EXPECT_FLOAT_EQ(lathe->point.value[0u].x, 0.5f) << "in the lathe's frame, snapped";
+  EXPECT_FLOAT_EQ(lathe->point.value[0u].y, 0);
+  clickView(0.26f, 1.76f);
+  ASSERT_EQ(lathe->point.value.count, 5) << "the previous end again, then the new end";
+  EXPECT_FLOAT_EQ(lathe->point.value[4u].x, 0);
+  EXPECT_FLOAT_EQ(lathe->point.value[4u].y, 1.5f);
+  M_<float> knots;
+  makeQuadraticBezierSplineKnots(knots, 5);
+  EXPECT_EQ(lathe->knot.value, knots);
+}
+
+}  // namespace
