@@ -11,7 +11,6 @@
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
-#include "view/grid_snap_seam.h"
 #include "view/hover_state.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
@@ -42,7 +41,8 @@ bool snapControlPointOnRelease(Node& aid) {
     return true;
   }
   if (!g_grid || !g_grid->snap.value || !currentScene) return true;
-  const Vec3<float> snapped = snapWorldPointToGrid(*g_grid, grabbedPointInWorld(*tool));
+  Vec3<float> snapped = grabbedPointInWorld(*tool);
+  g_grid->snapPoint(snapped);
   Vec3<float> view;
   Matrix::transformPoint(view, worldToViewMatrix(*currentScene), snapped.x, snapped.y, snapped.z);
   mouseViewPosition = view - transformCPGrabOffset;
