@@ -30,6 +30,8 @@ enum class OptionAction {
   deleteKeys,              // DeleteOptions' ok button
   floorAtZero,             // FloorHeight's zero_height: the standard viewpoints, floor and ruler
   floorAtAvatarHeight,     // FloorHeight's blaxxun_height: the same with the floor at -1.75
+  seedStrands,             // Seed's ok: strands seeded in the selected regions of the selected lock
+  insertLock,              // InsertLock's ok: locks inserted below the selected lock
 };
 
 // Runs the action through the hook; logs "<name>: not available" when no command carries it out.

@@ -1,0 +1,245 @@
+#include "modelling/hair_region_commands.h"
+
+#include <ctime>
+
+#include "builds/hair.h"
+#include "builds/hair_lock_map.h"
+#include "builds/hair_regions.h"
+#include "builds/hair_seeding.h"
+#include "commands/selection_state.h"
+#include "core/modified.h"
+#include "core/program_state.h"
+#include "core/random15.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "model/quiltex.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
+#include "ui/panel_refresh.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
+
+namespace {
+
+// The selected Lock row, the Lock of its parent row (none when the parent is no lock) and the
+// enclosing Hair.
+struct LockRow {
+  Lock* lock = nullptr;
+  Lock* parent = nullptr;
+  Hair* hair = nullptr;
+};
+
+int selectedRow() {
+  return currentScene ? currentScene->selLine.value : 0;
+}
+
+LockRow selectedLockRow() {
+  LockRow row;
+  row.lock = dynamic_cast<Lock*>(selectedNodeIfAny());
+  if (!row.lock) return row;
+  row.parent = dynamic_cast<Lock*>(sceneTreeParentNode(selectedRow()));
+  row.hair = dynamic_cast<Hair*>(selectedHair());
+  return row;
+}
+
+bool refused(const String& why) {
+  if (!why.length()) return false;
+  refuseCommand(why.text());
+  return true;
+}
+
+// The rows are rebuilt with the node's row selected again: strand rows come and go above it.
+void reselectAfterRowChange(Node* node) {
+  rebuildSceneTreeList();
+  if (node) selectSceneTreeRowOf(node);
+}
+
+// The model's build cycle around the hair's regeneration, the lock's aid and the mesh.
+void rebuildHairInModel(Hair& hair) {
+  Quiltex* model = hair.targetModel();
+  if (model) model->runBuildCycle();
+  hair.update();
+  if (model) {
+    model->runBuildCycle();
+    model->meshDirty = true;
+  }
+  refreshSelectedVisualAid();
+  markModified();
+}
+
+// Every child lock of `lock` is checked, then remapped from it.
+bool remapChildren(Lock& lock) {
+  for (const Ptr<Node>& entry : lock.lock.value)
+    if (auto* child = dynamic_cast<Lock*>(entry.get()); child && refused(checkRegionTree(*child, &lock)))
+      return false;
+  for (const Ptr<Node>& entry : lock.lock.value)
+    if (auto* child = dynamic_cast<Lock*>(entry.get())) repeatLockMap(*child, lock);
+  return true;
+}
+
+// The flags of the strands in the selected regions of a checked lock row; false when the row does
+// not fit or its list is refused.
+bool flagSelectedRegions(const LockRow& row, M_<bool>& flags) {
+  if (!row.lock || !row.hair || !row.parent) return false;
+  if (refused(checkRegionPairs(*row.lock, row.parent))) return false;
+  flags = flagStrandsInSelectedRegions(*row.hair, *row.lock, row.parent);
+  return true;
+}
+
+void refreshAfterStrandEdit() {
+  refreshAfterSceneEdit(false);
+  refreshAfterFieldChange(false);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Regions
+
+void addRegionsCommand() {
+  const LockRow row = selectedLockRow();
+  if (!row.lock || !row.parent || !addRegionGrid(*row.lock, *row.parent)) return;
+  refreshSelectedVisualAid();
+  markModified();
+}
+
+void pasteBorderAndRegionCommand() {
+  auto* target = dynamic_cast<Lock*>(selectedNodeIfAny());
+  auto* source = dynamic_cast<Lock*>(sceneTreeClipboardNode());
+  if (!target || !source || copiedRow <= 0) return;
+  target->region.value = M_<int>(source->region.value);
+  target->border.value = M_<Vec2<float>>(source->border.value);
+  refreshSelectedVisualAid();
+  markModified();
+}
+
+void connectLockToSelectedRegionsCommand() {
+  const LockRow row = selectedLockRow();
+  auto* connected = copiedRow > 0 ? dynamic_cast<Lock*>(sceneTreeClipboardNode()) : nullptr;
+  if (!row.lock || !row.parent || !connected) return;
+  if (refused(checkRegionPairs(*row.lock, row.parent))) return;
+  connectLockToSelectedRegions(*row.lock, *connected);
+  refreshSelectedVisualAid();
+  markModified();
+}
+
+// ---------------------------------------------------------------------------
+// Lock map
+
+void repeatLockMapCommand() {
+  const LockRow row = selectedLockRow();
+  if (!row.lock || !row.hair || !remapChildren(*row.lock)) return;
+  rebuildHairInModel(*row.hair);
+}
+
+void autoLengthStrandsCommand() {
+  Node* node = selectedNodeIfAny();
+  auto* hair = dynamic_cast<Hair*>(selectedHair());
+  if (!hair) return;
+  M_<Lock*> roots;
+  if (auto* lock = dynamic_cast<Lock*>(node)) {
+    roots.append(lock);
+  } else if (node == hair) {
+    for (const Ptr<Node>& entry : hair->lock.value)
+      if (auto* top = dynamic_cast<Lock*>(entry.get())) roots.append(top);
+  } else {
+    return;
+  }
+  for (Lock* root : roots)
+    for (const Ptr<Node>& entry : root->lock.value)
+      if (auto* child = dynamic_cast<Lock*>(entry.get()); child && refused(checkRegionTree(*child, root)))
+        return;
+  for (Lock* root : roots)
+    for (const Ptr<Node>& entry : root->lock.value)
+      if (auto* child = dynamic_cast<Lock*>(entry.get())) autoLengthFromParent(*child, *root);
+  rebuildHairInModel(*hair);
+}
+
+void cutLockCommand() {
+  const LockRow row = selectedLockRow();
+  if (!row.lock || !row.hair) return;
+  Node* owner = sceneTreeParentNode(selectedRow());
+  M_<Ptr<Node>>* siblings = nullptr;
+  if (auto* parentLock = dynamic_cast<Lock*>(owner)) siblings = &parentLock->lock.value;
+  if (owner == row.hair) siblings = &row.hair->lock.value;
+  if (!siblings) return;
+  for (const Ptr<Node>& entry : row.lock->lock.value)
+    if (auto* child = dynamic_cast<Lock*>(entry.get()); child && refused(checkRegionTree(*child, row.lock)))
+      return;
+  Ptr<Lock> cut = row.lock;
+  cutStrandsAtLock(*cut);
+  remapChildren(*cut);
+  for (int i = siblings->count - 1; i >= 0; --i)
+    if (siblings->data[i].get() == cut.get()) siblings->erase(i);
+  HairEditing& editing = hairEditing();
+  if (editing.currentLock.get() == cut.get()) editing.currentLock.release();
+  if (editing.regionLock.get() == cut.get()) editing.regionLock.release();
+  rebuildHairInModel(*row.hair);
+  refreshAfterSceneEdit(false);
+}
+
+// ---------------------------------------------------------------------------
+// Strands by region
+
+void selectLocksFromRegionsCommand() {
+  const LockRow row = selectedLockRow();
+  M_<bool> flags;
+  if (!flagSelectedRegions(row, flags)) return;
+  applyStrandFlags(*row.hair, flags);
+  if (Quiltex* model = row.hair->targetModel()) model->meshDirty = true;
+  row.hair->doBuild();
+  refreshAfterFieldChange(false);
+}
+
+void deleteStrandsInSelectedRegionsCommand() {
+  const LockRow row = selectedLockRow();
+  M_<bool> flags;
+  if (!flagSelectedRegions(row, flags)) return;
+  deleteFlaggedStrands(*row.hair, flags);
+  reselectAfterRowChange(row.lock);
+  refreshAfterStrandEdit();
+}
+
+int seedSelectedRegionsCommand(int count) {
+  const LockRow row = selectedLockRow();
+  if (!row.lock || !row.hair || !row.parent) return 0;
+  if (refused(checkRegionPairs(*row.lock, row.parent))) return 0;
+  if (hairEditing().selectedRegionFlags.count == 0) {
+    refuseCommand("Select the region polygons to seed in the region mode first");
+    return 0;
+  }
+  const int seeded = seedStrandsInSelectedRegions(*row.lock, *row.parent, *row.hair, count);
+  row.hair->update();
+  reselectAfterRowChange(row.lock);
+  markModified();
+  return seeded;
+}
+
+// ---------------------------------------------------------------------------
+// Hair rows
+
+void seedHairCommand() {
+  seedRandom15(unsigned(std::time(nullptr)));
+  auto* hair = dynamic_cast<Hair*>(selectedNodeIfAny());
+  if (!hair) return;
+  if (!seedHairStrands(*hair)) return refuseCommand("The hair needs a lock to seed its strands on");
+  refreshAfterSceneEdit(false);
+}
+
+void seedCornerStrandsCommand() {
+  auto* hair = dynamic_cast<Hair*>(selectedNodeIfAny());
+  if (!hair) return;
+  for (const Ptr<Node>& entry : hair->lock.value)
+    if (auto* top = dynamic_cast<Lock*>(entry.get())) seedCornerStrands(*hair, *top);
+  hair->update();
+  refreshAfterSceneEdit(false);
+}
+
+void deleteUnboundStrandsCommand() {
+  auto* hair = dynamic_cast<Hair*>(selectedHair());
+  if (!hair) return;
+  Ptr<Node> selected = selectedNodeIfAny();
+  deleteUnboundStrands(*hair);
+  reselectAfterRowChange(selected.get());
+  refreshAfterStrandEdit();
+}

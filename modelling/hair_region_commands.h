@@ -1,0 +1,26 @@
+#pragma once
+
+// The hair commands of the scene tree's context menu. Each acts on the selected row and does
+// nothing when the row does not fit (a Lock row inside a Hair, its parent row a Lock, or a Hair
+// row, as each says). A lock whose region list does not hold whole, matching pairs is refused with
+// a message naming it, before anything changes.
+
+// Lock rows.
+void addRegionsCommand();
+void pasteBorderAndRegionCommand();
+void connectLockToSelectedRegionsCommand();
+void repeatLockMapCommand();
+void cutLockCommand();
+void selectLocksFromRegionsCommand();
+void deleteStrandsInSelectedRegionsCommand();
+// The seeding of the Seed tool's ok button: `count` strands in each selected feeding polygon of the
+// selected lock; the lock's row stays selected above the new strand rows. Answers how many.
+int seedSelectedRegionsCommand(int count);
+
+// Lock or Hair rows.
+void autoLengthStrandsCommand();
+
+// Hair rows (or any row inside a hair, for the unbound strands).
+void seedHairCommand();
+void seedCornerStrandsCommand();
+void deleteUnboundStrandsCommand();

@@ -1,0 +1,371 @@
+// Lock regions and the lock map on hairs made in memory: the checks and walks of region lists, the
+// region edits, the remaps, strand lengths and deletions, and seeding.
+
+#include "builds/hair_regions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "builds/hair.h"
+#include "builds/hair_lock_map.h"
+#include "builds/hair_seeding.h"
+#include "core/debug_log.h"
+#include "core/random15.h"
+#include "nurbs/nurbs_patch.h"
+#include "tests/builds/build_model_fixture.h"
+#include "tests/builds/hair_fixture.h"
+
+namespace {
+
+constexpr float kEps = 1e-5f;
+
+void expectNear2(Vec2<float> actual, Vec2<float> expected) {
+  EXPECT_NEAR(actual.x, expected.x, kEps);
+  EXPECT_NEAR(actual.y, expected.y, kEps);
+}
+
+Ptr<Strand> strandOf(int points) {
+  Ptr<Strand> strand = new Strand();
+  for (int i = 0; i < points; ++i) strand->point.value.append({0, float(i), 0});
+  strand->update();
+  return strand;
+}
+
+const M_<Vec2<float>> kCorners{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+class HairRegions : public BuildModelFixture {
+ protected:
+  ~HairRegions() override { resetHairEditing(); }
+
+  // A hair with a parent lock P (border: the unit square's corners) holding `strands` strands of
+  // `points` points at point 0, and a child lock X with the given region list over the same border.
+  Hair& makeHair(int strands, int points, const M_<int>& region = M_<int>{-4, 0, 1, 2, 3, -4, 0, 1, 2, 3}) {
+    Hair& hair = addBuild<Hair>("hairdo");
+    parent = flatLock();
+    child = flatLock({0, 0, 1});
+    parent->border.value = kCorners;
+    child->border.value = kCorners;
+    child->region.value = region;
+    parent->lock.value.append(child.get());
+    hair.lock.value.append(parent.get());
+    for (int i = 0; i < strands; ++i) hair.strand.value.append(strandOf(points).get());
+    hair.update();
+    return hair;
+  }
+  void attach(Hair& hair, int strand, Vec2<float> uv, int point = 0) {
+    parent->appendAttachment(hair.strandAt(strand), uv, point);
+  }
+  static void select(std::initializer_list<bool> flags) {
+    hairEditing().selectedRegionFlags = M_<bool>(flags);
+  }
+
+  Ptr<Lock> parent, child;
+};
+
+// ---------------------------------------------------------------------------
+// Checks and walks
+
+TEST_F(HairRegions, RegionListsAreWalkedAsPairsWithCountsCarriedAndUnifyFeeding) {
+  Hair& hair = makeHair(0, 3);
+  Ptr<Lock> other = flatLock();
+  other->border.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0.5f}, {0, 0.5f}};
+  child->border.value = other->border.value;
+  child->unify.value.append(other.get());
+  child->region.value = M_<int>{-3, 0, 1, 2, -3, 5, 4, 3, 3, 4, 5, 0, 1, 2, 0, 1, 4, 1, 2, 3};
+  ASSERT_EQ(checkRegionPairs(*child, parent.get()), String())
+      << checkRegionPairs(*child, parent.get()).text();
+  const M_<RegionPair> pairs = regionPairs(*child, parent.get());
+  ASSERT_EQ(pairs.count, 3);
+  EXPECT_EQ(pairs[0u].feedingLock, parent.get());
+  EXPECT_EQ(pairs[1u].feedingLock, other.get());
+  EXPECT_EQ(pairs[2u].feedingLock, other.get()) << "the last unify entry feeds the pairs beyond";
+  EXPECT_EQ(pairs[1u].feeding.count, 3) << "the count carries over";
+  EXPECT_EQ(pairs[1u].feeding.first, 8);
+  EXPECT_EQ(pairs[0u].own.first, 5);
+  (void)hair;
+}
+
+TEST_F(HairRegions, BadRegionListsAreRefusedNamingTheLock) {
+  makeHair(0, 3);
+  child->name = "fringe";
+  struct Case {
+    const char* what;
+    M_<int> region;
+    bool withUnify;
+  };
+  const Case cases[] = {
+      {"a feeding polygon alone", M_<int>{-4, 0, 1, 2, 3, -4, 0, 1, 2, 3, 0, 1, 2, 3}, false},
+      {"unequal corner counts", M_<int>{-4, 0, 1, 2, 3, -3, 0, 1, 2}, false},
+      {"an index past the border", M_<int>{-4, 0, 1, 2, 9, -4, 0, 1, 2, 3}, false},
+      {"a polygon cut short", M_<int>{-4, 0, 1, 2, 3, -4, 0, 1}, false},
+      {"no pair for the unify entry", M_<int>{-4, 0, 1, 2, 3, -4, 0, 1, 2, 3}, true},
+      {"a single quad for the region tools", M_<int>{0, 1, 2, 3}, false},
+  };
+  Ptr<Lock> other = flatLock();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    child->region.value = c.region;
+    child->unify.value.resize(0);
+    if (c.withUnify) child->unify.value.append(other.get());
+    const String why = checkRegionPairs(*child, parent.get());
+    ASSERT_GT(why.length(), 0);
+    EXPECT_NE(why.findFrom("fringe", 0), -1) << why.text();
+  }
+  child->region.value = M_<int>{0, 1, 2, 3};
+  EXPECT_EQ(checkRegionPairs(*child, parent.get(), true), String()) << "the lock map reads a single quad";
+}
+
+TEST(HairFans, PointsOnFanEdgesAndCrossingsLieInside) {
+  const CentroidFan fan = unitSquareFan();
+  struct Case {
+    Vec2<float> p;
+    int triangle;
+    bool inside;
+  };
+  const Case cases[] = {
+      {{0.5f, 0.1f}, 0, true},  {{0.5f, 0.0f}, 0, true}, {{0.25f, 0.25f}, 0, true}, {{0.75f, 0.25f}, 0, true},
+      {{0.5f, 0.6f}, 0, false}, {{0.9f, 0.5f}, 1, true}, {{0.25f, 0.25f}, 3, true}, {{1.01f, 0.5f}, 1, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(isPointInFanTriangle(fan, c.triangle, c.p), c.inside)
+        << c.p.x << ", " << c.p.y << " in " << c.triangle;
+  EXPECT_TRUE(isPointInRegionPolygon(fan, {0, 1}));
+  EXPECT_FALSE(isPointInRegionPolygon(fan, {-0.01f, 0.5f}));
+}
+
+// ---------------------------------------------------------------------------
+// Region edits
+
+TEST_F(HairRegions, AddRegionsGivesBothLocksOneGridAndAPairPerCell) {
+  makeHair(0, 3);
+  const M_<Vec2<float>> grid{{0, 0},    {0.5f, 0}, {1, 0},    {0, 0.5f}, {0.5f, 0.5f},
+                             {1, 0.5f}, {0, 1},    {0.5f, 1}, {1, 1}};
+  parent->dim.value = child->dim.value = {4, 4};
+  ASSERT_TRUE(addRegionGrid(*child, *parent));
+  EXPECT_EQ(child->border.value, grid);
+  EXPECT_EQ(parent->border.value, grid);
+  ASSERT_EQ(child->region.value.count, 40);
+  EXPECT_EQ(M_<int>(child->region.value.data, 10), (M_<int>{-4, 0, 1, 4, 3, -4, 0, 1, 4, 3}));
+  EXPECT_EQ(checkRegionPairs(*child, parent.get()), String());
+
+  parent->dim.value = child->dim.value = {2, 2};
+  ASSERT_TRUE(addRegionGrid(*child, *parent));
+  EXPECT_EQ(child->border.value, (M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+  EXPECT_EQ(child->region.value, (M_<int>{-4, 0, 1, 3, 2, -4, 0, 1, 3, 2}));
+
+  for (Vec2<float> dims : {Vec2<float>{1, 1}, Vec2<float>{4, 1}}) {
+    parent->dim.value = child->dim.value = dims;
+    EXPECT_FALSE(addRegionGrid(*child, *parent)) << "a grid of one column or row divides by zero";
+  }
+  parent->dim.value = {4, 4};
+  child->dim.value = {4, 2};
+  EXPECT_FALSE(addRegionGrid(*child, *parent));
+  EXPECT_EQ(child->region.value.count, 10) << "unequal dims change nothing";
+}
+
+TEST_F(HairRegions, ConnectingCopiesSharedCornersOnceAndStretchesThemOverTheSquare) {
+  makeHair(0, 3);
+  child->border.value = M_<Vec2<float>>{{0, 0}, {0.5f, 0}, {1, 0}, {0, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}};
+  child->region.value = M_<int>{-4, 0, 1, 4, 3, -4, 0, 1, 4, 3, 1, 2, 5, 4, 1, 2, 5, 4};
+  Ptr<Lock> target = flatLock();
+  target->border.value = M_<Vec2<float>>{{0.3f, 0.3f}};
+  select({false, true, false, true});
+  connectLockToSelectedRegions(*child, *target);
+  EXPECT_EQ(target->region.value, (M_<int>{-4, 0, 1, 4, 3, -4, 1, 2, 3, 4, -4, 1, 2, 5, 4, -4, 2, 5, 6, 3}));
+  ASSERT_EQ(target->border.value.count, 7) << "corners 1 and 4 are shared and copied once";
+  expectNear2(target->border.value[0u], {0.3f, 0.3f});
+  expectNear2(target->border.value[2u], {0.5f, 0});
+  expectNear2(target->border.value[6u], {1, 1});
+}
+
+// ---------------------------------------------------------------------------
+// The lock map
+
+TEST_F(HairRegions, ASingleQuadCarriesTheFanCentreToTheOwnFanCentre) {
+  Hair& hair = makeHair(2, 3, M_<int>{0, 1, 2, 3});
+  const Vec2<float> centre0{(0.5f + 0 + 1) / 3, (0.5f + 0 + 0) / 3};
+  attach(hair, 0, centre0);
+  attach(hair, 1, {0.5f, 0.9f}, 2);  // its last point: nothing beyond to carry
+  repeatLockMap(*child, *parent);
+  ASSERT_EQ(child->attachmentCount(), 1);
+  expectNear2(child->hole.value[0u], {0.5f, 1.f / 6});
+  EXPECT_EQ(child->scpi.value[0u], 1);
+  EXPECT_EQ(child->strands[0u].get(), hair.strandAt(0));
+}
+
+TEST_F(HairRegions, PairsCarryStrandsBetweenMatchingFansAndSharedEdgesTwice) {
+  Hair& hair = makeHair(3, 4);
+  child->border.value = M_<Vec2<float>>{{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
+  attach(hair, 0, {0.5f, 0.1f});
+  attach(hair, 1, {0.75f, 0.75f});  // on the diagonal shared by fan triangles 1 and 2
+  attach(hair, 2, {0.2f, 0.5f}, 3);
+  repeatLockMap(*child, *parent);
+  ASSERT_EQ(child->attachmentCount(), 3);
+  const Vec2<float> expected = mapPoint2BetweenTriangles({0.5f, 0.1f}, {0.5f, 0.5f}, {0, 0}, {1, 0},
+                                                         {0.25f, 0.25f}, {0, 0}, {0.5f, 0});
+  expectNear2(child->hole.value[0u], expected);
+  EXPECT_EQ(child->strands[1u].get(), hair.strandAt(1));
+  EXPECT_EQ(child->strands[2u].get(), hair.strandAt(1)) << "carried by both triangles of its edge";
+  expectNear2(child->hole.value[1u], {0.375f, 0.375f});
+}
+
+TEST_F(HairRegions, RemapsWalkDownTheTreeAndAnEmptyListCarriesOnlyFlaggedStrands) {
+  Hair& hair = makeHair(2, 4);
+  Ptr<Lock> grandchild = flatLock({0, 0, 2});
+  grandchild->border.value = kCorners;
+  grandchild->region.value = child->region.value;
+  child->lock.value.append(grandchild.get());
+  attach(hair, 0, {0.3f, 0.2f});
+  attach(hair, 1, {0.6f, 0.7f});
+  repeatLockMap(*child, *parent);
+  ASSERT_EQ(grandchild->attachmentCount(), 2);
+  EXPECT_EQ(grandchild->scpi.value, (M_<int>{2, 2}));
+
+  child->region.value.resize(0);
+  repeatLockMap(*child, *parent);
+  EXPECT_EQ(child->attachmentCount(), 0);
+  EXPECT_EQ(grandchild->attachmentCount(), 0);
+
+  remapFlaggedStrands(*child, *parent, M_<bool>{false, true});
+  ASSERT_EQ(child->attachmentCount(), 1);
+  EXPECT_EQ(child->strands[0u].get(), hair.strandAt(1));
+  expectNear2(child->hole.value[0u], {0.6f, 0.7f});
+  EXPECT_EQ(grandchild->attachmentCount(), 1);
+}
+
+TEST_F(HairRegions, AutoLengthEndsCarriedStrandsOnePointPastTheParent) {
+  Hair& hair = makeHair(2, 2, M_<int>{0, 1, 2, 3});
+  attach(hair, 0, {0.5f, 0.2f}, 1);  // its last point lies on the parent
+  attach(hair, 1, {0.5f, 0.2f});
+  hair.strandAt(1)->point.value.append({0, 5, 0});
+  autoLengthFromParent(*child, *parent);
+  ASSERT_EQ(child->attachmentCount(), 2);
+  EXPECT_EQ(hair.strandAt(0)->point.value.count, 3) << "lengthened, then carried";
+  EXPECT_EQ(hair.strandAt(0)->point.value[2u], hair.strandAt(0)->point.value[1u]);
+  EXPECT_EQ(hair.strandAt(0)->weight.value[2u], 1);
+  EXPECT_EQ(hair.strandAt(0)->vKnot.value, (M_<float>{0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(hair.strandAt(1)->dim.value.y, 2);
+
+  child->region.value.resize(0);
+  hair.strandAt(0)->point.value.resize(6);
+  autoLengthFromParent(*child, *parent);
+  EXPECT_EQ(child->attachmentCount(), 0);
+  EXPECT_EQ(hair.strandAt(0)->point.value.count, 6) << "no regions, no lengths changed";
+}
+
+TEST_F(HairRegions, CuttingALockEndsItsStrandsBeforeIt) {
+  Hair& hair = makeHair(2, 6);
+  attach(hair, 0, {0.1f, 0.1f}, 3);
+  attach(hair, 1, {0.2f, 0.2f}, 3);
+  hair.strandAt(0)->editPositions.data[0] = 4;
+  cutStrandsAtLock(*parent);
+  for (int i = 0; i < 2; ++i) {
+    Strand& strand = *hair.strandAt(i);
+    EXPECT_EQ(strand.point.value.count, 3);
+    EXPECT_EQ(strand.weight.value.count, 3);
+    EXPECT_EQ(strand.dim.value.y, 3);
+    EXPECT_EQ(strand.vKnot.value, (M_<float>{0, 0, 0, 1, 1, 1}));
+  }
+  EXPECT_EQ(hair.strandAt(0)->editPositions[0u], 0);
+}
+
+TEST_F(HairRegions, FlaggedStrandsAreShownOrDeletedEverywhereAndUnboundOnesGo) {
+  Hair& hair = makeHair(4, 3);
+  attach(hair, 0, {0.3f, 0.2f});
+  attach(hair, 1, {0.7f, 0.8f});
+  attach(hair, 2, {0.8f, 0.3f});
+  repeatLockMap(*child, *parent);
+  select({true, false});
+  M_<bool> flags = flagStrandsInSelectedRegions(hair, *child, parent.get());
+  EXPECT_EQ(flags, (M_<bool>{true, true, true, false}));
+  select({false, false});
+  flags = flagStrandsInSelectedRegions(hair, *child, parent.get());
+  EXPECT_EQ(flags, (M_<bool>{false, false, false, false}));
+
+  applyStrandFlags(hair, M_<bool>{false, true, false, true});
+  EXPECT_FALSE(hair.strandAt(0)->cage.value);
+  EXPECT_TRUE(hair.strandAt(3)->cage.value);
+  EXPECT_TRUE(parent->cage.value);
+  EXPECT_TRUE(child->cage.value);
+
+  Strand* kept = hair.strandAt(2);
+  EXPECT_EQ(deleteFlaggedStrands(hair, M_<bool>{false, true, false, false}), 1);
+  ASSERT_EQ(hair.strandCount(), 3);
+  EXPECT_EQ(hair.strandAt(1), kept);
+  EXPECT_EQ(parent->attachmentCount(), 2);
+  EXPECT_EQ(child->attachmentCount(), 2);
+
+  EXPECT_EQ(deleteUnboundStrands(hair), 1) << "the fourth strand is held by no lock";
+  EXPECT_EQ(hair.strandCount(), 2);
+  EXPECT_EQ(deleteUnboundStrands(hair), 0);
+  EXPECT_EQ(hair.strands.value, 2) << "the hair was regenerated";
+}
+
+// ---------------------------------------------------------------------------
+// Seeding
+
+TEST_F(HairRegions, SeedingRepeatsForOneSeedAndListsTheLockInReverse) {
+  Hair& hair = makeHair(3, 3);
+  M_<Vec2<float>> first;
+  for (int run = 0; run < 2; ++run) {
+    seedRandom15(7);
+    ASSERT_TRUE(seedHairStrands(hair));
+    ASSERT_EQ(hair.strandCount(), 10);
+    ASSERT_EQ(parent->attachmentCount(), 10);
+    if (run == 0) first = parent->hole.value;
+    EXPECT_EQ(parent->hole.value, first);
+  }
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(hair.strandAt(i)->baseIndex, 3 * i);
+    EXPECT_EQ(parent->strands[unsigned(9 - i)].get(), hair.strandAt(i));
+    const Vec2<float> uv = parent->hole.value[unsigned(i)];
+    EXPECT_TRUE(uv.x >= 0 && uv.x < 1 && uv.y >= 0 && uv.y < 1);
+  }
+  EXPECT_EQ(parent->scpi.value, (M_<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(hair.strandAt(0)->point.value, (M_<Vec3<float>>{{0, 0, 0}, {0, 0.1f, 0}, {0, 0.2f, 0}}));
+
+  Hair& bald = addBuild<Hair>();
+  bald.strand.value.append(strandOf(3).get());
+  EXPECT_FALSE(seedHairStrands(bald));
+  EXPECT_EQ(bald.strandCount(), 1) << "nothing is emptied without a lock to seed on";
+}
+
+TEST_F(HairRegions, CornerSeedsFillEveryTopLevelLock) {
+  Hair& hair = makeHair(0, 3);
+  Ptr<Lock> second = flatLock();
+  hair.lock.value.append(second.get());
+  for (const Ptr<Node>& top : hair.lock.value) seedCornerStrands(hair, *static_cast<Lock*>(top.get()));
+  EXPECT_EQ(hair.strandCount(), 8);
+  EXPECT_EQ(second->hole.value, (M_<Vec2<float>>{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+  EXPECT_EQ(second->scpi.value, (M_<int>{0, 0, 0, 0}));
+  EXPECT_EQ(hair.strandAt(7)->baseIndex, 21);
+}
+
+TEST_F(HairRegions, SeedsFallInsideEachSelectedFeedingPolygonAndZeroAreaGivesUp) {
+  Hair& hair = makeHair(0, 3);
+  parent->border.value = M_<Vec2<float>>{{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}, {1, 1}, {1, 0.5f}};
+  child->region.value = M_<int>{0, 1, 2, 3, 0, 1, 2, 3, 2, 5, 4, 4, 0, 1, 2, 3};
+  ASSERT_EQ(checkRegionPairs(*child, parent.get()), String());
+  select({true, false, true, false});
+  seedRandom15(3);
+  EXPECT_EQ(seedStrandsInSelectedRegions(*child, *parent, hair, 10), 20);
+  ASSERT_EQ(parent->attachmentCount(), 20);
+  for (int i = 0; i < 20; ++i) {
+    const Vec2<float> uv = parent->hole.value[unsigned(i)];
+    if (i < 10)
+      EXPECT_TRUE(uv.x <= 0.5f && uv.y <= 0.5f) << i;
+    else
+      EXPECT_TRUE(uv.x >= 0.5f && uv.y >= 0.5f && uv.y - 0.5f <= 2 * (uv.x - 0.5f) + kEps) << i;
+  }
+  EXPECT_EQ(seedStrandsInSelectedRegions(*child, *parent, hair, 0), 0);
+
+  parent->border.value.append({0.2f, 0.2f});  // a polygon of one point repeated has no area
+  child->region.value = M_<int>{6, 6, 6, 6, 0, 1, 2, 3};
+  select({true, false});
+  const int lines = debugLogLines().count;
+  EXPECT_EQ(seedStrandsInSelectedRegions(*child, *parent, hair, 5), 0);
+  EXPECT_EQ(debugLogLines().count, lines + 1);
+}
+
+}  // namespace
