@@ -141,6 +141,11 @@ void setStrandPointCount(Strand& strand, int m) {
   }
   strand.dim.value.y = float(m);
   if (m > 0) makeIntegerClampedKnots(m, strand.vKnot.value);
+  // The model's shared points of the old length no longer fit: the strand takes fresh ones.
+  if (strand.model)
+    strand.appendControlPoints();
+  else
+    strand.cpIndex.value.resize(0);
 }
 
 void cutStrandsAtLock(Lock& lock) {

@@ -28,7 +28,8 @@ void remapFlaggedStrands(Lock& lock, Lock& parent, const M_<bool>& flags);
 void autoLengthFromParent(Lock& lock, Lock& parent);
 
 // The strand's point count becomes m: its dim, points, design points and weights follow (a grown
-// strand repeats its last point with weight 1) and its v knots become the integer clamped vector.
+// strand repeats its last point with weight 1) and its v knots become the integer clamped vector;
+// in a model the strand's points are entered anew into the model's shared points.
 void setStrandPointCount(Strand& strand, int m);
 // Every strand of the lock shortened to end at its point before the lock.
 void cutStrandsAtLock(Lock& lock);

@@ -56,10 +56,9 @@ void reselectAfterRowChange(Node* node) {
 
 // The model's build cycle around the hair's regeneration, the lock's aid and the mesh.
 void rebuildHairInModel(Hair& hair) {
-  Quiltex* model = hair.targetModel();
-  if (model) model->runBuildCycle();
   hair.update();
-  if (model) {
+  if (Quiltex* model = hair.targetModel()) {
+    model->linkMirrorPartners();
     model->runBuildCycle();
     model->meshDirty = true;
   }
@@ -86,7 +85,8 @@ bool flagSelectedRegions(const LockRow& row, M_<bool>& flags) {
   return true;
 }
 
-void refreshAfterStrandEdit() {
+void refreshAfterStrandEdit(Hair& hair) {
+  rebuildHairInModel(hair);
   refreshAfterSceneEdit(false);
   refreshAfterFieldChange(false);
 }
@@ -186,8 +186,7 @@ void selectLocksFromRegionsCommand() {
   M_<bool> flags;
   if (!flagSelectedRegions(row, flags)) return;
   applyStrandFlags(*row.hair, flags);
-  if (Quiltex* model = row.hair->targetModel()) model->meshDirty = true;
-  row.hair->doBuild();
+  rebuildHairInModel(*row.hair);
   refreshAfterFieldChange(false);
 }
 
@@ -197,7 +196,7 @@ void deleteStrandsInSelectedRegionsCommand() {
   if (!flagSelectedRegions(row, flags)) return;
   deleteFlaggedStrands(*row.hair, flags);
   reselectAfterRowChange(row.lock);
-  refreshAfterStrandEdit();
+  refreshAfterStrandEdit(*row.hair);
 }
 
 int seedSelectedRegionsCommand(int count) {
@@ -209,9 +208,8 @@ int seedSelectedRegionsCommand(int count) {
     return 0;
   }
   const int seeded = seedStrandsInSelectedRegions(*row.lock, *row.parent, *row.hair, count);
-  row.hair->update();
   reselectAfterRowChange(row.lock);
-  markModified();
+  rebuildHairInModel(*row.hair);
   return seeded;
 }
 
@@ -223,7 +221,7 @@ void seedHairCommand() {
   auto* hair = dynamic_cast<Hair*>(selectedNodeIfAny());
   if (!hair) return;
   if (!seedHairStrands(*hair)) return refuseCommand("The hair needs a lock to seed its strands on");
-  refreshAfterSceneEdit(false);
+  refreshAfterStrandEdit(*hair);
 }
 
 void seedCornerStrandsCommand() {
@@ -231,8 +229,7 @@ void seedCornerStrandsCommand() {
   if (!hair) return;
   for (const Ptr<Node>& entry : hair->lock.value)
     if (auto* top = dynamic_cast<Lock*>(entry.get())) seedCornerStrands(*hair, *top);
-  hair->update();
-  refreshAfterSceneEdit(false);
+  refreshAfterStrandEdit(*hair);
 }
 
 void deleteUnboundStrandsCommand() {
@@ -241,5 +238,5 @@ void deleteUnboundStrandsCommand() {
   Ptr<Node> selected = selectedNodeIfAny();
   deleteUnboundStrands(*hair);
   reselectAfterRowChange(selected.get());
-  refreshAfterStrandEdit();
+  refreshAfterStrandEdit(*hair);
 }
