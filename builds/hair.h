@@ -162,6 +162,21 @@ void splitLockAttachments(Lock& newLock, Lock& old, float t, bool inU, Hair* hai
 // the lock's subtree the strand's points beyond its last attachment there.
 void selectAttachedStrandPoints(Lock& lock, Hair& hair);
 
+// The affine map taking triangle A onto triangle B, made once for mapping many points; a degenerate A
+// leaves every point unmoved.
+class TriangleMap2 {
+ public:
+  TriangleMap2(Vec2<float> a0, Vec2<float> a1, Vec2<float> a2, Vec2<float> b0, Vec2<float> b1,
+               Vec2<float> b2);
+  Vec2<float> apply(Vec2<float> p) const;
+
+ private:
+  Vec2<float> a0_, b0_;
+  bool moves_ = false;
+  float cosIn_ = 1, sinIn_ = 0, cosOut_ = 1, sinOut_ = 0;
+  float scale_ = 1, height_ = 1, shear_ = 0, stretch_ = 1;
+};
+
 // The affine map taking triangle A onto triangle B, applied to p; a degenerate A leaves p unmoved.
 Vec2<float> mapPoint2BetweenTriangles(Vec2<float> p, Vec2<float> a0, Vec2<float> a1, Vec2<float> a2,
                                       Vec2<float> b0, Vec2<float> b1, Vec2<float> b2);

@@ -1,6 +1,9 @@
 #include "builds/hair_lock_map.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "builds/hair.h"
 #include "builds/hair_regions.h"
@@ -30,22 +33,98 @@ struct Remap {
   }
 };
 
-// Carries the strands of `feeder` found in fan triangle j of `from` to fan triangle j of `to`.
-void carryThroughFans(Lock& lock, Lock& feeder, const CentroidFan& from, const CentroidFan& to,
-                      const Remap& remap, bool clampToSquare, bool lengthenCarried) {
+// The attachments of a lock bucketed by their (u, v), so that a fan triangle tests only the
+// strands near it: the lock map stays linear in the strands however many regions a lock has.
+class AttachmentGrid {
+ public:
+  explicit AttachmentGrid(const Lock& lock) : positions_(lock.hole.value) {
+    const int n = std::min({lock.strands.count, lock.scpi.value.count, lock.hole.value.count});
+    Vec2<float> lo{0, 0}, hi{0, 0};
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+      const Vec2<float> p = positions_.data[i];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      lo = any ? Vec2<float>{std::min(lo.x, p.x), std::min(lo.y, p.y)} : p;
+      hi = any ? Vec2<float>{std::max(hi.x, p.x), std::max(hi.y, p.y)} : p;
+      any = true;
+    }
+    side_ = std::max(1, int(std::sqrt(double(n) / 2)));
+    origin_ = lo;
+    cell_ = {std::max((hi.x - lo.x) / float(side_), 1e-30f), std::max((hi.y - lo.y) / float(side_), 1e-30f)};
+    starts_.assign(size_t(side_ * side_ + 1), 0);
+    std::vector<int> cellOf(size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
+      const Vec2<float> p = positions_.data[i];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      cellOf[size_t(i)] = row(p.y) * side_ + column(p.x);
+      ++starts_[size_t(cellOf[size_t(i)]) + 1];
+    }
+    for (size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
+    items_.resize(size_t(starts_.back()));
+    std::vector<int> fill(starts_.begin(), starts_.end() - 1);
+    for (int i = 0; i < n; ++i)
+      if (cellOf[size_t(i)] >= 0) items_[size_t(fill[size_t(cellOf[size_t(i)])]++)] = i;
+  }
+
+  // The attachments whose position may lie in the box, cell by cell (not in list order).
+  void candidates(Vec2<float> lo, Vec2<float> hi, std::vector<int>& out) const {
+    out.clear();
+    if (!(lo.x <= hi.x && lo.y <= hi.y)) return;
+    for (int r = row(lo.y); r <= row(hi.y); ++r)
+      for (int c = column(lo.x); c <= column(hi.x); ++c) {
+        const int cell = r * side_ + c;
+        out.insert(out.end(), items_.begin() + starts_[size_t(cell)],
+                   items_.begin() + starts_[size_t(cell) + 1]);
+      }
+  }
+
+ private:
+  int column(float x) const { return clampCell((x - origin_.x) / cell_.x); }
+  int row(float y) const { return clampCell((y - origin_.y) / cell_.y); }
+  int clampCell(float f) const {
+    if (!(f > 0)) return 0;
+    return f >= float(side_ - 1) ? side_ - 1 : int(f);
+  }
+
+  const M_<Vec2<float>>& positions_;
+  int side_ = 1;
+  Vec2<float> origin_{0, 0}, cell_{1, 1};
+  std::vector<int> starts_, items_;
+};
+
+Vec2<float> lowCorner(Vec2<float> a, Vec2<float> b, Vec2<float> c) {
+  return {std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})};
+}
+
+Vec2<float> highCorner(Vec2<float> a, Vec2<float> b, Vec2<float> c) {
+  return {std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
+}
+
+// Carries the strands of `feeder` found in fan triangle j of `from` to fan triangle j of `to`,
+// triangle by triangle and within one in the feeder's order.
+void carryThroughFans(Lock& lock, Lock& feeder, const AttachmentGrid& grid, const CentroidFan& from,
+                      const CentroidFan& to, const Remap& remap, bool clampToSquare, bool lengthenCarried) {
   const int n = std::min(from.corners.count, to.corners.count);
-  const int held = std::min({feeder.strands.count, feeder.scpi.value.count, feeder.hole.value.count});
+  std::vector<int> near;
+  std::vector<std::pair<int, Vec2<float>>> hits;
   for (int j = 0; j < n; ++j) {
     const Vec2<float> a0 = from.centre, a1 = from.corner(j), a2 = from.corner(j + 1);
     const Vec2<float> b0 = to.centre, b1 = to.corner(j), b2 = to.corner(j + 1);
-    for (int i = 0; i < held; ++i) {
+    const TriangleMap2 map(a0, a1, a2, b0, b1, b2);
+    grid.candidates(lowCorner(a0, a1, a2), highCorner(a0, a1, a2), near);
+    hits.clear();
+    for (int i : near) {
+      const Vec2<float> p = feeder.hole.value.data[i];
+      if (isPointInTriangle2D(a0, a1, a2, p)) hits.emplace_back(i, p);
+    }
+    // Within a triangle the strands keep the feeder's order.
+    std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [i, p] : hits) {
       Strand* strand = feeder.strands.data[i].get();
       if (!remap.considers(strand)) continue;
       const int s = feeder.scpi.value.data[i] + 1;
       if (s >= strand->point.value.count) continue;
-      const Vec2<float> p = feeder.hole.value.data[i];
-      if (!isPointInTriangle2D(a0, a1, a2, p)) continue;
-      Vec2<float> q = mapPoint2BetweenTriangles(p, a0, a1, a2, b0, b1, b2);
+      Vec2<float> q = map.apply(p);
       if (clampToSquare) q = {std::max(q.x, 0.f), std::max(q.y, 0.f)};
       lock.appendAttachment(strand, q, s);
       if (lengthenCarried) setStrandPointCount(*strand, s + 1);
@@ -59,16 +138,24 @@ void remapSingleQuad(Lock& lock, Lock& parent, const Remap& remap) {
       if (Strand* strand = parent.strands.data[i].get())
         setStrandPointCount(*strand, parent.scpi.value.data[i] + 2);
   const CentroidFan from = centroidFan(lock.region.value, {0, 4}, parent.border.value);
-  carryThroughFans(lock, parent, from, unitSquareFan(), remap, false, false);
+  carryThroughFans(lock, parent, AttachmentGrid(parent), from, unitSquareFan(), remap, false, false);
 }
 
 void remapPairs(Lock& lock, Lock& parent, const Remap& remap) {
+  // One grid per feeding lock: the parent and the unify entries.
+  std::vector<std::pair<const Lock*, std::unique_ptr<AttachmentGrid>>> grids;
+  const auto gridOf = [&](const Lock& feeder) -> const AttachmentGrid& {
+    for (const auto& entry : grids)
+      if (entry.first == &feeder) return *entry.second;
+    grids.emplace_back(&feeder, std::make_unique<AttachmentGrid>(feeder));
+    return *grids.back().second;
+  };
   for (const RegionPair& pair : regionPairs(lock, &parent)) {
     if (!pair.feedingLock) continue;
     const CentroidFan from = centroidFan(lock.region.value, pair.feeding, pair.feedingLock->border.value);
     const CentroidFan to = centroidFan(lock.region.value, pair.own, lock.border.value);
-    carryThroughFans(lock, *pair.feedingLock, from, to, remap, remap.kind != RemapKind::flagged,
-                     remap.kind == RemapKind::autoLength);
+    carryThroughFans(lock, *pair.feedingLock, gridOf(*pair.feedingLock), from, to, remap,
+                     remap.kind != RemapKind::flagged, remap.kind == RemapKind::autoLength);
   }
 }
 
