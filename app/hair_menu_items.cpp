@@ -1,17 +1,26 @@
 #include "app/hair_menu_items.h"
 
 #include "app/global_objects.h"
+#include "builds/hair.h"
 #include "builds/hair_tools.h"
 #include "commands/panel_openers.h"
 #include "core/editor_hooks.h"
+#include "core/selection.h"
 #include "modelling/hair_region_commands.h"
 #include "nodes/option_tools.h"
+#include "nurbs/nurbs_patch.h"
 #include "ui/menu_entries.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_refresh.h"
 
 void showSeedTool() {
-  showNodeInNodePanel(globalObject(NodeTypeId::Seed));
+  if (dynamic_cast<Lock*>(selectedNodeIfAny())) showNodeInNodePanel(globalObject(NodeTypeId::Seed));
+}
+
+// The ringlet generator's fields in the node panel (a Lock row).
+void showRingletGenerator() {
+  if (dynamic_cast<Lock*>(selectedNodeIfAny()))
+    showNodeInNodePanel(globalObject(NodeTypeId::RingletGenerator));
 }
 
 void addHairLockItems(Menu& menu) {
@@ -28,7 +37,7 @@ void addHairLockItems(Menu& menu) {
   addMenuItem(menu, cutLockCommand, "cut lock");
   addUnavailableMenuItem(menu, "insertStrandPoints", "insert strand points");
   addUnavailableMenuItem(menu, "insertLock", "insert lock");
-  addUnavailableMenuItem(menu, "ringletGenerator", "ringlet generator");
+  addMenuItem(menu, showRingletGenerator, "ringlet generator");
   addUnavailableMenuItem(menu, "mirrorLock", "mirror lock");
   addSeparator(menu);
 }
@@ -37,8 +46,10 @@ void addHairBuildItems(Menu& menu) {
   addMenuItem(menu, seedHairCommand, "seed");
   addMenuItem(menu, seedCornerStrandsCommand, "seed 5 strands");
   addMenuItem(menu, deleteUnboundStrandsCommand, "delete unbound strands");
-  addUnavailableMenuItem(menu, "createLocksFromSelectedStrands", "create locks from sel strands");
+  addMenuItem(menu, createLocksFromStrandsCommand, "create locks from sel strands");
   addMenuItem(menu, autoLengthStrandsCommand, "auto length strands");
+  if (dynamic_cast<Hair*>(selectedNodeIfAny()))
+    addMenuItem(menu, convertHairToPatchesCommand, "convert to patch");
 }
 
 namespace {

@@ -11,5 +11,7 @@ void addHairLockItems(Menu& menu);
 void addHairBuildItems(Menu& menu);
 // "seed strands in sel regions": the Seed tool in the node panel.
 void showSeedTool();
+// "ringlet generator": the RingletGenerator tool in the node panel.
+void showRingletGenerator();
 // The option-node action of the hair's tool nodes; false for any other node or action.
 bool runHairToolAction(Node* node, int action);

@@ -6,12 +6,14 @@
 #include "builds/hair_lock_map.h"
 #include "builds/hair_regions.h"
 #include "builds/hair_seeding.h"
+#include "builds/hair_strand_locks.h"
 #include "commands/selection_state.h"
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/random15.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
@@ -239,4 +241,23 @@ void deleteUnboundStrandsCommand() {
   deleteUnboundStrands(*hair);
   reselectAfterRowChange(selected.get());
   refreshAfterStrandEdit(*hair);
+}
+
+void createLocksFromStrandsCommand() {
+  auto* hair = dynamic_cast<Hair*>(selectedHair());
+  if (!hair) return;
+  for (int i = 0; i < hair->strandCount(); ++i) createLocksAlongStrand(*hair->strandAt(i), *hair);
+  refreshAfterSceneEdit(true);
+  hair->update();
+  relinkMirrorPartsOfAllModels();
+  markModified();
+}
+
+void convertHairToPatchesCommand() {
+  auto* hair = dynamic_cast<Hair*>(selectedNodeIfAny());
+  if (!hair) return;
+  if (!convertHairToPatches(*hair))
+    return refuseCommand("The hair needs a part in a model to hand its strands to");
+  refreshAfterSceneEdit(false);
+  markModified();
 }

@@ -24,3 +24,7 @@ void autoLengthStrandsCommand();
 void seedHairCommand();
 void seedCornerStrandsCommand();
 void deleteUnboundStrandsCommand();
+// "create locks from sel strands": a chain of locks along every strand of the hair.
+void createLocksFromStrandsCommand();
+// The tube of every strand into the build list of the hair's model.
+void convertHairToPatchesCommand();

@@ -13,6 +13,7 @@
 #include "core/global_lists.h"
 #include "core/random15.h"
 #include "core/scene.h"
+#include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/sceneio/scene_files.h"
 #include "tests/ui/ui_fixture.h"
@@ -182,6 +183,18 @@ TEST_F(HairMenu, SeedingACutLockAndTheCornerSeeds) {
   EXPECT_EQ(hair->strandCount(), 10);
   EXPECT_EQ(top->attachmentCount(), 10);
   expectSavedSceneReadsBackTheSame();
+}
+
+TEST_F(HairMenu, LocksAlongStrandsAndTubesToPatches) {
+  choose("h", "create locks from sel strands");
+  EXPECT_EQ(hair->lock.value.count, 4) << "one chain per strand";
+  expectSavedSceneReadsBackTheSame();
+  hair = dynamic_cast<Hair*>(rowNode(rowNamed("h")));
+  auto* model = dynamic_cast<Quiltex*>(rowNode(rowNamed("m")));
+  ASSERT_TRUE(hair && model);
+  const int builds = model->build.value.count;
+  choose("h", "convert to patch");
+  EXPECT_EQ(model->build.value.count, builds + 3);
 }
 
 }  // namespace

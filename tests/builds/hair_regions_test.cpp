@@ -10,8 +10,10 @@
 #include "builds/hair.h"
 #include "builds/hair_lock_map.h"
 #include "builds/hair_seeding.h"
+#include "builds/hair_strand_locks.h"
 #include "core/debug_log.h"
 #include "core/random15.h"
+#include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/builds/build_model_fixture.h"
 #include "tests/builds/hair_fixture.h"
@@ -366,6 +368,69 @@ TEST_F(HairRegions, SeedsFallInsideEachSelectedFeedingPolygonAndZeroAreaGivesUp)
   const int lines = debugLogLines().count;
   EXPECT_EQ(seedStrandsInSelectedRegions(*child, *parent, hair, 5), 0);
   EXPECT_EQ(debugLogLines().count, lines + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Locks along strands
+
+Lock& lockAt(M_<Ptr<Node>>& list, int i) {
+  return *static_cast<Lock*>(list[unsigned(i)].get());
+}
+
+TEST_F(HairRegions, LocksAlongAStraightStrandLieAcrossItAndChainFromTheRoot) {
+  Hair& hair = addBuild<Hair>();
+  Ptr<Strand> strand = strandOf(3);
+  hair.strand.value.append(strand.get());
+  createLocksAlongStrand(*strand, hair);
+  ASSERT_EQ(hair.lock.value.count, 1);
+  Lock* lock = &lockAt(hair.lock.value, 0);
+  EXPECT_EQ(lock->region.value.count, 0) << "the root lock has no feeding lock";
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(lock->dim.value, (Vec2<float>{3, 3}));
+    EXPECT_EQ(lock->border.value, (M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    for (const Vec3<float>& p : lock->point.value) EXPECT_NEAR(p.y, float(f), kEps);
+    EXPECT_NEAR(lock->point.value[2u].x - lock->point.value[0u].x, 0.01f, kEps);
+    EXPECT_NEAR(lock->point.value[4u].x, 0, kEps);
+    EXPECT_NEAR(lock->point.value[4u].z, 0, kEps);
+    if (f > 0) {
+      EXPECT_EQ(lock->region.value, (M_<int>{-4, 0, 1, 3, 2, -4, 0, 1, 3, 2}));
+    }
+    ASSERT_EQ(lock->lock.value.count, f < 2 ? 1 : 0);
+    if (f < 2) lock = &lockAt(lock->lock.value, 0);
+  }
+  EXPECT_EQ(rotateVec2(3.14159265f / 2, {1, 0}).x, std::cos(3.14159265f / 2));
+  EXPECT_NEAR(rotateVec2(3.14159265f / 2, {1, 0}).y, 1, kEps);
+}
+
+TEST_F(HairRegions, LocksFollowABendAndShortStrandsStillGetLocks) {
+  Hair& hair = addBuild<Hair>();
+  Ptr<Strand> bent = new Strand();
+  bent->point.value = M_<Vec3<float>>{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
+  bent->update();
+  createLocksAlongStrand(*bent, hair);
+  Lock* tip = &lockAt(hair.lock.value, 0);
+  while (tip->lock.value.count) tip = &lockAt(tip->lock.value, 0);
+  for (const Vec3<float>& p : tip->point.value) EXPECT_NEAR(p.x, 2, kEps) << "the tip lock stands across x";
+
+  for (int points : {1, 2}) {
+    Ptr<Strand> shortStrand = strandOf(points);
+    const int before = hair.lock.value.count;
+    createLocksAlongStrand(*shortStrand, hair);
+    ASSERT_EQ(hair.lock.value.count, before + 1) << points;
+    for (const Vec3<float>& p : lockAt(hair.lock.value, before).point.value) EXPECT_NEAR(p.y, 0, kEps);
+  }
+}
+
+TEST_F(HairRegions, ConvertingHandsEveryTubeToTheModelsBuildList) {
+  Hair& hair = makeHair(2, 3);
+  EXPECT_FALSE(convertHairToPatches(hair)) << "no part, no model";
+  hair.part.set(&addTop("scalp", 0));
+  model->rebuildParts();
+  const int builds = model->build.value.count;
+  ASSERT_TRUE(convertHairToPatches(hair));
+  ASSERT_EQ(model->build.value.count, builds + 2);
+  EXPECT_EQ(model->build.value[unsigned(builds + 1)].get(), &hair.strandAt(1)->tube());
 }
 
 }  // namespace
