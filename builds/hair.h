@@ -138,6 +138,9 @@ struct HairEditing {
   // triangle of each drawn polygon.
   M_<Vec3<float>> regionFans;
   M_<int> regionFanStarts;
+  // The stroke that cuts a region pair: while armed, clicks in the 3D view add their view points.
+  bool strokeArmed = false;
+  M_<Vec2<float>> stroke;
 };
 HairEditing& hairEditing();
 // Forgets every lock and polygon the editing state names (a new scene, a test's end).

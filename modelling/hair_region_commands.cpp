@@ -7,7 +7,9 @@
 #include "builds/hair_regions.h"
 #include "builds/hair_seeding.h"
 #include "builds/hair_strand_locks.h"
+#include "builds/hair_strokes.h"
 #include "commands/selection_state.h"
+#include "core/edit_mode.h"
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/random15.h"
@@ -15,11 +17,14 @@
 #include "core/selection.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
+#include "modelling/poly_edit.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
+#include "render/renderer.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -260,4 +265,46 @@ void convertHairToPatchesCommand() {
     return refuseCommand("The hair needs a part in a model to hand its strands to");
   refreshAfterSceneEdit(false);
   markModified();
+}
+
+// ---------------------------------------------------------------------------
+// Strokes
+
+void startLockRegionStroke() {
+  if (!dynamic_cast<Lock*>(selectedNodeIfAny()) || !editModeBitSet(kRegionModeBit)) return;
+  HairEditing& editing = hairEditing();
+  editing.strokeArmed = true;
+  editing.stroke.resize(0);
+}
+
+namespace {
+
+// A border point as the region aid draws it (on the lock's surface), in the view's 2-D coordinates.
+Vec2<float> projectedBorderPoint(Lock& lock, int b) {
+  const Vec2<float> uv = lock.border.value[unsigned(b)];
+  const Vec3<float> world = lock.pointAtUV(uv.x, uv.y);
+  Vec3<float> view = world;
+  if (currentScene) Matrix::transformPoint(view, worldToViewMatrix(*currentScene), world.x, world.y, world.z);
+  return pickProjection(view, g_perspective);
+}
+
+void cutSelectedLockByStroke(Vec2<float> first, Vec2<float> second) {
+  const LockRow row = selectedLockRow();
+  if (!row.lock || !row.parent || hairEditing().regionAidOffsets.count == 0) return;
+  if (refused(checkRegionPairs(*row.lock, row.parent))) return;
+  if (!cutRegionPairsByStroke(*row.lock, *row.parent, first, second, projectedBorderPoint)) return;
+  refreshSelectedVisualAid();
+  markModified();
+}
+
+}  // namespace
+
+bool addLockStrokePoint(Vec2<float> viewPoint) {
+  HairEditing& editing = hairEditing();
+  if (!editing.strokeArmed || !dynamic_cast<Lock*>(selectedNodeIfAny())) return false;
+  editing.stroke.append(viewPoint);
+  if (editing.stroke.count < 2) return true;
+  editing.strokeArmed = false;
+  cutSelectedLockByStroke(editing.stroke.data[0], editing.stroke.data[1]);
+  return true;
 }

@@ -5,6 +5,8 @@
 // row, as each says). A lock whose region list does not hold whole, matching pairs is refused with
 // a message naming it, before anything changes.
 
+#include "core/values.h"
+
 // Lock rows.
 void addRegionsCommand();
 void pasteBorderAndRegionCommand();
@@ -28,3 +30,10 @@ void deleteUnboundStrandsCommand();
 void createLocksFromStrandsCommand();
 // The tube of every strand into the build list of the hair's model.
 void convertHairToPatchesCommand();
+
+// S on a Lock row in the region mode: the next two clicks in the 3D view make a stroke.
+void startLockRegionStroke();
+// A click's view point (x and y as the pick projection gives them) while a stroke is armed on a
+// selected Lock: at the second point the first region pair of the lock whose own polygon both
+// points lie on is cut in two. Answers whether the click went to the stroke.
+bool addLockStrokePoint(Vec2<float> viewPoint);

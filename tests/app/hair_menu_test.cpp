@@ -14,12 +14,16 @@
 #include "core/random15.h"
 #include "core/scene.h"
 #include "model/quiltex.h"
+#include "modelling/hair_region_commands.h"
+#include "modelling/poly_edit_commands.h"
 #include "nurbs/nurbs_patch.h"
+#include "render/renderer.h"
 #include "tests/sceneio/scene_files.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu.h"
 #include "ui/scene_tree_edits.h"
 #include "ui/scene_tree_list.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -195,6 +199,33 @@ TEST_F(HairMenu, LocksAlongStrandsAndTubesToPatches) {
   const int builds = model->build.value.count;
   choose("h", "convert to patch");
   EXPECT_EQ(model->build.value.count, builds + 3);
+}
+
+// A point of a lock's surface as a click in the 3D view gives it.
+Vec2<float> clickAt(Lock& lock, float u, float v) {
+  const Vec3<float> world = lock.pointAtUV(u, v);
+  Vec3<float> view;
+  Matrix::transformPoint(view, worldToViewMatrix(*currentScene), world.x, world.y, world.z);
+  return pickProjection(view, g_perspective);
+}
+
+TEST_F(HairMenu, SInTheRegionModeArmsAStrokeWhoseTwoClicksCutThePair) {
+  currentScene->selLine.value = rowNamed("sub");
+  splitTriangleImmediate();
+  EXPECT_FALSE(hairEditing().strokeArmed) << "outside the region mode S does not arm";
+  currentScene->mode.value |= 0x40000;
+  hairEditing().regionAidOffsets = M_<int>{0, 0};
+  splitTriangleImmediate();
+  ASSERT_TRUE(hairEditing().strokeArmed);
+  EXPECT_TRUE(addLockStrokePoint(clickAt(*sub, 0.5f, 0)));
+  EXPECT_EQ(sub->region.value.count, 10);
+  EXPECT_TRUE(addLockStrokePoint(clickAt(*sub, 0.5f, 1)));
+  EXPECT_FALSE(hairEditing().strokeArmed);
+  EXPECT_EQ(sub->region.value.count, 20);
+  EXPECT_EQ(top->border.value.count, 6);
+  EXPECT_FALSE(addLockStrokePoint({0, 0})) << "a click after the cut is the view's again";
+  currentScene->mode.value &= ~0x40000;
+  expectSavedSceneReadsBackTheSame();
 }
 
 }  // namespace

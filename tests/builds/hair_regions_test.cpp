@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "builds/hair.h"
 #include "builds/hair_lock_map.h"
 #include "builds/hair_seeding.h"
 #include "builds/hair_strand_locks.h"
+#include "builds/hair_strokes.h"
 #include "core/debug_log.h"
 #include "core/random15.h"
 #include "model/quiltex.h"
@@ -32,6 +34,12 @@ Ptr<Strand> strandOf(int points) {
   for (int i = 0; i < points; ++i) strand->point.value.append({0, float(i), 0});
   strand->update();
   return strand;
+}
+
+std::string listText(const M_<int>& list) {
+  std::string text;
+  for (int entry : list) text += std::to_string(entry) + " ";
+  return text;
 }
 
 const M_<Vec2<float>> kCorners{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -368,6 +376,68 @@ TEST_F(HairRegions, SeedsFallInsideEachSelectedFeedingPolygonAndZeroAreaGivesUp)
   const int lines = debugLogLines().count;
   EXPECT_EQ(seedStrandsInSelectedRegions(*child, *parent, hair, 5), 0);
   EXPECT_EQ(debugLogLines().count, lines + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Strokes
+
+TEST(HairStrokes, AStrokePointCountsNearAnEdgeLineEvenPastItsEnds) {
+  struct Case {
+    Vec2<float> c;
+    bool near;
+    float t;
+  };
+  const Case cases[] = {
+      {{0.5f, 0.005f}, true, 0.25f}, {{3, -0.005f}, true, 1.5f}, {{-1, 0}, true, -0.5f},
+      {{0.5f, 0.02f}, false, 0},     {{1, 0.01f}, false, 0},
+  };
+  for (const Case& c : cases) {
+    float t = -9;
+    EXPECT_EQ(nearLineFraction({0, 0}, {2, 0}, c.c, t), c.near) << c.c.x << ", " << c.c.y;
+    if (c.near) {
+      EXPECT_NEAR(t, c.t, kEps);
+    }
+  }
+  float t = 0;
+  EXPECT_TRUE(nearLineFraction({1, 1}, {1, 3}, {1.004f, 2.5f}, t)) << "any direction";
+  EXPECT_NEAR(t, 0.75f, kEps);
+}
+
+TEST_F(HairRegions, StrokesCutAPairAcrossOppositeOrAdjacentEdgesOrOneEdgeTwice) {
+  makeHair(0, 3);
+  const BorderProjection onBorder = [](Lock& lock, int b) { return lock.border.value[unsigned(b)]; };
+  // A pair of triangles that the strokes below do not fit, then the quad pair that is cut.
+  const M_<int> start{-3, 0, 1, 2, -3, 0, 1, 2, -4, 0, 1, 2, 3, -4, 0, 1, 2, 3};
+  struct Case {
+    const char* what;
+    Vec2<float> first, second;
+    M_<int> tail;
+  };
+  const Case cases[] = {
+      {"opposite edges", {0.5f, 0}, {0.5f, 1}, M_<int>{-4, 4, 1, 2, 5, -4, 4, 1, 2, 5,
+                                                       -4, 5, 3, 0, 4, -4, 5, 3, 0, 4}},
+      {"adjacent edges", {0.5f, 1}, {0, 0.5f}, M_<int>{-3, 4, 3, 5, -3, 4, 3, 5, -5, 5,
+                                                       0,  1, 2, 4, -5, 5, 0, 1, 2,  4}},
+      {"one edge twice", {0.75f, 1}, {0.25f, 1}, M_<int>{-2, 4, 5, -2, 4, 5, -2, 5, 4, -2, 5, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    parent->border.value = child->border.value = kCorners;
+    child->region.value = start;
+    ASSERT_TRUE(cutRegionPairsByStroke(*child, *parent, c.first, c.second, onBorder));
+    M_<int> expected{-3, 0, 1, 2, -3, 0, 1, 2};
+    expected.appendArray(c.tail);
+    EXPECT_EQ(child->region.value, expected) << listText(child->region.value);
+    ASSERT_EQ(parent->border.value.count, 6);
+    expectNear2(parent->border.value[4u], c.first);
+    expectNear2(child->border.value[5u], c.second);
+    EXPECT_EQ(checkRegionPairs(*child, parent.get()), String());
+  }
+  child->region.value = start;
+  parent->border.value = child->border.value = kCorners;
+  EXPECT_FALSE(cutRegionPairsByStroke(*child, *parent, {0.3f, 0.6f}, {0.5f, 0}, onBorder));
+  EXPECT_EQ(child->region.value, start) << "a point near no edge cuts nothing";
+  EXPECT_EQ(child->border.value, kCorners);
 }
 
 // ---------------------------------------------------------------------------
