@@ -17,6 +17,11 @@ void showSeedTool() {
   if (dynamic_cast<Lock*>(selectedNodeIfAny())) showNodeInNodePanel(globalObject(NodeTypeId::Seed));
 }
 
+// "insert lock": the InsertLock tool in the node panel (a Lock row).
+void showInsertLockTool() {
+  if (dynamic_cast<Lock*>(selectedNodeIfAny())) showNodeInNodePanel(globalObject(NodeTypeId::InsertLock));
+}
+
 // The ringlet generator's fields in the node panel (a Lock row).
 void showRingletGenerator() {
   if (dynamic_cast<Lock*>(selectedNodeIfAny()))
@@ -33,10 +38,10 @@ void addHairLockItems(Menu& menu) {
   addMenuItem(menu, deleteStrandsInSelectedRegionsCommand, "delete strands in sel regions");
   addMenuItem(menu, showSeedTool, "seed strands in sel regions");
   addMenuItem(menu, connectLockToSelectedRegionsCommand, "connect lock to sel regions");
-  addUnavailableMenuItem(menu, "splitLock", "split lock");
+  addMenuItem(menu, splitLockCommand, "split lock");
   addMenuItem(menu, cutLockCommand, "cut lock");
   addUnavailableMenuItem(menu, "insertStrandPoints", "insert strand points");
-  addUnavailableMenuItem(menu, "insertLock", "insert lock");
+  addMenuItem(menu, showInsertLockTool, "insert lock");
   addMenuItem(menu, showRingletGenerator, "ringlet generator");
   addUnavailableMenuItem(menu, "mirrorLock", "mirror lock");
   addSeparator(menu);
@@ -69,6 +74,12 @@ bool runHairToolAction(Node* node, int action) {
     if (!seed) return false;
     seedSelectedRegionsCommand(seed->number_of_strands.value);
     closeToolAndShowSelection(seed);
+    return true;
+  }
+  if (action == int(OptionAction::insertLock)) {
+    auto* insert = dynamic_cast<InsertLock*>(node);
+    if (!insert) return false;
+    if (insertLockOkCommand(insert->insertions.value)) closeToolAndShowSelection(insert);
     return true;
   }
   return false;

@@ -13,5 +13,7 @@ void addHairBuildItems(Menu& menu);
 void showSeedTool();
 // "ringlet generator": the RingletGenerator tool in the node panel.
 void showRingletGenerator();
+// "insert lock": the InsertLock tool in the node panel.
+void showInsertLockTool();
 // The option-node action of the hair's tool nodes; false for any other node or action.
 bool runHairToolAction(Node* node, int action);

@@ -1,15 +1,20 @@
 #include "modelling/hair_region_commands.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "builds/hair.h"
+#include "builds/hair_lock_insert.h"
 #include "builds/hair_lock_map.h"
 #include "builds/hair_regions.h"
 #include "builds/hair_seeding.h"
 #include "builds/hair_strand_locks.h"
 #include "builds/hair_strokes.h"
+#include "commands/panel_openers.h"
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
+#include "core/editor_hooks.h"
+#include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/random15.h"
@@ -18,6 +23,7 @@
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "modelling/poly_edit.h"
+#include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
@@ -307,4 +313,107 @@ bool addLockStrokePoint(Vec2<float> viewPoint) {
   editing.strokeArmed = false;
   cutSelectedLockByStroke(editing.stroke.data[0], editing.stroke.data[1]);
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// New locks
+
+namespace {
+
+// The new lock's points into its model's shared points.
+void enterLockPoints(Lock& lock, Quiltex* model) {
+  if (!model) return;
+  lock.model = model;
+  lock.appendControlPoints();
+}
+
+// Every control point of the lock and of count - 1 locks below it (first children) selected.
+void selectLockChainControlPoints(Lock& lock, int count) {
+  selectedControlPoints.resize(0);
+  Lock* each = &lock;
+  for (int k = 0; k < count && each; ++k) {
+    for (int i = 0; i < each->point.value.count; ++i) selectedControlPoints.append({each, i});
+    Lock* next = nullptr;
+    for (const Ptr<Node>& entry : each->lock.value)
+      if ((next = dynamic_cast<Lock*>(entry.get()))) break;
+    each = next;
+  }
+}
+
+// The transform tool reset about the new lock's centre, the region mode left, and the Extrude tool
+// shown with the way against the lock's normal.
+void prepareToolsForNewLock(Lock& made, Node* target) {
+  Vec3<float> centre{0, 0, 0};
+  for (const Vec3<float>& p : made.designPoint.value)
+    centre = {centre.x + p.x, centre.y + p.y, centre.z + p.z};
+  const float n = float(std::max(made.designPoint.value.count, 1));
+  if (g_transformCP) {
+    TransformCP& tool = *g_transformCP;
+    tool.pivotPoint.value = {centre.x / n, centre.y / n, centre.z / n};
+    tool.scaleOrientation.value = Rotation{};
+    tool.scale.value = {1, 1, 1};
+    tool.rotation.value = Rotation{};
+    tool.translation.value = {0, 0, 0};
+    placeTransformCPLevers();
+  }
+  if (currentScene) currentScene->mode.value &= ~int(kRegionModeBit);
+  refreshToolBarToggles();
+  if (!g_extrude) return;
+  Vec3<float> normal;
+  computeTriangleNormal(made.pointAtUV(0.49f, 0.5f), made.pointAtUV(0.5f, 0.5f), made.pointAtUV(0.5f, 0.51f),
+                        normal);
+  g_extrude->direction = {-normal.x, -normal.y, -normal.z};
+  if (target) g_extrude->target = target;
+  showNodeInNodePanel(g_extrude.get());
+}
+
+bool checkedLockRow(LockRow& row) {
+  row = selectedLockRow();
+  if (!row.lock || !row.parent || !row.hair) return false;
+  return !refused(checkRegionTree(*row.lock, row.parent));
+}
+
+}  // namespace
+
+bool insertLockOkCommand(int insertions) {
+  const LockRow row = selectedLockRow();
+  if (!row.lock || !row.hair) return false;
+  for (const Ptr<Node>& entry : row.lock->lock.value)
+    if (auto* child = dynamic_cast<Lock*>(entry.get()); child && refused(checkRegionTree(*child, row.lock)))
+      return false;
+  if (!insertLocksBelow(*row.lock, *row.hair, insertions)) return false;
+  rebuildHairInModel(*row.hair);
+  refreshAfterSceneEdit(true);
+  return true;
+}
+
+bool extrudeSelectedLock() {
+  if (!dynamic_cast<Lock*>(selectedNodeIfAny())) return false;
+  LockRow row;
+  if (!checkedLockRow(row)) return true;
+  const int insertions = g_extrude ? g_extrude->insertions.value : 1;
+  Lock* made = extrudeLockRegion(*row.lock, *row.parent, *row.hair, insertions);
+  if (!made) return true;
+  Quiltex* model = row.hair->targetModel();
+  enterLockPoints(*made, model);
+  rebuildHairInModel(*row.hair);
+  refreshAfterSceneEdit(true);
+  selectLockChainControlPoints(*made, std::clamp(insertions, 1, 128));
+  if (editModeBitSet(kRegionModeBit)) prepareToolsForNewLock(*made, nullptr);
+  if (g_extrude) g_extrude->model = model;
+  return true;
+}
+
+void splitLockCommand() {
+  if (!editModeBitSet(kRegionModeBit)) return;
+  LockRow row;
+  if (!checkedLockRow(row)) return;
+  Lock* made = splitOffSelectedRegion(*row.lock, *row.parent, *row.hair);
+  if (!made) return;
+  enterLockPoints(*made, row.hair->targetModel());
+  rebuildHairInModel(*row.hair);
+  refreshAfterSceneEdit(true);
+  selectLockChainControlPoints(*made, 1);
+  if (g_extrude) g_extrude->distance.value = 0;
+  prepareToolsForNewLock(*made, row.lock);
 }

@@ -37,3 +37,13 @@ void startLockRegionStroke();
 // selected Lock: at the second point the first region pair of the lock whose own polygon both
 // points lie on is cut in two. Answers whether the click went to the stroke.
 bool addLockStrokePoint(Vec2<float> viewPoint);
+
+// InsertLock's ok: `insertions` locks between the selected lock and its first child. False when the
+// row does not fit or nothing was inserted.
+bool insertLockOkCommand(int insertions);
+// The lock branch of the patch extrusion (Ctrl E): with a Lock row selected, a new lock over its
+// first selected own quad and its chain; in the region mode the transform and Extrude tools are
+// made ready to move it. Answers whether the row was a Lock (the patch extrusion then stops).
+bool extrudeSelectedLock();
+// "split lock" (in the region mode): the lock's first selected own quad split off as a sibling.
+void splitLockCommand();

@@ -97,6 +97,12 @@ class Extrude : public NodeClass<Extrude, Node, NodeTypeId::Extrude, 6> {
   FD<bool, Single> hole{false};
   FD<bool, Single> spiderWebCenter{true};
   Done done{this};
+
+  // Set by the commands that hand the tool a new lock: the way to extrude (against the lock's
+  // normal), the lock the split left and the model.
+  Vec3<float> direction{0, 0, 0};
+  Ptr<Node> target;
+  Ptr<Node> model;
 };
 
 class ReduceCapturedPoses
@@ -337,5 +343,6 @@ class FloorHeight : public NodeClass<FloorHeight, Node, NodeTypeId::FloorHeight,
 
 // The program's one transform tool of control points, of objects, and its animation lever.
 extern Ptr<TransformCP> g_transformCP;
+extern Ptr<Extrude> g_extrude;
 extern Ptr<TransformObj> g_transformObj;
 extern Ptr<AnimLever> g_animLever;

@@ -14,6 +14,7 @@
 #include "core/random15.h"
 #include "core/scene.h"
 #include "model/quiltex.h"
+#include "modelling/extrusion_split.h"
 #include "modelling/hair_region_commands.h"
 #include "modelling/poly_edit_commands.h"
 #include "nurbs/nurbs_patch.h"
@@ -199,6 +200,38 @@ TEST_F(HairMenu, LocksAlongStrandsAndTubesToPatches) {
   const int builds = model->build.value.count;
   choose("h", "convert to patch");
   EXPECT_EQ(model->build.value.count, builds + 3);
+}
+
+TEST_F(HairMenu, LocksAreInsertedExtrudedAndSplitOff) {
+  Ptr<InsertLock> insert = new InsertLock();
+  insert->insertions.value = 2;
+  currentScene->selLine.value = rowNamed("top");
+  const auto previousAction = g_editorHooks.optionNodeAction;
+  g_editorHooks.optionNodeAction = runHairToolAction;
+  insert->ok.set(true);
+  g_editorHooks.optionNodeAction = previousAction;
+  ASSERT_EQ(top->lock.value.count, 1);
+  EXPECT_NE(top->lock.value[0u].get(), sub) << "two new locks stand between top and sub";
+  EXPECT_EQ(hair->strandAt(0)->point.value.count, 7);
+  expectSavedSceneReadsBackTheSame();
+  top = dynamic_cast<Lock*>(rowNode(rowNamed("top")));
+  sub = dynamic_cast<Lock*>(rowNode(rowNamed("sub")));
+  hair = dynamic_cast<Hair*>(rowNode(rowNamed("h")));
+
+  hairEditing().selectedRegionFlags = M_<bool>{false, true};
+  currentScene->selLine.value = rowNamed("sub");
+  extrudePatch();
+  ASSERT_EQ(sub->lock.value.count, 1) << "Ctrl E on a lock extrudes its selected quad";
+
+  choose("sub", "split lock");
+  Lock* holder = dynamic_cast<Lock*>(sceneTreeParentNode(rowNamed("sub")));
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(holder->lock.value.count, 1) << "outside the region mode nothing is split";
+  currentScene->mode.value |= 0x40000;
+  choose("sub", "split lock");
+  EXPECT_EQ(holder->lock.value.count, 2);
+  EXPECT_EQ(currentScene->mode.value & 0x40000, 0) << "the region mode ends to move the new lock";
+  expectSavedSceneReadsBackTheSame();
 }
 
 // A point of a lock's surface as a click in the 3D view gives it.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "builds/hair.h"
+#include "builds/hair_lock_insert.h"
 #include "builds/hair_lock_map.h"
 #include "builds/hair_seeding.h"
 #include "builds/hair_strand_locks.h"
@@ -40,6 +41,10 @@ std::string listText(const M_<int>& list) {
   std::string text;
   for (int entry : list) text += std::to_string(entry) + " ";
   return text;
+}
+
+Lock& lockAt(M_<Ptr<Node>>& list, int i) {
+  return *static_cast<Lock*>(list[unsigned(i)].get());
 }
 
 const M_<Vec2<float>> kCorners{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -379,6 +384,109 @@ TEST_F(HairRegions, SeedsFallInsideEachSelectedFeedingPolygonAndZeroAreaGivesUp)
 }
 
 // ---------------------------------------------------------------------------
+// Inserting, extruding and splitting locks
+
+TEST_F(HairRegions, InsertedLocksStandAtEvenFractionsAndTheChildHangsBelowThem) {
+  for (int count : {1, 3}) {
+    SCOPED_TRACE(count);
+    Hair& hair = makeHair(1, 3);
+    attach(hair, 0, {0.3f, 0.2f});
+    repeatLockMap(*child, *parent);
+    ASSERT_TRUE(insertLocksBelow(*parent, hair, count));
+    Lock* each = parent.get();
+    for (int i = 1; i <= count; ++i) {
+      ASSERT_EQ(each->lock.value.count, 1);
+      each = &lockAt(each->lock.value, 0);
+      EXPECT_NEAR(each->designPoint.value[0u].z, float(i) / float(count + 1), kEps);
+      EXPECT_EQ(each->region.value, child->region.value) << "it carries the child's regions";
+    }
+    ASSERT_EQ(each->lock.value.count, 1);
+    EXPECT_EQ(each->lock.value[0u].get(), child.get());
+    Strand& strand = *hair.strandAt(0);
+    EXPECT_EQ(strand.point.value.count, 3 + count + 1);
+    EXPECT_EQ(strand.vKnot.value.count, strand.point.value.count + 3);
+    EXPECT_EQ(strand.point.value[1u], strand.point.value[0u]) << "the new points repeat the lock's point";
+    EXPECT_EQ(child->scpi.value, (M_<int>{1}));
+    model->build.value.resize(0);
+  }
+  Hair& bare = makeHair(0, 3);
+  child->lock.value.resize(0);
+  EXPECT_FALSE(insertLocksBelow(*child, bare, 1)) << "a lock without children takes no insertion";
+}
+
+TEST_F(HairRegions, LocksMadeFromPolygonsAndLerpsBetweenNets) {
+  Ptr<Lock> surface = flatLock({0, 0, 0}, 0.5f);
+  surface->border.value = kCorners;
+  const int corners[] = {0, 1, 2, 3};
+  Ptr<Lock> made = makeLockFromPolygon(*surface, corners);
+  ASSERT_EQ(made->point.value.count, 9);
+  const Vec3<float> expected[] = {{0, 0, 0},    {0.5f, 0, 0}, {1, 0, 0},    {0, 0.5f, 0}, {0.5f, 0.5f, 0},
+                                  {1, 0.5f, 0}, {0, 1, 0},    {0.5f, 1, 0}, {1, 1, 0}};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_NEAR(made->point.value[unsigned(i)].x, expected[i].x, kEps) << i;
+    EXPECT_NEAR(made->point.value[unsigned(i)].y, expected[i].y, kEps) << i;
+  }
+  EXPECT_EQ(made->uKnot.value, (M_<float>{0, 0, 0, 1, 1, 1}));
+
+  Ptr<Lock> other = flatLock();
+  other->designPoint.value.resize(4);
+  const M_<Vec3<float>> before = made->designPoint.value;
+  lerpLockPoints(*other, *made, 0.5f);
+  EXPECT_EQ(made->designPoint.value, before) << "nets of different sizes do not blend";
+}
+
+TEST_F(HairRegions, SplittingMovesTheChildFedByTheQuadInAnyRotation) {
+  Hair& hair = makeHair(0, 3);
+  child->border.value = M_<Vec2<float>>{{0, 0}, {0.5f, 0}, {1, 0}, {0, 1}, {0.5f, 1}, {1, 1}, {0.2f, 0.2f}};
+  parent->border.value = child->border.value;
+  child->region.value = M_<int>{0, 1, 4, 3, 0, 1, 4, 3, 1, 2, 5, 4, 1, 2, 5, 4};
+  Ptr<Lock> fedByFirst = flatLock(), fedBySecond = flatLock();
+  fedBySecond->border.value = fedByFirst->border.value = kCorners;
+  fedBySecond->region.value = M_<int>{-4, 5, 4, 1, 2, -4, 0, 1, 2, 3};  // the second quad, rotated
+  fedByFirst->region.value = M_<int>{-4, 0, 1, 4, 3, -4, 0, 1, 2, 3};
+  child->lock.value.append(fedByFirst.get());
+  child->lock.value.append(fedBySecond.get());
+  select({false, false, false, true});
+  Lock* made = splitOffSelectedRegion(*child, *parent, hair);
+  ASSERT_TRUE(made);
+  ASSERT_EQ(parent->lock.value.count, 2);
+  EXPECT_EQ(parent->lock.value[1u].get(), made) << "the new lock stands beside the split one";
+  EXPECT_EQ(made->region.value, (M_<int>{-4, 1, 2, 5, 4, -4, 0, 1, 2, 3}));
+  ASSERT_EQ(made->lock.value.count, 1);
+  EXPECT_EQ(made->lock.value[0u].get(), fedBySecond.get());
+  EXPECT_EQ(fedBySecond->region.value, (M_<int>{-4, 0, 1, 2, 3, -4, 0, 1, 2, 3}));
+  ASSERT_EQ(child->lock.value.count, 1);
+  EXPECT_EQ(child->lock.value[0u].get(), fedByFirst.get());
+
+  select({false, false, false, false});
+  EXPECT_FALSE(splitOffSelectedRegion(*child, *parent, hair)) << "no selected own quad, no change";
+  EXPECT_EQ(parent->lock.value.count, 2);
+}
+
+TEST_F(HairRegions, ExtrudingMakesAChainOverTheSelectedQuadAndLengthensItsStrands) {
+  Hair& hair = makeHair(2, 3);
+  attach(hair, 0, {0.3f, 0.2f});
+  attach(hair, 1, {0.6f, 0.7f});
+  repeatLockMap(*child, *parent);
+  select({false, true});
+  Lock* made = extrudeLockRegion(*child, *parent, hair, 3);
+  ASSERT_TRUE(made);
+  ASSERT_EQ(child->lock.value.count, 1);
+  EXPECT_EQ(child->lock.value[0u].get(), made);
+  EXPECT_EQ(made->region.value, (M_<int>{-4, 0, 1, 2, 3, -4, 0, 1, 2, 3}));
+  ASSERT_EQ(made->lock.value.count, 1) << "insertions - 1 copies follow";
+  Lock& copy = lockAt(made->lock.value, 0);
+  ASSERT_EQ(copy.lock.value.count, 1);
+  EXPECT_EQ(copy.region.value, (M_<int>{-4, 0, 1, 2, 3, -4, 0, 1, 2, 3}));
+  EXPECT_EQ(hair.strandAt(0)->point.value.count, 6) << "three points inserted at the lock";
+  EXPECT_EQ(child->attachmentCount(), 2);
+
+  select({false, false});
+  EXPECT_FALSE(extrudeLockRegion(*child, *parent, hair, 1));
+  EXPECT_EQ(hair.strandAt(0)->point.value.count, 6);
+}
+
+// ---------------------------------------------------------------------------
 // Strokes
 
 TEST(HairStrokes, AStrokePointCountsNearAnEdgeLineEvenPastItsEnds) {
@@ -442,10 +550,6 @@ TEST_F(HairRegions, StrokesCutAPairAcrossOppositeOrAdjacentEdgesOrOneEdgeTwice) 
 
 // ---------------------------------------------------------------------------
 // Locks along strands
-
-Lock& lockAt(M_<Ptr<Node>>& list, int i) {
-  return *static_cast<Lock*>(list[unsigned(i)].get());
-}
 
 TEST_F(HairRegions, LocksAlongAStraightStrandLieAcrossItAndChainFromTheRoot) {
   Hair& hair = addBuild<Hair>();
