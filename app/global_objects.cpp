@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "app/option_nodes.h"
-#include "app/recent_files.h"
 #include "core/node_factory.h"
 #include "core/program_state.h"
-#include "modelling/mesh_tool_options.h"
 #include "nodes/option_tools.h"
+#include "app/recent_files.h"
+#include "modelling/mesh_tool_options.h"
 #include "ui/dialog_nodes.h"
 
 namespace {
@@ -20,30 +20,26 @@ struct GlobalNodes {
 
 // The option and dialog nodes of the commands, in the order they are made.
 const GlobalNodes kCommandNodes[] = {
-    {NodeTypeId::TimelineFilter, 1},   {NodeTypeId::OpenNetFile, 1},
-    {NodeTypeId::Thinner, 1},          {NodeTypeId::StretchCurve, 1},
-    {NodeTypeId::TransformCP, 1},      {NodeTypeId::AnimLever, 1},
-    {NodeTypeId::TransformObj, 1},     {NodeTypeId::PasteOptions, 1},
-    {NodeTypeId::DeleteOptions, 1},    {NodeTypeId::Extrude, 1},
-    {NodeTypeId::insertComplete, 1},   {NodeTypeId::cutComplete, 1},
-    {NodeTypeId::ConvertToPatch, 1},   {NodeTypeId::ReduceCapturedPoses, 1},
-    {NodeTypeId::CenterJoint, 1},      {NodeTypeId::Stem, 1},
-    {NodeTypeId::Duplicate, 1},        {NodeTypeId::InsideOutPart, 1},
-    {NodeTypeId::FloorHeight, 1},      {NodeTypeId::QuestionMessage3Button, 1},
-    {NodeTypeId::Message1Button, 1},   {NodeTypeId::RecentFiles, 1},
-    {NodeTypeId::RingletGenerator, 1}, {NodeTypeId::InsertLock, 1},
-    {NodeTypeId::Region, 1},           {NodeTypeId::Seed, 1},
+    {NodeTypeId::TimelineFilter, 1}, {NodeTypeId::OpenNetFile, 1},        {NodeTypeId::Thinner, 1},
+    {NodeTypeId::StretchCurve, 1},   {NodeTypeId::TransformCP, 1},        {NodeTypeId::AnimLever, 1},
+    {NodeTypeId::TransformObj, 1},   {NodeTypeId::PasteOptions, 1},       {NodeTypeId::DeleteOptions, 1},
+    {NodeTypeId::Extrude, 1},        {NodeTypeId::insertComplete, 1}, {NodeTypeId::cutComplete, 1},        {NodeTypeId::ConvertToPatch, 1},
+    {NodeTypeId::ReduceCapturedPoses, 1}, {NodeTypeId::CenterJoint, 1},  {NodeTypeId::Stem, 1},
+    {NodeTypeId::Duplicate, 1},      {NodeTypeId::InsideOutPart, 1},      {NodeTypeId::FloorHeight, 1},
+    {NodeTypeId::QuestionMessage3Button, 1}, {NodeTypeId::Message1Button, 1}, {NodeTypeId::RecentFiles, 1},
+    {NodeTypeId::RingletGenerator, 1}, {NodeTypeId::InsertLock, 1},       {NodeTypeId::Region, 1},
+    {NodeTypeId::Seed, 1},
 };
 
 // The tool, scratch and gizmo nodes of the 3D view, the renderer and the aids.
 const GlobalNodes kViewNodes[] = {
-    {NodeTypeId::Demo, 1},           {NodeTypeId::BezierLathe, 1},   {NodeTypeId::DelPoly, 1},
-    {NodeTypeId::Anim, 1},           {NodeTypeId::Transform, 10},    {NodeTypeId::Shape, 11},
+    {NodeTypeId::Demo, 1},          {NodeTypeId::BezierLathe, 1},    {NodeTypeId::DelPoly, 1},
+    {NodeTypeId::Anim, 1},          {NodeTypeId::Transform, 10},     {NodeTypeId::Shape, 11},
     {NodeTypeId::IndexedLineSet, 4}, {NodeTypeId::Coordinate, 3},    {NodeTypeId::Color, 3},
-    {NodeTypeId::Material, 3},       {NodeTypeId::Group, 1},         {NodeTypeId::Appearance, 1},
-    {NodeTypeId::Quiltex, 4},        {NodeTypeId::ImmediatePart, 2}, {NodeTypeId::CylinderBuild, 1},
-    {NodeTypeId::AddLathe, 1},       {NodeTypeId::AddNurbsLine, 1},  {NodeTypeId::DrawNurbsLine, 1},
-    {NodeTypeId::AddBone, 1},        {NodeTypeId::Radial_Tug, 1},    {NodeTypeId::RadicalPatch, 1},
+    {NodeTypeId::Material, 3},      {NodeTypeId::Group, 1},          {NodeTypeId::Appearance, 1},
+    {NodeTypeId::Quiltex, 4},       {NodeTypeId::ImmediatePart, 2},  {NodeTypeId::CylinderBuild, 1},
+    {NodeTypeId::AddLathe, 1},      {NodeTypeId::AddNurbsLine, 1},   {NodeTypeId::DrawNurbsLine, 1},
+    {NodeTypeId::AddBone, 1},       {NodeTypeId::Radial_Tug, 1},     {NodeTypeId::RadicalPatch, 1},
 };
 
 struct MadeNode {
@@ -64,8 +60,8 @@ std::deque<Ptr<Node>>& heldNodes() {
 }
 
 bool isToolType(NodeTypeId type) {
-  return type == NodeTypeId::TransformCP || type == NodeTypeId::AnimLever ||
-         type == NodeTypeId::TransformObj || type == NodeTypeId::Extrude;
+  return type == NodeTypeId::TransformCP || type == NodeTypeId::AnimLever || type == NodeTypeId::TransformObj ||
+         type == NodeTypeId::Extrude;
 }
 
 // The tools' globals hold their classes; a slot of null in madeNodes stands for them.

@@ -74,8 +74,8 @@ void Hair::visitLock(Lock& visited) {
 }
 
 void Hair::reportDroppedAttachment(const Lock& where, int index, const char* why) {
-  appendDebugLog(String("Hair ") + name + ", lock " + String(where.flatIndex) + " " + where.name +
-                 ": attachment " + String(index) + " " + why + "; dropped");
+  appendDebugLog(String("Hair ") + name + ", lock " + String(where.flatIndex) + " " + where.name + ": attachment " +
+                 String(index) + " " + why + "; dropped");
 }
 
 void Hair::distributeSavedAttachments() {
@@ -138,9 +138,8 @@ void Hair::relinkAttachments() {
       Strand* linked = each->strands.data[j].get();
       const int index = indices.data[j];
       // An entry that already names its strand (made in memory) holds a local index.
-      const bool known =
-          j < each->hole.value.count &&
-          (linked ? index >= 0 && index < linked->point.value.count : index >= 0 && index < total);
+      const bool known = j < each->hole.value.count &&
+                         (linked ? index >= 0 && index < linked->point.value.count : index >= 0 && index < total);
       if (!known) {
         reportDroppedAttachment(*each, j, "names no strand point");
         each->eraseAttachment(j);
