@@ -286,3 +286,12 @@ Vec2<float> meanOfIndexedPoints2D(int n, int start, const M_<int>& indexList, co
   for (int i = 0; i < n; ++i) sum = plus(sum, points[unsigned(indexList[unsigned(start + i)])]);
   return {sum.x / float(n), sum.y / float(n)};
 }
+
+void copyHairNet(const NurbsPatch& from, NurbsPatch& to) {
+  to.point.value = from.point.value;
+  to.designPoint.value = from.designPoint.value;
+  to.weight.value = from.weight.value;
+  to.uKnot.value = from.uKnot.value;
+  to.vKnot.value = from.vKnot.value;
+  to.dim.value = from.dim.value;
+}

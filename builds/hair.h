@@ -184,4 +184,6 @@ class TriangleMap2 {
 Vec2<float> mapPoint2BetweenTriangles(Vec2<float> p, Vec2<float> a0, Vec2<float> a1, Vec2<float> a2,
                                       Vec2<float> b0, Vec2<float> b1, Vec2<float> b2);
 Vec2<float> meanOfPoints2D(const M_<Vec2<float>>& points);
+// The net of a strand or lock (weighted and design points, weights, knots, dim) copied to another.
+void copyHairNet(const NurbsPatch& from, NurbsPatch& to);
 Vec2<float> meanOfIndexedPoints2D(int n, int start, const M_<int>& indexList, const M_<Vec2<float>>& points);

@@ -94,12 +94,7 @@ void lerpLockPoints(Lock& source, Lock& target, float t) {
 
 Ptr<Lock> makeLockFromGeometry(const Lock& borders, const Lock& geometry) {
   Ptr<Lock> lock = new Lock();
-  lock->point.value = geometry.point.value;
-  lock->designPoint.value = geometry.designPoint.value;
-  lock->weight.value = geometry.weight.value;
-  lock->uKnot.value = geometry.uKnot.value;
-  lock->vKnot.value = geometry.vKnot.value;
-  lock->dim.value = geometry.dim.value;
+  copyHairNet(geometry, *lock);
   lock->uJoinEnds.value = geometry.uJoinEnds.value;
   lock->border.value = borders.border.value;
   lock->region.value = borders.region.value;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/hair_menu_items.h"
@@ -17,6 +18,7 @@
 #include "modelling/extrusion_split.h"
 #include "modelling/hair_region_commands.h"
 #include "modelling/poly_edit_commands.h"
+#include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "tests/sceneio/scene_files.h"
@@ -228,9 +230,23 @@ TEST_F(HairMenu, LocksAreInsertedExtrudedAndSplitOff) {
   ASSERT_TRUE(holder);
   EXPECT_EQ(holder->lock.value.count, 1) << "outside the region mode nothing is split";
   currentScene->mode.value |= 0x40000;
+  g_extrude = new Extrude();
+  g_extrude->distance.value = 0.3f;
   choose("sub", "split lock");
   EXPECT_EQ(holder->lock.value.count, 2);
   EXPECT_EQ(currentScene->mode.value & 0x40000, 0) << "the region mode ends to move the new lock";
+  EXPECT_EQ(g_extrude->distance.value, 0);
+  EXPECT_EQ(g_extrude->target.get(), sub);
+  auto* made = dynamic_cast<Lock*>(holder->lock.value[1u].get());
+  ASSERT_TRUE(made);
+  Vec3<float> normal;
+  computeTriangleNormal(made->pointAtUV(0.49f, 0.5f), made->pointAtUV(0.5f, 0.5f),
+                        made->pointAtUV(0.5f, 0.51f), normal);
+  EXPECT_NEAR(std::fabs(normal.z), 1, 1e-4f) << "the new lock lies flat like its source";
+  EXPECT_EQ(g_extrude->direction, (Vec3<float>{-normal.x, -normal.y, -normal.z}));
+  EXPECT_EQ(selectedControlPoints.count, 9) << "the new lock's points are selected to move";
+  g_extrude.release();
+  selectedControlPoints.resize(0);
   expectSavedSceneReadsBackTheSame();
 }
 
