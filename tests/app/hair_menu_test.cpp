@@ -20,6 +20,7 @@
 #include "modelling/poly_edit_commands.h"
 #include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
+#include "platform/message_box.h"
 #include "render/renderer.h"
 #include "tests/sceneio/scene_files.h"
 #include "tests/ui/ui_fixture.h"
@@ -59,6 +60,7 @@ class HairMenu : public SceneFiles {
  protected:
   void SetUp() override {
     SceneFiles::SetUp();
+    previousSink = setMessageSink(&messages);
     resetUserInterface();
     open(kScene);
     hair = dynamic_cast<Hair*>(rowNode(rowNamed("h")));
@@ -73,6 +75,7 @@ class HairMenu : public SceneFiles {
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();
     animList.resize(0);
+    setMessageSink(previousSink);
     SceneFiles::TearDown();
   }
   // The text loaded as a file, as the open scene with its rows.
@@ -110,6 +113,8 @@ class HairMenu : public SceneFiles {
   Hair* hair = nullptr;
   Lock* top = nullptr;
   Lock* sub = nullptr;
+  RecordingMessageSink messages;
+  MessageSink* previousSink = nullptr;
 };
 
 TEST_F(HairMenu, RepeatLockMapAndAutoLengthCarryTheStrandsIntoTheSubLock) {
@@ -175,6 +180,8 @@ TEST_F(HairMenu, ABadRegionListIsRefusedBeforeAnyChange) {
   EXPECT_EQ(hair->strandCount(), 3);
   choose("top", "repeat lock map");
   EXPECT_EQ(sub->attachmentCount(), 0);
+  ASSERT_EQ(messages.requests().size(), 2u) << "each refusal says why";
+  EXPECT_EQ(messages.requests()[0].text, "Lock sub: the region list names a border point the lock lacks");
 }
 
 TEST_F(HairMenu, SeedingACutLockAndTheCornerSeeds) {
