@@ -1,6 +1,7 @@
 #include "app/editor_commands.h"
 
 #include "app/data_folders.h"
+#include "app/hair_menu_items.h"
 #include "app/key_binding_tables.h"
 #include "app/option_nodes.h"
 #include "app/recovery.h"
@@ -29,6 +30,7 @@ void installEditorCommandServices() {
   hooks.chatWindowOpen = [] { return chatWindow && isWindowOpen(chatWindow.get()); };
   hooks.isChatWindow = [](const Window* window) { return dynamic_cast<const ChatWin*>(window) != nullptr; };
   hooks.addSceneTreeMenuEntries = buildSceneTreeMenu;
+  hooks.optionNodeAction = runHairToolAction;
 }
 
 void installShortcutKeys() {

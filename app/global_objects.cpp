@@ -60,7 +60,8 @@ std::deque<Ptr<Node>>& heldNodes() {
 }
 
 bool isToolType(NodeTypeId type) {
-  return type == NodeTypeId::TransformCP || type == NodeTypeId::AnimLever || type == NodeTypeId::TransformObj;
+  return type == NodeTypeId::TransformCP || type == NodeTypeId::AnimLever || type == NodeTypeId::TransformObj ||
+         type == NodeTypeId::Extrude;
 }
 
 // The tools' globals hold their classes; a slot of null in madeNodes stands for them.
@@ -68,12 +69,14 @@ void storeInToolGlobal(NodeTypeId type, Node* node) {
   if (type == NodeTypeId::TransformCP) g_transformCP = dynamic_cast<TransformCP*>(node);
   if (type == NodeTypeId::AnimLever) g_animLever = dynamic_cast<AnimLever*>(node);
   if (type == NodeTypeId::TransformObj) g_transformObj = dynamic_cast<TransformObj*>(node);
+  if (type == NodeTypeId::Extrude) g_extrude = dynamic_cast<Extrude*>(node);
 }
 
 Node* toolGlobal(NodeTypeId type) {
   if (type == NodeTypeId::TransformCP) return g_transformCP.get();
   if (type == NodeTypeId::AnimLever) return g_animLever.get();
   if (type == NodeTypeId::TransformObj) return g_transformObj.get();
+  if (type == NodeTypeId::Extrude) return g_extrude.get();
   return nullptr;
 }
 

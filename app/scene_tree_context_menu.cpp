@@ -8,6 +8,7 @@
 #include "app/anim_export.h"
 #include "app/context_menus.h"
 #include "app/file_commands.h"
+#include "app/hair_menu_items.h"
 #include "app/import_actions.h"
 #include "app/media_file_actions.h"
 #include "app/patch_command_bindings.h"
@@ -351,26 +352,6 @@ void addViewpointItems(Menu& menu, Viewpoint& viewpoint) {
   addMenuItem(menu, calcLookAt, "clac lookAt");
 }
 
-void addHairItems(Menu& menu) {
-  struct Entry {
-    const char* command;
-    const char* caption;
-  };
-  for (const Entry& e :
-       {Entry{"repeatLockMap", "repeat lock map"}, Entry{"autoLengthStrands", "auto length strands"},
-        Entry{"mergeLocks", "merge locks"}, Entry{"addRegions", "add regions"},
-        Entry{"pasteBorderAndRegion", "paste border & region"},
-        Entry{"selectLocksFromRegions", "select locks from regions"},
-        Entry{"deleteStrandsInSelectedRegions", "delete strands in sel regions"},
-        Entry{"seedStrandsInSelectedRegions", "seed strands in sel regions"},
-        Entry{"connectLockToSelectedRegions", "connect lock to sel regions"},
-        Entry{"splitLock", "split lock"}, Entry{"cutLock", "cut lock"},
-        Entry{"insertStrandPoints", "insert strand points"}, Entry{"insertLock", "insert lock"},
-        Entry{"ringletGenerator", "ringlet generator"}, Entry{"mirrorLock", "mirror lock"}})
-    addUnavailableMenuItem(menu, e.command, e.caption);
-  addSeparator(menu);
-}
-
 // Mid points are offered for integer knots (1) and quadratic Bezier splines (0).
 void addMidPointItem(Menu& menu, const M_<float>& knots, float order, const char* direction) {
   const KnotKind kind = classifyKnotVector(knots, int(order));
@@ -382,7 +363,7 @@ void addMidPointItem(Menu& menu, const M_<float>& knots, float order, const char
 }
 
 void addPatchItems(Menu& menu, NurbsPatch& patch) {
-  if (selectedHair()) addHairItems(menu);
+  if (selectedHair()) addHairLockItems(menu);
   addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, importShapeCommand, "shape from file");
   addMenuItem(*addBranch(menu, "export")->subMenu, savePatchAsCommand, "Patch to file");
   addUnavailableMenuItem(menu, "convertToSubdiv", "convert to subdiv");
@@ -423,12 +404,7 @@ void addBuildItems(Menu& menu, Node& build) {
   addUnavailableMenuItem(menu, "addSelectedPatches", "add selected patches");
   addMenuItem(menu, mirrorPatchesCommand, "mirror patches");
   addMenuItem(menu, unmirrorPatchesCommand, "unmirror patches");
-  if (!selectedHair()) return;
-  addUnavailableMenuItem(menu, "seedStrands", "seed");
-  addUnavailableMenuItem(menu, "seedFiveStrands", "seed 5 strands");
-  addUnavailableMenuItem(menu, "deleteUnboundStrands", "delete unbound strands");
-  addUnavailableMenuItem(menu, "createLocksFromSelectedStrands", "create locks from sel strands");
-  addUnavailableMenuItem(menu, "autoLengthStrands", "auto length strands");
+  if (selectedHair()) addHairBuildItems(menu);
 }
 
 void addAnimItems(Menu& menu) {

@@ -235,22 +235,42 @@ Vec2<float> rotated(Vec2<float> v, float angle) {
 
 }  // namespace
 
-Vec2<float> mapPoint2BetweenTriangles(Vec2<float> p, Vec2<float> a0, Vec2<float> a1, Vec2<float> a2,
-                                      Vec2<float> b0, Vec2<float> b1, Vec2<float> b2) {
+TriangleMap2::TriangleMap2(Vec2<float> a0, Vec2<float> a1, Vec2<float> a2, Vec2<float> b0, Vec2<float> b1,
+                           Vec2<float> b2)
+    : a0_(a0), b0_(b0) {
   const float alpha = angleOf(minus(a1, a0));
   const float beta = angleOf(minus(b1, b0));
   const float lengthA = rotated(minus(a1, a0), -alpha).x;
   const float lengthB = rotated(minus(b1, b0), -beta).x;
   const Vec2<float> a = rotated(minus(a2, a0), -alpha);
   const Vec2<float> b = rotated(minus(b2, b0), -beta);
-  if (lengthA == 0) return p;
-  const float s = lengthB / lengthA;
-  const float h = s * a.y;
-  if (h == 0 || !std::isfinite(h)) return p;
-  Vec2<float> d = rotated(minus(p, a0), -alpha);
-  d = {d.x * s, d.y * s};
-  const Vec2<float> sheared{d.x + (b.x - s * a.x) * d.y / h, d.y * b.y / h};
-  return plus(b0, rotated(sheared, beta));
+  if (lengthA == 0) return;
+  scale_ = lengthB / lengthA;
+  height_ = scale_ * a.y;
+  if (height_ == 0 || !std::isfinite(height_)) return;
+  moves_ = true;
+  cosIn_ = std::cos(-alpha);
+  sinIn_ = std::sin(-alpha);
+  cosOut_ = std::cos(beta);
+  sinOut_ = std::sin(beta);
+  shear_ = b.x - scale_ * a.x;
+  stretch_ = b.y;
+}
+
+// The steps of the constructor's rotations, in the same order, so that one point mapped alone and
+// many mapped through one map agree to the bit.
+Vec2<float> TriangleMap2::apply(Vec2<float> p) const {
+  if (!moves_) return p;
+  const Vec2<float> v = minus(p, a0_);
+  Vec2<float> d{v.x * cosIn_ - v.y * sinIn_, v.x * sinIn_ + v.y * cosIn_};
+  d = {d.x * scale_, d.y * scale_};
+  const Vec2<float> sheared{d.x + shear_ * d.y / height_, d.y * stretch_ / height_};
+  return plus(b0_, {sheared.x * cosOut_ - sheared.y * sinOut_, sheared.x * sinOut_ + sheared.y * cosOut_});
+}
+
+Vec2<float> mapPoint2BetweenTriangles(Vec2<float> p, Vec2<float> a0, Vec2<float> a1, Vec2<float> a2,
+                                      Vec2<float> b0, Vec2<float> b1, Vec2<float> b2) {
+  return TriangleMap2(a0, a1, a2, b0, b1, b2).apply(p);
 }
 
 Vec2<float> meanOfPoints2D(const M_<Vec2<float>>& points) {
@@ -265,4 +285,13 @@ Vec2<float> meanOfIndexedPoints2D(int n, int start, const M_<int>& indexList, co
   Vec2<float> sum{0, 0};
   for (int i = 0; i < n; ++i) sum = plus(sum, points[unsigned(indexList[unsigned(start + i)])]);
   return {sum.x / float(n), sum.y / float(n)};
+}
+
+void copyHairNet(const NurbsPatch& from, NurbsPatch& to) {
+  to.point.value = from.point.value;
+  to.designPoint.value = from.designPoint.value;
+  to.weight.value = from.weight.value;
+  to.uKnot.value = from.uKnot.value;
+  to.vKnot.value = from.vKnot.value;
+  to.dim.value = from.dim.value;
 }

@@ -138,6 +138,9 @@ struct HairEditing {
   // triangle of each drawn polygon.
   M_<Vec3<float>> regionFans;
   M_<int> regionFanStarts;
+  // The stroke that cuts a region pair: while armed, clicks in the 3D view add their view points.
+  bool strokeArmed = false;
+  M_<Vec2<float>> stroke;
 };
 HairEditing& hairEditing();
 // Forgets every lock and polygon the editing state names (a new scene, a test's end).
@@ -162,8 +165,25 @@ void splitLockAttachments(Lock& newLock, Lock& old, float t, bool inU, Hair* hai
 // the lock's subtree the strand's points beyond its last attachment there.
 void selectAttachedStrandPoints(Lock& lock, Hair& hair);
 
+// The affine map taking triangle A onto triangle B, made once for mapping many points; a degenerate A
+// leaves every point unmoved.
+class TriangleMap2 {
+ public:
+  TriangleMap2(Vec2<float> a0, Vec2<float> a1, Vec2<float> a2, Vec2<float> b0, Vec2<float> b1,
+               Vec2<float> b2);
+  Vec2<float> apply(Vec2<float> p) const;
+
+ private:
+  Vec2<float> a0_, b0_;
+  bool moves_ = false;
+  float cosIn_ = 1, sinIn_ = 0, cosOut_ = 1, sinOut_ = 0;
+  float scale_ = 1, height_ = 1, shear_ = 0, stretch_ = 1;
+};
+
 // The affine map taking triangle A onto triangle B, applied to p; a degenerate A leaves p unmoved.
 Vec2<float> mapPoint2BetweenTriangles(Vec2<float> p, Vec2<float> a0, Vec2<float> a1, Vec2<float> a2,
                                       Vec2<float> b0, Vec2<float> b1, Vec2<float> b2);
 Vec2<float> meanOfPoints2D(const M_<Vec2<float>>& points);
+// The net of a strand or lock (weighted and design points, weights, knots, dim) copied to another.
+void copyHairNet(const NurbsPatch& from, NurbsPatch& to);
 Vec2<float> meanOfIndexedPoints2D(int n, int start, const M_<int>& indexList, const M_<Vec2<float>>& points);

@@ -158,12 +158,7 @@ void Hair::attachCurrentStrandPoint(Strand& target) {
 
 Strand& Hair::addStrandCopy(Strand& source) {
   Ptr<Strand> copy = new Strand();
-  copy->designPoint.value = source.designPoint.value;
-  copy->point.value = source.point.value;
-  copy->weight.value = source.weight.value;
-  copy->uKnot.value = source.uKnot.value;
-  copy->vKnot.value = source.vKnot.value;
-  copy->dim.value = source.dim.value;
+  copyHairNet(source, *copy);
   copy->uJoinEnds.value = false;
   strand.value.append(copy.get());
   copy->update();

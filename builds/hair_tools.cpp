@@ -2,6 +2,7 @@
 
 #include "builds/hair.h"
 #include "core/debug_log.h"
+#include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
 
 void Region::setBorderPoint(const Vec2<float>& value) {
@@ -13,11 +14,11 @@ void Region::setBorderPoint(const Vec2<float>& value) {
 }
 
 void Seed::press(const bool&) {
-  logCommandNotAvailable("seedStrands");
+  runOptionAction(this, OptionAction::seedStrands, "Seed ok");
 }
 
 void InsertLock::press(const bool&) {
-  logCommandNotAvailable("insertLock");
+  runOptionAction(this, OptionAction::insertLock, "InsertLock ok");
 }
 
 namespace {

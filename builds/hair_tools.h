@@ -24,7 +24,7 @@ class Region : public NodeClass<Region, Node, NodeTypeId::Region, 3> {
 class Seed : public NodeClass<Seed, Node, NodeTypeId::Seed, 2> {
  public:
   Seed() { setFields(&number_of_strands, &ok); }
-  // A push button: it keeps no value; the seeding it starts is not built yet and says so.
+  // A push button: it keeps no value; it seeds the selected regions of the selected lock.
   void press(const bool&);
 
   FD<int, Single> number_of_strands{10};

@@ -6,6 +6,7 @@
 #include "core/modified.h"
 #include "core/string.h"
 #include "model/quiltex.h"
+#include "modelling/hair_region_commands.h"
 #include "modelling/patch_helpers.h"
 #include "modelling/patch_split.h"
 #include "nurbs/knots.h"
@@ -38,6 +39,7 @@ Ptr<NurbsPatch> splitPatchForExtrusion(NurbsPatch& patch, int n, M_<Ptr<Node>>* 
 }
 
 void extrudePatch() {
+  if (extrudeSelectedLock()) return;
   if (selectedControlPoints.count != 1) return;
   const ControlPoint picked = selectedControlPoints.data[0];
   auto* patch = dynamic_cast<NurbsPatch*>(picked.node);

@@ -20,5 +20,6 @@ Ptr<NurbsPatch> splitPatchForExtrusion(NurbsPatch& patch, int n, M_<Ptr<Node>>* 
 
 // Ctrl E, Alt E (tool bar "extrude"): with one control point of a listed patch selected, the patch is
 // cut at the point's column and the model rebuilt; growing the tube from the cut is not built yet,
-// which the log says. Any other selection does nothing.
+// which the log says. A selected Lock row is extruded as a lock instead. Any other selection does
+// nothing.
 void extrudePatch();

@@ -8,6 +8,7 @@
 #include "nodes/grouping.h"
 
 Ptr<TransformCP> g_transformCP;
+Ptr<Extrude> g_extrude;
 Ptr<TransformObj> g_transformObj;
 Ptr<AnimLever> g_animLever;
 

@@ -30,6 +30,8 @@ enum class OptionAction {
   deleteKeys,              // DeleteOptions' ok button
   floorAtZero,             // FloorHeight's zero_height: the standard viewpoints, floor and ruler
   floorAtAvatarHeight,     // FloorHeight's blaxxun_height: the same with the floor at -1.75
+  seedStrands,             // Seed's ok: strands seeded in the selected regions of the selected lock
+  insertLock,              // InsertLock's ok: locks inserted below the selected lock
 };
 
 // Runs the action through the hook; logs "<name>: not available" when no command carries it out.
@@ -95,6 +97,12 @@ class Extrude : public NodeClass<Extrude, Node, NodeTypeId::Extrude, 6> {
   FD<bool, Single> hole{false};
   FD<bool, Single> spiderWebCenter{true};
   Done done{this};
+
+  // Set by the commands that hand the tool a new lock: the way to extrude (against the lock's
+  // normal), the lock the split left and the model.
+  Vec3<float> direction{0, 0, 0};
+  Ptr<Node> target;
+  Ptr<Node> model;
 };
 
 class ReduceCapturedPoses
@@ -348,5 +356,6 @@ class FloorHeight : public NodeClass<FloorHeight, Node, NodeTypeId::FloorHeight,
 
 // The program's one transform tool of control points, of objects, and its animation lever.
 extern Ptr<TransformCP> g_transformCP;
+extern Ptr<Extrude> g_extrude;
 extern Ptr<TransformObj> g_transformObj;
 extern Ptr<AnimLever> g_animLever;
