@@ -193,6 +193,58 @@ TEST_F(TriangleEdits, QuickTriangleOnAGeneratedPartIsRecordedAsAGenPoly) {
   model->patches.resize(0);
 }
 
+// On a part its Stem makes from a poly map of its own, with record off, Q closes the triangle in the
+// Stem's poly map: between the copied map point and the selected edge's two.
+TEST_F(TriangleEdits, QuickTriangleOnAGeneratedPartGoesIntoItsStemsPolyMap) {
+  Ptr<Part> generated = new Part();
+  generated->name = "generated";
+  model->skeleton.value.append(generated.get());
+  const M_<Vec2<float>> map{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 1}};
+  for (const Vec2<float>& p : map) generated->coord.value.append({p.x, p.y, 0});
+  addTriangle(*generated, *generated, 0, *generated, 1, *generated, 2);
+  addTriangle(*generated, *generated, 1, *generated, 4, *generated, 3);
+  Ptr<NurbsPatch> patch = new NurbsPatch();
+  Ptr<Stem> stem = new Stem();
+  stem->coord.value = map;
+  stem->store.value = true;
+  stem->coordIndex.value = M_<int>{0, 1, 2, 1, 4, 3};
+  stem->color.value = M_<Color3f>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  stem->firstGeneratedTriangle = 0;
+  stem->part.value.append(generated.get());
+  patch->stem.value.append(stem.get());
+  settle();
+  patch->model = model.get();
+  model->patches.append(patch.get());
+  Ptr<Settings> savedSettings = settingsNode;
+  settingsNode = new Settings();
+  settingsNode->record.value = false;
+
+  selectVertex(*generated, 2);
+  remember();
+  selectVertex(*generated, 3);
+  model->triangleArt = generated.get();
+  model->selectedTriangle = 1;
+  model->selectedCorner = 2;
+  press('Q');
+  ASSERT_EQ(stem->coordIndex.value.count, 9);
+  // A corner past the map points names a copy of the point that rc gives.
+  std::vector<std::pair<float, float>> corners;
+  for (int k = 6; k < 9; ++k) {
+    int point = stem->coordIndex.value[unsigned(k)];
+    if (point >= stem->coord.value.count) point = stem->rc.value[unsigned(point - stem->coord.value.count)];
+    const Vec2<float>& p = stem->coord.value[unsigned(point)];
+    corners.emplace_back(p.x, p.y);
+  }
+  std::sort(corners.begin(), corners.end());
+  EXPECT_EQ(corners, (std::vector<std::pair<float, float>>{{0, 1}, {1, 0}, {1, 1}}));
+  EXPECT_TRUE(messages.requests().empty());
+  expectRulesHold();
+
+  settingsNode = savedSettings;
+  model->patches.resize(0);
+  releaseScratchParts();
+}
+
 TEST_F(TriangleEdits, WholePartCommandsAndTheImmediateTriangle) {
   selectVertex(*square, 0);
   flipPartTriangles();
