@@ -191,9 +191,6 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // After a cage edit: every patch updates, last first. With autoStitch TRUE the border faces are
   // meant to be stitched first; that stitching is not built yet, which the log says.
   void regeneratePatches();
-  // The automatic join of coinciding vertices after a patch rebuild (autoJoin); not built yet: the
-  // vertices stay apart and the log says so (model/join_close_vertices.cpp).
-  void joinCloseVertices();
   // Rebuilds the model's control-point aid when the selected row is one of its parts.
   void refreshSelectedPartAid();
 

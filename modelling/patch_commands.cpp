@@ -11,6 +11,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/quiltex.h"
+#include "modelling/poly_edit.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_net.h"
@@ -56,7 +57,7 @@ bool flipSelectedPatchPolarity() {
   model->rebuildCageVertexTable();
   for (NurbsPatch* each : model->patches) each->ensureStem();
   model->regeneratePatches();
-  if (model->autoJoin.value) model->joinCloseVertices();
+  if (model->autoJoin.value) joinCloseVerticesOfAllShownParts(*model);
   refreshSelectedVisualAid();
   refreshAfterFieldChange(false);
   return true;

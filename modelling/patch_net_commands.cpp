@@ -6,8 +6,9 @@
 #include "model/quiltex.h"
 #include "modelling/patch_helpers.h"
 #include "modelling/patch_mirroring.h"
-#include "nodes/visual_aid.h"
+#include "modelling/poly_edit.h"
 #include "nodes/option_tools.h"
+#include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_net.h"
 #include "ui/panel_refresh.h"
@@ -38,7 +39,7 @@ void turnPatchQuarter(NurbsPatch& patch, Quiltex& model) {
   model.rebuildCageVertexTable();
   for (NurbsPatch* each : model.patches) each->ensureStem();
   model.regeneratePatches();
-  if (model.autoJoin.value) model.joinCloseVertices();
+  if (model.autoJoin.value) joinCloseVerticesOfAllShownParts(model);
 }
 
 // The copied and the selected row both hold patches; the net is copied and the model's shared points

@@ -43,7 +43,7 @@ struct ScreenVertex {
   int vertex = 0;              // its index in the owner's coordinates
   Art* triangleArt = nullptr;  // the part holding the triangle it was found through
   int triangle = 0;
-  int corner = 0;              // 0 to 2
+  int corner = 0;  // 0 to 2
 };
 
 // The nearest other vertex on the screen to the part's vertex: searched over the front faces of
@@ -83,7 +83,7 @@ void releaseScratchParts();
 // corner reflected; stem, position and corner say where the mapping ended.
 struct StemCorner {
   Stem* stem = nullptr;
-  int position = 0;     // the triangle's first entry in the Stem's index list
+  int position = 0;  // the triangle's first entry in the Stem's index list
   int corner = 0;
   int coordIndex = -1;  // the entry at position + corner; -1 past the list's end
 };
@@ -122,5 +122,6 @@ void joinCloseVertices(Art& part, Art& source, float range);
 // render mesh and the selection refreshed.
 void joinPatchEdgesOfModel(Quiltex& model);
 // The close vertices of every shown part joined within the part and with every other part, always
-// into the part that comes later in the flat order.
+// into the part that comes later in the flat order. It is also the automatic join after a patch
+// rebuild of a model whose autoJoin is TRUE (also spelled Quiltex::joinCloseVertices).
 void joinCloseVerticesOfAllShownParts(Quiltex& model);

@@ -108,7 +108,10 @@ void transferCloseVerticesJoin() {
     return markModified();
   }
   if (dynamic_cast<Subdivision*>(node)) return runOtherNodeCommand("joinCloseSubdivisionPoints");
-  if (dynamic_cast<NurbsPatch*>(node)) return runOtherNodeCommand("joinPatchEdgesOfPatchModel");
+  if (auto* patch = dynamic_cast<NurbsPatch*>(node)) {
+    if (Quiltex* model = patchModel(*patch)) joinPatchEdgesOfModel(*model);
+    return;
+  }
   msgPartMustBeSelected();
 }
 

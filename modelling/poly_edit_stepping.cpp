@@ -7,12 +7,16 @@
 #include "builds/ring_build.h"
 #include "builds/subdivision_build.h"
 #include "commands/selection_state.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "core/selection.h"
 #include "edits/place.h"
 #include "model/quiltex.h"
 #include "modelling/other_node_commands.h"
 #include "modelling/poly_edit.h"
 #include "modelling/poly_edit_commands.h"
+#include "nodes/option_tools.h"
+#include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/poly_edit_selection.h"
 #include "view/view_camera.h"
@@ -85,11 +89,19 @@ void stepCorner(Quiltex& model, int direction) {
   refreshPolyEditSelection();
 }
 
-// The transform tool's rotation axis, chosen by F6, F7 and F8 while control points are animated.
-const char* rotationAxisCommand(int key) {
-  static const char* const names[] = {"setTransformRotationAxisX", "setTransformRotationAxisY",
-                                      "setTransformRotationAxisZ"};
-  return names[key - 6];
+// F6, F7 and F8 choose the transform tool's rotation axis x, y or z (the others are cleared).
+void chooseRotationAxis(int key) {
+  if (!g_transformCP) return;
+  TransformCP& tool = *g_transformCP;
+  if (key == 6) tool.rotAxisX.set(true);
+  if (key == 7) tool.rotAxisY.set(true);
+  if (key == 8) tool.rotAxisZ.set(true);
+}
+
+// F5 on a patch: the model's selected cage face steps back and the patch's handles follow.
+void stepPatchCageSelection(NurbsPatch& patch) {
+  if (auto* model = dynamic_cast<Quiltex*>(patch.model)) model->selectPreviousCageFace();
+  refreshSelectedVisualAid();
 }
 
 // F5 to F8 on the selected node; key is the function key's number.
@@ -97,17 +109,33 @@ void stepFunctionKey(int key) {
   Node* node = selectedNodeIfAny();
   if (Art* art = asPart(node); art && art->model) {
     Quiltex& model = *art->model;
-    if (key >= 6 && model.animCP.value) return runOtherNodeCommand(rotationAxisCommand(key));
+    if (key >= 6 && model.animCP.value) return chooseRotationAxis(key);
     if (key <= 6) return stepTriangle(model, key == 6 ? 1 : -1);
     return stepCorner(model, key == 8 ? 1 : -1);
   }
-  if (dynamic_cast<NurbsPatch*>(node)) {
-    if (key == 5) return runOtherNodeCommand("selectPreviousCagePoint");
-    return runOtherNodeCommand(rotationAxisCommand(key));
+  if (auto* patch = dynamic_cast<NurbsPatch*>(node)) {
+    if (key == 5) return stepPatchCageSelection(*patch);
+    return chooseRotationAxis(key);
   }
   if (dynamic_cast<Subdivision*>(node) && key <= 6)
     return runOtherNodeCommand(key == 5 ? "selectPreviousSubdivisionFace" : "selectNextSubdivisionFace");
   msgPartMustBeSelected();
+}
+
+// The view centred on the build's selected ring: its location after the build's own scale, rotation
+// and translation. Nothing without a selected ring.
+void centreViewOnRing(RingBuild& build) {
+  const M_<int>* selection = build.fieldInts();
+  if (!selection || selection->count == 0) return;
+  const int ring = selection->data[0];
+  if (ring < 0 || ring >= build.location.value.count || !currentScene) return;
+  Matrix own;
+  own.setTransform(build.translation.value, build.rotation.value, build.scale.value);
+  const Vec3<float>& location = build.location.value[unsigned(ring)];
+  Vec3<float> centre;
+  Matrix::transformPoint(centre, own, location.x, location.y, location.z);
+  currentScene->viewCenter = {-centre.x, -centre.y, -centre.z};
+  mouseViewPosition = {0, 0, 0};
 }
 
 Quiltex* selectedModelOrPartModel() {
@@ -155,6 +183,6 @@ void centreViewOnSelection() {
     if (!part) return msgCenterJointWithoutPart();
     return centreViewOnPart(*part);
   }
-  if (dynamic_cast<RingBuild*>(node)) return runOtherNodeCommand("centreViewOnRingPoint");
+  if (auto* build = dynamic_cast<RingBuild*>(node)) return centreViewOnRing(*build);
   msgPartOrToolNodeMustBeSelected();
 }

@@ -331,12 +331,21 @@ void quickTriangleOnGeneratedPart(Art& art) {
                     {model.triangleArt.get(), model.selectedTriangle * 3 + (model.selectedCorner + 1) % 3});
     return updateSelectedModelDropSelection();
   }
-  if (!source) return runOtherNodeCommand("quickTriangleOnStemPolyMap");
+  // Without a source part the triangle goes into the scratch copy of the Stem's poly map, which holds
+  // both corners only when one Stem made both triangles.
+  if (!source && copiedOwner->stem != selectedOwner->stem) return;
+  Art& holder = source ? static_cast<Art&>(*source) : scratchPartFor(art);
+  if (!source) loadScratchPart(holder, *selectedOwner->stem);
   const int selected = (model.selectedTriangle - selectedOwner->firstTriangle) * 3;
   const int copied = (model.copiedTriangle - copiedOwner->firstTriangle) * 3 + model.copiedCorner;
-  if (!holdsTriangle(source, selected / 3) || !holdsTriangle(source, copied / 3)) return;
-  quickTriangleOn(*source, {source, copied}, {source, selected + model.selectedCorner},
-                  {source, selected + (model.selectedCorner + 1) % 3});
+  if (!holdsTriangle(&holder, selected / 3) || !holdsTriangle(&holder, copied / 3)) return;
+  if (!source && holder.model) {
+    holder.model->copiedCorner = model.copiedCorner;
+    holder.model->selectedCorner = model.selectedCorner;
+  }
+  quickTriangleOn(holder, {&holder, copied}, {&holder, selected + model.selectedCorner},
+                  {&holder, selected + (model.selectedCorner + 1) % 3});
+  if (!source) storePartMeshInStem(holder, *selectedOwner->stem);
   updateSelectedModelDropSelection();
 }
 

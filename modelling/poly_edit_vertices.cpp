@@ -6,6 +6,7 @@
 #include "commands/key_dispatch.h"
 #include "commands/selection_state.h"
 #include "commands/undo_redo.h"
+#include "core/control_point.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
@@ -17,6 +18,7 @@
 #include "model/stem.h"
 #include "model/texture_effect.h"
 #include "modelling/other_node_commands.h"
+#include "modelling/patch_point_stitch.h"
 #include "modelling/poly_edit.h"
 #include "modelling/poly_edit_commands.h"
 #include "nurbs/nurbs_patch.h"
@@ -87,7 +89,10 @@ void breakOtherNodeJoin(Node* node) {
   if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit))
     return runOtherNodeCommand("breakLockRegion");
   if (dynamic_cast<NurbsPatch*>(node)) {
-    if (selectedControlPoints.count > 0) runOtherNodeCommand("unstitchControlPoint");
+    if (selectedControlPoints.count == 0) return;
+    // The first selected point, on the patch it belongs to.
+    const ControlPoint& first = selectedControlPoints.data[0];
+    if (auto* patch = dynamic_cast<NurbsPatch*>(first.node)) unstitchPatchPoint(*patch, first.index);
     return;
   }
   msgPartMustBeSelected();
@@ -146,7 +151,8 @@ void projectImmediateVertex(Art& art) {
   cachedCameraMatrix = worldToViewMatrix(*currentScene);
   const S_Corner self{&art, model.selectedVertex, 0};
   mouseViewPosition = cornerViewPosition(self, cachedCameraMatrix);
-  const std::optional<Vec3<float>> hit = surfaceUnderMarker(model, art, mouseViewPosition, cachedCameraMatrix);
+  const std::optional<Vec3<float>> hit =
+      surfaceUnderMarker(model, art, mouseViewPosition, cachedCameraMatrix);
   if (!hit) return;
   Vec3<float> world, local;
   Matrix::transformPoint(world, viewToWorldMatrix(*currentScene), hit->x, hit->y, hit->z);
@@ -179,7 +185,7 @@ bool heldNudgeKey(int& axis, int& direction) {
   struct Key {
     int code, axis, direction;
   };
-  static const Key keys[] = {{vkNumpad0 + 4, 0, -1}, {vkNumpad0 + 6, 0, 1}, {vkNumpad0 + 2, 1, -1},
+  static const Key keys[] = {{vkNumpad0 + 4, 0, -1}, {vkNumpad0 + 6, 0, 1},  {vkNumpad0 + 2, 1, -1},
                              {vkNumpad0 + 8, 1, 1},  {vkNumpad0 + 9, 2, -1}, {vkNumpad0 + 3, 2, 1}};
   for (const Key& key : keys)
     if (heldKeys().isDown(key.code)) {
@@ -224,7 +230,8 @@ void swapGeneratedVertex(Art& art, int direction) {
 void swapVertexOrder(int direction) {
   Art* art = selectedArt();
   if (!art || !art->model) return msgPartMustBeSelected();
-  if (dynamic_cast<ImmediatePart*>(art)) return swapImmediateVertex(*art, art->model->selectedVertex, direction);
+  if (dynamic_cast<ImmediatePart*>(art))
+    return swapImmediateVertex(*art, art->model->selectedVertex, direction);
   swapGeneratedVertex(*art, direction);
 }
 
@@ -261,7 +268,8 @@ void mirrorCopiedVertex() {
   auto* copied = dynamic_cast<ImmediatePart*>(copiedPart.get());
   if (!copied) return msgPartMustBeCopied();
   Quiltex& model = *part->model;
-  if (!selectedVertexInside(*part) || model.copiedVertex < 0 || model.copiedVertex >= copied->vertexCount()) return;
+  if (!selectedVertexInside(*part) || model.copiedVertex < 0 || model.copiedVertex >= copied->vertexCount())
+    return;
   markModified();
   Vec3<float> mirrored = copied->coord.value[unsigned(model.copiedVertex)];
   mirrored.x = -mirrored.x;

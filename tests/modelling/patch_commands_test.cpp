@@ -5,6 +5,7 @@
 #include "app/patch_command_bindings.h"
 #include "builds/nurbs_lathe.h"
 #include "render/renderer.h"
+#include "tests/edits/edit_fixture.h"
 #include "tests/modelling/patch_scene.h"
 
 namespace {
@@ -32,6 +33,30 @@ TEST_F(PatchCommandsTest, FlipPolarityTwiceRestoresTheNetAndTheTwinFlipsToo) {
   EXPECT_EQ(right.point.value, rightPoints);
   EXPECT_EQ(left.point.value, leftPoints);
   EXPECT_TRUE(messages.requests().empty());
+}
+
+// After the patches are rebuilt, a model whose autoJoin is TRUE joins the coinciding vertices of its
+// shown parts; with autoJoin FALSE they stay apart.
+TEST_F(PatchCommandsTest, FlipPolarityJoinsCoincidingVerticesOnlyWithAutoJoin) {
+  for (const bool autoJoin : {true, false}) {
+    model = new Quiltex();
+    NurbsPatch& patch = addPatch("p", 3, 3, byColumnAndRow);
+    Part& part = addTop("a", 6);
+    part.coord.value = M_<Vec3<float>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 0}};
+    addOwnTriangle(part, 0, 1, 2);
+    addOwnTriangle(part, 3, 4, 5);
+    model->autoJoin.value = autoJoin;
+    open();
+    model->rebuildVertexUserLists();
+    model->recomputeWorldMatrices();
+    select(patch);
+    flipPolarity();
+    const S_Corner& first = part.triangles.data[0].corners[1];
+    const S_Corner& second = part.triangles.data[1].corners[0];
+    EXPECT_EQ(first.owner == second.owner && first.vertex == second.vertex, autoJoin) << autoJoin;
+    EXPECT_EQ(part.coord.value[unsigned(first.vertex)], (Vec3<float>{1, 0, 0}));
+    EXPECT_EQ(ownershipFaults(*model), "");
+  }
 }
 
 TEST_F(PatchCommandsTest, FlipPolarityOnALatheShowsTheNotReadyMessageAndChangesNothing) {

@@ -62,6 +62,26 @@ TEST_F(PatchPointStitchTest, JStitchesThroughTheKeyAndAltMOnlyMoves) {
   }
 }
 
+// B undoes the stitch of J: the first selected point gets a shared point of its own at its place,
+// the other patch keeps the old one, and cp neither grows nor keeps an unused entry.
+TEST_F(PatchPointStitchTest, BGivesTheFirstSelectedPointASharedPointOfItsOwn) {
+  const int points = model->cp.value.count;
+  selectPoint(*a, 5);
+  joinVertexKeepDestColor();
+  ASSERT_EQ(shared(*a, 5), shared(*b, 3));
+  select(*b);
+  selectPoint(*b, 3);
+  selectPoint(*b, 4);
+  breakVertexJoin();
+  EXPECT_NE(shared(*a, 5), shared(*b, 3));
+  EXPECT_EQ(model->cp.value.count, points);
+  EXPECT_EQ(model->cp.value[unsigned(shared(*b, 3))], (Vec3<float>{2.5f, 1, 0}));
+  EXPECT_EQ(model->cp.value[unsigned(shared(*a, 5))], (Vec3<float>{2.5f, 1, 0}));
+  for (int i = 0; i < b->cpIndex.value.count; ++i)
+    EXPECT_EQ(model->cp.value[unsigned(shared(*b, i))], b->point.value[unsigned(i)]) << i;
+  EXPECT_TRUE(messages.requests().empty());
+}
+
 TEST_F(PatchPointStitchTest, InteriorHiddenAndAlreadySharedPointsAreNoTargets) {
   // b's interior point (3.5, 1) is moved right next to a's (2, 1): it is no border point.
   b->designPoint.value[4u] = {2.1f, 1, 0};

@@ -150,47 +150,105 @@ TEST_F(TriangleEdits, QuickTriangleFacesTheViewerWhicheverWayTheEdgeRuns) {
   }
 }
 
-// On a part its Stem makes, with record on, Q adds the triangle's corners to the GenPoly at the end
-// of the build list (one without a part takes the part), for the build cycle to make.
-TEST_F(TriangleEdits, QuickTriangleOnAGeneratedPartIsRecordedAsAGenPoly) {
-  Ptr<Part> generated = new Part();
-  generated->name = "generated";
-  model->skeleton.value.append(generated.get());
-  generated->coord.value = M_<Vec3<float>>{{5, 0, 0}, {6, 0, 0}, {5, 1, 0}, {7, 0, 0}, {8, 0, 0}, {7, 1, 0}};
-  addTriangle(*generated, *generated, 0, *generated, 1, *generated, 2);
-  addTriangle(*generated, *generated, 3, *generated, 4, *generated, 5);
-  Ptr<NurbsPatch> patch = new NurbsPatch();
-  Ptr<Stem> stem = new Stem();
-  stem->store.value = true;
-  stem->firstGeneratedTriangle = 0;
-  stem->part.value.append(generated.get());
-  patch->stem.value.append(stem.get());
+// A part that a Stem of a patch makes (the Stem keeps its mesh), for the commands' paths through the
+// Stem; the settings' record flag as each test sets it. The patch list, settings and scratch parts
+// are put back after each test.
+class GeneratedTriangles : public TriangleEdits {
+ protected:
+  void SetUp() override {
+    TriangleEdits::SetUp();
+    savedSettings_ = settingsNode;
+    settingsNode = new Settings();
+  }
+  void TearDown() override {
+    settingsNode = savedSettings_;
+    model->patches.resize(0);
+    releaseScratchParts();
+    TriangleEdits::TearDown();
+  }
+
+  // The part with the points and triangles (vertex triples), its Stem and the Stem's patch.
+  void addGeneratedPart(std::initializer_list<Vec3<float>> points,
+                        std::initializer_list<std::array<int, 3>> triangles) {
+    generated = new Part();
+    generated->name = "generated";
+    model->skeleton.value.append(generated.get());
+    for (const Vec3<float>& p : points) generated->coord.value.append(p);
+    for (const std::array<int, 3>& t : triangles)
+      addTriangle(*generated, *generated, t[0], *generated, t[1], *generated, t[2]);
+    stem = new Stem();
+    stem->store.value = true;
+    stem->firstGeneratedTriangle = 0;
+    stem->part.value.append(generated.get());
+    patch = new NurbsPatch();
+    patch->stem.value.append(stem.get());
+    settle();
+    patch->model = model.get();
+    model->patches.append(patch.get());
+  }
+
+  // The copied vertex, then the edge from the corner of the triangle, and Q.
+  void quickTriangleFrom(int copiedVertex, int triangle, int corner) {
+    selectVertex(*generated, copiedVertex);
+    remember();
+    selectVertex(*generated, generated->triangles.data[triangle].corners[corner].vertex);
+    model->triangleArt = generated.get();
+    model->selectedTriangle = triangle;
+    model->selectedCorner = corner;
+    press('Q');
+  }
+
+  Ptr<Part> generated;
+  Ptr<Stem> stem;
+  Ptr<NurbsPatch> patch;
+
+ private:
+  Ptr<Settings> savedSettings_;
+};
+
+// With record on, Q adds the triangle's corners to the GenPoly at the end of the build list (one
+// without a part takes the part), for the build cycle to make.
+TEST_F(GeneratedTriangles, QuickTriangleIsRecordedAsAGenPoly) {
+  addGeneratedPart({{5, 0, 0}, {6, 0, 0}, {5, 1, 0}, {7, 0, 0}, {8, 0, 0}, {7, 1, 0}},
+                   {{0, 1, 2}, {3, 4, 5}});
   Ptr<GenPoly> record = new GenPoly();
   record->vertex.value = M_<int>{9, 9, 9};
   model->build.value.append(record.get());
   settle();
-  patch->model = model.get();
-  model->patches.append(patch.get());
-  Ptr<Settings> savedSettings = settingsNode;
-  settingsNode = new Settings();
   settingsNode->record.value = true;
 
-  selectVertex(*generated, 0);
-  remember();
-  selectVertex(*generated, 4);
-  model->triangleArt = generated.get();
-  model->selectedTriangle = 1;
-  model->selectedCorner = 1;
-  press('Q');
+  quickTriangleFrom(0, 1, 1);
   EXPECT_EQ(record->part.value.get(), generated.get());
   ASSERT_EQ(record->vertex.value.count, 3);
   std::vector<int> corners(record->vertex.value.begin(), record->vertex.value.end());
   std::sort(corners.begin(), corners.end());
   EXPECT_EQ(corners, (std::vector<int>{0, 4, 5}));
   EXPECT_EQ(model->build.value.count, 1);
+}
 
-  settingsNode = savedSettings;
-  model->patches.resize(0);
+// With record off and a poly map of the Stem's own, Q closes the triangle in the poly map: between
+// the copied map point and the selected edge's two.
+TEST_F(GeneratedTriangles, QuickTriangleGoesIntoTheStemsPolyMap) {
+  addGeneratedPart({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}}, {{0, 1, 2}, {1, 4, 3}});
+  stem->coord.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 1}};
+  stem->coordIndex.value = M_<int>{0, 1, 2, 1, 4, 3};
+  stem->color.value = M_<Color3f>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  settingsNode->record.value = false;
+
+  quickTriangleFrom(2, 1, 2);
+  ASSERT_EQ(stem->coordIndex.value.count, 9);
+  // A corner past the map points names a copy of the point that rc gives.
+  std::vector<std::pair<float, float>> corners;
+  for (int k = 6; k < 9; ++k) {
+    int point = stem->coordIndex.value[unsigned(k)];
+    if (point >= stem->coord.value.count) point = stem->rc.value[unsigned(point - stem->coord.value.count)];
+    const Vec2<float>& p = stem->coord.value[unsigned(point)];
+    corners.emplace_back(p.x, p.y);
+  }
+  std::sort(corners.begin(), corners.end());
+  EXPECT_EQ(corners, (std::vector<std::pair<float, float>>{{0, 1}, {1, 0}, {1, 1}}));
+  EXPECT_TRUE(messages.requests().empty());
+  expectRulesHold();
 }
 
 TEST_F(TriangleEdits, WholePartCommandsAndTheImmediateTriangle) {
