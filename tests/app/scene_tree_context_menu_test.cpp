@@ -40,6 +40,7 @@
 #include "ui/message_window.h"
 #include "ui/scene_tree_edits.h"
 #include "ui/scene_tree_menu.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/text_cell_commands.h"
 
 namespace {
@@ -724,7 +725,8 @@ TEST_F(SceneTreeContextMenu, DeleteRemovesTheSpanOrRefusesAPartUsedElsewhere) {
 }
 
 TEST_F(SceneTreeContextMenu, DeletingOneOfAMirroredPairTakesThePartnerAndSelectsTheParent) {
-  openUpdated("DEF m Quiltex { skeleton [ DEF body Part { part [ DEF lArm Part { } DEF rArm Part { } ] } ] }\n");
+  openUpdated(
+      "DEF m Quiltex { skeleton [ DEF body Part { part [ DEF lArm Part { } DEF rArm Part { } ] } ] }\n");
   auto& body = static_cast<Art&>(*named("body"));
   auto& left = static_cast<Art&>(*named("lArm"));
   ASSERT_EQ(left.mirrorPartner, named("rArm")) << "the model pairs the arms";
@@ -783,6 +785,43 @@ TEST_F(SceneTreeContextMenu, ConvertTurnsPartsIntoImmediatePartsAndBack) {
   EXPECT_EQ(skeletonTypes(model), "p:ImmediatePart q:ImmediatePart r:ImmediatePart ");
   convertAllImmediatePartsOfModel();
   EXPECT_EQ(skeletonTypes(model), "p:Part q:Part r:Part ");
+}
+
+}  // namespace
+
+namespace {
+
+// Shift+Down adds the next sibling to the span (never past the last) and scrolls so that the span's
+// end shows; Shift+Up takes one off and brings the last row of a span taller than the window to the
+// top.
+TEST_F(SceneTreeContextMenu, ShiftDownAndUpGrowAndShrinkTheSpanAndScrollTheTree) {
+  open(
+      "DEF g Group { children [ DEF a Group { children Shape { } } DEF b Group { children Shape { } }\n"
+      "  DEF c Group { children Shape { } } DEF d Group { children Shape { } } ] }\n");
+  sceneTreeWindow = new SceneTree;
+  sceneTreeWindow->resize(300, 25 + 16 * 5);
+  ASSERT_EQ(sceneTreeWindow->rowsPerPage, 5);
+  select("a");
+  shrinkTreeSelection();
+  EXPECT_EQ(multiSelectCount, 1) << "a span of one stays";
+
+  const struct {
+    void (*key)();
+    int count, rows, scroll;
+  } steps[] = {
+      {extendTreeSelection, 2, 4, 2},  // the span ends at (4 + 2) x 16 + 35 = 131 > 105: two rows down
+      {extendTreeSelection, 3, 6, 4}, {extendTreeSelection, 4, 8, 6},
+      {extendTreeSelection, 4, 8, 6},  // no fifth sibling
+      {shrinkTreeSelection, 3, 6, 7},  // six rows do not fit: the span's last row comes to the top
+      {shrinkTreeSelection, 2, 4, 7},
+  };
+  for (const auto& step : steps) {
+    step.key();
+    EXPECT_EQ(multiSelectCount, step.count);
+    EXPECT_EQ(multiSelectRows, step.rows);
+    EXPECT_EQ(currentScene->scroll.value, step.scroll) << step.count;
+  }
+  sceneTreeWindow.release();
 }
 
 }  // namespace
