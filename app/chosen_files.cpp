@@ -15,6 +15,7 @@
 #include "app/recovery.h"
 #include "app/setup_file.h"
 #include "app/window_title.h"
+#include "commands/edit_modes.h"
 #include "commands/selection_state.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
@@ -183,22 +184,6 @@ void resetSceneTreeForNewScene() {
   showSelectedNodeInPanel();
   refreshPolyEditSelection();
   if (sceneTreeWindow) placeTextCellOnSelection(*sceneTreeWindow, true);
-}
-
-// The scene's edit mode as stored in its mode bits is entered again: poly-edit and paint mode are
-// entered from their bit cleared (entering sets it), modelling mode from a cleared edit state; the
-// tool bars then show the mode. A value that is no single edit mode enters none.
-void enterStoredEditMode() {
-  Scene& scene = *currentScene;
-  const int mode = scene.mode.value & kEditModeMask;
-  bool single = false;
-  for (int bit : editModeBits) single = single || mode == bit;
-  if (!single) return;
-  if (mode == kModellingModeBit) clearEditState();
-  if (mode == kPolyEditModeBit || mode == kPaintModeBit) scene.mode.set(scene.mode.value & ~mode);
-  scene.mode.set((scene.mode.value & ~kEditModeMask) | mode);
-  updateModeToolBar();
-  updateToolBarToggleIcons();
 }
 
 }  // namespace
@@ -375,7 +360,7 @@ void restoreSceneTools() {
   if (grid.get() != g_grid.get()) g_grid = static_cast<Grid*>(grid.get());
   bindSceneTool<Node>(scene.exportMovie, g_exportMovie, int(NodeTypeId::ExportMovie));
   bindSceneTool<Node>(scene.exportVrmlX3d, g_exportVrmlX3d, int(NodeTypeId::ExportVrmlX3d));
-  enterStoredEditMode();
+  reenterStoredEditMode();
   if (g_grid && g_device) g_grid->rebuildLines();
 }
 

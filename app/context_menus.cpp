@@ -8,6 +8,7 @@
 #include "app/anim_export.h"
 #include "app/launchers.h"
 #include "app/scene_tree_context_menu.h"
+#include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "core/global_lists.h"
 #include "core/node_type_declaration.h"
@@ -71,13 +72,6 @@ String selectedCharacters(const CaretWindow& cell) {
 // ---------------------------------------------------------------------------------------------
 // Animation panel
 
-void addTrackToggles(Menu& menu, bool selected, bool withDescendants) {
-  addUnavailableMenuItem(menu, "toggleTrackSelection", selected ? "unselect track" : "select track");
-  if (withDescendants)
-    addUnavailableMenuItem(menu, "toggleTrackSelectionWithDescendants",
-                           selected ? "unselect track & descendants" : "select track & descendants");
-}
-
 void addSelectedNodeTrackItems(Menu& menu, Node* node) {
   if (auto* part = dynamic_cast<Art*>(node)) {
     addSeparator(menu);
@@ -89,19 +83,10 @@ void addSelectedNodeTrackItems(Menu& menu, Node* node) {
     addUnavailableMenuItem(menu, "displayNikiPanel", "display niki panel");
     addUnavailableMenuItem(menu, "addNiki", "add niki");
     addSeparator(menu);
-    addTrackToggles(menu, part->track.value, true);
-    addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
-    addUnavailableMenuItem(menu, "selectModelTracks", "select model tracks");
-    addUnavailableMenuItem(menu, "selectModelTracksExclusive", "select model tracks exclusive");
-    addUnavailableMenuItem(menu, "selectAllSceneTracks", "select all scene tracks");
-  } else if (auto* model = dynamic_cast<Quiltex*>(node)) {
+    addTrackMenuItems(menu, *part);
+  } else if (dynamic_cast<Quiltex*>(node) || dynamic_cast<Viewpoint*>(node)) {
     addSeparator(menu);
-    addTrackToggles(menu, model->track.value, true);
-    addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
-  } else if (auto* viewpoint = dynamic_cast<Viewpoint*>(node)) {
-    addSeparator(menu);
-    addTrackToggles(menu, viewpoint->track.value, false);
-    addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
+    addTrackMenuItems(menu, *node);
   }
 }
 

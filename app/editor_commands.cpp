@@ -7,7 +7,9 @@
 #include "app/recovery.h"
 #include "app/scene_tree_context_menu.h"
 #include "commands/key_dispatch.h"
+#include "commands/model_in_flags.h"
 #include "commands/panel_openers.h"
+#include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "core/editor_hooks.h"
 #include "net/chat_win.h"
@@ -31,6 +33,8 @@ void installEditorCommandServices() {
   hooks.isChatWindow = [](const Window* window) { return dynamic_cast<const ChatWin*>(window) != nullptr; };
   hooks.addSceneTreeMenuEntries = buildSceneTreeMenu;
   hooks.optionNodeAction = runHairToolAction;
+  hooks.releaseSelectedModelIn = releaseSelectedModelInFlag;
+  installSceneTreeCommandItems();
 }
 
 void installShortcutKeys() {

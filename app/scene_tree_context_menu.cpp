@@ -20,6 +20,8 @@
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
 #include "commands/panel_openers.h"
+#include "commands/part_conversions.h"
+#include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "core/field.h"
 #include "core/node_type_declaration.h"
@@ -62,7 +64,6 @@ constexpr MenuPicture kPastePicture{16, 192, 16, 16};
 constexpr MenuPicture kDeletePicture{0, 192, 16, 16};
 constexpr MenuPicture kNewPicture{464, 128, 16, 16};
 constexpr MenuPicture kImportPicture{464, 80, 16, 16};
-constexpr MenuPicture kHidePicture{413, 12, 13, 3};
 
 Node* rowNode(int row) {
   return sceneTreeRows[unsigned(row)].node.get();
@@ -256,27 +257,8 @@ void buildPasteMenu(Menu& paste, int row, Node& selected, Node* interface) {
 // ---------------------------------------------------------------------------------------------
 // Node classes
 
-void addTrackToggles(Menu& menu, bool tracked, bool withDescendants) {
-  addUnavailableMenuItem(menu, "toggleTrack", tracked ? "unselect track" : "select track");
-  if (withDescendants)
-    addUnavailableMenuItem(menu, "toggleTrackWithDescendants",
-                           tracked ? "unselect track & descendants" : "select track & descendants");
-}
-
 void addArtItems(Menu& menu, Art& part) {
-  if (part.show) {
-    addUnavailableMenuItem(menu, "toggleArtShown", kHidePicture, "hide");
-    addUnavailableMenuItem(menu, "toggleArtShownWithDescendants", kHidePicture, "hide & descendants");
-  } else {
-    const MenuPicture own = pictureOfType(part.typeId());
-    addUnavailableMenuItem(menu, "toggleArtShown", own, "show");
-    addUnavailableMenuItem(menu, "toggleArtShownWithDescendants", own, "show & descendants");
-  }
-  addTrackToggles(menu, part.track.value, true);
-  addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
-  addUnavailableMenuItem(menu, "selectModelTracks", "select model tracks");
-  addUnavailableMenuItem(menu, "selectModelTracksExclusive", "select model tracks exclusive");
-  addUnavailableMenuItem(menu, "selectAllSceneTracks", "select all scene tracks");
+  addSceneTreeMenuItems(SceneTreeMenuKind::art, menu, part);
   addSeparator(menu);
   addUnavailableMenuItem(menu, "clearObscureOwnership", "clear obscure ownership");
   addUnavailableMenuItem(menu, "clearPartOwnership", "clear ownership");
@@ -297,7 +279,7 @@ void addShapeFileItems(Menu& menu) {
 }
 
 void addImmediatePartItems(Menu& menu) {
-  addUnavailableMenuItem(menu, "convertImmediateToPart", pictureOfType(int(NodeTypeId::Part)), "convert");
+  addMenuItem(menu, convertSelectedImmediatePart, pictureOfType(int(NodeTypeId::Part)), "convert");
   Menu& polyMap = *addBranch(menu, "convert poly map")->subMenu;
   addUnavailableMenuItem(polyMap, "polyMapMercatorToNorthPole", "mercator to north pole");
   addUnavailableMenuItem(polyMap, "polyMapMercatorToSouthPole", "mercator to south pole");
@@ -327,12 +309,10 @@ void addModelItems(Menu& menu, Quiltex& model) {
   addUnavailableMenuItem(menu, "convertPivotPointsToTranslations", "convert pivot points to translations");
   addUnavailableMenuItem(menu, "convertTranslationsToPivotPoints", "convert translations to pivot points");
   addUnavailableMenuItem(menu, "untickIkFields", "untick ik fields");
-  addUnavailableMenuItem(menu, "convertAllParts", pictureOfType(int(NodeTypeId::ImmediatePart)),
-                         "convert all");
+  addMenuItem(menu, convertAllPartsOfModel, pictureOfType(int(NodeTypeId::ImmediatePart)), "convert all");
   addUnavailableMenuItem(menu, "convertToColorPatches", "convert to color patches");
   addMenuItem(menu, generateRawStitchPolys, "generate raw stitch polys");
-  addTrackToggles(menu, model.track.value, true);
-  addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
+  addSceneTreeMenuItems(SceneTreeMenuKind::model, menu, model);
 }
 
 void addStemItems(Menu& menu) {
@@ -347,8 +327,7 @@ void addStemItems(Menu& menu) {
 
 void addViewpointItems(Menu& menu, Viewpoint& viewpoint) {
   addMenuItem(menu, viewpointNeutral, "neutral");
-  addTrackToggles(menu, viewpoint.track.value, false);
-  addUnavailableMenuItem(menu, "selectTrackExclusive", "select track exclusive");
+  addSceneTreeMenuItems(SceneTreeMenuKind::viewpoint, menu, viewpoint);
   addMenuItem(menu, calcLookAt, "clac lookAt");
 }
 
@@ -363,7 +342,7 @@ void addMidPointItem(Menu& menu, const M_<float>& knots, float order, const char
 }
 
 void addPatchItems(Menu& menu, NurbsPatch& patch) {
-  if (selectedHair()) addHairLockItems(menu);
+  if (selectedHair() && !addSceneTreeMenuItems(SceneTreeMenuKind::hair, menu, patch)) addHairLockItems(menu);
   addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, importShapeCommand, "shape from file");
   addMenuItem(*addBranch(menu, "export")->subMenu, savePatchAsCommand, "Patch to file");
   addUnavailableMenuItem(menu, "convertToSubdiv", "convert to subdiv");
@@ -397,8 +376,7 @@ void addBuildItems(Menu& menu, Node& build) {
       addMenuItem(menu, flipPolarity, "flip polarity");
     }
   }
-  addUnavailableMenuItem(menu, "fastBuild", "fast build");
-  addUnavailableMenuItem(menu, "fullBuild", "full build");
+  addSceneTreeMenuItems(SceneTreeMenuKind::build, menu, build);
   addUnavailableMenuItem(menu, "showCages", "show cages");
   addUnavailableMenuItem(menu, "hideCages", "hide cages");
   addUnavailableMenuItem(menu, "addSelectedPatches", "add selected patches");
@@ -427,9 +405,10 @@ void addGroupItems(Menu& menu, Node& node) {
 
 // The entries of the first class in the chain that the node belongs to.
 void addChainItems(Menu& menu, Node& node) {
+  if (node.typeId() == int(NodeTypeId::Lock) && addSceneTreeMenuItems(SceneTreeMenuKind::lock, menu, node))
+    return;
   if (dynamic_cast<Part*>(&node)) {
-    addUnavailableMenuItem(menu, "convertPartToImmediate", pictureOfType(int(NodeTypeId::ImmediatePart)),
-                           "convert");
+    addMenuItem(menu, convertSelectedPart, pictureOfType(int(NodeTypeId::ImmediatePart)), "convert");
   } else if (auto* model = dynamic_cast<Quiltex*>(&node)) {
     addModelItems(menu, *model);
   } else if (dynamic_cast<TextureEffect*>(&node)) {
@@ -461,7 +440,7 @@ void addTailItems(Menu& menu, Node& node) {
     addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, doNothing, "IndexedFaceSet from file");
   } else if (type == int(NodeTypeId::Transform) || type == int(NodeTypeId::Group) ||
              dynamic_cast<Shape*>(&node)) {
-    if (type == int(NodeTypeId::Transform)) addUnavailableMenuItem(menu, "beamTo", "beam to");
+    if (type == int(NodeTypeId::Transform)) addSceneTreeMenuItems(SceneTreeMenuKind::transform, menu, node);
     addUnavailableMenuItem(menu, "convertShapesToQuiltex", "convertToQuiltex");
   } else if (dynamic_cast<HAnimHumanoid*>(&node)) {
     addUnavailableMenuItem(menu, "convertHumanoidToQuiltex", "convertToQuiltex");
@@ -608,7 +587,7 @@ void buildSceneTreeMenu(Menu& menu) {
   buildPasteMenu(*addBranch(menu, kPastePicture, "paste")->subMenu, row, selected, interface);
   if (hasDeleteEntry(selected)) {
     addSeparator(menu);
-    addUnavailableMenuItem(menu, "deleteNode", kDeletePicture, "delete");
+    addMenuItem(menu, deleteNode, kDeletePicture, "delete");
     addSeparator(menu);
   }
   addGroupItems(menu, selected);

@@ -6,6 +6,7 @@
 #include "app/import_actions.h"
 #include "app/model_files.h"
 #include "app/net_commands.h"
+#include "commands/edit_modes.h"
 #include "commands/panel_openers.h"
 #include "core/debug_log.h"
 #include "core/node_type_declaration.h"
@@ -126,7 +127,7 @@ void addPatchMenuItems(Menu& menu) {
   addUnavailableMenuItem(menu, "rotateControlStaves", "rotate control staves");
   addMenuItem(menu, rotateUv90Command, "rotate uv points 90");
   addMenuItem(menu, alignSelectedPoints, "align selecteded points (Shift A)");
-  addUnavailableMenuItem(menu, "toggleMeshVisibility", "hide/show mesh");
+  addMenuItem(menu, toggleHideMesh, "hide/show mesh");
   addMenuItem(menu, pasteControlColumn, "paste control column");
   addMenuItem(menu, transferSelectedPointsCommand, "transfer selected points");
   addMenuItem(menu, pasteControlPointsCommand, "paste control points");

@@ -7,7 +7,9 @@
 #include "app/tool_bar_menus.h"
 #include "app/view_3d_window.h"
 #include "commands/command_stand_ins.h"
+#include "commands/edit_modes.h"
 #include "commands/panel_openers.h"
+#include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "commands/view_commands.h"
 #include "media/sound_build_key.h"
@@ -54,16 +56,16 @@ const Entry kMainButtons[] = {
     {"reDo", nullptr, 22, reDo, 264, 0},
     {"openControlPanel", "open node control panel", -1, openControlPanel, 192, 281},
     {"openSceneTree", nullptr, 28, openSceneTree, 0, 48},
-    {"setHomeMode", "home/add geometry mode", -1, nullptr, 0, 305},
-    {"setSelectObjectMode", "select object mode", -1, nullptr, 168, 257},
-    {"setAnimationMode", "animation mode", -1, nullptr, 312, 209},
-    {"setModellingMode", "modelling mode", -1, nullptr, 24, 305},
-    {"setPaintMode", "paint mode", -1, nullptr, 72, 281},
-    {"setPolyEditMode", "poly edit mode", -1, nullptr, 264, 209},
-    {"openOwnership", "paint colour coded vertices mode", -1, nullptr, 360, 48},
-    {"setPaintColorCodedControlPoints", "paint colour coded control points mode", -1, nullptr, 72, 257},
-    {"setXRayEditMode", "skeleton edit mode", -1, nullptr, 24, 233},
-    {"toggleXRayMode", "toggle x-ray mode", -1, nullptr, 0, 209},
+    {"setHomeMode", "home/add geometry mode", -1, setHomeMode, 0, 305},
+    {"setSelectObjectMode", "select object mode", -1, setSelectObjectMode, 168, 257},
+    {"setAnimationMode", "animation mode", -1, setAnimationMode, 312, 209},
+    {"setModellingMode", "modelling mode", -1, setModellingMode, 24, 305},
+    {"setPaintMode", "paint mode", -1, setPaintMode, 72, 281},
+    {"setPolyEditMode", "poly edit mode", -1, setPolyEditMode, 264, 209},
+    {"openOwnership", "paint colour coded vertices mode", -1, openOwnership, 360, 48},
+    {"setPaintColorCodedControlPoints", "paint colour coded control points mode", -1, setPaintColorCodedControlPoints, 72, 257},
+    {"setXRayEditMode", "skeleton edit mode", -1, setXRayEditMode, 24, 233},
+    {"toggleXRayMode", "toggle x-ray mode", -1, toggleXRayMode, 0, 209},
     {nullptr, nullptr, 32, nullptr, 72, 24, 24, Kind::zoomPair},
     {"setFrontViewOrientation", "set front view orientation", -1, setFrontViewOrientation, 0, 24},
     {"setBackViewOrientation", "set back view orientation", -1, setBackViewOrientation, 24, 24},
@@ -96,7 +98,7 @@ const Entry kHomeButtons[] = {
     {"addHairNodeForSelPart", "add hair node for selected part", -1, addHairNodeForSelPart, 48, 281},
     {"addNurbsLine", "create nurbs line (click 2 times in 3d window to add first 2 ponts)", -1, addNurbsLine, 456, 281},
     {"drawNurbsLine", "draw nurbs line (drag to draw line)", -1, nullptr, 408, 257},
-    {"toggleCreateMirrorObjectMode", "toggle create mirror object mode", -1, nullptr, kToggle, kToggle},
+    {"toggleCreateMirrorObjectMode", "toggle create mirror object mode", -1, toggleCreateMirrorObjectMode, kToggle, kToggle},
 };
 
 const Entry kPolyEditButtons[] = {
@@ -127,8 +129,8 @@ const Entry kPaintButtons[] = {
     {"openPalette", "open palette window", -1, openPalette, 120, 24},
     {"openBrush", "brush", -1, openBrush, 120, 281},
     {"openFill", "fill", -1, openFill, 240, 209},
-    {"openColorPicker", "color picker", -1, nullptr, 96, 281},
-    {"toggleBackfaceSelect", "toggle backface ignore (Alt Space bar)", -1, nullptr, kToggle, kToggle},
+    {"openColorPicker", "color picker", -1, openColorPicker, 96, 281},
+    {"toggleBackfaceSelect", "toggle backface ignore (Alt Space bar)", -1, toggleBackfaceSelect, kToggle, kToggle},
 };
 
 const Entry kModellingButtons[] = {
@@ -142,7 +144,7 @@ const Entry kModellingButtons[] = {
     {"insideOutPatch", "inside out", -1, insideOutPatchCommand, 312, 233},
     {" mirrorCtrlPoints", "mirror control points", -1, mirrorControlPointsCommand, 360, 233},
     {"toggleShowPatchBordersMode", "show patch borders mode", -1, nullptr, 192, 209},
-    {"toggleBoxPatchModellingMode", "toggle stitch poly mode", -1, nullptr, kToggle, kToggle},
+    {"toggleBoxPatchModellingMode", "toggle stitch poly mode", -1, boxMmodellingMode, kToggle, kToggle},
     {"joinVertexKeepDestColor", "stitch selected points (J)", -1, joinVertexKeepDestColor, 408, 233},
     {"breakVertexJoin", "unstitch selected points (B)", -1, breakVertexJoin, 264, 233},
     {"moveVertex", "move selected control point to nearest other (M)", -1, moveVertex, 408, 281},
@@ -154,15 +156,15 @@ const Entry kModellingButtons[] = {
     {"hideSelectedCages", "hide selected cages (Alt H)", -1, hideSelectedCages, 144, 257},
     {"showSingleCage", "show selected groups (Alt S)", -1, showSingleCage, 360, 257},
     {"hideSelectedCages", "hide selected groups", -1, hideSelectedCages, 336, 257},
-    {"toggleHidePolysInHiddenPatches", "toggle hide polys in hidden patches", -1, nullptr, 264, 257},
-    {"toggleZBufferCageMode", "toggle zbuffer control cage mode (space)", -1, nullptr, kToggle, kToggle},
-    {"setSingleActiveMode", "unactivate/activate selected points (A)", -1, nullptr, kToggle, kToggle},
+    {"toggleHidePolysInHiddenPatches", "toggle hide polys in hidden patches", -1, toggleHidePolysInHiddenPatches, 264, 257},
+    {"toggleZBufferCageMode", "toggle zbuffer control cage mode (space)", -1, toggleZBufferCageMode, kToggle, kToggle},
+    {"setSingleActiveMode", "unactivate/activate selected points (A)", -1, setSingleActiveMode, kToggle, kToggle},
     {"openTransformCP", "open selected control points transform panel (Ctrl T)", -1, openTransformCP, 168, 209},
     {"selectWholePatch", "toggle select whole patches mode", -1, nullptr, 120, 209},
     {"selectRing", "select ring (R)", -1, selectRing, 0, 257},
     {"", "radiul tug", -1, nullptr, 336, 144, 16},
-    {"toggleBackfaceSelect", "toggle backface ignore (Alt Space bar)", -1, nullptr, kToggle, kToggle},
-    {"toggleAccumulateSelect", "toggle accumulate selection", -1, nullptr, 168, 72},
+    {"toggleBackfaceSelect", "toggle backface ignore (Alt Space bar)", -1, toggleBackfaceSelect, kToggle, kToggle},
+    {"toggleAccumulateSelect", "toggle accumulate selection", -1, toggleAccumulateSelect, 168, 72},
     {"dimFilter", "dimension tug filter (Alt Space)", -1, dimFilter, 312, 257},
     {"rectangleSelect", "control point rectangle select", -1, nullptr, 264, 281},
     {"rectangleUnselect", "control point rectangle unselect", -1, nullptr, 384, 257},
@@ -172,9 +174,9 @@ const Entry kModellingButtons[] = {
 const Entry kSkeletonButtons[] = {
     {"toggleStitchPolyMode", "hide/show mesh", -1, toggleStitchPolyMode, kToggle, kToggle},
     {"setAddBoneMode", "add bone mode", -1, setAddBoneMode, 192, 257},
-    {"deleteNode", "delete bone (Delete)", -1, nullptr, 0, 192, 16},
-    {"toggleDragWithDescendantsMode", "toggle drag with descendants mode", -1, nullptr, kToggle, kToggle},
-    {"toggleCreateMirrorObjectMode", "toggle create mirror object mode", -1, nullptr, kToggle, kToggle},
+    {"deleteNode", "delete bone (Delete)", -1, deleteNode, 0, 192, 16},
+    {"toggleDragWithDescendantsMode", "toggle drag with descendants mode", -1, toggleDragWithDescendantsMode, kToggle, kToggle},
+    {"toggleCreateMirrorObjectMode", "toggle create mirror object mode", -1, toggleCreateMirrorObjectMode, kToggle, kToggle},
 };
 
 // Extra pixels before the buttons at these indexes.

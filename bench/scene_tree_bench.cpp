@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/node_classes.h"
+#include "bench/large_tree.h"
 #include "bench/seconds_of.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_registry.h"
@@ -17,21 +18,6 @@
 #include "ui/scene_tree_list.h"
 
 namespace {
-
-// 1,000 Transforms, each with 10 Groups of 9 Shapes: 101,001 nodes with the Scene.
-Ptr<Scene> makeLargeTree() {
-  Ptr<Scene> scene = new Scene;
-  for (int t = 0; t < 1000; ++t) {
-    auto* transform = new Transform;
-    for (int g = 0; g < 10; ++g) {
-      auto* group = new Group;
-      for (int s = 0; s < 9; ++s) group->children.value.append(new Shape);
-      transform->children.value.append(group);
-    }
-    scene->children.value.append(transform);
-  }
-  return scene;
-}
 
 void plainWalk(Node* node, std::vector<Node*>& out) {
   out.push_back(node);

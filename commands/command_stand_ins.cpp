@@ -2,34 +2,6 @@
 
 #include "core/debug_log.h"
 
-void toggleHomeModellingMode() {
-  logCommandNotAvailable("toggleHomeModellingMode");
-}
-
-void toggleStitchPolyMode() {
-  logCommandNotAvailable("toggleStitchPolyMode");
-}
-
-void togglePolyMorphCapture() {
-  logCommandNotAvailable("togglePolyMorphCapture");
-}
-
-void toggleAlternateCageMode() {
-  logCommandNotAvailable("toggleAlternateCageMode");
-}
-
-void spaceBarCommand() {
-  logCommandNotAvailable("spaceBarCommand");
-}
-
-void openBrush() {
-  logCommandNotAvailable("openBrush");
-}
-
-void openFill() {
-  logCommandNotAvailable("openFill");
-}
-
 void takeScreenshot() {
   logCommandNotAvailable("takeScreenshot");
 }
@@ -48,12 +20,4 @@ void snapIkChains() {
 
 void openPalette() {
   logCommandNotAvailable("openPalette");
-}
-
-void shrinkTreeSelection() {
-  logCommandNotAvailable("shrinkTreeSelection");
-}
-
-void extendTreeSelection() {
-  logCommandNotAvailable("extendTreeSelection");
 }

@@ -19,10 +19,14 @@ enum EditMode : int {
   kCageFacesAsMeshModeBit = 0x20000,  // also the stitch-poly and box-patch modelling toggles
   kRegionModeBit = 0x40000,
   kStrandPointsModeBit = 0x80000,
+  kPolyMorphCaptureModeBit = 0x100000,
   kWireframeModeBit = 0x200000,
   kHideMeshModeBit = 0x400000,
-  kKnotCageViewModeBit = 0x800000,
+  kKnotCageViewModeBit = 0x800000,  // the box (patch) modelling toggle
+  // The paint tools, one at a time: brush (its outline follows the mouse), fill, colour picker.
   kBrushFollowModeBit = 0x1000000,
+  kFillToolModeBit = 0x2000000,
+  kColorPickerToolModeBit = 0x4000000,
   // The edit modes proper, of which one is set.
   kEditModeMask = 0x1ff,
 };

@@ -153,7 +153,7 @@ void rebuildModel(Quiltex& model) {
 
 }  // namespace
 
-void copyArtIntoImmediatePart(Art& source, ImmediatePart& target) {
+void copyArtIntoImmediatePart(Art& source, Art& target) {
   target.name = source.name;
   target.copyFieldValuesQuiet(source);
   for (int i = 0; i < source.fieldCount(); ++i)

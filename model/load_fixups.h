@@ -16,9 +16,10 @@ class Scene;
 // version. A value of the file that does not fit throws a ModelError naming the node.
 void updateSceneAfterLoad(Scene& scene);
 
-// Copies the part into the new ImmediatePart: name, fields and routes, mesh and the model's state
-// of it; the triangle corners and user lists of the model's parts name the target instead.
-void copyArtIntoImmediatePart(Art& source, ImmediatePart& target);
+// Copies the part into the new part of either kind (a Part or an ImmediatePart): name, fields and
+// routes, mesh and the model's state of it; the triangle corners and user lists of the model's parts
+// name the target instead.
+void copyArtIntoImmediatePart(Art& source, Art& target);
 
 // Every node field and route target below root that holds a key of the table holds its value
 // instead.

@@ -78,13 +78,13 @@ void Quiltex::rebuildParts() {
   updateInverseWorldMatrices(Matrix{});
   applyEffectToParts();
   forgetStaleCurrentPart();
-  // The x-ray record follows the parts when their number changed (a file's xRay is read before its
-  // parts are numbered).
-  if (xRay.value && xRayParts.count != flatParts.count) {
+  // The x-ray overlay is made again for the parts as they now stand (a file's xRay is read before
+  // its parts are numbered).
+  if (xRay.value) {
     xRayDisplay.release();
     xRayParts.releaseStorage();
+    xRay.set(true);
   }
-  if (xRay.value && !xRayDisplay) xRay.set(true);
   meshDirty = true;
 }
 

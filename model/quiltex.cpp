@@ -124,6 +124,65 @@ void Quiltex::setBnspe(const bool& on) {
   });
 }
 
+namespace {
+
+// The skeleton overlay's polylines: each top-level part that has child parts and its descendants,
+// one point per part at its joint, a line from each part to its first child running on through the
+// first children, and a new line from a part to each further child.
+class XRayLines {
+ public:
+  XRayLines(M_<Vec3<float>>& points, M_<int>& indices, M_<Ptr<Node>>& parts)
+      : points_(points), indices_(indices), parts_(parts) {}
+
+  void fill(Quiltex& model) {
+    for (const Ptr<Node>& node : model.skeleton.value) {
+      auto* top = dynamic_cast<Art*>(node.get());
+      if (!top || !hasChildParts(*top)) continue;
+      add(*top);
+      visitChildren(*top, points_.count - 1);
+    }
+    if (parts_.count == 0 && model.flatParts.count == 1) parts_.append(Ptr<Node>(model.flatParts.data[0]));
+  }
+
+ private:
+  static bool hasChildParts(const Art& part) {
+    for (const Ptr<Node>& child : part.part.value)
+      if (dynamic_cast<Art*>(child.get())) return true;
+    return false;
+  }
+
+  void add(Art& part) {
+    parts_.append(Ptr<Node>(&part));
+    const float* m = part.worldMatrix.m;
+    points_.append(Vec3<float>{m[12], m[13], m[14]});
+  }
+
+  void visitChildren(Art& part, int pointIndex) {
+    for (const Ptr<Node>& node : part.part.value) {
+      auto* child = dynamic_cast<Art*>(node.get());
+      if (!child) continue;
+      if (newLine_) {
+        if (indices_.count) indices_.append(-1);
+        indices_.append(pointIndex);
+        newLine_ = false;
+      }
+      const int childIndex = points_.count;
+      indices_.append(childIndex);
+      add(*child);
+      if (hasChildParts(*child)) visitChildren(*child, childIndex);
+      newLine_ = true;
+    }
+    newLine_ = true;
+  }
+
+  M_<Vec3<float>>& points_;
+  M_<int>& indices_;
+  M_<Ptr<Node>>& parts_;
+  bool newLine_ = true;
+};
+
+}  // namespace
+
 void Quiltex::setXRay(const bool& on) {
   xRay.value = on;
   if (!on) {
@@ -132,17 +191,10 @@ void Quiltex::setXRay(const bool& on) {
     return;
   }
   if (xRayDisplay) return;
-  // One point per part and a line from each part's joint to its parent's, in green.
   Ptr<Coordinate> points = new Coordinate();
   Ptr<IndexedLineSet> lines = new IndexedLineSet();
-  for (int i = 0; i < flatParts.count; ++i) {
-    Art* part = flatParts.data[i];
-    xRayParts.append(Ptr<Node>(part));
-    points->point.value.append(Vec3<float>{0, 0, 0});
-    const Art* parent = part->parentPart;
-    if (parent && parent->flatIndex >= 0 && parent->flatIndex < i && flatParts.data[parent->flatIndex] == parent)
-      lines->coordIndex.value.append(parent->flatIndex).append(i).append(-1);
-  }
+  xRayParts.resize(0);
+  XRayLines(points->point.value, lines->coordIndex.value, xRayParts).fill(*this);
   lines->coord.value = points.get();
   lines->drawOnTop = 1;
   Ptr<Material> green = new Material();

@@ -25,7 +25,20 @@ void copySceneTreeRows() {
     copySelectedRows();
 }
 
+SceneTreeMenuItems menuItemsOfKind[int(SceneTreeMenuKind::count)] = {};
+
 }  // namespace
+
+void setSceneTreeMenuItems(SceneTreeMenuKind kind, SceneTreeMenuItems items) {
+  menuItemsOfKind[int(kind)] = items;
+}
+
+bool addSceneTreeMenuItems(SceneTreeMenuKind kind, Menu& menu, Node& selected) {
+  SceneTreeMenuItems items = menuItemsOfKind[int(kind)];
+  if (!items) return false;
+  items(menu, selected);
+  return true;
+}
 
 Ptr<Node> g_menuSlotNode;
 int g_menuSlotField = -1;

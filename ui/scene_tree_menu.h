@@ -16,6 +16,25 @@ class SceneTree;
 // Opens the menu at the window-local point (x, y) of the tree, for the clicked row (already selected).
 void openSceneTreeMenu(SceneTree& tree, int x, int y);
 
+// The kinds of node whose own entries the layers that own their commands register. The menu's
+// builder asks for a kind's entries at that kind's place in the menu.
+enum class SceneTreeMenuKind {
+  art,        // a Part or an ImmediatePart: shown, hidden and track entries
+  model,      // the model node: its conversions and track entries
+  viewpoint,  // a Viewpoint's track entries
+  build,      // any Build: its build switches
+  transform,  // a Transform: the view beamed to it
+  hair,       // a patch of a Hair: the hair's own entries
+  lock,       // a Lock
+  count
+};
+// A kind's entries for the selected node, appended to the menu.
+using SceneTreeMenuItems = void (*)(Menu& menu, Node& selected);
+// Registers the entries of a kind; a later call replaces them. Null unregisters.
+void setSceneTreeMenuItems(SceneTreeMenuKind kind, SceneTreeMenuItems items);
+// Appends the kind's entries; false (and nothing added) while none are registered.
+bool addSceneTreeMenuItems(SceneTreeMenuKind kind, Menu& menu, Node& selected);
+
 // The node that holds the selected row's node (its parent row's node), and the index of that
 // node's field holding it, as the last build of the menu left them. The reference keeps the parent
 // alive until the next build replaces it.

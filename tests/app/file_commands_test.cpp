@@ -46,6 +46,7 @@
 #include "tests/peer_programs.h"
 #include "tests/platform/file_size_limit.h"
 #include "tests/ui/ui_fixture.h"
+#include "commands/selection_state.h"
 #include "ui/control_panel.h"
 #include "ui/field_button.h"
 #include "ui/file_dialog.h"
@@ -625,15 +626,16 @@ TEST_F(FileCommands, ABvhFileOpensAsItsOwnSceneAndImportsBesideAnother) {
 namespace {
 
 // A file older than the scene-tree state it could keep opens with the first part selected; a newer
-// one keeps its selection. The stored edit mode is entered again; a value that is no single mode
-// enters none.
+// one keeps its selection (home mode chooses nothing). The stored edit mode is entered again; a value
+// that is no single mode enters none.
 TEST_F(FileCommands, OpeningRestoresTheEditModeAndResetsTheTreeOfOlderFiles) {
   const struct {
     const char* version;
     int mode;
     int selectedRow;
     int modeAfter;
-  } cases[] = {{"2.0", 0x8, 3, 0x8}, {"3.007", 0x8, 1, 0x8}, {"3.007", 0xc, 1, 0xc}};
+  } cases[] = {{"2.0", 0x8, 3, 0x8}, {"3.007", 0x1, 1, 0x1}, {"3.007", 0xc, 1, 0xc},
+                 {"3.007", 0x2000080, 3, 0x80}};
   for (const auto& c : cases) {
     const std::string text = std::string("#QLTX V") + c.version + "\nScene { version " + c.version +
                              " selLine 1 mode " + std::to_string(c.mode) +
@@ -643,6 +645,8 @@ TEST_F(FileCommands, OpeningRestoresTheEditModeAndResetsTheTreeOfOlderFiles) {
     EXPECT_EQ(currentScene->selLine.value, c.selectedRow) << c.version;
     EXPECT_EQ(currentScene->mode.value & 0x1ff, c.modeAfter) << c.version;
   }
+  editedArt = editedBuild = Ptr<Node>();
+  nodeControlPanel = Ptr<ControlPanel>();
 }
 
 }  // namespace

@@ -15,18 +15,24 @@
 #include "app/import_actions.h"
 #include "app/media_file_actions.h"
 #include "app/patch_command_bindings.h"
+#include "commands/model_in_flags.h"
 #include "commands/panel_openers.h"
+#include "commands/part_conversions.h"
+#include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "core/debug_log.h"
 #include "core/modified.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "model/load_fixups.h"
+#include "model/quiltex.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_copies.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/patch_net_commands.h"
 #include "nodes/grouping.h"
 #include "nodes/viewpoint.h"
+#include "platform/message_box.h"
 #include "tests/ui/menu_dump.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -34,6 +40,7 @@
 #include "ui/message_window.h"
 #include "ui/scene_tree_edits.h"
 #include "ui/scene_tree_menu.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/text_cell_commands.h"
 
 namespace {
@@ -100,6 +107,10 @@ const MenuCommandNames& commandNames() {
       {key(mirrorPatchesCommand), "mirrorPatches"},
       {key(unmirrorPatchesCommand), "unmirrorPatches"},
       {key(convertToCNames), "convertToCNames"},
+      {key(toggleArtShown), "toggleArtShown"},
+      {key(deleteNode), "deleteNode"},
+      {key(fastBuild), "fastBuild"},
+      {key(beamToTransform), "beamToTransform"},
   };
   return names;
 }
@@ -109,6 +120,7 @@ class SceneTreeContextMenu : public SceneTreeTest {
   void SetUp() override {
     SceneTreeTest::SetUp();
     resetUserInterface();
+    installSceneTreeCommandItems();
     autoCapture = g_autoCapture;
     g_pickedElement = -1;
     changeCount = g_changeCount;
@@ -130,6 +142,12 @@ class SceneTreeContextMenu : public SceneTreeTest {
   }
   static void select(const char* name) { currentScene->selLine.value = rowNamed(name); }
   static Node* named(const char* name) { return rowNode(rowNamed(name)); }
+  // The text as the open scene, its models brought up to date as after a load.
+  void openUpdated(const char* text) {
+    open(text);
+    updateSceneAfterLoad(*currentScene);
+    rebuildSceneTreeList();
+  }
   static void copyRow(const char* name) {
     select(name);
     copySelectedRows();
@@ -242,9 +260,9 @@ TEST_F(SceneTreeContextMenu, ANodeInAListOffersThreePositionsAndOneInASingleFiel
       "      Anim nodes & recalc -> importAnimNodesAndRecalc\n"
       "      all nodes from file -> importAllNodesFromFile\n"
       "-\n"
-      "delete [16x16@0,192] -> unavailable deleteNode\n"
+      "delete [16x16@0,192] -> deleteNode\n"
       "-\n"
-      "beam to -> unavailable beamTo\n"
+      "beam to -> beamToTransform\n"
       "convertToQuiltex -> unavailable convertShapesToQuiltex\n"
       "optimize -> optimizeGroup\n");
   EXPECT_EQ(g_menuSlotNode.get(), named("g"));
@@ -257,7 +275,7 @@ TEST_F(SceneTreeContextMenu, ANodeInAListOffersThreePositionsAndOneInASingleFiel
             "newReplacing(1,167)\n"
             "  -\n"
             "-\n"
-            "delete [16x16@0,192] -> unavailable deleteNode\n"
+            "delete [16x16@0,192] -> deleteNode\n"
             "-\n");
   EXPECT_EQ(g_menuSlotNode.get(), named("s"));
 }
@@ -472,13 +490,12 @@ TEST_F(SceneTreeContextMenu, EachNodeClassAddsItsOwnEntries) {
   select("p");
   auto& part = static_cast<Art&>(*named("p"));
   tree();
-  EXPECT_EQ(menuItemLine(itemAt({"hide"}), commandNames()),
-            "hide [13x3@413,12] -> unavailable toggleArtShown");
+  EXPECT_EQ(menuItemLine(itemAt({"hide"}), commandNames()), "hide [13x3@413,12] -> toggleArtShown");
   part.show = false;
   part.track.value = false;
   EXPECT_EQ(topCaptions().substr(0, 90),
             "paste|-|delete|-|show|show & descendants|select track|select track & descendants|select tr");
-  EXPECT_EQ(menuItemLine(itemAt({"show"}), commandNames()), "show [16x16@0,96] -> unavailable toggleArtShown")
+  EXPECT_EQ(menuItemLine(itemAt({"show"}), commandNames()), "show [16x16@0,96] -> toggleArtShown")
       << "the Part type's own picture";
   g_autoCapture = true;
   select("an");
@@ -567,6 +584,244 @@ TEST_F(SceneTreeContextMenu, TheMenusOwnCommandsAndTheEntriesNotBuiltYet) {
             "DEF vp Viewpoint{\norientation 0 1 0 1.5\n}"
             "DEF g Group{\nchildren DEF s Shape{\ngeometry DEF ifs IndexedFaceSet{\n}\n}\n}")
       << "the inner Group gives way to its children";
+}
+
+}  // namespace
+
+namespace {
+
+bool trackOf(Node* node) {
+  return typedField<bool, Single>(node, "track")->value;
+}
+
+TEST_F(SceneTreeContextMenu, TrackEntriesSetTheFlagsOfPartsModelsAndViewpoints) {
+  openUpdated(
+      "DEF m Quiltex { skeleton [ DEF a Part { part [ DEF b Part { } ] } DEF c Part { } ] }\n"
+      "DEF n Quiltex { skeleton [ DEF q Part { track FALSE } ] }\n"
+      "DEF vp Viewpoint { }\n");
+  select("a");
+  tree();
+  itemAt({"select track exclusive"}).act();
+  const struct {
+    const char* name;
+    bool track;
+  } exclusive[] = {{"m", true},  {"a", true},  {"b", false}, {"c", false},
+                   {"n", false}, {"q", false}, {"vp", false}};
+  for (const auto& e : exclusive) EXPECT_EQ(trackOf(named(e.name)), e.track) << e.name;
+
+  tree();
+  itemAt({"select all scene tracks"}).act();
+  for (const char* name : {"m", "a", "b", "c", "n", "q", "vp"}) EXPECT_TRUE(trackOf(named(name))) << name;
+
+  tree();
+  itemAt({"unselect track & descendants"}).act();
+  EXPECT_FALSE(trackOf(named("a")));
+  EXPECT_FALSE(trackOf(named("b")));
+  EXPECT_TRUE(trackOf(named("c"))) << "a sibling is no descendant";
+  select("vp");
+  tree();
+  itemAt({"unselect track"}).act();
+  EXPECT_FALSE(trackOf(named("vp")));
+  select("n");
+  tree();
+  itemAt({"select track exclusive"}).act();
+  EXPECT_TRUE(trackOf(named("n")));
+  EXPECT_FALSE(trackOf(named("m")));
+  EXPECT_TRUE(trackOf(named("c"))) << "parts of other models keep their flags";
+}
+
+TEST_F(SceneTreeContextMenu, HideLeavesChildrenShownAndTheDescendantEntryCoversTheSubtree) {
+  openUpdated("DEF m Quiltex { skeleton [ DEF a Part { part [ DEF b Part { } ] } ] }\n");
+  auto& a = static_cast<Art&>(*named("a"));
+  auto& b = static_cast<Art&>(*named("b"));
+  select("a");
+  tree();
+  itemAt({"hide"}).act();
+  EXPECT_FALSE(a.show);
+  EXPECT_TRUE(b.show);
+  b.show = false;
+  a.show = false;
+  tree();
+  itemAt({"show & descendants"}).act();
+  EXPECT_TRUE(a.show);
+  EXPECT_TRUE(b.show) << "a child hidden before shows too";
+  tree();
+  itemAt({"hide & descendants"}).act();
+  EXPECT_FALSE(b.show);
+}
+
+TEST_F(SceneTreeContextMenu, FastAndFullBuildSwitchTheJoinsFromTheSelectedBuildOn) {
+  openUpdated(
+      "DEF m Quiltex { build [ DEF j1 JoinVertex { in TRUE } DEF t TransferBCyl { }\n"
+      "                        DEF j2 JoinVertex { in TRUE } ] }\n"
+      "DEF o Quiltex { build [ DEF k JoinVertex { in TRUE } ] }\n");
+  auto in = [this](const char* name) { return typedField<bool, Single>(named(name), "in")->value; };
+  select("t");
+  tree();
+  itemAt({"fast build"}).act();
+  EXPECT_TRUE(in("j1")) << "builds above the selected one stay";
+  EXPECT_FALSE(in("t"));
+  EXPECT_FALSE(in("j2"));
+  EXPECT_TRUE(in("k")) << "another model's builds stay";
+  select("j1");
+  tree();
+  itemAt({"full build"}).act();
+  for (const char* name : {"j1", "t", "j2"}) EXPECT_TRUE(in(name)) << name;
+}
+
+TEST_F(SceneTreeContextMenu, BeamToLooksAtTheTransformsTranslation) {
+  open("DEF tr Transform { translation 1 2 3 rotation 0 1 0 1 scale 2 2 2 }\n");
+  const float distance = viewDistance;
+  viewDistance = g_eyeDistance;
+  select("tr");
+  tree();
+  itemAt({"beam to"}).act();
+  viewDistance = distance;
+  EXPECT_FLOAT_EQ(currentScene->viewCenter.x, -1);
+  EXPECT_FLOAT_EQ(currentScene->viewCenter.y, -2);
+  EXPECT_FLOAT_EQ(currentScene->viewCenter.z, -3);
+}
+
+// Deleting: the whole span goes or nothing does; a part that a USE row shows elsewhere is refused.
+TEST_F(SceneTreeContextMenu, DeleteRemovesTheSpanOrRefusesAPartUsedElsewhere) {
+  openUpdated(
+      "DEF m Quiltex { skeleton [ DEF a Part { } DEF b Part { } DEF c Part { part [ USE b ] } DEF d Part { } "
+      "] "
+      "}\n");
+  auto& model = static_cast<Quiltex&>(*named("m"));
+  RecordingMessageSink messages;
+  MessageSink* saved = setMessageSink(&messages);
+  select("a");
+  multiSelectCount = 3;
+  tree();
+  itemAt({"delete"}).act();
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_EQ(messages.requests()[0].text.rfind("Can not delete Part/s, USEd elsewhere.", 0), 0u);
+  EXPECT_EQ(model.skeleton.value.count, 4) << "none of the span goes";
+
+  // The USE row itself goes, and then b may go.
+  currentScene->selLine.value = rowNamed("c") + 1;
+  ASSERT_TRUE(sceneTreeRows[unsigned(currentScene->selLine.value)].repeat);
+  multiSelectCount = 1;
+  deleteNode();
+  EXPECT_EQ(static_cast<Art&>(*named("c")).part.value.count, 0);
+  EXPECT_EQ(messages.requests().size(), 1u) << "the USE row goes without a question";
+  select("a");
+  multiSelectCount = 2;
+  deleteNode();
+  ASSERT_EQ(model.skeleton.value.count, 2);
+  EXPECT_EQ(model.skeleton.value[0]->name, "c");
+
+  select("c");
+  multiSelectCount = 5;
+  EXPECT_THROW(deleteNodesAtRow(currentScene->selLine.value, 5), M_<Ptr<Node>>*)
+      << "a span past the field's end throws before anything changes";
+  EXPECT_EQ(model.skeleton.value.count, 2);
+  multiSelectCount = 1;
+  const int rows = sceneTreeRows.count;
+  deleteNodesAtRow(0, 1);
+  EXPECT_EQ(sceneTreeRows.count, rows) << "the Scene's row is never deleted";
+  setMessageSink(saved);
+}
+
+TEST_F(SceneTreeContextMenu, DeletingOneOfAMirroredPairTakesThePartnerAndSelectsTheParent) {
+  openUpdated(
+      "DEF m Quiltex { skeleton [ DEF body Part { part [ DEF lArm Part { } DEF rArm Part { } ] } ] }\n");
+  auto& body = static_cast<Art&>(*named("body"));
+  auto& left = static_cast<Art&>(*named("lArm"));
+  ASSERT_EQ(left.mirrorPartner, named("rArm")) << "the model pairs the arms";
+  select("lArm");
+  deleteNode();
+  EXPECT_EQ(body.part.value.count, 0);
+  EXPECT_EQ(currentScene->selLine.value, rowNamed("body"));
+
+  openUpdated(
+      "DEF m Quiltex { skeleton [ DEF body Part { part [ DEF lArm Part { } DEF x Part { } DEF rArm Part { } "
+      "] } ] }\n");
+  ASSERT_TRUE(static_cast<Art&>(*named("lArm")).mirrorPartner);
+  auto& body2 = static_cast<Art&>(*named("body"));
+  select("lArm");
+  multiSelectCount = 2;
+  deleteNode();
+  ASSERT_EQ(body2.part.value.count, 1) << "a span of two takes no partner along";
+  EXPECT_EQ(body2.part.value[0]->name, "rArm");
+}
+
+}  // namespace
+
+namespace {
+
+std::string skeletonTypes(Quiltex& model) {
+  std::string text;
+  for (const Ptr<Node>& part : model.skeleton.value)
+    text += std::string(part->name.text()) + ":" + nodeTypeNames[unsigned(part->typeId())].text() + " ";
+  return text;
+}
+
+// A Part becomes an ImmediatePart together with every part that shared a build with it, and the
+// builds go; an ImmediatePart becomes a Part again in its place.
+TEST_F(SceneTreeContextMenu, ConvertTurnsPartsIntoImmediatePartsAndBack) {
+  openUpdated(
+      "DEF m Quiltex { skeleton [ DEF p Part { } DEF q Part { } DEF r Part { } ]\n"
+      "  build [ DEF dp DelPlane { part [ USE p USE q ] } ] }\n");
+  auto& model = static_cast<Quiltex&>(*named("m"));
+  select("p");
+  tree();
+  itemAt({"convert"}).act();
+  EXPECT_EQ(skeletonTypes(model), "p:ImmediatePart q:ImmediatePart r:Part ");
+  EXPECT_EQ(model.build.value.count, 0) << "the build that shaped them goes";
+  EXPECT_EQ(model.flatParts.count, 3);
+  EXPECT_EQ(model.flatParts[0]->model, &model);
+
+  select("q");
+  tree();
+  itemAt({"convert"}).act();
+  EXPECT_EQ(skeletonTypes(model), "p:ImmediatePart q:Part r:Part ");
+  EXPECT_EQ(selectedNodeIfAny(), model.skeleton.value[1].get()) << "the new Part is selected";
+
+  select("m");
+  tree();
+  itemAt({"convert all"}).act();
+  EXPECT_EQ(skeletonTypes(model), "p:ImmediatePart q:ImmediatePart r:ImmediatePart ");
+  convertAllImmediatePartsOfModel();
+  EXPECT_EQ(skeletonTypes(model), "p:Part q:Part r:Part ");
+}
+
+}  // namespace
+
+namespace {
+
+// Shift+Down adds the next sibling to the span (never past the last) and scrolls so that the span's
+// end shows; Shift+Up takes one off and brings the last row of a span taller than the window to the
+// top.
+TEST_F(SceneTreeContextMenu, ShiftDownAndUpGrowAndShrinkTheSpanAndScrollTheTree) {
+  open(
+      "DEF g Group { children [ DEF a Group { children Shape { } } DEF b Group { children Shape { } }\n"
+      "  DEF c Group { children Shape { } } DEF d Group { children Shape { } } ] }\n");
+  sceneTreeWindow = new SceneTree;
+  sceneTreeWindow->resize(300, 25 + 16 * 5);
+  ASSERT_EQ(sceneTreeWindow->rowsPerPage, 5);
+  select("a");
+  shrinkTreeSelection();
+  EXPECT_EQ(multiSelectCount, 1) << "a span of one stays";
+
+  const struct {
+    void (*key)();
+    int count, rows, scroll;
+  } steps[] = {
+      {extendTreeSelection, 2, 4, 2},  // the span ends at (4 + 2) x 16 + 35 = 131 > 105: two rows down
+      {extendTreeSelection, 3, 6, 4}, {extendTreeSelection, 4, 8, 6},
+      {extendTreeSelection, 4, 8, 6},  // no fifth sibling
+      {shrinkTreeSelection, 3, 6, 7},  // six rows do not fit: the span's last row comes to the top
+      {shrinkTreeSelection, 2, 4, 7},
+  };
+  for (const auto& step : steps) {
+    step.key();
+    EXPECT_EQ(multiSelectCount, step.count);
+    EXPECT_EQ(multiSelectRows, step.rows);
+    EXPECT_EQ(currentScene->scroll.value, step.scroll) << step.count;
+  }
+  sceneTreeWindow.release();
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(HandleDrawing, JointBallsAreYellowGreenAtIkGoalsAndRedAtTheHighlightedJoi
 TEST_F(HandleDrawing, XRaySkeletonOfOnePartHasNoLinesAndAFailedFillIsLoggedAndRetried) {
   buildModel();
   f.model->xRay.set(true);
-  ASSERT_EQ(f.model->xRayParts.count, 3);
+  ASSERT_EQ(f.model->xRayParts.count, 2) << "a top part without children is no bone";
   device->vertexBufferRefusals = 1;
   const int lines = debugLogLines().count;
   drawModelXray(f.model->xRayDisplay.get(), *f.model, {1, 1, 1});

@@ -248,7 +248,7 @@ TEST_F(ModelFrameTest, TheAttachedNodeAndTheXRayRecordFollowTheModel) {
   EXPECT_EQ(g_renderLast.count, 0);
   auto* record = static_cast<Shape*>(f.model->xRayDisplay.get());
   auto* points = static_cast<Coordinate*>(static_cast<IndexedLineSet*>(record->geometry.value.get())->coord.value.get());
-  ASSERT_EQ(points->point.value.count, 3);
+  ASSERT_EQ(points->point.value.count, 2);
   expectNear(points->point.value[1u], jointOrigin(*child));
   releaseGizmoScene();
 }
