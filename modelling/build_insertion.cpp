@@ -1,5 +1,7 @@
 #include "modelling/build_insertion.h"
 
+#include "commands/edit_modes.h"
+
 #include "builds/group_build.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
@@ -54,14 +56,10 @@ int insertIntoBuildList(Node& build, Quiltex& model, int modelRow) {
   return sceneTreeSubtreeEnd(last);
 }
 
-// Stand-in for entering modelling mode: the mode bit and the tool bars, without the mode's own
-// refreshes.
+// A build added outside modelling mode enters it, with the mode's own tidying.
 void switchToModellingMode() {
-  if (!currentScene) return;
-  Scene& scene = *currentScene;
-  if ((scene.mode.value & kEditModeMask) == kModellingModeBit) return;
-  scene.mode.set((scene.mode.value & ~kEditModeMask) | kModellingModeBit);
-  updateModeToolBar();
+  if (!currentScene || (currentScene->mode.value & kEditModeMask) == kModellingModeBit) return;
+  enterModellingMode();
 }
 
 void refreshAfterInsertion(Node& build) {

@@ -222,10 +222,10 @@ TEST_F(ToolBars, AButtonUnderTheMouseRunsItsCommandOrSaysItIsRefused) {
   EXPECT_NE(g_perspective, perspective) << "togglePerspective ran";
 
   const int lines = debugLogLines().count;
-  click(*g_modeToolBar, *homeToolButtons[14]);
+  click(*g_modeToolBar, *homeToolButtons[13]);
   ASSERT_GT(debugLogLines().count, lines);
   EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
-               "toggleCreateMirrorObjectMode refused: not part of this version");
+               "drawNurbsLine refused: not part of this version");
 }
 
 }  // namespace
