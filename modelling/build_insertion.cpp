@@ -1,8 +1,7 @@
 #include "modelling/build_insertion.h"
 
-#include "commands/edit_modes.h"
-
 #include "builds/group_build.h"
+#include "commands/edit_modes.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
