@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "builds/group_build.h"
+#include "commands/edit_modes.h"
 #include "commands/selection_state.h"
 #include "commands/undo_redo.h"
 #include "core/held_keys.h"
@@ -203,7 +204,7 @@ void joinMatchingColors() {
 }
 
 void breakCornerColor() {
-  if (editModeBitSet(kModellingModeBit)) return runOtherNodeCommand("boxMmodellingMode");
+  if (editModeBitSet(kModellingModeBit)) return boxMmodellingMode();
   Art* art = selectedArt();
   if (!art || !art->model) return msgPartMustBeSelected();
   if (Effect* effect = art->effectiveEffect) effect->splitSelectedCorner(*art);
