@@ -46,6 +46,7 @@
 #include "sceneio/load_scene.h"
 #include "sceneio/pov_ray_movie.h"
 #include "script/compiler.h"
+#include "script/event_handlers.h"
 #include "script/missing_node_lines.h"
 #include "script/scene_scripts.h"
 #include "ui/button.h"
@@ -121,6 +122,12 @@ void installEditorHooks() {
     return scene;
   };
   hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
+  hooks.makeEventHandler = [](Node* function, const char* eventName) {
+    if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);
+  };
+  hooks.runEventHandler = [](Node* function, const double* values, int count) {
+    if (auto* handler = dynamic_cast<Function*>(function)) callEventHandler(*handler, values, count);
+  };
   hooks.compileScriptsUnder = [](Node* root, Node* const* nodes, int count, int callable) {
     std::vector<Function*> functions;
     for (int i = 0; i < count; ++i)
