@@ -13,6 +13,7 @@
 #include "app/cursors.h"
 #include "app/file_commands.h"
 #include "app/launchers.h"
+#include "app/timeline_filter_commands.h"
 #include "app/main_window_proc.h"
 #include "app/media_file_actions.h"
 #include "app/option_nodes.h"
@@ -122,6 +123,7 @@ void installEditorHooks() {
     return scene;
   };
   hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
+  hooks.optionNodeAction = runTimelineFilterAction;
   hooks.makeEventHandler = [](Node* function, const char* eventName) {
     if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);
   };

@@ -30,6 +30,7 @@ enum class OptionAction {
   deleteKeys,              // DeleteOptions' ok button
   floorAtZero,             // FloorHeight's zero_height: the standard viewpoints, floor and ruler
   floorAtAvatarHeight,     // FloorHeight's blaxxun_height: the same with the floor at -1.75
+  timelineFilterOk,        // TimelineFilter's ok: back to where the filter was opened from
 };
 
 // Runs the action through the hook; logs "<name>: not available" when no command carries it out.

@@ -80,6 +80,12 @@ TEST_F(TrackCreation, AKeyedRotationGetsANamedTrackBoundByTwoCompiledLines) {
   auto* function = dynamic_cast<Function*>(walk.onFrame.value.get());
   ASSERT_TRUE(function && function->compiled);
   ASSERT_EQ(walk.children.value.count, 1);
+  g_ecmaScriptOutput = true;
+  String ecma;
+  function->writeVrml(ecma, 1);
+  g_ecmaScriptOutput = false;
+  EXPECT_EQ(std::string(ecma.text()).rfind("function onFrame(v)", 0), 0u) << ecma.text();
+  EXPECT_NE(std::string(ecma.text()).find("arm_R_walk"), std::string::npos) << ecma.text();
 
   auto& keys = static_cast<OrientationInterpolator&>(*track);
   keys.key.value = M_<float>{0, 1};
