@@ -11,13 +11,16 @@
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
+#include "core/debug_log.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/function.h"
 #include "nodes/interpolators.h"
 #include "nodes/sensors.h"
 #include "script/event_handlers.h"
 #include "script/scene_scripts.h"
+#include "script/words.h"
 
 namespace {
 
@@ -243,4 +246,55 @@ Ptr<Anim> convertTimeSensorToAnim(TimeSensor& sensor) {
     routesToLines(target, function);
   }
   return anim;
+}
+
+Ptr<Node> addMorphTrack(Art& part, Anim& anim) {
+  if (!part.show) return Ptr<Node>();
+  Ptr<Node> morpher = new CPMorpher();
+  return addMorphLine(anim, part, *morpher);
+}
+
+void bindOrientationTrackToPart(Function& function, Node& interpolator, Art& part) {
+  appendFractionLine(function, interpolator, fieldIndexOf(interpolator, findFieldByName(&interpolator, "set_fraction")));
+  Field* target = part.ik.value ? static_cast<Field*>(&part.ikRot) : static_cast<Field*>(&part.rotation);
+  appendAssignmentLine(function, part, fieldIndexOf(part, target), interpolator,
+                       fieldIndexOf(interpolator, findFieldByName(&interpolator, "value_changed")));
+}
+
+void bindPositionTrackToPart(Function& function, Node& interpolator, Art& part) {
+  appendFractionLine(function, interpolator, fieldIndexOf(interpolator, findFieldByName(&interpolator, "set_fraction")));
+  Field* target = part.ik.value ? static_cast<Field*>(&part.ikPos) : static_cast<Field*>(&part.translation);
+  appendAssignmentLine(function, part, fieldIndexOf(part, target), interpolator,
+                       fieldIndexOf(interpolator, findFieldByName(&interpolator, "value_changed")));
+}
+
+Art* findArtByName(const M_<Art*>& parts, const String& name) {
+  for (int i = parts.count - 1; i >= 0; --i)
+    if (parts.data[i] && parts.data[i]->name == name) return parts.data[i];
+  return nullptr;
+}
+
+void retargetAvatarWords(std::vector<std::unique_ptr<Word>>& words, Quiltex& model, Node& proto) {
+  for (auto word = words.rbegin(); word != words.rend(); ++word) {
+    if ((*word)->kind() != int(WordKind::Field)) continue;
+    auto& field = static_cast<W_Field&>(**word);
+    if (field.node.get() != &proto) continue;
+    if (field.fieldName == "P1") {
+      if (model.flatParts.count < 2) {
+        appendDebugLog(String("the avatar's P1 stays: its model has fewer than two parts"));
+        continue;
+      }
+      field.node = model.flatParts[1u];
+      field.fieldName = "translation";
+      continue;
+    }
+    Field* declared = findFieldByName(&proto, field.fieldName.text());
+    if (!declared || field.fieldName.length() <= 4) continue;
+    Art* part = findArtByName(model.flatParts, field.fieldName.substring(4));
+    if (!part) continue;
+    const int type = declared->typeCode();
+    if (type != SFRotation && type != SFVec3f) continue;
+    field.node = part;
+    field.fieldName = type == SFRotation ? "rotation" : "translation";
+  }
 }

@@ -5,13 +5,20 @@
 // written into the function's text, after which the scene's scripts compile again. Also the
 // conversions of routed VRML clocks into Anims.
 
+#include <memory>
+#include <vector>
+
+#include "core/array.h"
 #include "core/ptr.h"
 #include "core/string.h"
 
 class Anim;
+class Art;
 class Function;
 class Node;
+class Quiltex;
 class TimeSensor;
+class Word;
 
 // The track kinds: each names its tracks with its infix ("_R_" for a part's rotation).
 enum TrackKind : int {
@@ -59,6 +66,22 @@ Ptr<Node> addScalarTrack(Anim& anim, Node& target, int field, int kind);
 Ptr<Node> addCameraTrack(Anim& anim, Node& target, int field);
 Ptr<Node> addCompensationTrack(Anim& anim, Node& part);
 Ptr<Node> addMorphLine(Anim& anim, Node& part, Node& morpher);
+
+// A new CPMorpher bound to the part, only for a part that is shown; null otherwise.
+Ptr<Node> addMorphTrack(Art& part, Anim& anim);
+// The two lines of an imported track: its fraction line, then the part's ikRot (ikPos) when the
+// part's ik is on, else its rotation (translation), from the track's value_changed.
+void bindOrientationTrackToPart(Function& function, Node& interpolator, Art& part);
+void bindPositionTrackToPart(Function& function, Node& interpolator, Art& part);
+
+// The part of the list with exactly the name, the last first; null when none has it.
+Art* findArtByName(const M_<Art*>& parts, const String& name);
+// The field words of compiled code that name a field of the avatar's proto node name a part of the
+// model instead: "P1" the second part's translation, any other field the part named by the field's
+// name without its first four characters, its rotation for a rotation field, its translation for a
+// vector. A model of fewer than two parts keeps its "P1" words (with a log line); a name no part has
+// keeps its word.
+void retargetAvatarWords(std::vector<std::unique_ptr<Word>>& words, Quiltex& model, Node& proto);
 
 // A new Anim playing what the clock and its routes did: its period, loop and play from the clock,
 // a copy of its children, a fraction line per route of fraction_changed (the target joins the

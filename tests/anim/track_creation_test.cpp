@@ -14,6 +14,7 @@
 #include "core/global_lists.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/function.h"
 #include "nodes/grouping.h"
@@ -22,6 +23,7 @@
 #include "nodes/sensors.h"
 #include "sceneio/import_scene.h"
 #include "sceneio/load_scene.h"
+#include "script/words.h"
 #include "tests/sceneio/program_node_types.h"
 #include "ui/scene_tree_list.h"
 
@@ -144,6 +146,45 @@ TEST_F(TrackCreation, ARoutedClockBecomesAnAnimWhoseRoutesAreLines) {
   EXPECT_EQ(clock.fraction_changed.routes()->count, 0);
   EXPECT_EQ(nodeNamed<ScalarInterpolator>("A").value_changed.routes()->count, 0);
   EXPECT_EQ(nodeNamed<ScalarInterpolator>("B").value_changed.routes()->count, 0);
+}
+
+// Imported tracks bind to a part's IK fields while its ik is on; the avatar's proto fields name
+// parts by their names after a four-character prefix, "P1" the second part.
+TEST_F(TrackCreation, ImportedTracksAndAvatarWordsFindTheirParts) {
+  open("DEF m Quiltex { skeleton [ DEF hips Part { } DEF arm Part { ik TRUE } DEF arm Part { } ] }\n");
+  auto& model = nodeNamed<Quiltex>("m");
+  model.update();
+  ASSERT_EQ(model.flatParts.count, 3);
+  EXPECT_EQ(findArtByName(model.flatParts, String("arm")), model.flatParts[2u]) << "the last of the name";
+  EXPECT_EQ(findArtByName(model.flatParts, String("leg")), nullptr);
+
+  Ptr<MemberFunction> function = new MemberFunction();
+  function->definition = "void onFrame(float v){\n}";
+  Ptr<Node> turn = new OrientationInterpolator();
+  turn->name = "turn";
+  Ptr<Node> move = new PositionInterpolator();
+  move->name = "move";
+  bindOrientationTrackToPart(*function, *turn, *model.flatParts[1u]);
+  bindPositionTrackToPart(*function, *move, *model.flatParts[2u]);
+  EXPECT_EQ(std::string(function->definition.text()),
+            "void onFrame(float v){\nturn.set_fraction = v;\narm.ikRot = turn.value_changed;\n"
+            "move.set_fraction = v;\narm.translation = move.value_changed;\n}");
+
+  Ptr<Node> proto = new Transform();  // its fields stand for the avatar's: "rota" + "tion", "cent" + "er"
+  model.flatParts[0u]->name = "tion";
+  std::vector<std::unique_ptr<Word>> words;
+  words.push_back(std::make_unique<W_Field>(proto.get(), String("rotation")));
+  words.push_back(std::make_unique<W_Field>(proto.get(), String("P1")));
+  words.push_back(std::make_unique<W_Field>(proto.get(), String("scale")));
+  retargetAvatarWords(words, model, *proto);
+  auto& rotation = static_cast<W_Field&>(*words[0]);
+  auto& p1 = static_cast<W_Field&>(*words[1]);
+  auto& scale = static_cast<W_Field&>(*words[2]);
+  EXPECT_EQ(rotation.node.get(), model.flatParts[0u]);
+  EXPECT_EQ(rotation.fieldName, "rotation");
+  EXPECT_EQ(p1.node.get(), model.flatParts[1u]);
+  EXPECT_EQ(p1.fieldName, "translation");
+  EXPECT_EQ(scale.node.get(), proto.get()) << "no part is named \"e\"";
 }
 
 }  // namespace
