@@ -39,19 +39,10 @@ int fieldIndexOf(Node& node, const Field* field) {
   return -1;
 }
 
-// The function's text as it stands: printed from its words while compiled, else as read.
-String currentText(Function& function) {
-  if (!function.compiled) return function.definition;
-  String text;
-  function.writeVrml(text, 1);
-  while (text.length() && text.text()[text.length() - 1] == '\n') text = text.substring(0, unsigned(text.length() - 1));
-  return text;
-}
-
 // One statement before the body's closing brace; the function is written from its text until the
 // scripts compile again.
 void appendLine(Function& function, const String& statement) {
-  const String text = currentText(function);
+  const String text = functionTextAsItStands(function);
   int close = text.length() - 1;
   while (close >= 0 && text.text()[close] != '}') --close;
   if (close < 0) throw &function;

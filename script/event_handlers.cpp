@@ -32,15 +32,6 @@ const char* eventParameters(const char* eventName) {
   return nullptr;
 }
 
-// The function's text as it stands: printed from its words while compiled, else as read.
-String currentText(Function& function) {
-  if (!function.compiled) return function.definition;
-  String text;
-  function.writeVrml(text, 1);
-  if (text.length() && text.text()[text.length() - 1] == '\n') text = text.substring(0, unsigned(text.length() - 1));
-  return text;
-}
-
 // The text with the head "void <name>(<parameters>)" in place of its own, the body kept. A text
 // without a parameter list is kept as it is: the compiler reports it.
 String withHandlerHead(const String& text, const char* name, const char* parameters) {
@@ -101,8 +92,16 @@ bool packArguments(const Function& function, const double* values, int count, un
 
 }  // namespace
 
+String functionTextAsItStands(Function& function) {
+  if (!function.compiled) return function.definition;
+  String text;
+  function.writeVrml(text, 1);
+  while (text.length() && text.text()[text.length() - 1] == '\n') text = text.substring(0, unsigned(text.length() - 1));
+  return text;
+}
+
 void bindEventHandler(Function& function, const char* eventName) {
-  const String text = currentText(function);
+  const String text = functionTextAsItStands(function);
   const String bound = withHandlerHead(text, eventName, eventParameters(eventName));
   // Bound again as it already is (a copied node): the compiled code stays.
   if (!(bound == text && function.functionName == eventName)) {

@@ -3,8 +3,13 @@
 // Script functions as event handlers: binding a function to a node's handler field, and the
 // program's calls into compiled handlers (the sensors, the animation step, "initialize").
 
+#include "core/string.h"
+
 class Function;
-class String;
+
+// The function's text as it stands: printed from its words while compiled, else as read or edited
+// (without a last line feed).
+String functionTextAsItStands(Function& function);
 
 // Makes the function the handler of the named event: its head becomes "void <event>(...)" with
 // the parameters the event passes ("onFrame": float v; "on_fraction_changed": float v, double t;

@@ -27,6 +27,7 @@
 #include "sceneio/read_node.h"
 #include "script/compiler.h"
 #include "script/words.h"
+#include "tests/sceneio/node_named.h"
 #include "tests/sceneio/program_node_types.h"
 
 namespace {
@@ -117,12 +118,7 @@ class TrackLookups : public ProgramNodeTypesTest {
   }
   template <class T>
   T& nodeNamed(const char* name) {
-    M_<Ptr<Node>> nodes;
-    collectNodesUnder(scene.get(), nodes);
-    for (const Ptr<Node>& node : nodes)
-      if (node->name == name)
-        if (auto* typed = dynamic_cast<T*>(node.get())) return *typed;
-    throw std::string(name);
+    return nodeNamedUnder<T>(scene.get(), name);
   }
   const CodeLine& line(int i) { return *onFrame->lines[std::size_t(i)]; }
 

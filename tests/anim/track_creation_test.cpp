@@ -24,6 +24,7 @@
 #include "sceneio/import_scene.h"
 #include "sceneio/load_scene.h"
 #include "script/words.h"
+#include "tests/sceneio/node_named.h"
 #include "tests/sceneio/program_node_types.h"
 #include "ui/scene_tree_list.h"
 
@@ -46,12 +47,7 @@ class TrackCreation : public ProgramNodeTypesTest {
   }
   template <class T>
   T& nodeNamed(const char* name) {
-    M_<Ptr<Node>> nodes;
-    collectNodesUnder(scene.get(), nodes);
-    for (const Ptr<Node>& node : nodes)
-      if (node->name == name)
-        if (auto* typed = dynamic_cast<T*>(node.get())) return *typed;
-    throw std::string(name);
+    return nodeNamedUnder<T>(scene.get(), name);
   }
   static int fieldIndex(Node& node, const char* name) {
     Field* field = findFieldByName(&node, name);

@@ -16,6 +16,7 @@
 #include "nodes/grouping.h"
 #include "nodes/sensors.h"
 #include "scene_script_fixture.h"
+#include "tests/sceneio/node_named.h"
 #include "sceneio/import_scene.h"
 #include "ui/scene_tree_list.h"
 
@@ -52,13 +53,7 @@ class EventHandlers : public SceneScriptTest {
   }
   template <class T>
   T& node(const char* name) {
-    M_<Ptr<Node>> nodes;
-    collectNodesUnder(scene.get(), nodes);
-    for (const Ptr<Node>& n : nodes)
-      if (n->name == name)
-        if (auto* typed = dynamic_cast<T*>(n.get())) return *typed;
-    ADD_FAILURE() << "no node " << name;
-    throw std::string(name);
+    return nodeNamedUnder<T>(scene.get(), name);
   }
   static void draw(Node& sensor) { sensor.render(Matrix{}, Vec3<float>{1, 1, 1}); }
 
