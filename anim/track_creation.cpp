@@ -6,12 +6,12 @@
 #include "anim/anim.h"
 #include "anim/pos_compensator.h"
 #include "anim/tracks.h"
-#include "core/global_lists.h"
+#include "core/debug_log.h"
 #include "core/field_by_name.h"
+#include "core/global_lists.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
-#include "core/debug_log.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/cp_morpher.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kInfixes[kTrackKindCount] = {"_M_", "_PC_", "_NIK_", "_O_", "_R_", "_P_", "_T_",
+constexpr const char* kInfixes[kTrackKindCount] = {"_M_", "_PC_", "_NIK_", "_O_", "_R_", "_P_",  "_T_",
                                                    "_A_", "_U_",  "_F_",   "_L_", "_Z_", "_FA_", "_FB_"};
 
 String fieldNameOf(Node& node, int field) {
@@ -246,14 +246,16 @@ Ptr<Node> addMorphTrack(Art& part, Anim& anim) {
 }
 
 void bindOrientationTrackToPart(Function& function, Node& interpolator, Art& part) {
-  appendFractionLine(function, interpolator, fieldIndexOf(interpolator, findFieldByName(&interpolator, "set_fraction")));
+  appendFractionLine(function, interpolator,
+                     fieldIndexOf(interpolator, findFieldByName(&interpolator, "set_fraction")));
   Field* target = part.ik.value ? static_cast<Field*>(&part.ikRot) : static_cast<Field*>(&part.rotation);
   appendAssignmentLine(function, part, fieldIndexOf(part, target), interpolator,
                        fieldIndexOf(interpolator, findFieldByName(&interpolator, "value_changed")));
 }
 
 void bindPositionTrackToPart(Function& function, Node& interpolator, Art& part) {
-  appendFractionLine(function, interpolator, fieldIndexOf(interpolator, findFieldByName(&interpolator, "set_fraction")));
+  appendFractionLine(function, interpolator,
+                     fieldIndexOf(interpolator, findFieldByName(&interpolator, "set_fraction")));
   Field* target = part.ik.value ? static_cast<Field*>(&part.ikPos) : static_cast<Field*>(&part.translation);
   appendAssignmentLine(function, part, fieldIndexOf(part, target), interpolator,
                        fieldIndexOf(interpolator, findFieldByName(&interpolator, "value_changed")));

@@ -68,7 +68,8 @@ void BM_AnimOnFrameBindingsAgainstCpp(benchmark::State& state) {
     for (int t = 0; t < kTracksPerAnim; ++t) {
       auto* track = static_cast<OrientationInterpolator*>(anim->children.value[unsigned(t)].get());
       const int index = int(bindings.size());
-      auto* target = static_cast<Transform*>(currentScene->children.value[unsigned(index + index / kTracksPerAnim)].get());
+      auto* target = static_cast<Transform*>(
+          currentScene->children.value[unsigned(index + index / kTracksPerAnim)].get());
       bindings.push_back({track, target});
     }
   double own = 0, cpp = 0;

@@ -90,7 +90,8 @@ void retargetInterpolatorWords(Node* interpolator, NurbsTrack& track) {
     }
   };
   for (int i = scriptFunctions.count - 1; i >= 0; --i)
-    if (scriptFunctions[unsigned(i)] && scriptFunctions[unsigned(i)]->compiled) retarget(*scriptFunctions[unsigned(i)]);
+    if (scriptFunctions[unsigned(i)] && scriptFunctions[unsigned(i)]->compiled)
+      retarget(*scriptFunctions[unsigned(i)]);
   for (int i = scriptMemberFunctions.count - 1; i >= 0; --i)
     if (scriptMemberFunctions[unsigned(i)] && scriptMemberFunctions[unsigned(i)]->compiled)
       retarget(*scriptMemberFunctions[unsigned(i)]);
@@ -103,7 +104,8 @@ void convertSelectedTimeSensorToAnim() {
   if (!sensor || !currentScene) return;
   Ptr<Node> keep = sensor;
   Ptr<Anim> anim = convertTimeSensorToAnim(*sensor);
-  for (int i = anim->children.value.count - 1; i >= 0; --i) removeFromItsRow(anim->children.value[unsigned(i)].get());
+  for (int i = anim->children.value.count - 1; i >= 0; --i)
+    removeFromItsRow(anim->children.value[unsigned(i)].get());
   const int row = findSceneTreeItemIndex(sensor);
   if (row <= 0) return;
   replaceRowNode(row, anim.get());

@@ -30,7 +30,7 @@ void TimelineFilter::tickViewpointFieldsOnly(const bool&) {
 
 void TimelineFilter::tickAllFields(const bool&) {
   // The camera's orientation and position come after its lookAt and up.
-  for (FD<bool, Single>* f : {&morph, &rotation, &translation, &nik, &posCompensation, &fka, &fkb, &live, &zoom,
-                              &fieldOfView, &lookAt, &up, &orientation, &position})
+  for (FD<bool, Single>* f : {&morph, &rotation, &translation, &nik, &posCompensation, &fka, &fkb, &live,
+                              &zoom, &fieldOfView, &lookAt, &up, &orientation, &position})
     f->set(true);
 }

@@ -45,7 +45,8 @@ class TimelineFilter
   FD<bool, Single> up{true};
   FD<bool, Single> position{true};
   OnSet<TimelineFilter, bool, Single, &TimelineFilter::untickAllFields> tickMorphFieldOnly{this, false};
-  OnSet<TimelineFilter, bool, Single, &TimelineFilter::tickPartFieldsOnly> tickPartFieldsOnlyButton{this, false};
+  OnSet<TimelineFilter, bool, Single, &TimelineFilter::tickPartFieldsOnly> tickPartFieldsOnlyButton{this,
+                                                                                                    false};
   OnSet<TimelineFilter, bool, Single, &TimelineFilter::tickViewpointFieldsOnly> tickViewpointFieldsOnlyButton{
       this, false};
   OnSet<TimelineFilter, bool, Single, &TimelineFilter::tickAllFields> selectAllFields{this, false};

@@ -8,8 +8,8 @@
 #include "core/node_type_ids.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
-#include "script/scene_scripts.h"
 #include "script/code_buffer.h"
+#include "script/scene_scripts.h"
 #include "script/script_entry.h"
 #include "script/x64_templates.h"
 
@@ -96,7 +96,8 @@ String functionTextAsItStands(Function& function) {
   if (!function.compiled) return function.definition;
   String text;
   function.writeVrml(text, 1);
-  while (text.length() && text.text()[text.length() - 1] == '\n') text = text.substring(0, unsigned(text.length() - 1));
+  while (text.length() && text.text()[text.length() - 1] == '\n')
+    text = text.substring(0, unsigned(text.length() - 1));
   return text;
 }
 

@@ -73,8 +73,9 @@ TEST_F(TrackCreation, AKeyedRotationGetsANamedTrackBoundByTwoCompiledLines) {
   Ptr<Node> track = addOrientationTrack(walk, arm, fieldIndex(arm, "rotation"), kRotationTrack);
   ASSERT_TRUE(track);
   EXPECT_EQ(track->name, "arm_R_walk");
-  EXPECT_EQ(text(walk), "void onFrame(float v){\narm_R_walk.set_fraction = v;\narm.rotation = "
-                        "arm_R_walk.value_changed;\n}\n");
+  EXPECT_EQ(text(walk),
+            "void onFrame(float v){\narm_R_walk.set_fraction = v;\narm.rotation = "
+            "arm_R_walk.value_changed;\n}\n");
   auto* function = dynamic_cast<Function*>(walk.onFrame.value.get());
   ASSERT_TRUE(function && function->compiled);
   ASSERT_EQ(walk.children.value.count, 1);
@@ -120,13 +121,14 @@ TEST_F(TrackCreation, UnnamedNodesAreNamedAndCallLinesNeedAPart) {
 }
 
 TEST_F(TrackCreation, ARoutedClockBecomesAnAnimWhoseRoutesAreLines) {
-  open("DEF Clock TimeSensor { loop TRUE cycleInterval 4 }\n"
-       "DEF Path PositionInterpolator { key [0 1] keyValue [0 0 0, 0 2 0] }\n"
-       "DEF Head Transform { }\nDEF A ScalarInterpolator { }\nDEF B ScalarInterpolator { }\n"
-       "ROUTE Clock.fraction_changed TO Path.set_fraction\n"
-       "ROUTE Path.value_changed TO Head.set_translation\n"
-       "ROUTE Clock.fraction_changed TO A.set_fraction\n"
-       "ROUTE A.value_changed TO B.set_fraction\nROUTE B.value_changed TO A.set_fraction\n");
+  open(
+      "DEF Clock TimeSensor { loop TRUE cycleInterval 4 }\n"
+      "DEF Path PositionInterpolator { key [0 1] keyValue [0 0 0, 0 2 0] }\n"
+      "DEF Head Transform { }\nDEF A ScalarInterpolator { }\nDEF B ScalarInterpolator { }\n"
+      "ROUTE Clock.fraction_changed TO Path.set_fraction\n"
+      "ROUTE Path.value_changed TO Head.set_translation\n"
+      "ROUTE Clock.fraction_changed TO A.set_fraction\n"
+      "ROUTE A.value_changed TO B.set_fraction\nROUTE B.value_changed TO A.set_fraction\n");
   auto& clock = nodeNamed<TimeSensor>("Clock");
   Ptr<Anim> anim = convertTimeSensorToAnim(clock);
   EXPECT_EQ(anim->name, "Clock");

@@ -579,11 +579,12 @@ namespace {
 // A routed clock becomes an Anim in its place whose onFrame lines replace its routes; its
 // interpolator then becomes a NurbsTrack through the curve midpoints, and the lines follow it.
 TEST_F(SceneTreeContextMenu, ConvertToAnimAndToNurbsTrackKeepTheAnimationPlaying) {
-  open("DEF Clock TimeSensor { loop TRUE cycleInterval 4 }\n"
-       "DEF Path PositionInterpolator { key [0 0.5 1] keyValue [0 0 0, 0 2 0, 2 2 0] }\n"
-       "DEF Head Transform { }\n"
-       "ROUTE Clock.fraction_changed TO Path.set_fraction\n"
-       "ROUTE Path.value_changed TO Head.set_translation\n");
+  open(
+      "DEF Clock TimeSensor { loop TRUE cycleInterval 4 }\n"
+      "DEF Path PositionInterpolator { key [0 0.5 1] keyValue [0 0 0, 0 2 0, 2 2 0] }\n"
+      "DEF Head Transform { }\n"
+      "ROUTE Clock.fraction_changed TO Path.set_fraction\n"
+      "ROUTE Path.value_changed TO Head.set_translation\n");
   select("Clock");
   tree();
   itemAt({"convertToAnim"}).act();

@@ -294,8 +294,10 @@ TEST_F(SessionPollTest, TouchedSensorsAreSentOnlyAfterAJoin) {
 // touches in a Transform's translation.
 const char* const kSensorScene =
     "DEF T Transform { }\n"
-    "DEF door TouchSensor { void onTouchTime(){\nT.translation = Vec3f(T.translation.x + 1, T.translation.y, 0);\n}\n}\n"
-    "DEF Lamp TouchSensor { void onTouchTime(){\nT.translation = Vec3f(T.translation.x, T.translation.y + 1, 0);\n}\n}\n"
+    "DEF door TouchSensor { void onTouchTime(){\nT.translation = Vec3f(T.translation.x + 1, T.translation.y, "
+    "0);\n}\n}\n"
+    "DEF Lamp TouchSensor { void onTouchTime(){\nT.translation = Vec3f(T.translation.x, T.translation.y + 1, "
+    "0);\n}\n}\n"
     "Group { children [ DEF door TouchSensor { enabled FALSE void onTouchTime(){\n"
     "T.translation = Vec3f(T.translation.x + 100, 0, 0);\n}\n} ] }\n";
 

@@ -16,8 +16,8 @@
 #include "nodes/grouping.h"
 #include "nodes/sensors.h"
 #include "scene_script_fixture.h"
-#include "tests/sceneio/node_named.h"
 #include "sceneio/import_scene.h"
+#include "tests/sceneio/node_named.h"
 #include "ui/scene_tree_list.h"
 
 namespace {
@@ -149,9 +149,10 @@ TEST_F(EventHandlers, ATouchSensorFiresForALocalTouchAndForAnotherUsersTouchByNa
 }
 
 TEST_F(EventHandlers, BindingRenamesTheFunctionAndGivesItTheEventsParameters) {
-  open("DEF T Transform { }\nDEF walk Anim { }\nDEF m Mobility { }\n"
-       "void count(){\nT.translation = Vec3f(T.translation.x + 1, 0, 0);\n}\n"
-       "void turn(int a){\n}\n");
+  open(
+      "DEF T Transform { }\nDEF walk Anim { }\nDEF m Mobility { }\n"
+      "void count(){\nT.translation = Vec3f(T.translation.x + 1, 0, 0);\n}\n"
+      "void turn(int a){\n}\n");
   auto& anim = node<Anim>("walk");
   Ptr<Node> count = scriptFunctions[0u].get();
   auto* counting = static_cast<Function*>(count.get());
@@ -191,9 +192,10 @@ TEST_F(EventHandlers, BindingRenamesTheFunctionAndGivesItTheEventsParameters) {
 }
 
 TEST_F(EventHandlers, AFailingHandlerIsReportedOnceAndTheFramesGoOn) {
-  open("DEF T Transform { }\n"
-       "DEF clock TimeSensor { loop TRUE void on_fraction_changed(float v, double t){\n"
-       "int z = 0;\nT.translation = Vec3f(T.translation.x + 1, 0, 0);\nint q = 1 / z;\n}\n}\n");
+  open(
+      "DEF T Transform { }\n"
+      "DEF clock TimeSensor { loop TRUE void on_fraction_changed(float v, double t){\n"
+      "int z = 0;\nT.translation = Vec3f(T.translation.x + 1, 0, 0);\nint q = 1 / z;\n}\n}\n");
   const int before = debugLogLines().count;
   for (double t : {0.25, 0.5, 0.75}) {
     g_frameTime = t;
@@ -208,10 +210,11 @@ TEST_F(EventHandlers, AFailingHandlerIsReportedOnceAndTheFramesGoOn) {
 }
 
 TEST_F(EventHandlers, InitializeRunsOncePerTreeRowThatListsIt) {
-  open("DEF T Transform { }\n"
-       "DEF init Function { void initialize(){\nT.translation = Vec3f(T.translation.x + 1, 0, 0);\n} }\n"
-       "Group { children [ USE init ] }\n"
-       "Function { void initialized(){\nT.translation = Vec3f(100, 0, 0);\n} }\n");
+  open(
+      "DEF T Transform { }\n"
+      "DEF init Function { void initialize(){\nT.translation = Vec3f(T.translation.x + 1, 0, 0);\n} }\n"
+      "Group { children [ USE init ] }\n"
+      "Function { void initialized(){\nT.translation = Vec3f(100, 0, 0);\n} }\n");
   rebuildSceneTreeList();
   runInitializeFunctions();
   EXPECT_FLOAT_EQ(node<Transform>("T").translation.value.x, 2);
