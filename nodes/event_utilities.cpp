@@ -49,7 +49,6 @@ void Mobility::OnRot::set(const Ptr<Node>& node) {
   auto& mobility = static_cast<Mobility&>(*owner);
   if (mobility.onTran.value) return;
   Ptr<MemberFunction> translation = new MemberFunction();
-  translation->functionName = "onTran";
   translation->returnType = 22;
   translation->definition = "void onTran(Vec3f v){\n}";
   mobility.onTran.set(translation);

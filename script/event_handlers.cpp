@@ -9,7 +9,6 @@
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
 #include "script/code_buffer.h"
-#include "script/scene_scripts.h"
 #include "script/script_entry.h"
 #include "script/x64_templates.h"
 
@@ -104,16 +103,15 @@ String functionTextAsItStands(Function& function) {
 void bindEventHandler(Function& function, const char* eventName) {
   const String text = functionTextAsItStands(function);
   const String bound = withHandlerHead(text, eventName, eventParameters(eventName));
-  // Bound again as it already is (a copied node): the compiled code stays.
-  if (!(bound == text && function.functionName == eventName)) {
-    function.definition = bound;
-    function.functionName = eventName;
-    function.returnType = 22;
-    function.clearCompiled();
-  }
+  // Bound again as it already is (a node copied, also while a file is read): nothing changes.
+  if (bound == text && function.functionName == eventName) return;
+  function.definition = bound;
+  function.functionName = eventName;
+  function.returnType = 22;
+  function.clearCompiled();
   if (function.typeId() == int(NodeTypeId::MemberFunction) && !listedAsMemberFunction(function))
     appendScriptMemberFunction(&function);
-  collectScriptFunctions();
+  // The scene's function list follows the tree's rows, which a binding leaves as they are.
 }
 
 bool callEventHandler(Function& function, const double* values, int count) {

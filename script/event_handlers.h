@@ -14,8 +14,7 @@ String functionTextAsItStands(Function& function);
 // Makes the function the handler of the named event: its head becomes "void <event>(...)" with
 // the parameters the event passes ("onFrame": float v; "on_fraction_changed": float v, double t;
 // "onRot": Rotation v; the others keep the parameters they declare). Until the scripts are compiled
-// again the handler does nothing. A member function joins the scene's member functions; the scene's
-// function list is collected again.
+// again the handler does nothing. A member function joins the scene's member functions.
 void bindEventHandler(Function& function, const char* eventName);
 
 // Calls a compiled handler: each declared parameter (bool, int, float or double) takes the value
