@@ -113,7 +113,7 @@ class TrackLookups : public ProgramNodeTypesTest {
     ASSERT_TRUE(compileAllScripts({onFrame}, nullptr, 0, scene.get()));
   }
   void TearDown() override {
-    resizeScriptMemberFunctionList(0);
+    scriptMemberFunctions.releaseStorage();  // a shorter length would keep its words' nodes
     ProgramNodeTypesTest::TearDown();
   }
   template <class T>

@@ -40,9 +40,10 @@ class TrackCreation : public ProgramNodeTypesTest {
   }
   void TearDown() override {
     currentScene = Ptr<Scene>();
-    sceneTreeRows.resize(0);
-    resizeScriptFunctionList(0);
-    resizeScriptMemberFunctionList(0);
+    sceneTreeRows.releaseStorage();  // a shorter length would keep the rows' nodes
+    visibleSceneTreeRows.releaseStorage();
+    scriptFunctions.releaseStorage();
+    scriptMemberFunctions.releaseStorage();
     ProgramNodeTypesTest::TearDown();
   }
   template <class T>

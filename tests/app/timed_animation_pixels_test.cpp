@@ -52,8 +52,8 @@ class TimedAnimationPixels : public ShellFolders {
       sceneTreeRows.releaseStorage();
       visibleSceneTreeRows.releaseStorage();
       currentScene = Ptr<Scene>();
-      resizeScriptFunctionList(0);
-      resizeScriptMemberFunctionList(0);
+      scriptFunctions.releaseStorage();
+      scriptMemberFunctions.releaseStorage();
       shutdownRenderer();
       g_mainWindow = nullptr;
     }

@@ -38,9 +38,11 @@ class EventHandlers : public SceneScriptTest {
     g_editorHooks = saved;
     g_frameTime = 0;
     netEvents.resize(0);
-    sceneTreeRows.resize(0);
-    resizeScriptMemberFunctionList(0);
+    sceneTreeRows.releaseStorage();  // a shorter length would keep the rows' nodes
+    visibleSceneTreeRows.releaseStorage();
+    scriptMemberFunctions.releaseStorage();
     SceneScriptTest::TearDown();
+    scriptFunctions.releaseStorage();
   }
 
   // Reads the scene and compiles its functions and handlers.
