@@ -8,6 +8,7 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/on_set_field.h"
+#include "nodes/event_handler_field.h"
 #include "nodes/node_class.h"
 
 class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
@@ -74,5 +75,6 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
   FD<Ptr<Node>, Single> video;
   FD<Ptr<Node>, Multiple> soundTrack;
   FD<Ptr<Node>, Multiple> children;
-  FD<Ptr<Node>, Single> onFrame;
+  // The function the step calls with the fraction; a function set here becomes "void onFrame(float v)".
+  EventHandlerField onFrame{this, "onFrame"};
 };

@@ -3,9 +3,15 @@
 
 #include "anim/track_bindings.h"
 
+#include "anim/anim.h"
+#include "anim/pos_compensator.h"
 #include "anim/tracks.h"
 #include "core/field_by_name.h"
+#include "core/node_type_ids.h"
+#include "model/art.h"
+#include "nodes/cp_morpher.h"
 #include "nodes/function.h"
+#include "nodes/interpolators.h"
 #include "sceneio/import_scene.h"
 #include "script/words.h"
 
@@ -22,6 +28,75 @@ void forEachLineFromLast(const std::vector<std::unique_ptr<CodeLine>>& lines, Vi
     forEachLineFromLast((*line)->lines, visit);
     visit(**line);
   }
+}
+
+// The first line, searched from the last (block lines before the line that opens them), that the
+// test accepts; null when none does.
+template <class Test>
+const CodeLine* findLineFromLast(const std::vector<std::unique_ptr<CodeLine>>& lines, const Test& test) {
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (const CodeLine* inner = findLineFromLast((*line)->lines, test)) return inner;
+    if (test(**line)) return line->get();
+  }
+  return nullptr;
+}
+
+Function* compiledOnFrame(Anim& anim) {
+  auto* function = dynamic_cast<Function*>(anim.onFrame.value.get());
+  return function && function->compiled ? function : nullptr;
+}
+
+bool matchNodeCallLine(const Function& function, const CodeLine& line, const char* member, W_Field*& call,
+                       W_Node*& target) {
+  const int first = line.firstWord;
+  if (line.endWord - first < 2 || !isWord(function, first, WordKind::Field) ||
+      !isWord(function, first + 1, WordKind::OpenBracket))
+    return false;
+  auto* head = static_cast<W_Field*>(function.words[std::size_t(first)].get());
+  if (!(head->fieldName == member)) return false;
+  for (int i = line.endWord - 1; i > first + 1; --i)
+    if (isWord(function, i, WordKind::Node)) {
+      call = head;
+      target = static_cast<W_Node*>(function.words[std::size_t(i)].get());
+      return true;
+    }
+  return false;
+}
+
+// The track of type T that the latest "node.field = track.g" line binds.
+template <class T>
+T* findFieldTrack(Anim& anim, Node* node, const Field* field) {
+  Function* function = compiledOnFrame(anim);
+  if (!function || !node) return nullptr;
+  T* found = nullptr;
+  findLineFromLast(function->lines, [&](const CodeLine& line) {
+    W_Field *target = nullptr, *source = nullptr;
+    if (!matchFieldAssignLine(*function, line, target, source) || target->node.get() != node ||
+        findFieldByName(node, target->fieldName.text()) != field)
+      return false;
+    found = dynamic_cast<T*>(source->node.get());
+    return found != nullptr;
+  });
+  return found;
+}
+
+using CallMatcher = bool (*)(const Function&, const CodeLine&, W_Field*&, W_Node*&);
+
+// The track node of the latest call line of the matcher's shape that drives target.
+Node* findCallTrack(Anim& anim, Node* target, CallMatcher match, int trackType) {
+  Function* function = compiledOnFrame(anim);
+  if (!function || !target) return nullptr;
+  Node* found = nullptr;
+  findLineFromLast(function->lines, [&](const CodeLine& line) {
+    W_Field* call = nullptr;
+    W_Node* driven = nullptr;
+    if (!match(*function, line, call, driven) || driven->node.get() != target ||
+        call->node->typeId() != trackType)
+      return false;
+    found = call->node.get();
+    return true;
+  });
+  return found;
 }
 
 }  // namespace
@@ -66,4 +141,74 @@ void rotateOrientationKeysUnder(Node* root, Node* node, const Rotation& q) {
   for (int i = nodes.count - 1; i >= 0; --i)
     if (auto* function = dynamic_cast<Function*>(nodes.data[i].get()); function && function->compiled)
       rotateOrientationKeysOf(*function, *node, q);
+}
+
+bool matchFieldAssignHead(const Function& function, const CodeLine& line, W_Field*& head) {
+  W_Field* assigned = fieldAssignedBy(function, line);
+  if (!assigned) return false;
+  head = assigned;
+  return true;
+}
+
+bool matchMorphCallLine(const Function& function, const CodeLine& line, W_Field*& call, W_Node*& target) {
+  return matchNodeCallLine(function, line, "morph", call, target);
+}
+
+bool matchCalcCallLine(const Function& function, const CodeLine& line, W_Field*& call, W_Node*& target) {
+  return matchNodeCallLine(function, line, "calc", call, target);
+}
+
+bool matchCompCallLine(const Function& function, const CodeLine& line, W_Field*& call, W_Node*& target) {
+  return matchNodeCallLine(function, line, "comp", call, target);
+}
+
+OrientationInterpolator* findOrientationTrack(Anim& anim, Node* node, const Field* field) {
+  return findFieldTrack<OrientationInterpolator>(anim, node, field);
+}
+
+PositionInterpolator* findPositionTrack(Anim& anim, Node* node, const Field* field) {
+  return findFieldTrack<PositionInterpolator>(anim, node, field);
+}
+
+ScalarInterpolator* findScalarTrack(Anim& anim, Node* node, const Field* field) {
+  return findFieldTrack<ScalarInterpolator>(anim, node, field);
+}
+
+CameraSelector* findCameraSelector(Anim& anim, Node* node, const Field* field) {
+  Function* function = compiledOnFrame(anim);
+  auto* selector = dynamic_cast<CameraSelector*>(node);
+  if (!function || !selector) return nullptr;
+  const CodeLine* line = findLineFromLast(function->lines, [&](const CodeLine& candidate) {
+    W_Field* head = nullptr;
+    return matchFieldAssignHead(*function, candidate, head) && head->node.get() == node &&
+           findFieldByName(node, head->fieldName.text()) == field;
+  });
+  return line ? selector : nullptr;
+}
+
+PosCompensator* findPosCompensatorFor(Anim& anim, Node* target) {
+  return static_cast<PosCompensator*>(
+      findCallTrack(anim, target, matchCompCallLine, int(NodeTypeId::PosCompensator)));
+}
+
+Node* findNikInterpolatorFor(Anim& anim, Node* target) {
+  return findCallTrack(anim, target, matchCalcCallLine, int(NodeTypeId::NikInterpolator));
+}
+
+CPMorpher* findCPMorpherFor(Anim& anim, Node* target) {
+  return static_cast<CPMorpher*>(findCallTrack(anim, target, matchMorphCallLine, int(NodeTypeId::CPMorpher)));
+}
+
+void applyPartMorphers(Anim& anim) {
+  Function* function = compiledOnFrame(anim);
+  if (!function) return;
+  auto apply = [&](const CodeLine& line) {
+    W_Field* call = nullptr;
+    W_Node* target = nullptr;
+    if (!matchMorphCallLine(*function, line, call, target)) return;
+    auto* morpher = dynamic_cast<CPMorpher*>(call->node.get());
+    Art* part = asPart(target->node.get());
+    if (morpher && part) applyCPMorpherToPart(*morpher, *part);
+  };
+  forEachLineFromLast(function->lines, apply);
 }

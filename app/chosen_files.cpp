@@ -41,8 +41,8 @@
 #include "render/renderer.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/single_shape_export.h"
+#include "script/event_handlers.h"
 #include "script/scene_scripts.h"
-#include "script/script_entry.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
 #include "ui/file_dialog.h"
@@ -105,13 +105,6 @@ String upperExtensionWithoutDot(const String& path) {
   splitPath(path, drive, folder, name, extension);
   String upper = extension.toUpper();
   return upper.length() > 0 && upper.text()[0] == '.' ? upper.substring(1) : upper;
-}
-
-void runInitializeFunctions() {
-  for (const Ptr<Function>& function : scriptFunctions)
-    if (function && function->compiled && function->functionName == "initialize" &&
-        function->parameterCount == 0)
-      callScriptFunction(*function);
 }
 
 void refreshAfterOpen() {

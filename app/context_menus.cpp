@@ -8,6 +8,7 @@
 #include "app/anim_export.h"
 #include "app/launchers.h"
 #include "app/scene_tree_context_menu.h"
+#include "app/timeline_filter_commands.h"
 #include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "core/global_lists.h"
@@ -305,7 +306,7 @@ void addAnimPanelMenuItems(Menu& menu) {
   addMenuItem(menu, toggleAutoCapture, g_autoCapture ? "disable auto capture" : "enable auto capture");
   addSelectedNodeTrackItems(menu, selectedNodeIfAny());
   addSeparator(menu);
-  addUnavailableMenuItem(menu, "openTimelineFilter", "timeline filter");
+  addMenuItem(menu, openTimelineFilterCommand, "timeline filter");
   addUnavailableMenuItem(menu, "selectAllOfTimeline", "select all of timeline");
   addAnimBarItems(*addBranch(menu, "select anim bar")->subMenu);
 }

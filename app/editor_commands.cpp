@@ -1,7 +1,6 @@
 #include "app/editor_commands.h"
 
 #include "app/data_folders.h"
-#include "app/hair_menu_items.h"
 #include "app/key_binding_tables.h"
 #include "app/option_nodes.h"
 #include "app/recovery.h"
@@ -32,7 +31,6 @@ void installEditorCommandServices() {
   hooks.chatWindowOpen = [] { return chatWindow && isWindowOpen(chatWindow.get()); };
   hooks.isChatWindow = [](const Window* window) { return dynamic_cast<const ChatWin*>(window) != nullptr; };
   hooks.addSceneTreeMenuEntries = buildSceneTreeMenu;
-  hooks.optionNodeAction = runHairToolAction;
   hooks.releaseSelectedModelIn = releaseSelectedModelInFlag;
   installSceneTreeCommandItems();
 }

@@ -12,10 +12,12 @@
 #include "app/editor_commands.h"
 #include "app/cursors.h"
 #include "app/file_commands.h"
+#include "app/hair_menu_items.h"
 #include "app/launchers.h"
 #include "app/main_window_proc.h"
 #include "app/media_file_actions.h"
 #include "app/option_nodes.h"
+#include "app/timeline_filter_commands.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
 #include "commands/transform_cp_update.h"
@@ -46,6 +48,7 @@
 #include "sceneio/load_scene.h"
 #include "sceneio/pov_ray_movie.h"
 #include "script/compiler.h"
+#include "script/event_handlers.h"
 #include "script/missing_node_lines.h"
 #include "script/scene_scripts.h"
 #include "ui/button.h"
@@ -121,6 +124,16 @@ void installEditorHooks() {
     return scene;
   };
   hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
+  // Each family of option nodes answers whether the action was its own.
+  hooks.optionNodeAction = [](Node* node, int action) {
+    return runHairToolAction(node, action) || runTimelineFilterAction(node, action);
+  };
+  hooks.makeEventHandler = [](Node* function, const char* eventName) {
+    if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);
+  };
+  hooks.runEventHandler = [](Node* function, const double* values, int count) {
+    if (auto* handler = dynamic_cast<Function*>(function)) callEventHandler(*handler, values, count);
+  };
   hooks.compileScriptsUnder = [](Node* root, Node* const* nodes, int count, int callable) {
     std::vector<Function*> functions;
     for (int i = 0; i < count; ++i)

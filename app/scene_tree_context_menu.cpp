@@ -22,6 +22,7 @@
 #include "commands/panel_openers.h"
 #include "commands/part_conversions.h"
 #include "commands/scene_tree_commands.h"
+#include "commands/track_conversions.h"
 #include "commands/undo_redo.h"
 #include "core/field.h"
 #include "core/node_type_declaration.h"
@@ -426,7 +427,7 @@ void addChainItems(Menu& menu, Node& node) {
   } else if (dynamic_cast<Anim*>(&node)) {
     addAnimItems(menu);
   } else if (dynamic_cast<PositionInterpolator*>(&node)) {
-    addUnavailableMenuItem(menu, "convertSelectedInterpolatorToNurbsTrack", "convert to NurbsTrack");
+    addMenuItem(menu, convertSelectedInterpolatorToNurbsTrack, "convert to NurbsTrack");
   } else if (dynamic_cast<NurbsTrack*>(&node)) {
     addUnavailableMenuItem(menu, "newCurveSegment", "new curve segment");
   }
@@ -445,7 +446,7 @@ void addTailItems(Menu& menu, Node& node) {
   } else if (dynamic_cast<HAnimHumanoid*>(&node)) {
     addUnavailableMenuItem(menu, "convertHumanoidToQuiltex", "convertToQuiltex");
   } else if (dynamic_cast<TimeSensor*>(&node)) {
-    addUnavailableMenuItem(menu, "convertSelectedTimeSensorToAnim", "convertToAnim");
+    addMenuItem(menu, convertSelectedTimeSensorToAnim, "convertToAnim");
   }
   if (type == int(NodeTypeId::Scene)) addMenuItem(menu, convertToCNames, "convert to C names");
   if (dynamic_cast<AGroup*>(&node)) addMenuItem(menu, optimizeGroup, "optimize");

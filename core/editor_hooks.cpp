@@ -219,6 +219,10 @@ void resetScriptBindingList() {
   callIfSet(g_editorHooks.resetScriptBindingList);
 }
 
+void runEventHandler(Node* function, const double* values, int count) {
+  if (function) callIfSet(g_editorHooks.runEventHandler, function, values, count);
+}
+
 Ptr<Scene> readSceneTextIntoScene(const String& text) {
   return askIfSet(g_editorHooks.parseSceneText, Ptr<Scene>(), text);
 }

@@ -108,6 +108,7 @@ struct EditorHooks {
   void (*bindScriptEvents)(Node* node) = nullptr;
   void (*makeEventHandler)(Node* function, const char* eventName) = nullptr;
   void (*resetScriptBindingList)() = nullptr;
+  void (*runEventHandler)(Node* function, const double* values, int count) = nullptr;
   void (*compileSceneScripts)() = nullptr;
   bool (*compileScriptsUnder)(Node* root, Node* const* functions, int count, int callable) = nullptr;
   void (*clearCodeLinesWithMissingNodes)() = nullptr;
@@ -246,11 +247,15 @@ bool compileScriptsUnder(Node* root, Node* const* functions, int count, int call
 // Empties the compiled script lines that name nodes no longer listed in the scene tree (the script
 // compiler's clearCodeLinesWithMissingNodes; nothing while unset).
 void clearCodeLinesNamingMissingNodes();
-// Makes the function the handler of the named event and links the scene's
-// scripts again.
+// Makes the function the handler of the named event: it takes the event's name, a void result and
+// the parameters the event passes, and does nothing until the scene's scripts are compiled again.
 void makeEventHandler(Node* function, const char* eventName);
 // Empties the runtime's event bindings before the export walk fills them again.
 void resetScriptBindingList();
+// Calls a compiled event handler with the event's values (each declared parameter takes the value
+// of its position, converted to its type). Nothing when the node is no function, is not compiled
+// yet, or while unset; a failing handler is reported once.
+void runEventHandler(Node* function, const double* values, int count);
 // A script's "C.comp(f, P)": the PosCompensator's range test at the fraction for the part. False,
 // doing nothing, while unset; faults throw as the compensator's do.
 bool compensatePosition(Node* compensator, float fraction, Node* part);

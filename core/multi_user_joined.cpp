@@ -4,8 +4,8 @@ bool g_multiUserJoined = false;
 bool g_walkMode = false;
 M_<String> netEvents;
 
-bool isNetEvent(const String& name) {
-  for (int i = 0; i < netEvents.count; ++i)
+bool isTouchedByOtherUser(const String& name) {
+  for (int i = netEvents.count - 1; i >= 0; --i)
     if (netEvents.data[i] == name) return true;
   return false;
 }

@@ -16,8 +16,9 @@ extern bool g_walkMode;
 
 // The DEF names of the TouchSensors other users touched, as the last poll of the session received
 // them; the poll empties the list first, and so does the end of the session.
+// g_touchedSensorNames is this list's other name.
 extern M_<String> netEvents;
 
 // Whether another user touched a sensor of exactly this name (case counts) in this frame: the
-// sensor then fires as if it was touched here.
-bool isNetEvent(const String& name);
+// sensor then fires as if it was touched here. isNetEvent is this question's other name.
+bool isTouchedByOtherUser(const String& name);

@@ -20,7 +20,6 @@
 #include "nurbs/point_math.h"
 #include "platform/message_box.h"
 #include "sceneio/import_scene.h"
-#include "script/net_touch_sensors.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 
@@ -247,7 +246,6 @@ void pollSession(OpenNetFile& settings, double now) {
   netEvents.resize(0);
   const SocketReadiness readiness = sessionSocket.poll(0);
   if ((readiness.readable || readiness.failed) && ownAvatar) handleServerMessage(*ownAvatar, settings, now);
-  fireNetTouchedSensors(currentScene.get());
   if (!sessionConnected) return;
   if (now - lastServerMessageTime > kKeepAliveSeconds && ownId() != 0) {
     lastServerMessageTime = now;

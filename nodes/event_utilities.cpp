@@ -1,6 +1,7 @@
 #include "nodes/event_utilities.h"
 
 #include "core/editor_hooks.h"
+#include "nodes/function.h"
 
 BooleanToggle::BooleanToggle() {
   setFields(&set_boolean, &toggle);
@@ -37,4 +38,18 @@ Mobility::Mobility() {
 void Mobility::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) {
   bindScriptEvents(this);
   Node::countNodes(parentList, parentIndex, context);
+}
+
+void Mobility::OnRot::set(const Ptr<Node>& node) {
+  if (!dynamic_cast<Function*>(node.get())) {
+    value.release();
+    return;
+  }
+  if (!value) EventHandler::set(node);
+  auto& mobility = static_cast<Mobility&>(*owner);
+  if (mobility.onTran.value) return;
+  Ptr<MemberFunction> translation = new MemberFunction();
+  translation->returnType = 22;
+  translation->definition = "void onTran(Vec3f v){\n}";
+  mobility.onTran.set(translation);
 }

@@ -88,9 +88,12 @@ class Polyline2D : public NodeClass<Polyline2D, Geometry, NodeTypeId::Polyline2D
 class Mobility : public NodeClass<Mobility, Node, NodeTypeId::Mobility, 3, refusesElementIndex> {
  public:
   using EventHandler = EventHandlerField;
+  // Binds a function only while it holds none (a second one leaves the first bound); a function
+  // given here makes sure onTran holds one too, a new "void onTran(Vec3f v)" when it is empty.
   class OnRot : public EventHandler {
    public:
     explicit OnRot(Mobility* owner) : EventHandler(owner, "onRot") {}
+    void set(const Ptr<Node>& node) override;
   };
   class OnTran : public EventHandler {
    public:

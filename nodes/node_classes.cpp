@@ -33,6 +33,7 @@
 #include "nodes/settings.h"
 #include "nodes/shape.h"
 #include "nodes/stretch_curve.h"
+#include "nodes/timeline_filter.h"
 #include "nodes/viewpoint.h"
 
 void registerNodesNodeClasses() {
@@ -143,6 +144,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<AnimLever>();
   registerNodeClass<PasteOptions>();
   registerNodeClass<DeleteOptions>();
+  registerNodeClass<TimelineFilter>();
   registerNodeClass<FloorHeight>();
 
   registerNodeClass<Polymap>();

@@ -1,6 +1,10 @@
 #include "nodes/sensors.h"
 
+#include <cmath>
+
 #include "core/editor_hooks.h"
+#include "core/multi_user_joined.h"
+#include "core/program_state.h"
 
 TouchSensor::TouchSensor() {
   setFields(&description, &enabled, &hitNormal_changed, &hitPoint_changed, &hitTexCoord_changed, &isActive,
@@ -10,6 +14,29 @@ TouchSensor::TouchSensor() {
 void TouchSensor::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) {
   bindScriptEvents(this);
   Node::countNodes(parentList, parentIndex, context);
+}
+
+void TouchSensor::render(Matrix, Vec3<float>) {
+  const bool fires = touched || (name.length() && isTouchedByOtherUser(name));
+  if (!fires) return;
+  touched = false;
+  if (!enabled.value) return;
+  const double times[2] = {g_frameTime, g_frameTime};
+  runEventHandler(onTouchTime.value.get(), times, 2);
+}
+
+void TimeSensor::render(Matrix, Vec3<float>) {
+  const double cycle = cycleInterval.value;
+  if (!enabled.value || !(cycle > 0)) return;
+  float fraction = 1.0f;
+  if (!loop.value && g_frameTime >= startTime.value + cycle) {
+    if (fraction_changed.value == 1.0f) return;
+  } else {
+    fraction = float(std::fmod(g_frameTime - startTime.value, cycle) / cycle);
+  }
+  fraction_changed.setAndRoute(fraction);
+  const double values[2] = {fraction_changed.value, g_frameTime};
+  runEventHandler(on_fraction_changed.value.get(), values, 2);
 }
 
 TimeSensor::TimeSensor() {

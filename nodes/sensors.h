@@ -1,8 +1,8 @@
 #pragma once
 
 // The VRML97 sensors and the X3D BooleanFilter. They are read, kept and written
-// with the scene; only TouchSensor adds behaviour: its onTouchTime field holds
-// the script function that handles a touch.
+// with the scene; TimeSensor and TouchSensor run when the scene is drawn: each calls
+// the script function its handler field holds.
 
 #include "core/field.h"
 #include "core/node.h"
@@ -20,6 +20,10 @@ class TouchSensor : public NodeClass<TouchSensor, Node, NodeTypeId::TouchSensor,
 
   // Binds the touch handler to the script runtime, then counts itself.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
+  // Draws nothing. A sensor touched here (touched) or, by its DEF name, by another user of the
+  // shared world fires: the flag is cleared and onTouchTime runs with the frame time (twice).
+  // A disabled sensor only drops the touch.
+  void render(Matrix world, Vec3<float> scale) override;
 
   FD<String, Single> description;
   FD<bool, Single> enabled{true};
@@ -35,8 +39,9 @@ class TouchSensor : public NodeClass<TouchSensor, Node, NodeTypeId::TouchSensor,
 };
 
 // A clock for VRML and X3D scenes: fraction_changed runs from 0 to 1 over every cycleInterval seconds
-// from startTime. Running it, and calling its on_fraction_changed handler, belong to the script
-// runtime; the node keeps its fields.
+// from startTime (negative before it). Each drawn frame sets fraction_changed (with its routes) and
+// calls on_fraction_changed with it and the frame time; a clock that does not loop gives 1 once at
+// its end and then stays silent. A disabled clock, or one without a positive cycle, does nothing.
 class TimeSensor : public NodeClass<TimeSensor, Node, NodeTypeId::TimeSensor, 11, refusesElementIndex> {
  public:
   class OnFractionChanged : public EventHandlerField {
@@ -47,6 +52,8 @@ class TimeSensor : public NodeClass<TimeSensor, Node, NodeTypeId::TimeSensor, 11
   using Loop = FD<bool, Single>;
 
   TimeSensor();
+
+  void render(Matrix world, Vec3<float> scale) override;
 
   FD<double, Single> cycleInterval{1};
   FD<bool, Single> enabled{true};

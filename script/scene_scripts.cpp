@@ -7,6 +7,7 @@
 #include "core/node_type_ids.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
+#include "sceneio/scene_tree_script_edit.h"
 #include "script/compiler.h"
 
 bool compileSceneScriptFunctions() {
@@ -37,4 +38,9 @@ void collectScriptFunctions() {
     if (row.repeat || !row.node || row.node->typeId() != int(NodeTypeId::Function)) continue;
     appendScriptFunction(static_cast<Function*>(row.node.get()));
   }
+}
+
+bool rebuildScripts() {
+  printScriptsIntoText();
+  return compileSceneScriptFunctions();
 }

@@ -11,3 +11,8 @@ bool compileSceneScriptFunctions();
 // a function removed from the tree leaves the script and a copied one joins it. Member functions
 // keep their own list.
 void collectScriptFunctions();
+
+// The scene's scripts printed from their words into their text, so that names follow their nodes
+// and added lines stand in place, then compiled again as one program; false when they do not compile
+// (every function then keeps its text and bound handlers do nothing until a compile succeeds).
+bool rebuildScripts();

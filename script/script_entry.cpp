@@ -156,19 +156,26 @@ ScriptCallResult callScriptFunction(Function& function, const void* args, int ar
       g_scriptCode().code.writable() || g_scriptRunning || argBytes != paramBytes)
     return result;
   if (!g_valueStack.ensure(kValueStackBytes) || !g_machineStack.ensure(kMachineStackBytes)) return result;
-  // The caller's pushes put the first parameter highest: reverse the slots.
-  std::vector<unsigned char> slots(std::size_t(paramBytes) + 1);
+  // The caller's pushes put the first parameter highest: reverse the slots. A handler's few
+  // parameters fit the buffer on the stack, so the frame's calls allocate nothing.
+  unsigned char nearSlots[256];
+  std::vector<unsigned char> farSlots;
+  unsigned char* slots = nearSlots;
+  if (std::size_t(paramBytes) + 1 > sizeof nearSlots) {
+    farSlots.resize(std::size_t(paramBytes) + 1);
+    slots = farSlots.data();
+  }
   const auto* source = static_cast<const unsigned char*>(args);
   int slotEnd = paramBytes;
   for (int i = 0; i < function.parameterCount; ++i) {
     int bytes = parameterSlotBytes(function.locals[unsigned(i)]->parameterTypeCode());
     slotEnd -= bytes;
-    std::memcpy(slots.data() + slotEnd, source, std::size_t(bytes));
+    std::memcpy(slots + slotEnd, source, std::size_t(bytes));
     source += bytes;
   }
   ScriptFrame frame{};
   frame.entry = reinterpret_cast<std::uintptr_t>(function.entry);
-  frame.args = reinterpret_cast<std::uintptr_t>(slots.data());
+  frame.args = reinterpret_cast<std::uintptr_t>(slots);
   frame.paramBytes = std::uint64_t(paramBytes);
   frame.frameBytes = std::uint64_t(function.frameBytes);
   frame.valueTop = reinterpret_cast<std::uintptr_t>(g_valueStack.top());

@@ -174,13 +174,6 @@ void showSelectedNodeInPanel() {
 
 namespace {
 
-// The script printed from its words, so that lines emptied for removed nodes stay empty, then
-// compiled again.
-void rebuildScripts() {
-  printScriptsIntoText();
-  compileSceneScriptFunctions();
-}
-
 // The rows, the routes, script lines and mirror links that depend on them, the script functions,
 // the selection and its text, and the scripts compiled against the edited tree.
 void refreshRowsAndLinks() {

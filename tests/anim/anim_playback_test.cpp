@@ -222,7 +222,8 @@ TEST_F(AnimPlayback, OtherSoundTracksStartNoSound) {
   EXPECT_TRUE(sounds.requests().empty());
 }
 
-TEST_F(AnimPlayback, AnOnFrameFunctionNotCompiledIsReportedOnceAsNotRun) {
+// A handler bound but not compiled yet stands for the empty entry: the steps go on and say nothing.
+TEST_F(AnimPlayback, AnOnFrameFunctionNotCompiledYetDoesNothing) {
   Anim anim;
   anim.onFrame.value = new MemberFunction;
   const int before = debugLogLines().count;
@@ -230,9 +231,8 @@ TEST_F(AnimPlayback, AnOnFrameFunctionNotCompiledIsReportedOnceAsNotRun) {
   anim.stepFrame();
   anim.slider.set(0.6f);
   anim.stepFrame();
-  ASSERT_EQ(debugLogLines().count, before + 1);
-  EXPECT_STREQ(debugLogLines()[unsigned(before)].text(),
-               "onFrame not run: the function is not compiled or does not take one float");
+  EXPECT_EQ(debugLogLines().count, before);
+  EXPECT_FLOAT_EQ(anim.slider.value, 0.6f);
 }
 
 }  // namespace

@@ -6,20 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "anim/anim.h"
 #include "anim/bvh_files.h"
+#include "anim/pos_compensator.h"
 #include "anim/tracks.h"
 #include "app/node_classes.h"
 #include "core/node_type_registry.h"
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "nodes/cp_morpher.h"
 #include "nodes/function.h"
+#include "nodes/grouping.h"
+#include "nodes/node_lists.h"
+#include "sceneio/import_scene.h"
+#include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 #include "script/compiler.h"
 #include "script/words.h"
+#include "tests/sceneio/node_named.h"
 #include "tests/sceneio/program_node_types.h"
 
 namespace {
@@ -75,6 +83,94 @@ TEST_F(TrackBindings, OrientationKeysOfTheBakedPartTurnWithIt) {
   expectSameRotation(hipKeys->keyValue.value.data[1], ((first * q).inverse() * second) * q);
   EXPECT_EQ(chestKeys->keyValue.value, chest);
   EXPECT_EQ(position->keyValue.value, positions);
+}
+
+}  // namespace
+
+namespace {
+
+// An animation binding two orientation tracks to one field (the later wins), an expression to
+// another, a morpher, a compensator and a camera selector.
+const char* const kBoundScene =
+    "DEF T Transform { }\n"
+    "DEF m Quiltex { skeleton [ DEF arm Part { } ] }\n"
+    "DEF walk Anim { children [ DEF r1 OrientationInterpolator { } DEF r2 OrientationInterpolator { }\n"
+    "DEF mo CPMorpher { } DEF pc PosCompensator { } DEF cs CameraSelector { } ]\n"
+    "void onFrame(float v){\n"
+    "r1.set_fraction = v;\nT.rotation = r1.value_changed;\nT.rotation = r2.value_changed;\n"
+    "T.scale = Vec3f(v, v, v);\nmo.morph(v, arm);\npc.comp(v, arm);\ncs.set_fraction = v;\n}\n}\n"
+    "DEF idle Anim { }\n";
+
+class TrackLookups : public ProgramNodeTypesTest {
+ protected:
+  void SetUp() override {
+    ProgramNodeTypesTest::SetUp();
+    scene = parseSceneText(String(kBoundScene));
+    ASSERT_TRUE(scene);
+    walk = &nodeNamed<Anim>("walk");
+    onFrame = dynamic_cast<Function*>(walk->onFrame.value.get());
+    ASSERT_TRUE(onFrame);
+    ASSERT_TRUE(compileAllScripts({onFrame}, nullptr, 0, scene.get()));
+  }
+  void TearDown() override {
+    scriptMemberFunctions.releaseStorage();  // a shorter length would keep its words' nodes
+    ProgramNodeTypesTest::TearDown();
+  }
+  template <class T>
+  T& nodeNamed(const char* name) {
+    return nodeNamedUnder<T>(scene.get(), name);
+  }
+  const CodeLine& line(int i) { return *onFrame->lines[std::size_t(i)]; }
+
+  Ptr<Scene> scene;
+  Anim* walk = nullptr;
+  Function* onFrame = nullptr;
+};
+
+TEST_F(TrackLookups, MatchersTellTheLineShapesApart) {
+  ASSERT_EQ(onFrame->lines.size(), 7u);
+  const struct {
+    int line;
+    bool fieldAssign, head, morph, comp;
+  } cases[] = {
+      {0, false, true, false, false},  // r1.set_fraction = v
+      {1, true, true, false, false},   // T.rotation = r1.value_changed
+      {3, false, true, false, false},  // T.scale = an expression
+      {4, false, false, true, false},  // mo.morph(v, arm)
+      {5, false, false, false, true},  // pc.comp(v, arm)
+  };
+  for (const auto& c : cases) {
+    W_Field *a = nullptr, *b = nullptr;
+    W_Node* target = nullptr;
+    EXPECT_EQ(matchFieldAssignLine(*onFrame, line(c.line), a, b), c.fieldAssign) << c.line;
+    EXPECT_EQ(matchFieldAssignHead(*onFrame, line(c.line), a), c.head) << c.line;
+    EXPECT_EQ(matchMorphCallLine(*onFrame, line(c.line), a, target), c.morph) << c.line;
+    EXPECT_EQ(matchCompCallLine(*onFrame, line(c.line), a, target), c.comp) << c.line;
+    EXPECT_FALSE(matchCalcCallLine(*onFrame, line(c.line), a, target)) << c.line;
+    if (c.morph || c.comp) {
+      EXPECT_EQ(target->node.get(), &nodeNamed<Art>("arm"));
+    }
+  }
+}
+
+TEST_F(TrackLookups, LookupsFindTheTrackOfTheLatestLine) {
+  auto& t = nodeNamed<Transform>("T");
+  auto& arm = nodeNamed<Art>("arm");
+  auto& selector = nodeNamed<CameraSelector>("cs");
+  EXPECT_EQ(findOrientationTrack(*walk, &t, &t.rotation), &nodeNamed<OrientationInterpolator>("r2"));
+  EXPECT_EQ(findPositionTrack(*walk, &t, &t.rotation), nullptr) << "bound to an orientation track";
+  EXPECT_EQ(findScalarTrack(*walk, &t, &t.scale), nullptr) << "an expression binds no track";
+  EXPECT_EQ(findOrientationTrack(*walk, &t, &t.scale), nullptr);
+  EXPECT_EQ(findCPMorpherFor(*walk, &arm), &nodeNamed<CPMorpher>("mo"));
+  EXPECT_EQ(findPosCompensatorFor(*walk, &arm), &nodeNamed<PosCompensator>("pc"));
+  EXPECT_EQ(findNikInterpolatorFor(*walk, &arm), nullptr);
+  EXPECT_EQ(findCameraSelector(*walk, &selector, &selector.set_fraction), &selector);
+  EXPECT_EQ(findCameraSelector(*walk, &selector, &selector.key), nullptr);
+
+  auto& idle = nodeNamed<Anim>("idle");
+  EXPECT_EQ(findOrientationTrack(idle, &t, &t.rotation), nullptr);
+  EXPECT_EQ(findCPMorpherFor(idle, &arm), nullptr);
+  applyPartMorphers(idle);  // no onFrame: nothing happens
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(bindScriptEvents),
     HOOK(makeEventHandler),
     HOOK(resetScriptBindingList),
+    HOOK(runEventHandler),
     HOOK(compileSceneScripts),
     HOOK(compileScriptsUnder),
     HOOK(clearCodeLinesWithMissingNodes),

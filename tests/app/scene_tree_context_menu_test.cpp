@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "anim/anim.h"
 #include "anim/auto_capture.h"
+#include "anim/path_tracks.h"
 #include "app/anim_export.h"
 #include "app/context_menus.h"
 #include "app/file_commands.h"
@@ -30,6 +32,7 @@
 #include "modelling/patch_copies.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/patch_net_commands.h"
+#include "nodes/function.h"
 #include "nodes/grouping.h"
 #include "nodes/viewpoint.h"
 #include "platform/message_box.h"
@@ -822,6 +825,45 @@ TEST_F(SceneTreeContextMenu, ShiftDownAndUpGrowAndShrinkTheSpanAndScrollTheTree)
     EXPECT_EQ(currentScene->scroll.value, step.scroll) << step.count;
   }
   sceneTreeWindow.release();
+}
+
+// A routed clock becomes an Anim in its place whose onFrame lines replace its routes; its
+// interpolator then becomes a NurbsTrack through the curve midpoints, and the lines follow it.
+TEST_F(SceneTreeContextMenu, ConvertToAnimAndToNurbsTrackKeepTheAnimationPlaying) {
+  open(
+      "DEF Clock TimeSensor { loop TRUE cycleInterval 4 }\n"
+      "DEF Path PositionInterpolator { key [0 0.5 1] keyValue [0 0 0, 0 2 0, 2 2 0] }\n"
+      "DEF Head Transform { }\n"
+      "ROUTE Clock.fraction_changed TO Path.set_fraction\n"
+      "ROUTE Path.value_changed TO Head.set_translation\n");
+  select("Clock");
+  tree();
+  itemAt({"convertToAnim"}).act();
+  ASSERT_EQ(currentScene->children.value.count, 2);
+  auto* anim = dynamic_cast<Anim*>(currentScene->children.value[0u].get());
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->name, "Clock");
+  EXPECT_EQ(rowNode(currentScene->selLine.value), anim) << "the Anim is selected";
+  ASSERT_EQ(anim->children.value.count, 1);
+  EXPECT_EQ(anim->children.value[0u]->name, "Path");
+  auto* onFrame = dynamic_cast<Function*>(anim->onFrame.value.get());
+  ASSERT_TRUE(onFrame && onFrame->compiled);
+  EXPECT_EQ(sceneText().find("ROUTE"), std::string::npos) << sceneText();
+  EXPECT_GT(g_changeCount, changeCount);
+
+  select("Path");
+  tree();
+  itemAt({"convert to NurbsTrack"}).act();
+  auto* track = dynamic_cast<NurbsTrack*>(anim->children.value[0u].get());
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(track->name, "Path");
+  const M_<Vec3<float>> expected{{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {1, 2, 0}, {2, 2, 0}};
+  EXPECT_EQ(track->keyValue.value, expected);
+  EXPECT_EQ(track->dim.value, (M_<int>{3, 3}));
+  String text;
+  onFrame->writeVrml(text, 1);
+  EXPECT_STREQ(text.text(), "void onFrame(float v){\nPath.frame = v;\nHead.translation = Path.pos;\n}\n");
+  EXPECT_TRUE(onFrame->compiled);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "nodes/sensors.h"
 #include "sceneio/import_scene.h"
 #include "sceneio/load_scene.h"
+#include "script/event_handlers.h"
 #include "script/scene_scripts.h"
 #include "tests/net/download_fixture.h"
 #include "tests/net/session_server.h"
@@ -180,12 +181,12 @@ TEST_F(SessionPollTest, TheJoinReplyInPiecesListsTheUsersAndLaterMessagesMoveTal
   EXPECT_NEAR(bob->position.value.z, 0.05f * std::cos(0.0314159f), 1e-5f);
   EXPECT_NEAR(bob->position.value.x, -0.05f * std::sin(0.0314159f), 1e-5f);
 
-  ASSERT_TRUE(pollUntil([] { return isNetEvent("door"); }));
-  EXPECT_FALSE(isNetEvent("Door"));
+  ASSERT_TRUE(pollUntil([] { return isTouchedByOtherUser("door"); }));
+  EXPECT_FALSE(isTouchedByOtherUser("Door"));
   // A pose update cut after the id is dropped whole.
   const Vec3<float> placed = bob->position.value;
   ASSERT_TRUE(pollUntil([] { return lastLogLine() == "a message of kind 8 ended early and was dropped"; }));
-  EXPECT_FALSE(isNetEvent("door"));
+  EXPECT_FALSE(isTouchedByOtherUser("door"));
   EXPECT_EQ(bob->position.value, placed);
 
   ASSERT_TRUE(pollUntil([&] { return lastChatLine() == "maintenance at noon"; }));
@@ -289,19 +290,27 @@ TEST_F(SessionPollTest, TouchedSensorsAreSentOnlyAfterAJoin) {
   EXPECT_EQ(server.received(), std::vector<std::string>{bytesOf(event)});
 }
 
-// The scene's TouchSensors "door" (twice, one of them disabled) and "Lamp", each running a function
-// that counts in a Transform's translation.
+// The scene's TouchSensors "door" (twice, one of them disabled) and "Lamp", each counting its
+// touches in a Transform's translation.
 const char* const kSensorScene =
     "DEF T Transform { }\n"
-    "DEF door TouchSensor { }\n"
-    "DEF Lamp TouchSensor { }\n"
-    "Group { children [ DEF door TouchSensor { enabled FALSE } ] }\n"
-    "void opened() {\nT.translation = Vec3f(T.translation.x + 1, T.translation.y, 0);\n}\n"
-    "void lit() {\nT.translation = Vec3f(T.translation.x, T.translation.y + 1, 0);\n}\n";
+    "DEF door TouchSensor { void onTouchTime(){\nT.translation = Vec3f(T.translation.x + 1, T.translation.y, "
+    "0);\n}\n}\n"
+    "DEF Lamp TouchSensor { void onTouchTime(){\nT.translation = Vec3f(T.translation.x, T.translation.y + 1, "
+    "0);\n}\n}\n"
+    "Group { children [ DEF door TouchSensor { enabled FALSE void onTouchTime(){\n"
+    "T.translation = Vec3f(T.translation.x + 100, 0, 0);\n}\n} ] }\n";
 
-TEST_F(SessionPollTest, ASensorAnotherUserTouchedFiresOnceInTheFrameItsNameArrives) {
+// The poll keeps the names of the sensors other users touched for one frame; drawn in that frame,
+// the enabled sensors of those names run their handlers, once per frame.
+TEST_F(SessionPollTest, ASensorAnotherUserTouchedFiresInTheFrameItsNameArrives) {
   resizeScriptFunctionList(0);
+  resizeScriptMemberFunctionList(0);
   resizeScriptVariableList(0);
+  const EditorHooks saved = g_editorHooks;
+  g_editorHooks.runEventHandler = [](Node* function, const double* values, int count) {
+    callEventHandler(static_cast<Function&>(*function), values, count);
+  };
   currentScene = parseSceneText(kSensorScene);
   ASSERT_TRUE(currentScene);
   ASSERT_TRUE(compileSceneScriptFunctions());
@@ -309,13 +318,10 @@ TEST_F(SessionPollTest, ASensorAnotherUserTouchedFiresOnceInTheFrameItsNameArriv
   collectNodesUnder(currentScene.get(), nodes);
   auto* moved = dynamic_cast<Transform*>(nodes.data[0].get());
   ASSERT_TRUE(moved);
-  int sensors = 0;
-  for (const Ptr<Node>& node : nodes)
-    if (auto* sensor = dynamic_cast<TouchSensor*>(node.get())) {
-      sensor->onTouchTime.set(Ptr<Node>(scriptFunctions[sensor->name == "Lamp" ? 1u : 0u].get()));
-      ++sensors;
-    }
-  ASSERT_EQ(sensors, 3);
+  auto drawFrame = [&] {
+    for (const Ptr<Node>& node : nodes)
+      if (dynamic_cast<TouchSensor*>(node.get())) node->render(Matrix{}, Vec3<float>{1, 1, 1});
+  };
 
   M_<char> door, lamp, unknown, stranger;
   buildNetEvent(door, 9, "door");
@@ -327,19 +333,23 @@ TEST_F(SessionPollTest, ASensorAnotherUserTouchedFiresOnceInTheFrameItsNameArriv
   connect(server);
   ASSERT_TRUE(pollUntil([] { return avatarList.count == 2; }));
   resizeDownloadQue(0);
-  ASSERT_TRUE(pollUntil([&] { return moved->translation.value.x != 0; }));
+  ASSERT_TRUE(pollUntil([] { return isTouchedByOtherUser("door"); }));
+  EXPECT_FALSE(isTouchedByOtherUser("Door"));
+  drawFrame();
   EXPECT_EQ(moved->translation.value, (Vec3<float>{1, 0, 0})) << "the disabled sensor stays still";
-  EXPECT_TRUE(isNetEvent("door"));
   pollSession(*settings_, 1);
-  EXPECT_FALSE(isNetEvent("door")) << "the name lasts one frame";
+  EXPECT_FALSE(isTouchedByOtherUser("door")) << "the name lasts one frame";
   for (int frame = 0; frame < 60; ++frame) {
     pollSession(*settings_, 1);
+    drawFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(moved->translation.value, (Vec3<float>{1, 0, 0}));
   closeSession();
-  EXPECT_FALSE(isNetEvent("door"));
+  EXPECT_FALSE(isTouchedByOtherUser("door"));
+  g_editorHooks = saved;
   resizeScriptFunctionList(0);
+  resizeScriptMemberFunctionList(0);
   resizeScriptVariableList(0);
 }
 
