@@ -150,6 +150,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(pollSoundCapture),
     HOOK(captureFrameToRecorder),
     HOOK(copyFrameToMovieBuffer),
+    HOOK(videoPlaybackChanged),
 };
 #undef HOOK
 
