@@ -33,6 +33,7 @@
 #include "core/scene.h"
 #include "media/live_midi.h"
 #include "media/screen_recorder.h"
+#include "media/tone_player.h"
 #include "model/art.h"
 #include "modelling/poly_edit.h"
 #include "nodes/grid.h"
@@ -276,6 +277,7 @@ void shutDown() {
   closeAllWindows();
   releaseToolBars();
   releaseLiveMidi();
+  releaseVideoPlayback();
   sceneTreeWindow = Ptr<SceneTree>();
   demoControlPanel() = Ptr<ControlPanel>();
   releaseOpenScene();

@@ -182,6 +182,10 @@ bool writeFramePcmFiles(const Soundtrack& mix) {
     Video& video = *videoOf(*anim);
     video.update();
     const long long frames = videoFramesOf(*anim);
+    if (video.file.value.length() == 0) {  // no sequence to write beside: its frames' sound is left out
+      position += std::size_t(frames) * kBlock;
+      continue;
+    }
     for (long long k = 0; k < frames; ++k) {
       const String path = video.sequencePrefix + zeroPaddedNumber(k, 5) + ".pcm";
       const std::size_t from = std::min(position, mix.samples.size());

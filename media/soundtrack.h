@@ -50,5 +50,5 @@ bool writeSoundtrack();
 
 // One ".pcm" file of raw samples per video frame of every animation with video, named by the Video's
 // sequence prefix and the frame's number in five digits; files past the mix's end are shorter (or
-// empty). False, with a log line, when a file cannot be written; the files after it are not.
+// empty). A Video without a file gets none (its frames' sound is skipped). False, with a log line, when a file cannot be written; the files after it are not.
 bool writeFramePcmFiles(const Soundtrack& mix);

@@ -103,6 +103,12 @@ void serviceTonePlayer() {
   }
 }
 
+void releaseVideoPlayback() {
+  if (screenRecorder().recording) stopRecording();
+  stopTonePlayer();
+  videoControlPanel = nullptr;
+}
+
 void followVideoPlayback(Node* node, bool playing) {
   auto* anim = dynamic_cast<Anim*>(node);
   auto* video = anim ? dynamic_cast<Video*>(anim->video.value.get()) : nullptr;

@@ -31,6 +31,10 @@ void fillToneBlock();
 // frame moves on by one and the panel repaints. The main loop runs it every pass.
 void serviceTonePlayer();
 
+// At shut-down: a running recording is stopped (its frames written), the tone stops and the video
+// panel lets its Video go.
+void releaseVideoPlayback();
+
 // The animation's play and pause with a Video in its video field: starting mixes the soundtrack
 // into the video frames' ".pcm" files, sets the panel's playback frame from the play position and
 // starts the tone; stopping stops the tone and the panel shows the Video's current frame again.

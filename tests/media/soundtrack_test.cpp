@@ -161,6 +161,11 @@ TEST_F(SoundtrackTest, PcmFilesHoldOneVideoFrameOfSoundEach) {
 
   videos[1]->file.value = String((in.folder / "no/such/folder/c1.png").c_str());
   EXPECT_FALSE(writeFramePcmFiles(mix));
+  videos[0]->file.value = "";
+  videos[1]->file.value = String((in.folder / "c1.png").c_str());
+  ASSERT_TRUE(writeFramePcmFiles(mix));
+  EXPECT_EQ(std::filesystem::file_size(in.folder / "c00000.pcm"), 3840u) << "after the first video's frames";
+  EXPECT_FALSE(std::filesystem::exists(in.folder / "00000.pcm"));
 }
 
 TEST_F(SoundtrackTest, TheMovieGetsASoundtrackAndItsFramesBesideTheScene) {
