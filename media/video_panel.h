@@ -25,6 +25,8 @@ class VideoControlPanel : public ControlPanel {
   // The title row, then the frame file of the current (or playing) frame; a frame that cannot be
   // read leaves the last picture.
   void paint() override;
+  // The panel has no context menu: a right click in it goes nowhere else.
+  bool rightDown(int x, int y) override { return contains(x, y); }
 
   // The Video's sequence names, the number in the chosen file's name and the frame size of that file
   // (a fresh black picture); a file that cannot be read keeps the previous size.
