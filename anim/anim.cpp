@@ -5,6 +5,7 @@
 
 #include "core/debug_log.h"
 #include "core/file_names.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "platform/sound.h"
@@ -48,10 +49,12 @@ void Anim::setPlay(const bool& on) {
     startTime = g_frameTime - playFrom.value * period.value;
     if (period.value > zoom.value) timelineStart = playFrom.value;
     if (hasCompositionSoundTrack()) startSceneWav();
+    if (hasVideo()) videoPlaybackChanged(this, true);
     return;
   }
   snapFractionToStep();
   if (hasCompositionSoundTrack()) stopSound();
+  if (hasVideo()) videoPlaybackChanged(this, false);
 }
 
 void Anim::setPause(const bool& on) {
@@ -60,10 +63,12 @@ void Anim::setPause(const bool& on) {
   if (on) {
     snapFractionToStep();
     if (hasCompositionSoundTrack()) stopSound();
+    if (hasVideo()) videoPlaybackChanged(this, false);
     return;
   }
   startTime = g_frameTime - slider.value * period.value;
   if (hasCompositionSoundTrack()) startSceneWav();
+  if (hasVideo()) videoPlaybackChanged(this, true);
 }
 
 void Anim::setStepsPerSecond(const int& steps) {
@@ -82,6 +87,11 @@ void Anim::snapFractionToStep() {
   const float step = float(1 / frames);
   const float n = std::floor(float(slider.value / step + 0.5f));
   slider.set(n * step);
+}
+
+bool Anim::hasVideo() const {
+  const Node* shown = video.value.get();
+  return shown && shown->typeId() == int(NodeTypeId::Video);
 }
 
 bool Anim::hasCompositionSoundTrack() const {

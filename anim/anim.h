@@ -49,6 +49,8 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
 
   // The sound track is the scene's wav file when its first node is a Composition.
   bool hasCompositionSoundTrack() const;
+  // The video field holds a Video: play and pause tell the video's sound and panel.
+  bool hasVideo() const;
 
   // Seconds of the frame clock from which the step measures elapsed time.
   double startTime = 0;
@@ -57,6 +59,9 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
   // The fraction at the timeline's left edge, and the timeline's scale.
   double timelineStart = 0;
   double timelineScale = 1.0;
+  // The time selection of the timeline, as fractions of the period; empty when both are equal.
+  double selectionStart = 0;
+  double selectionEnd = 0;
 
   OnSet<Anim, float, Single, &Anim::setSlider> slider{this};
   FD<int, Single> timeLine{0};

@@ -17,6 +17,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "media/video_operations.h"
 #include "model/quiltex.h"
 #include "net/chat_win.h"
 #include "nodes/proto_declare.h"
@@ -302,7 +303,7 @@ void addAnimPanelMenuItems(Menu& menu) {
   addMenuItem(menu, exportBvhCommand, "export to bvh");
   addSeparator(menu);
   addUnavailableMenuItem(menu, "reduceCapturedPosesCommand", "reduce captured poses");
-  addUnavailableMenuItem(menu, "setPeriodFromVideo", "set period from video");
+  addMenuItem(menu, setPeriodFromVideo, "set period from video");
   addMenuItem(menu, toggleAutoCapture, g_autoCapture ? "disable auto capture" : "enable auto capture");
   addSelectedNodeTrackItems(menu, selectedNodeIfAny());
   addSeparator(menu);

@@ -26,7 +26,9 @@
 #include "core/program_state.h"
 #include "media/live_midi.h"
 #include "media/media_files.h"
-#include "media/wave_panel.h"
+#include "media/screen_recorder.h"
+#include "media/tone_player.h"
+#include "media/video_panel.h"
 #include "model/art.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
@@ -90,7 +92,7 @@ void installEditorHooks() {
   hooks.repaintNodePanel = paintNodePanel;
   hooks.repaintControlPanels = paintControlPanels;
   hooks.closeWindowShowingNode = closePanelShowingNode;
-  hooks.showNodeOwnPanel = showWaveToPolyPanel;
+  hooks.showNodeOwnPanel = showMediaNodePanel;
   hooks.refreshToolBarToggles = paintToolBarToggles;
   hooks.rebuildSceneTree = rebuildSceneTreeList;
   hooks.compositeWindows = compositeWindowStack;
@@ -158,6 +160,10 @@ void installEditorHooks() {
     if (sessionConnected && settings) pollSession(*settings, now);
   };
   hooks.liveFormantFrameStep = liveMidiFrameStep;
+  hooks.pollSoundCapture = captureSoundBlocks;
+  hooks.captureFrameToRecorder = captureFrameToRing;
+  hooks.copyFrameToMovieBuffer = copyFrameToBuffer;
+  hooks.videoPlaybackChanged = followVideoPlayback;
   hooks.sendTouchToServer = [](Node& sensor) { sendNetEvent(static_cast<TouchSensor&>(sensor)); };
   hooks.openInMediaPlayer = openInMediaPlayer;
   hooks.openInBrowser = [](const String& address) {

@@ -9,10 +9,11 @@
 #include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "commands/view_commands.h"
-#include "media/command_stand_ins.h"
+#include "media/screen_recorder.h"
 #include "media/live_midi.h"
 #include "media/sound_analysis_commands.h"
 #include "media/sound_build_key.h"
+#include "media/video_operations.h"
 #include "modelling/command_stand_ins.h"
 #include "modelling/extrusion_split.h"
 #include "modelling/poly_edit_commands.h"
@@ -137,7 +138,7 @@ const KeyBinding kStartUpBindings[] = {
     {&ctrlShortcuts, 'J', joinVertexKeepBothColors, "joinVertexKeepBothColors"},
     {&ctrlShortcuts, 'K', togglePolyMorphCapture, "togglePolyMorphCapture"},
     {&ctrlShortcuts, 'L', keyCommandCtrlL, "keyCommandCtrlL"},
-    {&ctrlShortcuts, 'M', keyCommandCtrlM, "keyCommandCtrlM"},
+    {&ctrlShortcuts, 'M', ctrlMCommand, "keyCommandCtrlM"},
     {&ctrlShortcuts, 'N', rebuildSelectedPatchModel, "rebuildSelectedPatchModel"},
     {&ctrlShortcuts, 'P', openPalette, "openPalette"},
     {&ctrlShortcuts, 'Q', pasteControlColumn, "pasteControlColumn"},

@@ -11,6 +11,8 @@
 #include "core/global_lists.h"
 #include "core/multi_user_joined.h"
 #include "core/program_state.h"
+#include "media/screen_recorder.h"
+#include "media/tone_player.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
 #include "platform/window.h"
@@ -27,6 +29,9 @@ namespace {
 
 // How long a waiting pass waits for input before it draws anyway.
 constexpr int kEventWaitMs = 16;
+// How long a recording pass waits for input before it looks at the recorder's clock again: well
+// below the clock's 40 ms.
+constexpr int kRecorderWaitMs = 5;
 // How long an idle pass waits for input before it looks at the timers (the autosave) again.
 constexpr int kIdleWaitMs = 250;
 // Frames drawn after an input event, so that what the event started shows even where it settles
@@ -50,6 +55,17 @@ void handleEvent(const WindowEvent& event) {
 void drainEvents() {
   WindowEvent event;
   while (!g_quitRequested && g_mainWindow && g_mainWindow->pollEvent(event)) handleEvent(event);
+}
+
+// While recording, input is handled as it comes and one frame is drawn per tick of the recorder's
+// clock; a tick missed while waiting is taken at the next pass.
+void recordingPass() {
+  WindowEvent event;
+  if (g_mainWindow && g_mainWindow->waitEvent(event, kRecorderWaitMs)) {
+    handleEvent(event);
+    drainEvents();
+  }
+  if (!g_quitRequested && takeRecorderTick()) renderIdleFrame();
 }
 
 void waitingPass() {
@@ -149,10 +165,12 @@ void renderIdleFrame() {
 
 void mainLoopPass() {
   pollTablet();
-  if (chooseLoopMode() == LoopMode::normal)
-    normalPass();
-  else
-    waitingPass();
+  runGuarded("the tone player", [] { serviceTonePlayer(); });
+  switch (chooseLoopMode()) {
+    case LoopMode::normal: return normalPass();
+    case LoopMode::recording: return recordingPass();
+    case LoopMode::renderOnEvent: return waitingPass();
+  }
 }
 
 void runMainLoop() {

@@ -8,6 +8,7 @@
 #include "core/selection.h"
 #include "media/media_files.h"
 #include "media/sound_nodes.h"
+#include "media/video_panel.h"
 #include "media/wave_panel.h"
 #include "modelling/color_texture_bake.h"
 #include "ui/control_panel.h"
@@ -42,6 +43,10 @@ void exportColorToTextureCommand() {
 void openChosenPngSequence(const String& chosen) {
   const String path = takeChosenPath(chosen, ensurePngExtension);
   if (path.length() == 0) return;
+  if (VideoControlPanel* videoPanel = openVideoPanel()) {
+    videoPanel->setVideoFile(path);
+    return;
+  }
   ControlPanel* panel = nullptr;
   Video* video = shownInTopPanel<Video>(&panel);
   if (!video) {
@@ -49,6 +54,7 @@ void openChosenPngSequence(const String& chosen) {
     return;
   }
   video->file.set(path);
+  video->update();
   panel->paint();
 }
 
@@ -56,8 +62,7 @@ void openChosenWaveFile(const String& chosen) {
   const String path = takeChosenPath(chosen, ensureWavExtension);
   if (path.length() == 0) return;
   if (auto* audio = dynamic_cast<Audio*>(selectedNodeIfAny())) {
-    audio->file.set(path);
-    if (nodeControlPanel) nodeControlPanel->paint();
+    setAudioFile(*audio, path);
     return;
   }
   if (waveToPolyControlPanel && waveToPolyControlPanel->wave() &&

@@ -30,6 +30,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "media/sound_nodes.h"
+#include "media/video_operations.h"
 #include "model/art.h"
 #include "model/morpher.h"
 #include "model/quiltex.h"
@@ -393,7 +394,7 @@ void addAnimItems(Menu& menu) {
   addUnavailableMenuItem(menu, "outputCoordInterpolators", "output coord interpolator");
   addUnavailableMenuItem(menu, "reduceCapturedPoses", "reduce captured poses");
   addMenuItem(menu, exportBvhCommand, "export to bvh");
-  addUnavailableMenuItem(menu, "setPeriodFromVideo", "set period from video");
+  addMenuItem(menu, setPeriodFromVideo, "set period from video");
   addMenuItem(menu, toggleAutoCapture, g_autoCapture ? "disable auto capture" : "enable auto capture");
 }
 

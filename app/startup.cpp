@@ -32,6 +32,8 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "media/live_midi.h"
+#include "media/screen_recorder.h"
+#include "media/tone_player.h"
 #include "model/art.h"
 #include "modelling/poly_edit.h"
 #include "nodes/grid.h"
@@ -85,6 +87,7 @@ void startUpCore(const StartUpOptions& options) {
   if (currentScene) currentScene->viewOrientation = kStartViewRotation;
   step(options, "data folders");
   createDataFolders();
+  screenRecorder().screenshotFolder = g_dataFolders.screenshot;
   step(options, "debug log");
   logRunStart();
   step(options, "key maps");
@@ -274,6 +277,7 @@ void shutDown() {
   closeAllWindows();
   releaseToolBars();
   releaseLiveMidi();
+  releaseVideoPlayback();
   sceneTreeWindow = Ptr<SceneTree>();
   demoControlPanel() = Ptr<ControlPanel>();
   releaseOpenScene();

@@ -300,3 +300,7 @@ void copyFrameToMovieBuffer(int pixelsPerRow, int width, int height, const uint3
                             void* movieFrameBuffer) {
   callIfSet(g_editorHooks.copyFrameToMovieBuffer, pixelsPerRow, width, height, pixels, movieFrameBuffer);
 }
+
+void videoPlaybackChanged(Node* anim, bool playing) {
+  callIfSet(g_editorHooks.videoPlaybackChanged, anim, playing);
+}

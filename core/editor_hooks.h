@@ -145,6 +145,8 @@ struct EditorHooks {
   void (*captureFrameToRecorder)(int width, const uint32_t* pixels, int pixelsPerRow, int height) = nullptr;
   void (*copyFrameToMovieBuffer)(int pixelsPerRow, int width, int height, const uint32_t* pixels,
                                  void* movieFrameBuffer) = nullptr;
+  // An animation with a Video in its video field starts or stops playing.
+  void (*videoPlaybackChanged)(Node* anim, bool playing) = nullptr;
 };
 
 extern EditorHooks g_editorHooks;
@@ -311,3 +313,6 @@ void pollSoundCapture();
 void captureFrameToRecorder(int width, const uint32_t* pixels, int pixelsPerRow, int height);
 void copyFrameToMovieBuffer(int pixelsPerRow, int width, int height, const uint32_t* pixels,
                             void* movieFrameBuffer);
+// The video's sound and tone follow an animation with a Video that starts or stops playing; nothing
+// while unset.
+void videoPlaybackChanged(Node* anim, bool playing);

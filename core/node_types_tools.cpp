@@ -43,6 +43,8 @@ static const FieldDeclarationEntry SettingsFields[] = {
      "the most memory in megabytes that reading one file may take; 0: a quarter of the machine's memory"},
     {SFString, "frequencyTrackFile \"\"", 0, nullptr, 0,
      "the text file of frequency tracks that Alt W imports into the selected part"},
+    {SFString, "alphaMaskFile \"\"", 0, nullptr, 0,
+     "the 32-bit BMP picture that Ctrl M blends over the frames of the animation's video"},
 };
 extern constinit const NodeTypeDeclaration g_nodeType_Settings =
     declareNodeType("Settings", nullptr, 16, 16, 224, 160, SettingsFields);

@@ -21,3 +21,8 @@ void Audio::openPressed(const bool& pressed) {
   open.value = false;
   if (pressed) runMediaOpenDialog(g_editorHooks.openWaveFileDialog, "Opening a wave file");
 }
+
+void setAudioFile(Audio& audio, const String& path) {
+  audio.file.set(path);
+  repaintNodePanel();
+}

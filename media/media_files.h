@@ -8,14 +8,34 @@
 #include "core/string.h"
 #include "nodes/node_class.h"
 
+// A list of clips: animations and videos.
+class Movie : public NodeClass<Movie, Node, NodeTypeId::Movie, 1> {
+ public:
+  Movie() { setFields(&clip); }
+
+  FD<Ptr<Node>, Multiple> clip;
+};
+
+// A numbered sequence of png pictures, one a frame of its animation. frameRef maps timeline frames
+// to file numbers: frame i shows file frameRef[i] inside the list, else file i.
 class Video : public NodeClass<Video, Node, NodeTypeId::Video, 3> {
  public:
   Video() { setFields(&open, &file, &frameRef); }
   void openPressed(const bool& pressed);
+  // Splits file into the sequence's prefix (folder and name up to its trailing digits), the number
+  // of those digits and the shown name with its extension.
+  void update() override;
 
   OnSet<Video, bool, Single, &Video::openPressed> open{this};
   FD<String, Single> file;
   FD<int, Multiple> frameRef;
+
+  // The frame shown, and the name of the frame file shown or processed last.
+  int currentFrame = 0;
+  String frameFileName;
+  String sequencePrefix;
+  String sequenceName;
+  int digitCount = 0;
 };
 
 class Audio : public NodeClass<Audio, Node, NodeTypeId::Audio, 8> {
@@ -38,3 +58,6 @@ class Audio : public NodeClass<Audio, Node, NodeTypeId::Audio, 8> {
 // Runs the dialog (logs that it is not available when unset); the pressed button skips its refresh,
 // since opening a dialog changes nothing in the scene.
 void runMediaOpenDialog(void (*dialog)(), const char* what);
+
+// The chosen wave file becomes the Audio's; the node panel repaints.
+void setAudioFile(Audio& audio, const String& path);

@@ -23,6 +23,7 @@ void registerMediaNodeClasses() {
   registerNodeClass<MultiFormant>();
   registerNodeClass<Track>();
   registerNodeClass<Composition>();
+  registerNodeClass<Movie>();
   registerNodeClass<Video>();
   registerNodeClass<Audio>();
 }

@@ -25,7 +25,7 @@ Settings::Settings() {
             &incDecRes, &incDecResCtrl, &backupDelay, &freeCPU, &record, &multiPartTug, &htmlBrowser,
             &version, &file, &sortByDate, &win3dPos, &win3dSize, &sceneTreePos, &sceneTreeSize, &nodeWinPos,
             &toolBarPos, &roundCoordsSave, &wacomPackets, &palette, &commonSpec, &readMemoryMB,
-            &frequencyTrackFile);
+            &frequencyTrackFile, &alphaMaskFile);
 }
 
 void Settings::repaintNodeBar() {

@@ -10,7 +10,7 @@
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
 
-class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 33, 1> {
+class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 34, 1> {
  public:
   static constexpr int kSearchEngineCapacity = 20;
   static constexpr int kMaxFreeCpu = 100;
@@ -65,6 +65,8 @@ class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 33, 1> {
   OnSet<Settings, int, Single, &Settings::setReadMemoryMB> readMemoryMB{this, 0};
   // The text file of frequency tracks that Alt W imports into the selected part.
   FD<String, Single> frequencyTrackFile;
+  // The mask picture (a 32-bit BMP of the video's frame size) that Ctrl M blends over video frames.
+  FD<String, Single> alphaMaskFile;
 };
 
 // The program's preferences.

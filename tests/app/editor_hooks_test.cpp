@@ -151,6 +151,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(pollSoundCapture),
     HOOK(captureFrameToRecorder),
     HOOK(copyFrameToMovieBuffer),
+    HOOK(videoPlaybackChanged),
 };
 #undef HOOK
 

@@ -48,13 +48,14 @@ TEST(SettingsTest, SaveGZippedSwitchesCompression) {
 
 TEST(SettingsTest, ValuesAtConstruction) {
   Settings settings;
-  EXPECT_EQ(settings.fieldCount(), 33);
+  EXPECT_EQ(settings.fieldCount(), 34);
   EXPECT_EQ(settings.typeId(), int(NodeTypeId::Settings));
   EXPECT_EQ(settings.field(3), &settings.saveGZipped);
   EXPECT_EQ(settings.field(14), &settings.freeCPU);
   EXPECT_EQ(settings.field(30), &settings.commonSpec);
   EXPECT_EQ(settings.field(32), &settings.frequencyTrackFile);
-  EXPECT_THROW(settings.field(33), const MField<33>*);
+  EXPECT_EQ(settings.field(33), &settings.alphaMaskFile);
+  EXPECT_THROW(settings.field(34), const MField<34>*);
   EXPECT_TRUE(settings.saveGZipped.value);
   EXPECT_TRUE(settings.showToolBar.value);
   EXPECT_FLOAT_EQ(settings.incDecRes.value, 0.01f);

@@ -1,7 +1,0 @@
-#include "media/command_stand_ins.h"
-
-#include "core/debug_log.h"
-
-void toggleRecording() {
-  logCommandNotAvailable("toggleRecording");
-}
