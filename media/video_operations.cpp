@@ -20,6 +20,7 @@
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "ui/control_panel.h"
+#include "ui/png_writer.h"
 #include "ui/text_cell_commands.h"
 
 namespace {
@@ -59,10 +60,9 @@ bool frameRefHas(const Video& video, int index, const char* operation) {
   return false;
 }
 
+// The png writer tells the user why a frame could not be written.
 bool writeFrame(const String& path, const VideoFrame& frame) {
-  if (writePngRgb(path.text(), frame.rgb.data(), frame.width, frame.height)) return true;
-  tellUser(String("The png file ") + path + " could not be written");
-  return false;
+  return writeRgbPng(path, frame.rgb.data(), frame.width, frame.height);
 }
 
 int readLittleEndian32(const std::vector<unsigned char>& bytes, int at) {
