@@ -9,6 +9,7 @@
 #include "app/chosen_files.h"
 #include "core/global_lists.h"
 #include "core/scene.h"
+#include "nodes/function.h"
 #include "nodes/node_lists.h"
 #include "nodes/sensors.h"
 #include "platform/clock.h"
