@@ -13,9 +13,11 @@
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "nodes/grid.h"
 #include "nodes/option_tools.h"
 #include "tests/model/patch_model.h"
 #include "view/hover_state.h"
+#include "view/release_snap.h"
 #include "view/transform_handles.h"
 #include "view/view_camera.h"
 
@@ -155,6 +157,28 @@ TEST_F(ControlPointDrag, LeversArePlacedOnlyWhenEnoughPointsAreSelected) {
   EXPECT_EQ(tool().leverTips[0u], (Vec3<float>{1.5f, 1, 0}));
   EXPECT_EQ(tool().leverTips[1u], (Vec3<float>{1, 1.5f, 0}));
   EXPECT_EQ(tool().leverAngle.value, 0);
+}
+
+// The release moves the mouse onto the grid position nearest the grabbed point while the grid's
+// snap is on (the aid's drag then takes the points there), and leaves everything while it is off.
+TEST_F(ControlPointDrag, TheReleaseSnapsTheGrabbedPointToTheGridOnlyWhileSnapIsOn) {
+  const Ptr<Grid> savedGrid = g_grid;
+  g_grid = new Grid();
+  g_grid->subSquares.value = 2;  // a step of 0.5
+  tool().startTranslation = {0, 0, 0};
+  tool().translation.value = {0.3f, -0.2f, 0};  // the grabbed point (1, 1, 0) now at (1.3, 0.8, 0)
+  mouseViewPosition = {9, 9, 9};
+
+  g_grid->snap.value = false;
+  EXPECT_TRUE(snapControlPointOnRelease(*patch));
+  EXPECT_EQ(mouseViewPosition, (Vec3<float>{9, 9, 9}));
+
+  g_grid->snap.value = true;
+  EXPECT_TRUE(snapControlPointOnRelease(*patch));
+  EXPECT_NEAR(mouseViewPosition.x, 1.5f, 1e-5f);
+  EXPECT_NEAR(mouseViewPosition.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(mouseViewPosition.z, 0.0f, 1e-5f);
+  g_grid = savedGrid;
 }
 
 }  // namespace
