@@ -167,6 +167,7 @@ TEST_F(ControlPointDrag, TheReleaseSnapsTheGrabbedPointToTheGridOnlyWhileSnapIsO
   g_grid->subSquares.value = 2;  // a step of 0.5
   tool().startTranslation = {0, 0, 0};
   tool().translation.value = {0.3f, -0.2f, 0};  // the grabbed point (1, 1, 0) now at (1.3, 0.8, 0)
+  const Vec3<float> savedMouse = mouseViewPosition;
   mouseViewPosition = {9, 9, 9};
 
   g_grid->snap.value = false;
@@ -179,6 +180,7 @@ TEST_F(ControlPointDrag, TheReleaseSnapsTheGrabbedPointToTheGridOnlyWhileSnapIsO
   EXPECT_NEAR(mouseViewPosition.y, 1.0f, 1e-5f);
   EXPECT_NEAR(mouseViewPosition.z, 0.0f, 1e-5f);
   g_grid = savedGrid;
+  mouseViewPosition = savedMouse;
 }
 
 }  // namespace
