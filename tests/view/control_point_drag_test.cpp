@@ -33,6 +33,7 @@ class ControlPointDrag : public ::testing::Test, public PatchModel {
     registerProgramNodeClasses();
   }
   void SetUp() override {
+    transformCPGrabOffset = {};
     currentScene = new Scene();
     patch = &addPatch("sheet", 3, 3);
     prepare();

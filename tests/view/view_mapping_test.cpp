@@ -35,6 +35,7 @@ class ViewMapping : public ::testing::Test {
     g_projectionMatrix = DeviceMatrix{};
     perspectiveView = 0;
     mouseViewPosition = {};
+    transformCPGrabOffset = {};
     resetHoverState();
     pickedNode = shownAid = nullptr;
   }
