@@ -52,6 +52,7 @@
 #include "ui/control_panel.h"
 #include "ui/input_state.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_menu.h"
 #include "ui/scene_tree_panel.h"
 #include "ui/tool_bar.h"
 #include "ui/window.h"
@@ -187,7 +188,8 @@ void releaseOpenScene() {
   visibleSceneTreeRows.releaseStorage();
   selectedObjects.releaseStorage();
   selectedControlPoints.releaseStorage();
-  for (Ptr<Node>* held : {&editedArt, &editedBuild, &dragTarget, &copiedPart, &g_selectedNodeRef}) held->release();
+  for (Ptr<Node>* held : {&editedArt, &editedBuild, &dragTarget, &copiedPart, &g_selectedNodeRef, &g_menuSlotNode})
+    held->release();
   forgetFieldMenuNode();
   copiedArt.release();
   if (nodeControlPanel) nodeControlPanel->layoutNode(nullptr);

@@ -27,6 +27,7 @@
 #include "ui/menu.h"
 #include "ui/scene_tree_edits.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_menu.h"
 #include "view/view_mapping.h"
 
 namespace {
@@ -75,6 +76,8 @@ class HairMenu : public SceneFiles {
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();
     animList.resize(0);
+    g_rebuiltNodes.releaseStorage();  // the models a command rebuilt, waiting for a frame
+    g_menuSlotNode = nullptr;         // the menu's slot holds the lock's parent
     setMessageSink(previousSink);
     SceneFiles::TearDown();
   }

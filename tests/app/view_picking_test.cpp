@@ -56,7 +56,12 @@ class ViewPicking : public ShellInput, public PatchModel {
     endViewDrag();
     g_editorHooks.setViewCursor = nullptr;
     mouseViewPosition = {};
+    g_rebuiltNodes.releaseStorage();  // the models a drag rebuilt, waiting for a frame
     ShellInput::TearDown();
+    // The rows hold the scene; left to the end of the program, its parts would outlive the registries
+    // they leave.
+    sceneTreeRows.releaseStorage();
+    visibleSceneTreeRows.releaseStorage();
   }
 
   NurbsPatch* patch = nullptr;
