@@ -51,7 +51,8 @@ TEST_F(PartMirror, APartnerPartsTwinFollowsAndASidedNameWithoutPartnerWritesNone
   Part& left = addTop("lArm", 2);
   Part& right = addTop("rArm", 0);
   right.coord.value = M_<Vec3<float>>{{-1, 0, 0}, {0, 0, 0}};
-  left.mirrorPartner = &right;
+  left.mirrorPartner = &right;  // partners always point at each other, as the pairing makes them
+  right.mirrorPartner = &left;
   Vec3<float> to{1, 2, 3};
   mirrorPartVertex(left, 1, to);
   EXPECT_EQ(right.coord.value[0u], (Vec3<float>{-1, 2, 3}));
