@@ -1,0 +1,351 @@
+// A patch's side of its model's cage display: the patch transform, the colours and polylines of its
+// net, the screen positions of its shown points, the front-facing pass of the backface mode and the
+// iso-curve pieces drawn along the cage edges.
+
+#include <algorithm>
+
+#include "core/edit_mode.h"
+#include "nurbs/cage_display.h"
+#include "nurbs/knots.h"
+#include "nurbs/nurbs_patch.h"
+
+CageDisplayState g_cageDisplay;
+
+namespace {
+
+constexpr Color3f kShownPointColor{0, 1, 1};
+constexpr Color3f kDerivedPointColor{0, 1, 0};
+
+bool isQuadraticSpline(const M_<float>& knots, int pointCount) {
+  return classifyKnotVector(knots, pointCount) == kQuadraticBezierSplineKnots;
+}
+
+M_<int> span(int from, int to) {
+  M_<int> out;
+  for (int i = from; i <= to; ++i) out.append(i);
+  return out;
+}
+
+M_<int> oddBelow(int limit) {
+  M_<int> out;
+  for (int i = 1; i < limit; i += 2) out.append(i);
+  return out;
+}
+
+// 0, the odd lines and the last line, each once.
+M_<int> oddWithEnds(int count) {
+  M_<int> out;
+  out.append(0);
+  for (int i = 1; i < count; i += 2) out.append(i);
+  if (count - 1 > 0 && out[unsigned(out.count - 1)] != count - 1) out.append(count - 1);
+  return out;
+}
+
+struct Grid {
+  int u = 0;
+  int v = 0;
+  bool splineU = false;
+  bool splineV = false;
+};
+
+Grid gridOf(NurbsPatch& patch) {
+  Grid g{int(patch.dim.value.x), int(patch.dim.value.y)};
+  g.splineU = isQuadraticSpline(patch.uKnot.value, g.u);
+  g.splineV = isQuadraticSpline(patch.vKnot.value, g.v);
+  return g;
+}
+
+// The polylines of a net: rows `rows` through `alongRows`, then columns `columns` through
+// `alongColumns`. A joined patch's rows are rings: from column nU - 2 round through the odd columns.
+struct NetPlan {
+  M_<int> rows, alongRows, columns, alongColumns;
+};
+
+NetPlan netPlan(NurbsPatch& patch) {
+  const Grid g = gridOf(patch);
+  NetPlan plan;
+  const bool inCage = patch.inCage;
+  if (patch.uJoinEnds.value && g.splineV && !inCage) {
+    if (g.v == 1) {
+      plan.rows = M_<int>{0};
+      plan.alongRows = span(0, g.u - 1);
+      return plan;
+    }
+    plan.rows = oddWithEnds(g.v);
+    plan.alongRows = oddWithEnds(g.u);
+    plan.columns = oddBelow(g.u);
+    plan.alongColumns = span(0, g.v - 1);
+    return plan;
+  }
+  if (patch.uJoinEnds.value && inCage) {
+    if (g.v < 4) return plan;
+    plan.rows = g.splineV ? oddBelow(g.v - 1) : span(1, g.v - 2);
+    plan.alongRows = plan.columns = oddBelow(g.u - 1);
+    plan.alongColumns = span(1, g.v - 2);
+    return plan;
+  }
+  if (patch.uJoinEnds.value) {
+    plan.rows = span(0, g.v - 1);
+    plan.alongRows.append(g.u - 2);
+    plan.alongRows.appendArray(oddBelow(g.u));
+    plan.columns = oddBelow(g.u);
+    plan.alongColumns = span(0, g.v - 1);
+    return plan;
+  }
+  auto cross = [&](M_<int> rows, M_<int> columns) {
+    plan.rows = plan.alongColumns = rows;
+    plan.columns = plan.alongRows = columns;
+  };
+  if (g.splineV) {
+    if (!inCage && g.v == 1) {
+      plan.rows = M_<int>{0};
+      plan.alongRows = span(0, g.u - 1);
+    } else if (!inCage) {
+      cross(oddWithEnds(g.v), oddWithEnds(g.u));
+    } else if (g.u >= 4 && g.v >= 4) {
+      cross(oddBelow(g.v - 1), oddBelow(g.u - 1));
+    }
+    return plan;
+  }
+  if (g.splineU) {
+    if (!inCage)
+      cross(span(0, g.v - 1), oddWithEnds(g.u));
+    else if (g.v >= 4)
+      cross(span(1, g.v - 2), oddBelow(g.u - 1));
+    return plan;
+  }
+  if (!inCage)
+    cross(span(0, g.v - 1), span(0, g.u - 1));
+  else if (g.u >= 4 && g.v >= 4)
+    cross(span(1, g.v - 2), span(1, g.u - 2));
+  return plan;
+}
+
+// Appends one polyline; with a mask only the segments whose two ends are flagged, each unbroken
+// stretch of them a polyline of its own.
+void appendPolyline(const M_<int>& indices, M_<int>& coordIndex, const M_<bool>* visible) {
+  if (!indices.count) return;
+  if (!visible) {
+    coordIndex.appendArray(indices);
+    coordIndex.append(-1);
+    return;
+  }
+  bool open = false;
+  for (int i = 0; i + 1 < indices.count; ++i) {
+    const int a = indices[unsigned(i)], b = indices[unsigned(i + 1)];
+    if ((*visible)[unsigned(a)] && (*visible)[unsigned(b)]) {
+      if (!open) coordIndex.append(a);
+      coordIndex.append(b);
+      open = true;
+    } else if (open) {
+      coordIndex.append(-1);
+      open = false;
+    }
+  }
+  if (open) coordIndex.append(-1);
+}
+
+void writePlan(NurbsPatch& patch, const NetPlan& plan, M_<int>& coordIndex, const M_<bool>* visible) {
+  const int first = patch.firstPointIndex, nU = int(patch.dim.value.x);
+  M_<int> line;
+  for (int r : plan.rows) {
+    line.resize(0);
+    for (int c : plan.alongRows) line.append(first + r * nU + c);
+    appendPolyline(line, coordIndex, visible);
+  }
+  for (int c : plan.columns) {
+    line.resize(0);
+    for (int r : plan.alongColumns) line.append(first + r * nU + c);
+    appendPolyline(line, coordIndex, visible);
+  }
+}
+
+// Every design point through the patch transform into its Coordinate entry.
+void writeTransformedPoints(NurbsPatch& patch, CageLineArrays& out) {
+  const M_<Vec3<float>>& points = patch.designPoint.value;
+  for (int i = points.count - 1; i >= 0; --i) {
+    const Vec3<float>& p = points[unsigned(i)];
+    Matrix::transformPoint(out.points[unsigned(patch.firstPointIndex + i)], patch.matrix, p.x, p.y, p.z);
+  }
+}
+
+bool showsRed(NurbsPatch& patch) {
+  return g_cageDisplay.objectsPicked && patch.object.value;
+}
+
+// The full view's colours: every point green, the shown ones cyan; a picked object all red.
+void colourFullView(NurbsPatch& patch, M_<Color3f>& colors) {
+  const bool red = showsRed(patch);
+  const int first = patch.firstPointIndex, nU = int(patch.dim.value.x);
+  for (int i = patch.designPoint.value.count - 1; i >= 0; --i)
+    colors[unsigned(first + i)] = red ? kPickedObjectCageColor : kDerivedPointColor;
+  const ShownGrid shown = shownControlPoints(patch);
+  for (int r : shown.rows)
+    for (int c : shown.columns) colors[unsigned(first + r * nU + c)] = red ? kPickedObjectCageColor : kShownPointColor;
+}
+
+void writeNetWith(NurbsPatch& patch, CageLineArrays& out, bool backface, bool fullView) {
+  writeTransformedPoints(patch, out);
+  if (fullView) colourFullView(patch, out.colors);
+  if (!patch.cage.value) return;
+  writePlan(patch, netPlan(patch), out.coordIndex, backface ? &g_cageDisplay.visible : nullptr);
+}
+
+void setScreenPoint(NurbsPatch& patch, int index) {
+  const Vec3<float>& p = patch.designPoint.value[unsigned(index)];
+  g_cageDisplay.screenPoints[unsigned(patch.firstPointIndex + index)] = projectWithCachedViewMatrix(p);
+}
+
+void flag(NurbsPatch& patch, int r, int c) {
+  g_cageDisplay.visible[unsigned(patch.firstPointIndex + r * int(patch.dim.value.x) + c)] = true;
+}
+
+void flagQuad(NurbsPatch& patch, int r0, int c0, int r1, int c1, bool insideOut) {
+  const int first = patch.firstPointIndex, nU = int(patch.dim.value.x);
+  auto at = [&](int r, int c) { return first + r * nU + c; };
+  float cx, cy;
+  if (insideOut)
+    markFrontFacingQuadEdges(at(r0, c0), at(r1, c0), at(r1, c1), at(r0, c1), g_cageDisplay.screenPoints,
+                             g_cageDisplay.visible, cx, cy);
+  else
+    markFrontFacingQuadEdges(at(r0, c0), at(r0, c1), at(r1, c1), at(r1, c0), g_cageDisplay.screenPoints,
+                             g_cageDisplay.visible, cx, cy);
+}
+
+// The design point at normalised (u, v) appended to the line set as one more polyline point.
+void appendCurvePoint(NurbsPatch& patch, CageLineArrays& out, float u, float v) {
+  out.coordIndex.append(out.points.count);
+  out.points.append(patch.pointAtUV(u, v));
+}
+
+// The position of iso line e of a direction of `spans` Bezier spans: the border, a span's middle.
+float isoLinePosition(int e, int spans) {
+  if (e <= 0) return 0;
+  if (e > spans) return 1;
+  return (float(e) - 0.5f) / float(spans);
+}
+
+}  // namespace
+
+Vec2<float> projectWithCachedViewMatrix(const Vec3<float>& p) {
+  Vec3<float> view;
+  Matrix::transformPoint(view, g_cageDisplay.viewMatrix, p.x, p.y, p.z);
+  return {view.x, view.y};
+}
+
+ShownGrid shownControlPoints(NurbsPatch& patch) {
+  const Grid g = gridOf(patch);
+  ShownGrid shown;
+  const bool inCage = patch.inCage;
+  auto set = [&](M_<int> rows, M_<int> columns) {
+    shown.rows = rows;
+    shown.columns = columns;
+    return shown;
+  };
+  if (patch.showAll.value) return set(span(0, g.v - 1), span(0, g.u - 1));
+  if (patch.uJoinEnds.value) {
+    if (inCage) return set(span(1, g.v - 2), oddBelow(g.u - 1));
+    if (g.v == 1) return set(M_<int>{0}, span(1, g.u - 2));
+    return set(span(0, g.v - 1), oddBelow(g.u));
+  }
+  if (g.splineV) {
+    if (inCage) return set(oddBelow(g.v - 1), oddBelow(g.u - 1));
+    if (g.v == 1) return set(M_<int>{0}, span(0, g.u - 1));
+    return set(oddWithEnds(g.v), oddWithEnds(g.u));
+  }
+  if (g.splineU) {
+    if (inCage) return set(span(1, g.v - 2), oddBelow(g.u - 1));
+    if (g.u == 1) return set(span(0, g.v - 1), M_<int>{0});
+    return set(span(0, g.v - 1), oddBelow(g.u));
+  }
+  if (inCage) return set(span(1, g.v - 2), span(1, g.u - 2));
+  return set(span(0, g.v - 1), span(0, g.u - 1));
+}
+
+void refreshControlNet(NurbsPatch& patch, CageLineArrays& lines, int mode) {
+  patch.matrix.setTransform(patch.translation.value, patch.rotation.value, patch.scale.value);
+  if (mode & kKnotCageViewModeBit) {
+    patch.writeControlNetLinesByKnots(lines, g_cageDisplay.objectsPicked);
+    return;
+  }
+  if (patch.showAll.value) {
+    patch.writeControlNetLines(lines, g_cageDisplay.objectsPicked);
+    return;
+  }
+  const Color3f color = showsRed(patch) ? kPickedObjectCageColor : kShownPointColor;
+  for (int i = patch.designPoint.value.count - 1; i >= 0; --i)
+    lines.colors[unsigned(patch.firstPointIndex + i)] = color;
+  const bool backface = mode & kBackfaceSelectModeBit;
+  const bool full = g_cageDisplay.showAllControlPoints;
+  if (backface && full)
+    writeVisibleNetAll(patch, lines);
+  else if (backface)
+    writeVisibleNet(patch, lines);
+  else if (full)
+    writeNetAll(patch, lines);
+  else
+    writeNet(patch, lines);
+}
+
+void writeNet(NurbsPatch& patch, CageLineArrays& lines) { writeNetWith(patch, lines, false, false); }
+void writeVisibleNet(NurbsPatch& patch, CageLineArrays& lines) { writeNetWith(patch, lines, true, false); }
+void writeNetAll(NurbsPatch& patch, CageLineArrays& lines) { writeNetWith(patch, lines, false, true); }
+void writeVisibleNetAll(NurbsPatch& patch, CageLineArrays& lines) { writeNetWith(patch, lines, true, true); }
+
+void projectControlPoints(NurbsPatch& patch) {
+  const Grid g = gridOf(patch);
+  if (patch.showAll.value || g_cageDisplay.showAllControlPoints) {
+    for (int i = patch.designPoint.value.count - 1; i >= 0; --i) setScreenPoint(patch, i);
+    return;
+  }
+  M_<int> rows, columns;
+  if (patch.uJoinEnds.value) {
+    rows = g.v == 1 ? M_<int>{0} : g.splineV ? oddWithEnds(g.v) : span(0, g.v - 1);
+    columns = g.v == 1 ? span(1, g.u - 1) : oddBelow(g.u);
+  } else if (g.splineV) {
+    rows = g.v == 1 ? M_<int>{0} : oddWithEnds(g.v);
+    columns = g.v == 1 ? span(0, g.u - 1) : oddWithEnds(g.u);
+  }
+  for (int r : rows)
+    for (int c : columns) setScreenPoint(patch, r * g.u + c);
+}
+
+void flagFrontFacingCage(NurbsPatch& patch) {
+  if (!patch.cage.value) return;
+  const Grid g = gridOf(patch);
+  if (g.v == 1) {
+    for (int c = 0; c < g.u; ++c) flag(patch, 0, c);
+    return;
+  }
+  if (!g.splineV) return;
+  const bool insideOut = patch.effectiveInsideOut();
+  if (patch.inCage) {
+    for (int r = 1; r <= g.v - 4; r += 2)
+      for (int c = 1; c <= g.u - 4; c += 2) flagQuad(patch, r, c, r + 2, c + 2, insideOut);
+    return;
+  }
+  M_<int> bands{0};
+  if (g.v - 2 > 0) bands.append(g.v - 2);
+  for (int r : bands)
+    for (int c = 1; c <= g.u - 4; c += 2) flagQuad(patch, r, c, r + 1, c + 2, insideOut);
+}
+
+void appendRowIsoCurve(NurbsPatch& patch, CageLineArrays& lines, int rowLine, int segment) {
+  const int spansU = int(patch.dim.value.x) / 2, spansV = int(patch.dim.value.y) / 2;
+  if (spansU < 1) return;
+  const float v = isoLinePosition(rowLine, spansV);
+  const int steps = 4 * spansU;
+  for (int i = std::max(0, 4 * segment - 2); i <= std::min(steps, 4 * segment + 2); ++i)
+    appendCurvePoint(patch, lines, float(i) / float(steps), v);
+  lines.coordIndex.append(-1);
+}
+
+void appendColumnIsoCurve(NurbsPatch& patch, CageLineArrays& lines, int columnLine, int segment) {
+  const int spansU = int(patch.dim.value.x) / 2, spansV = int(patch.dim.value.y) / 2;
+  if (spansV < 1) return;
+  const float u = isoLinePosition(columnLine, spansU);
+  const int steps = 4 * spansV;
+  for (int i = std::max(0, 4 * segment - 2); i <= std::min(steps, 4 * segment + 2); ++i)
+    appendCurvePoint(patch, lines, u, float(i) / float(steps));
+  lines.coordIndex.append(-1);
+}
