@@ -144,6 +144,7 @@ void replaceMesh(Art& part) {
 
 void updateCageDisplay(Quiltex& model, int mode) {
   model.cageViewMatrix = g_cageDisplay.viewMatrix;
+  g_cageDisplay.model = &model;
   g_cageDisplay.screenPoints.resize(0);
   g_cageDisplay.screenPoints.resize(model.patchPointCount);
   const bool knotView = mode & kKnotCageViewModeBit;

@@ -16,6 +16,8 @@
 class NurbsPatch;
 
 struct CageDisplayState {
+  // The model the lists were last filled for (none before the first refresh).
+  const void* model = nullptr;
   // The screen position of every cage display index (also spelled g_cageScreenPoints).
   M_<Vec2<float>> screenPoints;
   // Per cage display index: the point belongs to a face turned to the viewer (backface mode), or,

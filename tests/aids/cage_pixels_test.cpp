@@ -92,9 +92,11 @@ TEST_F(CagePixels, BackfaceModeDrawsOnlyTheLinesOfQuadsTurnedToTheViewer) {
   refreshSelectedVisualAid();
   ASSERT_EQ(g_shownAid, g_cageHolder.get());
   const Rgb cyan{0, 255, 255};
+  // Column 1 between rows 0 and 1, on either side of x = -0.25.
+  auto columnOneShows = [&] { return colorNear(at(23, 40), cyan, 40) || colorNear(at(24, 40), cyan, 40); };
   frame();
   EXPECT_TRUE(columnShows(32, 47, cyan)) << "row 0 between columns 1 and 3";
-  EXPECT_TRUE(columnShows(24, 40, cyan)) << "column 1 between rows 0 and 1";
+  EXPECT_TRUE(columnOneShows());
 
   currentScene->mode.value = 0x4 | kBackfaceSelectModeBit;
   bool shown[2];
@@ -103,7 +105,7 @@ TEST_F(CagePixels, BackfaceModeDrawsOnlyTheLinesOfQuadsTurnedToTheViewer) {
     refreshSelectedVisualAid();
     frame();
     shown[insideOut] = columnShows(32, 47, cyan);
-    EXPECT_EQ(columnShows(24, 40, cyan), shown[insideOut]) << insideOut;
+    EXPECT_EQ(columnOneShows(), shown[insideOut]) << insideOut;
   }
   EXPECT_NE(shown[0], shown[1]);
   patch.insideOut.value = false;
