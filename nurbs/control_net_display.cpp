@@ -6,6 +6,7 @@
 
 #include "core/edit_mode.h"
 #include "nurbs/cage_display.h"
+#include "nurbs/grid_lines.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 
@@ -18,27 +19,6 @@ constexpr Color3f kDerivedPointColor{0, 1, 0};
 
 bool isQuadraticSpline(const M_<float>& knots, int pointCount) {
   return classifyKnotVector(knots, pointCount) == kQuadraticBezierSplineKnots;
-}
-
-M_<int> span(int from, int to) {
-  M_<int> out;
-  for (int i = from; i <= to; ++i) out.append(i);
-  return out;
-}
-
-M_<int> oddBelow(int limit) {
-  M_<int> out;
-  for (int i = 1; i < limit; i += 2) out.append(i);
-  return out;
-}
-
-// 0, the odd lines and the last line, each once.
-M_<int> oddWithEnds(int count) {
-  M_<int> out;
-  out.append(0);
-  for (int i = 1; i < count; i += 2) out.append(i);
-  if (count - 1 > 0 && out[unsigned(out.count - 1)] != count - 1) out.append(count - 1);
-  return out;
 }
 
 struct Grid {
@@ -68,28 +48,28 @@ NetPlan netPlan(NurbsPatch& patch) {
   if (patch.uJoinEnds.value && g.splineV && !inCage) {
     if (g.v == 1) {
       plan.rows = M_<int>{0};
-      plan.alongRows = span(0, g.u - 1);
+      plan.alongRows = gridSpan(0, g.u - 1);
       return plan;
     }
-    plan.rows = oddWithEnds(g.v);
-    plan.alongRows = oddWithEnds(g.u);
-    plan.columns = oddBelow(g.u);
-    plan.alongColumns = span(0, g.v - 1);
+    plan.rows = oddLines(g.v, true, true);
+    plan.alongRows = oddLines(g.u, true, true);
+    plan.columns = oddLinesBelow(g.u);
+    plan.alongColumns = gridSpan(0, g.v - 1);
     return plan;
   }
   if (patch.uJoinEnds.value && inCage) {
     if (g.v < 4) return plan;
-    plan.rows = g.splineV ? oddBelow(g.v - 1) : span(1, g.v - 2);
-    plan.alongRows = plan.columns = oddBelow(g.u - 1);
-    plan.alongColumns = span(1, g.v - 2);
+    plan.rows = g.splineV ? oddLinesBelow(g.v - 1) : gridSpan(1, g.v - 2);
+    plan.alongRows = plan.columns = oddLinesBelow(g.u - 1);
+    plan.alongColumns = gridSpan(1, g.v - 2);
     return plan;
   }
   if (patch.uJoinEnds.value) {
-    plan.rows = span(0, g.v - 1);
+    plan.rows = gridSpan(0, g.v - 1);
     plan.alongRows.append(g.u - 2);
-    plan.alongRows.appendArray(oddBelow(g.u));
-    plan.columns = oddBelow(g.u);
-    plan.alongColumns = span(0, g.v - 1);
+    plan.alongRows.appendArray(oddLinesBelow(g.u));
+    plan.columns = oddLinesBelow(g.u);
+    plan.alongColumns = gridSpan(0, g.v - 1);
     return plan;
   }
   auto cross = [&](M_<int> rows, M_<int> columns) {
@@ -99,25 +79,25 @@ NetPlan netPlan(NurbsPatch& patch) {
   if (g.splineV) {
     if (!inCage && g.v == 1) {
       plan.rows = M_<int>{0};
-      plan.alongRows = span(0, g.u - 1);
+      plan.alongRows = gridSpan(0, g.u - 1);
     } else if (!inCage) {
-      cross(oddWithEnds(g.v), oddWithEnds(g.u));
+      cross(oddLines(g.v, true, true), oddLines(g.u, true, true));
     } else if (g.u >= 4 && g.v >= 4) {
-      cross(oddBelow(g.v - 1), oddBelow(g.u - 1));
+      cross(oddLinesBelow(g.v - 1), oddLinesBelow(g.u - 1));
     }
     return plan;
   }
   if (g.splineU) {
     if (!inCage)
-      cross(span(0, g.v - 1), oddWithEnds(g.u));
+      cross(gridSpan(0, g.v - 1), oddLines(g.u, true, true));
     else if (g.v >= 4)
-      cross(span(1, g.v - 2), oddBelow(g.u - 1));
+      cross(gridSpan(1, g.v - 2), oddLinesBelow(g.u - 1));
     return plan;
   }
   if (!inCage)
-    cross(span(0, g.v - 1), span(0, g.u - 1));
+    cross(gridSpan(0, g.v - 1), gridSpan(0, g.u - 1));
   else if (g.u >= 4 && g.v >= 4)
-    cross(span(1, g.v - 2), span(1, g.u - 2));
+    cross(gridSpan(1, g.v - 2), gridSpan(1, g.u - 2));
   return plan;
 }
 
@@ -225,6 +205,21 @@ float isoLinePosition(int e, int spans) {
   return (float(e) - 0.5f) / float(spans);
 }
 
+// One span of the iso-curve along row line e (alongU) or column line e: the line's position across,
+// then the steps 4s - 2 .. 4s + 2 of the span along.
+void appendIsoCurve(NurbsPatch& patch, CageLineArrays& lines, int e, int segment, bool alongU) {
+  const int spansU = int(patch.dim.value.x) / 2, spansV = int(patch.dim.value.y) / 2;
+  const int spansAlong = alongU ? spansU : spansV;
+  if (spansAlong < 1) return;
+  const float across = isoLinePosition(e, alongU ? spansV : spansU);
+  const int steps = 4 * spansAlong;
+  for (int i = std::max(0, 4 * segment - 2); i <= std::min(steps, 4 * segment + 2); ++i) {
+    const float along = float(i) / float(steps);
+    appendCurvePoint(patch, lines, alongU ? along : across, alongU ? across : along);
+  }
+  lines.coordIndex.append(-1);
+}
+
 }  // namespace
 
 Vec2<float> projectWithCachedViewMatrix(const Vec3<float>& p) {
@@ -242,24 +237,24 @@ ShownGrid shownControlPoints(NurbsPatch& patch) {
     shown.columns = columns;
     return shown;
   };
-  if (patch.showAll.value) return set(span(0, g.v - 1), span(0, g.u - 1));
+  if (patch.showAll.value) return set(gridSpan(0, g.v - 1), gridSpan(0, g.u - 1));
   if (patch.uJoinEnds.value) {
-    if (inCage) return set(span(1, g.v - 2), oddBelow(g.u - 1));
-    if (g.v == 1) return set(M_<int>{0}, span(1, g.u - 2));
-    return set(span(0, g.v - 1), oddBelow(g.u));
+    if (inCage) return set(gridSpan(1, g.v - 2), oddLinesBelow(g.u - 1));
+    if (g.v == 1) return set(M_<int>{0}, gridSpan(1, g.u - 2));
+    return set(gridSpan(0, g.v - 1), oddLinesBelow(g.u));
   }
   if (g.splineV) {
-    if (inCage) return set(oddBelow(g.v - 1), oddBelow(g.u - 1));
-    if (g.v == 1) return set(M_<int>{0}, span(0, g.u - 1));
-    return set(oddWithEnds(g.v), oddWithEnds(g.u));
+    if (inCage) return set(oddLinesBelow(g.v - 1), oddLinesBelow(g.u - 1));
+    if (g.v == 1) return set(M_<int>{0}, gridSpan(0, g.u - 1));
+    return set(oddLines(g.v, true, true), oddLines(g.u, true, true));
   }
   if (g.splineU) {
-    if (inCage) return set(span(1, g.v - 2), oddBelow(g.u - 1));
-    if (g.u == 1) return set(span(0, g.v - 1), M_<int>{0});
-    return set(span(0, g.v - 1), oddBelow(g.u));
+    if (inCage) return set(gridSpan(1, g.v - 2), oddLinesBelow(g.u - 1));
+    if (g.u == 1) return set(gridSpan(0, g.v - 1), M_<int>{0});
+    return set(gridSpan(0, g.v - 1), oddLinesBelow(g.u));
   }
-  if (inCage) return set(span(1, g.v - 2), span(1, g.u - 2));
-  return set(span(0, g.v - 1), span(0, g.u - 1));
+  if (inCage) return set(gridSpan(1, g.v - 2), gridSpan(1, g.u - 2));
+  return set(gridSpan(0, g.v - 1), gridSpan(0, g.u - 1));
 }
 
 void refreshControlNet(NurbsPatch& patch, CageLineArrays& lines, int mode) {
@@ -300,11 +295,11 @@ void projectControlPoints(NurbsPatch& patch) {
   }
   M_<int> rows, columns;
   if (patch.uJoinEnds.value) {
-    rows = g.v == 1 ? M_<int>{0} : g.splineV ? oddWithEnds(g.v) : span(0, g.v - 1);
-    columns = g.v == 1 ? span(1, g.u - 1) : oddBelow(g.u);
+    rows = g.v == 1 ? M_<int>{0} : g.splineV ? oddLines(g.v, true, true) : gridSpan(0, g.v - 1);
+    columns = g.v == 1 ? gridSpan(1, g.u - 1) : oddLinesBelow(g.u);
   } else if (g.splineV) {
-    rows = g.v == 1 ? M_<int>{0} : oddWithEnds(g.v);
-    columns = g.v == 1 ? span(0, g.u - 1) : oddWithEnds(g.u);
+    rows = g.v == 1 ? M_<int>{0} : oddLines(g.v, true, true);
+    columns = g.v == 1 ? gridSpan(0, g.u - 1) : oddLines(g.u, true, true);
   }
   for (int r : rows)
     for (int c : columns) setScreenPoint(patch, r * g.u + c);
@@ -331,21 +326,9 @@ void flagFrontFacingCage(NurbsPatch& patch) {
 }
 
 void appendRowIsoCurve(NurbsPatch& patch, CageLineArrays& lines, int rowLine, int segment) {
-  const int spansU = int(patch.dim.value.x) / 2, spansV = int(patch.dim.value.y) / 2;
-  if (spansU < 1) return;
-  const float v = isoLinePosition(rowLine, spansV);
-  const int steps = 4 * spansU;
-  for (int i = std::max(0, 4 * segment - 2); i <= std::min(steps, 4 * segment + 2); ++i)
-    appendCurvePoint(patch, lines, float(i) / float(steps), v);
-  lines.coordIndex.append(-1);
+  appendIsoCurve(patch, lines, rowLine, segment, true);
 }
 
 void appendColumnIsoCurve(NurbsPatch& patch, CageLineArrays& lines, int columnLine, int segment) {
-  const int spansU = int(patch.dim.value.x) / 2, spansV = int(patch.dim.value.y) / 2;
-  if (spansV < 1) return;
-  const float u = isoLinePosition(columnLine, spansU);
-  const int steps = 4 * spansV;
-  for (int i = std::max(0, 4 * segment - 2); i <= std::min(steps, 4 * segment + 2); ++i)
-    appendCurvePoint(patch, lines, u, float(i) / float(steps));
-  lines.coordIndex.append(-1);
+  appendIsoCurve(patch, lines, columnLine, segment, false);
 }

@@ -3,33 +3,13 @@
 // of one control line, and the rows from one row on.
 
 #include "nurbs/cage_display.h"
+#include "nurbs/grid_lines.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 
 SelectedGrid g_selectedGrid;
 
 namespace {
-
-M_<int> span(int from, int to) {
-  M_<int> out;
-  for (int i = from; i <= to; ++i) out.append(i);
-  return out;
-}
-
-M_<int> oddBelow(int limit) {
-  M_<int> out;
-  for (int i = 1; i < limit; i += 2) out.append(i);
-  return out;
-}
-
-// 0 (when withZero), the odd lines below limit, then last unless already there.
-M_<int> oddWithEnds(int limit, int last, bool withZero) {
-  M_<int> out;
-  if (withZero) out.append(0);
-  out.appendArray(oddBelow(limit));
-  if (last > 0 && (!out.count || out[unsigned(out.count - 1)] != last)) out.append(last);
-  return out;
-}
 
 M_<int> stepTwo(int from, int below) {
   M_<int> out;
@@ -40,7 +20,7 @@ M_<int> stepTwo(int from, int below) {
 // The rows 0, odd and nV - 1 at or after n.
 M_<int> shownRowsFrom(int n, int nV) {
   M_<int> out;
-  for (int r : oddWithEnds(nV, nV - 1, true))
+  for (int r : oddLines(nV, true, true))
     if (r >= n) out.append(r);
   return out;
 }
@@ -76,25 +56,25 @@ LinePoints rowLinePoints(NurbsPatch& patch, int k, int nU, int nV) {
   };
   if (patch.uJoinEnds.value) {
     if (v == kQuadraticBezierSplineKnots) {
-      out.lines = inCage ? oddBelow(nU - 1) : oddWithEnds(nU, nU - 1, false);
+      out.lines = inCage ? oddLinesBelow(nU - 1) : oddLines(nU, false, true);
       out.selectFirst = !inCage;
     } else if (v == kIntegerClampedKnots) {
-      out.lines = oddBelow(nU - 1);
+      out.lines = oddLinesBelow(nU - 1);
       withGrid(inCage ? nV - k - 1 : nV - k);
     }
     return out;
   }
   if (v == kQuadraticBezierSplineKnots) {
-    out.lines = inCage ? oddBelow(nU) : oddWithEnds(nU, nU - 1, true);
+    out.lines = inCage ? oddLinesBelow(nU) : oddLines(nU, true, true);
     withGrid(inCage ? nV / 2 - k / 2 - 1 : nV / 2 - k / 2);
     return out;
   }
   if (kindOf(patch.uKnot.value, nU) == kQuadraticBezierSplineKnots) {
-    out.lines = inCage ? oddBelow(nU - 1) : oddWithEnds(nU, nU - 1, false);
+    out.lines = inCage ? oddLinesBelow(nU - 1) : oddLines(nU, false, true);
     out.selectFirst = !inCage;
     return out;
   }
-  out.lines = inCage ? span(1, nU - 2) : span(0, nU - 1);
+  out.lines = inCage ? gridSpan(1, nU - 2) : gridSpan(0, nU - 1);
   return out;
 }
 
@@ -112,12 +92,12 @@ RowSelection rowsFrom(NurbsPatch& patch, int n, int nU, int nV) {
     out.setsGrid = true;
     out.grid = {nU / 2, rows};
   };
-  const M_<int> oddInner = oddBelow(nU - 1);
-  const M_<int> oddAndEnds = oddWithEnds(nU, nU - 1, true);
+  const M_<int> oddInner = oddLinesBelow(nU - 1);
+  const M_<int> oddAndEnds = oddLines(nU, true, true);
   if (patch.uJoinEnds.value) {
     if (v == kIntegerClampedKnots) {
       if (inCage && nV < 4) return out;
-      out.rows = span(n, inCage ? nV - 2 : nV - 1);
+      out.rows = gridSpan(n, inCage ? nV - 2 : nV - 1);
       out.columns = oddInner;
       withGrid(inCage ? nV - n - 1 : nV - n);
     } else if (v == kQuadraticBezierSplineKnots) {
@@ -135,12 +115,12 @@ RowSelection rowsFrom(NurbsPatch& patch, int n, int nU, int nV) {
   }
   if (kindOf(patch.uKnot.value, nU) == kQuadraticBezierSplineKnots) {
     if (inCage && nV < 4) return out;
-    out.rows = span(n, inCage ? nV - 2 : nV - 1);
+    out.rows = gridSpan(n, inCage ? nV - 2 : nV - 1);
     out.columns = inCage ? oddInner : oddAndEnds;
     return out;
   }
-  out.rows = span(n, inCage ? nV - 2 : nV - 1);
-  out.columns = inCage ? span(1, nU - 2) : span(0, nU - 1);
+  out.rows = gridSpan(n, inCage ? nV - 2 : nV - 1);
+  out.columns = inCage ? gridSpan(1, nU - 2) : gridSpan(0, nU - 1);
   return out;
 }
 
@@ -197,9 +177,9 @@ void claimColumnLine(int k, int nU, int nV, NurbsPatch& patch, M_<NurbsPatch*>& 
   const bool quadratic = kindOf(patch.uKnot.value, nU) == kQuadraticBezierSplineKnots;
   M_<int> rows;
   if (quadratic)
-    rows = patch.inCage ? oddBelow(nV - 1) : oddWithEnds(nV, nV - 1, true);
+    rows = patch.inCage ? oddLinesBelow(nV - 1) : oddLines(nV, true, true);
   else
-    rows = patch.inCage ? span(1, nV - 2) : span(0, nV - 1);
+    rows = patch.inCage ? gridSpan(1, nV - 2) : gridSpan(0, nV - 1);
   for (int r : rows) claim(patch, owners, r, k);
 }
 
