@@ -41,8 +41,18 @@ struct NetPlan {
   M_<int> rows, alongRows, columns, alongColumns;
 };
 
-NetPlan netPlan(NurbsPatch& patch) {
-  const Grid g = gridOf(patch);
+// What a net's lines depend on; patches alike in it share one plan.
+struct NetShape {
+  int u = -1, v = -1;
+  bool splineU = false, splineV = false, joined = false, inCage = false;
+  bool operator==(const NetShape&) const = default;
+};
+
+NetShape shapeOf(NurbsPatch& patch, const Grid& g) {
+  return {g.u, g.v, g.splineU, g.splineV, patch.uJoinEnds.value, patch.inCage};
+}
+
+NetPlan makeNetPlan(NurbsPatch& patch, const Grid& g) {
   NetPlan plan;
   const bool inCage = patch.inCage;
   if (patch.uJoinEnds.value && g.splineV && !inCage) {
@@ -125,8 +135,51 @@ void appendPolyline(const M_<int>& indices, M_<int>& coordIndex, const M_<bool>*
   if (open) coordIndex.append(-1);
 }
 
+// The plan of the patch's net, made again only when the patch's shape differs from the last one.
+const NetPlan& netPlan(NurbsPatch& patch) {
+  static NetShape lastShape;
+  static NetPlan lastPlan;
+  const Grid g = gridOf(patch);
+  const NetShape shape = shapeOf(patch, g);
+  if (!(shape == lastShape)) {
+    lastPlan = makeNetPlan(patch, g);
+    lastShape = shape;
+  }
+  return lastPlan;
+}
+
+// The rows and columns whose points a patch without showAll projects for picking (none for a
+// patch of neither joined ends nor v splines), kept for the next patch of the same shape.
+const ShownGrid& projectedLines(NurbsPatch& patch, const Grid& g) {
+  static NetShape lastShape;
+  static ShownGrid last;
+  const NetShape shape = shapeOf(patch, g);
+  if (shape == lastShape) return last;
+  lastShape = shape;
+  last = ShownGrid{};
+  if (patch.uJoinEnds.value) {
+    last.rows = g.v == 1 ? M_<int>{0} : g.splineV ? oddLines(g.v, true, true) : gridSpan(0, g.v - 1);
+    last.columns = g.v == 1 ? gridSpan(1, g.u - 1) : oddLinesBelow(g.u);
+  } else if (g.splineV) {
+    last.rows = g.v == 1 ? M_<int>{0} : oddLines(g.v, true, true);
+    last.columns = g.v == 1 ? gridSpan(0, g.u - 1) : oddLines(g.u, true, true);
+  }
+  return last;
+}
+
 void writePlan(NurbsPatch& patch, const NetPlan& plan, M_<int>& coordIndex, const M_<bool>* visible) {
   const int first = patch.firstPointIndex, nU = int(patch.dim.value.x);
+  if (!visible) {
+    for (int r : plan.rows) {
+      for (int c : plan.alongRows) coordIndex.append(first + r * nU + c);
+      coordIndex.append(-1);
+    }
+    for (int c : plan.columns) {
+      for (int r : plan.alongColumns) coordIndex.append(first + r * nU + c);
+      coordIndex.append(-1);
+    }
+    return;
+  }
   M_<int> line;
   for (int r : plan.rows) {
     line.resize(0);
@@ -293,16 +346,9 @@ void projectControlPoints(NurbsPatch& patch) {
     for (int i = patch.designPoint.value.count - 1; i >= 0; --i) setScreenPoint(patch, i);
     return;
   }
-  M_<int> rows, columns;
-  if (patch.uJoinEnds.value) {
-    rows = g.v == 1 ? M_<int>{0} : g.splineV ? oddLines(g.v, true, true) : gridSpan(0, g.v - 1);
-    columns = g.v == 1 ? gridSpan(1, g.u - 1) : oddLinesBelow(g.u);
-  } else if (g.splineV) {
-    rows = g.v == 1 ? M_<int>{0} : oddLines(g.v, true, true);
-    columns = g.v == 1 ? gridSpan(0, g.u - 1) : oddLines(g.u, true, true);
-  }
-  for (int r : rows)
-    for (int c : columns) setScreenPoint(patch, r * g.u + c);
+  const ShownGrid& projected = projectedLines(patch, g);
+  for (int r : projected.rows)
+    for (int c : projected.columns) setScreenPoint(patch, r * g.u + c);
 }
 
 void flagFrontFacingCage(NurbsPatch& patch) {
