@@ -289,6 +289,12 @@ TEST_F(KeyDrawing, KeyBarsAreFourColumnsOverTheStripInTheTrackColour) {
   filter.rotation.value = false;
   static_cast<SamplePose&>(*track).drawKeys(strip, part.get(), &part->rotation);
   EXPECT_TRUE(drawnColumns().empty());
+
+  // A strip starting left of the buffer: the first bar keeps only its columns inside it.
+  filter.rotation.value = true;
+  strip.x = -12;
+  static_cast<SamplePose&>(*track).drawKeys(strip, part.get(), &part->rotation);
+  EXPECT_EQ(drawnColumns(), (std::vector<int>{0, 1, 36, 37, 38, 39, 74, 75, 76, 77}));
 }
 
 TEST_F(KeyDrawing, CompensationRangesAreBlackBarsOnTwoRows) {
