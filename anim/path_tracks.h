@@ -61,6 +61,13 @@ class NurbsTrack : public NodeClass<NurbsTrack, Node, NodeTypeId::NurbsTrack, 5,
   // element index.
   bool changeGroupLength(int firstField, int part) override;
 
+  // The track operations it has (anim/track_keys.cpp): rescaling, drawing as a position track,
+  // selecting and moving a key (its value going along).
+  void rescaleKeys(double a, double b) override;
+  void drawKeys(const KeyStrip& strip, Node* target, Field* field) override;
+  bool hitKey(const KeyClick& click, float fraction) override;
+  void setKeyTime(int* keyIndex, float time) override;
+
   AfterSet<NurbsTrack, float, Single, &NurbsTrack::evaluateTrack> frame{this};
   FD<float, Multiple> key;
   OnSet<NurbsTrack, Vec3<float>, Multiple, &NurbsTrack::setKeyValues> keyValue{this};

@@ -12,6 +12,7 @@
 #include "nodes/cp_morpher.h"
 #include "nodes/function.h"
 #include "nodes/interpolators.h"
+#include "nodes/viewpoint.h"
 #include "sceneio/import_scene.h"
 #include "script/words.h"
 
@@ -27,6 +28,14 @@ void forEachLineFromLast(const std::vector<std::unique_ptr<CodeLine>>& lines, Vi
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
     forEachLineFromLast((*line)->lines, visit);
     visit(**line);
+  }
+}
+
+template <class Visit>
+void forEachLineInOrder(const std::vector<std::unique_ptr<CodeLine>>& lines, Visit& visit) {
+  for (const auto& line : lines) {
+    visit(*line);
+    forEachLineInOrder(line->lines, visit);
   }
 }
 
@@ -211,4 +220,60 @@ void applyPartMorphers(Anim& anim) {
     if (morpher && part) applyCPMorpherToPart(*morpher, *part);
   };
   forEachLineFromLast(function->lines, apply);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walks over every bound track
+
+namespace {
+
+// The track a call line of the matcher's shape drives an Art with, when it is of type T.
+template <class T>
+SamplePose* callTrackOfPart(const Function& function, const CodeLine& line, CallMatcher match) {
+  W_Field* call = nullptr;
+  W_Node* target = nullptr;
+  if (!match(function, line, call, target) || !dynamic_cast<Art*>(target->node.get())) return nullptr;
+  return dynamic_cast<T*>(call->node.get());
+}
+
+// The track of a line "part.f = track.g", or of a morph, comp or calc line driving a part.
+SamplePose* trackBoundToPart(const Function& function, const CodeLine& line) {
+  W_Field *target = nullptr, *source = nullptr;
+  if (matchFieldAssignLine(function, line, target, source))
+    return dynamic_cast<Art*>(target->node.get()) ? dynamic_cast<SamplePose*>(source->node.get()) : nullptr;
+  if (SamplePose* track = callTrackOfPart<CPMorpher>(function, line, matchMorphCallLine)) return track;
+  if (SamplePose* track = callTrackOfPart<PosCompensator>(function, line, matchCompCallLine)) return track;
+  W_Field* call = nullptr;
+  W_Node* driven = nullptr;
+  if (matchCalcCallLine(function, line, call, driven) && dynamic_cast<Art*>(driven->node.get()) &&
+      call->node->typeId() == int(NodeTypeId::NikInterpolator))
+    return dynamic_cast<SamplePose*>(call->node.get());
+  return nullptr;
+}
+
+}  // namespace
+
+void rescaleAllTracks(Anim& anim, double addedSeconds) {
+  Function* function = compiledOnFrame(anim);
+  if (!function) return;
+  const double period = anim.period.value;
+  auto rescale = [&](const CodeLine& line) {
+    if (SamplePose* track = trackBoundToPart(*function, line)) track->rescaleKeys(addedSeconds, period);
+  };
+  forEachLineInOrder(function->lines, rescale);
+}
+
+void deleteCameraKeysAtSlider(Anim& anim) {
+  Function* function = compiledOnFrame(anim);
+  if (!function) return;
+  const float time = anim.slider.value;
+  auto remove = [&](const CodeLine& line) {
+    W_Field *target = nullptr, *source = nullptr;
+    if (!matchFieldAssignLine(*function, line, target, source) ||
+        !dynamic_cast<Viewpoint*>(target->node.get()))
+      return;
+    if (auto* track = dynamic_cast<SamplePose*>(source->node.get())) track->deleteKeyAt(time);
+  };
+  forEachLineFromLast(function->lines, remove);
+  anim.evaluateOnce = 1;
 }

@@ -46,6 +46,13 @@ CPMorpher* findCPMorpherFor(Anim& anim, Node* target);
 // Applies every morph line's CPMorpher to its part at the morpher's fraction, the last line first.
 void applyPartMorphers(Anim& anim);
 
+// Every track bound to a part (by a field line, or a morph, comp or calc line) keeps its keys at
+// the same seconds when the Anim's period grows by the added seconds; tracks of other nodes stay.
+void rescaleAllTracks(Anim& anim, double addedSeconds);
+// The keys at the Anim's slider go from every track a line binds to a camera, the last line first
+// (at 0 or 1 the end value is reset instead); the next frame evaluates the Anim again.
+void deleteCameraKeysAtSlider(Anim& anim);
+
 // With D = node's rotation times q, every key k of an OrientationInterpolator that a line of the
 // function binds to the node becomes D^-1 k q, the lines and keys taken from the last.
 void rotateOrientationKeysOf(Function& function, Node& node, const Rotation& q);

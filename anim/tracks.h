@@ -8,17 +8,41 @@
 #include "core/node.h"
 #include "core/on_set_field.h"
 #include "nodes/interpolate.h"
+#include "nodes/keyed_track.h"
 #include "nodes/node_class.h"
 
 class PositionInterpolator
-    : public KeyedInterpolator<PositionInterpolator, NodeTypeId::PositionInterpolator, Vec3<float>> {};
+    : public KeyedInterpolator<PositionInterpolator, NodeTypeId::PositionInterpolator, Vec3<float>>,
+      public KeyedTrack<PositionInterpolator, Vec3<float>> {
+ public:
+  static bool showsKeysOf(const KeyStrip& strip, Node* target, Field* field) {
+    return showsPositionKeys(strip, target, field);
+  }
+};
 
 class OrientationInterpolator
-    : public KeyedInterpolator<OrientationInterpolator, NodeTypeId::OrientationInterpolator, Rotation> {};
+    : public KeyedInterpolator<OrientationInterpolator, NodeTypeId::OrientationInterpolator, Rotation>,
+      public KeyedTrack<OrientationInterpolator, Rotation> {
+ public:
+  static bool showsKeysOf(const KeyStrip& strip, Node* target, Field* field) {
+    return showsRotationKeys(strip, target, field);
+  }
+};
 
-class CameraSelector : public NodeClass<CameraSelector, Node, NodeTypeId::CameraSelector, 3, 1> {
+// Its keys are the viewpoints switched to; keying stores the keyed viewpoint itself, and each key
+// is drawn in the colour of its own viewpoint's track flag.
+class CameraSelector : public NodeClass<CameraSelector, Node, NodeTypeId::CameraSelector, 3, 1>,
+                       public KeyedTrack<CameraSelector, Ptr<Node>> {
  public:
   CameraSelector();
+  static bool showsKeysOf(const KeyStrip& strip, Node*, Field*) { return showsCameraKeys(strip); }
+  static std::uint32_t keyColour(Node*, const M_<Ptr<Node>>& viewpoints, int i) {
+    return trackColourOf(viewpoints[unsigned(i)].get());
+  }
+  static bool valueFromTarget(Node* target, Field*, Ptr<Node>& value) {
+    value = target;
+    return target != nullptr;
+  }
   // Cuts the longer of key and keyValue to the length of the shorter.
   void update() override;
   // set_fraction: the selector is evaluated at the stored fraction.

@@ -1,6 +1,12 @@
 #include "anim/viewpoint_keys.h"
 
-// The timeline is not part of the program yet, so no animation is ever open.
+#include "anim/anim.h"
+#include "anim/track_bindings.h"
+#include "core/editor_hooks.h"
+
+// Keying the camera comes with the keying of the animation panel.
 void keyViewpoint(Viewpoint&) {}
 
-void deleteViewpointKeysOfCurrentTime() {}
+void deleteViewpointKeysOfCurrentTime() {
+  if (auto* anim = dynamic_cast<Anim*>(activeAnimation())) deleteCameraKeysAtSlider(*anim);
+}

@@ -41,6 +41,7 @@
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
+#include "nodes/sample_pose.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "platform/clock.h"
@@ -200,6 +201,8 @@ void releaseOpenScene() {
   scriptVariables.releaseStorage();
   viewpointList.releaseStorage();
   g_protoDeclares.releaseStorage();
+  g_poseClipboard.clear();
+  g_timelineKeySelection = {};
   resetReaderState();
   resetHairEditing();
   currentScene.release();

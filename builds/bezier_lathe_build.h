@@ -80,7 +80,7 @@ class BezierLatheBuild : public NodeClass<BezierLatheBuild, Build, NodeTypeId::B
   FD<bool, Single> descendants;
   STSFNode<BezierLatheBuild> part{this};
   FD<Ptr<Node>, Multiple> textureMapper;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
   const int arcCount = 4;
   Vec3<float> savedScale{0, 0, 0};

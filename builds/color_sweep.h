@@ -103,7 +103,7 @@ class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 1
   FD<bool, Single> cylindrical{false};
   Straight straight{this};
   FD<Ptr<Node>, Multiple> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
  private:
   // An opacity list shorter than the colour list becomes as long, all entries 1.

@@ -21,7 +21,7 @@ class GroupBuild : public NodeClass<GroupBuild, Build, NodeTypeId::GroupBuild, 4
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 
   FD<Color3f, Single> marker{Color3f{1, 1, 1}};
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
   FD<Ptr<Node>, Single> part;
   FD<Ptr<Node>, Multiple> build;
 };
@@ -43,5 +43,5 @@ class ExitBuild : public NodeClass<ExitBuild, Build, NodeTypeId::ExitBuild, 2> {
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 
   FD<bool, Single> enabled{true};
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };

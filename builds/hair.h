@@ -107,7 +107,7 @@ class Hair : public NodeClass<Hair, Build, NodeTypeId::Hair, 13, 2>, public Visu
   MFStrand strand{this};
   FD<Ptr<Node>, Multiple> lock;
   Node::TMF<Ptr<Node>, Multiple> textureMapper{this};
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
   // Every Lock of the hair, each before its sub-locks, as the last update found them (not owned).
   M_<Lock*> flatLocks;

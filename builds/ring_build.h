@@ -56,7 +56,7 @@ class RingBuild : public NodeClass<RingBuild, Build, NodeTypeId::RingBuild, 15, 
   FD<Rotation, Single> rotation;
   FD<Vec3<float>, Single> translation{Vec3<float>{0, 0, 0}};
   FD<Ptr<Node>, Multiple> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };
 
 // While set, asking a ring build or an ownership transfer for its marked part also flags the model of

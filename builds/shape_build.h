@@ -136,7 +136,7 @@ class ShapeBuild : public Build {
   Node::TSF<bool, Single> insideOut{this, false};
   Node::TSF<bool, Single> descendants{this, false};
   NodeThenUpdate part{this};
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
  protected:
   // A new patch of the build with one Stem (xDistance and yDistance [1]) into the build's part.

@@ -45,7 +45,7 @@ class Subdivision : public NodeClass<Subdivision, Build, NodeTypeId::Subdivision
   FD<int, Single> cycle{2};
   FD<int, Multiple> coordIndex;
   FD<Ptr<Node>, Single> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
   M_<PolyIndex> polygons;
   // The cage face and corner the cage editing commands step through.

@@ -25,5 +25,5 @@ class TapeMeasure : public NodeClass<TapeMeasure, Build, NodeTypeId::TapeMeasure
   FD<int, Single> baseVertex{0};
   FD<int, Single> staves{0};
   FD<Ptr<Node>, Single> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };

@@ -33,7 +33,7 @@ class RootJoin : public Build {
   FD<int, Single> numOf{-1};
   // Only the first part is joined.
   FD<Ptr<Node>, Multiple> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
   // The root ring, vertices [ringBegin, ringEnd), with the span and the reference coordinate along
   // the join's axis; rewritten by every build.

@@ -51,7 +51,7 @@ class CopyPart : public NodeClass<CopyPart, Build, NodeTypeId::CopyPart, 14, ref
   FD<Vec3<float>, Single> translation{Vec3<float>{0, 0, 0}};
   FD<Ptr<Node>, Multiple> source;
   FD<Ptr<Node>, Multiple> dest;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
   // An appended copy is mirrored about x = 0.5 instead (x becomes 1 - x): the half-space mirror of
   // a part whose points lie in the unit square. Set only on private instances; never saved.

@@ -43,7 +43,7 @@ class DelPoly : public NodeClass<DelPoly, Build, NodeTypeId::DelPoly, 3, 1> {
 
   FD<int, Multiple> poly;
   FD<Ptr<Node>, Single> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };
 
 class DelPlane : public NodeClass<DelPlane, Build, NodeTypeId::DelPlane, 12, refusesElementIndex> {
@@ -64,7 +64,7 @@ class DelPlane : public NodeClass<DelPlane, Build, NodeTypeId::DelPlane, 12, ref
   FD<bool, Single> full{true};
   FD<bool, Single> align;
   FD<Ptr<Node>, Multiple> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
  private:
   void deleteFullSide(Art& target);
@@ -81,7 +81,7 @@ class DelSphere : public NodeClass<DelSphere, Build, NodeTypeId::DelSphere, 4, r
   FD<Vec3<float>, Single> location;
   FD<float, Single> radius{0.25f};
   FD<Ptr<Node>, Multiple> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };
 
 // ---------------------------------------------------------------------------
@@ -109,7 +109,7 @@ class JoinVertex : public NodeClass<JoinVertex, Build, NodeTypeId::JoinVertex, 1
   FD<float, Single> range{0.001f};
   FD<Ptr<Node>, Single> source;
   FD<Ptr<Node>, Single> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
  private:
   friend class JoinCloseVertex;
@@ -139,7 +139,7 @@ class JoinCloseVertex
   FD<float, Single> joinRange{0.001f};
   FD<Ptr<Node>, Multiple> source;
   FD<Ptr<Node>, Multiple> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };
 
 // ---------------------------------------------------------------------------
@@ -162,7 +162,7 @@ class TransferVertex : public NodeClass<TransferVertex, Build, NodeTypeId::Trans
   FD<bool, Single> beginSP;
   FD<Ptr<Node>, Single> source;
   FD<Ptr<Node>, Single> dest;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
  private:
   static void appendRange(Art& from, Art& to, int start, int end, int count);
@@ -195,7 +195,7 @@ class TransferOwnership : public NodeClass<TransferOwnership, Build, NodeTypeId:
   FD<bool, Single> beginSP;
   FD<Ptr<Node>, Single> source;
   FD<Ptr<Node>, Multiple> dest;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };
 
 // For each vertex of b and each vertex of a (within range in world space in x, y and z; when a is b,

@@ -45,7 +45,7 @@ class Place : public NodeClass<Place, Build, NodeTypeId::Place, 12> {
   FD<bool, Single> descendants{true};
   FD<bool, Single> staticTransform{true};
   FD<Ptr<Node>, Multiple> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };
 
 class CenterJoint : public NodeClass<CenterJoint, Build, NodeTypeId::CenterJoint, 5>, public VisualAid {
@@ -63,5 +63,5 @@ class CenterJoint : public NodeClass<CenterJoint, Build, NodeTypeId::CenterJoint
   FD<int, Single> numOf{0};
   FD<Vec3<float>, Single> translation;
   FD<Ptr<Node>, Single> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };

@@ -45,7 +45,7 @@ class PolyToNurbs : public NodeClass<PolyToNurbs, Build, NodeTypeId::PolyToNurbs
   FD<bool, Single> mimicOriginalIndex;
   FD<Ptr<Node>, Single> original;
   FD<Ptr<Node>, Single> mimic;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
  private:
   bool fitRefusalLogged_ = false;

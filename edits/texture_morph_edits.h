@@ -23,7 +23,7 @@ class PlaceTexture : public NodeClass<PlaceTexture, Build, NodeTypeId::PlaceText
   FD<float, Single> rotation{0};
   FD<Vec2<float>, Single> translation;
   FD<Ptr<Node>, Multiple> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };
 
 class CopyToMorph : public NodeClass<CopyToMorph, Build, NodeTypeId::CopyToMorph, 3> {
@@ -37,7 +37,7 @@ class CopyToMorph : public NodeClass<CopyToMorph, Build, NodeTypeId::CopyToMorph
 
   FD<Ptr<Node>, Single> part;
   FD<Ptr<Node>, Single> morpher;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };
 
 class RelateMorpher : public NodeClass<RelateMorpher, Build, NodeTypeId::RelateMorpher, 2> {
@@ -50,5 +50,5 @@ class RelateMorpher : public NodeClass<RelateMorpher, Build, NodeTypeId::RelateM
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 
   FD<Ptr<Node>, Single> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };

@@ -57,7 +57,7 @@ class TransferBCyl : public NodeClass<TransferBCyl, Build, NodeTypeId::TransferB
   FD<bool, Single> in{true};
   OnSet<TransferBCyl, Ptr<Node>, Single, &TransferBCyl::setSource> source{this};
   OnSet<TransferBCyl, Ptr<Node>, Single, &TransferBCyl::setDest> dest{this};
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
  private:
   // The heights of the source's points in the cylinder's frame, of the replay in progress.

@@ -36,7 +36,7 @@ class SwapTriDivide : public NodeClass<SwapTriDivide, Build, NodeTypeId::SwapTri
 
   FD<int, Multiple> corner;
   FD<Ptr<Node>, Single> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };
 
 class SplitTri : public NodeClass<SplitTri, Build, NodeTypeId::SplitTri, 3, 1> {
@@ -52,7 +52,7 @@ class SplitTri : public NodeClass<SplitTri, Build, NodeTypeId::SplitTri, 3, 1> {
 
   FD<int, Multiple> corner;
   FD<Ptr<Node>, Single> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };
 
 class GenPoly : public NodeClass<GenPoly, Build, NodeTypeId::GenPoly, 3, 1> {
@@ -65,7 +65,7 @@ class GenPoly : public NodeClass<GenPoly, Build, NodeTypeId::GenPoly, 3, 1> {
 
   FD<int, Multiple> vertex;
   FD<Ptr<Node>, Single> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
   // Not a field, so never written: a command that applies a GenPoly at once sets it, and each new
   // corner of a ColorEffect part then gets a colour entry of its own instead of sharing one.

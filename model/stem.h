@@ -116,7 +116,7 @@ class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>,
   FD<int, Multiple> rc;
   FD<Ptr<Node>, Multiple> source;
   FD<Ptr<Node>, Multiple> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
   FD<Ptr<Node>, Multiple> textureMapper;
   FD<Ptr<Node>, Single> surface;
   FD<Ptr<Node>, Multiple> fuse;

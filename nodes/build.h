@@ -14,10 +14,18 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/ptr.h"
+#include "nodes/event_handler_field.h"
 
 class Art;
 class NurbsPatch;
 class Quiltex;
+
+// A build's setup field: a function set into it becomes the build's "void setup()" (it keeps the
+// parameters it declares), which the build cycle calls before the build.
+class SetupField : public EventHandlerField {
+ public:
+  explicit SetupField(Node* build) : EventHandlerField(build, "setup") {}
+};
 
 class Build : public Node {
  public:

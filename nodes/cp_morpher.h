@@ -55,6 +55,18 @@ class CPMorpher : public NodeClass<CPMorpher, Node, NodeTypeId::CPMorpher, 3, 3>
   // Takes itself out of the exported copy.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
 
+  // The track operations: each key owns a block of cpIndex-length offsets. A copy adds the point
+  // count and the points to the clipboard's count stream after the key count. Deleting the key at
+  // 0 or 1 zeroes that end's block instead.
+  void copyKeys(double t0, double t1, Node* target, int fieldId) override;
+  void deleteKeys(double t0, double t1, bool beginEdge, bool endEdge, bool closeGap) override;
+  void shiftKeys(double at, double to, bool inclusive) override;
+  void rescaleKeys(double a, double b) override;
+  void deleteKeyAt(float time) override;
+  void drawKeys(const KeyStrip& strip, Node* target, Field* field) override;
+  bool hitKey(const KeyClick& click, float fraction) override;
+  void setKeyTime(int* keyIndex, float time) override;
+
   FD<float, Multiple> key;
   FD<Vec3<float>, Multiple> keyValue;
   FD<int, Multiple> cpIndex;

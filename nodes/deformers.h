@@ -389,5 +389,5 @@ class EvolveCoord : public NodeClass<EvolveCoord, PlacedECurveNode<Build>, NodeT
 
   FD<Ptr<Node>, Multiple> source;
   FD<Ptr<Node>, Multiple> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 };

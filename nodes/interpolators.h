@@ -8,10 +8,18 @@
 #include "core/node.h"
 #include "core/on_set_field.h"
 #include "nodes/interpolate.h"
+#include "nodes/keyed_track.h"
 #include "nodes/node_class.h"
 
+// Also a track of the timeline: a part's fka and fkb, a camera's zoom and field of view.
 class ScalarInterpolator
-    : public KeyedInterpolator<ScalarInterpolator, NodeTypeId::ScalarInterpolator, float> {};
+    : public KeyedInterpolator<ScalarInterpolator, NodeTypeId::ScalarInterpolator, float>,
+      public KeyedTrack<ScalarInterpolator, float> {
+ public:
+  static bool showsKeysOf(const KeyStrip& strip, Node* target, Field* field) {
+    return showsScalarKeys(strip, target, field);
+  }
+};
 
 // value_changed starts white.
 class ColorInterpolator

@@ -46,7 +46,7 @@ class Polymap : public NodeClass<Polymap, Build, NodeTypeId::Polymap, 10, 2> {
   FD<Ptr<Node>, Multiple> surface;
   // The part the surfaces are mapped onto.
   FD<Ptr<Node>, Single> part;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
   // The part's vertex and triangle counts before the last build.
   int firstVertex = 0;

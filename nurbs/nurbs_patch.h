@@ -200,7 +200,7 @@ class NurbsPatch : public Build, public Generator, public VisualAid {
   FD<Ptr<Node>, Single> fuseSurface;
   FD<Ptr<Node>, Multiple> stem;
   FD<Ptr<Node>, Single> mapper;
-  FD<Ptr<Node>, Single> setup;
+  SetupField setup{this};
 
   // Members.
   PatchOwner* model = nullptr;          // not owned

@@ -16,7 +16,8 @@ class Node;
 bool isScriptRowNode(const Node* node);
 
 // The text a script row's cell starts from: a function's head, a variable's declaration (without
-// ';'); another node's name.
+// ';'); another node's name. (Also spelt writeScriptNodeText. Compiled code lines are not rows of the
+// tree, so no row needs the function enclosing a line.)
 String scriptRowText(const Node* node);
 
 // Applies the typed text (leading blanks already dropped) to the script node of rows[row] and

@@ -4,7 +4,7 @@
 
 class Node;
 
-// Runs the compiled code of the setup function. A node that is no function,
-// or none, does nothing; a function that is not compiled, or a run that ends
-// early, is logged.
+// Calls the setup function as an event handler without arguments: a node that is no function, or
+// none, does nothing; one not compiled yet is passed over; a run ending in a script error, or a
+// function declaring parameters, is logged once until the next compile and the build goes on.
 void runSetupFunction(Node* setup);
