@@ -36,8 +36,11 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
+#include "modelling/build_transform_commands.h"
 #include "modelling/patch_commands.h"
+#include "modelling/patch_conversion.h"
 #include "modelling/patch_copies.h"
+#include "modelling/patch_mid_point_commands.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/patch_net_commands.h"
 #include "nodes/build.h"
@@ -302,7 +305,7 @@ void addPartOrMorpherItems(Menu& menu, Node& node) {
 }
 
 void addModelItems(Menu& menu, Quiltex& model) {
-  addUnavailableMenuItem(menu, "compileBuildTransform", "compile build transform");
+  addMenuItem(menu, compileBuildTransformCommand, "compile build transform");
   addUnavailableMenuItem(menu, "compileScaleRotationTranslation", "scale rotation translation");
   addMenuItem(menu, importBuildNodesCommand, "import build nodes");
   addMenuItem(menu, importPivotPointsCommand, "import pivotPoints");
@@ -337,17 +340,18 @@ void addViewpointItems(Menu& menu, Viewpoint& viewpoint) {
 void addMidPointItem(Menu& menu, const M_<float>& knots, float order, const char* direction) {
   const KnotKind kind = classifyKnotVector(knots, int(order));
   const String axis = String(" ") + direction + " mid points";
+  const bool u = *direction == 'U';
   if (kind == kIntegerClampedKnots)
-    addUnavailableMenuItem(menu, *direction == 'U' ? "uMidPoints1" : "vMidPoints1", String("1") + axis);
+    addMenuItem(menu, u ? insertUMidPointsCommand : insertVMidPointsCommand, String("1") + axis);
   else if (kind == kQuadraticBezierSplineKnots)
-    addUnavailableMenuItem(menu, *direction == 'U' ? "uMidPoints0" : "vMidPoints0", String("0") + axis);
+    addMenuItem(menu, u ? removeUMidPointsCommand : removeVMidPointsCommand, String("0") + axis);
 }
 
 void addPatchItems(Menu& menu, NurbsPatch& patch) {
   if (selectedHair() && !addSceneTreeMenuItems(SceneTreeMenuKind::hair, menu, patch)) addHairLockItems(menu);
   addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, importShapeCommand, "shape from file");
   addMenuItem(*addBranch(menu, "export")->subMenu, savePatchAsCommand, "Patch to file");
-  addUnavailableMenuItem(menu, "convertToSubdiv", "convert to subdiv");
+  addMenuItem(menu, convertToSubdivCommand, "convert to subdiv");
   addMidPointItem(menu, patch.uKnot.value, patch.order.value.x, "U");
   addMidPointItem(menu, patch.vKnot.value, patch.order.value.y, "V");
   addMenuItem(menu, rotateUv90Command, "rotate UV 90");
@@ -372,7 +376,7 @@ bool convertsToPatch(Node& build) {
 
 void addBuildItems(Menu& menu, Node& build) {
   if (convertsToPatch(build)) {
-    addUnavailableMenuItem(menu, "convertToPatch", "convert to patch");
+    addMenuItem(menu, convertToPatchCommand, "convert to patch");
     if (dynamic_cast<NurbsLathe*>(&build)) {
       addUnavailableMenuItem(menu, "convertToBendy", "convert to bendy");
       addMenuItem(menu, flipPolarity, "flip polarity");

@@ -18,6 +18,7 @@
 #include "modelling/geometry_creation.h"
 #include "modelling/line_tools.h"
 #include "modelling/patch_commands.h"
+#include "modelling/patch_conversion.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/placement_tools.h"
 #include "modelling/poly_edit_commands.h"
@@ -134,7 +135,7 @@ const Entry kPaintButtons[] = {
 };
 
 const Entry kModellingButtons[] = {
-    {"convertToPatch", "convert to patch", -1, nullptr, 120, 233},
+    {"convertToPatch", "convert to patch", -1, convertToPatchCommand, 120, 233},
     {"extrudePatch", "extrude", -1, extrudePatch, 96, 233},
     {"insertControlPoint", "insert control line (Ctrl I)", -1, insertControlPoint, 168, 233},
     {"deleteControlPoint", "delete control line", -1, nullptr, 192, 233},
