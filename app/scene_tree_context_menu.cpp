@@ -37,6 +37,7 @@
 #include "model/stem.h"
 #include "model/texture_effect.h"
 #include "modelling/build_transform_commands.h"
+#include "modelling/color_patch_conversion.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_conversion.h"
 #include "modelling/patch_copies.h"
@@ -63,6 +64,12 @@
 #include "ui/text_cell_commands.h"
 
 namespace {
+
+// "change formant key": the selected MidiFormant's pitches two semitones up.
+void changeFormantKey() {
+  if (auto* formant = dynamic_cast<MidiFormant*>(selectedNodeIfAny()))
+    for (int& pitch : formant->pitch.value) pitch += 2;
+}
 
 constexpr MenuPicture kCopyPicture{176, 176, 16, 16};
 constexpr MenuPicture kPastePicture{16, 192, 16, 16};
@@ -315,7 +322,7 @@ void addModelItems(Menu& menu, Quiltex& model) {
   addUnavailableMenuItem(menu, "convertTranslationsToPivotPoints", "convert translations to pivot points");
   addUnavailableMenuItem(menu, "untickIkFields", "untick ik fields");
   addMenuItem(menu, convertAllPartsOfModel, pictureOfType(int(NodeTypeId::ImmediatePart)), "convert all");
-  addUnavailableMenuItem(menu, "convertToColorPatches", "convert to color patches");
+  addMenuItem(menu, convertToColorPatchesCommand, "convert to color patches");
   addMenuItem(menu, generateRawStitchPolys, "generate raw stitch polys");
   addSceneTreeMenuItems(SceneTreeMenuKind::model, menu, model);
 }
@@ -424,7 +431,7 @@ void addChainItems(Menu& menu, Node& node) {
   } else if (auto* viewpoint = dynamic_cast<Viewpoint*>(&node)) {
     addViewpointItems(menu, *viewpoint);
   } else if (dynamic_cast<MidiFormant*>(&node)) {
-    addUnavailableMenuItem(menu, "changeFormantKey", "change formant key");
+    addMenuItem(menu, changeFormantKey, "change formant key");
   } else if (auto* patch = dynamic_cast<NurbsPatch*>(&node)) {
     addPatchItems(menu, *patch);
   } else if (dynamic_cast<Build*>(&node)) {

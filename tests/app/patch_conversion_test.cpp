@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/scene_tree_context_menu.h"
 #include "app/tool_bar_menus.h"
@@ -19,8 +20,10 @@
 #include "builds/cylinder_cone_builds.h"
 #include "builds/group_build.h"
 #include "builds/sphere_torus_builds.h"
+#include "builds/subdivision_build.h"
 #include "commands/scene_tree_commands.h"
 #include "core/editor_hooks.h"
+#include "core/field_by_name.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/load_fixups.h"
@@ -339,6 +342,98 @@ TEST_F(PatchKnotKinds, SubdividePatchesChangesTheKnotsOnly) {
   EXPECT_EQ(patch.uKnot.value, spline);
   EXPECT_EQ(patch.vKnot.value, spline);
   EXPECT_EQ(patch.point.value, points) << "no control point moves";
+}
+
+}  // namespace
+
+namespace {
+
+// A 3 x 3 net gives two faces of two columns and one row; an even count ends each row with a face
+// over its last two columns.
+TEST_F(PatchKnotKinds, ConvertToSubdivTakesThePatchesPlaceWithItsNetsFaces) {
+  const struct {
+    int columns, rows;
+    std::vector<int> faces;
+  } cases[] = {
+      {3, 3, {0, 2, 5, 3, 3, 5, 8, 6}},
+      {5, 2, {0, 2, 7, 5, 2, 4, 9, 7}},
+      {4, 2, {0, 2, 6, 4, 2, 3, 7, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.columns);
+    openPatch(c.columns, c.rows);
+    choose("convert to subdiv");
+    auto& model = static_cast<Quiltex&>(*rowNode(rowNamed("m")));
+    ASSERT_EQ(model.build.value.count, 1);
+    auto* subdivision = dynamic_cast<Subdivision*>(model.build.value[0u].get());
+    ASSERT_NE(subdivision, nullptr);
+    EXPECT_EQ(subdivision->point.value.count, c.columns * c.rows);
+    EXPECT_EQ(std::vector<int>(subdivision->coordIndex.value.begin(), subdivision->coordIndex.value.end()),
+              c.faces);
+  }
+}
+
+TEST_F(PatchConversion, CompileBuildTransformScalesFreePatchesAndMovesBuilds) {
+  Quiltex& model = openModel(
+      "DEF q NurbsPatch { dim 3 1 uJoinEnds FALSE point [ 1 0 0 0 1 0 0 0 1 ] weight [ 1 1 1 ] } "
+      "DEF s SphereBuild { part USE p }");
+  model.scale.set({2, 2, 2});
+  model.translation.set({0, 0, 5});
+  auto& sphere = static_cast<SphereBuild&>(*rowNode(rowNamed("s")));
+  select("m");
+  Ptr<Menu> menu = new Menu;
+  buildSceneTreeMenu(*menu);
+  for (const Ptr<MenuItem>& item : menu->items)
+    if (item->caption == "compile build transform") item->act();
+
+  auto& patch = static_cast<NurbsPatch&>(*rowNode(rowNamed("q")));
+  EXPECT_EQ(patch.point.value[0u], (Vec3<float>{2, 0, 5})) << "scaled about the origin, then moved";
+  EXPECT_EQ(patch.point.value[2u], (Vec3<float>{0, 0, 7}));
+  EXPECT_EQ(sphere.translation.value, (Vec3<float>{0, 0, 5})) << "a build only moves";
+  EXPECT_EQ(model.scale.value, (Vec3<float>{1, 1, 1}));
+  EXPECT_EQ(model.translation.value, (Vec3<float>{0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PatchConversion, ColorPatchesKeepTheSharedPointsAndLinesStayLines) {
+  Quiltex& model = openModel(
+      "DEF q NurbsPatch { dim 3 3 uJoinEnds FALSE point [ 0 0 0 1 0 0 2 0 0 0 1 0 1 1 0 2 1 0 0 2 0 1 2 0 2 "
+      "2 0 ] "
+      "weight [ 1 1 1 1 1 1 1 1 1 ] } DEF l NurbsLine { point [ 0 0 1 1 0 1 2 0 1 ] }");
+  NurbsPatch* plain = model.patches[0u];
+  const M_<int> indices = plain->cpIndex.value;
+  model.rebuildCageVertexTable();
+  select("m");
+  Ptr<Menu> menu = new Menu;
+  buildSceneTreeMenu(*menu);
+  for (const Ptr<MenuItem>& item : menu->items)
+    if (item->caption == "convert to color patches") item->act();
+
+  auto* colored = dynamic_cast<ColorPatch*>(model.build.value[0u].get());
+  ASSERT_NE(colored, nullptr);
+  EXPECT_EQ(colored->name, "q");
+  EXPECT_EQ(colored->cpIndex.value, indices);
+  EXPECT_EQ(model.patches[0u], colored) << "the model lists the new patch";
+  EXPECT_EQ(model.build.value[1u]->typeId(), int(NodeTypeId::NurbsLine)) << "a line stays a line";
+  for (const CtrlPolyPoint& entry : model.cageTable) EXPECT_NE(entry.patch, plain);
+
+  model.cp.value[4u] = {1, 1, 3};
+  colored->loadPointsFromModel();
+  EXPECT_EQ(colored->point.value[4u], (Vec3<float>{1, 1, 3})) << "the cage moves the same shared point";
+}
+
+TEST_F(PatchConversion, ChangeFormantKeyRaisesEachPitchByTwo) {
+  open("DEF mf MidiFormant { pitch [ 60 64 ] }");
+  select("mf");
+  Ptr<Menu> menu = new Menu;
+  buildSceneTreeMenu(*menu);
+  for (const Ptr<MenuItem>& item : menu->items)
+    if (item->caption == "change formant key") item->act();
+  const M_<int> raised{62, 66};
+  EXPECT_EQ((typedField<int, Multiple>(rowNode(rowNamed("mf")), "pitch")->value), raised);
 }
 
 }  // namespace
