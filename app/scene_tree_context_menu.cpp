@@ -41,6 +41,7 @@
 #include "modelling/patch_commands.h"
 #include "modelling/patch_conversion.h"
 #include "modelling/patch_copies.h"
+#include "modelling/patch_line_conversion.h"
 #include "modelling/patch_mid_point_commands.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/patch_net_commands.h"
@@ -385,7 +386,7 @@ void addBuildItems(Menu& menu, Node& build) {
   if (convertsToPatch(build)) {
     addMenuItem(menu, convertToPatchCommand, "convert to patch");
     if (dynamic_cast<NurbsLathe*>(&build)) {
-      addUnavailableMenuItem(menu, "convertToBendy", "convert to bendy");
+      addMenuItem(menu, convertToBendyCommand, "convert to bendy");
       addMenuItem(menu, flipPolarity, "flip polarity");
     }
   }

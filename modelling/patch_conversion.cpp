@@ -16,6 +16,7 @@
 #include "edits/mesh_edits.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
+#include "modelling/patch_line_conversion.h"
 #include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
@@ -29,8 +30,8 @@ using NodeList = M_<Ptr<Node>>;
 
 // ---- The scene-tree rewrite
 
-// The build's row node replaced in its parent's MFNode field by the nodes, through the field's set.
-// A build held by a single node field, or by none, is left where it is.
+}  // namespace
+
 bool replaceRowNode(Node& build, const NodeList& replacements) {
   const int row = findSceneTreeItemIndex(&build);
   if (row <= 0) return false;
@@ -46,13 +47,14 @@ bool replaceRowNode(Node& build, const NodeList& replacements) {
   return true;
 }
 
-// The patch keeps its Stems (synced) when the stem option is on; its Stems are saved either way.
-void keepPatchStem(const ConvertToPatch& options, NurbsPatch& patch, NodeList& saved) {
+void keepPatchStem(bool keepStems, NurbsPatch& patch, NodeList& saved) {
   patch.sync.value = true;
   if (Stem* stem = firstStem(patch)) stem->sync.value = true;
   saved = patch.stem.value;
-  if (!options.stem.value) patch.stem.value.resize(0);
+  if (!keepStems) patch.stem.value.resize(0);
 }
+
+namespace {
 
 void keepPatchStems(const ConvertToPatch& options, M_<Ptr<NurbsPatch>>& patches, NodeList& saved) {
   saved.resize(0);
@@ -228,11 +230,11 @@ void rewriteSinglePatchBuild(ConvertToPatch& options, ShapeBuild& build, ShapeBu
     build.patchList[0u]->showAll.value = false;
     twin->patchList[0u]->showAll.value = false;
     wrapPatches(*twin, twin->patchList);
-    keepPatchStem(options, *twin->patchList[0u], options.partnerStems);
+    keepPatchStem(options.stem.value, *twin->patchList[0u], options.partnerStems);
   }
   build.patchList[0u]->showAll.value = false;
   wrapPatches(build, build.patchList);
-  keepPatchStem(options, *build.patchList[0u], options.savedStems);
+  keepPatchStem(options.stem.value, *build.patchList[0u], options.savedStems);
 }
 
 void animateFromPoints(Quiltex& model, M_<Ptr<NurbsPatch>>& patches) {
@@ -290,7 +292,7 @@ bool rewriteForKind(ConvertToPatch& options, Build& build, Build* partner, Quilt
     options.control_staves.value = 1;
     options.control_bands.value = 1;
     placePatchesDirectly(*rectangle, rectangle->patchList);
-    keepPatchStem(options, rectangle->patch(), options.savedStems);
+    keepPatchStem(options.stem.value, rectangle->patch(), options.savedStems);
   } else if (auto* box = dynamic_cast<BoxBuild*>(&build)) {
     options.control_staves.value = box->controlStaves;
     options.control_bands.value = box->controlBands;
@@ -314,6 +316,7 @@ void prepareConvertToPatch(ConvertToPatch& options, Quiltex& model) {
   options.set_all_weights_to_1.value = false;
   auto* build = dynamic_cast<Build*>(selectedNodeIfAny());
   if (!build) return;
+  if (dynamic_cast<NurbsPatch*>(build) && convertSelectedLinesToPatch()) return;
   Build* partner = build->mirrorPartner();
   options.source = build;
   options.partner = partner;

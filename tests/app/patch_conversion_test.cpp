@@ -15,19 +15,27 @@
 #include "app/scene_tree_context_menu.h"
 #include "app/tool_bar_menus.h"
 #include "app/tool_bars.h"
+#include "builds/bendy_lathe.h"
 #include "builds/box_rectangle_builds.h"
 #include "builds/cage_linking.h"
+#include "builds/color_sweep.h"
 #include "builds/cylinder_cone_builds.h"
 #include "builds/group_build.h"
+#include "builds/hair.h"
+#include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
 #include "builds/subdivision_build.h"
 #include "commands/scene_tree_commands.h"
+#include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/field_by_name.h"
+#include "core/global_lists.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
+#include "modelling/patch_line_conversion.h"
 #include "nodes/option_tools.h"
 #include "nodes/settings.h"
 #include "nurbs/knots.h"
@@ -40,6 +48,10 @@
 #include "ui/tool_bar.h"
 
 namespace {
+
+Vec3<float> mean(const Vec3<float>& a, const Vec3<float>& b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+}
 
 class PatchConversion : public SceneTreeTest {
  protected:
@@ -434,6 +446,132 @@ TEST_F(PatchConversion, ChangeFormantKeyRaisesEachPitchByTwo) {
     if (item->caption == "change formant key") item->act();
   const M_<int> raised{62, 66};
   EXPECT_EQ((typedField<int, Multiple>(rowNode(rowNamed("mf")), "pitch")->value), raised);
+}
+
+}  // namespace
+
+namespace {
+
+// Lines selected by a control point each, converted by the tool bar's button.
+class LineConversion : public PatchConversion {
+ protected:
+  void TearDown() override {
+    selectedControlPoints.resize(0);
+    PatchConversion::TearDown();
+  }
+  void pressConvert(std::initializer_list<const char*> lines) {
+    for (const char* name : lines) selectedControlPoints.append({rowNode(rowNamed(name)), 0});
+    select(*lines.begin());
+    if (!settingsNode) settingsNode = new Settings;
+    buildToolBars();
+    placeToolBars(480);
+    showWindowOnTop(g_modeToolBar.get());
+    currentScene->mode.value = 0x4;  // modelling
+    updateModeToolBar();
+    pressModeToolBarButton("convertToPatch");
+    releaseToolBars();
+  }
+  static Vec3<float> at(NurbsPatch& patch, int row, int column) {
+    return patch.point.value[unsigned(row * int(patch.dim.value.x) + column)];
+  }
+  static void expectNear(Vec3<float> a, Vec3<float> b) {
+    EXPECT_NEAR(a.x, b.x, 1e-5f);
+    EXPECT_NEAR(a.y, b.y, 1e-5f);
+    EXPECT_NEAR(a.z, b.z, 1e-5f);
+  }
+};
+
+TEST_F(LineConversion, AClosedLineBecomesACapWithOnePoleAndASharedSeam) {
+  Quiltex& model = openModel(
+      "DEF l NurbsLine { joinEnds TRUE point [ 0 0 0 1 0 0 1 1 0 0 1 0 0 0 0 ] color [ 1 1 1 0 1 0 1 1 1 1 1 "
+      "1 1 1 1 ] }");
+  const M_<Vec3<float>> line = static_cast<NurbsLine&>(*rowNode(rowNamed("l"))).point.value;
+  Vec3<float> centre{0, 0, 0};
+  for (int i = 0; i < 4; ++i)
+    centre = {centre.x + line[unsigned(i)].x / 4, centre.y + line[unsigned(i)].y / 4, 0};
+  pressConvert({"l"});
+  ASSERT_EQ(model.build.value.count, 1);
+  auto* patch = dynamic_cast<NurbsPatch*>(model.build.value[0u].get());
+  ASSERT_TRUE(patch && !dynamic_cast<NurbsLine*>(patch)) << "the line's place holds a patch";
+  ASSERT_EQ(patch->dim.value, (Vec2<float>{7, 3}));
+  EXPECT_TRUE(patchFacesViewer(*patch));
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(patch->cpIndex.value[unsigned(r * 7)], patch->cpIndex.value[unsigned(r * 7 + 6)]) << "seam";
+    for (int c : {2, 4}) expectNear(at(*patch, r, c), mean(at(*patch, r, c - 1), at(*patch, r, c + 1)));
+  }
+  const int poleRow = at(*patch, 0, 0) == at(*patch, 0, 3) ? 0 : 2;
+  for (int c = 0; c < 7; ++c) expectNear(at(*patch, poleRow, c), centre);
+  auto* sweep =
+      dynamic_cast<ColorSweep*>(static_cast<Stem&>(*patch->stem.value[0u]).textureMapper.value[0u].get());
+  ASSERT_NE(sweep, nullptr);
+  EXPECT_EQ(sweep->color.value[0u], (Color3f{0, 1, 0})) << "the line's second colour";
+}
+
+TEST_F(LineConversion, TwoLinesMakeAStripAndTheSecondLineGoes) {
+  Quiltex& model = openModel(
+      "DEF a NurbsLine { point [ 0 0 0 1 0 0 2 0 0 3 0 0 ] color [ 1 1 1 1 1 1 1 1 1 1 1 1 ] } "
+      "DEF b NurbsLine { point [ 0 2 0 1 2 0 2 2 0 3 2 0 ] color [ 1 1 1 1 1 1 1 1 1 1 1 1 ] }");
+  pressConvert({"a", "b"});
+  ASSERT_EQ(model.build.value.count, 1) << "the second line left the scene";
+  auto& strip = static_cast<NurbsPatch&>(*model.build.value[0u]);
+  ASSERT_EQ(strip.dim.value, (Vec2<float>{5, 3}));
+  for (int c = 0; c < 5; ++c) EXPECT_NEAR(at(strip, 1, c).y, 1, 1e-5f) << "the middle row lies halfway";
+  EXPECT_NE(strip.cpIndex.value[0u], strip.cpIndex.value[4u]) << "an open first line leaves u open";
+}
+
+TEST_F(LineConversion, ARefusedLineChangesNothingAndSaysWhy) {
+  Quiltex& model = openModel("DEF l NurbsLine { joinEnds TRUE point [ 0 0 0 1 0 0 ] }");
+  const int lines = debugLogLines().count;
+  pressConvert({"l"});
+  EXPECT_EQ(model.build.value[0u]->typeId(), int(NodeTypeId::NurbsLine));
+  ASSERT_GT(debugLogLines().count, lines);
+  EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
+               "convert to patch: a line of fewer than three points");
+}
+
+TEST_F(LineConversion, LinesToHairAddsOneStrandPerLine) {
+  Quiltex& model = openModel(
+      "DEF a NurbsLine { point [ 0 0 0 1 0 0 2 0 0 ] } DEF b NurbsLine { point [ 0 1 0 1 1 0 2 1 0 ] }");
+  select("a");
+  Menu menu;
+  addPatchMenuItems(menu);
+  for (const Ptr<MenuItem>& item : menu.items)
+    if (item->caption == "convert lines to hair") item->act();
+  ASSERT_EQ(model.build.value.count, 3) << "the lines stay";
+  auto* hair = dynamic_cast<Hair*>(model.build.value[2u].get());
+  ASSERT_NE(hair, nullptr);
+  EXPECT_EQ(hair->part.value.get(), rowNode(rowNamed("p")));
+  ASSERT_EQ(hair->strand.value.count, 2);
+  EXPECT_EQ(static_cast<Strand&>(*hair->strand.value[1u]).point.value[2u], (Vec3<float>{2, 1, 0}));
+
+  Quiltex& bare = [&]() -> Quiltex& {
+    open("DEF m Quiltex { }");
+    return static_cast<Quiltex&>(*rowNode(rowNamed("m")));
+  }();
+  EXPECT_FALSE(convertLinesToHair(bare)) << "a model without parts gets no hair";
+  EXPECT_EQ(bare.build.value.count, 0);
+}
+
+TEST_F(PatchConversion, ConvertToBendySpacesTheSpineOverTheProfile) {
+  Quiltex& model =
+      openModel("DEF n NurbsLathe { part USE p point [ 0.1 0 0.2 0.5 0.1 1 ] weight [ 1 1 1 ] }");
+  auto* lathe = static_cast<NurbsLathe*>(rowNode(rowNamed("n")));
+  NurbsPatch* surface = &lathe->patch();
+  M_<float> radii;
+  for (const Vec2<float>& p : lathe->point.value) radii.append(p.x);
+  select("n");
+  Ptr<Menu> menu = new Menu;
+  buildSceneTreeMenu(*menu);
+  for (const Ptr<MenuItem>& item : menu->items)
+    if (item->caption == "convert to bendy") item->act();
+  auto* bendy = dynamic_cast<BendyLathe*>(model.build.value[0u].get());
+  ASSERT_NE(bendy, nullptr);
+  EXPECT_EQ(&bendy->patch(), surface) << "the lathe's patch is taken over";
+  const int s = bendy->point.value.count;
+  ASSERT_GT(s, 1);
+  for (int i = 0; i < s; ++i) EXPECT_NEAR(bendy->point.value[unsigned(i)].y, float(i) / float(s - 1), 1e-5f);
+  EXPECT_EQ(bendy->radius.value, radii) << "one ring per profile point";
+  EXPECT_EQ(bendy->at.value.count, 3);
 }
 
 }  // namespace
