@@ -37,6 +37,7 @@
 #include "model/stem.h"
 #include "model/texture_effect.h"
 #include "modelling/build_transform_commands.h"
+#include "modelling/cage_visibility.h"
 #include "modelling/color_patch_conversion.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_conversion.h"
@@ -391,8 +392,8 @@ void addBuildItems(Menu& menu, Node& build) {
     }
   }
   addSceneTreeMenuItems(SceneTreeMenuKind::build, menu, build);
-  addUnavailableMenuItem(menu, "showCages", "show cages");
-  addUnavailableMenuItem(menu, "hideCages", "hide cages");
+  addMenuItem(menu, showCagesCommand, "show cages");
+  addMenuItem(menu, hideCagesCommand, "hide cages");
   addUnavailableMenuItem(menu, "addSelectedPatches", "add selected patches");
   addMenuItem(menu, mirrorPatchesCommand, "mirror patches");
   addMenuItem(menu, unmirrorPatchesCommand, "unmirror patches");

@@ -6,6 +6,7 @@
 #include "builds/color_sweep.h"
 #include "builds/cylinder_cone_builds.h"
 #include "builds/group_build.h"
+#include "builds/hair.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
 #include "commands/panel_openers.h"
@@ -16,6 +17,7 @@
 #include "edits/mesh_edits.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
+#include "modelling/hair_region_commands.h"
 #include "modelling/patch_line_conversion.h"
 #include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
@@ -333,6 +335,7 @@ void prepareConvertToPatch(ConvertToPatch& options, Quiltex& model) {
 }  // namespace
 
 void convertToPatchCommand() {
+  if (dynamic_cast<Hair*>(selectedNodeIfAny())) return convertHairToPatchesCommand();
   ConvertToPatch* convert = options();
   if (!convert) return;
   Quiltex* model = selectedTargetModel();

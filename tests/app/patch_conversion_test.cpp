@@ -26,10 +26,12 @@
 #include "builds/sphere_torus_builds.h"
 #include "builds/subdivision_build.h"
 #include "commands/scene_tree_commands.h"
+#include "commands/selection_state.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
+#include "core/modified.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/load_fixups.h"
@@ -62,8 +64,15 @@ class PatchConversion : public SceneTreeTest {
     g_convertToPatch = new ConvertToPatch();
     previousAction = g_editorHooks.optionNodeAction;
     g_editorHooks.optionNodeAction = runPatchConversionAction;
+    changeCount = g_changeCount;
+    savedChangeCount = g_savedChangeCount;
+    changedSinceSnapshot = g_changedSinceSnapshot;
   }
   void TearDown() override {
+    g_changeCount = changeCount;
+    g_savedChangeCount = savedChangeCount;
+    g_changedSinceSnapshot = changedSinceSnapshot;
+    editedArt.release();
     g_editorHooks.optionNodeAction = previousAction;
     g_convertToPatch.release();
     g_menuSlotNode = nullptr;
@@ -96,6 +105,8 @@ class PatchConversion : public SceneTreeTest {
   }
 
   bool (*previousAction)(Node*, int) = nullptr;
+  int changeCount = 0, savedChangeCount = 0;
+  bool changedSinceSnapshot = false;
 };
 
 TEST_F(PatchConversion, ASphereBecomesAStitchedPatchInAGroupOnItsPart) {
@@ -264,6 +275,25 @@ TEST_F(PatchConversion, TheToolTransformMovesOnlyObjectBuildsAndTurnsTheTwinMirr
   EXPECT_NEAR(right.translation.value.y, 2, 1e-5f);
   EXPECT_NEAR(right.translation.value.z, 3 - 1, 1e-5f);
   g_transformCP.release();
+
+  // The model form against a Transform worked by hand: scale 2 about the pivot (0, 1, 0) with the
+  // scale axes turned a quarter about z, then a half turn about x and a move of (0, 0, 1).
+  Quiltex& model = *static_cast<Quiltex*>(rowNode(rowNamed("m")));
+  model.savedTranslation = {1, 1, 0};
+  model.savedRotation = Rotation{};
+  ToolTransform tool;
+  tool.pivotPoint = {0, 1, 0};
+  tool.scaleOrientation = {0, 0, 1, 1.5707964f};
+  tool.scale = {1, 2, 1};
+  tool.rotation = {1, 0, 0, 3.1415927f};
+  tool.translation = {0, 0, 1};
+  applyTransformToModel(model, tool);
+  // (1, 0, 0) from the pivot: into the scale frame (0, -1, 0), scaled (0, -2, 0), back (2, 0, 0),
+  // a half turn about x keeps it; plus the move and the pivot.
+  EXPECT_NEAR(model.translation.value.x, 2, 1e-5f);
+  EXPECT_NEAR(model.translation.value.y, 1, 1e-5f);
+  EXPECT_NEAR(model.translation.value.z, 1, 1e-5f);
+  EXPECT_NEAR(model.rotation.value.angle, 3.1415927f, 1e-5f);
 }
 
 }  // namespace
@@ -572,6 +602,42 @@ TEST_F(PatchConversion, ConvertToBendySpacesTheSpineOverTheProfile) {
   for (int i = 0; i < s; ++i) EXPECT_NEAR(bendy->point.value[unsigned(i)].y, float(i) / float(s - 1), 1e-5f);
   EXPECT_EQ(bendy->radius.value, radii) << "one ring per profile point";
   EXPECT_EQ(bendy->at.value.count, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The converted model written, read back and rebuilt: every patch keeps its net.
+TEST_F(PatchConversion, AConvertedModelReadsBackWithTheSameSurfaces) {
+  for (const char* build : {"DEF b BoxBuild { part USE p }", "DEF r RectangleBuild { part USE p }"}) {
+    SCOPED_TRACE(build);
+    Quiltex& model = openModel(build);
+    select(std::string(build).substr(4, 1).c_str());
+    convertFromMenu();
+    g_convertToPatch->control_staves.set(5);
+    M_<M_<Vec3<float>>> before;
+    for (NurbsPatch* patch : model.patches) before.append(patch->designPoint.value);
+    String text;
+    for (const Ptr<Node>& child : currentScene->childrenField->value) child->writeVrml(text, 1);
+
+    open(text.text());
+    updateSceneAfterLoad(*currentScene);
+    rebuildSceneTreeList();
+    auto& reread = static_cast<Quiltex&>(*rowNode(rowNamed("m")));
+    reread.runBuildCycle();
+    ASSERT_EQ(reread.patches.count, before.count);
+    for (int i = 0; i < before.count; ++i) {
+      const M_<Vec3<float>>& points = reread.patches[unsigned(i)]->designPoint.value;
+      ASSERT_EQ(points.count, before[unsigned(i)].count) << "patch " << i;
+      for (int k = 0; k < points.count; ++k) {
+        const Vec3<float> a = points[unsigned(k)], b = before[unsigned(i)][unsigned(k)];
+        EXPECT_NEAR(a.x, b.x, 1e-4f);
+        EXPECT_NEAR(a.y, b.y, 1e-4f);
+        EXPECT_NEAR(a.z, b.z, 1e-4f);
+      }
+    }
+  }
 }
 
 }  // namespace
