@@ -16,6 +16,7 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
+#include "modelling/patch_conversion.h"
 #include "nurbs/fuse_surface.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/scene_tree_list.h"
@@ -114,16 +115,7 @@ void convertToSubdivCommand() {
   int base = 0;
   appendPatchQuads(*patch, subdivision->point.value, subdivision->coordIndex.value, base);
   subdivision->update();
-  const int row = currentScene->selLine.value;
-  const int parentRow = sceneTreeParentRow(row);
-  const ChildFieldSlot slot = findChildFieldSlot(parentRow, row);
-  Field* field = walkedField(sceneTreeRows[unsigned(parentRow)].node.get(), slot.field);
-  if (field && field->typeCode() == MFNode && slot.element >= 0) {
-    auto* list = static_cast<FD<Ptr<Node>, Multiple>*>(field);
-    M_<Ptr<Node>> nodes = list->value;
-    nodes[unsigned(slot.element)] = subdivision.get();
-    list->set(nodes);
-  }
+  replaceRowNode(*patch, M_<Ptr<Node>>{subdivision.get()});
   refreshAfterSceneEdit(false);
 }
 

@@ -14,11 +14,10 @@
 #include "core/selection.h"
 #include "nodes/settings.h"
 #include "render/model_mesh.h"
+#include "tests/app/mode_tool_bar_press.h"
 #include "tests/model/patch_model.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/button.h"
-#include "ui/mouse_routing.h"
 #include "ui/tool_bar.h"
 
 namespace {
@@ -57,20 +56,7 @@ class CageVisibility : public SceneTreeTest, public PatchModel {
     releaseToolBars();
     SceneTreeTest::TearDown();
   }
-  // The nth button (from 0) of the mode tool bar with the command name, pressed with the mouse.
-  static void press(const char* command, int nth = 0) {
-    for (const Ptr<Button>& entry : *g_modeToolBar->buttons) {
-      auto* button = dynamic_cast<SingleButton*>(entry.get());
-      if (!button || !button->commandName || std::string(button->commandName) != command || nth-- > 0)
-        continue;
-      const int x = g_modeToolBar->x + button->x + 5, y = g_modeToolBar->y + button->y + 5;
-      routeMouseMove(x, y);
-      routeLeftDown(x, y);
-      routeLeftUp(x, y);
-      return;
-    }
-    FAIL() << "no button " << command;
-  }
+  static void press(const char* command, int nth = 0) { pressModeToolBarButton(command, nth); }
   std::string shown() const {
     std::string text;
     for (NurbsPatch* patch : {a, b, c, d}) text += patch->cage.value ? patch->name.text() : "-";
