@@ -30,6 +30,7 @@
 #include "media/tone_player.h"
 #include "media/video_panel.h"
 #include "model/art.h"
+#include "modelling/patch_conversion.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
 #include "net/join.h"
@@ -128,7 +129,8 @@ void installEditorHooks() {
   hooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
   // Each family of option nodes answers whether the action was its own.
   hooks.optionNodeAction = [](Node* node, int action) {
-    return runHairToolAction(node, action) || runTimelineFilterAction(node, action);
+    return runHairToolAction(node, action) || runTimelineFilterAction(node, action) ||
+           runPatchConversionAction(node, action);
   };
   hooks.makeEventHandler = [](Node* function, const char* eventName) {
     if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);

@@ -61,7 +61,7 @@ std::deque<Ptr<Node>>& heldNodes() {
 
 bool isToolType(NodeTypeId type) {
   return type == NodeTypeId::TransformCP || type == NodeTypeId::AnimLever || type == NodeTypeId::TransformObj ||
-         type == NodeTypeId::Extrude;
+         type == NodeTypeId::Extrude || type == NodeTypeId::ConvertToPatch;
 }
 
 // The tools' globals hold their classes; a slot of null in madeNodes stands for them.
@@ -70,6 +70,7 @@ void storeInToolGlobal(NodeTypeId type, Node* node) {
   if (type == NodeTypeId::AnimLever) g_animLever = dynamic_cast<AnimLever*>(node);
   if (type == NodeTypeId::TransformObj) g_transformObj = dynamic_cast<TransformObj*>(node);
   if (type == NodeTypeId::Extrude) g_extrude = dynamic_cast<Extrude*>(node);
+  if (type == NodeTypeId::ConvertToPatch) g_convertToPatch = dynamic_cast<ConvertToPatch*>(node);
 }
 
 Node* toolGlobal(NodeTypeId type) {
@@ -77,6 +78,7 @@ Node* toolGlobal(NodeTypeId type) {
   if (type == NodeTypeId::AnimLever) return g_animLever.get();
   if (type == NodeTypeId::TransformObj) return g_transformObj.get();
   if (type == NodeTypeId::Extrude) return g_extrude.get();
+  if (type == NodeTypeId::ConvertToPatch) return g_convertToPatch.get();
   return nullptr;
 }
 

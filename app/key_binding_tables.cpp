@@ -14,6 +14,7 @@
 #include "media/sound_analysis_commands.h"
 #include "media/sound_build_key.h"
 #include "media/video_operations.h"
+#include "modelling/cage_visibility.h"
 #include "modelling/command_stand_ins.h"
 #include "modelling/extrusion_split.h"
 #include "modelling/poly_edit_commands.h"

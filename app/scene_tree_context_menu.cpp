@@ -36,8 +36,14 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
+#include "modelling/build_transform_commands.h"
+#include "modelling/cage_visibility.h"
+#include "modelling/color_patch_conversion.h"
 #include "modelling/patch_commands.h"
+#include "modelling/patch_conversion.h"
 #include "modelling/patch_copies.h"
+#include "modelling/patch_line_conversion.h"
+#include "modelling/patch_mid_point_commands.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/patch_net_commands.h"
 #include "nodes/build.h"
@@ -60,6 +66,12 @@
 #include "ui/text_cell_commands.h"
 
 namespace {
+
+// "change formant key": the selected MidiFormant's pitches two semitones up.
+void changeFormantKey() {
+  if (auto* formant = dynamic_cast<MidiFormant*>(selectedNodeIfAny()))
+    for (int& pitch : formant->pitch.value) pitch += 2;
+}
 
 constexpr MenuPicture kCopyPicture{176, 176, 16, 16};
 constexpr MenuPicture kPastePicture{16, 192, 16, 16};
@@ -302,7 +314,7 @@ void addPartOrMorpherItems(Menu& menu, Node& node) {
 }
 
 void addModelItems(Menu& menu, Quiltex& model) {
-  addUnavailableMenuItem(menu, "compileBuildTransform", "compile build transform");
+  addMenuItem(menu, compileBuildTransformCommand, "compile build transform");
   addUnavailableMenuItem(menu, "compileScaleRotationTranslation", "scale rotation translation");
   addMenuItem(menu, importBuildNodesCommand, "import build nodes");
   addMenuItem(menu, importPivotPointsCommand, "import pivotPoints");
@@ -312,7 +324,7 @@ void addModelItems(Menu& menu, Quiltex& model) {
   addUnavailableMenuItem(menu, "convertTranslationsToPivotPoints", "convert translations to pivot points");
   addUnavailableMenuItem(menu, "untickIkFields", "untick ik fields");
   addMenuItem(menu, convertAllPartsOfModel, pictureOfType(int(NodeTypeId::ImmediatePart)), "convert all");
-  addUnavailableMenuItem(menu, "convertToColorPatches", "convert to color patches");
+  addMenuItem(menu, convertToColorPatchesCommand, "convert to color patches");
   addMenuItem(menu, generateRawStitchPolys, "generate raw stitch polys");
   addSceneTreeMenuItems(SceneTreeMenuKind::model, menu, model);
 }
@@ -337,17 +349,18 @@ void addViewpointItems(Menu& menu, Viewpoint& viewpoint) {
 void addMidPointItem(Menu& menu, const M_<float>& knots, float order, const char* direction) {
   const KnotKind kind = classifyKnotVector(knots, int(order));
   const String axis = String(" ") + direction + " mid points";
+  const bool u = *direction == 'U';
   if (kind == kIntegerClampedKnots)
-    addUnavailableMenuItem(menu, *direction == 'U' ? "uMidPoints1" : "vMidPoints1", String("1") + axis);
+    addMenuItem(menu, u ? insertUMidPointsCommand : insertVMidPointsCommand, String("1") + axis);
   else if (kind == kQuadraticBezierSplineKnots)
-    addUnavailableMenuItem(menu, *direction == 'U' ? "uMidPoints0" : "vMidPoints0", String("0") + axis);
+    addMenuItem(menu, u ? removeUMidPointsCommand : removeVMidPointsCommand, String("0") + axis);
 }
 
 void addPatchItems(Menu& menu, NurbsPatch& patch) {
   if (selectedHair() && !addSceneTreeMenuItems(SceneTreeMenuKind::hair, menu, patch)) addHairLockItems(menu);
   addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, importShapeCommand, "shape from file");
   addMenuItem(*addBranch(menu, "export")->subMenu, savePatchAsCommand, "Patch to file");
-  addUnavailableMenuItem(menu, "convertToSubdiv", "convert to subdiv");
+  addMenuItem(menu, convertToSubdivCommand, "convert to subdiv");
   addMidPointItem(menu, patch.uKnot.value, patch.order.value.x, "U");
   addMidPointItem(menu, patch.vKnot.value, patch.order.value.y, "V");
   addMenuItem(menu, rotateUv90Command, "rotate UV 90");
@@ -372,15 +385,15 @@ bool convertsToPatch(Node& build) {
 
 void addBuildItems(Menu& menu, Node& build) {
   if (convertsToPatch(build)) {
-    addUnavailableMenuItem(menu, "convertToPatch", "convert to patch");
+    addMenuItem(menu, convertToPatchCommand, "convert to patch");
     if (dynamic_cast<NurbsLathe*>(&build)) {
-      addUnavailableMenuItem(menu, "convertToBendy", "convert to bendy");
+      addMenuItem(menu, convertToBendyCommand, "convert to bendy");
       addMenuItem(menu, flipPolarity, "flip polarity");
     }
   }
   addSceneTreeMenuItems(SceneTreeMenuKind::build, menu, build);
-  addUnavailableMenuItem(menu, "showCages", "show cages");
-  addUnavailableMenuItem(menu, "hideCages", "hide cages");
+  addMenuItem(menu, showCagesCommand, "show cages");
+  addMenuItem(menu, hideCagesCommand, "hide cages");
   addUnavailableMenuItem(menu, "addSelectedPatches", "add selected patches");
   addMenuItem(menu, mirrorPatchesCommand, "mirror patches");
   addMenuItem(menu, unmirrorPatchesCommand, "unmirror patches");
@@ -420,7 +433,7 @@ void addChainItems(Menu& menu, Node& node) {
   } else if (auto* viewpoint = dynamic_cast<Viewpoint*>(&node)) {
     addViewpointItems(menu, *viewpoint);
   } else if (dynamic_cast<MidiFormant*>(&node)) {
-    addUnavailableMenuItem(menu, "changeFormantKey", "change formant key");
+    addMenuItem(menu, changeFormantKey, "change formant key");
   } else if (auto* patch = dynamic_cast<NurbsPatch*>(&node)) {
     addPatchItems(menu, *patch);
   } else if (dynamic_cast<Build*>(&node)) {

@@ -16,6 +16,8 @@
 #include "model/art.h"
 #include "modelling/command_stand_ins.h"
 #include "modelling/patch_commands.h"
+#include "modelling/patch_line_conversion.h"
+#include "modelling/patch_mid_point_commands.h"
 #include "modelling/patch_net_commands.h"
 #include "modelling/poly_edit_commands.h"
 #include "nodes/search_links.h"
@@ -120,8 +122,8 @@ void addFileMenuItems(Menu& menu) {
 
 void addPatchMenuItems(Menu& menu) {
   if (dynamic_cast<NurbsLine*>(selectedNodeIfAny()))
-    addUnavailableMenuItem(menu, "convertLinesToHair", "convert lines to hair");
-  addUnavailableMenuItem(menu, "subdividePatches", "subdive patches");
+    addMenuItem(menu, convertLinesToHairCommand, "convert lines to hair");
+  addMenuItem(menu, subdividePatchesCommand, "subdive patches");
   addUnavailableMenuItem(menu, "createDoubleSurface", "create double surface");
   addUnavailableMenuItem(menu, "filletDoubleSurfaceEdge", "fillet double surface edge");
   addUnavailableMenuItem(menu, "rotateControlStaves", "rotate control staves");

@@ -13,11 +13,13 @@
 #include "commands/undo_redo.h"
 #include "commands/view_commands.h"
 #include "media/sound_build_key.h"
+#include "modelling/cage_visibility.h"
 #include "modelling/command_stand_ins.h"
 #include "modelling/extrusion_split.h"
 #include "modelling/geometry_creation.h"
 #include "modelling/line_tools.h"
 #include "modelling/patch_commands.h"
+#include "modelling/patch_conversion.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/placement_tools.h"
 #include "modelling/poly_edit_commands.h"
@@ -134,7 +136,7 @@ const Entry kPaintButtons[] = {
 };
 
 const Entry kModellingButtons[] = {
-    {"convertToPatch", "convert to patch", -1, nullptr, 120, 233},
+    {"convertToPatch", "convert to patch", -1, convertToPatchCommand, 120, 233},
     {"extrudePatch", "extrude", -1, extrudePatch, 96, 233},
     {"insertControlPoint", "insert control line (Ctrl I)", -1, insertControlPoint, 168, 233},
     {"deleteControlPoint", "delete control line", -1, nullptr, 192, 233},
@@ -154,8 +156,8 @@ const Entry kModellingButtons[] = {
     {"showAllCages", "show all cages (Alt A)", -1, showAllCages, 96, 257},
     {"showSingleCage", "show selected cages (Alt S)", -1, showSingleCage, 120, 257},
     {"hideSelectedCages", "hide selected cages (Alt H)", -1, hideSelectedCages, 144, 257},
-    {"showSingleCage", "show selected groups (Alt S)", -1, showSingleCage, 360, 257},
-    {"hideSelectedCages", "hide selected groups", -1, hideSelectedCages, 336, 257},
+    {"showSingleCage", "show selected groups (Alt S)", -1, showSelectedGroups, 360, 257},
+    {"hideSelectedCages", "hide selected groups", -1, hideSelectedGroups, 336, 257},
     {"toggleHidePolysInHiddenPatches", "toggle hide polys in hidden patches", -1, toggleHidePolysInHiddenPatches, 264, 257},
     {"toggleZBufferCageMode", "toggle zbuffer control cage mode (space)", -1, toggleZBufferCageMode, kToggle, kToggle},
     {"setSingleActiveMode", "unactivate/activate selected points (A)", -1, setSingleActiveMode, kToggle, kToggle},

@@ -55,6 +55,8 @@ class BezierLatheBuild : public NodeClass<BezierLatheBuild, Build, NodeTypeId::B
   // First to last.
   void registerWithModel(Quiltex& model) override;
   void saveTransform() override;
+  // The tool's drag while the first patch has object TRUE (builds/cage_linking.cpp).
+  void applyAidTransform() override;
   bool usesPart(Art* tested, M_<Art*>&) override;
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 

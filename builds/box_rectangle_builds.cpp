@@ -1,5 +1,7 @@
 #include "builds/box_rectangle_builds.h"
 
+#include <algorithm>
+
 #include "builds/color_sweep.h"
 #include "model/stem.h"
 #include "nurbs/knots.h"
@@ -16,8 +18,8 @@ void makeFlat(NurbsPatch& patch) {
 
 // Point (k, j) of box face i before the matrix. Inside out, the -x and +x faces use the literal planes
 // x = 1 and x = -1 with their columns reversed.
-Vec3<float> boxFacePoint(int i, int k, int j, const Vec3<float>& o, bool insideOut) {
-  const float fk = float(k), fj = float(j);
+// fk and fj run from 0 to 2 along the face.
+Vec3<float> boxFacePoint(int i, float fk, float fj, const Vec3<float>& o, bool insideOut) {
   switch (i) {
     case 0:
       return {o.x + fk, o.y + fj, o.z + 2};
@@ -36,14 +38,18 @@ Vec3<float> boxFacePoint(int i, int k, int j, const Vec3<float>& o, bool insideO
 
 }  // namespace
 
-void setPatchGrid(NurbsPatch& patch) {
-  patch.dim.value = {float(kGrid), float(kGrid)};
-  patch.point.value.resize(kGrid * kGrid);
-  patch.designPoint.value.resize(kGrid * kGrid);
-  patch.weight.value.resize(kGrid * kGrid);
+void setPatchGrid(NurbsPatch& patch, int columns, int rows) {
+  patch.dim.value = {float(columns), float(rows)};
+  patch.point.value.resize(columns * rows);
+  patch.designPoint.value.resize(columns * rows);
+  patch.weight.value.resize(columns * rows);
   for (float& w : patch.weight.value) w = 1;
-  makeQuadraticBezierSplineKnots(patch.uKnot.value, kGrid);
-  makeQuadraticBezierSplineKnots(patch.vKnot.value, kGrid);
+  makeQuadraticBezierSplineKnots(patch.uKnot.value, columns);
+  makeQuadraticBezierSplineKnots(patch.vKnot.value, rows);
+}
+
+void setPatchGrid(NurbsPatch& patch) {
+  setPatchGrid(patch, kGrid, kGrid);
 }
 
 void mirrorPointsInX(NurbsPatch& target, NurbsPatch& source) {
@@ -89,14 +95,31 @@ void BoxBuild::mirrorMinusXFace() {
   if (Stem* stem = firstStem(plusX)) stem->insideOut.value = true;
 }
 
+void BoxBuild::setControlNet(int staves, int bands, int zStaves) {
+  controlStaves = std::max(staves, 1);
+  controlBands = std::max(bands, 1);
+  controlZStaves = std::max(zStaves, 1);
+}
+
+// Faces 0 and 3 to 5 run along x, faces 1 and 2 along z; faces 0 to 3 rise along y, 4 and 5 along z.
+int BoxBuild::faceColumns(int i) const {
+  return 2 * (i == 1 || i == 2 ? controlZStaves : controlStaves) + 1;
+}
+
+int BoxBuild::faceRows(int i) const {
+  return 2 * (i >= 4 ? controlZStaves : controlBands) + 1;
+}
+
 void BoxBuild::writeFace(int i, const Matrix& m) {
   NurbsPatch& patch = face(i);
   const Vec3<float> origin{xCentred.value ? -1.0f : 0.0f, yCentred.value ? -1.0f : 0.0f,
                            zCentred.value ? -1.0f : 0.0f};
-  for (int j = 0; j < kGrid; ++j)
-    for (int k = 0; k < kGrid; ++k)
-      patch.designPoint.value[unsigned(j * kGrid + k)] =
-          mappedPoint(m, boxFacePoint(i, k, j, origin, insideOut.value));
+  const int columns = faceColumns(i), rows = faceRows(i);
+  for (int j = 0; j < rows; ++j)
+    for (int k = 0; k < columns; ++k)
+      patch.designPoint.value[unsigned(j * columns + k)] =
+          mappedPoint(m, boxFacePoint(i, 2.0f * float(k) / float(columns - 1),
+                                      2.0f * float(j) / float(rows - 1), origin, insideOut.value));
   patch.weightPoints();
 }
 
@@ -107,7 +130,7 @@ void BoxBuild::update() {
   Build* twin = mirrorPartner();
   for (int i = 0; i < kFaces; ++i) {
     NurbsPatch& patch = face(i);
-    setPatchGrid(patch);
+    setPatchGrid(patch, faceColumns(i), faceRows(i));
     if (i == 2 && mirror.value && !twin) {
       mirrorMinusXFace();
     } else {

@@ -19,11 +19,22 @@ class BoxBuild : public NodeClass<BoxBuild, ShapeBuild, NodeTypeId::BoxBuild, 13
   void update() override;
   // All six faces, last first; fewer than six throws the patch list.
   void setCageShown(bool shown) override;
+  // The twelve edges stitched, then the faces' cages laid anew (builds/cage_linking.cpp).
+  void linkCage() override;
+  // Mirrored without a twin: the +x face is the mirror image of the -x face.
+  bool isSelfMirrored() { return mirror.value && !mirrorPartner(); }
+
+  // The control net of the next update: 2n + 1 control points along x, y and z.
+  void setControlNet(int staves, int bands, int zStaves);
 
   CopiedToPartner<BoxBuild, bool> xCentred{this, &BoxBuild::xCentred, true};
   CopiedToPartner<BoxBuild, bool> yCentred{this, &BoxBuild::yCentred, false};
   CopiedToPartner<BoxBuild, bool> zCentred{this, &BoxBuild::zCentred, true};
   Node::TMF<Ptr<Node>, Multiple> textureMapper{this};
+
+  int controlStaves = 1;
+  int controlBands = 1;
+  int controlZStaves = 1;
 
  protected:
   // The six faces; fewer than six throws the patch list.
@@ -34,6 +45,9 @@ class BoxBuild : public NodeClass<BoxBuild, ShapeBuild, NodeTypeId::BoxBuild, 13
   // The +x face as the mirror image of the -x face, the two faces each other's twins.
   void mirrorMinusXFace();
   void writeFace(int i, const Matrix& m);
+  // Face i's control points along its columns and its rows.
+  int faceColumns(int i) const;
+  int faceRows(int i) const;
 };
 
 class RectangleBuild
@@ -44,6 +58,8 @@ class RectangleBuild
   void update() override;
 
   NurbsPatch& patch() { return *patchList[0u]; }
+  // Nothing shared; the cage runs laid anew (builds/cage_linking.cpp).
+  void linkCage() override;
   // The lower left corner before the matrix: a NegSide flag wins over the matching Centred flag.
   Vec2<float> origin() const;
 
@@ -63,6 +79,8 @@ class RectangleBuild
 
 // The 3 x 3 flat grid of a face: dim, nine points and weights of 1, knots 0 0 0 1 1 1 both ways.
 void setPatchGrid(NurbsPatch& patch);
+// The same grid of columns x rows points.
+void setPatchGrid(NurbsPatch& patch, int columns, int rows);
 // Every weighted point of the source, x negated, into the target's point of the same index; then the
 // target is updated.
 void mirrorPointsInX(NurbsPatch& target, NurbsPatch& source);

@@ -21,6 +21,8 @@ class CylinderBuild
 
   void update() override;
   NurbsPatch* cagePatch() override { return sidePatch.get(); }
+  // Body seam shared, caps closed onto poles where on (builds/cage_linking.cpp).
+  void linkCage() override;
 
   // topHeight and baseHeight: a rounded cap gets 4 bands where a flat cap had 1, and a cap made flat
   // again 1; an explicit band count stays.
@@ -56,6 +58,8 @@ class ConeBuild : public NodeClass<ConeBuild, ShapeBuild, NodeTypeId::ConeBuild,
   // mappers, then the surfaces.
   void update() override;
   NurbsPatch* cagePatch() override { return sidePatch.get(); }
+  // Body seam shared, caps closed onto poles where on (builds/cage_linking.cpp).
+  void linkCage() override;
   // Nothing while part holds no part.
   void doBuild() override;
 

@@ -29,6 +29,8 @@ class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLat
   void doBuild() override;
 
   NurbsPatch& patch() { return *patchList[0u]; }
+  // Seam shared, poles where beginSP and endSP close the profile (builds/cage_linking.cpp).
+  void linkCage() override;
   Stem& stem();
 
   // Field handlers; each works on the element the panel shows (element index 0).

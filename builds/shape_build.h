@@ -101,6 +101,9 @@ class ShapeBuild : public Build {
   // Every patch of the patch list, first to last.
   void registerWithModel(Quiltex& model) override;
   void saveTransform() override;
+  // The tool's drag while the gating patch (cagePatch) has object TRUE; the twin's rotation follows
+  // mirrored (builds/cage_linking.cpp).
+  void applyAidTransform() override;
   bool usesPart(Art* tested, M_<Art*>&) override;
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 

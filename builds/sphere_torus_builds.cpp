@@ -1,5 +1,6 @@
 #include "builds/sphere_torus_builds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "builds/color_sweep.h"
@@ -55,6 +56,11 @@ SphereBuild::SphereBuild() : NodeClass(Vec3<float>{1, 1, 1}) {
   stem.xCentred.value = false;
 }
 
+void SphereBuild::setControlNet(int staves, int bands) {
+  controlStaves = std::max(staves, 3);
+  controlBands = std::max(bands, 2);
+}
+
 void SphereBuild::update() {
   if (!part.value) return;
   NurbsPatch& net = patch();
@@ -63,14 +69,15 @@ void SphereBuild::update() {
 
   const double r = radius.value;
   const double c = yCentred.value ? 0 : 1;
-  const double halfArc = kPi / 6;
-  writeRevolvedNet(net, kColumns, kRows, buildMatrix(), [&](int j, double& w, double& rho, double& y) {
-    const ProfileRow row = profileRow(j, halfArc);
-    const double phi = j * kPi / 6 - kPi / 2;
-    w = row.weight;
-    rho = r * std::cos(phi) * row.factor;
-    y = r * (std::sin(phi) * row.factor + c);
-  });
+  const double halfArc = kPi / (2 * controlBands);
+  writeRevolvedNet(net, 2 * controlStaves + 1, 2 * controlBands + 1, buildMatrix(),
+                   [&](int j, double& w, double& rho, double& y) {
+                     const ProfileRow row = profileRow(j, halfArc);
+                     const double phi = j * halfArc - kPi / 2;
+                     w = row.weight;
+                     rho = r * std::cos(phi) * row.factor;
+                     y = r * (std::sin(phi) * row.factor + c);
+                   });
 
   net.insideOut.value = insideOut.value;
   net.mirror.value = mirror.value;
@@ -95,6 +102,11 @@ void SphereBuild::update() {
 
 // ---------------------------------------------------------------------------
 // TorusBuild
+
+void TorusBuild::setControlNet(int staves, int bands) {
+  controlStaves = std::max(staves, 3);
+  controlBands = std::max(bands, 3);
+}
 
 TorusBuild::TorusBuild() : NodeClass(Vec3<float>{1, 1, 1}) {
   setFields(&holeRad, &tubeRad, &staves, &bands, &color, &yCentred, &scale, &rotation, &translation, &mirror,
@@ -166,12 +178,14 @@ void TorusBuild::update() {
   const double ringRadius = double(holeRad.value) + tubeRad.value;
   const double t = tubeRad.value;
   const double c = yCentred.value ? 0 : 1;
-  writeRevolvedNet(patch(), kColumns, kRows, buildMatrix(), [&](int j, double& w, double& rho, double& y) {
-    const ProfileRow row = profileRow(j, kPi / 4);
-    const double phi = j * kPi / 4 - kPi;
-    w = row.weight;
-    rho = ringRadius + t * std::cos(phi) * row.factor;
-    y = t * (std::sin(phi) * row.factor + c);
-  });
+  const double halfArc = kPi / controlBands;
+  writeRevolvedNet(patch(), 2 * controlStaves + 1, 2 * controlBands + 1, buildMatrix(),
+                   [&](int j, double& w, double& rho, double& y) {
+                     const ProfileRow row = profileRow(j, halfArc);
+                     const double phi = j * halfArc - kPi;
+                     w = row.weight;
+                     rho = ringRadius + t * std::cos(phi) * row.factor;
+                     y = t * (std::sin(phi) * row.factor + c);
+                   });
   patch().regenerate();
 }

@@ -19,14 +19,22 @@ class SphereBuild
 
   // Nothing while part is NULL; otherwise the net, the Stem and the sweep from the fields.
   void update() override;
+  // The control net of the next update: arcs around (at least 3) and from pole to pole (at least 2),
+  // 2n + 1 control points each way.
+  void setControlNet(int staves, int bands);
 
   NurbsPatch& patch() { return *patchList[0u]; }
+  // Seam and both poles shared (builds/cage_linking.cpp).
+  void linkCage() override;
 
   CopiedToPartner<SphereBuild, float> radius{this, &SphereBuild::radius, 0.25f};
   CopiedToPartner<SphereBuild, int> staves{this, &SphereBuild::staves, 16, true};
   CopiedToPartner<SphereBuild, int> bands{this, &SphereBuild::bands, 8, true};
   CopiedToPartner<SphereBuild, bool> yCentred{this, &SphereBuild::yCentred, true};
   NodeThenUpdate textureMapper{this};
+
+  int controlStaves = (kColumns - 1) / 2;
+  int controlBands = (kRows - 1) / 2;
 };
 
 class TorusBuild : public NodeClass<TorusBuild, ShapeBuild, NodeTypeId::TorusBuild, 15, refusesElementIndex> {
@@ -38,8 +46,13 @@ class TorusBuild : public NodeClass<TorusBuild, ShapeBuild, NodeTypeId::TorusBui
 
   // The Stem and its texture (given Stems replace the patch's own), then the net.
   void update() override;
+  // The control net of the next update: arcs around the axis and around the tube (at least 3 each),
+  // 2n + 1 control points each way.
+  void setControlNet(int staves, int bands);
 
   NurbsPatch& patch() { return *patchList[0u]; }
+  // Closed both ways: seam shared, first row the last (builds/cage_linking.cpp).
+  void linkCage() override;
 
   CopiedToPartner<TorusBuild, float> holeRad{this, &TorusBuild::holeRad, 0.1f};
   CopiedToPartner<TorusBuild, float> tubeRad{this, &TorusBuild::tubeRad, 0.1f};
@@ -47,6 +60,9 @@ class TorusBuild : public NodeClass<TorusBuild, ShapeBuild, NodeTypeId::TorusBui
   CopiedToPartner<TorusBuild, int> bands{this, &TorusBuild::bands, 16, true};
   CopiedToPartner<TorusBuild, bool> yCentred{this, &TorusBuild::yCentred, false};
   Node::TMF<Ptr<Node>, Multiple> textureMapper{this};
+
+  int controlStaves = (kColumns - 1) / 2;
+  int controlBands = (kRows - 1) / 2;
 
  private:
   void takeGivenStems();

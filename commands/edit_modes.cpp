@@ -19,6 +19,7 @@
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
+#include "render/model_mesh.h"
 #include "render/renderer.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
@@ -403,6 +404,7 @@ void toggleAccumulateSelect() {
 
 void toggleHidePolysInHiddenPatches() {
   hidePolysInHiddenPatches = !hidePolysInHiddenPatches;
+  g_hidePolysInHiddenPatches = hidePolysInHiddenPatches;  // the flag the mesh writer reads
   paintToolBarToggles();
   markAllModelsChanged();
 }

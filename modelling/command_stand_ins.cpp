@@ -73,10 +73,6 @@ void toggleViewpointCameraMode() {
   logCommandNotAvailable("toggleViewpointCameraMode");
 }
 
-void rebuildCageOfTargetModel() {
-  logCommandNotAvailable("rebuildCageOfTargetModel");
-}
-
 void mergeLockWithParent() {
   logCommandNotAvailable("mergeLockWithParent");
 }
@@ -106,18 +102,6 @@ void selectRing() {
 
 void selectPreviousTriangleAtVertex() {
   logCommandNotAvailable("selectPreviousTriangleAtVertex");
-}
-
-void showAllCages() {
-  logCommandNotAvailable("showAllCages");
-}
-
-void hideSelectedCages() {
-  logCommandNotAvailable("hideSelectedCages");
-}
-
-void showSingleCage() {
-  logCommandNotAvailable("showSingleCage");
 }
 
 void deleteTrianglesDownFromCoord() {

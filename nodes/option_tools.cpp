@@ -9,6 +9,7 @@
 
 Ptr<TransformCP> g_transformCP;
 Ptr<Extrude> g_extrude;
+Ptr<ConvertToPatch> g_convertToPatch;
 Ptr<TransformObj> g_transformObj;
 Ptr<AnimLever> g_animLever;
 

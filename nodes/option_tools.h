@@ -78,13 +78,17 @@ class ConvertToPatch
   Node::TSF<bool, Single> set_all_weights_to_1{this, true};
   Done done{this};
 
-  // Filled and used by the conversion.
+  // Filled and used by the conversion: the model's cp count when the command started (every update
+  // cuts cp and cw back to it), the build being converted and its mirror twin, and the Stems taken
+  // from their patches.
   int cagePointCountAtStart = 0;
-  Ptr<Node> convertedModel;
-  Ptr<Node> convertedPart;
-  M_<Ptr<Node>> convertedPatches;
-  M_<Ptr<Node>> convertedBuilds;
+  Ptr<Node> source;
+  Ptr<Node> partner;
+  M_<Ptr<Node>> savedStems;
+  M_<Ptr<Node>> partnerStems;
 };
+// The program's one ConvertToPatch, made at start-up.
+extern Ptr<ConvertToPatch> g_convertToPatch;
 
 class Extrude : public NodeClass<Extrude, Node, NodeTypeId::Extrude, 6> {
  public:

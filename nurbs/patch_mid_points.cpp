@@ -132,6 +132,35 @@ void insertVMidPoints(NurbsPatch& patch) {
   patch.regenerate();
 }
 
+void removeVMidPoints(NurbsPatch& patch) {
+  const int u = wholeCount(patch.dim.value.x), c = wholeCount(patch.dim.value.y);
+  if (c < 3 || u < 1) return;
+  if (patch.point.value.count != u * c || patch.weight.value.count < u * c ||
+      patch.cpIndex.value.count < u * c)
+    throw &patch.point;
+  int kept = 1;
+  const auto keepRow = [&](int row) {
+    if (row != kept)
+      for (int i = 0; i < u; ++i) {
+        const unsigned to = unsigned(kept * u + i), from = unsigned(row * u + i);
+        patch.point.value[to] = patch.point.value[from];
+        patch.weight.value[to] = patch.weight.value[from];
+        patch.cpIndex.value[to] = patch.cpIndex.value[from];
+      }
+    ++kept;
+  };
+  for (int row = 1; row < c - 1; row += 2) keepRow(row);
+  keepRow(c - 1);
+  patch.point.value.resize(kept * u);
+  patch.weight.value.resize(kept * u);
+  patch.cpIndex.value.resize(kept * u);
+  patch.designPoint.value.resize(kept * u);
+  patch.dim.value.y = float(kept);
+  makeIntegerClampedKnots(kept, patch.vKnot.value);
+  patch.unweightPoints();
+  patch.update();
+}
+
 void insertLineMidPoints(NurbsLine& line) {
   const int c = wholeCount(line.dim.value.x);
   if (c < 3 || line.point.value.count != c) return;

@@ -14,6 +14,12 @@ class NurbsPatch;
 // insertMidPointRows.
 void insertVMidPoints(NurbsPatch& patch);
 
+// The way back: of a patch of c rows, row 0, the rows 1, 3, 5, ... below c - 1 and row c - 1 are kept
+// (moved up in the points, weights and cpIndex alike); the lists are cut to the rows kept and vKnot
+// takes the integer clamped form for that count; then the patch updates. The shared points of the
+// removed rows stay in the model's lists. A patch of fewer than three rows is left as it is.
+void removeVMidPoints(NurbsPatch& patch);
+
 // The same along a NurbsLine's single row; each new point is coloured (1, 0, 0). Also named
 // NurbsLine::refineMidPoints.
 void insertLineMidPoints(NurbsLine& line);

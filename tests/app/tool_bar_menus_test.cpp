@@ -166,11 +166,11 @@ TEST_F(ToolBarMenus, TheFileButtonOpensTheMenuAndAnEntryNotInThisVersionClosesIt
   openPatchMenu();
   ASSERT_NE(g_openMenu.get(), nullptr);
   const int lines = debugLogLines().count;
-  g_openMenu->items[0]->act();  // subdivide patches
+  g_openMenu->items[1]->act();  // create double surface
   EXPECT_EQ(g_openMenu.get(), nullptr);
   ASSERT_GT(debugLogLines().count, lines);
   EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
-               "subdividePatches: this command is not available in this version");
+               "createDoubleSurface: this command is not available in this version");
   releaseToolBars();
 }
 

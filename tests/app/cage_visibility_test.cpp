@@ -1,0 +1,109 @@
+// The cage buttons of the modelling tool bar on a model's patches: which cages each button shows or
+// hides for a given selection of control points, and the redraw that hide-polys asks for.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/tool_bars.h"
+#include "builds/group_build.h"
+#include "commands/edit_modes.h"
+#include "core/global_lists.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "nodes/settings.h"
+#include "render/model_mesh.h"
+#include "tests/app/mode_tool_bar_press.h"
+#include "tests/model/patch_model.h"
+#include "tests/ui/scene_tree_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/tool_bar.h"
+
+namespace {
+
+class CageVisibility : public SceneTreeTest, public PatchModel {
+ protected:
+  void SetUp() override {
+    SceneTreeTest::SetUp();
+    resetUserInterface();
+    if (!settingsNode) settingsNode = new Settings;
+    open("DEF x Group { }");
+    buildToolBars();
+    placeToolBars(480);
+    showWindowOnTop(g_modeToolBar.get());
+    currentScene->mode.value = 0x4;  // modelling
+    updateModeToolBar();
+    // a and b in the model's list, c and d in a GroupBuild.
+    a = &addPatch("a", 3, 3);
+    b = &addPatch("b", 3, 3);
+    c = &addPatch("c", 3, 3);
+    d = &addPatch("d", 3, 3);
+    Ptr<GroupBuild> group = new GroupBuild();
+    group->build.value = M_<Ptr<Node>>{c, d};
+    model->build.value.resize(2);
+    model->build.value.append(group.get());
+    prepare();
+    currentScene->childrenField->value.append(model.get());
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(a);
+  }
+  void TearDown() override {
+    g_hidePolysInHiddenPatches = false;
+    hidePolysInHiddenPatches = false;
+    selectedControlPoints.resize(0);
+    resetUserInterface();
+    releaseToolBars();
+    SceneTreeTest::TearDown();
+  }
+  static void press(const char* command, int nth = 0) { pressModeToolBarButton(command, nth); }
+  std::string shown() const {
+    std::string text;
+    for (NurbsPatch* patch : {a, b, c, d}) text += patch->cage.value ? patch->name.text() : "-";
+    return text;
+  }
+
+ public:
+  NurbsPatch *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
+};
+
+TEST_F(CageVisibility, EachButtonShowsOrHidesTheCagesOfItsSelection) {
+  const struct {
+    const char* command;
+    int nth;
+    std::string startShown;  // cages shown before, by name
+    std::vector<NurbsPatch * CageVisibility::*> selected;
+    std::string after;
+    bool selectionKept;
+  } cases[] = {
+      {"showSingleCage", 0, "abcd", {&CageVisibility::b}, "-b--", true},
+      {"showSingleCage", 0, "abcd", {}, "----", true},
+      {"hideSelectedCages", 0, "abcd", {&CageVisibility::a, &CageVisibility::c}, "-b-d", false},
+      {"showAllCages", 0, "----", {}, "abcd", true},
+      {"showSingleCage", 1, "ab--", {&CageVisibility::c}, "--cd", false},     // show selected groups
+      {"hideSelectedCages", 1, "abcd", {&CageVisibility::d}, "ab--", false},  // hide selected groups
+  };
+  for (const auto& entry : cases) {
+    SCOPED_TRACE(std::string(entry.command) + " " + std::to_string(entry.nth) + " " + entry.after);
+    for (NurbsPatch* patch : {a, b, c, d})
+      patch->cage.value = entry.startShown.find(patch->name.text()) != std::string::npos;
+    selectedControlPoints.resize(0);
+    for (auto member : entry.selected) selectedControlPoints.append({this->*member, 4});
+    press(entry.command, entry.nth);
+    EXPECT_EQ(shown(), entry.after);
+    EXPECT_EQ(selectedControlPoints.count, entry.selectionKept ? int(entry.selected.size()) : 0);
+  }
+}
+
+TEST_F(CageVisibility, HidePolysRedrawsTheModelsOnEveryChange) {
+  model->meshDirty = false;
+  press("showAllCages");
+  EXPECT_FALSE(model->meshDirty);
+  press("toggleHidePolysInHiddenPatches");
+  ASSERT_TRUE(g_hidePolysInHiddenPatches);
+  model->meshDirty = false;
+  press("showAllCages");
+  EXPECT_TRUE(model->meshDirty);
+}
+
+}  // namespace
