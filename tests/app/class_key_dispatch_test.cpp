@@ -11,6 +11,7 @@
 #include "core/camera_toggle.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
+#include "core/modified.h"
 #include "media/sound_nodes.h"
 #include "model/cage_table.h"
 #include "modelling/poly_edit.h"
@@ -64,6 +65,7 @@ class ClassKeys : public PolyEditTest {
   }
   void TearDown() override {
     cameraToggle = savedToggle;
+    g_changedSinceSnapshot = false;  // the key commands mark the scene changed
     g_selectedCageFaces.resize(0);
     resetHairEditing();
     PolyEditTest::TearDown();

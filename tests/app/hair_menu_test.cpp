@@ -13,6 +13,7 @@
 #include "builds/hair_tools.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "core/modified.h"
 #include "core/random15.h"
 #include "core/scene.h"
 #include "model/quiltex.h"
@@ -81,6 +82,7 @@ class HairMenu : public SceneFiles {
     animList.resize(0);
     g_rebuiltNodes.releaseStorage();  // the models a command rebuilt, waiting for a frame
     g_menuSlotNode = nullptr;         // the menu's slot holds the lock's parent
+    g_changedSinceSnapshot = false;   // the commands mark the scene changed
     setMessageSink(previousSink);
     SceneFiles::TearDown();
   }

@@ -3,6 +3,7 @@
 
 #include "builds/hair.h"
 #include "core/edit_mode.h"
+#include "core/modified.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/builds/hair_fixture.h"
 #include "tests/modelling/poly_edit_fixture.h"
@@ -31,6 +32,7 @@ class HairKeys : public PolyEditTest {
   }
   void TearDown() override {
     resetHairEditing();
+    g_changedSinceSnapshot = false;  // the key commands mark the scene changed
     PolyEditTest::TearDown();
   }
   Ptr<Hair> hair;
