@@ -6,12 +6,15 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/selection.h"
+#include "model/cage_display.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/visual_aid.h"
+#include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
+#include "core/edit_mode.h"
 #include "render/gizmo_scene.h"
 #include "view/hover_state.h"
 
@@ -83,26 +86,25 @@ void rebuildModelCage(Quiltex& model) {
   M_<Color3f>& colors = g_cageColor->color.value;
   M_<int>& coordIndex = g_cageLines->coordIndex.value;
   CageLineArrays out{points, colors, coordIndex};
-  coordIndex.resize(0);
-  const bool picked = transformCPSelectObject;
+  g_cageDisplay.objectsPicked = transformCPSelectObject;
+  g_cageDisplay.viewMatrix = model.modelToViewMatrix();
+  const int mode = sceneMode();
   if (g_coarseCageView) {
+    coordIndex.resize(0);
     points.resize(0);
     for (NurbsPatch* patch : model.patches)
       if (patch->showAll.value)
-        patch->writeControlNetLines(out, picked);
+        patch->writeControlNetLines(out, g_cageDisplay.objectsPicked);
       else
         patch->writeCoarseCage(out);
     colors.resize(points.count);
+  } else if (mode & kKnotCageViewModeBit) {
+    refreshCageLinesByPatch(model, out, mode);
   } else {
-    points.resize(model.patchPointCount);
-    colors.resize(model.patchPointCount);
-    const bool box = sceneMode() & kKnotCageViewModeBit;
-    for (NurbsPatch* patch : model.patches)
-      if (box)
-        patch->writeControlNetLinesByKnots(out, picked);
-      else
-        patch->writeControlNetLines(out, picked);
+    refreshCageLines(model, out, mode);
   }
+  if ((mode & kCageFacesAsMeshModeBit) && model.cageTable.count && g_halfTransparentPart)
+    buildCageFaceMesh(model, *g_halfTransparentPart, points);
   markLineSetStale(*g_cageLines);
 }
 

@@ -36,7 +36,8 @@ Ptr<Quiltex> cageModel() {
       }
     makeIntegerClampedKnots(kColumns, patch->uKnot.value);
     makeIntegerClampedKnots(kRows, patch->vKnot.value);
-    patch->matrix.setTranslation(0.5f, 0, 0);
+    patch->uJoinEnds.value = false;
+    patch->translation.value = {0.5f, 0, 0};
     model->build.value.append(patch.get());
   }
   model->rebuildBuildLists();

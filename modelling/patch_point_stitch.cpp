@@ -11,6 +11,7 @@
 #include "model/quiltex.h"
 #include "modelling/poly_edit.h"
 #include "nodes/visual_aid.h"
+#include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_net.h"
 #include "render/renderer.h"
@@ -39,6 +40,14 @@ bool isBorderPoint(int u, int v, int index) {
   return column == 0 || column == u - 1 || row == 0 || row == v - 1;
 }
 
+// In back-face select mode, once the cage display has flagged the model's points, only the points
+// it flagged as turned to the viewer.
+bool shownFromFront(const Quiltex& model, const NurbsPatch& patch, int index) {
+  if (!modeBitSet(kBackfaceSelectModeBit) || g_cageDisplay.model != &model) return true;
+  if (g_cageDisplay.visible.count < model.patchPointCount) return true;
+  return g_cageDisplay.visible.data[patch.firstPointIndex + index];
+}
+
 int sharedIndex(const PatchPoint& p) {
   return p.patch->cpIndex.value[unsigned(p.index)];
 }
@@ -54,7 +63,7 @@ bool nearestBorderCandidate(Quiltex& model, const PatchPoint& from, PatchPoint& 
     if (!patch.cage.value) continue;
     const int u = columnsOf(patch), v = wholeCount(patch.dim.value.y);
     for (int i = patch.designPoint.value.count - 1; i >= 0; --i) {
-      if (!isBorderPoint(u, v, i) || patch.cpIndex.value[unsigned(i)] == own) continue;
+      if (!isBorderPoint(u, v, i) || patch.cpIndex.value[unsigned(i)] == own || !shownFromFront(model, patch, i)) continue;
       const Vec2<float> q = projectPoint(patch.designPoint.value.data[i], g_perspective);
       const float d = (q.x - at.x) * (q.x - at.x) + (q.y - at.y) * (q.y - at.y);
       if (d >= best) continue;

@@ -13,6 +13,7 @@
 #include "model/quiltex.h"
 #include "nodes/build.h"
 #include "nodes/option_tools.h"
+#include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/window.h"
 #include "view/control_point_drag.h"
@@ -141,12 +142,7 @@ void selectWholeObject(Quiltex& model) {
     if (holdsTarget) {
       owner->saveTransform();
       for (int k = at; k < end; ++k) {
-        NurbsPatch& patch = *model.patches.data[k];
-        patch.object.value = true;
-        for (int p = 0; p < patch.designPoint.value.count; ++p) {
-          const int slot = firstModelPoint(patch) + p;
-          if (slot >= 0 && slot < owners.count) owners.data[slot] = &patch;
-        }
+        selectAsObject(*model.patches.data[k], owners);
       }
       break;
     }

@@ -3,6 +3,9 @@
 #include "core/node_factory.h"
 #include "core/node_type_ids.h"
 #include "core/ptr.h"
+#include "model/quiltex.h"
+#include "nurbs/cage_display.h"
+#include "nurbs/nurbs_patch.h"
 
 namespace {
 int g_addBoneState = 0;
@@ -34,8 +37,11 @@ int leverSelection() {
 bool lineDeleteChosen() {
   return false;
 }
-bool isControlPointHidden(NurbsPatch&, int) {
-  return false;
+bool isControlPointHidden(NurbsPatch& patch, int index) {
+  const void* model = dynamic_cast<Quiltex*>(patch.model);
+  if (!model || g_cageDisplay.model != model) return false;
+  const int at = patch.firstPointIndex + index;
+  return at >= 0 && at < g_cageDisplay.visible.count && !g_cageDisplay.visible.data[at];
 }
 bool radialTugActive() {
   return false;

@@ -23,7 +23,8 @@ extern int partCageClueKind;
 int leverSelection();
 // Control lines are chosen for deletion (the line-delete tool's state).
 bool lineDeleteChosen();
-// Whether the back-face toggle hides control point i of the patch; no point is flagged yet.
+// Whether the back-face toggle hides control point i of the patch: its model's cage display did
+// not flag it as turned to the viewer (nothing is hidden before the display ran for that model).
 class NurbsPatch;
 bool isControlPointHidden(NurbsPatch& patch, int index);
 // Whether the Radial Tug tool is armed: nothing arms it yet.

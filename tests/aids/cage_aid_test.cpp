@@ -30,7 +30,7 @@ TEST_F(CageAid, TheFullWriterJoinsEveryRowAndColumnAndColoursInnerPointsOfASplin
   NurbsPatch& a = patchRow("a", 2, 2);
   NurbsPatch& b = patchRow("b", 3, 3);
   prepare();
-  b.matrix.setTranslation(10, 0, 0);
+  b.translation.value = {10, 0, 0};
   select(&b);
   showCageAid(model.get());
 
@@ -61,7 +61,8 @@ TEST_F(CageAid, BoxModellingJoinsOnlyThePointsOnTheSurface) {
   select(&b);
   showCageAid(model.get());
   EXPECT_EQ(cageIndex(), netLines(0, 3, 3, 2));
-  for (const Color3f& color : cageColors()) EXPECT_TRUE(sameColor(color, kBoxCageColor));
+  // The knot view writes patch after patch and shows every point in one colour.
+  for (const Color3f& color : cageColors()) EXPECT_TRUE(sameColor(color, kCageInnerColor));
 
   M_<bool> mask;
   mask.resize(9);
@@ -91,7 +92,7 @@ TEST(CageLineWriters, FrontFacingQuadEdgesMarkTheirEndsAndGiveTheCentre) {
 TEST_F(CageAid, SelectedPointsGetRedMarkersAtTheirWorldPlacesKeepingTheirScreenSize) {
   NurbsPatch& b = patchRow("b", 3, 3);
   prepare();
-  b.matrix.setTranslation(0, 0, 5);
+  b.translation.value = {0, 0, 5};
   currentScene->viewScale = {4, 4, 4};
   select(&b);
   selectPoint(b, 4);

@@ -1,5 +1,6 @@
 // The cage aid of a selected patch drawn by the frame over the model, read back from the device.
 
+#include "core/edit_mode.h"
 #include "render/renderer.h"
 #include "tests/aids/aid_fixture.h"
 #include "tests/render/scene_builders.h"
@@ -49,10 +50,8 @@ TEST_F(CagePixels, ASelectedPatchShowsItsCageThroughTheModelUnlessTheCageKeepsTh
   addRow(&patch, 1);
   prepare();
   // Net points at -0.5, 0 and 0.5: row 0 runs along y = -0.5, pixel row 47 or 48.
-  Matrix scale, move;
-  scale.setScale(0.5f, 0.5f, 0.5f);
-  move.setTranslation(-0.5f, -0.5f, 0);
-  Matrix::multiply(patch.matrix, scale, move);
+  patch.scale.value = {0.5f, 0.5f, 0.5f};
+  patch.translation.value = {-0.5f, -0.5f, 0};
   selectSceneTreeRowOf(&patch);
   refreshSelectedVisualAid();
   ASSERT_EQ(g_shownAid, g_cageHolder.get());
@@ -71,6 +70,45 @@ TEST_F(CagePixels, ASelectedPatchShowsItsCageThroughTheModelUnlessTheCageKeepsTh
   g_shownAid = nullptr;
   frame();
   EXPECT_FALSE(columnShows(20, 47, {255, 0, 255}));
+}
+
+// A 5 x 3 spline net over the view, its derived points hidden: the shown points are cyan; in the
+// backface mode the lines of its quads show from one side only, so turning the patch inside out
+// (its quads' corner order reversed) swaps which of the two draws them.
+TEST_F(CagePixels, BackfaceModeDrawsOnlyTheLinesOfQuadsTurnedToTheViewer) {
+  openScene({0, 0, 0}, {model.get()});
+  currentScene->mode.value = 0x4;
+  addRow(currentScene.get(), -1);
+  addRow(model.get(), 0);
+  NurbsPatch& patch = addPatch("p", 5, 3);
+  addRow(&patch, 1);
+  prepare();
+  patch.showAll.value = false;
+  // Columns at x = -0.5, -0.25, 0, 0.25, 0.5 and rows at y = -0.5, 0, 0.5; row 0 lies on pixel row
+  // 47 or 48, column 1 on pixel column 23 or 24.
+  patch.scale.value = {0.25f, 0.5f, 0.5f};
+  patch.translation.value = {-0.5f, -0.5f, 0};
+  selectSceneTreeRowOf(&patch);
+  refreshSelectedVisualAid();
+  ASSERT_EQ(g_shownAid, g_cageHolder.get());
+  const Rgb cyan{0, 255, 255};
+  // Column 1 between rows 0 and 1, on either side of x = -0.25.
+  auto columnOneShows = [&] { return colorNear(at(23, 40), cyan, 40) || colorNear(at(24, 40), cyan, 40); };
+  frame();
+  EXPECT_TRUE(columnShows(32, 47, cyan)) << "row 0 between columns 1 and 3";
+  EXPECT_TRUE(columnOneShows());
+
+  currentScene->mode.value = 0x4 | kBackfaceSelectModeBit;
+  bool shown[2];
+  for (bool insideOut : {false, true}) {
+    patch.insideOut.value = insideOut;
+    refreshSelectedVisualAid();
+    frame();
+    shown[insideOut] = columnShows(32, 47, cyan);
+    EXPECT_EQ(columnOneShows(), shown[insideOut]) << insideOut;
+  }
+  EXPECT_NE(shown[0], shown[1]);
+  patch.insideOut.value = false;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/edit_mode.h"
 #include "modelling/poly_edit_commands.h"
+#include "nurbs/cage_display.h"
 #include "render/renderer.h"
 #include "tests/modelling/patch_scene.h"
 
@@ -97,6 +98,22 @@ TEST_F(PatchPointStitchTest, InteriorHiddenAndAlreadySharedPointsAreNoTargets) {
   stitchSelectedPatchPoints(*model, false);
   EXPECT_EQ(a->designPoint.value[5u], (Vec3<float>{2, 2, 0})) << "no point of the hidden cage";
   EXPECT_NE(shared(*a, 5), shared(*a, 2));
+}
+
+// In back-face select mode a point the model's cage display did not flag as facing the viewer is no
+// target.
+TEST_F(PatchPointStitchTest, BackfaceModeTakesOnlyPointsShownFromTheFront) {
+  currentScene->mode.value |= kBackfaceSelectModeBit;
+  g_cageDisplay.model = model.get();
+  g_cageDisplay.visible.resize(0);
+  g_cageDisplay.visible.resize(model->patchPointCount);
+  for (bool& shown : g_cageDisplay.visible) shown = true;
+  g_cageDisplay.visible[unsigned(b->firstPointIndex + 3)] = false;
+  selectPoint(*a, 5);
+  stitchSelectedPatchPoints(*model, false);
+  EXPECT_EQ(a->designPoint.value[5u], (Vec3<float>{2, 2, 0})) << "b's (2.5, 1) faces away";
+  currentScene->mode.value &= ~kBackfaceSelectModeBit;
+  g_cageDisplay = CageDisplayState{};
 }
 
 TEST_F(PatchPointStitchTest, MirroredPatchesStitchTheirPartnersToo) {

@@ -11,6 +11,8 @@
 #include "core/selection.h"
 #include "nodes/viewpoint.h"
 #include "tests/model/patch_model.h"
+#include "core/edit_mode.h"
+#include "nurbs/cage_display.h"
 #include "view/control_point_hover.h"
 #include "view/control_point_selection.h"
 #include "view/hover_state.h"
@@ -103,6 +105,27 @@ TEST_F(ControlPoints, ThePointUnderTheMouseIsHoveredWithTheTargetCursor) {
   hoverAt(1.5f, 2);
   EXPECT_FALSE(pointUnderMouse);
   EXPECT_EQ(g_chosenViewCursor, kPlainViewCursor);
+}
+
+// In back-face select mode a point the model's cage display did not flag as turned to the viewer is
+// not hovered; before the display ran for the model every point is.
+TEST_F(ControlPoints, BackfaceModeHoversOnlyPointsTheCageShowsFromTheFront) {
+  NurbsPatch& a = patchRow("a", 3, 3);
+  prepare();
+  select(&a);
+  currentScene->mode.value = kBackfaceSelectModeBit;
+  hoverAt(1.01f, 2);
+  EXPECT_TRUE(pointUnderMouse) << "no display yet";
+  g_cageDisplay.model = model.get();
+  g_cageDisplay.visible.resize(0);
+  g_cageDisplay.visible.resize(9);
+  hoverAt(1.01f, 2);
+  EXPECT_FALSE(pointUnderMouse);
+  g_cageDisplay.visible[7u] = true;
+  hoverAt(1.01f, 2);
+  EXPECT_TRUE(pointUnderMouse);
+  EXPECT_EQ(hoveredPointIndex, 7);
+  g_cageDisplay = CageDisplayState{};
 }
 
 TEST_F(ControlPoints, TheNearestPatchPointWinsAndATieKeepsTheFirst) {

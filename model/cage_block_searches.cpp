@@ -1,0 +1,171 @@
+#include "model/cage_block_searches.h"
+
+#include <cstdlib>
+
+#include "model/cage_table.h"
+#include "model/quiltex.h"
+#include "nurbs/nurbs_patch.h"
+
+namespace {
+
+// Calls test on the block's entries from the last to the first until it returns true.
+template <class Test>
+bool anyBlockEntry(M_<CtrlPolyPoint>& table, int block, Test test) {
+  const int length = table[unsigned(block)].run;
+  if (length <= 0) return false;
+  table[unsigned(block + length - 1)];
+  for (int i = block + length - 1; i >= block; --i)
+    if (test(table.data[i])) return true;
+  return false;
+}
+
+int columnsOf(NurbsPatch* patch) {
+  return patch ? int(patch->dim.value.x) : 0;
+}
+
+bool stepTo(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int& cursor, int& counter, bool& wentLower,
+            int step) {
+  return anyBlockEntry(table, block, [&](const CtrlPolyPoint& entry) {
+    if (entry.patch != patch) return false;
+    const int delta = int(entry.index) - cursor;
+    if (delta != step && delta != -step) return false;
+    cursor = entry.index;
+    counter += delta;
+    wentLower = delta < 0;
+    return true;
+  });
+}
+
+// Calls visit(first, length, slot) for every slot of every face group: slot n is the centre.
+template <class Visit>
+void forEachSlot(M_<CtrlPolyPoint>& table, Visit visit) {
+  forEachCageGroup(table, [&](int start) {
+    const int corners = table.data[start].run;
+    int pos = start + corners;
+    for (int k = 0; k <= corners; ++k) {
+      visit(start, pos, k, corners);
+      pos += std::max<int>(table.data[pos].run, 1);
+    }
+  });
+}
+
+bool blockHasPoint(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int index) {
+  return anyBlockEntry(table, block,
+                       [&](const CtrlPolyPoint& entry) { return entry.patch == patch && entry.index == index; });
+}
+
+}  // namespace
+
+bool blockHasPatchEntry(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch) {
+  return anyBlockEntry(table, block, [&](const CtrlPolyPoint& entry) { return entry.patch == patch; });
+}
+
+int blockIndexOfPatch(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch) {
+  int found = -1;
+  anyBlockEntry(table, block, [&](const CtrlPolyPoint& entry) {
+    if (entry.patch == patch) found = entry.index;
+    return entry.patch == patch;
+  });
+  return found;
+}
+
+int blockGridNeighbour(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int index, bool alongRow) {
+  const int step = alongRow ? 1 : columnsOf(patch);
+  int found = -1;
+  anyBlockEntry(table, block, [&](const CtrlPolyPoint& entry) {
+    if (entry.patch != patch || std::abs(int(entry.index) - index) != step) return false;
+    found = entry.index;
+    return true;
+  });
+  return found;
+}
+
+bool blockNearestIndexOfPatch(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int target, int& out) {
+  bool any = false;
+  int best = 0;
+  anyBlockEntry(table, block, [&](const CtrlPolyPoint& entry) {
+    if (entry.patch != patch) return false;
+    const int distance = std::abs(int(entry.index) - target);
+    if (!any || distance < best) {
+      best = distance;
+      out = entry.index;
+    }
+    any = true;
+    return false;
+  });
+  return any;
+}
+
+bool blockGridStep(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int index, NurbsPatch* other,
+                   int otherIndex, int& out) {
+  const int u = columnsOf(patch);
+  return anyBlockEntry(table, block, [&](const CtrlPolyPoint& entry) {
+    if (entry.patch != patch || (entry.patch == other && entry.index == otherIndex)) return false;
+    const int delta = std::abs(int(entry.index) - index);
+    if (delta != 1 && delta != u) return false;
+    out = entry.index;
+    return true;
+  });
+}
+
+bool blockRowStep(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int& cursor, int& counter,
+                  bool& wentLower) {
+  return stepTo(table, block, patch, cursor, counter, wentLower, columnsOf(patch));
+}
+
+bool blockColumnStep(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int& cursor, int& counter,
+                     bool& wentLower) {
+  return stepTo(table, block, patch, cursor, counter, wentLower, 1);
+}
+
+NurbsPatch* blockFindOtherPatch(M_<CtrlPolyPoint>& table, int block, NurbsPatch* excluded,
+                                const std::function<bool(NurbsPatch*)>& test) {
+  NurbsPatch* found = nullptr;
+  anyBlockEntry(table, block, [&](const CtrlPolyPoint& entry) {
+    if (!entry.patch || entry.patch == excluded || !test(entry.patch)) return false;
+    found = entry.patch;
+    return true;
+  });
+  return found;
+}
+
+NurbsPatch* findNeighbourAcrossEdge(M_<CtrlPolyPoint>& table, int blockA, int blockB, NurbsPatch* current,
+                                    int& indexA, int& indexB) {
+  NurbsPatch* other = blockFindOtherPatch(table, blockA, current, [&](NurbsPatch* candidate) {
+    return blockIndexOfPatch(table, blockB, candidate) >= 0;
+  });
+  if (!other) return nullptr;
+  indexA = blockIndexOfPatch(table, blockA, other);
+  indexB = blockIndexOfPatch(table, blockB, other);
+  return other;
+}
+
+bool isCentreOfManyCorneredRun(Quiltex& model, NurbsPatch* patch, int index) {
+  bool found = false;
+  forEachSlot(model.cageTable, [&](int, int first, int slot, int corners) {
+    if (slot == corners && corners != 4 && blockHasPoint(model.cageTable, first, patch, index)) found = true;
+  });
+  return found;
+}
+
+bool cageTableHasInvalidPoint(Quiltex& model) {
+  for (const CtrlPolyPoint& entry : model.cageTable)
+    if (entry.patch && entry.index >= entry.patch->cpIndex.value.count) return true;
+  return false;
+}
+
+int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2) {
+  int found = -1;
+  forEachCageGroup(model.cageTable, [&](int start) {
+    if (found >= 0) return;
+    bool inSlot = false;
+    const int corners = model.cageTable.data[start].run;
+    int pos = start + corners;
+    for (int k = 0; k <= corners; ++k) {
+      inSlot = inSlot || blockHasPoint(model.cageTable, pos, patch, i1);
+      pos += std::max<int>(model.cageTable.data[pos].run, 1);
+    }
+    if (inSlot && cageRunHasPoint(model.cageTable, start, patch, i2)) found = start;
+  });
+  return found;
+}

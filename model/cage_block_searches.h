@@ -1,0 +1,56 @@
+#pragma once
+
+// Read-only searches over one block of a model's cage table (model/cage_table.h): a block is the
+// corner run of a face group or one of its slots, named by the index of its first entry; its length
+// is that entry's run, and an empty slot (run 0) is one entry that never matches. Every search walks
+// the block from its last entry to its first, so of several matches the one nearest the block's end
+// wins. The control-line tools and the 3D view keep their indices in step with the table through
+// them. An index outside the table throws the table. Whole-face searches: cageRunHasPoint (also
+// spelled groupHasPoint and cageRunHoldsPoint) and cageRunHasPatch, model/cage_table.h.
+
+#include <functional>
+
+#include "core/array.h"
+#include "model/triangle.h"
+
+class NurbsPatch;
+class Quiltex;
+
+// Whether the block holds an entry of the patch (groupHasPatchEntry).
+bool blockHasPatchEntry(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch);
+// The point index of the block's last entry of the patch, or -1 (blockIndexOfPatch, also spelled
+// findSlotPointOfPatch).
+int blockIndexOfPatch(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch);
+// An entry of the patch one column (alongRow) or one row away from index: its index, or -1
+// (blockGridNeighbour, also spelled findSlotNeighbourPoint).
+int blockGridNeighbour(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int index, bool alongRow);
+// The entry of the patch whose index is nearest to target; a later-scanned entry replaces the best
+// only when strictly nearer. False when the block holds no entry of the patch
+// (blockNearestIndexOfPatch, also spelled findNearestSlotPoint).
+bool blockNearestIndexOfPatch(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int target, int& out);
+// An entry of the patch other than (other, otherIndex) one column or one row away from index.
+bool blockGridStep(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int index, NurbsPatch* other,
+                   int otherIndex, int& out);
+// An entry of the patch exactly one row (blockRowStep, also spelled stepTowardsCentreRow) or one
+// column (blockColumnStep, also stepTowardsCentreColumn) away from cursor: the cursor moves there,
+// the counter steps with it, and wentLower tells whether the step went to the lower index.
+bool blockRowStep(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int& cursor, int& counter,
+                  bool& wentLower);
+bool blockColumnStep(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int& cursor, int& counter,
+                     bool& wentLower);
+// The first patch, among the block's entries of patches other than excluded, that passes the test;
+// none when no entry does (blockFindOtherPatch).
+NurbsPatch* blockFindOtherPatch(M_<CtrlPolyPoint>& table, int block, NurbsPatch* excluded,
+                                const std::function<bool(NurbsPatch*)>& test);
+// The patch other than current that has entries in both blocks, with its last entry's index in each
+// (findNeighbourAcrossEdge, which blockFindOtherPatch serves); none when there is no such patch.
+NurbsPatch* findNeighbourAcrossEdge(M_<CtrlPolyPoint>& table, int blockA, int blockB, NurbsPatch* current,
+                                    int& indexA, int& indexB);
+
+// Whether the centre slot of a face of other than four corners holds (patch, index).
+bool isCentreOfManyCorneredRun(Quiltex& model, NurbsPatch* patch, int index);
+// Whether some entry names a point its patch no longer has (an index not below its cpIndex count).
+bool cageTableHasInvalidPoint(Quiltex& model);
+// The start of the first face group that holds (patch, i1) in a slot and (patch, i2) anywhere,
+// corners included; -1 when none (Quiltex::findSharedCageVertex).
+int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2);
