@@ -2,10 +2,12 @@
 
 #include "app/global_objects.h"
 #include "builds/hair.h"
+#include "builds/hair_lock_shapes.h"
 #include "builds/hair_tools.h"
 #include "commands/panel_openers.h"
 #include "core/editor_hooks.h"
 #include "core/selection.h"
+#include "modelling/hair_lock_commands.h"
 #include "modelling/hair_region_commands.h"
 #include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
@@ -28,10 +30,15 @@ void showRingletGenerator() {
     showNodeInNodePanel(globalObject(NodeTypeId::RingletGenerator));
 }
 
+// "thinner": the Thinner tool in the node panel (a Lock row).
+void showThinnerTool() {
+  if (dynamic_cast<Lock*>(selectedNodeIfAny())) showNodeInNodePanel(globalObject(NodeTypeId::Thinner));
+}
+
 void addHairLockItems(Menu& menu) {
   addMenuItem(menu, repeatLockMapCommand, "repeat lock map");
   addMenuItem(menu, autoLengthStrandsCommand, "auto length strands");
-  addUnavailableMenuItem(menu, "mergeLocks", "merge locks");
+  addMenuItem(menu, mergeLocksCommand, "merge locks");
   addMenuItem(menu, addRegionsCommand, "add regions");
   addMenuItem(menu, pasteBorderAndRegionCommand, "paste border & region");
   addMenuItem(menu, selectLocksFromRegionsCommand, "select locks from regions");
@@ -40,10 +47,11 @@ void addHairLockItems(Menu& menu) {
   addMenuItem(menu, connectLockToSelectedRegionsCommand, "connect lock to sel regions");
   addMenuItem(menu, splitLockCommand, "split lock");
   addMenuItem(menu, cutLockCommand, "cut lock");
-  addUnavailableMenuItem(menu, "insertStrandPoints", "insert strand points");
+  addMenuItem(menu, insertStrandPointsCommand, "insert strand points");
   addMenuItem(menu, showInsertLockTool, "insert lock");
   addMenuItem(menu, showRingletGenerator, "ringlet generator");
-  addUnavailableMenuItem(menu, "mirrorLock", "mirror lock");
+  addMenuItem(menu, mirrorLockCommand, "mirror lock");
+  addMenuItem(menu, showThinnerTool, "thinner");
   addSeparator(menu);
 }
 
@@ -80,6 +88,18 @@ bool runHairToolAction(Node* node, int action) {
     auto* insert = dynamic_cast<InsertLock*>(node);
     if (!insert) return false;
     if (insertLockOkCommand(insert->insertions.value)) closeToolAndShowSelection(insert);
+    return true;
+  }
+  if (action == int(OptionAction::layOutRinglet)) {
+    auto* ringlet = dynamic_cast<RingletGenerator*>(node);
+    if (!ringlet) return false;
+    RingletShape shape;
+    shape.size = ringlet->size.value;
+    shape.radius = ringlet->radius.value;
+    shape.distance = ringlet->distance.value;
+    shape.revolutions = ringlet->revolutions.value;
+    shape.insertions = ringlet->insertions.value;
+    layOutRingletOfSelectedLock(shape);
     return true;
   }
   return false;

@@ -1,5 +1,6 @@
 #include "app/key_binding_tables.h"
 
+#include "app/class_key_dispatch.h"
 #include "app/file_commands.h"
 #include "app/patch_command_bindings.h"
 #include "commands/command_stand_ins.h"
@@ -139,7 +140,7 @@ const KeyBinding kStartUpBindings[] = {
     {&ctrlShortcuts, 'J', joinVertexKeepBothColors, "joinVertexKeepBothColors"},
     {&ctrlShortcuts, 'K', togglePolyMorphCapture, "togglePolyMorphCapture"},
     {&ctrlShortcuts, 'L', keyCommandCtrlL, "keyCommandCtrlL"},
-    {&ctrlShortcuts, 'M', ctrlMCommand, "keyCommandCtrlM"},
+    {&ctrlShortcuts, 'M', keyCommandCtrlM, "keyCommandCtrlM"},
     {&ctrlShortcuts, 'N', rebuildSelectedPatchModel, "rebuildSelectedPatchModel"},
     {&ctrlShortcuts, 'P', openPalette, "openPalette"},
     {&ctrlShortcuts, 'Q', pasteControlColumn, "pasteControlColumn"},

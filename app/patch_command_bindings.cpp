@@ -2,7 +2,6 @@
 
 #include "core/selection.h"
 #include "media/sound_nodes.h"
-#include "media/voice_fitting.h"
 #include "media/wave_marks.h"
 #include "modelling/command_stand_ins.h"
 #include "modelling/patch_commands.h"
@@ -11,9 +10,4 @@ void flipPolarity() {
   if (flipSelectedPatchPolarity()) return;
   if (auto* wave = dynamic_cast<WaveToPoly*>(selectedNodeIfAny())) return snapCurrentMark(*wave);
   showNotReadyMessage();
-}
-
-void keyCommandCtrlF() {
-  if (auto* composition = dynamic_cast<Composition*>(selectedNodeIfAny())) return fitWaveError(*composition);
-  addPatchCageRuns();
 }

@@ -6,6 +6,7 @@
 #include "builds/hair.h"
 #include "builds/hair_lock_map.h"
 #include "builds/hair_regions.h"
+#include "builds/hair_strand_points.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 
@@ -15,33 +16,6 @@ constexpr int kMaxInsertions = 128;
 
 int clampInsertions(int count) {
   return std::clamp(count, 1, kMaxInsertions);
-}
-
-M_<bool> flagsOfLockStrands(Hair& hair, const Lock& lock) {
-  hair.assignStrandBaseIndices();
-  M_<bool> flags;
-  flags.resize(hair.strandCount());
-  for (bool& flag : flags) flag = false;
-  for (const Ptr<Strand>& strand : lock.strands)
-    if (strand && strand->strandIndex >= 0 && strand->strandIndex < flags.count)
-      flags.data[strand->strandIndex] = true;
-  return flags;
-}
-
-// A copy of point m inserted after it.
-void insertPointCopy(Strand& strand, int m) {
-  const int at = m + 1;
-  strand.point.value.insert(at, strand.point.value[unsigned(m)]);
-  strand.designPoint.value.resize(strand.point.value.count - 1);
-  strand.designPoint.value.insert(at, strand.designPoint.value[unsigned(m)]);
-  strand.weight.value.insert(at, strand.weight.value[unsigned(m)]);
-  const int n = strand.point.value.count;
-  strand.dim.value.y = float(n);
-  makeIntegerClampedKnots(n, strand.vKnot.value);
-  if (strand.model)
-    strand.appendControlPoints();
-  else
-    strand.cpIndex.value.resize(0);
 }
 
 // The first selected own polygon of four corners, as its pair.
@@ -62,24 +36,6 @@ void appendLock(Lock& parent, Lock& child) {
 }
 
 }  // namespace
-
-void insertStrandPointsAtLock(Lock& lock, Hair& hair, const M_<bool>& flags) {
-  hair.rebuildFlatLockList();
-  std::vector<const Strand*> done;
-  for (int j = 0; j < lock.strands.count && j < lock.scpi.value.count; ++j) {
-    Strand* strand = lock.strands.data[j].get();
-    if (!strand || strand->strandIndex < 0 || strand->strandIndex >= flags.count ||
-        !flags.data[strand->strandIndex])
-      continue;
-    if (std::find(done.begin(), done.end(), strand) != done.end()) continue;
-    const int m = lock.scpi.value.data[j];
-    if (m < 0 || m >= strand->point.value.count || strand->weight.value.count != strand->point.value.count)
-      continue;
-    done.push_back(strand);
-    insertPointCopy(*strand, m);
-    hair.shiftLockIndicesAfterInsert(*strand, m);
-  }
-}
 
 void lerpLockPoints(Lock& source, Lock& target, float t) {
   M_<Vec3<float>>& to = target.designPoint.value;
@@ -176,14 +132,14 @@ bool insertLocksBelow(Lock& lock, Hair& hair, int count) {
   const M_<Ptr<Node>> children = lock.lock.value;
   lock.lock.value.resize(0);
   const M_<bool> flags = flagsOfLockStrands(hair, lock);
-  insertStrandPointsAtLock(lock, hair, flags);
+  insertPointInFlaggedStrands(lock, hair, flags, InsertedPoint::onLockPoint);
   Lock* above = &lock;
   for (int i = 1; i <= n; ++i) {
     Ptr<Lock> inserted = makeLockFromGeometry(*child, lock);
     appendLock(*above, *inserted);
     lerpLockPoints(*child, *inserted, float(i) / float(n + 1));
     inserted->update();
-    insertStrandPointsAtLock(lock, hair, flags);
+    insertPointInFlaggedStrands(lock, hair, flags, InsertedPoint::onLockPoint);
     above = inserted.get();
   }
   above->lock.value = children;
@@ -203,7 +159,7 @@ Lock* extrudeLockRegion(Lock& lock, Lock& parent, Hair& hair, int insertions) {
   appendPolygonPair(4, lock.region.value, pair.own.first, lock.border.value, *made, map);
   makeLockChain(*made, n - 1);
   const M_<bool> flags = flagStrandsInSelectedRegions(hair, lock, &parent);
-  for (int i = 0; i < n; ++i) insertStrandPointsAtLock(lock, hair, flags);
+  for (int i = 0; i < n; ++i) insertPointInFlaggedStrands(lock, hair, flags, InsertedPoint::onLockPoint);
   remapFlaggedStrands(lock, parent, flags);
   return made.get();
 }

@@ -11,10 +11,6 @@
 class Hair;
 class Lock;
 
-// Each flagged strand (by strand index) held by the lock gains a point after its point on the lock
-// (a copy of it), its dim, weights and v knots following, and the locks' indices above it move up.
-void insertStrandPointsAtLock(Lock& lock, Hair& hair, const M_<bool>& flags);
-
 // With as many design points in both, the target's become (1 - t) target + t source; otherwise
 // nothing changes.
 void lerpLockPoints(Lock& source, Lock& target, float t);

@@ -22,6 +22,7 @@ bool parsePolygons(const M_<int>& region, M_<ParsedPolygon>& out) {
   int n = 4;
   for (int i = 0; i < region.count;) {
     const int start = i;
+    if (region.data[i] < -region.count) return false;  // no polygon that large fits the list
     if (region.data[i] < 0) n = -region.data[i++];
     if (i + n > region.count) return false;
     for (int k = 0; k < n; ++k)
@@ -90,7 +91,9 @@ String checkRegionPairs(const Lock& lock, const Lock* parent, bool singleQuadAll
 M_<RegionPair> regionPairs(Lock& lock, Lock* parent) {
   M_<ParsedPolygon> polygons;
   M_<RegionPair> pairs;
-  if (isSingleQuadRegion(lock.region.value) || !parsePolygons(lock.region.value, polygons)) return pairs;
+  if (isSingleQuadRegion(lock.region.value)) return pairs;
+  // A list cut short ends the walk at its last whole pair.
+  parsePolygons(lock.region.value, polygons);
   for (int p = 0; p + 1 < polygons.count; p += 2) {
     const int k = p / 2;
     pairs.append({k, polygons.data[p].polygon, polygons.data[p + 1].polygon, feedingLockOf(lock, parent, k),

@@ -51,7 +51,8 @@ bool isSingleQuadRegion(const M_<int>& region);
 // singleQuadAllowed, with its indices inside the parent's border.
 String checkRegionPairs(const Lock& lock, const Lock* parent, bool singleQuadAllowed = false);
 
-// The pairs of a checked list in order.
+// The pairs of the list in order; a list cut short or holding a misplaced count gives the whole
+// pairs before the fault.
 M_<RegionPair> regionPairs(Lock& lock, Lock* parent);
 
 // The centroid fan of a polygon: triangle j is (centre, corner j, corner j+1).

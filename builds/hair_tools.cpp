@@ -21,10 +21,15 @@ void InsertLock::press(const bool&) {
   runOptionAction(this, OptionAction::insertLock, "InsertLock ok");
 }
 
+void RingletGenerator::update() {
+  runOptionAction(this, OptionAction::layOutRinglet, "RingletGenerator");
+}
+
 namespace {
 
 void appendCorners(M_<Vec2<float>>& border) {
-  for (const Vec2<float>& corner : {Vec2<float>{0, 0}, Vec2<float>{1, 0}, Vec2<float>{0, 1}, Vec2<float>{1, 1}})
+  for (const Vec2<float>& corner :
+       {Vec2<float>{0, 0}, Vec2<float>{1, 0}, Vec2<float>{0, 1}, Vec2<float>{1, 1}})
     border.append(corner);
 }
 
@@ -63,7 +68,8 @@ void deleteSelectedRegions(Lock& lock) {
     }
     // A polygon cut short by the end of the list is not a polygon: it goes.
     if (n <= 0 || i + n > region.count) break;
-    const bool selected = polygon < editing.selectedRegionFlags.count && editing.selectedRegionFlags.data[polygon];
+    const bool selected =
+        polygon < editing.selectedRegionFlags.count && editing.selectedRegionFlags.data[polygon];
     if (!selected) {
       if (countBefore || n != written) kept.append(-n);
       written = n;

@@ -43,6 +43,8 @@ class InsertLock : public NodeClass<InsertLock, Node, NodeTypeId::InsertLock, 2>
 class RingletGenerator : public NodeClass<RingletGenerator, Node, NodeTypeId::RingletGenerator, 6> {
  public:
   RingletGenerator() { setFields(&size, &radius, &clockwise, &distance, &revolutions, &insertions); }
+  // Any field set lays out the selected lock's chain again (clockwise is kept, not read).
+  void update() override;
 
   Node::TSF<Vec2<float>, Single> size{this, Vec2<float>{.01f, .03f}};
   Node::TSF<float, Single> radius{this, .1f};

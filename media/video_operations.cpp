@@ -14,7 +14,6 @@
 #include "media/media_files.h"
 #include "media/video_frames.h"
 #include "media/video_panel.h"
-#include "modelling/command_stand_ins.h"
 #include "nodes/settings.h"
 #include "platform/device.h"
 #include "platform/folders.h"
@@ -189,11 +188,4 @@ bool compositeAlphaMask(Anim& anim, Video& video) {
     if (!writeFrame(video.frameFileName, *frame)) return false;
   }
   return true;
-}
-
-void ctrlMCommand() {
-  Anim* anim = currentScene && (currentScene->mode.value & kAnimationModeBit) ? activeAnim() : nullptr;
-  auto* video = anim ? dynamic_cast<Video*>(anim->video.value.get()) : nullptr;
-  if (!video) return keyCommandCtrlM();
-  if (compositeAlphaMask(*anim, *video)) paintControlPanels();
 }

@@ -30,7 +30,3 @@ bool writeVideoOutputFrames(Video& video, int firstNumber, int count);
 // the Video's currentFrame on, each file once, and writes it back. False, with a message and no file
 // changed, for a missing or wrong mask; false after a file that cannot be written.
 bool compositeAlphaMask(Anim& anim, Video& video);
-
-// Ctrl M: in the animation mode, while the active animation's video is a Video, the mask blend;
-// otherwise Ctrl M's modelling commands.
-void ctrlMCommand();

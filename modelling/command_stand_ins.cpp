@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "modelling/hair_commands.h"
+#include "modelling/hair_lock_commands.h"
 
 void dimFilter() {
   logCommandNotAvailable("dimFilter");
@@ -15,42 +16,12 @@ void keyCommandCtrlD() {
   logCommandNotAvailable("keyCommandCtrlD");
 }
 
-void addPatchCageRuns() {
-  logCommandNotAvailable("addPatchCageRuns");
-}
-
 void insertControlPoint() {
   logCommandNotAvailable("insertControlPoint");
 }
 
-void keyCommandCtrlL() {
-  logCommandNotAvailable("keyCommandCtrlL");
-}
-
-// A Hair outside the animation mode fills its quad; the other classes wait for their commands.
-void keyCommandCtrlM() {
-  if (fillSelectedHairQuad()) return;
-  logCommandNotAvailable("keyCommandCtrlM");
-}
-
-void rebuildSelectedPatchModel() {
-  logCommandNotAvailable("rebuildSelectedPatchModel");
-}
-
 void pasteControlColumn() {
   logCommandNotAvailable("pasteControlColumn");
-}
-
-void keyCommandCtrlU() {
-  logCommandNotAvailable("keyCommandCtrlU");
-}
-
-void keyCommandCtrl5() {
-  logCommandNotAvailable("keyCommandCtrl5");
-}
-
-void keyCommandCtrl6() {
-  logCommandNotAvailable("keyCommandCtrl6");
 }
 
 void shrinkRadialTug() {
@@ -69,15 +40,9 @@ void duplicate() {
   logCommandNotAvailable("duplicate");
 }
 
-void toggleViewpointCameraMode() {
-  logCommandNotAvailable("toggleViewpointCameraMode");
-}
-
-void mergeLockWithParent() {
-  logCommandNotAvailable("mergeLockWithParent");
-}
-
+// Strand, line and lock points are deleted; the triangles of parts wait for their command.
 void deleteTriangle() {
+  if (deleteHairOrLinePoint()) return;
   logCommandNotAvailable("deleteTriangle");
 }
 

@@ -34,25 +34,8 @@
 
 namespace {
 
-// The selected Lock row, the Lock of its parent row (none when the parent is no lock) and the
-// enclosing Hair.
-struct LockRow {
-  Lock* lock = nullptr;
-  Lock* parent = nullptr;
-  Hair* hair = nullptr;
-};
-
 int selectedRow() {
   return currentScene ? currentScene->selLine.value : 0;
-}
-
-LockRow selectedLockRow() {
-  LockRow row;
-  row.lock = dynamic_cast<Lock*>(selectedNodeIfAny());
-  if (!row.lock) return row;
-  row.parent = dynamic_cast<Lock*>(sceneTreeParentNode(selectedRow()));
-  row.hair = dynamic_cast<Hair*>(selectedHair());
-  return row;
 }
 
 bool refused(const String& why) {
@@ -65,18 +48,6 @@ bool refused(const String& why) {
 void reselectAfterRowChange(Node* node) {
   rebuildSceneTreeList();
   if (node) selectSceneTreeRowOf(node);
-}
-
-// The model's build cycle around the hair's regeneration, the lock's aid and the mesh.
-void rebuildHairInModel(Hair& hair) {
-  hair.update();
-  if (Quiltex* model = hair.targetModel()) {
-    model->linkMirrorPartners();
-    model->runBuildCycle();
-    model->meshDirty = true;
-  }
-  refreshSelectedVisualAid();
-  markModified();
 }
 
 // Every child lock of `lock` is checked, then remapped from it.
@@ -105,6 +76,26 @@ void refreshAfterStrandEdit(Hair& hair) {
 }
 
 }  // namespace
+
+LockRow selectedLockRow() {
+  LockRow row;
+  row.lock = dynamic_cast<Lock*>(selectedNodeIfAny());
+  if (!row.lock) return row;
+  row.parent = dynamic_cast<Lock*>(sceneTreeParentNode(selectedRow()));
+  row.hair = dynamic_cast<Hair*>(selectedHair());
+  return row;
+}
+
+void rebuildHairInModel(Hair& hair) {
+  hair.update();
+  if (Quiltex* model = hair.targetModel()) {
+    model->linkMirrorPartners();
+    model->runBuildCycle();
+    model->meshDirty = true;
+  }
+  refreshSelectedVisualAid();
+  markModified();
+}
 
 // ---------------------------------------------------------------------------
 // Regions

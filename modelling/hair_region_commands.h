@@ -7,6 +7,20 @@
 
 #include "core/values.h"
 
+class Hair;
+class Lock;
+
+// The selected Lock row, the Lock of its parent row (none when the parent is no lock) and the
+// enclosing Hair.
+struct LockRow {
+  Lock* lock = nullptr;
+  Lock* parent = nullptr;
+  Hair* hair = nullptr;
+};
+LockRow selectedLockRow();
+// The hair regenerated inside its model's build cycle, the selected aid refreshed, the scene marked.
+void rebuildHairInModel(Hair& hair);
+
 // Lock rows.
 void addRegionsCommand();
 void pasteBorderAndRegionCommand();

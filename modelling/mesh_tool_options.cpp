@@ -1,6 +1,6 @@
-// The mesh-tool option nodes. The commands behind their buttons (lock thinning, finishing a row
-// insert or cut, duplication, the inside-out copy) are not part of this version: a press that would
-// start one logs that it is not available.
+// The mesh-tool option nodes. Thinner's ok thins the selected lock; the commands behind the other
+// buttons (finishing a row insert or cut, duplication, the inside-out copy) are not part of this
+// version: a press that would start one logs that it is not available.
 
 #include "modelling/mesh_tool_options.h"
 
@@ -10,6 +10,7 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "modelling/hair_lock_commands.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 
@@ -18,8 +19,7 @@ Thinner::Thinner() {
 }
 
 void Thinner::okPressed(const bool&) {
-  if (!dynamic_cast<Lock*>(selectedNodeIfAny())) return;
-  logCommandNotAvailable("thinLockStrands");
+  thinSelectedLock(number_of_strands.value);
 }
 
 InsertComplete::InsertComplete() {

@@ -32,6 +32,7 @@ enum class OptionAction {
   floorAtAvatarHeight,     // FloorHeight's blaxxun_height: the same with the floor at -1.75
   seedStrands,             // Seed's ok: strands seeded in the selected regions of the selected lock
   insertLock,              // InsertLock's ok: locks inserted below the selected lock
+  layOutRinglet,           // RingletGenerator's update: the selected lock's chain laid out as a ringlet
   timelineFilterOk,        // TimelineFilter's ok: back to where the filter was opened from
 };
 

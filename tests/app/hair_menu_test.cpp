@@ -6,17 +6,20 @@
 #include <cmath>
 #include <string>
 
+#include "app/global_objects.h"
 #include "app/hair_menu_items.h"
 #include "app/scene_tree_context_menu.h"
 #include "builds/hair.h"
 #include "builds/hair_tools.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "core/modified.h"
 #include "core/random15.h"
 #include "core/scene.h"
 #include "model/quiltex.h"
 #include "modelling/extrusion_split.h"
 #include "modelling/hair_region_commands.h"
+#include "modelling/mesh_tool_options.h"
 #include "modelling/poly_edit_commands.h"
 #include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
@@ -24,6 +27,7 @@
 #include "render/renderer.h"
 #include "tests/sceneio/scene_files.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/menu.h"
 #include "ui/scene_tree_edits.h"
 #include "ui/scene_tree_list.h"
@@ -78,6 +82,7 @@ class HairMenu : public SceneFiles {
     animList.resize(0);
     g_rebuiltNodes.releaseStorage();  // the models a command rebuilt, waiting for a frame
     g_menuSlotNode = nullptr;         // the menu's slot holds the lock's parent
+    g_changedSinceSnapshot = false;   // the commands mark the scene changed
     setMessageSink(previousSink);
     SceneFiles::TearDown();
   }
@@ -174,6 +179,89 @@ TEST_F(HairMenu, StrandsInSelectedRegionsAreShownDeletedOrSeeded) {
   choose("h", "delete unbound strands");
   EXPECT_EQ(hair->strandCount(), 1) << "s2 is held by no lock";
   expectSavedSceneReadsBackTheSame();
+}
+
+TEST_F(HairMenu, InsertStrandPointsGrowsEveryStrandOfTheLockAtItsPoint) {
+  choose("top", "insert strand points");
+  for (int i : {0, 1}) {
+    const Strand& s = *hair->strandAt(i);
+    EXPECT_EQ(s.point.value.count, 5);
+    EXPECT_EQ(s.dim.value.y, 5.0f);
+    EXPECT_EQ(s.cpIndex.value.count, 5);
+    EXPECT_EQ(s.point.value[1u], (Vec3<float>{float(i), 0.5f, 0})) << "midway after the lock's point";
+  }
+  EXPECT_EQ(hair->strandAt(2)->point.value.count, 2) << "a strand the lock does not hold";
+  EXPECT_EQ(top->scpi.value, (M_<int>{0, 0}));
+  expectSavedSceneReadsBackTheSame();
+}
+
+TEST_F(HairMenu, MirrorLockTurnsTheLockAndTheLocksBelowIt) {
+  choose("top", "mirror lock");
+  EXPECT_EQ(top->point.value[0u], (Vec3<float>{-2, 0, 0}));
+  EXPECT_EQ(sub->point.value[0u], (Vec3<float>{-2, 0, 1}));
+  expectSavedSceneReadsBackTheSame();
+}
+
+TEST_F(HairMenu, MergeLocksAppendsTheCopiedLocksBorderAndRegions) {
+  copiedRow = rowNamed("sub");
+  choose("top", "merge locks");
+  EXPECT_EQ(top->border.value.count, 8);
+  EXPECT_EQ(top->region.value, (M_<int>{-4, 0, 1, 2, 3, -4, 4, 5, 6, 7}));
+  EXPECT_EQ(sub->border.value.count, 4);
+  expectSavedSceneReadsBackTheSame();
+}
+
+// The program's global nodes for one test, the scene opened again after them; the scene outlives
+// their release.
+class HairMenuWithGlobals : public HairMenu {
+ protected:
+  void SetUp() override {
+    HairMenu::SetUp();
+    createGlobalObjects();
+    open(kScene);
+    hair = dynamic_cast<Hair*>(rowNode(rowNamed("h")));
+    top = dynamic_cast<Lock*>(rowNode(rowNamed("top")));
+    sub = dynamic_cast<Lock*>(rowNode(rowNamed("sub")));
+  }
+  void TearDown() override {
+    Ptr<Scene> scene = currentScene;
+    releaseGlobalObjects();
+    currentScene = scene;
+    HairMenu::TearDown();
+  }
+};
+
+TEST_F(HairMenuWithGlobals, TheThinnerCutsTheLocksLastStrandsBackToTheLock) {
+  choose("top", "thinner");
+  auto* thinner = dynamic_cast<Thinner*>(globalObject(NodeTypeId::Thinner));
+  ASSERT_TRUE(thinner);
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), thinner) << "the Thinner shows in the node panel";
+  thinner->number_of_strands.value = 1;
+  thinner->ok.set(true);
+  EXPECT_EQ(hair->strandAt(0)->point.value.count, 4);
+  EXPECT_EQ(hair->strandAt(1)->point.value.count, 1) << "cut back to its point on the lock";
+  thinner->number_of_strands.value = 3;
+  thinner->ok.set(true);
+  EXPECT_EQ(hair->strandAt(0)->point.value.count, 4) << "more strands than holes: nothing";
+  expectSavedSceneReadsBackTheSame();
+}
+
+TEST_F(HairMenuWithGlobals, TheRingletGeneratorLaysOutTheChainOnEveryFieldSet) {
+  choose("top", "ringlet generator");
+  auto* ringlet = dynamic_cast<RingletGenerator*>(globalObject(NodeTypeId::RingletGenerator));
+  ASSERT_TRUE(ringlet);
+  const auto previousAction = g_editorHooks.optionNodeAction;
+  g_editorHooks.optionNodeAction = runHairToolAction;
+  ringlet->radius.set(0.2f);
+  const M_<Vec3<float>> laidOut = sub->point.value;
+  // The top lock's centre (1, 1, 0), its normal along z: sub's centre 0.2 out and 0.125 along.
+  const Vec3<float> centre = laidOut[4u];
+  EXPECT_NEAR(std::hypot(centre.x - 1, centre.y - 1), 0.2f, 1e-4f);
+  EXPECT_NEAR(std::fabs(centre.z), 0.125f, 1e-4f);
+  ringlet->clockwise.set(true);
+  EXPECT_EQ(sub->point.value, laidOut) << "clockwise is not read";
+  g_editorHooks.optionNodeAction = previousAction;
 }
 
 TEST_F(HairMenu, ABadRegionListIsRefusedBeforeAnyChange) {

@@ -456,7 +456,7 @@ TEST_F(SceneTreeContextMenu, EachNodeClassAddsItsOwnEntries) {
       {"hp",
        "repeat lock map|auto length strands|merge locks|add regions|paste border & region|select locks from "
        "regions|delete strands in sel regions|seed strands in sel regions|connect lock to sel regions|split "
-       "lock|cut lock|insert strand points|insert lock|ringlet generator|mirror lock|-|import|export|convert "
+       "lock|cut lock|insert strand points|insert lock|ringlet generator|mirror lock|thinner|-|import|export|convert "
        "to subdiv|1 U mid points|1 V mid points|rotate UV 90|rotate control staves|mirror control "
        "points|calc lathe weights|paste control points|paste control points mirror|set all weights to 1|flip "
        "polarity|inside out|clear ownership"},

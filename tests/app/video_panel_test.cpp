@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "anim/anim.h"
+#include "app/class_key_dispatch.h"
 #include "app/key_binding_tables.h"
 #include "app/data_folders.h"
 #include "app/media_file_actions.h"
@@ -202,7 +203,7 @@ TEST_F(VideoPanelTest, CtrlMBlendsTheMaskOverEachSelectedFileOnce) {
   } badMasks[] = {{kWidth, kHeight, kWidth * kHeight - 1}, {kWidth + 1, kHeight, (kWidth + 1) * kHeight}};
   for (const BadMask& bad : badMasks) {
     writeMask(in.folder / "mask.bmp", bad.width, bad.height, bad.pixels);
-    ctrlMCommand();
+    keyCommandCtrlM();
     EXPECT_NE(lastMessage().find("is not a 32-bit BMP picture"), std::string::npos) << lastMessage();
     EXPECT_EQ(firstPixelOf(in.folder / "shot0012.png"), (Rgb{255, 255, 255}));
   }

@@ -2,6 +2,8 @@
 // it into the locks that hold it.
 
 #include "builds/hair.h"
+#include "core/edit_mode.h"
+#include "core/modified.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/builds/hair_fixture.h"
 #include "tests/modelling/poly_edit_fixture.h"
@@ -30,6 +32,7 @@ class HairKeys : public PolyEditTest {
   }
   void TearDown() override {
     resetHairEditing();
+    g_changedSinceSnapshot = false;  // the key commands mark the scene changed
     PolyEditTest::TearDown();
   }
   Ptr<Hair> hair;
@@ -60,6 +63,34 @@ TEST_F(HairKeys, COnAStrandCopiesItIntoTheLocksThatHoldIt) {
     ASSERT_TRUE(hair->findAttachment(copy, k, found, j)) << k;
     EXPECT_EQ(found->hole.value[unsigned(j)], (Vec2<float>{0.8f, 0.8f}));
   }
+}
+
+TEST_F(HairKeys, DeleteOnAStrandDropsItsCurrentPointFromTheLock) {
+  Strand* strand = hair->strandAt(2);
+  selectSceneTreeRowOf(strand);
+  strand->editPositions.resize(1);
+  strand->editPositions.data[0] = 1;
+  press(vkDelete);
+  EXPECT_EQ(strand->point.value.count, 1);
+  EXPECT_EQ(strand->editPositions.data[0], 0) << "the new last point";
+  EXPECT_EQ(lock->attachmentCount(), 7);
+}
+
+TEST_F(HairKeys, DeleteInTheRegionModeTakesTheCurrentBorderPointAndItsReferences) {
+  lock->border.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  Ptr<Lock> child = flatLock();
+  child->region.value = M_<int>{-4, 0, 1, 3, 2, -4, 0, 1, 3, 2};
+  lock->lock.value.append(child.get());
+  settle();
+  selectSceneTreeRowOf(lock.get());
+  hairEditing().regionLock = lock.get();
+  hairEditing().selectedBorderPoint = 1;
+  currentScene->mode.value |= kRegionModeBit;
+  press(vkDelete);
+  EXPECT_EQ(lock->border.value.count, 3);
+  EXPECT_EQ(child->region.value, (M_<int>{-4, 0, 1, 2, 1, -4, 0, 1, 3, 2})) << "the feeding side follows";
+  EXPECT_FALSE(hairEditing().regionLock);
+  EXPECT_EQ(hair->strandAt(0)->point.value.count, 2) << "no strand point goes";
 }
 
 }  // namespace

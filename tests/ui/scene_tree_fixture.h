@@ -7,6 +7,7 @@
 
 #include "app/node_classes.h"
 #include "core/global_lists.h"
+#include "core/modified.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "nodes/function.h"
@@ -39,6 +40,7 @@ class SceneTreeTest : public ::testing::Test {
     animList.resize(0);
     multiSelectCount = multiSelectRows = 1;
     copiedRow = 0;
+    g_changedSinceSnapshot = false;  // a command marked the scene changed: the next one counts anew
   }
 
   // The script functions and variables another test compiled would be recompiled on a rename.

@@ -1,0 +1,26 @@
+#pragma once
+
+// The commands on whole hair locks and on strand, line and border points: each acts on the
+// selected scene-tree row and answers whether the row was one it acts on; a row that does not fit,
+// or a refused shape (logged with why), changes nothing.
+
+struct RingletShape;
+
+// Ctrl U on a patch row: a new Hair in the patch's model whose lock chain follows the patch's rows.
+bool generateLocksFromPatch();
+// The RingletGenerator's update on a Lock row: the lock's chain laid out as a ringlet.
+bool layOutRingletOfSelectedLock(const RingletShape& shape);
+// Thinner's ok on a Lock row: its last `count` strands cut back to their points on it.
+bool thinSelectedLock(int count);
+// "mirror lock": the Lock row's lock and those below it mirrored in x.
+void mirrorLockCommand();
+// "merge locks": the copied Lock's border and regions appended to the selected Lock's.
+void mergeLocksCommand();
+// "insert strand points": every strand of the Lock row gains a point row after its point on it.
+void insertStrandPointsCommand();
+// Alt I on a Lock row whose parent row is a Lock: its two selected region pairs merged into one.
+bool mergeSelectedRegionsCommand();
+// The Delete key on a Strand (its current point), a NurbsLine (its selected control points) or a
+// Lock inside a Hair (in the region mode the current border point or the selected regions, else
+// every strand's point on the lock).
+bool deleteHairOrLinePoint();
