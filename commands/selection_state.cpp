@@ -16,6 +16,8 @@
 #include "ui/drag.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/scene_tree_refresh.h"
+#include "view/edit_drag_state.h"
 #include "view/node_selection.h"
 #include "view/view_camera.h"
 
@@ -227,6 +229,9 @@ bool clearEditState() {
   rectangleSelectArmed = false;
   rectangleUnselectArmed = false;
   rectangleInProgress = false;
+  editDragState.clearPending();
+  editDragState.cutInsteadOfInsert = false;
+  g_rowColumnPreviewRunning = false;
   if (!armedTools.any()) return false;
   armedTools = ArmedTools();
   return true;

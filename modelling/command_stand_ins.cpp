@@ -19,10 +19,6 @@ void addPatchCageRuns() {
   logCommandNotAvailable("addPatchCageRuns");
 }
 
-void insertControlPoint() {
-  logCommandNotAvailable("insertControlPoint");
-}
-
 void keyCommandCtrlL() {
   logCommandNotAvailable("keyCommandCtrlL");
 }

@@ -3,11 +3,12 @@
 // Stand-ins for the mesh, patch and cage editing commands:
 // each logs that it is not available and changes nothing.
 
+#include "modelling/control_line_tools.h"  // insertControlPoint, the control-line tools
+
 void dimFilter();
 void invertBackgroundColor();
 void keyCommandCtrlD();
 void addPatchCageRuns();
-void insertControlPoint();
 void keyCommandCtrlL();
 void keyCommandCtrlM();
 void rebuildSelectedPatchModel();

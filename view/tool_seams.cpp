@@ -37,6 +37,9 @@ bool lineDeleteChosen() {
 bool isControlPointHidden(NurbsPatch&, int) {
   return false;
 }
+bool isCagePointHighlighted(NurbsPatch&, int) {
+  return false;
+}
 bool radialTugActive() {
   return false;
 }

@@ -26,6 +26,9 @@ bool lineDeleteChosen();
 // Whether the back-face toggle hides control point i of the patch; no point is flagged yet.
 class NurbsPatch;
 bool isControlPointHidden(NurbsPatch& patch, int index);
+// Whether the cage display highlights control point i of the patch (the points it shows from the
+// front with the back-face toggle on); the display keeps no such table yet, so none is.
+bool isCagePointHighlighted(NurbsPatch& patch, int index);
 // Whether the Radial Tug tool is armed: nothing arms it yet.
 bool radialTugActive();
 // The Radial Tug tool, one for the run: a generic node of its type, made on first use.
