@@ -137,7 +137,7 @@ const Entry kModellingButtons[] = {
     {"convertToPatch", "convert to patch", -1, nullptr, 120, 233},
     {"extrudePatch", "extrude", -1, extrudePatch, 96, 233},
     {"insertControlPoint", "insert control line (Ctrl I)", -1, insertControlPoint, 168, 233},
-    {"deleteControlPoint", "delete control line", -1, nullptr, 192, 233},
+    {"deleteControlPoint", "delete control line", -1, deleteControlPoint, 192, 233},
     {"kutPatches", "cut patches", -1, cutPatches, 144, 233},
     {"mergePatches", "merge patches", -1, nullptr, 240, 233},
     {"flipPolarity", "flip polarity", -1, flipPolarity, 288, 233},

@@ -17,6 +17,7 @@
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
 #include "ui/scene_tree_refresh.h"
+#include "view/control_line_deletion.h"
 #include "view/edit_drag_state.h"
 #include "view/node_selection.h"
 #include "view/view_camera.h"
@@ -232,6 +233,7 @@ bool clearEditState() {
   editDragState.clearPending();
   editDragState.cutInsteadOfInsert = false;
   g_rowColumnPreviewRunning = false;
+  lineDeletion = LineDeletion();
   if (!armedTools.any()) return false;
   armedTools = ArmedTools();
   return true;

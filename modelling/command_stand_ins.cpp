@@ -96,10 +96,6 @@ void pasteColorToTriangle() {
   logCommandNotAvailable("pasteColorToTriangle");
 }
 
-void selectRing() {
-  logCommandNotAvailable("selectRing");
-}
-
 void selectPreviousTriangleAtVertex() {
   logCommandNotAvailable("selectPreviousTriangleAtVertex");
 }

@@ -27,7 +27,6 @@ void deleteTriangle();
 void colorVertex();
 void selectNextTriangleAtVertex();
 void pasteColorToTriangle();
-void selectRing();
 void selectPreviousTriangleAtVertex();
 void showAllCages();
 void hideSelectedCages();

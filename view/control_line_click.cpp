@@ -12,6 +12,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
 #include "ui/window_stack.h"
+#include "view/control_line_deletion.h"
 #include "view/control_line_inserts.h"
 #include "view/curve_point_inserts.h"
 #include "view/edit_drag_state.h"
@@ -65,6 +66,7 @@ bool clickPendingControlLine(Quiltex& model) {
     insertLineAtClick(model);
     return true;
   }
+  if (clickChosenLines()) return true;
   if (!linePending()) return false;
   Node* selected = selectedNodeIfAny();
   if (auto* line = dynamic_cast<NurbsLine*>(selected)) {

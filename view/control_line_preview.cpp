@@ -13,6 +13,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "ui/scene_tree_refresh.h"
+#include "view/control_line_deletion.h"
 #include "view/control_line_inserts.h"
 #include "view/curve_point_inserts.h"
 #include "view/edit_drag_state.h"
@@ -177,17 +178,11 @@ bool backfaceSelecting() {
   return currentScene && (currentScene->mode.value & kBackfaceSelectModeBit);
 }
 
-// With the back-face toggle on, only segments with a highlighted end are offered.
-bool segmentOffered(NurbsPatch& patch, int i, int b) {
-  if (!backfaceSelecting()) return true;
-  return isCagePointHighlighted(patch, i) || isCagePointHighlighted(patch, b);
-}
-
 bool scanRowsForColumns(NurbsPatch& patch, const Matrix& toView, int columns, int rows, bool quadraticV) {
   for (int r = 0; r < rows; r = nextScannedLine(r, rows, quadraticV))
     for (int c = 0; c + 1 < columns; ++c) {
       const int i = r * columns + c;
-      if (segmentOffered(patch, i, i + 1) && pickColumnInsert(patch, toView, i + 1, i)) return true;
+      if (segmentOfferedToPreview(patch, i, i + 1) && pickColumnInsert(patch, toView, i + 1, i)) return true;
     }
   return false;
 }
@@ -196,7 +191,7 @@ bool scanColumnsForRows(NurbsPatch& patch, const Matrix& toView, int columns, in
   for (int c = 0; c < columns; c = nextScannedLine(c, columns, quadraticU))
     for (int r = 0; r + 1 < rows; ++r) {
       const int i = r * columns + c;
-      if (segmentOffered(patch, i, i + columns) && pickRowInsert(patch, toView, i + columns, i)) return true;
+      if (segmentOfferedToPreview(patch, i, i + columns) && pickRowInsert(patch, toView, i + columns, i)) return true;
     }
   return false;
 }
@@ -217,6 +212,11 @@ bool pickRowInsert(NurbsPatch& patch, const Matrix& toView, int b, int i) {
   buildRowInsert(patch, hit, hit.column < hit.columns / 2);
   editDragState.insertMode = 2;
   return true;
+}
+
+bool segmentOfferedToPreview(NurbsPatch& patch, int i, int b) {
+  if (!backfaceSelecting()) return true;
+  return isCagePointHighlighted(patch, i) || isCagePointHighlighted(patch, b);
 }
 
 int nextScannedLine(int r, int count, bool quadratic) {
@@ -253,6 +253,13 @@ void insertPreviewPass(Quiltex& model) {
 }
 
 bool hoverControlLineTools() {
+  if (lineDeletion.state == 1 || lineDeletion.state == 2) {
+    auto* model = dynamic_cast<Quiltex*>(lineDeletion.model.get());
+    if (!model) return false;
+    updateMouseViewPosition();
+    deletePreviewPass(*model);
+    return true;
+  }
   const int mode = editDragState.insertMode;
   if (mode < 1 || mode > 3) return false;
   auto* patch = dynamic_cast<NurbsPatch*>(selectedNodeIfAny());

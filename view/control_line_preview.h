@@ -19,11 +19,15 @@ bool pickRowInsert(NurbsPatch& patch, const Matrix& toView, int b, int i);
 // direction the inner lines alternate between curve and tangent lines, so every second one.
 int nextScannedLine(int r, int count, bool quadratic);
 
+// With the back-face toggle on, only segments with an end the cage display highlights are offered.
+bool segmentOfferedToPreview(NurbsPatch& patch, int i, int b);
+
 // One patch of the preview pass; true on a hit.
 bool previewPatchInsert(NurbsPatch& patch);
 // The insert preview over the model's patches in list order, stopping at the first hit.
 void insertPreviewPass(Quiltex& model);
 
-// The hover of a mouse move while the insert tool is armed and a patch is selected: the preview
-// pass runs on the patch's model and takes the move. False when the tool is not armed.
+// The hover of a mouse move while the insert tool is armed and a patch is selected, or while the
+// line-delete tool is armed: the preview pass runs on the model and takes the move. False when no
+// such tool is armed.
 bool hoverControlLineTools();

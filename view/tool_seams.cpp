@@ -3,6 +3,7 @@
 #include "core/node_factory.h"
 #include "core/node_type_ids.h"
 #include "core/ptr.h"
+#include "view/control_line_deletion.h"
 
 namespace {
 int g_addBoneState = 0;
@@ -32,13 +33,13 @@ int leverSelection() {
   return 2;
 }
 bool lineDeleteChosen() {
-  return false;
+  return lineDeletion.state == 2;
 }
 bool isControlPointHidden(NurbsPatch&, int) {
   return false;
 }
 bool isCagePointHighlighted(NurbsPatch&, int) {
-  return false;
+  return true;
 }
 bool radialTugActive() {
   return false;

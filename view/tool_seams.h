@@ -27,7 +27,8 @@ bool lineDeleteChosen();
 class NurbsPatch;
 bool isControlPointHidden(NurbsPatch& patch, int index);
 // Whether the cage display highlights control point i of the patch (the points it shows from the
-// front with the back-face toggle on); the display keeps no such table yet, so none is.
+// front with the back-face toggle on); the display keeps no such table yet, so every point counts
+// as shown.
 bool isCagePointHighlighted(NurbsPatch& patch, int index);
 // Whether the Radial Tug tool is armed: nothing arms it yet.
 bool radialTugActive();

@@ -33,6 +33,7 @@ class ControlLinePreview : public ::testing::Test, public PatchModel {
   }
   void SetUp() override {
     currentScene = new Scene();
+    currentScene->mode.value = kModellingModeBit;
     perspectiveView = 0;
     savedPixel = viewUnitsPerPixel;
     viewUnitsPerPixel = 0.01f;
@@ -60,6 +61,11 @@ class ControlLinePreview : public ::testing::Test, public PatchModel {
     currentScene->selLine.value = 2;
   }
   static void mouseAt(float x, float y) { mouseViewPosition = {x, y, 0}; }
+  // Both point lists move (weight 1): the model's points are gathered from the weighted ones.
+  static void shiftX(NurbsPatch& patch, float dx) {
+    for (Vec3<float>& p : patch.designPoint.value) p.x += dx;
+    for (Vec3<float>& p : patch.point.value) p.x += dx;
+  }
   static const Insert& first() { return editDragState.pendingInserts[0u]; }
 
   float savedPixel = 0.01f;
@@ -125,7 +131,7 @@ TEST_F(ControlLinePreview, AColumnInsertStoresOddSegmentsFlippedAndSpansToTheFar
 
 TEST_F(ControlLinePreview, NearTheMirrorPlaneOfASelfMirroredPatchTheLineSnapsOntoIt) {
   NurbsPatch& patch = addPatch("sheet", 5, 3);
-  for (Vec3<float>& p : patch.designPoint.value) p.x -= 2;
+  shiftX(patch, -2);
   patch.mirror.value = true;
   prepare();
   const Matrix identity;
@@ -145,7 +151,7 @@ TEST_F(ControlLinePreview, NearTheMirrorPlaneOfASelfMirroredPatchTheLineSnapsOnt
 
 TEST_F(ControlLinePreview, ARowInsertOnTheMirrorPlaneTakesItsSideFromTheRow) {
   NurbsPatch& patch = addPatch("sheet", 5, 5);
-  for (Vec3<float>& p : patch.designPoint.value) p.x -= 2;
+  shiftX(patch, -2);
   patch.mirror.value = true;
   prepare();
   const Matrix identity;
@@ -159,10 +165,12 @@ TEST_F(ControlLinePreview, ARowInsertOnTheMirrorPlaneTakesItsSideFromTheRow) {
   EXPECT_EQ(first().to, 3) << "the centre column of a self-mirrored patch runs one way only";
 }
 
-TEST_F(ControlLinePreview, ThePassTakesTheFirstPatchHitAndTheBackfaceToggleHidesUnhighlightedSegments) {
+TEST_F(ControlLinePreview, ThePassTakesTheFirstPatchHitAndTheBackfaceToggleScansEveryKnotKind) {
   NurbsPatch& a = addPatch("a", 3, 3);
-  NurbsPatch& b = addPatch("b", 3, 3, [](int, int) { return 0.0f; });
-  for (Vec3<float>& p : b.designPoint.value) p.x += 10;
+  NurbsPatch& b = addPatch("b", 3, 3);
+  shiftX(b, 10);
+  NurbsPatch& plain = addPatch("plain", 4, 4);
+  shiftX(plain, 20);
   prepare();
   mouseAt(10.5f, 1);
   insertPreviewPass(*model);
@@ -176,10 +184,13 @@ TEST_F(ControlLinePreview, ThePassTakesTheFirstPatchHitAndTheBackfaceToggleHides
   EXPECT_FALSE(editDragState.previewFound);
   EXPECT_EQ(editDragState.pendingInserts.count, 0);
 
-  currentScene->mode.value = kBackfaceSelectModeBit;
-  mouseAt(0.5f, 2);
+  mouseAt(20.5f, 1);
   insertPreviewPass(*model);
-  EXPECT_FALSE(editDragState.previewFound) << "no highlighted point: nothing is offered";
+  EXPECT_FALSE(editDragState.previewFound) << "an integer clamped patch is left to the shared cage";
+  currentScene->mode.value |= kBackfaceSelectModeBit;
+  insertPreviewPass(*model);
+  EXPECT_TRUE(editDragState.previewFound) << "with the back-face toggle every knot kind is scanned";
+  EXPECT_EQ(editDragState.previewPatch, &plain);
 }
 
 // The hover of the 3D view runs the preview while the tool is armed and a patch is selected.
