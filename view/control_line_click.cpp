@@ -11,12 +11,12 @@
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
+#include "ui/window.h"
 #include "ui/window_stack.h"
 #include "view/control_line_deletion.h"
 #include "view/control_line_inserts.h"
 #include "view/curve_point_inserts.h"
 #include "view/edit_drag_state.h"
-#include "ui/window.h"
 #include "view/node_selection.h"
 
 namespace {

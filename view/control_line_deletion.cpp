@@ -9,13 +9,14 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/quiltex.h"
-#include "nodes/visual_aid.h"
 #include "nodes/viewpoint.h"
+#include "nodes/visual_aid.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
+#include "view/control_line_inserts.h"
 #include "view/control_line_preview.h"
 #include "view/control_point_selection.h"
 #include "view/curve_point_inserts.h"
@@ -37,16 +38,6 @@ int columnsOf(const NurbsPatch& patch) {
 }
 int rowsOf(const NurbsPatch& patch) {
   return int(patch.dim.value.y);
-}
-
-bool segmentUnderMouse(NurbsPatch& patch, const Matrix& toView, int i, int j) {
-  const M_<Vec3<float>>& points = patch.designPoint.value;
-  if (i < 0 || j < 0 || i >= points.count || j >= points.count) throw &patch.designPoint.value;
-  const bool perspective = perspectiveView != 0;
-  Vec2<float> foot;
-  return projectPointOntoSegment2D(foot, pickProjection(mouseViewPosition, perspective),
-                                   pickProjection(carried(toView, points.data[i]), perspective),
-                                   pickProjection(carried(toView, points.data[j]), perspective));
 }
 
 // The mirror image of column u in a row of w points of a patch that mirrors onto itself.
@@ -109,7 +100,8 @@ void removeLinePair(NurbsPatch& patch, const DelCtrlLn& entry) {
 
 void lowerLaterLines(M_<DelCtrlLn>& list, const DelCtrlLn& removed) {
   for (DelCtrlLn& each : list)
-    if (each.patch == removed.patch && each.isRow == removed.isRow && each.line > removed.line + removed.shift)
+    if (each.patch == removed.patch && each.isRow == removed.isRow &&
+        each.line > removed.line + removed.shift)
       each.line -= 2;
 }
 
@@ -122,7 +114,7 @@ Quiltex* modelOfPatch(NurbsPatch* patch) {
 bool chooseRowAtSegment(NurbsPatch& patch, const Matrix& toView, int index, int other) {
   lineDeletion.onMirrorCentre = false;
   if (!patch.cage.value || columnsOf(patch) < 1) return false;
-  if (!segmentUnderMouse(patch, toView, index, other)) return false;
+  if (!cageSegmentUnderMouse(patch, toView, index, other)) return false;
   const DelCtrlLn entry{&patch, index / columnsOf(patch), true, 0};
   if (!listed(lineDeletion.chosenLines, entry)) lineDeletion.chosenLines.append(entry);
   return linesChosen(patch);
@@ -132,7 +124,7 @@ bool chooseColumnAtSegment(NurbsPatch& patch, const Matrix& toView, int index, i
   lineDeletion.onMirrorCentre = false;
   const int columns = columnsOf(patch);
   if (!patch.cage.value || columns < 1) return false;
-  if (!segmentUnderMouse(patch, toView, index, other)) return false;
+  if (!cageSegmentUnderMouse(patch, toView, index, other)) return false;
   const int u = index % columns;
   const DelCtrlLn entry{&patch, u, false, 0};
   if (!listed(lineDeletion.chosenLines, entry)) lineDeletion.chosenLines.append(entry);
@@ -146,7 +138,8 @@ bool linesHaveMirrors() {
     if (NurbsPatch* partner = each.patch->mirrorPartner) {
       if (!listed(chosen, {partner, each.line, each.isRow, 0})) return false;
     } else if (!each.isRow) {
-      if (!listed(chosen, {each.patch, mirroredColumn(each.line, columnsOf(*each.patch)), false, 0})) return false;
+      if (!listed(chosen, {each.patch, mirroredColumn(each.line, columnsOf(*each.patch)), false, 0}))
+        return false;
     }
   }
   return true;
@@ -202,7 +195,8 @@ void prepareLineDeletion(Quiltex& model, M_<DelCtrlLn>& list) {
     const int columns = columnsOf(patch), rows = rowsOf(patch);
     if (each.isRow) {
       const int next = (each.line + 1) * columns;
-      if (each.line >= rows - 1 || sharedPoint(patch, next, uses) || sharedPoint(patch, next + columns - 1, uses))
+      if (each.line >= rows - 1 || sharedPoint(patch, next, uses) ||
+          sharedPoint(patch, next + columns - 1, uses))
         each.shift = -1;
     } else {
       const int next = each.line + 1;
@@ -248,8 +242,8 @@ void deleteBuildRows(Node* build) {
     if (parentRow < 0 || parentRow >= sceneTreeRows.count) continue;
     const ChildFieldSlot slot = findChildFieldSlot(parentRow, row);
     Field* field = walkedField(sceneTreeRows.data[parentRow].node.get(), slot.field);
-    if (auto* list = dynamic_cast<FD<Ptr<Node>, Multiple>*>(field); list && slot.element >= 0 &&
-                                                                   slot.element < list->value.count)
+    if (auto* list = dynamic_cast<FD<Ptr<Node>, Multiple>*>(field);
+        list && slot.element >= 0 && slot.element < list->value.count)
       list->value.erase(slot.element);
     else if (auto* single = dynamic_cast<FD<Ptr<Node>, Single>*>(field))
       single->value = Ptr<Node>();

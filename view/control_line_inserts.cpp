@@ -4,13 +4,13 @@
 
 #include "core/global_lists.h"
 #include "model/quiltex.h"
+#include "nodes/viewpoint.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/panel_refresh.h"
 #include "view/curve_point_inserts.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
-#include "nodes/viewpoint.h"
 
 namespace {
 
@@ -24,7 +24,15 @@ void remakeKnots(M_<float>& knots, KnotKind kind, int count) {
     makeIntegerClampedKnots(count, knots);
 }
 
-bool segmentUnderMouse(NurbsPatch& patch, const Matrix& toView, int i, int j) {
+// A second line at parameter 0 keeps the lines of a quadratic spline direction in pairs; it goes two
+// lines back from the new one where there is room.
+int pairedLineStart(int newLine) {
+  return newLine >= 2 ? newLine - 2 : newLine;
+}
+
+}  // namespace
+
+bool cageSegmentUnderMouse(NurbsPatch& patch, const Matrix& toView, int i, int j) {
   const M_<Vec3<float>>& points = patch.designPoint.value;
   if (i < 0 || j < 0 || i >= points.count || j >= points.count) throw &patch.designPoint.value;
   const bool perspective = perspectiveView != 0;
@@ -33,14 +41,6 @@ bool segmentUnderMouse(NurbsPatch& patch, const Matrix& toView, int i, int j) {
                                    pickProjection(carried(toView, points.data[i]), perspective),
                                    pickProjection(carried(toView, points.data[j]), perspective));
 }
-
-// A second line at parameter 0 keeps the lines of a quadratic spline direction in pairs; it goes two
-// lines back from the new one where there is room.
-int pairedLineStart(int newLine) {
-  return newLine >= 2 ? newLine - 2 : newLine;
-}
-
-}  // namespace
 
 bool findInsertRecord(const M_<Insert>& list, const NurbsPatch* patch, int line, int flag, float parameter,
                       bool reversed, int from, int to) {
@@ -54,7 +54,7 @@ bool findInsertRecord(const M_<Insert>& list, const NurbsPatch* patch, int line,
 }
 
 bool insertControlLineAtClick(NurbsPatch& patch, const Matrix& toView, int i, int j) {
-  if (!segmentUnderMouse(patch, toView, i, j)) return false;
+  if (!cageSegmentUnderMouse(patch, toView, i, j)) return false;
   const int columns = int(patch.dim.value.x), rows = int(patch.dim.value.y);
   if (columns < 1 || rows < 1) return false;
   const KnotKind uKind = classifyKnotVector(patch.uKnot.value, columns);
@@ -99,7 +99,8 @@ bool insertLineAtClickOnPatch(NurbsPatch& patch) {
 
 bool insertLineAtClick(Quiltex& model) {
   bool inserted = false;
-  for (int k = 0; k < model.patches.count && !inserted; ++k) inserted = insertLineAtClickOnPatch(*model.patches.data[k]);
+  for (int k = 0; k < model.patches.count && !inserted; ++k)
+    inserted = insertLineAtClickOnPatch(*model.patches.data[k]);
   refreshAfterFieldChange(true);
   return inserted;
 }

@@ -16,16 +16,19 @@ struct Insert {
   NurbsPatch* patch = nullptr;  // not owned
   int line = 0;                 // the column of a column insert, the row of a row insert
   int flag = 0;
-  float parameter = 0;          // where the new line lies between line and line + 1
-  bool reversed = false;        // the parameter was flipped (an odd segment)
-  bool side = false;            // the half of the patch the insert started in
-  int from = 0, to = 0;         // the cross lines the new line spans on this patch
+  float parameter = 0;    // where the new line lies between line and line + 1
+  bool reversed = false;  // the parameter was flipped (an odd segment)
+  bool side = false;      // the half of the patch the insert started in
+  int from = 0, to = 0;   // the cross lines the new line spans on this patch
 };
 
 // Whether the list holds the same insert (searched from the last record to the first).
 bool findInsertRecord(const M_<Insert>& list, const NurbsPatch* patch, int line, int flag, float parameter,
                       bool reversed, int from, int to);
 
+// Whether the segment between points i and j of the patch's design points, carried by toView, lies
+// under the mouse (indices outside the points throw the list).
+bool cageSegmentUnderMouse(NurbsPatch& patch, const Matrix& toView, int i, int j);
 // The segment between points i and j of the patch's design points, carried by toView, under the
 // mouse: a control line goes in halfway between the two lines it joins (in a quadratic spline
 // direction a second one, so the lines stay in pairs); the knots keep their kinds. False on a miss.

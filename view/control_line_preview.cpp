@@ -109,7 +109,8 @@ void startInsertLine(NurbsPatch& patch, bool direction, int line, int cross, int
 // to the far end.
 void runOtherWay(NurbsPatch& patch, bool side, int line, int cross, int crossCount, float t, bool reversed) {
   EditDragState& s = editDragState;
-  startInsertLine(patch, !side, line, cross, side ? 0 : crossCount - 2, t, reversed, s.pendingInsertsOtherWay);
+  startInsertLine(patch, !side, line, cross, side ? 0 : crossCount - 2, t, reversed,
+                  s.pendingInsertsOtherWay);
   if (s.pendingInsertsOtherWay.count == 1 && s.pendingInserts.count > 0 &&
       s.pendingInsertsOtherWay.data[0].patch == s.pendingInserts.data[0].patch) {
     s.pendingInsertsOtherWay.resize(0);
@@ -166,7 +167,8 @@ void buildRowInsert(NurbsPatch& patch, const LineHit& hit, bool side) {
   s.insertParameter = t;
   s.insertReversed = reversed;
   s.insertSide = hit.leftSide;
-  startInsertLine(patch, side, hit.row, hit.column, side ? hit.columns - 2 : 0, t, reversed, s.pendingInserts);
+  startInsertLine(patch, side, hit.row, hit.column, side ? hit.columns - 2 : 0, t, reversed,
+                  s.pendingInserts);
   const bool inner = hit.column > 0 && hit.column < hit.columns - 1;
   if (!s.insertStop && inner && !selfMirroredCentreColumn(patch, hit))
     runOtherWay(patch, side, hit.row, hit.column, hit.columns, t, reversed);
@@ -191,7 +193,8 @@ bool scanColumnsForRows(NurbsPatch& patch, const Matrix& toView, int columns, in
   for (int c = 0; c < columns; c = nextScannedLine(c, columns, quadraticU))
     for (int r = 0; r + 1 < rows; ++r) {
       const int i = r * columns + c;
-      if (segmentOfferedToPreview(patch, i, i + columns) && pickRowInsert(patch, toView, i + columns, i)) return true;
+      if (segmentOfferedToPreview(patch, i, i + columns) && pickRowInsert(patch, toView, i + columns, i))
+        return true;
     }
   return false;
 }

@@ -317,7 +317,8 @@ void cutLineAtClick(NurbsLine& line) {
     if (partner && i + 1 < partner->designPoint.value.count)
       insertLinePoint(mirroredX(p), hit.t, i, *partner);
     else if (!partner)
-      appendDebugLog(String("cut ") + line.name + ": the line mirrors onto itself; its mirrored half is not cut");
+      appendDebugLog(String("cut ") + line.name +
+                     ": the line mirrors onto itself; its mirrored half is not cut");
   }
 
   setPickState(line.editPositions, 0, i);
@@ -374,7 +375,8 @@ bool insertLatheProfilePointAtClick(NurbsLathe& lathe) {
   const int bands = (lathe.point.value.count + 2) / 2 * tesselate;
   auto* twin = dynamic_cast<NurbsLathe*>(lathe.mirrorPartner());
   insertLathePair(lathe, q, k, bands);
-  if (twin && twin != &lathe && k + 1 < twin->point.value.count) insertLathePair(*twin, {-q.x, q.y}, k, bands);
+  if (twin && twin != &lathe && k + 1 < twin->point.value.count)
+    insertLathePair(*twin, {-q.x, q.y}, k, bands);
   refreshSelectedVisualAid();
   pointJustInserted = true;
   return true;

@@ -11,7 +11,8 @@ constexpr float kStep = 0.0001f;
 
 Vec3<float> linePoint(NurbsLine& line, int degree, float t) {
   const M_<Vec3<float>>& points = line.point.value;
-  return nurbsCurvePoint3(points.count - 1, degree, line.uKnot.value.data, points.data, line.weight.value.data, t);
+  return nurbsCurvePoint3(points.count - 1, degree, line.uKnot.value.data, points.data,
+                          line.weight.value.data, t);
 }
 
 }  // namespace
@@ -21,7 +22,8 @@ Rotation rotationAlongLine(NurbsLine& line, float fraction) {
   const int degree = int(line.order.value.x) - 1;
   const int knots = line.uKnot.value.count;
   const int points = line.point.value.count;
-  if (degree < 1 || points < 2 || knots != points + degree + 1 || line.weight.value.count != points) return none;
+  if (degree < 1 || points < 2 || knots != points + degree + 1 || line.weight.value.count != points)
+    return none;
   const float t0 = line.uKnot.value.data[degree], t1 = line.uKnot.value.data[knots - degree - 1];
   const float span = t1 - t0;
   const Vec3<float> p = linePoint(line, degree, t0 + span * fraction);

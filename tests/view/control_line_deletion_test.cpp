@@ -159,8 +159,7 @@ TEST_F(ControlLineDeletion, MirroredPatchesChooseTheMirrorImageToo) {
   lineDeletion.chosenLines = {{&self, 1, false, 0}, {&self, 3, false, 0}, {&left, 2, true, 0}};
   EXPECT_FALSE(linesHaveMirrors());
   addMirroredLines();
-  EXPECT_EQ(lineDeletion.mirroredLines,
-            (M_<DelCtrlLn>{{&right, 2, true, 0}, {&self, 5, false, 0}}))
+  EXPECT_EQ(lineDeletion.mirroredLines, (M_<DelCtrlLn>{{&right, 2, true, 0}, {&self, 5, false, 0}}))
       << "the centre column is its own mirror";
   lineDeletion.chosenLines = {{&self, 1, true, 0}};
   EXPECT_TRUE(linesHaveMirrors()) << "a row of a self-mirrored patch is its own mirror";

@@ -14,7 +14,9 @@
 #include "core/scene.h"
 #include "nodes/viewpoint.h"
 #include "tests/model/patch_model.h"
+#include "tests/view/selected_row.h"
 #include "ui/scene_tree_refresh.h"
+#include "view/control_line_inserts.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/pointer_state.h"
@@ -49,17 +51,7 @@ class ControlLinePreview : public ::testing::Test, public PatchModel {
     mouseViewPosition = {};
     resetHoverState();
   }
-  void selectRow(Node* node) {
-    SceneTreeListItem scene, modelRow, nodeRow;
-    scene.node = currentScene.get();
-    modelRow.node = model.get();
-    nodeRow.node = node;
-    nodeRow.parentRow = 1;
-    sceneTreeRows.append(scene);
-    sceneTreeRows.append(modelRow);
-    sceneTreeRows.append(nodeRow);
-    currentScene->selLine.value = 2;
-  }
+  void selectRow(Node* node) { selectRowUnderModel(*currentScene, model.get(), node); }
   static void mouseAt(float x, float y) { mouseViewPosition = {x, y, 0}; }
   // Both point lists move (weight 1): the model's points are gathered from the weighted ones.
   static void shiftX(NurbsPatch& patch, float dx) {
@@ -116,8 +108,8 @@ TEST_F(ControlLinePreview, AColumnInsertStoresOddSegmentsFlippedAndSpansToTheFar
     EXPECT_EQ(editDragState.previewPatch, &patch);
     EXPECT_TRUE(editDragState.previewIsColumn);
     EXPECT_EQ(editDragState.previewPointIndex, c.i) << c.what;
-    EXPECT_TRUE(findInsertRecord(editDragState.pendingInserts, &patch, c.line, 0, first().parameter, c.reversed,
-                                 c.from, c.to));
+    EXPECT_TRUE(findInsertRecord(editDragState.pendingInserts, &patch, c.line, 0, first().parameter,
+                                 c.reversed, c.from, c.to));
   }
 
   editDragState = EditDragState();
@@ -205,6 +197,33 @@ TEST_F(ControlLinePreview, TheArmedToolPreviewsUnderTheMouseMoves) {
   ASSERT_TRUE(hover3DViewTools());
   EXPECT_TRUE(g_rowColumnPreviewRunning);
   EXPECT_EQ(g_chosenViewCursor, 105);
+}
+
+TEST_F(ControlLinePreview, TheMirroredLineOfASelfMirroredPatch) {
+  NurbsPatch& patch = addPatch("sheet", 5, 3);
+  struct Case {
+    int line;
+    bool isColumn;
+    int mirrored;
+  } cases[] = {
+      {0, true, 3},  // between columns 0 and 1: between 3 and 4
+      {1, true, 2},  // an odd line: its ends swap first
+      {2, true, 1},
+      {1, false, 1},  // a row is its own mirror
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(mirroredLineIndex(c.line, patch, 5, c.isColumn), c.mirrored) << c.line;
+
+  M_<Insert> list;
+  Insert record;
+  record.patch = &patch;
+  record.line = 2;
+  record.parameter = 0.25f;
+  record.from = 1;
+  list.append(record);
+  EXPECT_TRUE(findInsertRecord(list, &patch, 2, 0, 0.25f, false, 1, 0));
+  EXPECT_FALSE(findInsertRecord(list, &patch, 2, 0, 0.25f, true, 1, 0)) << "the reversed flag counts";
+  EXPECT_FALSE(findInsertRecord(list, &patch, 2, 0, 0.25f, false, 1, 2)) << "so does the span";
 }
 
 }  // namespace

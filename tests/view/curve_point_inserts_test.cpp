@@ -22,6 +22,7 @@
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/model/patch_model.h"
+#include "tests/view/selected_row.h"
 #include "ui/control_panel.h"
 #include "ui/window_stack.h"
 #include "view/control_line_click.h"
@@ -96,18 +97,7 @@ class CurveInserts : public ::testing::Test, public PatchModel {
     for (const Vec3<float>& p : line.designPoint.value) xs.push_back(p.x);
     return xs;
   }
-  void selectRow(Node* node) {
-    sceneTreeRows.resize(0);
-    SceneTreeListItem scene, modelRow, nodeRow;
-    scene.node = currentScene.get();
-    modelRow.node = model.get();
-    nodeRow.node = node;
-    nodeRow.parentRow = 1;
-    sceneTreeRows.append(scene);
-    sceneTreeRows.append(modelRow);
-    sceneTreeRows.append(nodeRow);
-    currentScene->selLine.value = 2;
-  }
+  void selectRow(Node* node) { selectRowUnderModel(*currentScene, model.get(), node); }
   // The pointer over the view point (x, y): with no device the 640 x 480 view shows (x, y) at pixel
   // (320 + 320 x, 240 - 240 y).
   static void mouseAt(float x, float y) {
@@ -137,10 +127,10 @@ TEST_F(CurveInserts, TheSegmentTestTakesOnePixelEitherSideBetweenTheEnds) {
       {{0.5f, 0.009f}, {0, 0}, {1, 0}, true, 0.5f},
       {{0.5f, -0.009f}, {0, 0}, {1, 0}, true, 0.5f},
       {{0.5f, 0.011f}, {0, 0}, {1, 0}, false, 0},
-      {{1, 0}, {0, 0}, {1, 0}, true, 1},         // an end counts
-      {{1.02f, 0}, {0, 0}, {1, 0}, false, 0},    // beyond it does not
+      {{1, 0}, {0, 0}, {1, 0}, true, 1},                // an end counts
+      {{1.02f, 0}, {0, 0}, {1, 0}, false, 0},           // beyond it does not
       {{0.3f, 0.75f}, {0, 0}, {0.4f, 1}, true, 0.75f},  // the longer axis (y) gives the parameter
-      {{0, 0}, {0, 0}, {0, 0}, false, 0},        // zero length
+      {{0, 0}, {0, 0}, {0, 0}, false, 0},               // zero length
   };
   for (const Case& c : cases) {
     Vec2<float> foot{-9, -9};
@@ -263,7 +253,8 @@ TEST_F(CurveInserts, AMirroredCutPutsThePointIntoThePartnerOnceAndASelfMirroredL
   cutLineAtClick(self);
   EXPECT_EQ(xsOf(self), (std::vector<float>{-2, -1, 1, 1.5f}));
   bool logged = false;
-  for (const std::string& line : newLogLines()) logged |= line.find("mirrors onto itself") != std::string::npos;
+  for (const std::string& line : newLogLines())
+    logged |= line.find("mirrors onto itself") != std::string::npos;
   EXPECT_TRUE(logged);
 }
 
@@ -299,7 +290,8 @@ TEST_F(CurveInserts, StrandsLathesAndTracksTakeTheirPoints) {
   ASSERT_TRUE(insertLatheProfilePointAtClick(*lathe));
   ASSERT_EQ(lathe->point.value.count, 5);
   EXPECT_EQ(lathe->point.value[1u].x, 1);
-  EXPECT_GT(lathe->point.value[1u].y, 0) << "the new pair lies on the clicked segment (the update re-centres junctions)";
+  EXPECT_GT(lathe->point.value[1u].y, 0)
+      << "the new pair lies on the clicked segment (the update re-centres junctions)";
   EXPECT_LT(lathe->point.value[2u].y, 1);
   EXPECT_EQ(lathe->weight.value.count, 5);
   EXPECT_EQ(lathe->knot.value.count, 8);
@@ -368,7 +360,6 @@ TEST_F(CurveInserts, APendingInsertOnAPatchOpensTheCompletionPanel) {
   nodeControlPanel = saved;
 }
 
-
 TEST_F(CurveInserts, TheRotationAlongALineTurnsUpOntoItsDirection) {
   NurbsLine& line = addLine("l", {0, 1, 2, 4});
   for (const float fraction : {0.0f, 0.5f, 1.0f}) {
@@ -382,7 +373,6 @@ TEST_F(CurveInserts, TheRotationAlongALineTurnsUpOntoItsDirection) {
   line.uKnot.value.resize(0);
   EXPECT_EQ(rotationAlongLine(line, 0.5f), Rotation{}) << "no knots: no direction";
 }
-
 
 // Delete held: a press on a cage segment puts a control line halfway along it.
 TEST_F(CurveInserts, APressWithDeleteHeldInsertsAControlLineWhereTheCageIsClicked) {
