@@ -6,7 +6,6 @@
 
 #include "core/array.h"
 #include "core/values.h"
-
 #include "view/control_line_inserts.h"  // Insert
 
 class NurbsPatch;

@@ -240,7 +240,6 @@ TEST(BezierCurve, FixingAnInnerPointLinesUpTheHandleAfterIt) {
   }
 }
 
-
 // Curve points at 0, 3 and 6 on the x axis with a free handle on each side of point 3.
 Ptr<BezierScale> smoothCurve(int selected) {
   Ptr<BezierScale> scale = new BezierScale;
@@ -260,15 +259,30 @@ TEST(BezierCurve, MovingAPointCarriesItsHandlesOrTurnsTheOppositeHandle) {
     M_<Vec2<float>> expected;
   };
   const Case cases[] = {
-      {"a curve point carries both free handles", 3, {3.1f, 0}, false,
+      {"a curve point carries both free handles",
+       3,
+       {3.1f, 0},
+       false,
        {{0, 0}, {1, 1}, {2.1f, 0}, {3.1f, 0}, {4.1f, 0}, {5, 1}, {6, 0}}},
-      {"a handle before a curve point turns the handle after it, keeping its length", 2, {3, 2}, false,
+      {"a handle before a curve point turns the handle after it, keeping its length",
+       2,
+       {3, 2},
+       false,
        {{0, 0}, {1, 1}, {3, 2}, {3, 0}, {3, -1}, {5, 1}, {6, 0}}},
-      {"a handle after a curve point turns the handle before it", 4, {3, -2}, false,
+      {"a handle after a curve point turns the handle before it",
+       4,
+       {3, -2},
+       false,
        {{0, 0}, {1, 1}, {3, 1}, {3, 0}, {3, -2}, {5, 1}, {6, 0}}},
-      {"with Shift only the point moves", 3, {3.1f, 0}, true,
+      {"with Shift only the point moves",
+       3,
+       {3.1f, 0},
+       true,
        {{0, 0}, {1, 1}, {2, 0}, {3.1f, 0}, {4, 0}, {5, 1}, {6, 0}}},
-      {"the first point moves alone: point 1 is no curve point", 0, {0, 1}, false,
+      {"the first point moves alone: point 1 is no curve point",
+       0,
+       {0, 1},
+       false,
        {{0, 1}, {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 0}}},
   };
   for (const Case& c : cases) {
@@ -285,7 +299,8 @@ TEST(BezierCurve, MovingAPointCarriesItsHandlesOrTurnsTheOppositeHandle) {
 
   Ptr<BezierScale> collapsed = smoothCurve(2);
   collapsed->moveSelectedPoint({3, 0});
-  EXPECT_EQ(collapsed->point.value[4u], (Vec2<float>{4, 0})) << "a handle moved onto its curve point gives no direction";
+  EXPECT_EQ(collapsed->point.value[4u], (Vec2<float>{4, 0}))
+      << "a handle moved onto its curve point gives no direction";
 
   Ptr<BezierBend> bend = new BezierBend;
   bend->point.value = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {2, 0, -1}, {2, 0, 0}};

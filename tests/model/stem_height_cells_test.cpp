@@ -38,7 +38,8 @@ TEST_F(StemHeightCells, UpSplitsTheBandBelowTheCurrentHeight) {
   expectLists({0, 0.5f, 1, 2, 3}, {0.5f, 0.5f, 1, 1}, {2, 2, 3, 3}) << "the top height: the band below it";
   stem->bands.value.data[0] = 1;
   arrow(1, 1);
-  expectLists({0, 0.25f, 0.5f, 1, 2, 3}, {0.25f, 0.25f, 0.5f, 1, 1}, {1, 1, 2, 3, 3}) << "a band of one stays one";
+  expectLists({0, 0.25f, 0.5f, 1, 2, 3}, {0.25f, 0.25f, 0.5f, 1, 1}, {1, 1, 2, 3, 3})
+      << "a band of one stays one";
 
   stem->height.value = {0, 1};
   stem->yDistance.value = {1};
