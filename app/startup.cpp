@@ -58,6 +58,7 @@
 #include "ui/window.h"
 #include "ui/window_layout.h"
 #include "ui/window_stack.h"
+#include "view/control_line_deletion.h"
 #include "view/pointer_state.h"
 
 namespace {
@@ -202,6 +203,7 @@ void releaseOpenScene() {
   g_protoDeclares.releaseStorage();
   resetReaderState();
   resetHairEditing();
+  lineDeletion = LineDeletion();
   currentScene.release();
 }
 

@@ -35,11 +35,11 @@ TEST_F(StemHeightCells, UpSplitsTheBandBelowTheCurrentHeight) {
   arrow(0, 1);
   expectLists({0, 0.5f, 1, 3}, {0.5f, 0.5f, 2}, {2, 2, 6});
   arrow(3, 1);
-  expectLists({0, 0.5f, 1, 2, 3}, {0.5f, 0.5f, 1, 1}, {2, 2, 3, 3}) << "the top height: the band below it";
+  expectLists({0, 0.5f, 1, 2, 3}, {0.5f, 0.5f, 1, 1}, {2, 2, 3, 3});  // the top height: the band below it
   stem->bands.value.data[0] = 1;
   arrow(1, 1);
-  expectLists({0, 0.25f, 0.5f, 1, 2, 3}, {0.25f, 0.25f, 0.5f, 1, 1}, {1, 1, 2, 3, 3})
-      << "a band of one stays one";
+  expectLists({0, 0.25f, 0.5f, 1, 2, 3}, {0.25f, 0.25f, 0.5f, 1, 1},
+              {1, 1, 2, 3, 3});  // a band of one stays one
 
   stem->height.value = {0, 1};
   stem->yDistance.value = {1};
@@ -47,7 +47,7 @@ TEST_F(StemHeightCells, UpSplitsTheBandBelowTheCurrentHeight) {
   arrow(1, 1);
   expectLists({0, 0.5f, 1}, {0.5f, 0.5f}, {8, 8});
   arrow(1, 0);
-  expectLists({0, 1}, {1}, {16}) << "deleting the middle band merges the two";
+  expectLists({0, 1}, {1}, {16});  // deleting the middle band merges the two
 }
 
 TEST_F(StemHeightCells, UpOnAStemWithoutHeightsMakesOneBand) {
