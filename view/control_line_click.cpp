@@ -11,6 +11,7 @@
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/window.h"
 #include "ui/window_stack.h"
 #include "view/control_line_deletion.h"
@@ -48,6 +49,7 @@ void insertIntoModelLines(Quiltex& model) {
 void showCompletionPanel() {
   editDragState.insertMode = 4;
   editDragState.previewFound = false;
+  g_rowColumnPreviewRunning = true;  // the refreshes keep the completion panel shown
   if (!nodeControlPanel) return;
   nodeControlPanel->showNode(controlLineCompletionNode(editDragState.cutInsteadOfInsert));
   showWindowOnTop(nodeControlPanel.get());

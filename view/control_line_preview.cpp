@@ -269,7 +269,6 @@ bool hoverControlLineTools() {
   auto* model = patch ? dynamic_cast<Quiltex*>(patch->model) : nullptr;
   if (!model) return false;
   updateMouseViewPosition();
-  g_rowColumnPreviewRunning = true;
   insertPreviewPass(*model);
   chooseViewCursor(editDragState.cutInsteadOfInsert ? kCutCursor : kInsertCursor);
   return true;

@@ -74,7 +74,6 @@ TEST_F(ControlLineTool, CtrlIArmsThePreviewAndAClickOnAPlannedLineOpensInsertCom
   EXPECT_FALSE(editDragState.cutInsteadOfInsert);
 
   mouse(WindowEventKind::mouseMove, 384, 120);
-  EXPECT_TRUE(g_rowColumnPreviewRunning);
   ASSERT_TRUE(editDragState.previewFound);
   ASSERT_EQ(editDragState.pendingInserts.count, 1);
   EXPECT_EQ(editDragState.pendingInserts[0u].patch, patch);
@@ -90,6 +89,7 @@ TEST_F(ControlLineTool, CtrlIArmsThePreviewAndAClickOnAPlannedLineOpensInsertCom
   mouse(WindowEventKind::buttonDown, 384, 120);
   mouse(WindowEventKind::buttonUp, 384, 120);
   EXPECT_EQ(editDragState.insertMode, 4);
+  EXPECT_TRUE(g_rowColumnPreviewRunning);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), controlLineCompletionNode(false));
   EXPECT_EQ(patch->dim.value, (Vec2<float>{3, 3})) << "the insert waits for the panel";
 }

@@ -195,7 +195,6 @@ TEST_F(ControlLinePreview, TheArmedToolPreviewsUnderTheMouseMoves) {
   editDragState.insertMode = 1;
   g_mouseX = g_mouseY = 0;
   ASSERT_TRUE(hover3DViewTools());
-  EXPECT_TRUE(g_rowColumnPreviewRunning);
   EXPECT_EQ(g_chosenViewCursor, 105);
 }
 

@@ -24,6 +24,7 @@
 #include "tests/model/patch_model.h"
 #include "tests/view/selected_row.h"
 #include "ui/control_panel.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/window_stack.h"
 #include "view/control_line_click.h"
 #include "view/edit_drag_state.h"
@@ -70,6 +71,7 @@ class CurveInserts : public ::testing::Test, public PatchModel {
     editDragActive = false;
     pointJustInserted = false;
     editDragState = EditDragState();
+    g_rowColumnPreviewRunning = false;
     mouseViewPosition = {};
     heldKeys().clear();
     setViewCursorVisible(true);
