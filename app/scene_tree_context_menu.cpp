@@ -64,6 +64,7 @@
 #include "ui/scene_tree_menu.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/text_cell_commands.h"
+#include "view/curve_point_inserts.h"
 
 namespace {
 
@@ -443,7 +444,7 @@ void addChainItems(Menu& menu, Node& node) {
   } else if (dynamic_cast<PositionInterpolator*>(&node)) {
     addMenuItem(menu, convertSelectedInterpolatorToNurbsTrack, "convert to NurbsTrack");
   } else if (dynamic_cast<NurbsTrack*>(&node)) {
-    addUnavailableMenuItem(menu, "newCurveSegment", "new curve segment");
+    addMenuItem(menu, newTrackCurveSegment, "new curve segment");
   }
 }
 

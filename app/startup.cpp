@@ -59,6 +59,7 @@
 #include "ui/window.h"
 #include "ui/window_layout.h"
 #include "ui/window_stack.h"
+#include "view/control_line_deletion.h"
 #include "view/pointer_state.h"
 
 namespace {
@@ -205,6 +206,7 @@ void releaseOpenScene() {
   g_timelineKeySelection = {};
   resetReaderState();
   resetHairEditing();
+  lineDeletion = LineDeletion();
   currentScene.release();
 }
 

@@ -7,6 +7,7 @@
 #include "builds/ring_build.h"
 #include "core/node_type_declaration.h"
 #include "edits/mesh_edits.h"
+#include "nodes/interpolate.h"
 #include "nurbs/knots.h"
 #include "nurbs/point_math.h"
 
@@ -48,42 +49,75 @@ int ownershipEntryOfRing(const M_<int>& ownership, int r) {
 bool RingBuild::changeGroupLength(int firstField, int part) {
   if (field(firstField) != &scaleX) return false;
   const int count = scaleX.value.count;
-  if (count == 0 || scaleZ.value.count < count || orientation.value.count < count ||
-      location.value.count < count)
-    return false;  // the plain rules fill an empty or uneven ring list
+  if (scaleZ.value.count < count || orientation.value.count < count || location.value.count < count)
+    return false;  // the plain rules even out an uneven ring list
   const int group = groupOf(*this, firstField);
+  if (count == 0) {
+    if (part == 0) return true;
+    appendFirstRing();
+    select(*this, group, 0);
+    return true;
+  }
   const int i = currentElement(*this, group, count);
   const int owner = ownershipEntryOfRing(ownership.value, i);
   if (part == 0) {
-    scaleX.value.erase(i);
-    scaleZ.value.erase(i);
-    orientation.value.erase(i);
-    location.value.erase(i);
+    removeRing(i);
     if (owner >= 0) ownership.value.data[owner] = std::max(ownership.value.data[owner] - 1, 0);
-    select(*this, group, std::min(i, count - 2));
+    select(*this, group, std::min(i, scaleX.value.count - 1));
     return true;
   }
-  // New rings lie evenly between ring i and the next one; past the last ring they continue its step
-  // from the ring before, keeping its widths (a single ring is copied).
-  const bool between = i + 1 < count;
-  const Vec3<float> from = location.value.data[i];
-  const Vec3<float> to =
-      between ? location.value.data[i + 1] : plus(from, minus(from, location.value.data[std::max(i - 1, 0)]));
-  const Vec2<float> widthX = scaleX.value.data[i], widthZ = scaleZ.value.data[i];
-  const Vec2<float> toX = between ? scaleX.value.data[i + 1] : widthX;
-  const Vec2<float> toZ = between ? scaleZ.value.data[i + 1] : widthZ;
-  const Rotation turn = orientation.value.data[i];
-  const int n = std::max(numOfRingsToInsert.value, 1);
-  for (int j = 1; j <= n; ++j) {
-    const float t = between ? float(j) / float(n + 1) : float(j);
-    scaleX.value.insert(i + j, lerp2(widthX, toX, t));
-    scaleZ.value.insert(i + j, lerp2(widthZ, toZ, t));
-    orientation.value.insert(i + j, turn);
-    location.value.insert(i + j, lerp(from, to, t));
-  }
-  if (owner >= 0) ownership.value.data[owner] += n;
-  select(*this, group, i + 1);
+  const int added = insertRingsBefore(i + 1 < count ? i + 1 : i);
+  if (owner >= 0) ownership.value.data[owner] += added;
   return true;
+}
+
+void RingBuild::appendFirstRing() {
+  scaleX.value.append({0.25f, 0.25f});
+  scaleZ.value.append({0.25f, 0.25f});
+  orientation.value.append(Rotation{0, 0, 1, 0});
+  location.value.append({0, 0.5f, 0});
+}
+
+void RingBuild::removeRing(int i) {
+  if (scaleX.value.count == 1) {
+    scaleX.value.resize(0);
+    scaleZ.value.resize(0);
+    orientation.value.resize(0);
+    location.value.resize(0);
+    return;
+  }
+  scaleX.value.erase(i);
+  scaleZ.value.erase(i);
+  orientation.value.erase(i);
+  location.value.erase(i);
+}
+
+// numOfRingsToInsert rings evenly between rings d - 1 and d, the orientations blended on the sphere;
+// the last of them becomes the current ring. A single ring is copied once, after itself.
+int RingBuild::insertRingsBefore(int d) {
+  const int group = groupOf(*this, fieldIndex(&scaleX));
+  if (scaleX.value.count == 1) {
+    scaleX.value.append(scaleX.value.data[0]);
+    scaleZ.value.append(scaleZ.value.data[0]);
+    orientation.value.append(orientation.value.data[0]);
+    location.value.append(location.value.data[0]);
+    select(*this, group, 1);
+    return 1;
+  }
+  const int n = std::max(numOfRingsToInsert.value, 1);
+  const Vec2<float> fromX = scaleX.value.data[d - 1], toX = scaleX.value.data[d];
+  const Vec2<float> fromZ = scaleZ.value.data[d - 1], toZ = scaleZ.value.data[d];
+  const Rotation fromTurn = orientation.value.data[d - 1], toTurn = orientation.value.data[d];
+  const Vec3<float> from = location.value.data[d - 1], to = location.value.data[d];
+  for (int k = 1; k <= n; ++k) {
+    const float f = float(k) / float(n + 1);
+    scaleX.value.insert(d - 1 + k, lerp2(fromX, toX, f));
+    scaleZ.value.insert(d - 1 + k, lerp2(fromZ, toZ, f));
+    orientation.value.insert(d - 1 + k, blendKeyValues(fromTurn, toTurn, f));
+    location.value.insert(d - 1 + k, lerp(from, to, f));
+  }
+  select(*this, group, d - 1 + n);
+  return n;
 }
 
 // ---------------------------------------------------------------------------------------------

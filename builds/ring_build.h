@@ -38,9 +38,14 @@ class RingBuild : public NodeClass<RingBuild, Build, NodeTypeId::RingBuild, 15, 
   void markCurrentPart() override;
   int markedPartIndex() override;
   // The ring group's length arrows (build/element_operations.cpp): up inserts numOfRingsToInsert
-  // rings after the current one, down removes the current ring; the part owning that ring gains or
-  // loses them in the ownership list.
+  // rings between the current ring and the next (before the last when the last is current; an empty
+  // build gets one ring of default size), down removes the current ring; the part owning that ring
+  // gains or loses them in the ownership list.
   bool changeGroupLength(int firstField, int part) override;
+  void appendFirstRing();
+  void removeRing(int i);
+  // Inserts the rings between rings d - 1 and d; how many went in.
+  int insertRingsBefore(int d);
 
   FD<int, Single> numOfRingsToInsert{1};
   FD<Vec2<float>, Multiple> scaleX;

@@ -16,6 +16,9 @@
 #include "ui/drag.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/scene_tree_refresh.h"
+#include "view/control_line_deletion.h"
+#include "view/edit_drag_state.h"
 #include "view/node_selection.h"
 #include "view/view_camera.h"
 
@@ -227,6 +230,10 @@ bool clearEditState() {
   rectangleSelectArmed = false;
   rectangleUnselectArmed = false;
   rectangleInProgress = false;
+  editDragState.clearPending();
+  editDragState.cutInsteadOfInsert = false;
+  g_rowColumnPreviewRunning = false;
+  lineDeletion = LineDeletion();
   if (!armedTools.any()) return false;
   armedTools = ArmedTools();
   return true;

@@ -17,6 +17,15 @@ Vec2<float> mix(const Vec2<float>& a, const Vec2<float>& b, float t) {
 Vec3<float> mix(const Vec3<float>& a, const Vec3<float>& b, float t) {
   return {t * b.x + (1 - t) * a.x, t * b.y + (1 - t) * a.y, t * b.z + (1 - t) * a.z};
 }
+// A handle shorter than this keeps its place: its direction is not known.
+constexpr float kShortestHandle = 1e-6f;
+
+Vec2<float> sum(const Vec2<float>& a, const Vec2<float>& b) {
+  return {a.x + b.x, a.y + b.y};
+}
+Vec3<float> sum(const Vec3<float>& a, const Vec3<float>& b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
 Vec2<float> difference(const Vec2<float>& a, const Vec2<float>& b) {
   return {a.x - b.x, a.y - b.y};
 }
@@ -130,9 +139,44 @@ void BezierCurve<P>::alignHandleAfter(int b) {
   if (b < 1 || b + 1 >= p.count || heldKeys().isDown(vkShift)) return;
   if (b + 1 < fix->count && fix->data[b + 1]) return;
   const float lead = length(difference(p.data[b], p.data[b - 1]));
-  if (lead == 0) return;
+  if (lead < kShortestHandle) return;
   const float reach = length(difference(p.data[b + 1], p.data[b]));
   p.data[b + 1] = mix(p.data[b - 1], p.data[b], 1 + reach / lead);
+}
+
+template <class P>
+void BezierCurve<P>::alignHandleBefore(int b) {
+  M_<P>& p = *points;
+  if (b < 1 || b + 1 >= p.count || heldKeys().isDown(vkShift)) return;
+  if (b - 1 < fix->count && fix->data[b - 1]) return;
+  const float lead = length(difference(p.data[b + 1], p.data[b]));
+  if (lead < kShortestHandle) return;
+  const float reach = length(difference(p.data[b - 1], p.data[b]));
+  p.data[b - 1] = mix(p.data[b + 1], p.data[b], 1 + reach / lead);
+}
+
+template <class P>
+void BezierCurve<P>::moveSelectedPoint(const P& to) {
+  if (selection->count == 0) throw selection;
+  M_<P>& p = *points;
+  const int k = selection->data[0];
+  if (k < 0 || k >= p.count) throw points;
+  if (heldKeys().isDown(vkShift)) {
+    p.data[k] = to;
+    return;
+  }
+  const P moved = difference(to, p.data[k]);
+  p.data[k] = to;
+  const auto fixed = [this](int i) { return i >= 0 && i < fix->count && fix->data[i]; };
+  if (k > 0 && k < p.count - 2 && fixed(k)) {
+    for (const int n : {k - 1, k + 1})
+      if (!fixed(n)) p.data[n] = sum(p.data[n], moved);
+    return;
+  }
+  if (k < p.count - 2 && fixed(k + 1))
+    alignHandleAfter(k + 1);
+  else if (k >= 2 && fixed(k - 1))
+    alignHandleBefore(k - 1);
 }
 
 template <class P>

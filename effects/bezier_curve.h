@@ -62,7 +62,15 @@ class BezierCurve : public BezierPointEditing, public ListElementOperations {
   // Point b + 1 moves onto the line from point b - 1 through point b, beyond b and at its old
   // distance from b, so the curve leaves b smoothly; nothing when that point is fixed itself, when
   // b has no neighbour on either side, when points b - 1 and b coincide or while Shift is held.
+  // (Also named alignBezierHandleAfter.) A handle shorter than 1e-6 beside b leaves it alone.
   void alignHandleAfter(int b);
+  // The same on the other side: point b - 1 moves onto the line from b + 1 through b, beyond b.
+  void alignHandleBefore(int b);
+  // The selected point (entry 0 of the selection; none throws the selection) moves to `to`. A curve
+  // point with handles on both sides carries its free handles along; a moved handle turns the
+  // opposite handle of the neighbouring curve point so the curve stays smooth there. With Shift held
+  // only the point moves. (moveBezierPoint2D / moveBezierPoint3D.)
+  void moveSelectedPoint(const P& to);
   // The length arrows of the group whose first field holds the points: up adds a point, down removes
   // the selected one, then the owner updates. Other groups are left to the plain rules.
   bool changeGroupLength(int firstField, int part) override;
@@ -98,7 +106,7 @@ class BezierCurve : public BezierPointEditing, public ListElementOperations {
   float tableTotal() const { return table[unsigned(table.count - 1)]; }
 
   // d1 = point[i - 1] - point[i], d2 = point[i + 1] - point[i] and their lengths; i must have both
-  // neighbours (else the point list's index error).
+  // neighbours (else the point list's index error). (polyline2DirectionAt, polyline3DirectionAt.)
   void directionAt(int i, P& d1, float& length1, P& d2, float& length2) const;
 
   bool hasPoints() const { return points->count > 0; }

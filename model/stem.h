@@ -73,9 +73,10 @@ class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>,
   void rebuildHeights();
 
   // The height group's length arrows, unless Alt is held (model/stem_element_operations.cpp): up
-  // splits the current segment in two, or adds a segment on top when the top height is current;
-  // down removes the current height, joining the segments on either side. yDistance and bands
-  // follow. A grid of several staves, or lists out of step, take the plain rules.
+  // splits the band below the current height in two halves (the first band for height 0; a Stem
+  // without heights gets the one band 0..1 of 16 strips); down removes the current height, joining
+  // the segments on either side. yDistance and bands follow. A grid of several staves, or lists out
+  // of step, take the plain rules.
   bool changeGroupLength(int firstField, int part) override;
   void addHeightCell();
   void removeHeightCell();

@@ -29,32 +29,30 @@ bool listsInStep(Stem& stem) {
 }  // namespace
 
 bool Stem::changeGroupLength(int firstField, int part) {
-  if (field(firstField) != &height || heldKeys().isDown(vkAlt)) return false;
-  if (staves.value.count > 1 || height.value.count < 2 || !listsInStep(*this)) return false;
+  if (field(firstField) != &height || heldKeys().isDown(vkAlt) || staves.value.count > 1) return false;
+  if (part == 1 && height.value.count == 0) {
+    height.value = M_<float>{0, 1};
+    yDistance.value = M_<float>{1};
+    bands.value = M_<int>{16};
+    selectHeight(*this, 1);
+    return true;
+  }
+  if (height.value.count < 2 || !listsInStep(*this)) return false;
   part == 1 ? addHeightCell() : removeHeightCell();
   return true;
 }
 
+// The band below the current height (the first band for height 0) splits in two halves.
 void Stem::addHeightCell() {
   M_<float>& h = height.value;
-  const int i = currentHeight(*this);
-  const int top = h.count - 1;
-  if (i == top) {
-    const float step = yDistance.value.data[top - 1];
-    h.append(h.data[top] + step);
-    yDistance.value.append(step);
-    bands.value.append(bands.value.data[top - 1]);
-    selectHeight(*this, top + 1);
-    return;
-  }
-  const float half = (h.data[i + 1] - h.data[i]) / 2;
-  h.insert(i + 1, h.data[i] + half);
-  yDistance.value.data[i] = half;
-  yDistance.value.insert(i + 1, half);
-  const int strips = bands.value.data[i];
-  bands.value.data[i] = std::max(strips - strips / 2, 1);
-  bands.value.insert(i + 1, std::max(strips / 2, 1));
-  selectHeight(*this, i + 1);
+  const int band = std::max(currentHeight(*this) - 1, 0);
+  const float half = (h.data[band + 1] - h.data[band]) / 2;
+  h.insert(band + 1, h.data[band] + half);
+  yDistance.value.data[band] = half;
+  yDistance.value.insert(band + 1, half);
+  const int strips = std::max(bands.value.data[band] / 2, 1);
+  bands.value.data[band] = strips;
+  bands.value.insert(band, strips);
 }
 
 void Stem::removeHeightCell() {

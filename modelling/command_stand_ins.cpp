@@ -16,10 +16,6 @@ void keyCommandCtrlD() {
   logCommandNotAvailable("keyCommandCtrlD");
 }
 
-void insertControlPoint() {
-  logCommandNotAvailable("insertControlPoint");
-}
-
 void pasteControlColumn() {
   logCommandNotAvailable("pasteControlColumn");
 }
@@ -59,10 +55,6 @@ void selectNextTriangleAtVertex() {
 
 void pasteColorToTriangle() {
   logCommandNotAvailable("pasteColorToTriangle");
-}
-
-void selectRing() {
-  logCommandNotAvailable("selectRing");
 }
 
 void selectPreviousTriangleAtVertex() {

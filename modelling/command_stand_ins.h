@@ -3,10 +3,11 @@
 // Stand-ins for the mesh, patch and cage editing commands:
 // each logs that it is not available and changes nothing.
 
+#include "modelling/control_line_tools.h"  // insertControlPoint, the control-line tools
+
 void dimFilter();
 void invertBackgroundColor();
 void keyCommandCtrlD();
-void insertControlPoint();
 void pasteControlColumn();
 void shrinkRadialTug();
 void growRadialTug();
@@ -16,7 +17,6 @@ void deleteTriangle();
 void colorVertex();
 void selectNextTriangleAtVertex();
 void pasteColorToTriangle();
-void selectRing();
 void selectPreviousTriangleAtVertex();
 void deleteTrianglesDownFromCoord();
 void deleteTrianglesLeftOfCoord();

@@ -6,18 +6,10 @@
 
 #include "core/array.h"
 #include "core/values.h"
+#include "view/control_line_inserts.h"  // Insert
 
 class NurbsPatch;
 class Scene;
-
-// One planned control-line insert into a patch: the patch, the line it follows, the parameter
-// between its two lines and the side. The insert planning fills these.
-struct Insert {
-  NurbsPatch* patch = nullptr;  // not owned
-  int line = 0;
-  float parameter = 0;
-  bool side = false;
-};
 
 struct EditDragState {
   // 0 no control-line tool; 1 the insert or cut tool is armed; 2 a line is placed on a segment;

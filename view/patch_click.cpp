@@ -12,6 +12,7 @@
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
+#include "view/control_line_click.h"
 #include "view/control_point_drag.h"
 #include "view/control_point_selection.h"
 #include "view/hover_state.h"
@@ -76,6 +77,7 @@ bool grabPointUnderMouse(Quiltex& model, NurbsPatch* patch) {
 }  // namespace
 
 bool clickPatchOrCage(Quiltex& model) {
+  if (clickPendingControlLine(model)) return true;
   TransformCP* tool = g_transformCP.get();
   NurbsPatch* patch = pressedPatch(tool);
   const int levers = tool ? tool->leverSelection.value : 3;

@@ -6,6 +6,7 @@
 #include "model/quiltex.h"
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
+#include "view/control_line_deletion.h"
 
 namespace {
 int g_addBoneState = 0;
@@ -35,13 +36,16 @@ int leverSelection() {
   return 2;
 }
 bool lineDeleteChosen() {
-  return false;
+  return lineDeletion.state == 2;
 }
 bool isControlPointHidden(NurbsPatch& patch, int index) {
   const void* model = dynamic_cast<Quiltex*>(patch.model);
   if (!model || g_cageDisplay.model != model) return false;
   const int at = patch.firstPointIndex + index;
   return at >= 0 && at < g_cageDisplay.visible.count && !g_cageDisplay.visible.data[at];
+}
+bool isCagePointHighlighted(NurbsPatch&, int) {
+  return true;
 }
 bool radialTugActive() {
   return false;

@@ -27,6 +27,10 @@ bool lineDeleteChosen();
 // not flag it as turned to the viewer (nothing is hidden before the display ran for that model).
 class NurbsPatch;
 bool isControlPointHidden(NurbsPatch& patch, int index);
+// Whether the cage display highlights control point i of the patch (the points it shows from the
+// front with the back-face toggle on); the display keeps no such table yet, so every point counts
+// as shown.
+bool isCagePointHighlighted(NurbsPatch& patch, int index);
 // Whether the Radial Tug tool is armed: nothing arms it yet.
 bool radialTugActive();
 // The Radial Tug tool, one for the run: a generic node of its type, made on first use.

@@ -16,6 +16,8 @@
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "ui/window.h"
+#include "view/control_line_click.h"
+#include "view/control_line_preview.h"
 #include "view/control_point_drag.h"
 #include "view/control_point_hover.h"
 #include "view/control_point_selection.h"
@@ -188,6 +190,7 @@ void leftButtonDown3D() {
     if (pointUnderMouse && g_transformObj) clickSelectObject(*g_transformObj);
     return;
   }
+  if (insertCurvePointOnPress()) return;
   if (pressOnPatches(mode)) return;
   switch (grabSelectedHandle()) {
     case HandleGrab::stop:
@@ -208,6 +211,7 @@ void middleButtonDown3D() {
 
 bool hover3DViewTools() {
   if (editDragActive) return true;
+  if (hoverControlLineTools()) return true;
   updateMouseViewPosition();
   resetHoverState();
   Node* selected = selectedNodeIfAny();

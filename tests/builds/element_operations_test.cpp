@@ -31,7 +31,7 @@ Ptr<RingBuild> ringsAtHeights(int count) {
   return rings;
 }
 
-TEST_F(ElementOperations, RingsGoInBetweenOrContinueTheLastStepAndTheirOwnerCountsThem) {
+TEST_F(ElementOperations, RingsGoBetweenTheCurrentRingAndItsNeighbourAndTheirOwnerCountsThem) {
   Ptr<RingBuild> rings = ringsAtHeights(3);
   rings->ownership.value = {1, 2};
   rings->numOfRingsToInsert.value = 3;
@@ -45,13 +45,14 @@ TEST_F(ElementOperations, RingsGoInBetweenOrContinueTheLastStepAndTheirOwnerCoun
   for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(rings->location.value[unsigned(i)].y, heights[i]) << i;
   EXPECT_FLOAT_EQ(rings->scaleX.value[2u].x, 2.25f);
   EXPECT_EQ(rings->ownership.value, (M_<int>{1, 5})) << "ring 1 belongs to the second part";
-  EXPECT_EQ(selected(*rings, 0), 2);
+  EXPECT_EQ(selected(*rings, 0), 4) << "the last inserted ring is current";
 
   rings->numOfRingsToInsert.value = 1;
   select(*rings, 0, 5);
   rings->changeGroupLength(first, 1);
-  EXPECT_FLOAT_EQ(rings->location.value[6u].y, 2.25f) << "past the last ring: its step goes on";
-  EXPECT_EQ(rings->scaleX.value[6u], (Vec2<float>{3, 3}));
+  ASSERT_EQ(rings->location.value.count, 7);
+  EXPECT_FLOAT_EQ(rings->location.value[5u].y, 1.875f) << "the last ring current: the new one goes before it";
+  EXPECT_FLOAT_EQ(rings->location.value[6u].y, 2);
   EXPECT_EQ(rings->ownership.value, (M_<int>{1, 6}));
 
   select(*rings, 0, 0);
@@ -59,16 +60,34 @@ TEST_F(ElementOperations, RingsGoInBetweenOrContinueTheLastStepAndTheirOwnerCoun
   EXPECT_EQ(rings->location.value.count, 6);
   EXPECT_EQ(rings->location.value[0u].y, 1);
   EXPECT_EQ(rings->ownership.value, (M_<int>{0, 6}));
-  rings->ownership.value = {2};
-  select(*rings, 0, 4);
+}
+
+TEST_F(ElementOperations, RingOrientationsBlendOnTheSphereAndEmptyOrSingleRingListsGrowSafely) {
+  Ptr<RingBuild> rings = ringsAtHeights(2);
+  rings->orientation.value[1u] = Rotation{0, 0, 1, 1.5707964f};
+  const int first = rings->fieldIndex(&rings->scaleX);
   rings->changeGroupLength(first, 1);
-  EXPECT_EQ(rings->ownership.value, (M_<int>{2})) << "a ring past the ownership list has no owner";
+  ASSERT_EQ(rings->orientation.value.count, 3);
+  EXPECT_NEAR(rings->orientation.value[1u].angle, 0.7853982f, 1e-5f);
+  EXPECT_NEAR(rings->orientation.value[1u].z, 1, 1e-5f);
 
   Ptr<RingBuild> single = ringsAtHeights(1);
+  single->changeGroupLength(first, 1);
+  ASSERT_EQ(single->location.value.count, 2) << "a single ring is copied";
+  EXPECT_EQ(single->location.value[1u], single->location.value[0u]);
   single->changeGroupLength(first, 0);
-  EXPECT_EQ(single->scaleX.value.count, 0);
+  single->changeGroupLength(first, 0);
+  EXPECT_EQ(single->scaleX.value.count, 0) << "deleting the only ring empties the lists";
+  EXPECT_EQ(single->orientation.value.count, 0);
   EXPECT_EQ(selected(*single, 0), 0) << "the index never goes below 0";
-  EXPECT_FALSE(single->changeGroupLength(first, 1)) << "an empty ring list grows by the plain rules";
+  EXPECT_TRUE(single->changeGroupLength(first, 0)) << "nothing to delete";
+
+  ASSERT_TRUE(single->changeGroupLength(first, 1));
+  ASSERT_EQ(single->scaleX.value.count, 1) << "an empty build gets one ring of default size";
+  EXPECT_EQ(single->scaleX.value[0u], (Vec2<float>{0.25f, 0.25f}));
+  EXPECT_EQ(single->scaleZ.value[0u], (Vec2<float>{0.25f, 0.25f}));
+  EXPECT_EQ(single->location.value[0u], (Vec3<float>{0, 0.5f, 0}));
+  EXPECT_EQ(single->orientation.value.count, 1);
 }
 
 TEST_F(ElementOperations, BendyLatheRingsAndSpinePointsKeepTheirListsInStep) {

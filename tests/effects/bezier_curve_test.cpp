@@ -240,4 +240,80 @@ TEST(BezierCurve, FixingAnInnerPointLinesUpTheHandleAfterIt) {
   }
 }
 
+// Curve points at 0, 3 and 6 on the x axis with a free handle on each side of point 3.
+Ptr<BezierScale> smoothCurve(int selected) {
+  Ptr<BezierScale> scale = new BezierScale;
+  scale->point.value = {{0, 0}, {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 0}};
+  scale->fix.value = {true, false, false, true, false, false, true};
+  int group = 0;
+  scale->setFieldInt(group, selected);
+  return scale;
+}
+
+TEST(BezierCurve, MovingAPointCarriesItsHandlesOrTurnsTheOppositeHandle) {
+  struct Case {
+    const char* what;
+    int selected;
+    Vec2<float> to;
+    bool shift;
+    M_<Vec2<float>> expected;
+  };
+  const Case cases[] = {
+      {"a curve point carries both free handles",
+       3,
+       {3.1f, 0},
+       false,
+       {{0, 0}, {1, 1}, {2.1f, 0}, {3.1f, 0}, {4.1f, 0}, {5, 1}, {6, 0}}},
+      {"a handle before a curve point turns the handle after it, keeping its length",
+       2,
+       {3, 2},
+       false,
+       {{0, 0}, {1, 1}, {3, 2}, {3, 0}, {3, -1}, {5, 1}, {6, 0}}},
+      {"a handle after a curve point turns the handle before it",
+       4,
+       {3, -2},
+       false,
+       {{0, 0}, {1, 1}, {3, 1}, {3, 0}, {3, -2}, {5, 1}, {6, 0}}},
+      {"with Shift only the point moves",
+       3,
+       {3.1f, 0},
+       true,
+       {{0, 0}, {1, 1}, {2, 0}, {3.1f, 0}, {4, 0}, {5, 1}, {6, 0}}},
+      {"the first point moves alone: point 1 is no curve point",
+       0,
+       {0, 1},
+       false,
+       {{0, 1}, {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 0}}},
+  };
+  for (const Case& c : cases) {
+    Ptr<BezierScale> scale = smoothCurve(c.selected);
+    if (c.shift) heldKeys().press(vkLeftShift);
+    scale->moveSelectedPoint(c.to);
+    heldKeys().clear();
+    ASSERT_EQ(scale->point.value.count, c.expected.count) << c.what;
+    for (int i = 0; i < c.expected.count; ++i) {
+      EXPECT_NEAR(scale->point.value[unsigned(i)].x, c.expected[unsigned(i)].x, 1e-5f) << c.what << " " << i;
+      EXPECT_NEAR(scale->point.value[unsigned(i)].y, c.expected[unsigned(i)].y, 1e-5f) << c.what << " " << i;
+    }
+  }
+
+  Ptr<BezierScale> collapsed = smoothCurve(2);
+  collapsed->moveSelectedPoint({3, 0});
+  EXPECT_EQ(collapsed->point.value[4u], (Vec2<float>{4, 0}))
+      << "a handle moved onto its curve point gives no direction";
+
+  Ptr<BezierBend> bend = new BezierBend;
+  bend->point.value = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {2, 0, -1}, {2, 0, 0}};
+  bend->fix.value = {true, false, true, false, true};
+  int group = 0, selected = 1;
+  bend->setFieldInt(group, selected);
+  bend->moveSelectedPoint({0, 1, 0});
+  EXPECT_NEAR(bend->point.value[3u].y, -1, 1e-5f) << "the 3-D curve turns its opposite handle too";
+  EXPECT_NEAR(bend->point.value[3u].x, 2, 1e-5f);
+  EXPECT_NEAR(bend->point.value[3u].z, 0, 1e-5f);
+
+  bend->fieldInts()->resize(0);
+  EXPECT_THROW(bend->moveSelectedPoint({0, 0, 0}), M_<int>*);
+}
+
 }  // namespace

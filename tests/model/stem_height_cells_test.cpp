@@ -30,14 +30,33 @@ class StemHeightCells : public ::testing::Test {
   int group = 0;
 };
 
-TEST_F(StemHeightCells, UpSplitsTheCurrentSegmentOrAddsOneOnTop) {
+TEST_F(StemHeightCells, UpSplitsTheBandBelowTheCurrentHeight) {
   expectLists({0, 1, 3}, {1, 2}, {4, 6});
   arrow(0, 1);
   expectLists({0, 0.5f, 1, 3}, {0.5f, 0.5f, 2}, {2, 2, 6});
-  EXPECT_EQ(stem->fieldInt(group), 1);
   arrow(3, 1);
-  expectLists({0, 0.5f, 1, 3, 5}, {0.5f, 0.5f, 2, 2}, {2, 2, 6, 6});
-  EXPECT_EQ(stem->fieldInt(group), 4);
+  expectLists({0, 0.5f, 1, 2, 3}, {0.5f, 0.5f, 1, 1}, {2, 2, 3, 3});  // the top height: the band below it
+  stem->bands.value.data[0] = 1;
+  arrow(1, 1);
+  expectLists({0, 0.25f, 0.5f, 1, 2, 3}, {0.25f, 0.25f, 0.5f, 1, 1},
+              {1, 1, 2, 3, 3});  // a band of one stays one
+
+  stem->height.value = {0, 1};
+  stem->yDistance.value = {1};
+  stem->bands.value = {16};
+  arrow(1, 1);
+  expectLists({0, 0.5f, 1}, {0.5f, 0.5f}, {8, 8});
+  arrow(1, 0);
+  expectLists({0, 1}, {1}, {16});  // deleting the middle band merges the two
+}
+
+TEST_F(StemHeightCells, UpOnAStemWithoutHeightsMakesOneBand) {
+  stem->height.value = {};
+  stem->yDistance.value = {};
+  stem->bands.value = {};
+  arrow(0, 1);
+  expectLists({0, 1}, {1}, {16});
+  EXPECT_EQ(stem->fieldInt(group), 1);
 }
 
 TEST_F(StemHeightCells, DownJoinsTheSegmentsAroundTheCurrentHeightOrDropsAnEnd) {

@@ -1,0 +1,97 @@
+// The row and column insert tool in the running shell: armed by its key, it previews the cage
+// segment under the mouse moves, and a click opens its completion panel.
+
+#include <gtest/gtest.h>
+
+#include "app/cursors.h"
+#include "app/editor_commands.h"
+#include "commands/selection_state.h"
+#include "core/editor_hooks.h"
+#include "core/global_lists.h"
+#include "core/program_state.h"
+#include "model/art.h"
+#include "nodes/viewpoint.h"
+#include "render/renderer.h"
+#include "tests/app/shell_input.h"
+#include "tests/model/patch_model.h"
+#include "ui/control_panel.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
+#include "view/control_line_click.h"
+#include "view/edit_drag_state.h"
+#include "view/hover_state.h"
+#include "view/view_camera.h"
+#include "view/view_cursor.h"
+
+namespace {
+
+constexpr int kModellingMode = 0x4;
+
+// A 3 x 3 patch of a half-scaled model: with no device the pixel (320 + 320 x, 240 - 240 y) shows the
+// view point (x, y), so the cage segment from point (0, 1) to (1, 1) runs from pixel (320, 120) to
+// (400, 120).
+class ControlLineTool : public ShellInput, public PatchModel {
+ protected:
+  void SetUp() override {
+    ShellInput::SetUp();
+    g_editorHooks.setViewCursor = setWindowCursor;
+    setWindowCursor(kViewCursor);
+    perspectiveView = 0;
+    g_projectionMatrix = DeviceMatrix{};
+    g_viewMatrix = DeviceMatrix{};
+    currentScene->mode.value = kModellingMode;
+    patch = &addPatch("sheet", 3, 3);
+    model->scale.value = {0.5f, 0.5f, 0.5f};
+    currentScene->children.value.append(model.get());
+    prepare();
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(patch);
+    savedPanel = nodeControlPanel;
+    nodeControlPanel = new ControlPanel;
+  }
+  void TearDown() override {
+    clearEditState();
+    resetHoverState();
+    endViewDrag();
+    g_editorHooks.setViewCursor = nullptr;
+    mouseViewPosition = {};
+    ShellInput::TearDown();
+    nodeControlPanel = savedPanel;
+    sceneTreeRows.releaseStorage();
+    visibleSceneTreeRows.releaseStorage();
+  }
+
+  NurbsPatch* patch = nullptr;
+  Ptr<ControlPanel> savedPanel;
+};
+
+TEST_F(ControlLineTool, CtrlIArmsThePreviewAndAClickOnAPlannedLineOpensInsertComplete) {
+  installShortcutKeys();
+  heldKeys().press(vkLeftControl);
+  keyDown(vkLetter('I'), vkLetter('I'));
+  heldKeys().clear();
+  ASSERT_EQ(editDragState.insertMode, 1);
+  EXPECT_FALSE(editDragState.cutInsteadOfInsert);
+
+  mouse(WindowEventKind::mouseMove, 384, 120);
+  ASSERT_TRUE(editDragState.previewFound);
+  ASSERT_EQ(editDragState.pendingInserts.count, 1);
+  EXPECT_EQ(editDragState.pendingInserts[0u].patch, patch);
+  EXPECT_EQ(editDragState.pendingInserts[0u].line, 0);
+  EXPECT_NEAR(editDragState.pendingInserts[0u].parameter, 0.4f, 1e-4f);
+  EXPECT_EQ(editDragState.previewPointIndex, 3);
+
+  mouse(WindowEventKind::mouseMove, 352, 200);
+  EXPECT_FALSE(editDragState.previewFound) << "off the cage nothing is planned";
+  EXPECT_EQ(editDragState.pendingInserts.count, 0);
+
+  mouse(WindowEventKind::mouseMove, 384, 120);
+  mouse(WindowEventKind::buttonDown, 384, 120);
+  mouse(WindowEventKind::buttonUp, 384, 120);
+  EXPECT_EQ(editDragState.insertMode, 4);
+  EXPECT_TRUE(g_rowColumnPreviewRunning);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), controlLineCompletionNode(false));
+  EXPECT_EQ(patch->dim.value, (Vec2<float>{3, 3})) << "the insert waits for the panel";
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The delete-control-line tool: the line chosen under the mouse with its mirror images, the pairs a
+// deletion removes, patches too small to keep, and the select form of the click.
+
+#include "view/control_line_deletion.h"
+
+#include <gtest/gtest.h>
+
+#include "app/node_classes.h"
+#include "core/control_point.h"
+#include "core/edit_mode.h"
+#include "core/global_lists.h"
+#include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "nodes/option_tools.h"
+#include "nodes/viewpoint.h"
+#include "tests/model/patch_model.h"
+#include "ui/scene_tree_list.h"
+#include "view/control_point_selection.h"
+#include "view/edit_drag_state.h"
+#include "view/hover_state.h"
+#include "view/pointer_state.h"
+#include "view/view_camera.h"
+#include "view/view_cursor.h"
+#include "view/view_press.h"
+
+namespace {
+
+// Patches on the integer grid in a scene of their own, seen through the identity camera.
+class ControlLineDeletion : public ::testing::Test, public PatchModel {
+ protected:
+  ControlLineDeletion() {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+  }
+  void SetUp() override {
+    currentScene = new Scene();
+    currentScene->children.value.append(model.get());
+    currentScene->mode.value = kModellingModeBit;
+    perspectiveView = 0;
+    savedPixel = viewUnitsPerPixel;
+    viewUnitsPerPixel = 0.01f;
+    savedTool = g_transformCP;
+    g_transformCP = new TransformCP();
+  }
+  void TearDown() override {
+    g_transformCP = savedTool;
+    viewUnitsPerPixel = savedPixel;
+    lineDeletion = LineDeletion();
+    sceneTreeRows.releaseStorage();
+    currentScene.release();
+    selectedControlPoints.resize(0);
+    selectedControlPointStarts.resize(0);
+    accumulateSelection = false;
+    resetHoverState();
+    editDragActive = false;
+    mouseViewPosition = {};
+    setViewCursorVisible(true);
+  }
+  // The tool armed on the model, the patch's row selected, the mouse moved to (x, y).
+  void hoverWithToolAt(Node* selected, bool select, float x, float y) {
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(selected);
+    lineDeletion.state = 1;
+    lineDeletion.selectLinesInstead = select;
+    lineDeletion.model = model.get();
+    mouseViewPosition = {x, y, 0};
+    ASSERT_TRUE(hoverControlLine());
+  }
+  static bool hoverControlLine() {
+    // The hover pass of the 3D view recomputes the mouse from the pointer; keep the test's point.
+    const Vec3<float> at = mouseViewPosition;
+    g_mouseX = g_mouseY = -1;
+    const bool taken = hover3DViewTools();
+    mouseViewPosition = at;
+    deletePreviewPassAgain();
+    return taken;
+  }
+  static void deletePreviewPassAgain() {
+    if (auto* m = dynamic_cast<Quiltex*>(lineDeletion.model.get())) deletePreviewPass(*m);
+  }
+  static std::vector<float> columnXs(const NurbsPatch& patch) {
+    std::vector<float> xs;
+    for (int c = 0; c < int(patch.dim.value.x); ++c) xs.push_back(patch.designPoint.value[unsigned(c)].x);
+    return xs;
+  }
+
+  float savedPixel = 0.01f;
+  Ptr<TransformCP> savedTool;
+};
+
+TEST_F(ControlLineDeletion, AClickDeletesTheChosenColumnWithItsNeighbour) {
+  NurbsPatch& patch = addPatch("sheet", 5, 5);
+  prepare();
+  hoverWithToolAt(&patch, false, 1, 0.5f);
+  ASSERT_EQ(lineDeletion.state, 2);
+  ASSERT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{&patch, 1, false, 0}}));
+  leftButtonDown3D();
+  EXPECT_EQ(patch.dim.value, (Vec2<float>{3, 5}));
+  EXPECT_EQ(columnXs(patch), (std::vector<float>{0, 3, 4}));
+  EXPECT_EQ(patch.uKnot.value.count, 3 + 3);
+  EXPECT_EQ(lineDeletion.state, 0);
+  EXPECT_EQ(lineDeletion.chosenLines.count, 0);
+}
+
+TEST_F(ControlLineDeletion, TheLastPairAndTwoLinesOfOnePatchGoAsPairs) {
+  NurbsPatch& patch = addPatch("sheet", 7, 5);
+  prepare();
+  M_<DelCtrlLn> lines{{&patch, 4, false, 0}, {&patch, 5, false, 0}};
+  prepareLineDeletion(*model, lines);
+  EXPECT_EQ(lines[0u].shift, 0);
+  EXPECT_EQ(lines[1u].shift, -1) << "the column after it is the last";
+  M_<DelCtrlLn> rows{{&patch, 4, true, 0}};
+  prepareLineDeletion(*model, rows);
+  EXPECT_EQ(rows[0u].shift, -1) << "the last row goes with the one before it";
+
+  M_<DelCtrlLn> two{{&patch, 1, false, 0}, {&patch, 3, false, 0}};
+  prepareLineDeletion(*model, two);
+  M_<NurbsPatch*> doomed;
+  deleteLinesFromPatches(two, nullptr, doomed);
+  EXPECT_EQ(columnXs(patch), (std::vector<float>{0, 5, 6})) << "the second line moved down by 2 and went too";
+  EXPECT_EQ(doomed.count, 0);
+}
+
+TEST_F(ControlLineDeletion, APatchTooSmallGoesWithItsRowsAndSharedNeighboursShiftThePair) {
+  NurbsPatch& keep = addPatch("keep", 5, 3);
+  NurbsPatch& small = addPatch("small", 3, 5);
+  prepare();
+  rebuildSceneTreeList();
+  const int rowsBefore = sceneTreeRows.count;
+  lineDeletion.chosenLines.append({&small, 1, false, 0});
+  lineDeletion.state = 2;
+  deleteChosenLines();
+  EXPECT_EQ(model->build.value.count, 1);
+  EXPECT_EQ(model->build.value[0u].get(), &keep);
+  EXPECT_EQ(sceneTreeRows.count, rowsBefore - 1) << "its scene-tree row went";
+  EXPECT_EQ(sceneTreeRowOf(&keep) >= 0, true);
+
+  keep.cpIndex.value[2u] = 99;
+  Ptr<NurbsPatch> other = new NurbsPatch();
+  other->cpIndex.value = {99};
+  model->patches.append(other.get());
+  M_<DelCtrlLn> joined{{&keep, 1, false, 0}};
+  prepareLineDeletion(*model, joined);
+  EXPECT_EQ(joined[0u].shift, -1) << "the column after it is joined to another patch";
+  model->patches.resize(model->patches.count - 1);
+}
+
+TEST_F(ControlLineDeletion, MirroredPatchesChooseTheMirrorImageToo) {
+  NurbsPatch& self = addPatch("self", 7, 3);
+  self.mirror.value = true;
+  NurbsPatch& left = addPatch("left", 5, 3);
+  NurbsPatch& right = addPatch("right", 5, 3);
+  left.mirror.value = right.mirror.value = true;
+  prepare();
+  left.mirrorPartner = &right;
+  right.mirrorPartner = &left;
+  lineDeletion.chosenLines = {{&self, 1, false, 0}, {&self, 3, false, 0}, {&left, 2, true, 0}};
+  EXPECT_FALSE(linesHaveMirrors());
+  addMirroredLines();
+  EXPECT_EQ(lineDeletion.mirroredLines, (M_<DelCtrlLn>{{&right, 2, true, 0}, {&self, 5, false, 0}}))
+      << "the centre column is its own mirror";
+  lineDeletion.chosenLines = {{&self, 1, true, 0}};
+  EXPECT_TRUE(linesHaveMirrors()) << "a row of a self-mirrored patch is its own mirror";
+}
+
+TEST_F(ControlLineDeletion, InSelectModeTheClickSelectsTheRingAndAccumulates) {
+  NurbsPatch& patch = addPatch("sheet", 3, 3);
+  prepare();
+  selectedControlPoints.append(ControlPoint{&patch, 8});
+  selectedControlPointStarts.append({2, 2, 0});
+  accumulateSelection = true;
+  hoverWithToolAt(&patch, true, 0.5f, 1);
+  ASSERT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{&patch, 1, true, 0}}));
+  leftButtonDown3D();
+  ASSERT_EQ(selectedControlPoints.count, 4);
+  const int expected[] = {8, 3, 4, 5};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(selectedControlPoints[unsigned(k)].node, &patch);
+    EXPECT_EQ(selectedControlPoints[unsigned(k)].index, expected[k]);
+  }
+  EXPECT_EQ(selectedControlPointStarts.count, 4);
+  EXPECT_EQ(patch.dim.value, (Vec2<float>{3, 3})) << "nothing is deleted";
+  EXPECT_TRUE(isPointOnChosenLine(patch, 4, lineDeletion.chosenLines));
+  EXPECT_FALSE(isPointOnChosenLine(patch, 1, lineDeletion.chosenLines));
+}
+
+TEST_F(ControlLineDeletion, SortingByPatchOrderPutsTheEarliestFirst) {
+  NurbsPatch& a = addPatch("a", 3, 3);
+  NurbsPatch& b = addPatch("b", 3, 3);
+  NurbsPatch& c = addPatch("c", 3, 3);
+  prepare();
+  M_<NurbsPatch*> patches{&c, &a, &b};
+  sortPatchesByOrder(patches);
+  EXPECT_EQ(patches, (M_<NurbsPatch*>{&a, &b, &c}));
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The row and column insert tool's preview: the lines a scan offers, the plan of a column or row
+// insert (flipped odd segments, the mirror snap, the side and the span), the pass over a model's
+// patches, and the armed tool reached by the hover and the press of the 3D view.
+
+#include "view/control_line_preview.h"
+
+#include <gtest/gtest.h>
+
+#include "app/node_classes.h"
+#include "core/edit_mode.h"
+#include "core/global_lists.h"
+#include "core/node_type_registry.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "nodes/viewpoint.h"
+#include "tests/model/patch_model.h"
+#include "tests/view/selected_row.h"
+#include "ui/scene_tree_refresh.h"
+#include "view/control_line_inserts.h"
+#include "view/edit_drag_state.h"
+#include "view/hover_state.h"
+#include "view/pointer_state.h"
+#include "view/view_camera.h"
+#include "view/view_cursor.h"
+#include "view/view_press.h"
+
+namespace {
+
+// Patches on the integer grid seen through the identity camera in orthographic view.
+class ControlLinePreview : public ::testing::Test, public PatchModel {
+ protected:
+  ControlLinePreview() {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+  }
+  void SetUp() override {
+    currentScene = new Scene();
+    currentScene->mode.value = kModellingModeBit;
+    perspectiveView = 0;
+    savedPixel = viewUnitsPerPixel;
+    viewUnitsPerPixel = 0.01f;
+    cachedCameraMatrix = Matrix();
+    sceneTreeRows.resize(0);
+  }
+  void TearDown() override {
+    viewUnitsPerPixel = savedPixel;
+    sceneTreeRows.resize(0);
+    currentScene.release();
+    editDragState = EditDragState();
+    g_rowColumnPreviewRunning = false;
+    mouseViewPosition = {};
+    resetHoverState();
+  }
+  void selectRow(Node* node) { selectRowUnderModel(*currentScene, model.get(), node); }
+  static void mouseAt(float x, float y) { mouseViewPosition = {x, y, 0}; }
+  // Both point lists move (weight 1): the model's points are gathered from the weighted ones.
+  static void shiftX(NurbsPatch& patch, float dx) {
+    for (Vec3<float>& p : patch.designPoint.value) p.x += dx;
+    for (Vec3<float>& p : patch.point.value) p.x += dx;
+  }
+  static const Insert& first() { return editDragState.pendingInserts[0u]; }
+
+  float savedPixel = 0.01f;
+};
+
+TEST_F(ControlLinePreview, AQuadraticDirectionOffersItsEndsAndEverySecondInnerLine) {
+  std::vector<int> offered;
+  for (int r = 0; r < 7; r = nextScannedLine(r, 7, true)) offered.push_back(r);
+  EXPECT_EQ(offered, (std::vector<int>{0, 1, 3, 5, 6}));
+  offered.clear();
+  for (int r = 0; r < 4; r = nextScannedLine(r, 4, false)) offered.push_back(r);
+  EXPECT_EQ(offered, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(ControlLinePreview, AColumnInsertStoresOddSegmentsFlippedAndSpansToTheFarSide) {
+  NurbsPatch& patch = addPatch("sheet", 5, 5);
+  prepare();
+  const Matrix identity;
+  struct Case {
+    const char* what;
+    Vec2<float> click;
+    int i;
+    int line;
+    float parameter;
+    bool reversed;
+    bool side;
+    int from, to;
+  } cases[] = {
+      {"an even segment keeps t", {0.3f, 1}, 5, 0, 0.3f, false, true, 1, 4},
+      {"an odd segment stores 1 - t", {1.3f, 1}, 6, 1, 0.7f, true, true, 1, 4},
+      {"row 0 has no second direction: its span stays", {0.5f, 0}, 0, 0, 0.5f, false, true, 0, 3},
+      {"the upper half runs to row 0", {0.5f, 3}, 15, 0, 0.5f, false, false, 3, 0},
+  };
+  for (const Case& c : cases) {
+    editDragState = EditDragState();
+    mouseAt(c.click.x, c.click.y);
+    ASSERT_TRUE(pickColumnInsert(patch, identity, c.i + 1, c.i)) << c.what;
+    EXPECT_EQ(editDragState.insertMode, 2);
+    ASSERT_EQ(editDragState.pendingInserts.count, 1) << c.what;
+    EXPECT_EQ(editDragState.pendingInsertsOtherWay.count, 0) << c.what;
+    EXPECT_EQ(first().patch, &patch);
+    EXPECT_EQ(first().line, c.line) << c.what;
+    EXPECT_NEAR(first().parameter, c.parameter, 1e-5f) << c.what;
+    EXPECT_EQ(first().reversed, c.reversed) << c.what;
+    EXPECT_EQ(first().side, c.side) << c.what;
+    EXPECT_EQ(first().from, c.from) << c.what;
+    EXPECT_EQ(first().to, c.to) << c.what;
+    EXPECT_EQ(editDragState.previewPatch, &patch);
+    EXPECT_TRUE(editDragState.previewIsColumn);
+    EXPECT_EQ(editDragState.previewPointIndex, c.i) << c.what;
+    EXPECT_TRUE(findInsertRecord(editDragState.pendingInserts, &patch, c.line, 0, first().parameter,
+                                 c.reversed, c.from, c.to));
+  }
+
+  editDragState = EditDragState();
+  mouseAt(1.5f, 0.5f);
+  EXPECT_FALSE(pickColumnInsert(patch, identity, 1, 0));
+  EXPECT_EQ(editDragState.insertMode, 0) << "a miss plans nothing";
+  patch.cage.value = false;
+  mouseAt(0.5f, 0);
+  EXPECT_FALSE(pickColumnInsert(patch, identity, 1, 0)) << "a hidden cage is never picked";
+}
+
+TEST_F(ControlLinePreview, NearTheMirrorPlaneOfASelfMirroredPatchTheLineSnapsOntoIt) {
+  NurbsPatch& patch = addPatch("sheet", 5, 3);
+  shiftX(patch, -2);
+  patch.mirror.value = true;
+  prepare();
+  const Matrix identity;
+  mouseAt(-0.1f, 0);
+  ASSERT_TRUE(pickColumnInsert(patch, identity, 2, 1));
+  EXPECT_TRUE(editDragState.insertSnappedToMirror);
+  EXPECT_EQ(first().parameter, 0) << "snapped to 1, stored flipped on the odd segment";
+  EXPECT_TRUE(first().reversed);
+  mouseAt(0.1f, 0);
+  ASSERT_TRUE(pickColumnInsert(patch, identity, 3, 2));
+  EXPECT_TRUE(editDragState.insertSnappedToMirror);
+  EXPECT_EQ(first().parameter, 0) << "the segment starting at the centre snaps down";
+  mouseAt(-0.5f, 0);
+  ASSERT_TRUE(pickColumnInsert(patch, identity, 2, 1));
+  EXPECT_FALSE(editDragState.insertSnappedToMirror) << "far from the plane nothing snaps";
+}
+
+TEST_F(ControlLinePreview, ARowInsertOnTheMirrorPlaneTakesItsSideFromTheRow) {
+  NurbsPatch& patch = addPatch("sheet", 5, 5);
+  shiftX(patch, -2);
+  patch.mirror.value = true;
+  prepare();
+  const Matrix identity;
+  mouseAt(0, 0.5f);
+  ASSERT_TRUE(pickRowInsert(patch, identity, 2 + 5, 2));
+  EXPECT_FALSE(editDragState.pendingInserts.count == 0);
+  EXPECT_TRUE(first().side) << "the point before it lies left of the plane";
+  EXPECT_FALSE(editDragState.previewIsColumn);
+  EXPECT_EQ(first().line, 0);
+  EXPECT_EQ(first().from, 2);
+  EXPECT_EQ(first().to, 3) << "the centre column of a self-mirrored patch runs one way only";
+}
+
+TEST_F(ControlLinePreview, ThePassTakesTheFirstPatchHitAndTheBackfaceToggleScansEveryKnotKind) {
+  NurbsPatch& a = addPatch("a", 3, 3);
+  NurbsPatch& b = addPatch("b", 3, 3);
+  shiftX(b, 10);
+  NurbsPatch& plain = addPatch("plain", 4, 4);
+  shiftX(plain, 20);
+  prepare();
+  mouseAt(10.5f, 1);
+  insertPreviewPass(*model);
+  EXPECT_TRUE(editDragState.previewFound);
+  EXPECT_EQ(editDragState.previewPatch, &b);
+  mouseAt(0.5f, 2);
+  insertPreviewPass(*model);
+  EXPECT_EQ(editDragState.previewPatch, &a);
+  mouseAt(5, 5);
+  insertPreviewPass(*model);
+  EXPECT_FALSE(editDragState.previewFound);
+  EXPECT_EQ(editDragState.pendingInserts.count, 0);
+
+  mouseAt(20.5f, 1);
+  insertPreviewPass(*model);
+  EXPECT_FALSE(editDragState.previewFound) << "an integer clamped patch is left to the shared cage";
+  currentScene->mode.value |= kBackfaceSelectModeBit;
+  insertPreviewPass(*model);
+  EXPECT_TRUE(editDragState.previewFound) << "with the back-face toggle every knot kind is scanned";
+  EXPECT_EQ(editDragState.previewPatch, &plain);
+}
+
+// The hover of the 3D view runs the preview while the tool is armed and a patch is selected.
+TEST_F(ControlLinePreview, TheArmedToolPreviewsUnderTheMouseMoves) {
+  NurbsPatch& patch = addPatch("sheet", 3, 3);
+  prepare();
+  currentScene->mode.value = kModellingModeBit;
+  selectRow(&patch);
+  EXPECT_FALSE(hoverControlLineTools()) << "not armed";
+  editDragState.insertMode = 1;
+  g_mouseX = g_mouseY = 0;
+  ASSERT_TRUE(hover3DViewTools());
+  EXPECT_EQ(g_chosenViewCursor, 105);
+}
+
+TEST_F(ControlLinePreview, TheMirroredLineOfASelfMirroredPatch) {
+  NurbsPatch& patch = addPatch("sheet", 5, 3);
+  struct Case {
+    int line;
+    bool isColumn;
+    int mirrored;
+  } cases[] = {
+      {0, true, 3},  // between columns 0 and 1: between 3 and 4
+      {1, true, 2},  // an odd line: its ends swap first
+      {2, true, 1},
+      {1, false, 1},  // a row is its own mirror
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(mirroredLineIndex(c.line, patch, 5, c.isColumn), c.mirrored) << c.line;
+
+  M_<Insert> list;
+  Insert record;
+  record.patch = &patch;
+  record.line = 2;
+  record.parameter = 0.25f;
+  record.from = 1;
+  list.append(record);
+  EXPECT_TRUE(findInsertRecord(list, &patch, 2, 0, 0.25f, false, 1, 0));
+  EXPECT_FALSE(findInsertRecord(list, &patch, 2, 0, 0.25f, true, 1, 0)) << "the reversed flag counts";
+  EXPECT_FALSE(findInsertRecord(list, &patch, 2, 0, 0.25f, false, 1, 2)) << "so does the span";
+}
+
+}  // namespace

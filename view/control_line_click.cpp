@@ -1,0 +1,106 @@
+#include "view/control_line_click.h"
+
+#include "anim/path_tracks.h"
+#include "builds/nurbs_lathe.h"
+#include "core/held_keys.h"
+#include "core/node_factory.h"
+#include "core/node_type_ids.h"
+#include "core/ptr.h"
+#include "core/selection.h"
+#include "model/quiltex.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
+#include "ui/control_panel.h"
+#include "ui/scene_tree_refresh.h"
+#include "ui/window.h"
+#include "ui/window_stack.h"
+#include "view/control_line_deletion.h"
+#include "view/control_line_inserts.h"
+#include "view/curve_point_inserts.h"
+#include "view/edit_drag_state.h"
+#include "view/node_selection.h"
+
+namespace {
+
+bool held(int key) {
+  return heldKeys().isDown(key);
+}
+
+bool enterHeld() {
+  return held(vkReturn) && !held(vkRightShift);
+}
+
+bool linePending() {
+  const int mode = editDragState.insertMode;
+  return enterHeld() || (editDragState.pendingInserts.count > 0 && (mode == 1 || mode == 2));
+}
+
+// The model's lines from the last to the first: the first that takes the point is selected.
+void insertIntoModelLines(Quiltex& model) {
+  for (int k = model.patches.count - 1; k >= 0; --k) {
+    auto* line = dynamic_cast<NurbsLine*>(model.patches.data[k]);
+    if (!line || !insertLinePointAtClick(*line)) continue;
+    selectBuildShowInPanel(line, sceneTreeWindow.get());
+    line->showAid();
+    return;
+  }
+}
+
+void showCompletionPanel() {
+  editDragState.insertMode = 4;
+  editDragState.previewFound = false;
+  g_rowColumnPreviewRunning = true;  // the refreshes keep the completion panel shown
+  if (!nodeControlPanel) return;
+  nodeControlPanel->showNode(controlLineCompletionNode(editDragState.cutInsteadOfInsert));
+  showWindowOnTop(nodeControlPanel.get());
+}
+
+}  // namespace
+
+Node* controlLineCompletionNode(bool cut) {
+  static Ptr<Node> insert = newNodeOfType(int(NodeTypeId::insertComplete));
+  static Ptr<Node> cutNode = newNodeOfType(int(NodeTypeId::cutComplete));
+  return cut ? cutNode.get() : insert.get();
+}
+
+bool clickPendingControlLine(Quiltex& model) {
+  if (held(vkDelete)) {
+    insertLineAtClick(model);
+    return true;
+  }
+  if (clickChosenLines()) return true;
+  if (!linePending()) return false;
+  Node* selected = selectedNodeIfAny();
+  if (auto* line = dynamic_cast<NurbsLine*>(selected)) {
+    if (editDragState.cutInsteadOfInsert)
+      cutLineAtClick(*line);
+    else
+      insertIntoModelLines(model);
+    editDragState.insertMode = 0;
+    return true;
+  }
+  if (auto* strand = dynamic_cast<Strand*>(selected)) {
+    editDragState.insertMode = 0;
+    insertStrandPointAtClick(*strand);
+    return true;
+  }
+  showCompletionPanel();
+  return true;
+}
+
+bool insertCurvePointOnPress() {
+  pointJustInserted = false;
+  Node* selected = selectedNodeIfAny();
+  if (auto* lathe = dynamic_cast<NurbsLathe*>(selected)) {
+    if (editDragState.insertMode == 1) {
+      editDragState.insertMode = 0;
+    } else if (!held(vkReturn)) {
+      return false;
+    }
+    insertLatheProfilePointAtClick(*lathe);
+    return true;
+  }
+  if (auto* track = dynamic_cast<NurbsTrack*>(selected); track && held(vkRightControl))
+    return insertTrackPointAtClick(*track), true;
+  return false;
+}

@@ -1,0 +1,322 @@
+#include "view/control_line_deletion.h"
+
+#include <unordered_map>
+
+#include "core/control_point.h"
+#include "core/global_lists.h"
+#include "core/modified.h"
+#include "core/node.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/quiltex.h"
+#include "nodes/viewpoint.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/knots.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/renderer.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
+#include "view/control_line_inserts.h"
+#include "view/control_line_preview.h"
+#include "view/control_point_selection.h"
+#include "view/curve_point_inserts.h"
+#include "view/hover_state.h"
+#include "view/transform_cp_starts.h"
+#include "view/transform_handles.h"
+#include "view/view_camera.h"
+#include "view/view_cursor.h"
+#include "view/view_mapping.h"
+
+LineDeletion lineDeletion;
+
+namespace {
+
+constexpr int kPanCursor = 108;
+
+int columnsOf(const NurbsPatch& patch) {
+  return int(patch.dim.value.x);
+}
+int rowsOf(const NurbsPatch& patch) {
+  return int(patch.dim.value.y);
+}
+
+// The mirror image of column u in a row of w points of a patch that mirrors onto itself.
+int mirroredColumn(int u, int w) {
+  return w * (u / w + 1) - (u % w) - 1;
+}
+
+bool listed(const M_<DelCtrlLn>& list, const DelCtrlLn& entry) {
+  for (const DelCtrlLn& each : list)
+    if (each.patch == entry.patch && each.line == entry.line && each.isRow == entry.isRow) return true;
+  return false;
+}
+
+// The lines were chosen: the mirror images follow and the next click applies.
+bool linesChosen(NurbsPatch& patch) {
+  lineDeletion.mirroredLines.resize(0);
+  if (!linesHaveMirrors()) addMirroredLines();
+  lineDeletion.patch = &patch;
+  lineDeletion.state = 2;
+  return true;
+}
+
+// How many patches of the model use each model control point.
+std::unordered_map<int, int> patchesPerPoint(Quiltex& model) {
+  std::unordered_map<int, int> uses;
+  for (NurbsPatch* patch : model.patches) {
+    std::unordered_map<int, bool> seen;
+    for (int index : patch->cpIndex.value)
+      if (!seen[index]) {
+        seen[index] = true;
+        ++uses[index];
+      }
+  }
+  return uses;
+}
+
+bool sharedPoint(const NurbsPatch& patch, int k, const std::unordered_map<int, int>& uses) {
+  if (k < 0 || k >= patch.cpIndex.value.count) return false;
+  const auto found = uses.find(patch.cpIndex.value.data[k]);
+  return found != uses.end() && found->second > 1;
+}
+
+void removeLinePair(NurbsPatch& patch, const DelCtrlLn& entry) {
+  if (entry.isRow) {
+    patch.removeRow(entry.line);
+    patch.removeRow(entry.line + entry.shift);
+  } else {
+    patch.removeColumn(entry.line);
+    patch.removeColumn(entry.line + entry.shift);
+  }
+  patch.weightPoints();
+  if (patch.editPositions.count > 0 && patch.editPositions.data[0] >= patch.designPoint.value.count)
+    patch.editPositions.data[0] = 0;
+  patch.uKnot.value.resize(0);
+  patch.vKnot.value.resize(0);
+  makeQuadraticBezierSplineKnots(patch.uKnot.value, columnsOf(patch));
+  makeQuadraticBezierSplineKnots(patch.vKnot.value, rowsOf(patch));
+  patch.update();
+}
+
+void lowerLaterLines(M_<DelCtrlLn>& list, const DelCtrlLn& removed) {
+  for (DelCtrlLn& each : list)
+    if (each.patch == removed.patch && each.isRow == removed.isRow &&
+        each.line > removed.line + removed.shift)
+      each.line -= 2;
+}
+
+Quiltex* modelOfPatch(NurbsPatch* patch) {
+  return patch ? dynamic_cast<Quiltex*>(patch->model) : nullptr;
+}
+
+}  // namespace
+
+bool chooseRowAtSegment(NurbsPatch& patch, const Matrix& toView, int index, int other) {
+  lineDeletion.onMirrorCentre = false;
+  if (!patch.cage.value || columnsOf(patch) < 1) return false;
+  if (!cageSegmentUnderMouse(patch, toView, index, other)) return false;
+  const DelCtrlLn entry{&patch, index / columnsOf(patch), true, 0};
+  if (!listed(lineDeletion.chosenLines, entry)) lineDeletion.chosenLines.append(entry);
+  return linesChosen(patch);
+}
+
+bool chooseColumnAtSegment(NurbsPatch& patch, const Matrix& toView, int index, int other) {
+  lineDeletion.onMirrorCentre = false;
+  const int columns = columnsOf(patch);
+  if (!patch.cage.value || columns < 1) return false;
+  if (!cageSegmentUnderMouse(patch, toView, index, other)) return false;
+  const int u = index % columns;
+  const DelCtrlLn entry{&patch, u, false, 0};
+  if (!listed(lineDeletion.chosenLines, entry)) lineDeletion.chosenLines.append(entry);
+  lineDeletion.onMirrorCentre = patch.mirror.value && !patch.mirrorPartner && u == columns / 2;
+  return linesChosen(patch);
+}
+
+bool linesHaveMirrors() {
+  const M_<DelCtrlLn>& chosen = lineDeletion.chosenLines;
+  for (const DelCtrlLn& each : chosen) {
+    if (NurbsPatch* partner = each.patch->mirrorPartner) {
+      if (!listed(chosen, {partner, each.line, each.isRow, 0})) return false;
+    } else if (!each.isRow) {
+      if (!listed(chosen, {each.patch, mirroredColumn(each.line, columnsOf(*each.patch)), false, 0}))
+        return false;
+    }
+  }
+  return true;
+}
+
+void addMirroredLines() {
+  const M_<DelCtrlLn>& chosen = lineDeletion.chosenLines;
+  for (int k = chosen.count - 1; k >= 0; --k) {
+    const DelCtrlLn& each = chosen.data[k];
+    if (!each.patch->mirror.value) continue;
+    if (NurbsPatch* partner = each.patch->mirrorPartner) {
+      lineDeletion.mirroredLines.append({partner, each.line, each.isRow, each.shift});
+    } else if (!each.isRow) {
+      const int d = mirroredColumn(each.line, columnsOf(*each.patch)) + 1;
+      if (d != each.line + 1) lineDeletion.mirroredLines.append({each.patch, d - 1, false, each.shift});
+    }
+  }
+}
+
+bool isPointOnChosenLine(const NurbsPatch& patch, int k, const M_<DelCtrlLn>& list) {
+  const int columns = columnsOf(patch);
+  if (columns < 1) return false;
+  for (const DelCtrlLn& each : list)
+    if (each.patch == &patch && each.line == (each.isRow ? k / columns : k % columns)) return true;
+  return false;
+}
+
+void selectChosenLinePoints(Quiltex& model) {
+  lineDeletion.state = 0;
+  if (!accumulateSelection) {
+    selectedControlPointStarts.resize(0);
+    selectedControlPoints.resize(0);
+  }
+  for (NurbsPatch* patch : model.patches)
+    for (int k = 0; k < patch->designPoint.value.count; ++k) {
+      if (!isPointOnChosenLine(*patch, k, lineDeletion.chosenLines)) continue;
+      bool already = false;
+      for (const ControlPoint& each : selectedControlPoints) already |= each.node == patch && each.index == k;
+      if (already) continue;
+      selectedControlPoints.append(ControlPoint{patch, k});
+      selectedControlPointStarts.append(patch->designPoint.value.data[k]);
+    }
+  initTransformCPFromSelection();
+  placeTransformCPHandles();
+  refreshSelectedVisualAid();
+}
+
+void prepareLineDeletion(Quiltex& model, M_<DelCtrlLn>& list) {
+  const std::unordered_map<int, int> uses = patchesPerPoint(model);
+  for (DelCtrlLn& each : list) {
+    each.shift = 0;
+    const NurbsPatch& patch = *each.patch;
+    const int columns = columnsOf(patch), rows = rowsOf(patch);
+    if (each.isRow) {
+      const int next = (each.line + 1) * columns;
+      if (each.line >= rows - 1 || sharedPoint(patch, next, uses) ||
+          sharedPoint(patch, next + columns - 1, uses))
+        each.shift = -1;
+    } else {
+      const int next = each.line + 1;
+      if (each.line >= columns - 2 || sharedPoint(patch, next, uses) ||
+          sharedPoint(patch, (rows - 1) * columns + next, uses))
+        each.shift = -1;
+    }
+  }
+}
+
+void deleteLinesFromPatches(M_<DelCtrlLn>& list, M_<DelCtrlLn>* other, M_<NurbsPatch*>& doomed) {
+  for (int k = 0; k < list.count; ++k) {
+    const DelCtrlLn entry = list.data[k];
+    NurbsPatch& patch = *entry.patch;
+    lowerLaterLines(list, entry);
+    if (other) lowerLaterLines(*other, entry);
+    const int count = entry.isRow ? rowsOf(patch) : columnsOf(patch);
+    if (count > 3) {
+      removeLinePair(patch, entry);
+      continue;
+    }
+    bool already = false;
+    for (NurbsPatch* each : doomed) already |= each == &patch;
+    if (!already) doomed.append(&patch);
+  }
+}
+
+void sortPatchesByOrder(M_<NurbsPatch*>& patches) {
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (int k = 0; k + 1 < patches.count; ++k)
+      if (patches.data[k + 1]->patchListIndex < patches.data[k]->patchListIndex) {
+        std::swap(patches.data[k], patches.data[k + 1]);
+        swapped = true;
+      }
+  }
+}
+
+void deleteBuildRows(Node* build) {
+  for (int row = sceneTreeRows.count - 1; row >= 0; --row) {
+    if (sceneTreeRows.data[row].node.get() != build) continue;
+    const int parentRow = sceneTreeParentRow(row);
+    if (parentRow < 0 || parentRow >= sceneTreeRows.count) continue;
+    const ChildFieldSlot slot = findChildFieldSlot(parentRow, row);
+    Field* field = walkedField(sceneTreeRows.data[parentRow].node.get(), slot.field);
+    if (auto* list = dynamic_cast<FD<Ptr<Node>, Multiple>*>(field);
+        list && slot.element >= 0 && slot.element < list->value.count)
+      list->value.erase(slot.element);
+    else if (auto* single = dynamic_cast<FD<Ptr<Node>, Single>*>(field))
+      single->value = Ptr<Node>();
+  }
+}
+
+void deleteChosenLines() {
+  LineDeletion& d = lineDeletion;
+  if (d.chosenLines.count == 0) return;
+  Quiltex* model = modelOfPatch(d.chosenLines.data[0].patch);
+  if (!model) return;
+  Ptr<Node> keep(model);
+  prepareLineDeletion(*model, d.chosenLines);
+  prepareLineDeletion(*model, d.mirroredLines);
+  M_<NurbsPatch*> doomed;
+  deleteLinesFromPatches(d.chosenLines, &d.mirroredLines, doomed);
+  deleteLinesFromPatches(d.mirroredLines, nullptr, doomed);
+  sortPatchesByOrder(doomed);
+  selectedControlPoints.resize(0);
+  selectedControlPointStarts.resize(0);
+  for (int k = doomed.count - 1; k >= 0; --k) deleteBuildRows(doomed.data[k]);
+  d.chosenLines.resize(0);
+  d.mirroredLines.resize(0);
+  d.patch = nullptr;
+  rebuildSceneTreeList();
+  model->rebuildBuildLists();
+  model->linkMirrorPartners();
+  refreshAfterSceneEdit(false);
+  model->runBuildCycle();
+  d.state = 0;
+  refreshSelectedVisualAid();
+  markModified();
+}
+
+bool previewPatchDelete(NurbsPatch& patch) {
+  const int columns = columnsOf(patch), rows = rowsOf(patch);
+  if (columns < 1 || rows < 1 || columns * rows > patch.designPoint.value.count) return false;
+  const Matrix toView = patchViewMatrix(patch);
+  const bool quadraticU = classifyKnotVector(patch.uKnot.value, columns) == kQuadraticBezierSplineKnots;
+  const bool quadraticV = classifyKnotVector(patch.vKnot.value, rows) == kQuadraticBezierSplineKnots;
+  for (int r = 0; r < rows; r = nextScannedLine(r, rows, quadraticV))
+    for (int c = 0; c + 1 < columns; ++c)
+      if (segmentOfferedToPreview(patch, r * columns + c, r * columns + c + 1) &&
+          chooseRowAtSegment(patch, toView, r * columns + c, r * columns + c + 1))
+        return true;
+  for (int c = 0; c < columns; c = nextScannedLine(c, columns, quadraticU))
+    for (int r = 0; r + 1 < rows; ++r)
+      if (segmentOfferedToPreview(patch, r * columns + c, (r + 1) * columns + c) &&
+          chooseColumnAtSegment(patch, toView, r * columns + c, (r + 1) * columns + c))
+        return true;
+  return false;
+}
+
+void deletePreviewPass(Quiltex& model) {
+  if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
+  lineDeletion.chosenLines.resize(0);
+  lineDeletion.mirroredLines.resize(0);
+  for (NurbsPatch* patch : model.patches)
+    if (previewPatchDelete(*patch)) break;
+}
+
+bool clickChosenLines() {
+  LineDeletion& d = lineDeletion;
+  if (d.state != 2) return false;
+  chooseViewCursor(kPanCursor);
+  if (d.chosenLines.count == 0) {
+    d.state = 0;
+    return true;
+  }
+  if (d.selectLinesInstead) {
+    if (Quiltex* model = modelOfPatch(d.chosenLines.data[0].patch)) selectChosenLinePoints(*model);
+    return true;
+  }
+  deleteChosenLines();
+  return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// While the row and column insert (or cut) tool is armed, every mouse move over the 3D view looks for
+// the cage segment under the mouse and plans the control line a click would insert there: the
+// patch, the line it follows, the parameter between its two lines (stored the same way from either
+// side: an odd segment flips it), the half of the patch it starts in, and the cross lines it spans.
+// The plan is editDragState's (pendingInserts and the preview fields).
+
+class Matrix;
+class NurbsPatch;
+class Quiltex;
+
+// The segment between points i and b of one row (a new column) or of one column (a new row) under
+// the mouse: the insert is planned and insertMode becomes 2. False on a miss or a hidden cage.
+bool pickColumnInsert(NurbsPatch& patch, const Matrix& toView, int b, int i);
+bool pickRowInsert(NurbsPatch& patch, const Matrix& toView, int b, int i);
+
+// The next line a scan offers after line r of a direction of `count` lines: in a quadratic spline
+// direction the inner lines alternate between curve and tangent lines, so every second one.
+int nextScannedLine(int r, int count, bool quadratic);
+
+// With the back-face toggle on, only segments with an end the cage display highlights are offered.
+bool segmentOfferedToPreview(NurbsPatch& patch, int i, int b);
+
+// One patch of the preview pass; true on a hit.
+bool previewPatchInsert(NurbsPatch& patch);
+// The insert preview over the model's patches in list order, stopping at the first hit.
+void insertPreviewPass(Quiltex& model);
+
+// The hover of a mouse move while the insert tool is armed and a patch is selected, or while the
+// line-delete tool is armed: the preview pass runs on the model and takes the move. False when no
+// such tool is armed.
+bool hoverControlLineTools();
