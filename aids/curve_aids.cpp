@@ -26,10 +26,6 @@ M_<Vec2<float>>& curveSamples() {
   return samples;
 }
 
-IndexedLineSet* aidLineSet() {
-  return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
-}
-
 void sampleCurve(const M_<Vec2<float>>& weighted, const M_<float>& weights, const M_<float>& knots, float u0,
                  float u1, int degree, M_<Vec2<float>>& out) {
   const int n = weighted.count;
@@ -93,8 +89,7 @@ void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& wei
   }
   setSequentialIndices(lines->coordIndex.value, points);
   Transform& group = *g_aidLineHolder;
-  group.children.value.resize(0);
-  group.children.value.append(Ptr<Node>(g_aidLineShape.get()));
+  restartHandleGroup(group);
   addCurveMarkers(group, design, knots, sel, yScale, matrix);
   group.rotation.value = Rotation{0, 0, 1, 0};
   g_shownAid = &group;

@@ -29,17 +29,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-IndexedLineSet* aidLineSet() {
-  return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
-}
-
-// The group keeps the aid's line shape as its child 0 and loses every marker.
-void restartGroup(Transform& group) {
-  M_<Ptr<Node>>& children = group.children.value;
-  children.resize(0);
-  children.append(Ptr<Node>(g_aidLineShape.get()));
-}
-
 Vec3<float> at2(float x, float y) {
   return {x, y, 0};
 }
@@ -131,7 +120,7 @@ void showCCLatheAid(Node& node) {
   IndexedLineSet* lines = aidLineSet();
   Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
   if (!coord || !g_latheAidHolder) return;
-  restartGroup(*g_latheAidHolder);
+  restartHandleGroup(*g_latheAidHolder);
   M_<Vec3<float>>& points = coord->point.value;
   points.resize(0);
   appendProfile(points, lathe, sel, latheSizes());
@@ -212,7 +201,7 @@ void showSpineAid(BendyLathe& lathe, int sel0, int sel2) {
   M_<int>& indices = lines->coordIndex.value;
   setSequentialIndices(indices, points);
   Transform& group = *g_aidLineHolder;
-  restartGroup(group);
+  restartHandleGroup(group);
   const float s = 1 / viewZoom();
   if (!lathe.showRingControlPoints.value)
     for (int j = 0; j < n; ++j)

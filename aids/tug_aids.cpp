@@ -23,10 +23,6 @@ namespace {
 
 constexpr int kOutlinePoints = 1000;
 
-IndexedLineSet* aidLineSet() {
-  return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
-}
-
 // (rx cos t, r sin t - shift, 0) x m for t = i / 999 x 2π: the last point repeats the first.
 void appendOutline(M_<Vec3<float>>& points, float rx, float r, float shift, const Matrix& m) {
   const double step = 2 * std::numbers::pi / (kOutlinePoints - 1);
@@ -70,8 +66,7 @@ void showSineTugAid(Node& node) {
   appendRun(indices, kOutlinePoints + 2, kOutlinePoints);
 
   Transform& group = *g_aidLineHolder;
-  group.children.value.resize(0);
-  group.children.value.append(Ptr<Node>(g_aidLineShape.get()));
+  restartHandleGroup(group);
   const float scale = 1 / viewZoom();
   for (int l = 0; l < tug.radius.value.count; ++l) {
     const Vec3<float> handle =
