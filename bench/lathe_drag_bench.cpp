@@ -25,6 +25,7 @@
 #include "nodes/shape.h"
 #include "nurbs/bspline.h"
 #include "nurbs/knots.h"
+#include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
 
 namespace {
