@@ -39,6 +39,10 @@ void fillAidTable() {
   addTransformCPAid(addAid);
   addHairAids(addAid);
   addControlPointDrags(addAid);
+  addDerivedValueDrags(addAid);
+  addLatheAids(addAid);
+  addTugAids(addAid);
+  addCurveAids(addAid);
 }
 
 }  // namespace

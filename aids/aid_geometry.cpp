@@ -9,6 +9,7 @@
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/shape.h"
 #include "render/gizmo_scene.h"
 
 float viewZoom() {
@@ -64,6 +65,16 @@ void markLineSetStale(IndexedLineSet& lines) {
   lines.built = 0;
   if (Coordinate* coord = lineSetCoord(lines)) coord->built = 0;
   if (Color* color = lineSetColor(lines)) color->built = 0;
+}
+
+IndexedLineSet* aidLineSet() {
+  return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
+}
+
+void restartHandleGroup(Transform& group) {
+  M_<Ptr<Node>>& children = group.children.value;
+  children.resize(0);
+  children.append(Ptr<Node>(g_aidLineShape.get()));
 }
 
 bool cageGizmoReady() {

@@ -40,6 +40,11 @@ Coordinate* lineSetCoord(IndexedLineSet& lines);
 Color* lineSetColor(IndexedLineSet& lines);
 void markLineSetStale(IndexedLineSet& lines);
 
+// The line set of the aids' line shape (g_aidLineShape); none while the gizmo piece is missing.
+IndexedLineSet* aidLineSet();
+// The group keeps the aids' line shape as its only child: the markers of the last refresh go.
+void restartHandleGroup(Transform& group);
+
 // The cage pieces of the gizmo scene (holder, line set, points, colours) all exist.
 bool cageGizmoReady();
 

@@ -23,3 +23,7 @@ void addPointListDrags(void (*add)(int typeId, AidOperations operations));
 void addTransformCPAid(void (*add)(int typeId, AidOperations operations));
 void addHairAids(void (*add)(int typeId, AidOperations operations));
 void addControlPointDrags(void (*add)(int typeId, AidOperations operations));
+void addDerivedValueDrags(void (*add)(int typeId, AidOperations operations));
+void addLatheAids(void (*add)(int typeId, AidOperations operations));
+void addTugAids(void (*add)(int typeId, AidOperations operations));
+void addCurveAids(void (*add)(int typeId, AidOperations operations));

@@ -45,10 +45,6 @@ void showRingBuildAid(Node& node) {
   g_shownAid = g_ringHolder.get();
 }
 
-IndexedLineSet* aidLineSet() {
-  return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
-}
-
 // A marker per colour stop along the sweep's axis (red on the selected stop) and one line from the
 // first stop to the stop at the end of the distances.
 void showColorSweepAid(Node& node) {
@@ -67,8 +63,7 @@ void showColorSweepAid(Node& node) {
   points.resize(2);
   points[0] = points[1] = Vec3<float>{0, 0, 0};
   M_<Ptr<Node>>& children = g_aidLineHolder->children.value;
-  children.resize(0);
-  children.append(Ptr<Node>(g_aidLineShape.get()));
+  restartHandleGroup(*g_aidLineHolder);
   const float s = 1 / viewZoom();
   const int n = sweep.color.value.count;
   float t = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "aids/aid_operations.h"
+#include "anim/anim.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
@@ -21,24 +22,13 @@
 #include "ui/text_cell_commands.h"
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
+#include "view/scene_model_update.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
-#include "anim/anim.h"
 
-bool handleDragMoved = false;
-int tangentDragMode = 0;
 bool leverHandleActive = false;
 
 namespace {
-
-void bringModelsUpToDate() {
-  for (const SceneTreeListItem& row : sceneTreeRows) {
-    auto* model = dynamic_cast<Quiltex*>(row.node.get());
-    if (!model || row.repeat) continue;
-    model->runBuildCycle();
-    model->meshDirty = true;
-  }
-}
 
 void dragSubdivisionPoint(Node& node, const Vec3<float>& view) {
   auto* points = typedField<Vec3<float>, Multiple>(&node, "point");
@@ -105,7 +95,7 @@ int selectedHandle(Node& node, int entry) {
 }
 
 void finishHandleDrag(Node& node) {
-  bringModelsUpToDate();
+  bringSceneModelsUpToDate();
   markModified();
   if (auto* aid = dynamic_cast<VisualAid*>(&node)) aid->showAid();
 }

@@ -6,15 +6,10 @@
 // scene's models up to date, marks the scene modified and rebuilds its handles, in that order.
 
 #include "core/values.h"
+#include "view/edit_drag_state.h"  // handleDragMoved, tangentDragMode
 
 class Node;
 
-// Set by the drags of the sound nodes, lathes, tracks, tugs and interpolators: the handle really
-// moved, which the end of the drag reads.
-extern bool handleDragMoved;
-// 1 while a drag of a coordinate-effect curve point edits the point's tangent angle instead of the
-// point (set when the tangent handle is grabbed, cleared at the end of every drag).
-extern int tangentDragMode;
 // The transform tool's lever handle is being dragged: a Ctrl drag goes on (no tool sets it yet).
 extern bool leverHandleActive;
 

@@ -9,8 +9,9 @@
 #include "anim/track_bindings.h"
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
-#include "app/editor_commands.h"
 #include "app/cursors.h"
+#include "app/drag_cycle.h"
+#include "app/editor_commands.h"
 #include "app/file_commands.h"
 #include "app/hair_menu_items.h"
 #include "app/launchers.h"
@@ -55,19 +56,19 @@
 #include "script/missing_node_lines.h"
 #include "script/scene_scripts.h"
 #include "ui/button.h"
-#include "view/control_point_hover.h"
-#include "view/scene_pick.h"
-#include "view/view_cursor.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
-#include "ui/text_cell_commands.h"
 #include "ui/scene_tree_refresh.h"
+#include "ui/text_cell_commands.h"
 #include "ui/tool_bar.h"
 #include "ui/window_paint.h"
 #include "ui/window_surface.h"
+#include "view/control_point_hover.h"
 #include "view/line_drawing_stroke.h"
+#include "view/scene_pick.h"
 #include "view/transform_handles.h"
 #include "view/triangle_pick.h"
+#include "view/view_cursor.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ void installEditorHooks() {
     if (sessionConnected && settings) pollSession(*settings, now);
   };
   hooks.liveFormantFrameStep = liveMidiFrameStep;
+  hooks.dragFrameStep = dragMouseMove;
   hooks.pollSoundCapture = captureSoundBlocks;
   hooks.captureFrameToRecorder = captureFrameToRing;
   hooks.copyFrameToMovieBuffer = copyFrameToBuffer;

@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/drag_cycle.h"
 #include "app/view_3d_window.h"
 #include "app/view_capture.h"
-#include "view/view_camera.h"
 #include "core/debug_log.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "view/pointer_state.h"
+#include "view/view_camera.h"
 #include "view/view_press.h"
 
 std::array<bool, 4> g_fingerDown{};
@@ -97,7 +98,8 @@ void fingerUp(int id) {
   g_fingerDown[id] = false;
   if (anyFingerDown()) return;
   g_touchGesture = TouchGesture::none;
-  if (g_viewCaptured) releaseViewCapture();
+  // The one-finger drag ends through the left release (which only resets flags when nothing ran).
+  releaseLeftDrag();
 }
 
 }  // namespace

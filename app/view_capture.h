@@ -5,13 +5,12 @@
 
 // Captures the mouse to the main window, so moves outside it still reach the drag.
 void captureMouseToMainWindow();
-// A move while the 3D view holds the mouse: the running navigation drag's step, else the step of
-// the edit drag a press started (the dragged node's handle drag at the mouse's view position).
+// A move while the 3D view holds the mouse: the step of the running drag (app/drag_cycle's
+// dragMouseMove, which the frame runs too).
 void moveInCapturedView();
-// The left and middle release: a drag of control points ends (a grabbed lever is finished, the grid
-// snap applied), the capture goes and the navigation drags end.
+// The left and middle release: releaseLeftDrag.
 void releaseViewCapture();
-// The right release: the pen tablet is switched off as well.
+// The right release: releaseViewDrag.
 void releaseRightViewCapture();
 // The right-button navigation drag (turning the view) from the current mouse position; Ctrl held
 // makes it the Ctrl variant.

@@ -284,6 +284,10 @@ void runLiveFormantFrameStep() {
   callIfSet(g_editorHooks.liveFormantFrameStep);
 }
 
+void runDragFrameStep() {
+  callIfSet(g_editorHooks.dragFrameStep);
+}
+
 void sendTouchToServer(Node& sensor) {
   callIfSet(g_editorHooks.sendTouchToServer, sensor);
 }

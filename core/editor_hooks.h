@@ -138,6 +138,7 @@ struct EditorHooks {
   void (*walkFrameStep)(double now) = nullptr;
   void (*sessionFrameStep)(double now) = nullptr;
   void (*liveFormantFrameStep)() = nullptr;
+  void (*dragFrameStep)() = nullptr;
   void (*sendTouchToServer)(Node& sensor) = nullptr;
 
   // --- the screen recorder and the movie output ---
@@ -304,6 +305,8 @@ void runSessionFrameStep(double now);
 // The frame's sound step after the network steps: the queued live MIDI messages are applied and
 // the live formant reshapes its patch; nothing while unset (no sound editing).
 void runLiveFormantFrameStep();
+// The frame's step of a drag in the 3D view while a mouse button is held there; nothing while unset.
+void runDragFrameStep();
 // Tells the multi-user server that a named TouchSensor was touched; nothing while unset.
 void sendTouchToServer(Node& sensor);
 

@@ -151,6 +151,12 @@ class CCLathe : public NodeClass<CCLathe, LatheNode, NodeTypeId::CCLathe, 4, 2> 
   // curve[k] and distance[k - 1] directly (the caller rebuilds the lathe); k = 0 sets baseRad through
   // its field (not below 0). Holding Shift snaps a nearly straight arc to straight.
   void moveCurveVertex(int k, float x, float y);
+
+  // Set while the selected vertex's direction handle (its arc angle) is the grabbed handle, rather
+  // than the vertex itself; the press sets and clears it.
+  int handleSelected = 0;
+  // Where the aid last drew that direction handle, in the profile plane; the press tests it.
+  Vec2<float> handlePoint{0, 0};
 };
 
 class CCBend : public NodeClass<CCBend, PlacedNode<VisualGeneratorNode>, NodeTypeId::CCBend, 5, 3> {

@@ -251,7 +251,8 @@ void drawFrameContents(Scene& scene) {
   drawScene(scene);
   if (g_capture3dOnly) captureBackBuffer();
   if (g_wireframe && !g_capture3dOnly) setFillMode(false);
-  drawShownAid(scene, worldToViewMatrix(scene), Vec3<float>{scene.viewScale.x, scene.viewScale.x, scene.viewScale.x});
+  drawShownAid(scene, worldToViewMatrix(scene),
+               Vec3<float>{scene.viewScale.x, scene.viewScale.x, scene.viewScale.x});
   if (gizmoSceneShown()) g_gizmoScene->render(Matrix{}, Vec3<float>{1, 1, 1});
   drawDeferredLists();
   setBuiltFlagsOfRebuiltNodes();
@@ -315,6 +316,7 @@ void renderFrame() {
   pollDownloadQueue();
   runSessionFrameStep(now);
   runLiveFormantFrameStep();
+  runDragFrameStep();
   emptyRebuiltNodes();
   g_frameTime = millisecondClock() * 0.001;
   Scene* scene = drawnScene();

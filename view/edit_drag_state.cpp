@@ -22,6 +22,12 @@
 
 EditDragState editDragState;
 bool g_viewZoomDrag = false;
+bool g_viewCentreDrag = false;
+bool handleDragMoved = false;
+int tangentDragMode = 0;
+bool g_rubberBandRunning = false;
+bool g_pointerMovedSincePress = false;
+bool g_partDragRunning = false;
 bool g_altDragPending = false;
 bool g_toolRadiusDrag = false;
 Vec3<float> panStartViewPosition;
@@ -150,21 +156,35 @@ void rotateViewByDrag(Scene& scene) {
 
 namespace {
 
-void zoomStep(Scene& scene) {
-  const float dy = float(g_moveY - g_anchorY);
-  const float scale = dy > 0 ? startViewScale * (1 + 0.002f * dy) : startViewScale / (1 - 0.002f * dy);
-  setViewZoom(scale, scene);
+float zoomOf(const Scene& scene) {
+  return scene.viewScale.x != 0 ? scene.viewScale.x : 1;
 }
 
+// The pointer's move since the press, turned back into the world and divided by the zoom.
+Vec3<float> movedSincePress(const Scene& scene) {
+  const float zoom = zoomOf(scene);
+  const Vec3<float> moved{mouseViewPosition.x - panStartViewPosition.x,
+                          mouseViewPosition.y - panStartViewPosition.y,
+                          mouseViewPosition.z - panStartViewPosition.z};
+  const Vec3<float> back = scene.viewOrientation.inverse().rotateVector(moved);
+  return {back.x / zoom, back.y / zoom, back.z / zoom};
+}
+
+// The view-plane pan: the centre moves in x and y, its depth stays.
 void panStep(Scene& scene) {
   updateMouseViewPosition();
-  const float zoom = scene.viewScale.x != 0 ? scene.viewScale.x : 1;
-  const Vec3<float> moved{mouseViewPosition.x - panStartViewPosition.x,
-                          mouseViewPosition.y - panStartViewPosition.y, 0};
-  const Vec3<float> back = scene.viewOrientation.inverse().rotateVector(moved);
-  scene.viewCenter = {g_pressViewCentre.x + back.x / zoom, g_pressViewCentre.y + back.y / zoom,
-                      g_pressViewCentre.z + back.z / zoom};
+  const Vec3<float> d = movedSincePress(scene);
+  scene.viewCenter = {g_pressViewCentre.x + d.x, g_pressViewCentre.y + d.y, g_pressViewCentre.z};
   cachedCameraMatrix = worldToViewMatrix(scene);
+}
+
+// The view-centre drag: the centre follows in all three directions and the tools' handles with it.
+void viewCentreStep(Scene& scene) {
+  updateMouseViewPosition();
+  const Vec3<float> d = movedSincePress(scene);
+  scene.viewCenter = {g_pressViewCentre.x + d.x, g_pressViewCentre.y + d.y, g_pressViewCentre.z + d.z};
+  cachedCameraMatrix = worldToViewMatrix(scene);
+  replaceViewHandles(scene.mode.value);
 }
 
 // An Alt drag chooses once the mouse has left a small box: mainly sideways rolls, else zooms.
@@ -180,28 +200,39 @@ void resolveAltDrag(Scene& scene) {
   }
 }
 
-void toolRadiusStep(Scene& scene) {
-  FD<float, Single>* radius = toolRadiusField(scene.mode.value);
-  if (!radius) return;
-  const float zoom = scene.viewScale.x != 0 ? scene.viewScale.x : 1;
-  radius->set(std::fabs(startToolRadius - 0.002f * float(g_moveY - g_anchorY) / zoom));
+}  // namespace
+
+void zoomDrag() {
+  Scene* scene = currentScene.get();
+  if (!scene) return;
+  const float c = float(g_moveY - g_anchorY) * 0.002f;
+  setViewZoom(c > 0 ? startViewScale * (1 + c) : startViewScale / (1 - c), *scene);
+  refreshSelectedVisualAid();
 }
 
-}  // namespace
+void toolRadiusDrag() {
+  Scene* scene = currentScene.get();
+  if (!scene) return;
+  handleDragMoved = true;
+  if (FD<float, Single>* radius = toolRadiusField(scene->mode.value))
+    radius->set(std::fabs(startToolRadius + float(g_moveY - g_anchorY) * -0.002f / zoomOf(*scene)));
+  refreshSelectedVisualAid();
+}
 
 void dragView3D() {
   Scene* scene = currentScene.get();
   if (!scene) return;
   if (g_altDragPending) resolveAltDrag(*scene);
   if (g_rightDrag || g_ctrlRightDrag) return rotateViewByDrag(*scene);
-  if (g_viewZoomDrag) return zoomStep(*scene);
-  if (g_toolRadiusDrag) return toolRadiusStep(*scene);
+  if (g_viewZoomDrag) return zoomDrag();
+  if (g_toolRadiusDrag) return toolRadiusDrag();
   if (g_middleDrag) return panStep(*scene);
+  if (g_viewCentreDrag) return viewCentreStep(*scene);
 }
 
 bool navigationDragRunning() {
   return g_middleDrag || g_rightDrag || g_ctrlRightDrag || g_viewZoomDrag || g_toolRadiusDrag ||
-         g_altDragPending;
+         g_altDragPending || g_viewCentreDrag;
 }
 
 Node* editDragNode() {
@@ -214,6 +245,7 @@ void endViewDrag() {
   if (editDragActive) endPartVertexDrag();
   editDragActive = false;
   g_viewZoomDrag = false;
+  g_viewCentreDrag = false;
   g_altDragPending = false;
   g_toolRadiusDrag = false;
   if (g_viewCursorHidden) setViewCursorVisible(true);

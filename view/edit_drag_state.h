@@ -52,6 +52,19 @@ extern EditDragState editDragState;
 
 // The navigation drags (with g_middleDrag, g_rightDrag and g_ctrlRightDrag of view/pointer_state.h).
 extern bool g_viewZoomDrag;
+// A drag of the view centre in all three directions (the pan moves it in the view plane only).
+extern bool g_viewCentreDrag;
+// Set by the drags of the sound nodes, lathes, tracks, tugs and interpolators and by the tool-radius
+// drag: the handle really moved, which the end of the drag reads.
+extern bool handleDragMoved;
+// 1 while a drag of a coordinate-effect curve point edits the point's tangent angle instead of the
+// point (set when the tangent handle is grabbed, cleared at the end of every drag).
+extern int tangentDragMode;
+// The drag state of a held button: a rubber band is stretched, the pointer moved since the press, a
+// part is dragged.
+extern bool g_rubberBandRunning;
+extern bool g_pointerMovedSincePress;
+extern bool g_partDragRunning;
 extern bool g_altDragPending;
 extern bool g_toolRadiusDrag;
 // mouseViewPosition at the start of a pan, the tool radius at the start of a tool-radius drag, the
@@ -72,7 +85,14 @@ void startAltViewDrag();
 void rotateViewByDrag(Scene& scene);
 // A move of the mouse while the 3D view holds it: the step of whichever navigation drag runs.
 void dragView3D();
-// A navigation drag (pan, rotation, roll, zoom, tool radius or an Alt drag not yet chosen) runs.
+// The zoom drag: 0.002 per pixel from the press, multiplying below the press and dividing above it;
+// the selected aid follows.
+void zoomDrag();
+// The tool-radius drag: the radial tug's radius in modelling mode, the brush's in painting, through
+// their fields, never below 0; the selected aid follows.
+void toolRadiusDrag();
+// A navigation drag (pan, view-centre drag, rotation, roll, zoom, tool radius or an Alt drag not yet
+// chosen) runs.
 bool navigationDragRunning();
 // The node the moves of an edit drag go to: the press's pick, else the hover's target, else the
 // shown aid.

@@ -11,11 +11,13 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "nodes/deformers.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "ui/window.h"
+#include "view/cc_lathe_segments.h"
 #include "view/control_line_click.h"
 #include "view/control_line_preview.h"
 #include "view/control_point_drag.h"
@@ -153,8 +155,13 @@ HandleGrab grabSelectedHandle() {
     if (grabRingBuildHandle(*build, perspective(), taken, ring, m)) afterGrab(*build);
     return HandleGrab::stop;
   }
+  if (auto* lathe = dynamic_cast<CCLathe*>(selected)) {
+    if (pressOnCCLathe(*lathe, perspective())) afterGrab(*lathe);
+    return HandleGrab::stop;
+  }
   if (auto* lathe = dynamic_cast<BendyLathe*>(selected)) {
-    const int ring = lathe->fieldInts() && lathe->fieldInts()->count > 0 ? lathe->fieldInts()->data[0] : 0;
+    // The selected ring is the element of the radius group, the third of the lathe's groups.
+    const int ring = lathe->fieldInts() && lathe->fieldInts()->count > 2 ? lathe->fieldInts()->data[2] : 0;
     if (ring < 0 || ring >= lathe->ringCentres.count || ring >= lathe->ringFrames.count ||
         ring >= lathe->radius.value.count)
       return HandleGrab::stop;

@@ -147,6 +147,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(walkFrameStep),
     HOOK(sessionFrameStep),
     HOOK(liveFormantFrameStep),
+    HOOK(dragFrameStep),
     HOOK(sendTouchToServer),
     HOOK(pollSoundCapture),
     HOOK(captureFrameToRecorder),

@@ -1,0 +1,101 @@
+#include "aids/curve_aids.h"
+
+#include "aids/aid_geometry.h"
+#include "aids/aid_operations.h"
+#include "aids/handle_drag.h"
+#include "builds/nurbs_lathe.h"
+#include "core/node_type_ids.h"
+#include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/shape.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/bspline.h"
+#include "nurbs/knots.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/gizmo_scene.h"
+#include "view/hover_state.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+// The curve's samples, kept for the program's run so that a refresh during a drag allocates
+// nothing for them.
+M_<Vec2<float>>& curveSamples() {
+  static M_<Vec2<float>> samples;
+  return samples;
+}
+
+void sampleCurve(const M_<Vec2<float>>& weighted, const M_<float>& weights, const M_<float>& knots, float u0,
+                 float u1, int degree, M_<Vec2<float>>& out) {
+  const int n = weighted.count;
+  const int samples = n == 2 ? 0 : 1000;
+  out.resize(samples);
+  for (int i = 0; i < samples; ++i) {
+    const float u = u0 + (float(i) / float(samples + 1)) * (u1 - u0);
+    out.data[i] = nurbsCurvePoint2(n - 1, degree, knots.data, weighted.data, weights.data, u);
+  }
+}
+
+// With a quadratic Bezier spline's knots the markers stand on points 0, 1, 3, 5, ... and the last.
+void addCurveMarkers(Transform& group, const M_<Vec2<float>>& design, const M_<float>& knots, int sel,
+                     float yScale, const Matrix& matrix) {
+  const int n = design.count;
+  const bool spline = classifyKnotVector(knots, n) == kQuadraticBezierSplineKnots;
+  const float s = 1 / viewZoom();
+  for (int l = 0; l < n;) {
+    const Vec2<float> p = design.data[l];
+    addMarker(group.children.value, l == sel ? g_redBall.get() : g_greenBall.get(),
+              carried(matrix, {p.x, yScale * p.y, 0}), s);
+    l += spline && l >= 1 && l <= n - 3 ? 2 : 1;
+  }
+}
+
+// With the transform tool on whole objects the lathe's patch shows its cage instead.
+void showNurbsLatheAid(Node& node) {
+  auto& lathe = static_cast<NurbsLathe&>(node);
+  if (transformCPSelectObject) return lathe.patch().showAid();
+  const int sel = selectedHandle(lathe);
+  const M_<float>& knots = lathe.knot.value;
+  const float u0 = knots[unsigned(lathe.degree)];
+  const float u1 = knots[unsigned(knots.count - lathe.degree)];
+  if (lathe.weight.value.count < lathe.point.value.count) throw &lathe.weight.value;
+  showNurbsCurveAid(lathe.designPoint.value, lathe.point.value, lathe.weight.value, knots, sel, u0, u1,
+                    lathe.degree, 1, lathe.modelMatrix);
+}
+
+}  // namespace
+
+void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& weighted,
+                       const M_<float>& weights, const M_<float>& knots, int sel, float u0, float u1,
+                       int degree, float yScale, const Matrix& matrix) {
+  const int n = weighted.count;
+  if (n == 0) {
+    g_shownAid = nullptr;
+    return;
+  }
+  IndexedLineSet* lines = aidLineSet();
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord || !g_aidLineHolder) return;
+  M_<Vec2<float>>& samples = curveSamples();
+  sampleCurve(weighted, weights, knots, u0, u1, degree, samples);
+  M_<Vec3<float>>& points = coord->point.value;
+  points.resize(samples.count + n);
+  for (int i = 0; i < samples.count; ++i)
+    points.data[i] = carried(matrix, {samples.data[i].x, yScale * samples.data[i].y, 0});
+  for (int j = 0; j < n; ++j) {
+    const Vec2<float> p = design[unsigned(n - 1 - j)];
+    points.data[samples.count + j] = carried(matrix, {p.x, yScale * p.y, 0});
+  }
+  setSequentialIndices(lines->coordIndex.value, points);
+  Transform& group = *g_aidLineHolder;
+  restartHandleGroup(group);
+  addCurveMarkers(group, design, knots, sel, yScale, matrix);
+  group.rotation.value = Rotation{0, 0, 1, 0};
+  g_shownAid = &group;
+  markLineSetStale(*lines);
+}
+
+void addCurveAids(void (*add)(int typeId, AidOperations operations)) {
+  add(int(NodeTypeId::NurbsLathe), AidOperations{.show = showNurbsLatheAid});
+}

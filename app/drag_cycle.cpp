@@ -1,0 +1,214 @@
+#include "app/drag_cycle.h"
+
+#include "aids/handle_drag.h"
+#include "app/demo.h"
+#include "app/error_log.h"
+#include "app/pointer_warp.h"
+#include "app/tablet_input.h"
+#include "builds/nurbs_lathe.h"
+#include "core/edit_mode.h"
+#include "core/editor_hooks.h"
+#include "core/held_keys.h"
+#include "core/modified.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "model/art.h"
+#include "model/transform_matrices.h"
+#include "nodes/build.h"
+#include "nodes/grid.h"
+#include "nodes/grouping.h"
+#include "nodes/option_tools.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/gizmo_scene.h"
+#include "ui/input_state.h"
+#include "view/edit_drag_state.h"
+#include "view/geometry_2d.h"
+#include "view/hover_state.h"
+#include "view/model_view_matrices.h"
+#include "view/pointer_state.h"
+#include "view/release_snap.h"
+#include "view/scene_model_update.h"
+#include "view/view_camera.h"
+#include "view/view_cursor.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+// Where the pointer was at the last step of the drag; a fresh drag starts from the press.
+struct StepMemory {
+  bool fresh = true;
+  int x = 0, y = 0;
+};
+
+StepMemory& stepMemory() {
+  static StepMemory memory;
+  return memory;
+}
+
+bool pointerMovedSinceLastStep() {
+  StepMemory& last = stepMemory();
+  if (last.fresh) {
+    last = StepMemory{false, g_pressX, g_pressY};
+  }
+  if (g_moveX == last.x && g_moveY == last.y) return false;
+  last.x = g_moveX;
+  last.y = g_moveY;
+  return true;
+}
+
+bool valueOrTurnDragRunning() {
+  return g_toolRadiusDrag || g_altDragPending || g_viewZoomDrag || g_rightDrag || g_ctrlRightDrag;
+}
+
+bool texturePainting() {
+  const int mode = editModeBits();
+  return (mode & kPaintModeBit) && (mode & kBrushFollowModeBit);
+}
+
+// The rubber band's moving corner follows the pointer.
+void stretchRubberBand() {
+  selectionRectangle.x1 = mouseViewPosition.x;
+  selectionRectangle.y1 = mouseViewPosition.y;
+  selectionRectangle.z1 = mouseViewPosition.z;
+  refreshSelectedVisualAid();
+}
+
+void dragTheGrabbedHandle() {
+  if (!editDragActive) return;
+  leverHandleActive = g_transformCP && g_transformCP->leverGrabbed;
+  try {
+    dragGrabbedHandle(editDragNode(), mouseViewPosition);
+  } catch (...) {
+    logCurrentError();
+  }
+}
+
+// The release after a drag of control points (a patch's, or the transform tool's lever).
+void finishControlPointDrag() {
+  if (!editDragActive || navigationDragRunning()) return;
+  Node* node = editDragNode();
+  if (dynamic_cast<NurbsPatch*>(node) || dynamic_cast<TransformCP*>(node)) snapControlPointOnRelease(*node);
+}
+
+// The grabbed profile point of the lathe goes to the grid in the world, then back into the profile.
+void snapLatheProfilePoint(NurbsLathe& lathe) {
+  const int k = selectedHandle(lathe);
+  Vec2<float>& weighted = lathe.point.value[unsigned(k)];
+  const float w = lathe.weight.value.count ? lathe.weight.value[unsigned(k)] : 1.0f;
+  Vec3<float> world = carried(lathe.modelMatrix, {weighted.x / w, weighted.y / w, 0});
+  if (g_grid) g_grid->snapPoint(world);
+  const Vec3<float> back = carried(lathe.inverseModelMatrix, world);
+  weighted = {w * back.x, w * back.y};
+  lathe.update();
+  finishHandleDrag(lathe);
+}
+
+// A handle that really moved is snapped to the grid, by the selected node.
+void snapMovedHandle() {
+  Node* selected = selectedNodeIfAny();
+  if (auto* lathe = dynamic_cast<NurbsLathe*>(selected)) {
+    if (!heldKeys().isDown(vkReturn)) snapLatheProfilePoint(*lathe);
+    return;
+  }
+  // A hair lock keeps its points; the other builds' patches were finished with the control points.
+  if (dynamic_cast<Lock*>(selected) || dynamic_cast<Build*>(selected)) return;
+  if (auto* part = dynamic_cast<Art*>(selected); part && (editModeBits() & kSkeletonEditModeBit))
+    snapDraggedPart(*part);
+}
+
+// The transform tool's dragged pivot goes to the grid and is committed.
+void snapDraggedPivot() {
+  TransformCP* tool = g_transformCP.get();
+  if (!tool || !tool->pivotGrabbed || !g_grid || !g_grid->snap.value) return;
+  Vec3<float> pivot = tool->pivotPoint.value + tool->translation.value;
+  g_grid->snapPoint(pivot);
+  tool->translation.value = pivot - tool->pivotPoint.value;
+  tool->resetLever();
+}
+
+// The handle's place in the world, where a demo moves the pointer after a drag.
+void followHandleInDemo() {
+  if (!g_demoRunning || !currentScene) return;
+  moveCursorToProjectedPoint(carried(viewToWorldMatrix(*currentScene), mouseViewPosition));
+}
+
+void clearDragFlags() {
+  g_viewZoomDrag = g_viewCentreDrag = g_altDragPending = g_toolRadiusDrag = false;
+  g_middleDrag = g_rightDrag = g_ctrlRightDrag = g_touchPan = false;
+  g_rubberBandRunning = g_pointerMovedSincePress = g_partDragRunning = false;
+  handleDragMoved = false;
+  tangentDragMode = 0;
+  editDragActive = false;
+  stepMemory().fresh = true;
+}
+
+}  // namespace
+
+void dragMouseMove() {
+  if (!g_viewCaptured || !currentScene || !pointerMovedSinceLastStep()) return;
+  updateMouseViewPosition();
+  if (valueOrTurnDragRunning()) return dragView3D();
+  g_pointerMovedSincePress = true;
+  if (g_rubberBandRunning) return stretchRubberBand();
+  if (g_middleDrag || g_viewCentreDrag) return dragView3D();
+  // Paint strokes take the drag while painting; they are not part of this version.
+  if (texturePainting()) return;
+  dragTheGrabbedHandle();
+}
+
+NurbsPatch* selectedPatchForDrag() {
+  Node* selected = selectedNodeIfAny();
+  if (auto* patch = dynamic_cast<NurbsPatch*>(selected)) return patch;
+  auto* build = dynamic_cast<Build*>(selected);
+  if (!build || !g_transformCP || !g_transformCP->selectObject.value) return nullptr;
+  return build->primaryPatch();
+}
+
+void snapDraggedPart(Art& part) {
+  if (!g_grid || !g_grid->snap.value || !(editModeBits() & kSkeletonEditModeBit)) return;
+  Vec3<float> at = part.translation.value;
+  g_grid->snapPoint(at);
+  part.translation.set(at);
+  bringSceneModelsUpToDate();
+  markModified();
+}
+
+void releaseLeftDrag() {
+  tabletDisable();
+  captureMouse(false);
+  g_viewCaptured = false;
+  finishControlPointDrag();
+  if (handleDragMoved) snapMovedHandle();
+  g_partDragRunning = false;
+  tangentDragMode = 0;
+  endDragReset();
+  repaintNodePanel();
+}
+
+void releaseViewDrag() {
+  tabletDisable();
+  g_rightDrag = g_ctrlRightDrag = g_middleDrag = false;
+  g_toolRadiusDrag = g_viewZoomDrag = g_altDragPending = g_viewCentreDrag = false;
+  g_touchPan = false;
+  g_viewCaptured = false;
+  stepMemory().fresh = true;
+  endViewDrag();
+  captureMouse(false);
+}
+
+void endDragReset() {
+  const bool viewDragRan = navigationDragRunning();
+  if (selectedPatchForDrag()) snapDraggedPivot();
+  if (g_rubberBandRunning) {
+    g_rubberBandRunning = false;
+    g_shownAid = g_aidLineHolder.get();
+    refreshSelectedVisualAid();
+  } else if (!viewDragRan) {
+    followHandleInDemo();
+  }
+  endViewDrag();
+  if (g_transformCP) g_transformCP->leverMode = 0;
+  clearDragFlags();
+}

@@ -1,0 +1,304 @@
+// The 3D view's drag cycle driven through the shell's input: the dead zone of an undecided drag, the
+// zoom, radius and pan drags, the frame's step, the handle drags a press starts and the release that
+// snaps and clears.
+
+#include "app/drag_cycle.h"
+
+#include <cmath>
+
+#include "aids/visual_aids.h"
+#include "builds/nurbs_lathe.h"
+#include "builds/ring_build.h"
+#include "core/editor_hooks.h"
+#include "core/field_by_name.h"
+#include "core/global_lists.h"
+#include "core/selection.h"
+#include "model/quiltex.h"
+#include "nodes/deformers.h"
+#include "nodes/grid.h"
+#include "nodes/option_tools.h"
+#include "nodes/viewpoint.h"
+#include "nurbs/nurbs_patch.h"
+#include "tests/app/shell_input.h"
+#include "tests/core/vector_checks.h"
+#include "view/edit_drag_state.h"
+#include "view/handle_grabs.h"
+#include "view/hover_state.h"
+#include "view/tool_seams.h"
+#include "view/view_camera.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+using Kind = WindowEventKind;
+
+class DragCycle : public ShellInput {
+ protected:
+  void SetUp() override {
+    ShellInput::SetUp();
+    currentScene->mode.value = 0x1;  // home: a plain press pans
+    savedHooks = g_editorHooks;
+    installVisualAids();
+    g_editorHooks.dragFrameStep = dragMouseMove;
+  }
+  void TearDown() override {
+    endDragReset();
+    g_editorHooks = savedHooks;
+    heldKeys().clear();
+    mouseViewPosition = {};
+    for (SceneTreeListItem& row : sceneTreeRows) row.node = nullptr;
+    sceneTreeRows.resize(0);
+    ShellInput::TearDown();
+  }
+  static void press(int x, int y) { mouse(Kind::buttonDown, x, y); }
+  static void moveTo(int x, int y) { mouse(Kind::mouseMove, x, y); }
+  static void release(int x, int y) { mouse(Kind::buttonUp, x, y); }
+  static bool anyDragFlag() {
+    return navigationDragRunning() || editDragActive || handleDragMoved || tangentDragMode != 0 ||
+           g_rubberBandRunning || g_pointerMovedSincePress || g_partDragRunning || g_viewCaptured;
+  }
+  // The node becomes the one selected row of the scene tree.
+  static void selectRow(Node* node) {
+    SceneTreeListItem row;
+    row.node = node;
+    sceneTreeRows.append(row);
+    selectSceneTreeRowOf(node);
+  }
+  EditorHooks savedHooks;
+};
+
+// An Alt press waits until the pointer leaves its dead zone, then turns the view for a mainly
+// sideways first movement and zooms for a mainly vertical one.
+TEST_F(DragCycle, AnUndecidedDragChoosesTurnOrZoomByItsFirstMovement) {
+  struct Case {
+    int dx, dy;
+    bool turn, zoom;
+  };
+  const Case cases[] = {{2, 0, false, false},
+                        {-2, 0, false, false},
+                        {0, 2, false, false},
+                        {5, 3, true, false},
+                        {3, 5, false, true}};
+  for (const Case& c : cases) {
+    heldKeys().press(vkLeftAlt);
+    press(300, 200);
+    heldKeys().clear();
+    ASSERT_TRUE(g_altDragPending);
+    moveTo(300 + c.dx, 200 + c.dy);
+    EXPECT_EQ(g_altDragPending, !c.turn && !c.zoom) << c.dx << " " << c.dy;
+    EXPECT_EQ(g_ctrlRightDrag, c.turn);
+    EXPECT_EQ(g_viewZoomDrag, c.zoom);
+    release(300 + c.dx, 200 + c.dy);
+    EXPECT_FALSE(anyDragFlag());
+  }
+}
+
+TEST_F(DragCycle, AZoomDragMultipliesDownwardsAndDividesUpwards) {
+  heldKeys().press(vkLeftAlt);
+  press(300, 200);
+  moveTo(300, 210);
+  ASSERT_TRUE(g_viewZoomDrag);
+  moveTo(300, 300);
+  EXPECT_NEAR(currentScene->viewScale.x, 1.2f, 1e-5f);
+  moveTo(300, 100);
+  EXPECT_NEAR(currentScene->viewScale.x, 1 / 1.2f, 1e-5f);
+  release(300, 100);
+  EXPECT_FALSE(anyDragFlag());
+}
+
+// The frame runs the step of a held drag by itself, once per pointer position.
+TEST_F(DragCycle, TheFrameStepsTheDragWhenThePointerMovedWithoutAMoveEvent) {
+  heldKeys().press(vkLeftAlt);
+  press(300, 200);
+  moveTo(300, 210);
+  g_moveX = 300;
+  g_moveY = 300;
+  g_mouseX = 300;
+  g_mouseY = 300;
+  runDragFrameStep();
+  EXPECT_NEAR(currentScene->viewScale.x, 1.2f, 1e-5f);
+  currentScene->viewScale = {1, 1, 1};
+  runDragFrameStep();
+  EXPECT_EQ(currentScene->viewScale.x, 1) << "the pointer has not moved since the last step";
+  release(300, 300);
+}
+
+TEST_F(DragCycle, ARadiusDragThroughZeroKeepsTheRadiusPositive) {
+  currentScene->mode.value = 0x4;
+  auto* radius = typedField<float, Single>(radialTugTool(), "radius");
+  ASSERT_TRUE(radius);
+  radius->value = 0.2f;
+  heldKeys().press('Z');
+  heldKeys().press(vkLeftShift);
+  press(300, 200);
+  heldKeys().clear();
+  ASSERT_TRUE(g_toolRadiusDrag);
+  moveTo(300, 250);
+  EXPECT_NEAR(radius->value, 0.1f, 1e-5f);
+  moveTo(300, 350);
+  EXPECT_NEAR(radius->value, 0.1f, 1e-5f) << "|0.2 - 0.3|";
+  EXPECT_TRUE(handleDragMoved);
+  release(300, 350);
+  EXPECT_FALSE(anyDragFlag());
+  radius->value = 0.2f;
+}
+
+// The pan moves the view centre in the view plane by the pointer's move over the zoom.
+TEST_F(DragCycle, APanMovesTheCentreByThePointerOverTheZoomAndKeepsItsDepth) {
+  for (float zoom : {1.0f, 2.0f}) {
+    currentScene->viewScale = {zoom, zoom, zoom};
+    currentScene->viewCenter = {0, 0, 0.5f};
+    press(300, 200);
+    ASSERT_TRUE(g_middleDrag);
+    const Vec3<float> from = screenToViewPlane(300, 200), to = screenToViewPlane(360, 200);
+    moveTo(360, 200);
+    EXPECT_NEAR(currentScene->viewCenter.x, (to.x - from.x) / zoom, 1e-5f) << zoom;
+    EXPECT_EQ(currentScene->viewCenter.z, 0.5f);
+    release(360, 200);
+    EXPECT_FALSE(anyDragFlag());
+  }
+}
+
+TEST_F(DragCycle, EveryReleaseClearsTheDragFlagsEvenWithNothingDragged) {
+  handleDragMoved = true;
+  tangentDragMode = 1;
+  g_rubberBandRunning = true;
+  releaseLeftDrag();
+  EXPECT_FALSE(anyDragFlag());
+  g_rightDrag = g_toolRadiusDrag = g_viewCaptured = true;
+  releaseViewDrag();
+  EXPECT_FALSE(anyDragFlag());
+
+  mouse(Kind::buttonDown, 300, 200, MouseButton::right);
+  ASSERT_TRUE(g_rightDrag);
+  moveTo(340, 230);
+  mouse(Kind::buttonUp, 340, 230, MouseButton::right);
+  EXPECT_FALSE(anyDragFlag());
+}
+
+// A ring build's +x handle under the pointer: the press grabs it, the moves stretch the ring, the
+// release ends the drag.
+TEST_F(DragCycle, APressedRingHandleFollowsTheMovesUntilTheRelease) {
+  currentScene->mode.value = 0x4;
+  perspectiveView = 0;
+  Ptr<RingBuild> ring = new RingBuild();
+  const Vec3<float> at = screenToViewPlane(400, 240);
+  ring->scaleX.value = M_<Vec2<float>>{{0.25f, 0.25f}};
+  ring->scaleZ.value = M_<Vec2<float>>{{0.25f, 0.25f}};
+  ring->location.value = M_<Vec3<float>>{{at.x - 0.25f, at.y, 0}};
+  ring->orientation.value = M_<Rotation>{Rotation{}};
+  ring->dragOrientation.value = false;
+  selectRow(ring.get());
+  moveTo(400, 240);
+  press(400, 240);
+  ASSERT_TRUE(editDragActive);
+  EXPECT_EQ(grabbedRingBuildHandle, 3);
+  moveTo(402, 240);
+  moveTo(440, 240);
+  const Vec3<float> to = screenToViewPlane(440, 240);
+  EXPECT_NEAR(ring->scaleX.value[0u].y, to.x - (at.x - 0.25f), 1e-4f);
+  EXPECT_EQ(ring->scaleX.value[0u].x, 0.25f);
+  release(440, 240);
+  EXPECT_FALSE(anyDragFlag());
+}
+
+// A Ctrl press beside the selected CCLathe's handles appends a vertex where it was pressed.
+TEST_F(DragCycle, ACtrlPressBesideACCLatheAppendsAVertexThere) {
+  currentScene->mode.value = 0x4;
+  perspectiveView = 0;
+  Ptr<CCLathe> lathe = new CCLathe();
+  lathe->curve.value = M_<float>{-1.5707964f, 1.5707964f};
+  lathe->distance.value = M_<float>{1.5707964f};
+  selectRow(lathe.get());
+  const Vec3<float> at = screenToViewPlane(560, 80);
+  moveTo(560, 80);
+  heldKeys().press(vkLeftControl);
+  press(560, 80);
+  heldKeys().clear();
+  release(560, 80);
+  ASSERT_EQ(lathe->curve.value.count, 3);
+  lathe->rebuildSegments();
+  EXPECT_NEAR(lathe->segments[2u].endX, at.x, 1e-4f);
+  EXPECT_NEAR(lathe->segments[2u].endY, at.y, 1e-4f);
+}
+
+class ReleaseSnaps : public DragCycle {
+ protected:
+  void SetUp() override {
+    DragCycle::SetUp();
+    savedGrid = g_grid;
+    g_grid = new Grid();
+    g_grid->snap.value = true;
+    savedTool = g_transformCP;
+    g_transformCP = new TransformCP();
+  }
+  void TearDown() override {
+    g_grid = savedGrid;
+    g_transformCP = savedTool;
+    DragCycle::TearDown();
+  }
+  Ptr<Grid> savedGrid;
+  Ptr<TransformCP> savedTool;
+};
+
+// A moved profile point of the selected NURBS lathe goes to the grid at the release, unless Enter
+// is held.
+TEST_F(ReleaseSnaps, ANurbsLathePointSnapsUnlessEnterIsHeld) {
+  Ptr<NurbsLathe> lathe = new NurbsLathe();
+  lathe->update();
+  ASSERT_GT(lathe->point.value.count, 3);
+  selectRow(lathe.get());
+  (*lathe->fieldInts())[0] = 3;
+  const float w = lathe->weight.value[3u];
+  Vec3<float> snapped{0.33f, 0.71f, 0};
+  g_grid->snapPoint(snapped);
+  ASSERT_NE(snapped.x, 0.33f);
+  for (bool enter : {true, false}) {
+    lathe->point.value[3u] = {0.33f * w, 0.71f * w};
+    heldKeys().clear();
+    if (enter) heldKeys().press(vkReturn);
+    handleDragMoved = true;
+    releaseLeftDrag();
+    const Vec2<float> p = lathe->point.value[3u];
+    if (enter) {
+      EXPECT_NEAR(p.x, 0.33f * w, 1e-6f);
+    } else {
+      EXPECT_NEAR(p.x, snapped.x * w, 1e-5f);
+      EXPECT_NEAR(p.y, snapped.y * w, 1e-5f);
+    }
+    EXPECT_FALSE(handleDragMoved);
+  }
+}
+
+TEST_F(ReleaseSnaps, ADraggedPivotIsSnappedAndCommitted) {
+  Ptr<NurbsPatch> patch = new NurbsPatch();
+  selectRow(patch.get());
+  TransformCP& tool = *g_transformCP;
+  tool.pivotPoint.value = {0.1f, 0, 0};
+  tool.translation.value = {0.33f, 0.02f, 0};
+  tool.pivotGrabbed = true;
+  Vec3<float> expected{0.43f, 0.02f, 0};
+  g_grid->snapPoint(expected);
+  g_viewCaptured = true;
+  release(300, 200);
+  expectNear(tool.pivotPoint.value, expected);
+  EXPECT_EQ(tool.translation.value, (Vec3<float>{0, 0, 0}));
+}
+
+TEST_F(DragCycle, TheLastFingerUpEndsADragThroughTheLeftRelease) {
+  WindowEvent event;
+  event.kind = WindowEventKind::fingers;
+  Finger finger;
+  finger.id = 0;
+  finger.x = finger.y = 0.5f;
+  finger.state = FingerState::down;
+  event.fingers.fingers.push_back(finger);
+  handleWindowEvent(event);
+  handleDragMoved = true;
+  g_viewCaptured = true;
+  event.fingers.fingers[0].state = FingerState::up;
+  handleWindowEvent(event);
+  EXPECT_FALSE(anyDragFlag());
+}
+
+}  // namespace
