@@ -112,6 +112,7 @@ void installEditorHooks() {
   installTransformCPHooks();
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;
+  hooks.creationToolPress = pressArmedCreationTool;
   hooks.openPngSequenceDialog = openPngSequenceCommand;
   hooks.openWaveFileDialog = openWaveFileCommand;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;

@@ -140,6 +140,14 @@ void character(const WindowEvent& event) {
 
 // ---- the mouse
 
+}  // namespace
+
+bool pressArmedCreationTool() {
+  return placementToolClick() || nurbsLineToolClick();
+}
+
+namespace {
+
 void storeMove(int x, int y) {
   g_mouseX = g_moveX = x;
   g_mouseY = g_moveY = y;
@@ -196,10 +204,9 @@ void mouseMove(int x, int y) {
   hover3DView();
 }
 
-// An armed placement or line tool takes the press before the view's own dispatch; its click may ask for the
-// pointer to go onto the handle it placed.
+// A creation tool's click in the press may ask for the pointer to go onto the handle it placed.
 void pressInto3DView() {
-  if (!placementToolClick() && !nurbsLineToolClick()) return leftButtonDown3D();
+  leftButtonDown3D();
   Vec3<float> target;
   if (takePointerTarget(target)) moveCursorToProjectedPoint(target);
 }
