@@ -140,14 +140,6 @@ void character(const WindowEvent& event) {
 
 // ---- the mouse
 
-}  // namespace
-
-bool pressArmedCreationTool() {
-  return placementToolClick() || nurbsLineToolClick();
-}
-
-namespace {
-
 void storeMove(int x, int y) {
   g_mouseX = g_moveX = x;
   g_mouseY = g_moveY = y;

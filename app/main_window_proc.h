@@ -36,9 +36,6 @@ extern String g_droppedFile;
 // Handles one event of the main window; a throw inside is logged and reported, and the program goes
 // on.
 void handleWindowEvent(const WindowEvent& event);
-// The armed creation tool's step for a left press in the 3D view (the view's press dispatcher asks
-// it through the creationToolPress hook): the sphere, box or lathe tool, else the NURBS line tool.
-bool pressArmedCreationTool();
 
 // Keys the program keeps from the key routing (Caps Lock, Alt with the menu letters, Alt+Shift):
 // they reach neither the key maps nor the windows.

@@ -17,6 +17,7 @@
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
 #include "view/node_selection.h"
+#include "view/tool_seams.h"
 #include "view/view_camera.h"
 
 Ptr<Node> editedArt;
@@ -227,6 +228,7 @@ bool clearEditState() {
   rectangleSelectArmed = false;
   rectangleUnselectArmed = false;
   rectangleInProgress = false;
+  setAddBoneToolState(0);
   if (!armedTools.any()) return false;
   armedTools = ArmedTools();
   return true;

@@ -58,15 +58,33 @@ float projectedUnit() {
   return perspective() ? g_eyeDistance : 1;
 }
 
-// The corner where it is drawn, projected; false when the vertex is not in the pick buffer.
-bool projectedCorner(const S_Corner& corner, Vec2<float>& p) {
-  if (!corner.owner || corner.vertex < 0 || corner.vertex >= corner.owner->coord.value.count ||
-      corner.owner->firstVertex + corner.vertex >= g_modelPickVertices.count)
-    return false;
-  const Vec3<float> view = pickVertexViewPosition(*corner.owner, corner.vertex);
-  p = pickProjection(view, perspective());
-  return true;
-}
+// The corners where they are drawn: each group matrix of the pick buffer joined with the camera
+// once, so a corner costs one product.
+class CornerProjector {
+ public:
+  CornerProjector() {
+    toView.resize(pickMatrices.count);
+    for (int i = 0; i < pickMatrices.count; ++i) Matrix::multiply(toView.data[i], pickMatrices.data[i], cachedCameraMatrix);
+  }
+  // False when the vertex is not in the pick buffer.
+  bool project(const S_Corner& corner, Vec2<float>& p) const {
+    const Art* owner = corner.owner;
+    if (!owner || corner.vertex < 0 || corner.vertex >= owner->coord.value.count) return false;
+    const int at = owner->firstVertex + corner.vertex;
+    if (at >= g_modelPickVertices.count || at >= pickVertexMatrix.count) return false;
+    const int m = pickVertexMatrix.data[at];
+    if (m < 0 || m >= toView.count) return false;
+    const Vec3<float>& v = g_modelPickVertices.data[at];
+    const Vec3<float>& joint = owner->worldCentre;
+    Vec3<float> view;
+    Matrix::transformPoint(view, toView.data[m], v.x - joint.x, v.y - joint.y, v.z - joint.z);
+    p = pickProjection(view, perspective());
+    return true;
+  }
+
+ private:
+  M_<Matrix> toView;
+};
 
 // With the back-face toggle on, only triangles facing the viewer are painted.
 bool paintsTriangle(const S_Triangle& triangle) {
@@ -95,6 +113,7 @@ template <class Visit>
 void forEachPaintableCorner(Art& part, Visit visit) {
   const Vec2<float> mouse = pickProjection(mouseViewPosition, perspective());
   const float unit = projectedUnit();
+  const CornerProjector projector;
   for (int t = part.triangles.count - 1; t >= 0; --t) {
     const S_Triangle& triangle = part.triangles.data[t];
     if (!paintsTriangle(triangle)) continue;
@@ -103,7 +122,7 @@ void forEachPaintableCorner(Art& part, Visit visit) {
     for (int k = 2; k >= 0; --k) {
       const S_Corner& corner = triangle.corners[k];
       Vec2<float> p;
-      if (!corner.owner || !corner.owner->show || !projectedCorner(corner, p)) continue;
+      if (!corner.owner || !corner.owner->show || !projector.project(corner, p)) continue;
       const float d = std::hypot(p.x - mouse.x, p.y - mouse.y) * unit;
       visit(*source, corner.effectIndex, d);
     }
@@ -293,12 +312,13 @@ void fillColours(Quiltex& model) {
 
 Color3f interpolatedTriangleColor(const S_Triangle& triangle, const M_<Color3f>& colours, float x, float y) {
   const Color3f white{1, 1, 1};
+  const CornerProjector projector;
   Vec2<float> p[3];
   Color3f c[3];
   for (int k = 0; k < 3; ++k) {
     const S_Corner& corner = triangle.corners[k];
     const int i = corner.effectIndex;
-    if (!projectedCorner(corner, p[k]) || i < 0 || i >= colours.count) return white;
+    if (!projector.project(corner, p[k]) || i < 0 || i >= colours.count) return white;
     c[k] = colours.data[i];
   }
   const Vec2<float> at = pickProjection({x, y, mouseViewPosition.z}, perspective());

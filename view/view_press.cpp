@@ -18,6 +18,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "ui/window.h"
+#include "view/add_bone.h"
 #include "view/colour_painting.h"
 #include "view/control_point_drag.h"
 #include "view/control_point_hover.h"
@@ -189,6 +190,12 @@ void leftButtonDown3D() {
   clearTransformCPGrabFlags();
   pickedNode = nullptr;
   if (creationToolPress()) return;
+  // The bone tool adds its part and makes it the drag target; the part drag itself is not built,
+  // so the press ends there rather than picking what lies under the new joint.
+  if (addBoneToolState() != 0 && !pointUnderMouse) {
+    addBoneAtMouse();
+    if (pointUnderMouse) return;
+  }
   const int mode = editModeBits();
   if (pressOnViewpoint(mode)) return;
   if (mode & kSelectObjectModeBit) {

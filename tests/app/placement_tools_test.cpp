@@ -49,7 +49,7 @@ class PlacementTools : public ShellInput, public ModelFixture {
   void SetUp() override {
     ShellInput::SetUp();
     savedPress = g_editorHooks.creationToolPress;
-    g_editorHooks.creationToolPress = pressArmedCreationTool;  // as the program installs it
+    g_editorHooks.creationToolPress = [] { return placementToolClick() || nurbsLineToolClick(); };
     perspectiveView = 0;
     g_perspective = false;
     g_projectionMatrix = DeviceMatrix{};
