@@ -9,6 +9,7 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/selection.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_input.h"
@@ -17,6 +18,7 @@
 #include "ui/tool_bar.h"
 #include "view/add_bone.h"
 #include "view/handle_hover.h"
+#include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/tool_seams.h"
 #include "view/view_camera.h"
@@ -53,9 +55,12 @@ class BoneTool : public ShellInput, public ModelFixture {
     releaseToolBars();
     mouseViewPosition = {};
     hoveredBone = {};
+    endViewDrag();
+    g_rebuiltNodes.releaseStorage();
+    ShellInput::TearDown();
+    // The rows hold the scene; left to the end of the program, its parts would outlive it.
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();
-    ShellInput::TearDown();
   }
   static void click(float x, float y) {
     const int px = int(320 + 320 * x), py = int(240 - 240 * y);

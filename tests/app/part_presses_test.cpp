@@ -1,17 +1,20 @@
-// Painting a part's colours in the running shell: in paint mode a press and a drag of the brush,
-// the paint bucket and the colour pick, each through the 3D view's press and the drag routing.
+// Presses on a part in the running shell: in paint mode a press and a drag of the brush, the paint
+// bucket and the colour pick; in select-object mode the hover and press that take the part's model.
+// Each goes through the 3D view's hover, press and drag routing.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "aids/visual_aids.h"
+#include "app/cursors.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/color_effect.h"
+#include "nodes/option_tools.h"
 #include "nodes/paint_tools.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
@@ -19,6 +22,7 @@
 #include "tests/app/shell_input.h"
 #include "tests/model/model_fixture.h"
 #include "ui/scene_tree_list.h"
+#include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/scene_pick.h"
 #include "view/view_camera.h"
@@ -31,7 +35,7 @@ constexpr Color3f kWhite{1, 1, 1}, kRed{1, 0, 0};
 // vertices 7..13 above them; every corner names the colour of its vertex. With no device the
 // 640 x 480 view shows the view point (x, y) at pixel (320 + 320 x, 240 - 240 y) and the camera is
 // the identity.
-class PaintTools : public ShellInput, public ModelFixture {
+class PartPresses : public ShellInput, public ModelFixture {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
@@ -69,10 +73,13 @@ class PaintTools : public ShellInput, public ModelFixture {
     pickedNode = nullptr;
     currentPalette = savedPalette;
     g_editorHooks = savedHooks;
+    mouseViewPosition = {};
+    endViewDrag();
+    g_rebuiltNodes.releaseStorage();  // the models a stroke or drag rebuilt, waiting for a frame
+    ShellInput::TearDown();
+    // The rows hold the scene; left to the end of the program, its parts would outlive it.
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();
-    mouseViewPosition = {};
-    ShellInput::TearDown();
   }
   void addCorners(int a, int b, int c) {
     S_Triangle t;
@@ -97,7 +104,7 @@ class PaintTools : public ShellInput, public ModelFixture {
   EditorHooks savedHooks;
 };
 
-TEST_F(PaintTools, TheBrushBlendsThePaletteColourByTheFalloffAndNeverBuildsUp) {
+TEST_F(PartPresses, TheBrushBlendsThePaletteColourByTheFalloffAndNeverBuildsUp) {
   ASSERT_EQ(skin->effectiveEffect, colours.get());
   // Radius 0.2 at view scale 1 and fade 0.5: full paint within 0.1, half at 0.15, none beyond 0.2.
   at(WindowEventKind::mouseMove, -0.45f, 0);
@@ -122,7 +129,7 @@ TEST_F(PaintTools, TheBrushBlendsThePaletteColourByTheFalloffAndNeverBuildsUp) {
   expectColour(colour(0), kRed, "blended from the new stroke's own start colours");
 }
 
-TEST_F(PaintTools, ABrushPressOnAPartWithoutColoursPaintsNothing) {
+TEST_F(PartPresses, ABrushPressOnAPartWithoutColoursPaintsNothing) {
   model->effect.set(nullptr);
   skin->effect.set(nullptr);
   model->resolvePartEffects();
@@ -134,7 +141,7 @@ TEST_F(PaintTools, ABrushPressOnAPartWithoutColoursPaintsNothing) {
 }
 
 // The left half (x < 0) dark, the rest light grey; the bucket pressed in the leftmost quad.
-TEST_F(PaintTools, TheBucketFillsTheRegionWithinTheTolerance) {
+TEST_F(PartPresses, TheBucketFillsTheRegionWithinTheTolerance) {
   const Color3f dark{0.2f, 0.2f, 0.2f}, grey{0.3f, 0.3f, 0.3f};
   const struct {
     float tolerance;
@@ -152,7 +159,7 @@ TEST_F(PaintTools, TheBucketFillsTheRegionWithinTheTolerance) {
   }
 }
 
-TEST_F(PaintTools, TheColourPickTakesTheColourInterpolatedUnderTheMouse) {
+TEST_F(PartPresses, TheColourPickTakesTheColourInterpolatedUnderTheMouse) {
   colours->color.value[0u] = {1, 0, 0};
   colours->color.value[1u] = {0, 1, 0};
   colours->color.value[7u] = {0, 0, 1};
@@ -164,6 +171,36 @@ TEST_F(PaintTools, TheColourPickTakesTheColourInterpolatedUnderTheMouse) {
   expectColour(currentPalette->color.value, {1.0f / 3, 1.0f / 3, 1.0f / 3}, "the mean of the corners");
   at(WindowEventKind::buttonUp, cx, cy);
   for (int v = 2; v < 7; ++v) expectColour(colour(v), kWhite, "the pick paints nothing");
+}
+
+// The hover finds the part under the mouse and offers its model (hand cursor); the press makes the
+// model the one selected object and starts the object drag.
+TEST_F(PartPresses, InSelectObjectModeThePartUnderTheMouseOffersItsModelToThePress) {
+  Ptr<TransformObj> savedTool = g_transformObj;
+  g_transformObj = new TransformObj();
+  g_editorHooks.setViewCursor = setWindowCursor;
+  setWindowCursor(kViewCursor);  // the hover runs while the view's own cursor shows
+  currentScene->mode.value = kSelectObjectModeBit;
+  at(WindowEventKind::mouseMove, -0.55f, 0.05f);
+  EXPECT_TRUE(pointUnderMouse);
+  EXPECT_EQ(dragTarget.get(), model.get());
+  EXPECT_EQ(g_transformObj->grabMode, 4);
+  EXPECT_EQ(g_current3DCursor, kHandCursor);
+
+  at(WindowEventKind::buttonDown, -0.55f, 0.05f);
+  ASSERT_EQ(selectedObjects.count, 1);
+  EXPECT_EQ(selectedObjects.data[0].get(), model.get());
+  EXPECT_TRUE(editDragActive);
+  at(WindowEventKind::buttonUp, -0.55f, 0.05f);
+
+  at(WindowEventKind::mouseMove, 0.9f, 0.9f);
+  EXPECT_FALSE(pointUnderMouse) << "nothing under the mouse away from the part";
+  EXPECT_EQ(g_current3DCursor, 102);
+  selectedObjects.releaseStorage();  // a cleared list keeps its entries' references
+  g_transformObj = savedTool;
+  // The model's shown aid keeps the model to the end of the program; its parts go with the fixture.
+  model->skeleton.value.releaseStorage();
+  model->flatParts.releaseStorage();
 }
 
 }  // namespace
