@@ -1,6 +1,5 @@
 #include "app/chosen_files.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -79,14 +78,8 @@ void ensureExtension(String& name, const Ending (&endings)[N], const char* word)
   name += word;
 }
 
-// Only regular files count as existing: a folder or device of the name is no file to open or replace.
-bool isRegularFile(const String& path) {
-  struct stat info;
-  return stat(path.text(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool isRegularReadableFile(const String& path) {
-  if (!isRegularFile(path)) return false;
+  if (!isRegularFile(path.text())) return false;
   FILE* file = std::fopen(path.text(), "rb");
   if (!file) return false;
   std::fclose(file);
@@ -452,7 +445,7 @@ void saveChosenModelFile(const String& chosen) {
   String name = chosen;
   ensureQltxExtension(name);
   const String path = chosenPathFor(name);
-  if (isRegularFile(path)) {
+  if (isRegularFile(path.text())) {
     if (!targetWritable(path)) return;
     showQuestion3(String("overwrite ") + name + " ?", overwriteModelFile, closeQuestion, closeQuestion);
     return;
@@ -513,7 +506,7 @@ void saveChosenFileWith(const String& chosen, void (*extensionRule)(String&), Ch
   String name = chosen;
   extensionRule(name);
   const String path = chosenPathFor(name);
-  if (isRegularFile(path)) {
+  if (isRegularFile(path.text())) {
     if (!targetWritable(path)) return;
     showQuestion3(String("overwrite ") + name + " ?", writeReplacing, closeQuestion, closeQuestion);
     return;

@@ -8,8 +8,10 @@ find_package(OpenGL REQUIRED)
 target_link_libraries(quiltex_platform PUBLIC PkgConfig::SDL2 OpenGL::GL)
 
 # Services: downloads (libcurl), MIDI input (RtMidi), pen pressure from XInput2 devices (X11, Xi);
-# sound playback and capture use the SDL2 linked above.
-pkg_check_modules(QUILTEX_CURL REQUIRED IMPORTED_TARGET libcurl)
+# sound playback and capture use the SDL2 linked above. libcurl is opened at the first download
+# (platform/download.cpp): only its headers are needed here.
+pkg_check_modules(QUILTEX_CURL REQUIRED libcurl)
 pkg_check_modules(QUILTEX_RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
 pkg_check_modules(QUILTEX_XINPUT REQUIRED IMPORTED_TARGET x11 xi)
-target_link_libraries(quiltex_platform PUBLIC PkgConfig::QUILTEX_CURL PkgConfig::QUILTEX_RTMIDI PkgConfig::QUILTEX_XINPUT)
+target_include_directories(quiltex_platform PRIVATE ${QUILTEX_CURL_INCLUDE_DIRS})
+target_link_libraries(quiltex_platform PUBLIC PkgConfig::QUILTEX_RTMIDI PkgConfig::QUILTEX_XINPUT ${CMAKE_DL_LIBS})

@@ -1,6 +1,7 @@
 #include "platform/download.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <mutex>
@@ -10,12 +11,55 @@
 
 namespace {
 
+// The transfer library is opened at the first download rather than linked: it and the libraries
+// under it are a good part of every start of the program, and most sessions download nothing.
+struct CurlCalls {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_pause) easyPause = nullptr;
+  decltype(&curl_easy_strerror) easyStrerror = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&curl_multi_init) multiInit = nullptr;
+  decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+  decltype(&curl_multi_perform) multiPerform = nullptr;
+  decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+  decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+  decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+};
+
+CurlCalls g_curl;
+
+template <class Function>
+bool findCall(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+bool loadCurl() {
+  void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return false;
+  CurlCalls& c = g_curl;
+  return findCall(library, "curl_global_init", c.globalInit) &&
+         findCall(library, "curl_easy_init", c.easyInit) &&
+         findCall(library, "curl_easy_setopt", c.easySetopt) &&
+         findCall(library, "curl_easy_pause", c.easyPause) &&
+         findCall(library, "curl_easy_strerror", c.easyStrerror) &&
+         findCall(library, "curl_easy_cleanup", c.easyCleanup) &&
+         findCall(library, "curl_multi_init", c.multiInit) &&
+         findCall(library, "curl_multi_add_handle", c.multiAddHandle) &&
+         findCall(library, "curl_multi_perform", c.multiPerform) &&
+         findCall(library, "curl_multi_info_read", c.multiInfoRead) &&
+         findCall(library, "curl_multi_remove_handle", c.multiRemoveHandle) &&
+         findCall(library, "curl_multi_cleanup", c.multiCleanup);
+}
+
 bool initialiseTransfers() {
   static bool ok = false;
   static std::once_flag once;
   std::call_once(once, [] {
     ignoreBrokenPipeSignal();
-    ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    ok = loadCurl() && g_curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   });
   return ok;
 }
@@ -74,8 +118,8 @@ bool UrlDownload::open(const DownloadSession& session, const std::string& url) {
     fail("downloads are not available");
     return false;
   }
-  CURL* easy = curl_easy_init();
-  CURLM* multi = curl_multi_init();
+  CURL* easy = g_curl.easyInit();
+  CURLM* multi = g_curl.multiInit();
   easy_ = easy;
   multi_ = multi;
   if (!easy || !multi) {
@@ -83,24 +127,24 @@ bool UrlDownload::open(const DownloadSession& session, const std::string& url) {
     fail("cannot start a download");
     return false;
   }
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, session.agent().c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
+  g_curl.easySetopt(easy, CURLOPT_URL, url.c_str());
+  g_curl.easySetopt(easy, CURLOPT_USERAGENT, session.agent().c_str());
+  g_curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  g_curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  g_curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  g_curl.easySetopt(easy, CURLOPT_MAXREDIRS, 10L);
+  g_curl.easySetopt(easy, CURLOPT_FAILONERROR, 1L);
+  g_curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+  g_curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
   // A transfer that stalls for a minute ends instead of being stepped for ever.
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kBlockSize));
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes_));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &UrlDownload::receive);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, detail_);
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+  g_curl.easySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  g_curl.easySetopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+  g_curl.easySetopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kBlockSize));
+  g_curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes_));
+  g_curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &UrlDownload::receive);
+  g_curl.easySetopt(easy, CURLOPT_WRITEDATA, this);
+  g_curl.easySetopt(easy, CURLOPT_ERRORBUFFER, detail_);
+  if (g_curl.multiAddHandle(multi, easy) != CURLM_OK) {
     close();
     fail("cannot start a download");
     return false;
@@ -132,13 +176,13 @@ DownloadState UrlDownload::step() {
   if (paused_) {
     paused_ = false;
     // Resuming may hand over the waiting block at once, and may fail on it.
-    const CURLcode resumed = curl_easy_pause(easyOf(easy_), CURLPAUSE_CONT);
+    const CURLcode resumed = g_curl.easyPause(easyOf(easy_), CURLPAUSE_CONT);
     if (resumed != CURLE_OK) return finish(resumed);
   }
   int running = 0;
-  curl_multi_perform(multiOf(multi_), &running);
+  g_curl.multiPerform(multiOf(multi_), &running);
   int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(multiOf(multi_), &left)) {
+  while (CURLMsg* message = g_curl.multiInfoRead(multiOf(multi_), &left)) {
     if (message->msg != CURLMSG_DONE) continue;
     return finish(message->data.result);
   }
@@ -147,7 +191,7 @@ DownloadState UrlDownload::step() {
 
 DownloadState UrlDownload::finish(int result) {
   const CURLcode code = static_cast<CURLcode>(result);
-  std::string why = !error_.empty() ? error_ : detail_[0] ? detail_ : curl_easy_strerror(code);
+  std::string why = !error_.empty() ? error_ : detail_[0] ? detail_ : g_curl.easyStrerror(code);
   close();
   if (code == CURLE_OK && error_.empty())
     state_ = DownloadState::finished;
@@ -157,9 +201,9 @@ DownloadState UrlDownload::finish(int result) {
 }
 
 void UrlDownload::close() {
-  if (multi_ && easy_) curl_multi_remove_handle(multiOf(multi_), easyOf(easy_));
-  if (easy_) curl_easy_cleanup(easyOf(easy_));
-  if (multi_) curl_multi_cleanup(multiOf(multi_));
+  if (multi_ && easy_) g_curl.multiRemoveHandle(multiOf(multi_), easyOf(easy_));
+  if (easy_) g_curl.easyCleanup(easyOf(easy_));
+  if (multi_) g_curl.multiCleanup(multiOf(multi_));
   easy_ = nullptr;
   multi_ = nullptr;
   paused_ = false;

@@ -108,6 +108,11 @@ bool fileExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+bool isRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool nameMatchesPattern(const std::string& name, const std::string& pattern) {
   // The classic "*.*" means every name, with or without a dot.
   if (pattern == "*.*" || pattern.empty()) return true;

@@ -33,6 +33,8 @@ bool isFolder(const std::string& path);
 // Makes the folder the process's working folder; false when it cannot be entered.
 bool setWorkingFolder(const std::string& path);
 bool fileExists(const std::string& path);
+// Only a regular file counts: a folder or device of the name is no file to open or replace.
+bool isRegularFile(const std::string& path);
 
 // A file time as 100-nanosecond ticks since 1601-01-01 UTC, the form the file dialog sorts by.
 using FileTime = std::uint64_t;

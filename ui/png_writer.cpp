@@ -1,7 +1,5 @@
 #include "ui/png_writer.h"
 
-#include <sys/stat.h>
-
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +9,7 @@
 
 #include "core/program_state.h"
 #include "platform/file_ops.h"
+#include "platform/folders.h"
 #include "platform/message_box.h"
 #include "ui/file_dialog.h"
 #include "ui/file_kinds.h"
@@ -171,11 +170,6 @@ void addDefaultExtension(String& name) {
   if (!dot) name.append(".png");
 }
 
-bool isRegularFileAt(const String& path) {
-  struct stat status;
-  return stat(path.text(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 // A chosen name gets the default extension "png" when it has none; an existing file is replaced
 // only after the overwrite question.
 void savePendingPngAs(const String& chosen) {
@@ -183,7 +177,7 @@ void savePendingPngAs(const String& chosen) {
   addDefaultExtension(name);
   FileCP* dialog = findOpenFileDialog();
   pendingPng().path = dialog ? typedPath(name, dialog->folderPath) : name;
-  if (isRegularFileAt(pendingPng().path)) {
+  if (isRegularFile(pendingPng().path.text())) {
     showQuestion3(String("overwrite ") + name + " ?", writePendingPng, closeQuestion, closeQuestion);
     return;
   }

@@ -653,11 +653,6 @@ TEST_F(FileCommands, OpeningRestoresTheEditModeAndResetsTheTreeOfOlderFiles) {
 
 namespace {
 
-bool isRegularFileForTest(const std::string& file) {
-  struct stat info;
-  return stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // Selects the scene-tree row of a node appended to the scene.
 void appendAndSelect(Node* node) {
   currentScene->children.value.append(Ptr<Node>(node));
@@ -744,7 +739,7 @@ TEST_F(FileCommands, ColourTextureExportAsksBeforeReplacingAndRefusesWithoutASte
   exportChosenColorTexture("skin");
   EXPECT_STREQ(shownMessage().text(),
                "Stem must have source and destination parts with equal triangle and coord length");
-  EXPECT_FALSE(isRegularFileForTest(path("skin.png")));
+  EXPECT_FALSE(isRegularFile(path("skin.png")));
   EXPECT_TRUE(findOpenFileDialog());
 
   appendAndSelect(stem.get());
@@ -768,7 +763,7 @@ TEST_F(FileCommands, ColourTextureExportAsksBeforeReplacingAndRefusesWithoutASte
     EXPECT_STREQ(question().text(), "overwrite skin.png ?");
     (*answer)();
     EXPECT_TRUE(findOpenFileDialog());
-    EXPECT_FALSE(isRegularFileForTest(path("skin00.png")));
+    EXPECT_FALSE(isRegularFile(path("skin00.png")));
   }
   exportChosenColorTexture("skin.png");
   g_questionYes();
@@ -792,7 +787,7 @@ TEST_F(FileCommands, BvhExportWritesTheShownAnimationAndAsksBeforeReplacing) {
   EXPECT_EQ(g_fileDialog->caption, "Export Anim To BVH Motion Capture");
   exportChosenAnimBvh("out");
   EXPECT_STREQ(shownMessage().text(), "Show the animation to export in a control panel first");
-  EXPECT_FALSE(isRegularFileForTest(path("out.bvh")));
+  EXPECT_FALSE(isRegularFile(path("out.bvh")));
   EXPECT_TRUE(findOpenFileDialog());
 
   Ptr<ControlPanel> animPanel = openPanelShowing(anim);
