@@ -16,6 +16,7 @@
 #include "nodes/paint_tools.h"
 #include "nodes/viewpoint.h"
 #include "render/model_drawing.h"
+#include "render/renderer.h"
 #include "view/colour_painting.h"
 #include "view/hover_state.h"
 #include "view/vertex_pick.h"

@@ -355,6 +355,8 @@ bool pressPaintTool(int mode) {
   }
   editDragActive = true;
   shownAid = nullptr;
+  pickedModel->renumberParts();
+  indexModelVerticesForPicking(*pickedModel);  // the corners where they are drawn
   Art* holder = pickedPart ? pickedPart : part;
   if (!currentPalette || pickedTriangle < 0 || pickedTriangle >= holder->triangles.count) return true;
   const S_Triangle& triangle = holder->triangles.data[pickedTriangle];

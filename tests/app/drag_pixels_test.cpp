@@ -14,6 +14,7 @@
 #include "core/control_point.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
+#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/color_effect.h"
@@ -75,6 +76,7 @@ class DragPixels : public ShellFolders, public PatchModel {
       resetHoverState();
       endViewDrag();
       g_viewCaptured = g_middleDrag = false;
+      g_changedSinceSnapshot = false;  // the drags marked the scene changed
       sceneTreeRows.releaseStorage();
       visibleSceneTreeRows.releaseStorage();
       currentScene = Ptr<Scene>();
