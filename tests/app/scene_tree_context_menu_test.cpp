@@ -129,6 +129,7 @@ class SceneTreeContextMenu : public SceneTreeTest {
     changeCount = g_changeCount;
     savedChangeCount = g_savedChangeCount;
     changedSinceSnapshot = g_changedSinceSnapshot;
+    g_changedSinceSnapshot = false;  // an edit of the test counts as a new change
   }
   void TearDown() override {
     g_autoCapture = autoCapture;
