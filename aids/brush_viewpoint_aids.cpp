@@ -14,6 +14,7 @@
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
 #include "render/gizmo_scene.h"
+#include "view/colour_painting.h"
 #include "view/model_view_matrices.h"
 #include "view/view_camera.h"
 
@@ -89,6 +90,8 @@ void showViewpointAid(Node& node) {
 }  // namespace
 
 void addBrushAndViewpointAids(void (*add)(int typeId, AidOperations operations)) {
-  add(int(NodeTypeId::Brush), AidOperations{.show = showBrushAid});
+  // While a stroke runs the brush is the dragged node: each move paints the next step.
+  add(int(NodeTypeId::Brush),
+      AidOperations{.show = showBrushAid, .drag = [](Node&, const Vec3<float>&) { continueBrushStroke(); }});
   add(int(NodeTypeId::Viewpoint), AidOperations{.show = showViewpointAid});
 }

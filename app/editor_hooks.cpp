@@ -26,6 +26,8 @@
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
 #include "media/live_midi.h"
+#include "modelling/line_tools.h"
+#include "modelling/placement_tools.h"
 #include "media/media_files.h"
 #include "media/screen_recorder.h"
 #include "media/tone_player.h"
@@ -114,6 +116,8 @@ void installEditorHooks() {
   installTransformCPHooks();
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;
+  // The sphere, box and lathe tools first, then the NURBS line tool.
+  hooks.creationToolPress = [] { return placementToolClick() || nurbsLineToolClick(); };
   hooks.openPngSequenceDialog = openPngSequenceCommand;
   hooks.openWaveFileDialog = openWaveFileCommand;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;

@@ -196,10 +196,9 @@ void mouseMove(int x, int y) {
   hover3DView();
 }
 
-// An armed placement or line tool takes the press before the view's own dispatch; its click may ask for the
-// pointer to go onto the handle it placed.
+// A creation tool's click in the press may ask for the pointer to go onto the handle it placed.
 void pressInto3DView() {
-  if (!placementToolClick() && !nurbsLineToolClick()) return leftButtonDown3D();
+  leftButtonDown3D();
   Vec3<float> target;
   if (takePointerTarget(target)) moveCursorToProjectedPoint(target);
 }

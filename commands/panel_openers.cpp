@@ -19,6 +19,7 @@
 #include "ui/png_writer.h"
 #include "ui/scene_tree_panel.h"
 #include "ui/window_stack.h"
+#include "view/tool_seams.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void openSettings() {
 
 void setAddBoneMode() {
   armedTools.addBoneArmed = 1;
+  setAddBoneToolState(1);  // the 3D view's hover and press read the tool's state
 }
 
 void grid() {

@@ -20,6 +20,7 @@
 #include "view/control_line_deletion.h"
 #include "view/edit_drag_state.h"
 #include "view/node_selection.h"
+#include "view/tool_seams.h"
 #include "view/view_camera.h"
 
 Ptr<Node> editedArt;
@@ -234,6 +235,7 @@ bool clearEditState() {
   editDragState.cutInsteadOfInsert = false;
   g_rowColumnPreviewRunning = false;
   lineDeletion = LineDeletion();
+  setAddBoneToolState(0);
   if (!armedTools.any()) return false;
   armedTools = ArmedTools();
   return true;

@@ -115,6 +115,10 @@ void placeAnimationHandles() {
   callIfSet(g_editorHooks.placeAnimationModeHandles);
 }
 
+bool creationToolPress() {
+  return askIfSet(g_editorHooks.creationToolPress, false);
+}
+
 void updateTransformCPTool(Node* tool) {
   callIfSet(g_editorHooks.updateTransformCP, tool);
 }

@@ -86,6 +86,9 @@ struct EditorHooks {
   void (*drawViewpoint)(Node* viewpoint, const Matrix& world, const Vec3<float>& scale) = nullptr;
   void (*refreshDrawnLineDisplay)() = nullptr;
   void (*placeAnimationModeHandles)() = nullptr;
+  // A left press in the 3D view while a creation tool (sphere, box, lathe, NURBS line) is armed:
+  // the tool's next step; false when none is armed.
+  bool (*creationToolPress)() = nullptr;
   // Shows one of the program's drawn cursors by number (unset: the view's choice is only remembered).
   void (*setViewCursor)(int id) = nullptr;
 
@@ -217,6 +220,8 @@ void refreshDrawnLineDisplay();
 // After a new selection in the animation mode: places the animation tools' handles (the 3D view's
 // placeAnimationModeHandles; nothing while unset).
 void placeAnimationHandles();
+// The armed creation tool's step for a left press in the 3D view; false while unset or unarmed.
+bool creationToolPress();
 
 // The control-point transform tool's operations that live with the editor: the selected points
 // re-placed from their starts, the starts taken again, the levers placed; nothing while unset.

@@ -27,6 +27,7 @@
 Matrix pickWorldMatrix;
 Matrix pickInverseWorldMatrix;
 Viewpoint* pickedViewpoint = nullptr;
+Quiltex* pickedModel = nullptr;
 
 namespace {
 
@@ -47,6 +48,7 @@ bool altHeld() {
 void pickModelByMode(Quiltex& model, const PickData& pick) {
   if (pickedNode) return;
   placeForPick(model, pick);
+  pickedModel = &model;
   const int mode = editModeBits();
   if (mode & kSelectObjectModeBit) {
     pickModelTriangles(model);
@@ -97,6 +99,7 @@ void installPickHooks() {
 
 Node* pickCurrentScene() {
   pickedNode = nullptr;
+  pickedModel = nullptr;
   if (!currentScene) return nullptr;
   cachedCameraMatrix = worldToViewMatrix(*currentScene);
   currentScene->pickTraverse(PickData{});

@@ -3,7 +3,8 @@
 // The cursors the 3D view's hover and grab code chooses. The shell owns the cursor table and sets
 // the setViewCursor hook at start-up; unset, a choice is only remembered.
 
-// The program's drawn cursors by number.
+// The program's drawn cursors by number (below 7 the system shapes).
+constexpr int kHandViewCursor = 1;  // the system hand: an object to pick in select-object mode
 constexpr int kPlainViewCursor = 102;   // thin cross-hair: nothing under the mouse
 constexpr int kHandleHoverCursor = 103;  // small red target: a handle or point under the mouse
 constexpr int kToolClickCursor = 104;    // red four-way arrows: a creation tool waits for a click

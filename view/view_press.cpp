@@ -2,8 +2,10 @@
 
 #include "builds/bendy_lathe.h"
 #include "builds/ring_build.h"
+#include "core/global_lists.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
+#include "core/editor_hooks.h"
 #include "core/held_keys.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
@@ -17,7 +19,9 @@
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "ui/window.h"
+#include "view/add_bone.h"
 #include "view/cc_lathe_segments.h"
+#include "view/colour_painting.h"
 #include "view/control_line_click.h"
 #include "view/control_line_preview.h"
 #include "view/control_point_drag.h"
@@ -34,6 +38,7 @@
 #include "view/pointer_state.h"
 #include "view/scene_pick.h"
 #include "view/tool_seams.h"
+#include "view/transform_tool_hover.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
 #include "view/viewpoint_drag.h"
@@ -42,7 +47,9 @@
 // order and starts one thing: a navigation drag by the held keys, a Viewpoint handle drag, a click
 // on the model's patches (the transform tool's levers or the control point under the mouse), a
 // handle grab of the selected node, a pan, or the pick of the scene with the selection of what it
-// hit. Creation tools, the rubber band, paint strokes and the part drags take no press yet.
+// hit. An armed creation tool takes the press after the navigation keys; in paint mode the press
+// starts a brush stroke, a fill or a colour pick. The rubber band and the part drags take no press
+// yet.
 
 namespace {
 
@@ -174,7 +181,7 @@ HandleGrab grabSelectedHandle() {
 // Whatever the pick of the scene found becomes the selected row and is shown; in poly edit mode a
 // picked vertex starts its drag.
 void selectPickedNode(int mode) {
-  if (!pickCurrentScene()) return;
+  if (!pickedNode) return;
   if (Art* part = asPart(pickedNode)) {
     if ((mode & kPolyEditModeBit) && !(mode & kHomeModeBit)) return startPartVertexDrag(*part);
     return selectPartShowInPanel(part, sceneTreeWindow.get());
@@ -191,6 +198,13 @@ void leftButtonDown3D() {
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
   clearTransformCPGrabFlags();
   pickedNode = nullptr;
+  if (creationToolPress()) return;
+  // The bone tool adds its part and makes it the drag target; the part drag itself is not built,
+  // so the press ends there rather than picking what lies under the new joint.
+  if (addBoneToolState() != 0 && !pointUnderMouse) {
+    addBoneAtMouse();
+    if (pointUnderMouse) return;
+  }
   const int mode = editModeBits();
   if (pressOnViewpoint(mode)) return;
   if (mode & kSelectObjectModeBit) {
@@ -208,6 +222,10 @@ void leftButtonDown3D() {
   }
   if (panOnPress(mode, true)) return;
   if (mode & kModellingModeBit) return;
+  if ((mode & kPaintModeBit) && (mode & kBrushFollowModeBit)) return startBrushStroke();
+  if (activeAnimation()) hoveredSelectionIndex = 0;
+  pickCurrentScene();
+  if ((mode & kPaintModeBit) && pressPaintTool(mode)) return;
   selectPickedNode(mode);
   if (!pickedNode && (mode & kPolyEditModeBit)) startViewPan();
 }
@@ -221,6 +239,11 @@ bool hover3DViewTools() {
   if (hoverControlLineTools()) return true;
   updateMouseViewPosition();
   resetHoverState();
+  const int mode = editModeBits();
+  if (mode & kSelectObjectModeBit) {
+    hoverSelectObjectMode();
+    return true;
+  }
   Node* selected = selectedNodeIfAny();
   if (auto* viewpoint = dynamic_cast<Viewpoint*>(selected)) {
     hoveredViewpointHandle = 0;
@@ -240,6 +263,10 @@ bool hover3DViewTools() {
     }
     return hoverSelectedPartCursor(*model);
   }
+  constexpr int kPartModes = kSkeletonEditModeBit | kPaintColorCodedVerticesModeBit | kPaintColorCodedControlPointsModeBit;
+  if (!(mode & kPartModes) && selectedControlPoints.count > 0 && g_transformCP &&
+      hoverTransformCPLevers(*g_transformCP))
+    return true;
   hoverControlPoints(*model);
   return true;
 }

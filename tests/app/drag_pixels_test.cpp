@@ -11,8 +11,10 @@
 #include "app/view_3d_window.h"
 #include "commands/transform_cp_update.h"
 #include "core/editor_hooks.h"
+#include "core/control_point.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
+#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/color_effect.h"
@@ -26,6 +28,8 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/scene_tree_list.h"
 #include "view/edit_drag_state.h"
+#include "view/transform_cp_starts.h"
+#include "view/transform_handles.h"
 #include "view/hover_state.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
@@ -72,6 +76,7 @@ class DragPixels : public ShellFolders, public PatchModel {
       resetHoverState();
       endViewDrag();
       g_viewCaptured = g_middleDrag = false;
+      g_changedSinceSnapshot = false;  // the drags marked the scene changed
       sceneTreeRows.releaseStorage();
       visibleSceneTreeRows.releaseStorage();
       currentScene = Ptr<Scene>();
@@ -116,16 +121,19 @@ class DragPixels : public ShellFolders, public PatchModel {
   }
   // The pixel nearest to where control point `index` shows, through the view's own mapping of
   // pixels to the view plane (affine in the pixel), checked by the hover finding the point there.
-  Pixel pixelOfPoint(int index) {
+  static Pixel pixelOfView(const Vec3<float>& v) {
     const Vec3<float> origin = screenToViewPlane(0, 0), right = screenToViewPlane(100, 0),
                       down = screenToViewPlane(0, 100);
     const float ax = (right.x - origin.x) / 100, ay = (right.y - origin.y) / 100;
     const float bx = (down.x - origin.x) / 100, by = (down.y - origin.y) / 100;
+    const float det = ax * by - bx * ay, dx = v.x - origin.x, dy = v.y - origin.y;
+    return {int(std::lround((dx * by - bx * dy) / det)), int(std::lround((ax * dy - dx * ay) / det))};
+  }
+  Pixel pixelOfPoint(int index) {
     const Vec3<float> p = patch->designPoint.value[unsigned(index)];
     Vec3<float> v;
     Matrix::transformPoint(v, model->modelToViewMatrix(), p.x, p.y, p.z);
-    const float det = ax * by - bx * ay, dx = v.x - origin.x, dy = v.y - origin.y;
-    const Pixel at{int(std::lround((dx * by - bx * dy) / det)), int(std::lround((ax * dy - dx * ay) / det))};
+    const Pixel at = pixelOfView(v);
     mouse(WindowEventKind::mouseMove, at);
     if (pointUnderMouse && dragTarget.get() == patch && hoveredPointIndex == index) return at;
     return {};
@@ -167,6 +175,43 @@ TEST_F(DragPixels, DraggingACornerPointOutwardsDrawsTheSurfaceWhereItWent) {
   EXPECT_GT(patch->designPoint.value[8u].x, 0.7f) << "the corner moved outwards";
   EXPECT_EQ(patch->designPoint.value[0u], (Vec3<float>{-0.5f, -0.5f, 0})) << "the opposite corner stays";
   EXPECT_TRUE(surfaceAt(outside)) << "the surface follows the corner";
+}
+
+// The levers show once three points are selected; the hover finds a lever's tip, and a press and a
+// quarter turn of the mouse about the pivot turn the selected points with it.
+TEST_F(DragPixels, ALeverTipUnderTheMouseIsGrabbedAndTurnsTheSelectedPoints) {
+  openPatchScene();
+  for (int i = 0; i < 9; ++i) selectedControlPoints.append(ControlPoint{patch, i});
+  initTransformCPFromSelection();
+  TransformCP& tool = *g_transformCP;
+  placeTransformCPHandles(tool);
+  ASSERT_EQ(tool.leverTips.count, 2);
+  const Vec3<float> pivot = carried(pointToolViewMatrix(), tool.pivotPoint.value);
+  const Vec3<float> tip = tool.leverTips.data[0];
+  const Pixel onTip = pixelOfView(tip);
+  mouse(WindowEventKind::mouseMove, onTip);
+  ASSERT_TRUE(pointUnderMouse);
+  ASSERT_EQ(dragTarget.get(), &tool) << "the lever, not a control point, takes the hover";
+  EXPECT_EQ(tool.handleKind, 2);
+  EXPECT_EQ(hoveredPointIndex, 0);
+
+  mouse(WindowEventKind::buttonDown, onTip);
+  EXPECT_TRUE(tool.leverGrabbed);
+  // The tip carried a quarter turn counter-clockwise about the pivot, in two steps.
+  const Vec3<float> arm{tip.x - pivot.x, tip.y - pivot.y, 0};
+  const float half = std::sqrt(0.5f);
+  mouse(WindowEventKind::mouseMove,
+        pixelOfView({pivot.x + half * (arm.x - arm.y), pivot.y + half * (arm.x + arm.y), tip.z}));
+  const Pixel quarter = pixelOfView({pivot.x - arm.y, pivot.y + arm.x, tip.z});
+  mouse(WindowEventKind::mouseMove, quarter);
+  mouse(WindowEventKind::buttonUp, quarter);
+
+  // Corner 8 (0.5, 0.5) turned a quarter about the centre goes to (-0.5, 0.5); the centre stays.
+  const Vec3<float> corner = patch->designPoint.value[8u], centre = patch->designPoint.value[4u];
+  EXPECT_NEAR(corner.x, -0.5f, 0.05f);
+  EXPECT_NEAR(corner.y, 0.5f, 0.05f);
+  EXPECT_NEAR(centre.x, 0, 1e-4f);
+  EXPECT_NEAR(centre.y, 0, 1e-4f);
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(drawViewpoint),
     HOOK(refreshDrawnLineDisplay),
     HOOK(placeAnimationModeHandles),
+    HOOK(creationToolPress),
     HOOK(setViewCursor),
     HOOK(updateTransformCP),
     HOOK(retakeTransformCPStarts),

@@ -15,6 +15,7 @@
 #include "builds/sphere_torus_builds.h"
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/selection.h"
@@ -47,6 +48,8 @@ class PlacementTools : public ShellInput, public ModelFixture {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
+    savedPress = g_editorHooks.creationToolPress;
+    g_editorHooks.creationToolPress = [] { return placementToolClick() || nurbsLineToolClick(); };
     perspectiveView = 0;
     g_perspective = false;
     g_projectionMatrix = DeviceMatrix{};
@@ -71,6 +74,7 @@ class PlacementTools : public ShellInput, public ModelFixture {
     editedArt.release();
     releaseToolBars();
     g_grid = previousGrid;
+    g_editorHooks.creationToolPress = savedPress;
     mouseViewPosition = {};
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();
@@ -96,6 +100,7 @@ class PlacementTools : public ShellInput, public ModelFixture {
   }
 
   Ptr<Grid> previousGrid;
+  bool (*savedPress)() = nullptr;
   Art* arm = nullptr;
 };
 
@@ -120,6 +125,20 @@ TEST_F(PlacementTools, TheSphereToolPlacesASnappedSphereAndSizesItByTheMouse) {
   EXPECT_EQ(armedTools.sphereStep, 0) << "the second click ends the tool";
   moveView(0.9f, 0.5f);
   EXPECT_NEAR(sphere->radius.value, 0.3f, 1e-5f) << "moves no longer size it";
+}
+
+// The view's navigation keys come before an armed tool: with S held the press pans and places
+// nothing; the tool stays armed for the next press.
+TEST_F(PlacementTools, ANavigationKeyHeldTakesThePressBeforeTheArmedTool) {
+  pressModeToolBarButton("buildSphereForSelPart");
+  keyDown('S');
+  ASSERT_TRUE(heldKeys().isDown('S'));
+  clickView(0.26f, 0.74f);
+  keyUp('S');
+  EXPECT_EQ(model->build.value.count, 0);
+  EXPECT_EQ(armedTools.sphereStep, 1);
+  clickView(0.26f, 0.74f);
+  EXPECT_NE(build<SphereBuild>(0), nullptr);
 }
 
 TEST_F(PlacementTools, TheBoxToolPlacesSizesAndRaisesABoxOnTheXyPlane) {

@@ -1,0 +1,135 @@
+// The bone tool in the running shell: armed from the skeleton bar, a click away from the bones adds
+// a child part at the mouse, and a click on a bone inserts a joint that keeps the child in place.
+
+#include <gtest/gtest.h>
+
+#include "app/tool_bars.h"
+#include "commands/selection_state.h"
+#include "core/edit_mode.h"
+#include "core/global_lists.h"
+#include "core/program_state.h"
+#include "core/selection.h"
+#include "nodes/viewpoint.h"
+#include "render/renderer.h"
+#include "tests/app/mode_tool_bar_press.h"
+#include "tests/app/shell_input.h"
+#include "tests/model/model_fixture.h"
+#include "ui/scene_tree_list.h"
+#include "ui/tool_bar.h"
+#include "view/add_bone.h"
+#include "view/handle_hover.h"
+#include "view/edit_drag_state.h"
+#include "view/hover_state.h"
+#include "view/tool_seams.h"
+#include "view/view_camera.h"
+
+namespace {
+
+// A hip at the origin with a knee one unit below; the hip's row selected in skeleton mode with the
+// x-ray on. With no device the view point (x, y) shows at pixel (320 + 320 x, 240 - 240 y).
+class BoneTool : public ShellInput, public ModelFixture {
+ protected:
+  void SetUp() override {
+    ShellInput::SetUp();
+    perspectiveView = 0;
+    g_perspective = false;
+    g_projectionMatrix = DeviceMatrix{};
+    g_viewMatrix = DeviceMatrix{};
+    hip = &addTop("hip", 0);
+    knee = &addChild(*hip, "knee", 0);
+    knee->pivotPoint.value = {0, -1, 0};
+    currentScene->children.value.append(model.get());
+    model->rebuildParts();
+    model->xRay.value = true;
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(hip);
+    currentScene->mode.value = kSkeletonEditModeBit;
+    buildToolBars();
+    placeToolBars(480);
+    showWindowOnTop(g_modeToolBar.get());
+    updateModeToolBar();
+  }
+  void TearDown() override {
+    clearEditState();
+    resetHoverState();
+    releaseToolBars();
+    mouseViewPosition = {};
+    hoveredBone = {};
+    endViewDrag();
+    g_rebuiltNodes.releaseStorage();
+    ShellInput::TearDown();
+    // The rows hold the scene; left to the end of the program, its parts would outlive it.
+    sceneTreeRows.releaseStorage();
+    visibleSceneTreeRows.releaseStorage();
+  }
+  static void click(float x, float y) {
+    const int px = int(320 + 320 * x), py = int(240 - 240 * y);
+    mouse(WindowEventKind::mouseMove, px, py);
+    mouse(WindowEventKind::buttonDown, px, py);
+    mouse(WindowEventKind::buttonUp, px, py);
+  }
+  Art* child(Art& parent, int i) const { return asPart(parent.part.value[unsigned(i)].get()); }
+
+  Art* hip = nullptr;
+  Art* knee = nullptr;
+};
+
+TEST_F(BoneTool, AClickAwayFromTheBonesAddsAChildPartAtTheMouse) {
+  pressModeToolBarButton("setAddBoneMode");
+  ASSERT_EQ(addBoneToolState(), 1);
+  click(0.5f, 0.25f);
+  ASSERT_EQ(hip->part.value.count, 2);
+  Art* bone = child(*hip, 1);
+  ASSERT_NE(bone, nullptr);
+  EXPECT_NE(dynamic_cast<Part*>(bone), nullptr) << "a Part under a Part";
+  EXPECT_NEAR(bone->pivotPoint.value.x, 0.5f, 0.01f);
+  EXPECT_NEAR(bone->pivotPoint.value.y, 0.25f, 0.01f);
+  EXPECT_EQ(selectedNodeIfAny(), bone) << "the new part is selected";
+  EXPECT_EQ(dragTarget.get(), bone);
+
+  clearEditState();
+  EXPECT_EQ(addBoneToolState(), 0) << "ending the tool ends its clicks";
+  click(-0.5f, 0.25f);
+  EXPECT_EQ(hip->part.value.count, 2);
+}
+
+TEST_F(BoneTool, MirrorObjectsGiveABoneOffThePlaneItsTwinAndKeepOneNearItOnThePlane) {
+  currentScene->mode.value |= kMirrorObjectModeBit;
+  hip->part.value.resize(0);  // the hip alone, on the mirror plane
+  model->rebuildParts();
+  pressModeToolBarButton("setAddBoneMode");
+  click(0.01f, 0.5f);
+  ASSERT_EQ(hip->part.value.count, 1) << "within 0.05 of the plane: one bone";
+  EXPECT_EQ(child(*hip, 0)->pivotPoint.value.x, 0);
+
+  hip->part.value.resize(0);
+  model->rebuildParts();
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(hip);
+  click(0.5f, 0.5f);
+  ASSERT_EQ(hip->part.value.count, 2) << "farther out: the bone and its twin";
+  EXPECT_NEAR(child(*hip, 0)->pivotPoint.value.x, 0.5f, 0.01f);
+  EXPECT_NEAR(child(*hip, 1)->pivotPoint.value.x, -0.5f, 0.01f);
+}
+
+TEST_F(BoneTool, AJointInsertedHalfwayKeepsTheChildWhereItWas) {
+  hoveredBone = {hip, knee, 0, 0.5f};
+  setAddBoneToolState(2);
+  insertJointInBone();
+  Art* joint = child(*hip, 0);
+  ASSERT_NE(joint, nullptr);
+  ASSERT_NE(joint, knee);
+  EXPECT_EQ(child(*joint, 0), knee);
+  EXPECT_EQ(joint->pivotPoint.value, (Vec3<float>{0, -0.5f, 0}));
+  EXPECT_EQ(knee->pivotPoint.value, (Vec3<float>{0, -0.5f, 0})) << "the knee's joint stays at y -1";
+  EXPECT_TRUE(editDragActive);
+  editDragActive = false;
+
+  int index = -1;
+  EXPECT_TRUE(findChildIndex(index, *hip, *joint));
+  EXPECT_EQ(index, 0);
+  EXPECT_FALSE(findChildIndex(index, *hip, *knee));
+  EXPECT_THROW(insertMirrorJoint(3, *hip, *knee, 0, 0, 0), M_<Ptr<Node>>*);
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+#include "view/colour_painting.h"
+
+#include <cmath>
+
+#include "core/edit_mode.h"
+#include "core/editor_hooks.h"
+#include "core/pick_data.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "model/art.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
+#include "model/triangle.h"
+#include "nodes/paint_tools.h"
+#include "nodes/viewpoint.h"
+#include "render/model_drawing.h"
+#include "render/renderer.h"
+#include "view/control_point_hover.h"
+#include "view/hover_state.h"
+#include "view/scene_pick.h"
+#include "view/triangle_pick.h"
+#include "view/vertex_pick.h"
+#include "view/view_camera.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+bool perspective() {
+  return perspectiveView != 0;
+}
+
+Brush* sceneBrush() {
+  return currentScene ? dynamic_cast<Brush*>(currentScene->brush.value.get()) : nullptr;
+}
+
+Fill* sceneFill() {
+  return currentScene ? dynamic_cast<Fill*>(currentScene->fill.value.get()) : nullptr;
+}
+
+ColorEffect* colourEffectOf(Art& part) {
+  return dynamic_cast<ColorEffect*>(part.effectiveEffect);
+}
+
+// The colour a stroke or fill lays down; none without a palette.
+const Color3f* paletteColour() {
+  return currentPalette ? &currentPalette->color.value : nullptr;
+}
+
+Color3f blend(const Color3f& from, const Color3f& to, float w) {
+  return {(1 - w) * from.r + w * to.r, (1 - w) * from.g + w * to.g, (1 - w) * from.b + w * to.b};
+}
+
+// The mouse on the view plane, in the units the corners are projected into: in perspective the
+// projection divides by the eye distance, so distances are taken back to the plane z = 0 to keep the
+// brush the same size as in the orthographic view.
+float projectedUnit() {
+  return perspective() ? g_eyeDistance : 1;
+}
+
+// The corners where they are drawn: each group matrix of the pick buffer joined with the camera
+// once, so a corner costs one product.
+class CornerProjector {
+ public:
+  CornerProjector() {
+    toView.resize(pickMatrices.count);
+    for (int i = 0; i < pickMatrices.count; ++i) Matrix::multiply(toView.data[i], pickMatrices.data[i], cachedCameraMatrix);
+  }
+  // False when the vertex is not in the pick buffer.
+  bool project(const S_Corner& corner, Vec2<float>& p) const {
+    const Art* owner = corner.owner;
+    if (!owner || corner.vertex < 0 || corner.vertex >= owner->coord.value.count) return false;
+    const int at = owner->firstVertex + corner.vertex;
+    if (at >= g_modelPickVertices.count || at >= pickVertexMatrix.count) return false;
+    const int m = pickVertexMatrix.data[at];
+    if (m < 0 || m >= toView.count) return false;
+    const Vec3<float>& v = g_modelPickVertices.data[at];
+    const Vec3<float>& joint = owner->worldCentre;
+    Vec3<float> view;
+    Matrix::transformPoint(view, toView.data[m], v.x - joint.x, v.y - joint.y, v.z - joint.z);
+    p = pickProjection(view, perspective());
+    return true;
+  }
+
+ private:
+  M_<Matrix> toView;
+};
+
+// With the back-face toggle on, only triangles facing the viewer are painted.
+bool paintsTriangle(const S_Triangle& triangle) {
+  if (!(editModeBits() & kBackfaceSelectModeBit)) return true;
+  Vec3<float> corner[3];
+  for (int k = 0; k < 3; ++k) {
+    const S_Corner& c = triangle.corners[k];
+    if (!c.owner || c.owner->firstVertex + c.vertex >= g_modelPickVertices.count) return false;
+    corner[k] = pickVertexViewPosition(*c.owner, c.vertex);
+  }
+  return triangleNormal(corner[0], corner[1], corner[2]).z < 0;
+}
+
+// The colour list a triangle's corners index: that of the corner part first in the model's flat list.
+ColorEffect* colourSource(const S_Triangle& triangle) {
+  try {
+    return colourEffectOf(firstOwner(triangle));
+  } catch (...) {
+    return nullptr;  // a corner without a part: nothing to paint
+  }
+}
+
+// Every shown corner of the part's paintable triangles, last triangle and third corner first, with
+// its projected distance from the mouse (in view-plane units) and its colour list.
+template <class Visit>
+void forEachPaintableCorner(Art& part, Visit visit) {
+  const Vec2<float> mouse = pickProjection(mouseViewPosition, perspective());
+  const float unit = projectedUnit();
+  const CornerProjector projector;
+  for (int t = part.triangles.count - 1; t >= 0; --t) {
+    const S_Triangle& triangle = part.triangles.data[t];
+    if (!paintsTriangle(triangle)) continue;
+    ColorEffect* source = colourSource(triangle);
+    if (!source) continue;
+    for (int k = 2; k >= 0; --k) {
+      const S_Corner& corner = triangle.corners[k];
+      Vec2<float> p;
+      if (!corner.owner || !corner.owner->show || !projector.project(corner, p)) continue;
+      const float d = std::hypot(p.x - mouse.x, p.y - mouse.y) * unit;
+      visit(*source, corner.effectIndex, d);
+    }
+  }
+}
+
+}  // namespace
+
+Vec2<float> projectWithCachedViewMatrix(const Vec3<float>& p) {
+  return pickProjection(carried(cachedCameraMatrix, p), perspective());
+}
+
+bool isColourWithin(const Color3f& a, const Color3f& b, float tolerance) {
+  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+         std::fabs(a.b - b.b) <= tolerance;
+}
+
+bool paintColourStroke(Art& part, Quiltex& model) {
+  Brush* brush = sceneBrush();
+  const Color3f* paint = paletteColour();
+  if (!brush || !paint || !colourEffectOf(part) || !currentScene) return false;
+  const float outer = currentScene->viewScale.x * brush->radius.value;
+  const float inner = (1 - brush->fade.value) * outer;
+  const float opacity = brush->opacity.value;
+  bool reached = false;
+  forEachPaintableCorner(part, [&](ColorEffect& source, int c, float d) {
+    if (d > outer) return;
+    reached = true;
+    if (c < 0 || c >= source.color.value.count || c >= brush->strokeColors.count ||
+        c >= brush->strokeWeights.count)
+      return;
+    const float w = d <= inner ? opacity : opacity * (1 - (d - inner) / (outer - inner));
+    if (!(brush->strokeWeights.data[c] < w)) return;
+    source.color.value.data[c] = blend(brush->strokeColors.data[c], *paint, w);
+    brush->strokeWeights.data[c] = w;
+  });
+  model.meshDirty = true;
+  return reached;
+}
+
+bool smudgeColours(Art& part) {
+  Brush* brush = sceneBrush();
+  if (!brush || !currentPalette) return false;
+  const float reach = (1 - brush->fade.value) * brush->radius.value;
+  Color3f sum{0, 0, 0};
+  int count = 0;
+  forEachPaintableCorner(part, [&](ColorEffect&, int c, float d) {
+    if (d > reach || c < 0 || c >= brush->strokeColors.count) return;
+    const Color3f& colour = brush->strokeColors.data[c];
+    sum = {sum.r + colour.r, sum.g + colour.g, sum.b + colour.b};
+    ++count;
+  });
+  if (count == 0) return false;
+  const float n = float(count);
+  currentPalette->color.value = {sum.r / n, sum.g / n, sum.b / n};
+  repaintTopWindow();
+  return true;
+}
+
+void startBrushStroke() {
+  shownAid = nullptr;
+  Art* part = asPart(selectedNodeIfAny());
+  Brush* brush = sceneBrush();
+  Quiltex* model = hoveredModel();
+  if (!part || !brush || !model) return;
+  ColorEffect* effect = colourEffectOf(*part);
+  if (!effect) return;
+  brush->strokeColors = effect->color.value;
+  brush->strokeWeights.resize(0);
+  brush->strokeWeights.resize(effect->color.value.count);
+  for (float& w : brush->strokeWeights) w = 0;
+  model->renumberParts();
+  indexModelVerticesForPicking(*model);
+  if (brush->smudge.value) smudgeColours(*part);
+  if (!paintColourStroke(*part, *model)) return;
+  pickedPart = part;
+  pickedNode = brush;
+  editDragActive = true;
+}
+
+void continueBrushStroke() {
+  Quiltex* model = hoveredModel();
+  if (!pickedPart || !model) return;
+  if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
+  paintColourStroke(*pickedPart, *model);
+}
+
+void fillColours(Quiltex& model) {
+  Fill* fill = sceneFill();
+  const Color3f* paint = paletteColour();
+  ColorEffect* picked = pickedPart ? colourEffectOf(*pickedPart) : nullptr;
+  if (!fill || !paint || !picked || pickedTriangle < 0 || pickedTriangle >= pickedPart->triangles.count ||
+      pickedCorner < 0 || pickedCorner > 2)
+    return;
+  const float tolerance = fill->tolerance.value;
+  const S_Triangle& seedTriangle = pickedPart->triangles.data[pickedTriangle];
+  const int seedIndex = seedTriangle.corners[pickedCorner].effectIndex;
+  if (seedIndex < 0 || seedIndex >= picked->color.value.count) return;
+  const Color3f seed = picked->color.value.data[seedIndex];
+  model.renumberParts();
+
+  // The running vertex and triangle numbers of the parts, by flat index.
+  const int parts = model.flatParts.count;
+  M_<int> firstVertex, firstTriangle;
+  firstVertex.resize(parts);
+  firstTriangle.resize(parts);
+  int vertices = 0, triangles = 0;
+  for (int p = 0; p < parts; ++p) {
+    Art& part = *model.flatParts.data[p];
+    firstVertex.data[p] = vertices;
+    firstTriangle.data[p] = triangles;
+    vertices += part.coord.value.count;
+    triangles += part.triangles.count;
+  }
+  auto vertexNumber = [&](const S_Corner& c) {
+    const int p = c.owner ? c.owner->flatIndex : -1;
+    if (p < 0 || p >= parts || model.flatParts.data[p] != c.owner || c.vertex < 0 ||
+        c.vertex >= c.owner->coord.value.count)
+      return -1;
+    return firstVertex.data[p] + c.vertex;
+  };
+  auto colourOf = [&](const S_Triangle& t, int k, const Color3f*& colour) {
+    ColorEffect* source = colourSource(t);
+    const int c = t.corners[k].effectIndex;
+    if (!source || c < 0 || c >= source->color.value.count) return false;
+    colour = &source->color.value.data[c];
+    return true;
+  };
+
+  M_<unsigned char> triangleFlag, vertexFlag;
+  triangleFlag.resize(triangles);
+  vertexFlag.resize(vertices);
+  for (unsigned char& f : triangleFlag) f = 0;
+  for (unsigned char& f : vertexFlag) f = 0;
+  const int seedPart = pickedPart->flatIndex;
+  if (seedPart < 0 || seedPart >= parts || model.flatParts.data[seedPart] != pickedPart) return;
+  triangleFlag.data[firstTriangle.data[seedPart] + pickedTriangle] = 1;
+  for (int k = 0; k < 3; ++k) {
+    const Color3f* colour = nullptr;
+    const int v = vertexNumber(seedTriangle.corners[k]);
+    if (v >= 0 && colourOf(seedTriangle, k, colour) && *colour == seed) vertexFlag.data[v] = 1;
+  }
+
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int p = 0; p < parts; ++p) {
+      Art& part = *model.flatParts.data[p];
+      for (int t = part.triangles.count - 1; t >= 0; --t) {
+        unsigned char& flag = triangleFlag.data[firstTriangle.data[p] + t];
+        if (flag) continue;
+        const S_Triangle& triangle = part.triangles.data[t];
+        bool joins = false;
+        for (int k = 0; k < 3 && !joins; ++k) {
+          const Color3f* colour = nullptr;
+          const int v = vertexNumber(triangle.corners[k]);
+          joins = v >= 0 && vertexFlag.data[v] && colourOf(triangle, k, colour) &&
+                  isColourWithin(*colour, seed, tolerance);
+        }
+        if (!joins) continue;
+        flag = 1;
+        grew = true;
+        for (int k = 0; k < 3; ++k) {
+          const Color3f* colour = nullptr;
+          const int v = vertexNumber(triangle.corners[k]);
+          if (v >= 0 && colourOf(triangle, k, colour) && isColourWithin(*colour, seed, tolerance))
+            vertexFlag.data[v] = 1;
+        }
+      }
+    }
+  }
+
+  for (int p = 0; p < parts; ++p) {
+    Art& part = *model.flatParts.data[p];
+    for (int t = 0; t < part.triangles.count; ++t) {
+      if (!triangleFlag.data[firstTriangle.data[p] + t]) continue;
+      const S_Triangle& triangle = part.triangles.data[t];
+      ColorEffect* source = colourSource(triangle);
+      for (int k = 0; k < 3 && source; ++k) {
+        const int c = triangle.corners[k].effectIndex;
+        if (c >= 0 && c < source->color.value.count && isColourWithin(source->color.value.data[c], seed, tolerance))
+          source->color.value.data[c] = *paint;
+      }
+    }
+  }
+  model.meshDirty = true;
+}
+
+Color3f interpolatedTriangleColor(const S_Triangle& triangle, const M_<Color3f>& colours, float x, float y) {
+  const Color3f white{1, 1, 1};
+  const CornerProjector projector;
+  Vec2<float> p[3];
+  Color3f c[3];
+  for (int k = 0; k < 3; ++k) {
+    const S_Corner& corner = triangle.corners[k];
+    const int i = corner.effectIndex;
+    if (!projector.project(corner, p[k]) || i < 0 || i >= colours.count) return white;
+    c[k] = colours.data[i];
+  }
+  const Vec2<float> at = pickProjection({x, y, mouseViewPosition.z}, perspective());
+  // Where edge a-b crosses the height, and its colour there.
+  struct Crossing {
+    float x;
+    Color3f colour;
+  };
+  auto cross = [&](int a, int b) {
+    const float t = (at.y - p[a].y) / (p[b].y - p[a].y);
+    return Crossing{p[a].x + t * (p[b].x - p[a].x), blend(c[a], c[b], t)};
+  };
+  int up = -1, down = -1;
+  for (int k = 0; k < 3 && up < 0; ++k)
+    if (p[k].y <= at.y && at.y < p[(k + 1) % 3].y) up = k;
+  for (int n = 1; n <= 3 && up >= 0 && down < 0; ++n) {
+    const int k = (up + n) % 3;
+    if (p[(k + 1) % 3].y <= at.y && at.y < p[k].y) down = k;
+  }
+  if (up < 0 || down < 0) return white;
+  const Crossing a = cross(up, (up + 1) % 3), b = cross(down, (down + 1) % 3);
+  const float s = a.x == b.x ? 0 : std::fmin(1.0f, std::fmax(0.0f, (at.x - a.x) / (b.x - a.x)));
+  return blend(a.colour, b.colour, s);
+}
+
+bool pressPaintTool(int mode) {
+  const bool fill = mode & kFillToolModeBit, pick = mode & kColorPickerToolModeBit;
+  if (!fill && !pick) return false;
+  Art* part = asPart(pickedNode);
+  if (!part || !pickedModel) return true;
+  if (fill) {
+    if (colourEffectOf(*part)) fillColours(*pickedModel);
+    return true;
+  }
+  editDragActive = true;
+  shownAid = nullptr;
+  pickedModel->renumberParts();
+  indexModelVerticesForPicking(*pickedModel);  // the corners where they are drawn
+  Art* holder = pickedPart ? pickedPart : part;
+  if (!currentPalette || pickedTriangle < 0 || pickedTriangle >= holder->triangles.count) return true;
+  const S_Triangle& triangle = holder->triangles.data[pickedTriangle];
+  if (ColorEffect* source = colourSource(triangle)) {
+    currentPalette->color.value =
+        interpolatedTriangleColor(triangle, source->color.value, mouseViewPosition.x, mouseViewPosition.y);
+    repaintTopWindow();
+  }
+  return true;
+}
