@@ -27,7 +27,6 @@
 M_<int> selectedCagePoints;
 M_<S_VertexIndex> selectedTriangles;
 bool accumulateSelection = false;
-bool keepTriangleSelection = false;
 bool showSelectionHighlight = false;
 
 namespace {

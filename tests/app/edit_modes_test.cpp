@@ -68,7 +68,7 @@ class EditModes : public SceneTreeTest {
     g_dragWithDescendants = false;
     accumulateSelection = false;
     keepTriangleSelection = false;
-    g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
+    clearPaletteFaceFlags();
     lastAnimIndex = 0;
     SceneTreeTest::TearDown();
   }
@@ -253,11 +253,11 @@ TEST_F(EditModes, OwnershipModeWithoutAPartSaysSoAndKeepsItsBit) {
   EXPECT_EQ(mode() & kEditModeMask, kPaintColorCodedVerticesModeBit);
   ASSERT_TRUE(currentMessageWin);
   EXPECT_NE(std::string(currentMessageWin->text.text()).find("you need a Part"), std::string::npos);
-  EXPECT_FALSE(g_colourOwnershipFlags[1]);
+  EXPECT_FALSE(ownershipPaletteMode);
   closeMessageWindow();
   select("a");
   openOwnership();
-  EXPECT_TRUE(g_colourOwnershipFlags[1]) << "a part opens the ownership face";
+  EXPECT_TRUE(ownershipPaletteMode) << "a part opens the ownership face";
 }
 
 // The skeleton overlay: one point per bone part and polylines that run down the first children, a new
