@@ -48,5 +48,12 @@ void openOwnershipPalette();
 // The message of the ownership modes when the selection gives no part.
 void showOwnershipPartMissing();
 
+// The scene tree's "clear ownership" of a patch row: every part of the patch's model gives up the
+// patch's points it owns.
+void clearPatchOwnership();
+// The scene tree's "clear ownership" of a part row, while an Anim is shown: the part and its mirror
+// partner give up every control point they own.
+void clearPartOwnership();
+
 // Fills the Palette's and the settings' palette hooks.
 void installPaletteHooks();

@@ -12,6 +12,7 @@
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/field_by_name.h"
+#include "core/modified.h"
 #include "core/paint_modes.h"
 #include "core/scene.h"
 #include "edits/mesh_edits.h"
@@ -43,6 +44,8 @@ class EditModes : public SceneTreeTest {
  protected:
   void SetUp() override {
     SceneTreeTest::SetUp();
+    changedSinceSnapshot_ = g_changedSinceSnapshot;
+    changeCount_ = g_changeCount;
     resetUserInterface();
     if (!settingsNode) settingsNode = new Settings;
     openUpdated(
@@ -70,8 +73,13 @@ class EditModes : public SceneTreeTest {
     keepTriangleSelection = false;
     clearPaletteFaceFlags();
     lastAnimIndex = 0;
+    g_changedSinceSnapshot = changedSinceSnapshot_;
+    g_changeCount = changeCount_;
     SceneTreeTest::TearDown();
   }
+
+  bool changedSinceSnapshot_ = false;
+  int changeCount_ = 0;
 
   static int mode() { return currentScene->mode.value; }
   // The text as the open scene, its models brought up to date as after a load.

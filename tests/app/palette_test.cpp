@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "anim/anim.h"
 #include "app/tool_bars.h"
 #include "commands/edit_modes.h"
 #include "commands/palette_window.h"
 #include "core/editor_hooks.h"
+#include "core/modified.h"
 #include "core/paint_modes.h"
 #include "core/scene.h"
 #include "model/art.h"
@@ -18,8 +20,10 @@
 #include "nodes/common_spec.h"
 #include "nodes/paint_tools.h"
 #include "nodes/settings.h"
+#include "platform/message_box.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/message_window.h"
 #include "ui/mouse_routing.h"
 #include "ui/tool_bar.h"
@@ -35,6 +39,8 @@ class PaletteWindow : public SceneTreeTest {
  protected:
   void SetUp() override {
     SceneTreeTest::SetUp();
+    changedSinceSnapshot_ = g_changedSinceSnapshot;
+    changeCount_ = g_changeCount;
     resetUserInterface();
     g_clientWidth = 1280;
     g_clientHeight = 1024;
@@ -71,8 +77,13 @@ class PaletteWindow : public SceneTreeTest {
     g_editorHooks.refreshPaletteWindowForSelectedPart = nullptr;
     currentPalette = Ptr<Palette>();
     settingsNode = Ptr<Settings>();
+    g_changedSinceSnapshot = changedSinceSnapshot_;
+    g_changeCount = changeCount_;
     SceneTreeTest::TearDown();
   }
+
+  bool changedSinceSnapshot_ = false;
+  int changeCount_ = 0;
 
   static void select(const char* name) { currentScene->selLine.value = rowNamed(name); }
   static Art& part(const char* name) { return *static_cast<Art*>(rowNode(rowNamed(name))); }
@@ -315,6 +326,37 @@ TEST_F(PaletteWindow, TheCloseBoxEndsTheOwnershipFace) {
   EXPECT_FALSE(findPaletteWindow());
   EXPECT_FALSE(ownershipPaletteMode);
   EXPECT_TRUE(part("a").model->meshDirty);
+}
+
+// Clearing a part's ownership needs an Anim in a panel; the part and its mirror partner give up every
+// owned control point.
+TEST_F(PaletteWindow, ClearOwnershipEmptiesThePartAndItsPartnerWhileAnAnimIsShown) {
+  Art& a = part("a");
+  Art& twin = *static_cast<Art*>(rowNode(rowNamed("a") + 1));
+  a.mirrorPartner = &twin;
+  for (Art* p : {&a, &twin})
+    for (int i = 0; i < 3; ++i) p->allottedPoints.append(ControlPoint{rowNode(rowNamed("g")), i});
+  select("a");
+  clearPartOwnership();
+  EXPECT_EQ(a.allottedPoints.count, 3) << "no Anim is shown";
+
+  Ptr<Anim> anim(new Anim);
+  Ptr<ControlPanel> panel(new ControlPanel);
+  panel->showNode(anim.get());
+  showWindowOnTop(panel.get());
+  clearPartOwnership();
+  EXPECT_EQ(a.allottedPoints.count, 0);
+  EXPECT_EQ(twin.allottedPoints.count, 0);
+  EXPECT_EQ(anim->evaluateOnce, 1) << "a stopped Anim is evaluated again";
+  a.mirrorPartner = nullptr;
+
+  RecordingMessageSink messages;
+  MessageSink* previous = setMessageSink(&messages);
+  select("g");
+  clearPartOwnership();
+  setMessageSink(previous);
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_EQ(messages.requests()[0].text, "A Part node must be selected for this command");
 }
 
 }  // namespace
