@@ -20,6 +20,8 @@ class PaletteCP : public ControlPanel {
   // Inside: to the front; then a resize grip, a field editor, the title bar (the window moves) or the
   // face's swatches. False outside.
   bool leftDown(int x, int y) override;
+  // The palette has no context menu: a right press inside is taken and does nothing.
+  bool rightDown(int x, int y) override { return contains(x, y); }
   // Closing the window (its close box too) ends the face it showed.
   void onClose() override;
 

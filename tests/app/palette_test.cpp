@@ -359,4 +359,23 @@ TEST_F(PaletteWindow, ClearOwnershipEmptiesThePartAndItsPartnerWhileAnAnimIsShow
   EXPECT_EQ(messages.requests()[0].text, "A Part node must be selected for this command");
 }
 
+TEST_F(PaletteWindow, ClearingAPatchsOwnershipDropsItsPointsFromEveryPartOfTheModel) {
+  open(
+      "DEF m Quiltex { skeleton [ DEF a ImmediatePart { part [ DEF b ImmediatePart { } ] } ]\n"
+      "  build [ DEF np NurbsPatch { uKnot [0 0 0 1 1 1] vKnot [0 0 0 1 1 1] order 3 3 } ] }\n"
+      "DEF other NurbsPatch { }\n");
+  updateSceneAfterLoad(*currentScene);
+  rebuildSceneTreeList();
+  Node* patch = rowNode(rowNamed("np"));
+  Node* other = rowNode(rowNamed("other"));
+  for (const char* name : {"a", "b"})
+    for (Node* owner : {patch, other, patch}) part(name).allottedPoints.append(ControlPoint{owner, 1});
+  select("np");
+  clearPatchOwnership();
+  for (const char* name : {"a", "b"}) {
+    ASSERT_EQ(part(name).allottedPoints.count, 1) << name;
+    EXPECT_EQ(part(name).allottedPoints.data[0].node, other) << name;
+  }
+}
+
 }  // namespace
