@@ -22,15 +22,26 @@ Art* morphTarget(const Function& function, std::size_t call) {
 }  // namespace
 
 void forEachMorphLine(Anim& anim, const std::function<void(CPMorpher&, Art&)>& visit) {
-  auto* function = dynamic_cast<Function*>(anim.onFrame.value.get());
-  if (!function) return;
-  for (std::size_t i = function->words.size(); i-- > 0;) {
-    if (function->words[i]->kind() != int(WordKind::Field)) continue;
-    auto& call = static_cast<W_Field&>(*function->words[i]);
+  if (auto* function = dynamic_cast<Function*>(anim.onFrame.value.get()))
+    forEachFunctionMorphLine(*function, visit);
+}
+
+void forEachFunctionMorphLine(Function& function, const std::function<void(CPMorpher&, Art&)>& visit) {
+  for (std::size_t i = function.words.size(); i-- > 0;) {
+    if (function.words[i]->kind() != int(WordKind::Field)) continue;
+    auto& call = static_cast<W_Field&>(*function.words[i]);
     auto* morpher = dynamic_cast<CPMorpher*>(call.node.get());
     if (!morpher || !(call.fieldName == "morph")) continue;
-    if (Art* part = morphTarget(*function, i)) visit(*morpher, *part);
+    if (Art* part = morphTarget(function, i)) visit(*morpher, *part);
   }
+}
+
+void removeMorphPointIndex(Node& target, int pointIndex, Function& function) {
+  forEachFunctionMorphLine(function, [&](CPMorpher& morpher, Art& part) {
+    if (static_cast<Node*>(&part) != &target) return;
+    for (int j = morpher.cpIndex.value.count - 1; j >= 0; --j)
+      if (morpher.cpIndex.value.data[j] == pointIndex) morpher.removePoint(j);
+  });
 }
 
 void updateMorpherChannelsForSelection(Anim& anim) {

@@ -236,7 +236,7 @@ void takeSceneAsUnsaved(const Ptr<Scene>& scene) {
   scene->wOpen.value.resize(0);
   scene->wPos.value.resize(0);
   scene->wSize.value.resize(0);
-  g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
+  clearPaletteFaceFlags();
   currentScene = scene;
   scene->selLine.set(0);
   updateSceneAfterLoad(*scene);

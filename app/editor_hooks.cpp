@@ -21,6 +21,7 @@
 #include "app/timeline_filter_commands.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
+#include "commands/palette.h"
 #include "commands/transform_cp_update.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
@@ -114,6 +115,7 @@ void installEditorHooks() {
   };
   installVisualAids();
   installTransformCPHooks();
+  installPaletteHooks();
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;
   // The sphere, box and lathe tools first, then the NURBS line tool.

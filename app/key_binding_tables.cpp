@@ -5,6 +5,7 @@
 #include "app/patch_command_bindings.h"
 #include "commands/command_stand_ins.h"
 #include "commands/edit_modes.h"
+#include "commands/palette.h"
 #include "commands/key_commands.h"
 #include "commands/panel_openers.h"
 #include "commands/scene_tree_commands.h"

@@ -19,6 +19,7 @@
 #include "builds/group_build.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
+#include "commands/palette.h"
 #include "commands/panel_openers.h"
 #include "commands/part_conversions.h"
 #include "commands/scene_tree_commands.h"
@@ -276,7 +277,7 @@ void addArtItems(Menu& menu, Art& part) {
   addSceneTreeMenuItems(SceneTreeMenuKind::art, menu, part);
   addSeparator(menu);
   addUnavailableMenuItem(menu, "clearObscureOwnership", "clear obscure ownership");
-  addUnavailableMenuItem(menu, "clearPartOwnership", "clear ownership");
+  addMenuItem(menu, clearPartOwnership, "clear ownership");
   if (activeAnim()) {
     addUnavailableMenuItem(menu, "captureIkPoints", "capture IK points");
   } else {
@@ -373,7 +374,7 @@ void addPatchItems(Menu& menu, NurbsPatch& patch) {
   addMenuItem(menu, setAllWeightsToOneCommand, "set all weights to 1");
   addMenuItem(menu, flipPolarity, "flip polarity");
   addMenuItem(menu, insideOutPatchCommand, "inside out");
-  addUnavailableMenuItem(menu, "clearPatchOwnership", "clear ownership");
+  addMenuItem(menu, clearPatchOwnership, "clear ownership");
 }
 
 bool convertsToPatch(Node& build) {

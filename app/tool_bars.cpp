@@ -8,6 +8,7 @@
 #include "app/view_3d_window.h"
 #include "commands/command_stand_ins.h"
 #include "commands/edit_modes.h"
+#include "commands/palette.h"
 #include "commands/panel_openers.h"
 #include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"

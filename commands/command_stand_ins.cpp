@@ -17,7 +17,3 @@ void shrinkTrianglesToCentres() {
 void snapIkChains() {
   logCommandNotAvailable("snapIkChains");
 }
-
-void openPalette() {
-  logCommandNotAvailable("openPalette");
-}

@@ -7,4 +7,3 @@ void takeScreenshot();
 void storePatchPoints();
 void shrinkTrianglesToCentres();
 void snapIkChains();
-void openPalette();

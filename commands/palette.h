@@ -1,11 +1,18 @@
 #pragma once
 
-// The palette as far as the edit modes need it: the part whose ownership groups the colour-ownership
-// modes edit and the opening of the ownership face.
+// The palette: its two faces (the colour palette and the ownership palette), the ownership groups of
+// a part as the palette edits them, the colour codes of the current CommonSpec, the handlers of the
+// Palette's group fields.
+//
+// A part's vertices (its owned control points while its model animates control points) split into
+// consecutive ownership groups: coordGroup holds the sizes of all groups but the last, which holds
+// the rest; weight holds their weights (a group without an entry weighs 1). Group i of a part with n
+// coordGroup entries takes colour code i + C - n - 1 of the current CommonSpec's C codes.
 
 class Art;
+class CommonSpec;
 class Node;
-class Window;
+class PaletteCP;
 
 // The node itself when it is a part; a TransferOwnership's first destination part; a TransferBCyl's
 // source part; otherwise none.
@@ -13,9 +20,40 @@ Art* ownershipPartOf(Node* node);
 // ownershipPartOf the selected row's node.
 Art* selectedOwnershipPart();
 // The topmost palette window on the window stack; none while no palette window is open.
-Window* findPaletteWindow();
-// The ownership face: the ownership flag on, the colour-palette flag off and every model's mesh
-// rebuilt in ownership colours.
+PaletteCP* findPaletteWindow();
+// The first node of the settings' commonSpec list when it is a CommonSpec; none otherwise.
+CommonSpec* currentCommonSpec();
+
+int ownershipGroupCount(const Art& part);
+// What the groups divide: the part's vertices, or its owned control points while its model animates
+// control points.
+int ownershipItemCount(const Art& part);
+// The window's selected group's size, weight and colour code into the current Palette's fields
+// (their handlers do not run).
+void loadGroupIntoPalette(PaletteCP& window, Art& part);
+// Grey codes are put in front of the current CommonSpec's codes until every group of the part has one.
+void ensureGroupColorCodes(Art& part);
+// Weight i becomes (i + 1) / groups.
+void divideWeightsEvenly(Art& part);
+// An open ownership palette follows the newly selected part (closing without one).
+void refreshOwnershipPalette();
+
+// "openPalette": the colour face (the ownership face closes first; an open colour face stays).
+void openPalette();
+// Closes the palette window, clears both face flags and leaves the ownership colours.
+void closePalette();
+// The ownership face over the current Palette, for a selection that gives a part; the models show
+// their ownership colours.
 void openOwnershipPalette();
 // The message of the ownership modes when the selection gives no part.
 void showOwnershipPartMissing();
+
+// The scene tree's "clear ownership" of a patch row: every part of the patch's model gives up the
+// patch's points it owns.
+void clearPatchOwnership();
+// The scene tree's "clear ownership" of a part row, while an Anim is shown: the part and its mirror
+// partner give up every control point they own.
+void clearPartOwnership();
+
+// Fills the Palette's and the settings' palette hooks.
+void installPaletteHooks();

@@ -1,3 +1,4 @@
 #include "core/paint_modes.h"
 
-bool g_colourOwnershipFlags[2] = {false, false};
+bool keepTriangleSelection = false;
+bool ownershipPaletteMode = false;

@@ -1,5 +1,13 @@
 #pragma once
 
-// The editor's colour-ownership painting flags: on while the user paints which
-// part owns which colour-coded vertices. A newly opened scene starts with both off.
-extern bool g_colourOwnershipFlags[2];
+// The two faces of the palette window, at most one of them set. keepTriangleSelection: the colour
+// palette is open (clearing the control-point selection then keeps the triangle selection).
+// ownershipPaletteMode: the ownership palette is open; the models show their ownership groups in
+// colour codes and the rectangle picks move items between groups. A newly opened scene starts with
+// both off.
+extern bool keepTriangleSelection;
+extern bool ownershipPaletteMode;
+
+inline void clearPaletteFaceFlags() {
+  keepTriangleSelection = ownershipPaletteMode = false;
+}

@@ -23,6 +23,7 @@
 #include "nodes/mesh.h"
 #include "nodes/multi_user.h"
 #include "nodes/option_tools.h"
+#include "nodes/common_spec.h"
 #include "nodes/paint_tools.h"
 #include "nodes/polymap.h"
 #include "nodes/primitives.h"
@@ -134,6 +135,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<MultiUser>();
 
   registerNodeClass<Palette>();
+  registerNodeClass<CommonSpec>();
   registerNodeClass<Brush>();
   registerNodeClass<Fill>();
   registerNodeClass<ConvertToPatch>();

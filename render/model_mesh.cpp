@@ -88,7 +88,7 @@ struct PartEntries {
 };
 
 bool isColorCodedPaintingOn() {
-  return g_colourOwnershipFlags[0] || g_colourOwnershipFlags[1];
+  return ownershipPaletteMode;
 }
 
 int flatIndexOf(const Quiltex& model, const Art* part) {

@@ -55,7 +55,7 @@ float groupWeight(Art& part, int i) {
 }
 
 bool paintingColorCodes() {
-  return g_colourOwnershipFlags[0] || g_colourOwnershipFlags[1];
+  return ownershipPaletteMode;
 }
 
 void loadPalette(const Matrix& world, Quiltex& model) {

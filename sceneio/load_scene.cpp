@@ -450,7 +450,7 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
   }
   error = String();
   // The painting modes belong to the scene that was open.
-  g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
+  clearPaletteFaceFlags();
   if (inner) inner->mode.value &= ~(kCageFacesAsMeshModeBit | kHideMeshModeBit);
   currentScene = opened;
   g_versionOfLoadedFile = versionAsRead;

@@ -17,6 +17,7 @@
 #include "ui/control_panel_layouts.h"
 #include "ui/element_selectors.h"
 #include "ui/icon_sheet.h"
+#include "ui/panel_editors.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
 #include "ui/skin.h"
@@ -389,6 +390,19 @@ void ControlPanel::paint() {
   if (isType(&node, NodeTypeId::TextureMapper)) paintTextureMapperGrid(*this, node);
   finishPaint();
   if (textCell.active) textCell.refreshCaret();
+}
+
+void paintFieldButtonsAndFinish(ControlPanel& panel) {
+  for (int i = panel.fieldButtons.count - 1; i >= 0; --i) paintEditor(panel, *panel.fieldButtons.data[i]);
+  panel.finishPaint();
+  if (panel.textCell.active) panel.textCell.refreshCaret();
+}
+
+bool isOverFieldValue(const ControlPanel& panel, int localX, int localY) {
+  int column = 0;
+  for (int i = panel.fieldButtons.count - 1; i >= 0; --i)
+    if (panel.fieldButtons.data[i]->isOverValueText(localX, localY, column)) return true;
+  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -335,6 +335,7 @@ bool SceneTree::leftDown(int clientX, int clientY) {
   } else {
     showInNodePanel(node);
   }
+  refreshPaletteWindowForSelectedPart();
   paint();
   return true;
 }

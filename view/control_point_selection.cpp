@@ -28,7 +28,6 @@
 M_<int> selectedCagePoints;
 M_<S_VertexIndex> selectedTriangles;
 bool accumulateSelection = false;
-bool keepTriangleSelection = false;
 bool showSelectionHighlight = false;
 
 namespace {

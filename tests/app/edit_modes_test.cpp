@@ -12,6 +12,7 @@
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/field_by_name.h"
+#include "core/modified.h"
 #include "core/paint_modes.h"
 #include "core/scene.h"
 #include "edits/mesh_edits.h"
@@ -43,6 +44,8 @@ class EditModes : public SceneTreeTest {
  protected:
   void SetUp() override {
     SceneTreeTest::SetUp();
+    changedSinceSnapshot_ = g_changedSinceSnapshot;
+    changeCount_ = g_changeCount;
     resetUserInterface();
     if (!settingsNode) settingsNode = new Settings;
     openUpdated(
@@ -68,10 +71,15 @@ class EditModes : public SceneTreeTest {
     g_dragWithDescendants = false;
     accumulateSelection = false;
     keepTriangleSelection = false;
-    g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = false;
+    clearPaletteFaceFlags();
     lastAnimIndex = 0;
+    g_changedSinceSnapshot = changedSinceSnapshot_;
+    g_changeCount = changeCount_;
     SceneTreeTest::TearDown();
   }
+
+  bool changedSinceSnapshot_ = false;
+  int changeCount_ = 0;
 
   static int mode() { return currentScene->mode.value; }
   // The text as the open scene, its models brought up to date as after a load.
@@ -253,11 +261,11 @@ TEST_F(EditModes, OwnershipModeWithoutAPartSaysSoAndKeepsItsBit) {
   EXPECT_EQ(mode() & kEditModeMask, kPaintColorCodedVerticesModeBit);
   ASSERT_TRUE(currentMessageWin);
   EXPECT_NE(std::string(currentMessageWin->text.text()).find("you need a Part"), std::string::npos);
-  EXPECT_FALSE(g_colourOwnershipFlags[1]);
+  EXPECT_FALSE(ownershipPaletteMode);
   closeMessageWindow();
   select("a");
   openOwnership();
-  EXPECT_TRUE(g_colourOwnershipFlags[1]) << "a part opens the ownership face";
+  EXPECT_TRUE(ownershipPaletteMode) << "a part opens the ownership face";
 }
 
 // The skeleton overlay: one point per bone part and polylines that run down the first children, a new

@@ -22,7 +22,7 @@ namespace {
 class ModelBuffersTest : public RecordingDeviceTest {
  protected:
   void TearDown() override {
-    g_colourOwnershipFlags[0] = false;
+    ownershipPaletteMode = false;
     g_hidePolysInHiddenPatches = false;
     RecordingDeviceTest::TearDown();
   }
@@ -175,7 +175,7 @@ TEST_F(ModelBuffersTest, ColourCodedPaintingColoursPatchRunsFromThePaletteButSpa
   model().effect.value = texture.get();
   model().rebuildParts();
 
-  g_colourOwnershipFlags[0] = true;
+  ownershipPaletteMode = true;
   Ptr<Settings> settings = settingsNode;
   settingsNode = Ptr<Settings>();
   rebuildModelMesh(model());

@@ -517,12 +517,12 @@ TEST_F(SceneFiles, IndexListsNamingMissingValuesFailTheLoad) {
 }
 
 TEST_F(SceneFiles, OpeningASceneEndsTheColourOwnershipPainting) {
-  g_colourOwnershipFlags[0] = g_colourOwnershipFlags[1] = true;
+  keepTriangleSelection = ownershipPaletteMode = true;
   String error;
   EXPECT_FALSE(loadSceneFile(write("bad.wrl", "#VRML V2.0 utf8\nGroup {\n"), error));
-  EXPECT_TRUE(g_colourOwnershipFlags[0] && g_colourOwnershipFlags[1]);  // the open scene goes on
+  EXPECT_TRUE(keepTriangleSelection && ownershipPaletteMode);  // the open scene goes on
   load("#VRML V2.0 utf8\nGroup {}\n");
-  EXPECT_FALSE(g_colourOwnershipFlags[0] || g_colourOwnershipFlags[1]);
+  EXPECT_FALSE(keepTriangleSelection || ownershipPaletteMode);
 }
 
 TEST_F(SceneFiles, DeepNestingFailsInsteadOfOverflowing) {
