@@ -53,10 +53,15 @@ void openTutorialPage() {
 }
 
 const char* aboutText() {
-  static const std::string text = std::string(kProductName) + " " + kProductVersion +
-                                  "\n\nA program for modelling and animating characters in 3D.\n\n"
-                                  "Its text font is licensed under the SIL Open Font License 1.1 "
-                                  "(platform/font_glyphs.OFL.txt).";
+  // Appended piece by piece: gcc 12 warns, wrongly, about the moved string of a chain of `+`.
+  static const std::string text = [] {
+    std::string about = kProductName;
+    about += " ";
+    about += kProductVersion;
+    about += "\n\nA program for modelling and animating characters in 3D.\n\n"
+             "Its text font is licensed under the SIL Open Font License 1.1 (platform/font_glyphs.OFL.txt).";
+    return about;
+  }();
   return text.c_str();
 }
 
