@@ -18,6 +18,7 @@
 #include "model/cage_table.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
+#include "modelling/cage_visibility.h"
 #include "modelling/hair_commands.h"
 #include "modelling/hair_lock_commands.h"
 #include "modelling/patch_copies.h"
@@ -157,10 +158,7 @@ void toggleAnimViewUnbound(Node*) {
 }
 
 void rebuildCageTable(Node*) {
-  Quiltex* model = selectedTargetModel();
-  if (!model) return;
-  model->rebuildCageVertexTable();
-  refreshSelectedVisualAid();
+  rebuildCageOfTargetModel();
 }
 
 const ClassKeyRow kRows[] = {
@@ -239,6 +237,3 @@ void toggleViewpointCameraMode() {
   runClassKey('C', true);
 }
 
-void rebuildCageOfTargetModel() {
-  runClassKey('G', true);
-}

@@ -20,4 +20,3 @@ void keyCommandCtrlL();
 void keyCommandCtrlU();
 void mergeLockWithParent();        // Alt I
 void toggleViewpointCameraMode();  // Alt C
-void rebuildCageOfTargetModel();   // Alt G

@@ -62,11 +62,6 @@ bool valueOrTurnDragRunning() {
   return g_toolRadiusDrag || g_altDragPending || g_viewZoomDrag || g_rightDrag || g_ctrlRightDrag;
 }
 
-bool texturePainting() {
-  const int mode = editModeBits();
-  return (mode & kPaintModeBit) && (mode & kBrushFollowModeBit);
-}
-
 // The rubber band's moving corner follows the pointer.
 void stretchRubberBand() {
   selectionRectangle.x1 = mouseViewPosition.x;
@@ -153,8 +148,8 @@ void dragMouseMove() {
   g_pointerMovedSincePress = true;
   if (g_rubberBandRunning) return stretchRubberBand();
   if (g_middleDrag || g_viewCentreDrag) return dragView3D();
-  // Paint strokes take the drag while painting; they are not part of this version.
-  if (texturePainting()) return;
+  // A colour stroke goes on as the drag of the brush, its grabbed node; texture strokes are not
+  // part of this version.
   dragTheGrabbedHandle();
 }
 

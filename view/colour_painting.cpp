@@ -131,10 +131,6 @@ void forEachPaintableCorner(Art& part, Visit visit) {
 
 }  // namespace
 
-Vec2<float> projectWithCachedViewMatrix(const Vec3<float>& p) {
-  return pickProjection(carried(cachedCameraMatrix, p), perspective());
-}
-
 bool isColourWithin(const Color3f& a, const Color3f& b, float tolerance) {
   return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
          std::fabs(a.b - b.b) <= tolerance;

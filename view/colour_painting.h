@@ -14,8 +14,6 @@ class Quiltex;
 struct S_Corner;
 struct S_Triangle;
 
-// The point carried by the cached camera matrix and, in perspective, divided by (eye distance - z).
-Vec2<float> projectWithCachedViewMatrix(const Vec3<float>& p);
 // Each of red, green and blue differs by at most the tolerance.
 bool isColourWithin(const Color3f& a, const Color3f& b, float tolerance);
 
