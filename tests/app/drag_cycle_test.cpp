@@ -19,6 +19,7 @@
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
+#include "render/renderer.h"
 #include "tests/app/shell_input.h"
 #include "tests/core/vector_checks.h"
 #include "view/edit_drag_state.h"
@@ -36,7 +37,12 @@ class DragCycle : public ShellInput {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
+    endDragReset();  // from no drag and no held key, whatever an earlier test left
+    heldKeys().clear();
     currentScene->mode.value = 0x1;  // home: a plain press pans
+    // The device's matrices as before any frame (a test that drew frames leaves its own).
+    g_projectionMatrix = DeviceMatrix{};
+    g_viewMatrix = DeviceMatrix{};
     savedHooks = g_editorHooks;
     installVisualAids();
     g_editorHooks.dragFrameStep = dragMouseMove;
@@ -210,8 +216,8 @@ TEST_F(DragCycle, ACtrlPressBesideACCLatheAppendsAVertexThere) {
   lathe->curve.value = M_<float>{-1.5707964f, 1.5707964f};
   lathe->distance.value = M_<float>{1.5707964f};
   selectRow(lathe.get());
-  const Vec3<float> at = screenToViewPlane(560, 80);
   moveTo(560, 80);
+  const Vec3<float> at = mouseViewPosition;  // where the view placed the pointer
   heldKeys().press(vkLeftControl);
   press(560, 80);
   heldKeys().clear();
