@@ -42,6 +42,7 @@
 #include "nodes/settings.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
+#include "sceneio/write_node.h"
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -620,6 +621,7 @@ TEST_F(PatchConversion, AConvertedModelReadsBackWithTheSameSurfaces) {
     for (NurbsPatch* patch : model.patches) before.append(patch->designPoint.value);
     String text;
     for (const Ptr<Node>& child : currentScene->childrenField->value) child->writeVrml(text, 1);
+    writeRoutes(text);  // as the scene's writer ends: the nodes waiting for their routes are let go
 
     open(text.text());
     updateSceneAfterLoad(*currentScene);
