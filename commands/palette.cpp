@@ -9,7 +9,7 @@
 #include "edits/transfer_bcyl.h"
 #include "model/art.h"
 #include "model/quiltex.h"
-#include "nodes/common_spec.h"
+#include "nodes/colour_code_list.h"
 #include "nodes/paint_tools.h"
 #include "nodes/settings.h"
 #include "nodes/visual_aid.h"
@@ -100,11 +100,11 @@ bool setGroupWeight(float weight) {
 }
 
 CommonSpec* addCommonSpecFor(Art& part) {
-  auto* spec = new CommonSpec;
-  spec->name = part.name;
-  spec->color.value.append(kWhiteCode);
-  settingsNode->commonSpec.value.append(Ptr<Node>(spec));
-  return spec;
+  auto* codeList = new CommonSpec;
+  codeList->name = part.name;
+  codeList->color.value.append(kWhiteCode);
+  settingsNode->commonSpec.value.append(Ptr<Node>(codeList));
+  return codeList;
 }
 
 // Outside the ownership face the colour is the current colour; inside it is the selected group's
@@ -115,10 +115,10 @@ bool setGroupColor(const Color3f& color) {
   PaletteCP* window = findPaletteWindow();
   Art* part = selectedOwnershipPart();
   if (!part || !part->name.length() || !settingsNode) return false;
-  CommonSpec* spec = currentCommonSpec();
-  if (!spec) spec = addCommonSpecFor(*part);
+  CommonSpec* codeList = currentCommonSpec();
+  if (!codeList) codeList = addCommonSpecFor(*part);
   ensureGroupColorCodes(*part);
-  M_<Color3f>& codes = spec->color.value;
+  M_<Color3f>& codes = codeList->color.value;
   const int s = window ? window->selectedColumn : 0;
   codes[unsigned(s + codes.count - part->coordGroup.value.count - 1)] = color;
   markModelMeshDirty(*part);
@@ -177,9 +177,9 @@ void loadGroupIntoPalette(PaletteCP& window, Art& part) {
   const M_<int>& sizes = part.coordGroup.value;
   const int n = sizes.count;
   palette.weight.value = s < part.weight.value.count ? part.weight.value.data[s] : 1.0f;
-  if (CommonSpec* spec = currentCommonSpec()) {
-    const int k = s + spec->color.value.count - n - 1;
-    if (k >= 0 && k < spec->color.value.count) palette.color.value = spec->color.value.data[k];
+  if (CommonSpec* codeList = currentCommonSpec()) {
+    const int k = s + codeList->color.value.count - n - 1;
+    if (k >= 0 && k < codeList->color.value.count) palette.color.value = codeList->color.value.data[k];
   }
   if (s < n) {
     palette.coords.value = sizes.data[s];
@@ -191,9 +191,9 @@ void loadGroupIntoPalette(PaletteCP& window, Art& part) {
 }
 
 void ensureGroupColorCodes(Art& part) {
-  CommonSpec* spec = currentCommonSpec();
-  if (!spec) return;
-  while (spec->color.value.count < ownershipGroupCount(part)) spec->color.value.insert(0, kGreyCode);
+  CommonSpec* codeList = currentCommonSpec();
+  if (!codeList) return;
+  while (codeList->color.value.count < ownershipGroupCount(part)) codeList->color.value.insert(0, kGreyCode);
 }
 
 void divideWeightsEvenly(Art& part) {

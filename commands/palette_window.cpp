@@ -5,7 +5,7 @@
 #include "commands/palette.h"
 #include "core/paint_modes.h"
 #include "model/art.h"
-#include "nodes/common_spec.h"
+#include "nodes/colour_code_list.h"
 #include "nodes/paint_tools.h"
 #include "ui/panel_editors.h"
 #include "ui/window_stack.h"
@@ -138,13 +138,13 @@ void drawOwnershipGroups(PaletteCP& window, Art& part) {
   title += " group ";
   title.appendInt(window.selectedColumn);
   canvasDrawText(canvas, title, 8, 16, 0);
-  const CommonSpec* spec = currentCommonSpec();
-  const int codeCount = spec ? spec->color.value.count : 0;
+  const CommonSpec* codeList = currentCommonSpec();
+  const int codeCount = codeList ? codeList->color.value.count : 0;
   const int n = part.coordGroup.value.count;
   for (int group = 0; group <= n; ++group) {
     const int code = group + codeCount - n - 1;
     const uint32_t color =
-        code >= 0 && code < codeCount ? palettePixel(spec->color.value.data[code]) : kNoCodeGrey;
+        code >= 0 && code < codeCount ? palettePixel(codeList->color.value.data[code]) : kNoCodeGrey;
     fillSwatch(canvas, kSwatchLeft + kSwatchStepX * group, kSwatchTop, color);
   }
 }

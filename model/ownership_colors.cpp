@@ -6,9 +6,9 @@
 
 const M_<Color3f>* commonSpecPalette() {
   if (!settingsNode || !settingsNode->commonSpec.value.count) return nullptr;
-  Node* spec = settingsNode->commonSpec.value.data[0].get();
-  if (!spec || spec->typeId() != int(NodeTypeId::CommonSpec)) return nullptr;
-  auto* colors = typedField<Color3f, Multiple>(spec, "color");
+  Node* codeList = settingsNode->commonSpec.value.data[0].get();
+  if (!codeList || codeList->typeId() != int(NodeTypeId::CommonSpec)) return nullptr;
+  auto* colors = typedField<Color3f, Multiple>(codeList, "color");
   return colors ? &colors->value : nullptr;
 }
 

@@ -23,7 +23,7 @@
 #include "nodes/mesh.h"
 #include "nodes/multi_user.h"
 #include "nodes/option_tools.h"
-#include "nodes/common_spec.h"
+#include "nodes/colour_code_list.h"
 #include "nodes/paint_tools.h"
 #include "nodes/polymap.h"
 #include "nodes/primitives.h"

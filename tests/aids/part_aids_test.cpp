@@ -69,11 +69,11 @@ TEST_F(PartAids, TheSelectedPartsControlPointsTakeTheColourCodesOfItsGroups) {
   chosen.coordGroup.value = M_<int>{3, 2};
 
   Ptr<Settings> settings = new Settings();
-  Ptr<Node> spec = newNodeOfType(int(NodeTypeId::CommonSpec));
+  Ptr<Node> codeList = newNodeOfType(int(NodeTypeId::CommonSpec));
   const Color3f c[4] = {{0.1f, 0, 0}, {0.2f, 0, 0}, {0.3f, 0, 0}, {0.4f, 0, 0}};
-  M_<Color3f>& codes = typedField<Color3f, Multiple>(spec.get(), "color")->value;
+  M_<Color3f>& codes = typedField<Color3f, Multiple>(codeList.get(), "color")->value;
   for (const Color3f& color : c) codes.append(color);
-  settings->commonSpec.value.append(spec.get());
+  settings->commonSpec.value.append(codeList.get());
   Ptr<Settings> previous = settingsNode;
   settingsNode = settings;
 

@@ -17,7 +17,7 @@
 #include "model/art.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
-#include "nodes/common_spec.h"
+#include "nodes/colour_code_list.h"
 #include "nodes/paint_tools.h"
 #include "nodes/settings.h"
 #include "platform/message_box.h"

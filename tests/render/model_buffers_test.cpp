@@ -186,12 +186,12 @@ TEST_F(ModelBuffersTest, ColourCodedPaintingColoursPatchRunsFromThePaletteButSpa
 
   // With a CommonSpec palette: run k of n takes colour n - k, the part's own vertex colour 0.
   if (builtInTypeCount == 0) registerNodeTypes();
-  Ptr<Node> spec = new GenericNode(int(NodeTypeId::CommonSpec));
-  auto* colours = typedField<Color3f, Multiple>(spec.get(), "color");
+  Ptr<Node> codeList = new GenericNode(int(NodeTypeId::CommonSpec));
+  auto* colours = typedField<Color3f, Multiple>(codeList.get(), "color");
   ASSERT_NE(colours, nullptr);
   colours->value = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}};
   settingsNode = new Settings;
-  settingsNode->commonSpec.value.append(spec);
+  settingsNode->commonSpec.value.append(codeList);
   rebuildModelMesh(model());
   EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 0).color, 0xFF00FF00u);
   EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), 2).color, 0xFFFF0000u);
