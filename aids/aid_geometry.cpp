@@ -71,6 +71,13 @@ IndexedLineSet* aidLineSet() {
   return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
 }
 
+AidLines handleAidLines() {
+  IndexedLineSet* lines = aidLineSet();
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord || !g_aidLineHolder) return {};
+  return {lines, coord};
+}
+
 void restartHandleGroup(Transform& group) {
   M_<Ptr<Node>>& children = group.children.value;
   children.resize(0);

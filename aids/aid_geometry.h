@@ -42,6 +42,13 @@ void markLineSetStale(IndexedLineSet& lines);
 
 // The line set of the aids' line shape (g_aidLineShape); none while the gizmo piece is missing.
 IndexedLineSet* aidLineSet();
+// That line set and its points, when the handle aids can draw into them: the line shape, its
+// Coordinate and the holder of the handle group (g_aidLineHolder) all exist. Otherwise both null.
+struct AidLines {
+  IndexedLineSet* lines = nullptr;
+  Coordinate* coord = nullptr;
+};
+AidLines handleAidLines();
 // The group keeps the aids' line shape as its only child: the markers of the last refresh go.
 void restartHandleGroup(Transform& group);
 

@@ -76,7 +76,7 @@ void showViewpointAid(Node& node) {
   g_cageHolder->scale.value = Vec3<float>{1, 1, 1};
   cutChildrenBackTo(*g_cageHolder, 1);
   markLineSetStale(*g_cageLines);
-  auto* lines = g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
+  IndexedLineSet* lines = aidLineSet();
   Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
   if (!coord) return;
   lines->drawOnTop = 1;

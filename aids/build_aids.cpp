@@ -55,9 +55,8 @@ void showColorSweepAid(Node& node) {
     return;
   }
   const int sel = (*sweep.fieldInts())[0];
-  IndexedLineSet* lines = aidLineSet();
-  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
-  if (!coord || !g_aidLineHolder) return;
+  const auto [lines, coord] = handleAidLines();
+  if (!coord) return;
   lines->coordIndex.value.resize(0);
   M_<Vec3<float>>& points = coord->point.value;
   points.resize(2);

@@ -74,9 +74,8 @@ void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& wei
     g_shownAid = nullptr;
     return;
   }
-  IndexedLineSet* lines = aidLineSet();
-  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
-  if (!coord || !g_aidLineHolder) return;
+  const auto [lines, coord] = handleAidLines();
+  if (!coord) return;
   M_<Vec2<float>>& samples = curveSamples();
   sampleCurve(weighted, weights, knots, u0, u1, degree, samples);
   M_<Vec3<float>>& points = coord->point.value;

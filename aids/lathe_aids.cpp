@@ -188,9 +188,8 @@ void showSpineAid(BendyLathe& lathe, int sel0, int sel2) {
     g_shownAid = nullptr;
     return;
   }
-  IndexedLineSet* lines = aidLineSet();
-  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
-  if (!coord || !g_aidLineHolder) return;
+  const auto [lines, coord] = handleAidLines();
+  if (!coord) return;
   M_<Vec3<float>>& samples = spineSamples();
   sampleSpine(lathe, samples);
   const Matrix& m = lathe.modelMatrix;

@@ -46,9 +46,8 @@ void showSineTugAid(Node& node) {
   auto& tug = static_cast<SineTug&>(node);
   if (!tug.distance.value.count) return;
   const int s = selectedHandle(tug);
-  IndexedLineSet* lines = aidLineSet();
-  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
-  if (!coord || !g_aidLineHolder) return;
+  const auto [lines, coord] = handleAidLines();
+  if (!coord) return;
   const float r = tug.radius.value[unsigned(s)];
   const float rx = tug.xScale.value[unsigned(s)] * r;
   const float decay = tug.decay.value[unsigned(s)];
@@ -81,9 +80,8 @@ void showRadialTugAid(Node& node) {
   auto& tug = static_cast<RadialTug&>(node);
   if (!tug.location.value.count) return;
   const int s = selectedHandle(tug);
-  IndexedLineSet* lines = aidLineSet();
-  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
-  if (!coord || !g_aidLineHolder) return;
+  const auto [lines, coord] = handleAidLines();
+  if (!coord) return;
   const Vec3<float> location = tug.location.value[unsigned(s)];
   const Vec3<float> displaced = location + tug.displacement.value[unsigned(s)];
   const Matrix facing = viewFacingCircleMatrix(tug.radius.value[unsigned(s)], location);
