@@ -20,8 +20,8 @@ extern M_<S_VertexIndex> selectedTriangles;
 // While set, clicks add to the selection and clearing it keeps the lists (also named
 // accumulateSelect).
 extern bool accumulateSelection;
-// While set, clearing the control-point selection keeps selectedTriangles.
-extern bool keepTriangleSelection;
+// keepTriangleSelection (core/paint_modes.h): while set, clearing the control-point selection keeps
+// selectedTriangles.
 // While set, the highlighted points and lines are drawn.
 extern bool showSelectionHighlight;
 

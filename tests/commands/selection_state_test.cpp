@@ -5,6 +5,7 @@
 #include "core/control_point.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
+#include "core/paint_modes.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
