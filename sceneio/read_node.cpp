@@ -3,6 +3,7 @@
 
 #include "sceneio/read_node.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -278,11 +279,29 @@ void fixPatch(Node* patch) {
   translation->value = zero;
 }
 
+// A patch's text holds its design points (the writer swaps them in for the weighted ones); memory
+// holds them weighted. A point of weight 0 has no design point: its text value is kept as it stands,
+// as the patch's own regeneration keeps it.
+void weightReadPatchPoints(Node* patch) {
+  auto* points = typedField<Vec3<float>, Multiple>(patch, "point");
+  auto* weights = typedField<float, Multiple>(patch, "weight");
+  if (!points || !weights) return;
+  const int n = std::min(points->value.count, weights->value.count);
+  for (int i = 0; i < n; ++i) {
+    const float w = weights->value.data[i];
+    Vec3<float>& point = points->value.data[i];
+    if (w != 0.0f) point = Vec3<float>{point.x * w, point.y * w, point.z * w};
+  }
+}
+
 void applyFixUpsAfterBody(Node* node) {
   double v = versionBeingRead();
   if (isType(node, "Stem")) return fixStem(node, v);
   if (isType(node, "NurbsLathe")) return fixLathe(node, v);
-  for (const char* patchType : {"NurbsPatch", "NurbsLine", "Lock", "Strand"})
+  // Lines and strands take their read points as design points in their first update.
+  for (const char* gridType : {"NurbsPatch", "ColorPatch", "Lock"})
+    if (isType(node, gridType)) weightReadPatchPoints(node);
+  for (const char* patchType : {"NurbsPatch", "ColorPatch", "NurbsLine", "Lock", "Strand"})
     if (isType(node, patchType)) return fixPatch(node);
 }
 

@@ -611,7 +611,9 @@ namespace {
 
 // The converted model written, read back and rebuilt: every patch keeps its net.
 TEST_F(PatchConversion, AConvertedModelReadsBackWithTheSameSurfaces) {
-  for (const char* build : {"DEF b BoxBuild { part USE p }", "DEF r RectangleBuild { part USE p }"}) {
+  for (const char* build : {"DEF b BoxBuild { part USE p }", "DEF r RectangleBuild { part USE p }",
+                            "DEF s SphereBuild { part USE p }", "DEF c CylinderBuild { part USE p }",
+                            "DEF t TorusBuild { part USE p }"}) {
     SCOPED_TRACE(build);
     Quiltex& model = openModel(build);
     select(std::string(build).substr(4, 1).c_str());

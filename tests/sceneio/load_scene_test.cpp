@@ -374,8 +374,9 @@ TEST_F(SceneFiles, PatchTransformsAreBakedIntoTheControlPoints) {
   Node* patch = scene->children.value[0];
   using PointList = FD<Vec3<float>, Multiple>;
   const M_<Vec3<float>>& points = static_cast<PointList*>(findFieldByName(patch, "point"))->value;
+  // The text holds design points: each is scaled, moved and then weighted.
   EXPECT_EQ(points[0], (Vec3<float>{3, 0, 0}));
-  EXPECT_EQ(points[1], (Vec3<float>{6, 4, 4}));  // design point (1 1 1) scaled, moved, weighted by 2
+  EXPECT_EQ(points[1], (Vec3<float>{10, 8, 8}));
   EXPECT_EQ(fieldOf<Vec3<float>>(patch, "translation").value, (Vec3<float>{0, 0, 0}));
   EXPECT_EQ(fieldOf<Vec3<float>>(patch, "scale").value, (Vec3<float>{1, 1, 1}));
   EXPECT_EQ(fieldOf<Vec2<float>>(patch, "dim").value,
