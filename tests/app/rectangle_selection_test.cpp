@@ -18,6 +18,7 @@
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
@@ -31,6 +32,7 @@
 #include "view/geometry_2d.h"
 #include "view/hover_state.h"
 #include "view/scene_pick.h"
+#include "view/view_camera.h"
 
 namespace {
 

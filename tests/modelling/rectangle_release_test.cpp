@@ -24,6 +24,7 @@
 #include "ui/window_stack.h"
 #include "view/control_point_selection.h"
 #include "view/geometry_2d.h"
+#include "view/hover_state.h"
 #include "view/latched_modifiers.h"
 #include "view/view_camera.h"
 
@@ -106,6 +107,7 @@ TEST_F(RectangleRelease, WithSelectObjectOnePointInsideTakesEveryPointOfTheBuild
   NurbsPatch& first = addPatch("first", 3, 3);
   NurbsPatch& second = addPatch("second", 3, 3, [](int, int) { return 5.0f; });
   for (Vec3<float>& p : second.designPoint.value) p.x += 10;
+  second.weightPoints();
   prepare();
   g_transformCP->selectObject.value = true;
   setRectangle(-0.5f, 0.5f, 0.5f, -0.5f);
