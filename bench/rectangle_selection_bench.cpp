@@ -49,10 +49,10 @@ ImmediatePart& addGridPart(Quiltex& model, int side, float x) {
   return *part;
 }
 
-// Every vertex and triangle of the model out to flat lists and back, in a plain loop.
-size_t copyFlatAndBack(Quiltex& model, M_<Vec3<float>>& vertices, M_<S_Triangle>& triangles) {
-  vertices.resize(0);
-  triangles.resize(0);
+// Every vertex and triangle of the model out to new flat lists and back, in a plain loop.
+size_t copyFlatAndBack(Quiltex& model) {
+  M_<Vec3<float>> vertices;
+  M_<S_Triangle> triangles;
   for (Art* part : model.flatParts) {
     vertices.appendArray(part->coord.value);
     triangles.appendArray(part->triangles);
@@ -75,14 +75,12 @@ void BM_RegroupVersusFlatCopy(benchmark::State& state) {
   Ptr<PaletteCP> window = new PaletteCP();
   showWindowOnTop(window.get());
   ownershipPaletteMode = true;
-  M_<Vec3<float>> vertices;
-  M_<S_Triangle> triangles;
   double regroupTotal = 0, copyTotal = 0;
   for (auto _ : state) {
     // A thousand vertices of the second group into the first; later rounds find them there.
     for (int i = 0; i < 1000; ++i) selectedVertices.append(S_VertexIndex{parts[1], 125000 + i, 0});
     const double seconds = secondsOf([&] { regroupSelectedVertices(*parts[1]); });
-    copyTotal += secondsOf([&] { benchmark::DoNotOptimize(copyFlatAndBack(*model, vertices, triangles)); });
+    copyTotal += secondsOf([&] { benchmark::DoNotOptimize(copyFlatAndBack(*model)); });
     regroupTotal += seconds;
     state.SetIterationTime(seconds);
   }

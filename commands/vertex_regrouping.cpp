@@ -192,15 +192,24 @@ void pointCornerAt(FlatModel<Layout>& flat, S_Corner& corner, const typename Lay
   corner.vertex = e.slot - g.partStart;
 }
 
-// Each triangle into the list of the corner part first in flat order.
+// Each triangle into the list of the corner part first in flat order (the lists sized first).
 template <class Layout>
-void reattachTriangles(FlatModel<Layout>& flat) {
-  for (const S_Triangle& triangle : flat.triangles) firstOwner(triangle).triangles.append(triangle);
+void reattachTriangles(Quiltex& model, FlatModel<Layout>& flat) {
+  M_<int> filled;
+  filled.resize(model.flatParts.count);
+  for (const S_Triangle& triangle : flat.triangles) ++filled[unsigned(firstOwner(triangle).flatIndex)];
+  for (Art* part : model.flatParts) part->triangles.resize(filled.data[part->flatIndex]);
+  for (int& n : filled) n = 0;
+  for (const S_Triangle& triangle : flat.triangles) {
+    Art& owner = firstOwner(triangle);
+    owner.triangles.data[filled.data[owner.flatIndex]++] = triangle;
+  }
 }
 
 void finishRegrouping(Quiltex& model) {
   model.rebuildParts();
-  model.rebuildVertexUserLists();
+  // The build cycle lists the vertex users itself when it rebuilds the meshes.
+  if (model.bnspe.value || model.animCPActive) model.rebuildVertexUserLists();
   model.meshDirty = true;
   model.runBuildCycle();
   refreshPolyEditSelection();
@@ -239,7 +248,7 @@ void regroupSelected(Art& part) {
       S_Corner& corner = triangle.corners[k];
       pointCornerAt(flat, corner, flat.elementOf(corner));
     }
-  reattachTriangles(flat);
+  reattachTriangles(model, flat);
   clearControlPointSelection();
   finishRegrouping(model);
   loadGroupIntoPalette(*window, part);
@@ -349,7 +358,7 @@ void detachSelectedTriangles(Quiltex& model) {
       if (copy > 0) giveCornerEntryCopy(effect, corner);
     }
   }
-  reattachTriangles(flat);
+  reattachTriangles(model, flat);
   finishRegrouping(model);
   selectVerticesOfTriangles(model, flat, triangleFlag);
 }
