@@ -96,6 +96,20 @@ bool recolourBuildOf(Node& build, const Art& part) {
   return true;
 }
 
+// Generated parts are painted through their builds; every triangle of the other parts that a
+// ColorEffect colours is visited, last first.
+template <class Visit>
+void forEachTriangleToPaint(Quiltex& model, Visit visit) {
+  for (Art* part : model.flatParts) {
+    if (isGeneratedPart(*part)) {
+      paintBuildOfPartInRectangle(*part);
+      continue;
+    }
+    if (ColorEffect* colours = colourEffectOf(*part))
+      for (int t = part->triangles.count - 1; t >= 0; --t) visit(*colours, part->triangles.data[t]);
+  }
+}
+
 }  // namespace
 
 bool triangleTouchesRectangle(const S_Triangle& triangle, bool skipBackFaces) {
@@ -130,20 +144,11 @@ void paintTrianglesInRectangle(Quiltex& model) {
   const bool skipBackFaces = backFacesSkipped();
   const Color3f colour = paletteColour();
   bool painted = false;
-  for (Art* part : model.flatParts) {
-    if (isGeneratedPart(*part)) {
-      paintBuildOfPartInRectangle(*part);
-      continue;
-    }
-    ColorEffect* colours = colourEffectOf(*part);
-    if (!colours) continue;
-    for (int t = part->triangles.count - 1; t >= 0; --t) {
-      S_Triangle& triangle = part->triangles.data[t];
-      if (!triangleTouchesRectangle(triangle, skipBackFaces)) continue;
-      for (int k = 2; k >= 0; --k) giveCornerNewColour(*colours, triangle.corners[k], colour);
-      painted = true;
-    }
-  }
+  forEachTriangleToPaint(model, [&](ColorEffect& colours, S_Triangle& triangle) {
+    if (!triangleTouchesRectangle(triangle, skipBackFaces)) return;
+    for (int k = 2; k >= 0; --k) giveCornerNewColour(colours, triangle.corners[k], colour);
+    painted = true;
+  });
   if (painted) reapplyColorEffects(model);
   finishPainting(model);
 }
@@ -151,19 +156,12 @@ void paintTrianglesInRectangle(Quiltex& model) {
 void paintCornersInRectangle(Quiltex& model) {
   if (!findPaletteWindow()) return;
   const Color3f colour = paletteColour();
-  for (Art* part : model.flatParts) {
-    if (isGeneratedPart(*part)) {
-      paintBuildOfPartInRectangle(*part);
-      continue;
+  forEachTriangleToPaint(model, [&](ColorEffect& colours, S_Triangle& triangle) {
+    for (int k = 2; k >= 0; --k) {
+      const S_Corner& corner = triangle.corners[k];
+      if (vertexInRectangle(corner)) colours.color.value[unsigned(corner.effectIndex)] = colour;
     }
-    ColorEffect* colours = colourEffectOf(*part);
-    if (!colours) continue;
-    for (int t = part->triangles.count - 1; t >= 0; --t)
-      for (int k = 2; k >= 0; --k) {
-        const S_Corner& corner = part->triangles.data[t].corners[k];
-        if (vertexInRectangle(corner)) colours->color.value[unsigned(corner.effectIndex)] = colour;
-      }
-  }
+  });
   finishPainting(model);
 }
 

@@ -8,15 +8,11 @@
 
 #include <vector>
 
-#include "commands/palette_window.h"
 #include "core/control_point.h"
-#include "core/paint_modes.h"
 #include "model/art.h"
 #include "model/ownership_groups.h"
-#include "nodes/paint_tools.h"
+#include "tests/commands/palette_window_fixture.h"
 #include "tests/model/patch_model.h"
-#include "tests/ui/ui_fixture.h"
-#include "ui/window_stack.h"
 #include "view/geometry_2d.h"
 #include "view/view_camera.h"
 
@@ -42,19 +38,11 @@ std::vector<int> ownedIndices(const Art& part) {
 class ControlPointGroups : public ::testing::Test, public PatchModel {
  protected:
   void SetUp() override {
-    resetUserInterface();
     cachedCameraMatrix = Matrix{};
-    savedPalette = currentPalette;
-    currentPalette = new Palette();
-    window = new PaletteCP();
-    showWindowOnTop(window.get());
-    ownershipPaletteMode = true;
+    palette.open(true);
   }
   void TearDown() override {
-    clearPaletteFaceFlags();
-    resetUserInterface();
-    window = Ptr<PaletteCP>();
-    currentPalette = savedPalette;
+    palette.close();
     selectionRectangle = {};
   }
   // A 3 x 3 patch and two parts, a owning every point in groups [4 | rest], b owning none.
@@ -70,8 +58,7 @@ class ControlPointGroups : public ::testing::Test, public PatchModel {
     return patch;
   }
 
-  Ptr<PaletteCP> window;
-  Ptr<Palette> savedPalette;
+  OpenPaletteWindow palette;
   Art* a = nullptr;
   Art* b = nullptr;
 };

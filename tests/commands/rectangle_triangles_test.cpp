@@ -8,12 +8,8 @@
 
 #include "builds/group_build.h"
 #include "builds/sphere_torus_builds.h"
-#include "commands/palette_window.h"
-#include "core/edit_mode.h"
-#include "core/paint_modes.h"
+#include "tests/commands/palette_window_fixture.h"
 #include "tests/modelling/poly_edit_fixture.h"
-#include "tests/ui/ui_fixture.h"
-#include "ui/window_stack.h"
 #include "view/geometry_2d.h"
 #include "view/view_camera.h"
 
@@ -29,22 +25,16 @@ class RectangleTriangles : public PolyEditTest {
  protected:
   void SetUp() override {
     PolyEditTest::SetUp();
-    resetUserInterface();
     cachedCameraMatrix = Matrix{};
-    savedPalette = currentPalette;
-    currentPalette = new Palette();
-    currentPalette->color.value = kRed;
   }
   void TearDown() override {
-    clearPaletteFaceFlags();
-    resetUserInterface();
-    currentPalette = savedPalette;
+    palette.close();
     selectionRectangle = {};
     PolyEditTest::TearDown();
   }
   void openColourPalette() {
-    showWindowOnTop(Ptr<PaletteCP>(new PaletteCP()).get());
-    keepTriangleSelection = true;
+    palette.open(false);
+    currentPalette->color.value = kRed;
   }
   // Two triangles on a unit square: (0,0) (1,0) (0,1) and (1,0) (1,1) (0,1), every corner its own
   // entry; the second triangle's corners at (1,0) and (0,1) share the first's entries.
@@ -61,7 +51,7 @@ class RectangleTriangles : public PolyEditTest {
     return colours->color.value[unsigned(part.triangles.data[triangle].corners[corner].effectIndex)];
   }
 
-  Ptr<Palette> savedPalette;
+  OpenPaletteWindow palette;
 };
 
 TEST_F(RectangleTriangles, ATriangleIsTouchedByACornerAnEdgeOrTheRectangleInsideIt) {
@@ -172,6 +162,7 @@ TEST_F(RectangleTriangles, AGeneratedPartIsRecolouredThroughTheBuildThatMakesIt)
   model->build.value.append(group.get());
   model->build.value.append(decoy.get());
   settle();
+  openColourPalette();
   setRectangle(8, 10, 10, 8);  // only the part's second vertex
   paintBuildOfPartInRectangle(*body);
   EXPECT_EQ(sphere->color.value, kRed) << "found inside the GroupBuild";

@@ -6,12 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/palette_window.h"
-#include "core/paint_modes.h"
-#include "nodes/paint_tools.h"
+#include "tests/commands/palette_window_fixture.h"
 #include "tests/modelling/poly_edit_fixture.h"
-#include "tests/ui/ui_fixture.h"
-#include "ui/window_stack.h"
 
 namespace {
 
@@ -19,18 +15,10 @@ class Regrouping : public PolyEditTest {
  protected:
   void SetUp() override {
     PolyEditTest::SetUp();
-    resetUserInterface();
-    savedPalette = currentPalette;
-    currentPalette = new Palette();
-    window = new PaletteCP();
-    showWindowOnTop(window.get());
-    ownershipPaletteMode = true;
+    palette.open(true);
   }
   void TearDown() override {
-    clearPaletteFaceFlags();
-    resetUserInterface();
-    window = Ptr<PaletteCP>();
-    currentPalette = savedPalette;
+    palette.close();
     PolyEditTest::TearDown();
   }
   void select(Art& part, std::initializer_list<int> vertices) {
@@ -50,8 +38,8 @@ class Regrouping : public PolyEditTest {
     return out;
   }
 
-  Ptr<PaletteCP> window;
-  Ptr<Palette> savedPalette;
+  OpenPaletteWindow palette;
+  PaletteCP* window() { return palette.window.get(); }
 };
 
 TEST_F(Regrouping, SelectedVerticesJoinTheChosenGroupOfTheirOwnPartInOrderAndTrianglesFollow) {
@@ -63,7 +51,7 @@ TEST_F(Regrouping, SelectedVerticesJoinTheChosenGroupOfTheirOwnPartInOrderAndTri
   settle();
   const std::vector<float> before = cornerXs(a);
   select(a, {3, 0});
-  window->selectedColumn = 0;
+  window()->selectedColumn = 0;
   regroupSelectedVertices(a);
 
   EXPECT_EQ(xs(a), (std::vector<float>{0, 1, 3, 2})) << "group 0 keeps its order, then vertex 3; group 1 holds 2";
@@ -127,7 +115,7 @@ TEST_F(Regrouping, AModelThatCannotBeLaidOutFlatIsRefusedUnchanged) {
     addTriangle(a, a, 0, a, 1, a, c.cornerVertex);
     settle();
     select(a, {0});
-    window->selectedColumn = 0;
+    window()->selectedColumn = 0;
     regroupSelectedVertices(a);
     EXPECT_NE(lastMessage().find("arm"), std::string::npos) << c.what << ": " << lastMessage();
     EXPECT_EQ(a.triangles.count, 1) << c.what;
