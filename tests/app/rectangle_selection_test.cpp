@@ -10,11 +10,13 @@
 
 #include "aids/visual_aids.h"
 #include "app/tool_bars.h"
+#include "commands/palette_window.h"
 #include "core/control_point.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "core/paint_modes.h"
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -70,8 +72,11 @@ class RectangleShell : public ShellInput, public PatchModel {
     visibleSceneTreeRows.releaseStorage();
   }
   // A part of two triangles on the square (0, 0) .. (0.4, 0.4), selected.
-  Part& selectedSquare(int mode) {
-    Part& skin = addTop("skin", 0);
+  ImmediatePart& selectedSquare(int mode) {
+    square = new ImmediatePart();
+    ImmediatePart& skin = *square;
+    skin.name = "skin";
+    model->skeleton.value.append(square.get());
     skin.coord.value = M_<Vec3<float>>{Vec3<float>{0, 0, 0}, Vec3<float>{0.4f, 0, 0}, Vec3<float>{0, 0.4f, 0},
                                        Vec3<float>{0.4f, 0.4f, 0}};
     addOwnTriangle(skin, 0, 1, 2);
@@ -103,6 +108,7 @@ class RectangleShell : public ShellInput, public PatchModel {
   }
 
   EditorHooks savedHooks;
+  Ptr<ImmediatePart> square;
 };
 
 TEST_F(RectangleShell, AShiftDragOverASelectedPartPicksTheVerticesInsideOnRelease) {
@@ -115,13 +121,32 @@ TEST_F(RectangleShell, AShiftDragOverASelectedPartPicksTheVerticesInsideOnReleas
 }
 
 TEST_F(RectangleShell, ARightShiftDragSelectsTheTrianglesItTouches) {
-  Part& skin = selectedSquare(kPolyEditModeBit);
+  ImmediatePart& skin = selectedSquare(kPolyEditModeBit);
   keyDown(vkShift, vkRightShift);
   drag(0.35f, 0.45f, 0.45f, 0.35f);  // only vertex 3, of the second triangle
   keyUp(vkShift, vkRightShift);
   ASSERT_EQ(selectedTriangles.count, 1);
   EXPECT_EQ(selectedTriangles.data[0].part, &skin);
   EXPECT_EQ(selectedTriangles.data[0].vertexIndex, 1);
+}
+
+TEST_F(RectangleShell, WithTheOwnershipFaceOpenAShiftDragMovesTheVerticesIntoTheGroup) {
+  ImmediatePart& skin = selectedSquare(kPolyEditModeBit);
+  skin.coordGroup.value = M_<int>{2};
+  skin.weight.value = M_<float>{0.5f};
+  Ptr<PaletteCP> palette = new PaletteCP();
+  showWindowOnTop(palette.get());
+  palette->x = 700;  // beside the view, so the drag reaches the view
+  palette->selectedColumn = 0;
+  ownershipPaletteMode = true;
+  keyDown(vkShift, vkLeftShift);
+  drag(0.35f, 0.45f, 0.45f, 0.35f);  // vertex 3
+  keyUp(vkShift, vkLeftShift);
+  clearPaletteFaceFlags();
+  EXPECT_EQ(skin.coordGroup.value, M_<int>{3}) << "vertex 3 joined group 0";
+  ASSERT_EQ(skin.coord.value.count, 4);
+  EXPECT_EQ(skin.coord.value.data[2].x, 0.4f) << "after vertices 0 and 1";
+  EXPECT_EQ(skin.coord.value.data[2].y, 0.4f);
 }
 
 TEST_F(RectangleShell, ADragWithoutShiftStartsNoBand) {

@@ -10,6 +10,9 @@
 
 #include "commands/palette_window.h"
 #include "core/control_point.h"
+#include "core/edit_mode.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/paint_modes.h"
@@ -17,6 +20,7 @@
 #include "model/art.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
+#include "nurbs/cage_display.h"
 #include "nodes/paint_tools.h"
 #include "platform/keys.h"
 #include "tests/model/patch_model.h"
@@ -117,6 +121,22 @@ TEST_F(RectangleRelease, WithSelectObjectOnePointInsideTakesEveryPointOfTheBuild
   EXPECT_TRUE(first.object.value);
 }
 
+TEST_F(RectangleRelease, WithBackfaceSelectOnlyPointsFacingTheViewerArePicked) {
+  NurbsPatch& patch = addPatch("grid", 3, 3);
+  prepare();
+  Ptr<Scene> savedScene = currentScene;
+  currentScene = new Scene();
+  currentScene->mode.value = kBackfaceSelectModeBit;
+  g_cageDisplay.visible.resize(model->patchPointCount);
+  for (bool& facing : g_cageDisplay.visible) facing = false;
+  g_cageDisplay.visible[3u] = true;  // point 3 faces the viewer; 0 and 6 lie on the far side
+  setRectangle(-0.5f, 2.5f, 0.5f, -0.5f);
+  pickControlPoints(*model);
+  EXPECT_EQ(selectedIndices(&patch), std::vector<int>{3});
+  g_cageDisplay.visible.resize(0);
+  currentScene = savedScene;
+}
+
 // A model of one part with a quad of two triangles, each corner its own white entry.
 class RectangleDispatch : public RectangleRelease {
  protected:
@@ -198,6 +218,25 @@ TEST_F(RectangleDispatch, InControlPointModeShiftPicksTheModelsControlPoints) {
   finishRectangle(*part);
   EXPECT_EQ(selectedIndices(&patch), std::vector<int>{0});
   EXPECT_EQ(selectedTriangles.count, 0);
+}
+
+TEST_F(RectangleDispatch, InTheOwnershipFaceShiftMovesTheControlPointsIntoTheGroup) {
+  NurbsPatch& patch = addPatch("grid", 3, 3);
+  prepare();
+  model->animCPActive = true;
+  for (int i = 0; i < 9; ++i) part->allottedPoints.append(ControlPoint{&patch, i});
+  part->coordGroup.value = M_<int>{9};
+  part->weight.value = M_<float>{0.5f};
+  Ptr<PaletteCP> window = new PaletteCP();
+  showWindowOnTop(window.get());
+  window->selectedColumn = 1;
+  ownershipPaletteMode = true;
+  heldKeys().press(vkLeftShift);
+  finishRectangle(*part);
+  EXPECT_EQ(part->coordGroup.value, M_<int>{8}) << "point 0 left group 0 for the last group";
+  ASSERT_EQ(part->allottedPoints.count, 9);
+  EXPECT_EQ(part->allottedPoints.data[8].index, 0);
+  EXPECT_EQ(selectedControlPoints.count, 0) << "regrouping picks nothing";
 }
 
 TEST_F(RectangleDispatch, AnArmedRectangleCommandActsLikeShiftForOneRectangle) {
