@@ -81,6 +81,8 @@ TEST_F(RectangleRelease, RectanglesAddToTheSelectionAndCtrlRemovesOnlyThePointsI
   setRectangle(1.5f, 0.5f, 2.5f, -0.5f);  // point 2
   pickControlPoints(*model);
   EXPECT_EQ(selectedIndices(), (std::vector<int>{0, 2, 3, 6})) << "in model order, whatever the rectangles' order";
+  EXPECT_EQ(selectedControlPointStarts.count, 4) << "the transform tool re-placed on the new selection";
+  EXPECT_EQ(g_transformCP->pivotPoint.value, (Vec3<float>{0.5f, 0.75f, 0}));
 
   heldKeys().press(vkLeftControl);
   setRectangle(-0.5f, 1.5f, 0.5f, 0.5f);  // point 3
