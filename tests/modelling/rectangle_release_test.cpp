@@ -109,6 +109,20 @@ TEST_F(RectangleRelease, PatchesWithoutTheirCageAndStrandsOutsideHairEditingGive
   EXPECT_EQ(selectedIndices(&shown), std::vector<int>{0});
 }
 
+TEST_F(RectangleRelease, StrandsGivePointsOnlyWhileHairIsEdited) {
+  Strand& strand = addPatch<Strand>("strand", 1, 3);
+  prepare();
+  Ptr<Scene> savedScene = currentScene;
+  currentScene = new Scene();
+  setRectangle(-0.5f, 2.5f, 0.5f, -0.5f);
+  pickControlPoints(*model);
+  EXPECT_EQ(selectedIndices(&strand), std::vector<int>{});
+  currentScene->mode.value = kStrandPointsModeBit;
+  pickControlPoints(*model);
+  EXPECT_EQ(selectedIndices(&strand), (std::vector<int>{0, 1, 2}));
+  currentScene = savedScene;
+}
+
 TEST_F(RectangleRelease, WithSelectObjectOnePointInsideTakesEveryPointOfTheBuild) {
   NurbsPatch& first = addPatch("first", 3, 3);
   NurbsPatch& second = addPatch("second", 3, 3, [](int, int) { return 5.0f; });
