@@ -161,7 +161,7 @@ void selectCagePointsInRectangle(Quiltex& model, PatchTable& table) {
     if (visibleOnly)
       tagVisibleCagePointsInRectangle(table, *patch);
     else
-      claimShownPointsInRectangle(*patch, table, isPointInSelectionRectangle);
+      offerCagePointsInRectangle(*patch, [&](int i) { table[unsigned(patch->firstPointIndex + i)] = patch; });
   }
   claimCageRunPoints(model, table, visibleOnly);
 }
