@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "anim/morph_point_renumbering.h"
 #include "commands/palette.h"
 #include "commands/palette_window.h"
 #include "commands/selection_state.h"
@@ -11,7 +12,6 @@
 #include "model/quiltex.h"
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
-#include "script/morph_point_indices.h"
 #include "view/geometry_2d.h"
 
 namespace {

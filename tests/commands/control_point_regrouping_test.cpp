@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "anim/anim.h"
 #include "core/control_point.h"
+#include "core/global_lists.h"
 #include "model/art.h"
 #include "model/ownership_groups.h"
+#include "nodes/cp_morpher.h"
+#include "nodes/function.h"
+#include "script/words.h"
 #include "tests/commands/palette_window_fixture.h"
 #include "tests/model/patch_model.h"
 #include "view/geometry_2d.h"
@@ -105,6 +111,28 @@ TEST_F(ControlPointGroups, PointsInsideJoinTheChosenGroupAndLeaveTheirOldPart) {
   EXPECT_EQ(a->coordGroup.value, M_<int>{2}) << "group 0 kept points 1 and 2";
   EXPECT_EQ(b->coordGroup.value.count, 0);
   EXPECT_EQ(a->allottedPoints.data[0].node, &patch);
+}
+
+TEST_F(ControlPointGroups, MorphsKeepTheirPointsAndDropThoseTheirPartGaveUp) {
+  NurbsPatch& patch = ownedGrid();
+  Ptr<CPMorpher> morpher = new CPMorpher();
+  morpher->key.value = M_<float>{0};
+  morpher->cpIndex.value = M_<int>{0, 5, 8};  // positions in a's list: points 0, 5 and 8
+  morpher->keyValue.value = M_<Vec3<float>>{Vec3<float>{0, 0, 1}, Vec3<float>{0, 0, 2}, Vec3<float>{0, 0, 3}};
+  Ptr<MemberFunction> onFrame = new MemberFunction();
+  onFrame->words.push_back(std::make_unique<W_Field>(morpher.get(), String("morph")));
+  onFrame->words.push_back(std::make_unique<W_Node>(a));
+  Ptr<Anim> anim = new Anim();
+  anim->onFrame.value = onFrame.get();
+  animList.append(anim.get());
+  setRectangle(-0.5f, 2.5f, 0.5f, -0.5f);  // column 0 goes to b
+  regroupControlPointsInRectangle(*b);
+  animList.resize(animList.count - 1);
+  ASSERT_EQ(ownedIndices(*a), (std::vector<int>{1, 2, 4, 5, 7, 8}));
+  EXPECT_EQ(morpher->cpIndex.value, (M_<int>{3, 5})) << "points 5 and 8 at their new places; 0 left a";
+  ASSERT_EQ(morpher->keyValue.value.count, 2);
+  EXPECT_EQ(morpher->keyValue.value.data[0].z, 2.0f);
+  EXPECT_EQ(a->allottedPoints.data[3].node, &patch);
 }
 
 TEST_F(ControlPointGroups, ARectangleCatchingNothingOnlyRebuildsTheListsWithoutDuplicates) {
