@@ -91,7 +91,8 @@ void regroupControlPointsInRectangle(Art& part) {
   if (!window || !part.model) return;
   Quiltex& model = *part.model;
   model.rebuildParts();
-  const String fault = ownershipGroupFault(model);
+  String fault = ownershipGroupFault(model);
+  if (fault.length() == 0) fault = ownedControlPointFault(model);
   if (fault.length() > 0) return refuseCommand(fault.text());
   const RegroupTargets targets = targetsFor(model, part, window->selectedColumn);
   ControlPointOwnership ownership(model);

@@ -52,6 +52,16 @@ String ownershipGroupFault(const Quiltex& model) {
   return String();
 }
 
+String ownedControlPointFault(const Quiltex& model) {
+  for (const Art* part : model.flatParts)
+    for (const ControlPoint& owned : part->allottedPoints) {
+      auto* patch = dynamic_cast<NurbsPatch*>(owned.node);
+      if (!patch || patch->model != &model || owned.index < 0 || owned.index >= patch->point.value.count)
+        return String("part ") + part->displayName() + " owns a control point that is not in the model";
+    }
+  return String();
+}
+
 // ---- the model-wide control-point ownership
 
 namespace {

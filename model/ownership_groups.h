@@ -30,6 +30,10 @@ int vertexOffsets(Quiltex& model);
 // group size), naming the part; empty when every part of the model can be regrouped.
 String ownershipGroupFault(const Quiltex& model);
 
+// What keeps the model's owned control points from being regrouped: an owned entry that names no
+// point of the model's patches, naming its part; empty when every entry names one.
+String ownedControlPointFault(const Quiltex& model);
+
 struct CPContigElement {
   NurbsPatch* patch = nullptr;
   Art* owner = nullptr;  // the owning part once the owned lists are rebuilt

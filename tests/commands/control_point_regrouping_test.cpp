@@ -15,6 +15,7 @@
 #include "model/art.h"
 #include "model/ownership_groups.h"
 #include "nodes/cp_morpher.h"
+#include "platform/message_box.h"
 #include "nodes/function.h"
 #include "script/words.h"
 #include "tests/commands/palette_window_fixture.h"
@@ -144,6 +145,34 @@ TEST_F(ControlPointGroups, ARectangleCatchingNothingOnlyRebuildsTheListsWithoutD
   EXPECT_EQ(ownedIndices(*a), (std::vector<int>{1, 2, 3, 4, 5, 6, 7})) << "points listed twice stay with b, the later part";
   EXPECT_EQ(ownedIndices(*b), (std::vector<int>{0, 8}));
   EXPECT_EQ(a->coordGroup.value, M_<int>{3});
+}
+
+TEST_F(ControlPointGroups, APartWhoseListsDoNotFitTheModelRefusesAndNothingChanges) {
+  NurbsPatch& patch = ownedGrid();
+  Ptr<NurbsPatch> stray = new NurbsPatch();
+  struct Case {
+    const char* what;
+    ControlPoint extra;
+    M_<float> weights;
+  };
+  const Case cases[] = {
+      {"fewer weights than groups", ControlPoint{&patch, 0}, M_<float>{}},
+      {"a point past the patch's points", ControlPoint{&patch, 40}, M_<float>{0.5f}},
+      {"a point of a patch outside the model", ControlPoint{stray.get(), 0}, M_<float>{0.5f}},
+  };
+  setRectangle(-0.5f, 2.5f, 0.5f, -0.5f);
+  for (const Case& c : cases) {
+    b->allottedPoints = M_<ControlPoint>{c.extra};
+    a->weight.value = c.weights;
+    RecordingMessageSink messages;
+    MessageSink* previous = setMessageSink(&messages);
+    regroupControlPointsInRectangle(*b);
+    setMessageSink(previous);
+    ASSERT_FALSE(messages.requests().empty()) << c.what;
+    EXPECT_NE(messages.requests().back().text.find("part "), std::string::npos) << c.what;
+    EXPECT_EQ(a->allottedPoints.count, 9) << c.what;
+    EXPECT_EQ(b->allottedPoints.count, 1) << c.what;
+  }
 }
 
 TEST_F(ControlPointGroups, MirrorPointsFollowByTheTwinRule) {
