@@ -24,6 +24,7 @@
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
+#include "tests/app/identity_view.h"
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_input.h"
 #include "tests/model/patch_model.h"
@@ -38,16 +39,12 @@
 
 namespace {
 
-// With no device the 640 x 480 view shows the view point (x, y) at pixel (320 + 320 x, 240 - 240 y)
-// and the camera is the identity.
+// The view shows the view point (x, y) at pixel (320 + 320 x, 240 - 240 y) (tests/app/identity_view.h).
 class RectangleShell : public ShellInput, public PatchModel {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
-    perspectiveView = 0;
-    g_perspective = false;
-    g_projectionMatrix = DeviceMatrix{};
-    g_viewMatrix = DeviceMatrix{};
+    useIdentityOrthographicView();
     savedHooks = g_editorHooks;
     installVisualAids();
     installPickHooks();
