@@ -126,10 +126,11 @@ void claimCageRunPoints(Quiltex& model, PatchTable& table, bool visibleOnly) {
   }
 }
 
-void deselectInRectangle(PatchTable& table) {
+void deselectInRectangle(Quiltex& model, PatchTable& table) {
   for (const ControlPoint& point : selectedControlPoints) {
     auto* patch = dynamic_cast<NurbsPatch*>(point.node);
-    if (!patch || point.index < 0 || point.index >= patch->designPoint.value.count) continue;
+    if (!patch || patch->model != &model || point.index < 0 || point.index >= patch->designPoint.value.count)
+      continue;
     if (isPointInSelectionRectangle(patch->designPoint.value.data[point.index]))
       table[unsigned(patch->firstPointIndex + point.index)] = nullptr;
   }
@@ -197,7 +198,7 @@ void pickControlPointsInNormalRectangle(Quiltex& model) {
   PatchTable table;
   model.mapSelectedPointsToPatches(table);
   if (unselect)
-    deselectInRectangle(table);
+    deselectInRectangle(model, table);
   else if (g_transformCP && g_transformCP->selectObject.value)
     selectWholeBuildsInRectangle(model, table);
   else
