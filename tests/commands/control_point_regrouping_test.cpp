@@ -80,12 +80,25 @@ TEST_F(ControlPointGroups, ThePatchOffersItsCagePointsByItsKind) {
   };
   const std::vector<int> all9{0, 1, 2, 3, 4, 5, 6, 7, 8};
   const std::vector<int> s5{0, 1, 3, 4, 5, 6, 8, 9, 15, 16, 18, 19, 20, 21, 23, 24};
+  // Odd counts get quadratic spline knots, even counts integer clamped ones (tests/model/patch_model.h).
   const Case cases[] = {
       {"showAll: every point", 3, 3, true, false, false, true, all9},
       {"cage FALSE: nothing", 3, 3, true, false, false, false, {}},
-      {"quadratic v knots, 5 x 5: rows and columns 0, 1, 3, 4", 5, 5, false, false, false, true, s5},
+      {"joined ends, cage-driven: inner rows, odd inner columns", 5, 4, false, true, true, true, {6, 8, 11, 13}},
+      {"joined ends, one row: the inner columns", 5, 1, false, true, false, true, {1, 2, 3}},
       {"joined ends: odd columns of every row", 5, 2, false, true, false, true, {1, 3, 6, 8}},
+      {"quadratic v knots, cage-driven: odd inner rows and columns", 5, 5, false, false, true, true,
+       {6, 8, 16, 18}},
+      {"quadratic v knots, 5 x 5: rows and columns 0, 1, 3, 4", 5, 5, false, false, false, true, s5},
+      {"quadratic v knots, one row: every column", 5, 1, false, false, false, true, {0, 1, 2, 3, 4}},
+      {"integer knots: every point", 4, 4, false, false, false, true,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
       {"integer knots, cage-driven: the inner points", 4, 4, false, false, true, true, {5, 6, 9, 10}},
+      {"quadratic u knots, cage-driven: inner rows, odd inner columns", 5, 4, false, false, true, true,
+       {6, 8, 11, 13}},
+      {"quadratic u knots: odd columns of every row", 5, 4, false, false, false, true,
+       {1, 3, 6, 8, 11, 13, 16, 18}},
+      {"quadratic u knots, one column: every row", 1, 4, false, false, false, true, {0, 1, 2, 3}},
   };
   for (const Case& c : cases) {
     NurbsPatch& patch = addPatch(c.what, c.nU, c.nV);
