@@ -6,6 +6,7 @@
 #include "app/pointer_warp.h"
 #include "app/tablet_input.h"
 #include "builds/nurbs_lathe.h"
+#include "commands/selection_state.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/held_keys.h"
@@ -14,14 +15,17 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "modelling/rectangle_release.h"
 #include "model/transform_matrices.h"
 #include "nodes/build.h"
 #include "nodes/grid.h"
 #include "nodes/grouping.h"
 #include "nodes/option_tools.h"
+#include "nodes/paint_tools.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
+#include "ui/scene_tree_list.h"
 #include "ui/input_state.h"
 #include "view/edit_drag_state.h"
 #include "view/geometry_2d.h"
@@ -129,6 +133,21 @@ void followHandleInDemo() {
   moveCursorToProjectedPoint(carried(viewToWorldMatrix(*currentScene), mouseViewPosition));
 }
 
+// The released rubber band picks: a part's rectangle by the modifiers and the palette, a build's
+// (a patch's) on the model it works on. A hair lock in region mode keeps its own region selection.
+void finishRubberBand() {
+  Node* selected = selectedNodeIfAny();
+  if (Art* part = asPart(selected)) {
+    runGuarded("the rectangle selection", [&] { finishRectangle(*part); });
+    if (currentPalette && currentPalette->rectangle.value) updateSelectedPartModel();
+    return;
+  }
+  if (dynamic_cast<Lock*>(selected) && (editModeBits() & kRegionModeBit)) return;
+  if (!dynamic_cast<Build*>(selected)) return;
+  if (Quiltex* model = selectedTargetModel())
+    runGuarded("the control-point selection", [&] { pickControlPoints(*model); });
+}
+
 void clearDragFlags() {
   g_viewZoomDrag = g_viewCentreDrag = g_altDragPending = g_toolRadiusDrag = false;
   g_middleDrag = g_rightDrag = g_ctrlRightDrag = g_touchPan = false;
@@ -199,6 +218,7 @@ void endDragReset() {
   if (g_rubberBandRunning) {
     g_rubberBandRunning = false;
     g_shownAid = g_aidLineHolder.get();
+    finishRubberBand();
     refreshSelectedVisualAid();
   } else if (!viewDragRan) {
     followHandleInDemo();

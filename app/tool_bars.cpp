@@ -24,6 +24,7 @@
 #include "modelling/patch_mirroring.h"
 #include "modelling/placement_tools.h"
 #include "modelling/poly_edit_commands.h"
+#include "modelling/rectangle_release.h"
 #include "modelling/transform_tool_commands.h"
 #include "render/renderer.h"
 #include "ui/button.h"
@@ -169,8 +170,8 @@ const Entry kModellingButtons[] = {
     {"toggleBackfaceSelect", "toggle backface ignore (Alt Space bar)", -1, toggleBackfaceSelect, kToggle, kToggle},
     {"toggleAccumulateSelect", "toggle accumulate selection", -1, toggleAccumulateSelect, 168, 72},
     {"dimFilter", "dimension tug filter (Alt Space)", -1, dimFilter, 312, 257},
-    {"rectangleSelect", "control point rectangle select", -1, nullptr, 264, 281},
-    {"rectangleUnselect", "control point rectangle unselect", -1, nullptr, 384, 257},
+    {"rectangleSelect", "control point rectangle select", -1, armRectangleSelect, 264, 281},
+    {"rectangleUnselect", "control point rectangle unselect", -1, armRectangleUnselect, 384, 257},
     {"moreModellingMenu", "more", -1, openPatchMenu, 336, 281},
 };
 

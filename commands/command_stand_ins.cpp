@@ -17,3 +17,8 @@ void shrinkTrianglesToCentres() {
 void snapIkChains() {
   logCommandNotAvailable("snapIkChains");
 }
+
+bool pickThroughAlternateCage() {
+  logCommandNotAvailable("picking through the alternate cage");
+  return false;
+}

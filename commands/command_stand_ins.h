@@ -7,3 +7,7 @@ void takeScreenshot();
 void storePatchPoints();
 void shrinkTrianglesToCentres();
 void snapIkChains();
+
+// The pick of a patch's points where the alternate cage shows them: the alternate cage is not built,
+// so this logs and claims nothing; the caller picks through the patch's own cage instead.
+bool pickThroughAlternateCage();

@@ -161,10 +161,6 @@ CommonSpec* currentCommonSpec() {
   return dynamic_cast<CommonSpec*>(settingsNode->commonSpec.value.data[0].get());
 }
 
-int ownershipGroupCount(const Art& part) {
-  return part.coordGroup.value.count + 1;
-}
-
 int ownershipItemCount(const Art& part) {
   if (part.model && part.model->animCPActive) return part.allottedPoints.count;
   return part.coord.value.count;

@@ -9,6 +9,8 @@
 // the rest; weight holds their weights (a group without an entry weighs 1). Group i of a part with n
 // coordGroup entries takes colour code i + C - n - 1 of the current CommonSpec's C codes.
 
+#include "model/ownership_groups.h"
+
 class Art;
 class CommonSpec;
 class Node;
@@ -24,7 +26,7 @@ PaletteCP* findPaletteWindow();
 // The first node of the settings' commonSpec list when it is a CommonSpec; none otherwise.
 CommonSpec* currentCommonSpec();
 
-int ownershipGroupCount(const Art& part);
+// ownershipGroupCount: model/ownership_groups.h.
 // What the groups divide: the part's vertices, or its owned control points while its model animates
 // control points.
 int ownershipItemCount(const Art& part);

@@ -12,8 +12,9 @@
 #include "nurbs/nurbs_patch.h"
 
 void Quiltex::mapSelectedPointsToPatches(M_<NurbsPatch*>& out) {
+  // Emptied first, so that the resize sets every slot to none in one pass.
+  out.resize(0);
   out.resize(patchPointCount);
-  for (NurbsPatch*& entry : out) entry = nullptr;
   for (int i = selectedControlPoints.count - 1; i >= 0; --i) {
     auto* patch = dynamic_cast<NurbsPatch*>(selectedControlPoints.data[i].node);
     if (!patch || patch->model != this) continue;

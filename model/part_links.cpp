@@ -28,11 +28,16 @@ bool listsUser(const Art& owner, const Art* user) {
 // Every corner must name a part of this model before any walk reads that part.
 void checkCornerOwners(M_<Art*>& flatParts) {
   std::unordered_set<const Art*> inModel(flatParts.begin(), flatParts.end());
+  // Neighbouring corners mostly name one part: the last owner found skips the hash.
+  const Art* found = nullptr;
   for (Art* part : flatParts)
     for (int t = 0; t < part->triangles.count; ++t)
-      for (const S_Corner& corner : part->triangles.data[t].corners)
+      for (const S_Corner& corner : part->triangles.data[t].corners) {
+        if (corner.owner == found) continue;
         if (!inModel.contains(corner.owner))
           throw ModelError{triangleText(*part, t) + " has a corner outside the model's parts"};
+        found = corner.owner;
+      }
 }
 
 }  // namespace

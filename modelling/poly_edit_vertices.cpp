@@ -6,6 +6,7 @@
 #include "commands/key_dispatch.h"
 #include "commands/selection_state.h"
 #include "commands/undo_redo.h"
+#include "commands/vertex_regrouping.h"
 #include "core/control_point.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
@@ -101,7 +102,7 @@ void breakOtherNodeJoin(Node* node) {
 void breakVertexOfPart(Art& art) {
   Quiltex& model = *art.model;
   raiseModelInFlag(model);
-  if (selectedTriangles.count > 0) return runOtherNodeCommand("detachSelectedTriangles");
+  if (selectedTriangles.count > 0) return detachSelectedTriangles(model);
   if (art.vertexCount() == 0) return;
   S_Corner* corner = selectedCorner(model);
   if (!corner) return;

@@ -11,6 +11,7 @@
 #include "core/node_type_ids.h"
 #include "model/art.h"
 #include "model/effect.h"
+#include "model/ownership_groups.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "nurbs/nurbs_patch.h"
@@ -199,7 +200,7 @@ void mergeModelFixup(Quiltex& target, Quiltex&) {
 
 void finishMergedModel(Quiltex& target, Quiltex& file) {
   mergeModelFixup(target, file);
-  target.rebuildParts();
+  mergeOwnershipByWeight(target, file);
   target.rebuildVertexUserLists();
   target.gatherControlPoints();
   target.unifyCageRunIndices();

@@ -34,6 +34,7 @@ void mergePartGeometry(Quiltex& target, Quiltex& file);
 // the target again, so the merged patches belong to it (not to the file's model, which is released
 // with the file) and are numbered after its own.
 void mergeModelFixup(Quiltex& target, Quiltex& file);
-// The fix-up, then the target's part lists, vertex users, shared control points (gathered from every
-// patch, the merged ones included), cage runs and links.
+// The fix-up, then the target's part lists with the file parts' control-point ownership carried into
+// their namesakes (groups matched by weight), vertex users, shared control points (gathered from
+// every patch, the merged ones included), cage runs and links.
 void finishMergedModel(Quiltex& target, Quiltex& file);

@@ -16,6 +16,7 @@
 #include "view/control_point_drag.h"
 #include "view/control_point_selection.h"
 #include "view/hover_state.h"
+#include "view/rubber_band_press.h"
 #include "view/view_cursor.h"
 
 namespace {
@@ -78,6 +79,7 @@ bool grabPointUnderMouse(Quiltex& model, NurbsPatch* patch) {
 
 bool clickPatchOrCage(Quiltex& model) {
   if (clickPendingControlLine(model)) return true;
+  if (startCageRubberBand(model)) return true;
   TransformCP* tool = g_transformCP.get();
   NurbsPatch* patch = pressedPatch(tool);
   const int levers = tool ? tool->leverSelection.value : 3;

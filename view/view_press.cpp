@@ -35,6 +35,7 @@
 #include "view/object_tool.h"
 #include "view/part_vertex_drag.h"
 #include "view/patch_click.h"
+#include "view/rubber_band_press.h"
 #include "view/pointer_state.h"
 #include "view/scene_pick.h"
 #include "view/tool_seams.h"
@@ -48,8 +49,8 @@
 // on the model's patches (the transform tool's levers or the control point under the mouse), a
 // handle grab of the selected node, a pan, or the pick of the scene with the selection of what it
 // hit. An armed creation tool takes the press after the navigation keys; in paint mode the press
-// starts a brush stroke, a fill or a colour pick. The rubber band and the part drags take no press
-// yet.
+// starts a brush stroke, a fill or a colour pick. Shift over a selected part starts a rubber band;
+// the part drags take no press yet.
 
 namespace {
 
@@ -220,6 +221,7 @@ void leftButtonDown3D() {
       if (panOnPress(mode, false)) return;
       break;
   }
+  if (startPartRubberBand()) return;
   if (panOnPress(mode, true)) return;
   if (mode & kModellingModeBit) return;
   if ((mode & kPaintModeBit) && (mode & kBrushFollowModeBit)) return startBrushStroke();

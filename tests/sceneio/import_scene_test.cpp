@@ -281,6 +281,28 @@ TEST_F(SceneImport, MergedPatchesJoinTheTargetModel) {
   for (int i = 0; i < 8; ++i) EXPECT_EQ(model.cp.value.data[i].z, i < 4 ? 0 : 1) << i;
 }
 
+// The file part's owned control points join the target part's groups of the same weights: a weight
+// the target lacks becomes an empty group before the first larger one, and what the file part keeps
+// past its groups goes to the target part's last group.
+TEST_F(SceneImport, MergedOwnershipJoinsTheGroupsOfTheSameWeight) {
+  Quiltex& model = modelWithArm({0, 0, 0});
+  armOf(model).coordGroup.value = M_<int>{0, 0};
+  armOf(model).weight.value = M_<float>{0.25f, 1.0f};
+  listTopLevel(1);
+  ASSERT_TRUE(importSceneFile(file("Quiltex { skeleton [ DEF arm Part { coordGroup [2] weight [.5] } ]"
+                                   " build [ NurbsPatch { point [0 0 0, 1 0 0, 0 1 0, 1 1 0]"
+                                   " weight [1 1 1 1] dim 2 2 } ] allot [0 1 0 3] }"),
+                              model.build.value, &model, mergeBuilds));
+  const Art& arm = armOf(model);
+  EXPECT_EQ(arm.weight.value, (M_<float>{0.25f, 0.5f, 1.0f}));
+  EXPECT_EQ(arm.coordGroup.value, (M_<int>{0, 2, 0}));
+  ASSERT_EQ(arm.allottedPoints.count, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(arm.allottedPoints.data[i].node, model.patches.data[0]) << i;
+    EXPECT_EQ(arm.allottedPoints.data[i].index, i);
+  }
+}
+
 // The file part's vertices follow the target part's; a triangle reaching a file part the model has
 // no namesake of is dropped rather than left pointing into the released file.
 TEST(BuildMerge, TrianglesAreRenumberedOrDropped) {

@@ -1,0 +1,233 @@
+#include "modelling/rectangle_release.h"
+
+#include <algorithm>
+
+#include "commands/command_stand_ins.h"
+#include "commands/control_point_regrouping.h"
+#include "commands/edit_modes.h"
+#include "commands/rectangle_triangles.h"
+#include "commands/vertex_regrouping.h"
+#include "core/edit_mode.h"
+#include "core/global_lists.h"
+#include "core/held_keys.h"
+#include "core/paint_modes.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "modelling/poly_edit.h"
+#include "nodes/build.h"
+#include "nodes/option_tools.h"
+#include "nodes/viewpoint.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/cage_display.h"
+#include "nurbs/nurbs_patch.h"
+#include "render/renderer.h"
+#include "ui/text_cell_commands.h"
+#include "view/control_point_selection.h"
+#include "view/geometry_2d.h"
+#include "view/latched_modifiers.h"
+#include "view/transform_cp_starts.h"
+#include "view/transform_handles.h"
+#include "view/triangle_selection_display.h"
+#include "view/vertex_pick.h"
+#include "view/view_camera.h"
+#include "view/view_cursor.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+constexpr int kRectangleSelectCursor = 110;
+constexpr int kRectangleUnselectCursor = 111;
+
+bool held(int key) {
+  return heldKeys().isDown(key);
+}
+
+bool rightShiftRectangle() {
+  return held(vkRightShift) || latchedModifiers.rightShift;
+}
+
+// Shift, its latched key, or an armed rectangle command.
+bool shiftRectangle() {
+  return held(vkShift) || latchedModifiers.leftShift || rectangleSelectArmed || rectangleUnselectArmed;
+}
+
+bool deselecting() {
+  return held(vkControl) || latchedModifiers.leftCtrl || rectangleUnselectArmed;
+}
+
+// The aid shown after a triangle or vertex rectangle: the animation lever while an animation is open
+// on a model that does not animate control points; otherwise the handles stay.
+void showAidAfterRectangle(const Quiltex& model) {
+  if (!model.animCP.value && activeAnim() && g_animLever) g_shownAid = g_animLever.get();
+}
+
+void showSelectedTriangles() {
+  if (Art* display = triangleSelectionDisplayPart()) rebuildTriangleSelectionDisplay(*display);
+}
+
+void regroupOrPickControlPoints(Art& part, Quiltex& model) {
+  if (ownershipPaletteMode)
+    regroupControlPointsInRectangle(part);
+  else
+    pickControlPointsInNormalRectangle(model);
+  part.showAid();
+}
+
+void paintCorners(Quiltex& model) {
+  if (selectedTriangles.count > 0)
+    paintSelectedTriangleCorners(model);
+  else
+    paintCornersInRectangle(model);
+}
+
+void pickVerticesIntoGroup(Art& part, Quiltex& model) {
+  if (editModeBits() & kBackfaceSelectModeBit)
+    selectFrontVerticesInRectangle(model);
+  else
+    selectVerticesInRectangle(model);
+  if (!ownershipPaletteMode) return;
+  if (model.bnspe.value)
+    regroupSelectedVerticesUV(part);
+  else
+    regroupSelectedVertices(part);
+}
+
+void finishOnModel(Art& part, Quiltex& model) {
+  if (rightShiftRectangle()) {
+    if (keepTriangleSelection) return paintTrianglesInRectangle(model);
+    selectTrianglesInRectangle(model);
+    showSelectedTriangles();
+    return showAidAfterRectangle(model);
+  }
+  if (!shiftRectangle()) return;
+  if (model.animCPActive) return regroupOrPickControlPoints(part, model);
+  if (keepTriangleSelection)
+    paintCorners(model);
+  else
+    pickVerticesIntoGroup(part, model);
+  showAidAfterRectangle(model);
+}
+
+using PatchTable = M_<NurbsPatch*>;
+
+// Points of the shared cage that the patches' own grids do not offer (optionally only those facing
+// the viewer).
+void claimCageRunPoints(Quiltex& model, PatchTable& table, bool visibleOnly) {
+  const M_<bool>& visible = g_cageDisplay.visible;
+  for (const CtrlPolyPoint& entry : model.cageTable) {
+    NurbsPatch* patch = entry.patch;
+    if (!patch || !patch->cage.value || patch->model != &model || entry.index >= patch->designPoint.value.count)
+      continue;
+    const int slot = patch->firstPointIndex + entry.index;
+    if (visibleOnly && (slot >= visible.count || !visible.data[slot])) continue;
+    if (isPointInSelectionRectangle(patch->designPoint.value.data[entry.index])) table[unsigned(slot)] = patch;
+  }
+}
+
+void deselectInRectangle(Quiltex& model, PatchTable& table) {
+  for (const ControlPoint& point : selectedControlPoints) {
+    auto* patch = dynamic_cast<NurbsPatch*>(point.node);
+    if (!patch || patch->model != &model || point.index < 0 || point.index >= patch->designPoint.value.count)
+      continue;
+    if (isPointInSelectionRectangle(patch->designPoint.value.data[point.index]))
+      table[unsigned(patch->firstPointIndex + point.index)] = nullptr;
+  }
+}
+
+// Each build whose patches show a point inside the rectangle is taken whole.
+void selectWholeBuildsInRectangle(Quiltex& model, PatchTable& table) {
+  for (int at = 0; at < model.patches.count;) {
+    NurbsPatch& first = *model.patches.data[at];
+    Build* owner = first.ownerBuild ? first.ownerBuild : &first;
+    const int end = std::min(model.patches.count, at + std::max(1, owner->patchCount()));
+    bool touched = false;
+    for (int k = at; k < end && !touched; ++k) touched = patchHasCagePointInRectangle(*model.patches.data[k]);
+    if (touched) {
+      owner->saveTransform();
+      for (int k = at; k < end; ++k) selectAsObject(*model.patches.data[k], table);
+    }
+    at = end;
+  }
+}
+
+void selectCagePointsInRectangle(Quiltex& model, PatchTable& table) {
+  const int mode = editModeBits();
+  const bool strands = mode & kStrandPointsModeBit;
+  const bool visibleOnly = mode & kBackfaceSelectModeBit;
+  if (alternateCageMode) pickThroughAlternateCage();
+  for (NurbsPatch* patch : model.patches) {
+    if (!strands && dynamic_cast<Strand*>(patch)) continue;
+    if (visibleOnly)
+      tagVisibleCagePointsInRectangle(table, *patch);
+    else
+      offerCagePointsInRectangle(*patch, [&](int i) { table[unsigned(patch->firstPointIndex + i)] = patch; });
+  }
+  claimCageRunPoints(model, table, visibleOnly);
+}
+
+// The table's points, in model control-point order.
+void selectTablePoints(const PatchTable& table) {
+  selectedControlPoints.resize(0);
+  for (int i = 0; i < table.count; ++i)
+    if (NurbsPatch* patch = table.data[i]) selectedControlPoints.append(ControlPoint{patch, i - patch->firstPointIndex});
+}
+
+}  // namespace
+
+void finishRectangle(Art& part) {
+  Quiltex* model = part.model;
+  if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
+  rectangleInProgress = false;
+  normalizeSelectionRectangle(perspectiveView != 0);
+  if (model) finishOnModel(part, *model);
+  rectangleSelectArmed = rectangleUnselectArmed = false;
+}
+
+void pickControlPoints(Quiltex& model) {
+  rectangleInProgress = false;
+  normalizeSelectionRectangle(perspectiveView != 0);
+  pickControlPointsInNormalRectangle(model);
+}
+
+void pickControlPointsInNormalRectangle(Quiltex& model) {
+  const bool unselect = deselecting();
+  rectangleSelectArmed = rectangleUnselectArmed = false;
+  chooseViewCursor(kPlainViewCursor);
+  PatchTable table;
+  model.mapSelectedPointsToPatches(table);
+  if (unselect)
+    deselectInRectangle(model, table);
+  else if (g_transformCP && g_transformCP->selectObject.value)
+    selectWholeBuildsInRectangle(model, table);
+  else
+    selectCagePointsInRectangle(model, table);
+  selectTablePoints(table);
+  initTransformCPFromSelection();
+  placeTransformCPHandles();
+}
+
+void tagVisibleCagePointsInRectangle(M_<NurbsPatch*>& table, NurbsPatch& patch) {
+  const M_<bool>& visible = g_cageDisplay.visible;
+  offerCagePointsInRectangle(patch, [&](int i) {
+    const int slot = patch.firstPointIndex + i;
+    if (slot < visible.count && visible.data[slot]) table[unsigned(slot)] = &patch;
+  });
+}
+
+bool patchHasCagePointInRectangle(NurbsPatch& patch) {
+  bool inside = false;
+  offerCagePointsInRectangle(patch, [&](int) { inside = true; });
+  return inside;
+}
+
+void armRectangleSelect() {
+  rectangleSelectArmed = true;
+  chooseViewCursor(kRectangleSelectCursor);
+}
+
+void armRectangleUnselect() {
+  rectangleUnselectArmed = true;
+  chooseViewCursor(kRectangleUnselectCursor);
+}

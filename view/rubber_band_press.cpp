@@ -1,0 +1,57 @@
+#include "view/rubber_band_press.h"
+
+#include "core/held_keys.h"
+#include "core/selection.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "nodes/visual_aid.h"
+#include "view/control_point_selection.h"
+#include "view/edit_drag_state.h"
+#include "view/geometry_2d.h"
+#include "view/latched_modifiers.h"
+#include "view/hover_state.h"
+#include "view/view_cursor.h"
+#include "view/view_camera.h"
+
+LatchedModifiers latchedModifiers;
+
+namespace {
+
+bool held(int key) {
+  return heldKeys().isDown(key);
+}
+
+bool altHeld() {
+  return held(vkAlt);
+}
+
+void startBandAtMouse() {
+  if (!g_viewCursorHidden) setViewCursorVisible(false);
+  selectionRectangle = {mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z,
+                        mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z};
+  g_rubberBandRunning = rectangleInProgress = true;
+  refreshSelectedVisualAid();
+}
+
+}  // namespace
+
+bool startPartRubberBand() {
+  if (!asPart(selectedNodeIfAny()) || altHeld()) return false;
+  if (!held(vkShift) && !latchedModifiers.leftShift && !latchedModifiers.rightShift) return false;
+  clearControlPointSelection();
+  startBandAtMouse();
+  return true;
+}
+
+bool startCageRubberBand(Quiltex& model) {
+  const bool armed = rectangleSelectArmed || rectangleUnselectArmed;
+  if (!armed && (altHeld() || (!held(vkShift) && !latchedModifiers.leftShift))) return false;
+  const bool deselects = held(vkControl) || latchedModifiers.leftCtrl || latchedModifiers.rightCtrl ||
+                         rectangleUnselectArmed;
+  if (!deselects) clearControlPointSelection();
+  pointUnderMouse = false;
+  dragTarget = Ptr<Node>();
+  if (!accumulateSelection) model.clearPatchObjectFlags();
+  startBandAtMouse();
+  return true;
+}
