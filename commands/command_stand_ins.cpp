@@ -5,15 +5,3 @@
 void takeScreenshot() {
   logCommandNotAvailable("takeScreenshot");
 }
-
-void storePatchPoints() {
-  logCommandNotAvailable("storePatchPoints");
-}
-
-void shrinkTrianglesToCentres() {
-  logCommandNotAvailable("shrinkTrianglesToCentres");
-}
-
-void snapIkChains() {
-  logCommandNotAvailable("snapIkChains");
-}

@@ -1,9 +1,6 @@
 #pragma once
 
-// Stand-ins for the editor's commands of screenshots, poses, IK, and the palette: each logs that it is not
-// available and changes nothing.
+// Stand-ins for the editor's commands of screenshots: each logs that it is not available and
+// changes nothing.
 
 void takeScreenshot();
-void storePatchPoints();
-void shrinkTrianglesToCentres();
-void snapIkChains();
