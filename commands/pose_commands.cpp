@@ -64,6 +64,19 @@ void snapChainOfPart(Anim& anim, Art& part) {
   }
 }
 
+// The shown animation and the selected part of a command that keys while the animation stands
+// still; false (with the part refusal while an animation is shown) otherwise.
+bool stillAnimationAndPart(Anim*& anim, Art*& part) {
+  anim = activeAnim();
+  if (!anim) return false;
+  part = selectedPart();
+  if (!part) {
+    msgPartMustBeSelected();
+    return false;
+  }
+  return !anim->play.value;
+}
+
 // The position compensator of the part in the animation, made and bound when it has none.
 PosCompensator* compensatorOf(Anim& anim, Art& part) {
   if (PosCompensator* found = findPosCompensatorFor(anim, &part)) return found;
@@ -104,11 +117,9 @@ void captureIkPoints() {
 }
 
 void snapIkPointToJoint() {
-  Anim* anim = activeAnim();
-  if (!anim) return;
-  Art* part = selectedPart();
-  if (!part) return msgPartMustBeSelected();
-  if (anim->play.value) return;
+  Anim* anim = nullptr;
+  Art* part = nullptr;
+  if (!stillAnimationAndPart(anim, part)) return;
   const Vec3<float> joint = jointInWorld(*part);
   const bool nikPointSnapped = part->nikInterpolator && g_poseKeying.snapNikPoint(*part->nikInterpolator, joint);
   if (!nikPointSnapped && part->ik.value) {
@@ -142,11 +153,9 @@ void untickIkFields() {
 }
 
 void setCompensation() {
-  Anim* anim = activeAnim();
-  if (!anim) return;
-  Art* part = selectedPart();
-  if (!part) return msgPartMustBeSelected();
-  if (anim->play.value) return;
+  Anim* anim = nullptr;
+  Art* part = nullptr;
+  if (!stillAnimationAndPart(anim, part)) return;
   PosCompensator* compensator = compensatorOf(*anim, *part);
   if (!compensator) return;
   const float fraction = anim->slider.value;
@@ -159,11 +168,9 @@ void setCompensation() {
 }
 
 void removeCompensation() {
-  Anim* anim = activeAnim();
-  if (!anim) return;
-  Art* part = selectedPart();
-  if (!part) return msgPartMustBeSelected();
-  if (anim->play.value) return;
+  Anim* anim = nullptr;
+  Art* part = nullptr;
+  if (!stillAnimationAndPart(anim, part)) return;
   g_poseKeying.removeCompensationKey(*anim, *part);
   anim->evaluateOnce = 1;
   markModified();

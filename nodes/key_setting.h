@@ -15,13 +15,17 @@ class Node;
 
 constexpr double kSetKeyTolerance = 1e-6;
 
-// The first index whose key (read through keyAt) lies above fraction - 1e-6; count when none.
+// The first index whose key (read through keyAt) lies above fraction - 1e-6; count when none. A
+// capture keys at ascending fractions, just before the end key, so the last two keys are tried first.
 template <class KeyAt>
 int firstKeyNotBefore(int count, KeyAt keyAt, double fraction) {
-  int low = 0, high = count;
+  auto before = [&](int i) { return keyAt(i) - fraction <= -kSetKeyTolerance; };
+  if (count == 0 || before(count - 1)) return count;
+  if (count == 1 || before(count - 2)) return count - 1;
+  int low = 0, high = count - 2;
   while (low < high) {
     const int middle = low + (high - low) / 2;
-    if (keyAt(middle) - fraction > -kSetKeyTolerance)
+    if (!before(middle))
       high = middle;
     else
       low = middle + 1;

@@ -30,6 +30,7 @@
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "nodes/grouping.h"
+#include "nurbs/nurbs_patch.h"
 #include "nodes/option_tools.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
@@ -294,10 +295,26 @@ TEST_F(PoseCommands, AltYShrinksCompleteTrianglesToTheirCentres) {
   EXPECT_TRUE(messages.requests().empty()) << "another selection: nothing";
 }
 
-TEST_F(PoseCommands, CtrlRNeedsAPart) {
+TEST_F(PoseCommands, CtrlRStoresThePatchPointsAsRestPointsAndInTheModelsPoints) {
+  openScene(
+      "DEF walk Anim { }\n"
+      "DEF m Quiltex { skeleton [ DEF a ImmediatePart { } ]\n"
+      "  build [ DEF np NurbsPatch { uKnot [0 0 0 1 1 1] vKnot [0 0 0 1 1 1] order 3 3 dim 3 3\n"
+      "    point [0 0 0, 1 0 0, 2 0 0, 0 1 0, 1 1 0, 2 1 0, 0 2 0, 1 2 0, 2 2 0] } ] }\n");
+  auto& model = static_cast<Quiltex&>(*named("m"));
+  ASSERT_EQ(model.patches.count, 1);
+  NurbsPatch& patch = *model.patches.data[0];
+  ASSERT_GT(patch.cpIndex.value.count, 4);
+  patch.point.value.data[4] = {5, 5, 5};
+  select("a");
+  ASSERT_TRUE(pressKey(ctrlShortcuts, 'R'));
+  ASSERT_EQ(patch.restPoints.count, 9);
+  EXPECT_EQ(patch.restPoints.data[4], (Vec3<float>{5, 5, 5}));
+  EXPECT_EQ(model.cp.value.data[patch.cpIndex.value.data[4]], (Vec3<float>{5, 5, 5}));
+
   select("walk");
   ASSERT_TRUE(pressKey(ctrlShortcuts, 'R'));
-  EXPECT_EQ(messages.requests().size(), 1u);
+  EXPECT_EQ(messages.requests().size(), 1u) << "another selection is refused";
 }
 
 TEST_F(PoseCommands, SelectAllOfTimelineSelectsTheWholeAnimation) {
