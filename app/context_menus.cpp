@@ -372,7 +372,7 @@ void undoIsConnection() {
 }
 
 void linkIs(int fieldIndex, int interfaceFieldIndex) {
-  Ptr<Node> node = g_fieldMenuNode;
+  Ptr<Node> node = fieldMenuNode();
   Node* interface = selectedRowInterface();
   if (!node || !interface || fieldIndex < 0 || fieldIndex >= node->fieldCount()) return;
   if (interfaceFieldIndex < 0 || interfaceFieldIndex >= interface->fieldCount()) return;
@@ -383,11 +383,7 @@ void linkIs(int fieldIndex, int interfaceFieldIndex) {
 }
 
 Node* fieldMenuNode() {
-  return g_fieldMenuNode.get();
-}
-
-void setFieldMenuNode(Node* node) {
-  g_fieldMenuNode = node;
+  return g_fieldMenuNode ? g_fieldMenuNode.get() : selectedNodeIfAny();
 }
 
 String searchAddress(int entry, const String& text) {

@@ -18,7 +18,7 @@ bool isOverSelectedText(const CaretWindow& cell, int x, int y);
 // The field whose button was right-clicked last, and its element group (-1: none).
 extern int currentFieldIndex;
 extern int currentFieldGroup;
-// Lets go of the node of the panel right-clicked last (shut-down).
+// Lets go of the node of the panel right-clicked last (shut-down, and the scene tree's menu).
 void forgetFieldMenuNode();
 
 // The items of the animation panel's menu for the selected node.
@@ -41,10 +41,9 @@ void undoIsConnection();
 // linked by IS to the interface's field.
 void linkIs(int fieldIndex, int interfaceFieldIndex);
 void removeIsLinks(Node& node, Node* protoInterface);
-// The node whose field menu was opened last (a panel's node, or the scene tree's selected node), which
-// the field commands act on.
+// The node the field commands act on: the node of the panel right-clicked last, or the selected node
+// once the scene tree's menu was opened since.
 Node* fieldMenuNode();
-void setFieldMenuNode(Node* node);
 // Every open control panel lays out its node's fields again.
 void layOutOpenPanels();
 

@@ -604,7 +604,7 @@ void buildSceneTreeMenu(Menu& menu) {
   if (row < 0 || row >= sceneTreeRows.count) return;
   Node* interface = currentProtoInterface(row);
   Node& selected = *rowNode(row);
-  setFieldMenuNode(&selected);
+  forgetFieldMenuNode();  // its field branches act on the selected node
   PromptListRestore restore;
   if (row != 0) restore.extend(rowNode(sceneTreeParentRow(row)));
   restore.extend(&selected);

@@ -37,6 +37,7 @@
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
+#include "ui/scene_tree_menu.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ class PoseCommands : public SceneTreeTest {
     animPanel = nullptr;
     anim = nullptr;
     g_poseKeying = defaultPoseKeying();
+    g_menuSlotNode = nullptr;  // the tree menu's build holds the selected row's parent
     keyed().clear();
     setMessageSink(previousSink);
     resetUserInterface();
