@@ -70,6 +70,10 @@ void RotAccelerator::sendAtFraction() {
 }
 
 void RotAccelerator::calcForReturnPressed(const bool&) {
+  calcAccelerationForReturn();
+}
+
+void calcAccelerationForReturn() {
   auto* accelerator = dynamic_cast<RotAccelerator*>(selectedNode());
   if (!accelerator) return;
   fitRotAcceleratorSegment(*accelerator, accelerator->init.value);

@@ -112,3 +112,7 @@ class RotAccelerator : public NodeClass<RotAccelerator, Node, NodeTypeId::RotAcc
 // followed by the turn of every phase under way, in phase order, except the
 // phase leftOut (-1 leaves none out). A phase list shorter than delay throws.
 Rotation evaluateRotAccelerator(int leftOut, float time, RotAccelerator& accelerator);
+
+// "calculate acceleration for return": the selected RotAccelerator's shown phase is fitted so that
+// it ends at its init rotation; another selection does nothing.
+void calcAccelerationForReturn();

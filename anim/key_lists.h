@@ -1,7 +1,7 @@
 #pragma once
 
-// Edits of keyed lists: moving or copying one element between two list fields (the scene tree's
-// element drags). Deleting the key of a track at a time is nodes/key_deletion.h.
+// Edits of keyed lists: moving, copying or deleting one element of list fields (the element
+// commands of a field's menu). Deleting the key of a track at a time is nodes/key_deletion.h.
 
 #include <algorithm>
 #include <cmath>
@@ -33,3 +33,9 @@ void transferListElement(bool replace, M_<T>& source, M_<T>& destination, int d,
 // types throw FieldTypeMismatch and change nothing; an MFNode or single field throws the
 // destination field.
 void transferListElement(bool replace, Field& source, Field& destination, int d, bool remove, int& s);
+
+// Whether the field is a list of those types.
+bool isElementListField(Field& field);
+// Erases element e of such a list field; false, changing nothing, for any other field. An index
+// outside the list throws the list.
+bool eraseListElement(Field& field, int e);

@@ -1,6 +1,16 @@
 #include "anim/tracks.h"
 
+#include "model/art.h"
 #include "nodes/viewpoint.h"
+
+void PositionInterpolator::emptyTrackEndValue(Node* target, Vec3<float>& value) {
+  if (Art* part = asPart(target); part && part->ik.value) value = part->ikPos.value;
+}
+
+bool CameraSelector::valueFromTarget(Node* target, Field*, Ptr<Node>& value) {
+  value = dynamic_cast<Viewpoint*>(target) ? target : nullptr;
+  return true;
+}
 
 CameraSelector::CameraSelector() {
   setFields(&set_fraction, &key, &keyValue);

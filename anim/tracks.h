@@ -18,6 +18,8 @@ class PositionInterpolator
   static bool showsKeysOf(const KeyStrip& strip, Node* target, Field* field) {
     return showsPositionKeys(strip, target, field);
   }
+  // A part under IK starts a new track at its IK position.
+  static void emptyTrackEndValue(Node* target, Vec3<float>& value);
 };
 
 class OrientationInterpolator
@@ -29,8 +31,9 @@ class OrientationInterpolator
   }
 };
 
-// Its keys are the viewpoints switched to; keying stores the keyed viewpoint itself, and each key
-// is drawn in the colour of its own viewpoint's track flag.
+// Its keys are the viewpoints switched to; keying stores the keyed viewpoint itself (none for a
+// node that is no Viewpoint; a new track holds it at both ends), and each key is drawn in the
+// colour of its own viewpoint's track flag.
 class CameraSelector : public NodeClass<CameraSelector, Node, NodeTypeId::CameraSelector, 3, 1>,
                        public KeyedTrack<CameraSelector, Ptr<Node>> {
  public:
@@ -39,10 +42,8 @@ class CameraSelector : public NodeClass<CameraSelector, Node, NodeTypeId::Camera
   static std::uint32_t keyColour(Node*, const M_<Ptr<Node>>& viewpoints, int i) {
     return trackColourOf(viewpoints[unsigned(i)].get());
   }
-  static bool valueFromTarget(Node* target, Field*, Ptr<Node>& value) {
-    value = target;
-    return target != nullptr;
-  }
+  static bool valueFromTarget(Node* target, Field*, Ptr<Node>& value);
+  static void emptyTrackEndValue(Node* target, Ptr<Node>& value) { value = target; }
   // Cuts the longer of key and keyValue to the length of the shorter.
   void update() override;
   // set_fraction: the selector is evaluated at the stored fraction.

@@ -7,8 +7,10 @@
 #include "anim/auto_capture.h"
 #include "app/anim_export.h"
 #include "app/launchers.h"
+#include "app/pose_reduction_commands.h"
 #include "app/scene_tree_context_menu.h"
 #include "app/timeline_filter_commands.h"
+#include "commands/pose_commands.h"
 #include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "core/global_lists.h"
@@ -77,10 +79,10 @@ String selectedCharacters(const CaretWindow& cell) {
 void addSelectedNodeTrackItems(Menu& menu, Node* node) {
   if (auto* part = dynamic_cast<Art*>(node)) {
     addSeparator(menu);
-    addUnavailableMenuItem(menu, "captureIkPoints", "capture IK points");
-    addUnavailableMenuItem(menu, "snapIkPointToJoint", "snap IK point to joint");
-    addUnavailableMenuItem(menu, "setCompensation", "set compensation");
-    addUnavailableMenuItem(menu, "removeCompensation", "remove compensation");
+    addMenuItem(menu, captureIkPoints, "capture IK points");
+    addMenuItem(menu, snapIkPointToJoint, "snap IK point to joint");
+    addMenuItem(menu, setCompensation, "set compensation");
+    addMenuItem(menu, removeCompensation, "remove compensation");
     addUnavailableMenuItem(menu, "snapNikiPoint", "snap niki point");
     addUnavailableMenuItem(menu, "displayNikiPanel", "display niki panel");
     addUnavailableMenuItem(menu, "addNiki", "add niki");
@@ -302,13 +304,13 @@ void addAnimPanelMenuItems(Menu& menu) {
   addUnavailableMenuItem(menu, "outputCoordInterpolator", "output coord interpolator");
   addMenuItem(menu, exportBvhCommand, "export to bvh");
   addSeparator(menu);
-  addUnavailableMenuItem(menu, "reduceCapturedPosesCommand", "reduce captured poses");
+  addMenuItem(menu, openReduceCapturedPoses, "reduce captured poses");
   addMenuItem(menu, setPeriodFromVideo, "set period from video");
   addMenuItem(menu, toggleAutoCapture, g_autoCapture ? "disable auto capture" : "enable auto capture");
   addSelectedNodeTrackItems(menu, selectedNodeIfAny());
   addSeparator(menu);
   addMenuItem(menu, openTimelineFilterCommand, "timeline filter");
-  addUnavailableMenuItem(menu, "selectAllOfTimeline", "select all of timeline");
+  addMenuItem(menu, selectAllOfTimeline, "select all of timeline");
   addAnimBarItems(*addBranch(menu, "select anim bar")->subMenu);
 }
 
@@ -319,7 +321,7 @@ BranchMenuItem* buildFieldBranchItem(Menu& menu, ControlPanel& panel, int fieldI
   if (!node) return branch;
   Menu& sub = *branch->subMenu;
   addInterfaceItems(sub, *node, fieldIndex, selectedRowInterface());
-  if (node->propertiesAt(fieldIndex).group != -1) addElementMenu(sub);
+  if (node->propertiesAt(fieldIndex).group != -1) addElementMenu(sub, *node);
   return branch;
 }
 
@@ -335,31 +337,53 @@ void toggleAutoCapture() {
   g_autoCapture = !g_autoCapture;
 }
 
+void layOutOpenPanels() {
+  for (int i = 0; i < g_windowStack.count; ++i)
+    if (auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get()))
+      panel->showNode(panel->shownNode.get());
+}
+
 void deleteRoute(int fieldIndex, int routeIndex) {
   Ptr<Node> node = g_fieldMenuNode;
   if (!node || fieldIndex < 0 || fieldIndex >= node->fieldCount()) return;
   node->field(fieldIndex)->removeRouteRecord(routeIndex);
-  for (int i = 0; i < g_windowStack.count; ++i)
-    if (auto* panel = dynamic_cast<ControlPanel*>(g_windowStack[unsigned(i)].get()))
-      panel->showNode(panel->shownNode.get());
+  layOutOpenPanels();
   refreshAfterFieldChange(false);
 }
 
-void undoIsConnection() {
-  Ptr<Node> node = g_fieldMenuNode;
-  Node* interface = selectedRowInterface();
-  if (!node || currentFieldIndex < 0 || currentFieldIndex >= node->fieldCount()) return;
+void removeIsLinks(Node& node, Node* interface) {
+  if (currentFieldIndex < 0 || currentFieldIndex >= node.fieldCount()) return;
   if (interface)
     for (int f = interface->fieldCount() - 1; f >= 0; --f) {
       Field& field = *interface->field(f);
       for (int r = field.routes()->count - 1; r >= 0; --r) {
         const S_Route& route = field.routes()->data[r];
-        if (route.targetNode == node.get() && route.targetIndex == currentFieldIndex)
-          field.removeRouteRecord(r);
+        if (route.targetNode == &node && route.targetIndex == currentFieldIndex) field.removeRouteRecord(r);
       }
     }
-  *node->field(currentFieldIndex)->isLinkFlag() = 0;
+  *node.field(currentFieldIndex)->isLinkFlag() = 0;
+}
+
+void undoIsConnection() {
+  Ptr<Node> node = g_fieldMenuNode;
+  if (!node) return;
+  removeIsLinks(*node, selectedRowInterface());
   refreshAfterFieldChange(false);
+}
+
+void linkIs(int fieldIndex, int interfaceFieldIndex) {
+  Ptr<Node> node = fieldMenuNode();
+  Node* interface = selectedRowInterface();
+  if (!node || !interface || fieldIndex < 0 || fieldIndex >= node->fieldCount()) return;
+  if (interfaceFieldIndex < 0 || interfaceFieldIndex >= interface->fieldCount()) return;
+  currentFieldIndex = fieldIndex;
+  removeIsLinks(*node, interface);
+  node->field(fieldIndex)->addRoute(node.get(), interface, interface->field(interfaceFieldIndex));
+  layOutOpenPanels();
+}
+
+Node* fieldMenuNode() {
+  return g_fieldMenuNode ? g_fieldMenuNode.get() : selectedNodeIfAny();
 }
 
 String searchAddress(int entry, const String& text) {

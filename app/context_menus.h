@@ -10,6 +10,7 @@ class CaretWindow;
 class BranchMenuItem;
 class ControlPanel;
 class Menu;
+class Node;
 
 // Whether the point (in the cell's own frame) lies on the cell's selected characters.
 bool isOverSelectedText(const CaretWindow& cell, int x, int y);
@@ -17,7 +18,7 @@ bool isOverSelectedText(const CaretWindow& cell, int x, int y);
 // The field whose button was right-clicked last, and its element group (-1: none).
 extern int currentFieldIndex;
 extern int currentFieldGroup;
-// Lets go of the node of the panel right-clicked last (shut-down).
+// Lets go of the node of the panel right-clicked last (shut-down, and the scene tree's menu).
 void forgetFieldMenuNode();
 
 // The items of the animation panel's menu for the selected node.
@@ -35,6 +36,16 @@ void toggleAutoCapture();
 void deleteRoute(int fieldIndex, int routeIndex);
 // The node of the panel right-clicked last loses the IS link of its current field.
 void undoIsConnection();
+// The same node's field loses its IS links (removeIsLinks: every route of the enclosing PROTO's
+// interface that names the node's field currentFieldIndex, then its routed byte), and is then
+// linked by IS to the interface's field.
+void linkIs(int fieldIndex, int interfaceFieldIndex);
+void removeIsLinks(Node& node, Node* protoInterface);
+// The node the field commands act on: the node of the panel right-clicked last, or the selected node
+// once the scene tree's menu was opened since.
+Node* fieldMenuNode();
+// Every open control panel lays out its node's fields again.
+void layOutOpenPanels();
 
 // Search entry i of the setting searchEngine for the text: the site's address followed by the text,
 // percent-encoded; empty when there is no such entry.

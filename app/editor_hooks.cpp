@@ -18,6 +18,7 @@
 #include "app/main_window_proc.h"
 #include "app/media_file_actions.h"
 #include "app/option_nodes.h"
+#include "app/pose_reduction_commands.h"
 #include "app/timeline_filter_commands.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
@@ -137,7 +138,7 @@ void installEditorHooks() {
   // Each family of option nodes answers whether the action was its own.
   hooks.optionNodeAction = [](Node* node, int action) {
     return runHairToolAction(node, action) || runTimelineFilterAction(node, action) ||
-           runPatchConversionAction(node, action);
+           runPatchConversionAction(node, action) || runPoseReductionAction(node, action);
   };
   hooks.makeEventHandler = [](Node* function, const char* eventName) {
     if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);

@@ -4,6 +4,7 @@
 #include "app/file_commands.h"
 #include "app/patch_command_bindings.h"
 #include "commands/command_stand_ins.h"
+#include "commands/pose_commands.h"
 #include "commands/edit_modes.h"
 #include "commands/palette.h"
 #include "commands/key_commands.h"

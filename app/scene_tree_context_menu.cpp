@@ -7,11 +7,13 @@
 #include "anim/tracks.h"
 #include "app/anim_export.h"
 #include "app/context_menus.h"
+#include "app/field_element_commands.h"
 #include "app/file_commands.h"
 #include "app/hair_menu_items.h"
 #include "app/import_actions.h"
 #include "app/media_file_actions.h"
 #include "app/patch_command_bindings.h"
+#include "app/pose_reduction_commands.h"
 #include "builds/bendy_lathe.h"
 #include "builds/bezier_lathe_build.h"
 #include "builds/box_rectangle_builds.h"
@@ -21,6 +23,8 @@
 #include "builds/sphere_torus_builds.h"
 #include "commands/palette.h"
 #include "commands/panel_openers.h"
+#include "commands/pose_commands.h"
+#include "commands/pose_reduction.h"
 #include "commands/part_conversions.h"
 #include "commands/scene_tree_commands.h"
 #include "commands/track_conversions.h"
@@ -279,7 +283,7 @@ void addArtItems(Menu& menu, Art& part) {
   addUnavailableMenuItem(menu, "clearObscureOwnership", "clear obscure ownership");
   addMenuItem(menu, clearPartOwnership, "clear ownership");
   if (activeAnim()) {
-    addUnavailableMenuItem(menu, "captureIkPoints", "capture IK points");
+    addMenuItem(menu, captureIkPoints, "capture IK points");
   } else {
     addUnavailableMenuItem(menu, "pasteToPolyMap", "paste to poly map");
     addUnavailableMenuItem(menu, "mirrorPolyMapCoords", "mirror poly map coords");
@@ -322,9 +326,9 @@ void addModelItems(Menu& menu, Quiltex& model) {
   addMenuItem(menu, importPivotPointsCommand, "import pivotPoints");
   addMenuItem(menu, importPivotPointDistancesCommand, "import pivotPoint distances");
   addUnavailableMenuItem(menu, "createLathesFromPivotPoints", "create lathes from pivotPoints");
-  addUnavailableMenuItem(menu, "convertPivotPointsToTranslations", "convert pivot points to translations");
-  addUnavailableMenuItem(menu, "convertTranslationsToPivotPoints", "convert translations to pivot points");
-  addUnavailableMenuItem(menu, "untickIkFields", "untick ik fields");
+  addMenuItem(menu, convertPivotPointsToTranslations, "convert pivot points to translations");
+  addMenuItem(menu, convertTranslationsToPivotPoints, "convert translations to pivot points");
+  addMenuItem(menu, untickIkFields, "untick ik fields");
   addMenuItem(menu, convertAllPartsOfModel, pictureOfType(int(NodeTypeId::ImmediatePart)), "convert all");
   addMenuItem(menu, convertToColorPatchesCommand, "convert to color patches");
   addMenuItem(menu, generateRawStitchPolys, "generate raw stitch polys");
@@ -407,7 +411,7 @@ void addAnimItems(Menu& menu) {
   addUnavailableMenuItem(menu, "outputPovRayMovie", "output povray movie");
   addUnavailableMenuItem(menu, "outputBatchFile", "output batch file");
   addUnavailableMenuItem(menu, "outputCoordInterpolators", "output coord interpolator");
-  addUnavailableMenuItem(menu, "reduceCapturedPoses", "reduce captured poses");
+  addMenuItem(menu, openReduceCapturedPoses, "reduce captured poses");
   addMenuItem(menu, exportBvhCommand, "export to bvh");
   addMenuItem(menu, setPeriodFromVideo, "set period from video");
   addMenuItem(menu, toggleAutoCapture, g_autoCapture ? "disable auto capture" : "enable auto capture");
@@ -471,7 +475,7 @@ void addTailItems(Menu& menu, Node& node) {
 void addLastItems(Menu& menu, Node& node) {
   if (node.typeId() == int(NodeTypeId::Scene)) addSeparator(menu);
   if (dynamic_cast<RotAccelerator*>(&node))
-    addUnavailableMenuItem(menu, "calculateAccelerationForReturn", "calculate acceleration for return");
+    addMenuItem(menu, calcAccelerationForReturn, "calculate acceleration for return");
   if (dynamic_cast<EC2*>(&node)) addUnavailableMenuItem(menu, "stretchCurve", "stretchCurve");
 }
 
@@ -497,28 +501,31 @@ void addInterfaceItems(Menu& menu, Node& node, int fieldIndex, Node* interface) 
     const Properties& theirs = interface->propertiesAt(i);
     if (!bindsToInterface(field, own, *interface->field(i), theirs)) continue;
     if (!branch) branch = addBranch(menu, String("IS ") + interfaceName(*interface))->subMenu.get();
-    addUnavailableMenuItem(*branch, "bindFieldToInterface", theirs.name);
+    branch->items.append(new MenuItem_int_int(linkIs, fieldIndex, i, branch, theirs.name));
   }
 }
 
-void addElementMenu(Menu& menu) {
+void addElementMenu(Menu& menu, Node& node) {
   Menu& element = *addBranch(menu, "element")->subMenu;
   addMenuItem(element, remember, kCopyPicture, "copy (Ctrl C)");
-  Menu& paste = *addBranch(element, kPastePicture, "paste")->subMenu;
-  struct Place {
-    const char* caption;
-    const char* copy;
-    const char* move;
-  };
-  for (const Place& place : {Place{"insert before", "elementInsertBeforeCopy", "elementInsertBeforeMove"},
-                             Place{"replace", "elementReplaceCopy", "elementReplaceMove"},
-                             Place{"insert after", "elementInsertAfterCopy", "elementInsertAfterMove"}}) {
-    Menu& sub = *addBranch(paste, place.caption)->subMenu;
-    addUnavailableMenuItem(sub, place.copy, "copy of");
-    addUnavailableMenuItem(sub, place.move, "move");
+  if (canPasteElementInto(node)) {
+    Menu& paste = *addBranch(element, kPastePicture, "paste")->subMenu;
+    struct Place {
+      const char* caption;
+      Command copy;
+      Command move;
+    };
+    for (const Place& place :
+         {Place{"insert before", pasteElementCommand<false, false, false>, pasteElementCommand<true, false, false>},
+          Place{"replace", pasteElementCommand<false, true, false>, pasteElementCommand<true, true, false>},
+          Place{"insert after", pasteElementCommand<false, false, true>, pasteElementCommand<true, false, true>}}) {
+      Menu& sub = *addBranch(paste, place.caption)->subMenu;
+      addMenuItem(sub, place.copy, "copy of");
+      addMenuItem(sub, place.move, "move");
+    }
   }
   addSeparator(element);
-  addUnavailableMenuItem(element, "deleteElement", kDeletePicture, "delete");
+  addMenuItem(element, deleteElement, kDeletePicture, "delete");
 }
 
 void importAllNodesAbove(int) {
@@ -584,7 +591,7 @@ BranchMenuItem* buildFieldMenu(Menu& menu, Node& node, int fieldIndex, Node* pro
   addCopyOfItems(sub, field, properties, fieldIndex, copyIntoField);
   addMoveItems(sub, field, properties, fieldIndex, moveIntoField);
   addInterfaceItems(sub, node, fieldIndex, protoInterface);
-  if (g_pickedElement != -1) addElementMenu(sub);
+  if (g_pickedElement != -1) addElementMenu(sub, node);
   addFieldImportItems(sub, node, fieldIndex);
   return branch;
 }
@@ -597,6 +604,7 @@ void buildSceneTreeMenu(Menu& menu) {
   if (row < 0 || row >= sceneTreeRows.count) return;
   Node* interface = currentProtoInterface(row);
   Node& selected = *rowNode(row);
+  forgetFieldMenuNode();  // its field branches act on the selected node
   PromptListRestore restore;
   if (row != 0) restore.extend(rowNode(sceneTreeParentRow(row)));
   restore.extend(&selected);

@@ -42,8 +42,8 @@ BranchMenuItem* buildFieldMenu(Menu& menu, Node& node, int fieldIndex, Node* pro
 // interface, or for the interface itself.
 void addInterfaceItems(Menu& fieldMenu, Node& node, int fieldIndex, Node* protoInterface);
 // A field branch's "element" branch: copy, paste (insert before, replace, insert after; each a copy
-// or a move) and delete of the picked element.
-void addElementMenu(Menu& fieldMenu);
+// or a move; only while a node of the node's type is copied) and delete of the current element.
+void addElementMenu(Menu& fieldMenu, Node& node);
 
 // When the node is a group-like parent (Progenitor): saved receives the length of its children
 // field's allowed-types list (-1 otherwise), and the scene's PROTO types not yet listed are appended.

@@ -6,18 +6,6 @@ void takeScreenshot() {
   logCommandNotAvailable("takeScreenshot");
 }
 
-void storePatchPoints() {
-  logCommandNotAvailable("storePatchPoints");
-}
-
-void shrinkTrianglesToCentres() {
-  logCommandNotAvailable("shrinkTrianglesToCentres");
-}
-
-void snapIkChains() {
-  logCommandNotAvailable("snapIkChains");
-}
-
 bool pickThroughAlternateCage() {
   logCommandNotAvailable("picking through the alternate cage");
   return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "nodes/export_options.h"
+#include "nodes/key_deletion.h"
 
 void CPMorpher::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node*) {
   leaveParentList(parentList, parentIndex);
@@ -42,22 +43,7 @@ void CPMorpher::rescaleKeys(double a, double b) {
 }
 
 void CPMorpher::deleteKeyAt(float time) {
-  const int m = cpIndex.value.count;
-  M_<float>& keys = key.value;
-  M_<Vec3<float>>& values = keyValue.value;
-  if (time == 0 || time == 1) {
-    const int block = time == 0 ? 0 : keys.count - 1;
-    for (int j = 0; j < m; ++j) values[unsigned(block * m + j)] = Vec3<float>{0, 0, 0};
-    return;
-  }
-  for (int i = 0; i < keys.count; ++i) {
-    if (!(std::fabs(time - keys[unsigned(i)]) < 0.00001f)) continue;
-    if (m > 0) (void)values[unsigned((i + 1) * m - 1)];
-    values.eraseRange(i * m, m);
-    keys.erase(i);
-    elementIndices[0] = std::max(elementIndices[0] - 1, 0);
-    return;
-  }
+  deleteKeyBlockAtTime(time, key.value, keyValue.value, cpIndex.value.count, elementIndices, Vec3<float>{0, 0, 0});
 }
 
 void CPMorpher::drawKeys(const KeyStrip& strip, Node* target, Field*) {

@@ -8,6 +8,7 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "nodes/key_deletion.h"
+#include "nodes/key_setting.h"
 #include "nodes/sample_pose.h"
 
 template <class Self, class V>
@@ -23,27 +24,22 @@ class KeyedTrack : public SamplePose {
   void shiftKeys(double at, double to, bool inclusive) override { shiftKeyTimes(keys(), at, to, inclusive); }
   void rescaleKeys(double a, double b) override { rescaleKeyTimes(keys(), a, b); }
 
-  // A track without keys first gets the keys 0 and 1 holding the value; then the value is stored at
-  // the key within 1e-6 of the fraction, or at a new key inserted in order.
+  // Also spelt setKeyAtFraction. A track without keys first gets the keys 0 and 1 holding the
+  // class's start value (Self::emptyTrackEndValue); then the field's value is set at the fraction
+  // (nodes/key_setting.h), which becomes the current key.
   void keyFromTarget(float fraction, Node* target, Field* field) override {
     V value{};
     if (!Self::valueFromTarget(target, field, value)) return;
     M_<float>& key = keys();
     M_<V>& keyValue = values();
     if (key.count == 0) {
-      key.releaseStorage();
-      keyValue.releaseStorage();
+      V end{};
+      Self::emptyTrackEndValue(target, end);
+      keyValue.resize(0);
       key.append(0).append(1);
-      keyValue.append(value).append(value);
+      keyValue.append(end).append(end);
     }
-    int i = 0;
-    while (i < key.count && key[unsigned(i)] - fraction < -kKeyTimeTolerance) ++i;
-    if (i < key.count && std::fabs(key[unsigned(i)] - fraction) < kKeyTimeTolerance) {
-      keyValue[unsigned(i)] = value;
-      return;
-    }
-    keyValue.insert(i, value);
-    key.insert(i, fraction);
+    setKeyValue(key, fraction, value, keyValue, (*self().fieldInts())[0u]);
   }
 
   void deleteKeyAt(float time) override { deleteKeyAtTime(time, keys(), values(), *self().fieldInts(), V{}); }
@@ -64,6 +60,9 @@ class KeyedTrack : public SamplePose {
 
   // The colour of every key of a track: by its target's track flag.
   static std::uint32_t keyColour(Node* target, const M_<V>&, int) { return trackColourOf(target); }
+
+  // The values the keys 0 and 1 of a track without keys start with: none, 0, no turn, the origin.
+  static void emptyTrackEndValue(Node*, V&) {}
 
   // The value of a single field of type V.
   static bool valueFromTarget(Node*, Field* field, V& value) {

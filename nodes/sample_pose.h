@@ -90,9 +90,10 @@ class SamplePose {
   // Every key time k becomes k b / (a + b): the keys keep their seconds when the period of b seconds
   // grows by a.
   virtual void rescaleKeys(double a, double b);
-  // Stores the field's current value as the key at the fraction.
+  // Stores the field's current value as the key at the fraction (also spelt setKeyAtFraction).
   virtual void keyFromTarget(float fraction, Node* target, Field* field);
-  // Deletes the key at the time; at 0 or 1 the end value is reset instead.
+  // Deletes the key at the time; at 0 or 1 the end value is reset instead (also spelt
+  // deleteKeyAtFraction).
   virtual void deleteKeyAt(float time);
   // Draws the key bars of the track bound to the target's field, when the filter shows its kind.
   virtual void drawKeys(const KeyStrip& strip, Node* target, Field* field);

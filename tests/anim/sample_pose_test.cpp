@@ -204,19 +204,19 @@ TEST_F(SamplePoseTest, AClickHitsAKeyWithinAQuarterFrame) {
   EXPECT_FALSE(g_timelineKeySelection.rangeEnd);
 }
 
-TEST_F(SamplePoseTest, KeyingAddsTheEndsFirstAndReplacesANearKey) {
+TEST_F(SamplePoseTest, KeyingAddsTheZeroEndsFirstAndReplacesANearKey) {
   Ptr<Viewpoint> camera = new Viewpoint;
   Ptr<ScalarInterpolator> zoom = new ScalarInterpolator;
   SamplePose& pose = *zoom;
   camera->zoom.value = 2;
   pose.keyFromTarget(0.5f, camera.get(), &camera->zoom);
   expectKeys(zoom->key.value, {0, 0.5f, 1});
-  expectKeys(zoom->keyValue.value, {2, 2, 2});
+  expectKeys(zoom->keyValue.value, {0, 2, 0});
   camera->zoom.value = 3;
   pose.keyFromTarget(0.5000005f, camera.get(), &camera->zoom);
   pose.keyFromTarget(0.25f, camera.get(), &camera->zoom);
   expectKeys(zoom->key.value, {0, 0.25f, 0.5f, 1});
-  expectKeys(zoom->keyValue.value, {2, 3, 3, 2});
+  expectKeys(zoom->keyValue.value, {0, 3, 3, 0});
   pose.keyFromTarget(0.75f, camera.get(), &camera->position);  // a field of another type: nothing
   EXPECT_EQ(zoom->key.value.count, 4);
 
@@ -224,7 +224,7 @@ TEST_F(SamplePoseTest, KeyingAddsTheEndsFirstAndReplacesANearKey) {
   expectKeys(zoom->key.value, {0, 0.5f, 1});
   pose.deleteKeyAt(1);  // the end stays, its value reset
   expectKeys(zoom->key.value, {0, 0.5f, 1});
-  expectKeys(zoom->keyValue.value, {2, 3, 0});
+  expectKeys(zoom->keyValue.value, {0, 3, 0});
 
   // The camera selector keys the viewpoint itself.
   Ptr<CameraSelector> selector = new CameraSelector;

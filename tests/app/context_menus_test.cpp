@@ -207,7 +207,7 @@ TEST_F(ContextMenus, ANodePanelOffersWhatLiesUnderThePointer) {
   EXPECT_NE(currentFieldGroup, -1);
   const Menu& field = subMenuOf(*g_openMenu, 0);
   EXPECT_EQ(captions(field), "element");
-  EXPECT_EQ(captions(subMenuOf(field, 0)), "copy (Ctrl C)|paste|-|delete");
+  EXPECT_EQ(captions(subMenuOf(field, 0)), "copy (Ctrl C)|-|delete") << "paste once a node of the type is copied";
 
   // The second route line of value_changed.
   int top = 26;

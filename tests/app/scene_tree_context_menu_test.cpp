@@ -13,6 +13,7 @@
 #include "anim/path_tracks.h"
 #include "app/anim_export.h"
 #include "app/context_menus.h"
+#include "app/field_element_commands.h"
 #include "app/file_commands.h"
 #include "app/import_actions.h"
 #include "app/media_file_actions.h"
@@ -114,6 +115,14 @@ const MenuCommandNames& commandNames() {
       {key(deleteNode), "deleteNode"},
       {key(fastBuild), "fastBuild"},
       {key(beamToTransform), "beamToTransform"},
+      {key(linkIs), "linkIs"},
+      {key(deleteElement), "deleteElement"},
+      {key(pasteElementCommand<false, false, false>), "pasteElement(copy, before)"},
+      {key(pasteElementCommand<true, false, false>), "pasteElement(move, before)"},
+      {key(pasteElementCommand<false, true, false>), "pasteElement(copy, replace)"},
+      {key(pasteElementCommand<true, true, false>), "pasteElement(move, replace)"},
+      {key(pasteElementCommand<false, false, true>), "pasteElement(copy, after)"},
+      {key(pasteElementCommand<true, false, true>), "pasteElement(move, after)"},
   };
   return names;
 }
@@ -358,8 +367,8 @@ TEST_F(SceneTreeContextMenu, AFieldInsideAProtoOffersTheInterfaceFieldsItCanBeBo
             "  (90 types) Anchor [16x16@384,96] -> newNodeIntoField(2,110) .. P [16x16@336,160] -> "
             "newNodeIntoField(2,280)\n"
             "IS P:\n"
-            "  kids -> unavailable bindFieldToInterface\n"
-            "  addKids -> unavailable bindFieldToInterface\n"
+            "  kids -> linkIs(2,0)\n"
+            "  addKids -> linkIs(2,2)\n"
             "import [16x16@464,80]:\n"
             "  Anim nodes from file -> importAnimNodesFromFile\n"
             "  Anim nodes & recalc -> importAnimNodesAndRecalc\n"
@@ -372,25 +381,36 @@ TEST_F(SceneTreeContextMenu, APickedElementAddsTheElementBranchToEachField) {
   select("g");
   g_pickedElement = 0;
   tree();
+  const Menu& uncopied = *dynamic_cast<BranchMenuItem&>(itemAt({"paste", "children", "element"})).subMenu;
+  EXPECT_EQ(menuTree(uncopied, commandNames()),
+            "copy (Ctrl C) [16x16@176,176] -> remember\n"
+            "-\n"
+            "delete [16x16@0,192] -> deleteElement\n")
+      << "paste only once a node of the type is copied";
+  remember();
+  tree();
   const Menu& children = *dynamic_cast<BranchMenuItem&>(itemAt({"paste", "children"})).subMenu;
   EXPECT_EQ(menuTree(children, commandNames()),
             "new [16x16@464,128]:\n"
             "  (89 types) Anchor [16x16@384,96] -> newNodeIntoField(2,110) .. G_M_Vec3f [16x16@112,96] -> "
             "newNodeIntoField(2,237)\n"
+            "USE g -> useIntoField(2)\n"
+            "copy of -> copyIntoField(2)\n"
+            "move -> moveIntoField(2)\n"
             "element:\n"
             "  copy (Ctrl C) [16x16@176,176] -> remember\n"
             "  paste [16x16@16,192]:\n"
             "    insert before:\n"
-            "      copy of -> unavailable elementInsertBeforeCopy\n"
-            "      move -> unavailable elementInsertBeforeMove\n"
+            "      copy of -> pasteElement(copy, before)\n"
+            "      move -> pasteElement(move, before)\n"
             "    replace:\n"
-            "      copy of -> unavailable elementReplaceCopy\n"
-            "      move -> unavailable elementReplaceMove\n"
+            "      copy of -> pasteElement(copy, replace)\n"
+            "      move -> pasteElement(move, replace)\n"
             "    insert after:\n"
-            "      copy of -> unavailable elementInsertAfterCopy\n"
-            "      move -> unavailable elementInsertAfterMove\n"
+            "      copy of -> pasteElement(copy, after)\n"
+            "      move -> pasteElement(move, after)\n"
             "  -\n"
-            "  delete [16x16@0,192] -> unavailable deleteElement\n"
+            "  delete [16x16@0,192] -> deleteElement\n"
             "import [16x16@464,80]:\n"
             "  Anim nodes from file -> importAnimNodesFromFile\n"
             "  Anim nodes & recalc -> importAnimNodesAndRecalc\n"
