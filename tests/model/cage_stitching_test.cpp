@@ -11,6 +11,7 @@
 
 #include "core/modified.h"
 #include "core/node_type_registry.h"
+#include "model/cage_block_searches.h"
 #include "model/cage_table.h"
 #include "model/patch_neighbours.h"
 #include "tests/core/vector_checks.h"
@@ -77,6 +78,7 @@ class CageStitching : public ::testing::Test, public PatchModel {
   NurbsPatch* a = nullptr;
   NurbsPatch* b = nullptr;
   int savedChangeCount = g_changeCount;
+  bool reachedOnTheWay = false;
 };
 
 TEST_F(CageStitching, TwoPatchesSharingABorderGetAFourCorneredFaceRoundEachInnerJoint) {
@@ -211,6 +213,69 @@ TEST_F(CageStitching, AddedPatchesStitchOnlyTheirOwnFaces) {
   addCageRunsForPatches(*model, a, 2);
   faces = facesOf(*model);
   EXPECT_TRUE(std::any_of(faces.begin(), faces.end(), acrossTheBorder));
+}
+
+// Walks along the stitched cage: a line along row 1 crossing from patch to patch.
+TEST_F(CageStitching, ATraceCrossesPatchesAlongTheCageAndStopsWhereItPassedBefore) {
+  const int u = 5, v = 5;
+  std::vector<NurbsPatch*> row;
+  for (const char* name : {"a", "b", "c"}) {
+    row.push_back(&addPatch(name, u, v));
+    for (Vec3<float>& p : row.back()->designPoint.value) p.x += float((row.size() - 1) * (u - 1));
+    row.back()->weightPoints();
+  }
+  prepare();
+  const auto share = [&](NurbsPatch* left, NurbsPatch* right) {
+    for (int r = 0; r < v; ++r) right->cpIndex.value[unsigned(r * u)] = left->cpIndex.value[unsigned(r * u + u - 1)];
+  };
+  share(row[0], row[1]);
+  share(row[1], row[2]);
+  const auto laidAndStitched = [&] {
+    for (NurbsPatch* p : row) p->inCage = true;
+    model->rebuildCageVertexTable();
+    stitchWholeCage(*model);
+  };
+  laidAndStitched();
+  // The line goes on along the row to the patch's far border.
+  const auto walk = [&](NurbsPatch* from, int i, int start, NurbsPatch* target, int targetIndex, CageEdgeTrace& trace) {
+    trace.step = [&, target, targetIndex](CageEdgeTrace& t, NurbsPatch* q, int j, int, bool alongRow) {
+      if (!alongRow) return;
+      const int r = j / u;
+      const bool atStart = j % u == 0;
+      int again = 0;
+      traceCageEdgeTo(*model, q, atStart ? r * u + u - 1 : r * u, atStart ? r * u + u - 2 : r * u + 1, target,
+                      targetIndex, again, t);
+      if (again) reachedOnTheWay = true;
+    };
+    int reached = 0;
+    traceCageEdgeTo(*model, from, i, start, target, targetIndex, reached, trace);
+    return reached == 1 || reachedOnTheWay;
+  };
+  struct Case {
+    const char* name;
+    int start;          // the corner the edge is entered from
+    NurbsPatch* target;
+    int targetIndex;
+    bool reached;
+  };
+  const Case cases[] = {
+      {"the next patch", u + 3, row[1], u + 1, true},
+      {"across three patches", u + 3, row[2], u + 1, true},
+      {"a point no edge leads to", u + 3, row[2], 2 * u + 1, false},
+      {"a start that is no corner of the edge", u + 2, row[1], u + 1, false},
+  };
+  for (const Case& c : cases) {
+    reachedOnTheWay = false;
+    CageEdgeTrace trace;
+    EXPECT_EQ(walk(row[0], u + 4, c.start, c.target, c.targetIndex, trace), c.reached) << c.name;
+  }
+  // Closed into a ring, a walk to a point it never reaches comes round to its start and stops.
+  share(row[2], row[0]);
+  laidAndStitched();
+  reachedOnTheWay = false;
+  CageEdgeTrace trace;
+  EXPECT_FALSE(walk(row[0], u + 4, u + 3, row[2], 2 * u + 1, trace));
+  EXPECT_EQ(trace.passed.size(), 3u) << "one crossing on each patch, then back at the first";
 }
 
 }  // namespace
