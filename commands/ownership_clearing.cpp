@@ -57,10 +57,6 @@ void clearPatchOwnership() {
 
 namespace {
 
-uint64_t pointKey(const Node* patch, int index) {
-  return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(patch)) << 16) ^ static_cast<uint16_t>(index);
-}
-
 // The points the cage places: every entry of every face's edge and centre slots.
 std::unordered_set<uint64_t> derivedCagePoints(Quiltex& model) {
   std::unordered_set<uint64_t> derived;
@@ -68,7 +64,7 @@ std::unordered_set<uint64_t> derivedCagePoints(Quiltex& model) {
   forEachCageGroup(table, [&](int start) {
     const int end = model.cageRunEnd(start);
     for (int i = start + table.data[start].run; i < end; ++i)
-      if (table.data[i].run != 0 && table.data[i].patch) derived.insert(pointKey(table.data[i].patch, table.data[i].index));
+      if (table.data[i].run != 0 && table.data[i].patch) derived.insert(cagePointKey(table.data[i].patch, table.data[i].index));
   });
   return derived;
 }
@@ -85,7 +81,7 @@ void clearObscureOwnership() {
     Art& owner = *model.flatParts.data[p];
     for (int k = owner.allottedPoints.count - 1; k >= 0; --k) {
       const ControlPoint& point = owner.allottedPoints.data[k];
-      if (point.node && derived.contains(pointKey(point.node, point.index))) dropOwnedPoint(owner, k);
+      if (point.node && derived.contains(cagePointKey(point.node, point.index))) dropOwnedPoint(owner, k);
     }
   }
   for (NurbsPatch* patch : model.patches) patch->update();

@@ -191,7 +191,7 @@ bool firstEdgeSlotHolding(M_<CtrlPolyPoint>& table, NurbsPatch* patch, int index
 
 void traceCageEdgeTo(Quiltex& model, NurbsPatch* patch, int i, int start, NurbsPatch* target, int targetIndex,
                      int& reached, CageEdgeTrace& trace) {
-  const uint64_t here = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(patch)) << 16) ^ uint16_t(i);
+  const uint64_t here = cagePointKey(patch, i);
   if (!trace.passed.insert(here).second) return;
   M_<CtrlPolyPoint>& table = model.cageTable;
   int face = -1, edge = -1;

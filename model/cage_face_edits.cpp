@@ -14,7 +14,6 @@
 #include "model/cage_table.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
-#include "nurbs/patch_net.h"
 #include "nurbs/point_math.h"
 
 namespace {
@@ -250,10 +249,8 @@ bool mergeSelectedCageRunPair(Quiltex& model) {
 namespace {
 
 bool onGridCorner(const CtrlPolyPoint& entry) {
-  const int u = wholeCount(entry.patch->dim.value.x), v = wholeCount(entry.patch->dim.value.y);
-  if (u < 1) return false;
-  const int column = entry.index % u, row = entry.index / u;
-  return (column == 0 || column == u - 1) && (row == 0 || row == v - 1);
+  const CageGridPlace at = cageGridPlace(entry);
+  return at.columns > 0 && at.onColumnBorder() && at.onRowBorder();
 }
 
 // The edge-slot point nearest to a place among the selected faces (last face first), other than a
@@ -511,10 +508,8 @@ void reapplyPatchControlPoints(Quiltex& model, NurbsPatch* first, int count) {
 namespace {
 
 bool onPatchBorder(const CtrlPolyPoint& entry) {
-  const int u = wholeCount(entry.patch->dim.value.x), v = wholeCount(entry.patch->dim.value.y);
-  if (u < 1) return false;
-  const int column = entry.index % u, row = entry.index / u;
-  return column == 0 || column == u - 1 || row == 0 || row == v - 1;
+  const CageGridPlace at = cageGridPlace(entry);
+  return at.columns > 0 && (at.onColumnBorder() || at.onRowBorder());
 }
 
 int modelPointOf(const CtrlPolyPoint& entry) {

@@ -23,7 +23,6 @@
 #include "model/cage_table.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
-#include "nurbs/patch_net.h"
 
 namespace {
 
@@ -48,18 +47,16 @@ bool samePlace(const CtrlPolyPoint& a, const CtrlPolyPoint& b) {
          std::fabs(p.z - q.z) < kSamePlace;
 }
 
-// A patch corner, or a point on a patch border at an even place along it.
+// A patch corner, or a point on a patch border at an even place along it. An empty grid has none.
 bool isBorderJoint(const CtrlPolyPoint& entry) {
-  const int u = wholeCount(entry.patch->dim.value.x), v = wholeCount(entry.patch->dim.value.y);
-  if (u < 1) return false;
-  const int column = entry.index % u, row = entry.index / u;
-  const bool onColumnBorder = column == 0 || column == u - 1;
-  const bool onRowBorder = row == 0 || row == v - 1;
-  return (onColumnBorder && (onRowBorder || row % 2 == 0)) || (onRowBorder && (onColumnBorder || column % 2 == 0));
+  const CageGridPlace at = cageGridPlace(entry);
+  if (at.columns < 1) return false;
+  return (at.onColumnBorder() && (at.onRowBorder() || at.row % 2 == 0)) ||
+         (at.onRowBorder() && (at.onColumnBorder() || at.column % 2 == 0));
 }
 
 uint64_t pointKey(const CtrlPolyPoint& entry) {
-  return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(entry.patch)) << 16) ^ entry.index;
+  return cagePointKey(entry.patch, entry.index);
 }
 
 // A corner of a selected face: the face's place in the selection and the corner's number.

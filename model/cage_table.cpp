@@ -9,6 +9,7 @@
 #include "core/editor_hooks.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_net.h"
 #include "nurbs/point_math.h"
 
 M_<int> g_selectedCageFaces;
@@ -20,6 +21,20 @@ bool LivePatches::standsInList(const NurbsPatch* patch) const {
   if (!patch || !members_.contains(patch)) return false;
   const int index = patch->patchListIndex;
   return index >= 0 && index < patches_.count && patches_.data[index] == patch;
+}
+
+CageGridPlace cageGridPlace(const CtrlPolyPoint& entry) {
+  CageGridPlace place;
+  place.columns = wholeCount(entry.patch->dim.value.x);
+  place.rows = wholeCount(entry.patch->dim.value.y);
+  if (place.columns < 1) return place;
+  place.column = entry.index % place.columns;
+  place.row = entry.index / place.columns;
+  return place;
+}
+
+uint64_t cagePointKey(const void* patch, int index) {
+  return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(patch)) << 16) ^ static_cast<uint16_t>(index);
 }
 
 // ---------------------------------------------------------------------------
