@@ -332,8 +332,18 @@ class Stitcher {
 
 }  // namespace
 
+// A table that fails a check part way (an entry naming a point its patch lacks) is left as it was.
 void stitchCageRuns(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection) {
-  Stitcher(deleted, table, selection).run();
+  const int laid = table.count, listed = deleted.count;
+  const M_<int> selected = selection;
+  try {
+    Stitcher(deleted, table, selection).run();
+  } catch (...) {
+    table.resize(laid);
+    deleted.resize(listed);
+    selection = selected;
+    throw;
+  }
 }
 
 void clearCageSelectionAndRebuild(Quiltex& model) {

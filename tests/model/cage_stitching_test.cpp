@@ -129,6 +129,15 @@ TEST_F(CageStitching, NothingChangesWithoutAutoStitchOrWithOneFace) {
   EXPECT_EQ(model->cageTable.count, laid.count);
   EXPECT_EQ(g_selectedCageFaces, (M_<int>{0}));
   EXPECT_FALSE(g_changedSinceSnapshot);
+  // A face naming a point its patch lacks stops the stitch, which leaves the table as it was.
+  const int hostile = model->cageTable.count;
+  for (int corner : {200, 201, 206, 205}) model->cageTable.append(CtrlPolyPoint{a, uint16_t(corner), 4});
+  for (int k = 0; k < 5; ++k) model->cageTable.append(CtrlPolyPoint{});
+  const int withHostile = model->cageTable.count;
+  g_selectedCageFaces = M_<int>{0, hostile};
+  EXPECT_ANY_THROW(stitchSelectedCageRuns(*model));
+  EXPECT_EQ(model->cageTable.count, withHostile);
+  EXPECT_EQ(g_selectedCageFaces, (M_<int>{0, hostile}));
 }
 
 // Each fixture stitched twice from freshly laid border faces gives the same walkable table, and the
