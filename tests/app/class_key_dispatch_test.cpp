@@ -200,6 +200,27 @@ TEST_F(ClassKeys, AltCTwiceRestoresTheViewBinding) {
   EXPECT_FALSE(cameraToggle);
 }
 
+TEST_F(ClassKeys, Ctrl5MakesAPentagonAndCtrl6WithoutARingOnlyRefreshes) {
+  selectSceneTreeRowOf(patch.get());
+  model->gatherControlPoints();
+  addFace({4, 5, 8, 7});
+  model->addPointToCageGroup(0, 1, *patch, 1);
+  addFace({4, 7, 6, 3});
+  model->addPointToCageGroup(9, 2, *patch, 3);
+  addFace({0, 1, 4, 3});
+  g_selectedCageFaces = M_<int>{0, 9, 18};
+  const M_<CtrlPolyPoint> before = model->cageTable;
+  press('6', true);
+  EXPECT_EQ(model->cageTable.count, before.count) << "no ring among the faces";
+  EXPECT_EQ(g_selectedCageFaces.count, 0);
+  EXPECT_TRUE(g_changedSinceSnapshot);
+  g_selectedCageFaces = M_<int>{0, 9, 18};
+  press('5', true);
+  ASSERT_GT(model->cageTable.count, 0);
+  EXPECT_EQ(model->cageTable[0u].run, 5);
+  EXPECT_EQ(model->cageRunEnd(0), model->cageTable.count) << "one face replaces the three";
+}
+
 TEST_F(ClassKeys, CtrlMWhileAnimatingLeavesThePatchCageAlone) {
   model->gatherControlPoints();
   addFace({0, 1, 4, 3});
