@@ -14,10 +14,10 @@
 #include "media/video_operations.h"
 #include "media/voice_fitting.h"
 #include "model/art.h"
-#include "model/cage_run_edits.h"
 #include "model/cage_table.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
+#include "modelling/cage_face_commands.h"
 #include "modelling/cage_visibility.h"
 #include "modelling/hair_commands.h"
 #include "modelling/hair_lock_commands.h"
@@ -87,14 +87,6 @@ bool anything(Node*) {
   return true;
 }
 
-// The cage-run edits end with the run selection emptied, the patches rebuilt outside box modelling,
-// and the scene marked.
-void finishCageRunEdit(Quiltex& model) {
-  g_selectedCageFaces.resize(0);
-  if (!editModeBitSet(kKnotCageViewModeBit)) model.rebuildPatches();
-  markModified();
-}
-
 void rebuildPatchModel(Node* node) {
   if (Quiltex* model = modelOfPatch(node)) model->rebuildPatches();
   refreshAfterFieldChange(false);
@@ -118,10 +110,7 @@ void blendVideoMask(Node*) {
 
 template <void (*Edit)(Quiltex&)>
 void cageRunEdit(Node* node) {
-  Quiltex* model = modelOfPatch(node);
-  if (!model) return;
-  Edit(*model);
-  finishCageRunEdit(*model);
+  if (Quiltex* model = modelOfPatch(node)) Edit(*model);
 }
 
 void fillHairQuad(Node*) {
@@ -133,12 +122,6 @@ void toggleStrandCages(Node*) {
   refreshAfterFieldChange(false);
 }
 
-// Only with control points and a cage run selected.
-void linkPointToSelectedRun(Node* node) {
-  Quiltex* model = modelOfPatch(node);
-  if (!model || selectedControlPoints.count == 0 || g_selectedCageFaces.count == 0) return;
-  linkPointToCageRun(*model, g_selectedCageFaces.data[0]);
-}
 
 void selectStemBuild(Node* node) {
   Art* part = asPart(node);
@@ -167,12 +150,12 @@ const ClassKeyRow kRows[] = {
     {'F', false, "fitWaveError", isComposition, fitComposition},
     {'M', false, "compositeAlphaMask", [](Node*) { return inAnimation(); }, blendVideoMask},
     {'M', false, "deleteRunsSharedBySelectedPair", isPatchOutsideAnimation,
-     cageRunEdit<deleteRunsSharedBySelectedPair>},
+     cageRunEdit<mergeSelectedCageFacePair>},
     {'M', false, "fillHairQuad", isHairOutsideAnimation, fillHairQuad},
-    {'5', false, "mergeRunWithNeighbours", isPatch, cageRunEdit<mergeRunWithNeighbours>},
-    {'6', false, "deleteSelectedRunsUnshared", isPatch, cageRunEdit<deleteSelectedRunsUnshared>},
+    {'5', false, "mergeRunWithNeighbours", isPatch, cageRunEdit<mergeCageFaceWithNeighbours>},
+    {'6', false, "deleteSelectedRunsUnshared", isPatch, cageRunEdit<closeCageFaceRings>},
     {'L', false, "toggleStrandCages", isHairLockOrStrand, toggleStrandCages},
-    {'L', false, "linkPointToCageRun", isPatch, linkPointToSelectedRun},
+    {'L', false, "linkPointToCageRun", isPatch, cageRunEdit<linkSelectedPointToSelectedFace>},
     {'L', false, "selectStemBuildOfPart", isPart, selectStemBuild},
     {'U', false, "generateLocksFromPatch", isPatch, growLocks},
     {'I', true, "mergeSelectedRegions", isLockBelowLock, mergeRegions},

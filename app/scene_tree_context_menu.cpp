@@ -280,7 +280,7 @@ void buildPasteMenu(Menu& paste, int row, Node& selected, Node* interface) {
 void addArtItems(Menu& menu, Art& part) {
   addSceneTreeMenuItems(SceneTreeMenuKind::art, menu, part);
   addSeparator(menu);
-  addUnavailableMenuItem(menu, "clearObscureOwnership", "clear obscure ownership");
+  addMenuItem(menu, clearObscureOwnership, "clear obscure ownership");
   addMenuItem(menu, clearPartOwnership, "clear ownership");
   if (activeAnim()) {
     addMenuItem(menu, captureIkPoints, "capture IK points");

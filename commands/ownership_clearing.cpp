@@ -1,6 +1,9 @@
 // The scene tree's clear-ownership commands: a part, or every part of a patch's model, gives up the
 // control points it owns, and the script morphs that play on the part forget them.
 
+#include <cstdint>
+#include <unordered_set>
+
 #include "anim/anim.h"
 #include "anim/morph_lines.h"
 #include "commands/palette.h"
@@ -9,6 +12,7 @@
 #include "core/modified.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/cage_table.h"
 #include "model/quiltex.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
@@ -27,13 +31,13 @@ void dropOwnedPoints(Art& part) {
   for (int k = part.allottedPoints.count - 1; k >= 0; --k) dropOwnedPoint(part, k);
 }
 
-void refreshAfterClearing(Art& part, Anim& anim) {
+void refreshAfterClearing(Art& part, Anim* anim) {
   if (PaletteCP* window = findPaletteWindow()) {
     loadGroupIntoPalette(*window, part);
     window->paint();
   }
   part.showAid();
-  if (!anim.play.value) anim.evaluateOnce = 1;
+  if (anim && !anim->play.value) anim->evaluateOnce = 1;
   markModified();
 }
 
@@ -51,6 +55,39 @@ void clearPatchOwnership() {
   markModified();
 }
 
+namespace {
+
+// The points the cage places: every entry of every face's edge and centre slots.
+std::unordered_set<uint64_t> derivedCagePoints(Quiltex& model) {
+  std::unordered_set<uint64_t> derived;
+  M_<CtrlPolyPoint>& table = model.cageTable;
+  forEachCageGroup(table, [&](int start) {
+    const int end = model.cageRunEnd(start);
+    for (int i = start + table.data[start].run; i < end; ++i)
+      if (table.data[i].run != 0 && table.data[i].patch) derived.insert(cagePointKey(table.data[i].patch, table.data[i].index));
+  });
+  return derived;
+}
+
+}  // namespace
+
+void clearObscureOwnership() {
+  auto* part = dynamic_cast<Art*>(selectedNodeIfAny());
+  if (!part) return msgPartMustBeSelected();
+  if (!part->model) return;
+  Quiltex& model = *part->model;
+  const std::unordered_set<uint64_t> derived = derivedCagePoints(model);
+  for (int p = model.flatParts.count - 1; p >= 0; --p) {
+    Art& owner = *model.flatParts.data[p];
+    for (int k = owner.allottedPoints.count - 1; k >= 0; --k) {
+      const ControlPoint& point = owner.allottedPoints.data[k];
+      if (point.node && derived.contains(cagePointKey(point.node, point.index))) dropOwnedPoint(owner, k);
+    }
+  }
+  for (NurbsPatch* patch : model.patches) patch->update();
+  refreshAfterClearing(*part, activeAnim());
+}
+
 void clearPartOwnership() {
   auto* part = dynamic_cast<Art*>(selectedNodeIfAny());
   if (!part) return msgPartMustBeSelected();
@@ -58,5 +95,5 @@ void clearPartOwnership() {
   if (!anim) return;
   dropOwnedPoints(*part);
   if (part->mirrorPartner) dropOwnedPoints(*part->mirrorPartner);
-  refreshAfterClearing(*part, *anim);
+  refreshAfterClearing(*part, anim);
 }

@@ -51,8 +51,12 @@ void openOwnershipPalette();
 void showOwnershipPartMissing();
 
 // The scene tree's "clear ownership" of a patch row: every part of the patch's model gives up the
-// patch's points it owns.
+// patch's points it owns (also spelt removePatchFromPartControlPoints).
 void clearPatchOwnership();
+// The scene tree's "clear obscure ownership" of a part row: every part of the part's model gives up
+// the points that its cage derives (the points of the cage faces' slots), and the patches update
+// (also spelt removeDerivedPointsFromParts).
+void clearObscureOwnership();
 // The scene tree's "clear ownership" of a part row, while an Anim is shown: the part and its mirror
 // partner give up every control point they own.
 void clearPartOwnership();

@@ -1,5 +1,6 @@
 #include "model/cage_block_searches.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "model/cage_table.h"
@@ -168,4 +169,47 @@ int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2) {
     if (inSlot && cageRunHasPoint(model.cageTable, start, patch, i2)) found = start;
   });
   return found;
+}
+
+namespace {
+
+// The first edge slot of the table that holds the point: its face and edge number, or false.
+bool firstEdgeSlotHolding(M_<CtrlPolyPoint>& table, NurbsPatch* patch, int index, int& face, int& edge) {
+  bool found = false;
+  forEachCageGroup(table, [&](int start) {
+    const int corners = table.data[start].run;
+    int pos = start + corners;
+    for (int k = 0; k < corners && !found; ++k) {
+      if (blockHasPoint(table, pos, patch, index)) found = true, face = start, edge = k;
+      pos += std::max<int>(table.data[pos].run, 1);
+    }
+  });
+  return found;
+}
+
+}  // namespace
+
+void traceCageEdgeTo(Quiltex& model, NurbsPatch* patch, int i, int start, NurbsPatch* target, int targetIndex,
+                     int& reached, CageEdgeTrace& trace) {
+  const uint64_t here = cagePointKey(patch, i);
+  if (!trace.passed.insert(here).second) return;
+  M_<CtrlPolyPoint>& table = model.cageTable;
+  int face = -1, edge = -1;
+  if (!firstEdgeSlotHolding(table, patch, i, face, edge)) return;
+  const int corners = table.data[face].run;
+  const CtrlPolyPoint a = table.data[face + edge], b = table.data[face + (edge + 1) % corners];
+  const bool fromA = a.patch == patch && a.index == start, fromB = b.patch == patch && b.index == start;
+  if (!fromA && !fromB) return;
+  const CtrlPolyPoint far = fromA ? b : a;
+  if (!far.patch || far.patch == patch) return;
+  const int slot = model.cageGroupStart(face, edge);
+  int j = -1;
+  for (int k = slot + std::max<int>(table.data[slot].run, 0) - 1; k >= slot && j < 0; --k)
+    if (table.data[k].patch == far.patch) j = table.data[k].index;
+  if (j < 0) return;
+  if (far.patch == target && far.index == targetIndex) {
+    reached = 1;
+    return;
+  }
+  if (trace.step) trace.step(trace, far.patch, j, far.index, std::abs(j - far.index) == 1);
 }

@@ -8,7 +8,9 @@
 // them. An index outside the table throws the table. Whole-face searches: cageRunHasPoint (also
 // spelled groupHasPoint and cageRunHoldsPoint) and cageRunHasPatch, model/cage_table.h.
 
+#include <cstdint>
 #include <functional>
+#include <unordered_set>
 
 #include "core/array.h"
 #include "model/triangle.h"
@@ -54,3 +56,19 @@ bool cageTableHasInvalidPoint(Quiltex& model);
 // The start of the first face group that holds (patch, i1) in a slot and (patch, i2) anywhere,
 // corners included; -1 when none (Quiltex::findSharedCageVertex).
 int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2);
+
+// One walk along cage edges from patch to patch (Quiltex::traceCageEdgeTo). The caller's step goes
+// on along the line on the patch reached (q, from its point j beside the far corner c: along the row
+// when |j - c| is 1, across the rows otherwise) and calls traceCageEdgeTo again; the points the walk
+// has passed stop it when it comes round to one of them.
+struct CageEdgeTrace {
+  std::function<void(CageEdgeTrace& trace, NurbsPatch* q, int j, int c, bool alongRow)> step;
+  std::unordered_set<uint64_t> passed;
+};
+// One step: the first edge slot of the table holding (patch, i), on an edge one of whose corners is
+// (patch, start), leads to the edge's far corner; the slot's point of the far corner's patch (last
+// entry first) is where the walk crosses. reached becomes 1 at (target, targetIndex); otherwise the
+// trace's step goes on. No such slot, no such corner, no such point, or a point passed before: the
+// walk stops and reached is left as it was.
+void traceCageEdgeTo(Quiltex& model, NurbsPatch* patch, int i, int start, NurbsPatch* target, int targetIndex,
+                     int& reached, CageEdgeTrace& trace);

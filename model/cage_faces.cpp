@@ -18,11 +18,22 @@ struct NewFace {
   bool hasSeam;
 };
 
-// The skip tests, against the table as it stood when the patch began adding.
+// The skip tests, against the table as it stood when the patch began adding. Both tests need an
+// entry of the patch, so only the faces holding one are kept for them (found in one pass: a model
+// lays the faces of every patch in turn).
 class ExistingFaces {
  public:
-  ExistingFaces(M_<CtrlPolyPoint>& table, NurbsPatch* patch, int end)
-      : table_(table), patch_(patch), end_(end) {}
+  ExistingFaces(M_<CtrlPolyPoint>& table, NurbsPatch* patch, int end) : table_(table), patch_(patch) {
+    for (int start = 0; start < end;) {
+      const int next = cageGroupEnd(table_, start);
+      for (int i = start; i < next; ++i)
+        if (table_.data[i].run != 0 && table_.data[i].patch == patch_) {
+          faces_.append(start);
+          break;
+        }
+      start = next;
+    }
+  }
 
   // Some face has both points among its corners.
   bool edge(int a, int b) {
@@ -38,11 +49,8 @@ class ExistingFaces {
  private:
   template <class Test>
   bool any(Test test) {
-    for (int start = 0; start < end_;) {
-      const int next = cageGroupEnd(table_, start);
+    for (int start : faces_)
       if (test(start)) return true;
-      start = next;
-    }
     return false;
   }
   bool isCorner(int start, int index) {
@@ -55,7 +63,7 @@ class ExistingFaces {
 
   M_<CtrlPolyPoint>& table_;
   NurbsPatch* patch_;
-  int end_;
+  M_<int> faces_;  // the starts of the faces that hold an entry of the patch
 };
 
 CtrlPolyPoint entryOf(NurbsPatch* patch, int index, int run) {

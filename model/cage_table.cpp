@@ -9,6 +9,7 @@
 #include "core/editor_hooks.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_net.h"
 #include "nurbs/point_math.h"
 
 M_<int> g_selectedCageFaces;
@@ -20,6 +21,20 @@ bool LivePatches::standsInList(const NurbsPatch* patch) const {
   if (!patch || !members_.contains(patch)) return false;
   const int index = patch->patchListIndex;
   return index >= 0 && index < patches_.count && patches_.data[index] == patch;
+}
+
+CageGridPlace cageGridPlace(const CtrlPolyPoint& entry) {
+  CageGridPlace place;
+  place.columns = wholeCount(entry.patch->dim.value.x);
+  place.rows = wholeCount(entry.patch->dim.value.y);
+  if (place.columns < 1) return place;
+  place.column = entry.index % place.columns;
+  place.row = entry.index / place.columns;
+  return place;
+}
+
+uint64_t cagePointKey(const void* patch, int index) {
+  return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(patch)) << 16) ^ static_cast<uint16_t>(index);
 }
 
 // ---------------------------------------------------------------------------
@@ -125,20 +140,27 @@ void Quiltex::selectPreviousCageFace() {
 // Deleting faces
 
 void Quiltex::deleteCageRuns(M_<int>& starts) {
-  starts.sort();
-  for (int i = starts.count - 1; i > 0; --i)
-    if (starts.data[i] == starts.data[i - 1]) starts.erase(i);  // a face listed twice goes once
-  M_<int> faces;                                                // every listed start must begin a face
+  std::sort(starts.begin(), starts.end());
+  starts.resize(int(std::unique(starts.begin(), starts.end()) - starts.begin()));  // listed twice: once
+  M_<int> faces;  // every listed start must begin a face
   forEachCageGroup(cageTable, [&](int start) { faces.append(start); });
   for (int i = 0, f = 0; i < starts.count; ++i) {
     while (f < faces.count && faces.data[f] < starts.data[i]) ++f;
     if (f == faces.count || faces.data[f] != starts.data[i]) throw &cageTable;
   }
   renumberLinksForDeletedRuns(starts);
-  for (int i = starts.count - 1; i >= 0; --i) {
-    const int start = starts.data[i];
-    cageTable.eraseRange(start, cageRunEnd(start) - start);
+  // One pass that keeps the entries of the faces not listed: a stitch deletes thousands of faces.
+  int kept = 0, listed = 0;
+  for (int pos = 0; pos < cageTable.count;) {
+    const int end = cageRunEnd(pos);
+    if (listed < starts.count && starts.data[listed] == pos) {
+      ++listed;
+    } else {
+      for (int i = pos; i < end; ++i) cageTable.data[kept++] = cageTable.data[i];
+    }
+    pos = end;
   }
+  cageTable.resize(kept);
 }
 
 void Quiltex::renumberLinksForDeletedRuns(const M_<int>& sorted) {

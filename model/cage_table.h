@@ -12,6 +12,7 @@
 // model's stitchIndex field: for every run its length and the global index of each entry, 0 for an
 // empty slot.
 
+#include <cstdint>
 #include <unordered_set>
 
 #include "core/array.h"
@@ -26,6 +27,16 @@ int cageGroupEnd(M_<CtrlPolyPoint>& table, int start);
 // Whether some corner or slot entry of the group names the patch (the point, for the second).
 bool cageRunHasPatch(NurbsPatch* patch, M_<CtrlPolyPoint>& table, int start);
 bool cageRunHasPoint(M_<CtrlPolyPoint>& table, int start, NurbsPatch* patch, int index);
+// Where a table entry's point lies in its patch's grid (index = row x columns + column).
+struct CageGridPlace {
+  int column = 0, row = 0, columns = 0, rows = 0;
+  bool onColumnBorder() const { return column == 0 || column == columns - 1; }
+  bool onRowBorder() const { return row == 0 || row == rows - 1; }
+};
+CageGridPlace cageGridPlace(const CtrlPolyPoint& entry);
+// One key for a (patch, point index) pair, for hash sets and maps of points.
+uint64_t cagePointKey(const void* patch, int index);
+
 // Calls visit(start) for every group of the table in order.
 template <class Visit>
 void forEachCageGroup(M_<CtrlPolyPoint>& table, Visit visit) {

@@ -13,6 +13,7 @@
 #include "core/field_by_name.h"
 #include "core/selection.h"
 #include "model/build_cycle_report.h"
+#include "model/cage_stitching.h"
 #include "model/cage_table.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
@@ -211,9 +212,10 @@ void Quiltex::dropControlPointsOfRemovedPatches(M_<Art*>& changed) {
   }
 }
 
+// With autoStitch the whole table is stitched, which re-derives the patches; without it each
+// patch only updates.
 void Quiltex::regeneratePatches() {
-  if (autoStitch.value)
-    appendDebugLog("regeneratePatches: border faces not stitched (not part of this version)");
+  if (autoStitch.value) return stitchWholeCage(*this);
   for (int i = patches.count - 1; i >= 0; --i) patches.data[i]->update();
 }
 

@@ -188,8 +188,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // Every part's control-point list keeps only the entries whose patch still stands at its own index
   // in the patch list; each part that lost an entry is appended to changed once.
   void dropControlPointsOfRemovedPatches(M_<Art*>& changed);
-  // After a cage edit: every patch updates, last first. With autoStitch TRUE the border faces are
-  // meant to be stitched first; that stitching is not built yet, which the log says.
+  // After a cage edit: with autoStitch TRUE every face of the cage table is stitched and the patches
+  // are re-derived from the cage (model/cage_stitching.h); without it every patch updates, last first.
   void regeneratePatches();
   // Rebuilds the model's control-point aid when the selected row is one of its parts.
   void refreshSelectedPartAid();

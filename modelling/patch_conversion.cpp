@@ -15,6 +15,8 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "edits/mesh_edits.h"
+#include "model/cage_face_edits.h"
+#include "model/cage_stitching.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "modelling/hair_region_commands.h"
@@ -187,13 +189,23 @@ void convertBuildControlNet(const ConvertToPatch& options, Build& build, Quiltex
 }
 
 // Patches not yet in the model's cage get their runs; every patch re-reads its shared points.
-void addCageRunsForPatches(Build& build, Quiltex& model) {
+void layBuildPatchesInCage(Build& build, Quiltex& model) {
   for (NurbsPatch* patch : generatedPatches(build, model)) {
     patch->inCage = true;
     patch->collectOwnCageRuns();
     patch->addCageVertexRuns();
     patch->loadPointsFromModel();
   }
+}
+
+// The converted patches, from the build's first to the end of the list, are stitched into the cage;
+// a sphere's points are then written back into the model's shared list.
+void stitchConvertedPatches(Build& build, Quiltex& model) {
+  NurbsPatch* first = build.primaryPatch();
+  if (!first || first->model != &model) return;
+  const int count = model.patches.count - first->patchListIndex;
+  addCageRunsForPatches(model, first, count);
+  if (dynamic_cast<SphereBuild*>(&build)) reapplyPatchControlPoints(model, first, count);
 }
 
 // ---- The scene-tree rewrite per kind
@@ -364,8 +376,9 @@ void updateConvertToPatch(ConvertToPatch& options) {
     rebuildSceneTreeList();
     selectSceneTreeRowOf(selected.get());
   }
-  addCageRunsForPatches(*build, *model);
-  if (partner) addCageRunsForPatches(*partner, *model);
+  layBuildPatchesInCage(*build, *model);
+  if (partner) layBuildPatchesInCage(*partner, *model);
+  stitchConvertedPatches(*build, *model);
   model->linkMirrorPartners();
   model->runBuildCycle();
   model->meshDirty = true;

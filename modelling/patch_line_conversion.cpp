@@ -14,6 +14,8 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/cage_face_edits.h"
+#include "model/cage_stitching.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "modelling/patch_conversion.h"
@@ -148,11 +150,13 @@ void turnRoundWhenFacingAway(NurbsPatch& patch) {
   }
 }
 
+// The patch's border faces are laid and stitched into the cage, and its points written back into
+// the model's shared list.
 void joinPatchToCage(NurbsPatch& patch, Quiltex& model) {
   patch.addCageVertexRuns();
-  patch.loadPointsFromModel();
+  addCageRunsForPatches(model, &patch, 1);
+  reapplyPatchControlPoints(model, &patch, 1);
   patch.ensureStem();
-  (void)model;
 }
 
 // The edited part stays on this model: its first part when it was none or another model's.

@@ -10,6 +10,7 @@
 #include "builds/subdivision_build.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
+#include "modelling/cage_face_commands.h"
 #include "modelling/poly_edit_commands.h"
 #include "modelling/other_node_commands.h"
 #include "modelling/patch_point_stitch.h"
@@ -37,8 +38,11 @@ JoinFlags flagsOf(JoinKey key) {
   return {};
 }
 
-const char* cagePointJoinName(JoinKey key) {
-  return key == JoinKey::ctrlJ ? "joinCagePointsKeepBothColors" : "joinCagePointsKeepSourceColor";
+// The cage-point joins: Ctrl J makes a cage face of the selected control points, Alt J puts them
+// into the selected face's slots.
+void joinCagePoints(Quiltex& model, JoinKey key) {
+  if (key == JoinKey::ctrlJ) return joinSelectedPointsIntoCageFace(model);
+  attachSelectedPointsToCageFace(model);
 }
 
 void joinOnImmediatePart(Art& art, Quiltex& model, JoinFlags flags) {
@@ -102,10 +106,9 @@ bool controlPointsSelected() {
 void joinOnPart(Art& art, JoinKey key) {
   if (!art.model) return;
   Quiltex& model = *art.model;
-  if (key == JoinKey::ctrlJ && controlPointsSelected()) return runOtherNodeCommand(cagePointJoinName(key));
+  if (key == JoinKey::ctrlJ && controlPointsSelected()) return joinCagePoints(model, key);
   if (editsPartDirectly(art)) return joinOnImmediatePart(art, model, flagsOf(key));
-  if (key == JoinKey::altJ && model.animCP.value && controlPointsSelected())
-    return runOtherNodeCommand(cagePointJoinName(key));
+  if (key == JoinKey::altJ && model.animCP.value && controlPointsSelected()) return joinCagePoints(model, key);
   joinOnGeneratedPart(art, model, key);
 }
 
@@ -119,7 +122,7 @@ void joinOnPatch(NurbsPatch& patch, JoinKey key) {
       if (model) stitchSelectedPatchPoints(*model, false);
       return;
     default:
-      if (controlPointsSelected()) runOtherNodeCommand(cagePointJoinName(key));
+      if (model && controlPointsSelected()) joinCagePoints(*model, key);
   }
 }
 

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "builds/hair.h"
 #include "core/camera_toggle.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
+#include "core/global_lists.h"
 #include "core/modified.h"
 #include "media/sound_nodes.h"
 #include "model/cage_table.h"
@@ -67,6 +69,7 @@ class ClassKeys : public PolyEditTest {
     cameraToggle = savedToggle;
     g_changedSinceSnapshot = false;  // the key commands mark the scene changed
     g_selectedCageFaces.resize(0);
+    selectedControlPoints.resize(0);
     resetHairEditing();
     PolyEditTest::TearDown();
   }
@@ -74,6 +77,12 @@ class ClassKeys : public PolyEditTest {
   static Ptr<T> named(Ptr<T> node, const char* name) {
     node->name = name;
     return node;
+  }
+  // A face of the patch with empty slots.
+  void addFace(std::initializer_list<int> corners) {
+    for (int index : corners)
+      model->cageTable.append(CtrlPolyPoint{patch.get(), uint16_t(index), int16_t(corners.size())});
+    for (size_t k = 0; k <= corners.size(); ++k) model->cageTable.append(CtrlPolyPoint{});
   }
   Node* nodeNamed(const std::string& name) {
     if (name == "model") return model.get();
@@ -146,15 +155,40 @@ TEST_F(ClassKeys, CtrlLTogglesStrandCagesOnHairAndLinksOnlyASelectedRun) {
   EXPECT_FALSE(editModeBitSet(kStrandPointsModeBit));
 
   selectSceneTreeRowOf(patch.get());
-  const int lines = debugLogLines().count;
+  model->gatherControlPoints();
+  addFace({0, 2, 8, 6});
+  selectedControlPoints.append({patch.get(), 1});
   press('L', true);
-  EXPECT_EQ(debugLogLines().count, lines) << "no run selected: nothing happens";
-  selectedControlPoints.append({patch.get(), 0});
+  EXPECT_EQ(model->links.count, 0) << "no run selected: nothing happens";
   g_selectedCageFaces.append(0);
   press('L', true);
-  ASSERT_GT(debugLogLines().count, lines);
-  EXPECT_NE(std::string(debugLogLines().data[debugLogLines().count - 1].text()).find("linkPointToCageRun"),
-            std::string::npos);
+  ASSERT_EQ(model->links.count, 1);
+  EXPECT_EQ(model->links[0u].patch, patch.get());
+  EXPECT_EQ(model->links[0u].point, 1);
+  EXPECT_EQ(model->links[0u].groupOffset, 0);
+  EXPECT_FLOAT_EQ(model->links[0u].t, 0.5f);
+  EXPECT_EQ(selectedControlPoints.count, 0);
+  EXPECT_TRUE(g_changedSinceSnapshot);
+}
+
+// Ctrl J makes a face of the selected points, Alt J fills its slots, Alt P flattens it.
+TEST_F(ClassKeys, TheCagePointJoinsAndAltPEditTheSelectedPatchsCage) {
+  selectSceneTreeRowOf(patch.get());
+  patch->uJoinEnds.value = false;
+  model->gatherControlPoints();
+  patch->designPoint.value[8u] = patch->point.value[8u] = {2, 2, 1};
+  for (int index : {0, 1, 2, 8, 6}) selectedControlPoints.append({patch.get(), index});
+  press('J', true);
+  ASSERT_EQ(model->cageTable.count, 5 + 6);
+  EXPECT_EQ(model->cageTable[0u].run, 5);
+  EXPECT_EQ(g_selectedCageFaces, (M_<int>{0}));
+  EXPECT_EQ(selectedControlPoints.count, 0);
+  selectedControlPoints.append({patch.get(), 4});
+  press('J', false, true);
+  EXPECT_EQ(model->cageTable[unsigned(model->cageGroupStart(0, 5))].index, 4) << "the centre is nearest";
+  EXPECT_EQ(g_selectedCageFaces.count, 0);
+  press('P', false, true);
+  EXPECT_GT(std::fabs(patch->designPoint.value[8u].z - 1), 0.01f) << "the raised corner is flattened";
 }
 
 TEST_F(ClassKeys, AltCTwiceRestoresTheViewBinding) {
@@ -166,15 +200,43 @@ TEST_F(ClassKeys, AltCTwiceRestoresTheViewBinding) {
   EXPECT_FALSE(cameraToggle);
 }
 
+TEST_F(ClassKeys, Ctrl5MakesAPentagonAndCtrl6WithoutARingOnlyRefreshes) {
+  selectSceneTreeRowOf(patch.get());
+  model->gatherControlPoints();
+  addFace({4, 5, 8, 7});
+  model->addPointToCageGroup(0, 1, *patch, 1);
+  addFace({4, 7, 6, 3});
+  model->addPointToCageGroup(9, 2, *patch, 3);
+  addFace({0, 1, 4, 3});
+  g_selectedCageFaces = M_<int>{0, 9, 18};
+  const M_<CtrlPolyPoint> before = model->cageTable;
+  press('6', true);
+  EXPECT_EQ(model->cageTable.count, before.count) << "no ring among the faces";
+  EXPECT_EQ(g_selectedCageFaces.count, 0);
+  EXPECT_TRUE(g_changedSinceSnapshot);
+  g_selectedCageFaces = M_<int>{0, 9, 18};
+  press('5', true);
+  ASSERT_GT(model->cageTable.count, 0);
+  EXPECT_EQ(model->cageTable[0u].run, 5);
+  EXPECT_EQ(model->cageRunEnd(0), model->cageTable.count) << "one face replaces the three";
+}
+
 TEST_F(ClassKeys, CtrlMWhileAnimatingLeavesThePatchCageAlone) {
+  model->gatherControlPoints();
+  addFace({0, 1, 4, 3});
+  addFace({1, 2, 5, 4});
   currentScene->mode.value |= kAnimationModeBit;
   selectSceneTreeRowOf(patch.get());
-  const int lines = debugLogLines().count;
+  g_selectedCageFaces = M_<int>{0, 9};
   press('M', true);
-  EXPECT_EQ(debugLogLines().count, lines) << "no video shown: nothing, and no cage-run edit";
+  EXPECT_EQ(model->cageTable.count, 18) << "no video shown: nothing, and no cage-run edit";
+  EXPECT_FALSE(g_changedSinceSnapshot);
   currentScene->mode.value &= ~kAnimationModeBit;
   press('M', true);
-  EXPECT_GT(debugLogLines().count, lines) << "outside the animation mode the cage-run edit runs";
+  EXPECT_EQ(model->cageTable.count, 11) << "outside the animation mode the two faces merge";
+  EXPECT_EQ(model->cageTable[0u].index, 0);
+  EXPECT_EQ(g_selectedCageFaces.count, 0);
+  EXPECT_TRUE(g_changedSinceSnapshot);
 }
 
 }  // namespace

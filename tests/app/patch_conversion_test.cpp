@@ -34,6 +34,7 @@
 #include "core/modified.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/cage_table.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -516,10 +517,6 @@ TEST_F(LineConversion, AClosedLineBecomesACapWithOnePoleAndASharedSeam) {
   Quiltex& model = openModel(
       "DEF l NurbsLine { joinEnds TRUE point [ 0 0 0 1 0 0 1 1 0 0 1 0 0 0 0 ] color [ 1 1 1 0 1 0 1 1 1 1 1 "
       "1 1 1 1 ] }");
-  const M_<Vec3<float>> line = static_cast<NurbsLine&>(*rowNode(rowNamed("l"))).point.value;
-  Vec3<float> centre{0, 0, 0};
-  for (int i = 0; i < 4; ++i)
-    centre = {centre.x + line[unsigned(i)].x / 4, centre.y + line[unsigned(i)].y / 4, 0};
   pressConvert({"l"});
   ASSERT_EQ(model.build.value.count, 1);
   auto* patch = dynamic_cast<NurbsPatch*>(model.build.value[0u].get());
@@ -531,7 +528,22 @@ TEST_F(LineConversion, AClosedLineBecomesACapWithOnePoleAndASharedSeam) {
     for (int c : {2, 4}) expectNear(at(*patch, r, c), mean(at(*patch, r, c - 1), at(*patch, r, c + 1)));
   }
   const int poleRow = at(*patch, 0, 0) == at(*patch, 0, 3) ? 0 : 2;
-  for (int c = 0; c < 7; ++c) expectNear(at(*patch, poleRow, c), centre);
+  // The pole is one point, which the stitched cage keeps at the centroid of the face round it.
+  for (int c = 1; c < 7; ++c) expectNear(at(*patch, poleRow, c), at(*patch, poleRow, 0));
+  int poleFaces = 0;
+  forEachCageGroup(model.cageTable, [&](int start) {
+    const int n = model.cageTable[unsigned(start)].run, centre = model.cageGroupStart(start, n);
+    const CtrlPolyPoint& held = model.cageTable[unsigned(centre)];
+    if (held.run == 0 || held.patch != patch || held.index / 7 != poleRow) return;
+    Vec3<float> sum{0, 0, 0};
+    for (int i = start; i < start + n; ++i) {
+      const Vec3<float> p = patch->point.value[unsigned(model.cageTable[unsigned(i)].index)];
+      sum = {sum.x + p.x / float(n), sum.y + p.y / float(n), sum.z + p.z / float(n)};
+    }
+    expectNear(at(*patch, poleRow, 0), sum);
+    ++poleFaces;
+  });
+  EXPECT_EQ(poleFaces, 1);
   auto* sweep =
       dynamic_cast<ColorSweep*>(static_cast<Stem&>(*patch->stem.value[0u]).textureMapper.value[0u].get());
   ASSERT_NE(sweep, nullptr);

@@ -36,6 +36,7 @@
 #include "nodes/function.h"
 #include "nodes/grouping.h"
 #include "nodes/viewpoint.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
 #include "tests/ui/menu_dump.h"
 #include "tests/ui/scene_tree_fixture.h"
@@ -885,6 +886,39 @@ TEST_F(SceneTreeContextMenu, ConvertToAnimAndToNurbsTrackKeepTheAnimationPlaying
   onFrame->writeVrml(text, 1);
   EXPECT_STREQ(text.text(), "void onFrame(float v){\nPath.frame = v;\nHead.translation = Path.pos;\n}\n");
   EXPECT_TRUE(onFrame->compiled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneTreeContextMenu, ClearObscureOwnershipDropsThePointsTheCagePlacesFromEveryPart) {
+  open(
+      "DEF m Quiltex { skeleton [ DEF a ImmediatePart { part [ DEF b ImmediatePart { } ] } ]\n"
+      "  build [ DEF np NurbsPatch { dim 3 3 order 3 3 uKnot [0 0 0 1 1 1] vKnot [0 0 0 1 1 1]\n"
+      "    point [0 0 0, 1 0 0, 2 0 0, 0 1 0, 1 1 0, 2 1 0, 0 2 0, 1 2 0, 2 2 0]\n"
+      "    weight [1 1 1 1 1 1 1 1 1] } ] }\n");
+  updateSceneAfterLoad(*currentScene);
+  rebuildSceneTreeList();
+  auto* patch = dynamic_cast<NurbsPatch*>(rowNode(rowNamed("np")));
+  auto* model = dynamic_cast<Quiltex*>(rowNode(rowNamed("m")));
+  ASSERT_TRUE(patch && model);
+  model->cageTable.resize(0);
+  for (int corner : {0, 2, 8, 6}) model->cageTable.append(CtrlPolyPoint{patch, uint16_t(corner), 4});
+  model->cageTable.append(CtrlPolyPoint{patch, 1, 1});  // an edge point
+  for (int k = 0; k < 3; ++k) model->cageTable.append(CtrlPolyPoint{});
+  model->cageTable.append(CtrlPolyPoint{patch, 4, 1});  // the centre
+  Art& a = *asPart(rowNode(rowNamed("a")));
+  Art& b = *asPart(rowNode(rowNamed("b")));
+  for (Art* owner : {&a, &b})
+    for (int index : {1, 0, 4}) owner->allottedPoints.append(ControlPoint{patch, index});
+  select("b");
+  tree();
+  itemAt({"clear obscure ownership"}).act();
+  for (Art* owner : {&a, &b}) {
+    ASSERT_EQ(owner->allottedPoints.count, 1) << owner->name.text();
+    EXPECT_EQ(owner->allottedPoints.data[0].index, 0) << owner->name.text();
+  }
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 #include <set>
 #include <utility>
 
+#include "core/modified.h"
 #include "core/node_type_registry.h"
+#include "model/cage_stitching.h"
+#include "model/cage_table.h"
+#include "model/patch_neighbours.h"
 #include "tests/core/vector_checks.h"
 #include "tests/model/patch_model.h"
 
@@ -272,6 +276,20 @@ TEST_F(EdgeNeighbours, EdgeVerticesJoinTheirNeighboursAcrossTheEdge) {
   model->joinPatchEdgeVertices(patch);
   model->joinPatchEdgeVertices(other);
   EXPECT_EQ(usedVertexCount({&part, &otherPart}), 15);
+}
+
+TEST_F(EdgeNeighbours, AStitchedCageJoinsTheVerticesAcrossTheSharedBorder) {
+  const int changes = g_changeCount;
+  model->cageTable.resize(0);
+  for (int r = 0; r < 3; ++r) other.cpIndex.value[unsigned(3 * r)] = patch.cpIndex.value[unsigned(3 * r + 2)];
+  patch.inCage = other.inCage = true;
+  model->rebuildCageVertexTable();
+  stitchWholeCage(*model);
+  model->joinPatchEdgeVertices(patch);
+  EXPECT_EQ(usedVertexCount({&part, &otherPart}), 15);
+  EXPECT_TRUE(isNeighbourAcrossEdge(*model, patch, PatchEdge::uMax, {1, 0.5f}, &other));
+  g_changeCount = changes;  // the stitch marks the scene changed
+  g_changedSinceSnapshot = false;
 }
 
 TEST_F(EdgeNeighbours, AClosedPatchJoinsItsOwnSeam) {

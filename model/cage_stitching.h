@@ -1,0 +1,36 @@
+#pragma once
+
+// Stitching a model's cage table (model/cage_table.h). Each patch lays its border cells into the
+// table as separate faces; where patches meet (the same model control point, or the same place at a
+// pole), the cells around a border joint are merged into one face centred on the joint: its corners
+// are the cells' corners diagonal to the joint, its edge slots hold the points beside the joint
+// (with their twins across the border) and its centre slot the joint and its twins. From then on the
+// joint sits at the centroid and the points beside it at the edge midpoints of the coarse cage around
+// them, across patch borders as inside a patch.
+
+#include "core/array.h"
+#include "model/triangle.h"
+
+class NurbsPatch;
+class Quiltex;
+
+// The merge over the selected faces (selection: their starts). Merged faces are appended to the
+// table and the starts of the faces they replace listed in deleted; faces that find no partner stay.
+// While it runs, a face taken into a merge has its selection entry complemented (a negative value).
+void stitchCageRuns(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection);
+
+// With two or more faces selected (g_selectedCageFaces): the merge, the replaced faces deleted, then
+// the cage refresh (Quiltex::stitchSelectedCageRuns). With fewer nothing changes.
+void stitchSelectedCageRuns(Quiltex& model);
+
+// Selects every face that holds a point of the count patches from first on in the model's patch
+// list (a face of two of them twice), then stitches them (Quiltex::addCageRunsForPatches).
+void addCageRunsForPatches(Quiltex& model, NurbsPatch* first, int count);
+
+// Selects every face of the table, in table order, and stitches them: the regeneration with the
+// model's autoStitch on.
+void stitchWholeCage(Quiltex& model);
+
+// The ending of every cage edit (the cage refresh): the face selection emptied, the model's patches
+// re-derived from the cage unless box modelling is on, the scene marked changed.
+void clearCageSelectionAndRebuild(Quiltex& model);
