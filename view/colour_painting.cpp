@@ -11,6 +11,7 @@
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
+#include "model/texture_effect.h"
 #include "model/triangle.h"
 #include "nodes/paint_tools.h"
 #include "nodes/viewpoint.h"
@@ -19,6 +20,7 @@
 #include "view/control_point_hover.h"
 #include "view/hover_state.h"
 #include "view/scene_pick.h"
+#include "view/texture_painting.h"
 #include "view/triangle_pick.h"
 #include "view/vertex_pick.h"
 #include "view/view_camera.h"
@@ -178,14 +180,51 @@ bool smudgeColours(Art& part) {
   return true;
 }
 
+namespace {
+
+// The texture of the part the pick found under the mouse, when it is the one the selected part
+// shows; none when the pick found another texture or nothing.
+TextureEffect* pickedTextureOf(TextureEffect& selected) {
+  pickCurrentScene();
+  Art* hit = asPart(pickedNode);
+  if (!hit || !pickedPart || pickedPart->effectiveEffect != &selected) return nullptr;
+  return &selected;
+}
+
+void startTextureStroke(Brush& brush, TextureEffect& selected) {
+  TextureEffect* effect = pickedTextureOf(selected);
+  if (!effect || !copyTextureToBrush(*effect)) return;
+  brush.strokeOnTexture = true;
+  if (brush.smudge.value) smudgeTexture(*effect);
+  const Color3f* paint = paletteColour();
+  if (paint) paintTextureWithBrush(*effect, paint->r, paint->g, paint->b);
+  pickedNode = &brush;
+  editDragActive = true;
+}
+
+// A move of a texture stroke: the triangle under the mouse is found again, so the dab lands where
+// the texture is drawn there.
+void continueTextureStroke(Brush& brush) {
+  auto* effect = pickedPart ? dynamic_cast<TextureEffect*>(pickedPart->effectiveEffect) : nullptr;
+  const Color3f* paint = paletteColour();
+  if (!effect || !paint) return;
+  const bool hit = pickedTextureOf(*effect) != nullptr;
+  pickedNode = &brush;  // the drag goes on with the brush whatever the pick found
+  if (hit) paintTextureWithBrush(*effect, paint->r, paint->g, paint->b);
+}
+
+}  // namespace
+
 void startBrushStroke() {
   shownAid = nullptr;
   Art* part = asPart(selectedNodeIfAny());
   Brush* brush = sceneBrush();
   Quiltex* model = hoveredModel();
-  if (!part || !brush || !model) return;
+  if (!part || !brush) return;
+  brush->strokeOnTexture = false;
+  if (auto* texture = dynamic_cast<TextureEffect*>(part->effectiveEffect)) return startTextureStroke(*brush, *texture);
   ColorEffect* effect = colourEffectOf(*part);
-  if (!effect) return;
+  if (!effect || !model) return;
   brush->strokeColors = effect->color.value;
   brush->strokeWeights.resize(0);
   brush->strokeWeights.resize(effect->color.value.count);
@@ -200,6 +239,8 @@ void startBrushStroke() {
 }
 
 void continueBrushStroke() {
+  Brush* brush = sceneBrush();
+  if (brush && brush->strokeOnTexture) return continueTextureStroke(*brush);
   Quiltex* model = hoveredModel();
   if (!pickedPart || !model) return;
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
@@ -345,12 +386,24 @@ bool pressPaintTool(int mode) {
   if (!fill && !pick) return false;
   Art* part = asPart(pickedNode);
   if (!part || !pickedModel) return true;
+  auto* texture = pickedPart ? dynamic_cast<TextureEffect*>(pickedPart->effectiveEffect) : nullptr;
   if (fill) {
-    if (colourEffectOf(*part)) fillColours(*pickedModel);
+    if (colourEffectOf(*part))
+      fillColours(*pickedModel);
+    else if (texture && currentPalette)
+      floodFillTextureAtMouse(*texture, texelOf(currentPalette->color.value));
     return true;
   }
   editDragActive = true;
   shownAid = nullptr;
+  if (texture) {
+    uint32_t texel = 0;
+    if (currentPalette && textureColorUnderMouse(*texture, texel)) {
+      currentPalette->color.value = colourOfTexel(texel);
+      repaintTopWindow();
+    }
+    return true;
+  }
   pickedModel->renumberParts();
   indexModelVerticesForPicking(*pickedModel);  // the corners where they are drawn
   Art* holder = pickedPart ? pickedPart : part;
