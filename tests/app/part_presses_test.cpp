@@ -142,9 +142,10 @@ TEST_F(PartPresses, ABrushPressOnAPartWithoutColoursPaintsNothing) {
   for (int v = 0; v < 14; ++v) expectColour(colour(v), kWhite, "no corner painted");
 }
 
-// A press 0.05 right of vertex 1: vertex 1 is 0.05 away, vertex 2 0.15, vertex 3 0.35. The
-// back-face toggle paints only triangles facing the viewer, a hidden part takes no paint, and a
-// larger view scale widens the brush on the model.
+// A press 0.05 right of vertex 1 (on the model): vertex 1 is 0.05 away, vertex 2 0.15, vertex 3
+// 0.35. The back-face toggle paints only triangles facing the viewer and a hidden part takes no
+// paint. Zoomed in twice, the press on the same point of the model paints the same corners: the
+// brush widens on the screen with the zoom.
 TEST_F(PartPresses, TheBrushFollowsTheBackFaceToggleShownPartsAndTheViewScale) {
   const struct {
     const char* what;
@@ -156,7 +157,7 @@ TEST_F(PartPresses, TheBrushFollowsTheBackFaceToggleShownPartsAndTheViewScale) {
       {"back faces with the toggle", true, true, false, 1, kWhite, kWhite, kWhite},
       {"back faces without the toggle", false, true, false, 1, kRed, {1, 0.5f, 0.5f}, kWhite},
       {"a hidden part", false, false, true, 1, kWhite, kWhite, kWhite},
-      {"view scale 2", false, false, false, 2, kRed, kRed, {1, 0.75f, 0.75f}},
+      {"view scale 2", false, false, false, 2, kRed, {1, 0.5f, 0.5f}, kWhite},
   };
   for (const auto& c : cases) {
     for (int v = 0; v < 14; ++v) colours->color.value[unsigned(v)] = kWhite;
@@ -165,9 +166,10 @@ TEST_F(PartPresses, TheBrushFollowsTheBackFaceToggleShownPartsAndTheViewScale) {
     skin->show = !c.hidden;
     currentScene->viewScale = {c.viewScale, c.viewScale, c.viewScale};
     currentScene->mode.value = kPaintModeBit | kBrushFollowModeBit | (c.backFaceToggle ? kBackfaceSelectModeBit : 0);
-    at(WindowEventKind::mouseMove, -0.35f, 0);
-    at(WindowEventKind::buttonDown, -0.35f, 0);
-    at(WindowEventKind::buttonUp, -0.35f, 0);
+    const float x = -0.35f * c.viewScale;
+    at(WindowEventKind::mouseMove, x, 0);
+    at(WindowEventKind::buttonDown, x, 0);
+    at(WindowEventKind::buttonUp, x, 0);
     expectColour(colour(1), c.vertex1, c.what);
     expectColour(colour(2), c.vertex2, c.what);
     expectColour(colour(3), c.vertex3, c.what);
@@ -178,18 +180,26 @@ TEST_F(PartPresses, TheBrushFollowsTheBackFaceToggleShownPartsAndTheViewScale) {
   currentScene->viewScale = {1, 1, 1};
 }
 
-// The smudge's pick-up reach, (1 - fade) x radius, does not grow with the view scale.
+// The smudge's pick-up reach, (1 - fade) x radius on the screen, does not grow with the zoom: a
+// press 0.07 (on the model) from vertex 1 takes its colour, zoomed in twice it takes none.
 TEST_F(PartPresses, TheSmudgePicksUpWithinTheInnerRadiusWhateverTheViewScale) {
-  colours->color.value[1u] = {0, 0, 1};
-  colours->color.value[2u] = {0, 1, 0};
   static_cast<Brush*>(currentScene->brush.value.get())->smudge.value = true;
-  currentScene->viewScale = {3, 3, 3};
-  at(WindowEventKind::mouseMove, -0.35f, 0);
-  at(WindowEventKind::buttonDown, -0.35f, 0);
-  at(WindowEventKind::buttonUp, -0.35f, 0);
+  const struct {
+    float viewScale;
+    Color3f palette;
+  } cases[] = {{1, {0, 0, 1}}, {2, kRed}};
+  for (const auto& c : cases) {
+    colours->color.value[1u] = {0, 0, 1};
+    currentPalette->color.value = kRed;
+    currentScene->viewScale = {c.viewScale, c.viewScale, c.viewScale};
+    const float x = -0.33f * c.viewScale;
+    at(WindowEventKind::mouseMove, x, 0);
+    at(WindowEventKind::buttonDown, x, 0);
+    at(WindowEventKind::buttonUp, x, 0);
+    expectColour(currentPalette->color.value, c.palette, "the palette after the press");
+    expectColour(colour(1), c.palette, "the stroke lays down the palette colour");
+  }
   currentScene->viewScale = {1, 1, 1};
-  expectColour(currentPalette->color.value, {0, 0, 1}, "only vertex 1 lies within 0.1");
-  expectColour(colour(2), {0, 0, 1}, "and the stroke lays it down over the wider brush");
 }
 
 // The left half (x < 0) dark, the rest light grey; the bucket pressed in the leftmost quad.
@@ -325,11 +335,12 @@ class TexturePresses : public PartPresses {
 // rows at the strip's edges (0.44 texture units away) and the texels beyond its end white.
 TEST_F(TexturePresses, ABrushDragPaintsTheTextureAlongItsPath) {
   loadImage(kWhiteTexel, kWhiteTexel, 0);
-  at(WindowEventKind::mouseMove, -0.5f, 0.15f);
-  at(WindowEventKind::buttonDown, -0.5f, 0.15f);
+  // y 0.13 is v 0.43, inside row 4 (a dab is centred on the texel under the mouse).
+  at(WindowEventKind::mouseMove, -0.5f, 0.13f);
+  at(WindowEventKind::buttonDown, -0.5f, 0.13f);
   EXPECT_TRUE(editDragActive);
-  for (float x = -0.4f; x <= 0.01f; x += 0.05f) at(WindowEventKind::mouseMove, x, 0.15f);
-  at(WindowEventKind::buttonUp, 0, 0.15f);
+  for (float x = -0.4f; x <= 0.01f; x += 0.05f) at(WindowEventKind::mouseMove, x, 0.13f);
+  at(WindowEventKind::buttonUp, 0, 0.13f);
   const std::vector<uint32_t> pixels = readBack();
   for (int c = 2; c <= 12; ++c) EXPECT_EQ(texel(pixels, c, 4), kRedTexel) << "column " << c;
   for (int c = 0; c < kWidth; ++c) {

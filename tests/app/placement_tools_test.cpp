@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+#include "app/drag_cycle.h"
+#include "app/tablet_input.h"
 #include "app/tool_bars.h"
 #include "builds/box_rectangle_builds.h"
 #include "builds/nurbs_lathe.h"
@@ -279,7 +281,7 @@ TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsA
   EXPECT_EQ(lathe->knot.value, knots);
 }
 
-// The freehand tool from the tool bar: a drag along a quarter circle, each move with a higher pen
+// The freehand tool from the tool bar: a pen drag along an arc, each tablet packet with a higher
 // pressure, becomes a six-point NurbsLine of the part's model whose ends sit on the stroke's ends and
 // whose colours run from white to the palette colour; a press without a drag draws nothing.
 TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
@@ -298,9 +300,14 @@ TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
   moveView(arc(0).x, arc(0).y);
   mouse(WindowEventKind::buttonDown, pixelX(arc(0).x), pixelY(arc(0).y));
   EXPECT_EQ(tool.state(), 1);
+  // The moves come as tablet packets, taken and dragged as the main loop does each frame.
   for (int i = 1; i <= 30; ++i) {
-    g_penPressure = i < 3 ? 0 : 40 * i;
-    moveView(arc(i).x, arc(i).y);
+    WindowEvent packet;
+    packet.kind = WindowEventKind::tabletPackets;
+    packet.packets = {TabletPacket{pixelX(arc(i).x), pixelY(arc(i).y), i < 3 ? 0 : 40 * i, 0}};
+    handleWindowEvent(packet);
+    takeTabletPacket();
+    dragMouseMove();
   }
   mouse(WindowEventKind::buttonUp, pixelX(arc(30).x), pixelY(arc(30).y));
   EXPECT_EQ(tool.state(), 2);
