@@ -64,7 +64,7 @@ float projectedUnit() {
 // once, so a corner costs one product.
 class CornerProjector {
  public:
-  CornerProjector() {
+  CornerProjector() : perspective_(perspective()) {
     toView.resize(pickMatrices.count);
     for (int i = 0; i < pickMatrices.count; ++i) Matrix::multiply(toView.data[i], pickMatrices.data[i], cachedCameraMatrix);
   }
@@ -80,17 +80,18 @@ class CornerProjector {
     const Vec3<float>& joint = owner->worldCentre;
     Vec3<float> view;
     Matrix::transformPoint(view, toView.data[m], v.x - joint.x, v.y - joint.y, v.z - joint.z);
-    p = pickProjection(view, perspective());
+    p = perspective_ ? pickProjection(view, true) : Vec2<float>{view.x, view.y};
     return true;
   }
 
  private:
+  bool perspective_;
   M_<Matrix> toView;
 };
 
 // With the back-face toggle on, only triangles facing the viewer are painted.
-bool paintsTriangle(const S_Triangle& triangle) {
-  if (!(editModeBits() & kBackfaceSelectModeBit)) return true;
+bool paintsTriangle(const S_Triangle& triangle, bool frontOnly) {
+  if (!frontOnly) return true;
   Vec3<float> corner[3];
   for (int k = 0; k < 3; ++k) {
     const S_Corner& c = triangle.corners[k];
@@ -109,6 +110,28 @@ ColorEffect* colourSource(const S_Triangle& triangle) {
   }
 }
 
+// The same over a walk of triangles, asking each first part for its colours once in a row of
+// triangles that share it (most triangles of a part have the part itself first).
+class ColourSources {
+ public:
+  ColorEffect* of(const S_Triangle& triangle) {
+    Art* first = nullptr;
+    for (const S_Corner& corner : triangle.corners) {
+      if (!corner.owner) return nullptr;
+      if (!first || corner.owner->flatIndex < first->flatIndex) first = corner.owner;
+    }
+    if (first != lastOwner) {
+      lastOwner = first;
+      lastSource = colourEffectOf(*first);
+    }
+    return lastSource;
+  }
+
+ private:
+  const Art* lastOwner = nullptr;
+  ColorEffect* lastSource = nullptr;
+};
+
 // Every shown corner of the part's paintable triangles, last triangle and third corner first, with
 // its projected distance from the mouse (in view-plane units) and its colour list.
 template <class Visit>
@@ -116,16 +139,19 @@ void forEachPaintableCorner(Art& part, Visit visit) {
   const Vec2<float> mouse = pickProjection(mouseViewPosition, perspective());
   const float unit = projectedUnit();
   const CornerProjector projector;
+  ColourSources sources;
+  const bool frontOnly = editModeBits() & kBackfaceSelectModeBit;
   for (int t = part.triangles.count - 1; t >= 0; --t) {
     const S_Triangle& triangle = part.triangles.data[t];
-    if (!paintsTriangle(triangle)) continue;
-    ColorEffect* source = colourSource(triangle);
+    if (!paintsTriangle(triangle, frontOnly)) continue;
+    ColorEffect* source = sources.of(triangle);
     if (!source) continue;
     for (int k = 2; k >= 0; --k) {
       const S_Corner& corner = triangle.corners[k];
       Vec2<float> p;
       if (!corner.owner || !corner.owner->show || !projector.project(corner, p)) continue;
-      const float d = std::hypot(p.x - mouse.x, p.y - mouse.y) * unit;
+      const float dx = p.x - mouse.x, dy = p.y - mouse.y;
+      const float d = std::sqrt(dx * dx + dy * dy) * unit;
       visit(*source, corner.effectIndex, d);
     }
   }
