@@ -13,10 +13,10 @@
 #include "platform/message_box.h"
 #include "render/renderer.h"
 #include "ui/control_panel.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/drag.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
-#include "ui/scene_tree_refresh.h"
 #include "view/control_line_deletion.h"
 #include "view/edit_drag_state.h"
 #include "view/line_drawing_stroke.h"
@@ -238,6 +238,7 @@ bool clearEditState() {
   lineDeletion = LineDeletion();
   setAddBoneToolState(0);
   g_lineDrawingStroke.state = 0;
+  g_creationToolRunning = false;
   if (!armedTools.any()) return false;
   armedTools = ArmedTools();
   return true;

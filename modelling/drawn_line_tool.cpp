@@ -23,6 +23,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
 #include "view/control_point_selection.h"
 #include "view/hover_state.h"
 #include "view/line_drawing_stroke.h"
@@ -198,6 +199,7 @@ void drawNurbsLine() {
   if (!model || !tool) return;
   tool->model = model;
   armedTools.drawnStroke = true;
+  g_creationToolRunning = true;
   armedTools.lineModel = model;
 }
 

@@ -33,6 +33,7 @@
 #include "tests/app/shell_input.h"
 #include "tests/model/model_fixture.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
 #include "view/hover_state.h"
 #include "view/line_drawing_stroke.h"
@@ -294,6 +295,7 @@ TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
   tool.colorPressure.value = true;
   pressModeToolBarButton("drawNurbsLine");
   ASSERT_TRUE(armedTools.drawnStroke);
+  EXPECT_TRUE(g_creationToolRunning);
 
   auto arc = [](int i) { return Vec3<float>{0.8f * std::cos(0.05f * float(i)), 0.8f * std::sin(0.05f * float(i)), 0}; };
   g_penPressure = 0;
@@ -331,6 +333,7 @@ TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
   EXPECT_EQ(model->build.value.count, 1);
 
   clearEditState();
+  EXPECT_FALSE(g_creationToolRunning) << "ending the tool";
   g_penPressure = 0;
   g_lineDrawingStroke = LineDrawingStroke();
   selectedControlPoints.resize(0);
