@@ -17,6 +17,7 @@
 #include "model/art.h"
 #include "modelling/rectangle_release.h"
 #include "model/transform_matrices.h"
+#include "modelling/drawn_line_tool.h"
 #include "nodes/build.h"
 #include "nodes/grid.h"
 #include "nodes/grouping.h"
@@ -167,8 +168,8 @@ void dragMouseMove() {
   g_pointerMovedSincePress = true;
   if (g_rubberBandRunning) return stretchRubberBand();
   if (g_middleDrag || g_viewCentreDrag) return dragView3D();
-  // A colour stroke goes on as the drag of the brush, its grabbed node; texture strokes are not
-  // part of this version.
+  // A paint stroke goes on as the drag of the brush, a freehand line as the drag of its tool: each
+  // is the grabbed node.
   dragTheGrabbedHandle();
 }
 
@@ -195,6 +196,7 @@ void releaseLeftDrag() {
   g_viewCaptured = false;
   finishControlPointDrag();
   if (handleDragMoved) snapMovedHandle();
+  finishDrawnStroke();
   g_partDragRunning = false;
   tangentDragMode = 0;
   endDragReset();

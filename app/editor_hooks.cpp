@@ -28,6 +28,7 @@
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
 #include "media/live_midi.h"
+#include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"
 #include "modelling/placement_tools.h"
 #include "media/media_files.h"
@@ -120,7 +121,7 @@ void installEditorHooks() {
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;
   // The sphere, box and lathe tools first, then the NURBS line tool.
-  hooks.creationToolPress = [] { return placementToolClick() || nurbsLineToolClick(); };
+  hooks.creationToolPress = [] { return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress(); };
   hooks.openPngSequenceDialog = openPngSequenceCommand;
   hooks.openWaveFileDialog = openWaveFileCommand;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;

@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "nodes/option_tools.h"
 #include "app/recent_files.h"
+#include "modelling/drawn_line_tool.h"
 #include "modelling/mesh_tool_options.h"
 #include "ui/dialog_nodes.h"
 
@@ -86,6 +87,7 @@ Ptr<Node>* slotOfOwnGlobal(NodeTypeId type) {
   if (type == NodeTypeId::QuestionMessage3Button) return &g_questionMessage;
   if (type == NodeTypeId::Message1Button) return &g_message;
   if (type == NodeTypeId::RecentFiles) return &g_recentFiles;
+  if (type == NodeTypeId::DrawNurbsLine) return &g_drawNurbsLine;
   return optionNodeSlot(int(type));
 }
 

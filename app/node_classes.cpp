@@ -10,6 +10,7 @@
 #include "effects/effects_node_classes.h"
 #include "media/media_node_classes.h"
 #include "model/model_node_classes.h"
+#include "modelling/drawn_line_tool.h"
 #include "modelling/mesh_tool_options.h"
 #include "net/net_node_classes.h"
 #include "nodes/node_classes.h"
@@ -31,6 +32,7 @@ void registerProgramNodeClasses() {
   registerUiNodeClasses();
   registerNetNodeClasses();
   registerMeshToolOptionClasses();
+  registerDrawnLineToolClass();
   registerRecentFilesClass();
   registerNodeClass<Demo>();
   registerNodeClass<RobotSave>();

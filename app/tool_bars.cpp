@@ -18,6 +18,7 @@
 #include "modelling/command_stand_ins.h"
 #include "modelling/extrusion_split.h"
 #include "modelling/geometry_creation.h"
+#include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_conversion.h"
@@ -101,7 +102,7 @@ const Entry kHomeButtons[] = {
     {"buildBendyLatheForSelPart", nullptr, 16, buildBendyLatheForSelPart, 128, 176, 16},
     {"addHairNodeForSelPart", "add hair node for selected part", -1, addHairNodeForSelPart, 48, 281},
     {"addNurbsLine", "create nurbs line (click 2 times in 3d window to add first 2 ponts)", -1, addNurbsLine, 456, 281},
-    {"drawNurbsLine", "draw nurbs line (drag to draw line)", -1, nullptr, 408, 257},
+    {"drawNurbsLine", "draw nurbs line (drag to draw line)", -1, drawNurbsLine, 408, 257},
     {"toggleCreateMirrorObjectMode", "toggle create mirror object mode", -1, toggleCreateMirrorObjectMode, kToggle, kToggle},
 };
 

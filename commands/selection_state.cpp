@@ -13,12 +13,13 @@
 #include "platform/message_box.h"
 #include "render/renderer.h"
 #include "ui/control_panel.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/drag.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
-#include "ui/scene_tree_refresh.h"
 #include "view/control_line_deletion.h"
 #include "view/edit_drag_state.h"
+#include "view/line_drawing_stroke.h"
 #include "view/node_selection.h"
 #include "view/tool_seams.h"
 #include "view/view_camera.h"
@@ -236,6 +237,8 @@ bool clearEditState() {
   g_rowColumnPreviewRunning = false;
   lineDeletion = LineDeletion();
   setAddBoneToolState(0);
+  g_lineDrawingStroke.state = 0;
+  g_creationToolRunning = false;
   if (!armedTools.any()) return false;
   armedTools = ArmedTools();
   return true;

@@ -138,6 +138,7 @@ void registerNodesNodeClasses() {
   registerNodeClass<CommonSpec>();
   registerNodeClass<Brush>();
   registerNodeClass<Fill>();
+  registerNodeClass<ColorPicker>();
   registerNodeClass<ConvertToPatch>();
   registerNodeClass<Extrude>();
   registerNodeClass<ReduceCapturedPoses>();

@@ -73,6 +73,10 @@ Brush::Brush() {
   setFields(&fade, &opacity, &radius, &smudge);
 }
 
+ColorPicker::ColorPicker() {
+  setFields(&blend);
+}
+
 Fill::Fill() {
   setFields(&model, &part, &patch, &tolerance);
 }

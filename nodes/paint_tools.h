@@ -1,8 +1,8 @@
 #pragma once
 
 // The settings of the colour-painting tools: Palette (colour-code entry editing
-// switches and the custom colours), Brush (fade, opacity, radius, smudge) and
-// Fill (what a fill covers and its tolerance). The painting and palette commands
+// switches and the custom colours), Brush (fade, opacity, radius, smudge),
+// ColorPicker (blend) and Fill (what a fill covers and its tolerance). The painting and palette commands
 // read these fields; the classes hold them and own the painting working storage.
 
 #include "core/field.h"
@@ -48,6 +48,11 @@ extern Ptr<Palette> currentPalette;
 // The 90 custom colours of a new Palette, as red, green, blue triples.
 extern const float g_defaultPaletteColors[Palette::kDefaultColorCount * 3];
 
+// One texel without alpha.
+struct Pix24 {
+  unsigned char r = 0, g = 0, b = 0;
+};
+
 class Brush : public NodeClass<Brush, Node, NodeTypeId::Brush, 4, refusesElementIndex>, public VisualAid {
  public:
   static constexpr int kCirclePointCount = 129;
@@ -62,11 +67,26 @@ class Brush : public NodeClass<Brush, Node, NodeTypeId::Brush, 4, refusesElement
   AfterSet<Brush, float, Single, &Brush::radiusChanged> radius{this, 0.2f};
   FD<bool, Single> smudge;
 
-  // Working storage of a paint stroke, filled and read by the painting code.
+  // Working storage of a paint stroke, filled and read by the painting code. strokeWeights holds
+  // the strongest coverage reached so far in the stroke: one per colour index on a colour effect,
+  // one per texel (column + width x row) on a texture.
   M_<int> strokeVertices;
   M_<Color3f> strokeColors;
   M_<float> strokeWeights;
   int strokeCount = 0;
+  // A stroke on a texture: the image as it was when the stroke started, one Pix24 per texel in
+  // the same order as strokeWeights, and its size.
+  bool strokeOnTexture = false;
+  M_<Pix24> strokeTexels;
+  int strokeTextureWidth = 0, strokeTextureHeight = 0;
+};
+
+// The colour picker's setting: blend takes the colour interpolated across the picked triangle.
+class ColorPicker : public NodeClass<ColorPicker, Node, NodeTypeId::ColorPicker, 1, refusesElementIndex> {
+ public:
+  ColorPicker();
+
+  FD<bool, Single> blend{true};
 };
 
 class Fill : public NodeClass<Fill, Node, NodeTypeId::Fill, 4, refusesElementIndex> {

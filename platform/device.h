@@ -234,6 +234,10 @@ class DeviceTexture {
   // The top level's pixels as 0xAARRGGBB words, rows in upload order (width x height); false
   // when the texture belongs to a context that is gone or the read fails.
   bool readPixels(std::vector<uint32_t>& pixels) const;
+  // Writes the rectangle of an image in the same word layout (rows pitch words apart, the image's
+  // first word at pixels) into the top level; false when the rectangle leaves the texture, the
+  // pitch is narrower than the texture or the context is gone.
+  bool writePixels(const uint32_t* pixels, int pitch, const DeviceRect& rect);
 
  private:
   friend class RenderDevice;

@@ -80,6 +80,25 @@ bool DeviceTexture::readPixels(std::vector<uint32_t>& pixels) const {
   return glGetError() == GL_NO_ERROR;
 }
 
+bool DeviceTexture::writePixels(const uint32_t* pixels, int pitch, const DeviceRect& rect) {
+  if (!pixels || !name_ || contextSerial_ != MainWindow::liveContextSerial()) return false;
+  if (pitch < width_ || rect.left < 0 || rect.top < 0 || rect.right > width_ || rect.bottom > height_ ||
+      rect.width() <= 0 || rect.height() <= 0)
+    return false;
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, rect.left);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, rect.top);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.width(), rect.height(), GL_BGRA, GL_UNSIGNED_BYTE,
+                  pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+  glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return glGetError() == GL_NO_ERROR;
+}
+
 DeviceTexture::~DeviceTexture() {
   if (name_ && contextSerial_ == MainWindow::liveContextSerial()) glDeleteTextures(1, &name_);
 }

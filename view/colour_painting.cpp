@@ -11,6 +11,7 @@
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
+#include "model/texture_effect.h"
 #include "model/triangle.h"
 #include "nodes/paint_tools.h"
 #include "nodes/viewpoint.h"
@@ -19,6 +20,7 @@
 #include "view/control_point_hover.h"
 #include "view/hover_state.h"
 #include "view/scene_pick.h"
+#include "view/texture_painting.h"
 #include "view/triangle_pick.h"
 #include "view/vertex_pick.h"
 #include "view/view_camera.h"
@@ -62,7 +64,7 @@ float projectedUnit() {
 // once, so a corner costs one product.
 class CornerProjector {
  public:
-  CornerProjector() {
+  CornerProjector() : perspective_(perspective()) {
     toView.resize(pickMatrices.count);
     for (int i = 0; i < pickMatrices.count; ++i) Matrix::multiply(toView.data[i], pickMatrices.data[i], cachedCameraMatrix);
   }
@@ -78,17 +80,18 @@ class CornerProjector {
     const Vec3<float>& joint = owner->worldCentre;
     Vec3<float> view;
     Matrix::transformPoint(view, toView.data[m], v.x - joint.x, v.y - joint.y, v.z - joint.z);
-    p = pickProjection(view, perspective());
+    p = perspective_ ? pickProjection(view, true) : Vec2<float>{view.x, view.y};
     return true;
   }
 
  private:
+  bool perspective_;
   M_<Matrix> toView;
 };
 
 // With the back-face toggle on, only triangles facing the viewer are painted.
-bool paintsTriangle(const S_Triangle& triangle) {
-  if (!(editModeBits() & kBackfaceSelectModeBit)) return true;
+bool paintsTriangle(const S_Triangle& triangle, bool frontOnly) {
+  if (!frontOnly) return true;
   Vec3<float> corner[3];
   for (int k = 0; k < 3; ++k) {
     const S_Corner& c = triangle.corners[k];
@@ -107,6 +110,28 @@ ColorEffect* colourSource(const S_Triangle& triangle) {
   }
 }
 
+// The same over a walk of triangles, asking each first part for its colours once in a row of
+// triangles that share it (most triangles of a part have the part itself first).
+class ColourSources {
+ public:
+  ColorEffect* of(const S_Triangle& triangle) {
+    Art* first = nullptr;
+    for (const S_Corner& corner : triangle.corners) {
+      if (!corner.owner) return nullptr;
+      if (!first || corner.owner->flatIndex < first->flatIndex) first = corner.owner;
+    }
+    if (first != lastOwner) {
+      lastOwner = first;
+      lastSource = colourEffectOf(*first);
+    }
+    return lastSource;
+  }
+
+ private:
+  const Art* lastOwner = nullptr;
+  ColorEffect* lastSource = nullptr;
+};
+
 // Every shown corner of the part's paintable triangles, last triangle and third corner first, with
 // its projected distance from the mouse (in view-plane units) and its colour list.
 template <class Visit>
@@ -114,16 +139,19 @@ void forEachPaintableCorner(Art& part, Visit visit) {
   const Vec2<float> mouse = pickProjection(mouseViewPosition, perspective());
   const float unit = projectedUnit();
   const CornerProjector projector;
+  ColourSources sources;
+  const bool frontOnly = editModeBits() & kBackfaceSelectModeBit;
   for (int t = part.triangles.count - 1; t >= 0; --t) {
     const S_Triangle& triangle = part.triangles.data[t];
-    if (!paintsTriangle(triangle)) continue;
-    ColorEffect* source = colourSource(triangle);
+    if (!paintsTriangle(triangle, frontOnly)) continue;
+    ColorEffect* source = sources.of(triangle);
     if (!source) continue;
     for (int k = 2; k >= 0; --k) {
       const S_Corner& corner = triangle.corners[k];
       Vec2<float> p;
       if (!corner.owner || !corner.owner->show || !projector.project(corner, p)) continue;
-      const float d = std::hypot(p.x - mouse.x, p.y - mouse.y) * unit;
+      const float dx = p.x - mouse.x, dy = p.y - mouse.y;
+      const float d = std::sqrt(dx * dx + dy * dy) * unit;
       visit(*source, corner.effectIndex, d);
     }
   }
@@ -178,14 +206,51 @@ bool smudgeColours(Art& part) {
   return true;
 }
 
+namespace {
+
+// The texture of the part the pick found under the mouse, when it is the one the selected part
+// shows; none when the pick found another texture or nothing.
+TextureEffect* pickedTextureOf(TextureEffect& selected) {
+  pickCurrentScene();
+  Art* hit = asPart(pickedNode);
+  if (!hit || !pickedPart || pickedPart->effectiveEffect != &selected) return nullptr;
+  return &selected;
+}
+
+void startTextureStroke(Brush& brush, TextureEffect& selected) {
+  TextureEffect* effect = pickedTextureOf(selected);
+  if (!effect || !copyTextureToBrush(*effect)) return;
+  brush.strokeOnTexture = true;
+  if (brush.smudge.value) smudgeTexture(*effect);
+  const Color3f* paint = paletteColour();
+  if (paint) paintTextureWithBrush(*effect, paint->r, paint->g, paint->b);
+  pickedNode = &brush;
+  editDragActive = true;
+}
+
+// A move of a texture stroke: the triangle under the mouse is found again, so the dab lands where
+// the texture is drawn there.
+void continueTextureStroke(Brush& brush) {
+  auto* effect = pickedPart ? dynamic_cast<TextureEffect*>(pickedPart->effectiveEffect) : nullptr;
+  const Color3f* paint = paletteColour();
+  if (!effect || !paint) return;
+  const bool hit = pickedTextureOf(*effect) != nullptr;
+  pickedNode = &brush;  // the drag goes on with the brush whatever the pick found
+  if (hit) paintTextureWithBrush(*effect, paint->r, paint->g, paint->b);
+}
+
+}  // namespace
+
 void startBrushStroke() {
   shownAid = nullptr;
   Art* part = asPart(selectedNodeIfAny());
   Brush* brush = sceneBrush();
   Quiltex* model = hoveredModel();
-  if (!part || !brush || !model) return;
+  if (!part || !brush) return;
+  brush->strokeOnTexture = false;
+  if (auto* texture = dynamic_cast<TextureEffect*>(part->effectiveEffect)) return startTextureStroke(*brush, *texture);
   ColorEffect* effect = colourEffectOf(*part);
-  if (!effect) return;
+  if (!effect || !model) return;
   brush->strokeColors = effect->color.value;
   brush->strokeWeights.resize(0);
   brush->strokeWeights.resize(effect->color.value.count);
@@ -200,6 +265,8 @@ void startBrushStroke() {
 }
 
 void continueBrushStroke() {
+  Brush* brush = sceneBrush();
+  if (brush && brush->strokeOnTexture) return continueTextureStroke(*brush);
   Quiltex* model = hoveredModel();
   if (!pickedPart || !model) return;
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
@@ -345,12 +412,24 @@ bool pressPaintTool(int mode) {
   if (!fill && !pick) return false;
   Art* part = asPart(pickedNode);
   if (!part || !pickedModel) return true;
+  auto* texture = pickedPart ? dynamic_cast<TextureEffect*>(pickedPart->effectiveEffect) : nullptr;
   if (fill) {
-    if (colourEffectOf(*part)) fillColours(*pickedModel);
+    if (colourEffectOf(*part))
+      fillColours(*pickedModel);
+    else if (texture && currentPalette)
+      floodFillTextureAtMouse(*texture, texelOf(currentPalette->color.value));
     return true;
   }
   editDragActive = true;
   shownAid = nullptr;
+  if (texture) {
+    uint32_t texel = 0;
+    if (currentPalette && textureColorUnderMouse(*texture, texel)) {
+      currentPalette->color.value = colourOfTexel(texel);
+      repaintTopWindow();
+    }
+    return true;
+  }
   pickedModel->renumberParts();
   indexModelVerticesForPicking(*pickedModel);  // the corners where they are drawn
   Art* holder = pickedPart ? pickedPart : part;

@@ -35,5 +35,5 @@ void showDrawnStroke(LineDrawingStroke& stroke) {
 }
 
 void refreshDrawnStrokePreview() {
-  if (g_lineDrawingStroke.state == 2) showDrawnStroke(g_lineDrawingStroke);
+  if (g_lineDrawingStroke.state == 1 || g_lineDrawingStroke.state == 2) showDrawnStroke(g_lineDrawingStroke);
 }

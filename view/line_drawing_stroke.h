@@ -1,8 +1,7 @@
 #pragma once
 
-// The stroke the line-drawing tool records while the user draws a NURBS line, and its preview in the
-// model's line shape. The tool itself (pointer capture, pressure, turning the stroke into a line)
-// is not built yet: nothing records a stroke, so the stroke stays idle and the preview draws nothing.
+// The stroke the freehand line tool (modelling/drawn_line_tool) records while the user draws a NURBS
+// line, and its preview in the model's line shape.
 
 #include "core/array.h"
 #include "core/values.h"
@@ -10,7 +9,8 @@
 class Quiltex;
 
 struct LineDrawingStroke {
-  // 2 while a stroke is being drawn.
+  // 0 idle, 1 drawing (the stroke is being recorded), 2 drawn (the line made from it exists and can
+  // be refitted).
   int state = 0;
   // The recorded points, in the model's coordinates, and the pen pressure (0 to 1023) at each.
   M_<Vec3<float>> points;
@@ -31,5 +31,6 @@ Color3f pressureToColor(const LineDrawingStroke& stroke, int index);
 // when colorPressure is TRUE, else (1, 0.5, 0.5). Nothing happens when the model has no line shape.
 void showDrawnStroke(LineDrawingStroke& stroke);
 
-// The build cycle's refresh: the stroke's preview while it is being drawn (state 2).
+// The build cycle's refresh: the stroke's preview while it is drawn and while its line can be
+// refitted (states 1 and 2); nothing when idle.
 void refreshDrawnStrokePreview();

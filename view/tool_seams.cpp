@@ -7,6 +7,7 @@
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "view/control_line_deletion.h"
+#include "view/line_drawing_stroke.h"
 
 namespace {
 int g_addBoneState = 0;
@@ -21,7 +22,7 @@ void setAddBoneToolState(int state) {
   g_addBoneState = state;
 }
 int drawNurbsLineToolState() {
-  return 0;
+  return g_lineDrawingStroke.state;
 }
 bool latheInProgress() {
   return false;

@@ -10,7 +10,7 @@ class Node;
 // The AddBone tool's state: 0 idle, 1 away from bones, 2 over a bone.
 int addBoneToolState();
 void setAddBoneToolState(int state);
-// The DrawNurbsLine tool's state: 2 while a line is drawn.
+// The DrawNurbsLine tool's state: 0 idle, 1 drawing, 2 drawn (its stroke's state).
 int drawNurbsLineToolState();
 // The AddLathe tool has a lathe in progress; the AddNurbsLine tool has a line in progress.
 bool latheInProgress();

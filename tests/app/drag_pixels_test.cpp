@@ -12,13 +12,16 @@
 #include "commands/transform_cp_update.h"
 #include "core/editor_hooks.h"
 #include "core/control_point.h"
+#include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "model/art.h"
 #include "model/color_effect.h"
 #include "nodes/option_tools.h"
+#include "nodes/paint_tools.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
@@ -212,6 +215,45 @@ TEST_F(DragPixels, ALeverTipUnderTheMouseIsGrabbedAndTurnsTheSelectedPoints) {
   EXPECT_NEAR(corner.y, 0.5f, 0.05f);
   EXPECT_NEAR(centre.x, 0, 1e-4f);
   EXPECT_NEAR(centre.y, 0, 1e-4f);
+}
+
+// In paint mode a brush drag along the middle of the coloured part turns the drawn surface red
+// along its path and leaves it as it was away from the path.
+TEST_F(DragPixels, ABrushDragRecoloursThePartAlongItsPathOnTheScreen) {
+  openPatchScene();
+  Ptr<Palette> savedPalette = currentPalette;
+  currentPalette = new Palette();
+  currentPalette->color.value = {1, 0, 0};
+  currentScene->brush.set(new Brush());
+  Art* body = model->skeleton.value.count ? asPart(model->skeleton.value[0u].get()) : nullptr;
+  ASSERT_NE(body, nullptr);
+  selectSceneTreeRowOf(body);
+  currentScene->mode.value = kPaintModeBit | kBrushFollowModeBit;
+  auto onModel = [&](float x, float y) {
+    Vec3<float> v;
+    Matrix::transformPoint(v, model->modelToViewMatrix(), x, y, 0);
+    return pixelOfView(v);
+  };
+  auto colourAt = [&](Pixel at) {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(g_device->readBackBuffer(pixels));
+    return pixels.empty() ? Rgb{} : rgbOf(pixels[size_t(at.y) * kSize + size_t(at.x)]);
+  };
+  const Pixel onPath = onModel(0.1f, 0.02f), away = onModel(0.4f, 0.4f);
+  const Rgb before = colourAt(away);
+  ASSERT_GT(before.g, 60) << "the part is drawn in its light colours";
+
+  mouse(WindowEventKind::mouseMove, onModel(-0.45f, 0));
+  mouse(WindowEventKind::buttonDown, onModel(-0.45f, 0));
+  for (float x = -0.35f; x <= 0.46f; x += 0.1f) mouse(WindowEventKind::mouseMove, onModel(x, 0));
+  mouse(WindowEventKind::buttonUp, onModel(0.45f, 0));
+
+  const Rgb painted = colourAt(onPath), kept = colourAt(away);
+  EXPECT_GT(int(painted.r), int(painted.g) + 80) << "red along the path";
+  EXPECT_NEAR(kept.r, before.r, 4) << "unchanged away from it";
+  EXPECT_NEAR(kept.g, before.g, 4) << "unchanged away from it";
+  currentPalette = savedPalette;
 }
 
 }  // namespace

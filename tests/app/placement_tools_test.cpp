@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+#include "app/drag_cycle.h"
+#include "app/tablet_input.h"
 #include "app/tool_bars.h"
 #include "builds/box_rectangle_builds.h"
 #include "builds/nurbs_lathe.h"
@@ -19,8 +21,10 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/selection.h"
+#include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"
 #include "nodes/grid.h"
+#include "nodes/paint_tools.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
@@ -29,8 +33,11 @@
 #include "tests/app/shell_input.h"
 #include "tests/model/model_fixture.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
 #include "view/hover_state.h"
+#include "view/line_drawing_stroke.h"
+#include "view/pointer_state.h"
 #include "view/view_camera.h"
 
 namespace {
@@ -49,7 +56,9 @@ class PlacementTools : public ShellInput, public ModelFixture {
   void SetUp() override {
     ShellInput::SetUp();
     savedPress = g_editorHooks.creationToolPress;
-    g_editorHooks.creationToolPress = [] { return placementToolClick() || nurbsLineToolClick(); };
+    g_editorHooks.creationToolPress = [] {
+      return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress();
+    };
     perspectiveView = 0;
     g_perspective = false;
     g_projectionMatrix = DeviceMatrix{};
@@ -271,6 +280,65 @@ TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsA
   M_<float> knots;
   makeQuadraticBezierSplineKnots(knots, 5);
   EXPECT_EQ(lathe->knot.value, knots);
+}
+
+// The freehand tool from the tool bar: a pen drag along an arc, each tablet packet with a higher
+// pressure, becomes a six-point NurbsLine of the part's model whose ends sit on the stroke's ends and
+// whose colours run from white to the palette colour; a press without a drag draws nothing.
+TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
+  Ptr<Node> savedTool = g_drawNurbsLine;
+  Ptr<Palette> savedPalette = currentPalette;
+  g_drawNurbsLine = new DrawNurbsLine();
+  currentPalette = new Palette();
+  currentPalette->color.value = {0, 0, 1};
+  DrawNurbsLine& tool = *drawNurbsLineTool();
+  tool.colorPressure.value = true;
+  pressModeToolBarButton("drawNurbsLine");
+  ASSERT_TRUE(armedTools.drawnStroke);
+  EXPECT_TRUE(g_creationToolRunning);
+
+  auto arc = [](int i) { return Vec3<float>{0.8f * std::cos(0.05f * float(i)), 0.8f * std::sin(0.05f * float(i)), 0}; };
+  g_penPressure = 0;
+  moveView(arc(0).x, arc(0).y);
+  mouse(WindowEventKind::buttonDown, pixelX(arc(0).x), pixelY(arc(0).y));
+  EXPECT_EQ(tool.state(), 1);
+  // The moves come as tablet packets, taken and dragged as the main loop does each frame.
+  for (int i = 1; i <= 30; ++i) {
+    WindowEvent packet;
+    packet.kind = WindowEventKind::tabletPackets;
+    packet.packets = {TabletPacket{pixelX(arc(i).x), pixelY(arc(i).y), i < 3 ? 0 : 40 * i, 0}};
+    handleWindowEvent(packet);
+    takeTabletPacket();
+    dragMouseMove();
+  }
+  mouse(WindowEventKind::buttonUp, pixelX(arc(30).x), pixelY(arc(30).y));
+  EXPECT_EQ(tool.state(), 2);
+  auto* line = build<NurbsLine>(0);
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->point.value.count, 6);
+  const Vec3<float> first = line->point.value[0u], last = line->point.value[5u];
+  EXPECT_NEAR(first.x, 0.8f, 0.01f);
+  EXPECT_NEAR(first.y, 0, 0.01f);
+  EXPECT_NEAR(last.x, arc(30).x, 0.01f);
+  EXPECT_NEAR(last.y, arc(30).y, 0.01f);
+  EXPECT_LT(strokeError(tool) / float(g_lineDrawingStroke.points.count), 0.01f);
+  EXPECT_EQ(line->color.value[0u], (Color3f{1, 1, 1})) << "the first samples had no pressure";
+  EXPECT_EQ(line->color.value[5u], (Color3f{0, 0, 1})) << "the last ones full pressure";
+  ASSERT_EQ(selectedControlPoints.count, 1);
+  EXPECT_EQ(selectedControlPoints[0u].index, 5);
+
+  // A click without a drag records no line; the drawn one stays.
+  clickView(0.1f, 0.1f);
+  EXPECT_EQ(tool.state(), 0);
+  EXPECT_EQ(model->build.value.count, 1);
+
+  clearEditState();
+  EXPECT_FALSE(g_creationToolRunning) << "ending the tool";
+  g_penPressure = 0;
+  g_lineDrawingStroke = LineDrawingStroke();
+  selectedControlPoints.resize(0);
+  currentPalette = savedPalette;
+  g_drawNurbsLine = savedTool;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "render/renderer.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/button.h"
 #include "ui/tool_bar.h"
 
 namespace {
@@ -221,11 +222,20 @@ TEST_F(ToolBars, AButtonUnderTheMouseRunsItsCommandOrSaysItIsRefused) {
   click(*mainToolBar, *mainButton(27));
   EXPECT_NE(g_perspective, perspective) << "togglePerspective ran";
 
+  // A button whose command is not built says so in the debug log.
+  g_modeToolBar->buttons = &modellingToolButtons;
+  const Button* merge = nullptr;
+  for (const Ptr<Button>& entry : modellingToolButtons)
+    if (auto* button = dynamic_cast<SingleButton*>(entry.get());
+        button && button->commandName && std::string(button->commandName) == "mergePatches")
+      merge = button;
+  ASSERT_NE(merge, nullptr);
   const int lines = debugLogLines().count;
-  click(*g_modeToolBar, *homeToolButtons[13]);
+  click(*g_modeToolBar, *merge);
+  g_modeToolBar->buttons = &homeToolButtons;
   ASSERT_GT(debugLogLines().count, lines);
   EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
-               "drawNurbsLine refused: not part of this version");
+               "mergePatches refused: not part of this version");
 }
 
 }  // namespace

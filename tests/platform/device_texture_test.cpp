@@ -123,3 +123,31 @@ TEST_F(DeviceTest, BrokenOrMissingImagesMakeNoTexture) {
   wrongSize.pixels = {0};
   EXPECT_FALSE(device->createTexture(wrongSize));
 }
+
+// A rectangle of a row-padded image written into a 5 x 3 texture lands where it belongs and
+// leaves the rest; a rectangle leaving the texture or a pitch narrower than it is refused.
+TEST_F(DeviceTest, WrittenRectanglesOfAPaddedImageReadBackInPlace) {
+  DecodedImage image;
+  image.width = 5;
+  image.height = 3;
+  image.pixels.assign(15, 0xFF000000);
+  auto texture = device->createTexture(image);
+  ASSERT_TRUE(texture);
+  constexpr int kPitch = 7;
+  std::vector<uint32_t> padded(size_t(kPitch) * 3, 0xFF0000FF);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 5; ++c) padded[size_t(r) * kPitch + c] = 0xFF000000u | uint32_t(r * 16 + c);
+  ASSERT_TRUE(texture->writePixels(padded.data(), kPitch, DeviceRect{1, 1, 4, 3}));
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(texture->readPixels(pixels));
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 5; ++c) {
+      const bool inside = c >= 1 && c < 4 && r >= 1;
+      EXPECT_EQ(pixels[size_t(r) * 5 + c] | 0xFF000000u, inside ? padded[size_t(r) * kPitch + c] : 0xFF000000u)
+          << c << ", " << r;
+    }
+  for (const DeviceRect& outside : {DeviceRect{0, 0, 6, 1}, DeviceRect{-1, 0, 2, 1}, DeviceRect{0, 2, 5, 4},
+                                    DeviceRect{2, 1, 2, 3}})
+    EXPECT_FALSE(texture->writePixels(padded.data(), kPitch, outside)) << outside.left << ", " << outside.right;
+  EXPECT_FALSE(texture->writePixels(padded.data(), 4, DeviceRect{0, 0, 1, 1})) << "a pitch narrower than the texture";
+}

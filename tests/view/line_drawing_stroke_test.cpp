@@ -15,7 +15,6 @@ class StrokePreview : public ::testing::Test {
   StrokePreview() {
     if (builtInTypeCount == 0) registerNodeTypes();
     stroke.model = model.get();
-    stroke.state = 2;
     stroke.points = M_<Vec3<float>>{{0, 0, 0}, {1, 0, 0}, {2, 1, 0}};
     stroke.pressures = M_<int>{0, 256, 1023};
     stroke.currentColour = Color3f{1, 0, 0};
@@ -49,6 +48,25 @@ TEST_F(StrokePreview, TheStrokeIsAppendedPinkOrShadedByPressure) {
 TEST_F(StrokePreview, NothingIsDrawnWithoutALineShape) {
   showDrawnStroke(stroke);
   EXPECT_FALSE(model->lineShape);
+}
+
+// The build cycle's preview shows the tool's stroke while it is drawn and while its line can be
+// refitted, and nothing while the tool is idle.
+TEST_F(StrokePreview, ThePreviewShowsTheStrokeWhileDrawingAndDrawnOnly) {
+  model->lineShape = newLineShape();
+  const LineDrawingStroke saved = g_lineDrawingStroke;
+  g_lineDrawingStroke = stroke;
+  IndexedLineSet& lines = *lineSetOf(model->lineShape.get());
+  const struct {
+    int state;
+    int indexCount;  // after the preview, counting the earlier states' lines
+  } cases[] = {{0, 0}, {1, 4}, {2, 8}};
+  for (const auto& c : cases) {
+    g_lineDrawingStroke.state = c.state;
+    refreshDrawnStrokePreview();
+    EXPECT_EQ(lines.coordIndex.value.count, c.indexCount) << "state " << c.state;
+  }
+  g_lineDrawingStroke = saved;
 }
 
 }  // namespace
