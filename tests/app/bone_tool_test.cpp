@@ -18,6 +18,7 @@
 #include "ui/tool_bar.h"
 #include "view/add_bone.h"
 #include "view/handle_hover.h"
+#include "view/clue_nodes.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/tool_seams.h"
@@ -51,6 +52,9 @@ class BoneTool : public ShellInput, public ModelFixture {
   }
   void TearDown() override {
     g_dragWithDescendants = false;
+    // The clues hold the model they stood for; it goes with the test.
+    g_partClue->model.release();
+    g_partCageClue->model.release();
     clearEditState();
     resetHoverState();
     releaseToolBars();

@@ -25,6 +25,7 @@
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
 #include "view/control_point_selection.h"
+#include "view/clue_nodes.h"
 #include "view/edit_drag_state.h"
 #include "view/handle_grabs.h"
 #include "view/hover_state.h"
@@ -58,6 +59,9 @@ class ViewPicking : public ShellInput, public PatchModel {
   }
   void TearDown() override {
     selectedControlPoints.resize(0);
+    // The clues hold the model they stood for; it goes with the test.
+    g_partClue->model.release();
+    g_partCageClue->model.release();
     selectedControlPointStarts.resize(0);
     resetHoverState();
     endViewDrag();
