@@ -17,6 +17,7 @@
 #include "model/quiltex.h"
 #include "nodes/build.h"
 #include "nodes/grouping.h"
+#include "nodes/part_anim_clue.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/text_cell_commands.h"
@@ -108,6 +109,7 @@ void dragGrabbedHandle(Node* target, const Vec3<float>& viewPoint) {
       patch->dragHandle(viewPoint.x, viewPoint.y, viewPoint.z);
     return;
   }
+  if (auto* clue = dynamic_cast<PartAnimClue*>(target)) return clue->drag(viewPoint.x, viewPoint.y, viewPoint.z);
   if (ctrlHeld() && !leverHandleActive) return;
   if (auto* aid = dynamic_cast<VisualAid*>(target)) aid->dragHandle(viewPoint.x, viewPoint.y, viewPoint.z);
 }

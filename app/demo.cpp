@@ -46,6 +46,7 @@
 #include "ui/tool_bar.h"
 #include "ui/window.h"
 #include "view/pointer_state.h"
+#include "view/tool_seams.h"
 #include "view/transform_handles.h"
 
 M_<InputEvent*> demoEvents;
@@ -312,6 +313,7 @@ bool startDemo() {
   }
   g_perspective = false;
   g_tugActive = false;
+  setRadialTugActive(false);
   g_buttonActs = 1;
   demoMouseAnchor = demoEventMouse = cursor();
   g_demoRunning = true;

@@ -32,6 +32,7 @@ void installEditorCommandServices() {
   hooks.isChatWindow = [](const Window* window) { return dynamic_cast<const ChatWin*>(window) != nullptr; };
   hooks.addSceneTreeMenuEntries = buildSceneTreeMenu;
   hooks.releaseSelectedModelIn = releaseSelectedModelInFlag;
+  hooks.lowerSelectedModelIn = [] { setSelectedModelIn(false); };
   installSceneTreeCommandItems();
 }
 

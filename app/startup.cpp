@@ -59,6 +59,7 @@
 #include "ui/window.h"
 #include "ui/window_layout.h"
 #include "ui/window_stack.h"
+#include "view/clue_nodes.h"
 #include "view/control_line_deletion.h"
 #include "view/pointer_state.h"
 
@@ -190,7 +191,8 @@ void releaseOpenScene() {
   visibleSceneTreeRows.releaseStorage();
   selectedObjects.releaseStorage();
   selectedControlPoints.releaseStorage();
-  for (Ptr<Node>* held : {&editedArt, &editedBuild, &dragTarget, &copiedPart, &g_selectedNodeRef, &g_menuSlotNode})
+  for (Ptr<Node>* held : {&editedArt, &editedBuild, &dragTarget, &copiedPart, &g_selectedNodeRef, &g_menuSlotNode,
+                          &g_partClue->model, &g_partCageClue->model})
     held->release();
   forgetFieldMenuNode();
   copiedArt.release();

@@ -167,7 +167,7 @@ const Entry kModellingButtons[] = {
     {"openTransformCP", "open selected control points transform panel (Ctrl T)", -1, openTransformCP, 168, 209},
     {"selectWholePatch", "toggle select whole patches mode", -1, nullptr, 120, 209},
     {"selectRing", "select ring (R)", -1, selectRing, 0, 257},
-    {"", "radiul tug", -1, nullptr, 336, 144, 16},
+    {"", "radiul tug", -1, toggleRadialTug, 336, 144, 16},
     {"toggleBackfaceSelect", "toggle backface ignore (Alt Space bar)", -1, toggleBackfaceSelect, kToggle, kToggle},
     {"toggleAccumulateSelect", "toggle accumulate selection", -1, toggleAccumulateSelect, 168, 72},
     {"dimFilter", "dimension tug filter (Alt Space)", -1, dimFilter, 312, 257},

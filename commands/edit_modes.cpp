@@ -32,6 +32,7 @@
 #include "ui/window_stack.h"
 #include "view/control_point_selection.h"
 #include "view/node_selection.h"
+#include "view/tool_seams.h"
 #include "view/transform_handles.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
@@ -315,6 +316,17 @@ void openFill() {
 
 void openColorPicker() {
   openPaintTool(kColorPickerToolModeBit, currentPalette.get());
+}
+
+// The radial tug's button: on, the tool shows in the node panel; off, the panel showing it closes.
+void toggleRadialTug() {
+  const bool on = !radialTugActive();
+  setRadialTugActive(on);
+  if (on)
+    showToolNode(radialTugTool());
+  else
+    closePanelShowingNode(radialTugTool());
+  refreshSelectedVisualAid();
 }
 
 void openOwnership() {

@@ -33,6 +33,8 @@ void setPaintColorCodedControlPoints();
 void openBrush();
 void openFill();
 void openColorPicker();
+// The radial tug's tool-bar button: arms or disarms the tool.
+void toggleRadialTug();
 
 // ---- toggles
 

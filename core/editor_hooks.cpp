@@ -75,6 +75,10 @@ void releaseSelectedModelIn() {
   callIfSet(g_editorHooks.releaseSelectedModelIn);
 }
 
+void lowerSelectedModelIn() {
+  callIfSet(g_editorHooks.lowerSelectedModelIn);
+}
+
 void showNodeAid(Node* node) {
   callIfSet(g_editorHooks.showNodeAid, node);
 }

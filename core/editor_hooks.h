@@ -46,6 +46,7 @@ struct EditorHooks {
   void (*removeDanglingRoutes)() = nullptr;
   void (*refreshWindowTitle)() = nullptr;
   void (*releaseSelectedModelIn)() = nullptr;
+  void (*lowerSelectedModelIn)() = nullptr;
   void (*closeWindowShowingNode)(Node* node) = nullptr;
   // A node chosen in the scene tree opens its own panel too, when its class has one.
   void (*showNodeOwnPanel)(Node* node) = nullptr;
@@ -178,6 +179,9 @@ void refreshWindowTitle();
 // Takes a model being edited in place out of that state (the editor's command layer; unset: no model
 // is held in place).
 void releaseSelectedModelIn();
+// The enclosing model of the selected row lowers its in flag while one of its handles is dragged
+// (the editor's command layer; unset: nothing).
+void lowerSelectedModelIn();
 // The frame's window pass: copies every open window over the back buffer, bottom window first.
 void compositeWindows();
 // The renderer's device goes away: the windows let go of their surfaces.

@@ -45,7 +45,7 @@ void Node::rebuildModels() {}
 
 void Node::pickTraverse(const PickData&) {}
 
-void Node::prependInverseRotation(Rotation&) {}
+void Node::toLocalRotation(Rotation&) {}
 
 void Node::resetTransforms() {}
 

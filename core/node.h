@@ -80,9 +80,10 @@ class Node {
   virtual void rebuildModels();
   virtual void pickTraverse(const PickData& pick);
 
-  // Nodes with a rotation of their own replace the rotation by the inverse of
+  // Turns a rotation given in the frame of the node's parent into the node's
+  // own frame: nodes with a rotation of their own replace it by the inverse of
   // theirs followed by the given one; Node leaves it.
-  virtual void prependInverseRotation(Rotation& rotation);
+  virtual void toLocalRotation(Rotation& rotation);
 
   virtual void resetTransforms();
 

@@ -107,6 +107,7 @@ class Art : public Node, public ModelPart, public MField<22>, public VisualAid {
 
   Field* field(int i) override { return fieldAt(i); }
   int fieldCount() const override { return size; }
+  void toLocalRotation(Rotation& r) override { r = rotation.value.inverse() * r; }
   // Art itself is no registered type: its id is the one after the built-in types.
   int typeId() const override { return nodeTypeDeclarationCount; }
   void readBody(const String& text, int& pos) override;

@@ -56,6 +56,7 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // The pose reset (also named resetPose): every part's rotation back to none, world matrices
   // recomputed.
   void resetTransforms() override;
+  void toLocalRotation(Rotation& r) override { r = rotation.value.inverse() * r; }
 
   // The top-level parts, in skeleton order. Entries that are no part, and parts
   // the last renumbering placed under another part, are passed over.

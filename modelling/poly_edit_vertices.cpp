@@ -30,6 +30,8 @@
 #include "ui/poly_edit_selection.h"
 #include "ui/value_steps.h"
 #include "view/model_view_matrices.h"
+#include "view/radial_tug.h"
+#include "view/tool_seams.h"
 #include "view/vertex_edit_stand_ins.h"
 #include "view/vertex_owner.h"
 #include "view/view_camera.h"
@@ -285,7 +287,7 @@ void nudgeVertex() {
   int axis = 0, direction = 0;
   if (!selectedVertexInside(*part) || !heldNudgeKey(axis, direction)) return;
   Vec3<float> position = part->coord.value[unsigned(part->model->selectedVertex)];
-  if (g_tugActive) {
+  if (radialTugActive()) {
     Vec3<float> offset{0, 0, 0};
     component(offset, axis) = settingsStep() * float(direction);
     nudgeSelectedPart(position, offset);

@@ -45,6 +45,7 @@ class Transform : public NodeClass<Transform, PovRayGroup, NodeTypeId::Transform
   // Draws the children with the transform put before the given world matrix; the
   // scale passed on is the given one times the transform's scale.
   void render(Matrix world, Vec3<float> scale) override;
+  void toLocalRotation(Rotation& r) override { r = rotation.value.inverse() * r; }
   // Picks the children with scale, rotation and translation put before the given world matrix (and
   // their inverses after the inverse); center and scaleOrientation take no part.
   void pickTraverse(const PickData& pick) override;

@@ -13,6 +13,7 @@
 #include "render/renderer.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
+#include "view/clue_nodes.h"
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
 #include "view/node_selection.h"
@@ -61,7 +62,7 @@ void takeNewPart(Art& n, Quiltex& model, const Vec3<float>& jointInModel) {
   handleMarker().translation.value = view;
   mouseViewPosition = view;
   dragTarget = &n;
-  partCageClueKind = 2;
+  g_partCageClue->hoverKind = 2;
   pointUnderMouse = true;
 }
 

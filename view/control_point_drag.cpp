@@ -18,6 +18,8 @@
 #include "render/renderer.h"
 #include "view/hover_state.h"
 #include "view/patch_point_mirror.h"
+#include "view/radial_tug.h"
+#include "view/tool_seams.h"
 #include "view/transform_handles.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
@@ -202,9 +204,11 @@ void dragSelectedControlPoints(Quiltex& model, const Vec3<float>& mouse) {
     scaleByGesture(*tool, model, mouse);
   } else if (!held(vkShift) && !held(vkControl) && tool->pivotGrabbed) {
     movePivot(*tool, model, mouse);
-  } else if (dynamic_cast<NurbsPatch*>(dragTarget.get())) {
-    // The radial tug of patch points takes its own drag; without it the points follow the mouse.
-    translateSelectedPoints(model, mouse);
+  } else if (auto* patch = dynamic_cast<NurbsPatch*>(dragTarget.get())) {
+    if (radialTugActive())
+      tugPatchFromPress(model, *patch, carried(model.viewToModelMatrix(), grabbedMouse(mouse)), mouse);
+    else
+      translateSelectedPoints(model, mouse);
   }
   // The model's surfaces follow the moved points at once, so the next frame draws them.
   model.runBuildCycle();

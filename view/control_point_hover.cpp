@@ -13,6 +13,7 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "nodes/grouping.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/knots.h"
@@ -212,15 +213,25 @@ bool hoverLatheProfilePoints(NurbsLathe& lathe, bool perspectiveOn) {
   const M_<Vec2<float>>& profile = lathe.designPoint.value;
   const int last = profile.count - 1;
   const bool everyPoint = classifyKnotVector(lathe.knot.value, profile.count) == kIntegerClampedKnots;
+  const Matrix toView = product(lathe.modelMatrix, cachedCameraMatrix);
   for (int i = last; i >= 0; i -= (everyPoint || i == last || i <= 1) ? 1 : 2) {
-    const Vec3<float> view = carried(cachedCameraMatrix, {profile.data[i].x, profile.data[i].y, 0});
+    const Vec3<float> view = carried(toView, {profile.data[i].x, profile.data[i].y, 0});
     if (!isInMouseSquare(view, perspectiveOn, pickTolerance)) continue;
     dragTarget = &lathe;
+    pointUnderMouse = true;
     hoveredSelectionIndex = i;
     markHovered(view);
     return true;
   }
   return false;
+}
+
+bool hoverSelectedNurbsLathe() {
+  auto* lathe = dynamic_cast<NurbsLathe*>(selectedNodeIfAny());
+  if (!lathe || transformCPSelectObject) return false;
+  if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
+  chooseViewCursor(hoverLatheProfilePoints(*lathe, perspective()) ? kHandleHoverCursor : kPlainViewCursor);
+  return true;
 }
 
 bool hoverControlPointHook(int index, Node* patch, const Vec3<float>& view) {
@@ -234,11 +245,8 @@ void hoverControlPoints(Quiltex& model) {
   g_pickDistance = 1000000;
   pointUnderMouse = false;
   hoveredPointSelected = false;
+  if (hoverSelectedNurbsLathe()) return;
   Node* selected = selectedNodeIfAny();
-  if (auto* lathe = dynamic_cast<NurbsLathe*>(selected); lathe && !transformCPSelectObject) {
-    chooseViewCursor(hoverLatheProfilePoints(*lathe, perspective()) ? kHandleHoverCursor : kPlainViewCursor);
-    return;
-  }
   if (!controlPointsEditable() && !dynamic_cast<GroupBuild*>(selected)) return;
   if (selectionIsStale()) {
     chooseViewCursor(kPlainViewCursor);

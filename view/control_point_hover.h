@@ -38,6 +38,9 @@ bool hoverCageCorners(NurbsPatch& patch, const Matrix& modelToView);
 bool hoverSelectedPoints();
 // The lathe's profile points, from the last to the first, stepping over tangent points.
 bool hoverLatheProfilePoints(NurbsLathe& lathe, bool perspective);
+// The profile-point hover of the selected NURBS lathe (with its cursor); false when no lathe is
+// selected, or whole objects are picked.
+bool hoverSelectedNurbsLathe();
 
 // The model of the selected node (a patch's or a part's), or none.
 Quiltex* hoveredModel();

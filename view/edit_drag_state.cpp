@@ -11,6 +11,7 @@
 #include "nodes/paint_tools.h"
 #include "nodes/visual_aid.h"
 #include "render/renderer.h"
+#include "view/handle_grabs.h"
 #include "view/hover_state.h"
 #include "view/part_vertex_drag.h"
 #include "view/pointer_state.h"
@@ -244,6 +245,7 @@ Node* editDragNode() {
 void endViewDrag() {
   if (editDragActive) endPartVertexDrag();
   editDragActive = false;
+  tugRadiusGrabbed = false;
   g_viewZoomDrag = false;
   g_viewCentreDrag = false;
   g_altDragPending = false;

@@ -54,12 +54,6 @@ bool endGrab(const Vec3<float>& view, int& slot, int index) {
   return true;
 }
 
-int& selectedIndexSlot(Node& node) {
-  static int none = 0;
-  M_<int>* list = node.fieldInts();
-  return list && list->count > 0 ? list->data[0] : none;
-}
-
 bool grabTugHandleAt(const Vec3<float>& view, bool perspective) {
   const FD<float, Single>* radius = typedField<float, Single>(radialTugTool(), "radius");
   const float scale = currentScene ? currentScene->viewScale.x : 1;
@@ -77,6 +71,12 @@ bool grabTugHandleAt(const Vec3<float>& view, bool perspective) {
 }
 
 }  // namespace
+
+int& selectedIndexSlot(Node& node) {
+  static int none = 0;
+  M_<int>* list = node.fieldInts();
+  return list && list->count > 0 ? list->data[0] : none;
+}
 
 bool grabPointHandle(bool perspective, float x, float y, float z, int& out, int index) {
   const Vec3<float> view{x, y, z};
@@ -152,8 +152,10 @@ bool grabRingBuildHandle(RingBuild& build, bool perspective, int& out, int ring,
 }
 
 bool grabTugRadiusHandle(ImmediatePart& part, bool perspective) {
-  if (part.coord.value.count == 0 || !part.model) return false;
-  const Vec3<float> p = part.coord.value[unsigned(part.model->selectedVertex)];
+  if (!part.model) return false;
+  const int vertex = part.model->selectedVertex;
+  if (vertex < 0 || vertex >= part.coord.value.count) return false;
+  const Vec3<float> p = part.coord.value.data[vertex];
   return grabTugHandleAt(carried(cachedCameraMatrix, carried(part.worldMatrix, p)), perspective);
 }
 

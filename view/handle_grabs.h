@@ -22,6 +22,9 @@ extern int grabbedRingBuildHandle;
 // The Radial Tug's radius handle was taken by the last test.
 extern bool tugRadiusGrabbed;
 
+// Element 0 of the node's per-node index list, where a grab records the handle taken (a scratch
+// slot for a node without one).
+int& selectedIndexSlot(Node& node);
 // A handle already in view space; out receives index.
 bool grabPointHandle(bool perspective, float x, float y, float z, int& out, int index);
 // A 2-D handle (x, y, 0) carried by m.

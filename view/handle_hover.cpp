@@ -11,6 +11,7 @@
 #include "model/quiltex.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
+#include "view/clue_nodes.h"
 #include "view/control_point_hover.h"
 #include "view/hover_state.h"
 #include "view/tool_seams.h"
@@ -69,11 +70,11 @@ bool hitTestXRayParts(Quiltex& model, bool perspective) {
 }
 
 bool hoverSelectedPartCursor(Quiltex& model) {
-  partCageClueKind = 0;
+  g_partCageClue->hoverKind = 0;
   if (model.xRay.value && hitTestXRayParts(model, perspectiveView != 0)) {
     dragTarget = pickedNode;
     pointUnderMouse = true;
-    partCageClueKind = 2;
+    g_partCageClue->hoverKind = 2;
     chooseViewCursor(kHandleHoverCursor);
     return true;
   }

@@ -14,10 +14,14 @@
 #include "render/gizmo_scene.h"
 #include "render/model_drawing.h"
 #include "ui/window.h"
+#include "view/clue_nodes.h"
 #include "view/control_point_drag.h"
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
 #include "view/node_selection.h"
+#include "view/radial_tug.h"
+#include "view/control_point_selection.h"
+#include "view/handle_grabs.h"
 #include "view/tool_seams.h"
 #include "view/triangle_pick.h"
 #include "view/vertex_edit_stand_ins.h"
@@ -55,6 +59,18 @@ void moveVertex(Art& part, int i, Vec3<float> n) {
   part.coord.value.data[i] = n;
 }
 
+// Each step starts again from the positions at the press, so the tug follows the mouse, not the path.
+void tugFromPress(ImmediatePart& part, Quiltex& model, const Vec3<float>& at) {
+  const int vertex = model.selectedVertex;
+  if (!validVertex(&part, vertex)) return logStaleDragStep("the tugged vertex is no longer in its part");
+  if (tugRadiusGrabbed) {
+    dragTugRadius(carried(cachedCameraMatrix, carried(part.worldMatrix, part.coord.value.data[vertex])), at);
+    return part.showAid();
+  }
+  restorePartVertexPositions(model.flatParts);
+  tugPartVertices(part, part.coord.value.data[vertex], at);
+}
+
 }  // namespace
 
 void rememberSelectedVertexStarts(Art& part) {
@@ -84,7 +100,10 @@ void startPartVertexDrag(Art& part) {
   rememberSelectedVertexStarts(part);
   fillDraggedVertices(part, pickedCornerVertex);
   g_tugActive = radialTugActive();
-  pickedNode = &part;  // the moves of the drag go to the part
+  if (g_tugActive) savePartVertexPositions(model->flatParts);
+  // The part clue stands for the edited part: the moves of the drag go to it.
+  g_partClue->model = model;
+  pickedNode = g_partClue.get();
 }
 
 void dragPartVertex(Art& part, const Vec3<float>& at) {
@@ -95,6 +114,10 @@ void dragPartVertex(Art& part, const Vec3<float>& at) {
   aidDragged = true;
   Matrix identity;
   model->updateInverseWorldMatrices(identity);
+  if (radialTugActive()) {
+    tugFromPress(*selected, *model, at);
+    return markModified();
+  }
   const Vec3<float> target = inPartFrame(*selected, at);
   if (selectedVertices.count == 0) {
     moveVertex(*selected, model->selectedVertex, target);

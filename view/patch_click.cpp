@@ -10,13 +10,16 @@
 #include "nodes/build.h"
 #include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
+#include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "view/control_line_click.h"
 #include "view/control_point_drag.h"
 #include "view/control_point_selection.h"
+#include "view/handle_grabs.h"
 #include "view/hover_state.h"
 #include "view/rubber_band_press.h"
+#include "view/tool_seams.h"
 #include "view/view_cursor.h"
 
 namespace {
@@ -58,6 +61,27 @@ bool grabLeverHandle(TransformCP& tool) {
   return true;
 }
 
+// The tug works on the grabbed point alone: the selection is cut down to it. Its radius handle
+// takes the press when the mouse is on it; otherwise every patch point's place is kept for the tug.
+bool grabTugRadius(Quiltex& model, NurbsPatch& patch) {
+  const int kept = hoveredSelectionIndex;
+  if (kept < 0 || kept >= selectedControlPoints.count || kept >= selectedControlPointStarts.count) return false;
+  const ControlPoint point = selectedControlPoints.data[kept];
+  const Vec3<float> start = selectedControlPointStarts.data[kept];
+  selectedControlPoints.resize(0);
+  selectedControlPoints.append(point);
+  selectedControlPointStarts.resize(0);
+  selectedControlPointStarts.append(start);
+  hoveredSelectionIndex = activeSelectionIndex = 0;
+  if (auto* owner = dynamic_cast<NurbsPatch*>(point.node)) owner->editPositions[0] = point.index;
+  if (grabPatchTugRadiusHandle(patch, perspectiveView != 0)) {
+    pickedNode = &patch;
+    return true;
+  }
+  savePatchPoints(model);
+  return false;
+}
+
 bool grabPointUnderMouse(Quiltex& model, NurbsPatch* patch) {
   if (held(vkControl) && held(vkAlt)) {
     pointUnderMouse = false;
@@ -71,6 +95,7 @@ bool grabPointUnderMouse(Quiltex& model, NurbsPatch* patch) {
     return true;
   }
   selectControlPointUnderMouse(model, *patch);
+  if (selectedControlPoints.count > 0 && radialTugActive() && grabTugRadius(model, *patch)) return true;
   if (TransformCP* tool = g_transformCP.get()) tool->showAid();
   return true;
 }

@@ -16,6 +16,7 @@
 #include "render/renderer.h"
 #include "ui/text_cell_commands.h"
 #include "ui/window.h"
+#include "view/clue_nodes.h"
 #include "view/handle_hover.h"
 #include "view/node_selection.h"
 #include "view/tool_seams.h"
@@ -61,7 +62,7 @@ void pickModelByMode(Quiltex& model, const PickData& pick) {
   if (model.xRay.value && hitTestXRayParts(model, perspectiveView != 0)) {
     auto* part = dynamic_cast<Art*>(pickedNode);
     selectPartShowInPanel(part, sceneTreeWindow.get());
-    partCageClueKind = 2;
+    g_partCageClue->hoverKind = 2;
     if (Node* lever = animLeverNode()) pickedNode = lever;
     return;
   }

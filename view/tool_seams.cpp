@@ -11,15 +11,18 @@
 
 namespace {
 int g_addBoneState = 0;
+bool g_radialTugActive = false;
 }
-
-int partCageClueKind = 0;
 
 int addBoneToolState() {
   return g_addBoneState;
 }
 void setAddBoneToolState(int state) {
   g_addBoneState = state;
+}
+M_<Vec3<float>>& addBonePoints() {
+  static M_<Vec3<float>> points;
+  return points;
 }
 int drawNurbsLineToolState() {
   return g_lineDrawingStroke.state;
@@ -49,7 +52,10 @@ bool isCagePointHighlighted(NurbsPatch&, int) {
   return true;
 }
 bool radialTugActive() {
-  return false;
+  return g_radialTugActive;
+}
+void setRadialTugActive(bool active) {
+  g_radialTugActive = active;
 }
 
 Node* radialTugTool() {

@@ -4,12 +4,18 @@
 // lathe creation tools, the transform tools' levers, the animation lever). Until they exist each
 // answer is the tool's idle state, so the view behaves as if no such tool were in use.
 
+#include "core/array.h"
+#include "core/values.h"
+
 class Art;
 class Node;
 
 // The AddBone tool's state: 0 idle, 1 away from bones, 2 over a bone.
 int addBoneToolState();
 void setAddBoneToolState(int state);
+// The AddBone tool's point list: the joints of the selected part and of its children when a joint
+// drag began.
+M_<Vec3<float>>& addBonePoints();
 // The DrawNurbsLine tool's state: 0 idle, 1 drawing, 2 drawn (its stroke's state).
 int drawNurbsLineToolState();
 // The AddLathe tool has a lathe in progress; the AddNurbsLine tool has a line in progress.
@@ -17,8 +23,6 @@ bool latheInProgress();
 bool nurbsLineInProgress();
 // The animation lever node, none until it exists; its reset onto a part does nothing meanwhile.
 Node* animLeverNode();
-// The hover kind of the part-cage clue: 0 nothing, 1 an animation-lever handle, 2 a part, 5 a patch.
-extern int partCageClueKind;
 // The transform tool's leverSelection field: how many points a lever needs (the tool's default).
 int leverSelection();
 // Control lines are chosen for deletion (the line-delete tool's state).
@@ -31,7 +35,8 @@ bool isControlPointHidden(NurbsPatch& patch, int index);
 // front with the back-face toggle on); the display keeps no such table yet, so every point counts
 // as shown.
 bool isCagePointHighlighted(NurbsPatch& patch, int index);
-// Whether the Radial Tug tool is armed: nothing arms it yet.
+// Whether the Radial Tug tool is armed (its tool-bar button toggles it; a demo step clears it).
 bool radialTugActive();
+void setRadialTugActive(bool active);
 // The Radial Tug tool, one for the run: a generic node of its type, made on first use.
 Node* radialTugTool();

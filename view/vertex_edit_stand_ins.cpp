@@ -3,10 +3,6 @@
 #include "core/debug_log.h"
 #include "edits/triangle_2d.h"
 
-void nudgeSelectedPart(const Vec3<float>&, const Vec3<float>&) {
-  logCommandNotAvailable("nudgeSelectedPart");
-}
-
 std::optional<Vec3<float>> pointOnTriangleUnderMarker(const Vec3<float> corners[3], const Vec3<float>& marker,
                                                       bool) {
   float depth = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the vertex commands ask of the 3D view's mirror editing, its radial tug and its hit test of a
-// triangle under the vertex marker.
+// What the vertex commands ask of the 3D view's mirror editing and its hit test of a triangle under
+// the vertex marker.
 
 #include <optional>
 
@@ -13,10 +13,6 @@ class Art;
 // or in the part itself) takes the mirror image of position; a vertex on the mirror plane keeps x = 0
 // (position.x is set to 0) (view/part_mirror.cpp).
 void mirrorPartVertex(Art& part, int vertex, Vec3<float>& position);
-
-// The radial tug takes the nudge of the selected part's vertex at position by offset; logs that it
-// is not available yet.
-void nudgeSelectedPart(const Vec3<float>& position, const Vec3<float>& offset);
 
 // The point of the triangle's plane (corners in view space) under the marker, when the marker lies
 // over the triangle on the view plane; the corners and the marker are compared as the orthographic

@@ -1,6 +1,10 @@
 #include "view/view_press.h"
 
+#include <algorithm>
+
 #include "builds/bendy_lathe.h"
+#include "builds/color_sweep.h"
+#include "builds/nurbs_lathe.h"
 #include "builds/ring_build.h"
 #include "core/global_lists.h"
 #include "core/debug_log.h"
@@ -10,9 +14,11 @@
 #include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "effects/tugs.h"
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "nodes/deformers.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
@@ -21,6 +27,7 @@
 #include "ui/window.h"
 #include "view/add_bone.h"
 #include "view/cc_lathe_segments.h"
+#include "view/clue_nodes.h"
 #include "view/colour_painting.h"
 #include "view/control_line_click.h"
 #include "view/control_line_preview.h"
@@ -31,6 +38,7 @@
 #include "view/handle_grabs.h"
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
+#include "view/joint_drag.h"
 #include "view/node_selection.h"
 #include "view/object_tool.h"
 #include "view/part_vertex_drag.h"
@@ -42,6 +50,7 @@
 #include "view/transform_tool_hover.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
+#include "view/view_mapping.h"
 #include "view/viewpoint_drag.h"
 
 // The press and hover passes of the 3D view. A left press runs the dispatcher's decision list in
@@ -144,6 +153,33 @@ void afterGrab(Node& node) {
   repaintNodePanel();
 }
 
+// Every tug's distance handle, 8 distances up its frame's y axis; the last tug first, and the loop
+// goes on after a hit, so of overlapping handles the first tug's is taken.
+void grabSineTugHandles(SineTug& tug) {
+  const int count = std::min({tug.distance.value.count, tug.location.value.count, tug.orientation.value.count});
+  for (int i = count - 1; i >= 0; --i) {
+    const Matrix frame = transformMatrix({1, 1, 1}, tug.orientation.value.data[i], tug.location.value.data[i]);
+    const Vec3<float> view = carried(product(frame, cachedCameraMatrix), {0, 8 * tug.distance.value.data[i], 0});
+    if (!grabPointHandle(perspective(), view.x, view.y, view.z, selectedIndexSlot(tug), i)) continue;
+    afterGrab(tug);
+    lowerSelectedModelIn();
+  }
+}
+
+// The sweep's start, then the end of each band up its y axis; the first hit is taken. The sweep's
+// model holds still whether or not a handle is taken.
+void grabColorSweepHandle(ColorSweep& sweep) {
+  const Matrix m = product(sweep.sweepMatrix, cachedCameraMatrix);
+  float y = 0;
+  for (int k = 0; k <= sweep.distance.value.count; ++k) {
+    if (k > 0) y += sweep.distance.value.data[k - 1];
+    if (!grabPlanarPointHandle(m, perspective(), 0, y, selectedIndexSlot(sweep), k)) continue;
+    afterGrab(sweep);
+    break;
+  }
+  lowerSelectedModelIn();
+}
+
 enum class HandleGrab { stop, fallThrough };
 
 // The handles of the selected node, by class; a class with handles ends the press whether or not
@@ -167,6 +203,8 @@ HandleGrab grabSelectedHandle() {
     if (pressOnCCLathe(*lathe, perspective())) afterGrab(*lathe);
     return HandleGrab::stop;
   }
+  if (auto* tug = dynamic_cast<SineTug*>(selected)) return grabSineTugHandles(*tug), HandleGrab::stop;
+  if (auto* sweep = dynamic_cast<ColorSweep*>(selected)) return grabColorSweepHandle(*sweep), HandleGrab::stop;
   if (auto* lathe = dynamic_cast<BendyLathe*>(selected)) {
     // The selected ring is the element of the radius group, the third of the lathe's groups.
     const int ring = lathe->fieldInts() && lathe->fieldInts()->count > 2 ? lathe->fieldInts()->data[2] : 0;
@@ -177,6 +215,70 @@ HandleGrab grabSelectedHandle() {
     return HandleGrab::stop;
   }
   return HandleGrab::fallThrough;
+}
+
+void resetPolyEditPicks(Quiltex& model) {
+  model.pickedPart = nullptr;
+  model.selectedVertex = model.pickedTriangle = model.pickedCorner = 0;
+}
+
+// A part under the mouse in x-ray becomes the selected part and its joint the drag's target; its
+// children's joints at the press are kept for the drag.
+bool pressOnXRayPart() {
+  Art* selected = asPart(selectedNodeIfAny());
+  Quiltex* model = selected ? selected->model : nullptr;
+  if (!model || !model->xRay.value || !pointUnderMouse || g_partCageClue->hoverKind != 2) return false;
+  if (Art* target = asPart(dragTarget.get())) {
+    if (target != selected) selectPartShowInPanel(target, sceneTreeWindow.get());
+    if (target->model) resetPolyEditPicks(*target->model);
+    rememberJointStarts(*target);
+  }
+  resetStaleDragLog();
+  editDragActive = true;
+  setViewCursorVisible(false);
+  refreshSelectedVisualAid();
+  g_partCageClue->model = model;
+  transformCPGrabOffset = {0, 0, 0};
+  pickedNode = g_partCageClue.get();
+  return true;
+}
+
+// The profile point the hover found on the selected NURBS lathe: the mouse goes onto it and its
+// drag starts (the cursor stays with Ctrl held).
+bool pressOnNurbsLathe() {
+  auto* lathe = dynamic_cast<NurbsLathe*>(selectedNodeIfAny());
+  if (!lathe || !pointUnderMouse) return false;
+  const int k = hoveredSelectionIndex;
+  if (k < 0 || k >= lathe->designPoint.value.count) {
+    appendDebugLog("3D view: the hovered profile point is no longer in its lathe");
+    resetHoverState();
+    return true;
+  }
+  if (!held(vkControl)) setViewCursorVisible(false);
+  const Vec2<float> p = lathe->designPoint.value.data[k];
+  mouseViewPosition = carried(product(lathe->modelMatrix, cachedCameraMatrix), {p.x, p.y, 0});
+  transformCPGrabOffset = {0, 0, 0};
+  selectedIndexSlot(*lathe) = k;
+  lathe->showAid();
+  lathe->update();
+  repaintNodePanel();
+  lowerSelectedModelIn();
+  resetStaleDragLog();
+  editDragActive = true;
+  pickedNode = lathe;
+  return true;
+}
+
+// The tug radius handle of the selected immediate part, while the Radial Tug is armed and no
+// animation is open; its drag sets the radius.
+bool pressRadialTugHandle() {
+  auto* part = dynamic_cast<ImmediatePart*>(selectedNodeIfAny());
+  if (!part || !radialTugActive() || activeAnimation()) return false;
+  if (!grabTugRadiusHandle(*part, perspective())) return false;
+  resetStaleDragLog();
+  g_partClue->model = part->model;
+  pickedNode = g_partClue.get();
+  return true;
 }
 
 // Whatever the pick of the scene found becomes the selected row and is shown; in poly edit mode a
@@ -213,6 +315,7 @@ void leftButtonDown3D() {
     return;
   }
   if (insertCurvePointOnPress()) return;
+  if (pressOnNurbsLathe()) return;
   if (pressOnPatches(mode)) return;
   switch (grabSelectedHandle()) {
     case HandleGrab::stop:
@@ -222,6 +325,8 @@ void leftButtonDown3D() {
       break;
   }
   if (startPartRubberBand()) return;
+  if (pressOnXRayPart()) return;
+  if (pressRadialTugHandle()) return;
   if (panOnPress(mode, true)) return;
   if (mode & kModellingModeBit) return;
   if ((mode & kPaintModeBit) && (mode & kBrushFollowModeBit)) return startBrushStroke();
@@ -256,6 +361,7 @@ bool hover3DViewTools() {
     chooseViewCursor(hit ? kHandleHoverCursor : kPlainViewCursor);
     return true;
   }
+  if (hoverSelectedNurbsLathe()) return true;
   Quiltex* model = hoveredModel();
   if (!model) return false;
   if (Art* part = asPart(selected); part && !controlPointsEditable()) {

@@ -18,6 +18,7 @@
 #include "ui/tool_bar.h"
 #include "view/add_bone.h"
 #include "view/handle_hover.h"
+#include "view/clue_nodes.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/tool_seams.h"
@@ -50,6 +51,10 @@ class BoneTool : public ShellInput, public ModelFixture {
     updateModeToolBar();
   }
   void TearDown() override {
+    g_dragWithDescendants = false;
+    // The clues hold the model they stood for; it goes with the test.
+    g_partClue->model.release();
+    g_partCageClue->model.release();
     clearEditState();
     resetHoverState();
     releaseToolBars();
@@ -130,6 +135,37 @@ TEST_F(BoneTool, AJointInsertedHalfwayKeepsTheChildWhereItWas) {
   EXPECT_EQ(index, 0);
   EXPECT_FALSE(findChildIndex(index, *hip, *knee));
   EXPECT_THROW(insertMirrorJoint(3, *hip, *knee, 0, 0, 0), M_<Ptr<Node>>*);
+}
+
+// In x-ray the selected knee's handle is pressed and dragged: its joint follows the mouse (on the
+// mirror plane x stays 0) and the ankle below keeps its place, unless the skeleton bar's
+// drag-with-descendants toggle is on.
+TEST_F(BoneTool, APressedJointFollowsTheMouseAndItsChildStaysUnlessDraggedAlong) {
+  Art* ankle = &addChild(*knee, "ankle", 0);
+  model->rebuildParts();
+  rebuildSceneTreeList();
+  const struct {
+    bool withDescendants;
+    float ankleY;
+  } cases[] = {{false, -1.75f}, {true, -1}};
+  for (const auto& c : cases) {
+    if (c.withDescendants != g_dragWithDescendants) pressModeToolBarButton("toggleDragWithDescendantsMode");
+    ASSERT_EQ(g_dragWithDescendants, c.withDescendants);
+    knee->pivotPoint.value = {0, -1, 0};
+    ankle->pivotPoint.value = {0, -1, 0};
+    model->rebuildParts();
+    selectSceneTreeRowOf(knee);
+    mouse(WindowEventKind::mouseMove, 320, 240);
+    ASSERT_EQ(dragTarget.get(), knee) << "the selected part's handle is under the mouse";
+    mouse(WindowEventKind::buttonDown, 320, 240);
+    ASSERT_TRUE(editDragActive);
+    mouse(WindowEventKind::mouseMove, 400, 300);
+    mouse(WindowEventKind::buttonUp, 400, 300);
+    EXPECT_EQ(knee->pivotPoint.value.x, 0) << "a joint on the mirror plane stays on it";
+    EXPECT_NEAR(knee->pivotPoint.value.y, -0.25f, 1e-5f);
+    EXPECT_NEAR(ankle->pivotPoint.value.y, c.ankleY, 1e-5f);
+    EXPECT_FALSE(editDragActive);
+  }
 }
 
 }  // namespace

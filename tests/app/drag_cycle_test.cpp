@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "aids/visual_aids.h"
+#include "builds/color_sweep.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/ring_build.h"
 #include "core/editor_hooks.h"
@@ -14,6 +15,7 @@
 #include "core/global_lists.h"
 #include "core/selection.h"
 #include "model/quiltex.h"
+#include "effects/tugs.h"
 #include "nodes/deformers.h"
 #include "nodes/grid.h"
 #include "nodes/option_tools.h"
@@ -205,6 +207,80 @@ TEST_F(DragCycle, APressedRingHandleFollowsTheMovesUntilTheRelease) {
   EXPECT_NEAR(ring->scaleX.value[0u].y, to.x - (at.x - 0.25f), 1e-4f);
   EXPECT_EQ(ring->scaleX.value[0u].x, 0.25f);
   release(440, 240);
+  EXPECT_FALSE(anyDragFlag());
+}
+
+// The selected sine tug's distance handle sits 8 distances up the tug's frame: the press takes it
+// and the move sets the distance from the pointer's reach.
+TEST_F(DragCycle, APressedSineTugHandleSetsTheDistance) {
+  currentScene->mode.value = 0x4;
+  perspectiveView = 0;
+  Ptr<SineTug> tug = new SineTug();
+  const Vec3<float> at = screenToViewPlane(400, 240);
+  tug->location.value = M_<Vec3<float>>{{at.x, at.y - 0.4f, 0}};
+  tug->orientation.value = M_<Rotation>{Rotation{}};
+  tug->distance.value = M_<float>{0.05f};
+  tug->radius.value = M_<float>{1};
+  selectRow(tug.get());
+  moveTo(300, 100);
+  press(300, 100);
+  EXPECT_FALSE(editDragActive) << "away from the handle: nothing taken";
+  release(300, 100);
+  moveTo(400, 240);
+  press(400, 240);
+  ASSERT_TRUE(editDragActive);
+  moveTo(400, 216);
+  const Vec3<float> to = screenToViewPlane(400, 216);
+  EXPECT_NEAR(tug->distance.value[0u], (to.y - (at.y - 0.4f)) / 8, 1e-4f);
+  release(400, 216);
+  EXPECT_FALSE(anyDragFlag());
+}
+
+// A colour sweep's handles are its start and the end of each band up its y axis: pressing the end
+// of the first band and moving sets that band's distance.
+TEST_F(DragCycle, APressedColourSweepBandEndSetsItsDistance) {
+  currentScene->mode.value = 0x4;
+  perspectiveView = 0;
+  Ptr<ColorSweep> sweep = new ColorSweep();
+  const Vec3<float> at = screenToViewPlane(400, 240);
+  sweep->location.set({at.x, at.y - 0.25f, 0});
+  sweep->distance.value = M_<float>{0.25f};
+  selectRow(sweep.get());
+  moveTo(400, 240);
+  press(400, 240);
+  ASSERT_TRUE(editDragActive);
+  EXPECT_EQ((*sweep->fieldInts())[0], 1) << "the first band's end";
+  moveTo(400, 216);
+  EXPECT_NEAR(sweep->distance.value[0u], screenToViewPlane(400, 216).y - (at.y - 0.25f), 1e-4f);
+  release(400, 216);
+}
+
+// The selected NURBS lathe's profile point under the pointer: the hover finds it, the press puts the
+// mouse on it and the moves carry it.
+TEST_F(DragCycle, APressedNurbsLatheProfilePointFollowsTheMoves) {
+  currentScene->mode.value = 0x4;
+  perspectiveView = 0;
+  Ptr<NurbsLathe> lathe = new NurbsLathe();
+  lathe->update();
+  const int k = lathe->designPoint.value.count - 2;
+  ASSERT_GT(k, 1);
+  const Vec3<float> at = screenToViewPlane(400, 240);
+  const Vec2<float> p = lathe->designPoint.value[unsigned(k)];
+  lathe->translation.value = {at.x - p.x, at.y - p.y, 0};
+  lathe->update();
+  selectRow(lathe.get());
+  moveTo(400, 240);
+  EXPECT_TRUE(pointUnderMouse);
+  press(400, 240);
+  ASSERT_TRUE(editDragActive);
+  EXPECT_EQ((*lathe->fieldInts())[0], k);
+  moveTo(424, 240);
+  const Vec3<float> to = screenToViewPlane(424, 240);
+  const float w = lathe->weight.value[unsigned(k)];
+  EXPECT_NEAR(lathe->point.value[unsigned(k)].x, w * (to.x - lathe->translation.value.x), 1e-4f);
+  EXPECT_NEAR(lathe->point.value[unsigned(k)].y, w * p.y, 1e-4f);
+  heldKeys().press(vkReturn);  // no grid snap at the release
+  release(424, 240);
   EXPECT_FALSE(anyDragFlag());
 }
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "aids/visual_aids.h"
 #include "app/cursors.h"
+#include "core/field_by_name.h"
+#include "app/tool_bars.h"
 #include "commands/transform_cp_update.h"
 #include "core/control_point.h"
 #include "core/editor_hooks.h"
@@ -16,14 +19,19 @@
 #include "nodes/viewpoint.h"
 #include "render/model_drawing.h"
 #include "render/renderer.h"
+#include "ui/tool_bar.h"
+#include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_input.h"
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
 #include "view/control_point_selection.h"
+#include "view/clue_nodes.h"
 #include "view/edit_drag_state.h"
+#include "view/handle_grabs.h"
 #include "view/hover_state.h"
 #include "view/scene_pick.h"
 #include "view/view_camera.h"
+#include "view/tool_seams.h"
 #include "view/view_cursor.h"
 
 namespace {
@@ -51,6 +59,9 @@ class ViewPicking : public ShellInput, public PatchModel {
   }
   void TearDown() override {
     selectedControlPoints.resize(0);
+    // The clues hold the model they stood for; it goes with the test.
+    g_partClue->model.release();
+    g_partCageClue->model.release();
     selectedControlPointStarts.resize(0);
     resetHoverState();
     endViewDrag();
@@ -162,6 +173,96 @@ TEST_F(ViewDragging, APressAndMovesDragAPartVertexAndItsMirrorTwin) {
   EXPECT_EQ(body->coord.value[2u], (Vec3<float>{-0.75f, 0.75f, 0})) << "the twin follows mirrored";
   EXPECT_EQ(body->coord.value[0u], (Vec3<float>{0, 0, 0}));
   EXPECT_EQ(g_draggedVertices.count, 0) << "the release empties the dragged-vertex list";
+}
+
+// The radial tug, armed by its button on the modelling tool bar, with a radius of 0.5 the body's
+// vertices. Pressing the vertex (0.5, 0.5) and moving up by 0.25 pulls each vertex within the radius
+// by (1 + cos(pi d / 0.5)) / 2 of the move, the twins on the other side by the mirror image; the
+// radius handle, 0.25 to the right of the pressed vertex, sets the radius from the mouse.
+class RadialTugPresses : public ViewDragging {
+ protected:
+  void SetUp() override {
+    ViewDragging::SetUp();
+    body = new ImmediatePart();
+    body->name = "body";
+    body->coord.value = M_<Vec3<float>>{{0, 0, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.3f, 0}, {0.5f, -0.2f, 0}};
+    addOwnTriangle(*body, 0, 1, 2);
+    model->skeleton.value.append(body.get());
+    model->scale.value = {1, 1, 1};
+    prepare();
+    model->runBuildCycle();
+    rebuildSceneTreeList();
+    buildToolBars();
+    placeToolBars(480);
+    showWindowOnTop(g_modeToolBar.get());
+    updateModeToolBar();
+  }
+  void TearDown() override {
+    setRadialTugActive(false);
+    radius().value = 0.2f;
+    releaseToolBars();
+    ViewDragging::TearDown();
+  }
+  static FD<float, Single>& radius() { return *typedField<float, Single>(radialTugTool(), "radius"); }
+  Ptr<ImmediatePart> body;
+};
+
+TEST_F(RadialTugPresses, TheButtonArmsATugOfTheVerticesAroundThePressedOne) {
+  pressModeToolBarButton("");
+  ASSERT_TRUE(radialTugActive()) << "the radiul tug button arms the tool";
+  radius().value = 0.5f;
+  selectSceneTreeRowOf(body.get());
+  currentScene->mode.value = kPolyEditMode;
+  mouse(WindowEventKind::mouseMove, 480, 120);
+  mouse(WindowEventKind::buttonDown, 480, 120);
+  ASSERT_TRUE(editDragActive);
+  mouse(WindowEventKind::mouseMove, 480, 90);
+  mouse(WindowEventKind::mouseMove, 480, 60);  // each step from the press: the last one counts
+  mouse(WindowEventKind::buttonUp, 480, 60);
+  const float w = (1 + std::cos(3.14159265f * 0.2f / 0.5f)) / 2;
+  const struct {
+    int vertex;
+    Vec3<float> at;
+  } cases[] = {{1, {0.5f, 0.75f, 0}}, {2, {-0.5f, 0.75f, 0}}, {3, {0.5f, 0.3f + 0.25f * w, 0}},
+               {0, {0, 0, 0}}, {4, {0.5f, -0.2f, 0}}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(body->coord.value[unsigned(c.vertex)].x, c.at.x, 1e-4f) << "vertex " << c.vertex;
+    EXPECT_NEAR(body->coord.value[unsigned(c.vertex)].y, c.at.y, 1e-4f) << "vertex " << c.vertex;
+  }
+
+  // The radius handle lies the radius to the right of the pressed vertex, now at (0.5, 0.75).
+  radius().value = 0.25f;
+  mouse(WindowEventKind::mouseMove, 560, 60);
+  mouse(WindowEventKind::buttonDown, 560, 60);
+  EXPECT_TRUE(tugRadiusGrabbed);
+  mouse(WindowEventKind::mouseMove, 600, 100);
+  EXPECT_NEAR(radius().value, 0.375f, 1e-4f) << "the sideways distance from the vertex";
+  mouse(WindowEventKind::buttonUp, 600, 100);
+  EXPECT_FALSE(tugRadiusGrabbed);
+  EXPECT_NEAR(body->coord.value[1u].y, 0.75f, 1e-4f) << "the radius drag moves no vertex";
+
+  pressModeToolBarButton("");
+  EXPECT_FALSE(radialTugActive()) << "a second press disarms it";
+}
+
+// With the tug armed a pressed control point pulls the patch's other points by the falloff: radius
+// 1.5 in the model's units, the neighbour one unit away moves by a quarter.
+TEST_F(RadialTugPresses, APressedControlPointTugsItsNeighboursByTheFalloff) {
+  pressModeToolBarButton("");
+  radius().value = 1.5f;
+  selectSceneTreeRowOf(patch);
+  model->scale.value = {0.5f, 0.5f, 0.5f};
+  prepare();
+  const Vec3<float> neighbour = patch->designPoint.value[3u];
+  mouse(WindowEventKind::mouseMove, 480, 120);
+  mouse(WindowEventKind::buttonDown, 480, 120);
+  ASSERT_TRUE(editDragActive);
+  EXPECT_EQ(selectedControlPoints.count, 1);
+  mouse(WindowEventKind::mouseMove, 520, 120);
+  mouse(WindowEventKind::buttonUp, 520, 120);
+  EXPECT_NEAR(patch->designPoint.value[4u].x, 1.25f, 1e-4f) << "the pressed point moves with the mouse";
+  EXPECT_NEAR(patch->designPoint.value[3u].x, neighbour.x + 0.25f * 0.25f, 1e-4f) << "one unit away: a quarter";
+  EXPECT_NEAR(patch->designPoint.value[3u].y, neighbour.y, 1e-4f);
 }
 
 // Which navigation drag a left press starts, by the held keys, in the dispatcher's order.

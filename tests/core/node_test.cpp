@@ -49,7 +49,7 @@ TEST(NodeTest, DefaultOperations) {
   leaf.Node::setFieldInt(group, value);
   EXPECT_EQ(leaf.Node::fieldInts(), nullptr);
   Rotation r{1, 0, 0, 0.5f};
-  leaf.prependInverseRotation(r);
+  leaf.toLocalRotation(r);
   EXPECT_EQ(r, (Rotation{1, 0, 0, 0.5f}));
   String text("void f(){}");
   int pos = 0;

@@ -53,6 +53,7 @@ class ControlPointDrag : public ::testing::Test, public PatchModel {
     resetHoverState();
     activeSelectionIndex = hoveredSelectionIndex = 0;
     transformCPGrabOffset = {};
+    mouseViewPosition = {};
     heldKeys().clear();
     resetStaleDragLog();
   }

@@ -47,6 +47,7 @@ class Handles : public ::testing::Test {
     setViewCursorVisible(true);
     pickedNode = nullptr;
     resetHoverState();
+    typedField<float, Single>(radialTugTool(), "radius")->value = 0.2f;
   }
 };
 

@@ -15,6 +15,7 @@
 #include "nodes/option_tools.h"
 #include "view/hover_state.h"
 #include "view/triangle_pick.h"
+#include "view/view_camera.h"
 #include "view/view_cursor.h"
 
 namespace {
@@ -33,6 +34,7 @@ class ObjectTool : public ::testing::Test {
     pickedNode = nullptr;
     editDragActive = false;
     setViewCursorVisible(true);
+    mouseViewPosition = {};
     currentScene.release();
   }
   Quiltex* modelAtX(float x) {

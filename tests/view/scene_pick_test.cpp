@@ -4,6 +4,8 @@
 
 #include "app/node_classes.h"
 #include "core/editor_hooks.h"
+#include "core/global_lists.h"
+#include "core/vertex_index.h"
 #include "core/held_keys.h"
 #include "core/node_type_registry.h"
 #include "core/pick_data.h"
@@ -17,6 +19,7 @@
 #include "platform/keys.h"
 #include "render/renderer.h"
 #include "tests/model/model_fixture.h"
+#include "view/hover_state.h"
 #include "view/triangle_pick.h"
 #include "view/view_camera.h"
 
@@ -57,6 +60,9 @@ class ScenePick : public ::testing::Test, public ModelFixture {
     viewpointList.resize(0);
     mouseViewPosition = {};
     heldKeys().clear();
+    // A vertex pick selects the vertex and takes its start; its part goes with the test.
+    selectedVertices.resize(0);
+    selectedControlPointStarts.resize(0);
   }
 
   void setMode(int mode) { currentScene->mode.value = mode; }

@@ -31,6 +31,7 @@ class TrianglePick : public ::testing::Test {
     pickedNode = nullptr;
     pickedPart = nullptr;
     heldKeys().clear();
+    mouseViewPosition = {};
   }
 
   // Counter-clockwise on the screen unless reversed (a back face).
