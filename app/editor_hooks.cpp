@@ -44,6 +44,7 @@
 #include "net/session_poll.h"
 #include "net/walk.h"
 #include "net/world_list.h"
+#include "nodes/export_conversion.h"
 #include "nodes/export_options.h"
 #include "nodes/function.h"
 #include "nodes/sensors.h"
@@ -152,6 +153,8 @@ void installEditorHooks() {
     return compileAllScripts(functions, nullptr, callable, root);
   };
   hooks.clearCodeLinesWithMissingNodes = [] { clearCodeLinesWithMissingNodes(); };
+  hooks.bindScriptEvents = bindExportEventHandlers;
+  hooks.resetScriptBindingList = resetExportBindings;
   hooks.removeDanglingRoutes = removeDanglingRoutes;
   hooks.compensatePosition = [](Node* compensator, float fraction, Node* part) {
     static_cast<PosCompensator*>(compensator)->comp(fraction, *static_cast<Art*>(part));

@@ -19,6 +19,7 @@
 #include "builds/group_build.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
+#include "commands/bone_lathes.h"
 #include "commands/palette.h"
 #include "commands/panel_openers.h"
 #include "commands/part_conversions.h"
@@ -321,7 +322,7 @@ void addModelItems(Menu& menu, Quiltex& model) {
   addMenuItem(menu, importBuildNodesCommand, "import build nodes");
   addMenuItem(menu, importPivotPointsCommand, "import pivotPoints");
   addMenuItem(menu, importPivotPointDistancesCommand, "import pivotPoint distances");
-  addUnavailableMenuItem(menu, "createLathesFromPivotPoints", "create lathes from pivotPoints");
+  addMenuItem(menu, createLathesFromPivotPointsCommand, "create lathes from pivotPoints");
   addUnavailableMenuItem(menu, "convertPivotPointsToTranslations", "convert pivot points to translations");
   addUnavailableMenuItem(menu, "convertTranslationsToPivotPoints", "convert translations to pivot points");
   addUnavailableMenuItem(menu, "untickIkFields", "untick ik fields");

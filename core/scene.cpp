@@ -46,16 +46,7 @@ void AGroup::resetTransforms() {
 }
 
 void AGroup::countChildren(Node* context) {
-  M_<Ptr<Node>>& list = childrenField->value;
-  int index = 0;
-  while (index < list.count) {
-    Ptr<Node> child = list.data[index];
-    if (!child) {
-      ++index;
-      continue;
-    }
-    child->countNodes(list, index, context);
-  }
+  countNodesOfList(childrenField->value, context);
 }
 
 void AGroup::countNodes(M_<Ptr<Node>>&, int& parentIndex, Node* context) {

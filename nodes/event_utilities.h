@@ -102,7 +102,8 @@ class Mobility : public NodeClass<Mobility, Node, NodeTypeId::Mobility, 3, refus
 
   Mobility();
 
-  // Binds the handlers to the script runtime, then counts itself.
+  // In an export's copy: the handlers become fields of the export's Script (the runtime's
+  // binding), and the children are appended to the list the node is walked in.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
 
   FD<Ptr<Node>, Multiple> children;

@@ -78,16 +78,7 @@ void ProtoDeclare::countNodes(M_<Ptr<Node>>&, int& parentIndex, Node* context) {
   // themselves from the body or put others in their place.
   if (ProtoBody* nodes = body()) {
     Ptr<ProtoBody> held = nodes;
-    M_<Ptr<Node>>& list = nodes->children.value;
-    int index = 0;
-    while (index < list.count) {
-      Ptr<Node> node = list.data[index];
-      if (!node) {
-        ++index;
-        continue;
-      }
-      node->countNodes(list, index, context);
-    }
+    countNodesOfList(nodes->children.value, context);
   }
   ++parentIndex;
 }

@@ -376,12 +376,11 @@ TEST_F(ExportVrmlX3dTest, RuntimeNodesTravelAsInstancesOfTheirProtosOnlyWhenUsed
   EXPECT_LT(vrml.find("PROTO PAnim"), vrml.find("PROTO RotFilter"));
   EXPECT_TRUE(contains(vrml, "DEF A PAnim{")) << vrml;
 
-  // Anim nodes as routes are refused, and the export says so.
+  // As routes, an Anim without an onFrame function has nothing to play and leaves the export.
   options.scriptAsRoutes.value = true;
-  EXPECT_THROW(exportSceneText(*currentScene, options), ExportRefused);
-  EXPECT_FALSE(exportVrmlX3d(options, String((folder + "/routes.qltx").c_str())));
-  ASSERT_EQ(messages.requests().size(), 1u);
-  EXPECT_TRUE(contains(messages.requests()[0].text, "scriptAsRoutes")) << messages.requests()[0].text;
+  const std::string routes = exported(kFormats[0]);
+  EXPECT_FALSE(contains(routes, "PAnim")) << routes;
+  EXPECT_FALSE(contains(routes, "DEF A ")) << routes;
   EXPECT_FALSE(g_exportingVrmlX3d);
 
   load("#VRML V2.0 utf8\nDEF F RotFilter {}\nDEF P PointLight {}\n");
