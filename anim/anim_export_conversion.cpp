@@ -3,6 +3,7 @@
 // (scriptAsRoutes) it becomes a TimeSensor whose fraction and the onFrame binding lines become
 // ROUTEs.
 
+#include <memory>
 #include <vector>
 
 #include "anim/anim.h"
@@ -10,6 +11,7 @@
 #include "core/debug_log.h"
 #include "core/field_by_name.h"
 #include "core/field_type_code.h"
+#include "core/node_list_walk.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/export_conversion.h"
 #include "nodes/function.h"

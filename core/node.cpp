@@ -53,18 +53,6 @@ void Node::countNodes(M_<Ptr<Node>>&, int& parentIndex, Node*) {
   ++parentIndex;
 }
 
-void countNodesOfList(M_<Ptr<Node>>& list, Node* context) {
-  int index = 0;
-  while (index < list.count) {
-    Ptr<Node> node = list.data[index];  // held while it may take itself out of the list
-    if (!node) {
-      ++index;
-      continue;
-    }
-    node->countNodes(list, index, context);
-  }
-}
-
 void Node::copyFieldValues(Node& source) {
   for (int i = 0; i < fieldCount(); ++i) field(i)->assign(*source.field(i));
   collapsed = source.collapsed;

@@ -86,11 +86,10 @@ class Node {
 
   virtual void resetTransforms();
 
-  // The preparation walk of an exported copy of a scene. Each node either stays
+  // The preparation walk of an export's copy (also spelt convertForExport). Each node either stays
   // and adds one to parentIndex, or changes parentList at its own index (removes
   // itself, or puts other nodes in its place) and leaves parentIndex pointing at
   // the next node to visit.
-  // (Also spelt convertForExport: the conversion of the export's copy.)
   virtual void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context);
 
   virtual int fieldCount() const = 0;
@@ -138,10 +137,6 @@ class Node {
   // nodes are never routed to.
   std::unique_ptr<std::vector<Field*>> routeSources;
 };
-
-// The preparation walk over a list: each node of it, from the first, walks itself with the list as
-// its parent list (it may take itself out or put others in its place).
-void countNodesOfList(M_<Ptr<Node>>& list, Node* context);
 
 void addReference(Node* node);
 void dropReference(Node* node);

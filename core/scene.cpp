@@ -1,6 +1,7 @@
 #include "core/scene.h"
 
 #include "core/editor_hooks.h"
+#include "core/node_list_walk.h"
 #include "core/pick_data.h"
 
 AGroup::AGroup(FD<Ptr<Node>, Multiple>* childrenField) : Progenitor(childrenField) {}

@@ -102,8 +102,7 @@ class Mobility : public NodeClass<Mobility, Node, NodeTypeId::Mobility, 3, refus
 
   Mobility();
 
-  // In an export's copy: the handlers become fields of the export's Script (the runtime's
-  // binding), and the children are appended to the list the node is walked in.
+  // Export copy: handlers become the export Script's fields, the children follow the list's end.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
 
   FD<Ptr<Node>, Multiple> children;

@@ -1,5 +1,6 @@
 #include "nodes/proto_declare.h"
 
+#include "core/node_list_walk.h"
 #include "core/node_type_registry.h"
 #include "core/pick_data.h"
 #include "nodes/proto_nodes.h"

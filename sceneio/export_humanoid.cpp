@@ -33,7 +33,7 @@ int pointStartOf(const Art& part) {
   return start;
 }
 
-void addRoute(Node& from, Field& fromField, Node& to, Field& toField) {
+void addRoute(Field& fromField, Node& to, Field& toField) {
   fromField.addRouteRecord({&to, to.fieldIndex(&toField), &toField});
 }
 
@@ -65,8 +65,8 @@ void addMorphDisplacer(CPMorpher& morpher, ScalarInterpolator& curve, int key, i
     displacer->coordIndex.value.append(points.data[j] + offset);
   }
   joint.displacers.value.append(displacer.get());
-  addRoute(curve, curve.value_changed, *displacer, displacer->weight);
-  addRoute(clock, clock.fraction_changed, curve, curve.set_fraction);
+  addRoute(curve.value_changed, *displacer, displacer->weight);
+  addRoute(clock.fraction_changed, curve, curve.set_fraction);
 }
 
 void displaceByKeys(TimeSensor& clock, Art& part, CPMorpher& morpher, M_<Ptr<Node>>& interpolators) {

@@ -37,13 +37,14 @@ void replaceInParentFields(Node& parent, Node& oldNode, Node& newNode) {
 void retargetRoutesOf(Node& node, Node& oldNode, Node& newNode) {
   for (int i = node.fieldCount() - 1; i >= 0; --i) {
     Field& field = *node.field(i);
-    std::vector<int> targets;
+    std::vector<int> targets, positions;  // from the last route
     const M_<S_Route>& records = *field.routes();
     for (int r = records.count - 1; r >= 0; --r)
-      if (records.data[r].targetNode == &oldNode) targets.push_back(records.data[r].targetIndex);
-    if (targets.empty()) continue;
-    for (int r = records.count - 1; r >= 0; --r)
-      if (records.data[r].targetNode == &oldNode) field.removeRouteRecord(r);
+      if (records.data[r].targetNode == &oldNode) {
+        targets.push_back(records.data[r].targetIndex);
+        positions.push_back(r);
+      }
+    for (int r : positions) field.removeRouteRecord(r);
     for (auto target = targets.rbegin(); target != targets.rend(); ++target) {
       const int index = matchFieldIndex(*target, oldNode, newNode);
       if (index < 0) continue;
