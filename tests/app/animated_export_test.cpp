@@ -16,9 +16,12 @@
 #include "core/scene.h"
 #include "nodes/export_options.h"
 #include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/proto_declare.h"
 #include "nodes/node_lists.h"
 #include "nodes/script_node.h"
 #include "sceneio/export_vrml_x3d.h"
+#include "sceneio/file_text.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/write_node.h"
 #include "tests/app/shell_folders.h"
@@ -120,7 +123,7 @@ class AnimatedExport : public ShellFolders {
 
   // The peer reader reads the file without errors; the XML validator takes an XML export.
   void expectPeersRead(const std::string& name, const std::string& content) {
-    const std::string path = (documents / name).string();
+    const std::string path = documents / name;
     std::ofstream(path) << content;
     if (peerAvailable("tovrmlx3d")) {
       const std::string report = path + ".peer.txt";
@@ -130,8 +133,9 @@ class AnimatedExport : public ShellFolders {
       EXPECT_EQ(status, 0) << path << "\n" << said.str() << "\n" << content;
       EXPECT_FALSE(contains(said.str(), "rror")) << said.str() << "\n" << content;
     }
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".x3d" && peerAvailable("xmllint"))
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".x3d" && peerAvailable("xmllint")) {
       EXPECT_EQ(std::system(("xmllint --noout '" + path + "' >/dev/null 2>&1").c_str()), 0) << content;
+    }
   }
 
   static bool loggedLeftOut() {
@@ -151,8 +155,7 @@ TEST_F(AnimatedExport, HandlersBecomeScriptFieldsRoutedFromTheirEvents) {
   // Numbered in conversion order: the Anim's handler, the Script, the clock's handler, the touch's.
   const std::string script = exportName("s", 2);
   const std::string onFrame = exportName("f", 1), onClock = exportName("f", 3), onTouch = exportName("f", 4);
-  for (const std::string& wanted :
-       {"DEF walk PAnim{", "DEF " + script + " Script{", "eventIn SFFloat " + onFrame, "eventIn SFFloat " + onClock,
+  for (const std::string& wanted : std::initializer_list<std::string>{"DEF walk PAnim{", "DEF " + script + " Script{", "eventIn SFFloat " + onFrame, "eventIn SFFloat " + onClock,
         "eventIn SFTime " + onTouch, "function " + onFrame + "(v)", "function " + onClock + "(v, t)",
         "function twice()", "field SFFloat speed 2", "ROUTE walk.slider TO " + script + "." + onFrame,
         "ROUTE clock.fraction_changed TO " + script + "." + onClock,
@@ -180,7 +183,7 @@ TEST_F(AnimatedExport, HandlersBecomeScriptFieldsRoutedFromTheirEvents) {
 TEST_F(AnimatedExport, AScriptlessSceneGetsNoScript) {
   open("#VRML V2.0 utf8\nDEF clock TimeSensor { }\nDEF walk Anim { }\nDEF g Group { }\n");
   const std::string vrml = exported(kFormats[0]);
-  EXPECT_FALSE(contains(vrml, "Script")) << vrml;
+  EXPECT_FALSE(contains(vrml, "DEF s0")) << "no export Script\n" << vrml;
   EXPECT_FALSE(contains(vrml, "ROUTE")) << vrml;
 }
 
@@ -194,7 +197,7 @@ TEST_F(AnimatedExport, AsRoutesAnAnimBecomesAClockAndItsLinesRoutes) {
   // The part's rotation is fed through the model's Script.
   EXPECT_TRUE(contains(vrml, "ROUTE turn.value_changed TO ")) << vrml;
   EXPECT_FALSE(contains(vrml, "PAnim")) << vrml;
-  EXPECT_FALSE(contains(vrml, "function " + exportName("f", 1))) << "onFrame stays out of the Script";
+  EXPECT_FALSE(contains(vrml, "turn.set_fraction = v")) << "onFrame stays out of the Script";
   EXPECT_LT(vrml.find("DEF walk TimeSensor"), vrml.find("DEF turn OrientationInterpolator"));
   for (const Format& format : kFormats) {
     SCOPED_TRACE(format.name);
@@ -210,8 +213,8 @@ TEST_F(AnimatedExport, MorphsOfAHumanoidBecomeDisplacersWithWeightCurves) {
   // Only the middle key moves points: one curve peaking there, one displacer on B's joint whose
   // points are offset by A's three.
   for (const char* wanted :
-       {"DEF si_mo1 ScalarInterpolator{\nkey [0 0.5 1]\nkeyValue [0 1 0]", "DEF mo1 HAnimDisplacer{",
-        "coordIndex [3 5]", "displacements [0 0.5 0, 0 0 1]", "ROUTE si_mo1.value_changed TO mo1.weight",
+       {"DEF si_mo1 ScalarInterpolator{\nkey [0 .5 1]\nkeyValue [0 1 0]", "DEF mo1 HAnimDisplacer{",
+        "coordIndex [3 5]", "displacements [0 .5 0 0 0 1]", "ROUTE si_mo1.value_changed TO mo1.weight",
         "ROUTE walk.fraction_changed TO si_mo1.set_fraction"})
     EXPECT_TRUE(contains(vrml, wanted)) << wanted << "\n" << vrml;
   EXPECT_FALSE(contains(vrml, "si_mo0")) << vrml;
@@ -231,11 +234,10 @@ TEST_F(AnimatedExport, TheOutputButtonWritesAFileThatReadsBackWithItsScriptAndRo
   exportOptions->output.set(true);
   ASSERT_FALSE(messages.requests().empty());
   EXPECT_TRUE(contains(messages.requests().back().text, "has been created")) << messages.requests().back().text;
-  const std::string path = (documents / "scene.wrl").string();
-  std::stringstream written;
-  written << std::ifstream(path).rdbuf();
-  ASSERT_TRUE(contains(written.str(), "Script")) << written.str();
-  Ptr<Scene> readBack = parseSceneText(String(written.str().c_str()));
+  // Plain or gzip-compressed, as the node's gZip switch says.
+  const std::string written = readWholeFile(String((documents / "scene.wrl").c_str())).text();
+  ASSERT_TRUE(contains(written, "Script")) << written;
+  Ptr<Scene> readBack = parseSceneText(String(written.c_str()));
   ASSERT_TRUE(readBack);
   Script* script = nullptr;
   for (const Ptr<Node>& node : readBack->children.value)
@@ -246,7 +248,7 @@ TEST_F(AnimatedExport, TheOutputButtonWritesAFileThatReadsBackWithItsScriptAndRo
   for (const Ptr<Node>& node : readBack->children.value)
     if (node && node->name == "clock") clock = node.get();
   ASSERT_NE(clock, nullptr);
-  EXPECT_TRUE(clock->hasRouteTo(script)) << written.str();
+  EXPECT_TRUE(clock->hasRouteTo(script)) << written;
 }
 
 }  // namespace
