@@ -6,10 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include "app/editor_hooks.h"
 #include "app/node_classes.h"
+#include "bench/bound_anims.h"
 #include "bench/seconds_of.h"
 #include "core/editor_hooks.h"
 #include "core/node_type_registry.h"
@@ -26,23 +25,6 @@ namespace {
 constexpr int kAnims = 100;
 constexpr int kTracksPerAnim = 10;
 
-std::string animatedScene(bool bound) {
-  std::string text;
-  for (int a = 0; a < kAnims; ++a) {
-    std::string children, lines;
-    for (int t = 0; t < kTracksPerAnim; ++t) {
-      const std::string id = std::to_string(a) + "_" + std::to_string(t);
-      text += "DEF x" + id + " Transform { }\n";
-      children += "DEF r" + id + " OrientationInterpolator { key [0 1] keyValue [0 0 1 0, 0 1 0 3] }\n";
-      lines += "r" + id + ".set_fraction = v;\nx" + id + ".rotation = r" + id + ".value_changed;\n";
-    }
-    text += "DEF a" + std::to_string(a) + " Anim { children [\n" + children + "]\n";
-    if (bound) text += "void onFrame(float v){\n" + lines + "}\n";
-    text += "}\n";
-  }
-  return text;
-}
-
 void BM_AnimatedExportAgainstScriptless(benchmark::State& state) {
   if (builtInTypeCount == 0) registerNodeTypes();
   registerProgramNodeClasses();
@@ -50,9 +32,9 @@ void BM_AnimatedExportAgainstScriptless(benchmark::State& state) {
   installEditorHooks();
   Ptr<Scene> saved = currentScene;
   resizeScriptMemberFunctionList(0);
-  Ptr<Scene> scriptless = parseSceneText(String(animatedScene(false).c_str()));
+  Ptr<Scene> scriptless = parseSceneText(String(boundAnimScene(kAnims, kTracksPerAnim, false).c_str()));
   resizeScriptMemberFunctionList(0);
-  Ptr<Scene> bound = parseSceneText(String(animatedScene(true).c_str()));
+  Ptr<Scene> bound = parseSceneText(String(boundAnimScene(kAnims, kTracksPerAnim).c_str()));
   currentScene = bound;
   if (!compileSceneScriptFunctions()) state.SkipWithError("the animated scene does not compile");
   ExportVrmlX3d options;

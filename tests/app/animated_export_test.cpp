@@ -26,6 +26,7 @@
 #include "sceneio/write_node.h"
 #include "tests/app/shell_folders.h"
 #include "tests/peer_programs.h"
+#include "tests/sceneio/export_formats.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/scene_tree_list.h"
 
@@ -71,18 +72,8 @@ std::string exportName(const char* prefix, int n) {
   return prefix + std::string(digits);
 }
 
-struct Format {
-  const char* name;
-  bool classic;
-  bool xml;
-  const char* extension;
-};
-
-constexpr Format kFormats[] = {
-    {"VRML97", false, false, ".wrl"},
-    {"X3D classic", true, false, ".x3dv"},
-    {"X3D XML", false, true, ".x3d"},
-};
+using Format = ExportFormat;
+constexpr const ExportFormat (&kFormats)[3] = kExportFormats;
 
 class AnimatedExport : public ShellFolders {
  protected:
@@ -121,27 +112,11 @@ class AnimatedExport : public ShellFolders {
     return text(out);
   }
 
-  // The peer reader reads the file without errors; the XML validator takes an XML export.
+  // Other programs read the export, written into the documents folder.
   void expectPeersRead(const std::string& name, const std::string& content) {
     const std::string path = documents / name;
     std::ofstream(path) << content;
-    if (peerAvailable("tovrmlx3d")) {
-      const std::string report = path + ".peer.txt";
-      const int status = std::system(("tovrmlx3d '" + path + "' >/dev/null 2>'" + report + "'").c_str());
-      std::stringstream said;
-      said << std::ifstream(report).rdbuf();
-      EXPECT_EQ(status, 0) << path << "\n" << said.str() << "\n" << content;
-      EXPECT_FALSE(contains(said.str(), "rror")) << said.str() << "\n" << content;
-    }
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".x3d" && peerAvailable("xmllint")) {
-      EXPECT_EQ(std::system(("xmllint --noout '" + path + "' >/dev/null 2>&1").c_str()), 0) << content;
-    }
-  }
-
-  static bool loggedLeftOut() {
-    for (const String& line : debugLogLines())
-      if (contains(line.text(), "left out of the export")) return true;
-    return false;
+    expectPeersReadExport(path, false);
   }
 
   ExportVrmlX3d options;

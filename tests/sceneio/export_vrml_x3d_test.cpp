@@ -33,6 +33,7 @@
 #include "sceneio/write_state.h"
 #include "tests/sceneio/scene_files.h"
 #include "tests/peer_programs.h"
+#include "tests/sceneio/export_formats.h"
 
 namespace {
 
@@ -78,22 +79,8 @@ T* findNode(Node* node) {
   return nullptr;
 }
 
-int runQuietly(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-struct Format {
-  const char* name;
-  bool classic;
-  bool xml;
-  const char* extension;
-};
-
-constexpr Format kFormats[] = {
-    {"VRML97", false, false, ".wrl"},
-    {"X3D classic", true, false, ".x3dv"},
-    {"X3D XML", false, true, ".x3d"},
-};
+using Format = ExportFormat;
+constexpr const ExportFormat (&kFormats)[3] = kExportFormats;
 
 class ExportVrmlX3dTest : public SceneFiles {
  protected:
@@ -125,22 +112,7 @@ class ExportVrmlX3dTest : public SceneFiles {
 
   // Runs the peer reader on an exported file, when it is installed: it must
   // read the file without errors and, when strict, without warnings.
-  void expectPeerReads(const std::string& path, bool strict = true) {
-    if (peerAvailable("tovrmlx3d")) {
-      const std::string report = path + ".peer.txt";
-      const int status = std::system(("tovrmlx3d '" + path + "' >/dev/null 2>'" + report + "'").c_str());
-      std::stringstream said;
-      said << std::ifstream(report).rdbuf();
-      EXPECT_EQ(status, 0) << path << "\n" << said.str();
-      if (strict) {
-        EXPECT_EQ(said.str(), "") << path;
-      }
-      EXPECT_FALSE(contains(said.str(), "rror")) << path << "\n" << said.str();
-    }
-    if (path.size() > 4 && path.substr(path.size() - 4) == ".x3d" && peerAvailable("xmllint")) {
-      EXPECT_EQ(runQuietly("xmllint --noout '" + path + "'"), 0) << path;
-    }
-  }
+  void expectPeerReads(const std::string& path, bool strict = true) { expectPeersReadExport(path, strict); }
 
   ExportVrmlX3d options;
   RecordingMessageSink messages;
