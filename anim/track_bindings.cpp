@@ -152,6 +152,30 @@ void rotateOrientationKeysUnder(Node* root, Node* node, const Rotation& q) {
       rotateOrientationKeysOf(*function, *node, q);
 }
 
+void transformPositionKeysOf(Function& function, Node& node, const Matrix& m) {
+  auto move = [&](const CodeLine& line) {
+    W_Field *target = nullptr, *source = nullptr;
+    if (!matchFieldAssignLine(function, line, target, source) || target->node.get() != &node) return;
+    auto* track = dynamic_cast<PositionInterpolator*>(source->node.get());
+    if (!track) return;
+    M_<Vec3<float>>& keys = track->keyValue.value;
+    for (int i = keys.count - 1; i >= 0; --i) {
+      const Vec3<float> p = keys.data[i];
+      Matrix::transformPoint(keys.data[i], m, p.x, p.y, p.z);
+    }
+  };
+  forEachLineFromLast(function.lines, move);
+}
+
+void transformPositionKeysUnder(Node* root, Node* node, const Matrix& m) {
+  if (!root || !node) return;
+  M_<Ptr<Node>> nodes;
+  collectNodesUnder(root, nodes);
+  for (int i = nodes.count - 1; i >= 0; --i)
+    if (auto* function = dynamic_cast<Function*>(nodes.data[i].get()); function && function->compiled)
+      transformPositionKeysOf(*function, *node, m);
+}
+
 bool matchFieldAssignHead(const Function& function, const CodeLine& line, W_Field*& head) {
   W_Field* assigned = fieldAssignedBy(function, line);
   if (!assigned) return false;

@@ -127,6 +127,7 @@ void installEditorHooks() {
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.rotateOrientationKeys = rotateOrientationKeysUnder;
+  hooks.transformPositionKeys = transformPositionKeysUnder;
   hooks.activeAnim = [] { return static_cast<Node*>(activeAnim()); };
   hooks.parseSceneText = parseSceneText;
   hooks.readBvhFile = [](const String& path, String& error) {
