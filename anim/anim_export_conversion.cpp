@@ -99,7 +99,8 @@ void convertToClock(Anim& anim, M_<Ptr<Node>>& parentList, int& parentIndex) {
 }  // namespace
 
 void Anim::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) {
-  if (g_exportConversion && g_exportConversion->scriptAsRoutes) return convertToClock(*this, parentList, parentIndex);
+  if (g_exportConversion && g_exportConversion->scriptAsRoutes)
+    return convertToClock(*this, parentList, parentIndex);
   // As a PAnim: its slider, an output of the instance, runs onFrame in the export's Script.
   if (Function* handler = onFrameHandler(*this)) {
     slider.value = slider.value * speed.value;

@@ -236,7 +236,8 @@ class ExportStateRestored {
 
   void rename(const DeclarationRename& rename) {
     if (int(rename.type) >= nodeTypeTable.count) return;
-    Properties* declaration = findPropertiesByName(nodeTypeTable.data[int(rename.type)]->declarations, rename.from);
+    Properties* declaration =
+        findPropertiesByName(nodeTypeTable.data[int(rename.type)]->declarations, rename.from);
     if (!declaration) return;
     renamed_.push_back({declaration, declaration->name});
     declaration->name = rename.to;
@@ -401,8 +402,7 @@ void runExportTraversal(Scene& copy) {
 // when the export ends.
 class CopyScripts {
  public:
-  CopyScripts()
-      : functions_(scriptFunctions), members_(scriptMemberFunctions), variables_(scriptVariables) {
+  CopyScripts() : functions_(scriptFunctions), members_(scriptMemberFunctions), variables_(scriptVariables) {
     resizeScriptFunctionList(0);
     resizeScriptMemberFunctionList(0);
     resizeScriptVariableList(0);

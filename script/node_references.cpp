@@ -136,7 +136,8 @@ int replaceNodeReferences(Node& newNode, Node& oldNode) {
     if (item.node.get() != &oldNode || row == 0) continue;
     const int parentRow = item.parentRow;
     if (unsigned(parentRow) >= unsigned(sceneTreeRows.count)) continue;
-    if (Node* parent = sceneTreeRows.data[parentRow].node.get()) replaceInParentFields(*parent, oldNode, newNode);
+    if (Node* parent = sceneTreeRows.data[parentRow].node.get())
+      replaceInParentFields(*parent, oldNode, newNode);
   }
   return replaceNodeInScripts(oldNode, newNode);
 }

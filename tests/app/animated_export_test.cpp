@@ -17,8 +17,8 @@
 #include "nodes/export_options.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
-#include "nodes/proto_declare.h"
 #include "nodes/node_lists.h"
+#include "nodes/proto_declare.h"
 #include "nodes/script_node.h"
 #include "sceneio/export_vrml_x3d.h"
 #include "sceneio/file_text.h"
@@ -130,11 +130,13 @@ TEST_F(AnimatedExport, HandlersBecomeScriptFieldsRoutedFromTheirEvents) {
   // Numbered in conversion order: the Anim's handler, the Script, the clock's handler, the touch's.
   const std::string script = exportName("s", 2);
   const std::string onFrame = exportName("f", 1), onClock = exportName("f", 3), onTouch = exportName("f", 4);
-  for (const std::string& wanted : std::initializer_list<std::string>{"DEF walk PAnim{", "DEF " + script + " Script{", "eventIn SFFloat " + onFrame, "eventIn SFFloat " + onClock,
-        "eventIn SFTime " + onTouch, "function " + onFrame + "(v)", "function " + onClock + "(v, t)",
-        "function twice()", "field SFFloat speed 2", "ROUTE walk.slider TO " + script + "." + onFrame,
-        "ROUTE clock.fraction_changed TO " + script + "." + onClock,
-        "ROUTE door.touchTime TO " + script + "." + onTouch})
+  for (const std::string& wanted : std::initializer_list<std::string>{
+           "DEF walk PAnim{", "DEF " + script + " Script{", "eventIn SFFloat " + onFrame,
+           "eventIn SFFloat " + onClock, "eventIn SFTime " + onTouch, "function " + onFrame + "(v)",
+           "function " + onClock + "(v, t)", "function twice()", "field SFFloat speed 2",
+           "ROUTE walk.slider TO " + script + "." + onFrame,
+           "ROUTE clock.fraction_changed TO " + script + "." + onClock,
+           "ROUTE door.touchTime TO " + script + "." + onTouch})
     EXPECT_TRUE(contains(vrml, wanted)) << wanted << "\n" << vrml;
   for (const char* absent : {"on_fraction_changed", "onTouchTime", "void ", "children [\nDEF lamp"})
     EXPECT_FALSE(contains(vrml, absent)) << absent << "\n" << vrml;
@@ -166,8 +168,9 @@ TEST_F(AnimatedExport, AsRoutesAnAnimBecomesAClockAndItsLinesRoutes) {
   open(kAnimatedScene);
   options.scriptAsRoutes.value = true;
   const std::string vrml = exported(kFormats[0]);
-  for (const char* wanted : {"DEF walk TimeSensor{", "cycleInterval 2", "loop TRUE", "DEF turn OrientationInterpolator",
-                             "ROUTE walk.fraction_changed TO turn.set_fraction"})
+  for (const char* wanted :
+       {"DEF walk TimeSensor{", "cycleInterval 2", "loop TRUE", "DEF turn OrientationInterpolator",
+        "ROUTE walk.fraction_changed TO turn.set_fraction"})
     EXPECT_TRUE(contains(vrml, wanted)) << wanted << "\n" << vrml;
   // The part's rotation is fed through the model's Script.
   EXPECT_TRUE(contains(vrml, "ROUTE turn.value_changed TO ")) << vrml;
@@ -208,7 +211,8 @@ TEST_F(AnimatedExport, TheOutputButtonWritesAFileThatReadsBackWithItsScriptAndRo
   messages.queueAnswer(answerNo);
   exportOptions->output.set(true);
   ASSERT_FALSE(messages.requests().empty());
-  EXPECT_TRUE(contains(messages.requests().back().text, "has been created")) << messages.requests().back().text;
+  EXPECT_TRUE(contains(messages.requests().back().text, "has been created"))
+      << messages.requests().back().text;
   // Plain or gzip-compressed, as the node's gZip switch says.
   const std::string written = readWholeFile(String((documents / "scene.wrl").c_str())).text();
   ASSERT_TRUE(contains(written, "Script")) << written;

@@ -7,15 +7,15 @@
 
 #include <string>
 
+#include "anim/tracks.h"
 #include "core/debug_log.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
+#include "nodes/function.h"
 #include "nodes/grouping.h"
 #include "nodes/hanim.h"
-#include "anim/tracks.h"
-#include "nodes/function.h"
-#include "sceneio/scene_tree_script_edit.h"
 #include "scene_script_fixture.h"
+#include "sceneio/scene_tree_script_edit.h"
 #include "script/script_entry.h"
 #include "ui/scene_tree_list.h"
 
