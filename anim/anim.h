@@ -22,6 +22,12 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
   // left unread (the position stays on it).
   void readMemberFunction(const String& text, int& pos, Node* context) override;
 
+  // In an export's copy (anim/anim_export_conversion.cpp): with scriptAsRoutes the Anim gives its
+  // place to a TimeSensor of its name, followed by its children except morphers, and its binding
+  // lines become ROUTEs; otherwise it stays (written as a PAnim), its slider drives onFrame in the
+  // export's Script, and its children are converted.
+  void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
+
   // slider keeps the fraction within 0..1 (past the end a looping clip starts
   // again at 0, any other stays at 1) and asks for one evaluation.
   void setSlider(const float& fraction);

@@ -31,7 +31,6 @@ namespace {
 constexpr double kInchesPerMetre = 39.37;
 constexpr double kMetresPerInch = 1 / kInchesPerMetre;
 constexpr double kPi = 3.14159265358979323846;
-constexpr float kBoneRadius = 0.025f;
 
 struct BvhFailure {
   String reason;
@@ -291,15 +290,18 @@ void BvhReader::writeBone(std::string& out, const Bone& bone) const {
   appendVector(out, Vec3<float>{turn.x, turn.y, turn.z});
   out += ' ';
   appendNumber(out, turn.angle);
-  out += " knot [0 0 0 0.333333 0.333333 0.666666 0.666666 1 1 1] weight [1 1 1 1 1 1 1] point [0 0, ";
-  const float r = kBoneRadius;
-  const Vec2<float> points[] = {{r, 0},         {0.55f, 0.35f}, {r, length / 2},
-                                {0.11f, 0.82f}, {r, length},    {0, length}};
-  for (const Vec2<float>& p : points) {
-    appendNumber(out, p.x);
+  out += " knot [";
+  for (int i = 0; i < kBoneKnotCount; ++i) {
+    out += i ? " " : "";
+    appendNumber(out, kBoneKnots[i]);
+  }
+  out += "] weight [1 1 1 1 1 1 1] point [";
+  const BoneProfile points = boneProfile(length);
+  for (int i = 0; i < kBoneProfilePoints; ++i) {
+    appendNumber(out, points.point[i].x);
     out += ' ';
-    appendNumber(out, p.y);
-    out += &p == &points[5] ? "" : ", ";
+    appendNumber(out, points.point[i].y);
+    out += i + 1 < kBoneProfilePoints ? ", " : "";
   }
   out += "] }\n";
 }
@@ -490,25 +492,10 @@ class BvhWriter {
     });
     if (leaf) {
       out += "\nEnd Site\n{\nOFFSET ";
-      appendInches(out, endSite(part));
+      appendInches(out, bvhEndSite(part));
       out += "\n}";
     }
     out += "\n}";
-  }
-
-  // Along the part's pivot point, as far as its farthest vertex from its joint (at least 0.001).
-  static Vec3<float> endSite(const Art& part) {
-    float reach = 0.001f;
-    const Vec3<float>& joint = part.worldCentre;
-    for (const Vec3<float>& p : part.coord.value) {
-      const Vec3<float> d{p.x - joint.x, p.y - joint.y, p.z - joint.z};
-      reach = std::max(reach, d.length());
-    }
-    const Vec3<float>& pivot = part.pivotPoint.value;
-    const float length = pivot.length();
-    if (!(length > 0)) return {0, 0, 0};
-    const float k = reach / length;
-    return {pivot.x * k, pivot.y * k, pivot.z * k};
   }
 
   static void writeChannelValues(const Channel& channel, String& out) {
@@ -538,13 +525,32 @@ class BvhWriter {
 
 }  // namespace
 
+BoneProfile boneProfile(float length) {
+  constexpr float r = 0.025f;
+  return {{{0, 0}, {r, 0}, {0.55f, 0.35f}, {r, length / 2}, {0.11f, 0.82f}, {r, length}, {0, length}}};
+}
+
+Vec3<float> bvhEndSite(const Art& part) {
+  float reach = 0.001f;
+  const Vec3<float>& joint = part.worldCentre;
+  for (const Vec3<float>& p : part.coord.value) {
+    const Vec3<float> d{p.x - joint.x, p.y - joint.y, p.z - joint.z};
+    reach = std::max(reach, d.length());
+  }
+  const Vec3<float>& pivot = part.pivotPoint.value;
+  const float length = pivot.length();
+  if (!(length > 0)) return {0, 0, 0};
+  const float k = reach / length;
+  return {pivot.x * k, pivot.y * k, pivot.z * k};
+}
+
 bool writeBvhText(Anim& anim, String& text, String& error) {
   auto* onFrame = dynamic_cast<Function*>(anim.onFrame.value.get());
   if (!onFrame || !onFrame->compiled) {
     error = "the animation has no compiled onFrame function";
     return false;
   }
-  anim.slider.value = 0;
+  const float slider = anim.slider.value;
   BvhWriter writer(anim, *onFrame);
   Quiltex* model = writer.drivenModel();
   if (!model) {
@@ -552,8 +558,13 @@ bool writeBvhText(Anim& anim, String& text, String& error) {
     return false;
   }
   text = String();
+  anim.slider.value = 0;
   writer.writeHierarchy(*model, text);
   writer.writeMotion(text);
+  // The slider goes back where it was, and the parts to its pose.
+  anim.slider.value = slider;
+  runOnFrame(anim, slider);
+  anim.evaluateOnce = 0;
   return true;
 }
 

@@ -12,9 +12,25 @@
 
 #include "core/ptr.h"
 #include "core/string.h"
+#include "core/values.h"
 
 class Anim;
+class Art;
 class Scene;
+
+// A bone lathe's profile (x the radius, y the height) for a bone of the length: closed at both ends,
+// a thin radius at the start, the middle and the end; points 2 and 4 are the lathe's defaults.
+constexpr int kBoneProfilePoints = 7;
+constexpr int kBoneKnotCount = 10;
+constexpr float kBoneKnots[kBoneKnotCount] = {0, 0, 0, 0.333333f, 0.333333f, 0.666666f, 0.666666f, 1, 1, 1};
+struct BoneProfile {
+  Vec2<float> point[kBoneProfilePoints];
+};
+BoneProfile boneProfile(float length);
+
+// A leaf part's End Site (and the bone grown from it): along the part's pivot point, as long as the
+// farthest of its vertices from its joint, at least 0.001; zero without a pivot point.
+Vec3<float> bvhEndSite(const Art& part);
 
 // Reads the file (plain or gzip-compressed).
 Ptr<Scene> readBvhFile(const String& path, String& error);

@@ -50,6 +50,17 @@ const CodeLine* findLineFromLast(const std::vector<std::unique_ptr<CodeLine>>& l
   return nullptr;
 }
 
+// Every compiled script function under root, the last first.
+template <class Visit>
+void forEachCompiledFunctionUnder(Node* root, Visit visit) {
+  if (!root) return;
+  M_<Ptr<Node>> nodes;
+  collectNodesUnder(root, nodes);
+  for (int i = nodes.count - 1; i >= 0; --i)
+    if (auto* function = dynamic_cast<Function*>(nodes.data[i].get()); function && function->compiled)
+      visit(*function);
+}
+
 Function* compiledOnFrame(Anim& anim) {
   auto* function = dynamic_cast<Function*>(anim.onFrame.value.get());
   return function && function->compiled ? function : nullptr;
@@ -144,12 +155,30 @@ void rotateOrientationKeysOf(Function& function, Node& node, const Rotation& q) 
 }
 
 void rotateOrientationKeysUnder(Node* root, Node* node, const Rotation& q) {
-  if (!root || !node) return;
-  M_<Ptr<Node>> nodes;
-  collectNodesUnder(root, nodes);
-  for (int i = nodes.count - 1; i >= 0; --i)
-    if (auto* function = dynamic_cast<Function*>(nodes.data[i].get()); function && function->compiled)
-      rotateOrientationKeysOf(*function, *node, q);
+  if (!node) return;
+  forEachCompiledFunctionUnder(root,
+                               [&](Function& function) { rotateOrientationKeysOf(function, *node, q); });
+}
+
+void transformPositionKeysOf(Function& function, Node& node, const Matrix& m) {
+  auto move = [&](const CodeLine& line) {
+    W_Field *target = nullptr, *source = nullptr;
+    if (!matchFieldAssignLine(function, line, target, source) || target->node.get() != &node) return;
+    auto* track = dynamic_cast<PositionInterpolator*>(source->node.get());
+    if (!track) return;
+    M_<Vec3<float>>& keys = track->keyValue.value;
+    for (int i = keys.count - 1; i >= 0; --i) {
+      const Vec3<float> p = keys.data[i];
+      Matrix::transformPoint(keys.data[i], m, p.x, p.y, p.z);
+    }
+  };
+  forEachLineFromLast(function.lines, move);
+}
+
+void transformPositionKeysUnder(Node* root, Node* node, const Matrix& m) {
+  if (!node) return;
+  forEachCompiledFunctionUnder(root,
+                               [&](Function& function) { transformPositionKeysOf(function, *node, m); });
 }
 
 bool matchFieldAssignHead(const Function& function, const CodeLine& line, W_Field*& head) {

@@ -58,3 +58,8 @@ void deleteCameraKeysAtSlider(Anim& anim);
 void rotateOrientationKeysOf(Function& function, Node& node, const Rotation& q);
 // The same for every script function under root.
 void rotateOrientationKeysUnder(Node* root, Node* node, const Rotation& q);
+// Every key p of a PositionInterpolator that a line "node.f = T.g" of the function binds to the node
+// becomes p x m (a row vector), the lines and keys taken from the last.
+void transformPositionKeysOf(Function& function, Node& node, const Matrix& m);
+// The same for every compiled script function under root.
+void transformPositionKeysUnder(Node* root, Node* node, const Matrix& m);

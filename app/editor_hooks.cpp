@@ -46,6 +46,7 @@
 #include "net/session_poll.h"
 #include "net/walk.h"
 #include "net/world_list.h"
+#include "nodes/export_conversion.h"
 #include "nodes/export_options.h"
 #include "nodes/function.h"
 #include "nodes/sensors.h"
@@ -128,6 +129,7 @@ void installEditorHooks() {
   hooks.recordViewpointKeys = [](Node* viewpoint) { keyViewpoint(static_cast<Viewpoint&>(*viewpoint)); };
   hooks.deleteViewpointKeysAtCurrentTime = deleteViewpointKeysOfCurrentTime;
   hooks.rotateOrientationKeys = rotateOrientationKeysUnder;
+  hooks.transformPositionKeys = transformPositionKeysUnder;
   hooks.activeAnim = [] { return static_cast<Node*>(activeAnim()); };
   hooks.parseSceneText = parseSceneText;
   hooks.readBvhFile = [](const String& path, String& error) {
@@ -154,6 +156,8 @@ void installEditorHooks() {
     return compileAllScripts(functions, nullptr, callable, root);
   };
   hooks.clearCodeLinesWithMissingNodes = [] { clearCodeLinesWithMissingNodes(); };
+  hooks.bindScriptEvents = bindExportEventHandlers;
+  hooks.resetScriptBindingList = resetExportBindings;
   hooks.removeDanglingRoutes = removeDanglingRoutes;
   hooks.compensatePosition = [](Node* compensator, float fraction, Node* part) {
     static_cast<PosCompensator*>(compensator)->comp(fraction, *static_cast<Art*>(part));

@@ -21,6 +21,7 @@
 #include "builds/group_build.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
+#include "commands/bone_lathes.h"
 #include "commands/palette.h"
 #include "commands/panel_openers.h"
 #include "commands/pose_commands.h"
@@ -325,7 +326,7 @@ void addModelItems(Menu& menu, Quiltex& model) {
   addMenuItem(menu, importBuildNodesCommand, "import build nodes");
   addMenuItem(menu, importPivotPointsCommand, "import pivotPoints");
   addMenuItem(menu, importPivotPointDistancesCommand, "import pivotPoint distances");
-  addUnavailableMenuItem(menu, "createLathesFromPivotPoints", "create lathes from pivotPoints");
+  addMenuItem(menu, createLathesFromPivotPointsCommand, "create lathes from pivotPoints");
   addMenuItem(menu, convertPivotPointsToTranslations, "convert pivot points to translations");
   addMenuItem(menu, convertTranslationsToPivotPoints, "convert translations to pivot points");
   addMenuItem(menu, untickIkFields, "untick ik fields");

@@ -12,6 +12,7 @@
 #include "anim/anim_on_frame.h"
 #include "anim/tracks.h"
 #include "app/node_classes.h"
+#include "bench/bound_anims.h"
 #include "bench/seconds_of.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
@@ -27,22 +28,6 @@ namespace {
 constexpr int kAnims = 1000;
 constexpr int kTracksPerAnim = 10;
 
-std::string boundScene() {
-  std::string text;
-  for (int a = 0; a < kAnims; ++a) {
-    std::string children, lines;
-    for (int t = 0; t < kTracksPerAnim; ++t) {
-      const std::string id = std::to_string(a) + "_" + std::to_string(t);
-      text += "DEF x" + id + " Transform { }\n";
-      children += "DEF r" + id + " OrientationInterpolator { key [0 1] keyValue [0 0 1 0, 0 1 0 3] }\n";
-      lines += "r" + id + ".set_fraction = v;\nx" + id + ".rotation = r" + id + ".value_changed;\n";
-    }
-    text += "DEF a" + std::to_string(a) + " Anim { children [\n" + children + "]\nvoid onFrame(float v){\n" +
-            lines + "}\n}\n";
-  }
-  return text;
-}
-
 struct Binding {
   OrientationInterpolator* track;
   Transform* target;
@@ -53,7 +38,7 @@ void BM_AnimOnFrameBindingsAgainstCpp(benchmark::State& state) {
   registerProgramNodeClasses();
   resizeScriptMemberFunctionList(0);
   Ptr<Scene> saved = currentScene;
-  currentScene = parseSceneText(String(boundScene().c_str()));
+  currentScene = parseSceneText(String(boundAnimScene(kAnims, kTracksPerAnim).c_str()));
   if (!currentScene || !compileSceneScriptFunctions()) {
     state.SkipWithError("the bound scene does not compile");
     currentScene = saved;

@@ -177,6 +177,10 @@ bool rotateOrientationKeys(Node* root, Node* node, const Rotation& q) {
   return true;
 }
 
+void transformPositionKeys(Node* root, Node* node, const Matrix& m) {
+  callIfSet(g_editorHooks.transformPositionKeys, root, node, m);
+}
+
 void bindScriptEvents(Node* node) {
   callIfSet(g_editorHooks.bindScriptEvents, node);
 }

@@ -106,6 +106,7 @@ struct EditorHooks {
   void (*recordViewpointKeys)(Node* viewpoint) = nullptr;
   void (*deleteViewpointKeysAtCurrentTime)() = nullptr;
   void (*rotateOrientationKeys)(Node* root, Node* node, const Rotation& q) = nullptr;
+  void (*transformPositionKeys)(Node* root, Node* node, const Matrix& m) = nullptr;
   Node* (*activeAnim)() = nullptr;
 
   // --- script runtime ---
@@ -244,6 +245,10 @@ void deleteViewpointKeysAtCurrentTime();
 // match (with D = the node's rotation times q, each key k becomes D^-1 k q). False, turning nothing,
 // while unset.
 bool rotateOrientationKeys(Node* root, Node* node, const Rotation& q);
+// When the node's translation is baked with the matrix m (its translation becomes t x m): the keys of
+// every PositionInterpolator that a script function under root binds to the node move with it (each
+// key p becomes p x m). Nothing while unset.
+void transformPositionKeys(Node* root, Node* node, const Matrix& m);
 // The Anim shown in an open control panel (the panel's activeAnim); null while unset or when none is.
 Node* activeAnimation();
 

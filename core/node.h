@@ -87,7 +87,7 @@ class Node {
 
   virtual void resetTransforms();
 
-  // The preparation walk of an exported copy of a scene. Each node either stays
+  // The preparation walk of an export's copy (also spelt convertForExport). Each node either stays
   // and adds one to parentIndex, or changes parentList at its own index (removes
   // itself, or puts other nodes in its place) and leaves parentIndex pointing at
   // the next node to visit.

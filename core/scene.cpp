@@ -1,6 +1,7 @@
 #include "core/scene.h"
 
 #include "core/editor_hooks.h"
+#include "core/node_list_walk.h"
 #include "core/pick_data.h"
 
 AGroup::AGroup(FD<Ptr<Node>, Multiple>* childrenField) : Progenitor(childrenField) {}
@@ -46,16 +47,7 @@ void AGroup::resetTransforms() {
 }
 
 void AGroup::countChildren(Node* context) {
-  M_<Ptr<Node>>& list = childrenField->value;
-  int index = 0;
-  while (index < list.count) {
-    Ptr<Node> child = list.data[index];
-    if (!child) {
-      ++index;
-      continue;
-    }
-    child->countNodes(list, index, context);
-  }
+  countNodesOfList(childrenField->value, context);
 }
 
 void AGroup::countNodes(M_<Ptr<Node>>&, int& parentIndex, Node* context) {

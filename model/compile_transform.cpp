@@ -17,6 +17,7 @@ Vec3<float> transformed(const Vec3<float>& p, const Matrix& m) {
 // point (the frame above the part), Q is the rotation baked above the part.
 void bakeScaleRotation(Art& part, const Matrix& a, const Matrix& b, const Rotation& q, Node* keyRoot) {
   part.translation.value = transformed(part.translation.value, b);
+  transformPositionKeys(keyRoot, &part, b);
   part.pivotPoint.value = transformed(part.pivotPoint.value, b);
   const Matrix scaleRotation = product(scaleMatrix(part.scale.value), rotationMatrix(part.rotation.value));
   const Matrix childFrame = product(scaleRotation, b);

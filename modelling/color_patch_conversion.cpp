@@ -6,29 +6,11 @@
 #include "model/quiltex.h"
 #include "modelling/patch_copies.h"
 #include "nurbs/nurbs_patch.h"
+#include "script/node_references.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 
 namespace {
-
-// The node put in place of the old one in every parent field whose row holds it (each USE too).
-void replaceNodeReferences(Node& oldNode, Node& newNode) {
-  for (int row = sceneTreeRows.count - 1; row > 0; --row) {
-    if (sceneTreeRows[unsigned(row)].node.get() != &oldNode) continue;
-    const int parentRow = sceneTreeParentRow(row);
-    const ChildFieldSlot slot = findChildFieldSlot(parentRow, row);
-    Field* field = walkedField(sceneTreeRows[unsigned(parentRow)].node.get(), slot.field);
-    if (!field) continue;
-    if (field->typeCode() == MFNode && slot.element >= 0) {
-      auto* list = static_cast<FD<Ptr<Node>, Multiple>*>(field);
-      M_<Ptr<Node>> nodes = list->value;
-      nodes[unsigned(slot.element)] = &newNode;
-      list->set(nodes);
-    } else if (field->typeCode() == SFNode) {
-      static_cast<FD<Ptr<Node>, Single>*>(field)->set(Ptr<Node>(&newNode));
-    }
-  }
-}
 
 void convertPatch(NurbsPatch& patch, Quiltex& model) {
   Ptr<NurbsPatch> keep = &patch;
@@ -40,7 +22,7 @@ void convertPatch(NurbsPatch& patch, Quiltex& model) {
   colored->stem.value = patch.stem.value;
   colored->ownerBuild = colored.get();
   colored->update();
-  replaceNodeReferences(patch, *colored);
+  replaceNodeReferences(*colored, patch);
   replacePatchInModel(model, patch, *colored);
 }
 

@@ -35,9 +35,11 @@ Mobility::Mobility() {
   setFields(&children, &onRot, &onTran);
 }
 
-void Mobility::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) {
+void Mobility::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node*) {
   bindScriptEvents(this);
-  Node::countNodes(parentList, parentIndex, context);
+  // Its children move to the end of the list it is walked in.
+  for (const Ptr<Node>& child : children.value) parentList.append(child);
+  ++parentIndex;
 }
 
 void Mobility::OnRot::set(const Ptr<Node>& node) {

@@ -102,7 +102,7 @@ class Mobility : public NodeClass<Mobility, Node, NodeTypeId::Mobility, 3, refus
 
   Mobility();
 
-  // Binds the handlers to the script runtime, then counts itself.
+  // Export copy: handlers become the export Script's fields, the children follow the list's end.
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
 
   FD<Ptr<Node>, Multiple> children;

@@ -4,6 +4,7 @@
 
 #include "core/debug_log.h"
 #include "core/scene_text.h"
+#include "nodes/export_conversion.h"
 #include "nodes/export_options.h"
 
 bool g_ecmaScriptOutput = false;
@@ -91,8 +92,7 @@ void Function::writeVrml(String& out, int) {
 }
 
 void Function::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node*) {
-  appendDebugLog(String("the script function ") + functionName +
-                 " is left out of the export: its ECMAScript form is not written yet");
+  moveFunctionIntoExportScript(*this);
   leaveParentList(parentList, parentIndex);
 }
 

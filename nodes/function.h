@@ -94,8 +94,8 @@ class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
   // Appends the function: printed from its words while it is compiled, else
   // its text as read or edited; then a line feed.
   void writeVrml(String& out, int passThrough) override;
-  // In an export's copy of the scene the function leaves the copy with a log
-  // line: its ECMAScript form is not written yet.
+  // In an export's copy the function moves into the export's Script, which
+  // writes it as ECMAScript (one not compiled is left out with a log line).
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
 
   // The head read from the definition; what it cannot read stays empty.

@@ -1,5 +1,6 @@
 #include "nodes/proto_declare.h"
 
+#include "core/node_list_walk.h"
 #include "core/node_type_registry.h"
 #include "core/pick_data.h"
 #include "nodes/proto_nodes.h"
@@ -78,16 +79,7 @@ void ProtoDeclare::countNodes(M_<Ptr<Node>>&, int& parentIndex, Node* context) {
   // themselves from the body or put others in their place.
   if (ProtoBody* nodes = body()) {
     Ptr<ProtoBody> held = nodes;
-    M_<Ptr<Node>>& list = nodes->children.value;
-    int index = 0;
-    while (index < list.count) {
-      Ptr<Node> node = list.data[index];
-      if (!node) {
-        ++index;
-        continue;
-      }
-      node->countNodes(list, index, context);
-    }
+    countNodesOfList(nodes->children.value, context);
   }
   ++parentIndex;
 }

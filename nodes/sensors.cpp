@@ -25,6 +25,15 @@ void TouchSensor::render(Matrix, Vec3<float>) {
   runEventHandler(onTouchTime.value.get(), times, 2);
 }
 
+void TimeSensor::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node*) {
+  bindScriptEvents(this);
+  // A browser's clock has no children: they follow it in its parent's list, visited next.
+  M_<Ptr<Node>> taken = children.value;
+  children.value.resize(0);
+  ++parentIndex;
+  for (int i = taken.count - 1; i >= 0; --i) parentList.insert(parentIndex, taken.data[i]);
+}
+
 void TimeSensor::render(Matrix, Vec3<float>) {
   const double cycle = cycleInterval.value;
   if (!enabled.value || !(cycle > 0)) return;

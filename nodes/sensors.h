@@ -53,6 +53,9 @@ class TimeSensor : public NodeClass<TimeSensor, Node, NodeTypeId::TimeSensor, 11
 
   TimeSensor();
 
+  // In an export's copy: the handler becomes a field of the export's Script (the runtime's binding),
+  // and the children are moved out to follow the clock in its parent's list.
+  void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
   void render(Matrix world, Vec3<float> scale) override;
 
   FD<double, Single> cycleInterval{1};

@@ -44,7 +44,7 @@ class Viewpoint : public NodeClass<Viewpoint, Node, NodeTypeId::Viewpoint, 18>, 
   // Push buttons: their value is never stored.
   void capturePressed(const bool&);
   void animCapturePressed(const bool&);
-  void animDeletePressed(const bool&);
+  void animDeletePressed(const bool&);  // also spelt Viewpoint::AnimDelete
 
   FD<bool, Single> set_bind;
   OnSet<Viewpoint, bool, Single, &Viewpoint::setLive> live{this};

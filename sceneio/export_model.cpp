@@ -22,6 +22,7 @@
 #include "nodes/hanim.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/script_node.h"
+#include "nodes/export_conversion.h"
 #include "nodes/shape.h"
 #include "sceneio/export_drivers.h"
 #include "sceneio/write_node.h"
@@ -32,6 +33,9 @@
 // ---------------------------------------------------------------------------
 
 String nodeIdentityHex(const Node& node) {
+  // In a VRML/X3D export the node's number in that export: the same names in every export of the
+  // same scene, and no address in the file.
+  if (g_exportConversion) return exportName(node, "");
   String hex;
   hex.appendHex(std::int32_t(reinterpret_cast<std::uintptr_t>(&node)));
   return hex;

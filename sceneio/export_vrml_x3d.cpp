@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/multi_user_joined.h"
 #include "core/node_type_ids.h"
@@ -21,6 +22,7 @@
 #include "model/art.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
+#include "nodes/export_conversion.h"
 #include "nodes/export_options.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
@@ -33,6 +35,7 @@
 #include "platform/spawn.h"
 #include "sceneio/copy_through_text.h"
 #include "sceneio/export_drivers.h"
+#include "sceneio/export_humanoid.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 #include "sceneio/runtime_protos.h"
@@ -194,13 +197,17 @@ class ExportStateRestored {
         prefix_(g_sceneChildrenPrefix),
         protos_(g_protoDeclares),
         typeCount_(nodeTypeTable.count),
-        globalScript_(g_exportGlobalScript) {}
+        globalScript_(g_exportGlobalScript),
+        ecmaScript_(g_ecmaScriptOutput),
+        conversion_(g_exportConversion) {}
 
   ~ExportStateRestored() {
     for (const Renamed& renamed : renamed_) renamed.declaration->name = renamed.name;
     for (const LeftOut& leftOut : leftOut_) leftOut.declaration->flags = leftOut.flags;
     for (const RenamedType& type : renamedTypes_) nodeTypeNames.data[type.id] = type.name;
     g_exportGlobalScript = globalScript_;
+    g_ecmaScriptOutput = ecmaScript_;
+    g_exportConversion = conversion_;
     forgetExportDrivers();
     useX3dAccessWords(false);
     clearPendingRoutes();
@@ -229,11 +236,11 @@ class ExportStateRestored {
 
   void rename(const DeclarationRename& rename) {
     if (int(rename.type) >= nodeTypeTable.count) return;
-    for (Properties& declaration : nodeTypeTable.data[int(rename.type)]->declarations)
-      if (declaration.name == rename.from) {
-        renamed_.push_back({&declaration, declaration.name});
-        declaration.name = rename.to;
-      }
+    Properties* declaration =
+        findPropertiesByName(nodeTypeTable.data[int(rename.type)]->declarations, rename.from);
+    if (!declaration) return;
+    renamed_.push_back({declaration, declaration->name});
+    declaration->name = rename.to;
   }
 
   // The type's nodes are written under another name.
@@ -275,6 +282,8 @@ class ExportStateRestored {
   M_<Ptr<ProtoDeclare>> protos_;
   int typeCount_;
   Ptr<Script> globalScript_;
+  bool ecmaScript_;
+  ExportConversion* conversion_;
 };
 
 // ---------------------------------------------------------------------------
@@ -322,28 +331,6 @@ std::vector<Quiltex*> modelsBelow(Node& root) {
   return models;
 }
 
-// The humanoid's joints mirror the exported parts: one HAnimJoint per part,
-// named after it (a part without a name gives its joint one), each listed in
-// the humanoid's joints as well.
-void appendJoints(Art& part, M_<Ptr<Node>>& children, M_<Ptr<Node>>& all) {
-  if (!part.show && part.userParts.count == 1) return;
-  Ptr<HAnimJoint> joint = new HAnimJoint();
-  joint->Node::name = part.name.length() ? part.name : String("joint") + String(all.count);
-  joint->name.value = joint->Node::name;
-  all.append(joint.get());
-  part.forEachChild([&](Art& child) { appendJoints(child, joint->children.value, all); });
-  children.append(joint.get());
-}
-
-Ptr<Node> newHumanoidExportRoot(Quiltex& model) {
-  Ptr<HAnimHumanoid> humanoid = new HAnimHumanoid();
-  humanoid->name.value = model.name;
-  humanoid->version.value = "1.0";
-  model.forEachTopPart(
-      [&](Art& part) { appendJoints(part, humanoid->skeleton.value, humanoid->joints.value); });
-  return humanoid.get();
-}
-
 // The flat part list in export order (hidden single-user parts left out), and
 // the export root: a humanoid when asked for, else a Script for a model whose
 // parts receive routes, else none.
@@ -356,7 +343,7 @@ void prepareModelsForExport(Scene& copy) {
     model->exportTree = nullptr;
     model->exportTreeBuilt = false;
     model->exportScaledParts = false;
-    if (g_genHAnimNodes) model->exportTree = newHumanoidExportRoot(*model);
+    if (g_genHAnimNodes) buildHumanoidForModel(*model);
   }
   collectExportTargets(nodesBelow(copy));
 }
@@ -393,16 +380,10 @@ void setExportSwitches(ExportVrmlX3d& options) {
   g_exportingVrmlX3d = true;
 }
 
-// Anim nodes exported as routes are the script exporter's work, which is not
-// done yet: such an export is refused rather than written without them.
-void refuseAnimAsRoutes(const std::unordered_set<int>& usedTypes, const RuntimeProtoChoice& choice) {
-  if (!choice.animAsProto && usedTypes.count(int(NodeTypeId::Anim)))
-    throw ExportRefused{"Anim nodes can not be exported as routes yet; switch scriptAsRoutes off."};
-}
-
-// The export traversal of the copy: the nodes that do not travel leave it,
-// and the script variables become fields of the export's global script,
-// which joins the copy when it holds any.
+// The conversion of the copy: the nodes that do not travel leave it, the
+// script functions and variables move into the export's Script, handlers
+// become its fields with ROUTEs, and animations become what a browser plays.
+// The Script joins the copy when it gained fields.
 void runExportTraversal(Scene& copy) {
   g_exportGlobalScript = new Script();
   g_exportGlobalScript->directOutput.value = true;
@@ -412,6 +393,48 @@ void runExportTraversal(Scene& copy) {
   if (g_exportGlobalScript->fieldCount() > Script::ownFieldCount)
     copy.children.value.append(g_exportGlobalScript.get());
 }
+
+// The copy's script lists while the copy is read and converted: reading it
+// appends its functions and variables to the program's lists, which are
+// given back to the open scene afterwards. The copy's functions are compiled
+// against the copy, so that their words name its nodes and print as
+// ECMAScript; that replaces the open scene's code, which is compiled again
+// when the export ends.
+class CopyScripts {
+ public:
+  CopyScripts() : functions_(scriptFunctions), members_(scriptMemberFunctions), variables_(scriptVariables) {
+    resizeScriptFunctionList(0);
+    resizeScriptMemberFunctionList(0);
+    resizeScriptVariableList(0);
+  }
+  ~CopyScripts() {
+    scriptFunctions = functions_;
+    scriptMemberFunctions = members_;
+    scriptVariables = variables_;
+    if (!compiled_) return;
+    const bool ecmaScript = g_ecmaScriptOutput;
+    g_ecmaScriptOutput = false;
+    compileSceneScripts();
+    g_ecmaScriptOutput = ecmaScript;
+  }
+  CopyScripts(const CopyScripts&) = delete;
+  CopyScripts& operator=(const CopyScripts&) = delete;
+
+  void compileAgainst(Scene& copy) {
+    std::vector<Node*> functions;
+    for (const Ptr<Function>& function : scriptFunctions) functions.push_back(function.get());
+    for (const Ptr<Function>& function : scriptMemberFunctions) functions.push_back(function.get());
+    if (functions.empty()) return;
+    compiled_ = true;
+    if (!compileScriptsUnder(&copy, functions.data(), int(functions.size()), scriptFunctions.count))
+      appendDebugLog("the scene's scripts do not compile: they are left out of the export");
+  }
+
+ private:
+  M_<Ptr<Function>> functions_, members_;
+  M_<Ptr<G_Variable>> variables_;
+  bool compiled_ = false;
+};
 
 // Runtime nodes are written as instances of their PROTOs: under the PROTO's
 // name, without the fields its interface lacks.
@@ -453,17 +476,23 @@ String exportSceneText(Scene& scene, ExportVrmlX3d& options) {
 
   const RuntimeProtoChoice choice{!options.scriptAsRoutes.value, options.genHAnimNodes.value};
   const std::unordered_set<int> usedTypes = nodeTypesBelow(scene);
-  refuseAnimAsRoutes(usedTypes, choice);
   clearPendingRoutes();
   forgetWrittenNames();
   g_sceneChildrenPrefix = runtimeProtoTexts(usedTypes, choice);
   g_protoDeclares.resize(0);
+  ExportConversion conversion;
+  conversion.scriptAsRoutes = options.scriptAsRoutes.value;
+  g_exportConversion = &conversion;
+  CopyScripts scripts;
   Ptr<Scene> copy = copyOfScene(scene);
+  scripts.compileAgainst(*copy);
   runExportTraversal(*copy);
   g_protoDeclares.resize(0);
+  g_ecmaScriptOutput = true;
 
   setExportSwitches(options);
   prepareModelsForExport(*copy);
+  buildMorphDisplacers(conversion.displacers, copy->children.value);
   writeRuntimeNodesAsProtoInstances(restored, choice);
   if (classic) useX3dAccessWords(true);
   startNewOutput(copy.get());
@@ -491,10 +520,6 @@ bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath) {
   try {
     text = exportSceneText(*currentScene, options);
   } catch (const ModelError& error) {
-    showMessage((String("The export to ") + name + " failed: " + error.message).text(),
-                messageOk | messageIconExclamation);
-    return false;
-  } catch (const ExportRefused& error) {
     showMessage((String("The export to ") + name + " failed: " + error.message).text(),
                 messageOk | messageIconExclamation);
     return false;

@@ -38,11 +38,6 @@ void writeExportHeader(String& out, bool xml, bool x3dClassic, bool hAnim);
 // open the file in the browser. True when the file was written.
 bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath);
 
-// An export the program can not write yet, with the reason.
-struct ExportRefused {
-  String message;
-};
-
 // The export text of the scene with the options (no file is written): what the
 // run writes, for the run and for tests. A writer's failure propagates after
 // everything is restored.

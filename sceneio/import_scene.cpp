@@ -15,6 +15,7 @@
 #include "core/field_type_code.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
+#include "core/node_factory.h"
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -26,6 +27,8 @@
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 #include "nodes/node_lists.h"
+#include "nodes/proto_declare.h"
+#include "nodes/proto_nodes.h"
 #include "nodes/viewpoint_view.h"
 #include "nodes/visual_aid.h"
 #include "platform/message_box.h"
@@ -137,13 +140,23 @@ void bindByName(Node* root, const M_<Ptr<Node>>& sceneNamed) {
   });
 }
 
-// The file's Anim nodes, each once, in walk order.
-void collectAnimNodes(Node* root, M_<Ptr<Node>>& anims) {
-  forEachSlot(root, [&](Field& field, int element, bool first) {
-    Node* node = nodeInSlot(field, element);
-    if (first && node->typeId() == int(NodeTypeId::Anim)) anims.append(node);
-  });
+}  // namespace
+
+void extractAnimNodes(M_<Ptr<Node>>& list, M_<Ptr<Node>>& anims) {
+  for (int i = 0; i < list.count; ++i) {
+    Ptr<Node> node = list.data[i];
+    if (!node) continue;
+    if (node->typeId() == int(NodeTypeId::Anim)) {
+      anims.append(node);
+      list.data[i] = newNodeOfType(int(NodeTypeId::NullNode));
+    }
+    Node* group = node.get();
+    if (auto* declaration = dynamic_cast<ProtoDeclare*>(group)) group = declaration->body();
+    if (auto* progenitor = dynamic_cast<Progenitor*>(group)) extractAnimNodes(progenitor->childrenField->value, anims);
+  }
 }
+
+namespace {
 
 bool endsWithBvh(const String& path) {
   const int n = path.length();
@@ -350,13 +363,13 @@ void takeMergedNodes(Scene& imported, int mode, M_<Ptr<Node>>& merged) {
     resetPartRotationsUnder(currentScene.get());
     resetPartRotationsUnder(&imported);
     alignImportedSkeleton(imported);
-    collectAnimNodes(&imported, merged);
+    extractAnimNodes(imported.children.value, merged);
     return;
   }
   if (mode == mergeAnimations) {
     makeNamesUnique(importedNamed, used, true);
     bindByName(&imported, sceneNamed);
-    collectAnimNodes(&imported, merged);
+    extractAnimNodes(imported.children.value, merged);
     return;
   }
   makeNamesUnique(importedNamed, used, false);

@@ -49,6 +49,11 @@ bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targ
 
 // Every node under root (root left out), each once, depth first in field order.
 void collectNodesUnder(Node* root, M_<Ptr<Node>>& nodes);
+
+// Takes the Anim nodes out of an imported tree: each, in walk order, is appended to anims and a
+// NullNode without a name takes its place; the walk goes into PROTO bodies and grouping nodes'
+// children.
+void extractAnimNodes(M_<Ptr<Node>>& list, M_<Ptr<Node>>& anims);
 // Renames the named nodes under root whose DEF names a node under scene already carries: each takes
 // the first free number from 2, as an import does.
 void makeNamesUniqueBeside(Node* root, Node* scene);

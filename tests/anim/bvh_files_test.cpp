@@ -9,6 +9,7 @@
 #include <string>
 
 #include "anim/anim.h"
+#include "anim/anim_on_frame.h"
 #include "anim/tracks.h"
 #include "app/node_classes.h"
 #include "builds/group_build.h"
@@ -264,6 +265,59 @@ TEST_F(BvhFiles, WritingNeedsACompiledOnFrameThatSetsAPart) {
   EXPECT_GT(error.length(), 0);
   anim.onFrame.value = new MemberFunction;
   EXPECT_FALSE(writeBvhText(anim, text, error));
+}
+
+}  // namespace
+
+namespace {
+
+// A frame's rotations turn a joint first by the first channel's, then the second's, then the
+// third's: a unit vector goes where turning it by hand about those axes takes it.
+TEST_F(BvhFiles, RotationChannelsTurnInTheirListedOrder) {
+  const struct {
+    const char* channels;
+    Vec3<double> from, to;
+  } cases[] = {
+      {"Xrotation Yrotation Zrotation", {0, 1, 0}, {1, 0, 0}},  // x: y to z, then y: z to x
+      {"Zrotation Xrotation Yrotation", {1, 0, 0}, {0, 0, 1}},  // z: x to y, then x: y to z
+      {"Yrotation Zrotation Xrotation", {0, 0, 1}, {0, 1, 0}},  // y: z to x, then z: x to y
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channels);
+    const std::string text = std::string("HIERARCHY\nROOT a\n{\nOFFSET 0 0 0\nCHANNELS 3 ") + c.channels +
+                             "\nEnd Site\n{\nOFFSET 0 1 0\n}\n}\n" + motion(2, "0.04", "90 90 0");
+    String error;
+    Ptr<Scene> scene = readBvhText(String(text.c_str()), error);
+    ASSERT_TRUE(scene) << error.text();
+    auto* anim = dynamic_cast<Anim*>(scene->children.value[1u].get());
+    ASSERT_TRUE(anim && anim->children.value.count == 1);
+    auto& track = dynamic_cast<OrientationInterpolator&>(*anim->children.value[0u]);
+    const Rotation& key = track.keyValue.value[0u];
+    const Vec3<double> turned = Rotation4d{key.x, key.y, key.z, key.angle}.rotateVector(c.from);
+    EXPECT_NEAR(turned.x, c.to.x, 1e-6);
+    EXPECT_NEAR(turned.y, c.to.y, 1e-6);
+    EXPECT_NEAR(turned.z, c.to.z, 1e-6);
+  }
+}
+
+// Writing plays the clip frame by frame; afterwards the slider, and the pose, are where they were.
+TEST_F(BvhFiles, WritingLeavesTheSliderAndPoseWhereTheyWere) {
+  const std::string text = std::string(kHierarchy) +
+                           "MOTION\nFrames: 3\nFrame Time: 0.04\n"
+                           "1 2 3 0 0 0  7 8 9 0 0 0\n"
+                           "4 5 6 0 0 90  7 8 9 0 45 0\n"
+                           "-1 0 1 0 0 180  7 8 9 12 0 -7\n";
+  Ptr<Scene> scene = readCompiled(String(text.c_str()));
+  ASSERT_TRUE(scene);
+  MotionOf motion(*scene);
+  motion.anim->slider.value = 0.5f;
+  runOnFrame(*motion.anim, 0.5f);
+  Art& hips = *motion.model->flatParts[0u];
+  const Rotation posed = hips.rotation.value;
+  String written, error;
+  ASSERT_TRUE(writeBvhText(*motion.anim, written, error)) << error.text();
+  EXPECT_EQ(motion.anim->slider.value, 0.5f);
+  expectSameRotation(hips.rotation.value, posed);
 }
 
 }  // namespace

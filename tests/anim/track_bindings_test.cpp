@@ -85,6 +85,41 @@ TEST_F(TrackBindings, OrientationKeysOfTheBakedPartTurnWithIt) {
   EXPECT_EQ(position->keyValue.value, positions);
 }
 
+// Baking a part's translation with a matrix moves the keys of its position track by that matrix
+// (row vectors, p x M); the other part's tracks stay.
+TEST_F(TrackBindings, PositionKeysOfTheBakedPartMoveWithIt) {
+  const char* text =
+      "HIERARCHY\nROOT Hips\n{\nOFFSET 0 0 0\nCHANNELS 6 Xposition Yposition Zposition Xrotation Yrotation "
+      "Zrotation\nEnd Site\n{\nOFFSET 0 3.937 0\n}\n}\nMOTION\nFrames: 2\nFrame Time: 0.5\n"
+      "39.37 0 0 0 0 0\n0 39.37 78.74 0 0 0\n";
+  String error;
+  Ptr<Scene> scene = readBvhText(String(text), error);
+  ASSERT_TRUE(scene) << error.text();
+  auto* model = dynamic_cast<Quiltex*>(scene->children.value.data[0].get());
+  auto* anim = dynamic_cast<Anim*>(scene->children.value.data[1].get());
+  ASSERT_TRUE(model && anim);
+  auto* onFrame = dynamic_cast<Function*>(anim->onFrame.value.get());
+  ASSERT_TRUE(onFrame && compileAllScripts({onFrame}, nullptr, 0, scene.get()));
+  auto* position = dynamic_cast<PositionInterpolator*>(anim->children.value.data[0].get());
+  auto* turn = dynamic_cast<OrientationInterpolator*>(anim->children.value.data[1].get());
+  ASSERT_TRUE(position && turn);
+  const M_<Rotation> turns = turn->keyValue.value;
+  Art& hips = static_cast<Art&>(*model->skeleton.value.data[0]);
+
+  Matrix m;
+  m.setTranslation(1, 0, 0);
+  transformPositionKeysUnder(scene.get(), &hips, m);
+  EXPECT_EQ(position->keyValue.value, (M_<Vec3<float>>{{2, 0, 0}, {1, 1, 2}}));
+  Matrix doubled;
+  doubled.setScale(2, 2, 2);
+  transformPositionKeysUnder(scene.get(), &hips, doubled);
+  EXPECT_EQ(position->keyValue.value, (M_<Vec3<float>>{{4, 0, 0}, {2, 2, 4}}));
+  EXPECT_EQ(turn->keyValue.value, turns) << "orientation keys stay";
+  Ptr<Node> other = new Transform();
+  transformPositionKeysUnder(scene.get(), other.get(), m);
+  EXPECT_EQ(position->keyValue.value, (M_<Vec3<float>>{{4, 0, 0}, {2, 2, 4}})) << "another node's keys";
+}
+
 }  // namespace
 
 namespace {

@@ -120,6 +120,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(recordViewpointKeys),
     HOOK(deleteViewpointKeysAtCurrentTime),
     HOOK(rotateOrientationKeys),
+    HOOK(transformPositionKeys),
     HOOK(activeAnim),
     HOOK(bindScriptEvents),
     HOOK(makeEventHandler),

@@ -18,6 +18,8 @@
 #include "app/import_actions.h"
 #include "app/media_file_actions.h"
 #include "app/patch_command_bindings.h"
+#include "builds/group_build.h"
+#include "builds/nurbs_lathe.h"
 #include "commands/model_in_flags.h"
 #include "commands/panel_openers.h"
 #include "commands/part_conversions.h"
@@ -919,6 +921,60 @@ TEST_F(SceneTreeContextMenu, ClearObscureOwnershipDropsThePointsTheCagePlacesFro
     ASSERT_EQ(owner->allottedPoints.count, 1) << owner->name.text();
     EXPECT_EQ(owner->allottedPoints.data[0].index, 0) << owner->name.text();
   }
+}
+
+// A lathe's axis (its local y) turned into the scene.
+Vec3<double> latheAxis(const NurbsLathe& lathe) {
+  const Rotation& r = lathe.rotation.value;
+  return Rotation4d{r.x, r.y, r.z, r.angle}.rotateVector(Vec3<double>{0, 1, 0});
+}
+
+// One lathe per bone, from each joint to each child joint and past each leaf as far as its vertices
+// reach; the right-side part's profile is mirrored; the parts become ordinary parts.
+TEST_F(SceneTreeContextMenu, CreateLathesFromPivotPointsGrowsOneBonePerJoint) {
+  openUpdated(
+      "DEF m Quiltex { skeleton [ DEF Hips ImmediatePart { pivotPoint 1 0 0 part [\n"
+      "  DEF rLeg ImmediatePart { pivotPoint 0 -1 0 coord [1 -1 0, 1 -3 0] }\n"
+      "  DEF Chest ImmediatePart { pivotPoint 0 1 0 } ] } ]\n"
+      "  build [ DEF old GroupBuild { } ] }\n");
+  auto& model = static_cast<Quiltex&>(*named("m"));
+  select("m");
+  tree();
+  itemAt({"create lathes from pivotPoints"}).act();
+  EXPECT_EQ(skeletonTypes(model), "Hips:Part ");
+  ASSERT_EQ(model.build.value.count, 1);
+  auto* group = dynamic_cast<GroupBuild*>(model.build.value[0].get());
+  ASSERT_TRUE(group && group->name != "old");
+  const struct {
+    const char* part;
+    Vec3<double> start, axis;
+    float length;
+    float side;
+  } bones[] = {{"Hips", {1, 0, 0}, {0, -1, 0}, 1, 1},
+               {"rLeg", {1, -1, 0}, {0, -1, 0}, 2, -1},
+               {"Hips", {1, 0, 0}, {0, 1, 0}, 1, 1},
+               {"Chest", {1, 1, 0}, {0, 1, 0}, 0.001f, 1}};
+  ASSERT_EQ(group->build.value.count, 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    auto* lathe = dynamic_cast<NurbsLathe*>(group->build.value[unsigned(i)].get());
+    ASSERT_NE(lathe, nullptr);
+    ASSERT_TRUE(lathe->part.value);
+    EXPECT_EQ(std::string(lathe->part.value->name.text()), bones[i].part);
+    EXPECT_EQ(lathe->part.value->typeId(), int(NodeTypeId::Part));
+    const Vec3<float>& start = lathe->translation.value;
+    EXPECT_NEAR(start.x, bones[i].start.x, 1e-6);
+    EXPECT_NEAR(start.y, bones[i].start.y, 1e-6);
+    const Vec3<double> axis = latheAxis(*lathe);
+    EXPECT_NEAR(axis.x, bones[i].axis.x, 1e-5);
+    EXPECT_NEAR(axis.y, bones[i].axis.y, 1e-5);
+    ASSERT_EQ(lathe->point.value.count, 7);
+    EXPECT_NEAR(lathe->point.value[6u].y, bones[i].length, 1e-6);
+    EXPECT_NEAR(lathe->point.value[3u].y, bones[i].length / 2, 1e-6);
+    EXPECT_EQ(lathe->point.value[1u].x, 0.025f * bones[i].side);
+    EXPECT_EQ(lathe->knot.value.count, 10);
+  }
+  EXPECT_GT(g_changeCount, changeCount) << "the scene is modified";
 }
 
 }  // namespace

@@ -44,6 +44,27 @@ TEST(CompileModelTransform, ScalesBakeIntoPointsTranslationsAndPivotsDownThePart
   EXPECT_TRUE(model.meshDirty);
 }
 
+std::vector<std::pair<Node*, Matrix>> g_moved;
+
+// Each part's translation keys move with the matrix its translation was baked with.
+TEST(CompileModelTransform, EachPartsPositionKeysMoveWithItsTranslation) {
+  g_moved.clear();
+  g_editorHooks.transformPositionKeys = [](Node*, Node* node, const Matrix& m) { g_moved.emplace_back(node, m); };
+  ModelFixture fixture;
+  Quiltex& model = *fixture.model;
+  Part& hip = fixture.addTop("hip", 1);
+  hip.translation.value = {0, 1, 0};
+  model.rebuildParts();
+  model.scale.set({2, 2, 2});
+  model.compileScaleRotation(nullptr);
+  g_editorHooks.transformPositionKeys = nullptr;
+  ASSERT_EQ(g_moved.size(), 1u);
+  EXPECT_EQ(g_moved[0].first, &hip);
+  Vec3<float> key;
+  Matrix::transformPoint(key, g_moved[0].second, 0, 1, 0);
+  expectNear(key, hip.translation.value);
+}
+
 std::vector<std::pair<Node*, Rotation>> g_turned;
 
 TEST(CompileModelTransform, RotationsBakeAndTurnTheKeysOfEachRotatedPart) {

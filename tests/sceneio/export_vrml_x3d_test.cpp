@@ -33,6 +33,7 @@
 #include "sceneio/write_state.h"
 #include "tests/sceneio/scene_files.h"
 #include "tests/peer_programs.h"
+#include "tests/sceneio/export_formats.h"
 
 namespace {
 
@@ -78,22 +79,8 @@ T* findNode(Node* node) {
   return nullptr;
 }
 
-int runQuietly(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-struct Format {
-  const char* name;
-  bool classic;
-  bool xml;
-  const char* extension;
-};
-
-constexpr Format kFormats[] = {
-    {"VRML97", false, false, ".wrl"},
-    {"X3D classic", true, false, ".x3dv"},
-    {"X3D XML", false, true, ".x3d"},
-};
+using Format = ExportFormat;
+constexpr const ExportFormat (&kFormats)[3] = kExportFormats;
 
 class ExportVrmlX3dTest : public SceneFiles {
  protected:
@@ -125,22 +112,7 @@ class ExportVrmlX3dTest : public SceneFiles {
 
   // Runs the peer reader on an exported file, when it is installed: it must
   // read the file without errors and, when strict, without warnings.
-  void expectPeerReads(const std::string& path, bool strict = true) {
-    if (peerAvailable("tovrmlx3d")) {
-      const std::string report = path + ".peer.txt";
-      const int status = std::system(("tovrmlx3d '" + path + "' >/dev/null 2>'" + report + "'").c_str());
-      std::stringstream said;
-      said << std::ifstream(report).rdbuf();
-      EXPECT_EQ(status, 0) << path << "\n" << said.str();
-      if (strict) {
-        EXPECT_EQ(said.str(), "") << path;
-      }
-      EXPECT_FALSE(contains(said.str(), "rror")) << path << "\n" << said.str();
-    }
-    if (path.size() > 4 && path.substr(path.size() - 4) == ".x3d" && peerAvailable("xmllint")) {
-      EXPECT_EQ(runQuietly("xmllint --noout '" + path + "'"), 0) << path;
-    }
-  }
+  void expectPeerReads(const std::string& path, bool strict = true) { expectPeersReadExport(path, strict); }
 
   ExportVrmlX3d options;
   RecordingMessageSink messages;
@@ -376,12 +348,11 @@ TEST_F(ExportVrmlX3dTest, RuntimeNodesTravelAsInstancesOfTheirProtosOnlyWhenUsed
   EXPECT_LT(vrml.find("PROTO PAnim"), vrml.find("PROTO RotFilter"));
   EXPECT_TRUE(contains(vrml, "DEF A PAnim{")) << vrml;
 
-  // Anim nodes as routes are refused, and the export says so.
+  // As routes, an Anim without an onFrame function has nothing to play and leaves the export.
   options.scriptAsRoutes.value = true;
-  EXPECT_THROW(exportSceneText(*currentScene, options), ExportRefused);
-  EXPECT_FALSE(exportVrmlX3d(options, String((folder + "/routes.qltx").c_str())));
-  ASSERT_EQ(messages.requests().size(), 1u);
-  EXPECT_TRUE(contains(messages.requests()[0].text, "scriptAsRoutes")) << messages.requests()[0].text;
+  const std::string routes = exported(kFormats[0]);
+  EXPECT_FALSE(contains(routes, "PAnim")) << routes;
+  EXPECT_FALSE(contains(routes, "DEF A ")) << routes;
   EXPECT_FALSE(g_exportingVrmlX3d);
 
   load("#VRML V2.0 utf8\nDEF F RotFilter {}\nDEF P PointLight {}\n");

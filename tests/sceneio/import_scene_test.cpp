@@ -391,3 +391,29 @@ TEST_F(SceneImport, BadFilesChangeNothingAndSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// An imported tree hands its Anims over, each leaving a NullNode in its place, inside groups and PROTO
+// bodies too.
+TEST_F(SceneImport, AnimsLeaveAnImportedTreeAndNullNodesTakeTheirPlaces) {
+  Ptr<Scene> file = parseSceneText(String(
+      "DEF G Group { children [ DEF a1 Anim { } DEF T Transform { children [ DEF a2 Anim { } ] } ] }\n"
+      "PROTO P [] { Group { children [ DEF a3 Anim { } ] } }\n"
+      "DEF a4 Anim { }\n"));
+  M_<Ptr<Node>> anims;
+  extractAnimNodes(file->children.value, anims);
+  std::string names;
+  for (const Ptr<Node>& anim : anims) names += std::string(anim->name.text()) + " ";
+  EXPECT_EQ(names, "a1 a2 a3 a4 ");
+  auto& group = static_cast<Group&>(*file->children.value[0u]);
+  ASSERT_TRUE(group.children.value[0u]);
+  EXPECT_EQ(group.children.value[0u]->typeId(), int(NodeTypeId::NullNode));
+  EXPECT_EQ(group.children.value[0u]->name.length(), 0);
+  EXPECT_EQ(group.children.value[1u]->name, "T");
+  EXPECT_EQ(file->children.value[file->children.value.count - 1]->typeId(), int(NodeTypeId::NullNode));
+  file = nullptr;
+  forgetSceneProtoTypes();
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// VRML97 and X3D exports of animated scenes in the running program: handlers become fields of the
+// export's Script with ROUTEs from their events, Anims travel as PAnim instances or as clocks with
+// ROUTEs, morphs become H-Anim displacers, and the open scene is left as it was.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "anim/anim.h"
+#include "app/chosen_files.h"
+#include "core/debug_log.h"
+#include "core/global_lists.h"
+#include "core/scene.h"
+#include "nodes/export_options.h"
+#include "nodes/function.h"
+#include "nodes/global_variables.h"
+#include "nodes/node_lists.h"
+#include "nodes/proto_declare.h"
+#include "nodes/script_node.h"
+#include "sceneio/export_vrml_x3d.h"
+#include "sceneio/file_text.h"
+#include "sceneio/load_scene.h"
+#include "sceneio/write_node.h"
+#include "tests/app/shell_folders.h"
+#include "tests/peer_programs.h"
+#include "tests/sceneio/export_formats.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/scene_tree_list.h"
+
+namespace {
+
+// A part turned by an animation; a clock whose handler moves the animation's slider and that holds
+// a child; a touch sensor whose handler starts it; a script function nobody binds.
+const char* const kAnimatedScene =
+    "#VRML V2.0 utf8\n"
+    "DEF m Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
+    "skeleton DEF arm ImmediatePart { coord [0 -0.2 0, 0.9 0 0, 0 0.2 0] } }\n"
+    "DEF walk Anim { period 2 loop TRUE children [ DEF turn OrientationInterpolator { key [0 0.5 1]\n"
+    "keyValue [0 0 1 0, 0 0 1 3.14159, 0 0 1 6.28318] } ]\n"
+    "void onFrame(float v){\nturn.set_fraction = v;\narm.rotation = turn.value_changed;\n}\n}\n"
+    "DEF clock TimeSensor { loop TRUE cycleInterval 4 children [ DEF lamp PointLight { } ]\n"
+    "void on_fraction_changed(float v, double t){\nwalk.slider = v;\n}\n}\n"
+    "DEF door TouchSensor { void onTouchTime(){\nwalk.play = true;\n} }\n"
+    "float speed = 2;\n"
+    "void twice(){\nspeed = speed * 2;\n}\n";
+
+// Two parts; the animation's morph moves two points of the second at its middle key.
+const char* const kMorphedScene =
+    "#VRML V2.0 utf8\n"
+    "DEF m Quiltex { coordIndex [0 1 2 3 4 5] version 3.007 effect ColorEffect {}\n"
+    "skeleton [ DEF A ImmediatePart { coord [0 0 0, 1 0 0, 0 1 0] }\n"
+    "DEF B ImmediatePart { coord [2 0 0, 3 0 0, 2 1 0] } ] }\n"
+    "DEF walk Anim { children [ DEF mo CPMorpher { key [0 0.5 1] cpIndex [0 2]\n"
+    "keyValue [0 0 0, 0 0 0, 0 0.5 0, 0 0 1, 0 0 0, 0 0 0] } ]\n"
+    "void onFrame(float v){\nmo.morph(v, B);\n}\n}\n";
+
+std::string text(const String& s) {
+  return std::string(s.text(), size_t(s.length()));
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+// The name the export gives the node numbered n.
+std::string exportName(const char* prefix, int n) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%016x", n);
+  return prefix + std::string(digits);
+}
+
+using Format = ExportFormat;
+constexpr const ExportFormat (&kFormats)[3] = kExportFormats;
+
+class AnimatedExport : public ShellFolders {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    resetUserInterface();
+  }
+  void TearDown() override {
+    resetUserInterface();
+    sceneTreeRows.releaseStorage();
+    visibleSceneTreeRows.releaseStorage();
+    currentScene = Ptr<Scene>();
+    scriptFunctions.releaseStorage();
+    scriptMemberFunctions.releaseStorage();
+    scriptVariables.releaseStorage();
+    g_protoDeclares.releaseStorage();
+    ShellFolders::TearDown();
+  }
+
+  void open(const char* scene) {
+    documents.write("scene.qltx", scene);
+    ASSERT_TRUE(openFileByExtension(false, String((documents / "scene.qltx").c_str())));
+  }
+
+  std::string exported(const Format& format) {
+    options.vrml.value = !format.classic && !format.xml;
+    options.x3dVrmlClassic.value = format.classic;
+    options.x3dXml.value = format.xml;
+    return text(exportSceneText(*currentScene, options));
+  }
+
+  static std::string sceneText() {
+    String out;
+    currentScene->writeVrml(out, 0);
+    forgetWrittenNames();
+    return text(out);
+  }
+
+  // Other programs read the export, written into the documents folder.
+  void expectPeersRead(const std::string& name, const std::string& content) {
+    const std::string path = documents / name;
+    std::ofstream(path) << content;
+    expectPeersReadExport(path, false);
+  }
+
+  ExportVrmlX3d options;
+};
+
+TEST_F(AnimatedExport, HandlersBecomeScriptFieldsRoutedFromTheirEvents) {
+  open(kAnimatedScene);
+  const std::string before = sceneText();
+  const int logged = debugLogLines().count;
+  const std::string vrml = exported(kFormats[0]);
+  // Numbered in conversion order: the Anim's handler, the Script, the clock's handler, the touch's.
+  const std::string script = exportName("s", 2);
+  const std::string onFrame = exportName("f", 1), onClock = exportName("f", 3), onTouch = exportName("f", 4);
+  for (const std::string& wanted : std::initializer_list<std::string>{
+           "DEF walk PAnim{", "DEF " + script + " Script{", "eventIn SFFloat " + onFrame,
+           "eventIn SFFloat " + onClock, "eventIn SFTime " + onTouch, "function " + onFrame + "(v)",
+           "function " + onClock + "(v, t)", "function twice()", "field SFFloat speed 2",
+           "ROUTE walk.slider TO " + script + "." + onFrame,
+           "ROUTE clock.fraction_changed TO " + script + "." + onClock,
+           "ROUTE door.touchTime TO " + script + "." + onTouch})
+    EXPECT_TRUE(contains(vrml, wanted)) << wanted << "\n" << vrml;
+  for (const char* absent : {"on_fraction_changed", "onTouchTime", "void ", "children [\nDEF lamp"})
+    EXPECT_FALSE(contains(vrml, absent)) << absent << "\n" << vrml;
+  // The clock's child follows it in its parent's list.
+  EXPECT_LT(vrml.find("DEF clock TimeSensor"), vrml.find("DEF lamp PointLight"));
+  EXPECT_EQ(vrml, exported(kFormats[0])) << "a second export writes the same bytes";
+  EXPECT_EQ(sceneText(), before) << "the open scene is unchanged";
+  for (int i = logged; i < debugLogLines().count; ++i)
+    EXPECT_FALSE(contains(debugLogLines()[unsigned(i)].text(), "left out of the export"))
+        << debugLogLines()[unsigned(i)].text();
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    expectPeersRead(std::string("animated") + format.extension, exported(format));
+  }
+  // The open scene's scripts still run after the export compiled the copy's.
+  auto* clockHandler = dynamic_cast<Function*>(scriptMemberFunctions[1u].get());
+  ASSERT_NE(clockHandler, nullptr);
+  EXPECT_TRUE(clockHandler->compiled);
+}
+
+TEST_F(AnimatedExport, AScriptlessSceneGetsNoScript) {
+  open("#VRML V2.0 utf8\nDEF clock TimeSensor { }\nDEF walk Anim { }\nDEF g Group { }\n");
+  const std::string vrml = exported(kFormats[0]);
+  EXPECT_FALSE(contains(vrml, "DEF s0")) << "no export Script\n" << vrml;
+  EXPECT_FALSE(contains(vrml, "ROUTE")) << vrml;
+}
+
+TEST_F(AnimatedExport, AsRoutesAnAnimBecomesAClockAndItsLinesRoutes) {
+  open(kAnimatedScene);
+  options.scriptAsRoutes.value = true;
+  const std::string vrml = exported(kFormats[0]);
+  for (const char* wanted :
+       {"DEF walk TimeSensor{", "cycleInterval 2", "loop TRUE", "DEF turn OrientationInterpolator",
+        "ROUTE walk.fraction_changed TO turn.set_fraction"})
+    EXPECT_TRUE(contains(vrml, wanted)) << wanted << "\n" << vrml;
+  // The part's rotation is fed through the model's Script.
+  EXPECT_TRUE(contains(vrml, "ROUTE turn.value_changed TO ")) << vrml;
+  EXPECT_FALSE(contains(vrml, "PAnim")) << vrml;
+  EXPECT_FALSE(contains(vrml, "turn.set_fraction = v")) << "onFrame stays out of the Script";
+  EXPECT_LT(vrml.find("DEF walk TimeSensor"), vrml.find("DEF turn OrientationInterpolator"));
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    expectPeersRead(std::string("routes") + format.extension, exported(format));
+  }
+}
+
+TEST_F(AnimatedExport, MorphsOfAHumanoidBecomeDisplacersWithWeightCurves) {
+  open(kMorphedScene);
+  options.scriptAsRoutes.value = true;
+  options.genHAnimNodes.value = true;
+  const std::string vrml = exported(kFormats[0]);
+  // Only the middle key moves points: one curve peaking there, one displacer on B's joint whose
+  // points are offset by A's three.
+  for (const char* wanted :
+       {"DEF si_mo1 ScalarInterpolator{\nkey [0 .5 1]\nkeyValue [0 1 0]", "DEF mo1 HAnimDisplacer{",
+        "coordIndex [3 5]", "displacements [0 .5 0 0 0 1]", "ROUTE si_mo1.value_changed TO mo1.weight",
+        "ROUTE walk.fraction_changed TO si_mo1.set_fraction"})
+    EXPECT_TRUE(contains(vrml, wanted)) << wanted << "\n" << vrml;
+  EXPECT_FALSE(contains(vrml, "si_mo0")) << vrml;
+  EXPECT_FALSE(contains(vrml, "si_mo2")) << vrml;
+  EXPECT_LT(vrml.find("DEF B HAnimJoint"), vrml.find("DEF mo1 HAnimDisplacer")) << vrml;
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    expectPeersRead(std::string("displacers") + format.extension, exported(format));
+  }
+}
+
+TEST_F(AnimatedExport, TheOutputButtonWritesAFileThatReadsBackWithItsScriptAndRoutes) {
+  open(kAnimatedScene);
+  Ptr<ExportVrmlX3d> exportOptions = new ExportVrmlX3d();
+  currentScene->exportVrmlX3d.value = exportOptions.get();
+  messages.queueAnswer(answerNo);
+  exportOptions->output.set(true);
+  ASSERT_FALSE(messages.requests().empty());
+  EXPECT_TRUE(contains(messages.requests().back().text, "has been created"))
+      << messages.requests().back().text;
+  // Plain or gzip-compressed, as the node's gZip switch says.
+  const std::string written = readWholeFile(String((documents / "scene.wrl").c_str())).text();
+  ASSERT_TRUE(contains(written, "Script")) << written;
+  Ptr<Scene> readBack = parseSceneText(String(written.c_str()));
+  ASSERT_TRUE(readBack);
+  Script* script = nullptr;
+  for (const Ptr<Node>& node : readBack->children.value)
+    if (auto* found = dynamic_cast<Script*>(node.get())) script = found;
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(script->fieldCount(), Script::ownFieldCount + 4) << "three handlers and one variable";
+  Node* clock = nullptr;
+  for (const Ptr<Node>& node : readBack->children.value)
+    if (node && node->name == "clock") clock = node.get();
+  ASSERT_NE(clock, nullptr);
+  EXPECT_TRUE(clock->hasRouteTo(script)) << written;
+}
+
+}  // namespace
