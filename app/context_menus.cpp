@@ -9,6 +9,9 @@
 #include "app/launchers.h"
 #include "app/scene_tree_context_menu.h"
 #include "app/timeline_filter_commands.h"
+#include "commands/anim_control_panel.h"
+#include "commands/edit_modes.h"
+#include "commands/nik_commands.h"
 #include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "core/global_lists.h"
@@ -28,7 +31,6 @@
 #include "ui/menu_entries.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
-#include "ui/shown_in_panel.h"
 #include "ui/text_cell_commands.h"
 #include "ui/window_stack.h"
 
@@ -81,9 +83,9 @@ void addSelectedNodeTrackItems(Menu& menu, Node* node) {
     addUnavailableMenuItem(menu, "snapIkPointToJoint", "snap IK point to joint");
     addUnavailableMenuItem(menu, "setCompensation", "set compensation");
     addUnavailableMenuItem(menu, "removeCompensation", "remove compensation");
-    addUnavailableMenuItem(menu, "snapNikiPoint", "snap niki point");
-    addUnavailableMenuItem(menu, "displayNikiPanel", "display niki panel");
-    addUnavailableMenuItem(menu, "addNiki", "add niki");
+    addMenuItem(menu, snapNikiPoint, "snap niki point");
+    addMenuItem(menu, displayNikiPanel, "display niki panel");
+    addMenuItem(menu, addNiki, "add niki");
     addSeparator(menu);
     addTrackMenuItems(menu, *part);
   } else if (dynamic_cast<Quiltex*>(node) || dynamic_cast<Viewpoint*>(node)) {
@@ -277,13 +279,6 @@ bool isInCell(const CaretWindow& cell, int x, int y) {
   return x >= cell.x && x < cell.x + cell.width && y >= cell.y && y < cell.y + cell.height;
 }
 
-// The animation panel: the topmost control panel that shows an animation.
-ControlPanel* animationPanel() {
-  ControlPanel* panel = nullptr;
-  shownInTopPanel<Anim>(&panel);
-  return panel;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -308,7 +303,7 @@ void addAnimPanelMenuItems(Menu& menu) {
   addSelectedNodeTrackItems(menu, selectedNodeIfAny());
   addSeparator(menu);
   addMenuItem(menu, openTimelineFilterCommand, "timeline filter");
-  addUnavailableMenuItem(menu, "selectAllOfTimeline", "select all of timeline");
+  addMenuItem(menu, selectAllOfTimeline, "select all of timeline");
   addAnimBarItems(*addBranch(menu, "select anim bar")->subMenu);
 }
 
@@ -325,10 +320,18 @@ BranchMenuItem* buildFieldBranchItem(Menu& menu, ControlPanel& panel, int fieldI
 
 void selectAnimFromAnimBarMenu(int i) {
   if (i < 0 || i >= animList.count) return;
-  ControlPanel* panel = animationPanel();
-  if (!panel) return;
-  panel->showNode(animList[unsigned(i)]);
-  insertWindowBelowTop(panel);
+  lastAnimIndex = i;
+  Anim* anim = animList[unsigned(i)];
+  showAnimInPanel(anim);
+  if (!anim->play.value) anim->evaluateOnce = 1;
+}
+
+void selectAllOfTimeline() {
+  if (AnimControlPanel* panel = findAnimControlPanel(); panel && panel->anim) {
+    panel->anim->selectionStart = 0;
+    panel->anim->selectionEnd = 1;
+    panel->paint();
+  }
 }
 
 void toggleAutoCapture() {

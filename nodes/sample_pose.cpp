@@ -118,6 +118,10 @@ bool showsMorphKeys(const KeyStrip& strip, Node* target) {
 // ---------------------------------------------------------------------------------------------
 // The operations a track without its own body leaves alone
 
+SamplePose::~SamplePose() {
+  if (g_timelineKeySelection.track == this) g_timelineKeySelection = {};
+}
+
 void SamplePose::copyKeys(double, double, Node*, int) {}
 void SamplePose::deleteKeys(double, double, bool, bool, bool) {}
 void SamplePose::shiftKeys(double, double, bool) {}
