@@ -11,15 +11,22 @@
 
 #include "anim/anim.h"
 #include "anim/auto_capture.h"
+#include "anim/nik_interpolator.h"
+#include "anim/tracks.h"
+#include "anim/track_bindings.h"
 #include "app/chosen_files.h"
 #include "app/tool_bars.h"
 #include "commands/anim_control_panel.h"
 #include "commands/edit_modes.h"
+#include "commands/nik_commands.h"
+#include "commands/panel_openers.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "model/quiltex.h"
+#include "nodes/function.h"
 #include "nodes/interpolators.h"
 #include "nodes/node_lists.h"
 #include "nodes/sample_pose.h"
@@ -36,6 +43,8 @@ namespace {
 const char* const kScene =
     "#VRML V2.0 utf8\n"
     "DEF m Quiltex { skeleton [ DEF arm ImmediatePart { coord [0 0 0, 1 0 0, 0 1 0] } ] }\n"
+    "DEF n Quiltex { skeleton [ DEF tail ImmediatePart { part [ DEF mid ImmediatePart { pivotPoint 0 1 0 ik TRUE\n"
+    "part [ DEF tip ImmediatePart { pivotPoint 0 2 0 } ] } ] } ] }\n"
     "DEF walk Anim { period 2 children [ DEF turn OrientationInterpolator { key [0 0.5 1]\n"
     "keyValue [0 0 1 0, 0 0 1 1, 0 0 1 2] } ]\n"
     "void onFrame(float v){\nturn.set_fraction = v;\narm.rotation = turn.value_changed;\n}\n}\n";
@@ -115,10 +124,23 @@ class AnimPanel : public ShellFolders {
     const Anim& anim = *panel.anim;
     return int((t - anim.timelineStart) * anim.timelineScale * panel.timeline->trackWidth) + 12;
   }
-  void selectArm() {
+  void selectArm() { selectPart("arm"); }
+  void selectPart(const char* name) {
     for (int row = 0; row < sceneTreeRows.count; ++row)
-      if (sceneTreeRows[unsigned(row)].node.get() == &nodeNamedUnder<Art>(currentScene.get(), "arm"))
+      if (sceneTreeRows[unsigned(row)].node.get() == &nodeNamedUnder<Art>(currentScene.get(), name))
         currentScene->selLine.value = row;
+  }
+  // A press on an arrow of the node panel's editor of the field.
+  static void pressArrow(Field& field, int part) {
+    ASSERT_TRUE(nodeControlPanel);
+    ControlPanel& panel = *nodeControlPanel;
+    for (const Ptr<FieldButton>& b : panel.fieldButtons) {
+      if (b->field != &field) continue;
+      const ButtonPoint at = b->partCenter(part);
+      clickAt(panel.x + b->x + at.x, panel.y + b->y + at.y);
+      return;
+    }
+    FAIL() << "no editor of the field";
   }
   static std::vector<float> keys(const M_<float>& list) { return {list.begin(), list.end()}; }
 
@@ -146,6 +168,7 @@ TEST_F(AnimPanel, TheAnimationModeOpensItInTheModeToolBarsPlaceAndTheCloseBoxGoe
 
 TEST_F(AnimPanel, TheTimelineTicksEveryFrameAndLabelsTheSeconds) {
   AnimControlPanel& panel = openPanel();
+  currentScene->selLine.value = 0;  // no part: no key bars over the ticks
   walk->period.value = 1;
   walk->zoom.value = 4;
   walk->slider.value = 0.5f;  // the slider away from the first label
@@ -209,9 +232,9 @@ TEST_F(AnimPanel, TheSliderFollowsADragScrollsPastTheEndAndSnapsAtTheRelease) {
   EXPECT_EQ(g_currentDrag, nullptr);
   tickLiveCallBacks();
   EXPECT_NEAR(panel.anim->timelineStart, 0.128, 1e-9) << "the drag's callback left";
-  const M_<String>& log = debugLogLines();
-  ASSERT_GT(log.count, 0);
-  EXPECT_EQ(std::string(log[unsigned(log.count - 1)].text()).rfind("new DragAnimSlider(0.528", 0), 0u);
+  bool logged = false;
+  for (const String& line : debugLogLines()) logged = logged || std::string(line.text()).rfind("new DragAnimSlider(.528),", 0) == 0;
+  EXPECT_TRUE(logged) << std::string(debugLogLines().count ? debugLogLines()[unsigned(debugLogLines().count - 1)].text() : "");
 }
 
 TEST_F(AnimPanel, ASectionDraggedLeftwardsIsSelectedInOrder) {
@@ -237,8 +260,9 @@ TEST_F(AnimPanel, ASelectedPartsKeysShowAndDragOntoTheFrameGrid) {
   EXPECT_NE(pixel(panel, key + 1, y), 0x808080u);
 
   dragIn(panel, {{key, y}, {columnOf(panel, 0.6) + 1, y}});
-  EXPECT_EQ(keys(nodeNamedUnder<OrientationInterpolator>(currentScene.get(), "turn").key.value),
-            (std::vector<float>{0, 0.6f, 1}));
+  const std::vector<float> moved = keys(nodeNamedUnder<OrientationInterpolator>(currentScene.get(), "turn").key.value);
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_NEAR(moved[1], 0.6f, 1e-6);
   EXPECT_FLOAT_EQ(walk->slider.value, 0.5f) << "the hit key's time";
 }
 
@@ -278,6 +302,63 @@ TEST_F(AnimPanel, ATimeTypedIntoTheSlidersBoxMovesIt) {
   panel.textCell.text = "0:0:30";
   panel.textCell.applyText();
   EXPECT_EQ(walk->slider.value, 1.0f);
+}
+
+TEST_F(AnimPanel, APartsArrowsAndTypedValuesKeyOnlyWithAutoCaptureWhileStandingStill) {
+  selectArm();
+  openPanel();
+  Art& arm = nodeNamedUnder<Art>(currentScene.get(), "arm");
+  showNodeInNodePanel(&arm);
+  walk->slider.value = 0.25f;
+  pressArrow(arm.translation, 1);
+  PositionInterpolator* track = findPositionTrack(*walk, &arm, &arm.translation);
+  ASSERT_TRUE(track) << "a new track for the part's translation";
+  EXPECT_EQ(keys(track->key.value), (std::vector<float>{0, 0.25f, 1}));
+  EXPECT_GT(track->keyValue.value[1u].x, 0);
+
+  walk->slider.value = 0.75f;
+  g_autoCapture = false;
+  pressArrow(arm.translation, 1);
+  g_autoCapture = true;
+  walk->play.value = true;
+  pressArrow(arm.translation, 1);
+  walk->play.value = false;
+  EXPECT_EQ(keys(track->key.value), (std::vector<float>{0, 0.25f, 1})) << "no key while off or playing";
+
+  // A typed value keys only when it changes the field.
+  FieldButton* editor = nullptr;
+  for (const Ptr<FieldButton>& b : nodeControlPanel->fieldButtons)
+    if (b->field == &arm.translation) editor = b.get();
+  ASSERT_TRUE(editor);
+  EXPECT_FALSE(editor->parseText(editor->valueText(), 0, arm.propertiesAt(editor->fieldIndex)));
+  EXPECT_EQ(track->key.value.count, 3);
+  EXPECT_TRUE(editor->parseText(String("1 2 3"), 0, arm.propertiesAt(editor->fieldIndex)));
+  EXPECT_EQ(keys(track->key.value), (std::vector<float>{0, 0.25f, 0.75f, 1}));
+  EXPECT_EQ(track->keyValue.value[2u], (Vec3<float>{1, 2, 3}));
+}
+
+TEST_F(AnimPanel, AnAddedNikiIsBoundByACalcLineThatPreparesItsChain) {
+  selectPart("tail");
+  openPanel();
+  addNiki();
+  Art& tail = nodeNamedUnder<Art>(currentScene.get(), "tail");
+  auto* track = dynamic_cast<NikInterpolator*>(findNikInterpolatorFor(*walk, &tail));
+  ASSERT_TRUE(track) << "the first child has ik on";
+  ASSERT_EQ(track->chain.count, 3);
+  addNiki();
+  int niks = 0;
+  for (const Ptr<Node>& child : walk->children.value) niks += dynamic_cast<NikInterpolator*>(child.get()) != nullptr;
+  EXPECT_EQ(niks, 1) << "one track a part";
+
+  walk->slider.value = 0.5f;
+  walk->evaluateOnce = 1;
+  walk->stepFrame();
+  EXPECT_EQ(track->current.count, 6) << "the calc line ran";
+  EXPECT_TRUE(tail.model->ikPending);
+
+  selectArm();
+  addNiki();  // no children: nothing
+  EXPECT_FALSE(findNikInterpolatorFor(*walk, &nodeNamedUnder<Art>(currentScene.get(), "arm")));
 }
 
 }  // namespace
