@@ -16,6 +16,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "nodes/node_lists.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 #include "script/scene_scripts.h"

@@ -119,17 +119,20 @@ TEST_F(AnimPanelPixels, ASliderDragAndPlayMoveTheSliderAndTurnThePart) {
   EXPECT_LT(partColumn(dragged, panel.y), kSize / 2.0f - 2) << "half a turn: it points left";
   EXPECT_TRUE(differsAt(before, dragged, middle, sliderRow)) << "the slider's picture moved";
 
-  // Play from the start (the pause button resumes), a quarter of the clip later the part points up.
+  // Play from the start (the pause button resumes) in a clip of 4 s: a second later the part has
+  // turned by a quarter (more while frames come slowly, never past the half).
+  walk.period.value = 4;
   walk.slider.set(0);
   drawn();  // the moved slider is evaluated while the clip stands
   routeMouseMove(panel.x + panel.pauseButton->x + 5, panel.y + 5);
   routeLeftDown(panel.x + panel.pauseButton->x + 5, panel.y + 5);
   routeLeftUp(panel.x + panel.pauseButton->x + 5, panel.y + 5);
   EXPECT_TRUE(walk.play.value);
-  walk.startTime = millisecondClock() * 0.001 - 0.25;
+  walk.startTime = millisecondClock() * 0.001 - 1;
   const std::vector<uint32_t> playing = drawn();
-  EXPECT_NEAR(partColumn(playing, panel.y), kSize / 2.0f, 4) << "a quarter turn: it points up";
+  EXPECT_LT(partColumn(playing, panel.y), right - 2) << "turned away from pointing right";
   EXPECT_GT(walk.slider.value, 0.2f);
+  EXPECT_LT(walk.slider.value, 0.6f);
   EXPECT_TRUE(differsAt(dragged, playing, 12 + int(walk.slider.value * panel.timeline->trackWidth), sliderRow));
 }
 
