@@ -380,6 +380,10 @@ String searchAddress(int entry, const String& text) {
 // ---------------------------------------------------------------------------------------------
 // The right-click operations
 
+bool openAnimationMenu(int clientX, int clientY) {
+  return openAnimPanelMenu(clientX, clientY);
+}
+
 bool ControlPanel::rightDown(int clientX, int clientY) {
   if (!contains(clientX, clientY)) return false;
   bringWindowToFront(this);

@@ -10,6 +10,7 @@
 #include "anim/track_bindings.h"
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
+#include "app/context_menus.h"
 #include "app/cursors.h"
 #include "app/drag_cycle.h"
 #include "app/editor_commands.h"
@@ -90,16 +91,17 @@ ViewCamera currentViewCamera(const Scene& scene) {
 }
 
 // What the animation panel draws of the sound and video of its Anim, and its filter.
-void installAnimPanelMedia() {
-  g_animPanelMedia.compositionSamples = [](Node* node, const float*& samples, long& count) {
+void installAnimPanelHooks() {
+  g_animPanelHooks.compositionSamples = [](Node* node, const float*& samples, long& count) {
     auto* composition = dynamic_cast<Composition*>(node);
     if (!composition || composition->samples.empty()) return false;
     samples = composition->samples.data();
     count = long(composition->samples.size());
     return true;
   };
-  g_animPanelMedia.syncVideoFrame = syncVideoFrameToSlider;
-  g_animPanelMedia.timelineFilter = [] { return g_timelineFilter.get(); };
+  g_animPanelHooks.syncVideoFrame = syncVideoFrameToSlider;
+  g_animPanelHooks.timelineFilter = [] { return g_timelineFilter.get(); };
+  g_animPanelHooks.openAnimationMenu = openAnimationMenu;
   g_editorHooks.animPanelFrameStep = [] {
     AnimControlPanel* panel = g_animControlPanel.get();
     if (!panel || !isWindowOpen(panel) || !panel->anim) return;
@@ -124,7 +126,7 @@ void installEditorHooks() {
     showMediaNodePanel(node);
     if (auto* anim = dynamic_cast<Anim*>(node)) showAnimInPanel(anim);
   };
-  installAnimPanelMedia();
+  installAnimPanelHooks();
   hooks.evaluateNikInterpolator = [](Node* node, float fraction, Node* target) {
     auto* interpolator = dynamic_cast<NikInterpolator*>(node);
     auto* part = dynamic_cast<Art*>(target);

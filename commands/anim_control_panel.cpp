@@ -29,7 +29,7 @@ Ptr<AnimControlPanel> g_animControlPanel;
 PanelSliderDrag g_animSliderDrag;
 PanelHighlightDrag g_animHighlightDrag;
 PanelLeverReset g_deferResetAnimLever;
-AnimPanelMedia g_animPanelMedia;
+AnimPanelHooks g_animPanelHooks;
 
 namespace {
 
@@ -68,7 +68,7 @@ Art* selectedPart() {
 }
 
 const TimelineFilter* currentFilter() {
-  return g_animPanelMedia.timelineFilter ? dynamic_cast<TimelineFilter*>(g_animPanelMedia.timelineFilter())
+  return g_animPanelHooks.timelineFilter ? dynamic_cast<TimelineFilter*>(g_animPanelHooks.timelineFilter())
                                          : nullptr;
 }
 
@@ -212,10 +212,10 @@ void drawTick(Canvas c, int column, int top, int bottom, std::uint32_t colour) {
 
 // The Composition's wave across the timeline, read only inside its samples.
 void drawSoundWave(AnimControlPanel& panel, const Anim& anim, int leftMargin, int trackWidth) {
-  if (!g_animPanelMedia.compositionSamples || anim.soundTrack.value.count == 0) return;
+  if (!g_animPanelHooks.compositionSamples || anim.soundTrack.value.count == 0) return;
   const float* samples = nullptr;
   long count = 0;
-  if (!g_animPanelMedia.compositionSamples(anim.soundTrack.value.data[0].get(), samples, count) || !samples)
+  if (!g_animPanelHooks.compositionSamples(anim.soundTrack.value.data[0].get(), samples, count) || !samples)
     return;
   Canvas c = panel.canvas();
   if (panel.height > 33) canvasFillRect(c, 0, 33, panel.width, 34, 0xC0C0C0);
@@ -339,7 +339,7 @@ void AnimTimeLine::draw() {
     strip.filter = currentFilter();
     drawTracksForNode(anim, strip, selected);
   }
-  if (g_animPanelMedia.syncVideoFrame) g_animPanelMedia.syncVideoFrame(anim);
+  if (g_animPanelHooks.syncVideoFrame) g_animPanelHooks.syncVideoFrame(anim);
 }
 
 void AnimTimeLine::act() {
@@ -601,6 +601,14 @@ void AnimControlPanel::mouseMoveLocal(int localX, int localY) {
     if (button->startHover(localX, localY)) return;
   }
   closeBox.startHover(localX, localY);
+}
+
+bool AnimControlPanel::rightDown(int clientX, int clientY) {
+  if (!contains(clientX, clientY)) return false;
+  bringWindowToFront(this);
+  if (anim && shownNode.get() == anim && g_animPanelHooks.openAnimationMenu)
+    return g_animPanelHooks.openAnimationMenu(clientX, clientY);
+  return true;
 }
 
 void AnimControlPanel::closeFromBox() {

@@ -93,16 +93,19 @@ extern PanelLeverReset g_deferResetAnimLever;
 // Queues the lever reset for the next frame (once).
 void queueAnimLeverReset();
 
-// The sound and video of a shown Anim live above this layer; the shell fills these.
-struct AnimPanelMedia {
+// What the panel reaches above its layer (the sound and video of its Anim, the timeline filter, the
+// animation menu); the shell fills these.
+struct AnimPanelHooks {
   // The samples (44100 a second) of the Composition; false when it has none.
   bool (*compositionSamples)(Node* composition, const float*& samples, long& count) = nullptr;
   // The Anim's Video shows the frame of the slider; the video panel repaints when it changed.
   void (*syncVideoFrame)(Anim& anim) = nullptr;
   // The timeline filter node.
   Node* (*timelineFilter)() = nullptr;
+  // Opens the animation menu at the main-window point; true when it opened.
+  bool (*openAnimationMenu)(int x, int y) = nullptr;
 };
-extern AnimPanelMedia g_animPanelMedia;
+extern AnimPanelHooks g_animPanelHooks;
 
 class AnimControlPanel : public ControlPanel {
  public:
@@ -115,6 +118,8 @@ class AnimControlPanel : public ControlPanel {
   void resize(int newWidth, int newHeight) override;
   void paint() override;
   void mouseMoveLocal(int x, int y) override;
+  // A right press inside opens the animation menu.
+  bool rightDown(int x, int y) override;
   // The close box: the panel closes and home mode is set (a Build selected while the Anim stands
   // and Ctrl is up also puts the scene back in its rest pose).
   void closeFromBox() override;
