@@ -133,7 +133,7 @@ TEST_F(AnimPanelPixels, ASliderDragAndPlayMoveTheSliderAndTurnThePart) {
   EXPECT_LT(partColumn(playing, panel.y), right - 2) << "turned away from pointing right";
   EXPECT_GT(walk.slider.value, 0.2f);
   EXPECT_LT(walk.slider.value, 0.6f);
-  EXPECT_TRUE(differsAt(dragged, playing, 12 + int(walk.slider.value * panel.timeline->trackWidth), sliderRow));
+  EXPECT_TRUE(differsAt(dragged, playing, middle, sliderRow)) << "the slider's picture left the middle";
 }
 
 }  // namespace
