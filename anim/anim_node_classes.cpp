@@ -6,6 +6,7 @@
 #include "anim/model_morpher.h"
 #include "anim/model_sequence.h"
 #include "anim/morph_part.h"
+#include "anim/nik_interpolator.h"
 #include "anim/path_tracks.h"
 #include "anim/pos_compensator.h"
 #include "anim/tracks.h"
@@ -29,4 +30,5 @@ void registerAnimNodeClasses() {
   registerNodeClass<RotMult>();
   registerNodeClass<CCPath>();
   registerNodeClass<NurbsTrack>();
+  registerNodeClass<NikInterpolator>();
 }

@@ -12,6 +12,8 @@
 #include "nodes/cp_morpher.h"
 #include "nodes/function.h"
 #include "nodes/interpolators.h"
+#include "nodes/sample_pose.h"
+#include "nodes/timeline_filter.h"
 #include "nodes/viewpoint.h"
 #include "sceneio/import_scene.h"
 #include "script/words.h"
@@ -280,7 +282,82 @@ SamplePose* trackBoundToPart(const Function& function, const CodeLine& line) {
   return nullptr;
 }
 
+// The track of a field line "node.f = track.g" (its field f), or of a morph, calc or comp line driving
+// node; null for other lines. Comp lines count only when comps is true.
+SamplePose* trackDrivingNode(const Function& function, const CodeLine& line, Node* node, bool comps,
+                             Field*& field) {
+  field = nullptr;
+  W_Field *target = nullptr, *source = nullptr;
+  if (matchFieldAssignLine(function, line, target, source)) {
+    if (target->node.get() != node) return nullptr;
+    field = findFieldByName(node, target->fieldName.text());
+    return dynamic_cast<SamplePose*>(source->node.get());
+  }
+  W_Field* call = nullptr;
+  W_Node* driven = nullptr;
+  if (matchMorphCallLine(function, line, call, driven))
+    return driven->node.get() == node ? dynamic_cast<CPMorpher*>(call->node.get()) : nullptr;
+  if (matchCalcCallLine(function, line, call, driven))
+    return driven->node.get() == node && call->node->typeId() == int(NodeTypeId::NikInterpolator)
+               ? dynamic_cast<SamplePose*>(call->node.get())
+               : nullptr;
+  if (comps && matchCompCallLine(function, line, call, driven))
+    return driven->node.get() == node ? dynamic_cast<PosCompensator*>(call->node.get()) : nullptr;
+  return nullptr;
+}
+
 }  // namespace
+
+void forEachTrackOfField(Anim& anim, Node* node, const Field* field,
+                         const std::function<void(SamplePose&)>& visit) {
+  Function* function = compiledOnFrame(anim);
+  if (!function || !node) return;
+  auto each = [&](const CodeLine& line) {
+    W_Field *target = nullptr, *source = nullptr;
+    if (!matchFieldAssignLine(*function, line, target, source) || target->node.get() != node ||
+        findFieldByName(node, target->fieldName.text()) != field)
+      return;
+    if (auto* track = dynamic_cast<SamplePose*>(source->node.get())) visit(*track);
+  };
+  forEachLineFromLast(function->lines, each);
+}
+
+void forEachCompensatorOf(Anim& anim, Node* target, const std::function<void(PosCompensator&)>& visit) {
+  Function* function = compiledOnFrame(anim);
+  if (!function || !target) return;
+  auto each = [&](const CodeLine& line) {
+    W_Field* call = nullptr;
+    W_Node* driven = nullptr;
+    if (!matchCompCallLine(*function, line, call, driven) || driven->node.get() != target) return;
+    if (auto* compensator = dynamic_cast<PosCompensator*>(call->node.get())) visit(*compensator);
+  };
+  forEachLineFromLast(function->lines, each);
+}
+
+void drawTracksForNode(Anim& anim, const KeyStrip& strip, Node* node) {
+  if (!node) return;
+  if (dynamic_cast<Viewpoint*>(node))
+    for (const Ptr<Node>& child : anim.children.value)
+      if (auto* selector = dynamic_cast<CameraSelector*>(child.get())) selector->drawKeys(strip, node, &selector->key);
+  Function* function = compiledOnFrame(anim);
+  if (!function) return;
+  const bool comps = !strip.filter || strip.filter->posCompensation.value;
+  auto draw = [&](const CodeLine& line) {
+    Field* field = nullptr;
+    if (SamplePose* track = trackDrivingNode(*function, line, node, comps, field)) track->drawKeys(strip, node, field);
+  };
+  forEachLineFromLast(function->lines, draw);
+}
+
+bool hitTrackKey(Anim& anim, const KeyClick& click, Node* part, float t) {
+  Function* function = compiledOnFrame(anim);
+  if (!function || !part) return false;
+  return findLineFromLast(function->lines, [&](const CodeLine& line) {
+           Field* field = nullptr;
+           SamplePose* track = trackDrivingNode(*function, line, part, true, field);
+           return track && track->hitKey(click, t);
+         }) != nullptr;
+}
 
 void rescaleAllTracks(Anim& anim, double addedSeconds) {
   Function* function = compiledOnFrame(anim);

@@ -3,6 +3,8 @@
 // The lines of compiled script functions that bind a track to what it drives: "a.f = b.g;", a field
 // of track b driving field f of node a.
 
+#include <functional>
+
 #include "core/values.h"
 
 class Anim;
@@ -14,9 +16,12 @@ class Node;
 class OrientationInterpolator;
 class PosCompensator;
 class PositionInterpolator;
+class SamplePose;
 class ScalarInterpolator;
 class W_Field;
 class W_Node;
+struct KeyClick;
+struct KeyStrip;
 struct CodeLine;
 
 // The field word a compiled line "a.f = ..." assigns to: a field word then the assignment; null for
@@ -43,8 +48,21 @@ CameraSelector* findCameraSelector(Anim& anim, Node* node, const Field* field);
 PosCompensator* findPosCompensatorFor(Anim& anim, Node* target);
 Node* findNikInterpolatorFor(Anim& anim, Node* target);
 CPMorpher* findCPMorpherFor(Anim& anim, Node* target);
+// Every track a line "node.f = track.g" binds to the node's field, the last line first.
+void forEachTrackOfField(Anim& anim, Node* node, const Field* field, const std::function<void(SamplePose&)>& visit);
+// Every compensator a comp line binds to the target, the last line first.
+void forEachCompensatorOf(Anim& anim, Node* target, const std::function<void(PosCompensator&)>& visit);
 // Applies every morph line's CPMorpher to its part at the morpher's fraction, the last line first.
 void applyPartMorphers(Anim& anim);
+
+// The timeline's key bars of every track bound to the node: a camera's selectors among the Anim's
+// children, then the onFrame lines from the last: "node.f = track.g" with field f, and the morph,
+// calc and comp lines that drive the node (a comp line only while the filter shows compensation).
+void drawTracksForNode(Anim& anim, const KeyStrip& strip, Node* node);
+// The click at fraction t on the timeline while the part is selected: the first track, from the last
+// line, bound to the part by a field, morph, calc or comp line whose key lies under the click takes
+// it (g_timelineKeySelection); true when one did.
+bool hitTrackKey(Anim& anim, const KeyClick& click, Node* part, float t);
 
 // Every track bound to a part (by a field line, or a morph, comp or calc line) keeps its keys at
 // the same seconds when the Anim's period grows by the added seconds; tracks of other nodes stay.

@@ -39,7 +39,7 @@ class CameraSelector : public NodeClass<CameraSelector, Node, NodeTypeId::Camera
  public:
   CameraSelector();
   static bool showsKeysOf(const KeyStrip& strip, Node*, Field*) { return showsCameraKeys(strip); }
-  static std::uint32_t keyColour(Node*, const M_<Ptr<Node>>& viewpoints, int i) {
+  static std::uint32_t keyColour(std::uint32_t, const M_<Ptr<Node>>& viewpoints, int i) {
     return trackColourOf(viewpoints[unsigned(i)].get());
   }
   static bool valueFromTarget(Node* target, Field*, Ptr<Node>& value);

@@ -11,6 +11,9 @@
 #include "app/scene_tree_context_menu.h"
 #include "app/timeline_filter_commands.h"
 #include "commands/pose_commands.h"
+#include "commands/anim_control_panel.h"
+#include "commands/edit_modes.h"
+#include "commands/nik_commands.h"
 #include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "core/global_lists.h"
@@ -30,7 +33,6 @@
 #include "ui/menu_entries.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
-#include "ui/shown_in_panel.h"
 #include "ui/text_cell_commands.h"
 #include "ui/window_stack.h"
 
@@ -83,9 +85,9 @@ void addSelectedNodeTrackItems(Menu& menu, Node* node) {
     addMenuItem(menu, snapIkPointToJoint, "snap IK point to joint");
     addMenuItem(menu, setCompensation, "set compensation");
     addMenuItem(menu, removeCompensation, "remove compensation");
-    addUnavailableMenuItem(menu, "snapNikiPoint", "snap niki point");
-    addUnavailableMenuItem(menu, "displayNikiPanel", "display niki panel");
-    addUnavailableMenuItem(menu, "addNiki", "add niki");
+    addMenuItem(menu, snapNikiPoint, "snap niki point");
+    addMenuItem(menu, displayNikiPanel, "display niki panel");
+    addMenuItem(menu, addNiki, "add niki");
     addSeparator(menu);
     addTrackMenuItems(menu, *part);
   } else if (dynamic_cast<Quiltex*>(node) || dynamic_cast<Viewpoint*>(node)) {
@@ -279,13 +281,6 @@ bool isInCell(const CaretWindow& cell, int x, int y) {
   return x >= cell.x && x < cell.x + cell.width && y >= cell.y && y < cell.y + cell.height;
 }
 
-// The animation panel: the topmost control panel that shows an animation.
-ControlPanel* animationPanel() {
-  ControlPanel* panel = nullptr;
-  shownInTopPanel<Anim>(&panel);
-  return panel;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -327,10 +322,18 @@ BranchMenuItem* buildFieldBranchItem(Menu& menu, ControlPanel& panel, int fieldI
 
 void selectAnimFromAnimBarMenu(int i) {
   if (i < 0 || i >= animList.count) return;
-  ControlPanel* panel = animationPanel();
-  if (!panel) return;
-  panel->showNode(animList[unsigned(i)]);
-  insertWindowBelowTop(panel);
+  lastAnimIndex = i;
+  Anim* anim = animList[unsigned(i)];
+  showAnimInPanel(anim);
+  if (!anim->play.value) anim->evaluateOnce = 1;
+}
+
+void selectAllOfTimeline() {
+  if (AnimControlPanel* panel = findAnimControlPanel(); panel && panel->anim) {
+    panel->anim->selectionStart = 0;
+    panel->anim->selectionEnd = 1;
+    panel->paint();
+  }
 }
 
 void toggleAutoCapture() {
@@ -400,6 +403,10 @@ String searchAddress(int entry, const String& text) {
 
 // ---------------------------------------------------------------------------------------------
 // The right-click operations
+
+bool openAnimationMenu(int clientX, int clientY) {
+  return openAnimPanelMenu(clientX, clientY);
+}
 
 bool ControlPanel::rightDown(int clientX, int clientY) {
   if (!contains(clientX, clientY)) return false;

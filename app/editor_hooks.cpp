@@ -5,10 +5,12 @@
 #include "aids/visual_aids.h"
 #include "anim/anim.h"
 #include "anim/bvh_files.h"
+#include "anim/nik_interpolator.h"
 #include "anim/pos_compensator.h"
 #include "anim/track_bindings.h"
 #include "anim/viewpoint_keys.h"
 #include "app/current_file.h"
+#include "app/context_menus.h"
 #include "app/cursors.h"
 #include "app/drag_cycle.h"
 #include "app/editor_commands.h"
@@ -22,6 +24,7 @@
 #include "app/timeline_filter_commands.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
+#include "commands/anim_control_panel.h"
 #include "commands/palette.h"
 #include "commands/transform_cp_update.h"
 #include "core/debug_log.h"
@@ -32,6 +35,7 @@
 #include "modelling/line_tools.h"
 #include "modelling/placement_tools.h"
 #include "media/media_files.h"
+#include "media/sound_nodes.h"
 #include "media/screen_recorder.h"
 #include "media/tone_player.h"
 #include "media/video_panel.h"
@@ -68,6 +72,7 @@
 #include "ui/text_cell_commands.h"
 #include "ui/tool_bar.h"
 #include "ui/window_paint.h"
+#include "ui/window_stack.h"
 #include "ui/window_surface.h"
 #include "view/control_point_hover.h"
 #include "view/line_drawing_stroke.h"
@@ -88,6 +93,26 @@ ViewCamera currentViewCamera(const Scene& scene) {
   return camera;
 }
 
+// What the animation panel draws of the sound and video of its Anim, and its filter.
+void installAnimPanelHooks() {
+  g_animPanelHooks.compositionSamples = [](Node* node, const float*& samples, long& count) {
+    auto* composition = dynamic_cast<Composition*>(node);
+    if (!composition || composition->samples.empty()) return false;
+    samples = composition->samples.data();
+    count = long(composition->samples.size());
+    return true;
+  };
+  g_animPanelHooks.syncVideoFrame = syncVideoFrameToSlider;
+  g_animPanelHooks.timelineFilter = [] { return g_timelineFilter.get(); };
+  g_animPanelHooks.openAnimationMenu = openAnimationMenu;
+  g_editorHooks.animPanelFrameStep = [] {
+    AnimControlPanel* panel = g_animControlPanel.get();
+    if (!panel || !isWindowOpen(panel) || !panel->anim) return;
+    if (panel->anim->hasVideo() && panel->anim->play.value) return;
+    panel->paint();
+  };
+}
+
 }  // namespace
 
 // Hooks whose subsystem is not part of the program yet stay unset where doing
@@ -100,7 +125,16 @@ void installEditorHooks() {
   hooks.repaintNodePanel = paintNodePanel;
   hooks.repaintControlPanels = paintControlPanels;
   hooks.closeWindowShowingNode = closePanelShowingNode;
-  hooks.showNodeOwnPanel = showMediaNodePanel;
+  hooks.showNodeOwnPanel = [](Node* node) {
+    showMediaNodePanel(node);
+    if (auto* anim = dynamic_cast<Anim*>(node)) showAnimInPanel(anim);
+  };
+  installAnimPanelHooks();
+  hooks.evaluateNikInterpolator = [](Node* node, float fraction, Node* target) {
+    auto* interpolator = dynamic_cast<NikInterpolator*>(node);
+    auto* part = dynamic_cast<Art*>(target);
+    if (interpolator && part) interpolator->prepare(fraction, *part);
+  };
   hooks.refreshToolBarToggles = paintToolBarToggles;
   hooks.rebuildSceneTree = rebuildSceneTreeList;
   hooks.compositeWindows = compositeWindowStack;

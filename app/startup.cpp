@@ -22,6 +22,7 @@
 #include "app/view_3d_window.h"
 #include "app/window_title.h"
 #include "builds/hair.h"
+#include "commands/anim_control_panel.h"
 #include "commands/selection_state.h"
 #include "commands/undo_redo.h"
 #include "core/debug_log.h"
@@ -285,6 +286,7 @@ void shutDown() {
   setOpenMenu(nullptr);
   closeAllWindows();
   releaseToolBars();
+  releaseAnimControlPanel();
   releaseLiveMidi();
   releaseVideoPlayback();
   sceneTreeWindow = Ptr<SceneTree>();

@@ -6,6 +6,7 @@
 #include "app/patch_command_bindings.h"
 #include "app/tool_bar_menus.h"
 #include "app/view_3d_window.h"
+#include "commands/anim_control_panel.h"
 #include "commands/command_stand_ins.h"
 #include "commands/edit_modes.h"
 #include "commands/palette.h"
@@ -176,6 +177,31 @@ const Entry kModellingButtons[] = {
     {"moreModellingMenu", "more", -1, openPatchMenu, 336, 281},
 };
 
+// The animation panel's tool row.
+const Entry kAnimToolRow[] = {
+    {"togglePolyMorphCapture", "toggle morph capture", -1, togglePolyMorphCapture, 24, 208},
+    {" mirrorMorphedCtrlPoints", "mirror morphed control points", -1, nullptr, 360, 233},
+    {"playAnim", "play/stop", -1, playAnim, 432, 176},
+    {"moveVertex", "move selected control point to nearest other (M)", -1, moveVertex, 408, 281},
+    {"showAllCages", "show all cages (Alt A)", -1, showAllCages, 96, 257},
+    {"showSingleCage", "show selected cages (Alt S)", -1, showSingleCage, 120, 257},
+    {"hideSelectedCages", "hide selected cages (Alt H)", -1, hideSelectedCages, 144, 257},
+    {"showSingleCage", "show selected groups (Alt S)", -1, showSelectedGroups, 360, 257},
+    {"hideSelectedCages", "hide selected groups", -1, hideSelectedGroups, 336, 257},
+    {"toggleHidePolysInHiddenPatches", "toggle hide polys in hidden patches", -1, toggleHidePolysInHiddenPatches, 264, 257},
+    {"toggleZBufferCageMode", "toggle zbuffer control cage mode", -1, toggleZBufferCageMode, 24, 281},
+    {"setSingleActiveMode", "unactivate/activate selected points (A)", -1, setSingleActiveMode, 72, 233},
+    {"openTransformCP", "open selected control points transform panel (Ctrl T)", -1, openTransformCP, 168, 209},
+    {"selectWholePatch", "toggle select whole patches mode", -1, nullptr, 120, 209},
+    {"selectRing", "select ring (R)", -1, selectRing, 0, 257},
+    {"", "radiul tug", -1, nullptr, 336, 144, 16},
+    {"toggleBackfaceSelect", "toggle backface ignore", -1, toggleBackfaceSelect, 120, 0},
+    {"toggleAccumulateSelect", "toggle accumulate selection", -1, toggleAccumulateSelect, 168, 72},
+    {"dimFilter", "dimension tug filter (Alt Space)", -1, dimFilter, 312, 257},
+    {"rectangleSelect", "control point rectangle select", -1, nullptr, 264, 281},
+    {"rectangleUnselect", "control point rectangle unselect", -1, nullptr, 384, 257},
+};
+
 const Entry kSkeletonButtons[] = {
     {"toggleStitchPolyMode", "hide/show mesh", -1, toggleStitchPolyMode, kToggle, kToggle},
     {"setAddBoneMode", "add bone mode", -1, setAddBoneMode, 192, 257},
@@ -288,6 +314,9 @@ void buildToolBars() {
   layOutButtonList(modellingToolButtons, nullptr, 0);
   layOut(skeletonToolButtons, kSkeletonGaps);
   g_modeToolBar->buttons = &homeToolButtons;
+  AnimControlPanel& animPanel = animControlPanel();
+  if (animPanel.toolButtons.count == 0) fill(animPanel.toolButtons, kAnimToolRow, &animPanel);
+  animPanel.layOutToolRow();
   toolTipWin().resize(100, 100);
   sizeToolBarsToButtons();
 }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "anim/nik_interpolator_solve.h"
+#include "builds/nik_solve.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"

@@ -1,6 +1,7 @@
 #include "commands/edit_modes.h"
 
 #include "anim/anim.h"
+#include "commands/anim_control_panel.h"
 #include "commands/model_in_flags.h"
 #include "commands/palette.h"
 #include "commands/panel_openers.h"
@@ -150,7 +151,7 @@ Anim* showModeAnimation() {
     currentScene->children.set(currentScene->children.value);
     rebuildSceneTreeList();
   }
-  showNodeInNodePanel(anim.get());
+  showAnimInPanel(anim.get());
   return anim.get();
 }
 

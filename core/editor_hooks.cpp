@@ -300,6 +300,10 @@ void runDragFrameStep() {
   callIfSet(g_editorHooks.dragFrameStep);
 }
 
+void runAnimPanelFrameStep() {
+  callIfSet(g_editorHooks.animPanelFrameStep);
+}
+
 void sendTouchToServer(Node& sensor) {
   callIfSet(g_editorHooks.sendTouchToServer, sensor);
 }

@@ -144,6 +144,8 @@ struct EditorHooks {
   void (*sessionFrameStep)(double now) = nullptr;
   void (*liveFormantFrameStep)() = nullptr;
   void (*dragFrameStep)() = nullptr;
+  // The open animation panel follows the slider in every frame, before the windows are composited.
+  void (*animPanelFrameStep)() = nullptr;
   void (*sendTouchToServer)(Node& sensor) = nullptr;
 
   // --- the screen recorder and the movie output ---
@@ -321,6 +323,8 @@ void runSessionFrameStep(double now);
 void runLiveFormantFrameStep();
 // The frame's step of a drag in the 3D view while a mouse button is held there; nothing while unset.
 void runDragFrameStep();
+// The frame's repaint of the open animation panel; nothing while unset.
+void runAnimPanelFrameStep();
 // Tells the multi-user server that a named TouchSensor was touched; nothing while unset.
 void sendTouchToServer(Node& sensor);
 

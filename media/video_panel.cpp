@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "anim/anim.h"
 #include "core/debug_log.h"
 #include "media/media_files.h"
 #include "media/wave_panel.h"
@@ -133,4 +134,13 @@ VideoControlPanel* openVideoPanel() {
 void showMediaNodePanel(Node* node) {
   showWaveToPolyPanel(node);
   showVideoPanel(node);
+}
+
+void syncVideoFrameToSlider(Anim& anim) {
+  auto* video = dynamic_cast<Video*>(anim.video.value.get());
+  if (!video) return;
+  const int frame = int(double(anim.slider.value) * anim.period.value * anim.stepsPerSecond.value + 0.5);
+  if (frame == video->currentFrame) return;
+  video->currentFrame = frame;
+  if (VideoControlPanel* panel = openVideoPanel()) panel->paint();
 }

@@ -9,6 +9,7 @@
 #include "media/video_frames.h"
 #include "ui/control_panel.h"
 
+class Anim;
 class Video;
 
 class VideoControlPanel : public ControlPanel {
@@ -59,3 +60,6 @@ void showVideoPanel(Node* node);
 VideoControlPanel* openVideoPanel();
 // The media nodes' own panels beside the node panel: a Video's frames, a WaveToPoly's waveform.
 void showMediaNodePanel(Node* node);
+// The Anim's Video (when its video field holds one) shows the frame of the slider; the open video
+// panel repaints when the frame changed.
+void syncVideoFrameToSlider(Anim& anim);

@@ -47,19 +47,20 @@ class KeyedTrack : public SamplePose {
   void drawKeys(const KeyStrip& strip, Node* target, Field* field) override {
     if (!Self::showsKeysOf(strip, target, field)) return;
     const M_<float>& key = keys();
+    const std::uint32_t trackColour = trackColourOf(target);  // looked up once, not per key
     for (int i = 0; i < key.count; ++i) {
       const int c = strip.column(key[unsigned(i)]);
       if (c < 0) continue;
       if (c > strip.trackWidth()) break;
-      strip.drawKeyBar(c, Self::keyColour(target, values(), i));
+      strip.drawKeyBar(c, Self::keyColour(trackColour, values(), i));
     }
   }
 
   bool hitKey(const KeyClick& click, float fraction) override { return hitKeyList(keys(), click, fraction); }
   void setKeyTime(int* keyIndex, float time) override { sortKeyList(keys(), values(), 1, keyIndex, time); }
 
-  // The colour of every key of a track: by its target's track flag.
-  static std::uint32_t keyColour(Node* target, const M_<V>&, int) { return trackColourOf(target); }
+  // The colour of every key of a track: its target's (by the target's track flag).
+  static std::uint32_t keyColour(std::uint32_t trackColour, const M_<V>&, int) { return trackColour; }
 
   // The values the keys 0 and 1 of a track without keys start with: none, 0, no turn, the origin.
   static void emptyTrackEndValue(Node*, V&) {}

@@ -310,6 +310,9 @@ class AnimLever : public NodeClass<AnimLever, Node, NodeTypeId::AnimLever, 2, re
   M_<Vec3<float>> handlePoints{Vec3<float>{}, Vec3<float>{}};
   Vec3<float> dragPoint{0, 0, 0};
   Ptr<Node> target;  // the Anim the handles drive
+  // Cleared while the animation panel moves the time (a press on the timeline, a slider drag, play),
+  // set again once the lever was placed anew.
+  bool ready = true;
 };
 
 // Options of pasting copied pose keys.

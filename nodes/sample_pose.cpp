@@ -1,5 +1,7 @@
 #include "nodes/sample_pose.h"
 
+#include <algorithm>
+
 #include "core/field_by_name.h"
 #include "core/node.h"
 #include "core/node_type_ids.h"
@@ -26,12 +28,14 @@ void PoseClipboard::clear() {
 // The timeline strip
 
 void KeyStrip::drawKeyBar(int c, std::uint32_t colour) const {
+  // The bounds are clipped once and kept in locals: the stores below may alias the strip's ints.
   const int left = c + kLeftMargin + x;
-  for (int column = left - 2; column <= left + 1; ++column) {
-    if (column < 0 || column >= bufferWidth) continue;
-    for (int row = y; row < y + height; ++row)
-      if (row >= 0 && row < bufferHeight) pixels[row * bufferWidth + column] = colour;
-  }
+  const int from = std::max(left - 2, 0), to = std::min(left + 2, bufferWidth);
+  const int top = std::max(y, 0), bottom = std::min(y + height, bufferHeight);
+  std::uint32_t* const out = pixels;
+  const int stride = bufferWidth;
+  for (int row = top; row < bottom; ++row)
+    for (int column = from; column < to; ++column) out[row * stride + column] = colour;
 }
 
 void KeyStrip::drawRangeBar(int from, int to, std::uint32_t colour) const {
@@ -117,6 +121,10 @@ bool showsMorphKeys(const KeyStrip& strip, Node* target) {
 
 // ---------------------------------------------------------------------------------------------
 // The operations a track without its own body leaves alone
+
+SamplePose::~SamplePose() {
+  if (g_timelineKeySelection.track == this) g_timelineKeySelection = {};
+}
 
 void SamplePose::copyKeys(double, double, Node*, int) {}
 void SamplePose::deleteKeys(double, double, bool, bool, bool) {}

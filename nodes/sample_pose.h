@@ -76,7 +76,8 @@ struct KeyClick {
 
 class SamplePose {
  public:
-  virtual ~SamplePose() = default;
+  // A track that goes stops being the timeline's selected one.
+  virtual ~SamplePose();
 
   // Appends the keys in [t0, t1] (the key range rule) and their values to g_poseClipboard under the
   // target; an empty range appends nothing.

@@ -258,6 +258,7 @@ void drawFrameContents(Scene& scene) {
   setBuiltFlagsOfRebuiltNodes();
   emptyRebuiltNodes();
   if (g_wireframe) setFillMode(true);
+  runAnimPanelFrameStep();
   compositeWindows();
   if (settingsNode && settingsNode->showFPS.value) drawStatistics();
   if (g_captureAfterUi) captureBackBuffer();

@@ -8,6 +8,7 @@
 #include "nodes/settings.h"
 #include "platform/window.h"
 #include "render/renderer.h"
+#include "ui/control_panel.h"
 #include "ui/input_state.h"
 #include "ui/skin.h"
 #include "ui/window_stack.h"
@@ -223,6 +224,7 @@ ExitButton::ExitButton(Window* owner)
 
 void ExitButton::act() {
   if (!countAct()) return;
+  if (auto* panel = dynamic_cast<ControlPanel*>(owner)) return panel->closeFromBox();
   closeWindowAfterPress(owner);
 }
 

@@ -147,6 +147,10 @@ void closePanelShowingNode(Node* node) {
   }
 }
 
+void ControlPanel::closeFromBox() {
+  closeWindowAfterPress(this);
+}
+
 ControlPanel::ControlPanel() {
   Window::resize(350, 100);
   x = 0;

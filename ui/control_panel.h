@@ -71,6 +71,8 @@ class ControlPanel : public ResizeableWindow {
   // A character typed into the panel's cell; true when the panel handled it. None by default.
   virtual bool takeCellChar(int) { return false; }
   void paint() override;
+  // The close box was pressed: the panel closes (the animation panel also leaves its mode).
+  virtual void closeFromBox();
 
   // Where the editor the panel asks a field for (Field::newButton) goes: set by the layout just
   // before it asks.

@@ -8,6 +8,7 @@
 
 #include "anim/anim.h"
 #include "anim/auto_capture.h"
+#include "anim/part_keys.h"
 #include "core/control_point.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
@@ -375,6 +376,7 @@ class FB : public FieldButton {
     int pos = 0;
     if (!readTyped(text, pos, parsed) || !acceptsTyped(parsed, *current(index), p)) return false;
     store(index, parsed);
+    autoKeyPartField(node, field);
     return true;
   }
 
@@ -399,6 +401,7 @@ class FB : public FieldButton {
     T stepped = *value;
     if (!stepValue(stepped, part - partBase, *properties, isList)) return;
     store(index, stepped);
+    autoKeyPartField(node, field);
     valueChanged();
   }
 
@@ -478,7 +481,7 @@ class FB<bool, Single> : public FieldButton {
 
   void act() override {
     if (keysCameraOnLive(node, field)) {
-      recordViewpointKeys(node);
+      keyCameraSelectors(static_cast<Viewpoint&>(*node), *activeAnim());
       typed->set(true);
       g_skipFieldRefresh = false;
       removeButtonsFromLiveCallBacks();

@@ -3,6 +3,7 @@
 // and what its own commands do.
 
 #include "app/context_menus.h"
+#include "commands/anim_control_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,7 @@ class ContextMenus : public SceneTreeTest {
     settingsNode->searchEngine.value = searchEngines;
     g_autoCapture = autoCapture;
     resetUserInterface();
+    releaseAnimControlPanel();
     SceneTreeTest::TearDown();
   }
   static void select(const char* name) { currentScene->selLine.value = rowNamed(name); }
@@ -172,9 +174,10 @@ TEST_F(ContextMenus, TheAnimationPanelMenuOpensAboveThePointerAndPicksAnAnimatio
   showWindowOnTop(focus.get());
   bar.items[1]->act();
   EXPECT_FALSE(g_openMenu) << "the menus close before the command runs";
-  EXPECT_EQ(panel->shownNode.get(), named("run"));
+  EXPECT_EQ(animControlPanel().shownNode.get(), named("run")) << "shown in the animation panel";
   EXPECT_EQ(g_windowStack[unsigned(g_windowStack.count - 1)].get(), focus.get());
-  EXPECT_EQ(g_windowStack[unsigned(g_windowStack.count - 2)].get(), panel.get()) << "just below the focus";
+  EXPECT_EQ(g_windowStack[unsigned(g_windowStack.count - 2)].get(), g_animControlPanel.get())
+      << "just below the focus";
 
   rightClick(100, 60);
   g_openMenu->items[8]->act();

@@ -150,6 +150,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(sessionFrameStep),
     HOOK(liveFormantFrameStep),
     HOOK(dragFrameStep),
+    HOOK(animPanelFrameStep),
     HOOK(sendTouchToServer),
     HOOK(pollSoundCapture),
     HOOK(captureFrameToRecorder),

@@ -6,6 +6,7 @@
 
 #include "anim/anim.h"
 #include "anim/auto_capture.h"
+#include "anim/tracks.h"
 #include "core/editor_hooks.h"
 #include "core/node_type_registry.h"
 #include "core/scene.h"
@@ -224,12 +225,11 @@ TEST_F(FieldButtonTest, ToggleSkipsItsRefreshOnceWhenAHandlerAlreadyRefreshed) {
 
 TEST_F(FieldButtonTest, SwitchingACameraLiveDuringAPausedAnimationWithAutoCaptureKeysIt) {
   if (builtInTypeCount == 0) registerNodeTypes();
-  static Node* keyed;
-  keyed = nullptr;
-  g_editorHooks.recordViewpointKeys = [](Node* viewpoint) { keyed = viewpoint; };
   Ptr<Viewpoint> viewpoint = new Viewpoint;
   Ptr<ControlPanel> animPanel = new ControlPanel;
   Ptr<Anim> anim = new Anim;
+  Ptr<CameraSelector> selector = new CameraSelector;
+  anim->children.value.append(Ptr<Node>(selector.get()));
   animPanel->shownNode = anim.get();
   showWindowOnTop(animPanel.get());
   showWindowOnTop(panel.get());
@@ -244,16 +244,17 @@ TEST_F(FieldButtonTest, SwitchingACameraLiveDuringAPausedAnimationWithAutoCaptur
 
   g_autoCapture = false;
   button->act();
-  EXPECT_EQ(keyed, nullptr) << "without auto capture the field only toggles";
+  EXPECT_EQ(selector->keyValue.value.count, 0) << "without auto capture the field only toggles";
   g_autoCapture = true;
+  anim->slider.value = 0.5f;
   button->act();
-  EXPECT_EQ(keyed, viewpoint.get());
-  keyed = nullptr;
+  ASSERT_GT(selector->keyValue.value.count, 0) << "the animation's camera selector keys the switch";
+  EXPECT_EQ(selector->keyValue.value[unsigned(selector->keyValue.value.count - 1)].get(), viewpoint.get());
+  const int keys = selector->keyValue.value.count;
   currentScene->mode.value &= ~kAnimationModeBit;
   button->act();
-  EXPECT_EQ(keyed, nullptr) << "outside the animation mode the field only toggles";
+  EXPECT_EQ(selector->keyValue.value.count, keys) << "outside the animation mode the field only toggles";
   g_autoCapture = true;
-  g_editorHooks.recordViewpointKeys = nullptr;
   panel->layoutNode(nullptr);
   currentScene.release();
 }
