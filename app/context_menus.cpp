@@ -328,14 +328,6 @@ void selectAnimFromAnimBarMenu(int i) {
   if (!anim->play.value) anim->evaluateOnce = 1;
 }
 
-void selectAllOfTimeline() {
-  if (AnimControlPanel* panel = findAnimControlPanel(); panel && panel->anim) {
-    panel->anim->selectionStart = 0;
-    panel->anim->selectionEnd = 1;
-    panel->paint();
-  }
-}
-
 void toggleAutoCapture() {
   g_autoCapture = !g_autoCapture;
 }

@@ -32,8 +32,6 @@ BranchMenuItem* buildFieldBranchItem(Menu& menu, ControlPanel& panel, int fieldI
 void selectAnimFromAnimBarMenu(int i);
 // The animation menu at the main-window point (the animation panel's right press).
 bool openAnimationMenu(int clientX, int clientY);
-// The whole clip becomes the timeline's section.
-void selectAllOfTimeline();
 void toggleAutoCapture();
 // The route of the field of the node whose panel was right-clicked last; every open control panel
 // lays out again.

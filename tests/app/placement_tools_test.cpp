@@ -85,6 +85,7 @@ class PlacementTools : public ShellInput, public ModelFixture {
     g_grid = previousGrid;
     g_editorHooks.creationToolPress = savedPress;
     mouseViewPosition = {};
+    selectedControlPoints.resize(0);  // a drawn line leaves its last point selected
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();
     ShellInput::TearDown();
