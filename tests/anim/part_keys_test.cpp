@@ -80,7 +80,8 @@ TEST_F(PartKeys, AFieldBoundTwiceKeysBothTracksAndMakesNone) {
   EXPECT_FALSE(keyPartField(&arm->scale, *walk, *arm)) << "not a keyed field";
 }
 
-TEST_F(PartKeys, AnUnboundFieldGetsANewTrackOfItsKindKeyedAtTheEndsAndTheSlider) {
+// A new track starts from its kind's rest value at 0 and 1, then takes the field's value at the slider.
+TEST_F(PartKeys, AnUnboundFieldGetsANewTrackOfItsKindKeyedAtTheSlider) {
   arm->fka.value = 0.25f;
   arm->translation.value = {1, 2, 3};
   for (Field* field : {static_cast<Field*>(&arm->fka), static_cast<Field*>(&arm->translation),
@@ -89,7 +90,7 @@ TEST_F(PartKeys, AnUnboundFieldGetsANewTrackOfItsKindKeyedAtTheEndsAndTheSlider)
   ScalarInterpolator* fka = findScalarTrack(*walk, arm, &arm->fka);
   ASSERT_TRUE(fka);
   EXPECT_EQ(keys(fka->key.value), (std::vector<float>{0, 0.5f, 1}));
-  EXPECT_EQ(keys(fka->keyValue.value), (std::vector<float>{0.25f, 0.25f, 0.25f}));
+  EXPECT_EQ(keys(fka->keyValue.value), (std::vector<float>{0, 0.25f, 0}));
   PositionInterpolator* move = findPositionTrack(*walk, arm, &arm->translation);
   ASSERT_TRUE(move);
   EXPECT_EQ(move->keyValue.value[1u], (Vec3<float>{1, 2, 3}));

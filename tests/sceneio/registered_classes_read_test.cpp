@@ -46,7 +46,8 @@ bool readUnderAnotherName(NodeTypeId type) {
          type == NodeTypeId::cutComplete || type == NodeTypeId::Duplicate ||
          type == NodeTypeId::InsideOutPart ||  // tool option nodes, neither
          type == NodeTypeId::Region || type == NodeTypeId::Seed || type == NodeTypeId::InsertLock ||
-         type == NodeTypeId::RingletGenerator;  // the hair tools, shown in the panel only
+         type == NodeTypeId::RingletGenerator ||  // the hair tools, shown in the panel only
+         type == NodeTypeId::ColorPicker || type == NodeTypeId::DrawNurbsLine;  // paint and line tools
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "app/node_classes.h"
+#include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 
@@ -17,7 +19,14 @@
 
 namespace {
 
-class PartTug : public ::testing::Test, public ModelFixture {};
+class PartTug : public ::testing::Test, public ModelFixture {
+ protected:
+  // The tool's options node is made on first use, of a registered type.
+  PartTug() {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+  }
+};
 
 // The weight of a point d from the grab with radius 1: (1 + cos(pi d)) / 2.
 float weightAt(float d) {
