@@ -291,6 +291,8 @@ void shutDown() {
   releaseVideoPlayback();
   sceneTreeWindow = Ptr<SceneTree>();
   demoControlPanel() = Ptr<ControlPanel>();
+  // The hovered and held buttons listed as live belonged to the windows and bars just closed.
+  liveCallBacks.releaseStorage();
   releaseOpenScene();
   releaseScratchParts();
   releaseGlobalObjects();

@@ -85,3 +85,5 @@ void ECBend::update() {
   updatePlacement(location.value, orientation.value);
   rebuildEC3Curve(point.value, tangent.value, yAngle.value, toWorld, curve);
 }
+
+EvolveCoord::~EvolveCoord() = default;

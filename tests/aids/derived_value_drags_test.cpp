@@ -344,6 +344,7 @@ TEST_F(NurbsLatheDrags, ProfilePointsFollowWithTheEndsOnTheAxisAndTheTwinMirrore
   NurbsLathe& lathe = vase("vase");
   NurbsLathe& twin = vase("twin");
   lathe.setMirrorPartner(&twin);
+  twin.setMirrorPartner(&lathe);  // partners are linked both ways, as the mirror pairing links them
   const int last = lathe.point.value.count - 1;
   ASSERT_GT(last, 3);
   const struct {
