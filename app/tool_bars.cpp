@@ -194,12 +194,12 @@ const Entry kAnimToolRow[] = {
     {"openTransformCP", "open selected control points transform panel (Ctrl T)", -1, openTransformCP, 168, 209},
     {"selectWholePatch", "toggle select whole patches mode", -1, nullptr, 120, 209},
     {"selectRing", "select ring (R)", -1, selectRing, 0, 257},
-    {"", "radiul tug", -1, nullptr, 336, 144, 16},
+    {"", "radiul tug", -1, toggleRadialTug, 336, 144, 16},
     {"toggleBackfaceSelect", "toggle backface ignore", -1, toggleBackfaceSelect, 120, 0},
     {"toggleAccumulateSelect", "toggle accumulate selection", -1, toggleAccumulateSelect, 168, 72},
     {"dimFilter", "dimension tug filter (Alt Space)", -1, dimFilter, 312, 257},
-    {"rectangleSelect", "control point rectangle select", -1, nullptr, 264, 281},
-    {"rectangleUnselect", "control point rectangle unselect", -1, nullptr, 384, 257},
+    {"rectangleSelect", "control point rectangle select", -1, armRectangleSelect, 264, 281},
+    {"rectangleUnselect", "control point rectangle unselect", -1, armRectangleUnselect, 384, 257},
 };
 
 const Entry kSkeletonButtons[] = {
