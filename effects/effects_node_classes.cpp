@@ -4,6 +4,7 @@
 #include "effects/bezier_effects.h"
 #include "effects/bezier_patch.h"
 #include "effects/tugs.h"
+#include "nodes/deformers.h"
 
 void registerEffectsNodeClasses() {
   registerNodeClass<BezierScale>();
@@ -18,4 +19,6 @@ void registerEffectsNodeClasses() {
   registerNodeClass<SineTug>();
   registerNodeClass<SimulSineTug>();
   registerNodeClass<RadialTug>();
+  // Registered here, beside its build step: its type information is emitted with doBuild.
+  registerNodeClass<EvolveCoord>();
 }

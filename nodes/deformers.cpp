@@ -85,5 +85,3 @@ void ECBend::update() {
   updatePlacement(location.value, orientation.value);
   rebuildEC3Curve(point.value, tangent.value, yAngle.value, toWorld, curve);
 }
-
-EvolveCoord::~EvolveCoord() = default;

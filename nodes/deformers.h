@@ -385,8 +385,6 @@ class ECBend : public NodeClass<ECBend, PlacedNode<VisualGeneratorNode>, NodeTyp
 class EvolveCoord : public NodeClass<EvolveCoord, PlacedECurveNode<Build>, NodeTypeId::EvolveCoord, 7, 1> {
  public:
   EvolveCoord() { setFields(&location, &orientation, &point, &tangent, &source, &part, &setup); }
-  // Defined in this layer, so the class's type information is emitted here and not with doBuild.
-  ~EvolveCoord() override;
 
   // Blends every part of part towards the part of source at the same place, by
   // the profile value at each vertex's local height: 0 keeps the vertex, 1 puts

@@ -62,7 +62,6 @@ void registerNodesNodeClasses() {
   registerNodeClass<ECShift>();
   registerNodeClass<ECTwist>();
   registerNodeClass<ECBend>();
-  registerNodeClass<EvolveCoord>();
 
   registerNodeClass<DirectionalLight>();
   registerNodeClass<Background>();
