@@ -25,9 +25,11 @@
 #include "ui/window_stack.h"
 #include "view/transform_handles.h"
 
-Ptr<AnimControlPanel> g_animControlPanel;
 PanelSliderDrag g_animSliderDrag;
 PanelHighlightDrag g_animHighlightDrag;
+// Defined after the drags: a panel still held at exit is destroyed first, while the drags it
+// unlists itself from still stand.
+Ptr<AnimControlPanel> g_animControlPanel;
 PanelLeverReset g_deferResetAnimLever;
 AnimPanelHooks g_animPanelHooks;
 

@@ -418,7 +418,7 @@ class CapturedPoseReduction : public PoseCommands {
 };
 
 TEST_F(CapturedPoseReduction, TheMenuOpensTheOptionsBesideTheAnimationAndReduceKeepsEveryNthKey) {
-  ControlPanel* previousNodePanel = nodeControlPanel.get();
+  Ptr<ControlPanel> previousNodePanel = nodeControlPanel;  // held: the swap must not free it
   nodeControlPanel = animPanel;
   ASSERT_TRUE(animMenu("reduce captured poses"));
   EXPECT_EQ(animPanel->shownNode.get(), anim) << "the animation stays shown";

@@ -183,6 +183,8 @@ class RadialTugPresses : public ViewDragging {
  protected:
   void SetUp() override {
     ViewDragging::SetUp();
+    selectedVertices.resize(0);  // the press's staleness check reads whatever an earlier test picked
+    selectedControlPointStarts.resize(0);
     body = new ImmediatePart();
     body->name = "body";
     body->coord.value = M_<Vec3<float>>{{0, 0, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.3f, 0}, {0.5f, -0.2f, 0}};
@@ -200,6 +202,8 @@ class RadialTugPresses : public ViewDragging {
   void TearDown() override {
     setRadialTugActive(false);
     radius().value = 0.2f;
+    selectedVertices.resize(0);  // the tug's press picked vertices of the part released below
+    selectedControlPointStarts.resize(0);
     releaseToolBars();
     ViewDragging::TearDown();
   }
