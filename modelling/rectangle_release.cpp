@@ -24,6 +24,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "ui/text_cell_commands.h"
+#include "view/cage_picking.h"
 #include "view/control_point_selection.h"
 #include "view/geometry_2d.h"
 #include "view/latched_modifiers.h"
@@ -167,6 +168,13 @@ void selectCagePointsInRectangle(Quiltex& model, PatchTable& table) {
   claimCageRunPoints(model, table, visibleOnly);
 }
 
+// In box modelling the faces of the shared cage and the patches' coarse quads under the rectangle are
+// picked too, for the face commands; the quads are replaced unless selections accumulate.
+void pickCageFacesInRectangle(Quiltex& model) {
+  pickCageRuns(model);
+  pickCageQuads(model, accumulateSelection);
+}
+
 // The table's points, in model control-point order.
 void selectTablePoints(const PatchTable& table) {
   selectedControlPoints.resize(0);
@@ -204,6 +212,7 @@ void pickControlPointsInNormalRectangle(Quiltex& model) {
   else
     selectCagePointsInRectangle(model, table);
   selectTablePoints(table);
+  if (!unselect && (editModeBits() & kKnotCageViewModeBit)) pickCageFacesInRectangle(model);
   initTransformCPFromSelection();
   placeTransformCPHandles();
 }

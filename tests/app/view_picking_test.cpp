@@ -59,6 +59,7 @@ class ViewPicking : public ShellInput, public PatchModel {
   }
   void TearDown() override {
     selectedControlPoints.resize(0);
+    selectedVertices.resize(0);  // a press on a part picks its vertex; the part goes with the test
     // The clues hold the model they stood for; it goes with the test.
     g_partClue->model.release();
     g_partCageClue->model.release();

@@ -18,6 +18,7 @@
 #include "core/paint_modes.h"
 #include "model/color_effect.h"
 #include "model/art.h"
+#include "model/cage_table.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/cage_display.h"
@@ -26,6 +27,7 @@
 #include "tests/model/patch_model.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/window_stack.h"
+#include "view/cage_picking.h"
 #include "view/control_point_selection.h"
 #include "view/geometry_2d.h"
 #include "view/hover_state.h"
@@ -150,6 +152,42 @@ TEST_F(RectangleRelease, WithBackfaceSelectOnlyPointsFacingTheViewerArePicked) {
   pickControlPoints(*model);
   EXPECT_EQ(selectedIndices(&patch), std::vector<int>{3});
   g_cageDisplay.visible.resize(0);
+  currentScene = savedScene;
+}
+
+// In box modelling the rectangle picks the cage face and the coarse quads it touches as well as the
+// points; outside it, and when removing points, the face selections are left alone.
+TEST_F(RectangleRelease, InBoxModellingTheRectanglePicksCageFacesAndCoarseQuads) {
+  NurbsPatch& patch = addPatch("grid", 5, 5);
+  prepare();
+  for (int corner : {0, 4, 24, 20}) model->cageTable.append(CtrlPolyPoint{&patch, uint16_t(corner), 4});
+  for (int k = 0; k < 5; ++k) model->cageTable.append(CtrlPolyPoint{});
+  Ptr<Scene> savedScene = currentScene;
+  currentScene = new Scene();
+  struct Case {
+    const char* name;
+    int mode;
+    bool ctrl;
+    int faces, quads;
+  };
+  const Case cases[] = {
+      {"box modelling", kModellingModeBit | kKnotCageViewModeBit, false, 1, 1},
+      {"modelling without the box", kModellingModeBit, false, 0, 0},
+      {"box modelling removing points", kModellingModeBit | kKnotCageViewModeBit, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    currentScene->mode.value = c.mode;
+    g_selectedCageFaces.resize(0);
+    g_selectedCageQuads.resize(0);
+    heldKeys().clear();
+    if (c.ctrl) heldKeys().press(vkLeftControl);
+    setRectangle(0.5f, 1.5f, 1.5f, 0.5f);  // inside the face and the first coarse quad, no point inside
+    pickControlPoints(*model);
+    EXPECT_EQ(g_selectedCageFaces.count, c.faces) << c.name;
+    EXPECT_EQ(g_selectedCageQuads.count, 4 * c.quads) << c.name;
+  }
+  g_selectedCageFaces.resize(0);
+  g_selectedCageQuads.resize(0);
   currentScene = savedScene;
 }
 
