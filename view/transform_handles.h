@@ -7,6 +7,7 @@
 
 #include "core/values.h"
 
+class AnimLever;
 class TransformCP;
 class TransformObj;
 
@@ -34,5 +35,8 @@ void resetTransformObjHandles(TransformObj& tool);
 
 // The animation lever back on the selected part (nothing without a part selected).
 void resetAnimLever();
-// The animation mode's handles after a new selection: the lever's points around the selected part.
+// The animation mode's handles after a new selection: the lever's points around the selected part
+// (also spelt placeAnimLeverHandles).
 void placeAnimationModeHandles();
+// After lever point g was dragged: the lever angle and g's length from it, the others re-placed.
+void turnAnimLeverHandles(AnimLever& lever, int g);

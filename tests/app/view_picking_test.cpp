@@ -33,6 +33,15 @@
 #include "view/view_camera.h"
 #include "view/tool_seams.h"
 #include "view/view_cursor.h"
+#include "anim/anim.h"
+#include "anim/auto_capture.h"
+#include "anim/track_bindings.h"
+#include "app/editor_hooks.h"
+#include "core/edit_mode.h"
+#include "nodes/interpolators.h"
+#include "tests/aids/aid_fixture.h"
+#include "view/transform_handles.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -322,6 +331,148 @@ TEST_F(ViewPicking, ARightDragTurnsTheView) {
   mouse(WindowEventKind::mouseMove, 720, 240);
   EXPECT_NEAR(currentScene->viewOrientation.angle, 1, 1e-5);
   mouse(WindowEventKind::buttonUp, 720, 240, MouseButton::right);
+}
+
+// With points sharing screen positions the click picks through a square of 0.02 around the mouse
+// instead of the hover: the point (1, 1), at pixel (480, 120), is picked from 3 pixels away, the
+// mouse goes onto it and the move drags it; a click with no point in the square picks nothing and
+// does not pan.
+TEST_F(ViewDragging, WithSharedScreenPositionsTheClickPicksThroughASmallSquare) {
+  installEditorHooks();
+  g_editorHooks.setViewCursor = setWindowCursor;
+  g_transformCP->sameScreenPosition.value = true;
+  mouse(WindowEventKind::mouseMove, 483, 121);
+  mouse(WindowEventKind::buttonDown, 483, 121);
+  ASSERT_EQ(selectedControlPoints.count, 1);
+  EXPECT_EQ(selectedControlPoints[0u].index, 4);
+  EXPECT_EQ(mouseViewPosition, (Vec3<float>{0.5f, 0.5f, 0})) << "the mouse goes onto the point";
+  ASSERT_TRUE(editDragActive);
+  mouse(WindowEventKind::mouseMove, 563, 121);
+  mouse(WindowEventKind::buttonUp, 563, 121);
+  EXPECT_NEAR(patch->designPoint.value[4u].x, (563 - 320) / 320.0f / 0.5f, 1e-4f);
+  EXPECT_NEAR(patch->designPoint.value[4u].y, (240 - 121) / 240.0f / 0.5f, 1e-4f);
+
+  mouse(WindowEventKind::mouseMove, 400, 60);
+  mouse(WindowEventKind::buttonDown, 400, 60);
+  EXPECT_EQ(selectedControlPoints.count, 0);
+  EXPECT_FALSE(g_middleDrag) << "the click was taken";
+  mouse(WindowEventKind::buttonUp, 400, 60);
+}
+
+// Animation mode with an animation open: the lever stands around the selected body, whose joint is
+// at the origin; its handles lie at (0.5, 0) and (0, 0.5), pixels (480, 240) and (320, 120). The arm
+// below the body has its joint at (0.5, 0.5).
+class AnimLeverPresses : public ViewDragging {
+ protected:
+  void SetUp() override {
+    ViewDragging::SetUp();
+    installEditorHooks();
+    g_editorHooks.setViewCursor = setWindowCursor;
+    g_editorHooks.activeAnim = [] { return static_cast<Node*>(openAnim().get()); };
+    makeGizmoPieces();
+    savedLever = g_animLever;
+    g_animLever = new AnimLever();
+    body = new ImmediatePart();
+    body->name = "body";
+    body->coord.value = M_<Vec3<float>>{{-0.2f, -0.2f, 0}, {0.2f, -0.2f, 0}, {0, 0.2f, 0}};
+    addOwnTriangle(*body, 0, 1, 2);
+    arm = new ImmediatePart();
+    arm->name = "arm";
+    arm->pivotPoint.value = {0.5f, 0.5f, 0};
+    body->part.value.append(arm.get());
+    model->skeleton.value.append(body.get());
+    model->scale.value = {1, 1, 1};
+    prepare();
+    model->runBuildCycle();
+    rebuildSceneTreeList();
+    openAnim() = new Anim();
+    currentScene->mode.value = kAnimationModeBit;
+    select(*body);
+  }
+  void TearDown() override {
+    heldKeys().clear();
+    g_autoCapture = true;
+    dropGizmoPieces();
+    openAnim() = nullptr;
+    g_animLever = savedLever;
+    ViewDragging::TearDown();
+  }
+  static Ptr<Anim>& openAnim() {
+    static Ptr<Anim> anim;
+    return anim;
+  }
+  static void select(Art& part) {
+    selectSceneTreeRowOf(&part);
+    resetAnimLever();
+    part.showAid();
+  }
+  static void drag(std::vector<std::pair<int, int>> points) {
+    mouse(WindowEventKind::mouseMove, points[0].first, points[0].second);
+    mouse(WindowEventKind::buttonDown, points[0].first, points[0].second);
+    ASSERT_TRUE(editDragActive) << "the press grabs";
+    for (std::size_t i = 1; i < points.size(); ++i)
+      mouse(WindowEventKind::mouseMove, points[i].first, points[i].second);
+    mouse(WindowEventKind::buttonUp, points.back().first, points.back().second);
+  }
+
+  Ptr<AnimLever> savedLever;
+  Ptr<ImmediatePart> body, arm;
+};
+
+// The handle is turned round the body a quarter turn in two steps of 45 degrees: each step turns the
+// body by the handle's turn since the step before, the other handle follows the lever, and the
+// release keys the rotation in the open animation.
+TEST_F(AnimLeverPresses, AHandleDragTurnsThePartAndTheReleaseKeysItsRotation) {
+  ASSERT_EQ(g_shownAid, g_animLever.get()) << "the lever stands around the selected part";
+  ASSERT_EQ(g_animLever->handlePoints[0u], (Vec3<float>{0.5f, 0, 0}));
+  mouse(WindowEventKind::mouseMove, 480, 240);
+  EXPECT_EQ(g_partCageClue->hoverKind, 1) << "a lever handle is under the mouse";
+  EXPECT_EQ(dragTarget.get(), body.get());
+  mouse(WindowEventKind::buttonDown, 480, 240);
+  ASSERT_TRUE(editDragActive);
+  mouse(WindowEventKind::mouseMove, 400, 180);
+  EXPECT_NEAR(body->rotation.value.angle, 3.14159265f / 4, 1e-4f);
+  mouse(WindowEventKind::mouseMove, 320, 120);
+  mouse(WindowEventKind::buttonUp, 320, 120);
+  EXPECT_NEAR(body->rotation.value.angle, 3.14159265f / 2, 1e-4f);
+  EXPECT_NEAR(body->rotation.value.z, 1, 1e-5f) << "about the view axis";
+  EXPECT_NEAR(g_animLever->handlePoints[1u].x, -0.5f, 1e-4f) << "the other handle turned with the lever";
+  EXPECT_NEAR(g_animLever->handlePoints[1u].y, 0, 1e-4f);
+  OrientationInterpolator* track = findOrientationTrack(*openAnim(), body.get(), &body->rotation);
+  ASSERT_TRUE(track) << "the turn is keyed";
+  EXPECT_NEAR(track->keyValue.value[0u].angle, 3.14159265f / 2, 1e-4f);
+  EXPECT_FALSE(editDragActive);
+}
+
+TEST_F(AnimLeverPresses, WithoutAutoCaptureTheTurnIsNotKeyedAndAltNavigates) {
+  g_autoCapture = false;
+  drag({{480, 240}, {320, 120}});
+  EXPECT_NEAR(body->rotation.value.angle, 3.14159265f / 2, 1e-4f);
+  EXPECT_FALSE(findOrientationTrack(*openAnim(), body.get(), &body->rotation));
+
+  heldKeys().press(vkLeftAlt);
+  mouse(WindowEventKind::mouseMove, 480, 240);
+  mouse(WindowEventKind::buttonDown, 480, 240);
+  EXPECT_FALSE(editDragActive) << "Alt starts a view drag instead";
+  mouse(WindowEventKind::buttonUp, 480, 240);
+}
+
+// In x-ray the root part's handle (its joint, at the origin) moves the part with the mouse; a part
+// below it holds still while its ik is off.
+TEST_F(AnimLeverPresses, InXRayThePressedRootPartFollowsTheMouseAndIsKeyed) {
+  model->xRay.value = true;
+  mouse(WindowEventKind::mouseMove, 320, 240);
+  EXPECT_EQ(g_partCageClue->hoverKind, 2) << "the part is under the mouse";
+  drag({{320, 240}, {360, 210}, {400, 180}});
+  EXPECT_NEAR(body->translation.value.x, 0.25f, 1e-5f);
+  EXPECT_NEAR(body->translation.value.y, 0.25f, 1e-5f);
+  EXPECT_TRUE(findPositionTrack(*openAnim(), body.get(), &body->translation)) << "the move is keyed";
+
+  select(*arm);
+  const Vec3<float> armAt = carried(cachedCameraMatrix, carried(arm->worldMatrix, {0, 0, 0}));
+  const int px = int(std::lround(320 + 320 * armAt.x)), py = int(std::lround(240 - 240 * armAt.y));
+  drag({{px, py}, {px + 80, py}});
+  EXPECT_EQ(arm->translation.value, (Vec3<float>{0, 0, 0})) << "only the root part moves";
 }
 
 }  // namespace
