@@ -540,6 +540,20 @@ TEST_F(AnimLeverPresses, WithoutAutoCaptureTheTurnIsNotKeyedAndAltNavigates) {
   mouse(WindowEventKind::buttonUp, 480, 240);
 }
 
+// An ik-driven part takes the lever only while pinned; then the turn goes to its ikRot, keyed at once.
+TEST_F(AnimLeverPresses, AnIkPartTakesTheLeverOnlyWhilePinnedAndTurnsItsIkRotation) {
+  body->ik.value = true;
+  body->pin.value = false;
+  mouse(WindowEventKind::mouseMove, 480, 240);
+  EXPECT_NE(g_partCageClue->hoverKind, 1) << "an ik part that is not pinned offers no lever";
+  body->pin.value = true;
+  mouse(WindowEventKind::mouseMove, 100, 400);  // the hover runs again on the next move onto the handle
+  drag({{480, 240}, {320, 120}});
+  EXPECT_NEAR(body->ikRot.value.angle, 3.14159265f / 2, 1e-4f);
+  EXPECT_EQ(body->rotation.value, Rotation{}) << "the rotation itself stays";
+  EXPECT_TRUE(findOrientationTrack(*openAnim(), body.get(), &body->ikRot)) << "the turn is keyed";
+}
+
 // In x-ray the root part's handle (its joint, at the origin) moves the part with the mouse; a part
 // below it holds still while its ik is off.
 TEST_F(AnimLeverPresses, InXRayThePressedRootPartFollowsTheMouseAndIsKeyed) {
