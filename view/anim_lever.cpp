@@ -68,12 +68,6 @@ float angleOf(const Vec3<float>& v) {
   return std::atan2(v.y, v.x);
 }
 
-// The part's origin in the view, where its lever turns about.
-Vec3<float> partCentreInView(const Art& part) {
-  const Vec3<float> world = carried(part.worldMatrix, {0, 0, 0});
-  return currentScene ? carried(worldToViewMatrix(*currentScene), world) : world;
-}
-
 void startLeverDrag(int state) {
   resetStaleDragLog();
   if (AnimLever* lever = g_animLever.get()) lever->dragState = state;
@@ -113,10 +107,6 @@ void grabAnimatedPart(AnimLever& lever) {
   }
   resetAnimLever();
   pickedNode = &lever;
-}
-
-Node* parentNodeOfRow(int row) {
-  return sceneTreeRows[unsigned(sceneTreeRows[unsigned(row)].parentRow)].node.get();
 }
 
 // The axis the lever turns the part about: the tool's rotation axis switch, from the view into the
@@ -247,7 +237,7 @@ void dragAnimatedPart(AnimLever& lever, Art& part, const Vec3<float>& p) {
   } else {
     Matrix identity;
     model->updateInverseWorldMatrices(identity);
-    Node* parent = parentNodeOfRow(rowOfSelectedPart(part));
+    Node* parent = parentNodeOf(rowOfSelectedPart(part));
     if (Art* parentPart = asPart(parent))
       w = carried(parentPart->inverseWorldMatrix, carried(viewToWorld, w));
     else if (parent == model)
@@ -267,7 +257,7 @@ void moveAnimatedPart(AnimLever& lever, Art& part, const Vec3<float>& w) {
   } else {
     Matrix identity;
     model->updateInverseWorldMatrices(identity);
-    Node* parent = parentNodeOfRow(rowOfSelectedPart(part));
+    Node* parent = parentNodeOf(rowOfSelectedPart(part));
     if (!asPart(parent) && parent != model) return;
     part.translation.set(w - part.worldCentre);
     placeAnimationModeHandles();

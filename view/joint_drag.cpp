@@ -31,10 +31,6 @@ int enclosingModelRow(int row) {
   return row;
 }
 
-Node* parentNodeOf(int row) {
-  return sceneTreeRows[unsigned(sceneTreeRows[unsigned(row)].parentRow)].node.get();
-}
-
 // The children keep their places: each child's joint is its joint at the press, less the move of
 // its parent's joint since the press.
 void keepChildrenInPlace(Art& part, const Vec3<float>& joint) {
@@ -51,6 +47,10 @@ void keepChildrenInPlace(Art& part, const Vec3<float>& joint) {
 }
 
 }  // namespace
+
+Node* parentNodeOf(int row) {
+  return sceneTreeRows[unsigned(sceneTreeRows[unsigned(row)].parentRow)].node.get();
+}
 
 int rowOfSelectedPart(Art& part) {
   const int row = currentScene ? currentScene->selLine.value : 0;

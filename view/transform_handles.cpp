@@ -71,12 +71,6 @@ Art* selectedArt() {
   return dynamic_cast<Art*>(selectedNodeIfAny());
 }
 
-// The part's origin carried by its world matrix, in the view.
-Vec3<float> partCentreInView(const Art& part) {
-  const float* m = part.worldMatrix.m;
-  return carried(worldToView(), {m[12], m[13], m[14]});
-}
-
 // Each lever point i (last first) at C + R(length[i] direction[i]), R the lever angle about the view
 // axis.
 void placeAnimLeverPoints(AnimLever& lever, const Vec3<float>& c) {
@@ -89,6 +83,11 @@ void placeAnimLeverPoints(AnimLever& lever, const Vec3<float>& c) {
 }
 
 }  // namespace
+
+Vec3<float> partCentreInView(const Art& part) {
+  const float* m = part.worldMatrix.m;
+  return carried(worldToView(), {m[12], m[13], m[14]});
+}
 
 Matrix pointToolViewMatrix() {
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);

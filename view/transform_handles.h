@@ -8,6 +8,7 @@
 #include "core/values.h"
 
 class AnimLever;
+class Art;
 class TransformCP;
 class TransformObj;
 
@@ -32,6 +33,10 @@ void placeTransformObjHandles(TransformObj& tool);
 void turnTransformObjHandles(TransformObj& tool, int g);
 // Every handle at its default offset, every length 0.5, the lever angle 0.
 void resetTransformObjHandles(TransformObj& tool);
+
+// The part's origin (through its world matrix) in the view: the centre its animation lever turns
+// about.
+Vec3<float> partCentreInView(const Art& part);
 
 // The animation lever back on the selected part (nothing without a part selected).
 void resetAnimLever();
