@@ -4,6 +4,7 @@
 #include "aids/aid_geometry.h"
 #include "aids/aid_operations.h"
 #include "aids/visual_aids.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
@@ -14,10 +15,13 @@
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
 #include "ui/scene_tree_list.h"
+#include "view/anim_lever.h"
+#include "view/transform_handles.h"
 
 namespace {
 
@@ -117,6 +121,14 @@ void showPartAid(Node& node) {
   if (part.model && drawsModelControlPoints(*part.model)) {
     showModelControlPoints(*part.model);
     g_shownAid = g_cageHolder.get();
+    return;
+  }
+  // With an animation open the lever stands around the part (a model morphed by a ModelMorpher
+  // shows its vertices instead).
+  if (activeAnimation() && g_animLever && !selectedModelMorpher()) {
+    placeAnimationModeHandles();
+    buildPartHandleLines(*g_animLever, part);
+    g_shownAid = g_animLever.get();
     return;
   }
   g_shownAid = nullptr;

@@ -28,6 +28,7 @@
 #include "render/gizmo_scene.h"
 #include "ui/scene_tree_list.h"
 #include "ui/input_state.h"
+#include "view/anim_lever.h"
 #include "view/edit_drag_state.h"
 #include "view/geometry_2d.h"
 #include "view/hover_state.h"
@@ -195,6 +196,7 @@ void releaseLeftDrag() {
   captureMouse(false);
   g_viewCaptured = false;
   finishControlPointDrag();
+  finishAnimLeverDrag();
   if (handleDragMoved) snapMovedHandle();
   finishDrawnStroke();
   g_partDragRunning = false;

@@ -34,12 +34,14 @@
 #include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"
 #include "modelling/placement_tools.h"
+#include "modelling/rectangle_release.h"
 #include "media/media_files.h"
 #include "media/sound_nodes.h"
 #include "media/screen_recorder.h"
 #include "media/tone_player.h"
 #include "media/video_panel.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "modelling/patch_conversion.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
@@ -74,6 +76,8 @@
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
 #include "ui/window_surface.h"
+#include "nodes/option_tools.h"
+#include "view/anim_lever.h"
 #include "view/control_point_hover.h"
 #include "view/line_drawing_stroke.h"
 #include "view/scene_pick.h"
@@ -155,6 +159,12 @@ void installEditorHooks() {
   installPaletteHooks();
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;
+  hooks.pickControlPointsOfModel = [](Node* model) {
+    if (auto* own = dynamic_cast<Quiltex*>(model)) pickControlPoints(*own);
+  };
+  hooks.dragAnimLever = [](Node* lever, const Vec3<float>& at) {
+    if (auto* own = dynamic_cast<AnimLever*>(lever)) dragAnimLever(*own, at);
+  };
   // The sphere, box and lathe tools first, then the NURBS line tool.
   hooks.creationToolPress = [] { return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress(); };
   hooks.openPngSequenceDialog = openPngSequenceCommand;

@@ -119,6 +119,14 @@ void placeAnimationHandles() {
   callIfSet(g_editorHooks.placeAnimationModeHandles);
 }
 
+void pickControlPointsOfModel(Node* model) {
+  callIfSet(g_editorHooks.pickControlPointsOfModel, model);
+}
+
+void dragAnimLever(Node* lever, const Vec3<float>& viewPoint) {
+  callIfSet(g_editorHooks.dragAnimLever, lever, viewPoint);
+}
+
 bool creationToolPress() {
   return askIfSet(g_editorHooks.creationToolPress, false);
 }

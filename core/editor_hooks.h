@@ -87,6 +87,10 @@ struct EditorHooks {
   void (*drawViewpoint)(Node* viewpoint, const Matrix& world, const Vec3<float>& scale) = nullptr;
   void (*refreshDrawnLineDisplay)() = nullptr;
   void (*placeAnimationModeHandles)() = nullptr;
+  // The control-point pick of a released rubber band, on a model, for the rectangle now set.
+  void (*pickControlPointsOfModel)(Node* model) = nullptr;
+  // One move of the animation lever's drag (AnimLever's PartAnimClue::drag) to a view point.
+  void (*dragAnimLever)(Node* lever, const Vec3<float>& viewPoint) = nullptr;
   // A left press in the 3D view while a creation tool (sphere, box, lathe, NURBS line) is armed:
   // the tool's next step; false when none is armed.
   bool (*creationToolPress)() = nullptr;
@@ -227,6 +231,12 @@ void refreshDrawnLineDisplay();
 // After a new selection in the animation mode: places the animation tools' handles (the 3D view's
 // placeAnimationModeHandles; nothing while unset).
 void placeAnimationHandles();
+// Selects the model's control points inside the view's selection rectangle, as a released rubber
+// band does (the modelling commands' pickControlPoints; nothing while unset).
+void pickControlPointsOfModel(Node* model);
+// One move of the animation lever's drag to the view point (the 3D view's dragAnimLever; nothing
+// while unset).
+void dragAnimLever(Node* lever, const Vec3<float>& viewPoint);
 // The armed creation tool's step for a left press in the 3D view; false while unset or unarmed.
 bool creationToolPress();
 

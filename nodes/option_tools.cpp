@@ -158,6 +158,10 @@ AnimLever::AnimLever() {
   setFields(&leverAngle, &leverDistance);
 }
 
+void AnimLever::drag(float x, float y, float z) {
+  dragAnimLever(this, {x, y, z});
+}
+
 PasteOptions::PasteOptions() {
   setFields(&filter, &insert, &beginEdge, &endEdge, &steps, &quantize, &transform, &calcRot, &pivotPoint,
             &scale, &rotate, &translate, &mirror, &curve, &curveDistance, &ok);

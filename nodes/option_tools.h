@@ -15,6 +15,7 @@
 #include "core/on_set_field.h"
 #include "core/ptr.h"
 #include "nodes/node_class.h"
+#include "nodes/part_anim_clue.h"
 #include "nodes/visual_aid.h"
 
 // What an option node asks of the command that owns its work (the hook optionNodeAction).
@@ -294,20 +295,29 @@ class TransformCP : public NodeClass<TransformCP, Node, NodeTypeId::TransformCP,
   void clearRadios(int first, int last, int kept);
 };
 
-// The lever set that animates parts.
-class AnimLever : public NodeClass<AnimLever, Node, NodeTypeId::AnimLever, 2, refusesElementIndex> {
+// The lever set that animates parts. In animation mode its handles stand around the selected part;
+// the 3D view's drag of a handle turns the part, a drag of the part itself moves it (the drag lives
+// with the view, reached through the hook table).
+class AnimLever : public NodeClass<AnimLever, Node, NodeTypeId::AnimLever, 2, refusesElementIndex>,
+                  public PartAnimClue {
  public:
   AnimLever();
+  void drag(float x, float y, float z) override;
 
+  // The levers' turn about the view axis (also spelt angle) and their lengths.
   FD<float, Single> leverAngle{0};
   FD<float, Multiple> leverDistance{M_<float>{0.5f, 0.5f}};
 
+  // The grabbed handle (an index into handlePoints).
   int activeHandle = 1;
   Vec3<float> dragOffset{0, 0, 0};
   M_<Vec3<float>> leverDirections{Vec3<float>{1, 0, 0}, Vec3<float>{0, 1, 0}};
   M_<Vec3<float>> leverOffsets{Vec3<float>{0.5f, 0, 0}, Vec3<float>{0, 0.5f, 0}};
+  // What the running drag does: 1 turns the part by a handle, 2 moves the part; 0 between drags.
   int dragState = 0;
+  // The lever points in view space, one per lever.
   M_<Vec3<float>> handlePoints{Vec3<float>{}, Vec3<float>{}};
+  // The part's translation when its drag began.
   Vec3<float> dragPoint{0, 0, 0};
   Ptr<Node> target;  // the Anim the handles drive
   // Cleared while the animation panel moves the time (a press on the timeline, a slider drag, play),

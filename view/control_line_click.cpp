@@ -69,6 +69,11 @@ bool clickPendingControlLine(Quiltex& model) {
     return true;
   }
   if (clickChosenLines()) return true;
+  // A click on the frozen row or column preview takes the line the control-net preview found.
+  if (editDragState.insertMode == 3 && editDragState.previewFound) {
+    editDragState.takeNetPreview();
+    return true;
+  }
   if (!linePending()) return false;
   Node* selected = selectedNodeIfAny();
   if (auto* line = dynamic_cast<NurbsLine*>(selected)) {

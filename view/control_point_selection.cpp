@@ -56,8 +56,8 @@ void setCurrentPoint(NurbsPatch& patch, int index) {
   patch.editPositions[0] = index;
 }
 
-// The transform tool's start of a point drag: its translation now, and the grabbed point's start
-// under the tool's current transform.
+}  // namespace
+
 void takeTransformCPGrab() {
   resetStaleDragLog();
   TransformCP* tool = g_transformCP.get();
@@ -68,8 +68,6 @@ void takeTransformCPGrab() {
   const Vec3<float>& start = selectedControlPointStarts.data[hoveredSelectionIndex];
   Matrix::transformPoint(tool->grabPoint, transformMatrix(tool->transform()), start.x, start.y, start.z);
 }
-
-}  // namespace
 
 void clearControlPointSelection() {
   currentControlPoint = 0;

@@ -28,6 +28,9 @@ extern bool showSelectionHighlight;
 // Forgets the selected control points, vertices, cage points and (unless kept) triangles; with
 // accumulateSelection set the lists stay. The highlight and the start positions always go.
 void clearControlPointSelection();
+// The transform tool's start of a point drag: its translation now, and the grabbed point's start
+// (selectedControlPointStarts at hoveredSelectionIndex) under the tool's current transform.
+void takeTransformCPGrab();
 
 // A click on the point under the mouse (hoveredPointIndex of dragTarget = patch): with the transform
 // tool's selectObject on, a point not yet selected first selects the whole object; then the point.

@@ -98,6 +98,16 @@ void EditDragState::freezePreview() {
   insertMode = 3;
 }
 
+void EditDragState::takeNetPreview() {
+  savedInserts = netInserts;
+  savedInsertsOtherWay = netInsertsOtherWay;
+  savedInsertSide = insertSide;
+  savedLineRow = lineRow;
+  savedLineColumn = lineColumn;
+  previewFound = false;
+  insertStop = false;
+}
+
 void startViewPan() {
   updateMouseViewPosition();
   g_pressViewPosition = mouseViewPosition;

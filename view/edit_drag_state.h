@@ -46,6 +46,9 @@ struct EditDragState {
   void clearPending();
   // The frozen preview of mode 3: the pending records, line and side become the saved ones.
   void freezePreview();
+  // A click on the frozen preview while the control-net preview found a line: its records, line and
+  // side become the saved ones.
+  void takeNetPreview();
 };
 
 extern EditDragState editDragState;

@@ -31,17 +31,6 @@ int enclosingModelRow(int row) {
   return row;
 }
 
-// A repeated (USE) row stands for the node's first listing below its model.
-int rowOfSelectedPart(Art& part) {
-  const int row = currentScene ? currentScene->selLine.value : 0;
-  if (!sceneTreeRows[unsigned(row)].repeat) return row;
-  return findRowOfNodeBelow(enclosingModelRow(row), part);
-}
-
-Node* parentNodeOf(int row) {
-  return sceneTreeRows[unsigned(sceneTreeRows[unsigned(row)].parentRow)].node.get();
-}
-
 // The children keep their places: each child's joint is its joint at the press, less the move of
 // its parent's joint since the press.
 void keepChildrenInPlace(Art& part, const Vec3<float>& joint) {
@@ -58,6 +47,16 @@ void keepChildrenInPlace(Art& part, const Vec3<float>& joint) {
 }
 
 }  // namespace
+
+Node* parentNodeOf(int row) {
+  return sceneTreeRows[unsigned(sceneTreeRows[unsigned(row)].parentRow)].node.get();
+}
+
+int rowOfSelectedPart(Art& part) {
+  const int row = currentScene ? currentScene->selLine.value : 0;
+  if (!sceneTreeRows[unsigned(row)].repeat) return row;
+  return findRowOfNodeBelow(enclosingModelRow(row), part);
+}
 
 int findRowOfNodeBelow(int start, Node& node) {
   const Art* part = asPart(&node);

@@ -13,6 +13,11 @@ class Quiltex;
 // The first scene-tree row at or after start + the node's flat index that holds the node; throws
 // the row list when none does.
 int findRowOfNodeBelow(int start, Node& node);
+// The selected row of the part; a repeated (USE) row stands for the node's first listing below its
+// model.
+int rowOfSelectedPart(Art& part);
+// The node of the row's parent row.
+Node* parentNodeOf(int row);
 // One move to the view point p: the point is taken into the frame of the joint's parent (a part,
 // or the model), then the joint moves there. A joint whose parent row is neither stays put.
 void dragJoint(Quiltex& model, const Vec3<float>& p);

@@ -19,6 +19,7 @@
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
 #include "view/node_selection.h"
+#include "view/patch_vertex_slide.h"
 #include "view/radial_tug.h"
 #include "view/control_point_selection.h"
 #include "view/handle_grabs.h"
@@ -71,6 +72,19 @@ void tugFromPress(ImmediatePart& part, Quiltex& model, const Vec3<float>& at) {
   tugPartVertices(part, part.coord.value.data[vertex], at);
 }
 
+// A vertex of a part made from patches slides over its surface towards the mouse; the model's
+// build cycle then places it.
+void slidePickedVertex(Art& part, Quiltex& model, const Vec3<float>& at) {
+  const int vertex = model.selectedVertex;
+  if (vertex < 0 || vertex >= part.uvCoord.value.count)
+    return logStaleDragStep("the dragged vertex is no longer on its patch");
+  Vec2<float> uv = part.uvCoord.value.data[vertex];
+  slideVertexOnPatch(uv.x, uv.y, part, vertex, inPartFrame(part, at));
+  model.runBuildCycle();
+  model.meshDirty = true;
+  markModified();
+}
+
 }  // namespace
 
 void rememberSelectedVertexStarts(Art& part) {
@@ -108,6 +122,13 @@ void startPartVertexDrag(Art& part) {
 
 void dragPartVertex(Art& part, const Vec3<float>& at) {
   if (heldKeys().isDown(vkAlt)) return;
+  if (auto* made = dynamic_cast<Part*>(selectedNodeIfAny());
+      made == &part && made->model && made->model->bnspe.value) {
+    aidDragged = true;
+    Matrix identity;
+    made->model->updateInverseWorldMatrices(identity);
+    return slidePickedVertex(*made, *made->model, at);
+  }
   auto* selected = dynamic_cast<ImmediatePart*>(selectedNodeIfAny());
   Quiltex* model = selected ? selected->model : nullptr;
   if (!model || selected != &part) return;

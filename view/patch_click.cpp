@@ -2,6 +2,7 @@
 
 #include "core/control_point.h"
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/pick_data.h"
@@ -13,14 +14,19 @@
 #include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
+#include "ui/window.h"
 #include "view/control_line_click.h"
 #include "view/control_point_drag.h"
 #include "view/control_point_selection.h"
+#include "view/geometry_2d.h"
 #include "view/handle_grabs.h"
 #include "view/hover_state.h"
+#include "view/node_selection.h"
 #include "view/rubber_band_press.h"
 #include "view/tool_seams.h"
+#include "view/view_camera.h"
 #include "view/view_cursor.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -82,6 +88,36 @@ bool grabTugRadius(Quiltex& model, NurbsPatch& patch) {
   return false;
 }
 
+// With points that share a screen position, the click picks through a small square instead of the
+// hover: every point inside it is selected and the first is grabbed, with the mouse put onto it.
+bool pickAtClick(Quiltex& model, TransformCP* tool, NurbsPatch* clicked) {
+  clearControlPointSelection();
+  if (tool && tool->xTug.value && tool->yTug.value && tool->zTug.value)
+    tool->pointSelectionFlags[0] = tool->pointSelectionFlags[1] = false;
+  const Vec3<float> m = mouseViewPosition;
+  selectionRectangle = {m.x - 0.01f, m.y + 0.01f, m.z, m.x + 0.01f, m.y - 0.01f, m.z};
+  pickControlPointsOfModel(&model);
+  if (selectedControlPoints.count == 0 || selectedControlPointStarts.count == 0) return true;
+  const ControlPoint first = selectedControlPoints.data[0];
+  auto* patch = dynamic_cast<NurbsPatch*>(first.node);
+  if (!patch || first.index < 0 || first.index >= patch->designPoint.value.count) return true;
+  patch->editPositions[0] = first.index;
+  mouseViewPosition = carried(model.modelToViewMatrix(), patch->designPoint.value.data[first.index]);
+  if (patch != clicked) selectBuildShowInPanel(patch->ownerBuild, sceneTreeWindow.get());
+  // The moves go to the grabbed point's patch, from the point itself.
+  dragTarget = patch;
+  hoveredPointIndex = first.index;
+  hoveredSelectionIndex = 0;
+  hoveredPointSelected = true;
+  transformCPGrabOffset = {0, 0, 0};
+  startHiddenDrag();
+  if (tool) tool->resetLever();
+  takeTransformCPGrab();
+  refreshSelectedVisualAid();
+  lowerSelectedModelIn();
+  return true;
+}
+
 bool grabPointUnderMouse(Quiltex& model, NurbsPatch* patch) {
   if (held(vkControl) && held(vkAlt)) {
     pointUnderMouse = false;
@@ -103,13 +139,13 @@ bool grabPointUnderMouse(Quiltex& model, NurbsPatch* patch) {
 }  // namespace
 
 bool clickPatchOrCage(Quiltex& model) {
-  if (clickPendingControlLine(model)) return true;
-  if (startCageRubberBand(model)) return true;
   TransformCP* tool = g_transformCP.get();
   NurbsPatch* patch = pressedPatch(tool);
+  if (clickPendingControlLine(model)) return true;
+  if (startCageRubberBand(model)) return true;
+  const bool sharedPositions = tool && tool->sameScreenPosition.value;
   const int levers = tool ? tool->leverSelection.value : 3;
-  if (tool && selectedControlPoints.count >= levers && !tool->sameScreenPosition.value &&
-      grabLeverHandle(*tool))
-    return true;
+  if (tool && selectedControlPoints.count >= levers && !sharedPositions && grabLeverHandle(*tool)) return true;
+  if (sharedPositions) return pickAtClick(model, tool, patch);
   return grabPointUnderMouse(model, patch);
 }

@@ -13,6 +13,7 @@
 #include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
+#include "view/anim_lever.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
 
@@ -70,13 +71,23 @@ Art* selectedArt() {
   return dynamic_cast<Art*>(selectedNodeIfAny());
 }
 
-// The part's origin carried by its world matrix, in the view.
+// Each lever point i (last first) at C + R(length[i] direction[i]), R the lever angle about the view
+// axis.
+void placeAnimLeverPoints(AnimLever& lever, const Vec3<float>& c) {
+  const Rotation r = aboutViewAxis(lever.leverAngle.value);
+  lever.handlePoints.resize(lever.leverDirections.count);
+  for (int i = lever.leverDirections.count - 1; i >= 0; --i) {
+    const float l = i < lever.leverDistance.value.count ? lever.leverDistance.value.data[i] : 0.5f;
+    lever.handlePoints.data[i] = c + r.rotateVector(scaled(lever.leverDirections.data[i], l));
+  }
+}
+
+}  // namespace
+
 Vec3<float> partCentreInView(const Art& part) {
   const float* m = part.worldMatrix.m;
   return carried(worldToView(), {m[12], m[13], m[14]});
 }
-
-}  // namespace
 
 Matrix pointToolViewMatrix() {
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
@@ -160,17 +171,26 @@ void resetAnimLever() {
     lever->leverDistance.value.data[i] = 0.5f;
   }
   lever->leverAngle.set(0);
+  buildPartHandleLines(*lever, *part);
 }
 
 void placeAnimationModeHandles() {
   AnimLever* lever = g_animLever.get();
   Art* part = selectedArt();
   if (!lever || !part) return;
+  placeAnimLeverPoints(*lever, partCentreInView(*part));
+}
+
+void turnAnimLeverHandles(AnimLever& lever, int g) {
+  Art* part = selectedArt();
+  if (!part || g < 0 || g >= lever.handlePoints.count || g >= lever.leverDirections.count) return;
   const Vec3<float> c = partCentreInView(*part);
-  const Rotation r = aboutViewAxis(lever->leverAngle.value);
-  lever->handlePoints.resize(lever->leverDirections.count);
-  for (int i = lever->leverDirections.count - 1; i >= 0; --i) {
-    const float l = i < lever->leverDistance.value.count ? lever->leverDistance.value.data[i] : 0.5f;
-    lever->handlePoints.data[i] = c + r.rotateVector(scaled(lever->leverDirections.data[i], l));
-  }
+  const Vec3<float> h = lever.handlePoints.data[g] - c;
+  const Vec3<float>& d = lever.leverDirections.data[g];
+  lever.leverAngle.set(std::atan2(h.y, h.x) - std::atan2(d.y, d.x));
+  lever.leverDistance.value.resize(lever.leverDirections.count);
+  lever.leverDistance.value.data[g] = std::sqrt(h.x * h.x + h.y * h.y + h.z * h.z);
+  const Vec3<float> kept = lever.handlePoints.data[g];
+  placeAnimLeverPoints(lever, c);
+  lever.handlePoints.data[g] = kept;
 }

@@ -7,6 +7,8 @@
 
 #include "core/values.h"
 
+class AnimLever;
+class Art;
 class TransformCP;
 class TransformObj;
 
@@ -32,7 +34,14 @@ void turnTransformObjHandles(TransformObj& tool, int g);
 // Every handle at its default offset, every length 0.5, the lever angle 0.
 void resetTransformObjHandles(TransformObj& tool);
 
+// The part's origin (through its world matrix) in the view: the centre its animation lever turns
+// about.
+Vec3<float> partCentreInView(const Art& part);
+
 // The animation lever back on the selected part (nothing without a part selected).
 void resetAnimLever();
-// The animation mode's handles after a new selection: the lever's points around the selected part.
+// The animation mode's handles after a new selection: the lever's points around the selected part
+// (also spelt placeAnimLeverHandles).
 void placeAnimationModeHandles();
+// After lever point g was dragged: the lever angle and g's length from it, the others re-placed.
+void turnAnimLeverHandles(AnimLever& lever, int g);

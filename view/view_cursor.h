@@ -8,6 +8,7 @@ constexpr int kHandViewCursor = 1;  // the system hand: an object to pick in sel
 constexpr int kPlainViewCursor = 102;   // thin cross-hair: nothing under the mouse
 constexpr int kHandleHoverCursor = 103;  // small red target: a handle or point under the mouse
 constexpr int kToolClickCursor = 104;    // red four-way arrows: a creation tool waits for a click
+constexpr int kPanViewCursor = 108;      // the pan hand: chosen lines wait for the click
 constexpr int kAwayFromBoneCursor = 117;
 constexpr int kOverBoneCursor = 118;
 

@@ -6,6 +6,10 @@
 #include "builds/color_sweep.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/ring_build.h"
+#include "builds/subdivision_build.h"
+#include "anim/path_tracks.h"
+#include "core/field_by_name.h"
+#include "nodes/ec2.h"
 #include "core/global_lists.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
@@ -22,10 +26,12 @@
 #include "nodes/deformers.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
+#include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "ui/window.h"
 #include "view/add_bone.h"
+#include "view/anim_lever.h"
 #include "view/cc_lathe_segments.h"
 #include "view/clue_nodes.h"
 #include "view/colour_painting.h"
@@ -46,6 +52,7 @@
 #include "view/rubber_band_press.h"
 #include "view/pointer_state.h"
 #include "view/scene_pick.h"
+#include "view/transform_handles.h"
 #include "view/tool_seams.h"
 #include "view/transform_tool_hover.h"
 #include "view/view_camera.h"
@@ -182,11 +189,68 @@ void grabColorSweepHandle(ColorSweep& sweep) {
 
 enum class HandleGrab { stop, fallThrough };
 
+// The cage points of a subdivision, last to first, as they stand in the view.
+HandleGrab grabSubdivisionPoint(Subdivision& subdivision) {
+  const M_<Vec3<float>>& points = subdivision.point.value;
+  for (int i = points.count - 1; i >= 0; --i) {
+    const Vec3<float> view = carried(cachedCameraMatrix, points.data[i]);
+    if (!grabPointHandle(perspective(), view.x, view.y, view.z, selectedIndexSlot(subdivision), i)) continue;
+    afterGrab(subdivision);
+    subdivision.showAid();
+    lowerSelectedModelIn();
+    break;
+  }
+  return HandleGrab::stop;
+}
+
+// A coordinate effect's control curve lies in its frame (its orientation, then its location): the
+// selected point first, then every point last to first. A miss leaves the press to the pan rules.
+HandleGrab grabEffectCurvePoint(Node& effect, EC2& curve) {
+  const M_<Vec2<float>>& points = curve.controlCurvePoints();
+  auto* orientation = typedField<Rotation, Single>(&effect, "orientation");
+  auto* location = typedField<Vec3<float>, Single>(&effect, "location");
+  const Matrix frame = transformMatrix({1, 1, 1}, orientation ? orientation->value : Rotation{},
+                                       location ? location->value : Vec3<float>{0, 0, 0});
+  const Matrix m = product(frame, cachedCameraMatrix);
+  const int selected = selectedIndexSlot(effect);
+  bool hit = selected >= 0 && selected < points.count && grabPlanarListPoint(effect, points, selected, m);
+  for (int i = points.count - 1; i >= 0 && !hit; --i) hit = grabPlanarListPoint(effect, points, i, m);
+  if (!hit) return HandleGrab::fallThrough;
+  afterGrab(effect);
+  return HandleGrab::stop;
+}
+
+// The key point of a track the hover found: the mouse goes onto it and its drag starts (the cursor
+// stays with Ctrl held).
+HandleGrab grabTrackKey(NurbsTrack& track) {
+  if (!pointUnderMouse || dragTarget.get() != &track) return HandleGrab::stop;
+  const int k = hoveredSelectionIndex;
+  M_<int>* selection = track.fieldInts();
+  if (k < 0 || k >= track.keyValue.value.count || !selection || selection->count < 2) {
+    appendDebugLog("3D view: the hovered key is no longer in its track");
+    resetHoverState();
+    return HandleGrab::stop;
+  }
+  selection->data[1] = k;
+  mouseViewPosition = carried(cachedCameraMatrix, track.keyValue.value.data[k]);
+  transformCPGrabOffset = {0, 0, 0};
+  track.showAid();
+  afterGrab(track);
+  lowerSelectedModelIn();
+  if (held(vkControl)) return HandleGrab::stop;
+  editDragActive = true;
+  setViewCursorVisible(false);
+  return HandleGrab::stop;
+}
+
 // The handles of the selected node, by class; a class with handles ends the press whether or not
 // one was hit, any other node goes on to the pan and pick rules.
 HandleGrab grabSelectedHandle() {
   Node* selected = selectedNodeIfAny();
   int taken = 0;
+  if (auto* subdivision = dynamic_cast<Subdivision*>(selected)) return grabSubdivisionPoint(*subdivision);
+  if (auto* curve = dynamic_cast<EC2*>(selected)) return grabEffectCurvePoint(*selected, *curve);
+  if (auto* track = dynamic_cast<NurbsTrack*>(selected)) return grabTrackKey(*track);
   if (auto* build = dynamic_cast<RingBuild*>(selected)) {
     const int ring = build->fieldInts() && build->fieldInts()->count > 0 ? build->fieldInts()->data[0] : 0;
     if (ring < 0 || ring >= build->location.value.count || ring >= build->scaleX.value.count ||
@@ -217,6 +281,12 @@ HandleGrab grabSelectedHandle() {
   return HandleGrab::fallThrough;
 }
 
+// The animation lever while it is the shown aid (an animation is open with a part selected).
+AnimLever* shownAnimLever() {
+  AnimLever* lever = g_animLever.get();
+  return lever && g_shownAid == lever ? lever : nullptr;
+}
+
 void resetPolyEditPicks(Quiltex& model) {
   model.pickedPart = nullptr;
   model.selectedVertex = model.pickedTriangle = model.pickedCorner = 0;
@@ -240,7 +310,24 @@ bool pressOnXRayPart() {
   g_partCageClue->model = model;
   transformCPGrabOffset = {0, 0, 0};
   pickedNode = g_partCageClue.get();
+  // In animation mode the lever stands for the part: its drag moves the part.
+  if (AnimLever* lever = shownAnimLever()) {
+    placeAnimationModeHandles();
+    if (Art* part = asPart(selectedNodeIfAny())) {
+      buildPartHandleLines(*lever, *part);
+      lever->dragPoint = part->translation.value;
+    }
+    lever->dragState = 2;
+    pickedNode = lever;
+  }
   return true;
+}
+
+// The lever's own press while it is the shown aid: its handles, the part, the tool's levers.
+bool pressOnShownLever() {
+  AnimLever* lever = shownAnimLever();
+  Art* part = asPart(selectedNodeIfAny());
+  return lever && part && pressOnAnimLever(*lever, *part);
 }
 
 // The profile point the hover found on the selected NURBS lathe: the mouse goes onto it and its
@@ -292,6 +379,22 @@ void selectPickedNode(int mode) {
   selectNodeShowInPanel(pickedNode, sceneTreeWindow.get());
 }
 
+// The lever's handles around the selected part, while the lever is shown.
+bool hoverShownLever(Art& part) {
+  AnimLever* lever = shownAnimLever();
+  return lever && hoverAnimLever(*lever, part);
+}
+
+// A part whose model animates its cage: the lever, the part in x-ray, then the cage's points (hover
+// kind 5 when a patch point is under the mouse).
+bool hoverAnimatedCage(Art& part, Quiltex& model) {
+  if (hoverShownLever(part)) return true;
+  if (hoverSelectedPartCursor(model)) return true;
+  hoverControlPoints(model);
+  if (dynamic_cast<NurbsPatch*>(dragTarget.get())) g_partCageClue->hoverKind = 5;
+  return true;
+}
+
 }  // namespace
 
 void leftButtonDown3D() {
@@ -326,6 +429,7 @@ void leftButtonDown3D() {
   }
   if (startPartRubberBand()) return;
   if (pressOnXRayPart()) return;
+  if (pressOnShownLever()) return;
   if (pressRadialTugHandle()) return;
   if (panOnPress(mode, true)) return;
   if (mode & kModellingModeBit) return;
@@ -362,6 +466,11 @@ bool hover3DViewTools() {
     return true;
   }
   if (hoverSelectedNurbsLathe()) return true;
+  if (auto* track = dynamic_cast<NurbsTrack*>(selected)) {
+    const bool hit = hoverNurbsTrackKeys(*track);
+    chooseViewCursor(hit ? kHandleHoverCursor : kPlainViewCursor);
+    return true;
+  }
   Quiltex* model = hoveredModel();
   if (!model) return false;
   if (Art* part = asPart(selected); part && !controlPointsEditable()) {
@@ -369,12 +478,14 @@ bool hover3DViewTools() {
       hoverBones(*model);
       return true;
     }
+    if (hoverShownLever(*part)) return true;
     return hoverSelectedPartCursor(*model);
   }
   constexpr int kPartModes = kSkeletonEditModeBit | kPaintColorCodedVerticesModeBit | kPaintColorCodedControlPointsModeBit;
   if (!(mode & kPartModes) && selectedControlPoints.count > 0 && g_transformCP &&
       hoverTransformCPLevers(*g_transformCP))
     return true;
+  if (Art* part = asPart(selected)) return hoverAnimatedCage(*part, *model);
   hoverControlPoints(*model);
   return true;
 }

@@ -33,6 +33,20 @@
 #include "view/view_camera.h"
 #include "view/tool_seams.h"
 #include "view/view_cursor.h"
+#include "anim/anim.h"
+#include "anim/path_tracks.h"
+#include "builds/subdivision_build.h"
+#include "nodes/deformers.h"
+#include "anim/auto_capture.h"
+#include "anim/track_bindings.h"
+#include "anim/tracks.h"
+#include "app/editor_hooks.h"
+#include "core/edit_mode.h"
+#include "nodes/interpolators.h"
+#include "nodes/function.h"
+#include "nodes/node_lists.h"
+#include "tests/aids/aid_fixture.h"
+#include "view/transform_handles.h"
 
 namespace {
 
@@ -174,6 +188,36 @@ TEST_F(ViewDragging, APressAndMovesDragAPartVertexAndItsMirrorTwin) {
   EXPECT_EQ(body->coord.value[2u], (Vec3<float>{-0.75f, 0.75f, 0})) << "the twin follows mirrored";
   EXPECT_EQ(body->coord.value[0u], (Vec3<float>{0, 0, 0}));
   EXPECT_EQ(g_draggedVertices.count, 0) << "the release empties the dragged-vertex list";
+}
+
+// A part made from the sheet by a Stem (the model's parts come from its patches): the pressed vertex
+// at the sheet's middle, model point (1, 1) at pixel (480, 120), slides along the surface with the
+// mouse; each step starts from its place on the patch.
+TEST_F(ViewDragging, APressedVertexOfAPatchPartSlidesOverItsPatch) {
+  Part& skin = addTop("skin", 0);
+  addStem(*patch, skin, 2, 2);
+  prepare();
+  model->bnspe.set(true);  // the parts are made from the patches: the Stem meshes the skin
+  model->runBuildCycle();
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(&skin);
+  currentScene->mode.value = kPolyEditMode;
+  ASSERT_GT(skin.uvCoord.value.count, 0) << "the Stem made the part's vertices";
+
+  mouse(WindowEventKind::mouseMove, 480, 120);
+  mouse(WindowEventKind::buttonDown, 480, 120);
+  ASSERT_TRUE(editDragActive);
+  const int vertex = model->selectedVertex;
+  ASSERT_GE(vertex, 0);
+  ASSERT_LT(vertex, skin.uvCoord.value.count);
+  EXPECT_NEAR(skin.uvCoord.value[unsigned(vertex)].x, 0.5f, 1e-4f) << "the middle vertex was pressed";
+  mouse(WindowEventKind::mouseMove, 520, 120);
+  mouse(WindowEventKind::mouseMove, 560, 120);
+  mouse(WindowEventKind::buttonUp, 560, 120);
+  EXPECT_NEAR(skin.uvCoord.value[unsigned(vertex)].x, 0.75f, 1e-3f);
+  EXPECT_NEAR(skin.uvCoord.value[unsigned(vertex)].y, 0.5f, 1e-3f);
+  EXPECT_NEAR(skin.coord.value[unsigned(vertex)].x, 1.5f, 2e-3f) << "the build cycle placed it on the surface";
+  EXPECT_NEAR(skin.coord.value[unsigned(vertex)].y, 1, 2e-3f);
 }
 
 // The radial tug, armed by its button on the modelling tool bar, with a radius of 0.5 the body's
@@ -323,6 +367,211 @@ TEST_F(ViewPicking, ARightDragTurnsTheView) {
   mouse(WindowEventKind::mouseMove, 720, 240);
   EXPECT_NEAR(currentScene->viewOrientation.angle, 1, 1e-5);
   mouse(WindowEventKind::buttonUp, 720, 240, MouseButton::right);
+}
+
+// The selected node's handles by class, each with its handle at the view point (-0.5, -0.5), pixel
+// (160, 360): the press grabs it (its index recorded, the drag started); a miss stops the press on a
+// subdivision or a track and pans on a coordinate effect.
+TEST_F(ViewDragging, APressGrabsTheSelectedNodesHandleByItsClass) {
+  installEditorHooks();
+  g_editorHooks.setViewCursor = setWindowCursor;
+  Ptr<Subdivision> subdivision = new Subdivision();
+  subdivision->point.value = M_<Vec3<float>>{{0, 0, 0}, {-0.5f, -0.5f, 0}};
+  Ptr<ECScale> effect = new ECScale();
+  effect->location.value = {-0.25f, 0, 0};
+  effect->point.value = M_<Vec2<float>>{{0, 0}, {-0.25f, -0.5f}};
+  Ptr<NurbsTrack> track = new NurbsTrack();
+  track->keyValue.value = M_<Vec3<float>>{{0.8f, -0.8f, 0}, {-0.5f, -0.5f, 0}};
+  const struct {
+    Node* node;
+    int slot;
+    bool pansOnMiss;
+  } cases[] = {{subdivision.get(), 0, false}, {effect.get(), 0, true}, {track.get(), 1, false}};
+  for (const auto& c : cases) {
+    currentScene->children.value.append(c.node);
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(c.node);
+    mouse(WindowEventKind::mouseMove, 160, 360);
+    mouse(WindowEventKind::buttonDown, 160, 360);
+    EXPECT_TRUE(editDragActive) << c.node->typeId();
+    ASSERT_TRUE(c.node->fieldInts());
+    EXPECT_EQ((*c.node->fieldInts())[unsigned(c.slot)], 1) << c.node->typeId();
+    mouse(WindowEventKind::buttonUp, 160, 360);
+    mouse(WindowEventKind::mouseMove, 100, 60);
+    mouse(WindowEventKind::buttonDown, 100, 60);
+    EXPECT_EQ(g_middleDrag, c.pansOnMiss) << c.node->typeId();
+    mouse(WindowEventKind::buttonUp, 100, 60);
+  }
+  // A grabbed key follows the mouse.
+  mouse(WindowEventKind::mouseMove, 160, 360);
+  mouse(WindowEventKind::buttonDown, 160, 360);
+  mouse(WindowEventKind::mouseMove, 240, 360);
+  mouse(WindowEventKind::buttonUp, 240, 360);
+  EXPECT_EQ(track->keyValue.value[1u], (Vec3<float>{-0.25f, -0.5f, 0}));
+}
+
+// With points sharing screen positions the click picks through a square of 0.02 around the mouse
+// instead of the hover: the corner point (0, 0) of the sheet at full scale, pixel (320, 240), is
+// picked from 3 pixels away, the mouse goes onto it and the move drags it; a click with no point in
+// the square picks nothing and does not pan.
+TEST_F(ViewDragging, WithSharedScreenPositionsTheClickPicksThroughASmallSquare) {
+  installEditorHooks();
+  g_editorHooks.setViewCursor = setWindowCursor;
+  g_transformCP->sameScreenPosition.value = true;
+  model->scale.value = {1, 1, 1};
+  prepare();
+  patch->cage.value = true;  // the pick takes the points of shown cages
+  mouse(WindowEventKind::mouseMove, 323, 241);
+  mouse(WindowEventKind::buttonDown, 323, 241);
+  ASSERT_EQ(selectedControlPoints.count, 1);
+  EXPECT_EQ(selectedControlPoints[0u].index, 0);
+  EXPECT_EQ(mouseViewPosition, (Vec3<float>{0, 0, 0})) << "the mouse goes onto the point";
+  ASSERT_TRUE(editDragActive);
+  mouse(WindowEventKind::mouseMove, 403, 241);
+  mouse(WindowEventKind::buttonUp, 403, 241);
+  EXPECT_NEAR(patch->designPoint.value[0u].x, 83 / 320.0f, 1e-4f);
+  EXPECT_NEAR(patch->designPoint.value[0u].y, -1 / 240.0f, 1e-4f);
+
+  mouse(WindowEventKind::mouseMove, 400, 60);
+  mouse(WindowEventKind::buttonDown, 400, 60);
+  EXPECT_EQ(selectedControlPoints.count, 0);
+  EXPECT_FALSE(g_middleDrag) << "the click was taken";
+  mouse(WindowEventKind::buttonUp, 400, 60);
+}
+
+// Animation mode with an animation open: the lever stands around the selected body, whose joint is
+// at the origin; its handles lie at (0.5, 0) and (0, 0.5), pixels (480, 240) and (320, 120). The arm
+// below the body has its joint at (0.5, 0.5).
+class AnimLeverPresses : public ViewDragging {
+ protected:
+  void SetUp() override {
+    ViewDragging::SetUp();
+    installEditorHooks();
+    g_editorHooks.setViewCursor = setWindowCursor;
+    g_editorHooks.activeAnim = [] { return static_cast<Node*>(openAnim().get()); };
+    makeGizmoPieces();
+    savedLever = g_animLever;
+    g_animLever = new AnimLever();
+    body = new ImmediatePart();
+    body->name = "body";
+    body->coord.value = M_<Vec3<float>>{{-0.2f, -0.2f, 0}, {0.2f, -0.2f, 0}, {0, 0.2f, 0}};
+    addOwnTriangle(*body, 0, 1, 2);
+    arm = new ImmediatePart();
+    arm->name = "arm";
+    arm->pivotPoint.value = {0.5f, 0.5f, 0};
+    body->part.value.append(arm.get());
+    model->skeleton.value.append(body.get());
+    model->scale.value = {1, 1, 1};
+    prepare();
+    model->runBuildCycle();
+    openAnim() = new Anim();
+    // In the scene, so the tracks keying adds are compiled into its frame function.
+    currentScene->children.value.append(openAnim().get());
+    rebuildSceneTreeList();
+    currentScene->mode.value = kAnimationModeBit;
+    select(*body);
+  }
+  void TearDown() override {
+    heldKeys().clear();
+    g_autoCapture = true;
+    dropGizmoPieces();
+    openAnim() = nullptr;
+    g_animLever = savedLever;
+    ViewDragging::TearDown();
+    scriptFunctions.releaseStorage();
+    scriptMemberFunctions.releaseStorage();
+  }
+  static Ptr<Anim>& openAnim() {
+    static Ptr<Anim> anim;
+    return anim;
+  }
+  static void select(Art& part) {
+    selectSceneTreeRowOf(&part);
+    resetAnimLever();
+    part.showAid();
+  }
+  static void drag(std::vector<std::pair<int, int>> points) {
+    mouse(WindowEventKind::mouseMove, points[0].first, points[0].second);
+    mouse(WindowEventKind::buttonDown, points[0].first, points[0].second);
+    ASSERT_TRUE(editDragActive) << "the press grabs";
+    for (std::size_t i = 1; i < points.size(); ++i)
+      mouse(WindowEventKind::mouseMove, points[i].first, points[i].second);
+    mouse(WindowEventKind::buttonUp, points.back().first, points.back().second);
+  }
+
+  Ptr<AnimLever> savedLever;
+  Ptr<ImmediatePart> body, arm;
+};
+
+// The handle is turned round the body a quarter turn in two steps of 45 degrees: each step turns the
+// body by the handle's turn since the step before, the other handle follows the lever, and the
+// release keys the rotation in the open animation.
+TEST_F(AnimLeverPresses, AHandleDragTurnsThePartAndTheReleaseKeysItsRotation) {
+  ASSERT_EQ(g_shownAid, g_animLever.get()) << "the lever stands around the selected part";
+  ASSERT_EQ(g_animLever->handlePoints[0u], (Vec3<float>{0.5f, 0, 0}));
+  mouse(WindowEventKind::mouseMove, 480, 240);
+  EXPECT_EQ(g_partCageClue->hoverKind, 1) << "a lever handle is under the mouse";
+  EXPECT_EQ(dragTarget.get(), body.get());
+  mouse(WindowEventKind::buttonDown, 480, 240);
+  ASSERT_TRUE(editDragActive);
+  mouse(WindowEventKind::mouseMove, 400, 180);
+  EXPECT_NEAR(body->rotation.value.angle, 3.14159265f / 4, 1e-4f);
+  mouse(WindowEventKind::mouseMove, 320, 120);
+  mouse(WindowEventKind::buttonUp, 320, 120);
+  EXPECT_NEAR(body->rotation.value.angle, 3.14159265f / 2, 1e-4f);
+  EXPECT_NEAR(body->rotation.value.z, 1, 1e-5f) << "about the view axis";
+  EXPECT_NEAR(g_animLever->handlePoints[1u].x, -0.5f, 1e-4f) << "the other handle turned with the lever";
+  EXPECT_NEAR(g_animLever->handlePoints[1u].y, 0, 1e-4f);
+  OrientationInterpolator* track = findOrientationTrack(*openAnim(), body.get(), &body->rotation);
+  ASSERT_TRUE(track) << "the turn is keyed";
+  EXPECT_NEAR(track->keyValue.value[0u].angle, 3.14159265f / 2, 1e-4f);
+  EXPECT_FALSE(editDragActive);
+}
+
+TEST_F(AnimLeverPresses, WithoutAutoCaptureTheTurnIsNotKeyedAndAltNavigates) {
+  g_autoCapture = false;
+  drag({{480, 240}, {320, 120}});
+  EXPECT_NEAR(body->rotation.value.angle, 3.14159265f / 2, 1e-4f);
+  EXPECT_FALSE(findOrientationTrack(*openAnim(), body.get(), &body->rotation));
+
+  heldKeys().press(vkLeftAlt);
+  mouse(WindowEventKind::mouseMove, 480, 240);
+  mouse(WindowEventKind::buttonDown, 480, 240);
+  EXPECT_FALSE(editDragActive) << "Alt starts a view drag instead";
+  mouse(WindowEventKind::buttonUp, 480, 240);
+}
+
+// An ik-driven part takes the lever only while pinned; then the turn goes to its ikRot, keyed at once.
+TEST_F(AnimLeverPresses, AnIkPartTakesTheLeverOnlyWhilePinnedAndTurnsItsIkRotation) {
+  body->ik.value = true;
+  body->pin.value = false;
+  mouse(WindowEventKind::mouseMove, 480, 240);
+  EXPECT_NE(g_partCageClue->hoverKind, 1) << "an ik part that is not pinned offers no lever";
+  body->pin.value = true;
+  mouse(WindowEventKind::mouseMove, 100, 400);  // the hover runs again on the next move onto the handle
+  drag({{480, 240}, {320, 120}});
+  EXPECT_NEAR(body->ikRot.value.angle, 3.14159265f / 2, 1e-4f);
+  EXPECT_EQ(body->rotation.value, Rotation{}) << "the rotation itself stays";
+  EXPECT_TRUE(findOrientationTrack(*openAnim(), body.get(), &body->ikRot)) << "the turn is keyed";
+}
+
+// In x-ray the root part's handle (its joint, at the origin) moves the part with the mouse; a part
+// below it holds still while its ik is off.
+TEST_F(AnimLeverPresses, InXRayThePressedRootPartFollowsTheMouseAndIsKeyed) {
+  model->xRay.value = true;
+  mouse(WindowEventKind::mouseMove, 320, 240);
+  EXPECT_EQ(g_partCageClue->hoverKind, 2) << "the part is under the mouse";
+  drag({{320, 240}, {360, 210}, {400, 180}});
+  EXPECT_NEAR(body->translation.value.x, 0.25f, 1e-5f);
+  EXPECT_NEAR(body->translation.value.y, 0.25f, 1e-5f);
+  EXPECT_TRUE(findPositionTrack(*openAnim(), body.get(), &body->translation)) << "the move is keyed";
+
+  select(*arm);
+  Vec3<float> armAt;
+  Matrix::transformPoint(armAt, arm->worldMatrix, 0, 0, 0);  // the view shows the world as it is
+  const int px = int(std::lround(320 + 320 * armAt.x)), py = int(std::lround(240 - 240 * armAt.y));
+  drag({{px, py}, {px + 80, py}});
+  EXPECT_EQ(arm->translation.value, (Vec3<float>{0, 0, 0})) << "only the root part moves";
 }
 
 }  // namespace
