@@ -40,6 +40,7 @@
 #include "media/tone_player.h"
 #include "media/video_panel.h"
 #include "model/art.h"
+#include "modelling/creation_tool_actions.h"
 #include "modelling/patch_conversion.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
@@ -175,7 +176,8 @@ void installEditorHooks() {
   // Each family of option nodes answers whether the action was its own.
   hooks.optionNodeAction = [](Node* node, int action) {
     return runHairToolAction(node, action) || runTimelineFilterAction(node, action) ||
-           runPatchConversionAction(node, action) || runPoseReductionAction(node, action);
+           runPatchConversionAction(node, action) || runPoseReductionAction(node, action) ||
+           runCreationToolAction(node, action);
   };
   hooks.makeEventHandler = [](Node* function, const char* eventName) {
     if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);

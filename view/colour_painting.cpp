@@ -1,6 +1,7 @@
 #include "view/colour_painting.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
@@ -70,14 +71,16 @@ class CornerProjector {
   }
   // False when the vertex is not in the pick buffer.
   bool project(const S_Corner& corner, Vec2<float>& p) const {
-    const Art* owner = corner.owner;
-    if (!owner || corner.vertex < 0 || corner.vertex >= owner->coord.value.count) return false;
-    const int at = owner->firstVertex + corner.vertex;
+    return corner.owner && projectVertex(*corner.owner, corner.vertex, p);
+  }
+  bool projectVertex(const Art& owner, int vertex, Vec2<float>& p) const {
+    if (vertex < 0 || vertex >= owner.coord.value.count) return false;
+    const int at = owner.firstVertex + vertex;
     if (at >= g_modelPickVertices.count || at >= pickVertexMatrix.count) return false;
     const int m = pickVertexMatrix.data[at];
     if (m < 0 || m >= toView.count) return false;
     const Vec3<float>& v = g_modelPickVertices.data[at];
-    const Vec3<float>& joint = owner->worldCentre;
+    const Vec3<float>& joint = owner.worldCentre;
     Vec3<float> view;
     Matrix::transformPoint(view, toView.data[m], v.x - joint.x, v.y - joint.y, v.z - joint.z);
     p = perspective_ ? pickProjection(view, true) : Vec2<float>{view.x, view.y};
@@ -132,13 +135,42 @@ class ColourSources {
   ColorEffect* lastSource = nullptr;
 };
 
+// The distances from the mouse of the part's own vertices, each projected once: a vertex is a corner
+// of about six triangles. A vertex outside the pick buffer has a negative distance.
+class VertexDistances {
+ public:
+  VertexDistances(const Art& part, const CornerProjector& projector, const Vec2<float>& mouse, float unit)
+      : distances(size_t(part.coord.value.count)) {
+    for (int v = 0; v < part.coord.value.count; ++v) {
+      Vec2<float> p;
+      if (!projector.projectVertex(part, v, p)) {
+        distances[size_t(v)] = -1;
+        continue;
+      }
+      const float dx = p.x - mouse.x, dy = p.y - mouse.y;
+      distances[size_t(v)] = std::sqrt(dx * dx + dy * dy) * unit;
+    }
+  }
+  // False for a vertex outside the part or the pick buffer.
+  bool at(int vertex, float& d) const {
+    if (vertex < 0 || size_t(vertex) >= distances.size()) return false;
+    d = distances[size_t(vertex)];
+    return d >= 0;
+  }
+
+ private:
+  std::vector<float> distances;
+};
+
 // Every shown corner of the part's paintable triangles, last triangle and third corner first, with
-// its projected distance from the mouse (in view-plane units) and its colour list.
+// its projected distance from the mouse (in view-plane units) and its colour list. Corners of the
+// part itself take their vertex's distance; corners of other parts are projected one by one.
 template <class Visit>
 void forEachPaintableCorner(Art& part, Visit visit) {
   const Vec2<float> mouse = pickProjection(mouseViewPosition, perspective());
   const float unit = projectedUnit();
   const CornerProjector projector;
+  const VertexDistances own(part, projector, mouse, unit);
   ColourSources sources;
   const bool frontOnly = editModeBits() & kBackfaceSelectModeBit;
   for (int t = part.triangles.count - 1; t >= 0; --t) {
@@ -148,10 +180,16 @@ void forEachPaintableCorner(Art& part, Visit visit) {
     if (!source) continue;
     for (int k = 2; k >= 0; --k) {
       const S_Corner& corner = triangle.corners[k];
-      Vec2<float> p;
-      if (!corner.owner || !corner.owner->show || !projector.project(corner, p)) continue;
-      const float dx = p.x - mouse.x, dy = p.y - mouse.y;
-      const float d = std::sqrt(dx * dx + dy * dy) * unit;
+      if (!corner.owner || !corner.owner->show) continue;
+      float d;
+      if (corner.owner == &part) {
+        if (!own.at(corner.vertex, d)) continue;
+      } else {
+        Vec2<float> p;
+        if (!projector.project(corner, p)) continue;
+        const float dx = p.x - mouse.x, dy = p.y - mouse.y;
+        d = std::sqrt(dx * dx + dy * dy) * unit;
+      }
       visit(*source, corner.effectIndex, d);
     }
   }

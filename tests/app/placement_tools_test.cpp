@@ -23,6 +23,7 @@
 #include "core/selection.h"
 #include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"
+#include "nodes/creation_tools.h"
 #include "nodes/grid.h"
 #include "nodes/paint_tools.h"
 #include "nodes/viewpoint.h"
@@ -35,7 +36,9 @@
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
+#include "view/edit_drag_state.h"
 #include "view/hover_state.h"
+#include "view/view_mapping.h"
 #include "view/line_drawing_stroke.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
@@ -258,7 +261,7 @@ TEST_F(PlacementTools, MirrorDrawingGivesTheLineATwinThatFollowsIt) {
 
 TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsAClick) {
   pressModeToolBarButton("buildNurbsLatheForSelPart");
-  EXPECT_EQ(armedTools.latheStep, 1);
+  EXPECT_EQ(addLatheTool().state, 1);
   clickView(0.26f, 0.26f);
   EXPECT_EQ(model->build.value.count, 0);
   clickView(0.76f, 0.5f);
@@ -281,6 +284,83 @@ TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsA
   M_<float> knots;
   makeQuadraticBezierSplineKnots(knots, 5);
   EXPECT_EQ(lathe->knot.value, knots);
+  EXPECT_EQ(addLatheTool().lathe.get(), lathe);
+  EXPECT_EQ(addLatheTool().state, 3);
+}
+
+// A press that adds a profile point goes on as a drag of it through the tool: the new end follows
+// the pointer in the lathe's frame. The tool's done button ends it: the next click adds nothing.
+TEST_F(PlacementTools, TheLatheToolDragsItsNewProfilePointAndDoneEndsIt) {
+  pressModeToolBarButton("buildNurbsLatheForSelPart");
+  clickView(0.26f, 0.26f);
+  clickView(0.76f, 0.5f);
+  clickView(0.76f, 1.0f);
+  clickView(0.5f, 1.5f);
+  auto* lathe = build<NurbsLathe>(0);
+  ASSERT_NE(lathe, nullptr);
+  moveView(0.26f, 1.76f);
+  mouse(WindowEventKind::buttonDown, pixelX(0.26f), pixelY(1.76f));
+  EXPECT_EQ(editDragNode(), &addLatheTool()) << "the press drags through the tool";
+  moveView(0.3f, 1.9f);
+  dragMouseMove();
+  mouse(WindowEventKind::buttonUp, pixelX(0.3f), pixelY(1.9f));
+  ASSERT_EQ(lathe->point.value.count, 5);
+  EXPECT_NEAR(lathe->point.value[4u].x, 0.3f - 0.5f, 0.01f);
+  EXPECT_NEAR(lathe->point.value[4u].y, 1.9f - 0.5f, 0.01f);
+  EXPECT_NEAR(lathe->point.value[3u].y, 1.5f, 1e-5f) << "the repeated end stays";
+
+  EXPECT_TRUE(g_creationToolRunning);
+  addLatheTool().done.set(true);
+  EXPECT_EQ(addLatheTool().state, 0);
+  EXPECT_FALSE(g_creationToolRunning);
+  clickView(0.76f, 2.0f);
+  EXPECT_EQ(lathe->point.value.count, 5) << "an ended tool adds no point";
+}
+
+// A press that adds a line point goes on as a drag of it through the tool: the point and its model
+// point follow the pointer, the twin's point follows mirrored, the pointer and the marker stay on the
+// point. A lone first point is dragged too. Done ends the tool.
+TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) {
+  currentScene->mode.value |= kMirrorObjectModeBit;
+  pressModeToolBarButton("addNurbsLine");
+  EXPECT_EQ(addNurbsLineTool().state, 1);
+  EXPECT_EQ(addNurbsLineTool().model, model.get());
+  moveView(0.2f, 0.1f);
+  mouse(WindowEventKind::buttonDown, pixelX(0.2f), pixelY(0.1f));
+  moveView(0.2f, 0.2f);
+  dragMouseMove();
+  mouse(WindowEventKind::buttonUp, pixelX(0.2f), pixelY(0.2f));
+  auto* line = dynamic_cast<NurbsLine*>(addNurbsLineTool().line.get());
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->point.value.count, 1);
+  EXPECT_NEAR(line->point.value[0u].y, 0.2f, 1e-5f) << "a single point is dragged without a rebuild";
+
+  clickView(0.4f, 0.1f);
+  moveView(0.4f, 0.3f);
+  mouse(WindowEventKind::buttonDown, pixelX(0.4f), pixelY(0.3f));
+  EXPECT_EQ(editDragNode(), &addNurbsLineTool()) << "the press drags through the tool";
+  for (const Vec3<float>& to : {Vec3<float>{0.45f, 0.32f, 0}, Vec3<float>{0.5f, 0.35f, 0}}) {
+    moveView(to.x, to.y);
+    dragMouseMove();
+    EXPECT_NEAR(mouseViewPosition.x, line->point.value[2u].x, 1e-6f) << "the pointer stays on the point";
+    EXPECT_NEAR(mouseViewPosition.y, line->point.value[2u].y, 1e-6f);
+    EXPECT_EQ(handleMarker().translation.value, mouseViewPosition);
+  }
+  mouse(WindowEventKind::buttonUp, pixelX(0.5f), pixelY(0.35f));
+  NurbsLine* twin = build<NurbsLine>(1);
+  ASSERT_TRUE(twin && twin->point.value.count == 3);
+  EXPECT_NEAR(line->point.value[2u].x, 0.5f, 1e-5f);
+  EXPECT_NEAR(line->point.value[2u].y, 0.35f, 1e-5f);
+  EXPECT_EQ(model->cp.value[unsigned(line->cpIndex.value[2u])], line->point.value[2u]);
+  EXPECT_NEAR(twin->point.value[2u].x, -0.5f, 1e-5f);
+  EXPECT_NEAR(twin->point.value[2u].y, 0.35f, 1e-5f);
+  EXPECT_EQ(model->cp.value[unsigned(twin->cpIndex.value[2u])], twin->point.value[2u]);
+
+  addNurbsLineTool().done.set(true);
+  EXPECT_EQ(addNurbsLineTool().state, 0);
+  EXPECT_FALSE(armedTools.nurbsLineClicks);
+  clickView(0.6f, 0.6f);
+  EXPECT_EQ(line->point.value.count, 3) << "an ended tool adds no point";
 }
 
 // The freehand tool from the tool bar: a pen drag along an arc, each tablet packet with a higher
