@@ -449,7 +449,17 @@ void latheToolClick(NurbsLathe& lathe, AddLathe& tool) {
     showAddLatheAid(lathe, 2);
     return;
   }
-  // No orientation is offered for grabbing yet: the second click is the first profile point.
+  // A click on an offered axis direction turns the lathe onto it; the next clicks add the profile.
+  const M_<Rotation>& turns = tool.handleOrientations;
+  if (tool.state == 2 && pointUnderMouse && dragTarget.get() == &tool && hoveredPointIndex >= 0 &&
+      hoveredPointIndex < turns.count) {
+    lathe.rotation.set(turns.data[hoveredPointIndex]);
+    tool.state = 3;
+    dragTarget = Ptr<Node>();
+    pointUnderMouse = false;
+    showAddLatheAid(lathe, 3);
+    return;
+  }
   Ptr<Node> keep(&lathe);
   tool.state = 3;
   addProfilePoint(lathe);

@@ -38,8 +38,9 @@ AddLathe::AddLathe() {
   setFields(&done);
   constexpr float pi = std::numbers::pi_v<float>;
   handlePoints = M_<Vec3<float>>{{0, -0.5f, 0}, {0, 0.5f, 0}, {-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0, -0.5f}, {0, 0, 0.5f}};
+  // Each turn takes a handle's +y (the lathe's axis) onto its own direction.
   handleOrientations =
-      M_<Rotation>{{1, 0, 0, pi / 2}, {1, 0, 0, -pi / 2}, {0, 0, 1, -pi / 2}, {0, 0, 1, pi / 2}, {0, 0, 1, 0}, {0, 0, 1, pi}};
+      M_<Rotation>{{0, 0, 1, pi}, {0, 0, 1, 0}, {0, 0, 1, pi / 2}, {0, 0, 1, -pi / 2}, {1, 0, 0, -pi / 2}, {1, 0, 0, pi / 2}};
 }
 
 void AddLathe::donePressed(const bool&) {

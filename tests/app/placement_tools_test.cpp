@@ -288,6 +288,35 @@ TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsA
   EXPECT_EQ(addLatheTool().state, 3);
 }
 
+// In modelling mode the placed lathe offers six axis directions around its location; of two that
+// overlap on the screen the earlier is hovered; a click on one turns the lathe onto it and adds no
+// profile point, and the profile then lies in the turned frame.
+TEST_F(PlacementTools, AClickOnAnOfferedAxisDirectionTurnsTheLathe) {
+  pressModeToolBarButton("buildNurbsLatheForSelPart");
+  currentScene->mode.value = kModellingModeBit;
+  clickView(0.26f, 0.26f);
+  AddLathe& tool = addLatheTool();
+  ASSERT_EQ(tool.state, 2);
+  auto* lathe = dynamic_cast<NurbsLathe*>(tool.lathe.get());
+  ASSERT_NE(lathe, nullptr);
+  moveView(0.5f, 0.5f);
+  EXPECT_EQ(dragTarget.get(), &tool);
+  EXPECT_EQ(hoveredPointIndex, 4) << "the handles along z both lie on the location: the first wins";
+  moveView(0.7f, 0.7f);
+  EXPECT_FALSE(pointUnderMouse);
+  EXPECT_EQ(dragTarget.get(), nullptr);
+  moveView(1.0f, 0.5f);
+  EXPECT_EQ(hoveredPointIndex, 3);
+  clickView(1.0f, 0.5f);
+  EXPECT_EQ(tool.state, 3);
+  EXPECT_EQ(lathe->rotation.value, tool.handleOrientations[3u]);
+  EXPECT_EQ(lathe->point.value.count, 0);
+  clickView(1.0f, 1.0f);
+  ASSERT_EQ(lathe->point.value.count, 1);
+  EXPECT_NEAR(lathe->point.value[0u].x, -0.5f, 1e-5f) << "x of the turned frame runs down the world's y";
+  EXPECT_NEAR(lathe->point.value[0u].y, 0.5f, 1e-5f) << "its y along the chosen direction, the world's x";
+}
+
 // A press that adds a profile point goes on as a drag of it through the tool: the new end follows
 // the pointer in the lathe's frame. The tool's done button ends it: the next click adds nothing.
 TEST_F(PlacementTools, TheLatheToolDragsItsNewProfilePointAndDoneEndsIt) {
