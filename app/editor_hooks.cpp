@@ -20,6 +20,7 @@
 #include "app/main_window_proc.h"
 #include "app/media_file_actions.h"
 #include "app/option_nodes.h"
+#include "app/recent_files.h"
 #include "app/pose_reduction_commands.h"
 #include "app/timeline_filter_commands.h"
 #include "app/tool_bars.h"
@@ -126,6 +127,7 @@ void installEditorHooks() {
   hooks.repaintNodePanel = paintNodePanel;
   hooks.repaintControlPanels = paintControlPanels;
   hooks.closeWindowShowingNode = closePanelShowingNode;
+  hooks.closeRecentFiles = closeRecentFilesPanel;
   hooks.showNodeOwnPanel = [](Node* node) {
     showMediaNodePanel(node);
     if (auto* anim = dynamic_cast<Anim*>(node)) showAnimInPanel(anim);

@@ -4,6 +4,7 @@
 
 #include "aids/creation_tool_aids.h"
 #include "aids/handle_drag.h"
+#include "commands/panel_openers.h"
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
@@ -196,6 +197,7 @@ void addNurbsLine() {
   tool.state = 1;
   armedTools.nurbsLineClicks = true;
   g_creationToolRunning = true;
+  showNodeInNodePanel(&tool);
 }
 
 bool nurbsLineToolClick() {

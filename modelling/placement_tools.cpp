@@ -6,6 +6,7 @@
 #include "builds/box_rectangle_builds.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
+#include "commands/panel_openers.h"
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
 #include "core/field_by_name.h"
@@ -417,6 +418,7 @@ void addProfilePoint(NurbsLathe& lathe) {
   if (count == 3) {
     lathe.knot.value = M_<float>{0, 0, 0, 1, 1, 1};
     addPlacedBuild(lathe);
+    showNodeInNodePanel(&addLatheTool());
     return;
   }
   if (count < 3) return;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/drag_cycle.h"
+#include "app/recent_files.h"
 #include "app/tablet_input.h"
 #include "app/tool_bars.h"
 #include "builds/box_rectangle_builds.h"
@@ -33,6 +34,7 @@
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_input.h"
 #include "tests/model/model_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
@@ -142,6 +144,24 @@ TEST_F(PlacementTools, TheSphereToolPlacesASnappedSphereAndSizesItByTheMouse) {
 
 // The view's navigation keys come before an armed tool: with S held the press pans and places
 // nothing; the tool stays armed for the next press.
+// A creation command closes the recent-files panel first, whether or not it then finds its part.
+TEST_F(PlacementTools, ACreationCommandClosesTheRecentFilesPanel) {
+  auto panelShowsRecentFiles = [] {
+    for (const Ptr<Window>& window : g_windowStack)
+      if (auto* panel = dynamic_cast<ControlPanel*>(window.get()); panel && panel->shownNode.get() == g_recentFiles.get())
+        return true;
+    return false;
+  };
+  for (const char* button : {"buildSphereForSelPart", "buildCylinderForSelPart"}) {
+    showRecentFilesNode(M_<String>{String("one.qltx")});
+    ASSERT_TRUE(panelShowsRecentFiles());
+    pressModeToolBarButton(button);
+    EXPECT_FALSE(panelShowsRecentFiles()) << button;
+  }
+  clearEditState();
+  g_recentFiles.release();
+}
+
 TEST_F(PlacementTools, ANavigationKeyHeldTakesThePressBeforeTheArmedTool) {
   pressModeToolBarButton("buildSphereForSelPart");
   keyDown('S');
@@ -288,6 +308,39 @@ TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsA
   EXPECT_EQ(addLatheTool().state, 3);
 }
 
+// Under mirror drawing a lathe placed away from x = 0 gets its 'l' twin with the third point, its
+// profile mirrored in x; later points, and the drag of the newest one, reach the twin mirrored.
+TEST_F(PlacementTools, AMirroredLatheGetsATwinThatFollowsItsPointsAndDrags) {
+  currentScene->mode.value |= kMirrorObjectModeBit;
+  pressModeToolBarButton("buildNurbsLatheForSelPart");
+  clickView(0.26f, 0.26f);
+  clickView(0.76f, 0.5f);
+  clickView(0.76f, 1.0f);
+  clickView(0.5f, 1.5f);
+  auto* lathe = build<NurbsLathe>(0);
+  auto* twin = build<NurbsLathe>(1);
+  ASSERT_TRUE(lathe && twin);
+  EXPECT_EQ(lathe->mirrorPartner(), twin);
+  EXPECT_STREQ(lathe->name.text(), "r_side");
+  EXPECT_STREQ(twin->name.text(), "l_side");
+  EXPECT_FLOAT_EQ(twin->translation.value.x, -0.5f);
+  ASSERT_EQ(twin->point.value.count, 3);
+  for (unsigned i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(twin->point.value[i].x, -lathe->point.value[i].x) << i;
+    EXPECT_FLOAT_EQ(twin->point.value[i].y, lathe->point.value[i].y) << i;
+  }
+  moveView(0.26f, 1.76f);
+  mouse(WindowEventKind::buttonDown, pixelX(0.26f), pixelY(1.76f));
+  moveView(0.3f, 1.9f);
+  dragMouseMove();
+  mouse(WindowEventKind::buttonUp, pixelX(0.3f), pixelY(1.9f));
+  ASSERT_EQ(twin->point.value.count, 5);
+  EXPECT_NEAR(twin->point.value[4u].x, -lathe->point.value[4u].x, 1e-5f);
+  EXPECT_NEAR(twin->point.value[4u].y, lathe->point.value[4u].y, 1e-5f);
+  EXPECT_NEAR(lathe->point.value[4u].y, 1.9f - 0.5f, 0.01f) << "the drag moved the new end";
+  EXPECT_EQ(twin->knot.value, lathe->knot.value);
+}
+
 // In modelling mode the placed lathe offers six axis directions around its location; of two that
 // overlap on the screen the earlier is hovered; a click on one turns the lathe onto it and adds no
 // profile point, and the profile then lies in the turned frame.
@@ -354,6 +407,8 @@ TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) 
   pressModeToolBarButton("addNurbsLine");
   EXPECT_EQ(addNurbsLineTool().state, 1);
   EXPECT_EQ(addNurbsLineTool().model, model.get());
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), &addNurbsLineTool()) << "the armed tool shows its fields";
   moveView(0.2f, 0.1f);
   mouse(WindowEventKind::buttonDown, pixelX(0.2f), pixelY(0.1f));
   moveView(0.2f, 0.2f);
