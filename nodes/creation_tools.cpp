@@ -96,13 +96,16 @@ AddBone& addBoneTool() {
   return toolIn<AddBone>(g_addBone);
 }
 
+// Tools nothing made yet are idle already; the reset makes none (it also runs at shut-down).
 void resetCreationTools() {
-  AddLathe& lathe = addLatheTool();
-  lathe.state = 0;
-  lathe.lathe = Ptr<Node>();
-  AddNurbsLine& line = addNurbsLineTool();
-  line.state = 0;
-  line.model = nullptr;
-  line.line = Ptr<Node>();
-  addBoneTool().state = 0;
+  if (auto* lathe = dynamic_cast<AddLathe*>(g_addLathe.get())) {
+    lathe->state = 0;
+    lathe->lathe = Ptr<Node>();
+  }
+  if (auto* line = dynamic_cast<AddNurbsLine*>(g_addNurbsLine.get())) {
+    line->state = 0;
+    line->model = nullptr;
+    line->line = Ptr<Node>();
+  }
+  if (auto* bone = dynamic_cast<AddBone*>(g_addBone.get())) bone->state = 0;
 }

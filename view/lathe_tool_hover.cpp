@@ -37,8 +37,8 @@ bool hoverAddLatheHandles(AddLathe& tool) {
 }
 
 bool hoverLatheTool() {
-  AddLathe& tool = addLatheTool();
-  if (tool.state != 2) return false;
-  hoverAddLatheHandles(tool);
+  auto* tool = dynamic_cast<AddLathe*>(g_addLathe.get());
+  if (!tool || tool->state != 2) return false;
+  hoverAddLatheHandles(*tool);
   return true;
 }

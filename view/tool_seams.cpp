@@ -8,7 +8,8 @@
 #include "view/line_drawing_stroke.h"
 
 int addBoneToolState() {
-  return addBoneTool().state;
+  const auto* tool = dynamic_cast<AddBone*>(g_addBone.get());
+  return tool ? tool->state : 0;
 }
 void setAddBoneToolState(int state) {
   addBoneTool().state = state;
@@ -21,10 +22,12 @@ int drawNurbsLineToolState() {
   return g_lineDrawingStroke.state;
 }
 bool latheInProgress() {
-  return addLatheTool().state != 0;
+  const auto* tool = dynamic_cast<AddLathe*>(g_addLathe.get());
+  return tool && tool->state != 0;
 }
 bool nurbsLineInProgress() {
-  return addNurbsLineTool().state != 0;
+  const auto* tool = dynamic_cast<AddNurbsLine*>(g_addNurbsLine.get());
+  return tool && tool->state != 0;
 }
 Node* animLeverNode() {
   return nullptr;
@@ -45,7 +48,8 @@ bool isCagePointHighlighted(NurbsPatch&, int) {
   return true;
 }
 bool radialTugActive() {
-  return radialTug().active;
+  const auto* tool = dynamic_cast<Radial_Tug*>(g_radialTug.get());
+  return tool && tool->active;
 }
 void setRadialTugActive(bool active) {
   radialTug().active = active;

@@ -109,6 +109,23 @@ class PlacementTools : public ShellInput, public ModelFixture {
   }
   std::pair<int, int> pointerAfterPress;
   static void moveView(float x, float y) { mouse(WindowEventKind::mouseMove, pixelX(x), pixelY(y)); }
+  // A press at (x0, y0) dragged to (x1, y1) as the main loop drags, then released there.
+  static void dragView(float x0, float y0, float x1, float y1) {
+    moveView(x0, y0);
+    mouse(WindowEventKind::buttonDown, pixelX(x0), pixelY(y0));
+    moveView(x1, y1);
+    dragMouseMove();
+    mouse(WindowEventKind::buttonUp, pixelX(x1), pixelY(y1));
+  }
+  // The lathe tool armed, its lathe placed at (0.5, 0.5) and given three profile points.
+  NurbsLathe* placeThreePointLathe() {
+    pressModeToolBarButton("buildNurbsLatheForSelPart");
+    clickView(0.26f, 0.26f);
+    clickView(0.76f, 0.5f);
+    clickView(0.76f, 1.0f);
+    clickView(0.5f, 1.5f);
+    return build<NurbsLathe>(0);
+  }
   template <class B>
   B* build(int i) const {
     return i < model->build.value.count ? dynamic_cast<B*>(model->build.value[unsigned(i)].get()) : nullptr;
@@ -312,12 +329,7 @@ TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsA
 // profile mirrored in x; later points, and the drag of the newest one, reach the twin mirrored.
 TEST_F(PlacementTools, AMirroredLatheGetsATwinThatFollowsItsPointsAndDrags) {
   currentScene->mode.value |= kMirrorObjectModeBit;
-  pressModeToolBarButton("buildNurbsLatheForSelPart");
-  clickView(0.26f, 0.26f);
-  clickView(0.76f, 0.5f);
-  clickView(0.76f, 1.0f);
-  clickView(0.5f, 1.5f);
-  auto* lathe = build<NurbsLathe>(0);
+  NurbsLathe* lathe = placeThreePointLathe();
   auto* twin = build<NurbsLathe>(1);
   ASSERT_TRUE(lathe && twin);
   EXPECT_EQ(lathe->mirrorPartner(), twin);
@@ -329,11 +341,7 @@ TEST_F(PlacementTools, AMirroredLatheGetsATwinThatFollowsItsPointsAndDrags) {
     EXPECT_FLOAT_EQ(twin->point.value[i].x, -lathe->point.value[i].x) << i;
     EXPECT_FLOAT_EQ(twin->point.value[i].y, lathe->point.value[i].y) << i;
   }
-  moveView(0.26f, 1.76f);
-  mouse(WindowEventKind::buttonDown, pixelX(0.26f), pixelY(1.76f));
-  moveView(0.3f, 1.9f);
-  dragMouseMove();
-  mouse(WindowEventKind::buttonUp, pixelX(0.3f), pixelY(1.9f));
+  dragView(0.26f, 1.76f, 0.3f, 1.9f);
   ASSERT_EQ(twin->point.value.count, 5);
   EXPECT_NEAR(twin->point.value[4u].x, -lathe->point.value[4u].x, 1e-5f);
   EXPECT_NEAR(twin->point.value[4u].y, lathe->point.value[4u].y, 1e-5f);
@@ -373,12 +381,7 @@ TEST_F(PlacementTools, AClickOnAnOfferedAxisDirectionTurnsTheLathe) {
 // A press that adds a profile point goes on as a drag of it through the tool: the new end follows
 // the pointer in the lathe's frame. The tool's done button ends it: the next click adds nothing.
 TEST_F(PlacementTools, TheLatheToolDragsItsNewProfilePointAndDoneEndsIt) {
-  pressModeToolBarButton("buildNurbsLatheForSelPart");
-  clickView(0.26f, 0.26f);
-  clickView(0.76f, 0.5f);
-  clickView(0.76f, 1.0f);
-  clickView(0.5f, 1.5f);
-  auto* lathe = build<NurbsLathe>(0);
+  NurbsLathe* lathe = placeThreePointLathe();
   ASSERT_NE(lathe, nullptr);
   moveView(0.26f, 1.76f);
   mouse(WindowEventKind::buttonDown, pixelX(0.26f), pixelY(1.76f));
@@ -409,11 +412,7 @@ TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) 
   EXPECT_EQ(addNurbsLineTool().model, model.get());
   ASSERT_TRUE(nodeControlPanel);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), &addNurbsLineTool()) << "the armed tool shows its fields";
-  moveView(0.2f, 0.1f);
-  mouse(WindowEventKind::buttonDown, pixelX(0.2f), pixelY(0.1f));
-  moveView(0.2f, 0.2f);
-  dragMouseMove();
-  mouse(WindowEventKind::buttonUp, pixelX(0.2f), pixelY(0.2f));
+  dragView(0.2f, 0.1f, 0.2f, 0.2f);
   auto* line = dynamic_cast<NurbsLine*>(addNurbsLineTool().line.get());
   ASSERT_NE(line, nullptr);
   ASSERT_EQ(line->point.value.count, 1);
