@@ -446,6 +446,20 @@ TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) 
   EXPECT_EQ(line->point.value.count, 3) << "an ended tool adds no point";
 }
 
+// Closing the line tool's panel by its close box leaves the tool idle: the next click adds nothing.
+TEST_F(PlacementTools, ClosingTheLineToolsPanelEndsItsClicks) {
+  pressModeToolBarButton("addNurbsLine");
+  clickView(0.2f, 0.1f);
+  ASSERT_TRUE(nodeControlPanel);
+  ASSERT_EQ(nodeControlPanel->shownNode.get(), &addNurbsLineTool());
+  nodeControlPanel->closeBox.act();
+  EXPECT_EQ(addNurbsLineTool().state, 0);
+  clickView(0.4f, 0.1f);
+  auto* line = dynamic_cast<NurbsLine*>(addNurbsLineTool().line.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->point.value.count, 1) << "the closed tool adds no point";
+}
+
 // The freehand tool from the tool bar: a pen drag along an arc, each tablet packet with a higher
 // pressure, becomes a six-point NurbsLine of the part's model whose ends sit on the stroke's ends and
 // whose colours run from white to the palette colour; a press without a drag draws nothing.
