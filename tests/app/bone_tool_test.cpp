@@ -6,9 +6,11 @@
 #include "app/tool_bars.h"
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/selection.h"
+#include "modelling/creation_tool_actions.h"
 #include "nodes/creation_tools.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
@@ -51,8 +53,11 @@ class BoneTool : public ShellInput, public ModelFixture {
     placeToolBars(480);
     showWindowOnTop(g_modeToolBar.get());
     updateModeToolBar();
+    savedAction = g_editorHooks.optionNodeAction;
+    g_editorHooks.optionNodeAction = runCreationToolAction;  // the tool's done, as the shell fills it
   }
   void TearDown() override {
+    g_editorHooks.optionNodeAction = savedAction;
     g_dragWithDescendants = false;
     // The clues hold the model they stood for; it goes with the test.
     g_partClue->model.release();
@@ -77,6 +82,7 @@ class BoneTool : public ShellInput, public ModelFixture {
   }
   Art* child(Art& parent, int i) const { return asPart(parent.part.value[unsigned(i)].get()); }
 
+  bool (*savedAction)(Node*, int) = nullptr;
   Art* hip = nullptr;
   Art* knee = nullptr;
 };

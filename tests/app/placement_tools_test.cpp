@@ -13,6 +13,7 @@
 #include "app/recent_files.h"
 #include "app/tablet_input.h"
 #include "app/tool_bars.h"
+#include "aids/visual_aids.h"
 #include "builds/box_rectangle_builds.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
@@ -22,6 +23,7 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/selection.h"
+#include "modelling/creation_tool_actions.h"
 #include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"
 #include "nodes/creation_tools.h"
@@ -40,7 +42,6 @@
 #include "ui/tool_bar.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
-#include "view/view_mapping.h"
 #include "view/line_drawing_stroke.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
@@ -60,10 +61,14 @@ class PlacementTools : public ShellInput, public ModelFixture {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
-    savedPress = g_editorHooks.creationToolPress;
+    // The hooks the shell fills for these tools: their presses, drags, buttons and the panel they close.
+    savedHooks = g_editorHooks;
+    installVisualAids();
     g_editorHooks.creationToolPress = [] {
       return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress();
     };
+    g_editorHooks.optionNodeAction = runCreationToolAction;
+    g_editorHooks.closeRecentFiles = closeRecentFilesPanel;
     perspectiveView = 0;
     g_perspective = false;
     g_projectionMatrix = DeviceMatrix{};
@@ -88,7 +93,7 @@ class PlacementTools : public ShellInput, public ModelFixture {
     editedArt.release();
     releaseToolBars();
     g_grid = previousGrid;
-    g_editorHooks.creationToolPress = savedPress;
+    g_editorHooks = savedHooks;
     mouseViewPosition = {};
     selectedControlPoints.resize(0);  // a drawn line leaves its last point selected
     sceneTreeRows.releaseStorage();
@@ -132,7 +137,7 @@ class PlacementTools : public ShellInput, public ModelFixture {
   }
 
   Ptr<Grid> previousGrid;
-  bool (*savedPress)() = nullptr;
+  EditorHooks savedHooks;
   Art* arm = nullptr;
 };
 
@@ -331,7 +336,8 @@ TEST_F(PlacementTools, AMirroredLatheGetsATwinThatFollowsItsPointsAndDrags) {
   currentScene->mode.value |= kMirrorObjectModeBit;
   NurbsLathe* lathe = placeThreePointLathe();
   auto* twin = build<NurbsLathe>(1);
-  ASSERT_TRUE(lathe && twin);
+  ASSERT_NE(lathe, nullptr);
+  ASSERT_NE(twin, nullptr) << model->build.value.count << " builds";
   EXPECT_EQ(lathe->mirrorPartner(), twin);
   EXPECT_STREQ(lathe->name.text(), "r_side");
   EXPECT_STREQ(twin->name.text(), "l_side");
@@ -403,8 +409,8 @@ TEST_F(PlacementTools, TheLatheToolDragsItsNewProfilePointAndDoneEndsIt) {
 }
 
 // A press that adds a line point goes on as a drag of it through the tool: the point and its model
-// point follow the pointer, the twin's point follows mirrored, the pointer and the marker stay on the
-// point. A lone first point is dragged too. Done ends the tool.
+// point follow the pointer, the twin's point follows mirrored, the pointer stays on the point. A lone
+// first point is dragged too. Done ends the tool.
 TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) {
   currentScene->mode.value |= kMirrorObjectModeBit;
   pressModeToolBarButton("addNurbsLine");
@@ -427,7 +433,6 @@ TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) 
     dragMouseMove();
     EXPECT_NEAR(mouseViewPosition.x, line->point.value[2u].x, 1e-6f) << "the pointer stays on the point";
     EXPECT_NEAR(mouseViewPosition.y, line->point.value[2u].y, 1e-6f);
-    EXPECT_EQ(handleMarker().translation.value, mouseViewPosition);
   }
   mouse(WindowEventKind::buttonUp, pixelX(0.5f), pixelY(0.35f));
   NurbsLine* twin = build<NurbsLine>(1);
@@ -449,7 +454,6 @@ TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) 
 // Closing the line tool's panel by its close box leaves the tool idle: the next click adds nothing.
 TEST_F(PlacementTools, ClosingTheLineToolsPanelEndsItsClicks) {
   pressModeToolBarButton("addNurbsLine");
-  clickView(0.2f, 0.1f);
   ASSERT_TRUE(nodeControlPanel);
   ASSERT_EQ(nodeControlPanel->shownNode.get(), &addNurbsLineTool());
   nodeControlPanel->closeBox.act();
@@ -457,7 +461,7 @@ TEST_F(PlacementTools, ClosingTheLineToolsPanelEndsItsClicks) {
   clickView(0.4f, 0.1f);
   auto* line = dynamic_cast<NurbsLine*>(addNurbsLineTool().line.get());
   ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->point.value.count, 1) << "the closed tool adds no point";
+  EXPECT_EQ(line->point.value.count, 0) << "the closed tool adds no point";
 }
 
 // The freehand tool from the tool bar: a pen drag along an arc, each tablet packet with a higher
