@@ -122,13 +122,14 @@ class PlacementTools : public ShellInput, public ModelFixture {
     dragMouseMove();
     mouse(WindowEventKind::buttonUp, pixelX(x1), pixelY(y1));
   }
-  // The lathe tool armed, its lathe placed at (0.5, 0.5) and given three profile points.
-  NurbsLathe* placeThreePointLathe() {
+  // The lathe tool armed, its lathe placed at (0.5 + dx, 0.5) and given the profile points (0.5, 0),
+  // (0.5, 0.5) and (0, 1).
+  NurbsLathe* placeThreePointLathe(float dx = 0) {
     pressModeToolBarButton("buildNurbsLatheForSelPart");
-    clickView(0.26f, 0.26f);
-    clickView(0.76f, 0.5f);
-    clickView(0.76f, 1.0f);
-    clickView(0.5f, 1.5f);
+    clickView(0.26f + dx, 0.26f);
+    clickView(0.76f + dx, 0.5f);
+    clickView(0.76f + dx, 1.0f);
+    clickView(0.5f + dx, 1.5f);
     return build<NurbsLathe>(0);
   }
   template <class B>
@@ -334,24 +335,25 @@ TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsA
 // profile mirrored in x; later points, and the drag of the newest one, reach the twin mirrored.
 TEST_F(PlacementTools, AMirroredLatheGetsATwinThatFollowsItsPointsAndDrags) {
   currentScene->mode.value |= kMirrorObjectModeBit;
-  NurbsLathe* lathe = placeThreePointLathe();
+  NurbsLathe* lathe = placeThreePointLathe(0.5f);
   auto* twin = build<NurbsLathe>(1);
   ASSERT_NE(lathe, nullptr);
   ASSERT_NE(twin, nullptr) << model->build.value.count << " builds";
   EXPECT_EQ(lathe->mirrorPartner(), twin);
   EXPECT_STREQ(lathe->name.text(), "r_side");
   EXPECT_STREQ(twin->name.text(), "l_side");
-  EXPECT_FLOAT_EQ(twin->translation.value.x, -0.5f);
+  EXPECT_FLOAT_EQ(twin->translation.value.x, -1.0f);
   ASSERT_EQ(twin->point.value.count, 3);
   for (unsigned i = 0; i < 3; ++i) {
     EXPECT_FLOAT_EQ(twin->point.value[i].x, -lathe->point.value[i].x) << i;
     EXPECT_FLOAT_EQ(twin->point.value[i].y, lathe->point.value[i].y) << i;
   }
-  dragView(0.26f, 1.76f, 0.3f, 1.9f);
+  dragView(0.76f, 1.76f, 1.8f, 2.4f);
   ASSERT_EQ(twin->point.value.count, 5);
-  EXPECT_NEAR(twin->point.value[4u].x, -lathe->point.value[4u].x, 1e-5f);
-  EXPECT_NEAR(twin->point.value[4u].y, lathe->point.value[4u].y, 1e-5f);
-  EXPECT_NEAR(lathe->point.value[4u].y, 1.9f - 0.5f, 0.01f) << "the drag moved the new end";
+  EXPECT_FLOAT_EQ(lathe->point.value[4u].x, 1.0f) << "dragged to (0.8, 1.9), snapped on release";
+  EXPECT_FLOAT_EQ(lathe->point.value[4u].y, 2.0f);
+  EXPECT_NEAR(twin->point.value[4u].x, -0.8f, 1e-5f) << "the twin followed the drag mirrored";
+  EXPECT_NEAR(twin->point.value[4u].y, 1.9f, 1e-5f);
   EXPECT_EQ(twin->knot.value, lathe->knot.value);
 }
 
@@ -392,13 +394,15 @@ TEST_F(PlacementTools, TheLatheToolDragsItsNewProfilePointAndDoneEndsIt) {
   moveView(0.26f, 1.76f);
   mouse(WindowEventKind::buttonDown, pixelX(0.26f), pixelY(1.76f));
   EXPECT_EQ(editDragNode(), &addLatheTool()) << "the press drags through the tool";
-  moveView(0.3f, 1.9f);
+  moveView(1.3f, 2.4f);
   dragMouseMove();
-  mouse(WindowEventKind::buttonUp, pixelX(0.3f), pixelY(1.9f));
   ASSERT_EQ(lathe->point.value.count, 5);
-  EXPECT_NEAR(lathe->point.value[4u].x, 0.3f - 0.5f, 0.01f);
-  EXPECT_NEAR(lathe->point.value[4u].y, 1.9f - 0.5f, 0.01f);
-  EXPECT_NEAR(lathe->point.value[3u].y, 1.5f, 1e-5f) << "the repeated end stays";
+  EXPECT_NEAR(lathe->point.value[4u].x, 0.8f, 1e-5f) << "the new end follows the pointer in the lathe's frame";
+  EXPECT_NEAR(lathe->point.value[4u].y, 1.9f, 1e-5f);
+  mouse(WindowEventKind::buttonUp, pixelX(1.3f), pixelY(2.4f));
+  EXPECT_FLOAT_EQ(lathe->point.value[4u].x, 1.0f) << "snapped on release";
+  EXPECT_FLOAT_EQ(lathe->point.value[4u].y, 2.0f);
+  EXPECT_FLOAT_EQ(lathe->point.value[3u].y, 1.0f) << "the repeated end stays";
 
   EXPECT_TRUE(g_creationToolRunning);
   addLatheTool().done.set(true);
