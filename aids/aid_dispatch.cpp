@@ -43,6 +43,7 @@ void fillAidTable() {
   addLatheAids(addAid);
   addTugAids(addAid);
   addCurveAids(addAid);
+  addCreationToolAids(addAid);
 }
 
 }  // namespace

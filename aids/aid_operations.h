@@ -27,3 +27,4 @@ void addDerivedValueDrags(void (*add)(int typeId, AidOperations operations));
 void addLatheAids(void (*add)(int typeId, AidOperations operations));
 void addTugAids(void (*add)(int typeId, AidOperations operations));
 void addCurveAids(void (*add)(int typeId, AidOperations operations));
+void addCreationToolAids(void (*add)(int typeId, AidOperations operations));

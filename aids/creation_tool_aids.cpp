@@ -1,7 +1,14 @@
 #include "aids/creation_tool_aids.h"
 
 #include "aids/aid_geometry.h"
+#include "aids/aid_operations.h"
+#include "aids/handle_drag.h"
 #include "builds/nurbs_lathe.h"
+#include "core/modified.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/quiltex.h"
+#include "nodes/creation_tools.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
@@ -9,6 +16,10 @@
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
+#include "render/renderer.h"
+#include "view/model_view_matrices.h"
+#include "view/view_camera.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -17,8 +28,9 @@ IndexedLineSet* aidLines() {
 }
 
 // The six axis directions the lathe tool offers, in the lathe's frame.
-constexpr Vec3<float> kLatheDirections[6] = {{0, -0.5f, 0}, {0, 0.5f, 0},  {-0.5f, 0, 0},
-                                             {0.5f, 0, 0},  {0, 0, -0.5f}, {0, 0, 0.5f}};
+const M_<Vec3<float>>& latheDirections() {
+  return addLatheTool().handlePoints;
+}
 
 Vec3<float> inLatheFrame(const NurbsLathe& lathe, const Vec3<float>& p) {
   const Vec3<float> turned = lathe.rotation.value.rotateVector(p);
@@ -43,7 +55,7 @@ void writeLatheLines(const NurbsLathe& lathe, int step, M_<Vec3<float>>& points,
   const Vec3<float> origin = inLatheFrame(lathe, {0, 0, 0});
   appendSegment(points, indices, origin, inLatheFrame(lathe, {0, 0.5f, 0}));
   if (step == 2)
-    for (const Vec3<float>& d : kLatheDirections)
+    for (const Vec3<float>& d : latheDirections())
       appendSegment(points, indices, origin, inLatheFrame(lathe, d));
   if (step != 3) return;
   appendSegment(points, indices, inLatheFrame(lathe, {0.1f, 0, 0}), inLatheFrame(lathe, {0.2f, 0, 0}));
@@ -64,7 +76,7 @@ void addLatheMarkers(const NurbsLathe& lathe, int step, M_<Ptr<Node>>& children)
   }
   addMarker(children, g_greenBall.get(), inLatheFrame(lathe, {0, 0.5f, 0}), s);
   if (step == 2)
-    for (const Vec3<float>& d : kLatheDirections)
+    for (const Vec3<float>& d : latheDirections())
       addMarker(children, g_greenBall.get(), inLatheFrame(lathe, d), s);
 }
 
@@ -87,7 +99,52 @@ void finishAid(IndexedLineSet& lines) {
   markLineSetStale(lines);
 }
 
+// The line tool's handles: those of the line it builds, once it has two points and a selected one.
+void showLineToolAid(Node& node) {
+  auto& tool = static_cast<AddNurbsLine&>(node);
+  auto* line = dynamic_cast<NurbsLine*>(tool.line.get());
+  if (line && line->point.value.count >= 2 && line->editPositions.count > 0) showAddNurbsLineAid(*line, false);
+}
+
+void showLatheToolAid(Node& node) {
+  auto& tool = static_cast<AddLathe&>(node);
+  if (auto* lathe = dynamic_cast<NurbsLathe*>(tool.lathe.get())) showAddLatheAid(*lathe, tool.state);
+}
+
+// The line's selected point (the one the last click made) goes to the pointer, in the scene's world
+// frame; a mirrored twin takes it mirrored in x; the pointer and the marker stay on the point.
+void dragLineToolPoint(Node& node, const Vec3<float>& view) {
+  auto& tool = static_cast<AddNurbsLine&>(node);
+  auto* line = dynamic_cast<NurbsLine*>(tool.line.get());
+  if (!line || !currentScene) return;
+  handleDragMoved = true;
+  if (line->editPositions.count == 0) throw &line->editPositions;
+  const int i = line->editPositions.data[0];
+  Vec3<float> p;
+  Matrix::transformPoint(p, viewToWorldMatrix(*currentScene), view.x, view.y, view.z);
+  line->setControlPoint(i, p.x, p.y, p.z);
+  line->designPoint.value[unsigned(i)] = p;
+  if (auto* twin = dynamic_cast<NurbsLine*>(line->mirrorPartner); twin && i < twin->point.value.count) {
+    twin->setControlPoint(i, -p.x, p.y, p.z);
+    twin->designPoint.value[unsigned(i)] = {-p.x, p.y, p.z};
+    twin->update();
+  }
+  if (line->point.value.count > 1) tool.update();
+  Vec3<float> back;
+  Matrix::transformPoint(back, worldToViewMatrix(*currentScene), p.x, p.y, p.z);
+  mouseViewPosition = back;
+  handleMarker().translation.set(back);
+  if (auto* model = dynamic_cast<Quiltex*>(tool.model)) model->runBuildCycle();
+  markModified();
+  tool.showAid();
+}
+
 }  // namespace
+
+void addCreationToolAids(void (*add)(int typeId, AidOperations operations)) {
+  add(int(NodeTypeId::AddNurbsLine), AidOperations{.show = showLineToolAid, .drag = dragLineToolPoint});
+  add(int(NodeTypeId::AddLathe), AidOperations{.show = showLatheToolAid});
+}
 
 void showAddNurbsLineAid(NurbsLine& line, bool closed) {
   IndexedLineSet* lines = nullptr;

@@ -20,6 +20,7 @@
 #include "app/main_window_proc.h"
 #include "app/media_file_actions.h"
 #include "app/option_nodes.h"
+#include "app/recent_files.h"
 #include "app/pose_reduction_commands.h"
 #include "app/timeline_filter_commands.h"
 #include "app/tool_bars.h"
@@ -42,6 +43,7 @@
 #include "media/video_panel.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "modelling/creation_tool_actions.h"
 #include "modelling/patch_conversion.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
@@ -129,6 +131,7 @@ void installEditorHooks() {
   hooks.repaintNodePanel = paintNodePanel;
   hooks.repaintControlPanels = paintControlPanels;
   hooks.closeWindowShowingNode = closePanelShowingNode;
+  hooks.closeRecentFiles = closeRecentFilesPanel;
   hooks.showNodeOwnPanel = [](Node* node) {
     showMediaNodePanel(node);
     if (auto* anim = dynamic_cast<Anim*>(node)) showAnimInPanel(anim);
@@ -185,7 +188,8 @@ void installEditorHooks() {
   // Each family of option nodes answers whether the action was its own.
   hooks.optionNodeAction = [](Node* node, int action) {
     return runHairToolAction(node, action) || runTimelineFilterAction(node, action) ||
-           runPatchConversionAction(node, action) || runPoseReductionAction(node, action);
+           runPatchConversionAction(node, action) || runPoseReductionAction(node, action) ||
+           runCreationToolAction(node, action);
   };
   hooks.makeEventHandler = [](Node* function, const char* eventName) {
     if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);

@@ -10,6 +10,7 @@
 #include "app/recent_files.h"
 #include "modelling/drawn_line_tool.h"
 #include "modelling/mesh_tool_options.h"
+#include "nodes/creation_tools.h"
 #include "ui/dialog_nodes.h"
 
 namespace {
@@ -88,6 +89,11 @@ Ptr<Node>* slotOfOwnGlobal(NodeTypeId type) {
   if (type == NodeTypeId::Message1Button) return &g_message;
   if (type == NodeTypeId::RecentFiles) return &g_recentFiles;
   if (type == NodeTypeId::DrawNurbsLine) return &g_drawNurbsLine;
+  if (type == NodeTypeId::AddLathe) return &g_addLathe;
+  if (type == NodeTypeId::AddNurbsLine) return &g_addNurbsLine;
+  if (type == NodeTypeId::AddBone) return &g_addBone;
+  if (type == NodeTypeId::Radial_Tug) return &g_radialTug;
+  if (type == NodeTypeId::RadicalPatch) return &g_radicalPatch;
   return optionNodeSlot(int(type));
 }
 

@@ -42,6 +42,7 @@
 #include "ui/window_stack.h"
 #include "view/edit_drag_state.h"
 #include "view/pointer_state.h"
+#include "view/tool_seams.h"
 #include "view/view_press.h"
 
 Ptr<Node> g_selectedNodeRef;
@@ -199,6 +200,8 @@ void mouseMove(int x, int y) {
 // A creation tool's click in the press may ask for the pointer to go onto the handle it placed.
 void pressInto3DView() {
   leftButtonDown3D();
+  // A freehand stroke takes the pen's packets (and so its pressure) until the release.
+  if (drawNurbsLineToolState() == 1) tabletEnable();
   Vec3<float> target;
   if (takePointerTarget(target)) moveCursorToProjectedPoint(target);
 }

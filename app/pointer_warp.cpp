@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "app/demo.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/viewpoint.h"
 #include "platform/window.h"
 #include "render/renderer.h"
+#include "ui/input_state.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
@@ -44,7 +46,10 @@ bool viewPixelOfPoint(const Vec3<float>& world, int& px, int& py) {
 void moveCursorToProjectedPoint(const Vec3<float>& world) {
   int px = 0, py = 0;
   if (!viewPixelOfPoint(world, px, py)) return;
-  g_mouseX = px;
-  g_mouseY = py;
+  g_mouseX = g_moveX = px;
+  g_mouseY = g_moveY = py;
+  g_mousePosition = {px, py};
+  // A demo takes the pointer where it put it as its own, so the move does not interrupt it.
+  if (g_demoRunning) demoMouseAnchor = {px, py};
   if (g_mainWindow) g_mainWindow->moveMouse(px, py);
 }

@@ -9,6 +9,7 @@
 #include "core/selection.h"
 #include "core/version.h"
 #include "model/texture_effect.h"
+#include "nodes/creation_tools.h"
 #include "nodes/grid.h"
 #include "nodes/search_links.h"
 #include "nodes/settings.h"
@@ -88,6 +89,7 @@ void openSettings() {
 void setAddBoneMode() {
   armedTools.addBoneArmed = 1;
   setAddBoneToolState(1);  // the 3D view's hover and press read the tool's state
+  showNodeInNodePanel(&addBoneTool());
 }
 
 void grid() {

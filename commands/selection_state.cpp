@@ -10,6 +10,7 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
+#include "nodes/creation_tools.h"
 #include "platform/message_box.h"
 #include "render/renderer.h"
 #include "ui/control_panel.h"
@@ -31,7 +32,7 @@ ArmedTools armedTools;
 
 bool ArmedTools::any() const {
   return insertControlLine || deleteControlLine || mergePatches || nurbsLineClicks || drawnStroke ||
-         latheInProgress || addBoneArmed != 0 || sphereStep != 0 || boxStep != 0 || latheStep != 0;
+         addBoneArmed != 0 || sphereStep != 0 || boxStep != 0;
 }
 
 void refuseCommand(const char* text) {
@@ -236,10 +237,11 @@ bool clearEditState() {
   editDragState.cutInsteadOfInsert = false;
   g_rowColumnPreviewRunning = false;
   lineDeletion = LineDeletion();
-  setAddBoneToolState(0);
+  const bool toolRunning = latheInProgress() || nurbsLineInProgress() || addBoneToolState() != 0;
+  resetCreationTools();
   g_lineDrawingStroke.state = 0;
   g_creationToolRunning = false;
-  if (!armedTools.any()) return false;
+  if (!armedTools.any()) return toolRunning;
   armedTools = ArmedTools();
   return true;
 }

@@ -35,20 +35,18 @@ struct ArmedTools {
   bool mergePatches = false;
   bool nurbsLineClicks = false;
   bool drawnStroke = false;
-  bool latheInProgress = false;
   int addBoneArmed = 0;
   bool addBoneSecond = false;
-  // The sphere, box and lathe tools: the step their next click makes (0: not armed), the build they place,
-  // its mirror twin once made, and the part it is for.
+  // The sphere and box tools: the step their next click makes (0: not armed); the build the sphere, box
+  // or lathe tool places (the lathe tool's step is its node's state, nodes/creation_tools.h), its
+  // mirror twin once made, and the part it is for.
   int sphereStep = 0;
   int boxStep = 0;
-  int latheStep = 0;
   Ptr<Node> placedBuild;
   Ptr<Node> placedTwin;
   Ptr<Node> placedPart;
-  // The NURBS line tools (nurbsLineClicks, drawnStroke): the model the line is drawn into, and
-  // whether the line was closed or ended (further clicks add nothing to it).
-  Ptr<Node> lineModel;
+  // The NURBS line tool (nurbsLineClicks; its model and line are its node's): whether the line was
+  // closed or ended (further clicks add nothing to it).
   bool lineFinished = false;
   // The world point the pointer is moved onto after a placing click (the handle dragged next).
   bool pointerTargetSet = false;

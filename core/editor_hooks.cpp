@@ -31,6 +31,10 @@ void closeWindowShowingNode(Node* node) {
   callIfSet(g_editorHooks.closeWindowShowingNode, node);
 }
 
+void closeRecentFilesWindow() {
+  callIfSet(g_editorHooks.closeRecentFiles);
+}
+
 void showNodeOwnPanel(Node* node) {
   callIfSet(g_editorHooks.showNodeOwnPanel, node);
 }

@@ -48,6 +48,8 @@ struct EditorHooks {
   void (*releaseSelectedModelIn)() = nullptr;
   void (*lowerSelectedModelIn)() = nullptr;
   void (*closeWindowShowingNode)(Node* node) = nullptr;
+  // The shell's recent-files panel, closed when a command starts that works in the 3D view.
+  void (*closeRecentFiles)() = nullptr;
   // A node chosen in the scene tree opens its own panel too, when its class has one.
   void (*showNodeOwnPanel)(Node* node) = nullptr;
   void (*compositeWindows)() = nullptr;
@@ -169,6 +171,8 @@ bool mainWindowCreated();
 void repaintTopWindow();
 // Closes the window in which the node is being edited; nothing while no window shows it.
 void closeWindowShowingNode(Node* node);
+// Closes the recent-files panel when it is open (the shell's closeRecentFilesPanel).
+void closeRecentFilesWindow();
 // Opens the node's own panel beside the node panel; nothing for a class without one.
 void showNodeOwnPanel(Node* node);
 void repaintNodePanel();

@@ -200,7 +200,6 @@ void drawNurbsLine() {
   tool->model = model;
   armedTools.drawnStroke = true;
   g_creationToolRunning = true;
-  armedTools.lineModel = model;
 }
 
 bool drawnLineToolPress() {

@@ -6,6 +6,7 @@
 #include "builds/cylinder_cone_builds.h"
 #include "builds/sphere_torus_builds.h"
 #include "commands/selection_state.h"
+#include "core/editor_hooks.h"
 #include "core/field_by_name.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -107,6 +108,7 @@ Art* selectedCreationTarget() {
 }
 
 Art* takeCreationTarget(Art* part) {
+  closeRecentFilesWindow();
   if (!part) {
     msgWhitePartMustBeSelected();
     return nullptr;

@@ -4,20 +4,24 @@
 
 #include "aids/creation_tool_aids.h"
 #include "aids/handle_drag.h"
+#include "commands/panel_openers.h"
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
+#include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/quiltex.h"
 #include "modelling/build_insertion.h"
+#include "nodes/creation_tools.h"
 #include "nodes/paint_tools.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "sceneio/node_naming.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
 #include "view/control_point_selection.h"
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
@@ -124,13 +128,15 @@ void rebuildLineModel(Quiltex& model) {
   model.runBuildCycle();
 }
 
-// The point follows the pointer: the press becomes an ordinary press on it.
+// The point follows the pointer: the press becomes an ordinary press on it, whose drag goes through
+// the tool.
 void grabLinePoint(Quiltex& model, NurbsLine& line, int index) {
   dragTarget = &line;
   hoveredPointIndex = index;
   pointUnderMouse = true;
   selectLinePoint(line, index);
   selectControlPointUnderMouse(model, line);
+  pickedNode = &addNurbsLineTool();
   // The point is held by the drag now; the next press asks the hover again.
   pointUnderMouse = false;
 }
@@ -185,15 +191,20 @@ void addNurbsLine() {
   if (!model) return;
   Ptr<NurbsLine> line = new NurbsLine();
   line->model = model;
-  armedTools.placedBuild = line.get();
-  armedTools.lineModel = model;
+  AddNurbsLine& tool = addNurbsLineTool();
+  tool.line = line.get();
+  tool.model = model;
+  tool.state = 1;
   armedTools.nurbsLineClicks = true;
+  g_creationToolRunning = true;
+  showNodeInNodePanel(&tool);
 }
 
 bool nurbsLineToolClick() {
-  auto* line = dynamic_cast<NurbsLine*>(armedTools.placedBuild.get());
-  auto* model = dynamic_cast<Quiltex*>(armedTools.lineModel.get());
-  if (!armedTools.nurbsLineClicks || !line || !model || !currentScene) return false;
+  AddNurbsLine& tool = addNurbsLineTool();
+  auto* line = dynamic_cast<NurbsLine*>(tool.line.get());
+  auto* model = dynamic_cast<Quiltex*>(tool.model);
+  if (!armedTools.nurbsLineClicks || tool.state == 0 || !line || !model || !currentScene) return false;
   cachedCameraMatrix = worldToViewMatrix(*currentScene);
   Vec3<float> p = viewToWorld(mouseViewPosition);
   axisViewDepth(p);

@@ -6,10 +6,12 @@
 #include "builds/box_rectangle_builds.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
+#include "commands/panel_openers.h"
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
 #include "core/field_by_name.h"
 #include "core/node_factory.h"
+#include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -17,11 +19,15 @@
 #include "model/quiltex.h"
 #include "modelling/build_insertion.h"
 #include "modelling/geometry_creation.h"
+#include "nodes/creation_tools.h"
 #include "nodes/grid.h"
 #include "nurbs/knots.h"
 #include "render/renderer.h"
 #include "sceneio/node_naming.h"
 #include "ui/control_panel.h"
+#include "ui/scene_tree_refresh.h"
+#include "view/edit_drag_state.h"
+#include "view/hover_state.h"
 #include "view/model_view_matrices.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
@@ -411,9 +417,8 @@ void addProfilePoint(NurbsLathe& lathe) {
   Matrix::transformPoint(mouseViewPosition, cachedCameraMatrix, handle.x, handle.y, handle.z);
   if (count == 3) {
     lathe.knot.value = M_<float>{0, 0, 0, 1, 1, 1};
-    Ptr<Node> keep(&lathe);
     addPlacedBuild(lathe);
-    armedTools.placedBuild = keep;
+    showNodeInNodePanel(&addLatheTool());
     return;
   }
   if (count < 3) return;
@@ -425,18 +430,44 @@ void addProfilePoint(NurbsLathe& lathe) {
   copyMirrorToLathePatches(lathe);
 }
 
-void latheToolClick(NurbsLathe& lathe) {
-  if (armedTools.latheStep == 1) {
+// The newest profile point is the lathe's grabbed handle, and the press goes on as a drag of it
+// through the tool, which hands each move to the lathe.
+void grabNewProfilePoint(NurbsLathe& lathe, AddLathe& tool) {
+  M_<int>* handles = lathe.fieldInts();
+  const int count = lathe.point.value.count;
+  if (!handles || handles->count == 0 || count == 0) return;
+  handles->data[0] = count - 1;
+  transformCPGrabOffset = {0, 0, 0};
+  pickedNode = &tool;
+  editDragActive = true;
+  handleDragMoved = false;
+}
+
+void latheToolClick(NurbsLathe& lathe, AddLathe& tool) {
+  if (tool.state == 1) {
     lathe.translation.set(placedPoint());
-    armedTools.latheStep = 2;
+    tool.state = 2;
     chooseViewCursor(kSizingCursor);
     showAddLatheAid(lathe, 2);
     return;
   }
-  // No orientation is offered for grabbing yet: the second click is the first profile point.
-  armedTools.latheStep = 3;
+  // A click on an offered axis direction turns the lathe onto it; the next clicks add the profile.
+  const M_<Rotation>& turns = tool.handleOrientations;
+  if (tool.state == 2 && pointUnderMouse && dragTarget.get() == &tool && hoveredPointIndex >= 0 &&
+      hoveredPointIndex < turns.count) {
+    lathe.rotation.set(turns.data[hoveredPointIndex]);
+    tool.state = 3;
+    dragTarget = Ptr<Node>();
+    pointUnderMouse = false;
+    showAddLatheAid(lathe, 3);
+    return;
+  }
+  Ptr<Node> keep(&lathe);
+  tool.state = 3;
   addProfilePoint(lathe);
-  armedTools.latheStep = 3;
+  tool.lathe = keep;
+  tool.state = 3;
+  grabNewProfilePoint(lathe, tool);
   showAddLatheAid(lathe, 3);
 }
 
@@ -486,13 +517,19 @@ void buildNurbsLatheForSelPart() {
   lathe->weight.value.resize(0);
   lathe->endSP.value = false;
   lathe->beginSP.value = false;
-  if (armPlacement(lathe)) armedTools.latheStep = 1;
+  if (!armPlacement(lathe)) return;
+  AddLathe& tool = addLatheTool();
+  tool.lathe = armedTools.placedBuild;
+  armedTools.placedBuild = Ptr<Node>();
+  tool.state = 1;
+  g_creationToolRunning = true;
 }
 
 bool placementToolClick() {
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
-  if (auto* lathe = dynamic_cast<NurbsLathe*>(armedTools.placedBuild.get()); lathe && armedTools.latheStep) {
-    latheToolClick(*lathe);
+  AddLathe& latheTool = addLatheTool();
+  if (auto* lathe = dynamic_cast<NurbsLathe*>(latheTool.lathe.get()); lathe && latheTool.state) {
+    latheToolClick(*lathe, latheTool);
     return true;
   }
   if (auto* sphere = dynamic_cast<SphereBuild*>(armedTools.placedBuild.get());

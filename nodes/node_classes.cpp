@@ -4,6 +4,7 @@
 #include "nodes/appearance.h"
 #include "nodes/color_nodes.h"
 #include "nodes/cp_morpher.h"
+#include "nodes/creation_tools.h"
 #include "nodes/deformers.h"
 #include "nodes/environment.h"
 #include "nodes/event_utilities.h"
@@ -138,6 +139,11 @@ void registerNodesNodeClasses() {
   registerNodeClass<Brush>();
   registerNodeClass<Fill>();
   registerNodeClass<ColorPicker>();
+  registerNodeClass<RadicalPatch>();
+  registerNodeClass<Radial_Tug>();
+  registerNodeClass<AddLathe>();
+  registerNodeClass<AddNurbsLine>();
+  registerNodeClass<AddBone>();
   registerNodeClass<ConvertToPatch>();
   registerNodeClass<Extrude>();
   registerNodeClass<ReduceCapturedPoses>();

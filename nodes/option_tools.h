@@ -35,6 +35,8 @@ enum class OptionAction {
   insertLock,              // InsertLock's ok: locks inserted below the selected lock
   layOutRinglet,           // RingletGenerator's update: the selected lock's chain laid out as a ringlet
   timelineFilterOk,        // TimelineFilter's ok: back to where the filter was opened from
+  endCreationTool,         // a creation tool's done: the edit state ends every tool in progress
+  openToolPalette,         // a creation tool's palette button: the palette window opens
 };
 
 // Runs the action through the hook; logs "<name>: not available" when no command carries it out.

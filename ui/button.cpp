@@ -5,6 +5,9 @@
 #include "core/debug_log.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
+#include "core/scene.h"
+#include "nodes/creation_tools.h"
+#include "nodes/paint_tools.h"
 #include "nodes/settings.h"
 #include "platform/window.h"
 #include "render/renderer.h"
@@ -222,9 +225,25 @@ void SingleButton::act() {
 ExitButton::ExitButton(Window* owner)
     : SingleButton("close control panel", nullptr, nullptr, owner, 16, 16, 144, 128) {}
 
+namespace {
+
+// Closing a tool's panel leaves the tool: the radical-patch binding and the NURBS line tool go
+// idle, and closing the brush's panel ends every edit mode.
+void leaveToolShownIn(ControlPanel& panel) {
+  Node* node = panel.shownNode.get();
+  if (auto* radical = dynamic_cast<RadicalPatch*>(node)) radical->active = false;
+  if (auto* line = dynamic_cast<AddNurbsLine*>(node)) line->state = 0;
+  if (dynamic_cast<Brush*>(node) && currentScene) currentScene->mode.value = 0;
+}
+
+}  // namespace
+
 void ExitButton::act() {
   if (!countAct()) return;
-  if (auto* panel = dynamic_cast<ControlPanel*>(owner)) return panel->closeFromBox();
+  if (auto* panel = dynamic_cast<ControlPanel*>(owner)) {
+    leaveToolShownIn(*panel);
+    return panel->closeFromBox();
+  }
   closeWindowAfterPress(owner);
 }
 

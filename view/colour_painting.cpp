@@ -1,6 +1,7 @@
 #include "view/colour_painting.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
@@ -70,15 +71,18 @@ class CornerProjector {
   }
   // False when the vertex is not in the pick buffer.
   bool project(const S_Corner& corner, Vec2<float>& p) const {
-    const Art* owner = corner.owner;
-    if (!owner || corner.vertex < 0 || corner.vertex >= owner->coord.value.count) return false;
-    const int at = owner->firstVertex + corner.vertex;
+    Vec3<float> view;
+    return corner.owner && projectVertex(*corner.owner, corner.vertex, view, p);
+  }
+  // The vertex in the view frame and on the view plane.
+  bool projectVertex(const Art& owner, int vertex, Vec3<float>& view, Vec2<float>& p) const {
+    if (vertex < 0 || vertex >= owner.coord.value.count) return false;
+    const int at = owner.firstVertex + vertex;
     if (at >= g_modelPickVertices.count || at >= pickVertexMatrix.count) return false;
     const int m = pickVertexMatrix.data[at];
     if (m < 0 || m >= toView.count) return false;
     const Vec3<float>& v = g_modelPickVertices.data[at];
-    const Vec3<float>& joint = owner->worldCentre;
-    Vec3<float> view;
+    const Vec3<float>& joint = owner.worldCentre;
     Matrix::transformPoint(view, toView.data[m], v.x - joint.x, v.y - joint.y, v.z - joint.z);
     p = perspective_ ? pickProjection(view, true) : Vec2<float>{view.x, view.y};
     return true;
@@ -132,26 +136,87 @@ class ColourSources {
   ColorEffect* lastSource = nullptr;
 };
 
+// The part's own vertices, each projected once (a vertex is a corner of about six triangles): its
+// view-frame x and y, which tell a triangle's facing, and its distance from the mouse, negative for
+// a vertex outside the part or the pick buffer.
+class PartProjection {
+ public:
+  PartProjection(const Art& part, const CornerProjector& projector, const Vec2<float>& mouse, float unit)
+      : part(part), vertices(size_t(part.coord.value.count)) {
+    for (int v = 0; v < part.coord.value.count; ++v) {
+      Vec3<float> view;
+      Vec2<float> p;
+      Projected& out = vertices[size_t(v)];
+      if (!projector.projectVertex(part, v, view, p)) {
+        out = {0, 0, -1};
+        continue;
+      }
+      const float dx = p.x - mouse.x, dy = p.y - mouse.y;
+      out = {view.x, view.y, std::sqrt(dx * dx + dy * dy) * unit};
+    }
+  }
+  // False for a corner that is not the part's or not in the pick buffer.
+  bool distanceOf(const S_Corner& corner, float& d) const {
+    const Projected* v = own(corner);
+    if (!v) return false;
+    d = v->distance;
+    return true;
+  }
+  // With the back-face toggle on, only triangles facing the viewer are painted: those whose normal
+  // in the view frame points away from the eye. A triangle with corners of other parts is tested
+  // through the pick buffer.
+  bool paints(const S_Triangle& triangle, bool frontOnly) const {
+    if (!frontOnly) return true;
+    const Projected* a = own(triangle.corners[0]);
+    const Projected* b = own(triangle.corners[1]);
+    const Projected* c = own(triangle.corners[2]);
+    if (!a || !b || !c) return paintsTriangle(triangle, frontOnly);
+    // The z of (c - a) x (b - a): its sign is the normal's.
+    return (c->x - a->x) * (b->y - a->y) - (c->y - a->y) * (b->x - a->x) < 0;
+  }
+
+ private:
+  struct Projected {
+    float x, y, distance;
+  };
+  const Projected* own(const S_Corner& corner) const {
+    if (corner.owner != &part || corner.vertex < 0 || size_t(corner.vertex) >= vertices.size()) return nullptr;
+    const Projected& v = vertices[size_t(corner.vertex)];
+    return v.distance >= 0 ? &v : nullptr;
+  }
+
+  const Art& part;
+  std::vector<Projected> vertices;
+};
+
 // Every shown corner of the part's paintable triangles, last triangle and third corner first, with
-// its projected distance from the mouse (in view-plane units) and its colour list.
+// its projected distance from the mouse (in view-plane units) and its colour list. Corners of the
+// part itself take their vertex's distance; corners of other parts are projected one by one.
 template <class Visit>
 void forEachPaintableCorner(Art& part, Visit visit) {
   const Vec2<float> mouse = pickProjection(mouseViewPosition, perspective());
   const float unit = projectedUnit();
   const CornerProjector projector;
+  const PartProjection own(part, projector, mouse, unit);
   ColourSources sources;
   const bool frontOnly = editModeBits() & kBackfaceSelectModeBit;
   for (int t = part.triangles.count - 1; t >= 0; --t) {
     const S_Triangle& triangle = part.triangles.data[t];
-    if (!paintsTriangle(triangle, frontOnly)) continue;
+    if (!own.paints(triangle, frontOnly)) continue;
     ColorEffect* source = sources.of(triangle);
     if (!source) continue;
     for (int k = 2; k >= 0; --k) {
       const S_Corner& corner = triangle.corners[k];
-      Vec2<float> p;
-      if (!corner.owner || !corner.owner->show || !projector.project(corner, p)) continue;
-      const float dx = p.x - mouse.x, dy = p.y - mouse.y;
-      const float d = std::sqrt(dx * dx + dy * dy) * unit;
+      if (!corner.owner || !corner.owner->show) continue;
+      float d;
+      if (corner.owner == &part) {
+        if (!own.distanceOf(corner, d)) continue;
+      } else {
+        Vec2<float> p;
+        if (!projector.project(corner, p)) continue;
+        const float dx = p.x - mouse.x, dy = p.y - mouse.y;
+        d = std::sqrt(dx * dx + dy * dy) * unit;
+      }
       visit(*source, corner.effectIndex, d);
     }
   }

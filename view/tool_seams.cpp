@@ -1,24 +1,18 @@
 #include "view/tool_seams.h"
 
-#include "core/node_factory.h"
-#include "core/node_type_ids.h"
-#include "core/ptr.h"
 #include "model/quiltex.h"
+#include "nodes/creation_tools.h"
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "view/control_line_deletion.h"
 #include "view/line_drawing_stroke.h"
 
-namespace {
-int g_addBoneState = 0;
-bool g_radialTugActive = false;
-}
-
 int addBoneToolState() {
-  return g_addBoneState;
+  const auto* tool = dynamic_cast<AddBone*>(g_addBone.get());
+  return tool ? tool->state : 0;
 }
 void setAddBoneToolState(int state) {
-  g_addBoneState = state;
+  addBoneTool().state = state;
 }
 M_<Vec3<float>>& addBonePoints() {
   static M_<Vec3<float>> points;
@@ -28,10 +22,12 @@ int drawNurbsLineToolState() {
   return g_lineDrawingStroke.state;
 }
 bool latheInProgress() {
-  return false;
+  const auto* tool = dynamic_cast<AddLathe*>(g_addLathe.get());
+  return tool && tool->state != 0;
 }
 bool nurbsLineInProgress() {
-  return false;
+  const auto* tool = dynamic_cast<AddNurbsLine*>(g_addNurbsLine.get());
+  return tool && tool->state != 0;
 }
 Node* animLeverNode() {
   return nullptr;
@@ -52,13 +48,13 @@ bool isCagePointHighlighted(NurbsPatch&, int) {
   return true;
 }
 bool radialTugActive() {
-  return g_radialTugActive;
+  const auto* tool = dynamic_cast<Radial_Tug*>(g_radialTug.get());
+  return tool && tool->active;
 }
 void setRadialTugActive(bool active) {
-  g_radialTugActive = active;
+  radialTug().active = active;
 }
 
 Node* radialTugTool() {
-  static Ptr<Node> tool = newNodeOfType(static_cast<int>(NodeTypeId::Radial_Tug));
-  return tool.get();
+  return &radialTug();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the 3D view asks of the tool nodes that have no node class yet (the bone, line-drawing and
-// lathe creation tools, the transform tools' levers, the animation lever). Until they exist each
-// answer is the tool's idle state, so the view behaves as if no such tool were in use.
+// What the 3D view asks of the tool nodes: the creation tools' states (read from their nodes,
+// nodes/creation_tools.h, and the freehand stroke), the radial tug, and the answers of the tools that
+// have no node class yet (the transform tools' levers, the animation lever), which give the tool's
+// idle state, so the view behaves as if no such tool were in use.
 
 #include "core/array.h"
 #include "core/values.h"
@@ -38,5 +39,6 @@ bool isCagePointHighlighted(NurbsPatch& patch, int index);
 // Whether the Radial Tug tool is armed (its tool-bar button toggles it; a demo step clears it).
 bool radialTugActive();
 void setRadialTugActive(bool active);
-// The Radial Tug tool, one for the run: a generic node of its type, made on first use.
+// The Radial Tug tool's node (radialTug(), nodes/creation_tools.h), for the callers that read its
+// radius field by name.
 Node* radialTugTool();

@@ -44,6 +44,7 @@
 #include "view/handle_grabs.h"
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
+#include "view/lathe_tool_hover.h"
 #include "view/joint_drag.h"
 #include "view/node_selection.h"
 #include "view/object_tool.h"
@@ -450,6 +451,7 @@ bool hover3DViewTools() {
   if (hoverControlLineTools()) return true;
   updateMouseViewPosition();
   resetHoverState();
+  if (hoverLatheTool()) return true;
   const int mode = editModeBits();
   if (mode & kSelectObjectModeBit) {
     hoverSelectObjectMode();

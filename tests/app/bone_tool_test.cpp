@@ -6,14 +6,18 @@
 #include "app/tool_bars.h"
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/selection.h"
+#include "modelling/creation_tool_actions.h"
+#include "nodes/creation_tools.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_input.h"
 #include "tests/model/model_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
 #include "view/add_bone.h"
@@ -49,8 +53,11 @@ class BoneTool : public ShellInput, public ModelFixture {
     placeToolBars(480);
     showWindowOnTop(g_modeToolBar.get());
     updateModeToolBar();
+    savedAction = g_editorHooks.optionNodeAction;
+    g_editorHooks.optionNodeAction = runCreationToolAction;  // the tool's done, as the shell fills it
   }
   void TearDown() override {
+    g_editorHooks.optionNodeAction = savedAction;
     g_dragWithDescendants = false;
     // The clues hold the model they stood for; it goes with the test.
     g_partClue->model.release();
@@ -75,6 +82,7 @@ class BoneTool : public ShellInput, public ModelFixture {
   }
   Art* child(Art& parent, int i) const { return asPart(parent.part.value[unsigned(i)].get()); }
 
+  bool (*savedAction)(Node*, int) = nullptr;
   Art* hip = nullptr;
   Art* knee = nullptr;
 };
@@ -82,6 +90,8 @@ class BoneTool : public ShellInput, public ModelFixture {
 TEST_F(BoneTool, AClickAwayFromTheBonesAddsAChildPartAtTheMouse) {
   pressModeToolBarButton("setAddBoneMode");
   ASSERT_EQ(addBoneToolState(), 1);
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), &addBoneTool()) << "the armed tool shows its done button";
   click(0.5f, 0.25f);
   ASSERT_EQ(hip->part.value.count, 2);
   Art* bone = child(*hip, 1);
@@ -92,8 +102,9 @@ TEST_F(BoneTool, AClickAwayFromTheBonesAddsAChildPartAtTheMouse) {
   EXPECT_EQ(selectedNodeIfAny(), bone) << "the new part is selected";
   EXPECT_EQ(dragTarget.get(), bone);
 
-  clearEditState();
-  EXPECT_EQ(addBoneToolState(), 0) << "ending the tool ends its clicks";
+  addBoneTool().done.set(true);
+  EXPECT_EQ(addBoneToolState(), 0) << "done ends the tool and its clicks";
+  EXPECT_FALSE(armedTools.any());
   click(-0.5f, 0.25f);
   EXPECT_EQ(hip->part.value.count, 2);
 }

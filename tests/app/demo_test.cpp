@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/chosen_files.h"
 #include "app/global_objects.h"
 #include "app/option_nodes.h"
+#include "app/pointer_warp.h"
 #include "app/view_3d_window.h"
 #include "commands/selection_state.h"
 #include "core/held_keys.h"
@@ -29,6 +31,7 @@
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
 #include "ui/window.h"
+#include "view/pointer_state.h"
 
 namespace {
 
@@ -141,6 +144,24 @@ TEST_F(DemoPlayback, MovingTheMouseInterruptsOutsideSectionsAndEverythingHeldIsR
   EXPECT_EQ(demo->status.value, "interupted");
   EXPECT_FALSE(heldKeys().isDown(vkLeftControl));
   EXPECT_FALSE(demoHeld.leftCtrl);
+}
+
+// The pointer put onto a handle during a demo (the motion it raises reaches the stored position)
+// does not interrupt the demo; the user's own move afterwards still does.
+TEST_F(DemoPlayback, ThePointerMovedOntoAHandleDoesNotInterruptTheDemo) {
+  demo->play.set(true);
+  ASSERT_TRUE(g_demoRunning);
+  stepDemo();
+  ASSERT_EQ(demoEventIndex, 1) << "past the first section, waiting";
+  moveCursorToProjectedPoint({0.5f, 0.5f, 0});
+  ASSERT_GT(std::abs(g_mouseX - 100), 10) << "the pointer went well beyond the slack";
+  EXPECT_EQ(g_moveX, g_mouseX);
+  g_mousePosition = {g_mouseX, g_mouseY};
+  stepDemo();
+  EXPECT_TRUE(g_demoRunning);
+  moveMouseBy(10);
+  stepDemo();
+  EXPECT_FALSE(g_demoRunning);
 }
 
 TEST_F(DemoPlayback, TheEndOfTheEventsReleasesTheInputAndLeavesTheSceneSaved) {

@@ -84,6 +84,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(refreshWindowTitle),
     HOOK(releaseSelectedModelIn),
     HOOK(closeWindowShowingNode),
+    HOOK(closeRecentFiles),
     HOOK(showNodeOwnPanel),
     HOOK(compositeWindows),
     HOOK(releaseWindowSurfaces),

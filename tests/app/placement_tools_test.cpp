@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "app/drag_cycle.h"
+#include "app/recent_files.h"
 #include "app/tablet_input.h"
 #include "app/tool_bars.h"
+#include "aids/visual_aids.h"
 #include "builds/box_rectangle_builds.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
@@ -21,8 +23,10 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/selection.h"
+#include "modelling/creation_tool_actions.h"
 #include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"
+#include "nodes/creation_tools.h"
 #include "nodes/grid.h"
 #include "nodes/paint_tools.h"
 #include "nodes/viewpoint.h"
@@ -32,9 +36,11 @@
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_input.h"
 #include "tests/model/model_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
+#include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/line_drawing_stroke.h"
 #include "view/pointer_state.h"
@@ -55,10 +61,14 @@ class PlacementTools : public ShellInput, public ModelFixture {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
-    savedPress = g_editorHooks.creationToolPress;
+    // The hooks the shell fills for these tools: their presses, drags, buttons and the panel they close.
+    savedHooks = g_editorHooks;
+    installVisualAids();
     g_editorHooks.creationToolPress = [] {
       return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress();
     };
+    g_editorHooks.optionNodeAction = runCreationToolAction;
+    g_editorHooks.closeRecentFiles = closeRecentFilesPanel;
     perspectiveView = 0;
     g_perspective = false;
     g_projectionMatrix = DeviceMatrix{};
@@ -83,7 +93,7 @@ class PlacementTools : public ShellInput, public ModelFixture {
     editedArt.release();
     releaseToolBars();
     g_grid = previousGrid;
-    g_editorHooks.creationToolPress = savedPress;
+    g_editorHooks = savedHooks;
     mouseViewPosition = {};
     selectedControlPoints.resize(0);  // a drawn line leaves its last point selected
     sceneTreeRows.releaseStorage();
@@ -104,13 +114,31 @@ class PlacementTools : public ShellInput, public ModelFixture {
   }
   std::pair<int, int> pointerAfterPress;
   static void moveView(float x, float y) { mouse(WindowEventKind::mouseMove, pixelX(x), pixelY(y)); }
+  // A press at (x0, y0) dragged to (x1, y1) as the main loop drags, then released there.
+  static void dragView(float x0, float y0, float x1, float y1) {
+    moveView(x0, y0);
+    mouse(WindowEventKind::buttonDown, pixelX(x0), pixelY(y0));
+    moveView(x1, y1);
+    dragMouseMove();
+    mouse(WindowEventKind::buttonUp, pixelX(x1), pixelY(y1));
+  }
+  // The lathe tool armed, its lathe placed at (0.5 + dx, 0.5) and given the profile points (0.5, 0),
+  // (0.5, 0.5) and (0, 1).
+  NurbsLathe* placeThreePointLathe(float dx = 0) {
+    pressModeToolBarButton("buildNurbsLatheForSelPart");
+    clickView(0.26f + dx, 0.26f);
+    clickView(0.76f + dx, 0.5f);
+    clickView(0.76f + dx, 1.0f);
+    clickView(0.5f + dx, 1.5f);
+    return build<NurbsLathe>(0);
+  }
   template <class B>
   B* build(int i) const {
     return i < model->build.value.count ? dynamic_cast<B*>(model->build.value[unsigned(i)].get()) : nullptr;
   }
 
   Ptr<Grid> previousGrid;
-  bool (*savedPress)() = nullptr;
+  EditorHooks savedHooks;
   Art* arm = nullptr;
 };
 
@@ -139,6 +167,24 @@ TEST_F(PlacementTools, TheSphereToolPlacesASnappedSphereAndSizesItByTheMouse) {
 
 // The view's navigation keys come before an armed tool: with S held the press pans and places
 // nothing; the tool stays armed for the next press.
+// A creation command closes the recent-files panel first, whether or not it then finds its part.
+TEST_F(PlacementTools, ACreationCommandClosesTheRecentFilesPanel) {
+  auto panelShowsRecentFiles = [] {
+    for (const Ptr<Window>& window : g_windowStack)
+      if (auto* panel = dynamic_cast<ControlPanel*>(window.get()); panel && panel->shownNode.get() == g_recentFiles.get())
+        return true;
+    return false;
+  };
+  for (const char* button : {"buildSphereForSelPart", "buildCylinderForSelPart"}) {
+    showRecentFilesNode(M_<String>{String("one.qltx")});
+    ASSERT_TRUE(panelShowsRecentFiles());
+    pressModeToolBarButton(button);
+    EXPECT_FALSE(panelShowsRecentFiles()) << button;
+  }
+  clearEditState();
+  g_recentFiles.release();
+}
+
 TEST_F(PlacementTools, ANavigationKeyHeldTakesThePressBeforeTheArmedTool) {
   pressModeToolBarButton("buildSphereForSelPart");
   keyDown('S');
@@ -258,7 +304,7 @@ TEST_F(PlacementTools, MirrorDrawingGivesTheLineATwinThatFollowsIt) {
 
 TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsAClick) {
   pressModeToolBarButton("buildNurbsLatheForSelPart");
-  EXPECT_EQ(armedTools.latheStep, 1);
+  EXPECT_EQ(addLatheTool().state, 1);
   clickView(0.26f, 0.26f);
   EXPECT_EQ(model->build.value.count, 0);
   clickView(0.76f, 0.5f);
@@ -281,6 +327,145 @@ TEST_F(PlacementTools, TheLatheToolPlacesTheLatheThenGrowsItsProfileByTwoPointsA
   M_<float> knots;
   makeQuadraticBezierSplineKnots(knots, 5);
   EXPECT_EQ(lathe->knot.value, knots);
+  EXPECT_EQ(addLatheTool().lathe.get(), lathe);
+  EXPECT_EQ(addLatheTool().state, 3);
+}
+
+// Under mirror drawing a lathe placed away from x = 0 gets its 'l' twin with the third point, its
+// profile mirrored in x; later points, and the drag of the newest one, reach the twin mirrored.
+TEST_F(PlacementTools, AMirroredLatheGetsATwinThatFollowsItsPointsAndDrags) {
+  currentScene->mode.value |= kMirrorObjectModeBit;
+  NurbsLathe* lathe = placeThreePointLathe(0.5f);
+  auto* twin = build<NurbsLathe>(1);
+  ASSERT_NE(lathe, nullptr);
+  ASSERT_NE(twin, nullptr) << model->build.value.count << " builds";
+  EXPECT_EQ(lathe->mirrorPartner(), twin);
+  EXPECT_STREQ(lathe->name.text(), "r_side");
+  EXPECT_STREQ(twin->name.text(), "l_side");
+  EXPECT_FLOAT_EQ(twin->translation.value.x, -1.0f);
+  ASSERT_EQ(twin->point.value.count, 3);
+  for (unsigned i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(twin->point.value[i].x, -lathe->point.value[i].x) << i;
+    EXPECT_FLOAT_EQ(twin->point.value[i].y, lathe->point.value[i].y) << i;
+  }
+  dragView(0.76f, 1.76f, 1.8f, 2.4f);
+  ASSERT_EQ(twin->point.value.count, 5);
+  EXPECT_FLOAT_EQ(lathe->point.value[4u].x, 1.0f) << "dragged to (0.8, 1.9), snapped on release";
+  EXPECT_FLOAT_EQ(lathe->point.value[4u].y, 2.0f);
+  EXPECT_NEAR(twin->point.value[4u].x, -0.8f, 1e-5f) << "the twin followed the drag mirrored";
+  EXPECT_NEAR(twin->point.value[4u].y, 1.9f, 1e-5f);
+  EXPECT_EQ(twin->knot.value, lathe->knot.value);
+}
+
+// In modelling mode the placed lathe offers six axis directions around its location; of two that
+// overlap on the screen the earlier is hovered; a click on one turns the lathe onto it and adds no
+// profile point, and the profile then lies in the turned frame.
+TEST_F(PlacementTools, AClickOnAnOfferedAxisDirectionTurnsTheLathe) {
+  pressModeToolBarButton("buildNurbsLatheForSelPart");
+  currentScene->mode.value = kModellingModeBit;
+  clickView(0.26f, 0.26f);
+  AddLathe& tool = addLatheTool();
+  ASSERT_EQ(tool.state, 2);
+  auto* lathe = dynamic_cast<NurbsLathe*>(tool.lathe.get());
+  ASSERT_NE(lathe, nullptr);
+  moveView(0.5f, 0.5f);
+  EXPECT_EQ(dragTarget.get(), &tool);
+  EXPECT_EQ(hoveredPointIndex, 4) << "the handles along z both lie on the location: the first wins";
+  moveView(0.7f, 0.7f);
+  EXPECT_FALSE(pointUnderMouse);
+  EXPECT_EQ(dragTarget.get(), nullptr);
+  moveView(1.0f, 0.5f);
+  EXPECT_EQ(hoveredPointIndex, 3);
+  clickView(1.0f, 0.5f);
+  EXPECT_EQ(tool.state, 3);
+  EXPECT_EQ(lathe->rotation.value, tool.handleOrientations[3u]);
+  EXPECT_EQ(lathe->point.value.count, 0);
+  clickView(1.0f, 1.0f);
+  ASSERT_EQ(lathe->point.value.count, 1);
+  EXPECT_NEAR(lathe->point.value[0u].x, -0.5f, 1e-5f) << "x of the turned frame runs down the world's y";
+  EXPECT_NEAR(lathe->point.value[0u].y, 0.5f, 1e-5f) << "its y along the chosen direction, the world's x";
+}
+
+// A press that adds a profile point goes on as a drag of it through the tool: the new end follows
+// the pointer in the lathe's frame. The tool's done button ends it: the next click adds nothing.
+TEST_F(PlacementTools, TheLatheToolDragsItsNewProfilePointAndDoneEndsIt) {
+  NurbsLathe* lathe = placeThreePointLathe();
+  ASSERT_NE(lathe, nullptr);
+  moveView(0.26f, 1.76f);
+  mouse(WindowEventKind::buttonDown, pixelX(0.26f), pixelY(1.76f));
+  EXPECT_EQ(editDragNode(), &addLatheTool()) << "the press drags through the tool";
+  moveView(1.3f, 2.4f);
+  dragMouseMove();
+  ASSERT_EQ(lathe->point.value.count, 5);
+  EXPECT_NEAR(lathe->point.value[4u].x, 0.8f, 1e-5f) << "the new end follows the pointer in the lathe's frame";
+  EXPECT_NEAR(lathe->point.value[4u].y, 1.9f, 1e-5f);
+  mouse(WindowEventKind::buttonUp, pixelX(1.3f), pixelY(2.4f));
+  EXPECT_FLOAT_EQ(lathe->point.value[4u].x, 1.0f) << "snapped on release";
+  EXPECT_FLOAT_EQ(lathe->point.value[4u].y, 2.0f);
+  EXPECT_FLOAT_EQ(lathe->point.value[3u].y, 1.0f) << "the repeated end stays";
+
+  EXPECT_TRUE(g_creationToolRunning);
+  addLatheTool().done.set(true);
+  EXPECT_EQ(addLatheTool().state, 0);
+  EXPECT_FALSE(g_creationToolRunning);
+  clickView(0.76f, 2.0f);
+  EXPECT_EQ(lathe->point.value.count, 5) << "an ended tool adds no point";
+}
+
+// A press that adds a line point goes on as a drag of it through the tool: the point and its model
+// point follow the pointer, the twin's point follows mirrored, the pointer stays on the point. A lone
+// first point is dragged too. Done ends the tool.
+TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) {
+  currentScene->mode.value |= kMirrorObjectModeBit;
+  pressModeToolBarButton("addNurbsLine");
+  EXPECT_EQ(addNurbsLineTool().state, 1);
+  EXPECT_EQ(addNurbsLineTool().model, model.get());
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), &addNurbsLineTool()) << "the armed tool shows its fields";
+  dragView(0.2f, 0.1f, 0.2f, 0.2f);
+  auto* line = dynamic_cast<NurbsLine*>(addNurbsLineTool().line.get());
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->point.value.count, 1);
+  EXPECT_NEAR(line->point.value[0u].y, 0.2f, 1e-5f) << "a single point is dragged without a rebuild";
+
+  clickView(0.4f, 0.1f);
+  moveView(0.4f, 0.3f);
+  mouse(WindowEventKind::buttonDown, pixelX(0.4f), pixelY(0.3f));
+  EXPECT_EQ(editDragNode(), &addNurbsLineTool()) << "the press drags through the tool";
+  for (const Vec3<float>& to : {Vec3<float>{0.45f, 0.32f, 0}, Vec3<float>{0.5f, 0.35f, 0}}) {
+    moveView(to.x, to.y);
+    dragMouseMove();
+    EXPECT_NEAR(mouseViewPosition.x, line->point.value[2u].x, 1e-6f) << "the pointer stays on the point";
+    EXPECT_NEAR(mouseViewPosition.y, line->point.value[2u].y, 1e-6f);
+  }
+  mouse(WindowEventKind::buttonUp, pixelX(0.5f), pixelY(0.35f));
+  NurbsLine* twin = build<NurbsLine>(1);
+  ASSERT_TRUE(twin && twin->point.value.count == 3);
+  EXPECT_NEAR(line->point.value[2u].x, 0.5f, 1e-5f);
+  EXPECT_NEAR(line->point.value[2u].y, 0.35f, 1e-5f);
+  EXPECT_EQ(model->cp.value[unsigned(line->cpIndex.value[2u])], line->point.value[2u]);
+  EXPECT_NEAR(twin->point.value[2u].x, -0.5f, 1e-5f);
+  EXPECT_NEAR(twin->point.value[2u].y, 0.35f, 1e-5f);
+  EXPECT_EQ(model->cp.value[unsigned(twin->cpIndex.value[2u])], twin->point.value[2u]);
+
+  addNurbsLineTool().done.set(true);
+  EXPECT_EQ(addNurbsLineTool().state, 0);
+  EXPECT_FALSE(armedTools.nurbsLineClicks);
+  clickView(0.6f, 0.6f);
+  EXPECT_EQ(line->point.value.count, 3) << "an ended tool adds no point";
+}
+
+// Closing the line tool's panel by its close box leaves the tool idle: the next click adds nothing.
+TEST_F(PlacementTools, ClosingTheLineToolsPanelEndsItsClicks) {
+  pressModeToolBarButton("addNurbsLine");
+  ASSERT_TRUE(nodeControlPanel);
+  ASSERT_EQ(nodeControlPanel->shownNode.get(), &addNurbsLineTool());
+  nodeControlPanel->closeBox.act();
+  EXPECT_EQ(addNurbsLineTool().state, 0);
+  clickView(0.4f, 0.1f);
+  auto* line = dynamic_cast<NurbsLine*>(addNurbsLineTool().line.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->point.value.count, 0) << "the closed tool adds no point";
 }
 
 // The freehand tool from the tool bar: a pen drag along an arc, each tablet packet with a higher

@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "nodes/creation_tools.h"
 #include "nodes/node_lists.h"
 #include "nodes/viewpoint.h"
 #include "platform/keys.h"
@@ -55,7 +56,7 @@ class ViewCommands : public ::testing::Test {
 
 TEST_F(ViewCommands, EscWithoutViewpointsResetsTheViewAndCancelsTools) {
   moveTheView();
-  armedTools.latheInProgress = true;
+  addLatheTool().state = 1;
   EXPECT_TRUE(dispatchKeyDown(vkEscape, KeyModifiers{}));
   EXPECT_EQ(currentScene->viewCenter, (Vec3<float>{0, 0, 0}));
   EXPECT_EQ(currentScene->viewOrientation, (Rotation{0, 0, 1, 0}));
@@ -63,6 +64,7 @@ TEST_F(ViewCommands, EscWithoutViewpointsResetsTheViewAndCancelsTools) {
   EXPECT_EQ(mouseViewPosition.x, 0);
   EXPECT_EQ(mouseViewPosition.y, 0);
   EXPECT_FALSE(armedTools.any());
+  EXPECT_EQ(addLatheTool().state, 0);
 }
 
 TEST_F(ViewCommands, EscInASceneWithViewpointsShowsTheFirst) {
