@@ -11,6 +11,8 @@
 #include "app/file_commands.h"
 #include "app/hair_menu_items.h"
 #include "app/import_actions.h"
+#include "app/coord_interpolator_output.h"
+#include "app/movie_output.h"
 #include "app/media_file_actions.h"
 #include "app/patch_command_bindings.h"
 #include "app/pose_reduction_commands.h"
@@ -22,6 +24,7 @@
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
 #include "commands/bone_lathes.h"
+#include "commands/compile_transform_commands.h"
 #include "commands/palette.h"
 #include "commands/panel_openers.h"
 #include "commands/pose_commands.h"
@@ -322,7 +325,7 @@ void addPartOrMorpherItems(Menu& menu, Node& node) {
 
 void addModelItems(Menu& menu, Quiltex& model) {
   addMenuItem(menu, compileBuildTransformCommand, "compile build transform");
-  addUnavailableMenuItem(menu, "compileScaleRotationTranslation", "scale rotation translation");
+  addMenuItem(menu, compileScaleRotationTranslation, "scale rotation translation");
   addMenuItem(menu, importBuildNodesCommand, "import build nodes");
   addMenuItem(menu, importPivotPointsCommand, "import pivotPoints");
   addMenuItem(menu, importPivotPointDistancesCommand, "import pivotPoint distances");
@@ -408,10 +411,10 @@ void addBuildItems(Menu& menu, Node& build) {
 }
 
 void addAnimItems(Menu& menu) {
-  addUnavailableMenuItem(menu, "outputScreenshotMovie", "output screenshot movie");
-  addUnavailableMenuItem(menu, "outputPovRayMovie", "output povray movie");
-  addUnavailableMenuItem(menu, "outputBatchFile", "output batch file");
-  addUnavailableMenuItem(menu, "outputCoordInterpolators", "output coord interpolator");
+  addMenuItem(menu, outputScreenshotMovie, "output screenshot movie");
+  addMenuItem(menu, outputPovrayMovie, "output povray movie");
+  addMenuItem(menu, outputBatchFile, "output batch file");
+  addMenuItem(menu, outputCoordInterpolators, "output coord interpolator");
   addMenuItem(menu, openReduceCapturedPoses, "reduce captured poses");
   addMenuItem(menu, exportBvhCommand, "export to bvh");
   addMenuItem(menu, setPeriodFromVideo, "set period from video");
