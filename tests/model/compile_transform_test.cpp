@@ -175,11 +175,17 @@ TEST(CompileTransform, EveryCommandKeepsTheDrawnModelAndResetsWhatItBaked) {
     if (c.wholeModel) expectNear(posed.model().scale.value, {1, 1, 1});
     const bool turnsKept = c.kind == CompileKind::scale;
     EXPECT_EQ(posed.hipPart->rotation.value.angle != 0, turnsKept);
-    if (turnsKept) EXPECT_NEAR(posed.hipPart->rotation.value.angle, hipTurn.angle, 1e-5);
-    if (c.wholeModel) EXPECT_EQ(posed.model().rotation.value.angle != 0, turnsKept);
+    if (turnsKept) {
+      EXPECT_NEAR(posed.hipPart->rotation.value.angle, hipTurn.angle, 1e-5);
+    }
+    if (c.wholeModel) {
+      EXPECT_EQ(posed.model().rotation.value.angle != 0, turnsKept);
+    }
     const bool moved = c.kind == CompileKind::scaleRotationTranslation;
     EXPECT_EQ(posed.kneePart->translation.value == (Vec3<float>{0, 0, 0}), moved);
-    if (c.wholeModel) EXPECT_EQ(posed.model().translation.value == (Vec3<float>{0, 0, 0}), moved);
+    if (c.wholeModel) {
+      EXPECT_EQ(posed.model().translation.value == (Vec3<float>{0, 0, 0}), moved);
+    }
     EXPECT_TRUE(posed.model().meshDirty);
   }
 }
