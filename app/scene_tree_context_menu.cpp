@@ -33,6 +33,7 @@
 #include "commands/scene_tree_commands.h"
 #include "commands/track_conversions.h"
 #include "commands/undo_redo.h"
+#include "commands/vrml_model_conversion.h"
 #include "core/field.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_registry.h"
@@ -466,7 +467,7 @@ void addTailItems(Menu& menu, Node& node) {
   } else if (type == int(NodeTypeId::Transform) || type == int(NodeTypeId::Group) ||
              dynamic_cast<Shape*>(&node)) {
     if (type == int(NodeTypeId::Transform)) addSceneTreeMenuItems(SceneTreeMenuKind::transform, menu, node);
-    addUnavailableMenuItem(menu, "convertShapesToQuiltex", "convertToQuiltex");
+    addMenuItem(menu, convertGroupToModelCommand, "convertToQuiltex");
   } else if (dynamic_cast<HAnimHumanoid*>(&node)) {
     addUnavailableMenuItem(menu, "convertHumanoidToQuiltex", "convertToQuiltex");
   } else if (dynamic_cast<TimeSensor*>(&node)) {
