@@ -1,0 +1,162 @@
+// "convertToQuiltex" from the scene tree's menu on Transform, Group and Shape rows: the geometry lands
+// in immediate parts with the transforms baked into the points, pivots follow the centres, other nodes
+// stand beside the model, and a tree whose geometry does not convert is left as it was.
+
+#include "commands/vrml_model_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/scene_tree_context_menu.h"
+#include "core/scene.h"
+#include "model/art.h"
+#include "model/quiltex.h"
+#include "model/texture_effect.h"
+#include "nodes/grouping.h"
+#include "nodes/sensors.h"
+#include "platform/message_box.h"
+#include "sceneio/write_node.h"
+#include "tests/core/vector_checks.h"
+#include "tests/ui/scene_tree_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/menu.h"
+#include "ui/scene_tree_menu.h"
+
+namespace {
+
+std::string shape(const char* name, const char* points, const char* extra = "") {
+  return std::string("DEF ") + name + " Shape { " + extra + "geometry IndexedFaceSet { coord Coordinate { point [" +
+         points + "] } coordIndex [0 1 2 -1] } }";
+}
+
+class VrmlModelConversion : public SceneTreeTest {
+ protected:
+  void SetUp() override {
+    SceneTreeTest::SetUp();
+    resetUserInterface();
+    previousSink = setMessageSink(&messages);
+  }
+  void TearDown() override {
+    g_menuSlotNode = nullptr;
+    setMessageSink(previousSink);
+    resetUserInterface();
+    SceneTreeTest::TearDown();
+  }
+  static int rowOf(const char* name) {
+    for (int row = 0; row < sceneTreeRows.count; ++row)
+      if (sceneTreeRows[unsigned(row)].node->name == name) return row;
+    return -1;
+  }
+  // Selects the row and runs its menu's "convertToQuiltex"; answers the model in the root's list.
+  static Quiltex* convert(const char* name) {
+    currentScene->selLine.value = rowOf(name);
+    Menu menu;
+    buildSceneTreeMenu(menu);
+    for (const Ptr<MenuItem>& item : menu.items)
+      if (item->caption == "convertToQuiltex") item->act();
+    for (const Ptr<Node>& child : currentScene->children.value)
+      if (auto* model = dynamic_cast<Quiltex*>(child.get())) return model;
+    return nullptr;
+  }
+  static Art& part(Quiltex& model, int i) { return *model.flatParts[unsigned(i)]; }
+
+  RecordingMessageSink messages;
+  MessageSink* previousSink = nullptr;
+};
+
+TEST_F(VrmlModelConversion, ATransformsTranslationMovesThePointsAndLeavesThePartsTransformAlone) {
+  open(("DEF T Transform { translation 1 0 0 children " + shape("body", "0 0 0, 1 0 0, 0 1 0") + " }").c_str());
+  Quiltex* model = convert("T");
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->flatParts.count, 1);
+  Art& body = part(*model, 0);
+  EXPECT_TRUE(body.name == "body");
+  expectNear(body.coord.value[0], {1, 0, 0});
+  expectNear(body.coord.value[2], {1, 1, 0});
+  expectNear(body.translation.value, {0, 0, 0});
+  EXPECT_EQ(body.triangles.count, 1);
+  EXPECT_FALSE(body.mirror.value);
+  EXPECT_EQ(currentScene->children.value.count, 1);
+}
+
+// Pivots are the centres, each relative to its parent's; a second shape of a group gets a part of its
+// own, moved like the first; a clock stands beside the model.
+TEST_F(VrmlModelConversion, CentresGiveRelativePivotsAndLaterShapesAndOtherNodesFindTheirPlace) {
+  open(("DEF top Group { children [ DEF outer Transform { center 0 1 0 translation 0 0 5 children [\n" +
+        shape("a", "0 0 0, 1 0 0, 0 1 0") + "\nDEF inner Transform { center 0 2 0 children [" +
+        shape("b", "0 0 0, 1 0 0, 0 1 0") + shape("c", "2 0 0, 3 0 0, 2 1 0") +
+        "] }\nDEF clock TimeSensor {} ] } ] }")
+           .c_str());
+  currentScene->selLine.value = rowOf("outer");
+  Menu menu;
+  buildSceneTreeMenu(menu);
+  for (const Ptr<MenuItem>& item : menu.items)
+    if (item->caption == "convertToQuiltex") item->act();
+  auto& top = dynamic_cast<Group&>(*currentScene->children.value[0]);
+  ASSERT_EQ(top.children.value.count, 2);
+  auto* convertedTop = dynamic_cast<Quiltex*>(top.children.value[0].get());
+  ASSERT_NE(convertedTop, nullptr);
+  EXPECT_NE(dynamic_cast<TimeSensor*>(top.children.value[1].get()), nullptr);
+  // outer (shape a), inner (shape b), the part of shape c under inner.
+  ASSERT_EQ(convertedTop->flatParts.count, 3);
+  Art& outer = part(*convertedTop, 0);
+  Art& inner = part(*convertedTop, 1);
+  Art& later = part(*convertedTop, 2);
+  EXPECT_TRUE(outer.name == "a");
+  EXPECT_TRUE(inner.name == "b");
+  EXPECT_TRUE(later.name == "c");
+  EXPECT_EQ(later.parentPart, &inner);
+  expectNear(outer.pivotPoint.value, {0, 1, 0});
+  expectNear(inner.pivotPoint.value, {0, 1, 0});
+  expectNear(inner.coord.value[1], {1, 0, 5});
+  expectNear(later.coord.value[0], {2, 0, 5});
+}
+
+TEST_F(VrmlModelConversion, ASelectedShapeBecomesAModelOfOnePart) {
+  open(("Group { children [ " + shape("s", "0 0 0, 1 0 0, 0 1 0",
+                                      "appearance Appearance { texture ImageTexture { url \"skin.png\" } } ") +
+        " ] }")
+           .c_str());
+  currentScene->selLine.value = rowOf("s");
+  Menu menu;
+  buildSceneTreeMenu(menu);
+  for (const Ptr<MenuItem>& item : menu.items)
+    if (item->caption == "convertToQuiltex") item->act();
+  auto& group = dynamic_cast<Group&>(*currentScene->children.value[0]);
+  auto* model = dynamic_cast<Quiltex*>(group.children.value[0].get());
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->flatParts.count, 1);
+  EXPECT_EQ(model->flatParts[0]->coord.value.count, 3);
+  auto* effect = dynamic_cast<TextureEffect*>(model->effect.value.get());
+  ASSERT_NE(effect, nullptr);
+  EXPECT_TRUE(effect->url.value == "skin.png");
+}
+
+// Index lists that do not fit their points: a message, and the scene as it was read.
+TEST_F(VrmlModelConversion, GeometryThatDoesNotConvertLeavesTheSceneAsItWas) {
+  const char* hostile[] = {
+      "DEF T Transform { children Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0] }"
+      " coordIndex [0 1 2 -1] } } }",
+      "DEF T Transform { children Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }"
+      " coordIndex [0 1 -7 -1] } } }",
+      "DEF T Transform { children Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }"
+      " color Color { color [1 0 0] } colorPerVertex TRUE coordIndex [0 1 2 -1] } } }",
+  };
+  for (const char* text : hostile) {
+    SCOPED_TRACE(text);
+    open(text);
+    String before;
+    currentScene->writeVrml(before, 0);
+    forgetWrittenNames();
+    const size_t messagesBefore = messages.requests().size();
+    EXPECT_EQ(convert("T"), nullptr);
+    String after;
+    currentScene->writeVrml(after, 0);
+    forgetWrittenNames();
+    EXPECT_STREQ(after.text(), before.text());
+    EXPECT_EQ(messages.requests().size(), messagesBefore + 1);
+  }
+}
+
+}  // namespace
