@@ -469,7 +469,7 @@ void addTailItems(Menu& menu, Node& node) {
     if (type == int(NodeTypeId::Transform)) addSceneTreeMenuItems(SceneTreeMenuKind::transform, menu, node);
     addMenuItem(menu, convertGroupToModelCommand, "convertToQuiltex");
   } else if (dynamic_cast<HAnimHumanoid*>(&node)) {
-    addUnavailableMenuItem(menu, "convertHumanoidToQuiltex", "convertToQuiltex");
+    addMenuItem(menu, convertHumanoidToModelCommand, "convertToQuiltex");
   } else if (dynamic_cast<TimeSensor*>(&node)) {
     addMenuItem(menu, convertSelectedTimeSensorToAnim, "convertToAnim");
   }
