@@ -159,4 +159,94 @@ TEST_F(VrmlModelConversion, GeometryThatDoesNotConvertLeavesTheSceneAsItWas) {
   }
 }
 
+// A humanoid: hips with the skin's first two points, a knee listing the other two with weights that
+// round to one run, and a shape hanging under the knee.
+std::string humanoid(const char* coordIndex, const char* kneeIndices) {
+  return std::string(
+             "DEF body HAnimHumanoid {\n"
+             " skeleton DEF hips HAnimJoint { name \"hips\" center 0 1 0 skinCoordIndex [0 1] skinCoordWeight [1 1]\n"
+             "  children DEF knee HAnimJoint { name \"l knee\" center 0 0.5 0 skinCoordIndex [") +
+         kneeIndices +
+         "] skinCoordWeight [0.34 0.31]\n"
+         "   children Transform { translation 0 0 1 children " +
+         shape("boot", "0 0 0, 1 0 0, 0 1 0") +
+         " } } }\n"
+         " skinCoord Coordinate { point [0 2 0, 1 2 0, 0 0.4 0, 1 0.4 0] }\n"
+         " skin Shape { geometry IndexedFaceSet { coordIndex [" +
+         coordIndex + "] } } }\n";
+}
+
+TEST_F(VrmlModelConversion, AHumanoidGivesAPartPerJointWithItsSkinVerticesAndWeightRuns) {
+  open(humanoid("0 1 2 -1 1 3 2 -1", "2 3").c_str());
+  Quiltex* model = convert("body");
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->flatParts.count, 3);
+  Art& hips = part(*model, 0);
+  Art& knee = part(*model, 1);
+  Art& boot = part(*model, 2);
+  EXPECT_TRUE(hips.name == "hips");
+  EXPECT_TRUE(knee.name == "l_knee");
+  EXPECT_EQ(knee.parentPart, &hips);
+  EXPECT_EQ(boot.parentPart, &knee);
+  EXPECT_EQ(hips.coord.value.count, 2);
+  ASSERT_EQ(knee.coord.value.count, 2);
+  // 0.34 and 0.31 both round to 0.3: one run of two.
+  ASSERT_EQ(knee.weight.value.count, 1);
+  EXPECT_FLOAT_EQ(knee.weight.value[0], 0.3f);
+  ASSERT_EQ(knee.coordGroup.value.count, 1);
+  EXPECT_EQ(knee.coordGroup.value[0], 2);
+  EXPECT_EQ(hips.weight.value.count, 0);
+  expectNear(hips.pivotPoint.value, {0, 1, 0});
+  expectNear(knee.pivotPoint.value, {0, -0.5f, 0});
+  expectNear(boot.translation.value, {0, 0, 1});
+  EXPECT_EQ(boot.coord.value.count, 3);
+  // The triangles still span both parts.
+  int triangles = 0;
+  for (Art* each : model->flatParts) triangles += each->triangles.count;
+  EXPECT_EQ(triangles, 3);
+}
+
+TEST_F(VrmlModelConversion, WeightRunsSortRoundAndMerge) {
+  Ptr<ImmediatePart> part = new ImmediatePart();
+  for (int i = 0; i < 4; ++i) part->coord.value.append({float(i), 0, 0});
+  part->weight.value = M_<float>{0.74f, 0.26f, 1.0f, 0.31f};
+  part->coordGroup.value = M_<int>{1, 1, 1, 1};
+  mergeWeightRuns(*part);
+  // Sorted 0.3 (vertices 1 and 3), 0.7 (vertex 0); the last run of weight 1 is the default.
+  ASSERT_EQ(part->weight.value.count, 2);
+  EXPECT_FLOAT_EQ(part->weight.value[0], 0.3f);
+  EXPECT_FLOAT_EQ(part->weight.value[1], 0.7f);
+  EXPECT_EQ(part->coordGroup.value[0], 2);
+  EXPECT_EQ(part->coordGroup.value[1], 1);
+  EXPECT_EQ(part->coord.value[2].x, 0);
+  EXPECT_EQ(part->coord.value[3].x, 2);
+}
+
+// Files that do not hold together leave the scene as read: no root joint, skin indices past the
+// skin's points, a skin index list past the points.
+TEST_F(VrmlModelConversion, HostileHumanoidsChangeNothing) {
+  const std::string cases[] = {
+      "DEF body HAnimHumanoid { }",
+      "DEF body HAnimHumanoid { skeleton Transform { } }",
+      humanoid("0 1 9 -1", "2 3"),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    open(text.c_str());
+    String before;
+    currentScene->writeVrml(before, 0);
+    forgetWrittenNames();
+    EXPECT_EQ(convert("body"), nullptr);
+    String after;
+    currentScene->writeVrml(after, 0);
+    forgetWrittenNames();
+    EXPECT_STREQ(after.text(), before.text());
+  }
+  // Joint entries past the skin's points are passed over.
+  open(humanoid("0 1 2 -1", "2 -4 77").c_str());
+  Quiltex* model = convert("body");
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(part(*model, 1).coord.value.count, 1);
+}
+
 }  // namespace
