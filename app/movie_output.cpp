@@ -119,8 +119,10 @@ class FrameCapture {
   std::vector<std::uint8_t> pixels;
 };
 
+// The animation posed at the position, as the next drawn frame shows it.
 void setSlider(Anim& anim, double position) {
   anim.slider.set(float(position));
+  anim.stepFrame();
 }
 
 bool writeMovieFrames(Anim& anim, const ModelName& name) {
