@@ -14,6 +14,7 @@
 #include "core/debug_log.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "media/screen_recorder.h"
 #include "media/soundtrack.h"
 #include "media/media_files.h"
 #include "nodes/export_options.h"
@@ -220,10 +221,7 @@ bool writeEncoderBatchFile(String& path) {
 }
 
 String screenshotFileName(const std::tm& time) {
-  char name[40];
-  std::snprintf(name, sizeof name, "%.2i%.2i%.2i_%.2i%.2i%.2i.png", (time.tm_year + 1900 - 2000) % 100,
-                time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
-  return String(name);
+  return recordingFolderName(time) + ".png";
 }
 
 void outputScreenshotMovie() {

@@ -129,6 +129,38 @@ bool replaceSelectedRow(const NodeList& nodes) {
   return true;
 }
 
+// Runs the conversion's steps; a geometry that does not convert is told, and nothing is placed.
+template <class Steps>
+bool convertedOrRefused(const char* what, Steps steps) {
+  try {
+    steps();
+    return true;
+  } catch (const MeshConversionError& error) {
+    refuseCommand((String("The ") + what + " was not converted: " + error.message).text());
+  } catch (const ModelError& error) {
+    refuseCommand((String("The ") + what + " was not converted: " + error.message).text());
+  }
+  return false;
+}
+
+// The model, followed by the nodes left beside it, in the selected row's place; script words and
+// routes that named a converted node name its part.
+Quiltex* placeConvertedModel(Conversion& conversion) {
+  Quiltex& model = conversion.model;
+  model.rebuildParts();
+  NodeList placed{&model};
+  placed.appendArray(conversion.leftovers);
+  if (!replaceSelectedRow(placed)) return nullptr;
+  rebuildSceneTreeList();
+  for (auto& [old, part] : conversion.replaced) replaceNodeReferences(*part, *old);
+  model.runBuildCycle();
+  model.meshDirty = true;
+  markModified();
+  selectSceneTreeRowOf(&model);
+  refreshAfterSceneEdit(false);
+  return &model;
+}
+
 }  // namespace
 
 Node* makeEffectForSelection() {
@@ -162,29 +194,10 @@ Quiltex* convertGroupToModel() {
     group = alone.get();
   }
   Conversion conversion{*model, {}, {}};
-  try {
-    convertGroupToParts(conversion, *root, *group, {0, 0, 0}, Matrix{});
-  } catch (const MeshConversionError& error) {
-    // A shape whose geometry does not convert leaves the scene as it was.
-    refuseCommand((String("The tree was not converted: ") + error.message).text());
+  if (!convertedOrRefused("tree", [&] { convertGroupToParts(conversion, *root, *group, {0, 0, 0}, Matrix{}); }))
     return nullptr;
-  } catch (const ModelError& error) {
-    refuseCommand((String("The tree was not converted: ") + error.message).text());
-    return nullptr;
-  }
   if (root->coord.value.count == 0) model->skeleton.set(root->part.value);
-  model->rebuildParts();
-  NodeList placed{model.get()};
-  placed.appendArray(conversion.leftovers);
-  if (!replaceSelectedRow(placed)) return nullptr;
-  rebuildSceneTreeList();
-  for (auto& [old, part] : conversion.replaced) replaceNodeReferences(*part, *old);
-  model->runBuildCycle();
-  model->meshDirty = true;
-  markModified();
-  selectSceneTreeRowOf(model.get());
-  refreshAfterSceneEdit(false);
-  return model.get();
+  return placeConvertedModel(conversion);
 }
 
 void convertGroupToModelCommand() {
@@ -376,7 +389,7 @@ Quiltex* convertHumanoidToModel() {
   model->rebuildParts();
   Conversion conversion{*model, {}, {}};
   JointTree tree;
-  try {
+  const bool converted = convertedOrRefused("humanoid", [&] {
     Ptr<Shape> merged = mergedSkin(*humanoid);
     if (merged->geometry.value) importShapeIntoPart(*merged, *skin);
     skin->pivotPoint.value = root->center.value;
@@ -388,25 +401,9 @@ Quiltex* convertHumanoidToModel() {
     for (auto& [part, node] : tree.hanging) convertTransformTreeToParts(conversion, *node, part->part.value);
     model->rebuildParts();
     makePivotsRelative(model->skeleton.value, {0, 0, 0});
-  } catch (const MeshConversionError& error) {
-    refuseCommand((String("The humanoid was not converted: ") + error.message).text());
-    return nullptr;
-  } catch (const ModelError& error) {
-    refuseCommand((String("The humanoid was not converted: ") + error.message).text());
-    return nullptr;
-  }
-  model->rebuildParts();
-  NodeList placed{model.get()};
-  placed.appendArray(conversion.leftovers);
-  if (!replaceSelectedRow(placed)) return nullptr;
-  rebuildSceneTreeList();
-  for (auto& [old, part] : conversion.replaced) replaceNodeReferences(*part, *old);
-  model->runBuildCycle();
-  model->meshDirty = true;
-  markModified();
-  selectSceneTreeRowOf(model.get());
-  refreshAfterSceneEdit(false);
-  return model.get();
+  });
+  if (!converted) return nullptr;
+  return placeConvertedModel(conversion);
 }
 
 void convertHumanoidToModelCommand() {

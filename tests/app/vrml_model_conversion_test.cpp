@@ -48,13 +48,17 @@ class VrmlModelConversion : public SceneTreeTest {
       if (sceneTreeRows[unsigned(row)].node->name == name) return row;
     return -1;
   }
-  // Selects the row and runs its menu's "convertToQuiltex"; answers the model in the root's list.
-  static Quiltex* convert(const char* name) {
+  // Selects the row and runs its menu's "convertToQuiltex".
+  static void runConvertEntry(const char* name) {
     currentScene->selLine.value = rowOf(name);
     Menu menu;
     buildSceneTreeMenu(menu);
     for (const Ptr<MenuItem>& item : menu.items)
       if (item->caption == "convertToQuiltex") item->act();
+  }
+  // The same; answers the model in the root's list.
+  static Quiltex* convert(const char* name) {
+    runConvertEntry(name);
     for (const Ptr<Node>& child : currentScene->children.value)
       if (auto* model = dynamic_cast<Quiltex*>(child.get())) return model;
     return nullptr;
@@ -88,11 +92,7 @@ TEST_F(VrmlModelConversion, CentresGiveRelativePivotsAndLaterShapesAndOtherNodes
         shape("b", "0 0 0, 1 0 0, 0 1 0") + shape("c", "2 0 0, 3 0 0, 2 1 0") +
         "] }\nDEF clock TimeSensor {} ] } ] }")
            .c_str());
-  currentScene->selLine.value = rowOf("outer");
-  Menu menu;
-  buildSceneTreeMenu(menu);
-  for (const Ptr<MenuItem>& item : menu.items)
-    if (item->caption == "convertToQuiltex") item->act();
+  runConvertEntry("outer");
   auto& top = dynamic_cast<Group&>(*currentScene->children.value[0]);
   ASSERT_EQ(top.children.value.count, 2);
   auto* convertedTop = dynamic_cast<Quiltex*>(top.children.value[0].get());
@@ -118,11 +118,7 @@ TEST_F(VrmlModelConversion, ASelectedShapeBecomesAModelOfOnePart) {
                                       "appearance Appearance { texture ImageTexture { url \"skin.png\" } } ") +
         " ] }")
            .c_str());
-  currentScene->selLine.value = rowOf("s");
-  Menu menu;
-  buildSceneTreeMenu(menu);
-  for (const Ptr<MenuItem>& item : menu.items)
-    if (item->caption == "convertToQuiltex") item->act();
+  runConvertEntry("s");
   auto& group = dynamic_cast<Group&>(*currentScene->children.value[0]);
   auto* model = dynamic_cast<Quiltex*>(group.children.value[0].get());
   ASSERT_NE(model, nullptr);
