@@ -74,7 +74,11 @@ AvatarInputs findInputs() {
       if (auto* shape = dynamic_cast<Shape*>(node)) {
         auto* faces = dynamic_cast<IndexedFaceSet*>(shape->geometry.value.get());
         auto* points = faces ? dynamic_cast<Coordinate*>(faces->coord.value.get()) : nullptr;
-        if (points && points->name == "PointList") in = {shape, faces, points};
+        if (points && points->name == "PointList") {
+          in.shape = shape;
+          in.faces = faces;
+          in.points = points;
+        }
       }
     if (!declaration) declaration = dynamic_cast<ProtoDeclare*>(node);
     if (!in.script) in.script = dynamic_cast<Script*>(node);

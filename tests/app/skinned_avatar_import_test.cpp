@@ -110,9 +110,10 @@ TEST_F(SkinnedAvatarImport, TheJointsBecomePartsWithTheirVerticesTrianglesAndCol
   // Entry 0 is shared by vertices 0, 1, 2 and 0 again... and entries 1, 2 likewise: each entry a
   // second vertex uses is copied.
   EXPECT_GT(colours->color.value.count, 3);
-  // The joints' positions became pivot points.
+  // The joints' positions, each from its parent's, became pivot points.
   expectNear(left.translation.value, {0, 0, 0});
-  expectNear(left.worldCentre, {1, 1, 0});
+  expectNear(left.pivotPoint.value, {1, 1, 0});
+  expectNear(left.worldCentre, {1, 2, 0});
 }
 
 TEST_F(SkinnedAvatarImport, ScriptLinesNameTheJointsWhenTheProtoListsNoNames) {
@@ -137,7 +138,9 @@ TEST_F(SkinnedAvatarImport, FilesThatDoNotHoldTogetherStayAsRead) {
       {"a range past the points", [](AvatarText& a) { a.vgroups = "0 0 3, 1 3 60"; }},
       {"a reversed range", [](AvatarText& a) { a.vgroups = "0 3 0"; }},
       {"a face past the joints' vertices", [](AvatarText& a) { a.vgroups = "0 0 3"; }},
-      {"a colour index past the colours", [](AvatarText& a) { a.colour = "color Color { color [1 0 0] } colorIndex [0 0 0 -1 5 5 5 -1 0 0 0 -1 0 0 0 -1]"; }},
+      {"a negative colour index", [](AvatarText& a) {
+         a.colour = "color Color { color [1 0 0, 0 1 0, 0 0 1] } colorIndex [0 0 0 -1 1 1 1 -1 2 2 2 -1 0 1 -5 -1]";
+       }},
       {"neither colours nor texture", [](AvatarText& a) { a.colour = ""; }},
   };
   for (const Case& c : cases) {

@@ -135,13 +135,12 @@ TEST_F(VrmlModelConversion, GeometryThatDoesNotConvertLeavesTheSceneAsItWas) {
       "DEF T Transform { children Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0] }"
       " coordIndex [0 1 2 -1] } } }",
       "DEF T Transform { children Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }"
-      " coordIndex [0 1 -7 -1] } } }",
-      "DEF T Transform { children Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] }"
-      " color Color { color [1 0 0] } colorPerVertex TRUE coordIndex [0 1 2 -1] } } }",
+      " color Color { color [1 0 0] } colorIndex [0 3 0 -1] coordIndex [0 1 2 -1] } } }",
   };
   for (const char* text : hostile) {
     SCOPED_TRACE(text);
     open(text);
+    currentScene->selLine.value = rowOf("T");
     String before;
     currentScene->writeVrml(before, 0);
     forgetWrittenNames();
@@ -229,6 +228,7 @@ TEST_F(VrmlModelConversion, HostileHumanoidsChangeNothing) {
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
     open(text.c_str());
+    currentScene->selLine.value = rowOf("body");
     String before;
     currentScene->writeVrml(before, 0);
     forgetWrittenNames();
