@@ -76,9 +76,10 @@ class SkinnedAvatarImport : public ShellFolders {
     EXPECT_EQ(g_fileDialog->caption, "Import Blaxxun/Canal Avatar Studio Avatar");
     importAvatarFile("avatar.wrl");
   }
+  // The scene's nodes as text (the scene's own option nodes are set up anew by every open).
   static std::string sceneText() {
     String out;
-    currentScene->writeVrml(out, 0);
+    for (const Ptr<Node>& child : currentScene->children.value) child->writeVrml(out, 0);
     forgetWrittenNames();
     return out.text();
   }
