@@ -32,7 +32,7 @@ String movieFrameName(const String& prefix, int i, int digits);
 // empty when none is chosen.
 String movieExtension(const Scene& scene);
 
-// The encoder's arguments as the batch file holds them (the Part's line: frames by base name, a
+// The encoder's arguments as the batch file holds them (frames by base name, a
 // doubled percent sign, the audio input when a sound file of the base name lies in the folder, and
 // the same-quality switch), each piece with a blank before it and one blank at the end.
 String batchEncoderArguments(const Scene& scene, const Anim& anim, const String& folder, const String& base);
@@ -41,7 +41,7 @@ String batchEncoderArguments(const Scene& scene, const Anim& anim, const String&
 std::vector<std::string> encoderArguments(const Scene& scene, const Anim& anim, const String& folder,
                                           const String& base);
 
-// The batch file's name for a model file's base name; empty (after a message) when the name holds a
+// Whether the batch file can name the frames of a model file's base name; false (after a message) when it holds a
 // blank or a character the batch interpreter treats specially.
 bool batchFileNameUsable(const String& base);
 // Writes the batch file beside the model file (uncompressed, checked); path receives its path. False

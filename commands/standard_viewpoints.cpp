@@ -25,14 +25,14 @@
 
 namespace {
 
-struct ViewpointSpec {
+struct StandardViewpoint {
   const char* name;
   Rotation orientation;
   Vec3<float> position;  // y above the floor
 };
 
 // Eye height 0.92 above the floor; the bird's eye 3.92 above it, the worm's eye 2.08 below it.
-const ViewpointSpec kViewpoints[] = {
+const StandardViewpoint kViewpoints[] = {
     {"front_view", {0, 1, 0, 0}, {0, 0.92f, 3}},
     {"left_view", {0, 1, 0, 1.570796f}, {3, 0.92f, 0}},
     {"right_view", {0, -1, 0, 1.570796f}, {-3, 0.92f, 0}},
@@ -42,12 +42,12 @@ const ViewpointSpec kViewpoints[] = {
     {"showcase_view", {-0.483572f, 0.867491f, 0.116694f, 0.675209f}, {1.589557f, 1.893424f, 2.350692f}},
 };
 
-Ptr<Viewpoint> makeViewpoint(const ViewpointSpec& spec, float h) {
+Ptr<Viewpoint> makeViewpoint(const StandardViewpoint& view, float h) {
   Ptr<Viewpoint> viewpoint = new Viewpoint();
-  viewpoint->name = spec.name;
+  viewpoint->name = view.name;
   viewpoint->perspective.value = false;
-  viewpoint->orientation.value = spec.orientation;
-  viewpoint->position.value = {spec.position.x, spec.position.y + h, spec.position.z};
+  viewpoint->orientation.value = view.orientation;
+  viewpoint->position.value = {view.position.x, view.position.y + h, view.position.z};
   return viewpoint;
 }
 
@@ -156,8 +156,8 @@ Node* addStandardViewpoints(float h) {
   removeDownButtonsFromLiveCallBacks();
   Ptr<NoOutputGroup> group = new NoOutputGroup();
   M_<Node*> named;
-  for (const ViewpointSpec& spec : kViewpoints) {
-    Ptr<Viewpoint> viewpoint = makeViewpoint(spec, h);
+  for (const StandardViewpoint& view : kViewpoints) {
+    Ptr<Viewpoint> viewpoint = makeViewpoint(view, h);
     group->children.value.append(viewpoint.get());
     named.append(viewpoint.get());
   }
