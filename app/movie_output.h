@@ -32,17 +32,17 @@ String movieFrameName(const String& prefix, int i, int digits);
 // empty when none is chosen.
 String movieExtension(const Scene& scene);
 
-// The encoder's arguments as the batch file holds them (frames by base name, a
-// doubled percent sign, the audio input when a sound file of the base name lies in the folder, and
-// the same-quality switch), each piece with a blank before it and one blank at the end.
+// The encoder's arguments as the batch file holds them (frames by base name, a doubled percent sign,
+// the audio input when a sound file of the base name lies in the folder, and the same-quality
+// switch), each piece with a blank before it and one blank at the end.
 String batchEncoderArguments(const Scene& scene, const Anim& anim, const String& folder, const String& base);
 // The encoder's argument vector for a direct run: frames, sound and movie by absolute path in the
 // model's folder, and a quality option current encoders accept.
 std::vector<std::string> encoderArguments(const Scene& scene, const Anim& anim, const String& folder,
                                           const String& base);
 
-// Whether the batch file can name the frames of a model file's base name; false (after a message) when it holds a
-// blank or a character the batch interpreter treats specially.
+// Whether the batch file can name the frames of a model file's base name; false (after a message)
+// when the name holds a blank or a character the batch interpreter treats specially.
 bool batchFileNameUsable(const String& base);
 // Writes the batch file beside the model file (uncompressed, checked); path receives its path. False
 // after a message on a refusal or a failed write.
