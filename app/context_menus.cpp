@@ -7,6 +7,8 @@
 #include "anim/auto_capture.h"
 #include "app/anim_export.h"
 #include "app/launchers.h"
+#include "app/coord_interpolator_output.h"
+#include "app/movie_output.h"
 #include "app/pose_reduction_commands.h"
 #include "app/scene_tree_context_menu.h"
 #include "app/timeline_filter_commands.h"
@@ -293,10 +295,10 @@ bool isOverSelectedText(const CaretWindow& cell, int x, int y) {
 }
 
 void addAnimPanelMenuItems(Menu& menu) {
-  addUnavailableMenuItem(menu, "outputScreenshotMovie", "output screenshot movie");
-  addUnavailableMenuItem(menu, "outputPovrayMovie", "output povray movie");
-  addUnavailableMenuItem(menu, "outputMovieBatchFile", "output batch file");
-  addUnavailableMenuItem(menu, "outputCoordInterpolator", "output coord interpolator");
+  addMenuItem(menu, outputScreenshotMovie, "output screenshot movie");
+  addMenuItem(menu, outputPovrayMovie, "output povray movie");
+  addMenuItem(menu, outputBatchFile, "output batch file");
+  addMenuItem(menu, outputCoordInterpolators, "output coord interpolator");
   addMenuItem(menu, exportBvhCommand, "export to bvh");
   addSeparator(menu);
   addMenuItem(menu, openReduceCapturedPoses, "reduce captured poses");

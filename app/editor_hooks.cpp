@@ -27,6 +27,7 @@
 #include "app/window_title.h"
 #include "commands/anim_control_panel.h"
 #include "commands/palette.h"
+#include "commands/standard_viewpoints.h"
 #include "commands/transform_cp_update.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
@@ -189,7 +190,7 @@ void installEditorHooks() {
   hooks.optionNodeAction = [](Node* node, int action) {
     return runHairToolAction(node, action) || runTimelineFilterAction(node, action) ||
            runPatchConversionAction(node, action) || runPoseReductionAction(node, action) ||
-           runCreationToolAction(node, action);
+           runCreationToolAction(node, action) || runFloorHeightAction(node, action);
   };
   hooks.makeEventHandler = [](Node* function, const char* eventName) {
     if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);

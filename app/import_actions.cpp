@@ -5,6 +5,7 @@
 #include "app/data_folders.h"
 #include "app/file_commands.h"
 #include "builds/group_build.h"
+#include "commands/skinned_avatar_import.h"
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -102,6 +103,15 @@ void importAnimNodesAt(int placement) {
 void importBuildNodesAt(int placement) {
   g_importPlacement = placement;
   openImportDialog("Import Build Nodes", importBuildNodesAtSelection, modelFileKind, true);
+}
+
+void importAvatarCommand() {
+  openImportDialog("Import Blaxxun/Canal Avatar Studio Avatar", importAvatarFile, vrmlFileKind, false);
+}
+
+void importAvatarFile(const String& chosen) {
+  const String path = takeChosenPath(chosen, ensureOpenableExtension);
+  if (path.length() && openFileByExtension(false, path)) rebuildModelFromSkinnedScene();
 }
 
 void importAllNodes(const String& chosen) {

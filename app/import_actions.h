@@ -16,12 +16,16 @@ void importAnimNodesRecalcCommand();
 void importPivotPointsCommand();
 void importPivotPointDistancesCommand();
 void importShapeCommand();
+// "Import Blaxxun/Canal Avatar Studio Avatar": the chosen file opened as the scene, then its skinned
+// avatar rebuilt as a model (commands/skinned_avatar_import).
+void importAvatarCommand();
 // At the selected scene-tree row: placement 3 replaces it, 2 goes in front of it, 4 after it.
 void importAllNodesAt(int placement);
 void importAnimNodesAt(int placement);
 void importBuildNodesAt(int placement);
 
 // The dialog actions.
+void importAvatarFile(const String& chosen);
 void importAllNodes(const String& chosen);
 void importBuildNodes(const String& chosen);
 void importAllNodesAtSelection(const String& chosen);

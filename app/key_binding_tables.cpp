@@ -2,8 +2,8 @@
 
 #include "app/class_key_dispatch.h"
 #include "app/file_commands.h"
+#include "app/movie_output.h"
 #include "app/patch_command_bindings.h"
-#include "commands/command_stand_ins.h"
 #include "commands/pose_commands.h"
 #include "commands/edit_modes.h"
 #include "commands/palette.h"

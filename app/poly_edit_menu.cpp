@@ -3,6 +3,7 @@
 // inside-out, the build cycle and the geometry builders.
 
 #include "app/tool_bar_menus.h"
+#include "commands/compile_transform_commands.h"
 #include "commands/undo_redo.h"
 #include "modelling/command_stand_ins.h"
 #include "modelling/geometry_creation.h"
@@ -88,9 +89,9 @@ void addDeleteItems(Menu& deletes) {
 }
 
 void addCompileItems(Menu& compile) {
-  addUnavailableMenuItem(compile, "compileScale", "scale");
-  addUnavailableMenuItem(compile, "compileScaleRotation", "scale rotation");
-  addUnavailableMenuItem(compile, "compileScaleRotationTranslation", "scale rotation translation");
+  addMenuItem(compile, compileScale, "scale");
+  addMenuItem(compile, compileScaleRotation, "scale rotation");
+  addMenuItem(compile, compileScaleRotationTranslation, "scale rotation translation");
 }
 
 void addGeometryItems(Menu& geometry) {

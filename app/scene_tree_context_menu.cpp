@@ -11,6 +11,8 @@
 #include "app/file_commands.h"
 #include "app/hair_menu_items.h"
 #include "app/import_actions.h"
+#include "app/coord_interpolator_output.h"
+#include "app/movie_output.h"
 #include "app/media_file_actions.h"
 #include "app/patch_command_bindings.h"
 #include "app/pose_reduction_commands.h"
@@ -22,6 +24,7 @@
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
 #include "commands/bone_lathes.h"
+#include "commands/compile_transform_commands.h"
 #include "commands/palette.h"
 #include "commands/panel_openers.h"
 #include "commands/pose_commands.h"
@@ -30,6 +33,7 @@
 #include "commands/scene_tree_commands.h"
 #include "commands/track_conversions.h"
 #include "commands/undo_redo.h"
+#include "commands/vrml_model_conversion.h"
 #include "core/field.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_registry.h"
@@ -322,7 +326,7 @@ void addPartOrMorpherItems(Menu& menu, Node& node) {
 
 void addModelItems(Menu& menu, Quiltex& model) {
   addMenuItem(menu, compileBuildTransformCommand, "compile build transform");
-  addUnavailableMenuItem(menu, "compileScaleRotationTranslation", "scale rotation translation");
+  addMenuItem(menu, compileScaleRotationTranslation, "scale rotation translation");
   addMenuItem(menu, importBuildNodesCommand, "import build nodes");
   addMenuItem(menu, importPivotPointsCommand, "import pivotPoints");
   addMenuItem(menu, importPivotPointDistancesCommand, "import pivotPoint distances");
@@ -408,10 +412,10 @@ void addBuildItems(Menu& menu, Node& build) {
 }
 
 void addAnimItems(Menu& menu) {
-  addUnavailableMenuItem(menu, "outputScreenshotMovie", "output screenshot movie");
-  addUnavailableMenuItem(menu, "outputPovRayMovie", "output povray movie");
-  addUnavailableMenuItem(menu, "outputBatchFile", "output batch file");
-  addUnavailableMenuItem(menu, "outputCoordInterpolators", "output coord interpolator");
+  addMenuItem(menu, outputScreenshotMovie, "output screenshot movie");
+  addMenuItem(menu, outputPovrayMovie, "output povray movie");
+  addMenuItem(menu, outputBatchFile, "output batch file");
+  addMenuItem(menu, outputCoordInterpolators, "output coord interpolator");
   addMenuItem(menu, openReduceCapturedPoses, "reduce captured poses");
   addMenuItem(menu, exportBvhCommand, "export to bvh");
   addMenuItem(menu, setPeriodFromVideo, "set period from video");
@@ -463,9 +467,9 @@ void addTailItems(Menu& menu, Node& node) {
   } else if (type == int(NodeTypeId::Transform) || type == int(NodeTypeId::Group) ||
              dynamic_cast<Shape*>(&node)) {
     if (type == int(NodeTypeId::Transform)) addSceneTreeMenuItems(SceneTreeMenuKind::transform, menu, node);
-    addUnavailableMenuItem(menu, "convertShapesToQuiltex", "convertToQuiltex");
+    addMenuItem(menu, convertGroupToModelCommand, "convertToQuiltex");
   } else if (dynamic_cast<HAnimHumanoid*>(&node)) {
-    addUnavailableMenuItem(menu, "convertHumanoidToQuiltex", "convertToQuiltex");
+    addMenuItem(menu, convertHumanoidToModelCommand, "convertToQuiltex");
   } else if (dynamic_cast<TimeSensor*>(&node)) {
     addMenuItem(menu, convertSelectedTimeSensorToAnim, "convertToAnim");
   }

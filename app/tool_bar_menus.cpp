@@ -58,7 +58,7 @@ void exportScriptBindCommand() {
 }
 
 void addImportItems(Menu& menu) {
-  addUnavailableMenuItem(menu, "importAvatarCommand", "avatar studio file");
+  addMenuItem(menu, importAvatarCommand, "avatar studio file");
   addMenuItem(menu, importAnimNodesCommand, "Anim nodes from file");
   addMenuItem(menu, importAnimNodesRecalcCommand, "anim nodes & recalc");
   addMenuItem(menu, importAllNodesCommand, "all nodes from file");

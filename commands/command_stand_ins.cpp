@@ -2,10 +2,6 @@
 
 #include "core/debug_log.h"
 
-void takeScreenshot() {
-  logCommandNotAvailable("takeScreenshot");
-}
-
 bool pickThroughAlternateCage() {
   logCommandNotAvailable("picking through the alternate cage");
   return false;

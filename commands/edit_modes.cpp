@@ -13,6 +13,7 @@
 #include "core/selection.h"
 #include "edits/mesh_edits.h"
 #include "model/art.h"
+#include "model/compile_transform.h"
 #include "model/quiltex.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/paint_tools.h"
@@ -153,13 +154,6 @@ Anim* showModeAnimation() {
   }
   showAnimInPanel(anim.get());
   return anim.get();
-}
-
-// The capture's rest points are stored while every patch holds them.
-bool restPointsStored(const Quiltex& model) {
-  for (const NurbsPatch* patch : model.patches)
-    if (patch->restPoints.count == 0) return false;
-  return true;
 }
 
 void storeRestPoints(Quiltex& model) {
@@ -451,7 +445,8 @@ void toggleAlternateCageMode() {
 void storeMorphCaptureRestPoints() {
   for (const SceneTreeListItem& row : sceneTreeRows) {
     Quiltex* model = asModel(row.node.get());
-    if (model && model->animCP.value && !restPointsStored(*model)) storeRestPoints(*model);
+    if (model && model->animCP.value && model->patches.count > 0 && !restPointsStored(*model))
+      storeRestPoints(*model);
   }
 }
 

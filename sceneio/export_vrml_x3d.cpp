@@ -6,6 +6,7 @@
 #include "sceneio/export_vrml_x3d.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -459,6 +460,11 @@ void writeTopLevelNodes(Scene& copy, String& out) {
 }
 
 }  // namespace
+
+String writeUnderExportState(const std::function<String()>& write) {
+  ExportStateRestored restored;
+  return write();
+}
 
 String exportSceneText(Scene& scene, ExportVrmlX3d& options) {
   ExportStateRestored restored;

@@ -7,6 +7,8 @@
 // changes for the write (switches, precision, access words, declared names,
 // registries) is restored on every path, so the open scene is never changed.
 
+#include <functional>
+
 #include "core/string.h"
 
 class ExportVrmlX3d;
@@ -42,6 +44,10 @@ bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath);
 // run writes, for the run and for tests. A writer's failure propagates after
 // everything is restored.
 String exportSceneText(Scene& scene, ExportVrmlX3d& options);
+
+// Runs the write with every export switch, list bracket, quote, rounding and written-name record of the
+// writer saved, and puts them back afterwards, also when the write throws.
+String writeUnderExportState(const std::function<String()>& write);
 
 // In an X3D XML export, a node of a runtime type that travels as a PROTO is
 // written as a ProtoInstance of it; false (nothing written) for other nodes.

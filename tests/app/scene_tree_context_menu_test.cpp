@@ -23,6 +23,7 @@
 #include "commands/model_in_flags.h"
 #include "commands/panel_openers.h"
 #include "commands/part_conversions.h"
+#include "commands/vrml_model_conversion.h"
 #include "commands/scene_tree_commands.h"
 #include "commands/undo_redo.h"
 #include "core/debug_log.h"
@@ -79,6 +80,7 @@ const MenuCommandNames& commandNames() {
       {key(viewpointNeutral), "viewpointNeutral"},
       {key(calcLookAt), "calcLookAt"},
       {key(optimizeGroup), "optimizeGroup"},
+      {key(convertGroupToModelCommand), "convertGroupToModelCommand"},
       {key(importAllNodesCommand), "importAllNodesFromFile"},
       {key(importAnimNodesCommand), "importAnimNodesFromFile"},
       {key(importAnimNodesRecalcCommand), "importAnimNodesAndRecalc"},
@@ -279,7 +281,7 @@ TEST_F(SceneTreeContextMenu, ANodeInAListOffersThreePositionsAndOneInASingleFiel
       "delete [16x16@0,192] -> deleteNode\n"
       "-\n"
       "beam to -> beamToTransform\n"
-      "convertToQuiltex -> unavailable convertShapesToQuiltex\n"
+      "convertToQuiltex -> convertGroupToModelCommand\n"
       "optimize -> optimizeGroup\n");
   EXPECT_EQ(g_menuSlotNode.get(), named("g"));
   select("b");
@@ -595,15 +597,6 @@ TEST_F(SceneTreeContextMenu, TheMenusOwnCommandsAndTheEntriesNotBuiltYet) {
   tree();
   itemAt({"import", "IndexedFaceSet from file"}).act();
   EXPECT_EQ(sceneText(), before) << "does nothing";
-  select("s");
-  tree();
-  const int lines = debugLogLines().count;
-  itemAt({"convertToQuiltex"}).act();
-  EXPECT_EQ(sceneText(), before);
-  ASSERT_EQ(debugLogLines().count, lines + 1);
-  EXPECT_STREQ(debugLogLines()[unsigned(lines)].text(),
-               "convertShapesToQuiltex: this command is not available in this version");
-
   select("g");
   tree();
   itemAt({"optimize"}).act();

@@ -9,6 +9,7 @@
 
 #include "app/option_nodes.h"
 #include "app/tool_bars.h"
+#include "commands/compile_transform_commands.h"
 #include "commands/undo_redo.h"
 #include "core/debug_log.h"
 #include "core/scene.h"
@@ -229,9 +230,9 @@ constexpr const char* kF10Menu =
     "swap triangle divide (D) [16x16@320,128] -> swapDivide\n"
     "-\n"
     "compile transform:\n"
-    "  scale -> unavailable compileScale\n"
-    "  scale rotation -> unavailable compileScaleRotation\n"
-    "  scale rotation translation -> unavailable compileScaleRotationTranslation\n"
+    "  scale -> compileScale\n"
+    "  scale rotation -> compileScaleRotation\n"
+    "  scale rotation translation -> compileScaleRotationTranslation\n"
     "inside out (Ctrl I) -> flipPartTriangles\n"
     "do build (F9) -> doBuild\n"
     "add geometry:\n"
@@ -266,6 +267,9 @@ TEST_F(ToolBarMenus, TheMoreButtonsMenuHoldsEveryEntryWithItsPictureAndCommand) 
       {commandKey(mirrorTriangleImmediate), "mirrorTriangleImmediate"},
       {commandKey(splitTriangleImmediate), "splitTriangleImmediate"},
       {commandKey(swapDivide), "swapDivide"},
+      {commandKey(compileScale), "compileScale"},
+      {commandKey(compileScaleRotation), "compileScaleRotation"},
+      {commandKey(compileScaleRotationTranslation), "compileScaleRotationTranslation"},
       {commandKey(doBuild), "doBuild"},
       {commandKey(mirrorCopiedVertex), "mirrorCopiedVertex"},
       {commandKey(joinMatchingColors), "joinMatchingColors"},
