@@ -40,7 +40,9 @@
 #include "media/tone_player.h"
 #include "media/video_panel.h"
 #include "model/art.h"
+#include "modelling/extrusion_geometry.h"
 #include "modelling/patch_conversion.h"
+#include "modelling/transform_tool_commands.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
 #include "net/join.h"
@@ -175,7 +177,8 @@ void installEditorHooks() {
   // Each family of option nodes answers whether the action was its own.
   hooks.optionNodeAction = [](Node* node, int action) {
     return runHairToolAction(node, action) || runTimelineFilterAction(node, action) ||
-           runPatchConversionAction(node, action) || runPoseReductionAction(node, action);
+           runPatchConversionAction(node, action) || runPoseReductionAction(node, action) ||
+           runExtrudeAction(node, action) || runTransformObjAction(node, action);
   };
   hooks.makeEventHandler = [](Node* function, const char* eventName) {
     if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);
