@@ -345,4 +345,29 @@ TEST_F(PatchExtrusionTest, TheActionsDoNothingOnceTheModelLeftTheScene) {
   EXPECT_EQ(kept->point.value, points);
 }
 
+// The lock path: with a Lock row selected, the distance moves the selected points of the lock from
+// their starts along the normal.
+TEST_F(PatchExtrusionTest, OnALockTheDistanceMovesTheSelectedPointsAlongTheNormal) {
+  Lock& lock = addPatch<Lock>("lock", 3, 3);
+  open();
+  select(lock);
+  Ptr<TransformCP> previousTool = g_transformCP;
+  g_transformCP = new TransformCP();
+  selectedControlPoints.resize(0);
+  selectedControlPointStarts.resize(0);
+  for (int i : {0, 4}) {
+    selectedControlPoints.append(ControlPoint{&lock, i});
+    selectedControlPointStarts.append(lock.designPoint.value[unsigned(i)]);
+  }
+  tool().rightCap = &lock;
+  tool().normal = {0, 0, 1};
+  tool().distance.set(0.5f);
+  expectNear(lock.designPoint.value[0u], {0, 0, 0.5f}, "point 0");
+  expectNear(lock.designPoint.value[4u], {1, 1, 0.5f}, "point 4");
+  expectNear(lock.designPoint.value[8u], {2, 2, 0}, "an unselected point stays");
+  expectNear(model->cp.value[unsigned(lock.cpIndex.value[4u])], {1, 1, 0.5f}, "the model's point follows");
+  selectedControlPointStarts.resize(0);
+  g_transformCP = previousTool;
+}
+
 }  // namespace
