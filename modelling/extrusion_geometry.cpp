@@ -150,9 +150,28 @@ void storeTube(const ExtrusionParts& parts) {
 
 // The model's cp is cut back to where the tube's points began, unless other edits have added points
 // since: the tube then takes fresh points at the end and its old ones go at the next compaction.
-void cutControlPointsBack(Extrude& extrude, Quiltex& model) {
+bool isExtrusionPatch(const ExtrusionParts& parts, const NurbsPatch* patch) {
+  return patch == parts.shaft || patch == parts.twin || patch == parts.secondShaft || patch == parts.rightCap ||
+         patch == parts.leftCap;
+}
+
+// Whether the tube's points are still the last of the model's cp: nothing was added since, and no
+// other patch names a point from firstControlPoint on (as after a compaction that renumbered them).
+bool tubeHoldsTheTail(Extrude& extrude, const ExtrusionParts& parts) {
+  const int count = parts.model->cp.value.count;
+  if (count != extrude.controlPointEnd || extrude.firstControlPoint > count) return false;
+  for (NurbsPatch* patch : parts.model->patches) {
+    if (isExtrusionPatch(parts, patch)) continue;
+    for (int index : patch->cpIndex.value)
+      if (index >= extrude.firstControlPoint) return false;
+  }
+  return true;
+}
+
+void cutControlPointsBack(Extrude& extrude, const ExtrusionParts& parts) {
+  Quiltex& model = *parts.model;
   const int count = model.cp.value.count;
-  if (count == extrude.controlPointEnd && extrude.firstControlPoint <= count) {
+  if (tubeHoldsTheTail(extrude, parts)) {
     model.cp.value.resize(extrude.firstControlPoint);
     model.cw.value.resize(extrude.firstControlPoint);
     return;
@@ -184,74 +203,70 @@ void removeCapMesh(Quiltex& model, NurbsPatch& cap) {
 
 // ---- the field actions
 
-// The end styles are radio buttons: the one set becomes TRUE, the others FALSE.
-void setEndStyle(Extrude& extrude, bool cap, bool hole, bool spiderWebCenter) {
+// The end styles are radio buttons: the one set becomes TRUE, the others FALSE, after the caps went
+// back into the model (cap) or out of it. Invalid parts when the style is on already or the
+// extrusion is gone.
+ExtrusionParts beginEndStyle(Extrude& extrude, bool cap, bool hole, bool spiderWebCenter) {
+  const bool alreadyOn = (cap && extrude.cap.value) || (hole && extrude.hole.value) ||
+                         (spiderWebCenter && extrude.spiderWebCenter.value);
+  if (alreadyOn) return ExtrusionParts{};
+  const ExtrusionParts parts = extrusionParts(extrude);
+  if (!parts.valid) return parts;
+  if (cap)
+    insertCaps(extrude, parts);
+  else
+    removeCaps(extrude, parts);
   extrude.cap.value = cap;
   extrude.hole.value = hole;
   extrude.spiderWebCenter.value = spiderWebCenter;
+  if (cap) parts.rightCap->inCage = true;
+  parts.model->rebuildCageVertexTable();
+  return parts;
 }
 
-void finishEndStyle(Quiltex& model) {
+void finishEndStyle(const ExtrusionParts& parts) {
+  Quiltex& model = *parts.model;
+  storeTube(parts);
   model.rebuildCageVertexTable();
   refreshAfterSceneEditKeepPanels();
   rebuildAfterEdit(model);
   model.regeneratePatches();
+  retessellateModel(model);
 }
 
 void capOn(Extrude& extrude) {
-  if (extrude.cap.value) return;
-  const ExtrusionParts parts = extrusionParts(extrude);
+  const ExtrusionParts parts = beginEndStyle(extrude, true, false, false);
   if (!parts.valid) return;
-  Quiltex& model = *parts.model;
-  insertCaps(extrude, parts);
-  setEndStyle(extrude, true, false, false);
-  parts.rightCap->inCage = true;
-  model.rebuildCageVertexTable();
   setShaftTopRow(extrude, parts);
-  cutControlPointsBack(extrude, model);
-  forEachShaft(parts, [&](NurbsPatch& patch) { giveFreshPoints(extrude, model, &patch); });
+  cutControlPointsBack(extrude, parts);
+  forEachShaft(parts, [&](NurbsPatch& patch) { giveFreshPoints(extrude, *parts.model, &patch); });
   if (parts.leftCap) {
     updateMirrorPatch(*parts.rightCap, *parts.leftCap);
     if (parts.twin) updateMirrorPatch(*parts.shaft, *parts.twin);
     parts.leftCap->inCage = true;
   }
   extrudeGeometry(extrude, parts, 0);
-  storeTube(parts);
-  finishEndStyle(model);
-  retessellateModel(model);
+  finishEndStyle(parts);
 }
 
 void holeOn(Extrude& extrude) {
-  if (extrude.hole.value) return;
-  const ExtrusionParts parts = extrusionParts(extrude);
+  const ExtrusionParts parts = beginEndStyle(extrude, false, true, false);
   if (!parts.valid) return;
-  Quiltex& model = *parts.model;
-  removeCaps(extrude, parts);
-  setEndStyle(extrude, false, true, false);
-  model.rebuildCageVertexTable();
   setShaftTopRow(extrude, parts);
-  cutControlPointsBack(extrude, model);
-  for (NurbsPatch* patch : {parts.shaft, parts.secondShaft, parts.twin}) giveFreshPoints(extrude, model, patch);
+  cutControlPointsBack(extrude, parts);
+  for (NurbsPatch* patch : {parts.shaft, parts.secondShaft, parts.twin})
+    giveFreshPoints(extrude, *parts.model, patch);
   if (parts.twin) updateMirrorPatch(*parts.shaft, *parts.twin);
   extrudeGeometry(extrude, parts, 0);
-  storeTube(parts);
-  finishEndStyle(model);
-  retessellateModel(model);
+  finishEndStyle(parts);
 }
 
 void spiderWebCenterOn(Extrude& extrude) {
-  if (extrude.spiderWebCenter.value) return;
-  const ExtrusionParts parts = extrusionParts(extrude);
+  const ExtrusionParts parts = beginEndStyle(extrude, false, false, true);
   if (!parts.valid) return;
-  Quiltex& model = *parts.model;
-  removeCaps(extrude, parts);
-  setEndStyle(extrude, false, false, true);
-  model.rebuildCageVertexTable();
   collapseShaftTop(parts);
   if (parts.twin) updateMirrorPatch(*parts.shaft, *parts.twin);
-  storeTube(parts);
-  finishEndStyle(model);
-  retessellateModel(model);
+  finishEndStyle(parts);
 }
 
 void applyDistance(Extrude& extrude) {
@@ -285,7 +300,7 @@ void applyInsertions(Extrude& extrude) {
   const ExtrusionParts parts = extrusionParts(extrude);
   if (!parts.valid) return;
   Quiltex& model = *parts.model;
-  cutControlPointsBack(extrude, model);
+  cutControlPointsBack(extrude, parts);
   forEachShaft(parts, [&](NurbsPatch& patch) { rebuildShaftRows(extrude, model, patch); });
   model.linkMirrorPartners();
   model.rebuildCageVertexTable();

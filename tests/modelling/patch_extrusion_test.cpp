@@ -12,6 +12,7 @@
 #include "modelling/patch_helpers.h"
 #include "nodes/option_tools.h"
 #include "tests/modelling/patch_scene.h"
+#include "ui/window_stack.h"
 #include "view/hover_state.h"
 
 namespace {
@@ -32,6 +33,7 @@ class PatchExtrusionTest : public PatchSceneTest {
     g_editorHooks.optionNodeAction = runExtrudeAction;
   }
   ~PatchExtrusionTest() override {
+    closeAllWindows();  // the panel the extrusion opened
     g_extrude->dropState();
     g_extrude = previousExtrude;
     g_editorHooks.optionNodeAction = previousAction;
