@@ -27,7 +27,8 @@ struct Surfaces {
     surface.dim.value = {kNet, kNet};
     for (int r = 0; r < kNet; ++r)
       for (int c = 0; c < kNet; ++c) {
-        surface.designPoint.value.append({float(c), float(r), 0.6f * std::sin(0.8f * c) * std::cos(0.6f * r)});
+        surface.designPoint.value.append(
+            {float(c), float(r), 0.6f * std::sin(0.8f * c) * std::cos(0.6f * r)});
         surface.weight.value.append(1);
       }
     makeQuadraticBezierSplineKnots(surface.uKnot.value, kNet);

@@ -80,7 +80,7 @@ void refreshAidsOf(Quiltex& model) {
 // A point of weight 0 keeps the new position as its design point, so no division by zero leaves it
 // undefined.
 void placeControlPointFromStart(const TransformCP& tool, const Matrix& m, NurbsPatch& patch, int index,
-                    const Vec3<float>& start, Quiltex& model) {
+                                const Vec3<float>& start, Quiltex& model) {
   Vec3<float> moved;
   Matrix::transformPoint(moved, m, start.x, start.y, start.z);
   const float w = patch.weight.value[unsigned(index)];
@@ -105,7 +105,8 @@ void placeSelectedControlPoints(const TransformCP& tool) {
     resolved.resolve(entry.node);
     if (!resolved.model) continue;
     NurbsPatch& patch = *resolved.patch;
-    placeControlPointFromStart(tool, m, patch, entry.index, selectedControlPointStarts[unsigned(s)], *resolved.model);
+    placeControlPointFromStart(tool, m, patch, entry.index, selectedControlPointStarts[unsigned(s)],
+                               *resolved.model);
     if (patch.mirror.value) mirrorPatchPoint(entry.index, patch);
   }
 }

@@ -24,8 +24,8 @@
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 #include "view/control_point_selection.h"
-#include "view/patch_point_mirror.h"
 #include "view/hover_state.h"
+#include "view/patch_point_mirror.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ void bindSplitTube(Extrude& extrude, const ExtrusionParts& parts, int w) {
     shaft.cpIndex.value[unsigned(r * 3)] = second.cpIndex.value[unsigned(r * 7 + 6)];
     shaft.cpIndex.value[unsigned(r * 3 + 2)] = second.cpIndex.value[unsigned(r * 7)];
   }
-  for (int k = 0; k <= 2; ++k) shaft.cpIndex.value[unsigned(k)] = extrude.baseIndices[unsigned(capRing(k, w))];
+  for (int k = 0; k <= 2; ++k)
+    shaft.cpIndex.value[unsigned(k)] = extrude.baseIndices[unsigned(capRing(k, w))];
   for (int k = 0; k < 7; ++k)
     second.cpIndex.value[unsigned(k)] = extrude.baseIndices[unsigned(capRing(k + 2, w))];
 }
@@ -111,8 +112,8 @@ void fillTubeRows(Extrude& extrude, const ExtrusionParts& parts, int startRow) {
       const TubeCell top = tubeCell(parts, rows - 1, k);
       const Vec3<float> tip = top.patch->point.value[unsigned(top.index)];
       const TubeCell cell = tubeCell(parts, r, k);
-      cell.patch->point.value[unsigned(cell.index)] = b + Vec3<float>{t * (tip.x - b.x), t * (tip.y - b.y),
-                                                                      t * (tip.z - b.z)};
+      cell.patch->point.value[unsigned(cell.index)] =
+          b + Vec3<float>{t * (tip.x - b.x), t * (tip.y - b.y), t * (tip.z - b.z)};
     }
   }
   // Both pieces hold column 2; the shaft's copy was placed above.
@@ -151,8 +152,8 @@ void storeTube(const ExtrusionParts& parts) {
 // The model's cp is cut back to where the tube's points began, unless other edits have added points
 // since: the tube then takes fresh points at the end and its old ones go at the next compaction.
 bool isExtrusionPatch(const ExtrusionParts& parts, const NurbsPatch* patch) {
-  return patch == parts.shaft || patch == parts.twin || patch == parts.secondShaft || patch == parts.rightCap ||
-         patch == parts.leftCap;
+  return patch == parts.shaft || patch == parts.twin || patch == parts.secondShaft ||
+         patch == parts.rightCap || patch == parts.leftCap;
 }
 
 // Whether the tube's points are still the last of the model's cp: nothing was added since, and no
@@ -370,8 +371,8 @@ ExtrusionParts extrusionParts(Extrude& extrude) {
   parts.shaft = asPatch(extrude.shaft);
   parts.secondShaft = asPatch(extrude.secondShaft);
   if (!parts.model || !parts.rightCap || !parts.shaft || !extrude.rightList) return parts;
-  const bool listsStand = inScene(extrude.rightListOwner.get()) &&
-                          (!extrude.leftList || inScene(extrude.leftListOwner.get()));
+  const bool listsStand =
+      inScene(extrude.rightListOwner.get()) && (!extrude.leftList || inScene(extrude.leftListOwner.get()));
   if (!inScene(parts.model) || !listsStand || !inScene(parts.shaft) ||
       (parts.secondShaft && !inScene(parts.secondShaft))) {
     extrude.dropState();

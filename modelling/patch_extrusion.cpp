@@ -286,7 +286,8 @@ CarvedPatch carveSelfMirrored(Extrude& extrude, Quiltex& model, const Pick& pick
 // ---- the tube
 
 Vec3<float> capNormal(NurbsPatch& cap, bool centred) {
-  const Vec3<float> a = cap.pointAtUV(0.5f, 0.51f), b = cap.pointAtUV(0.5f, 0.5f), d = cap.pointAtUV(0.49f, 0.5f);
+  const Vec3<float> a = cap.pointAtUV(0.5f, 0.51f), b = cap.pointAtUV(0.5f, 0.5f),
+                    d = cap.pointAtUV(0.49f, 0.5f);
   Vec3<float> normal = -triangleNormal(d, b, a);
   if (centred) normal.x = 0;
   return normal;

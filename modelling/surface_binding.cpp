@@ -42,8 +42,8 @@ bool bindInViewLine(NurbsPatch& surface, NurbsPatch& patch, int index, const Rot
   const Vec3<float> p = designPointOf(patch, index);
   PatchEvalContext context;
   if (!capturePatchEvalContext(surface, context)) return false;
-  const SurfaceSearch found = searchSurfaceUV(
-      [&](float u, float v) { return surfaceDistanceInView(context, view, p, u, v); }, false);
+  const SurfaceSearch found =
+      searchSurfaceUV([&](float u, float v) { return surfaceDistanceInView(context, view, p, u, v); }, false);
   if (found.distance > kBoundDistance) return false;
   const Vec3<float> s = evaluatePatchPointAt(context, found.uv);
   bindings.append(SurfaceBinding{found.uv, {s.x - p.x, s.y - p.y, s.z - p.z}, &patch, index, &surface});

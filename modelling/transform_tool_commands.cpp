@@ -4,27 +4,27 @@
 #include "builds/cage_linking.h"
 #include "builds/nurbs_line_build.h"
 #include "commands/panel_openers.h"
-#include "core/modified.h"
-#include "model/quiltex.h"
-#include "nodes/geometry_data.h"
-#include "nodes/indexed_geometry.h"
-#include "nodes/shape.h"
-#include "render/gizmo_scene.h"
-#include "view/object_tool.h"
 #include "core/control_point.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
+#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/build.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
+#include "nodes/shape.h"
 #include "nodes/visual_aid.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
+#include "view/object_tool.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ void buildTransformObjHandleLines(TransformObj& tool) {
   IndexedLineSet* lines = lineSetOf(g_toolLineShape.get());
   Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
   if (!coord || !currentScene) return;
-  const Vec3<float> c = transformed(worldToViewMatrix(*currentScene), tool.pivotPoint.value + tool.translation.value);
+  const Vec3<float> c =
+      transformed(worldToViewMatrix(*currentScene), tool.pivotPoint.value + tool.translation.value);
   M_<Vec3<float>>& points = coord->point.value;
   M_<int>& indices = lines->coordIndex.value;
   points.resize(0);

@@ -98,7 +98,10 @@ TEST_F(PatchExtrusionTest, APlainPatchIsCarvedRoundTheCapAndTheTubeGrowsFromTheR
   const CarvingCase cases[] = {
       {"the middle", 3, 3, {{0, 3, 0, 7}, {4, 3, 0, 7}, {2, 3, 4, 3}, {2, 3, 0, 3}}, {2, 3, 2, 3}},
       {"column 1: no piece left of the cap", 1, 3, {{0, 3, 0, 7}, {4, 3, 0, 7}, {2, 3, 2, 5}}, {2, 3, 0, 3}},
-      {"the second-last column: no piece right of it", 5, 3, {{0, 3, 0, 7}, {4, 3, 0, 7}, {2, 3, 0, 5}},
+      {"the second-last column: no piece right of it",
+       5,
+       3,
+       {{0, 3, 0, 7}, {4, 3, 0, 7}, {2, 3, 0, 5}},
        {2, 3, 4, 3}},
       {"three rows above: a four-row strip", 3, 4, {{0, 4, 0, 7}, {3, 4, 4, 3}, {3, 4, 0, 3}}, {3, 4, 2, 3}},
       {"row 1: no lower piece", 3, 1, {{2, 5, 0, 7}, {0, 3, 4, 3}, {0, 3, 0, 3}}, {0, 3, 2, 3}},
@@ -138,9 +141,9 @@ TEST_F(PatchExtrusionTest, APickThatLeavesNoFullCapChangesNothing) {
     int u, v, column, row, picks;
   };
   const Refused cases[] = {
-      {"first column", 7, 7, 0, 3, 1}, {"last column", 7, 7, 6, 3, 1}, {"last row", 7, 7, 3, 6, 1},
-      {"row 0 under four rows above", 7, 7, 3, 0, 1}, {"two rows", 5, 2, 2, 0, 1},
-      {"two points", 7, 7, 3, 3, 2},
+      {"first column", 7, 7, 0, 3, 1}, {"last column", 7, 7, 6, 3, 1},
+      {"last row", 7, 7, 3, 6, 1},     {"row 0 under four rows above", 7, 7, 3, 0, 1},
+      {"two rows", 5, 2, 2, 0, 1},     {"two points", 7, 7, 3, 3, 2},
   };
   for (const Refused& each : cases) {
     SCOPED_TRACE(each.what);

@@ -7,16 +7,16 @@
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "modelling/transform_tool_commands.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
+#include "nodes/shape.h"
+#include "render/gizmo_scene.h"
+#include "render/renderer.h"
 #include "tests/modelling/patch_scene.h"
 #include "ui/window_stack.h"
 #include "view/hover_state.h"
 #include "view/transform_cp_starts.h"
-#include "nodes/geometry_data.h"
-#include "nodes/indexed_geometry.h"
-#include "nodes/shape.h"
-#include "render/gizmo_scene.h"
-#include "render/renderer.h"
 
 namespace {
 
