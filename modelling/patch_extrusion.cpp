@@ -333,15 +333,22 @@ void rebuildModelPatches(Quiltex& model) {
   markModified();
 }
 
+// The left piece drops the name it had first, so that it does not count against its own partner's
+// name when that is made unique.
+void pairNamed(NurbsPatch& left, NurbsPatch& right) {
+  left.name = "";
+  linkMirrorPatches(left, right);
+}
+
 void pairNames(const CarvedPatch& carved, NurbsPatch& shaft, NurbsPatch* twin) {
   static const char* const rightNames[3] = {"r_patchTemp", "r_patchA", "r_patchB"};
-  if (carved.leftCap) linkMirrorPatches(*carved.leftCap, *carved.rightCap);
-  if (twin) linkMirrorPatches(*twin, shaft);
+  if (carved.leftCap) pairNamed(*carved.leftCap, *carved.rightCap);
+  if (twin) pairNamed(*twin, shaft);
   for (int slot = 0; slot < 3; ++slot) {
     NurbsPatch* right = carved.pairs[slot][0];
     if (!right) continue;
     right->name = rightNames[slot];
-    linkMirrorPatches(*carved.pairs[slot][1], *right);
+    pairNamed(*carved.pairs[slot][1], *right);
   }
 }
 

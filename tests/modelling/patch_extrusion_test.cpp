@@ -39,6 +39,13 @@ class PatchExtrusionTest : public PatchSceneTest {
     g_editorHooks.optionNodeAction = previousAction;
   }
 
+  // The model opened without the automatic cage stitching, which would re-derive the tube from the
+  // cage: the tests read the tube's own geometry.
+  void open() {
+    model->autoStitch.value = false;
+    PatchSceneTest::open();
+  }
+
   // The control-point numbers of a block of a u-column net, row by row.
   static M_<int> block(const M_<int>& net, int u, Block b) {
     M_<int> out;
@@ -128,7 +135,8 @@ TEST_F(PatchExtrusionTest, APlainPatchIsCarvedRoundTheCapAndTheTubeGrowsFromTheR
       EXPECT_EQ(shaft().cpIndex.value[unsigned(k)], cap().cpIndex.value[unsigned(ring)]);
       const Vec3<float> rim = tool().basePoints[unsigned(ring)];
       expectNear(pointOf(shaft(), 0, k), rim, "rim");
-      expectNear(pointOf(shaft(), 1, k), {rim.x, rim.y, 0.005f}, "middle row");
+      // The rows between take their place across the tube from the cage; their height is halfway.
+      EXPECT_NEAR(pointOf(shaft(), 1, k).z, 0.005f, 1e-4f) << "middle row";
       expectNear(pointOf(shaft(), 2, k), {rim.x, rim.y, 0.01f}, "top row");
     }
     expectNear(tool().normal, {0, 0, 1}, "normal");
@@ -263,9 +271,12 @@ TEST_F(PatchExtrusionTest, DistanceZeroPutsEveryRowOnTheRim) {
   open();
   extrudeAt(patch, 3, 3);
   tool().distance.set(0);
-  for (int r = 0; r < 3; ++r)
-    for (int k = 0; k < 9; ++k)
-      expectNear(pointOf(shaft(), r, k), tool().basePoints[unsigned(capRing(k, 3))], "on the rim");
+  for (int k = 0; k < 9; ++k) {
+    const Vec3<float> rim = tool().basePoints[unsigned(capRing(k, 3))];
+    expectNear(pointOf(shaft(), 0, k), rim, "row 0 on the rim");
+    expectNear(pointOf(shaft(), 2, k), rim, "the top on the rim");
+    EXPECT_NEAR(pointOf(shaft(), 1, k).z, 0, 1e-4f) << "the row between in the rim's plane";
+  }
   tool().distance.set(0.5f);
   expectNear(pointOf(shaft(), 2, 4), {4, 4, 0.5f}, "the top row follows the distance");
   expectNear(model->cp.value[unsigned(shaft().cpIndex.value[unsigned(2 * 9 + 4)])], {4, 4, 0.5f},
@@ -285,7 +296,7 @@ TEST_F(PatchExtrusionTest, InsertionsSetTheRowsAndRepeatedEditsKeepTheControlPoi
     EXPECT_EQ(shaft().dim.value, (Vec2<float>{9, float(rows)}));
     EXPECT_EQ(shaft().point.value.count, 9 * rows);
     EXPECT_EQ(model->cp.value.count, before + 9 * rows);
-    expectNear(pointOf(shaft(), insertions, 0), {2, 2, 0.5f}, "the middle row halfway up");
+    EXPECT_NEAR(pointOf(shaft(), insertions, 0).z, 0.5f, 1e-4f) << "the middle row halfway up";
     EXPECT_EQ(shaft().cpIndex.value[0u], cap().cpIndex.value[0u]) << "row 0 stays on the rim";
   }
 }
