@@ -39,7 +39,7 @@ enum class OptionAction {
   extrudeCap,              // Extrude's end styles: the cap put back, the hole or the spider-web centre
   extrudeHole,
   extrudeSpiderWebCenter,
-  extrudeLockPoints,       // Extrude's update: the selected lock points moved along the normal
+  extrudeLockPoints,  // Extrude's update: the selected lock points moved along the normal
 };
 
 // Runs the action through the hook; logs "<name>: not available" when no command carries it out.
@@ -102,7 +102,8 @@ extern Ptr<ConvertToPatch> g_convertToPatch;
 template <class T, OptionAction Action, bool Stores>
 class ActionField : public FD<T, Single> {
  public:
-  ActionField(Node* owner, const char* name, const T& initial) : FD<T, Single>(initial), owner(owner), name(name) {}
+  ActionField(Node* owner, const char* name, const T& initial)
+      : FD<T, Single>(initial), owner(owner), name(name) {}
   void set(const T& newValue) override {
     if (Stores) this->value = newValue;
     runOptionAction(owner, Action, name);
@@ -128,20 +129,20 @@ class Extrude : public NodeClass<Extrude, Node, NodeTypeId::Extrude, 6> {
   ActionField<int, OptionAction::extrudeInsertions, true> insertions{this, "Extrude insertions", 1};
   ActionField<bool, OptionAction::extrudeCap, false> cap{this, "Extrude cap", false};
   ActionField<bool, OptionAction::extrudeHole, false> hole{this, "Extrude hole", false};
-  ActionField<bool, OptionAction::extrudeSpiderWebCenter, false> spiderWebCenter{this, "Extrude spiderWebCenter",
-                                                                                 true};
+  ActionField<bool, OptionAction::extrudeSpiderWebCenter, false> spiderWebCenter{
+      this, "Extrude spiderWebCenter", true};
   Done done{this};
 
-  Ptr<Node> model;               // the model (a Quiltex) whose patch is extruded
-  Vec3<float> normal{0, 0, 0};   // the unit way of the lift
-  bool centred = false;          // the tube stands on the centre column of a self-mirrored patch
-  M_<Vec3<float>> basePoints;    // the right cap's weighted points before the lift
-  M_<int> baseIndices;           // the right cap's cpIndex before the lift
-  M_<int> mirrorBaseIndices;     // the left cap's cpIndex (mirrored extrusions)
-  Ptr<Node> rightCap;            // the 3 x 3 cap; on the lock path the lock
-  Ptr<Node> leftCap;             // the mirror cap, or none
-  Ptr<Node> shaft;               // the tube
-  Ptr<Node> secondShaft;         // the second piece of a centred tube, or none
+  Ptr<Node> model;              // the model (a Quiltex) whose patch is extruded
+  Vec3<float> normal{0, 0, 0};  // the unit way of the lift
+  bool centred = false;         // the tube stands on the centre column of a self-mirrored patch
+  M_<Vec3<float>> basePoints;   // the right cap's weighted points before the lift
+  M_<int> baseIndices;          // the right cap's cpIndex before the lift
+  M_<int> mirrorBaseIndices;    // the left cap's cpIndex (mirrored extrusions)
+  Ptr<Node> rightCap;           // the 3 x 3 cap; on the lock path the lock
+  Ptr<Node> leftCap;            // the mirror cap, or none
+  Ptr<Node> shaft;              // the tube
+  Ptr<Node> secondShaft;        // the second piece of a centred tube, or none
   // The build lists that held the caps, with the node that owns each (a model or a GroupBuild), so
   // that a list whose owner left the scene is not touched.
   M_<Ptr<Node>>* rightList = nullptr;
@@ -150,9 +151,9 @@ class Extrude : public NodeClass<Extrude, Node, NodeTypeId::Extrude, 6> {
   M_<Ptr<Node>>* leftList = nullptr;
   Ptr<Node> leftListOwner;
   int leftCapIndex = 0;
-  bool leftFirst = false;        // both caps in one list, the left one first
-  int firstControlPoint = 0;     // the model's cp count before the tube's points were added
-  int controlPointEnd = 0;       // the model's cp count after the tube's points were last added
+  bool leftFirst = false;     // both caps in one list, the left one first
+  int firstControlPoint = 0;  // the model's cp count before the tube's points were added
+  int controlPointEnd = 0;    // the model's cp count after the tube's points were last added
 };
 
 class ReduceCapturedPoses

@@ -278,6 +278,16 @@ TEST_F(TransformCPTest, CtrlTShowsTheToolOnABuildInModellingModeOnly) {
   EXPECT_EQ(selectedControlPointStarts.count, 2);
 }
 
+TEST_F(TransformCPTest, CtrlTInSelectObjectModeOpensTheObjectToolWhateverTheRow) {
+  Ptr<TransformObj> previous = g_transformObj;
+  g_transformObj = new TransformObj();
+  currentScene->mode.value = kSelectObjectModeBit;
+  select(*currentScene);
+  openTransformCP();
+  EXPECT_TRUE(g_transformObj->handlesShown);
+  g_transformObj = previous;
+}
+
 TEST_F(TransformCPTest, CtrlWLevelsThePivotWithThePickedPoint) {
   selectPoints({0, 8});
   hoveredSelectionIndex = 5;
