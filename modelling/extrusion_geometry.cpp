@@ -1,6 +1,7 @@
 #include "modelling/extrusion_geometry.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "commands/transform_cp_update.h"
 #include "core/control_point.h"
@@ -501,26 +502,18 @@ void retessellateModel(Quiltex& model) {
 bool runExtrudeAction(Node* node, int action) {
   auto* extrude = dynamic_cast<Extrude*>(node);
   if (!extrude) return false;
-  switch (OptionAction(action)) {
-    case OptionAction::extrudeDistance:
-      applyDistance(*extrude);
-      return true;
-    case OptionAction::extrudeInsertions:
-      applyInsertions(*extrude);
-      return true;
-    case OptionAction::extrudeCap:
-      capOn(*extrude);
-      return true;
-    case OptionAction::extrudeHole:
-      holeOn(*extrude);
-      return true;
-    case OptionAction::extrudeSpiderWebCenter:
-      spiderWebCenterOn(*extrude);
-      return true;
-    case OptionAction::extrudeLockPoints:
-      moveLockPoints(*extrude);
-      return true;
-    default:
-      return false;
+  static const std::pair<OptionAction, void (*)(Extrude&)> actions[] = {
+      {OptionAction::extrudeDistance, applyDistance},
+      {OptionAction::extrudeInsertions, applyInsertions},
+      {OptionAction::extrudeCap, capOn},
+      {OptionAction::extrudeHole, holeOn},
+      {OptionAction::extrudeSpiderWebCenter, spiderWebCenterOn},
+      {OptionAction::extrudeLockPoints, moveLockPoints},
+  };
+  for (const auto& [each, run] : actions) {
+    if (int(each) != action) continue;
+    run(*extrude);
+    return true;
   }
+  return false;
 }
