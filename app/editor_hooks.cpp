@@ -45,7 +45,9 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "modelling/creation_tool_actions.h"
+#include "modelling/extrusion_geometry.h"
 #include "modelling/patch_conversion.h"
+#include "modelling/transform_tool_commands.h"
 #include "net/avatar_socket.h"
 #include "net/downloaded_content.h"
 #include "net/join.h"
@@ -190,7 +192,8 @@ void installEditorHooks() {
   hooks.optionNodeAction = [](Node* node, int action) {
     return runHairToolAction(node, action) || runTimelineFilterAction(node, action) ||
            runPatchConversionAction(node, action) || runPoseReductionAction(node, action) ||
-           runCreationToolAction(node, action) || runFloorHeightAction(node, action);
+           runCreationToolAction(node, action) || runFloorHeightAction(node, action) ||
+           runExtrudeAction(node, action) || runTransformObjAction(node, action);
   };
   hooks.makeEventHandler = [](Node* function, const char* eventName) {
     if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);

@@ -20,7 +20,7 @@
 #include "modelling/cage_face_commands.h"
 #include "modelling/cage_visibility.h"
 #include "modelling/command_stand_ins.h"
-#include "modelling/extrusion_split.h"
+#include "modelling/patch_extrusion.h"
 #include "modelling/poly_edit_commands.h"
 #include "modelling/space_bar_command.h"
 #include "modelling/transform_tool_commands.h"

@@ -8,6 +8,7 @@
 #include "app/anim_export.h"
 #include "app/context_menus.h"
 #include "app/field_element_commands.h"
+#include "app/global_objects.h"
 #include "app/file_commands.h"
 #include "app/hair_menu_items.h"
 #include "app/import_actions.h"
@@ -477,11 +478,16 @@ void addTailItems(Menu& menu, Node& node) {
   if (dynamic_cast<AGroup*>(&node)) addMenuItem(menu, optimizeGroup, "optimize");
 }
 
+// "stretchCurve": the program's StretchCurve tool in the node control panel.
+void openStretchCurveTool() {
+  if (Node* tool = globalObject(NodeTypeId::StretchCurve)) showNodeInNodePanel(tool);
+}
+
 void addLastItems(Menu& menu, Node& node) {
   if (node.typeId() == int(NodeTypeId::Scene)) addSeparator(menu);
   if (dynamic_cast<RotAccelerator*>(&node))
     addMenuItem(menu, calcAccelerationForReturn, "calculate acceleration for return");
-  if (dynamic_cast<EC2*>(&node)) addUnavailableMenuItem(menu, "stretchCurve", "stretchCurve");
+  if (dynamic_cast<EC2*>(&node)) addMenuItem(menu, openStretchCurveTool, "stretchCurve");
 }
 
 bool hasDeleteEntry(const Node& node) {

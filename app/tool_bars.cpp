@@ -17,7 +17,7 @@
 #include "media/sound_build_key.h"
 #include "modelling/cage_visibility.h"
 #include "modelling/command_stand_ins.h"
-#include "modelling/extrusion_split.h"
+#include "modelling/patch_extrusion.h"
 #include "modelling/geometry_creation.h"
 #include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"

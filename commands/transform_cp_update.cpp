@@ -26,27 +26,6 @@ bool boxModellingMode() {
   return currentScene && (currentScene->mode.value & kKnotCageViewModeBit);
 }
 
-// The point's start times m, weighted, written along the enabled axes; the design point then follows
-// the weighted point. A point of weight 0 keeps the new position as its design point, so no
-// division by zero leaves it undefined.
-void placeFromStart(const TransformCP& tool, const Matrix& m, NurbsPatch& patch, int index,
-                    const Vec3<float>& start, Quiltex& model) {
-  Vec3<float> moved;
-  Matrix::transformPoint(moved, m, start.x, start.y, start.z);
-  const float w = patch.weight.value[unsigned(index)];
-  TransformCP::applyTugAxes(tool, patch.point.value, index, model.cp.value,
-                            {moved.x * w, moved.y * w, moved.z * w}, patch.cpIndex.value);
-  const Vec3<float>& weighted = patch.point.value.data[index];
-  Vec3<float>& design = patch.designPoint.value[unsigned(index)];
-  if (w != 0) {
-    design = {weighted.x / w, weighted.y / w, weighted.z / w};
-    return;
-  }
-  if (tool.xTug.value) design.x = moved.x;
-  if (tool.yTug.value) design.y = moved.y;
-  if (tool.zTug.value) design.z = moved.z;
-}
-
 NurbsPatch* freePatchOf(const ControlPoint& entry) {
   auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
   if (!patch || !dynamic_cast<NurbsPatch*>(patch->ownerBuild)) return nullptr;
@@ -98,6 +77,26 @@ void refreshAidsOf(Quiltex& model) {
 
 }  // namespace
 
+// A point of weight 0 keeps the new position as its design point, so no division by zero leaves it
+// undefined.
+void placeControlPointFromStart(const TransformCP& tool, const Matrix& m, NurbsPatch& patch, int index,
+                                const Vec3<float>& start, Quiltex& model) {
+  Vec3<float> moved;
+  Matrix::transformPoint(moved, m, start.x, start.y, start.z);
+  const float w = patch.weight.value[unsigned(index)];
+  TransformCP::applyTugAxes(tool, patch.point.value, index, model.cp.value,
+                            {moved.x * w, moved.y * w, moved.z * w}, patch.cpIndex.value);
+  const Vec3<float>& weighted = patch.point.value.data[index];
+  Vec3<float>& design = patch.designPoint.value[unsigned(index)];
+  if (w != 0) {
+    design = {weighted.x / w, weighted.y / w, weighted.z / w};
+    return;
+  }
+  if (tool.xTug.value) design.x = moved.x;
+  if (tool.yTug.value) design.y = moved.y;
+  if (tool.zTug.value) design.z = moved.z;
+}
+
 void placeSelectedControlPoints(const TransformCP& tool) {
   const Matrix m = transformMatrix(tool.transform());
   ResolvedPatch resolved;
@@ -106,7 +105,8 @@ void placeSelectedControlPoints(const TransformCP& tool) {
     resolved.resolve(entry.node);
     if (!resolved.model) continue;
     NurbsPatch& patch = *resolved.patch;
-    placeFromStart(tool, m, patch, entry.index, selectedControlPointStarts[unsigned(s)], *resolved.model);
+    placeControlPointFromStart(tool, m, patch, entry.index, selectedControlPointStarts[unsigned(s)],
+                               *resolved.model);
     if (patch.mirror.value) mirrorPatchPoint(entry.index, patch);
   }
 }
@@ -135,7 +135,7 @@ void applyTransformCPToPoints(Art& part, TransformCP& tool) {
     auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
     Quiltex* model = patch ? modelOf(*patch) : nullptr;
     if (!model) continue;
-    placeFromStart(tool, m, *patch, entry.index, selectedControlPointStarts[unsigned(s)], *model);
+    placeControlPointFromStart(tool, m, *patch, entry.index, selectedControlPointStarts[unsigned(s)], *model);
     model->updateCageRunsAtPoint(*patch, entry.index);
   }
   part.model->regeneratePatches();

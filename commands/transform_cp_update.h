@@ -4,8 +4,17 @@
 // point re-placed as its start position times the tool's matrix, along the enabled axes, in the patch
 // and in the model's shared control points; then the model, the handles and the aids follow.
 
+#include "core/values.h"
+
 class Art;
+class NurbsPatch;
+class Quiltex;
 class TransformCP;
+
+// The point's start times m, weighted, written along the enabled axes into the patch and the model's
+// shared points; the design point then follows the weighted point.
+void placeControlPointFromStart(const TransformCP& tool, const Matrix& m, NurbsPatch& patch, int index,
+                                const Vec3<float>& start, Quiltex& model);
 
 // The tool's update (TransformCP::update). A selected row outside the scene-tree rows throws the
 // rows; a row that is neither a part nor a build, or a build without a model, changes nothing.

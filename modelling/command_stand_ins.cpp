@@ -4,10 +4,6 @@
 #include "modelling/hair_commands.h"
 #include "modelling/hair_lock_commands.h"
 
-void dimFilter() {
-  logCommandNotAvailable("dimFilter");
-}
-
 void invertBackgroundColor() {
   logCommandNotAvailable("invertBackgroundColor");
 }

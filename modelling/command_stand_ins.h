@@ -3,9 +3,9 @@
 // Stand-ins for the mesh, patch and cage editing commands:
 // each logs that it is not available and changes nothing.
 
-#include "modelling/control_line_tools.h"  // insertControlPoint, the control-line tools
+#include "modelling/control_line_tools.h"       // insertControlPoint, the control-line tools
+#include "modelling/transform_tool_commands.h"  // dimFilter
 
-void dimFilter();
 void invertBackgroundColor();
 void keyCommandCtrlD();
 void pasteControlColumn();

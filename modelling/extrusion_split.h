@@ -9,6 +9,9 @@
 class Node;
 class NurbsPatch;
 
+// Throws the list that does not match dim, or the u knot vector of no known kind.
+void checkNetBeforeCut(NurbsPatch& patch);
+
 // A copy of the patch keeps columns 0 .. n and, when insert is true, is inserted into list at
 // position; the patch keeps columns n .. u - 1; the shared column's cage entries name the copy.
 // The lists are checked against dim and the u knots classified before anything changes: a net whose
@@ -17,9 +20,3 @@ class NurbsPatch;
 // the model.
 Ptr<NurbsPatch> splitPatchForExtrusion(NurbsPatch& patch, int n, M_<Ptr<Node>>* list, int position,
                                        bool insert);
-
-// Ctrl E, Alt E (tool bar "extrude"): with one control point of a listed patch selected, the patch is
-// cut at the point's column and the model rebuilt; growing the tube from the cut is not built yet,
-// which the log says. A selected Lock row is extruded as a lock instead. Any other selection does
-// nothing.
-void extrudePatch();

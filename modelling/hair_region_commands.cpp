@@ -353,8 +353,8 @@ void prepareToolsForNewLock(Lock& made, Node* target) {
   Vec3<float> normal;
   computeTriangleNormal(made.pointAtUV(0.49f, 0.5f), made.pointAtUV(0.5f, 0.5f), made.pointAtUV(0.5f, 0.51f),
                         normal);
-  g_extrude->direction = {-normal.x, -normal.y, -normal.z};
-  if (target) g_extrude->target = target;
+  g_extrude->normal = {-normal.x, -normal.y, -normal.z};
+  if (target) g_extrude->rightCap = target;
   showNodeInNodePanel(g_extrude.get());
 }
 

@@ -111,12 +111,18 @@ int indexOfNode(const M_<Ptr<Node>>& list, const Node* node) {
   return -1;
 }
 
-M_<Ptr<Node>>* parentBuildList(const NurbsPatch& patch) {
+Node* parentBuildListOwner(const NurbsPatch& patch) {
   const int row = findSceneTreeItemIndex(&patch);
   if (row < 0) return nullptr;
   Node* parent = sceneTreeParentNode(row);
-  if (auto* model = asModel(parent)) return &model->build.value;
-  if (auto* group = dynamic_cast<GroupBuild*>(parent)) return &group->build.value;
+  if (asModel(parent) || dynamic_cast<GroupBuild*>(parent)) return parent;
+  return nullptr;
+}
+
+M_<Ptr<Node>>* parentBuildList(const NurbsPatch& patch) {
+  Node* owner = parentBuildListOwner(patch);
+  if (auto* model = asModel(owner)) return &model->build.value;
+  if (auto* group = dynamic_cast<GroupBuild*>(owner)) return &group->build.value;
   return nullptr;
 }
 

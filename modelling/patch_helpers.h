@@ -35,6 +35,8 @@ int indexOfNode(const M_<Ptr<Node>>& list, const Node* node);
 // is a model, the GroupBuild's when it is a GroupBuild. A patch listed nowhere, or under any other
 // parent (a Hair, a Lock), has none: null.
 M_<Ptr<Node>>* parentBuildList(const NurbsPatch& patch);
+// The node that owns that list (the model or the GroupBuild), or null.
+Node* parentBuildListOwner(const NurbsPatch& patch);
 
 // NurbsPatch::ensureStemKeepMesh on every patch of the model's patch list, in list order.
 void tessellateModelPatches(Quiltex& model);

@@ -1,18 +1,30 @@
 #include "modelling/transform_tool_commands.h"
 
+#include "aids/aid_geometry.h"
+#include "builds/cage_linking.h"
+#include "builds/nurbs_line_build.h"
 #include "commands/panel_openers.h"
 #include "core/control_point.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
+#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "nodes/build.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
+#include "nodes/shape.h"
+#include "nodes/visual_aid.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
+#include "view/object_tool.h"
 
 namespace {
 
@@ -55,4 +67,58 @@ void alignTransformHandle() {
   const int lever = tool->leverIdx.value;
   if (lever >= 0 && lever < tool->leverTips.count) tool->leverTips.data[lever] = {c.x + 0.5f, p.y, c.z};
   tool->pivotPoint.set(transformed(viewToWorldMatrix(*currentScene), {c.x, p.y, c.z}));
+}
+
+void dimFilter() {
+  TransformCP* tool = g_transformCP.get();
+  if (!tool) return;
+  const bool allAxes = tool->xTug.value && tool->yTug.value && tool->zTug.value;
+  if (tool->dimFilterOn && allAxes) {
+    tool->dimFilterOn = tool->dimFilterAllAxes = false;
+  } else {
+    // Written directly: the axis switches' own handlers would rebuild the aid once per axis.
+    tool->xTug.value = tool->yTug.value = tool->zTug.value = true;
+    tool->dimFilterOn = tool->dimFilterAllAxes = true;
+  }
+  tool->showAid();
+  refreshSelectedVisualAid();
+}
+
+void updateTransformObj(TransformObj& tool) {
+  if (selectedObjects.count != selectedControlPointStarts.count) initTransformObjFromSelection(tool);
+  const ToolTransform transform = tool.transform();
+  for (int i = 0; i < selectedObjects.count; ++i) {
+    auto* model = dynamic_cast<Quiltex*>(selectedObjects.data[i].get());
+    if (!model) continue;
+    applyTransformToModel(*model, transform);
+    model->showAid();
+  }
+  buildTransformObjHandleLines(tool);
+  if (currentScene) currentScene->rebuildModels();
+  markModified();
+}
+
+void buildTransformObjHandleLines(TransformObj& tool) {
+  IndexedLineSet* lines = lineSetOf(g_toolLineShape.get());
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord || !currentScene) return;
+  const Vec3<float> c =
+      transformed(worldToViewMatrix(*currentScene), tool.pivotPoint.value + tool.translation.value);
+  M_<Vec3<float>>& points = coord->point.value;
+  M_<int>& indices = lines->coordIndex.value;
+  points.resize(0);
+  indices.resize(0);
+  for (const Vec3<float>& end : tool.handlePoints) {
+    const int n = points.count;
+    points.append(c).append(end);
+    indices.append(n).append(n + 1).append(-1);
+  }
+  markLineSetStale(*lines);
+}
+
+bool runTransformObjAction(Node* node, int action) {
+  auto* tool = dynamic_cast<TransformObj*>(node);
+  if (!tool || OptionAction(action) != OptionAction::transformObjects) return false;
+  updateTransformObj(*tool);
+  return true;
 }

@@ -41,6 +41,24 @@ Extrude::Extrude() {
   setFields(&distance, &insertions, &cap, &hole, &spiderWebCenter, &done);
 }
 
+void Extrude::update() {
+  runOptionAction(this, OptionAction::extrudeLockPoints, "Extrude");
+}
+
+void Extrude::dropState() {
+  model.release();
+  rightCap.release();
+  leftCap.release();
+  shaft.release();
+  secondShaft.release();
+  rightList = leftList = nullptr;
+  rightListOwner.release();
+  leftListOwner.release();
+  basePoints.resize(0);
+  baseIndices.resize(0);
+  mirrorBaseIndices.resize(0);
+}
+
 ReduceCapturedPoses::ReduceCapturedPoses() {
   setFields(&keepCaptureForEvery, &reduce);
 }

@@ -37,6 +37,12 @@ enum class OptionAction {
   timelineFilterOk,        // TimelineFilter's ok: back to where the filter was opened from
   endCreationTool,         // a creation tool's done: the edit state ends every tool in progress
   openToolPalette,         // a creation tool's palette button: the palette window opens
+  extrudeDistance,         // Extrude's distance: the tube's lift (or the lock's points moved)
+  extrudeInsertions,       // Extrude's insertions: the tube's rows rebuilt
+  extrudeCap,              // Extrude's end styles: the cap put back, the hole or the spider-web centre
+  extrudeHole,
+  extrudeSpiderWebCenter,
+  extrudeLockPoints,  // Extrude's update: the selected lock points moved along the normal
 };
 
 // Runs the action through the hook; logs "<name>: not available" when no command carries it out.
@@ -94,24 +100,63 @@ class ConvertToPatch
 // The program's one ConvertToPatch, made at start-up.
 extern Ptr<ConvertToPatch> g_convertToPatch;
 
+// A field whose set runs an action of its node. Where it stores, the value is kept first; the end
+// styles keep nothing themselves (their action sets all three).
+template <class T, OptionAction Action, bool Stores>
+class ActionField : public FD<T, Single> {
+ public:
+  ActionField(Node* owner, const char* name, const T& initial)
+      : FD<T, Single>(initial), owner(owner), name(name) {}
+  void set(const T& newValue) override {
+    if (Stores) this->value = newValue;
+    runOptionAction(owner, Action, name);
+  }
+  Node* owner;
+  const char* name;
+};
+
+// The tube grown by the extrusion and what its fields change afterwards. The state below the fields
+// is written by the extrusion command and read by the field actions (modelling/extrusion_geometry);
+// the lock extrusion hands the node its lock (rightCap) and normal.
 class Extrude : public NodeClass<Extrude, Node, NodeTypeId::Extrude, 6> {
  public:
   using Done = DoneButton;
 
   Extrude();
+  // The lock path: the selected points of the lock moved along the normal.
+  void update() override;
+  // Forgets the extrusion in progress (the field actions then do nothing).
+  void dropState();
 
-  FD<float, Single> distance{0};
-  FD<int, Single> insertions{1};
-  FD<bool, Single> cap{false};
-  FD<bool, Single> hole{false};
-  FD<bool, Single> spiderWebCenter{true};
+  ActionField<float, OptionAction::extrudeDistance, true> distance{this, "Extrude distance", 0};
+  ActionField<int, OptionAction::extrudeInsertions, true> insertions{this, "Extrude insertions", 1};
+  ActionField<bool, OptionAction::extrudeCap, false> cap{this, "Extrude cap", false};
+  ActionField<bool, OptionAction::extrudeHole, false> hole{this, "Extrude hole", false};
+  ActionField<bool, OptionAction::extrudeSpiderWebCenter, false> spiderWebCenter{
+      this, "Extrude spiderWebCenter", true};
   Done done{this};
 
-  // Set by the commands that hand the tool a new lock: the way to extrude (against the lock's
-  // normal), the lock the split left and the model.
-  Vec3<float> direction{0, 0, 0};
-  Ptr<Node> target;
-  Ptr<Node> model;
+  Ptr<Node> model;              // the model (a Quiltex) whose patch is extruded
+  Vec3<float> normal{0, 0, 0};  // the unit way of the lift
+  bool centred = false;         // the tube stands on the centre column of a self-mirrored patch
+  M_<Vec3<float>> basePoints;   // the right cap's weighted points before the lift
+  M_<int> baseIndices;          // the right cap's cpIndex before the lift
+  M_<int> mirrorBaseIndices;    // the left cap's cpIndex (mirrored extrusions)
+  Ptr<Node> rightCap;           // the 3 x 3 cap; on the lock path the lock
+  Ptr<Node> leftCap;            // the mirror cap, or none
+  Ptr<Node> shaft;              // the tube
+  Ptr<Node> secondShaft;        // the second piece of a centred tube, or none
+  // The build lists that held the caps, with the node that owns each (a model or a GroupBuild), so
+  // that a list whose owner left the scene is not touched.
+  M_<Ptr<Node>>* rightList = nullptr;
+  Ptr<Node> rightListOwner;
+  int rightCapIndex = 0;
+  M_<Ptr<Node>>* leftList = nullptr;
+  Ptr<Node> leftListOwner;
+  int leftCapIndex = 0;
+  bool leftFirst = false;     // both caps in one list, the left one first
+  int firstControlPoint = 0;  // the model's cp count before the tube's points were added
+  int controlPointEnd = 0;    // the model's cp count after the tube's points were last added
 };
 
 class ReduceCapturedPoses
@@ -281,6 +326,10 @@ class TransformCP : public NodeClass<TransformCP, Node, NodeTypeId::TransformCP,
   bool pivotGrabbed = false;
   // The multi-point lever's handle is under the mouse (its index chooses the axes).
   bool multiPointHovered = false;
+  // The dimension tug filter is on; set with it when it switched all three axes on. The drags of
+  // control points read them.
+  bool dimFilterOn = false;
+  bool dimFilterAllAxes = false;
   // The lever templates, lever 0 first.
   const M_<Vec3<float>> leverDirections{Vec3<float>{1, 0, 0}, Vec3<float>{0, 1, 0}};
   const M_<Vec3<float>> initialLeverOffsets{Vec3<float>{0.5f, 0, 0}, Vec3<float>{0, 0.5f, 0}};

@@ -17,7 +17,7 @@
 #include "core/random15.h"
 #include "core/scene.h"
 #include "model/quiltex.h"
-#include "modelling/extrusion_split.h"
+#include "modelling/patch_extrusion.h"
 #include "modelling/hair_region_commands.h"
 #include "modelling/mesh_tool_options.h"
 #include "modelling/poly_edit_commands.h"
@@ -334,14 +334,14 @@ TEST_F(HairMenu, LocksAreInsertedExtrudedAndSplitOff) {
   EXPECT_EQ(holder->lock.value.count, 2);
   EXPECT_EQ(currentScene->mode.value & 0x40000, 0) << "the region mode ends to move the new lock";
   EXPECT_EQ(g_extrude->distance.value, 0);
-  EXPECT_EQ(g_extrude->target.get(), sub);
+  EXPECT_EQ(g_extrude->rightCap.get(), sub);
   auto* made = dynamic_cast<Lock*>(holder->lock.value[1u].get());
   ASSERT_TRUE(made);
   Vec3<float> normal;
   computeTriangleNormal(made->pointAtUV(0.49f, 0.5f), made->pointAtUV(0.5f, 0.5f),
                         made->pointAtUV(0.5f, 0.51f), normal);
   EXPECT_NEAR(std::fabs(normal.z), 1, 1e-4f) << "the new lock lies flat like its source";
-  EXPECT_EQ(g_extrude->direction, (Vec3<float>{-normal.x, -normal.y, -normal.z}));
+  EXPECT_EQ(g_extrude->normal, (Vec3<float>{-normal.x, -normal.y, -normal.z}));
   EXPECT_EQ(selectedControlPoints.count, 9) << "the new lock's points are selected to move";
   g_extrude.release();
   selectedControlPoints.resize(0);

@@ -1,14 +1,22 @@
-// A patch of a model drawn on the real device, turned by the tool bar's "inside out" button pressed
-// with the mouse, and brought back by undo: the drawn surface's facing read back from the pixels.
+// A patch of a model drawn on the real device, changed by the tool bar's buttons pressed with the
+// mouse and brought back by undo: "inside out" turns the drawn surface away, and "extrude" with a
+// distance typed into the Extrude panel grows a tube, both read back from the pixels.
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "app/editor_commands.h"
 #include "app/recovery.h"
 #include "app/tool_bars.h"
 #include "commands/undo_redo.h"
+#include "core/control_point.h"
+#include "core/editor_hooks.h"
+#include "core/global_lists.h"
 #include "core/scene.h"
 #include "model/color_effect.h"
+#include "modelling/extrusion_geometry.h"
+#include "nodes/option_tools.h"
 #include "nodes/settings.h"
 #include "render/renderer.h"
 #include "tests/app/mode_tool_bar_press.h"
@@ -18,6 +26,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
+#include "view/control_point_selection.h"
 
 namespace {
 
@@ -54,13 +63,14 @@ class PatchPixels : public ShellFolders, public PatchModel {
     ShellFolders::TearDown();
   }
 
-  // A 3 x 3 patch over (-0.5, -0.5)..(0.5, 0.5) at z 0, tessellated by a Stem into a coloured part.
-  void openPatchScene() {
+  // An n x n patch over (-0.5, -0.5)..(0.5, 0.5) at z 0, tessellated by a Stem into a coloured part.
+  NurbsPatch& openPatchScene(int n = 3, int cells = 4) {
     Part& part = addTop("body", 0);
-    NurbsPatch& patch = addPatch("p", 3, 3);
-    for (Vec3<float>& p : patch.designPoint.value) p = {p.x / 2 - 0.5f, p.y / 2 - 0.5f, 0};
+    NurbsPatch& patch = addPatch("p", n, n);
+    const float step = 1.0f / float(n - 1);
+    for (Vec3<float>& p : patch.designPoint.value) p = {p.x * step - 0.5f, p.y * step - 0.5f, 0};
     patch.weightPoints();
-    addStem(patch, part, 4, 4);
+    addStem(patch, part, cells, cells);
     Ptr<ColorEffect> colours = new ColorEffect();
     model->effect.set(colours.get());
     prepare();
@@ -74,6 +84,7 @@ class PatchPixels : public ShellFolders, public PatchModel {
     currentScene->mode.value = 0x4;  // modelling: the mode tool bar shows the patch buttons
     updateModeToolBar();
     showWindowOnTop(g_modeToolBar.get());
+    return patch;
   }
   // The snapshot of the scene as it stands, as the main loop takes it once the backup delay passed.
   static void snapshotAfterChange() {
@@ -91,7 +102,38 @@ class PatchPixels : public ShellFolders, public PatchModel {
     return !colorNear(pixels[size_t(kSize / 2) * kSize + kSize / 2], {0, 0, 0}, 8);
   }
 
+  // Which pixels show anything but the black background.
+  static std::vector<bool> drawnPixels() {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    std::vector<bool> drawn;
+    if (!g_device->readBackBuffer(pixels)) return drawn;
+    for (uint32_t pixel : pixels) drawn.push_back(!colorNear(pixel, {0, 0, 0}, 8));
+    return drawn;
+  }
+  static int newlyDrawn(const std::vector<bool>& before, const std::vector<bool>& after) {
+    int count = 0;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i) count += !before[i] && after[i];
+    return count;
+  }
+
   std::unique_ptr<MainWindow> window;
+};
+
+// The program's Extrude node with its field actions for one test.
+struct ExtrudeTool {
+  ExtrudeTool() : saved(g_extrude), savedAction(g_editorHooks.optionNodeAction) {
+    g_extrude = new Extrude();
+    g_editorHooks.optionNodeAction = runExtrudeAction;
+  }
+  ~ExtrudeTool() {
+    selectedControlPoints.resize(0);
+    g_extrude->dropState();
+    g_extrude = saved;
+    g_editorHooks.optionNodeAction = savedAction;
+  }
+  Ptr<Extrude> saved;
+  bool (*savedAction)(Node*, int);
 };
 
 TEST_F(PatchPixels, InsideOutFromTheToolBarTurnsTheSurfaceAwayAndUndoTurnsItBack) {
@@ -107,6 +149,31 @@ TEST_F(PatchPixels, InsideOutFromTheToolBarTurnsTheSurfaceAwayAndUndoTurnsItBack
   unDo();
   ASSERT_NE(currentScene.get(), before) << "the snapshot before the press was loaded";
   EXPECT_TRUE(surfaceDrawn()) << "undo brings the facing back";
+}
+
+// Seen tilted about x, a tube standing up from the middle of a 7 x 7 patch shows beyond the patch's
+// outline; undo takes it away and closes the hole, and the Extrude fields then change nothing.
+TEST_F(PatchPixels, TheExtrudeButtonAndATypedDistanceGrowATubeThatUndoTakesAway) {
+  ExtrudeTool extrude;
+  NurbsPatch& patch = openPatchScene(7, 12);
+  currentScene->viewOrientation = Rotation{1, 0, 0, 1.0f};
+  snapshotAfterChange();
+  const std::vector<bool> flat = drawnPixels();
+  ASSERT_FALSE(flat.empty());
+
+  selectedControlPoints.append(ControlPoint{&patch, 3 * 7 + 3});
+  press("extrudePatch");
+  ASSERT_TRUE(g_extrude->shaft) << "the tube was made";
+  g_extrude->distance.set(1);
+  snapshotAfterChange();
+  EXPECT_GT(newlyDrawn(flat, drawnPixels()), 10) << "the tube shows beyond the patch's outline";
+
+  unDo();
+  const std::vector<bool> undone = drawnPixels();
+  EXPECT_EQ(newlyDrawn(flat, undone), 0) << "undo takes the tube away";
+  EXPECT_LT(newlyDrawn(undone, flat), 3) << "and the hole is closed again";
+  g_extrude->distance.set(2);
+  EXPECT_FALSE(g_extrude->shaft) << "the extruded model left the scene: its state is dropped";
 }
 
 }  // namespace

@@ -64,25 +64,4 @@ TEST_F(ExtrusionSplitTest, AMismatchedNetOrUnknownKnotsRefuseBeforeAnyChange) {
   EXPECT_EQ(list.count, 0);
 }
 
-TEST_F(ExtrusionSplitTest, TheExtrudeKeyCutsTheListedPatchAtThePickedColumn) {
-  NurbsPatch& patch = addPatch("p", 5, 3);
-  open();
-  selectedControlPoints.append(ControlPoint{&patch, 5 + 2});
-  extrudePatch();
-  ASSERT_EQ(model->build.value.count, 2);
-  EXPECT_EQ(patch.dim.value.x, 3);
-  auto* copy = dynamic_cast<NurbsPatch*>(model->build.value.data[1].get());
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->dim.value.x, 3);
-  EXPECT_EQ(model->patches.count, 2);
-  EXPECT_EQ(selectedControlPoints.count, 0);
-  // An edge column, or two points, leave the patch whole.
-  selectedControlPoints.append(ControlPoint{&patch, 0});
-  extrudePatch();
-  selectedControlPoints.append(ControlPoint{&patch, 1});
-  extrudePatch();
-  EXPECT_EQ(model->build.value.count, 2);
-  selectedControlPoints.resize(0);
-}
-
 }  // namespace

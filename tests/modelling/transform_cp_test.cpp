@@ -7,7 +7,12 @@
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "modelling/transform_tool_commands.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
+#include "nodes/shape.h"
+#include "render/gizmo_scene.h"
+#include "render/renderer.h"
 #include "tests/modelling/patch_scene.h"
 #include "ui/window_stack.h"
 #include "view/hover_state.h"
@@ -273,6 +278,16 @@ TEST_F(TransformCPTest, CtrlTShowsTheToolOnABuildInModellingModeOnly) {
   EXPECT_EQ(selectedControlPointStarts.count, 2);
 }
 
+TEST_F(TransformCPTest, CtrlTInSelectObjectModeOpensTheObjectToolWhateverTheRow) {
+  Ptr<TransformObj> previous = g_transformObj;
+  g_transformObj = new TransformObj();
+  currentScene->mode.value = kSelectObjectModeBit;
+  select(*currentScene);
+  openTransformCP();
+  EXPECT_TRUE(g_transformObj->handlesShown);
+  g_transformObj = previous;
+}
+
 TEST_F(TransformCPTest, CtrlWLevelsThePivotWithThePickedPoint) {
   selectPoints({0, 8});
   hoveredSelectionIndex = 5;
@@ -284,6 +299,68 @@ TEST_F(TransformCPTest, CtrlWLevelsThePivotWithThePickedPoint) {
   hoveredSelectionIndex = 0;
   EXPECT_NEAR(tool().pivotPoint.value.y, 2, 1e-4f) << "the default view looks along z";
   EXPECT_NEAR(tool().pivotPoint.value.x, 1, 1e-4f);
+}
+
+// The filter turns all axes on and itself on, unless it is on with every axis on: then it goes off.
+TEST_F(TransformCPTest, TheDimensionFilterSwitchesTheAxesOnAndItselfOnOrOff) {
+  struct Press {
+    bool filterOn, y, wantFilterOn;
+  };
+  const Press presses[] = {
+      {false, true, true},   // off: on, all axes on
+      {true, true, false},   // on with all axes: off
+      {true, false, true},   // on with an axis off: all on again, stays on
+      {false, false, true},  // off with an axis off
+  };
+  for (const Press& press : presses) {
+    tool().dimFilterOn = tool().dimFilterAllAxes = press.filterOn;
+    tool().xTug.value = tool().zTug.value = true;
+    tool().yTug.value = press.y;
+    dimFilter();
+    EXPECT_EQ(tool().dimFilterOn, press.wantFilterOn);
+    EXPECT_EQ(tool().dimFilterAllAxes, press.wantFilterOn);
+    EXPECT_TRUE(tool().xTug.value && tool().yTug.value && tool().zTug.value);
+  }
+}
+
+// A model selected in select-object mode: the object tool's transform acts on the translation and
+// rotation it had when the tool began, however often the update runs.
+TEST_F(TransformCPTest, TheObjectToolMovesTheSelectedModelsFromTheirStart) {
+  Ptr<TransformObj> objects = new TransformObj();
+  g_editorHooks.optionNodeAction = runTransformObjAction;
+  model->translation.set({1, 0, 0});
+  model->snapshotTransform();
+  selectedObjects.resize(0);
+  selectedObjects.append(model.get());
+  objects->update();
+  EXPECT_EQ(objects->pivotPoint.value, (Vec3<float>{1, 0, 0})) << "begun at the model's translation";
+  objects->pivotPoint.value = {0, 0, 0};
+  objects->rotation.value = Rotation{0, 0, 1, kHalfPi};
+  objects->translation.value = {0, 0, 2};
+  for (int repeat = 0; repeat < 2; ++repeat) {
+    objects->update();
+    expectNear(model->translation.value, {0, 1, 2});
+    EXPECT_NEAR(model->rotation.value.angle, kHalfPi, 1e-5f);
+  }
+  selectedObjects.resize(0);
+}
+
+TEST_F(TransformCPTest, TheObjectToolsHandleLinesRunFromThePivotToEachHandle) {
+  buildGizmoScene();
+  Ptr<TransformObj> objects = new TransformObj();
+  objects->pivotPoint.value = {0.5f, 0, 0};
+  objects->translation.value = {0, 1, 0};
+  objects->handlePoints = M_<Vec3<float>>{Vec3<float>{2, 0, 0}, Vec3<float>{0, 3, 0}};
+  buildTransformObjHandleLines(*objects);
+  auto* lines = dynamic_cast<IndexedLineSet*>(g_toolLineShape->geometry.value.get());
+  ASSERT_NE(lines, nullptr);
+  auto* coord = dynamic_cast<Coordinate*>(lines->coord.value.get());
+  ASSERT_NE(coord, nullptr);
+  Vec3<float> c;
+  Matrix::transformPoint(c, worldToViewMatrix(*currentScene), 0.5f, 1, 0);
+  EXPECT_EQ(coord->point.value, (M_<Vec3<float>>{c, Vec3<float>{2, 0, 0}, c, Vec3<float>{0, 3, 0}}));
+  EXPECT_EQ(lines->coordIndex.value, (M_<int>{0, 1, -1, 2, 3, -1}));
+  releaseGizmoScene();
 }
 
 }  // namespace
