@@ -233,7 +233,7 @@ bool clearEditState() {
   rectangleUnselectArmed = false;
   rectangleInProgress = false;
   editDragState.clearPending();
-  editDragState.cutInsteadOfInsert = false;
+  cutInsertTool.cutMode = false;
   g_rowColumnPreviewRunning = false;
   lineDeletion = LineDeletion();
   setAddBoneToolState(0);

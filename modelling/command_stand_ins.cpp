@@ -28,10 +28,6 @@ void growRadialTug() {
   logCommandNotAvailable("growRadialTug");
 }
 
-void generatePoliesForSelectedPatches() {
-  logCommandNotAvailable("generatePoliesForSelectedPatches");
-}
-
 void duplicate() {
   logCommandNotAvailable("duplicate");
 }

@@ -70,25 +70,25 @@ TEST_F(ControlLineTool, CtrlIArmsThePreviewAndAClickOnAPlannedLineOpensInsertCom
   heldKeys().press(vkLeftControl);
   keyDown(vkLetter('I'), vkLetter('I'));
   heldKeys().clear();
-  ASSERT_EQ(editDragState.insertMode, 1);
-  EXPECT_FALSE(editDragState.cutInsteadOfInsert);
+  ASSERT_EQ(cutInsertTool.mode, 1);
+  EXPECT_FALSE(cutInsertTool.cutMode);
 
   mouse(WindowEventKind::mouseMove, 384, 120);
   ASSERT_TRUE(editDragState.previewFound);
-  ASSERT_EQ(editDragState.pendingInserts.count, 1);
-  EXPECT_EQ(editDragState.pendingInserts[0u].patch, patch);
-  EXPECT_EQ(editDragState.pendingInserts[0u].line, 0);
-  EXPECT_NEAR(editDragState.pendingInserts[0u].parameter, 0.4f, 1e-4f);
-  EXPECT_EQ(editDragState.previewPointIndex, 3);
+  ASSERT_EQ(cutInsertTool.pending.count, 1);
+  EXPECT_EQ(cutInsertTool.pending[0u].patch, patch);
+  EXPECT_EQ(cutInsertTool.pending[0u].line, 0);
+  EXPECT_NEAR(cutInsertTool.pending[0u].t, 0.4f, 1e-4f);
+  EXPECT_EQ(cutInsertTool.hoverPoint, 3);
 
   mouse(WindowEventKind::mouseMove, 352, 200);
   EXPECT_FALSE(editDragState.previewFound) << "off the cage nothing is planned";
-  EXPECT_EQ(editDragState.pendingInserts.count, 0);
+  EXPECT_EQ(cutInsertTool.pending.count, 0);
 
   mouse(WindowEventKind::mouseMove, 384, 120);
   mouse(WindowEventKind::buttonDown, 384, 120);
   mouse(WindowEventKind::buttonUp, 384, 120);
-  EXPECT_EQ(editDragState.insertMode, 4);
+  EXPECT_EQ(cutInsertTool.mode, 4);
   EXPECT_TRUE(g_rowColumnPreviewRunning);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), controlLineCompletionNode(false));
   EXPECT_EQ(patch->dim.value, (Vec2<float>{3, 3})) << "the insert waits for the panel";

@@ -13,7 +13,7 @@ Insert record(NurbsPatch* patch, int line, bool column, int from, int to) {
   Insert r;
   r.patch = patch;
   r.line = line;
-  r.column = column;
+  r.alongColumn = column;
   r.t = 0.25f;
   r.from = from;
   r.to = to;
@@ -26,7 +26,7 @@ class LinePlan : public ::testing::Test, public PatchModel {
   LinePlan() {
     if (builtInTypeCount == 0) registerNodeTypes();
   }
-  void TearDown() override { g_lineInsertDrag = LinePlanState{}; }
+  void TearDown() override { cutInsertTool = CompleteLineState{}; }
 };
 
 TEST_F(LinePlan, RecordsAreFoundByTheirSevenValuesAndThePlanTurnsRound) {
@@ -38,17 +38,17 @@ TEST_F(LinePlan, RecordsAreFoundByTheirSevenValuesAndThePlanTurnsRound) {
   plan.append(record(&q, 2, true, 0, 3));
   EXPECT_TRUE(findInsertRecord(plan, record(&q, 2, false, 3, 0)));
   Insert flipped = record(&q, 2, false, 3, 0);
-  flipped.flipped = true;
+  flipped.pickSide = true;
   EXPECT_FALSE(findInsertRecord(plan, flipped));
   EXPECT_FALSE(findInsertRecord(plan, record(&p, 1, true, 3, 0)));
   Insert seed = record(&p, 1, true, 0, 3);
-  seed.seed = true;
-  EXPECT_TRUE(findInsertRecord(plan, seed)) << "seed is not among the compared values";
+  seed.joinsNext = true;
+  EXPECT_TRUE(findInsertRecord(plan, seed)) << "joinsNext is not among the compared values";
 
-  reverseLinePlan(plan);
+  reverseInsertList(plan);
   ASSERT_EQ(plan.count, 3);
   EXPECT_EQ(plan[0].patch, &q);
-  EXPECT_TRUE(plan[0].column);
+  EXPECT_TRUE(plan[0].alongColumn);
   EXPECT_EQ(plan[0].from, 3);
   EXPECT_EQ(plan[0].to, 0);
   EXPECT_FALSE(plan[0].ascending);
@@ -63,9 +63,9 @@ TEST_F(LinePlan, ARowLineEndsOnTheCentreOfAPatchThatIsItsOwnMirrorImage) {
   EXPECT_FALSE(isLastInsertOnMirrorCentre(plan)) << "no mirror";
   p.mirror.value = true;
   EXPECT_TRUE(isLastInsertOnMirrorCentre(plan));
-  plan[0].column = true;
+  plan[0].alongColumn = true;
   EXPECT_FALSE(isLastInsertOnMirrorCentre(plan)) << "a column line";
-  plan[0].column = false;
+  plan[0].alongColumn = false;
   NurbsPatch& partner = addPatch("q", 9, 5);
   p.mirrorPartner = &partner;
   EXPECT_FALSE(isLastInsertOnMirrorCentre(plan)) << "a partner takes the other half";
@@ -78,37 +78,37 @@ TEST_F(LinePlan, ARowLineEndsOnTheCentreOfAPatchThatIsItsOwnMirrorImage) {
 TEST_F(LinePlan, CrossingThePickedEdgeTurnsThePlanOnceEachWay) {
   NurbsPatch& p = addPatch("p", 5, 5);
   NurbsPatch& q = addPatch("q", 5, 5);
-  LinePlanState& state = g_lineInsertDrag;
-  state.pickedPatch = &p;
-  state.pickedPoint = 12;
-  state.pickedColumn = true;
-  state.pickedT = 0.25f;
+  CompleteLineState& state = cutInsertTool;
+  state.hoverPatch = &p;
+  state.hoverPoint = 12;
+  state.hoverAlongColumn = true;
+  state.hoverT = 0.25f;
   Insert first = record(&p, 2, true, 2, 3);
-  first.firstPick = true;
-  state.plan.append(first);
-  state.plan.append(record(&q, 2, true, 0, 3));
+  first.anchor = true;
+  state.pending.append(first);
+  state.pending.append(record(&q, 2, true, 0, 3));
   const Matrix view;
   const float tolerance = 0.01f;
 
   EXPECT_FALSE(updateLinePlanForMouse(state, {2.25f, 2.01f}, view, tolerance)) << "still on the picked point";
-  EXPECT_TRUE(state.mouseSide);
-  EXPECT_EQ(state.plan[0].patch, &q);
-  EXPECT_EQ(state.firstPickIndex, 1);
+  EXPECT_TRUE(state.hoverAscending);
+  EXPECT_EQ(state.pending[0].patch, &q);
+  EXPECT_EQ(state.anchorIndex, 1);
   EXPECT_TRUE(updateLinePlanForMouse(state, {2.25f, 2.5f}, view, tolerance));
-  EXPECT_EQ(state.plan[0].patch, &q) << "no second flip on the same side";
+  EXPECT_EQ(state.pending[0].patch, &q) << "no second flip on the same side";
   EXPECT_TRUE(updateLinePlanForMouse(state, {2.25f, 1.5f}, view, tolerance));
-  EXPECT_FALSE(state.mouseSide);
-  EXPECT_EQ(state.plan[0].patch, &p);
-  EXPECT_EQ(state.plan[0].from, 2);
-  EXPECT_EQ(state.firstPickIndex, 0);
+  EXPECT_FALSE(state.hoverAscending);
+  EXPECT_EQ(state.pending[0].patch, &p);
+  EXPECT_EQ(state.pending[0].from, 2);
+  EXPECT_EQ(state.anchorIndex, 0);
 
   // A pick on the first or last row keeps the plan and lets the tool go on at once.
   for (int border : {2, 22}) {
-    state.pickedPoint = border;
+    state.hoverPoint = border;
     EXPECT_TRUE(updateLinePlanForMouse(state, {9, 9}, view, tolerance)) << border;
-    EXPECT_EQ(state.plan[0].patch, &p);
+    EXPECT_EQ(state.pending[0].patch, &p);
   }
-  state.plan.resize(0);
+  state.pending.resize(0);
   EXPECT_FALSE(updateLinePlanForMouse(state, {9, 9}, view, tolerance));
 }
 
