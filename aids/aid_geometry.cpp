@@ -53,6 +53,20 @@ void addMarker(M_<Ptr<Node>>& children, Node* ball, const Vec3<float>& at, float
   children.append(Ptr<Node>(marker.get()));
 }
 
+Coordinate* lineSetCoord(IndexedLineSet& lines) {
+  return dynamic_cast<Coordinate*>(lines.coord.value.get());
+}
+
+Color* lineSetColor(IndexedLineSet& lines) {
+  return dynamic_cast<Color*>(lines.color.value.get());
+}
+
+void markLineSetStale(IndexedLineSet& lines) {
+  lines.built = 0;
+  if (Coordinate* coord = lineSetCoord(lines)) coord->built = 0;
+  if (Color* color = lineSetColor(lines)) color->built = 0;
+}
+
 IndexedLineSet* aidLineSet() {
   return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
 }

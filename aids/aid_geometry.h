@@ -8,7 +8,6 @@
 #include "core/edit_mode.h"
 #include "core/ptr.h"
 #include "core/values.h"
-#include "nodes/indexed_geometry.h"
 
 class Color;
 class Coordinate;
@@ -35,7 +34,11 @@ void cutChildrenBackTo(Transform& transform, int kept);
 // appended to the children.
 void addMarker(M_<Ptr<Node>>& children, Node* ball, const Vec3<float>& at, float s);
 
-// lineSetCoord, lineSetColor and markLineSetStale: nodes/indexed_geometry.h.
+// The line set's points, colours (none without a Color) and the flag that lets the renderer rebuild
+// its buffers on the next draw.
+Coordinate* lineSetCoord(IndexedLineSet& lines);
+Color* lineSetColor(IndexedLineSet& lines);
+void markLineSetStale(IndexedLineSet& lines);
 
 // The line set of the aids' line shape (g_aidLineShape); none while the gizmo piece is missing.
 IndexedLineSet* aidLineSet();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "nodes/geometry_data.h"
-
 IndexedFaceSet::IndexedFaceSet() {
   setFields(&set_coordIndex, &set_normalIndex, &set_colorIndex, &set_texCoordIndex, &coord, &normal, &color,
             &texCoord, &ccw, &coordIndex, &normalIndex, &colorIndex, &texCoordIndex, &normalPerVertex,
@@ -33,18 +31,4 @@ void IndexedFaceSet::swapFaces(int a, int b) {
   swapFaceEntries(coordIndex.value, a, b);
   swapFaceEntries(colorIndex.value, a, b);
   swapFaceEntries(texCoordIndex.value, a, b);
-}
-
-Coordinate* lineSetCoord(IndexedLineSet& lines) {
-  return dynamic_cast<Coordinate*>(lines.coord.value.get());
-}
-
-Color* lineSetColor(IndexedLineSet& lines) {
-  return dynamic_cast<Color*>(lines.color.value.get());
-}
-
-void markLineSetStale(IndexedLineSet& lines) {
-  lines.built = 0;
-  if (Coordinate* coord = lineSetCoord(lines)) coord->built = 0;
-  if (Color* color = lineSetColor(lines)) color->built = 0;
 }

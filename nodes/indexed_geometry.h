@@ -97,11 +97,3 @@ class IndexedLineSet : public NodeClass<IndexedLineSet, Geometry, NodeTypeId::In
   // The number of line-list indices the renderer built.
   int lineIndexCount = 0;
 };
-
-class Color;
-class Coordinate;
-// The line set's points, colours (none without a Color) and the flag that lets the renderer rebuild
-// its buffers on the next draw.
-Coordinate* lineSetCoord(IndexedLineSet& lines);
-Color* lineSetColor(IndexedLineSet& lines);
-void markLineSetStale(IndexedLineSet& lines);

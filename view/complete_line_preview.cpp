@@ -119,6 +119,14 @@ void forEachDrawnRecord(const M_<Insert>& list, CompleteLineState& state, bool w
     if (list.data[i].active && list.data[i].patch) draw(list.data[i], i);
 }
 
+// The renderer rebuilds the line set's buffers on its next draw (as the aids' markLineSetStale, a
+// layer above).
+void markCageLinesStale() {
+  g_cageLines->built = 0;
+  g_cageCoord->built = 0;
+  g_cageColor->built = 0;
+}
+
 bool cutContinues() {
   FD<bool, Single>* field = typedField<bool, Single>(controlLineCompletionNode(true), "continue");
   return field && field->value;
@@ -221,5 +229,5 @@ void drawControlLineInsertPreview(CompleteLineState& state) {
   if (!g_cageLines || !g_cageCoord || !g_cageColor) return;
   drawControlLineInsertPreview(
       state, {g_cageLines->coordIndex.value, g_cageCoord->point.value, g_cageColor->color.value}, cutContinues());
-  markLineSetStale(*g_cageLines);
+  markCageLinesStale();
 }

@@ -10,6 +10,8 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "model/art.h"
+#include "modelling/control_line_tools.h"
+#include "modelling/mesh_tool_options.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
@@ -92,6 +94,24 @@ TEST_F(ControlLineTool, CtrlIArmsThePreviewAndAClickOnAPlannedLineOpensInsertCom
   EXPECT_TRUE(g_rowColumnPreviewRunning);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), controlLineCompletionNode(false));
   EXPECT_EQ(patch->dim.value, (Vec2<float>{3, 3})) << "the insert waits for the panel";
+
+  // Done applies the chain: two new columns after column 0, and the tool goes idle.
+  auto* done = dynamic_cast<InsertComplete*>(controlLineCompletionNode(false));
+  ASSERT_NE(done, nullptr);
+  done->done.set(true);
+  EXPECT_EQ(patch->dim.value, (Vec2<float>{5, 3}));
+  EXPECT_EQ(cutInsertTool.mode, 0);
+  EXPECT_EQ(cutInsertTool.pending.count, 0);
+}
+
+TEST_F(ControlLineTool, EscapeDisarmsTheCutTool) {
+  installShortcutKeys();
+  cutPatches();
+  ASSERT_EQ(cutInsertTool.mode, 1);
+  EXPECT_TRUE(cutInsertTool.cutMode);
+  keyDown(vkEscape, vkEscape);
+  EXPECT_EQ(cutInsertTool.mode, 0);
+  EXPECT_FALSE(cutInsertTool.cutMode);
 }
 
 }  // namespace
