@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/seconds_of.h"
+#include "bench/side_by_side_patches.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/quiltex.h"
@@ -17,26 +18,6 @@ namespace {
 
 constexpr int kPatches = 200, kSide = 9, kRecords = 50;
 constexpr float kT = 0.25f;
-
-Ptr<Quiltex> sideBySidePatches() {
-  Ptr<Quiltex> model = new Quiltex();
-  for (int p = 0; p < kPatches; ++p) {
-    Ptr<NurbsPatch> patch = new NurbsPatch();
-    patch->dim.value = {float(kSide), float(kSide)};
-    for (int r = 0; r < kSide; ++r)
-      for (int c = 0; c < kSide; ++c) {
-        const Vec3<float> point{float(p * (kSide - 1) + c), float(r), 0};
-        patch->designPoint.value.append(point);
-        patch->point.value.append(point);
-        patch->weight.value.append(1);
-      }
-    makeQuadraticBezierSplineKnots(patch->uKnot.value, kSide);
-    makeQuadraticBezierSplineKnots(patch->vKnot.value, kSide);
-    model->build.value.append(patch.get());
-  }
-  model->rebuildBuildLists();
-  return model;
-}
 
 // The chain's segments appended directly: column line 2 of each patch at t, row after row.
 void plainSegments(Quiltex& model, M_<int>& index, M_<Vec3<float>>& points, M_<Color3f>& colors) {
@@ -64,7 +45,7 @@ void plainSegments(Quiltex& model, M_<int>& index, M_<Vec3<float>>& points, M_<C
 
 void BM_CompleteLinePreview(benchmark::State& state) {
   currentScene = new Scene();
-  Ptr<Quiltex> model = sideBySidePatches();
+  Ptr<Quiltex> model = sideBySidePatches(kPatches, kSide);
   CompleteLineState tool;
   for (int k = 0; k < kRecords; ++k) {
     Insert record;

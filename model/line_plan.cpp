@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_index_terms.h"
 
 CompleteLineState cutInsertTool;
 
@@ -15,16 +16,8 @@ bool sameRecord(const Insert& a, const Insert& b) {
          a.pickSide == b.pickSide && a.from == b.from && a.to == b.to;
 }
 
-bool isOwnMirrorImage(const NurbsPatch& patch) {
-  return patch.mirror.value && !patch.mirrorPartner;
-}
-
 int centreColumn(const NurbsPatch& patch) {
   return int(patch.dim.value.x) / 2;
-}
-
-int roundUpToJoint(int index) {
-  return index + (index & 1);
 }
 
 // The last index of the direction a record's from and to count in (rows of a column line).
@@ -127,9 +120,13 @@ void CompleteLineState::reverseAnchor() {
 }
 
 void CompleteLineState::clear() {
+  // The counts describe the cage line set, not the tool.
   const Matrix view = viewMatrix;
+  const int coords = cageCoordCount, indices = cageIndexCount;
   *this = CompleteLineState{};
   viewMatrix = view;
+  cageCoordCount = coords;
+  cageIndexCount = indices;
 }
 
 void CompleteLineState::dropChains() {

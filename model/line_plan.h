@@ -94,7 +94,7 @@ struct CompleteLineState {
   void findAnchor();
   // anchorIndex := count - 1 - anchorIndex, then findAnchor.
   void reverseAnchor();
-  // Empties both chains and every flag a pick set; the tool goes idle.
+  // Empties both chains and every flag a pick set; the tool goes idle (the cage counts stay).
   void clear();
   // Empties the chains and their saved copies (the tool stays armed).
   void dropChains();

@@ -7,26 +7,15 @@
 #include "model/quiltex.h"
 #include "modelling/complete_line_tool.h"
 #include "modelling/patch_mirroring.h"
-#include "modelling/poly_edit.h"
 #include "modelling/patch_split.h"
+#include "modelling/poly_edit.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_index_terms.h"
 #include "sceneio/node_naming.h"
 #include "ui/scene_tree_refresh.h"
 #include "view/control_point_selection.h"
 
 namespace {
-
-int roundUpToJoint(int index) {
-  return index + (index & 1);
-}
-
-int uCount(const NurbsPatch& patch) {
-  return int(patch.dim.value.x);
-}
-
-int vCount(const NurbsPatch& patch) {
-  return int(patch.dim.value.y);
-}
 
 NurbsPatch* splitAt(NurbsPatch& patch, int g, bool alongColumn) {
   return alongColumn ? splitPatchAtColumn(patch, g) : splitPatchAtRow(patch, g);
@@ -213,10 +202,6 @@ void retargetAfterSplit(M_<Insert>& list, NurbsPatch& patch, NurbsPatch& piece, 
       retargetCrossRecord(list, k, piece, g);
     }
   }
-}
-
-int mirroredInRow(int index, int u) {
-  return (index / u + 1) * u - index % u - 1;
 }
 
 }  // namespace

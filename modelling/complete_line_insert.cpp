@@ -13,30 +13,11 @@
 #include "modelling/poly_edit.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_index_terms.h"
 #include "ui/scene_tree_refresh.h"
 #include "view/control_point_selection.h"
 
 namespace {
-
-int roundUpToJoint(int index) {
-  return index + (index & 1);
-}
-
-int uCount(const NurbsPatch& patch) {
-  return int(patch.dim.value.x);
-}
-
-int vCount(const NurbsPatch& patch) {
-  return int(patch.dim.value.y);
-}
-
-bool isOwnMirrorImage(const NurbsPatch& patch) {
-  return patch.mirror.value && !patch.mirrorPartner;
-}
-
-int mirroredInRow(int index, int u) {
-  return (index / u + 1) * u - index % u - 1;
-}
 
 Vec3<float> mean(const Vec3<float>& a, const Vec3<float>& b) {
   return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};

@@ -2,6 +2,8 @@
 
 #include "modelling/complete_line_tool.h"
 
+#include <unordered_set>
+
 #include "core/selection.h"
 #include "model/quiltex.h"
 #include "modelling/mesh_tool_options.h"
@@ -36,9 +38,25 @@ void runInsert(Quiltex& model, CompleteLineState& tool) {
   insertCompleteLines(model, touched, tool.pending);
 }
 
+// Records whose patch has left the model are skipped; an end on such a patch is forgotten.
+void dropRecordsOfRemovedPatches(Quiltex& model, M_<Insert>& list) {
+  model.rebuildBuildLists();
+  const std::unordered_set<const NurbsPatch*> live(model.patches.begin(), model.patches.end());
+  int kept = 0;
+  for (int i = 0; i < list.count; ++i) {
+    Insert& record = list.data[i];
+    if (!live.contains(record.patch)) continue;
+    if (record.endPatch && !live.contains(record.endPatch)) record.endPatch = nullptr;
+    if (kept != i) list.data[kept] = record;
+    ++kept;
+  }
+  list.resize(kept);
+}
+
 void applyChain(Quiltex& model, CompleteLineState& tool) {
   const bool cut = tool.cutMode;
   tool.mode = 0;
+  dropRecordsOfRemovedPatches(model, tool.pending);
   model.gatherControlPoints();
   model.unifyCageRunIndices();
   model.removeUnusedControlPoints();

@@ -11,6 +11,7 @@
 #include "nodes/indexed_geometry.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_index_terms.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "view/control_line_click.h"
@@ -23,22 +24,6 @@ constexpr Color3f kChainColour{0.8f, 0.5f, 0};
 constexpr Color3f kHighlightColour{1, 0.5f, 0.5f};
 constexpr Color3f kArrowColour{1, 0, 0};
 constexpr float kArrowLength = 0.05f;
-
-int roundUpToJoint(int index) {
-  return index + (index & 1);
-}
-
-int uCount(const NurbsPatch& patch) {
-  return int(patch.dim.value.x);
-}
-
-int vCount(const NurbsPatch& patch) {
-  return int(patch.dim.value.y);
-}
-
-bool isOwnMirrorImage(const NurbsPatch& patch) {
-  return patch.mirror.value && !patch.mirrorPartner;
-}
 
 bool quadraticIn(const NurbsPatch& patch, bool alongColumn) {
   return alongColumn ? classifyKnotVector(patch.uKnot.value, uCount(patch)) == kQuadraticBezierSplineKnots
@@ -226,7 +211,8 @@ void drawControlLineInsertPreview(CompleteLineState& state, PreviewLines out, bo
 }
 
 void drawControlLineInsertPreview(CompleteLineState& state) {
-  if (!g_cageLines || !g_cageCoord || !g_cageColor) return;
+  // Until the cage was drawn with its counts noted there is nothing to draw after.
+  if (!g_cageLines || !g_cageCoord || !g_cageColor || state.cageIndexCount == 0) return;
   drawControlLineInsertPreview(
       state, {g_cageLines->coordIndex.value, g_cageCoord->point.value, g_cageColor->color.value}, cutContinues());
   markCageLinesStale();

@@ -5,21 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "core/node_type_registry.h"
+#include "tests/model/insert_record.h"
 #include "tests/model/patch_model.h"
 
 namespace {
-
-Insert record(NurbsPatch* patch, int line, bool column, int from, int to) {
-  Insert r;
-  r.patch = patch;
-  r.line = line;
-  r.alongColumn = column;
-  r.t = 0.25f;
-  r.from = from;
-  r.to = to;
-  r.ascending = from < to;
-  return r;
-}
 
 class LinePlan : public ::testing::Test, public PatchModel {
  protected:

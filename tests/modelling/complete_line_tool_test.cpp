@@ -10,21 +10,10 @@
 #include "modelling/mesh_tool_options.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/write_node.h"
+#include "tests/model/insert_record.h"
 #include "tests/modelling/patch_scene.h"
 
 namespace {
-
-Insert record(NurbsPatch* patch, int line, bool alongColumn, int from, int to, float t = 0.25f) {
-  Insert r;
-  r.patch = patch;
-  r.line = line;
-  r.alongColumn = alongColumn;
-  r.t = t;
-  r.from = from;
-  r.to = to;
-  r.ascending = from < to;
-  return r;
-}
 
 int uOf(const NurbsPatch& patch) {
   return int(patch.dim.value.x);
@@ -235,6 +224,23 @@ TEST_F(CompleteLineToolTest, ACutWithoutContinueCutsOnlyThePickedRecordsPatch) {
   EXPECT_EQ(uOf(c), 5);
   EXPECT_EQ(cutInsertTool.pending.count, 0);
   EXPECT_EQ(cutInsertTool.mode, 0);
+}
+
+TEST_F(CompleteLineToolTest, DoneSkipsRecordsWhosePatchLeftTheModel) {
+  NurbsPatch& kept = addPatch("kept", 5, 5);
+  open();
+  Ptr<NurbsPatch> gone = new NurbsPatch();
+  gone->dim.value = {5, 5};
+  cutCompleteOptions().continueCut.value = true;
+  Insert stale = record(gone.get(), 1, true, 0, 4);
+  stale.endPatch = gone.get();
+  Insert live = record(&kept, 1, true, 0, 4);
+  live.endPatch = gone.get();
+  apply(true, {live, stale});
+  model->rebuildBuildLists();
+  EXPECT_EQ(model->patches.count, 2);
+  EXPECT_EQ(uOf(kept), 3);
+  expectSound();
 }
 
 // A lone record: two new columns after line 2, the new joint points of the first and last rows in

@@ -9,21 +9,10 @@
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "tests/model/insert_record.h"
 #include "tests/model/patch_model.h"
 
 namespace {
-
-Insert record(NurbsPatch* patch, int line, bool alongColumn, int from, int to, float t = 0.25f) {
-  Insert r;
-  r.patch = patch;
-  r.line = line;
-  r.alongColumn = alongColumn;
-  r.t = t;
-  r.from = from;
-  r.to = to;
-  r.ascending = from < to;
-  return r;
-}
 
 bool sameColour(const Color3f& a, const Color3f& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
