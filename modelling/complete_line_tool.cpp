@@ -40,7 +40,7 @@ void runInsert(Quiltex& model, CompleteLineState& tool) {
 
 // Records whose patch has left the model are skipped; an end on such a patch is forgotten.
 void dropRecordsOfRemovedPatches(Quiltex& model, M_<Insert>& list) {
-  model.rebuildBuildLists();
+  model.linkMirrorPartners();  // the patch list anew, with the twins paired again
   const std::unordered_set<const NurbsPatch*> live(model.patches.begin(), model.patches.end());
   int kept = 0;
   for (int i = 0; i < list.count; ++i) {

@@ -159,8 +159,8 @@ TEST_F(LinePlan, TheMirrorFlipMovesEachRecordOntoTheOtherHalf) {
   }
 
   M_<Insert> ends;
-  ends.append(record(&plain, 1, true, 0, 4));
-  ends.append(record(&plain, 1, true, 0, 4));
+  ends.append(record(&self, 1, true, 0, 4));
+  ends.append(record(&self, 1, true, 0, 4));
   ends[0].endPatch = &self;
   ends[0].endColumn = 2;
   ends[1].endPatch = &right;

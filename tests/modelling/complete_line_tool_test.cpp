@@ -48,7 +48,7 @@ class CompleteLineToolTest : public PatchSceneTest {
 
   // The model holds together, and written and read back it rebuilds the same surfaces.
   void expectSound() {
-    model->rebuildBuildLists();
+    model->linkMirrorPartners();
     for (NurbsPatch* patch : model->patches) {
       const int n = uOf(*patch) * vOf(*patch);
       EXPECT_EQ(patch->point.value.count, n) << patch->name.text();
@@ -129,7 +129,7 @@ TEST_F(CompleteLineToolTest, ACutSplitsEachPatchAtTheJointNextToTheLine) {
     if (c.selfMirrored) makeSelfMirrored(patch);
     open();
     apply(true, {record(&patch, c.line, true, 0, 2)});
-    model->rebuildBuildLists();
+    model->linkMirrorPartners();
     ASSERT_EQ(model->patches.count, c.pieces) << c.what;
     for (int i = 0; i < c.pieces; ++i) EXPECT_EQ(uOf(*model->patches.data[i]), c.pieceColumns[size_t(i)]) << c.what;
     if (c.selfMirrored) {
@@ -151,7 +151,7 @@ TEST_F(CompleteLineToolTest, ATwinPairIsCutOnBothSidesAndTheNewPiecesAreTwins) {
   model->linkMirrorPartners();
   ASSERT_EQ(right.mirrorPartner, &left);
   apply(true, {record(&right, 1, false, 0, 4)});
-  model->rebuildBuildLists();
+  model->linkMirrorPartners();
   ASSERT_EQ(model->patches.count, 4);
   NurbsPatch* side = patchNamed("r_side");
   ASSERT_NE(side, nullptr);
@@ -303,12 +303,14 @@ TEST_F(CompleteLineToolTest, AChainOverThreePatchesIsWeldedAtItsJoints) {
   second.joinsNext = true;
   apply(false, {first, second, record(&c, 1, true, 0, 4)});
   model->rebuildBuildLists();
-  ASSERT_EQ(model->patches.count, 6) << "each patch cut at column 2";
-  // The pieces that took the lines, in chain order, and the joint points they share.
+  ASSERT_EQ(model->patches.count, 5) << "the joined records' patches cut at column 2, the last one not";
+  // The patches that took the lines, in chain order, and the joint points they share.
   M_<NurbsPatch*> lined;
   for (NurbsPatch* patch : model->patches)
     if (uOf(*patch) == 5 && patch != &a && patch != &b && patch != &c) lined.append(patch);
+  lined.append(&c);
   ASSERT_EQ(lined.count, 3);
+  EXPECT_EQ(uOf(c), 7);
   for (int k = 0; k + 1 < 3; ++k)
     for (int column : {2, 3}) {
       const NurbsPatch& lower = *lined.data[k];
