@@ -122,16 +122,20 @@ bool cutPatchAtRecord(M_<Insert>& list, int k, Quiltex& model, M_<MirrorPatch>& 
   return true;
 }
 
-namespace {
-
-// After the cuts: the model's links, cage and build, the touched patches' triangles.
-void finishCut(M_<Insert>& list, Quiltex& model, M_<MirrorPatch>& touched) {
+void relinkAndTessellateTouched(Quiltex& model, M_<MirrorPatch>& touched) {
   clearControlPointSelection();
   refreshAfterSceneEditKeepPanels();
   model.linkMirrorPartners();
   model.rebuildCageVertexTable();
   model.runBuildCycle();
   for (int i = touched.count - 1; i >= 0; --i) touched.data[i].patch->ensureStem();
+}
+
+namespace {
+
+// After the cuts: the model's links, cage and build, the touched patches' triangles.
+void finishCut(M_<Insert>& list, Quiltex& model, M_<MirrorPatch>& touched) {
+  relinkAndTessellateTouched(model, touched);
   refreshAfterSceneEditKeepPanels();
   model.linkMirrorPartners();
   clearControlPointSelection();

@@ -249,12 +249,7 @@ bool splitForInserts(Quiltex& model, M_<MirrorPatch>& touched, M_<Insert>& list)
     if (!record.active || !splitsForChain(list, k)) continue;
     split = cutPatchAtRecord(list, k, model, touched, true) || split;
   }
-  clearControlPointSelection();
-  refreshAfterSceneEditKeepPanels();
-  model.linkMirrorPartners();
-  model.rebuildCageVertexTable();
-  model.runBuildCycle();
-  for (int i = touched.count - 1; i >= 0; --i) touched.data[i].patch->ensureStem();
+  relinkAndTessellateTouched(model, touched);
   model.meshDirty = true;
   markModified();
   return split;

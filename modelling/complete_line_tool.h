@@ -31,6 +31,9 @@ void addTouchedPatch(M_<MirrorPatch>& touched, NurbsPatch* patch, bool side);
 // Cuts the patch of record k at the joint next to its line, unless the line is a patch edge there
 // (false); touchPieces also lists the patch and its new piece in touched.
 bool cutPatchAtRecord(M_<Insert>& list, int k, Quiltex& model, M_<MirrorPatch>& touched, bool touchPieces);
+// After cuts: the selection emptied, the scene refreshed, the twins linked, the cage table and the
+// model's build renewed, and every touched patch (last first) given its Stem and triangles.
+void relinkAndTessellateTouched(Quiltex& model, M_<MirrorPatch>& touched);
 // Cuts every record's patch at the joint next to its line (skipping a line that is already a patch
 // edge); mirrored patches are cut on both halves and the pieces paired as twins. Records inserted by
 // the retargeting are visited too.

@@ -8,8 +8,6 @@
 
 #include "model/cage_block_searches.h"
 #include "modelling/mesh_tool_options.h"
-#include "sceneio/load_scene.h"
-#include "sceneio/write_node.h"
 #include "tests/model/insert_record.h"
 #include "tests/modelling/patch_scene.h"
 
@@ -61,26 +59,7 @@ class CompleteLineToolTest : public PatchSceneTest {
       }
     }
     EXPECT_FALSE(cageTableHasInvalidPoint(*model));
-    String text;
-    model->writeVrml(text, 0);
-    M_<Ptr<Node>> nodes;
-    parseSceneTextInto(text, nodes);
-    ASSERT_EQ(nodes.count, 1);
-    Quiltex* read = asModel(nodes.data[0].get());
-    ASSERT_NE(read, nullptr);
-    read->rebuildBuildLists();
-    read->loadAllPatchPoints();
-    model->loadAllPatchPoints();
-    ASSERT_EQ(read->patches.count, model->patches.count);
-    for (int p = 0; p < model->patches.count; ++p)
-      for (float u : {0.0f, 0.4f, 1.0f})
-        for (float v : {0.0f, 0.7f, 1.0f}) {
-          const Vec3<float> a = model->patches.data[p]->pointAtUV(u, v);
-          const Vec3<float> b = read->patches.data[p]->pointAtUV(u, v);
-          EXPECT_NEAR(a.x, b.x, 1e-4f);
-          EXPECT_NEAR(a.y, b.y, 1e-4f);
-          EXPECT_NEAR(a.z, b.z, 1e-4f);
-        }
+    expectSameSurfacesReadBack();
   }
 
   // Centres the patch's design points on x = 0 and marks it its own mirror image.
