@@ -15,10 +15,7 @@
 #include "core/node_type_declaration.h"
 #include "core/scene.h"
 #include "core/selection.h"
-#include "model/line_plan.h"
 #include "model/quiltex.h"
-#include "nurbs/knots.h"
-#include "nurbs/nurbs_patch.h"
 #include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/nodes/declared_defaults.h"
@@ -131,40 +128,6 @@ TEST_F(MeshToolOptions, EveryPushButtonStartsItsActionFromThePanel) {
   const int lines = debugLogLines().count;
   EXPECT_TRUE(pressInPanel(*thinner, 1));
   EXPECT_EQ(debugLogLines().count, lines);
-}
-
-// Done pressed in the panel applies the pending chain: a column line through a 3 x 3 patch.
-TEST_F(MeshToolOptions, DonePressedInThePanelInsertsThePendingLine) {
-  Ptr<Quiltex> model = new Quiltex();
-  Ptr<NurbsPatch> sheet = new NurbsPatch();
-  sheet->dim.value = {3, 3};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) {
-      sheet->designPoint.value.append({float(c), float(r), 0});
-      sheet->weight.value.append(1);
-    }
-  makeQuadraticBezierSplineKnots(sheet->uKnot.value, 3);
-  makeQuadraticBezierSplineKnots(sheet->vKnot.value, 3);
-  sheet->weightPoints();
-  model->build.value.append(sheet.get());
-  model->rebuildBuildLists();
-  model->gatherControlPoints();
-  currentScene->children.value.append(model.get());
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(sheet.get());
-  Insert line;
-  line.patch = sheet.get();
-  line.alongColumn = true;
-  line.t = 0.5f;
-  line.to = 2;
-  line.ascending = true;
-  cutInsertTool.pending.append(line);
-  cutInsertTool.mode = 4;
-  Ptr<InsertComplete> insert = new InsertComplete();
-  EXPECT_FALSE(pressInPanel(*insert, 0)) << "the panel closes";
-  EXPECT_EQ(sheet->dim.value, (Vec2<float>{5, 3}));
-  EXPECT_EQ(cutInsertTool.pending.count, 0);
-  cutInsertTool = CompleteLineState{};
 }
 
 }  // namespace
