@@ -16,6 +16,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "core/edit_mode.h"
 #include "render/gizmo_scene.h"
+#include "view/complete_line_preview.h"
 #include "view/hover_state.h"
 
 namespace {
@@ -105,6 +106,10 @@ void rebuildModelCage(Quiltex& model) {
   }
   if ((mode & kCageFacesAsMeshModeBit) && model.cageTable.count && g_halfTransparentPart)
     buildCageFaceMesh(model, *g_halfTransparentPart, points);
+  // The complete line tool's preview goes after the cage and is redrawn without it.
+  cutInsertTool.cageCoordCount = points.count;
+  cutInsertTool.cageIndexCount = coordIndex.count;
+  if ((mode & kModellingModeBit) && cutInsertTool.mode != 0) drawControlLineInsertPreview(cutInsertTool);
   markLineSetStale(*g_cageLines);
 }
 

@@ -54,6 +54,7 @@
 #include "modelling/patch_conversion.h"
 #include "modelling/patch_copies.h"
 #include "modelling/patch_line_conversion.h"
+#include "modelling/patch_membership_commands.h"
 #include "modelling/patch_mid_point_commands.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/patch_net_commands.h"
@@ -406,7 +407,7 @@ void addBuildItems(Menu& menu, Node& build) {
   addSceneTreeMenuItems(SceneTreeMenuKind::build, menu, build);
   addMenuItem(menu, showCagesCommand, "show cages");
   addMenuItem(menu, hideCagesCommand, "hide cages");
-  addUnavailableMenuItem(menu, "addSelectedPatches", "add selected patches");
+  addMenuItem(menu, addSelectedPatches, "add selected patches");
   addMenuItem(menu, mirrorPatchesCommand, "mirror patches");
   addMenuItem(menu, unmirrorPatchesCommand, "unmirror patches");
   if (selectedHair()) addHairBuildItems(menu);

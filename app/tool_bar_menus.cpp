@@ -135,8 +135,8 @@ void addPatchMenuItems(Menu& menu) {
   addMenuItem(menu, pasteControlPointsCommand, "paste control points");
   addUnavailableMenuItem(menu, "addRadicalPatch", "radical patch");
   addUnavailableMenuItem(menu, "addSmoothingPatch", "smoothing patch");
-  addUnavailableMenuItem(menu, "deleteSelectedPatches", "delete selected patches");
-  addUnavailableMenuItem(menu, "deletePolysForSelectedPatches", "delete polies for selected patches");
+  addMenuItem(menu, deleteSelectedPatches, "delete selected patches");
+  addMenuItem(menu, deletePolysForSelectedPatches, "delete polies for selected patches");
   addMenuItem(menu, generatePoliesForSelectedPatches, "generate polies for selected patches (Ctrl F4)");
 }
 

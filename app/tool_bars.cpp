@@ -21,6 +21,7 @@
 #include "modelling/geometry_creation.h"
 #include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"
+#include "modelling/mesh_tool_options.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_conversion.h"
 #include "modelling/patch_mirroring.h"
@@ -122,7 +123,7 @@ const Entry kPolyEditButtons[] = {
     {nullptr, nullptr, 60, nullptr, 240, 24, 24, Kind::triangleAtVertexPair},
     {"findThinTriangle", nullptr, 5, findThinTriangle, 360, 24},
     {"openPalette", "open palette window", -1, openPalette, 120, 24},
-    {"insideOutPart", "inside out part", -1, flipPartTriangles, 312, 281},
+    {"insideOutPart", "inside out part", -1, insideOutPart, 312, 281},
     {"colorVertex", nullptr, 46, colorVertex, 312, 48},
     {"pasteColorToTriangle", "paste copied color to selected triangle (K))", -1, pasteColorToTriangle, 288, 72},
     {"joinMatchingColors", nullptr, 45, joinMatchingColors, 48, 72},
@@ -154,7 +155,7 @@ const Entry kModellingButtons[] = {
     {"joinVertexKeepDestColor", "stitch selected points (J)", -1, joinVertexKeepDestColor, 408, 233},
     {"breakVertexJoin", "unstitch selected points (B)", -1, breakVertexJoin, 264, 233},
     {"moveVertex", "move selected control point to nearest other (M)", -1, moveVertex, 408, 281},
-    {"deleteSelectedPatches", "delete selected patches", -1, nullptr, 256, 160, 16},
+    {"deleteSelectedPatches", "delete selected patches", -1, deleteSelectedPatches, 256, 160, 16},
     {"duplicate", "duplicate selected patches", -1, duplicate, 432, 281},
     {"duplicateMirror", "duplicate mirror selected patches", -1, nullptr, 216, 233},
     {"showAllCages", "show all cages (Alt A)", -1, showAllCages, 96, 257},

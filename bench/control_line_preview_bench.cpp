@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/seconds_of.h"
+#include "bench/side_by_side_patches.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/quiltex.h"
@@ -22,26 +23,6 @@
 namespace {
 
 constexpr int kPatches = 200, kSide = 9;
-
-Ptr<Quiltex> joinedPatches() {
-  Ptr<Quiltex> model = new Quiltex();
-  for (int p = 0; p < kPatches; ++p) {
-    Ptr<NurbsPatch> patch = new NurbsPatch();
-    patch->dim.value = {float(kSide), float(kSide)};
-    for (int r = 0; r < kSide; ++r)
-      for (int c = 0; c < kSide; ++c) {
-        const Vec3<float> point{float(p * (kSide - 1) + c), float(r), 0};
-        patch->designPoint.value.append(point);
-        patch->point.value.append(point);
-        patch->weight.value.append(1);
-      }
-    makeQuadraticBezierSplineKnots(patch->uKnot.value, kSide);
-    makeQuadraticBezierSplineKnots(patch->vKnot.value, kSide);
-    model->build.value.append(patch.get());
-  }
-  model->rebuildBuildLists();
-  return model;
-}
 
 // Every segment of every row and column, projected and tested once; the hits are counted.
 int plainSegmentPass(Quiltex& model) {
@@ -68,7 +49,7 @@ int plainSegmentPass(Quiltex& model) {
 void BM_InsertPreviewMove(benchmark::State& state) {
   currentScene = new Scene();
   currentScene->mode.value = 0x4;
-  Ptr<Quiltex> model = joinedPatches();
+  Ptr<Quiltex> model = sideBySidePatches(kPatches, kSide);
   mouseViewPosition = {0.5f, 0.5f, 0};
   double previewTotal = 0, plainTotal = 0;
   for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include "anim/morph_point_pruning.h"
 #include "commands/selection_state.h"
 #include "core/global_lists.h"
+#include "model/line_plan.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
@@ -39,6 +40,8 @@ void dropSelectedPointsOfRemovedPatches() {
 }  // namespace
 
 void beginPatchRemoval(Quiltex* model, M_<Ptr<Node>>& keep) {
+  // The complete line tool's records point at patches: none may outlive its patch.
+  cutInsertTool.dropChains();
   if (nodeControlPanel && nodeControlPanel->shownNode) nodeControlPanel->showNode(nullptr);
   if (model) {
     model->meshDirty = true;

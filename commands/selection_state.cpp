@@ -234,7 +234,7 @@ bool clearEditState() {
   rectangleUnselectArmed = false;
   rectangleInProgress = false;
   editDragState.clearPending();
-  editDragState.cutInsteadOfInsert = false;
+  cutInsertTool.cutMode = false;
   g_rowColumnPreviewRunning = false;
   lineDeletion = LineDeletion();
   const bool toolRunning = latheInProgress() || nurbsLineInProgress() || addBoneToolState() != 0;

@@ -1,9 +1,10 @@
 #pragma once
 
-// The plan of a control line inserted or cut across the cage: one Insert record per patch that
-// receives the line, kept in the 3D view's edit-drag state while the insert and cut tools follow the
-// mouse. This file holds the records, the plan state and the plan's own list operations; the walk
-// that follows a line across the cage and the turns at the mouse are not built yet.
+// The chain of a control line inserted or cut across the cage: one Insert record per patch segment
+// the line crosses, kept in cutInsertTool while the insert and cut tools follow the mouse. This file
+// holds the records, the tool state and the chain's own list operations (mirror flip, reversal, the
+// choice between the two chains of a pick, loop detection); the walk that follows a line across the
+// cage is the 3D view's.
 
 #include "core/array.h"
 #include "core/values.h"
@@ -18,76 +19,120 @@ struct Extra {
   int row = 0;     // point index / nU
 };
 
-// One planned line operation in one patch. Other spellings of the same members: alongColumn
-// (column), pickSide (flipped), anchor (seedPoint).
+// One pending line segment on one patch (a cut or an inserted control line). Two records are the
+// same record when patch, line, alongColumn, t, pickSide, from and to are equal.
 struct Insert {
   NurbsPatch* patch = nullptr;  // not owned
-  // The grid line after which the new line goes: a column when column is set, else a row.
+  // The picked line: a column when alongColumn is set, else a row; the new line lies between line
+  // and line + 1.
   int line = 0;
-  bool column = false;
-  // The new line's place on the cut edge, from its lower-indexed end; flipped when taken as 1 - t.
+  bool alongColumn = false;
+  // The new line's place between line (0) and line + 1 (1).
   float t = 0;
-  bool flipped = false;
-  bool seed = false;  // the record starts a line (a first pick or a turn)
+  bool pickSide = false;
+  // The segment's far end is a point of endPatch, where the chain goes on.
+  bool joinsNext = false;
   bool ascending = false;
-  bool pending = true;
+  // The record takes part in the operation and in the preview.
+  bool active = true;
   // The rows (column line) or columns (row line) the record covers, in walking order.
   int from = 0;
   int to = 0;
-  // Seed records of a turn at a patch border: the face, its edges and the seed's first point.
+  // Kept for the picking code: the face of a turn at a patch border, its edges and the first point
+  // (a point index the mirror flip mirrors like a column).
   int turnFace = -1;
   int entryEdge = 0;
   int farEdge = 0;
   int pickedEdge = 0;
   int seedPoint = 0;
-  NurbsPatch* otherPatch = nullptr;  // not owned
-  int turnColumn = 0;
-  int turnRow = 0;
-  bool firstPick = false;
+  NurbsPatch* endPatch = nullptr;  // not owned
+  int endColumn = 0;
+  int endRow = 0;
+  bool anchor = false;  // the record the user picked
   M_<Extra> extras;
 };
 
-// The plan state of the insert and cut tools (also g_lineInsertDrag).
-struct LinePlanState {
-  M_<Insert> plan;
-  M_<Insert> second;
-  int startIndex = 0;
-  // The copies every pick starts from.
-  M_<Insert> savedPlan;
-  M_<Insert> savedSecond;
-  int savedStartIndex = 0;
+// The complete line tool's state (also spelt g_lineInsertDrag), shared with the 3D view.
+struct CompleteLineState {
+  // 0 inactive; 1 started, nothing picked; 2 to 4 the view's picking states.
+  int mode = 0;
+  M_<Insert> pending;
+  M_<Insert> alternative;  // the chain from the pick in the other direction
+  // The copies a click takes; the view restores from them.
+  M_<Insert> savedPending;
+  M_<Insert> savedAlternative;
+  int savedAnchorIndex = 0;
   bool savedMirrorSide = false;
   M_<Insert> previewPlan;
   M_<Insert> previewSecond;
+  // The pick lay next to the mirror centre with t below 0.25 and was snapped to t = 0.
+  bool snappedToCentre = false;
+  // Clear: the pending chain is mirrored and is flipped back before it is applied.
+  bool onPrimarySide = true;
+  int highlightFrom = 0;
+  int highlighting = 0;
+  int anchorIndex = 0;
+  // The handle line set's counts after the model cage; the preview is appended after them.
+  int cageCoordCount = 0;
+  int cageIndexCount = 0;
+  bool closedLoop = false;
+  bool ringClosed = false;
+  bool cutMode = false;
   bool mirrorSide = false;  // the picked edge lies on the negative x side
   M_<Vec2<int>> pickedEdges;  // (face group start, edge number)
-  NurbsPatch* pickedPatch = nullptr;
-  int pickedPoint = 0;
-  bool pickedColumn = false;  // the picked edge joins two columns of one row: the new line is a column
-  float pickedT = 0;
-  bool pickedFlipped = false;
-  int firstPickIndex = 0;
+  // The line under the cursor: its patch, direction, t, the point where the pick lies, and whether
+  // the chain runs on past it (also mouseSide: the mouse lies past the picked edge along the line).
+  NurbsPatch* hoverPatch = nullptr;
+  int hoverPoint = 0;
+  bool hoverAlongColumn = false;
+  float hoverT = 0;
+  bool hoverAscending = false;
   bool success = false;
-  bool mouseSide = false;  // the mouse lies past the picked edge along the new line
   Matrix viewMatrix;
+
+  // anchorIndex := the first record of pending with anchor set (unchanged when there is none).
+  void findAnchor();
+  // anchorIndex := count - 1 - anchorIndex, then findAnchor.
+  void reverseAnchor();
+  // Empties both chains and every flag a pick set; the tool goes idle (the cage counts stay).
+  void clear();
+  // Empties the chains and their saved copies (the tool stays armed).
+  void dropChains();
 };
-extern LinePlanState g_lineInsertDrag;
+extern CompleteLineState cutInsertTool;
 
 // Whether the plan, searched last first, holds a record of the same patch, line, column, t,
 // flipped, from and to.
 bool findInsertRecord(const M_<Insert>& plan, const Insert& record);
-// Turns the plan round: the records end for end, each with from and to exchanged and its direction
-// inverted.
-void reverseLinePlan(M_<Insert>& plan);
-// The index of the firstPick record becomes that of the first record of the picked patch marked so;
-// after a reversal the kept index is first mirrored (count - 1 - index).
-void relocateFirstPickRecord(LinePlanState& state, bool afterReversal);
+// Turns the chain round: the records end for end, each with from and to exchanged and its direction
+// inverted (also spelt reverseLinePlan).
+void reverseInsertList(M_<Insert>& plan);
+// The sum of |to - from| over the records.
+int insertListSpan(const M_<Insert>& plan);
+// The chain as it lies on the other mirror half, last record first: a partner's records move to the
+// partner; on a patch that is its own mirror image columns mirror (c -> n - 2 - c for lines,
+// n - 1 - c for points) and t of a column line becomes 1 - t.
+void mirrorPendingInserts(M_<Insert>& plan);
+// Joins pending and alternative (both holding records) into one chain in pending that runs through
+// the picked patch once; ascending and line are the first pending record's, vCount its patch's v
+// count. The caller empties alternative.
+void chooseInsertChain(bool ascending, int line, int vCount, CompleteLineState& state);
+// Marks every record active, then looks from the last record down for one that crosses an earlier
+// record on the same patch (stopping at a record that joins the next): only the records between the
+// crossings stay active, split at the crossing points. Sets closedLoop when it finds one.
+bool detectInsertLoop(CompleteLineState& state);
+bool closeInsertLoopAt(int a, CompleteLineState& state);
+// Record index + 1 = count on a self-mirrored patch whose odd centre column is the row line's to.
+bool endsOnMirrorCentre(const Insert& record, int index, int count);
+// With closedLoop set: record index is active and the last active one of its run.
+bool isLastOfClosedLoop(int index, const M_<Insert>& plan, const CompleteLineState& state);
 // Whether the plan's last record is a row line ending on the centre column of a mirrored patch that
-// is its own mirror image (no partner).
+// is its own mirror image (no partner), unless it is the only record and starts there too on an odd
+// centre column.
 bool isLastInsertOnMirrorCentre(const M_<Insert>& plan);
 // The mouse (view x, y) against the picked cell's first piece of the new line under the view
 // matrix: crossing the picked edge along the line turns the plan round (once each way). True when
 // the tool may go on extending: at once for a pick on the patch's border across the line, a flip that
 // would leave the patch, or a degenerate piece; otherwise when the mouse lies farther than five pick
 // tolerances from the piece's start. An empty plan gives false.
-bool updateLinePlanForMouse(LinePlanState& state, Vec2<float> mouse, const Matrix& view, float tolerance);
+bool updateLinePlanForMouse(CompleteLineState& state, Vec2<float> mouse, const Matrix& view, float tolerance);

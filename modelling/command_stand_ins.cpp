@@ -24,10 +24,6 @@ void growRadialTug() {
   logCommandNotAvailable("growRadialTug");
 }
 
-void generatePoliesForSelectedPatches() {
-  logCommandNotAvailable("generatePoliesForSelectedPatches");
-}
-
 void duplicate() {
   logCommandNotAvailable("duplicate");
 }

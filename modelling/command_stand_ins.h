@@ -4,6 +4,7 @@
 // each logs that it is not available and changes nothing.
 
 #include "modelling/control_line_tools.h"       // insertControlPoint, the control-line tools
+#include "modelling/patch_membership_commands.h"  // generatePoliesForSelectedPatches
 #include "modelling/transform_tool_commands.h"  // dimFilter
 
 void invertBackgroundColor();
@@ -11,7 +12,6 @@ void keyCommandCtrlD();
 void pasteControlColumn();
 void shrinkRadialTug();
 void growRadialTug();
-void generatePoliesForSelectedPatches();
 void duplicate();
 void deleteTriangle();
 void colorVertex();

@@ -18,8 +18,8 @@ constexpr int kSelectRingCursor = 109;
 
 void armCutInsertTool(bool cut) {
   clearEditState();
-  editDragState.insertMode = 1;
-  editDragState.cutInsteadOfInsert = cut;
+  cutInsertTool.mode = 1;
+  cutInsertTool.cutMode = cut;
   armedTools.insertControlLine = true;
   chooseViewCursor(cut ? kCutCursor : kInsertCursor);
   clearControlPointSelection();

@@ -156,8 +156,23 @@ void DrawNurbsLine::donePressed(const bool&) {
   clearEditState();
 }
 
+// Closes the finished line into a loop. With no point shown in the panel (or the shown point the
+// last), point 1 becomes the shown and selected point.
 void DrawNurbsLine::loopPressed(const bool&) {
-  logCommandNotAvailable("loop");
+  NurbsLine* drawn = line.get();
+  if (state() != 2 || !drawn || !model) return;
+  drawn->uJoinEnds.value = true;
+  if (drawn->editPositions.count == 0) drawn->editPositions.append(0);
+  int& shown = drawn->editPositions.data[0];
+  if (shown == 0 || drawn->point.value.count == shown + 1) {
+    shown = 1;
+    assignSelectedControlPoints(M_<ControlPoint>{ControlPoint{drawn, 1}});
+  }
+  drawn->update();
+  model->linkMirrorPartners();
+  updateCageDisplay(*model, editModeBits());
+  model->runBuildCycle();
+  refreshSelectedVisualAid();
 }
 
 // The range starts at 3: with fewer points there is no interior to spread along the stroke.

@@ -1,6 +1,7 @@
-// The mesh-tool option nodes. Thinner's ok thins the selected lock; the commands behind the other
-// buttons (finishing a row insert or cut, duplication, the inside-out copy) are not part of this
-// version: a press that would start one logs that it is not available.
+// The mesh-tool option nodes. Thinner's ok thins the selected lock and the Done buttons of
+// InsertComplete and CutComplete apply the complete line tool's chain; the commands behind the
+// other buttons (duplication, the inside-out copy) are not part of this version: a press that would
+// start one logs that it is not available.
 
 #include "modelling/mesh_tool_options.h"
 
@@ -10,9 +11,13 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "modelling/complete_line_tool.h"
 #include "modelling/hair_lock_commands.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
+#include "ui/control_panel.h"
+#include "ui/window_stack.h"
+#include "view/control_line_click.h"
 
 Thinner::Thinner() {
   setFields(&number_of_strands, &ok);
@@ -27,7 +32,7 @@ InsertComplete::InsertComplete() {
 }
 
 void InsertComplete::donePressed(const bool&) {
-  logCommandNotAvailable("finishRowInsert");
+  completeRowColumnCutInsert();
   closeWindowShowingNode(this);
 }
 
@@ -36,12 +41,18 @@ CutComplete::CutComplete() {
 }
 
 void CutComplete::donePressed(const bool&) {
-  logCommandNotAvailable("finishRowCut");
+  completeRowColumnCutInsert();
   closeWindowShowingNode(this);
 }
 
 void CutComplete::continueChanged() {
   refreshSelectedVisualAid();
+}
+
+CutComplete& cutCompleteOptions() {
+  if (auto* shown = dynamic_cast<CutComplete*>(controlLineCompletionNode(true))) return *shown;
+  static CutComplete unregistered;  // only before the classes are registered
+  return unregistered;
 }
 
 Duplicate::Duplicate() {
@@ -60,7 +71,29 @@ void InsideOutPart::okPressed(const bool&) {
   Art* part = asPart(selectedNodeIfAny());
   if (part && part->model && part->model->bnspe.value) logCommandNotAvailable("insideOutCopyOfPart");
   pending = false;
+  target = Ptr<Node>();
   closeWindowShowingNode(this);
+}
+
+InsideOutPart& insideOutPartOptions() {
+  static Ptr<Node> instance;
+  if (!instance) {
+    instance = newNodeOfType(int(NodeTypeId::InsideOutPart));
+    if (instance) setInstanceValues(*instance);
+  }
+  if (auto* tool = dynamic_cast<InsideOutPart*>(instance.get())) return *tool;
+  static InsideOutPart unregistered;  // only before the classes are registered
+  return unregistered;
+}
+
+void insideOutPart() {
+  InsideOutPart& tool = insideOutPartOptions();
+  Art* part = asPart(selectedNodeIfAny());
+  tool.target = Ptr<Node>(part);
+  tool.pending = part != nullptr;
+  if (!part || !nodeControlPanel) return;
+  nodeControlPanel->showNode(&tool);
+  bringWindowToFront(nodeControlPanel.get());
 }
 
 void registerMeshToolOptionClasses() {

@@ -6,6 +6,7 @@
 
 #include "core/field.h"
 #include "core/on_set_field.h"
+#include "core/ptr.h"
 #include "core/values.h"
 #include "nodes/node_class.h"
 
@@ -19,7 +20,7 @@ class Thinner : public NodeClass<Thinner, Node, NodeTypeId::Thinner, 2, refusesE
   OnSet<Thinner, bool, Single, &Thinner::okPressed> ok{this};
 };
 
-// Ends a row or column insert: done finishes the pending insert and closes the panel.
+// Ends a row or column insert: done applies the pending chain and closes the panel.
 class InsertComplete
     : public NodeClass<InsertComplete, Node, NodeTypeId::insertComplete, 1, refusesElementIndex> {
   void donePressed(const bool&);
@@ -29,8 +30,9 @@ class InsertComplete
   OnSet<InsertComplete, bool, Single, &InsertComplete::donePressed> done{this};
 };
 
-// Ends a row or column cut: done finishes the pending cut and closes the panel; continue rebuilds the
-// handles of the selected node.
+// Ends a row or column cut: done applies the pending chain (the whole chain with continue TRUE, else
+// the picked record's patch alone) and closes the panel; unstitch separates the two sides of the cut;
+// continue rebuilds the handles of the selected node, so the preview follows.
 class CutComplete : public NodeClass<CutComplete, Node, NodeTypeId::cutComplete, 3, refusesElementIndex> {
   void donePressed(const bool&);
   void continueChanged();
@@ -41,6 +43,9 @@ class CutComplete : public NodeClass<CutComplete, Node, NodeTypeId::cutComplete,
   FD<bool, Single> unstitch;
   AfterSet<CutComplete, bool, Single, &CutComplete::continueChanged> continueCut{this, false};
 };
+
+// The CutComplete the node control panel shows for the cut tool (its unstitch and continue).
+CutComplete& cutCompleteOptions();
 
 // Copies of the selected object: run makes iterations copies, each placed by scale, rotation and
 // translation from the one before.
@@ -68,7 +73,14 @@ class InsideOutPart
   OnSet<InsideOutPart, bool, Single, &InsideOutPart::okPressed> ok{this};
   // Set while the tool waits for its ok.
   bool pending = false;
+  // The part the tool was started on.
+  Ptr<Node> target;
 };
+
+// "inside out part": with a part row selected, the InsideOutPart options are shown for it in the
+// node control panel, which comes to the front; otherwise the tool forgets its part.
+void insideOutPart();
+InsideOutPart& insideOutPartOptions();
 
 void registerMeshToolOptionClasses();
 // The program's instance starts with values of its own: InsideOutPart adds its copy.

@@ -31,8 +31,8 @@ bool enterHeld() {
 }
 
 bool linePending() {
-  const int mode = editDragState.insertMode;
-  return enterHeld() || (editDragState.pendingInserts.count > 0 && (mode == 1 || mode == 2));
+  const int mode = cutInsertTool.mode;
+  return enterHeld() || (cutInsertTool.pending.count > 0 && (mode == 1 || mode == 2));
 }
 
 // The model's lines from the last to the first: the first that takes the point is selected.
@@ -47,11 +47,11 @@ void insertIntoModelLines(Quiltex& model) {
 }
 
 void showCompletionPanel() {
-  editDragState.insertMode = 4;
+  cutInsertTool.mode = 4;
   editDragState.previewFound = false;
   g_rowColumnPreviewRunning = true;  // the refreshes keep the completion panel shown
   if (!nodeControlPanel) return;
-  nodeControlPanel->showNode(controlLineCompletionNode(editDragState.cutInsteadOfInsert));
+  nodeControlPanel->showNode(controlLineCompletionNode(cutInsertTool.cutMode));
   showWindowOnTop(nodeControlPanel.get());
 }
 
@@ -77,15 +77,15 @@ bool clickPendingControlLine(Quiltex& model) {
   if (!linePending()) return false;
   Node* selected = selectedNodeIfAny();
   if (auto* line = dynamic_cast<NurbsLine*>(selected)) {
-    if (editDragState.cutInsteadOfInsert)
+    if (cutInsertTool.cutMode)
       cutLineAtClick(*line);
     else
       insertIntoModelLines(model);
-    editDragState.insertMode = 0;
+    cutInsertTool.mode = 0;
     return true;
   }
   if (auto* strand = dynamic_cast<Strand*>(selected)) {
-    editDragState.insertMode = 0;
+    cutInsertTool.mode = 0;
     insertStrandPointAtClick(*strand);
     return true;
   }
@@ -97,8 +97,8 @@ bool insertCurvePointOnPress() {
   pointJustInserted = false;
   Node* selected = selectedNodeIfAny();
   if (auto* lathe = dynamic_cast<NurbsLathe*>(selected)) {
-    if (editDragState.insertMode == 1) {
-      editDragState.insertMode = 0;
+    if (cutInsertTool.mode == 1) {
+      cutInsertTool.mode = 0;
     } else if (!held(vkReturn)) {
       return false;
     }

@@ -1,6 +1,7 @@
 #include "view/control_line_deletion.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/control_point.h"
 #include "core/global_lists.h"
@@ -236,8 +237,12 @@ void sortPatchesByOrder(M_<NurbsPatch*>& patches) {
 }
 
 void deleteBuildRows(Node* build) {
+  deleteBuildRowsOf({build});
+}
+
+void deleteBuildRowsOf(const std::unordered_set<const Node*>& builds) {
   for (int row = sceneTreeRows.count - 1; row >= 0; --row) {
-    if (sceneTreeRows.data[row].node.get() != build) continue;
+    if (!builds.contains(sceneTreeRows.data[row].node.get())) continue;
     const int parentRow = sceneTreeParentRow(row);
     if (parentRow < 0 || parentRow >= sceneTreeRows.count) continue;
     const ChildFieldSlot slot = findChildFieldSlot(parentRow, row);

@@ -6,6 +6,8 @@
 // patches keep their lines in pairs; a patch left too small goes with its scene-tree rows) or, in
 // select mode, selects their control points.
 
+#include <unordered_set>
+
 #include "core/array.h"
 #include "core/ptr.h"
 
@@ -58,6 +60,8 @@ void deleteLinesFromPatches(M_<DelCtrlLn>& list, M_<DelCtrlLn>* other, M_<NurbsP
 void sortPatchesByOrder(M_<NurbsPatch*>& patches);
 // Deletes every scene-tree row of the build (last first) from the node that holds it.
 void deleteBuildRows(Node* build);
+// The same for every build of the set, in one pass over the rows.
+void deleteBuildRowsOf(const std::unordered_set<const Node*>& builds);
 
 // The delete preview over the model's patches (the same scans as the insert preview).
 bool previewPatchDelete(NurbsPatch& patch);

@@ -42,17 +42,6 @@ bool cageSegmentUnderMouse(NurbsPatch& patch, const Matrix& toView, int i, int j
                                    pickProjection(carried(toView, points.data[j]), perspective));
 }
 
-bool findInsertRecord(const M_<Insert>& list, const NurbsPatch* patch, int line, int flag, float parameter,
-                      bool reversed, int from, int to) {
-  for (int k = list.count - 1; k >= 0; --k) {
-    const Insert& r = list.data[k];
-    if (r.patch == patch && r.line == line && r.flag == flag && r.parameter == parameter &&
-        r.reversed == reversed && r.from == from && r.to == to)
-      return true;
-  }
-  return false;
-}
-
 bool insertControlLineAtClick(NurbsPatch& patch, const Matrix& toView, int i, int j) {
   if (!cageSegmentUnderMouse(patch, toView, i, j)) return false;
   const int columns = int(patch.dim.value.x), rows = int(patch.dim.value.y);

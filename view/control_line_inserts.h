@@ -7,24 +7,10 @@
 
 #include "core/array.h"
 #include "core/values.h"
+#include "model/line_plan.h"  // Insert
 
 class NurbsPatch;
 class Quiltex;
-
-// One planned control-line insert into a patch.
-struct Insert {
-  NurbsPatch* patch = nullptr;  // not owned
-  int line = 0;                 // the column of a column insert, the row of a row insert
-  int flag = 0;
-  float parameter = 0;    // where the new line lies between line and line + 1
-  bool reversed = false;  // the parameter was flipped (an odd segment)
-  bool side = false;      // the half of the patch the insert started in
-  int from = 0, to = 0;   // the cross lines the new line spans on this patch
-};
-
-// Whether the list holds the same insert (searched from the last record to the first).
-bool findInsertRecord(const M_<Insert>& list, const NurbsPatch* patch, int line, int flag, float parameter,
-                      bool reversed, int from, int to);
 
 // Whether the segment between points i and j of the patch's design points, carried by toView, lies
 // under the mouse (indices outside the points throw the list).

@@ -14,6 +14,7 @@
 #include "render/renderer.h"
 #include "ui/scene_tree_refresh.h"
 #include "view/control_line_deletion.h"
+#include "view/complete_line_preview.h"
 #include "view/control_line_inserts.h"
 #include "view/curve_point_inserts.h"
 #include "view/edit_drag_state.h"
@@ -36,7 +37,7 @@ struct LineHit {
 };
 
 bool hitSegment(NurbsPatch& patch, const Matrix& toView, int b, int i, LineHit& hit) {
-  editDragState.insertSnappedToMirror = false;
+  cutInsertTool.snappedToCentre = false;
   if (!patch.cage.value) return false;
   const M_<Vec3<float>>& points = patch.designPoint.value;
   if (i < 0 || b < 0 || i >= points.count || b >= points.count) throw &patch.designPoint.value;
@@ -79,11 +80,11 @@ float snapToMirror(NurbsPatch& patch, const LineHit& hit, float t) {
     down = hit.columns / 2 == hit.column || (firstSegment && rowEndsOnPlane);
   }
   if (up && t > 0.75f) {
-    editDragState.insertSnappedToMirror = true;
+    cutInsertTool.snappedToCentre = true;
     return 1;
   }
   if (down && t < 0.25f) {
-    editDragState.insertSnappedToMirror = true;
+    cutInsertTool.snappedToCentre = true;
     return 0;
   }
   return t;
@@ -97,9 +98,10 @@ void startInsertLine(NurbsPatch& patch, bool direction, int line, int cross, int
   Insert record;
   record.patch = &patch;
   record.line = line;
-  record.parameter = t;
-  record.reversed = reversed;
-  record.side = direction;
+  record.t = t;
+  record.pickSide = reversed;
+  record.ascending = direction;
+  record.anchor = true;
   record.from = cross;
   record.to = to;
   list.append(record);
@@ -108,26 +110,26 @@ void startInsertLine(NurbsPatch& patch, bool direction, int line, int cross, int
 // The second direction of an inner cross line: on a single patch it only stretches the first record
 // to the far end.
 void runOtherWay(NurbsPatch& patch, bool side, int line, int cross, int crossCount, float t, bool reversed) {
-  EditDragState& s = editDragState;
   startInsertLine(patch, !side, line, cross, side ? 0 : crossCount - 2, t, reversed,
-                  s.pendingInsertsOtherWay);
-  if (s.pendingInsertsOtherWay.count == 1 && s.pendingInserts.count > 0 &&
-      s.pendingInsertsOtherWay.data[0].patch == s.pendingInserts.data[0].patch) {
-    s.pendingInsertsOtherWay.resize(0);
-    Insert& first = s.pendingInserts.data[0];
-    first.to = first.side ? crossCount - 1 : 0;
+                  cutInsertTool.alternative);
+  if (cutInsertTool.alternative.count == 1 && cutInsertTool.pending.count > 0 &&
+      cutInsertTool.alternative.data[0].patch == cutInsertTool.pending.data[0].patch) {
+    cutInsertTool.alternative.resize(0);
+    Insert& first = cutInsertTool.pending.data[0];
+    first.to = first.ascending ? crossCount - 1 : 0;
   }
-  if (s.pendingInsertsOtherWay.count >= 2) s.pendingInsertsOtherWay.resize(0);
+  if (cutInsertTool.alternative.count >= 2) cutInsertTool.alternative.resize(0);
 }
 
 void fillPreview(NurbsPatch& patch, int pointIndex, bool column, float t) {
-  EditDragState& s = editDragState;
-  if (s.pendingInserts.count == 0) return;
-  s.previewPointIndex = pointIndex;
-  s.previewPatch = &patch;
-  s.previewIsColumn = column;
-  s.previewParameter = t;
-  s.previewSide = s.pendingInserts.data[0].side;
+  for (Insert& record : cutInsertTool.pending) record.alongColumn = column;
+  for (Insert& record : cutInsertTool.alternative) record.alongColumn = column;
+  if (cutInsertTool.pending.count == 0) return;
+  cutInsertTool.hoverPoint = pointIndex;
+  cutInsertTool.hoverPatch = &patch;
+  cutInsertTool.hoverAlongColumn = column;
+  cutInsertTool.hoverT = t;
+  cutInsertTool.hoverAscending = cutInsertTool.pending.data[0].ascending;
 }
 
 void buildColumnInsert(NurbsPatch& patch, const LineHit& hit, bool side) {
@@ -140,7 +142,7 @@ void buildColumnInsert(NurbsPatch& patch, const LineHit& hit, bool side) {
   s.insertParameter = t;
   s.insertReversed = reversed;
   s.insertSide = hit.leftSide;
-  startInsertLine(patch, side, hit.column, hit.row, side ? hit.rows - 2 : 0, t, reversed, s.pendingInserts);
+  startInsertLine(patch, side, hit.column, hit.row, side ? hit.rows - 2 : 0, t, reversed, cutInsertTool.pending);
   if (!s.insertStop && hit.row > 0 && hit.row < hit.rows - 1)
     runOtherWay(patch, side, hit.column, hit.row, hit.rows, t, reversed);
   fillPreview(patch, hit.row * hit.columns + hit.column, true, t);
@@ -168,7 +170,7 @@ void buildRowInsert(NurbsPatch& patch, const LineHit& hit, bool side) {
   s.insertReversed = reversed;
   s.insertSide = hit.leftSide;
   startInsertLine(patch, side, hit.row, hit.column, side ? hit.columns - 2 : 0, t, reversed,
-                  s.pendingInserts);
+                  cutInsertTool.pending);
   const bool inner = hit.column > 0 && hit.column < hit.columns - 1;
   if (!s.insertStop && inner && !selfMirroredCentreColumn(patch, hit))
     runOtherWay(patch, side, hit.row, hit.column, hit.columns, t, reversed);
@@ -205,7 +207,7 @@ bool pickColumnInsert(NurbsPatch& patch, const Matrix& toView, int b, int i) {
   LineHit hit;
   if (!hitSegment(patch, toView, b, i, hit)) return false;
   buildColumnInsert(patch, hit, hit.row < hit.rows / 2);
-  editDragState.insertMode = 2;
+  cutInsertTool.mode = 2;
   return true;
 }
 
@@ -213,7 +215,7 @@ bool pickRowInsert(NurbsPatch& patch, const Matrix& toView, int b, int i) {
   LineHit hit;
   if (!hitSegment(patch, toView, b, i, hit)) return false;
   buildRowInsert(patch, hit, hit.column < hit.columns / 2);
-  editDragState.insertMode = 2;
+  cutInsertTool.mode = 2;
   return true;
 }
 
@@ -228,8 +230,8 @@ int nextScannedLine(int r, int count, bool quadratic) {
 
 bool previewPatchInsert(NurbsPatch& patch) {
   EditDragState& s = editDragState;
-  s.pendingInserts.resize(0);
-  s.pendingInsertsOtherWay.resize(0);
+  cutInsertTool.pending.resize(0);
+  cutInsertTool.alternative.resize(0);
   s.previewPatchIndex = 0;
   s.lineRow = 0;
   const int columns = int(patch.dim.value.x), rows = int(patch.dim.value.y);
@@ -249,7 +251,7 @@ void insertPreviewPass(Quiltex& model) {
   s.previewBusy = false;
   s.previewPatchIndex = 0;
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
-  s.pendingInserts.resize(0);
+  cutInsertTool.pending.resize(0);
   s.previewFound = false;
   for (int k = 0; k < model.patches.count && !s.previewFound; ++k)
     s.previewFound = previewPatchInsert(*model.patches.data[k]);
@@ -263,13 +265,14 @@ bool hoverControlLineTools() {
     deletePreviewPass(*model);
     return true;
   }
-  const int mode = editDragState.insertMode;
+  const int mode = cutInsertTool.mode;
   if (mode < 1 || mode > 3) return false;
   auto* patch = dynamic_cast<NurbsPatch*>(selectedNodeIfAny());
   auto* model = patch ? dynamic_cast<Quiltex*>(patch->model) : nullptr;
   if (!model) return false;
   updateMouseViewPosition();
   insertPreviewPass(*model);
-  chooseViewCursor(editDragState.cutInsteadOfInsert ? kCutCursor : kInsertCursor);
+  drawControlLineInsertPreview(cutInsertTool);
+  chooseViewCursor(cutInsertTool.cutMode ? kCutCursor : kInsertCursor);
   return true;
 }

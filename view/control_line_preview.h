@@ -4,14 +4,14 @@
 // the cage segment under the mouse and plans the control line a click would insert there: the
 // patch, the line it follows, the parameter between its two lines (stored the same way from either
 // side: an odd segment flips it), the half of the patch it starts in, and the cross lines it spans.
-// The plan is editDragState's (pendingInserts and the preview fields).
+// The plan is cutInsertTool's (pending, alternative and the hover members).
 
 class Matrix;
 class NurbsPatch;
 class Quiltex;
 
 // The segment between points i and b of one row (a new column) or of one column (a new row) under
-// the mouse: the insert is planned and insertMode becomes 2. False on a miss or a hidden cage.
+// the mouse: the insert is planned and cutInsertTool's mode becomes 2. False on a miss or a hidden cage.
 bool pickColumnInsert(NurbsPatch& patch, const Matrix& toView, int b, int i);
 bool pickRowInsert(NurbsPatch& patch, const Matrix& toView, int b, int i);
 

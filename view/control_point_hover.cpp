@@ -90,7 +90,7 @@ bool selectionIsStale() {
 }
 
 bool toolTakesTheMouse() {
-  return latheInProgress() || editDragState.insertMode != 0 || lineDeleteChosen() || rectangleSelectArmed ||
+  return latheInProgress() || cutInsertTool.mode != 0 || lineDeleteChosen() || rectangleSelectArmed ||
          rectangleUnselectArmed;
 }
 

@@ -285,7 +285,7 @@ void trimLineStart(NurbsLine& line, int i, const Vec3<float>& p, const Color3f& 
 }
 
 void cutLineAtClick(NurbsLine& line) {
-  editDragState.cutInsteadOfInsert = false;
+  cutInsertTool.cutMode = false;
   ClickedSegment hit;
   if (!findClickedSegment(line.designPoint.value, patchViewMatrix(line), hit)) return;
   const int i = hit.index;

@@ -84,18 +84,16 @@ void replaceViewHandles(int mode) {
 }  // namespace
 
 void EditDragState::clearPending() {
-  pendingInserts.resize(0);
-  pendingInsertsOtherWay.resize(0);
-  insertMode = 0;
+  cutInsertTool.clear();
 }
 
 void EditDragState::freezePreview() {
-  savedInserts = pendingInserts;
-  savedInsertsOtherWay = pendingInsertsOtherWay;
+  cutInsertTool.savedPending = cutInsertTool.pending;
+  cutInsertTool.savedAlternative = cutInsertTool.alternative;
   savedLineRow = lineRow;
   savedLineColumn = lineColumn;
   savedInsertSide = insertSide;
-  insertMode = 3;
+  cutInsertTool.mode = 3;
 }
 
 void EditDragState::takeNetPreview() {

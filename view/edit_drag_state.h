@@ -6,24 +6,16 @@
 
 #include "core/array.h"
 #include "core/values.h"
-#include "view/control_line_inserts.h"  // Insert
+#include "model/line_plan.h"  // cutInsertTool
 
 class NurbsPatch;
 class Scene;
 
+// The insert and cut tools' chain and mode live in cutInsertTool (model/line_plan.h): its mode 0 no
+// control-line tool; 1 the insert or cut tool is armed; 2 a line is placed on a segment; 3 the
+// whole-row or whole-column preview is frozen; 4 the completion options wait for Done.
 struct EditDragState {
-  // 0 no control-line tool; 1 the insert or cut tool is armed; 2 a line is placed on a segment;
-  // 3 the whole-row or whole-column preview is frozen; 4 the completion options wait for Done.
-  int insertMode = 0;
-  M_<Insert> pendingInserts;
-  M_<Insert> pendingInsertsOtherWay;
-  M_<Insert> savedInserts;
-  M_<Insert> savedInsertsOtherWay;
-  M_<Insert> netInserts;
-  M_<Insert> netInsertsOtherWay;
-  int netSpanA = 0, netSpanB = 0;
   NurbsPatch* insertPatch = nullptr;  // not owned
-  bool insertSnappedToMirror = false;
   bool insertSide = false;
   bool savedInsertSide = false;
   float insertParameter = 0;
@@ -32,17 +24,11 @@ struct EditDragState {
   int savedLineRow = 0, savedLineColumn = 0;
   bool previewFound = false;
   int previewPatchIndex = 0;
-  NurbsPatch* previewPatch = nullptr;  // not owned
-  bool previewIsColumn = false;
-  float previewParameter = 0;
-  int previewPointIndex = 0;
-  bool previewSide = false;
   M_<int> netRows;
   bool previewBusy = false;
   bool insertStop = false;
-  bool cutInsteadOfInsert = false;
 
-  // What clearEditState does to it: the pending inserts go and no tool is armed.
+  // What clearEditState does: the pending chains go and no tool is armed.
   void clearPending();
   // The frozen preview of mode 3: the pending records, line and side become the saved ones.
   void freezePreview();

@@ -10,6 +10,8 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "model/art.h"
+#include "modelling/control_line_tools.h"
+#include "modelling/mesh_tool_options.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
@@ -70,28 +72,46 @@ TEST_F(ControlLineTool, CtrlIArmsThePreviewAndAClickOnAPlannedLineOpensInsertCom
   heldKeys().press(vkLeftControl);
   keyDown(vkLetter('I'), vkLetter('I'));
   heldKeys().clear();
-  ASSERT_EQ(editDragState.insertMode, 1);
-  EXPECT_FALSE(editDragState.cutInsteadOfInsert);
+  ASSERT_EQ(cutInsertTool.mode, 1);
+  EXPECT_FALSE(cutInsertTool.cutMode);
 
   mouse(WindowEventKind::mouseMove, 384, 120);
   ASSERT_TRUE(editDragState.previewFound);
-  ASSERT_EQ(editDragState.pendingInserts.count, 1);
-  EXPECT_EQ(editDragState.pendingInserts[0u].patch, patch);
-  EXPECT_EQ(editDragState.pendingInserts[0u].line, 0);
-  EXPECT_NEAR(editDragState.pendingInserts[0u].parameter, 0.4f, 1e-4f);
-  EXPECT_EQ(editDragState.previewPointIndex, 3);
+  ASSERT_EQ(cutInsertTool.pending.count, 1);
+  EXPECT_EQ(cutInsertTool.pending[0u].patch, patch);
+  EXPECT_EQ(cutInsertTool.pending[0u].line, 0);
+  EXPECT_NEAR(cutInsertTool.pending[0u].t, 0.4f, 1e-4f);
+  EXPECT_EQ(cutInsertTool.hoverPoint, 3);
 
   mouse(WindowEventKind::mouseMove, 352, 200);
   EXPECT_FALSE(editDragState.previewFound) << "off the cage nothing is planned";
-  EXPECT_EQ(editDragState.pendingInserts.count, 0);
+  EXPECT_EQ(cutInsertTool.pending.count, 0);
 
   mouse(WindowEventKind::mouseMove, 384, 120);
   mouse(WindowEventKind::buttonDown, 384, 120);
   mouse(WindowEventKind::buttonUp, 384, 120);
-  EXPECT_EQ(editDragState.insertMode, 4);
+  EXPECT_EQ(cutInsertTool.mode, 4);
   EXPECT_TRUE(g_rowColumnPreviewRunning);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), controlLineCompletionNode(false));
   EXPECT_EQ(patch->dim.value, (Vec2<float>{3, 3})) << "the insert waits for the panel";
+
+  // Done applies the chain: two new columns after column 0, and the tool goes idle.
+  auto* done = dynamic_cast<InsertComplete*>(controlLineCompletionNode(false));
+  ASSERT_NE(done, nullptr);
+  done->done.set(true);
+  EXPECT_EQ(patch->dim.value, (Vec2<float>{5, 3}));
+  EXPECT_EQ(cutInsertTool.mode, 0);
+  EXPECT_EQ(cutInsertTool.pending.count, 0);
+}
+
+TEST_F(ControlLineTool, EscapeDisarmsTheCutTool) {
+  installShortcutKeys();
+  cutPatches();
+  ASSERT_EQ(cutInsertTool.mode, 1);
+  EXPECT_TRUE(cutInsertTool.cutMode);
+  keyDown(vkEscape, vkEscape);
+  EXPECT_EQ(cutInsertTool.mode, 0);
+  EXPECT_FALSE(cutInsertTool.cutMode);
 }
 
 }  // namespace

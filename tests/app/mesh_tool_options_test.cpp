@@ -106,13 +106,11 @@ TEST_F(MeshToolOptions, EveryPushButtonStartsItsActionFromThePanel) {
   rebuildSceneTreeList();
   selectSceneTreeRowOf(part.get());
 
+  // Done of the row tools with nothing pending only closes the panel.
   Ptr<InsertComplete> insert = new InsertComplete();
   EXPECT_FALSE(pressInPanel(*insert, 0));
-  EXPECT_EQ(lastLogLine().find("finishRowInsert"), 0u) << lastLogLine();
-
   Ptr<CutComplete> cut = new CutComplete();
   EXPECT_FALSE(pressInPanel(*cut, 0));
-  EXPECT_EQ(lastLogLine().find("finishRowCut"), 0u) << lastLogLine();
 
   Ptr<Duplicate> duplicate = new Duplicate();
   EXPECT_TRUE(pressInPanel(*duplicate, 0));

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "app/cursors.h"
 #include "app/tool_bars.h"
+#include "commands/selection_state.h"
+#include "core/control_point.h"
+#include "core/editor_hooks.h"
+#include "core/global_lists.h"
+#include "model/line_plan.h"
 #include "core/scene.h"
 #include "nodes/settings.h"
 #include "platform/message_box.h"
@@ -13,6 +20,8 @@
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/tool_bar.h"
+#include "view/control_line_deletion.h"
+#include "view/geometry_2d.h"
 
 namespace {
 
@@ -76,6 +85,47 @@ TEST_F(PatchToolBar, TheHairButtonSaysItIsNotReady) {
   ASSERT_EQ(messages.requests().size(), 1u);
   EXPECT_EQ(messages.requests()[0].text,
             "Sorry this function has been disabled because it is not ready yet. Please check back for updates");
+}
+
+// Each tool-mode button arms its mode with its cursor; clearing the edit state (Escape) disarms it.
+TEST_F(PatchToolBar, TheToolModeButtonsArmTheirModesWithTheirCursors) {
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  selectInScene(patch);
+  g_editorHooks.setViewCursor = setWindowCursor;
+  struct Case {
+    const char* command;
+    int cursor;
+    std::function<bool()> armed;
+  };
+  const Case cases[] = {
+      {"kutPatches", 116, [] { return cutInsertTool.mode == 1 && cutInsertTool.cutMode; }},
+      {"insertControlPoint", 105, [] { return cutInsertTool.mode == 1 && !cutInsertTool.cutMode; }},
+      {"deleteControlPoint", 106, [] { return lineDeletion.state == 1 && !lineDeletion.selectLinesInstead; }},
+      {"selectRing", 109, [] { return lineDeletion.state == 1 && lineDeletion.selectLinesInstead; }},
+      {"rectangleSelect", 110, [] { return rectangleSelectArmed; }},
+      {"rectangleUnselect", 111, [] { return rectangleUnselectArmed; }},
+  };
+  for (const Case& c : cases) {
+    selectedControlPoints.append(ControlPoint{&patch, 0});
+    press(c.command);
+    EXPECT_TRUE(c.armed()) << c.command;
+    EXPECT_EQ(g_classCursor, c.cursor) << c.command;
+    clearEditState();
+    EXPECT_FALSE(c.armed()) << c.command;
+    selectedControlPoints.resize(0);
+  }
+  g_editorHooks.setViewCursor = nullptr;
+}
+
+TEST_F(PatchToolBar, DeleteSelectedPatchesRemovesThePatchesOfTheSelectedPoints) {
+  NurbsPatch& kept = addPatch("kept", 3, 3);
+  NurbsPatch& gone = addPatch("gone", 3, 3);
+  selectInScene(kept);
+  selectedControlPoints.append(ControlPoint{&gone, 4});
+  press("deleteSelectedPatches");
+  model->rebuildBuildLists();
+  ASSERT_EQ(model->patches.count, 1);
+  EXPECT_EQ(model->patches.data[0], &kept);
 }
 
 }  // namespace

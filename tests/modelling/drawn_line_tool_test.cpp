@@ -167,4 +167,30 @@ TEST_F(DrawnLine, WithColorPressureThePressureColoursTheControlPoints) {
   EXPECT_EQ(tool->line->color.value[5u], (Color3f{1, 0, 0}));
 }
 
+// Loop closes a finished line; with no point (or the last point) shown, point 1 becomes the shown and
+// selected point, while another shown point stays.
+TEST_F(DrawnLine, LoopClosesTheFinishedLineAndShowsPointOneWhenNoneIsChosen) {
+  record(40);
+  stroke.state = 0;
+  tool->loop.set(true);
+  EXPECT_FALSE(tool->line->uJoinEnds.value) << "no finished stroke";
+  buildDrawnLine(*tool);
+  ASSERT_EQ(stroke.state, 2);
+  tool->line->uJoinEnds.value = false;
+  if (tool->line->editPositions.count == 0) tool->line->editPositions.append(0);
+  tool->line->editPositions.data[0] = 3;
+  selectedControlPoints.resize(0);
+  tool->loop.set(true);
+  EXPECT_TRUE(tool->line->uJoinEnds.value);
+  EXPECT_EQ(tool->line->editPositions.data[0], 3);
+  EXPECT_EQ(selectedControlPoints.count, 0);
+
+  tool->line->editPositions.data[0] = 0;
+  tool->loop.set(true);
+  EXPECT_EQ(tool->line->editPositions.data[0], 1);
+  ASSERT_EQ(selectedControlPoints.count, 1);
+  EXPECT_EQ(selectedControlPoints[0u].node, tool->line.get());
+  EXPECT_EQ(selectedControlPoints[0u].index, 1);
+}
+
 }  // namespace

@@ -162,26 +162,8 @@ TEST_F(PatchSplitTest, ASplitModelWrittenAndReadBackRebuildsTheSameSurfaces) {
   open();
   splitPatchAtRow(patch, 2);
   model->rebuildBuildLists();
-  String text;
-  model->writeVrml(text, 0);
-  M_<Ptr<Node>> nodes;
-  parseSceneTextInto(text, nodes);
-  ASSERT_EQ(nodes.count, 1);
-  Quiltex* read = asModel(nodes.data[0].get());
-  ASSERT_NE(read, nullptr);
-  read->rebuildBuildLists();
-  read->loadAllPatchPoints();
-  model->loadAllPatchPoints();
-  ASSERT_EQ(read->patches.count, 2);
-  for (int p = 0; p < 2; ++p)
-    for (float u : {0.0f, 0.3f, 1.0f})
-      for (float v : {0.0f, 0.6f, 1.0f}) {
-        const Vec3<float> a = model->patches.data[p]->pointAtUV(u, v);
-        const Vec3<float> b = read->patches.data[p]->pointAtUV(u, v);
-        EXPECT_NEAR(a.x, b.x, 1e-4f);
-        EXPECT_NEAR(a.y, b.y, 1e-4f);
-        EXPECT_NEAR(a.z, b.z, 1e-4f);
-      }
+  ASSERT_EQ(model->patches.count, 2);
+  expectSameSurfacesReadBack();
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class ControlLinePreview : public ::testing::Test, public PatchModel {
     sceneTreeRows.resize(0);
     currentScene.release();
     editDragState = EditDragState();
+    cutInsertTool.clear();
     g_rowColumnPreviewRunning = false;
     mouseViewPosition = {};
     resetHoverState();
@@ -58,7 +59,7 @@ class ControlLinePreview : public ::testing::Test, public PatchModel {
     for (Vec3<float>& p : patch.designPoint.value) p.x += dx;
     for (Vec3<float>& p : patch.point.value) p.x += dx;
   }
-  static const Insert& first() { return editDragState.pendingInserts[0u]; }
+  static const Insert& first() { return cutInsertTool.pending[0u]; }
 
   float savedPixel = 0.01f;
 };
@@ -93,29 +94,29 @@ TEST_F(ControlLinePreview, AColumnInsertStoresOddSegmentsFlippedAndSpansToTheFar
   };
   for (const Case& c : cases) {
     editDragState = EditDragState();
+    cutInsertTool.clear();
     mouseAt(c.click.x, c.click.y);
     ASSERT_TRUE(pickColumnInsert(patch, identity, c.i + 1, c.i)) << c.what;
-    EXPECT_EQ(editDragState.insertMode, 2);
-    ASSERT_EQ(editDragState.pendingInserts.count, 1) << c.what;
-    EXPECT_EQ(editDragState.pendingInsertsOtherWay.count, 0) << c.what;
+    EXPECT_EQ(cutInsertTool.mode, 2);
+    ASSERT_EQ(cutInsertTool.pending.count, 1) << c.what;
+    EXPECT_EQ(cutInsertTool.alternative.count, 0) << c.what;
     EXPECT_EQ(first().patch, &patch);
     EXPECT_EQ(first().line, c.line) << c.what;
-    EXPECT_NEAR(first().parameter, c.parameter, 1e-5f) << c.what;
-    EXPECT_EQ(first().reversed, c.reversed) << c.what;
-    EXPECT_EQ(first().side, c.side) << c.what;
+    EXPECT_NEAR(first().t, c.parameter, 1e-5f) << c.what;
+    EXPECT_EQ(first().pickSide, c.reversed) << c.what;
+    EXPECT_EQ(first().ascending, c.side) << c.what;
     EXPECT_EQ(first().from, c.from) << c.what;
     EXPECT_EQ(first().to, c.to) << c.what;
-    EXPECT_EQ(editDragState.previewPatch, &patch);
-    EXPECT_TRUE(editDragState.previewIsColumn);
-    EXPECT_EQ(editDragState.previewPointIndex, c.i) << c.what;
-    EXPECT_TRUE(findInsertRecord(editDragState.pendingInserts, &patch, c.line, 0, first().parameter,
-                                 c.reversed, c.from, c.to));
+    EXPECT_EQ(cutInsertTool.hoverPatch, &patch);
+    EXPECT_TRUE(cutInsertTool.hoverAlongColumn);
+    EXPECT_EQ(cutInsertTool.hoverPoint, c.i) << c.what;
   }
 
   editDragState = EditDragState();
+  cutInsertTool.clear();
   mouseAt(1.5f, 0.5f);
   EXPECT_FALSE(pickColumnInsert(patch, identity, 1, 0));
-  EXPECT_EQ(editDragState.insertMode, 0) << "a miss plans nothing";
+  EXPECT_EQ(cutInsertTool.mode, 0) << "a miss plans nothing";
   patch.cage.value = false;
   mouseAt(0.5f, 0);
   EXPECT_FALSE(pickColumnInsert(patch, identity, 1, 0)) << "a hidden cage is never picked";
@@ -129,16 +130,16 @@ TEST_F(ControlLinePreview, NearTheMirrorPlaneOfASelfMirroredPatchTheLineSnapsOnt
   const Matrix identity;
   mouseAt(-0.1f, 0);
   ASSERT_TRUE(pickColumnInsert(patch, identity, 2, 1));
-  EXPECT_TRUE(editDragState.insertSnappedToMirror);
-  EXPECT_EQ(first().parameter, 0) << "snapped to 1, stored flipped on the odd segment";
-  EXPECT_TRUE(first().reversed);
+  EXPECT_TRUE(cutInsertTool.snappedToCentre);
+  EXPECT_EQ(first().t, 0) << "snapped to 1, stored flipped on the odd segment";
+  EXPECT_TRUE(first().pickSide);
   mouseAt(0.1f, 0);
   ASSERT_TRUE(pickColumnInsert(patch, identity, 3, 2));
-  EXPECT_TRUE(editDragState.insertSnappedToMirror);
-  EXPECT_EQ(first().parameter, 0) << "the segment starting at the centre snaps down";
+  EXPECT_TRUE(cutInsertTool.snappedToCentre);
+  EXPECT_EQ(first().t, 0) << "the segment starting at the centre snaps down";
   mouseAt(-0.5f, 0);
   ASSERT_TRUE(pickColumnInsert(patch, identity, 2, 1));
-  EXPECT_FALSE(editDragState.insertSnappedToMirror) << "far from the plane nothing snaps";
+  EXPECT_FALSE(cutInsertTool.snappedToCentre) << "far from the plane nothing snaps";
 }
 
 TEST_F(ControlLinePreview, ARowInsertOnTheMirrorPlaneTakesItsSideFromTheRow) {
@@ -149,9 +150,9 @@ TEST_F(ControlLinePreview, ARowInsertOnTheMirrorPlaneTakesItsSideFromTheRow) {
   const Matrix identity;
   mouseAt(0, 0.5f);
   ASSERT_TRUE(pickRowInsert(patch, identity, 2 + 5, 2));
-  EXPECT_FALSE(editDragState.pendingInserts.count == 0);
-  EXPECT_TRUE(first().side) << "the point before it lies left of the plane";
-  EXPECT_FALSE(editDragState.previewIsColumn);
+  EXPECT_FALSE(cutInsertTool.pending.count == 0);
+  EXPECT_TRUE(first().ascending) << "the point before it lies left of the plane";
+  EXPECT_FALSE(cutInsertTool.hoverAlongColumn);
   EXPECT_EQ(first().line, 0);
   EXPECT_EQ(first().from, 2);
   EXPECT_EQ(first().to, 3) << "the centre column of a self-mirrored patch runs one way only";
@@ -167,14 +168,14 @@ TEST_F(ControlLinePreview, ThePassTakesTheFirstPatchHitAndTheBackfaceToggleScans
   mouseAt(10.5f, 1);
   insertPreviewPass(*model);
   EXPECT_TRUE(editDragState.previewFound);
-  EXPECT_EQ(editDragState.previewPatch, &b);
+  EXPECT_EQ(cutInsertTool.hoverPatch, &b);
   mouseAt(0.5f, 2);
   insertPreviewPass(*model);
-  EXPECT_EQ(editDragState.previewPatch, &a);
+  EXPECT_EQ(cutInsertTool.hoverPatch, &a);
   mouseAt(5, 5);
   insertPreviewPass(*model);
   EXPECT_FALSE(editDragState.previewFound);
-  EXPECT_EQ(editDragState.pendingInserts.count, 0);
+  EXPECT_EQ(cutInsertTool.pending.count, 0);
 
   mouseAt(20.5f, 1);
   insertPreviewPass(*model);
@@ -182,7 +183,7 @@ TEST_F(ControlLinePreview, ThePassTakesTheFirstPatchHitAndTheBackfaceToggleScans
   currentScene->mode.value |= kBackfaceSelectModeBit;
   insertPreviewPass(*model);
   EXPECT_TRUE(editDragState.previewFound) << "with the back-face toggle every knot kind is scanned";
-  EXPECT_EQ(editDragState.previewPatch, &plain);
+  EXPECT_EQ(cutInsertTool.hoverPatch, &plain);
 }
 
 // The hover of the 3D view runs the preview while the tool is armed and a patch is selected.
@@ -192,7 +193,7 @@ TEST_F(ControlLinePreview, TheArmedToolPreviewsUnderTheMouseMoves) {
   currentScene->mode.value = kModellingModeBit;
   selectRow(&patch);
   EXPECT_FALSE(hoverControlLineTools()) << "not armed";
-  editDragState.insertMode = 1;
+  cutInsertTool.mode = 1;
   g_mouseX = g_mouseY = 0;
   ASSERT_TRUE(hover3DViewTools());
   EXPECT_EQ(g_chosenViewCursor, 105);
@@ -212,17 +213,6 @@ TEST_F(ControlLinePreview, TheMirroredLineOfASelfMirroredPatch) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(mirroredLineIndex(c.line, patch, 5, c.isColumn), c.mirrored) << c.line;
-
-  M_<Insert> list;
-  Insert record;
-  record.patch = &patch;
-  record.line = 2;
-  record.parameter = 0.25f;
-  record.from = 1;
-  list.append(record);
-  EXPECT_TRUE(findInsertRecord(list, &patch, 2, 0, 0.25f, false, 1, 0));
-  EXPECT_FALSE(findInsertRecord(list, &patch, 2, 0, 0.25f, true, 1, 0)) << "the reversed flag counts";
-  EXPECT_FALSE(findInsertRecord(list, &patch, 2, 0, 0.25f, false, 1, 2)) << "so does the span";
 }
 
 }  // namespace

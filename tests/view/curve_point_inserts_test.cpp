@@ -71,6 +71,7 @@ class CurveInserts : public ::testing::Test, public PatchModel {
     editDragActive = false;
     pointJustInserted = false;
     editDragState = EditDragState();
+    cutInsertTool.clear();
     g_rowColumnPreviewRunning = false;
     mouseViewPosition = {};
     heldKeys().clear();
@@ -217,10 +218,10 @@ TEST_F(CurveInserts, ACutLeavesTheStartInTheLineAndTheRestInACopy) {
   line.update();
   const M_<int> indices = line.cpIndex.value;
   const int builds = model->build.value.count;
-  editDragState.cutInsteadOfInsert = true;
+  cutInsertTool.cutMode = true;
   mouseAt(2.5f, 0);
   cutLineAtClick(line);
-  EXPECT_FALSE(editDragState.cutInsteadOfInsert);
+  EXPECT_FALSE(cutInsertTool.cutMode);
   EXPECT_EQ(xsOf(line), (std::vector<float>{0, 1, 2, 2.5f}));
   ASSERT_EQ(model->build.value.count, builds + 1);
   auto* copy = dynamic_cast<NurbsLine*>(model->build.value[unsigned(builds)].get());
@@ -333,13 +334,13 @@ TEST_F(CurveInserts, APressWithEnterHeldInsertsIntoTheSelectedLineOrCutsIt) {
   EXPECT_TRUE(selectionIs({{&line, 1}}));
 
   editDragActive = false;
-  editDragState.cutInsteadOfInsert = true;
-  editDragState.insertMode = 2;
+  cutInsertTool.cutMode = true;
+  cutInsertTool.mode = 2;
   selectRow(&line);
   mouseAt(2.5f, 0);
   leftButtonDown3D();
   EXPECT_EQ(xsOf(line), (std::vector<float>{0, 0.5f, 1, 2, 2.5f}));
-  EXPECT_EQ(editDragState.insertMode, 0) << "the cut ends the tool";
+  EXPECT_EQ(cutInsertTool.mode, 0) << "the cut ends the tool";
 }
 
 TEST_F(CurveInserts, APendingInsertOnAPatchOpensTheCompletionPanel) {
@@ -347,14 +348,14 @@ TEST_F(CurveInserts, APendingInsertOnAPatchOpensTheCompletionPanel) {
   prepare();
   currentScene->mode.value = kModellingModeBit;
   selectRow(&patch);
-  editDragState.insertMode = 2;
-  editDragState.pendingInserts.append(Insert{});
+  cutInsertTool.mode = 2;
+  cutInsertTool.pending.append(Insert{});
   editDragState.previewFound = true;
   Ptr<ControlPanel> saved = nodeControlPanel;
   nodeControlPanel = new ControlPanel;
   mouseAt(0.5f, 0);
   leftButtonDown3D();
-  EXPECT_EQ(editDragState.insertMode, 4);
+  EXPECT_EQ(cutInsertTool.mode, 4);
   EXPECT_FALSE(editDragState.previewFound);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), controlLineCompletionNode(false));
   EXPECT_TRUE(isWindowOpen(nodeControlPanel.get()));

@@ -1,0 +1,335 @@
+// The cut mode of the complete line tool: every patch of the chain is cut into two at the joint line
+// next to the picked line, mirrored patches on both halves; then, when asked, the two sides of the
+// cut get control points of their own.
+
+#include "core/modified.h"
+#include "core/selection.h"
+#include "model/quiltex.h"
+#include "modelling/complete_line_tool.h"
+#include "modelling/patch_mirroring.h"
+#include "modelling/patch_split.h"
+#include "modelling/poly_edit.h"
+#include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_index_terms.h"
+#include "sceneio/node_naming.h"
+#include "ui/scene_tree_refresh.h"
+#include "view/control_point_selection.h"
+
+namespace {
+
+NurbsPatch* splitAt(NurbsPatch& patch, int g, bool alongColumn) {
+  return alongColumn ? splitPatchAtColumn(patch, g) : splitPatchAtRow(patch, g);
+}
+
+void retarget(M_<Insert>& list, NurbsPatch& patch, NurbsPatch& piece, int g, int line, bool alongColumn) {
+  if (alongColumn)
+    retargetInsertsAfterColumnSplit(list, patch, piece, g, line);
+  else
+    retargetInsertsAfterRowSplit(list, patch, piece, g, line);
+}
+
+// The side pair of a patch with a twin: both are cut the same way, the first pieces named "r_side"
+// and its 'l' twin.
+NurbsPatch* cutTwinPair(M_<Insert>& list, NurbsPatch& patch, int g, int line, bool alongColumn,
+                        M_<MirrorPatch>& touched) {
+  NurbsPatch& partner = *patch.mirrorPartner;
+  NurbsPatch* piece = splitAt(patch, g, alongColumn);
+  NurbsPatch* partnerPiece = splitAt(partner, g, alongColumn);
+  addTouchedPatch(touched, &partner, true);
+  addTouchedPatch(touched, partnerPiece, true);
+  piece->name = "r_side";
+  linkMirrorPatches(*partnerPiece, *piece);
+  refreshAfterSceneEditKeepPanels();
+  retarget(list, patch, *piece, g, line, alongColumn);
+  return piece;
+}
+
+// The new piece of a patch that was its own mirror image pairs with the rest, which is turned round
+// so that it mirrors the piece.
+void pairPiecesAcrossCentre(M_<Insert>& list, NurbsPatch& patch, NurbsPatch& piece) {
+  piece.name = "r_side";
+  linkMirrorPatches(patch, piece);
+  patch.setInsideOutWithStems();
+  patch.reverseRows();
+  mirrorInsertsOfPatch(list, patch);
+}
+
+void cutSelfMirroredColumn(M_<Insert>& list, Quiltex& model, NurbsPatch& patch, int g, int line,
+                           M_<MirrorPatch>& touched, bool side) {
+  const int u = uCount(patch);
+  if (g == u / 2) {
+    if (u - 1 - line < line) {
+      line = u - 1 - line;
+      g = u - 1 - g;
+    }
+    NurbsPatch* piece = splitPatchAtColumn(patch, g);
+    refreshAfterSceneEditKeepPanels();
+    retargetInsertsAfterColumnSplit(list, patch, *piece, g, line);
+    pairPiecesAcrossCentre(list, patch, *piece);
+    addTouchedPatch(touched, &patch, side);
+    addTouchedPatch(touched, piece, side);
+    refreshAfterSceneEditKeepPanels();
+    return;
+  }
+  // The cut at the column and at its mirror column; the middle piece stays its own mirror image.
+  const int mirrorLine = u - 1 - line, mirrorG = u - 1 - g;
+  const bool leftFirst = line < mirrorLine;
+  const int leftLine = leftFirst ? line : mirrorLine, leftG = leftFirst ? g : mirrorG;
+  const int rightLine = leftFirst ? mirrorLine : line, rightG = leftFirst ? mirrorG : g;
+  NurbsPatch* middle = splitPatchAtColumn(patch, rightG);
+  refreshAfterSceneEditKeepPanels();
+  retargetInsertsAfterColumnSplit(list, patch, *middle, rightG, rightLine);
+  NurbsPatch* left = splitPatchAtColumn(*middle, leftG);
+  refreshAfterSceneEditKeepPanels();
+  retargetInsertsAfterColumnSplit(list, *middle, *left, leftG, leftLine);
+  pairPiecesAcrossCentre(list, patch, *left);
+  addTouchedPatch(touched, &patch, side);
+  addTouchedPatch(touched, middle, side);
+  addTouchedPatch(touched, left, side);
+  refreshAfterSceneEditKeepPanels();
+  model.rebuildCageVertexTable();
+  updateMirrorPatch(*left, patch);
+}
+
+}  // namespace
+
+bool cutPatchAtRecord(M_<Insert>& list, int k, Quiltex& model, M_<MirrorPatch>& touched, bool touchPieces) {
+  const Insert& record = list[unsigned(k)];
+  NurbsPatch& patch = *record.patch;
+  const bool alongColumn = record.alongColumn, side = record.ascending;
+  const int line = record.line, g = roundUpToJoint(line);
+  const int last = (alongColumn ? uCount(patch) : vCount(patch)) - 1;
+  if (g <= 0 || g >= last) return false;
+  if (!patch.mirror.value || patch.mirrorPartner) {
+    NurbsPatch* piece = !patch.mirror.value ? splitAt(patch, g, alongColumn) : nullptr;
+    if (piece && alongColumn) refreshAfterSceneEditKeepPanels();
+    if (piece) retarget(list, patch, *piece, g, line, alongColumn);
+    if (!piece) piece = cutTwinPair(list, patch, g, line, alongColumn, touched);
+    if (touchPieces) {
+      addTouchedPatch(touched, &patch, side);
+      addTouchedPatch(touched, piece, side);
+    }
+  } else if (alongColumn) {
+    cutSelfMirroredColumn(list, model, patch, g, line, touched, side);
+  } else {
+    NurbsPatch* piece = splitPatchAtRow(patch, g);
+    refreshAfterSceneEditKeepPanels();
+    retargetInsertsAfterRowSplit(list, patch, *piece, g, line);
+    addTouchedPatch(touched, &patch, side);
+    addTouchedPatch(touched, piece, side);
+    model.rebuildCageVertexTable();
+  }
+  return true;
+}
+
+void relinkAndTessellateTouched(Quiltex& model, M_<MirrorPatch>& touched) {
+  clearControlPointSelection();
+  refreshAfterSceneEditKeepPanels();
+  model.linkMirrorPartners();
+  model.rebuildCageVertexTable();
+  model.runBuildCycle();
+  for (int i = touched.count - 1; i >= 0; --i) touched.data[i].patch->ensureStem();
+}
+
+namespace {
+
+// After the cuts: the model's links, cage and build, the touched patches' triangles.
+void finishCut(M_<Insert>& list, Quiltex& model, M_<MirrorPatch>& touched) {
+  relinkAndTessellateTouched(model, touched);
+  refreshAfterSceneEditKeepPanels();
+  model.linkMirrorPartners();
+  clearControlPointSelection();
+  raiseModelInFlag(model);
+  model.runBuildCycle();
+  model.regeneratePatches();
+  for (int i = list.count - 1; i >= 0; --i) list.data[i].patch->remeshFromStem();
+  model.meshDirty = true;
+  markModified();
+}
+
+// Retargets one record after its patch was split at cross index g (the from and to of a record across
+// the split line).
+void retargetCrossRecord(M_<Insert>& list, int& k, NurbsPatch& piece, int g) {
+  Insert& record = list.data[k];
+  if (record.ascending) {
+    if (record.from >= g) {
+      record.from -= g;
+      record.to -= g;
+      return;
+    }
+    if (g < record.to) {
+      Insert rest = record;
+      rest.to = record.to - g;
+      rest.from = 0;
+      rest.joinsNext = false;
+      record.to = g;
+      record.patch = &piece;
+      list.insert(++k, rest);
+      return;
+    }
+    record.patch = &piece;
+    return;
+  }
+  if (roundUpToJoint(record.to) < g && g < record.from) {
+    Insert rest = record;
+    rest.from = g;
+    rest.joinsNext = false;
+    rest.patch = &piece;
+    record.from -= g;
+    record.to = 0;
+    list.insert(++k, rest);
+  } else if (g < record.from) {
+    record.from -= g;
+    record.to -= g;
+  } else {
+    record.patch = &piece;
+  }
+}
+
+void retargetAfterSplit(M_<Insert>& list, NurbsPatch& patch, NurbsPatch& piece, int g, int line, bool alongColumn) {
+  for (int k = 0; k < list.count; ++k) {
+    Insert& record = list.data[k];
+    if (record.endPatch == &patch) {
+      int& end = alongColumn ? record.endColumn : record.endRow;
+      if (end < g)
+        record.endPatch = &piece;
+      else
+        end -= g;
+    }
+    if (record.patch != &patch) continue;
+    if (record.alongColumn == alongColumn) {
+      if (record.line < line || (record.line == line && line % 2 == 1))
+        record.patch = &piece;
+      else
+        record.line -= g;
+    } else {
+      retargetCrossRecord(list, k, piece, g);
+    }
+  }
+}
+
+}  // namespace
+
+void retargetInsertsAfterColumnSplit(M_<Insert>& list, NurbsPatch& patch, NurbsPatch& piece, int g, int line) {
+  retargetAfterSplit(list, patch, piece, g, line, true);
+}
+
+void retargetInsertsAfterRowSplit(M_<Insert>& list, NurbsPatch& patch, NurbsPatch& piece, int g, int line) {
+  retargetAfterSplit(list, patch, piece, g, line, false);
+}
+
+void mirrorInsertsOfPatch(M_<Insert>& list, NurbsPatch& patch) {
+  const int u = uCount(patch);
+  for (Insert& record : list) {
+    if (record.endPatch == &patch) record.endColumn = u - 2 - record.endColumn;
+    if (record.patch != &patch) continue;
+    if (record.alongColumn) {
+      record.t = 1 - record.t;
+      record.line = u - 2 - record.line;
+    } else {
+      record.from = u - 2 - record.from;
+      record.to = u - 2 - record.to;
+      record.ascending = !record.ascending;
+    }
+  }
+}
+
+void cutAlongInserts(M_<Insert>& list, Quiltex& model, M_<MirrorPatch>& touched) {
+  for (int k = 0; k < list.count; ++k) cutPatchAtRecord(list, k, model, touched, false);
+  finishCut(list, model, touched);
+}
+
+// [SECTION] Unstitching
+
+void unstitchControlPoint(int i, NurbsPatch& patch, M_<Vec3<float>>& cp, M_<float>& cw) {
+  patch.cpIndex.value[unsigned(i)] = cp.count;
+  cp.append(patch.point.value[unsigned(i)]);
+  cw.append(patch.weight.value[unsigned(i)]);
+}
+
+namespace {
+
+// The point that mirrors point i of the patch: the partner's point i, or the mirrored column of a
+// patch that is its own mirror image.
+void unstitchMirrorPoint(int i, NurbsPatch& patch, Quiltex& model) {
+  if (!patch.mirror.value) return;
+  if (patch.mirrorPartner) {
+    unstitchControlPoint(i, *patch.mirrorPartner, model.cp.value, model.cw.value);
+    return;
+  }
+  const int image = mirroredInRow(i, uCount(patch));
+  if (image != i) unstitchControlPoint(image, patch, model.cp.value, model.cw.value);
+}
+
+void shareControlPointWith(NurbsPatch& patch, int i, const NurbsPatch& source, int s) {
+  patch.cpIndex.value[unsigned(i)] = source.cpIndex.value[unsigned(s)];
+}
+
+struct EdgeWalk {
+  int start = 0;
+  int step = 1;
+  bool onEdge = false;
+};
+
+// Only lines on a patch edge are walked: column 0 or u - 1, row 0 or v - 1.
+EdgeWalk edgeWalkOf(const Insert& record) {
+  const NurbsPatch& patch = *record.patch;
+  const int u = uCount(patch), v = vCount(patch);
+  if (record.alongColumn) {
+    if (record.line == 0) return {0, u, true};
+    if (record.line == u - 2) return {u - 1, u, true};
+  } else {
+    if (record.line == 0) return {0, 1, true};
+    if (record.line == v - 2) return {u * (v - 1), 1, true};
+  }
+  return {};
+}
+
+// The cross index at a walk end: rounded up to the joint, except at a chain end on the odd centre
+// column of a patch that is its own mirror image.
+int walkEnd(const Insert& record, int value, bool chainEnd) {
+  const NurbsPatch& patch = *record.patch;
+  const int centre = uCount(patch) / 2;
+  if (chainEnd && !record.alongColumn && patch.mirror.value && !patch.mirrorPartner && centre % 2 == 1 &&
+      value == centre)
+    return value;
+  return roundUpToJoint(value);
+}
+
+}  // namespace
+
+void unstitchCutLines(M_<Insert>& list, Quiltex& model) {
+  NurbsPatch* detachedPatch = nullptr;
+  int detachedPoint = 0;
+  int lastActive = -1;
+  for (int k = 0; k < list.count; ++k)
+    if (list.data[k].active) lastActive = k;
+  for (int k = 0; k < list.count; ++k) {
+    Insert& record = list.data[k];
+    if (!record.active) continue;
+    const EdgeWalk walk = edgeWalkOf(record);
+    if (!walk.onEdge) continue;
+    NurbsPatch& patch = *record.patch;
+    const int from = walkEnd(record, record.from, k == 0), to = walkEnd(record, record.to, k == lastActive);
+    const int direction = from <= to ? 1 : -1;
+    for (int c = from;; c += direction) {
+      const int i = walk.start + c * walk.step;
+      if (c == from && detachedPatch) {
+        shareControlPointWith(patch, i, *detachedPatch, detachedPoint);
+      } else {
+        unstitchControlPoint(i, patch, model.cp.value, model.cw.value);
+        unstitchMirrorPoint(i, patch, model);
+        detachedPatch = &patch;
+        detachedPoint = i;
+      }
+      if (c == to) {
+        if (k == lastActive && patch.mirrorPartner) shareControlPointWith(patch, i, *patch.mirrorPartner, i);
+        if (k == lastActive && !patch.mirrorPartner && cutInsertTool.ringClosed && list.count == 1) {
+          const int other = walk.start + (uCount(patch) - 1) * walk.step;
+          if (other != i && other < patch.cpIndex.value.count) shareControlPointWith(patch, i, patch, other);
+        }
+        break;
+      }
+    }
+  }
+}
