@@ -10,6 +10,7 @@
 #include "core/string.h"
 
 class ExportVrmlX3d;
+class Quiltex;
 class Scene;
 
 // Gives the path the export extension: ".x3d" for XML, else ".x3dv" for X3D
@@ -42,6 +43,10 @@ bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath);
 // run writes, for the run and for tests. A writer's failure propagates after
 // everything is restored.
 String exportSceneText(Scene& scene, ExportVrmlX3d& options);
+
+// Readies a model of the export's copy for its writer: the flat part list in export order (hidden
+// single-user parts left out), no export root yet.
+void prepareModelForExport(Quiltex& model);
 
 // In an X3D XML export, a node of a runtime type that travels as a PROTO is
 // written as a ProtoInstance of it; false (nothing written) for other nodes.
