@@ -154,19 +154,23 @@ void Anim::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context
 
 namespace {
 
-// A model written as the export writes it, in classic text without normals (they would not follow
-// the morph), and read back. What the write named is forgotten again: the copy is written later.
+// A model written as the export writes it, in classic text as plain shapes without normals (they
+// would not follow the morph), and read back. What the write named is forgotten again: the copy is
+// written later.
 class ModelAsExportNodes {
  public:
-  ModelAsExportNodes() : xml_(g_x3dXmlOutput), classic_(g_writingX3dClassic), normals_(g_genNormals) {
+  ModelAsExportNodes()
+      : xml_(g_x3dXmlOutput), classic_(g_writingX3dClassic), normals_(g_genNormals), hAnim_(g_genHAnimNodes) {
     g_x3dXmlOutput = false;
     g_writingX3dClassic = false;
     g_genNormals = false;
+    g_genHAnimNodes = false;
   }
   ~ModelAsExportNodes() {
     g_x3dXmlOutput = xml_;
     g_writingX3dClassic = classic_;
     g_genNormals = normals_;
+    g_genHAnimNodes = hAnim_;
   }
   ModelAsExportNodes(const ModelAsExportNodes&) = delete;
   ModelAsExportNodes& operator=(const ModelAsExportNodes&) = delete;
@@ -181,7 +185,7 @@ class ModelAsExportNodes {
   }
 
  private:
-  bool xml_, classic_, normals_;
+  bool xml_, classic_, normals_, hAnim_;
 };
 
 // The Coordinate of the last Shape of the nodes, or null.

@@ -26,6 +26,7 @@
 #include "sceneio/file_text.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/write_node.h"
+#include "script/event_handlers.h"
 #include "tests/app/shell_folders.h"
 #include "tests/peer_programs.h"
 #include "tests/sceneio/export_formats.h"
@@ -175,10 +176,18 @@ TEST_F(AnimatedExport, HandlersBecomeScriptFieldsRoutedFromTheirEvents) {
     SCOPED_TRACE(format.name);
     expectPeersRead(std::string("animated") + format.extension, exported(format));
   }
-  // The open scene's scripts still run after the export compiled the copy's.
+  // The open scene's scripts still run after the export compiled the copy's: the clock's handler
+  // moves the open scene's Anim.
   auto* clockHandler = dynamic_cast<Function*>(scriptMemberFunctions[1u].get());
   ASSERT_NE(clockHandler, nullptr);
   EXPECT_TRUE(clockHandler->compiled);
+  Anim* walk = nullptr;
+  for (const Ptr<Node>& node : currentScene->children.value)
+    if (node && node->name == "walk") walk = dynamic_cast<Anim*>(node.get());
+  ASSERT_NE(walk, nullptr);
+  const double event[] = {0.25, 0};
+  EXPECT_TRUE(callEventHandler(*clockHandler, event, 2));
+  EXPECT_FLOAT_EQ(walk->slider.value, 0.25f);
 }
 
 TEST_F(AnimatedExport, AScriptlessSceneGetsNoScript) {
@@ -292,6 +301,10 @@ TEST_F(AnimatedExport, AGestureGroupBecomesAnAvatarProtoWhoseInputsStartItsGestu
       SCOPED_TRACE(format.name);
       expectPeersRead(std::string("avatar") + format.extension, exported(format));
     }
+    // Our reader takes it back: the PROTO and its one instance.
+    Ptr<Scene> readBack = parseSceneText(String(vrml.c_str()));
+    ASSERT_TRUE(readBack);
+    EXPECT_EQ(readBack->children.value.count, 2 + int(!asRoutes)) << "PAnim's PROTO, Avatar's, the instance";
   }
   EXPECT_EQ(sceneText(), before) << "the open scene is unchanged";
 }
