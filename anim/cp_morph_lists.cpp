@@ -1,6 +1,10 @@
 // The lists of a control-point morph kept in step: a point added to every key's block, a point taken
 // out of them, and the points the user's vertex or control-point selection takes out.
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "core/control_point.h"
 #include "core/global_lists.h"
 #include "core/vertex_index.h"
@@ -63,6 +67,22 @@ void CPMorpher::removePoint(int position) {
   for (int i = 0; i < values.count; ++i)
     if (i % n != position) values.data[kept++] = values.data[i];
   values.resize(kept);
+}
+
+void CPMorpher::sortPoints() {
+  M_<int>& points = cpIndex.value;
+  M_<Vec3<float>>& values = keyValue.value;
+  const int n = points.count;
+  if (std::is_sorted(points.begin(), points.end())) return;
+  if (values.count != key.value.count * n) throw &values;
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return points.data[a] < points.data[b]; });
+  const M_<int> oldPoints = points;
+  const M_<Vec3<float>> oldValues = values;
+  for (int j = 0; j < n; ++j) points.data[j] = oldPoints.data[order[std::size_t(j)]];
+  for (int block = 0; block < key.value.count; ++block)
+    for (int j = 0; j < n; ++j) values.data[block * n + j] = oldValues.data[block * n + order[std::size_t(j)]];
 }
 
 void CPMorpher::removeSelectedVertices(Art& part) {

@@ -28,6 +28,9 @@ class ModelMorpher : public NodeClass<ModelMorpher, Node, NodeTypeId::ModelMorph
   void render(Matrix world, Vec3<float> scale) override;
   // Every model of every sequence, each from the last to the first, picks.
   void pickTraverse(const PickData& pick) override;
+  // Export copy: the models of the sequences become the first model's Shape and one
+  // CoordinateInterpolator per sequence that morphs its points (anim/anim_export_conversion.cpp).
+  void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
   // The model that owns the selected scene-tree row when that model's row sits under a
   // ModelSequence row that sits under this node's row; none otherwise.
   Quiltex* selectedSequenceModel();

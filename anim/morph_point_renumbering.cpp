@@ -51,5 +51,6 @@ void morphPointsToOwnedPositions(Quiltex& model, const M_<CPContigElement>& elem
       else
         morpher.removePoint(j);
     }
+    morpher.sortPoints();
   });
 }

@@ -68,10 +68,12 @@
 #include "sceneio/export_vrml_x3d.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/pov_ray_movie.h"
+#include "script/code_buffer.h"
 #include "script/compiler.h"
 #include "script/event_handlers.h"
 #include "script/missing_node_lines.h"
 #include "script/scene_scripts.h"
+#include "script/words.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
@@ -208,6 +210,8 @@ void installEditorHooks() {
     return compileAllScripts(functions, nullptr, callable, root);
   };
   hooks.clearCodeLinesWithMissingNodes = [] { clearCodeLinesWithMissingNodes(); };
+  hooks.prepareScriptFieldTargets = prepareExportFieldWordTargets;
+  hooks.swapScriptCode = swapInSpareScriptCode;
   hooks.bindScriptEvents = bindExportEventHandlers;
   hooks.resetScriptBindingList = resetExportBindings;
   hooks.removeDanglingRoutes = removeDanglingRoutes;

@@ -215,6 +215,16 @@ void clearCodeLinesNamingMissingNodes() {
   callIfSet(g_editorHooks.clearCodeLinesWithMissingNodes);
 }
 
+void prepareScriptFieldTargets() {
+  callIfSet(g_editorHooks.prepareScriptFieldTargets);
+}
+
+bool swapScriptCode() {
+  if (!g_editorHooks.swapScriptCode) return false;
+  g_editorHooks.swapScriptCode();
+  return true;
+}
+
 bool compensatePosition(Node* compensator, float fraction, Node* part) {
   if (!g_editorHooks.compensatePosition) return false;
   g_editorHooks.compensatePosition(compensator, fraction, part);

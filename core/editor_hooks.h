@@ -123,6 +123,8 @@ struct EditorHooks {
   void (*compileSceneScripts)() = nullptr;
   bool (*compileScriptsUnder)(Node* root, Node* const* functions, int count, int callable) = nullptr;
   void (*clearCodeLinesWithMissingNodes)() = nullptr;
+  void (*prepareScriptFieldTargets)() = nullptr;
+  void (*swapScriptCode)() = nullptr;
   // The node calls of script code whose classes live above the script runtime.
   void (*compensatePosition)(Node* compensator, float fraction, Node* part) = nullptr;
   void (*evaluateNikInterpolator)(Node* interpolator, float fraction, Node* part) = nullptr;
@@ -280,6 +282,13 @@ bool compileScriptsUnder(Node* root, Node* const* functions, int count, int call
 // Empties the compiled script lines that name nodes no longer listed in the scene tree (the script
 // compiler's clearCodeLinesWithMissingNodes; nothing while unset).
 void clearCodeLinesNamingMissingNodes();
+// While an export prepares its copy: the part fields the script functions write get their model's
+// export drivers, as routes into them do (nothing while unset).
+void prepareScriptFieldTargets();
+// Puts the runtime's spare script code in the place of the compiled code, or the compiled code back
+// (the script runtime's swapInSpareScriptCode): a compile in between, for another scene, leaves the
+// open scene's code as it was. False while unset.
+bool swapScriptCode();
 // Makes the function the handler of the named event: it takes the event's name, a void result and
 // the parameters the event passes, and does nothing until the scene's scripts are compiled again.
 void makeEventHandler(Node* function, const char* eventName);

@@ -39,11 +39,15 @@ class CPMorpher : public NodeClass<CPMorpher, Node, NodeTypeId::CPMorpher, 3, 3>
   // valuesPerKey, or a value list that is not keyCount blocks, throws keyValue.
   static void insertPointSlot(int& position, int index, M_<int>& cpIndex, int& valuesPerKey, int keyCount,
                               M_<Vec3<float>>& keyValue);
-  // Takes the point at position out of the morph: its cpIndex entry and its value in every key's
+  // Takes the point at position out of the morph (also spelt removeMorphColumn): its cpIndex entry and its value in every key's
   // block; the last point takes the keys with it. The first two current element indices go back to
   // 0. A morph without keys or points removes nothing; a position outside cpIndex throws cpIndex,
   // a value list that is not one block per key throws keyValue.
   void removePoint(int position);
+  // Puts cpIndex in ascending order, each key's values moving with their points (a renumbering can
+  // leave the points out of order; merges and look-ups walk them ascending). A value list that is
+  // not one block per key throws keyValue.
+  void sortPoints();
   // Removes the morph's points that are selected vertices of the part (the selection from its
   // last entry, each vertex by the last cpIndex entry naming it).
   void removeSelectedVertices(Art& part);

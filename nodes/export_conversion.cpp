@@ -7,8 +7,10 @@
 #include "core/field_type_code.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_registry.h"
+#include "core/field_by_name.h"
 #include "nodes/event_utilities.h"
 #include "nodes/function.h"
+#include "nodes/grouping.h"
 #include "nodes/script_node.h"
 #include "nodes/sensors.h"
 
@@ -72,6 +74,16 @@ void nameSensor(Node& sensor) {
   if (sensor.name.length() == 0) sensor.name = exportName(sensor, "t");
 }
 
+// The Script's new input takes its events from every avatar input of that name (an IS link: the
+// Script is written inside the avatar's PROTO).
+void linkToAvatarInputs(Field* scriptField, const char* inputName) {
+  ProtoInterface* avatar = g_exportConversion->avatarInterface.get();
+  if (!scriptField || !avatar || !g_exportGlobalScript) return;
+  for (int i = avatar->declarations.count - 1; i >= 0; --i)
+    if (avatar->declarations.data[i].name == inputName)
+      scriptField->addRoute(g_exportGlobalScript.get(), avatar, avatar->field(i));
+}
+
 }  // namespace
 
 void bindExportEventHandlers(Node* node) {
@@ -89,9 +101,11 @@ void bindExportEventHandlers(Node* node) {
     }
   } else if (auto* mobility = dynamic_cast<Mobility*>(node)) {
     g_exportConversion->keepAlive.append(mobility);
-    // Fed by the avatar's interface fields, when the export has an avatar.
-    if (Function* handler = handlerIn(mobility->onRot)) addExportHandlerField(*handler, SFRotation, nullptr);
-    if (Function* handler = handlerIn(mobility->onTran)) addExportHandlerField(*handler, SFVec3f, nullptr);
+    // Fed by the avatar's rotation and translation inputs, when the export has an avatar.
+    if (Function* handler = handlerIn(mobility->onRot))
+      linkToAvatarInputs(addExportHandlerField(*handler, SFRotation, nullptr), "rotation");
+    if (Function* handler = handlerIn(mobility->onTran))
+      linkToAvatarInputs(addExportHandlerField(*handler, SFVec3f, nullptr), "set_translation");
   }
 }
 
@@ -101,6 +115,96 @@ void resetExportBindings() {
   g_exportConversion->displacers.resize(0);
   g_exportConversion->gestureCount = 0;
   g_exportConversion->avatar = false;
+  g_exportConversion->avatarInterface = nullptr;
+}
+
+namespace {
+
+// Appends a field of the type to the avatar's interface, made on first use.
+Field* addAvatarField(const String& name, int typeCode, int flags) {
+  Ptr<ProtoInterface>& avatar = g_exportConversion->avatarInterface;
+  if (!avatar) avatar = new ProtoInterface();
+  bool multiple = false;
+  Field* field = createField(typeCode, multiple);
+  avatar->addField(field);
+  Properties declaration(name);
+  declaration.flags = flags;
+  avatar->declarations.append(declaration);
+  return field;
+}
+
+// The avatar's input "gesture" + number starts the clock the gesture became (its startTime).
+void addGestureInput(Node& clock) {
+  Field* startTime = findFieldByName(&clock, "startTime");
+  if (!startTime) return;
+  const String name = String("gesture") + String(++g_exportConversion->gestureCount);
+  Field* input = addAvatarField(name, SFTime, UNREADABLE);
+  startTime->addRoute(&clock, g_exportConversion->avatarInterface.get(), input);
+}
+
+// Converts every child in place; an Anim is a gesture, named after it (blanks for underscores).
+// Returns whether a gesture was converted.
+bool convertGestures(M_<Ptr<Node>>& children, M_<String>& gestureNames, Node* context) {
+  bool converted = false;
+  for (int i = 0; i < children.count;) {
+    Node* child = children.data[i].get();
+    if (!child || child->typeId() != int(NodeTypeId::Anim)) {
+      if (child) child->countNodes(children, i, context);
+      else ++i;
+      continue;
+    }
+    const int at = i;
+    gestureNames.append(renameUnderscoresToBlanks(child->name));
+    g_exportConversion->convertingGestures = true;
+    child->countNodes(children, i, context);
+    g_exportConversion->convertingGestures = false;
+    // An Anim without onFrame leaves nothing in its place: no clock to start.
+    if (i > at && children.data[at]) addGestureInput(*children.data[at]);
+    converted = true;
+  }
+  return converted;
+}
+
+}  // namespace
+
+void convertGestureGroupForExport(GestureGroup& group, M_<Ptr<Node>>& parentList, int& parentIndex,
+                                  Node* context) {
+  if (!g_exportConversion) {
+    ++parentIndex;
+    return;
+  }
+  g_exportConversion->avatar = true;
+  M_<Ptr<Node>> converted = group.children.value;
+  M_<String> gestureNames;
+  const bool gestures = convertGestures(converted, gestureNames, context);
+  const bool mobile = group.mobility.value.count > 0;
+  if (mobile) {
+    addAvatarField("rotation", SFRotation, UNREADABLE);
+    addAvatarField("set_translation", SFVec3f, UNREADABLE);
+    const int before = converted.count;
+    int unused = 0;
+    for (const Ptr<Node>& mobility : group.mobility.value)
+      if (mobility) mobility->countNodes(converted, unused, context);
+    // The Mobility nodes' children joined the list's end: they convert as the others did.
+    for (int i = before; i < converted.count;)
+      if (Node* child = converted.data[i].get()) child->countNodes(converted, i, context);
+      else ++i;
+  }
+  if (!mobile && !gestures) {
+    parentList.erase(parentIndex);
+    return;
+  }
+  static_cast<FD<bool, Single>*>(addAvatarField("isAvatar", SFBool, UNREADABLE | UNWRITEABLE))->value = true;
+  static_cast<FD<String, Multiple>*>(addAvatarField("gestureNames", MFString, UNREADABLE | UNWRITEABLE))->value =
+      gestureNames;
+  Ptr<Transform> body = new Transform();
+  body->name = group.name;
+  body->rotation.value = group.rotation.value;
+  body->translation.value = group.translation.value;
+  body->children.value = converted;
+  g_exportConversion->keepAlive.append(&group);
+  parentList.data[parentIndex] = body.get();
+  ++parentIndex;
 }
 
 namespace {

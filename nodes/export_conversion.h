@@ -15,8 +15,10 @@
 
 class Field;
 class Function;
+class GestureGroup;
 class Node;
 class Properties;
+class ProtoInterface;
 class Script;
 
 // The state of one export's conversion.
@@ -31,6 +33,11 @@ struct ExportConversion {
   int gestureCount = 0;
   // Set when a GestureGroup made the export an avatar.
   bool avatar = false;
+  // The interface of the avatar's PROTO: one input per gesture, the avatar's rotation and
+  // translation, isAvatar and the gesture names. Made by the first GestureGroup.
+  Ptr<ProtoInterface> avatarInterface;
+  // Set while the Anims of a GestureGroup convert: each becomes a clock the avatar starts.
+  bool convertingGestures = false;
   // The number each named node got, in naming order from 1: names made from it are the same in
   // every export of the same scene, and no address leaves the program.
   std::unordered_map<const Node*, std::int32_t> numbers;
@@ -62,6 +69,14 @@ void bindExportEventHandlers(Node* node);
 // Forgets the previous export's bindings: numbers, displacer triples, gestures, the avatar flag.
 // (The runtime's resetScriptBindingList hook.)
 void resetExportBindings();
+
+// A GestureGroup of the copy becomes the avatar: each Anim child converts (a gesture: a clock whose
+// startTime is the avatar's input "gesture" + number), the Mobility nodes bind the avatar's rotation
+// and translation inputs to their handlers, and a Transform of the group's name, rotation and
+// translation holds the converted children and the Mobility nodes' children. A group with neither
+// gestures nor Mobility nodes leaves the copy.
+void convertGestureGroupForExport(GestureGroup& group, M_<Ptr<Node>>& parentList, int& parentIndex,
+                                  Node* context);
 
 // Copies of the text with every '_' turned into ' ', and back (gesture names).
 String renameUnderscoresToBlanks(const String& text);

@@ -1,6 +1,7 @@
 #include "nodes/grouping.h"
 
 #include "core/movie_recording.h"
+#include "nodes/export_conversion.h"
 #include "nodes/export_options.h"
 #include "core/editor_hooks.h"
 #include "core/pick_data.h"
@@ -127,8 +128,7 @@ GestureGroup::GestureGroup() : NodeClass(&children) {
 }
 
 void GestureGroup::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) {
-  AGroup::countNodes(parentList, parentIndex, context);
-  bindScriptEvents(this);
+  convertGestureGroupForExport(*this, parentList, parentIndex, context);
 }
 
 NoOutputGroup::NoOutputGroup() : NodeClass(&children) {

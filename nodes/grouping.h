@@ -80,8 +80,7 @@ class GestureGroup
  public:
   GestureGroup();
 
-  // Walks the children, then binds the rotation, translation and mobility nodes
-  // to the script runtime.
+  // The export copy's avatar (nodes/export_conversion).
   void countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node* context) override;
 
   FD<Rotation, Single> rotation;

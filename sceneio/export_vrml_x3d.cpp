@@ -30,6 +30,7 @@
 #include "nodes/hanim.h"
 #include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
+#include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "nodes/search_links.h"
 #include "platform/message_box.h"
@@ -338,18 +339,23 @@ std::vector<Quiltex*> modelsBelow(Node& root) {
 void prepareModelsForExport(Scene& copy) {
   forgetExportDrivers();
   for (Quiltex* model : modelsBelow(copy)) {
-    model->flatParts.resize(0);
-    int counter = 0;
-    model->forEachTopPart([&](Art& part) { part.renumberForExport(counter); });
-    model->exportTree = nullptr;
-    model->exportTreeBuilt = false;
-    model->exportScaledParts = false;
+    prepareModelForExport(*model);
     if (g_genHAnimNodes) buildHumanoidForModel(*model);
   }
   collectExportTargets(nodesBelow(copy));
+  prepareScriptFieldTargets();
 }
 
 }  // namespace
+
+void prepareModelForExport(Quiltex& model) {
+  model.flatParts.resize(0);
+  int counter = 0;
+  model.forEachTopPart([&](Art& part) { part.renumberForExport(counter); });
+  model.exportTree = nullptr;
+  model.exportTreeBuilt = false;
+  model.exportScaledParts = false;
+}
 
 bool writeRuntimeProtoInstanceX3dXml(Node& node, String& out, int passThrough, const char* containerField) {
   if (!runtimeProtoName(node.typeId(), {true, g_genHAnimNodes})) return false;
@@ -399,8 +405,8 @@ void runExportTraversal(Scene& copy) {
 // appends its functions and variables to the program's lists, which are
 // given back to the open scene afterwards. The copy's functions are compiled
 // against the copy, so that their words name its nodes and print as
-// ECMAScript; that replaces the open scene's code, which is compiled again
-// when the export ends.
+// ECMAScript; that compile writes a spare code buffer, and the open scene's
+// code is put back when the export ends.
 class CopyScripts {
  public:
   CopyScripts() : functions_(scriptFunctions), members_(scriptMemberFunctions), variables_(scriptVariables) {
@@ -413,6 +419,12 @@ class CopyScripts {
     scriptMemberFunctions = members_;
     scriptVariables = variables_;
     if (!compiled_) return;
+    // The open scene's code was set aside: it comes back as it was. Without a spare it was
+    // replaced and is compiled again.
+    if (codeSetAside_) {
+      swapScriptCode();
+      return;
+    }
     const bool ecmaScript = g_ecmaScriptOutput;
     g_ecmaScriptOutput = false;
     compileSceneScripts();
@@ -427,6 +439,7 @@ class CopyScripts {
     for (const Ptr<Function>& function : scriptMemberFunctions) functions.push_back(function.get());
     if (functions.empty()) return;
     compiled_ = true;
+    codeSetAside_ = swapScriptCode();
     if (!compileScriptsUnder(&copy, functions.data(), int(functions.size()), scriptFunctions.count))
       appendDebugLog("the scene's scripts do not compile: they are left out of the export");
   }
@@ -435,7 +448,34 @@ class CopyScripts {
   M_<Ptr<Function>> functions_, members_;
   M_<Ptr<G_Variable>> variables_;
   bool compiled_ = false;
+  bool codeSetAside_ = false;
 };
+
+// An avatar's export: the converted scene becomes the body of the PROTO "Avatar", whose interface
+// its GestureGroup gave, and one instance of it follows. The PROTOs the copy declares first stay
+// outside, so the body uses them as any node of the file does.
+void wrapSceneInAvatarProto(Scene& copy, ExportConversion& conversion) {
+  if (!conversion.avatar || !conversion.avatarInterface) return;
+  Ptr<ProtoDeclare> declaration = new ProtoDeclare();
+  declaration->name = "Avatar";
+  Ptr<ProtoBody> body = new ProtoBody();
+  declaration->protoInterface.value = conversion.avatarInterface.get();
+  declaration->protoBody.value = body.get();
+  M_<Ptr<Node>>& children = copy.children.value;
+  int declared = 0;
+  while (declared < children.count && children.data[declared] &&
+         children.data[declared]->typeId() == ProtoDeclare::classTypeId)
+    ++declared;
+  for (int i = declared; i < children.count; ++i) body->children.value.append(children.data[i]);
+  children.resize(declared);
+  // The type lives until the export ends (the type table is cut back then).
+  declaration->typeIndex = nodeTypeTable.count;
+  appendProtoInterface(conversion.avatarInterface.get());
+  nodeTypeNames.append(declaration->name);
+  defaultContainerFields.append(String());
+  children.append(declaration.get());
+  children.append(new ProtoInstance(declaration->typeIndex));
+}
 
 // Runtime nodes are written as instances of their PROTOs: under the PROTO's
 // name, without the fields its interface lacks.
@@ -492,13 +532,15 @@ String exportSceneText(Scene& scene, ExportVrmlX3d& options) {
   CopyScripts scripts;
   Ptr<Scene> copy = copyOfScene(scene);
   scripts.compileAgainst(*copy);
+  // The conversion writes models too (a ModelMorpher's), as the export does.
+  setExportSwitches(options);
   runExportTraversal(*copy);
   g_protoDeclares.resize(0);
   g_ecmaScriptOutput = true;
 
-  setExportSwitches(options);
   prepareModelsForExport(*copy);
   buildMorphDisplacers(conversion.displacers, copy->children.value);
+  wrapSceneInAvatarProto(*copy, conversion);
   writeRuntimeNodesAsProtoInstances(restored, choice);
   if (classic) useX3dAccessWords(true);
   startNewOutput(copy.get());

@@ -12,6 +12,7 @@
 #include "core/string.h"
 
 class ExportVrmlX3d;
+class Quiltex;
 class Scene;
 
 // Gives the path the export extension: ".x3d" for XML, else ".x3dv" for X3D
@@ -48,6 +49,10 @@ String exportSceneText(Scene& scene, ExportVrmlX3d& options);
 // Runs the write with every export switch, list bracket, quote, rounding and written-name record of the
 // writer saved, and puts them back afterwards, also when the write throws.
 String writeUnderExportState(const std::function<String()>& write);
+
+// Readies a model of the export's copy for its writer: the flat part list in export order (hidden
+// single-user parts left out), no export root yet.
+void prepareModelForExport(Quiltex& model);
 
 // In an X3D XML export, a node of a runtime type that travels as a PROTO is
 // written as a ProtoInstance of it; false (nothing written) for other nodes.

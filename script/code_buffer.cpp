@@ -116,6 +116,24 @@ ScriptCode& g_scriptCode() {
   return code;
 }
 
+void CodeBuffer::swap(CodeBuffer& other) noexcept {
+  std::swap(capacity_, other.capacity_);
+  std::swap(count_, other.count_);
+  std::swap(data_, other.data_);
+  std::swap(writable_, other.writable_);
+}
+
+void swapInSpareScriptCode() {
+  static ScriptCode spare;
+  ScriptCode& live = g_scriptCode();
+  live.code.swap(spare.code);
+  std::swap(live.constPool, spare.constPool);
+  std::swap(live.constData, spare.constData);
+  std::swap(live.local2ndCompiles, spare.local2ndCompiles);
+  std::swap(live.pushedArgBytes, spare.pushedArgBytes);
+  std::swap(live.generation, spare.generation);
+}
+
 void resolveLocals(Function& function) {
   ScriptCode& sc = g_scriptCode();
   int offset = 8;  // the return address

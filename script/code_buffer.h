@@ -73,6 +73,9 @@ class CodeBuffer {
   void enableWrite();
   void protect();
 
+  // Exchanges the blocks and their states with another buffer.
+  void swap(CodeBuffer& other) noexcept;
+
  private:
   void reserveFor(int bytes);
 
@@ -93,6 +96,11 @@ struct ScriptCode {
   int generation = 0;
 };
 ScriptCode& g_scriptCode();
+
+// Exchanges the program's script code with a spare one: a compile between two calls (an export's
+// copy of the scene) writes only the spare, so the open scene's compiled functions, their entries and
+// the generation they belong to stand unchanged once the code is swapped back.
+void swapInSpareScriptCode();
 
 // Turns the local sizes into displacements (the last local just above the
 // 8-byte return address), sets argBytes, and patches the pending local accesses.

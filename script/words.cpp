@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "core/field_by_name.h"
+#include "core/value_text.h"
+#include "nodes/node_lists.h"
+#include "sceneio/export_drivers.h"
 #include "script/x64_templates.h"
 
 namespace {
@@ -86,6 +90,46 @@ const FixedWordText& fixedWordText(WordKind kind) {
   int index = int(kind);
   if (index < 0 || index >= int(WordKind::FixedCount)) return kFixedWords[0];
   return kFixedWords[index];
+}
+
+namespace {
+
+int fieldIndexNamed(Node& node, const String& name) {
+  Field* field = findFieldByName(&node, name.text());
+  return field ? node.fieldIndex(field) : -1;
+}
+
+}  // namespace
+
+void W_Field::writeText(String& out) const {
+  if (g_ecmaScriptOutput && g_exportingVrmlX3d && node) {
+    Node* exported = nullptr;
+    const String* exportedField = nullptr;
+    const int index = fieldIndexNamed(*node, fieldName);
+    if (index >= 0 && exportRouteTarget(node.get(), index, exported, exportedField) && exported && exportedField) {
+      out += exported->name;
+      out += ".";
+      out += *exportedField;
+      return;
+    }
+  }
+  out += node->name;
+  out += ".";
+  out += fieldName;
+}
+
+void prepareExportFieldWordTargets() {
+  for (const M_<Ptr<Function>>* list : {&scriptFunctions, &scriptMemberFunctions})
+    for (int f = list->count - 1; f >= 0; --f) {
+      Function* function = list->data[f].get();
+      if (!function) continue;
+      for (std::size_t w = function->words.size(); w-- > 0;) {
+        if (function->words[w]->kind() != int(WordKind::Field)) continue;
+        const auto& word = static_cast<const W_Field&>(*function->words[w]);
+        const int index = word.node ? fieldIndexNamed(*word.node, word.fieldName) : -1;
+        if (index >= 0) prepareExportTarget(*word.node, index);
+      }
+    }
 }
 
 void FixedWord::writeText(String& out) const {

@@ -155,11 +155,9 @@ class W_Global : public Word {
 class W_Field : public Word {
  public:
   W_Field(Node* node, const String& fieldName) : node(node), fieldName(fieldName) {}
-  void writeText(String& out) const override {
-    out += node->name;
-    out += ".";
-    out += fieldName;
-  }
+  // In a VRML/X3D export's ECMAScript a part's field (or a Morpher's weight) is the input of its
+  // model's export node that drives it.
+  void writeText(String& out) const override;
   int syntaxColour() const override { return 0x008040; }
   int kind() const override { return int(WordKind::Field); }
   Ptr<Node> node;
@@ -207,3 +205,7 @@ class W_Immediate : public Word {
   int kind() const override;
   T value;
 };
+
+// While an export prepares its copy, every part field a script function's words write gets its
+// model's export driver, as a route into it would (the prepareScriptFieldTargets hook).
+void prepareExportFieldWordTargets();

@@ -114,6 +114,19 @@ TEST(CPMorphLists, TheLastPointTakesTheKeysWithItAndAnEmptyMorphRemovesNothing) 
   EXPECT_THROW(m.morpher->removePoint(0), M_<V>*);
 }
 
+TEST(CPMorphLists, SortingPointsMovesEveryKeysValuesWithThem) {
+  ThreePointMorph m;
+  m.morpher->cpIndex.value = {9, 3, 8};
+  m.morpher->sortPoints();
+  EXPECT_EQ(m.morpher->cpIndex.value, (M_<int>{3, 8, 9}));
+  expectPoints(m.morpher->keyValue.value, {a1, a2, a0, b1, b2, b0});
+  m.morpher->sortPoints();  // already ascending: nothing moves
+  expectPoints(m.morpher->keyValue.value, {a1, a2, a0, b1, b2, b0});
+  m.morpher->cpIndex.value = {2, 1, 0};
+  m.morpher->keyValue.value.resize(5);  // not one block per key
+  EXPECT_THROW(m.morpher->sortPoints(), M_<V>*);
+}
+
 // The global selections, emptied before and after each test.
 class CPMorphSelection : public ::testing::Test {
  protected:

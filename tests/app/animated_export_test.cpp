@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -24,6 +26,7 @@
 #include "sceneio/file_text.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/write_node.h"
+#include "script/event_handlers.h"
 #include "tests/app/shell_folders.h"
 #include "tests/peer_programs.h"
 #include "tests/sceneio/export_formats.h"
@@ -56,6 +59,28 @@ const char* const kMorphedScene =
     "DEF walk Anim { children [ DEF mo CPMorpher { key [0 0.5 1] cpIndex [0 2]\n"
     "keyValue [0 0 0, 0 0 0, 0 0.5 0, 0 0 1, 0 0 0, 0 0 0] } ]\n"
     "void onFrame(float v){\nmo.morph(v, B);\n}\n}\n";
+
+// An avatar: two gestures (one with an underscore in its name, one turning a track) and a light,
+// and a Mobility whose handler takes the avatar's rotation.
+const char* const kAvatarScene =
+    "#VRML V2.0 utf8\n"
+    "DEF Waves GestureGroup { translation 0 1 0 children [\n"
+    "DEF wave_hello Anim { period 2 children [ DEF turn OrientationInterpolator { key [0 1]\n"
+    "keyValue [0 0 1 0, 0 0 1 3] } ]\n"
+    "void onFrame(float v){\nturn.set_fraction = v;\n}\n}\n"
+    "DEF bow Anim { void onFrame(float v){\nturn.set_fraction = v;\n}\n}\n"
+    "DEF lamp PointLight { }\n"
+    "] mobility [ DEF walker Mobility { void onRot(Rotation v){\nWaves.rotation = v;\n}\n} ] }\n";
+
+// A ModelMorpher whose one sequence blends two one-triangle models, played by an Anim.
+const char* const kModelMorpherScene =
+    "#VRML V2.0 utf8\n"
+    "DEF mm ModelMorpher { sequence [ DEF seq ModelSequence { key [0 1] model [\n"
+    "DEF m1 Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
+    "skeleton DEF a1 ImmediatePart { coord [0 0 0, 1 0 0, 0 1 0] } }\n"
+    "DEF m2 Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
+    "skeleton DEF a2 ImmediatePart { coord [0 0 0, 2 0 0, 0 2 0] } } ] } ] }\n"
+    "DEF walk Anim { void onFrame(float v){\nseq.frame = v;\n}\n}\n";
 
 std::string text(const String& s) {
   return std::string(s.text(), size_t(s.length()));
@@ -151,10 +176,18 @@ TEST_F(AnimatedExport, HandlersBecomeScriptFieldsRoutedFromTheirEvents) {
     SCOPED_TRACE(format.name);
     expectPeersRead(std::string("animated") + format.extension, exported(format));
   }
-  // The open scene's scripts still run after the export compiled the copy's.
+  // The open scene's scripts still run after the export compiled the copy's: the clock's handler
+  // moves the open scene's Anim.
   auto* clockHandler = dynamic_cast<Function*>(scriptMemberFunctions[1u].get());
   ASSERT_NE(clockHandler, nullptr);
   EXPECT_TRUE(clockHandler->compiled);
+  Anim* walk = nullptr;
+  for (const Ptr<Node>& node : currentScene->children.value)
+    if (node && node->name == "walk") walk = dynamic_cast<Anim*>(node.get());
+  ASSERT_NE(walk, nullptr);
+  const double event[] = {0.25, 0};
+  EXPECT_TRUE(callEventHandler(*clockHandler, event, 2));
+  EXPECT_FLOAT_EQ(walk->slider.value, 0.25f);
 }
 
 TEST_F(AnimatedExport, AScriptlessSceneGetsNoScript) {
@@ -228,6 +261,99 @@ TEST_F(AnimatedExport, TheOutputButtonWritesAFileThatReadsBackWithItsScriptAndRo
     if (node && node->name == "clock") clock = node.get();
   ASSERT_NE(clock, nullptr);
   EXPECT_TRUE(clock->hasRouteTo(script)) << written;
+}
+
+TEST_F(AnimatedExport, ScriptLinesThatSetAPartFieldWriteItsModelsDriver) {
+  open(kAnimatedScene);
+  const std::string vrml = exported(kFormats[0]);
+  // The part has no node in the export: its model's Script takes the rotation in a driver input.
+  std::smatch driver;
+  ASSERT_TRUE(std::regex_search(vrml, driver, std::regex("(s[0-9a-f]{16})\\.(arm[0-9]+) = turn\\.value_changed")))
+      << vrml;
+  EXPECT_TRUE(contains(vrml, "DEF " + driver[1].str() + " Script{")) << vrml;
+  EXPECT_TRUE(contains(vrml, "eventIn SFRotation " + driver[2].str())) << vrml;
+  EXPECT_TRUE(contains(vrml, "function " + driver[2].str() + "(v){o[")) << vrml;
+  EXPECT_FALSE(contains(vrml, "arm.rotation")) << vrml;
+}
+
+TEST_F(AnimatedExport, AGestureGroupBecomesAnAvatarProtoWhoseInputsStartItsGestures) {
+  open(kAvatarScene);
+  const std::string before = sceneText();
+  for (const bool asRoutes : {false, true}) {
+    SCOPED_TRACE(asRoutes ? "as routes" : "as PAnim");
+    options.scriptAsRoutes.value = asRoutes;
+    const std::string vrml = exported(kFormats[0]);
+    for (const char* wanted :
+         {"PROTO Avatar[", "eventIn SFTime gesture1\n", "eventIn SFTime gesture2\n", "eventIn SFRotation rotation",
+          "eventIn SFVec3f set_translation", "field SFBool isAvatar TRUE",
+          "field MFString gestureNames [\"wave hello\" \"bow\"]", "DEF Waves Transform{",
+          "translation 0 1 0", "DEF wave_hello TimeSensor{", "DEF bow TimeSensor{", "cycleInterval 2",
+          "startTime IS gesture1", "startTime IS gesture2", " IS rotation", "DEF lamp PointLight",
+          "\nAvatar{"})
+      EXPECT_TRUE(contains(vrml, wanted)) << wanted << "\n" << vrml;
+    for (const char* absent : {"GestureGroup", "Mobility", "PAnim{", "wave_hello PAnim"})
+      EXPECT_FALSE(contains(vrml, absent)) << absent << "\n" << vrml;
+    // The gestures, the light and the Script live in the PROTO; its one instance follows it.
+    EXPECT_LT(vrml.find("PROTO Avatar["), vrml.find("DEF Waves Transform{"));
+    EXPECT_LT(vrml.find("DEF lamp PointLight"), vrml.find("\nAvatar{"));
+    EXPECT_EQ(vrml, exported(kFormats[0])) << "a second export writes the same bytes";
+    for (const Format& format : kFormats) {
+      SCOPED_TRACE(format.name);
+      expectPeersRead(std::string("avatar") + format.extension, exported(format));
+    }
+    // Our reader takes it back: the PROTO and its one instance.
+    Ptr<Scene> readBack = parseSceneText(String(vrml.c_str()));
+    ASSERT_TRUE(readBack);
+    EXPECT_EQ(readBack->children.value.count, 2 + int(!asRoutes)) << "PAnim's PROTO, Avatar's, the instance";
+  }
+  EXPECT_EQ(sceneText(), before) << "the open scene is unchanged";
+}
+
+TEST_F(AnimatedExport, AGestureGroupWithoutGesturesOrMobilityLeavesTheExport) {
+  open("#VRML V2.0 utf8\nDEF Waves GestureGroup { children [ DEF lamp PointLight { } ] }\n"
+       "DEF sun DirectionalLight { }\n");
+  const std::string vrml = exported(kFormats[0]);
+  EXPECT_FALSE(contains(vrml, "Avatar")) << vrml;
+  EXPECT_FALSE(contains(vrml, "Waves")) << vrml;
+  EXPECT_TRUE(contains(vrml, "DEF sun DirectionalLight")) << vrml;
+}
+
+TEST_F(AnimatedExport, AModelMorpherBecomesItsFirstModelAndAnInterpolatorOfItsModelsPoints) {
+  open(kModelMorpherScene);
+  const std::string before = sceneText();
+  const std::string vrml = exported(kFormats[0]);
+  for (const char* wanted : {"Shape{", "Coordinate{\npoint [0 0 0 1 0 0 0 1 0]",
+                             "DEF seq CoordinateInterpolator{\nkey [0 1]\n"
+                             "keyValue [0 0 0 1 0 0 0 1 0 0 0 0 2 0 0 0 2 0]",
+                             "ROUTE seq.value_changed TO c", "seq.set_fraction"})
+    EXPECT_TRUE(contains(vrml, wanted)) << wanted << "\n" << vrml;
+  for (const char* absent : {"ModelMorpher", "ModelSequence", "seq.frame", "Normal{"})
+    EXPECT_FALSE(contains(vrml, absent)) << absent << "\n" << vrml;
+  // One model shown: the second model's points are only keys.
+  EXPECT_EQ(vrml.find("Shape{"), vrml.rfind("Shape{")) << vrml;
+  EXPECT_EQ(vrml, exported(kFormats[0])) << "a second export writes the same bytes";
+  EXPECT_EQ(sceneText(), before) << "the open scene is unchanged";
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    expectPeersRead(std::string("morpher") + format.extension, exported(format));
+  }
+}
+
+TEST_F(AnimatedExport, AModelSequenceWhoseModelsDifferInPointsIsLeftOutWithALogLine) {
+  std::string scene = kModelMorpherScene;
+  const std::string second = "coord [0 0 0, 2 0 0, 0 2 0]";
+  scene.replace(scene.find(second), second.size(), "coord [0 0 0, 2 0 0, 0 2 0, 2 2 0]");
+  scene.replace(scene.find("coordIndex [0 1 2] version 3.007 effect ColorEffect {}\nskeleton DEF a2"),
+                std::strlen("coordIndex [0 1 2]"), "coordIndex [0 1 2 1 3 2]");
+  open(scene.c_str());
+  const int logged = debugLogLines().count;
+  const std::string vrml = exported(kFormats[0]);
+  EXPECT_FALSE(contains(vrml, "CoordinateInterpolator")) << vrml;
+  EXPECT_TRUE(contains(vrml, "Shape{")) << "the first model is still shown\n" << vrml;
+  bool told = false;
+  for (int i = logged; i < debugLogLines().count; ++i)
+    told = told || contains(debugLogLines()[unsigned(i)].text(), "model sequence seq is left out");
+  EXPECT_TRUE(told);
 }
 
 }  // namespace

@@ -130,6 +130,8 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(compileSceneScripts),
     HOOK(compileScriptsUnder),
     HOOK(clearCodeLinesWithMissingNodes),
+    HOOK(prepareScriptFieldTargets),
+    HOOK(swapScriptCode),
     HOOK(compensatePosition),
     HOOK(evaluateNikInterpolator),
     HOOK(parseSceneText),
