@@ -21,6 +21,8 @@
 #include "app/media_file_actions.h"
 #include "app/option_nodes.h"
 #include "app/pose_reduction_commands.h"
+#include "app/pose_section_commands.h"
+#include "commands/nik_commands.h"
 #include "app/timeline_filter_commands.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
@@ -35,6 +37,7 @@
 #include "modelling/line_tools.h"
 #include "modelling/placement_tools.h"
 #include "media/media_files.h"
+#include "media/video_operations.h"
 #include "media/sound_nodes.h"
 #include "media/screen_recorder.h"
 #include "media/tone_player.h"
@@ -175,7 +178,8 @@ void installEditorHooks() {
   // Each family of option nodes answers whether the action was its own.
   hooks.optionNodeAction = [](Node* node, int action) {
     return runHairToolAction(node, action) || runTimelineFilterAction(node, action) ||
-           runPatchConversionAction(node, action) || runPoseReductionAction(node, action);
+           runPatchConversionAction(node, action) || runPoseReductionAction(node, action) ||
+           runPoseSectionAction(node, action) || runPartNikAction(node, action);
   };
   hooks.makeEventHandler = [](Node* function, const char* eventName) {
     if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);
@@ -214,6 +218,12 @@ void installEditorHooks() {
   hooks.captureFrameToRecorder = captureFrameToRing;
   hooks.copyFrameToMovieBuffer = copyFrameToBuffer;
   hooks.videoPlaybackChanged = followVideoPlayback;
+  hooks.repeatVideoFrames = [](Node* node, int count) {
+    if (auto* video = dynamic_cast<Video*>(node)) repeatVideoFrame(*video, video->currentFrame, count);
+  };
+  hooks.eraseVideoFrames = [](Node* node, int first, int count) {
+    if (auto* video = dynamic_cast<Video*>(node)) eraseVideoFrames(*video, first < 0 ? video->currentFrame : first, count);
+  };
   hooks.sendTouchToServer = [](Node& sensor) { sendNetEvent(static_cast<TouchSensor&>(sensor)); };
   hooks.openInMediaPlayer = openInMediaPlayer;
   hooks.openInBrowser = [](const String& address) {

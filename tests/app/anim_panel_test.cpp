@@ -15,6 +15,7 @@
 #include "anim/tracks.h"
 #include "anim/track_bindings.h"
 #include "app/chosen_files.h"
+#include "app/option_nodes.h"
 #include "app/tool_bars.h"
 #include "commands/anim_control_panel.h"
 #include "commands/edit_modes.h"
@@ -24,11 +25,14 @@
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/scene.h"
+#include "media/media_files.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/function.h"
 #include "nodes/interpolators.h"
 #include "nodes/node_lists.h"
+#include "nodes/option_tools.h"
+#include "nodes/pose_clipboard.h"
 #include "nodes/sample_pose.h"
 #include "tests/app/shell_folders.h"
 #include "tests/sceneio/node_named.h"
@@ -359,6 +363,58 @@ TEST_F(AnimPanel, AnAddedNikiIsBoundByACalcLineThatPreparesItsChain) {
   selectArm();
   addNiki();  // no children: nothing
   EXPECT_FALSE(findNikInterpolatorFor(*walk, &nodeNamedUnder<Art>(currentScene.get(), "arm")));
+}
+
+// The panel's copy, paste and remove buttons, and the ok buttons of the options they show: a key
+// copied at 1 s goes to 0.6 s, the video repeats its current frame for the pasted frames; the
+// remove takes it out again, and 5 video frames with it for a section of no length.
+TEST_F(AnimPanel, CopyPasteAndRemoveThroughThePanelAndTheirOptions) {
+  makeMissingOptionNodes();
+  auto& options = static_cast<PasteOptions&>(*g_pasteOptions);
+  auto& removal = static_cast<DeleteOptions&>(*g_deleteOptions);
+  Ptr<Video> video = new Video();
+  video->frameRef.value = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  video->currentFrame = 1;
+  walk->video.value = video.get();
+  selectArm();
+  AnimControlPanel& panel = openPanel();
+  auto& turn = nodeNamedUnder<OrientationInterpolator>(currentScene.get(), "turn");
+
+  walk->slider.value = 0.5f;
+  clickPanel(panel, 482 + 5, 5);
+  ASSERT_EQ(g_poseClipboard.targets.count, 1);
+  EXPECT_EQ(g_poseClipboard.rotations[0u].angle, 1);
+  EXPECT_EQ(walk->poseTime, 0.5f);
+
+  walk->slider.value = 0.3f;
+  clickPanel(panel, 506 + 5, 5);
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), &options);
+  EXPECT_EQ(options.steps.value, 0) << "the copied frames";
+  options.steps.value = 2;
+  pressArrow(options.ok, 0);
+  EXPECT_EQ(keys(turn.key.value), (std::vector<float>{0, 0.3f, 0.5f, 1}));
+  EXPECT_EQ(turn.keyValue.value[1u].angle, 1);
+  EXPECT_EQ(std::vector<int>(video->frameRef.value.begin(), video->frameRef.value.begin() + 5),
+            (std::vector<int>{0, 1, 1, 1, 2}));
+  EXPECT_EQ(walk->period.value, 2) << "a copy of no length inserts no time";
+
+  const float at = turn.key.value[1u];
+  walk->selectionStart = walk->selectionEnd = 0;
+  walk->slider.value = at;
+  clickPanel(panel, 530 + 5, 5);
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), &removal);
+  pressArrow(removal.ok, 0);
+  EXPECT_EQ(turn.key.value.count, 3);
+  EXPECT_EQ(video->frameRef.value.count, 11 - 5);
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), &nodeNamedUnder<Art>(currentScene.get(), "arm"))
+      << "the selected part's panel again";
+
+  walk->video.value = Ptr<Node>();
+  g_poseClipboard.clear();
+  for (Ptr<Node>* option : {&g_openNetFile, &g_pasteOptions, &g_deleteOptions, &g_timelineFilter}) option->release();
 }
 
 }  // namespace
