@@ -21,6 +21,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/function.h"
 #include "nodes/interpolators.h"
@@ -79,6 +80,7 @@ class PoseSections : public ProgramNodeTypesTest {
     auto* onFrame = dynamic_cast<Function*>(walk->onFrame.value.get());
     ASSERT_TRUE(onFrame);
     ASSERT_TRUE(compileAllScripts({onFrame}, nullptr, 0, scene.get()));
+    named<Quiltex>("m").rebuildParts();  // the parts know their model, whose track flag they share
   }
   template <class T>
   T& named(const char* name) {
@@ -87,6 +89,7 @@ class PoseSections : public ProgramNodeTypesTest {
   // Copies the section [from, to] of walk and pastes it at the slider with the options.
   void copyThenPaste(double from, double to, float at, int steps, bool insert, Node* selected = nullptr,
                      const TimelineFilter* filter = nullptr) {
+    walk->slider.value = float(from);  // the instant copied when the section is empty
     walk->selectionStart = from;
     walk->selectionEnd = to;
     walk->copyPose(selected);
@@ -315,7 +318,7 @@ TEST_F(PoseSections, AMorphKeyPastesIntoItsPointsColumns) {
   for (int k = 0; k < 3; ++k)
     for (int j = 0; j < 3; ++j) cm.keyValue.value.append(Vec3<float>{0, 0, 0});
   // The clipboard of another morpher's key at 1 s: points 2 and 5.
-  walk->selectionStart = walk->selectionEnd = 0.25;
+  walk->slider.value = 0.25f;
   walk->copyPose(nullptr);
   PoseClipboard& clipboard = g_poseClipboard;
   clipboard.counts = {1, 2, 2, 5};
@@ -342,7 +345,7 @@ TEST_F(PoseSections, IkKeysPasteIntoBlocksOfAnotherSize) {
        "DEF b NikInterpolator { key [0 1] keyValue [0 0 0, 0 0 0, 0 0 0, 0 0 0, 0 0 0, 0 0 0,\n"
        "0 0 0, 0 0 0, 0 0 0, 0 0 0, 0 0 0, 0 0 0] } ]\n"
        "void onFrame(float v){\na.calc(v, tail);\nb.calc(v, fin);\n}\n}\n");
-  walk->selectionStart = walk->selectionEnd = 1;
+  walk->slider.value = 1;
   walk->copyPose(nullptr);
   ASSERT_EQ(g_poseClipboard.counts.count, 4);
   EXPECT_EQ(g_poseClipboard.counts[1u], 4) << "values per key recorded";

@@ -21,6 +21,7 @@
 #include "commands/edit_modes.h"
 #include "commands/nik_commands.h"
 #include "commands/panel_openers.h"
+#include "commands/pose_commands.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
@@ -415,6 +416,38 @@ TEST_F(AnimPanel, CopyPasteAndRemoveThroughThePanelAndTheirOptions) {
   walk->video.value = Ptr<Node>();
   g_poseClipboard.clear();
   for (Ptr<Node>* option : {&g_openNetFile, &g_pasteOptions, &g_deleteOptions, &g_timelineFilter}) option->release();
+}
+
+// The part's nik button adds its curve-IK track and shows it; capturing the IK points keys the
+// track's current pairs at the slider, and snapping the point to the joint moves the selected pair's
+// long point.
+TEST_F(AnimPanel, ThePartsNikButtonAddsItsTrackWhichTheIkCaptureKeys) {
+  selectPart("tail");
+  openPanel();
+  Art& tail = nodeNamedUnder<Art>(currentScene.get(), "tail");
+  showNodeInNodePanel(&tail);
+  pressArrow(tail.nik, 0);
+  auto* track = dynamic_cast<NikInterpolator*>(findNikInterpolatorFor(*walk, &tail));
+  ASSERT_TRUE(track);
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), track);
+  pressArrow(track->snapTwin, 0);  // the node panel shows the track's own fields
+
+  walk->slider.value = 0.5f;
+  walk->evaluateOnce = 1;
+  walk->stepFrame();
+  ASSERT_EQ(track->current.count, 6);
+  track->current[2u] = {7, 8, 9};
+  captureIkPoints();
+  EXPECT_EQ(keys(track->key.value), (std::vector<float>{0, 0.5f, 1}));
+  ASSERT_EQ(track->keyValue.value.count, 18);
+  EXPECT_EQ(track->keyValue.value[8u], (Vec3<float>{7, 8, 9}));
+
+  selectPart("mid");
+  (*track->fieldInts())[1u] = 9;  // an odd value index is raised to the next long point, value 10
+  snapIkPointToJoint();
+  EXPECT_NE(track->keyValue.value[10u], track->keyValue.value[8u]);
+  EXPECT_NE(track->keyValue.value[10u], (Vec3<float>{0, 0, 0}));
 }
 
 }  // namespace
