@@ -32,16 +32,6 @@ void sampleSpan(const NurbsTrack& track, int s, int samples, M_<Vec3<float>>& po
   }
 }
 
-// Whether every span's values lie inside the track's values.
-bool spansFitValues(const NurbsTrack& track) {
-  int start = 0;
-  for (int order : track.dim.value) {
-    if (order < 1 || start + std::max(order, 2) > track.keyValue.value.count) return false;
-    start += order - 1;
-  }
-  return true;
-}
-
 }  // namespace
 
 void CurvePath::clear() {
@@ -54,7 +44,7 @@ void CurvePath::clear() {
 void CurvePath::build(NurbsTrack& track, float seconds) {
   clear();
   duration = seconds;
-  if (track.keyValue.value.count == 0 || !spansFitValues(track)) return;
+  if (track.keyValue.value.count == 0 || !track.spansFitValues()) return;
   origin = track.keyValue.value[0u];
   track.update();
   for (int s = 0; s < track.dim.value.count; ++s) sampleSpan(track, s, samplesPerSpan, points);
