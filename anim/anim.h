@@ -75,6 +75,7 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
   void captureReferencePose(Art& part, double fraction);
   // Writes the clipboard at the slider with the options; the tracks the filter leaves out keep their
   // keys at their seconds. The selected node is the part the transform and curve options follow.
+  // Also spelt pasteCopiedKeys.
   void pastePose(PasteOptions& options, const TimelineFilter* filter, Node* selected);
   // Deletes the section's keys from the tracks the filter keeps, with its time when the options say
   // so, and the section's frames from the Anim's video.

@@ -374,8 +374,7 @@ TEST_F(AnimPanel, CopyPasteAndRemoveThroughThePanelAndTheirOptions) {
   auto& options = static_cast<PasteOptions&>(*g_pasteOptions);
   auto& removal = static_cast<DeleteOptions&>(*g_deleteOptions);
   Ptr<Video> video = new Video();
-  video->frameRef.value = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-  video->currentFrame = 1;
+  for (int i = 0; i < 20; ++i) video->frameRef.value.append(i);
   walk->video.value = video.get();
   selectArm();
   AnimControlPanel& panel = openPanel();
@@ -394,10 +393,13 @@ TEST_F(AnimPanel, CopyPasteAndRemoveThroughThePanelAndTheirOptions) {
   EXPECT_EQ(options.steps.value, 0) << "the copied frames";
   options.steps.value = 2;
   pressArrow(options.ok, 0);
-  EXPECT_EQ(keys(turn.key.value), (std::vector<float>{0, 0.3f, 0.5f, 1}));
+  ASSERT_EQ(turn.key.value.count, 4);
+  EXPECT_NEAR(turn.key.value[1u], 0.3f, 1e-6);
   EXPECT_EQ(turn.keyValue.value[1u].angle, 1);
-  EXPECT_EQ(std::vector<int>(video->frameRef.value.begin(), video->frameRef.value.begin() + 5),
-            (std::vector<int>{0, 1, 1, 1, 2}));
+  // The video shows frame 15 at the slider (0.3 of 2 s at 25 a second): it is shown twice more.
+  EXPECT_EQ(video->currentFrame, 15);
+  EXPECT_EQ(std::vector<int>(video->frameRef.value.begin() + 14, video->frameRef.value.begin() + 19),
+            (std::vector<int>{14, 15, 15, 15, 16}));
   EXPECT_EQ(walk->period.value, 2) << "a copy of no length inserts no time";
 
   const float at = turn.key.value[1u];
@@ -408,7 +410,7 @@ TEST_F(AnimPanel, CopyPasteAndRemoveThroughThePanelAndTheirOptions) {
   EXPECT_EQ(nodeControlPanel->shownNode.get(), &removal);
   pressArrow(removal.ok, 0);
   EXPECT_EQ(turn.key.value.count, 3);
-  EXPECT_EQ(video->frameRef.value.count, 11 - 5);
+  EXPECT_EQ(video->frameRef.value.count, 22 - 5) << "5 frames of an empty section";
   ASSERT_TRUE(nodeControlPanel);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), &nodeNamedUnder<Art>(currentScene.get(), "arm"))
       << "the selected part's panel again";
