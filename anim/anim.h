@@ -11,6 +11,11 @@
 #include "nodes/event_handler_field.h"
 #include "nodes/node_class.h"
 
+class Art;
+class DeleteOptions;
+class PasteOptions;
+class TimelineFilter;
+
 class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
  public:
   Anim();
@@ -53,6 +58,29 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
   // after a slider move, runs onFrame with the slider (anim/anim_on_frame.cpp).
   void stepFrame();
 
+  // The pose buttons. copy: the section's keys into the pose clipboard (the part selected in the
+  // scene tree gives the reference pose); paste and remove: their options shown (the editor's
+  // option actions), whose ok runs pastePose or deletePose. The pressed value is not kept.
+  void pressCopy(const bool&);
+  void pressPaste(const bool&);
+  void pressRemove(const bool&);
+
+  // Pose sections (anim/pose_copy.cpp, anim/pose_paste.cpp, anim/pose_delete.cpp). The section is
+  // the timeline selection, or the instant under the slider when it is empty.
+  // Empties the clipboard and copies into it the keys of the section of every bound track, with the
+  // reference pose of the selected node when it is a part.
+  void copyPose(Node* selected);
+  // The part's pose at the fraction from its bound orientation and position tracks (ikRot and
+  // ikPos while its ik is on) into the clipboard's reference; nothing unless both are bound.
+  void captureReferencePose(Art& part, double fraction);
+  // Writes the clipboard at the slider with the options; the tracks the filter leaves out keep their
+  // keys at their seconds. The selected node is the part the transform and curve options follow.
+  // Also spelt pasteCopiedKeys.
+  void pastePose(PasteOptions& options, const TimelineFilter* filter, Node* selected);
+  // Deletes the section's keys from the tracks the filter keeps, with its time when the options say
+  // so, and the section's frames from the Anim's video.
+  void deletePose(const DeleteOptions& options, const TimelineFilter* filter);
+
   // The sound track is the scene's wav file when its first node is a Composition.
   bool hasCompositionSoundTrack() const;
   // The video field holds a Video: play and pause tell the video's sound and panel.
@@ -68,6 +96,8 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
   // The time selection of the timeline, as fractions of the period; empty when both are equal.
   double selectionStart = 0;
   double selectionEnd = 0;
+  // The slider when a copy or delete started.
+  float poseTime = 0;
 
   OnSet<Anim, float, Single, &Anim::setSlider> slider{this};
   FD<int, Single> timeLine{0};
@@ -80,9 +110,9 @@ class Anim : public NodeClass<Anim, Node, NodeTypeId::Anim, 18> {
   OnSet<Anim, int, Single, &Anim::setStepsPerSecond> stepsPerSecond{this, 25};
   FD<float, Single> speed{1};
   FD<float, Single> playFrom{0};
-  FD<bool, Single> copy{false};
-  FD<bool, Single> paste{false};
-  FD<bool, Single> remove{false};
+  OnSet<Anim, bool, Single, &Anim::pressCopy> copy{this, false};
+  OnSet<Anim, bool, Single, &Anim::pressPaste> paste{this, false};
+  OnSet<Anim, bool, Single, &Anim::pressRemove> remove{this, false};
   FD<Ptr<Node>, Single> video;
   FD<Ptr<Node>, Multiple> soundTrack;
   FD<Ptr<Node>, Multiple> children;

@@ -161,6 +161,23 @@ void NikInterpolator::selectKey(float t, int k, int m) {
   indices[1u] = 2 * k + selectShortFlag + m * index;
 }
 
+void NikInterpolator::keyCurrentPairs(float t) {
+  const int m = current.count;
+  for (int pair = m / 2 - 1; pair >= 0; --pair) {
+    writeKey(t, current[unsigned(2 * pair)], pair, m, 0);
+    writeKey(t, current[unsigned(2 * pair + 1)], pair, m, 1);
+  }
+}
+
+bool NikInterpolator::snapSelectedPoint(const Vec3<float>& p) {
+  const M_<int>& indices = *fieldInts();
+  if (indices.count < 2) return false;
+  const int v = indices[1u] + (indices[1u] % 2 != 0);
+  if (v < 0 || v >= keyValue.value.count) return false;
+  keyValue.value[unsigned(v)] = p;
+  return true;
+}
+
 void NikInterpolator::snapSelectedPair() {
   const M_<int>& indices = *fieldInts();
   if (indices.count < 2) return;
@@ -172,6 +189,22 @@ void NikInterpolator::snapSelectedPair() {
   } else {
     values[unsigned(v)] = values[unsigned(v - 1)];
   }
+}
+
+void NikInterpolator::copyKeys(double t0, double t1, Node* target, int) {
+  const int copiedTracks = g_poseClipboard.fieldIds.count;
+  const int m = valuesPerKey();
+  copyKeyList(key.value, keyValue.value, m, t0, t1, target, PoseClipboard::kNikTrack);
+  if (g_poseClipboard.fieldIds.count != copiedTracks) g_poseClipboard.counts.append(m);
+}
+
+void NikInterpolator::deleteKeys(double t0, double t1, bool beginEdge, bool endEdge, bool closeGap) {
+  deleteKeyList(key.value, keyValue.value, valuesPerKey(), t0, t1, beginEdge, endEdge);
+  if (closeGap) closeDeletedGap(t0, t1, beginEdge);
+}
+
+void NikInterpolator::shiftKeys(double at, double to, bool inclusive) {
+  shiftKeyTimes(key.value, at, to, inclusive);
 }
 
 void NikInterpolator::rescaleKeys(double a, double b) {

@@ -48,12 +48,23 @@ class NikInterpolator : public NodeClass<NikInterpolator, Node, NodeTypeId::NikI
   void writeKey(float t, const Vec3<float>& p, int k, int m, int side);
   // The key at or after t becomes the current key and the pair's selected point the current value.
   void selectKey(float t, int k, int m);
+  // The current pairs written as keys at t (also spelt Anim::keyNikInterpolator): both points of
+  // every pair, the last pair first, into blocks of the current points' count.
+  void keyCurrentPairs(float t);
+  // The point of the second current index (raised to even: a pair's long point) becomes p; false
+  // when that index lies outside the values.
+  bool snapSelectedPoint(const Vec3<float>& p);
   // The selected short point takes its long point (value v + 1 takes v for an even v, v takes
   // v - 1 for an odd one).
   void snapSelectedPair();
   // Values per key.
   int valuesPerKey() const { return key.value.count ? keyValue.value.count / key.value.count : 0; }
 
+  // The track operations over blocks of valuesPerKey points. A copy records the values per key in
+  // the clipboard's count stream after the key count, so a paste knows the block of each key.
+  void copyKeys(double t0, double t1, Node* target, int fieldId) override;
+  void deleteKeys(double t0, double t1, bool beginEdge, bool endEdge, bool closeGap) override;
+  void shiftKeys(double at, double to, bool inclusive) override;
   void rescaleKeys(double a, double b) override;
   void drawKeys(const KeyStrip& strip, Node* target, Field* field) override;
   bool hitKey(const KeyClick& click, float fraction) override;

@@ -16,18 +16,17 @@ namespace {
 
 constexpr float kShortSpan = 1e-7f;
 
-// Whether every segment's values lie within the key values, so evaluation reads none outside.
-bool dimFitsValues(const M_<int>& dim, int valueCount) {
+}  // namespace
+
+bool NurbsTrack::spansFitValues() const {
   int start = 0;
-  for (int s = 0; s < dim.count; ++s) {
-    const int a = dim.data[s];
-    if (a < 1 || start + std::max(a, 2) > valueCount) return false;
+  for (int s = 0; s < dim.value.count; ++s) {
+    const int a = dim.value.data[s];
+    if (a < 1 || start + std::max(a, 2) > keyValue.value.count) return false;
     start += a - 1;
   }
   return true;
 }
-
-}  // namespace
 
 void NurbsTrack::update() {
   valueStarts.resize(0);
@@ -61,7 +60,7 @@ void NurbsTrack::evaluateTrack() {
     pos.setAndRoute(values.data[0]);
     return;
   }
-  if (!dimFitsValues(dim.value, values.count) || s >= dim.value.count) {
+  if (!spansFitValues() || s >= dim.value.count) {
     if (!misfitReported)
       appendDebugLog(String("NurbsTrack ") + name + ": dim does not fit keyValue; pos stays");
     misfitReported = true;

@@ -51,6 +51,8 @@ class NurbsTrack : public NodeClass<NurbsTrack, Node, NodeTypeId::NurbsTrack, 5,
   // knot vectors of the curved segments (more than 2 values); consecutive segments share their
   // boundary value.
   void update() override;
+  // Whether every segment's values lie within the key values, so evaluation reads none outside.
+  bool spansFitValues() const;
 
   // Inserts a key at the given fraction of the way from key k to key k + 1; the new key interval
   // takes a copy of interval k's curve points. Nothing when k has no next key.

@@ -308,6 +308,54 @@ SamplePose* trackDrivingNode(const Function& function, const CodeLine& line, Nod
 
 }  // namespace
 
+namespace {
+
+// The line as a binding, false for a line that binds no track.
+bool bindingOfLine(const Function& function, const CodeLine& line, BoundLine& bound) {
+  W_Field* head = nullptr;
+  if (matchFieldAssignHead(function, line, head) && dynamic_cast<CameraSelector*>(head->node.get())) {
+    bound = {BoundLine::selectorLine, head->node.get(), findFieldByName(head->node.get(), head->fieldName.text()),
+             head->node.get(), dynamic_cast<SamplePose*>(head->node.get())};
+    return true;
+  }
+  W_Field *target = nullptr, *source = nullptr;
+  if (matchFieldAssignLine(function, line, target, source)) {
+    auto* track = dynamic_cast<SamplePose*>(source->node.get());
+    if (!track) return false;
+    bound = {BoundLine::fieldLine, target->node.get(), findFieldByName(target->node.get(), target->fieldName.text()),
+             source->node.get(), track};
+    return true;
+  }
+  W_Field* call = nullptr;
+  W_Node* driven = nullptr;
+  struct CallShape {
+    CallMatcher match;
+    NodeTypeId type;
+    BoundLine::Kind kind;
+  };
+  for (const CallShape& shape : {CallShape{matchMorphCallLine, NodeTypeId::CPMorpher, BoundLine::morphLine},
+                                 CallShape{matchCalcCallLine, NodeTypeId::NikInterpolator, BoundLine::calcLine},
+                                 CallShape{matchCompCallLine, NodeTypeId::PosCompensator, BoundLine::compLine}}) {
+    if (!shape.match(function, line, call, driven)) continue;
+    if (call->node->typeId() != int(shape.type)) return false;
+    bound = {shape.kind, driven->node.get(), nullptr, call->node.get(), dynamic_cast<SamplePose*>(call->node.get())};
+    return bound.track != nullptr;
+  }
+  return false;
+}
+
+}  // namespace
+
+void forEachBoundLine(Anim& anim, const std::function<void(const BoundLine&)>& visit) {
+  Function* function = compiledOnFrame(anim);
+  if (!function) return;
+  auto each = [&](const CodeLine& line) {
+    BoundLine bound;
+    if (bindingOfLine(*function, line, bound)) visit(bound);
+  };
+  forEachLineInOrder(function->lines, each);
+}
+
 void forEachTrackOfField(Anim& anim, Node* node, const Field* field,
                          const std::function<void(SamplePose&)>& visit) {
   Function* function = compiledOnFrame(anim);

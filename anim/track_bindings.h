@@ -64,6 +64,21 @@ void drawTracksForNode(Anim& anim, const KeyStrip& strip, Node* node);
 // it (g_timelineKeySelection); true when one did.
 bool hitTrackKey(Anim& anim, const KeyClick& click, Node* part, float t);
 
+// What one onFrame line binds, as the pose copy, paste and delete see it: a line "a.f = ..." whose a
+// is a camera selector (its fraction line), "a.f = b.g" with a track b, or a morph, calc or comp line
+// with a track of its class driving target.
+struct BoundLine {
+  enum Kind { selectorLine, fieldLine, morphLine, calcLine, compLine };
+  Kind kind = fieldLine;
+  Node* target = nullptr;  // a, the selector itself, or the node the call line drives
+  Field* field = nullptr;  // f of a field or selector line
+  Node* trackNode = nullptr;
+  SamplePose* track = nullptr;
+};
+// Every line of the Anim's compiled onFrame that binds a track, first to last; other lines are
+// passed over.
+void forEachBoundLine(Anim& anim, const std::function<void(const BoundLine&)>& visit);
+
 // Every track bound to a part (by a field line, or a morph, comp or calc line) keeps its keys at
 // the same seconds when the Anim's period grows by the added seconds; tracks of other nodes stay.
 void rescaleAllTracks(Anim& anim, double addedSeconds);

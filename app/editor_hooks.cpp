@@ -22,6 +22,8 @@
 #include "app/option_nodes.h"
 #include "app/recent_files.h"
 #include "app/pose_reduction_commands.h"
+#include "app/pose_section_commands.h"
+#include "commands/nik_commands.h"
 #include "app/timeline_filter_commands.h"
 #include "app/tool_bars.h"
 #include "app/window_title.h"
@@ -38,6 +40,7 @@
 #include "modelling/placement_tools.h"
 #include "modelling/rectangle_release.h"
 #include "media/media_files.h"
+#include "media/video_operations.h"
 #include "media/sound_nodes.h"
 #include "media/screen_recorder.h"
 #include "media/tone_player.h"
@@ -195,7 +198,8 @@ void installEditorHooks() {
     return runHairToolAction(node, action) || runTimelineFilterAction(node, action) ||
            runPatchConversionAction(node, action) || runPoseReductionAction(node, action) ||
            runCreationToolAction(node, action) || runFloorHeightAction(node, action) ||
-           runExtrudeAction(node, action) || runTransformObjAction(node, action);
+           runExtrudeAction(node, action) || runTransformObjAction(node, action) ||
+           runPoseSectionAction(node, action) || runPartNikAction(node, action);
   };
   hooks.makeEventHandler = [](Node* function, const char* eventName) {
     if (auto* handler = dynamic_cast<Function*>(function)) bindEventHandler(*handler, eventName);
@@ -236,6 +240,12 @@ void installEditorHooks() {
   hooks.captureFrameToRecorder = captureFrameToRing;
   hooks.copyFrameToMovieBuffer = copyFrameToBuffer;
   hooks.videoPlaybackChanged = followVideoPlayback;
+  hooks.repeatVideoFrames = [](Node* node, int count) {
+    if (auto* video = dynamic_cast<Video*>(node)) repeatVideoFrame(*video, video->currentFrame, count);
+  };
+  hooks.eraseVideoFrames = [](Node* node, int first, int count) {
+    if (auto* video = dynamic_cast<Video*>(node)) eraseVideoFrames(*video, first < 0 ? video->currentFrame : first, count);
+  };
   hooks.sendTouchToServer = [](Node& sensor) { sendNetEvent(static_cast<TouchSensor&>(sensor)); };
   hooks.openInMediaPlayer = openInMediaPlayer;
   hooks.openInBrowser = [](const String& address) {

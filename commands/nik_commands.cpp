@@ -6,6 +6,7 @@
 #include "commands/panel_openers.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
 #include "ui/control_panel.h"
 #include "ui/message_window.h"
@@ -56,14 +57,39 @@ void addNiki() {
   refreshSelectedVisualAid();
 }
 
+namespace {
+
+void showTrackInNodePanel(NikInterpolator& track) {
+  showNodeInNodePanel(&track);
+  if (nodeControlPanel) bringWindowToFront(nodeControlPanel.get());
+}
+
+}  // namespace
+
 void displayNikiPanel() {
   Art* part = selectedPartOrMessage();
   Anim* anim = standingAnim();
   if (!part || !anim) return;
-  if (NikInterpolator* track = nikOf(*anim, *part)) {
-    showNodeInNodePanel(track);
-    if (nodeControlPanel) bringWindowToFront(nodeControlPanel.get());
+  if (NikInterpolator* track = nikOf(*anim, *part)) showTrackInNodePanel(*track);
+}
+
+void pushPartNik(Art& part) {
+  Anim* anim = standingAnim();
+  if (!anim) return;
+  if (nodeControlPanel) closeWindow(nodeControlPanel.get());
+  NikInterpolator* track = nikOf(*anim, part);
+  if (!track) {
+    Ptr<NikInterpolator> made = new NikInterpolator;
+    if (made->setup(part, *anim)) track = made.get();
   }
+  if (track) showTrackInNodePanel(*track);
+}
+
+bool runPartNikAction(Node* node, int action) {
+  auto* part = dynamic_cast<Art*>(node);
+  if (!part || OptionAction(action) != OptionAction::partNikPushed) return false;
+  pushPartNik(*part);
+  return true;
 }
 
 void snapNikiPoint() {

@@ -346,3 +346,11 @@ void copyFrameToMovieBuffer(int pixelsPerRow, int width, int height, const uint3
 void videoPlaybackChanged(Node* anim, bool playing) {
   callIfSet(g_editorHooks.videoPlaybackChanged, anim, playing);
 }
+
+void repeatVideoFrames(Node* video, int count) {
+  callIfSet(g_editorHooks.repeatVideoFrames, video, count);
+}
+
+void eraseVideoFrames(Node* video, int first, int count) {
+  callIfSet(g_editorHooks.eraseVideoFrames, video, first, count);
+}

@@ -163,6 +163,10 @@ struct EditorHooks {
                                  void* movieFrameBuffer) = nullptr;
   // An animation with a Video in its video field starts or stops playing.
   void (*videoPlaybackChanged)(Node* anim, bool playing) = nullptr;
+  // A pose paste repeats the Video's current frame count times; a pose delete takes count frames out
+  // from the first (a negative first: from the current frame).
+  void (*repeatVideoFrames)(Node* video, int count) = nullptr;
+  void (*eraseVideoFrames)(Node* video, int first, int count) = nullptr;
 };
 
 extern EditorHooks g_editorHooks;
@@ -360,3 +364,5 @@ void copyFrameToMovieBuffer(int pixelsPerRow, int width, int height, const uint3
 // The video's sound and tone follow an animation with a Video that starts or stops playing; nothing
 // while unset.
 void videoPlaybackChanged(Node* anim, bool playing);
+void repeatVideoFrames(Node* video, int count);
+void eraseVideoFrames(Node* video, int first, int count);

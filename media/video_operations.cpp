@@ -142,6 +142,12 @@ void repeatVideoFrame(Video& video, int first, int count) {
   for (int i = first; i < first + count; ++i) refs.data[i] = repeated;
 }
 
+void eraseVideoFrames(Video& video, int first, int count) {
+  M_<int>& refs = video.frameRef.value;
+  if (count < 1 || first < 0 || first >= refs.count) return;
+  refs.eraseRange(first, count < refs.count - first ? count : refs.count - first);
+}
+
 bool writeVideoOutputFrames(Video& video, int firstNumber, int count) {
   if (currentFileName.length() == 0) {
     tellUser("The video frames were not written: the scene has no file name to write them beside");

@@ -18,6 +18,9 @@ void setPeriodFromVideo();
 // Repeats frameRef[first] count times in place: [3, 4, 5] with first 1 and count 2 gives
 // [3, 4, 4, 4, 5]. Nothing for an empty list, a first past its end or a count below 1.
 void repeatVideoFrame(Video& video, int first, int count);
+// Takes count entries of frameRef out from first (clipped to the list); nothing for a first outside
+// it.
+void eraseVideoFrames(Video& video, int first, int count);
 
 // Writes timeline frames 0 .. count - 1 (their files through frameRef) as "output/frame<n>.png"
 // beside the scene file, n numbered from firstNumber on with the sequence's digits. A frame that

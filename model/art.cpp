@@ -11,6 +11,7 @@
 #include "model/morpher.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
+#include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
 
 Art::Art() {
@@ -193,4 +194,8 @@ void swapSavedPoints(NurbsPatch& patch) {
   M_<Vec3<float>>& points = patch.point.value;
   for (int i = patch.restPoints.count - 1; i >= 0; --i)
     std::swap(points[unsigned(i)], patch.restPoints[unsigned(i)]);
+}
+
+void Art::nikPressed(const bool&) {
+  runOptionAction(this, OptionAction::partNikPushed, "Part nik");
 }

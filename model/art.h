@@ -82,7 +82,8 @@ class Art : public Node, public ModelPart, public MField<22>, public VisualAid {
   void relinkMirrorPartners();
   // nik: would show the part's NIK interpolator while an animation is open;
   // without one there is none to show. The value is not kept.
-  void nikPressed(const bool&) {}
+  // nik (push): the editor adds the part's curve-IK track when it has none and shows it.
+  void nikPressed(const bool&);
   // coord and normal: the model's render mesh must be rebuilt.
   void markMeshDirty();
   void setPivotPoint(const Vec3<float>& requested);

@@ -191,7 +191,7 @@ void PasteOptions::calcRotChanged() {
 
 void PasteOptions::curveChanged() {
   curveDistance.value = 0;
-  if (curve.value) runOptionAction(this, OptionAction::pasteCurveDistance, "PasteOptions curve");
+  runOptionAction(this, OptionAction::pasteCurveDistance, "PasteOptions curve");
 }
 
 DeleteOptions::DeleteOptions() {

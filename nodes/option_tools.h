@@ -43,6 +43,9 @@ enum class OptionAction {
   extrudeHole,
   extrudeSpiderWebCenter,
   extrudeLockPoints,  // Extrude's update: the selected lock points moved along the normal
+  showPasteOptions,        // an Anim's paste button: the paste options prepared and shown
+  showDeleteOptions,       // an Anim's remove button: the delete options shown
+  partNikPushed,           // a part's nik button: its curve-IK track added when missing and shown
 };
 
 // Runs the action through the hook; logs "<name>: not available" when no command carries it out.
@@ -376,6 +379,19 @@ class AnimLever : public NodeClass<AnimLever, Node, NodeTypeId::AnimLever, 2, re
   bool ready = true;
 };
 
+// What a paste works out from the clipboard, the options and the target animation before it writes
+// any track (anim/pose_paste.cpp): seconds, fractions of the target's period and the new period.
+struct PasteState {
+  bool insertEffective = false;
+  double frameFraction = 0;
+  double copiedSeconds = 0;
+  double copiedFraction = 0;
+  double insertFraction = 0;
+  double timeScale = 1;
+  double extraSeconds = 0;
+  double newPeriod = 0;
+};
+
 // Options of pasting copied pose keys.
 class PasteOptions : public NodeClass<PasteOptions, Node, NodeTypeId::PasteOptions, 16, refusesElementIndex> {
  public:
@@ -400,6 +416,8 @@ class PasteOptions : public NodeClass<PasteOptions, Node, NodeTypeId::PasteOptio
   AfterSet<PasteOptions, bool, Single, &PasteOptions::curveChanged> curve{this, false};
   FD<float, Single> curveDistance{0};
   ActionButton<OptionAction::pasteKeys> ok{this, "PasteOptions ok", true};
+
+  PasteState state;
 };
 
 // Options of deleting pose keys.

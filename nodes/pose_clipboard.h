@@ -2,7 +2,7 @@
 
 // The pose clipboard: the keys of every track of an animation section, copied by the Anim's copy
 // and read by its paste. Each copied track adds its key count (and, for a control-point morph, its
-// point count and points) to the count stream, its target and field id, its key times and its
+// point count and points; for a curve-IK track, its values per key) to the count stream, its target and field id, its key times and its
 // values to the list of their type; the lists are read back in that order.
 
 #include "core/array.h"
@@ -30,6 +30,9 @@ struct PoseClipboard {
   double copyEnd = 0;
   double sourcePeriod = 1;
   int stepsPerSecond = 25;
+  // Set by a paste: the copied length in whole source frames and the wanted length, in seconds.
+  double copySeconds = 0;
+  double pasteSeconds = 0;
   Vec3<float> referencePosition{0, 0, 0};
   Rotation referenceRotation{0, 0, 1, 0};
 

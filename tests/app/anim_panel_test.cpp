@@ -15,20 +15,25 @@
 #include "anim/tracks.h"
 #include "anim/track_bindings.h"
 #include "app/chosen_files.h"
+#include "app/option_nodes.h"
 #include "app/tool_bars.h"
 #include "commands/anim_control_panel.h"
 #include "commands/edit_modes.h"
 #include "commands/nik_commands.h"
 #include "commands/panel_openers.h"
+#include "commands/pose_commands.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/scene.h"
+#include "media/media_files.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/function.h"
 #include "nodes/interpolators.h"
 #include "nodes/node_lists.h"
+#include "nodes/option_tools.h"
+#include "nodes/pose_clipboard.h"
 #include "nodes/sample_pose.h"
 #include "tests/app/shell_folders.h"
 #include "tests/sceneio/node_named.h"
@@ -359,6 +364,92 @@ TEST_F(AnimPanel, AnAddedNikiIsBoundByACalcLineThatPreparesItsChain) {
   selectArm();
   addNiki();  // no children: nothing
   EXPECT_FALSE(findNikInterpolatorFor(*walk, &nodeNamedUnder<Art>(currentScene.get(), "arm")));
+}
+
+// The panel's copy, paste and remove buttons, and the ok buttons of the options they show: a key
+// copied at 1 s goes to 0.6 s, the video repeats its current frame for the pasted frames; the
+// remove takes it out again, and 5 video frames with it for a section of no length.
+TEST_F(AnimPanel, CopyPasteAndRemoveThroughThePanelAndTheirOptions) {
+  makeMissingOptionNodes();
+  auto& options = static_cast<PasteOptions&>(*g_pasteOptions);
+  auto& removal = static_cast<DeleteOptions&>(*g_deleteOptions);
+  Ptr<Video> video = new Video();
+  for (int i = 0; i < 20; ++i) video->frameRef.value.append(i);
+  walk->video.value = video.get();
+  selectArm();
+  AnimControlPanel& panel = openPanel();
+  auto& turn = nodeNamedUnder<OrientationInterpolator>(currentScene.get(), "turn");
+
+  walk->slider.value = 0.5f;
+  clickPanel(panel, 482 + 5, 5);
+  ASSERT_EQ(g_poseClipboard.targets.count, 1);
+  EXPECT_EQ(g_poseClipboard.rotations[0u].angle, 1);
+  EXPECT_EQ(walk->poseTime, 0.5f);
+
+  walk->slider.value = 0.3f;
+  clickPanel(panel, 506 + 5, 5);
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), &options);
+  EXPECT_EQ(options.steps.value, 0) << "the copied frames";
+  options.steps.value = 2;
+  pressArrow(options.ok, 0);
+  ASSERT_EQ(turn.key.value.count, 4);
+  EXPECT_NEAR(turn.key.value[1u], 0.3f, 1e-6);
+  EXPECT_EQ(turn.keyValue.value[1u].angle, 1);
+  // The video shows frame 15 at the slider (0.3 of 2 s at 25 a second): it is shown twice more.
+  EXPECT_EQ(video->currentFrame, 15);
+  EXPECT_EQ(std::vector<int>(video->frameRef.value.begin() + 14, video->frameRef.value.begin() + 19),
+            (std::vector<int>{14, 15, 15, 15, 16}));
+  EXPECT_EQ(walk->period.value, 2) << "a copy of no length inserts no time";
+
+  const float at = turn.key.value[1u];
+  walk->selectionStart = walk->selectionEnd = 0;
+  walk->slider.value = at;
+  clickPanel(panel, 530 + 5, 5);
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), &removal);
+  pressArrow(removal.ok, 0);
+  EXPECT_EQ(turn.key.value.count, 3);
+  EXPECT_EQ(video->frameRef.value.count, 22 - 5) << "5 frames of an empty section";
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), &nodeNamedUnder<Art>(currentScene.get(), "arm"))
+      << "the selected part's panel again";
+
+  walk->video.value = Ptr<Node>();
+  g_poseClipboard.clear();
+  for (Ptr<Node>* option : {&g_openNetFile, &g_pasteOptions, &g_deleteOptions, &g_timelineFilter}) option->release();
+}
+
+// The part's nik button adds its curve-IK track and shows it; capturing the IK points keys the
+// track's current pairs at the slider, and snapping the point to the joint moves the selected pair's
+// long point.
+TEST_F(AnimPanel, ThePartsNikButtonAddsItsTrackWhichTheIkCaptureKeys) {
+  selectPart("tail");
+  openPanel();
+  Art& tail = nodeNamedUnder<Art>(currentScene.get(), "tail");
+  showNodeInNodePanel(&tail);
+  pressArrow(tail.nik, 0);
+  auto* track = dynamic_cast<NikInterpolator*>(findNikInterpolatorFor(*walk, &tail));
+  ASSERT_TRUE(track);
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), track);
+  pressArrow(track->snapTwin, 0);  // the node panel shows the track's own fields
+
+  walk->slider.value = 0.5f;
+  walk->evaluateOnce = 1;
+  walk->stepFrame();
+  ASSERT_EQ(track->current.count, 6);
+  track->current[2u] = {7, 8, 9};
+  captureIkPoints();
+  EXPECT_EQ(keys(track->key.value), (std::vector<float>{0, 0.5f, 1}));
+  ASSERT_EQ(track->keyValue.value.count, 18);
+  EXPECT_EQ(track->keyValue.value[8u], (Vec3<float>{7, 8, 9}));
+
+  selectPart("mid");
+  (*track->fieldInts())[1u] = 9;  // an odd value index is raised to the next long point, value 10
+  snapIkPointToJoint();
+  EXPECT_NE(track->keyValue.value[10u], track->keyValue.value[8u]);
+  EXPECT_NE(track->keyValue.value[10u], (Vec3<float>{0, 0, 0}));
 }
 
 }  // namespace

@@ -159,6 +159,8 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(captureFrameToRecorder),
     HOOK(copyFrameToMovieBuffer),
     HOOK(videoPlaybackChanged),
+    HOOK(repeatVideoFrames),
+    HOOK(eraseVideoFrames),
 };
 #undef HOOK
 
