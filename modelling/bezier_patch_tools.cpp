@@ -19,7 +19,8 @@ struct PatchSize {
   int rows = 0;
 };
 
-PatchSize sizeOf(const BezierPatch& node, int k) {
+// A patch outside dim throws the (writable) dim list.
+PatchSize sizeOf(BezierPatch& node, int k) {
   const Vec2<float> d = node.dim.value[unsigned(k)];
   return {int(d.x), int(d.y)};
 }
@@ -36,7 +37,7 @@ struct Segment {
 
 // Every boundary segment of every patch, in the order the link tool scans them: patch by patch, the
 // rows first (the start, then the end of each row), then the columns likewise.
-M_<Segment> boundarySegments(const BezierPatch& node) {
+M_<Segment> boundarySegments(BezierPatch& node) {
   M_<Segment> segments;
   for (int k = 0; k < node.dim.value.count; ++k) {
     const PatchSize s = sizeOf(node, k);

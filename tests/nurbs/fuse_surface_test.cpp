@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/node_classes.h"
 #include "core/global_lists.h"
+#include "core/node_type_registry.h"
 #include "model/stem.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
@@ -35,6 +37,8 @@ void makeFlat(NurbsPatch& patch) {
 class FuseSurfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
     target = new NurbsPatch();
     source = new NurbsPatch();
     makeFlat(*target);
@@ -163,6 +167,7 @@ TEST_F(FuseSurfaceTest, TheSpreadTakesTheGridPointNearestEachVertex) {
   EXPECT_EQ(uv[0u], (Vec2<float>{0.25f, 0.25f}));
   EXPECT_NEAR(uv[1u].x, 0.75f, 1e-6f);
   EXPECT_NEAR(uv[1u].y, 0.125f, 0.01f);
+  uv.resize(1);
   nearestGridUV(*target, 0, M_<V3>{{1, 1, 0}}, uv);  // held to one point: the origin
   EXPECT_EQ(uv[0u], (Vec2<float>{0, 0}));
 }
