@@ -7,6 +7,7 @@
 #include "modelling/bezier_patch_tools.h"
 #include "tests/modelling/poly_edit_fixture.h"
 #include "ui/menu.h"
+#include "ui/scene_tree_menu.h"
 #include "view/geometry_2d.h"
 #include "view/view_camera.h"
 
@@ -27,6 +28,7 @@ class BezierPatchTools : public PolyEditTest {
     cachedCameraMatrix = savedCamera_;
     selectionRectangle = savedRectangle_;
     g_changedSinceSnapshot = false;
+    g_menuSlotNode = nullptr;  // the menu holds the row's parent
     PolyEditTest::TearDown();
   }
 

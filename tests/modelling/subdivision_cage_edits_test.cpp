@@ -7,6 +7,7 @@
 #include "tests/core/vector_checks.h"
 #include "tests/modelling/poly_edit_fixture.h"
 #include "ui/menu.h"
+#include "ui/scene_tree_menu.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class SubdivisionCage : public PolyEditTest {
   }
   void TearDown() override {
     g_changedSinceSnapshot = false;  // the edits mark the scene changed
+    g_menuSlotNode = nullptr;  // the menu holds the row's parent
     PolyEditTest::TearDown();
   }
 
