@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "edits/structure_nodes.h"
+#include "core/node_type_ids.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -163,6 +164,11 @@ void fitPatchMimic(PolyToNurbs& node, NurbsPatch& patch) {
 }
 
 // ---- the Polymap mimic
+
+// By its type: the Polymap's class information lives with its build, a layer above.
+Polymap* asPolymap(Node* node) {
+  return node && node->typeId() == int(NodeTypeId::Polymap) ? static_cast<Polymap*>(node) : nullptr;
+}
 
 NurbsPatch& ownerPatch(PolyToNurbs& node, Polymap& map, int i) {
   const int owner = map.patchOwner.value[unsigned(i)];
@@ -334,13 +340,13 @@ int PolyToNurbs::drawDirection() {
 void PolyToNurbs::doBuild() {
   Node* held = mimic.value.get();
   if (auto* patch = dynamic_cast<NurbsPatch*>(held)) return fitPatchMimic(*this, *patch);
-  if (auto* map = dynamic_cast<Polymap*>(held)) return fitPolymapMimic(*this, *map);
+  if (Polymap* map = asPolymap(held)) return fitPolymapMimic(*this, *map);
 }
 
 void PolyToNurbs::placeOnGrid() {
   Node* held = mimic.value.get();
   if (auto* patch = dynamic_cast<NurbsPatch*>(held)) return placePatchMimic(*this, *patch);
-  if (auto* map = dynamic_cast<Polymap*>(held)) return placePolymapMimic(*this, *map);
+  if (Polymap* map = asPolymap(held)) return placePolymapMimic(*this, *map);
 }
 
 void PolyToNurbs::cyclePressed(const bool&) {
