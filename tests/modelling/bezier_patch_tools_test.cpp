@@ -1,12 +1,10 @@
 // The patch tools of a selected BezierPatch: M adds a mirrored patch, the row's menu deletes the
 // selected patch, J links the patch edges inside the 3D view's rectangle.
 
-#include "app/scene_tree_context_menu.h"
 #include "core/modified.h"
 #include "effects/bezier_patch.h"
 #include "modelling/bezier_patch_tools.h"
 #include "tests/modelling/poly_edit_fixture.h"
-#include "ui/menu.h"
 #include "ui/scene_tree_menu.h"
 #include "view/geometry_2d.h"
 #include "view/view_camera.h"
@@ -61,14 +59,7 @@ class BezierPatchTools : public PolyEditTest {
   const Vec3<float>& point(int i) const { return bezier->point.value[unsigned(i)]; }
   void chooseFromMenu(const char* caption) {
     selectSceneTreeRowOf(bezier.get());
-    Ptr<Menu> menu = new Menu;
-    buildSceneTreeMenu(*menu);
-    for (const Ptr<MenuItem>& item : menu->items)
-      if (item->caption == caption) {
-        ASSERT_TRUE(item->command()) << caption;
-        return item->command()();
-      }
-    FAIL() << "no entry " << caption;
+    chooseFromRowMenu(caption);
   }
 
   Ptr<BezierPatch> bezier;

@@ -1,12 +1,10 @@
 // The cage edits of a selected Subdivision, through the keys and the scene tree's menu.
 
-#include "app/scene_tree_context_menu.h"
 #include "builds/subdivision_build.h"
 #include "core/modified.h"
 #include "modelling/subdivision_cage_edits.h"
 #include "tests/core/vector_checks.h"
 #include "tests/modelling/poly_edit_fixture.h"
-#include "ui/menu.h"
 #include "ui/scene_tree_menu.h"
 
 namespace {
@@ -43,16 +41,6 @@ class SubdivisionCage : public PolyEditTest {
     M_<int> out;
     for (int k = 0; k < 4; ++k) out.append(cage->coordIndex.value[unsigned(4 * f + k)]);
     return out;
-  }
-  void chooseFromMenu(const char* caption) {
-    Ptr<Menu> menu = new Menu;
-    buildSceneTreeMenu(*menu);
-    for (const Ptr<MenuItem>& item : menu->items)
-      if (item->caption == caption) {
-        ASSERT_TRUE(item->command()) << caption;
-        return item->command()();
-      }
-    FAIL() << "no entry " << caption;
   }
 
   Ptr<Subdivision> cage;
@@ -110,7 +98,7 @@ TEST_F(SubdivisionCage, MExtrudesTheCurrentEdgeAndTheMenuExtrudesTheFace) {
   EXPECT_GT(cage->polygons.count, 1) << "the polygon list follows";
 
   setCage({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 3});
-  chooseFromMenu("extrude face");
+  chooseFromRowMenu("extrude face");
   ASSERT_EQ(faces(), 5);
   ASSERT_EQ(cage->point.value.count, 8);
   EXPECT_EQ(face(0), (M_<int>{4, 5, 6, 7})) << "the face moves onto the copies";
