@@ -24,6 +24,8 @@
 #include "builds/group_build.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
+#include "builds/subdivision_build.h"
+#include "effects/bezier_patch.h"
 #include "commands/bone_lathes.h"
 #include "commands/compile_transform_commands.h"
 #include "commands/palette.h"
@@ -47,6 +49,7 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
+#include "modelling/bezier_patch_tools.h"
 #include "modelling/build_transform_commands.h"
 #include "modelling/cage_visibility.h"
 #include "modelling/color_patch_conversion.h"
@@ -58,6 +61,7 @@
 #include "modelling/patch_mid_point_commands.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/patch_net_commands.h"
+#include "modelling/subdivision_cage_edits.h"
 #include "nodes/build.h"
 #include "nodes/ec2.h"
 #include "nodes/grouping.h"
@@ -405,6 +409,8 @@ void addBuildItems(Menu& menu, Node& build) {
     }
   }
   addSceneTreeMenuItems(SceneTreeMenuKind::build, menu, build);
+  if (dynamic_cast<Subdivision*>(&build))
+    addMenuItem(menu, [] { runSubdivisionCommand("extrudeSubdivisionFace"); }, "extrude face");
   addMenuItem(menu, showCagesCommand, "show cages");
   addMenuItem(menu, hideCagesCommand, "hide cages");
   addMenuItem(menu, addSelectedPatches, "add selected patches");
@@ -451,6 +457,9 @@ void addChainItems(Menu& menu, Node& node) {
     addPatchItems(menu, *patch);
   } else if (dynamic_cast<Build*>(&node)) {
     addBuildItems(menu, node);
+  } else if (dynamic_cast<BezierPatch*>(&node)) {
+    addMenuItem(menu, [] { addMirroredPatchToSelection(); }, "add mirrored patch");
+    addMenuItem(menu, [] { deleteSelectedPatchOfSelection(); }, "delete selected patch");
   } else if (dynamic_cast<Anim*>(&node)) {
     addAnimItems(menu);
   } else if (dynamic_cast<PositionInterpolator*>(&node)) {

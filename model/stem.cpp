@@ -275,15 +275,6 @@ Art* targetPart(Node* node) {
 
 }  // namespace
 
-void Stem::noteUnappliedFuses() {
-  for (Node* node : fuse.value)
-    if (node && node->typeId() == int(NodeTypeId::FuseSurface)) {
-      appendDebugLog(String("Stem ") + name + ": FuseSurface " + node->name +
-                     " not applied: FuseSurface fusion is not part of this version");
-      return;
-    }
-}
-
 // The mapper for the part: a TextureMapper of a textured part is fitted to it (autoSize3d) and
 // projected onto the new triangles' texture coordinates; a painter (ColorSweep) of a coloured part
 // paints the new triangles' corners, unless the grid build already painted its points.
@@ -455,7 +446,7 @@ void Stem::buildOnPatch(NurbsPatch& patch) {
     Ptr<Node> held = part.value[unsigned(d)];
     if (Art* target = targetPart(held.get())) buildPart(d, *target, on);
   }
-  noteUnappliedFuses();
+  applyFuses(patch);
 }
 
 void Stem::build() {

@@ -135,8 +135,9 @@ class Stem : public NodeClass<Stem, Build, NodeTypeId::Stem, 32, 5>,
   void buildPart(int d, Art& part, const Target& target);
   void applyMapper(int d, Art& part, bool gridPainted);
   void copyMirroredSource(int d, Art& part);
-  // The FuseSurfaces of the fuse list are met but not applied; the refusal is logged once per build.
-  void noteUnappliedFuses();
+  // The Stem mode of the FuseSurfaces in the fuse list, in order, once the Stem is built on the patch
+  // (model/stem_fuse.cpp).
+  void applyFuses(NurbsPatch& patch);
 };
 
 // The node as a Stem, or null.

@@ -3,6 +3,7 @@
 #include "core/debug_log.h"
 #include "modelling/hair_commands.h"
 #include "modelling/hair_lock_commands.h"
+#include "modelling/subdivision_cage_edits.h"
 
 void invertBackgroundColor() {
   logCommandNotAvailable("invertBackgroundColor");
@@ -31,6 +32,7 @@ void duplicate() {
 // Strand, line and lock points are deleted; the triangles of parts wait for their command.
 void deleteTriangle() {
   if (deleteHairOrLinePoint()) return;
+  if (runSubdivisionCommand("deleteSubdivisionFace")) return;
   logCommandNotAvailable("deleteTriangle");
 }
 
@@ -42,6 +44,7 @@ void colorVertex() {
 }
 
 void selectNextTriangleAtVertex() {
+  if (runSubdivisionCommand("selectNextSubdivisionFaceAtPoint")) return;
   logCommandNotAvailable("selectNextTriangleAtVertex");
 }
 
@@ -50,6 +53,7 @@ void pasteColorToTriangle() {
 }
 
 void selectPreviousTriangleAtVertex() {
+  if (runSubdivisionCommand("selectPreviousSubdivisionFaceAtPoint")) return;
   logCommandNotAvailable("selectPreviousTriangleAtVertex");
 }
 
@@ -58,6 +62,7 @@ void deleteTrianglesDownFromCoord() {
 }
 
 void deleteTrianglesLeftOfCoord() {
+  if (runSubdivisionCommand("cutSubdivisionAtSelectedX")) return;
   logCommandNotAvailable("deleteTrianglesLeftOfCoord");
 }
 
@@ -70,6 +75,7 @@ void deleteTrianglesUpFromCoord() {
 }
 
 void addPartMirrorX() {
+  if (runSubdivisionCommand("mirrorSubdivision")) return;
   logCommandNotAvailable("addPartMirrorX");
 }
 

@@ -20,24 +20,40 @@ PatchStem* asPatchStem(Node* node) {
   return dynamic_cast<PatchStem*>(node);
 }
 
+namespace {
+
+// The FuseSurface that keeps the heights and positions of the points the patch is about to mould:
+// its own, or the one a Stem-mode fuse attached while it rebuilds the patch's Stems.
+Node* keepFuseInputs(const NurbsPatch& patch, Node* own, const M_<Vec3<float>>& list) {
+  Node* keeper = own ? own : attachedFuseSurface(patch);
+  if (keeper) {
+    snapFuseSurfaceUV(*keeper, list);
+    storeFuseUnitHeights(*keeper, list);
+  }
+  return keeper;
+}
+
+}  // namespace
+
 void NurbsPatch::evaluateUVList(M_<Vec3<float>>& list, int first) {
+  Node* fusion = fuse();
+  keepFuseInputs(*this, fusion, list);
   noteSampleReport(::evaluateUVList(net(), list, first));
-  if (Node* fusion = fuse()) fuseSurfacePoints(*this, list, *fusion);
+  if (fusion) fuseSurfacePoints(*this, list, *fusion);
 }
 
 void NurbsPatch::apply(M_<Vec3<float>>& list, int first) {
   Node* fusion = fuse();
-  if (fusion) {
-    snapFuseSurfaceUV(*fusion, list);
-    storeFuseUnitHeights(*fusion, list);
-  }
+  keepFuseInputs(*this, fusion, list);
   noteSampleReport(generateUVList(net(), list, first, transformOrNull()));
   if (fusion) fuseSurfacePoints(*this, list, *fusion);
 }
 
 void NurbsPatch::evaluateUVListWithNormals(M_<Vec3<float>>& points, M_<Vec3<float>>& normals, int first) {
+  Node* fusion = fuse();
+  keepFuseInputs(*this, fusion, points);
   noteSampleReport(::evaluateUVListWithNormals(net(), points, normals, first, transformOrNull()));
-  if (Node* fusion = fuse()) fuseSurfacePoints(*this, points, *fusion);
+  if (fusion) fuseSurfacePoints(*this, points, *fusion);
 }
 
 Vec3<float> NurbsPatch::normalAtUV(float u, float v) {

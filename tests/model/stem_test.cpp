@@ -15,6 +15,7 @@
 #include "model/stem_layout.h"
 #include "model/texture_effect.h"
 #include "model/texture_mapper.h"
+#include "nurbs/fuse_surface.h"
 #include "nurbs/pole_maps.h"
 #include "tests/core/vector_checks.h"
 #include "tests/model/patch_model.h"
@@ -711,19 +712,35 @@ TEST_F(StemTest, TheListTestOfUsesPartCollectsTheListsParts) {
   EXPECT_EQ(related, (M_<Art*>{&b, &a}));
 }
 
-TEST_F(StemTest, FuseSurfacesAreMetButNotAppliedAndTheRefusalIsLogged) {
-  NurbsPatch& patch = addPatch("p", 3, 3);
-  Part& part = addTop("part", 0);
-  Stem& stem = addStem(patch, part, 1, 1);
-  stem.name = "s";
-  stem.fuse.value.append(newNodeOfType(int(NodeTypeId::FuseSurface)));
-  stem.fuse.value.append(new Part());  // a wrong type is passed over
+TEST_F(StemTest, AFuseSurfaceInTheFuseListPullsTheOtherPatchsMeshOntoTheStemsPatch) {
+  // s is the plane z = 1, t the plane z = 0; t's Stem meshes "skin", whose lower row stands at the
+  // seam (height 0) and whose upper row at vSpan.
+  NurbsPatch& s = addPatch("s", 3, 3, [](int, int) { return 1.0f; });
+  NurbsPatch& t = addPatch("t", 3, 3);
+  Part& body = addTop("body", 0);
+  Part& skin = addTop("skin", 0);
+  Stem& onS = addStem(s, body, 1, 1);
+  addStem(t, skin, 1, 1);
+  Ptr<FuseSurface> fusion = new FuseSurface();
+  fusion->patch.value = &t;
+  fusion->vSpan.value = 1;
+  onS.fuse.value.append(fusion.get());
+  onS.fuse.value.append(new Part());  // a wrong type is passed over
   prepare();
-  patch.doBuild();
-  EXPECT_EQ(part.coord.value.count, 4);
-  ASSERT_FALSE(newLogLines().empty());
-  EXPECT_EQ(newLogLines().back(),
-            "Stem s: FuseSurface  not applied: FuseSurface fusion is not part of this version");
+  t.doBuild();
+  ASSERT_EQ(skin.coord.value.count, 4);
+  for (const Vec3<float>& p : skin.coord.value) fusion->baseCoord.value.append({p.x / 2, p.y / 2});
+
+  s.doBuild();
+  ASSERT_EQ(fusion->heights.count, 4);
+  for (int e = 0; e < 4; ++e) {
+    SCOPED_TRACE(e);
+    const float height = fusion->heights[unsigned(e)];
+    EXPECT_TRUE(height == 0 || height == 1);
+    EXPECT_FLOAT_EQ(skin.coord.value[unsigned(e)].z, height == 0 ? 1.0f : 0.0f)
+        << "at the seam onto s, at vSpan where it was";
+  }
+  for (const std::string& line : newLogLines()) EXPECT_EQ(line.find("not applied"), std::string::npos) << line;
 }
 
 TEST_F(StemTest, AMapperRectangleOfNoExtentMapsToItsTexturePosition) {

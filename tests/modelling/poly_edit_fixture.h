@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/key_binding_tables.h"
+#include "app/scene_tree_context_menu.h"
 #include "app/node_classes.h"
 #include "commands/key_dispatch.h"
 #include "commands/selection_state.h"
@@ -25,6 +26,7 @@
 #include "platform/message_box.h"
 #include "render/renderer.h"
 #include "tests/edits/edit_fixture.h"
+#include "ui/menu.h"
 #include "ui/poly_edit_selection.h"
 #include "ui/scene_tree_list.h"
 
@@ -116,6 +118,18 @@ class PolyEditTest : public ::testing::Test {
     const bool consumed = dispatchKeyDown(key, modifiers);
     heldKeys().clear();
     return consumed;
+  }
+
+  // Runs the entry of the selected row's scene-tree menu.
+  static void chooseFromRowMenu(const char* caption) {
+    Ptr<Menu> menu = new Menu;
+    buildSceneTreeMenu(*menu);
+    for (const Ptr<MenuItem>& item : menu->items)
+      if (item->caption == caption) {
+        ASSERT_TRUE(item->command()) << caption;
+        return item->command()();
+      }
+    FAIL() << "no entry " << caption;
   }
 
   std::string lastMessage() const {

@@ -1,0 +1,39 @@
+#pragma once
+
+// The patch tools of a BezierPatch: a patch mirrored across an edge of the selected patch, the
+// selected patch deleted, and links between the boundary segments inside the 3D view's selection
+// rectangle. The selection is the node's element index list: entry 0 the selected control point (an
+// index into the whole point list), entry 3 the selected patch. A list shorter than four entries, a
+// patch outside dim or a point outside the point list throws that list, before anything changes.
+//
+// Weights stay one per point: the tools add and remove the weights of the points they add and
+// remove (the patch's update would otherwise reset every weight to 1).
+
+#include "core/values.h"
+
+class BezierPatch;
+
+// The first control point of patch k: the points of the patches before it.
+int bezierPatchFirstPoint(const BezierPatch& node, int k);
+
+// Appends a copy of the selected patch mirrored across its first row, its last row, its last column
+// or its first column, chosen by where the selected point lies; then the node is regenerated.
+void addMirroredPatch(BezierPatch& node);
+// Removes the selected patch's points, dim and zone; links into it are dropped and links past it
+// renumbered; the selection is clamped to what is left.
+void deleteSelectedPatch(BezierPatch& node);
+
+// A point is inside when the test says so (the 3D view's rectangle, strictly).
+using InsideTest = bool (*)(const Vec3<float>& point);
+// Every boundary segment with both points inside (patches in order, rows before columns) is linked
+// to its partner, the first such segment with another end point: a record of four points (this
+// segment's inner and end point, the partner's end and inner point) goes on the link list. Answers
+// how many links were made. The linked points are not moved onto each other here.
+int linkEdgesInRectangle(BezierPatch& node, InsideTest inside);
+
+// The commands on the selected scene-tree row (M, J and the row's menu): each runs its tool on a
+// selected BezierPatch, then refreshes as after a field change. False when no BezierPatch is
+// selected.
+bool addMirroredPatchToSelection();
+bool deleteSelectedPatchOfSelection();
+bool linkSelectedPatchEdgesInRectangle();
