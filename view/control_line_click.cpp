@@ -70,7 +70,7 @@ bool clickPendingControlLine(Quiltex& model) {
   }
   if (clickChosenLines()) return true;
   // A click on the frozen row or column preview takes the line the control-net preview found.
-  if (editDragState.insertMode == 3 && editDragState.previewFound) {
+  if (cutInsertTool.mode == 3 && editDragState.previewFound) {
     editDragState.takeNetPreview();
     return true;
   }

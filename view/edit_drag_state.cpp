@@ -97,8 +97,8 @@ void EditDragState::freezePreview() {
 }
 
 void EditDragState::takeNetPreview() {
-  savedInserts = netInserts;
-  savedInsertsOtherWay = netInsertsOtherWay;
+  cutInsertTool.savedPending = cutInsertTool.previewPlan;
+  cutInsertTool.savedAlternative = cutInsertTool.previewSecond;
   savedInsertSide = insertSide;
   savedLineRow = lineRow;
   savedLineColumn = lineColumn;

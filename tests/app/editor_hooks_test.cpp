@@ -21,6 +21,7 @@
 #include "platform/message_box.h"
 #include "ui/control_panel.h"
 #include "ui/window_stack.h"
+#include "tests/test_data.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/platform/folders_temp.h"
+#include "tests/test_data.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/core/declaration_text.h"
+#include "tests/test_data.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "core/field_type_code.h"
 #include "tests/core/declaration_text.h"
+#include "tests/test_data.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "tests/net/download_fixture.h"
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"
+#include "tests/test_data.h"
 
 namespace {
 

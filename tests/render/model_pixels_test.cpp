@@ -13,6 +13,7 @@
 #include "tests/render/model_builders.h"
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"
+#include "tests/test_data.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "render/texture_files.h"
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"
+#include "tests/test_data.h"
 
 namespace {
 

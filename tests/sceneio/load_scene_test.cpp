@@ -28,6 +28,7 @@
 #include "tests/core/small_windows.h"
 #include "tests/sceneio/field_of.h"
 #include "tests/sceneio/scene_files.h"
+#include "tests/test_data.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "sceneio/write_state.h"
 #include "tests/sceneio/field_of.h"
 #include "tests/peer_programs.h"
+#include "tests/test_data.h"
 
 namespace {
 
