@@ -47,7 +47,9 @@ bool readUnderAnotherName(NodeTypeId type) {
          type == NodeTypeId::InsideOutPart ||  // tool option nodes, neither
          type == NodeTypeId::Region || type == NodeTypeId::Seed || type == NodeTypeId::InsertLock ||
          type == NodeTypeId::RingletGenerator ||  // the hair tools, shown in the panel only
-         type == NodeTypeId::ColorPicker || type == NodeTypeId::DrawNurbsLine;  // paint and line tools
+         type == NodeTypeId::ColorPicker || type == NodeTypeId::DrawNurbsLine ||  // paint and line tools
+         type == NodeTypeId::RadicalPatch || type == NodeTypeId::Radial_Tug || type == NodeTypeId::AddLathe ||
+         type == NodeTypeId::AddNurbsLine || type == NodeTypeId::AddBone;  // the creation tools
 }
 
 TEST_F(RegisteredClassesRead, EveryTypeWithAClassIsReadAsThatClass) {
