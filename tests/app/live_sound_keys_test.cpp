@@ -13,7 +13,6 @@
 #include "media/live_midi.h"
 #include "media/sound_nodes.h"
 #include "platform/message_box.h"
-#include "media/wav_files.h"
 #include "platform/midi_input.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
@@ -159,10 +158,7 @@ TEST_F(LiveFormantSession, ANoteAfterCtrlF3ReshapesThePatchAtTheNextFrameAndRewr
   renderFrame();
   EXPECT_NEAR(formant->freq.value[0u], 220, 1e-3);
   EXPECT_NEAR(pointAt(*land, 5, 1).z, -0.022f, 1e-6);
-  ASSERT_TRUE(std::filesystem::exists(wav));
-  std::vector<std::int16_t> samples;
-  WavHeader header;
-  EXPECT_EQ(readWav(String(wav.c_str()), samples, header, 2), 44100);
+  EXPECT_EQ(monoWavSamples(wav), 44100);
   EXPECT_TRUE(shown.play.value);
 }
 

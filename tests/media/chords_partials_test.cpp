@@ -11,7 +11,6 @@
 #include "core/modified.h"
 #include "core/pick_data.h"
 #include "core/random15.h"
-#include "media/wav_files.h"
 #include "tests/media/landscape_fixture.h"
 #include "view/hover_state.h"
 
@@ -153,14 +152,8 @@ class ChordsRegeneration : public LandscapeTest {
     return openAnimWith(*composition);
   }
 
-  // The samples of the composition's wav beside the scene file (-1 without the file).
-  int wavSamples() {
-    const std::filesystem::path wav = inFolder.folder / "song.wav";
-    if (!std::filesystem::exists(wav)) return -1;
-    std::vector<std::int16_t> samples;
-    WavHeader header;
-    return readWav(String(wav.c_str()), samples, header, 2);
-  }
+  // The samples of the composition's wav beside the scene file (0 without the file).
+  int wavSamples() { return monoWavSamples(inFolder.folder / "song.wav"); }
 
   InTempFolder inFolder;
   Ptr<Chords> played, off;
@@ -197,7 +190,7 @@ TEST_F(ChordsRegeneration, TheReleaseOfAMovedChordsHandleRegenerates) {
     EXPECT_FALSE(editDragActive || handleDragMoved);
     EXPECT_EQ(shown.play.value, moved);
     EXPECT_EQ(played->multiple.value.count, moved ? 2 : 0);
-    EXPECT_EQ(wavSamples(), moved ? 44100 : -1) << "moved " << moved;
+    EXPECT_EQ(wavSamples(), moved ? 44100 : 0) << "moved " << moved;
   }
   EXPECT_FLOAT_EQ(played->spectrum.value[1u].x, viewToWorldPoint({0.2f, 0.05f, 0}).x);
   EXPECT_TRUE(messages.requests().empty());

@@ -12,7 +12,6 @@
 #include "media/live_formant.h"
 #include "media/live_midi.h"
 #include "media/partial_row_paths.h"
-#include "media/wav_files.h"
 #include "model/stem.h"
 #include "platform/midi_input.h"
 #include "tests/media/landscape_fixture.h"
@@ -272,10 +271,7 @@ TEST_F(FilterPath, ANotePlayedAfterCtrlF3ReshapesThePatchAndRewritesTheWav) {
   liveMidiFrameStep();
   EXPECT_NEAR(first->freq.value[0u], 220, 1e-3);
   EXPECT_NEAR(pointAt(*land, 5, 1).z, -0.022f, 1e-6);
-  ASSERT_TRUE(std::filesystem::exists(wav));
-  std::vector<std::int16_t> samples;
-  WavHeader header;
-  EXPECT_EQ(readWav(String(wav.c_str()), samples, header, 2), 44100);
+  EXPECT_EQ(monoWavSamples(wav), 44100);
   EXPECT_TRUE(anim->play.value);
 }
 
