@@ -14,6 +14,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "media/sound_nodes.h"
 #include "model/art.h"
 #include "modelling/rectangle_release.h"
 #include "model/transform_matrices.h"
@@ -119,6 +120,13 @@ void snapMovedHandle() {
     snapDraggedPart(*part);
 }
 
+// A moved handle of a Chords: the open animation's composition is made again for it.
+void regenerateDraggedChords() {
+  if (!editDragActive) return;
+  if (auto* chords = dynamic_cast<Chords*>(editDragNode()))
+    runGuarded("the Chords regeneration", [&] { chordsHandleDragEnded(*chords); });
+}
+
 // The transform tool's dragged pivot goes to the grid and is committed.
 void snapDraggedPivot() {
   TransformCP* tool = g_transformCP.get();
@@ -197,7 +205,10 @@ void releaseLeftDrag() {
   g_viewCaptured = false;
   finishControlPointDrag();
   finishAnimLeverDrag();
-  if (handleDragMoved) snapMovedHandle();
+  if (handleDragMoved) {
+    snapMovedHandle();
+    regenerateDraggedChords();
+  }
   finishDrawnStroke();
   g_partDragRunning = false;
   tangentDragMode = 0;

@@ -20,9 +20,6 @@
 namespace {
 
 constexpr float kSemitone = 1.0594630943592953f;  // 2^(1/12)
-constexpr int kMaxSearchTries = 999;
-constexpr float kFirstSearchStep = 0.01f;
-constexpr float kFinestSearchStep = 0.00001f;
 
 }  // namespace
 
@@ -54,9 +51,9 @@ void Chords::searchPartials() {
     float f = float(i) / float(harmonics.value - 1);
     if (f >= 1) f = 0.9999f;
     Vec2<float> p = spectrumAt(f);
-    float step = kFirstSearchStep;
+    float step = kPartialSearchFirstStep;
     int tries = 0;
-    for (; step >= kFinestSearchStep && tries < kMaxSearchTries; ++tries) {
+    for (; step >= kPartialSearchFinestStep && tries < kPartialSearchTries; ++tries) {
       const float next = std::max(0.0f, p.x < target ? f + step : f - step);
       const Vec2<float> q = spectrumAt(next);
       if (std::fabs(target - q.x) < std::fabs(target - p.x)) {
@@ -66,7 +63,7 @@ void Chords::searchPartials() {
         step /= 2;
       }
     }
-    if (step >= kFinestSearchStep) return;  // did not settle: the rest keep their values
+    if (step >= kPartialSearchFinestStep) return;  // did not settle: the rest keep their values
     partialPoints[unsigned(i)] = {p.x, p.y, 0};
     factor += increment.value;
   }

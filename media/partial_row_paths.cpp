@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr int kMaxSearchTries = 999;
-constexpr float kFirstSearchStep = 0.01f;
-constexpr float kFinestSearchStep = 0.00001f;
 constexpr float kHighestV = 0.9999f;
 
 PatchEvalContext evaluationOf(NurbsPatch& patch) {
@@ -100,7 +97,7 @@ PatialsSource preparePatials(Chords& chords) {
 // One Chords of the larynx (entry `index` in larynx order): its block of partial rows appended to
 // the oscillator's coord and vCoord.
 void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPatch& patch,
-                     const PatialsSource* patials) {
+                     const PatialsSource* patials, int maxSearchTries) {
   const int staves = oscillator.staves.value;
   if (staves < 1) throw SoundCurveFault{"an oscillator on a patch needs at least one stave"};
   const int rows = std::max(0, std::min(oscillator.limit.at(index), chords.multiple.value.count));
@@ -125,9 +122,9 @@ void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPat
       if (patials) patials->readAt(k, p.x, patialsNext, gainFactor, m);
       note.advanceTo(p.x, -1);
       const float target = targetDepth(note.valueAt(p.x), m);
-      float step = kFirstSearchStep;
+      float step = kPartialSearchFirstStep;
       int tries = 0;
-      for (; step >= kFinestSearchStep && tries < kMaxSearchTries; ++tries) {
+      for (; step >= kPartialSearchFinestStep && tries < maxSearchTries; ++tries) {
         const float next =
             std::clamp(std::fabs(target) <= std::fabs(p.z) ? v - step : v + step, 0.0f, kHighestV);
         const Vec3<float> q = surfaceAt(context, u, next);
@@ -141,7 +138,7 @@ void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPat
           step /= 2;
         }
       }
-      if (step >= kFinestSearchStep) {
+      if (step >= kPartialSearchFinestStep) {
         // The search did not settle: the block keeps the rows before this one.
         oscillator.coord.value.resize(block + k * rowLength);
         oscillator.vCoord.value.resize(block + k * rowLength);
@@ -163,7 +160,7 @@ void trackChordsRows(Oscillator& oscillator, Chords& chords, int index, NurbsPat
 
 }  // namespace
 
-void computePartialRows(Oscillator& oscillator, Node* patchNode) {
+void computePartialRows(Oscillator& oscillator, Node* patchNode, int maxSearchTries) {
   auto* patch = dynamic_cast<NurbsPatch*>(patchNode);
   Larynx* larynx = larynxOf(oscillator);
   if (!patch || !larynx) return;
@@ -175,9 +172,9 @@ void computePartialRows(Oscillator& oscillator, Node* patchNode) {
       throw SoundCurveFault{"an oscillator needs a limit entry for every Chords of its larynx"};
     if (chords.patials.value.get()) {
       const PatialsSource patials = preparePatials(chords);
-      trackChordsRows(oscillator, chords, index, *patch, &patials);
+      trackChordsRows(oscillator, chords, index, *patch, &patials, maxSearchTries);
     } else {
-      trackChordsRows(oscillator, chords, index, *patch, nullptr);
+      trackChordsRows(oscillator, chords, index, *patch, nullptr, maxSearchTries);
     }
     ++index;
   });

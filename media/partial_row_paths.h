@@ -13,6 +13,13 @@ class Node;
 class NurbsPatch;
 class Oscillator;
 
+// The searches of the partials (along a Chords' spectrum curve, and down a patch's stave) start with
+// this step, halve it after every try that comes no closer, and settle once it falls below the
+// finest step; a search that has not settled after the most tries is given up.
+inline constexpr float kPartialSearchFirstStep = 0.01f;
+inline constexpr float kPartialSearchFinestStep = 0.00001f;
+inline constexpr int kPartialSearchTries = 999;
+
 void renderPatchPath(Oscillator& oscillator, NurbsPatch& patch, float amplitude, float startTime, int voices,
                      float detune, float* buffer, int length);
 // Renders through the patch of the Formant selected in the scene tree, and writes the open
@@ -26,8 +33,9 @@ void renderFilterPath(Oscillator& oscillator, Filter& filter, float amplitude, f
 // the patials part (the part of the first Stem of the first NurbsPatch of the first GroupBuild of
 // the scene's first model) and writes the rows' (u, v) into that part's texture coordinates. Throws
 // SoundCurveFault for a patch or note curve that cannot be evaluated or a limit list shorter than the
-// larynx's Chords.
-void computePartialRows(Oscillator& oscillator, Node* patchNode);
+// larynx's Chords. On a patch a search settles long before its most tries (it runs inside the
+// patch's v range), so tests lower `maxSearchTries` to reach a search that is given up.
+void computePartialRows(Oscillator& oscillator, Node* patchNode, int maxSearchTries = kPartialSearchTries);
 
 // The rows of the oscillator's first filter: a Filter's Formant patches, or a NurbsPatch.
 void computeFirstFilterRows(Oscillator& oscillator);

@@ -6,9 +6,13 @@
 #include <cmath>
 #include <filesystem>
 
+#include "aids/handle_drag.h"
+#include "app/drag_cycle.h"
+#include "core/modified.h"
+#include "core/pick_data.h"
 #include "core/random15.h"
-#include "media/wav_files.h"
 #include "tests/media/landscape_fixture.h"
+#include "view/hover_state.h"
 
 namespace {
 
@@ -44,6 +48,30 @@ TEST(ChordsPartials, PartialsLieAtMultiplesOfTheFirst) {
   Ptr<Chords> single = lineChords(1, 1);
   EXPECT_EQ(single->partialPoints.count, 1);
   EXPECT_FLOAT_EQ(single->partialPoints[0u].y, 1);
+}
+
+// The search walks on past the curve's last point (the last span goes on), so a far target is still
+// found; one that is too far for the tries leaves that partial and the ones after it as they were.
+TEST(ChordsPartials, ASearchThatDoesNotSettleKeepsTheRemainingPartials) {
+  struct Case {
+    const char* name;
+    float increment;
+    bool settles;
+  };
+  for (const Case& c : {Case{"found past the end", 50, true}, Case{"too far for the tries", 10000, false}}) {
+    Ptr<Chords> chords = lineChords(3, 1);
+    const M_<Vec3<float>> before = chords->partialPoints;
+    chords->increment.value = c.increment;
+    chords->update();
+    EXPECT_EQ(chords->partialPoints[0u], before[0u]) << c.name;
+    if (c.settles) {
+      EXPECT_NEAR(chords->partialPoints[1u].x, 0.022f * (1 + c.increment), 1e-4) << c.name;
+      EXPECT_NE(chords->partialPoints[2u], before[2u]) << c.name;
+    } else {
+      EXPECT_EQ(chords->partialPoints[1u], before[1u]) << c.name;
+      EXPECT_EQ(chords->partialPoints[2u], before[2u]) << c.name;
+    }
+  }
 }
 
 TEST(ChordsPartials, ListsOfSawtoothAndRandomPhases) {
@@ -82,34 +110,62 @@ TEST(ChordsPartials, ListsOfSawtoothAndRandomPhases) {
   EXPECT_ANY_THROW(chords->generatePartialLists());
 }
 
+// A composition of one track whose oscillator plays a patch landscape through a larynx of two
+// Chords, the second disabled; the animation that shows it is open and the scene file lies in a
+// temporary folder, so the composition's wav goes there.
 class ChordsRegeneration : public LandscapeTest {
  protected:
+  void SetUp() override {
+    LandscapeTest::SetUp();
+    previousName = currentFileName;
+    changed = g_changedSinceSnapshot;
+    changeCount = g_changeCount;
+  }
+  void TearDown() override {
+    currentFileName = previousName;
+    g_changedSinceSnapshot = changed;  // a handle drag marks the scene modified
+    g_changeCount = changeCount;
+    LandscapeTest::TearDown();
+  }
+
+  Anim& playOneOscillator() {
+    NurbsPatch& land = addLandscape(5, 11, 1, 0.05f);
+    played = lineChords(2, 1);
+    off = lineChords(3, 1);
+    off->enable.value = false;
+    off->multiple.value = M_<float>{7};
+    Ptr<Larynx> larynx = new Larynx;
+    larynx->chords.value.append(played.get());
+    larynx->chords.value.append(off.get());
+    oscillator = new Oscillator;
+    oscillator->larynx.value = larynx.get();
+    oscillator->filter.value.append(&land);
+    setNote(*oscillator, flatCurve(1, 0));
+    EXPECT_EQ(oscillator->limit.value, (M_<int>{0, 1}));  // the multiples each Chords had
+    oscillator->limit.value.resize(0);
+    Ptr<Track> track = new Track;
+    track->sound.value.append(oscillator.get());
+    composition = new Composition;
+    composition->duration.value = 1;
+    composition->track.value.append(track.get());
+    currentFileName = String((inFolder.folder / "song.qltx").c_str());
+    return openAnimWith(*composition);
+  }
+
+  // The samples of the composition's wav beside the scene file (0 without the file).
+  int wavSamples() { return monoWavSamples(inFolder.folder / "song.wav"); }
+
   InTempFolder inFolder;
+  Ptr<Chords> played, off;
+  Ptr<Oscillator> oscillator;
+  Ptr<Composition> composition;
+  String previousName;
+  bool changed = false;
+  int changeCount = 0;
 };
 
 TEST_F(ChordsRegeneration, TheLarynxsListsAreMadeAgainAndTheCompositionIsWrittenAndPlayed) {
-  NurbsPatch& land = addLandscape(5, 11, 1, 0.05f);
-  Ptr<Chords> played = lineChords(2, 1), off = lineChords(3, 1);
-  off->enable.value = false;
-  off->multiple.value = M_<float>{7};
-  Ptr<Larynx> larynx = new Larynx;
-  larynx->chords.value.append(played.get());
-  larynx->chords.value.append(off.get());
-  Ptr<Oscillator> oscillator = new Oscillator;
-  oscillator->larynx.value = larynx.get();
-  oscillator->filter.value.append(&land);
-  setNote(*oscillator, flatCurve(1, 0));
-  EXPECT_EQ(oscillator->limit.value, (M_<int>{0, 1}));  // the multiples each Chords had
-  oscillator->limit.value.resize(0);
-  Ptr<Track> track = new Track;
-  track->sound.value.append(oscillator.get());
-  Ptr<Composition> composition = new Composition;
-  composition->duration.value = 1;
-  composition->track.value.append(track.get());
-  Anim& shown = openAnimWith(*composition);
-  const String previousName = currentFileName;
-  currentFileName = String((inFolder.folder / "song.qltx").c_str());
-
+  Anim& shown = playOneOscillator();
   chordsHandleDragEnded(*played);  // the open animation's composition is the one regenerated
   EXPECT_EQ(played->multiple.value, (M_<float>{1, 2}));
   EXPECT_EQ(off->multiple.value.count, 0);
@@ -117,11 +173,28 @@ TEST_F(ChordsRegeneration, TheLarynxsListsAreMadeAgainAndTheCompositionIsWritten
   EXPECT_EQ(oscillator->limit.value, (M_<int>{2, 0}));
   EXPECT_EQ(oscillator->coord.value.count, 2 * 33);  // two partials of 32 staves
   EXPECT_TRUE(shown.play.value);
-  std::vector<std::int16_t> samples;
-  WavHeader header;
-  EXPECT_EQ(readWav(String((inFolder.folder / "song.wav").c_str()), samples, header, 2), 44100);
+  EXPECT_EQ(wavSamples(), 44100);
   EXPECT_TRUE(messages.requests().empty());
-  currentFileName = previousName;
+}
+
+// The 3D view's release ends a drag of the Chords' spectrum point: only a handle that moved makes
+// the composition again.
+TEST_F(ChordsRegeneration, TheReleaseOfAMovedChordsHandleRegenerates) {
+  Anim& shown = playOneOscillator();
+  (*played->fieldInts())[0] = 1;
+  for (bool moved : {false, true}) {
+    editDragActive = true;
+    pickedNode = played.get();
+    if (moved) dragGrabbedHandle(editDragNode(), Vec3<float>{0.2f, 0.05f, 0});
+    releaseLeftDrag();
+    EXPECT_FALSE(editDragActive || handleDragMoved);
+    EXPECT_EQ(shown.play.value, moved);
+    EXPECT_EQ(played->multiple.value.count, moved ? 2 : 0);
+    EXPECT_EQ(wavSamples(), moved ? 44100 : 0) << "moved " << moved;
+  }
+  EXPECT_FLOAT_EQ(played->spectrum.value[1u].x, viewToWorldPoint({0.2f, 0.05f, 0}).x);
+  EXPECT_TRUE(messages.requests().empty());
+  pickedNode = nullptr;
 }
 
 }  // namespace

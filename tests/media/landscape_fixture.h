@@ -1,9 +1,10 @@
 #pragma once
 
 // A sound landscape in a model for the formant and spectral tests: a NurbsPatch whose x is time
-// (0 to `seconds` across the columns), y gain and z = -frequency / 10000 (row r at -0.01 r), in a
-// model with an open scene whose scene-tree rows the test lists. Tear-down puts back the scene,
-// the rows, the message sink and the live MIDI state.
+// (0 to `seconds` across the columns), y gain and z = -frequency / 10000 (row r at -0.01 r), and
+// the animation that shows a composition (LandscapeModel). LandscapeTest adds an open scene whose
+// scene-tree rows the test lists; its tear-down puts back the scene, the rows, the message sink and
+// the live MIDI state.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,38 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
 
-class LandscapeTest : public PatchModel, public ::testing::Test {
+class LandscapeModel : public PatchModel {
+ public:
+  // A columns x rows landscape of gain `gain`, prepared in the model.
+  NurbsPatch& addLandscape(int columns, int rows, float seconds = 1, float gain = 0) {
+    NurbsPatch& patch = addPatch("land", columns, rows);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        patch.designPoint.value[unsigned(r * columns + c)] = {seconds * float(c) / float(columns - 1), gain,
+                                                              -0.01f * float(r)};
+    patch.weightPoints();
+    prepare();
+    return patch;
+  }
+
+  // An animation shown in the top control panel whose sound track is the composition.
+  Anim& openAnimWith(Composition& composition) {
+    auto* panel = new ControlPanel;
+    anim = new Anim;
+    anim->soundTrack.value.append(&composition);
+    panel->shownNode = anim.get();
+    showWindowOnTop(panel);
+    return *anim;
+  }
+
+  static Vec3<float> pointAt(NurbsPatch& patch, int row, int column) {
+    return patch.point.value[unsigned(row * int(patch.dim.value.x) + column)];
+  }
+
+  Ptr<Anim> anim;
+};
+
+class LandscapeTest : public LandscapeModel, public ::testing::Test {
  protected:
   void SetUp() override {
     resetUserInterface();
@@ -42,18 +74,6 @@ class LandscapeTest : public PatchModel, public ::testing::Test {
     setMessageSink(previousSink);
   }
 
-  // A columns x rows landscape of gain `gain`, prepared in the model.
-  NurbsPatch& addLandscape(int columns, int rows, float seconds = 1, float gain = 0) {
-    NurbsPatch& patch = addPatch("land", columns, rows);
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < columns; ++c)
-        patch.designPoint.value[unsigned(r * columns + c)] = {seconds * float(c) / float(columns - 1), gain,
-                                                              -0.01f * float(r)};
-    patch.weightPoints();
-    prepare();
-    return patch;
-  }
-
   // Lists the nodes as scene-tree rows (each the child of the first) and selects row `selected`.
   void listRows(std::vector<Node*> nodes, int selected) {
     sceneTreeRows.resize(0);
@@ -66,22 +86,7 @@ class LandscapeTest : public PatchModel, public ::testing::Test {
     currentScene->selLine.value = selected;
   }
 
-  // An animation shown in the top control panel whose sound track is the composition.
-  Anim& openAnimWith(Composition& composition) {
-    auto* panel = new ControlPanel;
-    anim = new Anim;
-    anim->soundTrack.value.append(&composition);
-    panel->shownNode = anim.get();
-    showWindowOnTop(panel);
-    return *anim;
-  }
-
-  static Vec3<float> pointAt(NurbsPatch& patch, int row, int column) {
-    return patch.point.value[unsigned(row * int(patch.dim.value.x) + column)];
-  }
-
   RecordingMessageSink messages;
-  Ptr<Anim> anim;
 
  private:
   Ptr<Scene> previousScene;

@@ -12,7 +12,6 @@
 #include "media/live_formant.h"
 #include "media/live_midi.h"
 #include "media/partial_row_paths.h"
-#include "media/wav_files.h"
 #include "model/stem.h"
 #include "platform/midi_input.h"
 #include "tests/media/landscape_fixture.h"
@@ -82,6 +81,37 @@ TEST_F(SpectralPath, TheLimitEntryBoundsTheRowsOfAChords) {
   Oscillator& osc = oscillatorWith({1});
   osc.limit.value.resize(0);
   EXPECT_THROW(computePartialRows(osc, &land), SoundCurveFault);
+}
+
+// On a patch every search settles long before its tries run out (it stays inside the patch's v
+// range), so the test lowers them: the partial that must travel far is given up, its Chords keeps
+// the rows before it with its limit entry lowered to them, and the next Chords' rows follow.
+TEST_F(SpectralPath, AGivenUpSearchEndsItsChordsRowsThere) {
+  NurbsPatch& land = addLandscape(5, 11, 1, 0.05f);
+  Oscillator& osc = oscillatorWith({0.5f, 4}, 0, 2);  // the second starts a third of the way up
+  Ptr<Chords> next = new Chords;
+  next->multiple.value = M_<float>{1};
+  next->amplitude.value = M_<float>{1};
+  next->phase.value = M_<float>{0};
+  static_cast<Larynx*>(osc.larynx.value.get())->chords.value.append(next.get());
+  osc.update();
+  ASSERT_EQ(osc.limit.value, (M_<int>{2, 1}));
+  computePartialRows(osc, &land);
+  EXPECT_EQ(osc.coord.value.count, 3 * 3);
+  EXPECT_EQ(osc.limit.value, (M_<int>{2, 1}));
+
+  computePartialRows(osc, &land, 40);
+  EXPECT_EQ(osc.limit.value, (M_<int>{1, 1}));
+  ASSERT_EQ(osc.coord.value.count, 2 * 3);
+  ASSERT_EQ(osc.vCoord.value.count, 2 * 3);
+  for (int s = 0; s <= 2; ++s) {
+    EXPECT_NEAR(osc.coord.value[unsigned(s)].z, targetAt(0, 0, 0.5f), 2e-4) << "stave " << s;
+    EXPECT_NEAR(osc.coord.value[unsigned(3 + s)].z, targetAt(0, 0, 1), 2e-4) << "the next Chords, stave " << s;
+  }
+
+  computePartialRows(osc, &land, 5);  // too few for any search: no rows at all
+  EXPECT_EQ(osc.limit.value, (M_<int>{0, 0}));
+  EXPECT_EQ(osc.coord.value.count, 0);
 }
 
 TEST_F(SpectralPath, RandomizeMovesEveryDepthByLessThanItsAmount) {
@@ -241,10 +271,7 @@ TEST_F(FilterPath, ANotePlayedAfterCtrlF3ReshapesThePatchAndRewritesTheWav) {
   liveMidiFrameStep();
   EXPECT_NEAR(first->freq.value[0u], 220, 1e-3);
   EXPECT_NEAR(pointAt(*land, 5, 1).z, -0.022f, 1e-6);
-  ASSERT_TRUE(std::filesystem::exists(wav));
-  std::vector<std::int16_t> samples;
-  WavHeader header;
-  EXPECT_EQ(readWav(String(wav.c_str()), samples, header, 2), 44100);
+  EXPECT_EQ(monoWavSamples(wav), 44100);
   EXPECT_TRUE(anim->play.value);
 }
 

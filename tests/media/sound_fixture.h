@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "media/sound_nodes.h"
+#include "media/wav_files.h"
 #include "nurbs/knots.h"
 #include "tests/platform/folders_temp.h"
 
@@ -65,6 +66,14 @@ inline float peakOf(const std::vector<float>& buffer, std::size_t first, std::si
 }
 
 // Runs a test in a fresh temporary folder as the working folder.
+// The samples of a 16-bit mono wav file (0 without the file).
+inline int monoWavSamples(const std::filesystem::path& wav) {
+  if (!std::filesystem::exists(wav)) return 0;
+  std::vector<std::int16_t> samples;
+  WavHeader header;
+  return readWav(String(wav.c_str()), samples, header, 2);
+}
+
 class InTempFolder {
  public:
   InTempFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(folder.path()); }
