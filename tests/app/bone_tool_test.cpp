@@ -76,6 +76,9 @@ class BoneTool : public ShellInput, public ModelFixture {
   }
   static void click(float x, float y) {
     const int px = int(320 + 320 * x), py = int(240 - 240 * y);
+    // The node panel showing the tool keeps the size an earlier test gave it: below the clicked
+    // points it takes none of the clicks.
+    if (nodeControlPanel) nodeControlPanel->moveTo(0, 420);
     mouse(WindowEventKind::mouseMove, px, py);
     mouse(WindowEventKind::buttonDown, px, py);
     mouse(WindowEventKind::buttonUp, px, py);
