@@ -12,6 +12,7 @@
 #include "ui/input_state.h"
 #include "ui/menu.h"
 #include "ui/mouse_routing.h"
+#include "ui/scene_tree_menu.h"
 #include "ui/window_stack.h"
 
 // A window that paints its buttons over white and offers them the mouse.
@@ -60,6 +61,7 @@ inline void resetUserInterface() {
   g_clientHeight = 480;
   g_mousePosition = {};
   g_editorHooks.isDoubleClick = nullptr;
+  g_menuSlotNode = nullptr;  // a row menu holds the row's parent, which may be the test's scene
 }
 
 class UiTest : public ::testing::Test {
