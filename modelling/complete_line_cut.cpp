@@ -244,7 +244,7 @@ void cutAlongInserts(M_<Insert>& list, Quiltex& model, M_<MirrorPatch>& touched)
 void unstitchControlPoint(int i, NurbsPatch& patch, M_<Vec3<float>>& cp, M_<float>& cw) {
   patch.cpIndex.value[unsigned(i)] = cp.count;
   cp.append(patch.point.value[unsigned(i)]);
-  cw.append(patch.weight.value[unsigned(i)]);
+  cw.append(i < patch.weight.value.count ? patch.weight.value[unsigned(i)] : 1.0f);
 }
 
 namespace {

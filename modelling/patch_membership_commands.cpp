@@ -191,7 +191,7 @@ void makeLockFromPatch(M_<Ptr<Node>>& locks, NurbsPatch& patch, M_<NurbsPatch*>&
 
 void detachControlPoint(int i, NurbsPatch& patch) {
   auto* model = dynamic_cast<Quiltex*>(patch.model);
-  if (!model) return;
+  if (!model || i < 0 || i >= patch.cpIndex.value.count || i >= patch.point.value.count) return;
   unstitchControlPoint(i, patch, model->cp.value, model->cw.value);
   model->removeUnusedControlPoints();
   patch.update();

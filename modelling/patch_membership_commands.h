@@ -26,5 +26,9 @@ void addSelectedPatches();
 // Unless the patch is in either list already: a new Lock takes its net and joins locks; the patch
 // joins removed.
 void makeLockFromPatch(M_<Ptr<Node>>& locks, NurbsPatch& patch, M_<NurbsPatch*>& removed);
-// Point i of the patch gets a shared control point of its own (the old one goes when no patch uses it).
+// Point i of the patch gets a shared control point of its own (its weighted position and weight
+// appended to the model's cp and cw; the old entry goes when no patch uses it), then the patch and its
+// model rebuild; with the model's autoStitch on the patches regenerate and the close vertices of its
+// shown parts join again. B on a selected patch runs it on the first selected point (the unstitch of
+// one patch point). An index outside the patch changes nothing.
 void detachControlPoint(int i, NurbsPatch& patch);

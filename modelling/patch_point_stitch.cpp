@@ -248,19 +248,3 @@ void stitchSelectedPatchPoints(Quiltex& model, bool join) {
   model.regeneratePatches();
   refreshSelectedVisualAid();
 }
-
-void unstitchPatchPoint(NurbsPatch& patch, int index) {
-  auto* model = dynamic_cast<Quiltex*>(patch.model);
-  if (!model || index < 0 || index >= patch.cpIndex.value.count || index >= patch.point.value.count) return;
-  const float weight = index < patch.weight.value.count ? patch.weight.value[unsigned(index)] : 1.0f;
-  patch.cpIndex.value[unsigned(index)] = model->cp.value.count;
-  model->cp.value.append(patch.point.value[unsigned(index)]);
-  model->cw.value.append(weight);
-  model->removeUnusedControlPoints();
-  patch.update();
-  if (model->autoStitch.value) {
-    model->regeneratePatches();
-    joinCloseVerticesOfAllShownParts(*model);
-  }
-  markModified();
-}

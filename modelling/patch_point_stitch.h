@@ -13,11 +13,6 @@ class Quiltex;
 // join true for J, false for Alt M.
 void stitchSelectedPatchPoints(Quiltex& model, bool join);
 
-// B on a selected patch: the point gets a shared control point of its own (its weighted position and
-// weight appended to the model's cp and cw), the entries no patch uses any more go, and the patch is
-// rebuilt; with the model's autoStitch on the patches regenerate and the close vertices of its shown
-// parts join again. An index outside the patch changes nothing.
-void unstitchPatchPoint(NurbsPatch& patch, int index);
 
 // The mirror partners of two points when both patches are mirrored: the same index in the twin patch,
 // or the point mirrored within its own row. False (no partners) unless both patches have mirror on.

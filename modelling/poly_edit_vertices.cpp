@@ -19,7 +19,7 @@
 #include "model/stem.h"
 #include "model/texture_effect.h"
 #include "modelling/other_node_commands.h"
-#include "modelling/patch_point_stitch.h"
+#include "modelling/patch_membership_commands.h"
 #include "modelling/poly_edit.h"
 #include "modelling/poly_edit_commands.h"
 #include "nurbs/nurbs_patch.h"
@@ -95,7 +95,7 @@ void breakOtherNodeJoin(Node* node) {
     if (selectedControlPoints.count == 0) return;
     // The first selected point, on the patch it belongs to.
     const ControlPoint& first = selectedControlPoints.data[0];
-    if (auto* patch = dynamic_cast<NurbsPatch*>(first.node)) unstitchPatchPoint(*patch, first.index);
+    if (auto* patch = dynamic_cast<NurbsPatch*>(first.node)) detachControlPoint(first.index, *patch);
     return;
   }
   msgPartMustBeSelected();
