@@ -24,6 +24,7 @@
 #include "tests/app/recording_programs.h"
 #include "tests/app/shell_input.h"
 #include "tests/net/session_server.h"
+#include "tests/system_clipboard_lock.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ TEST_F(ChatWindowInput, ALinkOpensInTheBrowserWithTheHandOverIt) {
 TEST_F(ChatWindowInput, ADragSelectsRowsThatCopyJoinedByCrLfAndCtrlVPastesThemIntoTheLine) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     GTEST_SKIP() << "no display for the clipboard";
+  SystemClipboardLock clipboardLock;
   WindowOptions options;
   options.visible = false;
   std::unique_ptr<MainWindow> window = MainWindow::create(options);

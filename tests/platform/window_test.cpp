@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "tests/system_clipboard_lock.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST_F(WindowTest, WaitingForAnEventEndsAtTheTimeout) {
 }
 
 TEST_F(WindowTest, ClipboardTextKeepsTheProgramsCharacters) {
+  SystemClipboardLock clipboardLock;
   ASSERT_TRUE(setClipboardText("DEF caf\xE9 Transform { }"));
   EXPECT_EQ(clipboardText(), "DEF caf\xE9 Transform { }");
 }

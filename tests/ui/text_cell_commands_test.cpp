@@ -10,6 +10,7 @@
 
 #include "anim/anim.h"
 #include "platform/window.h"
+#include "tests/system_clipboard_lock.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
 #include "ui/text_cell.h"
@@ -108,6 +109,7 @@ class Clipboard : public TextCellCommands {
     window = MainWindow::create(options);
     ASSERT_TRUE(window) << MainWindow::error();
   }
+  SystemClipboardLock clipboardLock;
   std::unique_ptr<MainWindow> window;
 };
 
