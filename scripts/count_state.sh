@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Counts the mutable variables the layer libraries define outside the homes state has: the
+# editor-state structs, the hook table and the program-wide values the design names (listed with
+# their kind in scripts/global_state.txt). Mutable means placed in a writable data section
+# (.data, .bss, thread-local), so constants and tables fixed at load time do not count.
+# Usage: scripts/count_state.sh [build folder] [--list]   (default out/release)
+# Prints the namespace-scope count (class statics included) and the function-local statics count;
+# --list also prints the names.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-out/release}
+list=${2:-}
+
+homes=$(mktemp)
+trap 'rm -f "$homes" "$homes.all"' EXIT
+{ grep -v '^#' scripts/global_state.txt || true; } | cut -f1 | sed '/^$/d' | sort -u >"$homes"
+
+for library in "$build_dir"/libquiltex_*.a; do
+  objdump -t "$library" |
+    awk '/ O / { for (i = 1; i <= NF; i++) if ($i ~ /^\.(data|bss|tdata|tbss)/ && $i !~ /rel\.ro/) print $NF }'
+done | grep -vE '^(_ZGV|_ZTV|_ZTI|_ZTS|\.L|DW\.ref)|_GLOBAL__' | c++filt |
+  sed 's/(anonymous namespace)/{anonymous}/g' | sort -u |
+  grep -vE '^(std::|__gnu_|__gnu_pbds::)' >"$homes.all"
+
+outside=$(comm -23 "$homes.all" "$homes")
+namespace_scope=$(grep -v '(' <<<"$outside" | sed '/^$/d' || true)
+function_local=$(grep '(' <<<"$outside" || true)
+echo "mutable namespace-scope variables outside the state homes: $(grep -c . <<<"$namespace_scope" || true)"
+echo "mutable function-local statics: $(grep -c . <<<"$function_local" || true)"
+if [ "$list" = --list ]; then
+  echo "--- namespace scope"
+  echo "$namespace_scope"
+  echo "--- function-local"
+  echo "$function_local"
+fi
