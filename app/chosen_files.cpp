@@ -256,6 +256,8 @@ void takeSceneAsUnsaved(const Ptr<Scene>& scene) {
 
 void forgetOpenSceneScripts() {
   forgetSceneProtoTypes();
+  releaseCompiledWords(scriptFunctions);
+  releaseCompiledWords(scriptMemberFunctions);
   resizeScriptFunctionList(0);
   resizeScriptMemberFunctionList(0);
   resizeScriptVariableList(0);

@@ -200,6 +200,8 @@ void releaseOpenScene() {
   if (nodeControlPanel) nodeControlPanel->layoutNode(nullptr);
   nodeControlPanel.release();
   g_rebuiltNodes.releaseStorage();
+  releaseCompiledWords(scriptFunctions);
+  releaseCompiledWords(scriptMemberFunctions);
   scriptFunctions.releaseStorage();
   scriptMemberFunctions.releaseStorage();
   scriptVariables.releaseStorage();

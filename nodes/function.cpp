@@ -101,6 +101,13 @@ void Function::clearCompiled() {
   entry = nullptr;
 }
 
+void Function::releaseCompiledWords() {
+  clearCompiled();
+  words.clear();
+  lines.clear();
+  calls.clear();
+}
+
 namespace {
 
 String readIdentifier(const String& text, int& pos) {

@@ -116,6 +116,10 @@ class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
   // Forgets everything the compiler recorded; the function is then written
   // from its text again.
   void clearCompiled();
+  // Also drops the compiled words and lines. A word holds the node it names, so a function whose
+  // words name an ancestor of the function keeps that ancestor alive: a scene compiled only for a
+  // while (an export's copy) lets go of its nodes this way when it ends.
+  void releaseCompiledWords();
 
   // The function's name, as its definition gives it.
   String functionName;

@@ -15,6 +15,11 @@ M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function) {
   return scriptFunctions.append(function);
 }
 
+void releaseCompiledWords(const M_<Ptr<Function>>& functions) {
+  for (const Ptr<Function>& function : functions)
+    if (function) function->releaseCompiledWords();
+}
+
 void resizeScriptFunctionList(int n) {
   scriptFunctions.resize(n);
 }

@@ -24,6 +24,10 @@ extern M_<Ptr<Viewpoint>> viewpointList;
 
 M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function);
 void resizeScriptFunctionList(int n);
+// Drops the compiled words of the listed functions. A word holds the node it names, so a function
+// naming one of its own ancestors (a Mobility's handler turning its GestureGroup) keeps its scene
+// alive: whatever lets a scene's functions go calls this first. The next compile makes them anew.
+void releaseCompiledWords(const M_<Ptr<Function>>& functions);
 M_<Ptr<Function>>& appendScriptMemberFunction(Ptr<Function> function);
 void resizeScriptMemberFunctionList(int n);
 M_<Ptr<G_Variable>>& appendScriptVariable(Ptr<G_Variable> variable);

@@ -415,6 +415,7 @@ class CopyScripts {
     resizeScriptVariableList(0);
   }
   ~CopyScripts() {
+    releaseCopyWords();
     scriptFunctions = functions_;
     scriptMemberFunctions = members_;
     scriptVariables = variables_;
@@ -445,6 +446,14 @@ class CopyScripts {
   }
 
  private:
+  // The copy's compiled words name the copy's nodes, some of them the functions' own ancestors (an
+  // avatar's handler sets its GestureGroup's rotation): dropped, the copy can go.
+  void releaseCopyWords() {
+    if (!compiled_) return;
+    releaseCompiledWords(scriptFunctions);
+    releaseCompiledWords(scriptMemberFunctions);
+  }
+
   M_<Ptr<Function>> functions_, members_;
   M_<Ptr<G_Variable>> variables_;
   bool compiled_ = false;

@@ -454,6 +454,8 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
   if (inner) inner->mode.value &= ~(kCageFacesAsMeshModeBit | kHideMeshModeBit);
   currentScene = opened;
   g_versionOfLoadedFile = versionAsRead;
+  releaseCompiledWords(saved.functions);
+  releaseCompiledWords(saved.memberFunctions);
   compileSceneScripts();
   return true;
 }

@@ -236,7 +236,9 @@ TEST_F(PoseSections, TheFilterLeavesAKindOutAndItsTrackKeepsItsSeconds) {
 TEST_F(PoseSections, AMirroredPasteGoesToThePartnerOnANewTrackNamedAfterIt) {
   Art& arm = named<Art>("arm");
   Art& leg = named<Art>("leg");
+  // Partners are mutual, as the model's pairing makes them (a part's end clears its partner's link).
   arm.mirrorPartner = &leg;
+  leg.mirrorPartner = &arm;
   options.mirror.value = true;
   options.quantize.value = false;
   copyThenPaste(0.25, 0.25, 0, 0, false);

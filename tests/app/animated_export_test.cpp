@@ -111,6 +111,8 @@ class AnimatedExport : public ShellFolders {
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();
     currentScene = Ptr<Scene>();
+    releaseCompiledWords(scriptFunctions);
+    releaseCompiledWords(scriptMemberFunctions);
     scriptFunctions.releaseStorage();
     scriptMemberFunctions.releaseStorage();
     scriptVariables.releaseStorage();
