@@ -12,12 +12,15 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 bash scripts/check_layers.sh "$build_dir"
 # The reader's fuzz target, built with the rest wherever clang is installed, gets a short run.
 bash scripts/fuzz.sh 500 "$build_dir"
+# The virtual display for tests that open a window. -noreset: by default the server resets when its last
+# client leaves and refuses connections meanwhile, so a test opening its window just then would fail.
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 # Each test binary whole, in order and shuffled with fixed seeds: no test may lean on another's leftovers.
 whole=(bash scripts/test_whole.sh "$build_dir" 1 2 3)
-[ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null || whole=(xvfb-run -a -s "-screen 0 1280x1024x24" "${whole[@]}")
+[ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null || whole=("${xvfb[@]}" "${whole[@]}")
 "${whole[@]}"
 # Tests that open a window or render a frame need a display; give them a virtual one.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+  exec "${xvfb[@]}" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
 fi
 exec ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"

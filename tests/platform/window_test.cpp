@@ -104,7 +104,7 @@ TEST_F(WindowTest, SystemAndImageCursorsCanBeMadeAndShown) {
        {SystemCursor::arrow, SystemCursor::hand, SystemCursor::sizeAll, SystemCursor::sizeNwSe,
         SystemCursor::sizeNeSw, SystemCursor::sizeWE, SystemCursor::sizeNS}) {
     auto cursor = Cursor::system(shape);
-    ASSERT_TRUE(cursor);
+    ASSERT_TRUE(cursor) << "shape " << int(shape) << " on " << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") << ": " << SDL_GetError();
     cursor->makeCurrent();
   }
   std::vector<uint32_t> picture(32 * 32, 0);
