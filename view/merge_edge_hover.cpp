@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr float kSideReach = 4 * pickTolerance;
+// The reach of the hover, in pick squares.
+constexpr float kSideReachInPickSquares = 4;
 constexpr Color3f kEdgeColour{1, 1, 0};
 
 // A side as a run of point indices.
@@ -99,7 +100,7 @@ HoveredSide patchSideUnderMouse(Quiltex& model) {
   const Matrix toView = model.modelToViewMatrix();
   const bool perspective = perspectiveView != 0;
   HoveredSide nearest;
-  float best = kSideReach;
+  float best = kSideReachInPickSquares * pickTolerance;
   for (NurbsPatch* patch : model.patches)
     for (int side = 1; side <= 4; ++side) {
       const float d = sideDistance(*patch, runOfSide(*patch, side), toView, perspective);
