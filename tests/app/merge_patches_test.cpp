@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/cursors.h"
+#include "app/editor_commands.h"
+#include "app/editor_hooks.h"
 #include "app/tool_bars.h"
 #include "commands/selection_state.h"
 #include "core/editor_hooks.h"
@@ -35,6 +37,8 @@ class MergePatches : public ShellInput, public PatchModel {
   void SetUp() override {
     ShellInput::SetUp();
     if (!settingsNode) settingsNode = new Settings;
+    installEditorHooks();  // the press reaches the merge through the tool-press hook
+    installShortcutKeys();
     g_editorHooks.setViewCursor = setWindowCursor;
     setWindowCursor(kViewCursor);
     perspectiveView = 0;
@@ -72,7 +76,7 @@ class MergePatches : public ShellInput, public PatchModel {
     g_cageLines = nullptr;
     g_cageCoord = nullptr;
     g_cageColor = nullptr;
-    g_editorHooks.setViewCursor = nullptr;
+    g_editorHooks = EditorHooks{};
     mouseViewPosition = {};
     releaseToolBars();
     ShellInput::TearDown();
