@@ -6,11 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/key_binding_tables.h"
-#include "commands/key_dispatch.h"
-#include "core/held_keys.h"
-#include "platform/keys.h"
+#include "tests/modelling/key_and_menu_presses.h"
 #include "tests/modelling/patch_scene.h"
-#include "ui/menu.h"
 
 class PatchKeysTest : public PatchSceneTest {
  protected:
@@ -24,28 +21,6 @@ class PatchKeysTest : public PatchSceneTest {
     heldKeys().clear();
   }
 
-  // A key with the modifiers held.
-  static bool press(int key, bool ctrl = false, bool alt = false) {
-    KeyModifiers modifiers;
-    modifiers.leftCtrl = ctrl;
-    modifiers.alt = alt;
-    if (ctrl) heldKeys().press(vkLeftControl);
-    if (alt) heldKeys().press(vkLeftAlt);
-    heldKeys().press(key);
-    const bool consumed = dispatchKeyDown(key, modifiers);
-    heldKeys().clear();
-    return consumed;
-  }
-
-  // Runs the entry of the menu the builder fills.
-  static void chooseFromMenu(void (*build)(Menu&), const char* caption) {
-    Ptr<Menu> menu = new Menu;
-    build(*menu);
-    for (const Ptr<MenuItem>& item : menu->items)
-      if (item->caption == caption) {
-        ASSERT_TRUE(item->command()) << caption;
-        return item->command()();
-      }
-    FAIL() << "no entry " << caption;
-  }
+  static bool press(int key, bool ctrl = false, bool alt = false) { return pressKeyWithModifiers(key, ctrl, alt); }
+  static void chooseFromMenu(void (*build)(Menu&), const char* caption) { chooseMenuEntry(build, caption); }
 };
