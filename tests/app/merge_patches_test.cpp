@@ -13,6 +13,7 @@
 #include "core/global_lists.h"
 #include "model/line_plan.h"
 #include "model/patch_edge_match.h"
+#include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
