@@ -130,11 +130,11 @@ TEST_F(CageVisibility, HideCagesOnAHairReachesEveryLevelOfLocks) {
   Ptr<Lock> top = new Lock(), middle = new Lock(), bottom = new Lock();
   top->lock.value.append(middle.get());
   middle->lock.value.append(bottom.get());
-  bottom->lock.value.append(top.get());  // a loop in the lists is walked once
   hair->lock.value.append(top.get());
   model->build.value.append(hair.get());
   rebuildSceneTreeList();
   selectSceneTreeRowOf(hair.get());
+  bottom->lock.value.append(top.get());  // a loop in the lists is walked once
   Ptr<Menu> menu = new Menu;
   buildSceneTreeMenu(*menu);
   for (const Ptr<MenuItem>& item : menu->items)
