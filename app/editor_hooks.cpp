@@ -37,6 +37,7 @@
 #include "media/live_midi.h"
 #include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"
+#include "modelling/patch_merge.h"
 #include "modelling/placement_tools.h"
 #include "modelling/rectangle_release.h"
 #include "media/media_files.h"
@@ -176,8 +177,11 @@ void installEditorHooks() {
   hooks.dragAnimLever = [](Node* lever, const Vec3<float>& at) {
     if (auto* own = dynamic_cast<AnimLever*>(lever)) dragAnimLever(*own, at);
   };
-  // The sphere, box and lathe tools first, then the NURBS line tool.
-  hooks.creationToolPress = [] { return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress(); };
+  // The sphere, box and lathe tools first, then the NURBS line tool; the merge mode's click on a
+  // hovered edge.
+  hooks.creationToolPress = [] {
+    return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress() || mergeModeClick();
+  };
   hooks.openPngSequenceDialog = openPngSequenceCommand;
   hooks.openWaveFileDialog = openWaveFileCommand;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;

@@ -10,6 +10,7 @@
 #include "app/recent_files.h"
 #include "modelling/drawn_line_tool.h"
 #include "modelling/mesh_tool_options.h"
+#include "modelling/patch_duplication.h"
 #include "nodes/creation_tools.h"
 #include "ui/dialog_nodes.h"
 
@@ -94,6 +95,7 @@ Ptr<Node>* slotOfOwnGlobal(NodeTypeId type) {
   if (type == NodeTypeId::AddBone) return &g_addBone;
   if (type == NodeTypeId::Radial_Tug) return &g_radialTug;
   if (type == NodeTypeId::RadicalPatch) return &g_radicalPatch;
+  if (type == NodeTypeId::Duplicate) return &g_duplicateOptions;
   return optionNodeSlot(int(type));
 }
 

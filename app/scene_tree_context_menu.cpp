@@ -53,6 +53,7 @@
 #include "modelling/build_transform_commands.h"
 #include "modelling/cage_visibility.h"
 #include "modelling/color_patch_conversion.h"
+#include "modelling/control_column_commands.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_conversion.h"
 #include "modelling/patch_copies.h"
@@ -381,9 +382,9 @@ void addPatchItems(Menu& menu, NurbsPatch& patch) {
   addMidPointItem(menu, patch.uKnot.value, patch.order.value.x, "U");
   addMidPointItem(menu, patch.vKnot.value, patch.order.value.y, "V");
   addMenuItem(menu, rotateUv90Command, "rotate UV 90");
-  addUnavailableMenuItem(menu, "rotateControlStaves", "rotate control staves");
+  addMenuItem(menu, rotateControlStavesCommand, "rotate control staves");
   addMenuItem(menu, mirrorControlPointsCommand, "mirror control points");
-  addUnavailableMenuItem(menu, "calcLatheWeights", "calc lathe weights");
+  addMenuItem(menu, calcLatheWeightsCommand, "calc lathe weights");
   addMenuItem(menu, pasteControlPointsCommand, "paste control points");
   addMenuItem(menu, pasteControlPointsMirrorCommand, "paste control points mirror");
   addMenuItem(menu, setAllWeightsToOneCommand, "set all weights to 1");

@@ -36,6 +36,7 @@
 #include "media/screen_recorder.h"
 #include "media/tone_player.h"
 #include "model/art.h"
+#include "model/patch_edge_match.h"
 #include "modelling/poly_edit.h"
 #include "nodes/grid.h"
 #include "nodes/function.h"
@@ -212,6 +213,7 @@ void releaseOpenScene() {
   resetReaderState();
   resetHairEditing();
   lineDeletion = LineDeletion();
+  mergePick.end();
   currentScene.release();
 }
 

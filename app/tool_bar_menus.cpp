@@ -15,6 +15,7 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "modelling/command_stand_ins.h"
+#include "modelling/double_surface.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_line_conversion.h"
 #include "modelling/patch_mid_point_commands.h"
@@ -124,9 +125,9 @@ void addPatchMenuItems(Menu& menu) {
   if (dynamic_cast<NurbsLine*>(selectedNodeIfAny()))
     addMenuItem(menu, convertLinesToHairCommand, "convert lines to hair");
   addMenuItem(menu, subdividePatchesCommand, "subdive patches");
-  addUnavailableMenuItem(menu, "createDoubleSurface", "create double surface");
-  addUnavailableMenuItem(menu, "filletDoubleSurfaceEdge", "fillet double surface edge");
-  addUnavailableMenuItem(menu, "rotateControlStaves", "rotate control staves");
+  addMenuItem(menu, createDoubleSurfaceCommand, "create double surface");
+  addMenuItem(menu, filletDoubleSurfaceEdge, "fillet double surface edge");
+  addMenuItem(menu, rotateControlStavesCommand, "rotate control staves");
   addMenuItem(menu, rotateUv90Command, "rotate uv points 90");
   addMenuItem(menu, alignSelectedPoints, "align selecteded points (Shift A)");
   addMenuItem(menu, toggleHideMesh, "hide/show mesh");

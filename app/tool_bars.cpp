@@ -24,6 +24,7 @@
 #include "modelling/mesh_tool_options.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_conversion.h"
+#include "modelling/patch_merge.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/placement_tools.h"
 #include "modelling/poly_edit_commands.h"
@@ -146,20 +147,20 @@ const Entry kModellingButtons[] = {
     {"insertControlPoint", "insert control line (Ctrl I)", -1, insertControlPoint, 168, 233},
     {"deleteControlPoint", "delete control line", -1, deleteControlPoint, 192, 233},
     {"kutPatches", "cut patches", -1, cutPatches, 144, 233},
-    {"mergePatches", "merge patches", -1, nullptr, 240, 233},
+    {"mergePatches", "merge patches", -1, mergePatches, 240, 233},
     {"flipPolarity", "flip polarity", -1, flipPolarity, 288, 233},
     {"insideOutPatch", "inside out", -1, insideOutPatchCommand, 312, 233},
     {" mirrorCtrlPoints", "mirror control points", -1, mirrorControlPointsCommand, 360, 233},
-    {"toggleShowPatchBordersMode", "show patch borders mode", -1, nullptr, 192, 209},
+    {"toggleShowPatchBordersMode", "show patch borders mode", -1, toggleShowPatchBordersMode, 192, 209},
     {"toggleBoxPatchModellingMode", "toggle stitch poly mode", -1, boxMmodellingMode, kToggle, kToggle},
     {"joinVertexKeepDestColor", "stitch selected points (J)", -1, joinVertexKeepDestColor, 408, 233},
     {"breakVertexJoin", "unstitch selected points (B)", -1, breakVertexJoin, 264, 233},
     {"moveVertex", "move selected control point to nearest other (M)", -1, moveVertex, 408, 281},
     {"deleteSelectedPatches", "delete selected patches", -1, deleteSelectedPatches, 256, 160, 16},
     {"duplicate", "duplicate selected patches", -1, duplicate, 432, 281},
-    {"duplicateMirror", "duplicate mirror selected patches", -1, nullptr, 216, 233},
-    {"showAllCages", "show all cages (Alt A)", -1, showAllCages, 96, 257},
-    {"showSingleCage", "show selected cages (Alt S)", -1, showSingleCage, 120, 257},
+    {"duplicateMirror", "duplicate mirror selected patches", -1, duplicateMirror, 216, 233},
+    {"showAllCages", "show all cages (Alt A)", -1, showAllCagesOrAppendSoundCurve, 96, 257},
+    {"showSingleCage", "show selected cages (Alt S)", -1, showSingleCageOrSoundCurves, 120, 257},
     {"hideSelectedCages", "hide selected cages (Alt H)", -1, hideSelectedCages, 144, 257},
     {"showSingleCage", "show selected groups (Alt S)", -1, showSelectedGroups, 360, 257},
     {"hideSelectedCages", "hide selected groups", -1, hideSelectedGroups, 336, 257},
@@ -184,8 +185,8 @@ const Entry kAnimToolRow[] = {
     {" mirrorMorphedCtrlPoints", "mirror morphed control points", -1, nullptr, 360, 233},
     {"playAnim", "play/stop", -1, playAnim, 432, 176},
     {"moveVertex", "move selected control point to nearest other (M)", -1, moveVertex, 408, 281},
-    {"showAllCages", "show all cages (Alt A)", -1, showAllCages, 96, 257},
-    {"showSingleCage", "show selected cages (Alt S)", -1, showSingleCage, 120, 257},
+    {"showAllCages", "show all cages (Alt A)", -1, showAllCagesOrAppendSoundCurve, 96, 257},
+    {"showSingleCage", "show selected cages (Alt S)", -1, showSingleCageOrSoundCurves, 120, 257},
     {"hideSelectedCages", "hide selected cages (Alt H)", -1, hideSelectedCages, 144, 257},
     {"showSingleCage", "show selected groups (Alt S)", -1, showSelectedGroups, 360, 257},
     {"hideSelectedCages", "hide selected groups", -1, hideSelectedGroups, 336, 257},

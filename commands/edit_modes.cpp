@@ -19,6 +19,7 @@
 #include "nodes/paint_tools.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
+#include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
 #include "render/model_mesh.h"
@@ -391,6 +392,7 @@ void toggleCreateMirrorObjectMode() {
 
 void boxMmodellingMode() {
   flipModeBits(kKnotCageViewModeBit);
+  if (modeHas(kKnotCageViewModeBit)) g_cageDisplay.showPatchBorders = false;
   paintToolBarToggles();
   refreshSelectedVisualAid();
 }
@@ -406,6 +408,12 @@ void toggleAccumulateSelect() {
   paintToolBarToggles();
   if (accumulateSelection) return;
   clearControlPointSelection();
+  refreshSelectedVisualAid();
+}
+
+void toggleShowPatchBordersMode() {
+  g_cageDisplay.showPatchBorders = !g_cageDisplay.showPatchBorders;
+  writeMode(modeValue() & ~kKnotCageViewModeBit);
   refreshSelectedVisualAid();
 }
 

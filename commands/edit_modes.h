@@ -45,8 +45,12 @@ void toggleHideMesh();
 void togglePolyMorphCapture();
 void toggleZBufferCageMode();
 void toggleCreateMirrorObjectMode();
-// The box (patch) modelling toggle (also spelled toggleBoxPatchModellingMode).
+// The box (patch) modelling toggle (also spelled toggleBoxPatchModellingMode); setting it turns the
+// patch borders off.
 void boxMmodellingMode();
+// "show patch borders mode": the borders flag (g_cageDisplay.showPatchBorders) flips and the box
+// modelling bit is cleared.
+void toggleShowPatchBordersMode();
 void toggleBackfaceSelect();
 void toggleAccumulateSelect();
 void toggleHidePolysInHiddenPatches();

@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/patch_edge_match.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
 #include "nodes/creation_tools.h"
@@ -31,7 +32,7 @@ bool viewMouseCaptured = false;
 ArmedTools armedTools;
 
 bool ArmedTools::any() const {
-  return insertControlLine || deleteControlLine || mergePatches || nurbsLineClicks || drawnStroke ||
+  return insertControlLine || deleteControlLine || mergePick.state != 0 || nurbsLineClicks || drawnStroke ||
          addBoneArmed != 0 || sphereStep != 0 || boxStep != 0;
 }
 
@@ -243,6 +244,7 @@ bool clearEditState() {
   g_creationToolRunning = false;
   if (!armedTools.any()) return toolRunning;
   armedTools = ArmedTools();
+  mergePick.end();
   return true;
 }
 

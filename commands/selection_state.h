@@ -32,7 +32,6 @@ extern bool viewMouseCaptured;
 struct ArmedTools {
   bool insertControlLine = false;  // also the cut-patches tool
   bool deleteControlLine = false;  // also the select-ring tool
-  bool mergePatches = false;
   bool nurbsLineClicks = false;
   bool drawnStroke = false;
   int addBoneArmed = 0;

@@ -9,24 +9,12 @@ void invertBackgroundColor() {
   logCommandNotAvailable("invertBackgroundColor");
 }
 
-void keyCommandCtrlD() {
-  logCommandNotAvailable("keyCommandCtrlD");
-}
-
-void pasteControlColumn() {
-  logCommandNotAvailable("pasteControlColumn");
-}
-
 void shrinkRadialTug() {
   logCommandNotAvailable("shrinkRadialTug");
 }
 
 void growRadialTug() {
   logCommandNotAvailable("growRadialTug");
-}
-
-void duplicate() {
-  logCommandNotAvailable("duplicate");
 }
 
 // Strand, line and lock points are deleted; the triangles of parts wait for their command.

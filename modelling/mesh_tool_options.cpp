@@ -1,7 +1,7 @@
 // The mesh-tool option nodes. Thinner's ok thins the selected lock and the Done buttons of
-// InsertComplete and CutComplete apply the complete line tool's chain; the commands behind the
-// other buttons (duplication, the inside-out copy) are not part of this version: a press that would
-// start one logs that it is not available.
+// InsertComplete and CutComplete apply the complete line tool's chain, Duplicate's run copies the
+// selected patches; the inside-out copy is not part of this version: a press that would start it
+// logs that it is not available.
 
 #include "modelling/mesh_tool_options.h"
 
@@ -13,6 +13,7 @@
 #include "model/quiltex.h"
 #include "modelling/complete_line_tool.h"
 #include "modelling/hair_lock_commands.h"
+#include "modelling/patch_duplication.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
@@ -60,7 +61,7 @@ Duplicate::Duplicate() {
 }
 
 void Duplicate::runPressed(const bool&) {
-  logCommandNotAvailable("duplicateSelectedObject");
+  runDuplicate(*this);
 }
 
 InsideOutPart::InsideOutPart() {

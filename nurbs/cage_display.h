@@ -34,6 +34,9 @@ struct CageDisplayState {
   bool showAllControlPoints = false;
   // The transform tool picks whole objects (its selectObject field): flagged patches show red.
   bool objectsPicked = false;
+  // The patch borders are drawn (the "show patch borders mode" toggle; also spelled
+  // showPatchBorders). Exclusive with the scene's box-modelling mode bit.
+  bool showPatchBorders = false;
   // What the last refresh wrote: coordIndex entries and points.
   int indexCount = 0;
   int pointCount = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 #include "nurbs/knots.h"
 
@@ -191,11 +193,20 @@ void Lock::eraseAttachment(int j) {
   if (j < strands.count) strands.erase(j);
 }
 
+// The child locks down every level; a lock its lists reach twice (a loop) is set once.
 void Lock::setCageShown(bool shown) {
-  NurbsPatch::setCageShown(shown);
-  for (int i = lock.value.count - 1; i >= 0; --i) {
-    Node* entry = lock.value[unsigned(i)];
-    if (entry && entry->typeId() == Lock::classTypeId) static_cast<Lock*>(entry)->cage.set(shown);
+  std::vector<Lock*> pending{this};
+  std::unordered_set<const Lock*> reached{this};
+  while (!pending.empty()) {
+    Lock* next = pending.back();
+    pending.pop_back();
+    next->NurbsPatch::setCageShown(shown);
+    const M_<Ptr<Node>>& children = next->lock.value;
+    for (int i = children.count - 1; i >= 0; --i) {
+      Node* entry = children.data[i].get();
+      if (entry && entry->typeId() == Lock::classTypeId && reached.insert(static_cast<Lock*>(entry)).second)
+        pending.push_back(static_cast<Lock*>(entry));
+    }
   }
 }
 

@@ -34,17 +34,6 @@ Vec3<float> lerp(const Vec3<float>& a, const Vec3<float>& b, float t) {
   return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
 }
 
-void appendSegment(PreviewLines out, const Vec3<float>& a, const Vec3<float>& b, const Color3f& colour) {
-  const int first = out.points.count;
-  out.coordIndex.append(first);
-  out.coordIndex.append(first + 1);
-  out.coordIndex.append(-1);
-  out.points.append(a);
-  out.points.append(b);
-  out.colors.append(colour);
-  out.colors.append(colour);
-}
-
 // The points of the new line between line index l and its neighbour l + step (column lines step 1
 // along a row, row lines step u down a column), at `count` places from `first` with stride `stride`:
 // one segment between each two neighbours. Nothing when an index leaves the design points.
@@ -104,20 +93,29 @@ void forEachDrawnRecord(const M_<Insert>& list, CompleteLineState& state, bool w
     if (list.data[i].active && list.data[i].patch) draw(list.data[i], i);
 }
 
-// The renderer rebuilds the line set's buffers on its next draw (as the aids' markLineSetStale, a
-// layer above).
-void markCageLinesStale() {
-  g_cageLines->built = 0;
-  g_cageCoord->built = 0;
-  g_cageColor->built = 0;
-}
-
 bool cutContinues() {
   FD<bool, Single>* field = typedField<bool, Single>(controlLineCompletionNode(true), "continue");
   return field && field->value;
 }
 
 }  // namespace
+
+void appendSegment(PreviewLines out, const Vec3<float>& a, const Vec3<float>& b, const Color3f& colour) {
+  const int first = out.points.count;
+  out.coordIndex.append(first);
+  out.coordIndex.append(first + 1);
+  out.coordIndex.append(-1);
+  out.points.append(a);
+  out.points.append(b);
+  out.colors.append(colour);
+  out.colors.append(colour);
+}
+
+void markCageLinesStale() {
+  g_cageLines->built = 0;
+  g_cageCoord->built = 0;
+  g_cageColor->built = 0;
+}
 
 int roundLineToJoint(const NurbsPatch& patch, int index, int recordNumber) {
   if (recordNumber == 0 && isOwnMirrorImage(patch) && index == uCount(patch) / 2) return index;

@@ -18,6 +18,12 @@ struct PreviewLines {
   M_<Color3f>& colors;
 };
 
+// One segment appended: (first, second, -1) indices, its two points and the colour twice.
+void appendSegment(PreviewLines out, const Vec3<float>& a, const Vec3<float>& b, const Color3f& colour);
+// The renderer rebuilds the cage line set's buffers on its next draw (as the aids' markLineSetStale, a
+// layer above).
+void markCageLinesStale();
+
 // The whole preview into g_cageLines: cut back to the cage's counts, the chains, their images and,
 // in picking modes 3 and 4, the arrow; the line set is then rebuilt on the next draw.
 void drawControlLineInsertPreview(CompleteLineState& state);

@@ -45,6 +45,7 @@
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
 #include "view/lathe_tool_hover.h"
+#include "view/merge_edge_hover.h"
 #include "view/joint_drag.h"
 #include "view/node_selection.h"
 #include "view/object_tool.h"
@@ -449,6 +450,7 @@ void middleButtonDown3D() {
 bool hover3DViewTools() {
   if (editDragActive) return true;
   if (hoverControlLineTools()) return true;
+  if (hoverMergeEdges()) return true;
   updateMouseViewPosition();
   resetHoverState();
   if (hoverLatheTool()) return true;

@@ -6,18 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_tree_context_menu.h"
 #include "app/tool_bars.h"
+#include "builds/hair.h"
 #include "builds/group_build.h"
 #include "commands/edit_modes.h"
 #include "core/global_lists.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "media/sound_nodes.h"
+#include "nodes/option_tools.h"
 #include "nodes/settings.h"
+#include "nurbs/cage_display.h"
 #include "render/model_mesh.h"
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/model/patch_model.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/menu.h"
+#include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
 
 namespace {
@@ -51,6 +58,7 @@ class CageVisibility : public SceneTreeTest, public PatchModel {
   void TearDown() override {
     g_hidePolysInHiddenPatches = false;
     hidePolysInHiddenPatches = false;
+    g_cageDisplay.showPatchBorders = false;
     selectedControlPoints.resize(0);
     resetUserInterface();
     releaseToolBars();
@@ -104,6 +112,82 @@ TEST_F(CageVisibility, HidePolysRedrawsTheModelsOnEveryChange) {
   model->meshDirty = false;
   press("showAllCages");
   EXPECT_TRUE(model->meshDirty);
+}
+
+TEST_F(CageVisibility, ShowAllLeavesTheEntryAfterAStrandAsItWas) {
+  // The strand's tube follows it in the model's list; here b stands there.
+  Ptr<Strand> strand = new Strand();
+  model->patches.insert(1, strand.get());
+  for (NurbsPatch* patch : {a, b, c, d}) patch->cage.value = false;
+  press("showAllCages");
+  model->patches.erase(1);
+  EXPECT_EQ(shown(), "a-cd");
+  EXPECT_TRUE(strand->cage.value);
+}
+
+TEST_F(CageVisibility, HideCagesOnAHairReachesEveryLevelOfLocks) {
+  Ptr<Hair> hair = new Hair();
+  Ptr<Lock> top = new Lock(), middle = new Lock(), bottom = new Lock();
+  top->lock.value.append(middle.get());
+  middle->lock.value.append(bottom.get());
+  hair->lock.value.append(top.get());
+  model->build.value.append(hair.get());
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(hair.get());
+  bottom->lock.value.append(top.get());  // a loop in the lists is walked once
+  Ptr<Menu> menu = new Menu;
+  buildSceneTreeMenu(*menu);
+  for (const Ptr<MenuItem>& item : menu->items)
+    if (item->caption == "hide cages") item->command()();
+  EXPECT_FALSE(top->cage.value);
+  EXPECT_FALSE(middle->cage.value);
+  EXPECT_FALSE(bottom->cage.value);
+  bottom->lock.value.resize(0);
+}
+
+TEST_F(CageVisibility, PatchBordersAndBoxModellingExcludeEachOther) {
+  currentScene->mode.value |= 0x800000;
+  press("toggleShowPatchBordersMode");
+  EXPECT_TRUE(g_cageDisplay.showPatchBorders);
+  EXPECT_EQ(currentScene->mode.value & 0x800000, 0);
+  press("toggleBoxPatchModellingMode");
+  EXPECT_NE(currentScene->mode.value & 0x800000, 0);
+  EXPECT_FALSE(g_cageDisplay.showPatchBorders);
+  press("toggleShowPatchBordersMode");
+  EXPECT_TRUE(g_cageDisplay.showPatchBorders);
+  press("toggleShowPatchBordersMode");
+  EXPECT_FALSE(g_cageDisplay.showPatchBorders);
+  EXPECT_EQ(currentScene->mode.value & 0x800000, 0);
+}
+
+TEST_F(CageVisibility, OnSoundNodesTheCageButtonsEditNoteCurves) {
+  Ptr<TransformCP> savedTool = g_transformCP;
+  g_transformCP = new TransformCP;
+  g_transformCP->translation.value = {10, 0, 0};
+  Ptr<Track> track = new Track();
+  Ptr<Oscillator> first = new Oscillator(), second = new Oscillator();
+  for (Oscillator* each : {first.get(), second.get()}) {
+    each->note.value = M_<Vec2<float>>{{0, 0}, {1, 1}, {2, 0}};
+    each->fWeight.value = M_<float>{1, 1, 1};
+    track->sound.value.append(each);
+  }
+  currentScene->childrenField->value.append(track.get());
+  rebuildSceneTreeList();
+
+  // Show selected cages: the transform tool moves the notes of the Track's every Oscillator.
+  selectSceneTreeRowOf(track.get());
+  press("showSingleCage");
+  EXPECT_EQ(first->note.value.data[2], (Vec2<float>{12, 0}));
+  EXPECT_EQ(second->note.value.data[2], (Vec2<float>{12, 0}));
+
+  // Show all cages: the copied Oscillator's curve is appended to the selected one.
+  copiedRow = findSceneTreeItemIndex(second.get());
+  selectSceneTreeRowOf(first.get());
+  press("showAllCages");
+  EXPECT_EQ(first->note.value.count, 6);
+  EXPECT_EQ(second->note.value.count, 3);
+  copiedRow = 0;
+  g_transformCP = savedTool;
 }
 
 }  // namespace

@@ -167,11 +167,11 @@ TEST_F(ToolBarMenus, TheFileButtonOpensTheMenuAndAnEntryNotInThisVersionClosesIt
   openPatchMenu();
   ASSERT_NE(g_openMenu.get(), nullptr);
   const int lines = debugLogLines().count;
-  g_openMenu->items[1]->act();  // create double surface
+  g_openMenu->items[10]->act();  // radical patch
   EXPECT_EQ(g_openMenu.get(), nullptr);
   ASSERT_GT(debugLogLines().count, lines);
   EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
-               "createDoubleSurface: this command is not available in this version");
+               "addRadicalPatch: this command is not available in this version");
   releaseToolBars();
 }
 

@@ -224,18 +224,18 @@ TEST_F(ToolBars, AButtonUnderTheMouseRunsItsCommandOrSaysItIsRefused) {
 
   // A button whose command is not built says so in the debug log.
   g_modeToolBar->buttons = &modellingToolButtons;
-  const Button* merge = nullptr;
+  const Button* wholePatches = nullptr;
   for (const Ptr<Button>& entry : modellingToolButtons)
     if (auto* button = dynamic_cast<SingleButton*>(entry.get());
-        button && button->commandName && std::string(button->commandName) == "mergePatches")
-      merge = button;
-  ASSERT_NE(merge, nullptr);
+        button && button->commandName && std::string(button->commandName) == "selectWholePatch")
+      wholePatches = button;
+  ASSERT_NE(wholePatches, nullptr);
   const int lines = debugLogLines().count;
-  click(*g_modeToolBar, *merge);
+  click(*g_modeToolBar, *wholePatches);
   g_modeToolBar->buttons = &homeToolButtons;
   ASSERT_GT(debugLogLines().count, lines);
   EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
-               "mergePatches refused: not part of this version");
+               "selectWholePatch refused: not part of this version");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/message_box.h"
 #include "render/renderer.h"
 #include "tests/edits/edit_fixture.h"
+#include "tests/modelling/key_and_menu_presses.h"
 #include "ui/menu.h"
 #include "ui/poly_edit_selection.h"
 #include "ui/scene_tree_list.h"
@@ -108,29 +109,11 @@ class PolyEditTest : public ::testing::Test {
 
   // A key through the shell's key-down entry, with the modifiers and any extra key held.
   static bool press(int key, bool ctrl = false, bool alt = false, bool shift = false) {
-    KeyModifiers modifiers;
-    modifiers.leftCtrl = ctrl;
-    modifiers.alt = alt;
-    modifiers.shift = shift;
-    if (ctrl) heldKeys().press(vkLeftControl);
-    if (alt) heldKeys().press(vkLeftAlt);
-    heldKeys().press(key);
-    const bool consumed = dispatchKeyDown(key, modifiers);
-    heldKeys().clear();
-    return consumed;
+    return pressKeyWithModifiers(key, ctrl, alt, shift);
   }
 
   // Runs the entry of the selected row's scene-tree menu.
-  static void chooseFromRowMenu(const char* caption) {
-    Ptr<Menu> menu = new Menu;
-    buildSceneTreeMenu(*menu);
-    for (const Ptr<MenuItem>& item : menu->items)
-      if (item->caption == caption) {
-        ASSERT_TRUE(item->command()) << caption;
-        return item->command()();
-      }
-    FAIL() << "no entry " << caption;
-  }
+  static void chooseFromRowMenu(const char* caption) { chooseMenuEntry(buildSceneTreeMenu, caption); }
 
   std::string lastMessage() const {
     return messages.requests().empty() ? std::string() : messages.requests().back().text;
