@@ -7,20 +7,8 @@
 #include "modelling/patch_membership_commands.h"  // generatePoliesForSelectedPatches
 #include "modelling/transform_tool_commands.h"  // dimFilter
 
-void invertBackgroundColor();
 void keyCommandCtrlD();
 void pasteControlColumn();
 void shrinkRadialTug();
 void growRadialTug();
 void duplicate();
-void deleteTriangle();
-void colorVertex();
-void selectNextTriangleAtVertex();
-void pasteColorToTriangle();
-void selectPreviousTriangleAtVertex();
-void deleteTrianglesDownFromCoord();
-void deleteTrianglesLeftOfCoord();
-void deleteTrianglesRightOfCoord();
-void deleteTrianglesUpFromCoord();
-void addPartMirrorX();
-void addPartMirrorY();
