@@ -5,7 +5,6 @@
 #include "app/tool_bar_menus.h"
 #include "commands/compile_transform_commands.h"
 #include "commands/undo_redo.h"
-#include "modelling/command_stand_ins.h"
 #include "modelling/geometry_creation.h"
 #include "modelling/placement_tools.h"
 #include "modelling/poly_edit_commands.h"
@@ -48,16 +47,16 @@ void addPasteItems(Menu& paste) {
   addMenuItem(ownership, transferCloseVerticesJoin, cell(264, 72), "close vertices then join (Shift J)");
 
   addSeparator(paste);
-  addUnavailableMenuItem(paste, "pastePart", "part");
-  addUnavailableMenuItem(paste, "pastePartMirrorX", cell(120, 48), "part mirrorX");
-  addUnavailableMenuItem(paste, "pastePartMirrorY", "part mirrorY");
-  addUnavailableMenuItem(paste, "pastePartMirrorZ", "part mirrorZ");
-  addUnavailableMenuItem(paste, "pastePartPolyMapMirrorX", "part poly map mirrorX");
+  addMenuItem(paste, pastePart, "part");
+  addMenuItem(paste, pastePartMirrorX, cell(120, 48), "part mirrorX");
+  addMenuItem(paste, pastePartMirrorY, "part mirrorY");
+  addMenuItem(paste, pastePartMirrorZ, "part mirrorZ");
+  addMenuItem(paste, pastePartPolyMapMirrorX, "part poly map mirrorX");
   addSeparator(paste);
-  addUnavailableMenuItem(paste, "pasteAddPart", "add part");
-  addUnavailableMenuItem(paste, "pasteAddPartMirrorX", cell(144, 48), "add part mirrorX (Shift X)");
-  addUnavailableMenuItem(paste, "pasteAddPartMirrorY", "add part mirrorY (Shift Y)");
-  addUnavailableMenuItem(paste, "pasteAddPartMirrorZ", "add part mirrorZ (Shift Z)");
+  addMenuItem(paste, pasteAddPart, "add part");
+  addMenuItem(paste, addPartMirrorX, cell(144, 48), "add part mirrorX (Shift X)");
+  addMenuItem(paste, addPartMirrorY, "add part mirrorY (Shift Y)");
+  addMenuItem(paste, addPartMirrorZ, "add part mirrorZ (Shift Z)");
 }
 
 void addJoinMoveItems(Menu& join) {
@@ -74,15 +73,12 @@ void addBreakItems(Menu& breaks) {
 }
 
 void addDeleteItems(Menu& deletes) {
-  addUnavailableMenuItem(deletes, "deleteVertex", "vertex");
+  addMenuItem(deletes, deleteVertex, "vertex");
   addMenuItem(deletes, deleteTriangle, cell(144, 24), "triangle (Delete)");
-  addUnavailableMenuItem(deletes, "deleteTrianglesRight", "triangles right from selected coord (Shift R)");
-  addUnavailableMenuItem(deletes, "deleteTrianglesLeft", cell(24, 48),
-                         "triangles left  from selected coord (Shift L)");
-  addUnavailableMenuItem(deletes, "deleteTrianglesUp", cell(72, 48),
-                         "triangles up    from selected coord (Shift U)");
-  addUnavailableMenuItem(deletes, "deleteTrianglesDown", cell(48, 48),
-                         "triangles down  from selected coord (Shift D)");
+  addMenuItem(deletes, deleteTrianglesRightOfCoord, "triangles right from selected coord (Shift R)");
+  addMenuItem(deletes, deleteTrianglesLeftOfCoord, cell(24, 48), "triangles left  from selected coord (Shift L)");
+  addMenuItem(deletes, deleteTrianglesUpFromCoord, cell(72, 48), "triangles up    from selected coord (Shift U)");
+  addMenuItem(deletes, deleteTrianglesDownFromCoord, cell(48, 48), "triangles down  from selected coord (Shift D)");
   addMenuItem(deletes, deleteLayeredTriangles, "layered (hidden) (Alt L)");
   addMenuItem(deletes, deleteAllTrianglesInPart, "all triangles in part");
   addMenuItem(deletes, morpherChannelsForSelectedPoints, "morpher channels for selected points");

@@ -60,6 +60,7 @@
 #include "modelling/patch_line_conversion.h"
 #include "modelling/patch_membership_commands.h"
 #include "modelling/patch_mid_point_commands.h"
+#include "modelling/poly_edit_commands.h"
 #include "modelling/patch_mirroring.h"
 #include "modelling/patch_net_commands.h"
 #include "modelling/subdivision_cage_edits.h"
@@ -297,10 +298,10 @@ void addArtItems(Menu& menu, Art& part) {
   if (activeAnim()) {
     addMenuItem(menu, captureIkPoints, "capture IK points");
   } else {
-    addUnavailableMenuItem(menu, "pasteToPolyMap", "paste to poly map");
-    addUnavailableMenuItem(menu, "mirrorPolyMapCoords", "mirror poly map coords");
-    addUnavailableMenuItem(menu, "addMirrorHalfPolyMap", "add mirror half poly map");
-    addUnavailableMenuItem(menu, "deleteMirrorPolyMap", "delete mirror poly map");
+    addMenuItem(menu, pasteToPolyMap, "paste to poly map");
+    addMenuItem(menu, mirrorPolyMapCoords, "mirror poly map coords");
+    addMenuItem(menu, addMirrorHalfPolyMap, "add mirror half poly map");
+    addMenuItem(menu, deleteMirrorPolyMap, "delete mirror poly map");
   }
   addSeparator(menu);
 }
@@ -313,11 +314,11 @@ void addShapeFileItems(Menu& menu) {
 void addImmediatePartItems(Menu& menu) {
   addMenuItem(menu, convertSelectedImmediatePart, pictureOfType(int(NodeTypeId::Part)), "convert");
   Menu& polyMap = *addBranch(menu, "convert poly map")->subMenu;
-  addUnavailableMenuItem(polyMap, "polyMapMercatorToNorthPole", "mercator to north pole");
-  addUnavailableMenuItem(polyMap, "polyMapMercatorToSouthPole", "mercator to south pole");
-  addUnavailableMenuItem(polyMap, "polyMapNorthPoleToMercator", "north pole to mercator");
-  addUnavailableMenuItem(polyMap, "polyMapSouthPoleToMercator", "south pole to mercator");
-  addUnavailableMenuItem(polyMap, "polyMapPoleToPole", "pole to pole");
+  addMenuItem(polyMap, [] { convertPolyMap(PolyMapLayout::mercatorToNorthPole); }, "mercator to north pole");
+  addMenuItem(polyMap, [] { convertPolyMap(PolyMapLayout::mercatorToSouthPole); }, "mercator to south pole");
+  addMenuItem(polyMap, [] { convertPolyMap(PolyMapLayout::northPoleToMercator); }, "north pole to mercator");
+  addMenuItem(polyMap, [] { convertPolyMap(PolyMapLayout::southPoleToMercator); }, "south pole to mercator");
+  addMenuItem(polyMap, [] { convertPolyMap(PolyMapLayout::poleToPole); }, "pole to pole");
 }
 
 void addPartOrMorpherItems(Menu& menu, Node& node) {
@@ -348,12 +349,12 @@ void addModelItems(Menu& menu, Quiltex& model) {
 }
 
 void addStemItems(Menu& menu) {
-  addUnavailableMenuItem(menu, "storeGeneratedPolyMap", "store generated poly map");
-  addUnavailableMenuItem(menu, "pasteToPolyMap", "paste to poly map");
-  addUnavailableMenuItem(menu, "copyColorToPolyMap", "copy color to poly map");
+  addMenuItem(menu, storeGeneratedPolyMap, "store generated poly map");
+  addMenuItem(menu, pasteToPolyMap, "paste to poly map");
+  addMenuItem(menu, copyColorToPolyMap, "copy color to poly map");
   addMenuItem(menu, exportColorToTextureCommand, "export color to texture");
-  addUnavailableMenuItem(menu, "deletePolyMap", "delete poly map");
-  addUnavailableMenuItem(menu, "deleteMirrorPolyMap", "delete mirror poly map");
+  addMenuItem(menu, deletePolyMap, "delete poly map");
+  addMenuItem(menu, deleteMirrorPolyMap, "delete mirror poly map");
   addMenuItem(menu, synchronizeCellsCommand, "synchronize cells");
 }
 

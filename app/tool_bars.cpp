@@ -115,7 +115,7 @@ const Entry kPolyEditButtons[] = {
     {"joinVertexKeepDestColor", nullptr, 7, joinVertexKeepDestColor, 216, 72},
     {"transferCloseVerticesJoin", nullptr, 8, transferCloseVerticesJoin, 264, 72},
     {"joinCloseVerticesMacro", nullptr, 9, joinCloseVerticesMacro, 288, 0},
-    {"copyAndPasteMirroredPart", nullptr, 51, nullptr, 96, 48},
+    {"copyAndPasteMirroredPart", nullptr, 51, copyAndPasteMirroredPart, 96, 48},
     {"swapDivide", nullptr, 52, swapDivide, 320, 128, 16},
     {"quickTriangle", nullptr, 63, quickTriangle, 432, 24},
     {"mirrorTriangleImmediate", nullptr, 53, mirrorTriangleImmediate, 240, 72},

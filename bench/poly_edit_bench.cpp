@@ -127,7 +127,43 @@ void BM_NearestScreenVertexVersusProjection(benchmark::State& state) {
   state.counters["nearest_vs_projection"] = nearestTotal / loopTotal;
 }
 
+// Every triangle copied into a new list, one at a time.
+M_<S_Triangle> copyTriangles(const Art& part) {
+  M_<S_Triangle> copy;
+  for (const S_Triangle& t : part.triangles) copy.append(t);
+  return copy;
+}
+
+void BM_SideDeletionVersusCopy(benchmark::State& state) {
+  Ptr<Quiltex> model = new Quiltex();
+  // 2 x 223 x 223 triangles, about 100,000; the right half goes.
+  ImmediatePart& part = addGridPart(*model, 224, 0);
+  model->rebuildParts();
+  model->rebuildVertexUserLists();
+  model->recomputeWorldMatrices();
+  const M_<S_Triangle> triangles = part.triangles;
+  const M_<Vec3<float>> points = part.coord.value;
+  double deleteTotal = 0, copyTotal = 0;
+  for (auto _ : state) {
+    part.triangles = triangles;
+    part.coord.value = points;
+    model->rebuildVertexUserLists();
+    const double seconds = secondsOf([&] { part.deleteTrianglesWithXAtLeast(-0.0001f); });
+    if (part.triangles.count == triangles.count || part.triangles.count == 0) {
+      state.SkipWithError("the deletion did not split the part");
+      return;
+    }
+    part.triangles = triangles;
+    copyTotal += secondsOf([&] { benchmark::DoNotOptimize(copyTriangles(part)); });
+    deleteTotal += seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["side_delete_vs_copy"] = deleteTotal / copyTotal;
+  state.counters["triangles"] = double(triangles.count);
+}
+
 BENCHMARK(BM_LayeredDeletionVersusHashing)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NearestScreenVertexVersusProjection)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideDeletionVersusCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,17 +9,5 @@
 #include "modelling/patch_membership_commands.h"  // generatePoliesForSelectedPatches
 #include "modelling/transform_tool_commands.h"  // dimFilter
 
-void invertBackgroundColor();
 void shrinkRadialTug();
 void growRadialTug();
-void deleteTriangle();
-void colorVertex();
-void selectNextTriangleAtVertex();
-void pasteColorToTriangle();
-void selectPreviousTriangleAtVertex();
-void deleteTrianglesDownFromCoord();
-void deleteTrianglesLeftOfCoord();
-void deleteTrianglesRightOfCoord();
-void deleteTrianglesUpFromCoord();
-void addPartMirrorX();
-void addPartMirrorY();

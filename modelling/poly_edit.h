@@ -14,6 +14,7 @@
 
 #include "core/edit_mode.h"
 #include "core/values.h"
+#include "view/vertex_owner.h"
 
 class Art;
 class Quiltex;
@@ -90,6 +91,23 @@ struct StemCorner {
 // Also spelled stemCornerIndex.
 StemCorner stemCoordIndexOfCorner(Stem& stem, int triangle, int corner);
 
+// The poly-map route of the model's selected corner: the Stem that generated the selected triangle
+// and, unless it writes an ImmediatePart source, the selected corner in its own index list. None
+// when no Stem owns the triangle or the corner lies outside the Stem's list.
+struct GeneratedCorner {
+  VertexOwner owner;
+  StemCorner mapped;  // set only when owner has no ImmediatePart source
+};
+std::optional<GeneratedCorner> selectedGeneratedCorner(Art& art);
+// The part that holds the model's selected triangle (the model's triangleArt), else the part itself.
+Art* selectedTriangleHolder(Art& art);
+
+// ---- the steps every part edit shares
+
+// The end of a part edit: the selected part's model flagged for a new mesh, its build cycle run, the
+// poly-edit selection refreshed, the scene marked modified and the control points let go.
+void finishPartEdit();
+
 // ---- triangles
 
 // Deletes every triangle of the model's parts that a later triangle of its part lies on (the same
@@ -103,6 +121,14 @@ int deleteLayeredTrianglesOf(Quiltex& model);
 void rebuildTriangleSelectionDisplay(Art& display);
 
 // ---- corner colours
+
+// The palette colour into the colour entry that the corner of the holder's triangle names, in the
+// colour part's ColorEffect (nothing without one), and into the matching corner of the triangle's
+// mirror image when there is one; the model rebuilds.
+void pasteColorToCorner(Art& colourPart, Art& holder, int triangle, int corner);
+// The triangle's three corners get three new palette-coloured entries of the colour part's
+// ColorEffect (the old entries stay); with the colour part's mirror on, its mirror triangle too.
+void paintTriangleColor(Art& colourPart, Art& holder, int triangle);
 
 // The colour of the selected corner of the selected part; none without a ColorEffect or a selected
 // corner.

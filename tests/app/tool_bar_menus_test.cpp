@@ -194,16 +194,16 @@ constexpr const char* kF10Menu =
     "    close vertices -> pasteOwnershipToCloseVertices\n"
     "    close vertices then join (Shift J) [24x24@264,72] -> transferCloseVerticesJoin\n"
     "  -\n"
-    "  part -> unavailable pastePart\n"
-    "  part mirrorX [24x24@120,48] -> unavailable pastePartMirrorX\n"
-    "  part mirrorY -> unavailable pastePartMirrorY\n"
-    "  part mirrorZ -> unavailable pastePartMirrorZ\n"
-    "  part poly map mirrorX -> unavailable pastePartPolyMapMirrorX\n"
+    "  part -> pastePart\n"
+    "  part mirrorX [24x24@120,48] -> pastePartMirrorX\n"
+    "  part mirrorY -> pastePartMirrorY\n"
+    "  part mirrorZ -> pastePartMirrorZ\n"
+    "  part poly map mirrorX -> pastePartPolyMapMirrorX\n"
     "  -\n"
-    "  add part -> unavailable pasteAddPart\n"
-    "  add part mirrorX (Shift X) [24x24@144,48] -> unavailable pasteAddPartMirrorX\n"
-    "  add part mirrorY (Shift Y) -> unavailable pasteAddPartMirrorY\n"
-    "  add part mirrorZ (Shift Z) -> unavailable pasteAddPartMirrorZ\n"
+    "  add part -> pasteAddPart\n"
+    "  add part mirrorX (Shift X) [24x24@144,48] -> addPartMirrorX\n"
+    "  add part mirrorY (Shift Y) -> addPartMirrorY\n"
+    "  add part mirrorZ (Shift Z) -> addPartMirrorZ\n"
     "-\n"
     "join/move:\n"
     "  join vertex keep destination color (J) [24x24@216,72] -> joinVertexKeepDestColor\n"
@@ -215,12 +215,12 @@ constexpr const char* kF10Menu =
     "  coord (B) [24x24@144,72] -> breakVertexJoin\n"
     "  color (Alt B) [24x24@168,72] -> breakCornerColor\n"
     "delete [16x16@0,192]:\n"
-    "  vertex -> unavailable deleteVertex\n"
+    "  vertex -> deleteVertex\n"
     "  triangle (Delete) [24x24@144,24] -> deleteTriangle\n"
-    "  triangles right from selected coord (Shift R) -> unavailable deleteTrianglesRight\n"
-    "  triangles left  from selected coord (Shift L) [24x24@24,48] -> unavailable deleteTrianglesLeft\n"
-    "  triangles up    from selected coord (Shift U) [24x24@72,48] -> unavailable deleteTrianglesUp\n"
-    "  triangles down  from selected coord (Shift D) [24x24@48,48] -> unavailable deleteTrianglesDown\n"
+    "  triangles right from selected coord (Shift R) -> deleteTrianglesRightOfCoord\n"
+    "  triangles left  from selected coord (Shift L) [24x24@24,48] -> deleteTrianglesLeftOfCoord\n"
+    "  triangles up    from selected coord (Shift U) [24x24@72,48] -> deleteTrianglesUpFromCoord\n"
+    "  triangles down  from selected coord (Shift D) [24x24@48,48] -> deleteTrianglesDownFromCoord\n"
     "  layered (hidden) (Alt L) -> deleteLayeredTriangles\n"
     "  all triangles in part -> deleteAllTrianglesInPart\n"
     "  morpher channels for selected points -> morpherChannelsForSelectedPoints\n"
@@ -291,6 +291,20 @@ TEST_F(ToolBarMenus, TheMoreButtonsMenuHoldsEveryEntryWithItsPictureAndCommand) 
       {commandKey(buildBezierLatheForSelPart), "buildBezierLatheForSelPart"},
       {commandKey(buildBoxForSelPart), "buildBoxForSelPart"},
       {commandKey(newRectangle), "newRectangle"},
+      {commandKey(pastePart), "pastePart"},
+      {commandKey(pastePartMirrorX), "pastePartMirrorX"},
+      {commandKey(pastePartMirrorY), "pastePartMirrorY"},
+      {commandKey(pastePartMirrorZ), "pastePartMirrorZ"},
+      {commandKey(pastePartPolyMapMirrorX), "pastePartPolyMapMirrorX"},
+      {commandKey(pasteAddPart), "pasteAddPart"},
+      {commandKey(addPartMirrorX), "addPartMirrorX"},
+      {commandKey(addPartMirrorY), "addPartMirrorY"},
+      {commandKey(addPartMirrorZ), "addPartMirrorZ"},
+      {commandKey(deleteVertex), "deleteVertex"},
+      {commandKey(deleteTrianglesRightOfCoord), "deleteTrianglesRightOfCoord"},
+      {commandKey(deleteTrianglesLeftOfCoord), "deleteTrianglesLeftOfCoord"},
+      {commandKey(deleteTrianglesUpFromCoord), "deleteTrianglesUpFromCoord"},
+      {commandKey(deleteTrianglesDownFromCoord), "deleteTrianglesDownFromCoord"},
   };
   buildToolBars();
   placeToolBars(480);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "app/key_binding_tables.h"
@@ -21,6 +22,10 @@
 #include "core/selection.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
+#include "modelling/poly_edit.h"
+#include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
 #include "nodes/paint_tools.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
@@ -38,6 +43,8 @@ class PolyEditTest : public ::testing::Test {
   void SetUp() override {
     if (builtInTypeCount == 0) registerNodeTypes();
     registerProgramNodeClasses();
+    savedSettings_ = settingsNode;
+    settingsNode = new Settings();
     savedScene_ = currentScene;
     currentScene = new Scene();
     currentScene->mode.value = kPolyEditMode;
@@ -64,7 +71,10 @@ class PolyEditTest : public ::testing::Test {
     selectedControlPoints.resize(0);
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();
+    model->patches.resize(0);
+    releaseScratchParts();
     currentScene = savedScene_;
+    settingsNode = savedSettings_;
   }
 
   // A top part (or a child of parent) with the points, one white colour entry per point.
@@ -115,6 +125,54 @@ class PolyEditTest : public ::testing::Test {
   // Runs the entry of the selected row's scene-tree menu.
   static void chooseFromRowMenu(const char* caption) { chooseMenuEntry(buildSceneTreeMenu, caption); }
 
+  // A part that a Stem of a patch makes (the Stem keeps its mesh), with the points and triangles
+  // (vertex triples); its Stem and the Stem's patch. The patch list and scratch parts are put back
+  // after each test.
+  void addGeneratedPart(std::initializer_list<Vec3<float>> points,
+                        std::initializer_list<std::array<int, 3>> triangles) {
+    generated = new Part();
+    generated->name = "generated";
+    model->skeleton.value.append(generated.get());
+    for (const Vec3<float>& p : points) generated->coord.value.append(p);
+    for (const std::array<int, 3>& t : triangles)
+      addTriangle(*generated, *generated, t[0], *generated, t[1], *generated, t[2]);
+    stem = new Stem();
+    stem->store.value = true;
+    stem->firstGeneratedTriangle = 0;
+    stem->part.value.append(generated.get());
+    patch = new NurbsPatch();
+    patch->stem.value.append(stem.get());
+    settle();
+    patch->model = model.get();
+    model->patches.append(patch.get());
+  }
+
+  // Runs the item at the end of the caption path through the menu's branches; false when one is
+  // missing.
+  static bool chooseFromMenu(Menu& menu, std::initializer_list<const char*> path) {
+    Menu* at = &menu;
+    for (auto step = path.begin(); step != path.end(); ++step) {
+      MenuItem* found = nullptr;
+      for (const Ptr<MenuItem>& item : at->items)
+        if (item->caption == *step) found = item.get();
+      if (!found) return false;
+      if (step + 1 == path.end()) {
+        found->act();
+        return true;
+      }
+      auto* branch = dynamic_cast<BranchMenuItem*>(found);
+      if (!branch) return false;
+      at = branch->subMenu.get();
+    }
+    return false;
+  }
+  // The same through the selected row's scene-tree menu.
+  static bool chooseFromRowMenu(std::initializer_list<const char*> path) {
+    Ptr<Menu> menu = new Menu;
+    buildSceneTreeMenu(*menu);
+    return chooseFromMenu(*menu, path);
+  }
+
   std::string lastMessage() const {
     return messages.requests().empty() ? std::string() : messages.requests().back().text;
   }
@@ -129,9 +187,13 @@ class PolyEditTest : public ::testing::Test {
   RecordingMessageSink messages;
   Ptr<Quiltex> model;
   Ptr<ColorEffect> colours;
+  Ptr<Part> generated;
+  Ptr<Stem> stem;
+  Ptr<NurbsPatch> patch;
 
  private:
   Ptr<Scene> savedScene_;
+  Ptr<Settings> savedSettings_;
   MessageSink* previousSink_ = nullptr;
   bool savedPerspective_ = true;
 };

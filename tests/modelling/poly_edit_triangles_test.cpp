@@ -150,43 +150,10 @@ TEST_F(TriangleEdits, QuickTriangleFacesTheViewerWhicheverWayTheEdgeRuns) {
   }
 }
 
-// A part that a Stem of a patch makes (the Stem keeps its mesh), for the commands' paths through the
-// Stem; the settings' record flag as each test sets it. The patch list, settings and scratch parts
-// are put back after each test.
+// The commands' paths through the Stem of a generated part, with the settings' record flag as each
+// test sets it.
 class GeneratedTriangles : public TriangleEdits {
  protected:
-  void SetUp() override {
-    TriangleEdits::SetUp();
-    savedSettings_ = settingsNode;
-    settingsNode = new Settings();
-  }
-  void TearDown() override {
-    settingsNode = savedSettings_;
-    model->patches.resize(0);
-    releaseScratchParts();
-    TriangleEdits::TearDown();
-  }
-
-  // The part with the points and triangles (vertex triples), its Stem and the Stem's patch.
-  void addGeneratedPart(std::initializer_list<Vec3<float>> points,
-                        std::initializer_list<std::array<int, 3>> triangles) {
-    generated = new Part();
-    generated->name = "generated";
-    model->skeleton.value.append(generated.get());
-    for (const Vec3<float>& p : points) generated->coord.value.append(p);
-    for (const std::array<int, 3>& t : triangles)
-      addTriangle(*generated, *generated, t[0], *generated, t[1], *generated, t[2]);
-    stem = new Stem();
-    stem->store.value = true;
-    stem->firstGeneratedTriangle = 0;
-    stem->part.value.append(generated.get());
-    patch = new NurbsPatch();
-    patch->stem.value.append(stem.get());
-    settle();
-    patch->model = model.get();
-    model->patches.append(patch.get());
-  }
-
   // The copied vertex, then the edge from the corner of the triangle, and Q.
   void quickTriangleFrom(int copiedVertex, int triangle, int corner) {
     selectVertex(*generated, copiedVertex);
@@ -197,13 +164,6 @@ class GeneratedTriangles : public TriangleEdits {
     model->selectedCorner = corner;
     press('Q');
   }
-
-  Ptr<Part> generated;
-  Ptr<Stem> stem;
-  Ptr<NurbsPatch> patch;
-
- private:
-  Ptr<Settings> savedSettings_;
 };
 
 // With record on, Q adds the triangle's corners to the GenPoly at the end of the build list (one

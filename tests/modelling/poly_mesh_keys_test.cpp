@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "anim/path_tracks.h"
+#include "builds/nurbs_lathe.h"
+#include "core/debug_log.h"
+#include "effects/bezier_patch.h"
+#include "model/mono_color_effect.h"
+#include "app/tool_bar_menus.h"
+#include "modelling/poly_edit_commands.h"
+#include "nodes/paint_tools.h"
+#include "tests/modelling/poly_edit_fixture.h"
+#include "view/control_point_selection.h"
+
+namespace {
+
+constexpr int vkDeleteKey = 0x2E;
+
+const Color3f kRed{1, 0, 0};
+
+// A mirrored part: a triangle at x > 0 and its mirror image (corners 1 and 2 swapped), and a lone
+// triangle at x < 0 whose image does not exist.
+class PolyMeshKeys : public PolyEditTest {
+ protected:
+  void SetUp() override {
+    PolyEditTest::SetUp();
+    savedPalette_ = currentPalette;
+    currentPalette = new Palette();
+    currentPalette->color.value = kRed;
+    body = &addPart("body", {{1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {-1, 0, 0}, {-2, 0, 0}, {-1, 1, 0},
+                             {-3, 2, 0}, {-4, 2, 0}, {-3, 3, 0}});
+    addTriangle(*body, *body, 0, *body, 1, *body, 2);
+    addTriangle(*body, *body, 3, *body, 5, *body, 4);
+    addTriangle(*body, *body, 6, *body, 7, *body, 8);
+    settle();
+  }
+  void TearDown() override {
+    currentPalette = savedPalette_;
+    PolyEditTest::TearDown();
+  }
+
+  // The vertex selected through its corner of the triangle.
+  void selectCorner(Art& holder, int triangle, int corner) {
+    selectVertex(*holder.triangles[unsigned(triangle)].corners[corner].owner,
+                 holder.triangles[unsigned(triangle)].corners[corner].vertex);
+    model->triangleArt = &holder;
+    model->selectedTriangle = triangle;
+    model->selectedCorner = corner;
+  }
+
+  Color3f cornerColour(const Art& holder, int triangle, int corner) const {
+    return colours->color.value[unsigned(holder.triangles[unsigned(triangle)].corners[corner].effectIndex)];
+  }
+
+  ImmediatePart* body = nullptr;
+
+ private:
+  Ptr<Palette> savedPalette_;
+};
+
+// C paints the selected corner and the matching corner of the mirror triangle in place; K gives the
+// triangle three new entries (six with the mirror triangle while the part mirrors) and keeps the
+// old ones.
+TEST_F(PolyMeshKeys, ColourPastesFollowTheMirrorRules) {
+  selectCorner(*body, 0, 1);
+  press('C');
+  EXPECT_EQ(cornerColour(*body, 0, 1), kRed);
+  EXPECT_EQ(cornerColour(*body, 1, 2), kRed) << "corner 1's image is corner 2 of the mirror triangle";
+  EXPECT_EQ(cornerColour(*body, 0, 0), (Color3f{1, 1, 1}));
+  EXPECT_EQ(colours->color.value.count, 9);
+
+  selectCorner(*body, 0, 0);
+  press('K');
+  ASSERT_EQ(colours->color.value.count, 15);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(body->triangles[0u].corners[k].effectIndex, 9 + k);
+    EXPECT_EQ(body->triangles[1u].corners[k].effectIndex, 12 + k);
+  }
+  body->mirror.value = false;
+  press('K');
+  EXPECT_EQ(colours->color.value.count, 18) << "no mirror triangle while the part does not mirror";
+  EXPECT_EQ(body->triangles[1u].corners[0].effectIndex, 12);
+
+  // A part not coloured by a ColorEffect takes no colour; a row that is no part is refused.
+  model->effect.set(Ptr<Node>(new MonoColorEffect()));
+  settle();
+  selectCorner(*body, 2, 0);
+  const int logged = int(messages.requests().size());
+  press('C');
+  press('K');
+  EXPECT_EQ(colours->color.value.count, 18);
+  EXPECT_EQ(int(messages.requests().size()), logged);
+  selectSceneTreeRowOf(model.get());
+  press('K');
+  EXPECT_EQ(lastMessage(), "A Part node must be selected for this command");
+}
+
+// Shift L, R, U, D delete the part's triangles whose three corners lie on that side of the selected
+// vertex in world space; the vertex's own triangles go with them.
+TEST_F(PolyMeshKeys, SideDeletionsCompareWorldCornersWithTheSelectedVertex) {
+  struct Case {
+    int key;
+    int vertex;
+    float partX;
+    std::vector<float> kept;  // the local x of each kept triangle's first corner
+  };
+  const Case cases[] = {
+      {'L', 3, 0, {1}},      // x <= -1: the two triangles at x < 0
+      {'R', 3, 0, {-3}},     // x >= -1
+      {'U', 6, 0, {1, -1}},  // y >= 2
+      {'D', 6, 0, {-3}},     // y <= 2
+      {'L', 3, 5, {1}},      // the part moved: its corners compared where they stand
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.key)) + " " + std::to_string(c.partX));
+    body->triangles.resize(0);
+    addTriangle(*body, *body, 0, *body, 1, *body, 2);
+    addTriangle(*body, *body, 3, *body, 5, *body, 4);
+    addTriangle(*body, *body, 6, *body, 7, *body, 8);
+    body->translation.value = {c.partX, 0, 0};
+    settle();
+    const Vec3<float> start[] = {{1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {-1, 0, 0}, {-2, 0, 0}, {-1, 1, 0},
+                                 {-3, 2, 0}, {-4, 2, 0}, {-3, 3, 0}};
+    body->coord.value.resize(0);
+    for (const Vec3<float>& p : start) body->coord.value.append(p);
+    selectVertex(*body, c.vertex);
+    press(c.key, false, false, true);
+    std::vector<float> kept;
+    for (const S_Triangle& t : body->triangles) kept.push_back(body->coord.value[unsigned(t.corners[0].vertex)].x);
+    EXPECT_EQ(kept, c.kept);
+    expectRulesHold();
+  }
+}
+
+// "vertex" deletes every triangle on the vertex, also those another part holds; Delete deletes the
+// selected triangle, or the whole triangle multi-selection, which it empties.
+TEST_F(PolyMeshKeys, VertexAndTriangleDeletionsReachOtherParts) {
+  ImmediatePart& arm = addPart("arm", {{0, 5, 0}, {1, 5, 0}});
+  addTriangle(arm, *body, 0, arm, 0, arm, 1);
+  settle();
+  selectVertex(*body, 0);
+  Ptr<Menu> menu = new Menu;
+  addPolyEditMenuItems(*menu);
+  EXPECT_TRUE(chooseFromMenu(*menu, {"delete", "vertex"}));
+  EXPECT_EQ(arm.triangles.count, 0);
+  EXPECT_EQ(body->triangles.count, 2);
+  expectRulesHold();
+
+  selectCorner(*body, 0, 0);
+  press(vkDeleteKey);
+  ASSERT_EQ(body->triangles.count, 1);
+  EXPECT_EQ(body->coord.value[unsigned(body->triangles[0u].corners[0].vertex)].x, -3);
+
+  addTriangle(*body, *body, 0, *body, 1, *body, 2);
+  addTriangle(*body, *body, 1, *body, 2, *body, 0);
+  settle();
+  selectedTriangles.append(S_VertexIndex{body, 2, 0});
+  selectedTriangles.append(S_VertexIndex{body, 0, 0});
+  selectCorner(*body, 1, 0);
+  press(vkDeleteKey);
+  EXPECT_EQ(selectedTriangles.count, 0);
+  ASSERT_EQ(body->triangles.count, 1) << "the selection goes, the selected triangle stays";
+  EXPECT_EQ(body->triangles[0u].corners[1].vertex, 1);
+  expectRulesHold();
+}
+
+// Delete on the node kinds whose own deletion comes with their subsystems logs the deletion it
+// waits for; on a node it has no deletion for it refuses.
+TEST_F(PolyMeshKeys, DeleteDispatchesOnTheSelectedNodesClass) {
+  struct Case {
+    Ptr<Node> node;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {new NurbsPatch(), "deleteHighlightedCageRuns"},
+      {new BezierPatch(), "deleteSelectedBezierPoint"},
+      {new NurbsLathe(), "deleteNurbsLatheCurvePoint"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    currentScene->children.value.append(c.node);
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(c.node.get());
+    press(vkDeleteKey);
+    const M_<String>& log = debugLogLines();
+    ASSERT_GT(log.count, 0);
+    EXPECT_NE(std::string(log[unsigned(log.count - 1)].text()).find(c.logged), std::string::npos);
+    currentScene->children.value.resize(currentScene->children.value.count - 1);
+  }
+  selectSceneTreeRowOf(currentScene.get());
+  press(vkDeleteKey);
+  EXPECT_EQ(lastMessage(), "A Part node must be selected for this command");
+}
+
+// A track's point shared by two curve segments merges them (the key between them goes); an inner
+// point goes only from a segment of more than three points.
+TEST_F(PolyMeshKeys, TrackPointDeletionMergesSegments) {
+  struct Case {
+    std::vector<int> dim;
+    int point;
+    std::vector<int> dimAfter;
+    std::vector<float> keysAfter;
+  };
+  const Case cases[] = {
+      {{3, 3}, 2, {4}, {0, 2}},           // the shared point of the first two segments
+      {{3, 3, 3}, 4, {3, 4}, {0, 1, 3}},  // the second and third merge: key 2 goes
+      {{4, 3}, 1, {3, 3}, {0, 1, 2}},     // inside a segment of four
+      {{3, 3}, 1, {3, 3}, {0, 1, 2}},     // inside a segment of three: nothing
+      {{3, 3}, 4, {3, 3}, {0, 1, 2}},     // the very last point lies inside the last segment
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    Ptr<NurbsTrack> track = new NurbsTrack();
+    int points = 1;
+    for (int d : c.dim) {
+      track->dim.value.append(d);
+      points += d - 1;
+    }
+    for (int i = 0; i < points; ++i) track->keyValue.value.append({float(i), 0, 0});
+    for (int k = 0; k <= int(c.dim.size()); ++k) track->key.value.append(float(k));
+    track->update();
+    currentScene->children.value.append(track.get());
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(track.get());
+    *track->fieldInts() = M_<int>{int(c.dim.size()), c.point, int(c.dim.size()) - 1};
+    press(vkDeleteKey);
+    EXPECT_EQ(std::vector<int>(track->dim.value.begin(), track->dim.value.end()), c.dimAfter);
+    EXPECT_EQ(std::vector<float>(track->key.value.begin(), track->key.value.end()), c.keysAfter);
+    EXPECT_TRUE(track->spansFitValues());
+    EXPECT_LT((*track->fieldInts())[0u], track->key.value.count);
+    EXPECT_LT((*track->fieldInts())[1u], track->keyValue.value.count);
+    currentScene->children.value.resize(0);
+    currentScene->children.value.append(model.get());
+  }
+}
+
+// E and W step through the triangles on the selected vertex in both directions and wrap.
+TEST_F(PolyMeshKeys, StepsAroundTheSelectedVertex) {
+  addTriangle(*body, *body, 0, *body, 2, *body, 6);
+  addTriangle(*body, *body, 7, *body, 0, *body, 8);
+  settle();
+  selectCorner(*body, 0, 0);
+  std::vector<int> forward;
+  for (int i = 0; i < 3; ++i) {
+    press('E');
+    forward.push_back(model->selectedTriangle);
+    EXPECT_EQ(body->triangles[unsigned(model->selectedTriangle)].corners[model->selectedCorner].vertex, 0);
+  }
+  EXPECT_EQ(forward, (std::vector<int>{3, 4, 0}));
+  press('W');
+  EXPECT_EQ(model->selectedTriangle, 4);
+}
+
+// Ctrl B inverts both scene colours through their 8-bit form; twice gives them back.
+TEST_F(PolyMeshKeys, CtrlBInvertsTheBackgroundAndFontColours) {
+  currentScene->backgroundColor.value = {0, 0.2f, 1};
+  currentScene->scene3DFontColor.value = {1, 1, 0};
+  press('B', true);
+  EXPECT_EQ(currentScene->backgroundColor.value, (Color3f{1, float(255 - 51) / 255, 0}));
+  EXPECT_EQ(currentScene->scene3DFontColor.value, (Color3f{0, 0, 1}));
+  press('B', true);
+  EXPECT_NEAR(currentScene->backgroundColor.value.g, 0.2f, 1.0f / 255);
+  EXPECT_EQ(currentScene->scene3DFontColor.value, (Color3f{1, 1, 0}));
+}
+
+// A part its Stem generates: C paints the Stem's map point of the corner, K and Delete edit the
+// Stem's own map through the scratch part.
+TEST_F(PolyMeshKeys, GeneratedTrianglesAreEditedInTheStemsMap) {
+  addGeneratedPart({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}});
+  stem->coord.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  stem->coordIndex.value = M_<int>{0, 1, 2, 1, 3, 2};
+  stem->color.value = M_<Color3f>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  selectCorner(*generated, 1, 1);
+  press('C');
+  EXPECT_EQ(stem->color.value[3u], kRed);
+  EXPECT_EQ(stem->color.value[1u], (Color3f{1, 1, 1}));
+
+  selectCorner(*generated, 0, 0);
+  press(vkDeleteKey);
+  EXPECT_EQ(stem->coordIndex.value.count, 3) << "the map keeps one triangle";
+  EXPECT_TRUE(messages.requests().empty());
+}
+
+}  // namespace
