@@ -16,6 +16,7 @@
 #include "model/compile_transform.h"
 #include "model/quiltex.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/option_tools.h"
 #include "nodes/paint_tools.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
@@ -35,6 +36,7 @@
 #include "ui/window_stack.h"
 #include "view/control_point_selection.h"
 #include "view/node_selection.h"
+#include "view/object_tool.h"
 #include "view/tool_seams.h"
 #include "view/transform_handles.h"
 #include "view/view_camera.h"
@@ -204,6 +206,7 @@ void setSelectObjectMode() {
     selectNodeShowInPanel(model, sceneTreeWindow.get());
     selectedObjects.releaseStorage();
     selectedObjects.append(Ptr<Node>(model));
+    if (TransformObj* tool = g_transformObj.get()) initTransformObjFromSelection(*tool);
   }
   clearControlPointSelection();
   g_shownAid = nullptr;

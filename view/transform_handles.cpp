@@ -67,6 +67,14 @@ Vec3<float> objectToolCentre(const TransformObj& tool) {
   return carried(worldToView(), tool.pivotPoint.value + tool.translation.value);
 }
 
+// The selected part, its model's part matrices recomputed from the fields as they stand (a drag or
+// an animation step may have changed them since the last build).
+Art* selectedArtWithFreshMatrices() {
+  auto* part = dynamic_cast<Art*>(selectedNodeIfAny());
+  if (part && part->model) part->model->recomputeWorldMatrices();
+  return part;
+}
+
 Art* selectedArt() {
   return dynamic_cast<Art*>(selectedNodeIfAny());
 }
@@ -161,7 +169,7 @@ void resetTransformObjHandles(TransformObj& tool) {
 
 void resetAnimLever() {
   AnimLever* lever = g_animLever.get();
-  Art* part = selectedArt();
+  Art* part = lever ? selectedArtWithFreshMatrices() : nullptr;
   if (!lever || !part) return;
   const Vec3<float> c = partCentreInView(*part);
   lever->handlePoints.resize(lever->leverOffsets.count);
@@ -176,7 +184,7 @@ void resetAnimLever() {
 
 void placeAnimationModeHandles() {
   AnimLever* lever = g_animLever.get();
-  Art* part = selectedArt();
+  Art* part = lever ? selectedArtWithFreshMatrices() : nullptr;
   if (!lever || !part) return;
   placeAnimLeverPoints(*lever, partCentreInView(*part));
 }

@@ -38,7 +38,10 @@ void resetTransformObjHandles(TransformObj& tool);
 // about.
 Vec3<float> partCentreInView(const Art& part);
 
-// The animation lever back on the selected part (nothing without a part selected).
+// The animation lever back on the selected part (nothing without a part selected). It and the
+// placement below first recompute the part matrices of the part's model
+// (Quiltex::recomputeWorldMatrices, also spelt updatePartDrawMatrices), so the lever stands where
+// the part's fields put it now.
 void resetAnimLever();
 // The animation mode's handles after a new selection: the lever's points around the selected part
 // (also spelt placeAnimLeverHandles).

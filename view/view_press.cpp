@@ -1,6 +1,7 @@
 #include "view/view_press.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "builds/bendy_lathe.h"
 #include "builds/color_sweep.h"
@@ -18,6 +19,8 @@
 #include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "effects/bezier_effects.h"
+#include "effects/bezier_patch.h"
 #include "effects/tugs.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -68,7 +71,7 @@
 // handle grab of the selected node, a pan, or the pick of the scene with the selection of what it
 // hit. An armed creation tool takes the press after the navigation keys; in paint mode the press
 // starts a brush stroke, a fill or a colour pick. Shift over a selected part starts a rubber band;
-// the part drags take no press yet.
+// in x-ray a part under the mouse (a bone the bone tool has just added too) starts its joint drag.
 
 namespace {
 
@@ -222,6 +225,36 @@ HandleGrab grabEffectCurvePoint(Node& effect, EC2& curve) {
   return HandleGrab::stop;
 }
 
+// A Bezier tape's profile points stand up its side: each is turned a quarter turn about -y, then
+// seen through the view; the last point first.
+HandleGrab grabBezierTapePoint(BezierTape& tape) {
+  const Matrix m = product(rotationMatrix(Rotation{0, -1, 0, std::numbers::pi_v<float> / 2}), cachedCameraMatrix);
+  const M_<Vec2<float>>& points = tape.point.value;
+  for (int i = points.count - 1; i >= 0; --i) {
+    if (!grabPlanarListPoint(tape, points, i, m)) continue;
+    afterGrab(tape);
+    break;
+  }
+  return HandleGrab::stop;
+}
+
+// The control points of a Bezier patch node, first to last, as they stand in the view; the grabbed
+// point becomes the node's picked point and the zone holding it its selected patch.
+HandleGrab grabBezierPatchPoint(BezierPatch& patch) {
+  const M_<Vec3<float>>& points = patch.point.value;
+  M_<int>* state = patch.fieldInts();
+  if (!state || state->count < 4) return HandleGrab::stop;
+  for (int i = 0; i < points.count; ++i) {
+    const Vec3<float> view = carried(cachedCameraMatrix, points.data[i]);
+    if (!grabPointHandle(perspective(), view.x, view.y, view.z, state->data[0], i)) continue;
+    pickBezierZone(patch);
+    patch.showAid();
+    afterGrab(patch);
+    break;
+  }
+  return HandleGrab::stop;
+}
+
 // The key point of a track the hover found: the mouse goes onto it and its drag starts (the cursor
 // stays with Ctrl held).
 HandleGrab grabTrackKey(NurbsTrack& track) {
@@ -252,6 +285,8 @@ HandleGrab grabSelectedHandle() {
   int taken = 0;
   if (auto* subdivision = dynamic_cast<Subdivision*>(selected)) return grabSubdivisionPoint(*subdivision);
   if (auto* curve = dynamic_cast<EC2*>(selected)) return grabEffectCurvePoint(*selected, *curve);
+  if (auto* tape = dynamic_cast<BezierTape*>(selected)) return grabBezierTapePoint(*tape);
+  if (auto* patch = dynamic_cast<BezierPatch*>(selected)) return grabBezierPatchPoint(*patch);
   if (auto* track = dynamic_cast<NurbsTrack*>(selected)) return grabTrackKey(*track);
   if (auto* build = dynamic_cast<RingBuild*>(selected)) {
     const int ring = build->fieldInts() && build->fieldInts()->count > 0 ? build->fieldInts()->data[0] : 0;
@@ -407,12 +442,9 @@ void leftButtonDown3D() {
   clearTransformCPGrabFlags();
   pickedNode = nullptr;
   if (creationToolPress()) return;
-  // The bone tool adds its part and makes it the drag target; the part drag itself is not built,
-  // so the press ends there rather than picking what lies under the new joint.
-  if (addBoneToolState() != 0 && !pointUnderMouse) {
-    addBoneAtMouse();
-    if (pointUnderMouse) return;
-  }
+  // The bone tool adds its part and makes it the drag target under the mouse: the same press goes
+  // on to the x-ray part step, which starts the drag of the new joint.
+  if (addBoneToolState() != 0 && !pointUnderMouse) addBoneAtMouse();
   const int mode = editModeBits();
   if (pressOnViewpoint(mode)) return;
   if (mode & kSelectObjectModeBit) {

@@ -112,6 +112,24 @@ TEST_F(BoneTool, AClickAwayFromTheBonesAddsAChildPartAtTheMouse) {
   EXPECT_EQ(hip->part.value.count, 2);
 }
 
+// The press that adds a bone goes on to grab it: its joint follows the mouse until the release.
+TEST_F(BoneTool, ThePressThatAddsABoneDragsItsJointToTheRelease) {
+  pressModeToolBarButton("setAddBoneMode");
+  if (nodeControlPanel) nodeControlPanel->moveTo(0, 420);
+  mouse(WindowEventKind::mouseMove, 480, 180);  // view (0.5, 0.25)
+  mouse(WindowEventKind::buttonDown, 480, 180);
+  ASSERT_EQ(hip->part.value.count, 2);
+  Art* bone = child(*hip, 1);
+  EXPECT_TRUE(editDragActive) << "the new joint is grabbed by the same press";
+  EXPECT_EQ(selectedNodeIfAny(), bone);
+  mouse(WindowEventKind::mouseMove, 560, 120);  // view (0.75, 0.5)
+  mouse(WindowEventKind::buttonUp, 560, 120);
+  EXPECT_NEAR(bone->pivotPoint.value.x, 0.75f, 0.01f);
+  EXPECT_NEAR(bone->pivotPoint.value.y, 0.5f, 0.01f);
+  EXPECT_FALSE(editDragActive);
+  EXPECT_EQ(hip->part.value.count, 2) << "the drag adds no further bone";
+}
+
 TEST_F(BoneTool, MirrorObjectsGiveABoneOffThePlaneItsTwinAndKeepOneNearItOnThePlane) {
   currentScene->mode.value |= kMirrorObjectModeBit;
   hip->part.value.resize(0);  // the hip alone, on the mirror plane

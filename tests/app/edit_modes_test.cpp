@@ -21,6 +21,7 @@
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/option_tools.h"
 #include "nodes/paint_tools.h"
 #include "nodes/settings.h"
 #include "nodes/shape.h"
@@ -167,14 +168,24 @@ TEST_F(EditModes, EachModeTakesItsOwnStepsOnEntry) {
   EXPECT_TRUE(model->xRay.value) << "the edited part's model shows its skeleton";
   EXPECT_EQ(g_modeToolBar->buttons, &skeletonToolButtons);
 
-  // Select-object mode makes the target model the one selected object; without a model or a
-  // Viewpoint selected it changes nothing.
+  // Select-object mode makes the target model the one selected object and starts the object tool
+  // from it, its pivot on the model; without a model or a Viewpoint selected it changes nothing.
+  Ptr<TransformObj> savedTool = g_transformObj;
+  g_transformObj = new TransformObj();
+  g_transformObj->translation.value = {1, 0, 0};
+  model->translation.value = {2, 1, 0};
   select("a");
   setSelectObjectMode();
   EXPECT_EQ(mode() & kEditModeMask, kSelectObjectModeBit);
   EXPECT_EQ(currentScene->selLine.value, rowNamed("m"));
   ASSERT_EQ(selectedObjects.count, 1);
   EXPECT_EQ(selectedObjects[0].get(), named("m"));
+  EXPECT_EQ(g_transformObj->pivotPoint.value, (Vec3<float>{2, 1, 0}));
+  EXPECT_EQ(g_transformObj->translation.value, (Vec3<float>{0, 0, 0}));
+  ASSERT_EQ(selectedControlPointStarts.count, 1);
+  EXPECT_EQ(selectedControlPointStarts[0u], (Vec3<float>{2, 1, 0})) << "the model's start position";
+  g_transformObj = savedTool;
+  selectedControlPointStarts.resize(0);
   select("g");
   setHomeMode();
   setSelectObjectMode();

@@ -36,6 +36,8 @@
 #include "anim/anim.h"
 #include "anim/path_tracks.h"
 #include "builds/subdivision_build.h"
+#include "effects/bezier_effects.h"
+#include "effects/bezier_patch.h"
 #include "nodes/deformers.h"
 #include "anim/auto_capture.h"
 #include "anim/track_bindings.h"
@@ -369,9 +371,10 @@ TEST_F(ViewPicking, ARightDragTurnsTheView) {
   mouse(WindowEventKind::buttonUp, 720, 240, MouseButton::right);
 }
 
-// The selected node's handles by class, each with its handle at the view point (-0.5, -0.5), pixel
-// (160, 360): the press grabs it (its index recorded, the drag started); a miss stops the press on a
-// subdivision or a track and pans on a coordinate effect.
+// The selected node's handles by class, each with its handle 1 at the view point (-0.5, -0.5),
+// pixel (160, 360) (a Bezier tape's profile stands up the view's y axis: (0, -0.5), pixel (320,
+// 360)): the press grabs it (its index recorded, the drag started); a miss stops the press on a
+// subdivision, a track or a Bezier node and pans on a coordinate effect.
 TEST_F(ViewDragging, APressGrabsTheSelectedNodesHandleByItsClass) {
   installEditorHooks();
   g_editorHooks.setViewCursor = setWindowCursor;
@@ -382,21 +385,27 @@ TEST_F(ViewDragging, APressGrabsTheSelectedNodesHandleByItsClass) {
   effect->point.value = M_<Vec2<float>>{{0, 0}, {-0.25f, -0.5f}};
   Ptr<NurbsTrack> track = new NurbsTrack();
   track->keyValue.value = M_<Vec3<float>>{{0.8f, -0.8f, 0}, {-0.5f, -0.5f, 0}};
+  Ptr<BezierPatch> bezierPatch = new BezierPatch();  // one patch of 2 x 2 points: zone 0
+  bezierPatch->point.value = M_<Vec3<float>>{{0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+  Ptr<BezierTape> tape = new BezierTape();
+  tape->point.value = M_<Vec2<float>>{{0, 0.8f}, {0, -0.5f}};
   const struct {
     Node* node;
     int slot;
     bool pansOnMiss;
-  } cases[] = {{subdivision.get(), 0, false}, {effect.get(), 0, true}, {track.get(), 1, false}};
+    int px;
+  } cases[] = {{subdivision.get(), 0, false, 160}, {effect.get(), 0, true, 160}, {track.get(), 1, false, 160},
+               {bezierPatch.get(), 0, false, 160}, {tape.get(), 0, false, 320}};
   for (const auto& c : cases) {
     currentScene->children.value.append(c.node);
     rebuildSceneTreeList();
     selectSceneTreeRowOf(c.node);
-    mouse(WindowEventKind::mouseMove, 160, 360);
-    mouse(WindowEventKind::buttonDown, 160, 360);
+    mouse(WindowEventKind::mouseMove, c.px, 360);
+    mouse(WindowEventKind::buttonDown, c.px, 360);
     EXPECT_TRUE(editDragActive) << c.node->typeId();
     ASSERT_TRUE(c.node->fieldInts());
     EXPECT_EQ((*c.node->fieldInts())[unsigned(c.slot)], 1) << c.node->typeId();
-    mouse(WindowEventKind::buttonUp, 160, 360);
+    mouse(WindowEventKind::buttonUp, c.px, 360);
     mouse(WindowEventKind::mouseMove, 100, 60);
     mouse(WindowEventKind::buttonDown, 100, 60);
     EXPECT_EQ(g_middleDrag, c.pansOnMiss) << c.node->typeId();
@@ -553,6 +562,17 @@ TEST_F(AnimLeverPresses, AnIkPartTakesTheLeverOnlyWhilePinnedAndTurnsItsIkRotati
   EXPECT_NEAR(body->ikRot.value.angle, 3.14159265f / 2, 1e-4f);
   EXPECT_EQ(body->rotation.value, Rotation{}) << "the rotation itself stays";
   EXPECT_TRUE(findOrientationTrack(*openAnim(), body.get(), &body->ikRot)) << "the turn is keyed";
+}
+
+// The lever is placed from the part's fields as they stand, though nothing rebuilt the model since
+// they changed (an animation step or a typed value).
+TEST_F(AnimLeverPresses, TheLeverStandsWhereThePartsFieldsPutItNow) {
+  body->translation.value = {0.25f, 0, 0};
+  placeAnimationModeHandles();
+  EXPECT_EQ(g_animLever->handlePoints[0u], (Vec3<float>{0.75f, 0, 0})) << "placed";
+  body->translation.value = {0, 0.25f, 0};
+  resetAnimLever();
+  EXPECT_EQ(g_animLever->handlePoints[1u], (Vec3<float>{0, 0.75f, 0})) << "reset";
 }
 
 // In x-ray the root part's handle (its joint, at the origin) moves the part with the mouse; a part

@@ -126,6 +126,26 @@ TEST_F(ControlPointDrag, AStaleActivePointEndsTheStepAndKeepsTheTool) {
   EXPECT_EQ(tool().translation.value, (Vec3<float>{0.5f, 0, 0}));
 }
 
+
+// With one active point the drag writes that point and its mirror twin, and only a patch that is
+// mirrored has a twin: the far end of an unmirrored patch's row keeps its place.
+TEST_F(ControlPointDrag, TheActivePointMovesItsTwinOnlyOnAMirroredPatch) {
+  currentScene->mode.value = kModellingMode | 0x4000;  // single active point
+  selectedControlPoints.data[0].index = 3;              // (0, 1, 0), the row's left end
+  selectedControlPointStarts.data[0] = {0, 1, 0};
+  tool().grabPoint = {0, 1, 0};
+  const struct {
+    bool mirror;
+    Vec3<float> farEnd;
+  } cases[] = {{false, {2, 1, 0}}, {true, {-0.5f, 1.25f, 0}}};
+  for (const auto& c : cases) {
+    patch->mirror.value = c.mirror;
+    patch->setControlPoint(5, 2, 1, 0);
+    translateSelectedPoints(*model, {0.5f, 1.25f, 0});
+    EXPECT_EQ(patch->point.value[3u], (Vec3<float>{0.5f, 1.25f, 0})) << "mirror " << c.mirror;
+    EXPECT_EQ(patch->point.value[5u], c.farEnd) << "mirror " << c.mirror;
+  }
+}
 TEST_F(ControlPointDrag, TheScaleGestureKeepsAnAxisWhoseStartLiesOnThePivot) {
   heldKeys().press(vkLeftShift);
   heldKeys().press(vkLeftControl);
