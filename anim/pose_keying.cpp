@@ -1,9 +1,9 @@
 #include "anim/pose_keying.h"
 
 #include "anim/anim.h"
+#include "anim/morph_capture.h"
 #include "anim/nik_interpolator.h"
 #include "anim/part_keys.h"
-#include "core/debug_log.h"
 #include "model/art.h"
 
 PoseKeying defaultPoseKeying() {
@@ -17,7 +17,7 @@ PoseKeying defaultPoseKeying() {
         return nik && nik->snapSelectedPoint(point);
       },
       [](Anim& anim, Art& part) { removeCompensationAtFraction(anim, &part); },
-      [](Anim&, Quiltex&) { logCommandNotAvailable("computeMorphPartMatrices"); },
+      [](Anim& anim, Quiltex& model) { computeMorphPartMatrices(anim, model); },
   };
 }
 

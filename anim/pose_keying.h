@@ -2,10 +2,8 @@
 
 // The keying operations the pose commands record keys with: a key of a part's field at the
 // animation's fraction, the current pairs of a NIK interpolator, the compensation key at the
-// fraction taken away, and the part matrices of the animation's morphers. The commands call them
-// through g_poseKeying, which tests replace to see what was keyed. Part fields and compensation
-// removal are keyed by the animation's own keying; the NIK keying, its point snap and the morph part
-// matrices log that they are not available.
+// fraction taken away, and the control-point morph capture of a model (anim/morph_capture). The
+// commands call them through g_poseKeying, which tests replace to see what was keyed.
 
 #include "core/values.h"
 

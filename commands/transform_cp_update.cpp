@@ -1,6 +1,8 @@
 #include "commands/transform_cp_update.h"
 
 #include "aids/visual_aids.h"
+#include "anim/anim.h"
+#include "anim/pose_keying.h"
 #include "core/control_point.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
@@ -111,6 +113,13 @@ void placeSelectedControlPoints(const TransformCP& tool) {
   }
 }
 
+void captureMovedPointsForLever(Quiltex& model) {
+  auto* lever = dynamic_cast<AnimLever*>(g_shownAid);
+  if (auto* anim = lever ? dynamic_cast<Anim*>(lever->target.get()) : nullptr)
+    g_poseKeying.computeMorphPartMatrices(*anim, model);
+  if (auto* shown = dynamic_cast<Anim*>(activeAnimation())) shown->evaluateOnce = 1;
+}
+
 void updateTransformCPPoints(TransformCP& tool) {
   if (selectedControlPointStarts.count != selectedControlPoints.count) tool.resetLever();
   Node* row = selectedNode();
@@ -140,6 +149,7 @@ void applyTransformCPToPoints(Art& part, TransformCP& tool) {
   }
   part.model->regeneratePatches();
   part.model->refreshSelectedPartAid();
+  captureMovedPointsForLever(*part.model);
 }
 
 void installTransformCPHooks() {

@@ -23,7 +23,10 @@ void updateTransformCPPoints(TransformCP& tool);
 // partners follow); the rest of the update is left to the caller.
 void placeSelectedControlPoints(const TransformCP& tool);
 // The same for the control points of a part in animation mode: the points move, the model's patches
-// regenerate and the part's aid is rebuilt.
+// regenerate, the part's aid is rebuilt and the moved points are captured for the lever.
 void applyTransformCPToPoints(Art& part, TransformCP& tool);
+// While the animation lever is the shown aid, the selected control points of the model are keyed as
+// morphs of the lever's Anim; the Anim of the open panel is evaluated once more.
+void captureMovedPointsForLever(Quiltex& model);
 // Fills the hook table's entries of the tool (its update, its start positions, its levers).
 void installTransformCPHooks();

@@ -9,6 +9,7 @@
 #include "core/node.h"
 #include "core/values.h"
 #include "model/art.h"
+#include "model/morph_queue.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
 #include "nodes/cp_morpher.h"
@@ -175,9 +176,7 @@ int scriptMorph(CPMorpher* morpher, Art* part, float fraction) {
   if (!model) return 0;
   try {
     morpher->fraction = fraction;
-    model->morphParts.append(CPMorpherPart{morpher, part});
-    model->morphPending = true;
-    model->retessellatePending = true;
+    queueMorph(*model, morpher, part);
     return 1;
   } catch (...) {
     return 0;

@@ -334,6 +334,14 @@ bool keysCameraOnLive(Node* node, Field* field) {
   return anim && !anim->play.value;
 }
 
+// The part's ik check box turned on while an Anim is open: the ik target starts at the part's
+// stored position (its worldCentre), written without the field's handler.
+void placeIkTargetAtStoredPosition(Node* node, Field* field) {
+  auto* part = dynamic_cast<Art*>(node);
+  if (!part || field != &part->ik || !part->ik.value || !activeAnim()) return;
+  part->ikPos.value = part->worldCentre;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -490,6 +498,7 @@ class FB<bool, Single> : public FieldButton {
       return;
     }
     typed->set(!typed->value);
+    placeIkTargetAtStoredPosition(node, field);
     if (!g_skipFieldRefresh) valueChanged();
     g_skipFieldRefresh = false;
   }

@@ -4,6 +4,7 @@
 
 #include "anim/anim.h"
 #include "anim/auto_capture.h"
+#include "anim/morph_capture.h"
 #include "anim/part_keys.h"
 #include "core/control_point.h"
 #include "core/edit_mode.h"
@@ -222,6 +223,7 @@ void dragAnimLever(AnimLever& lever, const Vec3<float>& p) {
   Matrix identity;
   model.updateInverseWorldMatrices(identity);
   model.updateWorldMatrices(identity);
+  if (Anim* anim = openAnim()) queueModelMorphers(*anim, model);
   model.meshDirty = true;
   markModified();
 }
@@ -285,7 +287,36 @@ void buildPartHandleLines(AnimLever& lever, Art& part) {
   coord->built = 0;
 }
 
+namespace {
+
+// With morph capture on, the vertices a poly-edit drag moved while an Anim is open become morph keys
+// of their parts at the slider, and the morphs are played again.
+void captureDraggedVertexMorphs() {
+  Anim* anim = openAnim();
+  Art* part = asPart(selectedNodeIfAny());
+  if (!anim || !part || !part->model || !(editModeBits() & kPolyMorphCaptureModeBit)) return;
+  captureModelVertexMorphs(*anim, *part->model, g_modelPickVertices);
+  reapplyModelMorphers(*anim);
+}
+
+// A drag of a patch point of a part whose model animates its cage (hover kind 5) leaves the moved
+// selected points keyed as control-point morphs at the slider.
+void captureDraggedPointMorphs() {
+  if (!g_partCageClue || g_partCageClue->hoverKind != 5 || !g_pointerMovedSincePress) return;
+  Anim* anim = openAnim();
+  Art* part = asPart(selectedNodeIfAny());
+  if (!anim || !part || !part->model || !part->model->animCPActive) return;
+  computeMorphPartMatrices(*anim, *part->model);
+}
+
+}  // namespace
+
 void finishAnimLeverDrag() {
+  if (animVertexGrab) {
+    animVertexGrab = false;
+    captureDraggedVertexMorphs();
+  }
+  captureDraggedPointMorphs();
   AnimLever* lever = g_animLever.get();
   if (!lever) return;
   const int state = lever->dragState;

@@ -29,5 +29,8 @@ void moveAnimatedPart(AnimLever& lever, Art& part, const Vec3<float>& w);
 // The lever's line set: one line from the part's centre to each lever point.
 void buildPartHandleLines(AnimLever& lever, Art& part);
 // The release of a lever drag that moved: with auto capture on the part's changed field is keyed in
-// the open animation; the drag state ends.
+// the open animation; the drag state ends. A poly-edit vertex drag under an open animation ends
+// here too: with morph capture on (Ctrl K) the moved vertices become morph keys at the slider; so
+// does a drag of a part's patch points while its model animates its cage: they become keys of the
+// part's control-point morph.
 void finishAnimLeverDrag();

@@ -10,6 +10,7 @@
 #include "core/editor_hooks.h"
 #include "core/node_type_registry.h"
 #include "core/scene.h"
+#include "model/art.h"
 #include "nodes/viewpoint.h"
 #include "nodes/viewpoint_view.h"
 #include "tests/ui/panel_fixture.h"
@@ -257,6 +258,39 @@ TEST_F(FieldButtonTest, SwitchingACameraLiveDuringAPausedAnimationWithAutoCaptur
   g_autoCapture = true;
   panel->layoutNode(nullptr);
   currentScene.release();
+}
+
+// Ticking a part's ik while an animation is open puts its ik target at the part's stored position;
+// without an open animation, or when unticking, the target stays.
+TEST_F(FieldButtonTest, TickingIkDuringAnAnimationPutsTheTargetAtTheStoredPosition) {
+  if (builtInTypeCount == 0) registerNodeTypes();
+  Ptr<Part> part = new Part;
+  part->worldCentre = {1, 2, 3};
+  part->ikPos.value = {7, 7, 7};
+  showWindowOnTop(panel.get());
+  panel->showNode(part.get());
+  const int ik = part->fieldIndex(&part->ik);
+  FieldButton* button = nullptr;
+  for (const Ptr<FieldButton>& b : panel->fieldButtons)
+    if (b->fieldIndex == ik) button = b.get();
+  ASSERT_TRUE(button);
+  button->act();
+  EXPECT_TRUE(part->ik.value);
+  EXPECT_EQ(part->ikPos.value, (Vec3<float>{7, 7, 7})) << "no animation is open";
+  button->act();
+
+  Ptr<ControlPanel> animPanel = new ControlPanel;
+  Ptr<Anim> anim = new Anim;
+  animPanel->shownNode = anim.get();
+  showWindowOnTop(animPanel.get());
+  showWindowOnTop(panel.get());
+  button->act();
+  EXPECT_EQ(part->ikPos.value, (Vec3<float>{1, 2, 3}));
+  part->ikPos.value = {7, 7, 7};
+  button->act();
+  EXPECT_FALSE(part->ik.value);
+  EXPECT_EQ(part->ikPos.value, (Vec3<float>{7, 7, 7})) << "unticking leaves the target";
+  panel->layoutNode(nullptr);
 }
 
 }  // namespace
