@@ -4,6 +4,7 @@
 
 #include "anim/anim.h"
 #include "anim/anim_on_frame.h"
+#include "anim/anim_timeline.h"
 #include "core/program_state.h"
 #include "nodes/visual_aid.h"
 
@@ -23,6 +24,7 @@ void Anim::stepFrame() {
       play.value = false;
       pause.value = true;
       slider.value = 1.0f;
+      scrollTimelineToFraction(*this);
       refreshSelectedVisualAid();
     } else {
       slider.value = fractionAtClock();

@@ -1,5 +1,6 @@
 #include "anim/track_creation.h"
 
+#include <cctype>
 #include <string>
 #include <unordered_set>
 
@@ -15,6 +16,7 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/cp_morpher.h"
+#include "nodes/export_conversion.h"
 #include "nodes/function.h"
 #include "nodes/interpolators.h"
 #include "nodes/sensors.h"
@@ -267,27 +269,100 @@ Art* findArtByName(const M_<Art*>& parts, const String& name) {
   return nullptr;
 }
 
+namespace {
+
+// The part and field of the model that the avatar proto's field stands for; null when the field keeps
+// naming the proto.
+Art* avatarFieldTarget(Quiltex& model, Node& proto, const String& fieldName, String& partField) {
+  if (fieldName == "P1") {
+    if (model.flatParts.count < 2) {
+      appendDebugLog(String("the avatar's P1 stays: its model has fewer than two parts"));
+      return nullptr;
+    }
+    partField = "translation";
+    return model.flatParts[1u];
+  }
+  Field* declared = findFieldByName(&proto, fieldName.text());
+  if (!declared || fieldName.length() <= 4) return nullptr;
+  Art* part = findArtByName(model.flatParts, fieldName.substring(4));
+  const int type = declared->typeCode();
+  if (!part || (type != SFRotation && type != SFVec3f)) return nullptr;
+  partField = type == SFRotation ? "rotation" : "translation";
+  return part;
+}
+
+bool isIdentifierChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The function's text with every "proto.field" that stands for a part of the model written as that
+// part's field; the function compiles from it with the scene's next compile.
+void retargetAvatarText(Function& function, Quiltex& model, Node& proto) {
+  if (proto.name.length() == 0) return;
+  const std::string text = functionTextAsItStands(function).text();
+  const std::string prefix = std::string(proto.name.text()) + ".";
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t hit; (hit = text.find(prefix, at)) != std::string::npos;) {
+    std::size_t end = hit + prefix.size();
+    while (end < text.size() && isIdentifierChar(text[end])) ++end;
+    out.append(text, at, hit - at);
+    String partField;
+    const String fieldName(text.substr(hit + prefix.size(), end - hit - prefix.size()).c_str());
+    Art* part = hit > 0 && isIdentifierChar(text[hit - 1]) ? nullptr
+                                                           : avatarFieldTarget(model, proto, fieldName, partField);
+    if (part && part->name.length())
+      out += std::string(part->name.text()) + "." + partField.text();
+    else
+      out.append(text, hit, end - hit);
+    at = end;
+  }
+  out.append(text, at, std::string::npos);
+  function.definition = String(out.c_str());
+  function.clearCompiled();
+}
+
+// Takes the last statement out of the function's text; a body without one stays as it is.
+void dropLastLine(Function& function) {
+  const String text = functionTextAsItStands(function);
+  int close = text.length() - 1;
+  while (close >= 0 && text.text()[close] != '}') --close;
+  int end = close - 1;
+  while (end >= 0 && text.text()[end] == '\n') --end;
+  if (end < 0 || text.text()[end] != ';') return;
+  int start = end;
+  while (start > 0 && text.text()[start - 1] != '\n' && text.text()[start - 1] != '{') --start;
+  function.definition = text.substring(0, unsigned(start)) + text.substring(close);
+  function.clearCompiled();
+}
+
+}  // namespace
+
 void retargetAvatarWords(std::vector<std::unique_ptr<Word>>& words, Quiltex& model, Node& proto) {
   for (auto word = words.rbegin(); word != words.rend(); ++word) {
     if ((*word)->kind() != int(WordKind::Field)) continue;
     auto& field = static_cast<W_Field&>(**word);
     if (field.node.get() != &proto) continue;
-    if (field.fieldName == "P1") {
-      if (model.flatParts.count < 2) {
-        appendDebugLog(String("the avatar's P1 stays: its model has fewer than two parts"));
-        continue;
-      }
-      field.node = model.flatParts[1u];
-      field.fieldName = "translation";
-      continue;
+    String partField;
+    if (Art* part = avatarFieldTarget(model, proto, field.fieldName, partField)) {
+      field.node = part;
+      field.fieldName = partField;
     }
-    Field* declared = findFieldByName(&proto, field.fieldName.text());
-    if (!declared || field.fieldName.length() <= 4) continue;
-    Art* part = findArtByName(model.flatParts, field.fieldName.substring(4));
-    if (!part) continue;
-    const int type = declared->typeCode();
-    if (type != SFRotation && type != SFVec3f) continue;
-    field.node = part;
-    field.fieldName = type == SFRotation ? "rotation" : "translation";
+  }
+}
+
+void convertGestureTimeSensors(Quiltex& model, const M_<Ptr<Node>>& sensors, M_<Ptr<Node>>& gestures, Node& proto,
+                               const M_<String>& names) {
+  for (int i = 0; i < sensors.count; ++i) {
+    auto* sensor = dynamic_cast<TimeSensor*>(sensors.data[i].get());
+    if (!sensor) continue;
+    Ptr<Anim> anim = convertTimeSensorToAnim(*sensor);
+    if (i < names.count) anim->name = renameBlanksToUnderscores(names.data[i]);
+    anim->collapsed = 1;
+    Function& function = onFrameFunction(*anim);
+    dropLastLine(function);
+    if (anim->children.value.count > 0) anim->children.value.resize(anim->children.value.count - 1);
+    retargetAvatarText(function, model, proto);
+    gestures.append(anim.get());
   }
 }

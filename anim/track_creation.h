@@ -83,6 +83,14 @@ Art* findArtByName(const M_<Art*>& parts, const String& name);
 // keeps its word.
 void retargetAvatarWords(std::vector<std::unique_ptr<Word>>& words, Quiltex& model, Node& proto);
 
+// The gesture clocks of an imported avatar as Anims appended to the gesture list: clock i becomes an
+// Anim (convertTimeSensorToAnim) named by name i with blanks as '_' and collapsed in the scene tree;
+// its last line and last child, the clock's binding to the avatar's own script, are dropped where
+// they exist, and its lines that name fields of the avatar's proto node name the model's parts as
+// retargetAvatarWords does. Entries of the list that are not clocks are passed over.
+void convertGestureTimeSensors(Quiltex& model, const M_<Ptr<Node>>& sensors, M_<Ptr<Node>>& gestures, Node& proto,
+                               const M_<String>& names);
+
 // A new Anim playing what the clock and its routes did: its period, loop and play from the clock,
 // a copy of its children, a fraction line per route of fraction_changed (the target joins the
 // Anim's children) and an assignment line per route onwards. The routes are taken out.

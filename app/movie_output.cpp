@@ -186,9 +186,11 @@ std::vector<std::string> encoderArguments(const Scene& scene, const Anim& anim, 
   const std::string at = folder.text();
   std::vector<std::string> arguments = {"-r", decimal(anim.stepsPerSecond.value).text(), "-f", "image2",
                                         "-i", at + base.text() + "%0" + decimal(frames.digits).text() + "d.png"};
-  if (aviChosen(scene)) arguments.insert(arguments.end(), {"-vcodec", "msmpeg4v2"});
   const String audio = audioFileName(folder, base);
   if (audio.length()) arguments.insert(arguments.end(), {"-i", at + audio.text()});
+  // The encoder applies an option to the file that follows it: the codec goes after every input, so
+  // that it names the movie's codec rather than a decoder of the sound file.
+  if (aviChosen(scene)) arguments.insert(arguments.end(), {"-vcodec", "msmpeg4v2"});
   // The same quality as the frames: the best quantiser.
   arguments.insert(arguments.end(), {"-q:v", "1"});
   arguments.push_back(at + base.text() + movieExtension(scene).text());

@@ -37,7 +37,8 @@ String movieExtension(const Scene& scene);
 // switch), each piece with a blank before it and one blank at the end.
 String batchEncoderArguments(const Scene& scene, const Anim& anim, const String& folder, const String& base);
 // The encoder's argument vector for a direct run: frames, sound and movie by absolute path in the
-// model's folder, and a quality option current encoders accept.
+// model's folder, the inputs before the options of the movie (its codec and a quality option current
+// encoders accept).
 std::vector<std::string> encoderArguments(const Scene& scene, const Anim& anim, const String& folder,
                                           const String& base);
 

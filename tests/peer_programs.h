@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -27,3 +28,14 @@ inline bool peerAvailable(const char* program) {
 // Skips the rest of the test when the peer is missing (the test fails instead under CI).
 #define REQUIRE_PEER(program) \
   if (!peerAvailable(program)) GTEST_SKIP() << (program) << " is not installed"
+
+// What a peer's command line prints on its standard output (the line is run by the shell).
+inline std::string peerOutput(const std::string& command) {
+  std::string text;
+  if (FILE* run = popen(command.c_str(), "r")) {
+    char buffer[512];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, run)) > 0;) text.append(buffer, n);
+    pclose(run);
+  }
+  return text;
+}

@@ -146,9 +146,11 @@ TEST_F(AnimPlayback, TheStepFollowsTheClockAndLoops) {
   EXPECT_NEAR(anim.slider.value, 0.25f, 1e-5f);
 }
 
+// At its end the clip stops, and a timeline window that shows only its first quarter moves to its end.
 TEST_F(AnimPlayback, AClipThatDoesNotLoopStopsAtItsEnd) {
   Anim anim;
   anim.period.value = 1;
+  anim.zoom.value = 0.25;
   anim.speed.value = 2;
   anim.play.set(true);
   g_frameTime = 100.25;
@@ -160,6 +162,7 @@ TEST_F(AnimPlayback, AClipThatDoesNotLoopStopsAtItsEnd) {
   EXPECT_TRUE(anim.pause.value);
   EXPECT_EQ(anim.slider.value, 1.0f);
   EXPECT_EQ(anim.evaluateOnce, 0);
+  EXPECT_DOUBLE_EQ(anim.timelineStart, 0.75);
   // Standing still, later frames change nothing.
   g_frameTime = 107.3;
   anim.stepFrame();

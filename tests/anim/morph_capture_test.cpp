@@ -16,6 +16,7 @@
 #include "model/quiltex.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/function.h"
+#include "nodes/node_lists.h"
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/import_scene.h"
 #include "sceneio/load_scene.h"

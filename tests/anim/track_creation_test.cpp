@@ -23,6 +23,7 @@
 #include "nodes/sensors.h"
 #include "sceneio/import_scene.h"
 #include "sceneio/load_scene.h"
+#include "script/scene_scripts.h"
 #include "script/words.h"
 #include "tests/sceneio/node_named.h"
 #include "tests/sceneio/program_node_types.h"
@@ -184,6 +185,44 @@ TEST_F(TrackCreation, ImportedTracksAndAvatarWordsFindTheirParts) {
   EXPECT_EQ(p1.node.get(), model.flatParts[1u]);
   EXPECT_EQ(p1.fieldName, "translation");
   EXPECT_EQ(scale.node.get(), proto.get()) << "no part is named \"e\"";
+}
+
+// An avatar's gesture clocks become collapsed Anims named by the gestures, without the clock's last
+// binding and child; lines on the avatar's proto fields drive the model's parts once compiled.
+TEST_F(TrackCreation, GestureClocksBecomeAnimsThatTurnTheAvatarsParts) {
+  open(
+      "DEF m Quiltex { skeleton [ DEF hips Part { part [ DEF tion Part { } ] } ] }\n"
+      "DEF avatar Transform { }\nDEF Clock TimeSensor { cycleInterval 2 }\nDEF Other TimeSensor { }\n"
+      "DEF Turn OrientationInterpolator { key [0 1] keyValue [0 0 1 0, 0 0 1 2] }\n"
+      "DEF Hold ScalarInterpolator { }\n"
+      "ROUTE Clock.fraction_changed TO Turn.set_fraction\nROUTE Turn.value_changed TO avatar.set_rotation\n"
+      "ROUTE Clock.fraction_changed TO Hold.set_fraction\n");
+  auto& model = nodeNamed<Quiltex>("m");
+  model.update();
+  ASSERT_EQ(model.flatParts.count, 2);
+  const M_<Ptr<Node>> sensors{&nodeNamed<TimeSensor>("Clock"), &nodeNamed<TimeSensor>("Other"),
+                              &nodeNamed<OrientationInterpolator>("Turn")};
+  const M_<String> names{String("walk slowly"), String("wave")};
+  M_<Ptr<Node>> gestures;
+  convertGestureTimeSensors(model, sensors, gestures, nodeNamed<Transform>("avatar"), names);
+
+  ASSERT_EQ(gestures.count, 2) << "the interpolator is no clock";
+  auto& walk = *dynamic_cast<Anim*>(gestures[0u].get());
+  auto& wave = *dynamic_cast<Anim*>(gestures[1u].get());
+  EXPECT_EQ(walk.name, "walk_slowly");
+  EXPECT_EQ(wave.name, "wave");
+  EXPECT_EQ(walk.collapsed, 1);
+  EXPECT_EQ(text(walk), "void onFrame(float v){\nTurn.set_fraction = v;\ntion.rotation = Turn.value_changed;\n}\n");
+  ASSERT_EQ(walk.children.value.count, 1);
+  EXPECT_EQ(walk.children.value[0u].get(), &nodeNamed<OrientationInterpolator>("Turn"));
+  EXPECT_EQ(text(wave), "void onFrame(float v){\n}\n") << "a clock with no lines loses none";
+  EXPECT_EQ(wave.children.value.count, 0);
+
+  scene->children.value.append(&walk);
+  rebuildSceneTreeList();
+  ASSERT_TRUE(rebuildScripts());
+  runOnFrame(walk, 0.5f);
+  EXPECT_NEAR(nodeNamed<Art>("tion").rotation.value.angle, 1, 1e-5);
 }
 
 }  // namespace

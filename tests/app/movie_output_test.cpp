@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "anim/anim.h"
 #include "app/current_file.h"
@@ -18,6 +23,7 @@
 #include "core/editor_hooks.h"
 #include "core/scene.h"
 #include "media/screen_recorder.h"
+#include "media/wav_files.h"
 #include "nodes/export_options.h"
 #include "platform/device.h"
 #include "platform/message_box.h"
@@ -178,7 +184,8 @@ TEST_F(MovieOutput, RefusalsSayWhyAndWriteNothing) {
 }
 
 // Each frame is drawn at its slider position and written beside the model; then the encoder gets the
-// frames and the movie by their whole paths, blanks and quotes kept, and the old movie is removed.
+// frames, the sound and the movie by their whole paths, blanks and quotes kept, the movie's codec after
+// the inputs, and the old movie is removed.
 TEST_F(MovieOutput, TheScreenshotMovieWritesEachFrameAtItsPositionAndStartsTheEncoder) {
   const std::string odd = folder.path() + "it's a \"walk\"/";
   std::filesystem::create_directories(odd);
@@ -187,6 +194,7 @@ TEST_F(MovieOutput, TheScreenshotMovieWritesEachFrameAtItsPositionAndStartsTheEn
   anim->period.value = 1;
   chooseFormat(false, false, true, false);
   std::ofstream(odd + "walk.avi") << "old movie";
+  std::ofstream(odd + "walk.wav") << "sound";
   auto device = std::make_unique<SliderDevice>();
   device->anim = anim;
   g_device = std::move(device);
@@ -203,8 +211,8 @@ TEST_F(MovieOutput, TheScreenshotMovieWritesEachFrameAtItsPositionAndStartsTheEn
     EXPECT_EQ((image.pixels[0] >> 16) & 0xFF, uint32_t(i * 50)) << "frame " << i << " shows slider " << i / 4.0;
   }
   EXPECT_FALSE(std::filesystem::exists(odd + "walk.avi"));
-  EXPECT_EQ(recorder.recorded("ffmpeg"), "-r\n4\n-f\nimage2\n-i\n" + odd + "walk%01d.png\n-vcodec\nmsmpeg4v2\n" +
-                                             "-q:v\n1\n" + odd + "walk.avi\n");
+  EXPECT_EQ(recorder.recorded("ffmpeg"), "-r\n4\n-f\nimage2\n-i\n" + odd + "walk%01d.png\n-i\n" + odd +
+                                             "walk.wav\n-vcodec\nmsmpeg4v2\n-q:v\n1\n" + odd + "walk.avi\n");
   EXPECT_FALSE(g_capture3dOnly || g_captureAfterUi);
   EXPECT_EQ(g_movieFrameBuffer, nullptr);
   if (peerInstalled("pngcheck")) {
@@ -212,6 +220,36 @@ TEST_F(MovieOutput, TheScreenshotMovieWritesEachFrameAtItsPositionAndStartsTheEn
     std::filesystem::copy_file(odd + "walk0.png", frame);
     EXPECT_EQ(std::system(("pngcheck -q " + frame + " >/dev/null").c_str()), 0);
   }
+}
+
+// With the encoder installed, the movie it makes from the frames and the sound beside the model has a
+// picture per frame in the chosen codec and the sound track.
+TEST_F(MovieOutput, TheInstalledEncoderMakesTheMovieFromTheFramesAndTheSound) {
+  REQUIRE_PEER("ffmpeg");
+  REQUIRE_PEER("ffprobe");
+  if (encoder() != "ffmpeg") GTEST_SKIP() << "an encoder lies beside the test program";
+  anim->stepsPerSecond.value = 4;
+  anim->period.value = 1;
+  chooseFormat(false, false, true, false);
+  const std::vector<std::int16_t> silence(8000, 0);
+  ASSERT_TRUE(writeWav(1, 8000, int(silence.size()), silence.data(), String((folder / "walk.wav").c_str())));
+  auto device = std::make_unique<SliderDevice>();
+  device->anim = anim;
+  g_device = std::move(device);
+  g_editorHooks.copyFrameToMovieBuffer = copyFrameToBuffer;
+
+  outputScreenshotMovie();
+
+  // The program does not wait for the encoder: the movie is read once the encoder has finished it.
+  const std::string probe = "ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,nb_read_frames "
+                            "-of csv=p=0 '" + folder.path() + "walk.avi' 2>/dev/null";
+  std::string streams;
+  for (int i = 0; i < 200 && streams.find("msmpeg4v2,video,5") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    streams = peerOutput(probe);
+  }
+  EXPECT_NE(streams.find("msmpeg4v2,video,5"), std::string::npos) << streams;
+  EXPECT_NE(streams.find(",audio,"), std::string::npos) << streams;
 }
 
 TEST(ScreenshotName, TheLocalTimeNamesTheFile) {
