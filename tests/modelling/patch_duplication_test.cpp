@@ -19,9 +19,10 @@ namespace {
 
 class PatchDuplication : public PatchSceneTest {
  protected:
-  // The patches after the first `count` of the model's list.
+  // The patches after the first `count` of the model's list, with the twins the model pairs by name
+  // (listing the patches anew lets go of the pairs).
   M_<NurbsPatch*> copiesAfter(int count) {
-    model->rebuildBuildLists();
+    model->linkMirrorPartners();
     M_<NurbsPatch*> copies;
     for (int i = count; i < model->patches.count; ++i) copies.append(model->patches.data[i]);
     return copies;
