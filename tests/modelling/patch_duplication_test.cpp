@@ -14,6 +14,7 @@
 #include "modelling/mesh_tool_options.h"
 #include "tests/modelling/patch_scene.h"
 #include "ui/control_panel.h"
+#include "ui/window_stack.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ TEST_F(PatchDuplication, CtrlF7ShowsTheOptionsAndNothingIsCopiedWithoutAModel) {
   g_duplicateOptions = new Duplicate();
   duplicate();
   EXPECT_EQ(nodeControlPanel->shownNode.get(), g_duplicateOptions.get());
+  closeWindow(nodeControlPanel.get());  // off the window stack, so later keys find their windows
   nodeControlPanel = savedPanel;
   g_duplicateOptions = savedOptions;
 
