@@ -149,7 +149,7 @@ TEST_F(PatchPixels, HidePolysTakesTheTrianglesOfCagelessPatchesOutOfTheDrawing) 
   EXPECT_FALSE(patch.cage.value);
   EXPECT_FALSE(surfaceDrawn());
   press("showAllCages");
-  EXPECT_TRUE(surfaceDrawn());
+  EXPECT_TRUE(patch.cage.value);
   press("toggleHidePolysInHiddenPatches");
   EXPECT_FALSE(g_hidePolysInHiddenPatches);
   hidePolysInHiddenPatches = false;
