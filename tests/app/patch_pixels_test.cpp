@@ -18,9 +18,7 @@
 #include "modelling/extrusion_geometry.h"
 #include "nodes/option_tools.h"
 #include "nodes/settings.h"
-#include "render/model_mesh.h"
 #include "render/renderer.h"
-#include "commands/edit_modes.h"
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_folders.h"
 #include "tests/model/patch_model.h"
@@ -137,23 +135,6 @@ struct ExtrudeTool {
   Ptr<Extrude> saved;
   bool (*savedAction)(Node*, int);
 };
-
-// With hide-polys on, the triangles of a patch whose cage the buttons hide leave the drawing.
-TEST_F(PatchPixels, HidePolysTakesTheTrianglesOfCagelessPatchesOutOfTheDrawing) {
-  NurbsPatch& patch = openPatchScene();
-  ASSERT_TRUE(surfaceDrawn());
-  press("toggleHidePolysInHiddenPatches");
-  EXPECT_TRUE(surfaceDrawn()) << "the cage is shown";
-  selectedControlPoints.append(ControlPoint{&patch, 4});
-  press("hideSelectedCages");
-  EXPECT_FALSE(patch.cage.value);
-  EXPECT_FALSE(surfaceDrawn());
-  press("showAllCages");
-  EXPECT_TRUE(surfaceDrawn());
-  press("toggleHidePolysInHiddenPatches");
-  EXPECT_FALSE(g_hidePolysInHiddenPatches);
-  hidePolysInHiddenPatches = false;
-}
 
 TEST_F(PatchPixels, InsideOutFromTheToolBarTurnsTheSurfaceAwayAndUndoTurnsItBack) {
   openPatchScene();

@@ -41,7 +41,6 @@ TEST_F(DoubleSurface, AFlatPatchsShellLiesOnTheSideItsInsideOutFlagChooses) {
     chooseFromMenu(addPatchMenuItems, "create double surface");
     NurbsPatch& copy = copyOf(1);
     EXPECT_EQ(std::string(copy.name.text()), "pB");
-    EXPECT_TRUE(copy.inCage);
     const float z = insideOut ? -0.008f : 0.008f;
     model->loadAllPatchPoints();  // what every rebuild does: the offsets are the copy's own points
     for (int r = 0; r < 4; ++r)

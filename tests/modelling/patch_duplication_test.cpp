@@ -14,14 +14,16 @@
 #include "modelling/mesh_tool_options.h"
 #include "tests/modelling/patch_scene.h"
 #include "ui/control_panel.h"
+#include "ui/window_stack.h"
 
 namespace {
 
 class PatchDuplication : public PatchSceneTest {
  protected:
-  // The patches after the first `count` of the model's list.
+  // The patches after the first `count` of the model's list, with the twins the model pairs by name
+  // (listing the patches anew lets go of the pairs).
   M_<NurbsPatch*> copiesAfter(int count) {
-    model->rebuildBuildLists();
+    model->linkMirrorPartners();
     M_<NurbsPatch*> copies;
     for (int i = count; i < model->patches.count; ++i) copies.append(model->patches.data[i]);
     return copies;
@@ -146,6 +148,7 @@ TEST_F(PatchDuplication, CtrlF7ShowsTheOptionsAndNothingIsCopiedWithoutAModel) {
   g_duplicateOptions = new Duplicate();
   duplicate();
   EXPECT_EQ(nodeControlPanel->shownNode.get(), g_duplicateOptions.get());
+  closeWindow(nodeControlPanel.get());  // off the window stack, so later keys find their windows
   nodeControlPanel = savedPanel;
   g_duplicateOptions = savedOptions;
 
