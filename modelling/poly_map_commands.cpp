@@ -150,6 +150,13 @@ Ptr<Stem> flatBuilderFor(Stem& stem, Art& target) {
   return builder;
 }
 
+// The builder's triangles laid flat into the target: a stored map through the target's effect, a
+// grid through the Stem's own build.
+void buildFlat(Stem& stem, Art& target) {
+  if (!stem.store.value) return flatBuilderFor(stem, target)->build();
+  if (target.effectiveEffect) target.effectiveEffect->appendFlatPolyMap(stem, target);
+}
+
 void refreshAfterStore(Art& rebuilt) {
   if (Quiltex* model = rebuilt.model) {
     model->runBuildCycle();
@@ -164,10 +171,11 @@ void storeStemIntoItself(Stem& stem) {
   if (!destination) return;
   Art& scratch = scratchPartFor(*destination);
   loadScratchPart(scratch, stem);
-  Ptr<Stem> builder = flatBuilderFor(stem, scratch);
-  builder->mirror.value = false;
-  builder->store.value = false;
-  builder->build();
+  if (!stem.store.value) {
+    Ptr<Stem> builder = flatBuilderFor(stem, scratch);
+    builder->mirror.value = false;
+    builder->build();
+  }
   storePartMeshInStem(scratch, stem);
   refreshAfterStore(*destination);
 }
@@ -176,7 +184,7 @@ void storeStemIntoSource(Stem& stem) {
   ImmediatePart* source = firstImmediateSource(stem);
   if (!source) return refuseCommand("a blue part must be referenced for the source");
   source->clearGeometry();
-  flatBuilderFor(stem, *source)->build();
+  buildFlat(stem, *source);
   refreshAfterStore(*source);
 }
 
@@ -190,7 +198,9 @@ void storePartInStemAndRefresh(Art& part, Stem& stem) {
 void pasteIntoSelectedStem(Stem& stem) {
   Node* copied = sceneTreeClipboardNode();
   if (Stem* from = asStem(copied)) {
-    if (Quiltex* model = selectedTargetModel()) copyStemPolyMap(*from, *model, stem);
+    Quiltex* model = selectedTargetModel();
+    if (Art* destination = firstPart(stem.part.value); !model && destination) model = destination->model;
+    if (model) copyStemPolyMap(*from, *model, stem);
   } else if (Art* part = asPart(copied)) {
     storePartInStemAndRefresh(*part, stem);
   }

@@ -175,6 +175,7 @@ void colorVertex() {
 void pasteColorToTriangle() {
   Art* art = selectedArt();
   if (!art || !art->model) return msgPartMustBeSelected();
+  if (!colourEffectOf(*art)) return;
   reportingBuildFailures([&] {
     if (!editsPartDirectly(*art)) return paintTriangleOfGeneratedPart(*art);
     paintTriangleColor(*art, *selectedTriangleHolder(*art), art->model->selectedTriangle);

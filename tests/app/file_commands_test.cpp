@@ -50,9 +50,11 @@
 #include "ui/control_panel.h"
 #include "ui/field_button.h"
 #include "ui/file_dialog.h"
+#include "ui/menu.h"
 #include "ui/message_window.h"
 #include "ui/question_window.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 
 namespace {
 
@@ -88,6 +90,7 @@ class FileCommands : public ShellFolders {
     g_fileDialog = nullptr;
     g_selectedNodeRef = nullptr;  // set by the shell's event handling, it may hold the scene's nodes
     resetUserInterface();
+    sceneTreeWindow.release();
     clearCurrentMessageWin();
     closeRecoverySession();
     g_grid = nullptr;
@@ -712,25 +715,46 @@ TEST_F(FileCommands, MediaOpenButtonsGiveTheChosenFileToTheirNode) {
   closeWindow(analyserPanel.get());
 }
 
-// The colour export bakes the selected Stem into a png; over an existing file it asks, and yes moves
-// the old file to a numbered backup. Without a Stem it refuses and writes nothing.
-TEST_F(FileCommands, ColourTextureExportAsksBeforeReplacingAndRefusesWithoutAStem) {
+// A Stem whose poly map is one triangle of an ImmediatePart, painted red in the Stem's part.
+struct PaintedStem {
+  PaintedStem() {
+    painted->effectiveEffect = colors.get();
+    S_Triangle corner;
+    for (int k = 0; k < 3; ++k) {
+      map->coord.value.append(Vec3<float>{float(k == 1), float(k == 2), 0});
+      painted->coord.value.append(Vec3<float>{});
+      colors->color.value.append(Color3f{1, 0, 0});
+      corner.corners[k] = {nullptr, k, k};
+    }
+    map->triangles.append(corner);
+    painted->triangles.append(corner);
+    stem->source.value.append(Ptr<Node>(map.get()));
+    stem->part.value.append(Ptr<Node>(painted.get()));
+  }
   Ptr<Stem> stem = new Stem;
   Ptr<ImmediatePart> map = new ImmediatePart;
   Ptr<Part> painted = new Part;
   Ptr<ColorEffect> colors = new ColorEffect;
-  painted->effectiveEffect = colors.get();
-  S_Triangle corner;
-  for (int k = 0; k < 3; ++k) {
-    map->coord.value.append(Vec3<float>{float(k == 1), float(k == 2), 0});
-    painted->coord.value.append(Vec3<float>{});
-    colors->color.value.append(Color3f{1, 0, 0});
-    corner.corners[k] = {nullptr, k, k};
-  }
-  map->triangles.append(corner);
-  painted->triangles.append(corner);
-  stem->source.value.append(Ptr<Node>(map.get()));
-  stem->part.value.append(Ptr<Node>(painted.get()));
+};
+
+// The png at the path, read back, holds the Stem's baked image.
+void expectBakedImage(const std::string& path, Stem& stem) {
+  std::vector<std::uint8_t> expected;
+  ASSERT_TRUE(bakeStemColors(stem, expected));
+  DecodedImage image;
+  ASSERT_TRUE(decodePngFile(path, image));
+  ASSERT_EQ(image.pixels.size() * 3, expected.size());
+  for (std::size_t i = 0; i < image.pixels.size(); ++i)
+    ASSERT_EQ(image.pixels[i] & 0xFFFFFFu,
+              std::uint32_t(expected[3 * i] << 16 | expected[3 * i + 1] << 8 | expected[3 * i + 2]))
+        << i;
+}
+
+// The colour export bakes the selected Stem into a png; over an existing file it asks, and yes moves
+// the old file to a numbered backup. Without a Stem it refuses and writes nothing.
+TEST_F(FileCommands, ColourTextureExportAsksBeforeReplacingAndRefusesWithoutAStem) {
+  PaintedStem painted;
+  Ptr<Stem> stem = painted.stem;
 
   currentScene->selLine.value = -1;
   exportColorToTextureCommand();
@@ -747,15 +771,7 @@ TEST_F(FileCommands, ColourTextureExportAsksBeforeReplacingAndRefusesWithoutASte
   EXPECT_FALSE(findOpenFileDialog());
   const std::string baked = documents.read("skin.png");
   EXPECT_EQ(baked.substr(1, 3), "PNG");
-  std::vector<std::uint8_t> expected;
-  ASSERT_TRUE(bakeStemColors(*stem, expected));
-  DecodedImage image;
-  ASSERT_TRUE(decodePngFile(path("skin.png"), image));
-  ASSERT_EQ(image.pixels.size() * 3, expected.size());
-  for (std::size_t i = 0; i < image.pixels.size(); ++i)
-    ASSERT_EQ(image.pixels[i] & 0xFFFFFFu,
-              std::uint32_t(expected[3 * i] << 16 | expected[3 * i + 1] << 8 | expected[3 * i + 2]))
-        << i;
+  expectBakedImage(path("skin.png"), *stem);
 
   exportColorToTextureCommand();
   for (QuestionAction* answer : {&g_questionNo, &g_questionCancel}) {
@@ -770,6 +786,41 @@ TEST_F(FileCommands, ColourTextureExportAsksBeforeReplacingAndRefusesWithoutASte
   EXPECT_FALSE(findOpenFileDialog());
   EXPECT_EQ(documents.read("skin00.png"), baked);
   EXPECT_EQ(documents.read("skin.png"), baked);
+}
+
+// A right click on the Stem's row in the scene tree opens its menu; a click on "export color to
+// texture" opens the save dialog, and the name chosen there receives the baked texture.
+TEST_F(FileCommands, ColourTextureExportIsReachedByClicksOnTheStemsRow) {
+  PaintedStem painted;
+  appendAndSelect(painted.stem.get());
+  currentScene->selLine.value = 0;
+  sceneTreeWindow = new SceneTree;
+  sceneTreeWindow->x = 100;
+  sceneTreeWindow->y = 50;
+  sceneTreeWindow->nodeBarX = 200;
+  sceneTreeWindow->nodeBarY = 400;
+  showWindowOnTop(sceneTreeWindow.get());
+  int row = 0;
+  while (sceneTreeRows.data[row].node.get() != painted.stem.get()) ++row;
+  for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
+    WindowEvent event;
+    event.kind = kind;
+    event.x = 220;
+    event.y = 50 + kSceneTreeTitleHeight + kSceneTreeRowHeight * row + 4;
+    event.button = MouseButton::right;
+    handleWindowEvent(event);
+  }
+  EXPECT_EQ(currentScene->selLine.value, row);
+  ASSERT_TRUE(g_openMenu);
+  const MenuItem* item = nullptr;
+  for (const Ptr<MenuItem>& each : g_openMenu->items)
+    if (each->caption == "export color to texture") item = each.get();
+  ASSERT_TRUE(item);
+  clickButton(*g_openMenu, *item);
+  ASSERT_TRUE(g_fileDialog);
+  EXPECT_EQ(g_fileDialog->caption, "Export Color To Texture");
+  exportChosenColorTexture("clicked");
+  expectBakedImage(path("clicked.png"), *painted.stem);
 }
 
 // The BVH export writes the animation shown in a control panel; without one it says so, writes

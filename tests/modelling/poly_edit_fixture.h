@@ -35,6 +35,7 @@
 #include "ui/menu.h"
 #include "ui/poly_edit_selection.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_menu.h"
 
 class PolyEditTest : public ::testing::Test {
  protected:
@@ -73,6 +74,7 @@ class PolyEditTest : public ::testing::Test {
     visibleSceneTreeRows.releaseStorage();
     model->patches.resize(0);
     releaseScratchParts();
+    g_menuSlotNode = nullptr;  // a row menu's paste branch names the model's nodes
     currentScene = savedScene_;
     settingsNode = savedSettings_;
   }
@@ -153,9 +155,15 @@ class PolyEditTest : public ::testing::Test {
     Menu* at = &menu;
     for (auto step = path.begin(); step != path.end(); ++step) {
       MenuItem* found = nullptr;
-      for (const Ptr<MenuItem>& item : at->items)
+      std::string captions;
+      for (const Ptr<MenuItem>& item : at->items) {
         if (item->caption == *step) found = item.get();
-      if (!found) return false;
+        captions += std::string(item->caption.text()) + "|";
+      }
+      if (!found) {
+        ADD_FAILURE() << "no entry " << *step << " among " << captions;
+        return false;
+      }
       if (step + 1 == path.end()) {
         found->act();
         return true;

@@ -26,6 +26,8 @@ class PolyMaps : public PolyEditTest {
     stem->coord.value = M_<Vec2<float>>{{0, 0}, {0.25f, 0}, {0, 1}, {1, 0}, {0.75f, 0}, {1, 1}};
     stem->coordIndex.value = M_<int>{0, 1, 2, 3, 5, 4};
     stem->color.value.resize(6);
+    generatedTriangles = generated->triangles;
+    generatedPoints = generated->coord.value;
   }
 
   Points mapPoints() const {
@@ -51,14 +53,34 @@ class PolyMaps : public PolyEditTest {
   }
 
   void selectStemRow() {
-    currentScene->children.value.append(stem.get());
+    bool listed = false;
+    for (const Ptr<Node>& child : currentScene->children.value) listed = listed || child.get() == stem.get();
+    if (!listed) currentScene->children.value.append(stem.get());
     rebuildSceneTreeList();
-    selectSceneTreeRowOf(stem.get());
+    for (int row = 0; row < sceneTreeRows.count; ++row)
+      if (sceneTreeRows.data[row].node.get() == stem.get()) currentScene->selLine.value = row;
+    ASSERT_EQ(selectedNodeIfAny(), stem.get());
+  }
+  // The model's build cycle, which the commands run, empties the part (no patch of the model's
+  // builds makes it here): its triangles and the Stem's firsts are put back before each selection.
+  void restoreGenerated() {
+    generated->triangles = generatedTriangles;
+    generated->coord.value = generatedPoints;
+    stem->firstGeneratedTriangle = stem->firstGeneratedVertex = 0;
+    settle();
+  }
+  // Corner k of the generated part painted (0.1 k, 0, 0).
+  void paintGenerated() {
+    for (int k = 0; k < 6; ++k)
+      colours->color.value[unsigned(generated->triangles[unsigned(k / 3)].corners[k % 3].effectIndex)] = {0.1f * float(k), 0, 0};
   }
   void selectGeneratedVertex(int vertex) {
+    restoreGenerated();
     selectVertex(*generated, vertex);
     model->triangleArt = generated.get();
   }
+  M_<S_Triangle> generatedTriangles;
+  M_<Vec3<float>> generatedPoints;
 };
 
 bool near(Vec2<float> a, Vec2<float> b) {
@@ -102,8 +124,7 @@ TEST_F(PolyMaps, LayoutConversionsRoundTripAndMeetAtThePoles) {
 // into an ImmediatePart source's corners when the counts agree. A Stem without a painted
 // destination refuses.
 TEST_F(PolyMaps, CopyColourFillsTheMapOrRefuses) {
-  for (int k = 0; k < 6; ++k)
-    colours->color.value[unsigned(generated->triangles[unsigned(k / 3)].corners[k % 3].effectIndex)] = {0.1f * float(k), 0, 0};
+  paintGenerated();
   selectStemRow();
   ASSERT_TRUE(chooseFromRowMenu({"copy color to poly map"}));
   EXPECT_FLOAT_EQ(stem->color.value[5u].r, 0.4f) << "corner 4 names map point 5";
@@ -112,8 +133,10 @@ TEST_F(PolyMaps, CopyColourFillsTheMapOrRefuses) {
   ImmediatePart& source = addPart("source", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}});
   addTriangle(source, source, 0, source, 1, source, 2);
   addTriangle(source, source, 3, source, 4, source, 5);
-  settle();
+  restoreGenerated();
+  paintGenerated();
   stem->source.value.append(&source);
+  selectStemRow();
   ASSERT_TRUE(chooseFromRowMenu({"copy color to poly map"}));
   EXPECT_FLOAT_EQ(colours->color.value[unsigned(source.triangles[1u].corners[2].effectIndex)].r, 0.5f);
 
@@ -169,12 +192,13 @@ TEST_F(PolyMaps, AddAndDeleteAMirrorHalf) {
   selectGeneratedVertex(0);
   ASSERT_TRUE(chooseFromRowMenu({"delete mirror poly map"}));
   const std::vector<Points> kept = mapTriangles();
-  ASSERT_EQ(kept.size(), 2u) << "the triangles at x >= 0.4999 go (the one crossing 0.5 stays)";
+  ASSERT_EQ(kept.size(), 2u) << "the triangles at x >= 0.4999 go";
 
   // From a Stem row the item changes nothing.
   selectStemRow();
   ASSERT_TRUE(chooseFromRowMenu({"delete mirror poly map"}));
   EXPECT_EQ(mapTriangles(), kept);
+  EXPECT_EQ(added[0].size(), 3u);
 }
 
 // A Stem row pastes the copied Stem's map, or the copied part's mesh; "delete poly map" empties it.
@@ -194,11 +218,9 @@ TEST_F(PolyMaps, PasteAndDeleteOnAStemRow) {
   ImmediatePart& flat = addPart("flat", {{0.1f, 0.1f, 0}, {0.2f, 0.1f, 0}, {0.1f, 0.2f, 0}});
   addTriangle(flat, flat, 0, flat, 1, flat, 2);
   settle();
-  currentScene->children.value.append(stem.get());
-  rebuildSceneTreeList();
   selectSceneTreeRowOf(&flat);
   remember();
-  selectSceneTreeRowOf(stem.get());
+  selectStemRow();
   ASSERT_TRUE(chooseFromRowMenu({"paste to poly map"}));
   EXPECT_EQ(mapTriangles(), (std::vector<Points>{{{0.1f, 0.1f}, {0.1f, 0.2f}, {0.2f, 0.1f}}}));
 
@@ -213,6 +235,7 @@ TEST_F(PolyMaps, StoreFillsTheBlueSourceOrRefuses) {
   settle();
   stem->source.value.append(&blue);
   selectStemRow();
+  ASSERT_EQ(selectedNodeIfAny(), stem.get());
   ASSERT_TRUE(chooseFromRowMenu({"store generated poly map"}));
   EXPECT_EQ(blue.triangles.count, 2);
   EXPECT_TRUE(messages.requests().empty());

@@ -71,26 +71,26 @@ TEST_F(PolyMeshKeys, ColourPastesFollowTheMirrorRules) {
   EXPECT_EQ(cornerColour(*body, 0, 0), (Color3f{1, 1, 1}));
   EXPECT_EQ(colours->color.value.count, 9);
 
+  // K: new red entries for the triangle and its mirror image; the build cycle drops the old ones.
   selectCorner(*body, 0, 0);
   press('K');
-  ASSERT_EQ(colours->color.value.count, 15);
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(body->triangles[0u].corners[k].effectIndex, 9 + k);
-    EXPECT_EQ(body->triangles[1u].corners[k].effectIndex, 12 + k);
-  }
+  for (int t : {0, 1})
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(cornerColour(*body, t, k), kRed) << t << k;
+  EXPECT_NE(body->triangles[0u].corners[0].effectIndex, body->triangles[0u].corners[1].effectIndex);
   body->mirror.value = false;
+  colours->color.value[unsigned(body->triangles[1u].corners[0].effectIndex)] = {1, 1, 1};
   press('K');
-  EXPECT_EQ(colours->color.value.count, 18) << "no mirror triangle while the part does not mirror";
-  EXPECT_EQ(body->triangles[1u].corners[0].effectIndex, 12);
+  EXPECT_EQ(cornerColour(*body, 1, 0), (Color3f{1, 1, 1})) << "no mirror triangle while the part does not mirror";
 
   // A part not coloured by a ColorEffect takes no colour; a row that is no part is refused.
   model->effect.set(Ptr<Node>(new MonoColorEffect()));
   settle();
   selectCorner(*body, 2, 0);
   const int logged = int(messages.requests().size());
+  const Color3f before = cornerColour(*body, 2, 0);
   press('C');
   press('K');
-  EXPECT_EQ(colours->color.value.count, 18);
+  EXPECT_EQ(cornerColour(*body, 2, 0), before);
   EXPECT_EQ(int(messages.requests().size()), logged);
   selectSceneTreeRowOf(model.get());
   press('K');
@@ -108,7 +108,7 @@ TEST_F(PolyMeshKeys, SideDeletionsCompareWorldCornersWithTheSelectedVertex) {
   };
   const Case cases[] = {
       {'L', 3, 0, {1}},      // x <= -1: the two triangles at x < 0
-      {'R', 3, 0, {-3}},     // x >= -1
+      {'R', 3, 0, {-1, -3}},  // x >= -1: the triangle at x > 0
       {'U', 6, 0, {1, -1}},  // y >= 2
       {'D', 6, 0, {-3}},     // y <= 2
       {'L', 3, 5, {1}},      // the part moved: its corners compared where they stand
@@ -137,21 +137,22 @@ TEST_F(PolyMeshKeys, SideDeletionsCompareWorldCornersWithTheSelectedVertex) {
 // "vertex" deletes every triangle on the vertex, also those another part holds; Delete deletes the
 // selected triangle, or the whole triangle multi-selection, which it empties.
 TEST_F(PolyMeshKeys, VertexAndTriangleDeletionsReachOtherParts) {
+  // body holds a triangle on two vertices of arm, the later part.
   ImmediatePart& arm = addPart("arm", {{0, 5, 0}, {1, 5, 0}});
-  addTriangle(arm, *body, 0, arm, 0, arm, 1);
+  addTriangle(*body, *body, 0, arm, 0, arm, 1);
   settle();
-  selectVertex(*body, 0);
+  selectVertex(arm, 0);
   Ptr<Menu> menu = new Menu;
   addPolyEditMenuItems(*menu);
   EXPECT_TRUE(chooseFromMenu(*menu, {"delete", "vertex"}));
-  EXPECT_EQ(arm.triangles.count, 0);
-  EXPECT_EQ(body->triangles.count, 2);
+  EXPECT_EQ(body->triangles.count, 3) << "the triangle on arm's vertex goes from body";
+  EXPECT_EQ(arm.vertexCount(), 0) << "with the vertices no other triangle uses";
   expectRulesHold();
 
-  selectCorner(*body, 0, 0);
+  selectCorner(*body, 1, 0);
   press(vkDeleteKey);
-  ASSERT_EQ(body->triangles.count, 1);
-  EXPECT_EQ(body->coord.value[unsigned(body->triangles[0u].corners[0].vertex)].x, -3);
+  ASSERT_EQ(body->triangles.count, 2);
+  EXPECT_EQ(body->coord.value[unsigned(body->triangles[1u].corners[0].vertex)].x, -3);
 
   addTriangle(*body, *body, 0, *body, 1, *body, 2);
   addTriangle(*body, *body, 1, *body, 2, *body, 0);
@@ -161,8 +162,9 @@ TEST_F(PolyMeshKeys, VertexAndTriangleDeletionsReachOtherParts) {
   selectCorner(*body, 1, 0);
   press(vkDeleteKey);
   EXPECT_EQ(selectedTriangles.count, 0);
-  ASSERT_EQ(body->triangles.count, 1) << "the selection goes, the selected triangle stays";
-  EXPECT_EQ(body->triangles[0u].corners[1].vertex, 1);
+  ASSERT_EQ(body->triangles.count, 2) << "the selection goes, the selected triangle stays";
+  EXPECT_EQ(body->coord.value[unsigned(body->triangles[0u].corners[0].vertex)].x, -3);
+  EXPECT_EQ(body->triangles[1u].corners[0].vertex, 1);
   expectRulesHold();
 }
 
@@ -277,6 +279,12 @@ TEST_F(PolyMeshKeys, GeneratedTrianglesAreEditedInTheStemsMap) {
   EXPECT_EQ(stem->color.value[3u], kRed);
   EXPECT_EQ(stem->color.value[1u], (Color3f{1, 1, 1}));
 
+  // The model's build cycle emptied the part (no patch of its builds makes it here): a new one.
+  model->patches.resize(0);
+  addGeneratedPart({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}});
+  stem->coord.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  stem->coordIndex.value = M_<int>{0, 1, 2, 1, 3, 2};
+  stem->color.value = M_<Color3f>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
   selectCorner(*generated, 0, 0);
   press(vkDeleteKey);
   EXPECT_EQ(stem->coordIndex.value.count, 3) << "the map keeps one triangle";

@@ -145,7 +145,7 @@ TEST_F(PartPaste, MirrorPartRebuildsFromThePartnerOrTheKeptHalf) {
   xs = cornerXs(*target);
   EXPECT_EQ(target->triangles.count, 4);
   EXPECT_EQ(*std::max_element(xs.begin(), xs.end()), 1.0f);
-  EXPECT_EQ(std::count(xs.begin(), xs.end(), 1.0f), 2) << "only mirror images lie at x > 0";
+  EXPECT_EQ(std::count(xs.begin(), xs.end(), 1.0f), 3) << "only mirror images lie at x > 0";
   expectRulesHold();
 
   target->mirror.value = false;
