@@ -18,17 +18,6 @@ void placeMirrored(NurbsPatch& receiver, int to, Vec3<float> p, float w) {
     receiver.designPoint.value.data[to] = {mirrored.x / w, mirrored.y / w, mirrored.z / w};
 }
 
-// A point of the middle column lies on the plane: x = 0 in its weighted, shared and design point.
-void placeOnPlane(NurbsPatch& patch, int index) {
-  Vec3<float> p = patch.point.at(index);
-  p.x = 0;
-  if (patch.model)
-    patch.setControlPoint(index, p.x, p.y, p.z);
-  else
-    patch.point.at(index) = p;
-  if (index < patch.designPoint.value.count) patch.designPoint.value.data[index].x = 0;
-}
-
 }  // namespace
 
 void mirrorPatchPoint(int index, NurbsPatch& patch) {
@@ -40,6 +29,6 @@ void mirrorPatchPoint(int index, NurbsPatch& patch) {
   if (u <= 0) return;
   const int row = index / u, column = index % u;
   const int mirrorColumn = u - 1 - column;
-  if (mirrorColumn == column) return placeOnPlane(patch, index);
+  if (mirrorColumn == column) return;
   placeMirrored(patch, row * u + mirrorColumn, p, w);
 }

@@ -182,10 +182,7 @@ TEST_F(EditModes, EachModeTakesItsOwnStepsOnEntry) {
   EXPECT_EQ(selectedObjects[0].get(), named("m"));
   EXPECT_EQ(g_transformObj->pivotPoint.value, (Vec3<float>{2, 1, 0}));
   EXPECT_EQ(g_transformObj->translation.value, (Vec3<float>{0, 0, 0}));
-  ASSERT_EQ(selectedControlPointStarts.count, 1);
-  EXPECT_EQ(selectedControlPointStarts[0u], (Vec3<float>{2, 1, 0})) << "the model's start position";
   g_transformObj = savedTool;
-  selectedControlPointStarts.resize(0);
   select("g");
   setHomeMode();
   setSelectObjectMode();

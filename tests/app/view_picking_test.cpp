@@ -387,6 +387,8 @@ TEST_F(ViewDragging, APressGrabsTheSelectedNodesHandleByItsClass) {
   track->keyValue.value = M_<Vec3<float>>{{0.8f, -0.8f, 0}, {-0.5f, -0.5f, 0}};
   Ptr<BezierPatch> bezierPatch = new BezierPatch();  // one patch of 2 x 2 points: zone 0
   bezierPatch->point.value = M_<Vec3<float>>{{0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+  ASSERT_GE(bezierPatch->fieldInts()->count, 4);
+  (*bezierPatch->fieldInts())[3u] = 9;  // a selected patch the grab replaces
   Ptr<BezierTape> tape = new BezierTape();
   tape->point.value = M_<Vec2<float>>{{0, 0.8f}, {0, -0.5f}};
   const struct {
@@ -394,8 +396,8 @@ TEST_F(ViewDragging, APressGrabsTheSelectedNodesHandleByItsClass) {
     int slot;
     bool pansOnMiss;
     int px;
-  } cases[] = {{subdivision.get(), 0, false, 160}, {effect.get(), 0, true, 160}, {track.get(), 1, false, 160},
-               {bezierPatch.get(), 0, false, 160}, {tape.get(), 0, false, 320}};
+  } cases[] = {{subdivision.get(), 0, false, 160}, {effect.get(), 0, true, 160}, {bezierPatch.get(), 0, false, 160},
+               {tape.get(), 0, false, 320}, {track.get(), 1, false, 160}};
   for (const auto& c : cases) {
     currentScene->children.value.append(c.node);
     rebuildSceneTreeList();
@@ -405,13 +407,16 @@ TEST_F(ViewDragging, APressGrabsTheSelectedNodesHandleByItsClass) {
     EXPECT_TRUE(editDragActive) << c.node->typeId();
     ASSERT_TRUE(c.node->fieldInts());
     EXPECT_EQ((*c.node->fieldInts())[unsigned(c.slot)], 1) << c.node->typeId();
+    if (c.node == bezierPatch.get()) {
+      EXPECT_EQ((*c.node->fieldInts())[3u], 0) << "the zone holding the point";
+    }
     mouse(WindowEventKind::buttonUp, c.px, 360);
     mouse(WindowEventKind::mouseMove, 100, 60);
     mouse(WindowEventKind::buttonDown, 100, 60);
     EXPECT_EQ(g_middleDrag, c.pansOnMiss) << c.node->typeId();
     mouse(WindowEventKind::buttonUp, 100, 60);
   }
-  // A grabbed key follows the mouse.
+  // A grabbed key of the track, the last selected, follows the mouse.
   mouse(WindowEventKind::mouseMove, 160, 360);
   mouse(WindowEventKind::buttonDown, 160, 360);
   mouse(WindowEventKind::mouseMove, 240, 360);

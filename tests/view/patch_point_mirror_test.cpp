@@ -1,5 +1,5 @@
 // The mirror copy of one control point: a self-mirrored row copies a point to the other end of its
-// row and keeps its middle point on the plane, a partner patch takes the point of the same index,
+// row and leaves its middle point as it is, a partner patch takes the point of the same index,
 // and a patch whose mirror switch is off changes nothing but the moved point. The weighted point,
 // the design point and the model's shared point follow together.
 
@@ -35,7 +35,7 @@ class PatchPointMirror : public ::testing::Test, public PatchModel {
   }
 };
 
-TEST_F(PatchPointMirror, ASelfMirroredRowCopiesToItsOtherEndAndKeepsItsMiddleOnThePlane) {
+TEST_F(PatchPointMirror, ASelfMirroredRowCopiesToItsOtherEndAndLeavesItsMiddle) {
   NurbsPatch& patch = centredPatch("body");
   prepare();
   patch.mirror.value = true;
@@ -47,7 +47,7 @@ TEST_F(PatchPointMirror, ASelfMirroredRowCopiesToItsOtherEndAndKeepsItsMiddleOnT
   } cases[] = {
       {1, {-1.5f, 0.5f, 0.25f}, 3, {1.5f, 0.5f, 0.25f}},     // first row
       {8, {1.25f, 1.5f, -1}, 6, {-1.25f, 1.5f, -1}},         // second row, from the +x side
-      {7, {0.3f, 1.25f, 0.5f}, 7, {0, 1.25f, 0.5f}},        // the middle point stays on the plane
+      {7, {0.3f, 1.25f, 0.5f}, 7, {0.3f, 1.25f, 0.5f}},     // the middle point has no twin
   };
   for (const auto& c : cases) {
     moveAndMirror(patch, c.moved, c.to);
