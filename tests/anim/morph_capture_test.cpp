@@ -62,6 +62,7 @@ class MorphCapture : public ProgramNodeTypesTest {
     arm = &named<Art>("arm");
     hand = &named<Art>("hand");
     ghost = &named<Art>("ghost");
+    model->rebuildParts();
     ASSERT_EQ(model->flatParts.count, 3);
     patch->point.value = {{1, 0, 0}, {0, 2, 0}, {3, 1, 1}, {-1, 0, 2}, {2, 2, 2}};
     patch->weight.value = {1, 2, 1, 0.5f, 1};
@@ -145,9 +146,10 @@ TEST_F(MorphCapture, PosedControlPointsGiveBackTheirOffsetsAsKeysAtTheSlider) {
 }
 
 TEST_F(MorphCapture, PointsThatCannotBeTakenBackAreLeftAlone) {
-  arm->allottedPoints = {ControlPoint{patch.get(), 0}, ControlPoint{patch.get(), 9}};
-  select({{patch.get(), 0}, {patch.get(), 9}});
+  arm->allottedPoints = {ControlPoint{patch.get(), 0}};
   pose({{1, 0, 0}});
+  arm->allottedPoints.append(ControlPoint{patch.get(), 9});
+  select({{patch.get(), 0}, {patch.get(), 9}});
   computeMorphPartMatrices(*walk, *model);
   EXPECT_FALSE(morpherOf(*arm)) << "the model does not pose its control points";
 

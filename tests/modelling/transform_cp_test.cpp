@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "anim/anim.h"
+#include "anim/morph_lines.h"
 #include "commands/transform_cp_update.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
@@ -9,12 +11,17 @@
 #include "modelling/transform_tool_commands.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/cp_morpher.h"
+#include "nodes/function.h"
+#include "nodes/node_lists.h"
 #include "nodes/option_tools.h"
 #include "nodes/shape.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "tests/modelling/patch_scene.h"
 #include "ui/window_stack.h"
+#include "model/art.h"
+#include "nodes/visual_aid.h"
 #include "view/hover_state.h"
 #include "view/transform_cp_starts.h"
 
@@ -73,6 +80,46 @@ class TransformCPTest : public PatchSceneTest {
   Ptr<TransformCP> previousTool;
   EditorHooks savedHooks;
 };
+
+// In animation mode with the animation lever shown, points 0 and 8 of a part whose model animates its
+// cage, moved by the tool, become keys of a new morph of the part in the lever's Anim at its slider:
+// their offsets from the rest points.
+TEST_F(TransformCPTest, InAnimationTheMovedPointsOfAPartBecomeMorphKeysOfTheLeversAnimation) {
+  Ptr<Part> arm = new Part();
+  arm->name = "arm";
+  model->skeleton.value.append(arm.get());
+  Ptr<Anim> anim = new Anim();
+  anim->name = "walk";
+  anim->slider.value = 0.5f;
+  currentScene->childrenField->value.append(anim.get());
+  prepare();
+  rebuildSceneTreeList();
+  arm->allottedPoints = {ControlPoint{patch, 0}, ControlPoint{patch, 8}};
+  patch->restPoints = patch->point.value;
+  model->animCPActive = true;
+  Ptr<AnimLever> lever = new AnimLever();
+  lever->target = anim.get();
+  Node* previousAid = g_shownAid;
+  g_shownAid = lever.get();
+  currentScene->mode.value = kAnimationModeBit;
+  select(*arm);
+
+  selectPoints({0, 8});
+  tool().translation.set({1, 0, 0});
+  CPMorpher* morph = nullptr;
+  forEachMorphLine(*anim, [&](CPMorpher& m, Art& part) {
+    if (&part == arm.get()) morph = &m;
+  });
+  g_shownAid = previousAid;
+  ASSERT_TRUE(morph) << "the part got a morph bound in the lever's animation";
+  EXPECT_EQ(morph->key.value, (M_<float>{0, 0.5f, 1}));
+  EXPECT_EQ(morph->cpIndex.value, (M_<int>{0, 1}));
+  ASSERT_EQ(morph->keyValue.value.count, 6);
+  for (int i : {2, 3}) expectNear(morph->keyValue.value[unsigned(i)], {1, 0, 0});
+  expectNear(morph->keyValue.value[0u], {0, 0, 0});
+  scriptFunctions.releaseStorage();
+  scriptMemberFunctions.releaseStorage();
+}
 
 // Points 0 (0,0,0) and 8 (2,2,0) selected: the pivot is their mean (1,1,0).
 TEST_F(TransformCPTest, FieldsTypedIntoThePanelMoveTheSelectedPointsAboutThePivot) {
