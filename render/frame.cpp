@@ -266,6 +266,13 @@ void drawFrameContents(Scene& scene) {
 
 void drawShownAid(Scene& scene, const Matrix& world, const Vec3<float>& scale) {
   if (!g_shownAid) return;
+  // The harmonic patch's timbre surface stays behind nearer geometry, drawn as its wires.
+  if (g_shownAid == g_harmonicAidTransform.get()) {
+    setFillMode(true);
+    g_shownAid->render(world, scale);
+    setFillMode(false);
+    return;
+  }
   if (!(scene.mode.value & kZBufferCageModeBit)) {
     g_device->setRenderState(RenderState::zEnable, 0);
     g_shownAid->render(world, scale);
