@@ -15,7 +15,7 @@ Ptr<Effect> curveOf(const M_<Vec2<float>>& points, const M_<bool>& fix, int sele
   Ptr<Effect> effect = new Effect;
   effect->point.value = points;
   effect->fix.value = fix;
-  effect->elementIndices[0u] = selected;
+  (*effect->fieldInts())[0u] = selected;
   return effect;
 }
 
@@ -50,11 +50,11 @@ TEST_F(BezierAids, MarkersAreRedOnTheSelectionCyanOnFixedPointsAndGreenElsewhere
   const Node* expected[] = {g_cyanBall.get(), g_greenBall.get(), g_redBall.get(), g_cyanBall.get()};
   for (size_t k = 0; k < 4; ++k) EXPECT_EQ(ballOf(markers[k]), expected[k]) << k;
 
-  shift->elementIndices[0u] = 9;
+  (*shift->fieldInts())[0u] = 9;
   refreshSelectedVisualAid();
   for (Transform* marker : markersOf(*g_aidLineHolder)) EXPECT_NE(ballOf(marker), g_redBall.get());
 
-  shift->elementIndices[0u] = 1;
+  (*shift->fieldInts())[0u] = 1;
   shift->removeSelectedPoint();
   refreshSelectedVisualAid();
   EXPECT_EQ(markersOf(*g_aidLineHolder).size(), 3u);
@@ -82,7 +82,7 @@ TEST_F(BezierAids, EmptyCurvesShowNothingAndMissingListsThrow) {
   Ptr<BezierScale> shortFix = curveOf<BezierScale>({{0, 0}, {1, 1}, {2, 2}}, {true}, 0);
   EXPECT_ANY_THROW(shortFix->showAid());
   Ptr<BezierScale> noSelection = curveOf<BezierScale>({{0, 0}, {1, 1}}, {true, true}, 0);
-  noSelection->elementIndices.resize(0);
+  (*noSelection->fieldInts()).resize(0);
   EXPECT_ANY_THROW(noSelection->showAid());
 }
 

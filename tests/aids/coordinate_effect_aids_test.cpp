@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "aids/bend_path.h"
+#include "core/debug_log.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/deformers.h"
@@ -23,7 +24,7 @@ Ptr<ECScale> threePointScale() {
   scale->location.set({1, 2, 3});
   scale->tangent.value = M_<float>{kQuarter, kQuarter + 0.3f, kQuarter};
   scale->point.set({{0, 0}, {0.5f, 1}, {0, 2}});
-  scale->elementIndices[0u] = 1;
+  (*scale->fieldInts())[0u] = 1;
   return scale;
 }
 
@@ -71,7 +72,7 @@ TEST_F(CoordinateEffectAids, LatheCurvesHaveNoFrameAndTheBendKeepsItsLocation) {
   Ptr<ECLathe> lathe = new ECLathe;
   lathe->tangent.value = M_<float>{kQuarter, kQuarter};
   lathe->point.set({{1, 0}, {1, 1}});
-  lathe->elementIndices[0u] = 0;
+  (*lathe->fieldInts())[0u] = 0;
   g_arrowHolder->translation.value = {5, 5, 5};
   showSelected(*lathe);
   EXPECT_EQ(g_arrowHolder->translation.value, (Vec3<float>{0, 0, 0}));
@@ -143,7 +144,7 @@ TEST_F(CoordinateEffectAids, ABendShowsItsSelectedSegmentAsATubeOfConstantScreen
   bend->distance.value = M_<float>{1, 2, 3};
   bend->curve.value = M_<float>{0, 0.1f, 0.2f, 0.3f};
   bend->yAngle.value = M_<float>{0.5f, 0, 0};
-  bend->elementIndices[0u] = 3;
+  (*bend->fieldInts())[0u] = 3;
   currentScene->viewScale = {2, 2, 2};
   showSelected(*bend);
   ASSERT_EQ(g_shownAid, g_tubeModel.get());
@@ -154,16 +155,17 @@ TEST_F(CoordinateEffectAids, ABendShowsItsSelectedSegmentAsATubeOfConstantScreen
   EXPECT_FLOAT_EQ(g_tubeLathe->baseRad.value, 0.0125f);
   EXPECT_EQ(g_tubeTransformB->translation.value, (Vec3<float>{0, 0, 1}));
   EXPECT_GT(g_tubePart->coord.value.count, 0);
+  for (const String& l : debugLogLines()) printf("LOG %s\n", l.text());
 
   currentScene->viewScale = {0.5f, 0.5f, 0.5f};
   for (int selected : {0, 1}) {
-    bend->elementIndices[0u] = selected;
+    (*bend->fieldInts())[0u] = selected;
     refreshSelectedVisualAid();
     EXPECT_EQ(g_tubeLathe->distance.value, (M_<float>{1})) << selected;
     EXPECT_EQ(g_tubeTransformA->translation.value, (Vec3<float>{0, 0, 0})) << selected;
     EXPECT_FLOAT_EQ(g_tubeLathe->baseRad.value, 0.05f);
   }
-  bend->elementIndices[0u] = 4;
+  (*bend->fieldInts())[0u] = 4;
   EXPECT_ANY_THROW(bend->showAid());
   g_shownAid = g_cageHolder.get();
   bend->distance.value.resize(0);

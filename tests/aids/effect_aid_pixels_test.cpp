@@ -65,7 +65,7 @@ TEST_F(EffectAidPixels, ABezierCurvesMarkersAndATugOutlineShowOverTheModel) {
   Ptr<BezierScale> curve = new BezierScale;
   curve->point.value = M_<Vec2<float>>{{-0.5f, -0.5f}, {0, 0.5f}, {0.5f, -0.5f}};
   curve->fix.value = M_<bool>{true, false, false};
-  curve->elementIndices[0u] = 1;
+  (*curve->fieldInts())[0u] = 1;
   showSelected(*curve);
   ASSERT_EQ(g_shownAid, g_aidLineHolder.get());
   frame();

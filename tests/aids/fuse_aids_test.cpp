@@ -33,6 +33,7 @@ class FuseAids : public GizmoAidFixture {
 
 TEST_F(FuseAids, TheFusePointsOnThePatchCloseIntoAPolygonWithSpokesToTheirCentre) {
   NurbsPatch& patch = patchRow("p", 3, 3);
+  prepare();
   Ptr<FuseSurface> fuse = fuseOnto(patch, 2);
   showSelected(*fuse);
   ASSERT_EQ(g_shownAid, g_partClueLineShape.get());
@@ -58,24 +59,20 @@ TEST_F(FuseAids, TheFusePointsOnThePatchCloseIntoAPolygonWithSpokesToTheirCentre
 }
 
 // With an immediate part selected the flat poly-map points are drawn, mirrored in x on request; a
-// selected part keeps its own aid.
-TEST_F(FuseAids, AnImmediatePartSeesTheFlatPointsAndAPartKeepsItsAid) {
+// selected part (immediate or not) keeps its own aid, whose clue would draw the ring with it.
+TEST_F(FuseAids, APartSelectedSeesTheFlatPointsAndKeepsItsAid) {
   NurbsPatch& patch = patchRow("p", 3, 3);
   Ptr<FuseSurface> fuse = fuseOnto(patch, 1);
   fuse->polyMapAidMirror.value = true;
   Ptr<ImmediatePart> immediate = new ImmediatePart;
   addRow(immediate.get(), 1);
   select(immediate.get());
-  fuse->showAid();
-  EXPECT_EQ(g_shownAid, g_partClueLineShape.get());
-  expectNear(overlayPoints()[2u], {0.8f, 0.5f, 0});
-
-  Ptr<Part> part = new Part;
-  addRow(part.get(), 1);
-  select(part.get());
   g_shownAid = g_cageHolder.get();
   fuse->showAid();
   EXPECT_EQ(g_shownAid, g_cageHolder.get());
+  ASSERT_EQ(overlayPoints().count, 4);
+  expectNear(overlayPoints()[2u], {0.8f, 0.5f, 0});
+  expectNear(overlayPoints()[3u], {0.8f, 0.5f, 0});
 }
 
 class PolyToNurbsAids : public FuseAids {

@@ -21,9 +21,9 @@ Ptr<BezierPatch> twoZones(int selected, int zone) {
       for (int u = 0; u < 4; ++u) points.append({float(10 * z + u), float(v), 0});
   patch->point.value = points;
   patch->dim.value = M_<Vec2<float>>{{4, 4}, {4, 4}};
-  patch->elementIndices.resize(4);
-  patch->elementIndices[0u] = selected;
-  patch->elementIndices[3u] = zone;
+  (*patch->fieldInts()).resize(4);
+  (*patch->fieldInts())[0u] = selected;
+  (*patch->fieldInts())[3u] = zone;
   return patch;
 }
 
@@ -60,11 +60,11 @@ TEST_F(PatchGeneratorAids, ABezierPatchFollowsTheRubberBandAndRefusesShortOrMisf
   selectionRectangle = {};
 
   g_shownAid = nullptr;
-  patch->elementIndices.resize(3);
+  (*patch->fieldInts()).resize(3);
   EXPECT_ANY_THROW(refreshSelectedVisualAid());
-  patch->elementIndices.resize(4);
+  (*patch->fieldInts()).resize(4);
   patch->dim.value = M_<Vec2<float>>{{4, 4}, {4, 5}};
-  patch->elementIndices[3u] = 1;
+  (*patch->fieldInts())[3u] = 1;
   EXPECT_ANY_THROW(refreshSelectedVisualAid());
   patch->point.value.resize(0);
   g_shownAid = g_cageHolder.get();
@@ -93,6 +93,7 @@ TEST_F(PatchGeneratorAids, ASubdivisionDrawsItsQuadsClosedAndColoursTheSelectedQ
 
 TEST_F(PatchGeneratorAids, APrimitiveBuildShowsItsPatchCageOnlyWhileTheToolMovesObjects) {
   NurbsPatch& patch = patchRow("p", 3, 3);
+  prepare();
   Ptr<SphereBuild> sphere = new SphereBuild;
   sphere->patchList.append(Ptr<NurbsPatch>(&patch));
   g_shownAid = g_aidLineHolder.get();

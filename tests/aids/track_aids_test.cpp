@@ -18,7 +18,7 @@ Ptr<NurbsTrack> twoPieceTrack() {
   track->keyValue.value = M_<Vec3<float>>{{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, -1, 0}, {4, 0, 1}};
   track->dim.value = M_<int>{3, 3};
   track->update();
-  track->elementIndices[1u] = 3;
+  (*track->fieldInts())[1u] = 3;
   return track;
 }
 
@@ -52,9 +52,9 @@ TEST_F(TrackAids, StraightPiecesDrawTheirEndsAndShortSelectionsOrEmptyTracksShow
   track->update();
   showSelected(*track);
   EXPECT_EQ(aidLinePoints().count, 2 + 2);
-  track->elementIndices.resize(1);
+  (*track->fieldInts()).resize(1);
   EXPECT_ANY_THROW(refreshSelectedVisualAid());
-  track->elementIndices.resize(3);
+  (*track->fieldInts()).resize(3);
   track->keyValue.value.resize(0);
   refreshSelectedVisualAid();
   EXPECT_EQ(g_shownAid, nullptr);
@@ -75,7 +75,7 @@ class NikAids : public GizmoAidFixture {
     }
     track->weight.value = M_<float>{1, 1, 1, 1};
     track->knot.value = M_<float>{0, 0, 0, 1, 2, 2, 2};
-    track->elementIndices[1u] = 5;
+    (*track->fieldInts())[1u] = 5;
     return track;
   }
 };

@@ -15,7 +15,7 @@ TEST_F(SoundNodeAids, OscillatorNotesAreDrawnAtATenthOfTheirHeightAndHarmonicsUn
   oscillator->note.value = M_<Vec2<float>>{{0, 0}, {1, 10}};
   oscillator->designNote.value = M_<Vec2<float>>{{0, 0}, {1, 10}};
   oscillator->fWeight.value = M_<float>{1, 1};
-  oscillator->elementIndices[0u] = 1;
+  (*oscillator->fieldInts())[0u] = 1;
   showSelected(*oscillator);
   ASSERT_EQ(g_shownAid, g_aidLineHolder.get());
   EXPECT_EQ(aidLinePoints(), (M_<Vec3<float>>{{1, 1, 0}, {0, 0, 0}}));
@@ -67,7 +67,7 @@ TEST_F(SoundNodeAids, ChordsTickTheirPartialsAndEmptySelectionsThrow) {
   showSelected(*chords);
   EXPECT_EQ(aidLinePoints().count, 2 + 4);
   expectNear(aidLinePoints()[5u], {1, 0.3f, 0});
-  chords->elementIndices.resize(0);
+  (*chords->fieldInts()).resize(0);
   EXPECT_ANY_THROW(chords->showAid());
 }
 
@@ -81,7 +81,7 @@ TEST_F(SoundNodeAids, AHarmonicPatchShowsItsNetAndRewritesCoordFromItsPreviewSur
   for (int k = 0; k < 15; ++k) patch->vCoord.value[unsigned(k)] = float(k / 5) * 0.5f;
   patch->weight.value[5u] = 2;
   patch->point.value[5u] = {2, 2, 2};
-  patch->elementIndices[0u] = 5;
+  (*patch->fieldInts())[0u] = 5;
   showSelected(*patch);
   ASSERT_EQ(g_shownAid, g_harmonicAidTransform.get());
   const M_<Vec3<float>>& net = aidLinePoints();
