@@ -6,7 +6,6 @@
 #include <numbers>
 
 #include "aids/bend_path.h"
-#include "core/debug_log.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/deformers.h"
@@ -155,7 +154,6 @@ TEST_F(CoordinateEffectAids, ABendShowsItsSelectedSegmentAsATubeOfConstantScreen
   EXPECT_FLOAT_EQ(g_tubeLathe->baseRad.value, 0.0125f);
   EXPECT_EQ(g_tubeTransformB->translation.value, (Vec3<float>{0, 0, 1}));
   EXPECT_GT(g_tubePart->coord.value.count, 0);
-  for (const String& l : debugLogLines()) printf("LOG %s\n", l.text());
 
   currentScene->viewScale = {0.5f, 0.5f, 0.5f};
   for (int selected : {0, 1}) {

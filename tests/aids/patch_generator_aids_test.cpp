@@ -95,6 +95,8 @@ TEST_F(PatchGeneratorAids, APrimitiveBuildShowsItsPatchCageOnlyWhileTheToolMoves
   NurbsPatch& patch = patchRow("p", 3, 3);
   prepare();
   Ptr<SphereBuild> sphere = new SphereBuild;
+  // The build's own patch gives way to one in the model.
+  sphere->patchList.resize(0);
   sphere->patchList.append(Ptr<NurbsPatch>(&patch));
   g_shownAid = g_aidLineHolder.get();
   showSelected(*sphere);
