@@ -49,11 +49,15 @@ void addCurveMarkers(Transform& group, const M_<Vec2<float>>& design, const M_<f
   const int n = design.count;
   const bool spline = classifyKnotVector(knots, n) == kQuadraticBezierSplineKnots;
   const float s = 1 / viewZoom();
-  for (int l = 0; l < n;) {
+  const auto step = [&](int l) { return l + (spline && l >= 1 && l <= n - 3 ? 2 : 1); };
+  int count = 0;
+  for (int l = 0; l < n; l = step(l)) ++count;
+  fitHandleMarkers(group, count);
+  int child = 1;
+  for (int l = 0; l < n; l = step(l)) {
     const Vec2<float> p = design.data[l];
-    addMarker(group.children.value, l == sel ? g_redBall.get() : g_greenBall.get(),
-              carried(matrix, {p.x, yScale * p.y, 0}), s);
-    l += spline && l >= 1 && l <= n - 3 ? 2 : 1;
+    placeMarker(static_cast<Transform&>(*group.children.value.data[child++]),
+                l == sel ? g_redBall.get() : g_greenBall.get(), carried(matrix, {p.x, yScale * p.y, 0}), s);
   }
 }
 
@@ -102,7 +106,6 @@ void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& wei
   }
   setSequentialIndices(lines->coordIndex.value, points);
   Transform& group = *g_aidLineHolder;
-  restartHandleGroup(group);
   addCurveMarkers(group, design, knots, sel, yScale, matrix);
   group.rotation.value = Rotation{0, 0, 1, 0};
   g_shownAid = &group;
