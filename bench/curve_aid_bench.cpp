@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "aids/curve_aids.h"
+#include "bench/aid_pieces.h"
 #include "bench/seconds_of.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -38,16 +39,6 @@ BenchCurve wavyCurve() {
   return c;
 }
 
-void makeAidPieces() {
-  auto* lines = new IndexedLineSet();
-  lines->coord.value = new Coordinate();
-  g_aidLineShape = new Shape();
-  g_aidLineShape->geometry.value = lines;
-  g_aidLineHolder = new Transform();
-  g_greenBall = new GeomRender();
-  g_redBall = new GeomRender();
-}
-
 // The kernel alone: the 1,000 samples the aid takes, into a plain array.
 void kernelSamples(const BenchCurve& c, float u0, float u1, std::vector<Vec2<float>>& out) {
   out.resize(kSamples);
@@ -74,11 +65,7 @@ void BM_NurbsCurveAid(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
   state.counters["aid_vs_kernel"] = aidTotal / kernelTotal;
-  g_shownAid = nullptr;
-  g_aidLineHolder = nullptr;
-  g_aidLineShape = nullptr;
-  g_greenBall = nullptr;
-  g_redBall = nullptr;
+  dropAidPieces();
   currentScene.release();
 }
 
