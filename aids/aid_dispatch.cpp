@@ -44,6 +44,11 @@ void fillAidTable() {
   addTugAids(addAid);
   addCurveAids(addAid);
   addCreationToolAids(addAid);
+  addBezierAids(addAid);
+  addCoordinateEffectAids(addAid);
+  addPatchGeneratorAids(addAid);
+  addFuseAids(addAid);
+  addTrackAids(addAid);
 }
 
 }  // namespace

@@ -84,6 +84,24 @@ void restartHandleGroup(Transform& group) {
   children.append(Ptr<Node>(g_aidLineShape.get()));
 }
 
+void fitHandleMarkers(Transform& group, int count) {
+  M_<Ptr<Node>>& children = group.children.value;
+  if (children.count == 0 || children.data[0].get() != g_aidLineShape.get()) restartHandleGroup(group);
+  if (children.count > count + 1) children.resize(count + 1);
+  for (int i = 1; i < children.count; ++i)
+    if (!dynamic_cast<Transform*>(children.data[i].get())) children.data[i] = Ptr<Node>(new Transform);
+  while (children.count < count + 1) children.append(Ptr<Node>(new Transform));
+}
+
+void placeMarker(Transform& marker, Node* ball, const Vec3<float>& at, float s) {
+  marker.translation.value = at;
+  marker.scale.value = Vec3<float>{s, s, s};
+  M_<Ptr<Node>>& held = marker.children.value;
+  if (held.count == 1 && held.data[0].get() == ball) return;
+  held.resize(0);
+  if (ball) held.append(Ptr<Node>(ball));
+}
+
 bool cageGizmoReady() {
   return g_cageHolder && g_cageLines && g_cageCoord && g_cageColor;
 }

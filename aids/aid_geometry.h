@@ -51,6 +51,12 @@ struct AidLines {
 AidLines handleAidLines();
 // The group keeps the aids' line shape as its only child: the markers of the last refresh go.
 void restartHandleGroup(Transform& group);
+// The group keeps the aids' line shape as child 0 and exactly `count` marker Transforms after it,
+// reusing those of the last refresh (so a refresh during a drag makes none anew); place each with
+// placeMarker.
+void fitHandleMarkers(Transform& group, int count);
+// The marker at `at` with scale (s, s, s), holding the ball.
+void placeMarker(Transform& marker, Node* ball, const Vec3<float>& at, float s);
 
 // The cage pieces of the gizmo scene (holder, line set, points, colours) all exist.
 bool cageGizmoReady();

@@ -28,3 +28,8 @@ void addLatheAids(void (*add)(int typeId, AidOperations operations));
 void addTugAids(void (*add)(int typeId, AidOperations operations));
 void addCurveAids(void (*add)(int typeId, AidOperations operations));
 void addCreationToolAids(void (*add)(int typeId, AidOperations operations));
+void addBezierAids(void (*add)(int typeId, AidOperations operations));
+void addCoordinateEffectAids(void (*add)(int typeId, AidOperations operations));
+void addPatchGeneratorAids(void (*add)(int typeId, AidOperations operations));
+void addFuseAids(void (*add)(int typeId, AidOperations operations));
+void addTrackAids(void (*add)(int typeId, AidOperations operations));

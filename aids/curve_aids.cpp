@@ -5,6 +5,7 @@
 #include "aids/handle_drag.h"
 #include "builds/nurbs_lathe.h"
 #include "core/node_type_ids.h"
+#include "nodes/creation_tools.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
@@ -13,6 +14,7 @@
 #include "nurbs/bspline.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/point_math.h"
 #include "render/gizmo_scene.h"
 #include "view/hover_state.h"
 #include "view/view_mapping.h"
@@ -30,6 +32,10 @@ void sampleCurve(const M_<Vec2<float>>& weighted, const M_<float>& weights, cons
                  float u1, int degree, M_<Vec2<float>>& out) {
   const int n = weighted.count;
   const int samples = n == 2 ? 0 : 1000;
+  // The kernel reads the lists unchecked: a curve whose knots or weights do not cover its points is
+  // refused as an index outside them.
+  if (samples > 0 && knots.count < n + degree + 1) throw &knots;
+  if (samples > 0 && weights.count < n) throw &weights;
   out.resize(samples);
   for (int i = 0; i < samples; ++i) {
     const float u = u0 + (float(i) / float(samples + 1)) * (u1 - u0);
@@ -43,18 +49,19 @@ void addCurveMarkers(Transform& group, const M_<Vec2<float>>& design, const M_<f
   const int n = design.count;
   const bool spline = classifyKnotVector(knots, n) == kQuadraticBezierSplineKnots;
   const float s = 1 / viewZoom();
-  for (int l = 0; l < n;) {
+  const auto step = [&](int l) { return l + (spline && l >= 1 && l <= n - 3 ? 2 : 1); };
+  int count = 0;
+  for (int l = 0; l < n; l = step(l)) ++count;
+  fitHandleMarkers(group, count);
+  int child = 1;
+  for (int l = 0; l < n; l = step(l)) {
     const Vec2<float> p = design.data[l];
-    addMarker(group.children.value, l == sel ? g_redBall.get() : g_greenBall.get(),
-              carried(matrix, {p.x, yScale * p.y, 0}), s);
-    l += spline && l >= 1 && l <= n - 3 ? 2 : 1;
+    placeMarker(static_cast<Transform&>(*group.children.value.data[child++]),
+                l == sel ? g_redBall.get() : g_greenBall.get(), carried(matrix, {p.x, yScale * p.y, 0}), s);
   }
 }
 
-// With the transform tool on whole objects the lathe's patch shows its cage instead.
-void showNurbsLatheAid(Node& node) {
-  auto& lathe = static_cast<NurbsLathe&>(node);
-  if (transformCPSelectObject) return lathe.patch().showAid();
+void showLatheProfile(NurbsLathe& lathe) {
   const int sel = selectedHandle(lathe);
   const M_<float>& knots = lathe.knot.value;
   const float u0 = knots[unsigned(lathe.degree)];
@@ -62,6 +69,17 @@ void showNurbsLatheAid(Node& node) {
   if (lathe.weight.value.count < lathe.point.value.count) throw &lathe.weight.value;
   showNurbsCurveAid(lathe.designPoint.value, lathe.point.value, lathe.weight.value, knots, sel, u0, u1,
                     lathe.degree, 1, lathe.modelMatrix);
+}
+
+// With the transform tool on whole objects the lathe's patch shows its cage instead. While the lathe
+// tool works, its lines replace the lathe's.
+void showNurbsLatheAid(Node& node) {
+  auto& lathe = static_cast<NurbsLathe&>(node);
+  if (transformCPSelectObject)
+    lathe.patch().showAid();
+  else
+    showLatheProfile(lathe);
+  if (AddLathe& tool = addLatheTool(); tool.state != 0) tool.showAid();
 }
 
 }  // namespace
@@ -88,11 +106,40 @@ void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& wei
   }
   setSequentialIndices(lines->coordIndex.value, points);
   Transform& group = *g_aidLineHolder;
-  restartHandleGroup(group);
   addCurveMarkers(group, design, knots, sel, yScale, matrix);
   group.rotation.value = Rotation{0, 0, 1, 0};
   g_shownAid = &group;
   markLineSetStale(*lines);
+}
+
+void appendNurbsCurve3(IndexedLineSet& lines, const M_<Vec3<float>>& points, const M_<float>& weights,
+                       const M_<float>& knots, float u0, float u1, int degree) {
+  const int n = points.count;
+  Coordinate* coord = lineSetCoord(lines);
+  if (n == 0 || !coord) return;
+  M_<Vec3<float>>& out = coord->point.value;
+  const int o = out.count;
+  const int g = n == 2 ? 2 : 100 * n - 99;
+  out.resize(o + g);
+  if (n == 2) {
+    out.data[o] = points.data[0];
+    out.data[o + 1] = points.data[1];
+  } else {
+    if (knots.count < n + degree + 1) throw &knots;
+    // The kernel takes the points multiplied by their weights.
+    static M_<Vec3<float>> weighted;
+    weighted.resize(n);
+    for (int i = 0; i < n; ++i) weighted.data[i] = scaled(points.data[i], weights[unsigned(i)]);
+    for (int j = 0; j + 1 < g; ++j) {
+      const float u = u0 + (float(j) / float(g)) * (u1 - u0);
+      out.data[o + j] = nurbsCurvePoint3(n - 1, degree, knots.data, weighted.data, weights.data, u);
+    }
+    out.data[o + g - 1] = points.data[n - 1];
+  }
+  M_<int>& indices = lines.coordIndex.value;
+  for (int j = 0; j < g; ++j) indices.append(o + j);
+  indices.append(-1);
+  markLineSetStale(lines);
 }
 
 void addCurveAids(void (*add)(int typeId, AidOperations operations)) {

@@ -10,7 +10,15 @@
 #include "core/values.h"
 
 // u0 and u1 bound the parameter range; two control points draw no samples. No control points
-// show nothing.
+// show nothing. Knots or weights too few for the points throw that list.
 void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& weighted,
                        const M_<float>& weights, const M_<float>& knots, int sel, float u0, float u1,
                        int degree, float yScale, const Matrix& matrix);
+
+class IndexedLineSet;
+
+// Appends to the line set a polyline along the NURBS curve through `points` (weighted by `weights`
+// for the kernel), closed by -1: two points draw their segment; n > 2 points draw 100 n - 99 points,
+// the last exactly on the last control point. No points append nothing.
+void appendNurbsCurve3(IndexedLineSet& lines, const M_<Vec3<float>>& points, const M_<float>& weights,
+                       const M_<float>& knots, float u0, float u1, int degree);

@@ -7,6 +7,7 @@
 
 #include "aids/aid_operations.h"
 #include "anim/anim.h"
+#include "core/debug_log.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
@@ -95,10 +96,18 @@ int selectedHandle(Node& node, int entry) {
   return (*selection)[unsigned(entry)];
 }
 
+// The drag's values stay written when the handles cannot be shown again (an index the aid reads
+// lies outside its list): the previous aid stays and the log says why.
 void finishHandleDrag(Node& node) {
   bringSceneModelsUpToDate();
   markModified();
-  if (auto* aid = dynamic_cast<VisualAid*>(&node)) aid->showAid();
+  auto* aid = dynamic_cast<VisualAid*>(&node);
+  if (!aid) return;
+  try {
+    aid->showAid();
+  } catch (...) {
+    appendDebugLog(String("The handles of ") + node.name + " could not be shown after the drag");
+  }
 }
 
 void dragGrabbedHandle(Node* target, const Vec3<float>& viewPoint) {

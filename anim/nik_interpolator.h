@@ -10,13 +10,15 @@
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
 #include "nodes/sample_pose.h"
+#include "nodes/visual_aid.h"
 
 class Anim;
 class Art;
 class Quiltex;
 
 class NikInterpolator : public NodeClass<NikInterpolator, Node, NodeTypeId::NikInterpolator, 10, 4>,
-                        public SamplePose {
+                        public SamplePose,
+                        public VisualAid {
  public:
   NikInterpolator();
 

@@ -12,6 +12,7 @@
 #include "aids/curve_aids.h"
 #include "aids/visual_aids.h"
 #include "app/node_classes.h"
+#include "bench/aid_pieces.h"
 #include "bench/seconds_of.h"
 #include "builds/nurbs_lathe.h"
 #include "core/node_type_registry.h"
@@ -29,24 +30,6 @@
 #include "render/gizmo_scene.h"
 
 namespace {
-
-void makeAidPieces() {
-  auto* lines = new IndexedLineSet();
-  lines->coord.value = new Coordinate();
-  g_aidLineShape = new Shape();
-  g_aidLineShape->geometry.value = lines;
-  g_aidLineHolder = new Transform();
-  g_redBall = new GeomRender();
-  g_greenBall = new GeomRender();
-}
-
-void dropAidPieces() {
-  g_shownAid = nullptr;
-  g_aidLineShape = nullptr;
-  g_aidLineHolder = nullptr;
-  g_redBall = nullptr;
-  g_greenBall = nullptr;
-}
 
 void BM_NurbsLatheProfileDrag(benchmark::State& state) {
   if (builtInTypeCount == 0) registerNodeTypes();

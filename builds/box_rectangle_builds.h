@@ -7,8 +7,10 @@
 
 #include "builds/shape_build.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 
-class BoxBuild : public NodeClass<BoxBuild, ShapeBuild, NodeTypeId::BoxBuild, 13, refusesElementIndex> {
+class BoxBuild : public NodeClass<BoxBuild, ShapeBuild, NodeTypeId::BoxBuild, 13, refusesElementIndex>,
+      public VisualAid {
  public:
   static constexpr int kFaces = 6;
 
@@ -51,7 +53,8 @@ class BoxBuild : public NodeClass<BoxBuild, ShapeBuild, NodeTypeId::BoxBuild, 13
 };
 
 class RectangleBuild
-    : public NodeClass<RectangleBuild, ShapeBuild, NodeTypeId::RectangleBuild, 20, refusesElementIndex> {
+    : public NodeClass<RectangleBuild, ShapeBuild, NodeTypeId::RectangleBuild, 20, refusesElementIndex>,
+      public VisualAid {
  public:
   RectangleBuild();
 

@@ -13,9 +13,11 @@
 #include "builds/shape_build.h"
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 
 class CylinderBuild
-    : public NodeClass<CylinderBuild, ShapeBuild, NodeTypeId::CylinderBuild, 21, refusesElementIndex> {
+    : public NodeClass<CylinderBuild, ShapeBuild, NodeTypeId::CylinderBuild, 21, refusesElementIndex>,
+      public VisualAid {
  public:
   CylinderBuild();
 
@@ -50,7 +52,8 @@ class CylinderBuild
   void buildPatches() override;
 };
 
-class ConeBuild : public NodeClass<ConeBuild, ShapeBuild, NodeTypeId::ConeBuild, 20, refusesElementIndex> {
+class ConeBuild : public NodeClass<ConeBuild, ShapeBuild, NodeTypeId::ConeBuild, 20, refusesElementIndex>,
+      public VisualAid {
  public:
   ConeBuild();
 

@@ -8,9 +8,11 @@
 
 #include "builds/shape_build.h"
 #include "nodes/node_class.h"
+#include "nodes/visual_aid.h"
 
 class SphereBuild
-    : public NodeClass<SphereBuild, ShapeBuild, NodeTypeId::SphereBuild, 14, refusesElementIndex> {
+    : public NodeClass<SphereBuild, ShapeBuild, NodeTypeId::SphereBuild, 14, refusesElementIndex>,
+      public VisualAid {
  public:
   static constexpr int kColumns = 9;
   static constexpr int kRows = 7;
@@ -37,7 +39,8 @@ class SphereBuild
   int controlBands = (kRows - 1) / 2;
 };
 
-class TorusBuild : public NodeClass<TorusBuild, ShapeBuild, NodeTypeId::TorusBuild, 15, refusesElementIndex> {
+class TorusBuild : public NodeClass<TorusBuild, ShapeBuild, NodeTypeId::TorusBuild, 15, refusesElementIndex>,
+      public VisualAid {
  public:
   static constexpr int kColumns = 13;
   static constexpr int kRows = 9;

@@ -97,6 +97,8 @@ class Oscillator : public NodeClass<Oscillator, SoundBuild, NodeTypeId::Oscillat
   bool changeGroupLength(int firstField, int part) override;
   Oscillator();
   void update() override;
+  // The note curve with its markers (media/sound_node_aids.cpp).
+  void showAid() override;
   // Point sel of the curve follows the dragged handle (media/sound_curve_drags.cpp).
   void dragHandle(float x, float y, float z) override;
   void render(float amplitude, float startTime, int voices, float detune, float* buffer, int length) override;
@@ -196,6 +198,8 @@ class Harmonic : public NodeClass<Harmonic, Timbre, NodeTypeId::Harmonic, 7, 3>,
   bool changeGroupLength(int firstField, int part) override;
   Harmonic();
   void update() override;
+  // The amplitude curve with its markers, unscaled (media/sound_node_aids.cpp).
+  void showAid() override;
   void render(float amplitude, float startTime, int voices, float detune, Oscillator& oscillator,
               float* buffer, int length) override;
 
@@ -222,6 +226,9 @@ class HarmonicPatch : public NodeClass<HarmonicPatch, Timbre, NodeTypeId::Harmon
                       public VisualAid {
  public:
   HarmonicPatch();
+  // The net with its markers and the timbre surface behind them, written into coord
+  // (media/sound_node_aids.cpp).
+  void showAid() override;
   // Degrees, coord rows, design points, the flat grid when the point count does not fit dim, and
   // the last-column work lists (media/harmonic_patch.cpp).
   void update() override;
@@ -279,6 +286,8 @@ class Sample : public NodeClass<Sample, Timbre, NodeTypeId::Sample, 1, 1> {
 class Envelope : public NodeClass<Envelope, Node, NodeTypeId::Envelope, 2, 1>, public VisualAid {
  public:
   Envelope() { setFields(&point, &chords); }
+  // The gain curve with its markers and a tick per sampled gain (media/sound_node_aids.cpp).
+  void showAid() override;
   // Point sel of the curve follows the dragged handle (media/sound_curve_drags.cpp).
   void dragHandle(float x, float y, float z) override;
   void update() override;
@@ -309,6 +318,8 @@ class ModulatorNode : public NodeClass<Self, Node, TypeId, 2, 1>, public Modulat
 
 class AmplitudeModulator : public ModulatorNode<AmplitudeModulator, NodeTypeId::AmplitudeModulator> {
  public:
+  // The wet curve with its markers and a tick per sampled value (media/sound_node_aids.cpp).
+  void showAid() override;
   void update() override;
   void renderModulation(float amplitude, float rate, Oscillator& oscillator) override;
   void applyModulation(float* buffer, int count) override;
@@ -316,6 +327,8 @@ class AmplitudeModulator : public ModulatorNode<AmplitudeModulator, NodeTypeId::
 
 class FrequencyModulator : public ModulatorNode<FrequencyModulator, NodeTypeId::FrequencyModulator> {
  public:
+  // The wet curve with its markers (media/sound_node_aids.cpp).
+  void showAid() override;
   void update() override;
   void renderModulation(float amplitude, float rate, Oscillator& oscillator) override;
   void applyModulation(float*, int) override {}
@@ -328,6 +341,8 @@ class Chords : public NodeClass<Chords, Node, NodeTypeId::Chords, 16, 2>,
   // The spectrum group's length arrows insert or remove a spectrum point.
   bool changeGroupLength(int firstField, int part) override;
   Chords();
+  // The spectrum curve with its markers and a tick per partial (media/sound_node_aids.cpp).
+  void showAid() override;
   // The first spectrum point follows interval; weights, knots and the partial list follow the
   // spectrum, and without patials the partials are searched on it (media/chords_partials.cpp).
   void update() override;

@@ -273,6 +273,7 @@ class ECLatheNode : public ALathe, public Node, public EC2, public VisualAid {
   M_<float>& bandDistances(M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) override;
   M_<Vec2<float>>& controlCurvePoints() override { return point.value; }
   M_<float>& controlCurveAngles() override { return tangent.value; }
+  ECurveAxes controlCurveAxes() override { return {&fit.semiX, &fit.semiY}; }
 
   // The reversed curve: points and angles last first, each angle turned round.
   void copyReversed(ECLatheNode& into) const;
@@ -310,6 +311,7 @@ class ECurveNode : public EC2 {
   void rebuildCurve(const M_<float>& tangents);
   // The profile value at local height y: false when no segment holds y.
   bool profileAt(float y, float& value) const;
+  ECurveAxes controlCurveAxes() override { return {&curve.semiX, &curve.semiY}; }
   ECurve curve;
 };
 
@@ -325,6 +327,11 @@ class PlacedECurveNode : public PlacedNode<Base>, public ECurveNode {
   }
   M_<Vec2<float>>& controlCurvePoints() override { return point.value; }
   M_<float>& controlCurveAngles() override { return tangent.value; }
+  bool controlCurvePlacement(Vec3<float>& at, Rotation& turn) override {
+    at = this->location.value;
+    turn = this->orientation.value;
+    return true;
+  }
 
   ECurvePoints<PlacedECurveNode> point{this};
   ECurveAngles<PlacedECurveNode> tangent{this};
@@ -374,6 +381,12 @@ class ECBend : public NodeClass<ECBend, PlacedNode<VisualGeneratorNode>, NodeTyp
   M_<Vec2<float>>& controlCurvePoints() override { return point.value; }
   M_<float>& controlCurveAngles() override { return tangent.value; }
   M_<float>& controlCurveTwists() override { return yAngle.value; }
+  ECurveAxes controlCurveAxes() override { return {&curve.semiX, &curve.semiY}; }
+  bool controlCurvePlacement(Vec3<float>& at, Rotation& turn) override {
+    at = location.value;
+    turn = orientation.value;
+    return true;
+  }
 
   ECurvePoints<ECBend> point{this};
   ECurveAngles<ECBend> tangent{this};
@@ -382,7 +395,8 @@ class ECBend : public NodeClass<ECBend, PlacedNode<VisualGeneratorNode>, NodeTyp
   EC3Curve curve;
 };
 
-class EvolveCoord : public NodeClass<EvolveCoord, PlacedECurveNode<Build>, NodeTypeId::EvolveCoord, 7, 1> {
+class EvolveCoord : public NodeClass<EvolveCoord, PlacedECurveNode<Build>, NodeTypeId::EvolveCoord, 7, 1>,
+                    public VisualAid {
  public:
   EvolveCoord() { setFields(&location, &orientation, &point, &tangent, &source, &part, &setup); }
 

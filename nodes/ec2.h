@@ -91,11 +91,22 @@ void rebuildEC3Curve(M_<Vec2<float>>& points, const M_<float>& tangents, const M
 // The length of the arc from t = 0 to where it reaches chord height n, as 32 chords.
 float ec3ArcLength(double n, double g, double b);
 
+// The semi-axes of a curve's arcs as its last fit left them, one per segment: x signed (its sign
+// chooses the side the arc bends to), y not negative.
+struct ECurveAxes {
+  const M_<double>* semiX = nullptr;
+  const M_<double>* semiY = nullptr;
+};
+
 class EC2 {
  public:
   virtual ~EC2() = default;
   virtual M_<Vec2<float>>& controlCurvePoints() = 0;
   virtual M_<float>& controlCurveAngles() = 0;
+  // None for a curve without a fit of its own.
+  virtual ECurveAxes controlCurveAxes() { return {}; }
+  // The curve's frame in its part; false for a curve drawn in the part's own frame.
+  virtual bool controlCurvePlacement(Vec3<float>& /*location*/, Rotation& /*orientation*/) { return false; }
 };
 
 class EC3 : public EC2 {

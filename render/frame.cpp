@@ -14,6 +14,7 @@
 #include "model/quiltex.h"
 #include "nodes/device_fog.h"
 #include "nodes/grid.h"
+#include "nodes/grouping.h"
 #include "nodes/settings.h"
 #include "nodes/shape.h"
 #include "nodes/visual_aid.h"
@@ -266,6 +267,13 @@ void drawFrameContents(Scene& scene) {
 
 void drawShownAid(Scene& scene, const Matrix& world, const Vec3<float>& scale) {
   if (!g_shownAid) return;
+  // The harmonic patch's timbre surface stays behind nearer geometry, drawn as its wires.
+  if (g_harmonicAidTransform && g_shownAid == static_cast<Node*>(g_harmonicAidTransform.get())) {
+    setFillMode(true);
+    g_shownAid->render(world, scale);
+    setFillMode(false);
+    return;
+  }
   if (!(scene.mode.value & kZBufferCageModeBit)) {
     g_device->setRenderState(RenderState::zEnable, 0);
     g_shownAid->render(world, scale);

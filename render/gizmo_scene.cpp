@@ -268,7 +268,7 @@ void makeMeshPreviews() {
 }
 
 void makeTube() {
-  g_tubePart = new ImmediatePart;
+  g_tubePart = new Part;
   Quiltex& model = modelWithPart(g_tubeModel, g_tubePart.get());
   Stem* stem = made(g_tubeStem);
   stem->sync.set(true);

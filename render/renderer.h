@@ -42,8 +42,8 @@ extern M_<Ptr<Node>> g_rebuiltNodes;
 extern float g_fps;
 
 // Draws the shown aid (g_shownAid) over the scene: with the depth test off, or in the Z-buffer cage
-// mode with it on, moved 0.025 towards the eye (0.005 in the coarse cage view). Nothing while no aid
-// is shown.
+// mode with it on, moved 0.025 towards the eye (0.005 in the coarse cage view). The harmonic patch's
+// preview is drawn as wireframe with the depth test on. Nothing while no aid is shown.
 void drawShownAid(Scene& scene, const Matrix& world, const Vec3<float>& scale);
 
 // Creates the device for g_mainWindow and sets its starting states; false (with a log line) when

@@ -83,6 +83,22 @@ inline void dropGizmoPieces() {
   for (Ptr<Transform>* ring : ringPieces()) *ring = nullptr;
 }
 
+// The aids' line shape: its points and its index list.
+inline M_<Vec3<float>>& aidLinePoints() {
+  auto* lines = dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get());
+  return dynamic_cast<Coordinate*>(lines->coord.value.get())->point.value;
+}
+inline M_<int>& aidLineIndex() {
+  return dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get())->coordIndex.value;
+}
+// The holder's children from `first` on: the marker Transforms.
+inline std::vector<Transform*> markersOf(Transform& holder, int first = 1) {
+  std::vector<Transform*> out;
+  M_<Ptr<Node>>& children = holder.children.value;
+  for (int i = first; i < children.count; ++i) out.push_back(dynamic_cast<Transform*>(children.data[i].get()));
+  return out;
+}
+
 class AidFixture : public ::testing::Test, public PatchModel {
  protected:
   AidFixture() {
@@ -142,5 +158,27 @@ class AidFixture : public ::testing::Test, public PatchModel {
   }
   static Node* ballOf(Transform* marker) {
     return marker && marker->children.value.count ? marker->children.value.data[0].get() : nullptr;
+  }
+};
+
+// The aid fixture over the gizmo scene that start-up builds (the tube, the harmonic preview, the
+// arrow holder and the overlay lines with the rest).
+class GizmoAidFixture : public AidFixture {
+ protected:
+  void SetUp() override {
+    AidFixture::SetUp();
+    dropGizmoPieces();
+    buildGizmoScene();
+  }
+  void TearDown() override {
+    g_shownAid = nullptr;
+    releaseGizmoScene();
+    AidFixture::TearDown();
+  }
+  // A row under the model for the node, selected, and its aid refreshed.
+  void showSelected(Node& node) {
+    addRow(&node, 1);
+    select(&node);
+    refreshSelectedVisualAid();
   }
 };

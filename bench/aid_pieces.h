@@ -1,0 +1,29 @@
+#pragma once
+
+// The gizmo pieces the handle aids draw into (the aid line shape, its holder, the red and green
+// balls), made for a benchmark and dropped after it.
+
+#include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/shape.h"
+#include "nodes/visual_aid.h"
+#include "render/gizmo_scene.h"
+
+inline void makeAidPieces() {
+  auto* lines = new IndexedLineSet();
+  lines->coord.value = new Coordinate();
+  g_aidLineShape = new Shape();
+  g_aidLineShape->geometry.value = lines;
+  g_aidLineHolder = new Transform();
+  g_redBall = new GeomRender();
+  g_greenBall = new GeomRender();
+}
+
+inline void dropAidPieces() {
+  g_shownAid = nullptr;
+  g_aidLineShape = nullptr;
+  g_aidLineHolder = nullptr;
+  g_redBall = nullptr;
+  g_greenBall = nullptr;
+}
