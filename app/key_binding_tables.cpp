@@ -23,6 +23,7 @@
 #include "modelling/patch_extrusion.h"
 #include "modelling/poly_edit_commands.h"
 #include "modelling/space_bar_command.h"
+#include "modelling/surface_binding_commands.h"
 #include "modelling/transform_tool_commands.h"
 #include "nodes/viewpoint.h"
 #include "platform/keys.h"

@@ -20,6 +20,7 @@
 #include "modelling/patch_mid_point_commands.h"
 #include "modelling/patch_net_commands.h"
 #include "modelling/poly_edit_commands.h"
+#include "modelling/surface_binding_commands.h"
 #include "nodes/search_links.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
@@ -133,8 +134,8 @@ void addPatchMenuItems(Menu& menu) {
   addMenuItem(menu, pasteControlColumn, "paste control column");
   addMenuItem(menu, transferSelectedPointsCommand, "transfer selected points");
   addMenuItem(menu, pasteControlPointsCommand, "paste control points");
-  addUnavailableMenuItem(menu, "addRadicalPatch", "radical patch");
-  addUnavailableMenuItem(menu, "addSmoothingPatch", "smoothing patch");
+  addMenuItem(menu, addRadicalPatch, "radical patch");
+  addMenuItem(menu, addSmoothingPatch, "smoothing patch");
   addMenuItem(menu, deleteSelectedPatches, "delete selected patches");
   addMenuItem(menu, deletePolysForSelectedPatches, "delete polies for selected patches");
   addMenuItem(menu, generatePoliesForSelectedPatches, "generate polies for selected patches (Ctrl F4)");

@@ -17,14 +17,6 @@ void pasteControlColumn() {
   logCommandNotAvailable("pasteControlColumn");
 }
 
-void shrinkRadialTug() {
-  logCommandNotAvailable("shrinkRadialTug");
-}
-
-void growRadialTug() {
-  logCommandNotAvailable("growRadialTug");
-}
-
 void duplicate() {
   logCommandNotAvailable("duplicate");
 }

@@ -10,8 +10,6 @@
 void invertBackgroundColor();
 void keyCommandCtrlD();
 void pasteControlColumn();
-void shrinkRadialTug();
-void growRadialTug();
 void duplicate();
 void deleteTriangle();
 void colorVertex();
