@@ -5,7 +5,7 @@
 #include "media/sound_nodes.h"
 #include "media/wave_marks.h"
 #include "modelling/cage_visibility.h"
-#include "modelling/command_stand_ins.h"
+#include "modelling/editing_commands.h"
 #include "modelling/patch_commands.h"
 #include "nodes/visual_aid.h"
 #include "ui/scene_tree_list.h"

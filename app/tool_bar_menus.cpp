@@ -14,13 +14,14 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
-#include "modelling/command_stand_ins.h"
+#include "modelling/editing_commands.h"
 #include "modelling/double_surface.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_line_conversion.h"
 #include "modelling/patch_mid_point_commands.h"
 #include "modelling/patch_net_commands.h"
 #include "modelling/poly_edit_commands.h"
+#include "modelling/surface_binding_commands.h"
 #include "nodes/search_links.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
@@ -134,8 +135,8 @@ void addPatchMenuItems(Menu& menu) {
   addMenuItem(menu, pasteControlColumn, "paste control column");
   addMenuItem(menu, transferSelectedPointsCommand, "transfer selected points");
   addMenuItem(menu, pasteControlPointsCommand, "paste control points");
-  addUnavailableMenuItem(menu, "addRadicalPatch", "radical patch");
-  addUnavailableMenuItem(menu, "addSmoothingPatch", "smoothing patch");
+  addMenuItem(menu, addRadicalPatch, "radical patch");
+  addMenuItem(menu, addSmoothingPatch, "smoothing patch");
   addMenuItem(menu, deleteSelectedPatches, "delete selected patches");
   addMenuItem(menu, deletePolysForSelectedPatches, "delete polies for selected patches");
   addMenuItem(menu, generatePoliesForSelectedPatches, "generate polies for selected patches (Ctrl F4)");

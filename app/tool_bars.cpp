@@ -16,7 +16,7 @@
 #include "commands/view_commands.h"
 #include "media/sound_build_key.h"
 #include "modelling/cage_visibility.h"
-#include "modelling/command_stand_ins.h"
+#include "modelling/editing_commands.h"
 #include "modelling/patch_extrusion.h"
 #include "modelling/geometry_creation.h"
 #include "modelling/drawn_line_tool.h"

@@ -8,6 +8,3 @@
 #include "modelling/patch_duplication.h"        // duplicate
 #include "modelling/patch_membership_commands.h"  // generatePoliesForSelectedPatches
 #include "modelling/transform_tool_commands.h"  // dimFilter
-
-void shrinkRadialTug();
-void growRadialTug();

@@ -6,7 +6,7 @@
 #include "core/held_keys.h"
 #include "core/program_state.h"
 #include "core/scene.h"
-#include "modelling/command_stand_ins.h"
+#include "modelling/editing_commands.h"
 #include "render/renderer.h"
 #include "ui/shown_in_panel.h"
 #include "ui/tool_bar.h"

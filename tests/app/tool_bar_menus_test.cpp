@@ -13,7 +13,7 @@
 #include "commands/undo_redo.h"
 #include "core/debug_log.h"
 #include "core/scene.h"
-#include "modelling/command_stand_ins.h"
+#include "modelling/editing_commands.h"
 #include "modelling/geometry_creation.h"
 #include "modelling/placement_tools.h"
 #include "modelling/poly_edit_commands.h"
