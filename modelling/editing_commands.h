@@ -1,7 +1,7 @@
 #pragma once
 
-// Stand-ins for the mesh, patch and cage editing commands:
-// each logs that it is not available and changes nothing.
+// The mesh, patch and cage editing commands the keys, menus and tool bars reach, gathered for
+// their tables.
 
 #include "modelling/control_column_commands.h"  // keyCommandCtrlD, pasteControlColumn
 #include "modelling/control_line_tools.h"       // insertControlPoint, the control-line tools
