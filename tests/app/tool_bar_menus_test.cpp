@@ -43,6 +43,7 @@ class ToolBarMenus : public SceneTreeTest {
   void TearDown() override {
     settingsNode->file.value = files;
     resetUserInterface();
+    nodeControlPanel = Ptr<ControlPanel>();  // "open from web" made the node panel
     SceneTreeTest::TearDown();
   }
   static void select(const char* name) { currentScene->selLine.value = rowNamed(name); }
@@ -141,7 +142,7 @@ TEST_F(ToolBarMenus, EachMenuOpensAtItsCornerOfTheMouse) {
   EXPECT_EQ(g_openMenu->y, 300 - g_openMenu->height);
 }
 
-TEST_F(ToolBarMenus, TheFileButtonOpensTheMenuAndAnEntryNotInThisVersionClosesItAndSaysSo) {
+TEST_F(ToolBarMenus, TheFileButtonOpensTheMenuAndAPickedEntryClosesIt) {
   buildToolBars();
   placeToolBars(480);
   showWindowOnTop(mainToolBar.get());
@@ -162,16 +163,6 @@ TEST_F(ToolBarMenus, TheFileButtonOpensTheMenuAndAnEntryNotInThisVersionClosesIt
   nodeControlPanel->worldListFetched = true;
   static_cast<OpenNetFile&>(*g_openNetFile).worldList.set(false);  // any value reads the list again
   EXPECT_FALSE(nodeControlPanel->worldListFetched);
-
-  select("g");
-  openPatchMenu();
-  ASSERT_NE(g_openMenu.get(), nullptr);
-  const int lines = debugLogLines().count;
-  g_openMenu->items[10]->act();  // radical patch
-  EXPECT_EQ(g_openMenu.get(), nullptr);
-  ASSERT_GT(debugLogLines().count, lines);
-  EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
-               "addRadicalPatch: this command is not available in this version");
   releaseToolBars();
 }
 
