@@ -3,6 +3,7 @@
 // itself, through the quiltex target (CMakeLists.txt): so the table is full however few of the
 // layers' objects a program pulls in, and no layer library needs a symbol of the layers above it.
 
+#include "render/render_operations.h"
 #include "sceneio/scene_text_operations.h"
 #include "ui/field_editor_operations.h"
 
@@ -11,6 +12,7 @@ namespace {
 struct LayerOperationsInstaller {
   LayerOperationsInstaller() {
     installSceneTextOperations();
+    installRenderOperations();
     installFieldEditorOperations();
   }
 };

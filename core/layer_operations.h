@@ -15,12 +15,22 @@
 #include "core/values.h"
 
 class Art;
+class Background;
 class Build;
 class Button;
 class ControlPanel;
 class Effect;
 class Field;
+class Grid;
+class HAnimHumanoid;
+class IndexedFaceSet;
+class IndexedLineSet;
+class IndexedTriangleSet;
+class Mesh;
+class ModelMorpher;
+class Morpher;
 class Node;
+class Polyline2D;
 class PovFog;
 class PovLight;
 class ProtoDeclare;
@@ -28,7 +38,9 @@ class ProtoInterface;
 class Quiltex;
 class Scene;
 class Script;
+class Shape;
 class String;
+struct RenderBuffers;
 
 struct LayerOperations {
   // --- field values that hold nodes (sceneio/scene_text_operations.cpp) ---
@@ -53,21 +65,51 @@ struct LayerOperations {
   void (*readProtoDeclareBody)(ProtoDeclare& declaration, const String& text, int& pos) = nullptr;
   void (*readScriptBody)(Script& script, const String& text, int& pos) = nullptr;
   void (*writeScriptVrml)(Script& script, String& out, int passThrough) = nullptr;
-  void (*writeScriptX3dXml)(Script& script, String& out, int passThrough, const char* containerField) = nullptr;
+  void (*writeScriptX3dXml)(Script& script, String& out, int passThrough,
+                            const char* containerField) = nullptr;
   void (*writeProtoInterfaceCpp)(ProtoInterface& interface, String& out, int startNewDefList) = nullptr;
   void (*readBuildMemberFunction)(Build& build, const String& text, int& pos, Node* context) = nullptr;
 
   // --- the side exports (sceneio/pov_ray_scene.cpp, obj_export.cpp, mesh_arrays.cpp, pov_ray.cpp):
   // the PovRay writers of the scene, the model and the POV-Ray light and fog ---
-  void (*writeScenePovRay)(Scene& scene, String& text, M_<Effect*>& declared, Matrix world, Matrix normal) = nullptr;
+  void (*writeScenePovRay)(Scene& scene, String& text, M_<Effect*>& declared, Matrix world,
+                           Matrix normal) = nullptr;
   void (*writeSceneObj)(Scene& scene, String& obj, String& mtl, int& vertexBase, int& texCoordBase) = nullptr;
   void (*writeSceneMeshArrays)(Scene& scene, String& text, int& vertexBase, int& texCoordBase) = nullptr;
-  void (*writeModelPovRay)(Quiltex& model, String& text, M_<Effect*>& declared, Matrix world, Matrix normal) = nullptr;
-  void (*writeModelObj)(Quiltex& model, String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
-                        Matrix normal) = nullptr;
+  void (*writeModelPovRay)(Quiltex& model, String& text, M_<Effect*>& declared, Matrix world,
+                           Matrix normal) = nullptr;
+  void (*writeModelObj)(Quiltex& model, String& obj, String& mtl, int& vertexBase, int& texCoordBase,
+                        Matrix world, Matrix normal) = nullptr;
   void (*writeModelMeshArrays)(Quiltex& model, String& text, int& vertexBase, int& texCoordBase) = nullptr;
   void (*writePovLight)(PovLight& light, String& text) = nullptr;
   void (*writePovFog)(PovFog& fog, String& text) = nullptr;
+  // IndexedFaceSet::convertToMesh and IndexedTriangleSet::convertToMesh
+  // (sceneio/indexed_mesh_conversion.cpp).
+  void (*convertIndexedFaceSetToMesh)(IndexedFaceSet& faces, Mesh& mesh, Node* appearance,
+                                      M_<int>& scratch) = nullptr;
+  void (*convertIndexedTriangleSetToMesh)(IndexedTriangleSet& triangles, Mesh& mesh,
+                                          Node* appearance) = nullptr;
+
+  // --- drawing (render/): the nodes' render and the geometries' draw ---
+  void (*renderScene)(Scene& scene, Matrix world, Vec3<float> scale) = nullptr;
+  void (*renderModel)(Quiltex& model, Matrix world, Vec3<float> scale) = nullptr;
+  void (*renderModelMorpher)(ModelMorpher& morpher, Matrix world, Vec3<float> scale) = nullptr;
+  void (*renderShape)(Shape& shape, Matrix world, Vec3<float> scale) = nullptr;
+  void (*renderMesh)(Mesh& mesh, Matrix world, Vec3<float> scale) = nullptr;
+  void (*renderHumanoid)(HAnimHumanoid& humanoid, Matrix world, Vec3<float> scale) = nullptr;
+  void (*renderBackground)(Background& background) = nullptr;
+  void (*drawIndexedFaceSet)(IndexedFaceSet& faces, const Matrix& world, const Vec3<float>& scale,
+                             Mesh& renderMesh, RenderBuffers*& slot, Node* appearance) = nullptr;
+  void (*drawIndexedTriangleSet)(IndexedTriangleSet& triangles, const Matrix& world, const Vec3<float>& scale,
+                                 Mesh& renderMesh, RenderBuffers*& slot, Node* appearance) = nullptr;
+  void (*drawIndexedLineSet)(IndexedLineSet& lines, const Matrix& world, const Vec3<float>& scale,
+                             RenderBuffers*& slot, Node* appearance) = nullptr;
+  void (*drawPolyline2D)(Polyline2D& polyline, const Matrix& world, const Vec3<float>& scale,
+                         RenderBuffers*& slot, Node* appearance) = nullptr;
+  // Grid::rebuildLines and Morpher::applyWeight: the grid's line buffer, the weight in the model's
+  // vertex buffer.
+  void (*rebuildGridLines)(Grid& grid) = nullptr;
+  void (*applyMorpherWeight)(Morpher& morpher) = nullptr;
 
   // --- the control panel (ui/field_button.cpp) ---
   // Field::newButton: the editor of the field at the panel's editor place, or none.

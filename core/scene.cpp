@@ -100,3 +100,8 @@ void Scene::writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBas
 void Scene::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix, Matrix) {
   layerOperation(g_layerOperations.writeSceneMeshArrays)(*this, text, vertexBase, texCoordBase);
 }
+
+// The renderer draws the scene (render/shape_render.cpp).
+void Scene::render(Matrix world, Vec3<float> scale) {
+  layerOperation(g_layerOperations.renderScene)(*this, world, scale);
+}

@@ -6,8 +6,8 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/layer_operations.h"
-#include "core/pick_data.h"
 #include "core/node_type_declaration.h"
+#include "core/pick_data.h"
 #include "model/build_cycle_report.h"
 #include "model/effect.h"
 #include "model/live_nodes.h"
@@ -287,10 +287,16 @@ void Quiltex::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Mat
   layerOperation(g_layerOperations.writeModelPovRay)(*this, text, declared, world, normal);
 }
 
-void Quiltex::writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world, Matrix normal) {
+void Quiltex::writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
+                       Matrix normal) {
   layerOperation(g_layerOperations.writeModelObj)(*this, obj, mtl, vertexBase, texCoordBase, world, normal);
 }
 
 void Quiltex::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix, Matrix) {
   layerOperation(g_layerOperations.writeModelMeshArrays)(*this, text, vertexBase, texCoordBase);
+}
+
+// The renderer draws the model (render/model_render.cpp).
+void Quiltex::render(Matrix world, Vec3<float> scale) {
+  layerOperation(g_layerOperations.renderModel)(*this, world, scale);
 }

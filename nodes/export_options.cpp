@@ -1,10 +1,10 @@
 #include "nodes/export_options.h"
 
-#include "core/layer_operations.h"
-#include "core/program_state.h"
 #include "core/editor_hooks.h"
 #include "core/effect_type_flags.h"
 #include "core/global_lists.h"
+#include "core/layer_operations.h"
+#include "core/program_state.h"
 #include "platform/spawn.h"
 
 // ---------------------------------------------------------------------------

@@ -84,8 +84,8 @@ void writeNoMeshArrayFaces(String& text) {
   if (text.length() >= 2) text = text.substring(0, unsigned(text.length() - 2)) + "\n";
 }
 
-void writeColorMeshArrayFaces(ColorEffect& effect, M_<Art*>& parts, String& text, int vertexBase, int vertexCount,
-                               M_<int>& indices) {
+void writeColorMeshArrayFaces(ColorEffect& effect, M_<Art*>& parts, String& text, int vertexBase,
+                              int vertexCount, M_<int>& indices) {
   appendArray(text, "color", "],\n", [&](auto separate) {
     if (effect.color.value.count < vertexCount) return;
     for (const Color3f& c : effect.color.value) {
@@ -97,7 +97,7 @@ void writeColorMeshArrayFaces(ColorEffect& effect, M_<Art*>& parts, String& text
 }
 
 void writeTextureMeshArrayFaces(TextureEffect& effect, M_<Art*>& parts, String& text, int vertexBase,
-                                 int& texCoordBase, M_<int>& indices) {
+                                int& texCoordBase, M_<int>& indices) {
   appendArray(text, "texCoord", "],\n", [&](auto separate) {
     for (const Vec2<float>& uv : effect.texCoord.value) {
       separate();
@@ -115,8 +115,8 @@ void writeTextureMeshArrayFaces(TextureEffect& effect, M_<Art*>& parts, String& 
 }
 
 // The arrays that follow the normals, by the effect's kind.
-void writeEffectMeshArrayFaces(Effect& effect, M_<Art*>& parts, String& text, int vertexBase, int& texCoordBase,
-                               int vertexCount, M_<int>& indices) {
+void writeEffectMeshArrayFaces(Effect& effect, M_<Art*>& parts, String& text, int vertexBase,
+                               int& texCoordBase, int vertexCount, M_<int>& indices) {
   if (auto* colours = dynamic_cast<ColorEffect*>(&effect))
     return writeColorMeshArrayFaces(*colours, parts, text, vertexBase, vertexCount, indices);
   if (auto* texture = dynamic_cast<TextureEffect*>(&effect))
@@ -145,9 +145,12 @@ void writeModelMeshArrays(Quiltex& model, String& text, int& vertexBase, int& te
   reserveAhead(text, 80.0 * vertexCount + 12.0 * indices.count);
   if (work.objects++ > 0) text += ",\n";
   text += "{\n";
-  appendVectors(text, "coord", model.flatParts, [](Art& part) -> M_<Vec3<float>>& { return part.coord.value; });
-  appendVectors(text, "normal", model.flatParts, [](Art& part) -> M_<Vec3<float>>& { return part.normal.value; });
-  writeEffectMeshArrayFaces(*modelEffect, model.flatParts, text, vertexBase, texCoordBase, vertexCount, indices);
+  appendVectors(text, "coord", model.flatParts,
+                [](Art& part) -> M_<Vec3<float>>& { return part.coord.value; });
+  appendVectors(text, "normal", model.flatParts,
+                [](Art& part) -> M_<Vec3<float>>& { return part.normal.value; });
+  writeEffectMeshArrayFaces(*modelEffect, model.flatParts, text, vertexBase, texCoordBase, vertexCount,
+                            indices);
   vertexBase += vertexCount;
   text += "}";
 }
@@ -178,18 +181,4 @@ bool exportMeshArrays(Scene& scene, const String& modelPath) {
   String text;
   if (!madeOrReported(path, [&] { text = meshArraysText(scene); })) return false;
   return writeSideExportFile(path, text);
-}
-
-void Effect::writeMeshArrayFaces(M_<Art*>&, String& text, int, int&, int, M_<int>&) {
-  writeNoMeshArrayFaces(text);
-}
-
-void ColorEffect::writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int&, int vertexCount,
-                                      M_<int>& indices) {
-  writeColorMeshArrayFaces(*this, parts, text, vertexBase, vertexCount, indices);
-}
-
-void TextureEffect::writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int& texCoordBase, int,
-                                        M_<int>& indices) {
-  writeTextureMeshArrayFaces(*this, parts, text, vertexBase, texCoordBase, indices);
 }

@@ -200,15 +200,3 @@ bool exportObj(Scene& scene, const String& modelPath) {
   if (!madeOrReported(objPath, [&] { texts = objExportTexts(scene, mtlName); })) return false;
   return writeSideExportFile(mtlPath, texts.mtl) && writeSideExportFile(objPath, texts.obj);
 }
-
-void Effect::writeObjMaterial(M_<Art*>&, String&, String&, int, int&, M_<int>&) {}
-
-void ColorEffect::writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, int vertexBase, int&,
-                                   M_<int>& indices) {
-  writeColorObjMaterial(*this, parts, obj, mtl, vertexBase, indices);
-}
-
-void TextureEffect::writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, int vertexBase,
-                                     int& texCoordBase, M_<int>& indices) {
-  writeTextureObjMaterial(*this, parts, obj, mtl, vertexBase, texCoordBase, indices);
-}

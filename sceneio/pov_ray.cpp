@@ -258,17 +258,3 @@ void writePovFog(PovFog& fog, String& text) {
   appendPovVector(text, fog.up.value);
   text += "}\n";
 }
-
-void Effect::writePovFinish(String&) {}
-
-void ColorEffect::writePovFinish(String& text) {
-  writeColorPovFinish(*this, text);
-}
-
-void TextureEffect::writePovFinish(String& text) {
-  writeTexturePovFinish(*this, text);
-}
-
-void MonoColorEffect::writePovFinish(String& text) {
-  writeMonoColorPovFinish(*this, text);
-}

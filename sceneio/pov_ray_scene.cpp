@@ -147,8 +147,8 @@ void writeColorPovMesh(ColorEffect& effect, M_<Art*>& parts, String& text, int v
   appendPovFaces(text, parts, indices, remap, faceCount);
 }
 
-void writeTexturePovMesh(TextureEffect& effect, M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices,
-                         int faceCount) {
+void writeTexturePovMesh(TextureEffect& effect, M_<Art*>& parts, String& text, int vertexCount,
+                         M_<int>& indices, int faceCount) {
   text += "\n}uv_vectors {\n";
   text.appendInt(vertexCount).appendChar('\n');
   for (Art* part : parts)
@@ -174,7 +174,8 @@ void writeTexturePovMesh(TextureEffect& effect, M_<Art*>& parts, String& text, i
   appendPovFaces(text, parts, indices, remap, faceCount);
 }
 
-void writeMonoColorPovMesh(MonoColorEffect& effect, M_<Art*>& parts, String& text, M_<int>& indices, int faceCount) {
+void writeMonoColorPovMesh(MonoColorEffect& effect, M_<Art*>& parts, String& text, M_<int>& indices,
+                           int faceCount) {
   text += "\n}texture_list {\n1\n";
   appendPovTexture(text, effect, effect.diffuse.value);
   M_<int> remap;
@@ -191,7 +192,8 @@ void writeEffectPovMesh(Effect& effect, M_<Art*>& parts, String& text, int verte
     return writeColorPovMesh(*colours, parts, text, vertexCount, indices, faceCount);
   if (auto* texture = dynamic_cast<TextureEffect*>(&effect))
     return writeTexturePovMesh(*texture, parts, text, vertexCount, indices, faceCount);
-  if (auto* mono = dynamic_cast<MonoColorEffect*>(&effect)) return writeMonoColorPovMesh(*mono, parts, text, indices, faceCount);
+  if (auto* mono = dynamic_cast<MonoColorEffect*>(&effect))
+    return writeMonoColorPovMesh(*mono, parts, text, indices, faceCount);
 }
 
 }  // namespace
@@ -231,19 +233,4 @@ void writeModelPovRay(Quiltex& model, String& text, M_<Effect*>& declared, Matri
   model.forEachTopPart([&](Art& part) { part.inheritEffect(modelEffect); });
   text += "\n}\n}\n";
   if (!model.shadow.value) text += "no_shadow\n}\n";
-}
-
-
-void Effect::writePovMesh(M_<Art*>&, String&, int, M_<int>&, int) {}
-
-void ColorEffect::writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices, int faceCount) {
-  writeColorPovMesh(*this, parts, text, vertexCount, indices, faceCount);
-}
-
-void TextureEffect::writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices, int faceCount) {
-  writeTexturePovMesh(*this, parts, text, vertexCount, indices, faceCount);
-}
-
-void MonoColorEffect::writePovMesh(M_<Art*>& parts, String& text, int, M_<int>& indices, int faceCount) {
-  writeMonoColorPovMesh(*this, parts, text, indices, faceCount);
 }

@@ -45,4 +45,6 @@ void installSceneTextOperations() {
   operations.writeModelMeshArrays = writeModelMeshArrays;
   operations.writePovLight = writePovLight;
   operations.writePovFog = writePovFog;
+  operations.convertIndexedFaceSetToMesh = convertIndexedFaceSetToMesh;
+  operations.convertIndexedTriangleSetToMesh = convertIndexedTriangleSetToMesh;
 }

@@ -10,6 +10,9 @@ void installSceneTextOperations();
 
 class Art;
 class Build;
+class IndexedFaceSet;
+class IndexedTriangleSet;
+class Mesh;
 class Effect;
 class Node;
 class PovFog;
@@ -42,3 +45,5 @@ void writeModelObj(Quiltex& model, String& obj, String& mtl, int& vertexBase, in
 void writeModelMeshArrays(Quiltex& model, String& text, int& vertexBase, int& texCoordBase);
 void writePovLight(PovLight& light, String& text);
 void writePovFog(PovFog& fog, String& text);
+void convertIndexedFaceSetToMesh(IndexedFaceSet& faces, Mesh& mesh, Node* appearance, M_<int>& scratch);
+void convertIndexedTriangleSetToMesh(IndexedTriangleSet& triangles, Mesh& mesh, Node* appearance);

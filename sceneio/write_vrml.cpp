@@ -371,7 +371,8 @@ void writeNodeVrml(Node& node, String& out, int passThrough) {
   // Told by type id (neither class has subclasses): a cast would cost more than the rest of a small
   // node's text in a scene of many.
   if (node.typeId() == Scene::classTypeId) return writeSceneVrml(static_cast<Scene&>(node), out);
-  if (node.typeId() == ProtoDeclare::classTypeId) return writeProtoDeclare(static_cast<ProtoDeclare&>(node), out);
+  if (node.typeId() == ProtoDeclare::classTypeId)
+    return writeProtoDeclare(static_cast<ProtoDeclare&>(node), out);
   writeVrmlNodeText(node, out, passThrough);
 }
 
