@@ -11,6 +11,7 @@
 
 class Art;
 class CPMorpher;
+class Effect;
 class Quiltex;
 struct RenderBuffers;
 
