@@ -2,8 +2,9 @@
 
 #include "anim/model_sequence.h"
 #include "core/debug_log.h"
-#include "core/pick_data.h"
 #include "core/global_lists.h"
+#include "core/layer_operations.h"
+#include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -99,4 +100,9 @@ Quiltex* ModelMorpher::selectedSequenceModel() {
   const SceneTreeListItem* morpherRow = rowAt(sequenceRow->parentRow);
   if (!morpherRow || morpherRow->node.get() != this) return nullptr;
   return asModel(item->node.get());
+}
+
+// The renderer draws the model shown (render/morph_drawing.cpp).
+void ModelMorpher::render(Matrix world, Vec3<float> scale) {
+  layerOperation(g_layerOperations.renderModelMorpher)(*this, world, scale);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Tracks along curves: CCPath moves along a chain of arcs (its evaluation belongs to the coordinate
-// effects, effects/cc_path.cpp) and NurbsTrack along straight and curved segments through its keyed
+// effects, anim/cc_path.cpp) and NurbsTrack along straight and curved segments through its keyed
 // points (anim/nurbs_track.cpp).
 
 #include "core/field.h"

@@ -1,5 +1,6 @@
 #include "core/field.h"
 
+#include "core/layer_operations.h"
 #include "core/node.h"
 
 // ---------------------------------------------------------------------------
@@ -9,6 +10,11 @@
 Field::~Field() {
   for (const S_Route& record : routeList.get())
     if (record.targetNode) record.targetNode->forgetRouteSource(this);
+}
+
+// The editors live with the control panel (ui/field_button.cpp).
+Button* Field::newButton(ControlPanel& panel) {
+  return layerOperation(g_layerOperations.newFieldButton)(*this, panel);
 }
 
 void Field::addRouteRecord(const S_Route& record) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/layer_operations.h"
+
 Node::~Node() {
   // Fields of other nodes (or of this one, when already destroyed they have
   // left the list) stop sending events here.
@@ -18,6 +20,23 @@ void dropReference(Node* node) {
 }
 
 void Node::render(Matrix, Vec3<float>) {}
+
+// The scene reader and writers carry these out (sceneio/scene_text_operations.cpp).
+void Node::readBody(const String& text, int& pos) {
+  layerOperation(g_layerOperations.readNodeBody)(*this, text, pos);
+}
+
+void Node::writeVrml(String& out, int passThrough) {
+  layerOperation(g_layerOperations.writeNodeVrml)(*this, out, passThrough);
+}
+
+void Node::writeX3dXml(String& out, int passThrough, const char* containerField) {
+  layerOperation(g_layerOperations.writeNodeX3dXml)(*this, out, passThrough, containerField);
+}
+
+void Node::writeCpp(String& out, int startNewDefList) {
+  layerOperation(g_layerOperations.writeNodeCpp)(*this, out, startNewDefList);
+}
 
 int Node::fieldIndex(const Field* f) {
   for (int i = fieldCount() - 1; i >= 0; --i)

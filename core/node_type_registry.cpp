@@ -1,5 +1,6 @@
 #include "core/node_type_registry.h"
 
+#include "core/layer_operations.h"
 #include "core/scene_text.h"
 
 M_<Ptr<ProtoInterface>> nodeTypeTable;
@@ -265,4 +266,9 @@ int ElementGroupNumbering::next(bool takesPart, bool beginGroup, bool endGroup) 
   int group = counter_;
   if (endGroup) open_ = false;
   return group;
+}
+
+// The C++ export writes the declaration lines (sceneio/cpp_export.cpp).
+void ProtoInterface::writeCpp(String& out, int startNewDefList) {
+  layerOperation(g_layerOperations.writeProtoInterfaceCpp)(*this, out, startNewDefList);
 }

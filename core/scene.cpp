@@ -1,6 +1,7 @@
 #include "core/scene.h"
 
 #include "core/editor_hooks.h"
+#include "core/layer_operations.h"
 #include "core/node_list_walk.h"
 #include "core/pick_data.h"
 
@@ -84,4 +85,23 @@ void Scene::setViewState(int newMode, float zoom, Vec3<float> center, Rotation o
   viewScale = {zoom, zoom, zoom};
   viewCenter = center;
   viewOrientation = orientation;
+}
+
+// The side exports write the scene (sceneio/pov_ray_scene.cpp, sceneio/obj_export.cpp,
+// sceneio/mesh_arrays.cpp).
+void Scene::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
+  layerOperation(g_layerOperations.writeScenePovRay)(*this, text, declared, world, normal);
+}
+
+void Scene::writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix, Matrix) {
+  layerOperation(g_layerOperations.writeSceneObj)(*this, obj, mtl, vertexBase, texCoordBase);
+}
+
+void Scene::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix, Matrix) {
+  layerOperation(g_layerOperations.writeSceneMeshArrays)(*this, text, vertexBase, texCoordBase);
+}
+
+// The renderer draws the scene (render/shape_render.cpp).
+void Scene::render(Matrix world, Vec3<float> scale) {
+  layerOperation(g_layerOperations.renderScene)(*this, world, scale);
 }

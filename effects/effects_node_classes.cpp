@@ -19,6 +19,19 @@ void registerEffectsNodeClasses() {
   registerNodeClass<SineTug>();
   registerNodeClass<SimulSineTug>();
   registerNodeClass<RadialTug>();
-  // Registered here, beside its build step: its type information is emitted with doBuild.
+  // Registered here, beside their operations: their type information is emitted with them.
   registerNodeClass<EvolveCoord>();
+  registerNodeClass<SurfaceGenerator>();
+  registerNodeClass<CCLathe>();
+  registerNodeClass<CCBend>();
+  registerNodeClass<CCScale>();
+  registerNodeClass<CCRingScale>();
+  registerNodeClass<CCTranslate>();
+  registerNodeClass<SurfaceTransform>();
+  registerNodeClass<ECLathe>();
+  registerNodeClass<ECSyncBend>();
+  registerNodeClass<ECScale>();
+  registerNodeClass<ECShift>();
+  registerNodeClass<ECTwist>();
+  registerNodeClass<ECBend>();
 }

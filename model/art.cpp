@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/held_keys.h"
+#include "core/layer_operations.h"
 #include "model/effect.h"
 #include "model/live_nodes.h"
 #include "model/morpher.h"
@@ -198,4 +199,9 @@ void swapSavedPoints(NurbsPatch& patch) {
 
 void Art::nikPressed(const bool&) {
   runOptionAction(this, OptionAction::partNikPushed, "Part nik");
+}
+
+// The scene reader reads a part's body (sceneio/read_part_body.cpp).
+void Art::readBody(const String& text, int& pos) {
+  layerOperation(g_layerOperations.readPartBody)(*this, text, pos);
 }

@@ -28,7 +28,7 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
 
   int entryCount() override { return color.value.count; }
   void splitSelectedCorner(Art& part) override;
-  // Render arrays (effects/render_arrays.cpp).
+  // Render arrays (model/render_arrays.cpp).
   void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void fillRenderArraysWithPatchUV(Art& part, Mesh& mesh, const Matrix& inverseWorld, M_<Vec2<float>>& uv,
@@ -42,7 +42,7 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   void prepareExportShape(Shape& shape) override;
   void assignPartEntries(M_<Art*>& parts) override;
   void appendEntries(Effect& other) override;
-  // Corner entries (effects/effect_entries.cpp).
+  // Corner entries (model/effect_entries.cpp).
   void writeToIndexedFaceSet(Art& part, IndexedFaceSet& faces, const M_<S_Triangle>& triangles) override;
   void joinMatchingEntries(M_<Art*>& parts) override;
   void copyCornerValues(Art& source, Art& dest, const M_<S_Triangle>& from, M_<S_Triangle>& to) override;
@@ -55,16 +55,6 @@ class ColorEffect : public NodeClass<ColorEffect, Effect, NodeTypeId::ColorEffec
   void setFirstFieldInt(int value) override;
   void loadMesh(Art& part, Mesh& mesh) override;
   void clearEntries() override { color.value.resize(0); }
-  void prepareModelDraw(const Matrix& world, Quiltex& model) override;
-  void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;
-
-  // The side exports (sceneio/pov_ray_scene.cpp, sceneio/obj_export.cpp, sceneio/mesh_arrays.cpp).
-  void writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices, int faceCount) override;
-  void writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, int vertexBase, int& texCoordBase,
-                        M_<int>& indices) override;
-  void writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int& texCoordBase, int vertexCount,
-                           M_<int>& indices) override;
-  void writePovFinish(String& text) override;
 
   FD<Color3f, Multiple> color;
 };

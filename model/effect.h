@@ -66,7 +66,7 @@ class Effect : public Node {
   // another kind throws ModelError; the caller reports it.
   virtual void appendEntries(Effect& other);
 
-  // --- corner entries (effects/effect_entries.cpp) ---
+  // --- corner entries (model/effect_entries.cpp) ---
   // Gives the face set a new Color (TextureCoordinate) node holding every entry the triangles' corners
   // name, once each in order of first use, and appends each corner's place in it to colorIndex
   // (texCoordIndex), -1 after every triangle. A corner naming no entry (-1 included) throws the
@@ -115,14 +115,14 @@ class Effect : public Node {
   // The cell grid of a Stem of several staves into its part d; nothing for an effect without entries.
   virtual void buildCellGrid(Stem&, int /*d*/, Art&) {}
   // The Stem's stored poly map (its own points, or its mirror partner's when it has none) into the
-  // part, moved by slide (effects/flat_poly_map.cpp); the ColorEffect also appends the stored colours
+  // part, moved by slide (model/flat_poly_map.cpp); the ColorEffect also appends the stored colours
   // as the corners' entries and, in the mirror form for a mirrored Stem without a partner, the mirror
   // image facing the other way. The first new entry; 0 for an effect without entries.
   virtual int appendFlatPolyMapWithMirror(Stem& stem, Art& part);
   virtual int appendFlatPolyMap(Stem& stem, Art& part);
   // Appends a copy of the part's vertices, the entries and the part's triangles from the given
   // firsts to their ends: the vertices mirrored about x = 0.5, the triangles with their winding
-  // turned and their indices moved past the originals (effects/mirror_stem_output.cpp). Nothing for
+  // turned and their indices moved past the originals (model/mirror_stem_output.cpp). Nothing for
   // an effect without entries.
   virtual void mirrorStemOutput(Art&, int /*firstVertex*/, int /*firstEntry*/, int /*firstTriangle*/) {}
   // The hooks of the primitive tessellation: prepareStem before a Stem generates a surface for a
@@ -133,22 +133,6 @@ class Effect : public Node {
   // Drawing a model (defined with the renderer): the palette step loads the blend palette and
   // selects the model's vertex stream; the draw step draws the effect's triangles from start, or
   // defers the model to a later pass. The base does neither.
-  virtual void prepareModelDraw(const Matrix& world, Quiltex& model);
-  virtual void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale);
-
-  // The side exports (sceneio/pov_ray_scene.cpp, sceneio/obj_export.cpp, sceneio/mesh_arrays.cpp).
-  // parts is the model's flat part list, indices the export mesh's triangle index list (three
-  // global vertex numbers a triangle, all parts in flat order), vertexCount the vertices of all
-  // parts, faceCount the triangles of the shown parts. The POV-Ray mesh: what follows the normal
-  // list in the model's mesh2; the OBJ material: one material and the model's faces; the mesh
-  // arrays: the arrays that follow the normals; the POV-Ray finish: what follows the effect's
-  // name in its #declare. An effect of no kind writes none of them.
-  virtual void writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices, int faceCount);
-  virtual void writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, int vertexBase, int& texCoordBase,
-                                M_<int>& indices);
-  virtual void writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int& texCoordBase,
-                                   int vertexCount, M_<int>& indices);
-  virtual void writePovFinish(String& text);
 
   // The number of triangles of the shown parts that use the effect.
   int triangleTotal = 0;

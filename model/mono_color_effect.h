@@ -16,7 +16,7 @@ class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, NodeTypeId::Mo
 
   int entryCount() override { return color.value.count; }
   void splitSelectedCorner(Art& part) override;
-  // Render arrays (effects/render_arrays.cpp).
+  // Render arrays (model/render_arrays.cpp).
   void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   // For each part of the list, in order: as many white entries as the part has
@@ -24,7 +24,7 @@ class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, NodeTypeId::Mo
   // vertex in the combined numbering. A corner without an owning part is a
   // ModelError.
   void assignPartEntries(M_<Art*>& list) override;
-  // Corner entries (effects/effect_entries.cpp); corner copies take no entries.
+  // Corner entries (model/effect_entries.cpp); corner copies take no entries.
   void appendEntries(Effect& other) override;
   void writeToIndexedFaceSet(Art& part, IndexedFaceSet& faces, const M_<S_Triangle>& triangles) override;
   void joinMatchingEntries(M_<Art*>& parts) override;
@@ -34,13 +34,6 @@ class MonoColorEffect : public NodeClass<MonoColorEffect, Effect, NodeTypeId::Mo
   void loadMesh(Art& part, Mesh& mesh) override;
   // An empty element index list throws it.
   void setFirstFieldInt(int value) override { elementIndices[0] = value; }
-  void prepareModelDraw(const Matrix& world, Quiltex& model) override;
-  void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;
-
-  // The POV-Ray export (sceneio/pov_ray_scene.cpp): one texture of the diffuse colour with the
-  // effect's finish for every face; OBJ and mesh arrays write no material or faces for it.
-  void writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices, int faceCount) override;
-  void writePovFinish(String& text) override;
 
   FD<Color3f, Multiple> color;
 };

@@ -5,8 +5,9 @@
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
-#include "core/pick_data.h"
+#include "core/layer_operations.h"
 #include "core/node_type_declaration.h"
+#include "core/pick_data.h"
 #include "model/build_cycle_report.h"
 #include "model/effect.h"
 #include "model/live_nodes.h"
@@ -278,4 +279,24 @@ void Quiltex::replaceControlPointIndex(int oldIndex, int newIndex) {
 
 void Quiltex::loadAllPatchPoints() {
   for (int p = patches.count - 1; p >= 0; --p) patches[unsigned(p)]->loadPointsFromModel();
+}
+
+// The side exports write the model (sceneio/pov_ray_scene.cpp, sceneio/obj_export.cpp,
+// sceneio/mesh_arrays.cpp).
+void Quiltex::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
+  layerOperation(g_layerOperations.writeModelPovRay)(*this, text, declared, world, normal);
+}
+
+void Quiltex::writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
+                       Matrix normal) {
+  layerOperation(g_layerOperations.writeModelObj)(*this, obj, mtl, vertexBase, texCoordBase, world, normal);
+}
+
+void Quiltex::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix, Matrix) {
+  layerOperation(g_layerOperations.writeModelMeshArrays)(*this, text, vertexBase, texCoordBase);
+}
+
+// The renderer draws the model (render/model_render.cpp).
+void Quiltex::render(Matrix world, Vec3<float> scale) {
+  layerOperation(g_layerOperations.renderModel)(*this, world, scale);
 }

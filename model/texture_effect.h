@@ -37,7 +37,7 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   int entryCount() override { return texCoord.value.count; }
   void splitSelectedCorner(Art& part) override;
   void loadMesh(Art& part, Mesh& mesh) override;
-  // Render arrays (effects/render_arrays.cpp).
+  // Render arrays (model/render_arrays.cpp).
   void fillRenderArrays(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void fillRenderArraysWithoutNormals(Art& part, Mesh& mesh, const Matrix& inverseWorld) override;
   void buildGrid(Stem& stem, int d, Art& part) override;
@@ -51,7 +51,7 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   // coordinate per vertex in that effect, and points the corners of the part's
   // triangles at their vertex in the model's combined numbering.
   void assignPartEntries(M_<Art*>& parts) override;
-  // Corner entries (effects/effect_entries.cpp).
+  // Corner entries (model/effect_entries.cpp).
   void appendEntries(Effect& other) override;
   void writeToIndexedFaceSet(Art& part, IndexedFaceSet& faces, const M_<S_Triangle>& triangles) override;
   void joinMatchingEntries(M_<Art*>& parts) override;
@@ -61,8 +61,6 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   int gatherPartEntries(M_<Art*>& parts) override;
   // Selects the texture-coordinate element: entry 1 of the element index list.
   void setFirstFieldInt(int value) override;
-  void prepareModelDraw(const Matrix& world, Quiltex& model) override;
-  void drawModelTriangles(int start, Quiltex& model, const Matrix& world, const Vec3<float>& scale) override;
 
   // The texture-mapper operations (model/texture_effect_mappers.cpp). prepareStem: the Stem's uWrap
   // becomes FALSE through its field and a new default TextureMapper joins its mapper list.
@@ -74,14 +72,6 @@ class TextureEffect : public NodeClass<TextureEffect, Effect, NodeTypeId::Textur
   // The image file the url names: relative to the folder of the file that
   // named it; false for a remote or empty url.
   bool imagePath(String& path) const;
-
-  // The side exports (sceneio/pov_ray_scene.cpp, sceneio/obj_export.cpp, sceneio/mesh_arrays.cpp).
-  void writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices, int faceCount) override;
-  void writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, int vertexBase, int& texCoordBase,
-                        M_<int>& indices) override;
-  void writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int& texCoordBase, int vertexCount,
-                           M_<int>& indices) override;
-  void writePovFinish(String& text) override;
 
   Url url{this};
   FD<Vec2<float>, Multiple> texCoord;

@@ -1,6 +1,7 @@
 #include "nodes/event_utilities.h"
 
 #include "core/editor_hooks.h"
+#include "core/layer_operations.h"
 #include "nodes/function.h"
 
 BooleanToggle::BooleanToggle() {
@@ -54,4 +55,10 @@ void Mobility::OnRot::set(const Ptr<Node>& node) {
   translation->returnType = 22;
   translation->definition = "void onTran(Vec3f v){\n}";
   mobility.onTran.set(translation);
+}
+
+// The renderer draws the polyline (render/line_drawing.cpp).
+void Polyline2D::draw(const Matrix& world, const Vec3<float>& scale, Mesh&, RenderBuffers*& slot,
+                      Node* appearance) {
+  layerOperation(g_layerOperations.drawPolyline2D)(*this, world, scale, slot, appearance);
 }

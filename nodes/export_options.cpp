@@ -1,9 +1,10 @@
 #include "nodes/export_options.h"
 
-#include "core/program_state.h"
 #include "core/editor_hooks.h"
 #include "core/effect_type_flags.h"
 #include "core/global_lists.h"
+#include "core/layer_operations.h"
+#include "core/program_state.h"
 #include "platform/spawn.h"
 
 // ---------------------------------------------------------------------------
@@ -97,4 +98,13 @@ PovFog::PovFog() {
 
 void PovFog::countNodes(M_<Ptr<Node>>& parentList, int& parentIndex, Node*) {
   leaveParentList(parentList, parentIndex);
+}
+
+// The POV-Ray export writes the light and the fog (sceneio/pov_ray.cpp).
+void PovLight::writePovRay(String& text, M_<Effect*>&, Matrix, Matrix) {
+  layerOperation(g_layerOperations.writePovLight)(*this, text);
+}
+
+void PovFog::writePovRay(String& text, M_<Effect*>&, Matrix, Matrix) {
+  layerOperation(g_layerOperations.writePovFog)(*this, text);
 }

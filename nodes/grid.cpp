@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/layer_operations.h"
+
 Ptr<Grid> g_grid;
 
 namespace {
@@ -100,4 +102,9 @@ void Grid::polarSnap(Vec3<float>& point) const {
   *first = snappedR * std::cos(snappedTheta);
   *second = snappedR * std::sin(snappedTheta);
   point = fromFrame(p);
+}
+
+// The renderer builds the grid's line buffer (render/grid_lines.cpp).
+void Grid::rebuildLines() {
+  layerOperation(g_layerOperations.rebuildGridLines)(*this);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/layer_operations.h"
 #include "nodes/geometry_data.h"
 #include "nodes/render_buffers.h"
 
@@ -172,4 +173,9 @@ void HAnimDisplacer::moveSkin(float w) {
       buffer.writePosition(vertex, p);
     }
   }
+}
+
+// The renderer draws the skin (render/skin_render.cpp).
+void HAnimHumanoid::render(Matrix world, Vec3<float> scale) {
+  layerOperation(g_layerOperations.renderHumanoid)(*this, world, scale);
 }

@@ -1,5 +1,6 @@
 #include "nodes/mesh.h"
 
+#include "core/layer_operations.h"
 #include "core/vertex_normals.h"
 #include "nodes/render_buffers.h"
 
@@ -37,4 +38,9 @@ void Mesh::dropBadCoordIndex() {
     coordIndex.value.resize(0);
     return;
   }
+}
+
+// The renderer draws the mesh (render/geometry_drawing.cpp).
+void Mesh::render(Matrix world, Vec3<float> scale) {
+  layerOperation(g_layerOperations.renderMesh)(*this, world, scale);
 }

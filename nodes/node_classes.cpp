@@ -50,20 +50,6 @@ void registerNodesNodeClasses() {
 
   registerNodeClass<CPMorpher>();
 
-  registerNodeClass<SurfaceGenerator>();
-  registerNodeClass<CCLathe>();
-  registerNodeClass<CCBend>();
-  registerNodeClass<CCScale>();
-  registerNodeClass<CCRingScale>();
-  registerNodeClass<CCTranslate>();
-  registerNodeClass<SurfaceTransform>();
-  registerNodeClass<ECLathe>();
-  registerNodeClass<ECSyncBend>();
-  registerNodeClass<ECScale>();
-  registerNodeClass<ECShift>();
-  registerNodeClass<ECTwist>();
-  registerNodeClass<ECBend>();
-
   registerNodeClass<DirectionalLight>();
   registerNodeClass<Background>();
   registerNodeClass<NavigationInfo>();

@@ -1,5 +1,6 @@
 #include "nodes/proto_declare.h"
 
+#include "core/layer_operations.h"
 #include "core/node_list_walk.h"
 #include "core/node_type_registry.h"
 #include "core/pick_data.h"
@@ -88,4 +89,9 @@ Ptr<ProtoInterface> castToProtoInterface(const FD<Ptr<Node>, Single>& field) {
   Node* node = field.value.get();
   if (!node || node->typeId() != ProtoInterface::classTypeId) return nullptr;
   return static_cast<ProtoInterface*>(node);
+}
+
+// The scene reader reads the declaration (sceneio/read_proto.cpp).
+void ProtoDeclare::readBody(const String& text, int& pos) {
+  layerOperation(g_layerOperations.readProtoDeclareBody)(*this, text, pos);
 }

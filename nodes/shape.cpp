@@ -1,5 +1,6 @@
 #include "nodes/shape.h"
 
+#include "core/layer_operations.h"
 #include "nodes/render_buffers.h"
 
 Shape::Shape() {
@@ -16,4 +17,9 @@ Shape::~Shape() {
 void Shape::dropDrawnForm() {
   freeRenderBuffers(renderBuffers);
   clearRenderArrays(mesh);
+}
+
+// The renderer draws the shape (render/shape_render.cpp).
+void Shape::render(Matrix world, Vec3<float> scale) {
+  layerOperation(g_layerOperations.renderShape)(*this, world, scale);
 }

@@ -10,6 +10,7 @@
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/mesh.h"
+#include "render/render_operations.h"
 #include "render/renderer.h"
 
 namespace {
@@ -316,26 +317,26 @@ void drawMesh(Mesh& mesh, Node* appearance, RenderBuffers* slot, const Vec3<floa
   g_device->drawIndexedPrimitive(PrimitiveType::triangleList, 0, slot->vertexCount, 0, slot->indexCount / 3);
 }
 
-void IndexedFaceSet::draw(const Matrix& world, const Vec3<float>& scale, Mesh& renderMesh, RenderBuffers*& slot,
-                          Node* appearance) {
-  if (!coordIndex.value.count) return;
-  auto* points = dynamic_cast<Coordinate*>(coord.value.get());
+void drawIndexedFaceSet(IndexedFaceSet& faces, const Matrix& world, const Vec3<float>& scale,
+                        Mesh& renderMesh, RenderBuffers*& slot, Node* appearance) {
+  if (!faces.coordIndex.value.count) return;
+  auto* points = dynamic_cast<Coordinate*>(faces.coord.value.get());
   if (slot && !points) return;
-  bool stale = markStaleData(*this, appearance, true);
-  if (!slot || stale || !built) rebuildFromGeometry(*this, renderMesh, slot, appearance);
+  bool stale = markStaleData(faces, appearance, true);
+  if (!slot || stale || !faces.built) rebuildFromGeometry(faces, renderMesh, slot, appearance);
   drawWithTextureTransform(renderMesh, slot, appearance, scale, world);
 }
 
-void IndexedTriangleSet::draw(const Matrix& world, const Vec3<float>& scale, Mesh& renderMesh,
-                              RenderBuffers*& slot, Node* appearance) {
-  auto* points = dynamic_cast<Coordinate*>(coord.value.get());
-  if (!index.value.count || !points) return;
-  bool stale = markStaleData(*this, appearance, false);
-  if (!slot || stale || !built) rebuildFromGeometry(*this, renderMesh, slot, appearance);
+void drawIndexedTriangleSet(IndexedTriangleSet& triangles, const Matrix& world, const Vec3<float>& scale,
+                            Mesh& renderMesh, RenderBuffers*& slot, Node* appearance) {
+  auto* points = dynamic_cast<Coordinate*>(triangles.coord.value.get());
+  if (!triangles.index.value.count || !points) return;
+  bool stale = markStaleData(triangles, appearance, false);
+  if (!slot || stale || !triangles.built) rebuildFromGeometry(triangles, renderMesh, slot, appearance);
   drawWithTextureTransform(renderMesh, slot, appearance, scale, world);
 }
 
-void Mesh::render(Matrix world, Vec3<float> scale) {
-  if (!renderBuffers) fillRenderBuffers(renderBuffers, nullptr);
-  drawMesh(*this, nullptr, renderBuffers, scale, world);
+void renderMesh(Mesh& mesh, Matrix world, Vec3<float> scale) {
+  if (!mesh.renderBuffers) mesh.fillRenderBuffers(mesh.renderBuffers, nullptr);
+  drawMesh(mesh, nullptr, mesh.renderBuffers, scale, world);
 }

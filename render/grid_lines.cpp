@@ -6,6 +6,7 @@
 #include "nodes/indexed_geometry.h"
 #include "nodes/shape.h"
 #include "render/geometry_drawing.h"
+#include "render/render_operations.h"
 
 Ptr<Shape> g_gridLines;
 Ptr<IndexedLineSet> g_gridLineSet;
@@ -87,14 +88,14 @@ void indexLines(int n, M_<int>& indices) {
 
 }  // namespace
 
-void Grid::rebuildLines() {
+void rebuildGridLines(Grid& grid) {
   buildGridLines();
-  int n = (squares.value < 1 ? 1 : squares.value) + 1;
+  int n = (grid.squares.value < 1 ? 1 : grid.squares.value) + 1;
   M_<int>& indices = g_gridLineSet->coordIndex.value;
   indices.resize(0);
   M_<Vec3<float>>& points = g_gridCoord->point.value;
   points.resize(4 * n);
-  placePoints(*this, n, points);
+  placePoints(grid, n, points);
   colourPoints(n, g_gridColor->color.value);
   indexLines(n, indices);
   rebuildLineSetBuffer(*g_gridLineSet, g_gridLines->renderBuffers);

@@ -7,6 +7,7 @@
 #include "nodes/indexed_geometry.h"
 #include "nodes/mesh.h"
 #include "render/geometry_drawing.h"
+#include "render/render_operations.h"
 #include "render/renderer.h"
 
 namespace {
@@ -157,25 +158,26 @@ void rebuildLineSetBuffer(IndexedLineSet& lineSet, RenderBuffers*& slot) {
   }
 }
 
-void IndexedLineSet::draw(const Matrix& world, const Vec3<float>& scale, Mesh&, RenderBuffers*& slot,
-                          Node* appearance) {
-  auto* points = dynamic_cast<Coordinate*>(coord.value.get());
+void drawIndexedLineSet(IndexedLineSet& lines, const Matrix& world, const Vec3<float>& scale,
+                        RenderBuffers*& slot, Node* appearance) {
+  auto* points = dynamic_cast<Coordinate*>(lines.coord.value.get());
   if (!points || !points->point.value.count) return;
   if (slot && points->point.value.count < 2) return;
-  bool stale = lineSetOutOfDate(*this, *points);
-  if (!slot || stale) rebuildLineSetBuffer(*this, slot);
+  bool stale = lineSetOutOfDate(lines, *points);
+  if (!slot || stale) rebuildLineSetBuffer(lines, slot);
   if (!slot) return;
   applyPendingFog();
   setLightAndWorld(scale, world);
-  drawLineList(*this, *slot, appearance);
+  drawLineList(lines, *slot, appearance);
 }
 
-void Polyline2D::draw(const Matrix& world, const Vec3<float>& scale, Mesh&, RenderBuffers*& slot, Node* appearance) {
-  if (!lineSegments.value.count) return;
-  if (!built || !slot) {
-    g_rebuiltNodes.append(Ptr<Node>(this));
+void drawPolyline2D(Polyline2D& polyline, const Matrix& world, const Vec3<float>& scale, RenderBuffers*& slot,
+                    Node* appearance) {
+  if (!polyline.lineSegments.value.count) return;
+  if (!polyline.built || !slot) {
+    g_rebuiltNodes.append(Ptr<Node>(&polyline));
     try {
-      buildPolyline2DBuffer(*this, slot);
+      buildPolyline2DBuffer(polyline, slot);
     } catch (...) {
       appendDebugLog("Unable to render");
       freeRenderBuffers(slot);

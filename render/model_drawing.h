@@ -11,6 +11,7 @@
 
 class Art;
 class CPMorpher;
+class Effect;
 class Quiltex;
 struct RenderBuffers;
 
@@ -57,3 +58,9 @@ void applyCPMorpherToVertexBuffer(CPMorpher& morpher, Art& part);
 // The lever drag of the selected part's vertices to the view point (x, y, z): 0 when no part is
 // selected or nothing was written.
 int moveDraggedVertexInBuffer(float x, float y, float z);
+
+// The model's effect prepares its palette and stream, then draws its triangles from start on, by
+// the effect's kind (render/model_render.cpp).
+void prepareEffectModelDraw(Effect& effect, const Matrix& world, Quiltex& model);
+void drawEffectModelTriangles(Effect& effect, int start, Quiltex& model, const Matrix& world,
+                              const Vec3<float>& scale);

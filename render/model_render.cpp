@@ -23,6 +23,7 @@
 #include "render/geometry_drawing.h"
 #include "render/model_drawing.h"
 #include "render/model_mesh.h"
+#include "render/render_operations.h"
 #include "render/renderer.h"
 #include "render/texture_files.h"
 
@@ -203,7 +204,7 @@ void drawMarkedParts(Quiltex& model) {
 void drawFromBuffers(Quiltex& model, const Matrix& modelWorld, const Matrix& world,
                      const Vec3<float>& scale) {
   auto* effect = asEffect(model.effect.value.get());
-  if (effect) effect->prepareModelDraw(modelWorld, model);
+  if (effect) prepareEffectModelDraw(*effect, modelWorld, model);
   g_device->setRenderState(RenderState::vertexBlend, vertexBlend0Weights);
   g_device->setRenderState(RenderState::indexedVertexBlendEnable, 1);
   Scene* scene = currentScene.get();
@@ -211,7 +212,7 @@ void drawFromBuffers(Quiltex& model, const Matrix& modelWorld, const Matrix& wor
   if (model.ignoreWireFrame.value || !meshHidden) {
     int start = 0;
     for (Effect* each : model.effects) {
-      each->drawModelTriangles(start, model, world, scale);
+      drawEffectModelTriangles(*each, start, model, world, scale);
       start += each->triangleTotal;
     }
     drawMarkedParts(model);
@@ -274,51 +275,52 @@ void Art::setBlendMatrices(int& slot, const Matrix& parent, const Matrix& root) 
   forEachChild([&](Art& child) { child.setBlendMatrices(slot, blendMatrix, root); });
 }
 
-void Quiltex::render(Matrix world, Vec3<float> scaleIn) {
-  const bool solidForModel = ignoreWireFrame.value && g_wireframe;
+void renderModel(Quiltex& model, Matrix world, Vec3<float> scaleIn) {
+  const bool solidForModel = model.ignoreWireFrame.value && g_wireframe;
   if (solidForModel) g_device->setRenderState(RenderState::fillMode, fillSolid);
-  refreshPendingParts(*this);
-  runPendingWork(*this);
-  if (flatParts.count && effect.value) {
-    const Vec3<float> s = scale.value;
+  refreshPendingParts(model);
+  runPendingWork(model);
+  if (model.flatParts.count && model.effect.value) {
+    const Vec3<float> s = model.scale.value;
     const Vec3<float> effectiveScale{s.x * scaleIn.x, s.y * scaleIn.y, s.z * scaleIn.z};
-    Matrix modelWorld = composeTransformMatrix(translation.value, s, rotation.value, world);
+    Matrix modelWorld = composeTransformMatrix(model.translation.value, s, model.rotation.value, world);
     setLightAndWorld(effectiveScale, modelWorld);
     try {
-      runPendingIK(*this);
-      drawModel(*this, world, scaleIn, modelWorld);
+      runPendingIK(model);
+      drawModel(model, world, scaleIn, modelWorld);
     } catch (const ModelError& error) {
-      reportModelDrawingProblem(*this, error.message.text());
-      freeRenderBuffers(renderBuffers);
+      reportModelDrawingProblem(model, error.message.text());
+      freeRenderBuffers(model.renderBuffers);
     } catch (...) {
-      reportModelDrawingProblem(*this, "its buffers could not be made or filled");
-      freeRenderBuffers(renderBuffers);
+      reportModelDrawingProblem(model, "its buffers could not be made or filled");
+      freeRenderBuffers(model.renderBuffers);
     }
-    if (xRayDisplay) appendRecord(g_renderLast, this, modelMatrix, effectiveScale);
-    if (attachedNode) attachedNode->render(world, scaleIn);
-    morphPending = false;
+    if (model.xRayDisplay) appendRecord(g_renderLast, &model, model.modelMatrix, effectiveScale);
+    if (model.attachedNode) model.attachedNode->render(world, scaleIn);
+    model.morphPending = false;
   }
-  if (lineShape)
-    lineShape->render(composeTransformMatrix(translation.value, scale.value, rotation.value, world), scaleIn);
+  if (model.lineShape)
+    model.lineShape->render(
+        composeTransformMatrix(model.translation.value, model.scale.value, model.rotation.value, world),
+        scaleIn);
   if (solidForModel) g_device->setRenderState(RenderState::fillMode, fillWireframe);
 }
 
-void Effect::prepareModelDraw(const Matrix&, Quiltex&) {}
-void Effect::drawModelTriangles(int, Quiltex&, const Matrix&, const Vec3<float>&) {}
+namespace {
 
-void ColorEffect::prepareModelDraw(const Matrix& world, Quiltex& model) {
+void prepareColorModelDraw(const Matrix& world, Quiltex& model) {
   loadPalette(world, model);
   g_device->setTexture(0, nullptr);
   selectStream(model, 32, kModelColorFormat);
 }
 
-void MonoColorEffect::prepareModelDraw(const Matrix& world, Quiltex& model) {
+void prepareMonoColorModelDraw(const Matrix& world, Quiltex& model) {
   loadPalette(world, model);
   g_device->setTexture(0, nullptr);
   selectStream(model, 32, kModelColorFormat);
 }
 
-void TextureEffect::prepareModelDraw(const Matrix& world, Quiltex& model) {
+void prepareTextureModelDraw(const Matrix& world, Quiltex& model) {
   loadPalette(world, model);
   if (model.animCPActive || !paintingColorCodes()) {
     g_device->setTextureStageState(0, TextureStageState::colorArg1, textureArgTexture);
@@ -330,31 +332,31 @@ void TextureEffect::prepareModelDraw(const Matrix& world, Quiltex& model) {
   }
 }
 
-void ColorEffect::drawModelTriangles(int start, Quiltex& model, const Matrix& world,
-                                     const Vec3<float>& scale) {
-  const bool transparent = transparency.value > 0;
+void drawColorModelTriangles(ColorEffect& effect, int start, Quiltex& model, const Matrix& world,
+                             const Vec3<float>& scale) {
+  const bool transparent = effect.transparency.value > 0;
   if (!g_inDeferredPass && transparent) {
     appendRecord(g_transparencyList, &model, world, scale);
     return;
   }
   if (g_inDeferredPass && !transparent) return;
-  applyCullState(backfaceRender.value);
-  setEffectMaterial(*this);
-  drawRange(model, start, triangleTotal);
+  applyCullState(effect.backfaceRender.value);
+  setEffectMaterial(effect);
+  drawRange(model, start, effect.triangleTotal);
 }
 
-void MonoColorEffect::drawModelTriangles(int start, Quiltex& model, const Matrix&, const Vec3<float>&) {
+void drawMonoColorModelTriangles(MonoColorEffect& effect, int start, Quiltex& model) {
   if (g_inDeferredPass) return;
-  applyCullState(backfaceRender.value);
-  setEffectMaterial(*this);
+  applyCullState(effect.backfaceRender.value);
+  setEffectMaterial(effect);
   g_device->setTexture(0, nullptr);
-  drawRange(model, start, triangleTotal);
+  drawRange(model, start, effect.triangleTotal);
 }
 
-void TextureEffect::drawModelTriangles(int start, Quiltex& model, const Matrix& world,
-                                       const Vec3<float>& scale) {
-  const bool alpha = hasAlphaChannel(*this);
-  const bool transparent = transparency.value > 0;
+void drawTextureModelTriangles(TextureEffect& effect, int start, Quiltex& model, const Matrix& world,
+                               const Vec3<float>& scale) {
+  const bool alpha = hasAlphaChannel(effect);
+  const bool transparent = effect.transparency.value > 0;
   if (!g_inDeferredPass && (alpha || transparent)) {
     if (alpha)
       appendRecord(g_alphaChanList, &model, world, scale);
@@ -363,17 +365,36 @@ void TextureEffect::drawModelTriangles(int start, Quiltex& model, const Matrix& 
     return;
   }
   if (g_inDeferredPass && !alpha && !transparent) return;
-  applyCullState(backfaceRender.value);
-  loadEffectTexture(*this);
-  setEffectMaterial(*this);
-  if (model.animCPActive || !paintingColorCodes()) g_device->setTexture(0, texture.get());
-  drawRange(model, start, triangleTotal);
+  applyCullState(effect.backfaceRender.value);
+  loadEffectTexture(effect);
+  setEffectMaterial(effect);
+  if (model.animCPActive || !paintingColorCodes()) g_device->setTexture(0, effect.texture.get());
+  drawRange(model, start, effect.triangleTotal);
 }
 
-void Background::render(Matrix, Vec3<float>) {
+}  // namespace
+
+// The palette and stream of the model's effect, by the effect's kind; an effect of no kind prepares
+// nothing.
+void prepareEffectModelDraw(Effect& effect, const Matrix& world, Quiltex& model) {
+  if (dynamic_cast<ColorEffect*>(&effect)) return prepareColorModelDraw(world, model);
+  if (dynamic_cast<MonoColorEffect*>(&effect)) return prepareMonoColorModelDraw(world, model);
+  if (dynamic_cast<TextureEffect*>(&effect)) return prepareTextureModelDraw(world, model);
+}
+
+// The triangles of the effect from start on, by the effect's kind; an effect of no kind draws none.
+void drawEffectModelTriangles(Effect& effect, int start, Quiltex& model, const Matrix& world,
+                              const Vec3<float>& scale) {
+  if (auto* colours = dynamic_cast<ColorEffect*>(&effect))
+    return drawColorModelTriangles(*colours, start, model, world, scale);
+  if (auto* mono = dynamic_cast<MonoColorEffect*>(&effect))
+    return drawMonoColorModelTriangles(*mono, start, model);
+  if (auto* texture = dynamic_cast<TextureEffect*>(&effect))
+    return drawTextureModelTriangles(*texture, start, model, world, scale);
+}
+
+void renderBackground(Background& background) {
   Scene* scene = currentScene.get();
-  if (!scene || !skyColor.value.count) return;
-  scene->backgroundColor.set(skyColor.value.data[0]);
+  if (!scene || !background.skyColor.value.count) return;
+  scene->backgroundColor.set(background.skyColor.value.data[0]);
 }
-
-void DirectionalLight::render(Matrix, Vec3<float>) {}

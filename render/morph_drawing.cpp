@@ -7,22 +7,23 @@
 #include "nodes/render_buffers.h"
 #include "render/model_drawing.h"
 #include "render/model_mesh.h"
+#include "render/render_operations.h"
 
-void Morpher::applyWeight() {
-  if (!part || !part->model || !part->model->renderBuffers) return;
-  Quiltex& owner = *part->model;
+void applyMorpherWeight(Morpher& morpher) {
+  if (!morpher.part || !morpher.part->model || !morpher.part->model->renderBuffers) return;
+  Quiltex& owner = *morpher.part->model;
   if (!modelVertexStride(owner.renderBuffers->formatCode)) {
     reportModelDrawingProblem(owner, "a Morpher's model has buffers of an unknown vertex format");
     return;
   }
-  if (!writeMorphWeight(*part, displacement.value, weight.value))
-    reportModelDrawingProblem(owner, "a Morpher of part " + std::string(part->displayName().text()) +
+  if (!writeMorphWeight(*morpher.part, morpher.displacement.value, morpher.weight.value))
+    reportModelDrawingProblem(owner, "a Morpher of part " + std::string(morpher.part->displayName().text()) +
                                          " has fewer displacements than the part has vertices, or its"
                                          " buffer could not be locked");
 }
 
-void ModelMorpher::render(Matrix world, Vec3<float> scale) {
-  Quiltex* shown = selectedSequenceModel();
-  if (!shown) shown = morphModel.get();
+void renderModelMorpher(ModelMorpher& morpher, Matrix world, Vec3<float> scale) {
+  Quiltex* shown = morpher.selectedSequenceModel();
+  if (!shown) shown = morpher.morphModel.get();
   if (shown) shown->render(world, scale);
 }

@@ -16,6 +16,7 @@
 #include "nodes/shape.h"
 #include "render/deferred_lists.h"
 #include "render/geometry_drawing.h"
+#include "render/render_operations.h"
 #include "render/renderer.h"
 #include "render/texture_files.h"
 
@@ -44,21 +45,22 @@ bool deferred(Shape& shape, Material* material, ImageTexture* image, const Matri
 
 }  // namespace
 
-void Shape::render(Matrix world, Vec3<float> scale) {
-  auto* look = dynamic_cast<Appearance*>(appearance.value.get());
+void renderShape(Shape& shape, Matrix world, Vec3<float> scale) {
+  auto* look = dynamic_cast<Appearance*>(shape.appearance.value.get());
   if (!look) return;
   auto* material = dynamic_cast<Material*>(look->material.value.get());
   auto* image = dynamic_cast<ImageTexture*>(look->texture.value.get());
-  if (deferred(*this, material, image, world, scale)) return;
+  if (deferred(shape, material, image, world, scale)) return;
   if (image) loadImageTexture(*image);
-  if (auto* shapeGeometry = dynamic_cast<Geometry*>(geometry.value.get()))
-    shapeGeometry->draw(world, scale, mesh, renderBuffers, look);
+  if (auto* shapeGeometry = dynamic_cast<Geometry*>(shape.geometry.value.get()))
+    shapeGeometry->draw(world, scale, shape.mesh, shape.renderBuffers, look);
 }
 
-void Scene::render(Matrix world, Vec3<float> scale) {
+void renderScene(Scene& scene, Matrix world, Vec3<float> scale) {
   Matrix placed;
-  Matrix::multiply(placed, worldToViewMatrix(*this), world);
-  AGroup::render(placed, Vec3<float>{scale.x * viewScale.x, scale.y * viewScale.y, scale.z * viewScale.z});
+  Matrix::multiply(placed, worldToViewMatrix(scene), world);
+  scene.AGroup::render(placed, Vec3<float>{scale.x * scene.viewScale.x, scale.y * scene.viewScale.y,
+                                           scale.z * scene.viewScale.z});
 }
 
 void dropDeviceResources(Node* node) {

@@ -16,6 +16,7 @@
 #include "nodes/shape.h"
 #include "render/geometry_drawing.h"
 #include "render/model_mesh.h"
+#include "render/render_operations.h"
 #include "render/renderer.h"
 #include "render/texture_files.h"
 
@@ -252,26 +253,26 @@ void HAnimHumanoid::buildSkinBuffers(Node* appearance) {
   if (!fillSkinVertices(*this, *skinMesh, mesh, vertexCount)) freeRenderBuffers(skinMesh);
 }
 
-void HAnimHumanoid::render(Matrix world, Vec3<float> scaleIn) {
-  if (!skeleton.value.count) return;
-  const Vec3<float>& s = scale.value;
+void renderHumanoid(HAnimHumanoid& humanoid, Matrix world, Vec3<float> scaleIn) {
+  if (!humanoid.skeleton.value.count) return;
+  const Vec3<float>& s = humanoid.scale.value;
   g_light0.diffuse.r = g_light0.diffuse.g = g_light0.diffuse.b =
       (s.x * scaleIn.x + s.y * scaleIn.y + s.z * scaleIn.z) / 3;
   g_device->setLight(0, g_light0);
-  if (!skin.value.count) return;
-  auto* shape = dynamic_cast<Shape*>(skin.value.data[0].get());
+  if (!humanoid.skin.value.count) return;
+  auto* shape = dynamic_cast<Shape*>(humanoid.skin.value.data[0].get());
   auto* look = shape ? dynamic_cast<Appearance*>(shape->appearance.value.get()) : nullptr;
-  if (!skinMesh) buildSkinBuffers(look);
-  if (!skinMesh || !skinMesh->indexBuffer || !skinMesh->vertexBuffer) return;
+  if (!humanoid.skinMesh) humanoid.buildSkinBuffers(look);
+  if (!humanoid.skinMesh || !humanoid.skinMesh->indexBuffer || !humanoid.skinMesh->vertexBuffer) return;
   g_device->setRenderState(RenderState::vertexBlend, vertexBlend1Weight);
   g_device->setRenderState(RenderState::indexedVertexBlendEnable, 1);
   int slot = 0;
-  for (const Ptr<Node>& root : skeleton.value)
+  for (const Ptr<Node>& root : humanoid.skeleton.value)
     if (HAnimJoint* joint = asJoint(root)) joint->setBlendMatrices(slot, world);
-  if (selectSkinStream(*this, *skinMesh, look)) {
-    g_device->setIndices(skinMesh->indexBuffer.get(), 0);
-    g_device->drawIndexedPrimitive(PrimitiveType::triangleList, 0, skinMesh->vertexCount, 0,
-                                   skinMesh->indexCount / 3);
+  if (selectSkinStream(humanoid, *humanoid.skinMesh, look)) {
+    g_device->setIndices(humanoid.skinMesh->indexBuffer.get(), 0);
+    g_device->drawIndexedPrimitive(PrimitiveType::triangleList, 0, humanoid.skinMesh->vertexCount, 0,
+                                   humanoid.skinMesh->indexCount / 3);
   }
   g_device->setRenderState(RenderState::vertexBlend, vertexBlendDisable);
   g_device->setRenderState(RenderState::indexedVertexBlendEnable, 0);

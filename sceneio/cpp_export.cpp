@@ -17,6 +17,7 @@
 #include "platform/file_ops.h"
 #include "platform/message_box.h"
 #include "sceneio/export_vrml_x3d.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
@@ -173,10 +174,10 @@ bool isWrittenAsCpp(const Properties& declaration, const Field& field) {
 
 }  // namespace
 
-void Node::writeCpp(String& out, int startNewDefList) {
-  auto* colours = dynamic_cast<ColorEffect*>(this);
-  auto* texture = dynamic_cast<TextureEffect*>(this);
-  Art* part = asPart(this);
+void writeNodeCpp(Node& node, String& out, int startNewDefList) {
+  auto* colours = dynamic_cast<ColorEffect*>(&node);
+  auto* texture = dynamic_cast<TextureEffect*>(&node);
+  Art* part = asPart(&node);
   std::optional<ListLeftOut<Color3f>> colourList;
   std::optional<ListLeftOut<Vec2<float>>> texCoordList;
   std::optional<ListLeftOut<Vec3<float>>> normalList;
@@ -187,20 +188,20 @@ void Node::writeCpp(String& out, int startNewDefList) {
   if (part && !writesPartCoordinates(*part)) coordList.emplace(part->coord.value);
 
   String unused;
-  if (writeDefOrUse(startNewDefList, this, unused)) return;
+  if (writeDefOrUse(startNewDefList, &node, unused)) return;
   String type;
-  appendCppIdentifier(type, nodeTypeName(*this));
+  appendCppIdentifier(type, nodeTypeName(node));
   String variable;
-  appendCppNodeName(variable, *this);
+  appendCppNodeName(variable, node);
   out += type + "* " + variable + " = new " + type + ";\n";
-  M_<Properties>& declarations = properties();
-  for (int i = 0; i < fieldCount(); ++i) {
+  M_<Properties>& declarations = node.properties();
+  for (int i = 0; i < node.fieldCount(); ++i) {
     const Properties& declaration = declarations[unsigned(i)];
-    Field* own = field(i);
+    Field* own = node.field(i);
     if (!isWrittenAsCpp(declaration, *own)) continue;
     String assignment;
     own->writeCppAssignIfDifferent(assignment, variable + "->" + declaration.name,
-                                   declaredDefault(*this, i, declarations), 0);
+                                   declaredDefault(node, i, declarations), 0);
     if (assignment.length() == 0) continue;
     out += assignment;
     out += ";\n";
@@ -339,12 +340,12 @@ void appendTip(const Properties& p) {
 
 }  // namespace
 
-void ProtoInterface::writeCpp(String& out, int startNewDefList) {
+void writeProtoInterfaceCpp(ProtoInterface& interface, String& out, int startNewDefList) {
   String unused;
-  if (writeDefOrUse(startNewDefList, this, unused)) return;
-  for (int i = 0; i < declarations.count && i < fieldCount(); ++i) {
-    const Properties& p = declarations.data[i];
-    Field& own = *field(i);
+  if (writeDefOrUse(startNewDefList, &interface, unused)) return;
+  for (int i = 0; i < interface.declarations.count && i < interface.fieldCount(); ++i) {
+    const Properties& p = interface.declarations.data[i];
+    Field& own = *interface.field(i);
     out += "\tBIField(";
     out += own.typeName().toUpper();
     out += ",\t";
@@ -353,7 +354,7 @@ void ProtoInterface::writeCpp(String& out, int startNewDefList) {
       declaration.appendChar(' ');
       own.writeValue(declaration);
     }
-    const M_<String> attributes = attributesOf(declarations, i);
+    const M_<String> attributes = attributesOf(interface.declarations, i);
     if (attributes.count > 0) {
       declaration.appendChar('{');
       for (int k = 0; k < attributes.count; ++k) {

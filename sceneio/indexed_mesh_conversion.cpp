@@ -15,6 +15,7 @@
 #include "nodes/mesh.h"
 #include "nodes/render_buffers.h"
 #include "sceneio/mesh_conversion.h"
+#include "sceneio/scene_text_operations.h"
 
 namespace {
 
@@ -143,47 +144,49 @@ void finishMesh(Mesh& mesh, const Finish& finish) {
 
 }  // namespace
 
-void IndexedFaceSet::convertToMesh(Mesh& mesh, Node* appearance, M_<int>& scratch) {
-  auto* points = dynamic_cast<Coordinate*>(coord.value.get());
+void convertIndexedFaceSetToMesh(IndexedFaceSet& faces, Mesh& mesh, Node* appearance, M_<int>& scratch) {
+  auto* points = dynamic_cast<Coordinate*>(faces.coord.value.get());
   if (!points) return;
   clearRenderArrays(mesh);
   M_<int> positions;
-  if (convex.value)
-    triangulateFan(coordIndex.value, positions);
+  if (faces.convex.value)
+    triangulateFan(faces.coordIndex.value, positions);
   else
-    triangulatePolygon(points->point.value, coordIndex.value, positions);
+    triangulatePolygon(points->point.value, faces.coordIndex.value, positions);
   mesh.coord.value = points->point.value;
-  takeNormals(mesh, normal.value.get());
-  takeAtPositions(coordIndex.value, positions, points->point.value.count, "coordinate",
+  takeNormals(mesh, faces.normal.value.get());
+  takeAtPositions(faces.coordIndex.value, positions, points->point.value.count, "coordinate",
                   mesh.coordIndex.value);
   const bool textured = appearanceHasTexture(appearance);
-  auto* texturePoints = dynamic_cast<TextureCoordinate*>(texCoord.value.get());
+  auto* texturePoints = dynamic_cast<TextureCoordinate*>(faces.texCoord.value.get());
   bool plain = false;
-  if (auto* colors = dynamic_cast<Color*>(color.value.get()))
-    takePerVertex(mesh, colorIndex.value, positions, colors->color.value, mesh.color.value, scratch,
+  if (auto* colors = dynamic_cast<Color*>(faces.color.value.get()))
+    takePerVertex(mesh, faces.colorIndex.value, positions, colors->color.value, mesh.color.value, scratch,
                   "colour");
   else if (texturePoints && textured)
-    takePerVertex(mesh, texCoordIndex.value, positions, texturePoints->point.value, mesh.texCoord.value,
+    takePerVertex(mesh, faces.texCoordIndex.value, positions, texturePoints->point.value, mesh.texCoord.value,
                   scratch, "texture coordinate");
   else
     plain = true;
-  finishMesh(mesh, {ccw.value, solid.value, plain, textured && !texturePoints && !color.value});
+  finishMesh(mesh,
+             {faces.ccw.value, faces.solid.value, plain, textured && !texturePoints && !faces.color.value});
 }
 
-void IndexedTriangleSet::convertToMesh(Mesh& mesh, Node* appearance, M_<int>&) {
-  auto* points = dynamic_cast<Coordinate*>(coord.value.get());
+void convertIndexedTriangleSetToMesh(IndexedTriangleSet& triangles, Mesh& mesh, Node* appearance) {
+  auto* points = dynamic_cast<Coordinate*>(triangles.coord.value.get());
   if (!points) return;
   clearRenderArrays(mesh);
   mesh.coord.value = points->point.value;
-  mesh.coordIndex.value = index.value;
-  mesh.coordIndex.value.resize(index.value.count - index.value.count % 3);
+  mesh.coordIndex.value = triangles.index.value;
+  mesh.coordIndex.value.resize(triangles.index.value.count - triangles.index.value.count % 3);
   checkCorners(mesh.coordIndex.value, points->point.value.count);
-  auto* colors = dynamic_cast<Color*>(color.value.get());
-  auto* texturePoints = dynamic_cast<TextureCoordinate*>(texCoord.value.get());
+  auto* colors = dynamic_cast<Color*>(triangles.color.value.get());
+  auto* texturePoints = dynamic_cast<TextureCoordinate*>(triangles.texCoord.value.get());
   if (colors) mesh.color.value = colors->color.value;
   if (texturePoints) mesh.texCoord.value = texturePoints->point.value;
-  takeNormals(mesh, normal.value.get());
+  takeNormals(mesh, triangles.normal.value.get());
   const bool textured = appearanceHasTexture(appearance);
-  finishMesh(mesh, {ccw.value, solid.value, !dynamic_cast<Normal*>(normal.value.get()),
-                    textured && !texturePoints && !colors});
+  finishMesh(
+      mesh, {triangles.ccw.value, triangles.solid.value, !dynamic_cast<Normal*>(triangles.normal.value.get()),
+             textured && !texturePoints && !colors});
 }

@@ -8,6 +8,7 @@
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
 #include "model/transform_matrices.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/side_export.h"
 
 namespace {
@@ -78,44 +79,16 @@ void appendCoordIndex(String& text, M_<Art*>& parts, M_<int>& indices, int verte
   });
 }
 
-}  // namespace
-
-void Scene::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix, Matrix) {
-  const Matrix world = viewCamera(*this).worldToView;
-  const Matrix normal = rotationMatrix(viewOrientation);
-  M_<Ptr<Node>>& list = children.value;
-  for (int i = 0; i < list.count; ++i)
-    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
-      writer->writeMeshArrays(text, vertexBase, texCoordBase, world, normal);
-}
-
-void Quiltex::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix, Matrix) {
-  Effect* modelEffect = asEffect(effect.value);
-  if (!modelEffect) return;
-  MeshArrayWork& work = meshArrayWork();
-  if (!renderBuffers || !buildExportMesh(*this, *work.mesh)) return;
-  M_<int>& indices = work.mesh->coordIndex.value;
-  const int vertexCount = exportVertexCount(flatParts);
-  reserveAhead(text, 80.0 * vertexCount + 12.0 * indices.count);
-  if (work.objects++ > 0) text += ",\n";
-  text += "{\n";
-  appendVectors(text, "coord", flatParts, [](Art& part) -> M_<Vec3<float>>& { return part.coord.value; });
-  appendVectors(text, "normal", flatParts, [](Art& part) -> M_<Vec3<float>>& { return part.normal.value; });
-  modelEffect->writeMeshArrayFaces(flatParts, text, vertexBase, texCoordBase, vertexCount, indices);
-  vertexBase += vertexCount;
-  text += "}";
-}
-
 // Without entries of its own the effect ends the object after the normals: the comma before goes.
-void Effect::writeMeshArrayFaces(M_<Art*>&, String& text, int, int&, int, M_<int>&) {
+void writeNoMeshArrayFaces(String& text) {
   if (text.length() >= 2) text = text.substring(0, unsigned(text.length() - 2)) + "\n";
 }
 
-void ColorEffect::writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int&, int vertexCount,
-                                      M_<int>& indices) {
+void writeColorMeshArrayFaces(ColorEffect& effect, M_<Art*>& parts, String& text, int vertexBase,
+                              int vertexCount, M_<int>& indices) {
   appendArray(text, "color", "],\n", [&](auto separate) {
-    if (color.value.count < vertexCount) return;
-    for (const Color3f& c : color.value) {
+    if (effect.color.value.count < vertexCount) return;
+    for (const Color3f& c : effect.color.value) {
       separate();
       appendNumbers(text, Vec3<float>{c.r, c.g, c.b});
     }
@@ -123,10 +96,10 @@ void ColorEffect::writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexB
   appendCoordIndex(text, parts, indices, vertexBase, "]\n");
 }
 
-void TextureEffect::writeMeshArrayFaces(M_<Art*>& parts, String& text, int vertexBase, int& texCoordBase, int,
-                                        M_<int>& indices) {
+void writeTextureMeshArrayFaces(TextureEffect& effect, M_<Art*>& parts, String& text, int vertexBase,
+                                int& texCoordBase, M_<int>& indices) {
   appendArray(text, "texCoord", "],\n", [&](auto separate) {
-    for (const Vec2<float>& uv : texCoord.value) {
+    for (const Vec2<float>& uv : effect.texCoord.value) {
       separate();
       text.appendFloat(uv.x).appendChar(',').appendFloat(uv.y);
     }
@@ -138,7 +111,48 @@ void TextureEffect::writeMeshArrayFaces(M_<Art*>& parts, String& text, int verte
       text.appendInt(part.triangles[unsigned(t)].corners[k].effectIndex + texCoordBase);
     });
   });
-  texCoordBase += texCoord.value.count;
+  texCoordBase += effect.texCoord.value.count;
+}
+
+// The arrays that follow the normals, by the effect's kind.
+void writeEffectMeshArrayFaces(Effect& effect, M_<Art*>& parts, String& text, int vertexBase,
+                               int& texCoordBase, int vertexCount, M_<int>& indices) {
+  if (auto* colours = dynamic_cast<ColorEffect*>(&effect))
+    return writeColorMeshArrayFaces(*colours, parts, text, vertexBase, vertexCount, indices);
+  if (auto* texture = dynamic_cast<TextureEffect*>(&effect))
+    return writeTextureMeshArrayFaces(*texture, parts, text, vertexBase, texCoordBase, indices);
+  writeNoMeshArrayFaces(text);
+}
+
+}  // namespace
+
+void writeSceneMeshArrays(Scene& scene, String& text, int& vertexBase, int& texCoordBase) {
+  const Matrix world = viewCamera(scene).worldToView;
+  const Matrix normal = rotationMatrix(scene.viewOrientation);
+  M_<Ptr<Node>>& list = scene.children.value;
+  for (int i = 0; i < list.count; ++i)
+    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
+      writer->writeMeshArrays(text, vertexBase, texCoordBase, world, normal);
+}
+
+void writeModelMeshArrays(Quiltex& model, String& text, int& vertexBase, int& texCoordBase) {
+  Effect* modelEffect = asEffect(model.effect.value);
+  if (!modelEffect) return;
+  MeshArrayWork& work = meshArrayWork();
+  if (!model.renderBuffers || !buildExportMesh(model, *work.mesh)) return;
+  M_<int>& indices = work.mesh->coordIndex.value;
+  const int vertexCount = exportVertexCount(model.flatParts);
+  reserveAhead(text, 80.0 * vertexCount + 12.0 * indices.count);
+  if (work.objects++ > 0) text += ",\n";
+  text += "{\n";
+  appendVectors(text, "coord", model.flatParts,
+                [](Art& part) -> M_<Vec3<float>>& { return part.coord.value; });
+  appendVectors(text, "normal", model.flatParts,
+                [](Art& part) -> M_<Vec3<float>>& { return part.normal.value; });
+  writeEffectMeshArrayFaces(*modelEffect, model.flatParts, text, vertexBase, texCoordBase, vertexCount,
+                            indices);
+  vertexBase += vertexCount;
+  text += "}";
 }
 
 String meshArraysText(Scene& scene) {

@@ -10,6 +10,7 @@
 #include "model/texture_effect.h"
 #include "model/transform_matrices.h"
 #include "sceneio/export_vrml_x3d.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/side_export.h"
 
 namespace {
@@ -80,43 +81,12 @@ String oneLineText(const String& text) {
   return line;
 }
 
-void Scene::writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix, Matrix) {
-  const Matrix world = viewCamera(*this).worldToView;
-  const Matrix normal = rotationMatrix(viewOrientation);
-  M_<Ptr<Node>>& list = children.value;
-  for (int i = 0; i < list.count; ++i)
-    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
-      writer->writeObj(obj, mtl, vertexBase, texCoordBase, world, normal);
-}
+namespace {
 
-void Quiltex::writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
-                       Matrix normal) {
-  Effect* modelEffect = asEffect(effect.value);
-  if (!modelEffect) return;
-  placeModel(*this, world, normal);
-  ObjWork& work = objWork();
-  fillExportMatrices(*this, world, normal, false, work.worlds, work.normals);
-  if (!renderBuffers || !buildExportMesh(*this, *work.mesh)) return;
-  M_<int>& indices = work.mesh->coordIndex.value;
-  const int vertexCount = exportVertexCount(flatParts);
-  reserveAhead(obj, 90.0 * vertexCount + 40.0 * indices.count);
-  ensureVertexGroupIds(flatParts);
-  for (Art* part : flatParts)
-    for (int j = 0; j < part->vertexCount(); ++j) {
-      const unsigned m = unsigned(part->vertexGroupIds[unsigned(j)]);
-      appendObjLine(obj, "v ", timesMatrix(part->coord.value[unsigned(j)], work.worlds[m]));
-      appendObjLine(obj, "vn ", timesMatrix(part->normal.value[unsigned(j)], work.normals[m]));
-    }
-  modelEffect->writeObjMaterial(flatParts, obj, mtl, vertexBase, texCoordBase, indices);
-  vertexBase += vertexCount;
-}
-
-void Effect::writeObjMaterial(M_<Art*>&, String&, String&, int, int&, M_<int>&) {}
-
-void ColorEffect::writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, int vertexBase, int&,
-                                   M_<int>& indices) {
+void writeColorObjMaterial(ColorEffect& effect, M_<Art*>& parts, String& obj, String& mtl, int vertexBase,
+                           M_<int>& indices) {
   int& number = objWork().materialNumber;
-  appendMaterial(mtl, number, diffuse.value, ambient.value, specular.value);
+  appendMaterial(mtl, number, effect.diffuse.value, effect.ambient.value, effect.specular.value);
   (obj += "usemtl mat").appendInt(number).appendChar('\n');
   forEachShownTriangle(parts, [&](Art&, int, int pos) {
     obj += "f";
@@ -130,15 +100,15 @@ void ColorEffect::writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, in
   ++number;
 }
 
-void TextureEffect::writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, int vertexBase,
-                                     int& texCoordBase, M_<int>& indices) {
+void writeTextureObjMaterial(TextureEffect& effect, M_<Art*>& parts, String& obj, String& mtl, int vertexBase,
+                             int& texCoordBase, M_<int>& indices) {
   int& number = objWork().materialNumber;
-  appendMaterial(mtl, number, diffuse.value, ambient.value, specular.value);
-  if (url.value.length() > 0) {
-    (mtl += "map_Kd ") += oneLineText(url.value);
+  appendMaterial(mtl, number, effect.diffuse.value, effect.ambient.value, effect.specular.value);
+  if (effect.url.value.length() > 0) {
+    (mtl += "map_Kd ") += oneLineText(effect.url.value);
     mtl += "\n";
   }
-  for (const Vec2<float>& uv : texCoord.value) {
+  for (const Vec2<float>& uv : effect.texCoord.value) {
     (obj += "vt ").appendFloat(uv.x).appendChar(' ').appendFloat(uv.y).appendChar('\n');
   }
   (obj += "usemtl mat").appendInt(number).appendChar('\n');
@@ -152,8 +122,50 @@ void TextureEffect::writeObjMaterial(M_<Art*>& parts, String& obj, String& mtl, 
     }
     obj.appendChar('\n');
   });
-  texCoordBase += texCoord.value.count;
+  texCoordBase += effect.texCoord.value.count;
   ++number;
+}
+
+// One material and the model's faces, by the effect's kind; an effect of no kind writes none.
+void writeEffectObjMaterial(Effect& effect, M_<Art*>& parts, String& obj, String& mtl, int vertexBase,
+                            int& texCoordBase, M_<int>& indices) {
+  if (auto* colours = dynamic_cast<ColorEffect*>(&effect))
+    return writeColorObjMaterial(*colours, parts, obj, mtl, vertexBase, indices);
+  if (auto* texture = dynamic_cast<TextureEffect*>(&effect))
+    return writeTextureObjMaterial(*texture, parts, obj, mtl, vertexBase, texCoordBase, indices);
+}
+
+}  // namespace
+
+void writeSceneObj(Scene& scene, String& obj, String& mtl, int& vertexBase, int& texCoordBase) {
+  const Matrix world = viewCamera(scene).worldToView;
+  const Matrix normal = rotationMatrix(scene.viewOrientation);
+  M_<Ptr<Node>>& list = scene.children.value;
+  for (int i = 0; i < list.count; ++i)
+    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
+      writer->writeObj(obj, mtl, vertexBase, texCoordBase, world, normal);
+}
+
+void writeModelObj(Quiltex& model, String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
+                   Matrix normal) {
+  Effect* modelEffect = asEffect(model.effect.value);
+  if (!modelEffect) return;
+  placeModel(model, world, normal);
+  ObjWork& work = objWork();
+  fillExportMatrices(model, world, normal, false, work.worlds, work.normals);
+  if (!model.renderBuffers || !buildExportMesh(model, *work.mesh)) return;
+  M_<int>& indices = work.mesh->coordIndex.value;
+  const int vertexCount = exportVertexCount(model.flatParts);
+  reserveAhead(obj, 90.0 * vertexCount + 40.0 * indices.count);
+  ensureVertexGroupIds(model.flatParts);
+  for (Art* part : model.flatParts)
+    for (int j = 0; j < part->vertexCount(); ++j) {
+      const unsigned m = unsigned(part->vertexGroupIds[unsigned(j)]);
+      appendObjLine(obj, "v ", timesMatrix(part->coord.value[unsigned(j)], work.worlds[m]));
+      appendObjLine(obj, "vn ", timesMatrix(part->normal.value[unsigned(j)], work.normals[m]));
+    }
+  writeEffectObjMaterial(*modelEffect, model.flatParts, obj, mtl, vertexBase, texCoordBase, indices);
+  vertexBase += vertexCount;
 }
 
 ObjTexts objExportTexts(Scene& scene, const String& mtlName) {

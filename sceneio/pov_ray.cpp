@@ -8,6 +8,7 @@
 #include "model/mono_color_effect.h"
 #include "model/texture_effect.h"
 #include "nodes/export_options.h"
+#include "sceneio/scene_text_operations.h"
 
 void appendPovVector(String& text, const Vec3<float>& v) {
   text.appendChar('<').appendFloat(v.x).appendChar(',').appendFloat(v.y).appendChar(',').appendFloat(-v.z);
@@ -141,7 +142,7 @@ void declarePovEffect(String& text, M_<Effect*>& declared, Effect& effect) {
   declared.append(&effect);
   text += "#declare ";
   appendPovEffectName(text, effect);
-  effect.writePovFinish(text);
+  writeEffectPovFinish(effect, text);
 }
 
 // ---------------------------------------------------------------------------
@@ -187,25 +188,33 @@ void appendFinishBody(String& text, const SurfaceFields<Diffuse>& f, const char*
 
 }  // namespace
 
-void Effect::writePovFinish(String&) {}
+namespace {
 
-void ColorEffect::writePovFinish(String& text) {
+void writeColorPovFinish(ColorEffect& effect, String& text) {
   text += "=finish{";
-  appendFinishBody(text, *this, " irid{");
+  appendFinishBody(text, effect, " irid{");
   text += "}\n";
 }
 
-void TextureEffect::writePovFinish(String& text) {
+void writeTexturePovFinish(TextureEffect& effect, String& text) {
   text += "=texture{uv_mapping pigment{image_map{png ";
-  appendPovString(text, url.value);
+  appendPovString(text, effect.url.value);
   text += " map_type 0 interpolate 2}}finish{diffuse 1 ";
-  appendFinishBody(text, *this, "irid{");
+  appendFinishBody(text, effect, "irid{");
   text += "}}\n";
 }
 
-void MonoColorEffect::writePovFinish(String& text) {
-  (text += "=finish {diffuse ").appendFloat(mean(diffuse.value));
+void writeMonoColorPovFinish(MonoColorEffect& effect, String& text) {
+  (text += "=finish {diffuse ").appendFloat(mean(effect.diffuse.value));
   text += "}\n";
+}
+
+}  // namespace
+
+void writeEffectPovFinish(Effect& effect, String& text) {
+  if (auto* colours = dynamic_cast<ColorEffect*>(&effect)) return writeColorPovFinish(*colours, text);
+  if (auto* texture = dynamic_cast<TextureEffect*>(&effect)) return writeTexturePovFinish(*texture, text);
+  if (auto* mono = dynamic_cast<MonoColorEffect*>(&effect)) return writeMonoColorPovFinish(*mono, text);
 }
 
 // ---------------------------------------------------------------------------
@@ -216,36 +225,36 @@ void MonoColorEffect::writePovFinish(String& text) {
 // the matrices are not applied. radius and falloff are held in radians and
 // handed to POV-Ray's degrees(). pointlight is POV-Ray's default kind and is
 // not written.
-void PovLight::writePovRay(String& text, M_<Effect*>&, Matrix, Matrix) {
+void writePovLight(PovLight& light, String& text) {
   text += "light_source{";
-  appendPovVector(text, location.value);
+  appendPovVector(text, light.location.value);
   text += "color ";
-  appendPovRgb(text, color.value);
-  if (spotlight.value) {
-    (text += " spotlight radius degrees(").appendFloat(radius.value);
-    (text += ") falloff degrees(").appendFloat(falloff.value);
-    (text += ") tightness ").appendFloat(tightness.value);
+  appendPovRgb(text, light.color.value);
+  if (light.spotlight.value) {
+    (text += " spotlight radius degrees(").appendFloat(light.radius.value);
+    (text += ") falloff degrees(").appendFloat(light.falloff.value);
+    (text += ") tightness ").appendFloat(light.tightness.value);
     text += " point_at";
-    appendPovVector(text, point_at.value);
+    appendPovVector(text, light.point_at.value);
   }
-  if (shadowless.value) text += " shadowless ";
-  (text += " fade_distance ").appendFloat(fade_distance.value);
-  (text += " fade_power ").appendFloat(fade_power.value);
+  if (light.shadowless.value) text += " shadowless ";
+  (text += " fade_distance ").appendFloat(light.fade_distance.value);
+  (text += " fade_power ").appendFloat(light.fade_power.value);
   text += "}\n";
 }
 
 // A fog has no colour and no distance of its own in this form.
-void PovFog::writePovRay(String& text, M_<Effect*>&, Matrix, Matrix) {
-  (text += "fog{lambda ").appendFloat(lambda.value);
-  (text += " fog_type ").appendInt(fog_type.value);
-  (text += " fog_offset ").appendFloat(fog_offset.value);
-  (text += " fog_alt ").appendFloat(fog_alt.value);
-  (text += " octaves ").appendInt(octaves.value);
-  (text += " omega ").appendFloat(omega.value);
+void writePovFog(PovFog& fog, String& text) {
+  (text += "fog{lambda ").appendFloat(fog.lambda.value);
+  (text += " fog_type ").appendInt(fog.fog_type.value);
+  (text += " fog_offset ").appendFloat(fog.fog_offset.value);
+  (text += " fog_alt ").appendFloat(fog.fog_alt.value);
+  (text += " octaves ").appendInt(fog.octaves.value);
+  (text += " omega ").appendFloat(fog.omega.value);
   text += " turbulence ";
-  appendPovVector(text, turbulence.value);
-  (text += " turb_depth ").appendFloat(turb_depth.value);
+  appendPovVector(text, fog.turbulence.value);
+  (text += " turb_depth ").appendFloat(fog.turb_depth.value);
   text += " up ";
-  appendPovVector(text, up.value);
+  appendPovVector(text, fog.up.value);
   text += "}\n";
 }

@@ -34,3 +34,6 @@ void appendPovTexture(String& text, Effect& effect, const Color3f& colour);
 // "#declare " the effect's name and its finish, unless declared already holds
 // the effect; then declared holds it.
 void declarePovEffect(String& text, M_<Effect*>& declared, Effect& effect);
+// What follows the effect's name in its #declare, by the effect's kind; an effect of no kind writes
+// nothing.
+void writeEffectPovFinish(Effect& effect, String& text);

@@ -15,18 +15,19 @@
 #include "model/texture_effect.h"
 #include "nodes/mesh.h"
 #include "sceneio/pov_ray.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/side_export.h"
 
-void Scene::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
-  M_<Ptr<Node>>& list = children.value;
+void writeScenePovRay(Scene& scene, String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
+  M_<Ptr<Node>>& list = scene.children.value;
   for (int i = 0; i < list.count; ++i)
     if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
       writer->writePovRay(text, declared, world, normal);
 
-  const ViewCamera camera = viewCamera(*this);
-  const float s = viewScale.x;
-  const Vec3<float> centre{s * viewCenter.x, s * viewCenter.y, s * viewCenter.z};
-  const Rotation toWorld = viewOrientation.inverse();
+  const ViewCamera camera = viewCamera(scene);
+  const float s = scene.viewScale.x;
+  const Vec3<float> centre{s * scene.viewCenter.x, s * scene.viewCenter.y, s * scene.viewCenter.z};
+  const Rotation toWorld = scene.viewOrientation.inverse();
   const Vec3<float> eye = toWorld.rotateVector(Vec3<float>{0, 0, camera.eyeDistance});
   text += "\n#declare vlocation=";
   appendPovVector(text, Vec3<float>{eye.x - centre.x, eye.y - centre.y, eye.z - centre.z});
@@ -36,7 +37,7 @@ void Scene::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matri
   appendPovVector(text, toWorld.rotateVector(Vec3<float>{0, 1, 0}));
   (text += ";\n#declare vscale=").appendFloat(1 / s);
   const double aspect = camera.height ? double(camera.width) / camera.height : 1.0;
-  const double f = fieldOfView;
+  const double f = scene.fieldOfView;
   const double horizontal = 2 * std::atan2(std::sin(f / 2) * aspect, std::cos(f / 2)) * 57.29577951308232;
   (text += ";\n#declare zangle=").appendDouble(horizontal);
   text += ";\n";
@@ -128,67 +129,26 @@ Effect& effectOf(Art& part, Effect& fallback) {
   return part.effectiveEffect ? *part.effectiveEffect : fallback;
 }
 
-}  // namespace
-
-void Quiltex::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
-  Effect* modelEffect = asEffect(effect.value);
-  if (!modelEffect) return;
-  placeModel(*this, world, normal);
-  declarePovEffect(text, declared, *modelEffect);
-  for (Art* part : flatParts)
-    if (Effect* own = asEffect(part->effect.value)) declarePovEffect(text, declared, *own);
-
-  PovMeshWork& work = povMeshWork();
-  fillExportMatrices(*this, world, normal, animCPActive, work.worlds, work.normals);
-  if (flatParts.count == 0 || !flatParts.data[0]->effectiveEffect) return;
-  GeneratedVerticesDiscarded discarded{*this};
-  if (!buildExportMesh(*this, *work.mesh)) return;
-  M_<int>& indices = work.mesh->coordIndex.value;
-  splitPovMeshAttributes(indices);
-  if (indices.count == 0) return;
-  const int vertexCount = exportVertexCount(flatParts);
-  const int faceCount = shownTriangleCount(flatParts);
-  if (faceCount == 0) return;
-
-  reserveAhead(text, 150.0 * vertexCount + 60.0 * faceCount);
-  if (!shadow.value) text += "object{\n";
-  text += "mesh2{\nvertex_vectors {\n";
-  text.appendInt(vertexCount).appendChar('\n');
-  appendPovMatrixRows(text, flatParts, work.worlds,
-                      [](Art& part) -> M_<Vec3<float>>& { return part.coord.value; });
-  text += "\n}normal_vectors {\n";
-  text.appendInt(vertexCount).appendChar('\n');
-  appendPovMatrixRows(text, flatParts, work.normals,
-                      [](Art& part) -> M_<Vec3<float>>& { return part.normal.value; });
-  gatherEffectParts();
-  modelEffect->writePovMesh(flatParts, text, vertexCount, indices, faceCount);
-  forEachTopPart([&](Art& part) { part.inheritEffect(modelEffect); });
-  text += "\n}\n}\n";
-  if (!shadow.value) text += "no_shadow\n}\n";
-}
-
-void Effect::writePovMesh(M_<Art*>&, String&, int, M_<int>&, int) {}
-
-void ColorEffect::writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices,
-                               int faceCount) {
+void writeColorPovMesh(ColorEffect& effect, M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices,
+                       int faceCount) {
   M_<int> remap = indices;
   String extras;
   int next = vertexCount;
   remapForeignCorners(parts, remap, extras, next, [&](String& out, Art& part, const S_Corner& corner) {
-    appendPovTexture(out, effectOf(part, *this), color.value[unsigned(corner.effectIndex)]);
+    appendPovTexture(out, effectOf(part, effect), effect.color.value[unsigned(corner.effectIndex)]);
   });
   text += "\n}texture_list {\n";
   text.appendInt(next).appendChar('\n');
   for (Art* part : parts) {
-    Effect& finish = effectOf(*part, *this);
+    Effect& finish = effectOf(*part, effect);
     for (const Color3f& colour : part->vertexColors) appendPovTexture(text, finish, colour);
   }
   text += extras;
   appendPovFaces(text, parts, indices, remap, faceCount);
 }
 
-void TextureEffect::writePovMesh(M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices,
-                                 int faceCount) {
+void writeTexturePovMesh(TextureEffect& effect, M_<Art*>& parts, String& text, int vertexCount,
+                         M_<int>& indices, int faceCount) {
   text += "\n}uv_vectors {\n";
   text.appendInt(vertexCount).appendChar('\n');
   for (Art* part : parts)
@@ -198,7 +158,7 @@ void TextureEffect::writePovMesh(M_<Art*>& parts, String& text, int vertexCount,
     }
   auto appendNamedTexture = [&](String& out, Art& part) {
     out += "texture{";
-    appendPovEffectName(out, effectOf(part, *this));
+    appendPovEffectName(out, effectOf(part, effect));
     out += "}";
   };
   M_<int> remap = indices;
@@ -214,11 +174,63 @@ void TextureEffect::writePovMesh(M_<Art*>& parts, String& text, int vertexCount,
   appendPovFaces(text, parts, indices, remap, faceCount);
 }
 
-void MonoColorEffect::writePovMesh(M_<Art*>& parts, String& text, int, M_<int>& indices, int faceCount) {
+void writeMonoColorPovMesh(MonoColorEffect& effect, M_<Art*>& parts, String& text, M_<int>& indices,
+                           int faceCount) {
   text += "\n}texture_list {\n1\n";
-  appendPovTexture(text, *this, diffuse.value);
+  appendPovTexture(text, effect, effect.diffuse.value);
   M_<int> remap;
   remap.resize(indices.count);
   for (int& entry : remap) entry = 0;
   appendPovFaces(text, parts, indices, remap, faceCount);
+}
+
+// What follows the normal list in the model's mesh2, by the effect's kind; an effect of no kind
+// writes nothing.
+void writeEffectPovMesh(Effect& effect, M_<Art*>& parts, String& text, int vertexCount, M_<int>& indices,
+                        int faceCount) {
+  if (auto* colours = dynamic_cast<ColorEffect*>(&effect))
+    return writeColorPovMesh(*colours, parts, text, vertexCount, indices, faceCount);
+  if (auto* texture = dynamic_cast<TextureEffect*>(&effect))
+    return writeTexturePovMesh(*texture, parts, text, vertexCount, indices, faceCount);
+  if (auto* mono = dynamic_cast<MonoColorEffect*>(&effect))
+    return writeMonoColorPovMesh(*mono, parts, text, indices, faceCount);
+}
+
+}  // namespace
+
+void writeModelPovRay(Quiltex& model, String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
+  Effect* modelEffect = asEffect(model.effect.value);
+  if (!modelEffect) return;
+  placeModel(model, world, normal);
+  declarePovEffect(text, declared, *modelEffect);
+  for (Art* part : model.flatParts)
+    if (Effect* own = asEffect(part->effect.value)) declarePovEffect(text, declared, *own);
+
+  PovMeshWork& work = povMeshWork();
+  fillExportMatrices(model, world, normal, model.animCPActive, work.worlds, work.normals);
+  if (model.flatParts.count == 0 || !model.flatParts.data[0]->effectiveEffect) return;
+  GeneratedVerticesDiscarded discarded{model};
+  if (!buildExportMesh(model, *work.mesh)) return;
+  M_<int>& indices = work.mesh->coordIndex.value;
+  model.splitPovMeshAttributes(indices);
+  if (indices.count == 0) return;
+  const int vertexCount = exportVertexCount(model.flatParts);
+  const int faceCount = shownTriangleCount(model.flatParts);
+  if (faceCount == 0) return;
+
+  reserveAhead(text, 150.0 * vertexCount + 60.0 * faceCount);
+  if (!model.shadow.value) text += "object{\n";
+  text += "mesh2{\nvertex_vectors {\n";
+  text.appendInt(vertexCount).appendChar('\n');
+  appendPovMatrixRows(text, model.flatParts, work.worlds,
+                      [](Art& part) -> M_<Vec3<float>>& { return part.coord.value; });
+  text += "\n}normal_vectors {\n";
+  text.appendInt(vertexCount).appendChar('\n');
+  appendPovMatrixRows(text, model.flatParts, work.normals,
+                      [](Art& part) -> M_<Vec3<float>>& { return part.normal.value; });
+  model.gatherEffectParts();
+  writeEffectPovMesh(*modelEffect, model.flatParts, text, vertexCount, indices, faceCount);
+  model.forEachTopPart([&](Art& part) { part.inheritEffect(modelEffect); });
+  text += "\n}\n}\n";
+  if (!model.shadow.value) text += "no_shadow\n}\n";
 }

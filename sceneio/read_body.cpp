@@ -7,6 +7,7 @@
 #include "nodes/proto_nodes.h"
 #include "sceneio/read_body_items.h"
 #include "sceneio/read_node.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/script_declarations.h"
 #include "sceneio/text_position.h"
 
@@ -50,18 +51,18 @@ void readUnknownBodyWord(Node* node, const String& text, int& pos) {
   readObsoleteField(text, pos, node);
 }
 
-void Node::readBody(const String& text, int& pos) {
+void readNodeBodyText(Node& node, const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
-  M_<Properties>& declarations = properties();
+  M_<Properties>& declarations = node.properties();
   while (!atEnd(text, pos)) {
     if (byteAt(text, pos) == '}') return;
     slideTextWindow(text, pos);
-    if (readRouteOrDeclaredField(this, declarations, text, pos)) {
+    if (readRouteOrDeclaredField(&node, declarations, text, pos)) {
     } else if (acceptKeyword(text, pos, "void")) {
       skipScriptWhitespace(text, pos);
-      readNodeMemberFunction(*this, text, pos);
+      readNodeMemberFunction(node, text, pos);
     } else {
-      readUnknownBodyWord(this, text, pos);
+      readUnknownBodyWord(&node, text, pos);
     }
     skipSceneWhitespace(text, pos);
   }

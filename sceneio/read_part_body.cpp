@@ -10,6 +10,7 @@
 #include "model/quiltex.h"
 #include "sceneio/read_body_items.h"
 #include "sceneio/read_node.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/text_position.h"
 
 namespace {
@@ -48,18 +49,18 @@ void readOldPartList(Art& part, const String& text, int& pos) {
 
 }  // namespace
 
-void Art::readBody(const String& text, int& pos) {
+void readPartBodyText(Art& part, const String& text, int& pos) {
   skipHashCommentLines(text, pos);
-  M_<Properties>& declarations = properties();
+  M_<Properties>& declarations = part.properties();
   while (!atEnd(text, pos)) {
     if (byteAt(text, pos) == '}') return;
     slideTextWindow(text, pos);
     int afterWord = pos;
     if (acceptKeyword(text, afterWord, "part") && readsOldPartLists()) {
       pos = afterWord;
-      readOldPartList(*this, text, pos);
-    } else if (!readRouteOrDeclaredField(this, declarations, text, pos)) {
-      readUnknownBodyWord(this, text, pos);
+      readOldPartList(part, text, pos);
+    } else if (!readRouteOrDeclaredField(&part, declarations, text, pos)) {
+      readUnknownBodyWord(&part, text, pos);
     }
     skipHashCommentLines(text, pos);
   }

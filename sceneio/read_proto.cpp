@@ -12,6 +12,7 @@
 #include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "sceneio/read_node.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/text_position.h"
 
 namespace {
@@ -170,9 +171,9 @@ void readScriptDeclarations(DynamicMField& fields, Script& script, M_<Properties
   }
 }
 
-void Script::readBody(const String& text, int& pos) {
+void readScriptBodyText(Script& script, const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
-  readScriptDeclarations(*this, *this, declarations, text, pos);
+  readScriptDeclarations(script, script, script.declarations, text, pos);
 }
 
 void bindScriptFieldIs(Node* script, Field* field, const String& text, int& pos) {
@@ -198,13 +199,13 @@ void readProtoInterfaceBody(ProtoInterface& interface, const String& text, int& 
   skipSceneWhitespace(text, pos);
 }
 
-void ProtoDeclare::readBody(const String& text, int& pos) {
-  ProtoInterface* declared = interface();
-  ProtoBody* nodes = body();
-  if (!declared || !nodes) throw static_cast<Node*>(this);
+void readProtoDeclareBodyText(ProtoDeclare& declaration, const String& text, int& pos) {
+  ProtoInterface* declared = declaration.interface();
+  ProtoBody* nodes = declaration.body();
+  if (!declared || !nodes) throw static_cast<Node*>(&declaration);
   readProtoInterfaceBody(*declared, text, pos);
   if (atEnd(text, pos)) throwText(text);
-  if (byteAt(text, pos) != '{') throw static_cast<Node*>(this);
+  if (byteAt(text, pos) != '{') throw static_cast<Node*>(&declaration);
   ++pos;
   skipSceneWhitespace(text, pos);
   ProtoBodyScope scope;
@@ -220,7 +221,7 @@ void ProtoDeclare::readBody(const String& text, int& pos) {
       nodes->children.value.append(node);
     }
     skipSceneWhitespace(text, pos);
-    if (textOffset(text, pos) == before) throw static_cast<Node*>(this);
+    if (textOffset(text, pos) == before) throw static_cast<Node*>(&declaration);
   }
   ++pos;
 }

@@ -11,6 +11,7 @@
 #include "nodes/node_lists.h"
 #include "nodes/sensors.h"
 #include "sceneio/read_node.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/text_position.h"
 
 namespace {
@@ -168,10 +169,10 @@ void refuseEventHandler(const Node& node, const char* handlerNames, const String
 }
 
 // The reader has taken the word "void" and the blanks after it.
-void Build::readMemberFunction(const String& text, int& pos, Node*) {
-  FD<Ptr<Node>, Single>* setup = setupField();
+void readBuildMemberFunction(Build& build, const String& text, int& pos, Node*) {
+  FD<Ptr<Node>, Single>* setup = build.setupField();
   if (!setup) throw UnsupportedOperation{};
-  if (!readEventHandler("setup", *setup, text, pos)) refuseEventHandler(*this, "setup", text, pos);
+  if (!readEventHandler("setup", *setup, text, pos)) refuseEventHandler(build, "setup", text, pos);
 }
 
 // The sensors' handlers are read here rather than by overrides of

@@ -9,6 +9,7 @@
 #include "core/value_text.h"
 #include "nodes/function.h"
 #include "nodes/script_node.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
@@ -185,30 +186,30 @@ void writeCodeXml(Script& script, String& out) {
 
 }  // namespace
 
-void Script::writeVrml(String& out, int passThrough) {
-  if (writeDefOrUse(passThrough, this, out)) return;
+void writeScriptVrml(Script& script, String& out, int passThrough) {
+  if (writeDefOrUse(passThrough, &script, out)) return;
   out += "Script{";
-  writeOwnFlagVrml(*this, 1, out, passThrough);
-  writeOwnFlagVrml(*this, 2, out, passThrough);
-  for (int i = ownFieldCount; i < fieldCount(); ++i) writeDeclaredFieldVrml(*this, i, out);
-  writeUrlVrml(*this, out);
+  writeOwnFlagVrml(script, 1, out, passThrough);
+  writeOwnFlagVrml(script, 2, out, passThrough);
+  for (int i = Script::ownFieldCount; i < script.fieldCount(); ++i) writeDeclaredFieldVrml(script, i, out);
+  writeUrlVrml(script, out);
   out += "\n}";
 }
 
-void Script::writeX3dXml(String& out, int passThrough, const char* containerField) {
-  if (!beginX3dXmlNode(*this, out, passThrough, containerField)) return;
-  if (directOutput.value) out += " directOutput='true'";
-  if (mustEvaluate.value) out += " mustEvaluate='true'";
-  if (urlGoesInAttribute(*this)) writeUrlAttributeXml(*this, out);
+void writeScriptX3dXml(Script& script, String& out, int passThrough, const char* containerField) {
+  if (!beginX3dXmlNode(script, out, passThrough, containerField)) return;
+  if (script.directOutput.value) out += " directOutput='true'";
+  if (script.mustEvaluate.value) out += " mustEvaluate='true'";
+  if (urlGoesInAttribute(script)) writeUrlAttributeXml(script, out);
   out.appendChar('>');
   String isText;
-  for (int i = ownFieldCount; i < fieldCount(); ++i)
-    writeDeclaredFieldXml(*this, i, out, isText, passThrough);
+  for (int i = Script::ownFieldCount; i < script.fieldCount(); ++i)
+    writeDeclaredFieldXml(script, i, out, isText, passThrough);
   if (isText.length() > 0) {
     out += "\n<IS>";
     out.append(isText);
     out += "\n</IS>";
   }
-  writeCodeXml(*this, out);
+  writeCodeXml(script, out);
   out += "\n</Script>";
 }

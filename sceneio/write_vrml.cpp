@@ -25,6 +25,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/export_model.h"
 #include "sceneio/read_node.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
@@ -364,14 +365,15 @@ void writeVrmlNodeText(Node& node, String& out, int passThrough) {
   endVrmlNode(out);
 }
 
-void Node::writeVrml(String& out, int passThrough) {
+void writeNodeVrml(Node& node, String& out, int passThrough) {
   if (g_exportingVrmlX3d)
-    if (Quiltex* model = asModel(this)) return writeModel(*model, out, true);
+    if (Quiltex* model = asModel(&node)) return writeModel(*model, out, true);
   // Told by type id (neither class has subclasses): a cast would cost more than the rest of a small
   // node's text in a scene of many.
-  if (typeId() == Scene::classTypeId) return writeSceneVrml(static_cast<Scene&>(*this), out);
-  if (typeId() == ProtoDeclare::classTypeId) return writeProtoDeclare(static_cast<ProtoDeclare&>(*this), out);
-  writeVrmlNodeText(*this, out, passThrough);
+  if (node.typeId() == Scene::classTypeId) return writeSceneVrml(static_cast<Scene&>(node), out);
+  if (node.typeId() == ProtoDeclare::classTypeId)
+    return writeProtoDeclare(static_cast<ProtoDeclare&>(node), out);
+  writeVrmlNodeText(node, out, passThrough);
 }
 
 ListEmptiedForWrite::ListEmptiedForWrite(Field* field) : field_(field) {

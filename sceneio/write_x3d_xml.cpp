@@ -11,6 +11,7 @@
 #include "sceneio/export_model.h"
 #include "sceneio/export_vrml_x3d.h"
 #include "sceneio/read_node.h"
+#include "sceneio/scene_text_operations.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
@@ -191,12 +192,12 @@ void writeProtoInstanceX3dXml(Node& instance, String& out, int passThrough, cons
   out += "\n</ProtoInstance>";
 }
 
-void Node::writeX3dXml(String& out, int passThrough, const char* containerField) {
+void writeNodeX3dXml(Node& node, String& out, int passThrough, const char* containerField) {
   if (g_exportingVrmlX3d)
-    if (Quiltex* model = asModel(this)) return writeModel(*model, out, true, containerField);
-  if (g_exportingVrmlX3d && writeRuntimeProtoInstanceX3dXml(*this, out, passThrough, containerField)) return;
-  if (auto* declaration = dynamic_cast<ProtoDeclare*>(this)) return writeProtoDeclare(*declaration, out);
-  if (auto* instance = dynamic_cast<ProtoInstance*>(this))
+    if (Quiltex* model = asModel(&node)) return writeModel(*model, out, true, containerField);
+  if (g_exportingVrmlX3d && writeRuntimeProtoInstanceX3dXml(node, out, passThrough, containerField)) return;
+  if (auto* declaration = dynamic_cast<ProtoDeclare*>(&node)) return writeProtoDeclare(*declaration, out);
+  if (auto* instance = dynamic_cast<ProtoInstance*>(&node))
     return writeProtoInstanceX3dXml(*instance, out, passThrough, containerField);
-  writeX3dXmlNodeText(*this, out, passThrough, containerField);
+  writeX3dXmlNodeText(node, out, passThrough, containerField);
 }

@@ -12,6 +12,7 @@
 #include "core/control_point.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "core/layer_operations.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
 #include "core/program_state.h"
@@ -26,6 +27,7 @@
 #include "ui/canvas.h"
 #include "ui/control_panel.h"
 #include "ui/element_selectors.h"
+#include "ui/field_editor_operations.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/text_cell_commands.h"
@@ -637,28 +639,32 @@ FieldButton* makeEditorOfForm(int singleCode, Field* field, const Properties& p,
   }
 }
 
-}  // namespace
-
-// The editor of this field at the panel's editor place.
-Button* Field::newButton(ControlPanel& panel) {
+// Field::newButton: the editor of the field at the panel's editor place.
+Button* newButtonOfField(Field& field, ControlPanel& panel) {
   const ControlPanel::EditorPlace& place = panel.editorPlace;
   Node* node = place.node;
   Properties* properties = place.properties;
   const int x = place.x, y = place.y;
   if (!node || !properties) return nullptr;
-  const int code = typeCode();
+  const int code = field.typeCode();
   const bool list = code >= listTypeCodeOffset;
   const int singleCode = list ? code - listTypeCodeOffset : code;
-  FieldButton* button = list ? makeEditorOfForm<Multiple>(singleCode, this, *properties, x, y, panel)
-                             : makeEditorOfForm<Single>(singleCode, this, *properties, x, y, panel);
+  FieldButton* button = list ? makeEditorOfForm<Multiple>(singleCode, &field, *properties, x, y, panel)
+                             : makeEditorOfForm<Single>(singleCode, &field, *properties, x, y, panel);
   if (!button) return nullptr;
   button->node = node;
-  button->field = this;
+  button->field = &field;
   button->properties = properties;
   button->owner = &panel;
   button->toolTip = properties->tip.length() ? properties->tip.text() : nullptr;
   button->fieldIndex = place.fieldIndex;
   return button;
+}
+
+}  // namespace
+
+void installFieldEditorOperations() {
+  g_layerOperations.newFieldButton = newButtonOfField;
 }
 
 FieldButton* newFieldButton(Node* node, int fieldIndex, Properties* properties, int x, int y,

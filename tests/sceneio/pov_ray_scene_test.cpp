@@ -24,7 +24,7 @@ class PovRaySceneTest : public SideExportTest {
 
   static std::string finishOf(Effect& effect) {
     String out;
-    effect.writePovFinish(out);
+    writeEffectPovFinish(effect, out);
     return asStd(out);
   }
 };

@@ -6,32 +6,46 @@
 // Single fields refuse the list operations by throwing themselves; image
 // fields have no text form.
 
-#include <optional>
 #include <type_traits>
 
 #include "core/field.h"
+#include "core/layer_operations.h"
 #include "core/list_text.h"
 #include "core/node.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
-#include "core/version.h"
-#include "sceneio/read_node.h"
 
 namespace {
 
 // Nodes read from a value outside any read of nodes (a value typed in the
 // editor) are a read of their own, in today's format: nothing of that read
 // outlives the value. Inside a node being read the value is part of its read.
+// The scene reader keeps the reads (sceneio/scene_text_operations.cpp).
 class NodeValueRead {
  public:
-  explicit NodeValueRead(bool readsNodes) {
-    if (readsNodes && !ReadScope::active() && reader().nodesInProgress.empty())
-      scope_.emplace(nullptr, kProgramVersion);
+  explicit NodeValueRead(bool readsNodes)
+      : read_(readsNodes ? layerOperation(g_layerOperations.beginNodeValueRead)() : nullptr) {}
+  ~NodeValueRead() {
+    if (read_) g_layerOperations.endNodeValueRead(read_);
   }
+  NodeValueRead(const NodeValueRead&) = delete;
+  NodeValueRead& operator=(const NodeValueRead&) = delete;
 
  private:
-  std::optional<ReadScope> scope_;
+  void* read_;
 };
+
+Node* readNode(const String& text, int& pos) {
+  return layerOperation(g_layerOperations.readNode)(text, pos);
+}
+
+void readRouteStatement(const String& text, int& pos) {
+  layerOperation(g_layerOperations.readRouteStatement)(text, pos);
+}
+
+void readNodeStatements(M_<Ptr<Node>>& target, const String& text, int& pos, bool bracketed) {
+  layerOperation(g_layerOperations.readNodeStatements)(target, text, pos, bracketed);
+}
 
 template <class T>
 constexpr bool holdsNodes = std::is_same_v<T, Ptr<Node>>;
