@@ -12,7 +12,7 @@
 #include "aids/curve_aids.h"
 #include "aids/visual_aids.h"
 #include "app/node_classes.h"
-#include "bench/aid_pieces.h"
+#include "bench/aid_gizmo.h"
 #include "bench/seconds_of.h"
 #include "builds/nurbs_lathe.h"
 #include "core/node_type_registry.h"
@@ -36,7 +36,7 @@ void BM_NurbsLatheProfileDrag(benchmark::State& state) {
   registerProgramNodeClasses();
   installVisualAids();
   currentScene = new Scene();
-  makeAidPieces();
+  makeAidGizmo();
   Ptr<Quiltex> model = new Quiltex();
   Ptr<Part> part = new Part();
   model->skeleton.value.append(part.get());
@@ -57,7 +57,7 @@ void BM_NurbsLatheProfileDrag(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
   state.counters["drag_vs_regenerate"] = dragTotal / regenerateTotal;
-  dropAidPieces();
+  dropAidGizmo();
   currentScene.release();
 }
 
@@ -65,7 +65,7 @@ BENCHMARK(BM_NurbsLatheProfileDrag)->UseManualTime()->Unit(benchmark::kMicroseco
 
 void BM_NurbsCurveAid(benchmark::State& state) {
   currentScene = new Scene();
-  makeAidPieces();
+  makeAidGizmo();
   constexpr int kPoints = 100, kSamples = 1000;
   M_<Vec2<float>> points;
   M_<float> weights;
@@ -93,7 +93,7 @@ void BM_NurbsCurveAid(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
   state.counters["aid_vs_kernel"] = aidTotal / kernelTotal;
-  dropAidPieces();
+  dropAidGizmo();
   currentScene.release();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The gizmo pieces the handle aids draw into (the aid line shape, its holder, the red and green
+// The gizmo shapes the handle aids draw into (the aid line shape, its holder, the red and green
 // balls), made for a benchmark and dropped after it.
 
 #include "nodes/geometry_data.h"
@@ -10,7 +10,7 @@
 #include "nodes/visual_aid.h"
 #include "render/gizmo_scene.h"
 
-inline void makeAidPieces() {
+inline void makeAidGizmo() {
   auto* lines = new IndexedLineSet();
   lines->coord.value = new Coordinate();
   g_aidLineShape = new Shape();
@@ -20,7 +20,7 @@ inline void makeAidPieces() {
   g_greenBall = new GeomRender();
 }
 
-inline void dropAidPieces() {
+inline void dropAidGizmo() {
   g_shownAid = nullptr;
   g_aidLineShape = nullptr;
   g_aidLineHolder = nullptr;
