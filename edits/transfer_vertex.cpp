@@ -14,8 +14,8 @@
 #include "edits/mesh_edits.h"
 #include "edits/part_corners.h"
 #include "model/art.h"
+#include "model/picked_vertex.h"
 #include "model/quiltex.h"
-#include "nurbs/picked_vertex.h"
 
 TransferVertex::TransferVertex() {
   setFields(&fromVertex, &numOf, &qty, &beginSP, &source, &dest, &setup);

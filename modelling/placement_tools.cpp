@@ -17,6 +17,7 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "modelling/build_insertion.h"
 #include "modelling/geometry_creation.h"
 #include "nodes/creation_tools.h"
@@ -430,13 +431,12 @@ void addProfilePoint(NurbsLathe& lathe) {
   copyMirrorToLathePatches(lathe);
 }
 
-// The newest profile point is the lathe's grabbed handle, and the press goes on as a drag of it
-// through the tool, which hands each move to the lathe.
-void grabNewProfilePoint(NurbsLathe& lathe, AddLathe& tool) {
+// Profile point k is the lathe's grabbed handle, and the press goes on as a drag of it through the
+// tool, which hands each move to the lathe.
+void grabProfilePoint(NurbsLathe& lathe, AddLathe& tool, int k) {
   M_<int>* handles = lathe.fieldInts();
-  const int count = lathe.point.value.count;
-  if (!handles || handles->count == 0 || count == 0) return;
-  handles->data[0] = count - 1;
+  if (!handles || handles->count == 0 || k < 0 || k >= lathe.point.value.count) return;
+  handles->data[0] = k;
   transformCPGrabOffset = {0, 0, 0};
   pickedNode = &tool;
   editDragActive = true;
@@ -462,12 +462,20 @@ void latheToolClick(NurbsLathe& lathe, AddLathe& tool) {
     showAddLatheAid(lathe, 3);
     return;
   }
+  // A profile point the hover found under the mouse is grabbed where it stands.
+  if (tool.state == 3 && pointUnderMouse && dragTarget.get() == &tool &&
+      hoveredSelectionIndex >= 0 && hoveredSelectionIndex < lathe.designPoint.value.count) {
+    const Vec2<float> p = lathe.designPoint.value[unsigned(hoveredSelectionIndex)];
+    mouseViewPosition = carried(product(lathe.modelMatrix, cachedCameraMatrix), {p.x, p.y, 0});
+    grabProfilePoint(lathe, tool, hoveredSelectionIndex);
+    return;
+  }
   Ptr<Node> keep(&lathe);
   tool.state = 3;
   addProfilePoint(lathe);
   tool.lathe = keep;
   tool.state = 3;
-  grabNewProfilePoint(lathe, tool);
+  grabProfilePoint(lathe, tool, lathe.point.value.count - 1);
   showAddLatheAid(lathe, 3);
 }
 

@@ -9,7 +9,9 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "nodes/creation_tools.h"
 #include "nodes/viewpoint.h"
+#include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "view/clue_nodes.h"
 #include "view/control_point_hover.h"
@@ -135,4 +137,29 @@ bool hoverNurbsTrackKeys(NurbsTrack& track) {
     return true;
   }
   return false;
+}
+
+void hoverAddNurbsLinePoints(AddNurbsLine& tool) {
+  dragTarget = Ptr<Node>();
+  cachedCameraMatrix = cameraMatrix();
+  if (auto* line = dynamic_cast<NurbsLine*>(tool.line.get())) {
+    const M_<Vec3<float>>& points = line->point.value;
+    for (int i = points.count - 1; i >= 0; --i) {
+      if (!hitTestPointNearest(perspectiveView != 0, carried(cachedCameraMatrix, points.data[i]))) continue;
+      dragTarget = &tool;
+      hoveredSelectionIndex = i;
+      chooseViewCursor(kHandleHoverCursor);
+      return;
+    }
+  }
+  chooseViewCursor(kToolClickCursor);
+}
+
+bool hoverNurbsLineTool() {
+  auto* tool = dynamic_cast<AddNurbsLine*>(g_addNurbsLine.get());
+  if (!tool || tool->state != 1) return false;
+  auto* line = dynamic_cast<NurbsLine*>(tool->line.get());
+  if (!line || line->point.value.count != 1) return false;
+  hoverAddNurbsLinePoints(*tool);
+  return true;
 }

@@ -4,6 +4,7 @@
 // projection and pickTolerance, makes it the drag target for the next press, moves the marker onto
 // it, records which handle it is and chooses the cursor.
 
+class AddNurbsLine;
 class Art;
 class NurbsTrack;
 class Quiltex;
@@ -34,3 +35,10 @@ void hoverBones(Quiltex& model);
 bool hoverViewpointHandles(Viewpoint& viewpoint);
 // The keys of a NURBS track, from the last to the first.
 bool hoverNurbsTrackKeys(NurbsTrack& track);
+// The points of the NURBS line tool's line, from the last to the first: the first under the mouse
+// makes the tool the drag target with the point's index in hoveredSelectionIndex (cursor 103);
+// none leaves no target and cursor 104, the tool waiting for its click.
+void hoverAddNurbsLinePoints(AddNurbsLine& tool);
+// The hover pass's step for the NURBS line tool: true when the tool is armed with a line of one
+// point, whose hover it then ran.
+bool hoverNurbsLineTool();

@@ -7,7 +7,9 @@
 #include "nodes/grouping.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
+#include "view/control_point_hover.h"
 #include "view/hover_state.h"
+#include "view/view_camera.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
@@ -36,9 +38,29 @@ bool hoverAddLatheHandles(AddLathe& tool) {
   return false;
 }
 
+void hoverAddLatheCurve(AddLathe& tool) {
+  dragTarget = Ptr<Node>();
+  pointUnderMouse = false;
+  auto* lathe = dynamic_cast<NurbsLathe*>(tool.lathe.get());
+  if (lathe && currentScene) {
+    cachedCameraMatrix = worldToViewMatrix(*currentScene);
+    if (hoverLatheProfilePoints(*lathe, perspectiveView != 0)) {
+      dragTarget = &tool;
+      chooseViewCursor(kHandleHoverCursor);
+      return;
+    }
+  }
+  chooseViewCursor(kToolClickCursor);
+}
+
 bool hoverLatheTool() {
   auto* tool = dynamic_cast<AddLathe*>(g_addLathe.get());
-  if (!tool || tool->state != 2) return false;
-  hoverAddLatheHandles(*tool);
+  if (!tool) return false;
+  if (tool->state == 2) {
+    hoverAddLatheHandles(*tool);
+    return true;
+  }
+  if (tool->state != 3) return false;
+  hoverAddLatheCurve(*tool);
   return true;
 }

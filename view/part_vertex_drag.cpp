@@ -9,6 +9,7 @@
 #include "core/selection.h"
 #include "core/vertex_index.h"
 #include "model/art.h"
+#include "model/picked_vertex.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "render/gizmo_scene.h"
@@ -103,6 +104,8 @@ void startPartVertexDrag(Art& part) {
   if (!model) return;
   resetStaleDragLog();
   model->selectedVertex = pickedCornerVertex;
+  if (validVertex(&part, pickedCornerVertex))
+    rememberPickedVertexPosition(*model, part.coord.value.data[pickedCornerVertex]);
   model->pickedPart = pickedPart;
   model->pickedTriangle = pickedTriangle;
   model->pickedCorner = pickedCorner;

@@ -12,6 +12,7 @@
 #include "core/selection.h"
 #include "core/vertex_index.h"
 #include "model/art.h"
+#include "model/picked_vertex.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "model/triangle.h"
@@ -20,6 +21,7 @@
 #include "nodes/viewpoint.h"
 #include "render/model_drawing.h"
 #include "ui/text_cell_commands.h"
+#include "view/control_point_selection.h"
 #include "view/geometry_2d.h"
 #include "view/hover_state.h"
 #include "view/pointer_state.h"
@@ -105,6 +107,7 @@ bool triangleAroundVertex(Art& owner, int vertex, AroundVertex& found) {
 void recordVertexSelection(Quiltex& model, Art& owner, int vertex) {
   if (M_<int>* slot = owner.fieldInts(); slot && slot->count > 0) slot->data[0] = vertex;
   model.selectedVertex = vertex;
+  rememberPickedVertexPosition(model, owner.coord.value[unsigned(vertex)]);
 }
 
 void startsFromSelection() {
@@ -202,13 +205,7 @@ bool pickAnyVertex(Quiltex& model, bool perspective) {
         if (!pickVertexOfPart(*corner.owner, perspective, corner.vertex)) continue;
         selectOnly(model, *corner.owner, corner.vertex);
         noteAnimGrab();
-        Vec3<float> sum;
-        for (int i = selectedControlPointStarts.count - 1; i >= 0; --i) {
-          const Vec3<float>& s = selectedControlPointStarts.data[i];
-          sum = {sum.x + s.x, sum.y + s.y, sum.z + s.z};
-        }
-        const float n = float(selectedControlPointStarts.count);
-        selectionCentroid = {sum.x / n, sum.y / n, sum.z / n};
+        updateSelectionCentroid();
         return true;
       }
     }

@@ -486,6 +486,7 @@ bool hover3DViewTools() {
   updateMouseViewPosition();
   resetHoverState();
   if (hoverLatheTool()) return true;
+  if (hoverNurbsLineTool()) return true;
   const int mode = editModeBits();
   if (mode & kSelectObjectModeBit) {
     hoverSelectObjectMode();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/cursors.h"
 #include "app/drag_cycle.h"
 #include "app/recent_files.h"
 #include "app/tablet_input.h"
@@ -45,6 +46,7 @@
 #include "view/line_drawing_stroke.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
+#include "view/view_cursor.h"
 
 namespace {
 
@@ -89,6 +91,7 @@ class PlacementTools : public ShellInput, public ModelFixture {
     updateModeToolBar();
   }
   void TearDown() override {
+    if (g_editorHooks.setViewCursor) setWindowCursor(kViewCursor);
     clearEditState();
     editedArt.release();
     releaseToolBars();
@@ -113,6 +116,12 @@ class PlacementTools : public ShellInput, public ModelFixture {
     EXPECT_EQ(pointerAfterPress.second, pixelY(y)) << what;
   }
   std::pair<int, int> pointerAfterPress;
+  // The cursors the view chooses are shown, as in the program (the fixture's tear-down puts the hook
+  // and the plain cursor back).
+  static void showChosenCursors() {
+    g_editorHooks.setViewCursor = setWindowCursor;
+    setWindowCursor(kViewCursor);
+  }
   static void moveView(float x, float y) { mouse(WindowEventKind::mouseMove, pixelX(x), pixelY(y)); }
   // A press at (x0, y0) dragged to (x1, y1) as the main loop drags, then released there.
   static void dragView(float x0, float y0, float x1, float y1) {
@@ -282,6 +291,22 @@ TEST_F(PlacementTools, LineClicksAddPointsToTheLineAndTheModelAndTheFirstPointCl
   EXPECT_EQ(line->point.value.count, 5) << "a closed line takes no more points";
 }
 
+// While the line tool's line has its one first point, a move over that point shows the target cursor
+// with the tool as the drag target; away from it the cursor shows that the tool waits for a click.
+TEST_F(PlacementTools, TheLineToolOffersItsLoneFirstPointToTheHover) {
+  showChosenCursors();
+  pressModeToolBarButton("addNurbsLine");
+  currentScene->mode.value = kModellingModeBit;
+  clickView(0.2f, 0.1f);
+  moveView(0.5f, 0.5f);
+  EXPECT_EQ(g_current3DCursor, kToolClickCursor);
+  EXPECT_EQ(dragTarget.get(), nullptr);
+  moveView(0.2f, 0.1f);
+  EXPECT_EQ(g_current3DCursor, kHandleHoverCursor);
+  EXPECT_EQ(dragTarget.get(), &addNurbsLineTool());
+  EXPECT_EQ(hoveredSelectionIndex, 0);
+}
+
 TEST_F(PlacementTools, MirrorDrawingGivesTheLineATwinThatFollowsIt) {
   currentScene->mode.value |= kMirrorObjectModeBit;
   pressModeToolBarButton("addNurbsLine");
@@ -410,6 +435,30 @@ TEST_F(PlacementTools, TheLatheToolDragsItsNewProfilePointAndDoneEndsIt) {
   EXPECT_FALSE(g_creationToolRunning);
   clickView(0.76f, 2.0f);
   EXPECT_EQ(lathe->point.value.count, 5) << "an ended tool adds no point";
+}
+
+// While the lathe tool adds profile points, a move over one of them offers it (the target cursor, the
+// tool as drag target) and a press drags it instead of adding a point; away from them the cursor
+// shows that the tool waits for a click.
+TEST_F(PlacementTools, TheLatheToolOffersItsProfilePointsToThePress) {
+  showChosenCursors();
+  NurbsLathe* lathe = placeThreePointLathe(-0.5f);
+  ASSERT_NE(lathe, nullptr);
+  ASSERT_EQ(addLatheTool().state, 3);
+  currentScene->mode.value = kModellingModeBit;
+  moveView(0.25f, 0.8f);
+  EXPECT_EQ(g_current3DCursor, kToolClickCursor);
+  EXPECT_EQ(dragTarget.get(), nullptr);
+  moveView(0.5f, 0.5f);
+  EXPECT_EQ(g_current3DCursor, kHandleHoverCursor);
+  EXPECT_EQ(dragTarget.get(), &addLatheTool());
+  EXPECT_EQ(hoveredSelectionIndex, 0) << "the lathe stands at (0, 0.5): its first point shows at (0.5, 0.5)";
+
+  dragView(0.5f, 0.5f, 0.5f, 0.0f);
+  ASSERT_EQ(lathe->point.value.count, 3) << "the press grabbed the point, adding none";
+  EXPECT_NEAR(lathe->point.value[0u].x, 0.5f, 1e-5f);
+  EXPECT_NEAR(lathe->point.value[0u].y, -0.5f, 1e-5f) << "moved down half a unit in the lathe's frame";
+  EXPECT_NEAR(lathe->point.value[2u].y, 1.0f, 1e-5f) << "the end stays";
 }
 
 // A press that adds a line point goes on as a drag of it through the tool: the point and its model

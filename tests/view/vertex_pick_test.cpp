@@ -12,12 +12,14 @@
 #include "core/scene.h"
 #include "core/vertex_index.h"
 #include "model/art.h"
+#include "model/picked_vertex.h"
 #include "nodes/cp_morpher.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "render/model_drawing.h"
 #include "tests/model/model_fixture.h"
+#include "tests/view/selected_row.h"
 #include "view/geometry_2d.h"
 #include "view/hover_state.h"
 #include "view/triangle_pick.h"
@@ -51,6 +53,9 @@ class VertexPick : public ::testing::Test, public ModelFixture {
     selectedControlPointStarts.resize(0);
     selectionRectangle = {};
     mouseViewPosition = {};
+    pickedVertexRecord = {};
+    model->triangleArt = nullptr;
+    sceneTreeRows.releaseStorage();
   }
 
   // A part holding one triangle over the given corners, counter-clockwise unless reversed.
@@ -134,6 +139,76 @@ TEST_F(VertexPick, BackFacingVerticesArePickedOnlyWhenSelectedOrAllowed) {
   EXPECT_EQ(pickedNode, &away);
   EXPECT_TRUE(settingsNode->backfaceIgnore.value);
   EXPECT_EQ(hoveredSelectionIndex, 0);
+}
+
+// A vertex under the mouse is found through the triangles around it; while the selected Part is a
+// shown part of the model, the corners of the model's remembered triangle are tried first, so the
+// pick keeps that triangle and names the corner at the vertex.
+TEST_F(VertexPick, TheRememberedTriangleIsTriedBeforeEveryVertex) {
+  Part& plate = addTop("plate", 4);
+  plate.coord.value = M_<Vec3<float>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  addOwnTriangle(plate, 0, 1, 2);
+  addOwnTriangle(plate, 1, 3, 2);
+  prepare();
+  selectRowUnderModel(*currentScene, model.get(), &plate);
+  const struct {
+    bool remembered;
+    int triangle, corner;
+  } cases[] = {{false, 1, 0}, {true, 0, 1}};
+  for (const auto& c : cases) {
+    model->triangleArt = c.remembered ? &plate : nullptr;
+    model->selectedTriangle = 0;
+    model->selectedCorner = 2;
+    pickedNode = nullptr;
+    selectedVertices.resize(0);
+    mouseViewPosition = {1, 0, 0};
+    pickModelVertex(*model);
+    ASSERT_EQ(pickedNode, &plate) << c.remembered;
+    EXPECT_EQ(pickedTriangle, c.triangle) << c.remembered;
+    EXPECT_EQ(pickedCorner, c.corner) << c.remembered;
+    ASSERT_EQ(selectedVertices.count, 1);
+    EXPECT_EQ(selectedVertices[0u].vertexIndex, 1);
+    EXPECT_EQ(model->selectedVertex, 1);
+  }
+}
+
+// A vertex pick remembers the picked position: the selected Part keeps it while its coordinate at the
+// model's picked-vertex index still equals it, which lets an ownership edit claim the model's marker.
+TEST_F(VertexPick, TheSelectedPartKeepsThePickedVertexUntilItMoves) {
+  Part& plate = triangleAt("plate", {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  Part& other = triangleAt("other", {5, 5, 0}, {6, 5, 0}, {5, 6, 0});
+  prepare();
+  mouseViewPosition = {1, 0, 0};
+  pickModelVertex(*model);
+  ASSERT_EQ(pickedNode, &plate);
+  ASSERT_EQ(model->selectedVertex, 1);
+
+  Ptr<Quiltex> elsewhere = new Quiltex();
+  const struct {
+    Part* selected;
+    Vec3<float> moveTo;
+    const Quiltex* asked;
+    bool kept;
+    const char* what;
+  } cases[] = {
+      {&plate, {1, 0, 0}, model.get(), true, "the picked Part, unmoved"},
+      {&plate, {1, 0, 0.001f}, model.get(), false, "the vertex moved in z"},
+      {&other, {1, 0, 0}, model.get(), false, "another Part, other coordinates"},
+      {&plate, {1, 0, 0}, elsewhere.get(), false, "another model's question"},
+      {nullptr, {1, 0, 0}, model.get(), false, "no Part selected"},
+  };
+  for (const auto& c : cases) {
+    plate.coord.value[1u] = c.moveTo;
+    if (c.selected)
+      selectRowUnderModel(*currentScene, model.get(), c.selected);
+    else
+      sceneTreeRows.releaseStorage();
+    EXPECT_EQ(selectedPartKeepsPickedVertex(*c.asked), c.kept) << c.what;
+  }
+  plate.coord.value[1u] = {1, 0, 0};
+  selectRowUnderModel(*currentScene, model.get(), &plate);
+  model->selectedVertex = 3;
+  EXPECT_FALSE(selectedPartKeepsPickedVertex(*model)) << "an index past the Part's vertices";
 }
 
 TEST_F(VertexPick, TheVertexNearestTheEyeWinsAndATieGoesToTheLaterOne) {

@@ -1,5 +1,0 @@
-#include "nurbs/picked_vertex.h"
-
-bool selectedPartKeepsPickedVertex(PatchOwner&) {
-  return false;
-}
