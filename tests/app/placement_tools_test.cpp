@@ -122,6 +122,17 @@ class PlacementTools : public ShellInput, public ModelFixture {
     g_editorHooks.setViewCursor = setWindowCursor;
     setWindowCursor(kViewCursor);
   }
+  // Away from the tool's points the cursor shows that the tool waits for a click and nothing is the
+  // drag target; over its point `index` the target cursor shows with the tool as the drag target.
+  static void expectToolHover(Node* tool, std::pair<float, float> away, std::pair<float, float> over, int index) {
+    moveView(away.first, away.second);
+    EXPECT_EQ(g_current3DCursor, kToolClickCursor);
+    EXPECT_EQ(dragTarget.get(), nullptr);
+    moveView(over.first, over.second);
+    EXPECT_EQ(g_current3DCursor, kHandleHoverCursor);
+    EXPECT_EQ(dragTarget.get(), tool);
+    EXPECT_EQ(hoveredSelectionIndex, index);
+  }
   static void moveView(float x, float y) { mouse(WindowEventKind::mouseMove, pixelX(x), pixelY(y)); }
   // A press at (x0, y0) dragged to (x1, y1) as the main loop drags, then released there.
   static void dragView(float x0, float y0, float x1, float y1) {
@@ -298,13 +309,7 @@ TEST_F(PlacementTools, TheLineToolOffersItsLoneFirstPointToTheHover) {
   pressModeToolBarButton("addNurbsLine");
   currentScene->mode.value = kModellingModeBit;
   clickView(0.2f, 0.1f);
-  moveView(0.5f, 0.5f);
-  EXPECT_EQ(g_current3DCursor, kToolClickCursor);
-  EXPECT_EQ(dragTarget.get(), nullptr);
-  moveView(0.2f, 0.1f);
-  EXPECT_EQ(g_current3DCursor, kHandleHoverCursor);
-  EXPECT_EQ(dragTarget.get(), &addNurbsLineTool());
-  EXPECT_EQ(hoveredSelectionIndex, 0);
+  expectToolHover(&addNurbsLineTool(), {0.5f, 0.5f}, {0.2f, 0.1f}, 0);
 }
 
 TEST_F(PlacementTools, MirrorDrawingGivesTheLineATwinThatFollowsIt) {
@@ -446,13 +451,8 @@ TEST_F(PlacementTools, TheLatheToolOffersItsProfilePointsToThePress) {
   ASSERT_NE(lathe, nullptr);
   ASSERT_EQ(addLatheTool().state, 3);
   currentScene->mode.value = kModellingModeBit;
-  moveView(0.25f, 0.8f);
-  EXPECT_EQ(g_current3DCursor, kToolClickCursor);
-  EXPECT_EQ(dragTarget.get(), nullptr);
-  moveView(0.5f, 0.5f);
-  EXPECT_EQ(g_current3DCursor, kHandleHoverCursor);
-  EXPECT_EQ(dragTarget.get(), &addLatheTool());
-  EXPECT_EQ(hoveredSelectionIndex, 0) << "the lathe stands at (0, 0.5): its first point shows at (0.5, 0.5)";
+  // The lathe stands at (0, 0.5): its first point shows at (0.5, 0.5).
+  expectToolHover(&addLatheTool(), {0.25f, 0.8f}, {0.5f, 0.5f}, 0);
 
   dragView(0.5f, 0.5f, 0.5f, 0.0f);
   ASSERT_EQ(lathe->point.value.count, 3) << "the press grabbed the point, adding none";
