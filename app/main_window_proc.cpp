@@ -176,6 +176,7 @@ bool showingViewCursor() {
 void hover3DView() {
   routeMouseMoveToWindows();
   if (placementToolMove()) return;
+  if (hoverCreationTools()) return;
   if (!currentScene || !(currentScene->mode.value & kHoverModes)) return;
   if (!showingViewCursor()) return;
   if (hover3DViewTools()) return;

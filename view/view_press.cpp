@@ -479,14 +479,18 @@ void middleButtonDown3D() {
   startViewPan();
 }
 
+bool hoverCreationTools() {
+  if (editDragActive) return false;
+  updateMouseViewPosition();
+  resetHoverState();
+  return hoverLatheTool() || hoverNurbsLineTool();
+}
+
 bool hover3DViewTools() {
   if (editDragActive) return true;
   if (hoverControlLineTools()) return true;
   if (hoverMergeEdges()) return true;
-  updateMouseViewPosition();
-  resetHoverState();
-  if (hoverLatheTool()) return true;
-  if (hoverNurbsLineTool()) return true;
+  if (hoverCreationTools()) return true;
   const int mode = editModeBits();
   if (mode & kSelectObjectModeBit) {
     hoverSelectObjectMode();

@@ -11,5 +11,8 @@ void middleButtonDown3D();
 // The hover tests of the tools and of the selected node's handles and points for a plain mouse move
 // over the 3D view; true when one of them took the move and chose the cursor itself.
 bool hover3DViewTools();
+// The creation tools' hovers (the lathe tool's handles or profile points, the line tool's lone first
+// point), which run in every edit mode before the hover modes are asked; true when one took the move.
+bool hoverCreationTools();
 // The mouse's view-plane position: view/view_mapping.h (updateMouseViewPosition).
 #include "view/view_mapping.h"

@@ -304,10 +304,10 @@ TEST_F(PlacementTools, LineClicksAddPointsToTheLineAndTheModelAndTheFirstPointCl
 
 // While the line tool's line has its one first point, a move over that point shows the target cursor
 // with the tool as the drag target; away from it the cursor shows that the tool waits for a click.
+// The creation tools' hovers run in every edit mode, here the home mode.
 TEST_F(PlacementTools, TheLineToolOffersItsLoneFirstPointToTheHover) {
   showChosenCursors();
   pressModeToolBarButton("addNurbsLine");
-  currentScene->mode.value = kModellingModeBit;
   clickView(0.2f, 0.1f);
   expectToolHover(&addNurbsLineTool(), {0.5f, 0.5f}, {0.2f, 0.1f}, 0);
 }
@@ -450,7 +450,6 @@ TEST_F(PlacementTools, TheLatheToolOffersItsProfilePointsToThePress) {
   NurbsLathe* lathe = placeThreePointLathe(-0.5f);
   ASSERT_NE(lathe, nullptr);
   ASSERT_EQ(addLatheTool().state, 3);
-  currentScene->mode.value = kModellingModeBit;
   // The lathe stands at (0, 0.5): its first point shows at (0.5, 0.5).
   expectToolHover(&addLatheTool(), {0.25f, 0.8f}, {0.5f, 0.5f}, 0);
 
