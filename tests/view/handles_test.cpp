@@ -13,6 +13,8 @@
 #include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "nodes/option_tools.h"
+#include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/keys.h"
@@ -22,6 +24,7 @@
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
 #include "view/tool_seams.h"
+#include "view/transform_tool_hover.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
 
@@ -70,6 +73,45 @@ TEST_F(Handles, ViewpointHandlesAreTriedPositionLookAtUp) {
   mouseViewPosition = {-1, 0, 0};
   hoverViewpointHandles(*viewpoint);
   EXPECT_EQ(hoveredViewpointHandle, 3);
+}
+
+// Each lever's tip is tried first, then (with the markers shown) its four marker lists, before the
+// next lever: the hovered kind names the list, the index the lever, the target cursor shows.
+TEST_F(Handles, LeverHandlesAreTriedTipThenMarkersLeverByLever) {
+  Ptr<Settings> savedSettings = settingsNode;
+  settingsNode = new Settings();
+  Ptr<TransformCP> tool = new TransformCP();
+  for (int i = 0; i < 2; ++i) {
+    const float x = float(i + 1);
+    tool->leverTips.data[i] = {x, 0, 0};
+    tool->tipTickEnds.data[i] = {x, 0.5f, 0};
+    tool->shaftEnds.data[i] = {x, 1, 0};
+    tool->backTickStarts.data[i] = {x, 1.5f, 0};
+    tool->backTickEnds.data[i] = {x, 2, 0};
+  }
+  tool->leverTips.data[1] = {1, 1, 0};  // on lever 0's shaft end: lever 0 comes first
+  const struct {
+    bool markers;
+    Vec3<float> mouse;
+    int kind, lever;  // kind 0: nothing hovered
+  } cases[] = {{true, {1, 0, 0}, 2, 0},  {true, {1, 0.5f, 0}, 1, 0}, {true, {1, 1, 0}, 3, 0},
+               {true, {1, 1.5f, 0}, 7, 0}, {true, {2, 2, 0}, 5, 1},  {false, {1, 1, 0}, 2, 1},
+               {false, {1, 0.5f, 0}, 0, 0}, {true, {3, 0, 0}, 0, 0}};
+  for (const auto& c : cases) {
+    settingsNode->multiPointLever.value = c.markers;
+    resetHoverState();
+    tool->handleKind = 0;
+    chooseViewCursor(kPlainViewCursor);
+    mouseViewPosition = c.mouse;
+    EXPECT_EQ(hoverLeverHandles(*tool), c.kind != 0) << c.mouse.x << ", " << c.mouse.y;
+    EXPECT_EQ(tool->handleKind, c.kind) << c.mouse.x << ", " << c.mouse.y;
+    if (c.kind == 0) continue;
+    EXPECT_EQ(hoveredPointIndex, c.lever);
+    EXPECT_EQ(dragTarget.get(), tool.get());
+    EXPECT_EQ(g_chosenViewCursor, kHandleHoverCursor);
+  }
+  chooseViewCursor(kPlainViewCursor);
+  settingsNode = savedSettings;
 }
 
 // A ring at the origin with extents 1 on each side (the +x extent given by plusX).
