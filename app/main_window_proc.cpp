@@ -176,9 +176,10 @@ bool showingViewCursor() {
 void hover3DView() {
   routeMouseMoveToWindows();
   if (placementToolMove()) return;
+  // A window that chose its own cursor keeps it; the creation tools hover in every edit mode.
+  if (!currentScene || !showingViewCursor()) return;
   if (hoverCreationTools()) return;
-  if (!currentScene || !(currentScene->mode.value & kHoverModes)) return;
-  if (!showingViewCursor()) return;
+  if (!(currentScene->mode.value & kHoverModes)) return;
   if (hover3DViewTools()) return;
   setWindowCursor(kViewCursor);
 }
