@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev zlib1g-dev libpng-dev
-  libsdl2-dev librtmidi-dev libcurl4-openssl-dev libx11-dev libxi-dev libgl-dev libgl1-mesa-dri xvfb xauth clang ccache)
+  libsdl2-dev librtmidi-dev libcurl4-openssl-dev libx11-dev libxi-dev libgl-dev libgl1-mesa-dri xvfb xauth clang lld ccache)
 # The programs the tests check our files with (tests/peer_programs.h): under CI a missing one fails.
 packages+=(libxml2-utils sox view3dscene povray assimp-utils nodejs python3 pngcheck ffmpeg)
 

@@ -16,7 +16,9 @@ bash scripts/fuzz.sh 500 "$build_dir"
 # client leaves and refuses connections meanwhile, so a test opening its window just then would fail.
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 # Each test binary whole, in order and shuffled with fixed seeds: no test may lean on another's leftovers.
-whole=(bash scripts/test_whole.sh "$build_dir" 1 2 3)
+# QUILTEX_TEST_SEEDS chooses the seeds (CI runs one, to stay within its time on two cores).
+read -ra seeds <<<"${QUILTEX_TEST_SEEDS:-1 2 3}"
+whole=(bash scripts/test_whole.sh "$build_dir" "${seeds[@]}")
 [ -n "${DISPLAY:-}" ] || ! command -v xvfb-run >/dev/null || whole=("${xvfb[@]}" "${whole[@]}")
 "${whole[@]}"
 # Tests that open a window or render a frame need a display; give them a virtual one.
