@@ -462,17 +462,20 @@ TEST_F(AnimPanel, MirrorMorphedControlPointsCopiesTheCurrentPointsSideAcrossTheP
   documents.write("mirrored.qltx",
                   "#VRML V2.0 utf8\n"
                   "DEF q Quiltex { skeleton [ DEF wing ImmediatePart { coord [0 0 0] } ]\n"
-                  "build [ DEF p NurbsPatch { mirror TRUE dim 4 2 point [-3 0 0, -1 0 0, 2 1 0, 5 2 0,\n"
-                  "-3 1 0, -1 1 0, 1 1 0, 3 1 0] } ] allot [0 1 0 4] }\n"
+                  "build [ DEF p NurbsPatch { mirror TRUE uJoinEnds FALSE dim 4 2 point [-3 0 0, -1 0 0, 2 1 0, 5 2 0,\n"
+                  "-3 1 0, -1 1 0, 1 1 0, 3 1 0] weight [1 1 1 1 1 1 1 1] } ] allot [0 1 0 4] }\n"
                   "DEF flap Anim { period 2\nvoid onFrame(float v){\n}\n}\n");
   ASSERT_TRUE(openFileByExtension(false, String((documents / "mirrored.qltx").c_str())));
   auto& model = nodeNamedUnder<Quiltex>(currentScene.get(), "q");
   auto& patch = nodeNamedUnder<NurbsPatch>(currentScene.get(), "p");
   auto& wing = nodeNamedUnder<Art>(currentScene.get(), "wing");
   ASSERT_EQ(wing.allottedPoints.count, 4);
-  if (!model.animCPActive) model.animCP.set(true);
-  ASSERT_EQ(patch.restPoints.count, 8);
-  const M_<Vec3<float>> rest = patch.restPoints;
+  ASSERT_FALSE(model.animCPActive);
+  const M_<Vec3<float>> start{{-3, 0, 0}, {-1, 0, 0}, {2, 1, 0}, {5, 2, 0}, {-3, 1, 0}, {-1, 1, 0}, {1, 1, 0}, {3, 1, 0}};
+  for (int i = 0; i < 8; ++i) model.cp.value[unsigned(patch.cpIndex.at(i))] = patch.point.value.data[i] = start[unsigned(i)];
+  model.animCP.set(true);  // the rest points are kept
+  ASSERT_EQ(patch.restPoints, start);
+  const M_<Vec3<float>>& rest = start;
   patch.point.value.data[4] = {9, 9, 9};  // a pose not yet played again
 
   AnimControlPanel& panel = openPanel();
