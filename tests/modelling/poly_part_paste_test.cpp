@@ -8,6 +8,7 @@
 #include "modelling/mesh_tool_options.h"
 #include "modelling/poly_edit_commands.h"
 #include "tests/modelling/poly_edit_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 
 namespace {
@@ -160,6 +161,10 @@ TEST_F(PartPaste, MirrorPartRebuildsFromThePartnerOrTheKeptHalf) {
 TEST_F(PartPaste, InsideOutPartAddsTheReversedCopyOfTheRememberedPart) {
   InsideOutPart& tool = insideOutPartOptions();
   const bool add = tool.add.value;
+  // Without a node panel the tool shows nothing (a panel left by another test would take the keys
+  // of later ones); the panel's buttons are tested with the other tool options.
+  const Ptr<ControlPanel> panel = nodeControlPanel;
+  nodeControlPanel = nullptr;
   model->bnspe.value = true;  // the parts keep their own triangles
   selectVertex(*source, 0);
   insideOutPart();
@@ -192,6 +197,7 @@ TEST_F(PartPaste, InsideOutPartAddsTheReversedCopyOfTheRememberedPart) {
   EXPECT_EQ(target->triangles.count, 1);
   EXPECT_FALSE(tool.pending);
   tool.add.value = add;
+  nodeControlPanel = panel;
 }
 
 }  // namespace
