@@ -182,7 +182,7 @@ const Entry kModellingButtons[] = {
 // The animation panel's tool row.
 const Entry kAnimToolRow[] = {
     {"togglePolyMorphCapture", "toggle morph capture", -1, togglePolyMorphCapture, 24, 208},
-    {" mirrorMorphedCtrlPoints", "mirror morphed control points", -1, nullptr, 360, 233},
+    {" mirrorMorphedCtrlPoints", "mirror morphed control points", -1, mirrorMorphedControlPointsCommand, 360, 233},
     {"playAnim", "play/stop", -1, playAnim, 432, 176},
     {"moveVertex", "move selected control point to nearest other (M)", -1, moveVertex, 408, 281},
     {"showAllCages", "show all cages (Alt A)", -1, showAllCagesOrAppendSoundCurve, 96, 257},

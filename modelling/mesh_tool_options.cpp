@@ -1,11 +1,9 @@
 // The mesh-tool option nodes. Thinner's ok thins the selected lock and the Done buttons of
 // InsertComplete and CutComplete apply the complete line tool's chain, Duplicate's run copies the
-// selected patches; the inside-out copy is not part of this version: a press that would start it
-// logs that it is not available.
+// selected patches, InsideOutPart's ok adds the inside-out copy of its part to the selected part.
 
 #include "modelling/mesh_tool_options.h"
 
-#include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/node_factory.h"
 #include "core/selection.h"
@@ -14,6 +12,7 @@
 #include "modelling/complete_line_tool.h"
 #include "modelling/hair_lock_commands.h"
 #include "modelling/patch_duplication.h"
+#include "modelling/poly_edit_commands.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
@@ -70,7 +69,7 @@ InsideOutPart::InsideOutPart() {
 
 void InsideOutPart::okPressed(const bool&) {
   Art* part = asPart(selectedNodeIfAny());
-  if (part && part->model && part->model->bnspe.value) logCommandNotAvailable("insideOutCopyOfPart");
+  if (part && part->model && part->model->bnspe.value) addInsideOutCopyWithNewCopier(*this, *part);
   pending = false;
   target = Ptr<Node>();
   closeWindowShowingNode(this);

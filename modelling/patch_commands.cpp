@@ -60,6 +60,7 @@ bool flipSelectedPatchPolarity() {
   if (model->autoJoin.value) joinCloseVerticesOfAllShownParts(*model);
   refreshSelectedVisualAid();
   refreshAfterFieldChange(false);
+  markModified();
   return true;
 }
 

@@ -66,25 +66,127 @@ void joinLines(NurbsLine& r, NurbsLine& s, int sideS, int sideR) {
   s.update();
 }
 
-// The net turned so that the side becomes its last row (toLastRow) or its first row.
-void turnSideToRow(NurbsPatch& patch, int side, bool toLastRow) {
-  if (side == 1 && toLastRow) patch.turnNetHalf();
-  if (side == 3 && !toLastRow) patch.turnNetHalf();
-  if (side == 2) toLastRow ? patch.turnNetColumnsToRows() : patch.turnNetRowsToColumns();
-  if (side == 4) toLastRow ? patch.turnNetRowsToColumns() : patch.turnNetColumnsToRows();
+void eraseRow(NurbsPatch& patch, int start, int u) {
+  patch.point.value.eraseRange(start, u);
+  patch.cpIndex.value.eraseRange(start, u);
+  patch.weight.value.eraseRange(start, u);
 }
 
-// The inverse of turnSideToRow (side, true).
+// The net turned so that the side becomes its first row.
+void turnSideToFirstRow(NurbsPatch& patch, int side) {
+  if (side == 3) patch.turnNetHalf();
+  if (side == 2) patch.turnNetRowsToColumns();
+  if (side == 4) patch.turnNetColumnsToRows();
+}
+
+// The net turned from a net whose last row was the side (the inverse of turning the side to the
+// last row).
 void turnLastRowBack(NurbsPatch& patch, int side) {
   if (side == 1) patch.turnNetHalf();
   if (side == 2) patch.turnNetRowsToColumns();
   if (side == 4) patch.turnNetColumnsToRows();
 }
 
-void eraseRow(NurbsPatch& patch, int start, int u) {
-  patch.point.value.eraseRange(start, u);
-  patch.cpIndex.value.eraseRange(start, u);
-  patch.weight.value.eraseRange(start, u);
+bool isColumnSide(int side) {
+  return side == 2 || side == 4;
+}
+
+// The number of points along the side.
+int sideLength(const NurbsPatch& p, int side) {
+  return isColumnSide(side) ? rowsOf(p) : columnsOf(p);
+}
+
+// Keeps the points of the columns from `first` on, `kept` of them, in every row.
+void keepColumns(NurbsPatch& patch, int first, int kept) {
+  const int u = columnsOf(patch), v = rowsOf(patch);
+  for (int row = 0; row < v; ++row)
+    for (int c = 0; c < kept; ++c) {
+      const int from = row * u + first + c, to = row * kept + c;
+      patch.point.value.data[to] = patch.point.value.data[from];
+      patch.weight.value.data[to] = patch.weight.value.data[from];
+      patch.cpIndex.value.data[to] = patch.cpIndex.value.data[from];
+    }
+  patch.point.value.resize(kept * v);
+  patch.weight.value.resize(kept * v);
+  patch.cpIndex.value.resize(kept * v);
+  patch.dim.value.x = float(kept);
+}
+
+// r's net as it joins s: the row along r's side dropped (that side is s's edge), and the rest laid
+// out in s's orientation, as turning r's side to its first row (reversed along its rows when the
+// two patches face apart), dropping that row and turning back as s turns back gives it. Across
+// opposite sides the turns cancel and only the shared row or column goes.
+void layOutAbsorbedNet(NurbsPatch& r, int sideR, int sideS, bool faceApart) {
+  const bool opposite = sideS + 2 == sideR || sideR + 2 == sideS;
+  if (opposite && !faceApart) {
+    const int u = columnsOf(r), v = rowsOf(r);
+    if (sideR == 1) eraseRow(r, 0, u);
+    if (sideR == 3) eraseRow(r, u * (v - 1), u);
+    if (sideR == 1 || sideR == 3) r.dim.value.y -= 1;
+    if (sideR == 4) keepColumns(r, 1, u - 1);
+    if (sideR == 2) keepColumns(r, 0, u - 1);
+    return;
+  }
+  turnSideToFirstRow(r, sideR);
+  if (faceApart) r.reverseRows();
+  dropFirstRow(r, nullptr);
+  turnLastRowBack(r, sideS);
+}
+
+// s's point i moves to place map[i].
+void renumberCageOfMovedNet(NurbsPatch& s, const M_<int>& map) {
+  if (s.model) s.model->remapCageRunPointIndices(s, map);
+}
+
+// r's rows (laid out in s's orientation, as wide as s) put before or after s's rows.
+void joinRows(NurbsPatch& s, NurbsPatch& r, bool before) {
+  const int n = s.point.value.count, added = r.point.value.count;
+  if (!before) {
+    s.point.value.appendArray(r.point.value);
+    s.weight.value.appendArray(r.weight.value);
+    s.cpIndex.value.appendArray(r.cpIndex.value);
+  } else {
+    s.point.value.replaceRange(0, 0, r.point.value);
+    s.weight.value.replaceRange(0, 0, r.weight.value);
+    s.cpIndex.value.replaceRange(0, 0, r.cpIndex.value);
+    M_<int> map;
+    map.resize(n);
+    for (int i = 0; i < n; ++i) map.data[i] = i + added;
+    renumberCageOfMovedNet(s, map);
+  }
+  s.dim.value.y += r.dim.value.y;
+  makeQuadraticBezierSplineKnots(s.vKnot.value, rowsOf(s));
+}
+
+// Every row of s widened by r's row of the same number, r's points before or after s's.
+void joinColumns(NurbsPatch& s, NurbsPatch& r, bool before) {
+  const int us = columnsOf(s), ur = columnsOf(r), v = rowsOf(s);
+  const int u = us + ur;
+  const int sAt = before ? ur : 0, rAt = before ? 0 : us;
+  M_<int> map;
+  map.resize(us * v);
+  s.point.value.resize(u * v);
+  s.weight.value.resize(u * v);
+  s.cpIndex.value.resize(u * v);
+  // From the last row up, so that no row is overwritten before it moved.
+  for (int row = v - 1; row >= 0; --row) {
+    for (int c = us - 1; c >= 0; --c) {
+      const int from = row * us + c, to = row * u + sAt + c;
+      s.point.value.data[to] = s.point.value.data[from];
+      s.weight.value.data[to] = s.weight.value.data[from];
+      s.cpIndex.value.data[to] = s.cpIndex.value.data[from];
+      map.data[from] = to;
+    }
+    for (int c = 0; c < ur; ++c) {
+      const int from = row * ur + c, to = row * u + rAt + c;
+      s.point.value.data[to] = r.point.value.data[from];
+      s.weight.value.data[to] = r.weight.value.data[from];
+      s.cpIndex.value.data[to] = r.cpIndex.value.data[from];
+    }
+  }
+  renumberCageOfMovedNet(s, map);
+  s.dim.value.x = float(u);
+  makeQuadraticBezierSplineKnots(s.uKnot.value, u);
 }
 
 std::unordered_set<const Node*> nodeSet(const M_<NurbsPatch*>& patches) {
@@ -160,14 +262,17 @@ void mergePatchInto(M_<NurbsPatch*>& absorbed, NurbsPatch& r, NurbsPatch& s, int
   auto* lineR = dynamic_cast<NurbsLine*>(&r);
   auto* lineS = dynamic_cast<NurbsLine*>(&s);
   if (lineR && lineS) return joinLines(*lineR, *lineS, sideS, sideR);
-  turnSideToRow(s, sideS, true);
-  turnSideToRow(r, sideR, false);
-  if (s.insideOut.value != r.insideOut.value) r.reverseRows();
-  dropFirstRow(r, &s);
-  s.point.value.appendArray(r.point.value);
-  s.weight.value.appendArray(r.weight.value);
-  s.cpIndex.value.appendArray(r.cpIndex.value);
-  turnLastRowBack(s, sideS);
+  if (sideLength(s, sideS) != sideLength(r, sideR)) throw &r.point;
+  const int n = columnsOf(s) * rowsOf(s);
+  if (s.point.value.count != n || s.weight.value.count < n || s.cpIndex.value.count < n) throw &s.point;
+  s.weight.value.resize(n);
+  s.cpIndex.value.resize(n);
+  // s keeps its orientation; r is laid out to lie along s's side.
+  layOutAbsorbedNet(r, sideR, sideS, s.insideOut.value != r.insideOut.value);
+  if (isColumnSide(sideS))
+    joinColumns(s, r, sideS == 4);
+  else
+    joinRows(s, r, sideS == 1);
 }
 
 void mergePickedPatches() {

@@ -1,5 +1,8 @@
 #include "modelling/patch_mirroring.h"
 
+#include "anim/anim.h"
+#include "anim/morph_capture.h"
+#include "anim/morph_lines.h"
 #include "builds/group_build.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
@@ -7,12 +10,16 @@
 #include "core/selection.h"
 #include "effects/bezier_patch.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "model/stem.h"
 #include "nodes/build.h"
+#include "nodes/cp_morpher.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_net.h"
+#include "ui/element_selectors.h"
 #include "ui/panel_refresh.h"
+#include "ui/text_cell_commands.h"
 #include "view/patch_point_mirror.h"
 
 void updateMirrorPatch(NurbsPatch& source, NurbsPatch& twin) {
@@ -120,6 +127,54 @@ void mirrorMorphedPoints(Art& part, bool side) {
     patch->point.at(j) = mirrored;
     patch->designPoint.at(j) = {mirrored.x / w, mirrored.y / w, mirrored.z / w};
   }
+}
+
+namespace {
+
+// The point's position before the animated cage moved it (its patch's rest points), or its present
+// position while the patch keeps none.
+Vec3<float> restPositionOf(NurbsPatch& patch, int i) {
+  if (patch.restPoints.count == patch.point.value.count) return patch.restPoints[unsigned(i)];
+  return patch.point.at(i);
+}
+
+// The model's morphs evaluated again from the rest points, the part's points of one side copied
+// across the plane between the morphs and the parts' poses.
+void replayMorphsMirrored(Anim& anim, Quiltex& model, Art& part, bool side) {
+  model.updateWorldMatrices(Matrix{});
+  model.meshDirty = true;
+  if (!model.bnspe.value)
+    for (int i = model.flatParts.count - 1; i >= 0; --i) model.flatParts.data[i]->clearMesh();
+  restorePatchPoints(model.patches);
+  const float t = anim.slider.value;
+  forEachMorphLine(anim, [&](CPMorpher& morpher, Art& morphed) {
+    if (morphed.model != &model) return;
+    morpher.fraction = t;
+    CPMorpherPart{&morpher, &morphed}.apply();
+  });
+  model.rebuildPatches();
+  mirrorMorphedPoints(part, side);
+  M_<Art*> tops;
+  model.forEachTopPart([&](Art& top) { tops.append(&top); });
+  for (int i = tops.count - 1; i >= 0; --i) tops.data[i]->applyTransformToControlPoints(Matrix{});
+  model.rebuildPatches();
+}
+
+}  // namespace
+
+void mirrorMorphedControlPointsCommand() {
+  Anim* anim = activeAnim();
+  Art* part = asPart(selectedNodeIfAny());
+  if (!anim || !part || !part->model) return;
+  if (g_pointCursor < 0 || g_pointCursor >= part->allottedPoints.count) return;
+  const ControlPoint current = part->allottedPoints.data[g_pointCursor];
+  auto* patch = dynamic_cast<NurbsPatch*>(current.node);
+  if (!patch) return;
+  const bool side = restPositionOf(*patch, current.index).x > 0;
+  anim->slider.set(anim->slider.value);
+  Quiltex& model = *part->model;
+  if (model.animCPActive) replayMorphsMirrored(*anim, model, *part, side);
+  computeMorphPartMatrices(*anim, model);
 }
 
 void mirrorControlPointsCommand() {

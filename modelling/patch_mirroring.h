@@ -31,6 +31,10 @@ void mirrorMorphedPoints(Art& part, bool side);
 // "mirror control points": the selected points of mirrored patches (with a patch row selected), or
 // the rows of a selected Bezier patch.
 void mirrorControlPointsCommand();
+// "mirror morphed control points": with an animation open and a part selected, the side of the
+// part's current control point (its rest position's x > 0) is copied across the plane after the
+// morphs are played again, and the moved points are keyed.
+void mirrorMorphedControlPointsCommand();
 // "mirror patches" and "unmirror patches" on a selected GroupBuild.
 void mirrorPatchesCommand();
 void unmirrorPatchesCommand();

@@ -126,6 +126,8 @@ void copyMirroredToPartner(CopyPart& copy, Art& selected, Art& partner);
 // The inside-out copy of the tool's part added to (or, without the tool's add, put in place of) the
 // destination's geometry.
 void addInsideOutCopy(InsideOutPart& tool, CopyPart& copy, Art& destination);
+// InsideOutPart's ok: the inside-out copy made with a copier of its own, a failure logged.
+void addInsideOutCopyWithNewCopier(InsideOutPart& tool, Art& destination);
 // Each vertex bound to a patch with a mirror partner moves to the partner; the others take u = 1 - u.
 void mirrorPatchUV(Art& part);
 

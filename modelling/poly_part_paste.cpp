@@ -234,6 +234,13 @@ void addInsideOutCopy(InsideOutPart& tool, CopyPart& copy, Art& destination) {
   finishPartEdit();
 }
 
+void addInsideOutCopyWithNewCopier(InsideOutPart& tool, Art& destination) {
+  reportingBuildFailures([&] {
+    Ptr<CopyPart> copy = newCopy();
+    addInsideOutCopy(tool, *copy, destination);
+  });
+}
+
 // ---------------------------------------------------------------------------
 // The commands
 

@@ -69,16 +69,46 @@ std::vector<NewPoint> midPointRows(int u, int c) {
   return layout;
 }
 
+// Moves the point, weight and index at every old place o to place oldToNew[o], along the cycles of
+// the permutation, in place.
+void permuteNetInPlace(NurbsPatch& patch, const M_<int>& oldToNew) {
+  const int n = oldToNew.count;
+  Vec3<float>* points = patch.point.value.data;
+  float* weights = patch.weight.value.data;
+  int* indices = patch.cpIndex.value.data;
+  std::vector<bool> placed(std::size_t(n), false);
+  for (int start = 0; start < n; ++start) {
+    if (placed[std::size_t(start)]) continue;
+    Vec3<float> point = points[start];
+    float weight = weights[start];
+    int index = indices[start];
+    for (int to = oldToNew.data[start];; to = oldToNew.data[to]) {
+      placed[std::size_t(to)] = true;
+      std::swap(point, points[to]);
+      std::swap(weight, weights[to]);
+      std::swap(index, indices[to]);
+      if (to == start) break;
+    }
+  }
+}
+
 // The net turned: new (row r', column c') of a net whose rows hold `rows` points is old index
-// source(r', c').
+// source(r', c'). A turn only moves points: the lists are permuted in place, so a turn of a large
+// net copies none of them (a merge turns nets of many thousand points).
 template <class Source>
-void turnNet(NurbsPatch& patch, ModelControlPoints shared, PatchOwner& owner, Source source) {
+void turnNet(NurbsPatch& patch, PatchOwner& owner, Source source) {
   const int u = wholeCount(patch.dim.value.x), v = wholeCount(patch.dim.value.y);
-  if (patch.point.value.count != u * v) throw &patch.point;
-  std::vector<NewPoint> layout;
-  for (int r = 0; r < u; ++r)
-    for (int c = 0; c < v; ++c) layout.push_back({source(r, c, u, v)});
-  relayOut(patch, shared, owner, layout);
+  const int n = u * v;
+  if (patch.point.value.count != n) throw &patch.point;
+  if (patch.weight.value.count < n || patch.cpIndex.value.count < n) throw &patch.cpIndex;
+  M_<int> oldToNew;
+  oldToNew.resize(n);
+  for (int r = 0, k = 0; r < u; ++r)
+    for (int c = 0; c < v; ++c, ++k) oldToNew.data[source(r, c, u, v)] = k;
+  permuteNetInPlace(patch, oldToNew);
+  patch.weight.value.resize(n);
+  patch.cpIndex.value.resize(n);
+  owner.remapCageRunPointIndices(patch, oldToNew);
   patch.dim.value = {patch.dim.value.y, patch.dim.value.x};
   std::swap(patch.uKnot.value, patch.vKnot.value);
 }
@@ -86,12 +116,11 @@ void turnNet(NurbsPatch& patch, ModelControlPoints shared, PatchOwner& owner, So
 }  // namespace
 
 void NurbsPatch::turnNetRowsToColumns() {
-  turnNet(*this, modelPoints(), owningModel(), [](int r, int c, int u, int) { return c * u + (u - 1 - r); });
+  turnNet(*this, owningModel(), [](int r, int c, int u, int) { return c * u + (u - 1 - r); });
 }
 
 void NurbsPatch::turnNetColumnsToRows() {
-  turnNet(*this, modelPoints(), owningModel(),
-          [](int r, int c, int u, int v) { return (v - 1 - c) * u + r; });
+  turnNet(*this, owningModel(), [](int r, int c, int u, int v) { return (v - 1 - c) * u + r; });
 }
 
 void NurbsPatch::turnNetHalf() {

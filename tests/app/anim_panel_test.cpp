@@ -35,10 +35,12 @@
 #include "nodes/option_tools.h"
 #include "nodes/pose_clipboard.h"
 #include "nodes/sample_pose.h"
+#include "nurbs/nurbs_patch.h"
 #include "tests/app/shell_folders.h"
 #include "tests/sceneio/node_named.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
+#include "ui/element_selectors.h"
 #include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
 
@@ -450,6 +452,55 @@ TEST_F(AnimPanel, ThePartsNikButtonAddsItsTrackWhichTheIkCaptureKeys) {
   snapIkPointToJoint();
   EXPECT_NE(track->keyValue.value[10u], track->keyValue.value[8u]);
   EXPECT_NE(track->keyValue.value[10u], (Vec3<float>{0, 0, 0}));
+}
+
+// "mirror morphed control points" in the panel's tool row: the model's points go back to their rest
+// places, and the side of the wing's current control point (point 3, x > 0) is copied across the
+// plane into the mirrored columns of its self-mirrored patch. The point outside the wing's list
+// keeps its rest place; a cursor past the wing's list changes nothing.
+TEST_F(AnimPanel, MirrorMorphedControlPointsCopiesTheCurrentPointsSideAcrossThePlane) {
+  documents.write("mirrored.qltx",
+                  "#VRML V2.0 utf8\n"
+                  "DEF q Quiltex { skeleton [ DEF wing ImmediatePart { coord [0 0 0] } ]\n"
+                  "build [ DEF p NurbsPatch { mirror TRUE uJoinEnds FALSE dim 4 2 point [-3 0 0, -1 0 0, 2 1 0, 5 2 0,\n"
+                  "-3 1 0, -1 1 0, 1 1 0, 3 1 0] weight [1 1 1 1 1 1 1 1] } ] allot [0 1 0 4] }\n"
+                  "DEF flap Anim { period 2\nvoid onFrame(float v){\n}\n}\n");
+  ASSERT_TRUE(openFileByExtension(false, String((documents / "mirrored.qltx").c_str())));
+  auto& model = nodeNamedUnder<Quiltex>(currentScene.get(), "q");
+  auto& patch = nodeNamedUnder<NurbsPatch>(currentScene.get(), "p");
+  auto& wing = nodeNamedUnder<Art>(currentScene.get(), "wing");
+  ASSERT_EQ(wing.allottedPoints.count, 4);
+  ASSERT_FALSE(model.animCPActive);
+  const M_<Vec3<float>> start{{-3, 0, 0}, {-1, 0, 0}, {2, 1, 0}, {5, 2, 0}, {-3, 1, 0}, {-1, 1, 0}, {1, 1, 0}, {3, 1, 0}};
+  for (int i = 0; i < 8; ++i) model.cp.value[unsigned(patch.cpIndex.at(i))] = patch.point.value.data[i] = start[unsigned(i)];
+  model.animCP.set(true);  // the rest points are kept
+  ASSERT_EQ(patch.restPoints, start);
+  const M_<Vec3<float>>& rest = start;
+  patch.point.value.data[4] = {9, 9, 9};  // a pose not yet played again
+
+  AnimControlPanel& panel = openPanel();
+  SingleButton* mirrorButton = nullptr;
+  for (const Ptr<Button>& entry : panel.toolButtons) {
+    auto* button = dynamic_cast<SingleButton*>(entry.get());
+    if (button && button->commandName && std::string(button->commandName) == " mirrorMorphedCtrlPoints")
+      mirrorButton = button;
+  }
+  ASSERT_NE(mirrorButton, nullptr);
+  selectPart("wing");
+  const int savedCursor = g_pointCursor;
+  g_pointCursor = 4;
+  clickPanel(panel, mirrorButton->x + 5, mirrorButton->y + 5);
+  EXPECT_EQ(patch.point.value[4u], (Vec3<float>{9, 9, 9})) << "past the wing's list: nothing";
+
+  g_pointCursor = 3;
+  clickPanel(panel, mirrorButton->x + 5, mirrorButton->y + 5);
+  g_pointCursor = savedCursor;
+  EXPECT_EQ(patch.point.value[0u], (Vec3<float>{-5, 2, 0}));
+  EXPECT_EQ(patch.point.value[1u], (Vec3<float>{-2, 1, 0}));
+  EXPECT_EQ(patch.point.value[2u], rest[2u]);
+  EXPECT_EQ(patch.point.value[3u], rest[3u]);
+  EXPECT_EQ(patch.point.value[4u], rest[4u]) << "played again from the rest points";
+  EXPECT_EQ(patch.designPoint.value[0u], (Vec3<float>{-5, 2, 0}));
 }
 
 }  // namespace

@@ -96,6 +96,7 @@ TEST_F(MeshToolOptions, TheProgramsInsideOutInstanceAddsItsCopy) {
 }
 
 // Each push button starts its action; those of the row tools and the inside-out copy close the panel.
+// (What the inside-out copy adds is tested with the part pastes.)
 TEST_F(MeshToolOptions, EveryPushButtonStartsItsActionFromThePanel) {
   Ptr<Quiltex> model = new Quiltex();
   Ptr<Part> part = new Part();
@@ -122,7 +123,7 @@ TEST_F(MeshToolOptions, EveryPushButtonStartsItsActionFromThePanel) {
   Ptr<InsideOutPart> insideOut = new InsideOutPart();
   insideOut->pending = true;
   EXPECT_FALSE(pressInPanel(*insideOut, 1));
-  EXPECT_EQ(lastLogLine().find("insideOutCopyOfPart"), 0u) << lastLogLine();
+  EXPECT_EQ(lastLogLine().find("not available"), std::string::npos) << lastLogLine();
   EXPECT_FALSE(insideOut->pending);
 
   // Without a hair lock selected the thinner does nothing.

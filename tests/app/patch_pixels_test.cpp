@@ -151,6 +151,30 @@ TEST_F(PatchPixels, InsideOutFromTheToolBarTurnsTheSurfaceAwayAndUndoTurnsItBack
   EXPECT_TRUE(surfaceDrawn()) << "undo brings the facing back";
 }
 
+// "flip polarity" turns the net half a turn in both directions, which keeps the drawn surface facing
+// the viewer (only "inside out" turns it away); it is an edit that undo takes back.
+TEST_F(PatchPixels, FlipPolarityFromTheToolBarKeepsTheFacingAndUndoTurnsTheNetBack) {
+  NurbsPatch& patch = openPatchScene();
+  snapshotAfterChange();
+  const M_<Vec3<float>> points = patch.point.value;
+  ASSERT_TRUE(surfaceDrawn());
+
+  g_changedSinceSnapshot = false;
+  press("flipPolarity");
+  EXPECT_EQ(patch.point.value[0u], points[8u]) << "the first point took the last one's place";
+  EXPECT_TRUE(g_changedSinceSnapshot);
+  snapshotAfterChange();
+  EXPECT_TRUE(surfaceDrawn()) << "the surface still faces the viewer";
+
+  unDo();
+  NurbsPatch* restored = nullptr;  // in the scene the snapshot before the press loaded
+  for (const Ptr<Node>& child : currentScene->children.value)
+    if (auto* read = dynamic_cast<Quiltex*>(child.get()); read && read->patches.count) restored = read->patches[0u];
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->point.value, points) << "undo turns the net back";
+  EXPECT_TRUE(surfaceDrawn());
+}
+
 // Seen tilted about x, a tube standing up from the middle of a 7 x 7 patch shows beyond the patch's
 // outline; undo takes it away and closes the hole, and the Extrude fields then change nothing.
 TEST_F(PatchPixels, TheExtrudeButtonAndATypedDistanceGrowATubeThatUndoTakesAway) {

@@ -4,6 +4,7 @@
 
 #include "app/patch_command_bindings.h"
 #include "builds/nurbs_lathe.h"
+#include "core/modified.h"
 #include "render/renderer.h"
 #include "tests/edits/edit_fixture.h"
 #include "tests/modelling/patch_scene.h"
@@ -25,7 +26,9 @@ TEST_F(PatchCommandsTest, FlipPolarityTwiceRestoresTheNetAndTheTwinFlipsToo) {
   const M_<Vec3<float>> rightPoints = right.point.value;
   const M_<Vec3<float>> leftPoints = left.point.value;
   select(right);
+  g_changedSinceSnapshot = false;
   flipPolarity();
+  EXPECT_TRUE(g_changedSinceSnapshot) << "the flip is an edit of the scene";
   EXPECT_EQ(right.point.value[0u], rightPoints[14u]);
   EXPECT_EQ(left.point.value[0u], leftPoints[14u]);
   EXPECT_EQ(right.point.value[14u], rightPoints[0u]);

@@ -98,6 +98,79 @@ TEST_F(PatchMerge, EveryPairingOfSidesAppendsTheOtherRowsAndKeepsTheSurvivorsEdg
     }
 }
 
+// The layout of a merge as turning both nets gives it: s's side turned to its last row, r's side to
+// its first row (r reversed along its rows when the two face apart), r's first row dropped and
+// appended to s, and s turned back.
+void turnSideToRow(NurbsPatch& patch, int side, bool toLastRow) {
+  if (side == 1 && toLastRow) patch.turnNetHalf();
+  if (side == 3 && !toLastRow) patch.turnNetHalf();
+  if (side == 2) toLastRow ? patch.turnNetColumnsToRows() : patch.turnNetRowsToColumns();
+  if (side == 4) toLastRow ? patch.turnNetRowsToColumns() : patch.turnNetColumnsToRows();
+}
+void mergeByTurningNets(NurbsPatch& r, NurbsPatch& s, int sideS, int sideR) {
+  turnSideToRow(s, sideS, true);
+  turnSideToRow(r, sideR, false);
+  if (s.insideOut.value != r.insideOut.value) r.reverseRows();
+  dropFirstRow(r, &s);
+  s.point.value.appendArray(r.point.value);
+  s.weight.value.appendArray(r.weight.value);
+  s.cpIndex.value.appendArray(r.cpIndex.value);
+  if (sideS == 1) s.turnNetHalf();
+  if (sideS == 2) s.turnNetRowsToColumns();
+  if (sideS == 4) s.turnNetColumnsToRows();
+}
+
+// For every pairing of sides, facing alike or apart, the merge lays out the survivor's points,
+// weights, indices, knots and cage entries as turning both nets would.
+TEST_F(PatchMerge, EveryPairingLaysOutTheNetAsTurningBothNetsWould) {
+  struct Merged {
+    Ptr<Quiltex> model;
+    NurbsPatch* a = nullptr;
+    std::vector<int> cage;  // the index of every cage entry naming a, in table order
+  };
+  for (int sideA = 1; sideA <= 4; ++sideA)
+    for (int sideB = 1; sideB <= 4; ++sideB)
+      for (bool apart : {false, true}) {
+        SCOPED_TRACE("sides " + std::to_string(sideA) + " " + std::to_string(sideB) + (apart ? " apart" : ""));
+        Merged results[2];
+        for (int way = 0; way < 2; ++way) {
+          model = new Quiltex();
+          NurbsPatch& a = sheet("a", 4, 5);
+          const bool bRows = sideB == 1 || sideB == 3;
+          const bool aRows = sideA == 1 || sideA == 3;
+          const int edge = aRows ? 4 : 5;
+          NurbsPatch& b = sheet("b", bRows ? edge : 3, bRows ? 3 : edge, 10);
+          for (int i = 0; i < b.weight.value.count; ++i) b.weight.value.data[i] = 1 + 0.1f * float(i);
+          b.insideOut.value = apart;
+          prepare();
+          // A cage face on every point of a, which the merge renumbers with the point.
+          for (int i = 0; i < a.point.value.count; ++i) {
+            for (int k = 0; k < 4; ++k) model->cageTable.append(CtrlPolyPoint{&a, uint16_t(i), 4});
+            for (int k = 0; k < 5; ++k) model->cageTable.append(CtrlPolyPoint{});
+          }
+          M_<NurbsPatch*> absorbed;
+          if (way == 0)
+            mergePatchInto(absorbed, b, a, sideA, sideB);
+          else
+            mergeByTurningNets(b, a, sideA, sideB);
+          results[way].model = model;
+          results[way].a = &a;
+          for (const CtrlPolyPoint& entry : model->cageTable)
+            if (entry.run != 0 && entry.patch == &a) results[way].cage.push_back(entry.index);
+        }
+        const NurbsPatch& merged = *results[0].a;
+        const NurbsPatch& turned = *results[1].a;
+        EXPECT_EQ(merged.dim.value, turned.dim.value);
+        EXPECT_EQ(merged.cpIndex.value, turned.cpIndex.value);
+        EXPECT_EQ(merged.point.value, turned.point.value);
+        EXPECT_EQ(merged.weight.value, turned.weight.value);
+        EXPECT_EQ(merged.uKnot.value, turned.uKnot.value);
+        EXPECT_EQ(merged.vKnot.value, turned.vKnot.value);
+        EXPECT_FALSE(results[1].cage.empty());
+        EXPECT_EQ(results[0].cage, results[1].cage);
+      }
+}
+
 TEST_F(PatchMerge, LinesJoinEndToStartAndTurnWhereTheirEndsMeet) {
   const struct {
     int sideS, sideR;

@@ -5,8 +5,10 @@
 
 #include "app/tool_bar_menus.h"
 #include "commands/undo_redo.h"
+#include "modelling/mesh_tool_options.h"
 #include "modelling/poly_edit_commands.h"
 #include "tests/modelling/poly_edit_fixture.h"
+#include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 
 namespace {
@@ -151,6 +153,51 @@ TEST_F(PartPaste, MirrorPartRebuildsFromThePartnerOrTheKeptHalf) {
   target->mirror.value = false;
   copyAndPasteMirroredPart();
   EXPECT_EQ(target->triangles.count, 4);
+}
+
+// "inside out part" remembers the selected part; ok adds its copy, winding reversed, to the part then
+// selected, or puts the copy in place of that part's triangles when add is off. A model that does
+// not keep its parts' triangles (bnspe FALSE) gets no copy.
+TEST_F(PartPaste, InsideOutPartAddsTheReversedCopyOfTheRememberedPart) {
+  InsideOutPart& tool = insideOutPartOptions();
+  const bool add = tool.add.value;
+  // Without a node panel the tool shows nothing (a panel left by another test would take the keys
+  // of later ones); the panel's buttons are tested with the other tool options.
+  const Ptr<ControlPanel> panel = nodeControlPanel;
+  nodeControlPanel = nullptr;
+  model->bnspe.value = true;  // the parts keep their own triangles
+  selectVertex(*source, 0);
+  insideOutPart();
+  EXPECT_TRUE(tool.pending);
+  selectVertex(*target, 0);
+  tool.ok.set(true);
+  EXPECT_FALSE(tool.pending);
+  EXPECT_EQ(tool.target.get(), nullptr);
+  ASSERT_EQ(target->triangles.count, 3);
+  const std::vector<float> xs = cornerXs(*target);
+  EXPECT_EQ(std::vector<float>(xs.begin() + 6, xs.end()), (std::vector<float>{1, 1, 2}))
+      << "the copy of source's triangle (1, 2, 1) with its winding reversed";
+  EXPECT_EQ(source->triangles.count, 1);
+  EXPECT_EQ(target->part.value.count, 0) << "the working part is gone";
+  expectRulesHold();
+
+  selectVertex(*source, 0);
+  insideOutPart();
+  selectVertex(*target, 0);
+  tool.add.value = false;
+  tool.ok.set(true);
+  EXPECT_EQ(target->triangles.count, 1) << "the copy replaces the part's triangles";
+  expectRulesHold();
+
+  model->bnspe.value = false;
+  selectVertex(*source, 0);
+  insideOutPart();
+  selectVertex(*target, 0);
+  tool.ok.set(true);
+  EXPECT_EQ(target->triangles.count, 1);
+  EXPECT_FALSE(tool.pending);
+  tool.add.value = add;
+  nodeControlPanel = panel;
 }
 
 }  // namespace
