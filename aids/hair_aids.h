@@ -18,3 +18,6 @@ bool pickRegionBorderPoint();
 // Flags every region polygon of the last region aid with a fan triangle that meets the 3D view's
 // selection rectangle, then shows the lock's aid again.
 void selectRegionsInRectangle(Lock& lock);
+// The selected border point of the region-edited lock, written through the Region tool's field
+// (the end of a drag in the region mode); nothing without a region-edited lock.
+void showSelectedBorderPointInRegionTool();
