@@ -135,35 +135,40 @@ void showStrandOrLockCage(Node& node) {
 // ---------------------------------------------------------------------------
 // The region aid: the border points of the locks a lock's region pairs name, as spots; each pair's
 // feeding polygon over its feeding lock's border and its own polygon over the lock's, as outlines
-// and as centroid fans coloured by the region selection.
+// and as centroid fans, red while selected and cyan otherwise.
 
 IndexedLineSet* aidLines() {
   return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
 }
 
-// The fans' shape, made on first use: a face set whose vertices carry their colours.
-IndexedFaceSet& regionFanFaces() {
-  HairEditing& editing = hairEditing();
-  auto* shape = dynamic_cast<Shape*>(editing.regionFanShape.get());
+// A fans' shape, made on first use: a face set seen from both sides in one flat colour (emitted, so
+// the light and the faces' turn do not darken it).
+IndexedFaceSet& fanFaces(Ptr<Node>& slot, const Color3f& colour) {
+  auto* shape = dynamic_cast<Shape*>(slot.get());
   if (!shape) {
     shape = new Shape();
-    editing.regionFanShape = shape;
-    shape->appearance.value = new Appearance();
+    slot = shape;
+    auto* look = new Appearance();
+    auto* material = new Material();
+    material->diffuseColor.value = {0, 0, 0};
+    material->emissiveColor.value = colour;
+    look->material.value = material;
+    shape->appearance.value = look;
     auto* faces = new IndexedFaceSet();
     faces->coord.value = new Coordinate();
-    faces->color.value = new Color();
     faces->solid.value = false;
     shape->geometry.value = faces;
   }
   return *static_cast<IndexedFaceSet*>(shape->geometry.value.get());
 }
 
-M_<Vec3<float>>& fanPoints(IndexedFaceSet& faces) {
-  return static_cast<Coordinate&>(*faces.coord.value).point.value;
+IndexedFaceSet& regionFanFaces(bool selected) {
+  HairEditing& editing = hairEditing();
+  return selected ? fanFaces(editing.selectedFanShape, {1, 0, 0}) : fanFaces(editing.otherFanShape, {0, 1, 1});
 }
 
-M_<Color3f>& fanColours(IndexedFaceSet& faces) {
-  return static_cast<Color&>(*faces.color.value).color.value;
+M_<Vec3<float>>& fanPoints(IndexedFaceSet& faces) {
+  return static_cast<Coordinate&>(*faces.coord.value).point.value;
 }
 
 // The aid coordinate of the lock's border point 0, its border points added on first use.
@@ -195,13 +200,11 @@ bool polygonSelected(int polygon) {
 }
 
 void appendFan(int polygon, const Vec3<float>& centre, const Vec3<float>* corners, int n) {
-  IndexedFaceSet& faces = regionFanFaces();
+  IndexedFaceSet& faces = regionFanFaces(polygonSelected(polygon));
   M_<Vec3<float>>& points = fanPoints(faces);
-  const Color3f colour = polygonSelected(polygon) ? Color3f{1, 0, 0} : Color3f{0, 1, 1};
   const int first = points.count;
   points.append(centre);
   for (int k = 0; k < n; ++k) points.append(corners[k]);
-  for (int k = 0; k <= n; ++k) fanColours(faces).append(colour);
   for (int k = 0; k < n; ++k) {
     faces.coordIndex.value.append(first);
     faces.coordIndex.value.append(first + 1 + k);
@@ -276,10 +279,11 @@ void emptyRegionAid(IndexedLineSet& lines, Coordinate& coord) {
   editing.regionAidLocks.resize(0);
   editing.regionFans.resize(0);
   editing.regionFanStarts.resize(0);
-  IndexedFaceSet& faces = regionFanFaces();
-  fanPoints(faces).resize(0);
-  fanColours(faces).resize(0);
-  faces.coordIndex.setLength(0);
+  for (bool selected : {false, true}) {
+    IndexedFaceSet& faces = regionFanFaces(selected);
+    fanPoints(faces).resize(0);
+    faces.coordIndex.setLength(0);
+  }
 }
 
 void showRegionAid(Lock& lock) {
@@ -297,7 +301,8 @@ void showRegionAid(Lock& lock) {
                       children);
   }
   if (polygon == 0) borderOffsetOf(lock, coord->point.value, children);
-  children.append(hairEditing().regionFanShape);
+  children.append(hairEditing().otherFanShape);
+  children.append(hairEditing().selectedFanShape);
   markLineSetStale(*lines);
   g_aidLineHolder->rotation.value = Rotation{};
   g_shownAid = g_aidLineHolder.get();

@@ -141,8 +141,10 @@ struct HairEditing {
   // The stroke that cuts a region pair: while armed, clicks in the 3D view add their view points.
   bool strokeArmed = false;
   M_<Vec2<float>> stroke;
-  // The region aid's fans, one coloured triangle fan per drawn polygon.
-  Ptr<Node> regionFanShape;
+  // The region aid's fans, a triangle fan per drawn polygon: the selected polygons' shape (red)
+  // and the others' (cyan).
+  Ptr<Node> selectedFanShape;
+  Ptr<Node> otherFanShape;
   // The program's Region tool node (made with the other tool nodes, kept by a reset): it shows the
   // selected border point of the region-edited lock.
   Ptr<Node> regionTool;

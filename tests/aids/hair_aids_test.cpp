@@ -7,6 +7,7 @@
 #include "nodes/option_tools.h"
 #include "render/renderer.h"
 #include "view/geometry_2d.h"
+#include "nodes/appearance.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/aids/aid_fixture.h"
 #include "tests/builds/hair_fixture.h"
@@ -211,22 +212,28 @@ TEST_F(HairAids, TheRegionAidDrawsEachPairOverItsFeedingAndOwnBorders) {
   EXPECT_EQ(points[6u], (Vec3<float>{1, 2, 0})) << "a border point sits on the lock surface";
   EXPECT_EQ(hairEditing().regionAidOffsets, (M_<int>{0, 4, 0, 4}));
 
-  // Every polygon a fan round its centre, red while selected and cyan otherwise, drawn in the aid.
+  // Every polygon a fan round its centre, in the red shape while selected and the cyan one otherwise.
   M_<Ptr<Node>>& children = g_aidLineHolder->children.value;
-  EXPECT_EQ(children.count, 1 + 10 + 1) << "the line shape, one spot per border point, the fans";
-  auto* fans = dynamic_cast<Shape*>(children.data[children.count - 1].get());
-  ASSERT_TRUE(fans);
-  auto* faces = dynamic_cast<IndexedFaceSet*>(fans->geometry.value.get());
-  ASSERT_TRUE(faces);
-  EXPECT_EQ(faces->coordIndex.value.count, 4 * 4 * 4) << "four triangles a quad";
-  const M_<Vec3<float>>& fanPoints = dynamic_cast<Coordinate*>(faces->coord.value.get())->point.value;
-  const M_<Color3f>& colours = dynamic_cast<Color*>(faces->color.value.get())->color.value;
-  ASSERT_EQ(fanPoints.count, 4 * 5);
-  ASSERT_EQ(colours.count, 4 * 5);
-  EXPECT_EQ(fanPoints[5u], (Vec3<float>{0.5f, 1, 0})) << "the own quad's centre";
-  EXPECT_EQ(colours[0u], (Color3f{0, 1, 1}));
-  EXPECT_EQ(colours[9u], (Color3f{1, 0, 0}));
-  EXPECT_EQ(colours[10u], (Color3f{0, 1, 1}));
+  ASSERT_EQ(children.count, 1 + 10 + 2) << "the line shape, one spot per border point, the two fan shapes";
+  struct Fans {
+    M_<int> indices;
+    M_<Vec3<float>> points;
+    Color3f colour;
+  };
+  auto fansOf = [&](int child) {
+    auto& shape = dynamic_cast<Shape&>(*children.data[child]);
+    auto& faces = dynamic_cast<IndexedFaceSet&>(*shape.geometry.value);
+    auto& look = dynamic_cast<Appearance&>(*shape.appearance.value);
+    return Fans{faces.coordIndex.value, dynamic_cast<Coordinate&>(*faces.coord.value).point.value,
+                dynamic_cast<Material&>(*look.material.value).emissiveColor.value};
+  };
+  const Fans others = fansOf(11), selected = fansOf(12);
+  EXPECT_EQ(others.colour, (Color3f{0, 1, 1}));
+  EXPECT_EQ(selected.colour, (Color3f{1, 0, 0}));
+  EXPECT_EQ(others.indices.count, 3 * 4 * 4) << "four triangles for each of three quads";
+  ASSERT_EQ(selected.points.count, 5);
+  EXPECT_EQ(selected.points[0u], (Vec3<float>{0.5f, 1, 0})) << "the selected own quad's centre";
+  EXPECT_EQ(selected.indices, (M_<int>{0, 1, 2, -1, 0, 2, 3, -1, 0, 3, 4, -1, 0, 4, 1, -1}));
 
   currentScene->mode.value &= ~0x40000;
   g_shownAid = nullptr;

@@ -7,6 +7,9 @@
 #include "builds/hair.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "nodes/visual_aid.h"
+#include "nodes/grouping.h"
+#include "render/gizmo_scene.h"
 #include "model/color_effect.h"
 #include "nodes/settings.h"
 #include "render/renderer.h"
@@ -69,6 +72,20 @@ class HairPixels : public ShellFolders, public PatchModel {
     prepare();
     model->runBuildCycle();
     currentScene->children.value.append(model.get());
+  }
+
+  // The pixels of the frame (the shown aid drawn too) whose red is above `red` and green below
+  // `green`, or the other way round.
+  int pixelsLike(bool reddish) {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    if (!g_device->readBackBuffer(pixels)) return -1;
+    int count = 0;
+    for (uint32_t pixel : pixels) {
+      const Rgb c = rgbOf(pixel);
+      if (reddish ? (c.r > 100 && c.g < 60 && c.b < 60) : (c.r < 60 && c.g > 100 && c.b > 100)) ++count;
+    }
+    return count;
   }
 
   // The pixels of the frame that are not the black background.
@@ -150,6 +167,27 @@ TEST_F(HairPixels, SeedingFromTheHairRowsMenuDrawsNewTubes) {
   model->runBuildCycle();
   model->meshDirty = true;
   EXPECT_GT(drawnPixels(), before + 20) << "the ten seeded strands' tubes are drawn";
+}
+
+TEST_F(HairPixels, TheRegionAidFillsItsPolygonsRedWhenSelectedAndCyanOtherwise) {
+  buildGizmoScene();
+  recreateGizmoBuffers();
+  openHairScene();
+  rebuildSceneTreeList();
+  lock->border.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  lock->region.value = M_<int>{0, 1, 2, 3, 0, 1, 2, 3};
+  selectSceneTreeRowOf(lock.get());
+  currentScene->mode.value |= 0x40000;
+  refreshSelectedVisualAid();
+  ASSERT_EQ(g_shownAid, g_aidLineHolder.get());
+  EXPECT_GT(pixelsLike(false), 200) << "an unselected polygon is cyan";
+  EXPECT_EQ(pixelsLike(true), 0);
+
+  hairEditing().selectedRegionFlags = M_<bool>{false, true};
+  refreshSelectedVisualAid();
+  EXPECT_GT(pixelsLike(true), 200) << "a selected polygon is red";
+  g_shownAid = nullptr;
+  releaseGizmoScene();
 }
 
 }  // namespace
