@@ -30,6 +30,8 @@
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
+#include "ui/window_paint.h"
 #include "view/geometry_2d.h"
 #include "view/patch_point_mirror.h"
 #include "view/view_camera.h"
@@ -378,6 +380,20 @@ bool selectAttachmentOfStrandPoint(Hair& hair, Strand& strand) {
   if (!hair.findAttachment(&strand, strand.editPositions[0u], lock, j)) return false;
   makeCurrentAttachment(*lock, j);
   return true;
+}
+
+void selectAttachmentStrandRow(Hair& hair) {
+  if (!currentScene) return;
+  const int index = (*hair.fieldInts())[0u];
+  const Strand* strand = index >= 0 && index < hair.attachmentStrands.count
+                             ? hair.attachmentStrands.data[index].get()
+                             : nullptr;
+  int row = -1;
+  for (int i = 0; strand && i < sceneTreeRows.count && row < 0; ++i)
+    if (sceneTreeRows.data[i].node.get() == strand) row = i;
+  currentScene->selLine.value = row;
+  refreshSelectedVisualAid();
+  paintWindow(sceneTreeWindow.get());
 }
 
 bool pickRegionBorderPoint() {

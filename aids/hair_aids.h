@@ -12,6 +12,10 @@ class Strand;
 bool pickHairAttachmentSpot(Hair& hair);
 // The attachment of the strand's current point becomes the current one, as a pick would make it.
 bool selectAttachmentOfStrandPoint(Hair& hair, Strand& strand);
+// The strand that the hair's attachment strand list holds at the hair's first per-field int: the
+// first scene-tree row showing it becomes the selected row (none, -1, when no row shows it, or the
+// index is outside the list), the selected aid is refreshed and the scene tree repaints.
+void selectAttachmentStrandRow(Hair& hair);
 // The first border-point spot of the region aid under the mouse: its lock becomes the region-edited
 // lock and the point the selected border point.
 bool pickRegionBorderPoint();

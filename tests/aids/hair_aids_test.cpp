@@ -197,6 +197,22 @@ TEST_F(HairAids, APickOnASpotMakesItsAttachmentCurrentAndAMissClearsIt) {
   EXPECT_FALSE(selectAttachmentOfStrandPoint(*hair, *strand));
 }
 
+TEST_F(HairAids, TheAttachmentStrandOfTheHairsIndexBecomesTheSelectedRow) {
+  Ptr<Strand> other = new Strand();
+  addRow(hair.get(), 1);
+  const int strandRow = addRow(strand.get(), 2);
+  hair->attachmentStrands = M_<Ptr<Strand>>{other.get(), strand.get()};
+  (*hair->fieldInts())[0u] = 1;
+  selectAttachmentStrandRow(*hair);
+  EXPECT_EQ(currentScene->selLine.value, strandRow);
+  (*hair->fieldInts())[0u] = 0;
+  selectAttachmentStrandRow(*hair);
+  EXPECT_EQ(currentScene->selLine.value, -1) << "a strand no row shows selects none";
+  (*hair->fieldInts())[0u] = 5;
+  selectAttachmentStrandRow(*hair);
+  EXPECT_EQ(currentScene->selLine.value, -1) << "an index past the list selects none";
+}
+
 TEST_F(HairAids, TheRegionAidDrawsEachPairOverItsFeedingAndOwnBorders) {
   twoRegions();
   hairEditing().selectedRegionFlags = M_<bool>{false, true, false, false};
