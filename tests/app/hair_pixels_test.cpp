@@ -170,6 +170,7 @@ TEST_F(HairPixels, SeedingFromTheHairRowsMenuDrawsNewTubes) {
 }
 
 TEST_F(HairPixels, TheRegionAidFillsItsPolygonsRedWhenSelectedAndCyanOtherwise) {
+  const bool gizmosBuilt = bool(g_aidLineHolder);  // a test before may have run the start-up
   buildGizmoScene();
   recreateGizmoBuffers();
   openHairScene();
@@ -187,7 +188,7 @@ TEST_F(HairPixels, TheRegionAidFillsItsPolygonsRedWhenSelectedAndCyanOtherwise) 
   refreshSelectedVisualAid();
   EXPECT_GT(pixelsLike(true), 200) << "a selected polygon is red";
   g_shownAid = nullptr;
-  releaseGizmoScene();
+  if (!gizmosBuilt) releaseGizmoScene();
 }
 
 }  // namespace

@@ -208,6 +208,7 @@ TEST_F(PatchRectangleShell, TheToolBarsRectangleButtonsArmOneDragWithoutShift) {
 // its two own quads (left and right halves) are fed by the parent's whole square. The band starts on
 // the model's patch beneath it.
 TEST_F(PatchRectangleShell, AShiftDragOnALockInTheRegionModeSelectsTheRegionsItMeets) {
+  const bool gizmosBuilt = bool(g_aidLineHolder);  // a test before may have run the start-up
   buildGizmoScene();
   NurbsPatch& patch = addPatch("grid", 3, 3);
   for (Vec3<float>& p : patch.designPoint.value) p = {p.x * 0.1f, p.y * 0.1f, 0};
@@ -230,7 +231,8 @@ TEST_F(PatchRectangleShell, AShiftDragOnALockInTheRegionModeSelectsTheRegionsItM
   keyUp(vkShift, vkLeftShift);
   EXPECT_EQ(hairEditing().selectedRegionFlags, (M_<bool>{false, false, false, true}));
   resetHairEditing();
-  releaseGizmoScene();
+  g_shownAid = nullptr;
+  if (!gizmosBuilt) releaseGizmoScene();
 }
 
 }  // namespace
