@@ -2,12 +2,17 @@
 // whose drag slides the attachment over its lock's surface; the model cage for a Strand, and for a
 // Lock outside the region mode.
 
+#include <algorithm>
+
 #include "aids/aid_geometry.h"
 #include "aids/aid_operations.h"
 #include "aids/hair_aids.h"
 #include "aids/handle_drag.h"
 #include "aids/visual_aids.h"
 #include "builds/hair.h"
+#include "builds/hair_regions.h"
+#include "builds/hair_tools.h"
+#include "nodes/appearance.h"
 #include "core/editor_hooks.h"
 #include "core/modified.h"
 #include "core/node_type_ids.h"
@@ -17,6 +22,7 @@
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/option_tools.h"
 #include "nodes/shape.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
@@ -24,7 +30,10 @@
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
+#include "ui/window_paint.h"
 #include "view/geometry_2d.h"
+#include "view/patch_point_mirror.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
 
@@ -69,6 +78,27 @@ Vec3<float> worldToViewPoint(const Vec3<float>& world) {
   return view;
 }
 
+// The strand's point m takes the surface point, weighted, as the transform tool's axis switches
+// allow (the model's shared point with it); its design point and its mirror twin follow, and the
+// model re-derives its patches.
+void moveAttachedStrandPoint(Strand& strand, int m, const Vec3<float>& onSurface, Quiltex* model) {
+  const float w = strand.weight.value[unsigned(m)];
+  const Vec3<float> weighted{onSurface.x * w, onSurface.y * w, onSurface.z * w};
+  M_<Vec3<float>>& points = strand.point.value;
+  const M_<int>& shared = strand.cpIndex.value;
+  if (g_transformCP && model && m < shared.count && unsigned(shared.data[m]) < unsigned(model->cp.value.count))
+    TransformCP::applyTugAxes(*g_transformCP, points, m, model->cp.value, weighted, strand.cpIndex.value);
+  else
+    points[unsigned(m)] = weighted;
+  const Vec3<float> moved = points[unsigned(m)];
+  if (w != 0 && m < strand.designPoint.value.count)
+    strand.designPoint.value[unsigned(m)] = {moved.x / w, moved.y / w, moved.z / w};
+  mirrorPatchPoint(m, strand);
+  if (!model) return;
+  model->rebuildPatches();
+  model->refreshSelectedPartAid();
+}
+
 // The current attachment slides to the lock point nearest the dragged point; the handle follows the
 // surface, and while the hair's row is selected the strand point moves with it.
 void dragHairHandle(Node& node, const Vec3<float>& viewPoint) {
@@ -83,12 +113,7 @@ void dragHairHandle(Node& node, const Vec3<float>& viewPoint) {
   mouseViewPosition = worldToViewPoint(onSurface);
   handleDragMoved = true;
   if (selectedHair() != &hair || !attachmentShown(*lock, e)) return;
-  Strand& strand = *lock->strands.data[e];
-  const int m = lock->scpi.value.data[e];
-  const float w = strand.weight.value[unsigned(m)];
-  strand.point.value[unsigned(m)] = {onSurface.x * w, onSurface.y * w, onSurface.z * w};
-  if (m < strand.designPoint.value.count) strand.designPoint.value[unsigned(m)] = onSurface;
-  if (Quiltex* model = hair.targetModel()) model->rebuildPatches();
+  moveAttachedStrandPoint(*lock->strands.data[e], lock->scpi.value.data[e], onSurface, hair.targetModel());
   markModified();
   showHairAid(hair);
 }
@@ -110,11 +135,42 @@ void showStrandOrLockCage(Node& node) {
 }
 
 // ---------------------------------------------------------------------------
-// The region aid: the border points of a lock as spots, its region polygons as outlines over them
-// and as centroid fans (kept for the rectangle selection).
+// The region aid: the border points of the locks a lock's region pairs name, as spots; each pair's
+// feeding polygon over its feeding lock's border and its own polygon over the lock's, as outlines
+// and as centroid fans, red while selected and cyan otherwise.
 
 IndexedLineSet* aidLines() {
   return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
+}
+
+// A fans' shape, made on first use: a face set seen from both sides in one flat colour (emitted, so
+// the light and the faces' turn do not darken it).
+IndexedFaceSet& fanFaces(Ptr<Node>& slot, const Color3f& colour) {
+  auto* shape = dynamic_cast<Shape*>(slot.get());
+  if (!shape) {
+    shape = new Shape();
+    slot = shape;
+    auto* look = new Appearance();
+    auto* material = new Material();
+    material->diffuseColor.value = {0, 0, 0};
+    material->emissiveColor.value = colour;
+    look->material.value = material;
+    shape->appearance.value = look;
+    auto* faces = new IndexedFaceSet();
+    faces->coord.value = new Coordinate();
+    faces->solid.value = false;
+    shape->geometry.value = faces;
+  }
+  return *static_cast<IndexedFaceSet*>(shape->geometry.value.get());
+}
+
+IndexedFaceSet& regionFanFaces(bool selected) {
+  HairEditing& editing = hairEditing();
+  return selected ? fanFaces(editing.selectedFanShape, {1, 0, 0}) : fanFaces(editing.otherFanShape, {0, 1, 1});
+}
+
+M_<Vec3<float>>& fanPoints(IndexedFaceSet& faces) {
+  return static_cast<Coordinate&>(*faces.coord.value).point.value;
 }
 
 // The aid coordinate of the lock's border point 0, its border points added on first use.
@@ -134,28 +190,62 @@ int borderOffsetOf(Lock& lock, M_<Vec3<float>>& points, M_<Ptr<Node>>& children)
   return offset;
 }
 
-void drawRegionPolygon(Lock& lock, const int* corners, int n, IndexedLineSet& lines, M_<Vec3<float>>& points,
-                       M_<Ptr<Node>>& children) {
+bool cornersInside(const Lock& lock, const int* corners, int n) {
+  for (int k = 0; k < n; ++k)
+    if (corners[k] < 0 || corners[k] >= lock.border.value.count) return false;
+  return n > 0;
+}
+
+bool polygonSelected(int polygon) {
+  const M_<bool>& flags = hairEditing().selectedRegionFlags;
+  return polygon < flags.count && flags.data[polygon];
+}
+
+void appendFan(int polygon, const Vec3<float>& centre, const Vec3<float>* corners, int n) {
+  IndexedFaceSet& faces = regionFanFaces(polygonSelected(polygon));
+  M_<Vec3<float>>& points = fanPoints(faces);
+  const int first = points.count;
+  points.append(centre);
+  for (int k = 0; k < n; ++k) points.append(corners[k]);
+  for (int k = 0; k < n; ++k) {
+    faces.coordIndex.value.append(first);
+    faces.coordIndex.value.append(first + 1 + k);
+    faces.coordIndex.value.append(first + 1 + (k + 1) % n);
+    faces.coordIndex.value.append(-1);
+  }
+}
+
+// One polygon side over its lock's border (none: a pair without a feeding lock, or corners its
+// border lacks, keeps its number but draws nothing).
+void drawRegionPolygon(Lock* lock, int polygon, const int* corners, int n, IndexedLineSet& lines,
+                       M_<Vec3<float>>& points, M_<Ptr<Node>>& children) {
   HairEditing& editing = hairEditing();
-  const int offset = borderOffsetOf(lock, points, children);
+  editing.regionFanStarts.append(editing.regionFans.count / 3);
+  if (!lock || !cornersInside(*lock, corners, n)) {
+    editing.regionAidOffsets.append(-1);
+    editing.regionAidLocks.append(nullptr);
+    return;
+  }
+  const int offset = borderOffsetOf(*lock, points, children);
   editing.regionAidOffsets.append(offset);
-  editing.regionAidLocks.append(&lock);
+  editing.regionAidLocks.append(lock);
   M_<int>& indices = lines.coordIndex.value;
+  M_<Vec3<float>> drawn;
   Vec3<float> centre{0, 0, 0};
   for (int k = 0; k < n; ++k) {
-    const Vec3<float>& corner = points[unsigned(offset + corners[k])];
+    drawn.append(points[unsigned(offset + corners[k])]);
     indices.append(offset + corners[k]);
-    centre = centre + corner;
+    centre = centre + drawn.data[k];
   }
   indices.append(offset + corners[0]);
   indices.append(-1);
   centre = {centre.x / float(n), centre.y / float(n), centre.z / float(n)};
-  editing.regionFanStarts.append(editing.regionFans.count / 3);
   for (int k = 0; k < n; ++k) {
     editing.regionFans.append(centre);
-    editing.regionFans.append(points[unsigned(offset + corners[k])]);
-    editing.regionFans.append(points[unsigned(offset + corners[(k + 1) % n])]);
+    editing.regionFans.append(drawn.data[k]);
+    editing.regionFans.append(drawn.data[(k + 1) % n]);
   }
+  appendFan(polygon, centre, drawn.data, n);
 }
 
 // Calls visit(first index, corner count) for every polygon of the region list; a count entry -k sets
@@ -174,13 +264,16 @@ void forEachRegionPolygon(const M_<int>& region, Visit visit) {
   }
 }
 
-void showRegionAid(Lock& lock) {
-  IndexedLineSet* lines = aidLines();
-  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
-  if (!coord || !g_aidLineHolder) return;
+// The lock of the selected row's parent row, which feeds pair 0 of the selected lock.
+Lock* parentLockOfSelectedRow(Lock& lock) {
+  if (!currentScene || selectedNodeIfAny() != &lock) return nullptr;
+  return dynamic_cast<Lock*>(sceneTreeParentNode(currentScene->selLine.value));
+}
+
+void emptyRegionAid(IndexedLineSet& lines, Coordinate& coord) {
   HairEditing& editing = hairEditing();
-  lines->coordIndex.value.resize(0);
-  coord->point.value.resize(0);
+  lines.coordIndex.value.resize(0);
+  coord.point.value.resize(0);
   M_<Ptr<Node>>& children = g_aidLineHolder->children.value;
   children.resize(0);
   children.append(Ptr<Node>(g_aidLineShape.get()));
@@ -188,10 +281,30 @@ void showRegionAid(Lock& lock) {
   editing.regionAidLocks.resize(0);
   editing.regionFans.resize(0);
   editing.regionFanStarts.resize(0);
+  for (bool selected : {false, true}) {
+    IndexedFaceSet& faces = regionFanFaces(selected);
+    fanPoints(faces).resize(0);
+    faces.coordIndex.setLength(0);
+  }
+}
+
+void showRegionAid(Lock& lock) {
+  IndexedLineSet* lines = aidLines();
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord || !g_aidLineHolder) return;
+  emptyRegionAid(*lines, *coord);
+  M_<Ptr<Node>>& children = g_aidLineHolder->children.value;
   const M_<int>& region = lock.region.value;
-  forEachRegionPolygon(region, [&](int first, int n) {
-    drawRegionPolygon(lock, region.data + first, n, *lines, coord->point.value, children);
-  });
+  int polygon = 0;
+  for (const RegionPair& pair : regionPairs(lock, parentLockOfSelectedRow(lock))) {
+    drawRegionPolygon(pair.feedingLock, polygon++, region.data + pair.feeding.first, pair.feeding.count, *lines,
+                      coord->point.value, children);
+    drawRegionPolygon(&lock, polygon++, region.data + pair.own.first, pair.own.count, *lines, coord->point.value,
+                      children);
+  }
+  if (polygon == 0) borderOffsetOf(lock, coord->point.value, children);
+  children.append(hairEditing().otherFanShape);
+  children.append(hairEditing().selectedFanShape);
   markLineSetStale(*lines);
   g_aidLineHolder->rotation.value = Rotation{};
   g_shownAid = g_aidLineHolder.get();
@@ -269,9 +382,24 @@ bool selectAttachmentOfStrandPoint(Hair& hair, Strand& strand) {
   return true;
 }
 
+void selectAttachmentStrandRow(Hair& hair) {
+  if (!currentScene) return;
+  const int index = (*hair.fieldInts())[0u];
+  const Strand* strand = index >= 0 && index < hair.attachmentStrands.count
+                             ? hair.attachmentStrands.data[index].get()
+                             : nullptr;
+  int row = -1;
+  for (int i = 0; strand && i < sceneTreeRows.count && row < 0; ++i)
+    if (sceneTreeRows.data[i].node.get() == strand) row = i;
+  currentScene->selLine.value = row;
+  refreshSelectedVisualAid();
+  paintWindow(sceneTreeWindow.get());
+}
+
 bool pickRegionBorderPoint() {
   HairEditing& editing = hairEditing();
   for (int i = 0; i < editing.regionAidLocks.count; ++i) {
+    if (!editing.regionAidLocks.data[i]) continue;
     Lock& lock = *editing.regionAidLocks.data[i];
     for (int b = 0; b < lock.border.value.count; ++b) {
       const Vec2<float> uv = lock.border.value.data[b];
@@ -293,13 +421,24 @@ void selectRegionsInRectangle(Lock& lock) {
     bool meets = false;
     if (polygon < editing.regionFanStarts.count) {
       const int first = editing.regionFanStarts.data[polygon];
-      for (int t = 0; t < n && !meets && 3 * (first + t) + 2 < editing.regionFans.count; ++t)
-        meets = fanTriangleMeetsRectangle(editing.regionFans.data + 3 * (first + t));
+      const int end = polygon + 1 < editing.regionFanStarts.count ? editing.regionFanStarts.data[polygon + 1]
+                                                                 : editing.regionFans.count / 3;
+      for (int t = first; t < std::min(end, first + n) && !meets; ++t)
+        meets = fanTriangleMeetsRectangle(editing.regionFans.data + 3 * t);
     }
     editing.selectedRegionFlags.append(meets);
     ++polygon;
   });
   lock.showAid();
+}
+
+void showSelectedBorderPointInRegionTool() {
+  HairEditing& editing = hairEditing();
+  Lock* lock = editing.regionLock.get();
+  auto* tool = dynamic_cast<Region*>(editing.regionTool.get());
+  if (!lock || !tool || editing.selectedBorderPoint < 0 || editing.selectedBorderPoint >= lock->border.value.count)
+    return;
+  tool->borderPoint.set(lock->border.value.data[editing.selectedBorderPoint]);
 }
 
 void addHairAids(void (*add)(int typeId, AidOperations operations)) {

@@ -1,5 +1,6 @@
 #include "app/drag_cycle.h"
 
+#include "aids/hair_aids.h"
 #include "aids/handle_drag.h"
 #include "app/demo.h"
 #include "app/error_log.h"
@@ -152,7 +153,10 @@ void finishRubberBand() {
     if (currentPalette && currentPalette->rectangle.value) updateSelectedPartModel();
     return;
   }
-  if (dynamic_cast<Lock*>(selected) && (editModeBits() & kRegionModeBit)) return;
+  if (auto* lock = dynamic_cast<Lock*>(selected); lock && (editModeBits() & kRegionModeBit)) {
+    runGuarded("the region selection", [&] { selectRegionsInRectangle(*lock); });
+    return;
+  }
   if (!dynamic_cast<Build*>(selected)) return;
   if (Quiltex* model = selectedTargetModel())
     runGuarded("the control-point selection", [&] { pickControlPoints(*model); });
@@ -229,7 +233,10 @@ void releaseViewDrag() {
 
 void endDragReset() {
   const bool viewDragRan = navigationDragRunning();
-  if (selectedPatchForDrag()) snapDraggedPivot();
+  if (dynamic_cast<Lock*>(selectedNodeIfAny()) && (editModeBits() & kRegionModeBit))
+    showSelectedBorderPointInRegionTool();
+  else if (selectedPatchForDrag())
+    snapDraggedPivot();
   if (g_rubberBandRunning) {
     g_rubberBandRunning = false;
     g_shownAid = g_aidLineHolder.get();

@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "nodes/option_tools.h"
 #include "app/recent_files.h"
+#include "builds/hair.h"
 #include "modelling/drawn_line_tool.h"
 #include "modelling/mesh_tool_options.h"
 #include "modelling/patch_duplication.h"
@@ -96,6 +97,7 @@ Ptr<Node>* slotOfOwnGlobal(NodeTypeId type) {
   if (type == NodeTypeId::Radial_Tug) return &g_radialTug;
   if (type == NodeTypeId::RadicalPatch) return &g_radicalPatch;
   if (type == NodeTypeId::Duplicate) return &g_duplicateOptions;
+  if (type == NodeTypeId::Region) return &hairEditing().regionTool;
   return optionNodeSlot(int(type));
 }
 

@@ -208,7 +208,9 @@ HairEditing& hairEditing() {
 }
 
 void resetHairEditing() {
+  Ptr<Node> tool = hairEditing().regionTool;
   hairEditing() = HairEditing{};
+  hairEditing().regionTool = tool;
 }
 
 // ---------------------------------------------------------------------------

@@ -141,9 +141,17 @@ struct HairEditing {
   // The stroke that cuts a region pair: while armed, clicks in the 3D view add their view points.
   bool strokeArmed = false;
   M_<Vec2<float>> stroke;
+  // The region aid's fans, a triangle fan per drawn polygon: the selected polygons' shape (red)
+  // and the others' (cyan).
+  Ptr<Node> selectedFanShape;
+  Ptr<Node> otherFanShape;
+  // The program's Region tool node (made with the other tool nodes, kept by a reset): it shows the
+  // selected border point of the region-edited lock.
+  Ptr<Node> regionTool;
 };
 HairEditing& hairEditing();
-// Forgets every lock and polygon the editing state names (a new scene, a test's end).
+// Forgets every lock and polygon the editing state names (a new scene, a test's end); the Region
+// tool stays.
 void resetHairEditing();
 
 // A strand's tube: rings of nine control points along the strand, closed to a point at its tip,

@@ -395,6 +395,22 @@ bool extrudeSelectedLock() {
   return true;
 }
 
+bool extrudeLockInRegionMode() {
+  auto* lock = dynamic_cast<Lock*>(selectedNodeIfAny());
+  if (!lock) return false;
+  if (!editModeBitSet(kRegionModeBit)) return true;
+  if (g_extrude) g_extrude->rightCap = lock;
+  return extrudeSelectedLock();
+}
+
+void toggleRegionMode() {
+  if (!currentScene) return;
+  currentScene->mode.value ^= int(kRegionModeBit);
+  refreshToolBarToggles();
+  showNodeInNodePanel(editModeBitSet(kRegionModeBit) ? hairEditing().regionTool.get() : selectedNodeIfAny());
+  refreshSelectedVisualAid();
+}
+
 void splitLockCommand() {
   if (!editModeBitSet(kRegionModeBit)) return;
   LockRow row;

@@ -58,6 +58,13 @@ bool insertLockOkCommand(int insertions);
 // The lock branch of the patch extrusion (Ctrl E): with a Lock row selected, a new lock over its
 // first selected own quad and its chain; in the region mode the transform and Extrude tools are
 // made ready to move it. Answers whether the row was a Lock (the patch extrusion then stops).
+// The Extrude tool's insertions run it again on the lock it made.
 bool extrudeSelectedLock();
+// Ctrl E's lock route: on a Lock row in the region mode the lock becomes the Extrude tool's lock
+// and is extruded; outside the region mode nothing happens. Answers whether the row was a Lock.
+bool extrudeLockInRegionMode();
+// R on a Lock row: the region mode flips; the node panel shows the Region tool while it is on and
+// the selected node after, and the lock's aid is drawn again.
+void toggleRegionMode();
 // "split lock" (in the region mode): the lock's first selected own quad split off as a sibling.
 void splitLockCommand();

@@ -11,6 +11,7 @@
 // mirrored patch and J links the patch edges inside the 3D view's last rectangle.
 void runOtherNodeCommand(const char* command) {
   if (std::strcmp(command, "startLockRegionStroke") == 0) return startLockRegionStroke();
+  if (std::strcmp(command, "toggleRegionMode") == 0) return toggleRegionMode();
   if (runSubdivisionCommand(command)) return;
   if (std::strcmp(command, "mirrorBezierPatchTriangle") == 0 && addMirroredPatchToSelection()) return;
   if (std::strcmp(command, "requestBezierJoin") == 0 && linkSelectedPatchEdgesInRectangle()) return;

@@ -475,7 +475,7 @@ bool refusedPick(const Pick& pick) {
 
 void extrudePatch() {
   clearEditState();
-  if (extrudeSelectedLock()) return;
+  if (extrudeLockInRegionMode()) return;
   const Pick pick = pickedPoint();
   if (!pick.patch || !g_extrude) return;
   if (refusedPick(pick)) {

@@ -321,7 +321,11 @@ TEST_F(HairMenu, LocksAreInsertedExtrudedAndSplitOff) {
   hairEditing().selectedRegionFlags = M_<bool>{false, true};
   currentScene->selLine.value = rowNamed("sub");
   extrudePatch();
-  ASSERT_EQ(sub->lock.value.count, 1) << "Ctrl E on a lock extrudes its selected quad";
+  EXPECT_EQ(sub->lock.value.count, 0) << "outside the region mode Ctrl E leaves a lock alone";
+  currentScene->mode.value |= 0x40000;
+  extrudePatch();
+  ASSERT_EQ(sub->lock.value.count, 1) << "Ctrl E on a lock in the region mode extrudes its selected quad";
+  EXPECT_EQ(currentScene->mode.value & 0x40000, 0) << "the region mode ends to move the new lock";
 
   choose("sub", "split lock");
   Lock* holder = dynamic_cast<Lock*>(sceneTreeParentNode(rowNamed("sub")));
@@ -346,6 +350,24 @@ TEST_F(HairMenu, LocksAreInsertedExtrudedAndSplitOff) {
   g_extrude.release();
   selectedControlPoints.resize(0);
   expectSavedSceneReadsBackTheSame();
+}
+
+TEST_F(HairMenu, AltROnALockTogglesTheRegionModeAndShowsTheRegionTool) {
+  Ptr<Region> tool = new Region();
+  hairEditing().regionTool = tool.get();
+  currentScene->selLine.value = rowNamed("sub");
+  resetRotationsOrRegion();
+  EXPECT_NE(currentScene->mode.value & 0x40000, 0);
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), tool.get()) << "the Region tool shows while the mode is on";
+  resetRotationsOrRegion();
+  EXPECT_EQ(currentScene->mode.value & 0x40000, 0);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), sub) << "then the selected lock again";
+
+  currentScene->selLine.value = rowNamed("h");
+  resetRotationsOrRegion();
+  EXPECT_EQ(currentScene->mode.value & 0x40000, 0) << "on other rows the key resets the rotations";
+  hairEditing().regionTool.release();
 }
 
 // A point of a lock's surface as a click in the 3D view gives it.

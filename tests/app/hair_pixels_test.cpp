@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/scene_tree_context_menu.h"
 #include "builds/hair.h"
 #include "core/scene.h"
+#include "core/selection.h"
+#include "nodes/visual_aid.h"
+#include "nodes/grouping.h"
+#include "render/gizmo_scene.h"
 #include "model/color_effect.h"
 #include "nodes/settings.h"
 #include "render/renderer.h"
@@ -13,6 +18,7 @@
 #include "tests/model/patch_model.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/menu.h"
 #include "ui/scene_tree_list.h"
 
 namespace {
@@ -68,6 +74,45 @@ class HairPixels : public ShellFolders, public PatchModel {
     currentScene->children.value.append(model.get());
   }
 
+  // The pixels of the frame (the shown aid drawn too) whose red is above `red` and green below
+  // `green`, or the other way round.
+  int pixelsLike(bool reddish) {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    if (!g_device->readBackBuffer(pixels)) return -1;
+    int count = 0;
+    for (uint32_t pixel : pixels) {
+      const Rgb c = rgbOf(pixel);
+      if (reddish ? (c.r > 100 && c.g < 60 && c.b < 60) : (c.r < 60 && c.g > 100 && c.b > 100)) ++count;
+    }
+    return count;
+  }
+
+  // The pixels of the frame that are not the black background.
+  int drawnPixels() {
+    g_shownAid = nullptr;  // the selected row's handles are not the hair
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    if (!g_device->readBackBuffer(pixels)) return -1;
+    int count = 0;
+    for (uint32_t pixel : pixels)
+      if (!colorNear(pixel, {0, 0, 0}, 8)) ++count;
+    return count;
+  }
+
+  // Runs the entry of the row's context menu with the caption; false when the menu lacks it.
+  static bool choose(Node& row, const char* caption) {
+    selectSceneTreeRowOf(&row);
+    Ptr<Menu> menu = new Menu;
+    buildSceneTreeMenu(*menu);
+    for (const Ptr<MenuItem>& item : menu->items)
+      if (item->caption == caption && item->command()) {
+        item->command()();
+        return true;
+      }
+    return false;
+  }
+
   // The mean column of the drawn pixels of the rows from first to last (row 0 at the top), or -1.
   float meanDrawnColumn(int first, int last) {
     renderFrame();
@@ -107,6 +152,43 @@ TEST_F(HairPixels, TheTubeIsDrawnAndFollowsAMovedLockAfterTheBuildCycle) {
   EXPECT_NEAR(strand->point.value[2u].x, 0.3f, 1e-4f);
   const float after = meanDrawnColumn(kSize / 4, kSize / 2 - 4);
   EXPECT_GT(after, before + 2) << "the top of the tube leans towards the moved lock";
+}
+
+TEST_F(HairPixels, SeedingFromTheHairRowsMenuDrawsNewTubes) {
+  openHairScene();
+  rebuildSceneTreeList();
+  ASSERT_TRUE(choose(*lock, "seed strands in sel regions")) << "a lock row offers the hair commands";
+  resetUserInterface();  // the Seed tool's panel
+  const int before = drawnPixels();
+  ASSERT_GE(before, 0);
+
+  ASSERT_TRUE(choose(*hair, "seed"));
+  EXPECT_EQ(hair->strandCount(), 10);
+  model->runBuildCycle();
+  model->meshDirty = true;
+  EXPECT_GT(drawnPixels(), before + 20) << "the ten seeded strands' tubes are drawn";
+}
+
+TEST_F(HairPixels, TheRegionAidFillsItsPolygonsRedWhenSelectedAndCyanOtherwise) {
+  const bool gizmosBuilt = bool(g_aidLineHolder);  // a test before may have run the start-up
+  buildGizmoScene();
+  recreateGizmoBuffers();
+  openHairScene();
+  rebuildSceneTreeList();
+  lock->border.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  lock->region.value = M_<int>{0, 1, 2, 3, 0, 1, 2, 3};
+  selectSceneTreeRowOf(lock.get());
+  currentScene->mode.value |= 0x40000;
+  refreshSelectedVisualAid();
+  ASSERT_EQ(g_shownAid, g_aidLineHolder.get());
+  EXPECT_GT(pixelsLike(false), 200) << "an unselected polygon is cyan";
+  EXPECT_EQ(pixelsLike(true), 0);
+
+  hairEditing().selectedRegionFlags = M_<bool>{false, true};
+  refreshSelectedVisualAid();
+  EXPECT_GT(pixelsLike(true), 200) << "a selected polygon is red";
+  g_shownAid = nullptr;
+  if (!gizmosBuilt) releaseGizmoScene();
 }
 
 }  // namespace

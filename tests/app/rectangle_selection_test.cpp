@@ -10,6 +10,7 @@
 
 #include "aids/visual_aids.h"
 #include "app/tool_bars.h"
+#include "builds/hair.h"
 #include "commands/palette_window.h"
 #include "core/control_point.h"
 #include "core/debug_log.h"
@@ -22,11 +23,14 @@
 #include "model/art.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/settings.h"
+#include "nodes/visual_aid.h"
 #include "nodes/viewpoint.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "tests/app/identity_view.h"
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_input.h"
+#include "tests/builds/hair_fixture.h"
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
@@ -198,6 +202,37 @@ TEST_F(PatchRectangleShell, TheToolBarsRectangleButtonsArmOneDragWithoutShift) {
   EXPECT_EQ(selectedPointIndices(), (std::vector<int>{0, 6}));
   EXPECT_FALSE(rectangleUnselectArmed);
   EXPECT_EQ(debugLogLines().count, logLines) << "no refusal logged";
+}
+
+// A hair lock at view points (0.1 c, 0.1 r) under a lock beside it, selected in the region mode:
+// its two own quads (left and right halves) are fed by the parent's whole square. The band starts on
+// the model's patch beneath it.
+TEST_F(PatchRectangleShell, AShiftDragOnALockInTheRegionModeSelectsTheRegionsItMeets) {
+  const bool gizmosBuilt = bool(g_aidLineHolder);  // a test before may have run the start-up
+  buildGizmoScene();
+  NurbsPatch& patch = addPatch("grid", 3, 3);
+  for (Vec3<float>& p : patch.designPoint.value) p = {p.x * 0.1f, p.y * 0.1f, 0};
+  patch.weightPoints();
+  prepare();
+  Ptr<Hair> hair = new Hair();
+  Ptr<Lock> parent = flatLock({1, 1, 0}, 0.1f);
+  Ptr<Lock> lock = flatLock({0, 0, 0}, 0.1f);
+  parent->border.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  lock->border.value = M_<Vec2<float>>{{0, 0}, {0.5f, 0}, {0.5f, 1}, {0, 1}, {1, 0}, {1, 1}};
+  lock->region.value = M_<int>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 1, 4, 5, 2};
+  parent->lock.value.append(lock.get());
+  lock->model = parent->model = model.get();
+  hair->lock.value.append(parent.get());
+  model->build.value.append(hair.get());
+  inScene(*lock, kModellingModeBit | kRegionModeBit);
+  refreshSelectedVisualAid();
+  keyDown(vkShift, vkLeftShift);
+  drag(0.15f, 0.25f, 0.25f, 0.15f);
+  keyUp(vkShift, vkLeftShift);
+  EXPECT_EQ(hairEditing().selectedRegionFlags, (M_<bool>{false, false, false, true}));
+  resetHairEditing();
+  g_shownAid = nullptr;
+  if (!gizmosBuilt) releaseGizmoScene();
 }
 
 }  // namespace
