@@ -1,10 +1,24 @@
 #include "view/clue_nodes.h"
 
+#include "core/control_point.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/selection.h"
+#include "core/vertex_index.h"
+#include "edits/mesh_edits.h"
+#include "edits/place.h"
+#include "edits/transfer_bcyl.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "nodes/grouping.h"
+#include "nodes/option_tools.h"
+#include "nodes/shape.h"
+#include "nurbs/nurbs_patch.h"
+#include "platform/device.h"
+#include "render/gizmo_scene.h"
+#include "render/handle_drawing.h"
+#include "render/renderer.h"
+#include "view/control_point_selection.h"
 #include "view/joint_drag.h"
 #include "view/view_mapping.h"
 #include "view/part_vertex_drag.h"
@@ -24,7 +38,68 @@ Quiltex* skeletonModelOfSelection() {
   return part->model->xRay.value ? part->model : nullptr;
 }
 
+Vec3<float> through(const Matrix& m, const Vec3<float>& p) {
+  Vec3<float> out;
+  Matrix::transformPoint(out, m, p.x, p.y, p.z);
+  return out;
+}
+
+// A vertex where the part's mesh draws it: its offset from the part's centre through the joint.
+Vec3<float> drawnVertex(const Art& part, int index) {
+  const Vec3<float>& p = part.coord.value[unsigned(index)];
+  const Vec3<float>& c = part.worldCentre;
+  return through(part.blendMatrix, Vec3<float>{p.x - c.x, p.y - c.y, p.z - c.z});
+}
+
+void drawEditPartJoint(Node* part) {
+  Art* art = asPart(part);
+  if (!art) return;
+  setupHandleDrawing();
+  drawPartJointBall(*art);
+}
+
 }  // namespace
+
+void PartClue::render(Matrix world, Vec3<float> scale) {
+  if (!asPart(selectedNodeIfAny())) return;
+  setupHandleDrawing();
+  g_device->setTexture(0, nullptr);
+  for (int i = selectedVertices.count - 1; i >= 0; --i) {
+    const S_VertexIndex& vertex = selectedVertices.data[i];
+    if (vertex.part && g_redBall) drawBall(*g_redBall, drawnVertex(*vertex.part, vertex.vertexIndex));
+  }
+  if (fuseSurface && g_partClueLineShape) g_partClueLineShape->render(world, scale);
+  if (selectedTriangles.count && g_partClueHighlightModel) g_partClueHighlightModel->render(world, scale);
+}
+
+void PartCageClue::render(Matrix world, Vec3<float> scale) {
+  if (g_cageHolder) g_cageHolder->render(world, scale);
+  setupHandleDrawing();
+  for (int i = selectedControlPoints.count - 1; i >= 0; --i) {
+    const ControlPoint& point = selectedControlPoints.data[i];
+    auto* patch = dynamic_cast<NurbsPatch*>(point.node);
+    if (!patch || !g_redBall) continue;
+    const Vec3<float> inModel = through(patch->matrix, patch->designPoint.value[unsigned(point.index)]);
+    drawBall(*g_redBall, through(world, inModel));
+  }
+  if (selectedControlPoints.count && g_transformCP) g_transformCP->render(world, scale);
+}
+
+void CenterJointClue::render(Matrix, Vec3<float>) {
+  if (auto* edit = dynamic_cast<CenterJoint*>(selectedNodeIfAny())) drawEditPartJoint(edit->part.value.get());
+}
+
+void TransferOwnershipClue::render(Matrix, Vec3<float>) {
+  auto* edit = dynamic_cast<TransferOwnership*>(selectedNodeIfAny());
+  if (edit && edit->dest.value.count) drawEditPartJoint(edit->dest.value.data[0].get());
+}
+
+void TransferBCylClue::render(Matrix world, Vec3<float> scale) {
+  auto* edit = dynamic_cast<TransferBCyl*>(selectedNodeIfAny());
+  if (!edit) return;
+  drawEditPartJoint(edit->source.value.get());
+  if (g_cylinderAidHolder) g_cylinderAidHolder->render(world, scale);
+}
 
 int ClueNode::fieldInt(int&) {
   throw this;
