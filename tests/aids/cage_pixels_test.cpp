@@ -5,6 +5,7 @@
 #include "tests/aids/aid_fixture.h"
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"
+#include "view/clue_nodes.h"
 
 namespace {
 
@@ -109,6 +110,50 @@ TEST_F(CagePixels, BackfaceModeDrawsOnlyTheLinesOfQuadsTurnedToTheViewer) {
   }
   EXPECT_NE(shown[0], shown[1]);
   patch.insideOut.value = false;
+}
+
+}  // namespace
+
+namespace {
+
+// A part of a model in its animated-cage state, selected in animation mode: the part-cage clue draws
+// the model's cage and a red ball on the selected control point, none on the others.
+TEST_F(CagePixels, ThePartCageClueDrawsRedBallsOnTheSelectedControlPoints) {
+  dropGizmoPieces();
+  // Balls of radius 0.1, three pixels here.
+  setHandleUnitFromWindowHeight(90);
+  buildGizmoScene();
+  recreateGizmoBuffers();
+  openScene({0, 0, 0}, {model.get()});
+  addRow(currentScene.get(), -1);
+  addRow(model.get(), 0);
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  Part& part = addTop("body", 0);
+  addRow(&part, 1);
+  prepare();
+  patch.scale.value = {0.5f, 0.5f, 0.5f};
+  patch.translation.value = {-0.5f, -0.5f, 0};
+  patch.regenerate();
+  model->animCPActive = true;
+  currentScene->mode.value = 0x2;
+  selectedControlPoints.append(ControlPoint{&patch, 4});
+  selectedControlPointStarts.append(patch.designPoint.value[4]);
+  selectSceneTreeRowOf(&part);
+  refreshSelectedVisualAid();
+  ASSERT_EQ(g_shownAid, static_cast<Node*>(g_partCageClue.get()));
+
+  frame();
+  const Rgb red{255, 0, 0};
+  EXPECT_TRUE(colorNear(at(32, 32), red, 90)) << "the selected point (0, 0)";
+  EXPECT_FALSE(colorNear(at(48, 16), red, 90)) << "point (0.5, 0.5) is not selected";
+
+  g_shownAid = nullptr;
+  g_partCageClue->model.release();
+  g_partClue->model.release();
+  model->animCPActive = false;
+  releaseGizmoScene();
+  g_handleUnit = 0.01f;
+  makeGizmoPieces();
 }
 
 }  // namespace

@@ -227,8 +227,10 @@ TEST_F(HandleDrags, ALinkedBezierCornerMovesItsCopiesAndHandlesTogether) {
     const Vec3<float> b = before[unsigned(i)];
     expectPointNear(patch->point.value[unsigned(i)], {b.x, b.y, 0.5f}, "lifted with the corner");
   }
-  for (int i = 0; i < 64; ++i)
-    if (!moved[unsigned(i)]) EXPECT_EQ(patch->point.value[unsigned(i)], before[unsigned(i)]) << i;
+  for (int i = 0; i < 64; ++i) {
+    if (moved[unsigned(i)]) continue;
+    EXPECT_EQ(patch->point.value[unsigned(i)], before[unsigned(i)]) << i;
+  }
 
   // Cell 0's handle along u, (2/3, 1), turned up by 45 degrees about the corner.
   patch = fourCellsRoundACorner();
