@@ -3,6 +3,8 @@
 #include "core/control_point.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "core/selection.h"
 #include "core/vertex_index.h"
 #include "edits/mesh_edits.h"
@@ -10,11 +12,16 @@
 #include "edits/transfer_bcyl.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/triangle.h"
+#include "nodes/creation_tools.h"
+#include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
 #include "nodes/shape.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/device.h"
+#include "render/geometry_drawing.h"
 #include "render/gizmo_scene.h"
 #include "render/handle_drawing.h"
 #include "render/renderer.h"
@@ -22,6 +29,7 @@
 #include "view/joint_drag.h"
 #include "view/view_mapping.h"
 #include "view/part_vertex_drag.h"
+#include "view/tool_seams.h"
 
 Ptr<PartClue> g_partClue{new PartClue};
 Ptr<PartCageClue> g_partCageClue{new PartCageClue};
@@ -51,6 +59,40 @@ Vec3<float> drawnVertex(const Art& part, int index) {
   return through(part.blendMatrix, Vec3<float>{p.x - c.x, p.y - c.y, p.z - c.z});
 }
 
+// The selected triangle's outline from the selected corner c: corners c, c + 2, c + 1 as A, B, C,
+// edges A-B, B-C, C-A in the outline's red, green and blue; with the radial tug armed, its radius
+// ball beside A and its lines at A.
+void drawSelectedTriangleOutline(Quiltex& model, const Vec3<float>& scale) {
+  Art* holder = model.triangleArt.get();
+  const int c = model.selectedCorner;
+  if (!holder || model.selectedTriangle < 0 || model.selectedTriangle >= holder->triangles.count || c < 0 || c > 2 ||
+      !g_triangleOutlineShape || !g_triangleOutlineCoord)
+    return;
+  const S_Triangle& triangle = holder->triangles.data[model.selectedTriangle];
+  Vec3<float> corners[3];
+  for (int k = 0; k < 3; ++k) {
+    const S_Corner& corner = triangle.corners[(c + 2 * k) % 3];
+    if (!corner.owner) return;
+    corners[k] = drawnVertex(*corner.owner, corner.vertex);
+  }
+  M_<Vec3<float>>& outline = g_triangleOutlineCoord->point.value;
+  const Vec3<float> ends[6] = {corners[0], corners[1], corners[1], corners[2], corners[2], corners[0]};
+  for (int i = 0; i < outline.count && i < 6; ++i) outline.data[i] = ends[i];
+  const Matrix identity;
+  g_device->setTransform(TransformState::world, toDeviceMatrix(identity));
+  if (g_triangleOutlineLines) rebuildLineSetBuffer(*g_triangleOutlineLines, g_triangleOutlineShape->renderBuffers);
+  g_triangleOutlineShape->render(identity, scale);
+  const auto* tug = dynamic_cast<Radial_Tug*>(radialTugTool());
+  if (!tug || !tug->active || !g_blueBall || !currentScene) return;
+  const Vec3<float>& a = corners[0];
+  drawBall(*g_blueBall, Vec3<float>{a.x + tug->radius.value * currentScene->viewScale.x, a.y, a.z});
+  if (!g_tugLineShape) return;
+  Matrix atA;
+  atA.setTranslation(a.x, a.y, a.z);
+  g_device->setTransform(TransformState::world, toDeviceMatrix(atA));
+  g_tugLineShape->render(atA, scale);
+}
+
 void drawEditPartJoint(Node* part) {
   Art* art = asPart(part);
   if (!art) return;
@@ -68,6 +110,7 @@ void PartClue::render(Matrix world, Vec3<float> scale) {
     const S_VertexIndex& vertex = selectedVertices.data[i];
     if (vertex.part && g_redBall) drawBall(*g_redBall, drawnVertex(*vertex.part, vertex.vertexIndex));
   }
+  if (auto* shown = dynamic_cast<Quiltex*>(model.get())) drawSelectedTriangleOutline(*shown, scale);
   if (fuseSurface && g_partClueLineShape) g_partClueLineShape->render(world, scale);
   if (selectedTriangles.count && g_partClueHighlightModel) g_partClueHighlightModel->render(world, scale);
 }
