@@ -25,8 +25,8 @@
 #include "render/gizmo_scene.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
-#include "view/clue_nodes.h"
 #include "view/anim_lever.h"
+#include "view/clue_nodes.h"
 #include "view/transform_handles.h"
 
 namespace {
