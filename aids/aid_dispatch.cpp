@@ -49,6 +49,7 @@ void fillAidTable() {
   addPatchGeneratorAids(addAid);
   addFuseAids(addAid);
   addTrackAids(addAid);
+  addBezierPatchDrag(addAid);
 }
 
 }  // namespace

@@ -33,3 +33,4 @@ void addCoordinateEffectAids(void (*add)(int typeId, AidOperations operations));
 void addPatchGeneratorAids(void (*add)(int typeId, AidOperations operations));
 void addFuseAids(void (*add)(int typeId, AidOperations operations));
 void addTrackAids(void (*add)(int typeId, AidOperations operations));
+void addBezierPatchDrag(void (*add)(int typeId, AidOperations operations));

@@ -1,17 +1,23 @@
-// The aids of the ring build (its selected ring's four extent handles) and of the colour sweep (its
-// colour stops along its axis).
+// The aids of the ring build (its selected ring's four extent handles), the colour sweep (its
+// colour stops along its axis) and three mesh edits: the joint centring and the ownership transfer
+// hand the drawing to their clues, the cylinder transfer shows its cylinder.
 
 #include "aids/aid_geometry.h"
 #include "aids/aid_operations.h"
 #include "builds/color_sweep.h"
+#include "builds/cylinder_cone_builds.h"
 #include "builds/ring_build.h"
 #include "core/node_type_ids.h"
+#include "edits/transfer_bcyl.h"
+#include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/shape.h"
 #include "nodes/visual_aid.h"
 #include "render/gizmo_scene.h"
+#include "render/model_mesh.h"
+#include "view/clue_nodes.h"
 #include "view/handle_grabs.h"
 #include "view/view_mapping.h"
 
@@ -79,9 +85,46 @@ void showColorSweepAid(Node& node) {
   markLineSetStale(*lines);
 }
 
+// The cylinder that picks the vertices, a cross at the grouping height, both in the node's frame;
+// the clue draws them with the source part's joint.
+void showTransferBCylAid(Node& node) {
+  auto& transfer = static_cast<TransferBCyl&>(node);
+  if (!transfer.in.value) {
+    g_shownAid = nullptr;
+    return;
+  }
+  IndexedLineSet* lines = aidLineSet();
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord || !g_cylinderAidHolder || !g_cylinderPreviewBuild || !g_cylinderPreviewModel) return;
+  g_cylinderPreviewBuild->height.value = transfer.height.value;
+  g_cylinderPreviewBuild->radius.value = transfer.radius.value;
+  M_<Vec3<float>>& points = coord->point.value;
+  M_<int>& coordIndex = lines->coordIndex.value;
+  points.resize(0);
+  coordIndex.resize(0);
+  const float h = transfer.groupingHeight.value, r = transfer.radius.value;
+  if (h > 0) {
+    points.append(Vec3<float>{-r, h, 0}).append(Vec3<float>{r, h, 0});
+    points.append(Vec3<float>{0, h, -r}).append(Vec3<float>{0, h, r});
+    coordIndex = M_<int>{0, 1, -1, 2, 3, -1};
+  }
+  markLineSetStale(*lines);
+  g_cylinderAidHolder->rotation.value = transfer.orientation.value;
+  g_cylinderAidHolder->translation.value = transfer.location.value;
+  g_cylinderPreviewBuild->update();
+  g_cylinderPreviewModel->rebuildParts();
+  g_cylinderPreviewModel->runBuildCycle();
+  rebuildModelMesh(*g_cylinderPreviewModel);
+  g_shownAid = g_transferBCylClue.get();
+}
+
 }  // namespace
 
 void addBuildAids(void (*add)(int typeId, AidOperations operations)) {
   add(int(NodeTypeId::RingBuild), AidOperations{.show = showRingBuildAid});
   add(int(NodeTypeId::ColorSweep), AidOperations{.show = showColorSweepAid});
+  add(int(NodeTypeId::CenterJoint), AidOperations{.show = [](Node&) { g_shownAid = g_centerJointClue.get(); }});
+  add(int(NodeTypeId::TransferOwnership),
+      AidOperations{.show = [](Node&) { g_shownAid = g_transferOwnershipClue.get(); }});
+  add(int(NodeTypeId::TransferBCyl), AidOperations{.show = showTransferBCylAid});
 }

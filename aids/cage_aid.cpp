@@ -8,9 +8,11 @@
 #include "core/selection.h"
 #include "model/cage_display.h"
 #include "model/quiltex.h"
+#include "nodes/creation_tools.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
@@ -80,6 +82,14 @@ void addLinePointMarkers(float s) {
     if (j != first) addMarker(children, g_greenBall.get(), points[unsigned(j)], s);
 }
 
+// The transform tool stands in the cage while enough points are selected for its levers, unless
+// the selected points share one screen position.
+void addTransformTool() {
+  TransformCP* tool = g_transformCP.get();
+  if (!tool || tool->sameScreenPosition.value) return;
+  if (selectedControlPoints.count >= tool->leverSelection.value) g_cageHolder->children.value.append(tool);
+}
+
 }  // namespace
 
 void rebuildModelCage(Quiltex& model) {
@@ -128,4 +138,22 @@ void showCageAid(Quiltex* model) {
   if (!transformCPSelectObject) addSelectionMarkers(s);
   addLinePointMarkers(s);
   g_shownAid = g_cageHolder.get();
+  addTransformTool();
+}
+
+void appendTugCircle(NurbsPatch& patch) {
+  const auto* tug = dynamic_cast<Radial_Tug*>(g_radialTug.get());
+  if (!tug || !tug->active || !cageGizmoReady()) return;
+  const Vec3<float> centre = patch.designPoint.value[unsigned(patch.editPositions[0])];
+  M_<Vec3<float>>& points = g_cageCoord->point.value;
+  M_<Color3f>& colors = g_cageColor->color.value;
+  const int first = points.count;
+  colors.resize(first);
+  appendCircle(points, viewFacingCircleMatrix(tug->radius.value, centre));
+  M_<int>& coordIndex = g_cageLines->coordIndex.value;
+  for (int k = first; k < points.count; ++k) {
+    colors.append(Color3f{0, 1, 0});
+    coordIndex.append(k);
+  }
+  markLineSetStale(*g_cageLines);
 }

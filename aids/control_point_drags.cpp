@@ -1,6 +1,6 @@
 // The drags of the nodes whose handles are control points moved with the transform tool (a patch,
-// line or colour patch, a group build), of the Viewpoint's handles, of an immediate part's picked
-// vertices and of the selected objects' handles on a model.
+// line or colour patch, a group build), of the Viewpoint's handles and of the selected objects'
+// handles on a model.
 
 #include "aids/aid_operations.h"
 #include "core/control_point.h"
@@ -14,7 +14,6 @@
 #include "nurbs/nurbs_patch.h"
 #include "view/control_point_drag.h"
 #include "view/object_tool.h"
-#include "view/part_vertex_drag.h"
 #include "view/viewpoint_drag.h"
 
 namespace {
@@ -30,10 +29,6 @@ void dragPatchPoints(Node& node, const Vec3<float>& at) {
   if (auto* part = dynamic_cast<Art*>(selectedNodeIfAny())) return part->dragHandle(at.x, at.y, at.z);
   auto& patch = static_cast<NurbsPatch&>(node);
   if (auto* model = dynamic_cast<Quiltex*>(patch.model)) dragSelectedControlPoints(*model, at);
-}
-
-void dragImmediatePartVertex(Node& node, const Vec3<float>& at) {
-  dragPartVertex(static_cast<Art&>(node), at);
 }
 
 void dragSelectedObjects(Node&, const Vec3<float>& at) {
@@ -56,6 +51,5 @@ void addControlPointDrags(void (*add)(int typeId, AidOperations operations)) {
   for (NodeTypeId type : {NodeTypeId::GroupBuild, NodeTypeId::SCGroupBuild})
     add(int(type), AidOperations{.drag = dragGroupBuildPoints});
   add(int(NodeTypeId::Viewpoint), AidOperations{.drag = dragViewpoint});
-  add(int(NodeTypeId::ImmediatePart), AidOperations{.drag = dragImmediatePartVertex});
   add(int(NodeTypeId::Quiltex), AidOperations{.drag = dragSelectedObjects});
 }

@@ -1,12 +1,16 @@
 // The caller rules of handle drags and the drags of the point-list nodes whose classes lie below the
-// aids: subdivision surfaces, NURBS tracks and the coordinate-effect curves.
+// aids: subdivision surfaces, NURBS tracks, the coordinate-effect curves, the Bezier effects' curves
+// and the parts, which hand the drag to the clue or lever they show.
 
 #include "aids/handle_drag.h"
 
 #include <cmath>
+#include <numbers>
+#include <type_traits>
 
 #include "aids/aid_operations.h"
 #include "anim/anim.h"
+#include "builds/bezier_lathe_build.h"
 #include "core/debug_log.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
@@ -15,6 +19,7 @@
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "effects/bezier_effects.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
 #include "nodes/grouping.h"
@@ -78,6 +83,40 @@ void dragEffectCurvePoint(Node& node, const Vec3<float>& view) {
   finishHandleDrag(node);
 }
 
+// The Bezier point editor moves the selected control point (its free handles along, unless Shift is
+// held), then the effect regenerates and its handles follow. The point comes into the curve's plane
+// by the curve's inverse placement.
+template <class P>
+void dragBezierPoint(BezierCurve<P>& curve, Node& node, const Vec3<float>& local) {
+  if constexpr (std::is_same_v<P, Vec2<float>>)
+    curve.moveSelectedPoint(Vec2<float>{local.x, local.y});
+  else
+    curve.moveSelectedPoint(local);
+  node.update();
+  finishHandleDrag(node);
+}
+
+template <class Effect>
+void dragPlacedBezierPoint(Node& node, const Vec3<float>& view) {
+  auto& effect = static_cast<Effect&>(node);
+  Vec3<float> local;
+  const Vec3<float> world = viewToWorldPoint(view);
+  Matrix::transformPoint(local, effect.toLocal, world.x, world.y, world.z);
+  dragBezierPoint(effect, node, local);
+}
+
+// The tape's curve is drawn a quarter turn round y: the turn back brings the point into its plane.
+void dragTapePoint(Node& node, const Vec3<float>& view) {
+  auto& tape = static_cast<BezierTape&>(node);
+  const Vec3<float> local = Rotation{0, 1, 0, std::numbers::pi_v<float> / 2}.rotateVector(viewToWorldPoint(view));
+  dragBezierPoint(tape, node, local);
+}
+
+// A part hands the drag to the clue or lever shown for it; any other shown aid takes none.
+void forwardPartDrag(Node&, const Vec3<float>& view) {
+  if (auto* clue = dynamic_cast<PartAnimClue*>(g_shownAid)) clue->drag(view.x, view.y, view.z);
+}
+
 bool ctrlHeld() {
   return heldKeys().isDown(vkControl);
 }
@@ -129,4 +168,14 @@ void addPointListDrags(void (*add)(int typeId, AidOperations operations)) {
   for (NodeTypeId type : {NodeTypeId::ECScale, NodeTypeId::ECShift, NodeTypeId::ECTwist, NodeTypeId::ECLathe,
                           NodeTypeId::ECSyncBend, NodeTypeId::ECBend})
     add(int(type), AidOperations{.drag = dragEffectCurvePoint});
+  add(int(NodeTypeId::BezierScale), AidOperations{.drag = dragPlacedBezierPoint<BezierScale>});
+  add(int(NodeTypeId::BezierCircumScale), AidOperations{.drag = dragPlacedBezierPoint<BezierCircumScale>});
+  add(int(NodeTypeId::BezierShift), AidOperations{.drag = dragPlacedBezierPoint<BezierShift>});
+  add(int(NodeTypeId::BezierTwist), AidOperations{.drag = dragPlacedBezierPoint<BezierTwist>});
+  add(int(NodeTypeId::BezierLathe), AidOperations{.drag = dragPlacedBezierPoint<BezierLathe>});
+  add(int(NodeTypeId::BezierBend), AidOperations{.drag = dragPlacedBezierPoint<BezierBend>});
+  add(int(NodeTypeId::BezierLatheBuild), AidOperations{.drag = dragPlacedBezierPoint<BezierLatheBuild>});
+  add(int(NodeTypeId::BezierTape), AidOperations{.drag = dragTapePoint});
+  for (NodeTypeId type : {NodeTypeId::Part, NodeTypeId::ImmediatePart})
+    add(int(type), AidOperations{.drag = forwardPartDrag});
 }

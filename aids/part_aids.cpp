@@ -4,23 +4,29 @@
 #include "aids/aid_geometry.h"
 #include "aids/aid_operations.h"
 #include "aids/visual_aids.h"
+#include "builds/color_sweep.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/art.h"
 #include "model/ownership_colors.h"
 #include "model/quiltex.h"
+#include "nodes/creation_tools.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
+#include "nurbs/fuse_surface.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
+#include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "view/anim_lever.h"
+#include "view/clue_nodes.h"
 #include "view/transform_handles.h"
 
 namespace {
@@ -106,32 +112,80 @@ bool drawsModelControlPoints(const Quiltex& model) {
   return model.animCPActive && (mode & (kAnimationModeBit | kSkeletonEditModeBit | kPaintColorCodedControlPointsModeBit));
 }
 
-// In paint mode the brush outline (brush sub-mode) or nothing new; in the animated-cage modes the
-// model's control points by ownership; otherwise the part's vertices, which the part clue draws.
+// The colour sweep open in the node panel shows its stops instead of the part's handles.
+bool showSweepOpenInPanel() {
+  auto* sweep = nodeControlPanel ? dynamic_cast<ColorSweep*>(nodeControlPanel->shownNode.get()) : nullptr;
+  if (sweep) sweep->showAid();
+  return sweep;
+}
+
+// The lathe tool shows the lathe it is drawing.
+bool showLatheBeingDrawn() {
+  auto* tool = dynamic_cast<AddLathe*>(g_addLathe.get());
+  if (!tool || tool->state == 0) return false;
+  tool->showAid();
+  return true;
+}
+
+// A model whose animCP is on enters its animated-cage state outside modelling and poly edit: the
+// builds are taken out, the patches keep their rest points and the cycle runs.
+void enterAnimatedCage(Quiltex& model) {
+  if (!model.animCP.value || model.animCPActive || (sceneMode() & (kModellingModeBit | kPolyEditModeBit))) return;
+  model.toggleAnimCP(true);
+}
+
+// An immediate part shows the armed radial tug's circle in the view plane (the press finds the tug's
+// handle from the part's picked vertex).
+void showImmediatePartTugCircle(Art& part) {
+  auto* tug = dynamic_cast<Radial_Tug*>(g_radialTug.get());
+  if (!tug || !tug->active || part.typeId() != int(NodeTypeId::ImmediatePart)) return;
+  IndexedLineSet* lines = aidLineSet();
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord) return;
+  const float r = viewZoom() * tug->radius.value;
+  Matrix scale;
+  scale.setScale(r, r, r);
+  coord->point.value.resize(0);
+  appendCircle(coord->point.value, scale);
+  setSequentialIndices(lines->coordIndex.value, coord->point.value);
+  markLineSetStale(*lines);
+}
+
+// In paint mode the brush outline (brush sub-mode) or nothing new; the lathe being drawn; in the
+// animated-cage modes the model's control points by ownership through the part-cage clue; with an
+// animation open the lever; otherwise the part's vertices through the part clue.
 void showPartAid(Node& node) {
   if (!cageGizmoReady()) return;
   auto& part = static_cast<Art&>(node);
   resetToIdentity(*g_cageHolder);
+  if (showSweepOpenInPanel()) return;
   if (sceneMode() & kPaintModeBit) {
     if (!(sceneMode() & kBrushFollowModeBit) || !currentScene) return;
     if (auto* brush = dynamic_cast<VisualAid*>(currentScene->brush.value.get())) brush->showAid();
     return;
   }
+  if (showLatheBeingDrawn()) return;
+  attachFuseSurfaceToPartClue();
+  Quiltex* model = part.model;
+  if (model) enterAnimatedCage(*model);
+  g_partClue->model = model;
+  Node* anim = activeAnimation();
   cutChildrenBackTo(*g_cageHolder, 1);
-  if (part.model && drawsModelControlPoints(*part.model)) {
-    showModelControlPoints(*part.model);
-    g_shownAid = g_cageHolder.get();
-    return;
+  if (model && drawsModelControlPoints(*model)) {
+    g_partCageClue->model = model;
+    g_shownAid = g_partCageClue.get();
+    showModelControlPoints(*model);
+    if (!anim) return;
   }
-  // With an animation open the lever stands around the part (a model morphed by a ModelMorpher
-  // shows its vertices instead).
-  if (activeAnimation() && g_animLever && !selectedModelMorpher()) {
+  // A model morphed by a ModelMorpher shows its vertices instead of the lever.
+  if (anim && g_animLever && !selectedModelMorpher()) {
     placeAnimationModeHandles();
     buildPartHandleLines(*g_animLever, part);
     g_shownAid = g_animLever.get();
     return;
   }
-  g_shownAid = nullptr;
+  showImmediatePartTugCircle(part);
+  g_shownAid = g_partClue.get();
 }
 
 }  // namespace
@@ -164,6 +218,17 @@ void showModelControlPoints(Quiltex& model) {
       colourControlPoints(part, kUnselectedPartPointColor, colors);
   }
   markLineSetStale(*g_cageLines);
+}
+
+void attachFuseSurfaceToPartClue() {
+  if (asPart(selectedNodeIfAny())) g_partClue->fuseSurface = nullptr;
+  for (int row = sceneTreeRows.count - 1; row >= 0; --row) {
+    auto* fuse = dynamic_cast<FuseSurface*>(sceneTreeRows.data[row].node.get());
+    if (!fuse || !(fuse->polyMapAid.value || fuse->polyMapAidMirror.value)) continue;
+    g_partClue->fuseSurface = fuse;
+    fuse->showAid();
+    return;
+  }
 }
 
 Node* selectedModelMorpher() {

@@ -12,6 +12,7 @@ namespace {
 void showPatchAid(Node& node) {
   auto& patch = static_cast<NurbsPatch&>(node);
   showCageAid(dynamic_cast<Quiltex*>(patch.model));
+  appendTugCircle(patch);
 }
 
 void showGroupBuildAid(Node&) {

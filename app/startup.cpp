@@ -194,7 +194,7 @@ void releaseOpenScene() {
   selectedObjects.releaseStorage();
   selectedControlPoints.releaseStorage();
   for (Ptr<Node>* held : {&editedArt, &editedBuild, &dragTarget, &copiedPart, &g_selectedNodeRef, &g_menuSlotNode,
-                          &g_partClue->model, &g_partCageClue->model})
+                          &g_partClue->model, &g_partClue->fuseSurface, &g_partCageClue->model})
     held->release();
   forgetFieldMenuNode();
   copiedArt.release();

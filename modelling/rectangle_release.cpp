@@ -25,6 +25,7 @@
 #include "render/renderer.h"
 #include "ui/text_cell_commands.h"
 #include "view/cage_picking.h"
+#include "view/clue_nodes.h"
 #include "view/control_point_selection.h"
 #include "view/geometry_2d.h"
 #include "view/latched_modifiers.h"
@@ -59,9 +60,13 @@ bool deselecting() {
 }
 
 // The aid shown after a triangle or vertex rectangle: the animation lever while an animation is open
-// on a model that does not animate control points; otherwise the handles stay.
+// on a model that does not animate control points; otherwise the part clue, which draws the selected
+// vertices and triangles.
 void showAidAfterRectangle(const Quiltex& model) {
-  if (!model.animCP.value && activeAnim() && g_animLever) g_shownAid = g_animLever.get();
+  if (!model.animCP.value && activeAnim() && g_animLever)
+    g_shownAid = g_animLever.get();
+  else
+    g_shownAid = g_partClue.get();
 }
 
 void showSelectedTriangles() {

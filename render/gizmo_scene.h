@@ -48,10 +48,11 @@ extern bool g_gizmoSceneVisible;
 extern bool g_tugActive;
 
 // The size unit of the handles: 6 / the 3D window height of the settings at start-up (0.01 before).
-// Also called the handle size.
+// Also called the handle size (g_handleSize).
 extern float g_handleUnit;
 
-// Handle balls (the marker spheres), radius 1.5 units, 8 x 8 facets, coloured per vertex. The red,
+// Handle balls (the marker spheres, also named g_redMarker, g_greenMarker, g_blueMarker,
+// g_yellowMarker, g_cyanMarker), radius 1.5 units, 8 x 8 facets, coloured per vertex. The red,
 // green, blue and yellow balls get device buffers of their own; the cyan one only serves as geometry.
 extern Ptr<GeomRender> g_redBall, g_greenBall, g_blueBall, g_yellowBall, g_cyanBall;
 // Arrow cones: height 4 units, base radius 1.6 units, 8 segments, axis +y.
@@ -70,7 +71,8 @@ extern Ptr<IndexedLineSet> g_triangleOutlineLines;
 extern Ptr<Coordinate> g_triangleOutlineCoord;
 extern Ptr<Color> g_triangleOutlineColor;
 
-// The control-cage display.
+// The control-cage display (the holder also named g_cageRoot, the line set g_cageLineSet, its points
+// g_cageCoordinate).
 extern Ptr<Transform> g_cageHolder;
 extern Ptr<Shape> g_cageShape;
 extern Ptr<IndexedLineSet> g_cageLines;
@@ -89,22 +91,27 @@ extern Ptr<Shape> g_tugLineShape;
 extern Ptr<Shape> g_drawLineShape;
 extern Ptr<Transform> g_drawLineHolder;
 extern Ptr<Shape> g_aidLineShape;
-// g_aidLineHolder is also spelled g_handleGroup.
+// g_aidLineHolder is also spelled g_handleGroup, g_arrowHolder g_curveHandleGroup, g_latheAidHolder
+// g_latheHandleGroup and g_cylinderAidHolder g_bendCylGroup.
 extern Ptr<Transform> g_arrowHolder, g_aidLineHolder, g_latheAidHolder, g_cylinderAidHolder;
 extern Ptr<Shape> g_partClueLineShape;
+// The rubber band's line shape and group (also named g_selectionRectShape, g_selectionRectGroup).
 extern Ptr<Group> g_selectionOutlineGroup;
 
 // A line from (-0.1, 0, 0) to (0.1, 0, 0) with the blue ball at its start and a red cone at its end.
 extern Ptr<Transform> g_directionArrow;
 
-// The ring handles: a yellow centre and four red handles, all sharing the two balls.
+// The ring handles: a yellow centre and four red handles, all sharing the two balls (the holder also
+// named g_ringHandleGroup; the centre g_ringCentreHandle; the handles towards -x, +x, -z and +z
+// g_ringHandleXNeg, g_ringHandleXPos, g_ringHandleZNeg, g_ringHandleZPos).
 extern Ptr<Transform> g_ringHolder, g_ringCentre;
 extern Ptr<Transform> g_ringHandle1, g_ringHandle2, g_ringHandle3, g_ringHandle4;
 
 // Half-transparent helper model and its part.
 extern Ptr<Quiltex> g_halfTransparentModel;
 extern Ptr<Art> g_halfTransparentPart;
-// The cylinder preview of the cylinder transfer, with its build.
+// The cylinder preview of the cylinder transfer, with its build (also named g_bendCylModel and
+// g_bendCylBuild).
 extern Ptr<Quiltex> g_cylinderPreviewModel;
 extern Ptr<CylinderBuild> g_cylinderPreviewBuild;
 // The part clue's half-transparent highlight model of the selected triangles.
@@ -115,7 +122,7 @@ extern Ptr<Transform> g_harmonicAidTransform;
 // The poly-mesh commands' two preview models and their parts.
 extern Ptr<Quiltex> g_meshPreviewModelA, g_meshPreviewModelB;
 extern Ptr<Art> g_meshPreviewPartA, g_meshPreviewPartB;
-// The tube the curve-generator aids show, and its generator chain.
+// The tube the curve-generator aids show (also named g_aidModel), and its generator chain.
 extern Ptr<Quiltex> g_tubeModel;
 extern Ptr<Art> g_tubePart;
 extern Ptr<Stem> g_tubeStem;

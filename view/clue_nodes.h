@@ -24,11 +24,14 @@ class ClueNode : public Node {
 class PartClue : public ClueNode, public PartAnimClue {
  public:
   void drag(float x, float y, float z) override;
+  // With a part selected: red balls at the selected vertices, the fuse ring of the FuseSurface it
+  // holds and the half-transparent highlight of the rectangle-selected triangles.
+  void render(Matrix world, Vec3<float> scale) override;
 
-  // The model whose part vertices are being edited, and two further references with three words
-  // of the clue's drawing; all empty at the start.
+  // The model whose part vertices are being edited, the FuseSurface whose fuse ring is shown with
+  // the part, a further reference and three words of the clue's drawing; all empty at the start.
   Ptr<Node> model;
-  Ptr<Node> first;
+  Ptr<Node> fuseSurface;
   Ptr<Node> second;
   int words[3] = {0, 0, 0};
 };
@@ -38,6 +41,8 @@ class PartClue : public ClueNode, public PartAnimClue {
 class PartCageClue : public ClueNode, public PartAnimClue {
  public:
   void drag(float x, float y, float z) override;
+  // The cage lines, red balls at the selected control points, then the transform tool.
+  void render(Matrix world, Vec3<float> scale) override;
 
   Ptr<Node> model;
   // What of the part lies under the mouse: 0 nothing, 1 an animation-lever handle, 2 a part (the
@@ -45,10 +50,21 @@ class PartCageClue : public ClueNode, public PartAnimClue {
   int hoverKind = 0;
 };
 
-// The drawings of three edits' aids; they take no drag.
-class CenterJointClue : public ClueNode {};
-class TransferOwnershipClue : public ClueNode {};
-class TransferBCylClue : public ClueNode {};
+// The drawings of three edits' aids; they take no drag. Each draws the joint ball of the part the
+// selected edit works on (a CenterJoint's part, a TransferOwnership's first destination, a
+// TransferBCyl's source); the cylinder transfer's clue then its cylinder and grouping cross.
+class CenterJointClue : public ClueNode {
+ public:
+  void render(Matrix world, Vec3<float> scale) override;
+};
+class TransferOwnershipClue : public ClueNode {
+ public:
+  void render(Matrix world, Vec3<float> scale) override;
+};
+class TransferBCylClue : public ClueNode {
+ public:
+  void render(Matrix world, Vec3<float> scale) override;
+};
 
 // One of each for the whole run.
 extern Ptr<PartClue> g_partClue;

@@ -1,6 +1,11 @@
 #include "view/triangle_selection_display.h"
 
-// No display model is made yet: the selected triangles are not drawn over the model.
+#include "model/quiltex.h"
+#include "render/gizmo_scene.h"
+
+// The part clue's half-transparent highlight model, which the clue draws while triangles are
+// selected.
 Art* triangleSelectionDisplayPart() {
-  return nullptr;
+  Quiltex* model = g_partClueHighlightModel.get();
+  return model && model->flatParts.count ? model->flatParts.data[0] : nullptr;
 }

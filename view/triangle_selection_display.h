@@ -1,9 +1,9 @@
 #pragma once
 
-// The part that shows the rectangle-selected triangles (selectedTriangles) over the model: the first
-// top-level part of the view's triangle-selection display model.
+// The part that shows the rectangle-selected triangles (selectedTriangles) over the model: the part
+// of the part clue's half-transparent highlight model in the gizmo scene.
 
 class Art;
 
-// None while the view keeps no triangle-selection display model.
+// None before the gizmo scene is built.
 Art* triangleSelectionDisplayPart();

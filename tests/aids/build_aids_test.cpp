@@ -1,7 +1,15 @@
-// The ring build's extent handles and the colour sweep's stops.
+// The ring build's extent handles, the colour sweep's stops and the mesh edits' clues and cylinder.
+
+#include <cmath>
 
 #include "builds/color_sweep.h"
+#include "builds/cylinder_cone_builds.h"
 #include "builds/ring_build.h"
+#include "edits/mesh_edits.h"
+#include "edits/place.h"
+#include "edits/transfer_bcyl.h"
+#include "model/quiltex.h"
+#include "view/clue_nodes.h"
 #include "tests/aids/aid_fixture.h"
 
 namespace {
@@ -66,6 +74,54 @@ TEST_F(BuildAids, ColourStopsSitAlongTheSweepWithALineToTheLastDistance) {
   // No distances: no aid.
   sweep->distance.value.resize(0);
   sweep->showAid();
+  EXPECT_EQ(g_shownAid, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using EditAids = GizmoAidFixture;
+
+// The joint centring and the ownership transfer hand the drawing to their clues; the cylinder
+// transfer shows its cylinder in its frame with a cross at the grouping height, or nothing while it
+// is not selecting.
+TEST_F(EditAids, TheMeshEditsShowTheirCluesAndTheTransfersCylinder) {
+  Ptr<CenterJoint> centring = new CenterJoint();
+  showSelected(*centring);
+  EXPECT_EQ(g_shownAid, g_centerJointClue.get());
+  Ptr<TransferOwnership> ownership = new TransferOwnership();
+  showSelected(*ownership);
+  EXPECT_EQ(g_shownAid, g_transferOwnershipClue.get());
+
+  Ptr<TransferBCyl> transfer = new TransferBCyl();
+  transfer->height.value = 2;
+  transfer->radius.value = 0.5f;
+  transfer->location.value = {1, 2, 3};
+  transfer->orientation.value = Rotation{1, 0, 0, 0.5f};
+  showSelected(*transfer);
+  EXPECT_EQ(g_shownAid, g_transferBCylClue.get());
+  EXPECT_EQ(aidLinePoints().count, 0) << "grouping height 0: no cross";
+  EXPECT_EQ(g_cylinderAidHolder->translation.value, (Vec3<float>{1, 2, 3}));
+  EXPECT_EQ(g_cylinderAidHolder->rotation.value, (Rotation{1, 0, 0, 0.5f}));
+  EXPECT_EQ(g_cylinderPreviewBuild->height.value, 2);
+  EXPECT_EQ(g_cylinderPreviewBuild->radius.value, 0.5f);
+  // The preview's part holds the cylinder built: every point within the radius and height.
+  Art* cylinder = g_cylinderPreviewModel->flatParts.count ? g_cylinderPreviewModel->flatParts[0] : nullptr;
+  ASSERT_NE(cylinder, nullptr);
+  ASSERT_GT(cylinder->coord.value.count, 0);
+  for (const Vec3<float>& p : cylinder->coord.value) {
+    EXPECT_LE(std::hypot(p.x, p.z), 0.5f + 1e-4f);
+    EXPECT_LE(std::fabs(p.y), 2 + 1e-4f);
+  }
+
+  transfer->groupingHeight.value = 0.25f;
+  refreshSelectedVisualAid();
+  EXPECT_EQ(aidLinePoints(), (M_<Vec3<float>>{{-0.5f, 0.25f, 0}, {0.5f, 0.25f, 0}, {0, 0.25f, -0.5f}, {0, 0.25f, 0.5f}}));
+  EXPECT_EQ(aidLineIndex(), (M_<int>{0, 1, -1, 2, 3, -1}));
+
+  transfer->in.value = false;
+  refreshSelectedVisualAid();
   EXPECT_EQ(g_shownAid, nullptr);
 }
 

@@ -1,6 +1,10 @@
 // The cage writers of a patch and the model-cage aid of a selected patch or group build.
 
+#include <cmath>
+
 #include "builds/group_build.h"
+#include "nodes/creation_tools.h"
+#include "nodes/option_tools.h"
 #include "nurbs/cage_line_writers.h"
 #include "tests/aids/aid_fixture.h"
 
@@ -189,6 +193,65 @@ TEST_F(CageAid, TheCoarseViewAppendsAGridOfSurfacePointsAndInnerIsoLines) {
   for (int index : cageIndex()) lines += index == -1;
   EXPECT_EQ(lines, 2);
   EXPECT_EQ(cageIndex().count, 2 * (12 - 3 + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The transform tool stands in the cage from its lever selection on, unless the selected points share
+// a screen position; the armed radial tug adds its green circle around the grabbed point as stored.
+TEST_F(CageAid, TheTransformToolJoinsAtItsLeverCountAndTheArmedTugDrawsItsCircle) {
+  NurbsPatch& b = patchRow("b", 3, 3);
+  prepare();
+  b.translation.value = {0, 0, 5};
+  g_transformCP = new TransformCP();
+  select(&b);
+  selectPoint(b, 0);
+  selectPoint(b, 1);
+  refreshSelectedVisualAid();
+  const auto holds = [](Node* child) {
+    for (const Ptr<Node>& held : g_cageHolder->children.value)
+      if (held.get() == child) return true;
+    return false;
+  };
+  EXPECT_FALSE(holds(g_transformCP.get())) << "two points, lever selection 3";
+  selectPoint(b, 2);
+  refreshSelectedVisualAid();
+  EXPECT_TRUE(holds(g_transformCP.get()));
+  g_transformCP->sameScreenPosition.value = true;
+  refreshSelectedVisualAid();
+  EXPECT_FALSE(holds(g_transformCP.get()));
+  g_transformCP = nullptr;
+
+  const int cageCount = cagePoints().count;
+  const int indexCount = cageIndex().count;
+  radialTug().active = true;
+  radialTug().radius.value = 0.5f;
+  b.editPositions[0] = 4;
+  refreshSelectedVisualAid();
+  radialTug().active = false;
+  ASSERT_EQ(cagePoints().count, cageCount + 129);
+  ASSERT_EQ(cageColors().count, cagePoints().count);
+  EXPECT_TRUE(sameColor(cageColors()[unsigned(cageCount)], {0, 1, 0}));
+  // Without a view turn the circle lies in z = 1 around design point 4 (1, 1, 0), radius 0.5.
+  for (int k : {0, 32, 64, 128}) {
+    const Vec3<float> p = cagePoints()[unsigned(cageCount + k)];
+    EXPECT_NEAR(std::hypot(p.x - 1, p.y - 1), 0.5f, 1e-5f) << k;
+    EXPECT_NEAR(p.z, 0, 1e-6f) << k;
+  }
+  EXPECT_NEAR(cagePoints()[unsigned(cageCount)].x, cagePoints()[unsigned(cageCount + 128)].x, 1e-5f);
+  ASSERT_EQ(cageIndex().count, indexCount + 129);
+  EXPECT_EQ(cageIndex()[unsigned(indexCount)], cageCount);
+  EXPECT_EQ(cageIndex()[unsigned(cageIndex().count - 1)], cageCount + 128);
+
+  // An empty grabbed-point list abandons the refresh with the list.
+  radialTug().active = true;
+  b.editPositions.resize(0);
+  EXPECT_THROW(refreshSelectedVisualAid(), M_<int>*);
+  radialTug().active = false;
+  radialTug().radius.value = 0.2f;
+  b.editPositions.append(0);
 }
 
 }  // namespace

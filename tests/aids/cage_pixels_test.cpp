@@ -1,10 +1,14 @@
-// The cage aid of a selected patch drawn by the frame over the model, read back from the device.
+// The cage aid of a selected patch and the clues drawn by the frame over the model, read back from
+// the device.
+
+#include <functional>
 
 #include "core/edit_mode.h"
 #include "render/renderer.h"
 #include "tests/aids/aid_fixture.h"
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"
+#include "view/clue_nodes.h"
 
 namespace {
 
@@ -109,6 +113,97 @@ TEST_F(CagePixels, BackfaceModeDrawsOnlyTheLinesOfQuadsTurnedToTheViewer) {
   }
   EXPECT_NE(shown[0], shown[1]);
   patch.insideOut.value = false;
+}
+
+}  // namespace
+
+namespace {
+
+// A part of a model in its animated-cage state, selected in animation mode: the part-cage clue draws
+// the model's cage and a red ball on the selected control point, none on the others.
+TEST_F(CagePixels, ThePartCageClueDrawsRedBallsOnTheSelectedControlPoints) {
+  dropGizmoPieces();
+  // Balls of radius 0.1, three pixels here.
+  setHandleUnitFromWindowHeight(90);
+  buildGizmoScene();
+  recreateGizmoBuffers();
+  openScene({0, 0, 0}, {model.get()});
+  addRow(currentScene.get(), -1);
+  addRow(model.get(), 0);
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  Part& part = addTop("body", 0);
+  addRow(&part, 1);
+  prepare();
+  patch.scale.value = {0.5f, 0.5f, 0.5f};
+  patch.translation.value = {-0.5f, -0.5f, 0};
+  patch.regenerate();
+  model->animCPActive = true;
+  currentScene->mode.value = 0x2;
+  selectedControlPoints.append(ControlPoint{&patch, 4});
+  selectedControlPointStarts.append(patch.designPoint.value[4]);
+  selectSceneTreeRowOf(&part);
+  refreshSelectedVisualAid();
+  ASSERT_EQ(g_shownAid, static_cast<Node*>(g_partCageClue.get()));
+
+  frame();
+  const Rgb red{255, 0, 0};
+  EXPECT_TRUE(colorNear(at(32, 32), red, 90)) << "the selected point (0, 0)";
+  EXPECT_FALSE(colorNear(at(48, 16), red, 90)) << "point (0.5, 0.5) is not selected";
+
+  g_shownAid = nullptr;
+  g_partCageClue->model.release();
+  g_partClue->model.release();
+  model->animCPActive = false;
+  releaseGizmoScene();
+  g_handleUnit = 0.01f;
+  makeGizmoPieces();
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a pixel within one of (x, y) shows the colour.
+bool nearShows(const std::function<uint32_t(int, int)>& at, int x, int y, Rgb color) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (colorNear(at(x + dx, y + dy), color, 60)) return true;
+  return false;
+}
+
+// In poly edit mode the part clue outlines the selected triangle from its selected corner: with
+// corner 1 selected, A = corner 1, B = corner 0, C = corner 2, edges A-B red, B-C green, C-A blue.
+TEST_F(CagePixels, ThePartClueOutlinesTheSelectedTriangleFromItsSelectedCorner) {
+  dropGizmoPieces();
+  buildGizmoScene();
+  recreateGizmoBuffers();
+  openScene({0, 0, 0}, {model.get()});
+  addRow(currentScene.get(), -1);
+  addRow(model.get(), 0);
+  Part& part = addTop("body", 3);
+  part.coord.value = M_<Vec3<float>>{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0.5f, 0}};
+  addOwnTriangle(part, 0, 1, 2);
+  addRow(&part, 1);
+  prepare();
+  model->triangleArt = &part;
+  model->selectedTriangle = 0;
+  model->selectedCorner = 1;
+  currentScene->mode.value = 0x8;
+  selectSceneTreeRowOf(&part);
+  refreshSelectedVisualAid();
+  ASSERT_EQ(g_shownAid, static_cast<Node*>(g_partClue.get()));
+
+  frame();
+  const auto pixel = [this](int x, int y) { return at(x, y); };
+  EXPECT_TRUE(nearShows(pixel, 32, 48, {255, 0, 0})) << "A-B along y = -0.5";
+  EXPECT_TRUE(nearShows(pixel, 24, 32, {0, 255, 0})) << "B-C through (-0.25, 0)";
+  EXPECT_TRUE(nearShows(pixel, 40, 32, {0, 0, 255})) << "C-A through (0.25, 0)";
+
+  g_shownAid = nullptr;
+  g_partClue->model.release();
+  model->triangleArt = nullptr;
+  releaseGizmoScene();
+  makeGizmoPieces();
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "builds/subdivision_build.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
+#include "effects/bezier_effects.h"
+#include "effects/bezier_patch.h"
+#include "nodes/part_anim_clue.h"
 #include "nodes/deformers.h"
 #include "tests/aids/aid_fixture.h"
 
@@ -100,6 +103,152 @@ TEST_F(HandleDrags, TheCallerRulesPassThePointerToTheRightNode) {
   const M_<Vec3<float>> before = patch.designPoint.value;
   dragGrabbedHandle(&patch, Vec3<float>{4, 4, 4});
   EXPECT_EQ(patch.designPoint.value, before);
+}
+
+}  // namespace
+
+namespace {
+
+// A handle dragged onto the point it stands for leaves the curve as it was; a drag elsewhere moves
+// the selected point in the curve's plane, an anchor carrying its handles unless Shift is held.
+TEST_F(HandleDrags, ABezierPointFollowsThePointerInItsCurvesPlane) {
+  Ptr<BezierScale> scale = new BezierScale();
+  scale->point.value = M_<Vec2<float>>{{1, 0}, {1, 0.5f}, {1, 1}, {1, 1.5f}, {1, 2}};
+  scale->fix.value = M_<bool>{true, false, true, false, true};
+  scale->nopfs.value = M_<int>{3, 3};
+  scale->location.set(Vec3<float>{0, 2, 0});
+  scale->orientation.set(Rotation{0, 0, 1, std::numbers::pi_v<float> / 2});
+  (*scale->fieldInts())[0] = 2;
+  // Point 2 (1, 1) turned a quarter about z is (-1, 1), lifted by 2 to (-1, 3); in the view (x 2).
+  scale->dragHandle(-2, 6, 0);
+  EXPECT_NEAR(scale->point.value[2].x, 1, 1e-5f);
+  EXPECT_NEAR(scale->point.value[2].y, 1, 1e-5f);
+  // One unit further along world -x is one unit further along the curve's +y; the anchor carries
+  // its handles.
+  scale->dragHandle(-4, 6, 0);
+  EXPECT_NEAR(scale->point.value[2].y, 2, 1e-5f);
+  EXPECT_NEAR(scale->point.value[1].y, 1.5f, 1e-5f);
+  EXPECT_NEAR(scale->point.value[3].y, 2.5f, 1e-5f);
+  EXPECT_TRUE(g_changedSinceSnapshot);
+  heldKeys().press(vkLeftShift);
+  scale->dragHandle(-6, 6, 0);
+  heldKeys().clear();
+  EXPECT_NEAR(scale->point.value[2].y, 3, 1e-5f);
+  EXPECT_NEAR(scale->point.value[1].y, 1.5f, 1e-5f) << "Shift moves the anchor alone";
+
+  // The tape's plane is a quarter turn round y from the world's; the 3D bend keeps all three axes.
+  Ptr<BezierTape> tape = new BezierTape();
+  tape->point.value = M_<Vec2<float>>{{0, 0}, {1, 1}};
+  tape->fix.value = M_<bool>{true, true};
+  tape->nopfs.value = M_<int>{2};
+  (*tape->fieldInts())[0] = 1;
+  tape->dragHandle(0, 4, 6);
+  EXPECT_NEAR(tape->point.value[1].x, 3, 1e-5f);
+  EXPECT_NEAR(tape->point.value[1].y, 2, 1e-5f);
+  Ptr<BezierBend> bend = new BezierBend();
+  bend->point.value = M_<Vec3<float>>{{0, 0, 0}, {0, 1, 0}};
+  bend->fix.value = M_<bool>{true, true};
+  bend->nopfs.value = M_<int>{2};
+  bend->update();
+  (*bend->fieldInts())[0] = 1;
+  bend->dragHandle(2, 4, 6);
+  EXPECT_EQ(bend->point.value[1], (Vec3<float>{1, 2, 3}));
+}
+
+// A clue that records the drags it is handed.
+class RecordingClue : public Node, public PartAnimClue {
+ public:
+  Field* field(int) override { return nullptr; }
+  int fieldCount() const override { return 0; }
+  int typeId() const override { return 0; }
+  void drag(float x, float y, float z) override { got.append(Vec3<float>{x, y, z}); }
+  M_<Vec3<float>> got;
+};
+
+TEST_F(HandleDrags, APartHandsItsDragToTheShownClueAndToNothingElse) {
+  Part& part = addTop("body", 3);
+  Ptr<RecordingClue> clue = new RecordingClue();
+  g_shownAid = clue.get();
+  part.dragHandle(1, 2, 3);
+  ASSERT_EQ(clue->got.count, 1);
+  EXPECT_EQ(clue->got[0], (Vec3<float>{1, 2, 3}));
+  g_shownAid = g_cageHolder.get();
+  const M_<Vec3<float>> before = part.coord.value;
+  part.dragHandle(4, 5, 6);
+  EXPECT_EQ(clue->got.count, 1);
+  EXPECT_EQ(part.coord.value, before);
+  g_shownAid = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Four cells of 4 x 4 points round the corner (1, 1): cell k at zone (0, 0), (1, 0), (1, 1), (0, 1),
+// its points at zone + (column, row) / 3; one link names the corner's four copies.
+Ptr<BezierPatch> fourCellsRoundACorner() {
+  Ptr<BezierPatch> patch = new BezierPatch();
+  const Vec2<float> zones[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  patch->point.value.resize(0);
+  patch->dim.value.resize(0);
+  patch->zone.value.resize(0);
+  for (const Vec2<float>& z : zones) {
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) patch->point.value.append(Vec3<float>{z.x + c / 3.0f, z.y + r / 3.0f, 0});
+    patch->dim.value.append(Vec2<float>{4, 4});
+    patch->zone.value.append(z);
+  }
+  patch->link.value = M_<int>{15, 16 + 12, 32, 48 + 3};
+  patch->update();
+  return patch;
+}
+
+void expectPointNear(const Vec3<float>& got, const Vec3<float>& want, const char* what) {
+  EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
+  EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
+  EXPECT_NEAR(got.z, want.z, 1e-5f) << what;
+}
+
+// A corner copy lifts the corner's whole neighbourhood; an edge handle turns the others about the
+// corner, keeps its copy with it and every cell's corner a parallelogram; a point of no link moves
+// alone.
+TEST_F(HandleDrags, ALinkedBezierCornerMovesItsCopiesAndHandlesTogether) {
+  Ptr<BezierPatch> patch = fourCellsRoundACorner();
+  ASSERT_TRUE(patch->valid());
+  const M_<Vec3<float>> before = patch->point.value;
+  (*patch->fieldInts())[0] = 15;
+  patch->dragHandle(2, 2, 1);
+  const int neighbourhood[] = {15, 14, 11, 10, 28, 24, 25, 29, 32, 33, 36, 37, 51, 50, 55, 54};
+  M_<bool> moved;
+  moved.resize(64);
+  for (bool& each : moved) each = false;
+  for (int i : neighbourhood) {
+    moved[unsigned(i)] = true;
+    const Vec3<float> b = before[unsigned(i)];
+    expectPointNear(patch->point.value[unsigned(i)], {b.x, b.y, 0.5f}, "lifted with the corner");
+  }
+  for (int i = 0; i < 64; ++i) {
+    if (moved[unsigned(i)]) continue;
+    EXPECT_EQ(patch->point.value[unsigned(i)], before[unsigned(i)]) << i;
+  }
+
+  // Cell 0's handle along u, (2/3, 1), turned up by 45 degrees about the corner.
+  patch = fourCellsRoundACorner();
+  (*patch->fieldInts())[0] = 14;
+  patch->dragHandle(4 / 3.0f, 2, 2 / 3.0f);
+  const float s = std::sqrt(2.0f) / 6;
+  expectPointNear(patch->point.value[14], {2 / 3.0f, 1, 1 / 3.0f}, "the dragged handle");
+  expectPointNear(patch->point.value[48 + 2], {2 / 3.0f, 1, 1 / 3.0f}, "its copy");
+  expectPointNear(patch->point.value[16 + 13], {1 + s, 1, -s}, "the opposite handle turned down");
+  expectPointNear(patch->point.value[32 + 1], {1 + s, 1, -s}, "its copy");
+  expectPointNear(patch->point.value[11], {1, 2 / 3.0f, 0}, "a handle on the axis of the turn");
+  expectPointNear(patch->point.value[10], {2 / 3.0f, 2 / 3.0f, 1 / 3.0f}, "cell 0's parallelogram");
+
+  patch = fourCellsRoundACorner();
+  (*patch->fieldInts())[0] = 0;
+  patch->dragHandle(-2, 0, 0);
+  EXPECT_EQ(patch->point.value[0], (Vec3<float>{-1, 0, 0}));
+  EXPECT_EQ(patch->point.value[15], (Vec3<float>{1, 1, 0}));
 }
 
 }  // namespace

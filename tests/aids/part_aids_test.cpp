@@ -6,15 +6,24 @@
 #include "core/field_by_name.h"
 #include "core/node_factory.h"
 #include "core/node_type_ids.h"
+#include "nodes/creation_tools.h"
 #include "model/ownership_colors.h"
 #include "nodes/paint_tools.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
+#include "nurbs/fuse_surface.h"
+#include "view/clue_nodes.h"
 #include "tests/aids/aid_fixture.h"
 
 namespace {
 
-using PartAids = AidFixture;
+class PartAids : public AidFixture {
+ protected:
+  void TearDown() override {
+    for (Ptr<Node>* held : {&g_partClue->model, &g_partClue->fuseSurface, &g_partCageClue->model}) held->release();
+    AidFixture::TearDown();
+  }
+};
 
 bool sameColor(const Color3f& a, const Color3f& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
@@ -108,7 +117,8 @@ TEST_F(PartAids, InAnimationTheAnimatedCagePartShowsTheModelsControlPoints) {
   model->animCPActive = true;
   currentScene->mode.value = 0x2;
   refreshSelectedVisualAid();
-  EXPECT_EQ(g_shownAid, g_cageHolder.get());
+  EXPECT_EQ(g_shownAid, g_partCageClue.get());
+  EXPECT_EQ(g_partCageClue->model.get(), model.get());
   EXPECT_EQ(cagePoints().count, 4);
 
   // In paint mode without the brush the aid on screen stays.
@@ -156,6 +166,79 @@ TEST_F(PartAids, AViewpointShowsItsViewingAndUpAxes) {
   auto* lines = dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get());
   EXPECT_EQ(dynamic_cast<Coordinate*>(lines->coord.value.get())->point.value,
             (M_<Vec3<float>>{{0, 0, 10}, {0, 0, 0}, {0, 0, 10}, {0, 1, 10}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Outside the animated-cage modes the part clue holds the model and is shown; a model whose animCP
+// is on enters its animated-cage state in animation mode (not in modelling or poly edit) and then the
+// part-cage clue shows its control points.
+TEST_F(PartAids, ThePartClueOrThePartCageClueIsShownByModeAndAnimCP) {
+  patchRow("p", 2, 2);
+  Part& part = addTop("body", 3);
+  addRow(&part, 1);
+  prepare();
+  select(&part);
+  model->animCP.value = true;
+  struct Case {
+    int mode;
+    bool animatedCage;
+    Node* shown;
+  };
+  const Case cases[] = {{0x4, false, g_partClue.get()}, {0x8, false, g_partClue.get()},
+                        {0x2, true, g_partCageClue.get()}};
+  for (const Case& c : cases) {
+    currentScene->mode.value = c.mode;
+    g_shownAid = nullptr;
+    refreshSelectedVisualAid();
+    EXPECT_EQ(model->animCPActive, c.animatedCage) << c.mode;
+    EXPECT_EQ(g_shownAid, c.shown) << c.mode;
+    EXPECT_EQ(g_partClue->model.get(), model.get()) << c.mode;
+  }
+}
+
+// The last FuseSurface row whose poly-map drawing is on is held by the part clue; selecting the part
+// again with none on lets it go.
+TEST_F(PartAids, ThePartClueHoldsTheFuseSurfaceWhoseRingIsDrawn) {
+  Part& part = addTop("body", 3);
+  addRow(&part, 1);
+  Ptr<FuseSurface> off = new FuseSurface(), on = new FuseSurface();
+  on->polyMapAid.value = true;
+  addRow(on.get(), 1);
+  addRow(off.get(), 1);
+  prepare();
+  currentScene->mode.value = 0x4;
+  select(&part);
+  refreshSelectedVisualAid();
+  EXPECT_EQ(g_partClue->fuseSurface.get(), on.get());
+  EXPECT_EQ(g_shownAid, g_partClue.get());
+  on->polyMapAid.value = false;
+  refreshSelectedVisualAid();
+  EXPECT_EQ(g_partClue->fuseSurface.get(), nullptr);
+}
+
+// An immediate part shows the armed tug's circle in the view plane, its radius scaled by the zoom.
+TEST_F(PartAids, AnImmediatePartShowsTheArmedTugsCircle) {
+  Ptr<ImmediatePart> part = new ImmediatePart();
+  model->skeleton.value.append(part.get());
+  addRow(part.get(), 1);
+  prepare();
+  currentScene->mode.value = 0x8;
+  currentScene->viewScale = {2, 2, 2};
+  select(part.get());
+  radialTug().active = true;
+  radialTug().radius.value = 0.5f;
+  refreshSelectedVisualAid();
+  radialTug().active = false;
+  radialTug().radius.value = 0.2f;
+  EXPECT_EQ(g_shownAid, g_partClue.get());
+  ASSERT_EQ(aidLinePoints().count, 129);
+  EXPECT_NEAR(aidLinePoints()[0].x, 1, 1e-6f);
+  EXPECT_NEAR(aidLinePoints()[32].y, 1, 1e-6f);
+  EXPECT_EQ(aidLineIndex().count, 129);
+  EXPECT_EQ(aidLineIndex()[128], 128);
 }
 
 }  // namespace
