@@ -34,6 +34,10 @@ bool singleActiveMode() {
 
 }  // namespace
 
+bool transformCPSelectsObjects() {
+  return g_transformCP && g_transformCP->selectObject.value;
+}
+
 void retakeTransformCPStartPositions(TransformCP&) {
   const int n = selectedControlPoints.count;
   selectedControlPointStarts.resize(n);

@@ -124,7 +124,6 @@ class AidFixture : public ::testing::Test, public PatchModel {
     selectedControlPoints.resize(0);
     selectedControlPointStarts.resize(0);
     activeSelectionIndex = 0;
-    transformCPSelectObject = false;
     mouseViewPosition = {};
   }
 
