@@ -125,6 +125,7 @@ class AidFixture : public ::testing::Test, public PatchModel {
     selectedControlPointStarts.resize(0);
     activeSelectionIndex = 0;
     mouseViewPosition = {};
+    cachedCameraMatrix = Matrix{};  // the aids that place the transform tool's handles cache the view
   }
 
   int addRow(Node* node, int parent) {
