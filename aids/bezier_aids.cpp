@@ -78,7 +78,7 @@ void showBendAid(Node& node) {
 // While the transform tool moves whole objects the build shows its first patch's cage.
 void showLatheBuildAid(Node& node) {
   auto& build = static_cast<BezierLatheBuild&>(node);
-  if (transformCPSelectObject) return build.primaryPatch()->showAid();
+  if (transformCPSelectsObjects()) return build.primaryPatch()->showAid();
   showBezierCurveAid<Vec2<float>>(build, false);
 }
 

@@ -97,7 +97,7 @@ void rebuildModelCage(Quiltex& model) {
   M_<Color3f>& colors = g_cageColor->color.value;
   M_<int>& coordIndex = g_cageLines->coordIndex.value;
   CageLineArrays out{points, colors, coordIndex};
-  g_cageDisplay.objectsPicked = transformCPSelectObject;
+  g_cageDisplay.objectsPicked = transformCPSelectsObjects();
   g_cageDisplay.viewMatrix = model.modelToViewMatrix();
   const int mode = sceneMode();
   if (g_coarseCageView) {
@@ -135,7 +135,7 @@ void showCageAid(Quiltex* model) {
   dropSelectionOfOtherModel(*model);
   rebuildModelCage(*model);
   cutChildrenBackTo(*g_cageHolder, 1);
-  if (!transformCPSelectObject) addSelectionMarkers(s);
+  if (!transformCPSelectsObjects()) addSelectionMarkers(s);
   addLinePointMarkers(s);
   g_shownAid = g_cageHolder.get();
   addTransformTool();

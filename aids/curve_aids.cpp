@@ -75,7 +75,7 @@ void showLatheProfile(NurbsLathe& lathe) {
 // tool works, its lines replace the lathe's.
 void showNurbsLatheAid(Node& node) {
   auto& lathe = static_cast<NurbsLathe&>(node);
-  if (transformCPSelectObject)
+  if (transformCPSelectsObjects())
     lathe.patch().showAid();
   else
     showLatheProfile(lathe);

@@ -151,7 +151,7 @@ void finishHandleDrag(Node& node) {
 
 void dragGrabbedHandle(Node* target, const Vec3<float>& viewPoint) {
   if (!target) return;
-  if (transformCPSelectObject) {
+  if (transformCPSelectsObjects()) {
     auto* build = dynamic_cast<Build*>(target);
     if (NurbsPatch* patch = build ? build->primaryPatch() : nullptr)
       patch->dragHandle(viewPoint.x, viewPoint.y, viewPoint.z);

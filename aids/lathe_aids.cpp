@@ -223,7 +223,7 @@ namespace {
 // With the transform tool on whole objects the lathe's patch shows its own aid.
 void showBendyLatheAid(Node& node) {
   auto& lathe = static_cast<BendyLathe&>(node);
-  if (transformCPSelectObject) return lathe.patch().showAid();
+  if (transformCPSelectsObjects()) return lathe.patch().showAid();
   showSpineAid(lathe, selectedHandle(lathe, 0), selectedHandle(lathe, 2));
 }
 

@@ -130,7 +130,7 @@ void showSubdivisionAid(Node& node) {
 }
 
 void showPrimitiveBuildAid(Node& node) {
-  if (!transformCPSelectObject) {
+  if (!transformCPSelectsObjects()) {
     g_shownAid = nullptr;
     return;
   }

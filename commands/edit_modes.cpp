@@ -1,5 +1,8 @@
 #include "commands/edit_modes.h"
 
+#include <cstdint>
+#include <unordered_set>
+
 #include "anim/anim.h"
 #include "commands/anim_control_panel.h"
 #include "commands/model_in_flags.h"
@@ -13,6 +16,8 @@
 #include "core/selection.h"
 #include "edits/mesh_edits.h"
 #include "model/art.h"
+#include "model/cage_derived_points.h"
+#include "model/cage_table.h"
 #include "model/compile_transform.h"
 #include "model/quiltex.h"
 #include "nodes/indexed_geometry.h"
@@ -38,6 +43,7 @@
 #include "view/node_selection.h"
 #include "view/object_tool.h"
 #include "view/tool_seams.h"
+#include "view/transform_cp_starts.h"
 #include "view/transform_handles.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
@@ -448,6 +454,42 @@ void toggleAlternateCageMode() {
   alternateCageMode = !alternateCageMode;
   refreshSelectedVisualAid();
   paintToolBarToggles();
+}
+
+namespace {
+
+// The patches of the model that hold a selected control point; false when a selected point lies
+// outside the model's patches.
+bool patchesOfSelectedPoints(Quiltex& model, std::unordered_set<const Node*>& marked) {
+  const std::unordered_set<const Node*> modelPatches(model.patches.begin(), model.patches.end());
+  for (const ControlPoint& entry : selectedControlPoints) {
+    if (!modelPatches.contains(entry.node)) return false;
+    marked.insert(entry.node);
+  }
+  return true;
+}
+
+}  // namespace
+
+void selectWholePatch() {
+  Quiltex* model = selectedTargetModel();
+  std::unordered_set<const Node*> marked;
+  if (!model || !patchesOfSelectedPoints(*model, marked)) return;
+  // Unless the patch borders are shown, the points the cage places belong to no patch alone.
+  std::unordered_set<uint64_t> derived;
+  if (!g_cageDisplay.showPatchBorders) derived = derivedCagePoints(*model);
+  // The patches stand in the order of their first model-wide point index, so the new selection
+  // runs in ascending model-wide index.
+  selectedControlPoints.resize(0);
+  for (NurbsPatch* patch : model->patches) {
+    if (!marked.contains(patch)) continue;
+    const int points = patch->point.value.count;
+    for (int i = 0; i < points; ++i)
+      if (!derived.contains(cagePointKey(patch, i))) selectedControlPoints.append(ControlPoint{patch, i});
+  }
+  initTransformCPFromSelection();
+  placeTransformCPLevers();
+  refreshSelectedVisualAid();
 }
 
 // ---------------------------------------------------------------------------------------------

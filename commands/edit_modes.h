@@ -59,6 +59,11 @@ void toggleXRayMode();
 void toggleDragWithDescendantsMode();
 void setSingleActiveMode();
 void toggleAlternateCageMode();
+// "selectWholePatch": every patch of the target model that holds a selected control point has all
+// its points selected, in ascending model-wide index, less the points the cage places unless the
+// patch borders are shown; the transform tool starts anew from the selection. A selected point
+// outside the model's patches changes nothing.
+void selectWholePatch();
 
 // ---- services
 

@@ -12,6 +12,7 @@
 #include "core/modified.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/cage_derived_points.h"
 #include "model/cage_table.h"
 #include "model/quiltex.h"
 #include "nodes/function.h"
@@ -54,22 +55,6 @@ void clearPatchOwnership() {
   }
   markModified();
 }
-
-namespace {
-
-// The points the cage places: every entry of every face's edge and centre slots.
-std::unordered_set<uint64_t> derivedCagePoints(Quiltex& model) {
-  std::unordered_set<uint64_t> derived;
-  M_<CtrlPolyPoint>& table = model.cageTable;
-  forEachCageGroup(table, [&](int start) {
-    const int end = model.cageRunEnd(start);
-    for (int i = start + table.data[start].run; i < end; ++i)
-      if (table.data[i].run != 0 && table.data[i].patch) derived.insert(cagePointKey(table.data[i].patch, table.data[i].index));
-  });
-  return derived;
-}
-
-}  // namespace
 
 void clearObscureOwnership() {
   auto* part = dynamic_cast<Art*>(selectedNodeIfAny());

@@ -1,8 +1,11 @@
 #include "commands/transform_cp_update.h"
 
+#include <unordered_set>
+
 #include "aids/visual_aids.h"
 #include "anim/anim.h"
 #include "anim/pose_keying.h"
+#include "builds/hair.h"
 #include "core/control_point.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
@@ -14,8 +17,10 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
+#include "nodes/creation_tools.h"
 #include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_evaluation.h"
 #include "ui/scene_tree_list.h"
 #include "view/hover_state.h"
 #include "view/patch_point_mirror.h"
@@ -71,6 +76,18 @@ Quiltex* modelOfBuild(Build& build) {
   return selectedTargetModel();
 }
 
+// In a model that stores its parts' triangles, a hair at or above the selected row puts its strands
+// back on the moved locks and is built again.
+void reseatHairStrands(Quiltex& model) {
+  if (!model.bnspe.value) return;
+  auto* hair = dynamic_cast<Hair*>(selectedHair());
+  if (!hair) return;
+  hair->followLockSurfaces();
+  hair->update();
+  model.runBuildCycle();
+  model.meshDirty = true;
+}
+
 void refreshAidsOf(Quiltex& model) {
   auto* part = dynamic_cast<Art*>(selectedNodeIfAny());
   if (!part) return showCageAid(&model);
@@ -113,6 +130,29 @@ void placeSelectedControlPoints(const TransformCP& tool) {
   }
 }
 
+void moveSurfaceBoundPoints(const TransformCP& tool, const RadicalPatch& bindings, Quiltex& model) {
+  // The bindings name their patches by plain pointers: only patches the model still holds are used.
+  std::unordered_set<const Node*> modelPatches;
+  for (NurbsPatch* patch : model.patches) modelPatches.insert(patch);
+  const Matrix identity;
+  for (int i = bindings.boundPatches.count - 1; i >= 0; --i) {
+    Node* bound = bindings.boundPatches.data[i];
+    Node* surfaceNode = bindings.surfacePatches[unsigned(i)];
+    if (!modelPatches.count(bound) || !modelPatches.count(surfaceNode)) continue;
+    auto* patch = static_cast<NurbsPatch*>(bound);
+    if (!dynamic_cast<NurbsPatch*>(patch->ownerBuild)) continue;
+    PatchEvalContext surface;
+    if (!capturePatchEvalContext(*static_cast<NurbsPatch*>(surfaceNode), surface)) continue;
+    const Vec3<float> onSurface = evaluatePatchPointAt(surface, bindings.surfaceParameters[unsigned(i)]);
+    const Vec3<float>& offset = bindings.offsets[unsigned(i)];
+    const int index = bindings.pointIndices[unsigned(i)];
+    const Vec3<float> target{onSurface.x - offset.x, onSurface.y - offset.y, onSurface.z - offset.z};
+    placeControlPointFromStart(tool, identity, *patch, index, target, model);
+    if (patch->mirror.value) mirrorPatchPoint(index, *patch);
+  }
+  if (!boxModellingMode()) model.rebuildPatches();
+}
+
 void captureMovedPointsForLever(Quiltex& model) {
   auto* lever = dynamic_cast<AnimLever*>(g_shownAid);
   if (auto* anim = lever ? dynamic_cast<Anim*>(lever->target.get()) : nullptr)
@@ -129,8 +169,10 @@ void updateTransformCPPoints(TransformCP& tool) {
   if (!model) return;
   if (selectedControlPointStarts.count > 0) applyToGenerators(*model);
   placeSelectedControlPoints(tool);
+  reseatHairStrands(*model);
   tool.showAid();
   if (!boxModellingMode()) model->rebuildPatches();
+  if (radicalPatchTool().active) moveSurfaceBoundPoints(tool, radicalPatchTool(), *model);
   if (currentScene) currentScene->rebuildModels();
   markModified();
   refreshAidsOf(*model);

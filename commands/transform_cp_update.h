@@ -9,12 +9,20 @@
 class Art;
 class NurbsPatch;
 class Quiltex;
+class RadicalPatch;
 class TransformCP;
 
 // The point's start times m, weighted, written along the enabled axes into the patch and the model's
 // shared points; the design point then follows the weighted point.
 void placeControlPointFromStart(const TransformCP& tool, const Matrix& m, NurbsPatch& patch, int index,
                                 const Vec3<float>& start, Quiltex& model);
+
+// While the radical-patch tool is on: each control point it bound to a surface goes back onto its
+// surface point at the bound (u, v), less the bound offset, along the enabled axes (last binding
+// first; mirror partners follow); then the model's patches are rebuilt unless box modelling is on.
+// A binding whose patch or surface is no longer a patch of the model is passed over; lists of
+// different lengths throw the shorter one.
+void moveSurfaceBoundPoints(const TransformCP& tool, const RadicalPatch& bindings, Quiltex& model);
 
 // The tool's update (TransformCP::update). A selected row outside the scene-tree rows throws the
 // rows; a row that is neither a part nor a build, or a build without a model, changes nothing.

@@ -47,9 +47,11 @@ Art::~Art() {
   for (Art* other : model->flatParts) eraseAll(other->userParts, this);
 }
 
+// Never destroyed: nodes held by program-wide pointers (the node panel's model) go at exit after the
+// function statics, and still clear their pointers here.
 std::unordered_set<Art*>& liveParts() {
-  static std::unordered_set<Art*> parts;
-  return parts;
+  static auto* parts = new std::unordered_set<Art*>;
+  return *parts;
 }
 
 Art* asPart(Node* node) {

@@ -3,6 +3,7 @@
 // re-deriving every patch from the cage.
 
 #include "model/cage_table.h"
+#include "model/cage_derived_points.h"
 
 #include <algorithm>
 
@@ -464,4 +465,16 @@ void Quiltex::resetPartTransforms() {
   updateWorldMatrices(Matrix{});
   updateInverseWorldMatrices(Matrix{});
   meshDirty = true;
+}
+
+std::unordered_set<uint64_t> derivedCagePoints(Quiltex& model) {
+  std::unordered_set<uint64_t> derived;
+  M_<CtrlPolyPoint>& table = model.cageTable;
+  forEachCageGroup(table, [&](int start) {
+    const int end = model.cageRunEnd(start);
+    for (int i = start + table.data[start].run; i < end; ++i)
+      if (table.data[i].run != 0 && table.data[i].patch)
+        derived.insert(cagePointKey(table.data[i].patch, table.data[i].index));
+  });
+  return derived;
 }

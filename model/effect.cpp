@@ -32,9 +32,10 @@ Effect::~Effect() {
   }
 }
 
+// Never destroyed, like liveParts.
 std::unordered_set<Effect*>& liveEffects() {
-  static std::unordered_set<Effect*> effects;
-  return effects;
+  static auto* effects = new std::unordered_set<Effect*>;
+  return *effects;
 }
 
 Effect* asEffect(Node* node) {

@@ -1,11 +1,13 @@
 #include "nurbs/fuse_surface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/debug_log.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
 #include "core/node.h"
+#include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
 #include "core/selection.h"
 #include "nurbs/nurbs_patch.h"
@@ -163,6 +165,31 @@ void FuseSurface::setQty(const int& q) {
   const int old = points.count;
   points.resize(q);
   for (int i = old; i < q; ++i) points.data[i] = {0, 0};
+}
+
+bool FuseSurface::changeGroupLength(int firstField, int part) {
+  if (field(firstField) != &baseCoord) return false;
+  M_<Vec2<float>>& points = baseCoord.value;
+  if (points.count == 0) return true;
+  const int q = qty.value;
+  if (q > points.count) throw &points;
+  if (part == 1) {
+    M_<Vec2<float>> group;
+    group.assignRange(points, points.count - q, q);
+    points.appendArray(group);
+    numOf.value += 1;
+  } else if (q < points.count) {
+    points.resize(points.count - q);
+    numOf.value -= 1;
+  } else {
+    points.resize(0);
+    numOf.value = 1;
+    qty.value = 0;
+  }
+  int group = propertiesAt(firstField).group;
+  int last = std::max(points.count - 1, 0);
+  setFieldInt(group, last);
+  return true;
 }
 
 void FuseSurface::setNumOf(const int& n) {

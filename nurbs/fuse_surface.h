@@ -6,6 +6,7 @@
 #include "core/field.h"
 #include "core/on_set_field.h"
 #include "core/values.h"
+#include "nodes/list_element_operations.h"
 #include "nodes/node_class.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/patch_evaluation.h"
@@ -47,9 +48,17 @@ enum class PoleMap { none, north, south };
 // vertex stands above the seam (heights, up to vSpan). It sits in a patch's fuseSurface field (the
 // patch mode: the patch's moulded points are pulled onto `patch`) or in a Stem's fuse list (the Stem
 // mode, model/stem_fuse.cpp: the mesh of `patch`'s first Stem is pulled onto the Stem's patch).
-class FuseSurface : public NodeClass<FuseSurface, Node, NodeTypeId::FuseSurface, 22, 2>, public VisualAid {
+class FuseSurface : public NodeClass<FuseSurface, Node, NodeTypeId::FuseSurface, 22, 2>,
+                    public VisualAid,
+                    public ListElementOperations {
  public:
   FuseSurface();
+
+  // The length arrows of baseCoord add or remove one group of qty points: up repeats the last group
+  // (with qty 0 only numOf grows), down drops it (qty 0 keeps the points and lowers numOf; the last
+  // group empties the list and resets numOf to 1 and qty to 0). An empty list changes nothing; qty
+  // above the list's length throws the list.
+  bool changeGroupLength(int firstField, int part) override;
 
   // qty: one up appends a copy of the last point ((0.5, 0.5) on an empty list), other values resize
   // the list; ignored unless numOf is 1 (and -1 while qty is 0).

@@ -7,6 +7,7 @@
 #include "core/node.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
+#include "core/paint_modes.h"
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -25,12 +26,11 @@
 #include "ui/text_cell_commands.h"
 
 int g_pointCursor = 0;
-bool g_colorOwnershipMode = false;
 
 bool inPointCursorMode(Node& node) {
   Art* part = asPart(&node);
   if (!part || !part->model || !part->model->animCPActive) return false;
-  return g_colorOwnershipMode || activeAnim() != nullptr;
+  return ownershipPaletteMode || activeAnim() != nullptr;
 }
 
 const ControlPoint* controlPointUnderCursor() {
@@ -246,7 +246,7 @@ void IndexButton::act() {
     if (auto* marker = dynamic_cast<MarkPart*>(selected)) {
       marker->markCurrentPart();
       if (sceneTreeWindow) sceneTreeWindow->paint();
-      if (g_colorOwnershipMode && selected->typeId() == int(NodeTypeId::TransferOwnership))
+      if (ownershipPaletteMode && selected->typeId() == int(NodeTypeId::TransferOwnership))
         paintControlPanels();
     }
   refreshSelectedVisualAid();

@@ -19,12 +19,10 @@ struct ControlPoint;
 class Properties;
 
 // Point-cursor mode: while the shown node is a part whose model animates its control points, and an
-// animation panel is open or colour-ownership painting is on, the part's selector row steps through
+// animation panel is open or colour-ownership painting is on (ownershipPaletteMode), the part's selector row steps through
 // the selected control points (selectedControlPoints) instead of its vertices; g_pointCursor is the
 // current one. Its length arrows then change nothing.
 extern int g_pointCursor;
-// Set while colour-ownership painting is on.
-extern bool g_colorOwnershipMode;
 bool inPointCursorMode(Node& node);
 // The selected control point under g_pointCursor (the cursor wrapped to 0 when past the end); null
 // when no point is selected or the entry names no point of a patch.

@@ -228,7 +228,7 @@ bool hoverLatheProfilePoints(NurbsLathe& lathe, bool perspectiveOn) {
 
 bool hoverSelectedNurbsLathe() {
   auto* lathe = dynamic_cast<NurbsLathe*>(selectedNodeIfAny());
-  if (!lathe || transformCPSelectObject) return false;
+  if (!lathe || transformCPSelectsObjects()) return false;
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
   chooseViewCursor(hoverLatheProfilePoints(*lathe, perspective()) ? kHandleHoverCursor : kPlainViewCursor);
   return true;

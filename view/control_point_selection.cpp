@@ -82,7 +82,7 @@ void clearControlPointSelection() {
 }
 
 void selectControlPointUnderMouse(Quiltex& model, NurbsPatch& patch) {
-  if (transformCPSelectObject && !hoveredPointSelected) selectWholeObject(model);
+  if (transformCPSelectsObjects() && !hoveredPointSelected) selectWholeObject(model);
   selectHoveredControlPoint(model, patch);
 }
 

@@ -20,7 +20,6 @@ M_<Vec3<float>> dragStartPositions;
 Vec3<float> selectionCentroid;
 
 Vec3<float> transformCPGrabOffset;
-bool transformCPSelectObject = false;
 Vec3<float> transformCPPivotPoint;
 
 void resetHoverState() {

@@ -47,8 +47,10 @@ extern Vec3<float> selectionCentroid;
 // The grab offset of the control-point transform tool's drags: the grabbed handle in view space minus
 // mouseViewPosition (the grabbed point itself is the tool's grabPoint).
 extern Vec3<float> transformCPGrabOffset;
-// The tool's "select whole object" field and pivot point, likewise.
-extern bool transformCPSelectObject;
+// The transform tool's selectObject field: clicks pick and move whole objects (false without the
+// tool).
+bool transformCPSelectsObjects();
+// The tool's pivot point as the view last took it.
 extern Vec3<float> transformCPPivotPoint;
 
 // Start of a hover pass: no target, nothing under the mouse, the nearest distance reset.

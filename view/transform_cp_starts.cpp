@@ -34,6 +34,10 @@ bool singleActiveMode() {
 
 }  // namespace
 
+bool transformCPSelectsObjects() {
+  return g_transformCP && g_transformCP->selectObject.value;
+}
+
 void retakeTransformCPStartPositions(TransformCP&) {
   const int n = selectedControlPoints.count;
   selectedControlPointStarts.resize(n);
@@ -61,8 +65,9 @@ void initTransformCPFromSelection() {
     selectedControlPointStarts.data[i] = p;
     sum = {sum.x + p.x, sum.y + p.y, sum.z + p.z};
   }
-  if (singleActiveMode()) {
-    tool->pivotPoint.value = designPointOf(selectedControlPoints[unsigned(currentControlPoint)]);
+  // Right after single active mode is switched on no point is current yet (-1): the mean serves.
+  if (singleActiveMode() && currentControlPoint >= 0 && currentControlPoint < n) {
+    tool->pivotPoint.value = designPointOf(selectedControlPoints.data[currentControlPoint]);
     return;
   }
   const float count = float(selectedControlPointStarts.count);

@@ -10,6 +10,6 @@ class TransformCP;
 // their transform parameters; the list follows the selection's length.
 void retakeTransformCPStartPositions(TransformCP& tool);
 // A new selection: the tool's transform back to the identity, the starts taken, and the pivot at
-// their mean (in single-active mode at the current control point). Nothing more with no point
+// their mean (in single-active mode at the current control point, while one is current). Nothing more with no point
 // selected, and nothing at all without the tool.
 void initTransformCPFromSelection();

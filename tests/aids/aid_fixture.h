@@ -124,8 +124,8 @@ class AidFixture : public ::testing::Test, public PatchModel {
     selectedControlPoints.resize(0);
     selectedControlPointStarts.resize(0);
     activeSelectionIndex = 0;
-    transformCPSelectObject = false;
     mouseViewPosition = {};
+    cachedCameraMatrix = Matrix{};  // the aids that place the transform tool's handles cache the view
   }
 
   int addRow(Node* node, int parent) {

@@ -5,6 +5,7 @@
 #include "effects/bezier_effects.h"
 #include "tests/aids/aid_fixture.h"
 #include "tests/core/vector_checks.h"
+#include "tests/nodes/scoped_transform_tool.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST_F(BezierAids, TheLatheBuildShowsItsPatchCageWhileTheToolMovesObjects) {
   EXPECT_EQ(g_shownAid, g_aidLineHolder.get());
   EXPECT_EQ(markersOf(*g_aidLineHolder).size(), 2u);
   // The patch lies in no model: its cage aid keeps what was shown.
-  transformCPSelectObject = true;
+  ScopedTransformTool tool;
+  tool->selectObject.value = true;
   g_shownAid = g_cageHolder.get();
   refreshSelectedVisualAid();
   EXPECT_EQ(g_shownAid, g_cageHolder.get());

@@ -7,6 +7,7 @@
 #include "nodes/option_tools.h"
 #include "nurbs/cage_line_writers.h"
 #include "tests/aids/aid_fixture.h"
+#include "tests/nodes/scoped_transform_tool.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ TEST_F(CageAid, TheFullWriterJoinsEveryRowAndColumnAndColoursInnerPointsOfASplin
   // A patch whose cage is off gives its points but no lines; picked objects show red.
   b.cage.value = false;
   a.object.value = true;
-  transformCPSelectObject = true;
+  ScopedTransformTool tool;
+  tool->selectObject.value = true;
   showCageAid(model.get());
   EXPECT_EQ(cageIndex(), netLines(0, 2, 2, 1));
   EXPECT_TRUE(sameColor(cageColors()[0], kPickedObjectCageColor));

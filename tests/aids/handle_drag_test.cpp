@@ -14,6 +14,7 @@
 #include "nodes/part_anim_clue.h"
 #include "nodes/deformers.h"
 #include "tests/aids/aid_fixture.h"
+#include "tests/nodes/scoped_transform_tool.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ TEST_F(HandleDrags, TheCallerRulesPassThePointerToTheRightNode) {
   heldKeys().clear();
 
   // Picking whole objects: a node that is not a Build with a patch takes no drag.
-  transformCPSelectObject = true;
+  ScopedTransformTool tool;
+  tool->selectObject.value = true;
   dragGrabbedHandle(subdivision.get(), Vec3<float>{4, 4, 4});
   EXPECT_EQ(subdivision->point.value[0], (Vec3<float>{1, 1, 1}));
   const M_<Vec3<float>> before = patch.designPoint.value;

@@ -6,6 +6,7 @@
 #include "effects/bezier_patch.h"
 #include "tests/aids/aid_fixture.h"
 #include "tests/core/vector_checks.h"
+#include "tests/nodes/scoped_transform_tool.h"
 #include "view/geometry_2d.h"
 
 namespace {
@@ -101,7 +102,8 @@ TEST_F(PatchGeneratorAids, APrimitiveBuildShowsItsPatchCageOnlyWhileTheToolMoves
   g_shownAid = g_aidLineHolder.get();
   showSelected(*sphere);
   EXPECT_EQ(g_shownAid, nullptr);
-  transformCPSelectObject = true;
+  ScopedTransformTool tool;
+  tool->selectObject.value = true;
   refreshSelectedVisualAid();
   EXPECT_EQ(g_shownAid, g_cageHolder.get());
   EXPECT_GT(cagePoints().count, 0);

@@ -14,6 +14,7 @@
 #include "core/global_lists.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "view/hover_state.h"
 #include "media/sound_nodes.h"
 #include "nodes/option_tools.h"
 #include "nodes/settings.h"
@@ -158,6 +159,43 @@ TEST_F(CageVisibility, PatchBordersAndBoxModellingExcludeEachOther) {
   press("toggleShowPatchBordersMode");
   EXPECT_FALSE(g_cageDisplay.showPatchBorders);
   EXPECT_EQ(currentScene->mode.value & 0x800000, 0);
+}
+
+// "selectWholePatch" selects every point of each patch that holds a selected point, in model-wide
+// order, less the points a cage face places unless the patch borders are shown; the transform tool
+// starts from the new selection. A selected point outside the model's patches changes nothing.
+TEST_F(CageVisibility, SelectWholePatchTakesEveryPointOfThePatchesOfTheSelection) {
+  Ptr<TransformCP> savedTool = g_transformCP;
+  g_transformCP = new TransformCP;
+  // One triangle face over a's corners 0, 2 and 8 whose slots place a's points 1, 5 and 4.
+  auto entry = [this](int index, int run) { return CtrlPolyPoint{a, uint16_t(index), int16_t(run)}; };
+  model->cageTable = M_<CtrlPolyPoint>{entry(0, 3), entry(2, 3), entry(8, 3), entry(1, 1), entry(5, 1),
+                                       CtrlPolyPoint{}, entry(4, 1)};
+  auto selection = [] {
+    std::string text;
+    for (const ControlPoint& point : selectedControlPoints)
+      text += static_cast<NurbsPatch*>(point.node)->name.text() + std::to_string(point.index);
+    return text;
+  };
+  const struct {
+    bool borders;
+    std::string after;
+  } cases[] = {{false, "a0a2a3a6a7a8d0d1d2d3d4d5d6d7d8"}, {true, "a0a1a2a3a4a5a6a7a8d0d1d2d3d4d5d6d7d8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.borders);
+    g_cageDisplay.showPatchBorders = c.borders;
+    selectedControlPoints = M_<ControlPoint>{{d, 4}, {a, 7}, {d, 5}};
+    press("selectWholePatch");
+    EXPECT_EQ(selection(), c.after);
+    EXPECT_EQ(selectedControlPointStarts.count, selectedControlPoints.count);
+  }
+  Ptr<NurbsPatch> stray = new NurbsPatch();
+  selectedControlPoints = M_<ControlPoint>{{a, 7}, {stray.get(), 0}};
+  press("selectWholePatch");
+  EXPECT_EQ(selectedControlPoints.count, 2);
+  model->cageTable.resize(0);
+  selectedControlPointStarts.resize(0);
+  g_transformCP = savedTool;
 }
 
 TEST_F(CageVisibility, OnSoundNodesTheCageButtonsEditNoteCurves) {

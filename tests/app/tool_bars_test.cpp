@@ -222,7 +222,8 @@ TEST_F(ToolBars, AButtonUnderTheMouseRunsItsCommandOrSaysItIsRefused) {
   click(*mainToolBar, *mainButton(27));
   EXPECT_NE(g_perspective, perspective) << "togglePerspective ran";
 
-  // A button whose command is not built says so in the debug log.
+  // "selectWholePatch" runs its command: with no model selected it changes nothing and is not
+  // refused.
   g_modeToolBar->buttons = &modellingToolButtons;
   const Button* wholePatches = nullptr;
   for (const Ptr<Button>& entry : modellingToolButtons)
@@ -233,9 +234,15 @@ TEST_F(ToolBars, AButtonUnderTheMouseRunsItsCommandOrSaysItIsRefused) {
   const int lines = debugLogLines().count;
   click(*g_modeToolBar, *wholePatches);
   g_modeToolBar->buttons = &homeToolButtons;
-  ASSERT_GT(debugLogLines().count, lines);
-  EXPECT_STREQ(debugLogLines()[unsigned(debugLogLines().count - 1)].text(),
-               "selectWholePatch refused: not part of this version");
+  EXPECT_EQ(debugLogLines().count, lines);
+
+  // A button whose command is not built says so in the debug log.
+  Ptr<ToolBarButton> unbuilt =
+      new ToolBarButton("mirror morphed control points", " mirrorMorphedCtrlPoints", nullptr, g_modeToolBar.get(),
+                        24, 24, 360, 233);
+  unbuilt->act();
+  ASSERT_EQ(debugLogLines().count, lines + 1);
+  EXPECT_STREQ(debugLogLines()[unsigned(lines)].text(), " mirrorMorphedCtrlPoints refused: not part of this version");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "anim/anim.h"
 #include "anim/morph_lines.h"
+#include "builds/hair.h"
 #include "commands/transform_cp_update.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
@@ -12,12 +13,14 @@
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/cp_morpher.h"
+#include "nodes/creation_tools.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
 #include "nodes/option_tools.h"
 #include "nodes/shape.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
+#include "tests/builds/hair_fixture.h"
 #include "tests/modelling/patch_scene.h"
 #include "ui/window_stack.h"
 #include "model/art.h"
@@ -212,6 +215,10 @@ TEST_F(TransformCPTest, SingleActiveModeTakesTheCurrentPointAsPivot) {
   expectNear(tool().pivotPoint.value, {2, 2, 0});
   tool().scale.set({0.5f, 0.5f, 0.5f});
   expectNear(design(0), {1, 1, 0});
+  // Just after the mode was switched on no point is current: the mean is the pivot.
+  currentControlPoint = -1;
+  selectPoints({0, 8});
+  expectNear(tool().pivotPoint.value, {1.5f, 1.5f, 0});
 }
 
 TEST_F(TransformCPTest, AnUpdateWhoseStartsMissAPointCommitsFirst) {
@@ -228,6 +235,70 @@ TEST_F(TransformCPTest, AnUpdateWhoseStartsMissAPointCommitsFirst) {
   tool().translation.set({0, 1, 0});
   expectNear(design(0), {1, 1, 0});
   expectNear(design(8), {2, 3, 0});
+}
+
+// While the radical-patch tool is on, a point bound to a surface goes back onto the surface after
+// the surface's points were moved, less its bound offset; a binding whose patch the model no longer
+// holds is passed over; with the tool off the bound point stays.
+TEST_F(TransformCPTest, PointsBoundToASurfaceFollowItWhileTheRadicalPatchToolIsOn) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    NurbsPatch& surface = addPatch("s", 3, 3, [](int, int) { return 1.0f; });
+    open();
+    select(surface);
+    Ptr<NurbsPatch> stray = new NurbsPatch;
+    RadicalPatch& radical = radicalPatchTool();
+    radical.active = on;
+    // The point (1, 1, 0) bound to the surface's middle (1, 1, 1), offset (0, 0, 1); a stray binding.
+    for (Node* bound : {static_cast<Node*>(patch), static_cast<Node*>(stray.get())}) {
+      radical.offsets.append({0, 0, 1});
+      radical.boundPatches.append(bound);
+      radical.pointIndices.append(4);
+      radical.surfaceParameters.append({0.5f, 0.5f});
+      radical.surfacePatches.append(&surface);
+    }
+    selectedControlPoints.resize(0);
+    for (int i = 0; i < 9; ++i) selectedControlPoints.append(ControlPoint{&surface, i});
+    initTransformCPFromSelection();
+    tool().translation.set({0, 0, 2});
+    radical.active = false;
+    for (auto* list : {&radical.boundPatches, &radical.surfacePatches}) list->resize(0);
+    radical.offsets.resize(0);
+    radical.pointIndices.resize(0);
+    radical.surfaceParameters.resize(0);
+    EXPECT_NEAR(surface.designPoint.value[4u].z, 3, 1e-5f);
+    expectNear(design(4), {1, 1, on ? 2.0f : 0.0f});
+    expectListsAgree(4);
+    model->build.value.resize(1);
+  }
+}
+
+// In a model that stores its parts' triangles, moving a hair's lock puts the strand points attached
+// to it back on the lock; in one that does not, the strands stay until the next build.
+TEST_F(TransformCPTest, MovingALockCarriesTheStrandsAttachedToIt) {
+  Ptr<Hair> hair = new Hair();
+  Ptr<Lock> lock = flatLock();
+  Ptr<Strand> strand = new Strand();
+  strand->point.value = M_<Vec3<float>>{{1, 1, 0}, {1, 2, 0}};
+  strand->update();
+  hair->strand.value.append(strand.get());
+  hair->lock.value.append(lock.get());
+  model->build.value.append(hair.get());
+  hair->update();
+  lock->appendAttachment(strand.get(), {0.5f, 0.5f}, 0);
+  open();
+  select(*lock);
+  for (const bool stores : {false, true}) {
+    SCOPED_TRACE(stores);
+    model->bnspe.value = stores;
+    selectedControlPoints.resize(0);
+    for (int i = 0; i < 9; ++i) selectedControlPoints.append(ControlPoint{lock.get(), i});
+    initTransformCPFromSelection();
+    tool().translation.set({0, 0, 1});
+    EXPECT_NEAR(lock->point.value[4u].z, stores ? 2 : 1, 1e-5f);
+    EXPECT_NEAR(strand->point.value[0u].z, stores ? 2 : 0, 1e-5f);
+    EXPECT_NEAR(strand->point.value[1u].z, 0, 1e-5f) << "a point not attached stays";
+  }
 }
 
 TEST_F(TransformCPTest, ResetLeverFoldsTheTranslationIntoThePivotAndMovesNoPoint) {

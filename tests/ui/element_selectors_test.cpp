@@ -6,6 +6,7 @@
 
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
+#include "core/paint_modes.h"
 #include "core/scene.h"
 #include "effects/bezier_effects.h"
 #include "model/art.h"
@@ -14,6 +15,7 @@
 #include "nodes/bezier_point_editing.h"
 #include "nodes/deformers.h"
 #include "nodes/list_element_operations.h"
+#include "nurbs/fuse_surface.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
 #include "tests/ui/panel_fixture.h"
@@ -125,6 +127,40 @@ TEST_F(ElementSelectorsTest, ANodeWithItsOwnElementOperationsTakesTheChange) {
   panel->layoutNode(nullptr);
 }
 
+// A FuseSurface's baseCoord arrows add or remove one group of qty points.
+TEST_F(ElementSelectorsTest, TheFuseSurfacesArrowsAddAndRemoveWholeGroups) {
+  using Points = M_<Vec2<float>>;
+  const struct {
+    const char* name;
+    int part;
+    Points before;
+    int numOf, qty;
+    Points after;
+    int numOfAfter, qtyAfter;
+  } cases[] = {
+      {"up repeats the last group", 1, {{1, 1}, {2, 2}, {3, 3}}, 1, 2, {{1, 1}, {2, 2}, {3, 3}, {2, 2}, {3, 3}}, 2, 2},
+      {"up with qty 0 only counts", 1, {{1, 1}}, 1, 0, {{1, 1}}, 2, 0},
+      {"down drops the last group", 0, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}, 2, 2, {{1, 1}, {2, 2}}, 1, 2},
+      {"down with qty 0 keeps the points", 0, {{1, 1}}, 3, 0, {{1, 1}}, 2, 0},
+      {"down on the only group empties", 0, {{1, 1}, {2, 2}}, 1, 2, {}, 1, 0},
+      {"an empty list stays", 1, {}, 1, 2, {}, 1, 2},
+  };
+  if (builtInTypeCount == 0) registerNodeTypes();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ptr<FuseSurface> fusion = new FuseSurface;
+    fusion->baseCoord.value = c.before;
+    fusion->numOf.value = c.numOf;
+    fusion->qty.value = c.qty;
+    panel->showNode(fusion.get());
+    press(selector<LengthButton>(fusion->fieldIndex(&fusion->baseCoord)), c.part);
+    EXPECT_EQ(fusion->baseCoord.value, c.after);
+    EXPECT_EQ(fusion->numOf.value, c.numOfAfter);
+    EXPECT_EQ(fusion->qty.value, c.qtyAfter);
+    panel->layoutNode(nullptr);
+  }
+}
+
 TEST_F(ElementSelectorsTest, UnfixingTheFirstOrLastPointIsRefusedWithAMessage) {
   RecordingMessageSink sink;
   MessageSink* previous = setMessageSink(&sink);
@@ -186,7 +222,7 @@ TEST_F(ElementSelectorsTest, APartAnimatingItsControlPointsStepsThroughTheSelect
   part->model = model.get();
   part->coord.value = {Vec3<float>{0, 0, 0}, Vec3<float>{1, 0, 0}};
   model->animCPActive = true;
-  g_colorOwnershipMode = true;
+  ownershipPaletteMode = true;
   selectedControlPoints.resize(3);
   g_pointCursor = 7;
   panel->showNode(part.get());
@@ -201,7 +237,7 @@ TEST_F(ElementSelectorsTest, APartAnimatingItsControlPointsStepsThroughTheSelect
   press(length, 1);
   EXPECT_EQ(part->coord.value.count, 2) << "the length arrows leave the vertices alone";
 
-  g_colorOwnershipMode = false;
+  ownershipPaletteMode = false;
   EXPECT_EQ(std::string(length->valueText().text()), "2") << "no animation panel: the vertices again";
   press(index, 1);
   EXPECT_EQ(g_pointCursor, 2);
@@ -222,7 +258,7 @@ TEST_F(ElementSelectorsTest, APartsCoordRowShowsMovesAndSelectsTheControlPointUn
   patch->dim.value = {2, 1};
   patch->uJoinEnds.value = false;
   model->animCPActive = true;
-  g_colorOwnershipMode = true;
+  ownershipPaletteMode = true;
   selectedControlPoints.resize(0);
   selectedControlPoints.append({patch.get(), 1});
   selectedControlPoints.append({patch.get(), 0});
@@ -245,7 +281,7 @@ TEST_F(ElementSelectorsTest, APartsCoordRowShowsMovesAndSelectsTheControlPointUn
   EXPECT_FALSE(row->parseText("7 7 7", 0, *row->properties)) << "typing changes nothing";
   EXPECT_EQ(patch->point.value[0u], (Vec3<float>{1, 2, 3}));
 
-  g_colorOwnershipMode = false;
+  ownershipPaletteMode = false;
   EXPECT_EQ(std::string(row->valueText().text()), "0 0 0") << "no animation panel: the vertex again";
   press(row, 1);
   EXPECT_GT(part->coord.value[0u].x, 0);

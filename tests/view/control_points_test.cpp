@@ -18,6 +18,7 @@
 #include "view/hover_state.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
+#include "tests/nodes/scoped_transform_tool.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ class ControlPoints : public ::testing::Test, public PatchModel {
     hoveredPointSelected = false;
     hoveredSelectionIndex = activeSelectionIndex = 0;
     editDragActive = false;
-    transformCPSelectObject = false;
     cagePointsMode = false;
     accumulateSelection = false;
     mouseViewPosition = {};
@@ -216,7 +216,8 @@ TEST_F(ControlPoints, SelectObjectTakesEveryPointOfTheBuildInModelOrder) {
   patchRow("a", 2, 2);
   NurbsPatch& b = patchRow("b", 3, 3);
   prepare();
-  transformCPSelectObject = true;
+  ScopedTransformTool tool;
+  tool->selectObject.value = true;
   select(&b);
   hoverAt(2, 2);  // only b has a point there
   click();
