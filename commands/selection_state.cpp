@@ -231,9 +231,9 @@ bool clearEditState() {
   g_currentDrag = nullptr;
   dragTarget = Ptr<Node>();
   viewMouseCaptured = false;
-  rectangleSelectArmed = false;
-  rectangleUnselectArmed = false;
-  rectangleInProgress = false;
+  g_rubberBand.selectArmed = false;
+  g_rubberBand.unselectArmed = false;
+  g_rubberBand.inProgress = false;
   editDragState.clearPending();
   cutInsertTool.cutMode = false;
   g_rowColumnPreviewRunning = false;

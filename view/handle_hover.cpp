@@ -78,7 +78,7 @@ bool hoverSelectedPartCursor(Quiltex& model) {
     chooseViewCursor(kHandleHoverCursor);
     return true;
   }
-  if (addBoneToolState() == 0 && g_chosenViewCursor != kPlainViewCursor) chooseViewCursor(kPlainViewCursor);
+  if (addBoneToolState() == 0 && g_viewCursor.chosen != kPlainViewCursor) chooseViewCursor(kPlainViewCursor);
   return false;
 }
 

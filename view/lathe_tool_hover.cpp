@@ -37,7 +37,7 @@ bool hoverAddLatheHandles(AddLathe& tool) {
 }
 
 bool hoverLatheTool() {
-  auto* tool = dynamic_cast<AddLathe*>(g_addLathe.get());
+  auto* tool = dynamic_cast<AddLathe*>(g_creationTools.addLathe.get());
   if (!tool || tool->state != 2) return false;
   hoverAddLatheHandles(*tool);
   return true;
