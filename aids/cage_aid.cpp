@@ -142,7 +142,7 @@ void showCageAid(Quiltex* model) {
 }
 
 void appendTugCircle(NurbsPatch& patch) {
-  const auto* tug = dynamic_cast<Radial_Tug*>(g_radialTug.get());
+  const auto* tug = dynamic_cast<Radial_Tug*>(g_creationTools.radialTug.get());
   if (!tug || !tug->active || !cageGizmoReady()) return;
   const Vec3<float> centre = patch.designPoint.value[unsigned(patch.editPositions[0])];
   M_<Vec3<float>>& points = g_cageCoord->point.value;

@@ -121,7 +121,7 @@ bool showSweepOpenInPanel() {
 
 // The lathe tool shows the lathe it is drawing.
 bool showLatheBeingDrawn() {
-  auto* tool = dynamic_cast<AddLathe*>(g_addLathe.get());
+  auto* tool = dynamic_cast<AddLathe*>(g_creationTools.addLathe.get());
   if (!tool || tool->state == 0) return false;
   tool->showAid();
   return true;
@@ -137,7 +137,7 @@ void enterAnimatedCage(Quiltex& model) {
 // An immediate part shows the armed radial tug's circle in the view plane (the press finds the tug's
 // handle from the part's picked vertex).
 void showImmediatePartTugCircle(Art& part) {
-  auto* tug = dynamic_cast<Radial_Tug*>(g_radialTug.get());
+  auto* tug = dynamic_cast<Radial_Tug*>(g_creationTools.radialTug.get());
   if (!tug || !tug->active || part.typeId() != int(NodeTypeId::ImmediatePart)) return;
   IndexedLineSet* lines = aidLineSet();
   Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;

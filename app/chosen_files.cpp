@@ -341,13 +341,13 @@ bool openFileByExtension(bool isBackup, const String& path) {
 void restoreSceneTools() {
   if (!currentScene) return;
   Scene& scene = *currentScene;
-  bindSceneTool<Node>(scene.brush, g_brush, int(NodeTypeId::Brush));
-  bindSceneTool<Node>(scene.fill, g_fill, int(NodeTypeId::Fill));
+  bindSceneTool<Node>(scene.brush, g_setupTools.brush, int(NodeTypeId::Brush));
+  bindSceneTool<Node>(scene.fill, g_setupTools.fill, int(NodeTypeId::Fill));
   Ptr<Node> grid = g_grid.get();
   bindSceneTool<Node>(scene.grid, grid, int(NodeTypeId::Grid));
   if (grid.get() != g_grid.get()) g_grid = static_cast<Grid*>(grid.get());
-  bindSceneTool<Node>(scene.exportMovie, g_exportMovie, int(NodeTypeId::ExportMovie));
-  bindSceneTool<Node>(scene.exportVrmlX3d, g_exportVrmlX3d, int(NodeTypeId::ExportVrmlX3d));
+  bindSceneTool<Node>(scene.exportMovie, g_setupTools.exportMovie, int(NodeTypeId::ExportMovie));
+  bindSceneTool<Node>(scene.exportVrmlX3d, g_setupTools.exportVrmlX3d, int(NodeTypeId::ExportVrmlX3d));
   reenterStoredEditMode();
   if (g_grid && g_device) g_grid->rebuildLines();
 }
@@ -375,10 +375,10 @@ void newScene() {
   g_grid = grid;
   if (g_device) g_grid->rebuildLines();
   scene.grid.set(Ptr<Node>(g_grid.get()));
-  if (g_exportMovie) scene.exportMovie.set(g_exportMovie);
-  if (g_exportVrmlX3d) scene.exportVrmlX3d.set(g_exportVrmlX3d);
-  if (g_brush) scene.brush.set(g_brush);
-  if (g_fill) scene.fill.set(g_fill);
+  if (g_setupTools.exportMovie) scene.exportMovie.set(g_setupTools.exportMovie);
+  if (g_setupTools.exportVrmlX3d) scene.exportVrmlX3d.set(g_setupTools.exportVrmlX3d);
+  if (g_setupTools.brush) scene.brush.set(g_setupTools.brush);
+  if (g_setupTools.fill) scene.fill.set(g_setupTools.fill);
   g_currentFilePath = g_currentFolder + "untitled.qltx";
   currentFileName = g_currentFilePath;
   g_perspective = false;

@@ -244,12 +244,12 @@ void search(int entry, const String& text) {
 
 template <int entry>
 void searchChatSelection() {
-  if (chatWindow) search(entry, chatWindow->selectedText);
+  if (g_chat.window) search(entry, g_chat.window->selectedText);
 }
 
 template <int entry>
 void searchCellSelection() {
-  if (chatWindow) search(entry, selectedCharacters(chatWindow->inputCell));
+  if (g_chat.window) search(entry, selectedCharacters(g_chat.window->inputCell));
 }
 
 const Command kChatSearches[kSearchCommands] = {searchChatSelection<0>, searchChatSelection<1>,
@@ -276,7 +276,7 @@ void openChatLogCommand() {
 }
 
 void pasteIntoChatCell() {
-  if (chatWindow) chatWindow->inputCell.pasteClipboard();
+  if (g_chat.window) g_chat.window->inputCell.pasteClipboard();
 }
 
 bool isInCell(const CaretWindow& cell, int x, int y) {

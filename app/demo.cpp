@@ -11,6 +11,7 @@
 #include "commands/selection_state.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
@@ -55,9 +56,11 @@ bool g_demoRunning = false;
 double demoEventStart = 0;
 double demoEventElapsed = 0;
 DemoHeldInput demoHeld;
+EDITOR_STATE(demoHeld)
 DemoPoint demoMouseAnchor;
 DemoPoint demoEventMouse;
-int g_desktopWidth = 0, g_desktopHeight = 0;
+DesktopSize g_desktopSize;
+EDITOR_STATE(g_desktopSize)
 
 namespace {
 
@@ -296,8 +299,8 @@ bool startDemo() {
   clearEditState();
   g_currentFolder = demoFolder();
   g_currentFilePath = demoFolder() + (theDemo() ? theDemo()->stepFileBase : String("demo")) + ".qltx";
-  const int desktopWidth = g_desktopWidth > 0 ? g_desktopWidth : mainClientWidth();
-  const int desktopHeight = g_desktopHeight > 0 ? g_desktopHeight : mainClientHeight();
+  const int desktopWidth = g_desktopSize.width > 0 ? g_desktopSize.width : mainClientWidth();
+  const int desktopHeight = g_desktopSize.height > 0 ? g_desktopSize.height : mainClientHeight();
   if (desktopWidth < 1024 || desktopHeight < 768) {
     showMessage(messageIconInformation,
                 "Desk top resolution must be at least 1024 by 768 pixels for this demo");

@@ -86,7 +86,11 @@ struct DemoPoint {
 extern DemoPoint demoMouseAnchor;
 extern DemoPoint demoEventMouse;
 // The desktop's size as the screen check reads it; tests set it (0: the main window's screen).
-extern int g_desktopWidth, g_desktopHeight;
+struct DesktopSize {
+  int width = 0;
+  int height = 0;
+};
+extern DesktopSize g_desktopSize;
 
 // The one Demo node (the global object of its type), or none.
 Demo* theDemo();

@@ -163,9 +163,9 @@ void finishRubberBand() {
 }
 
 void clearDragFlags() {
-  g_viewZoomDrag = g_viewCentreDrag = g_altDragPending = g_toolRadiusDrag = false;
+  g_viewZoomDrag = g_viewDrag.centreDrag = g_altDragPending = g_toolRadiusDrag = false;
   g_middleDrag = g_rightDrag = g_ctrlRightDrag = g_touchPan = false;
-  g_rubberBandRunning = g_pointerMovedSincePress = g_partDragRunning = false;
+  g_viewDrag.rubberBandRunning = g_viewDrag.pointerMovedSincePress = g_viewDrag.partDragRunning = false;
   handleDragMoved = false;
   tangentDragMode = 0;
   editDragActive = false;
@@ -178,9 +178,9 @@ void dragMouseMove() {
   if (!g_viewCaptured || !currentScene || !pointerMovedSinceLastStep()) return;
   updateMouseViewPosition();
   if (valueOrTurnDragRunning()) return dragView3D();
-  g_pointerMovedSincePress = true;
-  if (g_rubberBandRunning) return stretchRubberBand();
-  if (g_middleDrag || g_viewCentreDrag) return dragView3D();
+  g_viewDrag.pointerMovedSincePress = true;
+  if (g_viewDrag.rubberBandRunning) return stretchRubberBand();
+  if (g_middleDrag || g_viewDrag.centreDrag) return dragView3D();
   // A paint stroke goes on as the drag of the brush, a freehand line as the drag of its tool: each
   // is the grabbed node.
   dragTheGrabbedHandle();
@@ -214,7 +214,7 @@ void releaseLeftDrag() {
     regenerateDraggedChords();
   }
   finishDrawnStroke();
-  g_partDragRunning = false;
+  g_viewDrag.partDragRunning = false;
   tangentDragMode = 0;
   endDragReset();
   repaintNodePanel();
@@ -223,7 +223,7 @@ void releaseLeftDrag() {
 void releaseViewDrag() {
   tabletDisable();
   g_rightDrag = g_ctrlRightDrag = g_middleDrag = false;
-  g_toolRadiusDrag = g_viewZoomDrag = g_altDragPending = g_viewCentreDrag = false;
+  g_toolRadiusDrag = g_viewZoomDrag = g_altDragPending = g_viewDrag.centreDrag = false;
   g_touchPan = false;
   g_viewCaptured = false;
   stepMemory().fresh = true;
@@ -237,8 +237,8 @@ void endDragReset() {
     showSelectedBorderPointInRegionTool();
   else if (selectedPatchForDrag())
     snapDraggedPivot();
-  if (g_rubberBandRunning) {
-    g_rubberBandRunning = false;
+  if (g_viewDrag.rubberBandRunning) {
+    g_viewDrag.rubberBandRunning = false;
     g_shownAid = g_aidLineHolder.get();
     finishRubberBand();
     refreshSelectedVisualAid();

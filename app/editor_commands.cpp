@@ -28,7 +28,7 @@ void installEditorCommandServices() {
   hooks.copySceneTreeRows = remember;
   hooks.snapshotFilePath = snapshotFile;
   hooks.newestSnapshot = [] { return g_redoTop; };
-  hooks.chatWindowOpen = [] { return chatWindow && isWindowOpen(chatWindow.get()); };
+  hooks.chatWindowOpen = [] { return g_chat.window && isWindowOpen(g_chat.window.get()); };
   hooks.isChatWindow = [](const Window* window) { return dynamic_cast<const ChatWin*>(window) != nullptr; };
   hooks.addSceneTreeMenuEntries = buildSceneTreeMenu;
   hooks.releaseSelectedModelIn = releaseSelectedModelInFlag;
@@ -42,9 +42,9 @@ void installShortcutKeys() {
 }
 
 void openMovieExport() {
-  showNodeInNodePanel(g_exportMovie.get());
+  showNodeInNodePanel(g_setupTools.exportMovie.get());
 }
 
 void openVrmlX3dExport() {
-  showNodeInNodePanel(g_exportVrmlX3d.get());
+  showNodeInNodePanel(g_setupTools.exportVrmlX3d.get());
 }

@@ -91,11 +91,11 @@ Ptr<Node>* slotOfOwnGlobal(NodeTypeId type) {
   if (type == NodeTypeId::Message1Button) return &g_message;
   if (type == NodeTypeId::RecentFiles) return &g_recentFiles;
   if (type == NodeTypeId::DrawNurbsLine) return &g_drawNurbsLine;
-  if (type == NodeTypeId::AddLathe) return &g_addLathe;
-  if (type == NodeTypeId::AddNurbsLine) return &g_addNurbsLine;
-  if (type == NodeTypeId::AddBone) return &g_addBone;
-  if (type == NodeTypeId::Radial_Tug) return &g_radialTug;
-  if (type == NodeTypeId::RadicalPatch) return &g_radicalPatch;
+  if (type == NodeTypeId::AddLathe) return &g_creationTools.addLathe;
+  if (type == NodeTypeId::AddNurbsLine) return &g_creationTools.addNurbsLine;
+  if (type == NodeTypeId::AddBone) return &g_creationTools.addBone;
+  if (type == NodeTypeId::Radial_Tug) return &g_creationTools.radialTug;
+  if (type == NodeTypeId::RadicalPatch) return &g_creationTools.radicalPatch;
   if (type == NodeTypeId::Duplicate) return &g_duplicateOptions;
   if (type == NodeTypeId::Region) return &hairEditing().regionTool;
   return optionNodeSlot(int(type));

@@ -54,7 +54,7 @@ void handleEvent(const WindowEvent& event) {
 
 void drainEvents() {
   WindowEvent event;
-  while (!g_quitRequested && g_mainWindow && g_mainWindow->pollEvent(event)) handleEvent(event);
+  while (!g_shellRun.quitRequested && g_mainWindow && g_mainWindow->pollEvent(event)) handleEvent(event);
 }
 
 // While recording, input is handled as it comes and one frame is drawn per tick of the recorder's
@@ -65,7 +65,7 @@ void recordingPass() {
     handleEvent(event);
     drainEvents();
   }
-  if (!g_quitRequested && takeRecorderTick()) renderIdleFrame();
+  if (!g_shellRun.quitRequested && takeRecorderTick()) renderIdleFrame();
 }
 
 void waitingPass() {
@@ -74,7 +74,7 @@ void waitingPass() {
     handleEvent(event);
     drainEvents();
   }
-  if (!g_quitRequested) renderIdleFrame();
+  if (!g_shellRun.quitRequested) renderIdleFrame();
 }
 
 bool animationPlaying() {
@@ -174,5 +174,5 @@ void mainLoopPass() {
 }
 
 void runMainLoop() {
-  while (!g_quitRequested) mainLoopPass();
+  while (!g_shellRun.quitRequested) mainLoopPass();
 }

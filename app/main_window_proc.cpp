@@ -18,6 +18,7 @@
 #include "app/view_capture.h"
 #include "commands/key_dispatch.h"
 #include "core/edit_mode.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
@@ -48,7 +49,8 @@
 Ptr<Node> g_selectedNodeRef;
 bool g_appActive = true;
 bool g_mainWindowCreated = false;
-bool g_quitRequested = false;
+ShellRunState g_shellRun;
+EDITOR_STATE(g_shellRun)
 std::array<HeldArrowKey, 4> g_heldArrowKeys{};
 bool g_zKeyHeld = false;
 String g_droppedFile;
@@ -377,7 +379,7 @@ void closeRequested() {
 // next start to offer.
 void endWithoutQuestion() {
   writeSetupFile();
-  g_quitRequested = true;
+  g_shellRun.quitRequested = true;
 }
 
 void filesDropped(const WindowEvent& event) {
@@ -479,7 +481,7 @@ bool isDoubleClickNow() {
 void closeMainWindowNow() {
   writeSetupFile();
   closeRecoverySession();
-  g_quitRequested = true;
+  g_shellRun.quitRequested = true;
 }
 
 void handleWindowEvent(const WindowEvent& event) {

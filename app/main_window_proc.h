@@ -19,8 +19,17 @@ extern Ptr<Node> g_selectedNodeRef;
 extern bool g_appActive;
 // Set once the main window exists; idle frames are drawn only then.
 extern bool g_mainWindowCreated;
-// Set when the main window was closed: the main loop ends.
-extern bool g_quitRequested;
+// How far the shell's run has come (editor state: frame and capture).
+struct ShellRunState {
+  // Set when the main window was closed: the main loop ends.
+  bool quitRequested = false;
+  // Set until the file named on the command line (or the recent-files panel) has been opened at
+  // start-up (app/recovery).
+  bool startUpFilePending = true;
+  // The tree rows the scene tree window showed when it was placed (app/startup).
+  int sceneTreeVisibleRows = 0;
+};
+extern ShellRunState g_shellRun;
 
 struct HeldArrowKey {
   bool held = false;

@@ -1,13 +1,11 @@
 #include "app/option_nodes.h"
 
+#include "core/editor_state.h"
 #include "core/node_factory.h"
 #include "core/node_type_ids.h"
 
-Ptr<Node> g_brush;
-Ptr<Node> g_fill;
-Ptr<Node> g_exportMovie;
-Ptr<Node> g_exportVrmlX3d;
-Ptr<Node> g_colorPicker;
+SetupToolNodes g_setupTools;
+EDITOR_STATE(g_setupTools)
 
 Ptr<Node> g_openNetFile;
 Ptr<Node> g_pasteOptions;
@@ -22,11 +20,11 @@ struct NodeSlot {
 };
 
 const NodeSlot kToolNodes[] = {
-    {&g_brush, NodeTypeId::Brush},
-    {&g_fill, NodeTypeId::Fill},
-    {&g_exportMovie, NodeTypeId::ExportMovie},
-    {&g_exportVrmlX3d, NodeTypeId::ExportVrmlX3d},
-    {&g_colorPicker, NodeTypeId::ColorPicker},
+    {&g_setupTools.brush, NodeTypeId::Brush},
+    {&g_setupTools.fill, NodeTypeId::Fill},
+    {&g_setupTools.exportMovie, NodeTypeId::ExportMovie},
+    {&g_setupTools.exportVrmlX3d, NodeTypeId::ExportVrmlX3d},
+    {&g_setupTools.colorPicker, NodeTypeId::ColorPicker},
 };
 
 const NodeSlot kOptionNodes[] = {

@@ -7,12 +7,15 @@
 #include "core/node.h"
 #include "core/ptr.h"
 
-// Tool nodes, made anew by every setup-file load.
-extern Ptr<Node> g_brush;
-extern Ptr<Node> g_fill;
-extern Ptr<Node> g_exportMovie;
-extern Ptr<Node> g_exportVrmlX3d;
-extern Ptr<Node> g_colorPicker;
+// Tool nodes, made anew by every setup-file load (editor state: panels).
+struct SetupToolNodes {
+  Ptr<Node> brush;
+  Ptr<Node> fill;
+  Ptr<Node> exportMovie;
+  Ptr<Node> exportVrmlX3d;
+  Ptr<Node> colorPicker;
+};
+extern SetupToolNodes g_setupTools;
 
 // Option nodes read from the setup file (the settings node is settingsNode).
 extern Ptr<Node> g_openNetFile;

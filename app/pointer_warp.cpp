@@ -34,8 +34,8 @@ bool viewPixelOfPoint(const Vec3<float>& world, int& px, int& py) {
   const float p00 = g_projectionMatrix.at(0, 0), p11 = g_projectionMatrix.at(1, 1);
   const float nx = perspective ? x * p00 : x * p00 * 3.0f;
   const float ny = -(perspective ? y * p11 : y * p11 * 3.0f);
-  const float width = float(g_view3DWidth > 0 ? g_view3DWidth : 1);
-  const float height = float(g_view3DHeight > 0 ? g_view3DHeight : 1);
+  const float width = float(g_viewWindow.width > 0 ? g_viewWindow.width : 1);
+  const float height = float(g_viewWindow.height > 0 ? g_viewWindow.height : 1);
   const float fx = (nx + 3.0f) * width / 6.0f, fy = (ny + 3.0f) * height / 6.0f;
   if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
   px = int(std::lround(fx));

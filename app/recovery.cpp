@@ -4,6 +4,7 @@
 
 #include "app/current_file.h"
 #include "app/data_folders.h"
+#include "app/main_window_proc.h"
 #include "app/model_files.h"
 #include "app/question.h"
 #include "core/debug_log.h"
@@ -20,7 +21,6 @@
 String g_sessionPrefix;
 int g_redoTop = 0;
 String g_backupPrefix;
-bool g_startUpFilePending = true;
 void (*g_openStartUpFile)() = nullptr;
 
 namespace {
@@ -66,12 +66,12 @@ String offeredRunPrefix() {
 }
 
 void continueStartUp() {
-  if (!g_startUpFilePending) return;
+  if (!g_shellRun.startUpFilePending) return;
   if (g_openStartUpFile) g_openStartUpFile();
 }
 
 void showRecoverDialog() {
-  g_startUpFilePending = false;
+  g_shellRun.startUpFilePending = false;
   FileDialogRequest request;
   request.caption = "Recover File from Cache";
   request.buttonWord = "open";

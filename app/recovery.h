@@ -21,9 +21,8 @@ extern String g_sessionPrefix;
 extern int g_redoTop;
 // The left-over run being offered, as "n_*.qltx".
 extern String g_backupPrefix;
-// Set until the file named on the command line (or the recent-files panel)
-// has been opened at start-up.
-extern bool g_startUpFilePending;
+// Whether the command-line file is still to be opened at start-up is g_shellRun.startUpFilePending
+// (app/main_window_proc.h).
 // Opens the command-line file or the recent-files panel at the end of
 // start-up; unset, nothing is opened.
 extern void (*g_openStartUpFile)();

@@ -219,8 +219,6 @@ void releaseOpenScene() {
 
 }  // namespace
 
-int sceneTreeVisibleRows = 0;
-
 bool createMainWindow() {
   WindowOptions window;
   window.title = formatWindowTitle().text();
@@ -253,7 +251,7 @@ bool openCommandLineFile(const String& commandLine) {
 
 void placeSceneTreeFromSettings() {
   SceneTree& tree = *sceneTreeWindow;
-  sceneTreeVisibleRows = (tree.height - kSceneTreeTitleHeight) / kSceneTreeRowHeight;
+  g_shellRun.sceneTreeVisibleRows = (tree.height - kSceneTreeTitleHeight) / kSceneTreeRowHeight;
   const Vec2<float> size = settingsNode ? settingsNode->sceneTreeSize.value : Vec2<float>{300, 480};
   sizeWindow(tree, static_cast<int>(size.x), static_cast<int>(size.y));
   if (tree.width < 10) sizeWindow(tree, 350, tree.height);
@@ -264,7 +262,7 @@ void placeSceneTreeFromSettings() {
 }
 
 bool startUp(const StartUpOptions& options) {
-  g_quitRequested = false;
+  g_shellRun.quitRequested = false;
   startUpCore(options);
   startUpWindow(options);
   step(options, "device");

@@ -35,5 +35,3 @@ bool createMainWindow();
 bool openCommandLineFile(const String& commandLine);
 // The scene tree window's size and place from the settings.
 void placeSceneTreeFromSettings();
-// The tree rows the scene tree window showed when it was placed.
-extern int sceneTreeVisibleRows;

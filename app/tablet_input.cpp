@@ -76,7 +76,7 @@ void takeTabletPacket() {
   if (!state().hasPacket) return;
   state().hasPacket = false;
   const TabletPacket& packet = state().newest;
-  g_penPressure = packet.pressure;
+  g_viewWindow.penPressure = packet.pressure;
   int originX = g_mainWindow ? g_mainWindow->x() : 0;
   int originY = g_mainWindow ? g_mainWindow->y() : 0;
   g_mouseX = g_moveX = packet.x - originX;

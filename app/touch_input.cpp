@@ -49,8 +49,8 @@ void startPan() {
   g_mouseX = g_moveX;
   g_mouseY = g_moveY;
   updateMouseViewPosition();
-  g_touchPanStartPosition = g_pressViewPosition;
-  if (currentScene) g_touchPanStartCentre = currentScene->viewCenter;
+  g_viewWindow.touchPanStartPosition = g_pressViewPosition;
+  if (currentScene) g_viewWindow.touchPanStartCentre = currentScene->viewCenter;
   g_viewCaptured = true;
   captureMouseToMainWindow();
   g_touchPan = true;

@@ -47,8 +47,8 @@ void View3DWindow::mouseWheel(int steps) {
 
 void View3DWindow::resize(int newWidth, int newHeight) {
   Window::resize(newWidth, newHeight);
-  g_view3DWidth = width;
-  g_view3DHeight = height;
+  g_viewWindow.width = width;
+  g_viewWindow.height = height;
 }
 
 void sizeView3DWindow(int width, int height) {

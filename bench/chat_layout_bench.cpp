@@ -23,14 +23,14 @@ String chatLine(int i) {
 // Adds the line to the chat as it stands, then takes it out again (untimed).
 double addOnce(const String& line) {
   const double seconds = secondsOf([&] { addChatLine(line); });
-  chatLines.resize(chatLines.count - 1);
+  g_chat.lines.resize(g_chat.lines.count - 1);
   return seconds;
 }
 
 void BM_AddLineToLongChat(benchmark::State& state) {
-  chatWindow = new ChatWin();
-  chatWindow->resize(414, 400);
-  showWindowOnTop(chatWindow.get());
+  g_chat.window = new ChatWin();
+  g_chat.window->resize(414, 400);
+  showWindowOnTop(g_chat.window.get());
   M_<String> longChat, shortChat;
   for (int i = 0; i < 100000; ++i) longChat.append(chatLine(i));
   for (int i = 100000 - 20; i < 100000; ++i) shortChat.append(chatLine(i));
@@ -38,16 +38,16 @@ void BM_AddLineToLongChat(benchmark::State& state) {
   double longSeconds = 0, shortSeconds = 0;
   constexpr int kAddsPerRound = 50;
   for (auto _ : state) {
-    chatLines = longChat;
+    g_chat.lines = longChat;
     for (int i = 0; i < kAddsPerRound; ++i) longSeconds += addOnce(added);
-    chatLines = shortChat;
+    g_chat.lines = shortChat;
     for (int i = 0; i < kAddsPerRound; ++i) shortSeconds += addOnce(added);
   }
   state.counters["ratio"] = longSeconds / shortSeconds;
   state.counters["usPerLine"] = 1e6 * longSeconds / double(state.iterations() * kAddsPerRound);
   closeAllWindows();
-  chatWindow.release();
-  chatLines.resize(0);
+  g_chat.window.release();
+  g_chat.lines.resize(0);
   chatLineInfos.resize(0);
 }
 BENCHMARK(BM_AddLineToLongChat)->Unit(benchmark::kMicrosecond);

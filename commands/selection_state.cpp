@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/control_point.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/program_state.h"
@@ -28,8 +29,8 @@
 
 Ptr<Node> editedArt;
 Ptr<Node> editedBuild;
-bool viewMouseCaptured = false;
 ArmedTools armedTools;
+EDITOR_STATE(armedTools)
 
 bool ArmedTools::any() const {
   return insertControlLine || deleteControlLine || mergePick.state != 0 || nurbsLineClicks || drawnStroke ||
@@ -230,10 +231,9 @@ void markAllModelsChanged() {
 bool clearEditState() {
   g_currentDrag = nullptr;
   dragTarget = Ptr<Node>();
-  viewMouseCaptured = false;
-  rectangleSelectArmed = false;
-  rectangleUnselectArmed = false;
-  rectangleInProgress = false;
+  g_rubberBand.selectArmed = false;
+  g_rubberBand.unselectArmed = false;
+  g_rubberBand.inProgress = false;
   editDragState.clearPending();
   cutInsertTool.cutMode = false;
   g_rowColumnPreviewRunning = false;

@@ -22,8 +22,6 @@ class Quiltex;
 // have left the tree since, so every use looks for its row first.
 extern Ptr<Node> editedArt;
 extern Ptr<Node> editedBuild;
-// Set while the mouse button that went down in the 3D view holds the mouse.
-extern bool viewMouseCaptured;
 
 
 

@@ -97,9 +97,9 @@ void copyPixels(std::uint8_t* rgb, int width, int height, const std::uint32_t* p
 }
 
 void drawPointer(std::uint8_t* rgb, int width, int height) {
-  if (!settingsNode || !settingsNode->screenshotMouse.value || g_viewCursorHidden) return;
+  if (!settingsNode || !settingsNode->screenshotMouse.value || g_viewCursor.hidden) return;
   const PointerPicture picture =
-      pointerPictureFor(g_chosenViewCursor, g_middleDrag || g_rightDrag || g_ctrlRightDrag);
+      pointerPictureFor(g_viewCursor.chosen, g_middleDrag || g_rightDrag || g_ctrlRightDrag);
   if (picture.width == 0) return;
   canvasBlendIconRgb(rgb, width, height, g_mouseX + picture.offsetX, g_mouseY + picture.offsetY, picture.cellX,
                      picture.cellY, picture.width, picture.height);

@@ -91,7 +91,7 @@ class Art : public Node, public ModelPart, public MField<22>, public VisualAid {
   void rebuildModelParts();
   // part: takes the list; the children of parts that arrive from another model have their effect
   // indices moved past the colours of this part's model; the model's parts are rebuilt
-  // (anim/part_list_handlers.cpp).
+  // (model/part_list_handlers.cpp).
   void setChildParts(const M_<Ptr<Node>>& parts);
   // part append: only a part is appended.
   void appendChildNode(const Ptr<Node>& node);

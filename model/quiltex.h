@@ -66,7 +66,7 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // --- part numbering, matrices and effects ---
   void rebuildParts();
   // skeleton: takes the list; the children of parts that arrive from another model have their
-  // effect indices moved past this model's colours (anim/part_list_handlers.cpp); the parts are
+  // effect indices moved past this model's colours (model/part_list_handlers.cpp); the parts are
   // rebuilt.
   void setSkeleton(const M_<Ptr<Node>>& parts);
   // skeleton append: only a part is appended; the parts are rebuilt.

@@ -191,7 +191,7 @@ void DrawNurbsLine::dragHandle(float x, float y, float z) {
   Vec3<float> p;
   Matrix::transformPoint(p, viewToWorldMatrix(*currentScene), x, y, z);
   stroke->points.append(p);
-  stroke->pressures.append(std::clamp(g_penPressure, 0, kMaxPressure));
+  stroke->pressures.append(std::clamp(g_viewWindow.penPressure, 0, kMaxPressure));
 }
 
 void DrawNurbsLine::showAid() {

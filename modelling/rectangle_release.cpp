@@ -52,11 +52,11 @@ bool rightShiftRectangle() {
 
 // Shift, its latched key, or an armed rectangle command.
 bool shiftRectangle() {
-  return held(vkShift) || latchedModifiers.leftShift || rectangleSelectArmed || rectangleUnselectArmed;
+  return held(vkShift) || latchedModifiers.leftShift || g_rubberBand.selectArmed || g_rubberBand.unselectArmed;
 }
 
 bool deselecting() {
-  return held(vkControl) || latchedModifiers.leftCtrl || rectangleUnselectArmed;
+  return held(vkControl) || latchedModifiers.leftCtrl || g_rubberBand.unselectArmed;
 }
 
 // The aid shown after a triangle or vertex rectangle: the animation lever while an animation is open
@@ -192,21 +192,21 @@ void selectTablePoints(const PatchTable& table) {
 void finishRectangle(Art& part) {
   Quiltex* model = part.model;
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
-  rectangleInProgress = false;
+  g_rubberBand.inProgress = false;
   normalizeSelectionRectangle(perspectiveView != 0);
   if (model) finishOnModel(part, *model);
-  rectangleSelectArmed = rectangleUnselectArmed = false;
+  g_rubberBand.selectArmed = g_rubberBand.unselectArmed = false;
 }
 
 void pickControlPoints(Quiltex& model) {
-  rectangleInProgress = false;
+  g_rubberBand.inProgress = false;
   normalizeSelectionRectangle(perspectiveView != 0);
   pickControlPointsInNormalRectangle(model);
 }
 
 void pickControlPointsInNormalRectangle(Quiltex& model) {
   const bool unselect = deselecting();
-  rectangleSelectArmed = rectangleUnselectArmed = false;
+  g_rubberBand.selectArmed = g_rubberBand.unselectArmed = false;
   chooseViewCursor(kPlainViewCursor);
   PatchTable table;
   model.mapSelectedPointsToPatches(table);
@@ -237,11 +237,11 @@ bool patchHasCagePointInRectangle(NurbsPatch& patch) {
 }
 
 void armRectangleSelect() {
-  rectangleSelectArmed = true;
+  g_rubberBand.selectArmed = true;
   chooseViewCursor(kRectangleSelectCursor);
 }
 
 void armRectangleUnselect() {
-  rectangleUnselectArmed = true;
+  g_rubberBand.unselectArmed = true;
   chooseViewCursor(kRectangleUnselectCursor);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "net/avatar_socket.h"
@@ -21,8 +22,8 @@
 #include "ui/skin.h"
 #include "ui/window_stack.h"
 
-Ptr<ChatWin> chatWindow;
-M_<String> chatLines;
+ChatState g_chat;
+EDITOR_STATE(g_chat)
 
 namespace {
 
@@ -106,7 +107,7 @@ int rowAt(const ChatWin& chat, int localY) {
 
 // The character boundary nearest a window-local x in a row, within its line.
 int characterAt(const ChatLineInfo& row, int localX) {
-  const int length = chatLines.data[row.line].length();
+  const int length = g_chat.lines.data[row.line].length();
   return std::clamp((localX - 3) / kCharWidth + row.first, 0, length);
 }
 
@@ -137,7 +138,7 @@ uint32_t characterColor(const ChatLineInfo& row, int character) {
 
 void paintRow(ChatWin& chat, const ChatLineInfo& row, int baseline) {
   const Canvas c = chat.canvas();
-  const String& line = chatLines.data[row.line];
+  const String& line = g_chat.lines.data[row.line];
   for (int k = row.first; k < row.end; ++k)
     canvasDrawTextRange(c, line, k, k + 1, rowLeftOf(row, k), baseline, characterColor(row, k));
   if (row.urlFirst >= 0)
@@ -177,7 +178,7 @@ void paintCell(ChatWin& chat) {
 String selectionText(const ChatWin& chat) {
   String text;
   for (int line = chat.selectionFirstLine; line >= 0 && line <= chat.selectionLastLine; ++line) {
-    const String& whole = chatLines.data[line];
+    const String& whole = g_chat.lines.data[line];
     const int from = line == chat.selectionFirstLine ? chat.selectionFirstChar : 0;
     const int to = line == chat.selectionLastLine ? chat.selectionLastChar : whole.length();
     if (line > chat.selectionFirstLine) text += "\r\n";
@@ -192,13 +193,13 @@ void markSelection(ChatWin& chat, ChatLineInfo& row) {
     return;
   const int from = row.line == chat.selectionFirstLine ? chat.selectionFirstChar : 0;
   const int to =
-      row.line == chat.selectionLastLine ? chat.selectionLastChar : chatLines.data[row.line].length();
+      row.line == chat.selectionLastLine ? chat.selectionLastChar : g_chat.lines.data[row.line].length();
   overlap(row.first, row.end, from, to, row.selectionFirst, row.selectionEnd);
 }
 
 // Cuts one line into rows and appends them bottom row first.
 void appendLineRows(int lineIndex, int perRow) {
-  const String& line = chatLines.data[lineIndex];
+  const String& line = g_chat.lines.data[lineIndex];
   const char* text = line.text();
   const int length = line.length();
   const int separator = line.findFrom(" : ", 0);
@@ -244,10 +245,10 @@ String chatLogPath() {
 }
 
 void addChatLine(const String& text) {
-  chatLines.append(text);
-  if (chatWindow && chatWindow->shown) {
-    chatWindow->layOutRows();
-    chatWindow->paint();
+  g_chat.lines.append(text);
+  if (g_chat.window && g_chat.window->shown) {
+    g_chat.window->layOutRows();
+    g_chat.window->paint();
   }
   flashWhenInactive();
   const String path = chatLogPath();
@@ -309,7 +310,7 @@ void ChatWin::layOutCell() {
 void ChatWin::layOutRows() {
   chatLineInfos.resize(0);
   const int perRow = std::max((width - 14) / kCharWidth, 1);
-  for (int line = chatLines.count - 1; line >= 0 && chatLineInfos.count < visibleRows; --line)
+  for (int line = g_chat.lines.count - 1; line >= 0 && chatLineInfos.count < visibleRows; --line)
     appendLineRows(line, perRow);
   if (chatLineInfos.count > visibleRows) chatLineInfos.resize(visibleRows);
   for (int i = 0; i < chatLineInfos.count; ++i) markSelection(*this, chatLineInfos.data[i]);
@@ -414,7 +415,7 @@ bool ChatWin::leftDown(int clientX, int clientY) {
   const int link = linkRowAt(*this, localX, localY);
   if (link >= 0) {
     const ChatLineInfo& row = chatLineInfos.data[link];
-    const String& line = chatLines.data[row.line];
+    const String& line = g_chat.lines.data[row.line];
     const String address =
         webAddressToOpen(line.substring(row.urlLineFirst, unsigned(row.urlLineEnd - row.urlLineFirst)));
     if (address.length()) openWebAddress(address);
@@ -423,7 +424,7 @@ bool ChatWin::leftDown(int clientX, int clientY) {
   const int index = rowAt(*this, localY);
   if (index >= 0) {
     const ChatLineInfo& row = chatLineInfos.data[index];
-    const String& line = chatLines.data[row.line];
+    const String& line = g_chat.lines.data[row.line];
     int from = characterAt(row, localX), to = from;
     if (isDoubleClick()) {
       while (from > 0 && !isBlankOrControl(line.text()[from - 1])) --from;
@@ -482,8 +483,8 @@ int keepInside(int position, int viewSize) {
 }  // namespace
 
 void placeChatWindow(OpenNetFile& settings, int viewWidth, int viewHeight) {
-  if (!chatWindow) chatWindow = Ptr<ChatWin>(new ChatWin());
-  ChatWin& chat = *chatWindow;
+  if (!g_chat.window) g_chat.window = Ptr<ChatWin>(new ChatWin());
+  ChatWin& chat = *g_chat.window;
   chat.settings = Ptr<OpenNetFile>();
   const int width = int(settings.chatSize.value.x), height = int(settings.chatSize.value.y);
   if (width != chat.width || height != chat.height) chat.resize(width, height);

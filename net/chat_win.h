@@ -85,8 +85,13 @@ class ChatWin : public ResizeableWindow {
   Ptr<OpenNetFile> settings;
 };
 
-// Every chat line of the run, oldest first.
-extern M_<String> chatLines;
+// Every chat line of the run, oldest first, and the program-wide chat window, whose reference is
+// dropped when the program exits (editor state: panels).
+struct ChatState {
+  Ptr<ChatWin> window;
+  M_<String> lines;
+};
+extern ChatState g_chat;
 
 // "chat.txt" in the program's data folder; empty while the data folder is not known.
 String chatLogPath();
@@ -111,5 +116,3 @@ String webAddressToOpen(const String& address);
 // of the given size, brings it to the front and makes its cell take the typing.
 void placeChatWindow(OpenNetFile& settings, int viewWidth, int viewHeight);
 
-// The program-wide chat window; it drops its reference when the program exits.
-extern Ptr<ChatWin> chatWindow;

@@ -5,15 +5,15 @@
 #include <string_view>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/field_by_name.h"
 #include "net/messages.h"
 #include "nodes/multi_user.h"
 #include "platform/socket.h"
 #include "ui/control_panel.h"
 
-M_<String> worldListUrls;
-M_<String> worldListNames;
-M_<String> worldListInfos;
+OpenWorldList g_openWorlds;
+EDITOR_STATE(g_openWorlds)
 
 namespace {
 
@@ -134,9 +134,9 @@ class WorldPageReader {
     skipBlanksAndComments(page_, position_);
     textUpToTag(info, true);
     optional([&] { return symbol('<') && (symbol('/') || true) && word("br") && pastTagEnd(); });
-    worldListUrls.append(url);
-    worldListNames.append(name);
-    worldListInfos.append(info);
+    g_openWorlds.urls.append(url);
+    g_openWorlds.names.append(name);
+    g_openWorlds.infos.append(info);
     return true;
   }
 
@@ -291,9 +291,9 @@ bool getWorldsOpenPage(String& page, int port) {
 }
 
 int readWorldEntries(const String& page) {
-  worldListUrls.resize(0);
-  worldListNames.resize(0);
-  worldListInfos.resize(0);
+  g_openWorlds.urls.resize(0);
+  g_openWorlds.names.resize(0);
+  g_openWorlds.infos.resize(0);
   if (page.length() == 0) return -1;
   WorldPageReader reader(viewOf(page));
   int count = 0;
@@ -303,9 +303,9 @@ int readWorldEntries(const String& page) {
 }
 
 int parseWorldList(String& page, String& serverUrl, int sessionPort) {
-  worldListUrls.resize(0);
-  worldListNames.resize(0);
-  worldListInfos.resize(0);
+  g_openWorlds.urls.resize(0);
+  g_openWorlds.names.resize(0);
+  g_openWorlds.infos.resize(0);
   if (!prepareServerAddress(serverUrl)) {
     String host;
     if (httpGetBodyLine(host, serverUrl + "/qltx_server.php")) {
@@ -327,8 +327,8 @@ bool fetchOpenWorlds(Node& settings, M_<WorldListEntry>& worlds, String& status,
   }
   String page;
   const int found = parseWorldList(page, serverUrl->value, port);
-  for (int i = 0; i < worldListUrls.count; ++i)
-    worlds.append({worldListNames[unsigned(i)], worldListInfos[unsigned(i)], worldListUrls[unsigned(i)]});
+  for (int i = 0; i < g_openWorlds.urls.count; ++i)
+    worlds.append({g_openWorlds.names[unsigned(i)], g_openWorlds.infos[unsigned(i)], g_openWorlds.urls[unsigned(i)]});
   if (found == -2) status = page;
   if (found == -1) status = "no world list: the session server sent no page";
   return found >= 0;

@@ -13,10 +13,14 @@ struct WorldListEntry;
 inline constexpr int kSessionPort = 7778;
 inline constexpr int kHttpPort = 80;
 
-// The open worlds, one entry per world in page order, filled together by parseWorldList.
-extern M_<String> worldListUrls;
-extern M_<String> worldListNames;
-extern M_<String> worldListInfos;
+// The open worlds, one entry per world in page order, filled together by parseWorldList (editor
+// state: panels).
+struct OpenWorldList {
+  M_<String> urls;
+  M_<String> names;
+  M_<String> infos;
+};
+extern OpenWorldList g_openWorlds;
 
 // Drops leading blanks, control characters, commas and '#' comments, then cuts the text before
 // its first character below '!': only the first word stays.

@@ -3,9 +3,11 @@
 #include <numbers>
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "nodes/option_tools.h"
 
-Ptr<Node> g_radicalPatch, g_radialTug, g_addLathe, g_addNurbsLine, g_addBone;
+CreationToolNodes g_creationTools;
+EDITOR_STATE(g_creationTools)
 
 namespace {
 
@@ -81,31 +83,31 @@ void AddBone::donePressed(const bool&) {
 }
 
 RadicalPatch& radicalPatchTool() {
-  return toolIn<RadicalPatch>(g_radicalPatch);
+  return toolIn<RadicalPatch>(g_creationTools.radicalPatch);
 }
 Radial_Tug& radialTug() {
-  return toolIn<Radial_Tug>(g_radialTug);
+  return toolIn<Radial_Tug>(g_creationTools.radialTug);
 }
 AddLathe& addLatheTool() {
-  return toolIn<AddLathe>(g_addLathe);
+  return toolIn<AddLathe>(g_creationTools.addLathe);
 }
 AddNurbsLine& addNurbsLineTool() {
-  return toolIn<AddNurbsLine>(g_addNurbsLine);
+  return toolIn<AddNurbsLine>(g_creationTools.addNurbsLine);
 }
 AddBone& addBoneTool() {
-  return toolIn<AddBone>(g_addBone);
+  return toolIn<AddBone>(g_creationTools.addBone);
 }
 
 // Tools nothing made yet are idle already; the reset makes none (it also runs at shut-down).
 void resetCreationTools() {
-  if (auto* lathe = dynamic_cast<AddLathe*>(g_addLathe.get())) {
+  if (auto* lathe = dynamic_cast<AddLathe*>(g_creationTools.addLathe.get())) {
     lathe->state = 0;
     lathe->lathe = Ptr<Node>();
   }
-  if (auto* line = dynamic_cast<AddNurbsLine*>(g_addNurbsLine.get())) {
+  if (auto* line = dynamic_cast<AddNurbsLine*>(g_creationTools.addNurbsLine.get())) {
     line->state = 0;
     line->model = nullptr;
     line->line = Ptr<Node>();
   }
-  if (auto* bone = dynamic_cast<AddBone*>(g_addBone.get())) bone->state = 0;
+  if (auto* bone = dynamic_cast<AddBone*>(g_creationTools.addBone.get())) bone->state = 0;
 }

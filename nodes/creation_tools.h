@@ -105,8 +105,11 @@ class AddBone : public NodeClass<AddBone, Node, NodeTypeId::AddBone, 1, refusesE
 };
 
 // The program's tools, one each for the run: made at start-up (app/global_objects), or on first use
-// where nothing made them.
-extern Ptr<Node> g_radicalPatch, g_radialTug, g_addLathe, g_addNurbsLine, g_addBone;
+// where nothing made them. Editor state (tools): resetEditorState releases them.
+struct CreationToolNodes {
+  Ptr<Node> radicalPatch, radialTug, addLathe, addNurbsLine, addBone;
+};
+extern CreationToolNodes g_creationTools;
 RadicalPatch& radicalPatchTool();
 Radial_Tug& radialTug();
 AddLathe& addLatheTool();

@@ -1,9 +1,11 @@
 #include "nodes/device_fog.h"
 
-DeviceFog g_deviceFog;
-bool g_fogDrawnThisFrame = false;
+#include "core/editor_state.h"
+
+FrameFog g_frameFog;
+EDITOR_STATE(g_frameFog)
 
 void applyFog(const DeviceFog& fog) {
-  g_deviceFog = fog;
-  g_deviceFog.enabled = true;
+  g_frameFog.device = fog;
+  g_frameFog.device.enabled = true;
 }

@@ -14,10 +14,15 @@ struct DeviceFog {
   float density = 1;
 };
 
-extern DeviceFog g_deviceFog;
-// Raised by a fog node drawn in the current frame; the frame renderer lowers it
-// before drawing and turns the device fog off when no fog node raised it.
-extern bool g_fogDrawnThisFrame;
+// The frame's fog (editor state, frame): what the fog nodes asked of the device, and whether one was
+// drawn in the current frame.
+struct FrameFog {
+  DeviceFog device;
+  // Raised by a fog node drawn in the current frame; the frame renderer lowers it before drawing and
+  // turns the device fog off when no fog node raised it.
+  bool drawnThisFrame = false;
+};
+extern FrameFog g_frameFog;
 
 // Enables fog on the device with the given settings.
 void applyFog(const DeviceFog& fog);

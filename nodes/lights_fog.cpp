@@ -13,7 +13,7 @@ SpotLight::SpotLight() {
 }
 
 void drawFog(Node& node, const String& fogType, const Color3f& color, float start, float end, float density) {
-  g_fogDrawnThisFrame = true;
+  g_frameFog.drawnThisFrame = true;
   if (node.built || fogType.length() < 2) return;
   DeviceFog fog;
   fog.color = color;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/editor_state.h"
 #include "core/field_by_name.h"
 #include "core/node.h"
 #include "core/node_type_ids.h"
@@ -9,6 +10,7 @@
 #include "nodes/timeline_filter.h"
 
 TimelineKeySelection g_timelineKeySelection;
+EDITOR_STATE(g_timelineKeySelection)
 PoseClipboard g_poseClipboard;
 
 void PoseClipboard::clear() {

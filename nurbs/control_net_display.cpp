@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "core/edit_mode.h"
+#include "core/editor_state.h"
 #include "nurbs/cage_display.h"
 #include "nurbs/grid_lines.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 
 CageDisplayState g_cageDisplay;
+EDITOR_STATE(g_cageDisplay)
 
 namespace {
 

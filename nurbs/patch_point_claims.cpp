@@ -3,11 +3,13 @@
 // of one control line, and the rows from one row on.
 
 #include "nurbs/cage_display.h"
+#include "core/editor_state.h"
 #include "nurbs/grid_lines.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 
 SelectedGrid g_selectedGrid;
+EDITOR_STATE(g_selectedGrid)
 
 namespace {
 

@@ -137,7 +137,7 @@ void setBuiltFlagsOfRebuiltNodes() {
 
 // Fog stays on for the frame in which its node was last drawn and goes off at the end of the next.
 void switchOffUnusedFog(bool fogUsedLastFrame) {
-  if (fogUsedLastFrame && !g_fogDrawnThisFrame) switchOffDeviceFog();
+  if (fogUsedLastFrame && !g_frameFog.drawnThisFrame) switchOffDeviceFog();
 }
 
 void countFrameForFps() {
@@ -313,8 +313,8 @@ int checkDeviceLost() {
 }
 
 void renderFrame() {
-  bool fogUsedLastFrame = g_fogDrawnThisFrame;
-  g_fogDrawnThisFrame = false;
+  bool fogUsedLastFrame = g_frameFog.drawnThisFrame;
+  g_frameFog.drawnThisFrame = false;
   if (g_renderSuspended) return;
   if (g_resizePending && g_resizeRequestTime + 1.0 < g_frameTime) {
     recreateDeviceIfResized();

@@ -291,9 +291,9 @@ void setLightAndWorld(const Vec3<float>& scale, const Matrix& world) {
 }
 
 void applyPendingFog() {
-  if (!g_deviceFog.enabled || sameFog(g_deviceFog, g_appliedFog)) return;
-  g_appliedFog = g_deviceFog;
-  const DeviceFog& fog = g_deviceFog;
+  if (!g_frameFog.device.enabled || sameFog(g_frameFog.device, g_appliedFog)) return;
+  g_appliedFog = g_frameFog.device;
+  const DeviceFog& fog = g_frameFog.device;
   g_device->setRenderState(RenderState::fogEnable, 1);
   g_device->setRenderState(RenderState::fogColor, fog.color.toArgb() | 0xFF000000u);
   g_device->setRenderState(RenderState::fogTableMode, fog.linear ? fogLinear : fogExp);
@@ -303,7 +303,7 @@ void applyPendingFog() {
 }
 
 void switchOffDeviceFog() {
-  g_deviceFog.enabled = false;
+  g_frameFog.device.enabled = false;
   g_appliedFog.enabled = false;
   g_device->setRenderState(RenderState::fogEnable, 0);
 }

@@ -131,6 +131,7 @@ void swapInSpareScriptCode() {
   std::swap(live.constData, spare.constData);
   std::swap(live.local2ndCompiles, spare.local2ndCompiles);
   std::swap(live.pushedArgBytes, spare.pushedArgBytes);
+  std::swap(live.emitter, spare.emitter);
   std::swap(live.generation, spare.generation);
 }
 

@@ -85,9 +85,30 @@ class CodeBuffer {
   bool writable_ = false;
 };
 
+namespace x64::emit {
+// The top value of the value stack may still be in a register: its slot is
+// reserved but not yet written. Any code appended writes it first, except the
+// consumers that take it from the register.
+enum class Pending { None, Eax4, Xmm4, Xmm8, Edx4 };
+}  // namespace x64::emit
+
+// What the x86-64 templates track while they append to the code (script/x64_emit.h).
+struct EmitterState {
+  // The compile-time value-stack depth and the deepest it reached.
+  int depth = 0;
+  int maxDepth = 0;
+  x64::emit::Pending pending = x64::emit::Pending::None;
+  // Where an immediate pushed right after a register value was written ends:
+  // while the code still ends there, the value below the immediate is in that
+  // register as well as in its slot.
+  int registerBelowImmediateEnd = -1;
+  x64::emit::Pending registerBelowImmediate = x64::emit::Pending::None;
+};
+
 // The program's script code and the fixups of the compile in progress.
 struct ScriptCode {
   CodeBuffer code;
+  EmitterState emitter;
   std::vector<unsigned char> constPool;
   std::vector<ConstData> constData;
   std::vector<Local2ndCompile> local2ndCompiles;

@@ -15,25 +15,25 @@ void loadPlace(const Place& place, int type, int memberOffset, int n) {
   if (type == ST_Bool) {
     bytes({0x0F, 0xB6});  // movzx eax, byte
     placeMem(place, RAX, memberOffset);
-    g_pending = Pending::Eax4;
+    emitter().pending = Pending::Eax4;
     return;
   }
   if (n == 4 && type == ST_Float) {
     bytes({0xF3, 0x0F, 0x10});  // movss xmm0
     placeMem(place, 0, memberOffset);
-    g_pending = Pending::Xmm4;
+    emitter().pending = Pending::Xmm4;
     return;
   }
   if (n == 4) {
     bytes({0x8B});
     placeMem(place, RAX, memberOffset);
-    g_pending = Pending::Eax4;
+    emitter().pending = Pending::Eax4;
     return;
   }
   if (type == ST_Double) {
     bytes({0xF2, 0x0F, 0x10});  // movsd xmm0
     placeMem(place, 0, memberOffset);
-    g_pending = Pending::Xmm8;
+    emitter().pending = Pending::Xmm8;
     return;
   }
   copyFromPlace(place, memberOffset, n);

@@ -139,13 +139,13 @@ void storeXmm0Top(int type) {
 }  // namespace
 
 void pushImm32(std::uint32_t bits) {
-  Pending below = g_pending;
+  Pending below = emitter().pending;
   adjustValueStack(-4);
   out().appendByte(0xBA);  // mov edx, imm32
   d32(std::int32_t(bits));
-  g_pending = Pending::Edx4;
-  g_registerBelowImmediate = below;
-  g_registerBelowImmediateEnd = here();
+  emitter().pending = Pending::Edx4;
+  emitter().registerBelowImmediate = below;
+  emitter().registerBelowImmediateEnd = here();
 }
 
 int pushDoubleConst() {
@@ -209,19 +209,19 @@ void numberOp(Op op, int left, int right, int result) {
   if (operandType == ST_Int) {
     intOp(op, rightBytes);
     adjustValueStack(rightBytes + leftBytes - resultBytes);
-    g_pending = Pending::Eax4;
+    emitter().pending = Pending::Eax4;
     return;
   }
-  bool leftInXmm0 = g_pending == Pending::Edx4 && here() == g_registerBelowImmediateEnd &&
-                    g_registerBelowImmediate == Pending::Xmm4 && left == ST_Float && operandType == ST_Float;
+  bool leftInXmm0 = emitter().pending == Pending::Edx4 && here() == emitter().registerBelowImmediateEnd &&
+                    emitter().registerBelowImmediate == Pending::Xmm4 && left == ST_Float && operandType == ST_Float;
   topIntoXmm1(right, operandType);
   if (!leftInXmm0) loadNumber(0, left, operandType, rightBytes);
   floatOp(op, operandType);
   adjustValueStack(rightBytes + leftBytes - resultBytes);
   if (isComparison(op))
-    g_pending = Pending::Eax4;
+    emitter().pending = Pending::Eax4;
   else
-    g_pending = operandType == ST_Double ? Pending::Xmm8 : Pending::Xmm4;
+    emitter().pending = operandType == ST_Double ? Pending::Xmm8 : Pending::Xmm4;
 }
 
 void boolCompare(Op op) {

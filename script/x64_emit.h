@@ -2,7 +2,8 @@
 
 // What the x86-64 templates of the compiler's stages share: the code buffer
 // they append to, the byte and operand encoders, the value-stack depth and the
-// top value that may still be held in a register. Only the template files
+// top value that may still be held in a register (both kept with the code, in
+// ScriptCode::emitter). Only the template files
 // (x64_templates.cpp and the compile_*_x64.cpp files) include it.
 
 #include <cstdint>
@@ -15,20 +16,9 @@ namespace x64::emit {
 
 enum Reg { RAX = 0, RCX = 1, RDX = 2, RBX = 3, RSP = 4, RBP = 5, RSI = 6, RDI = 7 };
 
-// The compile-time value-stack depth and the deepest it reached.
-extern int g_depth;
-extern int g_maxDepth;
-
-// The top value of the value stack may still be in a register: its slot is
-// reserved but not yet written. Any code appended writes it first, except the
-// consumers that take it from the register.
-enum class Pending { None, Eax4, Xmm4, Xmm8, Edx4 };
-extern Pending g_pending;
-// Where an immediate pushed right after a register value was written ends:
-// while the code still ends there, the value below the immediate is in that
-// register as well as in its slot.
-extern int g_registerBelowImmediateEnd;
-extern Pending g_registerBelowImmediate;
+// The depth, the pending top value and the register below an immediate, kept with the code they
+// describe (ScriptCode::emitter).
+EmitterState& emitter();
 
 CodeBuffer& code();
 // The code buffer for appending: a pending top value is written first.

@@ -66,11 +66,11 @@ int parameterSlotBytes(int type) {
 namespace x64 {
 namespace emit {
 
-int g_depth = 0;
-int g_maxDepth = 0;
-
 CodeBuffer& code() {
   return g_scriptCode().code;
+}
+EmitterState& emitter() {
+  return g_scriptCode().emitter;
 }
 int here() {
   return code().count();
@@ -92,14 +92,10 @@ void d64(std::uint64_t value) {
   out().appendBytes(b, 8);
 }
 
-Pending g_pending = Pending::None;
-int g_registerBelowImmediateEnd = -1;
-Pending g_registerBelowImmediate = Pending::None;
-
 void flushPending() {
-  Pending pending = g_pending;
+  Pending pending = emitter().pending;
   if (pending == Pending::None) return;
-  g_pending = Pending::None;
+  emitter().pending = Pending::None;
   static const unsigned char storeEax[] = {0x89, 0x03};                 // mov [rbx], eax
   static const unsigned char storeSingle[] = {0xF3, 0x0F, 0x11, 0x03};  // movss [rbx], xmm0
   static const unsigned char storeDouble[] = {0xF2, 0x0F, 0x11, 0x03};  // movsd [rbx], xmm0
@@ -119,14 +115,15 @@ CodeBuffer& out() {
 }
 
 Pending takePending() {
-  Pending pending = g_pending;
-  g_pending = Pending::None;
+  Pending pending = emitter().pending;
+  emitter().pending = Pending::None;
   return pending;
 }
 
 void depth(int delta) {
-  g_depth += delta;
-  if (g_depth > g_maxDepth) g_maxDepth = g_depth;
+  EmitterState& state = emitter();
+  state.depth += delta;
+  if (state.depth > state.maxDepth) state.maxDepth = state.depth;
 }
 
 // The ModRM (and SIB) of [base + disp32] with reg; returns the displacement's position.
@@ -290,16 +287,16 @@ void leaRbx(int reg, int disp) {
 using namespace emit;
 
 int valueDepth() {
-  return g_depth;
+  return emitter().depth;
 }
 int maxValueDepth() {
-  return g_maxDepth;
+  return emitter().maxDepth;
 }
 void resetValueDepth() {
-  g_depth = g_maxDepth = 0;
+  emitter().depth = emitter().maxDepth = 0;
 }
 void setValueDepth(int bytes) {
-  g_depth = bytes;
+  emitter().depth = bytes;
 }
 void flush() {
   flushPending();
@@ -309,7 +306,7 @@ int detachPending() {
 }
 void attachPending(int state) {
   flushPending();
-  g_pending = Pending(state);
+  emitter().pending = Pending(state);
 }
 
 void fail(int error) {

@@ -5,7 +5,7 @@
 # (.data, .bss, thread-local), so constants and tables fixed at load time do not count.
 # Usage: scripts/count_state.sh [build folder] [--list]   (default out/release)
 # Prints the namespace-scope count (class statics included) and the function-local statics count;
-# --list also prints the names.
+# --list also prints the names. Fails when a struct listed as state does not register its reset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-out/release}
@@ -22,6 +22,16 @@ done | grep -vE '^(_ZGV|_ZTV|_ZTI|_ZTS|\.L|DW\.ref)|_GLOBAL__' | c++filt |
   sed 's/(anonymous namespace)/{anonymous}/g' | sort -u |
   grep -vE '^(std::|__gnu_|__gnu_pbds::)' >"$homes.all"
 
+# A struct listed as state must register its reset, or resetEditorState would pass it by.
+unregistered=0
+for name in $(grep -P '\tstate$' scripts/global_state.txt | cut -f1 | grep -v '^{anonymous}::resetTable$'); do
+  if ! grep -rqF --include='*.cpp' --exclude-dir=tests --exclude-dir=bench --exclude-dir=fuzz --exclude-dir=out \
+      "EDITOR_STATE($name)" .; then
+    echo "listed as state but not registered with EDITOR_STATE: $name" >&2
+    unregistered=1
+  fi
+done
+
 outside=$(comm -23 "$homes.all" "$homes")
 namespace_scope=$(grep -v '(' <<<"$outside" | sed '/^$/d' || true)
 function_local=$(grep '(' <<<"$outside" || true)
@@ -33,3 +43,4 @@ if [ "$list" = --list ]; then
   echo "--- function-local"
   echo "$function_local"
 fi
+exit "$unregistered"

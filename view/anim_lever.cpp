@@ -302,7 +302,7 @@ void captureDraggedVertexMorphs() {
 // A drag of a patch point of a part whose model animates its cage (hover kind 5) leaves the moved
 // selected points keyed as control-point morphs at the slider.
 void captureDraggedPointMorphs() {
-  if (!g_partCageClue || g_partCageClue->hoverKind != 5 || !g_pointerMovedSincePress) return;
+  if (!g_partCageClue || g_partCageClue->hoverKind != 5 || !g_viewDrag.pointerMovedSincePress) return;
   Anim* anim = openAnim();
   Art* part = asPart(selectedNodeIfAny());
   if (!anim || !part || !part->model || !part->model->animCPActive) return;

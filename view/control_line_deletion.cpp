@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/control_point.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/node.h"
@@ -29,6 +30,7 @@
 #include "view/view_mapping.h"
 
 LineDeletion lineDeletion;
+EDITOR_STATE(lineDeletion)
 
 namespace {
 

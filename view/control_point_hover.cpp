@@ -90,8 +90,8 @@ bool selectionIsStale() {
 }
 
 bool toolTakesTheMouse() {
-  return latheInProgress() || cutInsertTool.mode != 0 || lineDeleteChosen() || rectangleSelectArmed ||
-         rectangleUnselectArmed;
+  return latheInProgress() || cutInsertTool.mode != 0 || lineDeleteChosen() || g_rubberBand.selectArmed ||
+         g_rubberBand.unselectArmed;
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ void selectHoveredControlPoint(Quiltex& model, NurbsPatch& patch) {
   } else if (Node* build = patch.ownerBuild; build && selectedNodeIfAny() != build) {
     selectBuildShowInPanel(build, sceneTreeWindow.get());
   }
-  if (!g_viewCursorHidden) setViewCursorVisible(false);
+  if (!g_viewCursor.hidden) setViewCursorVisible(false);
 }
 
 void selectWholeObject(Quiltex& model) {

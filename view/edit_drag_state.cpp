@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/edit_mode.h"
+#include "core/editor_state.h"
 #include "core/field_by_name.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
@@ -22,18 +23,15 @@
 #include "view/view_mapping.h"
 
 EditDragState editDragState;
+ViewDragState g_viewDrag;
+EDITOR_STATE(g_viewDrag)
 bool g_viewZoomDrag = false;
-bool g_viewCentreDrag = false;
 bool handleDragMoved = false;
 int tangentDragMode = 0;
-bool g_rubberBandRunning = false;
-bool g_pointerMovedSincePress = false;
-bool g_partDragRunning = false;
 bool g_altDragPending = false;
 bool g_toolRadiusDrag = false;
 Vec3<float> panStartViewPosition;
 float startToolRadius = 0;
-float startViewScale = 1;
 
 namespace {
 
@@ -59,7 +57,7 @@ FD<float, Single>* toolRadiusField(int mode) {
 // view's centre, or a turn about the view-plane axis perpendicular to the drag.
 Rotation dragStep(int dx, int dy) {
   if (g_ctrlRightDrag) {
-    const float cx = float(g_view3DWidth / 2), cy = float(g_view3DHeight / 2);
+    const float cx = float(g_viewWindow.width / 2), cy = float(g_viewWindow.height / 2);
     const Vec2<float> a{float(g_anchorX) - cx, float(g_anchorY) - cy};
     const Vec2<float> b{float(g_moveX) - cx, float(g_moveY) - cy};
     const float angle = a.polarAngle() - b.polarAngle();
@@ -115,7 +113,7 @@ void startViewPan() {
   g_middleDrag = true;
   pointUnderMouse = false;
   dragTarget = Ptr<Node>();
-  if (g_chosenViewCursor != kPlainViewCursor) chooseViewCursor(kPlainViewCursor);
+  if (g_viewCursor.chosen != kPlainViewCursor) chooseViewCursor(kPlainViewCursor);
 }
 
 void startToolRadiusDrag() {
@@ -205,7 +203,7 @@ void resolveAltDrag(Scene& scene) {
     g_ctrlRightDrag = true;
   } else {
     g_viewZoomDrag = true;
-    startViewScale = scene.viewScale.x;
+    g_viewDrag.startViewScale = scene.viewScale.x;
   }
 }
 
@@ -215,7 +213,7 @@ void zoomDrag() {
   Scene* scene = currentScene.get();
   if (!scene) return;
   const float c = float(g_moveY - g_anchorY) * 0.002f;
-  setViewZoom(c > 0 ? startViewScale * (1 + c) : startViewScale / (1 - c), *scene);
+  setViewZoom(c > 0 ? g_viewDrag.startViewScale * (1 + c) : g_viewDrag.startViewScale / (1 - c), *scene);
   refreshSelectedVisualAid();
 }
 
@@ -236,12 +234,12 @@ void dragView3D() {
   if (g_viewZoomDrag) return zoomDrag();
   if (g_toolRadiusDrag) return toolRadiusDrag();
   if (g_middleDrag) return panStep(*scene);
-  if (g_viewCentreDrag) return viewCentreStep(*scene);
+  if (g_viewDrag.centreDrag) return viewCentreStep(*scene);
 }
 
 bool navigationDragRunning() {
   return g_middleDrag || g_rightDrag || g_ctrlRightDrag || g_viewZoomDrag || g_toolRadiusDrag ||
-         g_altDragPending || g_viewCentreDrag;
+         g_altDragPending || g_viewDrag.centreDrag;
 }
 
 Node* editDragNode() {
@@ -255,8 +253,8 @@ void endViewDrag() {
   editDragActive = false;
   tugRadiusGrabbed = false;
   g_viewZoomDrag = false;
-  g_viewCentreDrag = false;
+  g_viewDrag.centreDrag = false;
   g_altDragPending = false;
   g_toolRadiusDrag = false;
-  if (g_viewCursorHidden) setViewCursorVisible(true);
+  if (g_viewCursor.hidden) setViewCursorVisible(true);
 }

@@ -39,28 +39,33 @@ struct EditDragState {
 
 extern EditDragState editDragState;
 
-// The navigation drags (with g_middleDrag, g_rightDrag and g_ctrlRightDrag of view/pointer_state.h).
+// The navigation drags (with g_middleDrag, g_rightDrag and g_ctrlRightDrag of view/pointer_state.h;
+// the centre drag is g_viewDrag.centreDrag).
 extern bool g_viewZoomDrag;
-// A drag of the view centre in all three directions (the pan moves it in the view plane only).
-extern bool g_viewCentreDrag;
 // Set by the drags of the sound nodes, lathes, tracks, tugs and interpolators and by the tool-radius
 // drag: the handle really moved, which the end of the drag reads.
 extern bool handleDragMoved;
 // 1 while a drag of a coordinate-effect curve point edits the point's tangent angle instead of the
 // point (set when the tangent handle is grabbed, cleared at the end of every drag).
 extern int tangentDragMode;
-// The drag state of a held button: a rubber band is stretched, the pointer moved since the press, a
-// part is dragged.
-extern bool g_rubberBandRunning;
-extern bool g_pointerMovedSincePress;
-extern bool g_partDragRunning;
+// The drag state of a held button (editor state: view and drag). The pending Alt drag and the
+// tool-radius drag are g_altDragPending and g_toolRadiusDrag below.
+struct ViewDragState {
+  // A drag of the view centre in all three directions (the pan moves it in the view plane only).
+  bool centreDrag = false;
+  // A rubber band is stretched, the pointer moved since the press, a part is dragged.
+  bool rubberBandRunning = false;
+  bool pointerMovedSincePress = false;
+  bool partDragRunning = false;
+  // The view scale at the start of a zoom drag.
+  float startViewScale = 1;
+};
+extern ViewDragState g_viewDrag;
 extern bool g_altDragPending;
 extern bool g_toolRadiusDrag;
-// mouseViewPosition at the start of a pan, the tool radius at the start of a tool-radius drag, the
-// view scale at the start of a zoom drag.
+// mouseViewPosition at the start of a pan, the tool radius at the start of a tool-radius drag.
 extern Vec3<float> panStartViewPosition;
 extern float startToolRadius;
-extern float startViewScale;
 
 // A middle press (or the left dispatcher): a pan drag from the mouse's view position.
 void startViewPan();

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <utility>
 
+#include "core/editor_state.h"
 #include "render/renderer.h"  // g_eyeDistance
 #include "view/view_camera.h"
 
 SelectionRectangle selectionRectangle;
-bool rectangleSelectArmed = false;
-bool rectangleUnselectArmed = false;
-bool rectangleInProgress = false;
+RubberBandState g_rubberBand;
+EDITOR_STATE(g_rubberBand)
 
 namespace {
 

@@ -15,10 +15,14 @@ struct SelectionRectangle {
   float x1 = 0, y1 = 0, z1 = 0;
 };
 extern SelectionRectangle selectionRectangle;
-// The rectangle selections armed by their commands, and a band being drawn.
-extern bool rectangleSelectArmed;
-extern bool rectangleUnselectArmed;
-extern bool rectangleInProgress;
+// The rectangle selections armed by their commands, and a band being drawn (editor state: view and
+// drag).
+struct RubberBandState {
+  bool selectArmed = false;
+  bool unselectArmed = false;
+  bool inProgress = false;
+};
+extern RubberBandState g_rubberBand;
 
 // Puts x0 left and y0 on top; in perspective divides each corner by (eye distance - its z).
 void normalizeSelectionRectangle(bool perspective);

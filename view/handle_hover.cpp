@@ -80,7 +80,7 @@ bool hoverSelectedPartCursor(Quiltex& model) {
     chooseViewCursor(kHandleHoverCursor);
     return true;
   }
-  if (addBoneToolState() == 0 && g_chosenViewCursor != kPlainViewCursor) chooseViewCursor(kPlainViewCursor);
+  if (addBoneToolState() == 0 && g_viewCursor.chosen != kPlainViewCursor) chooseViewCursor(kPlainViewCursor);
   return false;
 }
 
@@ -156,7 +156,7 @@ void hoverAddNurbsLinePoints(AddNurbsLine& tool) {
 }
 
 bool hoverNurbsLineTool() {
-  auto* tool = dynamic_cast<AddNurbsLine*>(g_addNurbsLine.get());
+  auto* tool = dynamic_cast<AddNurbsLine*>(g_creationTools.addNurbsLine.get());
   if (!tool || tool->state != 1) return false;
   auto* line = dynamic_cast<NurbsLine*>(tool->line.get());
   if (!line || line->point.value.count != 1) return false;

@@ -54,7 +54,7 @@ void hoverAddLatheCurve(AddLathe& tool) {
 }
 
 bool hoverLatheTool() {
-  auto* tool = dynamic_cast<AddLathe*>(g_addLathe.get());
+  auto* tool = dynamic_cast<AddLathe*>(g_creationTools.addLathe.get());
   if (!tool) return false;
   if (tool->state == 2) {
     hoverAddLatheHandles(*tool);

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "builds/nurbs_line_build.h"
+#include "core/editor_state.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
 
 LineDrawingStroke g_lineDrawingStroke;
+EDITOR_STATE(g_lineDrawingStroke)
 
 Color3f pressureToColor(const LineDrawingStroke& stroke, int index) {
   const float p = float(stroke.pressures[unsigned(index)]);

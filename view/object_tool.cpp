@@ -30,7 +30,7 @@ Quiltex* modelAt(int i) {
 }
 
 void hideCursor() {
-  if (!g_viewCursorHidden) setViewCursorVisible(false);
+  if (!g_viewCursor.hidden) setViewCursorVisible(false);
 }
 
 Vec3<float> toView(const Vec3<float>& world) {

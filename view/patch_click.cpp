@@ -44,7 +44,7 @@ NurbsPatch* pressedPatch(const TransformCP* tool) {
 
 void startHiddenDrag() {
   editDragActive = true;
-  if (!g_viewCursorHidden) setViewCursorVisible(false);
+  if (!g_viewCursor.hidden) setViewCursorVisible(false);
 }
 
 // The axis switches back on after a lever grab, the multi-point and picking state cleared.

@@ -1,5 +1,7 @@
 #include "view/pointer_state.h"
 
+#include "core/editor_state.h"
+
 int g_mouseX = 0, g_mouseY = 0;
 int g_moveX = 0, g_moveY = 0;
 int g_pressX = 0, g_pressY = 0;
@@ -13,12 +15,9 @@ Vec3<float> g_pressViewCentre;
 Vec3<float> g_pressViewPosition;
 Rotation g_pressViewRotation;
 
-int g_penPressure = 0;
-
 bool g_touchPan = false;
-Vec3<float> g_touchPanStartPosition;
-Vec3<float> g_touchPanStartCentre;
 
-int g_view3DWidth = 0, g_view3DHeight = 0;
+ViewWindowState g_viewWindow;
+EDITOR_STATE(g_viewWindow)
 
 float viewUnitsPerPixel = 0.01f;

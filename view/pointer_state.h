@@ -27,16 +27,21 @@ extern Vec3<float> g_pressViewCentre;
 extern Vec3<float> g_pressViewPosition;
 extern Rotation g_pressViewRotation;
 
-// The pen pressure of the newest tablet packet, 0 .. 1023.
-extern int g_penPressure;
-
-// Set while a three-finger pan runs, with the view-plane point and the view centre where it began.
+// Set while a three-finger pan runs (its start is in g_viewWindow).
 extern bool g_touchPan;
-extern Vec3<float> g_touchPanStartPosition;
-extern Vec3<float> g_touchPanStartCentre;
 
-// The 3D view window's size in pixels, kept by the shell when it sizes the window.
-extern int g_view3DWidth, g_view3DHeight;
+// The 3D view window as the shell's input leaves it (editor state: view and drag).
+struct ViewWindowState {
+  // The window's size in pixels, kept by the shell when it sizes the window.
+  int width = 0;
+  int height = 0;
+  // The pen pressure of the newest tablet packet, 0 .. 1023.
+  int penPressure = 0;
+  // The view-plane point and the view centre where the running three-finger pan began.
+  Vec3<float> touchPanStartPosition;
+  Vec3<float> touchPanStartCentre;
+};
+extern ViewWindowState g_viewWindow;
 
 // The size of one pixel on the view plane: 6 divided by the 3D view's height at start-up.
 extern float viewUnitsPerPixel;

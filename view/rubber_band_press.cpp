@@ -1,5 +1,6 @@
 #include "view/rubber_band_press.h"
 
+#include "core/editor_state.h"
 #include "core/held_keys.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -14,6 +15,7 @@
 #include "view/view_camera.h"
 
 LatchedModifiers latchedModifiers;
+EDITOR_STATE(latchedModifiers)
 
 namespace {
 
@@ -26,10 +28,10 @@ bool altHeld() {
 }
 
 void startBandAtMouse() {
-  if (!g_viewCursorHidden) setViewCursorVisible(false);
+  if (!g_viewCursor.hidden) setViewCursorVisible(false);
   selectionRectangle = {mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z,
                         mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z};
-  g_rubberBandRunning = rectangleInProgress = true;
+  g_viewDrag.rubberBandRunning = g_rubberBand.inProgress = true;
   refreshSelectedVisualAid();
 }
 
@@ -44,10 +46,10 @@ bool startPartRubberBand() {
 }
 
 bool startCageRubberBand(Quiltex& model) {
-  const bool armed = rectangleSelectArmed || rectangleUnselectArmed;
+  const bool armed = g_rubberBand.selectArmed || g_rubberBand.unselectArmed;
   if (!armed && (altHeld() || (!held(vkShift) && !latchedModifiers.leftShift))) return false;
   const bool deselects = held(vkControl) || latchedModifiers.leftCtrl || latchedModifiers.rightCtrl ||
-                         rectangleUnselectArmed;
+                         g_rubberBand.unselectArmed;
   if (!deselects) clearControlPointSelection();
   pointUnderMouse = false;
   dragTarget = Ptr<Node>();

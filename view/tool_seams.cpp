@@ -8,7 +8,7 @@
 #include "view/line_drawing_stroke.h"
 
 int addBoneToolState() {
-  const auto* tool = dynamic_cast<AddBone*>(g_addBone.get());
+  const auto* tool = dynamic_cast<AddBone*>(g_creationTools.addBone.get());
   return tool ? tool->state : 0;
 }
 void setAddBoneToolState(int state) {
@@ -22,11 +22,11 @@ int drawNurbsLineToolState() {
   return g_lineDrawingStroke.state;
 }
 bool latheInProgress() {
-  const auto* tool = dynamic_cast<AddLathe*>(g_addLathe.get());
+  const auto* tool = dynamic_cast<AddLathe*>(g_creationTools.addLathe.get());
   return tool && tool->state != 0;
 }
 bool nurbsLineInProgress() {
-  const auto* tool = dynamic_cast<AddNurbsLine*>(g_addNurbsLine.get());
+  const auto* tool = dynamic_cast<AddNurbsLine*>(g_creationTools.addNurbsLine.get());
   return tool && tool->state != 0;
 }
 Node* animLeverNode() {
@@ -48,7 +48,7 @@ bool isCagePointHighlighted(NurbsPatch&, int) {
   return true;
 }
 bool radialTugActive() {
-  const auto* tool = dynamic_cast<Radial_Tug*>(g_radialTug.get());
+  const auto* tool = dynamic_cast<Radial_Tug*>(g_creationTools.radialTug.get());
   return tool && tool->active;
 }
 void setRadialTugActive(bool active) {

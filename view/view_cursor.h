@@ -12,9 +12,12 @@ constexpr int kPanViewCursor = 108;      // the pan hand: chosen lines wait for 
 constexpr int kAwayFromBoneCursor = 117;
 constexpr int kOverBoneCursor = 118;
 
-// The last cursor the view chose, and whether the view hid the cursor.
-extern int g_chosenViewCursor;
-extern bool g_viewCursorHidden;
+// The last cursor the view chose, and whether the view hid the cursor (editor state: view and drag).
+struct ViewCursorState {
+  int chosen = kPlainViewCursor;
+  bool hidden = false;
+};
+extern ViewCursorState g_viewCursor;
 
 void chooseViewCursor(int id);
 // Hides or shows the mouse cursor (a grab hides it for its drag).

@@ -45,8 +45,8 @@ bool isInMouseSquare(const Vec3<float>& p, bool perspective, float tolerance) {
 }
 
 Vec3<float> screenToViewPlane(int px, int py) {
-  const float width = float(g_view3DWidth > 0 ? g_view3DWidth : 1);
-  const float height = float(g_view3DHeight > 0 ? g_view3DHeight : 1);
+  const float width = float(g_viewWindow.width > 0 ? g_viewWindow.width : 1);
+  const float height = float(g_viewWindow.height > 0 ? g_viewWindow.height : 1);
   const float nx = float(px) * 6.0f / width - 3.0f;
   const float ny = float(py) * 6.0f / height - 3.0f;
   const float p00 = g_projectionMatrix.at(0, 0), p11 = g_projectionMatrix.at(1, 1);

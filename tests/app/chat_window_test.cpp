@@ -44,7 +44,7 @@ class ChatWindowInput : public ShellInput {
     installEditorHooks();
     fillInitialKeyMaps();
     registerShortcutKeys();
-    chatLines.resize(0);
+    g_chat.lines.resize(0);
     ownAvatar = newAvatarSocket();
     ownAvatar->nickname.value = "ann";
     settings = new OpenNetFile();
@@ -55,8 +55,8 @@ class ChatWindowInput : public ShellInput {
   void TearDown() override {
     closeSession();
     resetUserInterface();
-    chatWindow.release();
-    chatLines.resize(0);
+    g_chat.window.release();
+    g_chat.lines.resize(0);
     chatLineInfos.resize(0);
     ownAvatar.release();
     g_editorHooks = EditorHooks{};
@@ -100,10 +100,10 @@ TEST_F(ChatWindowInput, TypedLinesGoToTheServerAndPosMovesTheOwnAvatarAtOnce) {
   ownAvatar->id.value = 7;
 
   type("hix\x08 \x01there");  // Backspace takes the x; control characters are ignored
-  EXPECT_STREQ(chatWindow->inputCell.text.text(), "hi there");
+  EXPECT_STREQ(g_chat.window->inputCell.text.text(), "hi there");
   type("\r");
-  EXPECT_STREQ(chatWindow->inputCell.text.text(), "");
-  EXPECT_EQ(chatWindow->inputCell.caret, 0);
+  EXPECT_STREQ(g_chat.window->inputCell.text.text(), "");
+  EXPECT_EQ(g_chat.window->inputCell.caret, 0);
   type("pos 1 2 3\r");
   EXPECT_EQ(ownAvatar->position.value, (Vec3<float>{1, 2, 3}));
   type("pos 4 5\r");  // a number missing: nothing moves
@@ -129,7 +129,7 @@ TEST_F(ChatWindowInput, ALinkOpensInTheBrowserWithTheHandOverIt) {
   EXPECT_EQ(g_currentCursor, SystemCursor::arrow);
   click(linkX, linkY);
   EXPECT_EQ(browser.recorded("xdg-open"), "http://www.example.org;\n") << "one argument, never a shell line";
-  EXPECT_STREQ(chatWindow->selectedText.text(), "") << "a link click selects nothing";
+  EXPECT_STREQ(g_chat.window->selectedText.text(), "") << "a link click selects nothing";
 }
 
 TEST_F(ChatWindowInput, ADragSelectsRowsThatCopyJoinedByCrLfAndCtrlVPastesThemIntoTheLine) {
@@ -148,7 +148,7 @@ TEST_F(ChatWindowInput, ADragSelectsRowsThatCopyJoinedByCrLfAndCtrlVPastesThemIn
   const auto [midX, midY] = rowPoint(0, 11);
   const auto [toX, toY] = rowPoint(1, 4);
   drag(fromX, fromY, {{midX, midY}, {toX, toY}});
-  EXPECT_STREQ(chatWindow->selectedText.text(), ": see you there\r\nbob : ");
+  EXPECT_STREQ(g_chat.window->selectedText.text(), ": see you there\r\nbob : ");
   ctrlKey('C');
   EXPECT_EQ(clipboardText(), ": see you there\r\nbob : ");
 
@@ -158,27 +158,27 @@ TEST_F(ChatWindowInput, ADragSelectsRowsThatCopyJoinedByCrLfAndCtrlVPastesThemIn
   click(wordX, wordY);
   mouse(WindowEventKind::buttonDown, wordX, wordY);
   mouse(WindowEventKind::buttonUp, wordX, wordY);
-  EXPECT_STREQ(chatWindow->selectedText.text(), "hello");
+  EXPECT_STREQ(g_chat.window->selectedText.text(), "hello");
 
   // A click in the line clears the chat's selection; Ctrl V pastes at the caret.
   ASSERT_TRUE(setClipboardText("pasted"));
   type("ab");
   click(20 + 7 + 8 * 1 + 1, 30 + 132 - 20);
-  EXPECT_STREQ(chatWindow->selectedText.text(), "");
+  EXPECT_STREQ(g_chat.window->selectedText.text(), "");
   ctrlKey('V');
-  EXPECT_STREQ(chatWindow->inputCell.text.text(), "apastedb");
+  EXPECT_STREQ(g_chat.window->inputCell.text.text(), "apastedb");
   // With characters selected in the line, Ctrl C copies them instead of the chat's selection.
-  chatWindow->selectChat(1, 0, 1, 3);
-  chatWindow->inputCell.anchor = 1;
-  chatWindow->inputCell.caret = 4;
+  g_chat.window->selectChat(1, 0, 1, 3);
+  g_chat.window->inputCell.anchor = 1;
+  g_chat.window->inputCell.caret = 4;
   ctrlKey('C');
   EXPECT_EQ(clipboardText(), "pas");
 }
 
 TEST_F(ChatWindowInput, DraggingTheTitleMovesAndABorderResizesIntoTheSettings) {
   drag(100, 40, {{110, 45}, {150, 90}});
-  EXPECT_EQ(chatWindow->x, 70);
-  EXPECT_EQ(chatWindow->y, 80);
+  EXPECT_EQ(g_chat.window->x, 70);
+  EXPECT_EQ(g_chat.window->y, 80);
   EXPECT_EQ(settings->chatPos.value, (Vec2<float>{70, 80}));
 
   // The bottom-right corner: the resize cursor, then a drag that stops at the minimum size.
@@ -186,15 +186,15 @@ TEST_F(ChatWindowInput, DraggingTheTitleMovesAndABorderResizesIntoTheSettings) {
   mouse(WindowEventKind::mouseMove, right, bottom);
   EXPECT_EQ(g_currentCursor, SystemCursor::sizeNwSe);
   drag(right, bottom, {{right + 20, bottom + 20}, {right + 100, bottom + 68}});
-  EXPECT_EQ(chatWindow->width, 512);
-  EXPECT_EQ(chatWindow->height, 198);
+  EXPECT_EQ(g_chat.window->width, 512);
+  EXPECT_EQ(g_chat.window->height, 198);
   EXPECT_EQ(settings->chatSize.value, (Vec2<float>{512, 198}));
-  EXPECT_EQ(chatWindow->visibleRows, 9);
+  EXPECT_EQ(g_chat.window->visibleRows, 9);
   const int newRight = 70 + 512 - 2, newBottom = 80 + 198 - 2;
   mouse(WindowEventKind::mouseMove, newRight, newBottom);
   drag(newRight, newBottom, {{newRight - 20, newBottom - 20}, {70 + 50, 80 + 20}});
-  EXPECT_EQ(chatWindow->width, 400);
-  EXPECT_EQ(chatWindow->height, 100);
+  EXPECT_EQ(g_chat.window->width, 400);
+  EXPECT_EQ(g_chat.window->height, 100);
   EXPECT_EQ(settings->chatSize.value, (Vec2<float>{400, 100}));
 }
 

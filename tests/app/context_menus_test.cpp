@@ -64,7 +64,7 @@ class ContextMenus : public SceneTreeTest {
   void TearDown() override {
     panel->layoutNode(nullptr);
     panel = nullptr;
-    chatWindow = nullptr;
+    g_chat.window = nullptr;
     settingsNode->searchEngine.value = searchEngines;
     g_autoCapture = autoCapture;
     resetUserInterface();
@@ -259,22 +259,22 @@ TEST_F(ContextMenus, ChatMenusSearchTheSelectionInAtMostThreeSites) {
   for (const char* entry : {"one|https://one.example/?q=", "two|https://two.example/s/",
                             "three|x:", "four|https://four.example/"})
     settingsNode->searchEngine.value.append(entry);
-  chatWindow = new ChatWin;
-  chatWindow->x = 100;
-  chatWindow->y = 100;
-  chatWindow->resize(300, 200);
-  showWindowOnTop(chatWindow.get());
-  ChatWin::CWTextCell& cell = chatWindow->inputCell;
+  g_chat.window = new ChatWin;
+  g_chat.window->x = 100;
+  g_chat.window->y = 100;
+  g_chat.window->resize(300, 200);
+  showWindowOnTop(g_chat.window.get());
+  ChatWin::CWTextCell& cell = g_chat.window->inputCell;
   cell.x = 8;
   cell.y = 170;
   cell.width = 280;
   cell.height = 20;
   cell.text = "hello world";
 
-  chatWindow->rightDown(150, 150);
+  g_chat.window->rightDown(150, 150);
   EXPECT_EQ(captions(*g_openMenu), "copy (Ctrl C)|open chat log");
-  chatWindow->selectedText = "a b&c";
-  chatWindow->rightDown(150, 150);
+  g_chat.window->selectedText = "a b&c";
+  g_chat.window->rightDown(150, 150);
   EXPECT_EQ(captions(*g_openMenu), "copy (Ctrl C)|open chat log|one \"a b&c\"|two \"a b&c\"|three \"a b&c\"");
   EXPECT_EQ(std::string(searchAddress(0, "a b&c/\xe9").text()), "https://one.example/?q=a%20b%26c%2F%E9");
   EXPECT_EQ(std::string(searchAddress(2, "x").text()), "x:x");
@@ -282,16 +282,16 @@ TEST_F(ContextMenus, ChatMenusSearchTheSelectionInAtMostThreeSites) {
   // In the input cell: on the selected characters the searches are for them.
   cell.anchor = 0;
   cell.caret = 5;
-  chatWindow->rightDown(100 + 8 + 9, 100 + 170 + 2);
+  g_chat.window->rightDown(100 + 8 + 9, 100 + 170 + 2);
   EXPECT_EQ(
       captions(*g_openMenu),
       "cut  (Ctrl X)|copy (Ctrl C)|paste (Ctrl V)|open chat log|one \"hello\"|two \"hello\"|three \"hello\"");
   // Elsewhere in the cell the caret moves there and the chat's selection goes.
-  chatWindow->rightDown(100 + 8 + 8 * 7 + 1, 100 + 170 + 2);
+  g_chat.window->rightDown(100 + 8 + 8 * 7 + 1, 100 + 170 + 2);
   EXPECT_EQ(captions(*g_openMenu), "cut  (Ctrl X)|copy (Ctrl C)|paste (Ctrl V)|open chat log");
   EXPECT_EQ(cell.caret, 7);
   EXPECT_EQ(cell.anchor, 7);
-  EXPECT_EQ(chatWindow->selectedText.length(), 0);
+  EXPECT_EQ(g_chat.window->selectedText.length(), 0);
 }
 
 }  // namespace

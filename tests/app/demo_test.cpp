@@ -66,8 +66,8 @@ class DemoPlayback : public ShellFolders {
     demo = theDemo();
     ASSERT_NE(demo, nullptr);
     demo->buildEvents = twoSectionsWithAWait;
-    g_desktopWidth = 1280;
-    g_desktopHeight = 1024;
+    g_desktopSize.width = 1280;
+    g_desktopSize.height = 1024;
     view3DWindow->resize(1200, 800);
     g_mousePosition = {100, 100};
     g_clock = 10;
@@ -88,7 +88,7 @@ class DemoPlayback : public ShellFolders {
     g_grid = nullptr;
     setSoundSink(previousSound_);
     releaseGlobalObjects();
-    g_desktopWidth = g_desktopHeight = 0;
+    g_desktopSize.width = g_desktopSize.height = 0;
     accumulateSelection = false;
     g_hidePolysInHiddenPatches = false;
     ShellFolders::TearDown();
@@ -112,13 +112,13 @@ TEST_F(DemoPlayback, TheStatusNamesTheHeldKeysAndButtonsInOrder) {
 }
 
 TEST_F(DemoPlayback, ASmallScreenOrViewRefusesToStart) {
-  g_desktopWidth = 1280;
-  g_desktopHeight = 720;
+  g_desktopSize.width = 1280;
+  g_desktopSize.height = 720;
   demo->play.set(true);
   EXPECT_FALSE(g_demoRunning);
   ASSERT_TRUE(currentMessageWin);
   EXPECT_EQ(currentMessageWin->text, "Desk top resolution must be at least 1024 by 768 pixels for this demo");
-  g_desktopHeight = 1024;
+  g_desktopSize.height = 1024;
   view3DWindow->resize(1200, 700);
   demo->play.set(true);
   EXPECT_FALSE(g_demoRunning);

@@ -63,7 +63,7 @@ class DragCycle : public ShellInput {
   static void release(int x, int y) { mouse(Kind::buttonUp, x, y); }
   static bool anyDragFlag() {
     return navigationDragRunning() || editDragActive || handleDragMoved || tangentDragMode != 0 ||
-           g_rubberBandRunning || g_pointerMovedSincePress || g_partDragRunning || g_viewCaptured;
+           g_viewDrag.rubberBandRunning || g_viewDrag.pointerMovedSincePress || g_viewDrag.partDragRunning || g_viewCaptured;
   }
   // The node becomes the one selected row of the scene tree.
   static void selectRow(Node* node) {
@@ -170,7 +170,7 @@ TEST_F(DragCycle, APanMovesTheCentreByThePointerOverTheZoomAndKeepsItsDepth) {
 TEST_F(DragCycle, EveryReleaseClearsTheDragFlagsEvenWithNothingDragged) {
   handleDragMoved = true;
   tangentDragMode = 1;
-  g_rubberBandRunning = true;
+  g_viewDrag.rubberBandRunning = true;
   releaseLeftDrag();
   EXPECT_FALSE(anyDragFlag());
   g_rightDrag = g_toolRadiusDrag = g_viewCaptured = true;

@@ -172,8 +172,8 @@ TEST_F(FileCommands, OpeningAChosenFileReplacesTheSceneAndRecordsIt) {
   // A scene with its own brush makes it the global brush.
   documents.write("brush.qltx", kBrushScene);
   ASSERT_TRUE(openFileByExtension(false, path("brush.qltx").c_str()));
-  ASSERT_TRUE(g_brush);
-  EXPECT_EQ(g_brush->name, "myBrush");
+  ASSERT_TRUE(g_setupTools.brush);
+  EXPECT_EQ(g_setupTools.brush->name, "myBrush");
 }
 
 TEST_F(FileCommands, MissingMalformedAndUnsupportedFilesChangeNothing) {
@@ -459,7 +459,7 @@ TEST_F(FileCommands, TheSaveQuestionTakesEnterEscAndTheWindowClose) {
   newSceneCommand();
   sendToShell(WindowEventKind::closeRequested);
   EXPECT_STREQ(question().text(), "save car.qltx before closing ?");
-  EXPECT_FALSE(g_quitRequested);
+  EXPECT_FALSE(g_shellRun.quitRequested);
   EXPECT_EQ(g_afterSaveCallback, closeMainWindowNow) << "the new question is the close's own";
   sendToShell(WindowEventKind::keyDown, vkEscape);
 

@@ -37,7 +37,7 @@ TEST_F(ShellInput, TheNewestTabletPacketMovesThePointerAndSetsThePressureOnce) {
   EXPECT_EQ(g_mouseX, 59);
   EXPECT_EQ(g_mouseY, 118);
   EXPECT_EQ(g_moveX, 59);
-  EXPECT_EQ(g_penPressure, 590);
+  EXPECT_EQ(g_viewWindow.penPressure, 590);
   g_mouseX = 1;
   takeTabletPacket();
   EXPECT_EQ(g_mouseX, 1) << "a packet is taken once";

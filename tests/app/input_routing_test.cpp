@@ -133,8 +133,8 @@ TEST_F(ShellInput, AModalWindowRefusesPressesElsewhereAndIsAnsweredByTheClose) {
   shellTrace().clear();
   send(WindowEventKind::closeRequested);
   EXPECT_EQ(shellTrace(), Trace{"window plain 27"});
-  EXPECT_TRUE(g_quitRequested) << "nothing unsaved: the program ends";
-  g_quitRequested = false;
+  EXPECT_TRUE(g_shellRun.quitRequested) << "nothing unsaved: the program ends";
+  g_shellRun.quitRequested = false;
 }
 
 // An open menu with an open sub-menu: Esc, or a press of any button outside both (on another window

@@ -102,8 +102,8 @@ TEST_F(PatchToolBar, TheToolModeButtonsArmTheirModesWithTheirCursors) {
       {"insertControlPoint", 105, [] { return cutInsertTool.mode == 1 && !cutInsertTool.cutMode; }},
       {"deleteControlPoint", 106, [] { return lineDeletion.state == 1 && !lineDeletion.selectLinesInstead; }},
       {"selectRing", 109, [] { return lineDeletion.state == 1 && lineDeletion.selectLinesInstead; }},
-      {"rectangleSelect", 110, [] { return rectangleSelectArmed; }},
-      {"rectangleUnselect", 111, [] { return rectangleUnselectArmed; }},
+      {"rectangleSelect", 110, [] { return g_rubberBand.selectArmed; }},
+      {"rectangleUnselect", 111, [] { return g_rubberBand.unselectArmed; }},
   };
   for (const Case& c : cases) {
     selectedControlPoints.append(ControlPoint{&patch, 0});

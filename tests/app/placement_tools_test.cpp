@@ -532,7 +532,7 @@ TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
   EXPECT_TRUE(g_creationToolRunning);
 
   auto arc = [](int i) { return Vec3<float>{0.8f * std::cos(0.05f * float(i)), 0.8f * std::sin(0.05f * float(i)), 0}; };
-  g_penPressure = 0;
+  g_viewWindow.penPressure = 0;
   moveView(arc(0).x, arc(0).y);
   mouse(WindowEventKind::buttonDown, pixelX(arc(0).x), pixelY(arc(0).y));
   EXPECT_EQ(tool.state(), 1);
@@ -568,7 +568,7 @@ TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
 
   clearEditState();
   EXPECT_FALSE(g_creationToolRunning) << "ending the tool";
-  g_penPressure = 0;
+  g_viewWindow.penPressure = 0;
   g_lineDrawingStroke = LineDrawingStroke();
   selectedControlPoints.resize(0);
   currentPalette = savedPalette;

@@ -26,7 +26,7 @@ namespace {
   options.showWindow = false;
   options.stepSpy = [](const char* step) {
     // The model opens, then the main loop finds the close request at once.
-    if (std::string(step) == "first scene") g_quitRequested = true;
+    if (std::string(step) == "first scene") g_shellRun.quitRequested = true;
   };
   const int status = runProgram(options);
   std::error_code ignored;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/current_file.h"
+#include "app/main_window_proc.h"
 #include "app/question.h"
 #include "nodes/grouping.h"
 #include "platform/file_ops.h"
@@ -33,7 +34,7 @@ class Recovery : public ShellFolders {
     settingsNode = new Settings;
     currentScene = new Scene;
     g_currentFilePath = "/home/a/models/house.qltx";
-    g_startUpFilePending = true;
+    g_shellRun.startUpFilePending = true;
     startUpFilesOpened = 0;
     g_openStartUpFile = [] { ++startUpFilesOpened; };
     resetUserInterface();
@@ -152,7 +153,7 @@ TEST_F(Recovery, ALeftOverRunIsOfferedWithItsCountAndEachAnswerDoesItsPart) {
     leaveCrashedRun(0, "/m/house.qltx", {0, 1, 2, 3, 4});
     ASSERT_TRUE(openRecoverySession(false));
     EXPECT_STREQ(g_sessionPrefix.text(), "1_");
-    g_startUpFilePending = true;
+    g_shellRun.startUpFilePending = true;
     startUpFilesOpened = 0;
     ASSERT_TRUE(offerRecovery());
     EXPECT_EQ(startUpFilesOpened, 0) << "the start-up waits for the answer";
@@ -171,7 +172,7 @@ TEST_F(Recovery, ALeftOverRunIsOfferedWithItsCountAndEachAnswerDoesItsPart) {
       EXPECT_STREQ(dialog.namePattern.text(), "0_*.qltx");
       EXPECT_STREQ(dialog.folder.text(), g_dataFolders.recovery.text());
       EXPECT_TRUE(dialog.sortByDate);
-      EXPECT_FALSE(g_startUpFilePending);
+      EXPECT_FALSE(g_shellRun.startUpFilePending);
       EXPECT_STREQ(g_backupOwnerPath.text(), "/m/house.qltx") << "the recovered scene is saved there";
     } else {
       EXPECT_STREQ(g_backupOwnerPath.text(), "");

@@ -60,7 +60,7 @@ class RectangleShell : public ShellInput, public PatchModel {
     g_editorHooks = savedHooks;
     mouseViewPosition = {};
     endViewDrag();
-    rectangleSelectArmed = rectangleUnselectArmed = false;
+    g_rubberBand.selectArmed = g_rubberBand.unselectArmed = false;
     selectedControlPoints.resize(0);
     selectedVertices.resize(0);
     selectedTriangles.resize(0);
@@ -116,7 +116,7 @@ TEST_F(RectangleShell, AShiftDragOverASelectedPartPicksTheVerticesInsideOnReleas
   selectedSquare(kPolyEditModeBit);
   keyDown(vkShift, vkLeftShift);
   drag(-0.1f, 0.5f, 0.2f, -0.1f);  // vertices 0 and 2
-  EXPECT_TRUE(g_rubberBandRunning == false) << "the release ends the band";
+  EXPECT_TRUE(g_viewDrag.rubberBandRunning == false) << "the release ends the band";
   keyUp(vkShift, vkLeftShift);
   EXPECT_EQ(selectedVertexIndices(), (std::vector<int>{0, 2}));
 }
@@ -191,16 +191,16 @@ TEST_F(PatchRectangleShell, TheToolBarsRectangleButtonsArmOneDragWithoutShift) {
   updateModeToolBar();
   const int logLines = debugLogLines().count;
   pressModeToolBarButton("rectangleSelect");
-  EXPECT_TRUE(rectangleSelectArmed);
+  EXPECT_TRUE(g_rubberBand.selectArmed);
   drag(-0.05f, 0.25f, 0.05f, -0.05f);
   EXPECT_EQ(selectedPointIndices(), (std::vector<int>{0, 3, 6}));
-  EXPECT_FALSE(rectangleSelectArmed) << "armed for one rectangle";
+  EXPECT_FALSE(g_rubberBand.selectArmed) << "armed for one rectangle";
 
   pressModeToolBarButton("rectangleUnselect");
-  EXPECT_TRUE(rectangleUnselectArmed);
+  EXPECT_TRUE(g_rubberBand.unselectArmed);
   drag(-0.05f, 0.15f, 0.05f, 0.05f);  // point 3
   EXPECT_EQ(selectedPointIndices(), (std::vector<int>{0, 6}));
-  EXPECT_FALSE(rectangleUnselectArmed);
+  EXPECT_FALSE(g_rubberBand.unselectArmed);
   EXPECT_EQ(debugLogLines().count, logLines) << "no refusal logged";
 }
 

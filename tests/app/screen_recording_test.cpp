@@ -63,7 +63,7 @@ class ScreenRecording : public ShellFolders {
     clearCurrentMessageWin();
     resetUserInterface();
     releaseGlobalObjects();
-    g_quitRequested = false;
+    g_shellRun.quitRequested = false;
     shutDownSound();
     unsetenv("SDL_AUDIODRIVER");
     ShellFolders::TearDown();

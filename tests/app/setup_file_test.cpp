@@ -59,8 +59,8 @@ TEST_F(SetupFile, TheFirstStartWritesACompressedDefaultFileThatReadsBack) {
   EXPECT_STREQ(settingsNode->commonSpec.value[0]->name.text(), "pelvis");
   EXPECT_EQ(g_openNetFile->typeId(), int(NodeTypeId::OpenNetFile));
   EXPECT_EQ(g_timelineFilter->typeId(), int(NodeTypeId::TimelineFilter));
-  EXPECT_EQ(g_brush->typeId(), int(NodeTypeId::Brush));
-  EXPECT_EQ(g_colorPicker->typeId(), int(NodeTypeId::ColorPicker));
+  EXPECT_EQ(g_setupTools.brush->typeId(), int(NodeTypeId::Brush));
+  EXPECT_EQ(g_setupTools.colorPicker->typeId(), int(NodeTypeId::ColorPicker));
 }
 
 TEST_F(SetupFile, ValuesAreClampedAndTheLastSettingsNodeWins) {

@@ -80,7 +80,7 @@ class StartUp : public ShellFolders {
     clearCurrentMessageWin();
     resetUserInterface();
     releaseGlobalObjects();
-    g_quitRequested = false;
+    g_shellRun.quitRequested = false;
     ShellFolders::TearDown();
   }
 
@@ -213,7 +213,7 @@ TEST_F(StartUp, ACloseRequestWritesTheSetupFileRemovesTheRecoveryFilesAndEndsThe
   WindowEvent close;
   close.kind = WindowEventKind::closeRequested;
   handleWindowEvent(close);
-  EXPECT_TRUE(g_quitRequested);
+  EXPECT_TRUE(g_shellRun.quitRequested);
   EXPECT_TRUE(fileExists(g_dataFolders.setupFile.text()));
   EXPECT_TRUE(listFolder(g_dataFolders.recovery.text(), "*").empty());
   shutDown();
@@ -230,7 +230,7 @@ TEST_F(StartUp, ATerminationKeepsTheSnapshotsOfUnsavedChangesForTheNextStart) {
   WindowEvent quit;
   quit.kind = WindowEventKind::quit;
   handleWindowEvent(quit);
-  EXPECT_TRUE(g_quitRequested);
+  EXPECT_TRUE(g_shellRun.quitRequested);
   shutDown();
   EXPECT_FALSE(listFolder(g_dataFolders.recovery.text(), "*").empty());
   EXPECT_EQ(logSinceStart().back(), "end");
@@ -312,7 +312,7 @@ TEST_F(StartUp, TheSavedWindowPlaceBringsTheWindowBackRunAfterRun) {
     close.kind = WindowEventKind::closeRequested;
     handleWindowEvent(close);
     shutDown();
-    g_quitRequested = false;
+    g_shellRun.quitRequested = false;
     return place;
   };
   const std::pair<int, int> first = runOnce(true);

@@ -35,18 +35,18 @@ class SurfaceBindingCommands : public PatchSceneTest {
     open();
     select(*surface);
     savedName = nodeTypeNames[unsigned(NodeTypeId::RadicalPatch)];
-    savedTool = g_radicalPatch;
-    savedTug = g_radialTug;
-    g_radicalPatch = new RadicalPatch();
-    g_radialTug = new Radial_Tug();
+    savedTool = g_creationTools.radicalPatch;
+    savedTug = g_creationTools.radialTug;
+    g_creationTools.radicalPatch = new RadicalPatch();
+    g_creationTools.radialTug = new Radial_Tug();
     savedSettings = settingsNode;
     settingsNode = new Settings();
   }
   void TearDown() override {
     closeAllWindows();
     nodeTypeNames[unsigned(NodeTypeId::RadicalPatch)] = savedName;
-    g_radicalPatch = savedTool;
-    g_radialTug = savedTug;
+    g_creationTools.radicalPatch = savedTool;
+    g_creationTools.radialTug = savedTug;
     settingsNode = savedSettings;
     heldKeys().clear();
     clearKeyMaps();

@@ -127,11 +127,11 @@ TEST_F(SelectionState, ClearingTheEditStateSaysWhetherAToolWasArmed) {
   StillDrag drag;
   g_currentDrag = &drag;
   dragTarget = new Part();
-  rectangleSelectArmed = rectangleInProgress = true;
+  g_rubberBand.selectArmed = g_rubberBand.inProgress = true;
   EXPECT_FALSE(clearEditState());
   EXPECT_EQ(g_currentDrag, nullptr);
   EXPECT_FALSE(dragTarget);
-  EXPECT_FALSE(rectangleSelectArmed || rectangleInProgress);
+  EXPECT_FALSE(g_rubberBand.selectArmed || g_rubberBand.inProgress);
 
   armedTools.addBoneArmed = 1;
   armedTools.addBoneSecond = true;

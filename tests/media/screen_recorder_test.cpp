@@ -77,7 +77,7 @@ class ScreenRecorderTest : public ::testing::Test {
     recorder.framePrefix = "";
     recorder.screenshotFolder = "";
     g_mouseX = g_mouseY = 0;
-    g_chosenViewCursor = kPlainViewCursor;
+    g_viewCursor.chosen = kPlainViewCursor;
     settingsNode = previousSettings;
     setMessageSink(previousMessages);
   }
@@ -180,7 +180,7 @@ TEST_F(ScreenRecorderTest, ThePointerIsDrawnAtTheMouseWhenAsked) {
   const std::vector<std::uint32_t> pixels(kSide * kSide, 0x808080);
   std::vector<std::uint8_t> plain(kSide * kSide * 3), withPointer(kSide * kSide * 3);
   g_mouseX = g_mouseY = 32;
-  g_chosenViewCursor = 109;
+  g_viewCursor.chosen = 109;
   copyFrameToBuffer(kSide, kSide, kSide, pixels.data(), plain.data());
   EXPECT_TRUE(std::all_of(plain.begin(), plain.end(), [](std::uint8_t v) { return v == 0x80; }));
   settingsNode->screenshotMouse.value = true;

@@ -60,7 +60,7 @@ class RectangleRelease : public ::testing::Test, public PatchModel {
   void TearDown() override {
     heldKeys().clear();
     latchedModifiers = {};
-    rectangleSelectArmed = rectangleUnselectArmed = false;
+    g_rubberBand.selectArmed = g_rubberBand.unselectArmed = false;
     clearPaletteFaceFlags();
     resetUserInterface();
     selectedControlPoints.resize(0);
@@ -92,11 +92,11 @@ TEST_F(RectangleRelease, RectanglesAddToTheSelectionAndCtrlRemovesOnlyThePointsI
   EXPECT_EQ(selectedIndices(), (std::vector<int>{0, 2, 6}));
   heldKeys().clear();
 
-  rectangleUnselectArmed = true;
+  g_rubberBand.unselectArmed = true;
   setRectangle(-0.5f, 0.5f, 0.5f, -0.5f);  // point 0
   pickControlPoints(*model);
   EXPECT_EQ(selectedIndices(), (std::vector<int>{2, 6})) << "the armed deselect removes like Ctrl";
-  EXPECT_FALSE(rectangleUnselectArmed) << "armed for one rectangle";
+  EXPECT_FALSE(g_rubberBand.unselectArmed) << "armed for one rectangle";
   EXPECT_EQ(selectedIndices(&patch).size(), 2u);
 }
 
@@ -300,7 +300,7 @@ TEST_F(RectangleDispatch, AnArmedRectangleCommandActsLikeShiftForOneRectangle) {
   armRectangleSelect();
   finishRectangle(*part);
   EXPECT_EQ(selectedIndices(&patch), std::vector<int>{0});
-  EXPECT_FALSE(rectangleSelectArmed);
+  EXPECT_FALSE(g_rubberBand.selectArmed);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST(ChatWindowPlace, TheSettingsPlaceAndSizeAreKeptInsideTheView) {
     settings->chatPos.value = c.pos;
     settings->chatSize.value = c.size;
     placeChatWindow(*settings, c.viewWidth, c.viewHeight);
-    ASSERT_TRUE(chatWindow);
-    const ChatWin& chat = *chatWindow;
+    ASSERT_TRUE(g_chat.window);
+    const ChatWin& chat = *g_chat.window;
     EXPECT_EQ(chat.x, c.x) << c.pos.x;
     EXPECT_EQ(chat.y, c.y) << c.pos.y;
     EXPECT_EQ(chat.width, c.width);
@@ -45,11 +45,11 @@ TEST(ChatWindowPlace, TheSettingsPlaceAndSizeAreKeptInsideTheView) {
     EXPECT_EQ(chat.inputCell.y, c.height - 26);
     EXPECT_EQ(chat.inputCell.width, c.width - 15);
     EXPECT_EQ(chat.visibleRows, (c.height - 50) / 16);
-    EXPECT_EQ(topWindow(), chatWindow.get());
+    EXPECT_EQ(topWindow(), g_chat.window.get());
     EXPECT_TRUE(chat.inputCell.active) << "the cell takes the typing";
   }
   closeAllWindows();
-  chatWindow.release();
+  g_chat.window.release();
 }
 
 TEST(ChatAddresses, AddressesStartAtTheSchemeOrWwwAndOnlyWebAddressesOpen) {
@@ -80,25 +80,25 @@ TEST(ChatAddresses, AddressesStartAtTheSchemeOrWwwAndOnlyWebAddressesOpen) {
 class ChatWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    chatLines.resize(0);
+    g_chat.lines.resize(0);
     ownAvatar = newAvatarSocket();
     ownAvatar->nickname.value = "ann";
-    chatWindow = new ChatWin();
-    chatWindow->resize(414, 132);
-    showWindowOnTop(chatWindow.get());
+    g_chat.window = new ChatWin();
+    g_chat.window->resize(414, 132);
+    showWindowOnTop(g_chat.window.get());
   }
   void TearDown() override {
     if (settingsNode) settingsNode->invertWindowColor.value = false;
     closeAllWindows();
-    chatWindow.release();
-    chatLines.resize(0);
+    g_chat.window.release();
+    g_chat.lines.resize(0);
     chatLineInfos.resize(0);
     ownAvatar.release();
     applicationDataPath = String();
     g_mainWindow = nullptr;
   }
 
-  ChatWin& chat() { return *chatWindow; }
+  ChatWin& chat() { return *g_chat.window; }
   uint32_t pixel(int x, int y) { return uint32_t(chat().pixels[unsigned(y * chat().width + x)]) & 0xFFFFFF; }
 
   // The colours drawn in a character cell of a row (the row's 8 x 16 pixels at that character).
@@ -229,8 +229,8 @@ TEST_F(ChatWindowTest, LinesAreLoggedWhereTheDataFolderIsAndShownWhereItIsNot) {
   EXPECT_EQ(folder.read("chat.txt"), "\nfirst\nsecond");
   applicationDataPath = (folder.path() + "missing/").c_str();
   addChatLine("third");
-  EXPECT_EQ(chatLines.count, 3);
-  EXPECT_STREQ(chatLines.data[2].text(), "third");
+  EXPECT_EQ(g_chat.lines.count, 3);
+  EXPECT_STREQ(g_chat.lines.data[2].text(), "third");
 }
 
 TEST_F(ChatWindowTest, ALineArrivingWhileTheProgramIsInactiveAsksForTheTaskBarFlash) {

@@ -102,7 +102,7 @@ class JoinTest : public DownloadSceneTest {
     g_multiUserJoined = joinedWithServer = g_walkMode = false;
     g_editorHooks.confirmBeforeJoin = nullptr;
     closeAllWindows();
-    chatWindow.release();
+    g_chat.window.release();
     multiUserServerAddress = String();
     currentWorldUrl = String();
   }
@@ -134,9 +134,9 @@ TEST_F(JoinTest, AJoinAsksTheServerScriptOpensTheWorldAndLogsIn) {
   }
   ASSERT_TRUE(ownAvatar);
   EXPECT_EQ(ownAvatar->position.value.y, 1.5f);
-  ASSERT_TRUE(chatWindow);
-  EXPECT_TRUE(isWindowOpen(chatWindow.get()));
-  EXPECT_EQ(chatWindow->x, 175);
+  ASSERT_TRUE(g_chat.window);
+  EXPECT_TRUE(isWindowOpen(g_chat.window.get()));
+  EXPECT_EQ(g_chat.window->x, 175);
   LoginValues login;
   login.worldUrl = world.c_str();
   login.worldTitle = "Square";
@@ -156,7 +156,7 @@ TEST_F(JoinTest, ADottedServerNeedsNoScriptAndAWorldWithoutWorldInfoOpensNoSessi
   ASSERT_NE(currentScene.get(), openScene_.get());
   EXPECT_TRUE(g_multiUserJoined && joinedWithServer);
   EXPECT_FALSE(sessionConnected);
-  EXPECT_FALSE(chatWindow);
+  EXPECT_FALSE(g_chat.window);
   EXPECT_EQ(server_.sessionConnections(), 0);
 }
 

@@ -92,7 +92,7 @@ class SessionPollTest : public DownloadSceneTest {
     settings_ = new OpenNetFile();
     settings_->nickname.value = "ann";
     ownAvatar = newAvatarSocket();
-    chatLines.resize(0);
+    g_chat.lines.resize(0);
   }
   void TearDown() override {
     closeSession();
@@ -123,7 +123,7 @@ class SessionPollTest : public DownloadSceneTest {
   }
 
   std::string lastChatLine() const {
-    return chatLines.count ? chatLines.data[chatLines.count - 1].text() : "";
+    return g_chat.lines.count ? g_chat.lines.data[g_chat.lines.count - 1].text() : "";
   }
 
   TempFolder folder_;

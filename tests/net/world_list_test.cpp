@@ -81,11 +81,11 @@ TEST(WorldList, EntriesAreReadInPageOrderUpToTheFirstThatDoesNotFit) {
       {"", -1, {}, {}, {}},
   };
   for (const Case& c : cases) {
-    worldListUrls.append("stale");
+    g_openWorlds.urls.append("stale");
     EXPECT_EQ(readWorldEntries(String(c.page.c_str())), c.result) << c.page;
-    EXPECT_EQ(listOf(worldListUrls), c.urls) << c.page;
-    EXPECT_EQ(listOf(worldListNames), c.names) << c.page;
-    EXPECT_EQ(listOf(worldListInfos), c.infos) << c.page;
+    EXPECT_EQ(listOf(g_openWorlds.urls), c.urls) << c.page;
+    EXPECT_EQ(listOf(g_openWorlds.names), c.names) << c.page;
+    EXPECT_EQ(listOf(g_openWorlds.infos), c.infos) << c.page;
   }
 }
 
@@ -178,7 +178,7 @@ TEST(ParseWorldList, LearnsTheSessionHostThenListsTheOpenWorlds) {
     String page;
     EXPECT_EQ(parseWorldList(page, serverUrl, server.port()), c.result) << c.scriptBody;
     EXPECT_STREQ(multiUserServerAddress.text(), c.host);
-    EXPECT_EQ(worldListUrls.count, c.result > 0 ? c.result : 0);
+    EXPECT_EQ(g_openWorlds.urls.count, c.result > 0 ? c.result : 0);
     const std::vector<std::string> expectedPaths = {
         "http://127.0.0.1:" + std::to_string(server.port()) + "/qltx_server.php", "http://127.0.0.1"};
     EXPECT_EQ(paths, expectedPaths);
@@ -189,9 +189,9 @@ TEST(ParseWorldList, LearnsTheSessionHostThenListsTheOpenWorlds) {
 TEST(ParseWorldList, UnreachableSessionServerLeavesTheListEmpty) {
   String serverUrl("127.0.0.1");
   String page;
-  worldListNames.append("stale");
+  g_openWorlds.names.append("stale");
   EXPECT_EQ(parseWorldList(page, serverUrl, LoopbackServer::closedPort()), -1);
-  EXPECT_EQ(worldListNames.count, 0);
+  EXPECT_EQ(g_openWorlds.names.count, 0);
 }
 
 TEST(ParseWorldList, ThePanelsListHoldsTheWorldsOrTheServersText) {

@@ -62,53 +62,53 @@ TEST(LightsFogWorld, FogColourAndDistancesClearTheBuiltFlagTypeAndBindingDoNot) 
 }
 
 TEST(LightsFogWorld, DrawingAFogSetsTheDeviceFogOnceUntilAChange) {
-  g_deviceFog = {};
-  g_fogDrawnThisFrame = false;
+  g_frameFog.device = {};
+  g_frameFog.drawnThisFrame = false;
   Fog2 fog;
   fog.color.set({0.5f, 0.5f, 0.5f});
   fog.visibilityStart.set(2);
   fog.visibilityRange.set(20);
   fog.density.set(0.25f);
   fog.render(Matrix{}, {1, 1, 1});
-  EXPECT_TRUE(g_fogDrawnThisFrame);
-  ASSERT_TRUE(g_deviceFog.enabled);
-  EXPECT_TRUE(g_deviceFog.linear);
-  EXPECT_EQ(g_deviceFog.start, 2);
-  EXPECT_EQ(g_deviceFog.end, 20);
-  EXPECT_EQ(g_deviceFog.color, (Color3f{0.5f, 0.5f, 0.5f}));
+  EXPECT_TRUE(g_frameFog.drawnThisFrame);
+  ASSERT_TRUE(g_frameFog.device.enabled);
+  EXPECT_TRUE(g_frameFog.device.linear);
+  EXPECT_EQ(g_frameFog.device.start, 2);
+  EXPECT_EQ(g_frameFog.device.end, 20);
+  EXPECT_EQ(g_frameFog.device.color, (Color3f{0.5f, 0.5f, 0.5f}));
   EXPECT_EQ(fog.built, 1);
 
   // A new type alone is not applied until the colour or a distance changes.
-  g_deviceFog = {};
+  g_frameFog.device = {};
   fog.fogType.set("EXPONENTIAL");
   fog.render(Matrix{}, {1, 1, 1});
-  EXPECT_FALSE(g_deviceFog.enabled);
+  EXPECT_FALSE(g_frameFog.device.enabled);
   fog.visibilityRange.set(30);
   fog.render(Matrix{}, {1, 1, 1});
-  ASSERT_TRUE(g_deviceFog.enabled);
-  EXPECT_FALSE(g_deviceFog.linear);
-  EXPECT_EQ(g_deviceFog.density, 0.25f);
+  ASSERT_TRUE(g_frameFog.device.enabled);
+  EXPECT_FALSE(g_frameFog.device.linear);
+  EXPECT_EQ(g_frameFog.device.density, 0.25f);
 
   // Fog draws linearly from 0 with density 1.
-  g_deviceFog = {};
+  g_frameFog.device = {};
   Fog plain;
   plain.visibilityRange.set(7);
   plain.render(Matrix{}, {1, 1, 1});
-  EXPECT_TRUE(g_deviceFog.enabled && g_deviceFog.linear);
-  EXPECT_EQ(g_deviceFog.start, 0);
-  EXPECT_EQ(g_deviceFog.end, 7);
-  EXPECT_EQ(g_deviceFog.density, 1);
+  EXPECT_TRUE(g_frameFog.device.enabled && g_frameFog.device.linear);
+  EXPECT_EQ(g_frameFog.device.start, 0);
+  EXPECT_EQ(g_frameFog.device.end, 7);
+  EXPECT_EQ(g_frameFog.device.density, 1);
 }
 
 TEST(LightsFogWorld, AFogTypeShorterThanTwoCharactersEnablesNoFog) {
   for (const char* type : {"", "L"}) {
-    g_deviceFog = {};
-    g_fogDrawnThisFrame = false;
+    g_frameFog.device = {};
+    g_frameFog.drawnThisFrame = false;
     Fog fog;
     fog.fogType.set(type);
     fog.render(Matrix{}, {1, 1, 1});
-    EXPECT_TRUE(g_fogDrawnThisFrame);
-    EXPECT_FALSE(g_deviceFog.enabled) << '"' << type << '"';
+    EXPECT_TRUE(g_frameFog.drawnThisFrame);
+    EXPECT_FALSE(g_frameFog.device.enabled) << '"' << type << '"';
     EXPECT_EQ(fog.built, 0);
   }
 }

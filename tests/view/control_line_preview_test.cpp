@@ -196,7 +196,7 @@ TEST_F(ControlLinePreview, TheArmedToolPreviewsUnderTheMouseMoves) {
   cutInsertTool.mode = 1;
   g_mouseX = g_mouseY = 0;
   ASSERT_TRUE(hover3DViewTools());
-  EXPECT_EQ(g_chosenViewCursor, 105);
+  EXPECT_EQ(g_viewCursor.chosen, 105);
 }
 
 TEST_F(ControlLinePreview, TheMirroredLineOfASelfMirroredPatch) {

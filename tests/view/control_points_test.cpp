@@ -100,11 +100,11 @@ TEST_F(ControlPoints, ThePointUnderTheMouseIsHoveredWithTheTargetCursor) {
   EXPECT_TRUE(pointUnderMouse);
   EXPECT_EQ(dragTarget.get(), &a);
   EXPECT_EQ(hoveredPointIndex, 2 * 3 + 1);
-  EXPECT_EQ(g_chosenViewCursor, kHandleHoverCursor);
+  EXPECT_EQ(g_viewCursor.chosen, kHandleHoverCursor);
 
   hoverAt(1.5f, 2);
   EXPECT_FALSE(pointUnderMouse);
-  EXPECT_EQ(g_chosenViewCursor, kPlainViewCursor);
+  EXPECT_EQ(g_viewCursor.chosen, kPlainViewCursor);
 }
 
 // In back-face select mode a point the model's cage display did not flag as turned to the viewer is
@@ -193,7 +193,7 @@ TEST_F(ControlPoints, AClickOnAnUnselectedPointSelectsItAlone) {
   EXPECT_EQ(hoveredSelectionIndex, 0);
   EXPECT_EQ(a.editPositions[0u], 2) << "the patch's current point";
   EXPECT_TRUE(editDragActive);
-  EXPECT_TRUE(g_viewCursorHidden);
+  EXPECT_TRUE(g_viewCursor.hidden);
   EXPECT_EQ(transformCPGrabOffset, (Vec3<float>{0, 0, 0}));
 }
 

@@ -54,8 +54,8 @@ class CurveInserts : public ::testing::Test, public PatchModel {
     savedTool = g_transformCP;
     g_transformCP = new TransformCP();
     sceneTreeRows.resize(0);
-    g_view3DWidth = 640;
-    g_view3DHeight = 480;
+    g_viewWindow.width = 640;
+    g_viewWindow.height = 480;
     g_projectionMatrix = DeviceMatrix{};
     g_viewMatrix = DeviceMatrix{};
   }
@@ -76,7 +76,7 @@ class CurveInserts : public ::testing::Test, public PatchModel {
     mouseViewPosition = {};
     heldKeys().clear();
     setViewCursorVisible(true);
-    g_view3DWidth = g_view3DHeight = 0;
+    g_viewWindow.width = g_viewWindow.height = 0;
     g_mouseX = g_mouseY = 0;
   }
 

@@ -18,14 +18,14 @@ class EditDrag : public ::testing::Test {
   void SetUp() override {
     if (builtInTypeCount == 0) registerNodeTypes();
     currentScene = new Scene();
-    g_view3DWidth = 640;
-    g_view3DHeight = 480;
+    g_viewWindow.width = 640;
+    g_viewWindow.height = 480;
   }
   void TearDown() override {
     currentScene.release();
     g_mouseX = g_mouseY = g_moveX = g_moveY = g_anchorX = g_anchorY = 0;
     g_rightDrag = g_ctrlRightDrag = g_middleDrag = g_viewCaptured = false;
-    g_view3DWidth = g_view3DHeight = 0;
+    g_viewWindow.width = g_viewWindow.height = 0;
     g_pressViewRotation = Rotation{};
     cachedCameraMatrix = Matrix{};  // a turn drag recomputes the camera
     mouseViewPosition = {};         // and a drag's start maps the mouse

@@ -137,7 +137,7 @@ TEST_F(Handles, RingBuildHandlesAreTakenInOrderAndSnapTheMouse) {
     EXPECT_EQ(grabbedRingBuildHandle, c.handle);
     EXPECT_EQ(ring, 0);
     EXPECT_TRUE(editDragActive);
-    EXPECT_TRUE(g_viewCursorHidden);
+    EXPECT_TRUE(g_viewCursor.hidden);
     EXPECT_EQ(mouseViewPosition.x, c.handle == 4 ? 0 : c.handle == 3 ? 1 : -1) << "the mouse snaps onto it";
   }
   // The centre and the +x extent on one spot: the centre is taken.
@@ -157,7 +157,7 @@ TEST_F(Handles, CtrlRecordsTheHandleWithoutADrag) {
   ASSERT_TRUE(grabRingBuildHandle(*build, false, ring, 0, Matrix{}));
   EXPECT_EQ(ring, 0);
   EXPECT_FALSE(editDragActive);
-  EXPECT_FALSE(g_viewCursorHidden);
+  EXPECT_FALSE(g_viewCursor.hidden);
 }
 
 TEST_F(Handles, BendyLatheHandlesSitAtOddEighthsOfTheRing) {
@@ -190,7 +190,7 @@ TEST_F(Handles, TheTugRadiusHandleIsGrabbedWithTheCursorHiddenEvenWithCtrl) {
   EXPECT_TRUE(grabPatchTugRadiusHandle(*patch, false));
   EXPECT_TRUE(tugRadiusGrabbed);
   EXPECT_TRUE(editDragActive);
-  EXPECT_TRUE(g_viewCursorHidden);
+  EXPECT_TRUE(g_viewCursor.hidden);
   mouseViewPosition = {2, 0, 0};
   EXPECT_FALSE(grabPatchTugRadiusHandle(*patch, false));
   EXPECT_FALSE(tugRadiusGrabbed) << "a miss clears it";
@@ -218,7 +218,7 @@ TEST_F(Handles, TheBoneUnderTheMouseIsMeasuredAlongItsLongerExtent) {
     hoveredBone = {};
     mouseViewPosition = c.mouse;
     hoverBones(*fixture.model);
-    EXPECT_EQ(g_chosenViewCursor, c.cursor);
+    EXPECT_EQ(g_viewCursor.chosen, c.cursor);
     EXPECT_EQ(addBoneToolState(), c.state);
     EXPECT_EQ(hoveredBone.child, c.child);
     if (c.child) {

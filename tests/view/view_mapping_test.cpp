@@ -19,8 +19,8 @@ class ViewMapping : public ::testing::Test {
  protected:
   void SetUp() override {
     if (builtInTypeCount == 0) registerNodeTypes();
-    g_view3DWidth = 600;
-    g_view3DHeight = 400;
+    g_viewWindow.width = 600;
+    g_viewWindow.height = 400;
     g_projectionMatrix = DeviceMatrix{};
     g_projectionMatrix.at(0, 0) = 2;
     g_projectionMatrix.at(1, 1) = 3;
@@ -31,7 +31,7 @@ class ViewMapping : public ::testing::Test {
     pickedNode = shownAid = nullptr;
   }
   void TearDown() override {
-    g_view3DWidth = g_view3DHeight = 0;
+    g_viewWindow.width = g_viewWindow.height = 0;
     g_projectionMatrix = DeviceMatrix{};
     perspectiveView = 0;
     mouseViewPosition = {};
