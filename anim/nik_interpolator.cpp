@@ -4,10 +4,12 @@
 
 #include "anim/anim.h"
 #include "anim/track_creation.h"
+#include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
+#include "nurbs/knots.h"
 #include "nurbs/point_math.h"
 #include "nodes/timeline_filter.h"
 #include "nodes/visual_aid.h"
@@ -189,6 +191,28 @@ void NikInterpolator::snapSelectedPair() {
   } else {
     values[unsigned(v)] = values[unsigned(v - 1)];
   }
+}
+
+Anim* NikInterpolator::deleteSelectedKey() {
+  auto* anim = dynamic_cast<Anim*>(activeAnimation());
+  if (!anim) return nullptr;
+  const int m = valuesPerKey();
+  const M_<int>& indices = *fieldInts();
+  const int pair = m > 0 && indices.count > 1 ? (indices[1u] % m) / 2 : -1;
+  if (pair < 0 || 2 * pair + 1 >= m || pair >= weight.value.count) {
+    appendDebugLog("NikInterpolator: no selected control point to remove");
+    return nullptr;
+  }
+  M_<Vec3<float>>& values = keyValue.value;
+  for (int block = values.count / m - 1; block >= 0; --block) {
+    values.erase(block * m + 2 * pair);
+    values.erase(block * m + 2 * pair);
+  }
+  weight.value.erase(pair);
+  makeIntegerClampedKnots(weight.value.count, knot.value);
+  update();
+  anim->evaluateOnce = 1;
+  return anim;
 }
 
 void NikInterpolator::copyKeys(double t0, double t1, Node* target, int) {

@@ -59,6 +59,11 @@ class NikInterpolator : public NodeClass<NikInterpolator, Node, NodeTypeId::NikI
   // The selected short point takes its long point (value v + 1 takes v for an even v, v takes
   // v - 1 for an odd one).
   void snapSelectedPair();
+  // Removes the selected control point of the key curve (the pair of the second current index) from
+  // every key, with its weight; the knots become integer clamped for the points left. Only while an
+  // Anim is shown, whose step it asks for; returns that Anim, or null when nothing changed (no Anim,
+  // an empty block or a selected pair outside it, which is logged).
+  Anim* deleteSelectedKey();
   // Values per key.
   int valuesPerKey() const { return key.value.count ? keyValue.value.count / key.value.count : 0; }
 

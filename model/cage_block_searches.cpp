@@ -50,12 +50,12 @@ void forEachSlot(M_<CtrlPolyPoint>& table, Visit visit) {
   });
 }
 
+}  // namespace
+
 bool blockHasPoint(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int index) {
   return anyBlockEntry(table, block,
                        [&](const CtrlPolyPoint& entry) { return entry.patch == patch && entry.index == index; });
 }
-
-}  // namespace
 
 bool blockHasPatchEntry(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch) {
   return anyBlockEntry(table, block, [&](const CtrlPolyPoint& entry) { return entry.patch == patch; });

@@ -18,6 +18,8 @@
 class NurbsPatch;
 class Quiltex;
 
+// Whether the block holds the point of the patch.
+bool blockHasPoint(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch, int index);
 // Whether the block holds an entry of the patch (groupHasPatchEntry).
 bool blockHasPatchEntry(M_<CtrlPolyPoint>& table, int block, NurbsPatch* patch);
 // The point index of the block's last entry of the patch, or -1 (blockIndexOfPatch, also spelled

@@ -48,13 +48,3 @@ bool findEdgeInFaceSlots(Quiltex& model, int slot, NurbsPatch* first, int p, Nur
                          int& e2);
 // Backface mode: flags both entries of every run edge that turns towards the viewer.
 void flagFrontFacingCageRuns(Quiltex& model);
-
-// Panel edits of a patch's design points and weights (model/patch_point_handlers.cpp, the set
-// operations of NurbsPatch::DPoint and NurbsPatch::Weight); e is the edited point (entry 0 of
-// editPositions). A design-point edit takes element e only: its weighted point and the model's cp
-// entry follow, then the patch regenerates. A weight edit keeps the new list, re-weights point e,
-// spreads its weight to the point's cage twins and to the model's cw entry (no regeneration). An edit
-// that names no point, a point outside a list, a weight list of another length or a weight of 0 or
-// below changes nothing and is logged.
-void setPatchDesignPoints(NurbsPatch& patch, const M_<Vec3<float>>& list);
-void setPatchWeights(NurbsPatch& patch, const M_<float>& list);

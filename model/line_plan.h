@@ -4,7 +4,7 @@
 // the line crosses, kept in cutInsertTool while the insert and cut tools follow the mouse. This file
 // holds the records, the tool state and the chain's own list operations (mirror flip, reversal, the
 // choice between the two chains of a pick, loop detection); the walk that follows a line across the
-// cage is the 3D view's.
+// cage is model/line_plan_walk's.
 
 #include "core/array.h"
 #include "core/values.h"
@@ -26,15 +26,15 @@ struct Insert {
   // The picked line: a column when alongColumn is set, else a row; the new line lies between line
   // and line + 1.
   int line = 0;
-  bool alongColumn = false;
+  bool alongColumn = false;  // also spelt column
   // The new line's place between line (0) and line + 1 (1).
   float t = 0;
-  bool pickSide = false;
+  bool pickSide = false;  // t was turned round (also spelt flipped)
   // The segment's far end is a point of endPatch, where the chain goes on.
   bool joinsNext = false;
   bool ascending = false;
   // The record takes part in the operation and in the preview.
-  bool active = true;
+  bool active = true;  // also spelt pending
   // The rows (column line) or columns (row line) the record covers, in walking order.
   int from = 0;
   int to = 0;
@@ -45,10 +45,10 @@ struct Insert {
   int farEdge = 0;
   int pickedEdge = 0;
   int seedPoint = 0;
-  NurbsPatch* endPatch = nullptr;  // not owned
-  int endColumn = 0;
-  int endRow = 0;
-  bool anchor = false;  // the record the user picked
+  NurbsPatch* endPatch = nullptr;  // not owned (also spelt otherPatch)
+  int endColumn = 0;               // also spelt turnColumn
+  int endRow = 0;                  // also spelt turnRow
+  bool anchor = false;             // the record the user picked (also spelt firstPick)
   M_<Extra> extras;
 };
 

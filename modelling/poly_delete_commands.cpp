@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "anim/nik_interpolator.h"
 #include "anim/path_tracks.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/subdivision_build.h"
@@ -17,6 +18,8 @@
 #include "edits/mesh_edits.h"
 #include "effects/bezier_patch.h"
 #include "model/build_cycle_report.h"
+#include "model/cage_table.h"
+#include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "modelling/hair_lock_commands.h"
@@ -172,12 +175,20 @@ void deletePartTriangle(Art& art) {
   deleteGeneratedTriangle(art);
 }
 
+// The selected control point of a curve-IK track's keys, while an Anim is shown.
+bool deleteNikKey(Node* node) {
+  auto* track = dynamic_cast<NikInterpolator*>(node);
+  if (!track) return false;
+  track->deleteSelectedKey();
+  return true;
+}
+
 bool deleteOnPart(Node* node) {
   Art* art = asPart(node);
   if (!art || !art->model) return false;
   // A part's curve-IK track takes the Delete key for its selected key.
   if (art->nikInterpolator && !dynamic_cast<ImmediatePart*>(art)) {
-    logCommandNotAvailable("deleteSelectedNikKey");
+    deleteNikKey(art->nikInterpolator);
     return true;
   }
   reportingBuildFailures([&] { deletePartTriangle(*art); });
@@ -200,13 +211,24 @@ bool deleteTrackPoint(Node* node) {
   return true;
 }
 
+// The highlighted cage faces of the selected patch's model go; the highlight is emptied even when a
+// stale face start refuses the deletion (reported, the table unchanged).
+bool deleteHighlightedCageFaces(Node* node) {
+  auto* patch = dynamic_cast<NurbsPatch*>(node);
+  if (!patch) return false;
+  if (auto* model = dynamic_cast<Quiltex*>(patch->model))
+    reportingBuildFailures([&] { model->deleteCageRuns(g_selectedCageFaces); });
+  g_selectedCageFaces.resize(0);
+  relinkMirrorPartsOfAllModels();
+  refreshSelectedVisualAid();
+  return true;
+}
+
 // The nodes whose own deletion is not built yet.
 bool deleteOnUnbuiltNode(Node* node) {
-  const char* command = dynamic_cast<NurbsPatch*>(node)        ? "deleteHighlightedCageRuns"
-                        : dynamic_cast<BezierPatch*>(node)     ? "deleteSelectedBezierPoint"
-                        : dynamic_cast<NurbsLathe*>(node)      ? "deleteNurbsLatheCurvePoint"
-                        : node && node->typeId() == int(NodeTypeId::NikInterpolator) ? "deleteSelectedNikKey"
-                                                                                     : nullptr;
+  const char* command = dynamic_cast<BezierPatch*>(node)   ? "deleteSelectedBezierPoint"
+                        : dynamic_cast<NurbsLathe*>(node) ? "deleteNurbsLatheCurvePoint"
+                                                          : nullptr;
   if (!command) return false;
   logCommandNotAvailable(command);
   return true;
@@ -223,8 +245,9 @@ bool deleteOnLathe(Node* node) {
 
 void deleteTriangle() {
   Node* node = selectedNodeIfAny();
-  if (deleteOnPart(node) || deleteHairOrLinePoint() || deleteOnUnbuiltNode(node) || deleteOnLathe(node) ||
-      runSubdivisionCommand("deleteSubdivisionFace") || deleteTrackPoint(node))
+  if (deleteOnPart(node) || deleteHairOrLinePoint() || deleteNikKey(node) || deleteHighlightedCageFaces(node) ||
+      deleteOnUnbuiltNode(node) || deleteOnLathe(node) || runSubdivisionCommand("deleteSubdivisionFace") ||
+      deleteTrackPoint(node))
     return;
   msgPartMustBeSelected();
 }

@@ -15,6 +15,7 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/node_type_ids.h"
+#include "core/on_set_field.h"
 #include "nodes/build.h"
 #include "nodes/generator.h"
 #include "nodes/visual_aid.h"
@@ -176,10 +177,23 @@ class NurbsPatch : public Build, public Generator, public VisualAid {
     void set(const Vec2<float>&) override {}
   };
 
+  // Panel edits of the design points and the weights (nurbs/patch_point_handlers.cpp): the set
+  // operations of the two fields below. e is the edited point (entry 0 of editPositions). A
+  // design-point edit takes element e only: its weighted point and the model's cp entry follow, then
+  // the patch regenerates. A weight edit keeps the new list, re-weights point e, spreads its weight
+  // to the point's cage twins and to the model's cw entry (no regeneration). An edit that names no
+  // point, a point outside a list, a weight list of another length or a weight of 0 or below
+  // changes nothing and is logged. Readers, copies and the patch's own operations write the lists
+  // directly.
+  void setDesignPointList(const M_<Vec3<float>>& list);
+  void setWeightList(const M_<float>& list);
+  using DPoint = OnSet<NurbsPatch, Vec3<float>, Multiple, &NurbsPatch::setDesignPointList>;
+  using Weight = OnSet<NurbsPatch, float, Multiple, &NurbsPatch::setWeightList>;
+
   // Fields, in declaration order.
   Node::TMF<Vec3<float>, Multiple> point{this};  // weighted
-  FD<Vec3<float>, Multiple> designPoint;
-  FD<float, Multiple> weight;
+  DPoint designPoint{this};
+  Weight weight{this};
   FD<int, Multiple> cpIndex;
   FD<float, Multiple> uKnot;
   FD<float, Multiple> vKnot;

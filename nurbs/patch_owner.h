@@ -19,4 +19,6 @@ class PatchOwner {
   virtual void replaceCpIndexInPatches(int oldIndex, int newIndex) = 0;
   // Renumbers the cage-table entries of the patch: new point i is old point map[i].
   virtual void remapCageRunPointIndices(NurbsPatch& patch, const M_<int>& map) = 0;
+  // The weight of point index of the patch goes to every point the cage ties to it.
+  virtual void spreadWeightToCageTwins(NurbsPatch& patch, int index) = 0;
 };

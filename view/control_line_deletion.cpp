@@ -9,16 +9,21 @@
 #include "core/modified.h"
 #include "core/node.h"
 #include "core/program_state.h"
+#include "core/edit_mode.h"
 #include "core/scene.h"
 #include "model/quiltex.h"
+#include "nodes/geometry_data.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
+#include "nurbs/cage_line_writers.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 #include "view/control_line_inserts.h"
+#include "view/complete_line_preview.h"
 #include "view/control_line_preview.h"
 #include "view/control_point_selection.h"
 #include "view/curve_point_inserts.h"
@@ -35,6 +40,9 @@ EDITOR_STATE(lineDeletion)
 namespace {
 
 constexpr int kPanCursor = 108;
+constexpr Color3f kCageCyan{0, 1, 1};
+constexpr Color3f kChosenInSelectMode{1, 0, 0};
+constexpr Color3f kChosenForDeletion{0, 0, 1};
 
 int columnsOf(const NurbsPatch& patch) {
   return int(patch.dim.value.x);
@@ -310,6 +318,34 @@ void deletePreviewPass(Quiltex& model) {
   lineDeletion.mirroredLines.resize(0);
   for (NurbsPatch* patch : model.patches)
     if (previewPatchDelete(*patch)) break;
+  showChosenLines(model);
+}
+
+void showChosenLines(Quiltex& model) {
+  if (!g_cageColor || !g_cageCoord || !g_cageLines || g_coarseCageView || (editModeBits() & kKnotCageViewModeBit))
+    return;
+  M_<Color3f>& colours = g_cageColor->color.value;
+  auto paint = [&](const NurbsPatch& patch, int i, const Color3f& colour) {
+    const int at = patch.firstPointIndex + i;
+    if (at >= 0 && at < colours.count) colours.data[at] = colour;
+  };
+  for (const NurbsPatch* patch : model.patches) {
+    const Color3f base = transformCPSelectObject && patch->object.value ? kChosenInSelectMode : kCageCyan;
+    for (int i = 0; i < patch->designPoint.value.count; ++i) paint(*patch, i, base);
+  }
+  const bool select = lineDeletion.selectLinesInstead;
+  const Color3f colour = select ? kChosenInSelectMode : kChosenForDeletion;
+  auto paintLines = [&](const M_<DelCtrlLn>& lines) {
+    for (const DelCtrlLn& line : lines) {
+      const NurbsPatch& patch = *line.patch;
+      const int columns = columnsOf(patch), rows = rowsOf(patch);
+      for (int k = 0; k < (line.isRow ? columns : rows); ++k)
+        paint(patch, line.isRow ? line.line * columns + k : k * columns + line.line, colour);
+    }
+  };
+  paintLines(lineDeletion.chosenLines);
+  if (!select) paintLines(lineDeletion.mirroredLines);
+  markCageLinesStale();
 }
 
 bool clickChosenLines() {

@@ -66,5 +66,9 @@ void deleteBuildRowsOf(const std::unordered_set<const Node*>& builds);
 // The delete preview over the model's patches (the same scans as the insert preview).
 bool previewPatchDelete(NurbsPatch& patch);
 void deletePreviewPass(Quiltex& model);
+// The cage display's point colours for the chosen lines (the ordinary cage view only): every patch's
+// points cyan (red for a patch picked whole), then the chosen lines' points blue, with their mirror
+// images, or red in select mode (the mirror images not).
+void showChosenLines(Quiltex& model);
 // A press while lines are chosen: deletes or selects them; true when it took the press.
 bool clickChosenLines();

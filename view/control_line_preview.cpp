@@ -7,6 +7,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/line_plan_walk.h"
 #include "model/quiltex.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/knots.h"
@@ -90,14 +91,14 @@ float snapToMirror(NurbsPatch& patch, const LineHit& hit, float t) {
   return t;
 }
 
-// The clicked patch's record; the walk over joined patches through the shared cage is not taken
-// yet, so a line stays on its patch.
-void startInsertLine(NurbsPatch& patch, bool direction, int line, int cross, int to, float t, bool reversed,
-                     M_<Insert>& list) {
+// The picked patch's record of the line, from the picked cross line to the border it runs to.
+void startInsertLine(NurbsPatch& patch, bool column, bool direction, int line, int cross, int to, float t,
+                     bool reversed, M_<Insert>& list) {
   list.resize(0);
   Insert record;
   record.patch = &patch;
   record.line = line;
+  record.alongColumn = column;
   record.t = t;
   record.pickSide = reversed;
   record.ascending = direction;
@@ -107,23 +108,65 @@ void startInsertLine(NurbsPatch& patch, bool direction, int line, int cross, int
   list.append(record);
 }
 
-// The second direction of an inner cross line: on a single patch it only stretches the first record
-// to the far end.
-void runOtherWay(NurbsPatch& patch, bool side, int line, int cross, int crossCount, float t, bool reversed) {
-  startInsertLine(patch, !side, line, cross, side ? 0 : crossCount - 2, t, reversed,
-                  cutInsertTool.alternative);
-  if (cutInsertTool.alternative.count == 1 && cutInsertTool.pending.count > 0 &&
-      cutInsertTool.alternative.data[0].patch == cutInsertTool.pending.data[0].patch) {
-    cutInsertTool.alternative.resize(0);
-    Insert& first = cutInsertTool.pending.data[0];
+// A damaged cage table (an index outside a list) ends the walk where it began, logged.
+LineWalkEnd carryAcrossCage(NurbsPatch& patch, M_<Insert>& chain) {
+  auto* model = dynamic_cast<Quiltex*>(patch.model);
+  if (!model || !chain.count) return LineWalkEnd::border;
+  const int before = chain.count;
+  try {
+    return followLineAcrossCage(*model, chain);
+  } catch (...) {
+    appendDebugLog(String("insert line: the cage of model ") + model->name + " could not be followed");
+    chain.resize(before);
+    Insert& last = chain.data[before - 1];
+    last.joinsNext = false;
+    last.endPatch = nullptr;
+    return LineWalkEnd::border;
+  }
+}
+
+// The second direction of an inner cross line, carried across the cage too: on a single patch it
+// only stretches the first record to the far end; a chain through other patches is joined with the
+// first one into one chain that crosses the picked patch once.
+void runOtherWay(NurbsPatch& patch, bool column, bool side, int line, int cross, int crossCount, float t,
+                 bool reversed) {
+  CompleteLineState& tool = cutInsertTool;
+  startInsertLine(patch, column, !side, line, cross, side ? 0 : crossCount - 2, t, reversed, tool.alternative);
+  carryAcrossCage(patch, tool.alternative);
+  if (tool.alternative.count == 1 && tool.pending.count > 0 &&
+      tool.alternative.data[0].patch == tool.pending.data[0].patch) {
+    tool.alternative.resize(0);
+    Insert& first = tool.pending.data[0];
     first.to = first.ascending ? crossCount - 1 : 0;
   }
-  if (cutInsertTool.alternative.count >= 2) cutInsertTool.alternative.resize(0);
+  if (tool.alternative.count >= 2 && tool.pending.count) {
+    chooseInsertChain(side, cross, crossCount, tool);
+    tool.alternative.resize(0);
+    // The joined chain runs one way: each record but the last goes on into the next one's patch.
+    M_<Insert>& chain = tool.pending;
+    for (int k = 0; k < chain.count; ++k) {
+      chain.data[k].joinsNext = k + 1 < chain.count;
+      chain.data[k].endPatch = k + 1 < chain.count ? chain.data[k + 1].patch : nullptr;
+    }
+  }
+}
+
+// The picked line carried across the cage both ways. A walk that comes round to the picked patch
+// closes a ring: the picked record then covers its whole patch and the other way adds nothing.
+void planBothWays(NurbsPatch& patch, bool column, bool side, int line, int cross, int crossCount, float t,
+                  bool reversed, bool inner) {
+  CompleteLineState& tool = cutInsertTool;
+  tool.ringClosed = false;
+  if (carryAcrossCage(patch, tool.pending) == LineWalkEnd::closed) {
+    Insert& first = tool.pending.data[0];
+    first.from = first.ascending ? 0 : crossCount - 2;
+    tool.ringClosed = true;
+    return;
+  }
+  if (!editDragState.insertStop && inner) runOtherWay(patch, column, side, line, cross, crossCount, t, reversed);
 }
 
 void fillPreview(NurbsPatch& patch, int pointIndex, bool column, float t) {
-  for (Insert& record : cutInsertTool.pending) record.alongColumn = column;
-  for (Insert& record : cutInsertTool.alternative) record.alongColumn = column;
   if (cutInsertTool.pending.count == 0) return;
   cutInsertTool.hoverPoint = pointIndex;
   cutInsertTool.hoverPatch = &patch;
@@ -142,10 +185,11 @@ void buildColumnInsert(NurbsPatch& patch, const LineHit& hit, bool side) {
   s.insertParameter = t;
   s.insertReversed = reversed;
   s.insertSide = hit.leftSide;
-  startInsertLine(patch, side, hit.column, hit.row, side ? hit.rows - 2 : 0, t, reversed, cutInsertTool.pending);
-  if (!s.insertStop && hit.row > 0 && hit.row < hit.rows - 1)
-    runOtherWay(patch, side, hit.column, hit.row, hit.rows, t, reversed);
+  startInsertLine(patch, true, side, hit.column, hit.row, side ? hit.rows - 2 : 0, t, reversed,
+                  cutInsertTool.pending);
   fillPreview(patch, hit.row * hit.columns + hit.column, true, t);
+  const bool inner = hit.row > 0 && hit.row < hit.rows - 1;
+  planBothWays(patch, true, side, hit.column, hit.row, hit.rows, t, reversed, inner);
   s.insertPatch = &patch;
 }
 
@@ -169,12 +213,11 @@ void buildRowInsert(NurbsPatch& patch, const LineHit& hit, bool side) {
   s.insertParameter = t;
   s.insertReversed = reversed;
   s.insertSide = hit.leftSide;
-  startInsertLine(patch, side, hit.row, hit.column, side ? hit.columns - 2 : 0, t, reversed,
+  startInsertLine(patch, false, side, hit.row, hit.column, side ? hit.columns - 2 : 0, t, reversed,
                   cutInsertTool.pending);
-  const bool inner = hit.column > 0 && hit.column < hit.columns - 1;
-  if (!s.insertStop && inner && !selfMirroredCentreColumn(patch, hit))
-    runOtherWay(patch, side, hit.row, hit.column, hit.columns, t, reversed);
   fillPreview(patch, index, false, t);
+  const bool inner = hit.column > 0 && hit.column < hit.columns - 1 && !selfMirroredCentreColumn(patch, hit);
+  planBothWays(patch, false, side, hit.row, hit.column, hit.columns, t, reversed, inner);
   s.insertPatch = &patch;
 }
 

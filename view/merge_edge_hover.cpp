@@ -15,14 +15,13 @@
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "view/complete_line_preview.h"
+#include "view/curve_point_inserts.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
 namespace {
 
-// The reach of the hover, in pick squares.
-constexpr float kSideReachInPickSquares = 4;
 constexpr Color3f kEdgeColour{1, 1, 0};
 
 // A side as a run of point indices.
@@ -46,29 +45,23 @@ SideRun runOfSide(const NurbsPatch& patch, int side) {
   }
 }
 
-float distanceToSegment(Vec2<float> m, Vec2<float> a, Vec2<float> b) {
-  const float dx = b.x - a.x, dy = b.y - a.y;
-  const float length2 = dx * dx + dy * dy;
-  float t = length2 > 0 ? ((m.x - a.x) * dx + (m.y - a.y) * dy) / length2 : 0;
-  t = std::clamp(t, 0.0f, 1.0f);
-  const float ex = a.x + t * dx - m.x, ey = a.y + t * dy - m.y;
-  return std::sqrt(ex * ex + ey * ey);
+Vec2<float> onView(const NurbsPatch& patch, int i, const Matrix& toView) {
+  return pickProjection(carried(toView, patch.designPoint.value.data[i]), perspectiveView != 0);
 }
 
-// The distance on the view plane from the mouse to the side's polyline; a lone point counts as one.
-float sideDistance(const NurbsPatch& patch, const SideRun& run, const Matrix& toView, bool perspective) {
-  const M_<Vec3<float>>& points = patch.designPoint.value;
-  const Vec2<float> mouse = pickProjection(mouseViewPosition, perspective);
-  float best = 1e30f;
-  Vec2<float> previous{};
-  for (int k = 0; k < run.count; ++k) {
+// Whether a segment of the side lies under the mouse (the segments from the side's first point on).
+bool sideUnderMouse(const NurbsPatch& patch, int side, const Matrix& toView) {
+  const SideRun run = runOfSide(patch, side);
+  const int last = run.start + (run.count - 1) * run.step;
+  if (run.count < 2 || run.start < 0 || last >= patch.designPoint.value.count) return false;
+  const Vec2<float> mouse = pickProjection(mouseViewPosition, perspectiveView != 0);
+  Vec2<float> foot;
+  for (int k = 0; k + 1 < run.count; ++k) {
     const int i = run.start + k * run.step;
-    if (i < 0 || i >= points.count) return 1e30f;
-    const Vec2<float> p = pickProjection(carried(toView, points.data[i]), perspective);
-    best = std::min(best, distanceToSegment(mouse, k == 0 ? p : previous, p));
-    previous = p;
+    if (projectPointOntoSegment2D(foot, mouse, onView(patch, i, toView), onView(patch, i + run.step, toView)))
+      return true;
   }
-  return best;
+  return false;
 }
 
 void highlightSide(PreviewLines out, const NurbsPatch& patch, int side) {
@@ -96,19 +89,19 @@ void drawMergeEdges() {
 
 }  // namespace
 
-HoveredSide patchSideUnderMouse(Quiltex& model) {
-  const Matrix toView = model.modelToViewMatrix();
-  const bool perspective = perspectiveView != 0;
-  HoveredSide nearest;
-  float best = kSideReachInPickSquares * pickTolerance;
-  for (NurbsPatch* patch : model.patches)
-    for (int side = 1; side <= 4; ++side) {
-      const float d = sideDistance(*patch, runOfSide(*patch, side), toView, perspective);
-      if (d >= best) continue;
-      best = d;
-      nearest = {patch, side};
-    }
-  return nearest;
+int whichPatchEdge(NurbsPatch& patch, const Matrix& toView) {
+  if (!patch.cage.value) return 0;
+  const M_<Vec3<float>>& points = patch.designPoint.value;
+  if (dynamic_cast<NurbsLine*>(&patch)) {
+    if (!points.count) return 0;
+    const bool perspective = perspectiveView != 0;
+    if (isInMouseSquare(carried(toView, points.data[0]), perspective, pickTolerance)) return 4;
+    if (isInMouseSquare(carried(toView, points.data[points.count - 1]), perspective, pickTolerance)) return 2;
+    return 0;
+  }
+  for (int side : {1, 3, 4, 2})
+    if (sideUnderMouse(patch, side, toView)) return side;
+  return 0;
 }
 
 bool hoverMergeEdges() {
@@ -118,16 +111,25 @@ bool hoverMergeEdges() {
   if (!model) return true;
   updateMouseViewPosition();
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
-  const HoveredSide hovered = patchSideUnderMouse(*model);
-  if (!hovered.patch || (hovered.patch == mergePick.hovered() && hovered.side == mergePick.sideA)) return true;
-  int otherSide = 1;
-  NurbsPatch* other = matchPatchEdge(*hovered.patch, hovered.side, otherSide);
-  mergePick.patchA = Ptr<Node>(other ? hovered.patch : nullptr);
-  mergePick.patchB = Ptr<Node>(other);
-  if (other) {
-    mergePick.sideA = hovered.side;
+  const Matrix toView = model->modelToViewMatrix();
+  for (NurbsPatch* patch : model->patches) {
+    const int side = whichPatchEdge(*patch, toView);
+    if (!side) continue;
+    if (patch == mergePick.hovered() && side == mergePick.sideA) return true;
+    int otherSide = 1;
+    NurbsPatch* other = matchPatchEdge(*patch, side, otherSide);
+    if (!other) continue;
+    mergePick.patchA = Ptr<Node>(patch);
+    mergePick.patchB = Ptr<Node>(other);
+    mergePick.sideA = side;
     mergePick.sideB = otherSide;
+    drawMergeEdges();
+    return true;
   }
-  drawMergeEdges();
+  if (mergePick.hovered() || mergePick.matched()) {
+    mergePick.patchA = Ptr<Node>();
+    mergePick.patchB = Ptr<Node>();
+    drawMergeEdges();
+  }
   return true;
 }

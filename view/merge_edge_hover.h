@@ -1,8 +1,9 @@
 #pragma once
 
-// The 3D view's side of the merge mode: while it is on, the patch side nearest the mouse (within a few
-// pick squares) is the hovered edge; the edge of another patch that fits it best is looked up, both are
-// kept in mergePick and drawn highlighted after the model's cage.
+// The 3D view's side of the merge mode (the patch-join preview, also called joinPreviewPass): while it
+// is on, the first patch edge under the mouse, in the model's list order, is the hovered edge; the
+// edge of another patch that fits it best is looked up, both are kept in mergePick and drawn
+// highlighted after the model's cage. When the mouse leaves every edge the pair is forgotten.
 
 class Quiltex;
 class NurbsPatch;
@@ -12,9 +13,10 @@ constexpr int kMergeCursor = 119;
 // True while the merge mode is on (the view's hover takes the mouse).
 bool hoverMergeEdges();
 
-// The side (1..4) of a patch of the model nearest the mouse, none beyond the reach.
-struct HoveredSide {
-  NurbsPatch* patch = nullptr;
-  int side = 0;
-};
-HoveredSide patchSideUnderMouse(Quiltex& model);
+class Matrix;
+
+// The edge code of the patch edge under the mouse: 1 the first row, 3 the last row, 4 the first
+// column, 2 the last column, tested in that order, each from its first segment on; a NurbsLine gives
+// 4 at its first point and 2 at its last. 0 when no edge is under the mouse or the patch hides its
+// cage.
+int whichPatchEdge(NurbsPatch& patch, const Matrix& toView);

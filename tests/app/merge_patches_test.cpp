@@ -108,8 +108,13 @@ TEST_F(MergePatches, HoveringAnEdgeLightsBothAndAClickLeavesOnePatch) {
   ASSERT_EQ(g_cageColor->color.value.count, 2 + 8);
   EXPECT_EQ(g_cageColor->color.value[9u], (Color3f{1, 1, 0}));
 
-  mouse(WindowEventKind::mouseMove, 400, 400);  // far from every edge: the pick stays
+  mouse(WindowEventKind::mouseMove, 478, 200);  // along the same edge: the pair is kept as it is
   EXPECT_EQ(mergePick.hovered(), left);
+  EXPECT_EQ(g_cageLines->coordIndex.value.count, 3 + 4 * 3);
+  mouse(WindowEventKind::mouseMove, 400, 400);  // off every edge: the pair is forgotten, its lines go
+  EXPECT_EQ(mergePick.hovered(), nullptr);
+  EXPECT_EQ(mergePick.matched(), nullptr);
+  EXPECT_EQ(g_cageLines->coordIndex.value.count, 3);
 
   mouse(WindowEventKind::mouseMove, 478, 180);
   mouse(WindowEventKind::buttonDown, 478, 180);

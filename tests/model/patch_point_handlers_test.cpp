@@ -42,7 +42,7 @@ TEST_F(PatchPointHandlers, ADesignPointEditTakesTheEditedElementIntoTheWeightedP
   M_<Vec3<float>> edited = p.designPoint.value;
   edited[5] = {7, 8, 9};
   edited[0] = {-50, -50, -50};
-  setPatchDesignPoints(p, edited);
+  p.designPoint.set(edited);
   EXPECT_EQ(p.point.value[5], (Vec3<float>{14, 16, 18}));
   EXPECT_EQ(cpOf(p, 5), (Vec3<float>{14, 16, 18}));
   EXPECT_EQ(p.designPoint.value[5], (Vec3<float>{7, 8, 9}));
@@ -61,7 +61,7 @@ TEST_F(PatchPointHandlers, AWeightEditKeepsTheListButReweightsOnlyTheEditedPoint
   a.editPositions[0] = 5;
   const float cw4 = cwOf(a, 4);
   M_<float> weights{1, 1, 1, 1, 4, 3, 1, 1, 1};
-  setPatchWeights(a, weights);
+  a.weight.set(weights);
   EXPECT_EQ(a.weight.value, weights);
   EXPECT_EQ(a.point.value[5], (Vec3<float>{6, 3, 0}));
   EXPECT_EQ(a.point.value[4], (Vec3<float>{1, 1, 0}));
@@ -92,13 +92,13 @@ TEST_F(PatchPointHandlers, EditsThatNameNoPointOrABadWeightChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     p.editPositions[0] = c.edited;
-    if (c.edited != 4) setPatchDesignPoints(p, moved);
-    setPatchWeights(p, c.weights);
+    if (c.edited != 4) p.designPoint.set(moved);
+    p.weight.set(c.weights);
     EXPECT_EQ(p.point.value, points);
     EXPECT_EQ(p.weight.value, weights);
   }
   p.editPositions.resize(0);
-  setPatchDesignPoints(p, moved);
+  p.designPoint.set(moved);
   EXPECT_EQ(p.point.value, points);
   p.editPositions.resize(4);
 }

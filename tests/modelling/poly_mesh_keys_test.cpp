@@ -3,14 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "anim/anim.h"
+#include "anim/nik_interpolator.h"
 #include "anim/path_tracks.h"
 #include "builds/nurbs_lathe.h"
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "effects/bezier_patch.h"
+#include "model/cage_table.h"
 #include "model/mono_color_effect.h"
 #include "app/tool_bar_menus.h"
 #include "modelling/poly_edit_commands.h"
 #include "nodes/paint_tools.h"
+#include "nurbs/nurbs_patch.h"
 #include "tests/modelling/poly_edit_fixture.h"
 #include "view/control_point_selection.h"
 
@@ -176,7 +181,6 @@ TEST_F(PolyMeshKeys, DeleteDispatchesOnTheSelectedNodesClass) {
     const char* logged;
   };
   const Case cases[] = {
-      {new NurbsPatch(), "deleteHighlightedCageRuns"},
       {new BezierPatch(), "deleteSelectedBezierPoint"},
       {new NurbsLathe(), "deleteNurbsLatheCurvePoint"},
   };
@@ -194,6 +198,101 @@ TEST_F(PolyMeshKeys, DeleteDispatchesOnTheSelectedNodesClass) {
   selectSceneTreeRowOf(currentScene.get());
   press(vkDeleteKey);
   EXPECT_EQ(lastMessage(), "A Part node must be selected for this command");
+}
+
+// Delete on a patch removes the highlighted cage faces of its model and empties the highlight; a
+// highlight that names no face start is refused whole (reported), the table unchanged.
+TEST_F(PolyMeshKeys, DeleteOnAPatchRemovesItsModelsHighlightedCageFaces) {
+  Ptr<NurbsPatch> patch = new NurbsPatch();
+  patch->model = model.get();
+  currentScene->children.value.append(Ptr<Node>(patch.get()));
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(patch.get());
+  auto addFace = [&](std::initializer_list<int> corners) {
+    for (int index : corners)
+      model->cageTable.append(CtrlPolyPoint{patch.get(), uint16_t(index), int16_t(corners.size())});
+    for (size_t k = 0; k <= corners.size(); ++k) model->cageTable.append(CtrlPolyPoint{});
+  };
+  addFace({0, 1, 4, 3});
+  addFace({4, 5, 8, 7});
+  addFace({4, 7, 6, 3});
+  g_selectedCageFaces = M_<int>{0, 5};  // 5 lies inside the first face
+  press(vkDeleteKey);
+  EXPECT_EQ(model->cageTable.count, 27);
+  EXPECT_EQ(g_selectedCageFaces.count, 0);
+  g_selectedCageFaces = M_<int>{18, 0};
+  press(vkDeleteKey);
+  ASSERT_EQ(model->cageTable.count, 9) << "the middle face stays";
+  EXPECT_EQ(model->cageTable[0u].index, 4);
+  EXPECT_EQ(model->cageTable[1u].index, 5);
+  EXPECT_EQ(g_selectedCageFaces.count, 0);
+  model->cageTable.resize(0);
+  currentScene->children.value.resize(currentScene->children.value.count - 1);
+  rebuildSceneTreeList();
+}
+
+// Delete on a curve-IK track (selected itself or through the part carrying it) removes the selected
+// control point, both values of its pair in every key, with its weight, and remakes the knots; it
+// asks the shown Anim to step again. Without a shown Anim, or with a selection outside the keys,
+// nothing changes.
+TEST_F(PolyMeshKeys, DeleteRemovesTheSelectedControlPointOfACurveTrack) {
+  using V = Vec3<float>;
+  Ptr<NikInterpolator> track = new NikInterpolator();
+  // Two keys of three pairs; value (k, j) holds x = key, y = value in the key.
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 6; ++j) track->keyValue.value.append(V{float(k), float(j), 0});
+  track->key.value = {0, 1};
+  track->weight.value = {1, 2, 3};
+  track->knot.value = {0, 0, 0, 1, 1, 1};
+  track->update();
+  M_<int>& indices = *track->fieldInts();
+  indices[1u] = 6 + 3;  // the short point of pair 1 in the second key
+  currentScene->children.value.append(Ptr<Node>(track.get()));
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(track.get());
+
+  Node* (*savedAnim)() = g_editorHooks.activeAnim;
+  g_editorHooks.activeAnim = nullptr;
+  press(vkDeleteKey);
+  EXPECT_EQ(track->keyValue.value.count, 12) << "no Anim shown";
+
+  static Ptr<Anim> shown;
+  shown = new Anim();
+  shown->evaluateOnce = 0;
+  g_editorHooks.activeAnim = [] { return static_cast<Node*>(shown.get()); };
+  press(vkDeleteKey);
+  const std::vector<float> left{0, 1, 4, 5};
+  ASSERT_EQ(track->keyValue.value.count, 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(track->keyValue.value[unsigned(i)].x, float(i / 4)) << i;
+    EXPECT_EQ(track->keyValue.value[unsigned(i)].y, left[unsigned(i % 4)]) << i;
+  }
+  EXPECT_EQ(std::vector<float>(track->weight.value.begin(), track->weight.value.end()), (std::vector<float>{1, 3}));
+  EXPECT_EQ(track->knot.value.count, 2 + 3);
+  EXPECT_EQ(shown->evaluateOnce, 1);
+  EXPECT_EQ(track->longPolygon.count, 2);
+
+  // Through the part carrying it: pair 1 of the two left.
+  Ptr<Part> arm = new Part();
+  arm->name = "arm";
+  model->skeleton.value.append(arm.get());
+  settle();
+  arm->nikInterpolator = track.get();
+  selectSceneTreeRowOf(arm.get());
+  indices[1u] = 4 + 3;
+  press(vkDeleteKey);
+  EXPECT_EQ(track->keyValue.value.count, 4);
+  EXPECT_EQ(track->weight.value.count, 1);
+  indices[1u] = 0;
+  track->keyValue.value.resize(0);
+  press(vkDeleteKey);
+  EXPECT_EQ(track->weight.value.count, 1) << "no values: nothing removed";
+
+  arm->nikInterpolator = nullptr;
+  g_editorHooks.activeAnim = savedAnim;
+  shown = nullptr;
+  currentScene->children.value.resize(currentScene->children.value.count - 1);
+  rebuildSceneTreeList();
 }
 
 // A track's point shared by two curve segments merges them (the key between them goes); an inner

@@ -15,6 +15,9 @@
 #include "core/selection.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
+#include "render/gizmo_scene.h"
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
 #include "view/control_point_selection.h"
@@ -184,6 +187,49 @@ TEST_F(ControlLineDeletion, InSelectModeTheClickSelectsTheRingAndAccumulates) {
   EXPECT_EQ(patch.dim.value, (Vec2<float>{3, 3})) << "nothing is deleted";
   EXPECT_TRUE(isPointOnChosenLine(patch, 4, lineDeletion.chosenLines));
   EXPECT_FALSE(isPointOnChosenLine(patch, 1, lineDeletion.chosenLines));
+}
+
+// The chosen lines show in the cage's point colours: red in select mode (mirror images not), blue for
+// deletion with their mirror images; every other point cyan, each move starting afresh.
+TEST_F(ControlLineDeletion, TheChosenLinesAreColouredInTheCage) {
+  NurbsPatch& sheet = addPatch("sheet", 3, 3);
+  NurbsPatch& twin = addPatch("twin", 3, 3);
+  prepare();
+  const Ptr<Coordinate> savedCoord = g_cageCoord;
+  const Ptr<Color> savedColor = g_cageColor;
+  const Ptr<IndexedLineSet> savedLines = g_cageLines;
+  g_cageCoord = new Coordinate();
+  g_cageColor = new Color();
+  g_cageLines = new IndexedLineSet();
+  g_cageColor->color.value.resize(18);
+  auto colourOf = [&](const NurbsPatch& patch, int i) {
+    return g_cageColor->color.value[unsigned(patch.firstPointIndex + i)];
+  };
+  const Color3f red{1, 0, 0}, blue{0, 0, 1}, cyan{0, 1, 1};
+
+  hoverWithToolAt(&sheet, true, 0.5f, 1);
+  ASSERT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{&sheet, 1, true, 0}}));
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(colourOf(sheet, i), i / 3 == 1 ? red : cyan) << i;
+    EXPECT_EQ(colourOf(twin, i), cyan) << i;
+  }
+
+  lineDeletion.chosenLines = {{&sheet, 0, false, 0}};
+  lineDeletion.mirroredLines = {{&twin, 2, false, 0}};
+  showChosenLines(*model);
+  EXPECT_EQ(colourOf(sheet, 4), cyan) << "the row of the last move is forgotten";
+  EXPECT_EQ(colourOf(sheet, 3), red);
+  EXPECT_EQ(colourOf(twin, 5), cyan) << "select mode leaves the mirror images";
+  lineDeletion.selectLinesInstead = false;
+  showChosenLines(*model);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(colourOf(sheet, 3 * r), blue) << r;
+    EXPECT_EQ(colourOf(twin, 3 * r + 2), blue) << r;
+    EXPECT_EQ(colourOf(twin, 3 * r + 1), cyan) << r;
+  }
+  g_cageCoord = savedCoord;
+  g_cageColor = savedColor;
+  g_cageLines = savedLines;
 }
 
 TEST_F(ControlLineDeletion, SortingByPatchOrderPutsTheEarliestFirst) {

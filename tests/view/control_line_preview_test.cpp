@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "app/node_classes.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
@@ -60,6 +64,43 @@ class ControlLinePreview : public ::testing::Test, public PatchModel {
     for (Vec3<float>& p : patch.point.value) p.x += dx;
   }
   static const Insert& first() { return cutInsertTool.pending[0u]; }
+  static void shiftY(NurbsPatch& patch, float dy) {
+    for (Vec3<float>& p : patch.designPoint.value) p.y += dy;
+    for (Vec3<float>& p : patch.point.value) p.y += dy;
+  }
+  // The cage face across the seam where the top row of lower (5 x 5) meets the bottom row of upper,
+  // over columns 1 to 3: corners on rows 3 and 1, the seam points in its slots and centre.
+  void addSeamFace(NurbsPatch& lower, NurbsPatch& upper) {
+    using Entries = std::initializer_list<std::pair<NurbsPatch*, int>>;
+    auto run = [&](Entries entries) {
+      if (entries.size() == 0) model->cageTable.append(CtrlPolyPoint{});
+      for (const auto& [patch, index] : entries)
+        model->cageTable.append(CtrlPolyPoint{patch, uint16_t(index), int16_t(entries.size())});
+    };
+    run({{&lower, 16}, {&lower, 18}, {&upper, 8}, {&upper, 6}});
+    run({{&lower, 17}});
+    run({{&lower, 23}, {&upper, 3}});
+    run({{&upper, 7}});
+    run({{&upper, 1}, {&lower, 21}});
+    run({{&lower, 22}, {&upper, 2}});
+  }
+  // Three 5 x 5 sheets stacked up y, joined by the cage at their seams.
+  void stackThree() {
+    a = &addPatch("a", 5, 5);
+    b = &addPatch("b", 5, 5);
+    c = &addPatch("c", 5, 5);
+    prepare();
+    shiftY(*b, 4);
+    shiftY(*c, 8);
+    addSeamFace(*a, *b);
+    addSeamFace(*b, *c);
+  }
+  static std::vector<NurbsPatch*> chainPatches() {
+    std::vector<NurbsPatch*> out;
+    for (const Insert& r : cutInsertTool.pending) out.push_back(r.patch);
+    return out;
+  }
+  NurbsPatch *a = nullptr, *b = nullptr, *c = nullptr;
 
   float savedPixel = 0.01f;
 };
@@ -120,6 +161,63 @@ TEST_F(ControlLinePreview, AColumnInsertStoresOddSegmentsFlippedAndSpansToTheFar
   patch.cage.value = false;
   mouseAt(0.5f, 0);
   EXPECT_FALSE(pickColumnInsert(patch, identity, 1, 0)) << "a hidden cage is never picked";
+}
+
+// A picked line goes on through the cage into the patches joined at its ends: one record per patch,
+// each over its whole patch from the seam it enters by, at the same place between its lines, each
+// record joining the next; the line ends where no cage face ties its end to another patch.
+TEST_F(ControlLinePreview, APickedLineFollowsTheCageIntoJoinedPatches) {
+  stackThree();
+  const Matrix identity;
+  mouseAt(1.3f, 1);  // column segment 1-2 of row 1 of a: an odd segment
+  ASSERT_TRUE(pickColumnInsert(*a, identity, 7, 6));
+  ASSERT_EQ(chainPatches(), (std::vector<NurbsPatch*>{a, b, c}));
+  EXPECT_EQ(cutInsertTool.alternative.count, 0);
+  EXPECT_FALSE(cutInsertTool.ringClosed);
+  for (int k = 0; k < 3; ++k) {
+    const Insert& r = cutInsertTool.pending[unsigned(k)];
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(r.alongColumn);
+    EXPECT_EQ(r.line, 1);
+    EXPECT_NEAR(r.t, 0.7f, 1e-5f);
+    EXPECT_TRUE(r.pickSide);
+    EXPECT_TRUE(r.ascending);
+    EXPECT_EQ(r.from, k == 0 ? 1 : 0);
+    EXPECT_EQ(r.joinsNext, k < 2);
+    EXPECT_EQ(r.endPatch, k < 2 ? cutInsertTool.pending[unsigned(k + 1)].patch : nullptr);
+  }
+
+  // Picked in the middle sheet, the line runs both ways; the two chains become one that crosses
+  // the picked sheet once.
+  editDragState = EditDragState();
+  cutInsertTool.clear();
+  mouseAt(1.3f, 5);
+  ASSERT_TRUE(pickColumnInsert(*b, identity, 7, 6));
+  std::vector<NurbsPatch*> crossed = chainPatches();
+  ASSERT_EQ(crossed.size(), 3u);
+  EXPECT_EQ(crossed[1], b);
+  EXPECT_EQ(std::min(crossed[0], crossed[2]), std::min(a, c));
+  EXPECT_EQ(std::max(crossed[0], crossed[2]), std::max(a, c));
+  EXPECT_EQ(cutInsertTool.alternative.count, 0);
+  for (int k = 0; k < 3; ++k) {
+    const Insert& r = cutInsertTool.pending[unsigned(k)];
+    EXPECT_EQ(r.joinsNext, k < 2) << k;
+    EXPECT_EQ(r.endPatch, k < 2 ? crossed[unsigned(k + 1)] : nullptr) << k;
+  }
+}
+
+// Joined round into a ring, the walk comes back to the picked sheet and stops there: one record per
+// sheet, the picked one over its whole sheet, and the ring marked closed.
+TEST_F(ControlLinePreview, ARingOfPatchesClosesWithOneRecordEach) {
+  stackThree();
+  addSeamFace(*c, *a);
+  const Matrix identity;
+  mouseAt(1.3f, 1);
+  ASSERT_TRUE(pickColumnInsert(*a, identity, 7, 6));
+  EXPECT_EQ(chainPatches(), (std::vector<NurbsPatch*>{a, b, c}));
+  EXPECT_TRUE(cutInsertTool.ringClosed);
+  EXPECT_EQ(first().from, 0);
+  EXPECT_EQ(cutInsertTool.alternative.count, 0);
 }
 
 TEST_F(ControlLinePreview, NearTheMirrorPlaneOfASelfMirroredPatchTheLineSnapsOntoIt) {

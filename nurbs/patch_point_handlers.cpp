@@ -1,8 +1,6 @@
 // Panel edits of a patch's design points and weights.
 
 #include "core/debug_log.h"
-#include "model/cage_display.h"
-#include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 
 namespace {
@@ -38,7 +36,8 @@ T* sharedEntry(NurbsPatch& patch, M_<T>& list, int e, const char* what) {
 
 }  // namespace
 
-void setPatchDesignPoints(NurbsPatch& patch, const M_<Vec3<float>>& list) {
+void NurbsPatch::setDesignPointList(const M_<Vec3<float>>& list) {
+  NurbsPatch& patch = *this;
   const int e = editedPoint(patch, list.count, "design point");
   if (e < 0) return;
   const Vec3<float>& p = list[unsigned(e)];
@@ -53,7 +52,8 @@ void setPatchDesignPoints(NurbsPatch& patch, const M_<Vec3<float>>& list) {
   patch.regenerate();
 }
 
-void setPatchWeights(NurbsPatch& patch, const M_<float>& list) {
+void NurbsPatch::setWeightList(const M_<float>& list) {
+  NurbsPatch& patch = *this;
   const int e = editedPoint(patch, list.count, "weight");
   if (e < 0) return;
   if (list.count != patch.point.value.count) {
@@ -75,8 +75,7 @@ void setPatchWeights(NurbsPatch& patch, const M_<float>& list) {
   const float w = patch.weight.value[unsigned(e)];
   const Vec3<float>& d = patch.designPoint.value[unsigned(e)];
   patch.point.value[unsigned(e)] = Vec3<float>{d.x * w, d.y * w, d.z * w};
-  auto* model = dynamic_cast<Quiltex*>(patch.model);
-  if (!model) return;
-  model->spreadWeightToCageTwins(patch, e);
+  if (!patch.model) return;
+  patch.model->spreadWeightToCageTwins(patch, e);
   if (shared) *shared = w;
 }
