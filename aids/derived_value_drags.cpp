@@ -7,10 +7,14 @@
 #include "aids/aid_geometry.h"
 #include "aids/aid_operations.h"
 #include "aids/handle_drag.h"
+#include "anim/anim.h"
+#include "anim/nik_interpolator.h"
+#include "anim/pose_keying.h"
 #include "builds/bendy_lathe.h"
 #include "builds/color_sweep.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/ring_build.h"
+#include "core/editor_hooks.h"
 #include "core/held_keys.h"
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
@@ -19,7 +23,9 @@
 #include "model/art.h"
 #include "model/transform_matrices.h"
 #include "nodes/deformers.h"
+#include "nodes/grid.h"
 #include "nodes/grouping.h"
+#include "nurbs/point_math.h"
 #include "render/renderer.h"
 #include "view/handle_grabs.h"
 #include "view/hover_state.h"
@@ -323,6 +329,30 @@ void dragColorSweep(Node& node, const Vec3<float>& view) {
   finishHandleDrag(sweep);
 }
 
+// ---- NIK interpolator
+
+// The short points between the key frame's first and last pair lie evenly on the line joining them.
+void straightenShortPoints(M_<Vec3<float>>& values, int base, int pairs) {
+  if (pairs < 3) return;
+  const Vec3<float> first = values[unsigned(base + 1)];
+  const Vec3<float> last = values[unsigned(base + 2 * (pairs - 1) + 1)];
+  for (int j = 1; j < pairs - 1; ++j)
+    values[unsigned(base + 2 * j + 1)] = first + scaled(last - first, float(j) / float(pairs - 1));
+}
+
+// A dragged long point of the last pair takes its short twin along; with the begin twin the first
+// pair's short point rests on its long point. Both read the key frame just written, so dragging the
+// first long point moves the pair rather than snapping it back to the chain's old start.
+void twinLongPoints(NikInterpolator& track, M_<Vec3<float>>& values, int base, int pair, int pairs) {
+  if (track.autoEndTwin.value && pair == pairs - 1)
+    values[unsigned(base + 2 * pair + 1)] = values[unsigned(base + 2 * pair)];
+  if (track.autoBeginTwin.value && pairs > 0) values[unsigned(base + 1)] = values[unsigned(base)];
+}
+
+void dragNikInterpolator(Node& node, const Vec3<float>& view) {
+  dragNikKeyPoint(static_cast<NikInterpolator&>(node), viewToWorldPoint(view), false);
+}
+
 }  // namespace
 
 float angleOfVec2(const Vec2<float>& v) {
@@ -391,6 +421,33 @@ void slideRing(BendyLathe& lathe, float x, float y, float, int i, Vec3<float>& o
   mouseViewPosition = out;
 }
 
+void dragNikKeyPoint(NikInterpolator& track, Vec3<float> world, bool snap) {
+  auto* anim = dynamic_cast<Anim*>(activeAnimation());
+  const int m = track.valuesPerKey();
+  if (!anim || m < 2) return;
+  handleDragMoved = true;
+  const int pair = (selectedHandle(track, 1) % m) / 2;
+  const int side = track.selectShortFlag;
+  if (snap && g_grid) {
+    const float weight = track.weight.value.count ? track.weight.value[unsigned(pair)] : 1.0f;
+    const float w = weight != 0 ? weight : 1.0f;
+    world = scaled(world, w);
+    g_grid->snapPoint(world);
+    world = scaled(world, 1 / w);
+  }
+  g_poseKeying.keyNikInterpolator(*anim, track);
+  track.writeKey(anim->slider.value, world, pair, m, side);
+  const int base = selectedHandle(track, 1) / m * m;
+  M_<Vec3<float>>& values = track.keyValue.value;
+  if (track.autoStraightShort.value) straightenShortPoints(values, base, m / 2);
+  if (side == 0) twinLongPoints(track, values, base, pair, m / 2);
+  track.update();
+  finishHandleDrag(track);
+  anim->evaluateOnce = 1;
+  anim->stepFrame();
+  anim->evaluateOnce = 0;
+}
+
 void addDerivedValueDrags(void (*add)(int typeId, AidOperations operations)) {
   add(int(NodeTypeId::SineTug), AidOperations{.drag = dragSineTug});
   add(int(NodeTypeId::RingBuild), AidOperations{.drag = dragRingBuild});
@@ -398,4 +455,5 @@ void addDerivedValueDrags(void (*add)(int typeId, AidOperations operations)) {
   add(int(NodeTypeId::NurbsLathe), AidOperations{.drag = dragNurbsLathe});
   add(int(NodeTypeId::BendyLathe), AidOperations{.drag = dragBendyLathe});
   add(int(NodeTypeId::ColorSweep), AidOperations{.drag = dragColorSweep});
+  add(int(NodeTypeId::NikInterpolator), AidOperations{.drag = dragNikInterpolator});
 }

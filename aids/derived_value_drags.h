@@ -2,13 +2,15 @@
 
 // The drags of handles that stand for derived values: a sine tug's distance and turn, a ring build's
 // radii, centre and turn, a CCLathe's vertices and arc angles, the profile points of the NURBS and
-// bendy lathes with the bendy lathe's ring radii and ring positions, and a colour sweep's bands.
+// bendy lathes with the bendy lathe's ring radii and ring positions, a colour sweep's bands and the
+// key points of a NIK interpolator (keyed at the shown animation's fraction).
 // Each follows the shared order of handle drags (aids/handle_drag.h).
 
 #include "core/values.h"
 
 class Art;
 class BendyLathe;
+class NikInterpolator;
 class RingBuild;
 
 // The direction of v from the x axis, from -π to π (an acos of the normalised x, negative below the
@@ -31,3 +33,10 @@ void dragRingRadius(BendyLathe& lathe, float x, float y, float z, int i);
 // held within 0 .. 1; out and mouseViewPosition receive the ring's spine point (before the move) in
 // view coordinates.
 void slideRing(BendyLathe& lathe, float x, float y, float z, int i, Vec3<float>& out);
+
+// The key-point drag of a NIK interpolator: with an animation shown, the grabbed side of the grabbed
+// pair (the handle selection's value index, the short side while selectShort is on) is keyed at the
+// animation's fraction at the world point (snapped to the grid, weighted, when snap is set), after
+// the current pairs were keyed there; the key frame's twins and straight short chain follow their
+// settings and the animation steps once. Nothing while no animation is shown.
+void dragNikKeyPoint(NikInterpolator& track, Vec3<float> world, bool snap);

@@ -80,7 +80,7 @@ class NikInterpolator : public NodeClass<NikInterpolator, Node, NodeTypeId::NikI
   OnSet<NikInterpolator, bool, Single, &NikInterpolator::setSelectShort> selectShort{this, false};
   OnSet<NikInterpolator, bool, Single, &NikInterpolator::setCalcLongOnly> calcLongOnly{this, false};
   OnSet<NikInterpolator, bool, Single, &NikInterpolator::pressSnapTwin> snapTwin{this, false};
-  // Kept and saved; nothing reads them.
+  // The key-point drag of the handles reads them: the twin pairs and the straight short chain.
   FD<bool, Single> autoBeginTwin{false};
   FD<bool, Single> autoEndTwin{true};
   FD<bool, Single> autoStraightShort{true};

@@ -1,7 +1,9 @@
 #include "app/drag_cycle.h"
 
+#include "aids/derived_value_drags.h"
 #include "aids/hair_aids.h"
 #include "aids/handle_drag.h"
+#include "anim/nik_interpolator.h"
 #include "app/demo.h"
 #include "app/error_log.h"
 #include "app/pointer_warp.h"
@@ -108,6 +110,16 @@ void snapLatheProfilePoint(NurbsLathe& lathe) {
   finishHandleDrag(lathe);
 }
 
+// While an animation is shown, the part's IK interpolator keys its grabbed point again at the
+// pointer, snapped to the grid; not after a drag of the animation lever.
+void rekeyNikPointOnGrid(Art& part) {
+  auto* track = dynamic_cast<NikInterpolator*>(part.nikInterpolator);
+  if (!track || !activeAnimation()) return;
+  if (editDragActive && dynamic_cast<AnimLever*>(editDragNode())) return;
+  const Vec3<float> world = viewToWorldPoint(mouseViewPosition);
+  runGuarded("the IK key point", [&] { dragNikKeyPoint(*track, world, true); });
+}
+
 // A handle that really moved is snapped to the grid, by the selected node.
 void snapMovedHandle() {
   Node* selected = selectedNodeIfAny();
@@ -117,8 +129,10 @@ void snapMovedHandle() {
   }
   // A hair lock keeps its points; the other builds' patches were finished with the control points.
   if (dynamic_cast<Lock*>(selected) || dynamic_cast<Build*>(selected)) return;
-  if (auto* part = dynamic_cast<Art*>(selected); part && (editModeBits() & kSkeletonEditModeBit))
-    snapDraggedPart(*part);
+  auto* part = dynamic_cast<Art*>(selected);
+  if (!part) return;
+  if (editModeBits() & kSkeletonEditModeBit) return snapDraggedPart(*part);
+  rekeyNikPointOnGrid(*part);
 }
 
 // A moved handle of a Chords: the open animation's composition is made again for it.

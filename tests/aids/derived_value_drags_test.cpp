@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "anim/anim.h"
+#include "anim/nik_interpolator.h"
 #include "builds/bendy_lathe.h"
 #include "builds/color_sweep.h"
 #include "builds/nurbs_lathe.h"
@@ -457,6 +459,96 @@ TEST_F(DerivedValueDrags, ColourSweepStopsSetTheOriginAndTheBandBeforeThem) {
   sweep->dragHandle(0, 4, 0);  // 3.5 up the sweep: the band after the first unit is 2.5 long
   EXPECT_NEAR(sweep->distance.value[1u], 2.5f, 1e-5f);
   EXPECT_EQ(sweep->distance.value[0u], 1);
+}
+
+// Three pairs keyed at 0 and 1: the long chain along x, the short one a unit above it.
+class NikDrags : public DerivedValueDrags {
+ protected:
+  void SetUp() override {
+    DerivedValueDrags::SetUp();
+    savedActiveAnim = g_editorHooks.activeAnim;
+    shown = new Anim();
+    shown->slider.value = 0;
+    makeTrack();
+  }
+  void TearDown() override {
+    g_editorHooks.activeAnim = savedActiveAnim;
+    shown = nullptr;
+    DerivedValueDrags::TearDown();
+  }
+  void makeTrack() {
+    track = new NikInterpolator();
+    track->key.value = M_<float>{0, 1};
+    for (int key = 0; key < 2; ++key)
+      for (int k = 0; k < 3; ++k) {
+        track->keyValue.value.append({float(k), 0, 0});
+        track->keyValue.value.append({float(k), 1, 0});
+      }
+    track->evaluate(0);
+    track->autoBeginTwin.value = track->autoEndTwin.value = track->autoStraightShort.value = false;
+  }
+  static Node* shownAnim() { return shown.get(); }
+  void showAnim() { g_editorHooks.activeAnim = shownAnim; }
+  // Grabs a side of a pair of key frame 0.
+  void grab(int pair, int side) {
+    track->selectShortFlag = side;
+    setEntry(*track, 1, 2 * pair + side);
+  }
+  Vec3<float> value(int key, int v) const { return track->keyValue.value[unsigned(6 * key + v)]; }
+
+  static inline Ptr<Anim> shown;
+  Ptr<NikInterpolator> track;
+  Node* (*savedActiveAnim)() = nullptr;
+};
+
+TEST_F(NikDrags, NothingMovesWithoutAShownAnimation) {
+  grab(1, 0);
+  const M_<Vec3<float>> before = track->keyValue.value;
+  track->dragHandle(5, 5, 5);
+  EXPECT_EQ(track->keyValue.value, before);
+  EXPECT_FALSE(handleDragMoved);
+}
+
+TEST_F(NikDrags, TheGrabbedSideIsKeyedAtTheShownFractionWithTheCurrentPairs) {
+  showAnim();
+  shown->slider.value = 0.5f;
+  grab(2, 1);
+  track->dragHandle(7, 8, 9);
+  ASSERT_EQ(track->key.value, (M_<float>{0, 0.5f, 1}));
+  expectNear(value(1, 5), {7, 8, 9});
+  expectNear(value(1, 4), {2, 0, 0});  // the long side of the pair keeps the current point
+  expectNear(value(1, 1), {0, 1, 0});
+  EXPECT_EQ((*track->fieldInts())[0u], 1);
+  EXPECT_TRUE(handleDragMoved);
+  EXPECT_EQ(shown->evaluateOnce, 0);
+}
+
+TEST_F(NikDrags, TwinsAndTheStraightShortChainFollowTheirSettings) {
+  showAnim();
+  struct Case {
+    int pair, side;
+    bool beginTwin, endTwin, straight;
+    int changed;  // the value the rule writes
+    Vec3<float> expected;
+  };
+  const Case cases[] = {
+      {2, 0, false, true, false, 5, {4, 4, 4}},   // the last long point takes its short twin along
+      {1, 0, false, true, false, 3, {1, 1, 0}},   // not the last pair: its twin stays
+      {2, 1, false, true, false, 4, {2, 0, 0}},   // a short point moves alone
+      {0, 0, true, false, false, 1, {4, 4, 4}},   // the first pair rests on the dragged long point
+      {0, 1, false, false, true, 3, {3, 2.5f, 2}},  // the middle short point lies between the ends
+  };
+  for (const Case& c : cases) {
+    makeTrack();
+    track->autoBeginTwin.value = c.beginTwin;
+    track->autoEndTwin.value = c.endTwin;
+    track->autoStraightShort.value = c.straight;
+    grab(c.pair, c.side);
+    track->dragHandle(4, 4, 4);
+    expectNear(value(0, 2 * c.pair + c.side), {4, 4, 4});
+    expectNear(value(0, c.changed), c.expected);
+    expectNear(value(1, c.changed), {float(c.changed / 2), float(c.changed % 2), 0});  // other keys keep theirs
+  }
 }
 
 }  // namespace

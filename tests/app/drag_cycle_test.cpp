@@ -6,7 +6,10 @@
 
 #include <cmath>
 
+#include "aids/handle_drag.h"
 #include "aids/visual_aids.h"
+#include "anim/anim.h"
+#include "anim/nik_interpolator.h"
 #include "builds/color_sweep.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/ring_build.h"
@@ -14,6 +17,7 @@
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
 #include "core/selection.h"
+#include "model/art.h"
 #include "model/quiltex.h"
 #include "effects/tugs.h"
 #include "nodes/deformers.h"
@@ -365,6 +369,37 @@ TEST_F(ReleaseSnaps, ADraggedPivotIsSnappedAndCommitted) {
   release(300, 200);
   expectNear(tool.pivotPoint.value, expected);
   EXPECT_EQ(tool.translation.value, (Vec3<float>{0, 0, 0}));
+}
+
+// A part carrying an IK interpolator: while an animation is shown the release keys the grabbed
+// point again at the pointer, on the grid; with no animation shown nothing is keyed.
+TEST_F(ReleaseSnaps, APartsIKPointIsKeyedOnTheGridWhileAnAnimationIsShown) {
+  static Ptr<Anim> shown;
+  shown = new Anim();
+  shown->slider.value = 0;
+  Ptr<NikInterpolator> track = new NikInterpolator();
+  track->key.value = M_<float>{0};
+  track->keyValue.value = M_<Vec3<float>>{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+  track->evaluate(0);
+  track->autoEndTwin.value = track->autoStraightShort.value = false;
+  (*track->fieldInts())[1u] = 2;  // the long point of the second pair
+  Ptr<Part> part = new Part();
+  part->nikInterpolator = track.get();
+  selectRow(part.get());
+  mouseViewPosition = {0.33f, 0.71f, 0.2f};
+  Vec3<float> expected = viewToWorldPoint(mouseViewPosition);
+  g_grid->snapPoint(expected);
+  ASSERT_NE(expected.x, viewToWorldPoint(mouseViewPosition).x);
+  for (bool animationShown : {false, true}) {
+    g_editorHooks.activeAnim = nullptr;
+    if (animationShown) g_editorHooks.activeAnim = [] { return static_cast<Node*>(shown.get()); };
+    handleDragMoved = true;
+    releaseLeftDrag();
+    expectNear(track->keyValue.value[2u], animationShown ? expected : Vec3<float>{1, 0, 0});
+    EXPECT_FALSE(handleDragMoved);
+  }
+  part->nikInterpolator = nullptr;
+  shown = nullptr;
 }
 
 TEST_F(DragCycle, TheLastFingerUpEndsADragThroughTheLeftRelease) {

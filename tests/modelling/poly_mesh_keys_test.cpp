@@ -12,6 +12,7 @@
 #include "effects/bezier_patch.h"
 #include "model/cage_table.h"
 #include "model/mono_color_effect.h"
+#include "nodes/deformers.h"
 #include "app/tool_bar_menus.h"
 #include "modelling/poly_edit_commands.h"
 #include "nodes/paint_tools.h"
@@ -195,6 +196,19 @@ TEST_F(PolyMeshKeys, DeleteDispatchesOnTheSelectedNodesClass) {
     EXPECT_NE(std::string(log[unsigned(log.count - 1)].text()).find(c.logged), std::string::npos);
     currentScene->children.value.resize(currentScene->children.value.count - 1);
   }
+  // A CCLathe loses its selected middle vertex and the arc before it.
+  Ptr<CCLathe> lathe = new CCLathe();
+  lathe->curve.value = M_<float>{-1.5f, 0.5f, 0.6f, 0.7f};
+  lathe->distance.value = M_<float>{1, 2, 3};
+  (*lathe->fieldInts())[0u] = 2;
+  currentScene->children.value.append(lathe);
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(lathe.get());
+  press(vkDeleteKey);
+  EXPECT_EQ(lathe->curve.value, (M_<float>{-1.5f, 0.5f, 0.7f}));
+  EXPECT_EQ(lathe->distance.value, (M_<float>{1, 3}));
+  currentScene->children.value.resize(currentScene->children.value.count - 1);
+
   selectSceneTreeRowOf(currentScene.get());
   press(vkDeleteKey);
   EXPECT_EQ(lastMessage(), "A Part node must be selected for this command");
