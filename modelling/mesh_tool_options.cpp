@@ -1,7 +1,6 @@
 // The mesh-tool option nodes. Thinner's ok thins the selected lock and the Done buttons of
 // InsertComplete and CutComplete apply the complete line tool's chain, Duplicate's run copies the
-// selected patches; the inside-out copy is not part of this version: a press that would start it
-// logs that it is not available.
+// selected patches and InsideOutPart's ok adds the inside-out copy of its part.
 
 #include "modelling/mesh_tool_options.h"
 
@@ -9,11 +8,15 @@
 #include "core/editor_hooks.h"
 #include "core/node_factory.h"
 #include "core/selection.h"
+#include "edits/copy_part.h"
 #include "model/art.h"
+#include "model/build_cycle_report.h"
 #include "model/quiltex.h"
 #include "modelling/complete_line_tool.h"
 #include "modelling/hair_lock_commands.h"
 #include "modelling/patch_duplication.h"
+#include "modelling/poly_edit_commands.h"
+#include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
@@ -68,9 +71,15 @@ InsideOutPart::InsideOutPart() {
   setFields(&add, &ok);
 }
 
+// The copy is of the part the tool was started on (the selected part when it was not started
+// through "inside out part") and goes into the selected part.
 void InsideOutPart::okPressed(const bool&) {
   Art* part = asPart(selectedNodeIfAny());
-  if (part && part->model && part->model->bnspe.value) logCommandNotAvailable("insideOutCopyOfPart");
+  if (part && part->model && part->model->bnspe.value) {
+    if (!asPart(target.get())) target = Ptr<Node>(part);
+    Ptr<CopyPart> worker = new CopyPart();
+    reportingBuildFailures([&] { addInsideOutCopy(*this, *worker, *part); });
+  }
   pending = false;
   target = Ptr<Node>();
   closeWindowShowingNode(this);
@@ -107,4 +116,5 @@ void registerMeshToolOptionClasses() {
 
 void setInstanceValues(Node& option) {
   if (auto* insideOut = dynamic_cast<InsideOutPart*>(&option)) insideOut->add.value = true;
+  if (auto* extrude = dynamic_cast<Extrude*>(&option)) extrude->spiderWebCenter.value = false;
 }

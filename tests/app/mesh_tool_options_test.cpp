@@ -15,7 +15,9 @@
 #include "core/node_type_declaration.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/color_effect.h"
 #include "model/quiltex.h"
+#include "nodes/option_tools.h"
 #include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/nodes/declared_defaults.h"
@@ -65,11 +67,6 @@ class MeshToolOptions : public ShellFolders {
       if (open.get() == window) return true;
     return false;
   }
-
-  static std::string lastLogLine() {
-    const M_<String>& lines = debugLogLines();
-    return lines.count ? lines[unsigned(lines.count - 1)].text() : "";
-  }
 };
 
 TEST_F(MeshToolOptions, FieldsStartWithTheirDeclaredDefaultsAndRefuseElementIndices) {
@@ -84,11 +81,14 @@ TEST_F(MeshToolOptions, FieldsStartWithTheirDeclaredDefaultsAndRefuseElementIndi
   EXPECT_TRUE(g_nodeTypeDeclarations[int(NodeTypeId::Duplicate)]->entries[0].flags & PUSH);
 }
 
-TEST_F(MeshToolOptions, TheProgramsInsideOutInstanceAddsItsCopy) {
+TEST_F(MeshToolOptions, TheProgramsInstancesStartWithTheirOwnValues) {
   createGlobalObjects();
   auto* insideOut = dynamic_cast<InsideOutPart*>(globalObject(NodeTypeId::InsideOutPart, 0));
   ASSERT_NE(insideOut, nullptr);
   EXPECT_TRUE(insideOut->add.value);
+  ASSERT_NE(g_extrude.get(), nullptr);
+  EXPECT_FALSE(g_extrude->spiderWebCenter.value) << "declared TRUE, the program's instance starts FALSE";
+  EXPECT_TRUE(Ptr<Extrude>(new Extrude())->spiderWebCenter.value);
   for (NodeTypeId type :
        {NodeTypeId::Thinner, NodeTypeId::insertComplete, NodeTypeId::cutComplete, NodeTypeId::Duplicate})
     EXPECT_NE(globalObject(type, 0), nullptr) << int(type);
@@ -98,7 +98,18 @@ TEST_F(MeshToolOptions, TheProgramsInsideOutInstanceAddsItsCopy) {
 // Each push button starts its action; those of the row tools and the inside-out copy close the panel.
 TEST_F(MeshToolOptions, EveryPushButtonStartsItsActionFromThePanel) {
   Ptr<Quiltex> model = new Quiltex();
+  Ptr<ColorEffect> colours = new ColorEffect();
+  model->effect.set(Ptr<Node>(colours.get()));
   Ptr<Part> part = new Part();
+  part->coord.value = M_<Vec3<float>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  part->uvCoord.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}};  // vertices of no patch
+  part->vertexPatches = M_<NurbsPatch*>{nullptr, nullptr, nullptr};
+  S_Triangle triangle;
+  for (int c = 0; c < 3; ++c) {
+    triangle.corners[c] = {part.get(), c, c};
+    colours->color.value.append({1, 1, 1});
+  }
+  part->triangles.append(triangle);
   model->skeleton.value.append(part.get());
   model->bnspe.value = true;
   model->rebuildParts();
@@ -119,11 +130,25 @@ TEST_F(MeshToolOptions, EveryPushButtonStartsItsActionFromThePanel) {
   EXPECT_EQ(model->cp.value.count, points);
   EXPECT_FALSE(duplicate->run.value) << "a push button keeps no value";
 
+  // Ok adds the part's triangle wound the other way, on vertices of its own.
   Ptr<InsideOutPart> insideOut = new InsideOutPart();
+  insideOut->add.value = true;
   insideOut->pending = true;
   EXPECT_FALSE(pressInPanel(*insideOut, 1));
-  EXPECT_EQ(lastLogLine().find("insideOutCopyOfPart"), 0u) << lastLogLine();
   EXPECT_FALSE(insideOut->pending);
+  EXPECT_EQ(insideOut->target.get(), nullptr);
+  ASSERT_EQ(part->triangles.count, 2);
+  ASSERT_EQ(part->coord.value.count, 6);
+  const S_Triangle& added = part->triangles[1u];
+  const Vec3<float> a = part->coord.value[unsigned(added.corners[0].vertex)];
+  const Vec3<float> b = part->coord.value[unsigned(added.corners[1].vertex)];
+  const Vec3<float> c = part->coord.value[unsigned(added.corners[2].vertex)];
+  EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0) << "the copy faces the other way";
+
+  // Without add the copy replaces the part's triangles.
+  insideOut->add.value = false;
+  EXPECT_FALSE(pressInPanel(*insideOut, 1));
+  EXPECT_EQ(part->triangles.count, 2);
 
   // Without a hair lock selected the thinner does nothing.
   Ptr<Thinner> thinner = new Thinner();
