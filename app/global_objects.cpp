@@ -105,6 +105,7 @@ void makeGlobalNode(NodeTypeId type) {
   if (isToolType(type)) {
     if (!nodeClassMaker(int(type))) return;
     Ptr<Node> made = newNodeOfType(int(type));
+    if (made) setInstanceValues(*made);
     storeInToolGlobal(type, made.get());
     return madeNodes().push_back({type, nullptr});
   }

@@ -13,6 +13,7 @@
 #include "modelling/hair_lock_commands.h"
 #include "modelling/patch_duplication.h"
 #include "modelling/poly_edit_commands.h"
+#include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
@@ -106,4 +107,5 @@ void registerMeshToolOptionClasses() {
 
 void setInstanceValues(Node& option) {
   if (auto* insideOut = dynamic_cast<InsideOutPart*>(&option)) insideOut->add.value = true;
+  if (auto* extrude = dynamic_cast<Extrude*>(&option)) extrude->spiderWebCenter.value = false;
 }

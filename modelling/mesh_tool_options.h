@@ -83,5 +83,6 @@ void insideOutPart();
 InsideOutPart& insideOutPartOptions();
 
 void registerMeshToolOptionClasses();
-// The program's instance starts with values of its own: InsideOutPart adds its copy.
+// The program's instance starts with values of its own: InsideOutPart adds its copy, Extrude starts
+// without the spider-web centre.
 void setInstanceValues(Node& option);

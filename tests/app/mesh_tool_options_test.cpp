@@ -16,6 +16,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/quiltex.h"
+#include "nodes/option_tools.h"
 #include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/nodes/declared_defaults.h"
@@ -134,3 +135,17 @@ TEST_F(MeshToolOptions, EveryPushButtonStartsItsActionFromThePanel) {
 }
 
 }  // namespace
+
+TEST_F(MeshToolOptions, TheProgramsInstancesStartWithTheirOwnValues) {
+  createGlobalObjects();
+  auto* insideOut = dynamic_cast<InsideOutPart*>(globalObject(NodeTypeId::InsideOutPart, 0));
+  ASSERT_NE(insideOut, nullptr);
+  EXPECT_TRUE(insideOut->add.value);
+  ASSERT_NE(g_extrude.get(), nullptr);
+  EXPECT_FALSE(g_extrude->spiderWebCenter.value) << "declared TRUE, the program's instance starts FALSE";
+  EXPECT_TRUE(Ptr<Extrude>(new Extrude())->spiderWebCenter.value);
+  for (NodeTypeId type :
+       {NodeTypeId::Thinner, NodeTypeId::insertComplete, NodeTypeId::cutComplete, NodeTypeId::Duplicate})
+    EXPECT_NE(globalObject(type, 0), nullptr) << int(type);
+  releaseGlobalObjects();
+}
