@@ -1,6 +1,9 @@
 #include "sceneio/export_segments.h"
 
+#include <unordered_map>
+
 #include "model/art.h"
+#include "model/effect.h"
 #include "model/mesh_computations.h"
 #include "model/quiltex.h"
 #include "nodes/export_conversion.h"
@@ -21,9 +24,31 @@ void buildPartSegment(Art& part, M_<Ptr<Node>>& parent) {
   part.forEachChild([&](Art& child) { buildPartSegment(child, segment->children.value); });
 }
 
-// Mirrors the part walk that built the shared index lists: exported parts, depth first.
-void fillPartSegment(Art& part, VertexGeometry& shared, Node* appearance, int& firstTriangle) {
+// The shared geometry of the model being written and the appearances its segments take: the
+// model effect's, and one made for each part effect met, which every part of that effect shares.
+struct SegmentFill {
+  VertexGeometry& shared;
+  Node* modelAppearance;
+  std::unordered_map<Effect*, Ptr<Node>> partAppearances;
+  int firstTriangle = 0;
+
+  Node* appearanceOf(Effect* partEffect) {
+    if (!partEffect) return modelAppearance;
+    Ptr<Node>& appearance = partAppearances[partEffect];
+    if (!appearance) {
+      Shape shape;
+      partEffect->prepareExportShape(shape);
+      appearance = shape.appearance.value;
+    }
+    return appearance.get();
+  }
+};
+
+// Mirrors the part walk that built the shared index lists: exported parts, depth first. A part
+// without an effect of its own takes the one in force above it.
+void fillPartSegment(Art& part, SegmentFill& fill, Effect* partEffect) {
   if (!isExportedPart(part)) return;
+  if (Effect* own = asEffect(part.effect.value)) partEffect = own;
   const int count = builtTriangleCount(part);
   if (auto* segment = dynamic_cast<Transform*>(segmentOfPart(part))) {
     segment->center.value = part.pivotPoint.value;
@@ -32,13 +57,13 @@ void fillPartSegment(Art& part, VertexGeometry& shared, Node* appearance, int& f
     segment->scale.value = part.scale.value;
     if (count > 0) {
       Ptr<Shape> shape = new Shape();
-      shape->appearance.value = appearance;
-      shape->geometry.value = geometryOfTriangleRun(shared, firstTriangle, count).get();
+      shape->appearance.value = fill.appearanceOf(partEffect);
+      shape->geometry.value = geometryOfTriangleRun(fill.shared, fill.firstTriangle, count).get();
       segment->children.value.insert(0, shape.get());
     }
   }
-  firstTriangle += count;
-  part.forEachChild([&](Art& child) { fillPartSegment(child, shared, appearance, firstTriangle); });
+  fill.firstTriangle += count;
+  part.forEachChild([&](Art& child) { fillPartSegment(child, fill, partEffect); });
 }
 
 }  // namespace
@@ -70,6 +95,6 @@ void fillPartSegments(Quiltex& model, VertexGeometry& shared, Node* appearance) 
     root->rotation.value = model.rotation.value;
     root->translation.value = model.translation.value;
   }
-  int firstTriangle = 0;
-  model.forEachTopPart([&](Art& part) { fillPartSegment(part, shared, appearance, firstTriangle); });
+  SegmentFill fill{shared, appearance, {}, 0};
+  model.forEachTopPart([&](Art& part) { fillPartSegment(part, fill, nullptr); });
 }

@@ -17,13 +17,16 @@ class VertexGeometry;
 bool exportsSegmentedParts();
 
 // Makes the model's export node a Transform holding the tree of its parts' Transforms (a model
-// that has it already keeps it). The model's vertices are then written as the parts hold them.
+// that has it already keeps it) and raises Quiltex::exportTreeBuilt (also spelt
+// usesSegmentTransform). The model's vertices are then written as the parts hold them.
 void buildSegmentTransform(Quiltex& model);
 
 // The Transform that stands for the part in the export in progress; null when there is none.
 Node* segmentOfPart(const Art& part);
 
 // While the model is written, its geometry built into shared: each part's Transform takes the
-// part's transform and a Shape (of appearance) with the part's triangles, which all name the shared
-// coordinates; the tree's root takes the model's own transform unless the model is posed.
+// part's transform and a Shape with the part's triangles, which all name the shared coordinates.
+// The Shape has the model's appearance, or that of the part's own effect (or of the nearest part
+// above it that has one). The tree's root takes the model's own transform unless the model is
+// posed.
 void fillPartSegments(Quiltex& model, VertexGeometry& shared, Node* appearance);

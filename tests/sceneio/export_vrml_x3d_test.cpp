@@ -809,6 +809,31 @@ TEST_F(ExportVrmlX3dTest, SegmentedPartsAreTransformsThatTheRoutesDrive) {
   }
 }
 
+// A part with an effect of its own shows that effect's material in its segment; the effect's name
+// goes to that material once, however many parts use it.
+TEST_F(ExportVrmlX3dTest, ASegmentTakesThePartsOwnEffect) {
+  std::string scene = kDrivenModels;
+  const std::string part = "DEF B ImmediatePart {";
+  scene.replace(scene.find(part), part.size(), part + " effect DEF Gold ColorEffect { diffuse 1 .8 0 }");
+  load(scene);
+  options.segmentedParts.value = true;
+  const std::string out = exported(kFormats[0]);
+  ASSERT_NE(out.find("DEF Gold"), std::string::npos) << out;
+  EXPECT_EQ(out.find("DEF Gold"), out.rfind("DEF Gold")) << out;
+  Ptr<Scene> back = parseSceneText(String(out.substr(out.find('\n') + 1).c_str()));
+  auto diffuseOf = [&](const char* name) {
+    Transform* segment = transformNamed(back->children.value, name);
+    auto* shape = segment ? dynamic_cast<Shape*>(segment->children.value[0u].get()) : nullptr;
+    auto* appearance = shape ? dynamic_cast<Appearance*>(shape->appearance.value.get()) : nullptr;
+    auto* material = appearance ? dynamic_cast<Material*>(appearance->material.value.get()) : nullptr;
+    return material ? material->diffuseColor.value : Color3f{-1, -1, -1};
+  };
+  EXPECT_EQ(diffuseOf("B"), (Color3f{1, .8f, 0})) << out;
+  EXPECT_NE(diffuseOf("arm-L"), (Color3f{1, .8f, 0})) << out;
+  EXPECT_NE(diffuseOf("arm-L"), (Color3f{-1, -1, -1})) << out;
+  g_protoDeclares.resize(0);
+}
+
 // With humanoids the routes go to the joints and displacers, which carry the
 // names and fields of the parts and morphers.
 TEST_F(ExportVrmlX3dTest, RoutesIntoPartsOfHumanoidsGoToTheirJoints) {
