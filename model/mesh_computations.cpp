@@ -463,6 +463,30 @@ void segmentPart(VertexGeometry& geometry, Art& part, M_<Ptr<Node>>& shapes, int
       [&](Art& child) { segmentPart(geometry, child, shapes, offset, effectInForce, generateNormals); });
 }
 
+Ptr<VertexGeometry> geometryOfTriangleRun(VertexGeometry& shared, int first, int count) {
+  Ptr<VertexGeometry> run;
+  if (dynamic_cast<IndexedFaceSet*>(&shared))
+    run = new IndexedFaceSet();
+  else
+    run = new IndexedTriangleSet();
+  for (int i = 0; i < shared.fieldCount(); ++i) copyFieldValue(*shared.field(i), *run->field(i));
+  const IndexLists from = indexListsOf(shared);
+  const IndexLists to = indexListsOf(*run);
+  const int start = first * from.perTriangle;
+  const int n = count * from.perTriangle;
+  to.index->resize(0);
+  appendRange(*to.index, *from.index, start, n);
+  if (from.colorIndex && from.colorIndex->count) {
+    to.colorIndex->resize(0);
+    appendRange(*to.colorIndex, *from.colorIndex, start, n);
+  }
+  if (from.texCoordIndex && from.texCoordIndex->count) {
+    to.texCoordIndex->resize(0);
+    appendRange(*to.texCoordIndex, *from.texCoordIndex, start, n);
+  }
+  return run;
+}
+
 void compact(VertexGeometry& geometry) {
   const IndexLists lists = indexListsOf(geometry);
   M_<int>& index = *lists.index;

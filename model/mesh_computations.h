@@ -63,6 +63,11 @@ void segmentPart(VertexGeometry& geometry, Art& part, M_<Ptr<Node>>& shapes, int
 // Removes the runs that skip entries announce.
 void compact(VertexGeometry& geometry);
 
+// A geometry of the shared one's class and settings, its coordinates, normals, colours and
+// texture coordinates the shared nodes, that holds count triangles of the shared index lists from
+// triangle first on: one part's own triangles. A run past the lists' end throws ModelError.
+Ptr<VertexGeometry> geometryOfTriangleRun(VertexGeometry& shared, int first, int count);
+
 // Makes every colour (texture-coordinate) index of a face set belong to one
 // coordinate vertex: the first vertex seen with an index claims it, and a
 // corner of another vertex gets a copy of the entry (one copy per vertex and

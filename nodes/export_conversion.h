@@ -41,6 +41,10 @@ struct ExportConversion {
   // The number each named node got, in naming order from 1: names made from it are the same in
   // every export of the same scene, and no address leaves the program.
   std::unordered_map<const Node*, std::int32_t> numbers;
+  // The export writes driven models as a Transform per part (segmentedParts) instead of a Script.
+  bool segmentedParts = false;
+  // The Transform of each part of such a model, named after the part (sceneio/export_segments).
+  std::unordered_map<const Node*, Ptr<Node>> partSegments;
 };
 
 // The conversion of the export in progress; null outside an export.

@@ -15,6 +15,7 @@
 #include "model/quiltex.h"
 #include "nodes/script_node.h"
 #include "sceneio/export_model.h"
+#include "sceneio/export_segments.h"
 #include "sceneio/write_state.h"
 
 namespace {
@@ -167,6 +168,10 @@ void prepareExportTarget(Node& target, int fieldIndex) {
   // A humanoid's joints and displacers carry the names and fields of the
   // parts and morphers; a built Transform tree is driven the same way.
   if (g_genHAnimNodes || model->exportTreeBuilt) return;
+  if (exportsSegmentedParts()) {
+    buildSegmentTransform(*model);
+    return;
+  }
   auto* script = dynamic_cast<Script*>(model->exportTree.get());
   if (!script) script = newExportScript(*model);
   // The Script's morph function of the morpher takes the weight.
@@ -223,6 +228,12 @@ bool exportRouteTarget(Node* target, int fieldIndex, Node*& node, const String*&
   field = nullptr;
   Quiltex* model = part->model;
   if (!model) return true;
+  // A segmented model's part goes by its Transform, which has the part's name and field names.
+  if (model->exportTreeBuilt) {
+    node = kindOf(*part, fieldIndex) != DriverKind::None ? segmentOfPart(*part) : nullptr;
+    if (node) field = &target->properties()[unsigned(fieldIndex)].name;
+    return true;
+  }
   if (dynamic_cast<Script*>(model->exportTree.get())) {
     const auto drivers = g_drivers.find(model);
     if (drivers == g_drivers.end()) return true;

@@ -25,6 +25,7 @@
 #include "nodes/export_conversion.h"
 #include "nodes/shape.h"
 #include "sceneio/export_drivers.h"
+#include "sceneio/export_segments.h"
 #include "sceneio/write_node.h"
 #include "sceneio/write_state.h"
 
@@ -70,12 +71,11 @@ void bakePivotPoints(Quiltex& model) {
   model.forEachTopPart([](Art& part) { part.bakePivot({0, 0, 0}); });
 }
 
-namespace {
-
-// A part is left out of an export when it is hidden and only its own triangles use it.
-bool isExported(const Art& part) {
+bool isExportedPart(const Art& part) {
   return part.show || part.userParts.count != 1;
 }
+
+namespace {
 
 [[noreturn]] void throwUnexportableEffect(Node* effect) {
   throw ModelError{String("a model's effect of type ") +
@@ -247,7 +247,7 @@ void appendScriptEntries(ModelExport& e, Art& part, const M_<int>& groups, int d
 
 void exportPartTree(ModelExport& e, Art& part, const Vec3<float>& s, int depth, const Matrix& position,
                     const Matrix& rotation) {
-  if (!isExported(part)) return;
+  if (!isExportedPart(part)) return;
   const M_<int> groups = exportGroupSizes(part);
   const int first = e.coordinate->point.value.count;
   if (!e.monoColour) {
@@ -317,7 +317,7 @@ void pairPartsWithJoints(ForEachPart forEachPart, const M_<Ptr<Node>>& joints, i
                          bool pivotCentres) {
   int position = 0;
   forEachPart([&](Art& part) {
-    if (!isExported(part)) return;
+    if (!isExportedPart(part)) return;
     HAnimJoint* joint = nextJoint(joints, position);
     if (!joint) return;
     fillJoint(*joint, part, counter, pivotCentres);
@@ -487,17 +487,20 @@ void writeModelNodes(Quiltex& model, String& out, bool copyName, const char* con
     e.normal->vector.value.resize(0);
   }
 
-  const bool transformDriven = model.exportTreeBuilt;
-  if (!transformDriven) {
-    const Vec3<float> s = wraps ? Vec3<float>{1, 1, 1} : model.scale.value;
-    const Matrix position =
-        root ? Matrix{} : transformMatrix(s, model.rotation.value, model.translation.value);
-    const Matrix rotation = rotationMatrix(model.rotation.value);
-    model.forEachTopPart([&](Art& part) { exportPartTree(e, part, s, -1, position, rotation); });
-  }
+  const Vec3<float> s = wraps ? Vec3<float>{1, 1, 1} : model.scale.value;
+  const Matrix position = root ? Matrix{} : transformMatrix(s, model.rotation.value, model.translation.value);
+  const Matrix rotation = rotationMatrix(model.rotation.value);
+  model.forEachTopPart([&](Art& part) { exportPartTree(e, part, s, -1, position, rotation); });
   if (!g_genNormals) {
     geometry->normal.value = nullptr;
     if (faces) faces->creaseAngle.value = 3.14f;
+  }
+  // A segmented model: its Transform tree stands in for its shapes.
+  if (model.exportTreeBuilt) {
+    fillPartSegments(model, *geometry, shape->appearance.value.get());
+    if (copyName) root->name = model.name;
+    writeBuiltNode(*root, out, containerField);
+    return;
   }
   for (Art* part : model.flatParts)
     if (Effect* own = asEffect(part->effect.value)) own->exportShape = nullptr;
@@ -521,7 +524,7 @@ void writeModelNodes(Quiltex& model, String& out, bool copyName, const char* con
     compact(*geometry);
   }
 
-  if (!transformDriven && !g_genHAnimNodes) {
+  if (!g_genHAnimNodes) {
     if (copyName) {
       if (wraps) {
         wrapper->name = model.name;
@@ -542,10 +545,7 @@ void writeModelNodes(Quiltex& model, String& out, bool copyName, const char* con
     }
   }
 
-  if (auto* tree = dynamic_cast<Transform*>(root)) {
-    if (copyName) tree->name = model.name;
-    writeBuiltNode(*tree, out, containerField);
-  } else if (auto* humanoid = dynamic_cast<HAnimHumanoid*>(root)) {
+  if (auto* humanoid = dynamic_cast<HAnimHumanoid*>(root)) {
     fillHumanoid(*humanoid, e, *wrapper, pivots);
     writeBuiltNode(*humanoid, out, containerField);
   } else if (auto* script = dynamic_cast<Script*>(root)) {

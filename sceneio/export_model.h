@@ -29,6 +29,10 @@ class Script;
 // containerField names the field the nodes stand in, for X3D XML.
 void writeModel(Quiltex& model, String& out, bool copyName, const char* containerField = "children");
 
+// A part is left out of an export (with the parts below it) when it is hidden and only its own
+// triangles use it.
+bool isExportedPart(const Art& part);
+
 // The node's identity as 16 lower-case hexadecimal digits, the suffix that
 // keeps the names of the nodes built for different models apart.
 String nodeIdentityHex(const Node& node);

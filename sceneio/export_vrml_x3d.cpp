@@ -537,6 +537,7 @@ String exportSceneText(Scene& scene, ExportVrmlX3d& options) {
   g_protoDeclares.resize(0);
   ExportConversion conversion;
   conversion.scriptAsRoutes = options.scriptAsRoutes.value;
+  conversion.segmentedParts = options.segmentedParts.value;
   g_exportConversion = &conversion;
   CopyScripts scripts;
   Ptr<Scene> copy = copyOfScene(scene);

@@ -18,6 +18,7 @@
 #include "model/texture_effect.h"
 #include "nodes/export_options.h"
 #include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/script_node.h"
 #include "nodes/search_links.h"
@@ -738,6 +739,99 @@ TEST_F(ExportVrmlX3dTest, PartsTurnedByAnAnkleDriverAreDriven) {
     EXPECT_EQ(driverFunction(out, "B1"), "function B1(v){o[1]=v;}") << out;
     expectPeerReads(saveToFile(std::string("ankle-driven") + format.extension, out));
   }
+}
+
+namespace {
+
+// The Transform of that name below the nodes, depth first.
+Transform* transformNamed(const M_<Ptr<Node>>& nodes, const char* name) {
+  for (const Ptr<Node>& node : nodes) {
+    auto* transform = dynamic_cast<Transform*>(node.get());
+    if (!transform) continue;
+    if (transform->name == name) return transform;
+    if (Transform* found = transformNamed(transform->children.value, name)) return found;
+  }
+  return nullptr;
+}
+
+// The points a segment's shape draws, in its index order (-1 entries left out).
+std::vector<Vec3<float>> pointsOfSegment(Transform& segment) {
+  std::vector<Vec3<float>> points;
+  auto* shape = segment.children.value.count ? dynamic_cast<Shape*>(segment.children.value[0u].get()) : nullptr;
+  auto* faces = shape ? dynamic_cast<IndexedFaceSet*>(shape->geometry.value.get()) : nullptr;
+  auto* coordinate = faces ? dynamic_cast<Coordinate*>(faces->coord.value.get()) : nullptr;
+  if (!coordinate) return points;
+  for (int index : faces->coordIndex.value)
+    if (index >= 0) points.push_back(coordinate->point.value[unsigned(index)]);
+  return points;
+}
+
+}  // namespace
+
+// With segmentedParts each driven model is a Transform per part, named after it and holding the
+// part's own triangles; the routes go to the parts' Transforms, and none makes a Script.
+TEST_F(ExportVrmlX3dTest, SegmentedPartsAreTransformsThatTheRoutesDrive) {
+  load(kDrivenModels);
+  options.segmentedParts.value = true;
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    EXPECT_FALSE(contains(out, "function ")) << out;
+    EXPECT_FALSE(contains(out, "ikPos")) << out;
+    EXPECT_FALSE(contains(out, "Smile")) << out;  // a morph has no place in the segments
+    for (const char* route : {"Turn.value_changed TO B.rotation", "Spin.value_changed TO B.rotation",
+                              "Move.value_changed TO B.translation", "Move.value_changed TO arm-L.scale",
+                              "Spin.value_changed TO C.rotation"}) {
+      std::string expected = std::string("ROUTE ") + route;
+      if (format.xml) {
+        const std::string r = route;
+        const size_t dot = r.find('.'), to = r.find(" TO "), dot2 = r.find('.', to);
+        expected = "fromNode='" + r.substr(0, dot) + "' fromField='" + r.substr(dot + 1, to - dot - 1) +
+                   "' toNode='" + r.substr(to + 4, dot2 - to - 4) + "' toField='" + r.substr(dot2 + 1) + "'";
+      }
+      EXPECT_TRUE(contains(out, expected)) << expected << "\n" << out;
+    }
+    expectPeerReads(saveToFile(std::string("segmented") + format.extension, out));
+    if (format.xml) continue;
+    Ptr<Scene> back = parseSceneText(String(out.substr(out.find('\n') + 1).c_str()));
+    EXPECT_EQ(findNode<Script>(back.get()), nullptr);
+    Transform* figure = transformNamed(back->children.value, "Figure");
+    ASSERT_NE(figure, nullptr) << out;
+    Transform* b = transformNamed(figure->children.value, "B");
+    Transform* arm = transformNamed(figure->children.value, "arm-L");
+    ASSERT_TRUE(b && arm) << out;
+    EXPECT_EQ(pointsOfSegment(*b), (std::vector<Vec3<float>>{{2, 0, 0}, {3, 0, 0}, {2, 1, 0}}));
+    EXPECT_EQ(pointsOfSegment(*arm).size(), 6u);
+    Transform* c = transformNamed(back->children.value, "C");
+    ASSERT_NE(c, nullptr) << out;
+    EXPECT_EQ(pointsOfSegment(*c), (std::vector<Vec3<float>>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    g_protoDeclares.resize(0);
+  }
+}
+
+// A part with an effect of its own shows that effect's material in its segment; the effect's name
+// goes to that material once, however many parts use it.
+TEST_F(ExportVrmlX3dTest, ASegmentTakesThePartsOwnEffect) {
+  std::string scene = kDrivenModels;
+  const std::string part = "DEF B ImmediatePart {";
+  scene.replace(scene.find(part), part.size(), part + " effect DEF Gold ColorEffect { diffuse 1 .8 0 }");
+  load(scene);
+  options.segmentedParts.value = true;
+  const std::string out = exported(kFormats[0]);
+  ASSERT_NE(out.find("DEF Gold"), std::string::npos) << out;
+  EXPECT_EQ(out.find("DEF Gold"), out.rfind("DEF Gold")) << out;
+  Ptr<Scene> back = parseSceneText(String(out.substr(out.find('\n') + 1).c_str()));
+  auto diffuseOf = [&](const char* name) {
+    Transform* segment = transformNamed(back->children.value, name);
+    auto* shape = segment ? dynamic_cast<Shape*>(segment->children.value[0u].get()) : nullptr;
+    auto* appearance = shape ? dynamic_cast<Appearance*>(shape->appearance.value.get()) : nullptr;
+    auto* material = appearance ? dynamic_cast<Material*>(appearance->material.value.get()) : nullptr;
+    return material ? material->diffuseColor.value : Color3f{-1, -1, -1};
+  };
+  EXPECT_EQ(diffuseOf("B"), (Color3f{1, .8f, 0})) << out;
+  EXPECT_NE(diffuseOf("arm-L"), (Color3f{1, .8f, 0})) << out;
+  EXPECT_NE(diffuseOf("arm-L"), (Color3f{-1, -1, -1})) << out;
+  g_protoDeclares.resize(0);
 }
 
 // With humanoids the routes go to the joints and displacers, which carry the
