@@ -330,7 +330,7 @@ void showChosenLines(Quiltex& model) {
     if (at >= 0 && at < colours.count) colours.data[at] = colour;
   };
   for (const NurbsPatch* patch : model.patches) {
-    const Color3f base = transformCPSelectObject && patch->object.value ? kChosenInSelectMode : kCageCyan;
+    const Color3f base = transformCPSelectsObjects() && patch->object.value ? kChosenInSelectMode : kCageCyan;
     for (int i = 0; i < patch->designPoint.value.count; ++i) paint(*patch, i, base);
   }
   const bool select = lineDeletion.selectLinesInstead;

@@ -108,7 +108,7 @@ TEST_F(Handles, LeverHandlesAreTriedTipThenMarkersLeverByLever) {
     if (c.kind == 0) continue;
     EXPECT_EQ(hoveredPointIndex, c.lever);
     EXPECT_EQ(dragTarget.get(), tool.get());
-    EXPECT_EQ(g_chosenViewCursor, kHandleHoverCursor);
+    EXPECT_EQ(g_viewCursor.chosen, kHandleHoverCursor);
   }
   chooseViewCursor(kPlainViewCursor);
   settingsNode = savedSettings;
