@@ -409,14 +409,14 @@ bool ControlPanel::rightDown(int clientX, int clientY) {
   return openNodePanelMenu(*this, clientX, clientY);
 }
 
-bool ChatWin::rightDown(int clientX, int clientY) {
-  if (!contains(clientX, clientY)) return false;
-  bringWindowToFront(this);
-  if (isInCell(inputCell, clientX - x, clientY - y)) return inputCell.rightDown(clientX, clientY);
+bool openChatMenu(ChatWin& chat, int clientX, int clientY) {
+  if (!chat.contains(clientX, clientY)) return false;
+  bringWindowToFront(&chat);
+  if (isInCell(chat.inputCell, clientX - chat.x, clientY - chat.y)) return chat.inputCell.rightDown(clientX, clientY);
   Menu* menu = newPopup();
   addCopy(*menu);
   addMenuItem(*menu, openChatLogCommand, "open chat log");
-  if (selectedText.length()) addSearchItems(*menu, selectedText, kChatSearches);
+  if (chat.selectedText.length()) addSearchItems(*menu, chat.selectedText, kChatSearches);
   showAt(*menu, clientX, clientY);
   return true;
 }

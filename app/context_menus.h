@@ -2,11 +2,13 @@
 
 // The right-click menus of the control panels, the animation panel and the chat window, and the
 // commands only they run. The right-click operations themselves (ControlPanel::rightDown,
-// ChatWin::rightDown, ChatWin::CWTextCell::rightDown) are defined in app/context_menus.cpp.
+// ChatWin::CWTextCell::rightDown, and the chat's menu that ChatWin::rightDown opens through the
+// layer operations) are defined in app/context_menus.cpp.
 
 #include "core/string.h"
 
 class CaretWindow;
+class ChatWin;
 class BranchMenuItem;
 class ControlPanel;
 class Menu;
@@ -32,6 +34,8 @@ BranchMenuItem* buildFieldBranchItem(Menu& menu, ControlPanel& panel, int fieldI
 void selectAnimFromAnimBarMenu(int i);
 // The animation menu at the main-window point (the animation panel's right press).
 bool openAnimationMenu(int clientX, int clientY);
+// The chat window's menu at the press, or its input cell's when pressed inside the cell.
+bool openChatMenu(ChatWin& chat, int clientX, int clientY);
 void toggleAutoCapture();
 // The route of the field of the node whose panel was right-clicked last; every open control panel
 // lays out again.

@@ -3,6 +3,8 @@
 // itself, through the quiltex target (CMakeLists.txt): so the table is full however few of the
 // layers' objects a program pulls in, and no layer library needs a symbol of the layers above it.
 
+#include "app/context_menus.h"
+#include "core/layer_operations.h"
 #include "render/render_operations.h"
 #include "sceneio/scene_text_operations.h"
 #include "ui/field_editor_operations.h"
@@ -14,6 +16,7 @@ struct LayerOperationsInstaller {
     installSceneTextOperations();
     installRenderOperations();
     installFieldEditorOperations();
+    g_layerOperations.openChatMenu = openChatMenu;
   }
 };
 

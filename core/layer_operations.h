@@ -18,6 +18,7 @@ class Art;
 class Background;
 class Build;
 class Button;
+class ChatWin;
 class ControlPanel;
 class Effect;
 class Field;
@@ -114,6 +115,10 @@ struct LayerOperations {
   // --- the control panel (ui/field_button.cpp) ---
   // Field::newButton: the editor of the field at the panel's editor place, or none.
   Button* (*newFieldButton)(Field& field, ControlPanel& panel) = nullptr;
+
+  // --- the chat window's menu (app/context_menus.cpp) ---
+  // ChatWin::rightDown: the chat's menu, or the input cell's when pressed inside it.
+  bool (*openChatMenu)(ChatWin& chat, int clientX, int clientY) = nullptr;
 };
 
 extern LayerOperations g_layerOperations;

@@ -9,6 +9,7 @@
 #include "core/editor_hooks.h"
 #include "core/editor_state.h"
 #include "core/global_lists.h"
+#include "core/layer_operations.h"
 #include "core/program_state.h"
 #include "net/avatar_socket.h"
 #include "net/join.h"
@@ -497,4 +498,8 @@ void placeChatWindow(OpenNetFile& settings, int viewWidth, int viewHeight) {
   chat.settings = Ptr<OpenNetFile>(&settings);
   showWindowOnTop(&chat);
   chat.takeTyping();
+}
+
+bool ChatWin::rightDown(int clientX, int clientY) {
+  return layerOperation(g_layerOperations.openChatMenu)(*this, clientX, clientY);
 }

@@ -29,8 +29,8 @@ class ChatWin : public ResizeableWindow {
   };
 
   // Copy, the chat log and, with text selected in the chat, a web search for it; a press inside the
-  // input cell opens the cell's menu instead. (Defined with the other menus in app/context_menus.cpp;
-  // declared first, so the class's tables are made there.)
+  // input cell opens the cell's menu instead (the menus are the editor's: app/context_menus.cpp,
+  // reached through the layer operations).
   bool rightDown(int x, int y) override;
   ~ChatWin() override;
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "core/field_type_code.h"
+#include "core/field_type_names.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
@@ -34,20 +36,6 @@ constexpr AccessWord accessWords[] = {
     {"exposedField", 0, true},
 };
 
-struct DeclaredType {
-  const char* word;
-  int typeCode;
-};
-
-// Image types cannot be declared.
-constexpr DeclaredType declaredTypes[] = {
-    {"MFBool", MFBool},     {"MFColor", MFColor},       {"MFFloat", MFFloat},   {"MFInt32", MFInt32},
-    {"MFNode", MFNode},     {"MFRotation", MFRotation}, {"MFString", MFString}, {"MFTime", MFTime},
-    {"MFVec2f", MFVec2f},   {"MFVec3f", MFVec3f},       {"SFBool", SFBool},     {"SFColor", SFColor},
-    {"SFFloat", SFFloat},   {"SFInt32", SFInt32},       {"SFNode", SFNode},     {"SFRotation", SFRotation},
-    {"SFString", SFString}, {"SFTime", SFTime},         {"SFVec2f", SFVec2f},   {"SFVec3f", SFVec3f},
-};
-
 const AccessWord* readAccessWord(const String& text, int& pos) {
   for (const AccessWord& access : accessWords)
     if (acceptKeyword(text, pos, access.word)) return &access;
@@ -59,10 +47,11 @@ const AccessWord* readAccessWord(const String& text, int& pos) {
 std::unique_ptr<Field> createDeclaredField(const String& text, int& pos, Properties& record,
                                            bool& isMultiple) {
   skipSceneWhitespace(text, pos);
-  for (const DeclaredType& type : declaredTypes) {
-    if (!acceptKeyword(text, pos, type.word)) continue;
+  for (int code = 0; code < fieldTypeNameCount; ++code) {
+    if (code == SFImage || code == MFImage) continue;  // image types cannot be declared
+    if (!acceptKeyword(text, pos, g_fieldTypeNames[code])) continue;
     record.name = readSceneWord(text, pos);
-    return std::unique_ptr<Field>(createField(type.typeCode, isMultiple));
+    return std::unique_ptr<Field>(createField(code, isMultiple));
   }
   throw &record;
 }
