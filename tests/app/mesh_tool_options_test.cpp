@@ -85,11 +85,14 @@ TEST_F(MeshToolOptions, FieldsStartWithTheirDeclaredDefaultsAndRefuseElementIndi
   EXPECT_TRUE(g_nodeTypeDeclarations[int(NodeTypeId::Duplicate)]->entries[0].flags & PUSH);
 }
 
-TEST_F(MeshToolOptions, TheProgramsInsideOutInstanceAddsItsCopy) {
+TEST_F(MeshToolOptions, TheProgramsInstancesStartWithTheirOwnValues) {
   createGlobalObjects();
   auto* insideOut = dynamic_cast<InsideOutPart*>(globalObject(NodeTypeId::InsideOutPart, 0));
   ASSERT_NE(insideOut, nullptr);
   EXPECT_TRUE(insideOut->add.value);
+  ASSERT_NE(g_extrude.get(), nullptr);
+  EXPECT_FALSE(g_extrude->spiderWebCenter.value) << "declared TRUE, the program's instance starts FALSE";
+  EXPECT_TRUE(Ptr<Extrude>(new Extrude())->spiderWebCenter.value);
   for (NodeTypeId type :
        {NodeTypeId::Thinner, NodeTypeId::insertComplete, NodeTypeId::cutComplete, NodeTypeId::Duplicate})
     EXPECT_NE(globalObject(type, 0), nullptr) << int(type);
@@ -135,17 +138,3 @@ TEST_F(MeshToolOptions, EveryPushButtonStartsItsActionFromThePanel) {
 }
 
 }  // namespace
-
-TEST_F(MeshToolOptions, TheProgramsInstancesStartWithTheirOwnValues) {
-  createGlobalObjects();
-  auto* insideOut = dynamic_cast<InsideOutPart*>(globalObject(NodeTypeId::InsideOutPart, 0));
-  ASSERT_NE(insideOut, nullptr);
-  EXPECT_TRUE(insideOut->add.value);
-  ASSERT_NE(g_extrude.get(), nullptr);
-  EXPECT_FALSE(g_extrude->spiderWebCenter.value) << "declared TRUE, the program's instance starts FALSE";
-  EXPECT_TRUE(Ptr<Extrude>(new Extrude())->spiderWebCenter.value);
-  for (NodeTypeId type :
-       {NodeTypeId::Thinner, NodeTypeId::insertComplete, NodeTypeId::cutComplete, NodeTypeId::Duplicate})
-    EXPECT_NE(globalObject(type, 0), nullptr) << int(type);
-  releaseGlobalObjects();
-}
