@@ -125,7 +125,8 @@ void showNikInterpolatorAid(Node& node) {
 
   const M_<float>& knots = track.knot.value;
   constexpr int degree = 2;
-  const auto curve = [&](const M_<Vec3<float>>& points) {
+  // Captured by copy: clang 14, which builds the fuzz target, cannot capture a structured binding.
+  const auto curve = [&, lines = lines](const M_<Vec3<float>>& points) {
     appendNurbsCurve3(*lines, points, track.weight.value, knots, knots[unsigned(degree)],
                       knots[unsigned(knots.count - degree)], degree);
   };
