@@ -143,7 +143,7 @@ TEST_F(CageVisibility, HideCagesOnAHairReachesEveryLevelOfLocks) {
   EXPECT_FALSE(top->cage.value);
   EXPECT_FALSE(middle->cage.value);
   EXPECT_FALSE(bottom->cage.value);
-  bottom->lock.value.resize(0);
+  bottom->lock.value.releaseStorage();  // resize(0) would keep the loop alive
 }
 
 TEST_F(CageVisibility, PatchBordersAndBoxModellingExcludeEachOther) {
