@@ -132,9 +132,10 @@ TEST_F(SoundTest, CaptureDeliversWholeBlocks) {
   SoundCapture capture;
   ASSERT_TRUE(capture.open(48000, 1, 1920)) << soundError();
   ASSERT_TRUE(capture.notification().wait(3000));
+  // Closed before taking: a block may arrive between a take and the close, but none after the close.
+  capture.close();
   std::vector<std::int16_t> samples;
   const int blocks = capture.takeBlocks(samples);
-  capture.close();
   ASSERT_GE(blocks, 1);
   ASSERT_EQ(samples.size(), static_cast<size_t>(blocks) * 1920);
   // On a busy machine the oldest blocks may have been dropped: the blocks taken still run on without a gap.
