@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/held_keys.h"
+#include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
