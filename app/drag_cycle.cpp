@@ -110,14 +110,13 @@ void snapLatheProfilePoint(NurbsLathe& lathe) {
   finishHandleDrag(lathe);
 }
 
-// While an animation is shown, the part's IK interpolator keys its grabbed point again at the
-// pointer, snapped to the grid; not after a drag of the animation lever.
-void rekeyNikPointOnGrid(Art& part) {
-  auto* track = dynamic_cast<NikInterpolator*>(part.nikInterpolator);
-  if (!track || !activeAnimation()) return;
+// While an animation is shown, an IK interpolator keys its grabbed point again at the pointer,
+// snapped to the grid; not after a drag of the animation lever.
+void rekeyNikPointOnGrid(NikInterpolator& track) {
+  if (!activeAnimation()) return;
   if (editDragActive && dynamic_cast<AnimLever*>(editDragNode())) return;
   const Vec3<float> world = viewToWorldPoint(mouseViewPosition);
-  runGuarded("the IK key point", [&] { dragNikKeyPoint(*track, world, true); });
+  runGuarded("the IK key point", [&] { dragNikKeyPoint(track, world, true); });
 }
 
 // A handle that really moved is snapped to the grid, by the selected node.
@@ -129,10 +128,15 @@ void snapMovedHandle() {
   }
   // A hair lock keeps its points; the other builds' patches were finished with the control points.
   if (dynamic_cast<Lock*>(selected) || dynamic_cast<Build*>(selected)) return;
+  // A dragged IK key point goes to the grid while snapping is on.
+  if (auto* track = dynamic_cast<NikInterpolator*>(selected)) {
+    if (g_grid && g_grid->snap.value) rekeyNikPointOnGrid(*track);
+    return;
+  }
   auto* part = dynamic_cast<Art*>(selected);
   if (!part) return;
   if (editModeBits() & kSkeletonEditModeBit) return snapDraggedPart(*part);
-  rekeyNikPointOnGrid(*part);
+  if (auto* track = dynamic_cast<NikInterpolator*>(part->nikInterpolator)) rekeyNikPointOnGrid(*track);
 }
 
 // A moved handle of a Chords: the open animation's composition is made again for it.

@@ -4,6 +4,7 @@
 
 #include "anim/nik_interpolator.h"
 #include "builds/part_ik.h"
+#include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
@@ -201,4 +202,6 @@ void runNikInterpolatorSolve(Node& node, Quiltex& model, Art* forced) {
   }
   model.meshDirty = true;
   model.runBuildCycle();
+  // The selected track's handles stand on the chains just solved, where the 3D view finds them.
+  if (selectedNodeIfAny() == track) track->showAid();
 }

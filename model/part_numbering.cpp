@@ -46,6 +46,14 @@ class TreePlacement {
   std::unordered_set<Art*> placed;
 };
 
+// The part an IK drag holds, searched by identity: a part deleted from the tree must not be read by
+// the next IK pass.
+void forgetStaleIKDragPart(Quiltex& model) {
+  bool found = false;
+  for (Art* part : model.flatParts) found = found || part == model.ikDragPart;
+  if (!found) model.ikDragPart = nullptr;
+}
+
 }  // namespace
 
 void Quiltex::rebuildParts() {
@@ -78,6 +86,7 @@ void Quiltex::rebuildParts() {
   updateInverseWorldMatrices(Matrix{});
   applyEffectToParts();
   forgetStaleCurrentPart();
+  forgetStaleIKDragPart(*this);
   // The x-ray overlay is made again for the parts as they now stand (a file's xRay is read before
   // its parts are numbered).
   if (xRay.value) {

@@ -255,6 +255,8 @@ void moveAnimatedPart(AnimLever& lever, Art& part, const Vec3<float>& w) {
   if (!part.ik.value && model->flatParts[0u] != &part) return;
   aidDragged = true;
   if (part.ik.value) {
+    // The model's IK pass keeps this part where the drag puts it and solves its chain from there.
+    model->ikDragPart = &part;
     part.ikPos.set(w);
   } else {
     Matrix identity;

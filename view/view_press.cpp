@@ -8,6 +8,7 @@
 #include "builds/nurbs_lathe.h"
 #include "builds/ring_build.h"
 #include "builds/subdivision_build.h"
+#include "anim/nik_interpolator.h"
 #include "anim/path_tracks.h"
 #include "core/field_by_name.h"
 #include "nodes/ec2.h"
@@ -50,6 +51,7 @@
 #include "view/lathe_tool_hover.h"
 #include "view/merge_edge_hover.h"
 #include "view/joint_drag.h"
+#include "view/nik_handles.h"
 #include "view/node_selection.h"
 #include "view/object_tool.h"
 #include "view/part_vertex_drag.h"
@@ -287,6 +289,10 @@ HandleGrab grabSelectedHandle() {
   if (auto* curve = dynamic_cast<EC2*>(selected)) return grabEffectCurvePoint(*selected, *curve);
   if (auto* tape = dynamic_cast<BezierTape*>(selected)) return grabBezierTapePoint(*tape);
   if (auto* patch = dynamic_cast<BezierPatch*>(selected)) return grabBezierPatchPoint(*patch);
+  if (auto* track = dynamic_cast<NikInterpolator*>(selected)) {
+    if (grabNikKeyPoint(*track)) afterGrab(*track);
+    return HandleGrab::stop;
+  }
   if (auto* track = dynamic_cast<NurbsTrack*>(selected)) return grabTrackKey(*track);
   if (auto* build = dynamic_cast<RingBuild*>(selected)) {
     const int ring = build->fieldInts() && build->fieldInts()->count > 0 ? build->fieldInts()->data[0] : 0;
@@ -507,6 +513,7 @@ bool hover3DViewTools() {
     return true;
   }
   if (hoverSelectedNurbsLathe()) return true;
+  if (hoverSelectedNikInterpolator(selected)) return true;
   if (auto* track = dynamic_cast<NurbsTrack*>(selected)) {
     const bool hit = hoverNurbsTrackKeys(*track);
     chooseViewCursor(hit ? kHandleHoverCursor : kPlainViewCursor);

@@ -30,6 +30,7 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/function.h"
+#include "nodes/grouping.h"
 #include "nodes/interpolators.h"
 #include "nodes/node_lists.h"
 #include "nodes/option_tools.h"
@@ -206,6 +207,30 @@ TEST_F(AnimPanel, TheTimelineTicksEveryFrameAndLabelsTheSeconds) {
   EXPECT_EQ(labelInk(columnOf(panel, 0)), 0);
 }
 
+// The sound track's wave is read only inside its samples: a buffer of half a second draws over the
+// first half second of the timeline and nothing after it; a sample far out of range draws nothing.
+TEST_F(AnimPanel, AShortSoundBufferIsDrawnOnlyAsFarAsItsSamples) {
+  static std::vector<float> samples;
+  samples.assign(22050, 0.5f);
+  samples[0] = 100;
+  const AnimPanelHooks saved = g_animPanelHooks;
+  g_animPanelHooks.compositionSamples = [](Node*, const float*& out, long& count) {
+    out = samples.data();
+    count = long(samples.size());
+    return true;
+  };
+  AnimControlPanel& panel = openPanel();
+  currentScene->selLine.value = 0;
+  walk->soundTrack.value.append(new Group());
+  walk->zoom.value = 4;
+  panel.paint();
+  constexpr std::uint32_t kGreen = 0x00FF00;
+  const int row = int(0.5 * 30 + 0.5 + 33);
+  EXPECT_EQ(pixel(panel, columnOf(panel, 0.1), row), kGreen) << "inside the samples";
+  EXPECT_NE(pixel(panel, columnOf(panel, 0.4), row), kGreen) << "past the half second";
+  g_animPanelHooks = saved;
+}
+
 TEST_F(AnimPanel, APressOnTheTimelineMovesTheSliderOntoTheFrameGrid) {
   AnimControlPanel& panel = openPanel();
   // 2 s in a window of 4 s: half the track, 1 / 50 the frame.
@@ -362,6 +387,16 @@ TEST_F(AnimPanel, AnAddedNikiIsBoundByACalcLineThatPreparesItsChain) {
   walk->stepFrame();
   EXPECT_EQ(track->current.count, 6) << "the calc line ran";
   EXPECT_TRUE(tail.model->ikPending);
+
+  // "display niki panel" shows the track; "snap niki point" puts the selected short point on its
+  // long point.
+  displayNikiPanel();
+  ASSERT_TRUE(nodeControlPanel);
+  EXPECT_EQ(nodeControlPanel->shownNode.get(), track);
+  track->keyValue.value[3u] = {5, 5, 5};
+  (*track->fieldInts())[1u] = 3;
+  snapNikiPoint();
+  EXPECT_EQ(track->keyValue.value[3u], track->keyValue.value[2u]);
 
   selectArm();
   addNiki();  // no children: nothing

@@ -569,6 +569,27 @@ TEST_F(AnimLeverPresses, AnIkPartTakesTheLeverOnlyWhilePinnedAndTurnsItsIkRotati
   EXPECT_TRUE(findOrientationTrack(*openAnim(), body.get(), &body->ikRot)) << "the turn is keyed";
 }
 
+// In x-ray an ik part below the root is moved by its ik target: the target follows the mouse and is
+// keyed, and the model's IK pass is told that the drag holds this part.
+TEST_F(AnimLeverPresses, InXRayAnIkPartFollowsByItsTargetWhichTheIKPassHolds) {
+  model->xRay.value = true;
+  arm->ik.value = true;
+  Vec3<float> armAt;
+  Matrix::transformPoint(armAt, arm->worldMatrix, 0, 0, 0);
+  arm->ikPos.value = armAt;
+  select(*arm);
+  const int px = int(std::lround(320 + 320 * armAt.x)), py = int(std::lround(240 - 240 * armAt.y));
+  mouse(WindowEventKind::mouseMove, px, py);
+  mouse(WindowEventKind::buttonDown, px, py);
+  ASSERT_TRUE(editDragActive);
+  mouse(WindowEventKind::mouseMove, px + 80, py);
+  EXPECT_EQ(model->ikDragPart, arm.get());
+  mouse(WindowEventKind::buttonUp, px + 80, py);
+  EXPECT_NEAR(arm->ikPos.value.x, armAt.x + 0.25f, 1e-5f);
+  EXPECT_NEAR(arm->ikPos.value.y, armAt.y, 1e-5f);
+  EXPECT_TRUE(findPositionTrack(*openAnim(), arm.get(), &arm->ikPos)) << "the move is keyed";
+}
+
 // The lever is placed from the part's fields as they stand, though nothing rebuilt the model since
 // they changed (an animation step or a typed value).
 TEST_F(AnimLeverPresses, TheLeverStandsWhereThePartsFieldsPutItNow) {

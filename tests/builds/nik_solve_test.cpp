@@ -1,16 +1,21 @@
 // A NikInterpolator's chain laid along its curve: the bones turned from one direction to the next,
 // the blend of the long and short polygons searched for the end, the long polygon alone on request,
-// blends outside 0..1 refused, and chains of two never solved.
+// blends outside 0..1 refused, chains of two never solved, and the selected track's handles shown
+// again on the solved chains.
 
 #include "builds/nik_solve.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "anim/nik_interpolator.h"
 #include "builds/part_ik.h"
+#include "core/editor_hooks.h"
+#include "core/global_lists.h"
 #include "core/scene.h"
+#include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "sceneio/import_scene.h"
@@ -103,6 +108,29 @@ TEST_F(NikSolve, TheSolveSearchesTheBlendUnlessLongOnly) {
   part("c").rotation.value = Rotation{0, 0, 1, 0.25f};
   runNikInterpolatorSolve(*track, *model);
   EXPECT_EQ(part("c").rotation.value, (Rotation{0, 0, 1, 0.25f}));
+}
+
+// The selected track's handles are shown again on the chains just solved; while another node is
+// selected they are left alone.
+TEST_F(NikSolve, TheSelectedTracksHandlesAreShownAgainAfterTheSolve) {
+  static std::vector<Node*> shown;
+  shown.clear();
+  const EditorHooks saved = g_editorHooks;
+  g_editorHooks.showNodeAid = [](Node* node) { shown.push_back(node); };
+  SceneTreeListItem row;
+  row.node = &part("a");
+  sceneTreeRows.append(row);
+  row.node = track.get();
+  sceneTreeRows.append(row);
+  for (Node* selected : {static_cast<Node*>(&part("a")), static_cast<Node*>(track.get())}) {
+    selectSceneTreeRowOf(selected);
+    currentAlongX(3, 2);
+    runNikInterpolatorSolve(*track, *model);
+  }
+  EXPECT_EQ(shown, std::vector<Node*>{track.get()});
+  g_editorHooks = saved;
+  for (SceneTreeListItem& each : sceneTreeRows) each.node = nullptr;
+  sceneTreeRows.resize(0);
 }
 
 }  // namespace

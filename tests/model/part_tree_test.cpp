@@ -77,7 +77,7 @@ TEST(PartNumbering, APartListedTwiceIsPlacedOnceAndLogged) {
   b.part.value[0] = nullptr;  // counted references in a cycle would never be freed
 }
 
-TEST(PartNumbering, ARememberedPartThatLeftTheTreeIsForgotten) {
+TEST(PartNumbering, ARememberedOrIKDraggedPartThatLeftTheTreeIsForgotten) {
   FourParts f;
   f.model->rebuildParts();
   f.model->currentPart = &f.a;
@@ -86,9 +86,13 @@ TEST(PartNumbering, ARememberedPartThatLeftTheTreeIsForgotten) {
   EXPECT_EQ(f.model->currentPart, &f.a);
   EXPECT_EQ(f.model->currentPartIndex, 0);
   f.model->currentPart = &f.b;
+  f.model->ikDragPart = &f.b;
+  f.model->rebuildParts();
+  EXPECT_EQ(f.model->ikDragPart, &f.b) << "still in the tree: the IK drag keeps it";
   f.a.part.value.resize(0);
   f.model->rebuildParts();
   EXPECT_EQ(f.model->currentPart, nullptr);
+  EXPECT_EQ(f.model->ikDragPart, nullptr);
 }
 
 TEST(PartMatrices, AScaledAndMovedModelPlacesItsPartsAndMapsBack) {
