@@ -1,11 +1,17 @@
 // The IK pass of a model (Quiltex::refreshIK): two-bone chains solved in closed form, their parts
 // turned to the solved joints, pinned parts posed at their targets.
+//
+// The pass runs over the model's flat part list, where a parent comes before its children and each
+// subtree is one run of the list, so no step walks the part tree or tells parts from other nodes.
+// The accumulated turns are carried as quaternions and composed and inverted as such; axis and
+// angle are made only for the parts' rotation fields and the two lists the pass hands out.
 
 #include "builds/part_ik.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "builds/nik_solve.h"
 #include "model/art.h"
@@ -40,14 +46,82 @@ V widen(const Vec3<float>& v) {
 Vec3<float> narrow(const V& v) {
   return {float(v.x), float(v.y), float(v.z)};
 }
-Rotation4d widen(const Rotation& r) {
-  return {r.x, r.y, r.z, r.angle};
+
+constexpr double kTiny = 1e-12;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Turns as quaternions
+
+// A turn as the quaternion (x, y, z, w) that Rotation4d::toQuaternion gives.
+struct Turn {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double w = 1;
+};
+
+Turn turnOf(const Rotation& r) {
+  const double half = double(r.angle) * 0.5;
+  const double s = std::sin(half);
+  return {r.x * s, r.y * s, r.z * s, std::cos(half)};
 }
+
+Turn turnOf(const Rotation4d& r) {
+  const double half = r.angle * 0.5;
+  const double s = std::sin(half);
+  return {r.x * s, r.y * s, r.z * s, std::cos(half)};
+}
+
+// first, then second: Rotation4d's first * second, the Hamilton product second (x) first.
+Turn then(const Turn& first, const Turn& second) {
+  const Turn& a = second;
+  const Turn& b = first;
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Turn inverseOf(const Turn& t) {
+  const double n = t.x * t.x + t.y * t.y + t.z * t.z + t.w * t.w;
+  return {-t.x / n, -t.y / n, -t.z / n, t.w / n};
+}
+
+// As Rotation4d::fromQuaternion gives it: the angle in [0, 2pi], a unit axis, (0, 0, 1, 0) for no
+// turn. Dividing the axis by the half angle's sine first would change only its length.
+Rotation4d rotationOf(const Turn& t) {
+  const double angle = 2 * std::acos(std::clamp(t.w, -1.0, 1.0));
+  if (angle == 0) return {0, 0, 1, 0};
+  V axis{t.x, t.y, t.z};
+  V::normalize(axis, axis);
+  return {axis.x, axis.y, axis.z, angle};
+}
+
 Rotation narrow(const Rotation4d& r) {
   return {float(r.x), float(r.y), float(r.z), float(r.angle)};
 }
 
-constexpr double kTiny = 1e-12;
+// The turn of direction a onto direction b, with Rotation4d::fromTo's rounding: the cosine is
+// rounded to float, so directions less than about 2.4e-4 apart do not turn, and opposite ones take
+// a half turn about a x (1, 0, 0), or a x (0, 1, 0) when that is too short.
+Turn turnFromTo(const V& a, const V& b) {
+  V na, nb;
+  V::normalize(na, a);
+  V::normalize(nb, b);
+  const double d = float(dot(na, nb));
+  if (d >= 1) return {};
+  if (d <= -1) {
+    V axis{0, na.z, -na.y};
+    if (float(std::sqrt(axis.y * axis.y + axis.z * axis.z)) < 0.00001f) axis = {-na.z, 0, na.x};
+    V::normalize(axis, axis);
+    return {axis.x, axis.y, axis.z, 0};
+  }
+  V axis;
+  V::normalize(axis, cross(a, b));
+  const double s = float(std::sqrt((1 - d) / 2));
+  return {axis.x * s, axis.y * s, axis.z * s, float(std::sqrt((1 + d) / 2))};
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Matrices
 
 // p taken through m as a row vector.
 V throughMatrix(const V& p, const Matrix& m) {
@@ -56,111 +130,268 @@ V throughMatrix(const V& p, const Matrix& m) {
   return widen(out);
 }
 
-// A part's joint: its pivot vector through its own matrix.
-V jointOf(const Art& part) {
-  return throughMatrix(widen(part.worldCentre), part.worldMatrix);
+const Matrix& parentMatrixOf(const Quiltex& model, const Art& part) {
+  return part.parentPart ? part.parentPart->worldMatrix : model.modelMatrix;
 }
 
-const Matrix& parentMatrixOf(const Quiltex& model, const Art* parent) {
-  return parent ? parent->worldMatrix : model.modelMatrix;
+PartPose poseOf(const Art& part) {
+  return {part.worldCentre, part.scale.value, part.rotation.value, part.translation.value};
 }
 
-// After the part turned or moved: the matrices of its subtree, nothing else.
-void updateSubtree(Quiltex& model, Art& part) {
-  part.updateWorldMatrix(parentMatrixOf(model, part.parentPart));
+// A part's joint: its pivot through its own matrix, which is where its parent's matrix takes the
+// pivot moved by the part's translation (the part's own scale and turn leave the pivot in place).
+V jointOf(const Quiltex& model, const Art& part) {
+  return throughMatrix(widen(part.worldCentre + part.translation.value), parentMatrixOf(model, part));
 }
 
-Rotation4d modelRotation(const Quiltex& model) {
-  return widen(model.rotation.value);
-}
-
-// The world list leaves the model's rotation out, the inverse list has it: a part's whole turn in
-// the scene is its world entry, then the model's rotation, and the inverse entry undoes that.
-Rotation4d wholeTurnOf(const Quiltex& model, const Art& part) {
-  return ikWorldRotations()[unsigned(part.flatIndex)] * modelRotation(model);
-}
-Rotation4d wholeTurnInverseOf(const Art& part) {
-  return ikInverseRotations()[unsigned(part.flatIndex)];
-}
-
-void setListEntries(Art& part, const Art& parent) {
-  const Rotation4d own = widen(part.rotation.value);
-  ikWorldRotations()[unsigned(part.flatIndex)] = own * ikWorldRotations()[unsigned(parent.flatIndex)];
-  ikInverseRotations()[unsigned(part.flatIndex)] =
-      ikInverseRotations()[unsigned(parent.flatIndex)] * own.inverse();
-}
-
-// Where the child's joint would be if the part (whose parent is given) had no rotation of its own.
+// Where the child's joint would be if the part had no rotation of its own.
 V childJointWithoutOwnRotation(const Quiltex& model, const Art& part, const Art& child) {
   const Vec3<float>& c = part.worldCentre;
-  Matrix m = product(translationMatrix({-c.x, -c.y, -c.z}), scaleMatrix(part.scale.value));
-  m = product(m, translationMatrix(c + part.translation.value));
-  m = product(m, parentMatrixOf(model, part.parentPart));
-  return throughMatrix(widen(child.worldCentre + child.translation.value), m);
+  const Vec3<float>& s = part.scale.value;
+  const Vec3<float> p = child.worldCentre + child.translation.value - c;
+  const Vec3<float> unturned = Vec3<float>{p.x * s.x, p.y * s.y, p.z * s.z} + c + part.translation.value;
+  return throughMatrix(widen(unturned), parentMatrixOf(model, part));
 }
 
-// Turns the part so that its bone (from its joint towards the child's) points at target, a point in
-// the scene's frame; the turn is expressed in the parent's frame and the part's list entries follow.
-void turnBoneTowards(Quiltex& model, Art& part, const Art& parent, const Art& child, const V& target) {
-  const V joint = jointOf(part);
-  const V current = childJointWithoutOwnRotation(model, part, child) - joint;
-  const V wanted = target - joint;
-  if (norm(current) < kTiny || norm(wanted) < kTiny) return;
-  const Rotation4d local =
-      wholeTurnOf(model, parent) * Rotation4d::fromTo(current, wanted) * wholeTurnInverseOf(parent);
-  part.rotation.set(narrow(local));
-  setListEntries(part, parent);
-}
-
-// The displacement d taken into the frame of the given matrix's linear part (solved, not inverted
-// in advance); a singular frame moves nothing.
-V intoFrame(const V& d, const Matrix& m) {
+// The linear part of m inverted by its cofactors; false for a singular one.
+bool invertLinearPart(const Matrix& m, double inverse[3][3]) {
   const double a = m.m[0], b = m.m[1], c = m.m[2];
   const double e = m.m[4], f = m.m[5], g = m.m[6];
   const double h = m.m[8], i = m.m[9], j = m.m[10];
-  // Row vector x with x * L = d, L = [[a b c] [e f g] [h i j]].
   const double det = a * (f * j - g * i) - b * (e * j - g * h) + c * (e * i - f * h);
-  if (std::fabs(det) < kTiny) return {};
-  // x = C d / det with C the cofactor matrix of L.
-  const V row0{f * j - g * i, -(e * j - g * h), e * i - f * h};
-  const V row1{-(b * j - c * i), a * j - c * h, -(a * i - b * h)};
-  const V row2{b * g - c * f, -(a * g - c * e), a * f - b * e};
-  return {dot(d, row0) / det, dot(d, row1) / det, dot(d, row2) / det};
+  if (std::fabs(det) < kTiny) return false;
+  const double cofactors[3][3] = {{f * j - g * i, -(b * j - c * i), b * g - c * f},
+                                  {-(e * j - g * h), a * j - c * h, -(a * g - c * e)},
+                                  {e * i - f * h, -(a * i - b * h), a * f - b * e}};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) inverse[r][k] = cofactors[r][k] / det;
+  return true;
+}
+
+// The displacement d (a row vector) taken into the frame of the given matrix's linear part; a
+// singular frame moves nothing.
+V intoFrame(const V& d, const Matrix& m) {
+  double inverse[3][3];
+  if (!invertLinearPart(m, inverse)) return {};
+  return {d.x * inverse[0][0] + d.y * inverse[1][0] + d.z * inverse[2][0],
+          d.x * inverse[0][1] + d.y * inverse[1][1] + d.z * inverse[2][1],
+          d.x * inverse[0][2] + d.y * inverse[1][2] + d.z * inverse[2][2]};
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The pass
+
+// One IK pass over a model: its parts in flat order, where each subtree ends, and each part's
+// accumulated turn and its inverse (by flat index, as the public lists).
+class IKPass {
+ public:
+  explicit IKPass(Quiltex& model);
+
+  // Runs the NikInterpolator solve that an IK drag holds, if any.
+  void solveDraggedInterpolator();
+  // The window walk over all parts (solveIKChain for each), first to last.
+  void solveChains();
+  // The inverse world matrices of all parts, after the solve.
+  void updateInverseMatrices();
+
+ private:
+  void numberParts();
+  void poseAndTabulate(Art& part);
+  void solveIKChain(Art* a, Art* b, Art* c, Art& d, int& next);
+  void solveTwoBoneChain(Art& a, Art& b, Art& c, Art& d);
+  void turnBoneTowards(Art& part, const Art& parent, const Art& child, const V& target);
+  void setOwnTurn(Art& part, const Art& parent, const Turn& own);
+  void keepDraggedPartInPlace(Art& root, Art& dragged, const V& before);
+  // After the part turned or moved: the matrices of its subtree, nothing else (of its descendants
+  // alone without withPart).
+  void updateSubtree(const Art& part, bool withPart = true);
+  // The lists are the truth a NikInterpolator solve reads and writes: the turns follow them.
+  void readTurnsFromLists();
+  void runPendingInterpolators();
+
+  // The part's turn in the scene: its accumulated turn, then the model's rotation.
+  Turn wholeTurnOf(const Art& part) const { return then(world_[index(part)], modelTurn_); }
+  static unsigned index(const Art& part) { return unsigned(part.flatIndex); }
+
+  Quiltex& model_;
+  M_<Art*> parts_;
+  std::vector<int> subtreeEnd_;
+  std::vector<Turn> world_;
+  std::vector<Turn> inverse_;
+  Turn modelTurn_;
+};
+
+// The flat list stands for the tree when each part holds its own index and follows its parent;
+// an edit since the last numbering makes it again.
+bool flatListIsCurrent(const Quiltex& model) {
+  const M_<Art*>& parts = model.flatParts;
+  for (int i = 0; i < parts.count; ++i) {
+    const Art* part = parts.data[i];
+    if (part->flatIndex != i || part->model != &model) return false;
+    const Art* parent = part->parentPart;
+    if (parent && (parent->flatIndex < 0 || parent->flatIndex >= i || parts.data[parent->flatIndex] != parent))
+      return false;
+  }
+  return true;
+}
+
+IKPass::IKPass(Quiltex& model) : model_(model), modelTurn_(turnOf(model.rotation.value)) {
+  numberParts();
+  const int count = parts_.count;
+  world_.assign(size_t(count), Turn{});
+  inverse_.assign(size_t(count), Turn{});
+  ikWorldRotations().resize(count);
+  ikInverseRotations().resize(count);
+  model.modelMatrix = model.transformMatrix();
+  model.inverseModelMatrix = model.inverseTransformMatrix();
+  for (Art* part : parts_) poseAndTabulate(*part);
+}
+
+void IKPass::numberParts() {
+  if (!flatListIsCurrent(model_)) model_.renumberParts();
+  parts_ = model_.flatParts;
+  const int count = parts_.count;
+  subtreeEnd_.resize(size_t(count));
+  for (int i = 0; i < count; ++i) subtreeEnd_[size_t(i)] = i + 1;
+  for (int i = count - 1; i >= 0; --i)
+    if (const Art* parent = parts_.data[i]->parentPart)
+      subtreeEnd_[index(*parent)] = std::max(subtreeEnd_[index(*parent)], subtreeEnd_[size_t(i)]);
+}
+
+// A pinned IK part takes its ikRot; the part's matrix and its accumulated turns follow.
+void IKPass::poseAndTabulate(Art& part) {
+  if (part.ik.value && part.pin.value) part.rotation.value = part.ikRot.value;
+  part.worldMatrix = pivotPoseMatrix(poseOf(part), parentMatrixOf(model_, part));
+  const Turn own = turnOf(part.rotation.value);
+  const Art* parent = part.parentPart;
+  world_[index(part)] = parent ? then(own, world_[index(*parent)]) : own;
+  inverse_[index(part)] = then(parent ? inverse_[index(*parent)] : inverseOf(modelTurn_), inverseOf(own));
+  ikWorldRotations()[index(part)] = rotationOf(world_[index(part)]);
+  ikInverseRotations()[index(part)] = rotationOf(inverse_[index(part)]);
+}
+
+void IKPass::readTurnsFromLists() {
+  for (const Art* part : parts_) {
+    world_[index(*part)] = turnOf(ikWorldRotations()[index(*part)]);
+    inverse_[index(*part)] = turnOf(ikInverseRotations()[index(*part)]);
+  }
+}
+
+void IKPass::runPendingInterpolators() {
+  if (model_.pendingNikInterpolators.count == 0) return;
+  runPendingNikInterpolators(model_);
+  readTurnsFromLists();
+}
+
+void IKPass::solveDraggedInterpolator() {
+  Art* dragged = model_.ikDragPart;
+  if (!dragged || !dragged->nikInterpolator) return;
+  runNikInterpolatorSolve(*dragged->nikInterpolator, model_, dragged);
+  readTurnsFromLists();
+}
+
+void IKPass::updateSubtree(const Art& part, bool withPart) {
+  const int first = part.flatIndex + (withPart ? 0 : 1);
+  for (int i = first; i < subtreeEnd_[index(part)]; ++i) {
+    Art& each = *parts_.data[i];
+    each.worldMatrix = pivotPoseMatrix(poseOf(each), parentMatrixOf(model_, each));
+  }
+}
+
+void IKPass::updateInverseMatrices() {
+  for (Art* part : parts_) {
+    const Matrix& parentInverse = part->parentPart ? part->parentPart->inverseWorldMatrix : model_.inverseModelMatrix;
+    part->inverseWorldMatrix = pivotPoseInverse(poseOf(*part), parentInverse);
+  }
+}
+
+// The part's own turn becomes own (in its parent's frame); its list entries follow.
+void IKPass::setOwnTurn(Art& part, const Art& parent, const Turn& own) {
+  part.rotation.set(narrow(rotationOf(own)));
+  world_[index(part)] = then(own, world_[index(parent)]);
+  inverse_[index(part)] = then(inverse_[index(parent)], inverseOf(own));
+  ikWorldRotations()[index(part)] = rotationOf(world_[index(part)]);
+  ikInverseRotations()[index(part)] = rotationOf(inverse_[index(part)]);
+}
+
+// Turns the part so that its bone (from its joint towards the child's) points at target, a point in
+// the scene's frame: the world turn F becomes, for a parent whose whole turn is P, P * F * P^-1.
+void IKPass::turnBoneTowards(Art& part, const Art& parent, const Art& child, const V& target) {
+  const V joint = jointOf(model_, part);
+  const V current = childJointWithoutOwnRotation(model_, part, child) - joint;
+  const V wanted = target - joint;
+  if (norm(current) < kTiny || norm(wanted) < kTiny) return;
+  const Turn local = then(then(wholeTurnOf(parent), turnFromTo(current, wanted)), inverse_[index(parent)]);
+  setOwnTurn(part, parent, local);
 }
 
 // While an IK drag holds the part: the chain's root moves back by the part's joint displacement,
 // so the dragged part stays where the drag put it.
-void keepDraggedPartInPlace(Quiltex& model, Art& root, Art& dragged, const V& before) {
-  const V moved = before - jointOf(dragged);
-  const V local = intoFrame(moved, parentMatrixOf(model, root.parentPart));
+void IKPass::keepDraggedPartInPlace(Art& root, Art& dragged, const V& before) {
+  const V moved = before - jointOf(model_, dragged);
+  const V local = intoFrame(moved, parentMatrixOf(model_, root));
   root.translation.set(root.translation.value + narrow(local));
-  updateSubtree(model, root);
+  updateSubtree(root);
 }
 
-// The targets are in the model's frame, the joints in the scene's.
-void solveTwoBoneChain(Quiltex& model, Art& a, Art& b, Art& c, Art& d) {
-  const V anchor = throughMatrix(jointOf(b), model.inverseModelMatrix);
+// The targets are in the model's frame, the joints in the scene's. B's matrix is made again as
+// soon as B turns, since C's turn is worked out in it; the matrices below B once C and D have
+// turned.
+void IKPass::solveTwoBoneChain(Art& a, Art& b, Art& c, Art& d) {
+  const V anchor = throughMatrix(jointOf(model_, b), model_.inverseModelMatrix);
   const TwoBoneSolution solution = solveTwoBoneIK(c, d, anchor);
   if (!solution.solved) return;
-  const V middle = throughMatrix(solution.middle, model.modelMatrix);
-  const V end = throughMatrix(solution.end, model.modelMatrix);
-  const bool holdsC = model.ikDragPart == &c;
-  const bool holdsD = model.ikDragPart == &d;
-  const V cBefore = jointOf(c);
-  const V dBefore = jointOf(d);
-  turnBoneTowards(model, b, a, c, middle);
-  updateSubtree(model, b);
-  if (holdsC) keepDraggedPartInPlace(model, a, c, cBefore);
-  turnBoneTowards(model, c, b, d, end);
+  const V middle = throughMatrix(solution.middle, model_.modelMatrix);
+  const V end = throughMatrix(solution.end, model_.modelMatrix);
+  const bool holdsC = model_.ikDragPart == &c;
+  const bool holdsD = model_.ikDragPart == &d;
+  const V cBefore = jointOf(model_, c);
+  const V dBefore = jointOf(model_, d);
+  turnBoneTowards(b, a, c, middle);
+  b.worldMatrix = pivotPoseMatrix(poseOf(b), parentMatrixOf(model_, b));
+  if (holdsC) {
+    updateSubtree(b, false);
+    keepDraggedPartInPlace(a, c, cBefore);
+  }
+  turnBoneTowards(c, b, d, end);
   // The hand takes its ikRot in the model's frame: R * (C's world entry) = ikRot.
-  d.rotation.set(narrow(widen(d.ikRot.value) * modelRotation(model) * wholeTurnInverseOf(c)));
-  setListEntries(d, c);
-  updateSubtree(model, c);
-  if (holdsD) keepDraggedPartInPlace(model, a, d, dBefore);
+  setOwnTurn(d, c, then(then(turnOf(d.ikRot.value), modelTurn_), inverse_[index(c)]));
+  updateSubtree(b, false);
+  if (holdsD) keepDraggedPartInPlace(a, d, dBefore);
 }
 
 bool dragHoldsInterpolator(const Quiltex& model) {
   return model.ikDragPart && model.ikDragPart->nikInterpolator;
+}
+
+// One window of the walk: grandparent a, parent b, part c and child d (any of the first three may be
+// none). Solves the chain (c, d) when both have ik and c is not pinned, or poses a pinned top-level
+// part. A part with a bound NikInterpolator as b hands the branch to the pending interpolators and
+// ends it: the walk goes on after d's subtree (next).
+void IKPass::solveIKChain(Art* a, Art* b, Art* c, Art& d, int& next) {
+  if (b && b->nikInterpolator) {
+    runPendingInterpolators();
+    next = subtreeEnd_[index(d)];
+    return;
+  }
+  if (a && b && c && c->ik.value && d.ik.value && !c->pin.value) {
+    solveTwoBoneChain(*a, *b, *c, d);
+  } else if (!c && d.ik.value && d.pin.value && !dragHoldsInterpolator(model_)) {
+    d.applyIKPose();
+    updateSubtree(d);
+  }
+}
+
+void IKPass::solveChains() {
+  for (int i = 0; i < parts_.count;) {
+    Art& d = *parts_.data[i];
+    Art* c = d.parentPart;
+    Art* b = c ? c->parentPart : nullptr;
+    Art* a = b ? b->parentPart : nullptr;
+    int next = i + 1;
+    solveIKChain(a, b, c, d, next);
+    i = next;
+  }
 }
 
 }  // namespace
@@ -223,29 +454,10 @@ void runPendingNikInterpolators(Quiltex& model) {
     if (interpolator) runNikInterpolatorSolve(*interpolator, model);
 }
 
-void solveIKChain(Quiltex& model, Art* a, Art* b, Art* c, Art* d) {
-  if (!d) return;
-  if (b && b->nikInterpolator) {
-    runPendingNikInterpolators(model);
-    return;
-  }
-  if (a && b && c && c->ik.value && d->ik.value && !c->pin.value) {
-    solveTwoBoneChain(model, *a, *b, *c, *d);
-  } else if (!c && d->ik.value && d->pin.value && !dragHoldsInterpolator(model)) {
-    d->applyIKPose();
-    updateSubtree(model, *d);
-  }
-  d->forEachChild([&](Art& child) { solveIKChain(model, b, c, d, &child); });
-}
-
 void Quiltex::refreshIK() {
-  ikWorldRotations().resize(flatParts.count);
-  ikInverseRotations().resize(flatParts.count);
-  updateJointWorldMatrices(ikWorldRotations());
-  updateJointInverseMatrices(ikInverseRotations());
-  if (ikDragPart && ikDragPart->nikInterpolator)
-    runNikInterpolatorSolve(*ikDragPart->nikInterpolator, *this, ikDragPart);
-  forEachTopPart([&](Art& part) { solveIKChain(*this, nullptr, nullptr, nullptr, &part); });
+  IKPass pass(*this);
+  pass.solveDraggedInterpolator();
+  pass.solveChains();
   ikDragPart = nullptr;
-  updateInverseWorldMatrices(Matrix{});
+  pass.updateInverseMatrices();
 }

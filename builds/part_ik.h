@@ -28,15 +28,10 @@ TwoBoneSolution solveTwoBoneIK(const Art& c, const Art& d, const Vec3<double>& a
 // Runs the solve of every NikInterpolator waiting in the model's list, in order, then empties it.
 void runPendingNikInterpolators(Quiltex& model);
 
-// One window of the walk of the part tree: grandparent a, parent b, part c and child d (any of the
-// first three may be none). Solves the chain (c, d) when both have ik and c is not pinned, poses a
-// pinned top-level part, then walks on into d's children. A part with a bound NikInterpolator as
-// b hands the branch to the pending interpolators and ends it.
-//
 // Rotations compose as Rotation4d's product does, "this first, then other": a part's accumulated
 // rotation is its own rotation, then its parent's accumulated one. A world turn q becomes the
-// rotation of a part whose parent has accumulated P as P * q * P^-1.
-void solveIKChain(Quiltex& model, Art* a, Art* b, Art* c, Art* d);
+// rotation of a part whose parent has accumulated P as P * q * P^-1. The walk of the pass and its
+// four-part window (solveIKChain) are in builds/part_ik.cpp.
 
 // The rotations one IK pass accumulates, by a part's flat index: each part's rotation in the
 // model's frame, and its inverse. A NikInterpolator's solve reads them.

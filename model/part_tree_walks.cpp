@@ -58,22 +58,12 @@ void Art::gatherEffect(Effect* inherited) {
 // ---------------------------------------------------------------------------
 // Matrices
 
-// T(-c) x S(s) x R(r) x T(c + t) x parent.
 Matrix Art::pivotWorldMatrix(const Matrix& parent) const {
-  const Vec3<float>& c = worldCentre;
-  Matrix m = product(translationMatrix(-c), scaleMatrix(scale.value));
-  m = product(m, rotationMatrix(rotation.value));
-  m = product(m, translationMatrix(c + translation.value));
-  return product(m, parent);
+  return pivotPoseMatrix({worldCentre, scale.value, rotation.value, translation.value}, parent);
 }
 
-// parent inverse x T(-(t + c)) x R(r)^-1 x S(1/s) x T(c): the exact inverse of the above.
 Matrix Art::pivotInverseMatrix(const Matrix& parentInverse) const {
-  const Vec3<float>& s = scale.value;
-  Matrix m = product(parentInverse, translationMatrix(-(translation.value + worldCentre)));
-  m = product(m, rotationMatrix(rotation.value.inverse()));
-  m = product(m, scaleMatrix({1 / s.x, 1 / s.y, 1 / s.z}));
-  return product(m, translationMatrix(worldCentre));
+  return pivotPoseInverse({worldCentre, scale.value, rotation.value, translation.value}, parentInverse);
 }
 
 void Art::updateWorldMatrix(const Matrix& parent) {

@@ -34,3 +34,19 @@ Matrix inverseTransformMatrix(const Vec3<float>& s, const Rotation& r, const Vec
   const Vec3<float> inverseScale{1 / s.x, 1 / s.y, 1 / s.z};
   return product(product(translationMatrix(-t), rotationMatrix(r.inverse())), scaleMatrix(inverseScale));
 }
+
+Matrix pivotPoseMatrix(const PartPose& pose, const Matrix& parent) {
+  const Vec3<float>& c = pose.centre;
+  Matrix m = product(translationMatrix(-c), scaleMatrix(pose.scale));
+  m = product(m, rotationMatrix(pose.rotation));
+  m = product(m, translationMatrix(c + pose.translation));
+  return product(m, parent);
+}
+
+Matrix pivotPoseInverse(const PartPose& pose, const Matrix& parentInverse) {
+  const Vec3<float>& s = pose.scale;
+  Matrix m = product(parentInverse, translationMatrix(-(pose.translation + pose.centre)));
+  m = product(m, rotationMatrix(pose.rotation.inverse()));
+  m = product(m, scaleMatrix({1 / s.x, 1 / s.y, 1 / s.z}));
+  return product(m, translationMatrix(pose.centre));
+}

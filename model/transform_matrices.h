@@ -15,6 +15,18 @@ Matrix product(const Matrix& a, const Matrix& b);
 Matrix transformMatrix(const Vec3<float>& s, const Rotation& r, const Vec3<float>& t);
 Matrix inverseTransformMatrix(const Vec3<float>& s, const Rotation& r, const Vec3<float>& t);
 
+// A part's own transform about its pivot c (its world centre), after its parent's:
+// T(-c) x S(s) x R(r) x T(c + t) x parent; and the exact inverse of that,
+// parentInverse x T(-(t + c)) x R(r)^-1 x S(1/s) x T(c).
+struct PartPose {
+  const Vec3<float>& centre;
+  const Vec3<float>& scale;
+  const Rotation& rotation;
+  const Vec3<float>& translation;
+};
+Matrix pivotPoseMatrix(const PartPose& pose, const Matrix& parent);
+Matrix pivotPoseInverse(const PartPose& pose, const Matrix& parentInverse);
+
 inline Vec3<float> operator+(const Vec3<float>& a, const Vec3<float>& b) {
   return {a.x + b.x, a.y + b.y, a.z + b.z};
 }

@@ -34,6 +34,7 @@ struct ModelDrivers {
 // Script field ("w" and the identity) that stands for a routed Morpher's weight.
 std::unordered_map<const Quiltex*, ModelDrivers> g_drivers;
 std::unordered_map<const Morpher*, String> g_morpherWeights;
+std::unordered_map<const Art*, PartSlots> g_partSlots;
 
 bool isIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -149,6 +150,16 @@ void prepareLimbDriverTargets(Node& node) {
 void forgetExportDrivers() {
   g_drivers.clear();
   g_morpherWeights.clear();
+  g_partSlots.clear();
+}
+
+void notePartSlots(const Art& part, PartSlots slots) {
+  g_partSlots[&part] = slots;
+}
+
+PartSlots exportedPartSlots(const Art& part) {
+  const auto found = g_partSlots.find(&part);
+  return found == g_partSlots.end() ? PartSlots{} : found->second;
 }
 
 void collectExportTargets(const std::vector<Node*>& nodes) {
@@ -255,14 +266,13 @@ bool exportRouteTarget(Node* target, int fieldIndex, Node*& node, const String*&
   return true;
 }
 
-void appendPartDriverFunctions(Quiltex& model, const std::function<PartSlots(const Art&)>& slotsOf,
-                               String& code) {
+void appendPartDriverFunctions(Quiltex& model, String& code) {
   const auto drivers = g_drivers.find(&model);
   if (drivers == g_drivers.end()) return;
   for (Art* part : model.flatParts) {
     const auto ofPart = drivers->second.byPart.find(part);
     if (ofPart == drivers->second.byPart.end()) continue;
-    const PartSlots slots = slotsOf(*part);
+    const PartSlots slots = exportedPartSlots(*part);
     if (slots.count == 0) continue;
     for (const Driver& driver : ofPart->second) {
       code += "\nfunction ";

@@ -9,7 +9,6 @@
 // prepares its copy of the scene; the function bodies are written with the
 // model, when the part's entries are numbered.
 
-#include <functional>
 #include <vector>
 
 #include "core/string.h"
@@ -54,8 +53,12 @@ struct PartSlots {
   int count = 0;
 };
 
+// The model writer notes each exported part's entries as it fills its
+// Script's arrays; until then (and for a part not exported) the count is 0.
+// The export's restoration forgets them with the drivers.
+void notePartSlots(const Art& part, PartSlots slots);
+PartSlots exportedPartSlots(const Art& part);
+
 // Appends the ECMAScript function of every driver of the model to code, in
-// flat part order; slotsOf gives the part's entries (count 0: not exported,
-// no function).
-void appendPartDriverFunctions(Quiltex& model, const std::function<PartSlots(const Art&)>& slotsOf,
-                               String& code);
+// flat part order, for the parts whose entries are noted.
+void appendPartDriverFunctions(Quiltex& model, String& code);

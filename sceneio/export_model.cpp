@@ -6,7 +6,6 @@
 #include "sceneio/export_model.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 #include "core/field_by_name.h"
 #include "core/value_text.h"
@@ -135,8 +134,6 @@ struct ScriptArrays {
   M_<Vec3<float>> pivotPoint;
   M_<Rotation> o;
   M_<Vec3<float>> scalePart;
-  // Each exported part's entries, for the functions that drive them.
-  std::unordered_map<const Art*, PartSlots> slots;
 };
 
 struct ModelExport {
@@ -225,7 +222,7 @@ void appendScriptEntries(ModelExport& e, Art& part, const M_<int>& groups, int d
                          const Vec3<float>& s) {
   ScriptArrays& a = e.arrays;
   const bool scaled = e.model.exportScaledParts;
-  a.slots[&part] = PartSlots{a.o.count, groups.count};
+  notePartSlots(part, PartSlots{a.o.count, groups.count});
   int start = first;
   for (int f = 0; f < groups.count; ++f) {
     a.partTree.append(depth);
@@ -359,13 +356,7 @@ void fillSkinScript(Script& script, ModelExport& e) {
   if (script.url.value.count == 0) throw &script.url.value;
   String& code = script.url.value.data[0];
   code.append(writeSkinScript(e.model, e.arrays.partTree));
-  appendPartDriverFunctions(
-      e.model,
-      [&](const Art& part) {
-        const auto found = e.arrays.slots.find(&part);
-        return found == e.arrays.slots.end() ? PartSlots{} : found->second;
-      },
-      code);
+  appendPartDriverFunctions(e.model, code);
   M_<Art*>& parts = e.model.flatParts;
   for (int i = parts.count - 1; i >= 0; --i) {
     Art& part = *parts.data[i];

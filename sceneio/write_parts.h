@@ -101,6 +101,10 @@ void writeProtoInstanceX3dXml(Node& instance, String& out, int passThrough, cons
 // out of exports while one is written.
 bool isSkipped(int flags);
 
+// Whether the node was written with DEF and its name stands for it here, so
+// that a USE of it names it.
+bool namesWrittenNode(const Node& node);
+
 // A node just written with DEF whose routes are not written yet.
 void noteRoutesPending(Node* node);
 // Forgets every pending node (a new output begins).

@@ -10,6 +10,7 @@
 #include "core/value_text.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
+#include "sceneio/export_ankle_driver.h"
 #include "sceneio/export_drivers.h"
 #include "sceneio/read_node.h"
 #include "sceneio/write_node.h"
@@ -71,6 +72,7 @@ void writeRoutesOf(String& out, Node* node) {
     const M_<S_Route>& routes = *node->field(i)->routes();
     for (const S_Route& route : routes) writeRoute(out, node, i, route);
   }
+  writeAnkleDriverRoutes(*node, out);
 }
 
 bool hasRoutes(Node* node) {

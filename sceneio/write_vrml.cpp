@@ -23,6 +23,7 @@
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
 #include "nurbs/nurbs_patch.h"
+#include "sceneio/export_ankle_driver.h"
 #include "sceneio/export_model.h"
 #include "sceneio/read_node.h"
 #include "sceneio/scene_text_operations.h"
@@ -262,6 +263,10 @@ void startNewOutput(Node* root) {
   nameUnnamedRouteEnds(root);
 }
 
+bool namesWrittenNode(const Node& node) {
+  return node.name.length() > 0 && nameHolder(node.name) == &node;
+}
+
 bool writeDefOrUse(int& startNewDefList, Node* node, String& out) {
   if (startNewDefList) {
     startNewOutput(node);
@@ -360,6 +365,7 @@ void writeVrmlNodeText(Node& node, String& out, int passThrough) {
   {
     NodeTextChanges changes(node, !g_exportingVrmlX3d);
     if (!g_exportingVrmlX3d) writeHeadExtras(node, out);
+    writeAnkleDriverFields(node, out);
     writeVrmlFields(node, out, passThrough);
   }
   endVrmlNode(out);

@@ -8,6 +8,7 @@
 #include "model/quiltex.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
+#include "sceneio/export_ankle_driver.h"
 #include "sceneio/export_model.h"
 #include "sceneio/export_vrml_x3d.h"
 #include "sceneio/read_node.h"
@@ -155,6 +156,7 @@ void writeProtoInstanceX3dXml(Node& instance, String& out, int passThrough, cons
   }
   if (writeDefOrUse(passThrough, &instance, out)) return;
   out.appendChar('>');
+  writeAnkleDriverFields(instance, out);
   M_<Properties>& declarations = instance.properties();
   String isText;
   for (int i = 0; i < instance.fieldCount(); ++i) {

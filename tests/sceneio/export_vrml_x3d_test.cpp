@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_by_name.h"
 #include "core/global_lists.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
@@ -63,21 +64,32 @@ bool contains(const std::string& haystack, const std::string& needle) {
   return haystack.find(needle) != std::string::npos;
 }
 
-// The first node of the type among the scene's nodes, depth first.
-template <class T>
-T* findNode(Node* node) {
+// The first node below node (itself included) that the test accepts, depth first.
+template <class Test>
+Node* findNodeWhere(Node* node, const Test& accepts) {
   if (!node) return nullptr;
-  if (auto* found = dynamic_cast<T*>(node)) return found;
+  if (accepts(*node)) return node;
   for (int i = 0; i < node->fieldCount(); ++i) {
     Field* field = node->field(i);
     if (field->typeCode() == SFNode) {
-      if (T* found = findNode<T>(static_cast<FD<Ptr<Node>, Single>*>(field)->value.get())) return found;
+      if (Node* found = findNodeWhere(static_cast<FD<Ptr<Node>, Single>*>(field)->value.get(), accepts))
+        return found;
     } else if (field->typeCode() == MFNode) {
       for (const Ptr<Node>& child : static_cast<FD<Ptr<Node>, Multiple>*>(field)->value)
-        if (T* found = findNode<T>(child.get())) return found;
+        if (Node* found = findNodeWhere(child.get(), accepts)) return found;
     }
   }
   return nullptr;
+}
+
+// The first node of the type among the scene's nodes, depth first.
+template <class T>
+T* findNode(Node* node) {
+  return dynamic_cast<T*>(findNodeWhere(node, [](Node& each) { return dynamic_cast<T*>(&each) != nullptr; }));
+}
+
+Node* findNamed(Node* node, const char* name) {
+  return findNodeWhere(node, [&](Node& each) { return each.name == name; });
 }
 
 using Format = ExportFormat;
@@ -738,6 +750,76 @@ TEST_F(ExportVrmlX3dTest, PartsTurnedByAnAnkleDriverAreDriven) {
     EXPECT_EQ(driverFunction(out, "A1"), "function A1(v){o[0]=v;}") << out;
     EXPECT_EQ(driverFunction(out, "B1"), "function B1(v){o[1]=v;}") << out;
     expectPeerReads(saveToFile(std::string("ankle-driven") + format.extension, out));
+  }
+}
+
+namespace {
+
+// A leg of four parts in one model and an ankle driver of it, which an interpolator moves.
+const char* const kDrivenLeg =
+    "#VRML V2.0 utf8\n"
+    "DEF Legs Quiltex {\n"
+    "coordIndex [0 1 2 3 4 5 6 7 8 9 10 11]\n"
+    "version 3.007\n"
+    "effect ColorEffect {}\n"
+    "skeleton [\n"
+    "DEF P ImmediatePart { coord [0 0 0, 1 0 0, 0 1 0] }\n"
+    "DEF H ImmediatePart { translation 0 -1 0 coord [0 0 0, 1 0 0, 0 1 0] }\n"
+    "DEF N ImmediatePart { translation 0 -.5 0 coord [0 0 0, 1 0 0, 0 1 0] }\n"
+    "DEF F ImmediatePart { translation 0 -.25 0 coord [0 0 0, 1 0 0, 0 1 0] }\n"
+    "]\n"
+    "}\n"
+    "DEF Step PositionInterpolator { key [0 1] keyValue [0 -2 0, 0 -1.5 .5] }\n";
+const char* const kLegDriver = "DEF Walk AnimByAnkle { pelvis USE P hip USE H knee USE N ankle USE F }\n"
+                               "ROUTE Step.value_changed TO Walk.position\n";
+
+// The Script's DEF name, from "s" to the end of the name.
+std::string scriptName(const std::string& out, bool xml) {
+  const std::string def = xml ? "<Script DEF='" : "DEF s";
+  const size_t at = out.find(def);
+  if (at == std::string::npos) return "";
+  const size_t begin = at + def.size() - (xml ? 0 : 1);
+  return out.substr(begin, out.find_first_of(" '\n", begin) - begin);
+}
+
+}  // namespace
+
+// An ankle driver of merged parts names its model's Script and its parts' entries in the Script's
+// arrays; its outputs are routed into the Script's rotation inputs of the hip, knee and ankle.
+TEST_F(ExportVrmlX3dTest, AnAnkleDriverNamesItsModelsScriptAndDrivesItsParts) {
+  load(std::string(kDrivenLeg) + kLegDriver);
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const std::string out = exported(format);
+    const std::string script = scriptName(out, format.xml);
+    ASSERT_FALSE(script.empty()) << out;
+    const size_t instance = out.find(format.xml ? "<ProtoInstance name='AnimByAnkle' DEF='Walk'>" : "DEF Walk AnimByAnkle{");
+    ASSERT_NE(instance, std::string::npos) << out;
+    EXPECT_GT(instance, out.find(script)) << "the Script is written before its driver";
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"pelvisIdx", "0"}, {"hipIdx", "1"},   {"hipTran", "0 -1 0"},    {"kneeIdx", "2"},
+        {"kneeTran", "0 -.5 0"}, {"ankleIdx", "3"}, {"ankleTran", "0 -.25 0"}};
+    std::string expected = format.xml ? "\n<fieldValue name='script'>\n<Script USE='" + script + "'/>\n</fieldValue>"
+                                      : "\nscript USE " + script;
+    for (const auto& [name, value] : fields)
+      expected += format.xml ? "\n<fieldValue name='" + name + "' value='" + value + "'/>" : "\n" + name + " " + value;
+    EXPECT_EQ(out.compare(out.find('\n', instance), expected.size(), expected), 0) << expected << "\n" << out;
+    for (const auto& [output, input] : {std::pair{"hipOut", "H1"}, {"kneeOut", "N1"}, {"ankleOut", "F1"}}) {
+      const std::string route = format.xml ? std::string("<ROUTE fromNode='Walk' fromField='") + output +
+                                                 "' toNode='" + script + "' toField='" + input + "'/>"
+                                           : std::string("ROUTE Walk.") + output + " TO " + script + "." + input;
+      EXPECT_TRUE(contains(out, route)) << route << "\n" << out;
+    }
+    EXPECT_EQ(driverFunction(out, "F1"), "function F1(v){o[3]=v;}") << out;
+    expectPeerReads(saveToFile(std::string("ankle-leg") + format.extension, out));
+    if (format.xml) continue;
+    Ptr<Scene> back = parseSceneText(String(out.substr(out.find('\n') + 1).c_str()));
+    Node* walk = findNamed(back.get(), "Walk");
+    ASSERT_NE(walk, nullptr);
+    auto* hipIdx = dynamic_cast<FD<int, Single>*>(findFieldByName(walk, "hipIdx"));
+    ASSERT_NE(hipIdx, nullptr);
+    EXPECT_EQ(hipIdx->value, 1);
+    g_protoDeclares.resize(0);
   }
 }
 
