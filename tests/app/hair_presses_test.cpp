@@ -28,6 +28,7 @@
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
 #include "view/edit_drag_state.h"
+#include "view/geometry_2d.h"
 #include "view/hover_state.h"
 #include "view/scene_pick.h"
 #include "view/view_camera.h"
