@@ -11,6 +11,8 @@
 #include "nodes/indexed_geometry.h"
 #include "nodes/shape.h"
 #include "render/gizmo_scene.h"
+#include "view/geometry_2d.h"
+#include "view/model_view_matrices.h"
 
 float viewZoom() {
   return currentScene ? currentScene->viewScale.x : 1;
@@ -113,6 +115,19 @@ void appendCircle(M_<Vec3<float>>& points, const Matrix& m) {
     Matrix::transformPoint(p, m, float(std::cos(a)), float(std::sin(a)), 0);
     points.append(p);
   }
+}
+
+void appendSelectionRectangleLoop(M_<Vec3<float>>& points, M_<int>& indices) {
+  const SelectionRectangle& r = selectionRectangle;
+  const Matrix toWorld = currentScene ? viewToWorldMatrix(*currentScene) : Matrix{};
+  const int first = points.count;
+  for (const Vec3<float>& corner : {Vec3<float>{r.x0, r.y1, r.z0}, Vec3<float>{r.x1, r.y1, r.z1},
+                                    Vec3<float>{r.x1, r.y0, r.z0}, Vec3<float>{r.x0, r.y0, r.z0}}) {
+    Vec3<float> world;
+    Matrix::transformPoint(world, toWorld, corner.x, corner.y, corner.z);
+    points.append(world);
+  }
+  for (int k : {0, 1, 2, 3, 0}) indices.append(first + k);
 }
 
 Matrix viewFacingCircleMatrix(float r, const Vec3<float>& c) {

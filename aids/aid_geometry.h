@@ -64,6 +64,10 @@ bool cageGizmoReady();
 // The 129 points k = 0 .. 128 of (cos(kπ/64), sin(kπ/64), 0) × m: a closed circle, its last point on
 // its first.
 void appendCircle(M_<Vec3<float>>& points, const Matrix& m);
+// The 3D view's selection rectangle as a closed loop: its four corners in world coordinates (the
+// first corner's depth on the left, the second's on the right) appended to the points, and indices
+// 0, 1, 2, 3, 0 from the first of them appended to the indices.
+void appendSelectionRectangleLoop(M_<Vec3<float>>& points, M_<int>& indices);
 // The inverse of the view rotation, then scale (r, r, r), then translation c: a circle of radius r
 // around c that faces the viewer.
 Matrix viewFacingCircleMatrix(float r, const Vec3<float>& c);

@@ -17,6 +17,7 @@
 #include "core/modified.h"
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
+#include "core/selection.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/geometry_data.h"
@@ -33,20 +34,12 @@
 #include "ui/scene_tree_panel.h"
 #include "ui/window_paint.h"
 #include "view/geometry_2d.h"
+#include "view/hover_state.h"
 #include "view/patch_point_mirror.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
 
 namespace {
-
-bool attachmentShown(Lock& lock, int j) {
-  return j < lock.strands.count && lock.strands.data[j] && j < lock.scpi.value.count;
-}
-
-Vec3<float> attachedPoint(Lock& lock, int j) {
-  Strand& strand = *lock.strands.data[j];
-  return strand.point.value[unsigned(lock.scpi.value.data[j])];
-}
 
 void showHairAid(Node& node) {
   auto& hair = static_cast<Hair&>(node);
@@ -63,9 +56,9 @@ void showHairAid(Node& node) {
   for (Lock* lock : hair.flatLocks) {
     if (!lock->cage.value) continue;
     for (int j = 0; j < lock->scpi.value.count; ++j) {
-      if (!attachmentShown(*lock, j)) continue;
+      if (!isHairSpotShown(*lock, j)) continue;
       const bool current = editing.currentLock.get() == lock && editing.currentAttachment == j;
-      addMarker(children, current ? g_redBall.get() : g_greenBall.get(), attachedPoint(*lock, j), s);
+      addMarker(children, current ? g_redBall.get() : g_greenBall.get(), hairSpotPoint(*lock, j), s);
     }
   }
   g_aidLineHolder->rotation.value = Rotation{};
@@ -99,8 +92,22 @@ void moveAttachedStrandPoint(Strand& strand, int m, const Vec3<float>& onSurface
   model->refreshSelectedPartAid();
 }
 
-// The current attachment slides to the lock point nearest the dragged point; the handle follows the
-// surface, and while the hair's row is selected the strand point moves with it.
+// With another row selected the spot drags the selected control points: the transform tool moves
+// the first of them onto the handle.
+void moveSelectedPointsOntoHandle(const Vec3<float>& onSurface, Quiltex* model) {
+  TransformCP* tool = g_transformCP.get();
+  if (!tool || selectedControlPointStarts.count == 0) return;
+  tool->translation.set(onSurface - selectedControlPointStarts.data[0]);
+  tool->update();
+  markModified();
+  if (!model) return;
+  model->runBuildCycle();
+  model->meshDirty = true;
+}
+
+// The current attachment slides to the lock point nearest the dragged point and the handle follows
+// the surface. While the hair's row is selected the strand point moves with it; otherwise the
+// selected control points follow the handle.
 void dragHairHandle(Node& node, const Vec3<float>& viewPoint) {
   auto& hair = static_cast<Hair&>(node);
   HairEditing& editing = hairEditing();
@@ -112,7 +119,8 @@ void dragHairHandle(Node& node, const Vec3<float>& viewPoint) {
   const Vec3<float> onSurface = lock->pointAtUV(uv.x, uv.y);
   mouseViewPosition = worldToViewPoint(onSurface);
   handleDragMoved = true;
-  if (selectedHair() != &hair || !attachmentShown(*lock, e)) return;
+  if (selectedNodeIfAny() != &hair) return moveSelectedPointsOntoHandle(onSurface, hair.targetModel());
+  if (!isHairSpotShown(*lock, e)) return;
   moveAttachedStrandPoint(*lock->strands.data[e], lock->scpi.value.data[e], onSurface, hair.targetModel());
   markModified();
   showHairAid(hair);
@@ -121,7 +129,7 @@ void dragHairHandle(Node& node, const Vec3<float>& viewPoint) {
 bool centerViewOnHair(Node&) {
   const HairEditing& editing = hairEditing();
   Lock* lock = editing.currentLock.get();
-  if (!lock || !currentScene || !attachmentShown(*lock, editing.currentAttachment)) return true;
+  if (!lock || !currentScene || !isHairSpotShown(*lock, editing.currentAttachment)) return true;
   Strand& strand = *lock->strands.data[editing.currentAttachment];
   const int m = lock->scpi.value.data[editing.currentAttachment];
   const Vec3<float> p = m < strand.designPoint.value.count ? strand.designPoint.value[unsigned(m)]
@@ -137,7 +145,7 @@ void showStrandOrLockCage(Node& node) {
 // ---------------------------------------------------------------------------
 // The region aid: the border points of the locks a lock's region pairs name, as spots; each pair's
 // feeding polygon over its feeding lock's border and its own polygon over the lock's, as outlines
-// and as centroid fans, red while selected and cyan otherwise.
+// and as centroid fans, red while selected and cyan otherwise; a running rubber band's rectangle.
 
 IndexedLineSet* aidLines() {
   return g_aidLineShape ? dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get()) : nullptr;
@@ -303,6 +311,8 @@ void showRegionAid(Lock& lock) {
                       children);
   }
   if (polygon == 0) borderOffsetOf(lock, coord->point.value, children);
+  // A rubber band being drawn on the lock shows inside its aid.
+  if (g_viewDrag.rubberBandRunning) appendSelectionRectangleLoop(coord->point.value, lines->coordIndex.value);
   children.append(hairEditing().otherFanShape);
   children.append(hairEditing().selectedFanShape);
   markLineSetStale(*lines);
@@ -330,21 +340,6 @@ void dragLockHandle(Node&, const Vec3<float>& viewPoint) {
   showRegionAid(*edited);
 }
 
-void releaseSelectedModelInFlag() {
-  Quiltex* model = selectedModel();
-  if (!model || !model->autoIn.value || !model->in.value) return;
-  model->in.value = false;
-  setInFlagInBuildList(model->build.value, false);
-}
-
-void makeCurrentAttachment(Lock& lock, int j) {
-  HairEditing& editing = hairEditing();
-  editing.currentLock = &lock;
-  editing.currentAttachment = j;
-  repaintControlPanels();
-  releaseSelectedModelInFlag();
-}
-
 Vec2<float> projected(const Vec3<float>& world) {
   return pickProjection(worldToViewPoint(world), g_perspective);
 }
@@ -357,61 +352,6 @@ bool fanTriangleMeetsRectangle(const Vec3<float>* corners) {
 }
 
 }  // namespace
-
-bool pickHairAttachmentSpot(Hair& hair) {
-  for (Lock* lock : hair.flatLocks) {
-    if (!lock->cage.value) continue;
-    for (int j = 0; j < lock->scpi.value.count; ++j) {
-      if (!attachmentShown(*lock, j)) continue;
-      const Vec3<float> at = worldToViewPoint(attachedPoint(*lock, j));
-      if (!hitTestHandle(g_perspective, at.x, at.y, at.z)) continue;
-      makeCurrentAttachment(*lock, j);
-      return true;
-    }
-  }
-  hairEditing().currentLock.release();
-  return false;
-}
-
-bool selectAttachmentOfStrandPoint(Hair& hair, Strand& strand) {
-  hairEditing().currentLock.release();
-  Lock* lock = nullptr;
-  int j = 0;
-  if (!hair.findAttachment(&strand, strand.editPositions[0u], lock, j)) return false;
-  makeCurrentAttachment(*lock, j);
-  return true;
-}
-
-void selectAttachmentStrandRow(Hair& hair) {
-  if (!currentScene) return;
-  const int index = (*hair.fieldInts())[0u];
-  const Strand* strand = index >= 0 && index < hair.attachmentStrands.count
-                             ? hair.attachmentStrands.data[index].get()
-                             : nullptr;
-  int row = -1;
-  for (int i = 0; strand && i < sceneTreeRows.count && row < 0; ++i)
-    if (sceneTreeRows.data[i].node.get() == strand) row = i;
-  currentScene->selLine.value = row;
-  refreshSelectedVisualAid();
-  paintWindow(sceneTreeWindow.get());
-}
-
-bool pickRegionBorderPoint() {
-  HairEditing& editing = hairEditing();
-  for (int i = 0; i < editing.regionAidLocks.count; ++i) {
-    if (!editing.regionAidLocks.data[i]) continue;
-    Lock& lock = *editing.regionAidLocks.data[i];
-    for (int b = 0; b < lock.border.value.count; ++b) {
-      const Vec2<float> uv = lock.border.value.data[b];
-      const Vec3<float> at = worldToViewPoint(lock.pointAtUV(uv.x, uv.y));
-      if (!hitTestHandle(g_perspective, at.x, at.y, at.z)) continue;
-      editing.regionLock = &lock;
-      editing.selectedBorderPoint = b;
-      return true;
-    }
-  }
-  return false;
-}
 
 void selectRegionsInRectangle(Lock& lock) {
   HairEditing& editing = hairEditing();
@@ -430,15 +370,6 @@ void selectRegionsInRectangle(Lock& lock) {
     ++polygon;
   });
   lock.showAid();
-}
-
-void showSelectedBorderPointInRegionTool() {
-  HairEditing& editing = hairEditing();
-  Lock* lock = editing.regionLock.get();
-  auto* tool = dynamic_cast<Region*>(editing.regionTool.get());
-  if (!lock || !tool || editing.selectedBorderPoint < 0 || editing.selectedBorderPoint >= lock->border.value.count)
-    return;
-  tool->borderPoint.set(lock->border.value.data[editing.selectedBorderPoint]);
 }
 
 void addHairAids(void (*add)(int typeId, AidOperations operations)) {

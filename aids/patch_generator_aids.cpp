@@ -52,14 +52,9 @@ bool redrawRubberBand() {
   auto* lines = dynamic_cast<IndexedLineSet*>(g_selectionOutlineShape->geometry.value.get());
   Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
   if (!coord) return true;
-  const SelectionRectangle& r = selectionRectangle;
-  const Matrix toWorld = currentScene ? viewToWorldMatrix(*currentScene) : Matrix{};
-  M_<Vec3<float>>& points = coord->point.value;
-  points.resize(0);
-  for (const Vec3<float>& corner : {Vec3<float>{r.x0, r.y1, r.z0}, Vec3<float>{r.x1, r.y1, r.z1},
-                                    Vec3<float>{r.x1, r.y0, r.z0}, Vec3<float>{r.x0, r.y0, r.z0}})
-    points.append(carried(toWorld, corner));
-  lines->coordIndex.value = M_<int>{0, 1, 2, 3, 0};
+  coord->point.value.resize(0);
+  lines->coordIndex.value.resize(0);
+  appendSelectionRectangleLoop(coord->point.value, lines->coordIndex.value);
   markLineSetStale(*lines);
   return true;
 }

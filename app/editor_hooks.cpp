@@ -36,6 +36,7 @@
 #include "core/program_state.h"
 #include "media/live_midi.h"
 #include "modelling/drawn_line_tool.h"
+#include "modelling/hair_region_commands.h"
 #include "modelling/line_tools.h"
 #include "modelling/patch_merge.h"
 #include "modelling/placement_tools.h"
@@ -178,9 +179,10 @@ void installEditorHooks() {
     if (auto* own = dynamic_cast<AnimLever*>(lever)) dragAnimLever(*own, at);
   };
   // The sphere, box and lathe tools first, then the NURBS line tool; the merge mode's click on a
-  // hovered edge.
+  // hovered edge; the armed stroke of a hair lock's regions.
   hooks.creationToolPress = [] {
-    return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress() || mergeModeClick();
+    return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress() || mergeModeClick() ||
+           lockStrokeClick();
   };
   hooks.openPngSequenceDialog = openPngSequenceCommand;
   hooks.openWaveFileDialog = openWaveFileCommand;

@@ -1,7 +1,7 @@
 // A hair of 2,000 strands of eight points built into its part (every strand's tube made and
-// tessellated by its Stem, 8 staves and 28 bands), against evaluating the same tube grid points with
-// the kernel (nurbsSurfacePoint) in the same run. Counter "build_vs_kernel": goal 3 or less;
-// "us_per_strand" gives the build per strand.
+// tessellated by its Stem, 8 staves and 28 bands), against evaluating the same tube points (those the
+// Stem moulds) with the kernel (nurbsSurfacePoint) in the same run. Counter "build_vs_kernel": goal 3
+// or less; "us_per_strand" gives the build per strand.
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,8 @@ struct HairModel {
     hair->update();
   }
 
-  // Every grid point the Stems generate, (staves + 1) x (bands + 1) per tube, by the kernel.
+  // The points the Stems generate on each tube, by the kernel: the wrapped grid of `staves` columns
+  // on every row but the last, and the tip.
   void evaluateWithKernel(std::vector<Vec3<float>>& out) {
     const int rows = (kPoints - 1) * kBands;
     size_t k = 0;
@@ -54,17 +55,22 @@ struct HairModel {
       const float* U = tube.uKnot.value.data;
       const float* V = tube.vKnot.value.data;
       const float uEnd = U[tube.uKnot.value.count - 3], vEnd = V[tube.vKnot.value.count - 3];
-      for (int r = 0; r <= rows; ++r)
-        for (int c = 0; c <= kStaves; ++c)
-          nurbsSurfacePoint(U, V, 9, kPoints, 3, 3, tube.point.value.data, tube.weight.value.data,
-                            uEnd * float(c) / kStaves, vEnd * float(r) / float(rows), out[k++]);
+      const auto at = [&](float u, float v) {
+        nurbsSurfacePoint(U, V, 9, kPoints, 3, 3, tube.point.value.data, tube.weight.value.data, u, v,
+                          out[k++]);
+      };
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < kStaves; ++c) at(uEnd * float(c) / kStaves, vEnd * float(r) / float(rows));
+      at(0, vEnd);
     }
   }
+
+  static constexpr size_t kPointsPerTube = kStaves * (kPoints - 1) * kBands + 1;
 };
 
 void BM_HairBuildTubesEveryStrand(benchmark::State& state) {
   HairModel bench;
-  std::vector<Vec3<float>> kernelPoints(size_t(kStrands) * (kStaves + 1) * ((kPoints - 1) * kBands + 1));
+  std::vector<Vec3<float>> kernelPoints(size_t(kStrands) * HairModel::kPointsPerTube);
   Art& part = *asPart(bench.hair->part.value.get());
   double buildTotal = 0, kernelTotal = 0;
   for (auto _ : state) {

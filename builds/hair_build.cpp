@@ -11,6 +11,7 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
+#include "model/stem_layout.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_evaluation.h"
 
@@ -66,11 +67,52 @@ void Hair::shareTextureMappers() {
   }
 }
 
+namespace {
+
+// Room for `extra` more elements, so the appends that follow copy nothing (the array's own growth
+// rule sizes the storage).
+template <class T>
+void makeRoom(M_<T>& list, long long extra) {
+  const long long needed = list.count + extra;
+  if (extra <= 0 || needed <= (long long)list.capacity || needed > kMaxStemLayoutVertices * 4LL) return;
+  const int count = list.count;
+  list.resize(int(needed));
+  list.resize(count);
+}
+
+// The part's lists made large enough for the tubes of the strands that are built: each tube's grid
+// of (points - 1) x bands + 1 rows of `staves` points (one more unwrapped), its tip a single point,
+// two triangles for each cell and one for each cell of the tip's fan.
+void makeRoomForTubes(Hair& hair, Art& part) {
+  if (hair.staves.value < 1 || hair.bands.value < 1) return;
+  const long long columns = hair.staves.value >= 2 ? hair.staves.value : hair.staves.value + 1;
+  long long vertices = 0, triangles = 0;
+  for (int i = 0; i < hair.strand.value.count; ++i) {
+    Strand& each = *hair.strandAt(i);
+    if (!each.cage.value || each.point.value.count < 2) continue;
+    const long long rows = (each.point.value.count - 1) * (long long)hair.bands.value + 1;
+    vertices += (rows - 1) * columns + 1;
+    triangles += 2 * rows * columns;
+  }
+  makeRoom(part.coord.value, vertices);
+  makeRoom(part.triangles, triangles);
+  Quiltex* model = part.model;
+  if (model && model->bnspe.value) {
+    makeRoom(part.uvCoord.value, vertices);
+    makeRoom(part.vertexPatches, vertices);
+  }
+  if (model && (model->surfaceNormals.value || model->buildNormals.value))
+    makeRoom(part.normal.value, vertices);
+}
+
+}  // namespace
+
 void Hair::doBuild() {
   followLockSurfaces();
   Art* target = targetPart();
   if (!target) return;
   Quiltex* model = target->model;
+  makeRoomForTubes(*this, *target);
   for (int i = 0; i < strand.value.count; ++i) {
     Strand& each = *strandAt(i);
     if (model && model->bnspe.value) model->deletePatchTriangles(each.tube());

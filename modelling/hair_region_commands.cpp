@@ -30,6 +30,7 @@
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
+#include "view/view_camera.h"
 #include "view/view_mapping.h"
 
 namespace {
@@ -304,6 +305,11 @@ bool addLockStrokePoint(Vec2<float> viewPoint) {
   editing.strokeArmed = false;
   cutSelectedLockByStroke(editing.stroke.data[0], editing.stroke.data[1]);
   return true;
+}
+
+bool lockStrokeClick() {
+  if (!editModeBitSet(kModellingModeBit)) return false;
+  return addLockStrokePoint(pickProjection(mouseViewPosition, g_perspective));
 }
 
 // ---------------------------------------------------------------------------

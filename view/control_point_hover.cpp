@@ -22,6 +22,7 @@
 #include "view/control_point_selection.h"
 #include "view/edit_drag_state.h"
 #include "view/geometry_2d.h"
+#include "view/hair_press.h"
 #include "view/hover_state.h"
 #include "view/tool_seams.h"
 #include "view/view_camera.h"
@@ -269,6 +270,7 @@ void hoverControlPoints(Quiltex& model) {
       return;
     }
   }
+  if (hoverLockRegion()) return;
   hoverModelPatches(model, modelToView);
   if (!(editModeBits() & kKnotCageViewModeBit)) {
     model.cageViewMatrix = modelToView;

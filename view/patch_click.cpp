@@ -19,6 +19,7 @@
 #include "view/control_point_drag.h"
 #include "view/control_point_selection.h"
 #include "view/geometry_2d.h"
+#include "view/hair_press.h"
 #include "view/handle_grabs.h"
 #include "view/hover_state.h"
 #include "view/node_selection.h"
@@ -131,6 +132,8 @@ bool grabPointUnderMouse(Quiltex& model, NurbsPatch* patch) {
     return true;
   }
   selectControlPointUnderMouse(model, *patch);
+  if (auto* strand = dynamic_cast<Strand*>(selectedNodeIfAny()); strand && editDragActive)
+    afterStrandPointGrab(*strand, hoveredPointIndex);
   if (selectedControlPoints.count > 0 && radialTugActive() && grabTugRadius(model, *patch)) return true;
   if (TransformCP* tool = g_transformCP.get()) tool->showAid();
   return true;
@@ -141,6 +144,7 @@ bool grabPointUnderMouse(Quiltex& model, NurbsPatch* patch) {
 bool clickPatchOrCage(Quiltex& model) {
   TransformCP* tool = g_transformCP.get();
   NurbsPatch* patch = pressedPatch(tool);
+  if (pressOnLockRegion(model, patch)) return true;
   if (clickPendingControlLine(model)) return true;
   if (startCageRubberBand(model)) return true;
   const bool sharedPositions = tool && tool->sameScreenPosition.value;

@@ -5,6 +5,7 @@
 
 #include "builds/bendy_lathe.h"
 #include "builds/color_sweep.h"
+#include "builds/hair.h"
 #include "builds/nurbs_lathe.h"
 #include "builds/ring_build.h"
 #include "builds/subdivision_build.h"
@@ -45,6 +46,7 @@
 #include "view/control_point_hover.h"
 #include "view/control_point_selection.h"
 #include "view/edit_drag_state.h"
+#include "view/hair_press.h"
 #include "view/handle_grabs.h"
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
@@ -321,6 +323,7 @@ HandleGrab grabSelectedHandle() {
     if (grabBendyLatheHandle(*lathe, cachedCameraMatrix, perspective(), ring)) afterGrab(*lathe);
     return HandleGrab::stop;
   }
+  if (auto* hair = dynamic_cast<Hair*>(selected)) return pressOnHair(*hair), HandleGrab::stop;
   return HandleGrab::fallThrough;
 }
 

@@ -4,6 +4,9 @@
 #include "builds/hair.h"
 #include "aids/hair_aids.h"
 #include "builds/hair_tools.h"
+#include "core/control_point.h"
+#include "core/global_lists.h"
+#include "view/hover_state.h"
 #include "nodes/option_tools.h"
 #include "render/renderer.h"
 #include "view/geometry_2d.h"
@@ -129,6 +132,29 @@ TEST_F(HairAids, ASpotDragWritesTheStrandPointAsTheToolsAxesAllowWithItsSharedPo
   EXPECT_EQ(strand->point.value[1u].y, 1) << "the tool's y switch is off";
   EXPECT_NEAR(model->cp.value[unsigned(first + 1)].x, 1.5f, 1e-2f) << "the model's shared point moves too";
   EXPECT_EQ(strand->designPoint.value[1u], strand->point.value[1u]);
+  g_transformCP = savedTool;
+}
+
+TEST_F(HairAids, WithAnotherRowSelectedASpotDragMovesTheSelectedPointsOntoTheHandle) {
+  Ptr<TransformCP> savedTool = g_transformCP;
+  g_transformCP = new TransformCP();
+  const int hairRow = addRow(hair.get(), 1);
+  addRow(lock.get(), hairRow);
+  select(lock.get());
+  selectedControlPoints = M_<ControlPoint>{ControlPoint{strand.get(), 2}};
+  selectedControlPointStarts = M_<Vec3<float>>{Vec3<float>{2, 2, 0}};
+  hairEditing().currentLock = lock.get();
+  hairEditing().currentAttachment = 1;
+  currentScene->viewScale = {2, 2, 2};
+  hair->dragHandle(3, 1, 1.4f);  // the nearest lock point is (1.5, 0.5, 0)
+  EXPECT_NEAR(lock->hole.value[1u].x, 0.75f, 2e-3f) << "the attachment slides as always";
+  const Vec3<float> moved = g_transformCP->translation.value;
+  EXPECT_NEAR(moved.x, -0.5f, 1e-2f) << "the first selected point's start goes onto the handle";
+  EXPECT_NEAR(moved.y, -1.5f, 1e-2f);
+  EXPECT_NEAR(moved.z, 0, 1e-5f);
+  EXPECT_EQ(strand->point.value[1u], (Vec3<float>{1, 1, 0})) << "the attached point is not written directly";
+  selectedControlPoints.resize(0);
+  selectedControlPointStarts.resize(0);
   g_transformCP = savedTool;
 }
 
