@@ -1,7 +1,9 @@
 // Converting a sphere into a free patch of 8 x 8 Bezier spans (the ConvertToPatch update: the net
 // regenerated, its points registered in the model's shared list, the cage linked and the model's
-// build cycle run) against that model's build cycle alone, in the same run. Counter
-// "convert_vs_cycle", goal 2 or less.
+// build cycle run) against that model's build cycle alone, in the same run. The patch keeps its Stem
+// (the option "stem" on), so the model's cycle tessellates the converted surface; without it the
+// model has nothing to build and the cycle alone costs next to nothing. Counter "convert_vs_cycle",
+// goal 2 or less.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +31,7 @@ void BM_ConvertSphereAgainstBuildCycle(benchmark::State& state) {
   updateSceneAfterLoad(*currentScene);
   rebuildSceneTreeList();
   g_convertToPatch = new ConvertToPatch();
+  g_convertToPatch->stem.value = true;
   auto& model = static_cast<Quiltex&>(*currentScene->childrenField->value[0u]);
   selectSceneTreeRowOf(model.build.value[0u].get());
   convertToPatchCommand();

@@ -3,6 +3,10 @@
 // of the removed patch dropped and the model rebuilt), against the same model's build cycle alone in
 // the same run, in both cycle modes (argument 1: bnspe TRUE, the meshes kept). The counter
 // "removal_vs_cycle" is removal time / cycle time (goal 1.5 or less).
+//
+// Also: turning bnspe on for models of 500 and 2,000 such patches (every patch re-meshed from its
+// Stem), against the same model's build cycle with bnspe FALSE. The work grows with the model, so
+// the counter "bnspe_vs_cycle" stays alike at both sizes.
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +25,7 @@
 
 namespace {
 
-constexpr int kPatches = 2000;
+constexpr int kPatches = 2000;  // the removal's model
 constexpr int kCells = 4;  // staves and bands of each Stem: 32 triangles a patch
 
 Ptr<NurbsPatch> makePatch(int p, Art& part) {
@@ -55,11 +59,11 @@ struct LargePatchModel {
   Ptr<Quiltex> model = new Quiltex();
   Ptr<Part> part = new Part();
 
-  LargePatchModel() {
+  explicit LargePatchModel(int patches = kPatches) {
     if (builtInTypeCount == 0) registerNodeTypes();
     registerProgramNodeClasses();
     model->skeleton.value.append(part.get());
-    for (int p = 0; p < kPatches; ++p) model->build.value.append(makePatch(p, *part).get());
+    for (int p = 0; p < patches; ++p) model->build.value.append(makePatch(p, *part).get());
     model->rebuildParts();
     model->rebuildBuildLists();
     model->gatherControlPoints();
@@ -105,6 +109,27 @@ void BM_DeletingOnePatchOfALargeModel(benchmark::State& state) {
   state.counters["removal_vs_cycle"] = removalTotal / cycleTotal;
 }
 
+void BM_TurningBnspeOnAgainstBuildCycle(benchmark::State& state) {
+  const int patches = int(state.range(0));
+  double turnTotal = 0, cycleTotal = 0;
+  for (auto _ : state) {
+    LargePatchModel bench(patches);
+    Quiltex& model = *bench.model;
+    cycleTotal += secondsOf([&] {
+      model.runBuildCycle();
+      benchmark::ClobberMemory();
+    });
+    const double seconds = secondsOf([&] {
+      model.bnspe.set(true);
+      benchmark::ClobberMemory();
+    });
+    turnTotal += seconds;
+    state.SetIterationTime(seconds);
+  }
+  state.counters["bnspe_vs_cycle"] = turnTotal / cycleTotal;
+}
+
+BENCHMARK(BM_TurningBnspeOnAgainstBuildCycle)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeletingOnePatchOfALargeModel)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

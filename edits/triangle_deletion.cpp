@@ -20,8 +20,18 @@
 
 namespace {
 
+bool isAscendingInRange(const M_<int>& list, int count) {
+  int previous = -1;
+  for (int entry : list) {
+    if (entry <= previous || entry >= count) return false;
+    previous = entry;
+  }
+  return true;
+}
+
 // The list sorted, without repeats, without entries outside [0, count).
 M_<int> sortedInRange(const M_<int>& list, int count) {
+  if (isAscendingInRange(list, count)) return list;
   std::vector<int> kept;
   kept.reserve(size_t(list.count));
   for (int entry : list)
@@ -35,6 +45,8 @@ M_<int> sortedInRange(const M_<int>& list, int count) {
 }
 
 void addOwner(M_<Art*>& owners, Art& owner) {
+  // Neighbouring triangles mostly share their owners: the last one listed is checked first.
+  if (owners.count != 0 && owners.data[owners.count - 1] == &owner) return;
   for (int i = owners.count - 1; i >= 0; --i)
     if (owners.data[i] == &owner) return;
   owners.append(&owner);
@@ -210,6 +222,48 @@ float cornerCoordinate(const S_Corner& corner, CornerFrame frame, float Vec3<flo
   return moved.*axis;
 }
 
+// One coordinate of every vertex of the corners' owners, each worked out once: a vertex is named by
+// several corners. Values are those of cornerCoordinate; a corner outside its owner's coordinates
+// goes to cornerCoordinate, which throws.
+class CornerCoordinates {
+ public:
+  CornerCoordinates(CornerFrame frame, float Vec3<float>::*axis) : frame_(frame), axis_(axis) {}
+
+  float of(const S_Corner& corner) {
+    const std::vector<float>& values = valuesOf(cornerOwner(corner));
+    if (corner.vertex < 0 || size_t(corner.vertex) >= values.size()) return cornerCoordinate(corner, frame_, axis_);
+    return values[size_t(corner.vertex)];
+  }
+
+ private:
+  struct OwnerValues {
+    const Art* owner;
+    std::vector<float> values;
+  };
+
+  const std::vector<float>& valuesOf(const Art& owner) {
+    if (last_ < owners_.size() && owners_[last_].owner == &owner) return owners_[last_].values;
+    for (last_ = 0; last_ < owners_.size(); ++last_)
+      if (owners_[last_].owner == &owner) return owners_[last_].values;
+    owners_.push_back({&owner, {}});
+    std::vector<float>& values = owners_.back().values;
+    const Matrix& m = frame_ == CornerFrame::world ? owner.worldMatrix : owner.inverseWorldMatrix;
+    values.resize(size_t(owner.coord.value.count));
+    for (size_t i = 0; i < values.size(); ++i) {
+      const Vec3<float> p = owner.coord.value.data[i];
+      Vec3<float> moved;
+      Matrix::transformPoint(moved, m, p.x, p.y, p.z);
+      values[i] = moved.*axis_;
+    }
+    return values;
+  }
+
+  CornerFrame frame_;
+  float Vec3<float>::*axis_;
+  std::vector<OwnerValues> owners_;
+  size_t last_ = 0;
+};
+
 // The part's triangles that test lists, deleted by the worker.
 template <class Test>
 void deleteTrianglesWhere(Art& part, Ptr<DelPoly>& worker, Test test) {
@@ -222,9 +276,10 @@ void deleteTrianglesWhere(Art& part, Ptr<DelPoly>& worker, Test test) {
 template <class Side>
 void deleteWhereEveryCorner(Art& part, Ptr<DelPoly>& worker, CornerFrame frame, float Vec3<float>::*axis,
                             Side side) {
+  CornerCoordinates coordinates(frame, axis);
   deleteTrianglesWhere(part, worker, [&](const S_Triangle& triangle) {
     for (const S_Corner& corner : triangle.corners)
-      if (!side(cornerCoordinate(corner, frame, axis))) return false;
+      if (!side(coordinates.of(corner))) return false;
     return true;
   });
 }

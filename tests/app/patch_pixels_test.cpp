@@ -1,6 +1,7 @@
 // A patch of a model drawn on the real device, changed by the tool bar's buttons pressed with the
 // mouse and brought back by undo: "inside out" turns the drawn surface away, and "extrude" with a
-// distance typed into the Extrude panel grows a tube, both read back from the pixels.
+// distance typed into the Extrude panel grows a tube, both read back from the pixels; with "toggle
+// hide polys in hidden patches" on, the cage buttons take the surface in and out of the drawing.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "app/editor_commands.h"
 #include "app/recovery.h"
 #include "app/tool_bars.h"
+#include "commands/edit_modes.h"
 #include "commands/undo_redo.h"
 #include "core/control_point.h"
 #include "core/editor_hooks.h"
@@ -18,6 +20,7 @@
 #include "modelling/extrusion_geometry.h"
 #include "nodes/option_tools.h"
 #include "nodes/settings.h"
+#include "render/model_mesh.h"
 #include "render/renderer.h"
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/app/shell_folders.h"
@@ -135,6 +138,30 @@ struct ExtrudeTool {
   Ptr<Extrude> saved;
   bool (*savedAction)(Node*, int);
 };
+
+// With hide-polys on, a patch's triangles are drawn exactly while its cage is shown. A model that
+// keeps its meshes starts with every cage hidden, so its surface leaves the drawing until the cages
+// are shown.
+TEST_F(PatchPixels, HidePolysDrawsTheTrianglesOfPatchesWhoseCageIsShown) {
+  struct FlagOff {
+    ~FlagOff() { hidePolysInHiddenPatches = g_hidePolysInHiddenPatches = false; }
+  } flagOff;
+  NurbsPatch& patch = openPatchScene();
+  ASSERT_FALSE(patch.cage.value);
+  ASSERT_TRUE(surfaceDrawn());
+  press("toggleHidePolysInHiddenPatches");
+  ASSERT_TRUE(g_hidePolysInHiddenPatches);
+  EXPECT_FALSE(surfaceDrawn()) << "the cage is hidden";
+  press("showAllCages");
+  ASSERT_TRUE(patch.cage.value);
+  EXPECT_TRUE(surfaceDrawn()) << "the cage is shown";
+  selectedControlPoints.append(ControlPoint{&patch, 4});
+  press("hideSelectedCages");
+  ASSERT_FALSE(patch.cage.value);
+  EXPECT_FALSE(surfaceDrawn());
+  press("toggleHidePolysInHiddenPatches");
+  EXPECT_TRUE(surfaceDrawn()) << "without the flag every patch's triangles are drawn";
+}
 
 TEST_F(PatchPixels, InsideOutFromTheToolBarTurnsTheSurfaceAwayAndUndoTurnsItBack) {
   openPatchScene();
