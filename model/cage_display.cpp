@@ -9,6 +9,7 @@
 #include "model/art.h"
 #include "model/cage_display.h"
 #include "model/cage_table.h"
+#include "model/patch_edge_match.h"
 #include "model/quiltex.h"
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
@@ -180,6 +181,7 @@ void refreshCageLines(Quiltex& model, CageLineArrays& lines, int mode) {
     colourLinkedPoints(model, lines.colors);
     writeCageFaceLines(model, lines, mode);
   }
+  if (g_cageDisplay.showPatchBorders) writePatchBorders(model, lines, mode);
   g_cageDisplay.indexCount = lines.coordIndex.count;
   g_cageDisplay.pointCount = lines.points.count;
 }
@@ -287,6 +289,45 @@ void buildFlaggedQuadMesh(Art& part, const M_<Vec3<float>>& points) {
 void colourLinkedPoints(Quiltex& model, M_<Color3f>& colors) {
   for (const Link& link : model.links)
     if (link.patch) colors[unsigned(link.patch->firstPointIndex + link.point)] = kLinkedPointColor;
+}
+
+void writePatchBorders(Quiltex& model, CageLineArrays& lines, int mode) {
+  const bool backface = mode & kBackfaceSelectModeBit;
+  M_<int> outline;
+  forEachTakingPart(model.patches, mode, [&](NurbsPatch& patch) {
+    const int u = int(patch.dim.value.x), v = int(patch.dim.value.y);
+    if (!patch.cage.value || u < 2 || v < 2 || patch.designPoint.value.count < u * v) return;
+    outline.resize(0);
+    for (int side : {1, 2, 3, 4}) {
+      const PatchSideRun run = patchSideRun(patch, side);
+      // Sides 3 and 4 are walked backwards, so the outline goes round; each side's last point is the
+      // next side's first.
+      const bool backwards = side >= 3;
+      for (int k = 0; k + 1 < run.count; ++k) {
+        const int along = backwards ? run.count - 1 - k : k;
+        outline.append(patch.firstPointIndex + run.start + along * run.step);
+      }
+    }
+    lines.points[unsigned(patch.firstPointIndex + u * v - 1)];  // the patch's points lie in the set
+    if (backface) {
+      appendVisibleOutline(outline, lines.coordIndex);
+      return;
+    }
+    lines.coordIndex.appendArray(outline);
+    lines.coordIndex.append(outline[0]);
+    lines.coordIndex.append(-1);
+  });
+}
+
+void colourPatchEdges(std::initializer_list<PatchEdge> edges, const Color3f& colour, M_<Color3f>& colors) {
+  for (const PatchEdge& edge : edges) {
+    if (!edge.patch) continue;
+    const PatchSideRun run = patchSideRun(*edge.patch, edge.side);
+    for (int k = 0; k < run.count; ++k) {
+      const int index = edge.patch->firstPointIndex + run.start + k * run.step;
+      if (index >= 0 && index < colors.count) colors.data[index] = colour;
+    }
+  }
 }
 
 bool findEdgeInFaceSlots(Quiltex& model, int slot, NurbsPatch* first, int p, NurbsPatch* second, int& e1, int& e2) {

@@ -7,6 +7,8 @@
 // operations of these names (Quiltex::refreshCageLines and so on); mode is the scene's edit-mode
 // word. The shared state is g_cageDisplay (nurbs/cage_display.h).
 
+#include <initializer_list>
+
 #include "core/array.h"
 #include "core/values.h"
 
@@ -41,6 +43,19 @@ void buildCageFaceMesh(Quiltex& model, Art& part, const M_<Vec3<float>>& points)
 void buildFlaggedQuadMesh(Art& part, const M_<Vec3<float>>& points);
 // The point of every link blue.
 void colourLinkedPoints(Quiltex& model, M_<Color3f>& colors);
+// With the patch borders shown: every taking-part patch whose cage is shown gets its outline (first
+// row, last column, last row, first column) through its points' cage display indices; in the
+// backface mode only the stretches of flagged points.
+void writePatchBorders(Quiltex& model, CageLineArrays& lines, int mode);
+// One side of a patch (1 the first row, 2 the last column, 3 the last row, 4 the first column; no
+// patch or another side colours nothing).
+struct PatchEdge {
+  NurbsPatch* patch = nullptr;
+  int side = 0;
+};
+// The cage display colour of every point of each edge becomes the colour; the caller rebuilds the
+// line set's buffers. Indices past the colour list are left alone (the list belongs to another view).
+void colourPatchEdges(std::initializer_list<PatchEdge> edges, const Color3f& colour, M_<Color3f>& colors);
 void drawCageEdgeIsoCurves(Quiltex& model, CageLineArrays& lines);
 // Whether the slot run at slot (two entries or more) ties an entry of first to another of second:
 // e1 and e2 their point indices, tried last first; within one patch e1 is the one nearer to p.

@@ -55,13 +55,19 @@ void mirrorRecordInPlace(Insert& record, bool first, bool last) {
   if (!(last && oddCentre && record.to == centre)) record.to -= 1;
 }
 
-void mirrorEndPoint(Insert& record) {
-  NurbsPatch* end = record.endPatch;
-  if (!end) return;
-  if (end->mirrorPartner)
-    record.endPatch = end->mirrorPartner;
+// A point a record keeps of another patch moves to the patch's twin, or on a patch that is its own
+// mirror image to the mirrored column.
+void mirrorKeptPoint(NurbsPatch*& patch, int& column) {
+  if (!patch) return;
+  if (patch->mirrorPartner)
+    patch = patch->mirrorPartner;
   else
-    record.endColumn = int(end->dim.value.x) - 2 - record.endColumn;
+    column = int(patch->dim.value.x) - 2 - column;
+}
+
+void mirrorEndPoint(Insert& record) {
+  mirrorKeptPoint(record.endPatch, record.endColumn);
+  mirrorKeptPoint(record.otherPatch, record.turnColumn);
 }
 
 Vec3<float> blend(const Vec3<float>& p, const Vec3<float>& q, float s) {
@@ -136,6 +142,13 @@ void CompleteLineState::dropChains() {
   savedAlternative.resize(0);
   previewPlan.resize(0);
   previewSecond.resize(0);
+}
+
+void CompleteLineState::restoreSavedPlan() {
+  pending = savedPending;
+  alternative = savedAlternative;
+  startIndex = savedStartIndex;
+  mirrorSide = savedMirrorSide;
 }
 
 bool isLastInsertOnMirrorCentre(const M_<Insert>& plan) {

@@ -38,17 +38,27 @@ struct Insert {
   // The rows (column line) or columns (row line) the record covers, in walking order.
   int from = 0;
   int to = 0;
-  // Kept for the picking code: the face of a turn at a patch border, its edges and the first point
-  // (a point index the mirror flip mirrors like a column).
+  // The record starts a line: where the user picked it, or where the line turned at the mouse.
+  bool seed = false;
+  // On the seed of a turn at a patch border: the face at which the line turned, its edges (the one
+  // the turning record runs along, the one two further on, the picked one) and the seed's first
+  // point (a point index the mirror flip mirrors like a column).
   int turnFace = -1;
   int entryEdge = 0;
   int farEdge = 0;
   int pickedEdge = 0;
   int seedPoint = 0;
-  NurbsPatch* endPatch = nullptr;  // not owned (also spelt otherPatch)
-  int endColumn = 0;               // also spelt turnColumn
-  int endRow = 0;                  // also spelt turnRow
-  bool anchor = false;             // the record the user picked (also spelt firstPick)
+  // Where the walk carried the line on from this record: the patch it entered and the entry point.
+  NurbsPatch* endPatch = nullptr;  // not owned
+  int endColumn = 0;
+  int endRow = 0;
+  // On a seed made by a turn: the turning record's patch (inside a patch) or the patch found beyond
+  // the turn face, and the column and row of the grid point where the line turned.
+  NurbsPatch* otherPatch = nullptr;  // not owned
+  int turnColumn = 0;
+  int turnRow = 0;
+  bool anchor = false;  // the record the user picked (also spelt firstPick)
+  // On the seed of a turn at a patch border: the points of other patches tied to the face's centre.
   M_<Extra> extras;
 };
 
@@ -61,7 +71,9 @@ struct CompleteLineState {
   // The copies a click takes; the view restores from them.
   M_<Insert> savedPending;
   M_<Insert> savedAlternative;
-  int savedAnchorIndex = 0;
+  // The first record a turn at the mouse may turn (the start index), and its saved copy.
+  int startIndex = 0;
+  int savedStartIndex = 0;
   bool savedMirrorSide = false;
   M_<Insert> previewPlan;
   M_<Insert> previewSecond;
@@ -98,6 +110,8 @@ struct CompleteLineState {
   void clear();
   // Empties the chains and their saved copies (the tool stays armed).
   void dropChains();
+  // The plan, its second list, the start index and the mirror side flag become their saved copies.
+  void restoreSavedPlan();
 };
 extern CompleteLineState cutInsertTool;
 

@@ -24,6 +24,22 @@ void MergePick::end() {
   model = Ptr<Node>();
 }
 
+PatchSideRun patchSideRun(const NurbsPatch& patch, int side) {
+  const int u = wholeCount(patch.dim.value.x), v = wholeCount(patch.dim.value.y);
+  switch (side) {
+    case 1:
+      return {0, 1, u};
+    case 2:
+      return {u - 1, u, v};
+    case 3:
+      return {u * (v - 1), 1, u};
+    case 4:
+      return {0, u, v};
+    default:
+      return {};
+  }
+}
+
 float edgeDistance(const NurbsPatch& a, int first, int firstStep, const NurbsPatch& b, int second,
                    int secondStep, int count) {
   float sum = 0;

@@ -24,6 +24,15 @@ struct MergePick {
 };
 extern MergePick mergePick;
 
+// A side as a run of point indices: start, start + step, ... (count points). Sides other than 1 to 4
+// are empty runs.
+struct PatchSideRun {
+  int start = 0;
+  int step = 1;
+  int count = 0;
+};
+PatchSideRun patchSideRun(const NurbsPatch& patch, int side);
+
 // The sum over k < count of the distances between the design points first + k * firstStep of a and
 // second + k * secondStep of b; an index outside a patch's points throws its point list.
 float edgeDistance(const NurbsPatch& a, int first, int firstStep, const NurbsPatch& b, int second,

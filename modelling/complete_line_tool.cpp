@@ -38,7 +38,7 @@ void runInsert(Quiltex& model, CompleteLineState& tool) {
   insertCompleteLines(model, touched, tool.pending);
 }
 
-// Records whose patch has left the model are skipped; an end on such a patch is forgotten.
+// Records whose patch has left the model are skipped; an end or turn on such a patch is forgotten.
 void dropRecordsOfRemovedPatches(Quiltex& model, M_<Insert>& list) {
   model.linkMirrorPartners();  // the patch list anew, with the twins paired again
   const std::unordered_set<const NurbsPatch*> live(model.patches.begin(), model.patches.end());
@@ -47,6 +47,7 @@ void dropRecordsOfRemovedPatches(Quiltex& model, M_<Insert>& list) {
     Insert& record = list.data[i];
     if (!live.contains(record.patch)) continue;
     if (record.endPatch && !live.contains(record.endPatch)) record.endPatch = nullptr;
+    if (record.otherPatch && !live.contains(record.otherPatch)) record.otherPatch = nullptr;
     if (kept != i) list.data[kept] = record;
     ++kept;
   }

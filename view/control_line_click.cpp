@@ -14,6 +14,7 @@
 #include "ui/scene_tree_refresh.h"
 #include "ui/window.h"
 #include "ui/window_stack.h"
+#include "view/complete_line_preview.h"
 #include "view/control_line_deletion.h"
 #include "view/control_line_inserts.h"
 #include "view/curve_point_inserts.h"
@@ -72,6 +73,7 @@ bool clickPendingControlLine(Quiltex& model) {
   // A click on the frozen row or column preview takes the line the control-net preview found.
   if (cutInsertTool.mode == 3 && editDragState.previewFound) {
     editDragState.takeNetPreview();
+    drawControlLineInsertPreview(cutInsertTool);
     return true;
   }
   if (!linePending()) return false;

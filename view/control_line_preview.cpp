@@ -1,12 +1,15 @@
 #include "view/control_line_preview.h"
 
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/line_plan_turns.h"
 #include "model/line_plan_walk.h"
 #include "model/quiltex.h"
 #include "nodes/viewpoint.h"
@@ -244,6 +247,68 @@ bool scanColumnsForRows(NurbsPatch& patch, const Matrix& toView, int columns, in
   return false;
 }
 
+// The segment test of the turns at the mouse: both points through their patch's view matrix (each
+// patch's matrix made once per move) and projected as the picks project them.
+SegmentUnderMouse segmentUnderMouse() {
+  auto matrices = std::make_shared<std::unordered_map<const NurbsPatch*, Matrix>>();
+  return [matrices](NurbsPatch& a, int i, NurbsPatch& b, int j) {
+    auto viewOf = [&](NurbsPatch& patch) -> const Matrix& {
+      auto found = matrices->find(&patch);
+      if (found == matrices->end()) found = matrices->emplace(&patch, patchViewMatrix(patch)).first;
+      return found->second;
+    };
+    const bool perspective = perspectiveView != 0;
+    const Vec2<float> pa = pickProjection(carried(viewOf(a), a.designPoint.value[unsigned(i)]), perspective);
+    const Vec2<float> pb = pickProjection(carried(viewOf(b), b.designPoint.value[unsigned(j)]), perspective);
+    Vec2<float> foot;
+    return projectPointOntoSegment2D(foot, pickProjection(mouseViewPosition, perspective), pa, pb);
+  };
+}
+
+void showToolCursor() {
+  chooseViewCursor(cutInsertTool.cutMode ? kCutCursor : kInsertCursor);
+}
+
+void refreshCameraAtMouse() {
+  updateMouseViewPosition();
+  if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
+}
+
+// Mode 4 (the completion options shown after the first pick): the mouse side of the picked edge turns
+// the plan round; once the mouse has left the picked line the plan is frozen as the base of the
+// turns (mode 3).
+bool followFirstPick() {
+  CompleteLineState& tool = cutInsertTool;
+  if (!tool.hoverPatch) return false;
+  refreshCameraAtMouse();
+  const Vec2<float> mouse = pickProjection(mouseViewPosition, perspectiveView != 0);
+  if (updateLinePlanForMouse(tool, mouse, patchViewMatrix(*tool.hoverPatch), pickTolerance))
+    editDragState.freezePreview();
+  drawControlLineInsertPreview(tool);
+  showToolCursor();
+  return true;
+}
+
+// Mode 3: the frozen plan turns where the mouse lies; a damaged cage table leaves the saved plan.
+bool turnPlanAtMouse() {
+  CompleteLineState& tool = cutInsertTool;
+  auto* model = tool.hoverPatch ? dynamic_cast<Quiltex*>(tool.hoverPatch->model) : nullptr;
+  if (!model) return false;
+  refreshCameraAtMouse();
+  tool.viewMatrix = cachedCameraMatrix;
+  try {
+    editDragState.previewFound = pickControlLine(*model, tool, segmentUnderMouse());
+  } catch (...) {
+    appendDebugLog(String("insert line: the cage of model ") + model->name + " could not be followed");
+    tool.restoreSavedPlan();
+    tool.success = false;
+    editDragState.previewFound = false;
+  }
+  drawControlLineInsertPreview(tool);
+  showToolCursor();
+  return true;
+}
+
 }  // namespace
 
 bool pickColumnInsert(NurbsPatch& patch, const Matrix& toView, int b, int i) {
@@ -309,13 +374,15 @@ bool hoverControlLineTools() {
     return true;
   }
   const int mode = cutInsertTool.mode;
-  if (mode < 1 || mode > 3) return false;
+  if (mode == 4) return followFirstPick();
+  if (mode == 3) return turnPlanAtMouse();
+  if (mode < 1 || mode > 2) return false;
   auto* patch = dynamic_cast<NurbsPatch*>(selectedNodeIfAny());
   auto* model = patch ? dynamic_cast<Quiltex*>(patch->model) : nullptr;
   if (!model) return false;
   updateMouseViewPosition();
   insertPreviewPass(*model);
   drawControlLineInsertPreview(cutInsertTool);
-  chooseViewCursor(cutInsertTool.cutMode ? kCutCursor : kInsertCursor);
+  showToolCursor();
   return true;
 }

@@ -88,6 +88,8 @@ void EditDragState::clearPending() {
 void EditDragState::freezePreview() {
   cutInsertTool.savedPending = cutInsertTool.pending;
   cutInsertTool.savedAlternative = cutInsertTool.alternative;
+  cutInsertTool.savedStartIndex = cutInsertTool.startIndex;
+  cutInsertTool.savedMirrorSide = cutInsertTool.mirrorSide;
   savedLineRow = lineRow;
   savedLineColumn = lineColumn;
   savedInsertSide = insertSide;
@@ -97,6 +99,8 @@ void EditDragState::freezePreview() {
 void EditDragState::takeNetPreview() {
   cutInsertTool.savedPending = cutInsertTool.previewPlan;
   cutInsertTool.savedAlternative = cutInsertTool.previewSecond;
+  cutInsertTool.savedStartIndex = cutInsertTool.startIndex;
+  cutInsertTool.savedMirrorSide = cutInsertTool.mirrorSide;
   savedInsertSide = insertSide;
   savedLineRow = lineRow;
   savedLineColumn = lineColumn;

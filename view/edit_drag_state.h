@@ -30,10 +30,11 @@ struct EditDragState {
 
   // What clearEditState does: the pending chains go and no tool is armed.
   void clearPending();
-  // The frozen preview of mode 3: the pending records, line and side become the saved ones.
+  // The frozen preview of mode 3: the pending records, start index, mirror side, line and side become
+  // the saved ones (every turn at the mouse starts from them).
   void freezePreview();
-  // A click on the frozen preview while the control-net preview found a line: its records, line and
-  // side become the saved ones.
+  // A click on the frozen preview while the line turned at the mouse: the preview copies of the plan,
+  // the start index, mirror side, line and side become the saved ones, so the next turn builds on it.
   void takeNetPreview();
 };
 

@@ -5,7 +5,7 @@
 
 #include "core/program_state.h"
 #include "core/scene.h"
-#include "model/line_plan.h"
+#include "model/cage_display.h"
 #include "model/patch_edge_match.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
@@ -22,28 +22,8 @@
 
 namespace {
 
-constexpr Color3f kEdgeColour{1, 1, 0};
-
-// A side as a run of point indices.
-struct SideRun {
-  int start = 0;
-  int step = 1;
-  int count = 0;
-};
-
-SideRun runOfSide(const NurbsPatch& patch, int side) {
-  const int u = wholeCount(patch.dim.value.x), v = wholeCount(patch.dim.value.y);
-  switch (side) {
-    case 1:
-      return {0, 1, u};
-    case 2:
-      return {u - 1, u, v};
-    case 3:
-      return {u * (v - 1), 1, u};
-    default:
-      return {0, u, v};
-  }
-}
+constexpr Color3f kJoinEdgeColour{1, 0, 0};
+constexpr Color3f kLeftEdgeColour{0, 1, 0};
 
 Vec2<float> onView(const NurbsPatch& patch, int i, const Matrix& toView) {
   return pickProjection(carried(toView, patch.designPoint.value.data[i]), perspectiveView != 0);
@@ -51,7 +31,7 @@ Vec2<float> onView(const NurbsPatch& patch, int i, const Matrix& toView) {
 
 // Whether a segment of the side lies under the mouse (the segments from the side's first point on).
 bool sideUnderMouse(const NurbsPatch& patch, int side, const Matrix& toView) {
-  const SideRun run = runOfSide(patch, side);
+  const PatchSideRun run = patchSideRun(patch, side);
   const int last = run.start + (run.count - 1) * run.step;
   if (run.count < 2 || run.start < 0 || last >= patch.designPoint.value.count) return false;
   const Vec2<float> mouse = pickProjection(mouseViewPosition, perspectiveView != 0);
@@ -64,26 +44,12 @@ bool sideUnderMouse(const NurbsPatch& patch, int side, const Matrix& toView) {
   return false;
 }
 
-void highlightSide(PreviewLines out, const NurbsPatch& patch, int side) {
-  const SideRun run = runOfSide(patch, side);
-  const M_<Vec3<float>>& points = patch.designPoint.value;
-  for (int k = 1; k < run.count; ++k) {
-    const int i = run.start + (k - 1) * run.step, j = i + run.step;
-    if (i < 0 || j < 0 || i >= points.count || j >= points.count) return;
-    appendSegment(out, points.data[i], points.data[j], kEdgeColour);
-  }
-}
-
-// The two edges after the cage in the cage line set (nothing until the cage was drawn).
-void drawMergeEdges() {
-  const CompleteLineState& cage = cutInsertTool;
-  if (!g_cageLines || !g_cageCoord || !g_cageColor || cage.cageIndexCount == 0) return;
-  PreviewLines out{g_cageLines->coordIndex.value, g_cageCoord->point.value, g_cageColor->color.value};
-  out.coordIndex.resize(std::min(cage.cageIndexCount, out.coordIndex.count));
-  out.points.resize(std::min(cage.cageCoordCount, out.points.count));
-  out.colors.resize(std::min(cage.cageCoordCount, out.colors.count));
-  if (NurbsPatch* a = mergePick.hovered()) highlightSide(out, *a, mergePick.sideA);
-  if (NurbsPatch* b = mergePick.matched()) highlightSide(out, *b, mergePick.sideB);
+// The stored pair of edges in the cage's colours (green when left, red while hovered); the line set
+// is rebuilt on its next draw.
+void colourStoredPair(const Color3f& colour) {
+  if (!g_cageColor) return;
+  colourPatchEdges({{mergePick.hovered(), mergePick.sideA}, {mergePick.matched(), mergePick.sideB}}, colour,
+                   g_cageColor->color.value);
   markCageLinesStale();
 }
 
@@ -119,17 +85,18 @@ bool hoverMergeEdges() {
     int otherSide = 1;
     NurbsPatch* other = matchPatchEdge(*patch, side, otherSide);
     if (!other) continue;
+    colourStoredPair(kLeftEdgeColour);
     mergePick.patchA = Ptr<Node>(patch);
     mergePick.patchB = Ptr<Node>(other);
     mergePick.sideA = side;
     mergePick.sideB = otherSide;
-    drawMergeEdges();
+    colourStoredPair(kJoinEdgeColour);
     return true;
   }
   if (mergePick.hovered() || mergePick.matched()) {
+    colourStoredPair(kLeftEdgeColour);
     mergePick.patchA = Ptr<Node>();
     mergePick.patchB = Ptr<Node>();
-    drawMergeEdges();
   }
   return true;
 }

@@ -2,8 +2,10 @@
 
 // The 3D view's side of the merge mode (the patch-join preview, also called joinPreviewPass): while it
 // is on, the first patch edge under the mouse, in the model's list order, is the hovered edge; the
-// edge of another patch that fits it best is looked up, both are kept in mergePick and drawn
-// highlighted after the model's cage. When the mouse leaves every edge the pair is forgotten.
+// edge of another patch that fits it best is looked up, both are kept in mergePick and their points
+// coloured red in the cage (the merge mode shows the patch borders), the pair hovered before going
+// back to green (colourPatchEdges). When the mouse leaves every edge the pair turns green and is
+// forgotten.
 
 class Quiltex;
 class NurbsPatch;

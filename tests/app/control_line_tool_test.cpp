@@ -42,8 +42,9 @@ class ControlLineTool : public ShellInput, public PatchModel {
     g_projectionMatrix = DeviceMatrix{};
     g_viewMatrix = DeviceMatrix{};
     currentScene->mode.value = kModellingMode;
-    patch = &addPatch("sheet", 3, 3);
-    model->scale.value = {0.5f, 0.5f, 0.5f};
+    patch = &addPatch("sheet", sheetSize(), sheetSize());
+    const float scale = sheetSize() == 3 ? 0.5f : 0.2f;
+    model->scale.value = {scale, scale, scale};
     currentScene->children.value.append(model.get());
     prepare();
     rebuildSceneTreeList();
@@ -63,15 +64,33 @@ class ControlLineTool : public ShellInput, public PatchModel {
     visibleSceneTreeRows.releaseStorage();
   }
 
+  virtual int sheetSize() const { return 3; }
+  void armInsertTool() {
+    installShortcutKeys();
+    heldKeys().press(vkLeftControl);
+    keyDown(vkLetter('I'), vkLetter('I'));
+    heldKeys().clear();
+  }
+  void click(int x, int y) {
+    mouse(WindowEventKind::buttonDown, x, y);
+    mouse(WindowEventKind::buttonUp, x, y);
+  }
+
   NurbsPatch* patch = nullptr;
   Ptr<ControlPanel> savedPanel;
 };
 
+// A 5 x 5 sheet of a model scaled by 0.2: the view point of grid point (column c, row r) is at pixel
+// (320 + 64 c, 240 - 48 r).
+class ControlLineTurns : public ControlLineTool {
+ protected:
+  int sheetSize() const override { return 5; }
+  static int px(float column) { return int(320 + 64 * column); }
+  static int py(float row) { return int(240 - 48 * row); }
+};
+
 TEST_F(ControlLineTool, CtrlIArmsThePreviewAndAClickOnAPlannedLineOpensInsertComplete) {
-  installShortcutKeys();
-  heldKeys().press(vkLeftControl);
-  keyDown(vkLetter('I'), vkLetter('I'));
-  heldKeys().clear();
+  armInsertTool();
   ASSERT_EQ(cutInsertTool.mode, 1);
   EXPECT_FALSE(cutInsertTool.cutMode);
 
@@ -112,6 +131,44 @@ TEST_F(ControlLineTool, EscapeDisarmsTheCutTool) {
   keyDown(vkEscape, vkEscape);
   EXPECT_EQ(cutInsertTool.mode, 0);
   EXPECT_FALSE(cutInsertTool.cutMode);
+}
+
+// After the first pick the line follows the mouse: once the mouse has left the picked line, a move
+// over the cage segment beside the line turns it into a row line there, a click keeps the turn as the
+// base of the next one, and a move over nothing shows the kept plan.
+TEST_F(ControlLineTurns, AfterTheFirstPickTheLineTurnsAtTheMouseAndAClickKeepsTheTurn) {
+  armInsertTool();
+  mouse(WindowEventKind::mouseMove, px(2.5f), py(0));
+  ASSERT_TRUE(editDragState.previewFound);
+  ASSERT_EQ(cutInsertTool.pending.count, 1);
+  EXPECT_EQ(cutInsertTool.pending[0u].line, 2);
+  click(px(2.5f), py(0));
+  ASSERT_EQ(cutInsertTool.mode, 4);
+
+  mouse(WindowEventKind::mouseMove, px(3), py(2));
+  EXPECT_EQ(cutInsertTool.mode, 3) << "a pick on the first row follows the mouse at once";
+  EXPECT_EQ(cutInsertTool.savedPending.count, 1);
+
+  mouse(WindowEventKind::mouseMove, px(3), py(2));  // over column 3 between rows 1 and 3
+  ASSERT_TRUE(editDragState.previewFound);
+  ASSERT_EQ(cutInsertTool.pending.count, 2);
+  EXPECT_EQ(cutInsertTool.pending[0u].to, 1);
+  const Insert& seed = cutInsertTool.pending[1u];
+  EXPECT_TRUE(seed.seed);
+  EXPECT_FALSE(seed.alongColumn);
+  EXPECT_EQ(seed.line, 1);
+  EXPECT_EQ(seed.from, 2);
+  EXPECT_EQ(seed.to, 3);
+  EXPECT_EQ(g_current3DCursor, 105);
+
+  click(px(3), py(2));
+  EXPECT_EQ(cutInsertTool.savedPending.count, 2) << "the click keeps the turn";
+  EXPECT_FALSE(editDragState.previewFound);
+  EXPECT_EQ(cutInsertTool.mode, 3);
+
+  mouse(WindowEventKind::mouseMove, 620, 20);  // over nothing
+  EXPECT_FALSE(editDragState.previewFound);
+  EXPECT_EQ(cutInsertTool.pending.count, 2) << "the kept plan is shown";
 }
 
 }  // namespace

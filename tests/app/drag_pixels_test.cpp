@@ -26,6 +26,7 @@
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
+#include "tests/app/view_pixel.h"
 #include "tests/model/patch_model.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -41,10 +42,6 @@
 namespace {
 
 constexpr int kSize = 256;
-
-struct Pixel {
-  int x = -1, y = -1;
-};
 
 class DragPixels : public ShellFolders, public PatchModel {
  protected:
@@ -122,16 +119,8 @@ class DragPixels : public ShellFolders, public PatchModel {
     event.button = MouseButton::left;
     handleWindowEvent(event);
   }
-  // The pixel nearest to where control point `index` shows, through the view's own mapping of
-  // pixels to the view plane (affine in the pixel), checked by the hover finding the point there.
-  static Pixel pixelOfView(const Vec3<float>& v) {
-    const Vec3<float> origin = screenToViewPlane(0, 0), right = screenToViewPlane(100, 0),
-                      down = screenToViewPlane(0, 100);
-    const float ax = (right.x - origin.x) / 100, ay = (right.y - origin.y) / 100;
-    const float bx = (down.x - origin.x) / 100, by = (down.y - origin.y) / 100;
-    const float det = ax * by - bx * ay, dx = v.x - origin.x, dy = v.y - origin.y;
-    return {int(std::lround((dx * by - bx * dy) / det)), int(std::lround((ax * dy - dx * ay) / det))};
-  }
+  // The pixel nearest to where control point `index` shows, checked by the hover finding the point
+  // there.
   Pixel pixelOfPoint(int index) {
     const Vec3<float> p = patch->designPoint.value[unsigned(index)];
     Vec3<float> v;

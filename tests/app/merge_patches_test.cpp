@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/cursors.h"
 #include "app/editor_commands.h"
 #include "app/editor_hooks.h"
@@ -11,6 +13,7 @@
 #include "commands/selection_state.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "model/cage_display.h"
 #include "model/line_plan.h"
 #include "model/patch_edge_match.h"
 #include "nodes/geometry_data.h"
@@ -18,6 +21,7 @@
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/cage_display.h"
+#include "nurbs/cage_line_writers.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "tests/app/mode_tool_bar_press.h"
@@ -59,16 +63,22 @@ class MergePatches : public ShellInput, public PatchModel {
     placeToolBars(480);
     showWindowOnTop(g_modeToolBar.get());
     updateModeToolBar();
-    // The cage as the aid drew it: the edges are drawn after its three entries.
+    // The model's cage as the aid draws it: one point per cage display index.
     g_cageCoord = new Coordinate();
     g_cageColor = new Color();
     g_cageLines = new IndexedLineSet();
-    g_cageLines->coordIndex.value = M_<int>{0, 1, -1};
-    g_cageCoord->point.value = M_<Vec3<float>>{{0, 0, 0}, {1, 0, 0}};
-    g_cageColor->color.value = M_<Color3f>{{1, 1, 1}, {1, 1, 1}};
-    cutInsertTool.cageIndexCount = 3;
-    cutInsertTool.cageCoordCount = 2;
+    CageLineArrays cage{g_cageCoord->point.value, g_cageColor->color.value, g_cageLines->coordIndex.value};
+    refreshCageLines(*model, cage, currentScene->mode.value);
   }
+  // The cage colour of the points of a patch side.
+  static std::vector<Color3f> sideColours(NurbsPatch& patch, int side) {
+    std::vector<Color3f> out;
+    const PatchSideRun run = patchSideRun(patch, side);
+    for (int k = 0; k < run.count; ++k)
+      out.push_back(g_cageColor->color.value[unsigned(patch.firstPointIndex + run.start + k * run.step)]);
+    return out;
+  }
+  static std::vector<Color3f> all(const Color3f& colour) { return std::vector<Color3f>(3, colour); }
   void TearDown() override {
     clearEditState();
     resetHoverState();
@@ -103,18 +113,21 @@ TEST_F(MergePatches, HoveringAnEdgeLightsBothAndAClickLeavesOnePatch) {
   EXPECT_EQ(mergePick.matched(), right);
   EXPECT_EQ(mergePick.sideB, 4);
   EXPECT_EQ(g_current3DCursor, 119);
-  // Two segments along each edge after the cage's own entry, in the edge colour.
-  EXPECT_EQ(g_cageLines->coordIndex.value.count, 3 + 4 * 3);
-  ASSERT_EQ(g_cageColor->color.value.count, 2 + 8);
-  EXPECT_EQ(g_cageColor->color.value[9u], (Color3f{1, 1, 0}));
+  // The points of both edges are red in the cage; the rest keep their colours.
+  const Color3f red{1, 0, 0}, green{0, 1, 0};
+  EXPECT_EQ(sideColours(*left, 2), all(red));
+  EXPECT_EQ(sideColours(*right, 4), all(red));
+  EXPECT_NE(sideColours(*left, 4), all(red));
 
+  g_cageColor->color.value[unsigned(left->firstPointIndex + 2)] = {1, 1, 1};
   mouse(WindowEventKind::mouseMove, 478, 200);  // along the same edge: the pair is kept as it is
   EXPECT_EQ(mergePick.hovered(), left);
-  EXPECT_EQ(g_cageLines->coordIndex.value.count, 3 + 4 * 3);
-  mouse(WindowEventKind::mouseMove, 400, 400);  // off every edge: the pair is forgotten, its lines go
+  EXPECT_EQ(sideColours(*left, 2)[0], (Color3f{1, 1, 1})) << "not coloured again";
+  mouse(WindowEventKind::mouseMove, 400, 400);  // off every edge: the pair turns green and is forgotten
   EXPECT_EQ(mergePick.hovered(), nullptr);
   EXPECT_EQ(mergePick.matched(), nullptr);
-  EXPECT_EQ(g_cageLines->coordIndex.value.count, 3);
+  EXPECT_EQ(sideColours(*left, 2), all(green));
+  EXPECT_EQ(sideColours(*right, 4), all(green));
 
   mouse(WindowEventKind::mouseMove, 478, 180);
   mouse(WindowEventKind::buttonDown, 478, 180);

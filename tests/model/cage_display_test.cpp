@@ -190,6 +190,26 @@ TEST_F(CageDisplay, FaceOutlinesLinkedPointsAndTheFullView) {
   EXPECT_NE(colors[9 + 7], (Color3f{0, 0, 1}));
 }
 
+// With the patch borders shown every patch whose cage is shown is outlined round its border points;
+// the patch borders of a cage-less patch are not drawn.
+TEST_F(CageDisplay, ThePatchBordersOutlineEveryShownPatch) {
+  NurbsPatch& a = addPatch("a", 3, 3);
+  addPatch("b", 4, 3);
+  prepare();
+  a.cage.value = false;
+  const M_<int> outlineOfB{9, 10, 11, 12, 16, 20, 19, 18, 17, 13, 9, -1};
+  sizeArrays();
+  refreshCageLines(*model, out, 0);
+  const M_<int> without = coordIndex;
+  EXPECT_NE(tail(coordIndex, outlineOfB.count), outlineOfB);
+
+  g_cageDisplay.showPatchBorders = true;
+  refreshCageLines(*model, out, 0);
+  EXPECT_EQ(coordIndex.count, without.count + outlineOfB.count) << "a's borders are not drawn";
+  EXPECT_EQ(tail(coordIndex, outlineOfB.count), outlineOfB);
+  EXPECT_EQ(g_cageDisplay.indexCount, coordIndex.count);
+}
+
 TEST_F(CageDisplay, TheFaceMeshColoursSelectedFacesMatchedInTableOrder) {
   NurbsPatch& p = addPatch("p", 3, 3);
   prepare();

@@ -1,0 +1,177 @@
+// A model's patches drawn by the running program on the real device: the control cage of a selected
+// patch shows its net's lines in the cage colours where its points project, in the backface mode only
+// for a net turned to the viewer; and a model file whose patch fuses its mesh onto another surface
+// opens with the mesh drawn over that surface.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "aids/visual_aids.h"
+#include "app/main_window_proc.h"
+#include "app/view_3d_window.h"
+#include "core/edit_mode.h"
+#include "core/editor_hooks.h"
+#include "core/global_lists.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "model/quiltex.h"
+#include "nodes/geometry_data.h"
+#include "nodes/settings.h"
+#include "render/gizmo_scene.h"
+#include "render/renderer.h"
+#include "sceneio/load_scene.h"
+#include "tests/app/shell_folders.h"
+#include "tests/app/view_pixel.h"
+#include "tests/model/patch_model.h"
+#include "tests/platform/device_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/scene_tree_list.h"
+#include "view/hover_state.h"
+#include "view/view_camera.h"
+#include "view/view_mapping.h"
+
+namespace {
+
+constexpr int kSize = 128;
+
+class PatchModelPixels : public ShellFolders, public PatchModel {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    window = hiddenTestWindow("patch model pixels", kSize);
+    ASSERT_TRUE(window) << MainWindow::error();
+    g_mainWindow = window.get();
+    ASSERT_TRUE(InitRender());
+    settingsNode = new Settings;
+    currentScene = new Scene();
+    savedHooks = g_editorHooks;
+    installVisualAids();
+    resetUserInterface();
+    view3DWindow->resize(kSize, kSize);
+    showWindowOnTop(view3DWindow.get());
+  }
+  void TearDown() override {
+    if (window) {
+      resetUserInterface();
+      resetHoverState();
+      sceneTreeRows.releaseStorage();
+      visibleSceneTreeRows.releaseStorage();
+      currentScene = Ptr<Scene>();
+      g_editorHooks = savedHooks;
+      shutdownRenderer();
+      g_mainWindow = nullptr;
+    }
+    ShellFolders::TearDown();
+  }
+
+  // A 3 x 3 patch over (-0.5, -0.5)..(0.5, 0.5) at z 0 facing +z, with no surface of its own (no
+  // Stem), so only its cage is drawn; its row selected in modelling mode.
+  void openCageScene(int mode) {
+    patch = &addPatch("p", 3, 3);
+    for (Vec3<float>& p : patch->designPoint.value) p = {p.x / 2 - 0.5f, p.y / 2 - 0.5f, 0};
+    patch->weightPoints();
+    prepare();
+    currentScene->children.value.append(model.get());
+    currentScene->mode.value = mode;
+    perspectiveView = 0;
+    renderFrame();  // the camera the mapping reads
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(patch);
+  }
+
+  // Where a point of the model shows.
+  static Pixel pixelOfModelPoint(Quiltex& shown, const Vec3<float>& p) {
+    Vec3<float> v;
+    Matrix::transformPoint(v, shown.modelToViewMatrix(), p.x, p.y, p.z);
+    return pixelOfView(v);
+  }
+  // Where the middle of the net segment between two points shows.
+  Pixel midpointPixel(int i, int j) {
+    const Vec3<float> a = patch->designPoint.value[unsigned(i)], b = patch->designPoint.value[unsigned(j)];
+    return pixelOfModelPoint(*model, {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+  }
+  // The colour the frame shows at the pixel.
+  static uint32_t shownAt(Pixel at) {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    if (!g_device->readBackBuffer(pixels) || at.x < 0 || at.y < 0 || at.x >= kSize || at.y >= kSize) return 0;
+    return pixels[size_t(at.y) * kSize + size_t(at.x)];
+  }
+  static Rgb rgb(const Color3f& c) {
+    return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))};
+  }
+  // The cage colour the aid gave a point.
+  Rgb cageColourOf(int index) const {
+    return rgb(g_cageColor->color.value[unsigned(patch->firstPointIndex + index)]);
+  }
+
+  std::unique_ptr<MainWindow> window;
+  NurbsPatch* patch = nullptr;
+  EditorHooks savedHooks;
+};
+
+TEST_F(PatchModelPixels, SelectingAPatchShowsItsCageInTheCageColours) {
+  openCageScene(kModellingModeBit);
+  ASSERT_TRUE(g_cageColor && g_cageColor->color.value.count >= 9) << "the cage aid drew the model's cage";
+  for (auto [i, j] : {std::pair{3, 4}, std::pair{1, 4}, std::pair{0, 1}}) {
+    SCOPED_TRACE(testing::Message() << "segment " << i << "-" << j);
+    const Rgb a = cageColourOf(i), b = cageColourOf(j);
+    const Rgb middle{(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2};
+    EXPECT_TRUE(colorNear(shownAt(midpointPixel(i, j)), middle, 40));
+  }
+  EXPECT_TRUE(colorNear(shownAt(pixelOfView({0.9f, 0.9f, 0})), {0, 0, 0}, 8)) << "nothing beside the cage";
+}
+
+// The net faces +z, away from a viewer on its back: in the backface mode none of its lines is drawn
+// until the view turns round.
+TEST_F(PatchModelPixels, InTheBackfaceModeOnlyANetTurnedToTheViewerIsDrawn) {
+  openCageScene(kModellingModeBit | kBackfaceSelectModeBit);
+  EXPECT_TRUE(colorNear(shownAt(midpointPixel(3, 4)), {0, 0, 0}, 8)) << "no back-face lines";
+
+  currentScene->viewOrientation = Rotation{0, 1, 0, 3.14159265f};
+  renderFrame();
+  selectSceneTreeRowOf(patch);  // the aid drawn again for the turned view
+  EXPECT_FALSE(colorNear(shownAt(midpointPixel(3, 4)), {0, 0, 0}, 8)) << "turned round, the net shows";
+}
+
+// Patch T (the square (0, 0)..(0.4, 0.4)) meshes one cell, whose lower row its FuseSurface pulls onto
+// patch S (the square (0, -0.6)..(0.4, -0.2)) at (u, v) = (0.25, 0.5) and (0.75, 0.5); the upper row
+// stands at vSpan and stays. Opened, the mesh reaches down over S. The file carries the program's
+// version: read as a file of no version, its Stem would take the old default of a wrapped stave and
+// mesh one column of vertices (no triangles).
+const char* const kFusedModel =
+    "#QLTX V3.007\n"
+    "DEF Fused Quiltex {\n"
+    "effect ColorEffect {}\n"
+    "skeleton [ DEF Body Part {} ]\n"
+    "build [\n"
+    "DEF S NurbsPatch { point [0 -.6 0, .4 -.6 0, 0 -.2 0, .4 -.2 0] weight [1 1 1 1] dim 2 2 order 2 2 "
+    "uKnot [0 0 1 1] vKnot [0 0 1 1] }\n"
+    "DEF T NurbsPatch { point [0 0 0, .4 0 0, 0 .4 0, .4 .4 0] weight [1 1 1 1] dim 2 2 order 2 2 "
+    "uKnot [0 0 1 1] vKnot [0 0 1 1] "
+    "fuseSurface FuseSurface { patch USE S baseCoord [.25 .5, .75 .5, 0 1, 1 1] qty 4 vSpan 1 } "
+    "stem [ Stem { staves [1] xDistance [1] bands [1] yDistance [1] height [0 1] xCentred FALSE "
+    "part [USE Body] } ] }\n"
+    "]\n"
+    "}\n";
+
+TEST_F(PatchModelPixels, AnOpenedModelDrawsItsFusedMeshOnTheTargetSurface) {
+  documents.write("fused.qltx", kFusedModel);
+  String error;
+  ASSERT_TRUE(loadSceneFile((documents / "fused.qltx").c_str(), error)) << error.text();
+  Quiltex* fused = nullptr;
+  for (const Ptr<Node>& child : currentScene->children.value)
+    if (auto* m = dynamic_cast<Quiltex*>(child.get())) fused = m;
+  ASSERT_NE(fused, nullptr);
+  perspectiveView = 0;
+  renderFrame();
+  EXPECT_FALSE(colorNear(shownAt(pixelOfModelPoint(*fused, {0.2f, 0.3f, 0})), {0, 0, 0}, 8)) << "T's own place";
+  EXPECT_FALSE(colorNear(shownAt(pixelOfModelPoint(*fused, {0.2f, -0.3f, 0})), {0, 0, 0}, 8))
+      << "the mesh reaches over S";
+  EXPECT_TRUE(colorNear(shownAt(pixelOfModelPoint(*fused, {0.2f, -0.5f, 0})), {0, 0, 0}, 8))
+      << "below the seam on S nothing is drawn";
+}
+
+}  // namespace
