@@ -42,6 +42,7 @@
 #include "modelling/rectangle_release.h"
 #include "media/media_files.h"
 #include "media/video_operations.h"
+#include "media/sound_node_grabs.h"
 #include "media/sound_nodes.h"
 #include "media/screen_recorder.h"
 #include "media/tone_player.h"
@@ -177,11 +178,12 @@ void installEditorHooks() {
   hooks.dragAnimLever = [](Node* lever, const Vec3<float>& at) {
     if (auto* own = dynamic_cast<AnimLever*>(lever)) dragAnimLever(*own, at);
   };
-  // The sphere, box and lathe tools first, then the NURBS line tool; the merge mode's click on a
-  // hovered edge.
-  hooks.creationToolPress = [] {
-    return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress() || mergeModeClick();
-  };
+  // The sphere, box and lathe tools first, then the NURBS line tool.
+  hooks.creationToolPress = [] { return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress(); };
+  // The press on what lies above the view: a media node's handles, the merge mode's click on a
+  // hovered edge pair (a click on the model's patches).
+  hooks.grabMediaNodeHandle = grabSoundNodeHandle;
+  hooks.patchJoinClick = mergeModeClick;
   hooks.openPngSequenceDialog = openPngSequenceCommand;
   hooks.openWaveFileDialog = openWaveFileCommand;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;
