@@ -1,6 +1,7 @@
 // Dragging a control point of a Bezier patch. Where four cells meet at a linked corner, the corner's
 // copies move together with their edge handles, the handles stay smooth across the corner and every
-// cell's corner stays a parallelogram; any other point follows the pointer alone.
+// cell's corner stays a parallelogram; any other point follows the pointer, and where it lies on a
+// seam between two cells the handles across the seam stay mirrored through the corner.
 
 #include <cmath>
 
@@ -141,11 +142,94 @@ bool moveLinkedPoint(BezierPatch& patch, int sel, const Vec3<float>& to) {
   return false;
 }
 
+// A seam point between two neighbouring cells: the handle a before it and the corner copy b in the
+// first cell, the corner copy c and the handle d after it in the second.
+struct SeamGroup {
+  int a, b, c, d;
+};
+
+// Every seam point of the cell layout: along each column boundary between a cell and the cell to
+// its right with as many rows, one group per row; along each row boundary between a cell and the
+// cell above it with as many columns, one group per column. Cells of fewer than two points across
+// the boundary have no handles and give none.
+void appendSeamGroups(const BezierPatch& patch, M_<SeamGroup>& groups) {
+  const int w = patch.gridWidth, h = patch.gridHeight;
+  const auto cellAt = [&](int x, int y) { return patch.zoneMap[unsigned(y * w + x)]; };
+  const auto sizeOf = [&](int cell, int& du, int& dv) {
+    const Vec2<float> size = patch.dim.value[unsigned(cell)];
+    du = int(size.x);
+    dv = int(size.y);
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int p = cellAt(x, y);
+      if (p < 0) continue;
+      int du, dv;
+      sizeOf(p, du, dv);
+      const int s = patch.patchStart[unsigned(p)];
+      if (const int q = x + 1 < w ? cellAt(x + 1, y) : -1; q >= 0) {
+        int qu, qv;
+        sizeOf(q, qu, qv);
+        const int t = patch.patchStart[unsigned(q)];
+        if (qv == dv && du >= 2 && qu >= 2)
+          for (int r = 0; r < dv; ++r)
+            groups.append({s + r * du + du - 2, s + r * du + du - 1, t + r * qu, t + r * qu + 1});
+      }
+      if (const int q = y + 1 < h ? cellAt(x, y + 1) : -1; q >= 0) {
+        int qu, qv;
+        sizeOf(q, qu, qv);
+        const int t = patch.patchStart[unsigned(q)];
+        if (qu == du && dv >= 2 && qv >= 2)
+          for (int c = 0; c < du; ++c) groups.append({s + (dv - 2) * du + c, s + (dv - 1) * du + c, t + c, t + du + c});
+      }
+    }
+}
+
+Vec3<float> reflected(const Vec3<float>& through, const Vec3<float>& p) {
+  return plus(through, minus(through, p));
+}
+
+// After point moved by offset, each seam group it belongs to (the last group first) keeps its two
+// handles mirrored through the corner: a moved handle sets the other, a moved corner copy takes the
+// other copy and the other cell's handle along and sets its own cell's handle from them. (Also
+// spelled BezierPatch::mirrorSeamHandles.)
+void mirrorSeamHandles(BezierPatch& patch, int moved, const Vec3<float>& offset) {
+  M_<SeamGroup> groups;
+  appendSeamGroups(patch, groups);
+  M_<Vec3<float>>& p = patch.point.value;
+  const auto at = [&](int index) -> Vec3<float>& { return p[unsigned(index)]; };
+  for (int g = groups.count - 1; g >= 0; --g) {
+    const SeamGroup k = groups.data[g];
+    if (moved == k.a) {
+      at(k.d) = reflected(at(k.c), at(k.a));
+    } else if (moved == k.d) {
+      at(k.a) = reflected(at(k.c), at(k.d));
+    } else if (moved == k.b) {
+      at(k.c) = at(k.b);
+      at(k.d) = plus(at(k.d), offset);
+      at(k.a) = reflected(at(k.c), at(k.d));
+    } else if (moved == k.c) {
+      at(k.b) = at(k.c);
+      at(k.a) = plus(at(k.a), offset);
+      at(k.d) = reflected(at(k.b), at(k.a));
+    }
+  }
+}
+
+// A point of a linked corner follows the link rules; any other point is written and the handles
+// across the seams it lies on are mirrored after it.
 void dragBezierPatchPoint(Node& node, const Vec3<float>& view) {
   auto& patch = static_cast<BezierPatch&>(node);
   const int sel = selectedHandle(patch);
   const Vec3<float> world = viewToWorldPoint(view);
-  if (!patch.valid() || !moveLinkedPoint(patch, sel, world)) patch.point.value[unsigned(sel)] = world;
+  if (!patch.valid()) {
+    patch.point.value[unsigned(sel)] = world;
+  } else if (!moveLinkedPoint(patch, sel, world)) {
+    Vec3<float>& point = patch.point.value[unsigned(sel)];
+    const Vec3<float> offset = minus(world, point);
+    point = world;
+    mirrorSeamHandles(patch, sel, offset);
+  }
   patch.update();
   finishHandleDrag(patch);
 }

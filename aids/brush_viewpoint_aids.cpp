@@ -2,6 +2,8 @@
 
 #include "aids/aid_geometry.h"
 #include "aids/aid_operations.h"
+#include "core/camera_toggle.h"
+#include "core/edit_mode.h"
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -14,8 +16,10 @@
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
 #include "render/gizmo_scene.h"
+#include "render/handle_drawing.h"
 #include "view/colour_painting.h"
 #include "view/model_view_matrices.h"
+#include "view/view_mapping.h"
 #include "view/view_camera.h"
 
 namespace {
@@ -47,10 +51,21 @@ void showBrushAid(Node& node) {
   markLineSetStale(*g_cageLines);
 }
 
+// In select-object mode, and in animation mode while Alt C keeps the view apart from the viewpoints,
+// the Viewpoints are drawn and picked as camera bodies: the camera model is made when there is none
+// yet.
+void makeCameraModelWhenShown() {
+  if (g_cameraModel) return;
+  const int mode = editModeBits();
+  if ((mode & kSelectObjectModeBit) || ((mode & kAnimationModeBit) && cameraToggle)) cameraModel();
+}
+
 // The viewing axis to the depth of the look-at point and the up axis to the height of the turned up
 // point, in the Viewpoint's frame; the lines to the look-at and up points in the aid line shape.
 void showViewpointAid(Node& node) {
-  if (selectedNodeIfAny() != &node || !cageGizmoReady()) return;
+  if (selectedNodeIfAny() != &node) return;
+  makeCameraModelWhenShown();
+  if (!cageGizmoReady()) return;
   auto& viewpoint = static_cast<Viewpoint&>(node);
   g_shownAid = &viewpoint;
   g_cageLines->drawOnTop = 1;

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <string>
-#include <unordered_set>
 
 #include "anim/anim.h"
 #include "anim/pos_compensator.h"
@@ -20,6 +19,7 @@
 #include "nodes/function.h"
 #include "nodes/interpolators.h"
 #include "nodes/sensors.h"
+#include "sceneio/node_naming.h"
 #include "script/event_handlers.h"
 #include "script/scene_scripts.h"
 #include "script/words.h"
@@ -60,37 +60,6 @@ String field(Node& node, int index) {
 
 void appendCallLine(Function& function, Node& track, const char* call, Node& target) {
   appendLine(function, track.name + "." + call + "(v, " + target.name + ")");
-}
-
-std::unordered_set<std::string> rowNames() {
-  std::unordered_set<std::string> used;
-  for (const SceneTreeListItem& row : sceneTreeRows)
-    if (row.node) used.insert(row.node->name.text());
-  return used;
-}
-
-// The name itself when no scene-tree row uses it, else with the first of the digits 0, 1, 2, ...
-// that makes it unused.
-String uniqueAmongRows(const String& name, const std::unordered_set<std::string>& used) {
-  if (!used.count(name.text())) return name;
-  for (int n = 0;; ++n) {
-    String numbered = name;
-    numbered.appendInt(n);
-    if (!used.count(numbered.text())) return numbered;
-  }
-}
-
-// An unnamed node gets its type's name and the first number from 1 that no row uses.
-void nameIfUnnamed(Node& node, const std::unordered_set<std::string>& used) {
-  if (node.name.length()) return;
-  for (int n = 1;; ++n) {
-    String name = nodeTypeNames[unsigned(node.typeId())];
-    name.appendInt(n);
-    if (!used.count(name.text())) {
-      node.name = name;
-      return;
-    }
-  }
 }
 
 bool drivesFields(const Node& track) {
@@ -168,13 +137,11 @@ Function& onFrameFunction(Anim& anim) {
 }
 
 bool bindTrack(Anim& anim, Node& target, int fieldIndex, Node& track, int kind) {
-  std::unordered_set<std::string> used = rowNames();
-  nameIfUnnamed(anim, used);
-  used.insert(anim.name.text());
-  nameIfUnnamed(target, used);
-  used.insert(target.name.text());
+  if (!anim.name.length()) nameNewNodeUniquely(anim);
+  if (!target.name.length()) nameNewNodeUniquely(target);
   const String previousName = track.name;
-  track.name = uniqueAmongRows(target.name + trackKindInfix(kind) + anim.name, used);
+  track.name = target.name + trackKindInfix(kind) + anim.name;
+  makeNodeNameUnique(track);
   if (!writeBindingLines(onFrameFunction(anim), target, fieldIndex, track)) {
     track.name = previousName;
     return false;

@@ -43,6 +43,7 @@
 #include "modelling/rectangle_release.h"
 #include "media/media_files.h"
 #include "media/video_operations.h"
+#include "media/sound_node_grabs.h"
 #include "media/sound_nodes.h"
 #include "media/screen_recorder.h"
 #include "media/tone_player.h"
@@ -178,12 +179,15 @@ void installEditorHooks() {
   hooks.dragAnimLever = [](Node* lever, const Vec3<float>& at) {
     if (auto* own = dynamic_cast<AnimLever*>(lever)) dragAnimLever(*own, at);
   };
-  // The sphere, box and lathe tools first, then the NURBS line tool; the merge mode's click on a
-  // hovered edge; the armed stroke of a hair lock's regions.
+  // The sphere, box and lathe tools first, then the NURBS line tool; the armed stroke of a hair
+  // lock's regions.
   hooks.creationToolPress = [] {
-    return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress() || mergeModeClick() ||
-           lockStrokeClick();
+    return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress() || lockStrokeClick();
   };
+  // The press on what lies above the view: a media node's handles, the merge mode's click on a
+  // hovered edge pair (a click on the model's patches).
+  hooks.grabMediaNodeHandle = grabSoundNodeHandle;
+  hooks.patchJoinClick = mergeModeClick;
   hooks.openPngSequenceDialog = openPngSequenceCommand;
   hooks.openWaveFileDialog = openWaveFileCommand;
   hooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;

@@ -135,6 +135,15 @@ bool creationToolPress() {
   return askIfSet(g_editorHooks.creationToolPress, false);
 }
 
+bool grabMediaNodeHandle(Node* node, bool perspective, bool& grabbed) {
+  grabbed = false;
+  return g_editorHooks.grabMediaNodeHandle && g_editorHooks.grabMediaNodeHandle(node, perspective, grabbed);
+}
+
+bool patchJoinClick() {
+  return askIfSet(g_editorHooks.patchJoinClick, false);
+}
+
 void updateTransformCPTool(Node* tool) {
   callIfSet(g_editorHooks.updateTransformCP, tool);
 }

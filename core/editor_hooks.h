@@ -167,6 +167,14 @@ struct EditorHooks {
   // from the first (a negative first: from the current frame).
   void (*repeatVideoFrames)(Node* video, int count) = nullptr;
   void (*eraseVideoFrames)(Node* video, int first, int count) = nullptr;
+
+  // --- the 3D view's press on what the layers above the view own ---
+  // The handles of a selected sound node or harmonic patch (their classes are the media layer's):
+  // false when the node is of none of those classes; grabbed tells whether a handle was taken.
+  bool (*grabMediaNodeHandle)(Node* node, bool perspective, bool& grabbed) = nullptr;
+  // The patch-join (merge) tool's click on its hovered edge pair; false when it is not armed or no
+  // pair is hovered.
+  bool (*patchJoinClick)() = nullptr;
 };
 
 extern EditorHooks g_editorHooks;
@@ -249,6 +257,12 @@ void pickControlPointsOfModel(Node* model);
 void dragAnimLever(Node* lever, const Vec3<float>& viewPoint);
 // The armed creation tool's step for a left press in the 3D view; false while unset or unarmed.
 bool creationToolPress();
+
+// The press on what the layers above the view own (the hooks of the same name): a media node's
+// handles (false while unset: no class of the media layer), the patch-join tool's click (false while
+// unset).
+bool grabMediaNodeHandle(Node* node, bool perspective, bool& grabbed);
+bool patchJoinClick();
 
 // The control-point transform tool's operations that live with the editor: the selected points
 // re-placed from their starts, the starts taken again, the levers placed; nothing while unset.

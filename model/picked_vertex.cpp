@@ -12,6 +12,18 @@ void rememberPickedVertexPosition(const Quiltex& model, const Vec3<float>& posit
   pickedVertexRecord = {&model, position};
 }
 
+bool watchVertexForTransfer(Quiltex& model) {
+  const auto* part = dynamic_cast<const Part*>(selectedNodeIfAny());
+  if (!part || model.selectedVertex < 0 || model.selectedVertex >= part->coord.value.count) return false;
+  rememberPickedVertexPosition(model, part->coord.value.data[model.selectedVertex]);
+  model.ownershipEditMarker.release();
+  return true;
+}
+
+void forgetWatchedVertex() {
+  pickedVertexRecord = {};
+}
+
 bool selectedPartKeepsPickedVertex(const Quiltex& model) {
   const auto* part = dynamic_cast<const Part*>(selectedNodeIfAny());
   if (!part || pickedVertexRecord.model != &model) return false;

@@ -3,6 +3,9 @@
 // vertex (F), nudge it along an axis (Ctrl or Alt with the number pad), and swap it with its
 // neighbour in the part's vertex order (U, I).
 
+#include <climits>
+#include <optional>
+
 #include "commands/key_dispatch.h"
 #include "commands/selection_state.h"
 #include "commands/undo_redo.h"
@@ -14,7 +17,9 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "edits/mesh_edits.h"
 #include "model/color_effect.h"
+#include "model/picked_vertex.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
@@ -22,6 +27,7 @@
 #include "modelling/patch_membership_commands.h"
 #include "modelling/poly_edit.h"
 #include "modelling/poly_edit_commands.h"
+#include "modelling/transfer_numbering.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/keys.h"
 #include "render/gizmo_scene.h"
@@ -29,7 +35,9 @@
 #include "render/renderer.h"
 #include "ui/poly_edit_selection.h"
 #include "ui/value_steps.h"
+#include "ui/window.h"
 #include "view/model_view_matrices.h"
+#include "view/node_selection.h"
 #include "view/radial_tug.h"
 #include "view/tool_seams.h"
 #include "view/vertex_edit_stand_ins.h"
@@ -221,11 +229,54 @@ void swapImmediateVertex(Art& part, int vertex, int direction) {
   markModified();
 }
 
+// The first vertex of the model, in its flat part order, at exactly the position.
+bool findVertexAt(Quiltex& model, const Vec3<float>& position, Art*& part, int& vertex) {
+  for (int p = 0; p < model.flatParts.count; ++p) {
+    Art& candidate = *model.flatParts.data[p];
+    const M_<Vec3<float>>& coord = candidate.coord.value;
+    for (int v = 0; v < coord.count; ++v) {
+      const Vec3<float>& c = coord.data[v];
+      if (c.x != position.x || c.y != position.y || c.z != position.z) continue;
+      part = &candidate;
+      vertex = v;
+      return true;
+    }
+  }
+  return false;
+}
+
+// U and I on a vertex no Stem owns (an ownership transfer moved it): the build cycle runs again
+// watching the vertex, which finds the TransferOwnership after which the selected Part holds it;
+// the vertex is swapped in the ImmediatePart behind that transfer's source, and the selection
+// follows the vertex's position to wherever the rebuild put it.
+void swapTransferredVertex(Art& art, int direction) {
+  Quiltex& model = *art.model;
+  if (!watchVertexForTransfer(model)) return;
+  const Vec3<float> watched = art.coord.value.data[model.selectedVertex];
+  model.runBuildCycle();
+  auto* transfer = dynamic_cast<TransferOwnership*>(model.ownershipEditMarker.get());
+  Art* source = transfer ? dynamic_cast<Part*>(transfer->source.value.get()) : nullptr;
+  if (source) {
+    const int index = sourceIndexBeforeTransfer(*transfer, art, model.selectedVertex);
+    const std::optional<VertexOwner> owner = findVertexOwner(*source, INT_MAX);
+    if (index >= 0 && owner && owner->immediateSource)
+      swapImmediateVertex(*owner->immediateSource, index - owner->firstVertex, direction);
+  }
+  // Once found, the record stays: no later build claims the marker while the keys are not pressed.
+  forgetWatchedVertex();
+  Art* found = nullptr;
+  int vertex = 0;
+  if (!findVertexAt(model, watched, found, vertex)) return;
+  if (selectedNodeIfAny() != found) selectPartShowInPanel(found, sceneTreeWindow.get());
+  model.selectedVertex = vertex;
+  refreshPolyEditSelection();
+}
+
 void swapGeneratedVertex(Art& art, int direction) {
   Quiltex& model = *art.model;
   if (!editModeBitSet(kPaintColorCodedVerticesModeBit) || !model.triangleArt) return;
   const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
-  if (!owner) return runOtherNodeCommand("swapTransferredVertex");
+  if (!owner) return swapTransferredVertex(art, direction);
   if (!owner->immediateSource) return;
   swapImmediateVertex(*owner->immediateSource, model.selectedVertex - owner->firstVertex, direction);
 }

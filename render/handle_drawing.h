@@ -16,7 +16,7 @@ class Viewpoint;
 // The camera body drawn at every Viewpoint in animation and select-object modes, and picked there;
 // none until first drawn or asked for (also called viewpointModel).
 extern Ptr<Quiltex> g_cameraModel;
-// The camera body, made on first use.
+// The camera body, made on first use (making it is also called addDefaultModel).
 Quiltex& cameraModel();
 // Whether animation mode shows the cameras (the camera-display toggle).
 extern bool g_showCamerasInAnimation;

@@ -145,6 +145,10 @@ bool clickPatchOrCage(Quiltex& model) {
   TransformCP* tool = g_transformCP.get();
   NurbsPatch* patch = pressedPatch(tool);
   if (pressOnLockRegion(model, patch)) return true;
+  // The patch-join tool's click comes after the Delete key's insert and before the control lines'
+  // pending inserts; the chosen lines and the frozen preview between them are never armed with it
+  // (each tool's arming clears the others').
+  if (!held(vkDelete) && patchJoinClick()) return true;
   if (clickPendingControlLine(model)) return true;
   if (startCageRubberBand(model)) return true;
   const bool sharedPositions = tool && tool->sameScreenPosition.value;

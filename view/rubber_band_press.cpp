@@ -27,21 +27,13 @@ bool altHeld() {
   return held(vkAlt);
 }
 
-void startBandAtMouse() {
-  if (!g_viewCursor.hidden) setViewCursorVisible(false);
-  selectionRectangle = {mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z,
-                        mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z};
-  g_viewDrag.rubberBandRunning = g_rubberBand.inProgress = true;
-  refreshSelectedVisualAid();
-}
-
 }  // namespace
 
 bool startPartRubberBand() {
   if (!asPart(selectedNodeIfAny()) || altHeld()) return false;
   if (!held(vkShift) && !latchedModifiers.leftShift && !latchedModifiers.rightShift) return false;
   clearControlPointSelection();
-  startBandAtMouse();
+  startRubberBandAtMouse();
   return true;
 }
 
@@ -54,6 +46,14 @@ bool startCageRubberBand(Quiltex& model) {
   pointUnderMouse = false;
   dragTarget = Ptr<Node>();
   if (!accumulateSelection) model.clearPatchObjectFlags();
-  startBandAtMouse();
+  startRubberBandAtMouse();
   return true;
+}
+
+void startRubberBandAtMouse() {
+  if (!g_viewCursor.hidden) setViewCursorVisible(false);
+  selectionRectangle = {mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z,
+                        mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z};
+  g_viewDrag.rubberBandRunning = g_rubberBand.inProgress = true;
+  refreshSelectedVisualAid();
 }

@@ -12,3 +12,6 @@ bool startPartRubberBand();
 // On the model's cage: the selection is cleared unless the band deselects (Ctrl, the armed deselect)
 // and, without accumulated selection, every patch's object flag.
 bool startCageRubberBand(Quiltex& model);
+// The band's two corners at the mouse, the cursor hidden, the selected node's handles shown again;
+// also a band kept from an earlier drag starts again there.
+void startRubberBandAtMouse();

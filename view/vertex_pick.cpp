@@ -5,6 +5,7 @@
 
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
@@ -32,6 +33,8 @@
 M_<int> pickVertexMatrix;
 M_<Matrix> pickMatrices;
 bool animVertexGrab = false;
+VertexPickState vertexPick;
+EDITOR_STATE(vertexPick)
 
 namespace {
 
@@ -156,6 +159,7 @@ bool pickSelectedVertex(Quiltex& model, bool perspective) {
       hit = pickVertexOfPart(*entry.part, perspective, entry.vertexIndex);
     }
     if (!hit) continue;
+    vertexPick.hitSelectedVertex = true;
     hoveredSelectionIndex = i;
     recordVertexSelection(model, *entry.part, entry.vertexIndex);
     startsFromSelection();
@@ -328,6 +332,7 @@ bool pickVertexOfPart(Art& part, bool perspective, int vertex) {
 }
 
 void pickModelVertex(Quiltex& model) {
+  vertexPick.hitSelectedVertex = false;
   indexModelVerticesForPicking(model);
   const bool perspective = perspectiveView != 0;
   if (selectionIsStale()) return;

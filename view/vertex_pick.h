@@ -18,6 +18,12 @@ extern M_<int> pickVertexMatrix;
 extern M_<Matrix> pickMatrices;
 // Set when a vertex is grabbed in poly-edit mode while an Anim is active; the release clears it.
 extern bool animVertexGrab;
+// What the last vertex pick found besides the pick result (editor state: the view's pick).
+struct VertexPickState {
+  // The pick hit one of the selected vertices (they are tried first).
+  bool hitSelectedVertex = false;
+};
+extern VertexPickState vertexPick;
 
 // Fills the buffer, the matrix indices and the matrices for the model.
 void indexModelVerticesForPicking(Quiltex& model);

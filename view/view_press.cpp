@@ -17,6 +17,7 @@
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
+#include "core/multi_user_joined.h"
 #include "core/held_keys.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
@@ -64,9 +65,11 @@
 #include "view/transform_handles.h"
 #include "view/tool_seams.h"
 #include "view/transform_tool_hover.h"
+#include "view/geometry_2d.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
+#include "view/vertex_pick.h"
 #include "view/viewpoint_drag.h"
 
 // The press and hover passes of the 3D view. A left press runs the dispatcher's decision list in
@@ -243,8 +246,14 @@ HandleGrab grabBezierTapePoint(BezierTape& tape) {
 }
 
 // The control points of a Bezier patch node, first to last, as they stand in the view; the grabbed
-// point becomes the node's picked point and the zone holding it its selected patch.
+// point becomes the node's picked point and the zone holding it its selected patch. While a rubber
+// band is still kept on the patch (its release picks no control points), the press starts the band
+// again at the mouse instead.
 HandleGrab grabBezierPatchPoint(BezierPatch& patch) {
+  if (g_rubberBand.inProgress) {
+    startRubberBandAtMouse();
+    return HandleGrab::stop;
+  }
   const M_<Vec3<float>>& points = patch.point.value;
   M_<int>* state = patch.fieldInts();
   if (!state || state->count < 4) return HandleGrab::stop;
@@ -282,6 +291,13 @@ HandleGrab grabTrackKey(NurbsTrack& track) {
   return HandleGrab::stop;
 }
 
+// A sound node or harmonic patch (media classes, asked through the hook table) ends the press
+// whether or not one of its handles was taken.
+HandleGrab afterMediaGrab(Node& node, bool grabbed) {
+  if (grabbed) afterGrab(node);
+  return HandleGrab::stop;
+}
+
 // The handles of the selected node, by class; a class with handles ends the press whether or not
 // one was hit, any other node goes on to the pan and pick rules.
 HandleGrab grabSelectedHandle() {
@@ -296,6 +312,8 @@ HandleGrab grabSelectedHandle() {
     return HandleGrab::stop;
   }
   if (auto* track = dynamic_cast<NurbsTrack*>(selected)) return grabTrackKey(*track);
+  if (bool grabbed = false; grabMediaNodeHandle(selected, perspective(), grabbed))
+    return afterMediaGrab(*selected, grabbed);
   if (auto* build = dynamic_cast<RingBuild*>(selected)) {
     const int ring = build->fieldInts() && build->fieldInts()->count > 0 ? build->fieldInts()->data[0] : 0;
     if (ring < 0 || ring >= build->location.value.count || ring >= build->scaleX.value.count ||
@@ -414,14 +432,26 @@ bool pressRadialTugHandle() {
   return true;
 }
 
-// Whatever the pick of the scene found becomes the selected row and is shown; in poly edit mode a
-// picked vertex starts its drag.
+// A part the pick found. In home mode nothing happens unless a multi-user world is joined. With an
+// animation open or in skeleton mode, a part of an x-ray model is only selected, unless in poly edit
+// mode the pick found one of the selected vertices. Otherwise the picked vertex starts its drag.
+void pressOnPickedPart(Art& part, int mode) {
+  if ((mode & kHomeModeBit) && !g_multiUserJoined) return;
+  const bool onSelectedVertex = (mode & kPolyEditModeBit) && vertexPick.hitSelectedVertex;
+  const bool posing = activeAnimation() || (mode & kSkeletonEditModeBit);
+  if (!onSelectedVertex && posing && part.model && part.model->xRay.value) {
+    if (selectedNodeIfAny() == &part) return;
+    selectPartShowInPanel(&part, sceneTreeWindow.get());
+    resetPolyEditPicks(*part.model);
+    return;
+  }
+  startPartVertexDrag(part);
+}
+
+// Whatever else the pick of the scene found becomes the selected row and is shown.
 void selectPickedNode(int mode) {
   if (!pickedNode) return;
-  if (Art* part = asPart(pickedNode)) {
-    if ((mode & kPolyEditModeBit) && !(mode & kHomeModeBit)) return startPartVertexDrag(*part);
-    return selectPartShowInPanel(part, sceneTreeWindow.get());
-  }
+  if (Art* part = asPart(pickedNode)) return pressOnPickedPart(*part, mode);
   selectNodeShowInPanel(pickedNode, sceneTreeWindow.get());
 }
 
@@ -478,6 +508,7 @@ void leftButtonDown3D() {
   if (mode & kModellingModeBit) return;
   if ((mode & kPaintModeBit) && (mode & kBrushFollowModeBit)) return startBrushStroke();
   if (activeAnimation()) hoveredSelectionIndex = 0;
+  vertexPick.hitSelectedVertex = false;
   pickCurrentScene();
   if ((mode & kPaintModeBit) && pressPaintTool(mode)) return;
   selectPickedNode(mode);

@@ -253,4 +253,44 @@ TEST_F(HandleDrags, ALinkedBezierCornerMovesItsCopiesAndHandlesTogether) {
   EXPECT_EQ(patch->point.value[15], (Vec3<float>{1, 1, 0}));
 }
 
+// Two cells of 3 x 2 points side by side share the seam x = 1: point 2 of each row of the first cell
+// and point 0 of the second are its corner copies, points 1 of each their handles. A moved handle
+// mirrors the other through the corner; a moved corner copy takes the other copy along, the other
+// cell's handle by the same offset, and its own handle mirrored from it. (The fixture's view shows
+// the world at twice its size.)
+TEST_F(HandleDrags, ABezierPatchKeepsTheHandlesAcrossASeamMirrored) {
+  const auto twoCells = [] {
+    Ptr<BezierPatch> patch = new BezierPatch();
+    patch->point.value.resize(0);
+    for (float x0 : {0.0f, 1.0f})
+      for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) patch->point.value.append(Vec3<float>{x0 + c / 2.0f, float(r), 0});
+    patch->dim.value = M_<Vec2<float>>{{3, 2}, {3, 2}};
+    patch->zone.value = M_<Vec2<float>>{{0, 0}, {1, 0}};
+    patch->update();
+    return patch;
+  };
+  Ptr<BezierPatch> patch = twoCells();
+  ASSERT_TRUE(patch->valid());
+  (*patch->fieldInts())[0] = 1;
+  patch->dragHandle(1, 0, 1);  // the first cell's handle in row 0 to (0.5, 0, 0.5)
+  expectPointNear(patch->point.value[7], {1.5f, 0, -0.5f}, "the other handle mirrored");
+  expectPointNear(patch->point.value[6], {1, 0, 0}, "the corner stays");
+  expectPointNear(patch->point.value[10], {1.5f, 1, 0}, "the other row's seam stays");
+
+  patch = twoCells();
+  (*patch->fieldInts())[0] = 2;
+  patch->dragHandle(2, 0, 1);  // the first cell's corner copy in row 0 to (1, 0, 0.5)
+  expectPointNear(patch->point.value[6], {1, 0, 0.5f}, "the other copy follows");
+  expectPointNear(patch->point.value[7], {1.5f, 0, 0.5f}, "the other cell's handle moves along");
+  expectPointNear(patch->point.value[1], {0.5f, 0, 0.5f}, "its own handle mirrored from it");
+
+  patch = twoCells();
+  (*patch->fieldInts())[0] = 9;
+  patch->dragHandle(2, 2, 1);  // the second cell's copy in row 1 to (1, 1, 0.5)
+  expectPointNear(patch->point.value[5], {1, 1, 0.5f}, "the first cell's copy follows");
+  expectPointNear(patch->point.value[4], {0.5f, 1, 0.5f}, "the first cell's handle moves along");
+  expectPointNear(patch->point.value[10], {1.5f, 1, 0.5f}, "its own handle mirrored from it");
+}
+
 }  // namespace

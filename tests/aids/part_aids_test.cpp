@@ -11,6 +11,9 @@
 #include "nodes/paint_tools.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
+#include "core/camera_toggle.h"
+#include "model/quiltex.h"
+#include "render/handle_drawing.h"
 #include "nurbs/fuse_surface.h"
 #include "view/clue_nodes.h"
 #include "tests/aids/aid_fixture.h"
@@ -166,6 +169,30 @@ TEST_F(PartAids, AViewpointShowsItsViewingAndUpAxes) {
   auto* lines = dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get());
   EXPECT_EQ(dynamic_cast<Coordinate*>(lines->coord.value.get())->point.value,
             (M_<Vec3<float>>{{0, 0, 10}, {0, 0, 0}, {0, 0, 10}, {0, 1, 10}}));
+}
+
+// The selected Viewpoint's aid makes the camera model the Viewpoints are drawn and picked with,
+// when there is none yet, in select-object mode and in animation mode while Alt C is on.
+TEST_F(PartAids, AViewpointsAidMakesTheCameraModelInTheModesThatShowCameras) {
+  Ptr<Viewpoint> viewpoint = new Viewpoint();
+  addRow(viewpoint.get(), 0);
+  select(viewpoint.get());
+  const Ptr<Quiltex> kept = g_cameraModel;
+  const struct {
+    int mode;
+    unsigned char toggle;
+    bool made;
+  } cases[] = {{0x100, 0, true}, {0x2, 1, true}, {0x2, 0, false}, {0x4, 1, false}};
+  for (const auto& c : cases) {
+    g_cameraModel = nullptr;
+    currentScene->mode.value = c.mode;
+    cameraToggle = c.toggle;
+    refreshSelectedVisualAid();
+    EXPECT_EQ(g_cameraModel != nullptr, c.made) << c.mode << " " << int(c.toggle);
+    EXPECT_EQ(g_shownAid, viewpoint.get());
+  }
+  cameraToggle = 0;
+  g_cameraModel = kept;
 }
 
 }  // namespace

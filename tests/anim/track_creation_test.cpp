@@ -107,9 +107,9 @@ TEST_F(TrackCreation, UnnamedNodesAreNamedAndCallLinesNeedAPart) {
   auto& box = *dynamic_cast<Transform*>(scene->children.value[2u].get());
   Ptr<Node> scale = addPositionTrack(walk, box, fieldIndex(box, "scale"), kTranslationTrack);
   ASSERT_TRUE(scale);
-  EXPECT_EQ(walk.name, "Anim1");
-  EXPECT_EQ(box.name, "Transform1");
-  EXPECT_EQ(scale->name, "Transform1_T_Anim1");
+  EXPECT_EQ(walk.name, "anim1");
+  EXPECT_EQ(box.name, "transform1");
+  EXPECT_EQ(scale->name, "transform1_T_anim1");
 
   Ptr<Node> morpher = new CPMorpher();
   EXPECT_FALSE(addMorphLine(walk, box, *morpher)) << "a morpher binds only to a part";
@@ -117,8 +117,8 @@ TEST_F(TrackCreation, UnnamedNodesAreNamedAndCallLinesNeedAPart) {
   ASSERT_TRUE(addMorphLine(walk, nodeNamed<Art>("arm"), *morpher));
   ASSERT_TRUE(addCompensationTrack(walk, nodeNamed<Art>("arm")));
   const std::string lines = text(walk);
-  EXPECT_NE(lines.find("arm_M_Anim1.morph(v, arm);"), std::string::npos) << lines;
-  EXPECT_NE(lines.find("arm_PC_Anim1.comp(v, arm);"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("arm_M_anim1.morph(v, arm);"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("arm_PC_anim1.comp(v, arm);"), std::string::npos) << lines;
   EXPECT_TRUE(dynamic_cast<Function*>(walk.onFrame.value.get())->compiled) << lines;
 }
 

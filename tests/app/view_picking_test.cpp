@@ -49,6 +49,13 @@
 #include "nodes/node_lists.h"
 #include "tests/aids/aid_fixture.h"
 #include "view/transform_handles.h"
+#include "core/held_keys.h"
+#include "core/multi_user_joined.h"
+#include "media/sound_nodes.h"
+#include "ui/control_panel.h"
+#include "ui/text_cell_commands.h"
+#include "ui/window_stack.h"
+#include "view/geometry_2d.h"
 
 namespace {
 
@@ -422,6 +429,144 @@ TEST_F(ViewDragging, APressGrabsTheSelectedNodesHandleByItsClass) {
   mouse(WindowEventKind::mouseMove, 240, 360);
   mouse(WindowEventKind::buttonUp, 240, 360);
   EXPECT_EQ(track->keyValue.value[1u], (Vec3<float>{-0.25f, -0.5f, 0}));
+}
+
+// The sound nodes and the harmonic patch lie above the view: the press reaches their handles
+// through the hook table. Handle 1 of each stands at the view point (-0.5, -0.5), pixel (160, 360):
+// an envelope's curve shows y at a tenth, a harmonic patch's point divided by its weight. A miss
+// ends the press too (no pan).
+TEST_F(ViewDragging, APressGrabsASoundNodesOrHarmonicPatchsHandle) {
+  installEditorHooks();
+  g_editorHooks.setViewCursor = setWindowCursor;
+  Ptr<Envelope> envelope = new Envelope();
+  envelope->point.value = M_<Vec2<float>>{{0, 1}, {-0.5f, -5}};
+  Ptr<HarmonicPatch> harmonic = new HarmonicPatch();
+  harmonic->point.value = M_<Vec3<float>>{{0.8f, 0.8f, 0}, {-1, -1, 0}};
+  harmonic->weight.value = M_<float>{1, 2};
+  for (Node* node : {static_cast<Node*>(envelope.get()), static_cast<Node*>(harmonic.get())}) {
+    currentScene->children.value.append(node);
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(node);
+    mouse(WindowEventKind::mouseMove, 160, 360);
+    mouse(WindowEventKind::buttonDown, 160, 360);
+    EXPECT_TRUE(editDragActive) << node->typeId();
+    ASSERT_TRUE(node->fieldInts());
+    EXPECT_EQ((*node->fieldInts())[0u], 1) << node->typeId();
+    EXPECT_EQ(pickedNode, node) << "the moves go to the node";
+    mouse(WindowEventKind::buttonUp, 160, 360);
+    mouse(WindowEventKind::mouseMove, 100, 60);
+    mouse(WindowEventKind::buttonDown, 100, 60);
+    EXPECT_FALSE(editDragActive) << node->typeId();
+    EXPECT_FALSE(g_middleDrag) << "a miss does not pan";
+    mouse(WindowEventKind::buttonUp, 100, 60);
+  }
+}
+
+// A Bezier patch whose rubber band the release left standing (no control points are picked on
+// it): the next press starts the band again at the mouse instead of grabbing a point, and the drag
+// stretches it.
+TEST_F(ViewDragging, APressOnABezierPatchKeepingARubberBandStartsTheBandAgain) {
+  installEditorHooks();
+  g_editorHooks.setViewCursor = setWindowCursor;
+  Ptr<BezierPatch> bezierPatch = new BezierPatch();
+  bezierPatch->point.value = M_<Vec3<float>>{{0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+  currentScene->children.value.append(bezierPatch.get());
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(bezierPatch.get());
+  g_rubberBand.inProgress = true;
+  mouse(WindowEventKind::mouseMove, 160, 360);
+  mouse(WindowEventKind::buttonDown, 160, 360);
+  EXPECT_FALSE(editDragActive) << "no point is grabbed";
+  EXPECT_EQ((*bezierPatch->fieldInts())[0u], 0);
+  EXPECT_TRUE(g_viewDrag.rubberBandRunning);
+  EXPECT_FLOAT_EQ(selectionRectangle.x0, -0.5f);
+  EXPECT_FLOAT_EQ(selectionRectangle.y0, -0.5f);
+  mouse(WindowEventKind::mouseMove, 320, 240);
+  EXPECT_FLOAT_EQ(selectionRectangle.x1, 0) << "the band's second corner follows";
+  EXPECT_FLOAT_EQ(selectionRectangle.y1, 0);
+  mouse(WindowEventKind::buttonUp, 320, 240);
+  g_rubberBand = RubberBandState{};
+  selectionRectangle = SelectionRectangle{};
+}
+
+// A press on a part's vertex, the sheet's row selected: (0.5, 0.5) shows at pixel (480, 120), away
+// from the part's joint at the origin. In home mode (Shift held, or the press pans) it does nothing
+// unless a multi-user world is joined; then the vertex drag starts as in poly edit mode. With an
+// animation shown in a panel and an x-ray model the press selects the part; once the vertex is
+// among the selected ones, it drags it.
+class PickedPartPresses : public ViewDragging {
+ protected:
+  void SetUp() override {
+    ViewDragging::SetUp();
+    installEditorHooks();
+    g_editorHooks.setViewCursor = setWindowCursor;
+    body = new ImmediatePart();
+    body->name = "body";
+    body->coord.value = M_<Vec3<float>>{{0, 0, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    addOwnTriangle(*body, 0, 1, 2);
+    model->skeleton.value.append(body.get());
+    model->scale.value = {1, 1, 1};
+    prepare();
+    model->runBuildCycle();
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(patch);
+  }
+  void TearDown() override {
+    heldKeys().clear();
+    g_multiUserJoined = false;
+    if (animPanel) closeWindow(animPanel.get());
+    ViewDragging::TearDown();
+  }
+  static void pressOnVertex() {
+    mouse(WindowEventKind::mouseMove, 480, 120);
+    mouse(WindowEventKind::buttonDown, 480, 120);
+  }
+  static void release() { mouse(WindowEventKind::buttonUp, 480, 120); }
+  // An animation shown in a control panel, out of the view's way.
+  void showAnimation() {
+    anim = new Anim();
+    animPanel = new ControlPanel();
+    animPanel->x = 2000;
+    animPanel->y = 2000;
+    animPanel->shownNode = anim.get();
+    showWindowOnTop(animPanel.get());
+    ASSERT_EQ(activeAnim(), anim.get());
+  }
+
+  Ptr<ImmediatePart> body;
+  Ptr<Anim> anim;
+  Ptr<ControlPanel> animPanel;
+};
+
+TEST_F(PickedPartPresses, InHomeModeAPressOnAPartDragsOnlyInAJoinedWorld) {
+  currentScene->mode.value = 0x1;
+  heldKeys().press(vkShift);
+  pressOnVertex();
+  EXPECT_FALSE(editDragActive);
+  EXPECT_EQ(selectedNodeIfAny(), patch) << "the press changes nothing";
+  release();
+
+  g_multiUserJoined = true;
+  pressOnVertex();
+  EXPECT_TRUE(editDragActive) << "the vertex drag starts";
+  EXPECT_EQ(selectedNodeIfAny(), body.get());
+  EXPECT_EQ(model->selectedVertex, 1);
+  release();
+}
+
+TEST_F(PickedPartPresses, WithAnAnimationShownAnXRayPartIsSelectedUntilItsVertexIsSelected) {
+  currentScene->mode.value = kPolyEditMode | 0x100000;  // the animation panel's toggle lets the pick through
+  model->xRay.value = true;
+  showAnimation();
+  pressOnVertex();
+  EXPECT_FALSE(editDragActive) << "the part is only selected";
+  EXPECT_EQ(selectedNodeIfAny(), body.get());
+  release();
+  ASSERT_EQ(selectedVertices.count, 1) << "the pick selected the vertex";
+
+  pressOnVertex();
+  EXPECT_TRUE(editDragActive) << "a selected vertex starts its drag";
+  release();
 }
 
 // With points sharing screen positions the click picks through a square of 0.02 around the mouse

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "edits/copy_part.h"
+#include "edits/mesh_edits.h"
 #include "modelling/poly_edit_commands.h"
 #include "tests/modelling/poly_edit_fixture.h"
 
@@ -67,6 +69,43 @@ TEST_F(VertexEdits, SwapKeysMoveTheVertexInTheOrderAndStopAtTheEnds) {
   EXPECT_EQ(model->selectedVertex, 3);
   // The triangles follow the vertex: the third still reaches (0, -1).
   EXPECT_EQ(cornerPoint(*fan, 2, 2), (Vec3<float>{0, -1, 0}));
+}
+
+// In the colour-coded ownership view, U on a vertex no Stem made: part copy, a Part rebuilt each
+// cycle as a copy of lone, keeps two vertices and hands its third, (3, 1, 0), to part handed by a
+// TransferOwnership. The key runs the build cycle watching that vertex: the transfer after which the
+// selected part holds it claims the model's marker, and the selection follows the position to the
+// first vertex of the model, in part order, that stands there (lone's third).
+TEST_F(VertexEdits, SwapOfATransferredVertexFindsItsTransferAndFollowsItsPosition) {
+  Ptr<Part> copy = new Part(), handed = new Part();
+  copy->name = "copy";
+  handed->name = "handed";
+  model->skeleton.value.append(copy.get());
+  model->skeleton.value.append(handed.get());
+  Ptr<CopyPart> copying = new CopyPart();
+  copying->source.value = M_<Ptr<Node>>{Ptr<Node>(lone)};
+  copying->dest.value = M_<Ptr<Node>>{Ptr<Node>(copy.get())};
+  copying->add.value = true;
+  Ptr<TransferOwnership> transfer = new TransferOwnership();
+  transfer->source.value = copy.get();
+  transfer->dest.value = M_<Ptr<Node>>{Ptr<Node>(copy.get()), Ptr<Node>(handed.get())};
+  transfer->numOf.value = M_<int>{1};
+  transfer->qty.value = M_<int>{2};
+  model->build.value = M_<Ptr<Node>>{Ptr<Node>(copying.get()), Ptr<Node>(transfer.get())};
+  settle();
+  model->runBuildCycle();
+  ASSERT_EQ(handed->vertexCount(), 1);
+  ASSERT_EQ(handed->coord.value[0u], (Vec3<float>{3, 1, 0}));
+
+  currentScene->mode.value = kPolyEditMode | 0x20;
+  selectVertex(*handed, 0);
+  model->triangleArt = copy.get();
+  model->selectedTriangle = 0;
+  press('U');
+  EXPECT_EQ(model->ownershipEditMarker.get(), transfer.get()) << "the transfer is the build that placed it";
+  EXPECT_EQ(selectedNodeIfAny(), lone);
+  EXPECT_EQ(model->selectedVertex, 2);
+  model->build.value.resize(0);
 }
 
 TEST_F(VertexEdits, NudgesStepOnTheirAxisAndSnap) {
