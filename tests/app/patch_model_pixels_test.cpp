@@ -18,6 +18,7 @@
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/settings.h"
+#include "nodes/viewpoint.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "sceneio/load_scene.h"
