@@ -127,16 +127,19 @@ bool hoverViewpointHandles(Viewpoint& viewpoint) {
   return false;
 }
 
-bool hoverNurbsTrackKeys(NurbsTrack& track) {
+bool hoverPointsFromLast(Node& owner, const M_<Vec3<float>>& points) {
   cachedCameraMatrix = cameraMatrix();
-  const M_<Vec3<float>>& keys = track.keyValue.value;
-  for (int i = keys.count - 1; i >= 0; --i) {
-    if (!hitTestPointNearest(perspectiveView != 0, carried(cachedCameraMatrix, keys.data[i]))) continue;
-    dragTarget = &track;
+  for (int i = points.count - 1; i >= 0; --i) {
+    if (!hitTestPointNearest(perspectiveView != 0, carried(cachedCameraMatrix, points.data[i]))) continue;
+    dragTarget = &owner;
     hoveredSelectionIndex = i;
     return true;
   }
   return false;
+}
+
+bool hoverNurbsTrackKeys(NurbsTrack& track) {
+  return hoverPointsFromLast(track, track.keyValue.value);
 }
 
 void hoverAddNurbsLinePoints(AddNurbsLine& tool) {

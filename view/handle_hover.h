@@ -4,8 +4,11 @@
 // projection and pickTolerance, makes it the drag target for the next press, moves the marker onto
 // it, records which handle it is and chooses the cursor.
 
+#include "core/values.h"
+
 class AddNurbsLine;
 class Art;
+class Node;
 class NurbsTrack;
 class Quiltex;
 class Viewpoint;
@@ -33,6 +36,10 @@ bool hoverSelectedPartCursor(Quiltex& model);
 void hoverBones(Quiltex& model);
 // The handles of the selected Viewpoint, in the order position, lookAt, up.
 bool hoverViewpointHandles(Viewpoint& viewpoint);
+// World points of a node's handles from the last to the first (the open scene's camera cached): the
+// first under the mouse makes the node the drag target with the point's index in
+// hoveredSelectionIndex.
+bool hoverPointsFromLast(Node& owner, const M_<Vec3<float>>& points);
 // The keys of a NURBS track, from the last to the first.
 bool hoverNurbsTrackKeys(NurbsTrack& track);
 // The points of the NURBS line tool's line, from the last to the first: the first under the mouse

@@ -5,11 +5,7 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/held_keys.h"
-#include "core/program_state.h"
-#include "core/scene.h"
-#include "nodes/viewpoint.h"
-#include "render/renderer.h"
-#include "view/control_point_hover.h"
+#include "view/handle_hover.h"
 #include "view/hover_state.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
@@ -24,10 +20,6 @@ const M_<Vec3<float>>& shownPoints(const NikInterpolator& track) {
 
 bool pointsShown(const NikInterpolator& track) {
   return track.model && track.keyValue.value.count > 0;
-}
-
-Matrix cameraMatrix() {
-  return currentScene ? worldToViewMatrix(*currentScene) : Matrix{};
 }
 
 // The grabbed pair's point of the chosen side becomes the selected value: in the key at the shown
@@ -45,16 +37,7 @@ void selectGrabbedPair(NikInterpolator& track, int pair) {
 }  // namespace
 
 bool hoverNikInterpolatorPoints(NikInterpolator& track) {
-  if (!pointsShown(track)) return false;
-  cachedCameraMatrix = cameraMatrix();
-  const M_<Vec3<float>>& points = shownPoints(track);
-  for (int i = points.count - 1; i >= 0; --i) {
-    if (!hitTestPointNearest(perspectiveView != 0, carried(cachedCameraMatrix, points.data[i]))) continue;
-    dragTarget = &track;
-    hoveredSelectionIndex = i;
-    return true;
-  }
-  return false;
+  return pointsShown(track) && hoverPointsFromLast(track, shownPoints(track));
 }
 
 bool hoverSelectedNikInterpolator(Node* selected) {

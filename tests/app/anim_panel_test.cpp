@@ -226,8 +226,9 @@ TEST_F(AnimPanel, AShortSoundBufferIsDrawnOnlyAsFarAsItsSamples) {
   panel.paint();
   constexpr std::uint32_t kGreen = 0x00FF00;
   const int row = int(0.5 * 30 + 0.5 + 33);
-  EXPECT_EQ(pixel(panel, columnOf(panel, 0.1), row), kGreen) << "inside the samples";
-  EXPECT_NE(pixel(panel, columnOf(panel, 0.4), row), kGreen) << "past the half second";
+  // Between the frame ticks (every 1 / 50 of the clip).
+  EXPECT_EQ(pixel(panel, columnOf(panel, 0.11), row), kGreen) << "inside the samples";
+  EXPECT_NE(pixel(panel, columnOf(panel, 0.41), row), kGreen) << "past the half second";
   g_animPanelHooks = saved;
 }
 

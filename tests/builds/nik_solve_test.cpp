@@ -14,6 +14,7 @@
 #include "builds/part_ik.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
@@ -117,6 +118,8 @@ TEST_F(NikSolve, TheSelectedTracksHandlesAreShownAgainAfterTheSolve) {
   shown.clear();
   const EditorHooks saved = g_editorHooks;
   g_editorHooks.showNodeAid = [](Node* node) { shown.push_back(node); };
+  const Ptr<Scene> savedScene = currentScene;
+  currentScene = scene;  // the scene tree's selection is the open scene's
   SceneTreeListItem row;
   row.node = &part("a");
   sceneTreeRows.append(row);
@@ -129,6 +132,7 @@ TEST_F(NikSolve, TheSelectedTracksHandlesAreShownAgainAfterTheSolve) {
   }
   EXPECT_EQ(shown, std::vector<Node*>{track.get()});
   g_editorHooks = saved;
+  currentScene = savedScene;
   for (SceneTreeListItem& each : sceneTreeRows) each.node = nullptr;
   sceneTreeRows.resize(0);
 }
