@@ -145,7 +145,7 @@ TEST_F(ControlLineTurns, AfterTheFirstPickTheLineTurnsAtTheMouseAndAClickKeepsTh
   click(px(2.5f), py(0));
   ASSERT_EQ(cutInsertTool.mode, 4);
 
-  mouse(WindowEventKind::mouseMove, px(3), py(2));
+  mouse(WindowEventKind::mouseMove, px(4), py(3));
   EXPECT_EQ(cutInsertTool.mode, 3) << "a pick on the first row follows the mouse at once";
   EXPECT_EQ(cutInsertTool.savedPending.count, 1);
 
@@ -169,6 +169,13 @@ TEST_F(ControlLineTurns, AfterTheFirstPickTheLineTurnsAtTheMouseAndAClickKeepsTh
   mouse(WindowEventKind::mouseMove, 620, 20);  // over nothing
   EXPECT_FALSE(editDragState.previewFound);
   EXPECT_EQ(cutInsertTool.pending.count, 2) << "the kept plan is shown";
+
+  // Done applies the turned plan: the column line and the row line go in, and the tool goes idle.
+  auto* done = dynamic_cast<InsertComplete*>(controlLineCompletionNode(false));
+  ASSERT_NE(done, nullptr);
+  done->done.set(true);
+  EXPECT_EQ(cutInsertTool.mode, 0);
+  EXPECT_EQ(patch->dim.value, (Vec2<float>{7, 7})) << "two columns and two rows went in";
 }
 
 }  // namespace

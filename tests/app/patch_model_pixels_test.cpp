@@ -17,8 +17,11 @@
 #include "core/scene.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
+#include "nodes/visual_aid.h"
+#include "nurbs/cage_line_writers.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "sceneio/load_scene.h"
@@ -55,6 +58,8 @@ class PatchModelPixels : public ShellFolders, public PatchModel {
   }
   void TearDown() override {
     if (window) {
+      g_shownAid = nullptr;
+      if (gizmosBuiltHere) releaseGizmoScene();
       resetUserInterface();
       resetHoverState();
       sceneTreeRows.releaseStorage();
@@ -69,9 +74,14 @@ class PatchModelPixels : public ShellFolders, public PatchModel {
 
   // A 3 x 3 patch over (-0.5, -0.5)..(0.5, 0.5) at z 0 facing +z, with no surface of its own (no
   // Stem), so only its cage is drawn; its row selected in modelling mode.
-  void openCageScene(int mode) {
-    patch = &addPatch("p", 3, 3);
-    for (Vec3<float>& p : patch->designPoint.value) p = {p.x / 2 - 0.5f, p.y / 2 - 0.5f, 0};
+  void openCageScene(int mode, int n = 3, bool showAll = true) {
+    gizmosBuiltHere = !g_cageHolder;  // a test before may have run the start-up
+    buildGizmoScene();
+    recreateGizmoBuffers();
+    patch = &addPatch("p", n, n);
+    patch->showAll.value = showAll;
+    const float step = 1.0f / float(n - 1);
+    for (Vec3<float>& p : patch->designPoint.value) p = {p.x * step - 0.5f, p.y * step - 0.5f, 0};
     patch->weightPoints();
     prepare();
     currentScene->children.value.append(model.get());
@@ -80,6 +90,7 @@ class PatchModelPixels : public ShellFolders, public PatchModel {
     renderFrame();  // the camera the mapping reads
     rebuildSceneTreeList();
     selectSceneTreeRowOf(patch);
+    refreshSelectedVisualAid();
   }
 
   // Where a point of the model shows.
@@ -100,6 +111,26 @@ class PatchModelPixels : public ShellFolders, public PatchModel {
     if (!g_device->readBackBuffer(pixels) || at.x < 0 || at.y < 0 || at.x >= kSize || at.y >= kSize) return 0;
     return pixels[size_t(at.y) * kSize + size_t(at.x)];
   }
+  // The brightest pixel at or next to the pixel: a one-pixel line may fall beside the rounded place.
+  static uint32_t lineAt(Pixel at) {
+    uint32_t brightest = 0;
+    int most = -1;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const uint32_t pixel = shownAt({at.x + dx, at.y + dy});
+        const Rgb c = rgbOf(pixel);
+        if (c.r + c.g + c.b > most) {
+          most = c.r + c.g + c.b;
+          brightest = pixel;
+        }
+      }
+    return brightest;
+  }
+  // The aid drawn again after the scene changed.
+  static void redrawAid() {
+    renderFrame();
+    refreshSelectedVisualAid();
+  }
   static Rgb rgb(const Color3f& c) {
     return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))};
   }
@@ -111,30 +142,41 @@ class PatchModelPixels : public ShellFolders, public PatchModel {
   std::unique_ptr<MainWindow> window;
   NurbsPatch* patch = nullptr;
   EditorHooks savedHooks;
+  bool gizmosBuiltHere = false;
 };
 
 TEST_F(PatchModelPixels, SelectingAPatchShowsItsCageInTheCageColours) {
   openCageScene(kModellingModeBit);
-  ASSERT_TRUE(g_cageColor && g_cageColor->color.value.count >= 9) << "the cage aid drew the model's cage";
+  ASSERT_EQ(g_shownAid, g_cageHolder.get()) << "the cage aid shows the model's cage";
+  ASSERT_GE(g_cageColor->color.value.count, 9);
   for (auto [i, j] : {std::pair{3, 4}, std::pair{1, 4}, std::pair{0, 1}}) {
     SCOPED_TRACE(testing::Message() << "segment " << i << "-" << j);
     const Rgb a = cageColourOf(i), b = cageColourOf(j);
     const Rgb middle{(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2};
-    EXPECT_TRUE(colorNear(shownAt(midpointPixel(i, j)), middle, 40));
+    EXPECT_TRUE(colorNear(lineAt(midpointPixel(i, j)), middle, 40));
   }
-  EXPECT_TRUE(colorNear(shownAt(pixelOfView({0.9f, 0.9f, 0})), {0, 0, 0}, 8)) << "nothing beside the cage";
+  EXPECT_TRUE(colorNear(lineAt(pixelOfView({0.9f, 0.9f, 0})), {0, 0, 0}, 8)) << "nothing beside the cage";
 }
 
-// The net faces +z, away from a viewer on its back: in the backface mode none of its lines is drawn
-// until the view turns round.
-TEST_F(PatchModelPixels, InTheBackfaceModeOnlyANetTurnedToTheViewerIsDrawn) {
-  openCageScene(kModellingModeBit | kBackfaceSelectModeBit);
-  EXPECT_TRUE(colorNear(shownAt(midpointPixel(3, 4)), {0, 0, 0}, 8)) << "no back-face lines";
+// The shown net of a 5 x 5 patch (rows and columns 0, 1, 3, 4). The cage takes a quad of the net as
+// turned to the viewer when its corners run clockwise on the screen: seen from the start, the net's
+// quads run anticlockwise, so in the backface mode none of its lines is drawn; turned round, they
+// are. Out of the backface mode every line is drawn.
+TEST_F(PatchModelPixels, InTheBackfaceModeOnlyANetTurnedToTheViewerDrawsItsLines) {
+  openCageScene(kModellingModeBit | kBackfaceSelectModeBit, 5, false);
+  const Rotation start = currentScene->viewOrientation;
+  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 8)), {0, 0, 0}, 8)) << "no back-face lines";
+  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 16)), {0, 0, 0}, 8)) << "no back-face lines";
 
   currentScene->viewOrientation = Rotation{0, 1, 0, 3.14159265f};
-  renderFrame();
-  selectSceneTreeRowOf(patch);  // the aid drawn again for the turned view
-  EXPECT_FALSE(colorNear(shownAt(midpointPixel(3, 4)), {0, 0, 0}, 8)) << "turned round, the net shows";
+  redrawAid();
+  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 8)), rgb(kCageInnerColor), 8)) << "turned to the viewer";
+  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 16)), rgb(kCageInnerColor), 8)) << "turned to the viewer";
+
+  currentScene->viewOrientation = start;
+  currentScene->mode.value = kModellingModeBit;
+  redrawAid();
+  EXPECT_FALSE(colorNear(lineAt(midpointPixel(6, 8)), {0, 0, 0}, 8)) << "out of the backface mode";
 }
 
 // Patch T (the square (0, 0)..(0.4, 0.4)) meshes one cell, whose lower row its FuseSurface pulls onto
@@ -145,12 +187,13 @@ TEST_F(PatchModelPixels, InTheBackfaceModeOnlyANetTurnedToTheViewerIsDrawn) {
 const char* const kFusedModel =
     "#QLTX V3.007\n"
     "DEF Fused Quiltex {\n"
+    "bnspe FALSE\n"
     "effect ColorEffect {}\n"
     "skeleton [ DEF Body Part {} ]\n"
     "build [\n"
-    "DEF S NurbsPatch { point [0 -.6 0, .4 -.6 0, 0 -.2 0, .4 -.2 0] weight [1 1 1 1] dim 2 2 order 2 2 "
+    "DEF S NurbsPatch { point [0 -.6 0, .4 -.6 0, 0 -.2 0, .4 -.2 0] weight [1 1 1 1] dim 2 2 order 2 2 uJoinEnds FALSE "
     "uKnot [0 0 1 1] vKnot [0 0 1 1] }\n"
-    "DEF T NurbsPatch { point [0 0 0, .4 0 0, 0 .4 0, .4 .4 0] weight [1 1 1 1] dim 2 2 order 2 2 "
+    "DEF T NurbsPatch { point [0 0 0, .4 0 0, 0 .4 0, .4 .4 0] weight [1 1 1 1] dim 2 2 order 2 2 uJoinEnds FALSE "
     "uKnot [0 0 1 1] vKnot [0 0 1 1] "
     "fuseSurface FuseSurface { patch USE S baseCoord [.25 .5, .75 .5, 0 1, 1 1] qty 4 vSpan 1 } "
     "stem [ Stem { staves [1] xDistance [1] bands [1] yDistance [1] height [0 1] xCentred FALSE "
