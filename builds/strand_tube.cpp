@@ -56,14 +56,29 @@ struct StrandCurve {
   }
 };
 
+// The ring's points about its centre before the frame turns them: point c at the angle c π/4 from -z
+// towards -x, the corners (odd c) at radius / cos(π/4), as multiples of x and z.
+struct RingOffsets {
+  float x[kRingPoints], z[kRingPoints];
+  RingOffsets() {
+    const double step = kPi / 4;
+    for (int c = 0; c < kRingPoints; ++c) {
+      const double reach = c % 2 == 1 ? 1 / std::cos(step) : 1;
+      x[c] = float(-std::sin(c * step) * reach);
+      z[c] = float(-std::cos(c * step) * reach);
+    }
+  }
+};
+
+// The frame turns the ring's x and z axes once; every point is its offsets along the turned axes.
 void writeRing(NurbsPatch& tube, int row, const Vec3<float>& centre, const Rotation& frame, float radius) {
-  const double step = kPi / 4;
-  const float cornerWeight = float(std::cos(step));
+  static const RingOffsets offsets;
+  const float cornerWeight = float(std::cos(kPi / 4));
+  const Vec3<float> x = scaledPoint(frame.rotateVector({1, 0, 0}), radius);
+  const Vec3<float> z = scaledPoint(frame.rotateVector({0, 0, 1}), radius);
   for (int c = 0; c < kRingPoints; ++c) {
-    const double reach = c % 2 == 1 ? radius / std::cos(step) : radius;
-    const Vec3<float> around{float(-std::sin(c * step) * reach), 0, float(-std::cos(c * step) * reach)};
     const unsigned i = unsigned(row * kRingPoints + c);
-    tube.designPoint.value[i] = centre + frame.rotateVector(around);
+    tube.designPoint.value[i] = centre + scaledPoint(x, offsets.x[c]) + scaledPoint(z, offsets.z[c]);
     tube.weight.value[i] = c % 2 == 1 ? cornerWeight : 1.0f;
   }
 }
@@ -84,7 +99,8 @@ void configureStrandStem(int staves, Strand& strand, int bands, Stem& stem) {
   stem.bands.value[0u] = (strand.point.value.count - 1) * bands;
   stem.part.value.resize(0);
   stem.uWrap.value = staves >= 2;
-  stem.xDistance.value = M_<float>{staves < 2 ? 0.5f : 1.0f};
+  stem.xDistance.value.resize(1);
+  stem.xDistance.value.data[0] = staves < 2 ? 0.5f : 1.0f;
   stem.update();
 }
 
