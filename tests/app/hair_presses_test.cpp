@@ -68,11 +68,8 @@ class HairPresses : public ShellInput, public PatchModel {
     prepare();
   }
   void TearDown() override {
-    resetHoverState();
-    pickedNode = nullptr;
+    resetViewPointer();
     g_editorHooks = savedHooks;
-    mouseViewPosition = {};
-    endViewDrag();
     resetHairEditing();
     hairEditing().regionTool.release();
     selectedControlPoints.resize(0);
