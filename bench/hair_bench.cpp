@@ -74,7 +74,7 @@ void BM_HairBuildTubesEveryStrand(benchmark::State& state) {
   Art& part = *asPart(bench.hair->part.value.get());
   double buildTotal = 0, kernelTotal = 0;
   for (auto _ : state) {
-    part.clearGeometry();
+    part.resetForBuild();  // as the build cycle empties a part before its builds
     const double seconds = secondsOf([&] {
       bench.hair->doBuild();
       benchmark::ClobberMemory();

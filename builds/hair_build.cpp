@@ -69,15 +69,19 @@ void Hair::shareTextureMappers() {
 
 namespace {
 
-// Room for `extra` more elements, so the appends that follow copy nothing (the array's own growth
-// rule sizes the storage).
+// Room for `extra` more elements, so the appends that follow copy nothing: the storage grows as the
+// array's own growth rule sizes it, and the slots past the count are left unwritten.
 template <class T>
 void makeRoom(M_<T>& list, long long extra) {
+  static_assert(M_<T>::kPlainValues);
   const long long needed = list.count + extra;
   if (extra <= 0 || needed <= (long long)list.capacity || needed > kMaxStemLayoutVertices * 4LL) return;
-  const int count = list.count;
-  list.resize(int(needed));
-  list.resize(count);
+  const unsigned capacity = unsigned(2 * needed);
+  T* fresh = M_<T>::newStorage(capacity);
+  std::copy(list.data, list.data + list.count, fresh);
+  M_<T>::freeStorage(list.data);
+  list.data = fresh;
+  list.capacity = capacity;
 }
 
 // The part's lists made large enough for the tubes of the strands that are built: each tube's grid

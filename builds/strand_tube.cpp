@@ -56,14 +56,60 @@ struct StrandCurve {
   }
 };
 
-void writeRing(NurbsPatch& tube, int row, const Vec3<float>& centre, const Rotation& frame, float radius) {
-  const double step = kPi / 4;
-  const float cornerWeight = float(std::cos(step));
+// The ring's points about its centre before the frame turns them: point c at the angle c π/4 from -z
+// towards -x, the corners (odd c) at radius / cos(π/4), as multiples of x and z.
+struct RingOffsets {
+  float x[kRingPoints], z[kRingPoints];
+  RingOffsets() {
+    const double step = kPi / 4;
+    for (int c = 0; c < kRingPoints; ++c) {
+      const double reach = c % 2 == 1 ? 1 / std::cos(step) : 1;
+      x[c] = float(-std::sin(c * step) * reach);
+      z[c] = float(-std::cos(c * step) * reach);
+    }
+  }
+};
+
+// A ring's frame as its axes: y along the strand, x and z across it. Each ring turns the frame of
+// the ring before by the smallest rotation that takes y onto the strand's new direction: none for a
+// turn too small to tell (or no direction), a half turn about x for a reversal.
+struct RingFrame {
+  Vec3<float> x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+
+  static float dot(const Vec3<float>& a, const Vec3<float>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  static Vec3<float> cross(const Vec3<float>& a, const Vec3<float>& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
+
+  void follow(const Vec3<float>& towards) {
+    const Vec3<float> d = normalised(towards);
+    const float c = dot(y, d);
+    if (c > 0.99999f) return;
+    if (c < -0.99999f) {
+      y = scaledPoint(y, -1);
+      z = scaledPoint(z, -1);
+      return;
+    }
+    const Vec3<float> k = cross(y, d);
+    const float k2 = dot(k, k);
+    if (!(k2 > 0) || !std::isfinite(k2)) return;
+    // Rodrigues' turn about k by the angle between y and d (|k| is its sine, c its cosine).
+    const auto turned = [&](const Vec3<float>& v) {
+      return scaledPoint(v, c) + cross(k, v) + scaledPoint(k, dot(k, v) * (1 - c) / k2);
+    };
+    x = turned(x);
+    z = turned(z);
+    y = d;
+  }
+};
+
+void writeRing(NurbsPatch& tube, int row, const Vec3<float>& centre, const RingFrame& frame, float radius) {
+  static const RingOffsets offsets;
+  const float cornerWeight = float(std::cos(kPi / 4));
+  const Vec3<float> x = scaledPoint(frame.x, radius), z = scaledPoint(frame.z, radius);
   for (int c = 0; c < kRingPoints; ++c) {
-    const double reach = c % 2 == 1 ? radius / std::cos(step) : radius;
-    const Vec3<float> around{float(-std::sin(c * step) * reach), 0, float(-std::cos(c * step) * reach)};
     const unsigned i = unsigned(row * kRingPoints + c);
-    tube.designPoint.value[i] = centre + frame.rotateVector(around);
+    tube.designPoint.value[i] = centre + scaledPoint(x, offsets.x[c]) + scaledPoint(z, offsets.z[c]);
     tube.weight.value[i] = c % 2 == 1 ? cornerWeight : 1.0f;
   }
 }
@@ -84,7 +130,8 @@ void configureStrandStem(int staves, Strand& strand, int bands, Stem& stem) {
   stem.bands.value[0u] = (strand.point.value.count - 1) * bands;
   stem.part.value.resize(0);
   stem.uWrap.value = staves >= 2;
-  stem.xDistance.value = M_<float>{staves < 2 ? 0.5f : 1.0f};
+  stem.xDistance.value.resize(1);
+  stem.xDistance.value.data[0] = staves < 2 ? 0.5f : 1.0f;
   stem.update();
 }
 
@@ -111,7 +158,7 @@ void buildStrandTube(Strand& strand, Art& part, float radius, int staves, int ba
     const M_<float>& knots = strand.vKnot.value;
     StrandCurve curve{strand, degree, knots[unsigned(degree)], knots[unsigned(knots.count - degree)]};
     const bool hasCurve = a > degree;
-    Rotation frame;
+    RingFrame frame;
     for (int f = 0; f <= a - 2; ++f) {
       const float s = f == 0 ? 0.0f : (float(f) - 0.5f) / float(a - 2);
       // A strand with no more points than its degree has no curve to follow: its rings stand on its
@@ -123,8 +170,9 @@ void buildStrandTube(Strand& strand, Art& part, float radius, int staves, int ba
         direction = s < 1 ? curve.at(s + 0.0001f) - centre : centre - curve.at(s - 0.0001f);
       }
       if (!isFinitePoint(centre)) centre = strand.designPoint.value.data[f];
-      if (isZero(direction) || !isFinitePoint(direction)) direction = strand.designPoint.value.data[a - 1] - centre;
-      frame = frame * Rotation::fromTo(frame.rotateVector({0, 1, 0}), normalised(direction));
+      if (isZero(direction) || !isFinitePoint(direction))
+        direction = strand.designPoint.value.data[a - 1] - centre;
+      frame.follow(direction);
       writeRing(tube, f, centre, frame, radius);
     }
   }

@@ -14,6 +14,7 @@
 #include "builds/hair_tools.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
+#include "core/global_lists.h"
 #include "core/program_state.h"
 #include "modelling/hair_region_commands.h"
 #include "nodes/geometry_data.h"
@@ -67,13 +68,12 @@ class HairPresses : public ShellInput, public PatchModel {
     prepare();
   }
   void TearDown() override {
-    resetHoverState();
-    pickedNode = nullptr;
+    resetViewPointer();
     g_editorHooks = savedHooks;
-    mouseViewPosition = {};
-    endViewDrag();
     resetHairEditing();
     hairEditing().regionTool.release();
+    selectedControlPoints.resize(0);
+    selectedControlPointStarts.resize(0);
     selectionRectangle = {};
     g_shownAid = nullptr;
     if (!gizmosBuilt) releaseGizmoScene();

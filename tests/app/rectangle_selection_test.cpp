@@ -55,11 +55,8 @@ class RectangleShell : public ShellInput, public PatchModel {
     if (!settingsNode) settingsNode = new Settings;
   }
   void TearDown() override {
-    resetHoverState();
-    pickedNode = nullptr;
+    resetViewPointer();
     g_editorHooks = savedHooks;
-    mouseViewPosition = {};
-    endViewDrag();
     g_rubberBand.selectArmed = g_rubberBand.unselectArmed = false;
     selectedControlPoints.resize(0);
     selectedVertices.resize(0);
