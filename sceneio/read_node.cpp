@@ -581,6 +581,10 @@ void bakePatchTransform(M_<Vec3<float>>& points, const M_<float>& weights, const
   }
 }
 
+bool protoInScopeOfRead(const String& name) {
+  return fileProtoTypeId(name) >= 0;
+}
+
 bool declaresFileProtoType(const String& name) {
   if (protoTypeOfRead(name) >= 0) return false;
   const int id = nodeTypeNames.count;
