@@ -20,6 +20,7 @@
 #include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
+#include "sceneio/read_body_items.h"
 #include "sceneio/script_declarations.h"
 #include "sceneio/text_position.h"
 #include "sceneio/write_node.h"

@@ -96,9 +96,6 @@ void registerProtoType(ProtoDeclare* declaration);
 // left under that name does not count: this read's declaration comes first for its own nodes. The
 // type of an Inline's file is that file's alone.
 bool declaresFileProtoType(const String& name);
-// Whether a PROTO of that name is known to the read (declared in its file or a body being read,
-// or by an earlier read).
-bool protoInScopeOfRead(const String& name);
 
 // The names a PROTO body declares are its own: a body being read holds one of these.
 class ProtoBodyScope {
