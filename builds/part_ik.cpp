@@ -246,7 +246,8 @@ bool flatListIsCurrent(const Quiltex& model) {
     const Art* part = parts.data[i];
     if (part->flatIndex != i || part->model != &model) return false;
     const Art* parent = part->parentPart;
-    if (parent && (parent->flatIndex < 0 || parent->flatIndex >= i || parts.data[parent->flatIndex] != parent))
+    if (parent &&
+        (parent->flatIndex < 0 || parent->flatIndex >= i || parts.data[parent->flatIndex] != parent))
       return false;
   }
   return true;
@@ -334,7 +335,8 @@ void IKPass::finish() {
 void IKPass::updateInverseMatrices() {
   for (Art* part : parts_) {
     if (invertAffine(part->worldMatrix, part->inverseWorldMatrix)) continue;
-    const Matrix& parentInverse = part->parentPart ? part->parentPart->inverseWorldMatrix : model_.inverseModelMatrix;
+    const Matrix& parentInverse =
+        part->parentPart ? part->parentPart->inverseWorldMatrix : model_.inverseModelMatrix;
     part->inverseWorldMatrix = pivotPoseInverse(poseOf(*part), parentInverse);
   }
 }

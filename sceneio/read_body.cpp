@@ -15,13 +15,18 @@
 namespace {
 
 // The index of the field an event name designates, directly or through its
-// "set_" and "_changed" forms; an unknown name throws the declaration list.
-int findEvent(Node* node, const String& eventName) {
+// "set_" and "_changed" forms; -1 for none.
+int eventIndexOf(Node* node, const String& eventName) {
   M_<Properties>& declarations = node->properties();
   int count = std::min(declarations.count, node->fieldCount());
-  int index = findEventIndex(
+  return findEventIndex(
       count, [&](int i) -> const String& { return declarations[unsigned(i)].name; }, eventName);
-  if (index < 0) throw &declarations;
+}
+
+// The same; an unknown name throws the declaration list.
+int findEvent(Node* node, const String& eventName) {
+  int index = eventIndexOf(node, eventName);
+  if (index < 0) throw &node->properties();
   return index;
 }
 
@@ -30,11 +35,7 @@ int findEvent(Node* node, const String& eventName) {
 // route is passed over with a log line.
 bool isOutputOnlyOfFileProto(Node* node, const String& eventName) {
   const int type = node->typeId();
-  if (type < 0 || type >= builtInTypeCount) return false;
-  M_<Properties>& declarations = node->properties();
-  const int count = std::min(declarations.count, node->fieldCount());
-  if (findEventIndex(count, [&](int i) -> const String& { return declarations[unsigned(i)].name; }, eventName) >= 0)
-    return false;
+  if (type < 0 || type >= builtInTypeCount || eventIndexOf(node, eventName) >= 0) return false;
   const String& typeName = nodeTypeNames[unsigned(type)];
   if (!protoInScopeOfRead(typeName)) return false;
   appendDebugLog(String("ROUTE from ") + node->name + "." + eventName + " passed over: " + typeName +

@@ -300,7 +300,7 @@ const Builtin kBuiltins[] = {
 
 bool BodyCompiler::compileBuiltin(const String& name, int& type) {
   for (const Builtin& b : kBuiltins) {
-    if (!name.equals(String(b.name))) continue;
+    if (!(name == b.name)) continue;
     lex_.require('(', "expected '(' after the function name");
     fixed(b.kind);
     fixed(WordKind::OpenBracket);
