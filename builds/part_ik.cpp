@@ -178,11 +178,24 @@ V intoFrame(const V& d, const Matrix& m) {
           d.x * inverse[0][2] + d.y * inverse[1][2] + d.z * inverse[2][2]};
 }
 
+// The inverse of an affine matrix (p x L + t for a row vector p): L^-1, and -t x L^-1 as the
+// translation; false for a singular one.
+bool invertAffine(const Matrix& m, Matrix& out) {
+  double inverse[3][3];
+  if (!invertLinearPart(m, inverse)) return false;
+  out = Matrix{};
+  for (int k = 0; k < 3; ++k) {
+    for (int r = 0; r < 3; ++r) out.m[4 * r + k] = float(inverse[r][k]);
+    out.m[12 + k] = float(-(m.m[12] * inverse[0][k] + m.m[13] * inverse[1][k] + m.m[14] * inverse[2][k]));
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] The pass
 
 // One IK pass over a model: its parts in flat order, where each subtree ends, and each part's
-// accumulated turn and its inverse (by flat index, as the public lists).
+// accumulated turn (by flat index, as the public lists).
 class IKPass {
  public:
   explicit IKPass(Quiltex& model);
@@ -191,12 +204,16 @@ class IKPass {
   void solveDraggedInterpolator();
   // The window walk over all parts (solveIKChain for each), first to last.
   void solveChains();
-  // The inverse world matrices of all parts, after the solve.
-  void updateInverseMatrices();
+  // The two lists from the turns, and the inverse world matrices of all parts, after the solve.
+  void finish();
 
  private:
   void numberParts();
   void poseAndTabulate(Art& part);
+  // The turns are made axis and angle for the lists once, when the pass ends or before a
+  // NikInterpolator's solve reads the lists.
+  void writeLists();
+  void updateInverseMatrices();
   void solveIKChain(Art* a, Art* b, Art* c, Art& d, int& next);
   void solveTwoBoneChain(Art& a, Art& b, Art& c, Art& d);
   void turnBoneTowards(Art& part, const Art& parent, const Art& child, const V& target);
@@ -205,7 +222,8 @@ class IKPass {
   // After the part turned or moved: the matrices of its subtree, nothing else (of its descendants
   // alone without withPart).
   void updateSubtree(const Art& part, bool withPart = true);
-  // The lists are the truth a NikInterpolator solve reads and writes: the turns follow them.
+  // The lists are the truth a NikInterpolator solve reads and writes: the turns follow them (the
+  // inverse list follows the world list).
   void readTurnsFromLists();
   void runPendingInterpolators();
 
@@ -217,7 +235,6 @@ class IKPass {
   M_<Art*> parts_;
   std::vector<int> subtreeEnd_;
   std::vector<Turn> world_;
-  std::vector<Turn> inverse_;
   Turn modelTurn_;
 };
 
@@ -229,7 +246,8 @@ bool flatListIsCurrent(const Quiltex& model) {
     const Art* part = parts.data[i];
     if (part->flatIndex != i || part->model != &model) return false;
     const Art* parent = part->parentPart;
-    if (parent && (parent->flatIndex < 0 || parent->flatIndex >= i || parts.data[parent->flatIndex] != parent))
+    if (parent &&
+        (parent->flatIndex < 0 || parent->flatIndex >= i || parts.data[parent->flatIndex] != parent))
       return false;
   }
   return true;
@@ -239,7 +257,6 @@ IKPass::IKPass(Quiltex& model) : model_(model), modelTurn_(turnOf(model.rotation
   numberParts();
   const int count = parts_.count;
   world_.assign(size_t(count), Turn{});
-  inverse_.assign(size_t(count), Turn{});
   ikWorldRotations().resize(count);
   ikInverseRotations().resize(count);
   model.modelMatrix = model.transformMatrix();
@@ -258,27 +275,36 @@ void IKPass::numberParts() {
       subtreeEnd_[index(*parent)] = std::max(subtreeEnd_[index(*parent)], subtreeEnd_[size_t(i)]);
 }
 
-// A pinned IK part takes its ikRot; the part's matrix and its accumulated turns follow.
+// A pinned IK part takes its ikRot; the part's matrix and its accumulated turn follow.
 void IKPass::poseAndTabulate(Art& part) {
   if (part.ik.value && part.pin.value) part.rotation.value = part.ikRot.value;
   part.worldMatrix = pivotPoseMatrix(poseOf(part), parentMatrixOf(model_, part));
   const Turn own = turnOf(part.rotation.value);
   const Art* parent = part.parentPart;
   world_[index(part)] = parent ? then(own, world_[index(*parent)]) : own;
-  inverse_[index(part)] = then(parent ? inverse_[index(*parent)] : inverseOf(modelTurn_), inverseOf(own));
-  ikWorldRotations()[index(part)] = rotationOf(world_[index(part)]);
-  ikInverseRotations()[index(part)] = rotationOf(inverse_[index(part)]);
+}
+
+// The inverse entry undoes the whole turn (the accumulated one, then the model's rotation), which
+// is the accumulated one itself for a model that is not turned.
+void IKPass::writeLists() {
+  const bool modelTurned = modelTurn_.w != 1;
+  for (const Art* part : parts_) {
+    const Turn& world = world_[index(*part)];
+    const Rotation4d accumulated = rotationOf(world);
+    const Rotation4d whole = modelTurned ? rotationOf(then(world, modelTurn_)) : accumulated;
+    ikWorldRotations()[index(*part)] = accumulated;
+    ikInverseRotations()[index(*part)] =
+        whole.angle == 0 ? Rotation4d{0, 0, 1, 0} : Rotation4d{-whole.x, -whole.y, -whole.z, whole.angle};
+  }
 }
 
 void IKPass::readTurnsFromLists() {
-  for (const Art* part : parts_) {
-    world_[index(*part)] = turnOf(ikWorldRotations()[index(*part)]);
-    inverse_[index(*part)] = turnOf(ikInverseRotations()[index(*part)]);
-  }
+  for (const Art* part : parts_) world_[index(*part)] = turnOf(ikWorldRotations()[index(*part)]);
 }
 
 void IKPass::runPendingInterpolators() {
   if (model_.pendingNikInterpolators.count == 0) return;
+  writeLists();
   runPendingNikInterpolators(model_);
   readTurnsFromLists();
 }
@@ -286,6 +312,7 @@ void IKPass::runPendingInterpolators() {
 void IKPass::solveDraggedInterpolator() {
   Art* dragged = model_.ikDragPart;
   if (!dragged || !dragged->nikInterpolator) return;
+  writeLists();
   runNikInterpolatorSolve(*dragged->nikInterpolator, model_, dragged);
   readTurnsFromLists();
 }
@@ -298,20 +325,26 @@ void IKPass::updateSubtree(const Art& part, bool withPart) {
   }
 }
 
+void IKPass::finish() {
+  writeLists();
+  updateInverseMatrices();
+}
+
+// Each part's world matrix inverted as it stands; a singular one (a scale of 0) is undone step by
+// step as the pose's inverse.
 void IKPass::updateInverseMatrices() {
   for (Art* part : parts_) {
-    const Matrix& parentInverse = part->parentPart ? part->parentPart->inverseWorldMatrix : model_.inverseModelMatrix;
+    if (invertAffine(part->worldMatrix, part->inverseWorldMatrix)) continue;
+    const Matrix& parentInverse =
+        part->parentPart ? part->parentPart->inverseWorldMatrix : model_.inverseModelMatrix;
     part->inverseWorldMatrix = pivotPoseInverse(poseOf(*part), parentInverse);
   }
 }
 
-// The part's own turn becomes own (in its parent's frame); its list entries follow.
+// The part's own turn becomes own (in its parent's frame); its accumulated turn follows.
 void IKPass::setOwnTurn(Art& part, const Art& parent, const Turn& own) {
   part.rotation.set(narrow(rotationOf(own)));
   world_[index(part)] = then(own, world_[index(parent)]);
-  inverse_[index(part)] = then(inverse_[index(parent)], inverseOf(own));
-  ikWorldRotations()[index(part)] = rotationOf(world_[index(part)]);
-  ikInverseRotations()[index(part)] = rotationOf(inverse_[index(part)]);
 }
 
 // Turns the part so that its bone (from its joint towards the child's) points at target, a point in
@@ -321,7 +354,8 @@ void IKPass::turnBoneTowards(Art& part, const Art& parent, const Art& child, con
   const V current = childJointWithoutOwnRotation(model_, part, child) - joint;
   const V wanted = target - joint;
   if (norm(current) < kTiny || norm(wanted) < kTiny) return;
-  const Turn local = then(then(wholeTurnOf(parent), turnFromTo(current, wanted)), inverse_[index(parent)]);
+  const Turn whole = wholeTurnOf(parent);
+  const Turn local = then(then(whole, turnFromTo(current, wanted)), inverseOf(whole));
   setOwnTurn(part, parent, local);
 }
 
@@ -355,7 +389,7 @@ void IKPass::solveTwoBoneChain(Art& a, Art& b, Art& c, Art& d) {
   }
   turnBoneTowards(c, b, d, end);
   // The hand takes its ikRot in the model's frame: R * (C's world entry) = ikRot.
-  setOwnTurn(d, c, then(then(turnOf(d.ikRot.value), modelTurn_), inverse_[index(c)]));
+  setOwnTurn(d, c, then(then(turnOf(d.ikRot.value), modelTurn_), inverseOf(wholeTurnOf(c))));
   updateSubtree(b, false);
   if (holdsD) keepDraggedPartInPlace(a, d, dBefore);
 }
@@ -459,5 +493,5 @@ void Quiltex::refreshIK() {
   pass.solveDraggedInterpolator();
   pass.solveChains();
   ikDragPart = nullptr;
-  pass.updateInverseMatrices();
+  pass.finish();
 }

@@ -60,8 +60,9 @@ bool partsWritten(const AnkleLinks& links) {
 void logDefaultsKept(Node& driver) {
   String line = "AnimByAnkle";
   if (driver.name.length() > 0) line += String(" ") + driver.name;
-  appendDebugLog(line + ": its model's Script or parts are not written before it; the instance keeps the "
-                        "PROTO's defaults");
+  appendDebugLog(line +
+                 ": its model's Script or parts are not written before it; the instance keeps the "
+                 "PROTO's defaults");
 }
 
 // One field of the instance: a classic line, or an XML fieldValue element.

@@ -1,6 +1,7 @@
 // Node bodies: field values, IS links to a PROTO interface, ROUTE statements,
 // member functions; and the statement lists of files and MFNode values.
 
+#include "core/debug_log.h"
 #include "core/node_type_registry.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
@@ -14,14 +15,32 @@
 namespace {
 
 // The index of the field an event name designates, directly or through its
-// "set_" and "_changed" forms; an unknown name throws the declaration list.
-int findEvent(Node* node, const String& eventName) {
+// "set_" and "_changed" forms; -1 for none.
+int eventIndexOf(Node* node, const String& eventName) {
   M_<Properties>& declarations = node->properties();
   int count = std::min(declarations.count, node->fieldCount());
-  int index = findEventIndex(
+  return findEventIndex(
       count, [&](int i) -> const String& { return declarations[unsigned(i)].name; }, eventName);
-  if (index < 0) throw &declarations;
+}
+
+// The same; an unknown name throws the declaration list.
+int findEvent(Node* node, const String& eventName) {
+  int index = eventIndexOf(node, eventName);
+  if (index < 0) throw &node->properties();
   return index;
+}
+
+// An output that the program's own node type lacks while the file's PROTO of that type name
+// declares it: an exported ankle driver's hipOut, read back as the program's own driver. Its
+// route is passed over with a log line.
+bool isOutputOnlyOfFileProto(Node* node, const String& eventName) {
+  const int type = node->typeId();
+  if (type < 0 || type >= builtInTypeCount || eventIndexOf(node, eventName) >= 0) return false;
+  const String& typeName = nodeTypeNames[unsigned(type)];
+  if (!protoInScopeOfRead(typeName)) return false;
+  appendDebugLog(String("ROUTE from ") + node->name + "." + eventName + " passed over: " + typeName +
+                 " has no such output here, only the file's PROTO of that name");
+  return true;
 }
 
 // Tries the declared field names in order; reads the value of the first that
@@ -88,7 +107,9 @@ S_Route& readRoute(const String& text, int& pos, S_Route& record) {
   if (byteAt(text, pos) != '.') throw source.get();
   ++pos;
   skipSceneWhitespace(text, pos);
-  int sourceIndex = findEvent(source, readSceneWord(text, pos));
+  const String sourceEvent = readSceneWord(text, pos);
+  const bool passedOver = isOutputOnlyOfFileProto(source, sourceEvent);
+  const int sourceIndex = passedOver ? -1 : findEvent(source, sourceEvent);
   skipSceneWhitespace(text, pos);
   if (!acceptKeyword(text, pos, "TO")) throw source.get();
   skipSceneWhitespace(text, pos);
@@ -102,6 +123,7 @@ S_Route& readRoute(const String& text, int& pos, S_Route& record) {
   skipSceneWhitespace(text, pos);
   record.targetIndex = findEvent(target, readSceneWord(text, pos));
   record.targetField = target->field(record.targetIndex);
+  if (passedOver) return record;
   source->field(sourceIndex)->addRouteRecord(record);
   return record;
 }

@@ -17,3 +17,7 @@ bool readRouteOrDeclaredField(Node* node, M_<Properties>& declarations, const St
 // A word of a body that names no field of the node's type: an older field
 // name of the type, read with its value, or a failed read.
 void readUnknownBodyWord(Node* node, const String& text, int& pos);
+
+// Whether a PROTO of that name is known to the read (declared in its file or a body being read,
+// or by an earlier read); kept with the read's PROTO types in sceneio/read_node.cpp.
+bool protoInScopeOfRead(const String& name);

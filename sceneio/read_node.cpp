@@ -20,6 +20,7 @@
 #include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
+#include "sceneio/read_body_items.h"
 #include "sceneio/script_declarations.h"
 #include "sceneio/text_position.h"
 #include "sceneio/write_node.h"
@@ -579,6 +580,10 @@ void bakePatchTransform(M_<Vec3<float>>& points, const M_<float>& weights, const
     Matrix::transformPoint(moved, transform, design.x, design.y, design.z);
     point = Vec3<float>{moved.x * w, moved.y * w, moved.z * w};
   }
+}
+
+bool protoInScopeOfRead(const String& name) {
+  return fileProtoTypeId(name) >= 0;
 }
 
 bool declaresFileProtoType(const String& name) {

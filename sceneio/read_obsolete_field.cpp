@@ -2,7 +2,8 @@
 // fields that are gone or replaced; their words are read here, by node type:
 // thrown away, stored where the information lives today (converted where the
 // meaning changed), or refused. The model and part entries that the writers
-// still produce without a field declaration are read here too.
+// still produce without a field declaration, and the fields an export adds to
+// an ankle driver, are read here too.
 
 #include <cmath>
 #include <cstring>
@@ -125,6 +126,12 @@ constexpr ObsoleteField kObsoleteFields[] = {
     {"Hair", "nurbsPatch", Action::ReadLocks, "lock"},
 
     {"CCLathe", "master", Action::DiscardBoolean},
+
+    // An exported ankle driver names its model's Script and part entries (sceneio/export_ankle_driver);
+    // read back, the driver has no parts to turn, so the words are passed over.
+    {"AnimByAnkle", "script", Action::DiscardNode},
+    {"AnimByAnkle", "pelvisIdx hipIdx kneeIdx ankleIdx", Action::DiscardInteger},
+    {"AnimByAnkle", "hipTran kneeTran ankleTran", Action::DiscardVector},
 
     {"BranchJoinNegX BranchJoinPosX BranchJoinNegY BranchJoinPosY BranchJoinNegZ BranchJoinPosZ", "vertexLen",
      Action::Store, "numOf"},

@@ -15,9 +15,7 @@ const char* const kParameterWords[][2] = {
 
 int typeOfWord(const String& word) {
   for (int t = 0; t < 23; ++t)
-    if (word.equals(String(kParameterWords[t][0])) ||
-        (kParameterWords[t][1] && word.equals(String(kParameterWords[t][1]))))
-      return t;
+    if (word == kParameterWords[t][0] || (kParameterWords[t][1] && word == kParameterWords[t][1])) return t;
   return -1;
 }
 

@@ -300,7 +300,7 @@ const Builtin kBuiltins[] = {
 
 bool BodyCompiler::compileBuiltin(const String& name, int& type) {
   for (const Builtin& b : kBuiltins) {
-    if (!name.equals(String(b.name))) continue;
+    if (!(name == b.name)) continue;
     lex_.require('(', "expected '(' after the function name");
     fixed(b.kind);
     fixed(WordKind::OpenBracket);
@@ -362,17 +362,17 @@ int BodyCompiler::compileOperand(int expected) {
   }
   String name = lex_.identifier();
   if (name.length() == 0) lex_.fail("expected a value");
-  if (name.equals(String("true")) || name.equals(String("false"))) {
-    bool value = name.equals(String("true"));
+  if (name == "true" || name == "false") {
+    bool value = name == "true";
     word<W_Immediate<bool>>(value);
     x64::pushImm32(value ? 1 : 0);
     return ST_Bool;
   }
-  if (name.equals(String("Rotation"))) return compileConstructor(WordKind::S_Rotation2, 4, ST_Rotation);
-  if (name.equals(String("Vec2f"))) return compileConstructor(WordKind::S_Vec2f2, 2, ST_Vec2f);
-  if (name.equals(String("Vec3f"))) return compileConstructor(WordKind::S_Vec3f2, 3, ST_Vec3f);
-  if (name.equals(String("Color3f"))) return compileConstructor(WordKind::S_Color2, 3, ST_Color3f);
-  if (name.equals(String("PI"))) {
+  if (name == "Rotation") return compileConstructor(WordKind::S_Rotation2, 4, ST_Rotation);
+  if (name == "Vec2f") return compileConstructor(WordKind::S_Vec2f2, 2, ST_Vec2f);
+  if (name == "Vec3f") return compileConstructor(WordKind::S_Vec3f2, 3, ST_Vec3f);
+  if (name == "Color3f") return compileConstructor(WordKind::S_Color2, 3, ST_Color3f);
+  if (name == "PI") {
     fixed(WordKind::PI);
     if (expected == ST_Float) {
       x64::pushImm32(std::bit_cast<std::uint32_t>(3.14159265358979f));

@@ -129,6 +129,25 @@ TEST(PartIK, TheChainsPartsPointAtTheSolvedJoints) {
   EXPECT_EQ(arm.model->ikDragPart, nullptr);
 }
 
+// In a turned and moved model the targets are in the model's frame, and each inverse entry undoes
+// the part's whole turn: its world entry, then the model's rotation.
+TEST(PartIK, ATurnedModelsChainReachesItsTargetAndItsListsUndoTheWholeTurn) {
+  Arm arm;
+  arm.model->rotation.value = {0, 1, 0, 0.7f};
+  arm.model->translation.value = {2, 0, -1};
+  arm.reachFor({1, 1, 0.5f});
+  Vec3<float> target;
+  Matrix::transformPoint(target, arm.model->modelMatrix, 1, 1, 0.5f);
+  expectNearD(jointOf(arm.d), {target.x, target.y, target.z});
+  const Rotation4d model{0, 1, 0, 0.7};
+  for (const Art* part : {&arm.a, &arm.b, &arm.c, &arm.d}) {
+    const D3 x{1, 0, 0};
+    const D3 turned = model.rotateVector(ikWorldRotations()[unsigned(part->flatIndex)].rotateVector(x));
+    const D3 back = ikInverseRotations()[unsigned(part->flatIndex)].rotateVector(turned);
+    EXPECT_NEAR(distance(back, x), 0, 1e-5) << part->name.text();
+  }
+}
+
 TEST(PartIK, AnIKDragOfTheHandKeepsTheHandWhereTheDragPutIt) {
   Arm arm;
   arm.d.ikPos.value = {1, 1, 0};
