@@ -1,9 +1,10 @@
 // Converting a sphere into a free patch of 8 x 8 Bezier spans (the ConvertToPatch update: the net
 // regenerated, its points registered in the model's shared list, the cage linked and the model's
-// build cycle run) against that model's build cycle alone, in the same run. The patch keeps its Stem
-// (the option "stem" on), so the model's cycle tessellates the converted surface; without it the
-// model has nothing to build and the cycle alone costs next to nothing. Counter "convert_vs_cycle",
-// goal 2 or less.
+// build cycle run) against that model's build cycle alone, in the same run. The model replays its
+// build list (bnspe FALSE) and the patch keeps its Stem (the option "stem" on), so the cycle
+// tessellates the converted surface into the part; a model that keeps its meshes, or a patch without
+// Stem, has nothing to build and its cycle alone costs next to nothing. Counter "convert_vs_cycle",
+// goal 2 or less; "triangles" shows the surface the cycle builds.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/art.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "modelling/patch_conversion.h"
@@ -27,7 +29,7 @@ void BM_ConvertSphereAgainstBuildCycle(benchmark::State& state) {
   if (builtInTypeCount == 0) registerNodeTypes();
   registerProgramNodeClasses();
   currentScene = parseSceneText(
-      "DEF m Quiltex { skeleton [ DEF p Part { } ] build [ DEF s SphereBuild { part USE p } ] }");
+      "DEF m Quiltex { bnspe FALSE skeleton [ DEF p Part { } ] build [ DEF s SphereBuild { part USE p } ] }");
   updateSceneAfterLoad(*currentScene);
   rebuildSceneTreeList();
   g_convertToPatch = new ConvertToPatch();
@@ -51,6 +53,9 @@ void BM_ConvertSphereAgainstBuildCycle(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
   state.counters["convert_vs_cycle"] = convertTotal / cycleTotal;
+  int triangles = 0;
+  for (const Art* part : model.flatParts) triangles += part->triangles.count;
+  state.counters["triangles"] = triangles;
   g_convertToPatch.release();
   sceneTreeRows.releaseStorage();
   visibleSceneTreeRows.releaseStorage();

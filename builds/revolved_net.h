@@ -17,13 +17,17 @@ void writeRevolvedNet(NurbsPatch& patch, int columns, int rows, const Matrix& m,
   patch.dim.value = {float(columns), float(rows)};
   patch.designPoint.value.resize(columns * rows);
   patch.weight.value.resize(columns * rows);
+  M_<RingColumn> ring;
+  ring.resize(columns);
+  for (int k = 0; k < columns; ++k) ring[unsigned(k)] = ringColumn(k, arcs);
   for (int j = 0; j < rows; ++j) {
     double rowWeight = 1, rho = 0, y = 0;
     profile(j, rowWeight, rho, y);
     for (int k = 0; k < columns; ++k) {
       const unsigned i = unsigned(j * columns + k);
-      patch.designPoint.value[i] = mappedPoint(m, ringPoint(k, arcs, float(rho), float(y)));
-      patch.weight.value[i] = float(rowWeight) * ringWeight(k, arcs);
+      const RingColumn& column = ring[unsigned(k)];
+      patch.designPoint.value[i] = mappedPoint(m, ringPoint(column, float(rho), float(y)));
+      patch.weight.value[i] = float(rowWeight) * column.weight;
     }
   }
   patch.weightPoints();

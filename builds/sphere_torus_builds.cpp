@@ -34,16 +34,25 @@ Stem& configuredStem(NurbsPatch& patch) {
 
 }  // namespace
 
-Vec3<float> ringPoint(int k, int arcs, float rho, float y) {
+RingColumn ringColumn(int k, int arcs) {
   const double theta = k * kPi / arcs;
-  double r = rho;
-  if (k % 2 == 1) r /= std::cos(kPi / arcs);
-  return {float(-r * std::sin(theta)), y, float(-r * std::cos(theta))};
+  RingColumn column;
+  column.sine = std::sin(theta);
+  column.cosine = std::cos(theta);
+  column.tangent = k % 2 == 1;
+  if (column.tangent) {
+    column.tangentCosine = std::cos(kPi / arcs);
+    column.weight = float(column.tangentCosine);
+  }
+  return column;
 }
 
-float ringWeight(int k, int arcs) {
-  return k % 2 == 1 ? float(std::cos(kPi / arcs)) : 1.0f;
+Vec3<float> ringPoint(const RingColumn& column, float rho, float y) {
+  double r = rho;
+  if (column.tangent) r /= column.tangentCosine;
+  return {float(-r * column.sine), y, float(-r * column.cosine)};
 }
+
 
 // ---------------------------------------------------------------------------
 // SphereBuild

@@ -78,5 +78,12 @@ class TorusBuild : public NodeClass<TorusBuild, ShapeBuild, NodeTypeId::TorusBui
 // The quadratic rational circle of the shape builds: column k of n arcs lies at angle k pi / n about
 // the y axis; a point at distance rho from the axis is (-rho sin, y, -rho cos). Odd columns sit at
 // the tangent intersections, rho / cos(pi / n) out, with weight cos(pi / n) (a half arc spans pi / n).
-Vec3<float> ringPoint(int k, int arcs, float rho, float y);
-float ringWeight(int k, int arcs);
+// A column's terms are worked out once for all the rows of a net.
+struct RingColumn {
+  double sine = 0, cosine = 1;
+  bool tangent = false;  // an odd column
+  double tangentCosine = 1;
+  float weight = 1;
+};
+RingColumn ringColumn(int k, int arcs);
+Vec3<float> ringPoint(const RingColumn& column, float rho, float y);

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "core/edit_mode.h"
@@ -64,7 +63,48 @@ struct SelectedCorner {
   int slot;
   int corner;
 };
-using CornerTable = std::unordered_map<uint64_t, std::vector<SelectedCorner>>;
+
+// The corners listed under a key, in the order they were added. Filled once, then sealed: one sorted
+// list rather than a list per key.
+class CornerTable {
+ public:
+  struct Entry {
+    uint64_t key;
+    SelectedCorner corner;
+  };
+  class Range {
+   public:
+    Range(const Entry* begin, const Entry* end) : begin_(begin), end_(end) {}
+    struct Iterator {
+      const Entry* at;
+      const SelectedCorner& operator*() const { return at->corner; }
+      Iterator& operator++() {
+        ++at;
+        return *this;
+      }
+      bool operator!=(const Iterator& other) const { return at != other.at; }
+    };
+    Iterator begin() const { return {begin_}; }
+    Iterator end() const { return {end_}; }
+
+   private:
+    const Entry* begin_;
+    const Entry* end_;
+  };
+
+  void add(uint64_t key, SelectedCorner corner) { entries_.push_back({key, corner}); }
+  void seal() {
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  }
+  Range under(uint64_t key) const {
+    const auto [first, last] = std::equal_range(entries_.begin(), entries_.end(), Entry{key, {}},
+                                                [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return {entries_.data() + (first - entries_.begin()), entries_.data() + (last - entries_.begin())};
+  }
+
+ private:
+  std::vector<Entry> entries_;
+};
 
 class Stitcher {
  public:
@@ -115,10 +155,12 @@ class Stitcher {
       for (int j = 0; j < corners; ++j) {
         const CtrlPolyPoint corner = table_.data[start + j];
         if (!corner.patch) throw &table_;
-        if (isBorderJoint(corner)) byModelPoint_[static_cast<uint64_t>(modelPoint(corner))].push_back({slot, j});
-        byDiagonal_[pointKey(cornerOf(start, j + 2))].push_back({slot, j});
+        if (isBorderJoint(corner)) byModelPoint_.add(static_cast<uint64_t>(modelPoint(corner)), {slot, j});
+        byDiagonal_.add(pointKey(cornerOf(start, j + 2)), {slot, j});
       }
     }
+    byModelPoint_.seal();
+    byDiagonal_.seal();
   }
 
   // ---- the face being made
@@ -179,9 +221,7 @@ class Stitcher {
 
   // The face across the edge a - b: a corner with a's model point whose next corner has b's.
   Step modelPointStep(CtrlPolyPoint& a, CtrlPolyPoint& b, const CtrlPolyPoint& target) {
-    const auto found = byModelPoint_.find(static_cast<uint64_t>(modelPoint(a)));
-    if (found == byModelPoint_.end()) return Step::failed;
-    for (const SelectedCorner& candidate : found->second) {
+    for (const SelectedCorner& candidate : byModelPoint_.under(static_cast<uint64_t>(modelPoint(a)))) {
       if (isTaken(candidate.slot)) continue;
       const int start = startOf(candidate.slot), j = candidate.corner;
       const CtrlPolyPoint atJoint = cornerOf(start, j), next = cornerOf(start, j + 1);
@@ -226,9 +266,7 @@ class Stitcher {
 
   // A face of a's patch that shares the diagonal corner d and has a corner at a's place.
   Step positionStep(CtrlPolyPoint& a, CtrlPolyPoint& d, const CtrlPolyPoint& target) {
-    const auto found = byDiagonal_.find(pointKey(d));
-    if (found == byDiagonal_.end()) return Step::failed;
-    for (const SelectedCorner& candidate : found->second) {
+    for (const SelectedCorner& candidate : byDiagonal_.under(pointKey(d))) {
       if (isTaken(candidate.slot)) continue;
       const int start = startOf(candidate.slot), j = candidate.corner;
       if (table_.data[start].patch != a.patch || !samePoint(cornerOf(start, j + 2), d)) continue;
@@ -254,9 +292,7 @@ class Stitcher {
   bool sharedPointWalk(int ownSlot, int start, int k) {
     const CtrlPolyPoint joint = cornerOf(start, k), previous = cornerOf(start, k - 1),
                         following = cornerOf(start, k + 1), opposite = cornerOf(start, k + 3);
-    const auto found = byModelPoint_.find(static_cast<uint64_t>(modelPoint(joint)));
-    if (found == byModelPoint_.end()) return false;
-    for (const SelectedCorner& candidate : found->second) {
+    for (const SelectedCorner& candidate : byModelPoint_.under(static_cast<uint64_t>(modelPoint(joint)))) {
       // A face never pairs with itself, also where it is selected twice.
       if (isTaken(candidate.slot) || startOf(candidate.slot) == start) continue;
       const int other = startOf(candidate.slot), j = candidate.corner;

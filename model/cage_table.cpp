@@ -16,10 +16,12 @@
 M_<int> g_selectedCageFaces;
 
 LivePatches::LivePatches(const M_<NurbsPatch*>& patches)
-    : patches_(patches), members_(patches.begin(), patches.end()) {}
+    : patches_(patches), members_(patches.begin(), patches.end()) {
+  std::sort(members_.begin(), members_.end());
+}
 
 bool LivePatches::standsInList(const NurbsPatch* patch) const {
-  if (!patch || !members_.contains(patch)) return false;
+  if (!patch || !std::binary_search(members_.begin(), members_.end(), patch)) return false;
   const int index = patch->patchListIndex;
   return index >= 0 && index < patches_.count && patches_.data[index] == patch;
 }
@@ -165,7 +167,7 @@ void Quiltex::deleteCageRuns(M_<int>& starts) {
 }
 
 void Quiltex::renumberLinksForDeletedRuns(const M_<int>& sorted) {
-  if (sorted.count == 0) return;
+  if (sorted.count == 0 || links.count == 0) return;
   M_<int> map;
   map.resize(cageTable.count);
   int next = 0, listed = 0;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "core/array.h"
 #include "model/triangle.h"
@@ -58,5 +59,5 @@ class LivePatches {
 
  private:
   const M_<NurbsPatch*>& patches_;
-  std::unordered_set<const NurbsPatch*> members_;
+  std::vector<const NurbsPatch*> members_;  // sorted: one allocation, whatever the patch count
 };

@@ -34,11 +34,18 @@ class InFlagWalk {
   }
 
  private:
-  // A patch met again through a fusion that leads back to it is not walked twice.
+  // A patch met again through a fusion that leads back to it is not walked twice. A patch whose
+  // Stems fuse nothing sets no flag, so it needs no mark.
   void patchStems(NurbsPatch& patch) {
-    if (!visited_.insert(&patch).second) return;
+    if (!fusesAnything(patch) || !visited_.insert(&patch).second) return;
     for (int i = patch.stem.value.count - 1; i >= 0; --i)
       if (Stem* stem = asStem(patch.stem.value[unsigned(i)])) stemFuses(*stem);
+  }
+
+  static bool fusesAnything(NurbsPatch& patch) {
+    for (int i = patch.stem.value.count - 1; i >= 0; --i)
+      if (Stem* stem = asStem(patch.stem.value[unsigned(i)]); stem && stem->fuse.value.count != 0) return true;
+    return false;
   }
 
   void stemFuses(Stem& stem) {

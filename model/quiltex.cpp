@@ -43,6 +43,8 @@ Quiltex::~Quiltex() {
 }
 
 Quiltex* asModel(Node* node) {
+  // No class derives from Quiltex, so its type id tells a model without a dynamic_cast per node.
+  if (!node || node->typeId() != int(NodeTypeId::Quiltex)) return nullptr;
   return dynamic_cast<Quiltex*>(node);
 }
 
