@@ -162,6 +162,8 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(videoPlaybackChanged),
     HOOK(repeatVideoFrames),
     HOOK(eraseVideoFrames),
+    HOOK(grabMediaNodeHandle),
+    HOOK(patchJoinClick),
 };
 #undef HOOK
 

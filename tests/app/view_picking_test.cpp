@@ -51,6 +51,7 @@
 #include "view/transform_handles.h"
 #include "core/held_keys.h"
 #include "core/multi_user_joined.h"
+#include "core/vertex_index.h"
 #include "media/sound_nodes.h"
 #include "ui/control_panel.h"
 #include "ui/text_cell_commands.h"
@@ -141,6 +142,20 @@ class ViewDragging : public ViewPicking {
     g_transformCP = savedTool;
     ViewPicking::TearDown();
   }
+  // A self-mirrored immediate part of the model at full scale, its vertex (0.5, 0.5) at pixel
+  // (480, 120) and its twin (-0.5, 0.5) at (160, 120), the model rebuilt and the rows made.
+  Ptr<ImmediatePart> addMirroredBody() {
+    Ptr<ImmediatePart> body = new ImmediatePart();
+    body->name = "body";
+    body->coord.value = M_<Vec3<float>>{{0, 0, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    addOwnTriangle(*body, 0, 1, 2);
+    model->skeleton.value.append(body.get());
+    model->scale.value = {1, 1, 1};
+    prepare();
+    model->runBuildCycle();
+    rebuildSceneTreeList();
+    return body;
+  }
   EditorHooks savedHooks;
   Ptr<TransformCP> savedTool;
 };
@@ -176,15 +191,7 @@ TEST_F(ViewDragging, APressWithDHeldTurnsTheViewInsteadOfGrabbingThePoint) {
 // In poly edit mode a self-mirrored immediate part: (0.5, 0.5) shows at pixel (480, 120), its twin
 // (-0.5, 0.5) at (160, 120).
 TEST_F(ViewDragging, APressAndMovesDragAPartVertexAndItsMirrorTwin) {
-  Ptr<ImmediatePart> body = new ImmediatePart();
-  body->name = "body";
-  body->coord.value = M_<Vec3<float>>{{0, 0, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-  addOwnTriangle(*body, 0, 1, 2);
-  model->skeleton.value.append(body.get());
-  model->scale.value = {1, 1, 1};
-  prepare();
-  model->runBuildCycle();
-  rebuildSceneTreeList();
+  Ptr<ImmediatePart> body = addMirroredBody();
   selectSceneTreeRowOf(body.get());
   currentScene->mode.value = kPolyEditMode;
 
@@ -492,23 +499,15 @@ TEST_F(ViewDragging, APressOnABezierPatchKeepingARubberBandStartsTheBandAgain) {
 // A press on a part's vertex, the sheet's row selected: (0.5, 0.5) shows at pixel (480, 120), away
 // from the part's joint at the origin. In home mode (Shift held, or the press pans) it does nothing
 // unless a multi-user world is joined; then the vertex drag starts as in poly edit mode. With an
-// animation shown in a panel and an x-ray model the press selects the part; once the vertex is
-// among the selected ones, it drags it.
+// animation shown in a panel and an x-ray model the press only selects the part (a press on the
+// selected part does nothing); a vertex among the selected ones is dragged.
 class PickedPartPresses : public ViewDragging {
  protected:
   void SetUp() override {
     ViewDragging::SetUp();
     installEditorHooks();
     g_editorHooks.setViewCursor = setWindowCursor;
-    body = new ImmediatePart();
-    body->name = "body";
-    body->coord.value = M_<Vec3<float>>{{0, 0, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
-    addOwnTriangle(*body, 0, 1, 2);
-    model->skeleton.value.append(body.get());
-    model->scale.value = {1, 1, 1};
-    prepare();
-    model->runBuildCycle();
-    rebuildSceneTreeList();
+    body = addMirroredBody();
     selectSceneTreeRowOf(patch);
   }
   void TearDown() override {
@@ -540,7 +539,7 @@ class PickedPartPresses : public ViewDragging {
 
 TEST_F(PickedPartPresses, InHomeModeAPressOnAPartDragsOnlyInAJoinedWorld) {
   currentScene->mode.value = 0x1;
-  heldKeys().press(vkShift);
+  heldKeys().press(vkLeftShift);
   pressOnVertex();
   EXPECT_FALSE(editDragActive);
   EXPECT_EQ(selectedNodeIfAny(), patch) << "the press changes nothing";
@@ -562,8 +561,11 @@ TEST_F(PickedPartPresses, WithAnAnimationShownAnXRayPartIsSelectedUntilItsVertex
   EXPECT_FALSE(editDragActive) << "the part is only selected";
   EXPECT_EQ(selectedNodeIfAny(), body.get());
   release();
-  ASSERT_EQ(selectedVertices.count, 1) << "the pick selected the vertex";
+  pressOnVertex();
+  EXPECT_FALSE(editDragActive) << "the selected part stays as it is";
+  release();
 
+  selectedVertices.append(S_VertexIndex{body.get(), 1, 0});  // as a rubber band selects it
   pressOnVertex();
   EXPECT_TRUE(editDragActive) << "a selected vertex starts its drag";
   release();
