@@ -14,20 +14,24 @@
 #include "model/art.h"
 #include "model/ownership_colors.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
 #include "nodes/creation_tools.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
+#include "nodes/shape.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/fuse_surface.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
+#include "render/renderer.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "view/anim_lever.h"
 #include "view/clue_nodes.h"
 #include "view/transform_handles.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -89,6 +93,7 @@ void writeBoxBrackets(const float b[6], M_<Vec3<float>>& points, M_<int>& coordI
   }
 }
 
+// The corner brackets of the model's box and the object tool, in select-object mode only.
 void showModelAid(Node& node) {
   if (!(sceneMode() & kSelectObjectModeBit) || !cageGizmoReady()) return;
   auto& model = static_cast<Quiltex&>(node);
@@ -104,6 +109,10 @@ void showModelAid(Node& node) {
   g_cageHolder->rotation.value = model.rotation.value;
   g_cageHolder->scale.value = model.scale.value;
   cutChildrenBackTo(*g_cageHolder, 1);
+  if (TransformObj* tool = g_transformObj.get()) {
+    buildTransformObjHandleLines(*tool);
+    g_cageHolder->children.value.append(tool);
+  }
   markLineSetStale(*g_cageLines);
 }
 
@@ -189,6 +198,25 @@ void showPartAid(Node& node) {
 }
 
 }  // namespace
+
+void buildTransformObjHandleLines(TransformObj& tool) {
+  IndexedLineSet* lines =
+      g_toolLineShape ? dynamic_cast<IndexedLineSet*>(g_toolLineShape->geometry.value.get()) : nullptr;
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord || !currentScene) return;
+  const Vec3<float> c =
+      carried(worldToViewMatrix(*currentScene), tool.pivotPoint.value + tool.translation.value);
+  M_<Vec3<float>>& points = coord->point.value;
+  M_<int>& indices = lines->coordIndex.value;
+  points.resize(0);
+  indices.resize(0);
+  for (const Vec3<float>& end : tool.handlePoints) {
+    const int n = points.count;
+    points.append(c).append(end);
+    indices.append(n).append(n + 1).append(-1);
+  }
+  markLineSetStale(*lines);
+}
 
 void modelBoundingBox(Quiltex& model, float bounds[6]) {
   for (Art* part : model.flatParts)

@@ -122,11 +122,11 @@ void showTransformCPAid(Node& node) {
   const Vec3<float>& p = tool.pivotPoint.value;
   const Vec3<float>& t = tool.translation.value;
   const Vec3<float> centre{p.x + t.x, p.y + t.y, p.z + t.z};
-  if (IndexedLineSet* tug = lineSetOf(g_tugLineShape.get()); tug && tool.showTugAxes) {
+  if (IndexedLineSet* tug = lineSetOf(g_axisLineShape.get()); tug && tool.showTugAxes) {
     writeTugAxes(tool, *tug, zoom);
     placeTipTransforms(centre, zoom);
   }
-  IndexedLineSet* levers = lineSetOf(g_leverLineShape.get());
+  IndexedLineSet* levers = lineSetOf(g_toolLineShape.get());
   if (!levers || !currentScene || selectedControlPoints.count < tool.leverSelection.value) return;
   Vec3<float> inView;
   Matrix::transformPoint(inView, worldToViewMatrix(*currentScene), centre.x, centre.y, centre.z);

@@ -11,6 +11,7 @@ class Art;
 class Node;
 class NurbsPatch;
 class Quiltex;
+class TransformObj;
 
 void installVisualAids();
 
@@ -29,6 +30,9 @@ void showModelControlPoints(Quiltex& model);
 // Widens the bounds (min x, max x, min y, max y, min z, max z) by the points every part keeps in the
 // model's frame.
 void modelBoundingBox(Quiltex& model, float bounds[6]);
+// The object tool's handle lines in the view: one from the pivot (moved by the translation) to each
+// handle point, into the tool line shape of the gizmo scene (also spelt TransformObj::buildHandleLines).
+void buildTransformObjHandleLines(TransformObj& tool);
 // The part clue lets go of its FuseSurface when a part is selected, then holds the last FuseSurface
 // of the scene-tree rows whose poly-map drawing is on and shows its aid.
 void attachFuseSurfaceToPartClue();

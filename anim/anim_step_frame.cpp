@@ -5,6 +5,7 @@
 #include "anim/anim.h"
 #include "anim/anim_on_frame.h"
 #include "anim/anim_timeline.h"
+#include "core/editor_hooks.h"
 #include "core/program_state.h"
 #include "nodes/visual_aid.h"
 
@@ -17,6 +18,7 @@ float Anim::fractionAtClock() const {
 
 void Anim::stepFrame() {
   if (!play.value && !evaluateOnce) return;
+  bool stoppedAtEnd = false;
   if (!evaluateOnce) {
     // The end compares false with a NaN, so such a clip plays on; speed 0 never reaches its end.
     const double end = startTime + period.value / speed.value;
@@ -26,10 +28,14 @@ void Anim::stepFrame() {
       slider.value = 1.0f;
       scrollTimelineToFraction(*this);
       refreshSelectedVisualAid();
+      stoppedAtEnd = true;
     } else {
       slider.value = fractionAtClock();
     }
   }
   runOnFrame(*this, slider.value);
-  if (!play.value) evaluateOnce = 0;
+  if (play.value) return;
+  evaluateOnce = 0;
+  // After the pose at the end is set, the lever recording into this clip goes back to the part.
+  if (stoppedAtEnd) animStoppedAtEnd(this);
 }

@@ -94,6 +94,7 @@
 #include "view/control_point_hover.h"
 #include "view/line_drawing_stroke.h"
 #include "view/scene_pick.h"
+#include "view/tool_handle_drawing.h"
 #include "view/transform_handles.h"
 #include "view/triangle_pick.h"
 #include "view/view_cursor.h"
@@ -171,6 +172,9 @@ void installEditorHooks() {
   installVisualAids();
   installTransformCPHooks();
   installPaletteHooks();
+  hooks.drawToolHandles = drawToolNodeHandles;
+  hooks.animStoppedAtEnd = resetLeverOfStoppedAnim;
+  hooks.leaveToolOfClosedPanel = leaveDrawnLineTool;
   hooks.fetchOpenWorlds = fetchOpenWorldsForPanel;
   hooks.placeAnimationModeHandles = placeAnimationModeHandles;
   hooks.pickControlPointsOfModel = [](Node* model) {

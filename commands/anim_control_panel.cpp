@@ -20,6 +20,7 @@
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
 #include "ui/canvas.h"
+#include "ui/control_panel.h"
 #include "ui/input_state.h"
 #include "ui/panel_editors.h"
 #include "ui/window_stack.h"
@@ -258,6 +259,13 @@ void stopPressRepeats() {
 void queueAnimLeverReset() {
   removeLiveCallBack(&g_deferResetAnimLever);
   addLiveCallBack(&g_deferResetAnimLever);
+}
+
+void resetLeverOfStoppedAnim(Node* anim) {
+  if (!anim || !g_animLever || g_animLever->target.get() != anim) return;
+  resetAnimLever();
+  setLeverReady(true);
+  paintNodePanel();
 }
 
 void PanelLeverReset::tick() {

@@ -92,6 +92,9 @@ extern PanelHighlightDrag g_animHighlightDrag;
 extern PanelLeverReset g_deferResetAnimLever;
 // Queues the lever reset for the next frame (once).
 void queueAnimLeverReset();
+// A clip that stopped at its end (the animStoppedAtEnd hook): when the animation lever records into
+// it, the lever goes back to the selected part, is ready again and the node panel repaints.
+void resetLeverOfStoppedAnim(Node* anim);
 
 // What the panel reaches above its layer (the sound and video of its Anim, the timeline filter, the
 // animation menu); the shell fills these.

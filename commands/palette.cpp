@@ -1,9 +1,13 @@
 #include "commands/palette.h"
 
+#include "commands/edit_modes.h"
 #include "commands/palette_window.h"
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/paint_modes.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "core/selection.h"
 #include "edits/mesh_edits.h"
 #include "edits/transfer_bcyl.h"
@@ -16,9 +20,14 @@
 #include "ui/message_window.h"
 #include "ui/window_stack.h"
 
+bool paletteOpenedByCommand = false;
+
 namespace {
 
 constexpr int kInformation = 0x40;
+// The window layout's codes of the palette (ui/window_layout).
+constexpr int kPaletteByCommandCode = -4;
+constexpr int kPaletteByPaintModeCode = -5;
 constexpr Color3f kGreyCode{0.5f, 0.5f, 0.5f};
 constexpr Color3f kWhiteCode{1, 1, 1};
 
@@ -127,6 +136,7 @@ bool setGroupColor(const Color3f& color) {
 }
 
 void openOwnershipFace() {
+  paletteOpenedByCommand = false;
   keepTriangleSelection = false;
   ownershipPaletteMode = true;
   markEveryModelMeshDirty();
@@ -217,6 +227,7 @@ void openPalette() {
   }
   ownershipPaletteMode = false;
   keepTriangleSelection = true;
+  paletteOpenedByCommand = true;
   Ptr<PaletteCP> window(new PaletteCP);
   window->showColorPaletteFields(currentPalette.get());
   showWindowOnTop(window.get());
@@ -227,12 +238,14 @@ void closePalette() {
   if (PaletteCP* window = findPaletteWindow()) return closeWindow(window);
   if (ownershipPaletteMode) markEveryModelMeshDirty();
   clearPaletteFaceFlags();
+  paletteOpenedByCommand = false;
   refreshSelectedVisualAid();
 }
 
 void PaletteCP::onClose() {
   if (ownershipPaletteMode) markEveryModelMeshDirty();
   clearPaletteFaceFlags();
+  paletteOpenedByCommand = false;
   refreshSelectedVisualAid();
 }
 
@@ -248,6 +261,23 @@ void showOwnershipPartMissing() {
               "color ownership mode");
 }
 
+int paletteLayoutCodeOf(const Window* window) {
+  if (!dynamic_cast<const PaletteCP*>(window)) return 0;
+  return paletteOpenedByCommand ? kPaletteByCommandCode : kPaletteByPaintModeCode;
+}
+
+Window* reopenPaletteOfLayout(int code) {
+  if (code == kPaletteByCommandCode) {
+    openPalette();
+    return findPaletteWindow();
+  }
+  const bool paintingCodedPoints =
+      currentScene && (currentScene->mode.value & kPaintColorCodedControlPointsModeBit);
+  if (code != kPaletteByPaintModeCode || !paintingCodedPoints) return nullptr;
+  setPaintColorCodedControlPoints();
+  return findPaletteWindow();
+}
+
 void installPaletteHooks() {
   EditorHooks& hooks = g_editorHooks;
   hooks.insertPaletteColorCode = insertGroup;
@@ -256,4 +286,6 @@ void installPaletteHooks() {
   hooks.setPaletteColorCodeWeight = setGroupWeight;
   hooks.setPaletteColorCodeColor = setGroupColor;
   hooks.refreshPaletteWindowForSelectedPart = refreshOwnershipPalette;
+  hooks.paletteLayoutCode = paletteLayoutCodeOf;
+  hooks.reopenPaletteForLayout = reopenPaletteOfLayout;
 }

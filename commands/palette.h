@@ -15,6 +15,11 @@ class Art;
 class CommonSpec;
 class Node;
 class PaletteCP;
+class Window;
+
+// Set when the palette's own command opened the palette window, cleared when a colour-coded painting
+// mode opened it or it closed: a saved window layout tells the two apart.
+extern bool paletteOpenedByCommand;
 
 // The node itself when it is a part; a TransferOwnership's first destination part; a TransferBCyl's
 // source part; otherwise none.
@@ -61,5 +66,13 @@ void clearObscureOwnership();
 // partner give up every control point they own.
 void clearPartOwnership();
 
-// Fills the Palette's and the settings' palette hooks.
+// The window layout's code of a palette window: -4 opened by its command, -5 by a colour-coded
+// painting mode; 0 for any other window.
+int paletteLayoutCodeOf(const Window* window);
+// A saved layout's palette entry opened again: -4 runs "openPalette"; -5, while the scene paints
+// colour-coded control points, that mode's setter, which opens the palette for it. The palette
+// window, or none when the entry opens nothing.
+Window* reopenPaletteOfLayout(int code);
+
+// Fills the Palette's, the settings' and the window layout's palette hooks.
 void installPaletteHooks();

@@ -363,3 +363,23 @@ void repeatVideoFrames(Node* video, int count) {
 void eraseVideoFrames(Node* video, int first, int count) {
   callIfSet(g_editorHooks.eraseVideoFrames, video, first, count);
 }
+
+void drawToolHandles(Node* tool, const Matrix& world, const Vec3<float>& scale) {
+  callIfSet(g_editorHooks.drawToolHandles, tool, world, scale);
+}
+
+int paletteLayoutCode(const Window* window) {
+  return askIfSet(g_editorHooks.paletteLayoutCode, 0, window);
+}
+
+Window* reopenPaletteForLayout(int code) {
+  return askIfSet(g_editorHooks.reopenPaletteForLayout, static_cast<Window*>(nullptr), code);
+}
+
+void animStoppedAtEnd(Node* anim) {
+  callIfSet(g_editorHooks.animStoppedAtEnd, anim);
+}
+
+void leaveToolOfClosedPanel(Node* shown) {
+  callIfSet(g_editorHooks.leaveToolOfClosedPanel, shown);
+}

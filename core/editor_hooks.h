@@ -108,6 +108,18 @@ struct EditorHooks {
   // An option node's action (OptionAction, nodes/option_tools.h); false when nobody carries it out.
   bool (*optionNodeAction)(Node* node, int action) = nullptr;
 
+  // --- the tools' handles, the palette of a saved layout, a clip's end, the freehand tool's close ---
+  // The handles of a transform tool or of the animation lever, drawn by their render.
+  void (*drawToolHandles)(Node* tool, const Matrix& world, const Vec3<float>& scale) = nullptr;
+  // The window layout (ui/window_layout) and the palette window of the commands: the code a palette
+  // window is saved under, and the palette opened again for a saved code, answered as its window.
+  int (*paletteLayoutCode)(const Window* window) = nullptr;
+  Window* (*reopenPaletteForLayout)(int code) = nullptr;
+  // An animation that does not loop stopped at its end (Anim::stepFrame).
+  void (*animStoppedAtEnd)(Node* anim) = nullptr;
+  // A panel's close box pressed while the panel shows this node (ui/button's ExitButton).
+  void (*leaveToolOfClosedPanel)(Node* shown) = nullptr;
+
   // --- animation ---
   void (*recordViewpointKeys)(Node* viewpoint) = nullptr;
   void (*deleteViewpointKeysAtCurrentTime)() = nullptr;
@@ -271,6 +283,23 @@ void retakeTransformCPStarts(Node* tool);
 void placeTransformCPLevers();
 // Runs an option node's action; false while unset or when the command does not carry it out.
 bool runOptionNodeAction(Node* node, int action);
+
+// Draws the handles of a transform tool or of the animation lever (their render); nothing while unset
+// (no renderer).
+void drawToolHandles(Node* tool, const Matrix& world, const Vec3<float>& scale);
+// The window layout's code of a palette window: -4 when its command opened it, -5 when a colour-coded
+// painting mode did; 0 for any other window and while unset (no palette).
+int paletteLayoutCode(const Window* window);
+// Opens the palette again for a saved layout code (-4: its command; -5: the colour-coded control-point
+// painting mode, only while the scene's mode has that bit) and answers its window; none while unset or
+// when the code opens nothing.
+Window* reopenPaletteForLayout(int code);
+// An animation that does not loop stopped at its end: the animation lever recording into it goes back
+// to the selected part (nothing while unset).
+void animStoppedAtEnd(Node* anim);
+// The close box of a panel showing the node: a tool living above the toolkit leaves its work (the
+// freehand line tool goes idle and its model is built again); nothing while unset.
+void leaveToolOfClosedPanel(Node* shown);
 
 // Records the viewpoint's camera fields as keys at the open animation's current
 // time, or removes the viewpoint keys there; nothing when no animation is open.

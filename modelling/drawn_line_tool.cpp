@@ -6,6 +6,7 @@
 #include "aids/creation_tool_aids.h"
 #include "aids/handle_drag.h"
 #include "commands/palette.h"
+#include "commands/panel_openers.h"
 #include "commands/selection_state.h"
 #include "core/control_point.h"
 #include "core/debug_log.h"
@@ -215,6 +216,15 @@ void drawNurbsLine() {
   tool->model = model;
   armedTools.drawnStroke = true;
   g_creationToolRunning = true;
+  showNodeInNodePanel(tool);
+}
+
+void leaveDrawnLineTool(Node* node) {
+  auto* tool = dynamic_cast<DrawNurbsLine*>(node);
+  if (!tool || !tool->stroke) return;
+  tool->stroke->state = 0;
+  // The tool keeps a plain pointer to its model: one that left the scene is not touched.
+  if (tool->model && findSceneTreeItemIndex(tool->model) >= 0) tool->model->runBuildCycle();
 }
 
 bool drawnLineToolPress() {

@@ -71,8 +71,12 @@ DrawNurbsLine* drawNurbsLineTool();
 
 void registerDrawnLineToolClass();
 
-// The command "drawNurbsLine": arms the tool for the selected model.
+// The command "drawNurbsLine": arms the tool for the selected model and shows it in the node panel.
 void drawNurbsLine();
+// The close box of a panel showing the tool (the leaveToolOfClosedPanel hook): the stroke goes idle and
+// the tool's model, while it is still in the scene, runs its build cycle, which drops the stroke's
+// preview. Nothing for another node.
+void leaveDrawnLineTool(Node* node);
 // A left press in the 3D view while the tool is armed starts a stroke; false when it is not armed.
 bool drawnLineToolPress();
 // The release of the left button: a stroke that moved becomes the line; a press without a drag

@@ -1,8 +1,7 @@
 #include "modelling/transform_tool_commands.h"
 
-#include "aids/aid_geometry.h"
+#include "aids/visual_aids.h"
 #include "builds/cage_linking.h"
-#include "builds/nurbs_line_build.h"
 #include "commands/panel_openers.h"
 #include "core/control_point.h"
 #include "core/edit_mode.h"
@@ -15,12 +14,8 @@
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/build.h"
-#include "nodes/geometry_data.h"
-#include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
-#include "nodes/shape.h"
 #include "nodes/visual_aid.h"
-#include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
@@ -96,24 +91,6 @@ void updateTransformObj(TransformObj& tool) {
   buildTransformObjHandleLines(tool);
   if (currentScene) currentScene->rebuildModels();
   markModified();
-}
-
-void buildTransformObjHandleLines(TransformObj& tool) {
-  IndexedLineSet* lines = lineSetOf(g_toolLineShape.get());
-  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
-  if (!coord || !currentScene) return;
-  const Vec3<float> c =
-      transformed(worldToViewMatrix(*currentScene), tool.pivotPoint.value + tool.translation.value);
-  M_<Vec3<float>>& points = coord->point.value;
-  M_<int>& indices = lines->coordIndex.value;
-  points.resize(0);
-  indices.resize(0);
-  for (const Vec3<float>& end : tool.handlePoints) {
-    const int n = points.count;
-    points.append(c).append(end);
-    indices.append(n).append(n + 1).append(-1);
-  }
-  markLineSetStale(*lines);
 }
 
 bool runTransformObjAction(Node* node, int action) {

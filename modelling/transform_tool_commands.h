@@ -19,10 +19,8 @@ void dimFilter();
 
 // The object tool's update (TransformObj::update): each selected model takes the tool's transform on
 // top of the rotation and translation it had when the tool began, the handle lines follow and the
-// scene is marked changed. The tool starts anew first when the selection changed.
+// scene is marked changed (the handle lines: view/transform_handles). The tool starts anew first when
+// the selection changed.
 void updateTransformObj(TransformObj& tool);
-// The object tool's handle lines in the view: one from the pivot (moved by the translation) to each
-// handle point, into the tool line shape of the gizmo scene.
-void buildTransformObjHandleLines(TransformObj& tool);
 // The option-node action of the object tool (the optionNodeAction hook): true when it was its own.
 bool runTransformObjAction(Node* node, int action);

@@ -73,6 +73,18 @@ TransformObj::TransformObj() {
   setFields(&pivotPoint, &scaleOrientation, &scale, &rotation, &translation);
 }
 
+void TransformObj::render(Matrix world, Vec3<float> scale) {
+  drawToolHandles(this, world, scale);
+}
+
+void TransformCP::render(Matrix world, Vec3<float> scale) {
+  drawToolHandles(this, world, scale);
+}
+
+void AnimLever::render(Matrix world, Vec3<float> scale) {
+  drawToolHandles(this, world, scale);
+}
+
 void TransformObj::update() {
   runOptionAction(this, OptionAction::transformObjects, "TransformObj");
 }

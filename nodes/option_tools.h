@@ -190,6 +190,8 @@ class TransformObj : public NodeClass<TransformObj, Node, NodeTypeId::TransformO
  public:
   TransformObj();
   void update() override;
+  // The pivot and handle balls and the tool's lines (view/tool_handle_drawing).
+  void render(Matrix world, Vec3<float> scale) override;
   ToolTransform transform() const;
 
   FD<Vec3<float>, Single> pivotPoint{Vec3<float>{0, 0, 0}};
@@ -241,6 +243,8 @@ class TransformCP : public NodeClass<TransformCP, Node, NodeTypeId::TransformCP,
   TransformCP();
   // Re-places the selected control points from their starts.
   void update() override;
+  // The pivot, lever balls and lines, and the tug axes with their arrows (view/tool_handle_drawing).
+  void render(Matrix world, Vec3<float> scale) override;
   ToolTransform transform() const;
 
   // Writes x, y and z of the new weighted point into the patch's weighted point and the model's cp,
@@ -357,6 +361,8 @@ class AnimLever : public NodeClass<AnimLever, Node, NodeTypeId::AnimLever, 2, re
  public:
   AnimLever();
   void drag(float x, float y, float z) override;
+  // The lever balls and lines and the selected vertices (view/tool_handle_drawing).
+  void render(Matrix world, Vec3<float> scale) override;
 
   // The levers' turn about the view axis (also spelt angle) and their lengths.
   FD<float, Single> leverAngle{0};

@@ -13,12 +13,12 @@ class VisualAid {
   virtual ~VisualAid() = default;
 
   // Rebuilds the node's handles in the gizmo scene and makes them the shown aid (formerly spelled
-  // showAid).
+  // showHandles).
   virtual void showAid();
   // Moves the grabbed handle to (x, y, z) of the view frame, the pointer's view position.
   virtual void dragHandle(float x, float y, float z);
   // Centres the view on the selected handle; a node without a centring of its own tells the user
-  // what the command needs (formerly spelled centerViewOnHandle).
+  // what the command needs (formerly spelled centerOnHandle).
   virtual void centerViewOnHandle();
 };
 

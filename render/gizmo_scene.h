@@ -83,6 +83,9 @@ extern Ptr<Color> g_cageColor;
 extern Ptr<Material> g_yellowLineMaterial, g_cyanLineMaterial, g_greenLineMaterial;
 
 // Line shapes of the tools and aids; the yellow ones share one appearance, the cyan ones another.
+// The tool line shape holds the object tool's handle lines and the control-point tool's levers (also
+// named g_leverShape), the axis line shape that tool's axis gizmo (also named g_tugAxesShape); the
+// lever line shape holds the animation lever's lines, the tug line shape the radial tug's circle.
 extern Ptr<Shape> g_selectionOutlineShape;
 extern Ptr<Shape> g_toolLineShape;
 extern Ptr<Shape> g_axisLineShape;

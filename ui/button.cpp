@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -228,11 +229,13 @@ ExitButton::ExitButton(Window* owner)
 namespace {
 
 // Closing a tool's panel leaves the tool: the radical-patch binding and the NURBS line tool go
-// idle, and closing the brush's panel ends every edit mode.
+// idle, the freehand line tool (above the toolkit, through the hook) goes idle and rebuilds its
+// model, and closing the brush's panel ends every edit mode.
 void leaveToolShownIn(ControlPanel& panel) {
   Node* node = panel.shownNode.get();
   if (auto* radical = dynamic_cast<RadicalPatch*>(node)) radical->active = false;
   if (auto* line = dynamic_cast<AddNurbsLine*>(node)) line->state = 0;
+  leaveToolOfClosedPanel(node);
   if (dynamic_cast<Brush*>(node) && currentScene) currentScene->mode.value = 0;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/window_layout.h"
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "core/node_type_ids.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -53,6 +54,14 @@ void restorePanel(Node* node, const Vec2<float>& position, const Vec2<float>& si
   bringWindowToFront(nodeControlPanel.get());
 }
 
+// The palette opens again as its entry says (the colour-coded painting mode's only while the scene
+// paints colour-coded control points) and takes the saved place.
+void restorePalette(int index, int code, const Vec2<float>& position, const Vec2<float>& size) {
+  Window* palette = reopenPaletteForLayout(code);
+  if (!palette) return logSkipped(index, "the palette does not open for it");
+  place(*palette, position, size);
+}
+
 void restoreEntry(Scene& scene, int i) {
   const int code = scene.wOpen.value.data[i];
   const Vec2<float>& position = scene.wPos.value.data[i];
@@ -70,7 +79,7 @@ void restoreEntry(Scene& scene, int i) {
       return;
     case paletteCode:
     case paintPaletteCode:
-      return logSkipped(i, "no palette window");
+      return restorePalette(i, code, position, size);
     case selectedPanelCode:
       if (Node* node = selectedNodeIfAny()) return restorePanel(node, position, size);
       return logSkipped(i, "the selected row is outside the rows");
@@ -98,7 +107,9 @@ void saveWindowLayout(Scene* scene) {
   scene->wPos.value.resize(0);
   scene->wSize.value.resize(0);
   for (const Ptr<Window>& window : g_windowStack) {
-    if (auto* panel = dynamic_cast<ControlPanel*>(window.get())) {
+    if (const int code = paletteLayoutCode(window.get())) {
+      appendWindow(*scene, code, *window);
+    } else if (auto* panel = dynamic_cast<ControlPanel*>(window.get())) {
       const int row = findSceneTreeItemIndex(panel->shownNode.get());
       if (row >= 0) appendWindow(*scene, row, *panel);
     } else if (auto* tree = dynamic_cast<SceneTree*>(window.get())) {

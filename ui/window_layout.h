@@ -4,8 +4,9 @@
 // lists wOpen (a code per window), wPos and wSize. A code of 0 or more is the scene-tree row whose
 // node a panel shows; -1 is the scene tree window, -2 the panel of the selected row, -3 the scene
 // tree's node-bar item (size 0 0), -4 and -5 the palette window (opened by its command or by a
-// colour-coded painting mode). The entries follow the window stack bottom first, so restoring them
-// in order rebuilds the stacking of the panels.
+// colour-coded painting mode; the palette lives with the commands, reached through the hooks
+// paletteLayoutCode and reopenPaletteForLayout). The entries follow the window stack bottom first, so
+// restoring them in order rebuilds the stacking of the panels.
 
 class Scene;
 

@@ -102,14 +102,18 @@ void drawEditPartJoint(Node* part) {
 
 }  // namespace
 
-void PartClue::render(Matrix world, Vec3<float> scale) {
-  if (!asPart(selectedNodeIfAny())) return;
-  setupHandleDrawing();
-  g_device->setTexture(0, nullptr);
+void drawSelectedVertexBalls() {
   for (int i = selectedVertices.count - 1; i >= 0; --i) {
     const S_VertexIndex& vertex = selectedVertices.data[i];
     if (vertex.part && g_redBall) drawBall(*g_redBall, drawnVertex(*vertex.part, vertex.vertexIndex));
   }
+}
+
+void PartClue::render(Matrix world, Vec3<float> scale) {
+  if (!asPart(selectedNodeIfAny())) return;
+  setupHandleDrawing();
+  g_device->setTexture(0, nullptr);
+  drawSelectedVertexBalls();
   if (auto* shown = dynamic_cast<Quiltex*>(model.get())) drawSelectedTriangleOutline(*shown, scale);
   if (fuseSurface && g_partClueLineShape) g_partClueLineShape->render(world, scale);
   if (selectedTriangles.count && g_partClueHighlightModel) g_partClueHighlightModel->render(world, scale);

@@ -66,6 +66,10 @@ class TransferBCylClue : public ClueNode {
   void render(Matrix world, Vec3<float> scale) override;
 };
 
+// A red ball at each selected vertex, from the last, where its part's mesh draws it (its offset from
+// the part's centre through the part's joint).
+void drawSelectedVertexBalls();
+
 // One of each for the whole run.
 extern Ptr<PartClue> g_partClue;
 extern Ptr<PartCageClue> g_partCageClue;

@@ -6,12 +6,12 @@
 
 namespace {
 
-// The transform tool's line sets, given to the gizmo's tug and lever shapes for the test.
+// The transform tool's line sets, given to the gizmo's axis and tool line shapes for the test.
 class TransformCPAid : public AidFixture {
  protected:
   void SetUp() override {
     AidFixture::SetUp();
-    for (Ptr<Shape>* shape : {&g_tugLineShape, &g_leverLineShape}) {
+    for (Ptr<Shape>* shape : {&g_axisLineShape, &g_toolLineShape}) {
       auto* lines = new IndexedLineSet();
       lines->coord.value = new Coordinate();
       lines->color.value = new Color();
@@ -26,8 +26,8 @@ class TransformCPAid : public AidFixture {
     tool.pivotPoint.value = {1, 1, 0};
   }
   void TearDown() override {
-    g_tugLineShape = nullptr;
-    g_leverLineShape = nullptr;
+    g_axisLineShape = nullptr;
+    g_toolLineShape = nullptr;
     settingsNode = savedSettings;
     AidFixture::TearDown();
   }
@@ -55,31 +55,31 @@ TEST_F(TransformCPAid, AnAxisPerSwitchWithTheSquaresOfEachPair) {
     tool.yTug.value = c.y;
     tool.zTug.value = c.z;
     tool.showAid();
-    EXPECT_EQ(lineCount(*g_tugLineShape), c.lines) << c.x << c.y << c.z;
+    EXPECT_EQ(lineCount(*g_axisLineShape), c.lines) << c.x << c.y << c.z;
   }
   tool.zTug.value = true;
   tool.xTug.set(true);  // the switch's handler shows the aid again
-  EXPECT_EQ(lineCount(*g_tugLineShape), 4);
-  EXPECT_EQ(colors(*g_tugLineShape)[0u], (Color3f{1, 0, 0}));
-  EXPECT_EQ(colors(*g_tugLineShape)[2u], (Color3f{0, 0, 1}));
+  EXPECT_EQ(lineCount(*g_axisLineShape), 4);
+  EXPECT_EQ(colors(*g_axisLineShape)[0u], (Color3f{1, 0, 0}));
+  EXPECT_EQ(colors(*g_axisLineShape)[2u], (Color3f{0, 0, 1}));
 }
 
 TEST_F(TransformCPAid, LeversAppearFromTheLeverSelectionOnAsOneOrThreeLinesEach) {
   selectPoint(*patch, 0);
   selectPoint(*patch, 1);
   tool.showAid();
-  EXPECT_EQ(lineCount(*g_leverLineShape), 0) << "fewer points than leverSelection";
+  EXPECT_EQ(lineCount(*g_toolLineShape), 0) << "fewer points than leverSelection";
   selectPoint(*patch, 2);
   settingsNode->multiPointLever.value = false;
   tool.showAid();
-  EXPECT_EQ(lineCount(*g_leverLineShape), 2);
+  EXPECT_EQ(lineCount(*g_toolLineShape), 2);
   settingsNode->multiPointLever.value = true;
   tool.showAid();
-  EXPECT_EQ(lineCount(*g_leverLineShape), 6);
+  EXPECT_EQ(lineCount(*g_toolLineShape), 6);
   selectedControlPoints.resize(0);
   tool.showTugAxes = false;
   tool.showAid();
-  EXPECT_EQ(lineCount(*g_leverLineShape), 6) << "no selected point: nothing is rebuilt";
+  EXPECT_EQ(lineCount(*g_toolLineShape), 6) << "no selected point: nothing is rebuilt";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ui/message_window.h"
 #include "ui/mouse_routing.h"
 #include "ui/tool_bar.h"
+#include "ui/window_layout.h"
 #include "ui/window_stack.h"
 
 namespace {
@@ -75,6 +76,8 @@ class PaletteWindow : public SceneTreeTest {
     g_editorHooks.setPaletteColorCodeWeight = nullptr;
     g_editorHooks.setPaletteColorCodeColor = nullptr;
     g_editorHooks.refreshPaletteWindowForSelectedPart = nullptr;
+    g_editorHooks.paletteLayoutCode = nullptr;
+    g_editorHooks.reopenPaletteForLayout = nullptr;
     currentPalette = Ptr<Palette>();
     settingsNode = Ptr<Settings>();
     g_changedSinceSnapshot = changedSinceSnapshot_;
@@ -376,6 +379,59 @@ TEST_F(PaletteWindow, ClearingAPatchsOwnershipDropsItsPointsFromEveryPartOfTheMo
     ASSERT_EQ(part(name).allottedPoints.count, 1) << name;
     EXPECT_EQ(part(name).allottedPoints.data[0].node, other) << name;
   }
+}
+
+// A saved layout keeps the open palette with its place and size. The command's colour face opens
+// again; the ownership face of the colour-coded control-point mode opens again only while the scene
+// is in that mode.
+TEST_F(PaletteWindow, ASavedLayoutOpensThePaletteAgainWhereItWas) {
+  auto paletteEntry = [] {
+    const M_<int>& codes = currentScene->wOpen.value;
+    for (int i = 0; i < codes.count; ++i)
+      if (codes.data[i] == -4 || codes.data[i] == -5) return i;
+    return -1;
+  };
+  auto placeSaveAndClose = [&](int x, int y) {
+    PaletteCP* window = findPaletteWindow();
+    ASSERT_TRUE(window);
+    window->x = x;
+    window->y = y;
+    saveWindowLayout(currentScene.get());
+    closePalette();
+    ASSERT_FALSE(findPaletteWindow());
+  };
+  auto expectReopenedAt = [](int x, int y, int width, int height) {
+    restoreWindowLayout(currentScene.get());
+    PaletteCP* window = findPaletteWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->x, x);
+    EXPECT_EQ(window->y, y);
+    EXPECT_EQ(window->width, width);
+    EXPECT_EQ(window->height, height);
+  };
+
+  clickToolBarButton("openPalette");
+  placeSaveAndClose(40, 300);
+  const int entry = paletteEntry();
+  ASSERT_GE(entry, 0);
+  EXPECT_EQ(currentScene->wOpen.value[unsigned(entry)], -4);
+  EXPECT_EQ(currentScene->wSize.value[unsigned(entry)], (Vec2<float>{390, 240}));
+  expectReopenedAt(40, 300, 390, 240);
+  EXPECT_TRUE(keepTriangleSelection) << "the colour face";
+
+  closePalette();
+  select("a");
+  clickToolBarButton("setPaintColorCodedControlPoints");
+  ASSERT_TRUE(ownershipPaletteMode);
+  placeSaveAndClose(100, 320);
+  EXPECT_EQ(currentScene->wOpen.value[unsigned(paletteEntry())], -5);
+  expectReopenedAt(100, 320, 384, 120);
+  EXPECT_TRUE(ownershipPaletteMode) << "the ownership face";
+
+  closePalette();
+  currentScene->mode.value = 0;
+  restoreWindowLayout(currentScene.get());
+  EXPECT_FALSE(findPaletteWindow()) << "out of the colour-coded mode the entry opens nothing";
 }
 
 }  // namespace

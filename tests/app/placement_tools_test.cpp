@@ -14,6 +14,7 @@
 #include "app/recent_files.h"
 #include "app/tablet_input.h"
 #include "app/tool_bars.h"
+#include "builds/nurbs_line_build.h"
 #include "aids/visual_aids.h"
 #include "builds/box_rectangle_builds.h"
 #include "builds/nurbs_lathe.h"
@@ -28,7 +29,9 @@
 #include "modelling/drawn_line_tool.h"
 #include "modelling/line_tools.h"
 #include "nodes/creation_tools.h"
+#include "nodes/geometry_data.h"
 #include "nodes/grid.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/paint_tools.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/knots.h"
@@ -572,6 +575,40 @@ TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
   g_lineDrawingStroke = LineDrawingStroke();
   selectedControlPoints.resize(0);
   currentPalette = savedPalette;
+  g_drawNurbsLine = savedTool;
+}
+
+// The armed freehand tool shows in the node panel; closing that panel ends its stroke: the tool goes
+// idle and its model's build cycle drops the stroke's preview from the model's lines.
+TEST_F(PlacementTools, ClosingTheFreehandToolsPanelEndsItsStroke) {
+  Ptr<Node> savedTool = g_drawNurbsLine;
+  g_drawNurbsLine = new DrawNurbsLine();
+  DrawNurbsLine& tool = *drawNurbsLineTool();
+  g_editorHooks.leaveToolOfClosedPanel = leaveDrawnLineTool;
+  g_editorHooks.refreshDrawnLineDisplay = refreshDrawnStrokePreview;
+  pressModeToolBarButton("drawNurbsLine");
+  ASSERT_TRUE(nodeControlPanel);
+  ASSERT_EQ(nodeControlPanel->shownNode.get(), &tool) << "the armed tool shows its fields";
+  dragView(0.8f, 0, 0, 0.8f);
+  ASSERT_EQ(tool.state(), 2);
+  auto linePoints = [&] {
+    IndexedLineSet* lines = lineSetOf(model->lineShape.get());
+    auto* coord = lines ? dynamic_cast<Coordinate*>(lines->coord.value.get()) : nullptr;
+    return coord ? coord->point.value.count : -1;
+  };
+  model->bnspe.value = true;  // the build cycle shows the stroke while its line can be refitted
+  model->runBuildCycle();
+  const int shown = linePoints(), stroke = g_lineDrawingStroke.points.count;
+  ASSERT_GE(stroke, 2);
+
+  nodeControlPanel->closeBox.act();
+  EXPECT_EQ(tool.state(), 0);
+  EXPECT_EQ(linePoints(), shown - stroke) << "the stroke's preview is gone";
+
+  model->bnspe.value = false;
+  clearEditState();
+  g_lineDrawingStroke = LineDrawingStroke();
+  selectedControlPoints.resize(0);
   g_drawNurbsLine = savedTool;
 }
 

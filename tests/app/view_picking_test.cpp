@@ -737,6 +737,36 @@ TEST_F(AnimLeverPresses, InXRayAnIkPartFollowsByItsTargetWhichTheIKPassHolds) {
   EXPECT_TRUE(findPositionTrack(*openAnim(), arm.get(), &arm->ikPos)) << "the move is keyed";
 }
 
+// A clip that does not loop stops at its end in the frame's step: the lever recording into it,
+// turned by a drag, goes back onto the part and is ready again; a clip it does not record into
+// leaves it as it stands.
+TEST_F(AnimLeverPresses, AClipStoppingAtItsEndPutsItsLeverBackOnThePart) {
+  drag({{480, 240}, {320, 120}});
+  ASSERT_EQ(g_animLever->target.get(), openAnim().get());
+  ASSERT_NEAR(g_animLever->handlePoints[1u].x, -0.5f, 1e-4f) << "turned with the part";
+  auto playToItsEnd = [](Anim& anim) {
+    anim.period.value = 1;
+    anim.loop.value = false;
+    g_frameTime = 50;
+    anim.stepFrame();  // a frame while it stands still
+    anim.play.set(true);
+    g_frameTime = 51.5;
+    anim.stepFrame();
+    EXPECT_FALSE(anim.play.value) << "stopped at its end";
+  };
+  Ptr<Anim> other = new Anim();
+  playToItsEnd(*other);
+  EXPECT_NEAR(g_animLever->handlePoints[1u].x, -0.5f, 1e-4f) << "another clip leaves the lever";
+
+  g_animLever->ready = false;  // as while the panel plays
+  playToItsEnd(*openAnim());
+  EXPECT_NEAR(g_animLever->handlePoints[1u].x, 0, 1e-4f);
+  EXPECT_NEAR(g_animLever->handlePoints[1u].y, 0.5f, 1e-4f);
+  EXPECT_EQ(g_animLever->leverAngle.value, 0);
+  EXPECT_TRUE(g_animLever->ready);
+  g_frameTime = 0;
+}
+
 // The lever is placed from the part's fields as they stand, though nothing rebuilt the model since
 // they changed (an animation step or a typed value).
 TEST_F(AnimLeverPresses, TheLeverStandsWhereThePartsFieldsPutItNow) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "aids/visual_aids.h"
 #include "anim/anim.h"
 #include "anim/morph_lines.h"
 #include "builds/hair.h"
