@@ -1,5 +1,7 @@
 // A control point dragged with the mouse in the running program on the real device: the hover finds
 // the patch's corner, a press, moves and a release carry it outwards, and the drawn surface follows.
+// The transform tools' handles in the same frame: the object tool of select-object mode and the
+// control-point tool's pivot and levers.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +11,11 @@
 #include "app/cursors.h"
 #include "app/main_window_proc.h"
 #include "app/view_3d_window.h"
+#include "commands/edit_modes.h"
 #include "commands/transform_cp_update.h"
-#include "core/editor_hooks.h"
 #include "core/control_point.h"
 #include "core/edit_mode.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
@@ -20,10 +23,13 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/color_effect.h"
+#include "nodes/grouping.h"
 #include "nodes/option_tools.h"
 #include "nodes/paint_tools.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
+#include "nodes/visual_aid.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
 #include "tests/app/view_pixel.h"
@@ -32,10 +38,11 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/scene_tree_list.h"
 #include "view/edit_drag_state.h"
-#include "view/transform_cp_starts.h"
-#include "view/transform_handles.h"
 #include "view/hover_state.h"
 #include "view/pointer_state.h"
+#include "view/tool_handle_drawing.h"
+#include "view/transform_cp_starts.h"
+#include "view/transform_handles.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
 
@@ -243,6 +250,117 @@ TEST_F(DragPixels, ABrushDragRecoloursThePartAlongItsPathOnTheScreen) {
   EXPECT_NEAR(kept.r, before.r, 4) << "unchanged away from it";
   EXPECT_NEAR(kept.g, before.g, 4) << "unchanged away from it";
   currentPalette = savedPalette;
+}
+
+
+enum class Hue { red, green, blue, yellow };
+
+// The tools' handles drawn in the frame: the gizmo scene built, the tools' drawing installed as the
+// program installs it.
+class ToolHandlePixels : public DragPixels {
+ protected:
+  void SetUp() override {
+    DragPixels::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    savedObjectTool = g_transformObj;
+    g_transformObj = new TransformObj();
+    g_editorHooks.drawToolHandles = drawToolNodeHandles;
+    setHandleUnitFromWindowHeight(float(kSize));
+    buildGizmoScene();
+    recreateGizmoBuffers();
+  }
+  void TearDown() override {
+    if (window) {
+      g_shownAid = nullptr;
+      releaseGizmoScene();
+      g_handleUnit = 0.01f;
+      selectedObjects.resize(0);
+      g_transformObj = savedObjectTool;
+    }
+    DragPixels::TearDown();
+  }
+
+  static Vec3<float> worldInView(const Vec3<float>& p) {
+    return carried(worldToViewMatrix(*currentScene), p);
+  }
+
+  void frame() {
+    renderFrame();
+    pixels.clear();
+    ASSERT_TRUE(g_device->readBackBuffer(pixels));
+  }
+  // Whether a pixel within two of `at` has the hue (its channel, or channels, clearly above the rest).
+  bool shows(Pixel at, Hue hue) const {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int x = at.x + dx, y = at.y + dy;
+        if (x < 0 || y < 0 || x >= kSize || y >= kSize) continue;
+        const Rgb c = rgbOf(pixels[size_t(y) * kSize + size_t(x)]);
+        const int r = c.r, g = c.g, b = c.b;
+        const bool hit = hue == Hue::red     ? r > 120 && r > g + 80 && r > b + 80
+                         : hue == Hue::green ? g > 120 && g > r + 80 && g > b + 80
+                         : hue == Hue::blue  ? b > 120 && b > r + 80 && b > g + 80
+                                             : r > 120 && g > 120 && r > b + 80 && g > b + 80;
+        if (hit) return true;
+      }
+    return false;
+  }
+  static Pixel between(Pixel a, Pixel b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+  Ptr<TransformObj> savedObjectTool;
+  std::vector<uint32_t> pixels;
+};
+
+// The select-object mode's command takes the patch's model as the selected object: the object tool
+// stands in its brackets, a blue ball at the model's origin, a green ball at each handle and a yellow
+// line from the pivot to each; in single-active mode the tool draws nothing.
+TEST_F(ToolHandlePixels, SelectObjectModeShowsTheObjectToolsPivotHandlesAndLines) {
+  openPatchScene();
+  setSelectObjectMode();
+  ASSERT_EQ(g_shownAid, static_cast<Node*>(g_cageHolder.get())) << "the model's brackets";
+  const TransformObj& tool = *g_transformObj;
+  ASSERT_EQ(tool.handlePoints.count, 2);
+  const Pixel pivot = pixelOfView(worldInView({0, 0, 0}));
+  const Pixel handle0 = pixelOfView(tool.handlePoints[0u]), handle1 = pixelOfView(tool.handlePoints[1u]);
+  ASSERT_NE(handle0.x, pivot.x) << "the handles stand apart from the pivot";
+
+  frame();
+  EXPECT_TRUE(shows(pivot, Hue::blue)) << "the pivot";
+  EXPECT_TRUE(shows(handle0, Hue::green)) << "handle 0";
+  EXPECT_TRUE(shows(handle1, Hue::green)) << "handle 1";
+  EXPECT_TRUE(shows(between(pivot, handle0), Hue::yellow)) << "the line to handle 0";
+  EXPECT_TRUE(shows(between(pivot, handle1), Hue::yellow)) << "the line to handle 1";
+
+  currentScene->mode.value |= kSingleActiveModeBit;
+  frame();
+  EXPECT_FALSE(shows(handle0, Hue::green));
+  EXPECT_FALSE(shows(between(pivot, handle0), Hue::yellow));
+}
+
+// Three or more selected control points of the patch: the cage aid holds the control-point tool,
+// which draws its pivot blue, its lever tips green and the levers yellow; with two points selected
+// there are no levers.
+TEST_F(ToolHandlePixels, SelectedControlPointsShowTheTransformToolsPivotAndLevers) {
+  openPatchScene();
+  for (int i : {0, 2, 8}) selectedControlPoints.append(ControlPoint{patch, i});
+  initTransformCPFromSelection();
+  TransformCP& tool = *g_transformCP;
+  placeTransformCPHandles(tool);
+  refreshSelectedVisualAid();
+  ASSERT_EQ(g_shownAid, static_cast<Node*>(g_cageHolder.get()));
+  ASSERT_EQ(tool.leverTips.count, 2);
+  const Pixel pivot = pixelOfView(carried(pointToolViewMatrix(), tool.pivotPoint.value));
+  const Pixel tip = pixelOfView(tool.leverTips[0u]);
+
+  frame();
+  EXPECT_TRUE(shows(pivot, Hue::blue)) << "the pivot";
+  EXPECT_TRUE(shows(tip, Hue::green)) << "lever 0's tip";
+  EXPECT_TRUE(shows(between(pivot, tip), Hue::yellow)) << "lever 0";
+
+  selectedControlPoints.resize(2);
+  refreshSelectedVisualAid();
+  frame();
+  EXPECT_FALSE(shows(tip, Hue::green)) << "too few points for the levers";
 }
 
 }  // namespace
