@@ -3,6 +3,8 @@
 #include "aids/derived_value_drags.h"
 #include "aids/hair_aids.h"
 #include "aids/handle_drag.h"
+#include "anim/anim.h"
+#include "anim/auto_capture.h"
 #include "anim/nik_interpolator.h"
 #include "app/demo.h"
 #include "app/error_log.h"
@@ -19,6 +21,7 @@
 #include "core/selection.h"
 #include "media/sound_nodes.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "modelling/rectangle_release.h"
 #include "model/transform_matrices.h"
 #include "modelling/drawn_line_tool.h"
@@ -180,6 +183,38 @@ void finishRubberBand() {
     runGuarded("the control-point selection", [&] { pickControlPoints(*model); });
 }
 
+// A part the animation lever moved: with auto capture on it goes to the grid before the release
+// keys it; the grabbed handle then stands at the drag point and the part's handles are placed again.
+void finishLeverMovedPart() {
+  Art* part = asPart(selectedNodeIfAny());
+  if (!part) return;
+  if (g_autoCapture) snapDraggedPart(*part);
+  handleMarker().translation.value = mouseViewPosition + transformCPGrabOffset;
+  part->showAid();
+}
+
+// The lever's move again, with the part's place snapped to the grid; the model's matrices follow
+// and the open animation steps once with it.
+void snapLeverMovedPart(Art& part) {
+  AnimLever* lever = g_animLever.get();
+  Quiltex* model = part.model;
+  if (!lever || !model) return;
+  if (part.ik.value) {
+    Vec3<float> target = part.ikPos.value;
+    g_grid->snapPoint(target);
+    moveAnimatedPart(*lever, part, target);
+  } else {
+    Vec3<float> at = part.translation.value;
+    g_grid->snapPoint(at);
+    moveAnimatedPart(*lever, part, at + part.worldCentre);
+  }
+  Matrix identity;
+  model->updateInverseWorldMatrices(identity);
+  model->updateWorldMatrices(identity);
+  if (auto* anim = dynamic_cast<Anim*>(activeAnimation())) anim->evaluateOnce = 1;
+  markModified();
+}
+
 void clearDragFlags() {
   g_viewZoomDrag = g_viewDrag.centreDrag = g_altDragPending = g_toolRadiusDrag = false;
   g_middleDrag = g_rightDrag = g_ctrlRightDrag = g_touchPan = false;
@@ -213,7 +248,11 @@ NurbsPatch* selectedPatchForDrag() {
 }
 
 void snapDraggedPart(Art& part) {
-  if (!g_grid || !g_grid->snap.value || !(editModeBits() & kSkeletonEditModeBit)) return;
+  if (!g_grid || !g_grid->snap.value) return;
+  if (!(editModeBits() & kSkeletonEditModeBit)) {
+    if (animLeverMovedPart() && g_shownAid == g_animLever.get()) snapLeverMovedPart(part);
+    return;
+  }
   Vec3<float> at = part.translation.value;
   g_grid->snapPoint(at);
   part.translation.set(at);
@@ -226,6 +265,7 @@ void releaseLeftDrag() {
   captureMouse(false);
   g_viewCaptured = false;
   finishControlPointDrag();
+  if (animLeverMovedPart()) finishLeverMovedPart();
   finishAnimLeverDrag();
   if (handleDragMoved) {
     snapMovedHandle();

@@ -313,6 +313,11 @@ void captureDraggedPointMorphs() {
 
 }  // namespace
 
+bool animLeverMovedPart() {
+  const AnimLever* lever = g_animLever.get();
+  return lever && lever->dragState == kMovePart && editDragNode() == lever && handleDragMoved;
+}
+
 void finishAnimLeverDrag() {
   if (animVertexGrab) {
     animVertexGrab = false;

@@ -28,6 +28,8 @@ void dragAnimatedPart(AnimLever& lever, Art& part, const Vec3<float>& p);
 void moveAnimatedPart(AnimLever& lever, Art& part, const Vec3<float>& w);
 // The lever's line set: one line from the part's centre to each lever point.
 void buildPartHandleLines(AnimLever& lever, Art& part);
+// True from the press that grabbed the part itself until the release, once the drag moved it.
+bool animLeverMovedPart();
 // The release of a lever drag that moved: with auto capture on the part's changed field is keyed in
 // the open animation; the drag state ends. A poly-edit vertex drag under an open animation ends
 // here too: with morph capture on (Ctrl K) the moved vertices become morph keys at the slider; so

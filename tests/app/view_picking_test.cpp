@@ -46,6 +46,7 @@
 #include "core/edit_mode.h"
 #include "nodes/interpolators.h"
 #include "nodes/function.h"
+#include "nodes/grid.h"
 #include "nodes/node_lists.h"
 #include "tests/aids/aid_fixture.h"
 #include "view/transform_handles.h"
@@ -57,6 +58,10 @@
 #include "ui/text_cell_commands.h"
 #include "ui/window_stack.h"
 #include "view/geometry_2d.h"
+
+// The view's handle marker (view/view_mapping.h, whose editModeBits() clashes with the mode table
+// of tests/app/mode_tool_bar_press.h).
+Transform& handleMarker();
 
 namespace {
 
@@ -795,6 +800,34 @@ TEST_F(AnimLeverPresses, InXRayThePressedRootPartFollowsTheMouseAndIsKeyed) {
   const int px = int(std::lround(320 + 320 * armAt.x)), py = int(std::lround(240 - 240 * armAt.y));
   drag({{px, py}, {px + 80, py}});
   EXPECT_EQ(arm->translation.value, (Vec3<float>{0, 0, 0})) << "only the root part moves";
+}
+
+// Released with snapping on, the root part the lever moved goes to the grid before it is keyed,
+// though only with auto capture on; the grabbed handle stays where the pointer let go.
+TEST_F(AnimLeverPresses, TheReleaseSnapsALeverMovedPartToTheGridWithAutoCapture) {
+  const Ptr<Grid> savedGrid = g_grid;
+  g_grid = new Grid();
+  g_grid->snap.value = true;
+  g_grid->subSquares.value = 4;  // a step of 0.25
+  model->xRay.value = true;
+  struct Case {
+    bool autoCapture;
+    Vec3<float> placed;
+  };
+  for (const Case& c : {Case{false, {0.3f, 0.15f, 0}}, Case{true, {0.25f, 0.25f, 0}}}) {
+    SCOPED_TRACE(c.autoCapture ? "auto capture" : "no auto capture");
+    g_autoCapture = c.autoCapture;
+    body->translation.value = {0, 0, 0};
+    model->runBuildCycle();
+    select(*body);
+    drag({{320, 240}, {360, 220}, {416, 204}});
+    EXPECT_NEAR(body->translation.value.x, c.placed.x, 1e-5f);
+    EXPECT_NEAR(body->translation.value.y, c.placed.y, 1e-5f);
+    EXPECT_NEAR(handleMarker().translation.value.x, 0.3f, 1e-5f) << "the handle stays at the pointer";
+    EXPECT_NEAR(handleMarker().translation.value.y, 0.15f, 1e-5f);
+  }
+  EXPECT_TRUE(findPositionTrack(*openAnim(), body.get(), &body->translation)) << "the snapped move is keyed";
+  g_grid = savedGrid;
 }
 
 }  // namespace
