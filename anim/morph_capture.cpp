@@ -182,9 +182,7 @@ void queueModelMorphers(Anim& anim, Quiltex& model) {
 }
 
 void computeMorphPartMatrices(Anim& anim, Quiltex& model) {
-  const Matrix identity;
-  model.updateInverseWorldMatrices(identity);
-  model.updateWorldMatrices(identity);
+  model.recomputeWorldMatrices();
   if (!model.animCPActive || selectedControlPoints.count == 0) return;
   PointSet selected;
   for (const ControlPoint& point : selectedControlPoints) selected.insert(point);
@@ -192,13 +190,11 @@ void computeMorphPartMatrices(Anim& anim, Quiltex& model) {
   ControlPointCapture capture{morphers, selected, anim.slider.value};
   M_<Art*> tops;
   model.forEachTopPart([&](Art& part) { tops.append(&part); });
-  for (Art* part : tops) capture.capturePart(*part, identity);
+  for (Art* part : tops) capture.capturePart(*part, Matrix{});
 }
 
 void captureModelVertexMorphs(Anim& anim, Quiltex& model, const M_<Vec3<float>>& vertexPositions) {
-  const Matrix identity;
-  model.updateInverseWorldMatrices(identity);
-  model.updateWorldMatrices(identity);
+  model.recomputeWorldMatrices();
   MorpherTable morphers(anim, model);
   const float t = anim.slider.value;
   M_<Art*> parts = model.flatParts;  // a new morph line rebuilds the scripts, not the part list

@@ -208,9 +208,7 @@ void snapLeverMovedPart(Art& part) {
     g_grid->snapPoint(at);
     moveAnimatedPart(*lever, part, at + part.worldCentre);
   }
-  Matrix identity;
-  model->updateInverseWorldMatrices(identity);
-  model->updateWorldMatrices(identity);
+  model->recomputeWorldMatrices();
   if (auto* anim = dynamic_cast<Anim*>(activeAnimation())) anim->evaluateOnce = 1;
   markModified();
 }

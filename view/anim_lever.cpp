@@ -220,9 +220,7 @@ void dragAnimLever(AnimLever& lever, const Vec3<float>& p) {
     dragAnimatedPart(lever, *part, p);
   else
     turnPartByHandle(lever, *part, row, p);
-  Matrix identity;
-  model.updateInverseWorldMatrices(identity);
-  model.updateWorldMatrices(identity);
+  model.recomputeWorldMatrices();
   if (Anim* anim = openAnim()) queueModelMorphers(*anim, model);
   model.meshDirty = true;
   markModified();

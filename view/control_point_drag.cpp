@@ -40,10 +40,6 @@ Vec3<float> grabbedMouse(const Vec3<float>& mouse) {
   return mouse + transformCPGrabOffset;
 }
 
-int sceneMode() {
-  return currentScene ? currentScene->mode.value : 0;
-}
-
 // A self-mirrored patch keeps the point of its centre column on the mirror plane.
 bool onMirrorCentre(const ControlPoint& entry) {
   auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
@@ -53,7 +49,7 @@ bool onMirrorCentre(const ControlPoint& entry) {
 }
 
 bool centreColumnPinned(const TransformCP& tool, Vec3<float>& target) {
-  if (!(sceneMode() & kModellingModeBit) || tool.leverMode == int(LeverMode::translate) ||
+  if (!(editModeBits() & kModellingModeBit) || tool.leverMode == int(LeverMode::translate) ||
       tool.multiPointHovered)
     return false;
   if (activeSelectionIndex < 0 || activeSelectionIndex >= selectedControlPoints.count) {
@@ -101,7 +97,7 @@ void moveActivePoint(TransformCP& tool, Quiltex& model) {
     patch->designPoint.value[unsigned(entry.index)] = {weighted.x / w, weighted.y / w, weighted.z / w};
   }
   mirrorPatchPoint(entry.index, *patch);
-  if (!(sceneMode() & kKnotCageViewModeBit)) model.rebuildPatches();
+  if (!(editModeBits() & kKnotCageViewModeBit)) model.rebuildPatches();
   if (currentScene) currentScene->rebuildModels();
   markModified();
   model.refreshSelectedPartAid();
@@ -222,7 +218,7 @@ void translateSelectedPoints(Quiltex& model, const Vec3<float>& mouse) {
   if (!tool || selectedControlPoints.count == 0) return;
   Vec3<float> target = carried(model.viewToModelMatrix(), grabbedMouse(mouse));
   if (centreColumnPinned(*tool, target)) return;
-  const bool singleActive = sceneMode() & kSingleActiveModeBit;
+  const bool singleActive = editModeBits() & kSingleActiveModeBit;
   if (!singleActive) {
     tool->translation.value = tool->leverMode == int(LeverMode::translate)
                                   ? translationAlongLever(*tool, target)

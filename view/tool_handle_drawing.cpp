@@ -23,10 +23,6 @@
 
 namespace {
 
-int editMode() {
-  return currentScene ? currentScene->mode.value : 0;
-}
-
 // The line shape's buffers refreshed from its points and the shape drawn without a transform of its
 // own: its points are where they are drawn.
 void drawLineShapeAsItStands(Shape* shape, const Vec3<float>& scale) {
@@ -49,7 +45,7 @@ Vec3<float> movedPivot(const TransformCP& tool) {
 }
 
 void drawTransformObj(TransformObj& tool, const Matrix& world, const Vec3<float>& scale) {
-  if ((editMode() & kSingleActiveModeBit) || !g_blueBall) return;
+  if ((editModeBits() & kSingleActiveModeBit) || !g_blueBall) return;
   g_device->setRenderState(RenderState::zEnable, 0);
   setupHandleDrawing();
   drawBall(*g_blueBall, carried(world, {0, 0, 0}));
@@ -78,13 +74,13 @@ void drawTransformCP(TransformCP& tool, const Matrix& world, const Vec3<float>& 
   if (!selected || !g_blueBall) return;
   g_device->setRenderState(RenderState::zEnable, 0);
   setupHandleDrawing();
-  if (!(editMode() & kSingleActiveModeBit) && selected >= tool.leverSelection.value) {
+  if (!(editModeBits() & kSingleActiveModeBit) && selected >= tool.leverSelection.value) {
     drawBall(*g_blueBall, carried(world, movedPivot(tool)));
     drawBalls(g_greenBall.get(), tool.leverTips);
     drawLineShapeAsItStands(g_toolLineShape.get(), scale);
   }
   if (tool.showTugAxes && g_axisLineShape && g_axisLineShape->renderBuffers &&
-      (editMode() & kModellingModeBit))
+      (editModeBits() & kModellingModeBit))
     drawTugAxes(tool, world, scale);
   g_device->setRenderState(RenderState::zEnable, 1);
 }
