@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "builds/color_sweep.h"
+#include "core/mirror_partners.h"
 #include "model/stem.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
@@ -89,8 +90,7 @@ void BoxBuild::mirrorMinusXFace() {
   NurbsPatch& minusX = face(1);
   NurbsPatch& plusX = face(2);
   mirrorPointsInX(plusX, minusX);
-  minusX.mirrorPartner = &plusX;
-  plusX.mirrorPartner = &minusX;
+  pairMirrorPartners(minusX, plusX);
   plusX.insideOut.value = true;
   if (Stem* stem = firstStem(plusX)) stem->insideOut.value = true;
 }
@@ -137,8 +137,8 @@ void BoxBuild::update() {
       if (i == 2) {
         patch.insideOut.value = insideOut.value;
         if (Stem* stem = firstStem(patch)) stem->insideOut.value = false;
-        face(1).mirrorPartner = nullptr;
-        patch.mirrorPartner = nullptr;
+        dropMirrorPartner(face(1));
+        dropMirrorPartner(patch);
       }
       writeFace(i, m);
     }

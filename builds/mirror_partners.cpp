@@ -6,6 +6,7 @@
 
 #include "builds/group_build.h"
 #include "core/field_by_name.h"
+#include "core/mirror_partners.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "nurbs/nurbs_patch.h"
@@ -61,8 +62,7 @@ void linkParts(M_<Art*>& parts) {
       if (named && named->mirror.value) partner = named;
     }
     if (!partner) continue;
-    part->mirrorPartner = partner;
-    partner->mirrorPartner = part;
+    pairMirrorPartners(*part, *partner);
   }
 }
 
@@ -71,8 +71,7 @@ void linkPatches(M_<NurbsPatch*>& patches) {
     if (!patch->mirror.value || !isLeftName(patch->name)) continue;
     NurbsPatch* partner = findByName(patches, rightNameOf(patch->name));
     if (!partner || !partner->mirror.value) continue;
-    patch->mirrorPartner = partner;
-    partner->mirrorPartner = patch;
+    pairMirrorPartners(*patch, *partner);
     const int stems = std::min(patch->stem.value.count, partner->stem.value.count);
     for (int i = 0; i < stems; ++i) {
       Stem* left = asStem(patch->stem.value[unsigned(i)]);
@@ -128,8 +127,7 @@ void pairPrimaryPatches(Build& left, Build& right) {
   NurbsPatch* a = left.primaryPatch();
   NurbsPatch* b = right.primaryPatch();
   if (!a || !b) return;
-  a->mirrorPartner = b;
-  b->mirrorPartner = a;
+  pairMirrorPartners(*a, *b);
 }
 
 // The box's patch i: the patches a build generates follow its primary patch in the model's list.
@@ -148,8 +146,7 @@ void linkBoxMirrorPartners(Quiltex& model, Build& left, Build& right) {
   for (int i = left.patchCount() - 1; i >= 0; --i) {
     NurbsPatch& a = boxPatch(model, left, i);
     NurbsPatch& b = boxPatch(model, right, i);
-    a.mirrorPartner = &b;
-    b.mirrorPartner = &a;
+    pairMirrorPartners(a, b);
     if (paired) continue;
     a.mirror.value = true;
     b.mirror.value = true;

@@ -7,6 +7,7 @@
 
 #include "core/held_keys.h"
 #include "core/layer_operations.h"
+#include "core/mirror_partners.h"
 #include "model/effect.h"
 #include "model/live_nodes.h"
 #include "model/morpher.h"
@@ -34,7 +35,7 @@ void eraseAll(M_<T*>& list, const T* item) {
 
 Art::~Art() {
   liveParts().erase(this);
-  if (mirrorPartner && mirrorPartner->mirrorPartner == this) mirrorPartner->mirrorPartner = nullptr;
+  dropMirrorPartner(*this);
   for (Effect* effect : liveEffects()) eraseAll(effect->parts, this);
   for (const Ptr<Node>& node : morpher.value)
     if (Morpher* each = asMorpher(node.get()); each && each->part == this) each->part = nullptr;

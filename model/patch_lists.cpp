@@ -11,6 +11,7 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/field_by_name.h"
+#include "core/mirror_partners.h"
 #include "core/selection.h"
 #include "model/build_cycle_report.h"
 #include "model/cage_stitching.h"
@@ -43,7 +44,7 @@ void Quiltex::numberPatches() {
     patch.firstPointIndex = patchPointCount;
     patchPointCount += patch.point.value.count;
     patch.model = this;
-    patch.mirrorPartner = nullptr;
+    dropMirrorPartner(patch);
     patch.inCage = false;
   }
 }

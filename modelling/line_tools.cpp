@@ -8,6 +8,7 @@
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
+#include "core/mirror_partners.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -112,8 +113,7 @@ void addMirroredTwin(NurbsLine& line, Quiltex& model) {
     twin->designPoint.value.append(mirrored);
     twin->cpIndex.value.append(newModelPoint(model, mirrored));
   }
-  line.mirrorPartner = twin.get();
-  twin->mirrorPartner = &line;
+  pairMirrorPartners(line, *twin);
   twin->update();
   addBuildToSelectedPart(*twin, model, nullptr);
   line.name = "r_side";

@@ -8,6 +8,7 @@
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
+#include "core/mirror_partners.h"
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -181,8 +182,7 @@ CarvedPatch carveTwinPair(Extrude& extrude, Quiltex& model, const Pick& pick) {
   int* raise = extrude.leftFirst ? &extrude.rightCapIndex : nullptr;
   SideCut l = carveTwinSide(model, *left, leftList, pick, raise, "l_cap", "l_patchTemp");
   extrude.leftCapIndex = l.capIndex;
-  r.cap->mirrorPartner = l.cap.get();
-  l.cap->mirrorPartner = r.cap.get();
+  pairMirrorPartners(*r.cap, *l.cap);
   CarvedPatch carved{r.cap, l.cap};
   nameLater(carved, 0, r.temp.get(), l.temp.get());
   nameLater(carved, 1, r.lower, l.lower);
@@ -222,8 +222,7 @@ CarvedPatch carvePlain(Extrude& extrude, Quiltex& model, const Pick& pick, Nurbs
   CarvedPatch carved{cap, nullptr};
   if (!extrude.centred || pick.u < 4 || !temp || !rest) return carved;
   // A centred cap: the pieces either side of it are each other's mirror image.
-  temp->mirrorPartner = rest;
-  rest->mirrorPartner = temp.get();
+  pairMirrorPartners(*temp, *rest);
   rest->turnInsideOut();
   updateMirrorPatch(*temp, *rest);
   model.rebuildCageVertexTable();
@@ -267,8 +266,7 @@ CarvedPatch carveSelfMirrored(Extrude& extrude, Quiltex& model, const Pick& pick
   extrude.rightCapIndex = k;
   model.rebuildCageVertexTable();
   rightCap->name = "r_cap";
-  rightCap->mirrorPartner = leftCap.get();
-  leftCap->mirrorPartner = rightCap.get();
+  pairMirrorPartners(*rightCap, *leftCap);
   CarvedPatch carved{rightCap, leftCap};
   if (h < 2) return carved;
   Ptr<NurbsPatch> temp = splitPatchForExtrusion(*rightCap, h - 1, &list, k, true);
@@ -319,8 +317,7 @@ Ptr<NurbsPatch> newShaft(Extrude& extrude, Quiltex& model, NurbsPatch& rightCap,
 
 Ptr<NurbsPatch> newTwinShaft(Quiltex& model, NurbsPatch& shaft) {
   Ptr<NurbsPatch> twin = duplicateNurbsPatch(shaft);
-  shaft.mirrorPartner = twin.get();
-  twin->mirrorPartner = &shaft;
+  pairMirrorPartners(shaft, *twin);
   twin->turnInsideOut();
   allocatePatchGrid(model, *twin, kShaftColumns, wholeCount(shaft.dim.value.y));
   twin->designPoint.value.resize(twin->point.value.count);

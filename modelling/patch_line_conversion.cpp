@@ -10,6 +10,7 @@
 #include "commands/selection_state.h"
 #include "core/debug_log.h"
 #include "core/global_lists.h"
+#include "core/mirror_partners.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -214,8 +215,7 @@ bool convertLinesToPatch(NurbsLine* second, NurbsLine& first) {
   }
   Ptr<NurbsPatch> patch = convertLineToPatch(first, second, false);
   if (twinPatch) {
-    patch->mirrorPartner = twinPatch.get();
-    twinPatch->mirrorPartner = patch.get();
+    pairMirrorPartners(*patch, *twinPatch);
   }
   turnRoundWhenFacingAway(*patch);
   joinPatchToCage(*patch, model);

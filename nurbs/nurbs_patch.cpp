@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/mirror_partners.h"
 #include "nurbs/knots.h"
 
 // ---------------------------------------------------------------------------
@@ -14,7 +15,7 @@
 NurbsPatch::NurbsPatch() : NurbsPatch(4) {}
 
 NurbsPatch::~NurbsPatch() {
-  if (mirrorPartner && mirrorPartner->mirrorPartner == this) mirrorPartner->mirrorPartner = nullptr;
+  dropMirrorPartner(*this);
 }
 
 NurbsPatch::NurbsPatch(int editPositionCount) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/global_lists.h"
+#include "core/mirror_partners.h"
 #include "core/node.h"
 #include "core/node_type_registry.h"
 #include "nurbs/nurbs_patch.h"
@@ -140,8 +141,7 @@ void makeMirrorNameUnique(Node& patch) {
 }
 
 void linkMirrorPatches(NurbsPatch& twin, NurbsPatch& source) {
-  twin.mirrorPartner = &source;
-  source.mirrorPartner = &twin;
+  pairMirrorPartners(twin, source);
   if (source.name.length() == 0) nameNewNodeUniquely(source);
   makeMirrorNameUnique(source);
   std::string name(nameOf(source));

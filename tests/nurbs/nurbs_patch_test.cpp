@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/debug_log.h"
+#include "core/mirror_partners.h"
 #include "core/unsupported_operation.h"
 #include "model/quiltex.h"
 #include "nurbs/knots.h"
@@ -277,6 +278,30 @@ TEST(NurbsPatchFamily, QuadraticUKnotsForThePatchAndItsPartner) {
   EXPECT_EQ(patch.uKnot.value.count, 8);
   EXPECT_EQ(partner.uKnot.value.count, 10);
   EXPECT_EQ(classifyKnotVector(partner.uKnot.value, 7), kQuadraticBezierSplineKnots);
+}
+
+// Partners name each other or nobody: pairing again drops the old partner's link, and a patch
+// that dies first clears its partner's, in either order.
+TEST(NurbsPatchFamily, MirrorPartnersNeverKeepAOneWayLink) {
+  for (const bool newPartnerDiesFirst : {true, false}) {
+    auto* left = new NurbsPatch;
+    auto* oldRight = new NurbsPatch;
+    auto* newRight = new NurbsPatch;
+    pairMirrorPartners(*left, *oldRight);
+    pairMirrorPartners(*left, *newRight);
+    EXPECT_EQ(oldRight->mirrorPartner, nullptr);
+    EXPECT_EQ(newRight->mirrorPartner, left);
+    if (newPartnerDiesFirst) {
+      delete newRight;
+      EXPECT_EQ(left->mirrorPartner, nullptr);
+      delete left;
+    } else {
+      delete left;
+      EXPECT_EQ(newRight->mirrorPartner, nullptr);
+      delete newRight;
+    }
+    delete oldRight;
+  }
 }
 
 TEST(NurbsPatchFamily, ColorPatchBlendsItsColourGrid) {
