@@ -28,6 +28,11 @@ void addLatheAids(void (*add)(int typeId, AidOperations operations));
 void addTugAids(void (*add)(int typeId, AidOperations operations));
 void addCurveAids(void (*add)(int typeId, AidOperations operations));
 void addCreationToolAids(void (*add)(int typeId, AidOperations operations));
+
+// A patch's drag (aids/control_point_drags.cpp): with a part selected the part's own drag takes the
+// move, otherwise the selected control points follow through the transform tool. Locks outside the
+// region mode and the strands of a hair drag this way too.
+void dragPatchControlPoints(Node& node, const Vec3<float>& at);
 void addBezierAids(void (*add)(int typeId, AidOperations operations));
 void addCoordinateEffectAids(void (*add)(int typeId, AidOperations operations));
 void addPatchGeneratorAids(void (*add)(int typeId, AidOperations operations));

@@ -24,13 +24,6 @@ Quiltex* modelOfFirstSelectedPoint() {
   return patch ? dynamic_cast<Quiltex*>(patch->model) : nullptr;
 }
 
-// With a part selected the part's own drag takes the move; otherwise the selected points follow.
-void dragPatchPoints(Node& node, const Vec3<float>& at) {
-  if (auto* part = dynamic_cast<Art*>(selectedNodeIfAny())) return part->dragHandle(at.x, at.y, at.z);
-  auto& patch = static_cast<NurbsPatch&>(node);
-  if (auto* model = dynamic_cast<Quiltex*>(patch.model)) dragSelectedControlPoints(*model, at);
-}
-
 void dragSelectedObjects(Node&, const Vec3<float>& at) {
   if (g_transformObj) dragObjectHandle(*g_transformObj, at);
 }
@@ -45,9 +38,15 @@ void dragGroupBuildPoints(Node&, const Vec3<float>& at) {
 
 }  // namespace
 
+void dragPatchControlPoints(Node& node, const Vec3<float>& at) {
+  if (auto* part = dynamic_cast<Art*>(selectedNodeIfAny())) return part->dragHandle(at.x, at.y, at.z);
+  auto& patch = static_cast<NurbsPatch&>(node);
+  if (auto* model = dynamic_cast<Quiltex*>(patch.model)) dragSelectedControlPoints(*model, at);
+}
+
 void addControlPointDrags(void (*add)(int typeId, AidOperations operations)) {
   for (NodeTypeId type : {NodeTypeId::NurbsPatch, NodeTypeId::NurbsLine, NodeTypeId::ColorPatch})
-    add(int(type), AidOperations{.drag = dragPatchPoints});
+    add(int(type), AidOperations{.drag = dragPatchControlPoints});
   for (NodeTypeId type : {NodeTypeId::GroupBuild, NodeTypeId::SCGroupBuild})
     add(int(type), AidOperations{.drag = dragGroupBuildPoints});
   add(int(NodeTypeId::Viewpoint), AidOperations{.drag = dragViewpoint});

@@ -126,6 +126,12 @@ void dragHairHandle(Node& node, const Vec3<float>& viewPoint) {
   showHairAid(hair);
 }
 
+// A strand's points drag as a patch's while the selected row lies inside a hair, and not at all
+// outside one.
+void dragStrandHandle(Node& node, const Vec3<float>& viewPoint) {
+  if (selectedHair()) dragPatchControlPoints(node, viewPoint);
+}
+
 bool centerViewOnHair(Node&) {
   const HairEditing& editing = hairEditing();
   Lock* lock = editing.currentLock.get();
@@ -328,11 +334,12 @@ void showLockAid(Node& node) {
     showStrandOrLockCage(node);
 }
 
-// In the region mode the selected border point of the region-edited lock slides over its surface.
-void dragLockHandle(Node&, const Vec3<float>& viewPoint) {
+// In the region mode the selected border point of the region-edited lock slides over its surface;
+// otherwise the lock's control points drag as a patch's.
+void dragLockHandle(Node& node, const Vec3<float>& viewPoint) {
   HairEditing& editing = hairEditing();
   Lock* edited = editing.regionLock.get();
-  if (!(sceneMode() & kRegionModeBit) || !edited) return;
+  if (!(sceneMode() & kRegionModeBit) || !edited) return dragPatchControlPoints(node, viewPoint);
   Vec2<float>& uv = edited->border.value[unsigned(editing.selectedBorderPoint)];
   findNearestPatchUV(*edited, viewToWorldPoint(viewPoint), uv.x, uv.y, false, false);
   mouseViewPosition = worldToViewPoint(edited->pointAtUV(uv.x, uv.y));
@@ -375,6 +382,6 @@ void selectRegionsInRectangle(Lock& lock) {
 void addHairAids(void (*add)(int typeId, AidOperations operations)) {
   add(int(NodeTypeId::Hair),
       AidOperations{.show = showHairAid, .drag = dragHairHandle, .center = centerViewOnHair});
-  add(int(NodeTypeId::Strand), AidOperations{.show = showStrandOrLockCage});
+  add(int(NodeTypeId::Strand), AidOperations{.show = showStrandOrLockCage, .drag = dragStrandHandle});
   add(int(NodeTypeId::Lock), AidOperations{.show = showLockAid, .drag = dragLockHandle});
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/global_lists.h"
 #include "nurbs/nurbs_patch.h"
 
 Hair::Hair() {
@@ -211,6 +212,18 @@ void resetHairEditing() {
   Ptr<Node> tool = hairEditing().regionTool;
   hairEditing() = HairEditing{};
   hairEditing().regionTool = tool;
+}
+
+void forgetHairLocksOutsideTheTree() {
+  HairEditing& editing = hairEditing();
+  if (!editing.currentLock && !editing.regionLock) return;
+  bool currentShown = false, regionShown = false;
+  for (const SceneTreeListItem& row : sceneTreeRows) {
+    currentShown = currentShown || row.node.get() == editing.currentLock.get();
+    regionShown = regionShown || row.node.get() == editing.regionLock.get();
+  }
+  if (!currentShown) editing.currentLock.release();
+  if (!regionShown) editing.regionLock.release();
 }
 
 // ---------------------------------------------------------------------------

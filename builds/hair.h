@@ -153,6 +153,9 @@ HairEditing& hairEditing();
 // Forgets every lock and polygon the editing state names (a new scene, a test's end); the Region
 // tool stays.
 void resetHairEditing();
+// Lets go of the current and the region-edited lock once no scene-tree row shows them (the lock was
+// deleted or its scene closed), run by the refreshes that rebuild the rows after such a change.
+void forgetHairLocksOutsideTheTree();
 
 // A strand's tube: rings of nine control points along the strand, closed to a point at its tip,
 // tessellated by the tube patch's first Stem into the part (builds/strand_tube.cpp).

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "builds/hair.h"
 #include "core/editor_hooks.h"
 #include "core/field.h"
 #include "core/node_type_ids.h"
@@ -178,6 +179,7 @@ namespace {
 // the selection and its text, and the scripts compiled against the edited tree.
 void refreshRowsAndLinks() {
   rebuildSceneTreeList();
+  forgetHairLocksOutsideTheTree();
   removeDanglingRoutes();
   clearCodeLinesWithMissingNodes();
   relinkMirrorPartsOfAllModels();
@@ -226,6 +228,7 @@ void refreshAfterSceneEditKeepPanels() {
 
 void refreshSceneTreeAndTitle() {
   rebuildSceneTreeList();
+  forgetHairLocksOutsideTheTree();
   if (currentScene && currentScene->selLine.value != 0) clampSelectionIntoRows();
   if (nodeControlPanel && !nodeControlPanel->shownNode) nodeControlPanel->layoutNode(selectedNodeIfAny());
   copiedArt.release();

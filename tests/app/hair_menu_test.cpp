@@ -32,6 +32,7 @@
 #include "ui/scene_tree_edits.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_menu.h"
+#include "ui/scene_tree_refresh.h"
 #include "view/view_mapping.h"
 
 namespace {
@@ -111,11 +112,27 @@ class HairMenu : public SceneFiles {
       }
     FAIL() << "no entry " << caption << " on " << row;
   }
-  // The scene saved, loaded again and saved again gives the same text.
+  // The model's build cycle run, and the points of the hair's tubes it leaves in the scalp.
+  static M_<Vec3<float>> replayedTubes() {
+    auto* model = dynamic_cast<Quiltex*>(rowNode(rowNamed("m")));
+    if (!model) return {};
+    model->runBuildCycle();
+    return model->flatParts[0u]->coord.value;
+  }
+  // The scene saved, loaded again and saved again gives the same text, and the model read back
+  // replays its builds into the same tubes.
   void expectSavedSceneReadsBackTheSame() {
+    const M_<Vec3<float>> tubes = replayedTubes();
     const std::string first = savedScene();
     open(first);
     EXPECT_EQ(savedScene(), first);
+    const M_<Vec3<float>> again = replayedTubes();
+    ASSERT_EQ(again.count, tubes.count);
+    for (int i = 0; i < tubes.count; ++i) {
+      const Vec3<float>& a = again.data[i];
+      const Vec3<float>& b = tubes.data[i];
+      ASSERT_LT(std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z), 1e-4f) << "tube point " << i;
+    }
   }
 
   Hair* hair = nullptr;
@@ -147,6 +164,15 @@ TEST_F(HairMenu, RegionsAreAddedPastedAndConnected) {
   copySelectedRows();
   choose("top", "paste border & region");
   EXPECT_EQ(top->region.value, sub->region.value);
+
+  // The selected own quad of sub connected to the copied lock: its pair appended, its own corners
+  // copied into the copied lock's border.
+  currentScene->selLine.value = rowNamed("top");
+  copySelectedRows();
+  hairEditing().selectedRegionFlags = M_<bool>{false, true};
+  choose("sub", "connect lock to sel regions");
+  EXPECT_EQ(top->region.value, (M_<int>{-4, 0, 1, 2, 3, -4, 0, 1, 2, 3, -4, 0, 1, 2, 3, -4, 4, 5, 6, 7}));
+  EXPECT_EQ(top->border.value.count, 8);
   expectSavedSceneReadsBackTheSame();
 }
 
@@ -262,6 +288,21 @@ TEST_F(HairMenuWithGlobals, TheRingletGeneratorLaysOutTheChainOnEveryFieldSet) {
   ringlet->clockwise.set(true);
   EXPECT_EQ(sub->point.value, laidOut) << "clockwise is not read";
   g_editorHooks.optionNodeAction = previousAction;
+  expectSavedSceneReadsBackTheSame();
+}
+
+// The locks the hair's handles edit are let go once they leave the tree: a deleted lock at once, every
+// lock when another scene is opened.
+TEST_F(HairMenu, TheEditedLocksAreLetGoWhenTheyLeaveTheTree) {
+  hairEditing().currentLock = top;
+  hairEditing().regionLock = sub;
+  choose("sub", "delete");
+  ASSERT_EQ(top->lock.value.count, 0);
+  EXPECT_EQ(hairEditing().regionLock.get(), nullptr);
+  EXPECT_EQ(hairEditing().currentLock.get(), top) << "a lock still in the tree stays current";
+  load(kScene);
+  refreshSceneTreeAndTitle();
+  EXPECT_EQ(hairEditing().currentLock.get(), nullptr);
 }
 
 TEST_F(HairMenu, ABadRegionListIsRefusedBeforeAnyChange) {
@@ -300,6 +341,7 @@ TEST_F(HairMenu, LocksAlongStrandsAndTubesToPatches) {
   const int builds = model->build.value.count;
   choose("h", "convert to patch");
   EXPECT_EQ(model->build.value.count, builds + 3);
+  expectSavedSceneReadsBackTheSame();
 }
 
 TEST_F(HairMenu, LocksAreInsertedExtrudedAndSplitOff) {

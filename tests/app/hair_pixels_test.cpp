@@ -1,25 +1,49 @@
 // A hair model drawn on the real device: its strand's tube shows in the middle of the view, and after
-// the lock its tip is attached to moves right, the next build cycle bends the tube's top after it.
+// the lock its tip is attached to moves right, the next build cycle bends the tube's top after it. The
+// same with a hair read from a file and one lock point dragged with the mouse in the running program.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "aids/visual_aids.h"
+#include "app/cursors.h"
+#include "app/main_window_proc.h"
 #include "app/scene_tree_context_menu.h"
+#include "app/view_3d_window.h"
 #include "builds/hair.h"
+#include "commands/transform_cp_update.h"
+#include "core/edit_mode.h"
+#include "core/global_lists.h"
+#include "core/held_keys.h"
+#include "core/modified.h"
+#include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
-#include "nodes/visual_aid.h"
-#include "nodes/grouping.h"
-#include "render/gizmo_scene.h"
 #include "model/color_effect.h"
+#include "nodes/grouping.h"
+#include "nodes/option_tools.h"
 #include "nodes/settings.h"
+#include "nodes/viewpoint.h"
+#include "nodes/visual_aid.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
+#include "sceneio/load_scene.h"
 #include "tests/app/shell_folders.h"
+#include "tests/app/view_pixel.h"
 #include "tests/builds/hair_fixture.h"
 #include "tests/model/patch_model.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu.h"
 #include "ui/scene_tree_list.h"
+#include "view/edit_drag_state.h"
+#include "view/hover_state.h"
+#include "view/pointer_state.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -189,6 +213,170 @@ TEST_F(HairPixels, TheRegionAidFillsItsPolygonsRedWhenSelectedAndCyanOtherwise) 
   EXPECT_GT(pixelsLike(true), 200) << "a selected polygon is red";
   g_shownAid = nullptr;
   if (!gizmosBuilt) releaseGizmoScene();
+}
+
+// A hair read from a file in the running shell: the model's Part "Scalp" is coloured, the Hair's one
+// strand runs up the middle from (0, -0.4, 0) to its tip (0, 0.4, 0), which is attached to the flat
+// lock over (-0.5, -0.5)..(0.5, 0.5) at (u, v) = (0.5, 0.9). The lock's row is selected in modelling
+// mode, its cage shown, so its control points take the hover.
+class HairDragPixels : public ShellFolders {
+ protected:
+  static constexpr int kViewSize = 128;
+
+  void SetUp() override {
+    ShellFolders::SetUp();
+    if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    window = hiddenTestWindow("hair drag pixels", kViewSize);
+    ASSERT_TRUE(window) << MainWindow::error();
+    g_mainWindow = window.get();
+    ASSERT_TRUE(InitRender());
+    settingsNode = new Settings;
+    currentScene = new Scene();
+    savedTool = g_transformCP;
+    g_transformCP = new TransformCP();
+    installVisualAids();
+    installTransformCPHooks();
+    g_editorHooks.setViewCursor = setWindowCursor;
+    loadCursorTable();
+    resetUserInterface();
+    heldKeys().clear();
+    view3DWindow->resize(kViewSize, kViewSize);
+    showWindowOnTop(view3DWindow.get());
+    setWindowCursor(kViewCursor);
+  }
+  void TearDown() override {
+    if (window) {
+      resetUserInterface();
+      selectedControlPoints.resize(0);
+      selectedControlPointStarts.resize(0);
+      resetHoverState();
+      endViewDrag();
+      g_viewCaptured = g_middleDrag = false;
+      g_changedSinceSnapshot = false;  // the drag marked the scene changed
+      g_shownAid = nullptr;
+      sceneTreeRows.releaseStorage();
+      visibleSceneTreeRows.releaseStorage();
+      currentScene = Ptr<Scene>();
+      releaseCursorTable();
+      g_transformCP = savedTool;
+      shutdownRenderer();
+      g_mainWindow = nullptr;
+    }
+    resetHairEditing();
+    ShellFolders::TearDown();
+  }
+
+  void openHairFile() {
+    std::string points;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x) points += std::to_string(0.5f * float(x - 1)) + " " + std::to_string(0.5f * float(y - 1)) + " 0, ";
+    const std::string text =
+        "#VRML V2.0 utf8\nDEF Head Quiltex {\nbnspe FALSE\neffect ColorEffect { }\nskeleton [ DEF Scalp Part { } ]\n"
+        "build [ DEF Hairdo Hair {\nradius .06\npart USE Scalp\n"
+        "strand [ DEF Tress Strand { point [0 -.4 0, 0 0 0, 0 .4 0] } ]\n"
+        "lock [ DEF Crown Lock { point [" + points + "] weight [1 1 1 1 1 1 1 1 1]\n"
+        "uKnot [0 0 0 1 1 1] vKnot [0 0 0 1 1 1] dim 3 3 uJoinEnds FALSE hole [.5 .9] scpi [2] } ]\n"
+        "} ]\n}\n";
+    const std::string path = documents.path() + "/hair.wrl";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    String error;
+    ASSERT_TRUE(loadSceneFile(String(path.c_str()), error)) << error.text();
+    for (Node* node : currentScene->children.value)
+      if (auto* each = dynamic_cast<Quiltex*>(node)) model = each;
+    ASSERT_TRUE(model);
+    hair = dynamic_cast<Hair*>(model->build.value[0u].get());
+    ASSERT_TRUE(hair);
+    ASSERT_EQ(hair->flatLocks.count, 1);
+    lock = hair->flatLocks[0u];
+    strand = hair->strandAt(0);
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(lock);
+    currentScene->mode.value = kModellingModeBit;
+    perspectiveView = 0;
+    lock->cage.value = true;
+    renderFrame();  // the camera the mouse mapping reads
+  }
+
+  static void mouse(WindowEventKind kind, Pixel at) {
+    WindowEvent event;
+    event.kind = kind;
+    event.x = at.x;
+    event.y = at.y;
+    event.button = MouseButton::left;
+    handleWindowEvent(event);
+  }
+  Pixel pixelOf(const Vec3<float>& p) const {
+    Vec3<float> v;
+    Matrix::transformPoint(v, model->modelToViewMatrix(), p.x, p.y, p.z);
+    return pixelOfView(v);
+  }
+  // The pixel where the lock's control point shows, checked by the hover finding that point there.
+  Pixel hoverLockPoint(int index) {
+    const Pixel at = pixelOf(lock->designPoint.value[unsigned(index)]);
+    mouse(WindowEventKind::mouseMove, at);
+    if (pointUnderMouse && dragTarget.get() == lock && hoveredPointIndex == index) return at;
+    return {};
+  }
+  // Whether the frame, drawn without the selected row's handles, shows something at the pixel or
+  // within one pixel of it.
+  bool drawnNear(Pixel at) {
+    g_shownAid = nullptr;
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    if (!g_device->readBackBuffer(pixels)) return false;
+    for (int y = at.y - 1; y <= at.y + 1; ++y)
+      for (int x = at.x - 1; x <= at.x + 1; ++x)
+        if (x >= 0 && y >= 0 && x < kViewSize && y < kViewSize &&
+            !colorNear(pixels[size_t(y) * kViewSize + size_t(x)], {0, 0, 0}, 8))
+          return true;
+    return false;
+  }
+
+  std::unique_ptr<MainWindow> window;
+  Ptr<TransformCP> savedTool;
+  Quiltex* model = nullptr;
+  Hair* hair = nullptr;
+  Lock* lock = nullptr;
+  Strand* strand = nullptr;
+};
+
+TEST_F(HairDragPixels, DraggingALockPointWithTheMouseCarriesTheTubeAfterIt) {
+  openHairFile();
+  // The strand is one quadratic span from (0, -0.4, 0) over (0, 0, 0) to its tip: at three quarters
+  // of it, height 0.2, it stands at 9/16 of the tip's x. There the tube is drawn across x = 0, a
+  // radius each side, before the drag.
+  const auto onStrandAtHeight02 = [&](float dx) {
+    return pixelOf({0.5625f * strand->point.value[2u].x + dx, 0.2f, 0});
+  };
+  const Pixel leftEdge = onStrandAtHeight02(-0.04f);
+  ASSERT_TRUE(drawnNear(onStrandAtHeight02(0))) << "the tube is drawn where the file puts the strand";
+  ASSERT_TRUE(drawnNear(leftEdge));
+
+  const Pixel grab = hoverLockPoint(7);  // the middle of the lock's far row, (0, 0.5, 0)
+  ASSERT_GE(grab.x, 0) << "the hover finds the lock's point";
+  const Pixel to = pixelOf({0.95f, 0.5f, 0});
+  mouse(WindowEventKind::buttonDown, grab);
+  mouse(WindowEventKind::mouseMove, {(grab.x + to.x) / 2, grab.y});
+
+  mouse(WindowEventKind::mouseMove, to);
+  mouse(WindowEventKind::buttonUp, to);
+  ASSERT_NEAR(lock->designPoint.value[7u].x, 0.95f, 0.03f) << "the lock point went right";
+
+  // The tip sits on the moved lock at its (u, v), and the model's shared point with it: the lock's
+  // point at (0.5, 0.9) moved 0.81 x 0.5 of the lock point's move.
+  const Vec3<float> onLock = lock->pointAtUV(0.5f, 0.9f);
+  const Vec3<float> tip = strand->point.value[2u];
+  EXPECT_NEAR(tip.x, onLock.x, 1e-4f);
+  EXPECT_NEAR(tip.y, onLock.y, 1e-4f);
+  EXPECT_NEAR(tip.x, 0.81f * 0.5f * lock->designPoint.value[7u].x, 1e-3f);
+  const Vec3<float> shared = model->cp.value[unsigned(strand->cpIndex.value[2u])];
+  EXPECT_NEAR(shared.x, tip.x, 1e-4f);
+
+  EXPECT_TRUE(drawnNear(onStrandAtHeight02(0))) << "the tube leans after the moved lock";
+  EXPECT_FALSE(drawnNear(leftEdge)) << "and has left the place it stood";
 }
 
 }  // namespace

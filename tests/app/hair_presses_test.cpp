@@ -12,6 +12,7 @@
 #include "app/main_window_proc.h"
 #include "builds/hair.h"
 #include "builds/hair_tools.h"
+#include "commands/transform_cp_update.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
@@ -19,6 +20,7 @@
 #include "modelling/hair_region_commands.h"
 #include "nodes/geometry_data.h"
 #include "nodes/indexed_geometry.h"
+#include "nodes/option_tools.h"
 #include "nodes/settings.h"
 #include "nodes/shape.h"
 #include "nodes/visual_aid.h"
@@ -173,6 +175,33 @@ TEST_F(HairPresses, GrabbingAStrandPointMakesItsAttachmentTheCurrentOne) {
   EXPECT_EQ(strand->editPositions[0u], 0);
   EXPECT_EQ(hairEditing().currentLock.get(), lock.get());
   EXPECT_EQ(hairEditing().currentAttachment, 0);
+}
+
+// A strand's point and a lock's point drag as a patch's: the strand's while its row lies inside the
+// hair, the lock's outside the region mode.
+TEST_F(HairPresses, StrandAndLockPointsDragLikePatchPoints) {
+  struct ToolForTheTest {
+    Ptr<TransformCP> saved = g_transformCP;
+    ToolForTheTest() { g_transformCP = new TransformCP(); }
+    ~ToolForTheTest() { g_transformCP = saved; }
+  } tool;
+  installTransformCPHooks();  // the fixture puts the hooks back
+  constexpr float kPixel = 1.0f / 320 + 1e-4f;  // the mouse lands on whole pixels
+  strand->cage.value = true;
+  select(*strand, kModellingModeBit | kStrandPointsModeBit);
+  moveTo(0.05f, 0.3f);
+  ASSERT_EQ(dragTarget.get(), strand.get());
+  drag(0.05f, 0.3f, 0.12f, 0.35f);
+  EXPECT_NEAR(strand->designPoint.value[1u].x, 0.12f, kPixel);
+  EXPECT_NEAR(strand->designPoint.value[1u].y, 0.35f, kPixel);
+
+  select(*lock, kModellingModeBit);
+  moveTo(0.2f, 0.2f);  // the lock's far corner
+  ASSERT_EQ(dragTarget.get(), lock.get());
+  g_clock += 10;
+  drag(0.2f, 0.2f, 0.3f, 0.25f);
+  EXPECT_NEAR(lock->designPoint.value[8u].x, 0.3f, kPixel);
+  EXPECT_NEAR(lock->designPoint.value[8u].y, 0.25f, kPixel);
 }
 
 TEST_F(HairPresses, InTheRegionModeTheHoverFindsABorderPointAndItsDragSlidesIt) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "builds/hair.h"
 #include "model/quiltex.h"
@@ -85,6 +86,12 @@ TEST_F(HairFiles, TheBuildPutsAttachedPointsOnTheirLocksAndTubesEveryStrand) {
   expectNear(strandNamed(hair, 0).point.value[1u], {1, 1, 0});
   expectNear(strandNamed(hair, 1).point.value[2u], {0.5f, 1.5f, 0});
   expectNear(strandNamed(hair, 1).point.value[3u], {0.2f, 0.2f, 1});
+  // The model's shared points of the attached strand points moved with them.
+  for (auto [strand, point] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{1, 3}}) {
+    const Strand& s = strandNamed(hair, strand);
+    ASSERT_LT(point, s.cpIndex.value.count);
+    expectNear(model.cp.value[unsigned(s.cpIndex.value[unsigned(point)])], s.point.value[unsigned(point)]);
+  }
   Art& scalp = *model.flatParts[0u];
   EXPECT_GT(scalp.coord.value.count, 0);
   EXPECT_GT(scalp.triangles.count, 0);

@@ -59,9 +59,11 @@ TEST_F(Hairs, TubeRingsStandAcrossTheStrandAndCloseAtItsTip) {
   const float cornerWeight = std::cos(3.14159265f / 4);
   struct Case {
     int points;
-    M_<float> ringHeights;  // the ring centres' y, before the tip row
+    M_<float> ringHeights;  // the ring centres' y, before the tip row, from the curve's basis
   };
-  const Case cases[] = {{1, {}}, {2, {0}}, {5, {0, -1, 2, -1}}};  // -1: checked by symmetry below
+  // Five points: rings at s = 0, 1/6, 1/2 and 5/6 of the clamped quadratic 0 0 0 1 2 3 3 3, so at
+  // t = 0.5 the basis is (0.25, 0.625, 0.125) over points at heights 0, 1, 2: 0.875.
+  const Case cases[] = {{1, {}}, {2, {0}}, {5, {0, 0.875f, 2, 3.125f}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.points);
     Ptr<Strand> strand = straightStrand(c.points);
@@ -83,9 +85,7 @@ TEST_F(Hairs, TubeRingsStandAcrossTheStrandAndCloseAtItsTip) {
       const Vec3<float> first = tube.designPoint.value[unsigned(9 * f)];
       const Vec3<float> opposite = tube.designPoint.value[unsigned(9 * f + 4)];
       const Vec3<float> centre{(first.x + opposite.x) / 2, (first.y + opposite.y) / 2, (first.z + opposite.z) / 2};
-      if (c.ringHeights[unsigned(f)] >= 0) {
-        EXPECT_NEAR(centre.y, c.ringHeights[unsigned(f)], 1e-5f);
-      }
+      EXPECT_NEAR(centre.y, c.ringHeights[unsigned(f)], 1e-5f);
       expectNear(first, {centre.x, centre.y, centre.z - r});
       for (int k = 0; k < 9; ++k) {
         const Vec3<float>& p = tube.designPoint.value[unsigned(9 * f + k)];
@@ -93,11 +93,6 @@ TEST_F(Hairs, TubeRingsStandAcrossTheStrandAndCloseAtItsTip) {
         EXPECT_NEAR(distanceBetween(p, centre), k % 2 ? r * std::sqrt(2.0f) : r, 1e-5f);
         EXPECT_FLOAT_EQ(tube.weight.value[unsigned(9 * f + k)], k % 2 ? cornerWeight : 1.0f);
       }
-    }
-    if (c.points == 5) {
-      const float y1 = tube.designPoint.value[9u].y, y3 = tube.designPoint.value[27u].y;
-      EXPECT_NEAR(y1 + y3, 4, 1e-5f) << "rings at 1/6 and 5/6 of a straight strand lie alike about its middle";
-      EXPECT_LT(y1, 2.0f);
     }
   }
 }

@@ -1,9 +1,10 @@
 // The hair commands of the keys: Ctrl M on a Hair fills its quad with strands, C on a Strand copies
-// it into the locks that hold it.
+// it into the locks that hold it; a lock cut at a row by the patch commands divides its strands.
 
 #include "builds/hair.h"
 #include "core/edit_mode.h"
 #include "core/modified.h"
+#include "modelling/patch_split.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/builds/hair_fixture.h"
 #include "tests/modelling/poly_edit_fixture.h"
@@ -91,6 +92,29 @@ TEST_F(HairKeys, DeleteInTheRegionModeTakesTheCurrentBorderPointAndItsReferences
   EXPECT_EQ(child->region.value, (M_<int>{-4, 0, 1, 2, 1, -4, 0, 1, 3, 2})) << "the feeding side follows";
   EXPECT_FALSE(hairEditing().regionLock);
   EXPECT_EQ(hair->strandAt(0)->point.value.count, 2) << "no strand point goes";
+}
+
+// The row split of the patch commands (the complete line cut, the extrusion) on a lock: the piece
+// that keeps the first rows is a new lock beside it, holding the attachments below the cut, each
+// coordinate stretched over its half.
+TEST_F(HairKeys, ALockCutAtARowHandsTheStrandsBelowTheCutToTheNewPiece) {
+  selectSceneTreeRowOf(lock.get());
+  lock->model = model.get();
+  lock->appendControlPoints();  // the lock's points are the model's, as a lock read or made has them
+  auto* lower = dynamic_cast<Lock*>(splitPatchAtRow(*lock, 1));
+  ASSERT_TRUE(lower);
+  ASSERT_EQ(hair->lock.value.count, 2);
+  EXPECT_EQ(hair->lock.value[0u].get(), lock.get());
+  EXPECT_EQ(hair->lock.value[1u].get(), lower) << "placed right after the lock it came from";
+  ASSERT_EQ(lower->attachmentCount(), 4);
+  ASSERT_EQ(lock->attachmentCount(), 4);
+  for (int j = 0; j < 4; ++j) {
+    EXPECT_NEAR(lower->hole.value[unsigned(j)].y, 0.4f, 1e-6f) << "v 0.2 below the cut at 0.5";
+    EXPECT_NEAR(lock->hole.value[unsigned(j)].y, 0.6f, 1e-6f) << "v 0.8 above it";
+  }
+  EXPECT_EQ(lower->strands[0u].get(), hair->strandAt(0));
+  EXPECT_EQ(lock->strands[0u].get(), hair->strandAt(2));
+  EXPECT_EQ(hair->flatLocks.count, 2) << "the hair was updated";
 }
 
 }  // namespace
