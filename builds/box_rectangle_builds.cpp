@@ -179,6 +179,11 @@ Vec2<float> RectangleBuild::origin() const {
   return o;
 }
 
+void RectangleBuild::setControlNet(int staves, int bands) {
+  controlStaves = std::max(staves, 1);
+  controlBands = std::max(bands, 1);
+}
+
 void RectangleBuild::update() {
   NurbsPatch& net = patch();
   Stem* stem = firstStem(net);
@@ -189,13 +194,15 @@ void RectangleBuild::update() {
 
   const Matrix m = buildMatrix();
   const Vec2<float> o = origin();
-  setPatchGrid(net);
-  for (int j = 0; j < kGrid; ++j)
-    for (int k = 0; k < kGrid; ++k)
-      net.designPoint.value[unsigned(j * kGrid + k)] =
-          mappedPoint(m, {o.x + float(k) * xDistance.value / 2, o.y + float(j) * yDistance.value / 2, 0});
-  const int lastRow = (kGrid - 1) * kGrid;
-  for (int k = 0; k < kGrid; ++k) {
+  const int columns = 2 * controlStaves + 1, rows = 2 * controlBands + 1;
+  setPatchGrid(net, columns, rows);
+  for (int j = 0; j < rows; ++j)
+    for (int k = 0; k < columns; ++k)
+      net.designPoint.value[unsigned(j * columns + k)] =
+          mappedPoint(m, {o.x + float(k) * xDistance.value / float(columns - 1),
+                          o.y + float(j) * yDistance.value / float(rows - 1), 0});
+  const int lastRow = (rows - 1) * columns;
+  for (int k = 0; k < columns; ++k) {
     if (beginSP.value) net.designPoint.value[unsigned(k)] = mappedPoint(m, {0, o.y, 0});
     if (endSP.value)
       net.designPoint.value[unsigned(lastRow + k)] = mappedPoint(m, {0, o.y + yDistance.value, 0});

@@ -65,6 +65,8 @@ class RectangleBuild
   void linkCage() override;
   // The lower left corner before the matrix: a NegSide flag wins over the matching Centred flag.
   Vec2<float> origin() const;
+  // The control net of the next update: 2n + 1 points across and up (n at least 1).
+  void setControlNet(int staves, int bands);
 
   Node::TSF<float, Single> xDistance{this, 1.0f};
   Node::TSF<float, Single> yDistance{this, 1.0f};
@@ -78,6 +80,9 @@ class RectangleBuild
   Node::TSF<bool, Single> yNegSide{this, false};
   // Declared as a node list, used as one node: its first entry.
   NodeListThenUpdate textureMapper{this};
+
+  int controlStaves = 1;
+  int controlBands = 1;
 };
 
 // The 3 x 3 flat grid of a face: dim, nine points and weights of 1, knots 0 0 0 1 1 1 both ways.

@@ -217,14 +217,21 @@ void RectangleBuild::linkCage() {
 
 namespace {
 
+bool listed(const M_<Ptr<NurbsPatch>>& patches, const NurbsPatch* patch) {
+  for (const Ptr<NurbsPatch>& entry : patches)
+    if (entry.get() == patch) return true;
+  return false;
+}
+
+// A cap is linked while it is on and generated: a cone's cap of no radius is neither listed nor made.
 template <class CappedBuild>
 void linkCappedCage(CappedBuild& build) {
   build.sidePatch->wrapSeamIndices();
-  if (build.topCap.value) {
+  if (build.topCap.value && listed(build.patchList, build.topPatch.get())) {
     build.topPatch->wrapSeamIndices();
     build.topPatch->collapseLastRowIndices();
   }
-  if (build.baseCap.value) {
+  if (build.baseCap.value && listed(build.patchList, build.basePatch.get())) {
     build.basePatch->wrapSeamIndices();
     poleFirstRow(*build.basePatch);
   }

@@ -1,5 +1,6 @@
 #include "builds/cylinder_cone_builds.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "builds/color_sweep.h"
@@ -29,7 +30,10 @@ void buildSide(NurbsPatch& side) {
 }
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kColumns = 9;  // four quadratic arcs around the axis
+
+int netPoints(int arcs) {
+  return 2 * arcs + 1;
+}
 
 // A Stem of the generated patches: its strips, one unit of distance each way.
 void configureStem(Stem& stem, int staves, int bands) {
@@ -43,8 +47,8 @@ void configureStem(Stem& stem, int staves, int bands) {
 // alpha -pi/2 from the centre (0, b - h) through the corner ring to the rim (r, b), bulging down by
 // h; with alpha 0 from the rim at b to the centre (0, b + h). A flat cap (h 0) has its corner ring at
 // r / 2.
-void writeCapRows(NurbsPatch& cap, const Matrix& m, double b, double r, double h, double alpha) {
-  writeRevolvedNet(cap, kColumns, 3, m, [&](int row, double& w, double& rho, double& y) {
+void writeCapRows(NurbsPatch& cap, int columns, const Matrix& m, double b, double r, double h, double alpha) {
+  writeRevolvedNet(cap, columns, 3, m, [&](int row, double& w, double& rho, double& y) {
     const bool corner = row == 1;
     const double f = corner ? 1 / std::cos(kPi / 4) : 1;
     w = corner ? std::cos(kPi / 4) : 1;
@@ -56,9 +60,9 @@ void writeCapRows(NurbsPatch& cap, const Matrix& m, double b, double r, double h
 }
 
 // A cap patch: its rows, its Stem configured and updated, then the patch updated.
-void generateCap(NurbsPatch& cap, const Matrix& m, double b, double r, double h, double alpha, int staves,
-                 int bands) {
-  writeCapRows(cap, m, b, r, h, alpha);
+void generateCap(NurbsPatch& cap, int columns, const Matrix& m, double b, double r, double h, double alpha,
+                 int staves, int bands) {
+  writeCapRows(cap, columns, m, b, r, h, alpha);
   if (Stem* stem = firstStem(cap)) {
     configureStem(*stem, staves, bands);
     stem->update();
@@ -85,11 +89,12 @@ void generateCylinderSurfaces(CylinderBuild& c) {
   const Matrix m = c.buildMatrix();
   const double height = c.height.value, radius = c.radius.value;
   const double y0 = c.yCentred.value ? -height / 2 : c.baseHeight.value;
+  const int columns = netPoints(c.controlStaves), rows = netPoints(c.controlBands);
   NurbsPatch& side = *c.sidePatch;
-  writeRevolvedNet(side, kColumns, 3, m, [&](int row, double& w, double& rho, double& y) {
+  writeRevolvedNet(side, columns, rows, m, [&](int row, double& w, double& rho, double& y) {
     w = 1;
     rho = radius;
-    y = y0 + row * height / 2;
+    y = y0 + row * height / (rows - 1);
   });
   side.regenerate();
   if (Stem* stem = firstStem(side)) {
@@ -97,9 +102,11 @@ void generateCylinderSurfaces(CylinderBuild& c) {
     stem->update();
   }
   if (c.baseCap.value)
-    generateCap(*c.basePatch, m, y0, radius, c.baseHeight.value, -kPi / 2, c.staves.value, c.baseBands.value);
+    generateCap(*c.basePatch, columns, m, y0, radius, c.baseHeight.value, -kPi / 2, c.staves.value,
+                c.baseBands.value);
   if (c.topCap.value)
-    generateCap(*c.topPatch, m, y0 + height, radius, c.topHeight.value, 0, c.staves.value, c.topBands.value);
+    generateCap(*c.topPatch, columns, m, y0 + height, radius, c.topHeight.value, 0, c.staves.value,
+                c.topBands.value);
   if (c.colorSweep) c.colorSweep->update();
 }
 
@@ -113,9 +120,10 @@ void generateConeSurfaces(ConeBuild& c) {
   profile.fix.value = {true, false, true};
   profile.update();
 
+  const int columns = netPoints(c.controlStaves), rows = netPoints(c.controlBands);
   NurbsPatch& side = *c.sidePatch;
-  writeRevolvedNet(side, kColumns, 5, m, [&](int row, double& w, double& rho, double& y) {
-    const Vec2<float> p = profile.profileAt(float(row) / 4);
+  writeRevolvedNet(side, columns, rows, m, [&](int row, double& w, double& rho, double& y) {
+    const Vec2<float> p = profile.profileAt(float(row) / float(rows - 1));
     w = 1;
     rho = p.x;
     y = p.y + y0;
@@ -128,9 +136,9 @@ void generateConeSurfaces(ConeBuild& c) {
     stem->update();
   }
   if (c.baseCap.value && baseRad > 0)
-    generateCap(*c.basePatch, m, y0, baseRad, 0, -kPi / 2, c.staves.value, c.baseBands.value);
+    generateCap(*c.basePatch, columns, m, y0, baseRad, 0, -kPi / 2, c.staves.value, c.baseBands.value);
   if (c.topCap.value && topRad > 0)
-    generateCap(*c.topPatch, m, y0 + height, topRad, 0, 0, c.staves.value, c.topBands.value);
+    generateCap(*c.topPatch, columns, m, y0 + height, topRad, 0, 0, c.staves.value, c.topBands.value);
   if (c.colorSweep) c.colorSweep->update();
 }
 
@@ -175,6 +183,11 @@ void CylinderBuild::setBaseHeight(const float& newHeight) {
   update();
 }
 
+void CylinderBuild::setControlNet(int staves, int bands) {
+  controlStaves = std::max(staves, 3);
+  controlBands = std::max(bands, 1);
+}
+
 void CylinderBuild::update() {
   assignStemMappers(textureMapper.value);
   generateCylinderSurfaces(*this);
@@ -198,6 +211,11 @@ ConeBuild::ConeBuild() : NodeClass(Vec3<float>{1, 1, 1}) {
   firstStem(*basePatch)->beginSP.value = true;
   patchList.append(basePatch);
   patchList.append(sidePatch);
+}
+
+void ConeBuild::setControlNet(int staves, int bands) {
+  controlStaves = std::max(staves, 3);
+  controlBands = std::max(bands, 1);
 }
 
 void ConeBuild::update() {

@@ -5,10 +5,11 @@
 // regenerated but stays listed); the cone's holds the caps only while they are on and have a radius.
 // The build cycle tessellates the side; the caps get their triangles when their patches are re-meshed.
 //
-// Every ring is a rational quadratic circle of four arcs (9 control points). The cylinder's side has
-// three straight rows; the cone's five rows follow its side profile, a quadratic Bezier curve whose
-// parameter steps crowd towards the narrower end. A cap is a quarter ellipse bulging out by its cap
-// height, or a flat disc.
+// Every ring is a rational quadratic circle of arcs, four (9 control points) unless the conversion to
+// patches asks for another control net. The cylinder's side has straight rows (three at first); the
+// cone's rows (five at first) follow its side profile, a quadratic Bezier curve whose parameter steps
+// crowd towards the narrower end. A cap is a quarter ellipse bulging out by its cap height, or a flat
+// disc, in three rows.
 
 #include "builds/shape_build.h"
 #include "core/on_set_field.h"
@@ -25,6 +26,9 @@ class CylinderBuild
   NurbsPatch* cagePatch() override { return sidePatch.get(); }
   // Body seam shared, caps closed onto poles where on (builds/cage_linking.cpp).
   void linkCage() override;
+  // The control net of the next update: arcs around the axis (at least 3) and along the side (at
+  // least 1), 2n + 1 control points each way; the caps keep three rows.
+  void setControlNet(int staves, int bands);
 
   // topHeight and baseHeight: a rounded cap gets 4 bands where a flat cap had 1, and a cap made flat
   // again 1; an explicit band count stays.
@@ -47,6 +51,8 @@ class CylinderBuild
   Ptr<NurbsPatch> basePatch;
   Ptr<NurbsPatch> sidePatch;
   Ptr<NurbsPatch> topPatch;
+  int controlStaves = 4;
+  int controlBands = 1;
 
  protected:
   void buildPatches() override;
@@ -65,6 +71,9 @@ class ConeBuild : public NodeClass<ConeBuild, ShapeBuild, NodeTypeId::ConeBuild,
   void linkCage() override;
   // Nothing while part holds no part.
   void doBuild() override;
+  // The control net of the next update: arcs around the axis (at least 3) and along the side (at
+  // least 1), 2n + 1 control points each way; the caps keep three rows.
+  void setControlNet(int staves, int bands);
 
   // topCap and baseCap: a cap switched off loses its triangles at once; then the twins are paired
   // again, since the patch list changed.
@@ -90,6 +99,8 @@ class ConeBuild : public NodeClass<ConeBuild, ShapeBuild, NodeTypeId::ConeBuild,
   Ptr<NurbsPatch> basePatch;
   Ptr<NurbsPatch> sidePatch;
   Ptr<NurbsPatch> topPatch;
+  int controlStaves = 4;
+  int controlBands = 2;
 
  protected:
   void buildPatches() override;

@@ -155,7 +155,7 @@ void NurbsPatch::collectOwnCageRuns() {
   forEachCageGroup(owner->cageTable, [&](int start) {
     if (cageRunHasPatch(this, owner->cageTable, start)) own.append(start);
   });
-  owner->deleteCageRuns(own);
+  if (own.count > 0) owner->deleteCageRuns(own);  // deleting nothing would copy the table onto itself
 }
 
 void Quiltex::rebuildCageVertexTable() {

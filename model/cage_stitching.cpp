@@ -389,17 +389,21 @@ void clearCageSelectionAndRebuild(Quiltex& model) {
   markModified();
 }
 
-void stitchSelectedCageRuns(Quiltex& model) {
-  if (g_selectedCageFaces.count < 2) return;
+namespace {
+
+// The merge over the selected faces and the deletion of the faces it replaced; false with fewer than
+// two faces selected (nothing changes).
+bool mergeSelectedCageRuns(Quiltex& model) {
+  if (g_selectedCageFaces.count < 2) return false;
   M_<int> deleted;
   stitchCageRuns(deleted, model.cageTable, g_selectedCageFaces);
   model.deleteCageRuns(deleted);
-  clearCageSelectionAndRebuild(model);
+  return true;
 }
 
 // One pass over the table: each face is listed under every patch of the range it holds, and the
 // lists follow one another in patch order.
-void addCageRunsForPatches(Quiltex& model, NurbsPatch* first, int count) {
+void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count) {
   g_selectedCageFaces.resize(0);
   const int from = first ? first->patchListIndex : model.patches.count;
   const int to = std::min(from + std::max(count, 0), model.patches.count);
@@ -419,7 +423,24 @@ void addCageRunsForPatches(Quiltex& model, NurbsPatch* first, int count) {
     }
   });
   for (const M_<int>& faces : facesOfPatch) g_selectedCageFaces.appendArray(faces);
+}
+
+}  // namespace
+
+void stitchSelectedCageRuns(Quiltex& model) {
+  if (mergeSelectedCageRuns(model)) clearCageSelectionAndRebuild(model);
+}
+
+void addCageRunsForPatches(Quiltex& model, NurbsPatch* first, int count) {
+  selectCageRunsOfPatches(model, first, count);
   stitchSelectedCageRuns(model);
+}
+
+void addCageRunsForPatchesBeforeRebuild(Quiltex& model, NurbsPatch* first, int count) {
+  selectCageRunsOfPatches(model, first, count);
+  if (!mergeSelectedCageRuns(model)) return;
+  g_selectedCageFaces.resize(0);
+  markModified();
 }
 
 void stitchWholeCage(Quiltex& model) {

@@ -26,6 +26,9 @@ void stitchSelectedCageRuns(Quiltex& model);
 // Selects every face that holds a point of the count patches from first on in the model's patch
 // list (a face of two of them twice), then stitches them (Quiltex::addCageRunsForPatches).
 void addCageRunsForPatches(Quiltex& model, NurbsPatch* first, int count);
+// The same without re-deriving the patches, for a caller that rebuilds them itself at once (the
+// face selection is emptied and the scene marked changed as the refresh would).
+void addCageRunsForPatchesBeforeRebuild(Quiltex& model, NurbsPatch* first, int count);
 
 // Selects every face of the table, in table order, and stitches them: the regeneration with the
 // model's autoStitch on.

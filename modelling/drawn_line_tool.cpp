@@ -5,6 +5,7 @@
 
 #include "aids/creation_tool_aids.h"
 #include "aids/handle_drag.h"
+#include "builds/color_sweep.h"
 #include "commands/palette.h"
 #include "commands/panel_openers.h"
 #include "commands/selection_state.h"
@@ -17,7 +18,9 @@
 #include "core/scene.h"
 #include "model/cage_display.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
 #include "modelling/build_insertion.h"
+#include "modelling/patch_line_conversion.h"
 #include "nodes/paint_tools.h"
 #include "nurbs/bspline.h"
 #include "nurbs/knots.h"
@@ -129,13 +132,44 @@ void rebuildLineInModel(NurbsLine& line, Quiltex& model) {
   model.runBuildCycle();
 }
 
+// The pen reported pressure when any sample of the stroke carries some (a mouse records none).
+bool strokeHasPressure(const LineDrawingStroke& stroke) {
+  for (int pressure : stroke.pressures)
+    if (pressure > 0) return true;
+  return false;
+}
+
+// The ribbon's patch: a Stem on the model's first part with a ColorSweep in the palette colour,
+// listed in the selected part's build list where the line would have gone.
+void listStrokeTube(DrawNurbsLine& tool, Quiltex& model) {
+  Ptr<NurbsPatch> tube = new NurbsPatch();
+  tube->model = &model;
+  tube->uJoinEnds.value = false;
+  Ptr<Stem> stem = new Stem();
+  if (model.flatParts.count > 0) stem->part.value.append(model.flatParts.data[0]);
+  Ptr<ColorSweep> sweep = new ColorSweep();
+  sweep->color.value = M_<Color3f>{paletteColour(), paletteColour()};
+  sweep->opacity.value = M_<float>{1};
+  sweep->distance.value = M_<float>{1};
+  stem->textureMapper.value.append(sweep.get());
+  tube->stem.value.append(stem.get());
+  tool.tube = tube;
+  addBuildToSelectedPart(*tube, model, nullptr);
+}
+
+void buildStrokeRibbon(DrawNurbsLine& tool) {
+  const bool pressures = tool.thickPressure.value && strokeHasPressure(*tool.stroke);
+  convertStrokeToPatch(*tool.tube, *tool.line, StrokeWidth{tool.thickness.value, pressures ? &tool.pointPressures : nullptr});
+}
+
 void refitDrawnLine(DrawNurbsLine& tool) {
   NurbsLine* line = tool.line.get();
   if (tool.state() != 2 || !line || !tool.model) return;
   fitStrokeParameters(tool);
   evolveControlPoints(tool);
+  if (tool.tube) buildStrokeRibbon(tool);
   rebuildLineInModel(*line, *tool.model);
-  tool.showAid();
+  if (!tool.tube) tool.showAid();
 }
 
 }  // namespace
@@ -240,6 +274,7 @@ bool drawnLineToolPress() {
   tool->line = new NurbsLine();
   tool->line->model = tool->model;
   tool->lineListed = false;
+  tool->tube.release();
   tool->strokeParams.resize(0);
   tool->pointPressures.resize(0);
   handleDragMoved = false;
@@ -273,14 +308,16 @@ void buildDrawnLine(DrawNurbsLine& tool) {
   line->update();
   fitStrokeParameters(tool);
   evolveControlPoints(tool);
-  if (tool.thickLine.value) logCommandNotAvailable("thickLine");  // no tube builder yet: a plain line
-  if (!tool.lineListed) {
+  if (tool.thickLine.value && !tool.tube) {
+    listStrokeTube(tool, *model);
+  } else if (!tool.thickLine.value && !tool.tube && !tool.lineListed) {
     tool.lineListed = true;
     addBuildToSelectedPart(*line, *model, nullptr);
   }
+  if (tool.tube) buildStrokeRibbon(tool);
   rebuildLineInModel(*line, *model);
   selectLastPoint(*line);
-  tool.showAid();
+  if (!tool.tube) tool.showAid();
   updateCageDisplay(*model, editModeBits());
 }
 

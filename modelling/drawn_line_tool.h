@@ -5,7 +5,8 @@
 // (view/line_drawing_stroke), and the release turns the stroke into a quadratic NurbsLine of the
 // model: its control points are first spread along the stroke and then moved, by a direct search,
 // until the curve runs close to every sample. While the line stays drawn, its control_points field
-// refits the same stroke and evolve searches further.
+// refits the same stroke and evolve searches further. With thickLine the stroke becomes a ribbon
+// patch along the line instead (its half width thickness, with thickPressure times the pen pressure).
 
 #include "core/array.h"
 #include "core/field.h"
@@ -16,6 +17,7 @@
 #include "nodes/visual_aid.h"
 
 class NurbsLine;
+class NurbsPatch;
 class Quiltex;
 struct LineDrawingStroke;
 
@@ -53,6 +55,8 @@ class DrawNurbsLine
   Ptr<NurbsLine> line;
   // The line is in its model's build list.
   bool lineListed = false;
+  // With thickLine: the ribbon patch made around the line, in the model's build list in its place.
+  Ptr<NurbsPatch> tube;
   // The recorded stroke (points in model space, pen pressures 0 to 1023) and its state: 0 idle, 1
   // drawing, 2 drawn. The program's tool records into g_lineDrawingStroke, whose preview the build
   // cycle shows.

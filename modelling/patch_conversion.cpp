@@ -119,6 +119,9 @@ void takeResolution(const ConvertToPatch& options, Build& build) {
   const int bands = clampedResolution(options.control_bands.value);
   if (auto* sphere = dynamic_cast<SphereBuild*>(&build)) sphere->setControlNet(staves, bands);
   if (auto* torus = dynamic_cast<TorusBuild*>(&build)) torus->setControlNet(staves, bands);
+  if (auto* cylinder = dynamic_cast<CylinderBuild*>(&build)) cylinder->setControlNet(staves, bands);
+  if (auto* cone = dynamic_cast<ConeBuild*>(&build)) cone->setControlNet(staves, bands);
+  if (auto* rectangle = dynamic_cast<RectangleBuild*>(&build)) rectangle->setControlNet(staves, bands);
   if (auto* box = dynamic_cast<BoxBuild*>(&build))
     box->setControlNet(staves, bands, clampedResolution(options.control_z_staves.value));
 }
@@ -162,6 +165,12 @@ void dropCageRunsOf(Build& build, Quiltex& model) {
     if (model.cageTable.count > 0) patch->collectOwnCageRuns();
 }
 
+// Whether the kind's cage linking lays its patches' runs anew after sharing their points: every kind
+// but the Bezier and bendy lathes, which share nothing.
+bool linkingLaysCage(const ConvertToPatch& options, Build& build) {
+  return options.stitched.value && !dynamic_cast<BezierLatheBuild*>(&build) && !dynamic_cast<BendyLathe*>(&build);
+}
+
 void convertBuildControlNet(const ConvertToPatch& options, Build& build, Quiltex& model,
                             const NodeList& saved, int start) {
   dropCageRunsOf(build, model);
@@ -188,12 +197,16 @@ void convertBuildControlNet(const ConvertToPatch& options, Build& build, Quiltex
   }
 }
 
-// Patches not yet in the model's cage get their runs; every patch re-reads its shared points.
-void layBuildPatchesInCage(Build& build, Quiltex& model) {
+// Patches not yet in the model's cage get their runs (the cage linking has laid them when it ran);
+// every patch re-reads its shared points.
+void layBuildPatchesInCage(const ConvertToPatch& options, Build& build, Quiltex& model) {
+  const bool laid = linkingLaysCage(options, build);
   for (NurbsPatch* patch : generatedPatches(build, model)) {
     patch->inCage = true;
-    patch->collectOwnCageRuns();
-    patch->addCageVertexRuns();
+    if (!laid) {
+      patch->collectOwnCageRuns();
+      patch->addCageVertexRuns();
+    }
     patch->loadPointsFromModel();
   }
 }
@@ -204,8 +217,11 @@ void stitchConvertedPatches(Build& build, Quiltex& model) {
   NurbsPatch* first = build.primaryPatch();
   if (!first || first->model != &model) return;
   const int count = model.patches.count - first->patchListIndex;
-  addCageRunsForPatches(model, first, count);
-  if (dynamic_cast<SphereBuild*>(&build)) reapplyPatchControlPoints(model, first, count);
+  if (!dynamic_cast<SphereBuild*>(&build)) return addCageRunsForPatches(model, first, count);
+  // The sphere's points are re-derived and written back next: the stitch's own re-derivation of the
+  // same cage would be done twice.
+  addCageRunsForPatchesBeforeRebuild(model, first, count);
+  reapplyPatchControlPoints(model, first, count);
 }
 
 // ---- The scene-tree rewrite per kind
@@ -291,20 +307,20 @@ bool rewriteForKind(ConvertToPatch& options, Build& build, Build* partner, Quilt
     options.control_bands.value = 3;
     rewriteSinglePatchBuild(options, *sphere, twin);
   } else if (auto* cylinder = dynamic_cast<CylinderBuild*>(&build)) {
-    options.control_staves.value = 4;
-    options.control_bands.value = 1;
+    options.control_staves.value = cylinder->controlStaves;
+    options.control_bands.value = cylinder->controlBands;
     rewriteListBuild(options, *cylinder, twin, false);
   } else if (auto* cone = dynamic_cast<ConeBuild*>(&build)) {
-    options.control_staves.value = 4;
-    options.control_bands.value = 2;
+    options.control_staves.value = cone->controlStaves;
+    options.control_bands.value = cone->controlBands;
     rewriteListBuild(options, *cone, twin, false);
   } else if (auto* torus = dynamic_cast<TorusBuild*>(&build)) {
     options.control_staves.value = 6;
     options.control_bands.value = 4;
     placePatchesDirectly(*torus, torus->patchList);
   } else if (auto* rectangle = dynamic_cast<RectangleBuild*>(&build)) {
-    options.control_staves.value = 1;
-    options.control_bands.value = 1;
+    options.control_staves.value = rectangle->controlStaves;
+    options.control_bands.value = rectangle->controlBands;
     placePatchesDirectly(*rectangle, rectangle->patchList);
     keepPatchStem(options.stem.value, rectangle->patch(), options.savedStems);
   } else if (auto* box = dynamic_cast<BoxBuild*>(&build)) {
@@ -376,8 +392,8 @@ void updateConvertToPatch(ConvertToPatch& options) {
     rebuildSceneTreeList();
     selectSceneTreeRowOf(selected.get());
   }
-  layBuildPatchesInCage(*build, *model);
-  if (partner) layBuildPatchesInCage(*partner, *model);
+  layBuildPatchesInCage(options, *build, *model);
+  if (partner) layBuildPatchesInCage(options, *partner, *model);
   stitchConvertedPatches(*build, *model);
   model->linkMirrorPartners();
   model->runBuildCycle();

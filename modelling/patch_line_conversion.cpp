@@ -21,12 +21,14 @@
 #include "model/stem.h"
 #include "modelling/patch_conversion.h"
 #include "nodes/option_tools.h"
+#include "nodes/visual_aid.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "sceneio/node_naming.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
+#include "view/line_rotation.h"
 
 namespace {
 
@@ -232,6 +234,58 @@ bool convertSelectedLinesToPatch() {
   if (lines.count == 0) return false;
   if (lines.count == 1 && lines[0u]->uJoinEnds.value) convertLinesToPatch(nullptr, *lines[0u]);
   if (lines.count == 2) convertLinesToPatch(lines[1u], *lines[0u]);
+  return true;
+}
+
+float StrokeWidth::at(int point) const {
+  if (!pressures || point < 0 || point >= pressures->count) return thickness;
+  return thickness * pressures->data[point];
+}
+
+void fillPatchFromLine(NurbsLine& line, NurbsPatch& patch) {
+  auto& model = static_cast<Quiltex&>(*line.model);
+  patch.name = line.name;
+  patch.mirror.value = line.mirror.value;
+  patch.insideOut.value = false;
+  patch.model = &model;
+  fillPatchFromLines(patch, line, &line, model);
+  patch.update();
+  patch.inCage = true;
+}
+
+// Along the line the parameter starts at 0, goes half a step after the first point, a step after
+// each further one and reaches 1 at the last; each point's columns move by the frame there.
+void offsetStrokeRows(NurbsLine& line, NurbsPatch& patch, const StrokeWidth& width) {
+  const int m = lineLength(line), n = int(patch.dim.value.x);
+  const float step = 1.0f / float(m - 2);
+  M_<Vec3<float>>& points = patch.point.value;
+  float t = 0;
+  for (int i = 0; i < m; ++i) {
+    const int c = columnOfLinePoint(i, m, n);
+    const Vec3<float> side = rotationAlongLine(line, t).rotateVector({width.at(i), 0, 0});
+    Vec3<float>& outer = points[unsigned(c)];
+    Vec3<float>& inner = points[unsigned(2 * n + c)];
+    outer = {outer.x + side.x, outer.y + side.y, outer.z + side.z};
+    inner = {inner.x - side.x, inner.y - side.y, inner.z - side.z};
+    t = i == 0 ? 0.5f * step : (i == m - 2 ? 1.0f : t + step);
+  }
+  patch.unweightPoints();
+}
+
+bool convertStrokeToPatch(NurbsPatch& patch, NurbsLine& line, const StrokeWidth& width) {
+  auto* model = dynamic_cast<Quiltex*>(line.model);
+  if (!model || lineLength(line) < 3 || line.point.value.count < lineLength(line)) {
+    appendDebugLog("stroke ribbon: a line outside a model or of fewer than three points");
+    return false;
+  }
+  fillPatchFromLine(line, patch);
+  offsetStrokeRows(line, patch, width);
+  patch.update();
+  patch.copyPointsToModelCp();
+  joinPatchToCage(patch, *model);
+  refreshAfterSceneEdit(false);
+  keepEditedPartOnModel(*model);
+  refreshSelectedVisualAid();
   return true;
 }
 

@@ -250,6 +250,79 @@ TEST_F(PatchConversion, ACaplessCylinderClosesItsBodyOnlyAndARectangleSharesNoth
   EXPECT_EQ(int(distinct.size()), patchAt(flat, 0).cpIndex.value.count);
 }
 
+// Cylinders, cones and rectangles start from their own nets (4 staves and 1 or 2 bands; a 3 x 3 grid)
+// and take the option's resolution at each edit: the side gets 2n + 1 columns and rows, evenly up a
+// cylinder, the caps the side's columns in three rows; the body seam stays shared and no points pile
+// up.
+// A converted sphere's net is what the cage derives: re-deriving the patches from the cage once more
+// moves no point (so the conversion need not derive them twice), at three resolutions and places.
+TEST_F(PatchConversion, AConvertedSpheresNetIsSettledUnderTheCage) {
+  struct Case {
+    const char* builds;
+    int staves, bands;
+  };
+  for (const Case& c : {Case{"DEF s SphereBuild { part USE p }", 4, 3}, Case{"DEF s SphereBuild { part USE p }", 7, 5},
+                        Case{"DEF s SphereBuild { part USE p yCentred FALSE radius 2 }", 3, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.builds << " " << c.staves);
+    Quiltex& model = openModel(c.builds);
+    select("s");
+    convertFromMenu();
+    g_convertToPatch->control_staves.set(c.staves);
+    g_convertToPatch->control_bands.set(c.bands);
+    const M_<Vec3<float>> shared = model.cp.value;
+    std::vector<M_<Vec3<float>>> nets;
+    for (NurbsPatch* patch : model.patches) nets.push_back(patch->point.value);
+    model.rebuildPatches();
+    EXPECT_EQ(model.cp.value, shared);
+    for (int i = 0; i < model.patches.count; ++i) EXPECT_EQ(model.patches[unsigned(i)]->point.value, nets[size_t(i)]) << i;
+  }
+}
+
+TEST_F(PatchConversion, CylindersConesAndRectanglesTakeTheEditedResolution) {
+  struct Case {
+    const char* build;
+    int bands;
+    int patches;
+  };
+  for (const Case& c : {Case{"DEF c CylinderBuild { part USE p height 0.6 }", 1, 3},
+                        Case{"DEF c ConeBuild { part USE p }", 2, 2}}) {
+    SCOPED_TRACE(c.build);
+    Quiltex& model = openModel(c.build);
+    select("c");
+    convertFromMenu();
+    EXPECT_EQ(g_convertToPatch->control_staves.value, 4);
+    EXPECT_EQ(g_convertToPatch->control_bands.value, c.bands);
+    ASSERT_EQ(model.patches.count, c.patches);
+    g_convertToPatch->control_staves.set(6);
+    g_convertToPatch->control_bands.set(3);
+    ASSERT_EQ(model.patches.count, c.patches);
+    NurbsPatch& side = patchAt(model, 1);
+    EXPECT_EQ(side.dim.value, (Vec2<float>{13, 7}));
+    for (int i = 0; i < c.patches; i += 2) EXPECT_EQ(patchAt(model, i).dim.value, (Vec2<float>{13, 3})) << "cap " << i;
+    for (int r = 0; r < 7; ++r) {
+      EXPECT_EQ(side.cpIndex.value[unsigned(r * 13)], side.cpIndex.value[unsigned(r * 13 + 12)]) << r;
+      if (c.patches == 3) {
+        EXPECT_NEAR(side.designPoint.value[unsigned(r * 13)].y, 0.1f * float(r), 1e-5f);
+      }
+    }
+    int points = 0;
+    for (NurbsPatch* patch : model.patches) points += patch->point.value.count;
+    EXPECT_EQ(model.cp.value.count, points) << "the last edit's points only";
+  }
+  // A rectangle starts from its 3 x 3 grid and spreads the edited net evenly over its size.
+  Quiltex& flat = openModel("DEF r RectangleBuild { part USE p xDistance 2 }");
+  select("r");
+  convertFromMenu();
+  EXPECT_EQ(g_convertToPatch->control_staves.value, 1);
+  EXPECT_EQ(g_convertToPatch->control_bands.value, 1);
+  g_convertToPatch->control_staves.set(2);
+  ASSERT_EQ(flat.patches.count, 1);
+  NurbsPatch& grid = patchAt(flat, 0);
+  ASSERT_EQ(grid.dim.value, (Vec2<float>{5, 3}));
+  for (int k = 1; k < 5; ++k)
+    EXPECT_NEAR(grid.designPoint.value[unsigned(k)].x - grid.designPoint.value[unsigned(k - 1)].x, 0.5f, 1e-5f);
+}
+
 TEST_F(PatchConversion, TheToolTransformMovesOnlyObjectBuildsAndTurnsTheTwinMirrored) {
   openModel("DEF rs SphereBuild { part USE p mirror TRUE } DEF ls SphereBuild { part USE p mirror TRUE }");
   auto& right = static_cast<SphereBuild&>(*rowNode(rowNamed("rs")));

@@ -1,13 +1,27 @@
 // A patch of a model drawn on the real device, changed by the tool bar's buttons pressed with the
 // mouse and brought back by undo: "inside out" turns the drawn surface away, and "extrude" with a
 // distance typed into the Extrude panel grows a tube, both read back from the pixels; with "toggle
-// hide polys in hidden patches" on, the cage buttons take the surface in and out of the drawing.
+// hide polys in hidden patches" on, the cage buttons take the surface in and out of the drawing; a
+// sphere converted by "convert to patch", with a new control_staves typed into the option panel,
+// draws the cage of its new net.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "app/editor_commands.h"
+#include "core/edit_mode.h"
+#include "model/quiltex.h"
+#include "nodes/visual_aid.h"
+#include "ui/window_stack.h"
+#include "ui/field_button.h"
+#include "ui/control_panel.h"
+#include "tests/app/shell_clicks.h"
+#include "sceneio/load_scene.h"
+#include "render/gizmo_scene.h"
+#include "modelling/patch_conversion.h"
+#include "app/main_window_proc.h"
+#include "aids/visual_aids.h"
 #include "app/recovery.h"
 #include "app/tool_bars.h"
 #include "commands/edit_modes.h"
@@ -225,6 +239,88 @@ TEST_F(PatchPixels, TheExtrudeButtonAndATypedDistanceGrowATubeThatUndoTakesAway)
   EXPECT_LT(newlyDrawn(undone, flat), 3) << "and the hole is closed again";
   g_extrude->distance.set(2);
   EXPECT_FALSE(g_extrude->shaft) << "the extruded model left the scene: its state is dropped";
+}
+
+// A sphere model opened from a file, its row selected, the "convert to patch" button pressed with
+// the mouse: the option panel shows and the cage of the 4-stave net is drawn (the patch has no Stem,
+// so the cage is all the view shows). The mouse on control_staves' value and 8 typed convert again:
+// the patch gets 17 columns on fresh shared points and the drawn cage follows with more lines.
+const char* const kSphereModel =
+    "#QLTX V3.007\n"
+    "DEF Ball Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
+    "build [ DEF S SphereBuild { part USE Body radius 0.7 } ] }\n";
+
+TEST_F(PatchPixels, ConvertingASphereAndTypingNewStavesRedrawsTheCageOfTheNewNet) {
+  struct Restore {
+    Restore() : option(g_convertToPatch), hooks(g_editorHooks), gizmosBuilt(bool(g_cageHolder)) {
+      g_convertToPatch = new ConvertToPatch();
+    }
+    ~Restore() {
+      g_shownAid = nullptr;
+      if (!gizmosBuilt) releaseGizmoScene();
+      g_convertToPatch = option;
+      g_editorHooks = hooks;
+    }
+    Ptr<ConvertToPatch> option;
+    EditorHooks hooks;
+    bool gizmosBuilt;
+  } restore;
+  installVisualAids();
+  g_editorHooks.optionNodeAction = runPatchConversionAction;
+  buildGizmoScene();
+  recreateGizmoBuffers();
+  documents.write("ball.qltx", kSphereModel);
+  String error;
+  ASSERT_TRUE(loadSceneFile((documents / "ball.qltx").c_str(), error)) << error.text();
+  auto* ball = dynamic_cast<Quiltex*>(currentScene->children.value[0u].get());
+  ASSERT_NE(ball, nullptr);
+  currentScene->mode.value = kModellingModeBit;
+  buildToolBars();
+  placeToolBars(480);
+  updateModeToolBar();
+  showWindowOnTop(g_modeToolBar.get());
+  renderFrame();
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(ball->build.value[0u].get());
+
+  press("convertToPatch");
+  ASSERT_EQ(ball->patches.count, 1);
+  EXPECT_EQ(ball->patches[0u]->dim.value.x, 9) << "4 staves";
+  ASSERT_TRUE(nodeControlPanel);
+  ASSERT_EQ(nodeControlPanel->shownNode.get(), g_convertToPatch.get());
+  // Only the view is counted: the tool bar and the panel leave the screen while the pixels are read.
+  const auto litPixels = [] {
+    closeWindow(g_modeToolBar.get());
+    closeWindow(nodeControlPanel.get());
+    renderFrame();
+    refreshSelectedVisualAid();
+    int lit = 0;
+    for (bool drawn : drawnPixels()) lit += drawn;
+    return lit;
+  };
+  const int coarse = litPixels();
+  EXPECT_GT(coarse, 30) << "the cage of the 4-stave net is drawn";
+
+  showWindowOnTop(nodeControlPanel.get());
+  FieldButton* staves = nullptr;
+  for (const Ptr<FieldButton>& b : nodeControlPanel->fieldButtons)
+    if (b->field == &g_convertToPatch->control_staves) staves = b.get();
+  ASSERT_NE(staves, nullptr);
+  // A click at the value's end, the old value rubbed out, then 8 typed.
+  clickAt(nodeControlPanel->x + staves->boxX + 10, nodeControlPanel->y + staves->boxY + staves->boxHeight / 2);
+  ASSERT_TRUE(nodeControlPanel->textCell.active) << "the value box takes the typing";
+  for (int code : {int(vkBackspace), int('8')}) {
+    WindowEvent typed;
+    typed.kind = WindowEventKind::character;
+    typed.key = code;
+    handleWindowEvent(typed);
+  }
+  EXPECT_EQ(g_convertToPatch->control_staves.value, 8);
+  ASSERT_EQ(ball->patches.count, 1);
+  NurbsPatch& finer = *ball->patches[0u];
+  EXPECT_EQ(finer.dim.value.x, 17) << "8 staves";
+  EXPECT_EQ(ball->cp.value.count, finer.point.value.count) << "the shared points of the last net only";
+  EXPECT_GT(litPixels(), coarse + 10) << "the finer cage draws more lines";
 }
 
 }  // namespace

@@ -578,6 +578,80 @@ TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
   g_drawNurbsLine = savedTool;
 }
 
+// With thickLine the freehand stroke becomes a ribbon patch in the line's place: three rows over the
+// line's 2m - 3 columns on fresh shared points, the middle row on the line, the outer rows half the
+// width to either side across the line's direction. With thickPressure a pen narrows each point's half
+// width to its pressure; a mouse records no pressure, so its ribbon keeps the tool's thickness.
+TEST_F(PlacementTools, WithThickLineAFreehandStrokeBecomesARibbonAroundItsLine) {
+  Ptr<Node> savedTool = g_drawNurbsLine;
+  struct Case {
+    const char* name;
+    bool pen;
+  };
+  for (const Case& c : {Case{"mouse", false}, Case{"pen", true}}) {
+    SCOPED_TRACE(c.name);
+    g_drawNurbsLine = new DrawNurbsLine();
+    DrawNurbsLine& tool = *drawNurbsLineTool();
+    tool.thickLine.value = true;
+    tool.thickness.value = 0.1f;
+    tool.thickPressure.value = true;
+    const int buildsBefore = model->build.value.count;
+    pressModeToolBarButton("drawNurbsLine");
+    g_viewWindow.penPressure = 0;
+    moveView(0.3f, 0.1f);
+    mouse(WindowEventKind::buttonDown, pixelX(0.3f), pixelY(0.1f));
+    for (int i = 1; i <= 30; ++i) {
+      const float x = 0.3f + 0.02f * float(i);
+      if (c.pen) {
+        WindowEvent packet;
+        packet.kind = WindowEventKind::tabletPackets;
+        packet.packets = {TabletPacket{pixelX(x), pixelY(0.1f), 30 * i, 0}};
+        handleWindowEvent(packet);
+        takeTabletPacket();
+      } else {
+        moveView(x, 0.1f);
+      }
+      dragMouseMove();
+    }
+    mouse(WindowEventKind::buttonUp, pixelX(0.9f), pixelY(0.1f));
+    ASSERT_EQ(model->build.value.count, buildsBefore + 1) << "one build: the ribbon, not the line";
+    auto* ribbon = build<NurbsPatch>(buildsBefore);
+    ASSERT_TRUE(ribbon && !dynamic_cast<NurbsLine*>(ribbon));
+    ASSERT_EQ(ribbon, tool.tube.get());
+    NurbsLine& line = *tool.line;
+    ASSERT_EQ(line.point.value.count, 6);
+    ASSERT_EQ(ribbon->dim.value, (Vec2<float>{9, 3}));
+    ASSERT_EQ(ribbon->stem.value.count, 1);
+    const M_<Vec3<float>>& points = ribbon->designPoint.value;
+    const int columns[] = {0, 1, 3, 5, 7, 8};
+    for (int i = 0; i < 6; ++i) {
+      const Vec3<float> onLine = line.point.value[unsigned(i)];
+      const Vec3<float> outer = points[unsigned(columns[i])], middle = points[unsigned(9 + columns[i])],
+                        inner = points[unsigned(18 + columns[i])];
+      const float half = c.pen ? 0.1f * tool.pointPressures[unsigned(i)] : 0.1f;
+      EXPECT_NEAR(middle.y, onLine.y, 1e-4f) << i;
+      EXPECT_NEAR(outer.y, onLine.y - half, 2e-3f) << i << ": a line along +x puts row 0 below it";
+      EXPECT_NEAR(inner.y, onLine.y + half, 2e-3f) << i;
+      EXPECT_NEAR(outer.x, onLine.x, 2e-3f) << i;
+    }
+    if (c.pen) {
+      EXPECT_LT(tool.pointPressures[0u], tool.pointPressures[5u]) << "the pen pressed harder";
+    }
+    for (int k = 0; k < 27; ++k)
+      EXPECT_EQ(model->cp.value[unsigned(ribbon->cpIndex.value[unsigned(k)])], ribbon->point.value[unsigned(k)]) << k;
+    EXPECT_GT(model->cageTable.count, 0) << "the ribbon's faces are in the cage";
+    clearEditState();
+    // Back to the start: home mode (whose tool bar holds the freehand button) and the part selected.
+    currentScene->mode.value = kHomeModeBit;
+    updateModeToolBar();
+    selectSceneTreeRowOf(arm);
+  }
+  g_viewWindow.penPressure = 0;
+  g_lineDrawingStroke = LineDrawingStroke();
+  selectedControlPoints.resize(0);
+  g_drawNurbsLine = savedTool;
+}
+
 // The armed freehand tool shows in the node panel; closing that panel ends its stroke: the tool goes
 // idle and its model's build cycle drops the stroke's preview from the model's lines.
 TEST_F(PlacementTools, ClosingTheFreehandToolsPanelEndsItsStroke) {
