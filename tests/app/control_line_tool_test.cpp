@@ -182,7 +182,14 @@ TEST_F(ControlLineTurns, AfterTheFirstPickTheLineTurnsAtTheMouseAndAClickKeepsTh
 // After the first pick the mouse's side of the picked edge, along the new line, is taken in the
 // picks' own projection: in the perspective view as in the orthographic one, a move above the
 // picked row and a move below it leave the plan running opposite ways, the same ways in both views.
-TEST_F(ControlLineTurns, TheMouseSideOfThePickedEdgeHoldsInThePerspectiveView) {
+// A 7 x 7 sheet of a model scaled by 0.2: row 3 lies inside, two rows from either border, so a pick
+// there may turn either way.
+class ControlLineSide : public ControlLineTool {
+ protected:
+  int sheetSize() const override { return 7; }
+};
+
+TEST_F(ControlLineSide, TheMouseSideOfThePickedEdgeHoldsInThePerspectiveView) {
   const auto at = [](float column, float row) { return pixelOfView({0.2f * column, 0.2f * row, 0}); };
   bool ascending[2][2] = {};
   for (int perspective : {0, 1}) {
@@ -190,12 +197,12 @@ TEST_F(ControlLineTurns, TheMouseSideOfThePickedEdgeHoldsInThePerspectiveView) {
     for (int above : {0, 1}) {
       SCOPED_TRACE(testing::Message() << (perspective ? "perspective" : "orthographic") << (above ? " above" : " below"));
       armInsertTool();
-      const Pixel pick = at(2.5f, 1);
+      const Pixel pick = at(2.5f, 3);
       mouse(WindowEventKind::mouseMove, pick.x, pick.y);
       ASSERT_TRUE(editDragState.previewFound);
       click(pick.x, pick.y);
       ASSERT_EQ(cutInsertTool.mode, 4);
-      const Pixel away = at(2.5f, above ? 1.8f : 0.2f);
+      const Pixel away = at(2.5f, above ? 5.5f : 0.5f);
       mouse(WindowEventKind::mouseMove, away.x, away.y);
       EXPECT_EQ(cutInsertTool.mode, 3) << "the mouse left the picked line";
       ascending[perspective][above] = cutInsertTool.hoverAscending;
