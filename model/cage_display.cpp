@@ -393,8 +393,9 @@ void flagFrontFacingCageRuns(Quiltex& model) {
       const CtrlPolyPoint& b = model.cageTable.data[first + (i + 1) % length];
       if (!a.patch || !b.patch) continue;
       const Vec2<float> p = screen[unsigned(displayIndex(a))], q = screen[unsigned(displayIndex(b))];
+      // Facing the viewer: entry, next entry and centre turn counter-clockwise on the screen (y up).
       const float z = (q.x - p.x) * (centre.y - p.y) - (q.y - p.y) * (centre.x - p.x);
-      if (z >= 0) continue;
+      if (z <= 0) continue;
       g_cageDisplay.visible[unsigned(displayIndex(a))] = true;
       g_cageDisplay.visible[unsigned(displayIndex(b))] = true;
     }

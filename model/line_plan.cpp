@@ -74,12 +74,6 @@ Vec3<float> blend(const Vec3<float>& p, const Vec3<float>& q, float s) {
   return {s * p.x + (1 - s) * q.x, s * p.y + (1 - s) * q.y, s * p.z + (1 - s) * q.z};
 }
 
-Vec2<float> project(const Vec3<float>& p, const Matrix& view) {
-  Vec3<float> out;
-  Matrix::transformPoint(out, view, p.x, p.y, p.z);
-  return {out.x, out.y};
-}
-
 // Whether the plan must stay as it is: a pick on the border across the new line, a flip that would
 // leave the picked patch, or the centre row of a patch that is its own mirror image.
 bool keepsPlan(const CompleteLineState& state, int nU, int nV) {
@@ -283,7 +277,8 @@ bool detectInsertLoop(CompleteLineState& state) {
   return false;
 }
 
-bool updateLinePlanForMouse(CompleteLineState& state, Vec2<float> mouse, const Matrix& view, float tolerance) {
+bool updateLinePlanForMouse(CompleteLineState& state, Vec2<float> mouse, const Matrix& view, float tolerance,
+                            const std::function<Vec2<float>(const Vec3<float>&)>& toScreen) {
   if (!state.pending.count || !state.hoverPatch) return false;
   NurbsPatch& patch = *state.hoverPatch;
   const int nU = int(patch.dim.value.x), nV = int(patch.dim.value.y);
@@ -298,7 +293,12 @@ bool updateLinePlanForMouse(CompleteLineState& state, Vec2<float> mouse, const M
   const bool odd = column ? d % 2 == 1 : c % 2 == 1;
   const float s = odd ? state.hoverT : 1 - state.hoverT;
   state.viewMatrix = view;
-  const Vec2<float> a = project(blend(p1, p4, s), view), b = project(blend(p2, p3, s), view);
+  const auto onScreen = [&](const Vec3<float>& p) {
+    Vec3<float> carried;
+    Matrix::transformPoint(carried, view, p.x, p.y, p.z);
+    return toScreen ? toScreen(carried) : Vec2<float>{carried.x, carried.y};
+  };
+  const Vec2<float> a = onScreen(blend(p1, p4, s)), b = onScreen(blend(p2, p3, s));
   if (std::fabs(b.x - a.x) <= 0.0001f && std::fabs(b.y - a.y) <= 0.0001f) return true;
   const float theta = Vec2<float>{b.x - a.x, b.y - a.y}.polarAngle();
   const float mx = mouse.x - a.x, my = mouse.y - a.y;

@@ -6,6 +6,8 @@
 // choice between the two chains of a pick, loop detection); the walk that follows a line across the
 // cage is model/line_plan_walk's.
 
+#include <functional>
+
 #include "core/array.h"
 #include "core/values.h"
 
@@ -133,7 +135,9 @@ void mirrorPendingInserts(M_<Insert>& plan);
 void chooseInsertChain(bool ascending, int line, int vCount, CompleteLineState& state);
 // Marks every record active, then looks from the last record down for one that crosses an earlier
 // record on the same patch (stopping at a record that joins the next): only the records between the
-// crossings stay active, split at the crossing points. Sets closedLoop when it finds one.
+// crossings stay active, split at the crossing points. Sets closedLoop when it finds one. This is the
+// plan's consolidation after every pick that yields more than one record (also spelt
+// consolidateLinePlan; a record's active flag is its pending flag, closedLoop the flag the pick clears).
 bool detectInsertLoop(CompleteLineState& state);
 bool closeInsertLoopAt(int a, CompleteLineState& state);
 // Record index + 1 = count on a self-mirrored patch whose odd centre column is the row line's to.
@@ -148,5 +152,8 @@ bool isLastInsertOnMirrorCentre(const M_<Insert>& plan);
 // matrix: crossing the picked edge along the line turns the plan round (once each way). True when
 // the tool may go on extending: at once for a pick on the patch's border across the line, a flip that
 // would leave the patch, or a degenerate piece; otherwise when the mouse lies farther than five pick
-// tolerances from the piece's start. An empty plan gives false.
-bool updateLinePlanForMouse(CompleteLineState& state, Vec2<float> mouse, const Matrix& view, float tolerance);
+// tolerances from the piece's start. An empty plan gives false. toScreen, when given, takes a point
+// already carried by the view matrix to the screen as the mouse was (the perspective view divides by
+// the depth); without it the view's x and y are the screen's.
+bool updateLinePlanForMouse(CompleteLineState& state, Vec2<float> mouse, const Matrix& view, float tolerance,
+                            const std::function<Vec2<float>(const Vec3<float>&)>& toScreen = {});

@@ -8,6 +8,7 @@
 
 #include "model/patch_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/art.h"
@@ -168,13 +169,24 @@ void Quiltex::deletePatchTriangles(NurbsPatch& patch) {
   }
 }
 
-void Quiltex::deleteSeamTriangles(NurbsPatch& patch) {
-  for (int p = flatParts.count - 1; p >= 0; --p) {
-    Art& part = *flatParts.data[p];
+namespace {
+
+// The seam triangles towards the patch among those the candidate test lets through.
+template <class Candidate>
+void deleteSeamTrianglesWhere(Quiltex& model, NurbsPatch& patch, Candidate candidate) {
+  for (int p = model.flatParts.count - 1; p >= 0; --p) {
+    Art& part = *model.flatParts.data[p];
     if (keepsItsMesh(part)) continue;
-    deleteTrianglesWhere(part,
-                         [&](const S_Triangle& triangle) { return isSeamTriangle(*this, triangle, patch); });
+    deleteTrianglesWhere(part, [&](const S_Triangle& triangle) {
+      return candidate(triangle) && isSeamTriangle(model, triangle, patch);
+    });
   }
+}
+
+}  // namespace
+
+void Quiltex::deleteSeamTriangles(NurbsPatch& patch) {
+  deleteSeamTrianglesWhere(*this, patch, [](const S_Triangle&) { return true; });
 }
 
 void Quiltex::removePatchMesh(NurbsPatch& patch) {
@@ -233,6 +245,59 @@ void NurbsPatch::remeshFromStem() {
   owner->removePatchMesh(*this);
   doBuild();
   owner->meshDirty = true;
+}
+
+FreshRemeshPass::FreshRemeshPass(Quiltex& model) : model_(model) {
+  readCageTable();
+}
+
+void FreshRemeshPass::readCageTable() {
+  M_<CtrlPolyPoint>& table = model_.cageTable;
+  tableData_ = table.data;
+  tableCount_ = table.count;
+  partners_.clear();
+  std::vector<const NurbsPatch*> inSlot;
+  forEachCageGroup(table, [&](int start) {
+    const int corners = table.data[start].run;
+    int pos = start + corners;
+    for (int k = 0; k <= corners; ++k) {
+      const int length = std::max<int>(table.data[pos].run, 0);
+      inSlot.clear();
+      for (int i = pos; i < pos + length; ++i)
+        if (table.data[i].patch) inSlot.push_back(table.data[i].patch);
+      std::sort(inSlot.begin(), inSlot.end());
+      inSlot.erase(std::unique(inSlot.begin(), inSlot.end()), inSlot.end());
+      if (inSlot.size() > 1)
+        for (const NurbsPatch* a : inSlot)
+          for (const NurbsPatch* b : inSlot)
+            if (a != b) partners_[a].push_back(b);
+      pos += std::max(length, 1);
+    }
+  });
+  for (auto& [patch, list] : partners_) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  }
+}
+
+void FreshRemeshPass::remesh(NurbsPatch& patch) {
+  Quiltex* owner = remeshingModel(patch);
+  if (!owner) return;
+  if (owner != &model_ || !built_.insert(&patch).second) {
+    patch.remeshFromStem();
+    return;
+  }
+  if (model_.cageTable.data != tableData_ || model_.cageTable.count != tableCount_) readCageTable();
+  const auto found = partners_.find(&patch);
+  if (found != partners_.end()) {
+    const std::vector<const NurbsPatch*>& partners = found->second;
+    // The seam test starts with corner 2, whose patch must share a slot with this one.
+    deleteSeamTrianglesWhere(model_, patch, [&](const S_Triangle& triangle) {
+      return std::binary_search(partners.begin(), partners.end(), generatingPatch(triangle.corners[2]));
+    });
+  }
+  patch.doBuild();
+  model_.meshDirty = true;
 }
 
 void NurbsPatch::remeshSyncedStem() {

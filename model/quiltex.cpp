@@ -11,6 +11,7 @@
 #include "model/build_cycle_report.h"
 #include "model/effect.h"
 #include "model/live_nodes.h"
+#include "model/patch_mesh.h"
 #include "model/transform_matrices.h"
 #include "nodes/appearance.h"
 #include "nodes/geometry_data.h"
@@ -115,13 +116,14 @@ void Quiltex::setBnspe(const bool& on) {
   bnspe.value = true;
   rebuildVertexUserLists();
   reportingBuildFailures([&] {
+    FreshRemeshPass pass(*this);
     for (int i = 0; i < patches.count; ++i) {
       NurbsPatch& patch = *patches.data[i];
       patch.object.value = false;
       patch.cage.value = false;
       patch.showAll.value = false;
       convertKnotsForStems(patch);
-      patch.remeshFromStem();
+      pass.remesh(patch);
     }
     linkMirrorPartners();
   });

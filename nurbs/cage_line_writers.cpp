@@ -150,9 +150,9 @@ void markFrontFacingQuadEdges(int a, int b, int c, int d, M_<Vec2<float>>& scree
   for (int e = 0; e < 4; ++e) {
     const int from = corners[e], to = corners[(e + 1) % 4];
     const Vec2<float> p = screen[unsigned(from)], q = screen[unsigned(to)];
-    // z of (p - centre) × (q - centre) below zero: the triangle turns clockwise.
+    // z of (p - centre) × (q - centre) above zero: the triangle turns counter-clockwise with y up.
     const float turn = (p.x - centreX) * (q.y - centreY) - (p.y - centreY) * (q.x - centreX);
-    if (turn >= 0) continue;
+    if (turn <= 0) continue;
     mask[unsigned(from)] = true;
     mask[unsigned(to)] = true;
   }

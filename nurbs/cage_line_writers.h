@@ -28,7 +28,8 @@ inline constexpr Color3f kBoxCageColor{0, 1, 0};
 
 // For one quad of a net with corners a, b, c, d (cage indices) and the screen positions of the cage
 // points: writes the quad's centre and marks both ends of every edge that faces the viewer (the
-// triangle centre, edge start, edge end turns clockwise on the screen). An index outside the
-// positions or the mask throws that array.
+// triangle centre, edge start, edge end turns counter-clockwise on the screen, x right and y up: the
+// winding of the faces the view draws and picks). An index outside the positions or the mask throws
+// that array.
 void markFrontFacingQuadEdges(int a, int b, int c, int d, M_<Vec2<float>>& screen, M_<bool>& mask,
                               float& centreX, float& centreY);

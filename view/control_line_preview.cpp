@@ -281,8 +281,10 @@ bool followFirstPick() {
   CompleteLineState& tool = cutInsertTool;
   if (!tool.hoverPatch) return false;
   refreshCameraAtMouse();
-  const Vec2<float> mouse = pickProjection(mouseViewPosition, perspectiveView != 0);
-  if (updateLinePlanForMouse(tool, mouse, patchViewMatrix(*tool.hoverPatch), pickTolerance))
+  const bool perspective = perspectiveView != 0;
+  const Vec2<float> mouse = pickProjection(mouseViewPosition, perspective);
+  const auto asPicked = [perspective](const Vec3<float>& p) { return pickProjection(p, perspective); };
+  if (updateLinePlanForMouse(tool, mouse, patchViewMatrix(*tool.hoverPatch), pickTolerance, asPicked))
     editDragState.freezePreview();
   drawControlLineInsertPreview(tool);
   showToolCursor();

@@ -78,8 +78,8 @@ TEST_F(CageAid, BoxModellingJoinsOnlyThePointsOnTheSurface) {
 
 TEST(CageLineWriters, FrontFacingQuadEdgesMarkTheirEndsAndGiveTheCentre) {
   M_<Vec2<float>> screen;
-  // A square clockwise on the screen (y up): every edge faces the viewer.
-  screen.append({0, 0}).append({0, 2}).append({2, 2}).append({2, 0}).append({5, 5});
+  // A square counter-clockwise on the screen (y up): every edge faces the viewer.
+  screen.append({0, 0}).append({2, 0}).append({2, 2}).append({0, 2}).append({5, 5});
   M_<bool> mask;
   mask.resize(5);
   float cx = 0, cy = 0;

@@ -15,6 +15,7 @@
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
+#include "tests/app/view_pixel.h"
 #include "tests/model/patch_model.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
@@ -176,6 +177,41 @@ TEST_F(ControlLineTurns, AfterTheFirstPickTheLineTurnsAtTheMouseAndAClickKeepsTh
   done->done.set(true);
   EXPECT_EQ(cutInsertTool.mode, 0);
   EXPECT_EQ(patch->dim.value, (Vec2<float>{7, 7})) << "two columns and two rows went in";
+}
+
+// After the first pick the mouse's side of the picked edge, along the new line, is taken in the
+// picks' own projection: in the perspective view as in the orthographic one, a move above the
+// picked row and a move below it leave the plan running opposite ways, the same ways in both views.
+// A 7 x 7 sheet of a model scaled by 0.2: row 3 lies inside, two rows from either border, so a pick
+// there may turn either way.
+class ControlLineSide : public ControlLineTool {
+ protected:
+  int sheetSize() const override { return 7; }
+};
+
+TEST_F(ControlLineSide, TheMouseSideOfThePickedEdgeHoldsInThePerspectiveView) {
+  const auto at = [](float column, float row) { return pixelOfView({0.2f * column, 0.2f * row, 0}); };
+  bool ascending[2][2] = {};
+  for (int perspective : {0, 1}) {
+    perspectiveView = perspective;
+    for (int above : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << (perspective ? "perspective" : "orthographic") << (above ? " above" : " below"));
+      armInsertTool();
+      const Pixel pick = at(2.5f, 3);
+      mouse(WindowEventKind::mouseMove, pick.x, pick.y);
+      ASSERT_TRUE(editDragState.previewFound);
+      click(pick.x, pick.y);
+      ASSERT_EQ(cutInsertTool.mode, 4);
+      const Pixel away = at(2.5f, above ? 5.5f : 0.5f);
+      mouse(WindowEventKind::mouseMove, away.x, away.y);
+      EXPECT_EQ(cutInsertTool.mode, 3) << "the mouse left the picked line";
+      ascending[perspective][above] = cutInsertTool.hoverAscending;
+      clearEditState();
+    }
+    EXPECT_NE(ascending[perspective][0], ascending[perspective][1]);
+  }
+  EXPECT_EQ(ascending[1][1], ascending[0][1]);
+  perspectiveView = 0;
 }
 
 }  // namespace

@@ -8,13 +8,17 @@
 #include <cmath>
 
 #include "aids/visual_aids.h"
+#include "app/editor_commands.h"
 #include "app/main_window_proc.h"
 #include "app/view_3d_window.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
+#include "commands/selection_state.h"
 #include "core/global_lists.h"
+#include "core/held_keys.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "model/line_plan.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
@@ -31,6 +35,7 @@
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/scene_tree_list.h"
+#include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
@@ -159,24 +164,58 @@ TEST_F(PatchModelPixels, SelectingAPatchShowsItsCageInTheCageColours) {
 }
 
 // The shown net of a 5 x 5 patch (rows and columns 0, 1, 3, 4). The cage takes a quad of the net as
-// turned to the viewer when its corners run clockwise on the screen: seen from the start, the net's
-// quads run anticlockwise, so in the backface mode none of its lines is drawn; turned round, they
-// are. Out of the backface mode every line is drawn.
+// turned to the viewer when its corners run counter-clockwise on the screen, as the surface the view
+// draws with back faces culled: seen from the start the net faces the viewer and its lines are drawn
+// in the backface mode; turned round, none is. Out of the backface mode every line is drawn.
 TEST_F(PatchModelPixels, InTheBackfaceModeOnlyANetTurnedToTheViewerDrawsItsLines) {
   openCageScene(kModellingModeBit | kBackfaceSelectModeBit, 5, false);
   const Rotation start = currentScene->viewOrientation;
-  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 8)), {0, 0, 0}, 8)) << "no back-face lines";
-  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 16)), {0, 0, 0}, 8)) << "no back-face lines";
+  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 8)), rgb(kCageInnerColor), 8)) << "turned to the viewer";
+  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 16)), rgb(kCageInnerColor), 8)) << "turned to the viewer";
 
   currentScene->viewOrientation = Rotation{0, 1, 0, 3.14159265f};
   redrawAid();
-  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 8)), rgb(kCageInnerColor), 8)) << "turned to the viewer";
-  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 16)), rgb(kCageInnerColor), 8)) << "turned to the viewer";
+  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 8)), {0, 0, 0}, 8)) << "no back-face lines";
+  EXPECT_TRUE(colorNear(lineAt(midpointPixel(6, 16)), {0, 0, 0}, 8)) << "no back-face lines";
 
   currentScene->viewOrientation = start;
   currentScene->mode.value = kModellingModeBit;
   redrawAid();
   EXPECT_FALSE(colorNear(lineAt(midpointPixel(6, 8)), {0, 0, 0}, 8)) << "out of the backface mode";
+}
+
+// Armed by Ctrl I, the row and column tool previews the new line under the mouse: over the bottom
+// row's cage segment a quarter of the way across the net, the column line through that place shows
+// in the preview's colour from the bottom row to the top, where no cage line runs.
+TEST_F(PatchModelPixels, TheInsertToolsPreviewLineShowsAcrossTheNetUnderTheMouse) {
+  openCageScene(kModellingModeBit);
+  const Pixel across = pixelOfModelPoint(*model, {-0.25f, 0.25f, 0});
+  ASSERT_TRUE(colorNear(lineAt(across), {0, 0, 0}, 8)) << "nothing drawn there before";
+
+  installShortcutKeys();
+  heldKeys().press(vkLeftControl);
+  WindowEvent key;
+  key.kind = WindowEventKind::keyDown;
+  key.key = key.sidedKey = vkLetter('I');
+  handleWindowEvent(key);
+  heldKeys().clear();
+  ASSERT_EQ(cutInsertTool.mode, 1);
+
+  const Pixel hover = pixelOfModelPoint(*model, {-0.25f, -0.5f, 0});
+  WindowEvent move;
+  move.kind = WindowEventKind::mouseMove;
+  move.x = hover.x;
+  move.y = hover.y;
+  handleWindowEvent(move);
+  ASSERT_TRUE(editDragState.previewFound);
+  ASSERT_EQ(cutInsertTool.pending.count, 1);
+  const Rgb chain{204, 128, 0};
+  EXPECT_TRUE(colorNear(lineAt(across), chain, 40)) << "the planned line";
+  EXPECT_TRUE(colorNear(lineAt(pixelOfModelPoint(*model, {-0.25f, -0.25f, 0})), chain, 40)) << "the planned line";
+
+  clearEditState();
+  redrawAid();
+  EXPECT_TRUE(colorNear(lineAt(across), {0, 0, 0}, 8)) << "gone with the tool";
 }
 
 // Patch T (the square (0, 0)..(0.4, 0.4)) meshes one cell, whose lower row its FuseSurface pulls onto

@@ -140,23 +140,48 @@ TEST_F(CageDisplay, AnObjectIsRedOnlyWhileWholeObjectsArePicked) {
   EXPECT_EQ(colors[4], (Color3f{1, 0, 0}));
 }
 
-// A 5 x 3 spline net facing +z: its quads turn anticlockwise on the screen, so nothing faces the
-// viewer until the view turns round.
+// A 5 x 3 spline net facing +z: its quads turn anticlockwise on the screen (y up), as the faces the
+// view draws and picks do, so it faces the viewer until the view turns round; inside out it faces
+// the other way.
 TEST_F(CageDisplay, BackfaceModeFlagsThePointsOfFacesTurnedToTheViewer) {
   NurbsPatch& p = patch(5, 3, false, true, true, false);
   sizeArrays();
-  updateCageDisplay(*model, kBackfaceSelectModeBit);
-  for (int i = 0; i < 15; ++i) EXPECT_FALSE(g_cageDisplay.visible[unsigned(i)]) << i;
+  const M_<int> flagged{1, 3, 6, 8, 11, 13};
+  const M_<int> flaggedLines{1, 3, -1, 6, 8, -1, 11, 13, -1, 1, 6, 11, -1, 3, 8, 13, -1};
+  refreshCageLines(*model, out, kBackfaceSelectModeBit);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(bool(g_cageDisplay.visible[unsigned(i)]), holds(flagged, i)) << i;
+  // Only segments between flagged points are drawn.
+  EXPECT_EQ(coordIndex, flaggedLines);
 
   g_cageDisplay.viewMatrix.setRotation(0, 1, 0, 3.14159265f);
   refreshCageLines(*model, out, kBackfaceSelectModeBit);
-  const M_<int> flagged{1, 3, 6, 8, 11, 13};
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(bool(g_cageDisplay.visible[unsigned(i)]), holds(flagged, i)) << i;
-  // Only segments between flagged points are drawn.
-  EXPECT_EQ(coordIndex, (M_<int>{1, 3, -1, 6, 8, -1, 11, 13, -1, 1, 6, 11, -1, 3, 8, 13, -1}));
+  for (int i = 0; i < 15; ++i) EXPECT_FALSE(g_cageDisplay.visible[unsigned(i)]) << i;
+  EXPECT_EQ(coordIndex.count, 0);
   EXPECT_NEAR(g_cageDisplay.screenPoints[8].x, -3, 1e-5f);
   EXPECT_NEAR(g_cageDisplay.screenPoints[8].y, 1, 1e-5f);
-  (void)p;
+
+  p.insideOut.value = true;
+  refreshCageLines(*model, out, kBackfaceSelectModeBit);
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(bool(g_cageDisplay.visible[unsigned(i)]), holds(flagged, i)) << i;
+}
+
+// A hair's strand draws its net only while strand points are edited; a plain patch beside it always.
+TEST_F(CageDisplay, AStrandsNetShowsOnlyWithTheStrandPointsMode) {
+  addPatch("plain", 3, 3).showAll.value = false;
+  addPatch<Strand>("strand", 3, 3).showAll.value = false;
+  prepare();
+  sizeArrays();
+  refreshCageLines(*model, out, 0);
+  const M_<int> plainOnly = coordIndex;
+  ASSERT_GT(plainOnly.count, 0);
+  for (int i : plainOnly) EXPECT_LT(i, 9) << "no strand point";
+
+  sizeArrays();
+  refreshCageLines(*model, out, kStrandPointsModeBit);
+  EXPECT_EQ(coordIndex.count, 2 * plainOnly.count);
+  bool strandPoint = false;
+  for (int i : coordIndex) strandPoint = strandPoint || i >= 9;
+  EXPECT_TRUE(strandPoint);
 }
 
 TEST_F(CageDisplay, FaceOutlinesLinkedPointsAndTheFullView) {

@@ -148,6 +148,17 @@ class EdgeNeighbours : public PatchMesh {
     tie(0, 1, patch, 5, other, 3);
   }
 
+  // s's last column and t's first share their control points, and the cage is stitched from them.
+  void stitchAlongTheSharedBorder() {
+    const int changes = g_changeCount;
+    model->cageTable.resize(0);
+    for (int r = 0; r < 3; ++r) other.cpIndex.value[unsigned(3 * r)] = patch.cpIndex.value[unsigned(3 * r + 2)];
+    patch.inCage = other.inCage = true;
+    model->rebuildCageVertexTable();
+    stitchWholeCage(*model);
+    g_changeCount = changes;  // the stitch marks the scene changed
+    g_changedSinceSnapshot = false;
+  }
   // A quad face of s with five empty slots; its start.
   int addFace() {
     const int start = model->cageTable.count;
@@ -279,17 +290,10 @@ TEST_F(EdgeNeighbours, EdgeVerticesJoinTheirNeighboursAcrossTheEdge) {
 }
 
 TEST_F(EdgeNeighbours, AStitchedCageJoinsTheVerticesAcrossTheSharedBorder) {
-  const int changes = g_changeCount;
-  model->cageTable.resize(0);
-  for (int r = 0; r < 3; ++r) other.cpIndex.value[unsigned(3 * r)] = patch.cpIndex.value[unsigned(3 * r + 2)];
-  patch.inCage = other.inCage = true;
-  model->rebuildCageVertexTable();
-  stitchWholeCage(*model);
+  stitchAlongTheSharedBorder();
   model->joinPatchEdgeVertices(patch);
   EXPECT_EQ(usedVertexCount({&part, &otherPart}), 15);
   EXPECT_TRUE(isNeighbourAcrossEdge(*model, patch, PatchEdge::uMax, {1, 0.5f}, &other));
-  g_changeCount = changes;  // the stitch marks the scene changed
-  g_changedSinceSnapshot = false;
 }
 
 TEST_F(EdgeNeighbours, AClosedPatchJoinsItsOwnSeam) {
@@ -336,6 +340,39 @@ TEST_F(EdgeNeighbours, AtASegmentJointTheJointsCentreSlotIsAskedFirst) {
   EXPECT_FALSE(isNeighbourAcrossEdge(*model, patch, PatchEdge::uMax, {1, 0.5f}, &third));
   EXPECT_TRUE(isNeighbourAcrossEdge(*model, patch, PatchEdge::uMax, {1, 0.00005f}, &other));
   EXPECT_FALSE(isNeighbourAcrossEdge(*model, patch, PatchEdge::uMax, {1, 0.99995f}, &third));
+}
+
+// Turning bnspe on re-meshes every patch in one pass that spares the walks over the model's
+// triangles where they cannot find anything: on a stitched cage the meshes come out as re-meshing
+// the patches one after the other from emptied parts gives them.
+TEST_F(EdgeNeighbours, TurningBnspeOnMeshesAStitchedCageAsRemeshingEachPatchInTurn) {
+  stitchAlongTheSharedBorder();
+  using Mesh = std::vector<std::vector<std::pair<Art*, int>>>;
+  const auto meshOf = [&] {
+    Mesh mesh;
+    for (Art* each : {static_cast<Art*>(&part), static_cast<Art*>(&otherPart)}) {
+      mesh.emplace_back();
+      for (const S_Triangle& triangle : each->triangles)
+        for (const S_Corner& corner : triangle.corners) mesh.back().push_back({corner.owner, corner.vertex});
+    }
+    return mesh;
+  };
+  const auto emptyParts = [&] {
+    model->bnspe.value = false;
+    part.resetForBuild();
+    otherPart.resetForBuild();
+    model->bnspe.value = true;
+    model->rebuildVertexUserLists();
+  };
+  emptyParts();
+  patch.remeshFromStem();
+  other.remeshFromStem();
+  const Mesh inTurn = meshOf();
+  ASSERT_GT(inTurn[0].size() + inTurn[1].size(), 0u);
+
+  model->bnspe.value = false;
+  model->bnspe.set(true);
+  EXPECT_EQ(meshOf(), inTurn);
 }
 
 TEST_F(EdgeNeighbours, RemovingAPatchHandsItsEdgeOverAndLeavesTheNeighbour) {
