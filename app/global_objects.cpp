@@ -97,6 +97,7 @@ Ptr<Node>* slotOfOwnGlobal(NodeTypeId type) {
   if (type == NodeTypeId::Radial_Tug) return &g_creationTools.radialTug;
   if (type == NodeTypeId::RadicalPatch) return &g_creationTools.radicalPatch;
   if (type == NodeTypeId::Duplicate) return &g_duplicateOptions;
+  if (type == NodeTypeId::InsideOutPart) return &insideOutPartSlot();
   if (type == NodeTypeId::Region) return &hairEditing().regionTool;
   return optionNodeSlot(int(type));
 }

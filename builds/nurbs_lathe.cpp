@@ -1,11 +1,13 @@
 #include "builds/nurbs_lathe.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "builds/color_sweep.h"
 #include "builds/lathe_profile.h"
 #include "core/debug_log.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/transform_matrices.h"
 #include "nurbs/knots.h"
@@ -50,6 +52,31 @@ NurbsLathe* NurbsLathe::twin() {
 void mirrorVec2FieldX(NurbsLathe& lathe) {
   M_<Vec2<float>>& points = lathe.point.value;
   for (int i = points.count - 1; i >= 0; --i) points.data[i].x = -points.data[i].x;
+}
+
+void NurbsLathe::deleteCurvePoint(int a) {
+  M_<Vec2<float>>& profile = point.value;
+  const int n = profile.count;
+  if (a < 0 || a >= n) throw &profile;
+  if (n <= 3) return;
+  int first = a, second = a + 1, selected = a;
+  if (a == 0) {
+    first = 2, second = 0, selected = 0;
+  } else if (a == n - 1) {
+    first = n - 1, second = n - 3, selected = n - 3;
+  } else if (a == n - 2) {
+    first = n - 2, second = n - 3, selected = n - 4;
+  }
+  for (const int i : {std::max(first, second), std::min(first, second)}) {
+    profile.erase(i);
+    if (i < weight.value.count) weight.value.erase(i);
+    if (i < designPoint.value.count) designPoint.value.erase(i);
+  }
+  M_<int>& picks = *fieldInts();
+  if (picks.count > 0) picks.data[0] = selected;
+  remakeKnotVectorFrom(n, knot.value, profile.count, order.value);
+  auto* model = patchList.count > 0 ? dynamic_cast<Quiltex*>(patchList.data[0]->model) : nullptr;
+  bands.value = profile.count / 2 * (model ? model->tesselate.value : 4);
 }
 
 // ---------------------------------------------------------------------------

@@ -43,6 +43,13 @@ class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLat
   void setBeginSP(const bool& on);
   void setEndSP(const bool& on);
 
+  // Delete on a profile point a: the point goes with its neighbour of the same profile pair (a = 0:
+  // points 2 and 0; the last point: it and the one two before; the second-last: it and the one
+  // before; else a and a + 1), with their weights; the selection follows to the point that takes its
+  // place, the knots are remade for the new count and the band count follows the segments. A profile
+  // of three points keeps them. An index outside the profile throws the profile. The caller updates.
+  void deleteCurvePoint(int a);
+
   FD<Vec2<float>, Multiple> point;  // weighted (x * w, y * w)
   OnSet<NurbsLathe, Vec2<float>, Multiple, &NurbsLathe::setDesignPoints> designPoint{this};
   OnSet<NurbsLathe, float, Multiple, &NurbsLathe::setWeights> weight{this};

@@ -1,5 +1,6 @@
 #include "modelling/bezier_patch_tools.h"
 
+#include "commands/selection_state.h"
 #include "core/selection.h"
 #include "effects/bezier_patch.h"
 #include "ui/panel_refresh.h"
@@ -180,6 +181,36 @@ void deleteSelectedPatch(BezierPatch& node) {
   node.update();
 }
 
+bool deleteSelectedBezierPoint(BezierPatch& node) {
+  M_<int>& selection = *node.fieldInts();
+  if (selection.count <= 3) return false;
+  const int a = selection.data[0];
+  if (a < 0 || a >= node.point.value.count) throw &node.point.value;
+  const int patches = node.dim.value.count;
+  if (a < bezierPatchFirstPoint(node, patches)) {
+    const String text = String("The selected point of ") + node.name +
+                        " belongs to one of its patches: change the patch's dim to remove a row or a column";
+    refuseCommand(text.text());
+    return false;
+  }
+  node.point.value.erase(a);
+  if (a < node.weight.value.count) node.weight.value.erase(a);
+  M_<int>& links = node.link.value;
+  M_<int> kept;
+  for (int r = 0; r + 3 < links.count; r += 4) {
+    bool namesPoint = false;
+    for (int j = 0; j < 4; ++j) namesPoint |= links.data[r + j] == a;
+    if (namesPoint) continue;
+    for (int j = 0; j < 4; ++j)
+      kept.append(links.data[r + j] > a ? links.data[r + j] - 1 : links.data[r + j]);
+  }
+  links = kept;
+  const int lastPoint = node.point.value.count - 1;
+  if (selection.data[0] > lastPoint) selection.data[0] = lastPoint;
+  if (selection.data[0] < 0) selection.data[0] = 0;
+  return true;
+}
+
 int linkEdgesInRectangle(BezierPatch& node, InsideTest inside) {
   M_<Segment> insideSegments;
   for (const Segment& s : boundarySegments(node))
@@ -208,6 +239,13 @@ bool deleteSelectedPatchOfSelection() {
   if (!node) return false;
   deleteSelectedPatch(*node);
   regenerate(*node);
+  return true;
+}
+
+bool deleteSelectedPointOfSelection() {
+  BezierPatch* node = selectedBezierPatch();
+  if (!node) return false;
+  if (deleteSelectedBezierPoint(*node)) regenerate(*node);
   return true;
 }
 

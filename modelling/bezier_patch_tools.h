@@ -22,6 +22,12 @@ void addMirroredPatch(BezierPatch& node);
 // Removes the selected patch's points, dim and zone; links into it are dropped and links past it
 // renumbered; the selection is clamped to what is left.
 void deleteSelectedPatch(BezierPatch& node);
+// Delete on a BezierPatch: with at least four selection entries, the selected point goes with its
+// weight and the link records naming it, later links and the selection follow it down. Only a point
+// past the patches' own points can go: removing one of a patch's points would leave its dim
+// describing points it no longer has (the surface would map nothing), so such a pick is refused
+// with a message naming the dim list that removes rows and columns. Answers whether a point went.
+bool deleteSelectedBezierPoint(BezierPatch& node);
 
 // A point is inside when the test says so (the 3D view's rectangle, strictly).
 using InsideTest = bool (*)(const Vec3<float>& point);
@@ -37,3 +43,4 @@ int linkEdgesInRectangle(BezierPatch& node, InsideTest inside);
 bool addMirroredPatchToSelection();
 bool deleteSelectedPatchOfSelection();
 bool linkSelectedPatchEdgesInRectangle();
+bool deleteSelectedPointOfSelection();

@@ -76,8 +76,13 @@ void InsideOutPart::okPressed(const bool&) {
   closeWindowShowingNode(this);
 }
 
-InsideOutPart& insideOutPartOptions() {
+Ptr<Node>& insideOutPartSlot() {
   static Ptr<Node> instance;
+  return instance;
+}
+
+InsideOutPart& insideOutPartOptions() {
+  Ptr<Node>& instance = insideOutPartSlot();
   if (!instance) {
     instance = newNodeOfType(int(NodeTypeId::InsideOutPart));
     if (instance) setInstanceValues(*instance);

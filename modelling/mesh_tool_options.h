@@ -80,7 +80,9 @@ class InsideOutPart
 // "inside out part": with a part row selected, the InsideOutPart options are shown for it in the
 // node control panel, which comes to the front; otherwise the tool forgets its part.
 void insideOutPart();
+// The program's one InsideOutPart: the one start-up makes into its slot, or one made on first use.
 InsideOutPart& insideOutPartOptions();
+Ptr<Node>& insideOutPartSlot();
 
 void registerMeshToolOptionClasses();
 // The program's instance starts with values of its own: InsideOutPart adds its copy, Extrude starts

@@ -1,7 +1,8 @@
 // The deletions of the poly-edit mode: every triangle on one side of the selected vertex (Shift L,
 // R, U, D), the triangles on the selected vertex ("vertex"), and the Delete key, which deletes what
 // the selected node has selected: a part's triangle (or the triangle multi-selection), a hair's,
-// line's or strand's point, a lathe's handle, a subdivision's face or a track's point.
+// line's or strand's point, a Bezier patch's or NURBS lathe's point, a lathe's handle, a subdivision's
+// face or a track's point.
 
 #include <algorithm>
 
@@ -22,6 +23,7 @@
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
+#include "modelling/bezier_patch_tools.h"
 #include "modelling/hair_lock_commands.h"
 #include "modelling/patch_helpers.h"
 #include "modelling/poly_edit.h"
@@ -224,13 +226,28 @@ bool deleteHighlightedCageFaces(Node* node) {
   return true;
 }
 
-// The nodes whose own deletion is not built yet.
-bool deleteOnUnbuiltNode(Node* node) {
-  const char* command = dynamic_cast<BezierPatch*>(node)   ? "deleteSelectedBezierPoint"
-                        : dynamic_cast<NurbsLathe*>(node) ? "deleteNurbsLatheCurvePoint"
-                                                          : nullptr;
-  if (!command) return false;
-  logCommandNotAvailable(command);
+bool deleteOnBezierPatch(Node* node) {
+  if (!dynamic_cast<BezierPatch*>(node)) return false;
+  reportingBuildFailures([] { deleteSelectedPointOfSelection(); });
+  return true;
+}
+
+// The selected profile point of a NURBS lathe, and the same point of its mirror partner.
+bool deleteOnNurbsLathe(Node* node) {
+  auto* lathe = dynamic_cast<NurbsLathe*>(node);
+  if (!lathe) return false;
+  reportingBuildFailures([&] {
+    const M_<int>& picks = *lathe->fieldInts();
+    const int a = picks.count > 0 ? picks.data[0] : 0;
+    auto* twin = dynamic_cast<NurbsLathe*>(lathe->mirrorPartner());
+    if (twin && twin != lathe) {
+      twin->deleteCurvePoint(a);
+      twin->update();
+    }
+    lathe->deleteCurvePoint(a);
+    lathe->update();
+  });
+  refreshSelectedVisualAid();
   return true;
 }
 
@@ -245,9 +262,9 @@ bool deleteOnLathe(Node* node) {
 
 void deleteTriangle() {
   Node* node = selectedNodeIfAny();
-  if (deleteOnPart(node) || deleteHairOrLinePoint() || deleteNikKey(node) || deleteHighlightedCageFaces(node) ||
-      deleteOnUnbuiltNode(node) || deleteOnLathe(node) || runSubdivisionCommand("deleteSubdivisionFace") ||
-      deleteTrackPoint(node))
+  if (deleteOnPart(node) || deleteHairOrLinePoint() || deleteNikKey(node) ||
+      deleteHighlightedCageFaces(node) || deleteOnBezierPatch(node) || deleteOnNurbsLathe(node) ||
+      deleteOnLathe(node) || runSubdivisionCommand("deleteSubdivisionFace") || deleteTrackPoint(node))
     return;
   msgPartMustBeSelected();
 }

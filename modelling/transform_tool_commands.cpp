@@ -59,9 +59,12 @@ void alignTransformHandle() {
   const Vec3<float> p = transformed(toView, selectedControlPointStarts.data[picked]);
   const Vec3<float> c = transformed(toView, tool->pivotPoint.value);
   tool->resetLever();
-  const int lever = tool->leverIdx.value;
-  if (lever >= 0 && lever < tool->leverTips.count) tool->leverTips.data[lever] = {c.x + 0.5f, p.y, c.z};
   tool->pivotPoint.set(transformed(viewToWorldMatrix(*currentScene), {c.x, p.y, c.z}));
+  // Written after the pivot: its on-change path places every lever back at its own distance.
+  const int lever = tool->leverIdx.value;
+  if (lever < 0 || lever >= tool->leverTips.count) return;
+  tool->leverTips.data[lever] = {c.x + 0.5f, p.y, c.z};
+  tool->showAid();
 }
 
 void dimFilter() {

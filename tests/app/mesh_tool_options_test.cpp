@@ -17,6 +17,7 @@
 #include "core/selection.h"
 #include "model/quiltex.h"
 #include "nodes/option_tools.h"
+#include "nodes/stretch_curve.h"
 #include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
 #include "tests/nodes/declared_defaults.h"
@@ -90,6 +91,7 @@ TEST_F(MeshToolOptions, TheProgramsInstancesStartWithTheirOwnValues) {
   auto* insideOut = dynamic_cast<InsideOutPart*>(globalObject(NodeTypeId::InsideOutPart, 0));
   ASSERT_NE(insideOut, nullptr);
   EXPECT_TRUE(insideOut->add.value);
+  EXPECT_EQ(&insideOutPartOptions(), insideOut) << "the tool bar's command shows the program's one instance";
   ASSERT_NE(g_extrude.get(), nullptr);
   EXPECT_FALSE(g_extrude->spiderWebCenter.value) << "declared TRUE, the program's instance starts FALSE";
   EXPECT_TRUE(Ptr<Extrude>(new Extrude())->spiderWebCenter.value);
@@ -129,6 +131,14 @@ TEST_F(MeshToolOptions, EveryPushButtonStartsItsActionFromThePanel) {
   EXPECT_FALSE(pressInPanel(*insideOut, 1));
   EXPECT_EQ(lastLogLine().find("not available"), std::string::npos) << lastLogLine();
   EXPECT_FALSE(insideOut->pending);
+
+  // Extrude's done closes its panel; the curve stretch with no curve selected stretches nothing.
+  Ptr<Extrude> extrude = new Extrude();
+  EXPECT_FALSE(pressInPanel(*extrude, 5));
+  Ptr<StretchCurve> stretch = new StretchCurve();
+  const Vec2<float> at = stretch->at.value;
+  EXPECT_TRUE(pressInPanel(*stretch, 0));
+  EXPECT_EQ(stretch->at.value, at);
 
   // Without a hair lock selected the thinner does nothing.
   Ptr<Thinner> thinner = new Thinner();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "builds/color_sweep.h"
 #include "builds/ring_build.h"
@@ -141,6 +142,54 @@ TEST_F(NurbsLathes, PanelEditsOfOneElementChangeOnlyThatProfilePoint) {
   int beyond = 40;
   lathe.setFieldInt(group, beyond);
   EXPECT_ANY_THROW(lathe.weight.set(weights));
+}
+
+// Deleting a profile point takes its pair partner with it; the selection lands on the point that
+// takes its place, the knots and bands follow the shorter profile; three points stay.
+TEST_F(NurbsLathes, DeletingAProfilePointRemovesItsPair) {
+  struct Case {
+    int picked;
+    std::vector<float> left;  // the x of the points that stay (point i starts at x = i)
+    int selected;
+  };
+  const Case cases[] = {
+      {0, {1, 3, 4, 5, 6}, 0},
+      {6, {0, 1, 2, 3, 5}, 4},
+      {5, {0, 1, 2, 3, 6}, 3},
+      {2, {0, 1, 4, 5, 6}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picked);
+    NurbsLathe lathe;
+    lathe.point.value.resize(0);
+    lathe.weight.value.resize(0);
+    for (int i = 0; i < 7; ++i) {
+      lathe.point.value.append({float(i), float(i)});
+      lathe.weight.value.append(1 + 0.1f * float(i));
+    }
+    makeQuadraticBezierSplineKnots(lathe.knot.value, 7);
+    int group = 0, element = c.picked;
+    lathe.setFieldInt(group, element);
+    lathe.deleteCurvePoint(c.picked);
+    std::vector<float> xs, weights;
+    for (const Vec2<float>& p : lathe.point.value) xs.push_back(p.x);
+    for (float w : lathe.weight.value) weights.push_back(w);
+    EXPECT_EQ(xs, c.left);
+    ASSERT_EQ(weights.size(), c.left.size());
+    for (std::size_t i = 0; i < weights.size(); ++i) EXPECT_FLOAT_EQ(weights[i], 1 + 0.1f * c.left[i]);
+    EXPECT_EQ((*lathe.fieldInts())[0u], c.selected);
+    M_<float> knots;
+    makeQuadraticBezierSplineKnots(knots, 5);
+    EXPECT_EQ(lathe.knot.value, knots);
+    EXPECT_EQ(lathe.bands.value, 2 * 4) << "two segments, four bands each";
+  }
+
+  NurbsLathe three;
+  three.point.value.resize(3);
+  three.weight.value.resize(3);
+  three.deleteCurvePoint(1);
+  EXPECT_EQ(three.point.value.count, 3);
+  EXPECT_ANY_THROW(three.deleteCurvePoint(3));
 }
 
 TEST_F(NurbsLathes, DescendantsFollowTheLatheAndThePartIsNotMovedTwice) {

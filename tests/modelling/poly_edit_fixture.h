@@ -25,6 +25,7 @@
 #include "model/stem.h"
 #include "modelling/poly_edit.h"
 #include "nodes/settings.h"
+#include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 #include "nodes/paint_tools.h"
 #include "platform/keys.h"
@@ -101,6 +102,32 @@ class PolyEditTest : public ::testing::Test {
       colours->color.value.append(colour);
     }
     holder.triangles.append(t);
+  }
+
+  // A 3 x 3 flat mirrored patch in the build list, its columns at x0, x0 + step, x0 + 2 step and its
+  // rows at y 0 .. 2.
+  NurbsPatch& addFlatPatch(const char* name, float x0, float step) {
+    Ptr<NurbsPatch> flat = new NurbsPatch();
+    flat->name = name;
+    flat->uJoinEnds.value = false;
+    flat->mirror.value = true;
+    flat->dim.value = {3, 3};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        flat->designPoint.value.append({x0 + step * float(c), float(r), 0});
+        flat->weight.value.append(1);
+      }
+    makeQuadraticBezierSplineKnots(flat->uKnot.value, 3);
+    makeQuadraticBezierSplineKnots(flat->vKnot.value, 3);
+    flat->weightPoints();
+    model->build.value.append(flat.get());
+    return *flat;
+  }
+  // The build list registered, its patches' points gathered and regenerated.
+  void preparePatches() {
+    model->rebuildBuildLists();
+    model->gatherControlPoints();
+    for (NurbsPatch* each : model->patches) each->regenerate();
   }
 
   // The part tree numbered, users listed, matrices made and the rows built.

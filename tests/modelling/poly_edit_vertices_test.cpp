@@ -2,6 +2,7 @@
 
 #include "edits/copy_part.h"
 #include "edits/mesh_edits.h"
+#include "model/stem.h"
 #include "modelling/poly_edit_commands.h"
 #include "tests/modelling/poly_edit_fixture.h"
 
@@ -106,6 +107,53 @@ TEST_F(VertexEdits, SwapOfATransferredVertexFindsItsTransferAndFollowsItsPositio
   EXPECT_EQ(selectedNodeIfAny(), lone);
   EXPECT_EQ(model->selectedVertex, 2);
   model->build.value.resize(0);
+}
+
+// The same through a Stem: a Stem (listed by a patch) copies immediate part lone into part
+// generated, and a TransferOwnership hands generated's third vertex to part handed, which holds the
+// triangle. U on handed's vertex swaps the vertex in lone, two places before in the transfer's source
+// numbering, and the selection follows the position to the first part holding it (lone).
+TEST_F(VertexEdits, SwapOfATransferredVertexIsMadeInTheStemsImmediateSource) {
+  Ptr<Part> handed = new Part(), generated = new Part();
+  handed->name = "handed";
+  generated->name = "generated";
+  model->skeleton.value.append(handed.get());
+  model->skeleton.value.append(generated.get());
+  Ptr<Stem> copying = new Stem();
+  copying->store.value = true;
+  copying->source.value.append(lone);
+  copying->part.value.append(generated.get());
+  model->build.value.append(copying.get());
+  // The patch lists the Stem, which makes it the owner of generated's vertices.
+  Ptr<NurbsPatch> patch = new NurbsPatch();
+  patch->stem.value.append(copying.get());
+  Ptr<TransferOwnership> transfer = new TransferOwnership();
+  transfer->source.value = generated.get();
+  transfer->dest.value = M_<Ptr<Node>>{Ptr<Node>(generated.get()), Ptr<Node>(handed.get())};
+  transfer->numOf.value = M_<int>{1};
+  transfer->qty.value = M_<int>{2};
+  model->build.value.append(transfer.get());
+  settle();
+  patch->model = model.get();
+  model->patches.append(patch.get());
+  model->runBuildCycle();
+  ASSERT_EQ(handed->coord.value[0u], (Vec3<float>{3, 1, 0}));
+
+  currentScene->mode.value = kPolyEditMode | 0x20;
+  selectVertex(*handed, 0);
+  model->triangleArt = handed.get();
+  model->selectedTriangle = 0;
+  press('U');
+  EXPECT_EQ(model->ownershipEditMarker.get(), transfer.get());
+  EXPECT_EQ(lone->coord.value[1u], (Vec3<float>{3, 1, 0})) << "vertices 1 and 2 of lone swapped";
+  EXPECT_EQ(lone->coord.value[2u], (Vec3<float>{4, 0, 0}));
+  EXPECT_EQ(handed->coord.value[0u], (Vec3<float>{4, 0, 0})) << "the rebuild hands on lone's new third";
+  EXPECT_EQ(generated->coord.value[1u], (Vec3<float>{3, 1, 0}));
+  EXPECT_EQ(selectedNodeIfAny(), lone) << "the first part that holds the position";
+  EXPECT_EQ(model->selectedVertex, 1);
+  expectRulesHold();
+  model->build.value.resize(0);
+  model->patches.resize(0);
 }
 
 TEST_F(VertexEdits, NudgesStepOnTheirAxisAndSnap) {

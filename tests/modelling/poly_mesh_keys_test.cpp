@@ -174,28 +174,51 @@ TEST_F(PolyMeshKeys, VertexAndTriangleDeletionsReachOtherParts) {
   expectRulesHold();
 }
 
-// Delete on the node kinds whose own deletion comes with their subsystems logs the deletion it
-// waits for; on a node it has no deletion for it refuses.
+// Delete takes the selected point of the node the scene tree selects: a NURBS lathe's profile pair
+// (and its mirror partner's), a Bezier patch's spare point (a point one of its patches uses is
+// refused, the patch unchanged), a CCLathe's vertex; a node with no deletion is refused.
 TEST_F(PolyMeshKeys, DeleteDispatchesOnTheSelectedNodesClass) {
-  struct Case {
-    Ptr<Node> node;
-    const char* logged;
-  };
-  const Case cases[] = {
-      {new BezierPatch(), "deleteSelectedBezierPoint"},
-      {new NurbsLathe(), "deleteNurbsLatheCurvePoint"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.logged);
-    currentScene->children.value.append(c.node);
-    rebuildSceneTreeList();
-    selectSceneTreeRowOf(c.node.get());
-    press(vkDeleteKey);
-    const M_<String>& log = debugLogLines();
-    ASSERT_GT(log.count, 0);
-    EXPECT_NE(std::string(log[unsigned(log.count - 1)].text()).find(c.logged), std::string::npos);
-    currentScene->children.value.resize(currentScene->children.value.count - 1);
+  Ptr<NurbsLathe> nurbsLathe = new NurbsLathe(), twin = new NurbsLathe();
+  for (NurbsLathe* each : {nurbsLathe.get(), twin.get()}) {
+    each->update();
+    int group = 0, element = 4;
+    each->setFieldInt(group, element);
   }
+  nurbsLathe->setMirrorPartner(twin.get());
+  const int profile = nurbsLathe->point.value.count;
+  const Vec2<float> kept = nurbsLathe->point.value[7u];
+  currentScene->children.value.append(nurbsLathe);
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(nurbsLathe.get());
+  press(vkDeleteKey);
+  for (NurbsLathe* each : {nurbsLathe.get(), twin.get()}) {
+    EXPECT_EQ(each->point.value.count, profile - 2);
+    EXPECT_EQ(each->weight.value.count, profile - 2);
+  }
+  EXPECT_EQ(nurbsLathe->point.value[5u], kept) << "points 4 and 5 went";
+  currentScene->children.value.resize(currentScene->children.value.count - 1);
+
+  Ptr<BezierPatch> bezier = new BezierPatch();
+  bezier->update();
+  const int used = bezier->point.value.count;
+  bezier->point.value.append({5, 5, 5});
+  bezier->weight.value.append(1);
+  M_<int>& picks = *bezier->fieldInts();
+  picks = M_<int>{1, 0, 0, 0};
+  currentScene->children.value.append(bezier);
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(bezier.get());
+  press(vkDeleteKey);
+  EXPECT_EQ(bezier->point.value.count, used + 1) << "a point of the patch stays";
+  EXPECT_NE(lastMessage().find("belongs to one of its patches"), std::string::npos) << lastMessage();
+  picks[0u] = used;
+  press(vkDeleteKey);
+  EXPECT_EQ(bezier->point.value.count, used);
+  EXPECT_EQ(bezier->weight.value.count, used);
+  EXPECT_EQ(picks[0u], used - 1) << "the selection stays inside the points";
+  EXPECT_TRUE(bezier->valid());
+  currentScene->children.value.resize(currentScene->children.value.count - 1);
+
   // A CCLathe loses its selected middle vertex and the arc before it.
   Ptr<CCLathe> lathe = new CCLathe();
   lathe->curve.value = M_<float>{-1.5f, 0.5f, 0.6f, 0.7f};

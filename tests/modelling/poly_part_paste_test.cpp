@@ -155,6 +155,75 @@ TEST_F(PartPaste, MirrorPartRebuildsFromThePartnerOrTheKeptHalf) {
   EXPECT_EQ(target->triangles.count, 4);
 }
 
+// A part whose vertices are bound to the patch at the (u, v), with one triangle on them.
+Part& addBoundPart(Quiltex& model, ColorEffect& colours, const char* name, NurbsPatch& patch,
+                   std::initializer_list<Vec2<float>> uvs) {
+  Ptr<Part> part = new Part();
+  part->name = name;
+  for (const Vec2<float>& uv : uvs) {
+    part->uvCoord.value.append(uv);
+    part->coord.value.append({0, 0, 0});
+    part->vertexPatches.append(&patch);
+  }
+  S_Triangle t;
+  for (int k = 0; k < 3; ++k) {
+    t.corners[k] = {part.get(), k, colours.color.value.count};
+    colours.color.value.append({1, 1, 1});
+  }
+  part->triangles.append(t);
+  model.skeleton.value.append(part.get());
+  return *part;
+}
+
+// In a model whose vertices lie on patches (bnspe), "mirror part" rewrites the partner (not the
+// selected part) with the selected part's vertices moved to the partner's patch at the same (u, v);
+// an unpaired part keeps its half and gains the half at the mirrored u of its own patch.
+TEST_F(PartPaste, MirrorPartOnPatchBoundVerticesRewritesThePartnerOrMirrorsU) {
+  NurbsPatch& right = addFlatPatch("r_arm", 1, 1);
+  NurbsPatch& left = addFlatPatch("l_arm", -1, -1);
+  NurbsPatch& middle = addFlatPatch("body", -1, 1);
+  Part& rArm = addBoundPart(*model, *colours, "rArm", right, {{0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.7f}});
+  Part& lArm = addBoundPart(*model, *colours, "lArm", left, {{0.5f, 0.5f}, {0.6f, 0.5f}, {0.5f, 0.6f}});
+  Part& body = addBoundPart(*model, *colours, "body", middle, {{0.75f, 0.2f}, {0.9f, 0.2f}, {0.75f, 0.4f}});
+  rArm.mirror.value = lArm.mirror.value = body.mirror.value = true;
+  model->bnspe.value = true;
+  settle();
+  preparePatches();
+  model->linkMirrorPartners();
+  model->runBuildCycle();
+  ASSERT_EQ(lArm.mirrorPartner, &rArm);
+  ASSERT_EQ(right.mirrorPartner, &left);
+  const M_<Vec3<float>> rightCoords = rArm.coord.value;
+
+  selectVertex(rArm, 0);
+  copyAndPasteMirroredPart();
+  EXPECT_EQ(rArm.coord.value, rightCoords) << "the selected part stays";
+  ASSERT_EQ(lArm.triangles.count, 1);
+  ASSERT_EQ(lArm.vertexCount(), 3);
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(lArm.vertexPatches[unsigned(v)], &left);
+    EXPECT_EQ(lArm.uvCoord.value[unsigned(v)], rArm.uvCoord.value[unsigned(v)]);
+    const Vec3<float> p = lArm.coord.value[unsigned(v)], q = rArm.coord.value[unsigned(v)];
+    EXPECT_NEAR(p.x, -q.x, 1e-5f);
+    EXPECT_NEAR(p.y, q.y, 1e-5f);
+  }
+  expectRulesHold();
+
+  // The selected vertex lies at x > 0 on the middle patch: that half stays and gains its image.
+  selectVertex(body, 0);
+  copyAndPasteMirroredPart();
+  ASSERT_EQ(body.triangles.count, 2);
+  ASSERT_EQ(body.vertexCount(), 6);
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(body.vertexPatches[unsigned(v + 3)], &middle);
+    EXPECT_NEAR(body.uvCoord.value[unsigned(v + 3)].x, 1 - body.uvCoord.value[unsigned(v)].x, 1e-6f);
+    EXPECT_NEAR(body.coord.value[unsigned(v + 3)].x, -body.coord.value[unsigned(v)].x, 1e-5f);
+  }
+  expectRulesHold();
+}
+
 // "inside out part" remembers the selected part; ok adds its copy, winding reversed, to the part then
 // selected, or puts the copy in place of that part's triangles when add is off. A model that does
 // not keep its parts' triangles (bnspe FALSE) gets no copy.

@@ -22,6 +22,7 @@
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "tests/builds/hair_fixture.h"
+#include "tests/core/vector_checks.h"
 #include "tests/modelling/patch_scene.h"
 #include "ui/window_stack.h"
 #include "model/art.h"
@@ -413,11 +414,20 @@ TEST_F(TransformCPTest, CtrlWLevelsThePivotWithThePickedPoint) {
   const Vec3<float> pivot = tool().pivotPoint.value;
   alignTransformHandle();
   EXPECT_EQ(tool().pivotPoint.value, pivot) << "no picked point: nothing";
+  tool().leverTips.resize(3);
+  tool().leverIdx.value = 1;
+  const Vec3<float> pivotSeen = transformedPoint(worldToViewMatrix(*currentScene), pivot);
+  const Vec3<float> pointSeen =
+      transformedPoint(worldToViewMatrix(*currentScene), selectedControlPointStarts[1u]);
   hoveredSelectionIndex = 1;
   alignTransformHandle();
   hoveredSelectionIndex = 0;
   EXPECT_NEAR(tool().pivotPoint.value.y, 2, 1e-4f) << "the default view looks along z";
   EXPECT_NEAR(tool().pivotPoint.value.x, 1, 1e-4f);
+  const Vec3<float> lever = tool().leverTips[1u];
+  EXPECT_NEAR(lever.x, pivotSeen.x + 0.5f, 1e-4f) << "half a unit right of the pivot in the view";
+  EXPECT_NEAR(lever.y, pointSeen.y, 1e-4f) << "at the picked point's height";
+  EXPECT_NEAR(lever.z, pivotSeen.z, 1e-4f);
 }
 
 // The filter turns all axes on and itself on, unless it is on with every axis on: then it goes off.
