@@ -10,6 +10,7 @@
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/shape.h"
+#include "nodes/visual_aid.h"
 #include "render/gizmo_scene.h"
 #include "view/geometry_2d.h"
 #include "view/model_view_matrices.h"
@@ -117,17 +118,32 @@ void appendCircle(M_<Vec3<float>>& points, const Matrix& m) {
   }
 }
 
-void appendSelectionRectangleLoop(M_<Vec3<float>>& points, M_<int>& indices) {
+void appendSelectionRectangleLoop(M_<Vec3<float>>& points, M_<int>& indices, bool toWorld) {
   const SelectionRectangle& r = selectionRectangle;
-  const Matrix toWorld = currentScene ? viewToWorldMatrix(*currentScene) : Matrix{};
+  const Matrix mapping = toWorld && currentScene ? viewToWorldMatrix(*currentScene) : Matrix{};
   const int first = points.count;
   for (const Vec3<float>& corner : {Vec3<float>{r.x0, r.y1, r.z0}, Vec3<float>{r.x1, r.y1, r.z1},
                                     Vec3<float>{r.x1, r.y0, r.z0}, Vec3<float>{r.x0, r.y0, r.z0}}) {
     Vec3<float> world;
-    Matrix::transformPoint(world, toWorld, corner.x, corner.y, corner.z);
+    Matrix::transformPoint(world, mapping, corner.x, corner.y, corner.z);
     points.append(world);
   }
   for (int k : {0, 1, 2, 3, 0}) indices.append(first + k);
+}
+
+bool rubberBandGroupShown() {
+  return g_selectionOutlineGroup && g_shownAid == g_selectionOutlineGroup.get();
+}
+
+void writeRubberBandShape(bool toWorld) {
+  Node* geometry = g_selectionOutlineShape ? g_selectionOutlineShape->geometry.value.get() : nullptr;
+  auto* lines = dynamic_cast<IndexedLineSet*>(geometry);
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  if (!coord) return;
+  coord->point.value.resize(0);
+  lines->coordIndex.value.resize(0);
+  appendSelectionRectangleLoop(coord->point.value, lines->coordIndex.value, toWorld);
+  markLineSetStale(*lines);
 }
 
 Matrix viewFacingCircleMatrix(float r, const Vec3<float>& c) {

@@ -65,9 +65,14 @@ bool cageGizmoReady();
 // its first.
 void appendCircle(M_<Vec3<float>>& points, const Matrix& m);
 // The 3D view's selection rectangle as a closed loop: its four corners in world coordinates (the
-// first corner's depth on the left, the second's on the right) appended to the points, and indices
-// 0, 1, 2, 3, 0 from the first of them appended to the indices.
-void appendSelectionRectangleLoop(M_<Vec3<float>>& points, M_<int>& indices);
+// first corner's depth on the left, the second's on the right; left in view coordinates when toWorld
+// is false) appended to the points, and indices 0, 1, 2, 3, 0 from the first of them appended to
+// the indices.
+void appendSelectionRectangleLoop(M_<Vec3<float>>& points, M_<int>& indices, bool toWorld = true);
+// The rubber band's group is the shown aid: a band runs and the aids draw its rectangle with theirs.
+bool rubberBandGroupShown();
+// The rubber band's line shape holds the selection rectangle alone (see appendSelectionRectangleLoop).
+void writeRubberBandShape(bool toWorld);
 // The inverse of the view rotation, then scale (r, r, r), then translation c: a circle of radius r
 // around c that faces the viewer.
 Matrix viewFacingCircleMatrix(float r, const Vec3<float>& c);

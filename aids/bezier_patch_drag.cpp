@@ -3,6 +3,8 @@
 // cell's corner stays a parallelogram; any other point follows the pointer, and where it lies on a
 // seam between two cells the handles across the seam stay mirrored through the corner.
 
+#include "aids/bezier_patch_drag.h"
+
 #include <cmath>
 
 #include "aids/aid_operations.h"
@@ -235,6 +237,22 @@ void dragBezierPatchPoint(Node& node, const Vec3<float>& view) {
 }
 
 }  // namespace
+
+void updateBezierPatchAcrossCells(BezierPatch& patch) {
+  if (!patch.valid()) return;
+  const M_<int>* selection = patch.fieldInts();
+  if (!selection || selection->count == 0) return;
+  const int sel = selection->data[0];
+  M_<Vec3<float>>& points = patch.point.value;
+  if (sel < 0 || sel >= points.count) return;
+  M_<Vec3<float>> before = points;
+  mirrorSeamHandles(patch, sel, Vec3<float>{0, 0, 0});
+  bool changed = false;
+  for (int i = 0; i < points.count && !changed; ++i) changed = !(points.data[i] == before.data[i]);
+  if (!changed) return;
+  patch.update();
+  finishHandleDrag(patch);
+}
 
 void addBezierPatchDrag(void (*add)(int typeId, AidOperations operations)) {
   add(int(NodeTypeId::BezierPatch), AidOperations{.drag = dragBezierPatchPoint});

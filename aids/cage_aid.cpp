@@ -7,17 +7,20 @@
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/cage_display.h"
+#include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "nodes/creation_tools.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
+#include "nodes/shape.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "core/edit_mode.h"
 #include "render/gizmo_scene.h"
+#include "render/model_mesh.h"
 #include "view/complete_line_preview.h"
 #include "view/hover_state.h"
 
@@ -90,6 +93,39 @@ void addTransformTool() {
   if (selectedControlPoints.count >= tool->leverSelection.value) g_cageHolder->children.value.append(tool);
 }
 
+// The Ctrl G mode shows the cage's faces of a model that has a cage table as a half-transparent mesh.
+bool showsCageFaces(const Quiltex& model) {
+  return (sceneMode() & kCageFacesAsMeshModeBit) && model.cageTable.count && g_halfTransparentPart &&
+         g_halfTransparentModel;
+}
+
+// The faces' colours (cyan, the selected faces red) become the helper model's colour list, one entry
+// per vertex of its one part.
+void colourCageFaceMesh() {
+  auto* colours = dynamic_cast<ColorEffect*>(g_halfTransparentModel->effect.value.get());
+  if (!colours) return;
+  Art& part = *g_halfTransparentPart;
+  colours->color.value = part.vertexColors;
+  for (S_Triangle& triangle : part.triangles)
+    for (S_Corner& corner : triangle.corners) corner.effectIndex = corner.vertex;
+}
+
+// While a rubber band runs its group stays the shown aid and holds the cage beside the rectangle.
+void showCageWithRubberBand() {
+  M_<Ptr<Node>>& children = g_selectionOutlineGroup->children.value;
+  children.releaseStorage();
+  children.append(Ptr<Node>(g_cageHolder.get()));
+  children.append(Ptr<Node>(g_selectionOutlineShape.get()));
+}
+
+// The cage faces' mesh goes over the cage with the cage's markers (beside the band while one runs);
+// the half-transparent helper model is the cage's overlay model (also named g_cageOverlayModel).
+void addCageFaceOverlay(const Quiltex& model, bool banding) {
+  if (!showsCageFaces(model)) return;
+  M_<Ptr<Node>>& children = banding ? g_selectionOutlineGroup->children.value : g_cageHolder->children.value;
+  children.append(Ptr<Node>(g_halfTransparentModel.get()));
+}
+
 }  // namespace
 
 void rebuildModelCage(Quiltex& model) {
@@ -114,8 +150,11 @@ void rebuildModelCage(Quiltex& model) {
   } else {
     refreshCageLines(model, out, mode);
   }
-  if ((mode & kCageFacesAsMeshModeBit) && model.cageTable.count && g_halfTransparentPart)
+  if (showsCageFaces(model)) {
     buildCageFaceMesh(model, *g_halfTransparentPart, points);
+    colourCageFaceMesh();
+    rebuildModelMesh(*g_halfTransparentModel);
+  }
   // The complete line tool's preview goes after the cage and is redrawn without it.
   cutInsertTool.cageCoordCount = points.count;
   cutInsertTool.cageIndexCount = coordIndex.count;
@@ -133,11 +172,17 @@ void showCageAid(Quiltex* model) {
   }
   const float s = 1 / viewZoom();
   dropSelectionOfOtherModel(*model);
+  const bool banding = rubberBandGroupShown();
+  if (banding) writeRubberBandShape(true);
   rebuildModelCage(*model);
   cutChildrenBackTo(*g_cageHolder, 1);
   if (!transformCPSelectsObjects()) addSelectionMarkers(s);
   addLinePointMarkers(s);
-  g_shownAid = g_cageHolder.get();
+  if (banding)
+    showCageWithRubberBand();
+  else
+    g_shownAid = g_cageHolder.get();
+  addCageFaceOverlay(*model, banding);
   addTransformTool();
 }
 

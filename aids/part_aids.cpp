@@ -25,6 +25,7 @@
 #include "nurbs/fuse_surface.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
+#include "view/edit_drag_state.h"
 #include "render/renderer.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
@@ -160,6 +161,15 @@ void showImmediatePartTugCircle(Art& part) {
   markLineSetStale(*lines);
 }
 
+// A running rubber band's rectangle, in the world (left in view coordinates while an animation is
+// shown on a model without animCP); the animated cage holds it beside the model's control points,
+// the part clue draws it otherwise.
+void writePartRubberBand(const Quiltex* model, const Node* anim) {
+  if (!g_viewDrag.rubberBandRunning || !g_selectionOutlineShape) return;
+  writeRubberBandShape(!(anim && !(model && model->animCP.value)));
+  if (model && model->animCPActive) g_cageHolder->children.value.append(Ptr<Node>(g_selectionOutlineShape.get()));
+}
+
 // In paint mode the brush outline (brush sub-mode) or nothing new; the lathe being drawn; in the
 // animated-cage modes the model's control points by ownership through the part-cage clue; with an
 // animation open the lever; otherwise the part's vertices through the part clue.
@@ -180,6 +190,7 @@ void showPartAid(Node& node) {
   g_partClue->model = model;
   Node* anim = activeAnimation();
   cutChildrenBackTo(*g_cageHolder, 1);
+  writePartRubberBand(model, anim);
   if (model && drawsModelControlPoints(*model)) {
     g_partCageClue->model = model;
     g_shownAid = g_partCageClue.get();

@@ -47,15 +47,8 @@ void showOnHandleGroup(IndexedLineSet& lines) {
 
 // While a rubber band is shown, only its rectangle follows the pointer.
 bool redrawRubberBand() {
-  if (!g_selectionOutlineGroup || g_shownAid != g_selectionOutlineGroup.get() || !g_selectionOutlineShape)
-    return false;
-  auto* lines = dynamic_cast<IndexedLineSet*>(g_selectionOutlineShape->geometry.value.get());
-  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
-  if (!coord) return true;
-  coord->point.value.resize(0);
-  lines->coordIndex.value.resize(0);
-  appendSelectionRectangleLoop(coord->point.value, lines->coordIndex.value);
-  markLineSetStale(*lines);
+  if (!rubberBandGroupShown()) return false;
+  writeRubberBandShape(true);
   return true;
 }
 

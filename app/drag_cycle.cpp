@@ -1,5 +1,6 @@
 #include "app/drag_cycle.h"
 
+#include "aids/bezier_patch_drag.h"
 #include "aids/derived_value_drags.h"
 #include "aids/hair_aids.h"
 #include "aids/handle_drag.h"
@@ -19,6 +20,9 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "effects/bezier_patch.h"
+#include "media/composition_output.h"
+#include "media/live_formant.h"
 #include "media/sound_nodes.h"
 #include "model/art.h"
 #include "model/quiltex.h"
@@ -26,6 +30,7 @@
 #include "model/transform_matrices.h"
 #include "modelling/drawn_line_tool.h"
 #include "nodes/build.h"
+#include "nodes/creation_tools.h"
 #include "nodes/grid.h"
 #include "nodes/grouping.h"
 #include "nodes/option_tools.h"
@@ -33,6 +38,7 @@
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
+#include "render/renderer.h"
 #include "ui/scene_tree_list.h"
 #include "ui/input_state.h"
 #include "view/anim_lever.h"
@@ -122,6 +128,23 @@ void rekeyNikPointOnGrid(NikInterpolator& track) {
   runGuarded("the IK key point", [&] { dragNikKeyPoint(track, world, true); });
 }
 
+// The line tool's point dragged after its click goes to the grid as a patch point does: the tool
+// drags it once more, to its snapped place, and shows its handles again. A click that did not move
+// keeps its point where it was clicked.
+bool finishLineToolPoint() {
+  AddNurbsLine& tool = addNurbsLineTool();
+  if (tool.state == 0 || !tool.line || !currentScene) return false;
+  if (g_grid && g_grid->snap.value && g_viewDrag.pointerMovedSincePress) {
+    Vec3<float> world = viewToWorldPoint(mouseViewPosition);
+    g_grid->snapPoint(world);
+    mouseViewPosition = carried(worldToViewMatrix(*currentScene), world);
+    const Vec3<float> at = mouseViewPosition;
+    runGuarded("the line tool's point", [&] { tool.dragHandle(at.x, at.y, at.z); });
+  }
+  tool.showAid();
+  return true;
+}
+
 // A handle that really moved is snapped to the grid, by the selected node.
 void snapMovedHandle() {
   Node* selected = selectedNodeIfAny();
@@ -129,6 +152,9 @@ void snapMovedHandle() {
     if (!heldKeys().isDown(vkReturn)) snapLatheProfilePoint(*lathe);
     return;
   }
+  // While the line tool builds its line, a mirrored line's row is selected: the point dragged is
+  // still the tool's.
+  if (finishLineToolPoint()) return;
   // A hair lock keeps its points; the other builds' patches were finished with the control points.
   if (dynamic_cast<Lock*>(selected) || dynamic_cast<Build*>(selected)) return;
   // A dragged IK key point goes to the grid while snapping is on.
@@ -149,6 +175,21 @@ void regenerateDraggedChords() {
     runGuarded("the Chords regeneration", [&] { chordsHandleDragEnded(*chords); });
 }
 
+// With an open animation whose sound track starts with a Composition, the composition sounds the
+// edited patch again (when an oscillator of it plays the patch) or the edited oscillator's patch.
+void playEditedPatch(NurbsPatch& patch) {
+  const AnimComposition open = openAnimComposition();
+  if (open.composition)
+    runGuarded("the composition", [&] { rerenderForPatch(*open.composition, *open.anim, &patch); });
+}
+
+void playEditedOscillator() {
+  auto* oscillator = dynamic_cast<Oscillator*>(selectedNodeIfAny());
+  const AnimComposition open = openAnimComposition();
+  if (oscillator && open.composition)
+    runGuarded("the composition", [&] { rerenderOscillatorPatch(*open.composition, *open.anim, *oscillator); });
+}
+
 // The transform tool's dragged pivot goes to the grid and is committed.
 void snapDraggedPivot() {
   TransformCP* tool = g_transformCP.get();
@@ -165,10 +206,13 @@ void followHandleInDemo() {
   moveCursorToProjectedPoint(carried(viewToWorldMatrix(*currentScene), mouseViewPosition));
 }
 
-// The released rubber band picks: a part's rectangle by the modifiers and the palette, a build's
-// (a patch's) on the model it works on. A hair lock in region mode keeps its own region selection.
+// The released rubber band: a Bezier patch mirrors its seams again; a part picks its rectangle by
+// the modifiers and the palette, a build's (a patch's) on the model it works on. A hair lock in
+// region mode keeps its own region selection.
 void finishRubberBand() {
   Node* selected = selectedNodeIfAny();
+  if (auto* bezier = dynamic_cast<BezierPatch*>(selected))
+    runGuarded("the Bezier patch's seams", [&] { updateBezierPatchAcrossCells(*bezier); });
   if (Art* part = asPart(selected)) {
     runGuarded("the rectangle selection", [&] { finishRectangle(*part); });
     if (currentPalette && currentPalette->rectangle.value) updateSelectedPartModel();
@@ -231,7 +275,7 @@ void dragMouseMove() {
   if (valueOrTurnDragRunning()) return dragView3D();
   g_viewDrag.pointerMovedSincePress = true;
   if (g_viewDrag.rubberBandRunning) return stretchRubberBand();
-  if (g_middleDrag || g_viewDrag.centreDrag) return dragView3D();
+  if (g_middleDrag || g_viewDrag.centreDrag || g_touchPan) return dragView3D();
   // A paint stroke goes on as the drag of the brush, a freehand line as the drag of its tool: each
   // is the grabbed node.
   dragTheGrabbedHandle();
@@ -289,10 +333,14 @@ void releaseViewDrag() {
 
 void endDragReset() {
   const bool viewDragRan = navigationDragRunning();
-  if (dynamic_cast<Lock*>(selectedNodeIfAny()) && (editModeBits() & kRegionModeBit))
+  if (dynamic_cast<Lock*>(selectedNodeIfAny()) && (editModeBits() & kRegionModeBit)) {
     showSelectedBorderPointInRegionTool();
-  else if (selectedPatchForDrag())
+  } else if (NurbsPatch* patch = selectedPatchForDrag()) {
     snapDraggedPivot();
+    if (patch->model && handleDragMoved) playEditedPatch(*patch);
+  } else if (g_viewDrag.pointerMovedSincePress) {
+    playEditedOscillator();
+  }
   if (g_viewDrag.rubberBandRunning) {
     g_viewDrag.rubberBandRunning = false;
     g_shownAid = g_aidLineHolder.get();

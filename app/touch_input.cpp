@@ -11,6 +11,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "view/pointer_state.h"
+#include "view/view_mapping.h"
 #include "view/view_camera.h"
 #include "view/view_press.h"
 
@@ -49,7 +50,7 @@ void startPan() {
   g_mouseX = g_moveX;
   g_mouseY = g_moveY;
   updateMouseViewPosition();
-  g_viewWindow.touchPanStartPosition = g_pressViewPosition;
+  g_viewWindow.touchPanStartPosition = screenToViewPlane(g_moveX, g_moveY);
   if (currentScene) g_viewWindow.touchPanStartCentre = currentScene->viewCenter;
   g_viewCaptured = true;
   captureMouseToMainWindow();

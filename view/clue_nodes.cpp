@@ -23,6 +23,7 @@
 #include "platform/device.h"
 #include "render/geometry_drawing.h"
 #include "render/gizmo_scene.h"
+#include "view/edit_drag_state.h"
 #include "render/handle_drawing.h"
 #include "render/renderer.h"
 #include "view/control_point_selection.h"
@@ -117,6 +118,7 @@ void PartClue::render(Matrix world, Vec3<float> scale) {
   if (auto* shown = dynamic_cast<Quiltex*>(model.get())) drawSelectedTriangleOutline(*shown, scale);
   if (fuseSurface && g_partClueLineShape) g_partClueLineShape->render(world, scale);
   if (selectedTriangles.count && g_partClueHighlightModel) g_partClueHighlightModel->render(world, scale);
+  if (g_viewDrag.rubberBandRunning && g_selectionOutlineShape) g_selectionOutlineShape->render(world, scale);
 }
 
 void PartCageClue::render(Matrix world, Vec3<float> scale) {

@@ -181,15 +181,22 @@ Vec3<float> movedSincePress(const Scene& scene) {
   return {back.x / zoom, back.y / zoom, back.z / zoom};
 }
 
-// The view-plane pan: the centre moves in x and y, its depth stays.
-void panStep(Scene& scene) {
-  updateMouseViewPosition();
-  const Vec3<float> d = movedSincePress(scene);
-  scene.viewCenter = {g_pressViewCentre.x + d.x, g_pressViewCentre.y + d.y, g_pressViewCentre.z};
+// The view-plane pan of three fingers: the pointer's point on the view plane against the one where
+// the pan started, turned back through the view rotation and divided by the zoom, moves the centre
+// in x and y; its depth stays.
+void touchPanStep(Scene& scene) {
+  const Vec3<float> at = screenToViewPlane(g_moveX, g_moveY);
+  const Vec3<float>& from = g_viewWindow.touchPanStartPosition;
+  const Vec3<float> back = scene.viewOrientation.inverse().rotateVector({at.x - from.x, at.y - from.y, 0});
+  const float zoom = zoomOf(scene);
+  const Vec3<float>& centre = g_viewWindow.touchPanStartCentre;
+  scene.viewCenter = {centre.x + back.x / zoom, centre.y + back.y / zoom, centre.z};
   cachedCameraMatrix = worldToViewMatrix(scene);
 }
 
-// The view-centre drag: the centre follows in all three directions and the tools' handles with it.
+// The pan of a middle drag (or S, or Ctrl Alt, or a press on nothing), which is the view-centre
+// drag: the centre follows the pointer's move since the press in all three directions of the
+// world, and the tools' handles with it.
 void viewCentreStep(Scene& scene) {
   updateMouseViewPosition();
   const Vec3<float> d = movedSincePress(scene);
@@ -237,13 +244,13 @@ void dragView3D() {
   if (g_rightDrag || g_ctrlRightDrag) return rotateViewByDrag(*scene);
   if (g_viewZoomDrag) return zoomDrag();
   if (g_toolRadiusDrag) return toolRadiusDrag();
-  if (g_middleDrag) return panStep(*scene);
-  if (g_viewDrag.centreDrag) return viewCentreStep(*scene);
+  if (g_middleDrag || g_viewDrag.centreDrag) return viewCentreStep(*scene);
+  if (g_touchPan) return touchPanStep(*scene);
 }
 
 bool navigationDragRunning() {
   return g_middleDrag || g_rightDrag || g_ctrlRightDrag || g_viewZoomDrag || g_toolRadiusDrag ||
-         g_altDragPending || g_viewDrag.centreDrag;
+         g_altDragPending || g_viewDrag.centreDrag || g_touchPan;
 }
 
 Node* editDragNode() {

@@ -5,7 +5,10 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "nodes/grouping.h"
+#include "nodes/shape.h"
 #include "nodes/visual_aid.h"
+#include "render/gizmo_scene.h"
 #include "view/control_point_selection.h"
 #include "view/edit_drag_state.h"
 #include "view/geometry_2d.h"
@@ -25,6 +28,16 @@ bool held(int key) {
 
 bool altHeld() {
   return held(vkAlt);
+}
+
+// The band's group becomes the shown aid with the rectangle alone; the selected node's aid then
+// writes the rectangle and puts what it shows beside it (a part's clue draws it with the part).
+void showRubberBandGroup() {
+  if (!g_selectionOutlineGroup || !g_selectionOutlineShape) return;
+  M_<Ptr<Node>>& children = g_selectionOutlineGroup->children.value;
+  children.releaseStorage();
+  children.append(Ptr<Node>(g_selectionOutlineShape.get()));
+  g_shownAid = g_selectionOutlineGroup.get();
 }
 
 }  // namespace
@@ -55,5 +68,6 @@ void startRubberBandAtMouse() {
   selectionRectangle = {mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z,
                         mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z};
   g_viewDrag.rubberBandRunning = g_rubberBand.inProgress = true;
+  showRubberBandGroup();
   refreshSelectedVisualAid();
 }

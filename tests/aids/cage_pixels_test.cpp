@@ -9,6 +9,7 @@
 #include "tests/render/scene_builders.h"
 #include "tests/render/window_frame_fixture.h"
 #include "view/clue_nodes.h"
+#include "view/view_camera.h"
 
 namespace {
 
@@ -113,6 +114,83 @@ TEST_F(CagePixels, BackfaceModeDrawsOnlyTheLinesOfQuadsTurnedToTheViewer) {
   }
   EXPECT_NE(shown[0], shown[1]);
   patch.insideOut.value = false;
+}
+
+// In the Ctrl G mode the cage's faces show as a half-transparent cyan mesh over the cage: here the
+// one face of the model's cage table, the patch's lower left quad (view -0.5 .. 0 on both axes).
+TEST_F(CagePixels, TheCtrlGModeShowsTheCageFacesHalfTransparent) {
+  dropGizmoPieces();
+  buildGizmoScene();
+  recreateGizmoBuffers();
+  openScene({0, 0, 0}, {model.get()});
+  addRow(currentScene.get(), -1);
+  addRow(model.get(), 0);
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  addRow(&patch, 1);
+  prepare();
+  patch.scale.value = {0.5f, 0.5f, 0.5f};
+  patch.translation.value = {-0.5f, -0.5f, 0};
+  patch.regenerate();
+  for (int index : {0, 1, 4, 3}) model->cageTable.append(CtrlPolyPoint{&patch, uint16_t(index), 4});
+  for (int k = 0; k <= 4; ++k) model->cageTable.append(CtrlPolyPoint{});
+  selectSceneTreeRowOf(&patch);
+  const Rgb halfCyan{0, 128, 128};
+  for (bool ctrlG : {false, true}) {
+    currentScene->mode.value = ctrlG ? 0x4 | kCageFacesAsMeshModeBit | kHideMeshModeBit : 0x4;
+    refreshSelectedVisualAid();
+    frame();
+    EXPECT_EQ(colorNear(at(22, 42), halfCyan, 50), ctrlG) << "inside the face, Ctrl G " << ctrlG;
+    EXPECT_FALSE(colorNear(at(42, 22), halfCyan, 50)) << "outside the face";
+  }
+
+  g_shownAid = nullptr;
+  model->cageTable.releaseStorage();
+  releaseGizmoScene();
+  makeGizmoPieces();
+}
+
+// The selected control point of a selected patch shows a red marker over the model; zooming in (as
+// the zoom drag does: the zoom set, the handles shown again) leaves the marker's size on the screen.
+TEST_F(CagePixels, ASelectedPointsMarkerKeepsItsSizeOnTheScreenWhenTheViewZooms) {
+  dropGizmoPieces();
+  setHandleUnitFromWindowHeight(90);  // balls of radius 0.1, three pixels here
+  buildGizmoScene();
+  recreateGizmoBuffers();
+  openScene({0, 0, 0}, {model.get()});
+  currentScene->mode.value = 0x4;
+  addRow(currentScene.get(), -1);
+  addRow(model.get(), 0);
+  NurbsPatch& patch = addPatch("p", 3, 3);
+  addRow(&patch, 1);
+  prepare();
+  patch.scale.value = {0.5f, 0.5f, 0.5f};
+  patch.translation.value = {-0.5f, -0.5f, 0};
+  patch.regenerate();
+  selectedControlPoints.append(ControlPoint{&patch, 4});
+  selectedControlPointStarts.append(patch.designPoint.value[4]);
+  selectSceneTreeRowOf(&patch);
+  refreshSelectedVisualAid();
+  ASSERT_EQ(g_shownAid, g_cageHolder.get());
+  const auto redPixels = [this] {
+    int n = 0;
+    for (int y = 16; y < 48; ++y)
+      for (int x = 16; x < 48; ++x) n += colorNear(at(x, y), {255, 0, 0}, 90);
+    return n;
+  };
+  frame();
+  const int before = redPixels();
+  EXPECT_TRUE(colorNear(at(32, 32), {255, 0, 0}, 90)) << "the marker on the point (0, 0)";
+  ASSERT_GT(before, 0);
+  setViewZoom(2.5f, *currentScene);
+  refreshSelectedVisualAid();
+  frame();
+  EXPECT_NEAR(redPixels(), before, before / 4 + 2) << "the same size on the screen";
+  EXPECT_TRUE(colorNear(at(32, 32), {255, 0, 0}, 90));
+
+  g_shownAid = nullptr;
+  releaseGizmoScene();
+  g_handleUnit = 0.01f;
+  makeGizmoPieces();
 }
 
 }  // namespace

@@ -171,6 +171,26 @@ TEST_F(DragCycle, APanMovesTheCentreByThePointerOverTheZoomAndKeepsItsDepth) {
   }
 }
 
+// Seen from the side (a quarter turn about y) the screen's x runs along the world's z: a pan to the
+// right moves the view centre along z, by the pointer's move turned back and over the zoom.
+TEST_F(DragCycle, APanOfATurnedViewMovesTheCentreAlongTheScreenInTheWorld) {
+  currentScene->viewScale = {2, 2, 2};
+  currentScene->viewOrientation = Rotation{0, 1, 0, 1.57079633f};
+  currentScene->viewCenter = {0, 0, 0};
+  press(300, 200);
+  ASSERT_TRUE(g_middleDrag);
+  const Vec3<float> from = screenToViewPlane(300, 200), to = screenToViewPlane(360, 200);
+  moveTo(360, 200);
+  const Vec3<float> expected =
+      currentScene->viewOrientation.inverse().rotateVector({(to.x - from.x) / 2, 0, 0});
+  EXPECT_NEAR(currentScene->viewCenter.x, expected.x, 1e-5f);
+  EXPECT_NEAR(currentScene->viewCenter.y, 0, 1e-5f);
+  EXPECT_NEAR(currentScene->viewCenter.z, expected.z, 1e-5f);
+  EXPECT_GT(std::fabs(expected.z), 0.01f) << "the move lies along z";
+  release(360, 200);
+  currentScene->viewOrientation = Rotation{};
+}
+
 TEST_F(DragCycle, EveryReleaseClearsTheDragFlagsEvenWithNothingDragged) {
   handleDragMoved = true;
   tangentDragMode = 1;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/cursors.h"
+#include "app/drag_cycle.h"
 #include "app/recovery.h"
 #include "app/tablet_input.h"
 #include "core/debug_log.h"
@@ -13,6 +14,7 @@
 #include "nodes/settings.h"
 #include "tests/app/shell_input.h"
 #include "ui/button.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -89,10 +91,20 @@ TEST_F(ShellInput, ThreeFingersPanAndFourTurnAndTheLastFingerEndsTheDrag) {
   EXPECT_EQ(g_touchGesture, TouchGesture::none);
   fingers({{0, 10, 10, up}, {1, 30, 10, up}});
 
+  currentScene->viewScale = {2, 2, 2};
+  currentScene->viewCenter = {0, 0, 0.5f};
   fingers({{0, 10, 10, down}, {1, 20, 10, down}, {2, 30, 10, down}});
   fingers({{0, 10, 10, hold}, {1, 20, 10, hold}, {2, 34, 10, hold}});
   EXPECT_EQ(g_touchGesture, TouchGesture::pan);
   EXPECT_TRUE(g_touchPan && g_viewCaptured);
+  // The pan moves the view centre in x and y by the third finger's move on the view plane over the
+  // zoom, at the frame's drag step; the depth stays.
+  const Vec3<float> from = screenToViewPlane(34, 10), to = screenToViewPlane(98, 40);
+  fingers({{0, 10, 10, hold}, {1, 20, 10, hold}, {2, 98, 40, hold}});
+  dragMouseMove();
+  EXPECT_NEAR(currentScene->viewCenter.x, (to.x - from.x) / 2, 1e-5f);
+  EXPECT_NEAR(currentScene->viewCenter.y, (to.y - from.y) / 2, 1e-5f);
+  EXPECT_EQ(currentScene->viewCenter.z, 0.5f);
   fingers({{5, 50, 50, down}});
   EXPECT_TRUE(g_viewCaptured) << "a finger with id 5 is ignored";
   fingers({{0, 10, 10, up}, {1, 20, 10, up}});

@@ -467,6 +467,7 @@ TEST_F(PlacementTools, TheLatheToolOffersItsProfilePointsToThePress) {
 // point follow the pointer, the twin's point follows mirrored, the pointer stays on the point. A lone
 // first point is dragged too. Done ends the tool.
 TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) {
+  g_grid->snap.value = false;  // the release's snap is the next test's
   currentScene->mode.value |= kMirrorObjectModeBit;
   pressModeToolBarButton("addNurbsLine");
   EXPECT_EQ(addNurbsLineTool().state, 1);
@@ -504,6 +505,27 @@ TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) 
   EXPECT_FALSE(armedTools.nurbsLineClicks);
   clickView(0.6f, 0.6f);
   EXPECT_EQ(line->point.value.count, 3) << "an ended tool adds no point";
+}
+
+// With grid snapping on, a point dragged after its click goes to the grid (step 0.5) at the release,
+// its twin and the model's shared points with it; a click that does not move keeps its point.
+TEST_F(PlacementTools, TheLineToolsDraggedPointGoesToTheGridAtTheRelease) {
+  currentScene->mode.value |= kMirrorObjectModeBit;
+  pressModeToolBarButton("addNurbsLine");
+  clickView(0.2f, 0.1f);
+  clickView(0.4f, 0.1f);
+  dragView(0.4f, 0.3f, 0.6f, 0.35f);
+  auto* line = dynamic_cast<NurbsLine*>(addNurbsLineTool().line.get());
+  NurbsLine* twin = build<NurbsLine>(1);
+  ASSERT_TRUE(line && twin && line->point.value.count == 3 && twin->point.value.count == 3);
+  EXPECT_NEAR(line->point.value[1u].x, 0.4f, 1e-5f) << "a click keeps its point";
+  EXPECT_NEAR(line->point.value[1u].y, 0.1f, 1e-5f);
+  EXPECT_NEAR(line->point.value[2u].x, 0.5f, 1e-5f) << "the dragged point is on the grid";
+  EXPECT_NEAR(line->point.value[2u].y, 0.5f, 1e-5f);
+  EXPECT_EQ(model->cp.value[unsigned(line->cpIndex.value[2u])], line->point.value[2u]);
+  EXPECT_NEAR(twin->point.value[2u].x, -0.5f, 1e-5f);
+  EXPECT_NEAR(twin->point.value[2u].y, 0.5f, 1e-5f);
+  EXPECT_NEAR(mouseViewPosition.y, 0.5f, 1e-5f) << "the drag point stands on the snapped point";
 }
 
 // Closing the line tool's panel by its close box leaves the tool idle: the next click adds nothing.

@@ -21,9 +21,12 @@
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "nodes/geometry_data.h"
+#include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/settings.h"
 #include "nodes/visual_aid.h"
+#include "nodes/shape.h"
 #include "nodes/viewpoint.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
@@ -34,6 +37,7 @@
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
+#include "view/clue_nodes.h"
 #include "view/control_point_selection.h"
 #include "view/edit_drag_state.h"
 #include "view/geometry_2d.h"
@@ -99,6 +103,32 @@ class RectangleShell : public ShellInput, public PatchModel {
     mouse(WindowEventKind::mouseMove, pixelX(x1), pixelY(y1));
     mouse(WindowEventKind::buttonUp, pixelX(x1), pixelY(y1));
   }
+  // While the band runs its rectangle is drawn: the corners (x0, y1), (x1, y1), (x1, y0), (x0, y0)
+  // in the world as a closed loop in the band's line shape.
+  static void expectBandDrawnFrom(float x0, float y0, float x1, float y1) {
+    auto* lines = dynamic_cast<IndexedLineSet*>(g_selectionOutlineShape->geometry.value.get());
+    ASSERT_TRUE(lines);
+    auto* coord = dynamic_cast<Coordinate*>(lines->coord.value.get());
+    ASSERT_TRUE(coord);
+    const Vec3<float> corners[] = {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}};
+    ASSERT_EQ(coord->point.value.count, 4);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(coord->point.value[unsigned(k)].x, corners[k].x, 2e-3f) << "corner " << k;
+      EXPECT_NEAR(coord->point.value[unsigned(k)].y, corners[k].y, 2e-3f) << "corner " << k;
+    }
+    EXPECT_EQ(lines->coordIndex.value, (M_<int>{0, 1, 2, 3, 0}));
+  }
+  // A press and a move with Shift held over the selected node: the band runs and is drawn.
+  static void startBand(float x0, float y0, float x1, float y1) {
+    keyDown(vkShift, vkLeftShift);
+    mouse(WindowEventKind::mouseMove, pixelX(x0), pixelY(y0));
+    mouse(WindowEventKind::buttonDown, pixelX(x0), pixelY(y0));
+    mouse(WindowEventKind::mouseMove, pixelX(x1), pixelY(y1));
+  }
+  static void releaseBand(float x1, float y1) {
+    mouse(WindowEventKind::buttonUp, pixelX(x1), pixelY(y1));
+    keyUp(vkShift, vkLeftShift);
+  }
   static std::vector<int> selectedVertexIndices() {
     std::vector<int> out;
     for (const S_VertexIndex& v : selectedVertices) out.push_back(v.vertexIndex);
@@ -147,6 +177,21 @@ TEST_F(RectangleShell, WithTheOwnershipFaceOpenAShiftDragMovesTheVerticesIntoThe
   EXPECT_EQ(skin.coord.value.data[2].y, 0.4f);
 }
 
+// On a part the part clue stays the shown aid and draws the band with the part.
+TEST_F(RectangleShell, ARunningBandIsDrawnByThePartsClue) {
+  const bool gizmosBuilt = bool(g_aidLineHolder);  // a test before may have run the start-up
+  buildGizmoScene();
+  selectedSquare(kPolyEditModeBit);
+  startBand(-0.1f, 0.5f, 0.2f, -0.1f);
+  ASSERT_TRUE(g_viewDrag.rubberBandRunning);
+  EXPECT_EQ(g_shownAid, g_partClue.get());
+  expectBandDrawnFrom(-0.1f, 0.5f, 0.2f, -0.1f);
+  releaseBand(0.2f, -0.1f);
+  EXPECT_FALSE(g_viewDrag.rubberBandRunning);
+  g_shownAid = nullptr;
+  if (!gizmosBuilt) releaseGizmoScene();
+}
+
 TEST_F(RectangleShell, ADragWithoutShiftStartsNoBand) {
   selectedSquare(kPolyEditModeBit);
   drag(-0.1f, 0.5f, 0.5f, -0.1f);
@@ -178,6 +223,27 @@ TEST_F(PatchRectangleShell, AShiftDragOnASelectedPatchPicksItsControlPoints) {
   drag(-0.05f, 0.25f, 0.05f, -0.05f);  // column 0
   keyUp(vkShift, vkLeftShift);
   EXPECT_EQ(selectedPointIndices(), (std::vector<int>{0, 3, 6}));
+}
+
+// On a patch the band's group is the shown aid, holding the model's cage beside the rectangle,
+// until the release shows the cage alone again.
+TEST_F(PatchRectangleShell, ARunningBandIsDrawnBesideTheCage) {
+  const bool gizmosBuilt = bool(g_aidLineHolder);
+  buildGizmoScene();
+  selectedPatch();
+  startBand(-0.05f, 0.25f, 0.05f, -0.05f);
+  ASSERT_TRUE(g_viewDrag.rubberBandRunning);
+  EXPECT_EQ(g_shownAid, g_selectionOutlineGroup.get());
+  const M_<Ptr<Node>>& held = g_selectionOutlineGroup->children.value;
+  ASSERT_EQ(held.count, 2);
+  EXPECT_EQ(held[0u].get(), g_cageHolder.get());
+  EXPECT_EQ(held[1u].get(), g_selectionOutlineShape.get());
+  expectBandDrawnFrom(-0.05f, 0.25f, 0.05f, -0.05f);
+  releaseBand(0.05f, -0.05f);
+  EXPECT_EQ(g_shownAid, g_cageHolder.get()) << "the cage alone after the release";
+  EXPECT_EQ(selectedPointIndices(), (std::vector<int>{0, 3, 6}));
+  g_shownAid = nullptr;
+  if (!gizmosBuilt) releaseGizmoScene();
 }
 
 TEST_F(PatchRectangleShell, TheToolBarsRectangleButtonsArmOneDragWithoutShift) {

@@ -367,6 +367,48 @@ TEST_F(ViewPicking, TheHeldKeysChooseTheNavigationDragOfAPress) {
   heldKeys().clear();
 }
 
+// Over a control point of the selected patch in modelling mode several steps of the press could
+// act; the first that applies takes the press and the later ones never run: a pan already running
+// takes nothing, the navigation keys come before the patch click, and within the patch click the
+// Delete key's line insert comes before the rubber band, which comes before the grab of the point.
+TEST_F(ViewPicking, OverAControlPointThePressTakesTheFirstStepThatApplies) {
+  struct Outcome {
+    bool grabbed, band, turn, rollOrZoom, pan;
+    bool operator==(const Outcome&) const = default;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    bool panRunning;
+    Outcome expected;
+  };
+  const Case cases[] = {
+      {"nothing held: the point is grabbed", {}, false, {true, false, false, false, false}},
+      {"a pan running: nothing at all", {}, true, {false, false, false, false, true}},
+      {"D: the turn before the point", {'D'}, false, {false, false, true, false, false}},
+      {"Alt: the roll or zoom before the point", {vkLeftAlt}, false, {false, false, false, true, false}},
+      {"Shift: the band before the point", {vkLeftShift}, false, {false, true, false, false, false}},
+      {"Delete with Shift: the line insert before the band", {vkDelete, vkLeftShift}, false,
+       {false, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    heldKeys().clear();
+    mouse(WindowEventKind::mouseMove, 480, 120);  // the hover finds point 4
+    for (int key : c.keys) heldKeys().press(key);
+    g_middleDrag = c.panRunning;
+    mouse(WindowEventKind::buttonDown, 480, 120);
+    const Outcome got{selectedControlPoints.count == 1 && editDragActive, g_viewDrag.rubberBandRunning,
+                      g_rightDrag, g_altDragPending, g_middleDrag};
+    EXPECT_TRUE(got == c.expected) << c.what;
+    mouse(WindowEventKind::buttonUp, 480, 120);
+    g_middleDrag = false;
+    selectedControlPoints.resize(0);
+    selectedControlPointStarts.resize(0);
+  }
+  heldKeys().clear();
+  g_rubberBand = RubberBandState{};
+}
+
 TEST_F(ViewPicking, APressOnNothingInModellingModePans) {
   mouse(WindowEventKind::mouseMove, 100, 400);
   mouse(WindowEventKind::buttonDown, 100, 400);
@@ -497,6 +539,38 @@ TEST_F(ViewDragging, APressOnABezierPatchKeepingARubberBandStartsTheBandAgain) {
   EXPECT_FLOAT_EQ(selectionRectangle.x1, 0) << "the band's second corner follows";
   EXPECT_FLOAT_EQ(selectionRectangle.y1, 0);
   mouse(WindowEventKind::buttonUp, 320, 240);
+  g_rubberBand = RubberBandState{};
+  selectionRectangle = SelectionRectangle{};
+}
+
+// Two cells side by side, three points a row, two rows; the first cell's handle in row 0 (point 1)
+// was typed out of step with the second cell's (point 7) across their shared corner (points 2, 6).
+// A band released on the patch, its selected point being that handle, mirrors the pair again.
+TEST_F(ViewDragging, ABandReleasedOnABezierPatchMirrorsItsSeamHandlesAgain) {
+  installEditorHooks();
+  Ptr<BezierPatch> bezierPatch = new BezierPatch();
+  bezierPatch->point.value.resize(0);
+  for (float x0 : {-0.5f, 0.5f})
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 3; ++c) bezierPatch->point.value.append(Vec3<float>{x0 + c / 2.0f, r / 2.0f, 0});
+  bezierPatch->dim.value = M_<Vec2<float>>{{3, 2}, {3, 2}};
+  bezierPatch->zone.value = M_<Vec2<float>>{{0, 0}, {1, 0}};
+  bezierPatch->update();
+  ASSERT_TRUE(bezierPatch->valid());
+  bezierPatch->point.value[1] = {0, 0, 0.25f};
+  (*bezierPatch->fieldInts())[0] = 1;
+  currentScene->children.value.append(bezierPatch.get());
+  rebuildSceneTreeList();
+  selectSceneTreeRowOf(bezierPatch.get());
+  g_rubberBand.inProgress = true;
+  mouse(WindowEventKind::mouseMove, 160, 360);
+  mouse(WindowEventKind::buttonDown, 160, 360);
+  mouse(WindowEventKind::mouseMove, 200, 300);
+  EXPECT_EQ(bezierPatch->point.value[7u], (Vec3<float>{1, 0, 0})) << "nothing moves while the band runs";
+  mouse(WindowEventKind::buttonUp, 200, 300);
+  EXPECT_EQ(bezierPatch->point.value[7u], (Vec3<float>{1, 0, -0.25f})) << "mirrored through the corner";
+  EXPECT_EQ(bezierPatch->point.value[1u], (Vec3<float>{0, 0, 0.25f})) << "the selected handle stays";
+  EXPECT_EQ(bezierPatch->point.value[6u], (Vec3<float>{0.5f, 0, 0})) << "the corner stays";
   g_rubberBand = RubberBandState{};
   selectionRectangle = SelectionRectangle{};
 }

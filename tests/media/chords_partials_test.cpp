@@ -12,6 +12,7 @@
 #include "core/pick_data.h"
 #include "core/random15.h"
 #include "tests/media/landscape_fixture.h"
+#include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 
 namespace {
@@ -195,6 +196,37 @@ TEST_F(ChordsRegeneration, TheReleaseOfAMovedChordsHandleRegenerates) {
   EXPECT_FLOAT_EQ(played->spectrum.value[1u].x, viewToWorldPoint({0.2f, 0.05f, 0}).x);
   EXPECT_TRUE(messages.requests().empty());
   pickedNode = nullptr;
+}
+
+// The release after a drag of the patch the oscillator plays through, or after the pointer moved
+// with the oscillator selected, sounds the composition again; a release that moved nothing does not.
+TEST_F(ChordsRegeneration, TheReleaseAfterEditingThePlayedPatchOrTheOscillatorPlaysTheComposition) {
+  Anim& shown = playOneOscillator();
+  chordsHandleDragEnded(*played);  // the Chords' lists as an earlier edit made them
+  Node* land = oscillator->filter.value[0u].get();
+  struct Case {
+    const char* what;
+    Node* selected;
+    bool handleMoved, pointerMoved, plays;
+  };
+  const Case cases[] = {
+      {"the patch, nothing moved", land, false, false, false},
+      {"the patch's handle moved", land, true, true, true},
+      {"the oscillator, the pointer still", oscillator.get(), false, false, false},
+      {"the oscillator, the pointer moved", oscillator.get(), false, true, true},
+  };
+  for (const Case& c : cases) {
+    listRows({c.selected}, 0);
+    shown.play.value = false;
+    oscillator->coord.value.resize(0);
+    handleDragMoved = c.handleMoved;
+    g_viewDrag.pointerMovedSincePress = c.pointerMoved;
+    releaseLeftDrag();
+    EXPECT_EQ(shown.play.value, c.plays) << c.what;
+    EXPECT_EQ(oscillator->coord.value.count > 0, c.plays) << c.what << ": the partial rows made again";
+    EXPECT_FALSE(handleDragMoved || g_viewDrag.pointerMovedSincePress);
+  }
+  EXPECT_TRUE(messages.requests().empty());
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr float kQuarterTurn = 1.57079633f;
+
 class ObjectTool : public ::testing::Test {
  protected:
   ObjectTool() {
@@ -101,6 +103,53 @@ TEST_F(ObjectTool, APressOnAPickedModelLeavesItTheOneSelectedObject) {
   editDragActive = false;
   clickSelectObject(tool);
   EXPECT_FALSE(editDragActive) << "a hover target that is not a model starts nothing";
+}
+
+void expectNearPoint(const Vec3<float>& got, const Vec3<float>& want, const char* what) {
+  EXPECT_NEAR(got.x, want.x, 1e-5f) << what;
+  EXPECT_NEAR(got.y, want.y, 1e-5f) << what;
+  EXPECT_NEAR(got.z, want.z, 1e-5f) << what;
+}
+
+// One model at (1, 0, 0): the pivot stands on it with the handles at (1.5, 0, 0) and (1, 0.5, 0) (the
+// view is the world here). A handle dragged round the pivot turns the objects about the view axis by
+// the angle it swept and the other handle with it; dragged straight out it only grows its lever.
+// The grabbed pivot follows the pointer from where the object was grabbed.
+TEST_F(ObjectTool, AHandleDragTurnsTheObjectsAndAPivotDragMovesThePivot) {
+  modelAtX(1);
+  initTransformObjFromSelection(tool);
+  expectNearPoint(tool.handlePoints[0u], {1.5f, 0, 0}, "handle 0 at the start");
+  expectNearPoint(tool.handlePoints[1u], {1, 0.5f, 0}, "handle 1 at the start");
+  tool.grabMode = 2;
+  tool.pointIndex = 0;
+  tool.dragPoint = tool.handlePoints[0u];
+  tool.dragRotation = Rotation{};
+  const struct {
+    const char* what;
+    Vec3<float> to;
+    float angle;
+    Vec3<float> other;
+  } turns[] = {
+      {"a quarter turn", {1, 0.5f, 0}, kQuarterTurn, {0.5f, 0, 0}},
+      {"a half turn", {0.5f, 0, 0}, 2 * kQuarterTurn, {1, -0.5f, 0}},
+      {"straight out: the length only", {2, 0, 0}, 0, {1, 0.5f, 0}},
+  };
+  for (const auto& t : turns) {
+    dragObjectHandle(tool, t.to);
+    const Rotation& r = tool.rotation.value;
+    EXPECT_NEAR(r.angle * r.z, t.angle, 1e-5f) << t.what;
+    expectNearPoint(tool.handlePoints[0u], t.to, t.what);
+    expectNearPoint(tool.handlePoints[1u], t.other, t.what);
+  }
+  EXPECT_NEAR(tool.leverLengths[0u], 1, 1e-5f) << "the lever grew to the pointer";
+
+  initTransformObjFromSelection(tool);
+  tool.grabMode = 3;
+  tool.startPivot = tool.pivotPoint.value;
+  hoveredSelectionIndex = 0;
+  dragObjectHandle(tool, {1.5f, 0.5f, 0});
+  expectNearPoint(tool.pivotPoint.value, {1.5f, 0.5f, 0}, "the pivot follows the grabbed object");
+  expectNearPoint(tool.handlePoints[1u], {1.5f, 1, 0}, "the handles go with it");
 }
 
 }  // namespace

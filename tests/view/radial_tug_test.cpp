@@ -14,6 +14,7 @@
 #include "core/scene.h"
 
 #include "model/transform_matrices.h"
+#include "nodes/settings.h"
 #include "tests/model/model_fixture.h"
 #include "tests/view/selected_row.h"
 
@@ -122,6 +123,15 @@ TEST_F(PartTug, ANudgeMovesTheVerticesOfEveryPartAroundTheLocation) {
   EXPECT_NEAR(body.coord.value[1u].y, 0.005f, 1e-7f) << "half the radius: half the step";
   EXPECT_EQ(body.coord.value[2u].y, 0) << "out of reach";
   EXPECT_NEAR(cap.coord.value[0u].y, 0.01f, 1e-7f) << "the other part takes its share";
+
+  // With multiPartTug off only the selected part moves.
+  Ptr<Settings> savedSettings = settingsNode;
+  settingsNode = new Settings;
+  settingsNode->multiPartTug.value = false;
+  nudgeSelectedPart({0, 0.01f, 0}, {0, 0.01f, 0});
+  EXPECT_NEAR(body.coord.value[0u].y, 0.02f, 1e-7f);
+  EXPECT_NEAR(cap.coord.value[0u].y, 0.01f, 1e-7f) << "the other part stays";
+  settingsNode = savedSettings;
   sceneTreeRows.releaseStorage();
   currentScene = savedScene;
 }
