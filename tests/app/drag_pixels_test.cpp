@@ -118,14 +118,6 @@ class DragPixels : public ShellFolders, public PatchModel {
     renderFrame();             // the camera the mouse mapping reads
   }
 
-  static void mouse(WindowEventKind kind, Pixel at) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = at.x;
-    event.y = at.y;
-    event.button = MouseButton::left;
-    handleWindowEvent(event);
-  }
   // The pixel nearest to where control point `index` shows, checked by the hover finding the point
   // there.
   Pixel pixelOfPoint(int index) {
