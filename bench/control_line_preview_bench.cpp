@@ -1,5 +1,6 @@
 // One mouse move of the row and column insert tool over a model of 200 side-by-side 9 x 9 patches
-// (quadratic spline knots, the mouse on no segment, so every offered segment is tried), against
+// (quadratic spline knots, each with its ring of cage faces along its borders; the mouse on no
+// segment, so every offered segment and then every cage face edge is tried), against
 // projecting every cage segment of the model once in a plain loop and testing it with the same
 // one-pixel test, in the same run. The counter "preview_vs_plain" is preview time / plain time: 2
 // or less meets the goal.
@@ -50,6 +51,7 @@ void BM_InsertPreviewMove(benchmark::State& state) {
   currentScene = new Scene();
   currentScene->mode.value = 0x4;
   Ptr<Quiltex> model = sideBySidePatches(kPatches, kSide);
+  for (NurbsPatch* patch : model->patches) patch->addCageVertexRuns();
   mouseViewPosition = {0.5f, 0.5f, 0};
   double previewTotal = 0, plainTotal = 0;
   for (auto _ : state) {

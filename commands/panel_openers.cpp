@@ -19,6 +19,7 @@
 #include "ui/control_panel.h"
 #include "ui/png_writer.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/window_stack.h"
 #include "view/tool_seams.h"
 
@@ -89,6 +90,7 @@ void openSettings() {
 void setAddBoneMode() {
   armedTools.addBoneArmed = 1;
   setAddBoneToolState(1);  // the 3D view's hover and press read the tool's state
+  g_creationToolRunning = true;  // the refresh after each new bone keeps the tool in the panel
   showNodeInNodePanel(&addBoneTool());
 }
 

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/control_point.h"
+#include "core/debug_log.h"
 #include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
@@ -11,6 +12,8 @@
 #include "core/program_state.h"
 #include "core/edit_mode.h"
 #include "core/scene.h"
+#include "model/line_plan.h"
+#include "model/line_plan_walk.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/viewpoint.h"
@@ -18,6 +21,7 @@
 #include "nurbs/cage_line_writers.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
+#include "nurbs/patch_index_terms.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "ui/scene_tree_list.h"
@@ -120,14 +124,67 @@ Quiltex* modelOfPatch(NurbsPatch* patch) {
   return patch ? dynamic_cast<Quiltex*>(patch->model) : nullptr;
 }
 
+// The chosen line as the cage walk's record: a row line runs along u (a new row's record), a column
+// line along v; the walk measures t from the even line of the pair the line belongs to, so an odd
+// line sits at t 1.
+Insert walkRecordOf(const DelCtrlLn& entry, bool ascending) {
+  Insert record;
+  record.patch = entry.patch;
+  record.alongColumn = !entry.isRow;
+  record.line = entry.line;
+  record.t = roundUpToJoint(entry.line) == entry.line ? 0.0f : 1.0f;
+  record.ascending = ascending;
+  const int last = (entry.isRow ? columnsOf(*entry.patch) : rowsOf(*entry.patch)) - 2;
+  record.from = ascending ? 0 : last;
+  record.to = ascending ? last : 0;
+  return record;
+}
+
+// The line a walk record stands on: the even line of its pair at t 0, the other line at t 1.
+int walkedLine(const Insert& record) {
+  const int joint = roundUpToJoint(record.line);
+  if (record.t < 0.5f) return joint;
+  return joint == record.line ? record.line + 1 : record.line;
+}
+
+// Follows the chosen line through the shared cage from one end of its patch into the joined
+// patches, appending each patch's line; true when the walk came round to a line already chosen (a
+// ring: the other end adds nothing). A damaged cage table ends the walk, logged.
+bool continueChosenLine(Quiltex& model, const DelCtrlLn& entry, bool ascending) {
+  M_<Insert> chain;
+  chain.append(walkRecordOf(entry, ascending));
+  LineWalkEnd end = LineWalkEnd::border;
+  try {
+    end = followLineAcrossCage(model, chain);
+  } catch (...) {
+    appendDebugLog(String("delete line: the cage of model ") + model.name + " could not be followed");
+    return false;
+  }
+  for (int k = 1; k < chain.count; ++k) {
+    const Insert& record = chain.data[k];
+    const DelCtrlLn joined{record.patch, walkedLine(record), !record.alongColumn, 0};
+    if (!listed(lineDeletion.chosenLines, joined)) lineDeletion.chosenLines.append(joined);
+  }
+  return end == LineWalkEnd::closed;
+}
+
+// The chosen line and its continuation through the cage, from its far end and, unless that walk
+// closed a ring, from its near end.
+void chooseLineWithContinuation(NurbsPatch& patch, const DelCtrlLn& entry) {
+  if (listed(lineDeletion.chosenLines, entry)) return;
+  lineDeletion.chosenLines.append(entry);
+  Quiltex* model = modelOfPatch(&patch);
+  if (!model || model->cageTable.count == 0) return;
+  if (!continueChosenLine(*model, entry, true)) continueChosenLine(*model, entry, false);
+}
+
 }  // namespace
 
 bool chooseRowAtSegment(NurbsPatch& patch, const Matrix& toView, int index, int other) {
   lineDeletion.onMirrorCentre = false;
   if (!patch.cage.value || columnsOf(patch) < 1) return false;
   if (!cageSegmentUnderMouse(patch, toView, index, other)) return false;
-  const DelCtrlLn entry{&patch, index / columnsOf(patch), true, 0};
-  if (!listed(lineDeletion.chosenLines, entry)) lineDeletion.chosenLines.append(entry);
+  chooseLineWithContinuation(patch, DelCtrlLn{&patch, index / columnsOf(patch), true, 0});
   return linesChosen(patch);
 }
 
@@ -137,8 +194,7 @@ bool chooseColumnAtSegment(NurbsPatch& patch, const Matrix& toView, int index, i
   if (!patch.cage.value || columns < 1) return false;
   if (!cageSegmentUnderMouse(patch, toView, index, other)) return false;
   const int u = index % columns;
-  const DelCtrlLn entry{&patch, u, false, 0};
-  if (!listed(lineDeletion.chosenLines, entry)) lineDeletion.chosenLines.append(entry);
+  chooseLineWithContinuation(patch, DelCtrlLn{&patch, u, false, 0});
   lineDeletion.onMirrorCentre = patch.mirror.value && !patch.mirrorPartner && u == columns / 2;
   return linesChosen(patch);
 }

@@ -1,8 +1,11 @@
 #include "view/control_line_preview.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
@@ -10,6 +13,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/line_plan_turns.h"
+#include "model/cage_table.h"
 #include "model/line_plan_walk.h"
 #include "model/quiltex.h"
 #include "nodes/viewpoint.h"
@@ -247,6 +251,64 @@ bool scanColumnsForRows(NurbsPatch& patch, const Matrix& toView, int columns, in
   return false;
 }
 
+// The view matrix of the cage faces' patch, made once for each run of faces of one patch.
+struct CageFaceView {
+  const NurbsPatch* patch = nullptr;
+  Matrix toView;
+  const Matrix& of(NurbsPatch& p) {
+    if (patch != &p) {
+      patch = &p;
+      toView = patchViewMatrix(p);
+    }
+    return toView;
+  }
+};
+
+// The insert at a cage face's edge between corners a and b of one patch whose cage is shown: a
+// segment along a row plans a column, one along a column a row. An edge over several grid steps (a
+// seam face's corners lie two apart) is tested as a whole; the grid segment from its nearer end
+// towards the other end is then picked. Edges between two patches are left to the walk.
+bool pickAtCageEdge(const CtrlPolyPoint& a, const CtrlPolyPoint& b, CageFaceView& view) {
+  NurbsPatch* patch = a.patch;
+  if (!patch || b.patch != patch || a.run == 0 || !patch->cage.value) return false;
+  const int columns = int(patch->dim.value.x);
+  if (columns < 1) return false;
+  const int from = a.index, to = b.index;
+  const bool alongRow = from / columns == to / columns;
+  const bool alongColumn = (to - from) % columns == 0;
+  if (from == to || (!alongRow && !alongColumn)) return false;
+  if (!segmentOfferedToPreview(*patch, from, to)) return false;
+  const Matrix& toView = view.of(*patch);
+  int base = from, next = to;
+  if (std::abs(to - from) != 1 && std::abs(to - from) != columns) {
+    const M_<Vec3<float>>& points = patch->designPoint.value;
+    if (from >= points.count || to >= points.count) throw &patch->designPoint.value;
+    const bool perspective = perspectiveView != 0;
+    const Vec2<float> pa = pickProjection(carried(toView, points.data[from]), perspective);
+    const Vec2<float> pb = pickProjection(carried(toView, points.data[to]), perspective);
+    Vec2<float> foot;
+    if (!projectPointOntoSegment2D(foot, pickProjection(mouseViewPosition, perspective), pa, pb)) return false;
+    if (segmentParameter(pa, pb, foot) > 0.5f) std::swap(base, next);
+    const int step = alongRow ? 1 : columns;
+    next = base + (next > base ? step : -step);
+  }
+  const int low = std::min(base, next), high = std::max(base, next);
+  return alongRow ? pickColumnInsert(*patch, toView, high, low) : pickRowInsert(*patch, toView, high, low);
+}
+
+// The cage pass; a damaged cage table (a group running past the table, a point outside its patch)
+// offers nothing and is logged.
+bool cageInsertOrLog(Quiltex& model) {
+  try {
+    return previewCageInsert(model);
+  } catch (...) {
+    appendDebugLog(String("insert line: the cage of model ") + model.name + " could not be followed");
+    cutInsertTool.pending.resize(0);
+    cutInsertTool.alternative.resize(0);
+    return false;
+  }
+}
+
 // The segment test of the turns at the mouse: both points through their patch's view matrix (each
 // patch's matrix made once per move) and projected as the picks project them.
 SegmentUnderMouse segmentUnderMouse() {
@@ -356,6 +418,19 @@ bool previewPatchInsert(NurbsPatch& patch) {
   return false;
 }
 
+bool previewCageInsert(Quiltex& model) {
+  M_<CtrlPolyPoint>& table = model.cageTable;
+  CageFaceView view;
+  for (int start = 0; start < table.count;) {
+    const int end = cageGroupEnd(table, start);
+    const int corners = table.data[start].run;
+    for (int k = 0; k < corners; ++k)
+      if (pickAtCageEdge(table.data[start + k], table.data[start + (k + 1) % corners], view)) return true;
+    start = end;
+  }
+  return false;
+}
+
 void insertPreviewPass(Quiltex& model) {
   EditDragState& s = editDragState;
   s.previewBusy = false;
@@ -365,6 +440,9 @@ void insertPreviewPass(Quiltex& model) {
   s.previewFound = false;
   for (int k = 0; k < model.patches.count && !s.previewFound; ++k)
     s.previewFound = previewPatchInsert(*model.patches.data[k]);
+  // Each patch whose scans miss would run the same pass over the whole cage, and only the pass after
+  // the last patch leaves its plan: it runs once, here, so a move stays linear in the model's size.
+  if (!s.previewFound) s.previewFound = cageInsertOrLog(model);
 }
 
 bool hoverControlLineTools() {

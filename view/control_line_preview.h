@@ -22,9 +22,14 @@ int nextScannedLine(int r, int count, bool quadratic);
 // With the back-face toggle on, only segments with an end the cage display highlights are offered.
 bool segmentOfferedToPreview(NurbsPatch& patch, int i, int b);
 
-// One patch of the preview pass; true on a hit.
+// One patch of the preview pass (its row and column scans); true on a hit.
 bool previewPatchInsert(NurbsPatch& patch);
-// The insert preview over the model's patches in list order, stopping at the first hit.
+// The insert preview over the model's shared cage: each edge of a cage face whose patch shows its
+// cage, in table order, tried as a column insert (along a row) or a row insert; true on a hit. A
+// damaged table throws it.
+bool previewCageInsert(Quiltex& model);
+// The insert preview over the model's patches in list order, stopping at the first hit; when no
+// patch's scans hit, the cage pass.
 void insertPreviewPass(Quiltex& model);
 
 // The hover of a mouse move while the insert tool is armed and a patch is selected, or while the

@@ -19,6 +19,7 @@
 #include "tests/model/model_fixture.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/tool_bar.h"
 #include "view/add_bone.h"
 #include "view/handle_hover.h"
@@ -95,6 +96,7 @@ TEST_F(BoneTool, AClickAwayFromTheBonesAddsAChildPartAtTheMouse) {
   ASSERT_EQ(addBoneToolState(), 1);
   ASSERT_TRUE(nodeControlPanel);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), &addBoneTool()) << "the armed tool shows its done button";
+  EXPECT_TRUE(g_creationToolRunning);
   click(0.5f, 0.25f);
   ASSERT_EQ(hip->part.value.count, 2);
   Art* bone = child(*hip, 1);
@@ -108,6 +110,7 @@ TEST_F(BoneTool, AClickAwayFromTheBonesAddsAChildPartAtTheMouse) {
   addBoneTool().done.set(true);
   EXPECT_EQ(addBoneToolState(), 0) << "done ends the tool and its clicks";
   EXPECT_FALSE(armedTools.any());
+  EXPECT_FALSE(g_creationToolRunning);
   click(-0.5f, 0.25f);
   EXPECT_EQ(hip->part.value.count, 2);
 }
@@ -167,6 +170,36 @@ TEST_F(BoneTool, AJointInsertedHalfwayKeepsTheChildWhereItWas) {
   EXPECT_EQ(index, 0);
   EXPECT_FALSE(findChildIndex(index, *hip, *knee));
   EXPECT_THROW(insertMirrorJoint(3, *hip, *knee, 0, 0, 0), M_<Ptr<Node>>*);
+}
+
+// Under an ImmediatePart the joint a bone click inserts is an ImmediatePart too, and the child keeps
+// its place; a click with an ImmediatePart's row selected adds no bone (only a Part grows bones).
+TEST_F(BoneTool, AJointUnderAnImmediatePartIsOneAndAnImmediatePartRowTakesNoBone) {
+  Ptr<ImmediatePart> shin = new ImmediatePart();
+  Ptr<ImmediatePart> foot = new ImmediatePart();
+  shin->pivotPoint.value = {0, -0.5f, 0};
+  foot->pivotPoint.value = {0, -0.5f, 0};
+  knee->part.value.append(shin.get());
+  shin->part.value.append(foot.get());
+  model->rebuildParts();
+  rebuildSceneTreeList();
+
+  hoveredBone = {shin.get(), foot.get(), 0, 0.5f};
+  setAddBoneToolState(2);
+  insertJointInBone();
+  editDragActive = false;
+  Art* joint = child(*shin, 0);
+  ASSERT_NE(joint, foot.get());
+  EXPECT_NE(dynamic_cast<ImmediatePart*>(joint), nullptr) << "an ImmediatePart under an ImmediatePart";
+  EXPECT_EQ(child(*joint, 0), foot.get());
+  EXPECT_EQ(foot->pivotPoint.value, (Vec3<float>{0, -0.25f, 0})) << "the foot stays where it was";
+
+  hoveredBone = {};
+  selectSceneTreeRowOf(shin.get());
+  pressModeToolBarButton("setAddBoneMode");
+  ASSERT_EQ(addBoneToolState(), 1);
+  click(0.5f, -0.75f);
+  EXPECT_EQ(shin->part.value.count, 1) << "no bone under an ImmediatePart row";
 }
 
 // In x-ray the selected knee's handle is pressed and dragged: its joint follows the mouse (on the

@@ -1,5 +1,6 @@
 // A control point dragged with the mouse in the running program on the real device: the hover finds
 // the patch's corner, a press, moves and a release carry it outwards, and the drawn surface follows.
+// A brush drag over a part in paint mode shows its colour, or its painted texels, along the path.
 // The transform tools' handles in the same frame: the object tool of select-object mode and the
 // control-point tool's pivot and levers.
 
@@ -23,6 +24,7 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/color_effect.h"
+#include "model/texture_effect.h"
 #include "nodes/grouping.h"
 #include "nodes/option_tools.h"
 #include "nodes/paint_tools.h"
@@ -35,6 +37,7 @@
 #include "tests/app/view_pixel.h"
 #include "tests/model/patch_model.h"
 #include "tests/platform/device_fixture.h"
+#include "tests/platform/png_bytes.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/scene_tree_list.h"
 #include "view/edit_drag_state.h"
@@ -90,6 +93,7 @@ class DragPixels : public ShellFolders, public PatchModel {
       g_editorHooks = savedHooks;
       releaseCursorTable();
       g_transformCP = savedTool;
+      if (paletteChanged) currentPalette = savedPalette;
       shutdownRenderer();
       g_mainWindow = nullptr;
     }
@@ -118,14 +122,6 @@ class DragPixels : public ShellFolders, public PatchModel {
     renderFrame();             // the camera the mouse mapping reads
   }
 
-  static void mouse(WindowEventKind kind, Pixel at) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = at.x;
-    event.y = at.y;
-    event.button = MouseButton::left;
-    handleWindowEvent(event);
-  }
   // The pixel nearest to where control point `index` shows, checked by the hover finding the point
   // there.
   Pixel pixelOfPoint(int index) {
@@ -144,10 +140,43 @@ class DragPixels : public ShellFolders, public PatchModel {
     return !colorNear(pixels[size_t(at.y) * kSize + size_t(at.x)], {0, 0, 0}, 8);
   }
 
+  // Where the point (x, y) of the model's plane z 0 shows.
+  Pixel onModel(float x, float y) const {
+    Vec3<float> v;
+    Matrix::transformPoint(v, model->modelToViewMatrix(), x, y, 0);
+    return pixelOfView(v);
+  }
+  // The colour the next frame shows at the pixel.
+  static Rgb colourAt(Pixel at) {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(g_device->readBackBuffer(pixels));
+    return pixels.empty() ? Rgb{} : rgbOf(pixels[size_t(at.y) * kSize + size_t(at.x)]);
+  }
+  // Paint mode with a red brush on the part's row (the palette is put back at the tear-down).
+  void paintRedOn(Node* part) {
+    savedPalette = currentPalette;
+    paletteChanged = true;
+    currentPalette = new Palette();
+    currentPalette->color.value = {1, 0, 0};
+    currentScene->brush.set(new Brush());
+    selectSceneTreeRowOf(part);
+    currentScene->mode.value = kPaintModeBit | kBrushFollowModeBit;
+  }
+  // A press at (x0, 0) of the model's plane, moves in steps of 0.1 and the release at (x1, 0).
+  void dragAlongX(float x0, float x1) const {
+    mouse(WindowEventKind::mouseMove, onModel(x0, 0));
+    mouse(WindowEventKind::buttonDown, onModel(x0, 0));
+    for (float x = x0 + 0.1f; x <= x1 + 0.01f; x += 0.1f) mouse(WindowEventKind::mouseMove, onModel(x, 0));
+    mouse(WindowEventKind::buttonUp, onModel(x1, 0));
+  }
+
   std::unique_ptr<MainWindow> window;
   NurbsPatch* patch = nullptr;
   EditorHooks savedHooks;
   Ptr<TransformCP> savedTool;
+  Ptr<Palette> savedPalette;
+  bool paletteChanged = false;
 };
 
 TEST_F(DragPixels, DraggingACornerPointOutwardsDrawsTheSurfaceWhereItWent) {
@@ -217,41 +246,61 @@ TEST_F(DragPixels, ALeverTipUnderTheMouseIsGrabbedAndTurnsTheSelectedPoints) {
 // along its path and leaves it as it was away from the path.
 TEST_F(DragPixels, ABrushDragRecoloursThePartAlongItsPathOnTheScreen) {
   openPatchScene();
-  Ptr<Palette> savedPalette = currentPalette;
-  currentPalette = new Palette();
-  currentPalette->color.value = {1, 0, 0};
-  currentScene->brush.set(new Brush());
   Art* body = model->skeleton.value.count ? asPart(model->skeleton.value[0u].get()) : nullptr;
   ASSERT_NE(body, nullptr);
-  selectSceneTreeRowOf(body);
-  currentScene->mode.value = kPaintModeBit | kBrushFollowModeBit;
-  auto onModel = [&](float x, float y) {
-    Vec3<float> v;
-    Matrix::transformPoint(v, model->modelToViewMatrix(), x, y, 0);
-    return pixelOfView(v);
-  };
-  auto colourAt = [&](Pixel at) {
-    renderFrame();
-    std::vector<uint32_t> pixels;
-    EXPECT_TRUE(g_device->readBackBuffer(pixels));
-    return pixels.empty() ? Rgb{} : rgbOf(pixels[size_t(at.y) * kSize + size_t(at.x)]);
-  };
+  paintRedOn(body);
   const Pixel onPath = onModel(0.1f, 0.02f), away = onModel(0.4f, 0.4f);
   const Rgb before = colourAt(away);
   ASSERT_GT(before.g, 60) << "the part is drawn in its light colours";
 
-  mouse(WindowEventKind::mouseMove, onModel(-0.45f, 0));
-  mouse(WindowEventKind::buttonDown, onModel(-0.45f, 0));
-  for (float x = -0.35f; x <= 0.46f; x += 0.1f) mouse(WindowEventKind::mouseMove, onModel(x, 0));
-  mouse(WindowEventKind::buttonUp, onModel(0.45f, 0));
+  dragAlongX(-0.45f, 0.45f);
 
   const Rgb painted = colourAt(onPath), kept = colourAt(away);
   EXPECT_GT(int(painted.r), int(painted.g) + 80) << "red along the path";
   EXPECT_NEAR(kept.r, before.r, 4) << "unchanged away from it";
   EXPECT_NEAR(kept.g, before.g, 4) << "unchanged away from it";
-  currentPalette = savedPalette;
 }
 
+
+// A square part over (-0.5, -0.5)..(0.5, 0.5), the model's texture drawn on it from a white 32 x 32
+// image on the device (u along x, v up y): a brush drag along y 0 paints the texels under its path
+// red in the image the frame draws with; the part 0.35 away from the path (beyond the brush's 0.2
+// texture units) stays white.
+TEST_F(DragPixels, ABrushDragOnATexturedPartShowsThePaintedTexelsOnTheScreen) {
+  Part& skin = addTop("skin", 0);
+  for (Vec3<float> p : {Vec3<float>{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}})
+    skin.coord.value.append(p);
+  addOwnTriangle(skin, 0, 1, 2);
+  addOwnTriangle(skin, 0, 2, 3);
+  for (S_Triangle& t : skin.triangles)
+    for (S_Corner& corner : t.corners) corner.effectIndex = corner.vertex;
+  Ptr<TextureEffect> texture = new TextureEffect();
+  texture->texCoord.value = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const std::vector<unsigned char> white = encodePng(std::vector<uint32_t>(32 * 32, 0xFFFFFFFF), 32, 32, false);
+  texture->texture = g_device->createTextureFromMemory(white.data(), white.size());
+  ASSERT_TRUE(texture->texture);
+  // The image goes before the device does, whatever the test's outcome.
+  struct ReleaseImage {
+    TextureEffect& effect;
+    ~ReleaseImage() { effect.texture.reset(); }
+  } releaseImage{*texture};
+  model->effect.set(texture.get());
+  currentScene->children.value.append(model.get());
+  model->renumberParts();
+  model->resolvePartEffects();
+  rebuildSceneTreeList();
+  paintRedOn(&skin);
+  perspectiveView = 0;
+  const Pixel onPath = onModel(0.1f, 0), away = onModel(0.1f, 0.35f);
+  const Rgb before = colourAt(onPath);
+  EXPECT_GT(before.g, 100) << "the white texture is drawn";
+
+  dragAlongX(-0.4f, 0.4f);
+
+  const Rgb painted = colourAt(onPath), kept = colourAt(away);
+  EXPECT_GT(int(painted.r), int(painted.g) + 80) << "red texels along the path";
+  EXPECT_NEAR(kept.g, before.g, 4) << "white away from it";
+}
 
 enum class Hue { red, green, blue, yellow };
 

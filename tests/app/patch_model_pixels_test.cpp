@@ -1,7 +1,8 @@
 // A model's patches drawn by the running program on the real device: the control cage of a selected
 // patch shows its net's lines in the cage colours where its points project, in the backface mode only
-// for a net turned to the viewer; and a model file whose patch fuses its mesh onto another surface
-// opens with the mesh drawn over that surface.
+// for a net turned to the viewer; the armed insert tool draws the line it plans under the mouse; and
+// a model file whose patch fuses its mesh onto another surface opens with the mesh drawn over that
+// surface.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,10 @@
 #include "app/editor_commands.h"
 #include "app/main_window_proc.h"
 #include "app/view_3d_window.h"
+#include "commands/key_dispatch.h"
+#include "commands/selection_state.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
-#include "commands/selection_state.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/program_state.h"
@@ -26,6 +28,7 @@
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/cage_line_writers.h"
+#include "platform/keys.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "sceneio/load_scene.h"
@@ -35,6 +38,7 @@
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/scene_tree_list.h"
+#include "view/control_line_click.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/view_camera.h"
@@ -64,6 +68,9 @@ class PatchModelPixels : public ShellFolders, public PatchModel {
   void TearDown() override {
     if (window) {
       g_shownAid = nullptr;
+      clearEditState();
+      clearKeyMaps();
+      heldKeys().clear();
       if (gizmosBuiltHere) releaseGizmoScene();
       resetUserInterface();
       resetHoverState();
@@ -130,6 +137,14 @@ class PatchModelPixels : public ShellFolders, public PatchModel {
         }
       }
     return brightest;
+  }
+  static void ctrlKey(char letter) {
+    heldKeys().press(vkLeftControl);
+    WindowEvent event;
+    event.kind = WindowEventKind::keyDown;
+    event.key = event.sidedKey = vkLetter(letter);
+    handleWindowEvent(event);
+    heldKeys().clear();
   }
   // The aid drawn again after the scene changed.
   static void redrawAid() {
@@ -255,6 +270,35 @@ TEST_F(PatchModelPixels, AnOpenedModelDrawsItsFusedMeshOnTheTargetSurface) {
       << "the mesh reaches over S";
   EXPECT_TRUE(colorNear(shownAt(pixelOfModelPoint(*fused, {0.2f, -0.5f, 0})), {0, 0, 0}, 8))
       << "below the seam on S nothing is drawn";
+}
+
+// Ctrl I arms the row and column insert tool; a move over the cage segment from point 0 to point 1
+// (the bottom row) plans a new column line 0.4 of the way along it, which the frame draws in the
+// chain colour up the patch; a move off the cage takes the drawn line away, and a click on the
+// planned line opens the completion panel with the patch unchanged.
+TEST_F(PatchModelPixels, TheArmedInsertToolDrawsThePlannedLineUnderTheMouse) {
+  openCageScene(kModellingModeBit);
+  installShortcutKeys();
+  ctrlKey('I');
+  ASSERT_EQ(cutInsertTool.mode, 1) << "Ctrl I armed the insert tool";
+  const Pixel onSegment = pixelOfModelPoint(*model, {-0.3f, -0.5f, 0});
+  const Pixel onPlannedLine = pixelOfModelPoint(*model, {-0.3f, 0.25f, 0});
+  const Rgb chain{204, 128, 0};
+  EXPECT_TRUE(colorNear(lineAt(onPlannedLine), {0, 0, 0}, 8)) << "nothing drawn before the move";
+
+  mouse(WindowEventKind::mouseMove, onSegment);
+  ASSERT_TRUE(editDragState.previewFound);
+  EXPECT_TRUE(colorNear(lineAt(onPlannedLine), chain, 40)) << "the planned column line is drawn";
+
+  mouse(WindowEventKind::mouseMove, pixelOfModelPoint(*model, {0.9f, 0.9f, 0}));
+  EXPECT_FALSE(editDragState.previewFound);
+  EXPECT_TRUE(colorNear(lineAt(onPlannedLine), {0, 0, 0}, 8)) << "off the cage the line goes";
+
+  mouse(WindowEventKind::mouseMove, onSegment);
+  mouse(WindowEventKind::buttonDown, onSegment);
+  mouse(WindowEventKind::buttonUp, onSegment);
+  EXPECT_EQ(cutInsertTool.mode, 4) << "the click waits for the completion panel";
+  EXPECT_EQ(patch->dim.value, (Vec2<float>{3, 3}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "app/cursors.h"
@@ -240,6 +241,65 @@ TEST_F(PlacementTools, TheBoxToolPlacesSizesAndRaisesABoxOnTheXyPlane) {
   EXPECT_EQ(armedTools.boxStep, 3);
   clickView(0.9f, 0.1f);
   EXPECT_EQ(armedTools.boxStep, 0);
+}
+
+// The box tool on the grid's other two drawing planes, the view turned 0.6 about an axis of the
+// plane so the line of sight meets both the plane and the upright square of the height. Grid step
+// 0.5: the first click gives the snapped corner and the plane's start size and centring, the second
+// the size in the plane, the third the height on the upright square through the corner (half the
+// snapped height; on the yz plane the box is not x-centred without mirror drawing).
+TEST_F(PlacementTools, TheBoxToolPlacesSizesAndRaisesABoxOnTheXzAndYzPlanes) {
+  const Rotation startView = currentScene->viewOrientation;
+  const struct {
+    const char* plane;
+    bool xz;
+    Rotation view;
+    Vec3<float> corner, inPlane, up;
+    Vec3<float> translation, startScale, planeScale, raisedScale;
+    bool xCentred, yCentred, zCentred;
+  } cases[] = {
+      {"xz", true, Rotation{1, 0, 0, 0.6f}, {0.4f, 0, 0.1f}, {0.9f, 0, 0.6f}, {0.5f, 0.9f, 0},
+       {0.5f, 0, 0}, {0.1f, 0.001f, 0.1f}, {0.5f, 0.001f, 0.5f}, {0.5f, 0.5f, 0.5f}, true, false, true},
+      {"yz", false, Rotation{0, 1, 0, 0.6f}, {0, 0.4f, 0.1f}, {0, 0.9f, 0.6f}, {0.9f, 0.5f, 0},
+       {0, 0.5f, 0}, {0.001f, 0.1f, 0.1f}, {0.001f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, false, true, true},
+  };
+  auto clickAt = [&](const Vec3<float>& world) {
+    Vec3<float> v;
+    Matrix::transformPoint(v, worldToViewMatrix(*currentScene), world.x, world.y, world.z);
+    clickView(v.x, v.y);
+  };
+  auto expectNearVec = [](const Vec3<float>& got, const Vec3<float>& want, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-4f) << what;
+  };
+  for (int i = 0; i < 2; ++i) {
+    const auto& c = cases[i];
+    g_grid->xzPlane.value = c.xz;
+    g_grid->xyPlane.value = false;
+    currentScene->viewOrientation = c.view;
+    // The box placed before left its own row selected in modelling mode.
+    currentScene->mode.value = kHomeModeBit;
+    selectSceneTreeRowOf(arm);
+    updateModeToolBar();
+    pressModeToolBarButton("buildBoxForSelPart");
+    ASSERT_EQ(armedTools.boxStep, 1) << c.plane;
+    clickAt(c.corner);
+    BoxBuild* box = build<BoxBuild>(i);
+    ASSERT_NE(box, nullptr) << c.plane;
+    expectNearVec(box->translation.value, c.translation, std::string(c.plane) + ": the snapped corner");
+    expectNearVec(box->scale.value, c.startScale, std::string(c.plane) + ": the plane's start size");
+    EXPECT_EQ(box->xCentred.value, c.xCentred) << c.plane;
+    EXPECT_EQ(box->yCentred.value, c.yCentred) << c.plane;
+    EXPECT_EQ(box->zCentred.value, c.zCentred) << c.plane;
+    clickAt(c.inPlane);
+    expectNearVec(box->scale.value, c.planeScale, std::string(c.plane) + ": sized in the plane, snapped");
+    EXPECT_EQ(armedTools.boxStep, 3) << c.plane;
+    clickAt(c.up);
+    expectNearVec(box->scale.value, c.raisedScale, std::string(c.plane) + ": raised, snapped");
+    EXPECT_EQ(armedTools.boxStep, 0) << c.plane;
+  }
+  currentScene->viewOrientation = startView;
 }
 
 TEST_F(PlacementTools, MirrorDrawingMakesANamedTwinAwayFromTheMiddle) {

@@ -19,6 +19,7 @@
 #include "nodes/indexed_geometry.h"
 #include "render/gizmo_scene.h"
 #include "tests/model/patch_model.h"
+#include "tests/view/stacked_sheets.h"
 #include "ui/scene_tree_list.h"
 #include "view/control_point_selection.h"
 #include "view/edit_drag_state.h"
@@ -31,7 +32,7 @@
 namespace {
 
 // Patches on the integer grid in a scene of their own, seen through the identity camera.
-class ControlLineDeletion : public ::testing::Test, public PatchModel {
+class ControlLineDeletion : public ::testing::Test, public StackedSheets {
  protected:
   ControlLineDeletion() {
     if (builtInTypeCount == 0) registerNodeTypes();
@@ -105,6 +106,22 @@ TEST_F(ControlLineDeletion, AClickDeletesTheChosenColumnWithItsNeighbour) {
   EXPECT_EQ(patch.uKnot.value.count, 3 + 3);
   EXPECT_EQ(lineDeletion.state, 0);
   EXPECT_EQ(lineDeletion.chosenLines.count, 0);
+}
+
+// A chosen column goes on through the cage into the sheets joined at its ends, one line a sheet
+// (the seams join columns 1 to 3); column 0, which no seam face holds, stays alone. The click then
+// takes the pair out of every sheet.
+TEST_F(ControlLineDeletion, AChosenLineGoesOnIntoTheJoinedPatches) {
+  stackThree();
+  hoverWithToolAt(a, false, 0, 0.5f);
+  EXPECT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{a, 0, false, 0}}));
+  hoverWithToolAt(b, false, 1, 4.5f);
+  EXPECT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{b, 1, false, 0}, {c, 1, false, 0}, {a, 1, false, 0}}))
+      << "picked in the middle sheet: up into c, then down into a";
+  hoverWithToolAt(a, false, 1, 0.5f);
+  ASSERT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{a, 1, false, 0}, {b, 1, false, 0}, {c, 1, false, 0}}));
+  leftButtonDown3D();
+  for (NurbsPatch* sheet : {a, b, c}) EXPECT_EQ(sheet->dim.value, (Vec2<float>{3, 5})) << sheet->name.text();
 }
 
 TEST_F(ControlLineDeletion, TheLastPairAndTwoLinesOfOnePatchGoAsPairs) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,11 @@
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "model/triangle.h"
 #include "nodes/viewpoint.h"
 #include "tests/model/patch_model.h"
 #include "tests/view/selected_row.h"
+#include "tests/view/stacked_sheets.h"
 #include "ui/scene_tree_refresh.h"
 #include "view/control_line_inserts.h"
 #include "view/edit_drag_state.h"
@@ -31,7 +34,7 @@
 namespace {
 
 // Patches on the integer grid seen through the identity camera in orthographic view.
-class ControlLinePreview : public ::testing::Test, public PatchModel {
+class ControlLinePreview : public ::testing::Test, public StackedSheets {
  protected:
   ControlLinePreview() {
     if (builtInTypeCount == 0) registerNodeTypes();
@@ -64,44 +67,11 @@ class ControlLinePreview : public ::testing::Test, public PatchModel {
     for (Vec3<float>& p : patch.point.value) p.x += dx;
   }
   static const Insert& first() { return cutInsertTool.pending[0u]; }
-  static void shiftY(NurbsPatch& patch, float dy) {
-    for (Vec3<float>& p : patch.designPoint.value) p.y += dy;
-    for (Vec3<float>& p : patch.point.value) p.y += dy;
-  }
-  // The cage face across the seam where the top row of lower (5 x 5) meets the bottom row of upper,
-  // over columns 1 to 3: corners on rows 3 and 1, the seam points in its slots and centre.
-  void addSeamFace(NurbsPatch& lower, NurbsPatch& upper) {
-    using Entries = std::initializer_list<std::pair<NurbsPatch*, int>>;
-    auto run = [&](Entries entries) {
-      if (entries.size() == 0) model->cageTable.append(CtrlPolyPoint{});
-      for (const auto& [patch, index] : entries)
-        model->cageTable.append(CtrlPolyPoint{patch, uint16_t(index), int16_t(entries.size())});
-    };
-    run({{&lower, 16}, {&lower, 18}, {&upper, 8}, {&upper, 6}});
-    run({{&lower, 17}});
-    run({{&lower, 23}, {&upper, 3}});
-    run({{&upper, 7}});
-    run({{&upper, 1}, {&lower, 21}});
-    run({{&lower, 22}, {&upper, 2}});
-  }
-  // Three 5 x 5 sheets stacked up y, joined by the cage at their seams.
-  void stackThree() {
-    a = &addPatch("a", 5, 5);
-    b = &addPatch("b", 5, 5);
-    c = &addPatch("c", 5, 5);
-    prepare();
-    shiftY(*b, 4);
-    shiftY(*c, 8);
-    addSeamFace(*a, *b);
-    addSeamFace(*b, *c);
-  }
   static std::vector<NurbsPatch*> chainPatches() {
     std::vector<NurbsPatch*> out;
     for (const Insert& r : cutInsertTool.pending) out.push_back(r.patch);
     return out;
   }
-  NurbsPatch *a = nullptr, *b = nullptr, *c = nullptr;
-
   float savedPixel = 0.01f;
 };
 
@@ -282,6 +252,55 @@ TEST_F(ControlLinePreview, ThePassTakesTheFirstPatchHitAndTheBackfaceToggleScans
   insertPreviewPass(*model);
   EXPECT_TRUE(editDragState.previewFound) << "with the back-face toggle every knot kind is scanned";
   EXPECT_EQ(cutInsertTool.hoverPatch, &plain);
+}
+
+// A 4 x 4 patch of integer knots, which the scans pass over, is previewed at the edges of its cage
+// faces (the ring of faces along its borders): an edge along a row plans a column, one along a
+// column a row; inside the ring, on a hidden cage or on a damaged table nothing is planned.
+TEST_F(ControlLinePreview, APatchTheScansPassOverIsPreviewedAtItsCageFaces) {
+  NurbsPatch& plain = addPatch("plain", 4, 4);
+  prepare();
+  plain.addCageVertexRuns();
+  const struct {
+    float x, y;
+    bool found, alongColumn;
+    int line, from;
+  } cases[] = {
+      {1.5f, 0, true, true, 1, 0},     // bottom row, between columns 1 and 2
+      {0, 1.5f, true, false, 1, 0},    // first column, between rows 1 and 2
+      {2.5f, 3, true, true, 2, 3},     // top row, between columns 2 and 3
+      {1.5f, 1, true, true, 1, 1},     // the ring's inner edge on row 1
+      {1.5f, 1.5f, false, false, 0, 0},  // inside the ring
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    mouseAt(c.x, c.y);
+    insertPreviewPass(*model);
+    ASSERT_EQ(editDragState.previewFound, c.found);
+    if (!c.found) {
+      EXPECT_EQ(cutInsertTool.pending.count, 0);
+      continue;
+    }
+    EXPECT_EQ(cutInsertTool.hoverPatch, &plain);
+    EXPECT_EQ(first().alongColumn, c.alongColumn);
+    EXPECT_EQ(first().line, c.line);
+    EXPECT_EQ(first().from, c.from);
+    EXPECT_NEAR(first().t, 0.5f, 1e-4f);
+  }
+
+  plain.cage.value = false;
+  mouseAt(1.5f, 0);
+  insertPreviewPass(*model);
+  EXPECT_FALSE(editDragState.previewFound) << "a hidden cage offers nothing";
+
+  plain.cage.value = true;
+  for (int index : {99, 100, 104, 103}) model->cageTable.append(CtrlPolyPoint{&plain, uint16_t(index), 4});
+  mouseAt(1.5f, 1.5f);
+  insertPreviewPass(*model);
+  EXPECT_FALSE(editDragState.previewFound);
+  EXPECT_EQ(cutInsertTool.pending.count, 0);
+  ASSERT_FALSE(newLogLines().empty()) << "a damaged cage table is logged";
+  EXPECT_NE(newLogLines().back().find("could not be followed"), std::string::npos);
 }
 
 // The hover of the 3D view runs the preview while the tool is armed and a patch is selected.
