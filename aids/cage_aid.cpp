@@ -85,12 +85,14 @@ void addLinePointMarkers(float s) {
     if (j != first) addMarker(children, g_greenBall.get(), points[unsigned(j)], s);
 }
 
-// The transform tool stands in the cage while enough points are selected for its levers, unless
-// the selected points share one screen position.
+// The transform tool stands in the cage while enough points are selected for its levers, or while
+// its axis gizmo is shown over any selection, unless the selected points share one screen position.
 void addTransformTool() {
   TransformCP* tool = g_transformCP.get();
   if (!tool || tool->sameScreenPosition.value) return;
-  if (selectedControlPoints.count >= tool->leverSelection.value) g_cageHolder->children.value.append(tool);
+  const int selected = selectedControlPoints.count;
+  if (selected >= tool->leverSelection.value || (tool->showTugAxes && selected > 0))
+    g_cageHolder->children.value.append(tool);
 }
 
 // The Ctrl G mode shows the cage's faces of a model that has a cage table as a half-transparent mesh.

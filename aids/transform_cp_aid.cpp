@@ -2,6 +2,8 @@
 // enabled axis and the sides of a small square per pair of enabled axes, coloured by switch) and the
 // levers about the same point in view space; and its handle drag, which goes to the selected node.
 
+#include <utility>
+
 #include "aids/aid_geometry.h"
 #include "aids/aid_operations.h"
 #include "core/control_point.h"
@@ -17,6 +19,7 @@
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
+#include "nodes/render_buffers.h"
 #include "nodes/settings.h"
 #include "nodes/shape.h"
 #include "nurbs/nurbs_patch.h"
@@ -83,6 +86,17 @@ void writeTugAxes(const TransformCP& tool, IndexedLineSet& lines, float zoom) {
   markLineSetStale(lines);
 }
 
+// Each axis's arrow takes the axis's colour; its buffers are remade at its next draw.
+void colourTipMeshes(const AxisColors& colors) {
+  const std::pair<GeomRender*, Color3f> tips[] = {
+      {g_xArrowCone.get(), colors.x}, {g_yArrowCone.get(), colors.y}, {g_zArrowCone.get(), colors.z}};
+  for (const auto& [mesh, color] : tips) {
+    if (!mesh) continue;
+    for (Color3f& c : mesh->color.value) c = color;
+    freeRenderBuffers(mesh->renderBuffers);
+  }
+}
+
 void placeTipTransforms(const Vec3<float>& centre, float zoom) {
   const float l = 0.2f / zoom, s = 1 / zoom;
   const Vec3<float> tips[3] = {{centre.x + l, centre.y, centre.z},
@@ -124,6 +138,7 @@ void showTransformCPAid(Node& node) {
   const Vec3<float> centre{p.x + t.x, p.y + t.y, p.z + t.z};
   if (IndexedLineSet* tug = lineSetOf(g_axisLineShape.get()); tug && tool.showTugAxes) {
     writeTugAxes(tool, *tug, zoom);
+    colourTipMeshes(axisColors(tool));
     placeTipTransforms(centre, zoom);
   }
   IndexedLineSet* levers = lineSetOf(g_toolLineShape.get());

@@ -132,6 +132,8 @@ bool grabPointUnderMouse(Quiltex& model, NurbsPatch* patch) {
     return true;
   }
   selectControlPointUnderMouse(model, *patch);
+  // The grabbed selection shows at once: its markers and the transform tool's handles.
+  if (editDragActive) refreshSelectedVisualAid();
   if (auto* strand = dynamic_cast<Strand*>(selectedNodeIfAny()); strand && editDragActive)
     afterStrandPointGrab(*strand, hoveredPointIndex);
   if (selectedControlPoints.count > 0 && radialTugActive() && grabTugRadius(model, *patch)) return true;

@@ -9,6 +9,7 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
+#include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
 #include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
@@ -54,6 +55,14 @@ void drawTransformObj(TransformObj& tool, const Matrix& world, const Vec3<float>
   g_device->setRenderState(RenderState::zEnable, 1);
 }
 
+// Whether the tool's aid has written the axis gizmo's lines; the shape makes its buffers from them
+// at its first draw.
+bool axisLinesFilled() {
+  auto* lines = g_axisLineShape ? dynamic_cast<IndexedLineSet*>(g_axisLineShape->geometry.value.get()) : nullptr;
+  auto* coord = lines ? dynamic_cast<Coordinate*>(lines->coord.value.get()) : nullptr;
+  return coord && coord->point.value.count > 0;
+}
+
 // The axis gizmo at the moved pivot and the arrow of each axis the tool may move along.
 void drawTugAxes(TransformCP& tool, const Matrix& world, const Vec3<float>& scale) {
   const Vec3<float> pivot = movedPivot(tool);
@@ -79,9 +88,7 @@ void drawTransformCP(TransformCP& tool, const Matrix& world, const Vec3<float>& 
     drawBalls(g_greenBall.get(), tool.leverTips);
     drawLineShapeAsItStands(g_toolLineShape.get(), scale);
   }
-  if (tool.showTugAxes && g_axisLineShape && g_axisLineShape->renderBuffers &&
-      (editModeBits() & kModellingModeBit))
-    drawTugAxes(tool, world, scale);
+  if (tool.showTugAxes && axisLinesFilled() && (editModeBits() & kModellingModeBit)) drawTugAxes(tool, world, scale);
   g_device->setRenderState(RenderState::zEnable, 1);
 }
 

@@ -57,6 +57,9 @@ void initTransformCPFromSelection() {
   tool->rotation.value = Rotation{};
   tool->translation.value = {0, 0, 0};
   const int n = selectedControlPoints.count;
+  // The axis gizmo stands at the pivot of every selection the tool takes, whatever its size; the
+  // levers join it from the tool's lever count on.
+  tool->showTugAxes = n > 0;
   if (n == 0) return;
   selectedControlPointStarts.resize(n);
   Vec3<float> sum{0, 0, 0};

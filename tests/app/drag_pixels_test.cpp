@@ -25,6 +25,7 @@
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/texture_effect.h"
+#include "model/transform_matrices.h"
 #include "nodes/grouping.h"
 #include "nodes/option_tools.h"
 #include "nodes/paint_tools.h"
@@ -394,6 +395,7 @@ TEST_F(ToolHandlePixels, SelectedControlPointsShowTheTransformToolsPivotAndLever
   for (int i : {0, 2, 8}) selectedControlPoints.append(ControlPoint{patch, i});
   initTransformCPFromSelection();
   TransformCP& tool = *g_transformCP;
+  tool.zTug.value = false;  // the z arrow, seen end-on in this front view, would cover the pivot
   placeTransformCPHandles(tool);
   refreshSelectedVisualAid();
   ASSERT_EQ(g_shownAid, static_cast<Node*>(g_cageHolder.get()));
@@ -410,6 +412,45 @@ TEST_F(ToolHandlePixels, SelectedControlPointsShowTheTransformToolsPivotAndLever
   refreshSelectedVisualAid();
   frame();
   EXPECT_FALSE(shows(tip, Hue::green)) << "too few points for the levers";
+}
+
+// A click on one control point gives the tool that point: the axis gizmo stands on it, a red line
+// along x and a green one along y (too few points for levers). A translation set in the tool moves
+// the point and the gizmo with it; an axis switched off loses its line.
+TEST_F(ToolHandlePixels, TheAxisGizmoStandsAtThePivotPlusTranslationWithALinePerAxis) {
+  openPatchScene();
+  const Pixel corner = pixelOfPoint(8);
+  ASSERT_GE(corner.x, 0);
+  mouse(WindowEventKind::buttonDown, corner);
+  mouse(WindowEventKind::buttonUp, corner);
+  ASSERT_EQ(selectedControlPoints.count, 1);
+  TransformCP& tool = *g_transformCP;
+  ASSERT_TRUE(tool.showTugAxes);
+  // Four fifths along an axis: past the small squares, whose z sides this front view shows over
+  // the first part of the x and y lines.
+  const float along = 0.16f / currentScene->viewScale.x;
+  auto onAxis = [&](const Vec3<float>& offset) {
+    const Vec3<float> centre = tool.pivotPoint.value + tool.translation.value;
+    return pixelOfView(carried(pointToolViewMatrix(), centre + offset));
+  };
+  const Pixel xLine = onAxis({along, 0, 0}), yLine = onAxis({0, along, 0});
+
+  frame();
+  EXPECT_TRUE(shows(xLine, Hue::red)) << "the x axis";
+  EXPECT_TRUE(shows(yLine, Hue::green)) << "the y axis";
+
+  tool.translation.set({0, 0.3f, 0});
+  ASSERT_NEAR(patch->designPoint.value[8u].y, 0.8f, 1e-5f) << "the point moved with the tool";
+  const Pixel movedX = onAxis({along, 0, 0});
+  ASSERT_LT(movedX.y, xLine.y) << "higher on the screen";
+  frame();
+  EXPECT_TRUE(shows(movedX, Hue::red)) << "the gizmo went with the translation";
+  EXPECT_FALSE(shows(xLine, Hue::red)) << "and left its old place";
+
+  tool.xTug.set(false);
+  frame();
+  EXPECT_FALSE(shows(movedX, Hue::red)) << "no x line with x switched off";
+  EXPECT_TRUE(shows(onAxis({0, along, 0}), Hue::green));
 }
 
 }  // namespace
