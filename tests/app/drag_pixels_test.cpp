@@ -31,7 +31,7 @@
 #include "nodes/visual_aid.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
-#include "tests/app/shell_folders.h"
+#include "tests/app/drag_pixel_shell.h"
 #include "tests/app/view_pixel.h"
 #include "tests/model/patch_model.h"
 #include "tests/platform/device_fixture.h"
@@ -50,50 +50,13 @@ namespace {
 
 constexpr int kSize = 256;
 
-class DragPixels : public ShellFolders, public PatchModel {
+class DragPixels : public DragPixelShell, public PatchModel {
  protected:
+  DragPixels() : DragPixelShell(kSize) {}
   void SetUp() override {
-    ShellFolders::SetUp();
-    if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    window = hiddenTestWindow("drag pixels", kSize);
-    ASSERT_TRUE(window) << MainWindow::error();
-    g_mainWindow = window.get();
-    ASSERT_TRUE(InitRender());
-    settingsNode = new Settings;
+    DragPixelShell::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     settingsNode->backfaceIgnore.value = true;
-    currentScene = new Scene();
-    savedHooks = g_editorHooks;
-    savedTool = g_transformCP;
-    g_transformCP = new TransformCP();
-    installVisualAids();
-    installTransformCPHooks();
-    g_editorHooks.setViewCursor = setWindowCursor;
-    loadCursorTable();  // the hover runs while the view's own cursor shows
-    resetUserInterface();
-    heldKeys().clear();
-    view3DWindow->resize(kSize, kSize);
-    showWindowOnTop(view3DWindow.get());
-    setWindowCursor(kViewCursor);
-  }
-  void TearDown() override {
-    if (window) {
-      resetUserInterface();
-      selectedControlPoints.resize(0);
-      selectedControlPointStarts.resize(0);
-      resetHoverState();
-      endViewDrag();
-      g_viewCaptured = g_middleDrag = false;
-      g_changedSinceSnapshot = false;  // the drags marked the scene changed
-      sceneTreeRows.releaseStorage();
-      visibleSceneTreeRows.releaseStorage();
-      currentScene = Ptr<Scene>();
-      g_editorHooks = savedHooks;
-      releaseCursorTable();
-      g_transformCP = savedTool;
-      shutdownRenderer();
-      g_mainWindow = nullptr;
-    }
-    ShellFolders::TearDown();
   }
 
   // A 3 x 3 patch over (-0.5, -0.5)..(0.5, 0.5) at z 0, tessellated into a coloured part; the patch's
@@ -118,14 +81,6 @@ class DragPixels : public ShellFolders, public PatchModel {
     renderFrame();             // the camera the mouse mapping reads
   }
 
-  static void mouse(WindowEventKind kind, Pixel at) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = at.x;
-    event.y = at.y;
-    event.button = MouseButton::left;
-    handleWindowEvent(event);
-  }
   // The pixel nearest to where control point `index` shows, checked by the hover finding the point
   // there.
   Pixel pixelOfPoint(int index) {
@@ -144,10 +99,7 @@ class DragPixels : public ShellFolders, public PatchModel {
     return !colorNear(pixels[size_t(at.y) * kSize + size_t(at.x)], {0, 0, 0}, 8);
   }
 
-  std::unique_ptr<MainWindow> window;
   NurbsPatch* patch = nullptr;
-  EditorHooks savedHooks;
-  Ptr<TransformCP> savedTool;
 };
 
 TEST_F(DragPixels, DraggingACornerPointOutwardsDrawsTheSurfaceWhereItWent) {
