@@ -72,6 +72,11 @@ void BM_HairBuildTubesEveryStrand(benchmark::State& state) {
   HairModel bench;
   std::vector<Vec3<float>> kernelPoints(size_t(kStrands) * HairModel::kPointsPerTube);
   Art& part = *asPart(bench.hair->part.value.get());
+  // One build before the timing: the kernel's output list is allocated and written before its runs,
+  // so both sides then write into memory they already hold (a first build page-faults the part's
+  // fresh lists, which on a loaded machine costs ten builds).
+  part.resetForBuild();
+  bench.hair->doBuild();
   double buildTotal = 0, kernelTotal = 0;
   for (auto _ : state) {
     part.resetForBuild();  // as the build cycle empties a part before its builds

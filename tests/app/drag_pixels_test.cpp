@@ -34,7 +34,7 @@
 #include "nodes/visual_aid.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
-#include "tests/app/shell_folders.h"
+#include "tests/app/drag_pixel_shell.h"
 #include "tests/app/view_pixel.h"
 #include "tests/model/patch_model.h"
 #include "tests/platform/device_fixture.h"
@@ -54,51 +54,17 @@ namespace {
 
 constexpr int kSize = 256;
 
-class DragPixels : public ShellFolders, public PatchModel {
+class DragPixels : public DragPixelShell, public PatchModel {
  protected:
+  DragPixels() : DragPixelShell(kSize) {}
   void SetUp() override {
-    ShellFolders::SetUp();
-    if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    window = hiddenTestWindow("drag pixels", kSize);
-    ASSERT_TRUE(window) << MainWindow::error();
-    g_mainWindow = window.get();
-    ASSERT_TRUE(InitRender());
-    settingsNode = new Settings;
+    DragPixelShell::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     settingsNode->backfaceIgnore.value = true;
-    currentScene = new Scene();
-    savedHooks = g_editorHooks;
-    savedTool = g_transformCP;
-    g_transformCP = new TransformCP();
-    installVisualAids();
-    installTransformCPHooks();
-    g_editorHooks.setViewCursor = setWindowCursor;
-    loadCursorTable();  // the hover runs while the view's own cursor shows
-    resetUserInterface();
-    heldKeys().clear();
-    view3DWindow->resize(kSize, kSize);
-    showWindowOnTop(view3DWindow.get());
-    setWindowCursor(kViewCursor);
   }
   void TearDown() override {
-    if (window) {
-      resetUserInterface();
-      selectedControlPoints.resize(0);
-      selectedControlPointStarts.resize(0);
-      resetHoverState();
-      endViewDrag();
-      g_viewCaptured = g_middleDrag = false;
-      g_changedSinceSnapshot = false;  // the drags marked the scene changed
-      sceneTreeRows.releaseStorage();
-      visibleSceneTreeRows.releaseStorage();
-      currentScene = Ptr<Scene>();
-      g_editorHooks = savedHooks;
-      releaseCursorTable();
-      g_transformCP = savedTool;
-      if (paletteChanged) currentPalette = savedPalette;
-      shutdownRenderer();
-      g_mainWindow = nullptr;
-    }
-    ShellFolders::TearDown();
+    if (paletteChanged) currentPalette = savedPalette;
+    DragPixelShell::TearDown();
   }
 
   // A 3 x 3 patch over (-0.5, -0.5)..(0.5, 0.5) at z 0, tessellated into a coloured part; the patch's
@@ -172,10 +138,7 @@ class DragPixels : public ShellFolders, public PatchModel {
     mouse(WindowEventKind::buttonUp, onModel(x1, 0));
   }
 
-  std::unique_ptr<MainWindow> window;
   NurbsPatch* patch = nullptr;
-  EditorHooks savedHooks;
-  Ptr<TransformCP> savedTool;
   Ptr<Palette> savedPalette;
   bool paletteChanged = false;
 };

@@ -9,29 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "aids/visual_aids.h"
-#include "app/cursors.h"
-#include "app/main_window_proc.h"
 #include "app/scene_tree_context_menu.h"
-#include "app/view_3d_window.h"
 #include "builds/hair.h"
-#include "commands/transform_cp_update.h"
 #include "core/edit_mode.h"
-#include "core/global_lists.h"
-#include "core/held_keys.h"
-#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/color_effect.h"
 #include "nodes/grouping.h"
-#include "nodes/option_tools.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "sceneio/load_scene.h"
+#include "tests/app/drag_pixel_shell.h"
 #include "tests/app/shell_folders.h"
 #include "tests/app/view_pixel.h"
 #include "tests/builds/hair_fixture.h"
@@ -40,9 +32,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu.h"
 #include "ui/scene_tree_list.h"
-#include "view/edit_drag_state.h"
 #include "view/hover_state.h"
-#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 namespace {
@@ -219,51 +209,14 @@ TEST_F(HairPixels, TheRegionAidFillsItsPolygonsRedWhenSelectedAndCyanOtherwise) 
 // strand runs up the middle from (0, -0.4, 0) to its tip (0, 0.4, 0), which is attached to the flat
 // lock over (-0.5, -0.5)..(0.5, 0.5) at (u, v) = (0.5, 0.9). The lock's row is selected in modelling
 // mode, its cage shown, so its control points take the hover.
-class HairDragPixels : public ShellFolders {
+class HairDragPixels : public DragPixelShell {
  protected:
   static constexpr int kViewSize = 128;
 
-  void SetUp() override {
-    ShellFolders::SetUp();
-    if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    window = hiddenTestWindow("hair drag pixels", kViewSize);
-    ASSERT_TRUE(window) << MainWindow::error();
-    g_mainWindow = window.get();
-    ASSERT_TRUE(InitRender());
-    settingsNode = new Settings;
-    currentScene = new Scene();
-    savedTool = g_transformCP;
-    g_transformCP = new TransformCP();
-    installVisualAids();
-    installTransformCPHooks();
-    g_editorHooks.setViewCursor = setWindowCursor;
-    loadCursorTable();
-    resetUserInterface();
-    heldKeys().clear();
-    view3DWindow->resize(kViewSize, kViewSize);
-    showWindowOnTop(view3DWindow.get());
-    setWindowCursor(kViewCursor);
-  }
+  HairDragPixels() : DragPixelShell(kViewSize) {}
   void TearDown() override {
-    if (window) {
-      resetUserInterface();
-      selectedControlPoints.resize(0);
-      selectedControlPointStarts.resize(0);
-      resetHoverState();
-      endViewDrag();
-      g_viewCaptured = g_middleDrag = false;
-      g_changedSinceSnapshot = false;  // the drag marked the scene changed
-      g_shownAid = nullptr;
-      sceneTreeRows.releaseStorage();
-      visibleSceneTreeRows.releaseStorage();
-      currentScene = Ptr<Scene>();
-      releaseCursorTable();
-      g_transformCP = savedTool;
-      shutdownRenderer();
-      g_mainWindow = nullptr;
-    }
     resetHairEditing();
-    ShellFolders::TearDown();
+    DragPixelShell::TearDown();
   }
 
   void openHairFile() {
@@ -300,14 +253,6 @@ class HairDragPixels : public ShellFolders {
     renderFrame();  // the camera the mouse mapping reads
   }
 
-  static void mouse(WindowEventKind kind, Pixel at) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = at.x;
-    event.y = at.y;
-    event.button = MouseButton::left;
-    handleWindowEvent(event);
-  }
   Pixel pixelOf(const Vec3<float>& p) const {
     Vec3<float> v;
     Matrix::transformPoint(v, model->modelToViewMatrix(), p.x, p.y, p.z);
@@ -335,8 +280,6 @@ class HairDragPixels : public ShellFolders {
     return false;
   }
 
-  std::unique_ptr<MainWindow> window;
-  Ptr<TransformCP> savedTool;
   Quiltex* model = nullptr;
   Hair* hair = nullptr;
   Lock* lock = nullptr;
