@@ -1,5 +1,7 @@
 #include "modelling/patch_conversion.h"
 
+#include <algorithm>
+
 #include "builds/bendy_lathe.h"
 #include "builds/bezier_lathe_build.h"
 #include "builds/box_rectangle_builds.h"
@@ -211,17 +213,32 @@ void layBuildPatchesInCage(const ConvertToPatch& options, Build& build, Quiltex&
   }
 }
 
-// The converted patches, from the build's first to the end of the list, are stitched into the cage;
-// a sphere's points are then written back into the model's shared list.
-void stitchConvertedPatches(Build& build, Quiltex& model) {
+// How many of the build's patches stand in the model's list from its first on.
+int listedPatchCount(Build& build, Quiltex& model) {
   NurbsPatch* first = build.primaryPatch();
-  if (!first || first->model != &model) return;
-  const int count = model.patches.count - first->patchListIndex;
+  if (!first || first->model != &model) return 0;
+  return std::min(build.patchCount(), model.patches.count - first->patchListIndex);
+}
+
+// The patches from first on are stitched into the cage; a sphere's points are then written back into
+// the model's shared list (re-derived once: the stitch's own re-derivation would repeat it).
+void stitchPatchRange(Build& build, Quiltex& model, NurbsPatch* first, int count) {
   if (!dynamic_cast<SphereBuild*>(&build)) return addCageRunsForPatches(model, first, count);
-  // The sphere's points are re-derived and written back next: the stitch's own re-derivation of the
-  // same cage would be done twice.
   addCageRunsForPatchesBeforeRebuild(model, first, count);
   reapplyPatchControlPoints(model, first, count);
+}
+
+// The converted patches, the build's and its twin's (in one range when the twin's follow), are
+// stitched; the patches of builds listed after them are not theirs and stay as they are.
+void stitchConvertedPatches(Build& build, Build* partner, Quiltex& model) {
+  const int count = listedPatchCount(build, model);
+  if (count == 0) return;
+  NurbsPatch* first = build.primaryPatch();
+  const int twinCount = partner ? listedPatchCount(*partner, model) : 0;
+  NurbsPatch* twinFirst = twinCount > 0 ? partner->primaryPatch() : nullptr;
+  const bool twinFollows = twinFirst && twinFirst->patchListIndex == first->patchListIndex + count;
+  stitchPatchRange(build, model, first, twinFollows ? count + twinCount : count);
+  if (twinFirst && !twinFollows) stitchPatchRange(*partner, model, twinFirst, twinCount);
 }
 
 // ---- The scene-tree rewrite per kind
@@ -394,7 +411,7 @@ void updateConvertToPatch(ConvertToPatch& options) {
   }
   layBuildPatchesInCage(options, *build, *model);
   if (partner) layBuildPatchesInCage(options, *partner, *model);
-  stitchConvertedPatches(*build, *model);
+  stitchConvertedPatches(*build, partner, *model);
   model->linkMirrorPartners();
   model->runBuildCycle();
   model->meshDirty = true;

@@ -323,6 +323,45 @@ TEST_F(PatchConversion, CylindersConesAndRectanglesTakeTheEditedResolution) {
     EXPECT_NEAR(grid.designPoint.value[unsigned(k)].x - grid.designPoint.value[unsigned(k - 1)].x, 0.5f, 1e-5f);
 }
 
+// A mirrored pair of spheres converts both: each patch owns as many shared points as it has points,
+// the twin's net is the mirror image of the source's, and an edit converts both again. A build listed
+// after the converted sphere keeps its patches out of the sphere's stitch and write-back (they once
+// made the conversion fail with an index error).
+TEST_F(PatchConversion, AMirroredPairConvertsBothSidesAndALaterBuildIsLeftAlone) {
+  Quiltex& model = openModel("DEF rs SphereBuild { part USE p mirror TRUE translation 1 0 0 } "
+                             "DEF ls SphereBuild { part USE p mirror TRUE translation -1 0 0 }");
+  auto& right = static_cast<SphereBuild&>(*rowNode(rowNamed("rs")));
+  auto& left = static_cast<SphereBuild&>(*rowNode(rowNamed("ls")));
+  right.setMirrorPartner(&left);
+  left.setMirrorPartner(&right);
+  for (int staves : {4, 5}) {
+    SCOPED_TRACE(staves);
+    if (staves == 4) {
+      select("rs");
+      convertFromMenu();
+    } else {
+      g_convertToPatch->control_staves.set(staves);
+    }
+    ASSERT_EQ(model.patches.count, 2);
+    for (NurbsPatch* patch : model.patches) {
+      EXPECT_EQ(patch->dim.value.x, 2 * staves + 1);
+      EXPECT_EQ(patch->cpIndex.value.count, patch->point.value.count);
+    }
+    NurbsPatch& a = patchAt(model, 0);
+    NurbsPatch& b = patchAt(model, 1);
+    float xa = 0, xb = 0;
+    for (const Vec3<float>& p : a.designPoint.value) xa += p.x;
+    for (const Vec3<float>& p : b.designPoint.value) xb += p.x;
+    EXPECT_NEAR(xa, -xb, 1e-3f) << "the twin lies mirrored";
+  }
+  // A build listed after the converted one keeps its own patch as it was.
+  Quiltex& two = openModel("DEF s SphereBuild { part USE p } DEF c CylinderBuild { part USE p }");
+  select("s");
+  convertFromMenu();
+  ASSERT_EQ(two.patches.count, 4);
+  EXPECT_EQ(patchAt(two, 0).dim.value.x, 9);
+}
+
 TEST_F(PatchConversion, TheToolTransformMovesOnlyObjectBuildsAndTurnsTheTwinMirrored) {
   openModel("DEF rs SphereBuild { part USE p mirror TRUE } DEF ls SphereBuild { part USE p mirror TRUE }");
   auto& right = static_cast<SphereBuild&>(*rowNode(rowNamed("rs")));

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "builds/group_build.h"
+#include "builds/hair.h"
 #include "model/cage_table.h"
 #include "modelling/patch_copies.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/write_node.h"
+#include "tests/builds/hair_fixture.h"
 #include "tests/modelling/patch_scene.h"
 
 namespace {
@@ -164,6 +166,49 @@ TEST_F(PatchSplitTest, ASplitModelWrittenAndReadBackRebuildsTheSameSurfaces) {
   model->rebuildBuildLists();
   ASSERT_EQ(model->patches.count, 2);
   expectSameSurfacesReadBack();
+}
+
+// A lock of a hair split at its middle row: the copy is a Lock listed after it in the hair's lock
+// list, the strand attached below the cut goes to the copy and the one above stays, each rescaled to
+// the part it landed on.
+TEST_F(PatchSplitTest, ASplitLockDividesItsStrandsAtTheCut) {
+  Part& scalp = addTop("scalp", 0);
+  Ptr<Hair> hair = new Hair();
+  hair->name = "hairdo";
+  hair->part.set(&scalp);
+  Ptr<Strand> low = new Strand(), high = new Strand();
+  for (int i = 0; i < 3; ++i) {
+    low->point.value.append({0, float(i), 0});
+    high->point.value.append({1, float(i), 0});
+  }
+  low->update();
+  high->update();
+  hair->strand.value.append(low.get());
+  hair->strand.value.append(high.get());
+  Ptr<Lock> lock = flatLock();
+  lock->name = "lock";
+  hair->lock.value.append(lock.get());
+  model->build.value.append(hair.get());
+  hair->update();
+  lock->appendAttachment(low.get(), {0.5f, 0.2f}, 0);
+  lock->appendAttachment(high.get(), {0.5f, 0.8f}, 0);
+  open();
+  lock->model = model.get();
+  select(*hair);
+
+  NurbsPatch* piece = splitPatchAtRow(*lock, 1);
+  auto* lower = dynamic_cast<Lock*>(piece);
+  ASSERT_NE(lower, nullptr) << "the copy of a lock is a lock";
+  ASSERT_EQ(hair->lock.value.count, 2);
+  EXPECT_EQ(hair->lock.value[1u].get(), lower);
+  EXPECT_EQ(lower->dim.value.y, 2);
+  EXPECT_EQ(lock->dim.value.y, 2);
+  ASSERT_EQ(lower->attachmentCount(), 1);
+  EXPECT_EQ(lower->strands[0u].get(), low.get());
+  EXPECT_FLOAT_EQ(lower->hole.value[0u].y, 0.4f);
+  ASSERT_EQ(lock->attachmentCount(), 1);
+  EXPECT_EQ(lock->strands[0u].get(), high.get());
+  EXPECT_FLOAT_EQ(lock->hole.value[0u].y, 0.6f);
 }
 
 }  // namespace
