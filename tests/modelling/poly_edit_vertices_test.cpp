@@ -24,6 +24,30 @@ class VertexEdits : public PolyEditTest {
   Color3f colourOf(const Art& holder, int triangle, int corner) {
     return colours->color.value[unsigned(holder.triangles[unsigned(triangle)].corners[corner].effectIndex)];
   }
+  // An empty top part.
+  Ptr<Part> addEmptyPart(const char* name) {
+    Ptr<Part> part = new Part();
+    part->name = name;
+    model->skeleton.value.append(part.get());
+    return part;
+  }
+  // A TransferOwnership that keeps the source's first two vertices and hands the others to dest.
+  static Ptr<TransferOwnership> handOnAllButTwo(Art& source, Art& dest) {
+    Ptr<TransferOwnership> transfer = new TransferOwnership();
+    transfer->source.value = &source;
+    transfer->dest.value = M_<Ptr<Node>>{Ptr<Node>(&source), Ptr<Node>(&dest)};
+    transfer->numOf.value = M_<int>{1};
+    transfer->qty.value = M_<int>{2};
+    return transfer;
+  }
+  // The key on the part's vertex 0 in the colour-coded ownership view, its triangle 0 held by holder.
+  void pressOnOwnedVertex(int key, Art& part, Art& holder) {
+    currentScene->mode.value = kPolyEditMode | 0x20;
+    selectVertex(part, 0);
+    model->triangleArt = &holder;
+    model->selectedTriangle = 0;
+    press(key);
+  }
   ImmediatePart *fan = nullptr, *lone = nullptr;
 };
 
@@ -78,31 +102,19 @@ TEST_F(VertexEdits, SwapKeysMoveTheVertexInTheOrderAndStopAtTheEnds) {
 // selected part holds it claims the model's marker, and the selection follows the position to the
 // first vertex of the model, in part order, that stands there (lone's third).
 TEST_F(VertexEdits, SwapOfATransferredVertexFindsItsTransferAndFollowsItsPosition) {
-  Ptr<Part> copy = new Part(), handed = new Part();
-  copy->name = "copy";
-  handed->name = "handed";
-  model->skeleton.value.append(copy.get());
-  model->skeleton.value.append(handed.get());
+  Ptr<Part> copy = addEmptyPart("copy"), handed = addEmptyPart("handed");
   Ptr<CopyPart> copying = new CopyPart();
   copying->source.value = M_<Ptr<Node>>{Ptr<Node>(lone)};
   copying->dest.value = M_<Ptr<Node>>{Ptr<Node>(copy.get())};
   copying->add.value = true;
-  Ptr<TransferOwnership> transfer = new TransferOwnership();
-  transfer->source.value = copy.get();
-  transfer->dest.value = M_<Ptr<Node>>{Ptr<Node>(copy.get()), Ptr<Node>(handed.get())};
-  transfer->numOf.value = M_<int>{1};
-  transfer->qty.value = M_<int>{2};
+  Ptr<TransferOwnership> transfer = handOnAllButTwo(*copy, *handed);
   model->build.value = M_<Ptr<Node>>{Ptr<Node>(copying.get()), Ptr<Node>(transfer.get())};
   settle();
   model->runBuildCycle();
   ASSERT_EQ(handed->vertexCount(), 1);
   ASSERT_EQ(handed->coord.value[0u], (Vec3<float>{3, 1, 0}));
 
-  currentScene->mode.value = kPolyEditMode | 0x20;
-  selectVertex(*handed, 0);
-  model->triangleArt = copy.get();
-  model->selectedTriangle = 0;
-  press('U');
+  pressOnOwnedVertex('U', *handed, *copy);
   EXPECT_EQ(model->ownershipEditMarker.get(), transfer.get()) << "the transfer is the build that placed it";
   EXPECT_EQ(selectedNodeIfAny(), lone);
   EXPECT_EQ(model->selectedVertex, 2);
@@ -114,11 +126,7 @@ TEST_F(VertexEdits, SwapOfATransferredVertexFindsItsTransferAndFollowsItsPositio
 // triangle. U on handed's vertex swaps the vertex in lone, two places before in the transfer's source
 // numbering, and the selection follows the position to the first part holding it (lone).
 TEST_F(VertexEdits, SwapOfATransferredVertexIsMadeInTheStemsImmediateSource) {
-  Ptr<Part> handed = new Part(), generated = new Part();
-  handed->name = "handed";
-  generated->name = "generated";
-  model->skeleton.value.append(handed.get());
-  model->skeleton.value.append(generated.get());
+  Ptr<Part> handed = addEmptyPart("handed"), generated = addEmptyPart("generated");
   Ptr<Stem> copying = new Stem();
   copying->store.value = true;
   copying->source.value.append(lone);
@@ -127,11 +135,7 @@ TEST_F(VertexEdits, SwapOfATransferredVertexIsMadeInTheStemsImmediateSource) {
   // The patch lists the Stem, which makes it the owner of generated's vertices.
   Ptr<NurbsPatch> patch = new NurbsPatch();
   patch->stem.value.append(copying.get());
-  Ptr<TransferOwnership> transfer = new TransferOwnership();
-  transfer->source.value = generated.get();
-  transfer->dest.value = M_<Ptr<Node>>{Ptr<Node>(generated.get()), Ptr<Node>(handed.get())};
-  transfer->numOf.value = M_<int>{1};
-  transfer->qty.value = M_<int>{2};
+  Ptr<TransferOwnership> transfer = handOnAllButTwo(*generated, *handed);
   model->build.value.append(transfer.get());
   settle();
   patch->model = model.get();
@@ -139,11 +143,7 @@ TEST_F(VertexEdits, SwapOfATransferredVertexIsMadeInTheStemsImmediateSource) {
   model->runBuildCycle();
   ASSERT_EQ(handed->coord.value[0u], (Vec3<float>{3, 1, 0}));
 
-  currentScene->mode.value = kPolyEditMode | 0x20;
-  selectVertex(*handed, 0);
-  model->triangleArt = handed.get();
-  model->selectedTriangle = 0;
-  press('U');
+  pressOnOwnedVertex('U', *handed, *handed);
   EXPECT_EQ(model->ownershipEditMarker.get(), transfer.get());
   EXPECT_EQ(lone->coord.value[1u], (Vec3<float>{3, 1, 0})) << "vertices 1 and 2 of lone swapped";
   EXPECT_EQ(lone->coord.value[2u], (Vec3<float>{4, 0, 0}));
