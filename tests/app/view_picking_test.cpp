@@ -24,6 +24,8 @@
 #include "tests/app/shell_input.h"
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
+#include "render/gizmo_scene.h"
+#include "ui/scene_tree_panel.h"
 #include "view/control_point_selection.h"
 #include "view/clue_nodes.h"
 #include "view/edit_drag_state.h"
@@ -541,6 +543,33 @@ TEST_F(ViewDragging, APressOnABezierPatchKeepingARubberBandStartsTheBandAgain) {
   mouse(WindowEventKind::buttonUp, 320, 240);
   g_rubberBand = RubberBandState{};
   selectionRectangle = SelectionRectangle{};
+}
+
+// A click on the patch's row in the scene tree window selects it and shows its cage over the model.
+TEST_F(ViewDragging, AClickOnAPatchRowOfTheSceneTreeShowsItsCage) {
+  const bool gizmosBuilt = bool(g_aidLineHolder);  // a test before may have run the start-up
+  buildGizmoScene();
+  selectSceneTreeRowOf(model.get());
+  g_shownAid = nullptr;
+  sceneTreeWindow = new SceneTree;
+  sceneTreeWindow->x = 100;
+  sceneTreeWindow->y = 50;
+  showWindowOnTop(sceneTreeWindow.get());
+  int visible = -1;
+  for (int v = 0; v < visibleSceneTreeRows.count; ++v)
+    if (visibleSceneTreeRows[unsigned(v)].node.get() == patch) visible = v;
+  ASSERT_GE(visible, 0);
+  const int depth = visibleSceneTreeRows[unsigned(visible)].depth;
+  sceneTreeWindow->leftDown(sceneTreeWindow->x + 16 * depth + 40,
+                            sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * visible + 4);
+  EXPECT_EQ(selectedNodeIfAny(), patch);
+  EXPECT_EQ(g_shownAid, g_cageHolder.get());
+  if (nodeControlPanel) closeWindow(nodeControlPanel.get());
+  closeWindow(sceneTreeWindow.get());
+  sceneTreeWindow.release();
+  nodeControlPanel.release();
+  g_shownAid = nullptr;
+  if (!gizmosBuilt) releaseGizmoScene();
 }
 
 // Two cells side by side, three points a row, two rows; the first cell's handle in row 0 (point 1)
