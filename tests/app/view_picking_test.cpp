@@ -149,6 +149,16 @@ class ViewDragging : public ViewPicking {
     g_transformCP = savedTool;
     ViewPicking::TearDown();
   }
+  // The Bezier patch, put in the scene and selected, keeps a rubber band (its release picked no
+  // control points); a press at pixel (160, 360), view (-0.5, -0.5).
+  static void pressKeepingABand(BezierPatch& bezierPatch) {
+    currentScene->children.value.append(&bezierPatch);
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(&bezierPatch);
+    g_rubberBand.inProgress = true;
+    mouse(WindowEventKind::mouseMove, 160, 360);
+    mouse(WindowEventKind::buttonDown, 160, 360);
+  }
   // A self-mirrored immediate part of the model at full scale, its vertex (0.5, 0.5) at pixel
   // (480, 120) and its twin (-0.5, 0.5) at (160, 120), the model rebuilt and the rows made.
   Ptr<ImmediatePart> addMirroredBody() {
@@ -526,12 +536,7 @@ TEST_F(ViewDragging, APressOnABezierPatchKeepingARubberBandStartsTheBandAgain) {
   g_editorHooks.setViewCursor = setWindowCursor;
   Ptr<BezierPatch> bezierPatch = new BezierPatch();
   bezierPatch->point.value = M_<Vec3<float>>{{0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
-  currentScene->children.value.append(bezierPatch.get());
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(bezierPatch.get());
-  g_rubberBand.inProgress = true;
-  mouse(WindowEventKind::mouseMove, 160, 360);
-  mouse(WindowEventKind::buttonDown, 160, 360);
+  pressKeepingABand(*bezierPatch);
   EXPECT_FALSE(editDragActive) << "no point is grabbed";
   EXPECT_EQ((*bezierPatch->fieldInts())[0u], 0);
   EXPECT_TRUE(g_viewDrag.rubberBandRunning);
@@ -588,12 +593,7 @@ TEST_F(ViewDragging, ABandReleasedOnABezierPatchMirrorsItsSeamHandlesAgain) {
   ASSERT_TRUE(bezierPatch->valid());
   bezierPatch->point.value[1] = {0, 0, 0.25f};
   (*bezierPatch->fieldInts())[0] = 1;
-  currentScene->children.value.append(bezierPatch.get());
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(bezierPatch.get());
-  g_rubberBand.inProgress = true;
-  mouse(WindowEventKind::mouseMove, 160, 360);
-  mouse(WindowEventKind::buttonDown, 160, 360);
+  pressKeepingABand(*bezierPatch);
   mouse(WindowEventKind::mouseMove, 200, 300);
   EXPECT_EQ(bezierPatch->point.value[7u], (Vec3<float>{1, 0, 0})) << "nothing moves while the band runs";
   mouse(WindowEventKind::buttonUp, 200, 300);
