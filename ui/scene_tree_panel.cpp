@@ -241,10 +241,11 @@ void paintRowBands(SceneTree& tree, Canvas canvas) {
     canvasBlendIcon(canvas, 16 * depth + 8, y + kRowHeight * index + kRowHeight, 240, 176, 16, 16);
 }
 
-// The node panel shows the node and comes up just below the top window.
+// The node panel shows the node and comes up just below the top window; a node it did not show yet
+// also shows its handles over the model (the panel's showNode refreshes the selected node's aid).
 void showInNodePanel(Node* node) {
   if (!nodeControlPanel) nodeControlPanel = new ControlPanel;
-  if (nodeControlPanel->shownNode.get() != node) nodeControlPanel->layoutNode(node);
+  if (nodeControlPanel->shownNode.get() != node) nodeControlPanel->showNode(node);
   if (!isWindowOpen(nodeControlPanel.get())) insertWindowBelowTop(nodeControlPanel.get());
   nodeControlPanel->paint();
   showNodeOwnPanel(node);

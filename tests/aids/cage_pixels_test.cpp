@@ -37,6 +37,24 @@ class CagePixels : public WindowFrameTest, public PatchModel {
     item.parentRow = parent;
     sceneTreeRows.append(item);
   }
+  // A 3 x 3 patch with its net points at -0.5, 0 and 0.5 in the view, in a new gizmo scene (its handle
+  // unit taken from the window height when one is given), with the scene, model and patch rows.
+  NurbsPatch& patchOverTheView(int handleWindowHeight = 0) {
+    dropGizmoPieces();
+    if (handleWindowHeight) setHandleUnitFromWindowHeight(handleWindowHeight);
+    buildGizmoScene();
+    recreateGizmoBuffers();
+    openScene({0, 0, 0}, {model.get()});
+    addRow(currentScene.get(), -1);
+    addRow(model.get(), 0);
+    NurbsPatch& patch = addPatch("p", 3, 3);
+    addRow(&patch, 1);
+    prepare();
+    patch.scale.value = {0.5f, 0.5f, 0.5f};
+    patch.translation.value = {-0.5f, -0.5f, 0};
+    patch.regenerate();
+    return patch;
+  }
   // Whether a pixel of column x, rows y - 1 .. y + 1, shows the colour.
   bool columnShows(int x, int y, Rgb color) {
     for (int row = y - 1; row <= y + 1; ++row)
@@ -119,18 +137,7 @@ TEST_F(CagePixels, BackfaceModeDrawsOnlyTheLinesOfQuadsTurnedToTheViewer) {
 // In the Ctrl G mode the cage's faces show as a half-transparent cyan mesh over the cage: here the
 // one face of the model's cage table, the patch's lower left quad (view -0.5 .. 0 on both axes).
 TEST_F(CagePixels, TheCtrlGModeShowsTheCageFacesHalfTransparent) {
-  dropGizmoPieces();
-  buildGizmoScene();
-  recreateGizmoBuffers();
-  openScene({0, 0, 0}, {model.get()});
-  addRow(currentScene.get(), -1);
-  addRow(model.get(), 0);
-  NurbsPatch& patch = addPatch("p", 3, 3);
-  addRow(&patch, 1);
-  prepare();
-  patch.scale.value = {0.5f, 0.5f, 0.5f};
-  patch.translation.value = {-0.5f, -0.5f, 0};
-  patch.regenerate();
+  NurbsPatch& patch = patchOverTheView();
   for (int index : {0, 1, 4, 3}) model->cageTable.append(CtrlPolyPoint{&patch, uint16_t(index), 4});
   for (int k = 0; k <= 4; ++k) model->cageTable.append(CtrlPolyPoint{});
   selectSceneTreeRowOf(&patch);
@@ -152,20 +159,8 @@ TEST_F(CagePixels, TheCtrlGModeShowsTheCageFacesHalfTransparent) {
 // The selected control point of a selected patch shows a red marker over the model; zooming in (as
 // the zoom drag does: the zoom set, the handles shown again) leaves the marker's size on the screen.
 TEST_F(CagePixels, ASelectedPointsMarkerKeepsItsSizeOnTheScreenWhenTheViewZooms) {
-  dropGizmoPieces();
-  setHandleUnitFromWindowHeight(90);  // balls of radius 0.1, three pixels here
-  buildGizmoScene();
-  recreateGizmoBuffers();
-  openScene({0, 0, 0}, {model.get()});
+  NurbsPatch& patch = patchOverTheView(90);  // balls of radius 0.1, three pixels here
   currentScene->mode.value = 0x4;
-  addRow(currentScene.get(), -1);
-  addRow(model.get(), 0);
-  NurbsPatch& patch = addPatch("p", 3, 3);
-  addRow(&patch, 1);
-  prepare();
-  patch.scale.value = {0.5f, 0.5f, 0.5f};
-  patch.translation.value = {-0.5f, -0.5f, 0};
-  patch.regenerate();
   selectedControlPoints.append(ControlPoint{&patch, 4});
   selectedControlPointStarts.append(patch.designPoint.value[4]);
   selectSceneTreeRowOf(&patch);

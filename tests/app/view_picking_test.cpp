@@ -24,6 +24,8 @@
 #include "tests/app/shell_input.h"
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
+#include "render/gizmo_scene.h"
+#include "ui/scene_tree_panel.h"
 #include "view/control_point_selection.h"
 #include "view/clue_nodes.h"
 #include "view/edit_drag_state.h"
@@ -146,6 +148,16 @@ class ViewDragging : public ViewPicking {
     g_editorHooks = savedHooks;
     g_transformCP = savedTool;
     ViewPicking::TearDown();
+  }
+  // The Bezier patch, put in the scene and selected, keeps a rubber band (its release picked no
+  // control points); a press at pixel (160, 360), view (-0.5, -0.5).
+  static void pressKeepingABand(BezierPatch& bezierPatch) {
+    currentScene->children.value.append(&bezierPatch);
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(&bezierPatch);
+    g_rubberBand.inProgress = true;
+    mouse(WindowEventKind::mouseMove, 160, 360);
+    mouse(WindowEventKind::buttonDown, 160, 360);
   }
   // A self-mirrored immediate part of the model at full scale, its vertex (0.5, 0.5) at pixel
   // (480, 120) and its twin (-0.5, 0.5) at (160, 120), the model rebuilt and the rows made.
@@ -524,12 +536,7 @@ TEST_F(ViewDragging, APressOnABezierPatchKeepingARubberBandStartsTheBandAgain) {
   g_editorHooks.setViewCursor = setWindowCursor;
   Ptr<BezierPatch> bezierPatch = new BezierPatch();
   bezierPatch->point.value = M_<Vec3<float>>{{0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
-  currentScene->children.value.append(bezierPatch.get());
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(bezierPatch.get());
-  g_rubberBand.inProgress = true;
-  mouse(WindowEventKind::mouseMove, 160, 360);
-  mouse(WindowEventKind::buttonDown, 160, 360);
+  pressKeepingABand(*bezierPatch);
   EXPECT_FALSE(editDragActive) << "no point is grabbed";
   EXPECT_EQ((*bezierPatch->fieldInts())[0u], 0);
   EXPECT_TRUE(g_viewDrag.rubberBandRunning);
@@ -541,6 +548,33 @@ TEST_F(ViewDragging, APressOnABezierPatchKeepingARubberBandStartsTheBandAgain) {
   mouse(WindowEventKind::buttonUp, 320, 240);
   g_rubberBand = RubberBandState{};
   selectionRectangle = SelectionRectangle{};
+}
+
+// A click on the patch's row in the scene tree window selects it and shows its cage over the model.
+TEST_F(ViewDragging, AClickOnAPatchRowOfTheSceneTreeShowsItsCage) {
+  const bool gizmosBuilt = bool(g_aidLineHolder);  // a test before may have run the start-up
+  buildGizmoScene();
+  selectSceneTreeRowOf(model.get());
+  g_shownAid = nullptr;
+  sceneTreeWindow = new SceneTree;
+  sceneTreeWindow->x = 100;
+  sceneTreeWindow->y = 50;
+  showWindowOnTop(sceneTreeWindow.get());
+  int visible = -1;
+  for (int v = 0; v < visibleSceneTreeRows.count; ++v)
+    if (visibleSceneTreeRows[unsigned(v)].node.get() == patch) visible = v;
+  ASSERT_GE(visible, 0);
+  const int depth = visibleSceneTreeRows[unsigned(visible)].depth;
+  sceneTreeWindow->leftDown(sceneTreeWindow->x + 16 * depth + 40,
+                            sceneTreeWindow->y + kSceneTreeTitleHeight + kSceneTreeRowHeight * visible + 4);
+  EXPECT_EQ(selectedNodeIfAny(), patch);
+  EXPECT_EQ(g_shownAid, g_cageHolder.get());
+  if (nodeControlPanel) closeWindow(nodeControlPanel.get());
+  closeWindow(sceneTreeWindow.get());
+  sceneTreeWindow.release();
+  nodeControlPanel.release();
+  g_shownAid = nullptr;
+  if (!gizmosBuilt) releaseGizmoScene();
 }
 
 // Two cells side by side, three points a row, two rows; the first cell's handle in row 0 (point 1)
@@ -559,12 +593,7 @@ TEST_F(ViewDragging, ABandReleasedOnABezierPatchMirrorsItsSeamHandlesAgain) {
   ASSERT_TRUE(bezierPatch->valid());
   bezierPatch->point.value[1] = {0, 0, 0.25f};
   (*bezierPatch->fieldInts())[0] = 1;
-  currentScene->children.value.append(bezierPatch.get());
-  rebuildSceneTreeList();
-  selectSceneTreeRowOf(bezierPatch.get());
-  g_rubberBand.inProgress = true;
-  mouse(WindowEventKind::mouseMove, 160, 360);
-  mouse(WindowEventKind::buttonDown, 160, 360);
+  pressKeepingABand(*bezierPatch);
   mouse(WindowEventKind::mouseMove, 200, 300);
   EXPECT_EQ(bezierPatch->point.value[7u], (Vec3<float>{1, 0, 0})) << "nothing moves while the band runs";
   mouse(WindowEventKind::buttonUp, 200, 300);
