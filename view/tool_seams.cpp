@@ -44,8 +44,11 @@ bool isControlPointHidden(NurbsPatch& patch, int index) {
   const int at = patch.firstPointIndex + index;
   return at >= 0 && at < g_cageDisplay.visible.count && !g_cageDisplay.visible.data[at];
 }
-bool isCagePointHighlighted(NurbsPatch&, int) {
-  return true;
+bool isCagePointHighlighted(NurbsPatch& patch, int index) {
+  const void* model = dynamic_cast<Quiltex*>(patch.model);
+  if (!model || g_cageDisplay.model != model) return false;
+  const int at = patch.firstPointIndex + index;
+  return at >= 0 && at < g_cageDisplay.visible.count && g_cageDisplay.visible.data[at];
 }
 bool radialTugActive() {
   const auto* tool = dynamic_cast<Radial_Tug*>(g_creationTools.radialTug.get());

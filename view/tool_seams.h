@@ -32,9 +32,9 @@ bool lineDeleteChosen();
 // not flag it as turned to the viewer (nothing is hidden before the display ran for that model).
 class NurbsPatch;
 bool isControlPointHidden(NurbsPatch& patch, int index);
-// Whether the cage display highlights control point i of the patch (the points it shows from the
-// front with the back-face toggle on); the display keeps no such table yet, so every point counts
-// as shown.
+// Whether the cage display highlights control point i of the patch: with the back-face toggle on,
+// its model's display flagged the point as on a face turned to the viewer (no point is highlighted
+// before the display ran for that model).
 bool isCagePointHighlighted(NurbsPatch& patch, int index);
 // Whether the Radial Tug tool is armed (its tool-bar button toggles it; a demo step clears it).
 bool radialTugActive();

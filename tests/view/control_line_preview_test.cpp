@@ -19,6 +19,7 @@
 #include "core/scene.h"
 #include "model/triangle.h"
 #include "nodes/viewpoint.h"
+#include "nurbs/cage_display.h"
 #include "tests/model/patch_model.h"
 #include "tests/view/selected_row.h"
 #include "tests/view/stacked_sheets.h"
@@ -50,6 +51,7 @@ class ControlLinePreview : public ::testing::Test, public StackedSheets {
     sceneTreeRows.resize(0);
   }
   void TearDown() override {
+    g_cageDisplay = CageDisplayState{};
     viewUnitsPerPixel = savedPixel;
     sceneTreeRows.resize(0);
     currentScene.release();
@@ -250,8 +252,17 @@ TEST_F(ControlLinePreview, ThePassTakesTheFirstPatchHitAndTheBackfaceToggleScans
   EXPECT_FALSE(editDragState.previewFound) << "an integer clamped patch is left to the shared cage";
   currentScene->mode.value |= kBackfaceSelectModeBit;
   insertPreviewPass(*model);
+  EXPECT_FALSE(editDragState.previewFound) << "with the back-face toggle only highlighted points count";
+  // The cage display flags the points of the faces turned to the viewer: here plain's.
+  g_cageDisplay.model = model.get();
+  g_cageDisplay.visible.resize(model->patchPointCount);
+  for (int i = 0; i < 16; ++i) g_cageDisplay.visible[unsigned(plain.firstPointIndex + i)] = true;
+  insertPreviewPass(*model);
   EXPECT_TRUE(editDragState.previewFound) << "with the back-face toggle every knot kind is scanned";
   EXPECT_EQ(cutInsertTool.hoverPatch, &plain);
+  mouseAt(10.5f, 1);
+  insertPreviewPass(*model);
+  EXPECT_FALSE(editDragState.previewFound) << "b's points are not highlighted";
 }
 
 // A 4 x 4 patch of integer knots, which the scans pass over, is previewed at the edges of its cage
