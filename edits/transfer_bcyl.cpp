@@ -103,11 +103,12 @@ void TransferBCyl::doBuild() {
     }
     // By height, equal heights in index order: the order that swapping adjacent entries whose
     // later one stands lower ends in, in n log n.
-    if (indexPosition.value)
-      std::sort(selected.begin(), selected.end(), [&](int a, int b) {
-        return heights_[size_t(a)] < heights_[size_t(b)] ||
-               (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
-      });
+    // Points stored bottom to top (the usual scan order) are found in order and not sorted again.
+    const auto lower = [&](int a, int b) {
+      return heights_[size_t(a)] < heights_[size_t(b)] || (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
+    };
+    if (indexPosition.value && !std::is_sorted(selected.begin(), selected.end(), lower))
+      std::sort(selected.begin(), selected.end(), lower);
   }
 
   if (group.value >= 0) {
@@ -149,19 +150,19 @@ void TransferBCyl::doBuild() {
 
 void TransferBCyl::appendSelected(Art& from, Art& to, const M_<int>& selected) {
   const int base = to.vertexCount();
-  destinationOf_.assign(size_t(from.vertexCount()), -1);
+  newIndexOf_.assign(size_t(from.vertexCount()), -1);
   to.coord.value.resize(base + selected.count);
   for (int k = 0; k < selected.count; ++k) {
     const int v = selected.data[k];
     to.coord.value.data[base + k] = from.coord.value[unsigned(v)];
-    destinationOf_[size_t(v)] = base + k;
+    newIndexOf_[size_t(v)] = base + k;
   }
   compactSource(from, to, selected.count);
 }
 
 void TransferBCyl::insertSelected(Art& from, Art& to, const M_<int>& selected) {
   const int n = selected.count;
-  destinationOf_.assign(size_t(from.vertexCount()), -1);
+  newIndexOf_.assign(size_t(from.vertexCount()), -1);
   for (int u = to.userParts.count - 1; u >= 0; --u)
     for (S_Triangle& triangle : to.userParts.data[u]->triangles)
       for (S_Corner& corner : triangle.corners)
@@ -169,7 +170,7 @@ void TransferBCyl::insertSelected(Art& from, Art& to, const M_<int>& selected) {
   M_<Vec3<float>> points;
   for (int k = 0; k < n; ++k) {
     points.append(Vec3<float>(from.coord.value[unsigned(selected.data[k])]));
-    destinationOf_[size_t(selected.data[k])] = k;
+    newIndexOf_[size_t(selected.data[k])] = k;
   }
   points.appendArray(to.coord.value);
   to.coord.value = points;
@@ -178,14 +179,17 @@ void TransferBCyl::insertSelected(Art& from, Art& to, const M_<int>& selected) {
 
 void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
   if (moved == 0) return;
-  // The kept vertices move down in order; keptIndex[v] is a kept vertex's new index.
+  // One table serves every corner: newIndexOf_[v] is a kept vertex's new index (the kept vertices move
+  // down in order) or, for a moved vertex, ~ its destination index.
   M_<Vec3<float>>& points = from.coord.value;
-  std::vector<int>& keptIndex = keptIndex_;
-  keptIndex.assign(size_t(points.count), -1);
+  std::vector<int>& newIndex = newIndexOf_;
   int kept = 0;
   for (int v = 0; v < points.count; ++v) {
-    if (destinationOf_[size_t(v)] >= 0) continue;
-    keptIndex[size_t(v)] = kept;
+    if (newIndex[size_t(v)] >= 0) {
+      newIndex[size_t(v)] = ~newIndex[size_t(v)];
+      continue;
+    }
+    newIndex[size_t(v)] = kept;
     points.data[kept++] = points.data[v];
   }
   points.resize(kept);
@@ -193,7 +197,10 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
   // destination and no longer belongs to its holder goes to its first owner (after the walk, so that no
   // triangle is renumbered twice).
   M_<S_Triangle>& leaving = leaving_;
+  std::vector<Art*>& homes = leavingHomes_;
   leaving.resize(0);
+  homes.clear();
+  const int vertices = int(newIndex.size());
   for (int u = from.userParts.count - 1; u >= 0; --u) {
     Art& user = *from.userParts.data[u];
     M_<S_Triangle>& list = user.triangles;
@@ -202,20 +209,20 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
       S_Triangle& triangle = list.data[t];
       bool gained = false;
       for (S_Corner& corner : triangle.corners) {
-        if (corner.owner != &from || corner.vertex < 0 || size_t(corner.vertex) >= destinationOf_.size())
-          continue;
-        const int target = destinationOf_[size_t(corner.vertex)];
-        if (target < 0) {
-          corner.vertex = keptIndex[size_t(corner.vertex)];
+        if (corner.owner != &from || unsigned(corner.vertex) >= unsigned(vertices)) continue;
+        const int target = newIndex[size_t(corner.vertex)];
+        if (target >= 0) {
+          corner.vertex = target;
         } else {
           corner.owner = &to;
-          corner.vertex = target;
+          corner.vertex = ~target;
           gained = true;
         }
       }
       if (gained && wholly(triangle, to)) {
         if (&user != &to) {
           leaving.append(triangle);
+          homes.push_back(&to);
           continue;
         }
       } else if (gained) {
@@ -223,6 +230,7 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
         for (const S_Corner& corner : triangle.corners) addUser(*corner.owner, home);
         if (!holdsByRule(triangle, user)) {
           leaving.append(triangle);
+          homes.push_back(&home);
           continue;
         }
       }
@@ -232,5 +240,20 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
     list.resize(stays);
   }
   if (leaving.count > 0) addUser(to, to);
-  for (const S_Triangle& triangle : leaving) firstOwner(triangle).triangles.append(triangle);
+  moveLeaving(to);
+}
+
+void TransferBCyl::moveLeaving(Art& to) {
+  // The destination, home of nearly all of them, grows once; the others take theirs in order.
+  int intoDestination = 0;
+  for (Art* home : leavingHomes_) intoDestination += home == &to;
+  M_<S_Triangle>& list = to.triangles;
+  int next = list.count;
+  list.resize(list.count + intoDestination);
+  for (int k = 0; k < leaving_.count; ++k) {
+    if (leavingHomes_[size_t(k)] == &to)
+      list.data[next++] = leaving_.data[k];
+    else
+      leavingHomes_[size_t(k)]->triangles.append(leaving_.data[k]);
+  }
 }

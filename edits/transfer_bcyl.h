@@ -42,6 +42,7 @@ class TransferBCyl : public NodeClass<TransferBCyl, Build, NodeTypeId::TransferB
   void appendSelected(Art& from, Art& to, const M_<int>& selected);
   void insertSelected(Art& from, Art& to, const M_<int>& selected);
   void compactSource(Art& from, Art& to, int moved);
+  void moveLeaving(Art& to);
 
   AfterSet<TransferBCyl, Vec3<float>, Single, &TransferBCyl::selectAgain> location{this,
                                                                                    Vec3<float>{0, 0, 0}};
@@ -62,9 +63,10 @@ class TransferBCyl : public NodeClass<TransferBCyl, Build, NodeTypeId::TransferB
  private:
   // The heights of the source's points in the cylinder's frame, of the replay in progress.
   std::vector<float> heights_;
-  // Source vertex -> its destination index (-1 when it stays), and the kept vertices' new indices.
-  std::vector<int> destinationOf_;
-  std::vector<int> keptIndex_;
-  // The triangles that leave their holder during the renumbering.
+  // Source vertex -> its destination index (-1 when it stays) while the points move; compactSource
+  // then turns it into the corners' renumbering table.
+  std::vector<int> newIndexOf_;
+  // The triangles that leave their holder during the renumbering, and the part each goes to.
   M_<S_Triangle> leaving_;
+  std::vector<Art*> leavingHomes_;
 };
