@@ -1,5 +1,6 @@
 #include "commands/transform_cp_update.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "aids/visual_aids.h"
@@ -116,17 +117,91 @@ void placeControlPointFromStart(const TransformCP& tool, const Matrix& m, NurbsP
   if (tool.zTug.value) design.z = moved.z;
 }
 
+namespace {
+
+// The tool's matrix and axis switches, read once per update for the point loop below.
+struct PointPlacement {
+  const float* e;
+  bool x, y, z;
+};
+
+// The point's start times the matrix, weighted, along the enabled axes into the patch and the
+// model; the design point follows. Same result as placeControlPointFromStart, for indices the caller
+// has checked, with the new values kept in registers instead of read back from the lists.
+inline void placeCheckedPoint(const PointPlacement& p, const Vec3<float>& start, float w, Vec3<float>& own,
+                              Vec3<float>& shared, Vec3<float>& design) {
+  const float* e = p.e;
+  const float mx = start.x * e[0] + start.y * e[4] + start.z * e[8] + e[12];
+  const float my = start.x * e[1] + start.y * e[5] + start.z * e[9] + e[13];
+  const float mz = start.x * e[2] + start.y * e[6] + start.z * e[10] + e[14];
+  float wx = own.x, wy = own.y, wz = own.z;
+  if (p.x) shared.x = wx = mx * w;
+  if (p.y) shared.y = wy = my * w;
+  if (p.z) shared.z = wz = mz * w;
+  own = {wx, wy, wz};
+  if (w != 0) {
+    const float r = 1 / w;
+    design = {wx * r, wy * r, wz * r};
+    return;
+  }
+  if (p.x) design.x = mx;
+  if (p.y) design.y = my;
+  if (p.z) design.z = mz;
+}
+
+// The selected entries from `last` down to `first` name points of one patch. Indices inside every
+// list of the patch and the model take the inline loop; any other goes through the checked call,
+// which throws as before.
+void placeRunOfPatch(const TransformCP& tool, const Matrix& m, NurbsPatch& patch, Quiltex& model,
+                     int first, int last) {
+  const PointPlacement placement{m.m, tool.xTug.value, tool.yTug.value, tool.zTug.value};
+  const ControlPoint* entries = selectedControlPoints.data;
+  const Vec3<float>* starts = selectedControlPointStarts.data;
+  Vec3<float>* own = patch.point.value.data;
+  Vec3<float>* design = patch.designPoint.value.data;
+  const float* weights = patch.weight.value.data;
+  const int* cpIndex = patch.cpIndex.value.data;
+  Vec3<float>* shared = model.cp.value.data;
+  const unsigned listCount = unsigned(std::min({patch.point.value.count, patch.designPoint.value.count,
+                                                patch.weight.value.count, patch.cpIndex.value.count}));
+  const unsigned sharedCount = unsigned(model.cp.value.count);
+  for (int s = last; s >= first; --s) {
+    const auto index = unsigned(entries[s].index);
+    if (index < listCount && unsigned(cpIndex[index]) < sharedCount) {
+      placeCheckedPoint(placement, starts[s], weights[index], own[index], shared[cpIndex[index]], design[index]);
+      continue;
+    }
+    placeControlPointFromStart(tool, m, patch, int(index), starts[s], model);
+  }
+}
+
+}  // namespace
+
 void placeSelectedControlPoints(const TransformCP& tool) {
   const Matrix m = transformMatrix(tool.transform());
+  // Entries past the starts' end reach the checked read, which throws.
+  const bool startsCover = selectedControlPointStarts.count >= selectedControlPoints.count;
   ResolvedPatch resolved;
-  for (int s = selectedControlPoints.count - 1; s >= 0; --s) {
-    const ControlPoint& entry = selectedControlPoints.data[s];
-    resolved.resolve(entry.node);
-    if (!resolved.model) continue;
-    NurbsPatch& patch = *resolved.patch;
-    placeControlPointFromStart(tool, m, patch, entry.index, selectedControlPointStarts[unsigned(s)],
-                               *resolved.model);
-    if (patch.mirror.value) mirrorPatchPoint(entry.index, patch);
+  for (int s = selectedControlPoints.count - 1; s >= 0;) {
+    Node* node = selectedControlPoints.data[s].node;
+    resolved.resolve(node);
+    int first = s;
+    while (first > 0 && selectedControlPoints.data[first - 1].node == node) --first;
+    if (resolved.model) {
+      NurbsPatch& patch = *resolved.patch;
+      // A mirrored patch's partners are written between points, so each point goes the checked way.
+      if (startsCover && !patch.mirror.value) {
+        placeRunOfPatch(tool, m, patch, *resolved.model, first, s);
+      } else {
+        for (int r = s; r >= first; --r) {
+          const int index = selectedControlPoints.data[r].index;
+          placeControlPointFromStart(tool, m, patch, index, selectedControlPointStarts[unsigned(r)],
+                                     *resolved.model);
+          if (patch.mirror.value) mirrorPatchPoint(index, patch);
+        }
+      }
+    }
+    s = first - 1;
   }
 }
 
