@@ -119,42 +119,34 @@ void placeControlPointFromStart(const TransformCP& tool, const Matrix& m, NurbsP
 
 namespace {
 
-// The tool's matrix and axis switches, read once per update for the point loop below.
-struct PointPlacement {
-  const float* e;
-  bool x, y, z;
-};
-
-// The point's start times the matrix, weighted, along the enabled axes into the patch and the
-// model; the design point follows. Same result as placeControlPointFromStart, for indices the caller
-// has checked, with the new values kept in registers instead of read back from the lists.
-inline void placeCheckedPoint(const PointPlacement& p, const Vec3<float>& start, float w, Vec3<float>& own,
+// The point's start times the matrix m (column-major elements e), weighted, along the axes X, Y, Z
+// into the patch and the model; the design point follows. Same result as placeControlPointFromStart,
+// for indices the caller has checked, with the new values kept in registers instead of read back.
+template <bool X, bool Y, bool Z>
+inline void placeCheckedPoint(const float* e, const Vec3<float>& start, float w, Vec3<float>& own,
                               Vec3<float>& shared, Vec3<float>& design) {
-  const float* e = p.e;
   const float mx = start.x * e[0] + start.y * e[4] + start.z * e[8] + e[12];
   const float my = start.x * e[1] + start.y * e[5] + start.z * e[9] + e[13];
   const float mz = start.x * e[2] + start.y * e[6] + start.z * e[10] + e[14];
-  float wx = own.x, wy = own.y, wz = own.z;
-  if (p.x) shared.x = wx = mx * w;
-  if (p.y) shared.y = wy = my * w;
-  if (p.z) shared.z = wz = mz * w;
+  const float wx = X ? mx * w : own.x, wy = Y ? my * w : own.y, wz = Z ? mz * w : own.z;
+  shared = {X ? wx : shared.x, Y ? wy : shared.y, Z ? wz : shared.z};
   own = {wx, wy, wz};
   if (w != 0) {
     const float r = 1 / w;
     design = {wx * r, wy * r, wz * r};
     return;
   }
-  if (p.x) design.x = mx;
-  if (p.y) design.y = my;
-  if (p.z) design.z = mz;
+  design = {X ? mx : design.x, Y ? my : design.y, Z ? mz : design.z};
 }
 
-// The selected entries from `last` down to `first` name points of one patch. Indices inside every
-// list of the patch and the model take the inline loop; any other goes through the checked call,
-// which throws as before.
-void placeRunOfPatch(const TransformCP& tool, const Matrix& m, NurbsPatch& patch, Quiltex& model,
-                     int first, int last) {
-  const PointPlacement placement{m.m, tool.xTug.value, tool.yTug.value, tool.zTug.value};
+// The selected entries from `last` down, while they name `patch`'s node. Indices inside every list
+// of the patch and the model take the inline path; any other goes through the checked call, which
+// throws as before. Returns the entry below the run.
+template <bool X, bool Y, bool Z>
+int placeRunOfPatch(const TransformCP& tool, const Matrix& m, NurbsPatch& patch, Quiltex& model, int last) {
+  float e[16];
+  std::copy_n(m.m, 16, e);
+  const Node* node = &patch;
   const ControlPoint* entries = selectedControlPoints.data;
   const Vec3<float>* starts = selectedControlPointStarts.data;
   Vec3<float>* own = patch.point.value.data;
@@ -165,43 +157,56 @@ void placeRunOfPatch(const TransformCP& tool, const Matrix& m, NurbsPatch& patch
   const unsigned listCount = unsigned(std::min({patch.point.value.count, patch.designPoint.value.count,
                                                 patch.weight.value.count, patch.cpIndex.value.count}));
   const unsigned sharedCount = unsigned(model.cp.value.count);
-  for (int s = last; s >= first; --s) {
+  int s = last;
+  for (; s >= 0 && entries[s].node == node; --s) {
     const auto index = unsigned(entries[s].index);
     if (index < listCount && unsigned(cpIndex[index]) < sharedCount) {
-      placeCheckedPoint(placement, starts[s], weights[index], own[index], shared[cpIndex[index]], design[index]);
+      placeCheckedPoint<X, Y, Z>(e, starts[s], weights[index], own[index], shared[cpIndex[index]],
+                                 design[index]);
       continue;
     }
     placeControlPointFromStart(tool, m, patch, int(index), starts[s], model);
   }
+  return s;
+}
+
+using PlaceRun = int (*)(const TransformCP&, const Matrix&, NurbsPatch&, Quiltex&, int);
+
+// The run loop for the tool's axis switches, chosen once per update.
+PlaceRun runLoopFor(const TransformCP& tool) {
+  static constexpr PlaceRun kLoops[8] = {
+      placeRunOfPatch<false, false, false>, placeRunOfPatch<true, false, false>,
+      placeRunOfPatch<false, true, false>,  placeRunOfPatch<true, true, false>,
+      placeRunOfPatch<false, false, true>,  placeRunOfPatch<true, false, true>,
+      placeRunOfPatch<false, true, true>,   placeRunOfPatch<true, true, true>};
+  return kLoops[int(tool.xTug.value) | int(tool.yTug.value) << 1 | int(tool.zTug.value) << 2];
 }
 
 }  // namespace
 
 void placeSelectedControlPoints(const TransformCP& tool) {
   const Matrix m = transformMatrix(tool.transform());
+  const PlaceRun placeRun = runLoopFor(tool);
   // Entries past the starts' end reach the checked read, which throws.
   const bool startsCover = selectedControlPointStarts.count >= selectedControlPoints.count;
   ResolvedPatch resolved;
   for (int s = selectedControlPoints.count - 1; s >= 0;) {
-    Node* node = selectedControlPoints.data[s].node;
-    resolved.resolve(node);
-    int first = s;
-    while (first > 0 && selectedControlPoints.data[first - 1].node == node) --first;
-    if (resolved.model) {
-      NurbsPatch& patch = *resolved.patch;
-      // A mirrored patch's partners are written between points, so each point goes the checked way.
-      if (startsCover && !patch.mirror.value) {
-        placeRunOfPatch(tool, m, patch, *resolved.model, first, s);
-      } else {
-        for (int r = s; r >= first; --r) {
-          const int index = selectedControlPoints.data[r].index;
-          placeControlPointFromStart(tool, m, patch, index, selectedControlPointStarts[unsigned(r)],
-                                     *resolved.model);
-          if (patch.mirror.value) mirrorPatchPoint(index, patch);
-        }
-      }
+    resolved.resolve(selectedControlPoints.data[s].node);
+    if (!resolved.model) {
+      --s;
+      continue;
     }
-    s = first - 1;
+    NurbsPatch& patch = *resolved.patch;
+    // A mirrored patch's partners are written between points, so each of its points goes the
+    // checked way.
+    if (startsCover && !patch.mirror.value) {
+      s = placeRun(tool, m, patch, *resolved.model, s);
+      continue;
+    }
+    const int index = selectedControlPoints.data[s].index;
+    placeControlPointFromStart(tool, m, patch, index, selectedControlPointStarts[unsigned(s)], *resolved.model);
+    if (patch.mirror.value) mirrorPatchPoint(index, patch);
+    --s;
   }
 }
 
