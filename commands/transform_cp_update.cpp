@@ -1,5 +1,6 @@
 #include "commands/transform_cp_update.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "aids/visual_aids.h"
@@ -116,17 +117,96 @@ void placeControlPointFromStart(const TransformCP& tool, const Matrix& m, NurbsP
   if (tool.zTug.value) design.z = moved.z;
 }
 
+namespace {
+
+// The point's start times the matrix m (column-major elements e), weighted, along the axes X, Y, Z
+// into the patch and the model; the design point follows. Same result as placeControlPointFromStart,
+// for indices the caller has checked, with the new values kept in registers instead of read back.
+template <bool X, bool Y, bool Z>
+inline void placeCheckedPoint(const float* e, const Vec3<float>& start, float w, Vec3<float>& own,
+                              Vec3<float>& shared, Vec3<float>& design) {
+  const float mx = start.x * e[0] + start.y * e[4] + start.z * e[8] + e[12];
+  const float my = start.x * e[1] + start.y * e[5] + start.z * e[9] + e[13];
+  const float mz = start.x * e[2] + start.y * e[6] + start.z * e[10] + e[14];
+  const float wx = X ? mx * w : own.x, wy = Y ? my * w : own.y, wz = Z ? mz * w : own.z;
+  shared = {X ? wx : shared.x, Y ? wy : shared.y, Z ? wz : shared.z};
+  own = {wx, wy, wz};
+  if (w != 0) {
+    const float r = 1 / w;
+    design = {wx * r, wy * r, wz * r};
+    return;
+  }
+  design = {X ? mx : design.x, Y ? my : design.y, Z ? mz : design.z};
+}
+
+// The selected entries from `last` down, while they name `patch`'s node. Indices inside every list
+// of the patch and the model take the inline path; any other goes through the checked call, which
+// throws as before. Returns the entry below the run.
+template <bool X, bool Y, bool Z>
+int placeRunOfPatch(const TransformCP& tool, const Matrix& m, NurbsPatch& patch, Quiltex& model, int last) {
+  float e[16];
+  std::copy_n(m.m, 16, e);
+  const Node* node = &patch;
+  const ControlPoint* entries = selectedControlPoints.data;
+  const Vec3<float>* starts = selectedControlPointStarts.data;
+  Vec3<float>* own = patch.point.value.data;
+  Vec3<float>* design = patch.designPoint.value.data;
+  const float* weights = patch.weight.value.data;
+  const int* cpIndex = patch.cpIndex.value.data;
+  Vec3<float>* shared = model.cp.value.data;
+  const unsigned listCount = unsigned(std::min({patch.point.value.count, patch.designPoint.value.count,
+                                                patch.weight.value.count, patch.cpIndex.value.count}));
+  const unsigned sharedCount = unsigned(model.cp.value.count);
+  int s = last;
+  for (; s >= 0 && entries[s].node == node; --s) {
+    const auto index = unsigned(entries[s].index);
+    if (index < listCount && unsigned(cpIndex[index]) < sharedCount) {
+      placeCheckedPoint<X, Y, Z>(e, starts[s], weights[index], own[index], shared[cpIndex[index]],
+                                 design[index]);
+      continue;
+    }
+    placeControlPointFromStart(tool, m, patch, int(index), starts[s], model);
+  }
+  return s;
+}
+
+using PlaceRun = int (*)(const TransformCP&, const Matrix&, NurbsPatch&, Quiltex&, int);
+
+// The run loop for the tool's axis switches, chosen once per update.
+PlaceRun runLoopFor(const TransformCP& tool) {
+  static constexpr PlaceRun kLoops[8] = {
+      placeRunOfPatch<false, false, false>, placeRunOfPatch<true, false, false>,
+      placeRunOfPatch<false, true, false>,  placeRunOfPatch<true, true, false>,
+      placeRunOfPatch<false, false, true>,  placeRunOfPatch<true, false, true>,
+      placeRunOfPatch<false, true, true>,   placeRunOfPatch<true, true, true>};
+  return kLoops[int(tool.xTug.value) | int(tool.yTug.value) << 1 | int(tool.zTug.value) << 2];
+}
+
+}  // namespace
+
 void placeSelectedControlPoints(const TransformCP& tool) {
   const Matrix m = transformMatrix(tool.transform());
+  const PlaceRun placeRun = runLoopFor(tool);
+  // Entries past the starts' end reach the checked read, which throws.
+  const bool startsCover = selectedControlPointStarts.count >= selectedControlPoints.count;
   ResolvedPatch resolved;
-  for (int s = selectedControlPoints.count - 1; s >= 0; --s) {
-    const ControlPoint& entry = selectedControlPoints.data[s];
-    resolved.resolve(entry.node);
-    if (!resolved.model) continue;
+  for (int s = selectedControlPoints.count - 1; s >= 0;) {
+    resolved.resolve(selectedControlPoints.data[s].node);
+    if (!resolved.model) {
+      --s;
+      continue;
+    }
     NurbsPatch& patch = *resolved.patch;
-    placeControlPointFromStart(tool, m, patch, entry.index, selectedControlPointStarts[unsigned(s)],
-                               *resolved.model);
-    if (patch.mirror.value) mirrorPatchPoint(entry.index, patch);
+    // A mirrored patch's partners are written between points, so each of its points goes the
+    // checked way.
+    if (startsCover && !patch.mirror.value) {
+      s = placeRun(tool, m, patch, *resolved.model, s);
+      continue;
+    }
+    const int index = selectedControlPoints.data[s].index;
+    placeControlPointFromStart(tool, m, patch, index, selectedControlPointStarts[unsigned(s)], *resolved.model);
+    if (patch.mirror.value) mirrorPatchPoint(index, patch);
+    --s;
   }
 }
 

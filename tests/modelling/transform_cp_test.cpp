@@ -198,6 +198,54 @@ TEST_F(TransformCPTest, AWeightOfZeroLeavesNoUndefinedDesignPoint) {
   expectNear(design(4), {1, 1, 1});
 }
 
+// The whole-selection loop places every point as the one-point call does, for each set of axis
+// switches, over a weight of 0, a weight of 2 and an entry of another node between the patch's runs;
+// an index past the patch's lists throws.
+TEST_F(TransformCPTest, TheSelectionLoopPlacesEachPointAsTheOnePointCallDoes) {
+  patch->weight.value[4u] = 0;
+  patch->weight.value[8u] = 2;
+  patch->weightPoints();
+  for (int i = 0; i < 9; ++i)
+    model->cp.value[unsigned(patch->cpIndex.value[unsigned(i)])] = patch->point.value[unsigned(i)];
+  const M_<Vec3<float>> points = patch->point.value, designs = patch->designPoint.value, shared = model->cp.value;
+  selectedControlPoints = {ControlPoint{patch, 0}, ControlPoint{patch, 4}, ControlPoint{model.get(), 1},
+                           ControlPoint{patch, 8}, ControlPoint{patch, 2}};
+  selectedControlPointStarts = {{1, 2, 3}, {-1, 0, 2}, {5, 5, 5}, {0.5f, 1, -1}, {2, 0, 0}};
+  tool().pivotPoint.value = {0, 1, 0};
+  tool().scale.value = {1.5f, 1, 0.5f};
+  tool().rotation.value = {0, 1, 0, 0.4f};
+  tool().translation.value = {0.1f, 0.2f, 0};
+  const Matrix m = transformMatrix(tool().transform());
+  auto restore = [&] {
+    patch->point.value = points;
+    patch->designPoint.value = designs;
+    model->cp.value = shared;
+  };
+  for (int axes = 0; axes < 8; ++axes) {
+    SCOPED_TRACE(axes);
+    tool().xTug.value = axes & 1;
+    tool().yTug.value = axes & 2;
+    tool().zTug.value = axes & 4;
+    restore();
+    for (int s = selectedControlPoints.count - 1; s >= 0; --s)
+      if (selectedControlPoints.data[s].node == patch)
+        placeControlPointFromStart(tool(), m, *patch, selectedControlPoints.data[s].index,
+                                   selectedControlPointStarts.data[s], *model);
+    const M_<Vec3<float>> expectedPoints = patch->point.value, expectedDesigns = patch->designPoint.value,
+                          expectedShared = model->cp.value;
+    restore();
+    placeSelectedControlPoints(tool());
+    for (int i = 0; i < 9; ++i) {
+      expectNear(patch->point.value[unsigned(i)], expectedPoints[unsigned(i)]);
+      expectNear(patch->designPoint.value[unsigned(i)], expectedDesigns[unsigned(i)]);
+    }
+    for (int c = 0; c < shared.count; ++c) expectNear(model->cp.value[unsigned(c)], expectedShared[unsigned(c)]);
+  }
+  selectedControlPoints = {ControlPoint{patch, 0}, ControlPoint{patch, 99}};
+  selectedControlPointStarts = {{0, 0, 0}, {0, 0, 0}};
+  EXPECT_ANY_THROW(placeSelectedControlPoints(tool()));
+}
+
 TEST_F(TransformCPTest, ScaleOrientationTurnsTheAxesOfTheScale) {
   // The points lie (-1, -1) and (1, 1) from the pivot: x of the plain scale doubles only their x;
   // turned by an eighth, the scale's x axis runs along them.
