@@ -132,7 +132,7 @@ void BodyCompiler::compileStatementForm(Lines& lines, CodeLine& line) {
   if (lex_.keyword("continue")) return compileLoopJump(false);
   if (lex_.keyword("return")) return compileReturn();
   if (compileDeclaration()) return emitPostSteps();
-  String name = lex_.identifier();
+  const std::string_view name = lex_.name();
   if (name.length() == 0) lex_.fail("a statement cannot start here");
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
@@ -153,7 +153,7 @@ void BodyCompiler::compileStatementForm(Lines& lines, CodeLine& line) {
 
 void BodyCompiler::compileStepStatement(int delta) {
   fixed(delta > 0 ? WordKind::PlusPlus : WordKind::MinusMinus);
-  String name = lex_.identifier();
+  const std::string_view name = lex_.name();
   Named variable;
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
