@@ -68,8 +68,6 @@ void BodyCompiler::compileLines(Lines& lines, CodeLine*) {
       line.codeEnd = codeCount();
       line.endWord = int(fn_.words.size());
     }
-    line.text = String();
-    for (int i = line.firstWord; i < line.endWord; ++i) fn_.words[unsigned(i)]->writeText(line.text);
     // A block statement has taken its closing brace and line end already.
     if (!block) endStatement();
   }
@@ -227,8 +225,6 @@ void BodyCompiler::compileIf(Lines& lines, CodeLine& line) {
     elseLine.codeEnd = codeCount();
     compileBlock(elseLine);
   }
-  for (int i = elseLine.firstWord; i < elseLine.endWord; ++i)
-    fn_.words[unsigned(i)]->writeText(elseLine.text);
   x64::patchJump(overElse, codeCount());
 }
 
@@ -401,8 +397,6 @@ void BodyCompiler::compileDo(Lines& lines, CodeLine& line) {
   x64::patchJump(x64::jumpIfTrue(), bodyStart);
   whileLine.codeEnd = codeCount();
   whileLine.endWord = int(fn_.words.size());
-  for (int i = whileLine.firstWord; i < whileLine.endWord; ++i)
-    fn_.words[unsigned(i)]->writeText(whileLine.text);
   finishLoop(breaks, continues, codeCount(), conditionStart);
   endStatement();
 }
