@@ -200,6 +200,9 @@ void installEditorHooks() {
   hooks.rotateOrientationKeys = rotateOrientationKeysUnder;
   hooks.transformPositionKeys = transformPositionKeysUnder;
   hooks.activeAnim = [] { return static_cast<Node*>(activeAnim()); };
+  hooks.nodePanelNode = [] {
+    return nodeControlPanel && isWindowOpen(nodeControlPanel.get()) ? nodeControlPanel->shownNode.get() : nullptr;
+  };
   hooks.parseSceneText = parseSceneText;
   hooks.readBvhFile = [](const String& path, String& error) {
     Ptr<Scene> scene = readBvhFile(path, error);

@@ -4,6 +4,7 @@
 
 #include "anim/nik_interpolator.h"
 #include "builds/part_ik.h"
+#include "core/editor_hooks.h"
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
@@ -137,6 +138,19 @@ double fitNikChain(NikInterpolator& track, double s) {
   return std::fabs(length - (track.workingPolygon[unsigned(points - 1)] - start).length());
 }
 
+namespace {
+
+// The track's handles stand on the chains just solved, where the 3D view finds them, while the
+// track is selected, or while a selected part of its chain has the node panel show the track.
+bool handlesShownFor(NikInterpolator& track) {
+  Node* selected = selectedNodeIfAny();
+  if (selected == &track) return true;
+  const Art* part = asPart(selected);
+  return part && part->nikInterpolator == &track && nodePanelShownNode() == &track;
+}
+
+}  // namespace
+
 void runNikInterpolatorSolve(Node& node, Quiltex& model, Art* forced) {
   auto* track = dynamic_cast<NikInterpolator*>(&node);
   if (!track || track->chain.count < 3) return;
@@ -202,6 +216,5 @@ void runNikInterpolatorSolve(Node& node, Quiltex& model, Art* forced) {
   }
   model.meshDirty = true;
   model.runBuildCycle();
-  // The selected track's handles stand on the chains just solved, where the 3D view finds them.
-  if (selectedNodeIfAny() == track) track->showAid();
+  if (handlesShownFor(*track)) track->showAid();
 }

@@ -244,6 +244,10 @@ Node* activeAnimation() {
   return askIfSet(g_editorHooks.activeAnim, static_cast<Node*>(nullptr));
 }
 
+Node* nodePanelShownNode() {
+  return askIfSet(g_editorHooks.nodePanelNode, static_cast<Node*>(nullptr));
+}
+
 bool evaluateNikInterpolator(Node* interpolator, float fraction, Node* part) {
   if (!g_editorHooks.evaluateNikInterpolator) return false;
   g_editorHooks.evaluateNikInterpolator(interpolator, fraction, part);

@@ -126,6 +126,8 @@ struct EditorHooks {
   void (*rotateOrientationKeys)(Node* root, Node* node, const Rotation& q) = nullptr;
   void (*transformPositionKeys)(Node* root, Node* node, const Matrix& m) = nullptr;
   Node* (*activeAnim)() = nullptr;
+  // The node the open node panel shows (ui/control_panel's nodeControlPanel).
+  Node* (*nodePanelNode)() = nullptr;
 
   // --- script runtime ---
   void (*bindScriptEvents)(Node* node) = nullptr;
@@ -316,6 +318,8 @@ bool rotateOrientationKeys(Node* root, Node* node, const Rotation& q);
 void transformPositionKeys(Node* root, Node* node, const Matrix& m);
 // The Anim shown in an open control panel (the panel's activeAnim); null while unset or when none is.
 Node* activeAnimation();
+// The node the node panel shows while it is open; null while it is closed, shows nothing, or unset.
+Node* nodePanelShownNode();
 
 // Binds a node's script members (its event-handler functions and the fields the
 // runtime drives) to the script runtime; called from the export walk.

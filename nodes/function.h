@@ -71,8 +71,6 @@ struct CodeLine {
   int endWord = 0;
   // The "while (condition)" that closes a do block: ends like a statement.
   bool closesDo = false;
-  // The line's text as last printed from its words.
-  String text;
 };
 
 // A function's head as its definition gives it: the script type words, the

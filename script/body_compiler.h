@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -92,11 +93,18 @@ class Lexer {
   void skipInLine() {
     while (!atEnd() && peek() != '\n' && static_cast<unsigned char>(peek()) <= ' ') ++pos;
   }
-  String identifier() {
+  // The name at the position, viewed in the text: no copy is made, so looking a name up costs no
+  // allocation. The view lives as long as the text.
+  std::string_view name() {
     skip();
     int start = pos;
     while (!atEnd() && isIdentChar(peek())) ++pos;
-    return text_.substring(start, unsigned(pos - start));
+    return {text_.text() + start, std::size_t(pos - start)};
+  }
+  // The name at the position as a String of its own, for names that are kept.
+  String identifier() {
+    const std::string_view word = name();
+    return text_.substring(int(word.data() - text_.text()), unsigned(word.size()));
   }
   bool keyword(const char* word) { return matchKeyword(text_, pos, word); }
 
@@ -119,7 +127,8 @@ struct CodeSnippet {
 // The global script variables by name, the last of a name winning.
 using GlobalNames = std::unordered_map<std::string, G_Variable*>;
 // The named nodes a script can reach, by DEF name, the first of a name found winning.
-using NodeNames = std::unordered_map<std::string, Node*>;
+// The named nodes by name; the keys view the nodes' own names, which stay while a compile runs.
+using NodeNames = std::unordered_map<std::string_view, Node*>;
 
 inline ScriptCode& sc() {
   return g_scriptCode();
@@ -223,7 +232,7 @@ class BodyCompiler {
   int applyAddSub(bool add, int left, int right);
   int compileNumberLiteral(int expected);
   int compileConstructor(WordKind kind, int components, int type);
-  bool compileBuiltin(const String& name, int& type);
+  bool compileBuiltin(std::string_view name, int& type);
   int compileRead(const Named& variable);
   int compileMember(int type, x64::Var var);
   int compileListRead(x64::Var list, int listType);
@@ -232,28 +241,35 @@ class BodyCompiler {
   int compileCall(Function& callee);
   void pushArguments(Function& callee);
 
-  const L_Variable* findLocal(const String& name) const {
+  static bool sameName(const String& name, std::string_view other) {
+    return std::string_view(name.text(), std::size_t(name.length())) == other;
+  }
+  const L_Variable* findLocal(std::string_view name) const {
     for (auto it = fn_.locals.rbegin(); it != fn_.locals.rend(); ++it)
-      if ((*it)->name.equals(name)) return it->get();
+      if (sameName((*it)->name, name)) return it->get();
     return nullptr;
   }
-  Node* findNode(const String& name) const {
-    auto found = nodes_.find(name.text());
+  Node* findNode(std::string_view name) const {
+    auto found = nodes_.find(name);
     return found == nodes_.end() ? nullptr : found->second;
   }
+  // The name as a String shared by every word of this function that names it: a field name
+  // repeated over the lines is stored once.
+  String keptName(std::string_view name);
   // After a node's name: ".field"; its word is appended.
   Field& compileFieldName(Node& node);
   bool compileNodeCall(Node& node);
   void compileFieldWrite(Field& field);
   int compileFieldRead(Field& field);
 
-  G_Variable* findGlobal(const String& name) const {
-    auto found = globals_.find(name.text());
+  G_Variable* findGlobal(std::string_view name) const {
+    if (globals_.empty()) return nullptr;
+    auto found = globals_.find(std::string(name));
     return found == globals_.end() ? nullptr : found->second;
   }
-  Function* findFunction(const String& name) const {
+  Function* findFunction(std::string_view name) const {
     for (auto it = functions_.rbegin(); it != functions_.rend(); ++it)
-      if ((*it)->functionName.equals(name)) return *it;
+      if (sameName((*it)->functionName, name)) return *it;
     return nullptr;
   }
 
@@ -261,6 +277,7 @@ class BodyCompiler {
   const std::vector<Function*>& functions_;
   const GlobalNames& globals_;
   const NodeNames& nodes_;
+  std::vector<String> keptNames_;
   Lexer lex_;
   std::vector<int> breakJumps_;
   std::vector<int> continueJumps_;

@@ -14,22 +14,28 @@ namespace {
 
 // The field of the node named by an event name: the exact name, else without
 // a leading "set_", else without a trailing "_changed".
-int fieldIndexByEvent(Node& node, const String& name) {
+int fieldIndexByEvent(Node& node, std::string_view name) {
   M_<Properties>& properties = node.properties();
   int n = std::min(node.fieldCount(), properties.count);
-  auto find = [&](const std::string& wanted) {
+  auto find = [&](std::string_view wanted) {
     for (int i = 0; i < n; ++i)
       if (wanted == properties[unsigned(i)].name.text()) return i;
     return -1;
   };
-  std::string text = name.text();
-  int index = find(text);
-  if (index < 0 && text.starts_with("set_")) index = find(text.substr(4));
-  if (index < 0 && text.ends_with("_changed")) index = find(text.substr(0, text.size() - 8));
+  int index = find(name);
+  if (index < 0 && name.starts_with("set_")) index = find(name.substr(4));
+  if (index < 0 && name.ends_with("_changed")) index = find(name.substr(0, name.size() - 8));
   return index;
 }
 
 }  // namespace
+
+String BodyCompiler::keptName(std::string_view name) {
+  for (const String& kept : keptNames_)
+    if (sameName(kept, name)) return kept;
+  keptNames_.push_back(String(std::string(name).c_str()));
+  return keptNames_.back();
+}
 
 namespace {
 
@@ -222,7 +228,7 @@ void BodyCompiler::compileListWrite(x64::Var list, int listType) {
     requireAssignment("a list takes '='");
     if (!hasElementCode(listType) && !hasRoutineElements(listType))
       lex_.fail("this list type cannot be copied");
-    String name = lex_.identifier();
+    const std::string_view name = lex_.name();
     Named source{};
     if (const L_Variable* local = findLocal(name)) {
       word<W_Local>(&fn_, local->index);
@@ -256,12 +262,12 @@ Field& BodyCompiler::compileFieldName(Node& node) {
   lex_.skip();
   if (lex_.peek() != '.') lex_.fail("a node's name is followed by '.' and a field");
   ++lex_.pos;
-  String fieldName = lex_.identifier();
+  const std::string_view fieldName = lex_.name();
   int index = fieldIndexByEvent(node, fieldName);
   if (index < 0) lex_.fail("the node has no such field");
   Field* field = node.field(index);
   if (!field) lex_.fail("the node has no such field");
-  word<W_Field>(&node, fieldName);
+  word<W_Field>(&node, keptName(fieldName));
   return *field;
 }
 
@@ -303,7 +309,7 @@ void BodyCompiler::compileFieldWrite(Field& field) {
   requireAssignment("a field takes '=' or '+='");
   if (isListType(type)) {
     if (!isSettableListField(type)) lex_.fail("this list field cannot be set by a script");
-    String name = lex_.identifier();
+    const std::string_view name = lex_.name();
     Named source{};
     if (G_Variable* global = findGlobal(name)) {
       word<W_Global>(global);

@@ -63,7 +63,7 @@ bool BodyCompiler::compileNodeCall(Node& node) {
   if (compileChain(ST_Float) != ST_Float) lex_.fail("the fraction must be a float");
   lex_.require(',', "expected ',' before the part");
   fixed(WordKind::Comma);
-  Node* target = findNode(lex_.identifier());
+  Node* target = findNode(lex_.name());
   if (!target) lex_.fail("expected the name of a part");
   auto* part = dynamic_cast<Art*>(target);
   if (!part) lex_.fail("the node call's target must be a part");
@@ -97,7 +97,7 @@ void BodyCompiler::pushArguments(Function& callee) {
     int type = callee.locals[unsigned(c)]->parameterTypeCode();
     int bytes = parameterSlotBytes(type);
     if (isListType(type)) {
-      String name = lex_.identifier();
+      const std::string_view name = lex_.name();
       const L_Variable* local = findLocal(name);
       G_Variable* global = local ? nullptr : findGlobal(name);
       int argumentType = local ? local->typeCode() : global ? global->scriptType() : -1;

@@ -298,7 +298,7 @@ const Builtin kBuiltins[] = {
     {"getTime", WordKind::GetTime, 0, nullptr},
 };
 
-bool BodyCompiler::compileBuiltin(const String& name, int& type) {
+bool BodyCompiler::compileBuiltin(std::string_view name, int& type) {
   for (const Builtin& b : kBuiltins) {
     if (!(name == b.name)) continue;
     lex_.require('(', "expected '(' after the function name");
@@ -360,7 +360,7 @@ int BodyCompiler::compileOperand(int expected) {
     fixed(WordKind::CloseBracket);
     return type;
   }
-  String name = lex_.identifier();
+  const std::string_view name = lex_.name();
   if (name.length() == 0) lex_.fail("expected a value");
   if (name == "true" || name == "false") {
     bool value = name == "true";

@@ -68,8 +68,6 @@ void BodyCompiler::compileLines(Lines& lines, CodeLine*) {
       line.codeEnd = codeCount();
       line.endWord = int(fn_.words.size());
     }
-    line.text = String();
-    for (int i = line.firstWord; i < line.endWord; ++i) fn_.words[unsigned(i)]->writeText(line.text);
     // A block statement has taken its closing brace and line end already.
     if (!block) endStatement();
   }
@@ -132,7 +130,7 @@ void BodyCompiler::compileStatementForm(Lines& lines, CodeLine& line) {
   if (lex_.keyword("continue")) return compileLoopJump(false);
   if (lex_.keyword("return")) return compileReturn();
   if (compileDeclaration()) return emitPostSteps();
-  String name = lex_.identifier();
+  const std::string_view name = lex_.name();
   if (name.length() == 0) lex_.fail("a statement cannot start here");
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
@@ -153,7 +151,7 @@ void BodyCompiler::compileStatementForm(Lines& lines, CodeLine& line) {
 
 void BodyCompiler::compileStepStatement(int delta) {
   fixed(delta > 0 ? WordKind::PlusPlus : WordKind::MinusMinus);
-  String name = lex_.identifier();
+  const std::string_view name = lex_.name();
   Named variable;
   if (const L_Variable* local = findLocal(name)) {
     word<W_Local>(&fn_, local->index);
@@ -227,8 +225,6 @@ void BodyCompiler::compileIf(Lines& lines, CodeLine& line) {
     elseLine.codeEnd = codeCount();
     compileBlock(elseLine);
   }
-  for (int i = elseLine.firstWord; i < elseLine.endWord; ++i)
-    fn_.words[unsigned(i)]->writeText(elseLine.text);
   x64::patchJump(overElse, codeCount());
 }
 
@@ -401,8 +397,6 @@ void BodyCompiler::compileDo(Lines& lines, CodeLine& line) {
   x64::patchJump(x64::jumpIfTrue(), bodyStart);
   whileLine.codeEnd = codeCount();
   whileLine.endWord = int(fn_.words.size());
-  for (int i = whileLine.firstWord; i < whileLine.endWord; ++i)
-    fn_.words[unsigned(i)]->writeText(whileLine.text);
   finishLoop(breaks, continues, codeCount(), conditionStart);
   endStatement();
 }

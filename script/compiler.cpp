@@ -29,7 +29,7 @@ NodeNames namedNodes(Node* root) {
     Node* node = pending.back();
     pending.pop_back();
     if (!node || !seen.insert(node).second) continue;
-    if (node->name.length() > 0) names.emplace(node->name.text(), node);
+    if (node->name.length() > 0) names.emplace(std::string_view(node->name.text(), std::size_t(node->name.length())), node);
     for (int i = 0; i < node->fieldCount(); ++i) {
       Field* field = node->field(i);
       if (!field) continue;

@@ -56,8 +56,15 @@ class EcmaLine {
 };
 
 void EcmaLine::refusePrint() const {
+  // The line's script text is printed from its words for the message alone: the compile keeps no
+  // copy.
+  String lineText;
+  g_ecmaScriptOutput = false;
+  for (int i = line_.firstWord; i < line_.endWord && i < int(fn_.words.size()); ++i)
+    fn_.words[unsigned(i)]->writeText(lineText);
+  g_ecmaScriptOutput = true;
   throw ModelError{String("the script function ") + fn_.functionName +
-                   " cannot be written as ECMAScript: in \"" + line_.text +
+                   " cannot be written as ECMAScript: in \"" + lineText +
                    "\" an operand of * or + is neither a variable nor a constructor"};
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "commands/pose_commands.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/scene.h"
 #include "media/media_files.h"
@@ -394,6 +396,19 @@ TEST_F(AnimPanel, AnAddedNikiIsBoundByACalcLineThatPreparesItsChain) {
   displayNikiPanel();
   ASSERT_TRUE(nodeControlPanel);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), track);
+  // While the selected tail has the node panel show its track, the solve shows the track's handles.
+  EXPECT_EQ(nodePanelShownNode(), track);
+  static std::vector<Node*> aidsShown;
+  static void (*showAid)(Node*) = nullptr;
+  aidsShown.clear();
+  showAid = g_editorHooks.showNodeAid;
+  g_editorHooks.showNodeAid = [](Node* node) {
+    aidsShown.push_back(node);
+    showAid(node);
+  };
+  tail.model->refreshIK();
+  g_editorHooks.showNodeAid = showAid;
+  EXPECT_EQ(std::count(aidsShown.begin(), aidsShown.end(), track), 1);
   track->keyValue.value[3u] = {5, 5, 5};
   (*track->fieldInts())[1u] = 3;
   snapNikiPoint();

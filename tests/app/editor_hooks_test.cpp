@@ -129,6 +129,7 @@ const std::map<std::string, bool (*)()> kHooks = {
     HOOK(rotateOrientationKeys),
     HOOK(transformPositionKeys),
     HOOK(activeAnim),
+    HOOK(nodePanelNode),
     HOOK(bindScriptEvents),
     HOOK(makeEventHandler),
     HOOK(resetScriptBindingList),

@@ -111,30 +111,44 @@ TEST_F(NikSolve, TheSolveSearchesTheBlendUnlessLongOnly) {
   EXPECT_EQ(part("c").rotation.value, (Rotation{0, 0, 1, 0.25f}));
 }
 
-// The selected track's handles are shown again on the chains just solved; while another node is
-// selected they are left alone.
+// The selected track's handles are shown again on the chains just solved, and so are they while a
+// selected part of the chain has the node panel show the track; else they are left alone.
 TEST_F(NikSolve, TheSelectedTracksHandlesAreShownAgainAfterTheSolve) {
   static std::vector<Node*> shown;
-  shown.clear();
+  static Node* panelNode = nullptr;
   const EditorHooks saved = g_editorHooks;
   g_editorHooks.showNodeAid = [](Node* node) { shown.push_back(node); };
+  g_editorHooks.nodePanelNode = [] { return panelNode; };
   const Ptr<Scene> savedScene = currentScene;
   currentScene = scene;  // the scene tree's selection is the open scene's
   SceneTreeListItem row;
-  row.node = &part("a");
-  sceneTreeRows.append(row);
-  row.node = track.get();
-  sceneTreeRows.append(row);
-  for (Node* selected : {static_cast<Node*>(&part("a")), static_cast<Node*>(track.get())}) {
-    selectSceneTreeRowOf(selected);
+  for (Node* node : {static_cast<Node*>(&part("a")), static_cast<Node*>(&part("c")), static_cast<Node*>(track.get())}) {
+    row.node = node;
+    sceneTreeRows.append(row);
+  }
+  struct Case {
+    Node* selected;
+    Node* panel;
+    bool handlesShown;
+  } const cases[] = {
+      {&part("a"), nullptr, false},     {track.get(), nullptr, true},
+      {&part("c"), track.get(), true},  {&part("c"), &part("c"), false},
+      {&part("c"), nullptr, false},     {&part("a"), track.get(), false},  // a is not in the chain
+  };
+  for (const Case& c : cases) {
+    shown.clear();
+    panelNode = c.panel;
+    selectSceneTreeRowOf(c.selected);
     currentAlongX(3, 2);
     runNikInterpolatorSolve(*track, *model);
+    EXPECT_EQ(shown, c.handlesShown ? std::vector<Node*>{track.get()} : std::vector<Node*>{})
+        << c.selected->name.text() << " selected";
   }
-  EXPECT_EQ(shown, std::vector<Node*>{track.get()});
   g_editorHooks = saved;
   currentScene = savedScene;
   for (SceneTreeListItem& each : sceneTreeRows) each.node = nullptr;
   sceneTreeRows.resize(0);
+  panelNode = nullptr;
 }
 
 }  // namespace
