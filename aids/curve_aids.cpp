@@ -130,12 +130,13 @@ void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& wei
   sampleCurve(weighted, weights, knots, u0, u1, degree, samples);
   M_<Vec3<float>>& points = coord->point.value;
   points.resize(samples.count + n);
-  for (int i = 0; i < samples.count; ++i)
-    points.data[i] = carried(matrix, {samples.data[i].x, yScale * samples.data[i].y, 0});
+  // The plane's points are placed first and carried by the matrix in one pass.
+  for (int i = 0; i < samples.count; ++i) points.data[i] = {samples.data[i].x, yScale * samples.data[i].y, 0};
   for (int j = 0; j < n; ++j) {
     const Vec2<float> p = design[unsigned(n - 1 - j)];
-    points.data[samples.count + j] = carried(matrix, {p.x, yScale * p.y, 0});
+    points.data[samples.count + j] = {p.x, yScale * p.y, 0};
   }
+  Matrix::transformPoints(matrix, points);
   setSequentialIndices(lines->coordIndex.value, points);
   Transform& group = *g_aidLineHolder;
   addCurveMarkers(group, design, knots, sel, yScale, matrix);
