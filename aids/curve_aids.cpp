@@ -28,6 +28,35 @@ M_<Vec2<float>>& curveSamples() {
   return samples;
 }
 
+// Rising parameters of a supported degree can walk the knot spans forwards instead of searching
+// for each sample's span; other curves take the kernel's point one by one.
+bool walksSpans(int degree, float u0, float u1) {
+  return degree >= 0 && degree <= kMaxNurbsDegree && u0 <= u1;
+}
+
+// The kernel's curve points at out.count rising parameters, bit for bit: the span found once and
+// then advanced as the parameter passes its knots, the basis computed once per sample.
+template <class Parameter>
+void sampleSpanBySpan(int last, int degree, const float* U, const Vec2<float>* P, const float* w,
+                      const Parameter& parameter, M_<Vec2<float>>& out) {
+  int span = findKnotSpan(last, degree, U, parameter(0));
+  float N[kMaxNurbsDegree + 1];
+  for (int i = 0; i < out.count; ++i) {
+    const float u = parameter(i);
+    while (span < last && u >= U[span + 1]) ++span;
+    basisFunctions(span, u, degree, U, N);
+    float sx = 0.0f, sy = 0.0f, weightSum = 0.0f;
+    for (int k = 0; k <= degree; ++k) {
+      const int idx = span - degree + k;
+      sx += N[k] * P[idx].x;
+      sy += N[k] * P[idx].y;
+      weightSum += N[k] * w[idx];
+    }
+    const float inverse = 1.0f / weightSum;
+    out.data[i] = Vec2<float>{sx * inverse, sy * inverse};
+  }
+}
+
 void sampleCurve(const M_<Vec2<float>>& weighted, const M_<float>& weights, const M_<float>& knots, float u0,
                  float u1, int degree, M_<Vec2<float>>& out) {
   const int n = weighted.count;
@@ -37,10 +66,13 @@ void sampleCurve(const M_<Vec2<float>>& weighted, const M_<float>& weights, cons
   if (samples > 0 && knots.count < n + degree + 1) throw &knots;
   if (samples > 0 && weights.count < n) throw &weights;
   out.resize(samples);
-  for (int i = 0; i < samples; ++i) {
-    const float u = u0 + (float(i) / float(samples + 1)) * (u1 - u0);
-    out.data[i] = nurbsCurvePoint2(n - 1, degree, knots.data, weighted.data, weights.data, u);
+  const auto parameter = [&](int i) { return u0 + (float(i) / float(samples + 1)) * (u1 - u0); };
+  if (samples > 0 && walksSpans(degree, u0, u1)) {
+    sampleSpanBySpan(n - 1, degree, knots.data, weighted.data, weights.data, parameter, out);
+    return;
   }
+  for (int i = 0; i < samples; ++i)
+    out.data[i] = nurbsCurvePoint2(n - 1, degree, knots.data, weighted.data, weights.data, parameter(i));
 }
 
 // With a quadratic Bezier spline's knots the markers stand on points 0, 1, 3, 5, ... and the last.
@@ -98,12 +130,13 @@ void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& wei
   sampleCurve(weighted, weights, knots, u0, u1, degree, samples);
   M_<Vec3<float>>& points = coord->point.value;
   points.resize(samples.count + n);
-  for (int i = 0; i < samples.count; ++i)
-    points.data[i] = carried(matrix, {samples.data[i].x, yScale * samples.data[i].y, 0});
+  // The plane's points are placed first and carried by the matrix in one pass.
+  for (int i = 0; i < samples.count; ++i) points.data[i] = {samples.data[i].x, yScale * samples.data[i].y, 0};
   for (int j = 0; j < n; ++j) {
     const Vec2<float> p = design[unsigned(n - 1 - j)];
-    points.data[samples.count + j] = carried(matrix, {p.x, yScale * p.y, 0});
+    points.data[samples.count + j] = {p.x, yScale * p.y, 0};
   }
+  Matrix::transformPoints(matrix, points);
   setSequentialIndices(lines->coordIndex.value, points);
   Transform& group = *g_aidLineHolder;
   addCurveMarkers(group, design, knots, sel, yScale, matrix);
