@@ -72,6 +72,14 @@ class MeshToolOptions : public ShellFolders {
     const M_<String>& lines = debugLogLines();
     return lines.count ? lines[unsigned(lines.count - 1)].text() : "";
   }
+  // Whether a line logged after the first `from` lines holds the words (earlier tests' lines stay
+  // in the log, so only this test's own count).
+  static bool loggedSince(int from, const char* words) {
+    const M_<String>& lines = debugLogLines();
+    for (int i = from; i < lines.count; ++i)
+      if (std::string(lines[unsigned(i)].text()).find(words) != std::string::npos) return true;
+    return false;
+  }
 };
 
 TEST_F(MeshToolOptions, FieldsStartWithTheirDeclaredDefaultsAndRefuseElementIndices) {
@@ -128,8 +136,9 @@ TEST_F(MeshToolOptions, EveryPushButtonStartsItsActionFromThePanel) {
 
   Ptr<InsideOutPart> insideOut = new InsideOutPart();
   insideOut->pending = true;
+  const int linesBefore = debugLogLines().count;
   EXPECT_FALSE(pressInPanel(*insideOut, 1));
-  EXPECT_EQ(lastLogLine().find("not available"), std::string::npos) << lastLogLine();
+  EXPECT_FALSE(loggedSince(linesBefore, "not available")) << lastLogLine();
   EXPECT_FALSE(insideOut->pending);
 
   // Extrude's done closes its panel; the curve stretch with no curve selected stretches nothing.
