@@ -83,16 +83,6 @@ class DragPixelShell : public ShellFolders {
     ShellFolders::TearDown();
   }
 
-  // A left-button event of the window at the pixel.
-  static void mouse(WindowEventKind kind, Pixel at) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = at.x;
-    event.y = at.y;
-    event.button = MouseButton::left;
-    handleWindowEvent(event);
-  }
-
   std::unique_ptr<MainWindow> window;
   EditorHooks savedHooks;
   Ptr<TransformCP> savedTool;
