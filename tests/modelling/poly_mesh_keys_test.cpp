@@ -184,7 +184,8 @@ TEST_F(PolyMeshKeys, DeleteDispatchesOnTheSelectedNodesClass) {
     int group = 0, element = 4;
     each->setFieldInt(group, element);
   }
-  nurbsLathe->setMirrorPartner(twin.get());
+  nurbsLathe->setMirrorPartner(twin.get());  // partners name each other, as the pairing leaves them
+  twin->setMirrorPartner(nurbsLathe.get());
   const int profile = nurbsLathe->point.value.count;
   const Vec2<float> kept = nurbsLathe->point.value[7u];
   currentScene->children.value.append(nurbsLathe);
