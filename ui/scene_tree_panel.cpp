@@ -274,6 +274,10 @@ SceneTree::SceneTree() : nodeBar(new DragNode(this)) {
   resize(300, 480);
 }
 
+SceneTree::~SceneTree() {
+  removeLiveCallBack(&textCell);
+}
+
 void SceneTree::resize(int newWidth, int newHeight) {
   ResizeableWindow::resize(std::max(newWidth, 100), std::max(newHeight, 100));
   rowsPerPage = (height - kTitleHeight) / kRowHeight;

@@ -41,6 +41,8 @@ class SceneTree : public ResizeableWindow {
   };
 
   SceneTree();
+  // The text cell stands in the live call-backs while a row is selected: it leaves them with the window.
+  ~SceneTree() override;
 
   // At least 100 x 100; the rows per page and the text cell follow.
   void resize(int newWidth, int newHeight) override;
