@@ -1,11 +1,17 @@
 #include "nodes/build.h"
 
 #include "core/layer_operations.h"
+#include "core/mirror_partners.h"
 
 bool g_stopBuildCycle = false;
 
-Build::~Build() {
-  if (partnerBuild && partnerBuild->partnerBuild == this) partnerBuild->partnerBuild = nullptr;
+Build::~Build() { dropMirrorPartner(*this, &Build::partnerLink); }
+
+void Build::setMirrorPartner(Build* partner) {
+  if (partner)
+    pairMirrorPartners(*this, *partner, &Build::partnerLink);
+  else
+    dropMirrorPartner(*this, &Build::partnerLink);
 }
 
 // The scene reader reads the setup handler (sceneio/script_declarations.cpp).

@@ -74,10 +74,13 @@ class Build : public Node {
   // bnspe is TRUE (a patch itself does nothing more).
   void refreshGeneratedPatches() override;
 
-  void setMirrorPartner(Build* partner) { partnerBuild = partner; }
+  // Pairs the build with its twin both ways (each side's previous twin forgets it first); nullptr
+  // unpairs both sides.
+  void setMirrorPartner(Build* partner);
 
  private:
-  Build* partnerBuild = nullptr;  // not owned; written by mirror pairing only
+  Build* partnerBuild = nullptr;  // not owned; written by setMirrorPartner only
+  static Build*& partnerLink(Build& build) { return build.partnerBuild; }
 };
 
 // Raised by an enabled ExitBuild; once raised, no further build of the list being replayed runs,

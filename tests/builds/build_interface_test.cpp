@@ -247,6 +247,30 @@ TEST_F(BuildInterface, ATwinThatGoesLeavesNoPointerBehind) {
   EXPECT_EQ(x->mirrorPartner(), nullptr);
 }
 
+TEST_F(BuildInterface, ABuildPairedAnewLeavesNoOneWayLink) {
+  for (const bool newTwinGoesFirst : {true, false}) {
+    auto* left = new ExitBuild();
+    auto* oldRight = new ExitBuild();
+    auto* newRight = new ExitBuild();
+    left->setMirrorPartner(oldRight);
+    EXPECT_EQ(oldRight->mirrorPartner(), left);  // one call pairs both sides
+    newRight->setMirrorPartner(left);
+    EXPECT_EQ(left->mirrorPartner(), newRight);
+    EXPECT_EQ(oldRight->mirrorPartner(), nullptr);
+    if (newTwinGoesFirst) {
+      delete newRight;
+      EXPECT_EQ(left->mirrorPartner(), nullptr);
+      delete left;
+    } else {
+      left->setMirrorPartner(nullptr);
+      EXPECT_EQ(newRight->mirrorPartner(), nullptr);
+      delete left;
+      delete newRight;
+    }
+    delete oldRight;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The refresh after a field set
 
