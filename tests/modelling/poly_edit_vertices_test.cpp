@@ -138,8 +138,7 @@ TEST_F(VertexEdits, SwapOfATransferredVertexIsMadeInTheStemsImmediateSource) {
   Ptr<TransferOwnership> transfer = handOnAllButTwo(*generated, *handed);
   model->build.value.append(transfer.get());
   settle();
-  patch->model = model.get();
-  model->patches.append(patch.get());
+  listInTree(*patch);
   model->runBuildCycle();
   ASSERT_EQ(handed->coord.value[0u], (Vec3<float>{3, 1, 0}));
 
