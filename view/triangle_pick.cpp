@@ -32,7 +32,8 @@ Vec3<float> pickedCornerViewPosition;
 // The ray from the eye (0, 0, eyeDistance) through the point, turned onto the view axis: the
 // corners, relative to the eye and turned back the same way, give the distance along the ray as
 // their depth at the axis.
-bool pointOnEyeRay(Vec3<float>& out, const Vec3<float> (&view)[3], const Vec3<float>& through, bool frontOnly) {
+bool pointOnEyeRay(Vec3<float>& out, const Vec3<float> (&view)[3], const Vec3<float>& through,
+                   bool frontOnly) {
   const float eye = g_eyeDistance;
   if (through.z == eye) return false;
   const float throughScale = eye / std::fabs(eye - through.z);

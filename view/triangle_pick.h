@@ -44,7 +44,8 @@ void pickModelTrianglesWith(Quiltex& model, TouchSensor& sensor);
 // view point `through` meets the plane of the triangle (corners in view space); false, out untouched,
 // when the ray passes outside the triangle on the screen, or when frontOnly is set and the triangle
 // faces away.
-bool pointOnEyeRay(Vec3<float>& out, const Vec3<float> (&view)[3], const Vec3<float>& through, bool frontOnly);
+bool pointOnEyeRay(Vec3<float>& out, const Vec3<float> (&view)[3], const Vec3<float>& through,
+                   bool frontOnly);
 // The view-space point on the part's triangle given by the index of its first corner; a corner or
 // vertex index outside its list throws the list.
 bool pickPointOnPartTriangle(Vec3<float>& out, int firstCorner, Art& part, bool perspective);

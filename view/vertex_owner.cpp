@@ -45,7 +45,9 @@ Stem* owningStem(NurbsPatch& patch, const Art& part, int triangle) {
 // list; the primary patch alone when the list does not hold it where its number says.
 int generatedPatchSpan(Build& build, NurbsPatch& primary, const Quiltex* model) {
   const int index = primary.patchListIndex;
-  if (!model || index < 0 || index >= model->patches.count || model->patches.data[index] != &primary) return 1;
+  const bool listed =
+      model && index >= 0 && index < model->patches.count && model->patches.data[index] == &primary;
+  if (!listed) return 1;
   const int count = build.patchCount();
   return count < 1 ? 1 : std::min(count, model->patches.count - index);
 }
