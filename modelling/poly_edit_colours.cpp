@@ -56,7 +56,7 @@ Quiltex* selectedModelOrPartModel() {
 void recolourStemColours(Art& art, const Color3f& from, const Color3f& to) {
   Quiltex& model = *art.model;
   if (!model.triangleArt) return;
-  const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
+  const std::optional<VertexOwner> owner = findStemOwner(*model.triangleArt, model.selectedTriangle);
   if (!owner || owner->immediateSource) return;
   const StemCorner mapped = stemCoordIndexOfCorner(*owner->stem, model.selectedTriangle, model.selectedCorner);
   if (mapped.coordIndex < 0) return;
@@ -90,7 +90,7 @@ std::optional<StepTarget> stepTarget(Node* node) {
   Art* art = asPart(node);
   if (!art || immediate || !art->model || !art->model->triangleArt) return std::nullopt;
   Quiltex& model = *art->model;
-  const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
+  const std::optional<VertexOwner> owner = findStemOwner(*model.triangleArt, model.selectedTriangle);
   if (!owner || !owner->immediateSource) return std::nullopt;
   return StepTarget{owner->immediateSource, model.selectedTriangle - owner->firstTriangle, model.selectedCorner};
 }

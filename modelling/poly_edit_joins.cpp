@@ -78,8 +78,8 @@ bool holdsTriangle(const Art& part, int triangle) {
 void joinOnGeneratedPart(Art& art, Quiltex& model, JoinKey key) {
   const std::optional<ScreenVertex> found = findNearestScreenVertex(art, model.selectedVertex, g_perspective);
   if (!found || found->owner != &art || !model.triangleArt) return;
-  const std::optional<VertexOwner> selectedOwner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
-  const std::optional<VertexOwner> foundOwner = findVertexOwner(*found->triangleArt, found->triangle);
+  const std::optional<VertexOwner> selectedOwner = findStemOwner(*model.triangleArt, model.selectedTriangle);
+  const std::optional<VertexOwner> foundOwner = findStemOwner(*found->triangleArt, found->triangle);
   if (!selectedOwner || !foundOwner) return;
   const JoinFlags flags = flagsOf(key);
   if (ImmediatePart* source = foundOwner->immediateSource) {

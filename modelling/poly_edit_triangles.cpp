@@ -115,7 +115,7 @@ bool holdsTriangle(const Art* part, int triangle) {
 void editTriangleOfGeneratedPart(Art& art, void (*edit)(Art&, int, int)) {
   Quiltex& model = *art.model;
   if (!holdsTriangle(model.triangleArt.get(), model.selectedTriangle)) return;
-  const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
+  const std::optional<VertexOwner> owner = findStemOwner(*model.triangleArt, model.selectedTriangle);
   if (!owner) return;
   const int t = model.selectedTriangle - owner->firstTriangle;
   Art& scratch = owner->immediateSource ? *owner->immediateSource : scratchPartFor(art);
@@ -205,7 +205,7 @@ void splitTriangleEdge(Art& holder, int t, int c) {
 void swapDivideOnGeneratedPart(Art& art) {
   Quiltex& model = *art.model;
   if (!holdsTriangle(model.triangleArt.get(), model.selectedTriangle)) return;
-  const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
+  const std::optional<VertexOwner> owner = findStemOwner(*model.triangleArt, model.selectedTriangle);
   if (!owner) return;
   if (ImmediatePart* source = owner->immediateSource) {
     if (source->model) source->model->selectedCorner = model.selectedCorner;
@@ -320,9 +320,9 @@ void quickTriangleOnGeneratedPart(Art& art) {
   Quiltex& model = *art.model;
   if (copiedPart.get() != &art || !copiedSelectionOn(model)) return;
   const std::optional<VertexOwner> selectedOwner =
-      findVertexOwner(*model.triangleArt, model.selectedTriangle);
+      findStemOwner(*model.triangleArt, model.selectedTriangle);
   const std::optional<VertexOwner> copiedOwner =
-      findVertexOwner(*model.copiedTriangleArt, model.copiedTriangle);
+      findStemOwner(*model.copiedTriangleArt, model.copiedTriangle);
   if (!selectedOwner || !copiedOwner) return;
   ImmediatePart* source = selectedOwner->immediateSource;
   if (!source && recordsEdits(model)) {

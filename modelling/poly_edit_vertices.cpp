@@ -182,7 +182,7 @@ bool selectedVertexInside(const Art& art) {
 void centreStemVertex(Art& art) {
   Quiltex& model = *art.model;
   if (!model.triangleArt) return;
-  const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
+  const std::optional<VertexOwner> owner = findStemOwner(*model.triangleArt, model.selectedTriangle);
   if (!owner || owner->immediateSource) return;
   const int index = model.selectedVertex - owner->firstVertex;
   M_<Vec2<float>>& points = owner->stem->coord.value;
@@ -258,7 +258,7 @@ void swapTransferredVertex(Art& art, int direction) {
   Art* source = transfer ? dynamic_cast<Part*>(transfer->source.value.get()) : nullptr;
   if (source) {
     const int index = sourceIndexBeforeTransfer(*transfer, art, model.selectedVertex);
-    const std::optional<VertexOwner> owner = findVertexOwner(*source, INT_MAX);
+    const std::optional<VertexOwner> owner = findStemOwner(*source, INT_MAX);
     if (index >= 0 && owner && owner->immediateSource)
       swapImmediateVertex(*owner->immediateSource, index - owner->firstVertex, direction);
   }
@@ -275,7 +275,7 @@ void swapTransferredVertex(Art& art, int direction) {
 void swapGeneratedVertex(Art& art, int direction) {
   Quiltex& model = *art.model;
   if (!editModeBitSet(kPaintColorCodedVerticesModeBit) || !model.triangleArt) return;
-  const std::optional<VertexOwner> owner = findVertexOwner(*model.triangleArt, model.selectedTriangle);
+  const std::optional<VertexOwner> owner = findStemOwner(*model.triangleArt, model.selectedTriangle);
   if (!owner) return swapTransferredVertex(art, direction);
   if (!owner->immediateSource) return;
   swapImmediateVertex(*owner->immediateSource, model.selectedVertex - owner->firstVertex, direction);

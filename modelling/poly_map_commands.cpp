@@ -260,7 +260,7 @@ namespace {
 // The Stem with a map of its own that generated the model's selected triangle.
 Stem* ownMapStemOfSelection(Art& part) {
   if (!part.model) return nullptr;
-  const std::optional<VertexOwner> owner = findVertexOwner(*selectedTriangleHolder(part), part.model->selectedTriangle);
+  const std::optional<VertexOwner> owner = findStemOwner(*selectedTriangleHolder(part), part.model->selectedTriangle);
   return owner && !owner->immediateSource ? owner->stem : nullptr;
 }
 
@@ -272,8 +272,8 @@ int selectedMapPoint(Art& part, const Stem& stem) {
 void pasteIntoGeneratingStem(Art& part) {
   Quiltex& model = *part.model;
   if (!model.triangleArt || !model.copiedTriangleArt) return;
-  const std::optional<VertexOwner> target = findVertexOwner(*model.triangleArt, model.selectedTriangle);
-  const std::optional<VertexOwner> from = findVertexOwner(*model.copiedTriangleArt, model.copiedTriangle);
+  const std::optional<VertexOwner> target = findStemOwner(*model.triangleArt, model.selectedTriangle);
+  const std::optional<VertexOwner> from = findStemOwner(*model.copiedTriangleArt, model.copiedTriangle);
   if (!target || !from) return;
   if (from->immediateSource) return storePartInStemAndRefresh(*from->immediateSource, *target->stem);
   copyStemPolyMap(*from->stem, model, *target->stem);

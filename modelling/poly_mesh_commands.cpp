@@ -46,7 +46,7 @@ Art* selectedTriangleHolder(Art& art) {
 std::optional<GeneratedCorner> selectedGeneratedCorner(Art& art) {
   Quiltex& model = *art.model;
   Art& holder = *selectedTriangleHolder(art);
-  const std::optional<VertexOwner> owner = findVertexOwner(holder, model.selectedTriangle);
+  const std::optional<VertexOwner> owner = findStemOwner(holder, model.selectedTriangle);
   if (!owner) return std::nullopt;
   GeneratedCorner found{*owner, {}};
   if (owner->immediateSource) return found;

@@ -23,6 +23,7 @@
 #include "view/patch_vertex_slide.h"
 #include "view/radial_tug.h"
 #include "view/control_point_selection.h"
+#include "view/generated_vertex_drag.h"
 #include "view/handle_grabs.h"
 #include "view/tool_seams.h"
 #include "view/triangle_pick.h"
@@ -131,6 +132,10 @@ void dragPartVertex(Art& part, const Vec3<float>& at) {
     Matrix identity;
     made->model->updateInverseWorldMatrices(identity);
     return slidePickedVertex(*made, *made->model, at);
+  }
+  if (auto* made = dynamic_cast<Part*>(selectedNodeIfAny()); made == &part && made->model) {
+    aidDragged = true;
+    return dragGeneratedVertex(*made, *made->model, at);
   }
   auto* selected = dynamic_cast<ImmediatePart*>(selectedNodeIfAny());
   Quiltex* model = selected ? selected->model : nullptr;

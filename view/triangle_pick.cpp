@@ -29,6 +29,39 @@ float pickDepth = 0;
 Vec3<float> pickedPoint;
 Vec3<float> pickedCornerViewPosition;
 
+// The ray from the eye (0, 0, eyeDistance) through the point, turned onto the view axis: the
+// corners, relative to the eye and turned back the same way, give the distance along the ray as
+// their depth at the axis.
+bool pointOnEyeRay(Vec3<float>& out, const Vec3<float> (&view)[3], const Vec3<float>& through,
+                   bool frontOnly) {
+  const float eye = g_eyeDistance;
+  if (through.z == eye) return false;
+  const float throughScale = eye / std::fabs(eye - through.z);
+  const Vec2<float> onPlane = {through.x * throughScale, through.y * throughScale};
+  Vec3<float> scaled[3];
+  Vec2<float> corners[3];
+  for (int i = 0; i < 3; ++i) {
+    if (view[i].z == eye) return false;  // a corner at the eye projects nowhere
+    const float scale = eye / std::fabs(eye - view[i].z);
+    scaled[i] = {view[i].x * scale, view[i].y * scale, view[i].z * scale};
+    corners[i] = {scaled[i].x, scaled[i].y};
+  }
+  if (frontOnly && !isTriangleFrontFacing2D(corners[0], corners[1], corners[2])) return false;
+  float height = 0;
+  if (!isPointInTriangle2D(corners[0], corners[1], corners[2], onPlane) ||
+      !triangleHeightAt(scaled[0], scaled[1], scaled[2], onPlane, height))
+    return false;
+  const Rotation ray = Rotation::fromTo({0, 0, -eye}, {onPlane.x, onPlane.y, -eye});
+  const Rotation back = ray.inverse();
+  Vec3<float> alongRay[3];
+  for (int i = 0; i < 3; ++i) alongRay[i] = back.rotateVector({view[i].x, view[i].y, view[i].z - eye});
+  float distance = 0;
+  if (!triangleHeightAt(alongRay[0], alongRay[1], alongRay[2], {0, 0}, distance)) return false;
+  out = ray.rotateVector({0, 0, distance});
+  out.z += eye;
+  return true;
+}
+
 namespace {
 
 Vec2<float> planar(const Vec3<float>& p) {
@@ -125,36 +158,8 @@ bool pickPointOrthographic(Vec3<float>& out, const Vec3<float> (&view)[3]) {
   return true;
 }
 
-// The ray from the eye (0, 0, eyeDistance) through the mouse, turned onto the view axis: the
-// corners, relative to the eye and turned back the same way, give the distance along the ray as
-// their depth at the axis.
 bool pickPointPerspective(Vec3<float>& out, const Vec3<float> (&view)[3]) {
-  const float eye = g_eyeDistance;
-  const Vec3<float>& mouse = mouseViewPosition;
-  if (mouse.z == eye) return false;
-  const float mouseScale = eye / std::fabs(eye - mouse.z);
-  const Vec2<float> mouseOnPlane = {mouse.x * mouseScale, mouse.y * mouseScale};
-  Vec3<float> scaled[3];
-  Vec2<float> corners[3];
-  for (int i = 0; i < 3; ++i) {
-    if (view[i].z == eye) return false;  // a corner at the eye projects nowhere
-    const float scale = eye / std::fabs(eye - view[i].z);
-    scaled[i] = {view[i].x * scale, view[i].y * scale, view[i].z * scale};
-    corners[i] = planar(scaled[i]);
-  }
-  float height = 0;
-  if (!frontFacingAndUnder(corners, mouseOnPlane) ||
-      !triangleHeightAt(scaled[0], scaled[1], scaled[2], mouseOnPlane, height))
-    return false;
-  const Rotation ray = Rotation::fromTo({0, 0, -eye}, {mouseOnPlane.x, mouseOnPlane.y, -eye});
-  const Rotation back = ray.inverse();
-  Vec3<float> alongRay[3];
-  for (int i = 0; i < 3; ++i) alongRay[i] = back.rotateVector({view[i].x, view[i].y, view[i].z - eye});
-  float distance = 0;
-  if (!triangleHeightAt(alongRay[0], alongRay[1], alongRay[2], {0, 0}, distance)) return false;
-  out = ray.rotateVector({0, 0, distance});
-  out.z += eye;
-  return true;
+  return pointOnEyeRay(out, view, mouseViewPosition, true);
 }
 
 bool pickPointOnViewTriangle(Vec3<float>& out, const Vec3<float> (&view)[3], bool perspective) {

@@ -40,6 +40,12 @@ void pickModelTrianglesWith(Quiltex& model, TouchSensor& sensor);
 // cachedCameraMatrix from the open scene (none: no hit). In orthographic view the point is the
 // mouse's own x and y at the triangle's depth there; in perspective view it is where the ray from
 // the eye through the mouse meets the triangle's plane.
+// The view-space point where the ray from the eye (perspective view, g_eyeDistance) through the
+// view point `through` meets the plane of the triangle (corners in view space); false, out untouched,
+// when the ray passes outside the triangle on the screen, or when frontOnly is set and the triangle
+// faces away.
+bool pointOnEyeRay(Vec3<float>& out, const Vec3<float> (&view)[3], const Vec3<float>& through,
+                   bool frontOnly);
 // The view-space point on the part's triangle given by the index of its first corner; a corner or
 // vertex index outside its list throws the list.
 bool pickPointOnPartTriangle(Vec3<float>& out, int firstCorner, Art& part, bool perspective);

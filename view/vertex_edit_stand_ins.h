@@ -15,8 +15,9 @@ class Art;
 void mirrorPartVertex(Art& part, int vertex, Vec3<float>& position);
 
 // The point of the triangle's plane (corners in view space) under the marker, when the marker lies
-// over the triangle on the view plane; the corners and the marker are compared as the orthographic
-// view shows them, whatever the perspective setting.
+// over the triangle on the screen: in orthographic view at the marker's own x and y, in perspective
+// view where the eye's ray through the marker meets the plane (view/triangle_pick.h). Either facing
+// counts.
 std::optional<Vec3<float>> pointOnTriangleUnderMarker(const Vec3<float> corners[3], const Vec3<float>& marker,
                                                       bool perspective);
 

@@ -15,6 +15,8 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "model/art.h"
+#include "model/color_effect.h"
+#include "nodes/polymap.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
 #include "render/model_drawing.h"
@@ -251,6 +253,96 @@ TEST_F(ViewDragging, APressedVertexOfAPatchPartSlidesOverItsPatch) {
   EXPECT_NEAR(skin.uvCoord.value[unsigned(vertex)].y, 0.5f, 1e-3f);
   EXPECT_NEAR(skin.coord.value[unsigned(vertex)].x, 1.5f, 2e-3f) << "the build cycle placed it on the surface";
   EXPECT_NEAR(skin.coord.value[unsigned(vertex)].y, 1, 2e-3f);
+}
+
+// A part the build cycle lays from a map (the model keeps no meshes of its own): the map's middle point
+// (0.5, 0.5) lies on the sheet at model point (1, 1), pixel (480, 120). Dragged to pixel (560, 120),
+// a Stem's map point moves to the sheet's (0.75, 0.5) and the cycle lays the vertex there. A flat
+// map's point takes the mouse's place; a Stem mirrored onto itself lays its image at x < 0, whose
+// vertex moves its own map point, kept on the centre line. A Polymap's map keeps its points, and the
+// cycle lays the vertex where it was.
+TEST_F(ViewDragging, ADraggedVertexOfAGeneratedPartMovesItsPlaceOnTheBuildsMap) {
+  Ptr<ColorEffect> colours = new ColorEffect();
+  model->effect.set(Ptr<Node>(colours.get()));
+  const M_<Vec2<float>> map{{0, 0}, {1, 0}, {0.5f, 0.5f}, {0, 1}};
+  const M_<int> triangles{0, 1, 2, 0, 2, 3};
+  const M_<Color3f> white{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  currentScene->mode.value = kPolyEditMode;
+  // The vertex at the pressed pixel dragged to the release pixel; where it is afterwards.
+  auto drag = [&](Part& part, int fromX, int fromY, int toX, int toY) {
+    model->runBuildCycle();
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(&part);
+    mouse(WindowEventKind::mouseMove, fromX, fromY);
+    mouse(WindowEventKind::buttonDown, fromX, fromY);
+    EXPECT_TRUE(editDragActive);
+    const int vertex = model->selectedVertex;
+    mouse(WindowEventKind::mouseMove, (fromX + toX) / 2, (fromY + toY) / 2);
+    mouse(WindowEventKind::mouseMove, toX, toY);
+    mouse(WindowEventKind::buttonUp, toX, toY);
+    return part.coord.value[unsigned(vertex)];
+  };
+
+  Part& skin = addTop("skin", 0);
+  Stem& stem = addStem(*patch, skin, 1, 1);
+  stem.store.value = true;
+  stem.coordIndex.value = triangles;
+  stem.color.value = white;
+  prepare();
+  struct Case {
+    bool mould, mirror;
+    int fromX, fromY, toX, toY;
+    Vec2<float> mapPoint;
+    Vec3<float> vertex;
+  };
+  const Case cases[] = {
+      {true, false, 480, 120, 560, 120, {0.75f, 0.5f}, {1.5f, 1, 0}},
+      {false, false, 400, 180, 440, 180, {0.75f, 0.5f}, {0.75f, 0.5f, 0}},
+      // The sheet moved to x -1 .. 1 below: the map point (0.75, 0.5) at model (0.5, 1), pixel
+      // (400, 120), its image at (-0.5, 1), pixel (240, 120); the middle point at pixel (320, 120).
+      {true, true, 240, 120, 240, 60, {0.75f, 0.75f}, {-0.5f, 1.5f, 0}},
+      {true, true, 320, 120, 360, 60, {0.5f, 0.75f}, {0, 1.5f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fromX);
+    stem.mould.value = c.mould;
+    stem.mirror.value = c.mirror;
+    stem.coord.value = map;
+    if (c.mirror && c.fromX == 240) stem.coord.value[2u] = {0.75f, 0.5f};
+    if (c.mirror && patch->designPoint.value[0u].x == 0) {
+      for (Vec3<float>& p : patch->designPoint.value) p.x -= 1;
+      patch->weightPoints();
+      prepare();
+    }
+    const Vec3<float> moved = drag(skin, c.fromX, c.fromY, c.toX, c.toY);
+    EXPECT_NEAR(stem.coord.value[2u].x, c.mapPoint.x, 1e-3f);
+    EXPECT_NEAR(stem.coord.value[2u].y, c.mapPoint.y, 1e-3f);
+    EXPECT_EQ(stem.coord.value[1u], (Vec2<float>{1, 0})) << "the other map points stay";
+    EXPECT_NEAR(moved.x, c.vertex.x, 2e-3f) << "the build cycle laid the vertex at its new place";
+    EXPECT_NEAR(moved.y, c.vertex.y, 2e-3f);
+  }
+  for (Vec3<float>& p : patch->designPoint.value) p.x += 1;
+  patch->weightPoints();
+
+  // The sheet under a Polymap instead (it registers the sheet as its surface), into a part of its own.
+  patch->stem.value.resize(0);
+  model->build.value.resize(0);
+  model->skeleton.value.resize(0);
+  Part& laid = addTop("laid", 0);
+  Ptr<Polymap> polymap = new Polymap();
+  polymap->coord.value = map;
+  polymap->coordIndex.value = triangles;
+  polymap->color.value = white;
+  polymap->surface.value.append(patch);
+  polymap->part.value = &laid;
+  polymap->update();
+  model->build.value.append(polymap.get());
+  prepare();
+  const Vec3<float> kept = drag(laid, 480, 120, 560, 120);
+  EXPECT_EQ(polymap->coord.value, map);
+  EXPECT_NEAR(kept.x, 1, 2e-3f) << "the cycle ran and laid the vertex where the map has it";
+  EXPECT_NEAR(kept.y, 1, 2e-3f);
+  model->build.value.resize(0);
 }
 
 // The radial tug, armed by its button on the modelling tool bar, with a radius of 0.5 the body's

@@ -172,8 +172,25 @@ class PolyEditTest : public ::testing::Test {
     patch = new NurbsPatch();
     patch->stem.value.append(stem.get());
     settle();
-    patch->model = model.get();
-    model->patches.append(patch.get());
+    listInTree(*patch);
+  }
+
+  // The patch in the model's patch list and in the tree's rows, where the owner of a generated
+  // triangle is looked up. It is listed at the scene's top, outside the model's builds, so the build
+  // cycle leaves the part as the test made it.
+  void listInTree(NurbsPatch& listed) {
+    listed.model = model.get();
+    model->patches.append(&listed);
+    currentScene->children.value.append(&listed);
+    rebuildSceneTreeList();
+  }
+  // The patch out of the tree's rows and the patch list.
+  void unlistFromTree(NurbsPatch& listed) {
+    model->patches.resize(0);
+    M_<Ptr<Node>>& top = currentScene->children.value;
+    for (int i = top.count - 1; i >= 0; --i)
+      if (top.data[i].get() == &listed) top.erase(i);
+    rebuildSceneTreeList();
   }
 
   // Runs the item at the end of the caption path through the menu's branches; false when one is

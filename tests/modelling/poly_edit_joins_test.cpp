@@ -248,8 +248,7 @@ TEST_F(PolyEditTest, AJoinOnAGeneratedPartIsMadeInTheStemsImmediateSource) {
   stem->source.value.append(&source);
   patch->stem.value.append(stem.get());
   settle();
-  patch->model = model.get();
-  model->patches.append(patch.get());
+  listInTree(*patch);
   selectVertex(*generated, 1);
   ASSERT_EQ(model->selectedTriangle, 0);
   press('J');
@@ -258,11 +257,10 @@ TEST_F(PolyEditTest, AJoinOnAGeneratedPartIsMadeInTheStemsImmediateSource) {
   expectRulesHold();
 
   // Without a Stem that owns the triangles nothing happens.
-  model->patches.resize(0);
+  unlistFromTree(*patch);
   selectVertex(*generated, 1);
   press('J');
   EXPECT_EQ(source.vertexCount(), 5);
-  model->patches.resize(0);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "edits/copy_part.h"
 #include "edits/mesh_edits.h"
 #include "model/stem.h"
 #include "modelling/poly_edit_commands.h"
+#include "render/renderer.h"
 #include "tests/modelling/poly_edit_fixture.h"
 
 namespace {
@@ -138,8 +141,7 @@ TEST_F(VertexEdits, SwapOfATransferredVertexIsMadeInTheStemsImmediateSource) {
   Ptr<TransferOwnership> transfer = handOnAllButTwo(*generated, *handed);
   model->build.value.append(transfer.get());
   settle();
-  patch->model = model.get();
-  model->patches.append(patch.get());
+  listInTree(*patch);
   model->runBuildCycle();
   ASSERT_EQ(handed->coord.value[0u], (Vec3<float>{3, 1, 0}));
 
@@ -204,6 +206,25 @@ TEST_F(VertexEdits, ProjectionDropsTheVertexOntoTheSurfaceUnderIt) {
   selectVertex(over, 1);
   press('P');
   EXPECT_EQ(over.coord.value[1u], (Vec3<float>{5, 5, 5}));
+
+  // In perspective view the vertex drops along the eye's ray through it onto the surface.
+  g_perspective = true;
+  over.coord.value[0u] = {0.2f, 0.2f, 1};
+  const Matrix camera = worldToViewMatrix(*currentScene);
+  Vec3<float> before, after;
+  Matrix::transformPoint(before, camera, 0.2f, 0.2f, 1);
+  ASSERT_GT(std::fabs(before.x) + std::fabs(before.y), 0.01f) << "off the view axis";
+  selectVertex(over, 0);
+  press('P');
+  const Vec3<float>& dropped = over.coord.value[0u];
+  EXPECT_NEAR(dropped.z, 0, 1e-5f);
+  Matrix::transformPoint(after, camera, dropped.x, dropped.y, dropped.z);
+  const Vec3<float> a{before.x, before.y, before.z - g_eyeDistance};
+  const Vec3<float> b{after.x, after.y, after.z - g_eyeDistance};
+  const Vec3<float> across{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  EXPECT_NEAR(std::sqrt(across.x * across.x + across.y * across.y + across.z * across.z), 0, 1e-4f)
+      << "the eye, the vertex and the dropped vertex lie on one line";
+  EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.y - before.y), 1e-3f) << "not straight below";
 }
 
 }  // namespace

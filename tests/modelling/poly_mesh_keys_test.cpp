@@ -16,6 +16,7 @@
 #include "app/tool_bar_menus.h"
 #include "modelling/poly_edit_commands.h"
 #include "nodes/paint_tools.h"
+#include "nodes/polymap.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/modelling/poly_edit_fixture.h"
 #include "view/control_point_selection.h"
@@ -426,6 +427,60 @@ TEST_F(PolyMeshKeys, GeneratedTrianglesAreEditedInTheStemsMap) {
   press(vkDeleteKey);
   EXPECT_EQ(stem->coordIndex.value.count, 3) << "the map keeps one triangle";
   EXPECT_TRUE(messages.requests().empty());
+}
+
+// A part filled in the build cycle by a Stem of a patch and then by a Polymap of another surface:
+// a generated triangle belongs to the last build that started at or before it, the tree's rows
+// walked from the last. C paints the Stem's map point only for the Stem's own triangles; the
+// triangles the Polymap laid (after the Stem's, or over them when it replaces the mesh) leave every
+// map as it was.
+TEST_F(PolyMeshKeys, OnlyTheStemsOwnTrianglesPaintItsMap) {
+  Ptr<Part> part = new Part();
+  part->name = "made";
+  model->skeleton.value.append(part.get());
+  NurbsPatch& carrier = addFlatPatch("carrier", 0, 1);
+  carrier.mirror.value = false;
+  Ptr<Stem> own = new Stem();
+  own->store.value = true;
+  own->coord.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  own->coordIndex.value = M_<int>{0, 1, 2, 1, 3, 2};
+  own->color.value = M_<Color3f>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  own->part.value.append(part.get());
+  carrier.stem.value.append(own.get());
+  NurbsPatch& surface = addFlatPatch("surface", 5, 1);
+  model->build.value.resize(model->build.value.count - 1);  // reached through the map alone
+  Ptr<Polymap> map = new Polymap();
+  map->name = "map";
+  map->coord.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {0, 1}};
+  map->color.value = M_<Color3f>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+  map->coordIndex.value = M_<int>{0, 1, 2};
+  map->surface.value.append(&surface);
+  map->part.value = part.get();
+  map->update();
+  model->build.value.append(map.get());
+
+  struct Case {
+    bool mapAdds;
+    int triangle;
+    int paintedPoint;  // -1: no map point changes
+  };
+  const Case cases[] = {{true, 0, 1}, {true, 1, 3}, {true, 2, -1}, {false, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.triangle);
+    map->add.value = c.mapAdds;
+    own->color.value = M_<Color3f>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}};
+    preparePatches();
+    settle();
+    model->runBuildCycle();
+    ASSERT_EQ(part->triangles.count, c.mapAdds ? 3 : 1);
+    ASSERT_EQ(map->firstTriangle, c.mapAdds ? 2 : 0);
+    selectCorner(*part, c.triangle, 1);
+    press('C');
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(own->color.value[unsigned(k)], k == c.paintedPoint ? kRed : (Color3f{1, 1, 1})) << k;
+    EXPECT_EQ(map->color.value, (M_<Color3f>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}));
+  }
+  model->build.value.resize(0);
 }
 
 }  // namespace
