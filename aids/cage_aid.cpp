@@ -69,7 +69,7 @@ Vec3<float> coarseViewPointOf(const ControlPoint& point) {
 void addSelectionMarkers(float s) {
   M_<Ptr<Node>>& children = g_cageHolder->children.value;
   const int count = selectedControlPoints.count;
-  if (sceneMode() & kSingleActiveModeBit) {
+  if (editModeBits() & kSingleActiveModeBit) {
     const int active = activeSelectionIndex;
     for (int i = 0; i < count; ++i)
       if (i != active) addControlPointMarker(g_greenBall.get(), i, s, children);
@@ -115,7 +115,7 @@ void addTransformTool() {
 
 // The Ctrl G mode shows the cage's faces of a model that has a cage table as a half-transparent mesh.
 bool showsCageFaces(const Quiltex& model) {
-  return (sceneMode() & kCageFacesAsMeshModeBit) && model.cageTable.count && g_halfTransparentPart &&
+  return (editModeBits() & kCageFacesAsMeshModeBit) && model.cageTable.count && g_halfTransparentPart &&
          g_halfTransparentModel;
 }
 
@@ -191,7 +191,7 @@ void rebuildModelCage(Quiltex& model) {
   CageLineArrays out{points, colors, coordIndex};
   g_cageDisplay.objectsPicked = transformCPSelectsObjects();
   g_cageDisplay.viewMatrix = model.modelToViewMatrix();
-  const int mode = sceneMode();
+  const int mode = editModeBits();
   if (g_coarseCageView) {
     writeCoarseView(model, out);
   } else if (mode & kKnotCageViewModeBit) {
@@ -214,7 +214,7 @@ void rebuildModelCage(Quiltex& model) {
 void showCageAid(Quiltex* model) {
   if (!cageGizmoReady()) return;
   resetToIdentity(*g_cageHolder);
-  if (!model || (sceneMode() & kHomeModeBit)) return;
+  if (!model || (editModeBits() & kHomeModeBit)) return;
   if (model->animCPActive) {
     model->commitPatchPoints();
     model->runBuildCycle();
