@@ -19,10 +19,6 @@ float viewZoom() {
   return currentScene ? currentScene->viewScale.x : 1;
 }
 
-int sceneMode() {
-  return currentScene ? currentScene->mode.value : 0;
-}
-
 void setSequentialIndices(M_<int>& indices, const M_<Vec3<float>>& points) {
   indices.resize(points.count);
   for (int i = 0; i < points.count; ++i) indices.data[i] = i;

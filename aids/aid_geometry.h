@@ -17,8 +17,6 @@ class Transform;
 
 // The open scene's uniform view scale; 1 without a scene.
 float viewZoom();
-// The open scene's mode bits; 0 without a scene.
-int sceneMode();
 
 // 0, 1, ..., n - 1 for the n points: one polyline through them in order, no -1 after it.
 void setSequentialIndices(M_<int>& indices, const M_<Vec3<float>>& points);

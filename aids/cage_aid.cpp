@@ -22,6 +22,7 @@
 #include "render/gizmo_scene.h"
 #include "render/model_mesh.h"
 #include "view/complete_line_preview.h"
+#include "view/control_point_selection.h"
 #include "view/hover_state.h"
 
 namespace {
@@ -53,14 +54,31 @@ void addControlPointMarker(Node* ball, int i, float s, M_<Ptr<Node>>& children) 
   addMarker(children, ball, worldPointOf(patchOf(point), point.index), s);
 }
 
+// In the coarse cage view a selected point stands where the view shows it: on its patch's coarse
+// grid, or in the net of a patch that shows all its points. The patch's first entry in the view was
+// kept when the view was written.
+Vec3<float> coarseViewPointOf(const ControlPoint& point) {
+  NurbsPatch& patch = patchOf(point);
+  const int first = g_cageDisplay.patchOffsets[unsigned(patch.patchListIndex)];
+  const int index = patch.showAll.value
+                        ? point.index
+                        : patchIndexToCageIndex(int(patch.dim.value.x), point.index, int(patch.dim.value.y));
+  return g_cageCoord->point.value[unsigned(first + index)];
+}
+
 void addSelectionMarkers(float s) {
   M_<Ptr<Node>>& children = g_cageHolder->children.value;
   const int count = selectedControlPoints.count;
-  if (sceneMode() & kSingleActiveModeBit) {
+  if (editModeBits() & kSingleActiveModeBit) {
     const int active = activeSelectionIndex;
     for (int i = 0; i < count; ++i)
       if (i != active) addControlPointMarker(g_greenBall.get(), i, s, children);
     if (active >= 0 && active < count) addControlPointMarker(g_redBall.get(), active, s, children);
+    return;
+  }
+  if (g_coarseCageView) {
+    for (const ControlPoint& point : selectedControlPoints)
+      addMarker(children, g_redBall.get(), coarseViewPointOf(point), s);
     return;
   }
   for (int i = 0; i < count; ++i) addControlPointMarker(g_redBall.get(), i, s, children);
@@ -97,7 +115,7 @@ void addTransformTool() {
 
 // The Ctrl G mode shows the cage's faces of a model that has a cage table as a half-transparent mesh.
 bool showsCageFaces(const Quiltex& model) {
-  return (sceneMode() & kCageFacesAsMeshModeBit) && model.cageTable.count && g_halfTransparentPart &&
+  return (editModeBits() & kCageFacesAsMeshModeBit) && model.cageTable.count && g_halfTransparentPart &&
          g_halfTransparentModel;
 }
 
@@ -128,6 +146,42 @@ void addCageFaceOverlay(const Quiltex& model, bool banding) {
   children.append(Ptr<Node>(g_halfTransparentModel.get()));
 }
 
+// A patch's whole net at the end of the arrays. The net writer places the points from the patch's
+// first cage index, which points there while it writes.
+void appendWholeNet(NurbsPatch& patch, CageLineArrays& out) {
+  struct FirstIndexRestore {
+    NurbsPatch& patch;
+    int first;
+    ~FirstIndexRestore() { patch.firstPointIndex = first; }
+  } restore{patch, patch.firstPointIndex};
+  const int offset = out.points.count;
+  out.points.resize(offset + patch.designPoint.value.count);
+  out.colors.resize(out.points.count);
+  patch.firstPointIndex = offset;
+  patch.matrix.setTransform(patch.translation.value, patch.rotation.value, patch.scale.value);
+  patch.writeControlNetLines(out, g_cageDisplay.objectsPicked);
+}
+
+// The coarse cage view, patch after patch from the start of the arrays: a patch without showAll
+// gives its coarse grid of surface points, the others their whole net. Each patch's first entry is
+// kept for the markers.
+void writeCoarseView(Quiltex& model, CageLineArrays& out) {
+  M_<int>& offsets = g_cageDisplay.patchOffsets;
+  offsets.resize(0);
+  offsets.resize(model.patches.count);
+  out.coordIndex.resize(0);
+  out.points.resize(0);
+  out.colors.resize(0);
+  for (NurbsPatch* patch : model.patches) {
+    offsets[unsigned(patch->patchListIndex)] = out.points.count;
+    if (patch->showAll.value)
+      appendWholeNet(*patch, out);
+    else
+      patch->writeCoarseCage(out);
+    out.colors.resize(out.points.count);
+  }
+}
+
 }  // namespace
 
 void rebuildModelCage(Quiltex& model) {
@@ -137,16 +191,9 @@ void rebuildModelCage(Quiltex& model) {
   CageLineArrays out{points, colors, coordIndex};
   g_cageDisplay.objectsPicked = transformCPSelectsObjects();
   g_cageDisplay.viewMatrix = model.modelToViewMatrix();
-  const int mode = sceneMode();
+  const int mode = editModeBits();
   if (g_coarseCageView) {
-    coordIndex.resize(0);
-    points.resize(0);
-    for (NurbsPatch* patch : model.patches)
-      if (patch->showAll.value)
-        patch->writeControlNetLines(out, g_cageDisplay.objectsPicked);
-      else
-        patch->writeCoarseCage(out);
-    colors.resize(points.count);
+    writeCoarseView(model, out);
   } else if (mode & kKnotCageViewModeBit) {
     refreshCageLinesByPatch(model, out, mode);
   } else {
@@ -167,7 +214,7 @@ void rebuildModelCage(Quiltex& model) {
 void showCageAid(Quiltex* model) {
   if (!cageGizmoReady()) return;
   resetToIdentity(*g_cageHolder);
-  if (!model || (sceneMode() & kHomeModeBit)) return;
+  if (!model || (editModeBits() & kHomeModeBit)) return;
   if (model->animCPActive) {
     model->commitPatchPoints();
     model->runBuildCycle();

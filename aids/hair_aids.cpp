@@ -328,7 +328,7 @@ void showRegionAid(Lock& lock) {
 
 void showLockAid(Node& node) {
   auto& lock = static_cast<Lock&>(node);
-  if (sceneMode() & kRegionModeBit)
+  if (editModeBits() & kRegionModeBit)
     showRegionAid(lock);
   else
     showStrandOrLockCage(node);
@@ -339,7 +339,7 @@ void showLockAid(Node& node) {
 void dragLockHandle(Node& node, const Vec3<float>& viewPoint) {
   HairEditing& editing = hairEditing();
   Lock* edited = editing.regionLock.get();
-  if (!(sceneMode() & kRegionModeBit) || !edited) return dragPatchControlPoints(node, viewPoint);
+  if (!(editModeBits() & kRegionModeBit) || !edited) return dragPatchControlPoints(node, viewPoint);
   Vec2<float>& uv = edited->border.value[unsigned(editing.selectedBorderPoint)];
   findNearestPatchUV(*edited, viewToWorldPoint(viewPoint), uv.x, uv.y, false, false);
   mouseViewPosition = worldToViewPoint(edited->pointAtUV(uv.x, uv.y));

@@ -96,7 +96,7 @@ void writeBoxBrackets(const float b[6], M_<Vec3<float>>& points, M_<int>& coordI
 
 // The corner brackets of the model's box and the object tool, in select-object mode only.
 void showModelAid(Node& node) {
-  if (!(sceneMode() & kSelectObjectModeBit) || !cageGizmoReady()) return;
+  if (!(editModeBits() & kSelectObjectModeBit) || !cageGizmoReady()) return;
   auto& model = static_cast<Quiltex&>(node);
   float bounds[6] = {1000000, -1000000, 1000000, -1000000, 1000000, -1000000};
   modelBoundingBox(model, bounds);
@@ -118,7 +118,7 @@ void showModelAid(Node& node) {
 }
 
 bool drawsModelControlPoints(const Quiltex& model) {
-  const int mode = sceneMode();
+  const int mode = editModeBits();
   return model.animCPActive && (mode & (kAnimationModeBit | kSkeletonEditModeBit | kPaintColorCodedControlPointsModeBit));
 }
 
@@ -140,7 +140,7 @@ bool showLatheBeingDrawn() {
 // A model whose animCP is on enters its animated-cage state outside modelling and poly edit: the
 // builds are taken out, the patches keep their rest points and the cycle runs.
 void enterAnimatedCage(Quiltex& model) {
-  if (!model.animCP.value || model.animCPActive || (sceneMode() & (kModellingModeBit | kPolyEditModeBit))) return;
+  if (!model.animCP.value || model.animCPActive || (editModeBits() & (kModellingModeBit | kPolyEditModeBit))) return;
   model.toggleAnimCP(true);
 }
 
@@ -178,8 +178,8 @@ void showPartAid(Node& node) {
   auto& part = static_cast<Art&>(node);
   resetToIdentity(*g_cageHolder);
   if (showSweepOpenInPanel()) return;
-  if (sceneMode() & kPaintModeBit) {
-    if (!(sceneMode() & kBrushFollowModeBit) || !currentScene) return;
+  if (editModeBits() & kPaintModeBit) {
+    if (!(editModeBits() & kBrushFollowModeBit) || !currentScene) return;
     if (auto* brush = dynamic_cast<VisualAid*>(currentScene->brush.value.get())) brush->showAid();
     return;
   }

@@ -61,12 +61,8 @@ Anim* activeAnimInPanel() {
 
 constexpr int kPaintToolBits = kBrushFollowModeBit | kFillToolModeBit | kColorPickerToolModeBit;
 
-int modeValue() {
-  return currentScene ? currentScene->mode.value : 0;
-}
-
 bool modeHas(int bits) {
-  return (modeValue() & bits) != 0;
+  return (editModeBits() & bits) != 0;
 }
 
 void writeMode(int value) {
@@ -75,11 +71,11 @@ void writeMode(int value) {
 
 // The nine mode bits give way to the new one.
 void writeEditMode(int bit) {
-  writeMode((modeValue() & ~kEditModeMask) | bit);
+  writeMode((editModeBits() & ~kEditModeMask) | bit);
 }
 
 void flipModeBits(int bits) {
-  writeMode(modeValue() ^ bits);
+  writeMode(editModeBits() ^ bits);
 }
 
 // Leaving poly edit: the joins of every model take part in the build cycle again.
@@ -132,7 +128,7 @@ void showToolNode(Node* tool) {
 // The paint tool's bit replaces the other paint tools' bits; the tool shows in the node panel.
 bool openPaintTool(int bit, Node* tool) {
   if (modeHas(bit)) return false;
-  writeMode((modeValue() & ~kPaintToolBits) | bit);
+  writeMode((editModeBits() & ~kPaintToolBits) | bit);
   showToolNode(tool);
   return true;
 }
@@ -193,7 +189,7 @@ void setHomeMode() {
   g_shownAid = nullptr;
   tidyPanels();
   writeEditMode(kHomeModeBit);
-  writeMode(modeValue() & ~kHideMeshModeBit);
+  writeMode(editModeBits() & ~kHideMeshModeBit);
   g_animationsEnabled = true;
   g_joinEdits = true;
   storeMorphCaptureRestPoints();
@@ -218,7 +214,7 @@ void setSelectObjectMode() {
   g_shownAid = nullptr;
   tidyPanels();
   writeEditMode(kSelectObjectModeBit);
-  writeMode(modeValue() & ~kHideMeshModeBit);
+  writeMode(editModeBits() & ~kHideMeshModeBit);
   updateModeToolBar();
   chooseViewCursor(kPlainViewCursor);
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
@@ -306,7 +302,7 @@ void setPaintMode() {
   for (const Tool& tool : {Tool{kBrushFollowModeBit, openBrush}, Tool{kFillToolModeBit, openFill},
                            Tool{kColorPickerToolModeBit, openColorPicker}})
     if (modeHas(tool.bit)) {
-      writeMode(modeValue() & ~tool.bit);
+      writeMode(editModeBits() & ~tool.bit);
       return tool.open();
     }
 }
@@ -369,10 +365,10 @@ void toggleHomeModellingMode() {
 void toggleStitchPolyMode() {
   flipModeBits(kCageFacesAsMeshModeBit);
   if (modeHas(kCageFacesAsMeshModeBit)) {
-    writeMode(modeValue() | kHideMeshModeBit);
+    writeMode(editModeBits() | kHideMeshModeBit);
   } else {
     selectedCagePoints.resize(0);
-    writeMode(modeValue() & ~kHideMeshModeBit);
+    writeMode(editModeBits() & ~kHideMeshModeBit);
   }
   refreshToggles();
   refreshSelectedVisualAid();
@@ -422,7 +418,7 @@ void toggleAccumulateSelect() {
 
 void toggleShowPatchBordersMode() {
   g_cageDisplay.showPatchBorders = !g_cageDisplay.showPatchBorders;
-  writeMode(modeValue() & ~kKnotCageViewModeBit);
+  writeMode(editModeBits() & ~kKnotCageViewModeBit);
   refreshSelectedVisualAid();
 }
 
@@ -520,11 +516,11 @@ void reenterStoredEditMode() {
       {kPaintModeBit, setPaintMode},
       {kSelectObjectModeBit, setSelectObjectMode},
   };
-  const int mode = modeValue() & kEditModeMask;
+  const int mode = editModeBits() & kEditModeMask;
   for (const Setter& setter : kSetters) {
     if (mode != setter.bit) continue;
     // These two setters stop when their bit is already set.
-    if (mode == kPolyEditModeBit || mode == kPaintModeBit) writeMode(modeValue() & ~mode);
+    if (mode == kPolyEditModeBit || mode == kPaintModeBit) writeMode(editModeBits() & ~mode);
     return setter.enter();
   }
 }

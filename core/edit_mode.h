@@ -2,6 +2,9 @@
 
 // The bits of the scene's `mode` field (Scene::mode): the edit mode the editor
 // is in (one of the low nine bits) and the toggles that go with it.
+//
+// editModeBits() is the one reader of the field; it is defined with the current
+// scene in core/program_state.cpp.
 enum EditMode : int {
   kHomeModeBit = 0x1,
   kAnimationModeBit = 0x2,
@@ -30,3 +33,6 @@ enum EditMode : int {
   // The edit modes proper, of which one is set.
   kEditModeMask = 0x1ff,
 };
+
+// The current scene's mode bits (its mode field), 0 without a scene.
+int editModeBits();

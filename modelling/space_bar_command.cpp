@@ -14,7 +14,7 @@
 
 void spaceBarCommand() {
   if (heldKeys().isDown('A')) return dimFilter();
-  const int mode = currentScene ? currentScene->mode.value : 0;
+  const int mode = editModeBits();
   if (mode & kModellingModeBit) {
     toggleZBufferCageMode();
     return paintWindow(g_modeToolBar.get());

@@ -23,8 +23,9 @@ struct CageDisplayState {
   // Per cage display index: the point belongs to a face turned to the viewer (backface mode), or,
   // in the knot-based net view, to the shown net (also spelled g_cageVisible and g_boxCageMask).
   M_<bool> visible;
-  // Per patch of the model: its first Coordinate entry in the knot-based or full net views
-  // (g_patchCageOffsets).
+  // Per patch of the model: its first Coordinate entry in the views written patch after patch, the
+  // knot-based and full net views (g_patchCageOffsets) and the coarse cage view (the coarse-cage
+  // index map).
   M_<int> patchOffsets;
   // Four entries per cage quad the cage checks flagged (g_flaggedCageQuads).
   M_<ControlPoint> flaggedQuads;

@@ -30,10 +30,6 @@ namespace {
 constexpr int kJointHighlightModeBits =
     kSkeletonEditModeBit | kPaintColorCodedVerticesModeBit | kPaintColorCodedControlPointsModeBit;
 
-int editMode() {
-  return currentScene ? currentScene->mode.value : 0;
-}
-
 DeviceMatrix translationTo(const Vec3<float>& at) {
   Matrix m;
   m.setTranslation(at.x, at.y, at.z);
@@ -153,7 +149,7 @@ void drawModelXray(Node* record, Quiltex& model, const Vec3<float>& scale) {
     }
     setupHandleDrawing();
   }
-  Node* highlighted = (editMode() & kJointHighlightModeBits) ? selectedNodeIfAny() : nullptr;
+  Node* highlighted = (editModeBits() & kJointHighlightModeBits) ? selectedNodeIfAny() : nullptr;
   drawJointBalls(model, highlighted);
 }
 
@@ -167,7 +163,7 @@ Quiltex& cameraModel() {
 }
 
 void drawViewpointAid(Viewpoint& viewpoint, const Matrix& world, const Vec3<float>& scale) {
-  const int mode = editMode();
+  const int mode = editModeBits();
   if ((mode & kHomeModeBit) || ((mode & kAnimationModeBit) && !g_showCamerasInAnimation)) return;
   if (mode & (kAnimationModeBit | kSelectObjectModeBit)) {
     Quiltex& camera = cameraModel();

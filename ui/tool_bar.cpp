@@ -34,15 +34,11 @@ constexpr int kStripHeight = 25;
 constexpr int kSelectionFrameX = 144, kSelectionFrameY = 281;
 constexpr int kModeToolBarOffset = 25;
 
-int sceneMode() {
-  return currentScene ? currentScene->mode.value : 0;
-}
-
 // The main tool bar's button of the current mode, when the mode is exactly one of the nine bits.
 Button* currentModeButton() {
-  const int mode = sceneMode() & kEditModeMask;
+  const int mode = editModeBits() & kEditModeMask;
   for (int i = 0; i < 9; ++i)
-    if (mode == editModeBits[i]) return g_toolBarToggles.modeButtons[i];
+    if (mode == modeButtonBits[i]) return g_toolBarToggles.modeButtons[i];
   return nullptr;
 }
 
@@ -146,13 +142,13 @@ void layOutButtonList(ButtonList& list, const int* gaps, int gapCount) {
 
 void updateModeToolBar() {
   if (!g_modeToolBar) return;
-  if (ButtonList* list = listForMode(sceneMode())) g_modeToolBar->buttons = list;
+  if (ButtonList* list = listForMode(editModeBits())) g_modeToolBar->buttons = list;
   paintWindow(mainToolBar.get());
   paintWindow(g_modeToolBar.get());
 }
 
 void updateToolBarToggleIcons() {
-  const int mode = sceneMode();
+  const int mode = editModeBits();
   const ToolBarToggles& t = g_toolBarToggles;
   for (Button* button : t.backfaceSelect) setPicture(button, mode & kBackfaceSelectModeBit, 120, 0, 144, 0);
   setPicture(t.stitchPolyMode, mode & kCageFacesAsMeshModeBit, 192, 209, 216, 209);

@@ -70,7 +70,7 @@ struct ToolBarToggles {
 extern ToolBarToggles g_toolBarToggles;
 
 // The nine exclusive edit-mode bits in the order of the main tool bar's mode buttons.
-inline constexpr int editModeBits[9] = {kHomeModeBit,
+inline constexpr int modeButtonBits[9] = {kHomeModeBit,
                                         kSelectObjectModeBit,
                                         kAnimationModeBit,
                                         kModellingModeBit,

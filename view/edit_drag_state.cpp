@@ -124,7 +124,7 @@ void startToolRadiusDrag() {
   g_viewCaptured = true;
   g_toolRadiusDrag = true;
   anchorAtMouse();
-  const int mode = currentScene ? currentScene->mode.value : 0;
+  const int mode = editModeBits();
   if (FD<float, Single>* radius = toolRadiusField(mode)) startToolRadius = radius->value;
   updateMouseViewPosition();
 }

@@ -22,10 +22,6 @@ Transform& handleMarker() {
   return *marker;
 }
 
-int editModeBits() {
-  return currentScene ? currentScene->mode.value : 0;
-}
-
 Vec3<float> carried(const Matrix& m, const Vec3<float>& p) {
   Vec3<float> out;
   Matrix::transformPoint(out, m, p.x, p.y, p.z);

@@ -21,8 +21,6 @@ extern const float pickTolerance;
 // directly, without its change handler.
 Transform& handleMarker();
 
-// The current scene's edit-mode bits (its mode field), 0 without a scene.
-int editModeBits();
 // The point carried by the matrix (a row vector times m).
 Vec3<float> carried(const Matrix& m, const Vec3<float>& p);
 

@@ -197,6 +197,44 @@ TEST_F(CageAid, TheCoarseViewAppendsAGridOfSurfacePointsAndInnerIsoLines) {
   EXPECT_EQ(cageIndex().count, 2 * (12 - 3 + 1));
 }
 
+// In the coarse view the patches follow one another in the cage; a selected point's marker stands
+// on its patch's coarse grid (a patch showing all its points: on its net point).
+TEST_F(CageAid, InTheCoarseViewMarkersStandOnTheCoarseGridOfTheirPatch) {
+  NurbsPatch& a = patchRow("a", 7, 7);
+  NurbsPatch& b = patchRow("b", 3, 3);
+  prepare();
+  a.showAll.value = false;
+  b.showAll.value = true;
+  g_coarseCageView = true;
+  select(&a);
+  selectPoint(a, 0);
+  selectPoint(a, 16);
+  selectPoint(a, 48);
+  selectPoint(b, 4);
+  showCageAid(model.get());
+
+  // a: a 5 x 5 grid and 48 iso-line samples; b's whole net after them.
+  const int bFirst = 25 + 48;
+  ASSERT_EQ(cagePoints().count, bFirst + 9);
+  EXPECT_EQ(cageColors().count, cagePoints().count);
+  EXPECT_NEAR(cagePoints()[24u].x, 6, 1e-4f);
+  EXPECT_NEAR(cagePoints()[24u].y, 6, 1e-4f);
+  // The patch's first entry + the point's coarse-grid index: (0, 0) -> 0, (2, 2) -> 12, (6, 6) -> the
+  // grid's last corner 24; b's point 4 -> its net point.
+  const int expectedIndex[] = {0, 12, 24, bFirst + 4};
+  const std::vector<Transform*> placed = markers();
+  ASSERT_EQ(placed.size(), 4u);
+  for (unsigned i = 0; i < 4; ++i) {
+    EXPECT_EQ(ballOf(placed[i]), g_redBall.get()) << i;
+    EXPECT_EQ(placed[i]->translation.value, cagePoints()[unsigned(expectedIndex[i])]) << i;
+  }
+  // The grid point (2, 2) lies at the middle of the surface, not at the design point (2, 2, 0).
+  EXPECT_NEAR(placed[1]->translation.value.x, 3, 1e-4f);
+  EXPECT_NEAR(placed[1]->translation.value.y, 3, 1e-4f);
+  EXPECT_EQ(placed[3]->translation.value, (Vec3<float>{1, 1, 0}));
+  EXPECT_EQ(b.firstPointIndex, 49) << "the net's own first cage index outside the coarse view";
+}
+
 }  // namespace
 
 namespace {
