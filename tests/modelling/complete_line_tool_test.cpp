@@ -11,11 +11,9 @@
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "model/cage_block_searches.h"
-#include "model/cage_stitching.h"
 #include "nurbs/patch_index_terms.h"
 #include "modelling/mesh_tool_options.h"
 #include "tests/model/insert_record.h"
@@ -297,24 +295,6 @@ class InsertStripsTest : public CompleteLineToolTest {
     }, true);
     twin.insideOut.value = true;
     return twin;
-  }
-
-  static std::tuple<long, long, long> placeKey(const Vec3<float>& p) {
-    return {std::lround(p.x * 1000), std::lround(p.y * 1000), std::lround(p.z * 1000)};
-  }
-
-  // After open(): coincident points weld and the whole cage is stitched.
-  void stitchCoincidentPoints() {
-    std::map<std::tuple<long, long, long>, int> first;
-    for (NurbsPatch* patch : model->patches)
-      for (int i = 0; i < patch->point.value.count; ++i) {
-        const auto found = first.try_emplace(placeKey(patch->point.value[unsigned(i)]), patch->cpIndex.value[unsigned(i)]);
-        patch->cpIndex.value[unsigned(i)] = found.first->second;
-      }
-    for (NurbsPatch* patch : model->patches) patch->inCage = true;
-    model->rebuildCageVertexTable();
-    stitchWholeCage(*model);
-    model->linkMirrorPartners();
   }
 
   std::vector<NurbsPatch*> strips() {
