@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "core/debug_log.h"
 #include "model/quiltex.h"
 #include "modelling/complete_line_tool.h"
 #include "modelling/patch_helpers.h"
@@ -175,7 +176,6 @@ StripColumn columnAt(const Insert& record, int k) {
 void walkRecord(ChainWalk& walk, const M_<Insert>& list, int k, int first, int last) {
   const Insert& record = list[unsigned(k)];
   NurbsPatch& patch = *record.patch;
-  patch.unweightPoints();
   addTouchedPatch(walk.touched, &patch, record.ascending);
   const int from = chainWalkEnd(record, record.from, k == first), to = chainWalkEnd(record, record.to, k == last);
   const int step = from <= to ? 1 : -1;
@@ -230,8 +230,18 @@ void appendRange(std::vector<ColumnRef>& out, bool mirror, int from, int to) {
   for (int c = from; step > 0 ? c <= to : c >= to; c += step) out.push_back({mirror, c});
 }
 
-// Strip and mirror strip meet on the mirror plane at their ends: one strip, the mirror strip run
-// backwards into the main one. Otherwise they stay two strips, twins.
+// The main strip absorbs its mirror strip where the two meet on the mirror plane, the mirror strip
+// run backwards: after the main strip's last column when they meet at the chain's end, else before
+// its first. The shared column stands once; the strip is its own mirror image.
+std::vector<ColumnRef> appendMirrorStrip(int k, bool atEnd) {
+  std::vector<ColumnRef> merged;
+  if (!atEnd) appendRange(merged, true, k - 1, 1);
+  appendRange(merged, false, 0, k - 1);
+  if (atEnd) appendRange(merged, true, k - 2, 0);
+  return merged;
+}
+
+// Strip and mirror strip meeting on the mirror plane become one; otherwise they stay two, twins.
 StripLayout layoutOf(ChainStrip& chain) {
   StripLayout layout;
   const int k = chain.count();
@@ -245,21 +255,15 @@ StripLayout layoutOf(ChainStrip& chain) {
   const StripColumn& lastImage = chain.columns[1].back();
   const bool startShared = firstImage.shared && !firstImage.same.mirror && firstImage.same.column == 0;
   const bool endShared = lastImage.shared && !lastImage.same.mirror && lastImage.same.column == k - 1;
-  if (endShared) {
-    appendRange(main, true, k - 2, 0);
-    layout.strips.push_back(main);
-  } else if (startShared) {
-    std::vector<ColumnRef> merged;
-    appendRange(merged, true, k - 1, 1);
-    merged.insert(merged.end(), main.begin(), main.end());
-    layout.strips.push_back(merged);
-  } else {
-    layout.strips.push_back(main);
-    std::vector<ColumnRef> mirror;
-    appendRange(mirror, true, 0, k - 1);
-    layout.strips.push_back(mirror);
-    layout.twins = true;
+  if (startShared || endShared) {
+    layout.strips.push_back(appendMirrorStrip(k, endShared));
+    return layout;
   }
+  layout.strips.push_back(main);
+  std::vector<ColumnRef> mirror;
+  appendRange(mirror, true, 0, k - 1);
+  layout.strips.push_back(mirror);
+  layout.twins = true;
   return layout;
 }
 
@@ -394,6 +398,19 @@ void settleModel(Quiltex& model) {
   model.rebuildCageVertexTable();
 }
 
+// Whether the record's line and range lie inside its patch's net (a stale record is left alone).
+bool recordFitsItsPatch(const Insert& record, int first, int last, int k) {
+  const NurbsPatch* patch = record.patch;
+  if (!patch) return false;
+  const int u = uCount(*patch), v = vCount(*patch);
+  const int n = u * v;
+  if (u < 2 || v < 2 || patch->cpIndex.value.count != n || patch->point.value.count != n || patch->weight.value.count != n)
+    return false;
+  const int lines = record.alongColumn ? u : v, cross = record.alongColumn ? v : u;
+  const int from = chainWalkEnd(record, record.from, k == first), to = chainWalkEnd(record, record.to, k == last);
+  return record.line >= 0 && record.line <= lines - 2 && from >= 0 && to >= 0 && from < cross && to < cross;
+}
+
 int chainEndFrom(const M_<Insert>& list, int i) {
   int e = i;
   while (e + 1 < list.count && list.data[e + 1].active && (list.data[e].joinsNext || cutInsertTool.closedLoop)) ++e;
@@ -435,6 +452,13 @@ void finishStrip(NurbsPatch& strip, int uCount, int vCount) {
 
 int buildChainStrips(Quiltex& model, M_<MirrorPatch>& touched, const StripLists& lists, M_<Insert>& list, int i) {
   const int e = chainEndFrom(list, i);
+  for (int k = i; k <= e; ++k) {
+    if (!recordFitsItsPatch(list[unsigned(k)], i, e, k)) {
+      appendDebugLog("insert line: a record of the chain no longer fits its patch; the chain was left out");
+      return e;
+    }
+  }
+  for (int k = i; k <= e; ++k) list[unsigned(k)].patch->unweightPoints();
   ChainStrip chain;
   chain.mirrored = list[unsigned(i)].patch->mirror.value;
   chain.jointFirst = jointOnFirstRow(list[unsigned(i)]);
@@ -442,6 +466,11 @@ int buildChainStrips(Quiltex& model, M_<MirrorPatch>& touched, const StripLists&
   for (int k = i; k <= e; ++k) walkRecord(walk, list, k, i, e);
   if (chain.count() < 2) return e;  // no span to fill
   const StripLayout layout = layoutOf(chain);
+  for (const std::vector<ColumnRef>& strip : layout.strips)
+    if (strip.size() % 2 == 0) {  // a quadratic strip runs from joint to joint
+      appendDebugLog("insert line: the chain's strip would end between two joints; the chain was left out");
+      return e;
+    }
   BuiltStrips built = buildStrips(model, chain, layout, lists);
   handOverEdges(chain, built, touched);
   for (const Ptr<NurbsPatch>& strip : built.patches) addTouchedPatch(touched, strip.get(), true);
@@ -491,11 +520,17 @@ struct SeamRow {
 
 int buildSeamStrip(Quiltex& model, M_<MirrorPatch>& touched, const StripLists& lists, M_<Insert>& list, int i) {
   const int e = seamChainEnd(list, i);
+  for (int k = i; k <= e; ++k) {
+    if (!recordFitsItsPatch(list[unsigned(k)], i, e, k)) {
+      appendDebugLog("insert line: a record at the mirror seam no longer fits its patch; it was left out");
+      return e;
+    }
+  }
+  for (int k = i; k <= e; ++k) list[unsigned(k)].patch->unweightPoints();
   std::vector<SeamRow> rows;
   for (int k = i; k <= e; ++k) {
     const Insert& record = list[unsigned(k)];
     NurbsPatch& patch = *record.patch;
-    patch.unweightPoints();
     addTouchedPatch(touched, &patch, record.line != 0);
     const int u = uCount(patch), column = seamColumn(record);
     const int inward = column == 0 ? 1 : -1;

@@ -486,4 +486,20 @@ TEST_F(InsertStripsTest, ARecordSnappedAtTheSeamGetsAStripAlongIt) {
   expectSound();
 }
 
+// A chained record whose line no longer lies in its patch leaves its chain without a strip, logged;
+// the model stays sound.
+TEST_F(InsertStripsTest, AChainWithARecordOutsideItsPatchGetsNoStrip) {
+  NurbsPatch& a = addPlaced("a", 5, 5, [](int c, int r) { return Vec3<float>{float(c), float(r), 0}; });
+  NurbsPatch& b = addPlaced("b", 5, 5, [](int c, int r) { return Vec3<float>{float(c), float(r) + 4, 0}; });
+  open();
+  stitchCoincidentPoints();
+  Insert first = record(&a, 1, true, 0, 3);
+  first.joinsNext = true;
+  apply(false, {first, record(&b, 7, true, 0, 3)});
+  model->linkMirrorPartners();
+  EXPECT_TRUE(strips().empty());
+  EXPECT_EQ(model->patches.count, 3) << "only the record that fits its patch was cut";
+  expectSound();
+}
+
 }  // namespace
