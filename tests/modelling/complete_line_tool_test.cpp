@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -333,6 +334,26 @@ class InsertStripsTest : public CompleteLineToolTest {
       EXPECT_TRUE(pieces.count(strip.cpIndex.value[unsigned(2 * u + c)])) << "row 2, column " << c;
     }
   }
+
+  // The way the patch faces at (u, 0.5), turned round for a patch drawn inside out.
+  static Vec3<float> facing(NurbsPatch& patch, float u) {
+    const Vec3<float> o = patch.pointAtUV(u, 0.5f), a = patch.pointAtUV(u + 0.01f, 0.5f), b = patch.pointAtUV(u, 0.51f);
+    const Vec3<float> du{a.x - o.x, a.y - o.y, a.z - o.z}, dv{b.x - o.x, b.y - o.y, b.z - o.z};
+    const float sign = patch.effectiveInsideOut() ? -1.0f : 1.0f;
+    return {sign * (du.y * dv.z - du.z * dv.y), sign * (du.z * dv.x - du.x * dv.z), sign * (du.x * dv.y - du.y * dv.x)};
+  }
+
+  // Near its first column the strip faces as the piece that shares its first point does.
+  void expectFacingAsItsPiece(NurbsPatch& strip) {
+    const int first = strip.cpIndex.value[0u];
+    for (NurbsPatch* patch : model->patches) {
+      if (patch->sync.value || !std::count(patch->cpIndex.value.begin(), patch->cpIndex.value.end(), first)) continue;
+      const Vec3<float> mine = facing(strip, 0.01f), theirs = facing(*patch, 0.5f);
+      EXPECT_GT(mine.x * theirs.x + mine.y * theirs.y + mine.z * theirs.z, 0) << patch->name.text();
+      return;
+    }
+    ADD_FAILURE() << "no piece shares the strip's first point";
+  }
 };
 
 // Each case's chain through the Done of the insert: how many patches, the strips' nets and names,
@@ -420,6 +441,7 @@ TEST_F(InsertStripsTest, AChainGetsStripPatchesBetweenItsCutPieces) {
       EXPECT_EQ(uOf(*found[s]), c.stripColumns[s]);
       EXPECT_EQ(vOf(*found[s]), 3);
       expectBetweenThePieces(*found[s]);
+      expectFacingAsItsPiece(*found[s]);
     }
     std::set<std::string> names;
     for (const NurbsPatch* strip : found) {
