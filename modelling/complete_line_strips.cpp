@@ -302,9 +302,9 @@ void fillStripPoints(ChainStrip& chain, const StripLayout& layout, BuiltStrips& 
           const unsigned i = unsigned(stripRow(chain, role) * uCount(strip) + int(c));
           strip.designPoint.value[i] = chain.at(source).points[role].at;
           if (pass == 1) {
-            const int from = placedIndex(chain, built, source, role);
-            strip.cpIndex.value[i] = built.patches[std::size_t(built.placed[source.mirror][std::size_t(source.column)].strip)]
-                                         ->cpIndex.value[unsigned(from)];
+            const Placement& there = built.placed[source.mirror][std::size_t(source.column)];
+            const NurbsPatch& owner = *built.patches[std::size_t(there.strip)];
+            strip.cpIndex.value[i] = owner.cpIndex.value[unsigned(placedIndex(chain, built, source, role))];
           } else if (column.points[role].cp >= 0) {
             strip.cpIndex.value[i] = column.points[role].cp;
           }
