@@ -411,6 +411,18 @@ bool recordFitsItsPatch(const Insert& record, int first, int last, int k) {
   return record.line >= 0 && record.line <= lines - 2 && from >= 0 && to >= 0 && from < cross && to < cross;
 }
 
+// Records i .. e all fit their patches (else the run is left out, logged), their design points read
+// from the weighted points.
+bool readyToWalk(M_<Insert>& list, int i, int e) {
+  for (int k = i; k <= e; ++k)
+    if (!recordFitsItsPatch(list[unsigned(k)], i, e, k)) {
+      appendDebugLog("insert line: a record of the chain no longer fits its patch; the chain was left out");
+      return false;
+    }
+  for (int k = i; k <= e; ++k) list[unsigned(k)].patch->unweightPoints();
+  return true;
+}
+
 int chainEndFrom(const M_<Insert>& list, int i) {
   int e = i;
   while (e + 1 < list.count && list.data[e + 1].active && (list.data[e].joinsNext || cutInsertTool.closedLoop)) ++e;
@@ -452,13 +464,7 @@ void finishStrip(NurbsPatch& strip, int uCount, int vCount) {
 
 int buildChainStrips(Quiltex& model, M_<MirrorPatch>& touched, const StripLists& lists, M_<Insert>& list, int i) {
   const int e = chainEndFrom(list, i);
-  for (int k = i; k <= e; ++k) {
-    if (!recordFitsItsPatch(list[unsigned(k)], i, e, k)) {
-      appendDebugLog("insert line: a record of the chain no longer fits its patch; the chain was left out");
-      return e;
-    }
-  }
-  for (int k = i; k <= e; ++k) list[unsigned(k)].patch->unweightPoints();
+  if (!readyToWalk(list, i, e)) return e;
   ChainStrip chain;
   chain.mirrored = list[unsigned(i)].patch->mirror.value;
   chain.jointFirst = jointOnFirstRow(list[unsigned(i)]);
@@ -520,13 +526,7 @@ struct SeamRow {
 
 int buildSeamStrip(Quiltex& model, M_<MirrorPatch>& touched, const StripLists& lists, M_<Insert>& list, int i) {
   const int e = seamChainEnd(list, i);
-  for (int k = i; k <= e; ++k) {
-    if (!recordFitsItsPatch(list[unsigned(k)], i, e, k)) {
-      appendDebugLog("insert line: a record at the mirror seam no longer fits its patch; it was left out");
-      return e;
-    }
-  }
-  for (int k = i; k <= e; ++k) list[unsigned(k)].patch->unweightPoints();
+  if (!readyToWalk(list, i, e)) return e;
   std::vector<SeamRow> rows;
   for (int k = i; k <= e; ++k) {
     const Insert& record = list[unsigned(k)];
