@@ -516,11 +516,19 @@ int patchSideColumn(const Insert& record) {
   return high ? 2 : 0;
 }
 
+// A row of the seam strip: the seam point and, where a record meets the one before, that record's
+// end point (the same place), each with its mirror image.
 struct SeamRow {
   Vec3<float> at{};
   int pole = -1;  // the seam point's control point where it closes onto its neighbour
-  PointRef own, image;
+  PointRef own[2], image[2];
 };
+
+void addSeamPoint(SeamRow& row, int slot, NurbsPatch& patch, int s) {
+  row.own[slot] = {&patch, s};
+  row.image[slot] = mirrorImage(patch, s);
+  if (row.image[slot].patch == &patch && row.image[slot].index == s) row.image[slot] = {};
+}
 
 }  // namespace
 
@@ -542,9 +550,12 @@ int buildSeamStrip(Quiltex& model, M_<MirrorPatch>& touched, const StripLists& l
       SeamRow row;
       row.at = patch.designPoint.value[unsigned(s)];
       if (patch.cpIndex.value[unsigned(s)] == patch.cpIndex.value[unsigned(s + inward)]) row.pole = patch.cpIndex.value[unsigned(s)];
-      row.own = {&patch, s};
-      row.image = mirrorImage(patch, s);
-      if (row.image.patch == &patch && row.image.index == s) row.image = {};
+      addSeamPoint(row, 0, patch, s);
+      if (r == from && k > i) {
+        const Insert& previous = list[unsigned(k - 1)];
+        NurbsPatch& before = *previous.patch;
+        addSeamPoint(row, 1, before, roundUpToJoint(previous.to) * uCount(before) + seamColumn(previous));
+      }
       rows.push_back(row);
     }
   }
@@ -568,12 +579,17 @@ int buildSeamStrip(Quiltex& model, M_<MirrorPatch>& touched, const StripLists& l
   for (int g = 0; g < n; ++g) {
     const SeamRow& row = rows[std::size_t(g)];
     if (row.pole >= 0) continue;
-    takeStripPoint(*row.own.patch, row.own.index, *strip, 3 * g + own);
-    listOnce(changed, row.own.patch);
-    if (!row.image.patch) continue;
-    takeStripPoint(*row.image.patch, row.image.index, *strip, 3 * g + other);
-    listOnce(changed, row.image.patch);
-    addTouchedPatch(touched, row.image.patch, true);
+    for (int slot = 0; slot < 2; ++slot) {
+      if (row.own[slot].patch) {
+        takeStripPoint(*row.own[slot].patch, row.own[slot].index, *strip, 3 * g + own);
+        listOnce(changed, row.own[slot].patch);
+      }
+      if (row.image[slot].patch) {
+        takeStripPoint(*row.image[slot].patch, row.image[slot].index, *strip, 3 * g + other);
+        listOnce(changed, row.image[slot].patch);
+        addTouchedPatch(touched, row.image[slot].patch, true);
+      }
+    }
   }
   storeChangedPatches(changed);
   addTouchedPatch(touched, strip.get(), true);

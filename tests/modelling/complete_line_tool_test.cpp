@@ -472,40 +472,63 @@ TEST_F(InsertStripsTest, AChainGetsStripPatchesBetweenItsCutPieces) {
   }
 }
 
-// Snapped at the mirror seam: nothing is cut; a strip three columns wide runs along the seam, the
-// twins' seam points take its two outer columns and all three columns start where the seam was.
+// Snapped at the mirror seam: nothing is cut; a strip three columns wide runs along the seam of the
+// record (and of the records joined to it along the seam), the twins' seam points take its two outer
+// columns and all three columns start where the seam was.
 TEST_F(InsertStripsTest, ARecordSnappedAtTheSeamGetsAStripAlongIt) {
-  NurbsPatch& right = addPlaced("r_p", 5, 5, [](int c, int r) { return Vec3<float>{float(c), float(r), 0}; }, true);
-  NurbsPatch& left = addTwin("l_p", right);
-  open();
-  stitchCoincidentPoints();
-  ASSERT_EQ(right.cpIndex.value[0u], left.cpIndex.value[0u]) << "the seam is shared";
-  cutInsertTool.snappedToCentre = true;
-  apply(false, {record(&right, 0, true, 0, 3, 0)});
-  model->linkMirrorPartners();
-  EXPECT_EQ(model->patches.count, 3);
-  const std::vector<NurbsPatch*> found = strips();
-  ASSERT_EQ(found.size(), 1u);
-  const NurbsPatch& strip = *found[0];
-  ASSERT_EQ(uOf(strip), 3);
-  ASSERT_EQ(vOf(strip), 5);
-  EXPECT_TRUE(strip.mirror.value);
-  EXPECT_EQ(strip.mirrorPartner, nullptr);
-  const std::set<int> pieces = pointsOfThePieces();
-  for (int r = 0; r < 5; ++r) {
-    SCOPED_TRACE(r);
-    const int mine = right.cpIndex.value[unsigned(r * 5)], theirs = left.cpIndex.value[unsigned(r * 5)];
-    const int first = strip.cpIndex.value[unsigned(3 * r)], last = strip.cpIndex.value[unsigned(3 * r + 2)];
-    EXPECT_NE(mine, theirs);
-    EXPECT_TRUE((mine == first && theirs == last) || (mine == last && theirs == first));
-    EXPECT_FALSE(pieces.count(strip.cpIndex.value[unsigned(3 * r + 1)])) << "the middle column is the strip's own";
-    for (int c = 0; c < 3; ++c) {
-      const Vec3<float> p = model->cp.value[unsigned(strip.cpIndex.value[unsigned(3 * r + c)])];
-      EXPECT_NEAR(p.x, 0, 1e-4f) << c;
-      EXPECT_NEAR(p.y, float(r), 1e-4f) << c;
+  for (int pairs : {1, 2}) {
+    SCOPED_TRACE(pairs);
+    model = new Quiltex();
+    cutInsertTool = CompleteLineState{};
+    std::vector<NurbsPatch*> right, left;
+    const char* names[2][2] = {{"r_p", "l_p"}, {"r_q", "l_q"}};
+    for (int k = 0; k < pairs; ++k) {
+      right.push_back(&addPlaced(names[k][0], 5, 5, [=](int c, int r) { return Vec3<float>{float(c), float(r + 4 * k), 0}; }, true));
+      left.push_back(&addTwin(names[k][1], *right.back()));
     }
+    open();
+    stitchCoincidentPoints();
+    ASSERT_EQ(right[0]->cpIndex.value[0u], left[0]->cpIndex.value[0u]) << "the seam is shared";
+    cutInsertTool.snappedToCentre = true;
+    cutInsertTool.mode = 4;
+    for (int k = 0; k < pairs; ++k) {
+      Insert r = record(right[std::size_t(k)], 0, true, 0, 3, 0);
+      r.joinsNext = k + 1 < pairs;
+      cutInsertTool.pending.append(r);
+    }
+    select(*right[0]);
+    completeRowColumnCutInsert();
+    model->linkMirrorPartners();
+    EXPECT_EQ(model->patches.count, 2 * pairs + 1);
+    const std::vector<NurbsPatch*> found = strips();
+    ASSERT_EQ(found.size(), 1u);
+    const NurbsPatch& strip = *found[0];
+    const int rows = 4 * pairs + 1;
+    ASSERT_EQ(uOf(strip), 3);
+    ASSERT_EQ(vOf(strip), rows);
+    EXPECT_TRUE(strip.mirror.value);
+    EXPECT_EQ(strip.mirrorPartner, nullptr);
+    const std::set<int> pieces = pointsOfThePieces();
+    for (int g = 0; g < rows; ++g) {
+      SCOPED_TRACE(g);
+      const int first = strip.cpIndex.value[unsigned(3 * g)], last = strip.cpIndex.value[unsigned(3 * g + 2)];
+      // Every seam point at this place: the row's own, and the joined pair's shared corner.
+      for (int k = 0; k < pairs; ++k) {
+        const int r = g - 4 * k;
+        if (r < 0 || r > 4) continue;
+        const int mine = right[std::size_t(k)]->cpIndex.value[unsigned(r * 5)];
+        const int theirs = left[std::size_t(k)]->cpIndex.value[unsigned(r * 5)];
+        EXPECT_TRUE((mine == first && theirs == last) || (mine == last && theirs == first)) << "pair " << k;
+      }
+      EXPECT_FALSE(pieces.count(strip.cpIndex.value[unsigned(3 * g + 1)])) << "the middle column is the strip's own";
+      for (int c = 0; c < 3; ++c) {
+        const Vec3<float> p = model->cp.value[unsigned(strip.cpIndex.value[unsigned(3 * g + c)])];
+        EXPECT_NEAR(p.x, 0, 1e-4f) << c;
+        EXPECT_NEAR(p.y, float(g), 1e-4f) << c;
+      }
+    }
+    expectSound();
   }
-  expectSound();
 }
 
 // A chained record whose line no longer lies in its patch leaves its chain without a strip, logged;
