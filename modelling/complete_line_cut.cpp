@@ -285,18 +285,14 @@ EdgeWalk edgeWalkOf(const Insert& record) {
   return {};
 }
 
-// The cross index at a walk end: rounded up to the joint, except at a chain end on the odd centre
-// column of a patch that is its own mirror image.
-int walkEnd(const Insert& record, int value, bool chainEnd) {
+}  // namespace
+
+int chainWalkEnd(const Insert& record, int value, bool chainEnd) {
   const NurbsPatch& patch = *record.patch;
   const int centre = uCount(patch) / 2;
-  if (chainEnd && !record.alongColumn && patch.mirror.value && !patch.mirrorPartner && centre % 2 == 1 &&
-      value == centre)
-    return value;
+  if (chainEnd && !record.alongColumn && isOwnMirrorImage(patch) && centre % 2 == 1 && value == centre) return value;
   return roundUpToJoint(value);
 }
-
-}  // namespace
 
 void unstitchCutLines(M_<Insert>& list, Quiltex& model) {
   NurbsPatch* detachedPatch = nullptr;
@@ -310,7 +306,7 @@ void unstitchCutLines(M_<Insert>& list, Quiltex& model) {
     const EdgeWalk walk = edgeWalkOf(record);
     if (!walk.onEdge) continue;
     NurbsPatch& patch = *record.patch;
-    const int from = walkEnd(record, record.from, k == 0), to = walkEnd(record, record.to, k == lastActive);
+    const int from = chainWalkEnd(record, record.from, k == 0), to = chainWalkEnd(record, record.to, k == lastActive);
     const int direction = from <= to ? 1 : -1;
     for (int c = from;; c += direction) {
       const int i = walk.start + c * walk.step;

@@ -174,33 +174,24 @@ EndPoints newLinePoints(const Insert& record, int l, bool atEnd) {
   return {first * u + column, second * u + column};
 }
 
-// The weld of a plainly inserted record to the record before it (and, closing a ring, of the first
-// record to it).
-void weldPlainInsert(M_<Insert>& list, int i, const M_<int>& linesBefore) {
+// The weld of a plainly inserted record to the plainly inserted record before it (and, closing a
+// ring, of the first record to it). Records a strip took are welded by their strip.
+void weldPlainInsert(M_<Insert>& list, int i, const M_<int>& linesBefore, const M_<bool>& plain) {
   const Insert& record = list[unsigned(i)];
   const EndPoints start = newLinePoints(record, linesBefore[unsigned(i)], false);
-  if (i >= 1 && list[unsigned(i - 1)].active) {
+  if (i >= 1 && list[unsigned(i - 1)].active && plain[unsigned(i - 1)]) {
     const Insert& previous = list[unsigned(i - 1)];
     const EndPoints end = newLinePoints(previous, linesBefore[unsigned(i - 1)], true);
     shareControlPoint(start.a, *previous.patch, end.a, *record.patch);
     shareControlPoint(start.b, *previous.patch, end.b, *record.patch);
   }
-  if (i == list.count - 1 && cutInsertTool.ringClosed && i >= 1) {
+  if (i == list.count - 1 && cutInsertTool.ringClosed && i >= 1 && plain[0]) {
     const Insert& first = list[0];
     const EndPoints end = newLinePoints(record, linesBefore[unsigned(i)], true);
     const EndPoints firstStart = newLinePoints(first, linesBefore[0], false);
     shareControlPoint(end.a, *first.patch, firstStart.a, *record.patch);
     shareControlPoint(end.b, *first.patch, firstStart.b, *record.patch);
   }
-}
-
-bool splitsForChain(const M_<Insert>& list, int k) {
-  const Insert& record = list.data[k];
-  return cutInsertTool.closedLoop || record.joinsNext || (k + 1 < list.count && list.data[k + 1].joinsNext);
-}
-
-bool snappedAtSeam(const Insert& record) {
-  return cutInsertTool.snappedToCentre && (record.line == 0 || record.line == uCount(*record.patch) - 2);
 }
 
 }  // namespace
@@ -244,9 +235,8 @@ void insertControlLinePair(Insert record, M_<Insert>& list) {
 bool splitForInserts(Quiltex& model, M_<MirrorPatch>& touched, M_<Insert>& list) {
   bool split = false;
   for (int k = 0; k < list.count; ++k) {
-    const Insert& record = list.data[k];
-    if (snappedAtSeam(record)) return false;
-    if (!record.active || !splitsForChain(list, k)) continue;
+    if (isSnappedAtSeam(list.data[k])) return false;
+    if (!isChainedInsert(list, k)) continue;
     split = cutPatchAtRecord(list, k, model, touched, true) || split;
   }
   relinkAndTessellateTouched(model, touched);
@@ -255,19 +245,34 @@ bool splitForInserts(Quiltex& model, M_<MirrorPatch>& touched, M_<Insert>& list)
   return split;
 }
 
+// Lone records get their two lines in their own patch; chains and records at the mirror seam get
+// strip patches.
 void insertCompleteLines(Quiltex& model, M_<MirrorPatch>& touched, M_<Insert>& list) {
   touched.resize(0);
-  if (!dynamic_cast<NurbsPatch*>(selectedNodeIfAny())) return;
-  // Each record's line before its own insert, for the welds along the chain.
+  auto* selected = dynamic_cast<NurbsPatch*>(selectedNodeIfAny());
+  if (!selected) return;
+  const StripLists lists = stripListsOf(model, *selected);
+  // Each record's line before its own insert, for the welds of plain inserts.
   M_<int> linesBefore;
   linesBefore.resize(list.count);
+  M_<bool> plain;
+  plain.resize(list.count);
   for (int i = 0; i < list.count; ++i) {
     Insert& record = list.data[i];
+    plain.data[i] = false;
     if (!record.active) continue;
+    if (isSnappedAtSeam(record)) {
+      i = buildSeamStrip(model, touched, lists, list, i);
+      continue;
+    }
+    if (isChainedInsert(list, i)) {
+      i = buildChainStrips(model, touched, lists, list, i);
+      continue;
+    }
     linesBefore.data[i] = record.line;
-    const bool atSeam = snappedAtSeam(record);
+    plain.data[i] = true;
     insertControlLinePair(record, list);
-    if (!atSeam) weldPlainInsert(list, i, linesBefore);
+    weldPlainInsert(list, i, linesBefore, plain);
   }
   refreshAfterSceneEditKeepPanels();
   model.linkMirrorPartners();

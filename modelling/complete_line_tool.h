@@ -6,8 +6,10 @@
 // run it.
 
 #include "core/array.h"
+#include "core/ptr.h"
 #include "model/line_plan.h"
 
+class Node;
 class NurbsPatch;
 class Quiltex;
 
@@ -50,6 +52,10 @@ void mirrorInsertsOfPatch(M_<Insert>& list, NurbsPatch& patch);
 void unstitchCutLines(M_<Insert>& list, Quiltex& model);
 // Point i of the patch gets a new shared control point with its position and weight.
 void unstitchControlPoint(int i, NurbsPatch& patch, M_<Vec3<float>>& cp, M_<float>& cw);
+// The cross index at which a walk along a record ends: value rounded up to the joint, except at a
+// chain end on the odd centre column of a patch that is its own mirror image (a row line's from or
+// to there stays on the centre).
+int chainWalkEnd(const Insert& record, int value, bool chainEnd);
 
 // [SECTION] Inserting
 
@@ -62,3 +68,37 @@ void insertCompleteLines(Quiltex& model, M_<MirrorPatch>& touched, M_<Insert>& l
 void insertControlLinePair(Insert record, M_<Insert>& list);
 // After two lines went in at index c of the patch: the list's later lines on it move up by 2.
 void shiftInsertsAfterInsert(M_<Insert>& list, NurbsPatch* patch, bool alongColumn, int c);
+// Whether record k is part of a chain: it goes on into the next record (joinsNext), the record before
+// goes on into it, or the chain closes on itself (closedLoop). Inactive records are in no chain.
+bool isChainedInsert(const M_<Insert>& list, int k);
+// Whether the record lies on a patch edge at the mirror seam while the pick was snapped there: a
+// column line 0 or u count - 2.
+bool isSnappedAtSeam(const Insert& record);
+
+// [SECTION] Insertion strips
+
+// Where the strips go: the build list that holds the selected patch (the model's when it has none
+// of its own), and for mirror strips its twin's list.
+struct StripLists {
+  M_<Ptr<Node>>* list = nullptr;
+  M_<Ptr<Node>>* mirrorList = nullptr;
+};
+StripLists stripListsOf(Quiltex& model, NurbsPatch& selected);
+// The chain from record i on (the records joined to it, all active): its patches, already cut at the
+// joint next to the line, end at a new line of points between the old joint line and the picked
+// line, and one strip patch, three points wide and one column per point along the chain, carries
+// the new lines through all of them: an edge row on the old joint line (sharing its control points
+// with the pieces beyond), the new tangent line and the patches' new edge (shared with them). On
+// mirrored patches a mirror strip is built at once: where it meets the strip on the mirror plane the
+// two become one strip that is its own mirror image, otherwise they are twins named "r_shaft" and
+// "l_shaft". A chain that comes round to its start shares the first column with its last. Returns
+// the index of the chain's last record.
+int buildChainStrips(Quiltex& model, M_<MirrorPatch>& touched, const StripLists& lists, M_<Insert>& list, int i);
+// The seam strip for record i snapped at the mirror seam, and for the records joined to it along the
+// seam: three columns wide, one row per seam point; the patch's seam points take one outer column,
+// their mirror images the other, and all three start where the seam points were. Returns the index
+// of the last record it covered.
+int buildSeamStrip(Quiltex& model, M_<MirrorPatch>& touched, const StripLists& lists, M_<Insert>& list, int i);
+// A strip's net is complete: dim (u, v), every weight 1, quadratic Bezier-spline knots of both
+// counts, the weighted points from the design points, flagged to regenerate.
+void finishStrip(NurbsPatch& strip, int uCount, int vCount);

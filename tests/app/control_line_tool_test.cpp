@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/cursors.h"
 #include "app/editor_commands.h"
 #include "commands/selection_state.h"
@@ -177,6 +179,49 @@ TEST_F(ControlLineTurns, AfterTheFirstPickTheLineTurnsAtTheMouseAndAClickKeepsTh
   done->done.set(true);
   EXPECT_EQ(cutInsertTool.mode, 0);
   EXPECT_EQ(patch->dim.value, (Vec2<float>{7, 7})) << "two columns and two rows went in";
+}
+
+// A second 5 x 5 sheet below the first, sharing its first row with the first sheet's last: the
+// pick follows the line from one sheet into the other, and Done puts one strip patch through both.
+class ControlLineChain : public ControlLineTurns {
+ protected:
+  void SetUp() override {
+    ControlLineTurns::SetUp();
+    NurbsPatch& below = addPatch("below", 5, 5);
+    for (Vec3<float>& p : below.designPoint.value) p.y -= 4;
+    below.weightPoints();
+    prepare();
+    stitchCoincidentPoints();
+    rebuildSceneTreeList();
+    selectSceneTreeRowOf(patch);
+  }
+};
+
+TEST_F(ControlLineChain, DoneOnALineAcrossJoinedSheetsPutsOneStripThroughBoth) {
+  armInsertTool();
+  mouse(WindowEventKind::mouseMove, px(2.5f), py(1));  // the segment from (2, 1) to (3, 1)
+  ASSERT_TRUE(editDragState.previewFound);
+  click(px(2.5f), py(1));
+  ASSERT_EQ(cutInsertTool.pending.count, 2) << "the line runs on into the sheet below";
+  auto* done = dynamic_cast<InsertComplete*>(controlLineCompletionNode(false));
+  ASSERT_NE(done, nullptr);
+  done->done.set(true);
+  EXPECT_EQ(cutInsertTool.mode, 0);
+  model->linkMirrorPartners();
+  ASSERT_EQ(model->patches.count, 5) << "both sheets cut next to the line, and the strip";
+  NurbsPatch* strip = nullptr;
+  for (NurbsPatch* p : model->patches)
+    if (p->sync.value) strip = p;
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->dim.value, (Vec2<float>{9, 3})) << "one column per point along both sheets";
+  // Its edge rows are the pieces' points (the old joint line beyond, the sheets' new edge), its
+  // middle row, the new line, is its own.
+  std::set<int> pieces;
+  for (NurbsPatch* p : model->patches)
+    if (p != strip) pieces.insert(p->cpIndex.value.begin(), p->cpIndex.value.end());
+  for (int row = 0; row < 3; ++row)
+    for (int c = 0; c < 9; ++c)
+      EXPECT_EQ(pieces.count(strip->cpIndex.value[unsigned(row * 9 + c)]), row == 1 ? 0u : 1u) << row << " " << c;
 }
 
 // After the first pick the mouse's side of the picked edge, along the new line, is taken in the

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 
+#include "model/cage_stitching.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "nurbs/knots.h"
@@ -62,6 +66,26 @@ class PatchModel : public ModelFixture {
       makeQuadraticBezierSplineKnots(knots, count);
     else
       makeIntegerClampedKnots(count, knots);
+  }
+
+  // Rounded to a thousandth: points at one place have one key.
+  static std::tuple<long, long, long> placeKey(const Vec3<float>& p) {
+    return {std::lround(p.x * 1000), std::lround(p.y * 1000), std::lround(p.z * 1000)};
+  }
+
+  // After the points are gathered: points at one place share one control point and the whole cage
+  // is stitched from them, as a modelled cage of joined patches is.
+  void stitchCoincidentPoints() {
+    std::map<std::tuple<long, long, long>, int> first;
+    for (NurbsPatch* patch : model->patches)
+      for (int i = 0; i < patch->point.value.count; ++i) {
+        const auto found = first.try_emplace(placeKey(patch->point.value[unsigned(i)]), patch->cpIndex.value[unsigned(i)]);
+        patch->cpIndex.value[unsigned(i)] = found.first->second;
+      }
+    for (NurbsPatch* patch : model->patches) patch->inCage = true;
+    model->rebuildCageVertexTable();
+    stitchWholeCage(*model);
+    model->linkMirrorPartners();
   }
 
   // Registers the builds, gathers their points into cp and cw and places the parts.

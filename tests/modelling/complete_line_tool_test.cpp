@@ -6,7 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "model/cage_block_searches.h"
+#include "nurbs/patch_index_terms.h"
 #include "modelling/mesh_tool_options.h"
 #include "tests/model/insert_record.h"
 #include "tests/modelling/patch_scene.h"
@@ -265,38 +274,276 @@ TEST_F(CompleteLineToolTest, AnInsertOnTheRightHalfOfASelfMirroredPatchGoesInOnT
   expectSound();
 }
 
-// Three patches stacked along v, each crossed by column line 1: the chain's patches are cut at the
-// joint next to the line, the lines go in, and the new points are shared where the records meet.
-TEST_F(CompleteLineToolTest, AChainOverThreePatchesIsWeldedAtItsJoints) {
-  NurbsPatch& a = addPatch("a", 5, 5);
-  NurbsPatch& b = addPatch("b", 5, 5, [](int, int) { return 0.0f; });
-  NurbsPatch& c = addPatch("c", 5, 5);
-  for (Vec3<float>& p : b.designPoint.value) p.y += 4;
-  for (Vec3<float>& p : c.designPoint.value) p.y += 8;
-  b.weightPoints();
-  c.weightPoints();
-  open();
-  Insert first = record(&a, 1, true, 0, 4);
-  first.joinsNext = true;
-  Insert second = record(&b, 1, true, 0, 4);
-  second.joinsNext = true;
-  apply(false, {first, second, record(&c, 1, true, 0, 4)});
-  model->rebuildBuildLists();
-  ASSERT_EQ(model->patches.count, 5) << "the joined records' patches cut at column 2, the last one not";
-  // The patches that took the lines, in chain order, and the joint points they share.
-  M_<NurbsPatch*> lined;
-  for (NurbsPatch* patch : model->patches)
-    if (uOf(*patch) == 5 && patch != &a && patch != &b && patch != &c) lined.append(patch);
-  lined.append(&c);
-  ASSERT_EQ(lined.count, 3);
-  EXPECT_EQ(uOf(c), 7);
-  for (int k = 0; k + 1 < 3; ++k)
-    for (int column : {2, 3}) {
-      const NurbsPatch& lower = *lined.data[k];
-      const NurbsPatch& upper = *lined.data[k + 1];
-      EXPECT_EQ(lower.cpIndex.value[unsigned(4 * 5 + column)], upper.cpIndex.value[unsigned(column)])
-          << k << " " << column;
+// Fixtures whose patches meet along shared edges: points at one place share one control point and
+// the cage is stitched from them, as a modelled cage is.
+class InsertStripsTest : public CompleteLineToolTest {
+ public:  // the case table's set-ups build their fixtures through these
+  using Place = std::function<Vec3<float>(int column, int row)>;
+
+  NurbsPatch& addPlaced(const char* name, int nU, int nV, const Place& at, bool mirror = false) {
+    NurbsPatch& patch = addPatch(name, nU, nV);
+    for (int r = 0; r < nV; ++r)
+      for (int c = 0; c < nU; ++c) patch.designPoint.value[unsigned(r * nU + c)] = at(c, r);
+    patch.weightPoints();
+    patch.mirror.value = mirror;
+    return patch;
+  }
+  // The mirror twin of a patch: the same net with x negated, turned inside out.
+  NurbsPatch& addTwin(const char* name, const NurbsPatch& source) {
+    NurbsPatch& twin = addPlaced(name, uOf(source), vOf(source), [&](int c, int r) {
+      const Vec3<float> p = source.designPoint.value[unsigned(r * uOf(source) + c)];
+      return Vec3<float>{-p.x, p.y, p.z};
+    }, true);
+    twin.insideOut.value = true;
+    return twin;
+  }
+
+  std::vector<NurbsPatch*> strips() {
+    std::vector<NurbsPatch*> found;
+    for (NurbsPatch* patch : model->patches)
+      if (patch->sync.value) found.push_back(patch);
+    return found;
+  }
+
+  // The control points the patches other than the strips use.
+  std::set<int> pointsOfThePieces() {
+    std::set<int> used;
+    for (NurbsPatch* patch : model->patches)
+      if (!patch->sync.value) used.insert(patch->cpIndex.value.begin(), patch->cpIndex.value.end());
+    return used;
+  }
+
+  // No place holds two control points: the strips are stitched to the pieces around them.
+  void expectOnePointPerPlace() {
+    std::map<std::tuple<long, long, long>, int> at;
+    for (NurbsPatch* patch : model->patches)
+      for (int cp : patch->cpIndex.value) {
+        const auto found = at.try_emplace(placeKey(model->cp.value[unsigned(cp)]), cp);
+        EXPECT_EQ(found.first->second, cp) << patch->name.text() << " duplicates a point at a shared place";
+      }
+  }
+
+  // A chain strip lies between the pieces: its outer rows are the pieces' points (the old joint line
+  // beyond, the patches' new edge), its middle row, the new tangent line, is its own.
+  void expectBetweenThePieces(const NurbsPatch& strip) {
+    const std::set<int> pieces = pointsOfThePieces();
+    const int u = uOf(strip);
+    for (int c = 0; c < u; ++c) {
+      EXPECT_TRUE(pieces.count(strip.cpIndex.value[unsigned(c)])) << "row 0, column " << c;
+      EXPECT_FALSE(pieces.count(strip.cpIndex.value[unsigned(u + c)])) << "row 1, column " << c;
+      EXPECT_TRUE(pieces.count(strip.cpIndex.value[unsigned(2 * u + c)])) << "row 2, column " << c;
     }
+  }
+
+  // The way the patch faces at (u, 0.5), turned round for a patch drawn inside out.
+  static Vec3<float> facing(NurbsPatch& patch, float u) {
+    const Vec3<float> o = patch.pointAtUV(u, 0.5f), a = patch.pointAtUV(u + 0.01f, 0.5f), b = patch.pointAtUV(u, 0.51f);
+    const Vec3<float> du{a.x - o.x, a.y - o.y, a.z - o.z}, dv{b.x - o.x, b.y - o.y, b.z - o.z};
+    const float sign = patch.effectiveInsideOut() ? -1.0f : 1.0f;
+    return {sign * (du.y * dv.z - du.z * dv.y), sign * (du.z * dv.x - du.x * dv.z), sign * (du.x * dv.y - du.y * dv.x)};
+  }
+
+  // Near its first column the strip faces as the piece that shares its first point does.
+  void expectFacingAsItsPiece(NurbsPatch& strip) {
+    const int first = strip.cpIndex.value[0u];
+    for (NurbsPatch* patch : model->patches) {
+      if (patch->sync.value || !std::count(patch->cpIndex.value.begin(), patch->cpIndex.value.end(), first)) continue;
+      const Vec3<float> mine = facing(strip, 0.01f), theirs = facing(*patch, 0.5f);
+      EXPECT_GT(mine.x * theirs.x + mine.y * theirs.y + mine.z * theirs.z, 0) << patch->name.text();
+      return;
+    }
+    ADD_FAILURE() << "no piece shares the strip's first point";
+  }
+};
+
+// Each case's chain through the Done of the insert: how many patches, the strips' nets and names,
+// strips welded to the pieces on both sides, one control point per place, a sound model.
+TEST_F(InsertStripsTest, AChainGetsStripPatchesBetweenItsCutPieces) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<Insert>(InsertStripsTest&)> setUp;
+    int patches;
+    std::vector<int> stripColumns;
+    bool closes;  // the strip's last column is its first
+    std::set<std::string> names = {""};
+    bool mirrored = false;  // the strips are mirrored (a twin pair, or one strip its own mirror image)
+  };
+  const auto stacked = [](float x0, float y0) {
+    return [=](int c, int r) { return Vec3<float>{x0 + float(c), y0 + float(r), 0}; };
+  };
+  const Case cases[] = {
+      {"three plain patches stacked",
+       [&](InsertStripsTest& t) {
+         NurbsPatch& a = t.addPlaced("a", 5, 5, stacked(0, 0));
+         NurbsPatch& b = t.addPlaced("b", 5, 5, stacked(0, 4));
+         NurbsPatch& c = t.addPlaced("c", 5, 5, stacked(0, 8));
+         Insert first = record(&a, 1, true, 0, 3), second = record(&b, 1, true, 0, 3);
+         first.joinsNext = second.joinsNext = true;
+         return std::vector<Insert>{first, second, record(&c, 1, true, 0, 3)};
+       },
+       7, {13}, false},
+      {"a ring of four patches closing on itself",
+       [](InsertStripsTest& t) {
+         const Vec3<float> corners[5] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}};
+         std::vector<Insert> chain;
+         for (int k = 0; k < 4; ++k) {
+           const Vec3<float> a = corners[k], b = corners[k + 1];
+           NurbsPatch& side = t.addPlaced(k % 2 ? "odd" : "even", 5, 5, [=](int c, int r) {
+             const float f = float(r) / 4;
+             return Vec3<float>{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y), float(c)};
+           });
+           Insert r = record(&side, 1, true, 0, 3);
+           r.joinsNext = k < 3;
+           chain.push_back(r);
+         }
+         cutInsertTool.closedLoop = true;
+         return chain;
+       },
+       9, {17}, true},
+      {"twin patches stacked: a strip and its mirror twin",
+       [&](InsertStripsTest& t) {
+         NurbsPatch& a = t.addPlaced("r_a", 5, 5, stacked(1, 0), true);
+         NurbsPatch& b = t.addPlaced("r_b", 5, 5, stacked(1, 4), true);
+         t.addTwin("l_a", a);
+         t.addTwin("l_b", b);
+         Insert first = record(&a, 1, true, 0, 3);
+         first.joinsNext = true;
+         return std::vector<Insert>{first, record(&b, 1, true, 0, 3)};
+       },
+       10, {9, 9}, false, {"r_shaft", "l_shaft"}, true},
+      {"from the centre of a patch that is its own mirror image into a twin",
+       [&](InsertStripsTest& t) {
+         NurbsPatch& centre = t.addPlaced("front", 7, 5, stacked(-3, 0), true);
+         NurbsPatch& side = t.addPlaced("r_side", 5, 5, stacked(3, 0), true);
+         t.addTwin("l_side", side);
+         Insert first = record(&centre, 1, false, 3, 5);
+         first.joinsNext = true;
+         return std::vector<Insert>{first, record(&side, 1, false, 0, 3)};
+       },
+       7, {15}, false, {""}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model = new Quiltex();
+    cutInsertTool = CompleteLineState{};
+    const std::vector<Insert> chain = c.setUp(*this);
+    open();
+    stitchCoincidentPoints();
+    cutInsertTool.mode = 4;
+    for (const Insert& r : chain) cutInsertTool.pending.append(r);
+    select(*chain[0].patch);
+    completeRowColumnCutInsert();
+    model->linkMirrorPartners();
+    EXPECT_EQ(model->patches.count, c.patches);
+    const std::vector<NurbsPatch*> found = strips();
+    ASSERT_EQ(found.size(), c.stripColumns.size());
+    for (std::size_t s = 0; s < found.size(); ++s) {
+      EXPECT_EQ(uOf(*found[s]), c.stripColumns[s]);
+      EXPECT_EQ(vOf(*found[s]), 3);
+      expectBetweenThePieces(*found[s]);
+      expectFacingAsItsPiece(*found[s]);
+    }
+    std::set<std::string> names;
+    for (const NurbsPatch* strip : found) {
+      names.insert(strip->name.text());
+      EXPECT_EQ(strip->mirror.value, c.mirrored) << strip->name.text();
+    }
+    EXPECT_EQ(names, c.names);
+    if (found.size() == 2) {
+      ASSERT_EQ(found[0]->mirrorPartner, found[1]);
+      for (int i = 0; i < found[0]->point.value.count; ++i) {
+        EXPECT_NEAR(found[1]->point.value[unsigned(i)].x, -found[0]->point.value[unsigned(i)].x, 1e-4f) << i;
+        EXPECT_NEAR(found[1]->point.value[unsigned(i)].y, found[0]->point.value[unsigned(i)].y, 1e-4f) << i;
+      }
+    } else if (c.mirrored) {
+      EXPECT_EQ(found[0]->mirrorPartner, nullptr);
+      const int u = uOf(*found[0]);
+      for (int i = 0; i < found[0]->point.value.count; ++i)
+        EXPECT_NEAR(found[0]->point.value[unsigned(mirroredInRow(i, u))].x, -found[0]->point.value[unsigned(i)].x, 1e-4f)
+            << "the strip is its own mirror image, " << i;
+    }
+    const NurbsPatch& strip = *found[0];
+    const int u = uOf(strip);
+    for (int row = 0; row < 3; ++row)
+      EXPECT_EQ(strip.cpIndex.value[unsigned(row * u)] == strip.cpIndex.value[unsigned(row * u + u - 1)], c.closes)
+          << "row " << row;
+    expectOnePointPerPlace();
+    expectSound();
+  }
+}
+
+// Snapped at the mirror seam: nothing is cut; a strip three columns wide runs along the seam of the
+// record (and of the records joined to it along the seam), the twins' seam points take its two outer
+// columns and all three columns start where the seam was.
+TEST_F(InsertStripsTest, ARecordSnappedAtTheSeamGetsAStripAlongIt) {
+  for (int pairs : {1, 2}) {
+    SCOPED_TRACE(pairs);
+    model = new Quiltex();
+    cutInsertTool = CompleteLineState{};
+    std::vector<NurbsPatch*> right, left;
+    const char* names[2][2] = {{"r_p", "l_p"}, {"r_q", "l_q"}};
+    for (int k = 0; k < pairs; ++k) {
+      right.push_back(&addPlaced(names[k][0], 5, 5, [=](int c, int r) { return Vec3<float>{float(c), float(r + 4 * k), 0}; }, true));
+      left.push_back(&addTwin(names[k][1], *right.back()));
+    }
+    open();
+    stitchCoincidentPoints();
+    ASSERT_EQ(right[0]->cpIndex.value[0u], left[0]->cpIndex.value[0u]) << "the seam is shared";
+    cutInsertTool.snappedToCentre = true;
+    cutInsertTool.mode = 4;
+    for (int k = 0; k < pairs; ++k) {
+      Insert r = record(right[std::size_t(k)], 0, true, 0, 3, 0);
+      r.joinsNext = k + 1 < pairs;
+      cutInsertTool.pending.append(r);
+    }
+    select(*right[0]);
+    completeRowColumnCutInsert();
+    model->linkMirrorPartners();
+    EXPECT_EQ(model->patches.count, 2 * pairs + 1);
+    const std::vector<NurbsPatch*> found = strips();
+    ASSERT_EQ(found.size(), 1u);
+    const NurbsPatch& strip = *found[0];
+    const int rows = 4 * pairs + 1;
+    ASSERT_EQ(uOf(strip), 3);
+    ASSERT_EQ(vOf(strip), rows);
+    EXPECT_TRUE(strip.mirror.value);
+    EXPECT_EQ(strip.mirrorPartner, nullptr);
+    const std::set<int> pieces = pointsOfThePieces();
+    for (int g = 0; g < rows; ++g) {
+      SCOPED_TRACE(g);
+      const int first = strip.cpIndex.value[unsigned(3 * g)], last = strip.cpIndex.value[unsigned(3 * g + 2)];
+      // Every seam point at this place: the row's own, and the joined pair's shared corner.
+      for (int k = 0; k < pairs; ++k) {
+        const int r = g - 4 * k;
+        if (r < 0 || r > 4) continue;
+        const int mine = right[std::size_t(k)]->cpIndex.value[unsigned(r * 5)];
+        const int theirs = left[std::size_t(k)]->cpIndex.value[unsigned(r * 5)];
+        EXPECT_TRUE((mine == first && theirs == last) || (mine == last && theirs == first)) << "pair " << k;
+      }
+      EXPECT_FALSE(pieces.count(strip.cpIndex.value[unsigned(3 * g + 1)])) << "the middle column is the strip's own";
+      for (int c = 0; c < 3; ++c) {
+        const Vec3<float> p = model->cp.value[unsigned(strip.cpIndex.value[unsigned(3 * g + c)])];
+        EXPECT_NEAR(p.x, 0, 1e-4f) << c;
+        EXPECT_NEAR(p.y, float(g), 1e-4f) << c;
+      }
+    }
+    expectSound();
+  }
+}
+
+// A chained record whose line no longer lies in its patch leaves its chain without a strip, logged;
+// the model stays sound.
+TEST_F(InsertStripsTest, AChainWithARecordOutsideItsPatchGetsNoStrip) {
+  NurbsPatch& a = addPlaced("a", 5, 5, [](int c, int r) { return Vec3<float>{float(c), float(r), 0}; });
+  NurbsPatch& b = addPlaced("b", 5, 5, [](int c, int r) { return Vec3<float>{float(c), float(r) + 4, 0}; });
+  open();
+  stitchCoincidentPoints();
+  Insert first = record(&a, 1, true, 0, 3);
+  first.joinsNext = true;
+  apply(false, {first, record(&b, 7, true, 0, 3)});
+  model->linkMirrorPartners();
+  EXPECT_TRUE(strips().empty());
+  EXPECT_EQ(model->patches.count, 3) << "only the record that fits its patch was cut";
   expectSound();
 }
 
