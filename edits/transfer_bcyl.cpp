@@ -79,6 +79,35 @@ bool holdsByRule(const S_Triangle& triangle, const Art& holder) {
 
 }  // namespace
 
+void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
+  const M_<Vec3<float>>& points = from.coord.value;
+  M_<int>& selected = vertex.value;
+  heights_.resize(size_t(points.count));
+  selected.resize(0);
+  // A point's height comes first: most points of a tall part lie above or below the cylinder and
+  // need no other coordinate. Each coordinate is the frame's transform of the point, term by term.
+  const float* e = frame.m;
+  const float top = height.value, r = radius.value;
+  for (int j = 0; j < points.count; ++j) {
+    const Vec3<float>& q = points.data[j];
+    const float y = q.x * e[1] + q.y * e[5] + q.z * e[9] + e[13];
+    if (!(y >= 0 && y <= top)) continue;
+    const float x = q.x * e[0] + q.y * e[4] + q.z * e[8] + e[12];
+    const float z = q.x * e[2] + q.y * e[6] + q.z * e[10] + e[14];
+    if (!insideCylinder({x, y, z}, r, top)) continue;
+    heights_[size_t(j)] = y;
+    selected.append(j);
+  }
+  // By height, equal heights in index order: the order that swapping adjacent entries whose
+  // later one stands lower ends in, in n log n.
+  // Points stored bottom to top (the usual scan order) are found in order and not sorted again.
+  const auto lower = [&](int a, int b) {
+    return heights_[size_t(a)] < heights_[size_t(b)] || (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
+  };
+  if (indexPosition.value && !std::is_sorted(selected.begin(), selected.end(), lower))
+    std::sort(selected.begin(), selected.end(), lower);
+}
+
 void TransferBCyl::doBuild() {
   Art* from = asPart(source.value.get());
   Art* to = asPart(dest.value.get());
@@ -91,25 +120,7 @@ void TransferBCyl::doBuild() {
   if (!in.value) checkStoredSelection(selected, from->vertexCount());
 
   const Matrix frame = cylinderFrame(location.value, orientation.value);
-  if (in.value) {
-    const M_<Vec3<float>>& points = from->coord.value;
-    heights_.resize(size_t(points.count));
-    selected.resize(0);
-    for (int j = 0; j < points.count; ++j) {
-      Vec3<float> p;
-      Matrix::transformPoint(p, frame, points.data[j].x, points.data[j].y, points.data[j].z);
-      heights_[size_t(j)] = p.y;
-      if (insideCylinder(p, radius.value, height.value)) selected.append(j);
-    }
-    // By height, equal heights in index order: the order that swapping adjacent entries whose
-    // later one stands lower ends in, in n log n.
-    // Points stored bottom to top (the usual scan order) are found in order and not sorted again.
-    const auto lower = [&](int a, int b) {
-      return heights_[size_t(a)] < heights_[size_t(b)] || (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
-    };
-    if (indexPosition.value && !std::is_sorted(selected.begin(), selected.end(), lower))
-      std::sort(selected.begin(), selected.end(), lower);
-  }
+  if (in.value) selectInside(*from, frame);
 
   if (group.value >= 0) {
     M_<int>& counts = to->coordGroup.value;
@@ -193,24 +204,28 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
     points.data[kept++] = points.data[v];
   }
   points.resize(kept);
-  // Each user's corners on the source are renumbered; a triangle that gained a corner of the
-  // destination and no longer belongs to its holder goes to its first owner (after the walk, so that no
-  // triangle is renumbered twice).
+  // Each user's corners on the source are renumbered in one pass that also closes the list's gaps; a
+  // triangle that gained a corner of the destination and no longer belongs to its holder goes to its
+  // first owner. One bound for the destination, whose list no walk reads, goes there at once; the
+  // others wait until every list is walked, so that no triangle is renumbered twice.
   M_<S_Triangle>& leaving = leaving_;
   std::vector<Art*>& homes = leavingHomes_;
   leaving.resize(0);
   homes.clear();
-  const int vertices = int(newIndex.size());
+  const bool destinationWalked = std::find(from.userParts.begin(), from.userParts.end(), &to) != from.userParts.end();
+  bool anyLeft = false;
+  const unsigned vertices = unsigned(newIndex.size());
+  const int* table = newIndex.data();
   for (int u = from.userParts.count - 1; u >= 0; --u) {
     Art& user = *from.userParts.data[u];
     M_<S_Triangle>& list = user.triangles;
     int stays = 0;
     for (int t = 0; t < list.count; ++t) {
-      S_Triangle& triangle = list.data[t];
+      S_Triangle triangle = list.data[t];
       bool gained = false;
       for (S_Corner& corner : triangle.corners) {
-        if (corner.owner != &from || unsigned(corner.vertex) >= unsigned(vertices)) continue;
-        const int target = newIndex[size_t(corner.vertex)];
+        if (corner.owner != &from || unsigned(corner.vertex) >= vertices) continue;
+        const int target = table[corner.vertex];
         if (target >= 0) {
           corner.vertex = target;
         } else {
@@ -219,27 +234,29 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
           gained = true;
         }
       }
-      if (gained && wholly(triangle, to)) {
-        if (&user != &to) {
-          leaving.append(triangle);
-          homes.push_back(&to);
-          continue;
+      if (gained) {
+        const bool whole = wholly(triangle, to);
+        Art* home = &to;
+        if (!whole) {
+          home = &firstOwner(triangle);
+          for (const S_Corner& corner : triangle.corners) addUser(*corner.owner, *home);
         }
-      } else if (gained) {
-        Art& home = firstOwner(triangle);
-        for (const S_Corner& corner : triangle.corners) addUser(*corner.owner, home);
-        if (!holdsByRule(triangle, user)) {
-          leaving.append(triangle);
-          homes.push_back(&home);
+        if (whole ? &user != &to : !holdsByRule(triangle, user)) {
+          anyLeft = true;
+          if (home == &to && !destinationWalked) {
+            to.triangles.append(triangle);
+          } else {
+            leaving.append(triangle);
+            homes.push_back(home);
+          }
           continue;
         }
       }
-      if (stays != t) list.data[stays] = triangle;
-      ++stays;
+      list.data[stays++] = triangle;
     }
     list.resize(stays);
   }
-  if (leaving.count > 0) addUser(to, to);
+  if (anyLeft) addUser(to, to);
   moveLeaving(to);
 }
 

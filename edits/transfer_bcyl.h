@@ -40,6 +40,8 @@ class TransferBCyl : public NodeClass<TransferBCyl, Build, NodeTypeId::TransferB
   // The listed source vertices move to the end of the destination (append) or to its start (insert);
   // then the source keeps the others, renumbered.
   void appendSelected(Art& from, Art& to, const M_<int>& selected);
+  // The source's vertices inside the cylinder into vertex, by height when indexPosition is TRUE.
+  void selectInside(const Art& from, const Matrix& frame);
   void insertSelected(Art& from, Art& to, const M_<int>& selected);
   void compactSource(Art& from, Art& to, int moved);
   void moveLeaving(Art& to);
