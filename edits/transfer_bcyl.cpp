@@ -62,11 +62,6 @@ void checkStoredSelection(M_<int>& list, int sourceVertices) {
   }
 }
 
-bool wholly(const S_Triangle& triangle, const Art& owner) {
-  return triangle.corners[0].owner == &owner && triangle.corners[1].owner == &owner &&
-         triangle.corners[2].owner == &owner;
-}
-
 // The holder may keep the triangle: no corner owner comes before it and it owns a corner.
 bool holdsByRule(const S_Triangle& triangle, const Art& holder) {
   bool ownsOne = false;
@@ -75,6 +70,18 @@ bool holdsByRule(const S_Triangle& triangle, const Art& holder) {
     ownsOne = ownsOne || corner.owner == &holder;
   }
   return ownsOne;
+}
+
+void storeCorners(S_Triangle& slot, const S_Corner& c0, const S_Corner& c1, const S_Corner& c2) {
+  slot.corners[0].owner = c0.owner;
+  slot.corners[0].vertex = c0.vertex;
+  slot.corners[0].effectIndex = c0.effectIndex;
+  slot.corners[1].owner = c1.owner;
+  slot.corners[1].vertex = c1.vertex;
+  slot.corners[1].effectIndex = c1.effectIndex;
+  slot.corners[2].owner = c2.owner;
+  slot.corners[2].vertex = c2.vertex;
+  slot.corners[2].effectIndex = c2.effectIndex;
 }
 
 }  // namespace
@@ -216,26 +223,36 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
   bool anyLeft = false;
   const unsigned vertices = unsigned(newIndex.size());
   const int* table = newIndex.data();
+  // A corner on the source takes its vertex's new index, or the destination and its index there.
+  const auto renumber = [&](S_Corner& corner) {
+    if (corner.owner != &from || unsigned(corner.vertex) >= vertices) return false;
+    const int target = table[corner.vertex];
+    if (target >= 0) {
+      corner.vertex = target;
+      return false;
+    }
+    corner.owner = &to;
+    corner.vertex = ~target;
+    return true;
+  };
   for (int u = from.userParts.count - 1; u >= 0; --u) {
     Art& user = *from.userParts.data[u];
     M_<S_Triangle>& list = user.triangles;
     int stays = 0;
     for (int t = 0; t < list.count; ++t) {
-      S_Triangle triangle = list.data[t];
-      bool gained = false;
-      for (S_Corner& corner : triangle.corners) {
-        if (corner.owner != &from || unsigned(corner.vertex) >= vertices) continue;
-        const int target = table[corner.vertex];
-        if (target >= 0) {
-          corner.vertex = target;
-        } else {
-          corner.owner = &to;
-          corner.vertex = ~target;
-          gained = true;
-        }
-      }
+      // The corners are renumbered in locals and stored field by field: no wide read of a slot just
+      // written in parts.
+      S_Corner c0 = list.data[t].corners[0], c1 = list.data[t].corners[1], c2 = list.data[t].corners[2];
+      const bool gained = renumber(c0) | renumber(c1) | renumber(c2);
       if (gained) {
-        const bool whole = wholly(triangle, to);
+        const bool whole = c0.owner == &to && c1.owner == &to && c2.owner == &to;
+        if (whole && &user != &to && !destinationWalked) {
+          anyLeft = true;
+          const int slot = to.triangles.appendDefault();
+          storeCorners(to.triangles.data[slot], c0, c1, c2);
+          continue;
+        }
+        const S_Triangle triangle{{c0, c1, c2}};
         Art* home = &to;
         if (!whole) {
           home = &firstOwner(triangle);
@@ -252,7 +269,7 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
           continue;
         }
       }
-      list.data[stays++] = triangle;
+      storeCorners(list.data[stays++], c0, c1, c2);
     }
     list.resize(stays);
   }
