@@ -72,6 +72,57 @@ bool holdsByRule(const S_Triangle& triangle, const Art& holder) {
   return ownsOne;
 }
 
+// The source's renumbering table: a kept vertex's new index, or ~ the destination index of a moved one.
+struct Renumbering {
+  const Art* source;
+  const int* newIndex;
+  unsigned vertices;
+
+  // The new indices of a triangle's three corners when all three are the source's; false otherwise.
+  bool corners(const S_Triangle& triangle, int& n0, int& n1, int& n2) const {
+    const S_Corner* c = triangle.corners;
+    if (c[0].owner != source || c[1].owner != source || c[2].owner != source) return false;
+    const unsigned v0 = unsigned(c[0].vertex), v1 = unsigned(c[1].vertex), v2 = unsigned(c[2].vertex);
+    if (v0 >= vertices || v1 >= vertices || v2 >= vertices) return false;
+    n0 = newIndex[v0];
+    n1 = newIndex[v1];
+    n2 = newIndex[v2];
+    return true;
+  }
+};
+
+// From triangle t on, the source's triangles that keep all three vertices move down to stays with their
+// new indices; the first other triangle's index is returned.
+int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, const Renumbering& renumbering) {
+  for (; t < list.count; ++t) {
+    int n0, n1, n2;
+    if (!renumbering.corners(list.data[t], n0, n1, n2) || (n0 | n1 | n2) < 0) break;
+    S_Triangle& slot = list.data[stays++];
+    slot = list.data[t];
+    slot.corners[0].vertex = n0;
+    slot.corners[1].vertex = n1;
+    slot.corners[2].vertex = n2;
+  }
+  return t;
+}
+
+// From triangle t on, the source's triangles that lose all three vertices go to the end of the
+// destination's list, renumbered; the first other triangle's index is returned.
+int moveWhole(const M_<S_Triangle>& list, int t, Art& destination, const Renumbering& renumbering) {
+  M_<S_Triangle>& into = destination.triangles;
+  for (; t < list.count; ++t) {
+    int n0, n1, n2;
+    if (!renumbering.corners(list.data[t], n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
+    into.append(list.data[t]);
+    S_Corner* c = into.data[into.count - 1].corners;
+    c[0].owner = c[1].owner = c[2].owner = &destination;
+    c[0].vertex = ~n0;
+    c[1].vertex = ~n1;
+    c[2].vertex = ~n2;
+  }
+  return t;
+}
+
 void storeCorners(S_Triangle& slot, const S_Corner& c0, const S_Corner& c1, const S_Corner& c2) {
   slot.corners[0].owner = c0.owner;
   slot.corners[0].vertex = c0.vertex;
@@ -92,15 +143,19 @@ void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
   heights_.resize(size_t(points.count));
   selected.resize(0);
   // A point's height comes first: most points of a tall part lie above or below the cylinder and
-  // need no other coordinate. Each coordinate is the frame's transform of the point, term by term.
+  // need no other coordinate. Each coordinate is the frame's transform of the point, term by term;
+  // the frame's entries are held in locals, as the stores of the loop could otherwise reach them.
   const float* e = frame.m;
+  const float x0 = e[0], x1 = e[4], x2 = e[8], x3 = e[12];
+  const float y0 = e[1], y1 = e[5], y2 = e[9], y3 = e[13];
+  const float z0 = e[2], z1 = e[6], z2 = e[10], z3 = e[14];
   const float top = height.value, r = radius.value;
-  for (int j = 0; j < points.count; ++j) {
-    const Vec3<float>& q = points.data[j];
-    const float y = q.x * e[1] + q.y * e[5] + q.z * e[9] + e[13];
+  const Vec3<float>* q = points.data;
+  for (int j = 0, n = points.count; j < n; ++j) {
+    const float y = q[j].x * y0 + q[j].y * y1 + q[j].z * y2 + y3;
     if (!(y >= 0 && y <= top)) continue;
-    const float x = q.x * e[0] + q.y * e[4] + q.z * e[8] + e[12];
-    const float z = q.x * e[2] + q.y * e[6] + q.z * e[10] + e[14];
+    const float x = q[j].x * x0 + q[j].y * x1 + q[j].z * x2 + x3;
+    const float z = q[j].x * z0 + q[j].y * z1 + q[j].z * z2 + z3;
     if (!insideCylinder({x, y, z}, r, top)) continue;
     heights_[size_t(j)] = y;
     selected.append(j);
@@ -223,6 +278,7 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
   bool anyLeft = false;
   const unsigned vertices = unsigned(newIndex.size());
   const int* table = newIndex.data();
+  const Renumbering renumbering{&from, table, vertices};
   // A corner on the source takes its vertex's new index, or the destination and its index there.
   const auto renumber = [&](S_Corner& corner) {
     if (corner.owner != &from || unsigned(corner.vertex) >= vertices) return false;
@@ -240,6 +296,16 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
     M_<S_Triangle>& list = user.triangles;
     int stays = 0;
     for (int t = 0; t < list.count; ++t) {
+      // Runs of the source's own triangles keeping or losing all three vertices take the short ways.
+      for (int runStart = -1; runStart != t;) {
+        runStart = t;
+        t = keepRenumbered(list, t, stays, renumbering);
+        if (destinationWalked) continue;
+        const int end = moveWhole(list, t, to, renumbering);
+        anyLeft = anyLeft || end != t;
+        t = end;
+      }
+      if (t == list.count) break;
       // The corners are renumbered in locals and stored field by field: no wide read of a slot just
       // written in parts.
       S_Corner c0 = list.data[t].corners[0], c1 = list.data[t].corners[1], c2 = list.data[t].corners[2];
