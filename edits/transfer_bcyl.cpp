@@ -3,6 +3,8 @@
 
 #include "edits/transfer_bcyl.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +73,40 @@ bool holdsByRule(const S_Triangle& triangle, const Art& holder) {
   }
   return ownsOne;
 }
+
+// Four consecutive points as their x, y and z columns.
+struct FourPoints {
+  __m128 x, y, z;
+  explicit FourPoints(const float* p) {
+    static_assert(sizeof(Vec3<float>) == 3 * sizeof(float));
+    const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
+    // a = x0 y0 z0 x1, b = y1 z1 x2 y2, c = z2 x3 y3 z3.
+    x = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+    y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)),
+                       _MM_SHUFFLE(2, 0, 2, 0));
+    z = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)), c, _MM_SHUFFLE(3, 0, 2, 0));
+  }
+};
+
+// One coordinate of a matrix's transform, x m0 + y m1 + z m2 + m3 added in that order, for one point
+// or four (the same sums, so the same values).
+struct FrameRow {
+  float m0, m1, m2, m3;
+  float apply(const Vec3<float>& p) const { return p.x * m0 + p.y * m1 + p.z * m2 + m3; }
+  __m128 apply(const FourPoints& p) const {
+    const __m128 sum = _mm_add_ps(_mm_mul_ps(p.x, _mm_set1_ps(m0)), _mm_mul_ps(p.y, _mm_set1_ps(m1)));
+    return _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(p.z, _mm_set1_ps(m2))), _mm_set1_ps(m3));
+  }
+};
+
+// The three rows of a point transform (Matrix::transformPoint's sums).
+struct FrameRows {
+  FrameRow x, y, z;
+  explicit FrameRows(const Matrix& frame)
+      : x{frame.m[0], frame.m[4], frame.m[8], frame.m[12]},
+        y{frame.m[1], frame.m[5], frame.m[9], frame.m[13]},
+        z{frame.m[2], frame.m[6], frame.m[10], frame.m[14]} {}
+};
 
 // The source's renumbering table: a kept vertex's new index, or ~ the destination index of a moved one.
 struct Renumbering {
@@ -143,22 +179,33 @@ void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
   heights_.resize(size_t(points.count));
   selected.resize(0);
   // A point's height comes first: most points of a tall part lie above or below the cylinder and
-  // need no other coordinate. Each coordinate is the frame's transform of the point, term by term;
-  // the frame's entries are held in locals, as the stores of the loop could otherwise reach them.
-  const float* e = frame.m;
-  const float x0 = e[0], x1 = e[4], x2 = e[8], x3 = e[12];
-  const float y0 = e[1], y1 = e[5], y2 = e[9], y3 = e[13];
-  const float z0 = e[2], z1 = e[6], z2 = e[10], z3 = e[14];
+  // need no other coordinate. Four points at a time: the heights of a group that misses the
+  // cylinder's height range end its work.
+  const FrameRows rows(frame);
   const float top = height.value, r = radius.value;
   const Vec3<float>* q = points.data;
-  for (int j = 0, n = points.count; j < n; ++j) {
-    const float y = q[j].x * y0 + q[j].y * y1 + q[j].z * y2 + y3;
-    if (!(y >= 0 && y <= top)) continue;
-    const float x = q[j].x * x0 + q[j].y * x1 + q[j].z * x2 + x3;
-    const float z = q[j].x * z0 + q[j].y * z1 + q[j].z * z2 + z3;
-    if (!insideCylinder({x, y, z}, r, top)) continue;
+  const auto test = [&](int j, float x, float y, float z) {
+    if (!insideCylinder({x, y, z}, r, top)) return;
     heights_[size_t(j)] = y;
     selected.append(j);
+  };
+  const __m128 zero = _mm_setzero_ps(), ceiling = _mm_set1_ps(top);
+  int j = 0;
+  for (const int n = points.count; j + 4 <= n; j += 4) {
+    FourPoints four(&q[j].x);
+    const __m128 y = rows.y.apply(four);
+    const int in = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(y, zero), _mm_cmple_ps(y, ceiling)));
+    if (in == 0) continue;
+    alignas(16) float xs[4], ys[4], zs[4];
+    _mm_store_ps(xs, rows.x.apply(four));
+    _mm_store_ps(ys, y);
+    _mm_store_ps(zs, rows.z.apply(four));
+    for (int k = 0; k < 4; ++k)
+      if (in >> k & 1) test(j + k, xs[k], ys[k], zs[k]);
+  }
+  for (; j < points.count; ++j) {
+    const float y = rows.y.apply(q[j]);
+    if (y >= 0 && y <= top) test(j, rows.x.apply(q[j]), y, rows.z.apply(q[j]));
   }
   // By height, equal heights in index order: the order that swapping adjacent entries whose
   // later one stands lower ends in, in n log n.
