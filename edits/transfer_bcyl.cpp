@@ -108,6 +108,19 @@ struct FrameRows {
         z{frame.m[2], frame.m[6], frame.m[10], frame.m[14]} {}
 };
 
+// insideCylinder's tests for four points, as lane masks.
+struct FourInCylinder {
+  __m128 radius, minusRadius, zero = _mm_setzero_ps(), height;
+  FourInCylinder(float r, float top) : radius(_mm_set1_ps(r)), minusRadius(_mm_set1_ps(-r)), height(_mm_set1_ps(top)) {}
+  __m128 atHeight(__m128 y) const { return _mm_and_ps(_mm_cmpge_ps(y, zero), _mm_cmple_ps(y, height)); }
+  __m128 withinRadius(__m128 x, __m128 z) const {
+    const __m128 square = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, minusRadius), _mm_cmple_ps(x, radius)),
+                                     _mm_and_ps(_mm_cmpge_ps(z, minusRadius), _mm_cmple_ps(z, radius)));
+    const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(z, z)));
+    return _mm_and_ps(square, _mm_cmple_ps(distance, radius));
+  }
+};
+
 // The source's renumbering table: a kept vertex's new index, or ~ the destination index of a moved one.
 struct Renumbering {
   const Art* source;
@@ -184,28 +197,27 @@ void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
   const FrameRows rows(frame);
   const float top = height.value, r = radius.value;
   const Vec3<float>* q = points.data;
-  const auto test = [&](int j, float x, float y, float z) {
-    if (!insideCylinder({x, y, z}, r, top)) return;
+  const auto keep = [&](int j, float y) {
     heights_[size_t(j)] = y;
     selected.append(j);
   };
-  const __m128 zero = _mm_setzero_ps(), ceiling = _mm_set1_ps(top);
+  const FourInCylinder cylinder(r, top);
   int j = 0;
   for (const int n = points.count; j + 4 <= n; j += 4) {
-    FourPoints four(&q[j].x);
+    const FourPoints four(&q[j].x);
     const __m128 y = rows.y.apply(four);
-    const int in = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(y, zero), _mm_cmple_ps(y, ceiling)));
+    const __m128 atHeight = cylinder.atHeight(y);
+    if (_mm_movemask_ps(atHeight) == 0) continue;
+    const int in = _mm_movemask_ps(_mm_and_ps(atHeight, cylinder.withinRadius(rows.x.apply(four), rows.z.apply(four))));
     if (in == 0) continue;
-    alignas(16) float xs[4], ys[4], zs[4];
-    _mm_store_ps(xs, rows.x.apply(four));
+    alignas(16) float ys[4];
     _mm_store_ps(ys, y);
-    _mm_store_ps(zs, rows.z.apply(four));
     for (int k = 0; k < 4; ++k)
-      if (in >> k & 1) test(j + k, xs[k], ys[k], zs[k]);
+      if (in >> k & 1) keep(j + k, ys[k]);
   }
   for (; j < points.count; ++j) {
     const float y = rows.y.apply(q[j]);
-    if (y >= 0 && y <= top) test(j, rows.x.apply(q[j]), y, rows.z.apply(q[j]));
+    if (y >= 0 && y <= top && insideCylinder({rows.x.apply(q[j]), y, rows.z.apply(q[j])}, r, top)) keep(j, y);
   }
   // By height, equal heights in index order: the order that swapping adjacent entries whose
   // later one stands lower ends in, in n log n.
