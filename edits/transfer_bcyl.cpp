@@ -141,28 +141,37 @@ struct Renumbering {
 };
 
 // From triangle t on, the source's triangles that keep all three vertices move down to stays with their
-// new indices; the first other triangle's index is returned.
+// new indices; the first other triangle's index is returned. The list's and the table's fields are
+// read into locals once: the loop's stores of ints could otherwise change them.
 int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, const Renumbering& renumbering) {
-  for (; t < list.count; ++t) {
+  const Renumbering table = renumbering;
+  S_Triangle* const data = list.data;
+  const int end = list.count;
+  int next = stays;
+  for (; t < end; ++t) {
     int n0, n1, n2;
-    if (!renumbering.corners(list.data[t], n0, n1, n2) || (n0 | n1 | n2) < 0) break;
-    S_Triangle& slot = list.data[stays++];
-    slot = list.data[t];
+    if (!table.corners(data[t], n0, n1, n2) || (n0 | n1 | n2) < 0) break;
+    S_Triangle& slot = data[next++];
+    slot = data[t];
     slot.corners[0].vertex = n0;
     slot.corners[1].vertex = n1;
     slot.corners[2].vertex = n2;
   }
+  stays = next;
   return t;
 }
 
 // From triangle t on, the source's triangles that lose all three vertices go to the end of the
 // destination's list, renumbered; the first other triangle's index is returned.
 int moveWhole(const M_<S_Triangle>& list, int t, Art& destination, const Renumbering& renumbering) {
+  const Renumbering table = renumbering;
+  const S_Triangle* const data = list.data;
+  const int end = list.count;
   M_<S_Triangle>& into = destination.triangles;
-  for (; t < list.count; ++t) {
+  for (; t < end; ++t) {
     int n0, n1, n2;
-    if (!renumbering.corners(list.data[t], n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
-    into.append(list.data[t]);
+    if (!table.corners(data[t], n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
+    into.append(data[t]);
     S_Corner* c = into.data[into.count - 1].corners;
     c[0].owner = c[1].owner = c[2].owner = &destination;
     c[0].vertex = ~n0;
