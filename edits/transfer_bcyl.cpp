@@ -292,10 +292,10 @@ void TransferBCyl::doBuild() {
 void TransferBCyl::appendSelected(Art& from, Art& to, const M_<int>& selected) {
   const int base = to.vertexCount();
   newIndexOf_.assign(size_t(from.vertexCount()), -1);
-  to.coord.value.resize(base + selected.count);
+  M_<Vec3<float>>& points = to.coord.value;
   for (int k = 0; k < selected.count; ++k) {
     const int v = selected.data[k];
-    to.coord.value.data[base + k] = from.coord.value[unsigned(v)];
+    points.append(from.coord.value[unsigned(v)]);
     newIndexOf_[size_t(v)] = base + k;
   }
   compactSource(from, to, selected.count);
@@ -324,14 +324,18 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
   // down in order) or, for a moved vertex, ~ its destination index.
   M_<Vec3<float>>& points = from.coord.value;
   std::vector<int>& newIndex = newIndexOf_;
+  // Each run of kept points moves down in one copy.
   int kept = 0;
-  for (int v = 0; v < points.count; ++v) {
+  for (int v = 0; v < points.count;) {
     if (newIndex[size_t(v)] >= 0) {
       newIndex[size_t(v)] = ~newIndex[size_t(v)];
+      ++v;
       continue;
     }
-    newIndex[size_t(v)] = kept;
-    points.data[kept++] = points.data[v];
+    const int run = v;
+    for (; v < points.count && newIndex[size_t(v)] < 0; ++v) newIndex[size_t(v)] = kept + v - run;
+    if (kept != run) std::copy(points.data + run, points.data + v, points.data + kept);
+    kept += v - run;
   }
   points.resize(kept);
   // Each user's corners on the source are renumbered in one pass that also closes the list's gaps; a
