@@ -292,11 +292,15 @@ void TransferBCyl::doBuild() {
 void TransferBCyl::appendSelected(Art& from, Art& to, const M_<int>& selected) {
   const int base = to.vertexCount();
   newIndexOf_.assign(size_t(from.vertexCount()), -1);
-  M_<Vec3<float>>& points = to.coord.value;
-  for (int k = 0; k < selected.count; ++k) {
+  to.coord.value.resize(base + selected.count);
+  // The selection names each source vertex once (checked before the move).
+  Vec3<float>* const into = to.coord.value.data + base;
+  const Vec3<float>* const points = from.coord.value.data;
+  int* const table = newIndexOf_.data();
+  for (int k = 0, n = selected.count; k < n; ++k) {
     const int v = selected.data[k];
-    points.append(from.coord.value[unsigned(v)]);
-    newIndexOf_[size_t(v)] = base + k;
+    into[k] = points[v];
+    table[v] = base + k;
   }
   compactSource(from, to, selected.count);
 }
