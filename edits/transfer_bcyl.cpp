@@ -181,18 +181,6 @@ int moveWhole(const M_<S_Triangle>& list, int t, Art& destination, const Renumbe
   return t;
 }
 
-void storeCorners(S_Triangle& slot, const S_Corner& c0, const S_Corner& c1, const S_Corner& c2) {
-  slot.corners[0].owner = c0.owner;
-  slot.corners[0].vertex = c0.vertex;
-  slot.corners[0].effectIndex = c0.effectIndex;
-  slot.corners[1].owner = c1.owner;
-  slot.corners[1].vertex = c1.vertex;
-  slot.corners[1].effectIndex = c1.effectIndex;
-  slot.corners[2].owner = c2.owner;
-  slot.corners[2].vertex = c2.vertex;
-  slot.corners[2].effectIndex = c2.effectIndex;
-}
-
 }  // namespace
 
 void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
@@ -322,13 +310,11 @@ void TransferBCyl::insertSelected(Art& from, Art& to, const M_<int>& selected) {
   compactSource(from, to, n);
 }
 
-void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
-  if (moved == 0) return;
-  // One table serves every corner: newIndexOf_[v] is a kept vertex's new index (the kept vertices move
-  // down in order) or, for a moved vertex, ~ its destination index.
-  M_<Vec3<float>>& points = from.coord.value;
-  std::vector<int>& newIndex = newIndexOf_;
-  // Each run of kept points moves down in one copy.
+namespace {
+
+// The kept points move down in order, each run of them in one copy; the table turns into the corners'
+// renumbering: a kept vertex's new index, or ~ the destination index of a moved one.
+void compactPoints(M_<Vec3<float>>& points, std::vector<int>& newIndex) {
   int kept = 0;
   for (int v = 0; v < points.count;) {
     if (newIndex[size_t(v)] >= 0) {
@@ -342,23 +328,28 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
     kept += v - run;
   }
   points.resize(kept);
+}
+
+}  // namespace
+
+void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
+  if (moved == 0) return;
+  compactPoints(from.coord.value, newIndexOf_);
   // Each user's corners on the source are renumbered in one pass that also closes the list's gaps; a
   // triangle that gained a corner of the destination and no longer belongs to its holder goes to its
-  // first owner. One bound for the destination, whose list no walk reads, goes there at once; the
-  // others wait until every list is walked, so that no triangle is renumbered twice.
+  // first owner. One bound for the destination goes there at once unless the destination's own list
+  // is walked too; the others wait until every list is walked, so that no triangle is renumbered twice.
   M_<S_Triangle>& leaving = leaving_;
   std::vector<Art*>& homes = leavingHomes_;
   leaving.resize(0);
   homes.clear();
   const bool destinationWalked = std::find(from.userParts.begin(), from.userParts.end(), &to) != from.userParts.end();
   bool anyLeft = false;
-  const unsigned vertices = unsigned(newIndex.size());
-  const int* table = newIndex.data();
-  const Renumbering renumbering{&from, table, vertices};
+  const Renumbering renumbering{&from, newIndexOf_.data(), unsigned(newIndexOf_.size())};
   // A corner on the source takes its vertex's new index, or the destination and its index there.
   const auto renumber = [&](S_Corner& corner) {
-    if (corner.owner != &from || unsigned(corner.vertex) >= vertices) return false;
-    const int target = table[corner.vertex];
+    if (corner.owner != &from || unsigned(corner.vertex) >= renumbering.vertices) return false;
+    const int target = renumbering.newIndex[corner.vertex];
     if (target >= 0) {
       corner.vertex = target;
       return false;
@@ -382,19 +373,12 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
         t = end;
       }
       if (t == list.count) break;
-      // The corners are renumbered in locals and stored field by field: no wide read of a slot just
-      // written in parts.
-      S_Corner c0 = list.data[t].corners[0], c1 = list.data[t].corners[1], c2 = list.data[t].corners[2];
-      const bool gained = renumber(c0) | renumber(c1) | renumber(c2);
+      S_Triangle triangle = list.data[t];
+      bool gained = false;
+      for (S_Corner& corner : triangle.corners) gained = renumber(corner) || gained;
       if (gained) {
-        const bool whole = c0.owner == &to && c1.owner == &to && c2.owner == &to;
-        if (whole && &user != &to && !destinationWalked) {
-          anyLeft = true;
-          const int slot = to.triangles.appendDefault();
-          storeCorners(to.triangles.data[slot], c0, c1, c2);
-          continue;
-        }
-        const S_Triangle triangle{{c0, c1, c2}};
+        const bool whole = triangle.corners[0].owner == &to && triangle.corners[1].owner == &to &&
+                           triangle.corners[2].owner == &to;
         Art* home = &to;
         if (!whole) {
           home = &firstOwner(triangle);
@@ -411,7 +395,7 @@ void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
           continue;
         }
       }
-      storeCorners(list.data[stays++], c0, c1, c2);
+      list.data[stays++] = triangle;
     }
     list.resize(stays);
   }
