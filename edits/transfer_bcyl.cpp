@@ -3,6 +3,8 @@
 
 #include "edits/transfer_bcyl.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,11 +64,6 @@ void checkStoredSelection(M_<int>& list, int sourceVertices) {
   }
 }
 
-bool wholly(const S_Triangle& triangle, const Art& owner) {
-  return triangle.corners[0].owner == &owner && triangle.corners[1].owner == &owner &&
-         triangle.corners[2].owner == &owner;
-}
-
 // The holder may keep the triangle: no corner owner comes before it and it owns a corner.
 bool holdsByRule(const S_Triangle& triangle, const Art& holder) {
   bool ownsOne = false;
@@ -77,7 +74,157 @@ bool holdsByRule(const S_Triangle& triangle, const Art& holder) {
   return ownsOne;
 }
 
+// Four consecutive points as their x, y and z columns.
+struct FourPoints {
+  __m128 x, y, z;
+  explicit FourPoints(const float* p) {
+    static_assert(sizeof(Vec3<float>) == 3 * sizeof(float));
+    const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4), c = _mm_loadu_ps(p + 8);
+    // a = x0 y0 z0 x1, b = y1 z1 x2 y2, c = z2 x3 y3 z3.
+    x = _mm_shuffle_ps(a, _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+    y = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)),
+                       _MM_SHUFFLE(2, 0, 2, 0));
+    z = _mm_shuffle_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)), c, _MM_SHUFFLE(3, 0, 2, 0));
+  }
+};
+
+// One coordinate of a matrix's transform, x m0 + y m1 + z m2 + m3 added in that order, for one point
+// or four (the same sums, so the same values).
+struct FrameRow {
+  float m0, m1, m2, m3;
+  float apply(const Vec3<float>& p) const { return p.x * m0 + p.y * m1 + p.z * m2 + m3; }
+  __m128 apply(const FourPoints& p) const {
+    const __m128 sum = _mm_add_ps(_mm_mul_ps(p.x, _mm_set1_ps(m0)), _mm_mul_ps(p.y, _mm_set1_ps(m1)));
+    return _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(p.z, _mm_set1_ps(m2))), _mm_set1_ps(m3));
+  }
+};
+
+// The three rows of a point transform (Matrix::transformPoint's sums).
+struct FrameRows {
+  FrameRow x, y, z;
+  explicit FrameRows(const Matrix& frame)
+      : x{frame.m[0], frame.m[4], frame.m[8], frame.m[12]},
+        y{frame.m[1], frame.m[5], frame.m[9], frame.m[13]},
+        z{frame.m[2], frame.m[6], frame.m[10], frame.m[14]} {}
+};
+
+// insideCylinder's tests for four points, as lane masks.
+struct FourInCylinder {
+  __m128 radius, minusRadius, zero = _mm_setzero_ps(), height;
+  FourInCylinder(float r, float top) : radius(_mm_set1_ps(r)), minusRadius(_mm_set1_ps(-r)), height(_mm_set1_ps(top)) {}
+  __m128 atHeight(__m128 y) const { return _mm_and_ps(_mm_cmpge_ps(y, zero), _mm_cmple_ps(y, height)); }
+  __m128 withinRadius(__m128 x, __m128 z) const {
+    const __m128 square = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, minusRadius), _mm_cmple_ps(x, radius)),
+                                     _mm_and_ps(_mm_cmpge_ps(z, minusRadius), _mm_cmple_ps(z, radius)));
+    const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(z, z)));
+    return _mm_and_ps(square, _mm_cmple_ps(distance, radius));
+  }
+};
+
+// The source's renumbering table: a kept vertex's new index, or ~ the destination index of a moved one.
+struct Renumbering {
+  const Art* source;
+  const int* newIndex;
+  unsigned vertices;
+
+  // The new indices of a triangle's three corners when all three are the source's; false otherwise.
+  bool corners(const S_Triangle& triangle, int& n0, int& n1, int& n2) const {
+    const S_Corner* c = triangle.corners;
+    if (c[0].owner != source || c[1].owner != source || c[2].owner != source) return false;
+    const unsigned v0 = unsigned(c[0].vertex), v1 = unsigned(c[1].vertex), v2 = unsigned(c[2].vertex);
+    if (v0 >= vertices || v1 >= vertices || v2 >= vertices) return false;
+    n0 = newIndex[v0];
+    n1 = newIndex[v1];
+    n2 = newIndex[v2];
+    return true;
+  }
+};
+
+// From triangle t on, the source's triangles that keep all three vertices move down to stays with their
+// new indices; the first other triangle's index is returned. The list's and the table's fields are
+// read into locals once: the loop's stores of ints could otherwise change them.
+int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, const Renumbering& renumbering) {
+  const Renumbering table = renumbering;
+  S_Triangle* const data = list.data;
+  const int end = list.count;
+  int next = stays;
+  for (; t < end; ++t) {
+    int n0, n1, n2;
+    if (!table.corners(data[t], n0, n1, n2) || (n0 | n1 | n2) < 0) break;
+    S_Triangle& slot = data[next++];
+    slot = data[t];
+    slot.corners[0].vertex = n0;
+    slot.corners[1].vertex = n1;
+    slot.corners[2].vertex = n2;
+  }
+  stays = next;
+  return t;
+}
+
+// From triangle t on, the source's triangles that lose all three vertices go to the end of the
+// destination's list, renumbered; the first other triangle's index is returned.
+int moveWhole(const M_<S_Triangle>& list, int t, Art& destination, const Renumbering& renumbering) {
+  const Renumbering table = renumbering;
+  const S_Triangle* const data = list.data;
+  const int end = list.count;
+  M_<S_Triangle>& into = destination.triangles;
+  for (; t < end; ++t) {
+    int n0, n1, n2;
+    if (!table.corners(data[t], n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
+    into.append(data[t]);
+    S_Corner* c = into.data[into.count - 1].corners;
+    c[0].owner = c[1].owner = c[2].owner = &destination;
+    c[0].vertex = ~n0;
+    c[1].vertex = ~n1;
+    c[2].vertex = ~n2;
+  }
+  return t;
+}
+
 }  // namespace
+
+void TransferBCyl::selectInside(const Art& from, const Matrix& frame) {
+  const M_<Vec3<float>>& points = from.coord.value;
+  M_<int>& selected = vertex.value;
+  heights_.resize(size_t(points.count));
+  selected.resize(0);
+  // A point's height comes first: most points of a tall part lie above or below the cylinder and
+  // need no other coordinate. Four points at a time: the heights of a group that misses the
+  // cylinder's height range end its work.
+  const FrameRows rows(frame);
+  const float top = height.value, r = radius.value;
+  const Vec3<float>* q = points.data;
+  const auto keep = [&](int j, float y) {
+    heights_[size_t(j)] = y;
+    selected.append(j);
+  };
+  const FourInCylinder cylinder(r, top);
+  int j = 0;
+  for (const int n = points.count; j + 4 <= n; j += 4) {
+    const FourPoints four(&q[j].x);
+    const __m128 y = rows.y.apply(four);
+    const __m128 atHeight = cylinder.atHeight(y);
+    if (_mm_movemask_ps(atHeight) == 0) continue;
+    const int in = _mm_movemask_ps(_mm_and_ps(atHeight, cylinder.withinRadius(rows.x.apply(four), rows.z.apply(four))));
+    if (in == 0) continue;
+    alignas(16) float ys[4];
+    _mm_store_ps(ys, y);
+    for (int k = 0; k < 4; ++k)
+      if (in >> k & 1) keep(j + k, ys[k]);
+  }
+  for (; j < points.count; ++j) {
+    const float y = rows.y.apply(q[j]);
+    if (y >= 0 && y <= top && insideCylinder({rows.x.apply(q[j]), y, rows.z.apply(q[j])}, r, top)) keep(j, y);
+  }
+  // By height, equal heights in index order: the order that swapping adjacent entries whose
+  // later one stands lower ends in, in n log n.
+  // Points stored bottom to top (the usual scan order) are found in order and not sorted again.
+  const auto lower = [&](int a, int b) {
+    return heights_[size_t(a)] < heights_[size_t(b)] || (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
+  };
+  if (indexPosition.value && !std::is_sorted(selected.begin(), selected.end(), lower))
+    std::sort(selected.begin(), selected.end(), lower);
+}
 
 void TransferBCyl::doBuild() {
   Art* from = asPart(source.value.get());
@@ -91,25 +238,7 @@ void TransferBCyl::doBuild() {
   if (!in.value) checkStoredSelection(selected, from->vertexCount());
 
   const Matrix frame = cylinderFrame(location.value, orientation.value);
-  if (in.value) {
-    const M_<Vec3<float>>& points = from->coord.value;
-    heights_.resize(size_t(points.count));
-    selected.resize(0);
-    for (int j = 0; j < points.count; ++j) {
-      Vec3<float> p;
-      Matrix::transformPoint(p, frame, points.data[j].x, points.data[j].y, points.data[j].z);
-      heights_[size_t(j)] = p.y;
-      if (insideCylinder(p, radius.value, height.value)) selected.append(j);
-    }
-    // By height, equal heights in index order: the order that swapping adjacent entries whose
-    // later one stands lower ends in, in n log n.
-    // Points stored bottom to top (the usual scan order) are found in order and not sorted again.
-    const auto lower = [&](int a, int b) {
-      return heights_[size_t(a)] < heights_[size_t(b)] || (heights_[size_t(a)] == heights_[size_t(b)] && a < b);
-    };
-    if (indexPosition.value && !std::is_sorted(selected.begin(), selected.end(), lower))
-      std::sort(selected.begin(), selected.end(), lower);
-  }
+  if (in.value) selectInside(*from, frame);
 
   if (group.value >= 0) {
     M_<int>& counts = to->coordGroup.value;
@@ -152,10 +281,14 @@ void TransferBCyl::appendSelected(Art& from, Art& to, const M_<int>& selected) {
   const int base = to.vertexCount();
   newIndexOf_.assign(size_t(from.vertexCount()), -1);
   to.coord.value.resize(base + selected.count);
-  for (int k = 0; k < selected.count; ++k) {
+  // The selection names each source vertex once (checked before the move).
+  Vec3<float>* const into = to.coord.value.data + base;
+  const Vec3<float>* const points = from.coord.value.data;
+  int* const table = newIndexOf_.data();
+  for (int k = 0, n = selected.count; k < n; ++k) {
     const int v = selected.data[k];
-    to.coord.value.data[base + k] = from.coord.value[unsigned(v)];
-    newIndexOf_[size_t(v)] = base + k;
+    into[k] = points[v];
+    table[v] = base + k;
   }
   compactSource(from, to, selected.count);
 }
@@ -177,69 +310,96 @@ void TransferBCyl::insertSelected(Art& from, Art& to, const M_<int>& selected) {
   compactSource(from, to, n);
 }
 
-void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
-  if (moved == 0) return;
-  // One table serves every corner: newIndexOf_[v] is a kept vertex's new index (the kept vertices move
-  // down in order) or, for a moved vertex, ~ its destination index.
-  M_<Vec3<float>>& points = from.coord.value;
-  std::vector<int>& newIndex = newIndexOf_;
+namespace {
+
+// The kept points move down in order, each run of them in one copy; the table turns into the corners'
+// renumbering: a kept vertex's new index, or ~ the destination index of a moved one.
+void compactPoints(M_<Vec3<float>>& points, std::vector<int>& newIndex) {
   int kept = 0;
-  for (int v = 0; v < points.count; ++v) {
+  for (int v = 0; v < points.count;) {
     if (newIndex[size_t(v)] >= 0) {
       newIndex[size_t(v)] = ~newIndex[size_t(v)];
+      ++v;
       continue;
     }
-    newIndex[size_t(v)] = kept;
-    points.data[kept++] = points.data[v];
+    const int run = v;
+    for (; v < points.count && newIndex[size_t(v)] < 0; ++v) newIndex[size_t(v)] = kept + v - run;
+    if (kept != run) std::copy(points.data + run, points.data + v, points.data + kept);
+    kept += v - run;
   }
   points.resize(kept);
-  // Each user's corners on the source are renumbered; a triangle that gained a corner of the
-  // destination and no longer belongs to its holder goes to its first owner (after the walk, so that no
-  // triangle is renumbered twice).
+}
+
+}  // namespace
+
+void TransferBCyl::compactSource(Art& from, Art& to, int moved) {
+  if (moved == 0) return;
+  compactPoints(from.coord.value, newIndexOf_);
+  // Each user's corners on the source are renumbered in one pass that also closes the list's gaps; a
+  // triangle that gained a corner of the destination and no longer belongs to its holder goes to its
+  // first owner. One bound for the destination goes there at once unless the destination's own list
+  // is walked too; the others wait until every list is walked, so that no triangle is renumbered twice.
   M_<S_Triangle>& leaving = leaving_;
   std::vector<Art*>& homes = leavingHomes_;
   leaving.resize(0);
   homes.clear();
-  const int vertices = int(newIndex.size());
+  const bool destinationWalked = std::find(from.userParts.begin(), from.userParts.end(), &to) != from.userParts.end();
+  bool anyLeft = false;
+  const Renumbering renumbering{&from, newIndexOf_.data(), unsigned(newIndexOf_.size())};
+  // A corner on the source takes its vertex's new index, or the destination and its index there.
+  const auto renumber = [&](S_Corner& corner) {
+    if (corner.owner != &from || unsigned(corner.vertex) >= renumbering.vertices) return false;
+    const int target = renumbering.newIndex[corner.vertex];
+    if (target >= 0) {
+      corner.vertex = target;
+      return false;
+    }
+    corner.owner = &to;
+    corner.vertex = ~target;
+    return true;
+  };
   for (int u = from.userParts.count - 1; u >= 0; --u) {
     Art& user = *from.userParts.data[u];
     M_<S_Triangle>& list = user.triangles;
     int stays = 0;
     for (int t = 0; t < list.count; ++t) {
-      S_Triangle& triangle = list.data[t];
+      // Runs of the source's own triangles keeping or losing all three vertices take the short ways.
+      for (int runStart = -1; runStart != t;) {
+        runStart = t;
+        t = keepRenumbered(list, t, stays, renumbering);
+        if (destinationWalked) continue;
+        const int end = moveWhole(list, t, to, renumbering);
+        anyLeft = anyLeft || end != t;
+        t = end;
+      }
+      if (t == list.count) break;
+      S_Triangle triangle = list.data[t];
       bool gained = false;
-      for (S_Corner& corner : triangle.corners) {
-        if (corner.owner != &from || unsigned(corner.vertex) >= unsigned(vertices)) continue;
-        const int target = newIndex[size_t(corner.vertex)];
-        if (target >= 0) {
-          corner.vertex = target;
-        } else {
-          corner.owner = &to;
-          corner.vertex = ~target;
-          gained = true;
+      for (S_Corner& corner : triangle.corners) gained = renumber(corner) || gained;
+      if (gained) {
+        const bool whole = triangle.corners[0].owner == &to && triangle.corners[1].owner == &to &&
+                           triangle.corners[2].owner == &to;
+        Art* home = &to;
+        if (!whole) {
+          home = &firstOwner(triangle);
+          for (const S_Corner& corner : triangle.corners) addUser(*corner.owner, *home);
         }
-      }
-      if (gained && wholly(triangle, to)) {
-        if (&user != &to) {
-          leaving.append(triangle);
-          homes.push_back(&to);
-          continue;
-        }
-      } else if (gained) {
-        Art& home = firstOwner(triangle);
-        for (const S_Corner& corner : triangle.corners) addUser(*corner.owner, home);
-        if (!holdsByRule(triangle, user)) {
-          leaving.append(triangle);
-          homes.push_back(&home);
+        if (whole ? &user != &to : !holdsByRule(triangle, user)) {
+          anyLeft = true;
+          if (home == &to && !destinationWalked) {
+            to.triangles.append(triangle);
+          } else {
+            leaving.append(triangle);
+            homes.push_back(home);
+          }
           continue;
         }
       }
-      if (stays != t) list.data[stays] = triangle;
-      ++stays;
+      list.data[stays++] = triangle;
     }
     list.resize(stays);
   }
-  if (leaving.count > 0) addUser(to, to);
+  if (anyLeft) addUser(to, to);
   moveLeaving(to);
 }
 

@@ -37,8 +37,10 @@ class TransferBCyl : public NodeClass<TransferBCyl, Build, NodeTypeId::TransferB
   bool usesPart(Art* part, M_<Art*>& relatedParts) override;
   FD<Ptr<Node>, Single>* setupField() override { return &setup; }
 
-  // The listed source vertices move to the end of the destination (append) or to its start (insert);
-  // then the source keeps the others, renumbered.
+  // The source's vertices inside the cylinder into vertex, by height when indexPosition is TRUE.
+  void selectInside(const Art& from, const Matrix& frame);
+  // The listed source vertices (each named once, all inside the source) move to the end of the
+  // destination (append) or to its start (insert); then the source keeps the others, renumbered.
   void appendSelected(Art& from, Art& to, const M_<int>& selected);
   void insertSelected(Art& from, Art& to, const M_<int>& selected);
   void compactSource(Art& from, Art& to, int moved);
@@ -66,7 +68,8 @@ class TransferBCyl : public NodeClass<TransferBCyl, Build, NodeTypeId::TransferB
   // Source vertex -> its destination index (-1 when it stays) while the points move; compactSource
   // then turns it into the corners' renumbering table.
   std::vector<int> newIndexOf_;
-  // The triangles that leave their holder during the renumbering, and the part each goes to.
+  // The triangles that leave their holder during the renumbering for a part other than the
+  // destination, or for a destination that holds triangles on the source, and the part each goes to.
   M_<S_Triangle> leaving_;
   std::vector<Art*> leavingHomes_;
 };

@@ -89,15 +89,14 @@ void TransferVertex::appendRange(Art& from, Art& to, int start, int end, int cou
   const int base = to.vertexCount();
   rewriteSourceCorners(from, to, start, end, count, [&](int v) { return base + v - start; });
   appendRun(to.coord.value, from.coord.value, start, end);
+  // The kept coordinates move down with their vertices also where the patches place the points again:
+  // a vertex no patch evaluates (one outside its patch's domain, an immediate part's) keeps its point.
+  removeRun(from.coord.value, start, end);
   if (from.model->bnspe.value) {
-    // The coordinates are recomputed from the patches at the (u, v) values; only the lists shorten.
     appendRun(to.uvCoord.value, from.uvCoord.value, start, end);
     appendRun(to.vertexPatches, from.vertexPatches, start, end);
     removeRun(from.uvCoord.value, start, end);
     removeRun(from.vertexPatches, start, end);
-    from.coord.value.resize(from.coord.value.count - count);
-  } else {
-    removeRun(from.coord.value, start, end);
   }
   from.rehomeUserTriangles();
 }

@@ -156,4 +156,61 @@ TEST_F(CylinderTransfer, EveryFieldButNumOfGroupsAsksForANewSelection) {
   EXPECT_EQ(t.source.value.get(), nullptr);
 }
 
+// A part's triangles as "owner vertex" corners, triangles apart by " | ".
+std::string triangleList(const Art& part) {
+  std::string text;
+  for (const S_Triangle& t : part.triangles) {
+    if (!text.empty()) text += " | ";
+    for (int k = 0; k < 3; ++k)
+      text += std::string(k ? " " : "") + t.corners[k].owner->name.text() + std::to_string(t.corners[k].vertex);
+  }
+  return text;
+}
+
+// Where the source's triangles go and in which order: a triangle losing all its vertices joins the
+// destination after the triangles it had, in the source's order, whether or not the destination
+// holds triangles on the source itself; one whose first owner is now another part goes to that part
+// (the destination, when it comes first); the others stay, renumbered. The source's vertices 0, 2
+// and 4 stand in the cylinder.
+TEST(CylinderTransferHomes, TrianglesLeaveInTheSourcesOrderForTheirFirstOwner) {
+  struct Case {
+    bool destinationFirst;
+    const char *source, *dest, *other;
+  };
+  const Case cases[] = {
+      {false, "src0 src1 other0 | dest2 src1 dest3", "dest1 dest2 dest3 | dest3 dest2 dest1",
+       "dest1 other0 other1"},
+      {true, "src0 src1 other0",
+       "dest0 src0 src1 | dest1 dest2 dest3 | dest1 other0 other1 | dest2 src1 dest3 | dest3 dest2 dest1", ""},
+  };
+  if (builtInTypeCount == 0) registerNodeTypes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destinationFirst ? "destination first" : "destination last");
+    ModelFixture parts;
+    Part* dest = c.destinationFirst ? &parts.addTop("dest", 1) : nullptr;
+    Part& src = parts.addTop("src", 5);
+    Part& other = parts.addTop("other", 2);
+    if (!dest) dest = &parts.addTop("dest", 1);
+    src.coord.value = M_<Vec3<float>>{{0, 0, 0}, {5, 0, 0}, {0, 1, 0}, {5, 1, 0}, {0, 2, 0}};
+    ModelFixture::addTriangle(src, &src, 1, &src, 3, &other, 0);
+    ModelFixture::addTriangle(src, &src, 0, &src, 2, &src, 4);
+    ModelFixture::addTriangle(src, &src, 0, &other, 0, &other, 1);
+    ModelFixture::addTriangle(src, &src, 2, &src, 3, &src, 4);
+    ModelFixture::addTriangle(src, &src, 4, &src, 2, &src, 0);
+    if (c.destinationFirst) ModelFixture::addTriangle(*dest, dest, 0, &src, 1, &src, 3);
+    parts.model->rebuildParts();
+    parts.model->rebuildVertexUserLists();
+    Ptr<TransferBCyl> transfer = new TransferBCyl();
+    transfer->source.value = &src;
+    transfer->dest.value = dest;
+    transfer->height.value = 2;
+    transfer->doBuild();
+    EXPECT_EQ(transfer->vertex.value, (M_<int>{0, 2, 4}));
+    EXPECT_EQ(triangleList(src), c.source);
+    EXPECT_EQ(triangleList(*dest), c.dest);
+    EXPECT_EQ(triangleList(other), c.other);
+    EXPECT_EQ(ownershipFaults(*parts.model), "");
+  }
+}
+
 }  // namespace

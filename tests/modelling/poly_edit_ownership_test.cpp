@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "modelling/poly_edit.h"
 #include "modelling/poly_edit_commands.h"
 #include "nodes/grouping.h"
@@ -60,6 +62,35 @@ TEST_F(OwnershipTransfers, APartHandsAllItsVerticesOverInOrderAndRefusalsChangeN
   expectRulesHold();
   EXPECT_EQ(b->vertexCount(), 0);
   EXPECT_EQ(c->coord.value, (M_<Vec3<float>>{{0, 1, 0}, {1, 1, 0}, {0, 2, 0}, {1, 2, 0}, {2, 2, 0}}));
+}
+
+// Handing a vertex to a part earlier in the tree appends it there and renumbers the source's later
+// vertices: every triangle keeps its corner points, also in a model whose meshes are stored (bnspe),
+// where an immediate part's points are its own and no patch places them again.
+TEST_F(OwnershipTransfers, AVertexHandedToAnEarlierPartLeavesEveryCornerInPlace) {
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "bnspe TRUE" : "bnspe FALSE");
+    model->bnspe.value = stored;
+    std::vector<Vec3<float>> before;
+    for (Art* part : model->flatParts)
+      for (int t = 0; t < part->triangles.count; ++t)
+        for (int k = 0; k < 3; ++k) before.push_back(cornerPoint(*part, t, k));
+    selectSceneTreeRowOf(a);
+    remember();
+    selectVertex(*c, 0);
+    pasteOwnershipToVertex();
+    expectRulesHold();
+    EXPECT_EQ(c->coord.value, (M_<Vec3<float>>{{1, 2, 0}, {2, 2, 0}}));
+    ASSERT_EQ(a->vertexCount(), 3);
+    EXPECT_EQ(a->coord.value[2u], (Vec3<float>{0, 2, 0}));
+    std::vector<Vec3<float>> after;
+    for (Art* part : model->flatParts)
+      for (int t = 0; t < part->triangles.count; ++t)
+        for (int k = 0; k < 3; ++k) after.push_back(cornerPoint(*part, t, k));
+    EXPECT_EQ(after, before);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(OwnershipTransfers, F9RebuildsEveryModelAndAltRResetsTheRotations) {

@@ -158,6 +158,33 @@ TEST_F(VertexEdits, SwapOfATransferredVertexIsMadeInTheStemsImmediateSource) {
   model->patches.resize(0);
 }
 
+// A Stem with a stored copy on a real patch moulds the copied points, read as (u, v), onto the patch
+// before a TransferOwnership hands the copy's last two vertices on: the transfer moves each with the
+// point the Stem gave it. In the patch's domain a point lands on the surface (the flat patch spans
+// x 0 .. 2, y 0 .. 2); outside it keeps its place, except on the domain's top edge v = 1, where u is
+// wrapped once and the last row's curve is evaluated even beyond its end: (3, 1) becomes (4, 2).
+TEST_F(VertexEdits, AStemOnAPatchMouldsItsCopyAndTheTransferKeepsThePoints) {
+  Ptr<Part> handed = addEmptyPart("handed"), generated = addEmptyPart("generated");
+  Art& source = addPart("source", {{0.25f, 0, 0}, {0.5f, 0.5f, 0}, {3, 0, 0}, {3, 1, 0}});
+  addTriangle(source, source, 0, source, 1, source, 2);
+  addTriangle(source, source, 1, source, 3, source, 2);
+  NurbsPatch& flat = addFlatPatch("flat", 0, 1);
+  Ptr<Stem> copying = new Stem();
+  copying->store.value = true;
+  copying->source.value.append(&source);
+  copying->part.value.append(generated.get());
+  flat.stem.value.append(copying.get());
+  model->build.value.append(handOnAllButTwo(*generated, *handed).get());
+  settle();
+  preparePatches();
+  model->runBuildCycle();
+  expectRulesHold();
+  EXPECT_EQ(generated->coord.value, (M_<Vec3<float>>{{0.5f, 0, 0}, {1, 1, 0}}));
+  EXPECT_EQ(handed->coord.value, (M_<Vec3<float>>{{3, 0, 0}, {4, 2, 0}}));
+  EXPECT_EQ(cornerPoint(*handed, 1, 1), (Vec3<float>{4, 2, 0})) << "the triangles follow their vertices";
+  model->build.value.resize(0);
+}
+
 TEST_F(VertexEdits, NudgesStepOnTheirAxisAndSnap) {
   struct Case {
     int key;
