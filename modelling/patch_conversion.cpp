@@ -126,6 +126,9 @@ void takeResolution(const ConvertToPatch& options, Build& build) {
   if (auto* rectangle = dynamic_cast<RectangleBuild*>(&build)) rectangle->setControlNet(staves, bands);
   if (auto* box = dynamic_cast<BoxBuild*>(&build))
     box->setControlNet(staves, bands, clampedResolution(options.control_z_staves.value));
+  if (auto* lathe = dynamic_cast<NurbsLathe*>(&build)) lathe->setControlNet(staves);
+  if (auto* bezier = dynamic_cast<BezierLatheBuild*>(&build)) bezier->setControlNet(staves);
+  if (auto* bendy = dynamic_cast<BendyLathe*>(&build)) bendy->setControlNet(staves);
 }
 
 // The build's patches in model order from its primary patch.
@@ -289,7 +292,7 @@ void animateFromPoints(Quiltex& model, M_<Ptr<NurbsPatch>>& patches) {
   for (const Ptr<NurbsPatch>& patch : patches) patch->restPoints = patch->point.value;
 }
 
-void rewriteBezierLathe(BezierLatheBuild& lathe, Quiltex& model) {
+void rewriteBezierLathe(ConvertToPatch& options, BezierLatheBuild& lathe, Quiltex& model) {
   if (lathe.nopfs.value.count > 1 && lathe.colorSweep) nameNewNodeUniquely(*lathe.colorSweep);
   if (lathe.textureMapper.value.count < lathe.nopfs.value.count)
     for (const Ptr<Node>& mapper : lathe.textureMapper.value)
@@ -302,23 +305,25 @@ void rewriteBezierLathe(BezierLatheBuild& lathe, Quiltex& model) {
   if (lathe.patches.count > 1 && lathe.seamJoin) placed.append(lathe.seamJoin.get());
   replaceRowNode(lathe, placed);
   animateFromPoints(model, lathe.patches);
+  keepPatchStems(options, lathe.patches, options.savedStems);
 }
 
 // Sets the options from the build kind and rewrites the tree; false when the kind has no rewrite.
 bool rewriteForKind(ConvertToPatch& options, Build& build, Build* partner, Quiltex& model) {
   auto* twin = dynamic_cast<ShapeBuild*>(partner);
   if (auto* lathe = dynamic_cast<NurbsLathe*>(&build)) {
-    options.control_staves.value = NurbsLathe::kArcCount;
+    options.control_staves.value = lathe->controlStaves;
     options.set_all_weights_to_1.value = true;
     rewriteSinglePatchBuild(options, *lathe, twin);
   } else if (auto* bezier = dynamic_cast<BezierLatheBuild*>(&build)) {
-    options.control_staves.value = 4;
+    options.control_staves.value = bezier->controlStaves;
     options.control_bands.value = 3;
-    rewriteBezierLathe(*bezier, model);
+    rewriteBezierLathe(options, *bezier, model);
   } else if (auto* bendy = dynamic_cast<BendyLathe*>(&build)) {
-    options.control_staves.value = 4;
+    options.control_staves.value = bendy->controlStaves;
     placePatchesDirectly(*bendy, bendy->patchList);
     animateFromPoints(model, bendy->patchList);
+    keepPatchStem(options.stem.value, bendy->patch(), options.savedStems);
   } else if (auto* sphere = dynamic_cast<SphereBuild*>(&build)) {
     options.control_staves.value = 4;
     options.control_bands.value = 3;

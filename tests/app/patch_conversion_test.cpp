@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -321,6 +322,59 @@ TEST_F(PatchConversion, CylindersConesAndRectanglesTakeTheEditedResolution) {
   ASSERT_EQ(grid.dim.value, (Vec2<float>{5, 3}));
   for (int k = 1; k < 5; ++k)
     EXPECT_NEAR(grid.designPoint.value[unsigned(k)].x - grid.designPoint.value[unsigned(k - 1)].x, 0.5f, 1e-5f);
+}
+
+// The NURBS, Bezier and bendy lathes start from their four arcs around and take the option's staves
+// at each edit: every ring gets 2n + 1 control points, the even ones on the ring's circle and the odd
+// ones at the tangent corners (1 / cos(pi / n) out), the NURBS lathe's seam and poles stay shared, no
+// points pile up, and the stem option empties and restores every patch's Stems.
+TEST_F(PatchConversion, TheLathesTakeTheEditedStavesAroundTheirRings) {
+  struct Case {
+    const char* build;
+    int patches;
+    bool stitched;
+  };
+  for (const Case& c :
+       {Case{"DEF n NurbsLathe { part USE p }", 1, true},
+        Case{"DEF z BezierLatheBuild { part USE p point [0 0 .3 .25 .3 .5 .2 .75 .25 1] nopfs [3 3] bands [4 2] }", 2,
+             false},
+        Case{"DEF y BendyLathe { part USE p }", 1, false}}) {
+    SCOPED_TRACE(c.build);
+    Quiltex& model = openModel(c.build);
+    select(std::string(c.build).substr(4, 1).c_str());
+    convertFromMenu();
+    EXPECT_EQ(g_convertToPatch->control_staves.value, 4) << "the lathe's own four arcs";
+    ASSERT_EQ(model.patches.count, c.patches);
+    EXPECT_EQ(patchAt(model, 0).dim.value.x, 9);
+    for (int staves : {6, 3, 5}) {
+      SCOPED_TRACE(staves);
+      g_convertToPatch->control_staves.set(staves);
+      ASSERT_EQ(model.patches.count, c.patches);
+      const int u = 2 * staves + 1;
+      const double corner = 1 / std::cos(3.14159265358979 / staves);
+      int points = 0;
+      for (NurbsPatch* patch : model.patches) {
+        ASSERT_EQ(int(patch->dim.value.x), u);
+        points += patch->point.value.count;
+        for (int r = 0; r < int(patch->dim.value.y); ++r) {
+          const auto reach = [&](int k) {
+            const Vec3<float> p = patch->designPoint.value[unsigned(r * u + k)];
+            return std::hypot(double(p.x), double(p.z));
+          };
+          for (int k = 1; k < u; ++k)
+            EXPECT_NEAR(reach(k), k % 2 == 0 ? reach(0) : reach(0) * corner, 1e-5) << "row " << r << " column " << k;
+          if (c.stitched) {
+            EXPECT_EQ(patch->cpIndex.value[unsigned(r * u)], patch->cpIndex.value[unsigned(r * u + u - 1)]);
+          }
+        }
+      }
+      EXPECT_EQ(model.cp.value.count, points) << "the last edit's points only";
+    }
+    g_convertToPatch->stem.set(false);
+    for (NurbsPatch* patch : model.patches) EXPECT_EQ(patch->stem.value.count, 0);
+    g_convertToPatch->stem.set(true);
+    for (NurbsPatch* patch : model.patches) EXPECT_EQ(patch->stem.value.count, 1) << "the saved Stems come back";
+  }
 }
 
 // A mirrored pair of spheres converts both: each patch owns as many shared points as it has points,
@@ -737,7 +791,10 @@ namespace {
 TEST_F(PatchConversion, AConvertedModelReadsBackWithTheSameSurfaces) {
   for (const char* build : {"DEF b BoxBuild { part USE p }", "DEF r RectangleBuild { part USE p }",
                             "DEF s SphereBuild { part USE p }", "DEF c CylinderBuild { part USE p }",
-                            "DEF t TorusBuild { part USE p }"}) {
+                            "DEF t TorusBuild { part USE p }", "DEF n NurbsLathe { part USE p }",
+                            "DEF z BezierLatheBuild { part USE p point [0 0 .3 .25 .3 .5 .2 .75 .25 1] nopfs [3 3] "
+                            "bands [4 2] }",
+                            "DEF y BendyLathe { part USE p }"}) {
     SCOPED_TRACE(build);
     Quiltex& model = openModel(build);
     select(std::string(build).substr(4, 1).c_str());
