@@ -13,6 +13,7 @@
 #include "builds/sphere_torus_builds.h"
 #include "commands/panel_openers.h"
 #include "commands/selection_state.h"
+#include "core/node_type_declaration.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -173,7 +174,8 @@ void dropCageRunsOf(Build& build, Quiltex& model) {
 // Whether the kind's cage linking lays its patches' runs anew after sharing their points: every kind
 // but the Bezier and bendy lathes, which share nothing.
 bool linkingLaysCage(const ConvertToPatch& options, Build& build) {
-  return options.stitched.value && !dynamic_cast<BezierLatheBuild*>(&build) && !dynamic_cast<BendyLathe*>(&build);
+  return options.stitched.value && !dynamic_cast<BezierLatheBuild*>(&build) &&
+         !dynamic_cast<BendyLathe*>(&build);
 }
 
 void convertBuildControlNet(const ConvertToPatch& options, Build& build, Quiltex& model,
@@ -308,6 +310,19 @@ void rewriteBezierLathe(ConvertToPatch& options, BezierLatheBuild& lathe, Quilte
   keepPatchStems(options, lathe.patches, options.savedStems);
 }
 
+// The panel shows control_staves and the count of resolution fields after it that the kind uses
+// (none, control_bands, or both with control_z_staves); the others are hidden through the DISABLE
+// flag of the option type's declaration.
+void showResolutionFields(ConvertToPatch& options, int usedAfterStaves) {
+  M_<Properties>& list = options.properties();
+  for (int i = 1; i <= 2 && i < list.count; ++i) {
+    if (i <= usedAfterStaves)
+      list.data[i].flags &= ~DISABLE;
+    else
+      list.data[i].flags |= DISABLE;
+  }
+}
+
 // Sets the options from the build kind and rewrites the tree; false when the kind has no rewrite.
 bool rewriteForKind(ConvertToPatch& options, Build& build, Build* partner, Quiltex& model) {
   auto* twin = dynamic_cast<ShapeBuild*>(partner);
@@ -327,28 +342,34 @@ bool rewriteForKind(ConvertToPatch& options, Build& build, Build* partner, Quilt
   } else if (auto* sphere = dynamic_cast<SphereBuild*>(&build)) {
     options.control_staves.value = 4;
     options.control_bands.value = 3;
+    showResolutionFields(options, 1);
     rewriteSinglePatchBuild(options, *sphere, twin);
   } else if (auto* cylinder = dynamic_cast<CylinderBuild*>(&build)) {
     options.control_staves.value = cylinder->controlStaves;
     options.control_bands.value = cylinder->controlBands;
+    showResolutionFields(options, 1);
     rewriteListBuild(options, *cylinder, twin, false);
   } else if (auto* cone = dynamic_cast<ConeBuild*>(&build)) {
     options.control_staves.value = cone->controlStaves;
     options.control_bands.value = cone->controlBands;
+    showResolutionFields(options, 1);
     rewriteListBuild(options, *cone, twin, false);
   } else if (auto* torus = dynamic_cast<TorusBuild*>(&build)) {
     options.control_staves.value = 6;
     options.control_bands.value = 4;
+    showResolutionFields(options, 1);
     placePatchesDirectly(*torus, torus->patchList);
   } else if (auto* rectangle = dynamic_cast<RectangleBuild*>(&build)) {
     options.control_staves.value = rectangle->controlStaves;
     options.control_bands.value = rectangle->controlBands;
+    showResolutionFields(options, 1);
     placePatchesDirectly(*rectangle, rectangle->patchList);
     keepPatchStem(options.stem.value, rectangle->patch(), options.savedStems);
   } else if (auto* box = dynamic_cast<BoxBuild*>(&build)) {
     options.control_staves.value = box->controlStaves;
     options.control_bands.value = box->controlBands;
     options.control_z_staves.value = box->controlZStaves;
+    showResolutionFields(options, 2);
     rewriteListBuild(options, *box, twin, true);
   } else {
     return false;
@@ -365,6 +386,7 @@ ConvertToPatch* options() {
 void prepareConvertToPatch(ConvertToPatch& options, Quiltex& model) {
   options.partner.release();
   options.source.release();
+  showResolutionFields(options, 0);
   options.set_all_weights_to_1.value = false;
   auto* build = dynamic_cast<Build*>(selectedNodeIfAny());
   if (!build) return;

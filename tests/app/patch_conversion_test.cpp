@@ -48,6 +48,8 @@
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
+#include "ui/field_button.h"
 #include "ui/menu.h"
 #include "ui/scene_tree_menu.h"
 #include "ui/tool_bar.h"
@@ -77,6 +79,7 @@ class PatchConversion : public SceneTreeTest {
     g_changedSinceSnapshot = changedSinceSnapshot;
     editedArt.release();
     g_editorHooks.optionNodeAction = previousAction;
+    for (Properties& field : g_convertToPatch->properties()) field.flags &= ~DISABLE;
     g_convertToPatch.release();
     g_menuSlotNode = nullptr;
     resetUserInterface();
@@ -262,8 +265,9 @@ TEST_F(PatchConversion, AConvertedSpheresNetIsSettledUnderTheCage) {
     const char* builds;
     int staves, bands;
   };
-  for (const Case& c : {Case{"DEF s SphereBuild { part USE p }", 4, 3}, Case{"DEF s SphereBuild { part USE p }", 7, 5},
-                        Case{"DEF s SphereBuild { part USE p yCentred FALSE radius 2 }", 3, 2}}) {
+  for (const Case& c :
+       {Case{"DEF s SphereBuild { part USE p }", 4, 3}, Case{"DEF s SphereBuild { part USE p }", 7, 5},
+        Case{"DEF s SphereBuild { part USE p yCentred FALSE radius 2 }", 3, 2}}) {
     SCOPED_TRACE(testing::Message() << c.builds << " " << c.staves);
     Quiltex& model = openModel(c.builds);
     select("s");
@@ -275,7 +279,8 @@ TEST_F(PatchConversion, AConvertedSpheresNetIsSettledUnderTheCage) {
     for (NurbsPatch* patch : model.patches) nets.push_back(patch->point.value);
     model.rebuildPatches();
     EXPECT_EQ(model.cp.value, shared);
-    for (int i = 0; i < model.patches.count; ++i) EXPECT_EQ(model.patches[unsigned(i)]->point.value, nets[size_t(i)]) << i;
+    for (int i = 0; i < model.patches.count; ++i)
+      EXPECT_EQ(model.patches[unsigned(i)]->point.value, nets[size_t(i)]) << i;
   }
 }
 
@@ -299,7 +304,8 @@ TEST_F(PatchConversion, CylindersConesAndRectanglesTakeTheEditedResolution) {
     ASSERT_EQ(model.patches.count, c.patches);
     NurbsPatch& side = patchAt(model, 1);
     EXPECT_EQ(side.dim.value, (Vec2<float>{13, 7}));
-    for (int i = 0; i < c.patches; i += 2) EXPECT_EQ(patchAt(model, i).dim.value, (Vec2<float>{13, 3})) << "cap " << i;
+    for (int i = 0; i < c.patches; i += 2)
+      EXPECT_EQ(patchAt(model, i).dim.value, (Vec2<float>{13, 3})) << "cap " << i;
     for (int r = 0; r < 7; ++r) {
       EXPECT_EQ(side.cpIndex.value[unsigned(r * 13)], side.cpIndex.value[unsigned(r * 13 + 12)]) << r;
       if (c.patches == 3) {
@@ -321,7 +327,8 @@ TEST_F(PatchConversion, CylindersConesAndRectanglesTakeTheEditedResolution) {
   NurbsPatch& grid = patchAt(flat, 0);
   ASSERT_EQ(grid.dim.value, (Vec2<float>{5, 3}));
   for (int k = 1; k < 5; ++k)
-    EXPECT_NEAR(grid.designPoint.value[unsigned(k)].x - grid.designPoint.value[unsigned(k - 1)].x, 0.5f, 1e-5f);
+    EXPECT_NEAR(grid.designPoint.value[unsigned(k)].x - grid.designPoint.value[unsigned(k - 1)].x, 0.5f,
+                1e-5f);
 }
 
 // The NURBS, Bezier and bendy lathes start from their four arcs around and take the option's staves
@@ -334,11 +341,11 @@ TEST_F(PatchConversion, TheLathesTakeTheEditedStavesAroundTheirRings) {
     int patches;
     bool stitched;
   };
-  for (const Case& c :
-       {Case{"DEF n NurbsLathe { part USE p }", 1, true},
-        Case{"DEF z BezierLatheBuild { part USE p point [0 0 .3 .25 .3 .5 .2 .75 .25 1] nopfs [3 3] bands [4 2] }", 2,
-             false},
-        Case{"DEF y BendyLathe { part USE p }", 1, false}}) {
+  for (const Case& c : {Case{"DEF n NurbsLathe { part USE p }", 1, true},
+                        Case{"DEF z BezierLatheBuild { part USE p point [0 0 .3 .25 .3 .5 .2 .75 .25 1] "
+                             "nopfs [3 3] bands [4 2] }",
+                             2, false},
+                        Case{"DEF y BendyLathe { part USE p }", 1, false}}) {
     SCOPED_TRACE(c.build);
     Quiltex& model = openModel(c.build);
     select(std::string(c.build).substr(4, 1).c_str());
@@ -362,7 +369,8 @@ TEST_F(PatchConversion, TheLathesTakeTheEditedStavesAroundTheirRings) {
             return std::hypot(double(p.x), double(p.z));
           };
           for (int k = 1; k < u; ++k)
-            EXPECT_NEAR(reach(k), k % 2 == 0 ? reach(0) : reach(0) * corner, 1e-5) << "row " << r << " column " << k;
+            EXPECT_NEAR(reach(k), k % 2 == 0 ? reach(0) : reach(0) * corner, 1e-5)
+                << "row " << r << " column " << k;
           if (c.stitched) {
             EXPECT_EQ(patch->cpIndex.value[unsigned(r * u)], patch->cpIndex.value[unsigned(r * u + u - 1)]);
           }
@@ -373,7 +381,35 @@ TEST_F(PatchConversion, TheLathesTakeTheEditedStavesAroundTheirRings) {
     g_convertToPatch->stem.set(false);
     for (NurbsPatch* patch : model.patches) EXPECT_EQ(patch->stem.value.count, 0);
     g_convertToPatch->stem.set(true);
-    for (NurbsPatch* patch : model.patches) EXPECT_EQ(patch->stem.value.count, 1) << "the saved Stems come back";
+    for (NurbsPatch* patch : model.patches)
+      EXPECT_EQ(patch->stem.value.count, 1) << "the saved Stems come back";
+  }
+}
+
+// The option panel shows the resolution fields the kind converted uses: staves for the lathes,
+// bands too for spheres, tori, cylinders, cones and rectangles, all three for a box.
+TEST_F(PatchConversion, ThePanelShowsTheResolutionFieldsOfTheKind) {
+  struct Case {
+    const char* build;
+    bool bands, zStaves;
+  };
+  for (const Case& c : {Case{"DEF b BoxBuild { part USE p }", true, true},
+                        Case{"DEF n NurbsLathe { part USE p }", false, false},
+                        Case{"DEF s SphereBuild { part USE p }", true, false},
+                        Case{"DEF y BendyLathe { part USE p }", false, false},
+                        Case{"DEF r RectangleBuild { part USE p }", true, false}}) {
+    SCOPED_TRACE(c.build);
+    openModel(c.build);
+    select(std::string(c.build).substr(4, 1).c_str());
+    convertFromMenu();
+    ASSERT_TRUE(nodeControlPanel);
+    ASSERT_EQ(nodeControlPanel->shownNode.get(), g_convertToPatch.get());
+    std::set<const Field*> shown;
+    for (const Ptr<FieldButton>& button : nodeControlPanel->fieldButtons) shown.insert(button->field);
+    EXPECT_TRUE(shown.count(&g_convertToPatch->control_staves));
+    EXPECT_EQ(shown.count(&g_convertToPatch->control_bands) > 0, c.bands);
+    EXPECT_EQ(shown.count(&g_convertToPatch->control_z_staves) > 0, c.zStaves);
+    EXPECT_TRUE(shown.count(&g_convertToPatch->stem));
   }
 }
 
@@ -382,8 +418,9 @@ TEST_F(PatchConversion, TheLathesTakeTheEditedStavesAroundTheirRings) {
 // after the converted sphere keeps its patches out of the sphere's stitch and write-back (they once
 // made the conversion fail with an index error).
 TEST_F(PatchConversion, AMirroredPairConvertsBothSidesAndALaterBuildIsLeftAlone) {
-  Quiltex& model = openModel("DEF rs SphereBuild { part USE p mirror TRUE translation 1 0 0 } "
-                             "DEF ls SphereBuild { part USE p mirror TRUE translation -1 0 0 }");
+  Quiltex& model = openModel(
+      "DEF rs SphereBuild { part USE p mirror TRUE translation 1 0 0 } "
+      "DEF ls SphereBuild { part USE p mirror TRUE translation -1 0 0 }");
   auto& right = static_cast<SphereBuild&>(*rowNode(rowNamed("rs")));
   auto& left = static_cast<SphereBuild&>(*rowNode(rowNamed("ls")));
   right.setMirrorPartner(&left);
@@ -789,12 +826,13 @@ namespace {
 
 // The converted model written, read back and rebuilt: every patch keeps its net.
 TEST_F(PatchConversion, AConvertedModelReadsBackWithTheSameSurfaces) {
-  for (const char* build : {"DEF b BoxBuild { part USE p }", "DEF r RectangleBuild { part USE p }",
-                            "DEF s SphereBuild { part USE p }", "DEF c CylinderBuild { part USE p }",
-                            "DEF t TorusBuild { part USE p }", "DEF n NurbsLathe { part USE p }",
-                            "DEF z BezierLatheBuild { part USE p point [0 0 .3 .25 .3 .5 .2 .75 .25 1] nopfs [3 3] "
-                            "bands [4 2] }",
-                            "DEF y BendyLathe { part USE p }"}) {
+  for (const char* build :
+       {"DEF b BoxBuild { part USE p }", "DEF r RectangleBuild { part USE p }",
+        "DEF s SphereBuild { part USE p }", "DEF c CylinderBuild { part USE p }",
+        "DEF t TorusBuild { part USE p }", "DEF n NurbsLathe { part USE p }",
+        "DEF z BezierLatheBuild { part USE p point [0 0 .3 .25 .3 .5 .2 .75 .25 1] nopfs [3 3] "
+        "bands [4 2] }",
+        "DEF y BendyLathe { part USE p }"}) {
     SCOPED_TRACE(build);
     Quiltex& model = openModel(build);
     select(std::string(build).substr(4, 1).c_str());
