@@ -120,16 +120,24 @@ int clampedResolution(int value) {
 void takeResolution(const ConvertToPatch& options, Build& build) {
   const int staves = clampedResolution(options.control_staves.value);
   const int bands = clampedResolution(options.control_bands.value);
-  if (auto* sphere = dynamic_cast<SphereBuild*>(&build)) sphere->setControlNet(staves, bands);
-  if (auto* torus = dynamic_cast<TorusBuild*>(&build)) torus->setControlNet(staves, bands);
-  if (auto* cylinder = dynamic_cast<CylinderBuild*>(&build)) cylinder->setControlNet(staves, bands);
-  if (auto* cone = dynamic_cast<ConeBuild*>(&build)) cone->setControlNet(staves, bands);
-  if (auto* rectangle = dynamic_cast<RectangleBuild*>(&build)) rectangle->setControlNet(staves, bands);
-  if (auto* box = dynamic_cast<BoxBuild*>(&build))
+  if (auto* sphere = dynamic_cast<SphereBuild*>(&build))
+    sphere->setControlNet(staves, bands);
+  else if (auto* torus = dynamic_cast<TorusBuild*>(&build))
+    torus->setControlNet(staves, bands);
+  else if (auto* cylinder = dynamic_cast<CylinderBuild*>(&build))
+    cylinder->setControlNet(staves, bands);
+  else if (auto* cone = dynamic_cast<ConeBuild*>(&build))
+    cone->setControlNet(staves, bands);
+  else if (auto* rectangle = dynamic_cast<RectangleBuild*>(&build))
+    rectangle->setControlNet(staves, bands);
+  else if (auto* box = dynamic_cast<BoxBuild*>(&build))
     box->setControlNet(staves, bands, clampedResolution(options.control_z_staves.value));
-  if (auto* lathe = dynamic_cast<NurbsLathe*>(&build)) lathe->setControlNet(staves);
-  if (auto* bezier = dynamic_cast<BezierLatheBuild*>(&build)) bezier->setControlNet(staves);
-  if (auto* bendy = dynamic_cast<BendyLathe*>(&build)) bendy->setControlNet(staves);
+  else if (auto* lathe = dynamic_cast<NurbsLathe*>(&build))
+    lathe->setControlNet(staves);
+  else if (auto* bezier = dynamic_cast<BezierLatheBuild*>(&build))
+    bezier->setControlNet(staves);
+  else if (auto* bendy = dynamic_cast<BendyLathe*>(&build))
+    bendy->setControlNet(staves);
 }
 
 // The build's patches in model order from its primary patch.
