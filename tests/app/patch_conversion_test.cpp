@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -281,6 +282,46 @@ TEST_F(PatchConversion, AConvertedSpheresNetIsSettledUnderTheCage) {
     EXPECT_EQ(model.cp.value, shared);
     for (int i = 0; i < model.patches.count; ++i)
       EXPECT_EQ(model.patches[unsigned(i)]->point.value, nets[size_t(i)]) << i;
+  }
+}
+
+// The stitched cage of a conversion, entry by entry (patch, point, run) with every patch's cpIndex,
+// folded into one number: a faster stitch or table walk must leave the cage exactly as it was.
+uint64_t cageDigest(Quiltex& model) {
+  uint64_t digest = 1469598103934665603ull;
+  const auto fold = [&](int64_t value) {
+    digest ^= uint64_t(value);
+    digest *= 1099511628211ull;
+  };
+  for (const CtrlPolyPoint& entry : model.cageTable) {
+    fold(entry.run);
+    fold(entry.run != 0 && entry.patch ? entry.patch->patchListIndex : -1);
+    fold(entry.run != 0 ? entry.index : -1);
+  }
+  for (NurbsPatch* patch : model.patches)
+    for (int k : patch->cpIndex.value) fold(k);
+  return digest;
+}
+
+TEST_F(PatchConversion, TheStitchedCageOfAConversionStaysExactlyAsItWas) {
+  struct Case {
+    const char* builds;
+    const char* selected;
+    int staves, bands;
+    uint64_t digest;
+  };
+  for (const Case& c : {Case{"DEF s SphereBuild { part USE p }", "s", 4, 3, 3111754793372290862ull},
+                        Case{"DEF s SphereBuild { part USE p }", "s", 8, 8, 10132774122023828693ull},
+                        Case{"DEF b BoxBuild { part USE p mirror TRUE }", "b", 2, 1, 9329847256828347066ull},
+                        Case{"DEF c CylinderBuild { part USE p } DEF s SphereBuild { part USE p }", "c", 5, 2,
+                             6102705698741941373ull}}) {
+    SCOPED_TRACE(testing::Message() << c.builds << " " << c.staves);
+    Quiltex& model = openModel(c.builds);
+    select(c.selected);
+    convertFromMenu();
+    g_convertToPatch->control_staves.set(c.staves);
+    g_convertToPatch->control_bands.set(c.bands);
+    EXPECT_EQ(cageDigest(model), c.digest);
   }
 }
 
