@@ -391,7 +391,7 @@ void dragRingRadius(BendyLathe& lathe, float x, float y, float z, int i) {
   const Vec3<float> centre = lathe.ringCentres[unsigned(i)];
   const Rotation turn = lathe.ringFrames[unsigned(i)];
   float& radius = lathe.radius.value[unsigned(i)];
-  const float h = kPi / float(BendyLathe::kArcCount) * float(2 * grabbedRingHandle + 1);
+  const float h = kPi / float(lathe.controlStaves) * float(2 * grabbedRingHandle + 1);
   const float k = float(lathe.cornerScale);
   Matrix toRing = inverseTransformMatrix(lathe.scale.value, lathe.rotation.value, lathe.translation.value);
   toRing = product(toRing, translationMatrix(-centre));

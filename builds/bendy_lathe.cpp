@@ -74,7 +74,8 @@ void BendyLathe::setDesignPoints(const M_<Vec3<float>>& design) {
 // neighbours: only its weights are written here.
 void BendyLathe::writeRings(int rows) {
   NurbsPatch& net = patch();
-  const double step = kPi / kArcCount;
+  const int columns = ringPoints();
+  const double step = kPi / controlStaves;
   const float cornerWeight = float(std::cos(step));
   const float lo = knot.value[unsigned(degree)];
   const float hi = knot.value[unsigned(knot.value.count - degree)];
@@ -88,17 +89,17 @@ void BendyLathe::writeRings(int rows) {
     frame = frame * Rotation::fromTo(frame.rotateVector({0, 1, 0}), normalised(direction));
     ringFrames[unsigned(k)] = frame;
     const float r = radius.value[unsigned(k)];
-    for (int c = 0; c < kRingPoints; ++c) {
+    for (int c = 0; c < columns; ++c) {
       const double reach = c % 2 == 1 ? r * cornerScale : r;
       const Vec3<float> around{float(-std::sin(c * step) * reach), 0, float(-std::cos(c * step) * reach)};
-      const unsigned i = unsigned(j * kRingPoints + c);
+      const unsigned i = unsigned(j * columns + c);
       net.designPoint.value[i] = centre + frame.rotateVector(around);
       net.weight.value[i] = c % 2 == 1 ? cornerWeight : 1.0f;
     }
     if (j > 0 && j < rows - 2) {
       ++j;
-      for (int c = 0; c < kRingPoints; ++c)
-        net.weight.value[unsigned(j * kRingPoints + c)] = c % 2 == 1 ? cornerWeight : 1.0f;
+      for (int c = 0; c < columns; ++c)
+        net.weight.value[unsigned(j * columns + c)] = c % 2 == 1 ? cornerWeight : 1.0f;
     }
   }
 }
@@ -117,12 +118,13 @@ void BendyLathe::update() {
     designPoint.value.data[i] = unweighted(point.value.data[i], weight.value[unsigned(i)]);
   if (!part.value || n == 0) return;
 
-  cornerScale = 1 / std::cos(kPi / kArcCount);
+  cornerScale = 1 / std::cos(kPi / controlStaves);
+  const int columns = ringPoints();
   const int rows = 2 * radius.value.count - 3;
   ringFrames.resize(at.value.count);
   ringCentres.resize(at.value.count);
-  net.designPoint.value.resize(kRingPoints * rows);
-  net.weight.value.resize(kRingPoints * rows);
+  net.designPoint.value.resize(columns * rows);
+  net.weight.value.resize(columns * rows);
   writeRings(rows);
 
   for (Vec3<float>& p : net.designPoint.value) p = mappedPoint(modelMatrix, p);
@@ -133,9 +135,9 @@ void BendyLathe::update() {
     net.setInsideOutWithStems();
     net.reverseRowPointsAndWeights();
   }
-  makeQuadraticBezierSplineKnots(net.uKnot.value, kRingPoints);
+  makeQuadraticBezierSplineKnots(net.uKnot.value, columns);
   makeQuadraticBezierSplineKnots(net.vKnot.value, rows);
-  net.dim.value = {float(kRingPoints), float(rows)};
+  net.dim.value = {float(columns), float(rows)};
   net.update();
 
   own.staves.value = M_<int>{staves.value};

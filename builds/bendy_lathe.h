@@ -3,8 +3,9 @@
 // BendyLathe: circles of varying radius swept along a bent spine, a weighted NURBS curve in space.
 // Each ring stands across the spine at its parameter `at`, turned from the previous ring's frame by
 // the smallest rotation that follows the spine (so the rings do not twist about it), and the rings
-// become the middle rows of quadratic arcs of one patch, nine control points around; the lathe's
-// Stem tessellates the patch into its part. A radius of 0 at either end closes that end in a point.
+// become the middle rows of quadratic arcs of one patch, nine control points around (2n + 1 for the
+// n arcs a conversion to patches asks for); the lathe's Stem tessellates the patch into its part. A
+// radius of 0 at either end closes that end in a point.
 //
 // The file stores the weighted spine (the first `point` field); every update derives the design
 // spine (the second) from it.
@@ -19,8 +20,8 @@ class BendyLathe : public NodeClass<BendyLathe, ShapeBuild, NodeTypeId::BendyLat
                    public VisualAid,
                    public ListElementOperations {
  public:
+  // The quadratic arcs around a ring of a lathe not being converted.
   static constexpr int kArcCount = 4;
-  static constexpr int kRingPoints = 2 * kArcCount + 1;
 
   BendyLathe();
 
@@ -31,6 +32,9 @@ class BendyLathe : public NodeClass<BendyLathe, ShapeBuild, NodeTypeId::BendyLat
 
   NurbsPatch& patch() { return *patchList[0u]; }
   Stem& stem();
+  // The control net of the next update: arcs around each ring (at least 3), 2n + 1 points a ring.
+  void setControlNet(int staves) { controlStaves = staves < 3 ? 3 : staves; }
+  int ringPoints() const { return 2 * controlStaves + 1; }
 
   // The spine point at parameter u of the knot range.
   Vec3<float> spinePoint(float u);
@@ -58,6 +62,7 @@ class BendyLathe : public NodeClass<BendyLathe, ShapeBuild, NodeTypeId::BendyLat
   NodeListThenUpdate textureMapper{this};
 
   int degree = 2;
+  int controlStaves = kArcCount;  // not saved: the conversion to patches sets it
   Matrix modelMatrix;
   Matrix inverseModelMatrix;
   // The spine point and the frame of each ring, as the last update placed them.

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kColumns = 9;
-
 Ptr<NurbsPatch> newSegmentPatch(Build* owner) {
   Ptr<Stem> stem = new Stem();
   stem->xDistance.value = M_<float>{1};
@@ -159,7 +157,7 @@ void BezierLatheBuild::updateSegment(int f, int first, Node*& mapper) {
   stem->staves.value = M_<int>{staves.value};
 
   // The profile's rows revolved as rational quadratic circles, taken to the world by toWorld.
-  writeRevolvedNet(patch, kColumns, n, toWorld, [&](int row, double& w, double& rho, double& y) {
+  writeRevolvedNet(patch, 2 * controlStaves + 1, n, toWorld, [&](int row, double& w, double& rho, double& y) {
     const Vec2<float>& p = point.value[unsigned(first + row)];
     w = 1;
     rho = p.x;

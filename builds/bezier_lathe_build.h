@@ -1,11 +1,11 @@
 #pragma once
 
 // BezierLatheBuild: lathes a piecewise Bezier profile (radius, height) about the y axis. Every
-// segment of the profile becomes one patch, nine control points around and one row per control point
-// of the segment (a single Bezier span along v), tessellated by its own Stem with the segment's band
-// count into the build's part. The patches are made anew whenever the number of segments changes;
-// with two segments or more, a JoinVertex welds each seam, so that consecutive segments share the
-// vertices of their common ring.
+// segment of the profile becomes one patch, nine control points around (2n + 1 for the n arcs a
+// conversion to patches asks for) and one row per control point of the segment (a single Bezier span
+// along v), tessellated by its own Stem with the segment's band count into the build's part. The
+// patches are made anew whenever the number of segments changes; with two segments or more, a
+// JoinVertex welds each seam, so that consecutive segments share the vertices of their common ring.
 
 #include "core/field.h"
 #include "core/node.h"
@@ -64,6 +64,8 @@ class BezierLatheBuild : public NodeClass<BezierLatheBuild, Build, NodeTypeId::B
   void pointsChanged() { update(); }
   // Sets the band count of the whole segment that holds the current point, then updates.
   void setDBands(const M_<int>& shown);
+  // The control net of the next update: arcs around (at least 3), 2n + 1 points a ring.
+  void setControlNet(int arcs) { controlStaves = arcs < 3 ? 3 : arcs; }
 
   // The segment of the current point: the fix flags set up to it (the last point never counts),
   // less one. An empty element list or a flag beyond fix throws the list.
@@ -84,7 +86,7 @@ class BezierLatheBuild : public NodeClass<BezierLatheBuild, Build, NodeTypeId::B
   FD<Ptr<Node>, Multiple> textureMapper;
   SetupField setup{this};
 
-  const int arcCount = 4;
+  int controlStaves = 4;  // arcs around; not saved: the conversion to patches sets it
   Vec3<float> savedScale{0, 0, 0};
   Rotation savedRotation;
   Vec3<float> savedTranslation{0, 0, 0};

@@ -149,22 +149,23 @@ void NurbsLathe::writeRows(int rows) {
   NurbsPatch& net = patch();
   M_<Vec3<float>>& out = net.designPoint.value;
   M_<float>& outWeights = net.weight.value;
-  const double step = 2 * kPi / (2 * kArcCount);
+  const int columns = rowPoints();
+  const double step = kPi / controlStaves;
   for (int j = 0; j < rows; ++j) {
     const Vec2<float> d = designPoint.value[unsigned(j)];
     const float w = weight.value[unsigned(j)];
-    const int r = kRowPoints * j;
-    for (int c = 0; c <= 8; c += 2) {
+    const int r = columns * j;
+    for (int c = 0; c < columns; c += 2) {
       const double a = c * step + (insideOut.value ? kPi : 0);
       out[unsigned(r + c)] = {float(-std::sin(a) * d.x), d.y, float(-std::cos(a) * d.x)};
       outWeights[unsigned(r + c)] = w;
     }
     const double divisor = std::cos(step) * point.value[unsigned(j)].x;
     const double f = divisor == 0 ? 0 : -out[unsigned(r)].z / divisor;
-    for (int c = 1; c <= 7; c += 2) {
+    for (int c = 1; c < columns; c += 2) {
       const double a = c * step;
       out[unsigned(r + c)] = {float(-std::sin(a) * d.x * f), d.y, float(-std::cos(a) * d.x * f)};
-      outWeights[unsigned(r + c)] = float(std::cos(kPi / kArcCount)) * w;
+      outWeights[unsigned(r + c)] = float(std::cos(step)) * w;
     }
   }
   for (Vec3<float>& p : out) p = mappedPoint(modelMatrix, p);
@@ -189,9 +190,10 @@ void NurbsLathe::update() {
   const int n = point.value.count;
   if (n == 0) return;
 
-  net.dim.value = {float(kRowPoints), float(n)};
-  net.designPoint.value.resize(kRowPoints * n);
-  net.weight.value.resize(kRowPoints * n);
+  const int columns = rowPoints();
+  net.dim.value = {float(columns), float(n)};
+  net.designPoint.value.resize(columns * n);
+  net.weight.value.resize(columns * n);
   writeRows(n);
   net.weightPoints();
   net.insideOut.value = insideOut.value;
@@ -200,7 +202,7 @@ void NurbsLathe::update() {
     net.setInsideOutWithStems();
     net.reverseRowPointsAndWeights();
   }
-  makeQuadraticBezierSplineKnots(net.uKnot.value, kRowPoints);
+  makeQuadraticBezierSplineKnots(net.uKnot.value, columns);
   makeQuadraticBezierSplineKnots(net.vKnot.value, n);
 
   own.staves.value = M_<int>{staves.value};

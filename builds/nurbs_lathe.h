@@ -2,10 +2,10 @@
 
 // NurbsLathe: a surface of revolution about the y axis from a profile of weighted 2-D points
 // (radius, height). The profile is swept through a full turn as a rational quadratic circle of nine
-// control points per profile row into the lathe's own patch, which its Stem tessellates into the
-// lathe's part. A profile with integer clamped knots is first turned into the equivalent piecewise
-// quadratic Bezier profile; every junction point of the profile is kept at the midpoint of its two
-// neighbours.
+// control points per profile row (2n + 1 for the n arcs a conversion to patches asks for) into the
+// lathe's own patch, which its Stem tessellates into the lathe's part. A profile with integer clamped
+// knots is first turned into the equivalent piecewise quadratic Bezier profile; every junction point
+// of the profile is kept at the midpoint of its two neighbours.
 //
 // The file stores the weighted profile (the first `point` field); every update derives the design
 // profile (the second) from it.
@@ -17,9 +17,9 @@
 
 class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLathe, 19, 2>, public VisualAid {
  public:
-  // The quadratic arcs around the axis: 2 * kArcCount + 1 control points per row.
+  // The quadratic arcs around the axis of a lathe not being converted: 2 * arcs + 1 control points
+  // per row.
   static constexpr int kArcCount = 4;
-  static constexpr int kRowPoints = 2 * kArcCount + 1;
 
   NurbsLathe();
 
@@ -29,6 +29,9 @@ class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLat
   void doBuild() override;
 
   NurbsPatch& patch() { return *patchList[0u]; }
+  // The control net of the next update: arcs around the axis (at least 3).
+  void setControlNet(int staves) { controlStaves = staves < 3 ? 3 : staves; }
+  int rowPoints() const { return 2 * controlStaves + 1; }
   // Seam shared, poles where beginSP and endSP close the profile (builds/cage_linking.cpp).
   void linkCage() override;
   Stem& stem();
@@ -62,6 +65,7 @@ class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLat
   NodeThenUpdate textureMapper{this};
 
   int degree = 2;
+  int controlStaves = kArcCount;  // not saved: the conversion to patches sets it
   Matrix modelMatrix;
   Matrix inverseModelMatrix;
 

@@ -498,9 +498,14 @@ void reapplyPatchControlPoints(Quiltex& model, NurbsPatch* first, int count) {
   const int from = first ? first->patchListIndex : model.patches.count;
   for (int p = from; p < from + count && p < model.patches.count; ++p) {
     NurbsPatch& patch = *model.patches.data[p];
+    // Each weighted point written to its shared entry (through the patch when it names another model).
+    const bool ownModel = patch.model == &model;
     for (int i = patch.point.value.count - 1; i >= 0; --i) {
-      const Vec3<float> weighted = patch.point.value[unsigned(i)];
-      patch.setControlPoint(i, weighted.x, weighted.y, weighted.z);
+      const Vec3<float> weighted = patch.point.value.data[i];
+      if (ownModel)
+        model.cp.value[unsigned(patch.cpIndex.at(i))] = weighted;
+      else
+        patch.setControlPoint(i, weighted.x, weighted.y, weighted.z);
     }
   }
 }

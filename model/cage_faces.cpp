@@ -152,8 +152,8 @@ void NurbsPatch::collectOwnCageRuns() {
   auto* owner = dynamic_cast<Quiltex*>(model);
   if (!owner) throw this;
   M_<int> own;
-  forEachCageGroup(owner->cageTable, [&](int start) {
-    if (cageRunHasPatch(this, owner->cageTable, start)) own.append(start);
+  forEachCageGroup(owner->cageTable, [&](int start, int end) {
+    if (cageGroupNamesPatch(owner->cageTable, start, end, this)) own.append(start);
   });
   if (own.count > 0) owner->deleteCageRuns(own);  // deleting nothing would copy the table onto itself
 }

@@ -65,7 +65,8 @@ struct SelectedCorner {
 };
 
 // The corners listed under a key, in the order they were added. Filled once, then sealed: one sorted
-// list rather than a list per key.
+// list rather than a list per key. Corners are added in selection and corner order, so sorting by key
+// and then by (slot, corner) keeps the order of addition under each key without a stable sort.
 class CornerTable {
  public:
   struct Entry {
@@ -93,8 +94,13 @@ class CornerTable {
   };
 
   void add(uint64_t key, SelectedCorner corner) { entries_.push_back({key, corner}); }
+  void reserve(size_t n) { entries_.reserve(n); }
   void seal() {
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+      if (a.key != b.key) return a.key < b.key;
+      if (a.corner.slot != b.corner.slot) return a.corner.slot < b.corner.slot;
+      return a.corner.corner < b.corner.corner;
+    });
   }
   Range under(uint64_t key) const {
     const auto [first, last] = std::equal_range(entries_.begin(), entries_.end(), Entry{key, {}},
@@ -148,6 +154,8 @@ class Stitcher {
   // Every corner of every selected face, once under its model point (border joints only) and once
   // under the corner two places on (the face's diagonal corner).
   void indexCorners() {
+    byModelPoint_.reserve(size_t(4 * selection_.count));
+    byDiagonal_.reserve(size_t(4 * selection_.count));
     for (int slot = 0; slot < selection_.count; ++slot) {
       const int start = startOf(slot);
       cageGroupEnd(table_, start);
@@ -413,8 +421,7 @@ void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count) {
     const int i = patch->patchListIndex;
     return i >= from && i < to && model.patches.data[i] == patch ? i - from : -1;
   };
-  forEachCageGroup(model.cageTable, [&](int start) {
-    const int end = model.cageRunEnd(start);
+  forEachCageGroup(model.cageTable, [&](int start, int end) {
     for (int i = start; i < end; ++i) {
       const CtrlPolyPoint& entry = model.cageTable.data[i];
       const int listed = entry.run != 0 ? rangeIndexOf(entry.patch) : -1;

@@ -102,6 +102,12 @@ bool anyEntry(M_<CtrlPolyPoint>& table, int start, Test test) {
 
 }  // namespace
 
+bool cageGroupNamesPatch(const M_<CtrlPolyPoint>& table, int start, int end, const NurbsPatch* patch) {
+  for (int i = start; i < end; ++i)
+    if (table.data[i].run != 0 && table.data[i].patch == patch) return true;
+  return false;
+}
+
 bool cageRunHasPatch(NurbsPatch* patch, M_<CtrlPolyPoint>& table, int start) {
   return anyEntry(table, start,
                   [&](const CtrlPolyPoint& entry) { return entry.run != 0 && entry.patch == patch; });
@@ -145,23 +151,24 @@ void Quiltex::selectPreviousCageFace() {
 void Quiltex::deleteCageRuns(M_<int>& starts) {
   std::sort(starts.begin(), starts.end());
   starts.resize(int(std::unique(starts.begin(), starts.end()) - starts.begin()));  // listed twice: once
-  M_<int> faces;  // every listed start must begin a face
+  M_<int> faces;  // every listed start must begin a face; the walk is kept for the pass below
   forEachCageGroup(cageTable, [&](int start) { faces.append(start); });
   for (int i = 0, f = 0; i < starts.count; ++i) {
     while (f < faces.count && faces.data[f] < starts.data[i]) ++f;
     if (f == faces.count || faces.data[f] != starts.data[i]) throw &cageTable;
   }
   renumberLinksForDeletedRuns(starts);
-  // One pass that keeps the entries of the faces not listed: a stitch deletes thousands of faces.
+  // One pass over the faces found that keeps the entries of those not listed: a stitch deletes
+  // thousands of faces.
   int kept = 0, listed = 0;
-  for (int pos = 0; pos < cageTable.count;) {
-    const int end = cageRunEnd(pos);
+  for (int f = 0; f < faces.count; ++f) {
+    const int pos = faces.data[f];
+    const int end = f + 1 < faces.count ? faces.data[f + 1] : cageTable.count;
     if (listed < starts.count && starts.data[listed] == pos) {
       ++listed;
     } else {
       for (int i = pos; i < end; ++i) cageTable.data[kept++] = cageTable.data[i];
     }
-    pos = end;
   }
   cageTable.resize(kept);
 }
@@ -317,6 +324,10 @@ void placeWeighted(NurbsPatch& patch, int index, const Vec3<float>& position, M_
 
 void Quiltex::updateCageRunPoints(int start) {
   cageRunEnd(start);
+  placeCageGroupPoints(start);
+}
+
+void Quiltex::placeCageGroupPoints(int start) {
   const int corners = cageTable.data[start].run;
   Vec3<float> sum{0, 0, 0};
   int pos = start + corners;
@@ -437,7 +448,7 @@ void Quiltex::unifyCageRunIndices() {
 
 void Quiltex::rebuildPatches() {
   for (NurbsPatch* patch : patches) patch->unweightPoints();
-  forEachCageGroup(cageTable, [&](int start) { updateCageRunPoints(start); });
+  forEachCageGroup(cageTable, [&](int start, int) { placeCageGroupPoints(start); });
   applyLinks();
   for (NurbsPatch* patch : patches) patch->update();
 }

@@ -13,6 +13,7 @@
 // empty slot.
 
 #include <cstdint>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -38,15 +39,21 @@ CageGridPlace cageGridPlace(const CtrlPolyPoint& entry);
 // One key for a (patch, point index) pair, for hash sets and maps of points.
 uint64_t cagePointKey(const void* patch, int index);
 
-// Calls visit(start) for every group of the table in order.
+// Calls visit(start), or visit(start, end) where it takes the group's end too, for every group of
+// the table in order.
 template <class Visit>
 void forEachCageGroup(M_<CtrlPolyPoint>& table, Visit visit) {
   for (int start = 0; start < table.count;) {
     const int end = cageGroupEnd(table, start);
-    visit(start);
+    if constexpr (std::is_invocable_v<Visit, int, int>)
+      visit(start, end);
+    else
+      visit(start);
     start = end;
   }
 }
+// Whether an entry of the group from start to end (corners and slots) names the patch.
+bool cageGroupNamesPatch(const M_<CtrlPolyPoint>& table, int start, int end, const NurbsPatch* patch);
 
 // The patches of a model's list, for tests of pointers that tables and links keep: a pointer is
 // looked up before the patch it names is read, so a patch that left the model (and may be gone) is

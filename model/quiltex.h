@@ -225,6 +225,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   bool isCageTableStale();
   void unifyCageRunIndices();
   void updateCageRunPoints(int start);
+  // The same for a start already known to begin a group that fits the table (no walk to check it).
+  void placeCageGroupPoints(int start);
   void updateCageRunsAtPoint(NurbsPatch& patch, int index);
   void cageRunSlotPositions(int start, M_<Vec3<float>>& out);
   void addPointToCageGroup(int start, int k, NurbsPatch& patch, int index);

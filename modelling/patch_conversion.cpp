@@ -13,6 +13,7 @@
 #include "builds/sphere_torus_builds.h"
 #include "commands/panel_openers.h"
 #include "commands/selection_state.h"
+#include "core/node_type_declaration.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -119,13 +120,24 @@ int clampedResolution(int value) {
 void takeResolution(const ConvertToPatch& options, Build& build) {
   const int staves = clampedResolution(options.control_staves.value);
   const int bands = clampedResolution(options.control_bands.value);
-  if (auto* sphere = dynamic_cast<SphereBuild*>(&build)) sphere->setControlNet(staves, bands);
-  if (auto* torus = dynamic_cast<TorusBuild*>(&build)) torus->setControlNet(staves, bands);
-  if (auto* cylinder = dynamic_cast<CylinderBuild*>(&build)) cylinder->setControlNet(staves, bands);
-  if (auto* cone = dynamic_cast<ConeBuild*>(&build)) cone->setControlNet(staves, bands);
-  if (auto* rectangle = dynamic_cast<RectangleBuild*>(&build)) rectangle->setControlNet(staves, bands);
-  if (auto* box = dynamic_cast<BoxBuild*>(&build))
+  if (auto* sphere = dynamic_cast<SphereBuild*>(&build))
+    sphere->setControlNet(staves, bands);
+  else if (auto* torus = dynamic_cast<TorusBuild*>(&build))
+    torus->setControlNet(staves, bands);
+  else if (auto* cylinder = dynamic_cast<CylinderBuild*>(&build))
+    cylinder->setControlNet(staves, bands);
+  else if (auto* cone = dynamic_cast<ConeBuild*>(&build))
+    cone->setControlNet(staves, bands);
+  else if (auto* rectangle = dynamic_cast<RectangleBuild*>(&build))
+    rectangle->setControlNet(staves, bands);
+  else if (auto* box = dynamic_cast<BoxBuild*>(&build))
     box->setControlNet(staves, bands, clampedResolution(options.control_z_staves.value));
+  else if (auto* lathe = dynamic_cast<NurbsLathe*>(&build))
+    lathe->setControlNet(staves);
+  else if (auto* bezier = dynamic_cast<BezierLatheBuild*>(&build))
+    bezier->setControlNet(staves);
+  else if (auto* bendy = dynamic_cast<BendyLathe*>(&build))
+    bendy->setControlNet(staves);
 }
 
 // The build's patches in model order from its primary patch.
@@ -170,7 +182,8 @@ void dropCageRunsOf(Build& build, Quiltex& model) {
 // Whether the kind's cage linking lays its patches' runs anew after sharing their points: every kind
 // but the Bezier and bendy lathes, which share nothing.
 bool linkingLaysCage(const ConvertToPatch& options, Build& build) {
-  return options.stitched.value && !dynamic_cast<BezierLatheBuild*>(&build) && !dynamic_cast<BendyLathe*>(&build);
+  return options.stitched.value && !dynamic_cast<BezierLatheBuild*>(&build) &&
+         !dynamic_cast<BendyLathe*>(&build);
 }
 
 void convertBuildControlNet(const ConvertToPatch& options, Build& build, Quiltex& model,
@@ -289,7 +302,7 @@ void animateFromPoints(Quiltex& model, M_<Ptr<NurbsPatch>>& patches) {
   for (const Ptr<NurbsPatch>& patch : patches) patch->restPoints = patch->point.value;
 }
 
-void rewriteBezierLathe(BezierLatheBuild& lathe, Quiltex& model) {
+void rewriteBezierLathe(ConvertToPatch& options, BezierLatheBuild& lathe, Quiltex& model) {
   if (lathe.nopfs.value.count > 1 && lathe.colorSweep) nameNewNodeUniquely(*lathe.colorSweep);
   if (lathe.textureMapper.value.count < lathe.nopfs.value.count)
     for (const Ptr<Node>& mapper : lathe.textureMapper.value)
@@ -302,48 +315,69 @@ void rewriteBezierLathe(BezierLatheBuild& lathe, Quiltex& model) {
   if (lathe.patches.count > 1 && lathe.seamJoin) placed.append(lathe.seamJoin.get());
   replaceRowNode(lathe, placed);
   animateFromPoints(model, lathe.patches);
+  keepPatchStems(options, lathe.patches, options.savedStems);
+}
+
+// The panel shows control_staves and the count of resolution fields after it that the kind uses
+// (none, control_bands, or both with control_z_staves); the others are hidden through the DISABLE
+// flag of the option type's declaration.
+void showResolutionFields(ConvertToPatch& options, int usedAfterStaves) {
+  M_<Properties>& list = options.properties();
+  for (int i = 1; i <= 2 && i < list.count; ++i) {
+    if (i <= usedAfterStaves)
+      list.data[i].flags &= ~DISABLE;
+    else
+      list.data[i].flags |= DISABLE;
+  }
 }
 
 // Sets the options from the build kind and rewrites the tree; false when the kind has no rewrite.
 bool rewriteForKind(ConvertToPatch& options, Build& build, Build* partner, Quiltex& model) {
   auto* twin = dynamic_cast<ShapeBuild*>(partner);
   if (auto* lathe = dynamic_cast<NurbsLathe*>(&build)) {
-    options.control_staves.value = NurbsLathe::kArcCount;
+    options.control_staves.value = lathe->controlStaves;
     options.set_all_weights_to_1.value = true;
     rewriteSinglePatchBuild(options, *lathe, twin);
   } else if (auto* bezier = dynamic_cast<BezierLatheBuild*>(&build)) {
-    options.control_staves.value = 4;
+    options.control_staves.value = bezier->controlStaves;
     options.control_bands.value = 3;
-    rewriteBezierLathe(*bezier, model);
+    rewriteBezierLathe(options, *bezier, model);
   } else if (auto* bendy = dynamic_cast<BendyLathe*>(&build)) {
-    options.control_staves.value = 4;
+    options.control_staves.value = bendy->controlStaves;
     placePatchesDirectly(*bendy, bendy->patchList);
     animateFromPoints(model, bendy->patchList);
+    keepPatchStem(options.stem.value, bendy->patch(), options.savedStems);
   } else if (auto* sphere = dynamic_cast<SphereBuild*>(&build)) {
     options.control_staves.value = 4;
     options.control_bands.value = 3;
+    showResolutionFields(options, 1);
     rewriteSinglePatchBuild(options, *sphere, twin);
   } else if (auto* cylinder = dynamic_cast<CylinderBuild*>(&build)) {
     options.control_staves.value = cylinder->controlStaves;
     options.control_bands.value = cylinder->controlBands;
+    showResolutionFields(options, 1);
     rewriteListBuild(options, *cylinder, twin, false);
   } else if (auto* cone = dynamic_cast<ConeBuild*>(&build)) {
     options.control_staves.value = cone->controlStaves;
     options.control_bands.value = cone->controlBands;
+    showResolutionFields(options, 1);
     rewriteListBuild(options, *cone, twin, false);
   } else if (auto* torus = dynamic_cast<TorusBuild*>(&build)) {
     options.control_staves.value = 6;
     options.control_bands.value = 4;
+    showResolutionFields(options, 1);
     placePatchesDirectly(*torus, torus->patchList);
   } else if (auto* rectangle = dynamic_cast<RectangleBuild*>(&build)) {
     options.control_staves.value = rectangle->controlStaves;
     options.control_bands.value = rectangle->controlBands;
+    showResolutionFields(options, 1);
     placePatchesDirectly(*rectangle, rectangle->patchList);
     keepPatchStem(options.stem.value, rectangle->patch(), options.savedStems);
   } else if (auto* box = dynamic_cast<BoxBuild*>(&build)) {
     options.control_staves.value = box->controlStaves;
     options.control_bands.value = box->controlBands;
     options.control_z_staves.value = box->controlZStaves;
+    showResolutionFields(options, 2);
     rewriteListBuild(options, *box, twin, true);
   } else {
     return false;
@@ -360,6 +394,7 @@ ConvertToPatch* options() {
 void prepareConvertToPatch(ConvertToPatch& options, Quiltex& model) {
   options.partner.release();
   options.source.release();
+  showResolutionFields(options, 0);
   options.set_all_weights_to_1.value = false;
   auto* build = dynamic_cast<Build*>(selectedNodeIfAny());
   if (!build) return;

@@ -116,7 +116,7 @@ bool grabBendyLatheHandle(BendyLathe& lathe, const Matrix& m, bool perspective, 
     grabbedRingHandle = -1;
     return true;
   }
-  const int count = BendyLathe::kArcCount;
+  const int count = lathe.controlStaves;
   const float radius = lathe.radius.value[unsigned(ring)] * float(lathe.cornerScale);
   const Rotation& turn = lathe.ringFrames[unsigned(ring)];
   for (int h = 0; h < count; ++h) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -47,6 +49,8 @@
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
+#include "ui/field_button.h"
 #include "ui/menu.h"
 #include "ui/scene_tree_menu.h"
 #include "ui/tool_bar.h"
@@ -76,6 +80,7 @@ class PatchConversion : public SceneTreeTest {
     g_changedSinceSnapshot = changedSinceSnapshot;
     editedArt.release();
     g_editorHooks.optionNodeAction = previousAction;
+    for (Properties& field : g_convertToPatch->properties()) field.flags &= ~DISABLE;
     g_convertToPatch.release();
     g_menuSlotNode = nullptr;
     resetUserInterface();
@@ -261,8 +266,9 @@ TEST_F(PatchConversion, AConvertedSpheresNetIsSettledUnderTheCage) {
     const char* builds;
     int staves, bands;
   };
-  for (const Case& c : {Case{"DEF s SphereBuild { part USE p }", 4, 3}, Case{"DEF s SphereBuild { part USE p }", 7, 5},
-                        Case{"DEF s SphereBuild { part USE p yCentred FALSE radius 2 }", 3, 2}}) {
+  for (const Case& c :
+       {Case{"DEF s SphereBuild { part USE p }", 4, 3}, Case{"DEF s SphereBuild { part USE p }", 7, 5},
+        Case{"DEF s SphereBuild { part USE p yCentred FALSE radius 2 }", 3, 2}}) {
     SCOPED_TRACE(testing::Message() << c.builds << " " << c.staves);
     Quiltex& model = openModel(c.builds);
     select("s");
@@ -274,7 +280,48 @@ TEST_F(PatchConversion, AConvertedSpheresNetIsSettledUnderTheCage) {
     for (NurbsPatch* patch : model.patches) nets.push_back(patch->point.value);
     model.rebuildPatches();
     EXPECT_EQ(model.cp.value, shared);
-    for (int i = 0; i < model.patches.count; ++i) EXPECT_EQ(model.patches[unsigned(i)]->point.value, nets[size_t(i)]) << i;
+    for (int i = 0; i < model.patches.count; ++i)
+      EXPECT_EQ(model.patches[unsigned(i)]->point.value, nets[size_t(i)]) << i;
+  }
+}
+
+// The stitched cage of a conversion, entry by entry (patch, point, run) with every patch's cpIndex,
+// folded into one number: a faster stitch or table walk must leave the cage exactly as it was.
+uint64_t cageDigest(Quiltex& model) {
+  uint64_t digest = 1469598103934665603ull;
+  const auto fold = [&](int64_t value) {
+    digest ^= uint64_t(value);
+    digest *= 1099511628211ull;
+  };
+  for (const CtrlPolyPoint& entry : model.cageTable) {
+    fold(entry.run);
+    fold(entry.run != 0 && entry.patch ? entry.patch->patchListIndex : -1);
+    fold(entry.run != 0 ? entry.index : -1);
+  }
+  for (NurbsPatch* patch : model.patches)
+    for (int k : patch->cpIndex.value) fold(k);
+  return digest;
+}
+
+TEST_F(PatchConversion, TheStitchedCageOfAConversionStaysExactlyAsItWas) {
+  struct Case {
+    const char* builds;
+    const char* selected;
+    int staves, bands;
+    uint64_t digest;
+  };
+  for (const Case& c : {Case{"DEF s SphereBuild { part USE p }", "s", 4, 3, 3111754793372290862ull},
+                        Case{"DEF s SphereBuild { part USE p }", "s", 8, 8, 10132774122023828693ull},
+                        Case{"DEF b BoxBuild { part USE p mirror TRUE }", "b", 2, 1, 9329847256828347066ull},
+                        Case{"DEF c CylinderBuild { part USE p } DEF s SphereBuild { part USE p }", "c", 5, 2,
+                             6102705698741941373ull}}) {
+    SCOPED_TRACE(testing::Message() << c.builds << " " << c.staves);
+    Quiltex& model = openModel(c.builds);
+    select(c.selected);
+    convertFromMenu();
+    g_convertToPatch->control_staves.set(c.staves);
+    g_convertToPatch->control_bands.set(c.bands);
+    EXPECT_EQ(cageDigest(model), c.digest);
   }
 }
 
@@ -298,7 +345,8 @@ TEST_F(PatchConversion, CylindersConesAndRectanglesTakeTheEditedResolution) {
     ASSERT_EQ(model.patches.count, c.patches);
     NurbsPatch& side = patchAt(model, 1);
     EXPECT_EQ(side.dim.value, (Vec2<float>{13, 7}));
-    for (int i = 0; i < c.patches; i += 2) EXPECT_EQ(patchAt(model, i).dim.value, (Vec2<float>{13, 3})) << "cap " << i;
+    for (int i = 0; i < c.patches; i += 2)
+      EXPECT_EQ(patchAt(model, i).dim.value, (Vec2<float>{13, 3})) << "cap " << i;
     for (int r = 0; r < 7; ++r) {
       EXPECT_EQ(side.cpIndex.value[unsigned(r * 13)], side.cpIndex.value[unsigned(r * 13 + 12)]) << r;
       if (c.patches == 3) {
@@ -320,7 +368,90 @@ TEST_F(PatchConversion, CylindersConesAndRectanglesTakeTheEditedResolution) {
   NurbsPatch& grid = patchAt(flat, 0);
   ASSERT_EQ(grid.dim.value, (Vec2<float>{5, 3}));
   for (int k = 1; k < 5; ++k)
-    EXPECT_NEAR(grid.designPoint.value[unsigned(k)].x - grid.designPoint.value[unsigned(k - 1)].x, 0.5f, 1e-5f);
+    EXPECT_NEAR(grid.designPoint.value[unsigned(k)].x - grid.designPoint.value[unsigned(k - 1)].x, 0.5f,
+                1e-5f);
+}
+
+// The NURBS, Bezier and bendy lathes start from their four arcs around and take the option's staves
+// at each edit: every ring gets 2n + 1 control points, the even ones on the ring's circle and the odd
+// ones at the tangent corners (1 / cos(pi / n) out), the NURBS lathe's seam and poles stay shared, no
+// points pile up, and the stem option empties and restores every patch's Stems.
+TEST_F(PatchConversion, TheLathesTakeTheEditedStavesAroundTheirRings) {
+  struct Case {
+    const char* build;
+    int patches;
+    bool stitched;
+  };
+  for (const Case& c : {Case{"DEF n NurbsLathe { part USE p }", 1, true},
+                        Case{"DEF z BezierLatheBuild { part USE p point [0 0 .3 .25 .3 .5 .2 .75 .25 1] "
+                             "nopfs [3 3] bands [4 2] }",
+                             2, false},
+                        Case{"DEF y BendyLathe { part USE p }", 1, false}}) {
+    SCOPED_TRACE(c.build);
+    Quiltex& model = openModel(c.build);
+    select(std::string(c.build).substr(4, 1).c_str());
+    convertFromMenu();
+    EXPECT_EQ(g_convertToPatch->control_staves.value, 4) << "the lathe's own four arcs";
+    ASSERT_EQ(model.patches.count, c.patches);
+    EXPECT_EQ(patchAt(model, 0).dim.value.x, 9);
+    for (int staves : {6, 3, 5}) {
+      SCOPED_TRACE(staves);
+      g_convertToPatch->control_staves.set(staves);
+      ASSERT_EQ(model.patches.count, c.patches);
+      const int u = 2 * staves + 1;
+      const double corner = 1 / std::cos(3.14159265358979 / staves);
+      int points = 0;
+      for (NurbsPatch* patch : model.patches) {
+        ASSERT_EQ(int(patch->dim.value.x), u);
+        points += patch->point.value.count;
+        for (int r = 0; r < int(patch->dim.value.y); ++r) {
+          const auto reach = [&](int k) {
+            const Vec3<float> p = patch->designPoint.value[unsigned(r * u + k)];
+            return std::hypot(double(p.x), double(p.z));
+          };
+          for (int k = 1; k < u; ++k)
+            EXPECT_NEAR(reach(k), k % 2 == 0 ? reach(0) : reach(0) * corner, 1e-5)
+                << "row " << r << " column " << k;
+          if (c.stitched) {
+            EXPECT_EQ(patch->cpIndex.value[unsigned(r * u)], patch->cpIndex.value[unsigned(r * u + u - 1)]);
+          }
+        }
+      }
+      EXPECT_EQ(model.cp.value.count, points) << "the last edit's points only";
+    }
+    g_convertToPatch->stem.set(false);
+    for (NurbsPatch* patch : model.patches) EXPECT_EQ(patch->stem.value.count, 0);
+    g_convertToPatch->stem.set(true);
+    for (NurbsPatch* patch : model.patches)
+      EXPECT_EQ(patch->stem.value.count, 1) << "the saved Stems come back";
+  }
+}
+
+// The option panel shows the resolution fields the kind converted uses: staves for the lathes,
+// bands too for spheres, tori, cylinders, cones and rectangles, all three for a box.
+TEST_F(PatchConversion, ThePanelShowsTheResolutionFieldsOfTheKind) {
+  struct Case {
+    const char* build;
+    bool bands, zStaves;
+  };
+  for (const Case& c : {Case{"DEF b BoxBuild { part USE p }", true, true},
+                        Case{"DEF n NurbsLathe { part USE p }", false, false},
+                        Case{"DEF s SphereBuild { part USE p }", true, false},
+                        Case{"DEF y BendyLathe { part USE p }", false, false},
+                        Case{"DEF r RectangleBuild { part USE p }", true, false}}) {
+    SCOPED_TRACE(c.build);
+    openModel(c.build);
+    select(std::string(c.build).substr(4, 1).c_str());
+    convertFromMenu();
+    ASSERT_TRUE(nodeControlPanel);
+    ASSERT_EQ(nodeControlPanel->shownNode.get(), g_convertToPatch.get());
+    std::set<const Field*> shown;
+    for (const Ptr<FieldButton>& button : nodeControlPanel->fieldButtons) shown.insert(button->field);
+    EXPECT_TRUE(shown.count(&g_convertToPatch->control_staves));
+    EXPECT_EQ(shown.count(&g_convertToPatch->control_bands) > 0, c.bands);
+    EXPECT_EQ(shown.count(&g_convertToPatch->control_z_staves) > 0, c.zStaves);
+    EXPECT_TRUE(shown.count(&g_convertToPatch->stem));
+  }
 }
 
 // A mirrored pair of spheres converts both: each patch owns as many shared points as it has points,
@@ -328,8 +459,9 @@ TEST_F(PatchConversion, CylindersConesAndRectanglesTakeTheEditedResolution) {
 // after the converted sphere keeps its patches out of the sphere's stitch and write-back (they once
 // made the conversion fail with an index error).
 TEST_F(PatchConversion, AMirroredPairConvertsBothSidesAndALaterBuildIsLeftAlone) {
-  Quiltex& model = openModel("DEF rs SphereBuild { part USE p mirror TRUE translation 1 0 0 } "
-                             "DEF ls SphereBuild { part USE p mirror TRUE translation -1 0 0 }");
+  Quiltex& model = openModel(
+      "DEF rs SphereBuild { part USE p mirror TRUE translation 1 0 0 } "
+      "DEF ls SphereBuild { part USE p mirror TRUE translation -1 0 0 }");
   auto& right = static_cast<SphereBuild&>(*rowNode(rowNamed("rs")));
   auto& left = static_cast<SphereBuild&>(*rowNode(rowNamed("ls")));
   right.setMirrorPartner(&left);
@@ -735,9 +867,13 @@ namespace {
 
 // The converted model written, read back and rebuilt: every patch keeps its net.
 TEST_F(PatchConversion, AConvertedModelReadsBackWithTheSameSurfaces) {
-  for (const char* build : {"DEF b BoxBuild { part USE p }", "DEF r RectangleBuild { part USE p }",
-                            "DEF s SphereBuild { part USE p }", "DEF c CylinderBuild { part USE p }",
-                            "DEF t TorusBuild { part USE p }"}) {
+  for (const char* build :
+       {"DEF b BoxBuild { part USE p }", "DEF r RectangleBuild { part USE p }",
+        "DEF s SphereBuild { part USE p }", "DEF c CylinderBuild { part USE p }",
+        "DEF t TorusBuild { part USE p }", "DEF n NurbsLathe { part USE p }",
+        "DEF z BezierLatheBuild { part USE p point [0 0 .3 .25 .3 .5 .2 .75 .25 1] nopfs [3 3] "
+        "bands [4 2] }",
+        "DEF y BendyLathe { part USE p }"}) {
     SCOPED_TRACE(build);
     Quiltex& model = openModel(build);
     select(std::string(build).substr(4, 1).c_str());
