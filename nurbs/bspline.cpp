@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -289,4 +290,172 @@ bool isFinitePoint(const Vec3<float>& point) {
 
 bool isFinitePoint(const Vec2<float>& point) {
   return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+// ---------------------------------------------------------------------------
+// Whole curves, span by span
+
+namespace {
+
+constexpr int kPolynomialTerms = kMaxPolynomialSpanDegree + 1;
+
+// A control point as the span polynomials are built from it: x*w, y*w, z*w and w.
+struct Homogeneous {
+  double v[4];
+};
+
+// The p + 1 basis functions that are non-zero on span i as polynomials of t = (u - U[i]) / h,
+// h = U[i+1] - U[i]: fillBasis's triangle with polynomials in place of numbers. In double, so the
+// power form adds no rounding worth the name; b[k][m] is the coefficient of t^m in N[k].
+void basisPolynomials(int i, int p, const float* U, double (&b)[kPolynomialTerms][kPolynomialTerms]) {
+  const double a = U[i], h = double(U[i + 1]) - a;
+  for (auto& row : b)
+    for (double& c : row) c = 0.0;
+  b[0][0] = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    double saved[kPolynomialTerms] = {};
+    for (int r = 0; r < j; ++r) {
+      // right = high - u = (high - a) - h t and left = u - low = (a - low) + h t.
+      const double low = U[i + 1 - j + r], high = U[i + r + 1];
+      double temp[kPolynomialTerms] = {};
+      for (int m = 0; m < j; ++m) temp[m] = b[r][m] / (high - low);
+      for (int m = 0; m <= j; ++m) {
+        const double shifted = m > 0 ? h * temp[m - 1] : 0.0;
+        b[r][m] = saved[m] + (high - a) * temp[m] - shifted;
+        saved[m] = (a - low) * temp[m] + shifted;
+      }
+    }
+    for (int m = 0; m <= j; ++m) b[j][m] = saved[m];
+  }
+}
+
+// One span's sums as polynomials of its own parameter: c[m] holds the t^m coefficients of x*w, y*w,
+// z*w and w (carried by the matrix when there is one).
+struct SpanPolynomial {
+  int span = -1;
+  float start = 0.0f, end = 0.0f, inverseLength = 0.0f;
+  Lanes c[kPolynomialTerms];
+};
+
+void carryHomogeneous(const Matrix& matrix, double (&s)[4]) {
+  const float* e = matrix.m;
+  const double x = s[0], y = s[1], z = s[2], w = s[3];
+  s[0] = x * e[0] + y * e[4] + z * e[8] + w * e[12];
+  s[1] = x * e[1] + y * e[5] + z * e[9] + w * e[13];
+  s[2] = x * e[2] + y * e[6] + z * e[10] + w * e[14];
+}
+
+// False for an empty span, whose samples take the point of their own.
+template <class Control>
+bool buildSpanPolynomial(int span, int p, const float* U, const Control& control, const Matrix* carry,
+                         SpanPolynomial& poly) {
+  const float length = U[span + 1] - U[span];
+  if (!(length > 0.0f)) return false;
+  double b[kPolynomialTerms][kPolynomialTerms];
+  basisPolynomials(span, p, U, b);
+  for (int m = 0; m <= p; ++m) {
+    double s[4] = {};
+    for (int k = 0; k <= p; ++k) {
+      const Homogeneous h = control(span - p + k);
+      for (int c = 0; c < 4; ++c) s[c] += b[k][m] * h.v[c];
+    }
+    if (carry) carryHomogeneous(*carry, s);
+    poly.c[m] = Lanes{float(s[0]), float(s[1]), float(s[2]), float(s[3])};
+  }
+  poly.span = span;
+  poly.start = U[span];
+  poly.end = U[span + 1];
+  poly.inverseLength = 1.0f / length;
+  return true;
+}
+
+// P is the degree when known at compile time (Horner's loop then unrolls), -1 to take p as given.
+template <int P>
+Lanes hornerAt(const SpanPolynomial& poly, int p, float t) {
+  if constexpr (P >= 0) p = P;
+  Lanes v = poly.c[p];
+  for (int m = p - 1; m >= 0; --m) v = v * t + poly.c[m];
+  return v;
+}
+
+// Calls write(i, sum) with the homogeneous sum at each parameter, or alone(i, u) where an empty span
+// leaves no polynomial. A span's polynomial is built when a parameter enters it and serves every
+// following parameter inside it; the first and last spans reach on outwards, as findKnotSpan's
+// answers do.
+template <int P, class Control, class Write, class Alone>
+void walkSpans(int n, int p, const float* U, const Control& control, const Matrix* carry,
+               const EvenParameters& at, const Write& write, const Alone& alone) {
+  constexpr float kEndless = std::numeric_limits<float>::infinity();
+  const float step = at.step();
+  SpanPolynomial poly;
+  for (int i = 0; i < at.count;) {
+    const float entry = at.u0 + float(i) * step;
+    if (!buildSpanPolynomial(findKnotSpan(n, p, U, entry), p, U, control, carry, poly)) {
+      alone(i++, entry);
+      continue;
+    }
+    const float low = poly.span == p ? -kEndless : poly.start;
+    const float high = poly.span == n ? kEndless : poly.end;
+    for (float u = entry;;) {
+      write(i, hornerAt<P>(poly, p, (u - poly.start) * poly.inverseLength));
+      if (++i == at.count) break;
+      u = at.u0 + float(i) * step;
+      if (u < low || u >= high) break;
+    }
+  }
+}
+
+// The degree-dispatched walk; false when the degree takes the point of its own for every sample.
+template <class Control, class Write, class Alone>
+bool sampleBySpans(int n, int p, const float* U, const Control& control, const Matrix* carry,
+                   const EvenParameters& at, const Write& write, const Alone& alone) {
+  switch (p) {
+    case 1: walkSpans<1>(n, p, U, control, carry, at, write, alone); return true;
+    case 2: walkSpans<2>(n, p, U, control, carry, at, write, alone); return true;
+    case 3: walkSpans<3>(n, p, U, control, carry, at, write, alone); return true;
+    default:
+      if (p < 0 || p > kMaxPolynomialSpanDegree) return false;
+      walkSpans<-1>(n, p, U, control, carry, at, write, alone);
+      return true;
+  }
+}
+
+Vec3<float> pointOfSum(const Lanes& sum) {
+  const Lanes point = sum * (1.0f / sum[3]);
+  return {point[0], point[1], point[2]};
+}
+
+}  // namespace
+
+void sampleNurbsCurve2(int n, int p, const float* U, const Vec2<float>* P, const float* w,
+                       const EvenParameters& at, Vec2<float>* out) {
+  const auto alone = [&](int i, float u) { out[i] = nurbsCurvePoint2(n, p, U, P, w, u); };
+  const auto control = [&](int k) { return Homogeneous{{P[k].x, P[k].y, 0.0, w[k]}}; };
+  const auto write = [&](int i, const Lanes& sum) {
+    const Vec3<float> point = pointOfSum(sum);
+    out[i] = {point.x, point.y};
+  };
+  if (n != 1 && sampleBySpans(n, p, U, control, nullptr, at, write, alone)) return;
+  for (int i = 0; i < at.count; ++i) alone(i, at.at(i));
+}
+
+void sampleNurbsCurve3(int n, int p, const float* U, const Vec3<float>* P, const float* w,
+                       const EvenParameters& at, Vec3<float>* out) {
+  const auto alone = [&](int i, float u) { out[i] = nurbsCurvePoint3(n, p, U, P, w, u); };
+  const auto control = [&](int k) { return Homogeneous{{P[k].x, P[k].y, P[k].z, w[k]}}; };
+  const auto write = [&](int i, const Lanes& sum) { out[i] = pointOfSum(sum); };
+  if (sampleBySpans(n, p, U, control, nullptr, at, write, alone)) return;
+  for (int i = 0; i < at.count; ++i) alone(i, at.at(i));
+}
+
+void sampleNurbsCurve2Carried(int n, int p, const float* U, const Vec2<float>* P, const float* w,
+                              const Matrix& m, const EvenParameters& at, Vec3<float>* out) {
+  const auto alone = [&](int i, float u) {
+    const Vec2<float> point = nurbsCurvePoint2(n, p, U, P, w, u);
+    Matrix::transformPoint(out[i], m, point.x, point.y, 0.0f);
+  };
+  const auto control = [&](int k) { return Homogeneous{{P[k].x, P[k].y, 0.0, w[k]}}; };
+  const auto write = [&](int i, const Lanes& sum) { out[i] = pointOfSum(sum); };
+  if (n != 1 && sampleBySpans(n, p, U, control, &m, at, write, alone)) return;
+  for (int i = 0; i < at.count; ++i) alone(i, at.at(i));
 }
