@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "core/program_state.h"
@@ -25,7 +26,12 @@ int sceneMode() {
 
 void setSequentialIndices(M_<int>& indices, const M_<Vec3<float>>& points) {
   indices.resize(points.count);
-  for (int i = 0; i < points.count; ++i) indices.data[i] = i;
+  // Four indices a store: a curve aid refreshed during a drag numbers a thousand points and more.
+  typedef int FourIndices __attribute__((vector_size(16)));
+  FourIndices next = {0, 1, 2, 3};
+  int i = 0;
+  for (; i + 4 <= points.count; i += 4, next += 4) std::memcpy(indices.data + i, &next, sizeof next);
+  for (; i < points.count; ++i) indices.data[i] = i;
 }
 
 void appendArc(M_<Vec3<float>>& points, float cx, float cy, double radius, double startAngle, double sweep) {

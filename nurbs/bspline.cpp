@@ -1,6 +1,7 @@
 #include "nurbs/bspline.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -304,21 +305,26 @@ struct Homogeneous {
   double v[4];
 };
 
+// P is the degree when known at compile time, so that the loops unroll, -1 to take p as given.
+//
 // The p + 1 basis functions that are non-zero on span i as polynomials of t = (u - U[i]) / h,
 // h = U[i+1] - U[i]: fillBasis's triangle with polynomials in place of numbers. In double, so the
 // power form adds no rounding worth the name; b[k][m] is the coefficient of t^m in N[k].
+template <int P>
 void basisPolynomials(int i, int p, const float* U, double (&b)[kPolynomialTerms][kPolynomialTerms]) {
+  if constexpr (P >= 0) p = P;
   const double a = U[i], h = double(U[i + 1]) - a;
-  for (auto& row : b)
-    for (double& c : row) c = 0.0;
+  for (int k = 0; k <= p; ++k)
+    for (int m = 0; m <= p; ++m) b[k][m] = 0.0;
   b[0][0] = 1.0;
   for (int j = 1; j <= p; ++j) {
     double saved[kPolynomialTerms] = {};
     for (int r = 0; r < j; ++r) {
       // right = high - u = (high - a) - h t and left = u - low = (a - low) + h t.
       const double low = U[i + 1 - j + r], high = U[i + r + 1];
+      const double reciprocal = 1.0 / (high - low);
       double temp[kPolynomialTerms] = {};
-      for (int m = 0; m < j; ++m) temp[m] = b[r][m] / (high - low);
+      for (int m = 0; m < j; ++m) temp[m] = b[r][m] * reciprocal;
       for (int m = 0; m <= j; ++m) {
         const double shifted = m > 0 ? h * temp[m - 1] : 0.0;
         b[r][m] = saved[m] + (high - a) * temp[m] - shifted;
@@ -329,12 +335,12 @@ void basisPolynomials(int i, int p, const float* U, double (&b)[kPolynomialTerms
   }
 }
 
-// One span's sums as polynomials of its own parameter: c[m] holds the t^m coefficients of x*w, y*w,
-// z*w and w (carried by the matrix when there is one).
+// One span's sums as polynomials of its own parameter: x[m], y[m], z[m] and w[m] are the t^m
+// coefficients of x*w, y*w, z*w and w (carried by the matrix when there is one).
 struct SpanPolynomial {
   int span = -1;
-  float start = 0.0f, end = 0.0f, inverseLength = 0.0f;
-  Lanes c[kPolynomialTerms];
+  float start = 0.0f, inverseLength = 0.0f;
+  float x[kPolynomialTerms], y[kPolynomialTerms], z[kPolynomialTerms], w[kPolynomialTerms];
 };
 
 void carryHomogeneous(const Matrix& matrix, double (&s)[4]) {
@@ -346,13 +352,14 @@ void carryHomogeneous(const Matrix& matrix, double (&s)[4]) {
 }
 
 // False for an empty span, whose samples take the point of their own.
-template <class Control>
+template <int P, class Control>
 bool buildSpanPolynomial(int span, int p, const float* U, const Control& control, const Matrix* carry,
                          SpanPolynomial& poly) {
   const float length = U[span + 1] - U[span];
   if (!(length > 0.0f)) return false;
+  if constexpr (P >= 0) p = P;
   double b[kPolynomialTerms][kPolynomialTerms];
-  basisPolynomials(span, p, U, b);
+  basisPolynomials<P>(span, p, U, b);
   for (int m = 0; m <= p; ++m) {
     double s[4] = {};
     for (int k = 0; k <= p; ++k) {
@@ -360,28 +367,72 @@ bool buildSpanPolynomial(int span, int p, const float* U, const Control& control
       for (int c = 0; c < 4; ++c) s[c] += b[k][m] * h.v[c];
     }
     if (carry) carryHomogeneous(*carry, s);
-    poly.c[m] = Lanes{float(s[0]), float(s[1]), float(s[2]), float(s[3])};
+    poly.x[m] = float(s[0]);
+    poly.y[m] = float(s[1]);
+    poly.z[m] = float(s[2]);
+    poly.w[m] = float(s[3]);
   }
   poly.span = span;
   poly.start = U[span];
-  poly.end = U[span + 1];
   poly.inverseLength = 1.0f / length;
   return true;
 }
 
+// Four samples, one to a lane: the points' coordinates after the division by the weight sum.
+struct FourPoints {
+  Lanes x, y, z;
+};
+
 // P is the degree when known at compile time (Horner's loop then unrolls), -1 to take p as given.
 template <int P>
-Lanes hornerAt(const SpanPolynomial& poly, int p, float t) {
+Lanes hornerAt(const float* c, int p, const Lanes& t) {
   if constexpr (P >= 0) p = P;
-  Lanes v = poly.c[p];
-  for (int m = p - 1; m >= 0; --m) v = v * t + poly.c[m];
+  Lanes v = Lanes{} + c[p];
+  for (int m = p - 1; m >= 0; --m) v = v * t + c[m];
   return v;
 }
 
-// Calls write(i, sum) with the homogeneous sum at each parameter, or alone(i, u) where an empty span
-// leaves no polynomial. A span's polynomial is built when a parameter enters it and serves every
-// following parameter inside it; the first and last spans reach on outwards, as findKnotSpan's
-// answers do.
+template <int P>
+FourPoints pointsAt(const SpanPolynomial& poly, int p, const Lanes& t) {
+  const Lanes inverse = 1.0f / hornerAt<P>(poly.w, p, t);
+  return {hornerAt<P>(poly.x, p, t) * inverse, hornerAt<P>(poly.y, p, t) * inverse,
+          hornerAt<P>(poly.z, p, t) * inverse};
+}
+
+// The parameters run one way, so those from i on that stay inside [low, high) end at the first one
+// outside, found by halving; parameter i itself lies inside.
+int runEnd(const EvenParameters& at, float step, int i, float low, float high) {
+  const auto inside = [&](int k) {
+    const float u = at.u0 + float(k) * step;
+    return u >= low && u < high;
+  };
+  int first = i + 1, last = at.count;
+  while (first < last) {
+    const int middle = first + (last - first) / 2;
+    if (inside(middle))
+      first = middle + 1;
+    else
+      last = middle;
+  }
+  return first;
+}
+
+// The samples [from, to) of one span, four at a time; each lane's parameter is the one at() gives.
+// Flattened: the evaluation and the stores are this loop's own body.
+template <int P, class Write>
+[[gnu::flatten]] void evaluateRun(const SpanPolynomial& poly, int p, const EvenParameters& at, float step, int from, int to,
+                 const Write& write) {
+  const float from0 = float(from);
+  Lanes index = Lanes{0, 1, 2, 3} + from0;
+  for (int i = from; i < to; i += 4, index += 4.0f) {
+    const Lanes u = at.u0 + index * step;
+    write(i, std::min(4, to - i), pointsAt<P>(poly, p, (u - poly.start) * poly.inverseLength));
+  }
+}
+
+// Calls write(i, count, points) for up to four samples from i on, or alone(i, u) where an empty span
+// leaves no polynomial. A span's polynomial is built when a parameter enters it and serves the run of
+// parameters inside it; the first and last spans reach on outwards, as findKnotSpan's answers do.
 template <int P, class Control, class Write, class Alone>
 void walkSpans(int n, int p, const float* U, const Control& control, const Matrix* carry,
                const EvenParameters& at, const Write& write, const Alone& alone) {
@@ -390,18 +441,15 @@ void walkSpans(int n, int p, const float* U, const Control& control, const Matri
   SpanPolynomial poly;
   for (int i = 0; i < at.count;) {
     const float entry = at.u0 + float(i) * step;
-    if (!buildSpanPolynomial(findKnotSpan(n, p, U, entry), p, U, control, carry, poly)) {
+    if (!buildSpanPolynomial<P>(findKnotSpan(n, p, U, entry), p, U, control, carry, poly)) {
       alone(i++, entry);
       continue;
     }
     const float low = poly.span == p ? -kEndless : poly.start;
-    const float high = poly.span == n ? kEndless : poly.end;
-    for (float u = entry;;) {
-      write(i, hornerAt<P>(poly, p, (u - poly.start) * poly.inverseLength));
-      if (++i == at.count) break;
-      u = at.u0 + float(i) * step;
-      if (u < low || u >= high) break;
-    }
+    const float high = poly.span == n ? kEndless : U[poly.span + 1];
+    const int end = runEnd(at, step, i, low, high);
+    evaluateRun<P>(poly, p, at, step, i, end, write);
+    i = end;
   }
 }
 
@@ -420,9 +468,35 @@ bool sampleBySpans(int n, int p, const float* U, const Control& control, const M
   }
 }
 
-Vec3<float> pointOfSum(const Lanes& sum) {
-  const Lanes point = sum * (1.0f / sum[3]);
-  return {point[0], point[1], point[2]};
+typedef int LaneIndices __attribute__((vector_size(16)));
+static_assert(sizeof(Vec3<float>) == 3 * sizeof(float) && sizeof(Vec2<float>) == 2 * sizeof(float));
+
+// Four points' x, y and z lanes interleaved into x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3 with eight
+// shuffles, the order of four stored Vec3s.
+void storePoints(const FourPoints& q, int count, Vec3<float>* out) {
+  if (count < 4) {
+    for (int k = 0; k < count; ++k) out[k] = {q.x[k], q.y[k], q.z[k]};
+    return;
+  }
+  const Lanes xyLow = __builtin_shuffle(q.x, q.y, LaneIndices{0, 4, 1, 5});   // x0 y0 x1 y1
+  const Lanes xyHigh = __builtin_shuffle(q.x, q.y, LaneIndices{2, 6, 3, 7});  // x2 y2 x3 y3
+  const Lanes zx = __builtin_shuffle(q.z, q.x, LaneIndices{0, 0, 5, 5});      // z0 z0 x1 x1
+  const Lanes yz = __builtin_shuffle(q.y, q.z, LaneIndices{1, 2, 5, 6});      // y1 y2 z1 z2
+  const Lanes zxy = __builtin_shuffle(q.z, xyHigh, LaneIndices{2, 3, 6, 7});  // z2 z3 x3 y3
+  const Lanes rows[3] = {__builtin_shuffle(xyLow, zx, LaneIndices{0, 1, 4, 6}),
+                         __builtin_shuffle(yz, xyHigh, LaneIndices{0, 2, 4, 5}),
+                         __builtin_shuffle(zxy, LaneIndices{0, 2, 3, 1})};
+  std::memcpy(out, rows, sizeof rows);
+}
+
+void storePoints(const FourPoints& q, int count, Vec2<float>* out) {
+  if (count < 4) {
+    for (int k = 0; k < count; ++k) out[k] = {q.x[k], q.y[k]};
+    return;
+  }
+  const Lanes rows[2] = {__builtin_shuffle(q.x, q.y, LaneIndices{0, 4, 1, 5}),
+                         __builtin_shuffle(q.x, q.y, LaneIndices{2, 6, 3, 7})};
+  std::memcpy(out, rows, sizeof rows);
 }
 
 }  // namespace
@@ -431,10 +505,7 @@ void sampleNurbsCurve2(int n, int p, const float* U, const Vec2<float>* P, const
                        const EvenParameters& at, Vec2<float>* out) {
   const auto alone = [&](int i, float u) { out[i] = nurbsCurvePoint2(n, p, U, P, w, u); };
   const auto control = [&](int k) { return Homogeneous{{P[k].x, P[k].y, 0.0, w[k]}}; };
-  const auto write = [&](int i, const Lanes& sum) {
-    const Vec3<float> point = pointOfSum(sum);
-    out[i] = {point.x, point.y};
-  };
+  const auto write = [&](int i, int count, const FourPoints& q) { storePoints(q, count, out + i); };
   if (n != 1 && sampleBySpans(n, p, U, control, nullptr, at, write, alone)) return;
   for (int i = 0; i < at.count; ++i) alone(i, at.at(i));
 }
@@ -443,7 +514,7 @@ void sampleNurbsCurve3(int n, int p, const float* U, const Vec3<float>* P, const
                        const EvenParameters& at, Vec3<float>* out) {
   const auto alone = [&](int i, float u) { out[i] = nurbsCurvePoint3(n, p, U, P, w, u); };
   const auto control = [&](int k) { return Homogeneous{{P[k].x, P[k].y, P[k].z, w[k]}}; };
-  const auto write = [&](int i, const Lanes& sum) { out[i] = pointOfSum(sum); };
+  const auto write = [&](int i, int count, const FourPoints& q) { storePoints(q, count, out + i); };
   if (sampleBySpans(n, p, U, control, nullptr, at, write, alone)) return;
   for (int i = 0; i < at.count; ++i) alone(i, at.at(i));
 }
@@ -455,7 +526,7 @@ void sampleNurbsCurve2Carried(int n, int p, const float* U, const Vec2<float>* P
     Matrix::transformPoint(out[i], m, point.x, point.y, 0.0f);
   };
   const auto control = [&](int k) { return Homogeneous{{P[k].x, P[k].y, 0.0, w[k]}}; };
-  const auto write = [&](int i, const Lanes& sum) { out[i] = pointOfSum(sum); };
+  const auto write = [&](int i, int count, const FourPoints& q) { storePoints(q, count, out + i); };
   if (n != 1 && sampleBySpans(n, p, U, control, &m, at, write, alone)) return;
   for (int i = 0; i < at.count; ++i) alone(i, at.at(i));
 }
