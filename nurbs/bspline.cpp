@@ -360,12 +360,16 @@ bool buildSpanPolynomial(int span, int p, const float* U, const Control& control
   if constexpr (P >= 0) p = P;
   double b[kPolynomialTerms][kPolynomialTerms];
   basisPolynomials<P>(span, p, U, b);
+  // The span's control points a coordinate to an array, so the sums below read plain numbers.
+  double points[4][kPolynomialTerms];
+  for (int k = 0; k <= p; ++k) {
+    const Homogeneous h = control(span - p + k);
+    for (int c = 0; c < 4; ++c) points[c][k] = h.v[c];
+  }
   for (int m = 0; m <= p; ++m) {
     double s[4] = {};
-    for (int k = 0; k <= p; ++k) {
-      const Homogeneous h = control(span - p + k);
-      for (int c = 0; c < 4; ++c) s[c] += b[k][m] * h.v[c];
-    }
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k <= p; ++k) s[c] += b[k][m] * points[c][k];
     if (carry) carryHomogeneous(*carry, s);
     poly.x[m] = float(s[0]);
     poly.y[m] = float(s[1]);
@@ -417,17 +421,18 @@ int runEnd(const EvenParameters& at, float step, int i, float low, float high) {
   return first;
 }
 
-// The samples [from, to) of one span, four at a time; each lane's parameter is the one at() gives.
+// The samples [from, to) of one span, four at a time. A lane's t is taken from the run's first
+// parameter, t0 + k * step / length, so it needs no subtraction of nearly equal numbers.
 // Flattened: the evaluation and the stores are this loop's own body.
 template <int P, class Write>
-[[gnu::flatten]] void evaluateRun(const SpanPolynomial& poly, int p, const EvenParameters& at, float step, int from, int to,
-                 const Write& write) {
-  const float from0 = float(from);
-  Lanes index = Lanes{0, 1, 2, 3} + from0;
-  for (int i = from; i < to; i += 4, index += 4.0f) {
-    const Lanes u = at.u0 + index * step;
-    write(i, std::min(4, to - i), pointsAt<P>(poly, p, (u - poly.start) * poly.inverseLength));
-  }
+[[gnu::flatten]] void evaluateRun(const SpanPolynomial& poly, int p, const EvenParameters& at, float step,
+                                  int from, int to, const Write& write) {
+  const float t0 = (at.u0 + float(from) * step - poly.start) * poly.inverseLength;
+  const float scale = step * poly.inverseLength;
+  Lanes k = {0, 1, 2, 3};
+  int i = from;
+  for (; i + 4 <= to; i += 4, k += 4.0f) write(i, 4, pointsAt<P>(poly, p, k * scale + t0));
+  if (i < to) write(i, to - i, pointsAt<P>(poly, p, k * scale + t0));
 }
 
 // Calls write(i, count, points) for up to four samples from i on, or alone(i, u) where an empty span
@@ -483,10 +488,13 @@ void storePoints(const FourPoints& q, int count, Vec3<float>* out) {
   const Lanes zx = __builtin_shuffle(q.z, q.x, LaneIndices{0, 0, 5, 5});      // z0 z0 x1 x1
   const Lanes yz = __builtin_shuffle(q.y, q.z, LaneIndices{1, 2, 5, 6});      // y1 y2 z1 z2
   const Lanes zxy = __builtin_shuffle(q.z, xyHigh, LaneIndices{2, 3, 6, 7});  // z2 z3 x3 y3
-  const Lanes rows[3] = {__builtin_shuffle(xyLow, zx, LaneIndices{0, 1, 4, 6}),
-                         __builtin_shuffle(yz, xyHigh, LaneIndices{0, 2, 4, 5}),
-                         __builtin_shuffle(zxy, LaneIndices{0, 2, 3, 1})};
-  std::memcpy(out, rows, sizeof rows);
+  const Lanes first = __builtin_shuffle(xyLow, zx, LaneIndices{0, 1, 4, 6});
+  const Lanes second = __builtin_shuffle(yz, xyHigh, LaneIndices{0, 2, 4, 5});
+  const Lanes third = __builtin_shuffle(zxy, LaneIndices{0, 2, 3, 1});
+  float* to = &out[0].x;
+  std::memcpy(to, &first, sizeof first);
+  std::memcpy(to + 4, &second, sizeof second);
+  std::memcpy(to + 8, &third, sizeof third);
 }
 
 void storePoints(const FourPoints& q, int count, Vec2<float>* out) {
@@ -494,9 +502,11 @@ void storePoints(const FourPoints& q, int count, Vec2<float>* out) {
     for (int k = 0; k < count; ++k) out[k] = {q.x[k], q.y[k]};
     return;
   }
-  const Lanes rows[2] = {__builtin_shuffle(q.x, q.y, LaneIndices{0, 4, 1, 5}),
-                         __builtin_shuffle(q.x, q.y, LaneIndices{2, 6, 3, 7})};
-  std::memcpy(out, rows, sizeof rows);
+  const Lanes first = __builtin_shuffle(q.x, q.y, LaneIndices{0, 4, 1, 5});
+  const Lanes second = __builtin_shuffle(q.x, q.y, LaneIndices{2, 6, 3, 7});
+  float* to = &out[0].x;
+  std::memcpy(to, &first, sizeof first);
+  std::memcpy(to + 4, &second, sizeof second);
 }
 
 }  // namespace
