@@ -28,10 +28,12 @@ void setSequentialIndices(M_<int>& indices, const M_<Vec3<float>>& points) {
   indices.resize(points.count);
   // Four indices a store: a curve aid refreshed during a drag numbers a thousand points and more.
   typedef int FourIndices __attribute__((vector_size(16)));
+  int* out = indices.data;
+  const int count = indices.count;
   FourIndices next = {0, 1, 2, 3};
   int i = 0;
-  for (; i + 4 <= points.count; i += 4, next += 4) std::memcpy(indices.data + i, &next, sizeof next);
-  for (; i < points.count; ++i) indices.data[i] = i;
+  for (; i + 4 <= count; i += 4, next += 4) std::memcpy(out + i, &next, sizeof next);
+  for (; i < count; ++i) out[i] = i;
 }
 
 void appendArc(M_<Vec3<float>>& points, float cx, float cy, double radius, double startAngle, double sweep) {

@@ -19,6 +19,8 @@ constexpr int kTerms = kMaxPolynomialSpanDegree + 1;
 // Four floats handled as one; lane arithmetic is the scalar arithmetic of each lane.
 typedef float Lanes __attribute__((vector_size(16)));
 typedef int LaneIndices __attribute__((vector_size(16)));
+// Eight floats, used only inside functions built for processors that have eight-lane arithmetic.
+typedef float Wide __attribute__((vector_size(32)));
 
 // P below is the degree when known at compile time (the loops then unroll), -1 to take p as given.
 
@@ -50,19 +52,19 @@ void basisPolynomials(int i, int p, const float* U, double (&b)[kTerms][kTerms])
   }
 }
 
-// The matrix that carries the points, as the rows of Matrix::transformPoint's sums in double; off
-// for points that stay where they are.
+// The matrix that carries the homogeneous sums (x*w, y*w, z*w, w): column k holds what the sum's
+// lane k adds to each lane, so the weight lane stays the weight. Off for points that stay put.
 struct Carry {
   bool on = false;
-  double row[3][4];
+  Lanes column[4];
 };
 
 Carry carryOf(const Matrix* m) {
   Carry carry;
   if (!m) return carry;
   carry.on = true;
-  for (int c = 0; c < 3; ++c)
-    for (int k = 0; k < 4; ++k) carry.row[c][k] = m->m[4 * k + c];
+  const float* e = m->m;
+  for (int k = 0; k < 4; ++k) carry.column[k] = Lanes{e[4 * k], e[4 * k + 1], e[4 * k + 2], k == 3 ? 1.0f : 0.0f};
   return carry;
 }
 
@@ -73,12 +75,7 @@ struct Control {
   const float* z;  // null for 2-D points
   const float* w;
   int stride;  // floats from one point to the next
-  void homogeneous(int k, double (&h)[4]) const {
-    h[0] = x[k * stride];
-    h[1] = y[k * stride];
-    h[2] = z ? z[k * stride] : 0.0;
-    h[3] = w[k];
-  }
+  Lanes homogeneous(int k) const { return Lanes{x[k * stride], y[k * stride], z ? z[k * stride] : 0.0f, w[k]}; }
 };
 
 // One span's sums as polynomials of its own parameter: c[0..3][m] are the t^m coefficients of x*w,
@@ -89,7 +86,8 @@ struct SpanPolynomial {
   float c[4][kTerms];
 };
 
-// False for an empty span, whose samples take the kernel's point.
+// False for an empty span, whose samples take the kernel's point. The basis is taken in double; the
+// few sums over the control points and the carry, a vector of four each, need no more than float.
 template <int P>
 bool buildSpanPolynomial(int span, int p, const float* U, const Control& control, const Carry& carry,
                          SpanPolynomial& poly) {
@@ -98,18 +96,14 @@ bool buildSpanPolynomial(int span, int p, const float* U, const Control& control
   if constexpr (P >= 0) p = P;
   double b[kTerms][kTerms];
   basisPolynomials<P>(span, p, U, b);
-  double points[kTerms][4];
-  for (int k = 0; k <= p; ++k) control.homogeneous(span - p + k, points[k]);
+  Lanes points[kTerms];
+  for (int k = 0; k <= p; ++k) points[k] = control.homogeneous(span - p + k);
   for (int m = 0; m <= p; ++m) {
-    double s[4] = {};
-    for (int k = 0; k <= p; ++k)
-      for (int c = 0; c < 4; ++c) s[c] += b[k][m] * points[k][c];
-    double carried[3] = {s[0], s[1], s[2]};
+    Lanes sum = {};
+    for (int k = 0; k <= p; ++k) sum += float(b[k][m]) * points[k];
     if (carry.on)
-      for (int c = 0; c < 3; ++c)
-        carried[c] = carry.row[c][0] * s[0] + carry.row[c][1] * s[1] + carry.row[c][2] * s[2] + carry.row[c][3] * s[3];
-    for (int c = 0; c < 3; ++c) poly.c[c][m] = float(carried[c]);
-    poly.c[3][m] = float(s[3]);
+      sum = sum[0] * carry.column[0] + sum[1] * carry.column[1] + sum[2] * carry.column[2] + sum[3] * carry.column[3];
+    for (int c = 0; c < 4; ++c) poly.c[c][m] = sum[c];
   }
   poly.span = span;
   poly.start = U[span];
@@ -201,11 +195,36 @@ void evaluateRun(const SpanPolynomial& poly, int p, const Run& run, int i, Point
   storeSome(q, run.to - i, out + i);
 }
 
-// The same sums eight samples at a time on processors with eight-lane arithmetic; each half of the
-// lanes is stored as evaluateRun stores its four.
+typedef int WideIndices __attribute__((vector_size(32)));
+
+// Eight points stored as storeFour stores four, both halves of the lanes at once: the same eight
+// shuffles within each half, then three exchanges of halves put the rows in memory order.
+[[gnu::always_inline, gnu::target("avx2")]] inline void storeEight(const Wide (&q)[3], Vec3<float>* out) {
+  const Wide xyLow = __builtin_shuffle(q[0], q[1], WideIndices{0, 8, 1, 9, 4, 12, 5, 13});
+  const Wide xyHigh = __builtin_shuffle(q[0], q[1], WideIndices{2, 10, 3, 11, 6, 14, 7, 15});
+  const Wide zx = __builtin_shuffle(q[2], q[0], WideIndices{0, 0, 9, 9, 4, 4, 13, 13});
+  const Wide yz = __builtin_shuffle(q[1], q[2], WideIndices{1, 2, 9, 10, 5, 6, 13, 14});
+  const Wide zxy = __builtin_shuffle(q[2], xyHigh, WideIndices{2, 3, 10, 11, 6, 7, 14, 15});
+  const Wide first = __builtin_shuffle(xyLow, zx, WideIndices{0, 1, 8, 10, 4, 5, 12, 14});
+  const Wide second = __builtin_shuffle(yz, xyHigh, WideIndices{0, 2, 8, 9, 4, 6, 12, 13});
+  const Wide third = __builtin_shuffle(zxy, WideIndices{0, 2, 3, 1, 4, 6, 7, 5});
+  const Wide rows[3] = {__builtin_shuffle(first, second, WideIndices{0, 1, 2, 3, 8, 9, 10, 11}),
+                        __builtin_shuffle(third, first, WideIndices{0, 1, 2, 3, 12, 13, 14, 15}),
+                        __builtin_shuffle(second, third, WideIndices{4, 5, 6, 7, 12, 13, 14, 15})};
+  for (int r = 0; r < 3; ++r) std::memcpy(&out[0].x + 8 * r, &rows[r], sizeof(Wide));
+}
+
+[[gnu::always_inline, gnu::target("avx2")]] inline void storeEight(const Wide (&q)[3], Vec2<float>* out) {
+  const Wide low = __builtin_shuffle(q[0], q[1], WideIndices{0, 8, 1, 9, 4, 12, 5, 13});
+  const Wide high = __builtin_shuffle(q[0], q[1], WideIndices{2, 10, 3, 11, 6, 14, 7, 15});
+  const Wide rows[2] = {__builtin_shuffle(low, high, WideIndices{0, 1, 2, 3, 8, 9, 10, 11}),
+                        __builtin_shuffle(low, high, WideIndices{4, 5, 6, 7, 12, 13, 14, 15})};
+  for (int r = 0; r < 2; ++r) std::memcpy(&out[0].x + 8 * r, &rows[r], sizeof(Wide));
+}
+
+// The same sums eight samples at a time on processors with eight-lane arithmetic.
 template <int P, class Point>
 [[gnu::target("avx2")]] void evaluateRunWide(const SpanPolynomial& poly, int p, const Run& run, Point* out) {
-  typedef float Wide __attribute__((vector_size(32)));
   SpreadPolynomial<Wide> spread;
   spreadPolynomial<P>(poly, p, spread);
   const Wide scale = Wide{} + run.scale, t0 = Wide{} + run.t0;
@@ -214,14 +233,7 @@ template <int P, class Point>
   for (; i + 8 <= run.to; i += 8, k += 8.0f) {
     Wide q[3];
     pointsAt<P>(spread, p, k * scale + t0, q);
-    const Lanes low[3] = {__builtin_shufflevector(q[0], q[0], 0, 1, 2, 3),
-                          __builtin_shufflevector(q[1], q[1], 0, 1, 2, 3),
-                          __builtin_shufflevector(q[2], q[2], 0, 1, 2, 3)};
-    const Lanes high[3] = {__builtin_shufflevector(q[0], q[0], 4, 5, 6, 7),
-                           __builtin_shufflevector(q[1], q[1], 4, 5, 6, 7),
-                           __builtin_shufflevector(q[2], q[2], 4, 5, 6, 7)};
-    storeFour(low, out + i);
-    storeFour(high, out + i + 4);
+    storeEight(q, out + i);
   }
   if (i < run.to) evaluateRun<P>(poly, p, run, i, out);
 }
