@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/geometry_data.h"
@@ -99,8 +100,11 @@ void fitHandleMarkers(Transform& group, int count) {
   M_<Ptr<Node>>& children = group.children.value;
   if (children.count == 0 || children.data[0].get() != g_aidLineShape.get()) restartHandleGroup(group);
   if (children.count > count + 1) children.resize(count + 1);
-  for (int i = 1; i < children.count; ++i)
-    if (!dynamic_cast<Transform*>(children.data[i].get())) children.data[i] = Ptr<Node>(new Transform);
+  // A marker is a plain Transform; the type id tells it apart without a search of the class tree.
+  for (int i = 1; i < children.count; ++i) {
+    const Node* child = children.data[i].get();
+    if (!child || child->typeId() != int(NodeTypeId::Transform)) children.data[i] = Ptr<Node>(new Transform);
+  }
   while (children.count < count + 1) children.append(Ptr<Node>(new Transform));
 }
 

@@ -1,5 +1,8 @@
 #include "nodes/visual_aid.h"
 
+#include <cstddef>
+#include <typeinfo>
+
 #include "core/editor_hooks.h"
 #include "core/node.h"
 #include "core/selection.h"
@@ -10,8 +13,23 @@ Node* g_shownAid = nullptr;
 
 namespace {
 
+// The cross-cast searches the class tree, comparing type names on the way, and a handle drag makes
+// it on every frame. The Node part of an object lies at a fixed distance from its VisualAid part in
+// every object of one class, so the distance found for the last class is kept.
 Node* asNode(VisualAid* aid) {
-  return dynamic_cast<Node*>(aid);
+  struct Distance {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t bytes = 0;
+  };
+  static thread_local Distance last;
+  if (!aid) return nullptr;
+  const std::type_info* type = &typeid(*aid);
+  if (type != last.type) {
+    Node* node = dynamic_cast<Node*>(aid);
+    if (!node) return nullptr;
+    last = {type, reinterpret_cast<char*>(node) - reinterpret_cast<char*>(aid)};
+  }
+  return reinterpret_cast<Node*>(reinterpret_cast<char*>(aid) + last.bytes);
 }
 
 }  // namespace
