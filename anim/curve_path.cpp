@@ -26,6 +26,7 @@ void sampleSpan(const NurbsTrack& track, int s, int samples, M_<Vec3<float>>& po
   const int end = s + 1 < track.knotStarts.count ? track.knotStarts[unsigned(s + 1)] : track.knots.count;
   const float last = track.knots[unsigned(end - 2)];
   const float* weights = track.weights.data + track.valueStarts[unsigned(s)];
+  if (samples <= 0) return;
   const int o = points.count;
   points.resize(o + samples);
   const EvenParameters at{.u0 = first, .u1 = last, .divisions = samples + 1, .count = samples};
