@@ -13,26 +13,37 @@ Node* g_shownAid = nullptr;
 
 namespace {
 
-// The cross-cast searches the class tree, comparing type names on the way, and a handle drag makes
-// it on every frame. The Node part of an object lies at a fixed distance from its VisualAid part in
-// every object of one class, so the distance found for the last class is kept.
-Node* asNode(VisualAid* aid) {
-  struct Distance {
-    const std::type_info* type = nullptr;
-    std::ptrdiff_t bytes = 0;
-  };
-  static thread_local Distance last;
-  if (!aid) return nullptr;
-  const std::type_info* type = &typeid(*aid);
-  if (type != last.type) {
-    Node* node = dynamic_cast<Node*>(aid);
-    if (!node) return nullptr;
-    last = {type, reinterpret_cast<char*>(node) - reinterpret_cast<char*>(aid)};
+// A cross-cast between a node and its aid part searches the class tree, comparing type names on the
+// way, and a handle drag makes several on every frame. The two parts lie at a fixed distance in every
+// object of one class, so the answer found for the last class is kept (one memo per direction).
+struct CrossCastMemo {
+  const std::type_info* type = nullptr;
+  bool found = false;
+  std::ptrdiff_t bytes = 0;
+};
+
+template <class To, class From>
+To* rememberedCrossCast(From* from, CrossCastMemo& memo) {
+  if (!from) return nullptr;
+  const std::type_info* type = &typeid(*from);
+  if (type != memo.type) {
+    To* to = dynamic_cast<To*>(from);
+    memo = {type, to != nullptr, to ? reinterpret_cast<char*>(to) - reinterpret_cast<char*>(from) : 0};
   }
-  return reinterpret_cast<Node*>(reinterpret_cast<char*>(aid) + last.bytes);
+  return memo.found ? reinterpret_cast<To*>(reinterpret_cast<char*>(from) + memo.bytes) : nullptr;
+}
+
+Node* asNode(VisualAid* aid) {
+  static thread_local CrossCastMemo memo;
+  return rememberedCrossCast<Node>(aid, memo);
 }
 
 }  // namespace
+
+VisualAid* visualAidOf(Node* node) {
+  static thread_local CrossCastMemo memo;
+  return rememberedCrossCast<VisualAid>(node, memo);
+}
 
 void VisualAid::showAid() {
   showNodeAid(asNode(this));

@@ -1,4 +1,5 @@
-// An aid hands the editor its node: the node part of each object, whatever the class's layout.
+// An aid hands the editor its node, and a node its aid part: the part of each object, whatever the
+// class's layout.
 
 #include "nodes/visual_aid.h"
 
@@ -49,6 +50,18 @@ TEST(VisualAidNode, EachObjectHandsOverItsOwnNodeWhateverTheClassLayout) {
   g_editorHooks.dragNodeHandle = savedDrag;
   shown.clear();
   dragged.clear();
+}
+
+// The node's aid part is found for each node in turn, and a node of a class without one has none.
+TEST(VisualAidNode, EachNodeGivesItsOwnAidPartOrNone) {
+  AidFirst first;
+  AidLast last, secondLast;
+  TestNode plain;
+  Node* nodes[] = {&last, &first, &plain, &secondLast, &plain, &last, nullptr};
+  const std::vector<VisualAid*> expected = {&last, &first, nullptr, &secondLast, nullptr, &last, nullptr};
+  std::vector<VisualAid*> found;
+  for (Node* node : nodes) found.push_back(visualAidOf(node));
+  EXPECT_EQ(found, expected);
 }
 
 }  // namespace
