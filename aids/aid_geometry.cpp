@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
+#include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/geometry_data.h"
@@ -21,7 +23,14 @@ float viewZoom() {
 
 void setSequentialIndices(M_<int>& indices, const M_<Vec3<float>>& points) {
   indices.resize(points.count);
-  for (int i = 0; i < points.count; ++i) indices.data[i] = i;
+  // Four indices a store: a curve aid refreshed during a drag numbers a thousand points and more.
+  typedef int FourIndices __attribute__((vector_size(16)));
+  int* out = indices.data;
+  const int count = indices.count;
+  FourIndices next = {0, 1, 2, 3};
+  int i = 0;
+  for (; i + 4 <= count; i += 4, next += 4) std::memcpy(out + i, &next, sizeof next);
+  for (; i < count; ++i) out[i] = i;
 }
 
 void appendArc(M_<Vec3<float>>& points, float cx, float cy, double radius, double startAngle, double sweep) {
@@ -87,8 +96,11 @@ void fitHandleMarkers(Transform& group, int count) {
   M_<Ptr<Node>>& children = group.children.value;
   if (children.count == 0 || children.data[0].get() != g_aidLineShape.get()) restartHandleGroup(group);
   if (children.count > count + 1) children.resize(count + 1);
-  for (int i = 1; i < children.count; ++i)
-    if (!dynamic_cast<Transform*>(children.data[i].get())) children.data[i] = Ptr<Node>(new Transform);
+  // A marker is a plain Transform; the type id tells it apart without a search of the class tree.
+  for (int i = 1; i < children.count; ++i) {
+    const Node* child = children.data[i].get();
+    if (!child || child->typeId() != int(NodeTypeId::Transform)) children.data[i] = Ptr<Node>(new Transform);
+  }
   while (children.count < count + 1) children.append(Ptr<Node>(new Transform));
 }
 

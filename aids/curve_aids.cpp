@@ -21,58 +21,24 @@
 
 namespace {
 
-// The curve's samples, kept for the program's run so that a refresh during a drag allocates
-// nothing for them.
-M_<Vec2<float>>& curveSamples() {
-  static M_<Vec2<float>> samples;
-  return samples;
-}
-
-// Rising parameters of a supported degree can walk the knot spans forwards instead of searching
-// for each sample's span; other curves take the kernel's point one by one.
-bool walksSpans(int degree, float u0, float u1) {
-  return degree >= 0 && degree <= kMaxNurbsDegree && u0 <= u1;
-}
-
-// The kernel's curve points at out.count rising parameters, bit for bit: the span found once and
-// then advanced as the parameter passes its knots, the basis computed once per sample.
-template <class Parameter>
-void sampleSpanBySpan(int last, int degree, const float* U, const Vec2<float>* P, const float* w,
-                      const Parameter& parameter, M_<Vec2<float>>& out) {
-  int span = findKnotSpan(last, degree, U, parameter(0));
-  float N[kMaxNurbsDegree + 1];
-  for (int i = 0; i < out.count; ++i) {
-    const float u = parameter(i);
-    while (span < last && u >= U[span + 1]) ++span;
-    basisFunctions(span, u, degree, U, N);
-    float sx = 0.0f, sy = 0.0f, weightSum = 0.0f;
-    for (int k = 0; k <= degree; ++k) {
-      const int idx = span - degree + k;
-      sx += N[k] * P[idx].x;
-      sy += N[k] * P[idx].y;
-      weightSum += N[k] * w[idx];
-    }
-    const float inverse = 1.0f / weightSum;
-    out.data[i] = Vec2<float>{sx * inverse, sy * inverse};
-  }
-}
-
-void sampleCurve(const M_<Vec2<float>>& weighted, const M_<float>& weights, const M_<float>& knots, float u0,
-                 float u1, int degree, M_<Vec2<float>>& out) {
+// The aid's point list holds the curve's samples followed by room for the n control points. The
+// samples are placed in the plane with y scaled and carried by the matrix, both folded into one
+// matrix that the sampler applies per knot span rather than per sample. Returns the sample count.
+int sampleCurve(const M_<Vec2<float>>& weighted, const M_<float>& weights, const M_<float>& knots, float u0,
+                float u1, int degree, float yScale, const Matrix& matrix, M_<Vec3<float>>& points) {
   const int n = weighted.count;
   const int samples = n == 2 ? 0 : 1000;
   // The kernel reads the lists unchecked: a curve whose knots or weights do not cover its points is
   // refused as an index outside them.
   if (samples > 0 && knots.count < n + degree + 1) throw &knots;
   if (samples > 0 && weights.count < n) throw &weights;
-  out.resize(samples);
-  const auto parameter = [&](int i) { return u0 + (float(i) / float(samples + 1)) * (u1 - u0); };
-  if (samples > 0 && walksSpans(degree, u0, u1)) {
-    sampleSpanBySpan(n - 1, degree, knots.data, weighted.data, weights.data, parameter, out);
-    return;
-  }
-  for (int i = 0; i < samples; ++i)
-    out.data[i] = nurbsCurvePoint2(n - 1, degree, knots.data, weighted.data, weights.data, parameter(i));
+  points.resize(samples + n);
+  Matrix carry;
+  carry.setScale(1, yScale, 1);
+  Matrix::multiply(carry, carry, matrix);
+  const EvenParameters at{.u0 = u0, .u1 = u1, .divisions = samples + 1, .count = samples};
+  sampleNurbsCurve2Carried(n - 1, degree, knots.data, weighted.data, weights.data, carry, at, points.data);
+  return samples;
 }
 
 // With a quadratic Bezier spline's knots the markers stand on points 0, 1, 3, 5, ... and the last.
@@ -126,17 +92,12 @@ void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& wei
   }
   const auto [lines, coord] = handleAidLines();
   if (!coord) return;
-  M_<Vec2<float>>& samples = curveSamples();
-  sampleCurve(weighted, weights, knots, u0, u1, degree, samples);
   M_<Vec3<float>>& points = coord->point.value;
-  points.resize(samples.count + n);
-  // The plane's points are placed first and carried by the matrix in one pass.
-  for (int i = 0; i < samples.count; ++i) points.data[i] = {samples.data[i].x, yScale * samples.data[i].y, 0};
+  const int samples = sampleCurve(weighted, weights, knots, u0, u1, degree, yScale, matrix, points);
   for (int j = 0; j < n; ++j) {
     const Vec2<float> p = design[unsigned(n - 1 - j)];
-    points.data[samples.count + j] = {p.x, yScale * p.y, 0};
+    Matrix::transformPoint(points.data[samples + j], matrix, p.x, yScale * p.y, 0);
   }
-  Matrix::transformPoints(matrix, points);
   setSequentialIndices(lines->coordIndex.value, points);
   Transform& group = *g_aidLineHolder;
   addCurveMarkers(group, design, knots, sel, yScale, matrix);
@@ -163,10 +124,8 @@ void appendNurbsCurve3(IndexedLineSet& lines, const M_<Vec3<float>>& points, con
     static M_<Vec3<float>> weighted;
     weighted.resize(n);
     for (int i = 0; i < n; ++i) weighted.data[i] = scaled(points.data[i], weights[unsigned(i)]);
-    for (int j = 0; j + 1 < g; ++j) {
-      const float u = u0 + (float(j) / float(g)) * (u1 - u0);
-      out.data[o + j] = nurbsCurvePoint3(n - 1, degree, knots.data, weighted.data, weights.data, u);
-    }
+    const EvenParameters at{.u0 = u0, .u1 = u1, .divisions = g, .count = g - 1};
+    sampleNurbsCurve3(n - 1, degree, knots.data, weighted.data, weights.data, at, out.data + o);
     out.data[o + g - 1] = points.data[n - 1];
   }
   M_<int>& indices = lines.coordIndex.value;

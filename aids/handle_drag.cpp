@@ -140,7 +140,7 @@ int selectedHandle(Node& node, int entry) {
 void finishHandleDrag(Node& node) {
   bringSceneModelsUpToDate();
   markModified();
-  auto* aid = dynamic_cast<VisualAid*>(&node);
+  VisualAid* aid = visualAidOf(&node);
   if (!aid) return;
   try {
     aid->showAid();
@@ -159,7 +159,7 @@ void dragGrabbedHandle(Node* target, const Vec3<float>& viewPoint) {
   }
   if (auto* clue = dynamic_cast<PartAnimClue*>(target)) return clue->drag(viewPoint.x, viewPoint.y, viewPoint.z);
   if (ctrlHeld() && !leverHandleActive) return;
-  if (auto* aid = dynamic_cast<VisualAid*>(target)) aid->dragHandle(viewPoint.x, viewPoint.y, viewPoint.z);
+  if (VisualAid* aid = visualAidOf(target)) aid->dragHandle(viewPoint.x, viewPoint.y, viewPoint.z);
 }
 
 void addPointListDrags(void (*add)(int typeId, AidOperations operations)) {

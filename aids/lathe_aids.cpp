@@ -147,11 +147,8 @@ void sampleSpine(BendyLathe& lathe, M_<Vec3<float>>& out) {
   const float u1 = knots[unsigned(knots.count - lathe.degree)];
   if (lathe.weight.value.count < n) throw &lathe.weight.value;
   out.resize(samples);
-  for (int i = 0; i < samples; ++i) {
-    const float u = u0 + (float(i) / float(samples + 1)) * (u1 - u0);
-    out.data[i] =
-        nurbsCurvePoint3(n - 1, lathe.degree, knots.data, weighted.data, lathe.weight.value.data, u);
-  }
+  const EvenParameters at{.u0 = u0, .u1 = u1, .divisions = samples + 1, .count = samples};
+  sampleNurbsCurve3(n - 1, lathe.degree, knots.data, weighted.data, lathe.weight.value.data, at, out.data);
 }
 
 // The patch's rows 0, 1, 3, 5, ... and its last, each a polyline after a -1; the drawn row sel2 places

@@ -45,10 +45,10 @@ void appendPieceSamples(NurbsTrack& track, int s, M_<Vec3<float>>& out) {
   const float first = track.knots.data[m + track.degree];
   const float last = track.knots.data[end - track.degree];
   const float* w = track.weights.data + track.valueStarts.data[s];
-  for (int i = 0; i + 1 < kPieceSamples; ++i) {
-    const float u = first + float(i) / float(kPieceSamples - 1) * (last - first);
-    out.append(nurbsCurvePoint3(e - 1, track.degree, track.knots.data + m, q, w, u));
-  }
+  const int o = out.count;
+  out.resize(o + kPieceSamples - 1);
+  const EvenParameters at{.u0 = first, .u1 = last, .divisions = kPieceSamples - 1, .count = kPieceSamples - 1};
+  sampleNurbsCurve3(e - 1, track.degree, track.knots.data + m, q, w, at, out.data + o);
   out.append(q[e - 1]);
 }
 

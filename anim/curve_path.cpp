@@ -26,10 +26,11 @@ void sampleSpan(const NurbsTrack& track, int s, int samples, M_<Vec3<float>>& po
   const int end = s + 1 < track.knotStarts.count ? track.knotStarts[unsigned(s + 1)] : track.knots.count;
   const float last = track.knots[unsigned(end - 2)];
   const float* weights = track.weights.data + track.valueStarts[unsigned(s)];
-  for (int j = 0; j < samples; ++j) {
-    const float u = first + (last - first) * float(j) / float(samples + 1);
-    points.append(nurbsCurvePoint3(order - 1, track.degree, track.knots.data + m, q, weights, u));
-  }
+  if (samples <= 0) return;
+  const int o = points.count;
+  points.resize(o + samples);
+  const EvenParameters at{.u0 = first, .u1 = last, .divisions = samples + 1, .count = samples};
+  sampleNurbsCurve3(order - 1, track.degree, track.knots.data + m, q, weights, at, points.data + o);
 }
 
 }  // namespace

@@ -191,13 +191,15 @@ void SampledCurve::sample(const M_<Vec2<float>>& points) {
     const SplineFault fault = checkSplineDirection(float(order), points.count, knots.data, knots.count);
     if (fault != SplineFault::none) throw SoundCurveFault{splineFaultText(fault)};
   }
+  // Samples 1 .. count - 2 at i / (count - 1) of the range; the first is the first point and the last
+  // stays just inside the range's end.
+  const int last = samples.count - 1;
+  const EvenParameters at{.u0 = start, .u1 = end, .divisions = last, .count = last};
+  sampleNurbsCurve2(points.count - 1, degree, knots.data, points.data, weights.data, at, samples.data);
   samples[0] = points[0];
-  for (int i = 1; i < samples.count; ++i) {
-    float f = float(i) / float(samples.count - 1);
-    if (f >= 1) f = 0.9999f;
-    samples[unsigned(i)] = nurbsCurvePoint2(points.count - 1, degree, knots.data, points.data, weights.data,
-                                            start + f * (end - start));
-  }
+  if (last > 0)
+    samples[unsigned(last)] = nurbsCurvePoint2(points.count - 1, degree, knots.data, points.data, weights.data,
+                                               start + 0.9999f * (end - start));
 }
 
 void Envelope::update() {

@@ -24,6 +24,10 @@ class VisualAid {
 
 class Node;
 
+// The node's aid part, or null for a node without handles: dynamic_cast<VisualAid*>, with the answer
+// for the node's class kept for the next node of that class (the drags ask on every frame).
+VisualAid* visualAidOf(Node* node);
+
 // The node the frame draws over the scene as the handles (a gizmo node, a clue, a tool or the
 // selected node itself); none while no aid is shown. Not owned: every node it can name has a holder
 // of its own.

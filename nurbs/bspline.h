@@ -86,6 +86,35 @@ Vec3<float> nurbsCurvePoint3(int n, int p, const float* U, const Vec3<float>* P,
 // u * P[0] + (1 - u) * P[1], without knots or weights.
 Vec2<float> nurbsCurvePoint2(int n, int p, const float* U, const Vec2<float>* P, const float* w, float u);
 
+// Parameters spaced evenly over [u0, u1]: parameter i is u0 + i * (u1 - u0) / divisions for
+// i = 0 .. count - 1. A sampler that stops short of u1 takes more divisions than samples.
+struct EvenParameters {
+  float u0 = 0.0f;
+  float u1 = 1.0f;
+  int divisions = 1;
+  int count = 0;
+  float step() const { return (u1 - u0) / float(divisions); }
+  float at(int i) const { return u0 + float(i) * step(); }
+};
+
+// A whole curve sampled span by span: each knot span is turned once into polynomials of the span's
+// own parameter (the weighted points' sum and the weight sum), which every sample in the span then
+// evaluates by Horner's rule, a few multiply-adds where a point of its own computes the basis. The
+// points are nurbsCurvePoint2's / nurbsCurvePoint3's at the same parameters to float rounding, not
+// bit for bit. out receives at.count points. Degrees above kMaxPolynomialSpanDegree (where the power
+// form loses precision), empty spans and two-point 2-D curves take the point of its own per sample;
+// an unsupported degree gives points that are not finite, as there.
+inline constexpr int kMaxPolynomialSpanDegree = 5;
+void sampleNurbsCurve2(int n, int p, const float* U, const Vec2<float>* P, const float* w,
+                       const EvenParameters& at, Vec2<float>* out);
+void sampleNurbsCurve3(int n, int p, const float* U, const Vec3<float>* P, const float* w,
+                       const EvenParameters& at, Vec3<float>* out);
+// The 2-D curve placed in the plane z = 0 and carried by the affine matrix m as
+// Matrix::transformPoint carries a point: the matrix goes into the span polynomials, so carrying
+// costs nothing per sample.
+void sampleNurbsCurve2Carried(int n, int p, const float* U, const Vec2<float>* P, const float* w,
+                              const Matrix& m, const EvenParameters& at, Vec3<float>* out);
+
 // The sound curves' twin: with three control points (n = 2) the result is s * P[0] + (1 - s) * P[1]
 // for the caller's fraction s within the current interval; otherwise nurbsCurvePoint2 at u.
 Vec2<float> nurbsCurvePoint2Harmonic(int n, int p, const float* U, const Vec2<float>* P, const float* w,

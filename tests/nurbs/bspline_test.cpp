@@ -157,6 +157,99 @@ TEST(CurvePoint2Harmonic, ThreePointsFollowSFourPointsFollowU) {
   expectSame(c, e);
 }
 
+// Curves for the whole-curve samplers: every point and weight differs, so a wrong control index
+// or basis coefficient shows.
+struct SampledCase {
+  const char* name;
+  int degree;
+  std::vector<float> knots;
+};
+
+struct SampledCurve {
+  int n, p;
+  std::vector<float> U, w;
+  std::vector<Vec3<float>> P3;
+  std::vector<Vec2<float>> P2;
+  explicit SampledCurve(const SampledCase& c) : p(c.degree), U(c.knots) {
+    n = int(U.size()) - p - 2;
+    for (int i = 0; i <= n; ++i) {
+      w.push_back(0.5f + float(i % 3) * 0.75f);
+      const Vec3<float> design{3 * std::cos(1.3f * float(i)) + float(i), 2 * std::sin(0.7f * float(i)),
+                               0.5f * float(i) - 1};
+      P3.push_back(scaled(design, w.back()));
+      P2.push_back({P3.back().x, P3.back().y});
+    }
+  }
+};
+
+void expectClose(const Vec3<float>& got, const Vec3<float>& want, const char* name, int i) {
+  // The power form rounds differently from the basis sums: the points agree to float tolerance.
+  const float tolerance = 2e-5f * (1 + std::fabs(want.x) + std::fabs(want.y) + std::fabs(want.z));
+  EXPECT_NEAR(got.x, want.x, tolerance) << name << ", sample " << i;
+  EXPECT_NEAR(got.y, want.y, tolerance) << name << ", sample " << i;
+  EXPECT_NEAR(got.z, want.z, tolerance) << name << ", sample " << i;
+}
+
+// Each curve is walked rising over its range to the exact end, falling, and reaching past both
+// ends (where the end spans carry on), in 2-D, 3-D and carried by a matrix.
+TEST(SampleNurbsCurve, AgreesWithThePointsOneByOne) {
+  const SampledCase cases[] = {
+      {"polyline", 1, {0, 0, 1, 2, 3, 4, 4}},
+      {"quadratic spline with empty spans", 2, {0, 0, 0, 1, 1, 2, 2, 3, 3, 3}},
+      {"cubic, uneven knots", 3, {0, 0, 0, 0, 0.5f, 1.5f, 1.7f, 4, 4, 4, 4}},
+      {"quartic with a double knot", 4, {0, 0, 0, 0, 0, 1, 1, 3, 3, 3, 3, 3}},
+      {"quintic Bezier", 5, {0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2}},
+      {"degree 7, point by point", 7, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2}},
+  };
+  Matrix carry;
+  carry.setTransform({1, -2, 3}, Rotation{0.3f, 1, 0.2f, 0.8f}, {2, 0.5f, 1.5f});
+  for (const SampledCase& c : cases) {
+    const SampledCurve curve(c);
+    const float first = curve.U[size_t(curve.p)], last = curve.U[size_t(curve.n + 1)];
+    const EvenParameters walks[] = {{first, last, 256, 257}, {last, first, 100, 100}, {first - 0.5f, last + 0.5f, 64, 65}};
+    for (const EvenParameters& at : walks) {
+      std::vector<Vec3<float>> points3(size_t(at.count)), carried(size_t(at.count));
+      std::vector<Vec2<float>> points2(size_t(at.count));
+      const float* U = curve.U.data();
+      sampleNurbsCurve3(curve.n, curve.p, U, curve.P3.data(), curve.w.data(), at, points3.data());
+      sampleNurbsCurve2(curve.n, curve.p, U, curve.P2.data(), curve.w.data(), at, points2.data());
+      sampleNurbsCurve2Carried(curve.n, curve.p, U, curve.P2.data(), curve.w.data(), carry, at, carried.data());
+      for (int i = 0; i < at.count; ++i) {
+        const float u = at.at(i);
+        const size_t k = size_t(i);
+        expectClose(points3[k], nurbsCurvePoint3(curve.n, curve.p, U, curve.P3.data(), curve.w.data(), u), c.name, i);
+        const Vec2<float> plane = nurbsCurvePoint2(curve.n, curve.p, U, curve.P2.data(), curve.w.data(), u);
+        expectClose({points2[k].x, points2[k].y, 0}, {plane.x, plane.y, 0}, c.name, i);
+        Vec3<float> moved;
+        Matrix::transformPoint(moved, carry, plane.x, plane.y, 0);
+        expectClose(carried[k], moved, c.name, i);
+      }
+    }
+  }
+}
+
+// What the point of its own does on its special cases, the samplers do too: two 2-D points blend
+// without knots, an unsupported degree and a curve whose only span is empty give no finite point.
+TEST(SampleNurbsCurve, SpecialCasesAreThePointsOwn) {
+  const Vec2<float> two[] = {{1, 2}, {5, 6}};
+  Vec2<float> blend[3];
+  sampleNurbsCurve2(1, 1, nullptr, two, nullptr, EvenParameters{0, 1, 2, 3}, blend);
+  expectSame(blend[0], two[1]);
+  expectPoint(blend[1], 3, 4);
+  expectSame(blend[2], two[0]);
+
+  const float U[] = {0, 0, 0, 1, 1, 1};
+  const float flat[] = {1, 1, 1, 1, 1, 1};
+  const Vec3<float> P[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const float w[] = {1, 1, 1};
+  Vec3<float> out[2];
+  sampleNurbsCurve3(2, 16, U, P, w, EvenParameters{0, 1, 1, 2}, out);
+  EXPECT_FALSE(isFinitePoint(out[0]));
+  sampleNurbsCurve3(2, 2, flat, P, w, EvenParameters{1, 1, 1, 2}, out);
+  EXPECT_FALSE(isFinitePoint(out[0]));
+  EXPECT_FALSE(isFinitePoint(out[1]));
+}
+
 // A bilinear patch: orders 2 x 2 on a 2 x 2 grid.
 struct BilinearPatch {
   const float U[4] = {0, 0, 1, 1};
