@@ -18,7 +18,6 @@ constexpr int kTerms = kMaxPolynomialSpanDegree + 1;
 
 // Four floats handled as one; lane arithmetic is the scalar arithmetic of each lane.
 typedef float Lanes __attribute__((vector_size(16)));
-typedef int LaneIndices __attribute__((vector_size(16)));
 // Eight floats, used only inside functions built for processors that have eight-lane arithmetic.
 typedef float Wide __attribute__((vector_size(32)));
 
@@ -146,20 +145,20 @@ static_assert(sizeof(Vec3<float>) == 3 * sizeof(float) && sizeof(Vec2<float>) ==
 // Four points' x, y and z lanes interleaved into x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3 with eight
 // shuffles, the order of four stored Vec3s.
 [[gnu::always_inline]] inline void storeFour(const Lanes (&q)[3], Vec3<float>* out) {
-  const Lanes xyLow = __builtin_shuffle(q[0], q[1], LaneIndices{0, 4, 1, 5});   // x0 y0 x1 y1
-  const Lanes xyHigh = __builtin_shuffle(q[0], q[1], LaneIndices{2, 6, 3, 7});  // x2 y2 x3 y3
-  const Lanes zx = __builtin_shuffle(q[2], q[0], LaneIndices{0, 0, 5, 5});      // z0 z0 x1 x1
-  const Lanes yz = __builtin_shuffle(q[1], q[2], LaneIndices{1, 2, 5, 6});      // y1 y2 z1 z2
-  const Lanes zxy = __builtin_shuffle(q[2], xyHigh, LaneIndices{2, 3, 6, 7});   // z2 z3 x3 y3
-  const Lanes rows[3] = {__builtin_shuffle(xyLow, zx, LaneIndices{0, 1, 4, 6}),
-                         __builtin_shuffle(yz, xyHigh, LaneIndices{0, 2, 4, 5}),
-                         __builtin_shuffle(zxy, LaneIndices{0, 2, 3, 1})};
+  const Lanes xyLow = __builtin_shufflevector(q[0], q[1], 0, 4, 1, 5);   // x0 y0 x1 y1
+  const Lanes xyHigh = __builtin_shufflevector(q[0], q[1], 2, 6, 3, 7);  // x2 y2 x3 y3
+  const Lanes zx = __builtin_shufflevector(q[2], q[0], 0, 0, 5, 5);      // z0 z0 x1 x1
+  const Lanes yz = __builtin_shufflevector(q[1], q[2], 1, 2, 5, 6);      // y1 y2 z1 z2
+  const Lanes zxy = __builtin_shufflevector(q[2], xyHigh, 2, 3, 6, 7);   // z2 z3 x3 y3
+  const Lanes rows[3] = {__builtin_shufflevector(xyLow, zx, 0, 1, 4, 6),
+                         __builtin_shufflevector(yz, xyHigh, 0, 2, 4, 5),
+                         __builtin_shufflevector(zxy, zxy, 0, 2, 3, 1)};
   for (int r = 0; r < 3; ++r) std::memcpy(&out[0].x + 4 * r, &rows[r], sizeof(Lanes));
 }
 
 [[gnu::always_inline]] inline void storeFour(const Lanes (&q)[3], Vec2<float>* out) {
-  const Lanes rows[2] = {__builtin_shuffle(q[0], q[1], LaneIndices{0, 4, 1, 5}),
-                         __builtin_shuffle(q[0], q[1], LaneIndices{2, 6, 3, 7})};
+  const Lanes rows[2] = {__builtin_shufflevector(q[0], q[1], 0, 4, 1, 5),
+                         __builtin_shufflevector(q[0], q[1], 2, 6, 3, 7)};
   for (int r = 0; r < 2; ++r) std::memcpy(&out[0].x + 4 * r, &rows[r], sizeof(Lanes));
 }
 
@@ -195,30 +194,28 @@ void evaluateRun(const SpanPolynomial& poly, int p, const Run& run, int i, Point
   storeSome(q, run.to - i, out + i);
 }
 
-typedef int WideIndices __attribute__((vector_size(32)));
-
 // Eight points stored as storeFour stores four, both halves of the lanes at once: the same eight
 // shuffles within each half, then three exchanges of halves put the rows in memory order.
 [[gnu::always_inline, gnu::target("avx2")]] inline void storeEight(const Wide (&q)[3], Vec3<float>* out) {
-  const Wide xyLow = __builtin_shuffle(q[0], q[1], WideIndices{0, 8, 1, 9, 4, 12, 5, 13});
-  const Wide xyHigh = __builtin_shuffle(q[0], q[1], WideIndices{2, 10, 3, 11, 6, 14, 7, 15});
-  const Wide zx = __builtin_shuffle(q[2], q[0], WideIndices{0, 0, 9, 9, 4, 4, 13, 13});
-  const Wide yz = __builtin_shuffle(q[1], q[2], WideIndices{1, 2, 9, 10, 5, 6, 13, 14});
-  const Wide zxy = __builtin_shuffle(q[2], xyHigh, WideIndices{2, 3, 10, 11, 6, 7, 14, 15});
-  const Wide first = __builtin_shuffle(xyLow, zx, WideIndices{0, 1, 8, 10, 4, 5, 12, 14});
-  const Wide second = __builtin_shuffle(yz, xyHigh, WideIndices{0, 2, 8, 9, 4, 6, 12, 13});
-  const Wide third = __builtin_shuffle(zxy, WideIndices{0, 2, 3, 1, 4, 6, 7, 5});
-  const Wide rows[3] = {__builtin_shuffle(first, second, WideIndices{0, 1, 2, 3, 8, 9, 10, 11}),
-                        __builtin_shuffle(third, first, WideIndices{0, 1, 2, 3, 12, 13, 14, 15}),
-                        __builtin_shuffle(second, third, WideIndices{4, 5, 6, 7, 12, 13, 14, 15})};
+  const Wide xyLow = __builtin_shufflevector(q[0], q[1], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Wide xyHigh = __builtin_shufflevector(q[0], q[1], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Wide zx = __builtin_shufflevector(q[2], q[0], 0, 0, 9, 9, 4, 4, 13, 13);
+  const Wide yz = __builtin_shufflevector(q[1], q[2], 1, 2, 9, 10, 5, 6, 13, 14);
+  const Wide zxy = __builtin_shufflevector(q[2], xyHigh, 2, 3, 10, 11, 6, 7, 14, 15);
+  const Wide first = __builtin_shufflevector(xyLow, zx, 0, 1, 8, 10, 4, 5, 12, 14);
+  const Wide second = __builtin_shufflevector(yz, xyHigh, 0, 2, 8, 9, 4, 6, 12, 13);
+  const Wide third = __builtin_shufflevector(zxy, zxy, 0, 2, 3, 1, 4, 6, 7, 5);
+  const Wide rows[3] = {__builtin_shufflevector(first, second, 0, 1, 2, 3, 8, 9, 10, 11),
+                        __builtin_shufflevector(third, first, 0, 1, 2, 3, 12, 13, 14, 15),
+                        __builtin_shufflevector(second, third, 4, 5, 6, 7, 12, 13, 14, 15)};
   for (int r = 0; r < 3; ++r) std::memcpy(&out[0].x + 8 * r, &rows[r], sizeof(Wide));
 }
 
 [[gnu::always_inline, gnu::target("avx2")]] inline void storeEight(const Wide (&q)[3], Vec2<float>* out) {
-  const Wide low = __builtin_shuffle(q[0], q[1], WideIndices{0, 8, 1, 9, 4, 12, 5, 13});
-  const Wide high = __builtin_shuffle(q[0], q[1], WideIndices{2, 10, 3, 11, 6, 14, 7, 15});
-  const Wide rows[2] = {__builtin_shuffle(low, high, WideIndices{0, 1, 2, 3, 8, 9, 10, 11}),
-                        __builtin_shuffle(low, high, WideIndices{4, 5, 6, 7, 12, 13, 14, 15})};
+  const Wide low = __builtin_shufflevector(q[0], q[1], 0, 8, 1, 9, 4, 12, 5, 13);
+  const Wide high = __builtin_shufflevector(q[0], q[1], 2, 10, 3, 11, 6, 14, 7, 15);
+  const Wide rows[2] = {__builtin_shufflevector(low, high, 0, 1, 2, 3, 8, 9, 10, 11),
+                        __builtin_shufflevector(low, high, 4, 5, 6, 7, 12, 13, 14, 15)};
   for (int r = 0; r < 2; ++r) std::memcpy(&out[0].x + 8 * r, &rows[r], sizeof(Wide));
 }
 
