@@ -141,8 +141,7 @@ void linkBoxMirrorPartners(Quiltex& model, Build& left, Build& right) {
   if (!mirrorOn(&left) || !mirrorOn(&right)) return;
   // Already paired: the patch list was numbered anew, so only the patches' pointers are set again.
   const bool paired = consistentlyPaired(left, right);
-  left.setMirrorPartner(&right);
-  right.setMirrorPartner(&left);
+  left.setMirrorPartner(&right);  // pairs both sides
   for (int i = left.patchCount() - 1; i >= 0; --i) {
     NurbsPatch& a = boxPatch(model, left, i);
     NurbsPatch& b = boxPatch(model, right, i);
@@ -183,8 +182,7 @@ void linkBuildMirrorPartners(Quiltex& model, M_<Ptr<Node>>& list) {
       pairPrimaryPatches(*build, *right);  // the patch list was numbered anew: pointers only, no update
       continue;
     }
-    build->setMirrorPartner(right);
-    right->setMirrorPartner(build);
+    build->setMirrorPartner(right);  // pairs both sides
     pairPrimaryPatches(*build, *right);
     build->update();
   }

@@ -165,8 +165,7 @@ Ptr<Node> mirroredCopy(ShapeBuild& placed) {
   twin.insideOut.value = true;
   twin.rotation.value.y = -placed.rotation.value.y;
   twin.rotation.value.z = -placed.rotation.value.z;
-  placed.setMirrorPartner(&twin);
-  twin.setMirrorPartner(&placed);
+  placed.setMirrorPartner(&twin);  // pairs both sides
   if (auto* lathe = dynamic_cast<NurbsLathe*>(&twin)) mirrorVec2FieldX(*lathe);
   return twinNode;
 }
