@@ -20,16 +20,19 @@ void writeRevolvedNet(NurbsPatch& patch, int columns, int rows, const Matrix& m,
   M_<RingColumn> ring;
   ring.resize(columns);
   for (int k = 0; k < columns; ++k) ring[unsigned(k)] = ringColumn(k, arcs);
+  Vec3<float>* design = patch.designPoint.value.data;
+  float* weight = patch.weight.value.data;
   for (int j = 0; j < rows; ++j) {
     double rowWeight = 1, rho = 0, y = 0;
     profile(j, rowWeight, rho, y);
+    const RingRow row = ringRow(ring, float(rho), float(y));
     for (int k = 0; k < columns; ++k) {
-      const unsigned i = unsigned(j * columns + k);
-      const RingColumn& column = ring[unsigned(k)];
-      patch.designPoint.value[i] = mappedPoint(m, ringPoint(column, float(rho), float(y)));
-      patch.weight.value[i] = float(rowWeight) * column.weight;
+      const RingColumn& column = ring.data[k];
+      design[j * columns + k] = ringPoint(column, row);
+      weight[j * columns + k] = float(rowWeight) * column.weight;
     }
   }
+  Matrix::transformPoints(m, patch.designPoint.value);
   patch.weightPoints();
   makeQuadraticBezierSplineKnots(patch.uKnot.value, columns);
   makeQuadraticBezierSplineKnots(patch.vKnot.value, rows);

@@ -47,10 +47,10 @@ RingColumn ringColumn(int k, int arcs) {
   return column;
 }
 
-Vec3<float> ringPoint(const RingColumn& column, float rho, float y) {
-  double r = rho;
-  if (column.tangent) r /= column.tangentCosine;
-  return {float(-r * column.sine), y, float(-r * column.cosine)};
+RingRow ringRow(const M_<RingColumn>& ring, float rho, float y) {
+  RingRow row{rho, rho, y};
+  if (ring.count > 1) row.tangentRadius /= ring.data[1].tangentCosine;
+  return row;
 }
 
 

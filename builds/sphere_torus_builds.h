@@ -86,4 +86,14 @@ struct RingColumn {
   float weight = 1;
 };
 RingColumn ringColumn(int k, int arcs);
-Vec3<float> ringPoint(const RingColumn& column, float rho, float y);
+// A row's terms, worked out once for all its columns: the distance of its even columns and that of
+// its odd ones (divided by the ring's tangent cosine), and its height.
+struct RingRow {
+  double radius = 0, tangentRadius = 0;
+  float y = 0;
+};
+RingRow ringRow(const M_<RingColumn>& ring, float rho, float y);
+inline Vec3<float> ringPoint(const RingColumn& column, const RingRow& row) {
+  const double r = column.tangent ? row.tangentRadius : row.radius;
+  return {float(-r * column.sine), row.y, float(-r * column.cosine)};
+}
