@@ -13,13 +13,11 @@
 // weighted points follow. dim and both knot vectors (quadratic Bezier-spline) are set to match.
 template <class Profile>
 void writeRevolvedNet(NurbsPatch& patch, int columns, int rows, const Matrix& m, Profile profile) {
-  const int arcs = (columns - 1) / 2;
   patch.dim.value = {float(columns), float(rows)};
   patch.designPoint.value.resize(columns * rows);
   patch.weight.value.resize(columns * rows);
   M_<RingColumn> ring;
-  ring.resize(columns);
-  for (int k = 0; k < columns; ++k) ring[unsigned(k)] = ringColumn(k, arcs);
+  fillRingColumns(ring, columns);
   Vec3<float>* design = patch.designPoint.value.data;
   float* weight = patch.weight.value.data;
   for (int j = 0; j < rows; ++j) {

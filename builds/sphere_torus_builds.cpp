@@ -21,10 +21,15 @@ struct ProfileRow {
   double factor;
 };
 
-ProfileRow profileRow(int j, double halfArc) {
-  if (j % 2 == 0) return {1, 1};
-  return {std::cos(halfArc), 1 / std::cos(halfArc)};
-}
+// The two kinds of row of one arc chain, worked out once for all its rows.
+class ProfileRows {
+ public:
+  explicit ProfileRows(double halfArc) : odd_{std::cos(halfArc), 1 / std::cos(halfArc)} {}
+  ProfileRow at(int j) const { return j % 2 == 0 ? ProfileRow{1, 1} : odd_; }
+
+ private:
+  ProfileRow odd_;
+};
 
 Stem& configuredStem(NurbsPatch& patch) {
   Stem* stem = firstStem(patch);
@@ -34,17 +39,22 @@ Stem& configuredStem(NurbsPatch& patch) {
 
 }  // namespace
 
-RingColumn ringColumn(int k, int arcs) {
-  const double theta = k * kPi / arcs;
-  RingColumn column;
-  column.sine = std::sin(theta);
-  column.cosine = std::cos(theta);
-  column.tangent = k % 2 == 1;
-  if (column.tangent) {
-    column.tangentCosine = std::cos(kPi / arcs);
-    column.weight = float(column.tangentCosine);
+void fillRingColumns(M_<RingColumn>& ring, int columns) {
+  const int arcs = (columns - 1) / 2;
+  const double tangentCosine = std::cos(kPi / arcs);
+  ring.resize(columns);
+  for (int k = 0; k < columns; ++k) {
+    const double theta = k * kPi / arcs;
+    RingColumn& column = ring.data[k];
+    column = RingColumn{};
+    column.sine = std::sin(theta);
+    column.cosine = std::cos(theta);
+    column.tangent = k % 2 == 1;
+    if (column.tangent) {
+      column.tangentCosine = tangentCosine;
+      column.weight = float(tangentCosine);
+    }
   }
-  return column;
 }
 
 RingRow ringRow(const M_<RingColumn>& ring, float rho, float y) {
@@ -79,9 +89,10 @@ void SphereBuild::update() {
   const double r = radius.value;
   const double c = yCentred.value ? 0 : 1;
   const double halfArc = kPi / (2 * controlBands);
+  const ProfileRows profileRows(halfArc);
   writeRevolvedNet(net, 2 * controlStaves + 1, 2 * controlBands + 1, buildMatrix(),
                    [&](int j, double& w, double& rho, double& y) {
-                     const ProfileRow row = profileRow(j, halfArc);
+                     const ProfileRow row = profileRows.at(j);
                      const double phi = j * halfArc - kPi / 2;
                      w = row.weight;
                      rho = r * std::cos(phi) * row.factor;
@@ -188,9 +199,10 @@ void TorusBuild::update() {
   const double t = tubeRad.value;
   const double c = yCentred.value ? 0 : 1;
   const double halfArc = kPi / controlBands;
+  const ProfileRows profileRows(halfArc);
   writeRevolvedNet(patch(), 2 * controlStaves + 1, 2 * controlBands + 1, buildMatrix(),
                    [&](int j, double& w, double& rho, double& y) {
-                     const ProfileRow row = profileRow(j, halfArc);
+                     const ProfileRow row = profileRows.at(j);
                      const double phi = j * halfArc - kPi;
                      w = row.weight;
                      rho = ringRadius + t * std::cos(phi) * row.factor;

@@ -85,7 +85,8 @@ struct RingColumn {
   double tangentCosine = 1;
   float weight = 1;
 };
-RingColumn ringColumn(int k, int arcs);
+// The columns of a ring of (columns - 1) / 2 arcs.
+void fillRingColumns(M_<RingColumn>& ring, int columns);
 // A row's terms, worked out once for all its columns: the distance of its even columns and that of
 // its odd ones (divided by the ring's tangent cosine), and its height.
 struct RingRow {
