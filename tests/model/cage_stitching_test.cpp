@@ -205,6 +205,78 @@ TEST_F(CageStitching, StitchedTablesAreWellFormedRepeatableAndStoredWhole) {
   }
 }
 
+// The stitched table entry by entry (patch, point, run), folded into one number: a faster stitch must
+// leave every fixture's table exactly as it was, also where an already stitched table is stitched
+// again and where only some patches' faces are selected.
+uint64_t tableDigest(Quiltex& model) {
+  uint64_t digest = 1469598103934665603ull;
+  const auto fold = [&](int64_t value) {
+    digest ^= uint64_t(value);
+    digest *= 1099511628211ull;
+  };
+  for (const CtrlPolyPoint& entry : model.cageTable) {
+    fold(entry.run);
+    fold(entry.run != 0 && entry.patch ? entry.patch->patchListIndex : -1);
+    fold(entry.run != 0 ? entry.index : -1);
+  }
+  return digest;
+}
+
+TEST_F(CageStitching, StitchedTablesStayExactlyAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::function<void(CageStitching&)> make;
+    uint64_t digest;
+  };
+  const auto ring = [](CageStitching& t) {
+    const int u = 5, v = 7;
+    std::vector<NurbsPatch*> row;
+    for (const char* name : {"a", "b", "c"}) {
+      row.push_back(&t.addPatch(name, u, v));
+      for (Vec3<float>& p : row.back()->designPoint.value) p.x += float((row.size() - 1) * (u - 1));
+      row.back()->weightPoints();
+    }
+    t.prepare();
+    for (size_t i = 0; i < 3; ++i)
+      for (int r = 0; r < v; ++r)
+        row[(i + 1) % 3]->cpIndex.value[unsigned(r * u)] = row[i]->cpIndex.value[unsigned(r * u + u - 1)];
+    for (NurbsPatch* p : row) p->inCage = true;
+    t.model->rebuildCageVertexTable();
+  };
+  const Case cases[] = {
+      {"two patches, one border", [](CageStitching& t) { t.sideBySide(7, 5); }, 1661598882885472579ull},
+      {"three patches in a ring", ring, 11377273518933517791ull},
+      {"poles and a closed seam",
+       [](CageStitching& t) {
+         NurbsPatch& p = t.addPatch("p", 9, 7);
+         t.prepare();
+         for (int c = 1; c < 9; ++c) {
+           p.cpIndex.value[unsigned(c)] = p.cpIndex.value[0u];
+           p.designPoint.value[unsigned(c)] = p.designPoint.value[0u];
+           p.cpIndex.value[unsigned(54 + c)] = p.cpIndex.value[54u];
+           p.designPoint.value[unsigned(54 + c)] = p.designPoint.value[54u];
+         }
+         for (int r = 1; r < 6; ++r) p.cpIndex.value[unsigned(r * 9 + 8)] = p.cpIndex.value[unsigned(r * 9)];
+         p.weightPoints();
+         p.inCage = true;
+         t.model->rebuildCageVertexTable();
+       },
+       7512037149149317301ull},
+  };
+  for (const Case& c : cases) {
+    model = new Quiltex();
+    c.make(*this);
+    stitchWholeCage(*model);
+    EXPECT_EQ(tableDigest(*model), c.digest) << c.name;
+    stitchWholeCage(*model);
+    EXPECT_EQ(tableDigest(*model), c.digest) << c.name << ": stitched again, nothing more merges";
+  }
+  model = new Quiltex();
+  sideBySide(5, 7);
+  addCageRunsForPatches(*model, b, 1);
+  EXPECT_EQ(tableDigest(*model), 913660581714190019ull) << "b's faces alone";
+}
+
 TEST_F(CageStitching, AddedPatchesStitchOnlyTheirOwnFaces) {
   sideBySide(5, 5);
   const size_t laid = facesOf(*model).size();
