@@ -151,11 +151,12 @@ void NurbsPatch::addCageVertexRuns() {
 void NurbsPatch::collectOwnCageRuns() {
   auto* owner = dynamic_cast<Quiltex*>(model);
   if (!owner) throw this;
-  M_<int> own;
+  M_<int> own, faces;
   forEachCageGroup(owner->cageTable, [&](int start, int end) {
+    faces.append(start);
     if (cageGroupNamesPatch(owner->cageTable, start, end, this)) own.append(start);
   });
-  if (own.count > 0) owner->deleteCageRuns(own);  // deleting nothing would copy the table onto itself
+  if (own.count > 0) deleteWalkedCageRuns(*owner, own, faces);  // deleting nothing would copy the table
 }
 
 void Quiltex::rebuildCageVertexTable() {

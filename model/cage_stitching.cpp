@@ -27,101 +27,102 @@ namespace {
 
 constexpr float kSamePlace = 0.00001f;
 
-bool samePoint(const CtrlPolyPoint& a, const CtrlPolyPoint& b) {
-  return a.patch == b.patch && a.index == b.index;
-}
-
-int modelPoint(const CtrlPolyPoint& entry) {
-  return entry.patch->cpIndex.at(entry.index);
-}
-
-bool sameModelPoint(const CtrlPolyPoint& a, const CtrlPolyPoint& b) {
-  return modelPoint(a) == modelPoint(b);
-}
-
-bool samePlace(const CtrlPolyPoint& a, const CtrlPolyPoint& b) {
-  const Vec3<float> p = a.patch->designPoint.at(a.index);
-  const Vec3<float> q = b.patch->designPoint.at(b.index);
-  return std::fabs(p.x - q.x) < kSamePlace && std::fabs(p.y - q.y) < kSamePlace &&
-         std::fabs(p.z - q.z) < kSamePlace;
-}
-
-// A patch corner, or a point on a patch border at an even place along it. An empty grid has none.
-bool isBorderJoint(const CtrlPolyPoint& entry) {
-  const CageGridPlace at = cageGridPlace(entry);
-  if (at.columns < 1) return false;
-  return (at.onColumnBorder() && (at.onRowBorder() || at.row % 2 == 0)) ||
-         (at.onRowBorder() && (at.onColumnBorder() || at.column % 2 == 0));
-}
-
-uint64_t pointKey(const CtrlPolyPoint& entry) {
-  return cagePointKey(entry.patch, entry.index);
-}
-
-// A corner of a selected face: the face's place in the selection and the corner's number.
-struct SelectedCorner {
+// A corner of a selected face, read once when the stitch begins: the table entry, its face's place in
+// the selection, its model point and whether it is a border joint of its patch.
+struct Corner {
+  CtrlPolyPoint entry;
   int slot;
-  int corner;
+  int modelPoint;      // valid when known
+  bool known;          // the entry's index lies inside its patch's cpIndex
+  bool borderJoint;
 };
 
-// The corners listed under a key, in the order they were added. Filled once, then sealed: one sorted
-// list rather than a list per key. Corners are added in selection and corner order, so sorting by key
-// and then by (slot, corner) keeps the order of addition under each key without a stable sort.
-class CornerTable {
+// A selected face: its start in the table and where its corners begin in the corner list.
+struct Face {
+  int start;
+  int corners;
+  int first;
+};
+
+// The grid of the patch met last: faces of one patch follow one another, so its size is read once
+// for a run of corners instead of once per corner.
+class GridOfPatch {
  public:
-  struct Entry {
-    uint64_t key;
-    SelectedCorner corner;
-  };
-  class Range {
-   public:
-    Range(const Entry* begin, const Entry* end) : begin_(begin), end_(end) {}
-    struct Iterator {
-      const Entry* at;
-      const SelectedCorner& operator*() const { return at->corner; }
-      Iterator& operator++() {
-        ++at;
-        return *this;
-      }
-      bool operator!=(const Iterator& other) const { return at != other.at; }
-    };
-    Iterator begin() const { return {begin_}; }
-    Iterator end() const { return {end_}; }
-
-   private:
-    const Entry* begin_;
-    const Entry* end_;
-  };
-
-  void add(uint64_t key, SelectedCorner corner) { entries_.push_back({key, corner}); }
-  void reserve(size_t n) { entries_.reserve(n); }
-  void seal() {
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-      if (a.key != b.key) return a.key < b.key;
-      if (a.corner.slot != b.corner.slot) return a.corner.slot < b.corner.slot;
-      return a.corner.corner < b.corner.corner;
-    });
-  }
-  Range under(uint64_t key) const {
-    const auto [first, last] = std::equal_range(entries_.begin(), entries_.end(), Entry{key, {}},
-                                                [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    return {entries_.data() + (first - entries_.begin()), entries_.data() + (last - entries_.begin())};
+  // A patch corner, or a point on a patch border at an even place along it. An empty grid has none.
+  bool isBorderJoint(const CtrlPolyPoint& entry) {
+    if (entry.patch != patch_) {
+      patch_ = entry.patch;
+      const CageGridPlace grid = cageGridPlace(CtrlPolyPoint{entry.patch, 0, 0});
+      columns_ = grid.columns;
+      rows_ = grid.rows;
+    }
+    if (columns_ < 1) return false;
+    const int column = entry.index % columns_, row = entry.index / columns_;
+    const bool onColumnBorder = column == 0 || column == columns_ - 1;
+    const bool onRowBorder = row == 0 || row == rows_ - 1;
+    return (onColumnBorder && (onRowBorder || row % 2 == 0)) || (onRowBorder && (onColumnBorder || column % 2 == 0));
   }
 
  private:
-  std::vector<Entry> entries_;
+  const NurbsPatch* patch_ = nullptr;
+  int columns_ = 0, rows_ = 0;
+};
+
+// The corners listed under a key, in the order they were added: an open-addressing table of keys,
+// each with the first and last corner listed under it, and a chain from corner to corner. Sized by
+// the stitched corners alone, whatever the model's point count.
+class CornerTable {
+ public:
+  void reset(int corners) {
+    int size = 16;
+    while (size < 2 * corners) size *= 2;
+    buckets_.assign(size_t(size), Bucket{0, -1, -1});
+    next_.assign(size_t(corners), -1);
+    mask_ = uint32_t(size - 1);
+  }
+  void add(uint32_t key, int corner) {
+    Bucket& bucket = find(key);
+    if (bucket.first < 0) {
+      bucket = {key, corner, corner};
+      return;
+    }
+    next_[size_t(bucket.last)] = corner;
+    bucket.last = corner;
+  }
+  // The first corner listed under the key, -1 for none; next gives the one after it.
+  int first(uint32_t key) const { return buckets_[bucketOf(key)].first; }
+  int next(int corner) const { return next_[size_t(corner)]; }
+
+ private:
+  struct Bucket {
+    uint32_t key;
+    int first, last;
+  };
+  // The key's bucket, or the empty one where it would go (the table is never more than half full).
+  size_t bucketOf(uint32_t key) const {
+    uint32_t at = (key * 0x9E3779B1u) & mask_;
+    while (buckets_[at].first >= 0 && buckets_[at].key != key) at = (at + 1) & mask_;
+    return at;
+  }
+  Bucket& find(uint32_t key) { return buckets_[bucketOf(key)]; }
+
+  std::vector<Bucket> buckets_;
+  std::vector<int> next_;
+  uint32_t mask_ = 0;
 };
 
 class Stitcher {
  public:
-  Stitcher(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection)
-      : deleted_(deleted), table_(table), selection_(selection) {}
+  // With walked, every selected start was found by a walk of the whole table just before (the walk
+  // checked each group), so the faces are not walked again.
+  Stitcher(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection, bool walked)
+      : deleted_(deleted), table_(table), selection_(selection), walked_(walked) {}
 
   void run() {
     indexCorners();
     for (int slot = 0; slot < selection_.count; ++slot) {
       if (isTaken(slot)) continue;
-      const int corners = table_.data[startOf(slot)].run;
+      const int corners = faces_[size_t(slot)].corners;
       for (int k = 0; k < corners; ++k)
         if (mergeAround(slot, k)) break;
     }
@@ -132,10 +133,7 @@ class Stitcher {
 
   // ---- the selection
 
-  int startOf(int slot) const {
-    const int entry = selection_.data[slot];
-    return entry < 0 ? ~entry : entry;
-  }
+  int startOf(int slot) const { return faces_[size_t(slot)].start; }
   bool isTaken(int slot) const { return selection_.data[slot] < 0; }
   void take(int slot) {
     selection_.data[slot] = ~selection_.data[slot];
@@ -146,39 +144,72 @@ class Stitcher {
     taken_.resize(0);
   }
 
-  CtrlPolyPoint cornerOf(int start, int k) const {
-    const int n = table_.data[start].run;
-    return table_.data[start + ((k % n) + n) % n];
+  // Corner k of the face in the slot, k in [-1, corners + 3]: reduced without a division.
+  int cornerOf(int slot, int k) const {
+    const Face& face = faces_[size_t(slot)];
+    if (k < 0) k += face.corners;
+    while (k >= face.corners) k -= face.corners;
+    return face.first + k;
+  }
+  const CtrlPolyPoint& entryOf(int corner) const { return corners_[size_t(corner)].entry; }
+  int slotOf(int corner) const { return corners_[size_t(corner)].slot; }
+  int numberOf(int corner) const { return corner - faces_[size_t(slotOf(corner))].first; }
+
+  bool samePoint(int a, int b) const {
+    return entryOf(a).patch == entryOf(b).patch && entryOf(a).index == entryOf(b).index;
+  }
+  // A corner whose index lies past its patch's cpIndex throws the field when its model point is asked.
+  int modelPoint(int corner) const {
+    const Corner& c = corners_[size_t(corner)];
+    return c.known ? c.modelPoint : c.entry.patch->cpIndex.at(c.entry.index);
+  }
+  bool sameModelPoint(int a, int b) const { return modelPoint(a) == modelPoint(b); }
+  bool samePlace(int a, int b) const {
+    const Vec3<float> p = entryOf(a).patch->designPoint.at(entryOf(a).index);
+    const Vec3<float> q = entryOf(b).patch->designPoint.at(entryOf(b).index);
+    return std::fabs(p.x - q.x) < kSamePlace && std::fabs(p.y - q.y) < kSamePlace &&
+           std::fabs(p.z - q.z) < kSamePlace;
   }
 
   // Every corner of every selected face, once under its model point (border joints only) and once
-  // under the corner two places on (the face's diagonal corner).
+  // under the model point of the corner two places on (the face's diagonal corner; a partner found
+  // there must name that very point, which positionStep checks).
   void indexCorners() {
-    byModelPoint_.reserve(size_t(4 * selection_.count));
-    byDiagonal_.reserve(size_t(4 * selection_.count));
+    faces_.resize(size_t(selection_.count));
+    corners_.clear();
+    corners_.reserve(size_t(4 * selection_.count));
+    GridOfPatch grid;
     for (int slot = 0; slot < selection_.count; ++slot) {
-      const int start = startOf(slot);
-      cageGroupEnd(table_, start);
+      const int entry = selection_.data[slot], start = entry < 0 ? ~entry : entry;
+      if (!walked_) cageGroupEnd(table_, start);
       const int corners = table_.data[start].run;
+      faces_[size_t(slot)] = {start, corners, int(corners_.size())};
       for (int j = 0; j < corners; ++j) {
         const CtrlPolyPoint corner = table_.data[start + j];
         if (!corner.patch) throw &table_;
-        if (isBorderJoint(corner)) byModelPoint_.add(static_cast<uint64_t>(modelPoint(corner)), {slot, j});
-        byDiagonal_.add(pointKey(cornerOf(start, j + 2)), {slot, j});
+        const bool joint = grid.isBorderJoint(corner);
+        FD<int, Multiple>& cpIndex = corner.patch->cpIndex;
+        const bool known = corner.index < cpIndex.value.count;
+        const int point = joint ? cpIndex.at(corner.index) : known ? cpIndex.value.data[corner.index] : 0;
+        corners_.push_back({corner, slot, point, known, joint});
       }
     }
-    byModelPoint_.seal();
-    byDiagonal_.seal();
+    const int count = int(corners_.size());
+    byModelPoint_.reset(count);
+    byDiagonal_.reset(count);
+    for (int c = 0; c < count; ++c) {
+      if (corners_[size_t(c)].borderJoint) byModelPoint_.add(uint32_t(corners_[size_t(c)].modelPoint), c);
+      byDiagonal_.add(uint32_t(corners_[size_t(cornerOf(slotOf(c), numberOf(c) + 2))].modelPoint), c);
+    }
   }
 
   // ---- the face being made
 
-  void appendCorner(const CtrlPolyPoint& corner) {
-    table_.append(corner);
-  }
-  void appendGroup(std::initializer_list<CtrlPolyPoint> points) {
-    for (CtrlPolyPoint point : points) {
-      point.run = static_cast<int16_t>(points.size());
+  void appendCorner(int corner) { table_.append(entryOf(corner)); }
+  void appendGroup(std::initializer_list<int> corners) {
+    for (int corner : corners) {
+      CtrlPolyPoint point = entryOf(corner);
+      point.run = static_cast<int16_t>(corners.size());
       edges_.append(point);
     }
     ++edgeGroups_;
@@ -187,9 +218,10 @@ class Stitcher {
     edges_.append(CtrlPolyPoint{});
     ++edgeGroups_;
   }
-  void addCentre(const CtrlPolyPoint& point) {
+  void addCentre(int corner) {
+    const CtrlPolyPoint& point = entryOf(corner);
     for (const CtrlPolyPoint& held : centre_)
-      if (samePoint(held, point)) return;
+      if (held.patch == point.patch && held.index == point.index) return;
     centre_.append(point);
   }
   void clearFace() {
@@ -219,23 +251,23 @@ class Stitcher {
     return true;
   }
 
-  // ---- the walks
+  // ---- the walks (a, b, d and target are corners of selected faces)
 
-  bool walk(Step step, CtrlPolyPoint a, CtrlPolyPoint b, const CtrlPolyPoint& target) {
+  bool walk(Step step, int a, int b, int target) {
     while (step == Step::byModelPoint || step == Step::byPosition)
       step = step == Step::byModelPoint ? modelPointStep(a, b, target) : positionStep(a, b, target);
     return step == Step::closed;
   }
 
   // The face across the edge a - b: a corner with a's model point whose next corner has b's.
-  Step modelPointStep(CtrlPolyPoint& a, CtrlPolyPoint& b, const CtrlPolyPoint& target) {
-    for (const SelectedCorner& candidate : byModelPoint_.under(static_cast<uint64_t>(modelPoint(a)))) {
-      if (isTaken(candidate.slot)) continue;
-      const int start = startOf(candidate.slot), j = candidate.corner;
-      const CtrlPolyPoint atJoint = cornerOf(start, j), next = cornerOf(start, j + 1);
+  Step modelPointStep(int& a, int& b, int target) {
+    for (int atJoint = byModelPoint_.first(uint32_t(modelPoint(a))); atJoint >= 0; atJoint = byModelPoint_.next(atJoint)) {
+      const int slot = slotOf(atJoint), j = numberOf(atJoint);
+      if (isTaken(slot)) continue;
+      const int next = cornerOf(slot, j + 1);
       if (!sameModelPoint(next, b)) continue;
-      take(candidate.slot);
-      const CtrlPolyPoint diagonal = cornerOf(start, j + 2), before = cornerOf(start, j + 3);
+      take(slot);
+      const int diagonal = cornerOf(slot, j + 2), before = cornerOf(slot, j + 3);
       if (sameModelPoint(before, atJoint)) return collapsedEdgeStep(atJoint, diagonal, before, a, b, target);
       if (samePoint(next, b))
         appendGroup({b});
@@ -258,8 +290,7 @@ class Stitcher {
   }
 
   // A face whose edge before the joint is one model point (a pole): the walk goes on by position.
-  Step collapsedEdgeStep(const CtrlPolyPoint& atJoint, const CtrlPolyPoint& diagonal, const CtrlPolyPoint& before,
-                         CtrlPolyPoint& a, CtrlPolyPoint& b, const CtrlPolyPoint& target) {
+  Step collapsedEdgeStep(int atJoint, int diagonal, int before, int& a, int& b, int target) {
     addCentre(atJoint);
     appendEmptyGroup();
     if (samePoint(diagonal, target)) {
@@ -273,15 +304,15 @@ class Stitcher {
   }
 
   // A face of a's patch that shares the diagonal corner d and has a corner at a's place.
-  Step positionStep(CtrlPolyPoint& a, CtrlPolyPoint& d, const CtrlPolyPoint& target) {
-    for (const SelectedCorner& candidate : byDiagonal_.under(pointKey(d))) {
-      if (isTaken(candidate.slot)) continue;
-      const int start = startOf(candidate.slot), j = candidate.corner;
-      if (table_.data[start].patch != a.patch || !samePoint(cornerOf(start, j + 2), d)) continue;
-      const CtrlPolyPoint atPlace = cornerOf(start, j);
+  Step positionStep(int& a, int& d, int target) {
+    for (int atPlace = byDiagonal_.first(uint32_t(corners_[size_t(d)].modelPoint)); atPlace >= 0;
+         atPlace = byDiagonal_.next(atPlace)) {
+      const int slot = slotOf(atPlace), j = numberOf(atPlace);
+      if (isTaken(slot)) continue;
+      if (table_.data[startOf(slot)].patch != entryOf(a).patch || !samePoint(cornerOf(slot, j + 2), d)) continue;
       if (!samePlace(atPlace, a)) continue;
-      take(candidate.slot);
-      const CtrlPolyPoint next = cornerOf(start, j + 1), before = cornerOf(start, j + 3);
+      take(slot);
+      const int next = cornerOf(slot, j + 1), before = cornerOf(slot, j + 3);
       addCentre(next);
       addCentre(atPlace);
       if (samePlace(before, target)) {
@@ -297,17 +328,18 @@ class Stitcher {
 
   // Faces that share only the joint's model point: the two-cornered face of two faces folded on
   // both edges at the joint, or the four-cornered face across one shared edge.
-  bool sharedPointWalk(int ownSlot, int start, int k) {
-    const CtrlPolyPoint joint = cornerOf(start, k), previous = cornerOf(start, k - 1),
-                        following = cornerOf(start, k + 1), opposite = cornerOf(start, k + 3);
-    for (const SelectedCorner& candidate : byModelPoint_.under(static_cast<uint64_t>(modelPoint(joint)))) {
+  bool sharedPointWalk(int ownSlot, int k) {
+    const int start = startOf(ownSlot);
+    const int joint = cornerOf(ownSlot, k), previous = cornerOf(ownSlot, k - 1), following = cornerOf(ownSlot, k + 1),
+              opposite = cornerOf(ownSlot, k + 3);
+    for (int atJoint = byModelPoint_.first(uint32_t(modelPoint(joint))); atJoint >= 0;
+         atJoint = byModelPoint_.next(atJoint)) {
+      const int slot = slotOf(atJoint), j = numberOf(atJoint);
       // A face never pairs with itself, also where it is selected twice.
-      if (isTaken(candidate.slot) || startOf(candidate.slot) == start) continue;
-      const int other = startOf(candidate.slot), j = candidate.corner;
-      const CtrlPolyPoint atJoint = cornerOf(other, j), j1 = cornerOf(other, j + 1), j2 = cornerOf(other, j + 2),
-                          j3 = cornerOf(other, j + 3);
+      if (isTaken(slot) || startOf(slot) == start) continue;
+      const int j1 = cornerOf(slot, j + 1), j2 = cornerOf(slot, j + 2), j3 = cornerOf(slot, j + 3);
       if (sameModelPoint(j1, previous)) {
-        take(candidate.slot);
+        take(slot);
         appendGroup({previous, j1});
         appendCorner(j2);
         if (!sameModelPoint(j3, following)) return false;
@@ -316,7 +348,7 @@ class Stitcher {
         return true;
       }
       if (!sameModelPoint(j3, following)) continue;
-      take(candidate.slot);
+      take(slot);
       clearFace();
       appendEmptyGroup();
       appendCorner(opposite);
@@ -333,11 +365,9 @@ class Stitcher {
 
   // One attempt to merge round corner k of the face in the slot.
   bool mergeAround(int slot, int k) {
-    const int start = startOf(slot);
-    const CtrlPolyPoint joint = cornerOf(start, k);
-    if (!isBorderJoint(joint)) return false;
-    const CtrlPolyPoint previous = cornerOf(start, k - 1), following = cornerOf(start, k + 1),
-                        diagonal = cornerOf(start, k + 2);
+    const int joint = cornerOf(slot, k);
+    if (!corners_[size_t(joint)].borderJoint) return false;
+    const int previous = cornerOf(slot, k - 1), following = cornerOf(slot, k + 1), diagonal = cornerOf(slot, k + 2);
     const int first = table_.count;
     appendCorner(diagonal);
     addCentre(joint);
@@ -353,7 +383,7 @@ class Stitcher {
         table_.resize(first + 1);
         releaseTaken();
         clearFace();
-        if (sharedPointWalk(slot, start, k) && closeFace(first, false)) return true;
+        if (sharedPointWalk(slot, k) && closeFace(first, false)) return true;
       }
     }
     if (closed && closeFace(first, true)) return true;
@@ -366,6 +396,9 @@ class Stitcher {
   M_<int>& deleted_;
   M_<CtrlPolyPoint>& table_;
   M_<int>& selection_;
+  const bool walked_;
+  std::vector<Face> faces_;      // by selection slot
+  std::vector<Corner> corners_;  // the selected faces' corners, face after face
   CornerTable byModelPoint_;
   CornerTable byDiagonal_;
   M_<int> taken_;             // the selection slots of the faces the merge has walked over
@@ -376,18 +409,26 @@ class Stitcher {
 
 }  // namespace
 
+namespace {
+
 // A table that fails a check part way (an entry naming a point its patch lacks) is left as it was.
-void stitchCageRuns(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection) {
+void stitchOrLeaveAsItWas(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection, bool walked) {
   const int laid = table.count, listed = deleted.count;
   const M_<int> selected = selection;
   try {
-    Stitcher(deleted, table, selection).run();
+    Stitcher(deleted, table, selection, walked).run();
   } catch (...) {
     table.resize(laid);
     deleted.resize(listed);
     selection = selected;
     throw;
   }
+}
+
+}  // namespace
+
+void stitchCageRuns(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection) {
+  stitchOrLeaveAsItWas(deleted, table, selection, false);
 }
 
 void clearCageSelectionAndRebuild(Quiltex& model) {
@@ -400,18 +441,27 @@ void clearCageSelectionAndRebuild(Quiltex& model) {
 namespace {
 
 // The merge over the selected faces and the deletion of the faces it replaced; false with fewer than
-// two faces selected (nothing changes).
-bool mergeSelectedCageRuns(Quiltex& model) {
+// two faces selected (nothing changes). Where the selection was gathered by a walk of the whole table
+// just before, walked lists every face start it found, and neither the stitch nor the deletion walks
+// the faces again (only the merged faces the stitch appends).
+bool mergeSelectedCageRuns(Quiltex& model, M_<int>* walked = nullptr) {
   if (g_selectedCageFaces.count < 2) return false;
   M_<int> deleted;
-  stitchCageRuns(deleted, model.cageTable, g_selectedCageFaces);
-  model.deleteCageRuns(deleted);
+  const int laid = model.cageTable.count;
+  stitchOrLeaveAsItWas(deleted, model.cageTable, g_selectedCageFaces, walked != nullptr);
+  if (!walked) {
+    model.deleteCageRuns(deleted);
+    return true;
+  }
+  for (int start = laid; start < model.cageTable.count; start = cageGroupEnd(model.cageTable, start))
+    walked->append(start);
+  deleteWalkedCageRuns(model, deleted, *walked);
   return true;
 }
 
 // One pass over the table: each face is listed under every patch of the range it holds, and the
-// lists follow one another in patch order.
-void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count) {
+// lists follow one another in patch order. Every face start the walk found goes to faces.
+void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count, M_<int>& faces) {
   g_selectedCageFaces.resize(0);
   const int from = first ? first->patchListIndex : model.patches.count;
   const int to = std::min(from + std::max(count, 0), model.patches.count);
@@ -422,14 +472,15 @@ void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count) {
     return i >= from && i < to && model.patches.data[i] == patch ? i - from : -1;
   };
   forEachCageGroup(model.cageTable, [&](int start, int end) {
+    faces.append(start);
     for (int i = start; i < end; ++i) {
       const CtrlPolyPoint& entry = model.cageTable.data[i];
       const int listed = entry.run != 0 ? rangeIndexOf(entry.patch) : -1;
-      M_<int>* faces = listed < 0 ? nullptr : &facesOfPatch[size_t(listed)];
-      if (faces && (faces->count == 0 || faces->data[faces->count - 1] != start)) faces->append(start);
+      M_<int>* own = listed < 0 ? nullptr : &facesOfPatch[size_t(listed)];
+      if (own && (own->count == 0 || own->data[own->count - 1] != start)) own->append(start);
     }
   });
-  for (const M_<int>& faces : facesOfPatch) g_selectedCageFaces.appendArray(faces);
+  for (const M_<int>& own : facesOfPatch) g_selectedCageFaces.appendArray(own);
 }
 
 }  // namespace
@@ -439,13 +490,15 @@ void stitchSelectedCageRuns(Quiltex& model) {
 }
 
 void addCageRunsForPatches(Quiltex& model, NurbsPatch* first, int count) {
-  selectCageRunsOfPatches(model, first, count);
-  stitchSelectedCageRuns(model);
+  M_<int> faces;
+  selectCageRunsOfPatches(model, first, count, faces);
+  if (mergeSelectedCageRuns(model, &faces)) clearCageSelectionAndRebuild(model);
 }
 
 void addCageRunsForPatchesBeforeRebuild(Quiltex& model, NurbsPatch* first, int count) {
-  selectCageRunsOfPatches(model, first, count);
-  if (!mergeSelectedCageRuns(model)) return;
+  M_<int> faces;
+  selectCageRunsOfPatches(model, first, count, faces);
+  if (!mergeSelectedCageRuns(model, &faces)) return;
   g_selectedCageFaces.resize(0);
   markModified();
 }
@@ -453,5 +506,6 @@ void addCageRunsForPatchesBeforeRebuild(Quiltex& model, NurbsPatch* first, int c
 void stitchWholeCage(Quiltex& model) {
   g_selectedCageFaces.resize(0);
   forEachCageGroup(model.cageTable, [&](int start) { g_selectedCageFaces.append(start); });
-  stitchSelectedCageRuns(model);
+  M_<int> faces = g_selectedCageFaces;
+  if (mergeSelectedCageRuns(model, &faces)) clearCageSelectionAndRebuild(model);
 }

@@ -149,28 +149,33 @@ void Quiltex::selectPreviousCageFace() {
 // Deleting faces
 
 void Quiltex::deleteCageRuns(M_<int>& starts) {
+  M_<int> faces;
+  forEachCageGroup(cageTable, [&](int start) { faces.append(start); });
+  deleteWalkedCageRuns(*this, starts, faces);
+}
+
+void deleteWalkedCageRuns(Quiltex& model, M_<int>& starts, const M_<int>& faces) {
   std::sort(starts.begin(), starts.end());
   starts.resize(int(std::unique(starts.begin(), starts.end()) - starts.begin()));  // listed twice: once
-  M_<int> faces;  // every listed start must begin a face; the walk is kept for the pass below
-  forEachCageGroup(cageTable, [&](int start) { faces.append(start); });
-  for (int i = 0, f = 0; i < starts.count; ++i) {
+  for (int i = 0, f = 0; i < starts.count; ++i) {  // every listed start must begin a face
     while (f < faces.count && faces.data[f] < starts.data[i]) ++f;
-    if (f == faces.count || faces.data[f] != starts.data[i]) throw &cageTable;
+    if (f == faces.count || faces.data[f] != starts.data[i]) throw &model.cageTable;
   }
-  renumberLinksForDeletedRuns(starts);
-  // One pass over the faces found that keeps the entries of those not listed: a stitch deletes
-  // thousands of faces.
+  model.renumberLinksForDeletedRuns(starts);
+  // One pass over the faces that keeps the entries of those not listed: a stitch deletes thousands
+  // of faces.
+  M_<CtrlPolyPoint>& table = model.cageTable;
   int kept = 0, listed = 0;
   for (int f = 0; f < faces.count; ++f) {
     const int pos = faces.data[f];
-    const int end = f + 1 < faces.count ? faces.data[f + 1] : cageTable.count;
+    const int end = f + 1 < faces.count ? faces.data[f + 1] : table.count;
     if (listed < starts.count && starts.data[listed] == pos) {
       ++listed;
     } else {
-      for (int i = pos; i < end; ++i) cageTable.data[kept++] = cageTable.data[i];
+      for (int i = pos; i < end; ++i) table.data[kept++] = table.data[i];
     }
   }
-  cageTable.resize(kept);
+  table.resize(kept);
 }
 
 void Quiltex::renumberLinksForDeletedRuns(const M_<int>& sorted) {
