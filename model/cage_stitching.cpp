@@ -50,22 +50,33 @@ class GridOfPatch {
  public:
   // A patch corner, or a point on a patch border at an even place along it. An empty grid has none.
   bool isBorderJoint(const CtrlPolyPoint& entry) {
-    if (entry.patch != patch_) {
-      patch_ = entry.patch;
-      const CageGridPlace grid = cageGridPlace(CtrlPolyPoint{entry.patch, 0, 0});
-      columns_ = grid.columns;
-      rows_ = grid.rows;
-    }
+    if (entry.patch != patch_) readGrid(entry.patch);
     if (columns_ < 1) return false;
-    const int column = entry.index % columns_, row = entry.index / columns_;
+    const int row = rowOf(entry.index), column = entry.index - row * columns_;
     const bool onColumnBorder = column == 0 || column == columns_ - 1;
     const bool onRowBorder = row == 0 || row == rows_ - 1;
     return (onColumnBorder && (onRowBorder || row % 2 == 0)) || (onRowBorder && (onColumnBorder || column % 2 == 0));
   }
 
  private:
-  const NurbsPatch* patch_ = nullptr;
+  void readGrid(NurbsPatch* patch) {
+    patch_ = patch;
+    const CageGridPlace grid = cageGridPlace(CtrlPolyPoint{patch, 0, 0});
+    columns_ = grid.columns;
+    rows_ = grid.rows;
+    reciprocal_ = columns_ > 0 ? ((uint64_t(1) << 32) + uint64_t(columns_) - 1) / uint64_t(columns_) : 0;
+  }
+  // index / columns by a multiplication: with the reciprocal rounded up, the quotient is exact
+  // while index x columns stays under 2^32, which holds for a 16-bit index below 2^16 columns; an
+  // index below a wider row count lies in row 0.
+  int rowOf(uint16_t index) const {
+    if (columns_ > 0xFFFF) return 0;
+    return int((uint64_t(index) * reciprocal_) >> 32);
+  }
+
+  NurbsPatch* patch_ = nullptr;
   int columns_ = 0, rows_ = 0;
+  uint64_t reciprocal_ = 0;
 };
 
 // The corners listed under a key, in the order they were added: an open-addressing table of keys,
@@ -73,11 +84,12 @@ class GridOfPatch {
 // the stitched corners alone, whatever the model's point count.
 class CornerTable {
  public:
-  void reset(int corners) {
+  // For corners numbered below count, of which listed are added.
+  void reset(int count, int listed) {
     int size = 16;
-    while (size < 2 * corners) size *= 2;
+    while (size < 2 * listed) size *= 2;
     buckets_.assign(size_t(size), Bucket{0, -1, -1});
-    next_.assign(size_t(corners), -1);
+    next_.assign(size_t(count), -1);
     mask_ = uint32_t(size - 1);
   }
   void add(uint32_t key, int corner) {
@@ -113,16 +125,17 @@ class CornerTable {
 
 class Stitcher {
  public:
-  // With walked, every selected start was found by a walk of the whole table just before (the walk
-  // checked each group), so the faces are not walked again.
-  Stitcher(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection, bool walked)
-      : deleted_(deleted), table_(table), selection_(selection), walked_(walked) {}
+  // With faces, every selected start was found by a walk of the whole table just before, which listed
+  // every face start there (and checked each group): the faces are not walked again, and the start
+  // of each merged face is added to the list.
+  Stitcher(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection, M_<int>* faces)
+      : deleted_(deleted), table_(table), selection_(selection), faces_(faces) {}
 
   void run() {
     indexCorners();
     for (int slot = 0; slot < selection_.count; ++slot) {
       if (isTaken(slot)) continue;
-      const int corners = faces_[size_t(slot)].corners;
+      const int corners = selected_[size_t(slot)].corners;
       for (int k = 0; k < corners; ++k)
         if (mergeAround(slot, k)) break;
     }
@@ -133,7 +146,7 @@ class Stitcher {
 
   // ---- the selection
 
-  int startOf(int slot) const { return faces_[size_t(slot)].start; }
+  int startOf(int slot) const { return selected_[size_t(slot)].start; }
   bool isTaken(int slot) const { return selection_.data[slot] < 0; }
   void take(int slot) {
     selection_.data[slot] = ~selection_.data[slot];
@@ -146,14 +159,14 @@ class Stitcher {
 
   // Corner k of the face in the slot, k in [-1, corners + 3]: reduced without a division.
   int cornerOf(int slot, int k) const {
-    const Face& face = faces_[size_t(slot)];
+    const Face& face = selected_[size_t(slot)];
     if (k < 0) k += face.corners;
     while (k >= face.corners) k -= face.corners;
     return face.first + k;
   }
   const CtrlPolyPoint& entryOf(int corner) const { return corners_[size_t(corner)].entry; }
   int slotOf(int corner) const { return corners_[size_t(corner)].slot; }
-  int numberOf(int corner) const { return corner - faces_[size_t(slotOf(corner))].first; }
+  int numberOf(int corner) const { return corner - selected_[size_t(slotOf(corner))].first; }
 
   bool samePoint(int a, int b) const {
     return entryOf(a).patch == entryOf(b).patch && entryOf(a).index == entryOf(b).index;
@@ -175,28 +188,30 @@ class Stitcher {
   // under the model point of the corner two places on (the face's diagonal corner; a partner found
   // there must name that very point, which positionStep checks).
   void indexCorners() {
-    faces_.resize(size_t(selection_.count));
+    selected_.resize(size_t(selection_.count));
     corners_.clear();
     corners_.reserve(size_t(4 * selection_.count));
     GridOfPatch grid;
+    int joints = 0;
     for (int slot = 0; slot < selection_.count; ++slot) {
       const int entry = selection_.data[slot], start = entry < 0 ? ~entry : entry;
-      if (!walked_) cageGroupEnd(table_, start);
+      if (!faces_) cageGroupEnd(table_, start);
       const int corners = table_.data[start].run;
-      faces_[size_t(slot)] = {start, corners, int(corners_.size())};
+      selected_[size_t(slot)] = {start, corners, int(corners_.size())};
       for (int j = 0; j < corners; ++j) {
         const CtrlPolyPoint corner = table_.data[start + j];
         if (!corner.patch) throw &table_;
         const bool joint = grid.isBorderJoint(corner);
         FD<int, Multiple>& cpIndex = corner.patch->cpIndex;
         const bool known = corner.index < cpIndex.value.count;
-        const int point = joint ? cpIndex.at(corner.index) : known ? cpIndex.value.data[corner.index] : 0;
+        const int point = known ? cpIndex.value.data[corner.index] : joint ? cpIndex.at(corner.index) : 0;
         corners_.push_back({corner, slot, point, known, joint});
+        joints += joint;
       }
     }
     const int count = int(corners_.size());
-    byModelPoint_.reset(count);
-    byDiagonal_.reset(count);
+    byModelPoint_.reset(count, joints);
+    byDiagonal_.reset(count, count);
     for (int c = 0; c < count; ++c) {
       if (corners_[size_t(c)].borderJoint) byModelPoint_.add(uint32_t(corners_[size_t(c)].modelPoint), c);
       byDiagonal_.add(uint32_t(corners_[size_t(cornerOf(slotOf(c), numberOf(c) + 2))].modelPoint), c);
@@ -238,6 +253,7 @@ class Stitcher {
     for (int slot : taken_) deleted_.append(startOf(slot));
     taken_.resize(0);
     for (int i = first; i < table_.count; ++i) table_.data[i].run = static_cast<int16_t>(corners);
+    if (faces_) faces_->append(first);
     table_.appendArray(edges_);
     if (withCentre && centre_.count > 0) {
       for (CtrlPolyPoint point : centre_) {
@@ -396,8 +412,8 @@ class Stitcher {
   M_<int>& deleted_;
   M_<CtrlPolyPoint>& table_;
   M_<int>& selection_;
-  const bool walked_;
-  std::vector<Face> faces_;      // by selection slot
+  M_<int>* faces_;
+  std::vector<Face> selected_;   // by selection slot
   std::vector<Corner> corners_;  // the selected faces' corners, face after face
   CornerTable byModelPoint_;
   CornerTable byDiagonal_;
@@ -412,14 +428,15 @@ class Stitcher {
 namespace {
 
 // A table that fails a check part way (an entry naming a point its patch lacks) is left as it was.
-void stitchOrLeaveAsItWas(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection, bool walked) {
-  const int laid = table.count, listed = deleted.count;
+void stitchOrLeaveAsItWas(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection, M_<int>* faces) {
+  const int laid = table.count, listed = deleted.count, walked = faces ? faces->count : 0;
   const M_<int> selected = selection;
   try {
-    Stitcher(deleted, table, selection, walked).run();
+    Stitcher(deleted, table, selection, faces).run();
   } catch (...) {
     table.resize(laid);
     deleted.resize(listed);
+    if (faces) faces->resize(walked);
     selection = selected;
     throw;
   }
@@ -428,7 +445,7 @@ void stitchOrLeaveAsItWas(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& s
 }  // namespace
 
 void stitchCageRuns(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection) {
-  stitchOrLeaveAsItWas(deleted, table, selection, false);
+  stitchOrLeaveAsItWas(deleted, table, selection, nullptr);
 }
 
 void clearCageSelectionAndRebuild(Quiltex& model) {
@@ -443,19 +460,15 @@ namespace {
 // The merge over the selected faces and the deletion of the faces it replaced; false with fewer than
 // two faces selected (nothing changes). Where the selection was gathered by a walk of the whole table
 // just before, walked lists every face start it found, and neither the stitch nor the deletion walks
-// the faces again (only the merged faces the stitch appends).
+// the faces again (the stitch adds the merged faces it appends).
 bool mergeSelectedCageRuns(Quiltex& model, M_<int>* walked = nullptr) {
   if (g_selectedCageFaces.count < 2) return false;
   M_<int> deleted;
-  const int laid = model.cageTable.count;
-  stitchOrLeaveAsItWas(deleted, model.cageTable, g_selectedCageFaces, walked != nullptr);
-  if (!walked) {
+  stitchOrLeaveAsItWas(deleted, model.cageTable, g_selectedCageFaces, walked);
+  if (walked)
+    deleteWalkedCageRuns(model, deleted, *walked);
+  else
     model.deleteCageRuns(deleted);
-    return true;
-  }
-  for (int start = laid; start < model.cageTable.count; start = cageGroupEnd(model.cageTable, start))
-    walked->append(start);
-  deleteWalkedCageRuns(model, deleted, *walked);
   return true;
 }
 
@@ -466,10 +479,14 @@ void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count, M_<in
   const int from = first ? first->patchListIndex : model.patches.count;
   const int to = std::min(from + std::max(count, 0), model.patches.count);
   std::vector<M_<int>> facesOfPatch(static_cast<size_t>(std::max(to - from, 0)));
+  const NurbsPatch* lastPatch = nullptr;  // the entries of a face mostly name one patch
+  int lastIndex = -1;
   const auto rangeIndexOf = [&](const NurbsPatch* patch) {
-    if (!patch) return -1;
-    const int i = patch->patchListIndex;
-    return i >= from && i < to && model.patches.data[i] == patch ? i - from : -1;
+    if (patch == lastPatch) return lastIndex;
+    const int i = patch ? patch->patchListIndex : -1;
+    lastPatch = patch;
+    lastIndex = patch && i >= from && i < to && model.patches.data[i] == patch ? i - from : -1;
+    return lastIndex;
   };
   forEachCageGroup(model.cageTable, [&](int start, int end) {
     faces.append(start);

@@ -48,6 +48,13 @@ int cageGroupEnd(M_<CtrlPolyPoint>& table, int start) {
   const int corners = table.data[start].run;
   if (corners < 1 || corners > table.count - start) throw &table;
   int pos = start + corners;
+  // Most faces hold no slot point of more than one entry: their slot runs are read side by side
+  // instead of one after the other, each run's length waiting on the one before.
+  if (corners < table.count - pos) {
+    bool single = true;
+    for (int k = 0; k <= corners; ++k) single &= table.data[pos + k].run <= 1;
+    if (single) return pos + corners + 1;
+  }
   for (int k = 0; k <= corners; ++k) {
     if (pos >= table.count) throw &table;
     pos += std::max<int>(table.data[pos].run, 1);

@@ -138,6 +138,17 @@ TEST_F(CageStitching, NothingChangesWithoutAutoStitchOrWithOneFace) {
   EXPECT_ANY_THROW(stitchSelectedCageRuns(*model));
   EXPECT_EQ(model->cageTable.count, withHostile);
   EXPECT_EQ(g_selectedCageFaces, (M_<int>{0, hostile}));
+  // So does the stitch of faces gathered by a walk of the whole table, and of a patch's faces.
+  const M_<CtrlPolyPoint> before = model->cageTable;
+  EXPECT_ANY_THROW(stitchWholeCage(*model));
+  EXPECT_ANY_THROW(addCageRunsForPatches(*model, a, 1));
+  ASSERT_EQ(model->cageTable.count, before.count);
+  for (int i = 0; i < before.count; ++i) {
+    const CtrlPolyPoint& kept = model->cageTable.data[i];
+    EXPECT_TRUE(kept.patch == before.data[i].patch && kept.index == before.data[i].index &&
+                kept.run == before.data[i].run)
+        << "entry " << i;
+  }
 }
 
 // Each fixture stitched twice from freshly laid border faces gives the same walkable table, and the
