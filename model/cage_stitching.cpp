@@ -212,10 +212,13 @@ class Stitcher {
     const int count = int(corners_.size());
     byModelPoint_.reset(count, joints);
     byDiagonal_.reset(count, count);
-    for (int c = 0; c < count; ++c) {
-      if (corners_[size_t(c)].borderJoint) byModelPoint_.add(uint32_t(corners_[size_t(c)].modelPoint), c);
-      byDiagonal_.add(uint32_t(corners_[size_t(cornerOf(slotOf(c), numberOf(c) + 2))].modelPoint), c);
-    }
+    for (const Face& face : selected_)
+      for (int j = 0, diagonal = 2 % face.corners; j < face.corners; ++j) {
+        const Corner& corner = corners_[size_t(face.first + j)];
+        if (corner.borderJoint) byModelPoint_.add(uint32_t(corner.modelPoint), face.first + j);
+        byDiagonal_.add(uint32_t(corners_[size_t(face.first + diagonal)].modelPoint), face.first + j);
+        if (++diagonal == face.corners) diagonal = 0;
+      }
   }
 
   // ---- the face being made
