@@ -15,6 +15,7 @@
 #include "model/cage_table.h"
 #include "model/patch_neighbours.h"
 #include "tests/core/vector_checks.h"
+#include "tests/model/cage_digest.h"
 #include "tests/model/patch_model.h"
 
 namespace {
@@ -71,6 +72,24 @@ class CageStitching : public ::testing::Test, public PatchModel {
     prepare();
     for (int r = 0; r < v; ++r) b->cpIndex.value[unsigned(r * u)] = a->cpIndex.value[unsigned(r * u + u - 1)];
     a->inCage = b->inCage = true;
+    model->rebuildCageVertexTable();
+  }
+  // One u x v patch whose first and last rows are each one point (poles), its seam closed by shared
+  // indices where asked.
+  void poles(int u, int v, bool closedSeam) {
+    NurbsPatch& p = addPatch("p", u, v);
+    prepare();
+    const int last = (v - 1) * u;
+    for (int c = 1; c < u; ++c) {
+      p.cpIndex.value[unsigned(c)] = p.cpIndex.value[0u];
+      p.designPoint.value[unsigned(c)] = p.designPoint.value[0u];
+      p.cpIndex.value[unsigned(last + c)] = p.cpIndex.value[unsigned(last)];
+      p.designPoint.value[unsigned(last + c)] = p.designPoint.value[unsigned(last)];
+    }
+    if (closedSeam)
+      for (int r = 1; r < v - 1; ++r) p.cpIndex.value[unsigned(r * u + u - 1)] = p.cpIndex.value[unsigned(r * u)];
+    p.weightPoints();
+    p.inCage = true;
     model->rebuildCageVertexTable();
   }
   int at(int row, int column) const { return row * wholeCount(a->dim.value.x) + column; }
@@ -169,20 +188,7 @@ TEST_F(CageStitching, StitchedTablesAreWellFormedRepeatableAndStoredWhole) {
          p.inCage = true;
          t.model->rebuildCageVertexTable();
        }},
-      {"poles",
-       [](CageStitching& t) {
-         NurbsPatch& p = t.addPatch("p", 7, 5);
-         t.prepare();
-         for (int c = 1; c < 7; ++c) {
-           p.cpIndex.value[unsigned(c)] = p.cpIndex.value[0u];
-           p.designPoint.value[unsigned(c)] = p.designPoint.value[0u];
-           p.cpIndex.value[unsigned(28 + c)] = p.cpIndex.value[28u];
-           p.designPoint.value[unsigned(28 + c)] = p.designPoint.value[28u];
-         }
-         p.weightPoints();
-         p.inCage = true;
-         t.model->rebuildCageVertexTable();
-       }},
+      {"poles", [](CageStitching& t) { t.poles(7, 5, false); }},
   };
   for (const Case& c : cases) {
     model = new Quiltex();
@@ -216,23 +222,8 @@ TEST_F(CageStitching, StitchedTablesAreWellFormedRepeatableAndStoredWhole) {
   }
 }
 
-// The stitched table entry by entry (patch, point, run), folded into one number: a faster stitch must
-// leave every fixture's table exactly as it was, also where an already stitched table is stitched
-// again and where only some patches' faces are selected.
-uint64_t tableDigest(Quiltex& model) {
-  uint64_t digest = 1469598103934665603ull;
-  const auto fold = [&](int64_t value) {
-    digest ^= uint64_t(value);
-    digest *= 1099511628211ull;
-  };
-  for (const CtrlPolyPoint& entry : model.cageTable) {
-    fold(entry.run);
-    fold(entry.run != 0 && entry.patch ? entry.patch->patchListIndex : -1);
-    fold(entry.run != 0 ? entry.index : -1);
-  }
-  return digest;
-}
-
+// A faster stitch must leave every fixture's table exactly as it was, also where an already stitched
+// table is stitched again and where only some patches' faces are selected.
 TEST_F(CageStitching, StitchedTablesStayExactlyAsTheyWere) {
   struct Case {
     const char* name;
@@ -257,35 +248,20 @@ TEST_F(CageStitching, StitchedTablesStayExactlyAsTheyWere) {
   const Case cases[] = {
       {"two patches, one border", [](CageStitching& t) { t.sideBySide(7, 5); }, 1661598882885472579ull},
       {"three patches in a ring", ring, 11377273518933517791ull},
-      {"poles and a closed seam",
-       [](CageStitching& t) {
-         NurbsPatch& p = t.addPatch("p", 9, 7);
-         t.prepare();
-         for (int c = 1; c < 9; ++c) {
-           p.cpIndex.value[unsigned(c)] = p.cpIndex.value[0u];
-           p.designPoint.value[unsigned(c)] = p.designPoint.value[0u];
-           p.cpIndex.value[unsigned(54 + c)] = p.cpIndex.value[54u];
-           p.designPoint.value[unsigned(54 + c)] = p.designPoint.value[54u];
-         }
-         for (int r = 1; r < 6; ++r) p.cpIndex.value[unsigned(r * 9 + 8)] = p.cpIndex.value[unsigned(r * 9)];
-         p.weightPoints();
-         p.inCage = true;
-         t.model->rebuildCageVertexTable();
-       },
-       7512037149149317301ull},
+      {"poles and a closed seam", [](CageStitching& t) { t.poles(9, 7, true); }, 7512037149149317301ull},
   };
   for (const Case& c : cases) {
     model = new Quiltex();
     c.make(*this);
     stitchWholeCage(*model);
-    EXPECT_EQ(tableDigest(*model), c.digest) << c.name;
+    EXPECT_EQ(cageDigest(*model, false), c.digest) << c.name;
     stitchWholeCage(*model);
-    EXPECT_EQ(tableDigest(*model), c.digest) << c.name << ": stitched again, nothing more merges";
+    EXPECT_EQ(cageDigest(*model, false), c.digest) << c.name << ": stitched again, nothing more merges";
   }
   model = new Quiltex();
   sideBySide(5, 7);
   addCageRunsForPatches(*model, b, 1);
-  EXPECT_EQ(tableDigest(*model), 913660581714190019ull) << "b's faces alone";
+  EXPECT_EQ(cageDigest(*model, false), 913660581714190019ull) << "b's faces alone";
 }
 
 TEST_F(CageStitching, AddedPatchesStitchOnlyTheirOwnFaces) {
