@@ -32,8 +32,10 @@ constexpr float kSamePlace = 0.00001f;
 struct Corner {
   CtrlPolyPoint entry;
   int slot;
-  int modelPoint;      // valid when known
-  bool known;          // the entry's index lies inside its patch's cpIndex
+  int modelPoint;       // valid when known
+  int16_t number;       // its place among its face's corners
+  int16_t faceCorners;  // how many corners its face has
+  bool known;           // the entry's index lies inside its patch's cpIndex
   bool borderJoint;
 };
 
@@ -79,27 +81,25 @@ class GridOfPatch {
   uint64_t reciprocal_ = 0;
 };
 
-// The corners listed under a key, in the order they were added: an open-addressing table of keys,
-// each with the first and last corner listed under it, and a chain from corner to corner. Sized by
-// the stitched corners alone, whatever the model's point count.
+// The corners listed under a key, in the order of their numbers: an open-addressing table of keys,
+// each with the first corner listed under it, and a chain from corner to corner. Corners are listed
+// from the highest number down, each put in front of its chain. Sized by the stitched corners alone,
+// whatever the model's point count.
 class CornerTable {
  public:
-  // For corners numbered below count, of which listed are added.
+  // For corners numbered below count, of which listed are put in.
   void reset(int count, int listed) {
     int size = 16;
     while (size < 2 * listed) size *= 2;
-    buckets_.assign(size_t(size), Bucket{0, -1, -1});
-    next_.assign(size_t(count), -1);
+    buckets_.assign(size_t(size), Bucket{0, -1});
+    next_.resize(size_t(count));
     mask_ = uint32_t(size - 1);
   }
-  void add(uint32_t key, int corner) {
-    Bucket& bucket = find(key);
-    if (bucket.first < 0) {
-      bucket = {key, corner, corner};
-      return;
-    }
-    next_[size_t(bucket.last)] = corner;
-    bucket.last = corner;
+  void putInFront(uint32_t key, int corner) {
+    Bucket& bucket = buckets_[bucketOf(key)];
+    bucket.key = key;
+    next_[size_t(corner)] = bucket.first;
+    bucket.first = corner;
   }
   // The first corner listed under the key, -1 for none; next gives the one after it.
   int first(uint32_t key) const { return buckets_[bucketOf(key)].first; }
@@ -108,7 +108,7 @@ class CornerTable {
  private:
   struct Bucket {
     uint32_t key;
-    int first, last;
+    int first;
   };
   // The key's bucket, or the empty one where it would go (the table is never more than half full).
   size_t bucketOf(uint32_t key) const {
@@ -116,7 +116,6 @@ class CornerTable {
     while (buckets_[at].first >= 0 && buckets_[at].key != key) at = (at + 1) & mask_;
     return at;
   }
-  Bucket& find(uint32_t key) { return buckets_[bucketOf(key)]; }
 
   std::vector<Bucket> buckets_;
   std::vector<int> next_;
@@ -157,16 +156,17 @@ class Stitcher {
     taken_.resize(0);
   }
 
-  // Corner k of the face in the slot, k in [-1, corners + 3]: reduced without a division.
-  int cornerOf(int slot, int k) const {
-    const Face& face = selected_[size_t(slot)];
-    if (k < 0) k += face.corners;
-    while (k >= face.corners) k -= face.corners;
-    return face.first + k;
+  // The corner k places on from the given one round its face, k in [-1, 3]: reduced without a
+  // division (a face may have fewer than four corners).
+  int around(int corner, int k) const {
+    const Corner& at = corners_[size_t(corner)];
+    int j = at.number + k;
+    if (j < 0) j += at.faceCorners;
+    while (j >= at.faceCorners) j -= at.faceCorners;
+    return corner - at.number + j;
   }
   const CtrlPolyPoint& entryOf(int corner) const { return corners_[size_t(corner)].entry; }
   int slotOf(int corner) const { return corners_[size_t(corner)].slot; }
-  int numberOf(int corner) const { return corner - selected_[size_t(slotOf(corner))].first; }
 
   bool samePoint(int a, int b) const {
     return entryOf(a).patch == entryOf(b).patch && entryOf(a).index == entryOf(b).index;
@@ -205,20 +205,18 @@ class Stitcher {
         FD<int, Multiple>& cpIndex = corner.patch->cpIndex;
         const bool known = corner.index < cpIndex.value.count;
         const int point = known ? cpIndex.value.data[corner.index] : joint ? cpIndex.at(corner.index) : 0;
-        corners_.push_back({corner, slot, point, known, joint});
+        corners_.push_back({corner, slot, point, int16_t(j), int16_t(corners), known, joint});
         joints += joint;
       }
     }
     const int count = int(corners_.size());
     byModelPoint_.reset(count, joints);
     byDiagonal_.reset(count, count);
-    for (const Face& face : selected_)
-      for (int j = 0, diagonal = 2 % face.corners; j < face.corners; ++j) {
-        const Corner& corner = corners_[size_t(face.first + j)];
-        if (corner.borderJoint) byModelPoint_.add(uint32_t(corner.modelPoint), face.first + j);
-        byDiagonal_.add(uint32_t(corners_[size_t(face.first + diagonal)].modelPoint), face.first + j);
-        if (++diagonal == face.corners) diagonal = 0;
-      }
+    for (int c = count - 1; c >= 0; --c) {
+      const Corner& corner = corners_[size_t(c)];
+      if (corner.borderJoint) byModelPoint_.putInFront(uint32_t(corner.modelPoint), c);
+      byDiagonal_.putInFront(uint32_t(corners_[size_t(around(c, 2))].modelPoint), c);
+    }
   }
 
   // ---- the face being made
@@ -281,12 +279,12 @@ class Stitcher {
   // The face across the edge a - b: a corner with a's model point whose next corner has b's.
   Step modelPointStep(int& a, int& b, int target) {
     for (int atJoint = byModelPoint_.first(uint32_t(modelPoint(a))); atJoint >= 0; atJoint = byModelPoint_.next(atJoint)) {
-      const int slot = slotOf(atJoint), j = numberOf(atJoint);
+      const int slot = slotOf(atJoint);
       if (isTaken(slot)) continue;
-      const int next = cornerOf(slot, j + 1);
+      const int next = around(atJoint, 1);
       if (!sameModelPoint(next, b)) continue;
       take(slot);
-      const int diagonal = cornerOf(slot, j + 2), before = cornerOf(slot, j + 3);
+      const int diagonal = around(atJoint, 2), before = around(atJoint, 3);
       if (sameModelPoint(before, atJoint)) return collapsedEdgeStep(atJoint, diagonal, before, a, b, target);
       if (samePoint(next, b))
         appendGroup({b});
@@ -326,12 +324,12 @@ class Stitcher {
   Step positionStep(int& a, int& d, int target) {
     for (int atPlace = byDiagonal_.first(uint32_t(corners_[size_t(d)].modelPoint)); atPlace >= 0;
          atPlace = byDiagonal_.next(atPlace)) {
-      const int slot = slotOf(atPlace), j = numberOf(atPlace);
+      const int slot = slotOf(atPlace);
       if (isTaken(slot)) continue;
-      if (table_.data[startOf(slot)].patch != entryOf(a).patch || !samePoint(cornerOf(slot, j + 2), d)) continue;
+      if (table_.data[startOf(slot)].patch != entryOf(a).patch || !samePoint(around(atPlace, 2), d)) continue;
       if (!samePlace(atPlace, a)) continue;
       take(slot);
-      const int next = cornerOf(slot, j + 1), before = cornerOf(slot, j + 3);
+      const int next = around(atPlace, 1), before = around(atPlace, 3);
       addCentre(next);
       addCentre(atPlace);
       if (samePlace(before, target)) {
@@ -347,16 +345,15 @@ class Stitcher {
 
   // Faces that share only the joint's model point: the two-cornered face of two faces folded on
   // both edges at the joint, or the four-cornered face across one shared edge.
-  bool sharedPointWalk(int ownSlot, int k) {
+  bool sharedPointWalk(int ownSlot, int joint) {
     const int start = startOf(ownSlot);
-    const int joint = cornerOf(ownSlot, k), previous = cornerOf(ownSlot, k - 1), following = cornerOf(ownSlot, k + 1),
-              opposite = cornerOf(ownSlot, k + 3);
+    const int previous = around(joint, -1), following = around(joint, 1), opposite = around(joint, 3);
     for (int atJoint = byModelPoint_.first(uint32_t(modelPoint(joint))); atJoint >= 0;
          atJoint = byModelPoint_.next(atJoint)) {
-      const int slot = slotOf(atJoint), j = numberOf(atJoint);
+      const int slot = slotOf(atJoint);
       // A face never pairs with itself, also where it is selected twice.
       if (isTaken(slot) || startOf(slot) == start) continue;
-      const int j1 = cornerOf(slot, j + 1), j2 = cornerOf(slot, j + 2), j3 = cornerOf(slot, j + 3);
+      const int j1 = around(atJoint, 1), j2 = around(atJoint, 2), j3 = around(atJoint, 3);
       if (sameModelPoint(j1, previous)) {
         take(slot);
         appendGroup({previous, j1});
@@ -384,9 +381,9 @@ class Stitcher {
 
   // One attempt to merge round corner k of the face in the slot.
   bool mergeAround(int slot, int k) {
-    const int joint = cornerOf(slot, k);
+    const int joint = selected_[size_t(slot)].first + k;
     if (!corners_[size_t(joint)].borderJoint) return false;
-    const int previous = cornerOf(slot, k - 1), following = cornerOf(slot, k + 1), diagonal = cornerOf(slot, k + 2);
+    const int previous = around(joint, -1), following = around(joint, 1), diagonal = around(joint, 2);
     const int first = table_.count;
     appendCorner(diagonal);
     addCentre(joint);
@@ -402,7 +399,7 @@ class Stitcher {
         table_.resize(first + 1);
         releaseTaken();
         clearFace();
-        if (sharedPointWalk(slot, k) && closeFace(first, false)) return true;
+        if (sharedPointWalk(slot, joint) && closeFace(first, false)) return true;
       }
     }
     if (closed && closeFace(first, true)) return true;
