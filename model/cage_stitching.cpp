@@ -127,7 +127,7 @@ class Stitcher {
   // With faces, every selected start was found by a walk of the whole table just before, which listed
   // every face start there (and checked each group): the faces are not walked again, and the start
   // of each merged face is added to the list.
-  Stitcher(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection, M_<int>* faces)
+  Stitcher(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection, std::vector<int>* faces)
       : deleted_(deleted), table_(table), selection_(selection), faces_(faces) {}
 
   void run() {
@@ -254,7 +254,7 @@ class Stitcher {
     for (int slot : taken_) deleted_.append(startOf(slot));
     taken_.resize(0);
     for (int i = first; i < table_.count; ++i) table_.data[i].run = static_cast<int16_t>(corners);
-    if (faces_) faces_->append(first);
+    if (faces_) faces_->push_back(first);
     table_.appendArray(edges_);
     if (withCentre && centre_.count > 0) {
       for (CtrlPolyPoint point : centre_) {
@@ -412,7 +412,7 @@ class Stitcher {
   M_<int>& deleted_;
   M_<CtrlPolyPoint>& table_;
   M_<int>& selection_;
-  M_<int>* faces_;
+  std::vector<int>* faces_;
   std::vector<Face> selected_;   // by selection slot
   std::vector<Corner> corners_;  // the selected faces' corners, face after face
   CornerTable byModelPoint_;
@@ -428,8 +428,10 @@ class Stitcher {
 namespace {
 
 // A table that fails a check part way (an entry naming a point its patch lacks) is left as it was.
-void stitchOrLeaveAsItWas(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection, M_<int>* faces) {
-  const int laid = table.count, listed = deleted.count, walked = faces ? faces->count : 0;
+void stitchOrLeaveAsItWas(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection,
+                          std::vector<int>* faces) {
+  const int laid = table.count, listed = deleted.count;
+  const size_t walked = faces ? faces->size() : 0;
   const M_<int> selected = selection;
   try {
     Stitcher(deleted, table, selection, faces).run();
@@ -461,7 +463,7 @@ namespace {
 // two faces selected (nothing changes). Where the selection was gathered by a walk of the whole table
 // just before, walked lists every face start it found, and neither the stitch nor the deletion walks
 // the faces again (the stitch adds the merged faces it appends).
-bool mergeSelectedCageRuns(Quiltex& model, M_<int>* walked = nullptr) {
+bool mergeSelectedCageRuns(Quiltex& model, std::vector<int>* walked = nullptr) {
   if (g_selectedCageFaces.count < 2) return false;
   M_<int> deleted;
   stitchOrLeaveAsItWas(deleted, model.cageTable, g_selectedCageFaces, walked);
@@ -473,12 +475,11 @@ bool mergeSelectedCageRuns(Quiltex& model, M_<int>* walked = nullptr) {
 }
 
 // One pass over the table: each face is listed under every patch of the range it holds, and the
-// lists follow one another in patch order. Every face start the walk found goes to faces.
-void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count, M_<int>& faces) {
-  g_selectedCageFaces.resize(0);
+// lists follow one another in patch order (the pairs the walk finds, sorted by patch by counting).
+// Every face start the walk found goes to faces.
+void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count, std::vector<int>& faces) {
   const int from = first ? first->patchListIndex : model.patches.count;
   const int to = std::min(from + std::max(count, 0), model.patches.count);
-  std::vector<M_<int>> facesOfPatch(static_cast<size_t>(std::max(to - from, 0)));
   const NurbsPatch* lastPatch = nullptr;  // the entries of a face mostly name one patch
   int lastIndex = -1;
   const auto rangeIndexOf = [&](const NurbsPatch* patch) {
@@ -488,16 +489,31 @@ void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count, M_<in
     lastIndex = patch && i >= from && i < to && model.patches.data[i] == patch ? i - from : -1;
     return lastIndex;
   };
+  struct Listed {
+    int patch, start;
+  };
+  std::vector<Listed> listed;
+  faces.reserve(cageGroupCountBound(model.cageTable));
+  listed.reserve(faces.capacity());
   forEachCageGroup(model.cageTable, [&](int start, int end) {
-    faces.append(start);
+    faces.push_back(start);
+    const NurbsPatch* listedUnder = nullptr;  // the patch the face was listed under last
     for (int i = start; i < end; ++i) {
       const CtrlPolyPoint& entry = model.cageTable.data[i];
-      const int listed = entry.run != 0 ? rangeIndexOf(entry.patch) : -1;
-      M_<int>* own = listed < 0 ? nullptr : &facesOfPatch[size_t(listed)];
-      if (own && (own->count == 0 || own->data[own->count - 1] != start)) own->append(start);
+      if (entry.patch == listedUnder || entry.run == 0) continue;
+      const int patch = rangeIndexOf(entry.patch);
+      if (patch < 0) continue;
+      listedUnder = entry.patch;
+      bool again = false;  // the face's pairs are the last ones listed
+      for (auto l = listed.rbegin(); l != listed.rend() && l->start == start; ++l) again |= l->patch == patch;
+      if (!again) listed.push_back({patch, start});
     }
   });
-  for (const M_<int>& own : facesOfPatch) g_selectedCageFaces.appendArray(own);
+  std::vector<int> place(size_t(std::max(to - from, 0)) + 1, 0);
+  for (const Listed& l : listed) ++place[size_t(l.patch) + 1];
+  for (size_t p = 1; p < place.size(); ++p) place[p] += place[p - 1];
+  g_selectedCageFaces.resize(int(listed.size()));
+  for (const Listed& l : listed) g_selectedCageFaces.data[place[size_t(l.patch)]++] = l.start;
 }
 
 }  // namespace
@@ -507,13 +523,13 @@ void stitchSelectedCageRuns(Quiltex& model) {
 }
 
 void addCageRunsForPatches(Quiltex& model, NurbsPatch* first, int count) {
-  M_<int> faces;
+  std::vector<int> faces;
   selectCageRunsOfPatches(model, first, count, faces);
   if (mergeSelectedCageRuns(model, &faces)) clearCageSelectionAndRebuild(model);
 }
 
 void addCageRunsForPatchesBeforeRebuild(Quiltex& model, NurbsPatch* first, int count) {
-  M_<int> faces;
+  std::vector<int> faces;
   selectCageRunsOfPatches(model, first, count, faces);
   if (!mergeSelectedCageRuns(model, &faces)) return;
   g_selectedCageFaces.resize(0);
@@ -523,6 +539,6 @@ void addCageRunsForPatchesBeforeRebuild(Quiltex& model, NurbsPatch* first, int c
 void stitchWholeCage(Quiltex& model) {
   g_selectedCageFaces.resize(0);
   forEachCageGroup(model.cageTable, [&](int start) { g_selectedCageFaces.append(start); });
-  M_<int> faces = g_selectedCageFaces;
+  std::vector<int> faces(g_selectedCageFaces.begin(), g_selectedCageFaces.end());
   if (mergeSelectedCageRuns(model, &faces)) clearCageSelectionAndRebuild(model);
 }

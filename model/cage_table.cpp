@@ -156,26 +156,27 @@ void Quiltex::selectPreviousCageFace() {
 // Deleting faces
 
 void Quiltex::deleteCageRuns(M_<int>& starts) {
-  M_<int> faces;
-  forEachCageGroup(cageTable, [&](int start) { faces.append(start); });
+  std::vector<int> faces;
+  faces.reserve(cageGroupCountBound(cageTable));
+  forEachCageGroup(cageTable, [&](int start) { faces.push_back(start); });
   deleteWalkedCageRuns(*this, starts, faces);
 }
 
-void deleteWalkedCageRuns(Quiltex& model, M_<int>& starts, const M_<int>& faces) {
+void deleteWalkedCageRuns(Quiltex& model, M_<int>& starts, const std::vector<int>& faces) {
   std::sort(starts.begin(), starts.end());
   starts.resize(int(std::unique(starts.begin(), starts.end()) - starts.begin()));  // listed twice: once
   for (int i = 0, f = 0; i < starts.count; ++i) {  // every listed start must begin a face
-    while (f < faces.count && faces.data[f] < starts.data[i]) ++f;
-    if (f == faces.count || faces.data[f] != starts.data[i]) throw &model.cageTable;
+    while (f < int(faces.size()) && faces[f] < starts.data[i]) ++f;
+    if (f == int(faces.size()) || faces[f] != starts.data[i]) throw &model.cageTable;
   }
   model.renumberLinksForDeletedRuns(starts);
   // One pass over the faces that keeps the entries of those not listed: a stitch deletes thousands
   // of faces.
   M_<CtrlPolyPoint>& table = model.cageTable;
   int kept = 0, listed = 0;
-  for (int f = 0; f < faces.count; ++f) {
-    const int pos = faces.data[f];
-    const int end = f + 1 < faces.count ? faces.data[f + 1] : table.count;
+  for (int f = 0; f < int(faces.size()); ++f) {
+    const int pos = faces[f];
+    const int end = f + 1 < int(faces.size()) ? faces[f + 1] : table.count;
     if (listed < starts.count && starts.data[listed] == pos) {
       ++listed;
     } else {

@@ -31,7 +31,10 @@ int cageGroupEnd(M_<CtrlPolyPoint>& table, int start);
 // Quiltex::deleteCageRuns for a caller that has just walked the whole table: faces holds every group
 // start in table order (each group checked by that walk), and the listed starts are checked against
 // it instead of by another walk. The faces of the listed starts leave with the links into them.
-void deleteWalkedCageRuns(Quiltex& model, M_<int>& starts, const M_<int>& faces);
+void deleteWalkedCageRuns(Quiltex& model, M_<int>& starts, const std::vector<int>& faces);
+// Room for the starts of every group of the table: a group has at least three entries (a corner and
+// two slots).
+inline size_t cageGroupCountBound(const M_<CtrlPolyPoint>& table) { return size_t(table.count / 3 + 1); }
 // Whether some corner or slot entry of the group names the patch (the point, for the second).
 bool cageRunHasPatch(NurbsPatch* patch, M_<CtrlPolyPoint>& table, int start);
 bool cageRunHasPoint(M_<CtrlPolyPoint>& table, int start, NurbsPatch* patch, int index);
