@@ -5,9 +5,10 @@
 // face: across an edge whose two ends are the same model points in both faces, or, where the faces
 // round a pole collapse an edge into one model point, by position. Each face walked over gives the
 // merged face one corner (its corner diagonal to the joint) and one edge slot; the walk ends when it
-// comes back to the starting face's far side. Partners are looked up through tables keyed by model
-// point and by diagonal corner, built once per stitch and listed in selection and corner order, so
-// the first partner found is the one a plain scan over the selection would find.
+// comes back to the starting face's far side. Partners are looked up through tables keyed by a
+// corner's model point and by its diagonal corner's model point, built once per stitch over the
+// selected corners alone and listed in selection and corner order, so the first partner found is the
+// one a plain scan over the selection would find.
 
 #include "model/cage_stitching.h"
 
@@ -478,6 +479,7 @@ bool mergeSelectedCageRuns(Quiltex& model, std::vector<int>* walked = nullptr) {
 // lists follow one another in patch order (the pairs the walk finds, sorted by patch by counting).
 // Every face start the walk found goes to faces.
 void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count, std::vector<int>& faces) {
+  g_selectedCageFaces.resize(0);
   const int from = first ? first->patchListIndex : model.patches.count;
   const int to = std::min(from + std::max(count, 0), model.patches.count);
   const NurbsPatch* lastPatch = nullptr;  // the entries of a face mostly name one patch
