@@ -185,9 +185,7 @@ class Stitcher {
            std::fabs(p.z - q.z) < kSamePlace;
   }
 
-  // Every corner of every selected face, once under its model point (border joints only) and once
-  // under the model point of the corner two places on (the face's diagonal corner; a partner found
-  // there must name that very point, which positionStep checks).
+  // Every corner of every selected face, read once; the border joints listed under their model points.
   void indexCorners() {
     selected_.resize(size_t(selection_.count));
     corners_.clear();
@@ -212,12 +210,19 @@ class Stitcher {
     }
     const int count = int(corners_.size());
     byModelPoint_.reset(count, joints);
+    for (int c = count - 1; c >= 0; --c)
+      if (corners_[size_t(c)].borderJoint) byModelPoint_.putInFront(uint32_t(corners_[size_t(c)].modelPoint), c);
+  }
+
+  // Every corner listed under the model point of the corner two places on (the face's diagonal
+  // corner; a partner found there must name that very point, which positionStep checks). Only walks
+  // round a pole ask for it, so it is made when one first does.
+  void indexDiagonals() {
+    const int count = int(corners_.size());
     byDiagonal_.reset(count, count);
-    for (int c = count - 1; c >= 0; --c) {
-      const Corner& corner = corners_[size_t(c)];
-      if (corner.borderJoint) byModelPoint_.putInFront(uint32_t(corner.modelPoint), c);
+    for (int c = count - 1; c >= 0; --c)
       byDiagonal_.putInFront(uint32_t(corners_[size_t(around(c, 2))].modelPoint), c);
-    }
+    diagonalsIndexed_ = true;
   }
 
   // ---- the face being made
@@ -323,6 +328,7 @@ class Stitcher {
 
   // A face of a's patch that shares the diagonal corner d and has a corner at a's place.
   Step positionStep(int& a, int& d, int target) {
+    if (!diagonalsIndexed_) indexDiagonals();
     for (int atPlace = byDiagonal_.first(uint32_t(corners_[size_t(d)].modelPoint)); atPlace >= 0;
          atPlace = byDiagonal_.next(atPlace)) {
       const int slot = slotOf(atPlace);
@@ -418,6 +424,7 @@ class Stitcher {
   std::vector<Corner> corners_;  // the selected faces' corners, face after face
   CornerTable byModelPoint_;
   CornerTable byDiagonal_;
+  bool diagonalsIndexed_ = false;
   M_<int> taken_;             // the selection slots of the faces the merge has walked over
   M_<CtrlPolyPoint> edges_;   // the merged face's edge slots
   M_<CtrlPolyPoint> centre_;  // the points of its centre slot
