@@ -152,10 +152,13 @@ void NurbsPatch::collectOwnCageRuns() {
   auto* owner = dynamic_cast<Quiltex*>(model);
   if (!owner) throw this;
   M_<int> own;
+  std::vector<int> faces;
+  faces.reserve(cageGroupCountBound(owner->cageTable));
   forEachCageGroup(owner->cageTable, [&](int start, int end) {
+    faces.push_back(start);
     if (cageGroupNamesPatch(owner->cageTable, start, end, this)) own.append(start);
   });
-  if (own.count > 0) owner->deleteCageRuns(own);  // deleting nothing would copy the table onto itself
+  if (own.count > 0) deleteWalkedCageRuns(*owner, own, faces);  // deleting nothing would copy the table
 }
 
 void Quiltex::rebuildCageVertexTable() {

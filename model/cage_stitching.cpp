@@ -5,9 +5,10 @@
 // face: across an edge whose two ends are the same model points in both faces, or, where the faces
 // round a pole collapse an edge into one model point, by position. Each face walked over gives the
 // merged face one corner (its corner diagonal to the joint) and one edge slot; the walk ends when it
-// comes back to the starting face's far side. Partners are looked up through tables keyed by model
-// point and by diagonal corner, built once per stitch and listed in selection and corner order, so
-// the first partner found is the one a plain scan over the selection would find.
+// comes back to the starting face's far side. Partners are looked up through tables keyed by a
+// corner's model point and by its diagonal corner's model point, built once per stitch over the
+// selected corners alone and listed in selection and corner order, so the first partner found is the
+// one a plain scan over the selection would find.
 
 #include "model/cage_stitching.h"
 
@@ -27,101 +28,114 @@ namespace {
 
 constexpr float kSamePlace = 0.00001f;
 
-bool samePoint(const CtrlPolyPoint& a, const CtrlPolyPoint& b) {
-  return a.patch == b.patch && a.index == b.index;
-}
-
-int modelPoint(const CtrlPolyPoint& entry) {
-  return entry.patch->cpIndex.at(entry.index);
-}
-
-bool sameModelPoint(const CtrlPolyPoint& a, const CtrlPolyPoint& b) {
-  return modelPoint(a) == modelPoint(b);
-}
-
-bool samePlace(const CtrlPolyPoint& a, const CtrlPolyPoint& b) {
-  const Vec3<float> p = a.patch->designPoint.at(a.index);
-  const Vec3<float> q = b.patch->designPoint.at(b.index);
-  return std::fabs(p.x - q.x) < kSamePlace && std::fabs(p.y - q.y) < kSamePlace &&
-         std::fabs(p.z - q.z) < kSamePlace;
-}
-
-// A patch corner, or a point on a patch border at an even place along it. An empty grid has none.
-bool isBorderJoint(const CtrlPolyPoint& entry) {
-  const CageGridPlace at = cageGridPlace(entry);
-  if (at.columns < 1) return false;
-  return (at.onColumnBorder() && (at.onRowBorder() || at.row % 2 == 0)) ||
-         (at.onRowBorder() && (at.onColumnBorder() || at.column % 2 == 0));
-}
-
-uint64_t pointKey(const CtrlPolyPoint& entry) {
-  return cagePointKey(entry.patch, entry.index);
-}
-
-// A corner of a selected face: the face's place in the selection and the corner's number.
-struct SelectedCorner {
+// A corner of a selected face, read once when the stitch begins: the table entry, its face's place in
+// the selection, its model point and whether it is a border joint of its patch.
+struct Corner {
+  CtrlPolyPoint entry;
   int slot;
-  int corner;
+  int modelPoint;       // valid when known
+  int16_t number;       // its place among its face's corners
+  int16_t faceCorners;  // how many corners its face has
+  bool known;           // the entry's index lies inside its patch's cpIndex
+  bool borderJoint;
 };
 
-// The corners listed under a key, in the order they were added. Filled once, then sealed: one sorted
-// list rather than a list per key. Corners are added in selection and corner order, so sorting by key
-// and then by (slot, corner) keeps the order of addition under each key without a stable sort.
-class CornerTable {
+// A selected face: its start in the table and where its corners begin in the corner list.
+struct Face {
+  int start;
+  int corners;
+  int first;
+};
+
+// The grid of the patch met last: faces of one patch follow one another, so its size is read once
+// for a run of corners instead of once per corner.
+class GridOfPatch {
  public:
-  struct Entry {
-    uint64_t key;
-    SelectedCorner corner;
-  };
-  class Range {
-   public:
-    Range(const Entry* begin, const Entry* end) : begin_(begin), end_(end) {}
-    struct Iterator {
-      const Entry* at;
-      const SelectedCorner& operator*() const { return at->corner; }
-      Iterator& operator++() {
-        ++at;
-        return *this;
-      }
-      bool operator!=(const Iterator& other) const { return at != other.at; }
-    };
-    Iterator begin() const { return {begin_}; }
-    Iterator end() const { return {end_}; }
-
-   private:
-    const Entry* begin_;
-    const Entry* end_;
-  };
-
-  void add(uint64_t key, SelectedCorner corner) { entries_.push_back({key, corner}); }
-  void reserve(size_t n) { entries_.reserve(n); }
-  void seal() {
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-      if (a.key != b.key) return a.key < b.key;
-      if (a.corner.slot != b.corner.slot) return a.corner.slot < b.corner.slot;
-      return a.corner.corner < b.corner.corner;
-    });
-  }
-  Range under(uint64_t key) const {
-    const auto [first, last] = std::equal_range(entries_.begin(), entries_.end(), Entry{key, {}},
-                                                [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    return {entries_.data() + (first - entries_.begin()), entries_.data() + (last - entries_.begin())};
+  // A patch corner, or a point on a patch border at an even place along it. An empty grid has none.
+  bool isBorderJoint(const CtrlPolyPoint& entry) {
+    if (entry.patch != patch_) readGrid(entry.patch);
+    if (columns_ < 1) return false;
+    const int row = rowOf(entry.index), column = entry.index - row * columns_;
+    const bool onColumnBorder = column == 0 || column == columns_ - 1;
+    const bool onRowBorder = row == 0 || row == rows_ - 1;
+    return (onColumnBorder && (onRowBorder || row % 2 == 0)) || (onRowBorder && (onColumnBorder || column % 2 == 0));
   }
 
  private:
-  std::vector<Entry> entries_;
+  void readGrid(NurbsPatch* patch) {
+    patch_ = patch;
+    const CageGridPlace grid = cageGridPlace(CtrlPolyPoint{patch, 0, 0});
+    columns_ = grid.columns;
+    rows_ = grid.rows;
+    reciprocal_ = columns_ > 0 ? ((uint64_t(1) << 32) + uint64_t(columns_) - 1) / uint64_t(columns_) : 0;
+  }
+  // index / columns by a multiplication: with the reciprocal rounded up, the quotient is exact
+  // while index x columns stays under 2^32, which holds for a 16-bit index below 2^16 columns; an
+  // index below a wider row count lies in row 0.
+  int rowOf(uint16_t index) const {
+    if (columns_ > 0xFFFF) return 0;
+    return int((uint64_t(index) * reciprocal_) >> 32);
+  }
+
+  NurbsPatch* patch_ = nullptr;
+  int columns_ = 0, rows_ = 0;
+  uint64_t reciprocal_ = 0;
+};
+
+// The corners listed under a key, in the order of their numbers: an open-addressing table of keys,
+// each with the first corner listed under it, and a chain from corner to corner. Corners are listed
+// from the highest number down, each put in front of its chain. Sized by the stitched corners alone,
+// whatever the model's point count.
+class CornerTable {
+ public:
+  // For corners numbered below count, of which listed are put in.
+  void reset(int count, int listed) {
+    int size = 16;
+    while (size < 2 * listed) size *= 2;
+    buckets_.assign(size_t(size), Bucket{0, -1});
+    next_.resize(size_t(count));
+    mask_ = uint32_t(size - 1);
+  }
+  void putInFront(uint32_t key, int corner) {
+    Bucket& bucket = buckets_[bucketOf(key)];
+    bucket.key = key;
+    next_[size_t(corner)] = bucket.first;
+    bucket.first = corner;
+  }
+  // The first corner listed under the key, -1 for none; next gives the one after it.
+  int first(uint32_t key) const { return buckets_[bucketOf(key)].first; }
+  int next(int corner) const { return next_[size_t(corner)]; }
+
+ private:
+  struct Bucket {
+    uint32_t key;
+    int first;
+  };
+  // The key's bucket, or the empty one where it would go (the table is never more than half full).
+  size_t bucketOf(uint32_t key) const {
+    uint32_t at = (key * 0x9E3779B1u) & mask_;
+    while (buckets_[at].first >= 0 && buckets_[at].key != key) at = (at + 1) & mask_;
+    return at;
+  }
+
+  std::vector<Bucket> buckets_;
+  std::vector<int> next_;
+  uint32_t mask_ = 0;
 };
 
 class Stitcher {
  public:
-  Stitcher(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection)
-      : deleted_(deleted), table_(table), selection_(selection) {}
+  // With faces, every selected start was found by a walk of the whole table just before, which listed
+  // every face start there (and checked each group): the faces are not walked again, and the start
+  // of each merged face is added to the list.
+  Stitcher(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection, std::vector<int>* faces)
+      : deleted_(deleted), table_(table), selection_(selection), faces_(faces) {}
 
   void run() {
     indexCorners();
     for (int slot = 0; slot < selection_.count; ++slot) {
       if (isTaken(slot)) continue;
-      const int corners = table_.data[startOf(slot)].run;
+      const int corners = selected_[size_t(slot)].corners;
       for (int k = 0; k < corners; ++k)
         if (mergeAround(slot, k)) break;
     }
@@ -132,10 +146,7 @@ class Stitcher {
 
   // ---- the selection
 
-  int startOf(int slot) const {
-    const int entry = selection_.data[slot];
-    return entry < 0 ? ~entry : entry;
-  }
+  int startOf(int slot) const { return selected_[size_t(slot)].start; }
   bool isTaken(int slot) const { return selection_.data[slot] < 0; }
   void take(int slot) {
     selection_.data[slot] = ~selection_.data[slot];
@@ -146,39 +157,81 @@ class Stitcher {
     taken_.resize(0);
   }
 
-  CtrlPolyPoint cornerOf(int start, int k) const {
-    const int n = table_.data[start].run;
-    return table_.data[start + ((k % n) + n) % n];
+  // The corner k places on from the given one round its face, k in [-1, 3]: reduced without a
+  // division (a face may have fewer than four corners).
+  int around(int corner, int k) const {
+    const Corner& at = corners_[size_t(corner)];
+    int j = at.number + k;
+    if (j < 0) j += at.faceCorners;
+    while (j >= at.faceCorners) j -= at.faceCorners;
+    return corner - at.number + j;
+  }
+  const CtrlPolyPoint& entryOf(int corner) const { return corners_[size_t(corner)].entry; }
+  int slotOf(int corner) const { return corners_[size_t(corner)].slot; }
+
+  bool samePoint(int a, int b) const {
+    return entryOf(a).patch == entryOf(b).patch && entryOf(a).index == entryOf(b).index;
+  }
+  // A corner whose index lies past its patch's cpIndex throws the field when its model point is asked.
+  int modelPoint(int corner) const {
+    const Corner& c = corners_[size_t(corner)];
+    return c.known ? c.modelPoint : c.entry.patch->cpIndex.at(c.entry.index);
+  }
+  bool sameModelPoint(int a, int b) const { return modelPoint(a) == modelPoint(b); }
+  bool samePlace(int a, int b) const {
+    const Vec3<float> p = entryOf(a).patch->designPoint.at(entryOf(a).index);
+    const Vec3<float> q = entryOf(b).patch->designPoint.at(entryOf(b).index);
+    return std::fabs(p.x - q.x) < kSamePlace && std::fabs(p.y - q.y) < kSamePlace &&
+           std::fabs(p.z - q.z) < kSamePlace;
   }
 
-  // Every corner of every selected face, once under its model point (border joints only) and once
-  // under the corner two places on (the face's diagonal corner).
+  // Every corner of every selected face, read once; the border joints listed under their model points.
   void indexCorners() {
-    byModelPoint_.reserve(size_t(4 * selection_.count));
-    byDiagonal_.reserve(size_t(4 * selection_.count));
+    selected_.resize(size_t(selection_.count));
+    corners_.clear();
+    corners_.reserve(size_t(4 * selection_.count));
+    GridOfPatch grid;
+    int joints = 0;
     for (int slot = 0; slot < selection_.count; ++slot) {
-      const int start = startOf(slot);
-      cageGroupEnd(table_, start);
+      const int entry = selection_.data[slot], start = entry < 0 ? ~entry : entry;
+      if (!faces_) cageGroupEnd(table_, start);
       const int corners = table_.data[start].run;
+      selected_[size_t(slot)] = {start, corners, int(corners_.size())};
       for (int j = 0; j < corners; ++j) {
         const CtrlPolyPoint corner = table_.data[start + j];
         if (!corner.patch) throw &table_;
-        if (isBorderJoint(corner)) byModelPoint_.add(static_cast<uint64_t>(modelPoint(corner)), {slot, j});
-        byDiagonal_.add(pointKey(cornerOf(start, j + 2)), {slot, j});
+        const bool joint = grid.isBorderJoint(corner);
+        FD<int, Multiple>& cpIndex = corner.patch->cpIndex;
+        const bool known = corner.index < cpIndex.value.count;
+        const int point = known ? cpIndex.value.data[corner.index] : joint ? cpIndex.at(corner.index) : 0;
+        corners_.push_back({corner, slot, point, int16_t(j), int16_t(corners), known, joint});
+        joints += joint;
       }
     }
-    byModelPoint_.seal();
-    byDiagonal_.seal();
+    const int count = int(corners_.size());
+    byModelPoint_.reset(count, joints);
+    for (int c = count - 1; c >= 0; --c)
+      if (corners_[size_t(c)].borderJoint) byModelPoint_.putInFront(uint32_t(corners_[size_t(c)].modelPoint), c);
+  }
+
+  // Every corner listed under the model point of the corner two places on (the face's diagonal
+  // corner; a partner found there must name that very point, which positionStep checks). Only walks
+  // round a pole ask for it, so it is made when one first does.
+  void indexDiagonals() {
+    const int count = int(corners_.size());
+    byDiagonal_.reset(count, count);
+    for (int c = count - 1; c >= 0; --c)
+      byDiagonal_.putInFront(uint32_t(corners_[size_t(around(c, 2))].modelPoint), c);
+    diagonalsIndexed_ = true;
   }
 
   // ---- the face being made
 
-  void appendCorner(const CtrlPolyPoint& corner) {
-    table_.append(corner);
-  }
-  void appendGroup(std::initializer_list<CtrlPolyPoint> points) {
-    for (CtrlPolyPoint point : points) {
-      point.run = static_cast<int16_t>(points.size());
+  void appendCorner(int corner) { table_.append(entryOf(corner)); }
+  void appendGroup(std::initializer_list<int> corners) {
+    for (int corner : corners) {
+      CtrlPolyPoint point = entryOf(corner);
+      point.run = static_cast<int16_t>(corners.size());
       edges_.append(point);
     }
     ++edgeGroups_;
@@ -187,9 +240,10 @@ class Stitcher {
     edges_.append(CtrlPolyPoint{});
     ++edgeGroups_;
   }
-  void addCentre(const CtrlPolyPoint& point) {
+  void addCentre(int corner) {
+    const CtrlPolyPoint& point = entryOf(corner);
     for (const CtrlPolyPoint& held : centre_)
-      if (samePoint(held, point)) return;
+      if (held.patch == point.patch && held.index == point.index) return;
     centre_.append(point);
   }
   void clearFace() {
@@ -206,6 +260,7 @@ class Stitcher {
     for (int slot : taken_) deleted_.append(startOf(slot));
     taken_.resize(0);
     for (int i = first; i < table_.count; ++i) table_.data[i].run = static_cast<int16_t>(corners);
+    if (faces_) faces_->push_back(first);
     table_.appendArray(edges_);
     if (withCentre && centre_.count > 0) {
       for (CtrlPolyPoint point : centre_) {
@@ -219,23 +274,23 @@ class Stitcher {
     return true;
   }
 
-  // ---- the walks
+  // ---- the walks (a, b, d and target are corners of selected faces)
 
-  bool walk(Step step, CtrlPolyPoint a, CtrlPolyPoint b, const CtrlPolyPoint& target) {
+  bool walk(Step step, int a, int b, int target) {
     while (step == Step::byModelPoint || step == Step::byPosition)
       step = step == Step::byModelPoint ? modelPointStep(a, b, target) : positionStep(a, b, target);
     return step == Step::closed;
   }
 
   // The face across the edge a - b: a corner with a's model point whose next corner has b's.
-  Step modelPointStep(CtrlPolyPoint& a, CtrlPolyPoint& b, const CtrlPolyPoint& target) {
-    for (const SelectedCorner& candidate : byModelPoint_.under(static_cast<uint64_t>(modelPoint(a)))) {
-      if (isTaken(candidate.slot)) continue;
-      const int start = startOf(candidate.slot), j = candidate.corner;
-      const CtrlPolyPoint atJoint = cornerOf(start, j), next = cornerOf(start, j + 1);
+  Step modelPointStep(int& a, int& b, int target) {
+    for (int atJoint = byModelPoint_.first(uint32_t(modelPoint(a))); atJoint >= 0; atJoint = byModelPoint_.next(atJoint)) {
+      const int slot = slotOf(atJoint);
+      if (isTaken(slot)) continue;
+      const int next = around(atJoint, 1);
       if (!sameModelPoint(next, b)) continue;
-      take(candidate.slot);
-      const CtrlPolyPoint diagonal = cornerOf(start, j + 2), before = cornerOf(start, j + 3);
+      take(slot);
+      const int diagonal = around(atJoint, 2), before = around(atJoint, 3);
       if (sameModelPoint(before, atJoint)) return collapsedEdgeStep(atJoint, diagonal, before, a, b, target);
       if (samePoint(next, b))
         appendGroup({b});
@@ -258,8 +313,7 @@ class Stitcher {
   }
 
   // A face whose edge before the joint is one model point (a pole): the walk goes on by position.
-  Step collapsedEdgeStep(const CtrlPolyPoint& atJoint, const CtrlPolyPoint& diagonal, const CtrlPolyPoint& before,
-                         CtrlPolyPoint& a, CtrlPolyPoint& b, const CtrlPolyPoint& target) {
+  Step collapsedEdgeStep(int atJoint, int diagonal, int before, int& a, int& b, int target) {
     addCentre(atJoint);
     appendEmptyGroup();
     if (samePoint(diagonal, target)) {
@@ -273,15 +327,16 @@ class Stitcher {
   }
 
   // A face of a's patch that shares the diagonal corner d and has a corner at a's place.
-  Step positionStep(CtrlPolyPoint& a, CtrlPolyPoint& d, const CtrlPolyPoint& target) {
-    for (const SelectedCorner& candidate : byDiagonal_.under(pointKey(d))) {
-      if (isTaken(candidate.slot)) continue;
-      const int start = startOf(candidate.slot), j = candidate.corner;
-      if (table_.data[start].patch != a.patch || !samePoint(cornerOf(start, j + 2), d)) continue;
-      const CtrlPolyPoint atPlace = cornerOf(start, j);
+  Step positionStep(int& a, int& d, int target) {
+    if (!diagonalsIndexed_) indexDiagonals();
+    for (int atPlace = byDiagonal_.first(uint32_t(corners_[size_t(d)].modelPoint)); atPlace >= 0;
+         atPlace = byDiagonal_.next(atPlace)) {
+      const int slot = slotOf(atPlace);
+      if (isTaken(slot)) continue;
+      if (table_.data[startOf(slot)].patch != entryOf(a).patch || !samePoint(around(atPlace, 2), d)) continue;
       if (!samePlace(atPlace, a)) continue;
-      take(candidate.slot);
-      const CtrlPolyPoint next = cornerOf(start, j + 1), before = cornerOf(start, j + 3);
+      take(slot);
+      const int next = around(atPlace, 1), before = around(atPlace, 3);
       addCentre(next);
       addCentre(atPlace);
       if (samePlace(before, target)) {
@@ -297,17 +352,17 @@ class Stitcher {
 
   // Faces that share only the joint's model point: the two-cornered face of two faces folded on
   // both edges at the joint, or the four-cornered face across one shared edge.
-  bool sharedPointWalk(int ownSlot, int start, int k) {
-    const CtrlPolyPoint joint = cornerOf(start, k), previous = cornerOf(start, k - 1),
-                        following = cornerOf(start, k + 1), opposite = cornerOf(start, k + 3);
-    for (const SelectedCorner& candidate : byModelPoint_.under(static_cast<uint64_t>(modelPoint(joint)))) {
+  bool sharedPointWalk(int ownSlot, int joint) {
+    const int start = startOf(ownSlot);
+    const int previous = around(joint, -1), following = around(joint, 1), opposite = around(joint, 3);
+    for (int atJoint = byModelPoint_.first(uint32_t(modelPoint(joint))); atJoint >= 0;
+         atJoint = byModelPoint_.next(atJoint)) {
+      const int slot = slotOf(atJoint);
       // A face never pairs with itself, also where it is selected twice.
-      if (isTaken(candidate.slot) || startOf(candidate.slot) == start) continue;
-      const int other = startOf(candidate.slot), j = candidate.corner;
-      const CtrlPolyPoint atJoint = cornerOf(other, j), j1 = cornerOf(other, j + 1), j2 = cornerOf(other, j + 2),
-                          j3 = cornerOf(other, j + 3);
+      if (isTaken(slot) || startOf(slot) == start) continue;
+      const int j1 = around(atJoint, 1), j2 = around(atJoint, 2), j3 = around(atJoint, 3);
       if (sameModelPoint(j1, previous)) {
-        take(candidate.slot);
+        take(slot);
         appendGroup({previous, j1});
         appendCorner(j2);
         if (!sameModelPoint(j3, following)) return false;
@@ -316,7 +371,7 @@ class Stitcher {
         return true;
       }
       if (!sameModelPoint(j3, following)) continue;
-      take(candidate.slot);
+      take(slot);
       clearFace();
       appendEmptyGroup();
       appendCorner(opposite);
@@ -333,11 +388,9 @@ class Stitcher {
 
   // One attempt to merge round corner k of the face in the slot.
   bool mergeAround(int slot, int k) {
-    const int start = startOf(slot);
-    const CtrlPolyPoint joint = cornerOf(start, k);
-    if (!isBorderJoint(joint)) return false;
-    const CtrlPolyPoint previous = cornerOf(start, k - 1), following = cornerOf(start, k + 1),
-                        diagonal = cornerOf(start, k + 2);
+    const int joint = selected_[size_t(slot)].first + k;
+    if (!corners_[size_t(joint)].borderJoint) return false;
+    const int previous = around(joint, -1), following = around(joint, 1), diagonal = around(joint, 2);
     const int first = table_.count;
     appendCorner(diagonal);
     addCentre(joint);
@@ -353,7 +406,7 @@ class Stitcher {
         table_.resize(first + 1);
         releaseTaken();
         clearFace();
-        if (sharedPointWalk(slot, start, k) && closeFace(first, false)) return true;
+        if (sharedPointWalk(slot, joint) && closeFace(first, false)) return true;
       }
     }
     if (closed && closeFace(first, true)) return true;
@@ -366,8 +419,12 @@ class Stitcher {
   M_<int>& deleted_;
   M_<CtrlPolyPoint>& table_;
   M_<int>& selection_;
+  std::vector<int>* faces_;
+  std::vector<Face> selected_;   // by selection slot
+  std::vector<Corner> corners_;  // the selected faces' corners, face after face
   CornerTable byModelPoint_;
   CornerTable byDiagonal_;
+  bool diagonalsIndexed_ = false;
   M_<int> taken_;             // the selection slots of the faces the merge has walked over
   M_<CtrlPolyPoint> edges_;   // the merged face's edge slots
   M_<CtrlPolyPoint> centre_;  // the points of its centre slot
@@ -376,18 +433,29 @@ class Stitcher {
 
 }  // namespace
 
+namespace {
+
 // A table that fails a check part way (an entry naming a point its patch lacks) is left as it was.
-void stitchCageRuns(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection) {
+void stitchOrLeaveAsItWas(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection,
+                          std::vector<int>* faces) {
   const int laid = table.count, listed = deleted.count;
+  const size_t walked = faces ? faces->size() : 0;
   const M_<int> selected = selection;
   try {
-    Stitcher(deleted, table, selection).run();
+    Stitcher(deleted, table, selection, faces).run();
   } catch (...) {
     table.resize(laid);
     deleted.resize(listed);
+    if (faces) faces->resize(walked);
     selection = selected;
     throw;
   }
+}
+
+}  // namespace
+
+void stitchCageRuns(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection) {
+  stitchOrLeaveAsItWas(deleted, table, selection, nullptr);
 }
 
 void clearCageSelectionAndRebuild(Quiltex& model) {
@@ -400,36 +468,61 @@ void clearCageSelectionAndRebuild(Quiltex& model) {
 namespace {
 
 // The merge over the selected faces and the deletion of the faces it replaced; false with fewer than
-// two faces selected (nothing changes).
-bool mergeSelectedCageRuns(Quiltex& model) {
+// two faces selected (nothing changes). Where the selection was gathered by a walk of the whole table
+// just before, walked lists every face start it found, and neither the stitch nor the deletion walks
+// the faces again (the stitch adds the merged faces it appends).
+bool mergeSelectedCageRuns(Quiltex& model, std::vector<int>* walked = nullptr) {
   if (g_selectedCageFaces.count < 2) return false;
   M_<int> deleted;
-  stitchCageRuns(deleted, model.cageTable, g_selectedCageFaces);
-  model.deleteCageRuns(deleted);
+  stitchOrLeaveAsItWas(deleted, model.cageTable, g_selectedCageFaces, walked);
+  if (walked)
+    deleteWalkedCageRuns(model, deleted, *walked);
+  else
+    model.deleteCageRuns(deleted);
   return true;
 }
 
 // One pass over the table: each face is listed under every patch of the range it holds, and the
-// lists follow one another in patch order.
-void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count) {
+// lists follow one another in patch order (the pairs the walk finds, sorted by patch by counting).
+// Every face start the walk found goes to faces.
+void selectCageRunsOfPatches(Quiltex& model, NurbsPatch* first, int count, std::vector<int>& faces) {
   g_selectedCageFaces.resize(0);
   const int from = first ? first->patchListIndex : model.patches.count;
   const int to = std::min(from + std::max(count, 0), model.patches.count);
-  std::vector<M_<int>> facesOfPatch(static_cast<size_t>(std::max(to - from, 0)));
+  const NurbsPatch* lastPatch = nullptr;  // the entries of a face mostly name one patch
+  int lastIndex = -1;
   const auto rangeIndexOf = [&](const NurbsPatch* patch) {
-    if (!patch) return -1;
-    const int i = patch->patchListIndex;
-    return i >= from && i < to && model.patches.data[i] == patch ? i - from : -1;
+    if (patch == lastPatch) return lastIndex;
+    const int i = patch ? patch->patchListIndex : -1;
+    lastPatch = patch;
+    lastIndex = patch && i >= from && i < to && model.patches.data[i] == patch ? i - from : -1;
+    return lastIndex;
   };
+  struct Listed {
+    int patch, start;
+  };
+  std::vector<Listed> listed;
+  faces.reserve(cageGroupCountBound(model.cageTable));
+  listed.reserve(faces.capacity());
   forEachCageGroup(model.cageTable, [&](int start, int end) {
+    faces.push_back(start);
+    const NurbsPatch* listedUnder = nullptr;  // the patch the face was listed under last
     for (int i = start; i < end; ++i) {
       const CtrlPolyPoint& entry = model.cageTable.data[i];
-      const int listed = entry.run != 0 ? rangeIndexOf(entry.patch) : -1;
-      M_<int>* faces = listed < 0 ? nullptr : &facesOfPatch[size_t(listed)];
-      if (faces && (faces->count == 0 || faces->data[faces->count - 1] != start)) faces->append(start);
+      if (entry.patch == listedUnder || entry.run == 0) continue;
+      const int patch = rangeIndexOf(entry.patch);
+      if (patch < 0) continue;
+      listedUnder = entry.patch;
+      bool again = false;  // the face's pairs are the last ones listed
+      for (auto l = listed.rbegin(); l != listed.rend() && l->start == start; ++l) again |= l->patch == patch;
+      if (!again) listed.push_back({patch, start});
     }
   });
-  for (const M_<int>& faces : facesOfPatch) g_selectedCageFaces.appendArray(faces);
+  std::vector<int> place(size_t(std::max(to - from, 0)) + 1, 0);
+  for (const Listed& l : listed) ++place[size_t(l.patch) + 1];
+  for (size_t p = 1; p < place.size(); ++p) place[p] += place[p - 1];
+  g_selectedCageFaces.resize(int(listed.size()));
+  for (const Listed& l : listed) g_selectedCageFaces.data[place[size_t(l.patch)]++] = l.start;
 }
 
 }  // namespace
@@ -439,13 +532,15 @@ void stitchSelectedCageRuns(Quiltex& model) {
 }
 
 void addCageRunsForPatches(Quiltex& model, NurbsPatch* first, int count) {
-  selectCageRunsOfPatches(model, first, count);
-  stitchSelectedCageRuns(model);
+  std::vector<int> faces;
+  selectCageRunsOfPatches(model, first, count, faces);
+  if (mergeSelectedCageRuns(model, &faces)) clearCageSelectionAndRebuild(model);
 }
 
 void addCageRunsForPatchesBeforeRebuild(Quiltex& model, NurbsPatch* first, int count) {
-  selectCageRunsOfPatches(model, first, count);
-  if (!mergeSelectedCageRuns(model)) return;
+  std::vector<int> faces;
+  selectCageRunsOfPatches(model, first, count, faces);
+  if (!mergeSelectedCageRuns(model, &faces)) return;
   g_selectedCageFaces.resize(0);
   markModified();
 }
@@ -453,5 +548,6 @@ void addCageRunsForPatchesBeforeRebuild(Quiltex& model, NurbsPatch* first, int c
 void stitchWholeCage(Quiltex& model) {
   g_selectedCageFaces.resize(0);
   forEachCageGroup(model.cageTable, [&](int start) { g_selectedCageFaces.append(start); });
-  stitchSelectedCageRuns(model);
+  std::vector<int> faces(g_selectedCageFaces.begin(), g_selectedCageFaces.end());
+  if (mergeSelectedCageRuns(model, &faces)) clearCageSelectionAndRebuild(model);
 }

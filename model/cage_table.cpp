@@ -48,6 +48,13 @@ int cageGroupEnd(M_<CtrlPolyPoint>& table, int start) {
   const int corners = table.data[start].run;
   if (corners < 1 || corners > table.count - start) throw &table;
   int pos = start + corners;
+  // Most faces hold no slot point of more than one entry: their slot runs are read side by side
+  // instead of one after the other, each run's length waiting on the one before.
+  if (corners < table.count - pos) {
+    bool single = true;
+    for (int k = 0; k <= corners; ++k) single &= table.data[pos + k].run <= 1;
+    if (single) return pos + corners + 1;
+  }
   for (int k = 0; k <= corners; ++k) {
     if (pos >= table.count) throw &table;
     pos += std::max<int>(table.data[pos].run, 1);
@@ -149,28 +156,34 @@ void Quiltex::selectPreviousCageFace() {
 // Deleting faces
 
 void Quiltex::deleteCageRuns(M_<int>& starts) {
+  std::vector<int> faces;
+  faces.reserve(cageGroupCountBound(cageTable));
+  forEachCageGroup(cageTable, [&](int start) { faces.push_back(start); });
+  deleteWalkedCageRuns(*this, starts, faces);
+}
+
+void deleteWalkedCageRuns(Quiltex& model, M_<int>& starts, const std::vector<int>& faces) {
   std::sort(starts.begin(), starts.end());
   starts.resize(int(std::unique(starts.begin(), starts.end()) - starts.begin()));  // listed twice: once
-  M_<int> faces;  // every listed start must begin a face; the walk is kept for the pass below
-  forEachCageGroup(cageTable, [&](int start) { faces.append(start); });
-  for (int i = 0, f = 0; i < starts.count; ++i) {
-    while (f < faces.count && faces.data[f] < starts.data[i]) ++f;
-    if (f == faces.count || faces.data[f] != starts.data[i]) throw &cageTable;
+  for (int i = 0, f = 0; i < starts.count; ++i) {  // every listed start must begin a face
+    while (f < int(faces.size()) && faces[f] < starts.data[i]) ++f;
+    if (f == int(faces.size()) || faces[f] != starts.data[i]) throw &model.cageTable;
   }
-  renumberLinksForDeletedRuns(starts);
-  // One pass over the faces found that keeps the entries of those not listed: a stitch deletes
-  // thousands of faces.
+  model.renumberLinksForDeletedRuns(starts);
+  // One pass over the faces that keeps the entries of those not listed: a stitch deletes thousands
+  // of faces.
+  M_<CtrlPolyPoint>& table = model.cageTable;
   int kept = 0, listed = 0;
-  for (int f = 0; f < faces.count; ++f) {
-    const int pos = faces.data[f];
-    const int end = f + 1 < faces.count ? faces.data[f + 1] : cageTable.count;
+  for (int f = 0; f < int(faces.size()); ++f) {
+    const int pos = faces[f];
+    const int end = f + 1 < int(faces.size()) ? faces[f + 1] : table.count;
     if (listed < starts.count && starts.data[listed] == pos) {
       ++listed;
     } else {
-      for (int i = pos; i < end; ++i) cageTable.data[kept++] = cageTable.data[i];
+      for (int i = pos; i < end; ++i) table.data[kept++] = table.data[i];
     }
   }
-  cageTable.resize(kept);
+  table.resize(kept);
 }
 
 void Quiltex::renumberLinksForDeletedRuns(const M_<int>& sorted) {

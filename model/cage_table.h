@@ -20,12 +20,21 @@
 #include "core/array.h"
 #include "model/triangle.h"
 
+class Quiltex;
+
 // The starts of the selected face groups; the face-stepping operations give it exactly one entry.
 extern M_<int> g_selectedCageFaces;
 
 // The index just past the group that starts at start; a start at or past the end of the table, a
 // head run of no corners, or a group that runs past the end throws the table.
 int cageGroupEnd(M_<CtrlPolyPoint>& table, int start);
+// Quiltex::deleteCageRuns for a caller that has just walked the whole table: faces holds every group
+// start in table order (each group checked by that walk), and the listed starts are checked against
+// it instead of by another walk. The faces of the listed starts leave with the links into them.
+void deleteWalkedCageRuns(Quiltex& model, M_<int>& starts, const std::vector<int>& faces);
+// Room for the starts of every group of the table: a group has at least three entries (a corner and
+// two slots).
+inline size_t cageGroupCountBound(const M_<CtrlPolyPoint>& table) { return size_t(table.count / 3 + 1); }
 // Whether some corner or slot entry of the group names the patch (the point, for the second).
 bool cageRunHasPatch(NurbsPatch* patch, M_<CtrlPolyPoint>& table, int start);
 bool cageRunHasPoint(M_<CtrlPolyPoint>& table, int start, NurbsPatch* patch, int index);

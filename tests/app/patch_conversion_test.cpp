@@ -47,6 +47,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "sceneio/write_node.h"
 #include "tests/app/mode_tool_bar_press.h"
+#include "tests/model/cage_digest.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
@@ -285,24 +286,8 @@ TEST_F(PatchConversion, AConvertedSpheresNetIsSettledUnderTheCage) {
   }
 }
 
-// The stitched cage of a conversion, entry by entry (patch, point, run) with every patch's cpIndex,
-// folded into one number: a faster stitch or table walk must leave the cage exactly as it was.
-uint64_t cageDigest(Quiltex& model) {
-  uint64_t digest = 1469598103934665603ull;
-  const auto fold = [&](int64_t value) {
-    digest ^= uint64_t(value);
-    digest *= 1099511628211ull;
-  };
-  for (const CtrlPolyPoint& entry : model.cageTable) {
-    fold(entry.run);
-    fold(entry.run != 0 && entry.patch ? entry.patch->patchListIndex : -1);
-    fold(entry.run != 0 ? entry.index : -1);
-  }
-  for (NurbsPatch* patch : model.patches)
-    for (int k : patch->cpIndex.value) fold(k);
-  return digest;
-}
-
+// The stitched cage of a conversion with every patch's cpIndex: a faster stitch or table walk must
+// leave the cage exactly as it was.
 TEST_F(PatchConversion, TheStitchedCageOfAConversionStaysExactlyAsItWas) {
   struct Case {
     const char* builds;
@@ -321,7 +306,7 @@ TEST_F(PatchConversion, TheStitchedCageOfAConversionStaysExactlyAsItWas) {
     convertFromMenu();
     g_convertToPatch->control_staves.set(c.staves);
     g_convertToPatch->control_bands.set(c.bands);
-    EXPECT_EQ(cageDigest(model), c.digest);
+    EXPECT_EQ(cageDigest(model, true), c.digest);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "model/cage_table.h"
 #include "model/patch_neighbours.h"
 #include "tests/core/vector_checks.h"
+#include "tests/model/cage_digest.h"
 #include "tests/model/patch_model.h"
 
 namespace {
@@ -71,6 +72,24 @@ class CageStitching : public ::testing::Test, public PatchModel {
     prepare();
     for (int r = 0; r < v; ++r) b->cpIndex.value[unsigned(r * u)] = a->cpIndex.value[unsigned(r * u + u - 1)];
     a->inCage = b->inCage = true;
+    model->rebuildCageVertexTable();
+  }
+  // One u x v patch whose first and last rows are each one point (poles), its seam closed by shared
+  // indices where asked.
+  void poles(int u, int v, bool closedSeam) {
+    NurbsPatch& p = addPatch("p", u, v);
+    prepare();
+    const int last = (v - 1) * u;
+    for (int c = 1; c < u; ++c) {
+      p.cpIndex.value[unsigned(c)] = p.cpIndex.value[0u];
+      p.designPoint.value[unsigned(c)] = p.designPoint.value[0u];
+      p.cpIndex.value[unsigned(last + c)] = p.cpIndex.value[unsigned(last)];
+      p.designPoint.value[unsigned(last + c)] = p.designPoint.value[unsigned(last)];
+    }
+    if (closedSeam)
+      for (int r = 1; r < v - 1; ++r) p.cpIndex.value[unsigned(r * u + u - 1)] = p.cpIndex.value[unsigned(r * u)];
+    p.weightPoints();
+    p.inCage = true;
     model->rebuildCageVertexTable();
   }
   int at(int row, int column) const { return row * wholeCount(a->dim.value.x) + column; }
@@ -138,6 +157,17 @@ TEST_F(CageStitching, NothingChangesWithoutAutoStitchOrWithOneFace) {
   EXPECT_ANY_THROW(stitchSelectedCageRuns(*model));
   EXPECT_EQ(model->cageTable.count, withHostile);
   EXPECT_EQ(g_selectedCageFaces, (M_<int>{0, hostile}));
+  // So does the stitch of faces gathered by a walk of the whole table, and of a patch's faces.
+  const M_<CtrlPolyPoint> before = model->cageTable;
+  EXPECT_ANY_THROW(stitchWholeCage(*model));
+  EXPECT_ANY_THROW(addCageRunsForPatches(*model, a, 1));
+  ASSERT_EQ(model->cageTable.count, before.count);
+  for (int i = 0; i < before.count; ++i) {
+    const CtrlPolyPoint& kept = model->cageTable.data[i];
+    EXPECT_TRUE(kept.patch == before.data[i].patch && kept.index == before.data[i].index &&
+                kept.run == before.data[i].run)
+        << "entry " << i;
+  }
 }
 
 // Each fixture stitched twice from freshly laid border faces gives the same walkable table, and the
@@ -158,20 +188,7 @@ TEST_F(CageStitching, StitchedTablesAreWellFormedRepeatableAndStoredWhole) {
          p.inCage = true;
          t.model->rebuildCageVertexTable();
        }},
-      {"poles",
-       [](CageStitching& t) {
-         NurbsPatch& p = t.addPatch("p", 7, 5);
-         t.prepare();
-         for (int c = 1; c < 7; ++c) {
-           p.cpIndex.value[unsigned(c)] = p.cpIndex.value[0u];
-           p.designPoint.value[unsigned(c)] = p.designPoint.value[0u];
-           p.cpIndex.value[unsigned(28 + c)] = p.cpIndex.value[28u];
-           p.designPoint.value[unsigned(28 + c)] = p.designPoint.value[28u];
-         }
-         p.weightPoints();
-         p.inCage = true;
-         t.model->rebuildCageVertexTable();
-       }},
+      {"poles", [](CageStitching& t) { t.poles(7, 5, false); }},
   };
   for (const Case& c : cases) {
     model = new Quiltex();
@@ -203,6 +220,48 @@ TEST_F(CageStitching, StitchedTablesAreWellFormedRepeatableAndStoredWhole) {
       }
     }
   }
+}
+
+// A faster stitch must leave every fixture's table exactly as it was, also where an already stitched
+// table is stitched again and where only some patches' faces are selected.
+TEST_F(CageStitching, StitchedTablesStayExactlyAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::function<void(CageStitching&)> make;
+    uint64_t digest;
+  };
+  const auto ring = [](CageStitching& t) {
+    const int u = 5, v = 7;
+    std::vector<NurbsPatch*> row;
+    for (const char* name : {"a", "b", "c"}) {
+      row.push_back(&t.addPatch(name, u, v));
+      for (Vec3<float>& p : row.back()->designPoint.value) p.x += float((row.size() - 1) * (u - 1));
+      row.back()->weightPoints();
+    }
+    t.prepare();
+    for (size_t i = 0; i < 3; ++i)
+      for (int r = 0; r < v; ++r)
+        row[(i + 1) % 3]->cpIndex.value[unsigned(r * u)] = row[i]->cpIndex.value[unsigned(r * u + u - 1)];
+    for (NurbsPatch* p : row) p->inCage = true;
+    t.model->rebuildCageVertexTable();
+  };
+  const Case cases[] = {
+      {"two patches, one border", [](CageStitching& t) { t.sideBySide(7, 5); }, 1661598882885472579ull},
+      {"three patches in a ring", ring, 11377273518933517791ull},
+      {"poles and a closed seam", [](CageStitching& t) { t.poles(9, 7, true); }, 7512037149149317301ull},
+  };
+  for (const Case& c : cases) {
+    model = new Quiltex();
+    c.make(*this);
+    stitchWholeCage(*model);
+    EXPECT_EQ(cageDigest(*model, false), c.digest) << c.name;
+    stitchWholeCage(*model);
+    EXPECT_EQ(cageDigest(*model, false), c.digest) << c.name << ": stitched again, nothing more merges";
+  }
+  model = new Quiltex();
+  sideBySide(5, 7);
+  addCageRunsForPatches(*model, b, 1);
+  EXPECT_EQ(cageDigest(*model, false), 913660581714190019ull) << "b's faces alone";
 }
 
 TEST_F(CageStitching, AddedPatchesStitchOnlyTheirOwnFaces) {
