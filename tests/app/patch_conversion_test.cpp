@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -322,6 +323,69 @@ TEST_F(PatchConversion, TheStitchedCageOfAConversionStaysExactlyAsItWas) {
     g_convertToPatch->control_staves.set(c.staves);
     g_convertToPatch->control_bands.set(c.bands);
     EXPECT_EQ(cageDigest(model), c.digest);
+  }
+}
+
+// Every number a conversion leaves in the model and its patches (the shared points and weights, each
+// patch's points, weights and design points, the column the net keeps for its seam), bit for bit and
+// folded into one number per case: a faster regeneration, point load or write-back must leave every
+// point exactly as it was. Each case edits twice, so the second edit starts from a patch already in
+// the cage.
+uint64_t pointDigest(Quiltex& model) {
+  uint64_t digest = 1469598103934665603ull;
+  const auto fold = [&](float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    digest ^= bits;
+    digest *= 1099511628211ull;
+  };
+  const auto foldPoints = [&](const M_<Vec3<float>>& points) {
+    for (const Vec3<float>& p : points) {
+      fold(p.x);
+      fold(p.y);
+      fold(p.z);
+    }
+  };
+  const auto foldWeights = [&](const M_<float>& weights) {
+    for (float w : weights) fold(w);
+  };
+  foldPoints(model.cp.value);
+  foldWeights(model.cw.value);
+  for (NurbsPatch* patch : model.patches) {
+    foldPoints(patch->point.value);
+    foldWeights(patch->weight.value);
+    foldPoints(patch->designPoint.value);
+    foldPoints(patch->lastColumnPoints);
+    foldWeights(patch->lastColumnWeights);
+    fold(float(patch->fieldInts()->data[0]));
+  }
+  return digest;
+}
+
+TEST_F(PatchConversion, TheConvertedPointsStayExactlyAsTheyWere) {
+  struct Case {
+    const char* builds;
+    const char* selected;
+    int staves, bands;
+    uint64_t digest;
+  };
+  for (const Case& c : {Case{"DEF s SphereBuild { part USE p }", "s", 4, 3, 1696037110122518581ull},
+                        Case{"DEF s SphereBuild { part USE p }", "s", 8, 8, 17520128797470194747ull},
+                        Case{"DEF s SphereBuild { part USE p yCentred FALSE radius 2 insideOut TRUE }", "s", 3, 2,
+                             628611780615404551ull},
+                        Case{"DEF b BoxBuild { part USE p mirror TRUE }", "b", 2, 1, 12575260282727086259ull},
+                        Case{"DEF t TorusBuild { part USE p }", "t", 5, 3, 1943829013151315926ull},
+                        Case{"DEF c CylinderBuild { part USE p } DEF s SphereBuild { part USE p }", "c", 5, 2,
+                             17625485487962931254ull}}) {
+    SCOPED_TRACE(testing::Message() << c.builds << " " << c.staves);
+    Quiltex& model = openModel(c.builds);
+    select(c.selected);
+    convertFromMenu();
+    g_convertToPatch->control_staves.set(c.staves);
+    g_convertToPatch->control_bands.set(c.bands);
+    g_convertToPatch->control_bands.set(c.bands + 1);
+    g_convertToPatch->control_bands.set(c.bands);
+    EXPECT_EQ(pointDigest(model), c.digest);
   }
 }
 
