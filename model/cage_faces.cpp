@@ -72,20 +72,24 @@ CtrlPolyPoint entryOf(NurbsPatch* patch, int index, int run) {
 
 // Appends the face: corners, then its slots (the seam pair in slot 0 when it has one). An inside-out
 // patch's face is written reversed: corners c0, c3, c2, c1 and the edge slots in reverse order, each
-// with its entries reversed; the centre slot stays last.
+// with its entries reversed; the centre slot stays last. The face's entries are written in place
+// after one growth of the table.
 void appendFace(M_<CtrlPolyPoint>& out, NurbsPatch* patch, const NewFace& face, bool insideOut) {
   const int order[4] = {0, 3, 2, 1};
-  for (int k = 0; k < 4; ++k) out.append(entryOf(patch, face.corners[insideOut ? order[k] : k], 4));
+  const int first = out.count;
+  out.grow(face.hasSeam ? 10 : 9);
+  CtrlPolyPoint* entry = out.data + first;
+  for (int k = 0; k < 4; ++k) *entry++ = entryOf(patch, face.corners[insideOut ? order[k] : k], 4);
   for (int slot = 0; slot < 4; ++slot) {
     const int source = insideOut ? 3 - slot : slot;
     if (source == 0 && face.hasSeam) {
-      out.append(entryOf(patch, face.seam[insideOut ? 1 : 0], 2));
-      out.append(entryOf(patch, face.seam[insideOut ? 0 : 1], 2));
+      *entry++ = entryOf(patch, face.seam[insideOut ? 1 : 0], 2);
+      *entry++ = entryOf(patch, face.seam[insideOut ? 0 : 1], 2);
     } else {
-      out.append(CtrlPolyPoint{});
+      *entry++ = CtrlPolyPoint{};
     }
   }
-  out.append(CtrlPolyPoint{});
+  *entry = CtrlPolyPoint{};
 }
 
 }  // namespace
@@ -100,8 +104,9 @@ void NurbsPatch::addCageVertexRuns() {
   const int limit = std::min(u * v, 0x10000);
   const bool closed = uJoinEnds.value, begin = !beginSP.value, end = !endSP.value;
   const bool insideOut = effectiveInsideOut();
+  // The new faces go straight onto the table's end: the skip tests look only at the faces that stood
+  // before them.
   ExistingFaces existing(table, this, table.count);
-  M_<CtrlPolyPoint> added;
 
   const auto add = [&](NewFace face) {
     for (int c : face.corners)
@@ -109,7 +114,7 @@ void NurbsPatch::addCageVertexRuns() {
     if (face.hasSeam)
       for (int c : face.seam)
         if (c < 0 || c >= limit) return;
-    appendFace(added, this, face, insideOut);
+    appendFace(table, this, face, insideOut);
   };
   const auto quad = [](int a, int b, int c, int d) { return NewFace{{a, b, c, d}, {0, 0}, false}; };
 
@@ -145,7 +150,6 @@ void NurbsPatch::addCageVertexRuns() {
       const int a = p - 1;
       if (!existing.edge(a + u - 1, a - 1)) add(quad(a, a + u, a + u - 1, a - 1));
     }
-  table.appendArray(added);
 }
 
 void NurbsPatch::collectOwnCageRuns() {

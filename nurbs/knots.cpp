@@ -1,6 +1,7 @@
 #include "nurbs/knots.h"
 
 #include <cmath>
+#include <limits>
 
 #include "nurbs/bspline.h"
 
@@ -131,9 +132,12 @@ SplineFault checkSplineDirection(float order, int pointCount, const float* knots
 
 SplineFault checkSplineWeights(int pointCount, const float* weights, int weightCount) {
   if (weightCount != pointCount) return SplineFault::weightCountMismatch;
+  // Positive and finite is 0 < w <= the largest float (a NaN fails both tests); one test over the
+  // whole list without a branch per weight, since nearly every list passes.
+  bool allPositive = true;
   for (int i = 0; i < weightCount; ++i)
-    if (!(weights[i] > 0.0f) || !std::isfinite(weights[i])) return SplineFault::weightNotPositive;
-  return SplineFault::none;
+    allPositive &= (weights[i] > 0.0f) & (weights[i] <= std::numeric_limits<float>::max());
+  return allPositive ? SplineFault::none : SplineFault::weightNotPositive;
 }
 
 const char* splineFaultText(SplineFault fault) {

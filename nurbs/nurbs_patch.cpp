@@ -75,10 +75,17 @@ void NurbsPatch::loadPointsFromModel() {
   const int count = wholeCount(dim.value.x) * wholeCount(dim.value.y);
   point.value.resize(count);
   weight.value.resize(count);
-  for (int i = cpIndex.value.count - 1; i >= 0; --i) {
-    const unsigned source = unsigned(cpIndex.value[unsigned(i)]);
-    point.value[unsigned(i)] = shared.cp[source];
-    weight.value[unsigned(i)] = shared.cw[source];
+  // Last point first, each index checked against the shared lists (a bad one throws the list it
+  // misses); an index list longer than the grid throws the point list at its first entry past it.
+  const int indexCount = cpIndex.value.count;
+  if (indexCount > count) throw &point.value;
+  const int* indices = cpIndex.value.data;
+  for (int i = indexCount - 1; i >= 0; --i) {
+    const unsigned source = unsigned(indices[i]);
+    if (source >= unsigned(shared.cp.count)) throw &shared.cp;
+    point.value.data[i] = shared.cp.data[source];
+    if (source >= unsigned(shared.cw.count)) throw &shared.cw;
+    weight.value.data[i] = shared.cw.data[source];
   }
   update();
 }
