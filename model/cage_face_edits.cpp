@@ -503,7 +503,13 @@ void writePointsToOwnModel(NurbsPatch& patch, M_<Vec3<float>>& cp) {
   if (n > patch.cpIndex.value.count) patch.cpIndex.at(n - 1);
   const Vec3<float>* points = patch.point.value.data;
   const int* indices = patch.cpIndex.value.data;
-  for (int i = n - 1; i >= 0; --i) cp[unsigned(indices[i])] = points[i];
+  Vec3<float>* shared = cp.data;
+  const unsigned sharedCount = unsigned(cp.count);
+  for (int i = n - 1; i >= 0; --i) {
+    const unsigned target = unsigned(indices[i]);
+    if (target >= sharedCount) throw &cp;
+    shared[target] = points[i];
+  }
 }
 
 }  // namespace

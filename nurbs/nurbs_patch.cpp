@@ -77,15 +77,22 @@ void NurbsPatch::loadPointsFromModel() {
   weight.value.resize(count);
   // Last point first, each index checked against the shared lists (a bad one throws the list it
   // misses); an index list longer than the grid throws the point list at its first entry past it.
+  // The lists' storage and lengths are held locally: a point copied as a whole could otherwise be
+  // taken to overwrite them.
   const int indexCount = cpIndex.value.count;
   if (indexCount > count) throw &point.value;
   const int* indices = cpIndex.value.data;
+  Vec3<float>* points = point.value.data;
+  float* weights = weight.value.data;
+  const Vec3<float>* sharedPoints = shared.cp.data;
+  const float* sharedWeights = shared.cw.data;
+  const unsigned sharedPointCount = unsigned(shared.cp.count), sharedWeightCount = unsigned(shared.cw.count);
   for (int i = indexCount - 1; i >= 0; --i) {
     const unsigned source = unsigned(indices[i]);
-    if (source >= unsigned(shared.cp.count)) throw &shared.cp;
-    point.value.data[i] = shared.cp.data[source];
-    if (source >= unsigned(shared.cw.count)) throw &shared.cw;
-    weight.value.data[i] = shared.cw.data[source];
+    if (source >= sharedPointCount) throw &shared.cp;
+    points[i] = sharedPoints[source];
+    if (source >= sharedWeightCount) throw &shared.cw;
+    weights[i] = sharedWeights[source];
   }
   update();
 }

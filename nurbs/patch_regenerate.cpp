@@ -92,24 +92,31 @@ typedef float Lanes __attribute__((vector_size(16)));
 typedef int LaneMask __attribute__((vector_size(16)));
 static_assert(sizeof(Vec3<float>) == 3 * sizeof(float), "points are packed x, y, z");
 
+// q / d lane by lane, or q itself in a lane whose divisor is 0 (designOf's rule).
+Lanes quotientOrKept(Lanes q, Lanes d) {
+  const LaneMask zero = d == Lanes{0, 0, 0, 0};
+  return reinterpret_cast<Lanes>((zero & reinterpret_cast<LaneMask>(q)) |
+                                 (~zero & reinterpret_cast<LaneMask>(q / d)));
+}
+
 // design[i] = designOf(weighted[i], weights[i]), four points (twelve floats) at a time: each lane is
 // one correctly rounded float division, so the result is that of the point-by-point rule.
 void divideByWeights(const Vec3<float>* weighted, const float* weights, Vec3<float>* design, int n) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    Lanes q[3], w;
-    std::memcpy(q, weighted + i, sizeof q);
+    const char* in = reinterpret_cast<const char*>(weighted + i);
+    char* out = reinterpret_cast<char*>(design + i);
+    Lanes q0, q1, q2, w;
+    std::memcpy(&q0, in, sizeof q0);
+    std::memcpy(&q1, in + 16, sizeof q1);
+    std::memcpy(&q2, in + 32, sizeof q2);
     std::memcpy(&w, weights + i, sizeof w);
-    const Lanes divisors[3] = {__builtin_shufflevector(w, w, 0, 0, 0, 1), __builtin_shufflevector(w, w, 1, 1, 2, 2),
-                               __builtin_shufflevector(w, w, 2, 3, 3, 3)};
-    Lanes out[3];
-    for (int k = 0; k < 3; ++k) {
-      const LaneMask zero = divisors[k] == Lanes{0, 0, 0, 0};
-      const Lanes quotient = q[k] / divisors[k];
-      out[k] = reinterpret_cast<Lanes>((zero & reinterpret_cast<LaneMask>(q[k])) |
-                                       (~zero & reinterpret_cast<LaneMask>(quotient)));
-    }
-    std::memcpy(design + i, out, sizeof out);
+    const Lanes r0 = quotientOrKept(q0, __builtin_shufflevector(w, w, 0, 0, 0, 1));
+    const Lanes r1 = quotientOrKept(q1, __builtin_shufflevector(w, w, 1, 1, 2, 2));
+    const Lanes r2 = quotientOrKept(q2, __builtin_shufflevector(w, w, 2, 3, 3, 3));
+    std::memcpy(out, &r0, sizeof r0);
+    std::memcpy(out + 16, &r1, sizeof r1);
+    std::memcpy(out + 32, &r2, sizeof r2);
   }
   for (; i < n; ++i) design[i] = designOf(weighted[i], weights[i]);
 }
