@@ -108,47 +108,52 @@ void NurbsPatch::addCageVertexRuns() {
   // before them.
   ExistingFaces existing(table, this, table.count);
 
-  const auto add = [&](NewFace face) {
+  const auto inRange = [&](int index) { return index >= 0 && index < limit; };
+  const auto addSeamFace = [&](NewFace face) {
     for (int c : face.corners)
-      if (c < 0 || c >= limit) return;
+      if (!inRange(c)) return;
     if (face.hasSeam)
       for (int c : face.seam)
-        if (c < 0 || c >= limit) return;
+        if (!inRange(c)) return;
     appendFace(table, this, face, insideOut);
   };
-  const auto quad = [](int a, int b, int c, int d) { return NewFace{{a, b, c, d}, {0, 0}, false}; };
+  // The indices are tested before the face is formed, so the test reads no face just written.
+  const auto addQuad = [&](int a, int b, int c, int d) {
+    if (inRange(a) && inRange(b) && inRange(c) && inRange(d))
+      appendFace(table, this, NewFace{{a, b, c, d}, {0, 0}, false}, insideOut);
+  };
 
   if (closed && begin && !existing.edge(u + 1, 2 * u - 2))
-    add(NewFace{{u - 2, 1, u + 1, 2 * u - 2}, {0, u - 1}, true});
+    addSeamFace(NewFace{{u - 2, 1, u + 1, 2 * u - 2}, {0, u - 1}, true});
   if (closed && end) {
     const int last = u * v - 1;
     if (!existing.edge(last - u - 1, last - 2 * u + 2))
-      add(NewFace{{last - u + 2, last - 1, last - u - 1, last - 2 * u + 2}, {last, last - u + 1}, true});
+      addSeamFace(NewFace{{last - u + 2, last - 1, last - u - 1, last - 2 * u + 2}, {last, last - u + 1}, true});
   }
-  if (!closed && begin && !existing.diagonal(u + 1, 0)) add(quad(0, 1, u + 1, u));
+  if (!closed && begin && !existing.diagonal(u + 1, 0)) addQuad(0, 1, u + 1, u);
   if (!closed && end) {
     const int a = (v - 2) * u;
-    if (!existing.diagonal(a + 1, a + u)) add(quad(a, a + 1, a + u + 1, a + u));
+    if (!existing.diagonal(a + 1, a + u)) addQuad(a, a + 1, a + u + 1, a + u);
   }
   for (int i = 1; i <= u - 3; ++i) {
-    if (begin && !existing.edge(u + i + 1, u + i)) add(quad(i, i + 1, u + i + 1, u + i));
+    if (begin && !existing.edge(u + i + 1, u + i)) addQuad(i, i + 1, u + i + 1, u + i);
     const int a = (v - 1) * u + i + 1, b = a - u;
-    if (end && !existing.edge(b - 1, b)) add(quad(a, a - 1, b - 1, b));
+    if (end && !existing.edge(b - 1, b)) addQuad(a, a - 1, b - 1, b);
   }
   if (!closed && begin) {
     const int a = std::max(1, u - 2);
-    if (!existing.diagonal(a + u, a + 1)) add(quad(a, a + 1, a + u + 1, a + u));
+    if (!existing.diagonal(a + u, a + 1)) addQuad(a, a + 1, a + u + 1, a + u);
   }
   if (!closed && end) {
     const int a = std::max(1, u - 2) + (v - 2) * u;
-    if (!existing.diagonal(a, a + u + 1)) add(quad(a, a + 1, a + u + 1, a + u));
+    if (!existing.diagonal(a, a + u + 1)) addQuad(a, a + 1, a + u + 1, a + u);
   }
   if (!closed)
     for (int r = 2; r <= v - 2; ++r) {
       const int p = r * u;
-      if (!existing.edge(p - u + 1, p + 1)) add(quad(p, p - u, p - u + 1, p + 1));
+      if (!existing.edge(p - u + 1, p + 1)) addQuad(p, p - u, p - u + 1, p + 1);
       const int a = p - 1;
-      if (!existing.edge(a + u - 1, a - 1)) add(quad(a, a + u, a + u - 1, a - 1));
+      if (!existing.edge(a + u - 1, a - 1)) addQuad(a, a + u, a + u - 1, a - 1);
     }
 }
 
