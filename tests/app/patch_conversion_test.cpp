@@ -311,11 +311,14 @@ TEST_F(PatchConversion, TheStitchedCageOfAConversionStaysExactlyAsItWas) {
     int staves, bands;
     uint64_t digest;
   };
-  for (const Case& c : {Case{"DEF s SphereBuild { part USE p }", "s", 4, 3, 3111754793372290862ull},
-                        Case{"DEF s SphereBuild { part USE p }", "s", 8, 8, 10132774122023828693ull},
-                        Case{"DEF b BoxBuild { part USE p mirror TRUE }", "b", 2, 1, 9329847256828347066ull},
-                        Case{"DEF c CylinderBuild { part USE p } DEF s SphereBuild { part USE p }", "c", 5, 2,
-                             6102705698741941373ull}}) {
+  for (const Case& c :
+       {Case{"DEF s SphereBuild { part USE p }", "s", 4, 3, 3111754793372290862ull},
+        Case{"DEF s SphereBuild { part USE p }", "s", 8, 8, 10132774122023828693ull},
+        Case{"DEF b BoxBuild { part USE p mirror TRUE }", "b", 2, 1, 9329847256828347066ull},
+        Case{"DEF c CylinderBuild { part USE p } DEF s SphereBuild { part USE p }", "c", 5, 2,
+             6102705698741941373ull},
+        Case{"DEF s SphereBuild { part USE p insideOut TRUE }", "s", 3, 2, 15705812209655950836ull},
+        Case{"DEF t TorusBuild { part USE p }", "t", 5, 3, 17384282330271152237ull}}) {
     SCOPED_TRACE(testing::Message() << c.builds << " " << c.staves);
     Quiltex& model = openModel(c.builds);
     select(c.selected);
@@ -371,8 +374,8 @@ TEST_F(PatchConversion, TheConvertedPointsStayExactlyAsTheyWere) {
   };
   for (const Case& c : {Case{"DEF s SphereBuild { part USE p }", "s", 4, 3, 1696037110122518581ull},
                         Case{"DEF s SphereBuild { part USE p }", "s", 8, 8, 17520128797470194747ull},
-                        Case{"DEF s SphereBuild { part USE p yCentred FALSE radius 2 insideOut TRUE }", "s", 3, 2,
-                             628611780615404551ull},
+                        Case{"DEF s SphereBuild { part USE p yCentred FALSE radius 2 insideOut TRUE }", "s",
+                             3, 2, 628611780615404551ull},
                         Case{"DEF b BoxBuild { part USE p mirror TRUE }", "b", 2, 1, 12575260282727086259ull},
                         Case{"DEF t TorusBuild { part USE p }", "t", 5, 3, 1943829013151315926ull},
                         Case{"DEF c CylinderBuild { part USE p } DEF s SphereBuild { part USE p }", "c", 5, 2,
