@@ -128,7 +128,8 @@ void NurbsPatch::addCageVertexRuns() {
   if (closed && end) {
     const int last = u * v - 1;
     if (!existing.edge(last - u - 1, last - 2 * u + 2))
-      addSeamFace(NewFace{{last - u + 2, last - 1, last - u - 1, last - 2 * u + 2}, {last, last - u + 1}, true});
+      addSeamFace(
+          NewFace{{last - u + 2, last - 1, last - u - 1, last - 2 * u + 2}, {last, last - u + 1}, true});
   }
   if (!closed && begin && !existing.diagonal(u + 1, 0)) addQuad(0, 1, u + 1, u);
   if (!closed && end) {

@@ -99,33 +99,39 @@ Lanes quotientOrKept(Lanes q, Lanes d) {
                                  (~zero & reinterpret_cast<LaneMask>(q / d)));
 }
 
-// design[i] = designOf(weighted[i], weights[i]), four points (twelve floats) at a time: each lane is
-// one correctly rounded float division, so the result is that of the point-by-point rule.
-void divideByWeights(const Vec3<float>* weighted, const float* weights, Vec3<float>* design, int n) {
+// out[i] = rule(in[i], weights[i]) four points (twelve floats) at a time, the lane rule taking each
+// lane's own weight, then point by point for the rest. Each lane is one correctly rounded float
+// operation, so the result is that of the point-by-point rule.
+template <class LaneRule, class PointRule>
+void applyWeights(const Vec3<float>* in, const float* weights, Vec3<float>* out, int n, LaneRule lanes,
+                  PointRule point) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const char* in = reinterpret_cast<const char*>(weighted + i);
-    char* out = reinterpret_cast<char*>(design + i);
+    const char* from = reinterpret_cast<const char*>(in + i);
+    char* to = reinterpret_cast<char*>(out + i);
     Lanes q0, q1, q2, w;
-    std::memcpy(&q0, in, sizeof q0);
-    std::memcpy(&q1, in + 16, sizeof q1);
-    std::memcpy(&q2, in + 32, sizeof q2);
+    std::memcpy(&q0, from, sizeof q0);
+    std::memcpy(&q1, from + 16, sizeof q1);
+    std::memcpy(&q2, from + 32, sizeof q2);
     std::memcpy(&w, weights + i, sizeof w);
-    const Lanes r0 = quotientOrKept(q0, __builtin_shufflevector(w, w, 0, 0, 0, 1));
-    const Lanes r1 = quotientOrKept(q1, __builtin_shufflevector(w, w, 1, 1, 2, 2));
-    const Lanes r2 = quotientOrKept(q2, __builtin_shufflevector(w, w, 2, 3, 3, 3));
-    std::memcpy(out, &r0, sizeof r0);
-    std::memcpy(out + 16, &r1, sizeof r1);
-    std::memcpy(out + 32, &r2, sizeof r2);
+    const Lanes r0 = lanes(q0, __builtin_shufflevector(w, w, 0, 0, 0, 1));
+    const Lanes r1 = lanes(q1, __builtin_shufflevector(w, w, 1, 1, 2, 2));
+    const Lanes r2 = lanes(q2, __builtin_shufflevector(w, w, 2, 3, 3, 3));
+    std::memcpy(to, &r0, sizeof r0);
+    std::memcpy(to + 16, &r1, sizeof r1);
+    std::memcpy(to + 32, &r2, sizeof r2);
   }
-  for (; i < n; ++i) design[i] = designOf(weighted[i], weights[i]);
+  for (; i < n; ++i) out[i] = point(in[i], weights[i]);
 }
 
 // design = weighted / weight over the weighted list; a weight list too short throws it.
 void takeDesignPoints(PatchNet& net) {
   net.designPoints.resize(net.points.count);
   if (net.weights.count >= net.points.count)
-    return divideByWeights(net.points.data, net.weights.data, net.designPoints.data, net.points.count);
+    return applyWeights(
+        net.points.data, net.weights.data, net.designPoints.data, net.points.count,
+        [](Lanes q, Lanes w) { return quotientOrKept(q, w); },
+        [](const Vec3<float>& p, float w) { return designOf(p, w); });
   for (int i = net.designPoints.count - 1; i >= 0; --i)
     net.designPoints[unsigned(i)] = designOf(net.points[unsigned(i)], net.weights[unsigned(i)]);
 }
@@ -263,6 +269,10 @@ void regeneratePatchNet(PatchNet& net) {
 
 void weightPoints(PatchNet& net) {
   net.points.resize(net.designPoints.count);
+  if (net.weights.count >= net.points.count)
+    return applyWeights(
+        net.designPoints.data, net.weights.data, net.points.data, net.points.count,
+        [](Lanes q, Lanes w) { return q * w; }, [](const Vec3<float>& p, float w) { return scaled(p, w); });
   for (int i = net.points.count - 1; i >= 0; --i)
     net.points[unsigned(i)] = scaled(net.designPoints[unsigned(i)], net.weights[unsigned(i)]);
 }
