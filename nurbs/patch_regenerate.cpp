@@ -201,12 +201,16 @@ void tieNet(Lists lists, int nU, int nV) {
   if (classifyKnotVector(net.vKnot, nV) == kQuadraticBezierSplineKnots) tieVJunctions(lists, nU, nV);
 }
 
-void cacheLastColumn(PatchNet& net, int nU, int nV) {
+template <class Lists>
+void cacheLastColumn(Lists lists, int nU, int nV) {
+  PatchNet& net = lists.net;
   net.lastColumnPoints.resize(nV);
   net.lastColumnWeights.resize(nV);
+  Vec3<float>* points = net.lastColumnPoints.data;
+  float* weights = net.lastColumnWeights.data;
   for (int r = 0; r < nV; ++r) {
-    net.lastColumnPoints[unsigned(r)] = net.points[at(r, nU - 1, nU)];
-    net.lastColumnWeights[unsigned(r)] = net.weights[at(r, nU - 1, nU)];
+    points[r] = lists.point(at(r, nU - 1, nU));
+    weights[r] = lists.weight(at(r, nU - 1, nU));
   }
 }
 
@@ -256,6 +260,7 @@ void regeneratePatchNet(PatchNet& net) {
     collapsePoles(lists, nU, nV);
     takeDesignPoints(net);
     tieNet(lists, nU, nV);
+    cacheLastColumn(lists, nU, nV);
   } else {
     const CheckedLists lists{net};
     if (net.uJoinEnds) copySeamColumn(lists, nU, nV);
@@ -263,8 +268,8 @@ void regeneratePatchNet(PatchNet& net) {
     takeDesignPoints(net);
     if (int64_t(nU) * nV != net.points.count) resetGrid(net, nU, nV);
     tieNet(lists, nU, nV);
+    cacheLastColumn(lists, nU, nV);
   }
-  cacheLastColumn(net, nU, nV);
 }
 
 void weightPoints(PatchNet& net) {
