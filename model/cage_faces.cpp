@@ -73,23 +73,18 @@ CtrlPolyPoint entryOf(NurbsPatch* patch, int index, int run) {
 // Appends the face: corners, then its slots (the seam pair in slot 0 when it has one). An inside-out
 // patch's face is written reversed: corners c0, c3, c2, c1 and the edge slots in reverse order, each
 // with its entries reversed; the centre slot stays last. The face's entries are written in place
-// after one growth of the table.
+// after one growth of the table, which leaves every new entry empty: the empty slots need no write.
 void appendFace(M_<CtrlPolyPoint>& out, NurbsPatch* patch, const NewFace& face, bool insideOut) {
   const int order[4] = {0, 3, 2, 1};
   const int first = out.count;
   out.grow(face.hasSeam ? 10 : 9);
   CtrlPolyPoint* entry = out.data + first;
   for (int k = 0; k < 4; ++k) *entry++ = entryOf(patch, face.corners[insideOut ? order[k] : k], 4);
-  for (int slot = 0; slot < 4; ++slot) {
-    const int source = insideOut ? 3 - slot : slot;
-    if (source == 0 && face.hasSeam) {
-      *entry++ = entryOf(patch, face.seam[insideOut ? 1 : 0], 2);
-      *entry++ = entryOf(patch, face.seam[insideOut ? 0 : 1], 2);
-    } else {
-      *entry++ = CtrlPolyPoint{};
-    }
-  }
-  *entry = CtrlPolyPoint{};
+  if (!face.hasSeam) return;
+  // Slot 0 holds the seam pair: first of the slots, or last of the edge slots when reversed.
+  entry += insideOut ? 3 : 0;
+  entry[0] = entryOf(patch, face.seam[insideOut ? 1 : 0], 2);
+  entry[1] = entryOf(patch, face.seam[insideOut ? 0 : 1], 2);
 }
 
 }  // namespace
