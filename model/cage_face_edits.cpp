@@ -493,6 +493,27 @@ void flattenCageFaces(Quiltex& model) {
   updateEveryPatch(model);
 }
 
+namespace {
+
+// Each weighted point of the patch into its entry of the model's list, last point first; a point
+// without an index throws the patch's index list before anything is written, an index outside the
+// list throws the list.
+void writePointsToOwnModel(NurbsPatch& patch, M_<Vec3<float>>& cp) {
+  const int n = patch.point.value.count;
+  if (n > patch.cpIndex.value.count) patch.cpIndex.at(n - 1);
+  const Vec3<float>* points = patch.point.value.data;
+  const int* indices = patch.cpIndex.value.data;
+  Vec3<float>* shared = cp.data;
+  const unsigned sharedCount = unsigned(cp.count);
+  for (int i = n - 1; i >= 0; --i) {
+    const unsigned target = unsigned(indices[i]);
+    if (target >= sharedCount) throw &cp;
+    shared[target] = points[i];
+  }
+}
+
+}  // namespace
+
 void reapplyPatchControlPoints(Quiltex& model, NurbsPatch* first, int count) {
   model.rebuildPatches();
   const int from = first ? first->patchListIndex : model.patches.count;
@@ -500,12 +521,13 @@ void reapplyPatchControlPoints(Quiltex& model, NurbsPatch* first, int count) {
     NurbsPatch& patch = *model.patches.data[p];
     // Each weighted point written to its shared entry (through the patch when it names another model).
     const bool ownModel = patch.model == &model;
+    if (ownModel) {
+      writePointsToOwnModel(patch, model.cp.value);
+      continue;
+    }
     for (int i = patch.point.value.count - 1; i >= 0; --i) {
       const Vec3<float> weighted = patch.point.value.data[i];
-      if (ownModel)
-        model.cp.value[unsigned(patch.cpIndex.at(i))] = weighted;
-      else
-        patch.setControlPoint(i, weighted.x, weighted.y, weighted.z);
+      patch.setControlPoint(i, weighted.x, weighted.y, weighted.z);
     }
   }
 }

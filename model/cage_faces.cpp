@@ -72,20 +72,19 @@ CtrlPolyPoint entryOf(NurbsPatch* patch, int index, int run) {
 
 // Appends the face: corners, then its slots (the seam pair in slot 0 when it has one). An inside-out
 // patch's face is written reversed: corners c0, c3, c2, c1 and the edge slots in reverse order, each
-// with its entries reversed; the centre slot stays last.
+// with its entries reversed; the centre slot stays last. The face's entries are written in place
+// after one growth of the table, which leaves every new entry empty: the empty slots need no write.
 void appendFace(M_<CtrlPolyPoint>& out, NurbsPatch* patch, const NewFace& face, bool insideOut) {
   const int order[4] = {0, 3, 2, 1};
-  for (int k = 0; k < 4; ++k) out.append(entryOf(patch, face.corners[insideOut ? order[k] : k], 4));
-  for (int slot = 0; slot < 4; ++slot) {
-    const int source = insideOut ? 3 - slot : slot;
-    if (source == 0 && face.hasSeam) {
-      out.append(entryOf(patch, face.seam[insideOut ? 1 : 0], 2));
-      out.append(entryOf(patch, face.seam[insideOut ? 0 : 1], 2));
-    } else {
-      out.append(CtrlPolyPoint{});
-    }
-  }
-  out.append(CtrlPolyPoint{});
+  const int first = out.count;
+  out.grow(face.hasSeam ? 10 : 9);
+  CtrlPolyPoint* entry = out.data + first;
+  for (int k = 0; k < 4; ++k) *entry++ = entryOf(patch, face.corners[insideOut ? order[k] : k], 4);
+  if (!face.hasSeam) return;
+  // Slot 0 holds the seam pair: first of the slots, or last of the edge slots when reversed.
+  entry += insideOut ? 3 : 0;
+  entry[0] = entryOf(patch, face.seam[insideOut ? 1 : 0], 2);
+  entry[1] = entryOf(patch, face.seam[insideOut ? 0 : 1], 2);
 }
 
 }  // namespace
@@ -100,52 +99,58 @@ void NurbsPatch::addCageVertexRuns() {
   const int limit = std::min(u * v, 0x10000);
   const bool closed = uJoinEnds.value, begin = !beginSP.value, end = !endSP.value;
   const bool insideOut = effectiveInsideOut();
+  // The new faces go straight onto the table's end: the skip tests look only at the faces that stood
+  // before them.
   ExistingFaces existing(table, this, table.count);
-  M_<CtrlPolyPoint> added;
 
-  const auto add = [&](NewFace face) {
+  const auto inRange = [&](int index) { return index >= 0 && index < limit; };
+  const auto addSeamFace = [&](NewFace face) {
     for (int c : face.corners)
-      if (c < 0 || c >= limit) return;
+      if (!inRange(c)) return;
     if (face.hasSeam)
       for (int c : face.seam)
-        if (c < 0 || c >= limit) return;
-    appendFace(added, this, face, insideOut);
+        if (!inRange(c)) return;
+    appendFace(table, this, face, insideOut);
   };
-  const auto quad = [](int a, int b, int c, int d) { return NewFace{{a, b, c, d}, {0, 0}, false}; };
+  // The indices are tested before the face is formed, so the test reads no face just written.
+  const auto addQuad = [&](int a, int b, int c, int d) {
+    if (inRange(a) && inRange(b) && inRange(c) && inRange(d))
+      appendFace(table, this, NewFace{{a, b, c, d}, {0, 0}, false}, insideOut);
+  };
 
   if (closed && begin && !existing.edge(u + 1, 2 * u - 2))
-    add(NewFace{{u - 2, 1, u + 1, 2 * u - 2}, {0, u - 1}, true});
+    addSeamFace(NewFace{{u - 2, 1, u + 1, 2 * u - 2}, {0, u - 1}, true});
   if (closed && end) {
     const int last = u * v - 1;
     if (!existing.edge(last - u - 1, last - 2 * u + 2))
-      add(NewFace{{last - u + 2, last - 1, last - u - 1, last - 2 * u + 2}, {last, last - u + 1}, true});
+      addSeamFace(
+          NewFace{{last - u + 2, last - 1, last - u - 1, last - 2 * u + 2}, {last, last - u + 1}, true});
   }
-  if (!closed && begin && !existing.diagonal(u + 1, 0)) add(quad(0, 1, u + 1, u));
+  if (!closed && begin && !existing.diagonal(u + 1, 0)) addQuad(0, 1, u + 1, u);
   if (!closed && end) {
     const int a = (v - 2) * u;
-    if (!existing.diagonal(a + 1, a + u)) add(quad(a, a + 1, a + u + 1, a + u));
+    if (!existing.diagonal(a + 1, a + u)) addQuad(a, a + 1, a + u + 1, a + u);
   }
   for (int i = 1; i <= u - 3; ++i) {
-    if (begin && !existing.edge(u + i + 1, u + i)) add(quad(i, i + 1, u + i + 1, u + i));
+    if (begin && !existing.edge(u + i + 1, u + i)) addQuad(i, i + 1, u + i + 1, u + i);
     const int a = (v - 1) * u + i + 1, b = a - u;
-    if (end && !existing.edge(b - 1, b)) add(quad(a, a - 1, b - 1, b));
+    if (end && !existing.edge(b - 1, b)) addQuad(a, a - 1, b - 1, b);
   }
   if (!closed && begin) {
     const int a = std::max(1, u - 2);
-    if (!existing.diagonal(a + u, a + 1)) add(quad(a, a + 1, a + u + 1, a + u));
+    if (!existing.diagonal(a + u, a + 1)) addQuad(a, a + 1, a + u + 1, a + u);
   }
   if (!closed && end) {
     const int a = std::max(1, u - 2) + (v - 2) * u;
-    if (!existing.diagonal(a, a + u + 1)) add(quad(a, a + 1, a + u + 1, a + u));
+    if (!existing.diagonal(a, a + u + 1)) addQuad(a, a + 1, a + u + 1, a + u);
   }
   if (!closed)
     for (int r = 2; r <= v - 2; ++r) {
       const int p = r * u;
-      if (!existing.edge(p - u + 1, p + 1)) add(quad(p, p - u, p - u + 1, p + 1));
+      if (!existing.edge(p - u + 1, p + 1)) addQuad(p, p - u, p - u + 1, p + 1);
       const int a = p - 1;
-      if (!existing.edge(a + u - 1, a - 1)) add(quad(a, a + u, a + u - 1, a - 1));
+      if (!existing.edge(a + u - 1, a - 1)) addQuad(a, a + u, a + u - 1, a - 1);
     }
-  table.appendArray(added);
 }
 
 void NurbsPatch::collectOwnCageRuns() {

@@ -349,7 +349,7 @@ void Quiltex::placeCageGroupPoints(int start) {
     Vec3<float> held;
     if (k < corners) {
       const Vec3<float> a = designPointOf(cageTable.data[start + k], cageTable);
-      const Vec3<float> b = designPointOf(cageTable.data[start + (k + 1) % corners], cageTable);
+      const Vec3<float> b = designPointOf(cageTable.data[start + (k + 1 < corners ? k + 1 : 0)], cageTable);
       sum = plus(sum, a);
       held = midpoint(a, b);
     } else {

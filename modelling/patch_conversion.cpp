@@ -156,13 +156,17 @@ void registerBuildPatchPoints(Build& build, Quiltex& model, int start) {
   model.cp.value.resize(start);
   model.cw.value.resize(start);
   for (NurbsPatch* patch : generatedPatches(build, model)) {
-    const int n = patch->point.value.count;
+    const M_<Vec3<float>>& points = patch->point.value;
+    const M_<float>& weights = patch->weight.value;
+    const int n = points.count, base = model.cp.value.count;
+    const int weighted = std::min(n, weights.count);  // points past the weights take weight 1
     patch->cpIndex.value.resize(n);
-    for (int i = 0; i < n; ++i) {
-      patch->cpIndex.value[unsigned(i)] = model.cp.value.count;
-      model.cp.value.append(patch->point.value[unsigned(i)]);
-      model.cw.value.append(i < patch->weight.value.count ? patch->weight.value[unsigned(i)] : 1.0f);
-    }
+    model.cp.value.resize(base + n);
+    model.cw.value.resize(base + n);
+    std::copy(points.data, points.data + n, model.cp.value.data + base);
+    std::copy(weights.data, weights.data + weighted, model.cw.value.data + base);
+    std::fill(model.cw.value.data + base + weighted, model.cw.value.data + base + n, 1.0f);
+    for (int i = 0; i < n; ++i) patch->cpIndex.value.data[i] = base + i;
     patch->model = &model;
   }
 }

@@ -1,6 +1,8 @@
 #include "nurbs/knots.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "nurbs/bspline.h"
 
@@ -131,9 +133,21 @@ SplineFault checkSplineDirection(float order, int pointCount, const float* knots
 
 SplineFault checkSplineWeights(int pointCount, const float* weights, int weightCount) {
   if (weightCount != pointCount) return SplineFault::weightCountMismatch;
-  for (int i = 0; i < weightCount; ++i)
-    if (!(weights[i] > 0.0f) || !std::isfinite(weights[i])) return SplineFault::weightNotPositive;
-  return SplineFault::none;
+  // Positive and finite is 0 < w <= the largest float (a NaN fails both tests). Nearly every list
+  // passes, so the test runs over four weights at a time without a branch per weight.
+  typedef float Lanes __attribute__((vector_size(16)));
+  typedef int LaneMask __attribute__((vector_size(16)));
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  LaneMask passed = {-1, -1, -1, -1};
+  int i = 0;
+  for (; i + 4 <= weightCount; i += 4) {
+    Lanes w;
+    std::memcpy(&w, weights + i, sizeof w);
+    passed &= (w > Lanes{0, 0, 0, 0}) & (w <= Lanes{kLargest, kLargest, kLargest, kLargest});
+  }
+  bool allPositive = (passed[0] & passed[1] & passed[2] & passed[3]) != 0;
+  for (; i < weightCount; ++i) allPositive &= (weights[i] > 0.0f) & (weights[i] <= kLargest);
+  return allPositive ? SplineFault::none : SplineFault::weightNotPositive;
 }
 
 const char* splineFaultText(SplineFault fault) {

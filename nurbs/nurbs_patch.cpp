@@ -75,10 +75,24 @@ void NurbsPatch::loadPointsFromModel() {
   const int count = wholeCount(dim.value.x) * wholeCount(dim.value.y);
   point.value.resize(count);
   weight.value.resize(count);
-  for (int i = cpIndex.value.count - 1; i >= 0; --i) {
-    const unsigned source = unsigned(cpIndex.value[unsigned(i)]);
-    point.value[unsigned(i)] = shared.cp[source];
-    weight.value[unsigned(i)] = shared.cw[source];
+  // Last point first, each index checked against the shared lists (a bad one throws the list it
+  // misses); an index list longer than the grid throws the point list at its first entry past it.
+  // The lists' storage and lengths are held locally: a point copied as a whole could otherwise be
+  // taken to overwrite them.
+  const int indexCount = cpIndex.value.count;
+  if (indexCount > count) throw &point.value;
+  const int* indices = cpIndex.value.data;
+  Vec3<float>* points = point.value.data;
+  float* weights = weight.value.data;
+  const Vec3<float>* sharedPoints = shared.cp.data;
+  const float* sharedWeights = shared.cw.data;
+  const unsigned sharedPointCount = unsigned(shared.cp.count), sharedWeightCount = unsigned(shared.cw.count);
+  for (int i = indexCount - 1; i >= 0; --i) {
+    const unsigned source = unsigned(indices[i]);
+    if (source >= sharedPointCount) throw &shared.cp;
+    points[i] = sharedPoints[source];
+    if (source >= sharedWeightCount) throw &shared.cw;
+    weights[i] = sharedWeights[source];
   }
   update();
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -104,6 +105,16 @@ class PatchConversion : public SceneTreeTest {
     FAIL() << "no convert to patch";
   }
   static NurbsPatch& patchAt(Quiltex& model, int i) { return *model.patches[unsigned(i)]; }
+  // The case's builds opened, its build converted from the menu and edited to the case's resolution.
+  template <class Case>
+  Quiltex& convertAndEdit(const Case& c) {
+    Quiltex& model = openModel(c.builds);
+    select(c.selected);
+    convertFromMenu();
+    g_convertToPatch->control_staves.set(c.staves);
+    g_convertToPatch->control_bands.set(c.bands);
+    return model;
+  }
   // The patch's design point from the model's shared list through cpIndex.
   static Vec3<float> sharedPoint(Quiltex& model, NurbsPatch& patch, int i) {
     const unsigned k = unsigned(patch.cpIndex.value[unsigned(i)]);
@@ -286,27 +297,90 @@ TEST_F(PatchConversion, AConvertedSpheresNetIsSettledUnderTheCage) {
   }
 }
 
+// Values folded one by one into one number (64-bit FNV-1a over the values).
+struct ExactDigest {
+  uint64_t value = 1469598103934665603ull;
+  void fold(int64_t next) {
+    value ^= uint64_t(next);
+    value *= 1099511628211ull;
+  }
+  void foldBits(float next) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &next, sizeof bits);
+    fold(bits);
+  }
+};
+
+// A case of the exactness tables: the builds, the one converted and the resolution it is edited to.
+struct ExactCase {
+  const char* builds;
+  const char* selected;
+  int staves, bands;
+  uint64_t digest;
+};
+
 // The stitched cage of a conversion with every patch's cpIndex: a faster stitch or table walk must
 // leave the cage exactly as it was.
 TEST_F(PatchConversion, TheStitchedCageOfAConversionStaysExactlyAsItWas) {
-  struct Case {
-    const char* builds;
-    const char* selected;
-    int staves, bands;
-    uint64_t digest;
-  };
-  for (const Case& c : {Case{"DEF s SphereBuild { part USE p }", "s", 4, 3, 3111754793372290862ull},
-                        Case{"DEF s SphereBuild { part USE p }", "s", 8, 8, 10132774122023828693ull},
-                        Case{"DEF b BoxBuild { part USE p mirror TRUE }", "b", 2, 1, 9329847256828347066ull},
-                        Case{"DEF c CylinderBuild { part USE p } DEF s SphereBuild { part USE p }", "c", 5, 2,
-                             6102705698741941373ull}}) {
+  using Case = ExactCase;
+  for (const Case& c :
+       {Case{"DEF s SphereBuild { part USE p }", "s", 4, 3, 3111754793372290862ull},
+        Case{"DEF s SphereBuild { part USE p }", "s", 8, 8, 10132774122023828693ull},
+        Case{"DEF b BoxBuild { part USE p mirror TRUE }", "b", 2, 1, 9329847256828347066ull},
+        Case{"DEF c CylinderBuild { part USE p } DEF s SphereBuild { part USE p }", "c", 5, 2,
+             6102705698741941373ull},
+        Case{"DEF s SphereBuild { part USE p insideOut TRUE }", "s", 3, 2, 15705812209655950836ull},
+        Case{"DEF t TorusBuild { part USE p }", "t", 5, 3, 17384282330271152237ull}}) {
     SCOPED_TRACE(testing::Message() << c.builds << " " << c.staves);
-    Quiltex& model = openModel(c.builds);
-    select(c.selected);
-    convertFromMenu();
-    g_convertToPatch->control_staves.set(c.staves);
+    EXPECT_EQ(cageDigest(convertAndEdit(c), true), c.digest);
+  }
+}
+
+// Every number a conversion leaves in the model and its patches (the shared points and weights, each
+// patch's points, weights and design points, the column the net keeps for its seam), bit for bit and
+// folded into one number per case: a faster regeneration, point load or write-back must leave every
+// point exactly as it was. Each case edits twice, so the second edit starts from a patch already in
+// the cage.
+uint64_t pointDigest(Quiltex& model) {
+  ExactDigest digest;
+  const auto foldPoints = [&](const M_<Vec3<float>>& points) {
+    for (const Vec3<float>& p : points) {
+      digest.foldBits(p.x);
+      digest.foldBits(p.y);
+      digest.foldBits(p.z);
+    }
+  };
+  const auto foldWeights = [&](const M_<float>& weights) {
+    for (float w : weights) digest.foldBits(w);
+  };
+  foldPoints(model.cp.value);
+  foldWeights(model.cw.value);
+  for (NurbsPatch* patch : model.patches) {
+    foldPoints(patch->point.value);
+    foldWeights(patch->weight.value);
+    foldPoints(patch->designPoint.value);
+    foldPoints(patch->lastColumnPoints);
+    foldWeights(patch->lastColumnWeights);
+    digest.foldBits(float(patch->fieldInts()->data[0]));
+  }
+  return digest.value;
+}
+
+TEST_F(PatchConversion, TheConvertedPointsStayExactlyAsTheyWere) {
+  using Case = ExactCase;
+  for (const Case& c : {Case{"DEF s SphereBuild { part USE p }", "s", 4, 3, 1696037110122518581ull},
+                        Case{"DEF s SphereBuild { part USE p }", "s", 8, 8, 17520128797470194747ull},
+                        Case{"DEF s SphereBuild { part USE p yCentred FALSE radius 2 insideOut TRUE }", "s",
+                             3, 2, 628611780615404551ull},
+                        Case{"DEF b BoxBuild { part USE p mirror TRUE }", "b", 2, 1, 12575260282727086259ull},
+                        Case{"DEF t TorusBuild { part USE p }", "t", 5, 3, 1943829013151315926ull},
+                        Case{"DEF c CylinderBuild { part USE p } DEF s SphereBuild { part USE p }", "c", 5, 2,
+                             17625485487962931254ull}}) {
+    SCOPED_TRACE(testing::Message() << c.builds << " " << c.staves);
+    Quiltex& model = convertAndEdit(c);
+    g_convertToPatch->control_bands.set(c.bands + 1);
     g_convertToPatch->control_bands.set(c.bands);
-    EXPECT_EQ(cageDigest(model, true), c.digest);
+    EXPECT_EQ(pointDigest(model), c.digest);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -138,6 +139,15 @@ TEST(SplineCheck, HostileOrdersKnotsAndWeightsAreRefused) {
   EXPECT_EQ(checkSplineWeights(3, zero, 3), SplineFault::weightNotPositive);
   EXPECT_EQ(checkSplineWeights(3, negative, 3), SplineFault::weightNotPositive);
   EXPECT_EQ(checkSplineWeights(3, infinite, 3), SplineFault::weightNotPositive);
+  // In a longer list each bad weight is found wherever it stands; the largest float is a weight.
+  for (const float bad : {0.0f, -0.0f, -1.0f, INFINITY, NAN}) {
+    for (int at = 0; at < 9; ++at) {
+      float list[9] = {1, 2, 0.5f, 3, 1, 1, std::numeric_limits<float>::max(), 1e-30f, 4};
+      EXPECT_EQ(checkSplineWeights(9, list, 9), SplineFault::none);
+      list[at] = bad;
+      EXPECT_EQ(checkSplineWeights(9, list, 9), SplineFault::weightNotPositive) << bad << " at " << at;
+    }
+  }
   EXPECT_STRNE(splineFaultText(SplineFault::tooFewKnots), "");
   EXPECT_STREQ(splineFaultText(SplineFault::none), "");
 }

@@ -196,4 +196,30 @@ TEST(WeightPoints, RoundTripKeepsTheDesignPoints) {
   }
 }
 
+// Design points come out exactly as each weighted point divided by its own weight, over whole groups
+// of points and a remainder, and a point of weight 0 (either sign) keeps its weighted value; weighting
+// multiplies back exactly. A weight list shorter than the points is refused with the list.
+TEST(WeightPoints, EachPointIsDividedAndMultipliedByItsOwnWeightExactly) {
+  TestPatch patch;
+  patch.makeGrid(7, 1, [](int c, int) { return 0.1f + 1.7f * float(c); });
+  const float w[] = {3, 0, 0.7f, -0.0f, 1e-3f, 11, 0.3f};
+  for (int i = 0; i < 7; ++i) patch.weights[unsigned(i)] = w[i];
+  unweightPoints(patch.net);
+  ASSERT_EQ(patch.designPoints.count, 7);
+  for (int i = 0; i < 7; ++i) {
+    const V3 p = patch.points[unsigned(i)];
+    const V3 expected = w[i] == 0 ? p : V3{p.x / w[i], p.y / w[i], p.z / w[i]};
+    EXPECT_EQ(patch.designPoints[unsigned(i)], expected) << i;
+  }
+  // Weighting back multiplies each design point by its own weight, exactly.
+  weightPoints(patch.net);
+  for (int i = 0; i < 7; ++i) {
+    const V3 d = patch.designPoints[unsigned(i)];
+    EXPECT_EQ(patch.points[unsigned(i)], (V3{d.x * w[i], d.y * w[i], d.z * w[i]})) << i;
+  }
+  patch.weights.resize(6);
+  EXPECT_THROW(unweightPoints(patch.net), M_<float>*);
+  EXPECT_THROW(weightPoints(patch.net), M_<float>*);
+}
+
 }  // namespace
