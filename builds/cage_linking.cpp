@@ -44,7 +44,7 @@ void closeRowsRound(NurbsPatch& patch) {
 
 // A surface of revolution whose seam and (optionally) poles close: the patch's own flags stop
 // closing it, since shared indices now do.
-void closeRevolvedPatch(NurbsPatch& patch, bool firstPole, bool lastPole) {
+void shareRevolvedPatchIndices(NurbsPatch& patch, bool firstPole, bool lastPole) {
   patch.beginSP.value = false;
   patch.endSP.value = false;
   patch.uJoinEnds.value = false;
@@ -52,6 +52,11 @@ void closeRevolvedPatch(NurbsPatch& patch, bool firstPole, bool lastPole) {
   patch.wrapSeamIndices();
   if (firstPole) poleFirstRow(patch);
   if (lastPole) patch.collapseLastRowIndices();
+}
+
+// The shared indices, then the patch's border faces laid into the cage.
+void closeRevolvedPatch(NurbsPatch& patch, bool firstPole, bool lastPole) {
+  shareRevolvedPatchIndices(patch, firstPole, lastPole);
   patch.addCageVertexRuns();
 }
 
@@ -200,6 +205,10 @@ void NurbsLathe::linkCage() {
 
 void SphereBuild::linkCage() {
   closeRevolvedPatch(patch(), true, true);
+}
+
+void shareSpherePatchIndices(SphereBuild& sphere) {
+  shareRevolvedPatchIndices(sphere.patch(), true, true);
 }
 
 void TorusBuild::linkCage() {

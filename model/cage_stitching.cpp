@@ -28,6 +28,11 @@ namespace {
 
 constexpr float kSamePlace = 0.00001f;
 
+// Two design points the stitch takes for one place.
+bool atPlace(const Vec3<float>& p, const Vec3<float>& q) {
+  return std::fabs(p.x - q.x) < kSamePlace && std::fabs(p.y - q.y) < kSamePlace && std::fabs(p.z - q.z) < kSamePlace;
+}
+
 // A corner of a selected face, read once when the stitch begins: the table entry, its face's place in
 // the selection, its model point and whether it is a border joint of its patch.
 struct Corner {
@@ -179,10 +184,8 @@ class Stitcher {
   }
   bool sameModelPoint(int a, int b) const { return modelPoint(a) == modelPoint(b); }
   bool samePlace(int a, int b) const {
-    const Vec3<float> p = entryOf(a).patch->designPoint.at(entryOf(a).index);
-    const Vec3<float> q = entryOf(b).patch->designPoint.at(entryOf(b).index);
-    return std::fabs(p.x - q.x) < kSamePlace && std::fabs(p.y - q.y) < kSamePlace &&
-           std::fabs(p.z - q.z) < kSamePlace;
+    return atPlace(entryOf(a).patch->designPoint.at(entryOf(a).index),
+                   entryOf(b).patch->designPoint.at(entryOf(b).index));
   }
 
   // Every corner of every selected face, read once; the border joints listed under their model points.
@@ -543,6 +546,127 @@ void addCageRunsForPatchesBeforeRebuild(Quiltex& model, NurbsPatch* first, int c
   if (!mergeSelectedCageRuns(model, &faces)) return;
   g_selectedCageFaces.resize(0);
   markModified();
+}
+
+namespace {
+
+// The grid of a sphere's patch and the index of each of its places.
+struct SphereGrid {
+  int columns, rows;
+  int at(int row, int column) const { return row * columns + column; }
+  int last() const { return columns - 1; }
+  int lastRow() const { return rows - 1; }
+};
+
+// The indices close the sphere's way, and no two other places share one: each pole row is one
+// point, each row between has its first column on its last, and the rest ascend row by row from
+// above the first pole to below the last, as the conversion numbers them.
+bool closesAsASphere(const NurbsPatch& patch, const SphereGrid& grid) {
+  const int* index = patch.cpIndex.value.data;
+  const int top = index[0], bottom = index[grid.at(grid.lastRow(), 0)];
+  for (int c = 0; c < grid.columns; ++c)
+    if (index[c] != top || index[grid.at(grid.lastRow(), c)] != bottom) return false;
+  int previous = top;
+  for (int r = 1; r < grid.lastRow(); ++r) {
+    if (index[grid.at(r, 0)] != index[grid.at(r, grid.last())]) return false;
+    for (int c = 1; c < grid.columns; ++c) {
+      if (index[grid.at(r, c)] <= previous) return false;
+      previous = index[grid.at(r, c)];
+    }
+  }
+  return bottom > previous;
+}
+
+// Each pole row lies at its pole's place, the poles apart, and no point between them at either.
+bool polesStandApart(const NurbsPatch& patch, const SphereGrid& grid) {
+  const Vec3<float>* place = patch.designPoint.value.data;
+  const Vec3<float> top = place[0], bottom = place[grid.at(grid.lastRow(), 0)];
+  if (atPlace(top, bottom)) return false;
+  for (int c = 0; c < grid.columns; ++c)
+    if (!atPlace(place[c], top) || !atPlace(place[grid.at(grid.lastRow(), c)], bottom)) return false;
+  for (int i = grid.columns; i < grid.at(grid.lastRow(), 0); ++i)
+    if (atPlace(place[i], top) || atPlace(place[i], bottom)) return false;
+  return true;
+}
+
+// Writes faces of one patch into the table: corners and slots given as the patch's point indices.
+class FaceWriter {
+ public:
+  FaceWriter(M_<CtrlPolyPoint>& table, NurbsPatch* patch) : table_(table), patch_(patch) {}
+
+  // count entries, the k-th naming the point indexAt(k): a face's corners or one slot's points.
+  template <class IndexAt>
+  void run(int count, IndexAt indexAt) {
+    for (int k = 0; k < count; ++k)
+      table_.append(CtrlPolyPoint{patch_, static_cast<uint16_t>(indexAt(k)), static_cast<int16_t>(count)});
+  }
+  void run(std::initializer_list<int> indices) {
+    for (int index : indices)
+      table_.append(CtrlPolyPoint{patch_, static_cast<uint16_t>(index), static_cast<int16_t>(indices.size())});
+  }
+  void emptySlots(int count) {
+    for (int k = 0; k < count; ++k) table_.append(CtrlPolyPoint{});
+  }
+
+ private:
+  M_<CtrlPolyPoint>& table_;
+  NurbsPatch* patch_;
+};
+
+// A pole's face: the corners on the ring next to the pole, its edge slots empty, the pole row in its
+// centre slot. Round the first pole the corners run backwards from the first arc, round the last
+// forwards; an inside-out patch turns both.
+void writePoleFace(FaceWriter& out, const SphereGrid& grid, bool firstPole, bool insideOut) {
+  const int ring = firstPole ? 1 : grid.lastRow() - 1, pole = firstPole ? 0 : grid.lastRow();
+  const int arcs = grid.last() / 2;
+  const bool backwards = firstPole != insideOut;
+  if (backwards)
+    out.run(arcs, [&](int k) { return grid.at(ring, k == 0 ? 1 : grid.columns - 2 * k); });
+  else
+    out.run(arcs, [&](int k) { return grid.at(ring, 1 + 2 * k); });
+  out.emptySlots(arcs);
+  if (backwards)
+    out.run(grid.columns, [&](int k) { return grid.at(pole, k == 0 ? 0 : grid.columns - k); });
+  else
+    out.run(grid.columns, [&](int k) { return grid.at(pole, k); });
+}
+
+// The face round the seam joint of row r: the corners beside the seam in the rows above and below,
+// the joint's neighbours along the row and the seam pairs above and below in its edge slots, the
+// joint's own pair in its centre.
+void writeSeamFace(FaceWriter& out, const SphereGrid& grid, int r, bool insideOut) {
+  const int l = grid.last();
+  if (insideOut) {
+    out.run({grid.at(r - 1, 1), grid.at(r - 1, l - 1), grid.at(r + 1, l - 1), grid.at(r + 1, 1)});
+    out.run({grid.at(r - 1, 0), grid.at(r - 1, l)});
+    out.run({grid.at(r, l - 1)});
+    out.run({grid.at(r + 1, l), grid.at(r + 1, 0)});
+    out.run({grid.at(r, 1)});
+  } else {
+    out.run({grid.at(r - 1, 1), grid.at(r + 1, 1), grid.at(r + 1, l - 1), grid.at(r - 1, l - 1)});
+    out.run({grid.at(r, 1)});
+    out.run({grid.at(r + 1, 0), grid.at(r + 1, l)});
+    out.run({grid.at(r, l - 1)});
+    out.run({grid.at(r - 1, l), grid.at(r - 1, 0)});
+  }
+  out.run({grid.at(r, 0), grid.at(r, l)});
+}
+
+}  // namespace
+
+bool layStitchedSphereCage(NurbsPatch& patch) {
+  auto* model = dynamic_cast<Quiltex*>(patch.model);
+  const SphereGrid grid{wholeCount(patch.dim.value.x), wholeCount(patch.dim.value.y)};
+  if (!model || grid.columns < 7 || grid.rows < 5 || grid.columns % 2 == 0 || grid.rows % 2 == 0) return false;
+  const int points = grid.columns * grid.rows;
+  if (points > 0x10000 || patch.cpIndex.value.count != points || patch.designPoint.value.count < points) return false;
+  if (!closesAsASphere(patch, grid) || !polesStandApart(patch, grid)) return false;
+  const bool insideOut = patch.effectiveInsideOut();
+  FaceWriter out(model->cageTable, &patch);
+  writePoleFace(out, grid, true, insideOut);
+  writePoleFace(out, grid, false, insideOut);
+  for (int r = 2; r < grid.lastRow(); r += 2) writeSeamFace(out, grid, r, insideOut);
+  return true;
 }
 
 void stitchWholeCage(Quiltex& model) {

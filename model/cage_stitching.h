@@ -30,6 +30,14 @@ void addCageRunsForPatches(Quiltex& model, NurbsPatch* first, int count);
 // face selection is emptied and the scene marked changed as the refresh would).
 void addCageRunsForPatchesBeforeRebuild(Quiltex& model, NurbsPatch* first, int count);
 
+// A sphere's patch, its seam and both poles closed through shared indices and sharing no point with
+// another patch or face, written into its model's cage in stitched form at once: the same faces, in
+// the same order, that laying its border faces and stitching them gives (the pole faces, then one
+// face per seam joint from the first pole on). False, with nothing written, for a patch whose
+// indices do not close that way, whose grid is too small or too large for table entries, or where a
+// point off the poles lies at a pole's place (there the stitch's tests by place decide the faces).
+bool layStitchedSphereCage(NurbsPatch& patch);
+
 // Selects every face of the table, in table order, and stitches them: the regeneration with the
 // model's autoStitch on.
 void stitchWholeCage(Quiltex& model);

@@ -5,6 +5,7 @@
 #include "builds/bendy_lathe.h"
 #include "builds/bezier_lathe_build.h"
 #include "builds/box_rectangle_builds.h"
+#include "builds/cage_linking.h"
 #include "builds/color_sweep.h"
 #include "builds/cylinder_cone_builds.h"
 #include "builds/group_build.h"
@@ -13,6 +14,7 @@
 #include "builds/sphere_torus_builds.h"
 #include "commands/panel_openers.h"
 #include "commands/selection_state.h"
+#include "core/modified.h"
 #include "core/node_type_declaration.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -20,6 +22,7 @@
 #include "edits/mesh_edits.h"
 #include "model/cage_face_edits.h"
 #include "model/cage_stitching.h"
+#include "model/cage_table.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "modelling/hair_region_commands.h"
@@ -190,8 +193,17 @@ bool linkingLaysCage(const ConvertToPatch& options, Build& build) {
          !dynamic_cast<BendyLathe*>(&build);
 }
 
+// The build's patches share points where the surface closes, and lay their border faces into the
+// cage, unless the stitched cage is laid later at once (a lone sphere, which only shares them here).
+void linkConvertedCage(Build& build, SphereBuild* layStitchedLater) {
+  if (layStitchedLater)
+    shareSpherePatchIndices(*layStitchedLater);
+  else
+    build.linkCage();
+}
+
 void convertBuildControlNet(const ConvertToPatch& options, Build& build, Quiltex& model,
-                            const NodeList& saved, int start) {
+                            const NodeList& saved, int start, SphereBuild* layStitchedLater = nullptr) {
   dropCageRunsOf(build, model);
   takeResolution(options, build);
   M_<Ptr<NurbsPatch>>* ownPatches = patchListOf(build);
@@ -209,7 +221,7 @@ void convertBuildControlNet(const ConvertToPatch& options, Build& build, Quiltex
     }
   model.rebuildBuildLists();
   registerBuildPatchPoints(build, model, start);
-  if (options.stitched.value) build.linkCage();
+  if (options.stitched.value) linkConvertedCage(build, layStitchedLater);
   if (options.set_all_weights_to_1.value) {
     M_<NurbsPatch*> patches = generatedPatches(build, model);
     for (int i = patches.count - 1; i >= 0; --i) patches.data[i]->setAllWeightsToOne();
@@ -256,6 +268,25 @@ void stitchConvertedPatches(Build& build, Build* partner, Quiltex& model) {
   const bool twinFollows = twinFirst && twinFirst->patchListIndex == first->patchListIndex + count;
   stitchPatchRange(build, model, first, twinFollows ? count + twinCount : count);
   if (twinFirst && !twinFollows) stitchPatchRange(*partner, model, twinFirst, twinCount);
+}
+
+// A sphere converted without a mirror twin, stitched: its patch shares points with itself alone.
+SphereBuild* loneStitchedSphere(const ConvertToPatch& options, Build& build, Build* partner) {
+  return partner || !options.stitched.value ? nullptr : dynamic_cast<SphereBuild*>(&build);
+}
+
+// A lone sphere's stitched cage is laid at once (the faces its border faces would stitch into); a
+// patch that does not fit that form gets its border faces and the stitch. Its points are then
+// written back as every sphere's are.
+void stitchLoneSphere(SphereBuild& sphere, Quiltex& model) {
+  NurbsPatch* patch = sphere.primaryPatch();
+  if (!patch || patch->model != &model || !layStitchedSphereCage(*patch)) {
+    if (patch) patch->addCageVertexRuns();
+    return stitchConvertedPatches(sphere, nullptr, model);
+  }
+  g_selectedCageFaces.resize(0);
+  markModified();
+  reapplyPatchControlPoints(model, patch, 1);
 }
 
 // ---- The scene-tree rewrite per kind
@@ -441,8 +472,9 @@ void updateConvertToPatch(ConvertToPatch& options) {
   if (!model) return;
   Ptr<Node> selected = selectedNodeIfAny();
   const int start = options.cagePointCountAtStart;
-  convertBuildControlNet(options, *build, *model, options.savedStems, start);
   auto* partner = dynamic_cast<Build*>(options.partner.get());
+  SphereBuild* loneSphere = loneStitchedSphere(options, *build, partner);
+  convertBuildControlNet(options, *build, *model, options.savedStems, start, loneSphere);
   if (partner) {
     convertBuildControlNet(options, *partner, *model, options.partnerStems, model->cp.value.count);
     rebuildSceneTreeList();
@@ -450,7 +482,10 @@ void updateConvertToPatch(ConvertToPatch& options) {
   }
   layBuildPatchesInCage(options, *build, *model);
   if (partner) layBuildPatchesInCage(options, *partner, *model);
-  stitchConvertedPatches(*build, partner, *model);
+  if (loneSphere)
+    stitchLoneSphere(*loneSphere, *model);
+  else
+    stitchConvertedPatches(*build, partner, *model);
   model->linkMirrorPartners();
   model->runBuildCycle();
   model->meshDirty = true;

@@ -37,6 +37,7 @@
 #include "core/modified.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/cage_stitching.h"
 #include "model/cage_table.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
@@ -382,6 +383,42 @@ TEST_F(PatchConversion, TheConvertedPointsStayExactlyAsTheyWere) {
     g_convertToPatch->control_bands.set(c.bands);
     EXPECT_EQ(pointDigest(model), c.digest);
   }
+}
+
+// A lone sphere's conversion lays its stitched cage at once: its faces must be exactly those that
+// laying the patch's border faces and stitching them gives, for every grid, inside out or not, with
+// its Stem or not, turned and squashed; a sphere whose points all lie at one place is left to the
+// stitch (its tests by place decide the faces there).
+TEST_F(PatchConversion, ALoneSpheresCageIsTheStitchOfItsBorderFaces) {
+  struct Case {
+    const char* fields;
+    bool stem;
+    bool laidAtOnce;
+  };
+  for (const Case& c : {Case{"", false, true}, Case{"insideOut TRUE", false, true}, Case{"insideOut TRUE", true, true},
+                        Case{"yCentred FALSE scale 2 1 0.5 rotation 0 0 1 0.7", true, true},
+                        Case{"radius 0", false, false}})
+    for (int staves : {3, 4, 7, 12})
+      for (int bands : {2, 3, 6, 9}) {
+        SCOPED_TRACE(testing::Message() << c.fields << " stem " << c.stem << " " << staves << " x " << bands);
+        Quiltex& model = openModel(std::string("DEF s SphereBuild { part USE p ") + c.fields + " }");
+        select("s");
+        convertFromMenu();
+        g_convertToPatch->stem.set(c.stem);
+        g_convertToPatch->control_staves.set(staves);
+        g_convertToPatch->control_bands.set(bands);
+        NurbsPatch& patch = patchAt(model, 0);
+        const uint64_t converted = cageDigest(model, true);
+        patch.collectOwnCageRuns();
+        EXPECT_EQ(layStitchedSphereCage(patch), c.laidAtOnce);
+        if (c.laidAtOnce) {
+          EXPECT_EQ(cageDigest(model, true), converted);
+        }
+        patch.collectOwnCageRuns();
+        patch.addCageVertexRuns();
+        addCageRunsForPatchesBeforeRebuild(model, &patch, 1);
+        EXPECT_EQ(cageDigest(model, true), converted) << "laid and stitched";
+      }
 }
 
 TEST_F(PatchConversion, CylindersConesAndRectanglesTakeTheEditedResolution) {
