@@ -397,7 +397,7 @@ TEST_F(PatchConversion, ALoneSpheresCageIsTheStitchOfItsBorderFaces) {
   };
   for (const Case& c : {Case{"", false, true}, Case{"insideOut TRUE", false, true}, Case{"insideOut TRUE", true, true},
                         Case{"yCentred FALSE scale 2 1 0.5 rotation 0 0 1 0.7", true, true},
-                        Case{"radius 0", false, false}})
+                        Case{"mirror TRUE", false, true}, Case{"radius 0", false, false}})
     for (int staves : {3, 4, 7, 12})
       for (int bands : {2, 3, 6, 9}) {
         SCOPED_TRACE(testing::Message() << c.fields << " stem " << c.stem << " " << staves << " x " << bands);
