@@ -434,11 +434,11 @@ class Stitcher {
   int edgeGroups_ = 0;
 };
 
-}  // namespace
-
-namespace {
-
+// The merge over the selected faces (selection: their starts). Merged faces are appended to the
+// table and the starts of the faces they replace listed in deleted; faces that find no partner stay.
+// While it runs, a face taken into a merge has its selection entry complemented (a negative value).
 // A table that fails a check part way (an entry naming a point its patch lacks) is left as it was.
+// With faces, see Stitcher.
 void stitchOrLeaveAsItWas(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection,
                           std::vector<int>* faces) {
   const int laid = table.count, listed = deleted.count;
@@ -456,10 +456,6 @@ void stitchOrLeaveAsItWas(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& s
 }
 
 }  // namespace
-
-void stitchCageRuns(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection) {
-  stitchOrLeaveAsItWas(deleted, table, selection, nullptr);
-}
 
 void clearCageSelectionAndRebuild(Quiltex& model) {
   g_selectedCageFaces.resize(0);
@@ -601,8 +597,7 @@ class FaceWriter {
       table_.append(CtrlPolyPoint{patch_, static_cast<uint16_t>(indexAt(k)), static_cast<int16_t>(count)});
   }
   void run(std::initializer_list<int> indices) {
-    for (int index : indices)
-      table_.append(CtrlPolyPoint{patch_, static_cast<uint16_t>(index), static_cast<int16_t>(indices.size())});
+    run(int(indices.size()), [&](int k) { return indices.begin()[k]; });
   }
   void emptySlots(int count) {
     for (int k = 0; k < count; ++k) table_.append(CtrlPolyPoint{});

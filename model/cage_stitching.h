@@ -14,11 +14,6 @@
 class NurbsPatch;
 class Quiltex;
 
-// The merge over the selected faces (selection: their starts). Merged faces are appended to the
-// table and the starts of the faces they replace listed in deleted; faces that find no partner stay.
-// While it runs, a face taken into a merge has its selection entry complemented (a negative value).
-void stitchCageRuns(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& selection);
-
 // With two or more faces selected (g_selectedCageFaces): the merge, the replaced faces deleted, then
 // the cage refresh (Quiltex::stitchSelectedCageRuns). With fewer nothing changes.
 void stitchSelectedCageRuns(Quiltex& model);
