@@ -60,15 +60,6 @@ void closeRevolvedPatch(NurbsPatch& patch, bool firstPole, bool lastPole) {
   patch.addCageVertexRuns();
 }
 
-void deleteCageRunsOf(NurbsPatch& patch) {
-  Quiltex& model = modelOf(patch);
-  M_<int> starts;
-  forEachCageGroup(model.cageTable, [&](int start) {
-    if (cageRunHasPatch(&patch, model.cageTable, start)) starts.append(start);
-  });
-  model.deleteCageRuns(starts);
-}
-
 // ---- Box edges
 
 // An edge of a face: the point indices along one of its columns or rows.
@@ -166,7 +157,7 @@ void relinkPatchCage(M_<Ptr<NurbsPatch>>& patches, int count) {
     if (Stem* stem = firstStem(patch)) stem->sync.value = true;
     patch.syncStemCells();
     patch.remeshFromStem();
-    deleteCageRunsOf(patch);
+    patch.collectOwnCageRuns();
     patch.addCageVertexRuns();
   }
 }

@@ -161,7 +161,7 @@ void NurbsPatch::collectOwnCageRuns() {
   faces.reserve(cageGroupCountBound(owner->cageTable));
   forEachCageGroup(owner->cageTable, [&](int start, int end) {
     faces.push_back(start);
-    if (cageGroupNamesPatch(owner->cageTable, start, end, this)) own.append(start);
+    if (cageRunHasPatch(this, owner->cageTable, start, end)) own.append(start);
   });
   if (own.count > 0) deleteWalkedCageRuns(*owner, own, faces);  // deleting nothing would copy the table
 }

@@ -109,15 +109,10 @@ bool anyEntry(M_<CtrlPolyPoint>& table, int start, Test test) {
 
 }  // namespace
 
-bool cageGroupNamesPatch(const M_<CtrlPolyPoint>& table, int start, int end, const NurbsPatch* patch) {
+bool cageRunHasPatch(const NurbsPatch* patch, const M_<CtrlPolyPoint>& table, int start, int end) {
   for (int i = start; i < end; ++i)
     if (table.data[i].run != 0 && table.data[i].patch == patch) return true;
   return false;
-}
-
-bool cageRunHasPatch(NurbsPatch* patch, M_<CtrlPolyPoint>& table, int start) {
-  return anyEntry(table, start,
-                  [&](const CtrlPolyPoint& entry) { return entry.run != 0 && entry.patch == patch; });
 }
 
 bool cageRunHasPoint(M_<CtrlPolyPoint>& table, int start, NurbsPatch* patch, int index) {

@@ -35,8 +35,7 @@ void deleteWalkedCageRuns(Quiltex& model, M_<int>& starts, const std::vector<int
 // Room for the starts of every group of the table: a group has at least three entries (a corner and
 // two slots).
 inline size_t cageGroupCountBound(const M_<CtrlPolyPoint>& table) { return size_t(table.count / 3 + 1); }
-// Whether some corner or slot entry of the group names the patch (the point, for the second).
-bool cageRunHasPatch(NurbsPatch* patch, M_<CtrlPolyPoint>& table, int start);
+// Whether some corner or slot entry of the group names the point (a patch: cageRunHasPatch).
 bool cageRunHasPoint(M_<CtrlPolyPoint>& table, int start, NurbsPatch* patch, int index);
 // Where a table entry's point lies in its patch's grid (index = row x columns + column).
 struct CageGridPlace {
@@ -62,7 +61,7 @@ void forEachCageGroup(M_<CtrlPolyPoint>& table, Visit visit) {
   }
 }
 // Whether an entry of the group from start to end (corners and slots) names the patch.
-bool cageGroupNamesPatch(const M_<CtrlPolyPoint>& table, int start, int end, const NurbsPatch* patch);
+bool cageRunHasPatch(const NurbsPatch* patch, const M_<CtrlPolyPoint>& table, int start, int end);
 
 // The patches of a model's list, for tests of pointers that tables and links keep: a pointer is
 // looked up before the patch it names is read, so a patch that left the model (and may be gone) is
