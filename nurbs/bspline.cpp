@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "nurbs/float_lanes.h"
+
 namespace {
 
 constexpr int kScratchSize = kMaxNurbsDegree + 1;
@@ -187,9 +189,7 @@ bool knotBasisWithDerivativeAt(int n, int p, const float* U, float u, KnotBasisW
 
 namespace {
 
-// Four floats handled as one: x, y, z and w of a homogeneous point. Each lane's arithmetic is the
-// scalar arithmetic of that component, so sums taken this way round as the scalar sums do.
-typedef float Lanes __attribute__((vector_size(16)));
+// A homogeneous point's x, y, z and w as four lanes: sums taken this way round as the scalar sums do.
 
 Lanes lanesOf(const HomogeneousPoint& h) {
   Lanes lanes;

@@ -11,13 +11,12 @@
 #include <limits>
 
 #include "nurbs/bspline.h"
+#include "nurbs/float_lanes.h"
 
 namespace {
 
 constexpr int kTerms = kMaxPolynomialSpanDegree + 1;
 
-// Four floats handled as one; lane arithmetic is the scalar arithmetic of each lane.
-typedef float Lanes __attribute__((vector_size(16)));
 // Eight floats, used only inside functions built for processors that have eight-lane arithmetic.
 typedef float Wide __attribute__((vector_size(32)));
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "nurbs/bspline.h"
+#include "nurbs/float_lanes.h"
 
 namespace {
 
@@ -135,8 +136,6 @@ SplineFault checkSplineWeights(int pointCount, const float* weights, int weightC
   if (weightCount != pointCount) return SplineFault::weightCountMismatch;
   // Positive and finite is 0 < w <= the largest float (a NaN fails both tests). Nearly every list
   // passes, so the test runs over four weights at a time without a branch per weight.
-  typedef float Lanes __attribute__((vector_size(16)));
-  typedef int LaneMask __attribute__((vector_size(16)));
   constexpr float kLargest = std::numeric_limits<float>::max();
   LaneMask passed = {-1, -1, -1, -1};
   int i = 0;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "nurbs/float_lanes.h"
 #include "nurbs/patch_net.h"
 #include "nurbs/point_math.h"
 
@@ -88,8 +89,6 @@ void collapsePoles(Lists lists, int nU, int nV) {
   }
 }
 
-typedef float Lanes __attribute__((vector_size(16)));
-typedef int LaneMask __attribute__((vector_size(16)));
 static_assert(sizeof(Vec3<float>) == 3 * sizeof(float), "points are packed x, y, z");
 
 // q / d lane by lane, or q itself in a lane whose divisor is 0 (designOf's rule).
