@@ -298,20 +298,6 @@ TEST_F(PatchConversion, AConvertedSpheresNetIsSettledUnderTheCage) {
   }
 }
 
-// Values folded one by one into one number (64-bit FNV-1a over the values).
-struct ExactDigest {
-  uint64_t value = 1469598103934665603ull;
-  void fold(int64_t next) {
-    value ^= uint64_t(next);
-    value *= 1099511628211ull;
-  }
-  void foldBits(float next) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &next, sizeof bits);
-    fold(bits);
-  }
-};
-
 // A case of the exactness tables: the builds, the one converted and the resolution it is edited to.
 struct ExactCase {
   const char* builds;
