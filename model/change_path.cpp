@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core/array.h"
+#include "core/control_point.h"
+#include "core/global_lists.h"
 #include "core/editor_state.h"
 #include "core/ptr.h"
 #include "model/build_cycle_report.h"
@@ -27,10 +29,13 @@ struct PendingModel {
 };
 
 // The models marked since the last update step, each once, in the order they were first marked, and
-// the model being rebuilt now: the field sets its own build list makes mark nothing more.
+// the model being rebuilt now, whose own marks join the work under way.
 struct ChangePathState {
   M_<PendingModel> pending;
   Quiltex* rebuilding = nullptr;
+  // What the model being rebuilt marked on itself meanwhile: the cage's regeneration re-derives the
+  // patches through the same mark, which the steps after it take up.
+  unsigned rebuildingWork = 0;
 };
 
 ChangePathState g_changePath;
@@ -39,13 +44,23 @@ EDITOR_STATE(g_changePath)
 // The model's entry, made on its first mark. The list holds the models marked within one frame,
 // which is a handful.
 PendingModel* pendingEntry(Quiltex& model) {
-  if (g_changePath.rebuilding == &model) return nullptr;
   M_<PendingModel>& pending = g_changePath.pending;
   for (int i = pending.count - 1; i >= 0; --i)
     if (pending.data[i].model.get() == &model) return &pending.data[i];
   pending.append(PendingModel{});
   pending.data[pending.count - 1].model = Ptr<Node>(&model);
   return &pending.data[pending.count - 1];
+}
+
+// Adds the work to the model's entry; true when the model is being rebuilt, whose work under way
+// takes it instead.
+bool addWork(Quiltex& model, unsigned work) {
+  if (g_changePath.rebuilding == &model) {
+    g_changePath.rebuildingWork |= work;
+    return true;
+  }
+  pendingEntry(model)->work |= work;
+  return false;
 }
 
 M_<NurbsPatch*> distinctPatches(const M_<Ptr<Node>>& marked) {
@@ -58,7 +73,7 @@ M_<NurbsPatch*> distinctPatches(const M_<Ptr<Node>>& marked) {
 
 void rebuildMarked(Quiltex& model, unsigned work, const M_<Ptr<Node>>& movedPatches) {
   if (work & kCageChanged) model.regeneratePatches();
-  if (work & kPatchesRederived) model.rebuildPatches();
+  if ((work | g_changePath.rebuildingWork) & kPatchesRederived) model.rebuildPatches();
   if (work == kPatchesMoved || work == (kPatchesMoved | kPatchesRederived)) {
     const M_<NurbsPatch*> moved = distinctPatches(movedPatches);
     // Branch point of the incremental update: here `model.updateMovedPatches(moved)` re-evaluates
@@ -68,17 +83,23 @@ void rebuildMarked(Quiltex& model, unsigned work, const M_<Ptr<Node>>& movedPatc
   }
   model.runBuildCycle();
   model.meshDirty = true;
+  model.retessellatePending = false;
 }
 
 void rebuildNow(Quiltex& model, const PendingModel& entry) {
   Quiltex* outer = std::exchange(g_changePath.rebuilding, &model);
+  const unsigned outerWork = std::exchange(g_changePath.rebuildingWork, 0u);
+  auto restore = [&] {
+    g_changePath.rebuilding = outer;
+    g_changePath.rebuildingWork = outerWork;
+  };
   try {
     rebuildMarked(model, entry.work, entry.movedPatches);
   } catch (...) {
-    g_changePath.rebuilding = outer;
+    restore();
     throw;
   }
-  g_changePath.rebuilding = outer;
+  restore();
 }
 
 PendingModel takeEntry(int index) {
@@ -97,25 +118,37 @@ bool stillInUse(const PendingModel& entry) {
 }  // namespace
 
 void markModelChanged(Quiltex& model) {
-  if (PendingModel* entry = pendingEntry(model)) entry->work |= kWholeCycle;
+  addWork(model, kWholeCycle);
 }
 
 void markPatchMoved(NurbsPatch& patch) {
   auto* model = dynamic_cast<Quiltex*>(patch.model);
   if (!model) return;
+  if (addWork(*model, kPatchesMoved)) return;
   PendingModel* entry = pendingEntry(*model);
-  if (!entry) return;
-  entry->work |= kPatchesMoved;
   M_<Ptr<Node>>& moved = entry->movedPatches;
   if (moved.count == 0 || moved.data[moved.count - 1].get() != &patch) moved.append(Ptr<Node>(&patch));
 }
 
+void Quiltex::patchChanged(NurbsPatch& patch) {
+  markPatchMoved(patch);
+}
+
+void markSelectedPointsMoved() {
+  for (const ControlPoint& entry : selectedControlPoints) {
+    auto* patch = dynamic_cast<NurbsPatch*>(entry.node);
+    if (!patch) continue;
+    markPatchMoved(*patch);
+    if (patch->mirror.value && patch->mirrorPartner) markPatchMoved(*patch->mirrorPartner);
+  }
+}
+
 void markPatchesRederived(Quiltex& model) {
-  if (PendingModel* entry = pendingEntry(model)) entry->work |= kPatchesRederived;
+  addWork(model, kPatchesRederived);
 }
 
 void markCageChanged(Quiltex& model) {
-  if (PendingModel* entry = pendingEntry(model)) entry->work |= kCageChanged;
+  addWork(model, kCageChanged);
 }
 
 bool updateStepHasWork() {

@@ -14,6 +14,8 @@ class Quiltex;
 void markModelChanged(Quiltex& model);
 // Only this patch's control points moved; a patch without a model marks nothing.
 void markPatchMoved(NurbsPatch& patch);
+// The patches of the selected control points, and their mirror twins, moved.
+void markSelectedPointsMoved();
 // The model's patches are derived again from its cage (its shared points placed, its links applied)
 // before the build cycle.
 void markPatchesRederived(Quiltex& model);
