@@ -13,6 +13,7 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "core/values.h"
+#include "model/change_path.h"
 #include "nodes/build.h"
 
 class Art;
@@ -44,7 +45,10 @@ class CopiedToPartner : public FD<T, Single> {
  private:
   void refresh(Owner& build) {
     build.update();
-    if (remesh) build.refreshGeneratedPatches();
+    if (remesh)
+      build.refreshGeneratedPatches();
+    else
+      markBuildChanged(build);
   }
 };
 

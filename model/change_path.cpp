@@ -5,11 +5,12 @@
 
 #include "core/array.h"
 #include "core/control_point.h"
-#include "core/global_lists.h"
 #include "core/editor_state.h"
+#include "core/global_lists.h"
 #include "core/ptr.h"
 #include "model/build_cycle_report.h"
 #include "model/quiltex.h"
+#include "nodes/build.h"
 #include "nurbs/nurbs_patch.h"
 
 namespace {
@@ -132,6 +133,15 @@ void markPatchMoved(NurbsPatch& patch) {
 
 void Quiltex::patchChanged(NurbsPatch& patch) {
   markPatchMoved(patch);
+}
+
+void markBuildChanged(Build& build) {
+  if (auto* patch = dynamic_cast<NurbsPatch*>(&build)) {
+    if (patch->model) patch->model->patchChanged(*patch);
+    return;
+  }
+  NurbsPatch* primary = build.primaryPatch();
+  if (auto* owner = primary ? dynamic_cast<Quiltex*>(primary->model) : nullptr) markModelChanged(*owner);
 }
 
 void markSelectedPointsMoved() {

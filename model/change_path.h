@@ -7,6 +7,7 @@
 // must read the rebuilt result within its own operation flushes its model's marks at once through
 // flushModelChanges.
 
+class Build;
 class NurbsPatch;
 class Quiltex;
 
@@ -14,6 +15,9 @@ class Quiltex;
 void markModelChanged(Quiltex& model);
 // Only this patch's control points moved; a patch without a model marks nothing.
 void markPatchMoved(NurbsPatch& patch);
+// A field of the build changed: the model of the patches it generates (a patch's own model) is
+// marked; a build that generates no patch marks nothing.
+void markBuildChanged(Build& build);
 // The patches of the selected control points, and their mirror twins, moved.
 void markSelectedPointsMoved();
 // The model's patches are derived again from its cage (its shared points placed, its links applied)

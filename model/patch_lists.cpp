@@ -16,6 +16,7 @@
 #include "model/build_cycle_report.h"
 #include "model/cage_stitching.h"
 #include "model/cage_table.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -101,7 +102,9 @@ void Polymap::registerWithModel(Quiltex& owner) {
   }
 }
 
+// Field sets on a model's patch or build reach the model's change path here.
 void Build::refreshGeneratedPatches() {
+  markBuildChanged(*this);
   if (dynamic_cast<NurbsPatch*>(this)) return;
   NurbsPatch* primary = primaryPatch();
   if (!primary) return;

@@ -231,6 +231,7 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void cageRunSlotPositions(int start, M_<Vec3<float>>& out);
   void addPointToCageGroup(int start, int k, NurbsPatch& patch, int index);
   void spreadWeightToCageTwins(NurbsPatch& patch, int index) override;
+  void patchChanged(NurbsPatch& patch) override;
   void applyLinks();
   // The table to and from its stored form, the stitchIndex field. A stored table that does not fit
   // the patches is logged and the table rebuilt from the patches.

@@ -21,4 +21,7 @@ class PatchOwner {
   virtual void remapCageRunPointIndices(NurbsPatch& patch, const M_<int>& map) = 0;
   // The weight of point index of the patch goes to every point the cage ties to it.
   virtual void spreadWeightToCageTwins(NurbsPatch& patch, int index) = 0;
+  // A field set moved the patch's points or changed its surface: the model marks it for its update
+  // step.
+  virtual void patchChanged(NurbsPatch& patch) = 0;
 };

@@ -50,6 +50,7 @@ void NurbsPatch::setDesignPointList(const M_<Vec3<float>>& list) {
   patch.point.value[unsigned(e)] = Vec3<float>{p.x * w, p.y * w, p.z * w};
   if (shared) *shared = patch.point.value[unsigned(e)];
   patch.regenerate();
+  if (patch.model) patch.model->patchChanged(patch);
 }
 
 void NurbsPatch::setWeightList(const M_<float>& list) {
@@ -78,4 +79,5 @@ void NurbsPatch::setWeightList(const M_<float>& list) {
   if (!patch.model) return;
   patch.model->spreadWeightToCageTwins(patch, e);
   if (shared) *shared = w;
+  patch.model->patchChanged(patch);
 }
