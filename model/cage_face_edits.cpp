@@ -12,6 +12,7 @@
 #include "core/control_point.h"
 #include "core/global_lists.h"
 #include "model/cage_table.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/point_math.h"
@@ -515,7 +516,8 @@ void writePointsToOwnModel(NurbsPatch& patch, M_<Vec3<float>>& cp) {
 }  // namespace
 
 void reapplyPatchControlPoints(Quiltex& model, NurbsPatch* first, int count) {
-  model.rebuildPatches();
+  markPatchesRederived(model);
+  flushModelChanges(model);
   const int from = first ? first->patchListIndex : model.patches.count;
   for (int p = from; p < from + count && p < model.patches.count; ++p) {
     NurbsPatch& patch = *model.patches.data[p];

@@ -21,6 +21,7 @@
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "model/cage_table.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 
@@ -460,7 +461,7 @@ void stitchOrLeaveAsItWas(M_<int>& deleted, M_<CtrlPolyPoint>& table, M_<int>& s
 void clearCageSelectionAndRebuild(Quiltex& model) {
   g_selectedCageFaces.resize(0);
   const bool boxModelling = currentScene && (currentScene->mode.value & kKnotCageViewModeBit);
-  if (!boxModelling) model.rebuildPatches();
+  if (!boxModelling) markPatchesRederived(model);
   markModified();
 }
 

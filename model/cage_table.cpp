@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/editor_hooks.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_net.h"
@@ -471,8 +472,8 @@ void Quiltex::commitPatchPoints() {
         cp.value[unsigned(patch->cpIndex.at(j))] = patch->restPoints.data[j];
       patch->restPoints.resize(0);
     }
-    rebuildPatches();
-    meshDirty = true;
+    markPatchesRederived(*this);
+    flushModelChanges(*this);
   }
   resetPartTransforms();
 }

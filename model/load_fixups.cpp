@@ -3,6 +3,7 @@
 // program's version. It runs on the new scene before that replaces the open one, so a failure
 // leaves the open scene as it was.
 
+#include "model/change_path.h"
 #include "model/load_fixups.h"
 
 #include <unordered_map>
@@ -138,7 +139,8 @@ void rebuildModel(Quiltex& model) {
   M_<Rotation> rotations;
   for (Art* part : model.flatParts) rotations.append(part->rotation.value);
   const M_<Art*> parts = model.flatParts;
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   if (model.autoIn.value) {
     setInFlagInBuildList(model.build.value, false);
     model.in.set(false);

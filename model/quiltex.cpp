@@ -9,6 +9,7 @@
 #include "core/node_type_declaration.h"
 #include "core/pick_data.h"
 #include "model/build_cycle_report.h"
+#include "model/change_path.h"
 #include "model/effect.h"
 #include "model/live_nodes.h"
 #include "model/patch_mesh.h"
@@ -230,9 +231,9 @@ void Quiltex::toggleAnimCP(const bool&) {
     animCPActive = false;
     restorePatchPoints(patches);
     for (NurbsPatch* patch : patches) patch->restPoints.resize(0);
-    reportingBuildFailures([&] { rebuildPatches(); });
+    markPatchesRederived(*this);
   }
-  reportingBuildFailures([&] { runBuildCycle(); });
+  markModelChanged(*this);
 }
 
 void Quiltex::setEffect(const Ptr<Node>& node) {
