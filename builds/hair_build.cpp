@@ -9,6 +9,7 @@
 #include "core/debug_log.h"
 #include "core/global_lists.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/stem_layout.h"
@@ -197,7 +198,7 @@ void Hair::attachCurrentStrandPoint(Strand& target) {
   }
   Quiltex* model = targetModel();
   if (!model) return;
-  model->runBuildCycle();
+  markModelChanged(*model);
   showAid();
   model->meshDirty = true;
 }

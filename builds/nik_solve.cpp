@@ -7,6 +7,7 @@
 #include "core/editor_hooks.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nurbs/point_math.h"
@@ -215,6 +216,6 @@ void runNikInterpolatorSolve(Node& node, Quiltex& model, Art* forced) {
     s.rotation.value = narrow(inverseTurn(w) * ((worldTurn(w).inverse() * turn) * worldTurn(w)));
   }
   model.meshDirty = true;
-  model.runBuildCycle();
+  markModelChanged(model);
   if (handlesShownFor(*track)) track->showAid();
 }
