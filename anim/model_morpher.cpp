@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/change_path.h"
 #include "sceneio/copy_through_text.h"
 
 namespace {
@@ -82,7 +83,8 @@ void ModelMorpher::update() {
   morphModel = copy;
   morphModel->update();
   updateBuildsRecursive(morphModel->build.value);
-  morphModel->runBuildCycle();
+  markModelChanged(*morphModel);
+  flushModelChanges(*morphModel);
 }
 
 Quiltex* ModelMorpher::selectedSequenceModel() {
