@@ -9,6 +9,7 @@
 #include "builds/ring_build.h"
 #include "core/node_type_ids.h"
 #include "edits/transfer_bcyl.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
@@ -113,7 +114,8 @@ void showTransferBCylAid(Node& node) {
   g_cylinderAidHolder->translation.value = transfer.location.value;
   g_cylinderPreviewBuild->update();
   g_cylinderPreviewModel->rebuildParts();
-  g_cylinderPreviewModel->runBuildCycle();
+  markModelChanged(*g_cylinderPreviewModel);
+  flushModelChanges(*g_cylinderPreviewModel);
   rebuildModelMesh(*g_cylinderPreviewModel);
   g_shownAid = g_transferBCylClue.get();
 }

@@ -7,6 +7,7 @@
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/cage_display.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "nodes/creation_tools.h"
@@ -217,7 +218,8 @@ void showCageAid(Quiltex* model) {
   if (!model || (editModeBits() & kHomeModeBit)) return;
   if (model->animCPActive) {
     model->commitPatchPoints();
-    model->runBuildCycle();
+    markModelChanged(*model);
+    flushModelChanges(*model);
   }
   const float s = 1 / viewZoom();
   dropSelectionOfOtherModel(*model);

@@ -12,6 +12,7 @@
 #include "aids/bend_path.h"
 #include "aids/handle_drag.h"
 #include "core/node_type_ids.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "nodes/deformers.h"
 #include "nodes/geometry_data.h"
@@ -122,7 +123,8 @@ void showTube(Node& node, const TubeChain& chain) {
   g_tubeTransformB->rotation.value = chain.orientation;
   g_tubeTransformB->update();
   g_tubeModel->rebuildParts();
-  g_tubeModel->runBuildCycle();
+  markModelChanged(*g_tubeModel);
+  flushModelChanges(*g_tubeModel);
   rebuildModelMesh(*g_tubeModel);
   g_shownAid = g_tubeModel.get();
 }

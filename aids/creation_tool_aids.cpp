@@ -7,6 +7,7 @@
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "nodes/creation_tools.h"
 #include "nodes/geometry_data.h"
@@ -134,7 +135,7 @@ void dragLineToolPoint(Node& node, const Vec3<float>& view) {
   Matrix::transformPoint(back, worldToViewMatrix(*currentScene), p.x, p.y, p.z);
   mouseViewPosition = back;
   handleMarker().translation.set(back);
-  if (auto* model = dynamic_cast<Quiltex*>(tool.model)) model->runBuildCycle();
+  if (auto* model = dynamic_cast<Quiltex*>(tool.model)) markModelChanged(*model);
   markModified();
   tool.showAid();
 }

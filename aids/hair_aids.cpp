@@ -12,6 +12,7 @@
 #include "builds/hair.h"
 #include "builds/hair_regions.h"
 #include "builds/hair_tools.h"
+#include "model/change_path.h"
 #include "nodes/appearance.h"
 #include "core/editor_hooks.h"
 #include "core/modified.h"
@@ -88,7 +89,7 @@ void moveAttachedStrandPoint(Strand& strand, int m, const Vec3<float>& onSurface
     strand.designPoint.value[unsigned(m)] = {moved.x / w, moved.y / w, moved.z / w};
   mirrorPatchPoint(m, strand);
   if (!model) return;
-  model->rebuildPatches();
+  markPatchesRederived(*model);
   model->refreshSelectedPartAid();
 }
 
@@ -101,7 +102,7 @@ void moveSelectedPointsOntoHandle(const Vec3<float>& onSurface, Quiltex* model) 
   tool->update();
   markModified();
   if (!model) return;
-  model->runBuildCycle();
+  markModelChanged(*model);
   model->meshDirty = true;
 }
 
