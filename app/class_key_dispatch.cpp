@@ -15,6 +15,7 @@
 #include "media/voice_fitting.h"
 #include "model/art.h"
 #include "model/cage_table.h"
+#include "model/change_path.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "modelling/cage_face_commands.h"
@@ -88,7 +89,7 @@ bool anything(Node*) {
 }
 
 void rebuildPatchModel(Node* node) {
-  if (Quiltex* model = modelOfPatch(node)) model->rebuildPatches();
+  if (Quiltex* model = modelOfPatch(node)) markPatchesRederived(*model);
   refreshAfterFieldChange(false);
 }
 

@@ -11,6 +11,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/morpher.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
@@ -183,7 +184,7 @@ void importShapeFile(const String& chosen) {
   bool imported = false;
   if (auto* part = dynamic_cast<Art*>(selected)) {
     imported = importShapeFileIntoPart(*part, text, path);
-    if (imported && part->model) part->model->runBuildCycle();
+    if (imported && part->model) markModelChanged(*part->model);
   } else if (auto* patch = dynamic_cast<NurbsPatch*>(selected)) {
     imported = importNurbsSurfaceIntoPatch(*patch, text, path);
   } else if (dynamic_cast<Morpher*>(selected)) {
