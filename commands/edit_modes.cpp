@@ -18,6 +18,7 @@
 #include "model/art.h"
 #include "model/cage_derived_points.h"
 #include "model/cage_table.h"
+#include "model/change_path.h"
 #include "model/compile_transform.h"
 #include "model/quiltex.h"
 #include "nodes/indexed_geometry.h"
@@ -163,7 +164,7 @@ Anim* showModeAnimation() {
 
 void storeRestPoints(Quiltex& model) {
   savePatchPoints(model.patches);
-  model.runBuildCycle();
+  markModelChanged(model);
   model.meshDirty = true;
 }
 

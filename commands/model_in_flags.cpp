@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/change_path.h"
 #include "model/effect.h"
 #include "model/quiltex.h"
 #include "model/texture_mapper.h"
@@ -69,7 +70,7 @@ void setJoinBuildsIn(bool value) {
   if (value)
     for (int row = sceneTreeRows.count - 1; row >= 0; --row)
       if (Quiltex* model = asModel(sceneTreeRows.data[row].node.get())) {
-        model->runBuildCycle();
+        markModelChanged(*model);
         model->meshDirty = true;
       }
   refreshSelectedVisualAid();
@@ -88,7 +89,7 @@ void setBuildsInFromSelection(bool value) {
     if (node && (isJoinBuild(*node) || node->typeId() == int(NodeTypeId::FuseSurface)))
       setInField(node, value);
   }
-  model->runBuildCycle();
+  markModelChanged(*model);
   refreshSelectedVisualAid();
   repaintTreeAndPanel();
 }

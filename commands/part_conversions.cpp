@@ -9,6 +9,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
@@ -79,7 +80,7 @@ void convertSelectedImmediatePart() {
   auto* part = dynamic_cast<ImmediatePart*>(selectedNodeIfAny());
   if (!part) return;
   Part* converted = convertImmediatePartToPart(*part);
-  if (Quiltex* model = converted->model) model->runBuildCycle();
+  if (Quiltex* model = converted->model) markModelChanged(*model);
   showInTree(converted);
   updateModeToolBar();
 }
@@ -114,7 +115,7 @@ void convertAllImmediatePartsOfModel() {
   const M_<Art*> parts = flatPartsOf(*model);
   for (int i = parts.count - 1; i >= 0; --i)
     if (auto* part = dynamic_cast<ImmediatePart*>(parts.data[i])) convertImmediatePartToPart(*part);
-  model->runBuildCycle();
+  markModelChanged(*model);
   model->meshDirty = true;
   rebuildSceneTreeList();
   refreshAfterConversion();

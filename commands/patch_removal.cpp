@@ -6,6 +6,7 @@
 #include "anim/morph_point_pruning.h"
 #include "commands/selection_state.h"
 #include "core/global_lists.h"
+#include "model/change_path.h"
 #include "model/line_plan.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
@@ -71,8 +72,8 @@ void finishPatchRemoval(Quiltex* model) {
     // below, so only one that keeps them has triangles of removed patches to delete.
     if (model->bnspe.value) model->deleteOrphanPatchTriangles();
     model->rebuildCageVertexTable();
-    model->regeneratePatches();
-    model->runBuildCycle();
+    markCageChanged(*model);
+    markModelChanged(*model);
   }
   editedBuild = nullptr;
   editedArt = nullptr;

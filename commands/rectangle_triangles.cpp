@@ -8,6 +8,7 @@
 #include "core/modified.h"
 #include "core/node_type_ids.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/triangle.h"
@@ -55,7 +56,8 @@ void finishPainting(Quiltex& model) {
   clearControlPointSelection();
   model.rebuildVertexUserLists();
   model.meshDirty = true;
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   refreshPolyEditSelection();
   markModified();
   model.validatePartLinks();

@@ -9,6 +9,7 @@
 #include "core/program_state.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/patch_edge_match.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
@@ -208,7 +209,7 @@ void selectBuildForModelling() {
 void updateSelectedPartModel() {
   Quiltex* model = selectedArtModel();
   if (!model) return;
-  model->runBuildCycle();
+  markModelChanged(*model);
   model->meshDirty = true;
   paintNodePanel();
   markModified();
@@ -218,7 +219,7 @@ void updateSelectedModelDropSelection() {
   Quiltex* model = selectedArtModel();
   if (!model) return;
   clearControlPointSelection();
-  model->runBuildCycle();
+  markModelChanged(*model);
   model->meshDirty = true;
   paintControlPanels();
 }

@@ -12,6 +12,7 @@
 #include "core/scene.h"
 #include "core/version.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
@@ -264,7 +265,7 @@ bool rebuildModelFromSkinnedScene() {
   static const M_<String> noNames;
   buildGestures(*gestures, *model, in.driven ? *in.driven : none, *in.script,
                 in.gestureNames ? *in.gestureNames : noNames);
-  model->runBuildCycle();
+  markModelChanged(*model);
   model->meshDirty = true;
   replaceScene(*model, *gestures);
   return true;

@@ -9,6 +9,7 @@
 #include "edits/mesh_edits.h"
 #include "edits/place.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -167,7 +168,7 @@ Node* addStandardViewpoints(float h) {
   for (Node* node : named) makeNodeNameUnique(*node);
   currentScene->children.value.append(group.get());
   model->rebuildParts();
-  model->runBuildCycle();
+  markModelChanged(*model);
   model->meshDirty = true;
   rebuildSceneTreeList();
   refreshAfterFieldChange(false);

@@ -16,6 +16,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
 #include "nodes/creation_tools.h"
@@ -85,7 +86,7 @@ void reseatHairStrands(Quiltex& model) {
   if (!hair) return;
   hair->followLockSurfaces();
   hair->update();
-  model.runBuildCycle();
+  markModelChanged(model);
   model.meshDirty = true;
 }
 
@@ -229,8 +230,9 @@ void moveSurfaceBoundPoints(const TransformCP& tool, const RadicalPatch& binding
     const Vec3<float> target{onSurface.x - offset.x, onSurface.y - offset.y, onSurface.z - offset.z};
     placeControlPointFromStart(tool, identity, *patch, index, target, model);
     if (patch->mirror.value) mirrorPatchPoint(index, *patch);
+    markPatchMoved(*patch);
   }
-  if (!boxModellingMode()) model.rebuildPatches();
+  if (!boxModellingMode()) markPatchesRederived(model);
 }
 
 void captureMovedPointsForLever(Quiltex& model) {
@@ -251,7 +253,8 @@ void updateTransformCPPoints(TransformCP& tool) {
   placeSelectedControlPoints(tool);
   reseatHairStrands(*model);
   tool.showAid();
-  if (!boxModellingMode()) model->rebuildPatches();
+  markSelectedPointsMoved();
+  if (!boxModellingMode()) markPatchesRederived(*model);
   if (radicalPatchTool().active) moveSurfaceBoundPoints(tool, radicalPatchTool(), *model);
   if (currentScene) currentScene->rebuildModels();
   markModified();
@@ -269,7 +272,8 @@ void applyTransformCPToPoints(Art& part, TransformCP& tool) {
     placeControlPointFromStart(tool, m, *patch, entry.index, selectedControlPointStarts[unsigned(s)], *model);
     model->updateCageRunsAtPoint(*patch, entry.index);
   }
-  part.model->regeneratePatches();
+  markSelectedPointsMoved();
+  markCageChanged(*part.model);
   part.model->refreshSelectedPartAid();
   captureMovedPointsForLever(*part.model);
 }

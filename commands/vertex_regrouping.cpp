@@ -8,6 +8,7 @@
 #include "core/global_lists.h"
 #include "core/modified.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/ownership_groups.h"
 #include "model/quiltex.h"
@@ -211,7 +212,8 @@ void finishRegrouping(Quiltex& model) {
   // The build cycle lists the vertex users itself when it rebuilds the meshes.
   if (model.bnspe.value || model.animCPActive) model.rebuildVertexUserLists();
   model.meshDirty = true;
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   refreshPolyEditSelection();
   markModified();
   model.validatePartLinks();

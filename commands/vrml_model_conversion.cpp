@@ -12,6 +12,7 @@
 #include "core/selection.h"
 #include "edits/mesh_edits.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
@@ -153,7 +154,7 @@ Quiltex* placeConvertedModel(Conversion& conversion) {
   if (!replaceSelectedRow(placed)) return nullptr;
   rebuildSceneTreeList();
   for (auto& [old, part] : conversion.replaced) replaceNodeReferences(*part, *old);
-  model.runBuildCycle();
+  markModelChanged(model);
   model.meshDirty = true;
   markModified();
   selectSceneTreeRowOf(&model);
