@@ -17,6 +17,7 @@
 #include "media/live_formant.h"
 #include "media/live_midi.h"
 #include "media/sound_nodes.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
@@ -187,8 +188,8 @@ AnimComposition openAnimComposition() {
 
 void afterFormantReshape(NurbsPatch& patch) {
   if (auto* model = dynamic_cast<Quiltex*>(patch.model)) {
-    model->rebuildPatches();
-    model->runBuildCycle();
+    markPatchesRederived(*model);
+    markModelChanged(*model);
     model->meshDirty = true;
   }
   markModified();

@@ -9,6 +9,7 @@
 #include "aids/handle_drag.h"
 #include "media/sound_nodes.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "nodes/geometry_data.h"
@@ -169,7 +170,8 @@ void computeHarmonicPreview(HarmonicPatch& patch) {
   preview->order.value = patch.order.value;
   preview->showAll.value = true;
   preview->regenerate();
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   auto* part = dynamic_cast<Art*>(stem->part.value[0u].get());
   if (!part) throw &stem->part.value;
   patch.coord.value = part->coord.value;

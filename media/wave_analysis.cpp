@@ -10,6 +10,7 @@
 #include "media/sound_nodes.h"
 #include "media/wav_files.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -257,7 +258,7 @@ void buildSpectrumMesh(WaveToPoly& wave, const SpectrumTable& table, int harmoni
     model->rebuildVertexUserLists();
     model->validatePartLinks();
     model->rebuildParts();
-    model->runBuildCycle();
+    markModelChanged(*model);
   }
   markModified();
   refreshAfterSceneEdit(false);
