@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/build_transform_commands.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ void compileBuildTransformCommand() {
   model->rotation.set(Rotation{});
   model->translation.set({0, 0, 0});
   model->rebuildParts();
-  model->runBuildCycle();
+  markModelChanged(*model);
   model->meshDirty = true;
   markModified();
 }

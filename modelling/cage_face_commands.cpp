@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/cage_face_commands.h"
 
 #include "core/edit_mode.h"
@@ -34,7 +35,7 @@ CageProjection viewProjection(Quiltex& model) {
 // The new face stays selected, so that Alt J can fill its slots next.
 void joinSelectedPointsIntoCageFace(Quiltex& model) {
   if (!makeCageRunFromSelection(model, viewProjection(model))) return;
-  if (!boxModelling()) model.rebuildPatches();
+  if (!boxModelling()) markPatchesRederived(model);
   markModified();
   refreshSelectedVisualAid();
 }
@@ -64,7 +65,7 @@ void linkSelectedPointToSelectedFace(Quiltex& model) {
   if (selectedControlPoints.count == 0 || g_selectedCageFaces.count == 0) return;
   if (!linkSelectedPointToCageEdge(model, g_selectedCageFaces.data[0])) return;
   markModified();
-  model.rebuildPatches();
+  markPatchesRederived(model);
   refreshSelectedVisualAid();
 }
 
@@ -74,7 +75,7 @@ void keyCommandAltP() {
     auto* model = dynamic_cast<Quiltex*>(patch->model);
     if (!model) return;
     flattenCageFaces(*model);
-    model->runBuildCycle();
+    markModelChanged(*model);
   } else if (Art* part = asPart(node)) {
     if (!part->model) return;
     for (int i = 0; i < selectedControlPoints.count; ++i) {

@@ -4,6 +4,7 @@
 
 #include "core/modified.h"
 #include "core/selection.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "modelling/complete_line_tool.h"
 #include "modelling/patch_mirroring.h"
@@ -127,7 +128,7 @@ void relinkAndTessellateTouched(Quiltex& model, M_<MirrorPatch>& touched) {
   refreshAfterSceneEditKeepPanels();
   model.linkMirrorPartners();
   model.rebuildCageVertexTable();
-  model.runBuildCycle();
+  markModelChanged(model);
   for (int i = touched.count - 1; i >= 0; --i) touched.data[i].patch->ensureStem();
 }
 
@@ -140,8 +141,9 @@ void finishCut(M_<Insert>& list, Quiltex& model, M_<MirrorPatch>& touched) {
   model.linkMirrorPartners();
   clearControlPointSelection();
   raiseModelInFlag(model);
-  model.runBuildCycle();
-  model.regeneratePatches();
+  markModelChanged(model);
+  markCageChanged(model);
+  flushModelChanges(model);
   for (int i = list.count - 1; i >= 0; --i) list.data[i].patch->remeshFromStem();
   model.meshDirty = true;
   markModified();

@@ -5,6 +5,7 @@
 
 #include "core/modified.h"
 #include "core/selection.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "modelling/complete_line_tool.h"
 #include "modelling/patch_commands.h"
@@ -278,7 +279,7 @@ void insertCompleteLines(Quiltex& model, M_<MirrorPatch>& touched, M_<Insert>& l
   model.linkMirrorPartners();
   clearControlPointSelection();
   raiseModelInFlag(model);
-  model.regeneratePatches();
+  markCageChanged(model);
   model.meshDirty = true;
   markModified();
 }

@@ -1,5 +1,6 @@
 // The apply of the complete line tool, run by the Done buttons of CutComplete and InsertComplete.
 
+#include "model/change_path.h"
 #include "modelling/complete_line_tool.h"
 
 #include <unordered_set>
@@ -29,7 +30,7 @@ void runCut(Quiltex& model, CompleteLineState& tool) {
   if (!cutCompleteOptions().unstitch.value) return;
   unstitchCutLines(tool.pending, model);
   model.rebuildCageVertexTable();
-  model.regeneratePatches();
+  markCageChanged(model);
 }
 
 void runInsert(Quiltex& model, CompleteLineState& tool) {
@@ -66,7 +67,7 @@ void applyChain(Quiltex& model, CompleteLineState& tool) {
   else
     runInsert(model, tool);
   model.loadAllPatchPoints();
-  model.rebuildPatches();
+  markPatchesRederived(model);
   tool.pending.resize(0);
   tool.alternative.resize(0);
   tool.mode = 0;
@@ -95,6 +96,6 @@ void completeRowColumnCutInsert() {
   auto* model = patch ? dynamic_cast<Quiltex*>(patch->model) : nullptr;
   if (!model) return;
   if (tool.mode != 0) applyChain(*model, tool);
-  model->runBuildCycle();
+  markModelChanged(*model);
   patch->showAid();
 }

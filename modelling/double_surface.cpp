@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/double_surface.h"
 
 #include <algorithm>
@@ -371,7 +372,7 @@ void filletDoubleSurfaceEdge() {
   strip->update();
   model->rebuildCageVertexTable();
   model->linkMirrorPartners();
-  model->runBuildCycle();
+  markModelChanged(*model);
   for (NurbsPatch* patch : model->patches) patch->ensureStem();
   refreshSelectedVisualAid();
 }

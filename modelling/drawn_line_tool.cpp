@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/drawn_line_tool.h"
 
 #include <algorithm>
@@ -129,7 +130,7 @@ void rebuildLineInModel(NurbsLine& line, Quiltex& model) {
   line.copyPointsToModelCp();
   model.linkMirrorPartners();
   updateCageDisplay(model, editModeBits());
-  model.runBuildCycle();
+  markModelChanged(model);
 }
 
 // The pen reported pressure when any sample of the stroke carries some (a mouse records none).
@@ -206,7 +207,7 @@ void DrawNurbsLine::loopPressed(const bool&) {
   drawn->update();
   model->linkMirrorPartners();
   updateCageDisplay(*model, editModeBits());
-  model->runBuildCycle();
+  markModelChanged(*model);
   refreshSelectedVisualAid();
 }
 
@@ -258,7 +259,7 @@ void leaveDrawnLineTool(Node* node) {
   if (!tool || !tool->stroke) return;
   tool->stroke->state = 0;
   // The tool keeps a plain pointer to its model: one that left the scene is not touched.
-  if (tool->model && findSceneTreeItemIndex(tool->model) >= 0) tool->model->runBuildCycle();
+  if (tool->model && findSceneTreeItemIndex(tool->model) >= 0) markModelChanged(*tool->model);
 }
 
 bool drawnLineToolPress() {

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/extrusion_geometry.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ bool boxModelling() {
 // (not in box modelling), the scene marked changed.
 void rebuildAfterEdit(Quiltex& model) {
   selectedCagePoints.resize(0);
-  if (!boxModelling()) model.rebuildPatches();
+  if (!boxModelling()) markPatchesRederived(model);
   markModified();
 }
 
@@ -232,7 +233,8 @@ void finishEndStyle(const ExtrusionParts& parts) {
   model.rebuildCageVertexTable();
   refreshAfterSceneEditKeepPanels();
   rebuildAfterEdit(model);
-  model.regeneratePatches();
+  markCageChanged(model);
+  flushModelChanges(model);
   retessellateModel(model);
 }
 
@@ -280,7 +282,7 @@ void applyDistance(Extrude& extrude) {
   if (parts.twin) updateMirrorPatch(*parts.shaft, *parts.twin);
   storeTube(parts);
   rebuildAfterEdit(model);
-  model.runBuildCycle();
+  markModelChanged(model);
   model.meshDirty = true;
   refreshSelectedVisualAid();
 }
@@ -315,9 +317,10 @@ void applyInsertions(Extrude& extrude) {
   if (parts.leftCap && extrude.cap.value) updateMirrorPatch(*parts.rightCap, *parts.leftCap);
   storeTube(parts);
   rebuildAfterEdit(model);
-  model.regeneratePatches();
+  markCageChanged(model);
+  flushModelChanges(model);
   retessellateModel(model);
-  model.runBuildCycle();
+  markModelChanged(model);
   refreshSelectedVisualAid();
 }
 
@@ -350,7 +353,7 @@ void moveLockPoints(Extrude& extrude) {
   }
   tool.showAid();
   Quiltex* target = selectedTargetModel();
-  if (target) target->rebuildPatches();
+  if (target) markPatchesRederived(*target);
   if (currentScene) currentScene->rebuildModels();
   markModified();
   if (target) target->refreshSelectedPartAid();

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/hair_lock_commands.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ void deleteLinePoints(NurbsLine& line) {
   selectedControlPoints.resize(0);
   if (auto* model = dynamic_cast<Quiltex*>(line.model)) {
     model->linkMirrorPartners();
-    model->runBuildCycle();
+    markModelChanged(*model);
   }
   markModified();
   refreshSelectedVisualAid();

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/hair_region_commands.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ void rebuildHairInModel(Hair& hair) {
   hair.update();
   if (Quiltex* model = hair.targetModel()) {
     model->linkMirrorPartners();
-    model->runBuildCycle();
+    markModelChanged(*model);
     model->meshDirty = true;
   }
   refreshSelectedVisualAid();

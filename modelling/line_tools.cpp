@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/line_tools.h"
 
 #include <cmath>
@@ -125,7 +126,7 @@ void addMirroredTwin(NurbsLine& line, Quiltex& model) {
 
 void rebuildLineModel(Quiltex& model) {
   model.linkMirrorPartners();
-  model.runBuildCycle();
+  markModelChanged(model);
 }
 
 // The point follows the pointer: the press becomes an ordinary press on it, whose drag goes through

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/patch_commands.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ bool flipSelectedPatchPolarity() {
   }
   model->rebuildCageVertexTable();
   for (NurbsPatch* each : model->patches) each->ensureStem();
-  model->regeneratePatches();
+  markCageChanged(*model);
   if (model->autoJoin.value) joinCloseVerticesOfAllShownParts(*model);
   refreshSelectedVisualAid();
   refreshAfterFieldChange(false);

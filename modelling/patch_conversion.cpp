@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/patch_conversion.h"
 
 #include <algorithm>
@@ -487,7 +488,7 @@ void updateConvertToPatch(ConvertToPatch& options) {
   else
     stitchConvertedPatches(*build, partner, *model);
   model->linkMirrorPartners();
-  model->runBuildCycle();
+  markModelChanged(*model);
   model->meshDirty = true;
   refreshSelectedVisualAid();
 }

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/patch_duplication.h"
 
 #include <cctype>
@@ -92,7 +93,7 @@ void finishCopy(NurbsPatch& copy) {
 
 void finishDuplication(Quiltex& model) {
   model.linkMirrorPartners();
-  model.regeneratePatches();
+  markCageChanged(model);
   refreshAfterSceneEdit(false);
   refreshSelectedVisualAid();
 }

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/patch_extrusion.h"
 
 #include <algorithm>
@@ -326,7 +327,7 @@ Ptr<NurbsPatch> newTwinShaft(Quiltex& model, NurbsPatch& shaft) {
 
 void rebuildModelPatches(Quiltex& model) {
   selectedCagePoints.resize(0);
-  if (!currentScene || !(currentScene->mode.value & kKnotCageViewModeBit)) model.rebuildPatches();
+  if (!currentScene || !(currentScene->mode.value & kKnotCageViewModeBit)) markPatchesRederived(model);
   markModified();
 }
 
@@ -392,7 +393,8 @@ void growTube(Extrude& extrude, Quiltex& model, const CarvedPatch& carved, bool 
   if (twin) twin->storePointsToModel();
   refreshAfterSceneEditKeepPanels();
   rebuildModelPatches(model);
-  model.regeneratePatches();
+  markCageChanged(model);
+  flushModelChanges(model);
 }
 
 // A centred tube is split along its ring: columns 0 .. 2 stay the shaft, 2 .. 8 the second shaft.
@@ -403,7 +405,8 @@ void splitCentredTube(Extrude& extrude, Quiltex& model) {
   extrude.secondShaft = tube;
   extrude.shaft = first;
   refreshCage(model);
-  model.regeneratePatches();
+  markCageChanged(model);
+  flushModelChanges(model);
 }
 
 void finishExtrusion(Quiltex& model) {
@@ -411,7 +414,7 @@ void finishExtrusion(Quiltex& model) {
   model.clearSyncedPatchParts();
   tessellateModelPatches(model);
   if (model.autoJoin.value) joinCloseVerticesOfAllShownParts(model);
-  model.runBuildCycle();
+  markModelChanged(model);
   refreshSelectedVisualAid();
 }
 

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/patch_helpers.h"
 
 #include "builds/group_build.h"
@@ -91,7 +92,7 @@ void copyStemPolyMap(Stem& source, Quiltex& model, Stem& target) {
   target.coordIndex.value = source.coordIndex.value;
   target.rc.value = source.rc.value;
   target.update();
-  model.runBuildCycle();
+  markModelChanged(model);
   model.meshDirty = true;
   markModified();
 }

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/patch_membership_commands.h"
 
 #include <unordered_set>
@@ -197,10 +198,10 @@ void detachControlPoint(int i, NurbsPatch& patch) {
   patch.update();
   if (model->autoStitch.value) {
     generateRawStitchPolys();
-    model->regeneratePatches();
+    markCageChanged(*model);
     joinCloseVerticesOfAllShownParts(*model);
   }
-  model->rebuildPatches();
+  markPatchesRederived(*model);
   if (currentScene) currentScene->rebuildModels();
   markModified();
   model->refreshSelectedPartAid();

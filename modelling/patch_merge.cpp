@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/patch_merge.h"
 
 #include <unordered_set>
@@ -294,13 +295,13 @@ void mergePickedPatches() {
   survivor->loadPointsFromModel();
   model->linkMirrorPartners();
   model->rebuildCageVertexTable();
-  model->regeneratePatches();
+  markCageChanged(*model);
   if (currentScene) currentScene->selLine.set(findSceneTreeItemIndex(survivor));
   mergePick.end();
   refreshAfterSceneEditKeepPanels();
   for (NurbsPatch* patch : model->patches) patch->ensureStem();
   if (model->autoJoin.value) joinCloseVerticesOfAllShownParts(*model);
-  model->runBuildCycle();
+  markModelChanged(*model);
   refreshSelectedVisualAid();
 }
 

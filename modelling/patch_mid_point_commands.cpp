@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/patch_mid_point_commands.h"
 
 #include "core/modified.h"
@@ -35,8 +36,8 @@ void changeRows(NurbsPatch& patch, Change change) {
 
 void finishInsertion(Quiltex& model) {
   model.linkMirrorPartners();
-  model.rebuildPatches();
-  model.runBuildCycle();
+  markPatchesRederived(model);
+  markModelChanged(model);
   model.meshDirty = true;
   markModified();
   refreshSelectedVisualAid();
@@ -106,8 +107,8 @@ void makeAllPatchesBezierSplines(Quiltex& model) {
   }
   model.linkMirrorPartners();
   model.rebuildCageVertexTable();
-  model.regeneratePatches();
-  model.runBuildCycle();
+  markCageChanged(model);
+  markModelChanged(model);
   model.meshDirty = true;
   refreshSelectedVisualAid();
 }

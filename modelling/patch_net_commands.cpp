@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/patch_net_commands.h"
 
 #include "core/global_lists.h"
@@ -38,7 +39,7 @@ void turnPatchQuarter(NurbsPatch& patch, Quiltex& model) {
   }
   model.rebuildCageVertexTable();
   for (NurbsPatch* each : model.patches) each->ensureStem();
-  model.regeneratePatches();
+  markCageChanged(model);
   if (model.autoJoin.value) joinCloseVerticesOfAllShownParts(model);
 }
 

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/patch_point_stitch.h"
 
 #include <cstdlib>
@@ -244,7 +245,7 @@ void stitchSelectedPatchPoints(Quiltex& model, bool join) {
   model.removeUnusedControlPoints();
   markModified();
   model.rebuildCageVertexTable();
-  model.runBuildCycle();
-  model.regeneratePatches();
+  markModelChanged(model);
+  markCageChanged(model);
   refreshSelectedVisualAid();
 }

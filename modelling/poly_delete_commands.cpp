@@ -20,6 +20,7 @@
 #include "effects/bezier_patch.h"
 #include "model/build_cycle_report.h"
 #include "model/cage_table.h"
+#include "model/change_path.h"
 #include "model/load_fixups.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -150,7 +151,8 @@ void deleteTriangles(Art* holder, Art& refreshed, int triangle, bool refresh) {
   else if (triangle >= 0 && triangle < holder->triangles.count)
     worker->run(*holder, M_<int>{triangle});
   if (!refresh || !refreshed.model) return;
-  refreshed.model->runBuildCycle();
+  markModelChanged(*refreshed.model);
+  flushModelChanges(*refreshed.model);
   refreshPolyEditSelection();
   rebuildModelMesh(*refreshed.model);
   repaintNodePanel();

@@ -15,6 +15,7 @@
 #include "core/selection.h"
 #include "edits/mesh_edits.h"
 #include "edits/triangle_2d.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -188,7 +189,8 @@ void joinVertexPair(Art& dstArt, Art& srcArt, Art& dstTriangleArt, Art& srcTrian
   }
   if (!update || !srcArt.model) return;
   Quiltex& model = *srcArt.model;
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   model.meshDirty = true;
   if (!flags.move) restartSelectionAt(model, dstArt);
   repaintControlPanels();

@@ -12,6 +12,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "edits/mesh_edits.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "modelling/other_node_commands.h"
 #include "modelling/poly_edit.h"
@@ -113,7 +114,8 @@ void pasteOwnershipToPart() {
 void runAllModelBuildCycles() {
   if (!currentScene) return;
   forEachModelUnder(currentScene.get(), true, [](Quiltex& model) {
-    model.runBuildCycle();
+    markModelChanged(model);
+    flushModelChanges(model);
     rebuildModelMesh(model);
   });
 }

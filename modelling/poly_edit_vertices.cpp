@@ -18,6 +18,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "edits/mesh_edits.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/picked_vertex.h"
 #include "model/quiltex.h"
@@ -125,7 +126,8 @@ void breakVertexOfPart(Art& art) {
   giveCornerOwnEntry(model.triangleArt->effectiveEffect, *corner);
   selectedVertices.resize(0);
   selectedControlPointStarts.resize(0);
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   rebuildModelMesh(model);
   refreshPolyEditSelection();
 }
@@ -223,7 +225,8 @@ void swapImmediateVertex(Art& part, int vertex, int direction) {
   raiseModelInFlag(model);
   part.swapVertices(vertex, other);
   model.selectedVertex = other;
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   model.meshDirty = true;
   refreshPolyEditSelection();
   markModified();
@@ -253,7 +256,8 @@ void swapTransferredVertex(Art& art, int direction) {
   Quiltex& model = *art.model;
   if (!watchVertexForTransfer(model)) return;
   const Vec3<float> watched = art.coord.value.data[model.selectedVertex];
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   auto* transfer = dynamic_cast<TransferOwnership*>(model.ownershipEditMarker.get());
   Art* source = transfer ? dynamic_cast<Part*>(transfer->source.value.get()) : nullptr;
   if (source) {

@@ -12,6 +12,7 @@
 #include "core/selection.h"
 #include "edits/copy_part.h"
 #include "model/build_cycle_report.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -80,7 +81,8 @@ void convertPolyMap(PolyMapLayout layout) {
   }
   if (Quiltex* model = part->model) {
     model->meshDirty = true;
-    model->runBuildCycle();
+    markModelChanged(*model);
+    flushModelChanges(*model);
     rebuildModelMesh(*model);
   }
   markModified();
@@ -108,7 +110,7 @@ ImmediatePart* firstImmediateSource(const Stem& stem) {
 
 void rebuildColouredModel(Art& part) {
   if (Quiltex* model = part.model) {
-    model->runBuildCycle();
+    markModelChanged(*model);
     model->meshDirty = true;
   }
   markModified();
@@ -159,7 +161,8 @@ void buildFlat(Stem& stem, Art& target) {
 
 void refreshAfterStore(Art& rebuilt) {
   if (Quiltex* model = rebuilt.model) {
-    model->runBuildCycle();
+    markModelChanged(*model);
+    flushModelChanges(*model);
     refreshPolyEditSelection();
     model->meshDirty = true;
   }
@@ -247,7 +250,7 @@ void deletePolyMap() {
   Stem* stem = asStem(selectedNodeIfAny());
   if (!stem) return;
   emptyPolyMap(*stem);
-  if (Quiltex* model = selectedTargetModel()) reportingBuildFailures([&] { model->runBuildCycle(); });
+  if (Quiltex* model = selectedTargetModel()) markModelChanged(*model);
   markModified();
   refreshAfterFieldChange(true);
 }

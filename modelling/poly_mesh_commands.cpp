@@ -12,6 +12,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/build_cycle_report.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -33,7 +34,8 @@ void finishPartEdit() {
   if (!art || !art->model) return;
   Quiltex& model = *art->model;
   model.meshDirty = true;
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   refreshPolyEditSelection();
   markModified();
   clearControlPointSelection();
@@ -82,7 +84,8 @@ void giveTriangleNewEntries(ColorEffect& colours, Art& holder, int triangle) {
 
 // The rebuild after a colour went into a Stem's own poly map.
 void rebuildAfterStemColour(Quiltex& model) {
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   refreshPolyEditSelection();
   model.meshDirty = true;
   repaintControlPanels();
@@ -150,7 +153,7 @@ void pasteColorToCorner(Art& colourPart, Art& holder, int triangle, int corner) 
   if (const std::optional<MirrorTriangle> mirror = findMirrorTriangle(holder, triangle))
     paintCornerEntry(*colours, *mirror->holder, mirror->triangle, mirror->matchingCorner[corner]);
   if (Quiltex* model = colourPart.model) {
-    model->runBuildCycle();
+    markModelChanged(*model);
     model->meshDirty = true;
   }
 }

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "modelling/subdivision_cage_edits.h"
 
 #include <cmath>
@@ -256,7 +257,7 @@ void deleteCurrentSubdivisionFace(Subdivision& node) {
   if (node.currentFace >= node.polygons.count && node.currentFace > 0) --node.currentFace;
   markModified();
   if (Art* part = asPart(node.part.value.get()); part && part->model) {
-    part->model->runBuildCycle();
+    markModelChanged(*part->model);
     part->model->meshDirty = true;
   }
   endEdit(node);
