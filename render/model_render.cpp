@@ -13,6 +13,7 @@
 #include "core/selection.h"
 #include "model/color_effect.h"
 #include "model/mono_color_effect.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
 #include "model/transform_matrices.h"
@@ -160,7 +161,8 @@ void runPendingWork(Quiltex& model) {
   if (model.animCP.value) {
     if (!model.retessellatePending) return;
     model.retessellatePending = false;
-    model.runBuildCycle();
+    markModelChanged(model);
+    flushModelChanges(model);
   } else if (model.morphPending) {
     playMorphList(model);
   }

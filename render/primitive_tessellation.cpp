@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "render/primitive_tessellation.h"
 
 #include <cmath>
@@ -303,7 +304,8 @@ void tessellateBox(Effect& effect, const Vec3<float>& size, Mesh& mesh) {
     Art& box = shop.newPart();
     Art& face = shop.newPart();
     shop.model().rebuildParts();
-    shop.model().runBuildCycle();
+    markModelChanged(shop.model());
+    flushModelChanges(shop.model());
 
     auto& stem = shop.make<Stem>();
     shop.effect().prepareStem(stem);
