@@ -1,5 +1,6 @@
 // Script function heads and global variable declarations typed over the scene tree.
 
+#include "model/change_path.h"
 #include "sceneio/scene_tree_script_edit.h"
 
 #include "core/editor_hooks.h"
@@ -36,7 +37,7 @@ void rewriteFromWords(const M_<Ptr<Function>>& functions) {
 // Scripts may drive the builds of the models listed in the tree: they run again after an edit.
 void rebuildListedModels(const M_<SceneTreeListItem>& rows) {
   for (int r = 0; r < rows.count; ++r)
-    if (auto* model = dynamic_cast<Quiltex*>(rows.data[r].node.get())) model->runBuildCycle();
+    if (auto* model = dynamic_cast<Quiltex*>(rows.data[r].node.get())) markModelChanged(*model);
 }
 
 void finishScriptEdit(const M_<SceneTreeListItem>& rows) {
