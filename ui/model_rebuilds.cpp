@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "ui/model_rebuilds.h"
 
 #include "anim/model_morpher.h"
@@ -12,7 +13,7 @@ bool rebuildModelsOnHook = false;
 namespace {
 
 void rebuildModel(Quiltex& model) {
-  model.runBuildCycle();
+  markModelChanged(model);
   model.meshDirty = true;
 }
 
