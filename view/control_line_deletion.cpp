@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "view/control_line_deletion.h"
 
 #include <unordered_map>
@@ -343,7 +344,7 @@ void deleteChosenLines() {
   model->rebuildBuildLists();
   model->linkMirrorPartners();
   refreshAfterSceneEdit(false);
-  model->runBuildCycle();
+  markModelChanged(*model);
   d.state = 0;
   refreshSelectedVisualAid();
   markModified();

@@ -10,6 +10,7 @@
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/grouping.h"
@@ -97,7 +98,8 @@ void moveActivePoint(TransformCP& tool, Quiltex& model) {
     patch->designPoint.value[unsigned(entry.index)] = {weighted.x / w, weighted.y / w, weighted.z / w};
   }
   mirrorPatchPoint(entry.index, *patch);
-  if (!(editModeBits() & kKnotCageViewModeBit)) model.rebuildPatches();
+  markPatchMoved(*patch);
+  if (!(editModeBits() & kKnotCageViewModeBit)) markPatchesRederived(model);
   if (currentScene) currentScene->rebuildModels();
   markModified();
   model.refreshSelectedPartAid();
@@ -190,10 +192,18 @@ int leverModeForModifiers(const TransformCP& tool) {
   return int(LeverMode::none);
 }
 
+// The patches whose points a drag step moved: those of the selected points. A tug also moves the
+// points round the grabbed one, and a step that moved no selected point marks the whole model.
+void markDraggedPatches(Quiltex& model, bool tugged) {
+  if (tugged || selectedControlPoints.count == 0) return markModelChanged(model);
+  markSelectedPointsMoved();
+}
+
 void dragSelectedControlPoints(Quiltex& model, const Vec3<float>& mouse) {
   TransformCP* tool = g_transformCP.get();
   if (!tool) return;
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
+  bool tugged = false;
   if (tool->leverGrabbed) {
     dragGrabbedLever(*tool, model, mouse);
   } else if (held(vkShift) && held(vkControl) && held(vkAlt)) {
@@ -201,14 +211,14 @@ void dragSelectedControlPoints(Quiltex& model, const Vec3<float>& mouse) {
   } else if (!held(vkShift) && !held(vkControl) && tool->pivotGrabbed) {
     movePivot(*tool, model, mouse);
   } else if (auto* patch = dynamic_cast<NurbsPatch*>(dragTarget.get())) {
-    if (radialTugActive())
+    tugged = radialTugActive();
+    if (tugged)
       tugPatchFromPress(model, *patch, carried(model.viewToModelMatrix(), grabbedMouse(mouse)), mouse);
     else
       translateSelectedPoints(model, mouse);
   }
-  // The model's surfaces follow the moved points at once, so the next frame draws them.
-  model.runBuildCycle();
-  model.meshDirty = true;
+  // The update step before the next frame rebuilds what the moved points feed.
+  markDraggedPatches(model, tugged);
   handleMarker().translation.value = mouseViewPosition;
   aidDragged = true;
 }

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "view/curve_point_inserts.h"
 
 #include <cmath>
@@ -125,7 +126,7 @@ void grabInsertedLinePoint(NurbsLine& line, int index, const Vec3<float>& p, con
   setPickState(line.editPositions, 0, index);
   if (Quiltex* model = modelOf(line)) {
     model->linkMirrorPartners();
-    model->runBuildCycle();
+    markModelChanged(*model);
   }
   pointJustInserted = true;
   activeSelectionIndex = 0;
@@ -328,7 +329,7 @@ void cutLineAtClick(NurbsLine& line) {
     model->linkMirrorPartners();
   }
   refreshAfterSceneEdit(false);
-  if (model) model->runBuildCycle();
+  if (model) markModelChanged(*model);
   refreshSelectedVisualAid();
 }
 
@@ -355,7 +356,7 @@ bool insertStrandPointAtClick(Strand& strand) {
     hair->shiftLockIndicesAfterInsert(strand, i + 1);
     if (model) {
       model->linkMirrorPartners();
-      model->runBuildCycle();
+      markModelChanged(*model);
     }
     refreshSelectedVisualAid();
   }

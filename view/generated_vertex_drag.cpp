@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "view/generated_vertex_drag.h"
 
 #include <algorithm>
@@ -115,7 +116,8 @@ void dragGeneratedVertex(Art& part, Quiltex& model, const Vec3<float>& at) {
     else
       flatSample(*owner->stem, k, corner, target);
   }
-  model.runBuildCycle();
+  markModelChanged(model);
+  flushModelChanges(model);
   model.meshDirty = true;
   markModified();
   followPickedCorner(part, triangle, corner);

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "view/part_vertex_drag.h"
 
 #include "core/global_lists.h"
@@ -82,7 +83,7 @@ void slidePickedVertex(Art& part, Quiltex& model, const Vec3<float>& at) {
     return logStaleDragStep("the dragged vertex is no longer on its patch");
   Vec2<float> uv = part.uvCoord.value.data[vertex];
   slideVertexOnPatch(uv.x, uv.y, part, vertex, inPartFrame(part, at));
-  model.runBuildCycle();
+  markModelChanged(model);
   model.meshDirty = true;
   markModified();
 }

@@ -1,3 +1,4 @@
+#include "model/change_path.h"
 #include "view/scene_model_update.h"
 
 #include "core/global_lists.h"
@@ -7,7 +8,7 @@ void bringSceneModelsUpToDate() {
   for (const SceneTreeListItem& row : sceneTreeRows) {
     auto* model = dynamic_cast<Quiltex*>(row.node.get());
     if (!model || row.repeat) continue;
-    model->runBuildCycle();
+    markModelChanged(*model);
     model->meshDirty = true;
   }
 }
