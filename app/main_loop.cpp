@@ -12,6 +12,8 @@
 #include "core/multi_user_joined.h"
 #include "core/program_state.h"
 #include "media/screen_recorder.h"
+#include "model/change_path.h"
+#include "nodes/sensors.h"
 #include "media/tone_player.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
@@ -146,7 +148,7 @@ bool frameWanted() {
   return g_framesRequested > 0 || g_repeatButton || g_currentDrag || g_viewCaptured ||
          g_middleDrag || g_rightDrag || g_ctrlRightDrag || animationPlaying() || soundIsPlaying() ||
          g_downloadQue.count > 0 || g_demoRunning || g_walkMode || g_multiUserJoined || heldArrowKey() ||
-         g_resizePending || g_rebuiltNodes.count > 0;
+         g_resizePending || g_rebuiltNodes.count > 0 || updateStepHasWork() || g_runningClocks.ranLastFrame;
 }
 
 LoopMode chooseLoopMode() {

@@ -3,8 +3,12 @@
 #include <cmath>
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/multi_user_joined.h"
 #include "core/program_state.h"
+
+RunningClocks g_runningClocks;
+EDITOR_STATE(g_runningClocks)
 
 TouchSensor::TouchSensor() {
   setFields(&description, &enabled, &hitNormal_changed, &hitPoint_changed, &hitTexCoord_changed, &isActive,
@@ -44,6 +48,7 @@ void TimeSensor::render(Matrix, Vec3<float>) {
     fraction = float(std::fmod(g_frameTime - startTime.value, cycle) / cycle);
   }
   fraction_changed.setAndRoute(fraction);
+  if (fraction_changed.routes()->count > 0 || on_fraction_changed.value) g_runningClocks.ranLastFrame = true;
   const double values[2] = {fraction_changed.value, g_frameTime};
   runEventHandler(on_fraction_changed.value.get(), values, 2);
 }

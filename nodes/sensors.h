@@ -38,6 +38,13 @@ class TouchSensor : public NodeClass<TouchSensor, Node, NodeTypeId::TouchSensor,
   bool touched = false;
 };
 
+// Whether a drawn TimeSensor with routes or a handler ran in the frame drawn last: the idle loop
+// draws the next frame while one does, so a running clock steps with no input.
+struct RunningClocks {
+  bool ranLastFrame = false;
+};
+extern RunningClocks g_runningClocks;
+
 // A clock for VRML and X3D scenes: fraction_changed runs from 0 to 1 over every cycleInterval seconds
 // from startTime (negative before it). Each drawn frame sets fraction_changed (with its routes) and
 // calls on_fraction_changed with it and the frame time; a clock that does not loop gives 1 once at

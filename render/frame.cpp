@@ -10,11 +10,13 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "nodes/device_fog.h"
 #include "nodes/grid.h"
 #include "nodes/grouping.h"
+#include "nodes/sensors.h"
 #include "nodes/settings.h"
 #include "nodes/shape.h"
 #include "nodes/visual_aid.h"
@@ -326,6 +328,9 @@ void renderFrame() {
   runSessionFrameStep(now);
   runLiveFormantFrameStep();
   runDragFrameStep();
+  // Every edit of this frame's events and steps is rebuilt before anything is drawn.
+  runUpdateStep();
+  g_runningClocks.ranLastFrame = false;
   emptyRebuiltNodes();
   g_frameTime = millisecondClock() * 0.001;
   Scene* scene = drawnScene();
