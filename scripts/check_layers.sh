@@ -7,6 +7,8 @@
 # 2. No strong symbol is defined twice in the layer libraries: the archive linker would silently take
 #    whichever it meets first.
 # 3. No layer library needs a symbol that only a higher layer defines, outside scripts/link_allow.txt.
+# 4. Only the change path's update step and the build cycle's own steps (scripts/rebuild_callers.txt)
+#    call the build cycle or a patch rebuild; every other edit marks what it changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-out/release}
@@ -85,5 +87,16 @@ if [ -n "$unlisted" ]; then
   failed=1
 fi
 
-[ "$failed" -eq 0 ] && echo "layers: every include points down; no strong symbol is defined twice; no unlisted upward link reference"
+# --- 4. one change path ---
+allowed_callers=$(sed -E 's/[[:space:]]*#.*$//; /^[[:space:]]*$/d' scripts/rebuild_callers.txt)
+direct=$(git grep -nE '\b(runBuildCycle|rebuildPatches|regeneratePatches)\(\)' -- $(printf '%s/ ' $layers) |
+  grep -vE ':[[:space:]]*(//|void (Quiltex::)?(runBuildCycle|rebuildPatches|regeneratePatches)\(\))' |
+  grep -vF -f <(printf '%s:\n' $allowed_callers) || true)
+if [ -n "$direct" ]; then
+  echo "direct rebuilds outside the update step (mark the change instead, model/change_path.h):"
+  printf '  %s\n' "$direct"
+  failed=1
+fi
+
+[ "$failed" -eq 0 ] && echo "layers: every include points down; no strong symbol is defined twice; no unlisted upward link reference; no direct rebuild outside the update step"
 exit "$failed"
