@@ -72,9 +72,15 @@ M_<NurbsPatch*> distinctPatches(const M_<Ptr<Node>>& marked) {
   return moved;
 }
 
-void rebuildMarked(Quiltex& model, unsigned work, const M_<Ptr<Node>>& movedPatches) {
+// Regenerates and re-derives the patches as marked; true when the build cycle must follow.
+bool derivePatches(Quiltex& model, unsigned work) {
   if (work & kCageChanged) model.regeneratePatches();
   if ((work | g_changePath.rebuildingWork) & kPatchesRederived) model.rebuildPatches();
+  return work & (kWholeCycle | kPatchesMoved);
+}
+
+void rebuildMarked(Quiltex& model, unsigned work, const M_<Ptr<Node>>& movedPatches) {
+  derivePatches(model, work);
   if (work == kPatchesMoved || work == (kPatchesMoved | kPatchesRederived)) {
     const M_<NurbsPatch*> moved = distinctPatches(movedPatches);
     // Branch point of the incremental update: here `model.updateMovedPatches(moved)` re-evaluates
@@ -87,7 +93,9 @@ void rebuildMarked(Quiltex& model, unsigned work, const M_<Ptr<Node>>& movedPatc
   model.retessellatePending = false;
 }
 
-void rebuildNow(Quiltex& model, const PendingModel& entry) {
+// Runs the work with the model's own marks joining it.
+template <class Work>
+void whileRebuilding(Quiltex& model, Work work) {
   Quiltex* outer = std::exchange(g_changePath.rebuilding, &model);
   const unsigned outerWork = std::exchange(g_changePath.rebuildingWork, 0u);
   auto restore = [&] {
@@ -95,12 +103,16 @@ void rebuildNow(Quiltex& model, const PendingModel& entry) {
     g_changePath.rebuildingWork = outerWork;
   };
   try {
-    rebuildMarked(model, entry.work, entry.movedPatches);
+    work();
   } catch (...) {
     restore();
     throw;
   }
   restore();
+}
+
+void rebuildNow(Quiltex& model, const PendingModel& entry) {
+  whileRebuilding(model, [&] { rebuildMarked(model, entry.work, entry.movedPatches); });
 }
 
 PendingModel takeEntry(int index) {
@@ -182,6 +194,12 @@ void flushModelChanges(Quiltex& model) {
   for (int i = 0; i < pending.count; ++i) {
     if (pending.data[i].model.get() != &model) continue;
     const PendingModel entry = takeEntry(i);
+    // Patches re-derived or regenerated for a caller that reads them are derived now; the cycle
+    // after them is left to the update step.
+    if (!(entry.work & (kWholeCycle | kPatchesMoved))) {
+      whileRebuilding(model, [&] { derivePatches(model, entry.work); });
+      return markModelChanged(model);
+    }
     rebuildNow(model, entry);
     return;
   }

@@ -33,5 +33,6 @@ bool updateStepHasWork();
 // that follows draws them.
 void runUpdateStep();
 // Runs the marked work of this one model now and takes it off the list; nothing when it has none.
-// What the build cycle throws reaches the caller.
+// Where only re-derived or regenerated patches are marked, those are derived now and the build
+// cycle stays marked for the update step. What the build cycle throws reaches the caller.
 void flushModelChanges(Quiltex& model);
