@@ -15,6 +15,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "nodes/grouping.h"
 #include "nodes/settings.h"
@@ -306,6 +307,7 @@ TEST_F(HairDragPixels, DraggingALockPointWithTheMouseCarriesTheTubeAfterIt) {
 
   mouse(WindowEventKind::mouseMove, to);
   mouse(WindowEventKind::buttonUp, to);
+  runUpdateStep();  // the frame after the drag
   ASSERT_NEAR(lock->designPoint.value[7u].x, 0.95f, 0.03f) << "the lock point went right";
 
   // The tip sits on the moved lock at its (u, v), and the model's shared point with it: the lock's

@@ -2,6 +2,7 @@
 // patches on the model's shared control points, re-converted at each option edit, their cages linked
 // where the surface closes.
 
+#include "model/change_path.h"
 #include "modelling/patch_conversion.h"
 
 #include <gtest/gtest.h>
@@ -112,8 +113,11 @@ class PatchConversion : public SceneTreeTest {
     Quiltex& model = openModel(c.builds);
     select(c.selected);
     convertFromMenu();
+    runUpdateStep();  // each edit is followed by a frame
     g_convertToPatch->control_staves.set(c.staves);
+    runUpdateStep();
     g_convertToPatch->control_bands.set(c.bands);
+    runUpdateStep();
     return model;
   }
   // The patch's design point from the model's shared list through cpIndex.
@@ -366,7 +370,9 @@ TEST_F(PatchConversion, TheConvertedPointsStayExactlyAsTheyWere) {
     SCOPED_TRACE(testing::Message() << c.builds << " " << c.staves);
     Quiltex& model = convertAndEdit(c);
     g_convertToPatch->control_bands.set(c.bands + 1);
+    runUpdateStep();
     g_convertToPatch->control_bands.set(c.bands);
+    runUpdateStep();
     EXPECT_EQ(pointDigest(model), c.digest);
   }
 }

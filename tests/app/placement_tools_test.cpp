@@ -2,6 +2,7 @@
 // 3D view on the grid's drawing plane (snapped), sized by the mouse, the pointer put on the next handle, and
 // mirror twins under mirror drawing.
 
+#include "model/change_path.h"
 #include "modelling/placement_tools.h"
 
 #include <gtest/gtest.h>
@@ -758,6 +759,7 @@ TEST_F(PlacementTools, ClosingTheFreehandToolsPanelEndsItsStroke) {
   ASSERT_GE(stroke, 2);
 
   nodeControlPanel->closeBox.act();
+  runUpdateStep();  // the frame after the close
   EXPECT_EQ(tool.state(), 0);
   EXPECT_EQ(linePoints(), shown - stroke) << "the stroke's preview is gone";
 

@@ -12,6 +12,7 @@
 #include "builds/group_build.h"
 #include "core/editor_hooks.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/quiltex.h"
 #include "nodes/grouping.h"
 #include "nodes/option_tools.h"
@@ -47,6 +48,7 @@ class StandardViewpoints : public SceneTreeTest {
 TEST_F(StandardViewpoints, TheZeroButtonAddsNamedViewpointsAFloorAndARuler) {
   FloorHeight floor;
   floor.zero_height.set(true);
+  runUpdateStep();  // the frame's update step builds the floor model
   ASSERT_EQ(currentScene->children.value.count, 2);
   NoOutputGroup& added = group(0);
   ASSERT_EQ(added.children.value.count, 8);

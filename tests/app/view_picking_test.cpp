@@ -15,6 +15,7 @@
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "nodes/polymap.h"
 #include "nodes/option_tools.h"
@@ -249,6 +250,7 @@ TEST_F(ViewDragging, APressedVertexOfAPatchPartSlidesOverItsPatch) {
   mouse(WindowEventKind::mouseMove, 520, 120);
   mouse(WindowEventKind::mouseMove, 560, 120);
   mouse(WindowEventKind::buttonUp, 560, 120);
+  runUpdateStep();  // the frame after the drag
   EXPECT_NEAR(skin.uvCoord.value[unsigned(vertex)].x, 0.75f, 1e-3f);
   EXPECT_NEAR(skin.uvCoord.value[unsigned(vertex)].y, 0.5f, 1e-3f);
   EXPECT_NEAR(skin.coord.value[unsigned(vertex)].x, 1.5f, 2e-3f) << "the build cycle placed it on the surface";

@@ -9,6 +9,7 @@
 #include "media/sound_nodes.h"
 #include "media/wav_files.h"
 #include "model/art.h"
+#include "model/change_path.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -168,6 +169,7 @@ TEST_F(WaveConversion, TheSpectrumBecomesTheMeshOfThePart) {
   for (bool sawTooth : {false, true}) {
     wave->sawTooth.value = sawTooth;
     wave->convert.set(true);
+    runUpdateStep();  // the frame's update step runs the build cycle
     Art& part = *model.part;
     ASSERT_EQ(part.coord.value.count, rows * windows);
     ASSERT_EQ(part.triangles.count, 2 * (rows - 1) * (windows - 1));

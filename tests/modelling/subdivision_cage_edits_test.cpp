@@ -2,6 +2,7 @@
 
 #include "builds/subdivision_build.h"
 #include "core/modified.h"
+#include "model/change_path.h"
 #include "modelling/subdivision_cage_edits.h"
 #include "tests/core/vector_checks.h"
 #include "tests/modelling/poly_edit_fixture.h"
@@ -175,6 +176,7 @@ TEST_F(SubdivisionCage, ShiftLCutsAtTheSelectedXAndShiftXMirrors) {
 TEST_F(SubdivisionCage, DeleteRemovesTheCurrentFaceAndRebuildsThePart) {
   cage->currentFace = 5;
   press(vkDelete);
+  runUpdateStep();  // the frame after the key
   EXPECT_EQ(faces(), 5);
   EXPECT_EQ(cage->currentFace, 4) << "moved back inside the faces";
   EXPECT_GT(asPart(cage->part.value.get())->coord.value.count, 0) << "the build cycle refined the cage";

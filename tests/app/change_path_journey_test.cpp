@@ -1,0 +1,297 @@
+// Edits made in the running program show in the first frame the main loop draws after them, with no
+// further input, and that frame is the one the scene shows once saved and opened again. A clock
+// that loops moves the view with no input, and a still scene draws nothing while idle.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/editor_commands.h"
+#include "app/global_objects.h"
+#include "app/main_loop.h"
+#include "app/main_window_proc.h"
+#include "app/recovery.h"
+#include "app/startup.h"
+#include "app/view_3d_window.h"
+#include "builds/sphere_torus_builds.h"
+#include "commands/panel_openers.h"
+#include "core/held_keys.h"
+#include "core/modified.h"
+#include "core/program_state.h"
+#include "core/scene.h"
+#include "core/selection.h"
+#include "model/change_path.h"
+#include "model/quiltex.h"
+#include "platform/keys.h"
+#include "render/renderer.h"
+#include "tests/app/shell_folders.h"
+#include "tests/platform/device_fixture.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
+#include "ui/scene_tree_list.h"
+
+namespace {
+
+using Pixels = std::vector<uint32_t>;
+
+// A sphere of radius 0.4 in a model that replays its build list.
+const char* const kSphere =
+    "#QLTX V3.007\n"
+    "DEF Ball Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
+    "build [ DEF S SphereBuild { part USE Body radius 0.4 } ] }\n";
+
+// The same sphere whose radius a clock drives through an interpolator: once (loop FALSE, ended at
+// once) or round and round (loop TRUE).
+std::string drivenSphere(bool loop) {
+  return std::string("#QLTX V3.007\n") +
+         "DEF Ball Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
+         "build [ DEF S SphereBuild { part USE Body radius 0.4 } ] }\n"
+         "DEF Clock TimeSensor { cycleInterval " + (loop ? "1 enabled TRUE" : "0.001 enabled FALSE") +
+         " loop " + (loop ? "TRUE" : "FALSE") + " }\n"
+         "DEF Grow ScalarInterpolator { key [ 0 1 ] keyValue [ 0.2 0.9 ] }\n"
+         "ROUTE Clock.fraction_changed TO Grow.set_fraction\n"
+         "ROUTE Grow.value_changed TO S.radius\n";
+}
+
+class ChangePathJourney : public ShellFolders {
+ public:
+  void SetUp() override {
+    if (!displayAvailable()) GTEST_SKIP() << "no display";
+    useOneRenderThread();
+    ShellFolders::SetUp();
+    resetUserInterface();
+    createGlobalObjects();
+    installEditorCommandServices();
+    options.showWindow = false;
+  }
+  void TearDown() override {
+    if (!displayAvailable()) return;
+    if (g_mainWindow) shutDown();
+    closeRecoverySession();
+    heldKeys().clear();
+    resetUserInterface();
+    releaseGlobalObjects();
+    g_shellRun.quitRequested = false;
+    ShellFolders::TearDown();
+  }
+
+  void start(const std::string& sceneText) {
+    path = documents / "journey.qltx";
+    std::ofstream(path) << sceneText;
+    options.commandLine = path.c_str();
+    ASSERT_TRUE(startUp(options));
+    settle();
+    savedAndReopened();  // the scene as the program writes it
+  }
+  Quiltex& ball() { return *dynamic_cast<Quiltex*>(currentScene->children.value[0u].get()); }
+  SphereBuild& sphere() { return *dynamic_cast<SphereBuild*>(ball().build.value[0u].get()); }
+
+  // Main loop passes until the loop has nothing left to draw (a few frames after the last input).
+  static void settle() {
+    for (int i = 0; i < 50 && (frameWanted() || i < 3); ++i) mainLoopPass();
+  }
+  // The frame the first loop pass after the edit draws: that pass must draw, with nothing left for
+  // the update step afterwards; the back buffer is then read from the same drawing.
+  static Pixels firstFrameAfterEdit() {
+    const int drawn = g_frameCount;
+    for (int i = 0; i < 20 && g_frameCount == drawn; ++i) mainLoopPass();
+    EXPECT_GT(g_frameCount, drawn) << "the edit asked for a frame";
+    EXPECT_FALSE(updateStepHasWork()) << "the frame drew every marked change";
+    return viewPixels();
+  }
+  // The 3D view's middle square, where the sphere shows, as drawn now (the panel at the left edge
+  // stays outside it).
+  static Pixels viewPixels() {
+    renderFrame();
+    Pixels all;
+    EXPECT_TRUE(g_device->readBackBuffer(all));
+    const int width = g_device->backBufferWidth(), height = g_device->backBufferHeight();
+    if (const char* dump = getenv("JOURNEY_DUMP")) {
+      static int n = 0;
+      std::ofstream out(std::string(dump) + std::to_string(n++) + ".ppm", std::ios::binary);
+      out << "P6 " << width << " " << height << " 255\n";
+      for (uint32_t p : all) out << char(p >> 16) << char(p >> 8) << char(p);
+    }
+    Pixels middle;
+    for (int y = height / 2 - 200; y < height / 2 + 200; ++y)
+      for (int x = width / 2 - 200; x < width / 2 + 200; ++x) middle.push_back(all[size_t(y * width + x)] & 0xFFFFFF);
+    return middle;
+  }
+  static int differing(const Pixels& a, const Pixels& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
+    return count;
+  }
+  // The file opened again as a dropped file.
+  void reopen() {
+    WindowEvent drop;
+    drop.kind = WindowEventKind::filesDropped;
+    drop.files = {path};
+    g_mainWindow->pushSyntheticEvent(drop);
+    settle();
+  }
+  // Ctrl S into the file it came from, then the file opened again.
+  Pixels savedAndReopened() {
+    sendCtrlKey('S');
+    settle();
+    reopen();
+    return viewPixels();
+  }
+  // The key pressed and let go with Ctrl held, through the main window's events.
+  static void sendCtrlKey(int letter) {
+    WindowEvent ctrl;
+    ctrl.kind = WindowEventKind::keyDown;
+    ctrl.key = vkControl;
+    ctrl.sidedKey = vkLeftControl;
+    g_mainWindow->pushSyntheticEvent(ctrl);
+    sendKey(letter);
+    ctrl.kind = WindowEventKind::keyUp;
+    g_mainWindow->pushSyntheticEvent(ctrl);
+  }
+  static void sendKey(int key) {
+    WindowEvent down;
+    down.kind = WindowEventKind::keyDown;
+    down.key = down.sidedKey = key;
+    g_mainWindow->pushSyntheticEvent(down);
+    WindowEvent up = down;
+    up.kind = WindowEventKind::keyUp;
+    g_mainWindow->pushSyntheticEvent(up);
+  }
+  // A left click on the part of the panel's button (an arrow, a check box), through the main window.
+  static void clickPart(const FieldButton& button, int part) {
+    const ButtonPoint at = button.partCenter(part);
+    for (WindowEventKind kind :
+         {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
+      WindowEvent event;
+      event.kind = kind;
+      event.x = nodeControlPanel->x + button.x + at.x;
+      event.y = nodeControlPanel->y + button.y + at.y;
+      event.button = MouseButton::left;
+      g_mainWindow->pushSyntheticEvent(event);
+    }
+  }
+  // The main loop's snapshot of the scene as it is now, taken once the backup delay has passed.
+  static void snapshotNow() {
+    markModified();
+    g_clock += 100;
+    takeDueRecoverySnapshot();
+  }
+  // The panel of the sphere's build, shown by selecting its row.
+  FieldButton& radiusEditor() {
+    selectSceneTreeRowOf(&sphere());
+    showNodeInNodePanel(&sphere());
+    if (!nodeControlPanel) throw std::string("no panel");
+    for (const Ptr<FieldButton>& button : nodeControlPanel->fieldButtons)
+      if (button->field == &sphere().radius) return *button;
+    throw std::string("no radius editor");
+  }
+
+  // The check box of the clock's enabled field in its panel.
+  FieldButton& clockEnabledEditor() {
+    Node* clock = currentScene->children.value[1u].get();
+    selectSceneTreeRowOf(clock);
+    showNodeInNodePanel(clock);
+    if (!nodeControlPanel) throw std::string("no panel");
+    for (const Ptr<FieldButton>& button : nodeControlPanel->fieldButtons)
+      if (button->field == clock->field(1)) return *button;
+    throw std::string("no enabled editor");
+  }
+
+  StartUpOptions options;
+  std::string path;
+};
+
+// Main loop passes for the wall time given; the frames they drew.
+int framesDrawnOver(double seconds) {
+  const int before = g_frameCount;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) mainLoopPass();
+  return g_frameCount - before;
+}
+
+TEST_F(ChangePathJourney, ALoopingClockChangesTheViewWithNoInput) {
+  start(drivenSphere(true));
+  const Pixels first = viewPixels();
+  const float radius = sphere().radius.value;
+  EXPECT_GT(framesDrawnOver(0.5), 5) << "the loop draws while the clock runs";
+  EXPECT_NE(sphere().radius.value, radius) << "the route set the radius";
+  EXPECT_GT(framesDrawnOver(0.5), 5);
+  EXPECT_GT(differing(first, viewPixels()), 50) << "the sphere changed its size on screen";
+}
+
+TEST_F(ChangePathJourney, AStillSceneDrawsNoFrameWhileIdle) {
+  start(kSphere);
+  settle();
+  EXPECT_EQ(framesDrawnOver(1.0), 0);
+}
+
+// The edit path: what sets the scene up (left out of the frame before), then the edit itself.
+struct EditPath {
+  const char* name;
+  std::string scene;
+  std::function<void(ChangePathJourney&)> prepare;
+  std::function<void(ChangePathJourney&)> edit;
+};
+
+class EditPaths : public ChangePathJourney, public testing::WithParamInterface<EditPath> {};
+
+TEST_P(EditPaths, TheFirstFrameAfterTheEditShowsWhatTheSavedSceneShows) {
+  start(GetParam().scene);
+  GetParam().prepare(*this);
+  settle();
+  const Pixels before = viewPixels();
+  GetParam().edit(*this);
+  const Pixels edited = firstFrameAfterEdit();
+  EXPECT_GT(differing(before, edited), 50) << "the edit shows";
+  EXPECT_EQ(differing(edited, savedAndReopened()), 0) << "as the saved scene shows it";
+}
+
+void nothing(ChangePathJourney&) {}
+
+// A radius set in the panel, with the snapshots the main loop takes before and after it.
+void radiusEdited(ChangePathJourney& j) {
+  ChangePathJourney::snapshotNow();
+  j.sphere().radius.set(0.7f);
+  ChangePathJourney::snapshotNow();
+}
+
+void radiusEditedAndUndone(ChangePathJourney& j) {
+  radiusEdited(j);
+  ChangePathJourney::settle();
+  ChangePathJourney::sendCtrlKey('Z');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journeys, EditPaths,
+    testing::Values(
+        EditPath{"radius_arrow", kSphere, nothing,
+                 [](ChangePathJourney& j) {
+                   FieldButton& radius = j.radiusEditor();
+                   ChangePathJourney::clickPart(radius, radius.partBase + 1);  // the arrow that steps up
+                 }},
+        // A field set with the build's own update but no rebuild, as a script's store leaves it.
+        EditPath{"f9", kSphere,
+                 [](ChangePathJourney& j) {
+                   j.sphere().radius.value = 0.7f;
+                   j.sphere().update();
+                 },
+                 [](ChangePathJourney&) { ChangePathJourney::sendKey(vkFunction(9)); }},
+        EditPath{"undo", kSphere, radiusEdited, [](ChangePathJourney&) { ChangePathJourney::sendCtrlKey('Z'); }},
+        EditPath{"redo", kSphere, radiusEditedAndUndone,
+                 [](ChangePathJourney&) { ChangePathJourney::sendCtrlKey('Y'); }},
+        // The clock's event comes in the frame drawn after the click that enables it; the next frame
+        // shows what it set.
+        EditPath{"route_from_a_clock", drivenSphere(false), nothing,
+                 [](ChangePathJourney& j) {
+                   FieldButton& enabled = j.clockEnabledEditor();
+                   ChangePathJourney::clickPart(enabled, enabled.partBase);
+                   const int drawn = g_frameCount;
+                   for (int i = 0; i < 20 && g_frameCount == drawn; ++i) mainLoopPass();
+                 }}),
+    [](const testing::TestParamInfo<EditPath>& info) { return std::string(info.param.name); });
+
+}  // namespace
