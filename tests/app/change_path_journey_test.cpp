@@ -110,12 +110,6 @@ class ChangePathJourney : public ShellFolders {
     Pixels all;
     EXPECT_TRUE(g_device->readBackBuffer(all));
     const int width = g_device->backBufferWidth(), height = g_device->backBufferHeight();
-    if (const char* dump = getenv("JOURNEY_DUMP")) {
-      static int n = 0;
-      std::ofstream out(std::string(dump) + std::to_string(n++) + ".ppm", std::ios::binary);
-      out << "P6 " << width << " " << height << " 255\n";
-      for (uint32_t p : all) out << char(p >> 16) << char(p >> 8) << char(p);
-    }
     Pixels middle;
     for (int y = height / 2 - 200; y < height / 2 + 200; ++y)
       for (int x = width / 2 - 200; x < width / 2 + 200; ++x) middle.push_back(all[size_t(y * width + x)] & 0xFFFFFF);
