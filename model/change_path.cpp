@@ -13,6 +13,26 @@
 #include "nodes/build.h"
 #include "nurbs/nurbs_patch.h"
 
+// One marked model: the work the update step owes it and the patches whose points moved.
+struct ChangePathEntry {
+  Ptr<Node> model;
+  unsigned work = 0;
+  M_<Ptr<Node>> movedPatches;
+};
+
+// The models marked since the last update step, each once, in the order they were first marked, and
+// the model being rebuilt now, whose own marks join the work under way.
+struct ChangePathState {
+  M_<ChangePathEntry> pending;
+  Quiltex* rebuilding = nullptr;
+  // What the model being rebuilt marked on itself meanwhile: the cage's regeneration re-derives the
+  // patches through the same mark, which the steps after it take up.
+  unsigned rebuildingWork = 0;
+};
+
+ChangePathState g_changePath;
+EDITOR_STATE(g_changePath)
+
 namespace {
 
 // What the update step does for one model, in the build cycle's order.
@@ -23,32 +43,13 @@ enum ModelWork : unsigned {
   kPatchesMoved = 8,      // only the listed patches' points moved
 };
 
-struct PendingModel {
-  Ptr<Node> model;
-  unsigned work = 0;
-  M_<Ptr<Node>> movedPatches;
-};
-
-// The models marked since the last update step, each once, in the order they were first marked, and
-// the model being rebuilt now, whose own marks join the work under way.
-struct ChangePathState {
-  M_<PendingModel> pending;
-  Quiltex* rebuilding = nullptr;
-  // What the model being rebuilt marked on itself meanwhile: the cage's regeneration re-derives the
-  // patches through the same mark, which the steps after it take up.
-  unsigned rebuildingWork = 0;
-};
-
-ChangePathState g_changePath;
-EDITOR_STATE(g_changePath)
-
 // The model's entry, made on its first mark. The list holds the models marked within one frame,
 // which is a handful.
-PendingModel* pendingEntry(Quiltex& model) {
-  M_<PendingModel>& pending = g_changePath.pending;
+ChangePathEntry* pendingEntry(Quiltex& model) {
+  M_<ChangePathEntry>& pending = g_changePath.pending;
   for (int i = pending.count - 1; i >= 0; --i)
     if (pending.data[i].model.get() == &model) return &pending.data[i];
-  pending.append(PendingModel{});
+  pending.append(ChangePathEntry{});
   pending.data[pending.count - 1].model = Ptr<Node>(&model);
   return &pending.data[pending.count - 1];
 }
@@ -111,20 +112,20 @@ void whileRebuilding(Quiltex& model, Work work) {
   restore();
 }
 
-void rebuildNow(Quiltex& model, const PendingModel& entry) {
+void rebuildNow(Quiltex& model, const ChangePathEntry& entry) {
   whileRebuilding(model, [&] { rebuildMarked(model, entry.work, entry.movedPatches); });
 }
 
-PendingModel takeEntry(int index) {
-  M_<PendingModel>& pending = g_changePath.pending;
-  PendingModel taken = std::move(pending.data[index]);
+ChangePathEntry takeEntry(int index) {
+  M_<ChangePathEntry>& pending = g_changePath.pending;
+  ChangePathEntry taken = std::move(pending.data[index]);
   for (int i = index + 1; i < pending.count; ++i) pending.data[i - 1] = std::move(pending.data[i]);
   pending.resize(pending.count - 1);
   return taken;
 }
 
 // A model only this list still holds was deleted or its scene closed: nothing draws it.
-bool stillInUse(const PendingModel& entry) {
+bool stillInUse(const ChangePathEntry& entry) {
   return entry.model && entry.model->refCount > 1;
 }
 
@@ -138,7 +139,7 @@ void markPatchMoved(NurbsPatch& patch) {
   auto* model = dynamic_cast<Quiltex*>(patch.model);
   if (!model) return;
   if (addWork(*model, kPatchesMoved)) return;
-  PendingModel* entry = pendingEntry(*model);
+  ChangePathEntry* entry = pendingEntry(*model);
   M_<Ptr<Node>>& moved = entry->movedPatches;
   if (moved.count == 0 || moved.data[moved.count - 1].get() != &patch) moved.append(Ptr<Node>(&patch));
 }
@@ -180,9 +181,9 @@ bool updateStepHasWork() {
 // The list is taken whole first: what the rebuilds mark (another model a build reads) waits for the
 // next step.
 void runUpdateStep() {
-  M_<PendingModel> taken = std::move(g_changePath.pending);
-  g_changePath.pending = M_<PendingModel>();
-  for (const PendingModel& entry : taken) {
+  M_<ChangePathEntry> taken = std::move(g_changePath.pending);
+  g_changePath.pending = M_<ChangePathEntry>();
+  for (const ChangePathEntry& entry : taken) {
     if (!stillInUse(entry)) continue;
     auto& model = static_cast<Quiltex&>(*entry.model);
     reportingBuildFailures([&] { rebuildNow(model, entry); });
@@ -190,10 +191,10 @@ void runUpdateStep() {
 }
 
 void flushModelChanges(Quiltex& model) {
-  M_<PendingModel>& pending = g_changePath.pending;
+  M_<ChangePathEntry>& pending = g_changePath.pending;
   for (int i = 0; i < pending.count; ++i) {
     if (pending.data[i].model.get() != &model) continue;
-    const PendingModel entry = takeEntry(i);
+    const ChangePathEntry entry = takeEntry(i);
     // Patches re-derived or regenerated for a caller that reads them are derived now; the cycle
     // after them is left to the update step.
     if (!(entry.work & (kWholeCycle | kPatchesMoved))) {
