@@ -11,8 +11,8 @@
 #include "core/version.h"
 #include "model/art.h"
 #include "model/quiltex.h"
-#include "nurbs/nurbs_patch.h"
 #include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
 #include "sceneio/import_scene.h"
@@ -43,10 +43,6 @@ void takeSavePrecision() {
   g_numberPrecision = std::clamp(int(settingsNode->roundCoordsSave.value), 0, 9);
 }
 
-// The whole text of the open scene in the buffer the saves share, so frequent
-// snapshots do not allocate a large text each time. False when the scene
-// cannot be written (a node that holds itself, a model whose mesh names
-// entries its effect does not have).
 // While it lives, every model whose control points are posed by its parts shows the writer its
 // patches' rest points (weighted and design points): the pose is its parts' transforms, which are
 // written too, so a file opened again is posed once, not twice.
@@ -83,6 +79,10 @@ class RestPointsForWrite {
   std::vector<M_<Vec3<float>>> posedDesigns_;
 };
 
+// The whole text of the open scene in the buffer the saves share, so frequent
+// snapshots do not allocate a large text each time. False when the scene
+// cannot be written (a node that holds itself, a model whose mesh names
+// entries its effect does not have).
 bool buildModelText(String& text) {
   text = "#VRML V2.0 utf8\n";
   try {
