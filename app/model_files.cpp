@@ -1,6 +1,8 @@
 #include "app/model_files.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/current_file.h"
 #include "app/data_folders.h"
@@ -8,9 +10,12 @@
 #include "core/program_state.h"
 #include "core/version.h"
 #include "model/art.h"
+#include "model/quiltex.h"
 #include "nodes/settings.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
+#include "sceneio/import_scene.h"
 #include "ui/scene_tree_list.h"
 #include "ui/window_layout.h"
 
@@ -38,6 +43,42 @@ void takeSavePrecision() {
   g_numberPrecision = std::clamp(int(settingsNode->roundCoordsSave.value), 0, 9);
 }
 
+// While it lives, every model whose control points are posed by its parts shows the writer its
+// patches' rest points (weighted and design points): the pose is its parts' transforms, which are
+// written too, so a file opened again is posed once, not twice.
+class RestPointsForWrite {
+ public:
+  RestPointsForWrite() {
+    M_<Ptr<Node>> nodes;
+    collectNodesUnder(currentScene.get(), nodes);
+    for (const Ptr<Node>& node : nodes) {
+      auto* model = dynamic_cast<Quiltex*>(node.get());
+      if (!model || !model->animCPActive) continue;
+      for (NurbsPatch* patch : model->patches)
+        if (patch->restPoints.count == patch->point.value.count) showRestPoints(*patch);
+    }
+  }
+  ~RestPointsForWrite() {
+    for (size_t i = 0; i < patches_.size(); ++i) {
+      swapSavedPoints(*patches_[i]);
+      patches_[i]->designPoint.value = std::move(posedDesigns_[i]);
+    }
+  }
+  RestPointsForWrite(const RestPointsForWrite&) = delete;
+  RestPointsForWrite& operator=(const RestPointsForWrite&) = delete;
+
+ private:
+  void showRestPoints(NurbsPatch& patch) {
+    patches_.push_back(Ptr<NurbsPatch>(&patch));
+    posedDesigns_.push_back(patch.designPoint.value);
+    swapSavedPoints(patch);
+    patch.unweightPoints();
+  }
+
+  std::vector<Ptr<NurbsPatch>> patches_;
+  std::vector<M_<Vec3<float>>> posedDesigns_;
+};
+
 // The whole text of the open scene in the buffer the saves share, so frequent
 // snapshots do not allocate a large text each time. False when the scene
 // cannot be written (a node that holds itself, a model whose mesh names
@@ -45,6 +86,7 @@ void takeSavePrecision() {
 bool buildModelText(String& text) {
   text = "#VRML V2.0 utf8\n";
   try {
+    RestPointsForWrite restPoints;
     currentScene->writeVrml(text, 0);
     return true;
   } catch (const ModelError& error) {

@@ -10,6 +10,7 @@
 #include "core/mirror_partners.h"
 #include "model/effect.h"
 #include "model/live_nodes.h"
+#include "model/model_posing.h"
 #include "model/morpher.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
@@ -89,6 +90,7 @@ void Art::noteTransformChanged() {
   model->transformChanged = true;
   model->aidRefreshPending = true;
   model->ikPending = true;
+  markModelPosed(*model);
 }
 
 void Art::markMeshDirty() {

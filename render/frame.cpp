@@ -110,13 +110,19 @@ bool gizmoSceneShown() {
   return g_gizmoScene && g_gizmoSceneVisible && !g_tugActive;
 }
 
-// The scene's view, the animations, the grid, then the children.
+// Every animation poses its parts at the frame clock's time (or at a slider just moved); the parts
+// mark their models, and the update step that follows brings the posed models up to date before
+// anything is drawn.
+void stepAnimations() {
+  if (g_animationsEnabled)
+    for (int i = 0; i < animList.count; ++i) animList[unsigned(i)]->stepFrame();
+}
+
+// The scene's view, the grid, then the children.
 void drawScene(Scene& scene) {
   Matrix world = worldToViewMatrix(scene);
   float s = scene.viewScale.x;
   Vec3<float> scale{s, s, s};
-  if (g_animationsEnabled)
-    for (int i = 0; i < animList.count; ++i) animList[unsigned(i)]->stepFrame();
   auto* grid = dynamic_cast<Grid*>(scene.grid.value.get());
   if (grid && grid->show.value && g_gridLines && g_gridLines->renderBuffers)
     g_gridLines->render(world, scale);
@@ -328,13 +334,16 @@ void renderFrame() {
   runSessionFrameStep(now);
   runLiveFormantFrameStep();
   runDragFrameStep();
-  // Every edit of this frame's events and steps is rebuilt before anything is drawn.
-  runUpdateStep();
-  g_runningClocks.ranLastFrame = false;
   emptyRebuiltNodes();
   g_frameTime = millisecondClock() * 0.001;
   Scene* scene = drawnScene();
-  if (g_device && scene && !g_renderSuspended) {
+  const bool drawing = g_device && scene && !g_renderSuspended;
+  if (drawing) stepAnimations();
+  // Every edit of this frame's events and steps, the animations' poses among them, is rebuilt
+  // before anything is drawn.
+  runUpdateStep();
+  g_runningClocks.ranLastFrame = false;
+  if (drawing) {
     setFillMode(g_wireframe != 0);
     g_device->clear(clearTarget | clearZBuffer, scene->backgroundColor.value.toArgb() | 0xFF000000u, 1.0f);
     g_device->beginScene();

@@ -1,0 +1,251 @@
+// A part of a model that animates its control points, keyed to turn through the program's own input
+// (the animation mode's button, the part's rotation arrows with auto capture, the animation panel's
+// slider and play and pause buttons) and drawn by the program's frames: playing turns it on screen,
+// dragging the slider to a time shows what playing to that time shows, and so does the saved file
+// opened again.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "aids/visual_aids.h"
+#include "anim/anim.h"
+#include "anim/auto_capture.h"
+#include "app/chosen_files.h"
+#include "app/main_window_proc.h"
+#include "app/model_files.h"
+#include "app/tool_bars.h"
+#include "app/view_3d_window.h"
+#include "commands/anim_control_panel.h"
+#include "commands/panel_openers.h"
+#include "core/editor_hooks.h"
+#include "core/control_point.h"
+#include "core/global_lists.h"
+#include "core/held_keys.h"
+#include "core/scene.h"
+#include "model/art.h"
+#include "model/color_effect.h"
+#include "model/quiltex.h"
+#include "nodes/function.h"
+#include "nodes/node_lists.h"
+#include "nodes/sample_pose.h"
+#include "nodes/settings.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "render/renderer.h"
+#include "tests/app/shell_folders.h"
+#include "tests/model/patch_model.h"
+#include "tests/platform/device_fixture.h"
+#include "tests/sceneio/node_named.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/control_panel.h"
+#include "ui/scene_tree_list.h"
+#include "ui/tool_bar.h"
+
+namespace {
+
+constexpr int kSize = 512;
+
+class AnimPlaybackPixels : public ShellFolders, public PatchModel {
+ protected:
+  void SetUp() override {
+    ShellFolders::SetUp();
+    if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    window = hiddenTestWindow("animation playback", kSize);
+    ASSERT_TRUE(window) << MainWindow::error();
+    g_mainWindow = window.get();
+    ASSERT_TRUE(InitRender());
+    settingsNode = new Settings;
+    savedHooks = g_editorHooks;
+    installVisualAids();
+    resetUserInterface();
+    g_clientWidth = g_clientHeight = kSize;
+    view3DWindow->resize(kSize, kSize);
+    showWindowOnTop(view3DWindow.get());
+    buildToolBars();
+    placeToolBars(kSize);
+    showWindowOnTop(mainToolBar.get());
+    showWindowOnTop(g_modeToolBar.get());
+  }
+  void TearDown() override {
+    if (window) {
+      heldKeys().clear();
+      g_autoCapture = true;
+      g_shownAid = nullptr;
+      resetUserInterface();
+      releaseAnimControlPanel();
+      releaseToolBars();
+      g_timelineKeySelection = {};
+      sceneTreeRows.releaseStorage();
+      visibleSceneTreeRows.releaseStorage();
+      animList.resize(0);
+      currentScene = Ptr<Scene>();
+      scriptFunctions.releaseStorage();
+      scriptMemberFunctions.releaseStorage();
+      g_editorHooks = savedHooks;
+      shutdownRenderer();
+      g_mainWindow = nullptr;
+    }
+    ShellFolders::TearDown();
+  }
+
+  // A model made in the program: one flat patch pointing right from the origin, tessellated into
+  // the part arm, its control points posed by the parts (animCP), in home mode.
+  void makePatchArm() {
+    Part& arm = addTop("arm", 0);
+    NurbsPatch& patch = addPatch("p", 3, 3);
+    for (Vec3<float>& p : patch.designPoint.value) p = {p.x * 0.45f, p.y * 0.2f - 0.2f, 0};
+    patch.weightPoints();
+    addStem(patch, arm, 4, 2);
+    for (int i = 0; i < 9; ++i) arm.allottedPoints.append(ControlPoint{&patch, i});
+    model->name = "m";
+    model->effect.set(Ptr<Node>(new ColorEffect()));
+    prepare();
+    model->bnspe.set(true);
+    model->animCP.set(true);
+    currentScene = new Scene();
+    currentScene->children.value.append(model.get());
+    rebuildSceneTreeList();
+  }
+
+  static void send(WindowEventKind kind, int x, int y) {
+    WindowEvent event;
+    event.kind = kind;
+    event.x = x;
+    event.y = y;
+    event.button = MouseButton::left;
+    handleWindowEvent(event);
+  }
+  static void clickAt(int x, int y) {
+    send(WindowEventKind::mouseMove, x, y);
+    send(WindowEventKind::buttonDown, x, y);
+    send(WindowEventKind::buttonUp, x, y);
+  }
+  static void clickToolBarButton(const char* command) {
+    for (ToolBarWin* bar : {mainToolBar.get(), g_modeToolBar.get()})
+      for (const Ptr<Button>& entry : bar->buttons ? *bar->buttons : bar->ownButtons) {
+        auto* button = dynamic_cast<SingleButton*>(entry.get());
+        if (!button || !button->commandName || std::string(button->commandName) != command) continue;
+        clickAt(bar->x + button->x + 5, bar->y + button->y + 5);
+        return;
+      }
+    FAIL() << "no button " << command;
+  }
+  // A press on the arrow of the node panel's editor of the field (part 4 turns about +z, 5 about -z);
+  // with Ctrl held the arrow turns by a quarter.
+  static void pressArrow(Field& field, int part) {
+    ASSERT_TRUE(nodeControlPanel);
+    ControlPanel& panel = *nodeControlPanel;
+    for (const Ptr<FieldButton>& b : panel.fieldButtons) {
+      if (b->field != &field) continue;
+      const ButtonPoint at = b->partCenter(part);
+      clickAt(panel.x + b->x + at.x, panel.y + b->y + at.y);
+      return;
+    }
+    FAIL() << "no editor of the field";
+  }
+  // The slider dragged from where it stands to the fraction t and let go.
+  static void dragSliderTo(AnimControlPanel& panel, double t) {
+    const Anim& anim = *panel.anim;
+    const int row = panel.y + panel.slider->y + panel.slider->height / 2;
+    const int from = panel.x + panel.slider->x + panel.slider->width / 2;
+    const int to = panel.x + panel.timeline->x + panel.timeline->leftMargin +
+                   int((t - anim.timelineStart) * anim.timelineScale * panel.timeline->trackWidth);
+    send(WindowEventKind::mouseMove, from, row);
+    send(WindowEventKind::buttonDown, from, row);
+    send(WindowEventKind::mouseMove, to, row);
+    renderFrame();  // the drag's live callback follows the mouse
+    send(WindowEventKind::buttonUp, to, row);
+  }
+
+  // The 3D view between the main tool bar and the animation panel in the next frame.
+  static std::vector<uint32_t> viewPixels() {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(g_device->readBackBuffer(pixels));
+    const size_t top = size_t(mainToolBar->y + mainToolBar->height);
+    const size_t bottom = size_t(animControlPanel().y);
+    return {pixels.begin() + std::ptrdiff_t(top * kSize), pixels.begin() + std::ptrdiff_t(bottom * kSize)};
+  }
+
+  Anim& shownAnim() { return *animControlPanel().anim; }
+
+  std::unique_ptr<MainWindow> window;
+  EditorHooks savedHooks;
+};
+
+TEST_F(AnimPlaybackPixels, AKeyedTurnPlaysScrubsAndReopensToTheSamePixels) {
+  makePatchArm();
+  Art& arm = nodeNamedUnder<Art>(currentScene.get(), "arm");
+  ASSERT_TRUE(model->animCPActive);
+
+  // The arm selected, the animation mode's button makes an animation and shows it in the panel.
+  for (int row = 0; row < sceneTreeRows.count; ++row)
+    if (sceneTreeRows[unsigned(row)].node.get() == &arm) currentScene->selLine.set(row);
+  clickToolBarButton("setAnimationMode");
+  ASSERT_TRUE(findAnimControlPanel());
+  AnimControlPanel& panel = animControlPanel();
+  Anim& anim = shownAnim();
+  showNodeInNodePanel(&arm);
+  ASSERT_TRUE(nodeControlPanel);
+  ControlPanel& nodePanel = *nodeControlPanel;
+
+  // Keys by the rotation arrows with auto capture: at rest at the start, a quarter turn at the end.
+  heldKeys().press(vkLeftControl);
+  pressArrow(arm.rotation, 4);
+  pressArrow(arm.rotation, 5);
+  nodePanel.x = kSize;  // moved off the view, so only the model and the grid show
+  const std::vector<uint32_t> rest = viewPixels();
+  nodePanel.x = 0;
+  dragSliderTo(panel, 1);
+  ASSERT_FLOAT_EQ(anim.slider.value, 1);
+  pressArrow(arm.rotation, 4);
+  heldKeys().clear();
+  nodePanel.x = kSize;
+  ASSERT_NE(anim.onFrame.value.get(), nullptr) << "the keys made a track bound in onFrame";
+  EXPECT_NE(viewPixels(), rest) << "the key at the end turned the arm on screen";
+
+  // Played: the frame clock at 0.25 s and at 0.75 s.
+  clickAt(panel.x + panel.playButton->x + 5, panel.y + panel.playButton->y + 5);
+  ASSERT_TRUE(anim.play.value);
+  anim.startTime = millisecondClock() * 0.001 - 0.25;
+  const std::vector<uint32_t> quarter = viewPixels();
+  anim.startTime = millisecondClock() * 0.001 - 0.75;
+  const std::vector<uint32_t> threeQuarters = viewPixels();
+  EXPECT_NE(quarter, rest);
+  EXPECT_NE(quarter, threeQuarters) << "the arm turns while the time runs";
+
+  // Paused there, the slider stands on the frame at 0.76 s.
+  clickAt(panel.x + panel.pauseButton->x + 5, panel.y + panel.pauseButton->y + 5);
+  ASSERT_FALSE(anim.play.value);
+  ASSERT_FLOAT_EQ(anim.slider.value, 0.76f);
+  const std::vector<uint32_t> played = viewPixels();
+
+  // The slider dragged to the start and back to that time shows the same.
+  dragSliderTo(panel, 0);
+  EXPECT_EQ(viewPixels(), rest);
+  dragSliderTo(panel, 0.76);
+  ASSERT_FLOAT_EQ(anim.slider.value, 0.76f);
+  EXPECT_EQ(viewPixels(), played) << "scrubbed to the time as played to it";
+
+  // Saved and opened again in animation mode, the slider dragged to that time shows the same.
+  const std::string path = documents / "arm saved.qltx";
+  ASSERT_TRUE(saveModelFile(String(path.c_str())));
+  ASSERT_TRUE(openFileByExtension(false, String(path.c_str())));
+  if (!findAnimControlPanel()) {
+    // The file's mode is animation mode, which the open does not enter again: home and animation
+    // mode from the mode tool bar show the panel.
+    showWindowOnTop(g_modeToolBar.get());
+    clickToolBarButton("setHomeMode");
+    clickToolBarButton("setAnimationMode");
+  }
+  ASSERT_TRUE(findAnimControlPanel());
+  if (nodeControlPanel) nodeControlPanel->x = kSize;
+  dragSliderTo(animControlPanel(), 0.76);
+  ASSERT_FLOAT_EQ(shownAnim().slider.value, 0.76f);
+  EXPECT_EQ(viewPixels(), played) << "the reopened file at the time as played to it";
+}
+
+}  // namespace
