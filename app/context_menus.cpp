@@ -59,8 +59,7 @@ Menu* newPopup() {
 
 void showAt(Menu& menu, int x, int y) {
   menu.layout();
-  menu.x = x;
-  menu.y = y;
+  menu.placeAt(x, y);
 }
 
 void addCut(Menu& menu) {
@@ -107,8 +106,7 @@ bool openAnimPanelMenu(int x, int y) {
   Menu* menu = newPopup();
   addAnimPanelMenuItems(*menu);
   menu->layout();
-  menu->x = x;
-  menu->y = y - menu->height;
+  menu->placeAt(x, y - menu->height);
   return true;
 }
 

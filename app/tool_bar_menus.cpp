@@ -99,8 +99,7 @@ void openAtMouse(void (*addItems)(Menu&), Corner corner) {
   menu->layout();
   const bool left = corner == Corner::topLeft || corner == Corner::bottomLeft;
   const bool bottom = corner == Corner::bottomLeft || corner == Corner::bottomRight;
-  menu->x = g_mousePosition.x - (left ? 0 : menu->width);
-  menu->y = g_mousePosition.y - (bottom ? menu->height : 0);
+  menu->placeAt(g_mousePosition.x - (left ? 0 : menu->width), g_mousePosition.y - (bottom ? menu->height : 0));
 }
 
 }  // namespace

@@ -188,11 +188,15 @@ FieldButton* pictureToggle(AnimControlPanel& panel, Anim& anim, Field& field, in
   return button;
 }
 
-FieldButton* valueEditor(AnimControlPanel& panel, Anim& anim, Field& field, int x, int iconX, int iconY) {
+// A number editor whose up and down arrows are one picture of 24 by pictureHeight.
+FieldButton* valueEditor(AnimControlPanel& panel, Anim& anim, Field& field, int x, int iconX, int iconY,
+                         int pictureHeight) {
   FieldButton* button = placedFieldEditor(panel, anim, field, x, 1);
   if (!button) return nullptr;
   button->iconX = iconX;
   button->iconY = iconY;
+  button->width = button->iconWidth = 24;
+  button->iconHeight = pictureHeight;
   button->boxX = x + 28;
   button->boxY = 4;
   button->boxWidth = 56;
@@ -552,8 +556,8 @@ void AnimControlPanel::makeButtons(Anim& shown) {
   loopButton = add(pictureToggle(*this, shown, shown.loop, 344, 336, 176, 24));
   zoomButton = add(new ZoomButton(*this, shown));
   periodButton = add(new PeriodButton(*this, shown));
-  add(valueEditor(*this, shown, shown.stepsPerSecond, 622, 268, 191));
-  add(valueEditor(*this, shown, shown.speed, 700, 336, 24));
+  add(valueEditor(*this, shown, shown.stepsPerSecond, 622, 268, 191, 18));
+  add(valueEditor(*this, shown, shown.speed, 700, 336, 24, 24));
   playFromButton = add(new PlayFromButton(*this, shown));
   add(pictureToggle(*this, shown, shown.copy, 482, 176, 176, 16));
   add(pictureToggle(*this, shown, shown.paste, 506, 16, 192, 16));

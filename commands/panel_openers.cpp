@@ -50,8 +50,13 @@ bool openWebPage(const char* address) {
   return openWithDesktop(address);
 }
 
+// Without a program that opens web pages (no desktop opener, no browser), the user is told where
+// the tutorials are.
 void openTutorialPage() {
-  openWebPage(g_tutorialPageAddress);
+  if (openWebPage(g_tutorialPageAddress)) return;
+  showMessage(std::string("No web browser could be started. The tutorials are at ") + g_tutorialPageAddress +
+                  " : open that address in a web browser.",
+              messageOk | messageIconInformation);
 }
 
 const char* aboutText() {

@@ -11,7 +11,8 @@ void showNodeInPanel(ControlPanel& panel, Node* node);
 // The node control panel (made when none is open yet) shows the node.
 void showNodeInNodePanel(Node* node);
 
-// The tutorial page in the desktop's web browser; only an http or https address is opened.
+// The tutorial page in the desktop's web browser; only an http or https address is opened. When no
+// browser can be started, a message names the address.
 void openTutorialPage();
 bool openWebPage(const char* address);
 // The program's name, version and the licences of the parts it ships.

@@ -6,6 +6,8 @@
 
 #include "model/mesh_computations.h"
 
+#include <vector>
+
 #include "core/debug_log.h"
 #include "core/vertex_normals.h"
 #include "model/art.h"
@@ -86,6 +88,54 @@ void Art::updateNormalsFrom(int first, int firstTriangle) {
       coord.value, firstTriangle, triangles.count,
       [&](int t, int k) { return checkedCorner(triangles.data[t].corners[k].vertex, coord.value.count); },
       normal.value, first);
+}
+
+namespace {
+
+// The own vertex a corner shows: a corner on a split copy shows the vertex copied.
+int ownVertexOf(const S_Corner& corner) {
+  const Art& owner = *corner.owner;
+  const int own = owner.vertexCount();
+  if (corner.vertex < own) return corner.vertex;
+  const int copy = corner.vertex - own;
+  return copy < owner.splitSources.count ? owner.splitSources.data[copy] : -1;
+}
+
+}  // namespace
+
+void computePartNormals(Quiltex& model) {
+  M_<Art*>& parts = model.flatParts;
+  if (model.buildNormals.value || model.surfaceNormals.value) {
+    for (Art* part : parts)
+      if (part->typeId() == ImmediatePart::classTypeId) part->computeOwnNormals();
+    return;
+  }
+  std::vector<int> base(size_t(parts.count), 0);
+  std::vector<const S_Triangle*> triangles;
+  M_<Vec3<float>> points;
+  for (int p = 0; p < parts.count; ++p) {
+    Art& part = *parts.data[p];
+    base[size_t(p)] = points.count;
+    points.appendArray(part.coord.value);
+    for (const S_Triangle& triangle : part.triangles) triangles.push_back(&triangle);
+  }
+  M_<Vec3<float>> normals;
+  computeVertexNormals(
+      points, 0, int(triangles.size()),
+      [&](int t, int k) {
+        const S_Corner& corner = triangles[size_t(t)]->corners[k];
+        const int flat = corner.owner ? corner.owner->flatIndex : -1;
+        const int v = flat >= 0 && flat < parts.count && parts.data[flat] == corner.owner ? ownVertexOf(corner) : -1;
+        if (v < 0 || v >= corner.owner->vertexCount())
+          throw ModelError{String("a triangle corner names no vertex of the model's parts")};
+        return base[size_t(flat)] + v;
+      },
+      normals);
+  int next = 0;
+  for (Art* part : parts) {
+    part->normal.value.resize(part->vertexCount());
+    for (Vec3<float>& n : part->normal.value) n = normals.data[next++];
+  }
 }
 
 // ---------------------------------------------------------------------------

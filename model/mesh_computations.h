@@ -29,6 +29,12 @@ struct S_Triangle;
 // unit length (zero stays zero). Nothing happens without a Coordinate or Normal.
 void computeNormals(VertexGeometry& geometry);
 
+// The normals of the model's parts for drawing, in the parts' own coordinates: smoothed across all
+// the model's triangles as buildFromParts smooths them, each part getting those of its vertices (a
+// corner on a split copy counts for the vertex copied). A model that builds or evaluates its normals
+// (buildNormals, surfaceNormals) keeps them, and only its immediate parts compute their own.
+void computePartNormals(Quiltex& model);
+
 // Points (in world space), index list and normals of the parts, in list order.
 // Each part's firstVertex is set to its place in the combined numbering and
 // vertexEnd to its vertex count; its per-vertex lists are sized and its

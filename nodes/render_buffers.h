@@ -5,6 +5,7 @@
 // arrays, which makes the next draw rebuild from its source.
 
 #include <memory>
+#include <vector>
 
 #include "platform/device.h"
 
@@ -16,6 +17,10 @@ struct RenderBuffers {
   int vertexCount = 0;
   std::unique_ptr<VertexBuffer> vertexBuffer;
   std::unique_ptr<IndexBuffer> indexBuffer;
+  // A model's buffer copies of its parts' vertices, part by part in flat order: after a part's
+  // vertices and split copies, one copy for each further colour or texture coordinate its corners
+  // give a vertex; each entry is the part's vertex copied.
+  std::vector<std::vector<int>> partCopySources;
 };
 
 // The two vertex formats of a humanoid's skin: position, a blend weight and the

@@ -1,12 +1,15 @@
 #include "render/model_mesh.h"
 
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/field_by_name.h"
 #include "core/node_type_ids.h"
 #include "core/paint_modes.h"
 #include "model/color_effect.h"
+#include "model/mesh_computations.h"
 #include "model/mono_color_effect.h"
 #include "model/ownership_colors.h"
 #include "model/quiltex.h"
@@ -66,26 +69,61 @@ MeshMirror newMeshMirror(Quiltex& model, bool coloured, int vertices) {
   return mirror;
 }
 
+// Per-vertex values a surface effect gives a part's buffer vertices through the triangle corners that
+// name them. A vertex takes the entry of the first corner naming it; a corner carrying another entry
+// names a copy of the vertex made for that entry (one copy per vertex and entry), so triangles that
+// share vertices each keep their own colours or texture coordinates. A corner whose index lies
+// outside its effect's list leaves its vertex's value as it is.
+struct EntryKey {
+  const void* list = nullptr;
+  int index = -1;
+  bool operator==(const EntryKey&) const = default;
+};
+
+struct PartEntries {
+  std::vector<Color3f> colors;
+  std::vector<Vec2<float>> texCoords;
+  std::vector<EntryKey> bound;
+  // The part's own buffer vertex of every corner of its triangles, three per triangle.
+  std::vector<int> cornerVertices;
+  // The buffer's copies of the part's vertices, after its vertices and split copies: the vertex each
+  // copies.
+  std::vector<int> copySources;
+};
+
+struct CopyKey {
+  const Art* part;
+  int vertex;
+  EntryKey entry;
+  bool operator==(const CopyKey&) const = default;
+};
+
+struct CopyKeyHash {
+  size_t operator()(const CopyKey& key) const {
+    const uint64_t mixed = (uint64_t(uint32_t(key.vertex)) << 32) ^ uint32_t(key.entry.index);
+    return std::hash<const void*>()(key.part) ^ std::hash<const void*>()(key.entry.list) * 31 ^
+           std::hash<uint64_t>()(mixed * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+using RenderCopies = std::unordered_map<CopyKey, int, CopyKeyHash>;
+
 // Every part's triangles in flat order, by buffer vertex number, each closed by -1.
-void writeMirrorCoordIndex(Quiltex& model) {
+void writeMirrorCoordIndex(Quiltex& model, const std::vector<PartEntries>& entries) {
   M_<int>& out = model.renderMesh->coordIndex.value;
   int total = 0;
   for (const Art* part : model.flatParts) total += part->triangles.count;
   out.resize(4 * total);
   int k = 0;
-  for (const Art* part : model.flatParts)
-    for (const S_Triangle& t : part->triangles) {
-      for (const S_Corner& c : t.corners) out.data[k++] = c.owner->renderFirstVertex + c.vertex;
+  for (const Art* part : model.flatParts) {
+    const std::vector<int>& corners = entries[size_t(part->flatIndex)].cornerVertices;
+    for (int t = 0; t < part->triangles.count; ++t) {
+      for (int c = 0; c < 3; ++c)
+        out.data[k++] = part->triangles.data[t].corners[c].owner->renderFirstVertex + corners[size_t(3 * t + c)];
       out.data[k++] = -1;
     }
+  }
 }
-
-// Per-vertex values a surface effect gives a part's vertices through the triangle corners that name
-// them: each vertex takes the entry of the last corner naming it whose index lies in the list.
-struct PartEntries {
-  std::vector<Color3f> colors;
-  std::vector<Vec2<float>> texCoords;
-};
 
 bool isColorCodedPaintingOn() {
   return ownershipPaletteMode;
@@ -105,33 +143,98 @@ void checkCorner(const Quiltex& model, const Art& holder, const S_Corner& corner
                    " has a triangle corner outside the model's vertices"};
 }
 
-void gatherEntries(Quiltex& model, bool textured, std::vector<PartEntries>& entries) {
+// The corner's entry in its holder's effect list; none when the effect is of the other kind or the
+// index lies outside the list.
+EntryKey entryOf(const Art& holder, bool textured, const S_Corner& corner) {
+  const unsigned e = unsigned(corner.effectIndex);
+  if (textured) {
+    auto* textures = dynamic_cast<TextureEffect*>(holder.effectiveEffect);
+    if (textures && e < unsigned(textures->texCoord.value.count)) return {&textures->texCoord.value, int(e)};
+  } else if (auto* colors = dynamic_cast<ColorEffect*>(holder.effectiveEffect)) {
+    if (e < unsigned(colors->color.value.count)) return {&colors->color.value, int(e)};
+  }
+  return {};
+}
+
+void storeValue(PartEntries& target, bool textured, size_t at, const EntryKey& entry) {
+  if (textured)
+    target.texCoords[at] = static_cast<const M_<Vec2<float>>*>(entry.list)->data[entry.index];
+  else
+    target.colors[at] = static_cast<const M_<Color3f>*>(entry.list)->data[entry.index];
+}
+
+void startEntries(Quiltex& model, bool textured, std::vector<PartEntries>& entries) {
   entries.assign(size_t(model.flatParts.count), PartEntries{});
   for (int p = 0; p < model.flatParts.count; ++p) {
-    Art& part = *model.flatParts.data[p];
+    const Art& part = *model.flatParts.data[p];
+    PartEntries& target = entries[size_t(p)];
+    const size_t n = size_t(part.vertexLimit());
     if (textured)
-      entries[size_t(p)].texCoords.assign(size_t(part.vertexLimit()), Vec2<float>{0, 0});
+      target.texCoords.assign(n, Vec2<float>{0, 0});
     else
-      entries[size_t(p)].colors.assign(size_t(part.vertexLimit()), Color3f{1, 1, 1});
+      target.colors.assign(n, Color3f{1, 1, 1});
+    target.bound.assign(n, EntryKey{});
+    target.cornerVertices.assign(size_t(3 * part.triangles.count), 0);
   }
+}
+
+// The owner's buffer vertex that carries the entry at vertex v: v itself when it is free or bound to
+// the entry, else the copy of v for the entry (made on first need).
+int vertexForEntry(Art& owner, int v, const EntryKey& entry, bool textured, PartEntries& target,
+                   RenderCopies& copies) {
+  if (entry.list == nullptr) return v;
+  EntryKey& bound = target.bound[size_t(v)];
+  if (bound == entry) return v;
+  if (bound.list == nullptr) {
+    bound = entry;
+    storeValue(target, textured, size_t(v), entry);
+    return v;
+  }
+  auto [copy, made] = copies.try_emplace(CopyKey{&owner, v, entry}, 0);
+  if (!made) return copy->second;
+  copy->second = owner.vertexLimit() + int(target.copySources.size());
+  target.copySources.push_back(v);
+  target.bound.push_back(entry);
+  if (textured)
+    target.texCoords.emplace_back();
+  else
+    target.colors.emplace_back();
+  storeValue(target, textured, size_t(copy->second), entry);
+  return copy->second;
+}
+
+void gatherEntries(Quiltex& model, bool textured, std::vector<PartEntries>& entries) {
+  startEntries(model, textured, entries);
+  RenderCopies copies;
   for (Art* holder : model.flatParts) {
-    auto* colors = textured ? nullptr : dynamic_cast<ColorEffect*>(holder->effectiveEffect);
-    auto* textures = textured ? dynamic_cast<TextureEffect*>(holder->effectiveEffect) : nullptr;
-    const unsigned colorCount = colors ? unsigned(colors->color.value.count) : 0;
-    const unsigned texCount = textures ? unsigned(textures->texCoord.value.count) : 0;
+    std::vector<int>& cornerVertices = entries[size_t(holder->flatIndex)].cornerVertices;
+    size_t at = 0;
     for (const S_Triangle& triangle : holder->triangles)
       for (const S_Corner& corner : triangle.corners) {
         checkCorner(model, *holder, corner);
-        PartEntries& target = entries[size_t(corner.owner->flatIndex)];
-        unsigned e = unsigned(corner.effectIndex);
-        if (e < colorCount) target.colors[size_t(corner.vertex)] = colors->color.value.data[e];
-        if (e < texCount) target.texCoords[size_t(corner.vertex)] = textures->texCoord.value.data[e];
+        Art& owner = *corner.owner;
+        cornerVertices[at++] = vertexForEntry(owner, corner.vertex, entryOf(*holder, textured, corner), textured,
+                                              entries[size_t(owner.flatIndex)], copies);
       }
   }
 }
 
-// The position (coordinate less the part's world centre) and normal of vertex i; split copies take
-// those of the vertex they copy.
+// The vertex (or saved split copy) of the part that its buffer vertex i shows.
+int bufferSource(const Art& part, const std::vector<int>& copySources, int i) {
+  const int limit = part.vertexLimit();
+  if (i < limit) return i;
+  const int copied = copySources[size_t(i - limit)];
+  return copied >= 0 && copied < limit ? copied : -1;
+}
+
+// The part's vertices in the model's buffer: its vertices, split copies and, after a corner split,
+// the buffer's own copies.
+int bufferVertexCount(const Art& part, const std::vector<PartEntries>* split) {
+  return part.vertexLimit() + (split ? int((*split)[size_t(part.flatIndex)].copySources.size()) : 0);
+}
+
+// The position (coordinate less the part's world centre) and normal of vertex i (of vertexLimit);
+// split copies take those of the vertex they copy.
 void vertexGeometry(const Art& part, int i, bool keepPivot, float position[3], float normal[3]) {
   const int own = part.vertexCount();
   int source = i < own ? i : part.splitSources[unsigned(i - own)];
@@ -160,23 +263,25 @@ bool triangleOnShownCage(const S_Triangle& triangle) {
          cornerOnShownCage(triangle.corners[2]);
 }
 
-// The model's buffer index of a corner.
-uint32_t cornerIndex(const S_Corner& corner) {
-  return uint32_t(corner.owner->renderFirstVertex + corner.vertex);
-}
-
+// Writes triangles into the index buffer by their corners' buffer vertices: the vertices the corner
+// split chose (corners per part, three per triangle) or, without a split, the vertices the corners
+// name.
 class IndexWriter {
  public:
-  IndexWriter(void* data, IndexFormat format) : data_(data), wide_(format == IndexFormat::index32) {}
-  // The triangle's corners, reversed.
-  void write(const S_Triangle& t) {
-    put(cornerIndex(t.corners[2]));
-    put(cornerIndex(t.corners[1]));
-    put(cornerIndex(t.corners[0]));
+  IndexWriter(void* data, IndexFormat format, const std::vector<PartEntries>* split)
+      : data_(data), wide_(format == IndexFormat::index32), split_(split) {}
+  // Triangle t of the part, its corners reversed.
+  void write(const Art& part, int t) {
+    const S_Triangle& triangle = part.triangles.data[t];
+    for (int c = 2; c >= 0; --c) put(uint32_t(triangle.corners[c].owner->renderFirstVertex + vertexOf(part, t, c)));
   }
   int written() const { return written_; }
 
  private:
+  int vertexOf(const Art& part, int t, int c) const {
+    if (!split_) return part.triangles.data[t].corners[c].vertex;
+    return (*split_)[size_t(part.flatIndex)].cornerVertices[size_t(3 * t + c)];
+  }
   void put(uint32_t index) {
     if (wide_)
       static_cast<uint32_t*>(data_)[written_++] = index;
@@ -185,12 +290,13 @@ class IndexWriter {
   }
   void* data_;
   bool wide_;
+  const std::vector<PartEntries>* split_;
   int written_ = 0;
 };
 
-int totalVertices(const Quiltex& model) {
+int totalVertices(const Quiltex& model, const std::vector<PartEntries>* split) {
   int total = 0;
-  for (const Art* part : model.flatParts) total += part->vertexLimit();
+  for (const Art* part : model.flatParts) total += bufferVertexCount(*part, split);
   return total;
 }
 
@@ -200,12 +306,21 @@ int totalTriangles(const Quiltex& model) {
   return total;
 }
 
-void numberBufferVertices(Quiltex& model) {
+void numberBufferVertices(Quiltex& model, const std::vector<PartEntries>* split) {
   int first = 0;
   for (Art* part : model.flatParts) {
     part->renderFirstVertex = first;
-    first += part->vertexLimit();
+    first += bufferVertexCount(*part, split);
   }
+}
+
+// The buffer's copies of every part's vertices, kept with the buffers for the writers that move
+// vertices in place.
+void keepBufferCopies(Quiltex& model, const std::vector<PartEntries>* split) {
+  std::vector<std::vector<int>>& kept = model.renderBuffers->partCopySources;
+  kept.assign(size_t(model.flatParts.count), {});
+  if (split)
+    for (size_t p = 0; p < kept.size(); ++p) kept[p] = (*split)[p].copySources;
 }
 
 IndexFormat indexFormatFor(int vertices) {
@@ -249,8 +364,8 @@ int writeIndicesByEffect(Quiltex& model, IndexWriter& writer) {
       if (flatIndexOf(model, part) < 0) continue;
       part->firstTriangle = writer.written() / 3;
       if (part->show)
-        for (const S_Triangle& triangle : part->triangles)
-          if (!g_hidePolysInHiddenPatches || triangleOnShownCage(triangle)) writer.write(triangle);
+        for (int t = 0; t < part->triangles.count; ++t)
+          if (!g_hidePolysInHiddenPatches || triangleOnShownCage(part->triangles.data[t])) writer.write(*part, t);
       part->triangleEnd = writer.written() / 3;
     }
     effect->triangleTotal = (writer.written() - before) / 3;
@@ -276,7 +391,7 @@ PartColouring colouringOf(const Art& part) {
   return colouring;
 }
 
-void finishVertex(ModelTextureVertex& v, const PartEntries& entries, const PartColouring&, int, int i,
+void finishVertex(ModelTextureVertex& v, const PartEntries& entries, const PartColouring&, bool, int i,
                   MeshMirror& mirror, int at) {
   const Vec2<float>& uv = entries.texCoords[size_t(i)];
   v.u = uv.x;
@@ -285,9 +400,9 @@ void finishVertex(ModelTextureVertex& v, const PartEntries& entries, const PartC
 }
 
 void finishVertex(ModelColorVertex& v, const PartEntries& entries, const PartColouring& colouring,
-                  int patchRun, int i, MeshMirror& mirror, int at) {
+                  bool inPatchRun, int i, MeshMirror& mirror, int at) {
   const Color3f& colour = colouring.single ? *colouring.single : entries.colors[size_t(i)];
-  v.color = colour.toArgbWithAlpha(i < patchRun ? 1.0f : colouring.ownAlpha);
+  v.color = colour.toArgbWithAlpha(inPatchRun ? 1.0f : colouring.ownAlpha);
   mirror.colors->data[at] = colour;
 }
 
@@ -307,27 +422,29 @@ void writePartVertices(const Art& part, const PartEntries& entries, const M_<int
                        Vertex* vertices, MeshMirror& mirror) {
   const PartColouring colouring = colouringOf(part);
   const Vec3<float> centre = bufferCentre(part, keepPivot);
-  const int n = part.vertexLimit();
+  const int n = part.vertexLimit() + int(entries.copySources.size());
   Vertex* out = vertices + part.renderFirstVertex;
   for (int i = 0; i < n; ++i) {
     Vertex v;
     const int at = part.renderFirstVertex + i;
-    vertexGeometry(part, i, keepPivot, v.position, v.normal);
+    const int source = bufferSource(part, entries.copySources, i);
+    vertexGeometry(part, source, keepPivot, v.position, v.normal);
     mirrorGeometry(mirror, at, v.position, v.normal, centre);
-    v.blendIndices = uint32_t(slots.data[i]);
-    finishVertex(v, entries, colouring, part.vertexPatches.count, i, mirror, at);
+    v.blendIndices = uint32_t(slots.data[source]);
+    finishVertex(v, entries, colouring, source < part.vertexPatches.count, i, mirror, at);
     std::memcpy(out + i, &v, sizeof v);
   }
 }
 
 // New buffers for the model: the index buffer written (and its visible count kept), the vertex
 // buffer of the format left locked for the caller.
-void* newBuffersWithIndices(Quiltex& model, int vertices, uint32_t format) {
+void* newBuffersWithIndices(Quiltex& model, int vertices, uint32_t format,
+                            const std::vector<PartEntries>* split) {
   RenderBuffers& buffers = *model.renderBuffers;
   buffers.indexBuffer.reset();
   buffers.vertexBuffer.reset();
   IndexFormat indexFormat = indexFormatFor(vertices);
-  IndexWriter writer(newLockedIndexBuffer(model, buffers, buffers.indexCount, indexFormat), indexFormat);
+  IndexWriter writer(newLockedIndexBuffer(model, buffers, buffers.indexCount, indexFormat), indexFormat, split);
   model.visibleIndexCount = writeIndicesByEffect(model, writer);
   buffers.formatCode = int(format);
   return newLockedVertexBuffer(model, buffers, vertices, format);
@@ -445,19 +562,21 @@ void rebuildModelMesh(Quiltex& model) {
     return;
   }
   RenderBuffers& buffers = *model.renderBuffers;
-  numberBufferVertices(model);
-  const int triangles = totalTriangles(model);
-  buffers.indexCount = 3 * triangles;
+  keepBufferCopies(model, nullptr);
+  numberBufferVertices(model, nullptr);
+  buffers.indexCount = 3 * totalTriangles(model);
   if (buffers.indexCount == 0) return;
   const uint32_t format = modelFormatOf(model);
   std::vector<PartEntries> entries;
   gatherEntries(model, format == kModelTextureFormat, entries);
+  numberBufferVertices(model, &entries);
+  computePartNormals(model);
   std::vector<M_<int>> slots;
   assignSlots(model, slots);
-  const int vertices = totalVertices(model);
+  const int vertices = totalVertices(model, &entries);
   MeshMirror mirror = newMeshMirror(model, format == kModelColorFormat, vertices);
-  writeMirrorCoordIndex(model);
-  void* data = newBuffersWithIndices(model, vertices, format);
+  writeMirrorCoordIndex(model, entries);
+  void* data = newBuffersWithIndices(model, vertices, format, &entries);
   for (Art* part : model.flatParts) {
     const PartEntries& partEntries = entries[size_t(part->flatIndex)];
     const M_<int>& partSlots = slots[size_t(part->flatIndex)];
@@ -469,20 +588,23 @@ void rebuildModelMesh(Quiltex& model) {
                         static_cast<ModelColorVertex*>(data), mirror);
   }
   unlockBoth(model, buffers);
+  keepBufferCopies(model, &entries);
   finishRebuild(model, vertices);
 }
 
 void rebuildColorCodedModelMesh(Quiltex& model) {
   if (!prepareModel(model)) return;
   RenderBuffers& buffers = *model.renderBuffers;
-  numberBufferVertices(model);
+  keepBufferCopies(model, nullptr);
+  numberBufferVertices(model, nullptr);
   buffers.indexCount = 3 * totalTriangles(model);
   if (buffers.indexCount == 0) return;
+  computePartNormals(model);
   std::vector<M_<int>> slots;
   assignSlots(model, slots);
-  const int vertices = totalVertices(model);
+  const int vertices = totalVertices(model, nullptr);
   MeshMirror mirror = newMeshMirror(model, true, vertices);
-  auto* data = static_cast<std::byte*>(newBuffersWithIndices(model, vertices, kModelColorFormat));
+  auto* data = static_cast<std::byte*>(newBuffersWithIndices(model, vertices, kModelColorFormat, nullptr));
   const M_<Color3f>* palette = commonSpecPalette();
   std::vector<uint32_t> colours;
   for (Art* part : model.flatParts) {

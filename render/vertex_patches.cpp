@@ -52,13 +52,22 @@ class LockedPositions {
   std::byte* bytes_ = nullptr;
 };
 
-// The split copies of the part take the positions of the vertices they copy.
+// The split copies of the part, then the render buffer's own copies, take the positions of the
+// vertices they copy.
 void followSplitCopies(LockedPositions& buffer, const Art& part) {
   const int own = part.vertexCount();
   for (int j = part.splitSources.count - 1; j >= 0; --j) {
     int source = part.splitSources.data[j];
     if (source < 0 || source >= own) continue;
     buffer.write(part.renderFirstVertex + own + j, buffer.read(part.renderFirstVertex + source));
+  }
+  const RenderBuffers* buffers = part.model ? part.model->renderBuffers : nullptr;
+  if (!buffers || part.flatIndex < 0 || size_t(part.flatIndex) >= buffers->partCopySources.size()) return;
+  const std::vector<int>& copies = buffers->partCopySources[size_t(part.flatIndex)];
+  const int limit = part.vertexLimit();
+  for (size_t j = 0; j < copies.size(); ++j) {
+    if (copies[j] < 0 || copies[j] >= limit) continue;
+    buffer.write(part.renderFirstVertex + limit + int(j), buffer.read(part.renderFirstVertex + copies[j]));
   }
 }
 

@@ -149,7 +149,7 @@ void Button::tick() {
     left = 0;
   else if (left + tip.width > mainClientWidth())
     left = mainClientWidth() - tip.width;
-  int top = ownerY + y - 18;
+  int top = toolTipBelow ? ownerY + y + height + 4 : ownerY + y - 18;
   if (top < 0) top = ownerY + y + 40;
   tip.x = left;
   tip.y = top;

@@ -59,6 +59,8 @@ class Button : public CallBack {
   int part = 0;
   Window* owner = nullptr;
   const char* toolTip = nullptr;
+  // The tool tip shows below the button instead of above it (a button under text it must not hide).
+  bool toolTipBelow = false;
 
  protected:
   void throwCountBelowZero() override { throw this; }

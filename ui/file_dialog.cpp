@@ -714,8 +714,7 @@ bool FileCP::rightDown(int clientX, int clientY) {
     return false;
   }
   menu->layout();
-  menu->x = clientX;
-  menu->y = clientY;
+  menu->placeAt(clientX, clientY);
   return true;
 }
 

@@ -117,6 +117,16 @@ const IconCell kCells[] = {
     {352, 200, 64, 9, "node bar top cap"},
     {416, 200, 64, 9, "node bar bottom cap"},
     {352, 208, 64, 13, "node bar background"},
+    {432, 176, 24, 24, "animation play"},
+    {456, 176, 24, 24, "animation stop"},
+    {384, 176, 24, 24, "animation pause"},
+    {408, 176, 24, 24, "animation resume"},
+    {336, 176, 24, 24, "animation plays once"},
+    {360, 176, 24, 24, "animation loops"},
+    {96, 209, 24, 24, "play from the mark"},
+    {292, 191, 24, 18, "add a second to the animation"},
+    {268, 191, 24, 18, "animation steps per second"},
+    {336, 24, 24, 24, "animation speed"},
 };
 
 const IconRamp kRamps[] = {
@@ -278,6 +288,9 @@ const ToolPicture kToolPictures[] = {
     {360, 48, 24, Family::mode, "Cv"},                  // colour-coded vertices
     {72, 257, 24, Family::mode, "Cp"},                  // colour-coded control points
     {24, 233, 24, Family::mode, "Sk"},                  // skeleton edit mode
+    // the animation panel's tool row and key buttons
+    {24, 208, 24, Family::mode, "Rm"},                  // toggle morph capture
+    {16, 192, 16, Family::edit, "P"},                   // paste keys
     {0, 209, 24, Family::view, "X"},                    // x-ray
     {72, 24, 24, Family::view, "", Mark::arrowPair},    // zoom
     {0, 24, 24, Family::view, "Fr"},                    // front view
@@ -483,6 +496,42 @@ void drawToolPictures(SheetPainter& p) {
       drawToolPicture(p, picture);
 }
 
+// ---- the animation panel's pictures: white marks on tiles
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+void drawPlayPictures(SheetPainter& p) {
+  drawTile(p, 432, 176, 24, 24, {50, 150, 90});  // play
+  p.rightArrow(441, 181, 14, kWhite);
+  drawTile(p, 456, 176, 24, 24, {180, 70, 70});  // stop
+  p.fill(463, 183, 10, 10, kWhite);
+  drawTile(p, 384, 176, 24, 24, {190, 160, 40});  // pause
+  p.fill(391, 182, 4, 12, kWhite);
+  p.fill(397, 182, 4, 12, kWhite);
+  drawTile(p, 408, 176, 24, 24, {190, 160, 40});  // resume
+  p.fill(414, 182, 3, 12, kWhite);
+  p.rightArrow(419, 182, 12, kWhite);
+  drawTile(p, 336, 176, 24, 24, {130, 130, 130});  // play once
+  p.fill(341, 187, 10, 2, kWhite);
+  p.rightArrow(351, 183, 10, kWhite);
+  drawTile(p, 360, 176, 24, 24, {230, 150, 30});  // loop
+  p.frame(366, 183, 12, 10, kWhite);
+  p.rightArrow(372, 180, 7, kWhite);
+  drawTile(p, 96, 209, 24, 24, {50, 150, 90});  // play from the mark
+  p.fill(102, 214, 2, 14, kWhite);
+  p.rightArrow(106, 215, 12, kWhite);
+}
+
+void drawTimePictures(SheetPainter& p) {
+  drawTile(p, 292, 191, 24, 18, {40, 140, 160});  // add a second
+  p.glyph(296, 192, '+', kWhite);
+  p.glyph(304, 192, '1', kWhite);
+  drawTile(p, 268, 191, 24, 18, {140, 80, 170});  // steps per second, up and down
+  p.arrow(280, 193, 6, true, kWhite);
+  p.arrow(280, 206, 6, false, kWhite);
+  drawArrowColumns(p, 336, 24, 24, Family::on, false);  // speed
+}
+
 std::vector<uint32_t> drawSheet() {
   SheetPainter p;
   drawNodeTypeIcons(p);
@@ -505,6 +554,8 @@ std::vector<uint32_t> drawSheet() {
   drawPictures(p);
   drawNodeBar(p);
   drawToolPictures(p);
+  drawPlayPictures(p);
+  drawTimePictures(p);
   return p.storedBottomUp();
 }
 

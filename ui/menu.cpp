@@ -15,6 +15,8 @@ namespace {
 constexpr uint32_t kMenuBackground = 0xEFEFEF;
 constexpr uint32_t kSeperatorGrey = 0x808080;
 constexpr double kBranchDelay = 0.25;
+// The skin frame's depth: the items start below its top edge, so the first one is not drawn over it.
+constexpr int kItemTop = 9;
 
 int longestCaption(const Menu& menu) {
   int longest = 0;
@@ -79,23 +81,28 @@ void Menu::layout() {
   for (const Ptr<MenuItem>& item : items) total += dynamic_cast<Seperator*>(item.get()) ? 2 : 22;
   int clientHeight = mainClientHeight();
   int limit = clientHeight > 0 && clientHeight < total ? total / (total / clientHeight + 1) + 20 : total + 20;
-  int columns = 1, columnX = 0, columnY = 2, tallest = 0;
+  int columns = 1, columnX = 0, columnY = kItemTop, tallest = 0;
   for (const Ptr<MenuItem>& item : items) {
     item->width = itemWidth;
     item->height = dynamic_cast<Seperator*>(item.get()) ? 2 : 22;
-    if (columnY + item->height > limit && columnY > 2) {
+    if (columnY - kItemTop + 2 + item->height > limit && columnY > kItemTop) {
       ++columns;
       columnX += 8 * longest + 32;
-      columnY = 2;
+      columnY = kItemTop;
     }
     item->x = columnX;
     item->y = columnY;
     columnY += item->height;
-    tallest = std::max(tallest, columnY - 2);
+    tallest = std::max(tallest, columnY - kItemTop);
   }
-  resize((8 * longest + 32) * columns + 15, tallest + 10);
+  resize((8 * longest + 32) * columns + 15, kItemTop + tallest + kItemTop);
   paint();
   showWindowOnTop(this);
+}
+
+void Menu::placeAt(int left, int top) {
+  x = std::max(0, std::min(left, mainClientWidth() - width));
+  y = std::max(0, std::min(top, mainClientHeight() - height));
 }
 
 void Menu::paint() {

@@ -27,6 +27,9 @@ class Menu : public Window {
   // Columns of equal-width items: 8 x (longest caption) + 47 wide, 22 high (2 for a separator),
   // split into columns when taller than the main window; then sized, painted and put on top.
   void layout();
+  // Puts the laid-out menu's top-left corner at the main-window point, moved as little as needed to
+  // keep the whole menu inside the client area (a menu larger than the area keeps its top left in).
+  void placeAt(int left, int top);
   void paint() override;
   bool leftDown(int x, int y) override;
   // The item under the mouse (tested from the last) starts its hover and is highlighted, and every

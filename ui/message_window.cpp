@@ -28,7 +28,9 @@ void closeMessageWindowOf(Window* window) {
 class MessageOkButton : public TextButton {
  public:
   explicit MessageOkButton(MessageWin* owner)
-      : TextButton("close this message window", "OK", nullptr, owner) {}
+      : TextButton("close this message window", "OK", nullptr, owner) {
+    toolTipBelow = true;  // the message text stands above the button
+  }
   void act() override {
     if (!countAct()) return;
     Window* window = owner;

@@ -53,6 +53,8 @@ constexpr int kCell = 16;
 constexpr int kCapHeight = 12;  // the icons start below the top cap
 constexpr int kBarBackground = 0xF4F4F4;
 constexpr int kTitle = kSceneTreeTitleHeight;
+// The scroll bar's column at the tree's right edge and a gap.
+constexpr int kClearOfScrollBar = 24;
 constexpr int kBottomScrollBand = 12;
 constexpr double kScrollStep = 0.1;
 constexpr int kUpperHalf = 7;
@@ -180,6 +182,10 @@ void DragNode::startRowDrag() {
 }
 
 void DragNode::moveTo(int mouseX, int mouseY) {
+  if (tree->nodeBarX < 0) {
+    tree->nodeBarX = x;
+    tree->nodeBarY = y;
+  }
   tree->nodeBarX += mouseX - anchorX;
   tree->nodeBarY += mouseY - anchorY;
   anchorX = mouseX;
@@ -327,8 +333,9 @@ bool DragNode::tryPlacementDrop(bool commit, int row, int kind) {
 
 void DragNode::paintBar(Canvas canvas) {
   layoutNodeBarTypes(*this);
-  x = tree->nodeBarX;
-  y = tree->nodeBarY;
+  const bool placed = tree->nodeBarX >= 0;
+  x = placed ? tree->nodeBarX : std::max(0, tree->width - kClearOfScrollBar - width);
+  y = placed ? tree->nodeBarY : std::max(tree->nodeBarY, kTitle);
   height += 2 * kCapHeight;
   canvasFillRect(canvas, x, y, x + width, y + height, kBarBackground);
   canvasBlendIcon(canvas, x, y, 352, 200, width, 9);

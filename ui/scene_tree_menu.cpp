@@ -51,8 +51,7 @@ void openSceneTreeMenu(SceneTree& tree, int x, int y) {
     menu->items.append(new MenuItem_(copySceneTreeRows, menu, 16, 16, 176, 176, "copy (Ctrl C)"));
   if (g_editorHooks.addSceneTreeMenuEntries) g_editorHooks.addSceneTreeMenuEntries(*menu);
   menu->layout();
-  menu->x = tree.x + x;
-  menu->y = tree.y + y;
+  menu->placeAt(tree.x + x, tree.y + y);
 }
 
 namespace {

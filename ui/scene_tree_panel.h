@@ -60,8 +60,9 @@ class SceneTree : public ResizeableWindow {
   int lastSelectedRow = 0;
   // The selection left a row whose text may have changed.
   bool codeLineLeft = false;
-  // Where the node bar sits inside the window.
-  int nodeBarX = 8, nodeBarY = 0;
+  // Where the node bar sits inside the window; until it is placed (x below 0) it stands at the
+  // right, beside the scroll bar and below the title, clear of the rows' icons and names.
+  int nodeBarX = -1, nodeBarY = 0;
   Ptr<DragNode> nodeBar;
 
   // Places the line buttons, the slider (by the scroll) and the page parts of the track between them.

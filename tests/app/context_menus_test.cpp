@@ -159,6 +159,8 @@ TEST_F(ContextMenus, TheAnimationPanelMenuFollowsTheSelectedNode) {
 }
 
 TEST_F(ContextMenus, TheAnimationPanelMenuOpensAboveThePointerAndPicksAnAnimation) {
+  g_clientHeight = 1200;  // room above the pointer for the whole menu
+  panel->y = 900;
   panel->showNode(named("walk"));
   g_autoCapture = true;
   bool taken = false;

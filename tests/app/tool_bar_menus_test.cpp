@@ -121,25 +121,34 @@ TEST_F(ToolBarMenus, ThePatchMenuOffersHairOnlyForASelectedLine) {
 }
 
 TEST_F(ToolBarMenus, EachMenuOpensAtItsCornerOfTheMouse) {
-  g_mousePosition = {400, 300};
+  g_clientWidth = 1600;
+  g_clientHeight = 1200;  // room for every menu at its corner
+  g_mousePosition = {800, 600};
   openHelpMenu();
   Menu* help = g_openMenu.get();
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(g_keepMenuOpen);
-  EXPECT_EQ(help->x, 400 - help->width);
-  EXPECT_EQ(help->y, 300);
+  EXPECT_EQ(help->x, 800 - help->width);
+  EXPECT_EQ(help->y, 600);
   EXPECT_EQ(help->items.count, 3);
   EXPECT_EQ(std::string(help->items[0]->caption.text()).find(" (tutorials) (F1)") + 17,
             std::string(help->items[0]->caption.text()).size());
 
   openFileMenu();
   EXPECT_FALSE(isWindowOpen(help)) << "one popup tree at a time";
-  EXPECT_EQ(g_openMenu->x, 400);
-  EXPECT_EQ(g_openMenu->y, 300);
+  EXPECT_EQ(g_openMenu->x, 800);
+  EXPECT_EQ(g_openMenu->y, 600);
 
   openPatchMenu();
-  EXPECT_EQ(g_openMenu->x, 400 - g_openMenu->width);
-  EXPECT_EQ(g_openMenu->y, 300 - g_openMenu->height);
+  EXPECT_EQ(g_openMenu->x, 800 - g_openMenu->width);
+  EXPECT_EQ(g_openMenu->y, 600 - g_openMenu->height);
+
+  g_mousePosition = {1590, 10};  // a corner of the window: the menu stays inside
+  openFileMenu();
+  EXPECT_EQ(g_openMenu->x, 1600 - g_openMenu->width);
+  EXPECT_EQ(g_openMenu->y, 10);
+  openPatchMenu();
+  EXPECT_EQ(g_openMenu->y, 0);
 }
 
 TEST_F(ToolBarMenus, TheFileButtonOpensTheMenuAndAPickedEntryClosesIt) {

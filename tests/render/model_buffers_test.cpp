@@ -101,6 +101,35 @@ TEST_F(ModelBuffersTest, TexturedModelsFlipVAndSplitCopiesRepeatTheirVertex) {
   EXPECT_EQ(modelIndices(buffers(), 6)[4], 4u);
 }
 
+// Corners that give a shared vertex different colours split it: the vertex keeps the colour its first
+// corner names and the buffer gains a copy, after the part's vertices, for each further colour, which
+// the later corners name. A morph moves the copies with the vertices they copy.
+TEST_F(ModelBuffersTest, SharedVerticesOfDifferentCornerColoursSplitAndTheCopiesFollowMorphs) {
+  Part& a = f.addTop("a", 0);
+  addSquare(a, 0, 0, 1, 1);  // triangles (0 1 2) and (0 2 3)
+  for (int t = 0; t < 2; ++t)
+    for (S_Corner& corner : a.triangles.data[t].corners) corner.effectIndex = t;
+  model().effect.value = colorEffect({red, green});
+  model().rebuildParts();
+  rebuildModelMesh(model());
+
+  ASSERT_EQ(buffers().vertexCount, 6) << "vertices 0 and 2 get a green copy each";
+  const uint32_t colours[6] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(modelVertex<ModelColorVertex>(buffers(), i).color, colours[i]) << i;
+  EXPECT_EQ(modelIndices(buffers(), 6), (std::vector<uint32_t>{2, 1, 0, 3, 5, 4}));
+  expectNear(positionOf(modelVertex<ModelColorVertex>(buffers(), 4).position), {0, 0, 0});
+  expectNear(positionOf(modelVertex<ModelColorVertex>(buffers(), 5).position), {1, 1, 0});
+  EXPECT_EQ(model().renderMesh->coordIndex.value.count, 8) << "the face set names the copies too";
+  EXPECT_EQ(model().renderMesh->coordIndex.value[4u], 4);
+  EXPECT_EQ(model().renderMesh->coordIndex.value[5u], 5);
+
+  M_<Vec3<float>> lift;
+  for (int i = 0; i < 4; ++i) lift.append({0, 0, 1});
+  ASSERT_TRUE(writeMorphWeight(a, lift, 1));
+  expectNear(positionOf(modelVertex<ModelColorVertex>(buffers(), 4).position), {0, 0, 1});
+  expectNear(positionOf(modelVertex<ModelColorVertex>(buffers(), 5).position), {1, 1, 1});
+}
+
 // The model's render IndexedFaceSet holds the buffer's vertices as the parts hold them, and every
 // triangle, those of hidden parts too, in flat part order.
 TEST_F(ModelBuffersTest, TheRenderFaceSetHoldsTheBufferVerticesAndEveryTriangle) {

@@ -60,9 +60,9 @@ TEST_F(MenuTest, LayoutGivesEveryItemTheLongestCaptionsWidth) {
   const int itemWidth = 8 * 5 + 47;  // "seven"
   for (const Ptr<MenuItem>& item : menu->items) EXPECT_EQ(item->width, itemWidth);
   EXPECT_EQ(menu->items[1]->height, 2);
-  EXPECT_EQ(menu->items[2]->y, 2 + 22 + 2);
+  EXPECT_EQ(menu->items[2]->y, 9 + 22 + 2) << "below the frame's 9 pixels";
   EXPECT_EQ(menu->width, 8 * 5 + 32 + 15);
-  EXPECT_EQ(menu->height, 22 * 3 + 2 + 10);
+  EXPECT_EQ(menu->height, 9 + 22 * 3 + 2 + 9);
   EXPECT_TRUE(isWindowOpen(menu));
   // A separator's caption "0" never widens a menu.
   Ptr<Menu> narrow = new Menu;
@@ -80,24 +80,24 @@ TEST_F(MenuTest, LongMenusBreakIntoColumns) {
   // 220 pixels of items in a 100-pixel client: columns of at most 220 / 3 + 20 = 93 pixels.
   EXPECT_EQ(menu->items[3]->x, 0);
   EXPECT_EQ(menu->items[4]->x, 8 * 4 + 32);
-  EXPECT_EQ(menu->items[4]->y, 2);
+  EXPECT_EQ(menu->items[4]->y, 9);
   EXPECT_EQ(menu->width, (8 * 4 + 32) * 3 + 15);
   closeWindow(menu.get());
 }
 
 TEST_F(MenuTest, ChoosingAnItemClosesTheMenusBeforeItsCommandRuns) {
   buildPopup();
-  routeMouseMove(100 + 10, 50 + 2 + 5);
+  routeMouseMove(100 + 10, 50 + 9 + 5);
   EXPECT_EQ(g_openMenu->highlighted, 0);
-  routeLeftDown(110, 57);
+  routeLeftDown(110, 64);
   EXPECT_EQ(g_commandRuns, 1);
   EXPECT_FALSE(g_menuOpenWhenRun);
   EXPECT_EQ(g_openMenu.get(), nullptr);
   EXPECT_EQ(g_windowStack.count, 0);
 
   buildPopup();
-  routeMouseMove(110, 50 + 26 + 5);
-  routeLeftDown(110, 81);
+  routeMouseMove(110, 50 + 33 + 5);
+  routeLeftDown(110, 88);
   EXPECT_EQ(g_lastValue, 7);
 }
 

@@ -1,0 +1,171 @@
+// The program's panels, menus and pictures as a new user meets them, through the main window's events:
+// the animation panel's buttons show their pictures before any hover, menus open inside the window with
+// their first entry clear of the frame, the node bar leaves the tree's top-level rows readable, and the
+// OK button's tool tip leaves the message readable.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/editor_commands.h"
+#include "commands/anim_control_panel.h"
+#include "core/global_lists.h"
+#include "tests/app/started_program.h"
+#include "ui/button.h"
+#include "ui/menu.h"
+#include "ui/message_window.h"
+#include "ui/node_bar.h"
+#include "ui/scene_tree_panel.h"
+#include "ui/tool_bar.h"
+#include "ui/window_stack.h"
+
+namespace {
+
+// A part keyed by an animation, in a scene whose saved layout opens the scene tree at the window's
+// right edge.
+constexpr const char* kAnimatedScene =
+    "#VRML V2.0 utf8\n"
+    "Scene { wOpen [ -1 ] wPos [ 1000 40 ] wSize [ 280 400 ]\n"
+    "children [\n"
+    "DEF m Quiltex { coordIndex [0 1 2] version 3.007 effect ColorEffect {}\n"
+    "skeleton DEF arm ImmediatePart { color [ 1 0 0 1 0 0 1 0 0 ] coord [0 -0.2 0, 0.9 0 0, 0 0.2 0] } }\n"
+    "DEF walk Anim { period 1 zoom 1 }\n"
+    "DEF aLongishGroupName Group { }\n"
+    "] }\n";
+
+struct Rect {
+  int x, y, width, height;
+  bool overlaps(const Rect& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
+};
+
+Rect rectOf(const Window& window) {
+  return {window.x, window.y, window.width, window.height};
+}
+
+class WindowsInPlace : public StartedProgram {
+ protected:
+  void start() {
+    scenePath = writeFile("scene.wrl", kAnimatedScene);
+    options.commandLine = scenePath.c_str();
+    installEditorCommandServices();
+    ASSERT_TRUE(startUp(options));
+    runLoopFor(0.1);
+  }
+  static void click(int x, int y, MouseButton button = MouseButton::left) {
+    sendMouse(WindowEventKind::mouseMove, x, y);
+    sendMouse(WindowEventKind::buttonDown, x, y, button);
+    sendMouse(WindowEventKind::buttonUp, x, y, button);
+    runLoopFor(0.1);
+  }
+  static void clickMainToolBar(const char* command) {
+    for (const Ptr<Button>& entry : mainToolBar->ownButtons) {
+      auto* button = dynamic_cast<SingleButton*>(entry.get());
+      if (button && button->commandName && std::string(button->commandName) == command)
+        return click(mainToolBar->x + button->x + button->width / 2, mainToolBar->y + button->y + button->height / 2);
+    }
+    FAIL() << "no tool-bar button " << command;
+  }
+  // The distinct colours the frame shows in the rectangle.
+  static size_t coloursIn(const std::vector<uint32_t>& frame, const Rect& r) {
+    std::set<uint32_t> colours;
+    const int width = g_device->backBufferWidth();
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) colours.insert(frame[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF);
+    return colours.size();
+  }
+  static bool insideClient(const Window& window) {
+    return window.x >= 0 && window.y >= 0 && window.x + window.width <= g_mainWindow->clientWidth() &&
+           window.y + window.height <= g_mainWindow->clientHeight();
+  }
+
+  std::string scenePath;
+};
+
+// In animation mode, with the mouse resting in the 3D view, every picture button of the panel's row
+// (the tool row's morph capture, mirror and play; pause, loop, play-from, the key buttons, zoom, the
+// added second, steps per second and speed) shows a picture, not the bare panel.
+TEST_F(WindowsInPlace, TheAnimationPanelsButtonsShowTheirPicturesWithoutAHover) {
+  start();
+  clickMainToolBar("setAnimationMode");
+  sendMouse(WindowEventKind::mouseMove, 400, 300);
+  runLoopFor(0.1);
+  AnimControlPanel& panel = animControlPanel();
+  ASSERT_TRUE(isWindowOpen(&panel));
+  renderFrame();
+  std::vector<uint32_t> frame;
+  ASSERT_TRUE(g_device->readBackBuffer(frame));
+  for (int x : {224, 248, 296, 320, 344, 438, 482, 506, 530, 570, 594, 622, 700})
+    EXPECT_GE(coloursIn(frame, {panel.x + x + 2, panel.y + 2, 20, 20}), 3u) << "blank button at x " << x;
+}
+
+// A right click on the animation panel and one on a tree row near the window's right edge: both menus
+// lie inside the main window, their first entry below the frame's top edge.
+TEST_F(WindowsInPlace, ContextMenusOpenInsideTheWindow) {
+  start();
+  clickMainToolBar("setAnimationMode");
+  AnimControlPanel& panel = animControlPanel();
+  click(panel.x + 150, panel.y + 10, MouseButton::right);
+  ASSERT_TRUE(g_openMenu) << "the panel's menu opened";
+  EXPECT_TRUE(insideClient(*g_openMenu)) << g_openMenu->x << ", " << g_openMenu->y;
+  EXPECT_GE(g_openMenu->items[0u]->y, 9) << "the first entry starts below the frame";
+  closePopupMenu();
+  runLoopFor(0.1);
+
+  SceneTree& tree = *sceneTreeWindow;
+  ASSERT_TRUE(isWindowOpen(&tree));
+  ASSERT_GT(tree.x + tree.width, g_mainWindow->clientWidth() - 40) << "the tree stands at the right edge";
+  click(tree.x + tree.width - 30, tree.y + kSceneTreeTitleHeight + 2 * kSceneTreeRowHeight + 8, MouseButton::right);
+  ASSERT_TRUE(g_openMenu) << "the tree's menu opened";
+  EXPECT_TRUE(insideClient(*g_openMenu)) << g_openMenu->x << ", " << g_openMenu->y << " width "
+                                         << g_openMenu->width;
+  closePopupMenu();
+}
+
+// The node bar, until the user drags it, leaves the icon and name of every top-level row of the tree
+// uncovered.
+TEST_F(WindowsInPlace, TheNodeBarLeavesTheTopLevelRowsReadable) {
+  start();
+  SceneTree& tree = *sceneTreeWindow;
+  ASSERT_TRUE(isWindowOpen(&tree));
+  tree.paint();
+  const DragNode& bar = *tree.nodeBar;
+  const Rect barRect{bar.x, bar.y, bar.width, bar.height};
+  int topLevel = 0;
+  for (int row = 0; row < sceneTreeRows.count && row < tree.rowsPerPage; ++row) {
+    const SceneTreeListItem& item = sceneTreeRows[unsigned(row)];
+    if (item.depth > 1) continue;
+    ++topLevel;
+    const int textEnd = 16 * item.depth + 30 + 8 * item.node->name.length();
+    const Rect shown{0, kSceneTreeTitleHeight + kSceneTreeRowHeight * row, textEnd, kSceneTreeRowHeight};
+    EXPECT_FALSE(barRect.overlaps(shown)) << "row " << row << " " << item.node->name.text();
+  }
+  EXPECT_GE(topLevel, 3);
+}
+
+// The OK button's tool tip, shown after the mouse rests on the button, keeps off the message's text
+// above the button.
+TEST_F(WindowsInPlace, TheOkButtonsToolTipLeavesTheMessageReadable) {
+  start();
+  showMessage(0x40, String("The first line of the message\nand its second line"));
+  runLoopFor(0.1);
+  ASSERT_TRUE(currentMessageWin);
+  MessageWin& message = *currentMessageWin;
+  ASSERT_GT(message.buttons.count, 0);
+  const Button& ok = *message.buttons[0u];
+  sendMouse(WindowEventKind::mouseMove, message.x + ok.x + ok.width / 2, message.y + ok.y + ok.height / 2);
+  runLoopFor(1.0);
+  ToolTipWin& tip = toolTipWin();
+  ASSERT_TRUE(isWindowOpen(&tip)) << "the tool tip showed";
+  const Rect text{message.x, message.y, message.width, ok.y};
+  EXPECT_FALSE(rectOf(tip).overlaps(text)) << "tip at " << tip.x << ", " << tip.y << "; text down to "
+                                           << message.y + ok.y;
+  sendMouse(WindowEventKind::mouseMove, 400, 300);
+  closeMessageWindow();
+  runLoopFor(0.1);
+}
+
+}  // namespace
