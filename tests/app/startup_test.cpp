@@ -27,6 +27,7 @@
 #include "platform/folders.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
+#include "tests/app/started_program.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/file_dialog.h"
@@ -39,8 +40,6 @@
 #include "ui/window_stack.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 // A red square across the middle of the view.
 constexpr const char* kRedSquare =
@@ -60,55 +59,6 @@ constexpr const char* kRedSquareWithTree =
     "    geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }\n"
     "      coordIndex [ 0 1 2 3 -1 ] solid FALSE } } ]\n"
     "}\n";
-
-class StartUp : public ShellFolders {
- protected:
-  void SetUp() override {
-    if (!displayAvailable()) GTEST_SKIP() << "no display";
-    useOneRenderThread();
-    ShellFolders::SetUp();
-    resetUserInterface();
-    createGlobalObjects();
-    options.showWindow = false;
-    options.stepSpy = [this](const char* step) { steps.push_back(step); };
-    logStart = debugLogLines().count;
-  }
-  void TearDown() override {
-    if (!displayAvailable()) return;
-    if (g_mainWindow) shutDown();
-    closeRecoverySession();
-    clearCurrentMessageWin();
-    resetUserInterface();
-    releaseGlobalObjects();
-    g_shellRun.quitRequested = false;
-    ShellFolders::TearDown();
-  }
-
-  std::string writeFile(const std::string& name, const std::string& text) {
-    const std::string path = documents / name;
-    std::ofstream(path) << text;
-    return path;
-  }
-  Lines logSinceStart() const {
-    Lines lines;
-    for (int i = logStart; i < debugLogLines().count; ++i) lines.push_back(debugLogLines()[i].text());
-    return lines;
-  }
-  static bool contains(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-  static uint32_t pixelAt(const std::vector<uint32_t>& pixels, int x, int y) {
-    return pixels[static_cast<size_t>(y) * g_device->backBufferWidth() + x] & 0xFFFFFF;
-  }
-  // The window's own pixel at a local point, as the frame shows it.
-  static uint32_t ownPixel(const Window& window, int x, int y) {
-    return uint32_t(window.pixels[unsigned(y * window.width + x)]) & 0xFFFFFF;
-  }
-
-  StartUpOptions options;
-  std::vector<std::string> steps;
-  int logStart = 0;
-};
 
 TEST_F(StartUp, StartsInOrderAndDrawsTheCommandLineScene) {
   options.commandLine = writeFile("red square.wrl", kRedSquareWithTree).c_str();
@@ -240,23 +190,6 @@ TEST_F(StartUp, ATerminationKeepsTheSnapshotsOfUnsavedChangesForTheNextStart) {
 
 namespace {
 
-void sendCharacter(int c) {
-  WindowEvent typed;
-  typed.kind = WindowEventKind::character;
-  typed.key = c;
-  handleWindowEvent(typed);
-}
-
-void sendCtrlKey(int letter) {
-  heldKeys().press(vkLeftControl);
-  WindowEvent down;
-  down.kind = WindowEventKind::keyDown;
-  down.key = letter;
-  down.sidedKey = letter;
-  handleWindowEvent(down);
-  heldKeys().release(vkLeftControl);
-}
-
 TEST_F(StartUp, OpensAFileChosenInTheDialogSavesWithCtrlSAndOpensADroppedFile) {
   ASSERT_TRUE(startUp(options));
   writeFile("chosen.qltx", "#VRML V2.0 utf8\nDEF chosen Transform { translation 1 2 3 }\n");
@@ -319,43 +252,6 @@ TEST_F(StartUp, TheSavedWindowPlaceBringsTheWindowBackRunAfterRun) {
   EXPECT_EQ(runOnce(false), first);
   EXPECT_EQ(runOnce(false), first);
   g_resizePending = false;  // asked for by each move
-}
-
-void sendMouse(WindowEventKind kind, int x, int y, MouseButton button = MouseButton::left) {
-  WindowEvent event;
-  event.kind = kind;
-  event.x = x;
-  event.y = y;
-  event.button = button;
-  g_mainWindow->pushSyntheticEvent(event);
-}
-
-// Runs the loop until the synthetic events are handled, then for the given wall time: an idle loop
-// waits for events instead of drawing, so the frame clock alone may not reach the end.
-void runLoopFor(double seconds) {
-  for (int i = 0; i < 20; ++i) mainLoopPass();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) mainLoopPass();
-}
-
-void hover(const Menu& menu, const MenuItem& item) {
-  sendMouse(WindowEventKind::mouseMove, menu.x + item.x + 12, menu.y + item.y + 8);
-  runLoopFor(0.4);
-}
-
-// The item with the caption in the menu, and its sub-menu once the mouse has rested on it.
-const MenuItem& itemNamed(const Menu& menu, const char* caption) {
-  for (const Ptr<MenuItem>& item : menu.items)
-    if (item->caption == caption) return *item;
-  throw std::string("no menu item ") + caption;
-}
-
-const Menu& openBranch(const Menu& menu, const char* caption) {
-  const MenuItem& item = itemNamed(menu, caption);
-  hover(menu, item);
-  const Menu& sub = *dynamic_cast<const BranchMenuItem&>(item).subMenu;
-  if (!isWindowOpen(&sub)) throw std::string("branch not open: ") + caption;
-  return sub;
 }
 
 TEST_F(StartUp, ARightClickOnAGroupRowOpensTheMenuAndANewSiblingBelowAddsItsRow) {
