@@ -103,8 +103,8 @@ Window* modalFocus() {
   return focusIsModal() ? topWindow() : nullptr;
 }
 
-// A repeat or a typed character of the key press that closed a box; a new press or the key's
-// release ends that press.
+// A repeat or a typed character of the key press that closed a box; a new press, the key's
+// release or any event but a key's ends that press.
 bool isPartOfBoxClosingPress(const WindowEvent& event) {
   int& key = g_shellRun.boxClosingKey;
   if (!key) return false;
@@ -119,6 +119,7 @@ bool isPartOfBoxClosingPress(const WindowEvent& event) {
       if (event.key == key) key = 0;
       return false;
     default:
+      key = 0;
       return false;
   }
 }

@@ -52,6 +52,7 @@ class StartUp : public ShellFolders {
     resetUserInterface();
     releaseGlobalObjects();
     g_shellRun.quitRequested = false;
+    g_shellRun.boxClosingKey = 0;
     ShellFolders::TearDown();
   }
 
