@@ -296,6 +296,18 @@ bool openMidiFile(const String& path) {
 
 }  // namespace
 
+namespace {
+
+// What the opening ran itself (the stored edit mode entered, the initialize functions) belongs to
+// the file as read: the scene starts unchanged, a recovered one unsaved.
+void settleOpenedScene(bool isBackup) {
+  g_changedSinceSnapshot = false;
+  g_savedChangeCount = isBackup ? -1 : g_changeCount;
+  showWindowTitle();
+}
+
+}  // namespace
+
 bool openFileByExtension(bool isBackup, const String& path) {
   const String extension = upperExtensionWithoutDot(path);
   if (extension == "BVH") return openBvhFile(path);
@@ -323,7 +335,6 @@ bool openFileByExtension(bool isBackup, const String& path) {
   g_savedChangeCount = g_changeCount;
   openRecoverySession(true);
   if (isBackup) {
-    g_savedChangeCount = -1;
     g_needsSaveAs = true;
   } else {
     g_backupOwnerPath = "";
@@ -332,9 +343,9 @@ bool openFileByExtension(bool isBackup, const String& path) {
   if (extension != "QLTX") g_needsSaveAs = true;
   removeButtonsFromLiveCallBacks();
   restoreSceneTools();
-  showWindowTitle();
   paintControlPanels();
   runInitializeFunctions();
+  settleOpenedScene(isBackup);
   return true;
 }
 

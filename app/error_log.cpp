@@ -1,11 +1,16 @@
 #include "app/error_log.h"
 
 #include <string>
+#include <unordered_set>
 
 #include "core/debug_log.h"
 #include "core/field.h"
+#include "core/field_type_code.h"
 #include "core/node.h"
 #include "core/node_type_registry.h"
+#include "core/node_type_declaration.h"
+#include "core/program_state.h"
+#include "core/scene.h"
 #include "core/unsupported_operation.h"
 #include "core/values.h"
 #include "model/triangle.h"
@@ -30,6 +35,54 @@ String nodeTypeName(const Node* node) {
   return "node";
 }
 
+struct FieldOwner {
+  Node* node = nullptr;
+  int fieldIndex = -1;
+};
+
+bool findFieldOwner(Node* node, const Field* field, std::unordered_set<const Node*>& seen, FieldOwner& owner);
+
+bool findFieldOwnerInList(const M_<Ptr<Node>>& nodes, const Field* field, std::unordered_set<const Node*>& seen,
+                          FieldOwner& owner) {
+  for (const Ptr<Node>& node : nodes)
+    if (findFieldOwner(node.get(), field, seen, owner)) return true;
+  return false;
+}
+
+// Searches the node and every node its node fields reach, each once.
+bool findFieldOwner(Node* node, const Field* field, std::unordered_set<const Node*>& seen, FieldOwner& owner) {
+  if (!node || !seen.insert(node).second) return false;
+  for (int i = 0; i < node->fieldCount(); ++i) {
+    Field* own = node->field(i);
+    if (own == field) {
+      owner = {node, i};
+      return true;
+    }
+    if (own->typeCode() == SFNode &&
+        findFieldOwner(static_cast<FD<Ptr<Node>, Single>*>(own)->value.get(), field, seen, owner))
+      return true;
+    if (own->typeCode() == MFNode &&
+        findFieldOwnerInList(static_cast<FD<Ptr<Node>, Multiple>*>(own)->value, field, seen, owner))
+      return true;
+  }
+  return false;
+}
+
+// "error in MFInt32", followed by the field's name and its node's type and name when a node of
+// the open scene holds it (the search runs once, for the log).
+String fieldErrorLine(Field* field) {
+  String line = String("error in ") + field->typeName();
+  std::unordered_set<const Node*> seen;
+  FieldOwner owner;
+  if (!findFieldOwner(currentScene.get(), field, seen, owner)) return line;
+  const M_<Properties>& declared = owner.node->properties();
+  const String fieldName = owner.fieldIndex < declared.count ? declared.data[owner.fieldIndex].name
+                                                             : String("field ") + String(owner.fieldIndex);
+  line += String(" ") + fieldName + " of " + nodeTypeName(owner.node);
+  if (owner.node->name.length() > 0) line += String(" \"") + owner.node->name + "\"";
+  return line;
+}
+
 }  // namespace
 
 M_<String> thrownErrorLines(std::exception_ptr error) {
@@ -37,7 +90,7 @@ M_<String> thrownErrorLines(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (Field* field) {
-    return lines({String("error in ") + field->typeName()});
+    return lines({fieldErrorLine(field)});
   } catch (M_<float>* array) {
     return lines({"error in M_Float", addressLine(array), arrayEnd});
   } catch (M_<Vec3<float>>* array) {

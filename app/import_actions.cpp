@@ -106,8 +106,18 @@ void importBuildNodesAt(int placement) {
   openImportDialog("Import Build Nodes", importBuildNodesAtSelection, modelFileKind, true);
 }
 
-void importAvatarCommand() {
+namespace {
+
+void openAvatarImportDialog() {
   openImportDialog("Import Blaxxun/Canal Avatar Studio Avatar", importAvatarFile, vrmlFileKind, false);
+}
+
+}  // namespace
+
+// The avatar replaces the scene, so the question comes before the dialog.
+void importAvatarCommand() {
+  if (findOpenFileDialog()) return;
+  confirmCloseThen(openAvatarImportDialog);
 }
 
 void importAvatarFile(const String& chosen) {

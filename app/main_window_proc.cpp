@@ -99,6 +99,31 @@ bool focusIsModal() {
   return focus && focus->modal;
 }
 
+Window* modalFocus() {
+  return focusIsModal() ? topWindow() : nullptr;
+}
+
+// A repeat or a typed character of the key press that closed a box; a new press, the key's
+// release or any event but a key's ends that press.
+bool isPartOfBoxClosingPress(const WindowEvent& event) {
+  int& key = g_shellRun.boxClosingKey;
+  if (!key) return false;
+  switch (event.kind) {
+    case WindowEventKind::character:
+      return true;
+    case WindowEventKind::keyDown:
+      if (event.repeat && event.key == key) return true;
+      key = 0;
+      return false;
+    case WindowEventKind::keyUp:
+      if (event.key == key) key = 0;
+      return false;
+    default:
+      key = 0;
+      return false;
+  }
+}
+
 void beep() {
   playSystemSound("SystemDefault");
 }
@@ -486,10 +511,13 @@ void closeMainWindowNow() {
 
 void handleWindowEvent(const WindowEvent& event) {
   heldKeys().apply(event);
+  if (isPartOfBoxClosingPress(event)) return;
+  const Ptr<Window> box = event.kind == WindowEventKind::keyDown ? modalFocus() : nullptr;
   runGuarded("handling an input event", [&] {
     PressScope handling;
     refreshSelectedNode();
     dispatch(event);
   });
   runGuarded("an action after the input event", [] { runActionsAfterPress(); });
+  if (box && !isWindowOpen(box.get())) g_shellRun.boxClosingKey = event.key;
 }

@@ -28,6 +28,10 @@ struct ShellRunState {
   bool startUpFilePending = true;
   // The tree rows the scene tree window showed when it was placed (app/startup).
   int sceneTreeVisibleRows = 0;
+  // The key whose press closed a modal box (0: none): until it is released (or another event
+  // comes), its repeats and the characters it types are dropped, so the window the box opened never
+  // sees that press.
+  int boxClosingKey = 0;
 };
 extern ShellRunState g_shellRun;
 

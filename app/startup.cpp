@@ -47,6 +47,7 @@
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "platform/clock.h"
+#include "platform/folders.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "render/gizmo_scene.h"
@@ -178,7 +179,6 @@ void openStartUpFile() {
 // start-up file unless a backup is opened.
 void openFirstScene(const StartUpOptions& options) {
   step(options, "first scene");
-  startUpCommandLine() = options.commandLine;
   g_openStartUpFile = openStartUpFile;
   if (offerRecovery()) return;
   openStartUpFile();
@@ -241,10 +241,16 @@ bool createMainWindow() {
   return true;
 }
 
-bool openCommandLineFile(const String& commandLine) {
-  if (commandLine.length() == 0) return false;
+String commandLinePath(const String& commandLine) {
+  if (commandLine.length() == 0) return commandLine;
   String path = commandLine;
   if (commandLine.text()[0] == '"') path = commandLine.substring(1, unsigned(commandLine.length() - 2));
+  if (path.length() == 0 || path.text()[0] == '/') return path;
+  return String(workingFolder().c_str()) + path;
+}
+
+bool openCommandLineFile(const String& path) {
+  if (path.length() == 0) return false;
   openFileByPath(path);
   return true;
 }
@@ -263,6 +269,8 @@ void placeSceneTreeFromSettings() {
 
 bool startUp(const StartUpOptions& options) {
   g_shellRun.quitRequested = false;
+  // Before the setup file moves the working folder to the last file's.
+  startUpCommandLine() = commandLinePath(options.commandLine);
   startUpCore(options);
   startUpWindow(options);
   step(options, "device");

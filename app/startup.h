@@ -30,8 +30,11 @@ void shutDown();
 // Makes the main window at the settings' place with the 3D view's client size, hidden until
 // start-up shows it; null when no window can be had (the reason is logged).
 bool createMainWindow();
-// Opens the file the command line names; false when it names none. A leading double quote and the
-// last character are dropped.
-bool openCommandLineFile(const String& commandLine);
+// The file the command line names, a relative name taken from the working folder (call it before
+// the setup file moves that folder); a leading double quote and the last character are dropped.
+// Empty when the command line names none.
+String commandLinePath(const String& commandLine);
+// Opens the file at the path; false when the path is empty.
+bool openCommandLineFile(const String& path);
 // The scene tree window's size and place from the settings.
 void placeSceneTreeFromSettings();

@@ -86,6 +86,25 @@ bool topWindowKey(int key, KeyModifier modifier) {
   return focusWindowKey(topWindow(), key, modifier);
 }
 
+bool isFunctionKey(int key) {
+  return key >= vkF1 && key <= vkF12;
+}
+
+// While a panel's value cell edits text, a key is the cell's (its caret, selection and paste keys)
+// and reaches no program-wide shortcut, which would act on the half-typed value (Ctrl A saving under
+// it). The function keys type nothing and keep their commands.
+bool panelCellTakesKey(int key) {
+  auto* panel = dynamic_cast<ControlPanel*>(topWindow());
+  return panel && panel->editsText() && !isFunctionKey(key);
+}
+
+KeyModifier strongestModifier(const KeyModifiers& modifiers) {
+  if (modifiers.alt) return KeyModifier::alt;
+  if (modifiers.leftCtrl) return KeyModifier::ctrl;
+  if (modifiers.shift) return KeyModifier::shift;
+  return KeyModifier::plain;
+}
+
 }  // namespace
 
 void bindKey(KeyMap& map, int virtualKey, void (*command)()) {
@@ -149,6 +168,7 @@ bool dispatchShiftKey(int virtualKey) {
 }
 
 bool dispatchKeyDown(int virtualKey, const KeyModifiers& modifiers) {
+  if (panelCellTakesKey(virtualKey)) return topWindowKey(virtualKey, strongestModifier(modifiers));
   if (modifiers.alt)
     return findShortcut(altShortcuts, virtualKey) || topWindowKey(virtualKey, KeyModifier::alt);
   if (modifiers.leftCtrl)

@@ -40,6 +40,7 @@ struct KeyModifiers {
 // A key-down from the main window: the global map of the modifier, then the focus window's key
 // operation of that modifier. Alt keys (system keys) take the Alt road. True when consumed.
 // A plain arrow key with the 3D view on top is left to the shell's held-arrow navigation (false).
+// While a control panel's value cell edits text, every key but F1 to F12 goes to the panel alone.
 bool dispatchKeyDown(int virtualKey, const KeyModifiers& modifiers);
 // The same, reading the modifiers from the held keys.
 bool dispatchKeyDown(int virtualKey, bool systemKey);

@@ -103,6 +103,15 @@ bool setWorkingFolder(const std::string& path) {
   return chdir(path.c_str()) == 0;
 }
 
+std::string workingFolder() {
+  char* path = getcwd(nullptr, 0);
+  if (!path) return std::string();
+  std::string folder = path;
+  std::free(path);
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
 bool fileExists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;

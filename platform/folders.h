@@ -32,6 +32,8 @@ bool isFolder(const std::string& path);
 
 // Makes the folder the process's working folder; false when it cannot be entered.
 bool setWorkingFolder(const std::string& path);
+// The process's working folder, ending with '/'; empty when it cannot be had (removed meanwhile).
+std::string workingFolder();
 bool fileExists(const std::string& path);
 // Only a regular file counts: a folder or device of the name is no file to open or replace.
 bool isRegularFile(const std::string& path);

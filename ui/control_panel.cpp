@@ -21,6 +21,7 @@
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
 #include "ui/skin.h"
+#include "ui/text_cell_commands.h"
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
 
@@ -467,6 +468,10 @@ void ControlPanel::onActivate() {
   g_lastCaretFirstVisible = textCell.firstVisible;
   textCell.blinkTime = 0;
   textCell.caretOn = false;
+}
+
+bool ControlPanel::editsText() const {
+  return textCell.active && newestCaretWindow() == &textCell;
 }
 
 void ControlPanel::beforeButtonAct() {

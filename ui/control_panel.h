@@ -70,6 +70,8 @@ class ControlPanel : public ResizeableWindow {
   void copyText(bool cut) override { textCell.copySelection(cut); }
   // A character typed into the panel's cell; true when the panel handled it. None by default.
   virtual bool takeCellChar(int) { return false; }
+  // Whether the value cell is editing: live, with its caret in the panel.
+  bool editsText() const;
   void paint() override;
   // The close box was pressed: the panel closes (the animation panel also leaves its mode).
   virtual void closeFromBox();

@@ -11,6 +11,7 @@
 #include "core/program_state.h"
 #include "nodes/settings.h"
 #include "platform/folders.h"
+#include "platform/sound.h"
 #include "ui/field_button.h"
 #include "ui/icon_sheet.h"
 #include "ui/input_state.h"
@@ -383,6 +384,12 @@ void File::openPressed(const bool&) {
   if (name.findFrom("*", 0) >= 0) {
     dialog.scrollBy(-dialog.firstVisibleRow);
     listFolder(dialog, true, dialog.folderPath + "/");
+    return;
+  }
+  // No name names no file: the dialog stays, its name cell ready for one.
+  if (name.length() == 0) {
+    playSystemSound("SystemDefault");
+    dialog.startNameEdit();
     return;
   }
   removeDownButtonsFromLiveCallBacks();

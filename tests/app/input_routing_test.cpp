@@ -6,6 +6,7 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "nodes/grouping.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
 #include "ui/menu.h"
@@ -274,6 +275,30 @@ TEST_F(ShellInput, AThrowingCommandIsLoggedAndTheProgramGoesOn) {
   EXPECT_STREQ(lines[before].text(), "error in M_Int");
   EXPECT_STREQ(lines[before + 1].text(), "Exception in M_ class.");
   closeMessageWindow();
+}
+
+// A thrown field is named with its node when a node of the open scene holds it, however deep.
+TEST_F(ShellInput, AThrownFieldIsLoggedWithItsNodeAndName) {
+  Ptr<Transform> car = new Transform;
+  car->name = "car";
+  Ptr<Group> wheel = new Group;
+  wheel->name = "wheel";
+  car->children.value.append(Ptr<Node>(wheel.get()));
+  currentScene->children.value.append(Ptr<Node>(car.get()));
+  Ptr<Group> outside = new Group;
+  const struct {
+    Field* thrown;
+    const char* line;
+  } cases[] = {
+      {&car->translation, "error in SFVec3f translation of Transform \"car\""},
+      {&wheel->children, "error in MFNode children of Group \"wheel\""},
+      {&outside->children, "error in MFNode"},
+  };
+  for (const auto& c : cases) {
+    M_<String> lines = thrownErrorLines(std::make_exception_ptr(c.thrown));
+    ASSERT_EQ(lines.count, 1);
+    EXPECT_STREQ(lines[0].text(), c.line);
+  }
 }
 
 TEST(ErrorLog, ThrownObjectsBecomeTheirLogLines) {

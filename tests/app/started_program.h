@@ -1,12 +1,13 @@
-// The program started on a hidden main window (needs a display): start-up with its options, the
-// shut-down and reset at the end, synthetic mouse events into the main window and runs of the main
-// loop, for the tests that go through the whole program's windows.
+// The program started on a hidden main window (needs a display): the fixture runs the start-up
+// with a step spy, and its tear-down shuts the program down and leaves no window, log or recovery
+// file behind. Keys and characters go in through the shell's window-event entry.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,15 +18,20 @@
 #include "app/recovery.h"
 #include "app/startup.h"
 #include "core/debug_log.h"
+#include "core/held_keys.h"
 #include "platform/device.h"
+#include "platform/keys.h"
+#include "platform/window.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/menu.h"
 #include "ui/message_window.h"
 #include "ui/window.h"
+#include "ui/window_stack.h"
 
-class StartedProgram : public ShellFolders {
+class StartUp : public ShellFolders {
  protected:
   using Lines = std::vector<std::string>;
 
@@ -47,6 +53,7 @@ class StartedProgram : public ShellFolders {
     resetUserInterface();
     releaseGlobalObjects();
     g_shellRun.quitRequested = false;
+    g_shellRun.boxClosingKey = 0;
     ShellFolders::TearDown();
   }
 
@@ -76,6 +83,23 @@ class StartedProgram : public ShellFolders {
   int logStart = 0;
 };
 
+inline void sendCharacter(int c) {
+  WindowEvent typed;
+  typed.kind = WindowEventKind::character;
+  typed.key = c;
+  handleWindowEvent(typed);
+}
+
+inline void sendCtrlKey(int letter) {
+  heldKeys().press(vkLeftControl);
+  WindowEvent down;
+  down.kind = WindowEventKind::keyDown;
+  down.key = letter;
+  down.sidedKey = letter;
+  handleWindowEvent(down);
+  heldKeys().release(vkLeftControl);
+}
+
 inline void sendMouse(WindowEventKind kind, int x, int y, MouseButton button = MouseButton::left) {
   WindowEvent event;
   event.kind = kind;
@@ -91,4 +115,24 @@ inline void runLoopFor(double seconds) {
   for (int i = 0; i < 20; ++i) mainLoopPass();
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) mainLoopPass();
+}
+
+inline void hover(const Menu& menu, const MenuItem& item) {
+  sendMouse(WindowEventKind::mouseMove, menu.x + item.x + 12, menu.y + item.y + 8);
+  runLoopFor(0.4);
+}
+
+// The item with the caption in the menu, and its sub-menu once the mouse has rested on it.
+inline const MenuItem& itemNamed(const Menu& menu, const char* caption) {
+  for (const Ptr<MenuItem>& item : menu.items)
+    if (item->caption == caption) return *item;
+  throw std::string("no menu item ") + caption;
+}
+
+inline const Menu& openBranch(const Menu& menu, const char* caption) {
+  const MenuItem& item = itemNamed(menu, caption);
+  hover(menu, item);
+  const Menu& sub = *dynamic_cast<const BranchMenuItem&>(item).subMenu;
+  if (!isWindowOpen(&sub)) throw std::string("branch not open: ") + caption;
+  return sub;
 }

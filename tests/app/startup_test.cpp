@@ -41,7 +41,6 @@
 
 namespace {
 
-
 // A red square across the middle of the view.
 constexpr const char* kRedSquare =
     "#VRML V2.0 utf8\n"
@@ -60,8 +59,6 @@ constexpr const char* kRedSquareWithTree =
     "    geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, -1 1 0 ] }\n"
     "      coordIndex [ 0 1 2 3 -1 ] solid FALSE } } ]\n"
     "}\n";
-
-using StartUp = StartedProgram;
 
 TEST_F(StartUp, StartsInOrderAndDrawsTheCommandLineScene) {
   options.commandLine = writeFile("red square.wrl", kRedSquareWithTree).c_str();
@@ -193,23 +190,6 @@ TEST_F(StartUp, ATerminationKeepsTheSnapshotsOfUnsavedChangesForTheNextStart) {
 
 namespace {
 
-void sendCharacter(int c) {
-  WindowEvent typed;
-  typed.kind = WindowEventKind::character;
-  typed.key = c;
-  handleWindowEvent(typed);
-}
-
-void sendCtrlKey(int letter) {
-  heldKeys().press(vkLeftControl);
-  WindowEvent down;
-  down.kind = WindowEventKind::keyDown;
-  down.key = letter;
-  down.sidedKey = letter;
-  handleWindowEvent(down);
-  heldKeys().release(vkLeftControl);
-}
-
 TEST_F(StartUp, OpensAFileChosenInTheDialogSavesWithCtrlSAndOpensADroppedFile) {
   ASSERT_TRUE(startUp(options));
   writeFile("chosen.qltx", "#VRML V2.0 utf8\nDEF chosen Transform { translation 1 2 3 }\n");
@@ -272,27 +252,6 @@ TEST_F(StartUp, TheSavedWindowPlaceBringsTheWindowBackRunAfterRun) {
   EXPECT_EQ(runOnce(false), first);
   EXPECT_EQ(runOnce(false), first);
   g_resizePending = false;  // asked for by each move
-}
-
-
-void hover(const Menu& menu, const MenuItem& item) {
-  sendMouse(WindowEventKind::mouseMove, menu.x + item.x + 12, menu.y + item.y + 8);
-  runLoopFor(0.4);
-}
-
-// The item with the caption in the menu, and its sub-menu once the mouse has rested on it.
-const MenuItem& itemNamed(const Menu& menu, const char* caption) {
-  for (const Ptr<MenuItem>& item : menu.items)
-    if (item->caption == caption) return *item;
-  throw std::string("no menu item ") + caption;
-}
-
-const Menu& openBranch(const Menu& menu, const char* caption) {
-  const MenuItem& item = itemNamed(menu, caption);
-  hover(menu, item);
-  const Menu& sub = *dynamic_cast<const BranchMenuItem&>(item).subMenu;
-  if (!isWindowOpen(&sub)) throw std::string("branch not open: ") + caption;
-  return sub;
 }
 
 TEST_F(StartUp, ARightClickOnAGroupRowOpensTheMenuAndANewSiblingBelowAddsItsRow) {

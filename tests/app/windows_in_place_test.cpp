@@ -46,7 +46,7 @@ Rect rectOf(const Window& window) {
   return {window.x, window.y, window.width, window.height};
 }
 
-class WindowsInPlace : public StartedProgram {
+class WindowsInPlace : public StartUp {
  protected:
   void start() {
     scenePath = writeFile("scene.wrl", kAnimatedScene);
