@@ -1,8 +1,8 @@
 // One step of a control-point drag on a model of bicubic patches with bnspe TRUE, each tessellated by
 // a Stem of 24 x 24 cells into a part of its own, timed in the same run against evaluating the
 // moved patch's 625 generated points with the kernel (nurbsSurfacePoint):
-// - BM_DragStepUpdatesItsPatch/50 and /1000: the transform tool places the selected point, then the
-//   update of the moved patch runs; counter "step_vs_patch", goal 3 or less at 50 patches, and the
+// - BM_DragStepUpdatesItsPatch/50 and /1000: the transform tool places the selected point and marks
+//   its patch moved, then the update step runs; counter "step_vs_patch", goal 3 or less at 50 patches, and the
 //   1,000-patch step within 1.5 times the 50-patch one (their "us_per_step"): flat in model size;
 // - BM_DragStepRebuildsTheWholeModel/50: the same point placed, then every patch re-derived and the
 //   whole build cycle run, as a drag step did before a step updated only its patch.
@@ -16,6 +16,7 @@
 #include "commands/transform_cp_update.h"
 #include "core/control_point.h"
 #include "core/global_lists.h"
+#include "model/change_path.h"
 #include "nodes/option_tools.h"
 #include "view/hover_state.h"
 
@@ -72,10 +73,11 @@ void timeDragSteps(benchmark::State& state, DragScene& scene, Update update) {
 
 void BM_DragStepUpdatesItsPatch(benchmark::State& state) {
   DragScene scene(int(state.range(0)));
-  Quiltex& model = *scene.bench.model;
-  const M_<NurbsPatch*> moved{&scene.dragged};
+  if (!scene.bench.model->updateMovedPatches(M_<NurbsPatch*>{&scene.dragged}))
+    state.SkipWithError("the moved patch takes the whole cycle");
   timeDragSteps(state, scene, [&] {
-    if (!model.updateMovedPatches(moved)) state.SkipWithError("the moved patch took the whole cycle");
+    markPatchMoved(scene.dragged);
+    runUpdateStep();
   });
 }
 

@@ -56,16 +56,13 @@ M_<NurbsPatch*> distinctPatches(const M_<Ptr<Node>>& marked) {
   return moved;
 }
 
+// Moved points alone (re-derived patches included: without a cage that only reloads them) first try
+// the update of the moved patches; the whole cycle runs where it refuses.
 void rebuildMarked(Quiltex& model, unsigned work, const M_<Ptr<Node>>& movedPatches) {
+  const bool onlyPointsMoved = work == kPatchesMoved || work == (kPatchesMoved | kPatchesRederived);
+  if (onlyPointsMoved && model.updateMovedPatches(distinctPatches(movedPatches))) return;
   if (work & kCageChanged) model.regeneratePatches();
   if (work & kPatchesRederived) model.rebuildPatches();
-  if (work == kPatchesMoved || work == (kPatchesMoved | kPatchesRederived)) {
-    const M_<NurbsPatch*> moved = distinctPatches(movedPatches);
-    // Branch point of the incremental update: here `model.updateMovedPatches(moved)` re-evaluates
-    // only the moved patches and what they feed, and returns; where it answers false (a stitched
-    // cage, a Stem, a model that rebuilds its meshes) the whole cycle below runs.
-    (void)moved;
-  }
   model.runBuildCycle();
   model.meshDirty = true;
 }

@@ -18,17 +18,18 @@ struct ModelState {
 };
 
 class MovedPatchUpdate : public ::testing::Test, public PatchModel {
- protected:
+ public:
   MovedPatchUpdate() {
     if (builtInTypeCount == 0) registerNodeTypes();
   }
 
-  // Three bumped 3 x 3 patches side by side, each tessellated by a Stem of 4 x 4 cells into its own
-  // part, meshed with bnspe TRUE.
+  // Three bumped 3 x 3 patches, each tessellated by a Stem of 4 x 4 cells, the first into a part of
+  // its own and the other two one after the other into a second part, meshed with bnspe TRUE.
   void makeModel() {
+    Part* parts[2] = {&addTop("a", 0), &addTop("b", 0)};
     for (int p = 0; p < 3; ++p) {
       NurbsPatch& patch = addPatch(names[p], 3, 3, [p](int c, int r) { return 0.1f * float((c + p) * r); });
-      addStem(patch, addTop(names[p], 0), 4, 4);
+      addStem(patch, *parts[p == 0 ? 0 : 1], 4, 4);
     }
     prepare();
     model->rebuildVertexUserLists();
@@ -42,7 +43,7 @@ class MovedPatchUpdate : public ::testing::Test, public PatchModel {
   void movePoint(NurbsPatch& moved, int index, Vec3<float> by) {
     const float w = moved.weight.value[unsigned(index)];
     Vec3<float>& shared = model->cp.value[unsigned(moved.cpIndex.value[unsigned(index)])];
-    shared = shared + Vec3<float>{by.x * w, by.y * w, by.z * w};
+    shared = {shared.x + by.x * w, shared.y + by.y * w, shared.z + by.z * w};
     moved.point.value[unsigned(index)] = shared;
     moved.designPoint.value[unsigned(index)] = {shared.x / w, shared.y / w, shared.z / w};
   }
@@ -61,8 +62,8 @@ class MovedPatchUpdate : public ::testing::Test, public PatchModel {
   const char* names[3] = {"a", "b", "c"};
 };
 
-// The update of the moved patches gives what the whole cycle gives: a whole cycle run after it finds
-// nothing left to change, vertex for vertex.
+// The update of the moved patches gives what re-deriving the patches and the whole cycle give: run
+// after it they find nothing left to change, vertex for vertex.
 TEST_F(MovedPatchUpdate, GivesTheWholeCyclesResult) {
   struct Case {
     const char* name;
@@ -122,6 +123,7 @@ TEST_F(MovedPatchUpdate, GivesTheWholeCyclesResult) {
     EXPECT_TRUE(model->meshDirty);
     const ModelState incremental = state();
     EXPECT_FALSE(incremental == before);
+    model->rebuildPatches();
     model->runBuildCycle();
     EXPECT_TRUE(state() == incremental);
   }
