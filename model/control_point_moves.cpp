@@ -2,7 +2,7 @@
 // the current surfaces, the patch control points moved by the part transforms while control points
 // are animated, and patches built into a posed part.
 
-#include "model/patch_vertex_runs.h"
+#include "model/moved_patch_index.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nurbs/nurbs_patch.h"

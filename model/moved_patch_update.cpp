@@ -7,55 +7,104 @@
 // replays its build list take the whole cycle.
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
-#include "model/patch_vertex_runs.h"
+#include "model/moved_patch_index.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
 #include "nurbs/nurbs_patch.h"
 
 // ---------------------------------------------------------------------------
-// The index of the patches' vertex runs
+// The index
 
-PatchVertexRuns::PartLists PatchVertexRuns::listsOf(const Art& part) {
-  return {&part, part.vertexPatches.data, part.vertexPatches.count, part.uvCoord.value.count,
-          part.coord.value.count};
+MovedPatchIndex::PartLists MovedPatchIndex::listsOf(const Art& part) {
+  return {part.vertexPatches.data, part.vertexPatches.count, part.uvCoord.value.count, part.coord.value.count};
 }
 
-bool PatchVertexRuns::fits(const Quiltex& model) const {
-  if (model.flatParts.data != flatData_ || model.flatParts.count != flatCount_) return false;
-  for (const PartLists& lists : parts_) {
-    const PartLists now = listsOf(*lists.part);
-    if (now.patches != lists.patches || now.patchCount != lists.patchCount || now.uvCount != lists.uvCount ||
-        now.coordCount != lists.coordCount)
-      return false;
+bool MovedPatchIndex::partUnchanged(const Art* part) const {
+  const auto found = parts_.find(part);
+  return found != parts_.end() && found->second == listsOf(*part);
+}
+
+// A Stem that meshed the patch anew put its vertices into its parts.
+bool MovedPatchIndex::stemPartsUnchanged(const NurbsPatch& patch) const {
+  for (const Ptr<Node>& node : patch.stem.value) {
+    const Stem* stem = asStem(node.get());
+    if (!stem) continue;
+    for (const Ptr<Node>& node : stem->part.value) {
+      const Art* part = asPart(node.get());
+      if (part && !partUnchanged(part)) return false;
+    }
   }
   return true;
 }
 
-bool PatchVertexRuns::rebuild(Quiltex& model) {
-  runs_.clear();
+void MovedPatchIndex::addRuns(Art& part) {
+  parts_[&part] = listsOf(part);
+  forEachPatchVertexRun(part, [&](NurbsPatch* patch, int begin, int end) {
+    if (patch) patches_[patch].runs.push_back({&part, begin, end});
+  });
+}
+
+void MovedPatchIndex::addSharers(const Quiltex& model) {
+  std::vector<std::vector<NurbsPatch*>> readers(size_t(model.cp.value.count));
+  for (NurbsPatch* patch : model.patches) {
+    PatchEntry& entry = patches_[patch];
+    entry.cpIndex = patch->cpIndex.value.data;
+    entry.cpIndexCount = patch->cpIndex.value.count;
+    for (int index : patch->cpIndex.value) {
+      std::vector<NurbsPatch*>& list = readers[size_t(index)];
+      if (list.empty() || list.back() != patch) list.push_back(patch);
+    }
+  }
+  for (const std::vector<NurbsPatch*>& list : readers) {
+    if (list.size() < 2) continue;
+    for (NurbsPatch* patch : list)
+      for (NurbsPatch* other : list)
+        if (other != patch) patches_[patch].sharers.push_back(other);
+  }
+  for (auto& [patch, entry] : patches_) {
+    std::sort(entry.sharers.begin(), entry.sharers.end());
+    entry.sharers.erase(std::unique(entry.sharers.begin(), entry.sharers.end()), entry.sharers.end());
+  }
+}
+
+bool MovedPatchIndex::rebuild(Quiltex& model) {
+  patches_.clear();
   parts_.clear();
-  flatData_ = model.flatParts.data;
-  flatCount_ = model.flatParts.count;
+  flatCount_ = patchCount_ = -1;
   for (Art* part : model.flatParts) {
     if (part->typeId() == ImmediatePart::classTypeId) continue;  // keeps its mesh
     const PartLists lists = listsOf(*part);
-    // The whole cycle sizes the coordinates to uvCoord, or throws the short patch list.
-    if (lists.coordCount != lists.uvCount || lists.patchCount < lists.uvCount) {
-      flatCount_ = -1;
-      return false;
-    }
-    parts_.push_back(lists);
-    forEachPatchVertexRun(*part, [&](NurbsPatch* patch, int begin, int end) {
-      if (patch) runs_[patch].push_back({part, begin, end});
-    });
+    if (lists.coordCount != lists.uvCount || lists.patchCount < lists.uvCount) return false;
+    addRuns(*part);
   }
+  const unsigned pointCount = unsigned(model.cp.value.count);
+  for (NurbsPatch* patch : model.patches)
+    for (int index : patch->cpIndex.value)
+      if (unsigned(index) >= pointCount) return false;
+  addSharers(model);
+  flatData_ = model.flatParts.data;
+  flatCount_ = model.flatParts.count;
+  patchData_ = model.patches.data;
+  patchCount_ = model.patches.count;
+  sharedPointCount_ = model.cp.value.count;
   return true;
 }
 
-const std::vector<PatchVertexRuns::Run>* PatchVertexRuns::runsOf(const NurbsPatch* patch) const {
-  const auto found = runs_.find(patch);
-  return found == runs_.end() ? nullptr : &found->second;
+const MovedPatchIndex::PatchEntry* MovedPatchIndex::entryOf(const Quiltex& model, const NurbsPatch& patch) const {
+  if (model.flatParts.data != flatData_ || model.flatParts.count != flatCount_ ||
+      model.patches.data != patchData_ || model.patches.count != patchCount_ ||
+      model.cp.value.count != sharedPointCount_)
+    return nullptr;
+  const auto found = patches_.find(&patch);
+  if (found == patches_.end()) return nullptr;
+  const PatchEntry& entry = found->second;
+  if (patch.cpIndex.value.data != entry.cpIndex || patch.cpIndex.value.count != entry.cpIndexCount) return nullptr;
+  for (const Run& run : entry.runs)
+    if (!partUnchanged(run.part)) return nullptr;
+  return stemPartsUnchanged(patch) ? &entry : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -78,56 +127,70 @@ bool standsInModel(const Quiltex& model, const NurbsPatch* patch) {
   return index >= 0 && index < model.patches.count && model.patches.data[index] == patch;
 }
 
-// The moved patches with their mirror partners, sorted; false when one is no patch of the model.
-bool movedWithPartners(const Quiltex& model, const M_<NurbsPatch*>& moved, std::vector<NurbsPatch*>& out) {
-  for (NurbsPatch* patch : moved) {
-    if (!standsInModel(model, patch)) return false;
-    out.push_back(patch);
-    if (!patch->mirrorPartner) continue;
-    if (!standsInModel(model, patch->mirrorPartner)) return false;
-    out.push_back(patch->mirrorPartner);
-  }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return true;
-}
+// The moved patches with their mirror partners and the patches that read their shared points, each
+// once with its index entry.
+class AffectedPatches {
+ public:
+  explicit AffectedPatches(Quiltex& model) : model_(model) {}
 
-// Every other patch of the model that reads one of the shared points of the patches, appended to
-// them. A point shared only with patches already listed adds nothing.
-void addPatchesSharingPoints(const Quiltex& model, std::vector<NurbsPatch*>& patches) {
-  std::vector<int> shared;
-  for (const NurbsPatch* patch : patches)
-    shared.insert(shared.end(), patch->cpIndex.value.begin(), patch->cpIndex.value.end());
-  if (shared.empty()) return;
-  std::sort(shared.begin(), shared.end());
-  shared.erase(std::unique(shared.begin(), shared.end()), shared.end());
-  const int lowest = shared.front(), highest = shared.back();
-  const size_t listed = patches.size();
-  for (NurbsPatch* other : model.patches) {
-    if (std::binary_search(patches.begin(), patches.begin() + ptrdiff_t(listed), other)) continue;
-    for (int index : other->cpIndex.value) {
-      if (index < lowest || index > highest || !std::binary_search(shared.begin(), shared.end(), index))
-        continue;
-      patches.push_back(other);
-      break;
-    }
+  // False when a patch is no patch of the model or the index does not hold for one.
+  bool gather(const MovedPatchIndex& index, const M_<NurbsPatch*>& moved) {
+    patches_.clear();
+    entries_.clear();
+    listed_.clear();
+    for (NurbsPatch* patch : moved)
+      if (!addWritten(index, patch) || (patch->mirrorPartner && !addWritten(index, patch->mirrorPartner)))
+        return false;
+    return true;
   }
-}
+
+  // Last first, as the whole cycle loads them; then each one's vertices onto its new surface.
+  void update() {
+    for (size_t i = patches_.size(); i-- > 0;) patches_[i]->loadPointsFromModel();
+    for (size_t i = 0; i < patches_.size(); ++i)
+      for (const MovedPatchIndex::Run& run : entries_[i]->runs)
+        evaluatePatchVertexRun(*run.part, patches_[i], run.begin, run.end);
+  }
+
+ private:
+  // A patch whose points were written, and every patch that reads one of its shared points.
+  bool addWritten(const MovedPatchIndex& index, NurbsPatch* patch) {
+    const MovedPatchIndex::PatchEntry* entry = add(index, patch);
+    if (!entry) return false;
+    for (NurbsPatch* sharer : entry->sharers)
+      if (!add(index, sharer)) return false;
+    return true;
+  }
+
+  const MovedPatchIndex::PatchEntry* add(const MovedPatchIndex& index, NurbsPatch* patch) {
+    if (!standsInModel(model_, patch)) return nullptr;
+    const MovedPatchIndex::PatchEntry* entry = index.entryOf(model_, *patch);
+    if (entry && listed_.insert(patch).second) {
+      patches_.push_back(patch);
+      entries_.push_back(entry);
+    }
+    return entry;
+  }
+
+  Quiltex& model_;
+  std::vector<NurbsPatch*> patches_;
+  std::vector<const MovedPatchIndex::PatchEntry*> entries_;
+  std::unordered_set<const NurbsPatch*> listed_;
+};
 
 }  // namespace
 
 bool Quiltex::updateMovedPatches(const M_<NurbsPatch*>& moved) {
   if (!pointMovesStayInTheirPatches(*this)) return false;
-  std::vector<NurbsPatch*> affected;
-  if (!movedWithPartners(*this, moved, affected)) return false;
-  addPatchesSharingPoints(*this, affected);
-  if (!vertexRuns) vertexRuns = std::make_unique<PatchVertexRuns>();
-  if (!vertexRuns->fits(*this) && !vertexRuns->rebuild(*this)) return false;
-  // Last first, as the whole cycle loads them; a bad shared index throws as it does there.
-  for (auto patch = affected.rbegin(); patch != affected.rend(); ++patch) (*patch)->loadPointsFromModel();
-  for (NurbsPatch* patch : affected)
-    if (const std::vector<PatchVertexRuns::Run>* runs = vertexRuns->runsOf(patch))
-      for (const PatchVertexRuns::Run& run : *runs) evaluatePatchVertexRun(*run.part, patch, run.begin, run.end);
+  for (const NurbsPatch* patch : moved)
+    if (!standsInModel(*this, patch)) return false;
+  if (!movedPatchIndex) movedPatchIndex = std::make_unique<MovedPatchIndex>();
+  AffectedPatches affected(*this);
+  // An index made before the model's lists changed is made anew, once.
+  if (!affected.gather(*movedPatchIndex, moved) &&
+      (!movedPatchIndex->rebuild(*this) || !affected.gather(*movedPatchIndex, moved)))
+    return false;
+  affected.update();
   meshDirty = true;
   return true;
 }

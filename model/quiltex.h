@@ -26,7 +26,7 @@ class Effect;
 class IndexedFaceSet;
 class NurbsLine;
 class NurbsPatch;
-class PatchVertexRuns;
+class MovedPatchIndex;
 struct RenderBuffers;
 
 // One control-point morph contribution gathered for the next build cycle: the morpher and the part
@@ -359,8 +359,9 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   Matrix cageViewMatrix;
   M_<Link> links;
   M_<CPMorpherPart> morphParts;
-  // Where each patch's generated vertices lie in the parts; made on the first moved-patch update.
-  std::unique_ptr<PatchVertexRuns> vertexRuns;
+  // Where each patch's generated vertices lie and which patches share its points, for the update of
+  // moved patches: made by it, dropped by the whole build cycle.
+  std::unique_ptr<MovedPatchIndex> movedPatchIndex;
   // The PosCompensator whose range matched last (counted).
   Ptr<Node> currentCompensator;
   bool meshDirty = false;

@@ -105,7 +105,6 @@ TEST_F(MovedPatchUpdate, GivesTheWholeCyclesResult) {
          ASSERT_TRUE(t.model->updateMovedPatches(first));
          asStem(t.patch(1).stem.value[0u])->staves.value = M_<int>{2};
          t.patch(1).remeshFromStem();
-         t.model->runBuildCycle();
        },
        [](MovedPatchUpdate& t) {
          t.movePoint(t.patch(1), 7, {0.5f, 0, 1});
