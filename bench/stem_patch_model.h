@@ -13,6 +13,19 @@
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 
+// A Stem of cells x cells over the whole (u, v) square of its patch, into the part.
+inline Ptr<Stem> wholeSquareStem(int cells, Art& part) {
+  Ptr<Stem> stem = new Stem();
+  stem->staves.value = M_<int>{cells};
+  stem->bands.value = M_<int>{cells};
+  stem->xDistance.value = M_<float>{1};
+  stem->yDistance.value = M_<float>{1};
+  stem->height.value = M_<float>{0, 1};
+  stem->xCentred.value = false;
+  stem->part.value.append(&part);
+  return stem;
+}
+
 struct StemPatchModel {
   static constexpr int kCells = 24;  // staves and bands of each Stem: 25 x 25 vertices a patch
   static constexpr int kVerticesPerPatch = (kCells + 1) * (kCells + 1);
@@ -64,15 +77,7 @@ struct StemPatchModel {
     makeCubicBezierSplineKnots(patch->vKnot.value, 4);
     patch->weightPoints();
     Ptr<Part> part = new Part();
-    Ptr<Stem> stem = new Stem();
-    stem->staves.value = M_<int>{kCells};
-    stem->bands.value = M_<int>{kCells};
-    stem->xDistance.value = M_<float>{1};
-    stem->yDistance.value = M_<float>{1};
-    stem->height.value = M_<float>{0, 1};
-    stem->xCentred.value = false;
-    stem->part.value.append(part.get());
-    patch->stem.value.append(stem.get());
+    patch->stem.value.append(wholeSquareStem(kCells, *part).get());
     model->skeleton.value.append(part.get());
     model->build.value.append(patch.get());
     patches.push_back(patch.get());
