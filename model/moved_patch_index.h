@@ -63,14 +63,20 @@ class MovedPatchIndex {
     int patchCount = 0, uvCount = 0, coordCount = 0;
     bool operator==(const PartLists&) const = default;
   };
+  struct IndexedPart {
+    PartLists lists;
+    int flatIndex = -1;
+  };
   static PartLists listsOf(const Art& part);
-  bool partUnchanged(const Art* part) const;
-  bool stemPartsUnchanged(const NurbsPatch& patch) const;
-  void addRuns(Art& part);
+  // Whether the part still stands at its place in the model's flat list (read before the part
+  // itself, which a removal may have freed) with the lists it had.
+  bool partUnchanged(const Quiltex& model, const Art* part) const;
+  bool stemPartsUnchanged(const Quiltex& model, const NurbsPatch& patch) const;
+  void addRuns(Art& part, int flatIndex);
   void addSharers(const Quiltex& model);
 
   std::unordered_map<const NurbsPatch*, PatchEntry> patches_;
-  std::unordered_map<const Art*, PartLists> parts_;
+  std::unordered_map<const Art*, IndexedPart> parts_;
   Art* const* flatData_ = nullptr;
   int flatCount_ = -1;
   NurbsPatch* const* patchData_ = nullptr;

@@ -22,26 +22,28 @@ MovedPatchIndex::PartLists MovedPatchIndex::listsOf(const Art& part) {
   return {part.vertexPatches.data, part.vertexPatches.count, part.uvCoord.value.count, part.coord.value.count};
 }
 
-bool MovedPatchIndex::partUnchanged(const Art* part) const {
+bool MovedPatchIndex::partUnchanged(const Quiltex& model, const Art* part) const {
   const auto found = parts_.find(part);
-  return found != parts_.end() && found->second == listsOf(*part);
+  if (found == parts_.end()) return false;
+  const int at = found->second.flatIndex;
+  return at < model.flatParts.count && model.flatParts.data[at] == part && found->second.lists == listsOf(*part);
 }
 
 // A Stem that meshed the patch anew put its vertices into its parts.
-bool MovedPatchIndex::stemPartsUnchanged(const NurbsPatch& patch) const {
+bool MovedPatchIndex::stemPartsUnchanged(const Quiltex& model, const NurbsPatch& patch) const {
   for (const Ptr<Node>& node : patch.stem.value) {
     const Stem* stem = asStem(node.get());
     if (!stem) continue;
-    for (const Ptr<Node>& node : stem->part.value) {
-      const Art* part = asPart(node.get());
-      if (part && !partUnchanged(part)) return false;
+    for (const Ptr<Node>& held : stem->part.value) {
+      const Art* part = asPart(held.get());
+      if (part && !partUnchanged(model, part)) return false;
     }
   }
   return true;
 }
 
-void MovedPatchIndex::addRuns(Art& part) {
-  parts_[&part] = listsOf(part);
+void MovedPatchIndex::addRuns(Art& part, int flatIndex) {
+  parts_[&part] = {listsOf(part), flatIndex};
   forEachPatchVertexRun(part, [&](NurbsPatch* patch, int begin, int end) {
     if (patch) patches_[patch].runs.push_back({&part, begin, end});
   });
@@ -74,11 +76,12 @@ bool MovedPatchIndex::rebuild(Quiltex& model) {
   patches_.clear();
   parts_.clear();
   flatCount_ = patchCount_ = -1;
-  for (Art* part : model.flatParts) {
-    if (part->typeId() == ImmediatePart::classTypeId) continue;  // keeps its mesh
-    const PartLists lists = listsOf(*part);
+  for (int i = 0; i < model.flatParts.count; ++i) {
+    Art& part = *model.flatParts.data[i];
+    if (part.typeId() == ImmediatePart::classTypeId) continue;  // keeps its mesh
+    const PartLists lists = listsOf(part);
     if (lists.coordCount != lists.uvCount || lists.patchCount < lists.uvCount) return false;
-    addRuns(*part);
+    addRuns(part, i);
   }
   const unsigned pointCount = unsigned(model.cp.value.count);
   for (NurbsPatch* patch : model.patches)
@@ -103,8 +106,8 @@ const MovedPatchIndex::PatchEntry* MovedPatchIndex::entryOf(const Quiltex& model
   const PatchEntry& entry = found->second;
   if (patch.cpIndex.value.data != entry.cpIndex || patch.cpIndex.value.count != entry.cpIndexCount) return nullptr;
   for (const Run& run : entry.runs)
-    if (!partUnchanged(run.part)) return nullptr;
-  return stemPartsUnchanged(patch) ? &entry : nullptr;
+    if (!partUnchanged(model, run.part)) return nullptr;
+  return stemPartsUnchanged(model, patch) ? &entry : nullptr;
 }
 
 // ---------------------------------------------------------------------------
