@@ -12,6 +12,7 @@
 
 #include "app/node_classes.h"
 #include "bench/seconds_of.h"
+#include "bench/stem_patch_model.h"
 #include "commands/patch_removal.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
@@ -42,15 +43,7 @@ Ptr<NurbsPatch> makePatch(int p, Art& part) {
   makeQuadraticBezierSplineKnots(patch->uKnot.value, 3);
   makeQuadraticBezierSplineKnots(patch->vKnot.value, 3);
   patch->weightPoints();
-  Ptr<Stem> stem = new Stem();
-  stem->staves.value = M_<int>{kCells};
-  stem->bands.value = M_<int>{kCells};
-  stem->xDistance.value = M_<float>{1};
-  stem->yDistance.value = M_<float>{1};
-  stem->height.value = M_<float>{0, 1};
-  stem->xCentred.value = false;
-  stem->part.value.append(&part);
-  patch->stem.value.append(stem.get());
+  patch->stem.value.append(wholeSquareStem(kCells, part).get());
   return patch;
 }
 

@@ -9,6 +9,7 @@
 #include "builds/nurbs_line_build.h"
 #include "core/editor_hooks.h"
 #include "model/build_cycle_report.h"
+#include "model/moved_patch_index.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/triangle_deletion.h"
@@ -69,6 +70,7 @@ void runCycleSteps(Quiltex& model) {
 }
 
 void finishCycle(Quiltex& model) {
+  model.movedPatchIndex.reset();
   model.transformChanged = false;
   model.morphParts.resize(0);
   model.updateWorldMatrices(Matrix{});

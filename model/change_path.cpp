@@ -80,15 +80,16 @@ bool derivePatches(Quiltex& model, unsigned work) {
   return work & (kWholeCycle | kPatchesMoved);
 }
 
+// Moved points alone (re-derived patches included: without a cage that only reloads them) first try
+// the update of the moved patches, which re-evaluates only them and what they feed; where it refuses
+// (a stitched cage, a model that rebuilds its meshes) the whole cycle runs.
 void rebuildMarked(Quiltex& model, unsigned work, const M_<Ptr<Node>>& movedPatches) {
-  derivePatches(model, work);
-  if (work == kPatchesMoved || work == (kPatchesMoved | kPatchesRederived)) {
-    const M_<NurbsPatch*> moved = distinctPatches(movedPatches);
-    // Branch point of the incremental update: here `model.updateMovedPatches(moved)` re-evaluates
-    // only the moved patches and what they feed, and returns; where it answers false (a stitched
-    // cage, a Stem, a model that rebuilds its meshes) the whole cycle below runs.
-    (void)moved;
+  const bool onlyPointsMoved = work == kPatchesMoved || work == (kPatchesMoved | kPatchesRederived);
+  if (onlyPointsMoved && model.updateMovedPatches(distinctPatches(movedPatches))) {
+    model.retessellatePending = false;
+    return;
   }
+  derivePatches(model, work);
   model.runBuildCycle();
   model.meshDirty = true;
   model.retessellatePending = false;

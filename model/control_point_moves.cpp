@@ -2,35 +2,35 @@
 // the current surfaces, the patch control points moved by the part transforms while control points
 // are animated, and patches built into a posed part.
 
+#include "model/moved_patch_index.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_evaluation.h"
+
+void evaluatePatchVertexRun(Art& part, NurbsPatch* patch, int begin, int end) {
+  PatchEvalContext context;
+  if (!patch || !capturePatchEvalContext(*patch, context)) return;
+  const Vec2<float>* uv = part.uvCoord.value.data;
+  Vec3<float>* coord = part.coord.value.data;
+  for (int j = begin; j < end; ++j) {
+    float u = uv[j].x;
+    const float v = uv[j].y;
+    if (u > 1.0f) u -= 1.0f;
+    if (u < 0.0f || v < 0.0f || v > 1.0f) continue;
+    evaluatePatchPoint(context, u, v, coord[j]);
+  }
+}
 
 // The context of the patch is captured once for each run of vertices of one patch, so a part's
 // vertices evaluate straight from the patch's arrays.
 void Quiltex::evaluatePatchVertices() {
   for (Art* part : flatParts) {
     if (part->typeId() == ImmediatePart::classTypeId) continue;  // keeps its mesh
-    const M_<Vec2<float>>& uv = part->uvCoord.value;
-    M_<Vec3<float>>& coord = part->coord.value;
-    coord.resize(uv.count);
-    NurbsPatch* current = nullptr;
-    PatchEvalContext context;
-    bool usable = false;
-    for (int j = 0; j < uv.count; ++j) {
-      NurbsPatch* patch = part->vertexPatches[unsigned(j)];
-      if (patch != current) {
-        current = patch;
-        usable = patch && capturePatchEvalContext(*patch, context);
-      }
-      if (!usable) continue;
-      float u = uv.data[j].x;
-      const float v = uv.data[j].y;
-      if (u > 1.0f) u -= 1.0f;
-      if (u < 0.0f || v < 0.0f || v > 1.0f) continue;
-      evaluatePatchPoint(context, u, v, coord.data[j]);
-    }
+    part->coord.value.resize(part->uvCoord.value.count);
+    forEachPatchVertexRun(*part, [&](NurbsPatch* patch, int begin, int end) {
+      evaluatePatchVertexRun(*part, patch, begin, end);
+    });
   }
 }
 

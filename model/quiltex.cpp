@@ -13,6 +13,7 @@
 #include "model/effect.h"
 #include "model/live_nodes.h"
 #include "model/patch_mesh.h"
+#include "model/moved_patch_index.h"
 #include "model/transform_matrices.h"
 #include "nodes/appearance.h"
 #include "nodes/geometry_data.h"

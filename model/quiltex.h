@@ -7,6 +7,8 @@
 // state derived from them: the flat part list, the patch list, the links, the
 // world matrices and the combined render mesh.
 
+#include <memory>
+
 #include "core/array.h"
 #include "core/field.h"
 #include "core/node.h"
@@ -24,6 +26,7 @@ class Effect;
 class IndexedFaceSet;
 class NurbsLine;
 class NurbsPatch;
+class MovedPatchIndex;
 struct RenderBuffers;
 
 // One control-point morph contribution gathered for the next build cycle: the morpher and the part
@@ -242,6 +245,11 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void runBuildCycle();
   void evaluatePatchVertices();
   void stripGeneratedTriangles();
+  // After only the control points of the listed patches moved since the last cycle (written into
+  // the shared cp list): what the whole cycle would change, done for those patches, their mirror
+  // partners and the patches sharing their points (model/moved_patch_update.cpp). False, with
+  // nothing done, where the move needs the whole cycle: the caller runs it then.
+  bool updateMovedPatches(const M_<NurbsPatch*>& moved);
 
   // --- a patch's mesh in the model's parts (model/patch_mesh.cpp) ---
   void handOverPatchEdgeVertices(NurbsPatch& patch);
@@ -352,6 +360,9 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   Matrix cageViewMatrix;
   M_<Link> links;
   M_<CPMorpherPart> morphParts;
+  // Where each patch's generated vertices lie and which patches share its points, for the update of
+  // moved patches: made by it, dropped by the whole build cycle.
+  std::unique_ptr<MovedPatchIndex> movedPatchIndex;
   // The PosCompensator whose range matched last (counted).
   Ptr<Node> currentCompensator;
   bool meshDirty = false;
