@@ -314,6 +314,8 @@ void releaseLeftDrag() {
     regenerateDraggedChords();
   }
   finishDrawnStroke();
+  if (editDragActive && g_viewDrag.pointerMovedSincePress && !navigationDragRunning() && !g_viewDrag.rubberBandRunning)
+    showGridSnapOnRelease();
   g_viewDrag.partDragRunning = false;
   tangentDragMode = 0;
   endDragReset();
