@@ -362,16 +362,16 @@ extern constinit const NodeTypeDeclaration g_nodeType_AddBone =
     declareNodeType("AddBone", "children", 16, 16, 224, 160, insertCompleteFields);
 
 static const FieldDeclarationEntry GridFields[] = {
-    {SFFloat, "scale 1{rangeFrom .0001}", 0, nullptr, 0, nullptr},
+    {SFFloat, "scale 1", 0, nullptr, 0, nullptr},
     {SFInt32, "squares 16{rangeFrom 1}", 0, nullptr, 0, nullptr},
-    {SFInt32, "subSquares 2{rangeFrom 1}", 0, nullptr, 0, nullptr},
+    {SFInt32, "subSquares 2", 0, nullptr, 0, nullptr},
     {SFBool, "xzPlane FALSE", 0, nullptr, 0, nullptr},
     {SFBool, "xyPlane FALSE", 0, nullptr, 0, nullptr},
     {SFBool, "yzPlane FALSE", 0, nullptr, 0, nullptr},
     {SFRotation, "orientation 0 0 1 0", 0, nullptr, 0, nullptr},
     {SFVec3f, "position 0 0 0", 0, nullptr, 0, nullptr},
     {SFBool, "polar FALSE", 0, nullptr, 0, nullptr},
-    {SFFloat, "radius 1{rangeFrom .0001}", 0, nullptr, 0, nullptr},
+    {SFFloat, "radius 1", 0, nullptr, 0, nullptr},
     {SFBool, "snapLever FALSE", 0, nullptr, 0, nullptr},
     {SFBool, "snap FALSE", 0, nullptr, 0, nullptr},
     {SFBool, "xDim TRUE", 0, nullptr, 0, nullptr},

@@ -88,8 +88,11 @@ void updateMouseViewPosition() {
 }
 
 void moveMouseToDepth(float z) {
-  mouseViewPosition.z = z;
-  updateMouseViewPosition();
+  // Along the pointer's line of sight: in perspective view x and y scale with the distance from
+  // the eye, in orthographic view they stay.
+  const float from = projectionDepth(mouseViewPosition.z), to = projectionDepth(z);
+  if (!(from > 0) || !(to > 0)) return;
+  mouseViewPosition = {mouseViewPosition.x * to / from, mouseViewPosition.y * to / from, z};
 }
 
 namespace {

@@ -46,9 +46,9 @@ bool viewPointPixel(const Vec3<float>& view, float& px, float& py);
 // mouseViewPosition's x and y from the last mouse position (g_mouseX, g_mouseY), at the depth it
 // holds (the grabbed handle's, 0 until a grab): a dragged point stays under the pointer. z is kept.
 void updateMouseViewPosition();
-// The pointer's place at view depth z: mouseViewPosition's z becomes z, its x and y the point of
-// that depth under the pointer. A grab takes its handle's depth so, and the offset it keeps from the
-// pointer lies across the line of sight.
+// The pointer's place at view depth z: mouseViewPosition moves along its line of sight to depth z
+// (nothing at or behind the eye). A grab takes its handle's depth so, and the offset it keeps from
+// the pointer lies across the line of sight.
 void moveMouseToDepth(float z);
 
 // Is the mouse over the handle at view position (x, y, z) (pickTolerance); a hit moves the marker

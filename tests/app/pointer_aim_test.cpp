@@ -329,4 +329,27 @@ TEST_F(PointerAim, EveryBezierCurvesPointIsGrabbedAndDraggedUnderThePointer) {
   currentScene->children.value.resize(0);
 }
 
+// The panel's sizes keep the step finite and positive: a size below the smallest one, no number or
+// a sub-square count below 1 is refused and the field keeps its value; a size in range is taken.
+TEST_F(PointerAim, TheGridsSizesRefuseValuesThatLeaveNoFiniteStep) {
+  Ptr<Grid> grid = new Grid();  // each set rebuilds its lines on the device
+  for (float refused : {0.0f, -1.0f, 0.00001f, std::nanf(""), INFINITY}) {
+    grid->scale.set(refused);
+    grid->radius.set(refused);
+    EXPECT_EQ(grid->scale.value, 1.0f) << refused;
+    EXPECT_EQ(grid->radius.value, 1.0f) << refused;
+  }
+  for (int refused : {0, -3}) {
+    grid->subSquares.set(refused);
+    EXPECT_EQ(grid->subSquares.value, 2) << refused;
+  }
+  grid->scale.set(0.25f);
+  grid->radius.set(2.0f);
+  grid->subSquares.set(5);
+  EXPECT_EQ(grid->scale.value, 0.25f);
+  EXPECT_EQ(grid->radius.value, 2.0f);
+  EXPECT_EQ(grid->subSquares.value, 5);
+  EXPECT_NEAR(grid->step(), 0.05f, 1e-7f);
+}
+
 }  // namespace
