@@ -195,6 +195,7 @@ void addNurbsLine() {
   tool.model = model;
   tool.state = 1;
   armedTools.nurbsLineClicks = true;
+  armedTools.lineFinished = false;  // a new line, whatever became of the last one
   g_creationToolRunning = true;
   showNodeInNodePanel(&tool);
 }
