@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "commands/selection_state.h"
 #include "commands/undo_redo.h"
 #include "core/edit_mode.h"
@@ -25,6 +27,8 @@
 #include "tests/app/view_pixel.h"
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
+#include "ui/window.h"
+#include "ui/window_stack.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/scene_pick.h"
@@ -43,6 +47,23 @@ Pixel drawnPixel(const Vec3<float>& view) {
   const DeviceVec3 p = deviceProject({view.x, view.y, view.z}, viewport, g_projectionMatrix, g_viewMatrix,
                                      deviceIdentity());
   return {int(std::lround(p.x)), int(std::lround(p.y))};
+}
+
+// Pixels of the view that no other window covers (a panel a tool opens, a tool bar), in rows from
+// the top left.
+std::vector<Pixel> freeViewPixels(int count) {
+  std::vector<Pixel> free;
+  for (int y = 40; y < kSize - 20 && int(free.size()) < count; y += 36)
+    for (int x = 40; x < kSize - 40 && int(free.size()) < count; x += 52) {
+      bool covered = false;
+      for (int i = 0; i < g_windowStack.count; ++i) {
+        const Window& w = *g_windowStack.data[i];
+        if (&w != view3DWindow.get() && x >= w.x && x < w.x + w.width && y >= w.y && y < w.y + w.height)
+          covered = true;
+      }
+      if (!covered) free.push_back({x, y});
+    }
+  return free;
 }
 
 class PressHandOff : public DragPixelShell, public PatchModel {
@@ -133,13 +154,16 @@ TEST_F(PressHandOff, TheLineToolShowsItIsArmedMarksEachPointAndEndsOnCtrlZ) {
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(g_viewCursor.chosen, kDrawingCursor) << "the armed tool shows the drawing cursor";
 
-  for (Pixel at : {Pixel{120, 150}, Pixel{180, 190}}) {
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<Pixel> free = freeViewPixels(3);  // the tool's panel may grow after a click
+    ASSERT_EQ(free.size(), 3u);
+    const Pixel at = free[size_t(k)];
     g_changedSinceSnapshot = false;
     mouse(WindowEventKind::mouseMove, at);
     mouse(WindowEventKind::buttonDown, at);
     mouse(WindowEventKind::buttonUp, at);
     EXPECT_TRUE(g_changedSinceSnapshot) << "the point is a change the next snapshot keeps";
-    mouse(WindowEventKind::mouseMove, {at.x + 30, at.y + 5});
+    mouse(WindowEventKind::mouseMove, free[2]);  // away from the points
     EXPECT_TRUE(g_viewCursor.chosen == kToolClickCursor || g_viewCursor.chosen == kDrawingCursor)
         << "the cursor shows the tool waiting for a click, not " << g_viewCursor.chosen;
   }
@@ -148,9 +172,11 @@ TEST_F(PressHandOff, TheLineToolShowsItIsArmedMarksEachPointAndEndsOnCtrlZ) {
   unDo();
   EXPECT_FALSE(armedTools.nurbsLineClicks) << "the first Ctrl Z ends the tool";
   EXPECT_EQ(g_viewCursor.chosen, kPlainViewCursor);
-  mouse(WindowEventKind::mouseMove, {200, 200});
-  mouse(WindowEventKind::buttonDown, {200, 200});
-  mouse(WindowEventKind::buttonUp, {200, 200});
+  const Pixel later = freeViewPixels(3).back();
+  mouse(WindowEventKind::mouseMove, later);
+  mouse(WindowEventKind::buttonDown, later);
+  EXPECT_TRUE(g_viewCaptured) << "the press reaches the view";
+  mouse(WindowEventKind::buttonUp, later);
   EXPECT_EQ(line->point.value.count, 2) << "a later press adds no point";
 }
 
