@@ -30,6 +30,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_evaluation.h"
 #include "render/gizmo_scene.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
@@ -349,7 +350,7 @@ void dragLockHandle(Node& node, const Vec3<float>& viewPoint) {
 }
 
 Vec2<float> projected(const Vec3<float>& world) {
-  return pickProjection(worldToViewPoint(world), g_perspective);
+  return pickProjection(worldToViewPoint(world), perspectiveView);
 }
 
 bool fanTriangleMeetsRectangle(const Vec3<float>* corners) {

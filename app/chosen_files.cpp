@@ -37,6 +37,7 @@
 #include "platform/file_ops.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/single_shape_export.h"
@@ -392,7 +393,7 @@ void newScene() {
   if (g_setupTools.fill) scene.fill.set(g_setupTools.fill);
   g_currentFilePath = g_currentFolder + "untitled.qltx";
   currentFileName = g_currentFilePath;
-  g_perspective = false;
+  perspectiveView = false;
 }
 
 bool saveSceneAs() {

@@ -153,7 +153,7 @@ bool applyStepTail() {
       filter->typeId() != int(NodeTypeId::TimelineFilter))
     return false;
   Scene& scene = *currentScene;
-  g_perspective = view->perspective.value;
+  perspectiveView = view->perspective.value;
   const float zoom = view->zoom.value;
   scene.viewScale = {zoom, zoom, zoom};
   scene.viewOrientation = view->orientation.value.inverse();
@@ -314,7 +314,7 @@ bool startDemo() {
     settingsNode->incDecRes.set(0.01f);
     settingsNode->incDecResCtrl.set(0.001f);
   }
-  g_perspective = false;
+  perspectiveView = false;
   g_tugActive = false;
   setRadialTugActive(false);
   g_buttonActs = 1;

@@ -307,13 +307,18 @@ void releaseLeftDrag() {
   captureMouse(false);
   g_viewCaptured = false;
   finishControlPointDrag();
-  if (animLeverMovedPart()) finishLeverMovedPart();
+  // A part the lever moved is snapped by its own finish, the handle left at the pointer.
+  const bool leverMovedPart = animLeverMovedPart();
+  if (leverMovedPart) finishLeverMovedPart();
   finishAnimLeverDrag();
   if (handleDragMoved) {
     snapMovedHandle();
     regenerateDraggedChords();
   }
   finishDrawnStroke();
+  if (!leverMovedPart && editDragActive && g_viewDrag.pointerMovedSincePress && !navigationDragRunning() &&
+      !g_viewDrag.rubberBandRunning)
+    showGridSnapOnRelease();
   g_viewDrag.partDragRunning = false;
   tangentDragMode = 0;
   endDragReset();

@@ -107,7 +107,7 @@ ViewCamera currentViewCamera(const Scene& scene) {
   camera.eyeDistance = g_eyeDistance;
   camera.width = g_clientWidth;
   camera.height = g_clientHeight;
-  camera.perspective = g_perspective;
+  camera.perspective = perspectiveView;
   return camera;
 }
 

@@ -43,6 +43,7 @@
 #include "ui/window_stack.h"
 #include "view/edit_drag_state.h"
 #include "view/pointer_state.h"
+#include "view/scene_pick.h"
 #include "view/tool_seams.h"
 #include "view/view_press.h"
 
@@ -201,6 +202,8 @@ bool showingViewCursor() {
 }
 
 void hover3DView() {
+  // A Viewpoint a press picked answers only the press after it; each hover pass finds afresh.
+  pickedViewpoint = nullptr;
   routeMouseMoveToWindows();
   if (placementToolMove()) return;
   // A window that chose its own cursor keeps it; the creation tools hover in every edit mode.

@@ -27,6 +27,7 @@
 #include "view/node_selection.h"
 #include "view/tool_seams.h"
 #include "view/view_camera.h"
+#include "view/view_cursor.h"
 
 Ptr<Node> editedArt;
 Ptr<Node> editedBuild;
@@ -243,7 +244,10 @@ bool clearEditState() {
   resetCreationTools();
   g_lineDrawingStroke.state = 0;
   g_creationToolRunning = false;
-  if (!armedTools.any()) return toolRunning;
+  if (!toolRunning && !armedTools.any()) return false;
+  // The tool's cursor (its drawing or click cursor) goes with it.
+  chooseViewCursor(kPlainViewCursor);
+  if (!armedTools.any()) return true;
   armedTools = ArmedTools();
   mergePick.end();
   return true;

@@ -13,6 +13,7 @@
 #include "model/quiltex.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "ui/panel_refresh.h"
 #include "view/view_mapping.h"
@@ -27,7 +28,7 @@ bool boxModelling() {
 // the eye in perspective.
 CageProjection viewProjection(Quiltex& model) {
   const Matrix toView = model.modelToViewMatrix();
-  return [toView](const Vec3<float>& p) { return pickProjection(carried(toView, p), g_perspective); };
+  return [toView](const Vec3<float>& p) { return pickProjection(carried(toView, p), perspectiveView); };
 }
 
 }  // namespace

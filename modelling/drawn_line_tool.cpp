@@ -42,7 +42,6 @@ Ptr<Node> g_drawNurbsLine;
 
 namespace {
 
-constexpr int kDrawingCursor = 115;
 constexpr int kMaxPressure = 1023;
 
 Color3f paletteColour() {

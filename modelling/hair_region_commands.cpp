@@ -27,6 +27,7 @@
 #include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
@@ -284,7 +285,7 @@ Vec2<float> projectedBorderPoint(Lock& lock, int b) {
   const Vec3<float> world = lock.pointAtUV(uv.x, uv.y);
   Vec3<float> view = world;
   if (currentScene) Matrix::transformPoint(view, worldToViewMatrix(*currentScene), world.x, world.y, world.z);
-  return pickProjection(view, g_perspective);
+  return pickProjection(view, perspectiveView);
 }
 
 void cutSelectedLockByStroke(Vec2<float> first, Vec2<float> second) {
@@ -310,7 +311,7 @@ bool addLockStrokePoint(Vec2<float> viewPoint) {
 
 bool lockStrokeClick() {
   if (!editModeBitSet(kModellingModeBit)) return false;
-  return addLockStrokePoint(pickProjection(mouseViewPosition, g_perspective));
+  return addLockStrokePoint(pickProjection(mouseViewPosition, perspectiveView));
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "core/global_lists.h"
 #include "core/mirror_partners.h"
 #include "core/pick_data.h"
+#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr int kDrawingCursor = 115;
-constexpr int kMirrorDrawingCursor = 117;
 
 bool mirrorDrawing() {
   return currentScene && (currentScene->mode.value & kMirrorObjectModeBit) != 0;
@@ -197,6 +196,7 @@ void addNurbsLine() {
   tool.model = model;
   tool.state = 1;
   armedTools.nurbsLineClicks = true;
+  armedTools.lineFinished = false;  // a new line, whatever became of the last one
   g_creationToolRunning = true;
   showNodeInNodePanel(&tool);
 }
@@ -213,12 +213,15 @@ bool nurbsLineToolClick() {
   if (pointUnderMouse && dragTarget.get() == line) {
     if (line->point.value.count < 3 || hoveredPointIndex != 0) return false;
     closeLine(*line, *model);
+    markModified();
     showAddNurbsLineAid(*line, true);
     return true;
   }
   if (armedTools.lineFinished) return true;
   Ptr<Node> keep(line);
   addClickedPoint(*line, *model, p);
+  // Every point is a change of the model (its cp list grows), kept by the next snapshot for undo.
+  markModified();
   showAddNurbsLineAid(*line, false);
   return true;
 }

@@ -15,6 +15,7 @@
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_net.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "view/control_point_selection.h"
 #include "view/patch_point_mirror.h"
@@ -55,7 +56,7 @@ int sharedIndex(const PatchPoint& p) {
 
 // The nearest border point on the screen of a shown cage, not sharing the point's control point.
 bool nearestBorderCandidate(Quiltex& model, const PatchPoint& from, PatchPoint& found) {
-  const Vec2<float> at = projectPoint(from.patch->designPoint.value[unsigned(from.index)], g_perspective);
+  const Vec2<float> at = projectPoint(from.patch->designPoint.value[unsigned(from.index)], perspectiveView);
   const int own = sharedIndex(from);
   float best = 100000000.0f;
   bool any = false;
@@ -65,7 +66,7 @@ bool nearestBorderCandidate(Quiltex& model, const PatchPoint& from, PatchPoint& 
     const int u = columnsOf(patch), v = wholeCount(patch.dim.value.y);
     for (int i = patch.designPoint.value.count - 1; i >= 0; --i) {
       if (!isBorderPoint(u, v, i) || patch.cpIndex.value[unsigned(i)] == own || !shownFromFront(model, patch, i)) continue;
-      const Vec2<float> q = projectPoint(patch.designPoint.value.data[i], g_perspective);
+      const Vec2<float> q = projectPoint(patch.designPoint.value.data[i], perspectiveView);
       const float d = (q.x - at.x) * (q.x - at.x) + (q.y - at.y) * (q.y - at.y);
       if (d >= best) continue;
       best = d;

@@ -23,6 +23,7 @@
 #include "nodes/creation_tools.h"
 #include "nodes/grid.h"
 #include "nurbs/knots.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "sceneio/node_naming.h"
 #include "ui/control_panel.h"
@@ -36,9 +37,6 @@
 
 namespace {
 
-constexpr int kDrawingCursor = 115;
-constexpr int kMirrorDrawingCursor = 117;
-constexpr int kSizingCursor = 112;
 
 enum class Plane { xz, xy, yz };
 
@@ -82,7 +80,7 @@ Ray pickRay() {
   const Matrix toWorld = viewToWorldMatrix(*currentScene);
   const Vec3<float> m = mouseViewPosition;
   Vec3<float> near{m.x, m.y, 1}, far{m.x, m.y, 0};
-  if (g_perspective) {
+  if (perspectiveView) {
     const float e = g_eyeDistance;
     const float q = e / (e - m.z);
     near = {0, 0, e};
@@ -91,7 +89,7 @@ Ray pickRay() {
   Vec3<float> a, b;
   Matrix::transformPoint(a, toWorld, near.x, near.y, near.z);
   Matrix::transformPoint(b, toWorld, far.x, far.y, far.z);
-  return {a, minus(b, a), g_perspective};
+  return {a, minus(b, a), perspectiveView};
 }
 
 // The ray's point on the triangle, either winding.

@@ -17,6 +17,7 @@
 #include "modelling/poly_edit.h"
 #include "modelling/patch_helpers.h"
 #include "nurbs/nurbs_patch.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "view/vertex_owner.h"
 
@@ -46,7 +47,7 @@ void joinCagePoints(Quiltex& model, JoinKey key) {
 }
 
 void joinOnImmediatePart(Art& art, Quiltex& model, JoinFlags flags) {
-  const std::optional<ScreenVertex> found = findNearestScreenVertex(art, model.selectedVertex, g_perspective);
+  const std::optional<ScreenVertex> found = findNearestScreenVertex(art, model.selectedVertex, perspectiveView);
   if (!found || !model.triangleArt) return;
   joinVertexPair(*found->owner, art, *found->triangleArt, *model.triangleArt, found->corner, model.selectedCorner,
                  flags, true, model.selectedTriangle, found->triangle);
@@ -76,7 +77,7 @@ bool holdsTriangle(const Art& part, int triangle) {
 }
 
 void joinOnGeneratedPart(Art& art, Quiltex& model, JoinKey key) {
-  const std::optional<ScreenVertex> found = findNearestScreenVertex(art, model.selectedVertex, g_perspective);
+  const std::optional<ScreenVertex> found = findNearestScreenVertex(art, model.selectedVertex, perspectiveView);
   if (!found || found->owner != &art || !model.triangleArt) return;
   const std::optional<VertexOwner> selectedOwner = findStemOwner(*model.triangleArt, model.selectedTriangle);
   const std::optional<VertexOwner> foundOwner = findStemOwner(*found->triangleArt, found->triangle);

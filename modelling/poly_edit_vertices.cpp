@@ -33,6 +33,7 @@
 #include "platform/keys.h"
 #include "render/gizmo_scene.h"
 #include "render/model_mesh.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "ui/poly_edit_selection.h"
 #include "ui/value_steps.h"
@@ -151,7 +152,7 @@ std::optional<Vec3<float>> surfaceUnderMarker(Quiltex& model, const Art& art, co
       if (part == &art && t == model.selectedTriangle) continue;
       Vec3<float> corners[3];
       for (int k = 0; k < 3; ++k) corners[k] = cornerViewPosition(part->triangles.data[t].corners[k], camera);
-      if (auto point = pointOnTriangleUnderMarker(corners, marker, g_perspective)) return point;
+      if (auto point = pointOnTriangleUnderMarker(corners, marker, perspectiveView)) return point;
     }
   }
   return std::nullopt;

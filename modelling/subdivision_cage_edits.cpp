@@ -15,6 +15,7 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/visual_aid.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "view/view_camera.h"
 
@@ -303,7 +304,7 @@ int findSubdivisionWeldTarget(Subdivision& node) {
   const int selected = selectedPoint(node);
   if (selected < 0 || selected >= points.count) return -1;
   std::vector<Vec2<float>> screen(size_t(points.count));
-  for (int i = 0; i < points.count; ++i) screen[size_t(i)] = projectPoint(points.data[i], g_perspective);
+  for (int i = 0; i < points.count; ++i) screen[size_t(i)] = projectPoint(points.data[i], perspectiveView);
   const Vec2<float> from = screen[size_t(selected)];
   float best = 10000000.0f;
   int found = -1;

@@ -36,6 +36,33 @@ void Grid::flipPolar(const bool&) {
 
 namespace {
 
+bool isGridSize(float size) {
+  return std::isfinite(size) && size >= Grid::kSmallestSize;
+}
+
+bool isFinitePoint(const Vec3<float>& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+}  // namespace
+
+void Grid::setScale(const float& size) {
+  if (isGridSize(size)) scale.value = size;
+  rebuildLines();
+}
+
+void Grid::setSubSquares(const int& count) {
+  if (count >= 1) subSquares.value = count;
+  rebuildLines();
+}
+
+void Grid::setRadius(const float& size) {
+  if (isGridSize(size)) radius.value = size;
+  rebuildLines();
+}
+
+namespace {
+
 float nearestMultiple(float value, float step) {
   return step * std::floor(value / step + 0.5f);
 }
@@ -60,10 +87,16 @@ Vec3<float> Grid::fromFrame(const Vec3<float>& p) const {
 
 void Grid::snapPoint(Vec3<float>& point) const {
   if (!snap.value) return;
-  if (polar.value) return polarSnap(point);
+  if (polar.value) {
+    Vec3<float> snapped = point;
+    polarSnap(snapped);
+    if (isFinitePoint(snapped)) point = snapped;
+    return;
+  }
   const float h = step();
   Vec3<float> p = toFrame(point);
   p = fromFrame({nearestMultiple(p.x, h), nearestMultiple(p.y, h), nearestMultiple(p.z, h)});
+  if (!isFinitePoint(p)) return;
   if (xDim.value) point.x = p.x;
   if (yDim.value) point.y = p.y;
   if (zDim.value) point.z = p.z;
@@ -71,8 +104,8 @@ void Grid::snapPoint(Vec3<float>& point) const {
 
 void Grid::snapPoint2D(Vec2<float>& point) const {
   if (!snap.value) return;
-  point.x = nearestMultiple(point.x, step());
-  point.y = nearestMultiple(point.y, step());
+  const Vec2<float> snapped{nearestMultiple(point.x, step()), nearestMultiple(point.y, step())};
+  if (std::isfinite(snapped.x) && std::isfinite(snapped.y)) point = snapped;
 }
 
 void Grid::polarSnap(Vec3<float>& point) const {

@@ -25,14 +25,23 @@ class Grid : public NodeClass<Grid, Node, NodeTypeId::Grid, 16, refusesElementIn
   void chooseYzPlane(const bool&);
   // Every setting flips the grid between rectangular and polar, whatever the value.
   void flipPolar(const bool&);
+  // The sizes that make the snap step keep a value inside their range (a finite size of at least
+  // kSmallestSize, at least one sub-square) and refuse any other, so the step stays finite and
+  // positive; each rebuilds the lines.
+  void setScale(const float& size);
+  void setSubSquares(const int& count);
+  void setRadius(const float& size);
+  static constexpr float kSmallestSize = 0.0001f;
 
   // The distance between neighbouring snap positions: scale / subSquares.
   float step() const;
   // With snap on, the point moves to the nearest grid position (polarSnap when polar is on), taken
   // in the grid's frame (position and orientation); the axes whose xDim, yDim or zDim is off keep
-  // their coordinate. Nothing changes with snap off.
+  // their coordinate. Nothing changes with snap off, nor where the snapped point is not finite (a
+  // file's grid of size 0).
   void snapPoint(Vec3<float>& point) const;
-  // With snap on, x and y each to the nearest multiple of the step (a lathe's profile plane).
+  // With snap on, x and y each to the nearest multiple of the step (a lathe's profile plane); a
+  // snapped point that is not finite leaves the point alone.
   void snapPoint2D(Vec2<float>& point) const;
   // In the grid's frame: in the drawing plane, the direction to the nearest of squares x subSquares
   // even directions and the length to the nearest multiple of radius x scale / subSquares; the
@@ -41,16 +50,16 @@ class Grid : public NodeClass<Grid, Node, NodeTypeId::Grid, 16, refusesElementIn
   void polarSnap(Vec3<float>& point) const;
 
   // Setting a field from the panel rebuilds the lines; reading a file stores the values as listed.
-  AfterSet<Grid, float, Single, &Grid::rebuildLines> scale{this, 1};
+  OnSet<Grid, float, Single, &Grid::setScale> scale{this, 1};
   AfterSet<Grid, int, Single, &Grid::rebuildLines> squares{this, 16};
-  AfterSet<Grid, int, Single, &Grid::rebuildLines> subSquares{this, 2};
+  OnSet<Grid, int, Single, &Grid::setSubSquares> subSquares{this, 2};
   OnSet<Grid, bool, Single, &Grid::chooseXzPlane> xzPlane{this};
   OnSet<Grid, bool, Single, &Grid::chooseXyPlane> xyPlane{this};
   OnSet<Grid, bool, Single, &Grid::chooseYzPlane> yzPlane{this};
   AfterSet<Grid, Rotation, Single, &Grid::rebuildLines> orientation{this};
   AfterSet<Grid, Vec3<float>, Single, &Grid::rebuildLines> position{this};
   OnSet<Grid, bool, Single, &Grid::flipPolar> polar{this};
-  AfterSet<Grid, float, Single, &Grid::rebuildLines> radius{this, 1};
+  OnSet<Grid, float, Single, &Grid::setRadius> radius{this, 1};
   FD<bool, Single> snapLever;
   FD<bool, Single> snap;
   FD<bool, Single> xDim{true};

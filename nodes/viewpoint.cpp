@@ -14,7 +14,7 @@
 int currentViewpointIndex = 0;
 unsigned char viewDetached = 0;
 float viewDistance = 3.0f;
-unsigned char perspectiveView = 1;
+bool perspectiveView = false;
 
 Viewpoint::Viewpoint() {
   setFields(&set_bind, &live, &aim, &perspective, &zoom, &fieldOfView, &orientation, &lookAt, &up, &position,

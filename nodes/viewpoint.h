@@ -74,8 +74,9 @@ extern int currentViewpointIndex;
 extern unsigned char viewDetached;
 // The distance from the eye to the view centre.
 extern float viewDistance;
-// The view's perspective switch.
-extern unsigned char perspectiveView;
+// The view's perspective switch: the renderer draws with a perspective projection while it is
+// set, an orthographic one otherwise, and every pick and drag maps the pointer by the same switch.
+extern bool perspectiveView;
 
 // The list commands: bind the first viewpoint, and step to the previous (Page
 // Up) or next (Page Down) one, wrapping around.

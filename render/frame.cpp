@@ -29,6 +29,7 @@
 #include "render/geometry_drawing.h"
 #include "render/gizmo_scene.h"
 #include "render/grid_lines.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 
 std::unique_ptr<DrawDevice> g_device;
@@ -37,7 +38,6 @@ DeviceLight g_light0;
 DeviceMatrix g_viewMatrix;
 DeviceMatrix g_projectionMatrix;
 float g_eyeDistance = 3.0f;
-bool g_perspective = false;
 int g_wireframe = 0;
 int g_frameCount = 0;
 bool g_renderSuspended = false;
@@ -236,7 +236,7 @@ void setupCamera() {
   float aspect = float(unsigned(g_device->backBufferWidth())) / float(unsigned(g_device->backBufferHeight()));
   Scene* scene = drawnScene();
   float fieldOfView = scene ? scene->fieldOfView : 0.785398f;
-  g_projectionMatrix = g_perspective ? devicePerspectiveFovRH(fieldOfView, aspect, 0.5f, 400.0f)
+  g_projectionMatrix = perspectiveView ? devicePerspectiveFovRH(fieldOfView, aspect, 0.5f, 400.0f)
                                      : deviceOrthoRH(2 * aspect, 2.0f, 1.0f, 400.0f);
   g_device->setTransform(TransformState::projection, g_projectionMatrix);
 }

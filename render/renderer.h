@@ -28,7 +28,6 @@ extern DeviceLight g_light0;
 extern DeviceMatrix g_viewMatrix;
 extern DeviceMatrix g_projectionMatrix;
 extern float g_eyeDistance;
-extern bool g_perspective;
 // The wireframe bit (0x200000) of the scene's mode as toggleWireFrame last set it.
 extern int g_wireframe;
 extern int g_frameCount;

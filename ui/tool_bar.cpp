@@ -8,6 +8,7 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "ui/icon_sheet.h"
 #include "ui/skin.h"
@@ -158,7 +159,7 @@ void updateToolBarToggleIcons() {
   for (Button* button : t.createMirrorObjectMode)
     setPicture(button, mode & kMirrorObjectModeBit, 360, 281, 384, 281);
   setPicture(t.dragWithDescendantsMode, g_dragWithDescendants, 216, 257, 240, 257);
-  setPicture(t.perspective, !g_perspective, 312, 72, 0, 233);
+  setPicture(t.perspective, !perspectiveView, 312, 72, 0, 233);
 }
 
 void paintToolBarToggles() {

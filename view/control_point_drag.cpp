@@ -319,6 +319,7 @@ void grabTransformCPLever(TransformCP& tool, int lever, bool pivot) {
   tool.leverIdx.set(lever);
   if (lever >= 0 && lever < tool.leverTips.count) {
     const Vec3<float> tip = tool.leverTips.data[lever];
+    moveMouseToDepth(tip.z);
     transformCPGrabOffset = tip - mouseViewPosition;
     tool.committedLeverPoint = tip;
   }

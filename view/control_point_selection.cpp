@@ -111,6 +111,7 @@ void selectHoveredControlPoint(Quiltex& model, NurbsPatch& patch) {
     transformCPPivotPoint = designPointOf(selectedControlPoints.data[activeSelectionIndex]);
   Vec3<float> view;
   Matrix::transformPoint(view, model.modelToViewMatrix(), p.x, p.y, p.z);
+  moveMouseToDepth(view.z);
   mousePressPosition = mouseViewPosition;
   transformCPGrabOffset = {view.x - mouseViewPosition.x, view.y - mouseViewPosition.y,
                            view.z - mouseViewPosition.z};

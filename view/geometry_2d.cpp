@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "core/editor_state.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"  // g_eyeDistance
+#include "view/view_mapping.h"
 #include "view/view_camera.h"
 
 SelectionRectangle selectionRectangle;
@@ -60,7 +62,9 @@ bool isViewPointInSelectionRectangle(float px, float py) {
 bool isPointInSelectionRectangle(const Vec3<float>& point) {
   Vec3<float> q;
   Matrix::transformPoint(q, cachedCameraMatrix, point.x, point.y, point.z);
-  return isViewPointInSelectionRectangle(q.x, q.y);
+  // The band's corners were projected when it was ordered; the point goes the same way.
+  const Vec2<float> p = pickProjection(q, perspectiveView);
+  return isViewPointInSelectionRectangle(p.x, p.y);
 }
 
 bool segmentCrossesSelectionRect(Vec2<float> a, Vec2<float> b) {

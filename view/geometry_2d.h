@@ -28,7 +28,8 @@ extern RubberBandState g_rubberBand;
 void normalizeSelectionRectangle(bool perspective);
 // Strictly inside: a point on an edge is outside.
 bool isViewPointInSelectionRectangle(float px, float py);
-// The point carried by the cached camera matrix, then the test above.
+// The point carried by the cached camera matrix and projected by the pick projection (the view's
+// perspective switch), as the ordered corners were, then the test above.
 bool isPointInSelectionRectangle(const Vec3<float>& point);
 
 // The point where the line through p1, p2 crosses the line through p3, p4; parallel lines divide by

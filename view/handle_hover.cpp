@@ -86,14 +86,20 @@ bool hoverSelectedPartCursor(Quiltex& model) {
 
 void hoverBones(Quiltex& model) {
   const Matrix camera = cameraMatrix();
-  const Vec3<float> mouse{mouseViewPosition.x, mouseViewPosition.y, 0};
+  // The bones and the mouse as they show on the screen (the pick projection).
+  const bool perspective = perspectiveView;
+  auto onScreen = [perspective](const Vec3<float>& view) {
+    const Vec2<float> p = pickProjection(view, perspective);
+    return Vec3<float>{p.x, p.y, 0};
+  };
+  const Vec3<float> mouse = onScreen(mouseViewPosition);
   for (int i = model.flatParts.count - 1; i >= 0; --i) {
     Art& parent = *model.flatParts.data[i];
-    const Vec3<float> start = carried(camera, carried(parent.worldMatrix, {0, 0, 0}));
+    const Vec3<float> start = onScreen(carried(camera, carried(parent.worldMatrix, {0, 0, 0})));
     for (int c = parent.part.value.count - 1; c >= 0; --c) {
       Art* child = asPart(parent.part.value.data[c].get());
       if (!child) continue;
-      const Vec3<float> end = carried(camera, carried(child->worldMatrix, {0, 0, 0}));
+      const Vec3<float> end = onScreen(carried(camera, carried(child->worldMatrix, {0, 0, 0})));
       Vec3<float> foot;
       if (!footOnSegment(start, end, mouse, foot)) continue;
       const float dx = end.x - start.x, dy = end.y - start.y;

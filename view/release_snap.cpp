@@ -1,5 +1,7 @@
 #include "view/release_snap.h"
 
+#include <cmath>
+
 #include "core/control_point.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
@@ -7,12 +9,14 @@
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/grid.h"
+#include "nodes/grouping.h"
 #include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "view/hover_state.h"
 #include "view/view_camera.h"
+#include "view/model_view_matrices.h"
 #include "view/view_mapping.h"
 
 namespace {
@@ -48,5 +52,15 @@ bool snapControlPointOnRelease(Node& aid) {
   mouseViewPosition = view - transformCPGrabOffset;
   if (auto* handles = dynamic_cast<VisualAid*>(&aid))
     handles->dragHandle(mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z);
+  return true;
+}
+
+bool showGridSnapOnRelease() {
+  if (!g_grid || !g_grid->snap.value || !currentScene) return false;
+  Vec3<float> world = carried(viewToWorldMatrix(*currentScene), mouseViewPosition);
+  g_grid->snapPoint(world);
+  const Vec3<float> view = carried(worldToViewMatrix(*currentScene), world);
+  if (!std::isfinite(view.x) || !std::isfinite(view.y) || !std::isfinite(view.z)) return false;
+  handleMarker().translation.value = view;
   return true;
 }

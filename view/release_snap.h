@@ -7,3 +7,7 @@ class Node;
 
 // False when no control point is selected; `aid` is the node whose drag moved the points.
 bool snapControlPointOnRelease(Node& aid);
+// The grid's snap display at the release of a handle drag: with the grid's snap on, the handle
+// marker goes to where the grid puts the dragged point (the drag point, mouseViewPosition). False,
+// the marker left alone, with snap off or no finite snap position.
+bool showGridSnapOnRelease();

@@ -10,6 +10,7 @@
 #include "model/quiltex.h"
 #include "nodes/grouping.h"
 #include "nodes/node_lists.h"
+#include "nodes/option_tools.h"
 #include "nodes/sensors.h"
 #include "nodes/viewpoint.h"
 #include "platform/keys.h"
@@ -63,7 +64,10 @@ void pickModelByMode(Quiltex& model, const PickData& pick) {
     auto* part = dynamic_cast<Art*>(pickedNode);
     selectPartShowInPanel(part, sceneTreeWindow.get());
     g_partCageClue->hoverKind = 2;
-    if (Node* lever = animLeverNode()) pickedNode = lever;
+    if (auto* lever = dynamic_cast<AnimLever*>(animLeverNode())) {
+      if (part) lever->dragPoint = part->translation.value;
+      pickedNode = lever;
+    }
     return;
   }
   if (mode & kSkeletonEditModeBit) return;

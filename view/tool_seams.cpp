@@ -2,6 +2,7 @@
 
 #include "model/quiltex.h"
 #include "nodes/creation_tools.h"
+#include "nodes/option_tools.h"
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "view/control_line_deletion.h"
@@ -30,7 +31,7 @@ bool nurbsLineInProgress() {
   return tool && tool->state != 0;
 }
 Node* animLeverNode() {
-  return nullptr;
+  return g_animLever.get();
 }
 int leverSelection() {
   return 2;

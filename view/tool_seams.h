@@ -1,9 +1,8 @@
 #pragma once
 
 // What the 3D view asks of the tool nodes: the creation tools' states (read from their nodes,
-// nodes/creation_tools.h, and the freehand stroke), the radial tug, and the answers of the tools that
-// have no node class yet (the transform tools' levers, the animation lever), which give the tool's
-// idle state, so the view behaves as if no such tool were in use.
+// nodes/creation_tools.h, and the freehand stroke), the radial tug, the animation lever, and the
+// answer of the transform tools' levers, which gives the tool's idle state.
 
 #include "core/array.h"
 #include "core/values.h"
@@ -22,7 +21,7 @@ int drawNurbsLineToolState();
 // The AddLathe tool has a lathe in progress; the AddNurbsLine tool has a line in progress.
 bool latheInProgress();
 bool nurbsLineInProgress();
-// The animation lever node, none until it exists; its reset onto a part does nothing meanwhile.
+// The animation lever node (g_animLever), none until it exists.
 Node* animLeverNode();
 // The transform tool's leverSelection field: how many points a lever needs (the tool's default).
 int leverSelection();

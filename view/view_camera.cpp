@@ -273,8 +273,7 @@ void resetViewRotation() {
 }
 
 void togglePerspective() {
-  g_perspective = !g_perspective;
-  perspectiveView = g_perspective ? 1 : 0;
+  perspectiveView = !perspectiveView;
   updateToolBarToggleIcons();
 }
 

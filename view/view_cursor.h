@@ -9,6 +9,9 @@ constexpr int kPlainViewCursor = 102;   // thin cross-hair: nothing under the mo
 constexpr int kHandleHoverCursor = 103;  // small red target: a handle or point under the mouse
 constexpr int kToolClickCursor = 104;    // red four-way arrows: a creation tool waits for a click
 constexpr int kPanViewCursor = 108;      // the pan hand: chosen lines wait for the click
+constexpr int kSizingCursor = 112;       // a placed sphere or box is sized by the mouse
+constexpr int kDrawingCursor = 115;      // an armed drawing tool waits for its first click
+constexpr int kMirrorDrawingCursor = 117;  // the same while mirror drawing is on
 constexpr int kAwayFromBoneCursor = 117;
 constexpr int kOverBoneCursor = 118;
 

@@ -40,24 +40,59 @@ bool isInMouseSquare(const Vec3<float>& p, bool perspective, float tolerance) {
   return m.x - tolerance < h.x && h.x < m.x + tolerance && m.y - tolerance < h.y && h.y < m.y + tolerance;
 }
 
+namespace {
+
+float viewWidth() {
+  return float(g_viewWindow.width > 0 ? g_viewWindow.width : 1);
+}
+
+float viewHeight() {
+  return float(g_viewWindow.height > 0 ? g_viewWindow.height : 1);
+}
+
+// How far the device's projection divides a point at view depth z: the distance from the eye in
+// perspective view, 1 in orthographic view.
+float projectionDepth(float z) {
+  return perspectiveView ? g_eyeDistance - z : 1.0f;
+}
+
+}  // namespace
+
+Vec3<float> viewPointUnderPixel(int px, int py, float depth) {
+  const float ndcX = 2.0f * float(px) / viewWidth() - 1.0f;
+  const float ndcY = 1.0f - 2.0f * float(py) / viewHeight();
+  const float d = projectionDepth(depth);
+  return {ndcX * d / g_projectionMatrix.at(0, 0), ndcY * d / g_projectionMatrix.at(1, 1), depth};
+}
+
 Vec3<float> screenToViewPlane(int px, int py) {
-  const float width = float(g_viewWindow.width > 0 ? g_viewWindow.width : 1);
-  const float height = float(g_viewWindow.height > 0 ? g_viewWindow.height : 1);
-  const float nx = float(px) * 6.0f / width - 3.0f;
-  const float ny = float(py) * 6.0f / height - 3.0f;
-  const float p00 = g_projectionMatrix.at(0, 0), p11 = g_projectionMatrix.at(1, 1);
-  const bool perspective = perspectiveView != 0;
-  const float x = perspective ? nx / p00 : nx / (p00 * 3.0f);
-  const float y = -(perspective ? ny / p11 : ny / (p11 * 3.0f));
-  const DeviceMatrix& v = g_viewMatrix;
-  return {x * v.at(0, 0) + y * v.at(1, 0) + v.at(2, 0), x * v.at(0, 1) + y * v.at(1, 1) + v.at(2, 1), 0};
+  return viewPointUnderPixel(px, py, 0);
+}
+
+bool viewPointPixel(const Vec3<float>& view, float& px, float& py) {
+  const float d = projectionDepth(view.z);
+  if (!(d > 0)) return false;  // at or behind the eye
+  const float ndcX = g_projectionMatrix.at(0, 0) * view.x / d;
+  const float ndcY = g_projectionMatrix.at(1, 1) * view.y / d;
+  px = (ndcX + 1.0f) * viewWidth() / 2.0f;
+  py = (1.0f - ndcY) * viewHeight() / 2.0f;
+  return std::isfinite(px) && std::isfinite(py);
 }
 
 void updateMouseViewPosition() {
-  const Vec3<float> p = screenToViewPlane(g_mouseX, g_mouseY);
+  const Vec3<float> p = viewPointUnderPixel(g_mouseX, g_mouseY, mouseViewPosition.z);
+  if (!(projectionDepth(p.z) > 0)) return;  // a depth at the eye keeps the last position
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;  // no NaN enters the pick state
   mouseViewPosition.x = p.x;
   mouseViewPosition.y = p.y;
+}
+
+void moveMouseToDepth(float z) {
+  // Along the pointer's line of sight: in perspective view x and y scale with the distance from
+  // the eye, in orthographic view they stay.
+  const float from = projectionDepth(mouseViewPosition.z), to = projectionDepth(z);
+  if (!(from > 0) || !(to > 0)) return;
+  mouseViewPosition = {mouseViewPosition.x * to / from, mouseViewPosition.y * to / from, z};
 }
 
 namespace {

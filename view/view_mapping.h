@@ -29,12 +29,27 @@ Vec2<float> pickProjection(const Vec3<float>& p, bool perspective);
 // Whether the view-space point lies in the square of half side tolerance around the mouse.
 bool isInMouseSquare(const Vec3<float>& p, bool perspective, float tolerance);
 
-// The view-plane point (z 0) of a pixel of the 3D view: the window centre maps to (0, 0); in
-// perspective view the point of the plane z = 0 under the pixel for an eye distance of 3, in
-// orthographic view the view-space x and y under it.
+// The pointer and the view space meet through the projection the renderer draws with: the device's
+// camera sits at (0, 0, g_eyeDistance) looking down -z, and perspectiveView chooses its perspective
+// or orthographic projection (g_projectionMatrix). A pixel stands for a line of sight; these map it
+// onto a depth and back, so whatever depth a point lies at, it shows under the pixel it maps from.
+
+// The view-space point at view depth `depth` under the pixel of the 3D view: in perspective view the
+// point of the plane z = depth facing the eye, in orthographic view the view-space x and y under it.
+// The window centre maps to (0, 0, depth).
+Vec3<float> viewPointUnderPixel(int px, int py, float depth);
+// The point of the plane z = 0 under the pixel.
 Vec3<float> screenToViewPlane(int px, int py);
-// mouseViewPosition's x and y from the last mouse position (g_mouseX, g_mouseY); z is kept.
+// The window pixel (fractional) where the view-space point shows; false for a point at or behind
+// the eye, or off every pixel.
+bool viewPointPixel(const Vec3<float>& view, float& px, float& py);
+// mouseViewPosition's x and y from the last mouse position (g_mouseX, g_mouseY), at the depth it
+// holds (the grabbed handle's, 0 until a grab): a dragged point stays under the pointer. z is kept.
 void updateMouseViewPosition();
+// The pointer's place at view depth z: mouseViewPosition moves along its line of sight to depth z
+// (nothing at or behind the eye). A grab takes its handle's depth so, and the offset it keeps from
+// the pointer lies across the line of sight.
+void moveMouseToDepth(float z);
 
 // Is the mouse over the handle at view position (x, y, z) (pickTolerance); a hit moves the marker
 // there, keeps the grab offset and makes shownAid the picked node.

@@ -30,6 +30,7 @@
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/deformers.h"
+#include "nodes/grouping.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
@@ -245,6 +246,31 @@ HandleGrab grabBezierTapePoint(BezierTape& tape) {
   return HandleGrab::stop;
 }
 
+// A Bezier curve's points where its aid draws them: placed by the curve's frame, then seen through
+// the view; the last point first. The grabbed point becomes the curve's selected one.
+Vec3<float> inCurvePlane(const Vec2<float>& p) {
+  return {p.x, p.y, 0};
+}
+Vec3<float> inCurvePlane(const Vec3<float>& p) {
+  return p;
+}
+
+template <class P>
+HandleGrab grabBezierCurvePoint(Node& node, BezierCurve<P>& curve) {
+  if (!curve.points || !curve.selection) return HandleGrab::stop;
+  const Matrix m = product(curve.toWorld, cachedCameraMatrix);
+  const M_<P>& points = *curve.points;
+  M_<int>& selection = *curve.selection;
+  if (selection.count == 0) selection.resize(1);
+  for (int i = points.count - 1; i >= 0; --i) {
+    const Vec3<float> view = carried(m, inCurvePlane(points.data[i]));
+    if (!grabPointHandle(perspective(), view.x, view.y, view.z, selection.data[0], i)) continue;
+    afterGrab(node);
+    break;
+  }
+  return HandleGrab::stop;
+}
+
 // The control points of a Bezier patch node, first to last, as they stand in the view; the grabbed
 // point becomes the node's picked point and the zone holding it its selected patch. While a rubber
 // band is still kept on the patch (its release picks no control points), the press starts the band
@@ -306,6 +332,8 @@ HandleGrab grabSelectedHandle() {
   if (auto* subdivision = dynamic_cast<Subdivision*>(selected)) return grabSubdivisionPoint(*subdivision);
   if (auto* curve = dynamic_cast<EC2*>(selected)) return grabEffectCurvePoint(*selected, *curve);
   if (auto* tape = dynamic_cast<BezierTape*>(selected)) return grabBezierTapePoint(*tape);
+  if (auto* curve = dynamic_cast<Bezier3f*>(selected)) return grabBezierCurvePoint(*selected, *curve);
+  if (auto* curve = dynamic_cast<Bezier*>(selected)) return grabBezierCurvePoint(*selected, *curve);
   if (auto* patch = dynamic_cast<BezierPatch*>(selected)) return grabBezierPatchPoint(*patch);
   if (auto* track = dynamic_cast<NikInterpolator*>(selected)) {
     if (grabNikKeyPoint(*track)) afterGrab(*track);
@@ -372,6 +400,7 @@ bool pressOnXRayPart() {
   setViewCursorVisible(false);
   refreshSelectedVisualAid();
   g_partCageClue->model = model;
+  mouseViewPosition = handleMarker().translation.value;  // the joint's handle the hover found
   transformCPGrabOffset = {0, 0, 0};
   pickedNode = g_partCageClue.get();
   // In animation mode the lever stands for the part: its drag moves the part.
@@ -448,9 +477,24 @@ void pressOnPickedPart(Art& part, int mode) {
   startPartVertexDrag(part);
 }
 
+// A part the x-ray pick found hands the press to the animation lever (the pick selected the part):
+// the drag moves the part with its joint under the pointer.
+bool pressOnPickedLever() {
+  auto* lever = dynamic_cast<AnimLever*>(pickedNode);
+  if (!lever) return false;
+  if (Art* part = asPart(selectedNodeIfAny())) buildPartHandleLines(*lever, *part);
+  mouseViewPosition = handleMarker().translation.value;  // the joint's handle the pick hit
+  transformCPGrabOffset = {0, 0, 0};
+  lever->dragState = 2;
+  resetStaleDragLog();
+  editDragActive = true;
+  setViewCursorVisible(false);
+  return true;
+}
+
 // Whatever else the pick of the scene found becomes the selected row and is shown.
 void selectPickedNode(int mode) {
-  if (!pickedNode) return;
+  if (!pickedNode || pressOnPickedLever()) return;
   if (Art* part = asPart(pickedNode)) return pressOnPickedPart(*part, mode);
   selectNodeShowInPanel(pickedNode, sceneTreeWindow.get());
 }

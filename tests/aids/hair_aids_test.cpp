@@ -8,6 +8,7 @@
 #include "core/global_lists.h"
 #include "view/hover_state.h"
 #include "nodes/option_tools.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "view/geometry_2d.h"
 #include "nodes/appearance.h"
@@ -34,7 +35,7 @@ class HairAids : public AidFixture {
   }
   void TearDown() override {
     resetHairEditing();
-    g_perspective = savedPerspective;
+    perspectiveView = savedPerspective;
     selectionRectangle = {};
     AidFixture::TearDown();
   }
@@ -52,7 +53,7 @@ class HairAids : public AidFixture {
     select(lock.get());
   }
   Ptr<Lock> parent;
-  bool savedPerspective = g_perspective;
+  bool savedPerspective = perspectiveView;
   std::vector<Transform*> spots() {
     std::vector<Transform*> out;
     M_<Ptr<Node>>& children = g_aidLineHolder->children.value;
@@ -206,7 +207,7 @@ TEST_F(HairAids, DeletingSelectedRegionsKeepsTheCornerCountOfTheOthers) {
 }
 
 TEST_F(HairAids, APickOnASpotMakesItsAttachmentCurrentAndAMissClearsIt) {
-  g_perspective = false;
+  perspectiveView = false;
   mouseViewPosition = {1, 1, 0};
   EXPECT_TRUE(pickHairAttachmentSpot(*hair));
   EXPECT_EQ(hairEditing().currentLock.get(), lock.get());
@@ -302,7 +303,7 @@ TEST_F(HairAids, WithoutAFeedingLockOnlyTheOwnPolygonsAreDrawnAndBadIndicesDrawN
 
 TEST_F(HairAids, ARectangleInsideOneFanTriangleSelectsThatPolygonOnly) {
   twoRegions();
-  g_perspective = false;
+  perspectiveView = false;
   lock->showAid();
   // Inside the left own quad's fan triangle (centre (0.5, 1), (0, 0), (1, 0)), touching none of its
   // edges: only the rectangle's corner inside the triangle finds it.

@@ -37,8 +37,7 @@ class BoneTool : public ShellInput, public ModelFixture {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
-    perspectiveView = 0;
-    g_perspective = false;
+    perspectiveView = false;
     g_projectionMatrix = DeviceMatrix{};
     g_viewMatrix = DeviceMatrix{};
     hip = &addTop("hip", 0);

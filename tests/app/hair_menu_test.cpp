@@ -24,6 +24,7 @@
 #include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/sceneio/scene_files.h"
 #include "tests/ui/ui_fixture.h"
@@ -417,7 +418,7 @@ Vec2<float> clickAt(Lock& lock, float u, float v) {
   const Vec3<float> world = lock.pointAtUV(u, v);
   Vec3<float> view;
   Matrix::transformPoint(view, worldToViewMatrix(*currentScene), world.x, world.y, world.z);
-  return pickProjection(view, g_perspective);
+  return pickProjection(view, perspectiveView);
 }
 
 TEST_F(HairMenu, SInTheRegionModeArmsAStrokeWhoseTwoClicksCutThePair) {

@@ -10,8 +10,7 @@
 #include "view/view_camera.h"
 
 inline void useIdentityOrthographicView() {
-  perspectiveView = 0;
-  g_perspective = false;
+  perspectiveView = false;
   g_projectionMatrix = DeviceMatrix{};
   g_viewMatrix = DeviceMatrix{};
 }

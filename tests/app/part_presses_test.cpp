@@ -41,8 +41,7 @@ class PartPresses : public ShellInput, public ModelFixture {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
-    perspectiveView = 0;
-    g_perspective = false;
+    perspectiveView = false;
     g_projectionMatrix = DeviceMatrix{};
     g_viewMatrix = DeviceMatrix{};
     savedHooks = g_editorHooks;

@@ -9,6 +9,7 @@
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
 #include "core/selection.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
 #include "tests/model/patch_model.h"
@@ -23,8 +24,8 @@ class PatchStitchKeys : public ShellInput, public PatchModel {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
-    savedPerspective = g_perspective;
-    g_perspective = false;
+    savedPerspective = perspectiveView;
+    perspectiveView = false;
     installShortcutKeys();
     currentScene->mode.value = kModellingModeBit;
     a = &addPatch("a", 3, 3);
@@ -39,7 +40,7 @@ class PatchStitchKeys : public ShellInput, public PatchModel {
   void TearDown() override {
     selectedControlPoints.resize(0);
     selectedControlPointStarts.resize(0);
-    g_perspective = savedPerspective;
+    perspectiveView = savedPerspective;
     ShellInput::TearDown();
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();

@@ -76,8 +76,7 @@ class PlacementTools : public ShellInput, public ModelFixture {
     };
     g_editorHooks.optionNodeAction = runCreationToolAction;
     g_editorHooks.closeRecentFiles = closeRecentFilesPanel;
-    perspectiveView = 0;
-    g_perspective = false;
+    perspectiveView = false;
     g_projectionMatrix = DeviceMatrix{};
     g_viewMatrix = DeviceMatrix{};
     previousGrid = g_grid;

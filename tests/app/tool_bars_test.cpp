@@ -12,6 +12,7 @@
 #include "core/debug_log.h"
 #include "core/scene.h"
 #include "nodes/settings.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
@@ -26,14 +27,14 @@ class ToolBars : public SceneTreeTest {
     SceneTreeTest::SetUp();
     resetUserInterface();
     if (!settingsNode) settingsNode = new Settings;
-    perspective = g_perspective;
+    perspective = perspectiveView;
     open("DEF a Group { } DEF l Lock { }");
     buildToolBars();
   }
   void TearDown() override {
     resetUserInterface();
     releaseToolBars();
-    g_perspective = perspective;
+    perspectiveView = perspective;
     g_dragWithDescendants = false;
     if (settingsNode) settingsNode->invertWindowColor.value = false;
     SceneTreeTest::TearDown();
@@ -111,14 +112,14 @@ TEST_F(ToolBars, TheModeToolBarShowsTheListOfTheEditMode) {
 TEST_F(ToolBars, TogglePicturesFollowTheModeBitsAndFlags) {
   const ToolBarToggles& t = g_toolBarToggles;
   setMode(0x1);
-  g_perspective = true;
+  perspectiveView = true;
   updateToolBarToggleIcons();
   EXPECT_EQ(t.backfaceSelect[1]->iconX, 144);
   EXPECT_EQ(t.perspective->iconX, 0);
   EXPECT_EQ(t.perspective->iconY, 233);
   setMode(0x1 | 0x10000 | 0x20000 | 0x4000 | 0x8000 | 0x2000);
   g_dragWithDescendants = true;
-  g_perspective = false;
+  perspectiveView = false;
   updateToolBarToggleIcons();
   for (Button* button : t.backfaceSelect) EXPECT_EQ(button->iconX, 120);
   EXPECT_EQ(t.stitchPolyMode->iconX, 192);
@@ -193,7 +194,7 @@ TEST_F(ToolBars, EveryButtonDrawsItsPicture) {
   for (int state = 0; state < 2; ++state) {
     setMode(state ? 0x10000 | 0x20000 | 0x4000 | 0x8000 | 0x2000 : 0);
     g_dragWithDescendants = state;
-    g_perspective = state;
+    perspectiveView = state;
     updateToolBarToggleIcons();
     checkList(*mainToolBar, mainToolBar->ownButtons, "main");
     for (auto [list, name] : {std::pair{&homeToolButtons, "home"},
@@ -218,9 +219,9 @@ TEST_F(ToolBars, AButtonUnderTheMouseRunsItsCommandOrSaysItIsRefused) {
     routeLeftDown(x, y);
     routeLeftUp(x, y);
   };
-  const bool perspective = g_perspective;
+  const bool perspective = perspectiveView;
   click(*mainToolBar, *mainButton(27));
-  EXPECT_NE(g_perspective, perspective) << "togglePerspective ran";
+  EXPECT_NE(perspectiveView, perspective) << "togglePerspective ran";
 
   // "selectWholePatch" runs its command: with no model selected it changes nothing and is not
   // refused.

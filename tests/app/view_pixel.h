@@ -1,7 +1,7 @@
 #pragma once
 
-// The pixel of the 3D view where a point of the view plane shows, through the view's own mapping of
-// pixels to the view plane (affine in the pixel), and a mouse event there, for the tests that read
+// The pixel of the 3D view where a view-space point shows, through the view's own mapping of pixels
+// to view space, and a mouse event there, for the tests that read
 // back or click what the running program draws.
 
 #include <cmath>
@@ -15,12 +15,9 @@ struct Pixel {
 };
 
 inline Pixel pixelOfView(const Vec3<float>& v) {
-  const Vec3<float> origin = screenToViewPlane(0, 0), right = screenToViewPlane(100, 0),
-                    down = screenToViewPlane(0, 100);
-  const float ax = (right.x - origin.x) / 100, ay = (right.y - origin.y) / 100;
-  const float bx = (down.x - origin.x) / 100, by = (down.y - origin.y) / 100;
-  const float det = ax * by - bx * ay, dx = v.x - origin.x, dy = v.y - origin.y;
-  return {int(std::lround((dx * by - bx * dy) / det)), int(std::lround((ax * dy - dx * ay) / det))};
+  float x = 0, y = 0;
+  if (!viewPointPixel(v, x, y)) return {};
+  return {int(std::lround(x)), int(std::lround(y))};
 }
 
 // A left-button mouse event at the pixel, through the shell's event handling.

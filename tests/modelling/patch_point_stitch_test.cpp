@@ -5,6 +5,7 @@
 #include "core/edit_mode.h"
 #include "modelling/poly_edit_commands.h"
 #include "nurbs/cage_display.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/modelling/patch_scene.h"
 
@@ -15,8 +16,8 @@ namespace {
 class PatchPointStitchTest : public PatchSceneTest {
  protected:
   void SetUp() override {
-    savedPerspective = g_perspective;
-    g_perspective = false;
+    savedPerspective = perspectiveView;
+    perspectiveView = false;
     makePair(3);
   }
   // Two n x n patches, b's left column half a unit right of a's right column.
@@ -30,7 +31,7 @@ class PatchPointStitchTest : public PatchSceneTest {
     select(*a);
   }
   void TearDown() override {
-    g_perspective = savedPerspective;
+    perspectiveView = savedPerspective;
     selectedControlPoints.resize(0);
   }
   int shared(const NurbsPatch& patch, int i) const { return patch.cpIndex.value[unsigned(i)]; }

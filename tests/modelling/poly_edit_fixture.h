@@ -30,6 +30,7 @@
 #include "nodes/paint_tools.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/edits/edit_fixture.h"
 #include "tests/modelling/key_and_menu_presses.h"
@@ -54,8 +55,8 @@ class PolyEditTest : public ::testing::Test {
     clearKeyMaps();
     fillInitialKeyMaps();
     registerShortcutKeys();
-    savedPerspective_ = g_perspective;
-    g_perspective = false;
+    savedPerspective_ = perspectiveView;
+    perspectiveView = false;
     model = new Quiltex();
     colours = new ColorEffect();
     model->effect.set(Ptr<Node>(colours.get()));
@@ -66,7 +67,7 @@ class PolyEditTest : public ::testing::Test {
     setMessageSink(previousSink_);
     clearKeyMaps();
     heldKeys().clear();
-    g_perspective = savedPerspective_;
+    perspectiveView = savedPerspective_;
     copiedPart.release();
     selectedTriangles.resize(0);
     selectedVertices.resize(0);

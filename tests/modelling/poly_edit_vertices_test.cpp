@@ -6,6 +6,7 @@
 #include "edits/mesh_edits.h"
 #include "model/stem.h"
 #include "modelling/poly_edit_commands.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/modelling/poly_edit_fixture.h"
 
@@ -235,7 +236,7 @@ TEST_F(VertexEdits, ProjectionDropsTheVertexOntoTheSurfaceUnderIt) {
   EXPECT_EQ(over.coord.value[1u], (Vec3<float>{5, 5, 5}));
 
   // In perspective view the vertex drops along the eye's ray through it onto the surface.
-  g_perspective = true;
+  perspectiveView = true;
   over.coord.value[0u] = {0.2f, 0.2f, 1};
   const Matrix camera = worldToViewMatrix(*currentScene);
   Vec3<float> before, after;

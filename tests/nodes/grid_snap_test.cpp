@@ -89,4 +89,39 @@ TEST(GridSnap, PolarSnapTakesTheNearestDirectionAndRadius) {
   expectNear(none, {0.3f, 0.2f, 0.7f}, "no plane: the point stays");
 }
 
+// A grid read from a file with a size or a sub-square count of 0 has no finite step:
+// snapping leaves the point where it was instead of writing a value that is no number, in the
+// rectangular, polar and two-dimensional forms.
+TEST(GridSnap, AGridWithoutAFiniteStepLeavesThePointAlone) {
+  struct Case {
+    float scale;
+    int subSquares;
+    float radius;
+    int squares;
+    bool polar;
+  };
+  const Case cases[] = {
+      {0, 2, 1, 16, false}, {1, 0, 1, 16, false}, {0, 0, 1, 16, false},
+      {0, 2, 1, 16, true},  {1, 0, 1, 16, true},  {1, 2, 0, 16, true},   {1, 2, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    Ptr<Grid> grid = snappingGrid();
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", subSquares " << c.subSquares << ", radius "
+                                    << c.radius << ", squares " << c.squares << (c.polar ? ", polar" : ""));
+    grid->scale.value = c.scale;  // as a file's reader stores them
+    grid->subSquares.value = c.subSquares;
+    grid->radius.value = c.radius;
+    grid->squares.value = c.squares;
+    grid->polar.value = c.polar;
+    grid->xyPlane.value = true;
+    Vec3<float> p{0.26f, 0.74f, -0.24f};
+    grid->snapPoint(p);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    expectNear(p, {0.26f, 0.74f, -0.24f}, "kept");
+    Vec2<float> q{0.76f, -0.3f};
+    grid->snapPoint2D(q);
+    EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
+  }
+}
+
 }  // namespace

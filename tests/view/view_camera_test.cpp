@@ -15,6 +15,7 @@
 #include "nodes/grid.h"
 #include "nodes/visual_aid.h"
 #include "platform/keys.h"
+#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "tests/core/vector_checks.h"
 #include "view/model_view_matrices.h"
@@ -33,7 +34,7 @@ class ViewCamera : public ::testing::Test {
   void TearDown() override {
     heldKeys().clear();
     currentScene = saved_;
-    g_perspective = false;
+    perspectiveView = false;
   }
 
   Scene& scene() { return *currentScene; }
@@ -202,11 +203,11 @@ TEST_F(ViewCamera, CentringOnAPartShowsItsPlaceInTheMiddle) {
 }
 
 TEST_F(ViewCamera, PerspectiveTogglesBackAndForth) {
-  const bool before = g_perspective;
+  const bool before = perspectiveView;
   togglePerspective();
-  EXPECT_NE(g_perspective, before);
+  EXPECT_NE(perspectiveView, before);
   togglePerspective();
-  EXPECT_EQ(g_perspective, before);
+  EXPECT_EQ(perspectiveView, before);
 }
 
 }  // namespace
