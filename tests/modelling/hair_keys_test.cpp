@@ -2,7 +2,9 @@
 // it into the locks that hold it; a lock cut at a row by the patch commands divides its strands.
 
 #include "builds/hair.h"
+#include "core/control_point.h"
 #include "core/edit_mode.h"
+#include "core/global_lists.h"
 #include "core/modified.h"
 #include "modelling/patch_split.h"
 #include "nurbs/nurbs_patch.h"
@@ -71,7 +73,9 @@ TEST_F(HairKeys, DeleteOnAStrandDropsItsCurrentPointFromTheLock) {
   selectSceneTreeRowOf(strand);
   strand->editPositions.resize(1);
   strand->editPositions.data[0] = 1;
+  selectedControlPoints.append(ControlPoint{strand, 1});
   press(vkDelete);
+  EXPECT_EQ(selectedControlPoints.count, 0) << "the selection named the removed point";
   EXPECT_EQ(strand->point.value.count, 1);
   EXPECT_EQ(strand->editPositions.data[0], 0) << "the new last point";
   EXPECT_EQ(lock->attachmentCount(), 7);
