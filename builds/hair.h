@@ -141,6 +141,9 @@ struct HairEditing {
   // The stroke that cuts a region pair: while armed, clicks in the 3D view add their view points.
   bool strokeArmed = false;
   M_<Vec2<float>> stroke;
+  // Raised by B on a Lock in the region mode: the next border point pressed is broken off, a copy of
+  // it taking over its references (the press clears the request).
+  bool breakRequested = false;
   // The region aid's fans, a triangle fan per drawn polygon: the selected polygons' shape (red)
   // and the others' (cyan).
   Ptr<Node> selectedFanShape;

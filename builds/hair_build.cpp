@@ -13,6 +13,7 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/stem_layout.h"
+#include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_evaluation.h"
 
@@ -312,7 +313,8 @@ void selectRowsFrom(NurbsPatch& patch, int row) {
 }
 
 void selectLockSubtree(Lock& lock, std::vector<bool>& flagged) {
-  selectRowsFrom(lock, 0);
+  M_<Vec3<float>> starts;  // the lock's rows are selected as the patch rows are; the starts go unused here
+  selectControlPointRows(int(lock.dim.value.x), lock, 0, int(lock.dim.value.y), selectedControlPoints, starts);
   const auto flagStrandsOf = [&](Lock& of, bool value) {
     for (const Ptr<Strand>& each : of.strands)
       if (each && unsigned(each->strandIndex) < flagged.size()) flagged[size_t(each->strandIndex)] = value;

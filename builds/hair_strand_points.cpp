@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "builds/hair.h"
+#include "core/control_point.h"
+#include "core/global_lists.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 
@@ -31,6 +33,7 @@ bool deleteStrandPoint(Strand& strand, Hair* hair) {
   strand.designPoint.value.erase(i);
   strand.weight.value.erase(i);
   if (i < strand.cpIndex.value.count) strand.cpIndex.value.erase(i);
+  selectedControlPoints.resize(0);  // its indices name the points before the removal
   currentPointIndex(strand) = std::clamp(i, 0, n - 2);
   makeIntegerClampedKnots(n - 1, strand.vKnot.value);
   if (hair) {

@@ -74,18 +74,6 @@ void assignCageRunPoints(ControlPointOwnership& ownership, const RegroupTargets&
 
 }  // namespace
 
-void offerCagePointsInRectangle(NurbsPatch& patch, const std::function<void(int index)>& action) {
-  if (!patch.cage.value) return;
-  const int columns = int(patch.dim.value.x);
-  const ShownGrid shown = shownControlPoints(patch);
-  for (int r : shown.rows)
-    for (int c : shown.columns) {
-      const int i = r * columns + c;
-      if (i < patch.designPoint.value.count && isPointInSelectionRectangle(patch.designPoint.value.data[i]))
-        action(i);
-    }
-}
-
 void regroupControlPointsInRectangle(Art& part) {
   PaletteCP* window = findPaletteWindow();
   if (!window || !part.model) return;
@@ -99,7 +87,8 @@ void regroupControlPointsInRectangle(Art& part) {
   morphPointsToModelIndices(model);
   ownership.readCurrentGroups();
   for (NurbsPatch* patch : model.patches)
-    offerCagePointsInRectangle(*patch, [&](int i) { assignPoint(ownership, targets, *patch, i); });
+    forEachShownPointInside(*patch, isPointInSelectionRectangle,
+                            [&](int i) { assignPoint(ownership, targets, *patch, i); });
   assignCageRunPoints(ownership, targets);
   ownership.rebuildOwnedLists();
   ownership.mapOwnedPositions();

@@ -211,7 +211,30 @@ bool deleteSelectedBezierPoint(BezierPatch& node) {
   return true;
 }
 
+namespace {
+
+bool namesFourPoints(const int* r) {
+  return r[0] != r[1] && r[0] != r[2] && r[0] != r[3] && r[1] != r[2] && r[1] != r[3] && r[2] != r[3];
+}
+
+// The records from `first` on, in order: (inner, end, partner end, partner inner).
+void propagateEdgeLinks(BezierPatch& node, int first) {
+  const M_<int>& links = node.link.value;
+  M_<Vec3<float>>& p = node.point.value;
+  for (int r = first; r + 3 < links.count; r += 4) {
+    const int* record = links.data + r;
+    if (!namesFourPoints(record)) continue;
+    const Vec3<float> end = p[unsigned(record[1])];
+    const Vec3<float> inner = p[unsigned(record[0])];
+    p[unsigned(record[2])] = end;
+    p[unsigned(record[3])] = reflected(end, inner);
+  }
+}
+
+}  // namespace
+
 int linkEdgesInRectangle(BezierPatch& node, InsideTest inside) {
+  const int firstNew = node.link.value.count;
   M_<Segment> insideSegments;
   for (const Segment& s : boundarySegments(node))
     if (bothInside(node, s, inside)) insideSegments.append(s);
@@ -223,6 +246,7 @@ int linkEdgesInRectangle(BezierPatch& node, InsideTest inside) {
     links.data[links.count - 3] = s.end;
     ++made;
   }
+  propagateEdgeLinks(node, firstNew);
   return made;
 }
 

@@ -34,7 +34,10 @@ using InsideTest = bool (*)(const Vec3<float>& point);
 // Every boundary segment with both points inside (patches in order, rows before columns) is linked
 // to its partner, the first such segment with another end point: a record of four points (this
 // segment's inner and end point, the partner's end and inner point) goes on the link list. Answers
-// how many links were made. The linked points are not moved onto each other here.
+// how many links were made. Each new link then draws its partner onto it: the partner's end point
+// takes this segment's end point and its inner point is mirrored through the joint from this
+// segment's inner point, so the two edges meet smoothly. A record naming one point twice (a segment
+// paired with its own points reversed) moves nothing, since it would fold the edge onto itself.
 int linkEdgesInRectangle(BezierPatch& node, InsideTest inside);
 
 // The commands on the selected scene-tree row (M, J and the row's menu): each runs its tool on a

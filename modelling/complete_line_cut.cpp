@@ -251,20 +251,33 @@ void unstitchControlPoint(int i, NurbsPatch& patch, M_<Vec3<float>>& cp, M_<floa
 
 namespace {
 
-// The point that mirrors point i of the patch: the partner's point i, or the mirrored column of a
-// patch that is its own mirror image.
-void unstitchMirrorPoint(int i, NurbsPatch& patch, Quiltex& model) {
-  if (!patch.mirror.value) return;
-  if (patch.mirrorPartner) {
-    unstitchControlPoint(i, *patch.mirrorPartner, model.cp.value, model.cw.value);
-    return;
-  }
+struct MirrorImage {
+  NurbsPatch* patch = nullptr;
+  int index = 0;
+};
+
+// Where point i of a mirrored patch shows on the other side: the partner's point i, or the mirrored
+// column of a patch that is its own mirror image; none on a patch without mirror or on its centre.
+MirrorImage mirrorImageOf(NurbsPatch& patch, int i) {
+  if (!patch.mirror.value) return {};
+  if (patch.mirrorPartner) return {patch.mirrorPartner, i};
   const int image = mirroredInRow(i, uCount(patch));
-  if (image != i) unstitchControlPoint(image, patch, model.cp.value, model.cw.value);
+  return image != i ? MirrorImage{&patch, image} : MirrorImage{};
 }
 
-void shareControlPointWith(NurbsPatch& patch, int i, const NurbsPatch& source, int s) {
+// The mirror image of point i gets a new shared control point too.
+void unstitchMirrorPoint(int i, NurbsPatch& patch, Quiltex& model) {
+  const MirrorImage image = mirrorImageOf(patch, i);
+  if (image.patch) unstitchControlPoint(image.index, *image.patch, model.cp.value, model.cw.value);
+}
+
+// Point i takes the source point's shared control point, and its mirror image that of the source's
+// mirror image, so the weld holds on both sides of a mirrored model.
+void shareControlPointWith(NurbsPatch& patch, int i, NurbsPatch& source, int s) {
   patch.cpIndex.value[unsigned(i)] = source.cpIndex.value[unsigned(s)];
+  const MirrorImage mine = mirrorImageOf(patch, i), theirs = mirrorImageOf(source, s);
+  if (mine.patch && theirs.patch)
+    mine.patch->cpIndex.value[unsigned(mine.index)] = theirs.patch->cpIndex.value[unsigned(theirs.index)];
 }
 
 struct EdgeWalk {

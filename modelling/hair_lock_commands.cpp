@@ -128,6 +128,64 @@ bool mergeSelectedRegionsCommand() {
 }
 
 // ---------------------------------------------------------------------------
+// Region-mode border point keys
+
+namespace {
+
+LockRow regionModeLockRow() {
+  if (!editModeBitSet(kRegionModeBit) || !hairEditing().regionTool) return {};
+  return selectedLockRow();
+}
+
+M_<Lock*> topLocksOf(Hair& hair) {
+  M_<Lock*> top;
+  for (const Ptr<Node>& entry : hair.lock.value)
+    if (auto* each = dynamic_cast<Lock*>(entry.get())) top.append(each);
+  return top;
+}
+
+bool currentBorderPointExists(const BorderPointRef& current) {
+  return current.lock && current.index >= 0 && current.index < current.lock->border.value.count;
+}
+
+void finishBorderPointEdit() {
+  markModified();
+  refreshSelectedVisualAid();
+}
+
+}  // namespace
+
+bool joinCurrentBorderPointToNearest() {
+  const LockRow row = regionModeLockRow();
+  if (!row.lock || !row.hair) return false;
+  const BorderPointRef current = currentBorderPoint();
+  if (!currentBorderPointExists(current)) return true;
+  const int nearest = nearestBorderPoint(*current.lock, current.index);
+  for (Lock* top : topLocksOf(*row.hair))
+    for (const Ptr<Node>& entry : top->lock.value)
+      if (auto* child = dynamic_cast<Lock*>(entry.get())) renameBorderPointRefs(*child, top, current, nearest);
+  finishBorderPointEdit();
+  return true;
+}
+
+bool dropCurrentBorderPointFromRegions() {
+  const LockRow row = regionModeLockRow();
+  if (!row.lock || !row.hair) return false;
+  const BorderPointRef current = currentBorderPoint();
+  if (!row.parent || !currentBorderPointExists(current)) return true;
+  removeBorderPointRefs(*row.lock, row.parent, current);
+  finishBorderPointEdit();
+  return true;
+}
+
+bool requestBorderPointBreak() {
+  const LockRow row = regionModeLockRow();
+  if (!row.lock || !row.hair) return false;
+  hairEditing().breakRequested = true;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Delete
 
 namespace {
@@ -166,10 +224,7 @@ void deleteLockPoints(const LockRow& row) {
     const BorderPointRef current = currentBorderPoint();
     if (current.lock) {
       row.hair->rebuildFlatLockList();
-      M_<Lock*> top;
-      for (const Ptr<Node>& entry : row.hair->lock.value)
-        if (auto* each = dynamic_cast<Lock*>(entry.get())) top.append(each);
-      deleteCurrentBorderPoint(top, current);
+      deleteCurrentBorderPoint(topLocksOf(*row.hair), current);
       hairEditing().regionLock = nullptr;
     } else {
       deleteSelectedRegions(*row.lock);

@@ -20,6 +20,15 @@ void mergeLocksCommand();
 void insertStrandPointsCommand();
 // Alt I on a Lock row whose parent row is a Lock: its two selected region pairs merged into one.
 bool mergeSelectedRegionsCommand();
+// The region-mode keys on a Lock row inside a Hair, each only while the Region tool exists, each
+// answering whether the row was such a Lock. J: every reference to the current border point, in
+// the regions of the hair's locks below its top locks, moves to the border point nearest it, joining
+// the two. Alt D (parent row a Lock too): the lock's region pairs lose the positions naming the
+// current border point, on both sides. B: the next border point pressed is broken off (see
+// HairEditing::breakRequested).
+bool joinCurrentBorderPointToNearest();
+bool dropCurrentBorderPointFromRegions();
+bool requestBorderPointBreak();
 // The Delete key on a Strand (its current point), a NurbsLine (its selected control points) or a
 // Lock inside a Hair (in the region mode the current border point or the selected regions, else
 // every strand's point on the lock).

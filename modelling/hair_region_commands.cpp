@@ -26,12 +26,14 @@
 #include "modelling/poly_edit.h"
 #include "nodes/option_tools.h"
 #include "nodes/visual_aid.h"
+#include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
+#include "view/hover_state.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
 
@@ -329,9 +331,11 @@ void enterLockPoints(Lock& lock, Quiltex* model) {
 // Every control point of the lock and of count - 1 locks below it (first children) selected.
 void selectLockChainControlPoints(Lock& lock, int count) {
   selectedControlPoints.resize(0);
+  selectedControlPointStarts.resize(0);
   Lock* each = &lock;
   for (int k = 0; k < count && each; ++k) {
-    for (int i = 0; i < each->point.value.count; ++i) selectedControlPoints.append({each, i});
+    selectControlPointRows(int(each->dim.value.x), *each, 0, int(each->dim.value.y), selectedControlPoints,
+                           selectedControlPointStarts);
     Lock* next = nullptr;
     for (const Ptr<Node>& entry : each->lock.value)
       if ((next = dynamic_cast<Lock*>(entry.get()))) break;

@@ -12,6 +12,7 @@
 #include "model/stem.h"
 #include "modelling/cage_face_commands.h"
 #include "modelling/poly_edit_commands.h"
+#include "modelling/hair_lock_commands.h"
 #include "modelling/other_node_commands.h"
 #include "modelling/patch_point_stitch.h"
 #include "modelling/poly_edit.h"
@@ -130,7 +131,7 @@ void joinOnPatch(NurbsPatch& patch, JoinKey key) {
 void joinOnOtherNode(Node* node, JoinKey key) {
   if (dynamic_cast<Subdivision*>(node) && key == JoinKey::j) return runOtherNodeCommand("joinSubdivisionPoints");
   if (dynamic_cast<Lock*>(node) && key == JoinKey::j) {
-    if (editModeBitSet(kRegionModeBit)) runOtherNodeCommand("mergeLocksInRegion");
+    joinCurrentBorderPointToNearest();
     return;
   }
   if (auto* patch = dynamic_cast<NurbsPatch*>(node)) return joinOnPatch(*patch, key);

@@ -27,6 +27,7 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
+#include "modelling/hair_lock_commands.h"
 #include "modelling/other_node_commands.h"
 #include "modelling/patch_helpers.h"
 #include "modelling/poly_edit.h"
@@ -436,8 +437,7 @@ void swapDivide() {
     if (model.triangleArt) swapTriangleDivide(*model.triangleArt, model.selectedTriangle);
     return updateSelectedPartModel();
   }
-  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit))
-    return runOtherNodeCommand("mergeLockWithParent");
+  if (dropCurrentBorderPointFromRegions()) return;
   msgPartMustBeSelected();
 }
 

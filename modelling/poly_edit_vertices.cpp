@@ -24,6 +24,7 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
+#include "modelling/hair_lock_commands.h"
 #include "modelling/other_node_commands.h"
 #include "modelling/patch_membership_commands.h"
 #include "modelling/poly_edit.h"
@@ -99,8 +100,7 @@ void giveCornerOwnEntry(Effect* effect, S_Corner& corner) {
 }
 
 void breakOtherNodeJoin(Node* node) {
-  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit))
-    return runOtherNodeCommand("breakLockRegion");
+  if (requestBorderPointBreak()) return;
   if (dynamic_cast<NurbsPatch*>(node)) {
     if (selectedControlPoints.count == 0) return;
     // The first selected point, on the patch it belongs to.

@@ -168,7 +168,7 @@ void selectCagePointsInRectangle(Quiltex& model, PatchTable& table) {
     if (visibleOnly)
       tagVisibleCagePointsInRectangle(table, *patch);
     else
-      offerCagePointsInRectangle(*patch, [&](int i) { table[unsigned(patch->firstPointIndex + i)] = patch; });
+      claimShownPointsInRectangle(*patch, table, isPointInSelectionRectangle);
   }
   claimCageRunPoints(model, table, visibleOnly);
 }
@@ -224,7 +224,7 @@ void pickControlPointsInNormalRectangle(Quiltex& model) {
 
 void tagVisibleCagePointsInRectangle(M_<NurbsPatch*>& table, NurbsPatch& patch) {
   const M_<bool>& visible = g_cageDisplay.visible;
-  offerCagePointsInRectangle(patch, [&](int i) {
+  forEachShownPointInside(patch, isPointInSelectionRectangle, [&](int i) {
     const int slot = patch.firstPointIndex + i;
     if (slot < visible.count && visible.data[slot]) table[unsigned(slot)] = &patch;
   });
@@ -232,7 +232,7 @@ void tagVisibleCagePointsInRectangle(M_<NurbsPatch*>& table, NurbsPatch& patch) 
 
 bool patchHasCagePointInRectangle(NurbsPatch& patch) {
   bool inside = false;
-  offerCagePointsInRectangle(patch, [&](int) { inside = true; });
+  forEachShownPointInside(patch, isPointInSelectionRectangle, [&](int) { inside = true; });
   return inside;
 }
 

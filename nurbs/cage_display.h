@@ -94,6 +94,9 @@ using ScreenTest = std::function<bool(float x, float y)>;
 // Sets object (through its set operation) and, with the cage shown, claims every shown point.
 void selectAsObject(NurbsPatch& patch, M_<NurbsPatch*>& owners);
 void claimShownPoints(NurbsPatch& patch, M_<NurbsPatch*>& owners);
+// With the cage shown: the shown points whose design point, as stored, passes the test, by point
+// index, row by row from the lowest (none while cage is FALSE).
+void forEachShownPointInside(NurbsPatch& patch, const PointTest& inside, const std::function<void(int index)>& action);
 // With the cage shown: the shown points whose design point, as stored, passes the rectangle test.
 void claimShownPointsInRectangle(NurbsPatch& patch, M_<NurbsPatch*>& owners, const PointTest& inside);
 // The knot-based net's pick: the interior nodes of the patch's net (from offset in netPoints) whose

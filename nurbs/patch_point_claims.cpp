@@ -147,13 +147,17 @@ void claimShownPoints(NurbsPatch& patch, M_<NurbsPatch*>& owners) {
     for (int c : shown.columns) claim(patch, owners, r, c);
 }
 
-void claimShownPointsInRectangle(NurbsPatch& patch, M_<NurbsPatch*>& owners, const PointTest& inside) {
+void forEachShownPointInside(NurbsPatch& patch, const PointTest& inside, const std::function<void(int index)>& action) {
   if (!patch.cage.value) return;
   const int nU = int(patch.dim.value.x);
   const ShownGrid shown = shownControlPoints(patch);
   for (int r : shown.rows)
     for (int c : shown.columns)
-      if (inside(patch.designPoint.value[unsigned(r * nU + c)])) claim(patch, owners, r, c);
+      if (inside(patch.designPoint.value[unsigned(r * nU + c)])) action(r * nU + c);
+}
+
+void claimShownPointsInRectangle(NurbsPatch& patch, M_<NurbsPatch*>& owners, const PointTest& inside) {
+  forEachShownPointInside(patch, inside, [&](int index) { owners[unsigned(patch.firstPointIndex + index)] = &patch; });
 }
 
 void claimNetNodesInRectangle(NurbsPatch& patch, M_<NurbsPatch*>& owners, const M_<Vec3<float>>& netPoints,

@@ -19,6 +19,7 @@
 #include "nodes/geometry_data.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
+#include "nurbs/cage_display.h"
 #include "nurbs/cage_line_writers.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
@@ -235,20 +236,45 @@ bool isPointOnChosenLine(const NurbsPatch& patch, int k, const M_<DelCtrlLn>& li
   return false;
 }
 
+// The chosen lines' points into the owner table: each line's own points by its knot kinds, a row's
+// first point where its kind selects it instead, and the shared cage's points lying on a line.
+void claimChosenLinePoints(Quiltex& model, M_<NurbsPatch*>& owners) {
+  M_<ControlPoint> firstPoints;
+  M_<Vec3<float>> firstStarts;
+  for (const DelCtrlLn& each : lineDeletion.chosenLines) {
+    NurbsPatch& patch = *each.patch;
+    if (each.isRow)
+      claimRowLine(each.line, columnsOf(patch), rowsOf(patch), owners, patch, firstPoints, firstStarts);
+    else
+      claimColumnLine(each.line, columnsOf(patch), rowsOf(patch), patch, owners);
+  }
+  for (const ControlPoint& first : firstPoints) {
+    auto* patch = static_cast<NurbsPatch*>(first.node);
+    owners[unsigned(patch->firstPointIndex + first.index)] = patch;
+  }
+  for (const CtrlPolyPoint& entry : model.cageTable) {
+    NurbsPatch* patch = entry.patch;
+    if (patch && patch->cage.value && isPointOnChosenLine(*patch, entry.index, lineDeletion.chosenLines))
+      owners[unsigned(patch->firstPointIndex + entry.index)] = patch;
+  }
+}
+
 void selectChosenLinePoints(Quiltex& model) {
   lineDeletion.state = 0;
   if (!accumulateSelection) {
     selectedControlPointStarts.resize(0);
     selectedControlPoints.resize(0);
   }
-  for (NurbsPatch* patch : model.patches)
-    for (int k = 0; k < patch->designPoint.value.count; ++k) {
-      if (!isPointOnChosenLine(*patch, k, lineDeletion.chosenLines)) continue;
-      bool already = false;
-      for (const ControlPoint& each : selectedControlPoints) already |= each.node == patch && each.index == k;
-      if (already) continue;
+  M_<NurbsPatch*> owners;
+  model.mapSelectedPointsToPatches(owners);
+  claimChosenLinePoints(model, owners);
+  selectedControlPoints.resize(0);
+  selectedControlPointStarts.resize(0);
+  for (int i = 0; i < owners.count; ++i)
+    if (NurbsPatch* patch = owners.data[i]) {
+      const int k = i - patch->firstPointIndex;
       selectedControlPoints.append(ControlPoint{patch, k});
-      selectedControlPointStarts.append(patch->designPoint.value.data[k]);
+      selectedControlPointStarts.append(patch->designPoint.value[unsigned(k)]);
     }
   initTransformCPFromSelection();
   placeTransformCPHandles();

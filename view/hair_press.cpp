@@ -1,11 +1,13 @@
 #include "view/hair_press.h"
 
 #include "builds/hair.h"
+#include "builds/hair_border_points.h"
 #include "builds/hair_tools.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
+#include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -79,6 +81,18 @@ Strand* spotStrand(Hair& hair, int index) {
 Vec3<float> borderPointOnSurface(Lock& lock, int b) {
   const Vec2<float> uv = lock.border.value[unsigned(b)];
   return lock.pointAtUV(uv.x, uv.y);
+}
+
+// B's request: the pressed point gets a copy that takes over its references from the selected row's
+// parent lock down, and the copy becomes the selected border point.
+void breakOffPressedBorderPoint(Lock& lock) {
+  HairEditing& editing = hairEditing();
+  editing.breakRequested = false;
+  auto* parent = currentScene ? dynamic_cast<Lock*>(sceneTreeParentNode(currentScene->selLine.value)) : nullptr;
+  BorderPointRef current{&lock, editing.selectedBorderPoint};
+  if (!duplicateCurrentBorderPoint(lock, parent, current)) return;
+  editing.selectedBorderPoint = current.index;
+  markModified();
 }
 
 void startHiddenDrag() {
@@ -192,6 +206,7 @@ bool pressOnLockRegion(Quiltex& model, NurbsPatch* patch) {
   editing.selectedBorderPoint = hoveredPointIndex;
   repaintNodePanel();
   showSelectedBorderPointInRegionTool();
+  if (editing.breakRequested) breakOffPressedBorderPoint(*lock);
   mouseViewPosition = worldToView(borderPointOnSurface(*lock, hoveredPointIndex));
   pickedNode = lock;
   startHiddenDrag();

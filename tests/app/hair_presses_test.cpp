@@ -9,6 +9,7 @@
 
 #include "aids/visual_aids.h"
 #include "app/editor_hooks.h"
+#include "app/key_binding_tables.h"
 #include "app/main_window_proc.h"
 #include "builds/hair.h"
 #include "builds/hair_tools.h"
@@ -28,6 +29,7 @@
 #include "tests/app/identity_view.h"
 #include "tests/app/shell_input.h"
 #include "tests/builds/hair_fixture.h"
+#include "tests/modelling/key_and_menu_presses.h"
 #include "tests/model/patch_model.h"
 #include "ui/scene_tree_list.h"
 #include "view/edit_drag_state.h"
@@ -227,6 +229,30 @@ TEST_F(HairPresses, InTheRegionModeTheHoverFindsABorderPointAndItsDragSlidesIt) 
   // Away from every border point nothing is hovered and a press grabs nothing.
   moveTo(0.6f, 0.6f);
   EXPECT_FALSE(pointUnderMouse);
+}
+
+// B arms the break; the next press on a border point gives the point a copy that takes over its
+// references on the lock's own side (the feeding side names the parent's points) and is selected.
+TEST_F(HairPresses, BThenAPressOnABorderPointBreaksItOff) {
+  Ptr<Region> tool = new Region();
+  hairEditing().regionTool = tool.get();
+  regionsOnALockWithAParent();
+  fillInitialKeyMaps();
+  registerShortcutKeys();
+  pressKeyWithModifiers('B');
+  EXPECT_TRUE(hairEditing().breakRequested);
+  EXPECT_EQ(lock->border.value.count, 6) << "the key alone changes no point";
+  press(0.1f, 0);  // L's border point 1, (0.5, 0)
+  release(0.1f, 0);
+  ASSERT_EQ(lock->border.value.count, 7);
+  EXPECT_EQ(lock->border.value[6u], (Vec2<float>{0.5f, 0}));
+  EXPECT_EQ(lock->region.value, (M_<int>{0, 1, 2, 3, 0, 6, 2, 3, 0, 1, 2, 3, 6, 4, 5, 2}));
+  EXPECT_EQ(hairEditing().selectedBorderPoint, 6);
+  EXPECT_FALSE(hairEditing().breakRequested) << "one press takes the request";
+
+  press(0.1f, 0);
+  release(0.1f, 0);
+  EXPECT_EQ(lock->border.value.count, 7) << "a later press only grabs";
 }
 
 TEST_F(HairPresses, AShiftPressOnABorderPointStartsABandDrawnInTheRegionAid) {

@@ -13,6 +13,7 @@
 #include "core/control_point.h"
 #include "core/global_lists.h"
 #include "model/art.h"
+#include "nurbs/cage_display.h"
 #include "model/ownership_groups.h"
 #include "nodes/cp_morpher.h"
 #include "platform/message_box.h"
@@ -32,7 +33,7 @@ void setRectangle(float x0, float y0, float x1, float y1) {
 
 std::vector<int> offered(NurbsPatch& patch) {
   std::vector<int> out;
-  offerCagePointsInRectangle(patch, [&](int i) { out.push_back(i); });
+  forEachShownPointInside(patch, isPointInSelectionRectangle, [&](int i) { out.push_back(i); });
   return out;
 }
 

@@ -167,4 +167,21 @@ TEST_F(BezierPatchTools, JLinksTheEdgesInsideTheRectangleThroughTheCameraMatrix)
   EXPECT_EQ(links, (M_<int>{5, 2, 5, 2, 2, 5, 2, 5, 9, 6, 2, 5, 6, 9, 2, 5}));
 }
 
+// Two 3 x 2 patches side by side, the rectangle around their first rows but for the outer points:
+// the first's row end (2, inner 1) and the second's row start (6, inner 7) link both ways, and the
+// second patch's edge is drawn onto the first's, its handle mirrored through the joint.
+TEST_F(BezierPatchTools, JDrawsTheLinkedEdgeOntoItsPartner) {
+  makePatches({{3, 2}, {3, 2}});
+  cachedCameraMatrix = Matrix{};
+  selectionRectangle = SelectionRectangle{0.5f, 0.5f, 0, 11.5f, -0.5f, 0};
+  selectSceneTreeRowOf(bezier.get());
+  press('J');
+  EXPECT_EQ(bezier->link.value, (M_<int>{1, 2, 6, 7, 7, 6, 2, 1}));
+  EXPECT_EQ(point(6), (Vec3<float>{2, 0, 0})) << "the ends meet at once";
+  EXPECT_EQ(point(7), (Vec3<float>{3, 0, 0})) << "the handle mirrored through the joint";
+  EXPECT_EQ(point(1), (Vec3<float>{1, 0, 0})) << "the first edge stays";
+  EXPECT_EQ(point(8), (Vec3<float>{12, 0, 0}));
+  EXPECT_EQ(point(9), (Vec3<float>{10, 1, 0})) << "outside the link";
+}
+
 }  // namespace

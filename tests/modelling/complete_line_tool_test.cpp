@@ -197,6 +197,42 @@ TEST_F(CompleteLineToolTest, UnstitchGivesTheCutSideNewPointsAtTheOldPositions) 
   expectSound();
 }
 
+// A chain of two records over twin pairs, unstitched: where the second record's walk starts it is
+// welded to the first record's last detached point, and so is its mirror image to the first twin's.
+// Any two points sharing a control point have mirror images sharing one.
+TEST_F(CompleteLineToolTest, UnstitchWeldsTheChainOnBothMirrorSides) {
+  NurbsPatch& top = addPatch("r_top", 5, 3);
+  NurbsPatch& bottom = addPatch("r_bottom", 5, 3);
+  NurbsPatch& topTwin = addPatch("l_top", 5, 3);
+  NurbsPatch& bottomTwin = addPatch("l_bottom", 5, 3);
+  for (NurbsPatch* each : {&top, &bottom, &topTwin, &bottomTwin}) each->mirror.value = true;
+  open();
+  model->linkMirrorPartners();
+  ASSERT_EQ(top.mirrorPartner, &topTwin);
+  ASSERT_EQ(bottom.mirrorPartner, &bottomTwin);
+  cutCompleteOptions().unstitch.value = true;
+  cutCompleteOptions().continueCut.value = true;
+  Insert first = record(&top, 1, true, 0, 2);
+  first.joinsNext = true;
+  apply(true, {first, record(&bottom, 1, true, 0, 2)});
+  model->linkMirrorPartners();
+  ASSERT_EQ(model->patches.count, 8);
+  int welds = 0;
+  for (NurbsPatch* a : model->patches)
+    for (NurbsPatch* b : model->patches) {
+      if (a == b || !a->mirrorPartner || !b->mirrorPartner) continue;
+      for (int i = 0; i < a->cpIndex.value.count; ++i)
+        for (int j = 0; j < b->cpIndex.value.count; ++j) {
+          if (a->cpIndex.value[unsigned(i)] != b->cpIndex.value[unsigned(j)]) continue;
+          ++welds;
+          EXPECT_EQ(a->mirrorPartner->cpIndex.value[unsigned(i)], b->mirrorPartner->cpIndex.value[unsigned(j)])
+              << a->name.text() << " " << i << " shares with " << b->name.text() << " " << j;
+        }
+    }
+  EXPECT_GT(welds, 0) << "the chain's joint is one point";
+  expectSound();
+}
+
 TEST_F(CompleteLineToolTest, ACutWithoutContinueCutsOnlyThePickedRecordsPatch) {
   NurbsPatch& a = addPatch("a", 5, 5);
   NurbsPatch& b = addPatch("b", 5, 5);

@@ -2,7 +2,10 @@
 // it into the locks that hold it; a lock cut at a row by the patch commands divides its strands.
 
 #include "builds/hair.h"
+#include "builds/hair_tools.h"
+#include "core/control_point.h"
 #include "core/edit_mode.h"
+#include "core/global_lists.h"
 #include "core/modified.h"
 #include "modelling/patch_split.h"
 #include "nurbs/nurbs_patch.h"
@@ -71,7 +74,9 @@ TEST_F(HairKeys, DeleteOnAStrandDropsItsCurrentPointFromTheLock) {
   selectSceneTreeRowOf(strand);
   strand->editPositions.resize(1);
   strand->editPositions.data[0] = 1;
+  selectedControlPoints.append(ControlPoint{strand, 1});
   press(vkDelete);
+  EXPECT_EQ(selectedControlPoints.count, 0) << "the selection named the removed point";
   EXPECT_EQ(strand->point.value.count, 1);
   EXPECT_EQ(strand->editPositions.data[0], 0) << "the new last point";
   EXPECT_EQ(lock->attachmentCount(), 7);
@@ -92,6 +97,37 @@ TEST_F(HairKeys, DeleteInTheRegionModeTakesTheCurrentBorderPointAndItsReferences
   EXPECT_EQ(child->region.value, (M_<int>{-4, 0, 1, 2, 1, -4, 0, 1, 3, 2})) << "the feeding side follows";
   EXPECT_FALSE(hairEditing().regionLock);
   EXPECT_EQ(hair->strandAt(0)->point.value.count, 2) << "no strand point goes";
+}
+
+// The region-mode keys on the border points of a lock and its child, fed by it through one corner
+// pair; they act only while the Region tool exists.
+TEST_F(HairKeys, JJoinsTheCurrentBorderPointToItsNearestAndAltDDropsItFromTheRegions) {
+  const M_<Vec2<float>> corners{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  lock->border.value = corners;
+  Ptr<Lock> child = flatLock();
+  child->border.value = corners;
+  child->region.value = M_<int>{-4, 0, 1, 3, 2, -4, 0, 1, 3, 2};
+  lock->lock.value.append(child.get());
+  settle();
+  currentScene->mode.value |= kRegionModeBit;
+  selectSceneTreeRowOf(lock.get());
+  hairEditing().regionLock = lock.get();
+  hairEditing().selectedBorderPoint = 1;  // (1, 0): (0, 0) and (1, 1) lie as near, the higher wins
+
+  press('J');
+  EXPECT_EQ(child->region.value, (M_<int>{-4, 0, 1, 3, 2, -4, 0, 1, 3, 2})) << "no Region tool, no join";
+  Ptr<Region> tool = new Region();
+  hairEditing().regionTool = tool.get();
+  press('J');
+  EXPECT_EQ(child->region.value, (M_<int>{-4, 0, 3, 3, 2, -4, 0, 1, 3, 2})) << "the feeding side names point 3";
+  EXPECT_EQ(lock->border.value.count, 4) << "the joined point stays, unreferenced";
+
+  selectSceneTreeRowOf(child.get());
+  hairEditing().regionLock = child.get();
+  hairEditing().selectedBorderPoint = 3;
+  press('D', false, true);
+  EXPECT_EQ(child->region.value, (M_<int>{-3, 0, 3, 2, -3, 0, 1, 2})) << "the pair naming own point 3 goes";
+  hairEditing().regionTool.release();
 }
 
 // The row split of the patch commands (the complete line cut, the extrusion) on a lock: the piece

@@ -195,7 +195,7 @@ TEST_F(ControlLineDeletion, InSelectModeTheClickSelectsTheRingAndAccumulates) {
   ASSERT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{&patch, 1, true, 0}}));
   leftButtonDown3D();
   ASSERT_EQ(selectedControlPoints.count, 4);
-  const int expected[] = {8, 3, 4, 5};
+  const int expected[] = {3, 4, 5, 8};  // in the model's control-point order
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(selectedControlPoints[unsigned(k)].node, &patch);
     EXPECT_EQ(selectedControlPoints[unsigned(k)].index, expected[k]);
