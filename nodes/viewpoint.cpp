@@ -15,6 +15,7 @@ int currentViewpointIndex = 0;
 unsigned char viewDetached = 0;
 float viewDistance = 3.0f;
 unsigned char perspectiveView = 1;
+bool g_perspective = false;
 
 Viewpoint::Viewpoint() {
   setFields(&set_bind, &live, &aim, &perspective, &zoom, &fieldOfView, &orientation, &lookAt, &up, &position,

@@ -74,8 +74,10 @@ extern int currentViewpointIndex;
 extern unsigned char viewDetached;
 // The distance from the eye to the view centre.
 extern float viewDistance;
-// The view's perspective switch.
+// The view's perspective switch, as the view's picks read it (perspectiveView) and as the renderer's
+// projection reads it (g_perspective): applying a viewpoint and the tool bar's toggle set both.
 extern unsigned char perspectiveView;
+extern bool g_perspective;
 
 // The list commands: bind the first viewpoint, and step to the previous (Page
 // Up) or next (Page Down) one, wrapping around.

@@ -33,6 +33,7 @@ bool inAnimationMode(const Scene& scene) {
 void applyViewpoint(Scene& scene, Viewpoint& viewpoint) {
   if (viewHeldForAnimation(scene)) return;
   perspectiveView = viewpoint.perspective.value;
+  g_perspective = viewpoint.perspective.value;
   viewDetached = 0;
   const float zoom = viewpoint.zoom.value;
   scene.viewScale = Vec3<float>{zoom, zoom, zoom};

@@ -35,7 +35,6 @@ DeviceLight g_light0;
 DeviceMatrix g_viewMatrix;
 DeviceMatrix g_projectionMatrix;
 float g_eyeDistance = 3.0f;
-bool g_perspective = false;
 int g_wireframe = 0;
 int g_frameCount = 0;
 bool g_renderSuspended = false;
