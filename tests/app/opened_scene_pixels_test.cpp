@@ -18,13 +18,11 @@
 #include "core/scene.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
-#include "nodes/sensors.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
-#include "platform/clock.h"
 #include "platform/keys.h"
+#include "render/frame_clock.h"
 #include "render/renderer.h"
-#include "sceneio/import_scene.h"
 #include "tests/app/shell_folders.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/test_data.h"
@@ -47,6 +45,12 @@ bool shows(uint32_t pixel, Hue hue) {
   return false;
 }
 
+// The time the frames are drawn at, in seconds: the scenes' clocks start at 0.
+double g_testTime = 0;
+double testTime() {
+  return g_testTime;
+}
+
 // Where a colour shows in a frame: how many pixels, and their mean column (-1 for none).
 struct Patch {
   int count = 0;
@@ -64,6 +68,7 @@ class OpenedScenePixels : public ShellFolders {
     ASSERT_TRUE(InitRender());
     settingsNode = new Settings;
     currentScene = new Scene();
+    g_frameClock = testTime;
     resetUserInterface();
     view3DWindow->resize(kSize, kSize);
     showWindowOnTop(view3DWindow.get());
@@ -81,6 +86,7 @@ class OpenedScenePixels : public ShellFolders {
       perspectiveView = 1;
       g_perspective = false;
       g_animationsEnabled = true;
+      g_frameClock = programClockSeconds;
       currentScene = Ptr<Scene>();
       scriptFunctions.releaseStorage();
       scriptMemberFunctions.releaseStorage();
@@ -94,18 +100,10 @@ class OpenedScenePixels : public ShellFolders {
     return openFileByPath(String((std::string(QUILTEX_TEST_DATA) + "/scenes/" + name).c_str()));
   }
 
-  // The scene's clock as though it had started `seconds` ago.
-  static void runClockFor(double seconds) {
-    M_<Ptr<Node>> nodes;
-    collectNodesUnder(currentScene.get(), nodes);
-    for (const Ptr<Node>& node : nodes)
-      if (auto* clock = dynamic_cast<TimeSensor*>(node.get()))
-        clock->startTime.value = millisecondClock() * 0.001 - seconds;
-  }
-
-  // The frames a clock's routes need to reach the picture (a route set after its target drew shows
-  // in the next frame), then the frame read back.
-  static std::vector<uint32_t> drawnFrame() {
+  // The frames at the time that a clock's routes need to reach the picture (a route set after its
+  // target drew shows in the next frame), then the frame read back.
+  static std::vector<uint32_t> drawnFrame(double seconds = 0) {
+    g_testTime = seconds;
     for (int frame = 0; frame < 3; ++frame) renderFrame();
     std::vector<uint32_t> pixels;
     g_device->readBackBuffer(pixels);
@@ -174,12 +172,10 @@ TEST_F(OpenedScenePixels, TheFirstViewpointPlacesTheCameraAndPageDownStepsToTheN
 // no input, the frame half a second later shows it elsewhere.
 TEST_F(OpenedScenePixels, AClockRoutedThroughAnInterpolatorMovesTheShape) {
   ASSERT_TRUE(open("moving_box.wrl"));
-  runClockFor(0);  // fraction 0: the box stands at x = -2
-  const Patch start = patchOf(drawnFrame(), Hue::red);
+  const Patch start = patchOf(drawnFrame(0), Hue::red);  // fraction 0: the box stands at x = -2
   ASSERT_GT(start.count, 20) << "the box is drawn";
   EXPECT_LT(start.column, kMiddle - 8);
-  runClockFor(0.5);  // a quarter of the two-second cycle: x = 0
-  const Patch later = patchOf(drawnFrame(), Hue::red);
+  const Patch later = patchOf(drawnFrame(0.5), Hue::red);  // a quarter of the two-second cycle: x = 0
   ASSERT_GT(later.count, 20);
   EXPECT_NEAR(later.column, kMiddle, 3);
   EXPECT_GT(later.column - start.column, 8) << "moved right";
@@ -189,13 +185,12 @@ TEST_F(OpenedScenePixels, AClockRoutedThroughAnInterpolatorMovesTheShape) {
 // in the window follows the camera.
 TEST_F(OpenedScenePixels, AViewpointDrivenByInterpolatorsChangesThePictureOverTime) {
   ASSERT_TRUE(open("flying_camera.x3dv"));
-  runClockFor(1);  // a quarter of the four-second flight: the camera passes in front of the box
-  const Patch middle = patchOf(drawnFrame(), Hue::green);
+  // A quarter of the four-second flight: the camera passes in front of the box.
+  const Patch middle = patchOf(drawnFrame(1), Hue::green);
   ASSERT_GT(middle.count, 20) << "the box is drawn, not only the background";
   EXPECT_LT(middle.count, kSize * kSize / 8) << "seen from ten units away, it fills a small part of the window";
   EXPECT_NEAR(middle.column, kMiddle, 3) << "straight ahead";
-  runClockFor(0);  // the flight's start: the camera stands to the left
-  const Patch start = patchOf(drawnFrame(), Hue::green);
+  const Patch start = patchOf(drawnFrame(0), Hue::green);  // the flight's start: the camera stands left
   ASSERT_GT(start.count, 0);
   EXPECT_GT(start.column - middle.column, 4) << "seen from the left, the box lies right of where it was";
 }
