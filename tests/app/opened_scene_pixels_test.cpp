@@ -80,11 +80,6 @@ class OpenedScenePixels : public ShellFolders {
       resetUserInterface();
       sceneTreeRows.releaseStorage();
       visibleSceneTreeRows.releaseStorage();
-      viewpointList.releaseStorage();
-      currentViewpointIndex = 0;
-      viewDetached = 0;
-      perspectiveView = 1;
-      g_perspective = false;
       g_animationsEnabled = true;
       g_frameClock = programClockSeconds;
       currentScene = Ptr<Scene>();
