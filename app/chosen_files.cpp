@@ -33,6 +33,7 @@
 #include "nodes/grid.h"
 #include "nodes/node_lists.h"
 #include "nodes/settings.h"
+#include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/file_ops.h"
 #include "platform/folders.h"
@@ -325,6 +326,8 @@ bool openFileByExtension(bool isBackup, const String& path) {
   g_wireframe = currentScene->mode.value & kWireframeModeBit;
   refreshAfterOpen();
   if (g_versionOfLoadedFile < kOldestTreeStateVersion) resetSceneTreeForNewScene();
+  // The opened scene is seen from its own first Viewpoint, not from the camera the last one left.
+  bindFirstViewpoint();
   if (isBackup) {
     addRecentFile(g_backupOwnerPath);
   } else {

@@ -26,6 +26,7 @@
 #include "platform/window.h"
 #include "render/deferred_lists.h"
 #include "render/frame_capture.h"
+#include "render/frame_clock.h"
 #include "render/geometry_drawing.h"
 #include "render/gizmo_scene.h"
 #include "render/grid_lines.h"
@@ -320,6 +321,12 @@ int checkDeviceLost() {
   return 0;
 }
 
+double programClockSeconds() {
+  return millisecondClock() * 0.001;
+}
+
+FrameClock g_frameClock = programClockSeconds;
+
 void renderFrame() {
   bool fogUsedLastFrame = g_frameFog.drawnThisFrame;
   g_frameFog.drawnThisFrame = false;
@@ -335,7 +342,7 @@ void renderFrame() {
   runLiveFormantFrameStep();
   runDragFrameStep();
   emptyRebuiltNodes();
-  g_frameTime = millisecondClock() * 0.001;
+  g_frameTime = g_frameClock();
   Scene* scene = drawnScene();
   const bool drawing = g_device && scene && !g_renderSuspended;
   if (drawing) stepAnimations();

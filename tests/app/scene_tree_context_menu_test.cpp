@@ -151,6 +151,7 @@ class SceneTreeContextMenu : public SceneTreeTest {
     g_menuSlotNode = nullptr;
     copiedCount = copiedRowSpan = 0;
     viewDetached = 0;
+    perspectiveView = false;  // "beam to" applies the viewpoint, perspective on
     g_changeCount = changeCount;
     g_savedChangeCount = savedChangeCount;
     g_changedSinceSnapshot = changedSinceSnapshot;

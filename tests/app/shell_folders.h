@@ -17,7 +17,9 @@
 #include "core/modified.h"
 #include "core/node_type_registry.h"
 #include "core/program_state.h"
+#include "nodes/node_lists.h"
 #include "nodes/settings.h"
+#include "nodes/viewpoint.h"
 #include "platform/message_box.h"
 #include "sceneio/read_node.h"
 #include "tests/platform/folders_temp.h"
@@ -45,6 +47,7 @@ class ShellFolders : public ::testing::Test {
     setDebugLogFile("");
     unsetenv("XDG_DOCUMENTS_DIR");
     if (chdir(workingFolder_.c_str()) != 0) ADD_FAILURE() << "working folder lost";
+    resetViewpointBinding();
     currentScene.release();
     settingsNode.release();
     resetReaderState();
@@ -52,6 +55,14 @@ class ShellFolders : public ::testing::Test {
   }
 
   std::string recovery(const std::string& name) const { return std::string(g_dataFolders.recovery.text()) + name; }
+
+  // An opened file binds its first viewpoint, which sets the view's list, index and switches.
+  static void resetViewpointBinding() {
+    viewpointList.releaseStorage();
+    currentViewpointIndex = 0;
+    viewDetached = 0;
+    perspectiveView = false;
+  }
 
   TempFolder documents;
   RecordingMessageSink messages;
