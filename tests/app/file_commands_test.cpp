@@ -26,6 +26,7 @@
 #include "commands/panel_openers.h"
 #include "core/debug_log.h"
 #include "core/multi_user_joined.h"
+#include "core/read_budget.h"
 #include "core/scene.h"
 #include "media/media_files.h"
 #include "media/sound_nodes.h"
@@ -38,6 +39,7 @@
 #include "model/stem.h"
 #include "nodes/function.h"
 #include "nodes/grid.h"
+#include "nodes/grouping.h"
 #include "nodes/node_lists.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
@@ -312,6 +314,23 @@ TEST_F(FileCommands, FailedSavesLeaveTheDiskTheMarkAndTheRecentListAsTheyWere) {
     EXPECT_EQ(documents.read("house.qltx"), "old house");
     unchanged("read-only");
   }
+}
+
+// A scene the writer cannot put into text (here a group that holds itself) is not saved: the message
+// names the node and the reason, and the file on disk stays.
+TEST_F(FileCommands, ASceneThatCannotBeWrittenIsNotSavedAndTheMessageNamesTheNode) {
+  openCarWithAChange();
+  Ptr<Group> loop = new Group;  // unnamed: no USE ends the cycle
+  loop->children.value.append(loop);
+  currentScene->children.value.append(loop);
+  const size_t before = messages.requests().size();
+  EXPECT_FALSE(saveModelFile(path("car.qltx").c_str()));
+  loop->children.value.resize(0);
+  ASSERT_EQ(messages.requests().size(), before + 1);
+  const std::string text = messages.requests().back().text;
+  EXPECT_NE(text.find("Group (unnamed)"), std::string::npos) << text;
+  EXPECT_NE(text.find("nest"), std::string::npos) << text;
+  EXPECT_EQ(documents.read("car.qltx"), kCarScene);
 }
 
 struct QuestionCase {
@@ -650,6 +669,48 @@ TEST_F(FileCommands, OpeningRestoresTheEditModeAndResetsTheTreeOfOlderFiles) {
   }
   editedArt = editedBuild = Ptr<Node>();
   nodeControlPanel = Ptr<ControlPanel>();
+}
+
+// The kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); -1 when it cannot be read.
+long statusKilobytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word)
+    if (word == key + ":") {
+      long kilobytes = -1;
+      status >> kilobytes;
+      return kilobytes;
+    }
+  return -1;
+}
+
+// 55 KB of text: 5,000 instances of a type whose default is a list of 2,000 Groups, shared by every
+// instance. Read, it takes little; its scene tree would list ten million rows. The whole open counts
+// against the read's budget, so the file is refused before its rows are made, and the peak of the
+// program's memory, measured in a child process of its own, stays within the budget.
+TEST_F(FileCommands, AFileWhoseSceneTreeWouldPassTheReadBudgetIsRefusedBeforeItsRowsAreMade) {
+  std::string text = "#VRML V2.0 utf8\nPROTO Crowd [ exposedField MFNode kids [";
+  for (int i = 0; i < 2000; ++i) text += "Group{} ";
+  text += "] ] { Group { children IS kids } }\n";
+  for (int i = 0; i < 5000; ++i) text += "Crowd{}\n";
+  documents.write("crowd.wrl", text);
+  const std::uint64_t budget = readMemoryBudgetForText(text.size());
+  auto openInChild = [&]() -> int {
+    alarm(120);
+    Scene* open = currentScene.get();
+    const long before = statusKilobytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";  // a new peak from here
+    const bool opened = openFileByExtension(false, path("crowd.wrl").c_str());
+    const long peak = statusKilobytes("VmHWM");
+    std::fprintf(stderr, "opened %d, peak growth %ld KB, budget %llu KB: %s\n", int(opened), peak - before,
+                 (unsigned long long)(budget >> 10), shownMessage().text());
+    if (opened || currentScene.get() != open) return 2;
+    if (std::string(shownMessage().text()).find("more memory than a read may take") == std::string::npos) return 3;
+    if (before < 0 || peak < 0 || std::uint64_t(peak - before) << 10 > budget) return 4;
+    return 0;
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(openInChild()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
