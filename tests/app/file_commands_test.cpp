@@ -325,7 +325,7 @@ TEST_F(FileCommands, ASceneThatCannotBeWrittenIsNotSavedAndTheMessageNamesTheNod
   currentScene->children.value.append(loop);
   const size_t before = messages.requests().size();
   EXPECT_FALSE(saveModelFile(path("car.qltx").c_str()));
-  loop->children.value.resize(0);
+  for (Ptr<Node>& child : loop->children.value) child.release();
   ASSERT_EQ(messages.requests().size(), before + 1);
   const std::string text = messages.requests().back().text;
   EXPECT_NE(text.find("Group (unnamed)"), std::string::npos) << text;
