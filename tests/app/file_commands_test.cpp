@@ -1,6 +1,7 @@
 #include "app/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,7 @@
 #include "nodes/grouping.h"
 #include "nodes/node_lists.h"
 #include "platform/folders.h"
+#include "platform/memory_info.h"
 #include "platform/sound.h"
 #include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
@@ -671,19 +673,6 @@ TEST_F(FileCommands, OpeningRestoresTheEditModeAndResetsTheTreeOfOlderFiles) {
   nodeControlPanel = Ptr<ControlPanel>();
 }
 
-// The kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM"); -1 when it cannot be read.
-long statusKilobytes(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word)
-    if (word == key + ":") {
-      long kilobytes = -1;
-      status >> kilobytes;
-      return kilobytes;
-    }
-  return -1;
-}
-
 // 55 KB of text: 5,000 instances of a type whose default is a list of 2,000 Groups, shared by every
 // instance. Read, it takes little; its scene tree would list ten million rows. The whole open counts
 // against the read's budget, so the file is refused before its rows are made, and the peak of the
@@ -698,15 +687,17 @@ TEST_F(FileCommands, AFileWhoseSceneTreeWouldPassTheReadBudgetIsRefusedBeforeIts
   auto openInChild = [&]() -> int {
     alarm(120);
     Scene* open = currentScene.get();
-    const long before = statusKilobytes("VmRSS");
-    std::ofstream("/proc/self/clear_refs") << "5";  // a new peak from here
+    const std::uint64_t before = residentMemoryBytes();
     const bool opened = openFileByExtension(false, path("crowd.wrl").c_str());
-    const long peak = statusKilobytes("VmHWM");
-    std::fprintf(stderr, "opened %d, peak growth %ld KB, budget %llu KB: %s\n", int(opened), peak - before,
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);  // the process's peak, in kilobytes
+    const std::uint64_t peak = std::uint64_t(usage.ru_maxrss) << 10;
+    std::fprintf(stderr, "opened %d, peak %llu KB, before %llu KB, budget %llu KB: %s\n", int(opened),
+                 (unsigned long long)(peak >> 10), (unsigned long long)(before >> 10),
                  (unsigned long long)(budget >> 10), shownMessage().text());
     if (opened || currentScene.get() != open) return 2;
     if (std::string(shownMessage().text()).find("more memory than a read may take") == std::string::npos) return 3;
-    if (before < 0 || peak < 0 || std::uint64_t(peak - before) << 10 > budget) return 4;
+    if (before == 0 || peak > before + budget) return 4;
     return 0;
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
