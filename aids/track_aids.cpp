@@ -32,24 +32,20 @@ M_<Vec3<float>>& trackSamples() {
 }
 
 // A piece of e values: both ends for a straight one, else 1000 points of its curve ending exactly on
-// its last value.
+// its last value. A piece the working lists do not hold draws nothing.
 void appendPieceSamples(NurbsTrack& track, int s, M_<Vec3<float>>& out) {
-  const int e = track.dim.value.data[s];
-  const Vec3<float>* q = track.keyValue.value.data + track.valueStarts.data[s];
-  if (e <= 2) {
+  NurbsTrack::Segment seg;
+  if (!track.segment(s, seg)) return;
+  const Vec3<float>* q = seg.values;
+  if (seg.count <= 2) {
     out.append(q[0]).append(q[1]);
     return;
   }
-  const int m = track.knotStarts.data[s];
-  const int end = s + 1 < track.knotStarts.count ? track.knotStarts.data[s + 1] : track.knots.count;
-  const float first = track.knots.data[m + track.degree];
-  const float last = track.knots.data[end - track.degree];
-  const float* w = track.weights.data + track.valueStarts.data[s];
   const int o = out.count;
   out.resize(o + kPieceSamples - 1);
-  const EvenParameters at{.u0 = first, .u1 = last, .divisions = kPieceSamples - 1, .count = kPieceSamples - 1};
-  sampleNurbsCurve3(e - 1, track.degree, track.knots.data + m, q, w, at, out.data + o);
-  out.append(q[e - 1]);
+  const EvenParameters at{.u0 = seg.first, .u1 = seg.last, .divisions = kPieceSamples - 1, .count = kPieceSamples - 1};
+  sampleNurbsCurve3(seg.count - 1, track.degree, seg.knots, q, seg.weights, at, out.data + o);
+  out.append(q[seg.count - 1]);
 }
 
 // The track's pieces into out (also spelt NurbsTrack::sampleCurve). Pieces that do not fit the key
@@ -62,8 +58,6 @@ void sampleTrackCurve(NurbsTrack& track, M_<Vec3<float>>& out) {
     track.misfitReported = true;
     return;
   }
-  if (track.valueStarts.count != track.dim.value.count || track.weights.count != track.keyValue.value.count)
-    track.update();
   for (int s = 0; s < track.dim.value.count; ++s) appendPieceSamples(track, s, out);
 }
 

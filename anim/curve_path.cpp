@@ -14,23 +14,18 @@ namespace {
 
 // The points of span s of the track: its two values for a straight span, else samples of its curve
 // from the span's first knot value towards its last.
-void sampleSpan(const NurbsTrack& track, int s, int samples, M_<Vec3<float>>& points) {
-  const int order = track.dim.value[unsigned(s)];
-  const Vec3<float>* q = track.keyValue.value.data + track.valueStarts[unsigned(s)];
-  if (order <= 2) {
-    points.append(q[0]).append(q[1]);
+void sampleSpan(NurbsTrack& track, int s, int samples, M_<Vec3<float>>& points) {
+  NurbsTrack::Segment seg;
+  if (!track.segment(s, seg)) return;
+  if (seg.count <= 2) {
+    points.append(seg.values[0]).append(seg.values[1]);
     return;
   }
-  const int m = track.knotStarts[unsigned(s)];
-  const float first = track.knots[unsigned(m + 2)];
-  const int end = s + 1 < track.knotStarts.count ? track.knotStarts[unsigned(s + 1)] : track.knots.count;
-  const float last = track.knots[unsigned(end - 2)];
-  const float* weights = track.weights.data + track.valueStarts[unsigned(s)];
   if (samples <= 0) return;
   const int o = points.count;
   points.resize(o + samples);
-  const EvenParameters at{.u0 = first, .u1 = last, .divisions = samples + 1, .count = samples};
-  sampleNurbsCurve3(order - 1, track.degree, track.knots.data + m, q, weights, at, points.data + o);
+  const EvenParameters at{.u0 = seg.first, .u1 = seg.last, .divisions = samples + 1, .count = samples};
+  sampleNurbsCurve3(seg.count - 1, track.degree, seg.knots, seg.values, seg.weights, at, points.data + o);
 }
 
 }  // namespace

@@ -42,6 +42,24 @@ void NurbsTrack::update() {
     if (a > 2) appendIntegerClampedKnots(knots, a, knots.count);
     start += a - 1;
   }
+  tableDim = dim.value;
+}
+
+bool NurbsTrack::segment(int s, Segment& out) {
+  if (tableDim != dim.value || weights.count != keyValue.value.count) update();
+  if (s < 0 || s >= dim.value.count || s >= valueStarts.count || s >= knotStarts.count) return false;
+  const int e = dim.value.data[s];
+  const int v = valueStarts.data[s];
+  if (e < 1 || v < 0 || v + std::max(e, 2) > keyValue.value.count) return false;
+  out = Segment{.values = keyValue.value.data + v, .weights = weights.data + v, .count = e};
+  if (e <= 2) return true;
+  const int m = knotStarts.data[s];
+  const int end = s + 1 < knotStarts.count ? knotStarts.data[s + 1] : knots.count;
+  if (m < 0 || end > knots.count || end - m != e + degree + 1) return false;
+  out.knots = knots.data + m;
+  out.first = knots.data[m + degree];
+  out.last = knots.data[end - 1 - degree];
+  return true;
 }
 
 void NurbsTrack::evaluateTrack() {
@@ -66,11 +84,11 @@ void NurbsTrack::evaluateTrack() {
     misfitReported = true;
     return;
   }
-  if (valueStarts.count != dim.value.count || weights.count != values.count) update();
-  const int e = dim.value.data[s];
+  Segment seg;
+  if (!segment(s, seg)) return;
+  const Vec3<float>* q = seg.values;
   const float span = keys.data[s + 1] - keys.data[s];
-  const Vec3<float>* q = values.data + valueStarts.data[s];
-  if (e <= 2) {
+  if (seg.count <= 2) {
     if (span <= kShortSpan) {
       pos.setAndRoute(q[0]);
       return;
@@ -81,12 +99,8 @@ void NurbsTrack::evaluateTrack() {
     return;
   }
   const float t = span > kShortSpan ? std::clamp((f - keys.data[s]) / span, 0.0f, 1.0f) : 0.0f;
-  const int m = knotStarts.data[s];
-  const int end = s + 1 < knotStarts.count ? knotStarts.data[s + 1] : knots.count;
-  const float first = knots.data[m + 2];
-  const float last = knots.data[end - 2];
-  const float u = first + t * (last - first);
-  pos.setAndRoute(nurbsCurvePoint3(e - 1, degree, knots.data + m, q, weights.data + valueStarts.data[s], u));
+  const float u = seg.first + t * (seg.last - seg.first);
+  pos.setAndRoute(nurbsCurvePoint3(seg.count - 1, degree, seg.knots, q, seg.weights, u));
 }
 
 void NurbsTrack::setKeyValues(const M_<Vec3<float>>& values) {

@@ -54,6 +54,21 @@ class NurbsTrack : public NodeClass<NurbsTrack, Node, NodeTypeId::NurbsTrack, 5,
   // Whether every segment's values lie within the key values, so evaluation reads none outside.
   bool spansFitValues() const;
 
+  // One segment as the working lists hold it: its values and weights, and for a curved segment its
+  // knots and the curve's parameter range.
+  struct Segment {
+    const Vec3<float>* values = nullptr;
+    const float* weights = nullptr;
+    const float* knots = nullptr;
+    int count = 0;
+    float first = 0;
+    float last = 0;
+  };
+  // Segment s, the working lists first rebuilt when dim or the number of key values changed since
+  // they were made (an edit may retype dim without changing its length). False when the lists do
+  // not hold the segment whole; every index is checked against the list it reads.
+  bool segment(int s, Segment& out);
+
   // Inserts a key at the given fraction of the way from key k to key k + 1; the new key interval
   // takes a copy of interval k's curve points. Nothing when k has no next key.
   void insertKey(float fraction, int k);
@@ -82,6 +97,8 @@ class NurbsTrack : public NodeClass<NurbsTrack, Node, NodeTypeId::NurbsTrack, 5,
   M_<float> knots;
   M_<int> valueStarts;
   M_<int> knotStarts;
+  // The dim the working lists were made from.
+  M_<int> tableDim;
   bool misfitReported = false;
   int order = 3;
   int degree = 2;

@@ -10,6 +10,7 @@
 #include "core/program_state.h"
 #include "core/version.h"
 #include "model/art.h"
+#include "model/file_index_checks.h"
 #include "model/quiltex.h"
 #include "nodes/settings.h"
 #include "nurbs/nurbs_patch.h"
@@ -34,6 +35,13 @@ void showSaveError() {
       "Try saving the file with a new name in a folder that exists\n" +
       "or try deleting all files in your Recover folder which is located in:\n" + g_dataFolders.data;
   showMessage(text.text(), messageOk | messageIconInformation);
+}
+
+// A scene that cannot be written as text: the file is left as it was, and the message says why.
+void showUnwritableSceneError(const String& reason) {
+  const String text = String("*ERROR*\nFailed to save file!!!!\nThe scene could not be written: ") + reason +
+                      "\nThe file on disk is unchanged.";
+  showMessage(text.text(), messageOk | messageIconExclamation);
 }
 
 // The number precision of every later text output: roundCoordsSave's whole
@@ -82,20 +90,22 @@ class RestPointsForWrite {
 // The whole text of the open scene in the buffer the saves share, so frequent
 // snapshots do not allocate a large text each time. False when the scene
 // cannot be written (a node that holds itself, a model whose mesh names
-// entries its effect does not have).
-bool buildModelText(String& text) {
+// entries its effect does not have); reason then says why.
+bool buildModelText(String& text, String& reason) {
   text = "#VRML V2.0 utf8\n";
   try {
     RestPointsForWrite restPoints;
     currentScene->writeVrml(text, 0);
     return true;
   } catch (const ModelError& error) {
-    appendDebugLog(String("the scene could not be written as scene text: ") + error.message);
-    return false;
+    reason = error.message;
+  } catch (Node* node) {
+    reason = nodeLabel(*node) + " lies deeper than nodes may nest (does a node hold itself?)";
   } catch (...) {
-    appendDebugLog("the scene could not be written as scene text");
-    return false;
+    reason = "a node holds values the scene text cannot hold";
   }
+  appendDebugLog(String("the scene could not be written as scene text: ") + reason);
+  return false;
 }
 
 bool isSeparator(char c) {
@@ -118,7 +128,12 @@ bool saveModelFile(const String& path) {
   takeSavePrecision();
   currentScene->version.value = kProgramVersion;
   static String text;
-  if (buildModelText(text) && text.writeToFile(path)) return true;
+  String reason;
+  if (!buildModelText(text, reason)) {
+    showUnwritableSceneError(reason);
+    return false;
+  }
+  if (text.writeToFile(path)) return true;
   showSaveError();
   return false;
 }

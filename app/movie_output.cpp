@@ -170,31 +170,42 @@ String movieExtension(const Scene& scene) {
   return String();
 }
 
-String batchEncoderArguments(const Scene& scene, const Anim& anim, const String& folder, const String& base) {
-  const MovieFrames frames = movieFramesOf(anim);
-  String line = String(" -r ") + decimal(anim.stepsPerSecond.value) + " -f image2 -i " + base + "%%0" +
-                decimal(frames.digits) + "d.png";
-  if (aviChosen(scene)) line += " -vcodec msmpeg4v2";
-  const String audio = audioFileName(folder, base);
-  if (audio.length()) line += String(" -i ") + audio;
-  return line + " -sameq ";
-}
+namespace {
 
-std::vector<std::string> encoderArguments(const Scene& scene, const Anim& anim, const String& folder,
-                                          const String& base) {
+// The encoder's arguments with every file named as at + its name: the inputs first, then the options
+// of the movie (the encoder applies an option to the file that follows it, so the codec names the
+// movie's codec rather than a decoder of the sound file), then the movie.
+std::vector<std::string> encoderArgumentsNaming(const Scene& scene, const Anim& anim, const String& folder,
+                                                const String& base, const std::string& at) {
   const MovieFrames frames = movieFramesOf(anim);
-  const std::string at = folder.text();
   std::vector<std::string> arguments = {"-r", decimal(anim.stepsPerSecond.value).text(), "-f", "image2",
                                         "-i", at + base.text() + "%0" + decimal(frames.digits).text() + "d.png"};
   const String audio = audioFileName(folder, base);
   if (audio.length()) arguments.insert(arguments.end(), {"-i", at + audio.text()});
-  // The encoder applies an option to the file that follows it: the codec goes after every input, so
-  // that it names the movie's codec rather than a decoder of the sound file.
   if (aviChosen(scene)) arguments.insert(arguments.end(), {"-vcodec", "msmpeg4v2"});
   // The same quality as the frames: the best quantiser.
   arguments.insert(arguments.end(), {"-q:v", "1"});
   arguments.push_back(at + base.text() + movieExtension(scene).text());
   return arguments;
+}
+
+}  // namespace
+
+String batchEncoderArguments(const Scene& scene, const Anim& anim, const String& folder, const String& base) {
+  String line;
+  for (const std::string& argument : encoderArgumentsNaming(scene, anim, folder, base, std::string())) {
+    line.appendChar(' ');
+    for (const char c : argument) {
+      if (c == '%') line.appendChar('%');
+      line.appendChar(c);
+    }
+  }
+  return line;
+}
+
+std::vector<std::string> encoderArguments(const Scene& scene, const Anim& anim, const String& folder,
+                                          const String& base) {
+  return encoderArgumentsNaming(scene, anim, folder, base, folder.text());
 }
 
 bool batchFileNameUsable(const String& base) {
@@ -212,8 +223,7 @@ bool writeEncoderBatchFile(String& path) {
   Anim* anim = animForMovie(name);
   if (!anim || !batchFileNameUsable(name.base)) return false;
   const String text = String("\"") + encoderProgram().c_str() + "\"" +
-                      batchEncoderArguments(*currentScene, *anim, name.folder, name.base) + name.base +
-                      movieExtension(*currentScene) + "\r\npause";
+                      batchEncoderArguments(*currentScene, *anim, name.folder, name.base) + "\r\npause";
   path = name.folder + name.base + ".bat";
   if (!writeFileSafely(path.text(), text.text(), std::size_t(text.length()), false)) {
     tell(String("The batch file ") + path + " could not be written");

@@ -32,9 +32,9 @@ String movieFrameName(const String& prefix, int i, int digits);
 // empty when none is chosen.
 String movieExtension(const Scene& scene);
 
-// The encoder's arguments as the batch file holds them (frames by base name, a doubled percent sign,
-// the audio input when a sound file of the base name lies in the folder, and the same-quality
-// switch), each piece with a blank before it and one blank at the end.
+// The encoder's arguments as the batch file holds them: those of encoderArguments, the files named
+// by their names alone (the batch runs in the model's folder) and each percent sign doubled, each
+// argument with a blank before it.
 String batchEncoderArguments(const Scene& scene, const Anim& anim, const String& folder, const String& base);
 // The encoder's argument vector for a direct run: frames, sound and movie by absolute path in the
 // model's folder, the inputs before the options of the movie (its codec and a quality option current

@@ -8,6 +8,7 @@
 #include "core/editor_hooks.h"
 #include "model/art.h"
 #include "model/color_effect.h"
+#include "model/file_index_checks.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 
@@ -87,6 +88,12 @@ M_<bool>& doneFlagsOf(const ColorEffect& effect, DoneFlags& done) {
 
 }  // namespace
 
+void ColorSweep::checkColourPerBand() {
+  if (color.value.count >= distance.value.count + 1) return;
+  throw ModelError{nodeLabel(*this) + ": color holds " + String(color.value.count) + " colours, fewer than the " +
+                   String(distance.value.count + 1) + " its distance list needs"};
+}
+
 void ColorSweep::refillShortOpacity() {
   if (opacity.value.count >= color.value.count) return;
   opacity.value.resize(color.value.count);
@@ -137,7 +144,7 @@ void ColorSweep::doBuild() {
 
   DoneFlags done;
   refillShortOpacity();
-  if (color.value.count < distance.value.count + 1) throw &color.value;
+  checkColourPerBand();
   model->forEachTopPart([&](Art& top) { top.updateWorldMatrix(inverseSweepMatrix); });
   try {
     for (int i = 0; i < part.value.count; ++i) {
@@ -162,7 +169,7 @@ void ColorSweep::applyToPointColours(Art& target, const M_<Vec3<float>>& points,
   if (!effect) return;
   refillShortOpacity();
   if (distance.value.count == 0) return;
-  if (color.value.count < distance.value.count + 1) throw &color.value;
+  checkColourPerBand();
   M_<Color3f>& colours = effect->color.value;
   for (int k = 0; k < distance.value.count; ++k) {
     const Band band = bandAt(distance.value, k);
@@ -193,7 +200,7 @@ void ColorSweep::paintMouldedTriangles(const M_<Vec3<float>>& coord, M_<S_Triang
       const Vec3<float>& vertex = coord[unsigned(corner.vertex)];
       float x = vertex.y;
       if (isSpherical) {
-        if (!corner.owner) throw &triangles;
+        if (!corner.owner) throw ModelError{nodeLabel(*this) + ": triangle " + String(i / 3) + " has a corner of no part"};
         const Vec3<float> world = mappedPoint(corner.owner->worldMatrix, vertex);
         x = std::sqrt(world.x * world.x + world.y * world.y + world.z * world.z);
       }

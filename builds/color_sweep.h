@@ -108,6 +108,8 @@ class ColorSweep : public NodeClass<ColorSweep, Build, NodeTypeId::ColorSweep, 1
  private:
   // An opacity list shorter than the colour list becomes as long, all entries 1.
   void refillShortOpacity();
+  // Throws a ModelError naming the node when color lacks a colour for a band of distance.
+  void checkColourPerBand();
   // The measured value of a point given in model space.
   float measure(const Vec3<float>& point) const;
   void bakePart(Art& part, ColorEffect& effect, M_<bool>& done);

@@ -335,7 +335,7 @@ static const FieldDeclarationEntry BackgroundFields[] = {
     {MFFloat, "groundAngle []", 0, nullptr, 0, nullptr},
     {MFColor, "groundColor []", 0, nullptr, 0, nullptr},
     {MFFloat, "skyAngle []", 0, nullptr, 0, nullptr},
-    {MFColor, "skyColor []", 0, nullptr, 0, nullptr},
+    {MFColor, "skyColor 0 0 0", 0, nullptr, 0, nullptr},
     {MFString, "backUrl []", 0, nullptr, 0, nullptr},
     {MFString, "bottomUrl []", 0, nullptr, 0, nullptr},
     {MFString, "frontUrl []", 0, nullptr, 0, nullptr},

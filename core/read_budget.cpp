@@ -52,10 +52,15 @@ void countTextReadForBudget(std::uint64_t bytes) {
 }
 
 void checkReadMemory() {
+  checkReadMemoryFor(0);
+}
+
+void checkReadMemoryFor(std::uint64_t bytes) {
   if (g_readDepth == 0) return;
   const std::uint64_t resident = residentMemoryBytes();
   const std::uint64_t budget = readMemoryBudgetForText(g_textBytesRead);
-  if (resident > g_residentAtStart && resident - g_residentAtStart > budget) throw ReadMemoryExceeded{budget};
+  const std::uint64_t grown = resident > g_residentAtStart ? resident - g_residentAtStart : 0;
+  if (bytes > budget || grown > budget - bytes) throw ReadMemoryExceeded{budget};
 }
 
 void countNodeMadeForRead() {

@@ -55,6 +55,8 @@ void countTextReadForBudget(std::uint64_t bytes);
 // Throws ReadMemoryExceeded when the program grew past the budget since the read began. Outside
 // a read it does nothing.
 void checkReadMemory();
+// The same with bytes more that the open is about to take (the scene tree's rows).
+void checkReadMemoryFor(std::uint64_t bytes);
 
 // Counts a node made by the reader; every few thousand nodes the memory is checked.
 void countNodeMadeForRead();

@@ -62,7 +62,12 @@ void readPartVertices(Art& part, const M_<Vec3<float>>& points, const M_<Color3f
                      " for part " + part.displayName()};
   part.coord.value.resize(end - first);
   std::copy(points.data + first, points.data + end, part.coord.value.data);
-  if (!colours) return;
+  if (!colours) {
+    // A face set without a Color node: every vertex takes the white a new colour entry has.
+    part.vertexColors.resize(end - first);
+    std::fill(part.vertexColors.begin(), part.vertexColors.end(), Color3f{1, 1, 1});
+    return;
+  }
   if (end > colours->count)
     throw ModelError{meshText(model) + " has fewer colours than vertices for part " + part.displayName()};
   part.vertexColors.resize(end - first);

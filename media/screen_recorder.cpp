@@ -16,6 +16,7 @@
 #include "render/frame_capture.h"
 #include "render/renderer.h"
 #include "ui/canvas.h"
+#include "ui/png_writer.h"
 #include "view/pointer_state.h"
 #include "view/view_cursor.h"
 
@@ -232,23 +233,11 @@ bool writeRecordedFrames() {
     return false;
   }
   const String prefix = folder + baseNameOf(recorder.framePrefix);
-  int failed = 0;
-  String firstFailure;
   for (int m = 0; m < ScreenRecorder::kRingFrames; ++m) {
     const int slot = (recorder.ringIndex + m) % ScreenRecorder::kRingFrames;
     const String path = prefix + zeroPaddedNumber(m, 4) + ".png";
-    if (writePngRgb(path.text(), recorder.frame(slot), recorder.width, recorder.height)) continue;
-    if (failed++ == 0) firstFailure = path;
+    // The png writer names the file it could not write; the frames after it would fail alike.
+    if (!writeRgbPng(path, recorder.frame(slot), recorder.width, recorder.height)) return false;
   }
-  if (failed == 0) return true;
-  String text("The png file ");
-  text += firstFailure;
-  text += " could not be written";
-  if (failed > 1) {
-    text += ", nor ";
-    text.appendInt(failed - 1);
-    text += " other recorded frames";
-  }
-  tellUser(text);
-  return false;
+  return true;
 }

@@ -79,8 +79,9 @@ bool takeRecorderTick();
 
 // The folder name of a time: "yymmdd_hhmmss".
 String recordingFolderName(const std::tm& time);
-// Writes the ring, oldest first, as <folder><prefix><m in 4 digits>.png; false when the folder
-// cannot be made or a frame cannot be written (the others are still written; the user is told).
+// Writes the ring, oldest first, as <folder><prefix><m in 4 digits>.png through the program's png
+// writer; false when the folder cannot be made or a frame cannot be written (the user is told, and
+// the frames after it are not tried).
 bool writeRecordedFrames();
 
 // The icon-sheet cell and offset of the pointer's picture for a cursor id, and while a view drag

@@ -14,6 +14,7 @@
 #include "core/global_lists.h"
 #include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
+#include "core/read_budget.h"
 #include "core/scene.h"
 #include "core/selection.h"
 #include "core/version.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr double kImmediatePartVersion = 2.1169;
 
-// One row of the scene's tree: the node and whether an earlier row holds it already.
-struct TreeRow {
-  Node* node;
-  bool repeat;
-};
 
 template <class Visit>
 void forEachNodeField(Node& node, Visit visit) {
@@ -43,35 +39,36 @@ void forEachNodeField(Node& node, Visit visit) {
   }
 }
 
-// The nodes reached from the root through node fields, depth first, in the order the scene tree
-// lists them.
-M_<TreeRow> treeRows(Node& root) {
-  M_<TreeRow> rows;
+// The nodes reached from the root through node fields, each once, depth first, in the order the
+// scene tree first lists them. A node met again (a USE, a list shared by many PROTO instances) is
+// passed over: the passes below work on each node once, so the list grows with the nodes, not with
+// the references to them. Counted against the read's memory budget as it grows.
+M_<Node*> treeNodes(Node& root) {
+  M_<Node*> nodes;
   std::unordered_set<const Node*> seen;
   M_<Node*> stack;
   stack.append(&root);
   while (stack.count > 0) {
     Node* node = stack.data[stack.count - 1];
     stack.resize(stack.count - 1);
-    const bool repeat = !seen.insert(node).second;
-    rows.append(TreeRow{node, repeat});
-    if (repeat) continue;
+    if (!seen.insert(node).second) continue;
+    nodes.append(node);
+    countNodeMadeForRead();
     const int childrenStart = stack.count;
     forEachNodeField(*node, [&](Ptr<Node>& child) {
-      if (child) stack.append(child.get());
+      if (child && !seen.contains(child.get())) stack.append(child.get());
     });
     // Pushed in order, popped in reverse: reverse them so the first child is visited first.
     for (int a = childrenStart, b = stack.count - 1; a < b; ++a, --b) std::swap(stack.data[a], stack.data[b]);
   }
-  return rows;
+  return nodes;
 }
 
 // A model whose stored mesh does not fit fails the load; any other node that cannot update from
 // what it read is logged and keeps its values, as it did before the pass ran.
-void updateEveryNode(const M_<TreeRow>& rows) {
-  for (int i = rows.count - 1; i >= 0; --i) {
-    if (rows.data[i].repeat) continue;
-    Node& node = *rows.data[i].node;
+void updateEveryNode(const M_<Node*>& nodes) {
+  for (int i = nodes.count - 1; i >= 0; --i) {
+    Node& node = *nodes.data[i];
     const bool model = asModel(&node) != nullptr;
     try {
       node.update();
@@ -109,15 +106,15 @@ void redirectPartsOfReplacements(const M_<Ptr<Node>>& made,
 }
 
 // Parts with a mesh, of files from before ImmediateParts kept it, become ImmediateParts.
-void convertOldMeshParts(Node& root, const M_<TreeRow>& rows) {
+void convertOldMeshParts(Node& root, const M_<Node*>& nodes) {
   std::unordered_map<Node*, Node*> replacements;
   // The old parts stay alive until every reference has left them.
   M_<Ptr<Node>> sources;
   M_<Ptr<Node>> made;
   std::unordered_set<Quiltex*> models;
-  for (const TreeRow& row : rows) {
-    if (row.repeat || !keepsAMesh(row.node)) continue;
-    auto* source = static_cast<Art*>(row.node);
+  for (Node* node : nodes) {
+    if (!keepsAMesh(node)) continue;
+    auto* source = static_cast<Art*>(node);
     Ptr<ImmediatePart> target = new ImmediatePart();
     copyArtIntoImmediatePart(*source, *target);
     replacements[source] = target.get();
@@ -194,12 +191,11 @@ void copyArtIntoImmediatePart(Art& source, Art& target) {
 }
 
 void redirectNodeReferences(Node& root, const std::unordered_map<Node*, Node*>& replacements) {
-  M_<TreeRow> rows = treeRows(root);
+  M_<Node*> nodes = treeNodes(root);
   // The replacements are not in the tree yet, but their fields copied the old nodes' references.
-  for (const auto& [old, replacement] : replacements) rows.append(TreeRow{replacement, false});
-  for (const TreeRow& row : rows) {
-    if (row.repeat) continue;
-    Node& node = *row.node;
+  for (const auto& [old, replacement] : replacements) nodes.append(replacement);
+  for (Node* each : nodes) {
+    Node& node = *each;
     forEachNodeField(node, [&](Ptr<Node>& child) {
       auto found = replacements.find(child.get());
       if (found != replacements.end()) child = found->second;
@@ -215,14 +211,13 @@ void redirectNodeReferences(Node& root, const std::unordered_map<Node*, Node*>& 
 }
 
 void updateSceneAfterLoad(Scene& scene) {
-  const M_<TreeRow> rows = treeRows(scene);
-  updateEveryNode(rows);
-  if (double(scene.version.value) < kImmediatePartVersion) convertOldMeshParts(scene, rows);
-  const M_<TreeRow> current = treeRows(scene);
-  for (const TreeRow& row : current)
-    if (!row.repeat) checkIndexListsOfFile(*row.node);
-  for (const TreeRow& row : current)
-    if (Quiltex* model = row.repeat ? nullptr : asModel(row.node)) rebuildModel(*model);
+  const M_<Node*> nodes = treeNodes(scene);
+  updateEveryNode(nodes);
+  if (double(scene.version.value) < kImmediatePartVersion) convertOldMeshParts(scene, nodes);
+  const M_<Node*> current = treeNodes(scene);
+  for (Node* node : current) checkIndexListsOfFile(*node);
+  for (Node* node : current)
+    if (Quiltex* model = asModel(node)) rebuildModel(*model);
   scene.version.set(kProgramVersion);
 }
 

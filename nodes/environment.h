@@ -4,8 +4,8 @@
 // navigation settings. Plain data read by the renderer while it draws.
 //
 // Constructed values that differ from the declared defaults: Background's
-// skyColor and NavigationInfo's type start empty, so a new node is written out
-// with those fields.
+// skyColor starts empty (the declared default is one black), and is written
+// when it holds colours or was given empty.
 
 #include "core/field.h"
 #include "core/string.h"
@@ -26,6 +26,19 @@ class DirectionalLight
   FD<bool, Single> on{true};
 };
 
+// Background's sky colours. Other readers take a Background without them for one black sky, while
+// this program leaves the scene's colour as it is for an empty list: so the list is written whenever
+// it holds colours (black too), and when empty only if a file or an edit gave it empty.
+class SkyColorList : public FD<Color3f, Multiple> {
+ public:
+  void parseValue(const String& text, int& pos) override;
+  void set(const M_<Color3f>& newValue) override;
+  void setLength(int n) override;
+  void writeValueIfDifferent(String& out, const Field& reference, int passThrough) const override;
+
+  bool givenEmpty = false;
+};
+
 class Background : public NodeClass<Background, Node, NodeTypeId::Background, 12, 10> {
  public:
   Background() {
@@ -39,7 +52,7 @@ class Background : public NodeClass<Background, Node, NodeTypeId::Background, 12
   FD<float, Multiple> groundAngle;
   FD<Color3f, Multiple> groundColor;
   FD<float, Multiple> skyAngle;
-  FD<Color3f, Multiple> skyColor;
+  SkyColorList skyColor;
   FD<String, Multiple> backUrl;
   FD<String, Multiple> bottomUrl;
   FD<String, Multiple> frontUrl;

@@ -29,24 +29,34 @@ String exportName(const Node& node, const char* prefix) {
 
 namespace {
 
-// A function whose words were not compiled would be written as program text, which no browser
-// reads as ECMAScript.
-bool exportable(Function& function) {
-  if (function.compiled) return true;
-  appendDebugLog(String("the script function ") + function.functionName +
-                 " is left out of the export: it is not compiled");
+// Why the function cannot be written as ECMAScript; empty when it can. A function whose words were
+// not compiled would be written as program text, which no browser reads as ECMAScript.
+String whyNotExportable(const Function& function) {
+  if (!function.compiled) return String("it does not compile");
+  if (!g_exportConversion) return String();
+  auto found = g_exportConversion->unprintable.find(&function);
+  return found == g_exportConversion->unprintable.end() ? String() : found->second;
+}
+
+// What is left out is logged and noted for the export's message.
+bool exportable(Function& function, const char* role) {
+  const String why = whyNotExportable(function);
+  if (why.length() == 0) return true;
+  const String line = String(role) + function.functionName + " is left out of the export: " + why;
+  appendDebugLog(line);
+  if (g_exportConversion) g_exportConversion->leftOut.append(line);
   return false;
 }
 
 }  // namespace
 
 void moveFunctionIntoExportScript(Function& function) {
-  if (!g_exportGlobalScript || !exportable(function)) return;
+  if (!g_exportGlobalScript || !exportable(function, "the script function ")) return;
   g_exportGlobalScript->functions.append(&function);
 }
 
 Field* addExportHandlerField(Function& handler, int typeCode, Field* sourceField) {
-  if (!g_exportGlobalScript || !exportable(handler)) return nullptr;
+  if (!g_exportGlobalScript || !exportable(handler, "the event handler (and the ROUTE to it) ")) return nullptr;
   Script& script = *g_exportGlobalScript;
   handler.name = exportName(handler, "f");
   handler.functionName = handler.name;

@@ -45,6 +45,10 @@ struct ExportConversion {
   bool segmentedParts = false;
   // The Transform of each part of such a model, named after the part (sceneio/export_segments).
   std::unordered_map<const Node*, Ptr<Node>> partSegments;
+  // What the export leaves out, a line each: script functions and event handlers it cannot write.
+  M_<String> leftOut;
+  // The compiled functions of the copy that ECMAScript cannot hold, with the reason.
+  std::unordered_map<const Function*, String> unprintable;
 };
 
 // The conversion of the export in progress; null outside an export.
@@ -59,11 +63,11 @@ String exportName(const Node& node, const char* prefix);
 // of the type code, with a ROUTE from sourceField (the handler's event) when one is given. The
 // handler's DEF and function name become "f" + its number; the Script is named again (the same
 // name each time). Returns the new field, or null when there is no export Script or the handler
-// was not compiled (then it is logged and left out: its text is not ECMAScript).
+// was not compiled (then it is logged, noted in leftOut and left out: its text is not ECMAScript).
 Field* addExportHandlerField(Function& handler, int typeCode, Field* sourceField);
 
 // Moves a script function into the export's Script (a function that was not compiled is left out
-// with a log line).
+// with a log line and a line in leftOut).
 void moveFunctionIntoExportScript(Function& function);
 
 // The handler-field step of the sensors: a TimeSensor's on_fraction_changed (then emptied), a

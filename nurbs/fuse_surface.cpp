@@ -1,7 +1,9 @@
 #include "nurbs/fuse_surface.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "core/debug_log.h"
 #include "core/field_by_name.h"
@@ -9,9 +11,11 @@
 #include "core/node.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
+#include "core/read_budget.h"
 #include "core/selection.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/pole_maps.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -143,6 +147,24 @@ void nearestGridUV(NurbsPatch& patch, int r, const M_<Vec3<float>>& target, M_<V
 // ---------------------------------------------------------------------------
 // the node
 
+namespace {
+
+// Whether a base list of groups x perGroup points fits a list and the memory a read may take; when
+// it does not, the user is told and the list stays as it is.
+bool baseListFits(const FuseSurface& node, std::int64_t groups, std::int64_t perGroup) {
+  const std::int64_t points = groups * perGroup;
+  const std::uint64_t bytes = std::uint64_t(points) * sizeof(Vec2<float>);
+  if (points <= INT_MAX && bytes <= readMemoryBudget()) return true;
+  String text("FuseSurface ");
+  text += node.name.length() ? node.name : String("(unnamed)");
+  text += String(": numOf ") + String(int(groups)) + " by qty " + String(int(perGroup)) +
+          " makes too many base points; the list stays as it is";
+  showMessage(text.text(), messageOk | messageIconExclamation);
+  return false;
+}
+
+}  // namespace
+
 FuseSurface::FuseSurface() {
   setFields(&baseCoord, &diff, &sumDiff, &averageDiff, &vSpan, &numOf, &qty, &orientation, &bond,
             &coordChange, &spread, &spreadRes, &polyMapAid, &polyMapAidMirror, &srcMatch, &dstMatch, &in,
@@ -160,7 +182,7 @@ void FuseSurface::setQty(const int& q) {
   }
   if (q == -1 && qty.value == 0) return;
   // A negative size is ignored, never thrown.
-  if (q < 0) return;
+  if (q < 0 || !baseListFits(*this, 1, q)) return;
   qty.value = q;
   const int old = points.count;
   points.resize(q);
@@ -217,7 +239,7 @@ void FuseSurface::setNumOf(const int& n) {
     numOf.value = n;
     return;
   }
-  if (n < 0) return;
+  if (n < 0 || !baseListFits(*this, n, q)) return;
   numOf.value = n;
   const int old = points.count;
   points.resize(q * n);

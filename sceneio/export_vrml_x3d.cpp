@@ -495,6 +495,25 @@ void writeRuntimeNodesAsProtoInstances(ExportStateRestored& restored, const Runt
     restored.leaveOut(field.typeId, field.name);
 }
 
+// The compiled functions of the copy that ECMAScript cannot hold (an operand it has no form for):
+// printed once ahead, so the conversion leaves each out with its reason instead of failing the
+// export at the first.
+void noteUnprintableFunctions(ExportConversion& conversion) {
+  const bool ecmaScript = g_ecmaScriptOutput;
+  g_ecmaScriptOutput = true;
+  for (M_<Ptr<Function>>* list : {&scriptFunctions, &scriptMemberFunctions})
+    for (const Ptr<Function>& function : *list) {
+      if (!function->compiled) continue;
+      String scratch;
+      try {
+        function->writeVrml(scratch, 0);
+      } catch (const ModelError& error) {
+        conversion.unprintable.emplace(function.get(), error.message);
+      }
+    }
+  g_ecmaScriptOutput = ecmaScript;
+}
+
 void writeTopLevelNodes(Scene& copy, String& out) {
   if (g_x3dXmlOutput) {
     XmlAttributeTextScope attributes;
@@ -515,7 +534,7 @@ String writeUnderExportState(const std::function<String()>& write) {
   return write();
 }
 
-String exportSceneText(Scene& scene, ExportVrmlX3d& options) {
+String exportSceneText(Scene& scene, ExportVrmlX3d& options, M_<String>* leftOut) {
   ExportStateRestored restored;
   const bool xml = options.x3dXml.value;
   const bool classic = options.x3dVrmlClassic.value && !xml;
@@ -542,6 +561,7 @@ String exportSceneText(Scene& scene, ExportVrmlX3d& options) {
   CopyScripts scripts;
   Ptr<Scene> copy = copyOfScene(scene);
   scripts.compileAgainst(*copy);
+  noteUnprintableFunctions(conversion);
   // The conversion writes models too (a ModelMorpher's), as the export does.
   setExportSwitches(options);
   runExportTraversal(*copy);
@@ -558,6 +578,7 @@ String exportSceneText(Scene& scene, ExportVrmlX3d& options) {
   g_numberPrecision = restored.savedPrecision();
   writeRoutes(out);
   if (xml) out += "\n</Scene>\n</X3D>\n";
+  if (leftOut) *leftOut = conversion.leftOut;
   return out;
 }
 
@@ -575,8 +596,9 @@ bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath) {
   appendFileNameOfPath(name, path);
 
   String text;
+  M_<String> leftOut;
   try {
-    text = exportSceneText(*currentScene, options);
+    text = exportSceneText(*currentScene, options, &leftOut);
   } catch (const ModelError& error) {
     showMessage((String("The export to ") + name + " failed: " + error.message).text(),
                 messageOk | messageIconExclamation);
@@ -594,7 +616,10 @@ bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath) {
     showMessage((String("Could not write ") + path + ".").text(), messageOk | messageIconExclamation);
     return false;
   }
-  const String question = name + " has been created.\n\nOpen " + name + " in html web browser?";
+  String question = name + " has been created.";
+  if (leftOut.count > 0) question += "\n\nLeft out, as ECMAScript cannot hold them:";
+  for (const String& line : leftOut) question += String("\n") + line;
+  question += String("\n\nOpen ") + name + " in html web browser?";
   if (showMessage(question.text(), messageYesNo | messageIconQuestion) == answerYes)
     openWithDesktop(path.text());
   return true;

@@ -38,13 +38,14 @@ void writeExportHeader(String& out, bool xml, bool x3dClassic, bool hAnim);
 // The export run with the option node's settings for the model file at
 // modelPath. Says "Can not create output file name!" when the path is empty;
 // reports a failed write with the file's name; on success asks whether to
-// open the file in the browser. True when the file was written.
+// open the file in the browser, naming what it left out. True when the file was written.
 bool exportVrmlX3d(ExportVrmlX3d& options, const String& modelPath);
 
 // The export text of the scene with the options (no file is written): what the
 // run writes, for the run and for tests. A writer's failure propagates after
-// everything is restored.
-String exportSceneText(Scene& scene, ExportVrmlX3d& options);
+// everything is restored. leftOut, when given, receives a line for each script
+// function and event handler the export could not write.
+String exportSceneText(Scene& scene, ExportVrmlX3d& options, M_<String>* leftOut = nullptr);
 
 // Runs the write with every export switch, list bracket, quote, rounding and written-name record of the
 // writer saved, and puts them back afterwards, also when the write throws.

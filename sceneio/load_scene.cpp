@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "core/multi_user_joined.h"
 #include "core/node_type_registry.h"
 #include "core/paint_modes.h"
+#include "core/global_lists.h"
 #include "core/read_budget.h"
+#include "core/scene_tree_fields.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
 #include "core/unsupported_operation.h"
@@ -235,15 +238,19 @@ Ptr<Scene> newSceneLike(Scene* open) {
 }
 
 // The models of the scene just read are decoded and rebuilt before it is opened: a value that does
-// not fit fails the load with the file named.
+// not fit fails the load with the file named. The fix-ups and the scene tree's rows (its full list
+// and its shown list) come out of the read's memory budget.
 bool fixUpSceneAfterLoad(const String& path, Scene& scene, String& error) {
   try {
     updateSceneAfterLoad(scene);
+    checkReadMemoryFor(countSceneTreeRows(scene) * 2 * sizeof(SceneTreeListItem));
     return true;
   } catch (const ModelError& failure) {
     error = path + ": " + failure.message;
   } catch (const std::bad_alloc&) {
     error = path + ": the file needs more memory than is available";
+  } catch (const ReadMemoryExceeded& exceeded) {
+    error = path + " " + readMemoryExceededText(exceeded) + "; it was not opened";
   } catch (...) {
     error = path + ": its models cannot be rebuilt from what it holds";
   }
@@ -416,6 +423,9 @@ namespace {
 // source names what was read in messages (the file's path).
 template <class ReadNodes>
 bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) {
+  // One budget for the whole open: the read, the fix-ups and the scene tree's rows.
+  std::optional<ReadMemoryScope> memory;
+  memory.emplace();
   ReaderStateCopy saved;
   forgetSceneProtoTypes();
   resizeScriptFunctionList(0);
@@ -448,6 +458,7 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
     saved.restore();
     return false;
   }
+  memory.reset();
   error = String();
   // The painting modes belong to the scene that was open.
   clearPaletteFaceFlags();

@@ -12,6 +12,7 @@
 #include "sceneio/export_vrml_x3d.h"
 #include "sceneio/scene_text_operations.h"
 #include "sceneio/side_export.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -189,14 +190,36 @@ ObjTexts objExportTexts(Scene& scene, const String& mtlName) {
   return texts;
 }
 
+namespace {
+
+// The material file's name as the OBJ file's "mtllib" line can name it: a reader takes every blank as
+// the end of a name, so blanks become '_'.
+String materialFileName(const String& mtlPath) {
+  String name;
+  appendFileNameOfPath(name, mtlPath);
+  for (int i = 0; i < name.length(); ++i)
+    if (name.text()[i] == ' ' || name.text()[i] == '\t') name[unsigned(i)] = '_';
+  return name;
+}
+
+}  // namespace
+
 bool exportObj(Scene& scene, const String& modelPath) {
   if (g_multiUserJoined) return false;
   String objPath = modelPath;
   String mtlPath = modelPath;
   if (!sideExportPathOrRefuse(objPath, ".obj") || !setSideExportExtension(mtlPath, ".mtl")) return false;
-  String mtlName;
-  appendFileNameOfPath(mtlName, mtlPath);
+  String givenName;
+  appendFileNameOfPath(givenName, mtlPath);
+  const String mtlName = materialFileName(mtlPath);
+  mtlPath = mtlPath.substring(0, unsigned(mtlPath.length() - givenName.length())) + mtlName;
   ObjTexts texts;
   if (!madeOrReported(objPath, [&] { texts = objExportTexts(scene, mtlName); })) return false;
-  return writeSideExportFile(mtlPath, texts.mtl) && writeSideExportFile(objPath, texts.obj);
+  if (!writeSideExportFile(mtlPath, texts.mtl) || !writeSideExportFile(objPath, texts.obj)) return false;
+  if (!(mtlName == givenName))
+    showMessage((String("The material file is named ") + mtlName + ": an OBJ file cannot name \"" + givenName +
+                 "\", which holds blanks.")
+                    .text(),
+                messageOk | messageIconInformation);
+  return true;
 }

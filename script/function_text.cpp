@@ -9,6 +9,12 @@
 
 namespace {
 
+// A line that names a word the function does not hold: its compiled form is damaged.
+[[noreturn]] void throwMissingWord(const Function& function, int i) {
+  throw ModelError{String("the script function ") + function.functionName + " cannot be written: its line names word " +
+                   String(i) + " of " + String(int(function.words.size()))};
+}
+
 // One line being written as ECMAScript: the current word and bracket depth.
 class EcmaLine {
  public:
@@ -22,7 +28,7 @@ class EcmaLine {
 
  private:
   const Word& word(int i) const {
-    if (i < 0 || i >= int(fn_.words.size())) throw &fn_.words;
+    if (i < 0 || i >= int(fn_.words.size())) throwMissingWord(fn_, i);
     return *fn_.words[unsigned(i)];
   }
   int kindAt(int i) const { return i < end_ ? word(i).kind() : -1; }
@@ -283,7 +289,7 @@ void Function::writeCodeLine(const CodeLine& line, String& out) const {
     for (; ecma.index < line.endWord; ++ecma.index) ecma.writeWord();
   } else {
     for (int i = line.firstWord; i < line.endWord; ++i) {
-      if (i < 0 || i >= int(words.size())) throw &words;
+      if (i < 0 || i >= int(words.size())) throwMissingWord(*this, i);
       words[unsigned(i)]->writeText(out);
     }
   }

@@ -11,6 +11,7 @@
 #include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
+#include "core/scene_tree_fields.h"
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
@@ -81,14 +82,9 @@ bool isGroupBuild(int typeId) {
 using NodeList = FD<Ptr<Node>, Multiple>;
 using NodeValue = FD<Ptr<Node>, Single>;
 
-// Field i of the node when the walk follows it: an SFNode or MFNode field not declared DISABLE.
-// The declaration is read for every field, so a Properties list shorter than the fields throws.
+// Field i of the node when the walk follows it (core/scene_tree_fields.h).
 Field* fieldWalked(Node& node, int i) {
-  Field* field = node.field(i);
-  const int code = field->typeCode();
-  if (code != SFNode && code != MFNode) return nullptr;
-  if (node.propertiesAt(i).flags & DISABLE) return nullptr;
-  return field;
+  return isSceneTreeField(node, i) ? node.field(i) : nullptr;
 }
 
 // Row i of the list; an index outside it throws the list.

@@ -23,6 +23,7 @@
 #include "nodes/visual_aid.h"
 #include "render/gizmo_scene.h"
 #include "tests/model/patch_model.h"
+#include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/view_camera.h"
 
@@ -126,6 +127,7 @@ class AidFixture : public ::testing::Test, public PatchModel {
     activeSelectionIndex = 0;
     mouseViewPosition = {};
     cachedCameraMatrix = Matrix{};  // the aids that place the transform tool's handles cache the view
+    handleDragMoved = false;         // every handle drag raises it
   }
 
   int addRow(Node* node, int parent) {

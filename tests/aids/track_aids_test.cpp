@@ -45,6 +45,19 @@ TEST_F(TrackAids, ATrackDrawsAThousandSamplesAPieceAndItsValuesBackWithMarkers) 
   EXPECT_EQ(markers[0]->scale.value, (Vec3<float>{0.5f, 0.5f, 0.5f}));
 }
 
+TEST_F(TrackAids, ADimRetypedToTheSameLengthDrawsTheNewPieces) {
+  Ptr<NurbsTrack> track = twoPieceTrack();
+  showSelected(*track);
+  track->dim.value = M_<int>{4, 2};  // a curve of values 0..3, then the line from 3 to 4
+  refreshSelectedVisualAid();
+  const M_<Vec3<float>>& points = aidLinePoints();
+  ASSERT_EQ(points.count, 1000 + 2 + 5);
+  EXPECT_NEAR(points[499u].x, 1.5f, 0.01f);  // the middle knot's point: half way from value 1 to 2
+  EXPECT_NEAR(points[499u].y, 0.5f, 0.01f);
+  EXPECT_EQ(points[999u], (Vec3<float>{3, -1, 0}));
+  EXPECT_EQ(points[1001u], (Vec3<float>{4, 0, 1}));
+}
+
 TEST_F(TrackAids, StraightPiecesDrawTheirEndsAndShortSelectionsOrEmptyTracksShowNothing) {
   Ptr<NurbsTrack> track = twoPieceTrack();
   track->keyValue.value.resize(2);

@@ -73,6 +73,32 @@ TEST(NurbsTrack, ShortSpansFewKeysAndMisfitDimsKeepToTheFirstOrLastValue) {
   EXPECT_EQ(debugLogLines().count, before + 1);  // reported once
 }
 
+TEST(NurbsTrack, RetypingDimWithoutChangingItsLengthRebuildsTheSegmentsBeforeTheNextFrame) {
+  const struct {
+    const char* name;
+    M_<float> keys;
+    M_<V> values;
+    M_<int> dimBefore, dimAfter;
+    float f;
+    V pos;
+  } cases[] = {
+      // The curve moves from the second interval to the first.
+      {"curve moves", {0, 0.5f, 1}, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}, {4, 0, 2}}, {2, 3}, {3, 2}, 0.25f, {1, 1, 0}},
+      // A straight interval becomes a curve: before, it had no knots at all.
+      {"line becomes curve", {0, 1}, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {2}, {3}, 0.5f, {1, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ptr<NurbsTrack> track = new NurbsTrack();
+    track->key.value = c.keys;
+    track->keyValue.value = c.values;
+    track->dim.value = c.dimBefore;
+    posAt(*track, c.f);  // builds the segment tables of the old dim
+    track->dim.value = c.dimAfter;
+    expectNear(posAt(*track, c.f), c.pos);
+  }
+}
+
 TEST(NurbsTrack, TheFrameSendsPosAlongItsRoute) {
   Ptr<NurbsTrack> track = curveThenLine();
   Ptr<Transform> target = new Transform();

@@ -1,6 +1,7 @@
 #include "app/file_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "commands/panel_openers.h"
 #include "core/debug_log.h"
 #include "core/multi_user_joined.h"
+#include "core/read_budget.h"
 #include "core/scene.h"
 #include "media/media_files.h"
 #include "media/sound_nodes.h"
@@ -38,8 +40,10 @@
 #include "model/stem.h"
 #include "nodes/function.h"
 #include "nodes/grid.h"
+#include "nodes/grouping.h"
 #include "nodes/node_lists.h"
 #include "platform/folders.h"
+#include "platform/memory_info.h"
 #include "platform/sound.h"
 #include "tests/app/shell_clicks.h"
 #include "tests/app/shell_folders.h"
@@ -313,6 +317,23 @@ TEST_F(FileCommands, FailedSavesLeaveTheDiskTheMarkAndTheRecentListAsTheyWere) {
     EXPECT_EQ(documents.read("house.qltx"), "old house");
     unchanged("read-only");
   }
+}
+
+// A scene the writer cannot put into text (here a group that holds itself) is not saved: the message
+// names the node and the reason, and the file on disk stays.
+TEST_F(FileCommands, ASceneThatCannotBeWrittenIsNotSavedAndTheMessageNamesTheNode) {
+  openCarWithAChange();
+  Ptr<Group> loop = new Group;  // unnamed: no USE ends the cycle
+  loop->children.value.append(loop);
+  currentScene->children.value.append(loop);
+  const size_t before = messages.requests().size();
+  EXPECT_FALSE(saveModelFile(path("car.qltx").c_str()));
+  for (Ptr<Node>& child : loop->children.value) child.release();
+  ASSERT_EQ(messages.requests().size(), before + 1);
+  const std::string text = messages.requests().back().text;
+  EXPECT_NE(text.find("Group (unnamed)"), std::string::npos) << text;
+  EXPECT_NE(text.find("nest"), std::string::npos) << text;
+  EXPECT_EQ(documents.read("car.qltx"), kCarScene);
 }
 
 struct QuestionCase {
@@ -651,6 +672,37 @@ TEST_F(FileCommands, OpeningRestoresTheEditModeAndResetsTheTreeOfOlderFiles) {
   }
   editedArt = editedBuild = Ptr<Node>();
   nodeControlPanel = Ptr<ControlPanel>();
+}
+
+// 55 KB of text: 5,000 instances of a type whose default is a list of 2,000 Groups, shared by every
+// instance. Read, it takes little; its scene tree would list ten million rows. The whole open counts
+// against the read's budget, so the file is refused before its rows are made, and the peak of the
+// program's memory, measured in a child process of its own, stays within the budget.
+TEST_F(FileCommands, AFileWhoseSceneTreeWouldPassTheReadBudgetIsRefusedBeforeItsRowsAreMade) {
+  std::string text = "#VRML V2.0 utf8\nPROTO Crowd [ exposedField MFNode kids [";
+  for (int i = 0; i < 2000; ++i) text += "Group{} ";
+  text += "] ] { Group { children IS kids } }\n";
+  for (int i = 0; i < 5000; ++i) text += "Crowd{}\n";
+  documents.write("crowd.wrl", text);
+  const std::uint64_t budget = readMemoryBudgetForText(text.size());
+  auto openInChild = [&]() -> int {
+    alarm(120);
+    Scene* open = currentScene.get();
+    const std::uint64_t before = residentMemoryBytes();
+    const bool opened = openFileByExtension(false, path("crowd.wrl").c_str());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);  // the process's peak, in kilobytes
+    const std::uint64_t peak = std::uint64_t(usage.ru_maxrss) << 10;
+    std::fprintf(stderr, "opened %d, peak %llu KB, before %llu KB, budget %llu KB: %s\n", int(opened),
+                 (unsigned long long)(peak >> 10), (unsigned long long)(before >> 10),
+                 (unsigned long long)(budget >> 10), shownMessage().text());
+    if (opened || currentScene.get() != open) return 2;
+    if (std::string(shownMessage().text()).find("more memory than a read may take") == std::string::npos) return 3;
+    if (before == 0 || peak > before + budget) return 4;
+    return 0;
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(openInChild()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

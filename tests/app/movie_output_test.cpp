@@ -137,21 +137,22 @@ TEST_F(MovieOutput, TheExtensionPrefersMpgThenMp4ThenAviThenFlv) {
   }
 }
 
-// The batch file holds the encoder's line with a doubled percent sign and the sound beside the model;
-// avi asks for its codec even when mp4 names the movie.
+// The batch file holds the direct run's line, the files by their names and the percent sign doubled;
+// the sound beside the model is an input before the movie's options, and avi asks for its codec even
+// when mp4 names the movie.
 TEST_F(MovieOutput, TheBatchFileHoldsTheEncodersLineAndSaysItHasBeenCreated) {
   chooseFormat(true, false, false, false);
   outputBatchFile();
   EXPECT_EQ(folder.read("walk.bat"),
-            "\"" + encoder() + "\" -r 25 -f image2 -i walk%%03d.png -sameq walk.mpg\r\npause");
+            "\"" + encoder() + "\" -r 25 -f image2 -i walk%%03d.png -q:v 1 walk.mpg\r\npause");
   EXPECT_EQ(lastMessage(), "walk.bat\n\nhas been created");
 
   chooseFormat(false, true, true, false);
   folder.write("walk.mp3", "sound");
   outputBatchFile();
   EXPECT_EQ(folder.read("walk.bat"), "\"" + encoder() +
-                                         "\" -r 25 -f image2 -i walk%%03d.png -vcodec msmpeg4v2 -i walk.mp3 "
-                                         "-sameq walk.mp4\r\npause");
+                                         "\" -r 25 -f image2 -i walk%%03d.png -i walk.mp3 -vcodec msmpeg4v2 "
+                                         "-q:v 1 walk.mp4\r\npause");
 }
 
 // Without an animation panel, a movie format or a file name, and with a name the batch interpreter would

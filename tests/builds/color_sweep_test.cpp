@@ -148,10 +148,16 @@ TEST_F(SweepFixture, NothingIsBakedWithoutPartsColoursOrAColorEffect) {
   sweep->part.value.resize(0);
   sweep->doBuild();
   expectNearColour(colour(0), kWhite);
-  // Too few colours for the distances: the colour list is thrown.
+  // Too few colours for the distances: a model error that names the sweep and the counts.
   sweep->part.value.append(&part);
   sweep->distance.value = M_<float>{1, 1};
-  EXPECT_THROW(sweep->doBuild(), M_<Color3f>*);
+  sweep->name = "bands";
+  try {
+    sweep->doBuild();
+    ADD_FAILURE() << "no error";
+  } catch (const ModelError& error) {
+    EXPECT_STREQ(error.message.text(), "ColorSweep bands: color holds 2 colours, fewer than the 3 its distance list needs");
+  }
 }
 
 TEST(ColorSweepFrame, OrientationAndLocationPlaceTheSweepFrame) {

@@ -15,6 +15,7 @@
 #include "tests/media/sound_fixture.h"
 #include "tests/media/video_fixture.h"
 #include "tests/peer_programs.h"
+#include "ui/png_writer.h"
 #include "view/pointer_state.h"
 #include "view/view_cursor.h"
 
@@ -152,6 +153,16 @@ TEST_F(ScreenRecorderTest, FailuresAreReportedAndLeaveNoRecording) {
   ASSERT_TRUE(startRecording(kWidth, kHeight));
   stopRecording();
   EXPECT_NE(messages.requests().back().text.find("could not be made"), std::string::npos);
+
+  // A frame that cannot be written is told by the program's png writer, once.
+  screenRecorder().screenshotFolder = String(in.folder.path().c_str());
+  std::filesystem::create_directories(frameFile(0));
+  ASSERT_TRUE(startRecording(kWidth, kHeight));
+  const size_t before = messages.requests().size();
+  stopRecording();
+  ASSERT_EQ(messages.requests().size(), before + 1);
+  EXPECT_EQ(messages.requests().back().caption, kPngMessageCaption);
+  EXPECT_NE(messages.requests().back().text.find("frame0000.png"), std::string::npos);
 }
 
 TEST(PointerPictures, FollowTheCursorAndTheViewDrags) {

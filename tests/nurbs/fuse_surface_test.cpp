@@ -7,9 +7,11 @@
 #include "app/node_classes.h"
 #include "core/global_lists.h"
 #include "core/node_type_registry.h"
+#include "core/read_budget.h"
 #include "model/stem.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
+#include "platform/message_box.h"
 #include "tests/core/vector_checks.h"
 
 namespace {
@@ -125,6 +127,48 @@ TEST_F(FuseSurfaceTest, QtyAndNumOfKeepTheBaseListInShape) {
 
   f.spread.set(false);
   EXPECT_TRUE(f.spread.value) << "a request, whatever the value";
+}
+
+TEST_F(FuseSurfaceTest, SizesBeyondAListOrTheReadBudgetAreRefusedWithAMessage) {
+  RecordingMessageSink messages;
+  struct Restored {
+    MessageSink* sink;
+    std::uint64_t budget = g_readMemoryBudget;
+    ~Restored() {
+      setMessageSink(sink);
+      g_readMemoryBudget = budget;
+    }
+  } restored{setMessageSink(&messages)};
+  g_readMemoryBudget = std::uint64_t(1) << 20;
+  FuseSurface& f = *fusion;
+  f.name = "rim";
+  f.qty.set(1000);
+  ASSERT_EQ(f.baseCoord.value.count, 1000);
+  const struct {
+    const char* name;
+    int numOf;
+    int qty;
+  } cases[] = {
+      {"a product past the int range", 3000000, 0},
+      {"8 MB of points over a 1 MB budget", 1000, 0},
+      {"a qty over the budget", 1, 200000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = messages.requests().size();
+    if (c.qty)
+      f.qty.set(c.qty);
+    else
+      f.numOf.set(c.numOf);
+    EXPECT_EQ(f.numOf.value, 1);
+    EXPECT_EQ(f.qty.value, 1000);
+    EXPECT_EQ(f.baseCoord.value.count, 1000);
+    ASSERT_EQ(messages.requests().size(), before + 1);
+    EXPECT_NE(messages.requests().back().text.find("FuseSurface rim: numOf"), std::string::npos)
+        << messages.requests().back().text;
+  }
+  f.numOf.set(100);  // 800 KB: within the budget
+  EXPECT_EQ(f.baseCoord.value.count, 100000);
 }
 
 TEST_F(FuseSurfaceTest, ThePolyMapDrawingsAreExclusive) {

@@ -57,6 +57,7 @@ class ImportRefresh : public ::testing::Test {
     visibleSceneTreeRows.releaseStorage();
     resetReaderState();
     resizeScriptFunctionList(0);
+    resizeScriptMemberFunctionList(0);
     resizeScriptVariableList(0);
     currentScene = previousScene;
     setMessageSink(previousSink);

@@ -348,6 +348,22 @@ TEST_F(ModelFiles, ModelsBefore2_028TakeTheirPartsOutOfTheModelsFaceSet) {
   EXPECT_EQ(deletion->poly.value, (M_<int>{0, 1}));
 }
 
+// A face set of those files without a Color node leaves every vertex white, so the model saves.
+TEST_F(ModelFiles, AnOldFaceSetWithoutColoursGivesEveryVertexWhiteAndSaves) {
+  loadModel(
+      "#QLTX V 2.0\n"
+      "Quiltex { version 2.0\n"
+      "geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 2 0 0, 2 1 0] }\n"
+      "coordIndex [3 1 4 -1 0 1 2 -1] }\n"
+      "skeleton DEF A Part { coord [9 9 9, 9 9 9, 9 9 9] part DEF B Part { coord [9 9 9, 9 9 9] } }\n"
+      "}\n");
+  Art& a = *firstModel()->flatParts[0u];
+  ASSERT_EQ(a.triangles.count, 2);
+  EXPECT_EQ(cornerValue(a, a.triangles[0u].corners[0]), "1,1,1");
+  EXPECT_EQ(cornerValue(a, a.triangles[1u].corners[2]), "1,1,1");
+  saveLoadSave();
+}
+
 TEST_F(ModelFiles, AnOldFaceSetNamingVerticesNoPartHoldsFailsTheLoad) {
   Ptr<Scene> open = currentScene;
   String error;

@@ -66,6 +66,16 @@ TEST_F(ObjExportTest, TheFilesAreNamedAfterTheModelAndReadByAPeer) {
   EXPECT_NE(info.find("mat1"), std::string::npos) << info;
 }
 
+TEST_F(ObjExportTest, AModelNameWithBlanksGivesTheMaterialFileANameTheObjLineKeepsWhole) {
+  addModel(colours("a", 3).get(), {trianglePart("a")});
+  ASSERT_TRUE(exportObj(*currentScene, (folder + "/1 3 1.wrl").c_str()));
+  EXPECT_EQ(readFile(folder + "/1 3 1.obj").rfind("mtllib 1_3_1.mtl\n", 0), 0u);
+  EXPECT_TRUE(exists(folder + "/1_3_1.mtl"));
+  EXPECT_FALSE(exists(folder + "/1 3 1.mtl"));
+  ASSERT_FALSE(messages.requests().empty());
+  EXPECT_NE(messages.requests().back().text.find("1_3_1.mtl"), std::string::npos) << messages.requests().back().text;
+}
+
 class MeshArraysTest : public SideExportTest {};
 
 TEST_F(MeshArraysTest, OneColourModelIsOneObject) {

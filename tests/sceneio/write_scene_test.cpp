@@ -41,6 +41,9 @@ class SceneWriter : public ::testing::Test {
     resetReaderState();
     g_protoDeclares.resize(0);
     defTable.resize(0);
+    // A member function read (a build's setup) is listed among the scene's scripts.
+    resizeScriptMemberFunctionList(0);
+    resizeScriptFunctionList(0);
   }
 
   // The top-level nodes of a scene text.
@@ -92,10 +95,13 @@ TEST_F(SceneWriter, FieldsThatDifferFromTheirDefaultsAreWrittenOneALine) {
       {"Transform { translation -0.0000001 2.0000004 100 }", "Transform{\ntranslation 0 2 100\n}"},
       // A float within 1e-7 of its default counts as equal.
       {"Sphere { radius 1.00000001 }", "Sphere{\n}"},
-      // One element alone, no brackets; a Background without sky colours.
+      // One element alone, no brackets. Sky colours a Background was given are written, black and
+      // none too (another reader takes a Background without them for black); none given, none written.
       {"IndexedFaceSet { coordIndex [5] }", "IndexedFaceSet{\ncoordIndex 5\n}"},
-      {"Background { skyColor [] }", "Background{\n}"},
+      {"Background { skyColor [] }", "Background{\nskyColor []\n}"},
+      {"Background { skyColor 0 0 0 }", "Background{\nskyColor 0 0 0\n}"},
       {"Background { skyColor 0 0 1 }", "Background{\nskyColor 0 0 1\n}"},
+      {"Background { }", "Background{\n}"},
       // A list equal to its non-empty default is not written, nor is a field the text never set.
       {"Extrusion { spine [0 0 0, 0 1 0] }", "Extrusion{\n}"},
       {"Extrusion { spine [0 0 0, 0 2 0] }", "Extrusion{\nspine [0 0 0 0 2 0]\n}"},
