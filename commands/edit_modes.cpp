@@ -50,7 +50,6 @@
 
 int lastAnimIndex = 0;
 bool hidePolysInHiddenPatches = false;
-bool alternateCageMode = false;
 
 namespace {
 
@@ -444,12 +443,6 @@ void setSingleActiveMode() {
   paintToolBarToggles();
   refreshSelectedVisualAid();
   paintWindow(g_modeToolBar.get());
-}
-
-void toggleAlternateCageMode() {
-  alternateCageMode = !alternateCageMode;
-  refreshSelectedVisualAid();
-  paintToolBarToggles();
 }
 
 namespace {

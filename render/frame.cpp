@@ -427,7 +427,7 @@ void drawPickedPoint(uint32_t color) {
 
 void drawStatistics() {
   Scene* scene = drawnScene();
-  if (!scene || !g_device) return;
+  if (!scene || !g_device || popupMenuAtOrigin()) return;
   countFrameForFps();
   const uint32_t color = scene->scene3DFontColor.value.toArgb() | 0xFF000000u;
   char line[32];
