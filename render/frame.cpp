@@ -5,6 +5,7 @@
 #include "anim/anim.h"
 #include "core/callback.h"
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
@@ -15,6 +16,7 @@
 #include "nodes/device_fog.h"
 #include "nodes/grid.h"
 #include "nodes/grouping.h"
+#include "nodes/option_tools.h"
 #include "nodes/settings.h"
 #include "nodes/shape.h"
 #include "nodes/visual_aid.h"
@@ -104,8 +106,13 @@ Scene* drawnScene() {
   return currentScene.get();
 }
 
+// While the object tool has a model picked in select-object mode the handles stay off.
+bool objectToolHoldsModel() {
+  return (editModeBits() & kSelectObjectModeBit) && g_transformObj && g_transformObj->grabMode == 4;
+}
+
 bool gizmoSceneShown() {
-  return g_gizmoScene && g_gizmoSceneVisible && !g_tugActive;
+  return g_gizmoScene && g_gizmoSceneVisible && !g_tugActive && !objectToolHoldsModel();
 }
 
 // The scene's view, the animations, the grid, then the children.
