@@ -17,6 +17,7 @@
 #include "commands/edit_modes.h"
 #include "commands/nik_commands.h"
 #include "commands/scene_tree_commands.h"
+#include "commands/selection_state.h"
 #include "commands/undo_redo.h"
 #include "core/global_lists.h"
 #include "core/node_type_declaration.h"
@@ -35,8 +36,10 @@
 #include "ui/menu_entries.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/text_cell_commands.h"
 #include "ui/window_stack.h"
+#include "view/transform_handles.h"
 
 int currentFieldIndex = 0;
 int currentFieldGroup = -1;
@@ -326,6 +329,9 @@ void selectAnimFromAnimBarMenu(int i) {
   Anim* anim = animList[unsigned(i)];
   showAnimInPanel(anim);
   if (!anim->play.value) anim->evaluateOnce = 1;
+  selectArtForMeshEditing();
+  refreshAfterSceneEdit(false);
+  resetAnimLever();
 }
 
 void toggleAutoCapture() {

@@ -30,7 +30,7 @@ void addAnimPanelMenuItems(Menu& menu);
 BranchMenuItem* buildFieldBranchItem(Menu& menu, ControlPanel& panel, int fieldIndex);
 
 // Shows animation i of the scene's animations in the open animation panel, just below the focus
-// window.
+// window; a part is chosen for editing and the animation lever put back at it.
 void selectAnimFromAnimBarMenu(int i);
 // The animation menu at the main-window point (the animation panel's right press).
 bool openAnimationMenu(int clientX, int clientY);

@@ -286,6 +286,10 @@ void playDemo() {
   suppressModifiedMark = true;
   deleteEvents();
   if (demo->buildEvents) demo->buildEvents(demoEvents);
+  if (demoEvents.count == 0) {
+    showMessage(messageIconInformation, "There is no demo in this version");
+    return;
+  }
   const int event = sectionEvent(demo->operation.value);
   if (event < 0) return;
   loadDemoStep(demo->operation.value);

@@ -94,6 +94,7 @@ extern DesktopSize g_desktopSize;
 
 // The one Demo node (the global object of its type), or none.
 Demo* theDemo();
+// Builds the events and plays from the chosen section; says so when there are no events at all.
 void playDemo();
 // False, with a message, when the screen or the 3D window is too small.
 bool startDemo();

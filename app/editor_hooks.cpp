@@ -82,6 +82,7 @@
 #include "script/words.h"
 #include "ui/button.h"
 #include "ui/control_panel.h"
+#include "ui/menu.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/text_cell_commands.h"
@@ -139,6 +140,7 @@ void installEditorHooks() {
   EditorHooks& hooks = g_editorHooks;
   hooks.mainWindowCreated = [] { return g_mainWindowCreated; };
   hooks.isDoubleClick = [] { return g_mainWindowCreated && isDoubleClickNow(); };
+  hooks.popupMenuAtOrigin = [] { return g_openMenu && g_openMenu->x == 0 && g_openMenu->y == 0; };
   hooks.repaintTopWindow = paintTopWindow;
   hooks.repaintNodePanel = paintNodePanel;
   hooks.repaintControlPanels = paintControlPanels;

@@ -179,7 +179,6 @@ const KeyBinding kStartUpBindings[] = {
     {&ctrlShortcuts, 0x75, insertControlPoint, "insertControlPoint"},
     {&ctrlShortcuts, 0x76, duplicate, "duplicate"},
     {&ctrlShortcuts, 0x77, colorSelectedArtFromPatches, "colorSelectedArtFromPatches"},
-    {&ctrlShortcuts, 0x78, toggleAlternateCageMode, "toggleAlternateCageMode"},
     {&altShortcuts, vkNumpad0, centreViewOnSelection, "centreViewOnSelection"},
     {&altShortcuts, vkNumpad0 + 2, nudgeVertex, "nudgeVertex"},
     {&altShortcuts, vkNumpad0 + 3, nudgeVertex, "nudgeVertex"},

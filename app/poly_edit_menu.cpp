@@ -5,6 +5,7 @@
 #include "app/tool_bar_menus.h"
 #include "commands/compile_transform_commands.h"
 #include "commands/undo_redo.h"
+#include "media/sound_build_key.h"
 #include "modelling/geometry_creation.h"
 #include "modelling/placement_tools.h"
 #include "modelling/poly_edit_commands.h"
@@ -117,6 +118,6 @@ void addPolyEditMenuItems(Menu& menu) {
   addSeparator(menu);
   addCompileItems(*addBranch(menu, "compile transform")->subMenu);
   addMenuItem(menu, flipPartTriangles, "inside out (Ctrl I)");
-  addMenuItem(menu, doBuild, "do build (F9)");
+  addMenuItem(menu, doBuildKey, "do build (F9)");
   addGeometryItems(*addBranch(menu, "add geometry")->subMenu);
 }

@@ -7,7 +7,6 @@
 #include "app/tool_bar_menus.h"
 #include "app/view_3d_window.h"
 #include "commands/anim_control_panel.h"
-#include "commands/command_stand_ins.h"
 #include "commands/edit_modes.h"
 #include "commands/palette.h"
 #include "commands/panel_openers.h"

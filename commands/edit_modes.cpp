@@ -51,7 +51,6 @@
 
 int lastAnimIndex = 0;
 bool hidePolysInHiddenPatches = false;
-bool alternateCageMode = false;
 
 namespace {
 
@@ -445,12 +444,6 @@ void setSingleActiveMode() {
   paintToolBarToggles();
   refreshSelectedVisualAid();
   paintWindow(g_modeToolBar.get());
-}
-
-void toggleAlternateCageMode() {
-  alternateCageMode = !alternateCageMode;
-  refreshSelectedVisualAid();
-  paintToolBarToggles();
 }
 
 namespace {

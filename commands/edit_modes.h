@@ -10,8 +10,6 @@
 extern int lastAnimIndex;
 // Hides the triangles of patches whose cage is hidden (toggleHidePolysInHiddenPatches).
 extern bool hidePolysInHiddenPatches;
-// The alternate cage drawing and picking (Ctrl F9).
-extern bool alternateCageMode;
 
 // ---- the nine modes
 
@@ -58,7 +56,6 @@ void toggleHidePolysInHiddenPatches();
 void toggleXRayMode();
 void toggleDragWithDescendantsMode();
 void setSingleActiveMode();
-void toggleAlternateCageMode();
 // "selectWholePatch": every patch of the target model that holds a selected control point has all
 // its points selected, in ascending model-wide index, less the points the cage places unless the
 // patch borders are shown; the transform tool starts anew from the selection. A selected point

@@ -1,8 +1,9 @@
 #include "commands/gesture_builder.h"
 
-#include "core/debug_log.h"
+#include "anim/track_creation.h"
+#include "nodes/grouping.h"
 
-// Not built yet: the group keeps an empty mobility list, so the imported avatar has no gestures.
-void buildGestures(GestureGroup&, Quiltex&, const M_<Ptr<Node>>&, Script&, const M_<String>& gestureNames) {
-  if (gestureNames.count) logCommandNotAvailable("the avatar's gestures");
+void buildGestures(GestureGroup& group, Quiltex& model, const M_<Ptr<Node>>& clocks, Node& proto,
+                   const M_<String>& gestureNames) {
+  convertGestureTimeSensors(model, clocks, group.mobility.value, proto, gestureNames);
 }

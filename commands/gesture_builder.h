@@ -1,7 +1,7 @@
 #pragma once
 
 // The gestures of an imported script-skinned avatar as animations of a GestureGroup's mobility list,
-// built from the model, the Transforms its script drives, the script and the gesture names.
+// built from the model, the clocks its script lists, the avatar's proto node and the gesture names.
 
 #include "core/array.h"
 #include "core/ptr.h"
@@ -10,7 +10,8 @@
 class GestureGroup;
 class Node;
 class Quiltex;
-class Script;
 
-void buildGestures(GestureGroup& group, Quiltex& model, const M_<Ptr<Node>>& driven, Script& script,
+// Every clock of the list becomes an Anim named by its gesture whose lines drive the model's parts
+// where they drove the proto node's fields; the Anims are appended to the group's mobility list.
+void buildGestures(GestureGroup& group, Quiltex& model, const M_<Ptr<Node>>& clocks, Node& proto,
                    const M_<String>& gestureNames);

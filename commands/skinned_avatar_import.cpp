@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "anim/anim.h"
+#include "commands/anim_control_panel.h"
 #include "commands/gesture_builder.h"
 #include "commands/pose_reduction.h"
 #include "core/modified.h"
@@ -22,6 +24,7 @@
 #include "nodes/indexed_geometry.h"
 #include "nodes/node_lists.h"
 #include "nodes/proto_declare.h"
+#include "nodes/proto_nodes.h"
 #include "nodes/script_node.h"
 #include "nodes/shape.h"
 #include "platform/message_box.h"
@@ -57,6 +60,8 @@ struct AvatarInputs {
   IndexedFaceSet* faces = nullptr;
   Coordinate* points = nullptr;
   ProtoInterface* protoInterface = nullptr;
+  // The use of the avatar's PROTO whose fields the gesture clocks drive.
+  Node* protoNode = nullptr;
   Script* script = nullptr;
   const M_<int>* vgroups = nullptr;
   const M_<Vec3<float>>* positions = nullptr;
@@ -82,6 +87,7 @@ AvatarInputs findInputs() {
         }
       }
     if (!declaration) declaration = dynamic_cast<ProtoDeclare*>(node);
+    if (!in.protoNode) in.protoNode = dynamic_cast<ProtoInstance*>(node);
     if (!in.script) in.script = dynamic_cast<Script*>(node);
   }
   in.protoInterface = declaration ? declaration->interface() : nullptr;
@@ -263,10 +269,13 @@ bool rebuildModelFromSkinnedScene() {
   Ptr<GestureGroup> gestures = new GestureGroup();
   static const M_<Ptr<Node>> none;
   static const M_<String> noNames;
-  buildGestures(*gestures, *model, in.driven ? *in.driven : none, *in.script,
+  buildGestures(*gestures, *model, in.driven ? *in.driven : none,
+                in.protoNode ? *in.protoNode : static_cast<Node&>(*in.protoInterface),
                 in.gestureNames ? *in.gestureNames : noNames);
   markModelChanged(*model);
   model->meshDirty = true;
   replaceScene(*model, *gestures);
+  if (gestures->mobility.value.count)
+    if (auto* first = dynamic_cast<Anim*>(gestures->mobility.value[0u].get())) showAnimInPanel(first);
   return true;
 }

@@ -23,6 +23,10 @@ bool mainWindowCreated() {
   return askIfSet(g_editorHooks.mainWindowCreated, false);
 }
 
+bool popupMenuAtOrigin() {
+  return askIfSet(g_editorHooks.popupMenuAtOrigin, false);
+}
+
 void repaintTopWindow() {
   callIfSet(g_editorHooks.repaintTopWindow);
 }

@@ -53,6 +53,8 @@ struct EditorHooks {
   // A node chosen in the scene tree opens its own panel too, when its class has one.
   void (*showNodeOwnPanel)(Node* node) = nullptr;
   void (*compositeWindows)() = nullptr;
+  // Whether the open popup menu lies at the window's origin (the frame's text stays off then).
+  bool (*popupMenuAtOrigin)() = nullptr;
   void (*releaseWindowSurfaces)() = nullptr;
   void (*recreateWindowSurfaces)() = nullptr;
   // Read by ui/input_state's isDoubleClick: the shell's click timing.
@@ -196,6 +198,8 @@ extern EditorHooks g_editorHooks;
 // Whether the program's main window exists; false while unset. Field handlers
 // that repaint panels do nothing before it does.
 bool mainWindowCreated();
+// Whether an open popup menu lies at (0, 0); false while unset.
+bool popupMenuAtOrigin();
 void repaintTopWindow();
 // Closes the window in which the node is being edited; nothing while no window shows it.
 void closeWindowShowingNode(Node* node);

@@ -2,6 +2,7 @@
 
 #include "core/editor_hooks.h"
 #include "core/program_state.h"
+#include "core/selection.h"
 
 int g_changeCount = 0;
 int g_savedChangeCount = 0;
@@ -13,6 +14,8 @@ void markModified() {
   g_changedSinceSnapshot = true;
   refreshWindowTitle();
   g_lastChangeTime = g_clock;
+  // An edit ends a multi-selection of scene-tree rows: the rows it covered may have moved.
+  multiSelectCount = multiSelectRows = 1;
 }
 
 bool sceneHasUnsavedChanges() {

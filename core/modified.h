@@ -17,7 +17,8 @@ extern bool g_changedSinceSnapshot;
 extern double g_lastChangeTime;
 
 // Flags the scene as changed: counts a new snapshot period when none is open,
-// keeps the time and has the window title rebuilt.
+// keeps the time, has the window title rebuilt and ends a multi-selection of
+// scene-tree rows.
 void markModified();
 
 // Whether the open scene has changes that are not saved.

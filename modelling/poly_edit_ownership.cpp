@@ -64,12 +64,6 @@ void rebuildAfterTransfer(Quiltex& model) {
   rebuildModelMesh(model);
 }
 
-bool rowHoldsOscillator(int row) {
-  if (row < 0 || row >= sceneTreeRows.count) return false;
-  const Node* node = sceneTreeRows.data[row].node.get();
-  return node && node->typeId() == int(NodeTypeId::Oscillator);
-}
-
 }  // namespace
 
 void pasteOwnershipToVertex() {
@@ -122,14 +116,6 @@ void runAllModelBuildCycles() {
 
 void doBuild() {
   Node* node = selectedNodeIfAny();
-  const int type = node ? node->typeId() : -1;
-  if (type == int(NodeTypeId::HarmonicPatch)) {
-    const int row = currentScene ? currentScene->selLine.value : -1;
-    if (row >= 0 && row < sceneTreeRows.count && rowHoldsOscillator(sceneTreeRows.data[row].parentRow))
-      runOtherNodeCommand("recomputeHarmonicPatch");
-    return;
-  }
-  if (type == int(NodeTypeId::Oscillator)) runOtherNodeCommand("shapeOscillatorPatches");
   runAllModelBuildCycles();
   refreshPolyEditSelection();
   repaintControlPanels();

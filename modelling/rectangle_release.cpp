@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "commands/command_stand_ins.h"
 #include "commands/control_point_regrouping.h"
 #include "commands/edit_modes.h"
 #include "commands/rectangle_triangles.h"
@@ -162,7 +161,6 @@ void selectCagePointsInRectangle(Quiltex& model, PatchTable& table) {
   const int mode = editModeBits();
   const bool strands = mode & kStrandPointsModeBit;
   const bool visibleOnly = mode & kBackfaceSelectModeBit;
-  if (alternateCageMode) pickThroughAlternateCage();
   for (NurbsPatch* patch : model.patches) {
     if (!strands && dynamic_cast<Strand*>(patch)) continue;
     if (visibleOnly)

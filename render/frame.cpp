@@ -5,6 +5,7 @@
 #include "anim/anim.h"
 #include "core/callback.h"
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
@@ -16,6 +17,7 @@
 #include "nodes/device_fog.h"
 #include "nodes/grid.h"
 #include "nodes/grouping.h"
+#include "nodes/option_tools.h"
 #include "nodes/sensors.h"
 #include "nodes/settings.h"
 #include "nodes/shape.h"
@@ -107,8 +109,13 @@ Scene* drawnScene() {
   return currentScene.get();
 }
 
+// While the object tool has a model picked in select-object mode the handles stay off.
+bool objectToolHoldsModel() {
+  return (editModeBits() & kSelectObjectModeBit) && g_transformObj && g_transformObj->grabMode == 4;
+}
+
 bool gizmoSceneShown() {
-  return g_gizmoScene && g_gizmoSceneVisible && !g_tugActive;
+  return g_gizmoScene && g_gizmoSceneVisible && !g_tugActive && !objectToolHoldsModel();
 }
 
 // Every animation poses its parts at the frame clock's time (or at a slider just moved); the parts
@@ -448,7 +455,7 @@ void drawPickedPoint(uint32_t color) {
 
 void drawStatistics() {
   Scene* scene = drawnScene();
-  if (!scene || !g_device) return;
+  if (!scene || !g_device || popupMenuAtOrigin()) return;
   countFrameForFps();
   const uint32_t color = scene->scene3DFontColor.value.toArgb() | 0xFF000000u;
   char line[32];

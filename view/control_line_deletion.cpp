@@ -348,6 +348,7 @@ void deleteBuildRowsOf(const std::unordered_set<const Node*>& builds) {
   }
 }
 
+
 void deleteChosenLines() {
   LineDeletion& d = lineDeletion;
   if (d.chosenLines.count == 0) return;
@@ -368,6 +369,9 @@ void deleteChosenLines() {
   d.patch = nullptr;
   rebuildSceneTreeList();
   model->rebuildBuildLists();
+  // The points of the deleted lines and patches, which no patch names any more, leave the shared
+  // list; the kept points are renumbered (the cage runs count in patch points and stay).
+  model->removeUnusedControlPoints();
   model->linkMirrorPartners();
   refreshAfterSceneEdit(false);
   markModelChanged(*model);

@@ -16,6 +16,7 @@
 #include "model/quiltex.h"
 #include "net/chat_win.h"
 #include "nodes/grouping.h"
+#include "nodes/option_tools.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "tests/ui/scene_tree_fixture.h"
@@ -23,6 +24,7 @@
 #include "ui/control_panel.h"
 #include "ui/element_selectors.h"
 #include "ui/language_file.h"
+#include "view/transform_handles.h"
 
 namespace {
 
@@ -174,7 +176,17 @@ TEST_F(ContextMenus, TheAnimationPanelMenuOpensAboveThePointerAndPicksAnAnimatio
 
   Ptr<Window> focus = new ButtonWindow(0, 0, 50, 50);
   showWindowOnTop(focus.get());
+  select("t");
+  Ptr<AnimLever> savedLever = g_animLever;
+  g_animLever = new AnimLever;
   bar.items[1]->act();
+  EXPECT_EQ(selectedNodeIfAny(), named("p")) << "the first part is chosen for editing";
+  ASSERT_GT(g_animLever->handlePoints.count, 0) << "the lever is put back at the part";
+  const Vec3<float> centre = partCentreInView(static_cast<Art&>(*named("p")));
+  const Vec3<float> offset = g_animLever->leverOffsets[0u];
+  EXPECT_EQ(g_animLever->handlePoints[0u],
+            (Vec3<float>{centre.x + offset.x, centre.y + offset.y, centre.z + offset.z}));
+  g_animLever = savedLever;
   EXPECT_FALSE(g_openMenu) << "the menus close before the command runs";
   EXPECT_EQ(animControlPanel().shownNode.get(), named("run")) << "shown in the animation panel";
   EXPECT_EQ(g_windowStack[unsigned(g_windowStack.count - 1)].get(), focus.get());

@@ -125,6 +125,14 @@ TEST_F(DemoPlayback, ASmallScreenOrViewRefusesToStart) {
   EXPECT_EQ(currentMessageWin->text, "The 3D window must be at least 1000 by 720 pixels for this demo");
 }
 
+TEST_F(DemoPlayback, PlayWithoutDemoContentSaysSo) {
+  demo->buildEvents = nullptr;  // the program's own Demo: no content is installed
+  demo->play.set(true);
+  EXPECT_FALSE(g_demoRunning);
+  ASSERT_TRUE(currentMessageWin);
+  EXPECT_EQ(currentMessageWin->text, "There is no demo in this version");
+}
+
 TEST_F(DemoPlayback, MovingTheMouseInterruptsOutsideSectionsAndEverythingHeldIsReleased) {
   demo->play.set(true);
   ASSERT_TRUE(g_demoRunning);

@@ -71,7 +71,6 @@ const std::vector<Expected>& expectedBindings() {
         {&ctrlShortcuts, 0x75, "insertControlPoint"},
         {&ctrlShortcuts, 0x76, "duplicate"},
         {&ctrlShortcuts, 0x77, "colorSelectedArtFromPatches"},
-        {&ctrlShortcuts, 0x78, "toggleAlternateCageMode"},
         {&altShortcuts, 'C', "toggleViewpointCameraMode"},
         {&altShortcuts, 'E', "extrudePatch"},
         {&altShortcuts, 'F', "snapIkChains"},

@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "anim/anim.h"
 #include "app/data_folders.h"
+#include "commands/anim_control_panel.h"
 #include "app/chosen_files.h"
 #include "app/import_actions.h"
 #include "core/global_lists.h"
@@ -36,15 +38,20 @@ struct AvatarText {
   std::string coordIndex = "0 1 2 -1 3 4 5 -1 6 7 8 -1 0 3 6 -1";
   std::string colour = "color Color { color [1 0 0, 0 1 0, 0 0 1] } colorIndex [0 0 0 -1 1 1 1 -1 2 2 2 -1 0 1 2 -1]";
   std::string pointList = "PointList";
+  std::string gestureNames;
+  // Nodes ahead of the script (the gesture clocks and what they drive) and the script's clock list.
+  std::string gestureNodes;
+  std::string clocks;
 
   std::string text() const {
     return "#VRML V2.0 utf8\n"
-           "PROTO Avatar [ field MFString jointNames [" + jointNames + "] field MFString gestureNames [] ] { Group {} }\n"
+           "PROTO Avatar [ field MFString jointNames [" + jointNames + "] field MFString gestureNames [" + gestureNames + "]\n"
+           " field SFRotation rot_lArm 0 0 1 0 ] { Group {} }\n" + gestureNodes +
            "DEF skin Shape { geometry IndexedFaceSet { coord DEF " + pointList + " Coordinate { point [\n"
            " 0 1 0, 0.1 1 0, 0 1.1 0, 1 1 0, 1.1 1 0, 1 1.1 0, -1 1 0, -1.1 1 0, -1 1.1 0] }\n"
            " coordIndex [" + coordIndex + "] " + colour + " } }\n"
            "DEF avatarScript Script { field MFInt32 vgroups [" + vgroups + "]\n"
-           " field MFVec3f P [0 1 0, 1 1 0, -1 1 0] field MFNode ts [] url \"javascript: function rot_x(v){ ts[0] }\" }\n";
+           " field MFVec3f P [0 1 0, 1 1 0, -1 1 0] field MFNode ts [" + clocks + "] url \"javascript: function rot_x(v){ ts[0] }\" }\n";
   }
 };
 
@@ -58,6 +65,7 @@ class SkinnedAvatarImport : public ShellFolders {
   }
   void TearDown() override {
     g_fileDialog = nullptr;
+    releaseAnimControlPanel();
     g_currentFolder = previousFolder;
     resetUserInterface();
     sceneTreeRows.releaseStorage();
@@ -115,6 +123,36 @@ TEST_F(SkinnedAvatarImport, TheJointsBecomePartsWithTheirVerticesTrianglesAndCol
   expectNear(left.translation.value, {0, 0, 0});
   expectNear(left.pivotPoint.value, {1, 1, 0});
   expectNear(left.worldCentre, {1, 2, 0});
+}
+
+// A gesture clock becomes an Anim of the GestureGroup named by its gesture, shown in the animation
+// panel; its line on the avatar's field drives the joint's part, and its binding to the avatar's own
+// script is dropped.
+TEST_F(SkinnedAvatarImport, TheGestureClocksBecomeAnimsThatTurnTheJoints) {
+  AvatarText avatar;
+  avatar.gestureNames = "\"wave hand\"";
+  avatar.gestureNodes =
+      "DEF av Avatar { }\nDEF Clock TimeSensor { cycleInterval 2 }\n"
+      "DEF Turn OrientationInterpolator { key [0 1] keyValue [0 0 1 0, 0 0 1 2] }\n"
+      "DEF Hold ScalarInterpolator { }\n"
+      "ROUTE Clock.fraction_changed TO Turn.set_fraction ROUTE Turn.value_changed TO av.rot_lArm\n"
+      "ROUTE Clock.fraction_changed TO Hold.set_fraction\n";
+  avatar.clocks = "USE Clock";
+  import(avatar);
+  ASSERT_EQ(currentScene->children.value.count, 2);
+  auto* group = dynamic_cast<GestureGroup*>(currentScene->children.value[1].get());
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->mobility.value.count, 1);
+  auto* wave = dynamic_cast<Anim*>(group->mobility.value[0u].get());
+  ASSERT_NE(wave, nullptr);
+  EXPECT_EQ(wave->name, "wave_hand");
+  auto* onFrame = dynamic_cast<Function*>(wave->onFrame.value.get());
+  ASSERT_NE(onFrame, nullptr);
+  String text;
+  onFrame->writeVrml(text, 1);
+  EXPECT_NE(std::string(text.text()).find("lArm.rotation = Turn.value_changed;"), std::string::npos) << text.text();
+  EXPECT_EQ(std::string(text.text()).find("Hold"), std::string::npos) << "the script's binding goes";
+  EXPECT_EQ(animControlPanel().shownNode.get(), wave) << "the first gesture is shown";
 }
 
 TEST_F(SkinnedAvatarImport, ScriptLinesNameTheJointsWhenTheProtoListsNoNames) {

@@ -13,6 +13,7 @@
 #include "commands/undo_redo.h"
 #include "core/debug_log.h"
 #include "core/scene.h"
+#include "media/sound_build_key.h"
 #include "modelling/editing_commands.h"
 #include "modelling/geometry_creation.h"
 #include "modelling/placement_tools.h"
@@ -234,7 +235,7 @@ constexpr const char* kF10Menu =
     "  scale rotation -> compileScaleRotation\n"
     "  scale rotation translation -> compileScaleRotationTranslation\n"
     "inside out (Ctrl I) -> flipPartTriangles\n"
-    "do build (F9) -> doBuild\n"
+    "do build (F9) -> doBuildKey\n"
     "add geometry:\n"
     "  build sphere for selected part [16x16@16,176] -> buildSphereForSelPart\n"
     "  build cylinder for selected part [16x16@32,176] -> buildCylinderForSelPart\n"
@@ -270,7 +271,7 @@ TEST_F(ToolBarMenus, TheMoreButtonsMenuHoldsEveryEntryWithItsPictureAndCommand) 
       {commandKey(compileScale), "compileScale"},
       {commandKey(compileScaleRotation), "compileScaleRotation"},
       {commandKey(compileScaleRotationTranslation), "compileScaleRotationTranslation"},
-      {commandKey(doBuild), "doBuild"},
+      {commandKey(doBuildKey), "doBuildKey"},
       {commandKey(mirrorCopiedVertex), "mirrorCopiedVertex"},
       {commandKey(joinMatchingColors), "joinMatchingColors"},
       {commandKey(paintImmediatePart), "paintImmediatePart"},

@@ -8,6 +8,7 @@
 #include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/program_state.h"
+#include "core/selection.h"
 #include "nodes/grouping.h"
 
 namespace {
@@ -47,6 +48,14 @@ TEST_F(WindowTitle, ShowsTheFileTheChangeMarkAndTheSelectedNode) {
   EXPECT_STREQ(formatWindowTitle().text(), "house.qltx * - Quiltex3d 3.007 DX8.1 32 bit C - ");
   currentScene->selLine.value = 7;  // outside the rows: no name, and no throw
   EXPECT_STREQ(formatWindowTitle().text(), "house.qltx * - Quiltex3d 3.007 DX8.1 32 bit C - ");
+}
+
+TEST_F(WindowTitle, AnEditEndsTheSceneTreeMultiSelection) {
+  multiSelectCount = 3;  // three siblings spanning seven rows
+  multiSelectRows = 7;
+  markModified();
+  EXPECT_EQ(multiSelectCount, 1);
+  EXPECT_EQ(multiSelectRows, 1);
 }
 
 TEST_F(WindowTitle, EditsInOneSnapshotPeriodCountOnce) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/tool_bar_menus.h"
 #include "media/sound_build_key.h"
 #include "tests/media/landscape_fixture.h"
+#include "tests/modelling/key_and_menu_presses.h"
 
 namespace {
 
@@ -107,6 +109,11 @@ TEST_F(HarmonicTracking, TheDoBuildKeyStepsASelectedPatchUnderItsOscillator) {
   listRows({patch.get()}, 0);  // no oscillator above it: nothing moves
   doBuildKey();
   EXPECT_NEAR(patch->vCoord.value[0u], 0.0001f, 1e-7);
+
+  // The F10 menu's entry runs the key's step.
+  listRows({oscillator.get(), patch.get()}, 1);
+  chooseMenuEntry(addPolyEditMenuItems, "do build (F9)");
+  EXPECT_NEAR(patch->vCoord.value[0u], 0.0002f, 1e-7);
 
   patch->uKnot.value.resize(2);  // a surface that cannot be evaluated is reported
   listRows({oscillator.get(), patch.get()}, 1);

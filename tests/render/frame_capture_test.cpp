@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "nodes/option_tools.h"
 #include "nodes/settings.h"
 #include "render/gizmo_scene.h"
 #include "tests/render/model_builders.h"
@@ -120,6 +122,23 @@ TEST_F(FrameCaptureTest, TheGizmoSceneIsDrawnUnlessTuggingAndTheTugIsSaid) {
   renderFrame();
   EXPECT_EQ(device->count("drawIndexed 4 2"), 1);
   EXPECT_GE(device->find("text tug @220-238 30 4294967040"), 0);
+
+  // In select-object mode a model the object tool picked keeps the handles off; a picked handle
+  // or another mode shows them.
+  g_tugActive = false;
+  Ptr<TransformObj> savedTool = g_transformObj;
+  g_transformObj = new TransformObj;
+  const struct {
+    int mode, grab, draws;
+  } cases[] = {{kSelectObjectModeBit, 4, 1}, {kSelectObjectModeBit, 2, 2}, {kModellingModeBit, 4, 2}};
+  for (const auto& c : cases) {
+    currentScene->mode.value = c.mode;
+    g_transformObj->grabMode = c.grab;
+    device->calls.clear();
+    renderFrame();
+    EXPECT_EQ(device->count("drawIndexed 4 2"), c.draws) << c.mode << " " << c.grab;
+  }
+  g_transformObj = savedTool;
 }
 
 TEST_F(FrameCaptureTest, ThePickedPointOfTheSelectedPartIsShown) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/editor_hooks.h"
 #include "nodes/device_fog.h"
 #include "nodes/grid.h"
 #include "nodes/lights_fog.h"
@@ -143,6 +144,14 @@ TEST_F(FrameOrderTest, FramesPerSecondShowOnlyWithTheSettingAndAfterASecond) {
   g_fps = 0;
   renderFrame();
   EXPECT_GE(device->find("text FPS    0.00 @0-18 110 4294967040"), 0);  // yellow, no second yet
+
+  // A popup menu at the window's origin keeps the text off.
+  g_editorHooks.popupMenuAtOrigin = [] { return true; };
+  device->calls.clear();
+  renderFrame();
+  g_editorHooks.popupMenuAtOrigin = nullptr;
+  EXPECT_EQ(device->find("text FPS    0.00 @0-18 110 4294967040"), -1);
+  EXPECT_GE(device->find("present"), 0) << "the rest of the frame is drawn";
   settingsNode = Ptr<Settings>();
 }
 

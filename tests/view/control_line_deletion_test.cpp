@@ -97,6 +97,7 @@ class ControlLineDeletion : public ::testing::Test, public StackedSheets {
 TEST_F(ControlLineDeletion, AClickDeletesTheChosenColumnWithItsNeighbour) {
   NurbsPatch& patch = addPatch("sheet", 5, 5);
   prepare();
+  ASSERT_EQ(model->cp.value.count, 25);
   hoverWithToolAt(&patch, false, 1, 0.5f);
   ASSERT_EQ(lineDeletion.state, 2);
   ASSERT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{&patch, 1, false, 0}}));
@@ -106,6 +107,9 @@ TEST_F(ControlLineDeletion, AClickDeletesTheChosenColumnWithItsNeighbour) {
   EXPECT_EQ(patch.uKnot.value.count, 3 + 3);
   EXPECT_EQ(lineDeletion.state, 0);
   EXPECT_EQ(lineDeletion.chosenLines.count, 0);
+  EXPECT_EQ(model->cp.value.count, 15) << "the two columns' points leave the shared list";
+  for (int i = 0; i < 15; ++i)
+    EXPECT_EQ(model->cp.value[unsigned(patch.cpIndex.value[unsigned(i)])], patch.point.value[unsigned(i)]) << i;
 }
 
 // A chosen column goes on through the cage into the sheets joined at its ends, one line a sheet
