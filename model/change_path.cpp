@@ -191,6 +191,18 @@ void runUpdateStep() {
   }
 }
 
+void forgetModelChanges(Quiltex& model) {
+  M_<ChangePathEntry>& pending = g_changePath.pending;
+  for (int i = 0; i < pending.count; ++i) {
+    if (pending.data[i].model.get() != &model) continue;
+    // The entry's reference is given back without reaching zero: the model is already being
+    // destroyed, and dropping the last reference would destroy it a second time.
+    addReference(&model);
+    takeEntry(i);
+    return;
+  }
+}
+
 void flushModelChanges(Quiltex& model) {
   M_<ChangePathEntry>& pending = g_changePath.pending;
   for (int i = 0; i < pending.count; ++i) {

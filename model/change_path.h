@@ -36,3 +36,6 @@ void runUpdateStep();
 // Where only re-derived or regenerated patches are marked, those are derived now and the build
 // cycle stays marked for the update step. What the build cycle throws reaches the caller.
 void flushModelChanges(Quiltex& model);
+// Takes a model that is being destroyed (one on the stack, or one deleted while marked) off the
+// list, so no mark outlives it.
+void forgetModelChanges(Quiltex& model);

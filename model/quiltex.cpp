@@ -36,6 +36,7 @@ Quiltex::Quiltex() {
 // when another holder keeps them, so they are told it is gone. The patches are
 // found through the build list, which holds them alive.
 Quiltex::~Quiltex() {
+  forgetModelChanges(*this);
   freeRenderBuffers(renderBuffers);
   for (Art* part : liveParts())
     if (part->model == this) part->model = nullptr;
