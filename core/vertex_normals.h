@@ -74,9 +74,11 @@ struct UnitVectorBatch {
 template <class Corner>
 void computeVertexNormals(const M_<Vec3<float>>& points, int firstTriangle, int triangleEnd, Corner corner,
                           M_<Vec3<float>>& normals, int firstNormal = 0) {
+  // resize clears the entries it adds; only those already there are cleared here.
+  const int keptCount = std::min(normals.count, points.count);
   normals.resize(points.count);
   firstNormal = std::max(firstNormal, 0);
-  for (int i = firstNormal; i < normals.count; ++i) normals.data[i] = {};
+  for (int i = firstNormal; i < keptCount; ++i) normals.data[i] = {};
   UnitVectorBatch batch{};
   int corners[3 * UnitVectorBatch::kSize];
   for (int first = std::max(firstTriangle, 0); first < triangleEnd; first += UnitVectorBatch::kSize) {

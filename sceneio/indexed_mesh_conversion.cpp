@@ -158,8 +158,10 @@ void convertIndexedFaceSetToMesh(IndexedFaceSet& faces, Mesh& mesh, Node* appear
     return positions;
   };
   if (faces.convex.value) {
-    fanEntries(faces.coordIndex.value, mesh.coordIndex.value);
-    checkCorners(mesh.coordIndex.value, points->point.value.count);
+    // Fan entries are never negative: only the largest can name no point, and then the check
+    // finds the first corner that does.
+    if (fanEntries(faces.coordIndex.value, mesh.coordIndex.value) >= points->point.value.count)
+      checkCorners(mesh.coordIndex.value, points->point.value.count);
   } else {
     triangulatePolygon(points->point.value, faces.coordIndex.value, positions);
     takeAtPositions(faces.coordIndex.value, positions, points->point.value.count, "coordinate",

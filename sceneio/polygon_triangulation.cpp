@@ -156,8 +156,13 @@ void triangulateFan(const M_<int>& list, M_<int>& cornerPositions) {
   fillFans(list, cornerPositions, [](int position) { return position; });
 }
 
-void fanEntries(const M_<int>& list, M_<int>& corners) {
-  fillFans(list, corners, [&](int position) { return list.data[position]; });
+int fanEntries(const M_<int>& list, M_<int>& corners) {
+  int largest = -1;
+  fillFans(list, corners, [&](int position) {
+    largest = std::max(largest, list.data[position]);
+    return list.data[position];
+  });
+  return largest;
 }
 
 void triangulatePolygon(const M_<Vec3<float>>& points, const M_<int>& list, M_<int>& cornerPositions) {
