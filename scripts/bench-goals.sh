@@ -63,7 +63,7 @@ for name in os.listdir(results):
         path = os.path.join(results, stem + ".json")
         runs[filt] = json.load(open(path))["benchmarks"] if os.path.exists(path) else []
 failed = 0
-print(f"{'benchmark':56} {'counter':24} {'worst':>8} {'goal':>10}  verdict")
+print(f"{'benchmark':68} {'counter':24} {'worst':>8} {'goal':>10}  verdict")
 for line in open("bench/goals.txt"):
     fields = line.split()
     if len(fields) != 4 or fields[0].startswith("#"):
@@ -82,17 +82,17 @@ for line in open("bench/goals.txt"):
             worst[key] = max(worst[key], value) if direction == "max" else min(worst[key], value)
     sign = "<=" if direction == "max" else ">="
     if not worst:
-        print(f"{filt:56} {counter:24} {'-':>8} {sign} {goal:<7g}  NO RESULT")
+        print(f"{filt:68} {counter:24} {'-':>8} {sign} {goal:<7g}  NO RESULT")
         failed += 1
         continue
-    for key, value in sorted(worst.items()):
+    for key, value in worst.items():
         if direction == "max":
             met, clear = value <= goal, value <= goal / (1 + margin)
         else:
             met, clear = value >= goal, value >= goal * (1 + margin)
         verdict = "ok" if clear else ("within margin" if met else "MISS")
         failed += verdict != "ok"
-        print(f"{key:56} {counter:24} {value:8.3f} {sign} {goal:<7g}  {verdict}")
+        print(f"{key:68} {counter:24} {value:8.3f} {sign} {goal:<7g}  {verdict}")
 print(f"{failed} goal(s) not met with a {margin * 100:g}% margin" if failed else "every goal met")
 sys.exit(1 if failed else 0)
 PY
