@@ -5,7 +5,8 @@
 // (wall clock), "cpuRatio" the same in processor time, which a busy machine
 // disturbs less; "peakOverArrays" is the growth of the resident memory at its
 // peak during the load over the bytes of the scene's own arrays (points and
-// coordIndex). A last benchmark reads many instances of a type with a long list default.
+// coordIndex): 1.5 or less meets the goal. A last benchmark reads many
+// instances of a type with a long list default.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

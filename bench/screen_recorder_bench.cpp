@@ -1,6 +1,6 @@
 // The recorder's capture of a 1280 x 720 frame into its ring, one new slot a frame, against a plain
 // loop that converts the same pixels into an RGB buffer of the same size, in the same run. The
-// counter "capture_vs_plain_copy" is capture time / plain-loop time.
+// counter "capture_vs_plain_copy" is capture time / plain-loop time: 1.2 or less meets the goal.
 
 #include <benchmark/benchmark.h>
 

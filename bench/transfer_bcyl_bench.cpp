@@ -1,6 +1,6 @@
 // The cylinder transfer moving the lower third of a part of about 100000 vertices (a 316 x 316 grid
 // of quads) into a second part, against one pass transforming the part's points by a matrix in the
-// same run. The counter "edit_vs_points" is edit time / pass time.
+// same run. The counter "edit_vs_points" is edit time / pass time: 5 or less meets the goal.
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/vertex_normals.h"
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -18,11 +20,6 @@ float roundedCos(double angle) {
 template <class C>
 Vec3<C> cross(const Vec3<C>& a, const Vec3<C>& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-template <class C>
-Vec3<C> difference(const Vec3<C>& a, const Vec3<C>& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
 
 // Single-axis turns, right-handed: a positive angle turns counter-clockwise
@@ -161,13 +158,7 @@ float Vec3<float>::length() const {
 
 template <>
 void Vec3<float>::normalize(Vec3<float>& destination, const Vec3<float>& source) {
-  float length = source.length();
-  if (length == 0) {
-    destination = {0, 0, 0};
-    return;
-  }
-  float scale = 1.0f / length;
-  destination = {source.x * scale, source.y * scale, source.z * scale};
+  destination = unitOrZero(source);
 }
 
 template <>
@@ -190,7 +181,7 @@ void rotateXY(Vec3<float>& point, float angle) {
 
 void computeTriangleNormal(const Vec3<float>& p0, const Vec3<float>& p1, const Vec3<float>& p2,
                            Vec3<float>& result) {
-  Vec3<float>::normalize(result, cross(difference(p2, p0), difference(p1, p0)));
+  result = unitTriangleNormal(p0, p1, p2);
 }
 
 Vec3<float> triangleNormal(const Vec3<float>& p0, const Vec3<float>& p1, const Vec3<float>& p2) {

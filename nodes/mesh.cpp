@@ -22,7 +22,10 @@ void Mesh::computeNormals() {
   const int vertexCount = coord.value.count;
   const int* index = coordIndex.value.data;
   computeVertexNormals(coord.value, 0, coordIndex.value.count / 3,
-                       [&](int t, int k) { return resolveCorner(index[3 * t + k], vertexCount); }, normal.value);
+                       [&](int t, int k) {
+                         const int entry = index[3 * t + k];
+                         return unsigned(entry) < unsigned(vertexCount) ? entry : resolveCorner(entry, vertexCount);
+                       }, normal.value);
 }
 
 void Mesh::dropBadCoordIndex() {

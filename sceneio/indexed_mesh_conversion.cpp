@@ -68,16 +68,16 @@ void assignPerVertex(Mesh& mesh, const M_<int>& cornerValues, const M_<T>& value
 }
 
 // One value per vertex from values: as they stand without an index list, else through the index
-// list read at the corner positions.
-template <class T>
-void takePerVertex(Mesh& mesh, const M_<int>& valueIndex, const M_<int>& positions, const M_<T>& values,
+// list read at the corner positions (positions() gives them).
+template <class T, class Positions>
+void takePerVertex(Mesh& mesh, const M_<int>& valueIndex, Positions positions, const M_<T>& values,
                    M_<T>& perVertex, M_<int>& scratch, const char* what) {
   if (!valueIndex.count) {
     perVertex = values;
     return;
   }
   M_<int> cornerValues;
-  takeAtPositions(valueIndex, positions, values.count, what, cornerValues);
+  takeAtPositions(valueIndex, positions(), values.count, what, cornerValues);
   assignPerVertex(mesh, cornerValues, values, perVertex, scratch);
 }
 
@@ -148,23 +148,35 @@ void convertIndexedFaceSetToMesh(IndexedFaceSet& faces, Mesh& mesh, Node* appear
   auto* points = dynamic_cast<Coordinate*>(faces.coord.value.get());
   if (!points) return;
   clearRenderArrays(mesh);
+  // The corners' positions in the index lists. A convex set reads its fans' corners straight from
+  // coordIndex and works the positions out only for a colour or texture index list.
   M_<int> positions;
-  if (faces.convex.value)
-    triangulateFan(faces.coordIndex.value, positions);
-  else
+  bool havePositions = !faces.convex.value;
+  auto cornerPositions = [&]() -> const M_<int>& {
+    if (!havePositions) triangulateFan(faces.coordIndex.value, positions);
+    havePositions = true;
+    return positions;
+  };
+  if (faces.convex.value) {
+    // Fan entries are never negative: only the largest can name no point, and then the check
+    // finds the first corner that does.
+    if (fanEntries(faces.coordIndex.value, mesh.coordIndex.value) >= points->point.value.count)
+      checkCorners(mesh.coordIndex.value, points->point.value.count);
+  } else {
     triangulatePolygon(points->point.value, faces.coordIndex.value, positions);
+    takeAtPositions(faces.coordIndex.value, positions, points->point.value.count, "coordinate",
+                    mesh.coordIndex.value);
+  }
   mesh.coord.value = points->point.value;
   takeNormals(mesh, faces.normal.value.get());
-  takeAtPositions(faces.coordIndex.value, positions, points->point.value.count, "coordinate",
-                  mesh.coordIndex.value);
   const bool textured = appearanceHasTexture(appearance);
   auto* texturePoints = dynamic_cast<TextureCoordinate*>(faces.texCoord.value.get());
   bool plain = false;
   if (auto* colors = dynamic_cast<Color*>(faces.color.value.get()))
-    takePerVertex(mesh, faces.colorIndex.value, positions, colors->color.value, mesh.color.value, scratch,
+    takePerVertex(mesh, faces.colorIndex.value, cornerPositions, colors->color.value, mesh.color.value, scratch,
                   "colour");
   else if (texturePoints && textured)
-    takePerVertex(mesh, faces.texCoordIndex.value, positions, texturePoints->point.value, mesh.texCoord.value,
+    takePerVertex(mesh, faces.texCoordIndex.value, cornerPositions, texturePoints->point.value, mesh.texCoord.value,
                   scratch, "texture coordinate");
   else
     plain = true;

@@ -24,6 +24,10 @@ struct MeshConversionError {
 // three entries gives nothing.
 void triangulateFan(const M_<int>& list, M_<int>& cornerPositions);
 
+// The same fans with the list's own entries in place of their positions, unchecked; gives the
+// largest entry written (-1 for none).
+int fanEntries(const M_<int>& list, M_<int>& corners);
+
 // Ear clipping of every polygon, seen along the polygon's own normal so that
 // its winding is kept, whether it turns one way or the other. A polygon in
 // which no ear turns up (its points on one line, or crossing itself) is fanned,

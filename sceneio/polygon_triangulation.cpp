@@ -1,5 +1,6 @@
 // Fan and ear-clipping triangulation of polygon index lists, as corner positions.
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/debug_log.h"
@@ -126,15 +127,42 @@ bool clipEars(const M_<Point2>& flat, int start, int end, M_<int>& cornerPositio
   return true;
 }
 
+// Every polygon's fan, sized once and filled in place (face sets of millions of polygons come
+// through here): corner(position) gives what is written for the corner at that list position.
+template <class Corner>
+void fillFans(const M_<int>& list, M_<int>& out, Corner corner) {
+  int triangles = 0;
+  for (int start = 0; start < list.count;) {
+    const int end = polygonEnd(list, start);
+    triangles += std::max(end - start - 2, 0);
+    start = end + 1;
+  }
+  out.resize(3 * triangles);
+  int* next = out.data;
+  for (int start = 0; start < list.count;) {
+    const int end = polygonEnd(list, start);
+    for (int k = start + 2; k < end; ++k, next += 3) {
+      next[0] = corner(start);
+      next[1] = corner(k - 1);
+      next[2] = corner(k);
+    }
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 void triangulateFan(const M_<int>& list, M_<int>& cornerPositions) {
-  cornerPositions.resize(0);
-  for (int start = 0; start < list.count;) {
-    const int end = polygonEnd(list, start);
-    appendFan(start, end, cornerPositions);
-    start = end + 1;
-  }
+  fillFans(list, cornerPositions, [](int position) { return position; });
+}
+
+int fanEntries(const M_<int>& list, M_<int>& corners) {
+  int largest = -1;
+  fillFans(list, corners, [&](int position) {
+    largest = std::max(largest, list.data[position]);
+    return list.data[position];
+  });
+  return largest;
 }
 
 void triangulatePolygon(const M_<Vec3<float>>& points, const M_<int>& list, M_<int>& cornerPositions) {
