@@ -106,6 +106,7 @@ class ChangePathJourney : public ShellFolders {
     releaseGlobalObjects();
     g_shellRun.quitRequested = false;
     g_editorHooks = savedHooks;
+    selectedControlPoints.resize(0);
     ShellFolders::TearDown();
   }
 
