@@ -344,6 +344,14 @@ void patchPointsSelected(ChangePathJourney& j) {
   g_editorHooks.showNodeAid = nullptr;
 }
 
+// The clock's enabled box clicked, and the frame drawn after the click, in which the clock runs.
+void clockEnabled(ChangePathJourney& j) {
+  FieldButton& enabled = j.clockEnabledEditor();
+  ChangePathJourney::clickPart(enabled, enabled.partBase);
+  const int drawn = g_frameCount;
+  for (int i = 0; i < 20 && g_frameCount == drawn; ++i) mainLoopPass();
+}
+
 void radiusEditedAndUndone(ChangePathJourney& j) {
   radiusEdited(j);
   ChangePathJourney::settle();
@@ -370,21 +378,9 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ChangePathJourney&) { ChangePathJourney::sendCtrlKey('Y'); }},
         // The clock's event comes in the frame drawn after the click that enables it; the next frame
         // shows what it set.
-        EditPath{"route_from_a_clock", drivenSphere(false), nothing,
-                 [](ChangePathJourney& j) {
-                   FieldButton& enabled = j.clockEnabledEditor();
-                   ChangePathJourney::clickPart(enabled, enabled.partBase);
-                   const int drawn = g_frameCount;
-                   for (int i = 0; i < 20 && g_frameCount == drawn; ++i) mainLoopPass();
-                 }},
+        EditPath{"route_from_a_clock", drivenSphere(false), nothing, clockEnabled},
         // The same click on a clock whose handler stores the radius.
-        EditPath{"script_sets_a_field", kScriptedSphere, nothing,
-                 [](ChangePathJourney& j) {
-                   FieldButton& enabled = j.clockEnabledEditor();
-                   ChangePathJourney::clickPart(enabled, enabled.partBase);
-                   const int drawn = g_frameCount;
-                   for (int i = 0; i < 20 && g_frameCount == drawn; ++i) mainLoopPass();
-                 }},
+        EditPath{"script_sets_a_field", kScriptedSphere, nothing, clockEnabled},
         EditPath{"typed_control_point", kPatch, nothing,
                  [](ChangePathJourney& j) {
                    selectSceneTreeRowOf(&j.patch());
