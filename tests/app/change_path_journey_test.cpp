@@ -18,7 +18,11 @@
 #include "app/startup.h"
 #include "app/view_3d_window.h"
 #include "builds/sphere_torus_builds.h"
+#include "commands/edit_modes.h"
 #include "commands/panel_openers.h"
+#include "core/control_point.h"
+#include "core/editor_hooks.h"
+#include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
 #include "core/program_state.h"
@@ -26,6 +30,8 @@
 #include "core/selection.h"
 #include "model/change_path.h"
 #include "model/quiltex.h"
+#include "nodes/option_tools.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/keys.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
@@ -33,6 +39,8 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
+#include "view/pointer_state.h"
+#include "ui/window_stack.h"
 
 namespace {
 
@@ -57,6 +65,23 @@ std::string drivenSphere(bool loop) {
          "ROUTE Grow.value_changed TO S.radius\n";
 }
 
+// The sphere again, whose radius the clock's own handler sets when the clock is switched on.
+const char* const kScriptedSphere =
+    "#QLTX V3.007\n"
+    "DEF Ball Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] "
+    "build [ DEF S SphereBuild { part USE Body radius 0.4 } ] }\n"
+    "DEF Clock TimeSensor { cycleInterval 0.001 enabled FALSE loop FALSE\n"
+    "void on_fraction_changed(float v, double t){\nS.radius = 0.8;\n}\n}\n";
+
+// One flat patch (the square (-0.4, -0.4)..(0.4, 0.4)) that a Stem meshes.
+const char* const kPatch =
+    "#QLTX V3.007\n"
+    "DEF Sheet Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] build [ "
+    "DEF P NurbsPatch { point [-.4 -.4 0, .4 -.4 0, -.4 .4 0, .4 .4 0] weight [1 1 1 1] dim 2 2 order 2 2 "
+    "uJoinEnds FALSE uKnot [0 0 1 1] vKnot [0 0 1 1] "
+    "stem [ Stem { staves [1] xDistance [1] bands [1] yDistance [1] height [0 1] xCentred FALSE "
+    "part [USE Body] } ] } ] }\n";
+
 class ChangePathJourney : public ShellFolders {
  public:
   void SetUp() override {
@@ -67,15 +92,21 @@ class ChangePathJourney : public ShellFolders {
     createGlobalObjects();
     installEditorCommandServices();
     options.showWindow = false;
+    savedHooks = g_editorHooks;
   }
   void TearDown() override {
     if (!displayAvailable()) return;
     if (g_mainWindow) shutDown();
     closeRecoverySession();
     heldKeys().clear();
+    // The pointer leaves: the next test's first move is a move, and its first click no double click.
+    g_mouseX = g_mouseY = g_lastClickX = g_lastClickY = -1000;
+    g_lastClickTime = g_prevClickTime = -1e9;
     resetUserInterface();
     releaseGlobalObjects();
     g_shellRun.quitRequested = false;
+    g_editorHooks = savedHooks;
+    selectedControlPoints.resize(0);
     ShellFolders::TearDown();
   }
 
@@ -89,6 +120,7 @@ class ChangePathJourney : public ShellFolders {
   }
   Quiltex& ball() { return *dynamic_cast<Quiltex*>(currentScene->children.value[0u].get()); }
   SphereBuild& sphere() { return *dynamic_cast<SphereBuild*>(ball().build.value[0u].get()); }
+  NurbsPatch& patch() { return *dynamic_cast<NurbsPatch*>(ball().build.value[0u].get()); }
 
   // Main loop passes until the loop has nothing left to draw (a few frames after the last input).
   static void settle() {
@@ -128,8 +160,10 @@ class ChangePathJourney : public ShellFolders {
     g_mainWindow->pushSyntheticEvent(drop);
     settle();
   }
-  // Ctrl S into the file it came from, then the file opened again.
+  // The panel's close box pressed (a panel whose cell was typed into keeps the keys), Ctrl S into
+  // the file it came from, then the file opened again.
   Pixels savedAndReopened() {
+    if (nodeControlPanel && isWindowOpen(nodeControlPanel.get())) clickPart(nodeControlPanel->closeBox, 0);
     sendCtrlKey('S');
     settle();
     reopen();
@@ -155,8 +189,9 @@ class ChangePathJourney : public ShellFolders {
     up.kind = WindowEventKind::keyUp;
     g_mainWindow->pushSyntheticEvent(up);
   }
-  // A left click on the part of the panel's button (an arrow, a check box), through the main window.
-  static void clickPart(const FieldButton& button, int part) {
+  // A left click on the part of the panel's button (an arrow, a check box, the close box), through the
+  // main window.
+  static void clickPart(const Button& button, int part) {
     const ButtonPoint at = button.partCenter(part);
     for (WindowEventKind kind :
          {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
@@ -166,6 +201,47 @@ class ChangePathJourney : public ShellFolders {
       event.y = nodeControlPanel->y + button.y + at.y;
       event.button = MouseButton::left;
       g_mainWindow->pushSyntheticEvent(event);
+    }
+  }
+  // The panel's editor of the field, found among the editors of the panel on top.
+  static FieldButton& editorOf(const Field& field) {
+    if (!nodeControlPanel) throw std::string("no panel");
+    FieldButton* found = nullptr;  // the last: a list's element rows come before its value
+    for (const Ptr<FieldButton>& button : nodeControlPanel->fieldButtons)
+      if (button->field == &field) found = button.get();
+    if (!found) throw std::string("no editor of the field");
+    return *found;
+  }
+  // A click in the editor's value box, End, the old value rubbed out, then the text typed, each key
+  // and character through the main window. A loop pass takes one event and draws nothing while one
+  // waits, so each is taken at once.
+  static void typeInto(const FieldButton& editor, const char* text) {
+    const auto take = [](const WindowEvent& event) {
+      g_mainWindow->pushSyntheticEvent(event);
+      mainLoopPass();
+    };
+    for (WindowEventKind kind :
+         {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
+      WindowEvent event;
+      event.kind = kind;
+      event.x = nodeControlPanel->x + editor.boxX + 10;
+      event.y = nodeControlPanel->y + editor.boxY + editor.boxHeight / 2;
+      event.button = MouseButton::left;
+      take(event);
+    }
+    WindowEvent key;
+    key.kind = WindowEventKind::keyDown;
+    key.key = key.sidedKey = vkEnd;
+    take(key);
+    key.kind = WindowEventKind::keyUp;
+    take(key);
+    std::vector<int> codes(size_t(editor.valueText().length()), int(vkBackspace));
+    for (const char* c = text; *c; ++c) codes.push_back(static_cast<unsigned char>(*c));
+    for (int code : codes) {
+      WindowEvent typed;
+      typed.kind = WindowEventKind::character;
+      typed.key = code;
+      take(typed);
     }
   }
   // The main loop's snapshot of the scene as it is now, taken once the backup delay has passed.
@@ -197,6 +273,7 @@ class ChangePathJourney : public ShellFolders {
 
   StartUpOptions options;
   std::string path;
+  EditorHooks savedHooks;
 };
 
 // Main loop passes for the wall time given; the frames they drew.
@@ -253,6 +330,28 @@ void radiusEdited(ChangePathJourney& j) {
   ChangePathJourney::snapshotNow();
 }
 
+// Every control point of the patch selected in modelling mode, as clicks on each leave them.
+void patchPointsSelected(ChangePathJourney& j) {
+  enterModellingMode();
+  selectSceneTreeRowOf(&j.patch());
+  selectedControlPoints.resize(0);
+  for (int i = 0; i < j.patch().point.value.count; ++i) selectedControlPoints.append(ControlPoint{&j.patch(), i});
+  g_transformCP->retakeStartPositions();
+  // The pivot aside from the middle of the view, so the scale moves the patch there too. The tool's
+  // handles stay out of every frame: the saved scene has no open tool.
+  g_transformCP->pivotPoint.value = {0.9f, 0.9f, 0};
+  g_editorHooks.drawToolHandles = nullptr;
+  g_editorHooks.showNodeAid = nullptr;
+}
+
+// The clock's enabled box clicked, and the frame drawn after the click, in which the clock runs.
+void clockEnabled(ChangePathJourney& j) {
+  FieldButton& enabled = j.clockEnabledEditor();
+  ChangePathJourney::clickPart(enabled, enabled.partBase);
+  const int drawn = g_frameCount;
+  for (int i = 0; i < 20 && g_frameCount == drawn; ++i) mainLoopPass();
+}
+
 void radiusEditedAndUndone(ChangePathJourney& j) {
   radiusEdited(j);
   ChangePathJourney::settle();
@@ -279,12 +378,20 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ChangePathJourney&) { ChangePathJourney::sendCtrlKey('Y'); }},
         // The clock's event comes in the frame drawn after the click that enables it; the next frame
         // shows what it set.
-        EditPath{"route_from_a_clock", drivenSphere(false), nothing,
+        EditPath{"route_from_a_clock", drivenSphere(false), nothing, clockEnabled},
+        // The same click on a clock whose handler stores the radius.
+        EditPath{"script_sets_a_field", kScriptedSphere, nothing, clockEnabled},
+        EditPath{"typed_control_point", kPatch, nothing,
                  [](ChangePathJourney& j) {
-                   FieldButton& enabled = j.clockEnabledEditor();
-                   ChangePathJourney::clickPart(enabled, enabled.partBase);
-                   const int drawn = g_frameCount;
-                   for (int i = 0; i < 20 && g_frameCount == drawn; ++i) mainLoopPass();
+                   selectSceneTreeRowOf(&j.patch());
+                   showNodeInNodePanel(&j.patch());
+                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.patch().designPoint), "-.7 -.7 0");
+                 }},
+        EditPath{"typed_transform_scale", kPatch, patchPointsSelected,
+                 [](ChangePathJourney&) {
+                   ChangePathJourney::sendCtrlKey('T');
+                   for (int i = 0; i < 4; ++i) mainLoopPass();  // its four key events
+                   ChangePathJourney::typeInto(ChangePathJourney::editorOf(g_transformCP->scale), "1.2 1.2 1");
                  }}),
     [](const testing::TestParamInfo<EditPath>& info) { return std::string(info.param.name); });
 
