@@ -2,8 +2,11 @@
 // the current surfaces, the patch control points moved by the part transforms while control points
 // are animated, and patches built into a posed part.
 
+#include <vector>
+
 #include "model/moved_patch_index.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
 #include "model/transform_matrices.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_evaluation.h"
@@ -58,7 +61,9 @@ void movePoint(const ControlPoint& target, const Matrix& m, NurbsPatch* only) {
   p = {moved.x * w, moved.y * w, moved.z * w};
 }
 
-void moveAllottedPoints(Art& part, const Matrix& parent, NurbsPatch* only) {
+// partMatrices, when given, receives each part's whole-turn matrix at its flat index.
+void moveAllottedPoints(Art& part, const Matrix& parent, NurbsPatch* only,
+                        std::vector<Matrix>* partMatrices = nullptr) {
   const M_<int>& groups = part.coordGroup.value;
   M_<ControlPoint>& points = part.allottedPoints;
   int k = 0;
@@ -69,13 +74,57 @@ void moveAllottedPoints(Art& part, const Matrix& parent, NurbsPatch* only) {
   }
   const Matrix m = boneMatrix(part, part.rotation.value.angle, parent);
   for (; k < points.count; ++k) movePoint(points.data[k], m, only);
-  part.forEachChild([&](Art& child) { moveAllottedPoints(child, m, only); });
+  if (partMatrices && part.flatIndex >= 0 && size_t(part.flatIndex) < partMatrices->size())
+    (*partMatrices)[size_t(part.flatIndex)] = m;
+  part.forEachChild([&](Art& child) { moveAllottedPoints(child, m, only, partMatrices); });
+}
+
+// The part the patch's first Stem tessellates it into.
+Art* stemPartOf(NurbsPatch& patch) {
+  if (patch.stem.value.count == 0) return nullptr;
+  auto* stem = dynamic_cast<Stem*>(patch.stem.value.data[0].get());
+  if (!stem || stem->part.value.count == 0) return nullptr;
+  return dynamic_cast<Art*>(stem->part.value.data[0].get());
+}
+
+// Which of the model's patches have at least one point allotted to a part, by patch list index.
+std::vector<bool> patchesWithAllottedPoints(Quiltex& model) {
+  std::vector<bool> allotted(size_t(model.patches.count), false);
+  for (Art* part : model.flatParts)
+    for (const ControlPoint& owned : part->allottedPoints) {
+      auto* patch = dynamic_cast<NurbsPatch*>(owned.node);
+      const int i = patch ? patch->patchListIndex : -1;
+      if (i >= 0 && i < model.patches.count && model.patches.data[i] == patch) allotted[size_t(i)] = true;
+    }
+  return allotted;
+}
+
+// A patch none of whose points is allotted to a part (a shape just built into a part, before any
+// ownership is painted) moves whole with the part it tessellates into, as its vertices would.
+void moveUnallottedPatches(Quiltex& model, const std::vector<Matrix>& partMatrices) {
+  const std::vector<bool> allotted = patchesWithAllottedPoints(model);
+  for (int i = 0; i < model.patches.count; ++i) {
+    NurbsPatch& patch = *model.patches.data[i];
+    Art* owner = allotted[size_t(i)] ? nullptr : stemPartOf(patch);
+    if (!owner || owner->model != &model || owner->flatIndex < 0 || size_t(owner->flatIndex) >= partMatrices.size())
+      continue;
+    const Matrix& m = partMatrices[size_t(owner->flatIndex)];
+    for (int k = 0; k < patch.point.value.count; ++k) movePoint(ControlPoint{&patch, k}, m, nullptr);
+  }
 }
 
 }  // namespace
 
 void Art::applyTransformToControlPoints(const Matrix& parent) {
   moveAllottedPoints(*this, parent, nullptr);
+}
+
+void Quiltex::poseControlPoints() {
+  std::vector<Matrix> partMatrices(size_t(flatParts.count));
+  M_<Art*> tops;
+  forEachTopPart([&](Art& part) { tops.append(&part); });
+  for (int i = tops.count - 1; i >= 0; --i) moveAllottedPoints(*tops.data[i], Matrix{}, nullptr, &partMatrices);
+  moveUnallottedPatches(*this, partMatrices);
 }
 
 void Art::applyTransformToPatchPoints(const Matrix& parent, NurbsPatch& patch) {
