@@ -79,12 +79,26 @@ void moveAllottedPoints(Art& part, const Matrix& parent, NurbsPatch* only,
   part.forEachChild([&](Art& child) { moveAllottedPoints(child, m, only, partMatrices); });
 }
 
-// The part the patch's first Stem tessellates it into.
-Art* stemPartOf(NurbsPatch& patch) {
-  if (patch.stem.value.count == 0) return nullptr;
-  auto* stem = dynamic_cast<Stem*>(patch.stem.value.data[0].get());
-  if (!stem || stem->part.value.count == 0) return nullptr;
-  return dynamic_cast<Art*>(stem->part.value.data[0].get());
+// The part each of the model's patches tessellates into, by patch list index: the first part with a
+// vertex the patch generated, else the part of the patch's first Stem.
+std::vector<Art*> partsFilledByPatches(Quiltex& model) {
+  std::vector<Art*> filled(size_t(model.patches.count), nullptr);
+  auto indexOf = [&](NurbsPatch* patch) {
+    const int i = patch ? patch->patchListIndex : -1;
+    return i >= 0 && i < model.patches.count && model.patches.data[i] == patch ? i : -1;
+  };
+  for (Art* part : model.flatParts)
+    for (NurbsPatch* patch : part->vertexPatches) {
+      const int i = indexOf(patch);
+      if (i >= 0 && !filled[size_t(i)]) filled[size_t(i)] = part;
+    }
+  for (int i = 0; i < model.patches.count; ++i) {
+    NurbsPatch& patch = *model.patches.data[i];
+    if (filled[size_t(i)] || patch.stem.value.count == 0) continue;
+    auto* stem = dynamic_cast<Stem*>(patch.stem.value.data[0].get());
+    if (stem && stem->part.value.count > 0) filled[size_t(i)] = dynamic_cast<Art*>(stem->part.value.data[0].get());
+  }
+  return filled;
 }
 
 // Which of the model's patches have at least one point allotted to a part, by patch list index.
@@ -99,13 +113,14 @@ std::vector<bool> patchesWithAllottedPoints(Quiltex& model) {
   return allotted;
 }
 
-// A patch none of whose points is allotted to a part (a shape just built into a part, before any
-// ownership is painted) moves whole with the part it tessellates into, as its vertices would.
+// A patch none of whose points is allotted to a part (a shape just built or converted in a part,
+// before any ownership is painted) moves whole with the part it tessellates into, as its vertices would.
 void moveUnallottedPatches(Quiltex& model, const std::vector<Matrix>& partMatrices) {
   const std::vector<bool> allotted = patchesWithAllottedPoints(model);
+  const std::vector<Art*> filled = partsFilledByPatches(model);
   for (int i = 0; i < model.patches.count; ++i) {
     NurbsPatch& patch = *model.patches.data[i];
-    Art* owner = allotted[size_t(i)] ? nullptr : stemPartOf(patch);
+    Art* owner = allotted[size_t(i)] ? nullptr : filled[size_t(i)];
     if (!owner || owner->model != &model || owner->flatIndex < 0 || size_t(owner->flatIndex) >= partMatrices.size())
       continue;
     const Matrix& m = partMatrices[size_t(owner->flatIndex)];

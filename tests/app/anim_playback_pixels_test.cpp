@@ -14,6 +14,8 @@
 #include "anim/anim.h"
 #include "anim/auto_capture.h"
 #include "app/chosen_files.h"
+#include "modelling/geometry_creation.h"
+#include <cstdio>
 #include "app/main_window_proc.h"
 #include "app/model_files.h"
 #include "app/tool_bars.h"
@@ -246,6 +248,41 @@ TEST_F(AnimPlaybackPixels, AKeyedTurnPlaysScrubsAndReopensToTheSamePixels) {
   dragSliderTo(animControlPanel(), 0.76);
   ASSERT_FLOAT_EQ(shownAnim().slider.value, 0.76f);
   EXPECT_EQ(viewPixels(), played) << "the reopened file at the time as played to it";
+}
+
+TEST_F(AnimPlaybackPixels, DiagNewCylinder) {
+  currentScene = new Scene();
+  newScene();
+  model = dynamic_cast<Quiltex*>(currentScene->children.value.data[0].get());
+  ASSERT_TRUE(model);
+  renderFrame();
+  buildCylinderForSelPart();
+  renderFrame(); renderFrame();
+  Art& part = *model->flatParts.data[0];
+  std::printf("parts %d patches %d animCPActive %d bnspe %d allotted %d coords %d\n", model->flatParts.count,
+              model->patches.count, model->animCPActive, model->bnspe.value, part.allottedPoints.count, part.coord.value.count);
+  for (int row = 0; row < sceneTreeRows.count; ++row)
+    if (sceneTreeRows[unsigned(row)].node.get() == &part) currentScene->selLine.set(row);
+  clickToolBarButton("setAnimationMode");
+  renderFrame(); renderFrame();
+  if (!model->animCPActive) model->toggleAnimCP(true);
+  renderFrame();
+  std::printf("after An: animCPActive %d allotted %d coords %d\n", model->animCPActive, part.allottedPoints.count, part.coord.value.count);
+  ASSERT_TRUE(findAnimControlPanel());
+  AnimControlPanel& panel = animControlPanel();
+  showNodeInNodePanel(&part);
+  ASSERT_TRUE(nodeControlPanel);
+  ControlPanel& nodePanel = *nodeControlPanel;
+  nodePanel.x = kSize;
+  const std::vector<uint32_t> rest = viewPixels();
+  nodePanel.x = 0;
+  dragSliderTo(panel, 1);
+  heldKeys().press(vkLeftControl);
+  pressArrow(part.rotation, 4);
+  heldKeys().clear();
+  nodePanel.x = kSize;
+  const std::vector<uint32_t> turned = viewPixels();
+  std::printf("rot %f %f %f %f  same %d  allotted %d\n", part.rotation.value.x, part.rotation.value.y, part.rotation.value.z, part.rotation.value.angle, turned == rest, part.allottedPoints.count);
 }
 
 }  // namespace
