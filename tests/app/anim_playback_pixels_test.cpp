@@ -57,6 +57,7 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
   void SetUp() override {
     ShellFolders::SetUp();
     if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    gizmosBefore = bool(g_cageHolder);
     window = hiddenTestWindow("animation playback", kSize);
     ASSERT_TRUE(window) << MainWindow::error();
     g_mainWindow = window.get();
@@ -75,7 +76,11 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
   }
   void TearDown() override {
     if (window) {
-      if (gizmosBuiltHere) releaseGizmoScene();
+      if (g_cageHolder) releaseGizmoScene();
+      if (gizmosBefore) {
+        buildGizmoScene();
+        recreateGizmoBuffers();
+      }
       heldKeys().clear();
       g_autoCapture = true;
       g_shownAid = nullptr;
@@ -185,7 +190,7 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
 
   std::unique_ptr<MainWindow> window;
   EditorHooks savedHooks;
-  bool gizmosBuiltHere = false;
+  bool gizmosBefore = false;  // a test before may have run the start-up
 };
 
 // The part selected, the animation mode's button makes an animation and shows it in the panel, and
@@ -198,7 +203,12 @@ void AnimPlaybackPixels::keyTurnPlayScrubAndReopen(Art& part) {
   AnimControlPanel& panel = animControlPanel();
   Anim& anim = shownAnim();
   showNodeInNodePanel(&part);
-  refreshSelectedVisualAid();
+  if (g_cageHolder) {
+    // Showing the part's aid starts the posing of its model's control points; the aid's lines and
+    // points are then taken away, so only the model and the grid are compared.
+    refreshSelectedVisualAid();
+    releaseGizmoScene();
+  }
   ASSERT_TRUE(part.model->animCPActive);
   ASSERT_TRUE(nodeControlPanel);
   ControlPanel& nodePanel = *nodeControlPanel;
@@ -269,8 +279,7 @@ TEST_F(AnimPlaybackPixels, AKeyedTurnPlaysScrubsAndReopensToTheSamePixels) {
 // File New's model with a cylinder built into its part: no control point is allotted to the part,
 // and the cylinder turns with it all the same.
 TEST_F(AnimPlaybackPixels, ANewModelsCylinderTurnsWithItsPart) {
-  gizmosBuiltHere = !g_cageHolder;  // the part's aid, which starts the posing, lives in the gizmo scene
-  buildGizmoScene();
+  buildGizmoScene();  // the part's aid, which starts the posing, lives in the gizmo scene
   recreateGizmoBuffers();
   currentScene = new Scene();
   newScene();
