@@ -15,25 +15,30 @@
 #include "anim/anim.h"
 #include "anim/auto_capture.h"
 #include "app/chosen_files.h"
+#include "app/current_file.h"
 #include "app/main_window_proc.h"
 #include "app/model_files.h"
 #include "app/tool_bars.h"
 #include "app/view_3d_window.h"
 #include "commands/anim_control_panel.h"
 #include "commands/panel_openers.h"
-#include "core/editor_hooks.h"
+#include "commands/selection_state.h"
 #include "core/control_point.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
+#include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
 #include "modelling/geometry_creation.h"
 #include "nodes/function.h"
+#include "nodes/grid.h"
 #include "nodes/node_lists.h"
 #include "nodes/sample_pose.h"
 #include "nodes/settings.h"
+#include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -58,6 +63,11 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
     ShellFolders::SetUp();
     if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
     gizmosBefore = bool(g_cageHolder);
+    savedGrid = g_grid;
+    savedPerspective = perspectiveView;
+    savedWireframe = g_wireframe;
+    savedFilePath = g_currentFilePath;
+    savedFileName = currentFileName;
     window = hiddenTestWindow("animation playback", kSize);
     ASSERT_TRUE(window) << MainWindow::error();
     g_mainWindow = window.get();
@@ -77,6 +87,12 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
   void TearDown() override {
     if (window) {
       if (g_cageHolder) releaseGizmoScene();
+      editedArt = Ptr<Node>();
+      g_grid = savedGrid;
+      perspectiveView = savedPerspective;
+      g_wireframe = savedWireframe;
+      g_currentFilePath = savedFilePath;
+      currentFileName = savedFileName;
       if (gizmosBefore) {
         buildGizmoScene();
         recreateGizmoBuffers();
@@ -191,6 +207,11 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
   std::unique_ptr<MainWindow> window;
   EditorHooks savedHooks;
   bool gizmosBefore = false;  // a test before may have run the start-up
+  // What File New sets.
+  Ptr<Grid> savedGrid;
+  bool savedPerspective = false;
+  int savedWireframe = 0;
+  String savedFilePath, savedFileName;
 };
 
 // The part selected, the animation mode's button makes an animation and shows it in the panel, and
