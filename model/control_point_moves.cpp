@@ -79,17 +79,20 @@ void moveAllottedPoints(Art& part, const Matrix& parent, NurbsPatch* only,
   part.forEachChild([&](Art& child) { moveAllottedPoints(child, m, only, partMatrices); });
 }
 
+// The patch's place in the model's patch list, or -1 when it is not the model's.
+int patchIndexIn(const Quiltex& model, const Node* node) {
+  auto* patch = dynamic_cast<const NurbsPatch*>(node);
+  const int i = patch ? patch->patchListIndex : -1;
+  return i >= 0 && i < model.patches.count && model.patches.data[i] == patch ? i : -1;
+}
+
 // The part each of the model's patches tessellates into, by patch list index: the first part with a
 // vertex the patch generated, else the part of the patch's first Stem.
 std::vector<Art*> partsFilledByPatches(Quiltex& model) {
   std::vector<Art*> filled(size_t(model.patches.count), nullptr);
-  auto indexOf = [&](NurbsPatch* patch) {
-    const int i = patch ? patch->patchListIndex : -1;
-    return i >= 0 && i < model.patches.count && model.patches.data[i] == patch ? i : -1;
-  };
   for (Art* part : model.flatParts)
     for (NurbsPatch* patch : part->vertexPatches) {
-      const int i = indexOf(patch);
+      const int i = patchIndexIn(model, patch);
       if (i >= 0 && !filled[size_t(i)]) filled[size_t(i)] = part;
     }
   for (int i = 0; i < model.patches.count; ++i) {
@@ -105,11 +108,8 @@ std::vector<Art*> partsFilledByPatches(Quiltex& model) {
 std::vector<bool> patchesWithAllottedPoints(Quiltex& model) {
   std::vector<bool> allotted(size_t(model.patches.count), false);
   for (Art* part : model.flatParts)
-    for (const ControlPoint& owned : part->allottedPoints) {
-      auto* patch = dynamic_cast<NurbsPatch*>(owned.node);
-      const int i = patch ? patch->patchListIndex : -1;
-      if (i >= 0 && i < model.patches.count && model.patches.data[i] == patch) allotted[size_t(i)] = true;
-    }
+    for (const ControlPoint& owned : part->allottedPoints)
+      if (const int i = patchIndexIn(model, owned.node); i >= 0) allotted[size_t(i)] = true;
   return allotted;
 }
 
