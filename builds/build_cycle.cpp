@@ -32,9 +32,7 @@ void runCycleSteps(Quiltex& model) {
     if (model.transformChanged) {
       restorePatchPoints(model.patches);
       for (int i = model.morphParts.count - 1; i >= 0; --i) model.morphParts.data[i].apply();
-      M_<Art*> tops;
-      model.forEachTopPart([&](Art& part) { tops.append(&part); });
-      for (int i = tops.count - 1; i >= 0; --i) tops.data[i]->applyTransformToControlPoints(Matrix{});
+      model.poseControlPoints();
       model.rebuildPatches();
     }
   } else if (!model.bnspe.value) {

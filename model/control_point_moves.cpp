@@ -2,8 +2,11 @@
 // the current surfaces, the patch control points moved by the part transforms while control points
 // are animated, and patches built into a posed part.
 
+#include <vector>
+
 #include "model/moved_patch_index.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
 #include "model/transform_matrices.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_evaluation.h"
@@ -58,7 +61,9 @@ void movePoint(const ControlPoint& target, const Matrix& m, NurbsPatch* only) {
   p = {moved.x * w, moved.y * w, moved.z * w};
 }
 
-void moveAllottedPoints(Art& part, const Matrix& parent, NurbsPatch* only) {
+// partMatrices, when given, receives each part's whole-turn matrix at its flat index.
+void moveAllottedPoints(Art& part, const Matrix& parent, NurbsPatch* only,
+                        std::vector<Matrix>* partMatrices = nullptr) {
   const M_<int>& groups = part.coordGroup.value;
   M_<ControlPoint>& points = part.allottedPoints;
   int k = 0;
@@ -69,13 +74,72 @@ void moveAllottedPoints(Art& part, const Matrix& parent, NurbsPatch* only) {
   }
   const Matrix m = boneMatrix(part, part.rotation.value.angle, parent);
   for (; k < points.count; ++k) movePoint(points.data[k], m, only);
-  part.forEachChild([&](Art& child) { moveAllottedPoints(child, m, only); });
+  if (partMatrices && part.flatIndex >= 0 && size_t(part.flatIndex) < partMatrices->size())
+    (*partMatrices)[size_t(part.flatIndex)] = m;
+  part.forEachChild([&](Art& child) { moveAllottedPoints(child, m, only, partMatrices); });
+}
+
+// The patch's place in the model's patch list, or -1 when it is not the model's.
+int patchIndexIn(const Quiltex& model, const Node* node) {
+  auto* patch = dynamic_cast<const NurbsPatch*>(node);
+  const int i = patch ? patch->patchListIndex : -1;
+  return i >= 0 && i < model.patches.count && model.patches.data[i] == patch ? i : -1;
+}
+
+// The part each of the model's patches tessellates into, by patch list index: the first part with a
+// vertex the patch generated, else the part of the patch's first Stem.
+std::vector<Art*> partsFilledByPatches(Quiltex& model) {
+  std::vector<Art*> filled(size_t(model.patches.count), nullptr);
+  for (Art* part : model.flatParts)
+    for (NurbsPatch* patch : part->vertexPatches) {
+      const int i = patchIndexIn(model, patch);
+      if (i >= 0 && !filled[size_t(i)]) filled[size_t(i)] = part;
+    }
+  for (int i = 0; i < model.patches.count; ++i) {
+    NurbsPatch& patch = *model.patches.data[i];
+    if (filled[size_t(i)] || patch.stem.value.count == 0) continue;
+    auto* stem = dynamic_cast<Stem*>(patch.stem.value.data[0].get());
+    if (stem && stem->part.value.count > 0) filled[size_t(i)] = dynamic_cast<Art*>(stem->part.value.data[0].get());
+  }
+  return filled;
+}
+
+// Which of the model's patches have at least one point allotted to a part, by patch list index.
+std::vector<bool> patchesWithAllottedPoints(Quiltex& model) {
+  std::vector<bool> allotted(size_t(model.patches.count), false);
+  for (Art* part : model.flatParts)
+    for (const ControlPoint& owned : part->allottedPoints)
+      if (const int i = patchIndexIn(model, owned.node); i >= 0) allotted[size_t(i)] = true;
+  return allotted;
+}
+
+// A patch none of whose points is allotted to a part (a shape just built or converted in a part,
+// before any ownership is painted) moves whole with the part it tessellates into, as its vertices would.
+void moveUnallottedPatches(Quiltex& model, const std::vector<Matrix>& partMatrices) {
+  const std::vector<bool> allotted = patchesWithAllottedPoints(model);
+  const std::vector<Art*> filled = partsFilledByPatches(model);
+  for (int i = 0; i < model.patches.count; ++i) {
+    NurbsPatch& patch = *model.patches.data[i];
+    Art* owner = allotted[size_t(i)] ? nullptr : filled[size_t(i)];
+    if (!owner || owner->model != &model || owner->flatIndex < 0 || size_t(owner->flatIndex) >= partMatrices.size())
+      continue;
+    const Matrix& m = partMatrices[size_t(owner->flatIndex)];
+    for (int k = 0; k < patch.point.value.count; ++k) movePoint(ControlPoint{&patch, k}, m, nullptr);
+  }
 }
 
 }  // namespace
 
 void Art::applyTransformToControlPoints(const Matrix& parent) {
   moveAllottedPoints(*this, parent, nullptr);
+}
+
+void Quiltex::poseControlPoints() {
+  std::vector<Matrix> partMatrices(size_t(flatParts.count));
+  M_<Art*> tops;
+  forEachTopPart([&](Art& part) { tops.append(&part); });
+  for (int i = tops.count - 1; i >= 0; --i) moveAllottedPoints(*tops.data[i], Matrix{}, nullptr, &partMatrices);
+  moveUnallottedPatches(*this, partMatrices);
 }
 
 void Art::applyTransformToPatchPoints(const Matrix& parent, NurbsPatch& patch) {

@@ -244,6 +244,9 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   // --- the build cycle (build/build_cycle.cpp, model/control_point_moves.cpp) ---
   void runBuildCycle();
   void evaluatePatchVertices();
+  // While control points are animated: every part's allotted points moved by its transform, and
+  // each patch with no allotted point moved whole by the part it tessellates into.
+  void poseControlPoints();
   void stripGeneratedTriangles();
   // After only the control points of the listed patches moved since the last cycle (written into
   // the shared cp list): what the whole cycle would change, done for those patches, their mirror

@@ -154,9 +154,7 @@ void replayMorphsMirrored(Anim& anim, Quiltex& model, Art& part, bool side) {
   });
   model.rebuildPatches();
   mirrorMorphedPoints(part, side);
-  M_<Art*> tops;
-  model.forEachTopPart([&](Art& top) { tops.append(&top); });
-  for (int i = tops.count - 1; i >= 0; --i) tops.data[i]->applyTransformToControlPoints(Matrix{});
+  model.poseControlPoints();
   model.rebuildPatches();
 }
 

@@ -1,4 +1,5 @@
-// A part of a model that animates its control points, keyed to turn through the program's own input
+// A part of a model that animates its control points (one whose points are allotted to it, and File
+// New's part with a cylinder built into it), keyed to turn through the program's own input
 // (the animation mode's button, the part's rotation arrows with auto capture, the animation panel's
 // slider and play and pause buttons) and drawn by the program's frames: playing turns it on screen,
 // dragging the slider to a time shows what playing to that time shows, and so does the saved file
@@ -14,26 +15,34 @@
 #include "anim/anim.h"
 #include "anim/auto_capture.h"
 #include "app/chosen_files.h"
+#include "app/current_file.h"
 #include "app/main_window_proc.h"
 #include "app/model_files.h"
 #include "app/tool_bars.h"
 #include "app/view_3d_window.h"
 #include "commands/anim_control_panel.h"
 #include "commands/panel_openers.h"
-#include "core/editor_hooks.h"
+#include "commands/selection_state.h"
 #include "core/control_point.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
+#include "core/program_state.h"
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/quiltex.h"
+#include "modelling/geometry_creation.h"
 #include "nodes/function.h"
+#include "nodes/grid.h"
 #include "nodes/node_lists.h"
 #include "nodes/sample_pose.h"
 #include "nodes/settings.h"
+#include "nodes/viewpoint.h"
+#include "nodes/visual_aid.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
 #include "tests/model/patch_model.h"
@@ -53,6 +62,12 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
   void SetUp() override {
     ShellFolders::SetUp();
     if (!displayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    gizmosBefore = bool(g_cageHolder);
+    savedGrid = g_grid;
+    savedPerspective = perspectiveView;
+    savedWireframe = g_wireframe;
+    savedFilePath = g_currentFilePath;
+    savedFileName = currentFileName;
     window = hiddenTestWindow("animation playback", kSize);
     ASSERT_TRUE(window) << MainWindow::error();
     g_mainWindow = window.get();
@@ -71,6 +86,17 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
   }
   void TearDown() override {
     if (window) {
+      if (g_cageHolder) releaseGizmoScene();
+      editedArt = Ptr<Node>();
+      g_grid = savedGrid;
+      perspectiveView = savedPerspective;
+      g_wireframe = savedWireframe;
+      g_currentFilePath = savedFilePath;
+      currentFileName = savedFileName;
+      if (gizmosBefore) {
+        buildGizmoScene();
+        recreateGizmoBuffers();
+      }
       heldKeys().clear();
       g_autoCapture = true;
       g_shownAid = nullptr;
@@ -171,41 +197,57 @@ class AnimPlaybackPixels : public ShellFolders, public PatchModel {
   }
 
   Anim& shownAnim() { return *animControlPanel().anim; }
+  static int differingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
+    return count + int(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+  }
+  void keyTurnPlayScrubAndReopen(Art& part);
 
   std::unique_ptr<MainWindow> window;
   EditorHooks savedHooks;
+  bool gizmosBefore = false;  // a test before may have run the start-up
+  // What File New sets.
+  Ptr<Grid> savedGrid;
+  bool savedPerspective = false;
+  int savedWireframe = 0;
+  String savedFilePath, savedFileName;
 };
 
-TEST_F(AnimPlaybackPixels, AKeyedTurnPlaysScrubsAndReopensToTheSamePixels) {
-  makePatchArm();
-  Art& arm = nodeNamedUnder<Art>(currentScene.get(), "arm");
-  ASSERT_TRUE(model->animCPActive);
-
-  // The arm selected, the animation mode's button makes an animation and shows it in the panel.
+// The part selected, the animation mode's button makes an animation and shows it in the panel, and
+// the part shown as selected parts are (its model then poses its control points).
+void AnimPlaybackPixels::keyTurnPlayScrubAndReopen(Art& part) {
   for (int row = 0; row < sceneTreeRows.count; ++row)
-    if (sceneTreeRows[unsigned(row)].node.get() == &arm) currentScene->selLine.set(row);
+    if (sceneTreeRows[unsigned(row)].node.get() == &part) currentScene->selLine.set(row);
   clickToolBarButton("setAnimationMode");
   ASSERT_TRUE(findAnimControlPanel());
   AnimControlPanel& panel = animControlPanel();
   Anim& anim = shownAnim();
-  showNodeInNodePanel(&arm);
+  showNodeInNodePanel(&part);
+  if (g_cageHolder) {
+    // Showing the part's aid starts the posing of its model's control points; the aid's lines and
+    // points are then taken away, so only the model and the grid are compared.
+    refreshSelectedVisualAid();
+    releaseGizmoScene();
+  }
+  ASSERT_TRUE(part.model->animCPActive);
   ASSERT_TRUE(nodeControlPanel);
   ControlPanel& nodePanel = *nodeControlPanel;
 
   // Keys by the rotation arrows with auto capture: at rest at the start, a quarter turn at the end.
   heldKeys().press(vkLeftControl);
-  pressArrow(arm.rotation, 4);
-  pressArrow(arm.rotation, 5);
+  pressArrow(part.rotation, 4);
+  pressArrow(part.rotation, 5);
   nodePanel.x = kSize;  // moved off the view, so only the model and the grid show
   const std::vector<uint32_t> rest = viewPixels();
-  nodePanel.x = 0;
   dragSliderTo(panel, 1);
   ASSERT_FLOAT_EQ(anim.slider.value, 1);
-  pressArrow(arm.rotation, 4);
+  nodePanel.x = 0;
+  pressArrow(part.rotation, 4);
   heldKeys().clear();
   nodePanel.x = kSize;
   ASSERT_NE(anim.onFrame.value.get(), nullptr) << "the keys made a track bound in onFrame";
-  EXPECT_NE(viewPixels(), rest) << "the key at the end turned the arm on screen";
+  EXPECT_NE(viewPixels(), rest) << "the key at the end turned the part on screen";
 
   // Played: the frame clock at 0.25 s and at 0.75 s.
   clickAt(panel.x + panel.playButton->x + 5, panel.y + panel.playButton->y + 5);
@@ -215,7 +257,7 @@ TEST_F(AnimPlaybackPixels, AKeyedTurnPlaysScrubsAndReopensToTheSamePixels) {
   anim.startTime = millisecondClock() * 0.001 - 0.75;
   const std::vector<uint32_t> threeQuarters = viewPixels();
   EXPECT_NE(quarter, rest);
-  EXPECT_NE(quarter, threeQuarters) << "the arm turns while the time runs";
+  EXPECT_NE(quarter, threeQuarters) << "the part turns while the time runs";
 
   // Paused there, the slider stands on the frame at 0.76 s.
   clickAt(panel.x + panel.pauseButton->x + 5, panel.y + panel.pauseButton->y + 5);
@@ -231,7 +273,7 @@ TEST_F(AnimPlaybackPixels, AKeyedTurnPlaysScrubsAndReopensToTheSamePixels) {
   EXPECT_EQ(viewPixels(), played) << "scrubbed to the time as played to it";
 
   // Saved and opened again in animation mode, the slider dragged to that time shows the same.
-  const std::string path = documents / "arm saved.qltx";
+  const std::string path = documents / "part saved.qltx";
   ASSERT_TRUE(saveModelFile(String(path.c_str())));
   ASSERT_TRUE(openFileByExtension(false, String(path.c_str())));
   if (!findAnimControlPanel()) {
@@ -245,7 +287,30 @@ TEST_F(AnimPlaybackPixels, AKeyedTurnPlaysScrubsAndReopensToTheSamePixels) {
   if (nodeControlPanel) nodeControlPanel->x = kSize;
   dragSliderTo(animControlPanel(), 0.76);
   ASSERT_FLOAT_EQ(shownAnim().slider.value, 0.76f);
-  EXPECT_EQ(viewPixels(), played) << "the reopened file at the time as played to it";
+  // The file keeps the points as text: a few edge pixels may round the other way, while a missing
+  // or doubled turn moves thousands.
+  EXPECT_LT(differingPixels(viewPixels(), played), 20) << "the reopened file at the time as played to it";
+}
+
+TEST_F(AnimPlaybackPixels, AKeyedTurnPlaysScrubsAndReopensToTheSamePixels) {
+  makePatchArm();
+  keyTurnPlayScrubAndReopen(nodeNamedUnder<Art>(currentScene.get(), "arm"));
+}
+
+// File New's model with a cylinder built into its part: no control point is allotted to the part,
+// and the cylinder turns with it all the same.
+TEST_F(AnimPlaybackPixels, ANewModelsCylinderTurnsWithItsPart) {
+  buildGizmoScene();  // the part's aid, which starts the posing, lives in the gizmo scene
+  recreateGizmoBuffers();
+  currentScene = new Scene();
+  newScene();
+  model = dynamic_cast<Quiltex*>(currentScene->children.value.data[0].get());
+  ASSERT_TRUE(model);
+  buildCylinderForSelPart();
+  renderFrame();
+  Art& part = *model->flatParts.data[0];
+  ASSERT_EQ(part.allottedPoints.count, 0);
+  keyTurnPlayScrubAndReopen(part);
 }
 
 }  // namespace
