@@ -38,7 +38,6 @@
 #include "platform/file_ops.h"
 #include "platform/folders.h"
 #include "platform/message_box.h"
-#include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/single_shape_export.h"
@@ -383,7 +382,9 @@ void newScene() {
   rebuildSceneTreeList();
   scene.selLine.set(3);
   scene.scroll.set(0);
-  scene.mode.set(kHomeModeBit | kMirrorObjectModeBit | kBackfaceSelectModeBit | kBrushFollowModeBit);
+  scene.setViewState(kHomeModeBit | kMirrorObjectModeBit | kBackfaceSelectModeBit | kBrushFollowModeBit, 1,
+                     Vec3<float>{0, 0, 0}, kStartViewRotation);
+  viewDetached = 0;
   g_wireframe = scene.mode.value & kWireframeModeBit;
   Ptr<Grid> grid = new Grid;
   grid->xzPlane.value = true;

@@ -5,6 +5,7 @@
 // empty scene that new scenes start from.
 
 #include "core/string.h"
+#include "core/values.h"
 
 // Set while the open scene has no model file of its own (a new scene, a file of another format, a
 // recovered scene): save then asks for a name.
@@ -39,8 +40,11 @@ void restoreSceneTools();
 // Puts the path first among the recent files (at most six, none twice) and makes it the current file.
 void addRecentFile(const String& path);
 
+// The view every new scene starts from: turned a little to show the grid's plane, not zoomed, centred.
+inline constexpr Rotation kStartViewRotation{0.831685f, 0.555163f, -0.009739f, 0.7695f};
+
 // Replaces the open scene's content with one new model of one empty part, untitled in the current
-// folder.
+// folder, seen from the start view (the camera of the scene before does not carry over).
 void newScene();
 
 // Saves the scene to the dialog's chosen path and makes it the current file; false when the save

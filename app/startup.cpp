@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/chosen_files.h"
 #include "app/cursors.h"
 #include "app/data_folders.h"
 #include "app/editor_commands.h"
@@ -69,7 +70,6 @@
 namespace {
 
 constexpr float kViewUnitsOfHeight = 6.0f;
-constexpr Rotation kStartViewRotation{0.831685f, 0.555163f, -0.009739f, 0.7695f};
 
 std::unique_ptr<MainWindow>& mainWindowOwner() {
   static std::unique_ptr<MainWindow> window;
@@ -112,7 +112,6 @@ void startUpCore(const StartUpOptions& options) {
   buildNudgeBuild();
   step(options, "new scene");
   startNewScene();
-  currentScene->viewOrientation = kStartViewRotation;
   step(options, "recovery lock");
   openRecoverySession(false);
   step(options, "window stack");

@@ -304,6 +304,7 @@ TEST_F(AnimPlaybackPixels, ANewModelsCylinderTurnsWithItsPart) {
   recreateGizmoBuffers();
   currentScene = new Scene();
   newScene();
+  currentScene->viewOrientation = Rotation{};  // seen from the front, as the reopened file is
   model = dynamic_cast<Quiltex*>(currentScene->children.value.data[0].get());
   ASSERT_TRUE(model);
   buildCylinderForSelPart();

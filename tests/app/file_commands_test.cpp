@@ -217,7 +217,11 @@ TEST_F(FileCommands, SaveWritesTheCurrentFileAndANewSceneAsksForAName) {
   EXPECT_TRUE(fileExists(path("car.qltx")));
   EXPECT_FALSE(sceneHasUnsavedChanges());
 
+  currentScene->setViewState(currentScene->mode.value, 3, {1, 2, 3}, Rotation{0, 1, 0, 2});
   newSceneCommand();
+  EXPECT_EQ(currentScene->viewScale.x, 1) << "a new scene keeps no camera of the scene before";
+  EXPECT_EQ(currentScene->viewCenter, (Vec3<float>{0, 0, 0}));
+  EXPECT_EQ(currentScene->viewOrientation, kStartViewRotation);
   EXPECT_TRUE(g_needsSaveAs);
   EXPECT_EQ(currentScene->children.value.count, 1);
   EXPECT_STREQ(fileNameOf(g_currentFilePath).text(), "untitled.qltx");
