@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "core/array.h"
 #include "core/string.h"
 
 class ExportVrmlX3d;
