@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mirror_partners.h"
 #include "core/node_type_registry.h"
 #include "nurbs/nurbs_patch.h"
 #include "tests/model/patch_model.h"
@@ -92,7 +93,7 @@ TEST_F(MovedPatchUpdate, GivesTheWholeCyclesResult) {
          return M_<NurbsPatch*>{&t.patch(0)};
        }},
       {"a point whose mirror partner moves with it",
-       [](MovedPatchUpdate& t) { t.patch(0).mirrorPartner = &t.patch(2); },
+       [](MovedPatchUpdate& t) { pairMirrorPartners(t.patch(0), t.patch(2)); },
        [](MovedPatchUpdate& t) {
          t.movePoint(t.patch(0), 3, {0, 0, 1});
          t.movePoint(t.patch(2), 5, {0, 0, 1});
