@@ -23,6 +23,18 @@ struct ChangePathEntry {
 // The models marked since the last update step, each once, in the order they were first marked, and
 // the model being rebuilt now, whose own marks join the work under way.
 struct ChangePathState {
+  ChangePathState() = default;
+  ChangePathState(ChangePathState&&) = default;
+  // A model whose last reference an entry holds looks for its own entry while it goes
+  // (forgetModelChanges): the entries are taken off the list before they are released.
+  ChangePathState& operator=(ChangePathState&& other) {
+    M_<ChangePathEntry> releasing = std::move(pending);
+    pending = std::move(other.pending);
+    rebuilding = other.rebuilding;
+    rebuildingWork = other.rebuildingWork;
+    return *this;
+  }
+  ~ChangePathState() { M_<ChangePathEntry> releasing = std::move(pending); }
   M_<ChangePathEntry> pending;
   Quiltex* rebuilding = nullptr;
   // What the model being rebuilt marked on itself meanwhile: the cage's regeneration re-derives the
