@@ -173,9 +173,9 @@ const std::map<std::string, bool (*)()> kHooks = {
 };
 #undef HOOK
 
-// The hook names of each row of the architecture notes' hook table, with the row's "filled" column.
+// The hook names of each row of core's notes' hook table, with the row's "filled" column.
 std::vector<std::pair<std::vector<std::string>, std::string>> documentedHooks() {
-  std::ifstream file(QUILTEX_TEST_DATA "/../../ARCHITECTURE.md");
+  std::ifstream file(QUILTEX_TEST_DATA "/../../core/README.md");
   std::stringstream text;
   text << file.rdbuf();
   const std::string all = text.str();
