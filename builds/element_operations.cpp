@@ -6,7 +6,6 @@
 #include "builds/bendy_lathe.h"
 #include "builds/ring_build.h"
 #include "core/node_type_declaration.h"
-#include "edits/mesh_edits.h"
 #include "nodes/interpolate.h"
 #include "nurbs/knots.h"
 #include "nurbs/point_math.h"
@@ -118,37 +117,6 @@ int RingBuild::insertRingsBefore(int d) {
   }
   select(*this, group, d - 1 + n);
   return n;
-}
-
-// ---------------------------------------------------------------------------------------------
-// TransferOwnership
-
-bool TransferOwnership::changeGroupLength(int firstField, int part) {
-  if (field(firstField) != &numOf) return false;
-  M_<int>& rows = numOf.value;
-  M_<int>& sizes = qty.value;
-  if (rows.count != sizes.count) return false;  // the plain rules even out uneven rows
-  int group = groupOf(*this, firstField);
-  if (part == 1 && rows.count == 0) {
-    rows.append(0);
-    sizes.append(1);
-    select(*this, group, 0);
-    return true;
-  }
-  const int i = fieldInt(group);
-  if (part == 1) {
-    if (i < 0 || i >= rows.count) return true;
-    rows.insert(i, rows.data[i]);
-    sizes.insert(i, sizes.data[i]);
-    select(*this, group, i + 1);
-    return true;
-  }
-  if (rows.count == 0) return true;
-  const int removed = std::clamp(i, 0, rows.count - 1);
-  rows.erase(removed);
-  sizes.erase(removed);
-  select(*this, group, std::min(removed, rows.count - 1));
-  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "core/vertex_index.h"
 
 M_<CallBack*> liveCallBacks;
-M_<PanelRowEntry> panelRowEntries;
 M_<Download*> g_downloadQue;
 M_<AvatarSocket*> avatarList;
 M_<ChatLineInfo> chatLineInfos;
@@ -34,14 +33,6 @@ void removeLiveCallBack(const CallBack* callBack) {
 
 CallBack*& liveCallBackAt(int i) {
   return liveCallBacks[unsigned(i)];
-}
-
-M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry) {
-  return panelRowEntries.append(entry);
-}
-
-void resizePanelRowEntries(int n) {
-  panelRowEntries.resize(n);
 }
 
 M_<Download*>& addPendingDownload(Download* download) {

@@ -25,20 +25,11 @@
 
 class Anim;
 class AvatarSocket;
-class Button;
 class CallBack;
 class Download;
 class Node;
 struct ControlPoint;
 struct S_VertexIndex;
-
-// One button that the control panel being laid out has placed in its row,
-// with two integers of the layout code's own.
-struct PanelRowEntry {
-  int x = 0;
-  int width = 0;
-  Ptr<Button> button;
-};
 
 // One visible row of the chat window.
 struct ChatLineInfo {
@@ -84,7 +75,6 @@ struct ShortCutKey {
 
 // The design's g_liveCallBacks.
 extern M_<CallBack*> liveCallBacks;
-extern M_<PanelRowEntry> panelRowEntries;
 extern M_<Download*> g_downloadQue;
 extern M_<AvatarSocket*> avatarList;
 extern M_<ChatLineInfo> chatLineInfos;
@@ -114,9 +104,6 @@ void removeLiveCallBacksOf() {
 // Removes one given entry, keeping the order of the others.
 void removeLiveCallBack(const CallBack* callBack);
 // Buttons and the auto-repeat leave the list through ui/button.h.
-
-M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry);
-void resizePanelRowEntries(int n);
 
 M_<Download*>& addPendingDownload(Download* download);
 void resizeDownloadQue(int n);

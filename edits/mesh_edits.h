@@ -175,12 +175,12 @@ class TransferOwnership : public NodeClass<TransferOwnership, Build, NodeTypeId:
                           public VisualAid {
  public:
   TransferOwnership();
-  // MarkPart (build/marked_parts.cpp): the destination of the current row.
+  // MarkPart: the destination of the current row.
   void markCurrentPart() override;
   int markedPartIndex() override;
-  // The length arrows of the numOf/qty rows (build/element_operations.cpp): up repeats the current
-  // row after it and moves onto the copy (an empty list starts with the row 0, 1), down removes the
-  // current row. Rows of uneven lists are left to the plain rules.
+  // The length arrows of the numOf/qty rows: up repeats the current row after it and moves onto the
+  // copy (an empty list starts with the row 0, 1), down removes the current row. Rows of uneven lists
+  // are left to the plain rules.
   bool changeGroupLength(int firstField, int part) override;
   // Hands consecutive runs of the source's vertices to the destinations, row by row.
   void doBuild() override;

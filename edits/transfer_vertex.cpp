@@ -14,6 +14,7 @@
 #include "edits/mesh_edits.h"
 #include "edits/part_corners.h"
 #include "model/art.h"
+#include "model/marked_parts.h"
 #include "model/picked_vertex.h"
 #include "model/quiltex.h"
 
@@ -167,6 +168,51 @@ Art* TransferOwnership::currentDestPart() {
   const int row = elementIndices.data[0];
   if (row < 0 || row >= dest.value.count) return nullptr;
   return asPart(dest.value.data[row].get());
+}
+
+void TransferOwnership::markCurrentPart() {
+  highlightOnlyMarkedPart(dest.value, elementIndices[0u]);
+}
+
+int TransferOwnership::markedPartIndex() {
+  flagModelOfFirstMarkedPart(dest.value);
+  const int entry = elementIndices[0u];
+  if (entry < 0 || entry >= dest.value.count) return -1;
+  return beginSP.value ? entry + 1 : entry;
+}
+
+// The length arrows of the numOf/qty rows keep the two lists parallel: up repeats the current row
+// after it and moves onto the copy (an empty list starts with the row 0, 1), down removes it.
+bool TransferOwnership::changeGroupLength(int firstField, int part) {
+  if (field(firstField) != &numOf) return false;
+  M_<int>& rows = numOf.value;
+  M_<int>& sizes = qty.value;
+  if (rows.count != sizes.count) return false;  // the plain rules even out uneven rows
+  int group = propertiesAt(firstField).group;
+  const auto select = [&](int index) {
+    int value = std::max(index, 0);
+    setFieldInt(group, value);
+  };
+  if (part == 1 && rows.count == 0) {
+    rows.append(0);
+    sizes.append(1);
+    select(0);
+    return true;
+  }
+  const int i = fieldInt(group);
+  if (part == 1) {
+    if (i < 0 || i >= rows.count) return true;
+    rows.insert(i, rows.data[i]);
+    sizes.insert(i, sizes.data[i]);
+    select(i + 1);
+    return true;
+  }
+  if (rows.count == 0) return true;
+  const int removed = std::clamp(i, 0, rows.count - 1);
+  rows.erase(removed);
+  sizes.erase(removed);
+  select(std::min(removed, rows.count - 1));
+  return true;
 }
 
 namespace {

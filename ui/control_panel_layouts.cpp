@@ -14,6 +14,16 @@
 #include "ui/element_selectors.h"
 #include "ui/panel_refresh.h"
 
+M_<PanelRowEntry> panelRowEntries;
+
+M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry) {
+  return panelRowEntries.append(entry);
+}
+
+void resizePanelRowEntries(int n) {
+  panelRowEntries.resize(n);
+}
+
 namespace {
 
 constexpr int kRowStep = 25;

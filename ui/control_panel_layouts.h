@@ -4,9 +4,24 @@
 // fixed places of a part's first fields, the size and editor places of a few types, the texture
 // mapper's grid and the world list of the multi-user settings node.
 
+#include "core/array.h"
+#include "core/ptr.h"
+#include "ui/button.h"
+
 class Art;
 class ControlPanel;
 class Node;
+
+// One button that the control panel being laid out has placed in its row,
+// with two integers of the layout code's own.
+struct PanelRowEntry {
+  int x = 0;
+  int width = 0;
+  Ptr<Button> button;
+};
+extern M_<PanelRowEntry> panelRowEntries;
+M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry);
+void resizePanelRowEntries(int n);
 
 // Lays out fields 0 to 13 of a part in their fixed places; answers the row y after them and sets the
 // group of the element-selector row it added.

@@ -10,6 +10,7 @@
 #include "net/chat_win.h"
 #include "nodes/function.h"
 #include "nodes/node_lists.h"
+#include "ui/control_panel_layouts.h"
 #include "nodes/proto_declare.h"
 #include "nodes/viewpoint.h"
 #include "test_nodes.h"

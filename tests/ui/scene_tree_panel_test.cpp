@@ -10,6 +10,7 @@
 #include <string>
 
 #include "builds/ring_build.h"
+#include "model/marked_parts.h"
 #include "core/editor_hooks.h"
 #include "core/scene.h"
 #include "core/selection.h"
