@@ -406,11 +406,11 @@ bool openAnimationMenu(int clientX, int clientY) {
   return openAnimPanelMenu(clientX, clientY);
 }
 
-bool ControlPanel::rightDown(int clientX, int clientY) {
-  if (!contains(clientX, clientY)) return false;
-  bringWindowToFront(this);
-  if (dynamic_cast<Anim*>(shownNode.get())) return openAnimPanelMenu(clientX, clientY);
-  return openNodePanelMenu(*this, clientX, clientY);
+bool openControlPanelMenu(ControlPanel& panel, int clientX, int clientY) {
+  if (!panel.contains(clientX, clientY)) return false;
+  bringWindowToFront(&panel);
+  if (dynamic_cast<Anim*>(panel.shownNode.get())) return openAnimPanelMenu(clientX, clientY);
+  return openNodePanelMenu(panel, clientX, clientY);
 }
 
 bool openChatMenu(ChatWin& chat, int clientX, int clientY) {

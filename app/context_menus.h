@@ -1,9 +1,9 @@
 #pragma once
 
 // The right-click menus of the control panels, the animation panel and the chat window, and the
-// commands only they run. The right-click operations themselves (ControlPanel::rightDown,
-// ChatWin::CWTextCell::rightDown, and the chat's menu that ChatWin::rightDown opens through the
-// layer operations) are defined in app/context_menus.cpp.
+// commands only they run. The right-click operations themselves are defined in app/context_menus.cpp:
+// ChatWin::CWTextCell::rightDown, and the menus that ControlPanel::rightDown and ChatWin::rightDown
+// open through the layer operations.
 
 #include "core/string.h"
 
@@ -36,6 +36,8 @@ void selectAnimFromAnimBarMenu(int i);
 bool openAnimationMenu(int clientX, int clientY);
 // The chat window's menu at the press, or its input cell's when pressed inside the cell.
 bool openChatMenu(ChatWin& chat, int clientX, int clientY);
+// The menu of a right press on a control panel (the animation panel's, or a node panel's).
+bool openControlPanelMenu(ControlPanel& panel, int clientX, int clientY);
 void toggleAutoCapture();
 // The route of the field of the node whose panel was right-clicked last; every open control panel
 // lays out again.

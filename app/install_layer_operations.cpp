@@ -4,9 +4,13 @@
 // layers' objects a program pulls in, and no layer library needs a symbol of the layers above it.
 
 #include "app/context_menus.h"
+#include "builds/build_operations.h"
 #include "core/layer_operations.h"
+#include "edits/edit_operations.h"
+#include "model/model_operations.h"
 #include "render/render_operations.h"
 #include "sceneio/scene_text_operations.h"
+#include "script/script_operations.h"
 #include "ui/field_editor_operations.h"
 
 namespace {
@@ -16,7 +20,12 @@ struct LayerOperationsInstaller {
     installSceneTextOperations();
     installRenderOperations();
     installFieldEditorOperations();
+    installModelOperations();
+    installEditOperations();
+    installBuildOperations();
+    installScriptOperations();
     g_layerOperations.openChatMenu = openChatMenu;
+    g_layerOperations.openControlPanelMenu = openControlPanelMenu;
   }
 };
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "builds/build_list.h"
+#include "builds/build_operations.h"
 #include "builds/nurbs_line_build.h"
 #include "core/editor_hooks.h"
 #include "model/build_cycle_report.h"
@@ -77,14 +78,14 @@ void finishCycle(Quiltex& model) {
 }  // namespace
 
 // Step 9 runs in every case, also when an earlier step throws.
-void Quiltex::runBuildCycle() {
+void runModelBuildCycle(Quiltex& model) {
   try {
-    runCycleSteps(*this);
+    runCycleSteps(model);
   } catch (...) {
-    finishCycle(*this);
+    finishCycle(model);
     throw;
   }
-  finishCycle(*this);
+  finishCycle(model);
 }
 
 void Quiltex::stripGeneratedTriangles() {

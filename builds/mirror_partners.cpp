@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "builds/build_operations.h"
 #include "builds/group_build.h"
 #include "core/field_by_name.h"
 #include "core/mirror_partners.h"
@@ -190,11 +191,11 @@ void linkBuildMirrorPartners(Quiltex& model, M_<Ptr<Node>>& list) {
 
 }  // namespace
 
-void Quiltex::linkMirrorPartners() {
-  rebuildBuildLists();
-  for (int i = cageTable.count - 1; i >= 0; --i)
-    if (NurbsPatch* patch = cageTable.data[i].patch) patch->inCage = true;
-  linkParts(flatParts);
-  linkPatches(patches);
-  linkBuildMirrorPartners(*this, build.value);
+void linkModelMirrorPartners(Quiltex& model) {
+  model.rebuildBuildLists();
+  for (int i = model.cageTable.count - 1; i >= 0; --i)
+    if (NurbsPatch* patch = model.cageTable.data[i].patch) patch->inCage = true;
+  linkParts(model.flatParts);
+  linkPatches(model.patches);
+  linkBuildMirrorPartners(model, model.build.value);
 }

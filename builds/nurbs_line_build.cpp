@@ -1,5 +1,6 @@
 #include "builds/nurbs_line_build.h"
 
+#include "builds/build_operations.h"
 #include "core/debug_log.h"
 #include "model/quiltex.h"
 #include "nodes/appearance.h"
@@ -112,14 +113,15 @@ void tessellateNurbsLine(const M_<Vec3<float>>& designPoints, const M_<Vec3<floa
 // ---------------------------------------------------------------------------
 // NurbsLine
 
-void NurbsLine::doBuild() {
-  auto* owner = dynamic_cast<Quiltex*>(model);
+void buildNurbsLine(NurbsLine& line) {
+  auto* owner = dynamic_cast<Quiltex*>(line.model);
   if (!owner) return;
   if (!owner->lineShape) owner->lineShape = newLineShape();
   IndexedLineSet* lines = lineSetOf(owner->lineShape.get());
   if (!lines) return;
-  const M_<Color3f> colours = color.value;
-  const M_<float>& knots = uKnot.value;
-  tessellateNurbsLine(designPoint.value, point.value, weight.value, colours, knots, knots[unsigned(uDegree)],
-                      knots[unsigned(knots.count - uDegree)], uDegree, *lines, clampedSteps(*this));
+  const M_<Color3f> colours = line.color.value;
+  const M_<float>& knots = line.uKnot.value;
+  tessellateNurbsLine(line.designPoint.value, line.point.value, line.weight.value, colours, knots,
+                      knots[unsigned(line.uDegree)], knots[unsigned(knots.count - line.uDegree)], line.uDegree,
+                      *lines, clampedSteps(line));
 }

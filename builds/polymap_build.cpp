@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "builds/build_operations.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "nodes/polymap.h"
@@ -55,46 +56,40 @@ void addOwnUser(Art& part) {
 
 }  // namespace
 
-void Polymap::update() {
-  const int before = patchOwner.value.count;
-  patchOwner.value.resize(coord.value.count);
-  for (int j = before; j < patchOwner.value.count; ++j) patchOwner.value.data[j] = 0;
-}
-
-void Polymap::doBuild() {
-  Node* node = part.value.get();
+void buildPolymap(Polymap& map) {
+  Node* node = map.part.value.get();
   if (!node) return;
   Art* target = asPart(node);
-  if (!target) refuse(*this, String("its part ") + node->name + " is not a part");
+  if (!target) refuse(map, String("its part ") + node->name + " is not a part");
   auto* effect = dynamic_cast<ColorEffect*>(target->effectiveEffect);
-  if (!effect) refuse(*this, String("part ") + target->name + " has no ColorEffect to take its colours");
-  checkLists(*this);
+  if (!effect) refuse(map, String("part ") + target->name + " has no ColorEffect to take its colours");
+  checkLists(map);
 
   M_<Vec3<float>>& points = target->coord.value;
-  if (!add.value) {
+  if (!map.add.value) {
     points.resize(0);
     target->normal.value.resize(0);
     target->triangles.resize(0);
   }
-  firstVertex = points.count;
-  firstTriangle = target->triangles.count;
+  map.firstVertex = points.count;
+  map.firstTriangle = target->triangles.count;
 
   const int firstColour = effect->color.value.count;
-  effect->color.value.appendArray(color.value);
-  for (const Vec2<float>& p : coord.value) points.append({p.x, p.y, 0});
-  target->triangles.grow(coordIndex.value.count / 3);
-  appendTrianglesToPart(*target, firstVertex, firstTriangle, firstColour);
+  effect->color.value.appendArray(map.color.value);
+  for (const Vec2<float>& p : map.coord.value) points.append({p.x, p.y, 0});
+  target->triangles.grow(map.coordIndex.value.count / 3);
+  map.appendTrianglesToPart(*target, map.firstVertex, map.firstTriangle, firstColour);
 
   // Runs of points on one patch are moulded together.
   M_<Vec3<float>> run;
-  for (int j = 0; j < coord.value.count;) {
-    const int owner = patchOwner.value.data[j];
+  for (int j = 0; j < map.coord.value.count;) {
+    const int owner = map.patchOwner.value.data[j];
     int end = j + 1;
-    while (end < coord.value.count && patchOwner.value.data[end] == owner) ++end;
+    while (end < map.coord.value.count && map.patchOwner.value.data[end] == owner) ++end;
     run.resize(end - j);
-    for (int k = j; k < end; ++k) run.data[k - j] = points.data[firstVertex + k];
-    surfacePatch(*this, owner).evaluateUVList(run, 0);
-    for (int k = j; k < end; ++k) points.data[firstVertex + k] = run.data[k - j];
+    for (int k = j; k < end; ++k) run.data[k - j] = points.data[map.firstVertex + k];
+    surfacePatch(map, owner).evaluateUVList(run, 0);
+    for (int k = j; k < end; ++k) points.data[map.firstVertex + k] = run.data[k - j];
     j = end;
   }
   addOwnUser(*target);

@@ -2,6 +2,7 @@
 // mirrored half of a textured grid. Both run the program's part copier (a CopyPart instance that
 // lives for the program's run), given the settings of one copy and reset afterwards.
 
+#include "builds/build_operations.h"
 #include "edits/copy_part.h"
 #include "model/art.h"
 #include "model/stem.h"
@@ -32,17 +33,17 @@ class StemCopier {
 
 }  // namespace
 
-void Stem::copySourcePart(Node* source, Art& target) {
+void copyStemSourcePart(Stem& stem, Node* source, Art& target) {
   Art* from = asPart(source);
-  if (!from) throw ModelError{String("Stem ") + name + ": a source entry is no part"};
+  if (!from) throw ModelError{String("Stem ") + stem.name + ": a source entry is no part"};
   StemCopier copier;
-  (*copier).add.value = add.value;
+  (*copier).add.value = stem.add.value;
   (*copier).source.value.append(Ptr<Node>(from));
   (*copier).dest.value.append(Ptr<Node>(&target));
   (*copier).doBuild();
 }
 
-void Stem::appendMirroredSelfCopy(Art& target, bool centred) {
+void appendStemMirroredSelfCopy(Stem&, Art& target, bool centred) {
   StemCopier copier;
   (*copier).add.value = true;
   (*copier).mirrorX.value = centred;

@@ -19,19 +19,25 @@ class Background;
 class Build;
 class Button;
 class ChatWin;
+struct CodeLine;
+class ColorPatch;
 class ControlPanel;
 class Effect;
 class Field;
+class Function;
 class Grid;
 class HAnimHumanoid;
 class IndexedFaceSet;
 class IndexedLineSet;
 class IndexedTriangleSet;
 class Mesh;
+class NurbsLine;
+class NurbsPatch;
 class ModelMorpher;
 class Morpher;
 class Node;
 class Polyline2D;
+class Polymap;
 class PovFog;
 class PovLight;
 class ProtoDeclare;
@@ -40,6 +46,7 @@ class Quiltex;
 class Scene;
 class Script;
 class Shape;
+class Stem;
 class String;
 struct RenderBuffers;
 
@@ -116,9 +123,39 @@ struct LayerOperations {
   // Field::newButton: the editor of the field at the panel's editor place, or none.
   Button* (*newFieldButton)(Field& field, ControlPanel& panel) = nullptr;
 
-  // --- the chat window's menu (app/context_menus.cpp) ---
+  // --- members of the model's classes that the modelling layers above them carry out ---
+  // The model (model/model_operations.cpp): NurbsPatch::, NurbsLine:: and Polymap::registerWithModel
+  // list the patches in their model; Build::refreshGeneratedPatches marks a
+  // field set for the change path; ColorPatch::colourGeneratedVertices colours the part's vertices.
+  void (*registerPatchWithModel)(NurbsPatch& patch, Quiltex& model) = nullptr;
+  void (*registerLineWithModel)(NurbsLine& line, Quiltex& model) = nullptr;
+  void (*registerPolymapWithModel)(Polymap& map, Quiltex& model) = nullptr;
+  void (*refreshGeneratedPatches)(Build& build) = nullptr;
+  void (*colourColorPatchVertices)(ColorPatch& patch, Art& part, const M_<Vec3<float>>& points,
+                                   int firstVertex, int firstColour) = nullptr;
+  // The recorded mesh edits (edits/edit_operations.cpp): Art::clearGeometry,
+  // Quiltex::readPartsFromMesh and the deletion of listed triangles.
+  void (*clearPartGeometry)(Art& part) = nullptr;
+  void (*readModelPartsFromMesh)(Quiltex& model) = nullptr;
+  void (*deleteListedTriangles)(Art& part, const M_<int>& triangles) = nullptr;
+  // The builds (builds/build_operations.cpp): Quiltex::runBuildCycle, Quiltex::linkMirrorPartners,
+  // NurbsLine::doBuild, Polymap::doBuild and the Stem's part copies.
+  void (*runModelBuildCycle)(Quiltex& model) = nullptr;
+  void (*linkModelMirrorPartners)(Quiltex& model) = nullptr;
+  void (*buildNurbsLine)(NurbsLine& line) = nullptr;
+  void (*buildPolymap)(Polymap& map) = nullptr;
+  void (*copyStemSourcePart)(Stem& stem, Node* source, Art& target) = nullptr;
+  void (*appendStemMirroredSelfCopy)(Stem& stem, Art& target, bool centred) = nullptr;
+
+  // --- the script compiler (script/script_operations.cpp) ---
+  // One compiled line of a function as text, with its child lines (Function::writeCodeLine).
+  void (*writeFunctionCodeLine)(const Function& function, const CodeLine& line, String& out) = nullptr;
+
+  // --- the right-click menus (app/context_menus.cpp) ---
   // ChatWin::rightDown: the chat's menu, or the input cell's when pressed inside it.
   bool (*openChatMenu)(ChatWin& chat, int clientX, int clientY) = nullptr;
+  // ControlPanel::rightDown: the animation panel's menu or a node panel's.
+  bool (*openControlPanelMenu)(ControlPanel& panel, int clientX, int clientY) = nullptr;
 };
 
 extern LayerOperations g_layerOperations;

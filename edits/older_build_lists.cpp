@@ -13,6 +13,7 @@
 
 #include "core/debug_log.h"
 #include "edits/branch_join.h"
+#include "edits/edit_operations.h"
 #include "edits/geometry_helpers.h"
 #include "edits/mesh_edits.h"
 #include "model/art.h"
@@ -157,20 +158,20 @@ void renumberOlderBuild(Node& node, bool& stemLogged, const Quiltex& model) {
 
 }  // namespace
 
-void Quiltex::readPartsFromMesh() {
-  if (!renderMesh) return;
-  auto* points = dynamic_cast<Coordinate*>(renderMesh->coord.value.get());
+void readModelPartsFromMesh(Quiltex& model) {
+  if (!model.renderMesh) return;
+  auto* points = dynamic_cast<Coordinate*>(model.renderMesh->coord.value.get());
   if (!points || points->point.value.count == 0) return;
-  auto* colours = dynamic_cast<Color*>(renderMesh->color.value.get());
+  auto* colours = dynamic_cast<Color*>(model.renderMesh->color.value.get());
 
-  clearVertexUserLists(flatParts);
-  const VertexRanges ranges(flatParts);
-  for (Art* part : flatParts) {
-    readPartVertices(*part, points->point.value, colours ? &colours->color.value : nullptr, *this);
-    readPartTriangles(*part, renderMesh->coordIndex.value, ranges, *this);
+  clearVertexUserLists(model.flatParts);
+  const VertexRanges ranges(model.flatParts);
+  for (Art* part : model.flatParts) {
+    readPartVertices(*part, points->point.value, colours ? &colours->color.value : nullptr, model);
+    readPartTriangles(*part, model.renderMesh->coordIndex.value, ranges, model);
   }
 
   bool stemLogged = false;
-  for (int i = build.value.count - 1; i >= 0; --i)
-    if (Node* node = build.value.data[i].get()) renumberOlderBuild(*node, stemLogged, *this);
+  for (int i = model.build.value.count - 1; i >= 0; --i)
+    if (Node* node = model.build.value.data[i].get()) renumberOlderBuild(*node, stemLogged, model);
 }

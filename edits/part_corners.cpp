@@ -202,12 +202,3 @@ int Art::swapPatchVertices(int i, int k) {
   swapCornerVertices(*this, i, k);
   return 0;
 }
-
-bool Art::findNextOwnFace(int& face) {
-  auto* mesh = model ? model->renderMesh.get() : nullptr;
-  if (!mesh) return false;
-  const int faces = mesh->coordIndex.value.count / 4;
-  for (face = std::max(face, 0); face < faces; ++face)
-    if (ownsMeshTriangle(face)) return true;
-  return false;
-}

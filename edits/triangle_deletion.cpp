@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "edits/edit_operations.h"
 #include "edits/mesh_edits.h"
 #include "edits/part_corners.h"
 #include "model/art.h"
@@ -199,7 +200,7 @@ void runWorker(Ptr<DelPoly>& worker, Art& part, const M_<int>& triangles) {
 
 }  // namespace
 
-void deleteListedTriangles(Art& part, const M_<int>& triangles) {
+void deletePartTriangles(Art& part, const M_<int>& triangles) {
   static Ptr<DelPoly> worker;
   runWorker(worker, part, triangles);
 }
@@ -473,17 +474,17 @@ bool Art::transferOneSharedVertex(Art& user) {
   return false;
 }
 
-void Art::clearGeometry() {
+void clearPartGeometry(Art& part) {
   static Ptr<DelPoly> worker;
   M_<int> all;
-  all.resize(triangles.count);
+  all.resize(part.triangles.count);
   for (int t = 0; t < all.count; ++t) all.data[t] = t;
-  runWorker(worker, *this, all);
+  runWorker(worker, part, all);
 
-  const M_<Art*> users = userParts;
+  const M_<Art*> users = part.userParts;
   for (int u = 0; u < users.count;) {
     Art& user = *users.data[u];
-    if (&user != this && transferOneSharedVertex(user)) {
+    if (&user != &part && part.transferOneSharedVertex(user)) {
       u = 0;
       continue;
     }
@@ -491,10 +492,10 @@ void Art::clearGeometry() {
   }
   // uvCoord and the patch list go too: left longer than the coordinates they would name vertices
   // the part no longer has.
-  emptyVertexLists();
-  if (!model) return;
-  model->rebuildVertexUserLists();
-  model->rebuildParts();
+  part.emptyVertexLists();
+  if (!part.model) return;
+  part.model->rebuildVertexUserLists();
+  part.model->rebuildParts();
 }
 
 void Art::clearGeometryRecursive() {

@@ -66,6 +66,13 @@ void ECTwist::apply(M_<Vec3<float>>& list, int) {
   });
 }
 
+// The bend's update lies here with its generator operation, so the class's virtual table does too.
+void ECBend::update() {
+  if (point.value.count == 0) return;
+  updatePlacement(location.value, orientation.value);
+  rebuildEC3Curve(point.value, tangent.value, yAngle.value, toWorld, curve);
+}
+
 void ECBend::apply(M_<Vec3<float>>& list, int) {
   if (tangent.value.count == 0) return;
   const EC3Curve& c = curve;

@@ -129,6 +129,12 @@ void CCLathe::joinStep(M_<Ptr<Node>>& generators, LatheJoin& join) {
   solveWithReversedCopy(generators, r, join);
 }
 
+// The curve's refit lies here with the generator operations, so the class's virtual table does too.
+void ECLatheNode::update() {
+  if (point.value.count == 0 || point.value.count != tangent.value.count) return;
+  fitLatheECurve(point.value, tangent.value, fit);
+}
+
 float ECLatheNode::distanceAt(int i) {
   return fit.distance[unsigned(std::min(i, point.value.count - 2))];
 }

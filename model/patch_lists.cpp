@@ -18,6 +18,7 @@
 #include "model/cage_table.h"
 #include "model/change_path.h"
 #include "model/color_effect.h"
+#include "model/model_operations.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "model/texture_effect.h"
@@ -83,19 +84,19 @@ void Quiltex::registerFusedPatches(M_<Ptr<Node>>& stems) {
   }
 }
 
-void NurbsPatch::registerWithModel(Quiltex& owner) {
-  owner.patches.append(this);
-  owner.registerFusedPatches(stem.value);
+void registerPatchInModel(NurbsPatch& patch, Quiltex& owner) {
+  owner.patches.append(&patch);
+  owner.registerFusedPatches(patch.stem.value);
 }
 
-void NurbsLine::registerWithModel(Quiltex& owner) {
-  owner.nurbsLines.append(this);
-  owner.patches.append(this);
+void registerLineInModel(NurbsLine& line, Quiltex& owner) {
+  owner.nurbsLines.append(&line);
+  owner.patches.append(&line);
 }
 
-void Polymap::registerWithModel(Quiltex& owner) {
-  for (int i = 0; i < surface.value.count; ++i) {
-    auto* patch = dynamic_cast<NurbsPatch*>(surface.value.data[i].get());
+void registerPolymapInModel(Polymap& map, Quiltex& owner) {
+  for (int i = 0; i < map.surface.value.count; ++i) {
+    auto* patch = dynamic_cast<NurbsPatch*>(map.surface.value.data[i].get());
     if (!patch) continue;
     patch->patchListIndex = owner.patches.count;
     owner.patches.append(patch);
@@ -103,14 +104,14 @@ void Polymap::registerWithModel(Quiltex& owner) {
 }
 
 // Field sets on a model's patch or build reach the model's change path here.
-void Build::refreshGeneratedPatches() {
-  markBuildChanged(*this);
-  if (dynamic_cast<NurbsPatch*>(this)) return;
-  NurbsPatch* primary = primaryPatch();
+void refreshBuildGeneratedPatches(Build& build) {
+  markBuildChanged(build);
+  if (dynamic_cast<NurbsPatch*>(&build)) return;
+  NurbsPatch* primary = build.primaryPatch();
   if (!primary) return;
   auto* owner = dynamic_cast<Quiltex*>(primary->model);
   if (!owner || !owner->bnspe.value) return;
-  const int count = patchCount();
+  const int count = build.patchCount();
   reportingBuildFailures([&] {
     for (int i = 0; i < count; ++i) owner->patches[unsigned(primary->patchListIndex + i)]->remeshFromStem();
   });

@@ -52,8 +52,11 @@ void subdivideSegmentDistances(M_<float>& boundaries, const M_<int>& bands, cons
 }
 
 ALathe* leadingLathe(Stem& stem) {
-  auto* surface = dynamic_cast<SurfaceGenerator*>(stem.surface.value.get());
-  if (!surface || surface->generator.value.count == 0) return nullptr;
+  // Told apart by its type id: the class's type information lies with its effect, above the model.
+  Node* node = stem.surface.value.get();
+  if (!node || node->typeId() != SurfaceGenerator::classTypeId) return nullptr;
+  auto* surface = static_cast<SurfaceGenerator*>(node);
+  if (surface->generator.value.count == 0) return nullptr;
   return dynamic_cast<ALathe*>(surface->generator.value.data[0].get());
 }
 

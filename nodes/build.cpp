@@ -18,3 +18,8 @@ void Build::setMirrorPartner(Build* partner) {
 void Build::readMemberFunction(const String& text, int& pos, Node* context) {
   layerOperation(g_layerOperations.readBuildMemberFunction)(*this, text, pos, context);
 }
+
+// A field set on a build reaches its model's change path (model/).
+void Build::refreshGeneratedPatches() {
+  layerOperation(g_layerOperations.refreshGeneratedPatches)(*this);
+}

@@ -43,11 +43,6 @@ void CCLathe::Curve::setLength(int n) {
 
 int g_branchJoinMode = 0;
 
-void ECLatheNode::update() {
-  if (point.value.count == 0 || point.value.count != tangent.value.count) return;
-  fitLatheECurve(point.value, tangent.value, fit);
-}
-
 void ECLatheNode::copyReversed(ECLatheNode& into) const {
   const int m = point.value.count;
   into.point.value.resize(m);
@@ -80,8 +75,3 @@ bool ECurveNode::profileAt(float y, float& value) const {
   return true;
 }
 
-void ECBend::update() {
-  if (point.value.count == 0) return;
-  updatePlacement(location.value, orientation.value);
-  rebuildEC3Curve(point.value, tangent.value, yAngle.value, toWorld, curve);
-}

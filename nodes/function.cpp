@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/debug_log.h"
+#include "core/layer_operations.h"
 #include "core/scene_text.h"
 #include "nodes/export_conversion.h"
 #include "nodes/export_options.h"
@@ -87,7 +88,8 @@ void Function::writeVrml(String& out, int) {
   }
   writeSignature(out);
   out += "{\n";
-  for (const auto& line : lines) writeCodeLine(*line, out);
+  const auto writeLine = layerOperation(g_layerOperations.writeFunctionCodeLine);
+  for (const auto& line : lines) writeLine(*this, *line, out);
   out += "}\n";
 }
 

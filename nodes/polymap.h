@@ -15,7 +15,7 @@ class Polymap : public NodeClass<Polymap, Build, NodeTypeId::Polymap, 10, 2> {
 
   // patchOwner takes the length of coord, new entries 0.
   void update() override;
-  // Lays the map onto the part (build/polymap_build.cpp): without add the part's mesh is emptied
+  // Lays the map onto the part (builds/polymap_build.cpp, through the layer operations): without add the part's mesh is emptied
   // first; the points are appended as (x, y, 0), the colours to the part's ColorEffect and a triangle
   // for every three coordIndex entries (corner entry = first new colour + raw entry); then every new
   // point is moulded onto the patch of surface that its patchOwner entry names. No part: nothing. A

@@ -1,3 +1,4 @@
+#include "core/layer_operations.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 
@@ -21,4 +22,13 @@ void NurbsLine::update() {
   }
   if (uKnot.value.count == 0) makeIntegerClampedKnots(n, uKnot.value);
   regenerate();
+}
+
+// Listing the line in its model and laying its shape are the model's and the builds' work.
+void NurbsLine::registerWithModel(Quiltex& model) {
+  layerOperation(g_layerOperations.registerLineWithModel)(*this, model);
+}
+
+void NurbsLine::doBuild() {
+  layerOperation(g_layerOperations.buildNurbsLine)(*this);
 }

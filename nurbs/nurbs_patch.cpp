@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/layer_operations.h"
 #include "core/mirror_partners.h"
 #include "nurbs/knots.h"
 
@@ -238,4 +239,14 @@ void NurbsPatch::appendControlPoints() {
   shared.cw.appendArray(weight.value);
   cpIndex.value.resize(count);
   for (int i = 0; i < count; ++i) cpIndex.value[unsigned(i)] = base + i;
+}
+
+// Listing the patch in its model and colouring the model's vertices are the model's work.
+void NurbsPatch::registerWithModel(Quiltex& model) {
+  layerOperation(g_layerOperations.registerPatchWithModel)(*this, model);
+}
+
+void ColorPatch::colourGeneratedVertices(Art& part, const M_<Vec3<float>>& points, int firstVertex,
+                                         int firstColour) {
+  layerOperation(g_layerOperations.colourColorPatchVertices)(*this, part, points, firstVertex, firstColour);
 }

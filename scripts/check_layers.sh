@@ -6,7 +6,9 @@
 #    order of QUILTEX_LAYERS in CMakeLists.txt (tests, benchmarks and fuzz targets may include all).
 # 2. No strong symbol is defined twice in the layer libraries: the archive linker would silently take
 #    whichever it meets first.
-# 3. No layer library needs a symbol that only a higher layer defines, outside scripts/link_allow.txt.
+# 3. No layer library needs a symbol that only a higher layer defines (outside scripts/link_allow.txt,
+#    which names only what cannot move, with the reason), so the layers link in their order without a
+#    group, as CMakeLists.txt links them.
 # 4. Only the change path's update step and the build cycle's own steps (scripts/rebuild_callers.txt)
 #    call the build cycle or a patch rebuild; every other edit marks what it changed.
 set -euo pipefail
@@ -56,8 +58,8 @@ fi
 
 # --- 3. upward link references ---
 # A layer library may leave undefined only what its own layer or one under it defines (or what the
-# system provides). What is still defined above is listed in scripts/link_allow.txt, one entry per
-# layer, defining layer and name prefix, each naming the issue that removes it; the list may only shrink.
+# system provides). What cannot move is listed in scripts/link_allow.txt, one entry per layer,
+# defining layer and name prefix, each with its reason; the list is empty today.
 ranked=()
 for layer in $layers; do
   [ -f "$build_dir/libquiltex_$layer.a" ] && ranked+=("$layer")
@@ -84,6 +86,10 @@ unlisted=$(printf '%s\n' "$upward" | awk -F'\t' '
 if [ -n "$unlisted" ]; then
   echo "upward link references (a layer library needs what only a higher layer defines):"
   printf '%s\n' "$unlisted"
+  failed=1
+fi
+if grep -q 'LINK_GROUP' CMakeLists.txt; then
+  echo "CMakeLists.txt links layers as a group: the layers link in their order, the top layer first"
   failed=1
 fi
 

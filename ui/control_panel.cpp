@@ -5,6 +5,7 @@
 
 #include "core/debug_log.h"
 #include "core/global_lists.h"
+#include "core/layer_operations.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
@@ -468,6 +469,10 @@ void ControlPanel::onActivate() {
   g_lastCaretFirstVisible = textCell.firstVisible;
   textCell.blinkTime = 0;
   textCell.caretOn = false;
+}
+
+bool ControlPanel::rightDown(int clientX, int clientY) {
+  return layerOperation(g_layerOperations.openControlPanelMenu)(*this, clientX, clientY);
 }
 
 bool ControlPanel::editsText() const {
