@@ -194,6 +194,7 @@ void finishDrawnLine(DrawNurbsLine& tool, NurbsLine& line) {
   initTransformCPFromSelection();
   markModified();
   showNodeInNodePanel(&line);
+  refreshSelectedVisualAid();  // the line's own handles take the stroke's place
 }
 
 // A press on a control point of the drawn line: the first point finishes a line of more than two

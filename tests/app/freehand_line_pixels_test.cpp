@@ -166,6 +166,8 @@ TEST_F(FreehandLinePixels, TheStrokeShowsInThePaletteColourAndAPressOnItsFirstPo
   EXPECT_EQ(selectedControlPoints[0u].index, 1);
   ASSERT_TRUE(nodeControlPanel);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), &line);
+  pixels = frame();
+  EXPECT_FALSE(anyNear(pixels, onScreen(last), red)) << "the stroke's aid is gone";
 }
 
 }  // namespace
