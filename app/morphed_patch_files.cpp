@@ -4,6 +4,7 @@
 #include "app/chosen_files.h"
 #include "app/data_folders.h"
 #include "app/file_commands.h"
+#include "app/import_actions.h"
 #include "core/control_point.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
@@ -14,7 +15,6 @@
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/message_box.h"
-#include "sceneio/file_text.h"
 #include "sceneio/import_shape.h"
 #include "sceneio/single_shape_export.h"
 #include "ui/file_dialog.h"
@@ -92,17 +92,8 @@ void saveChosenMorphedPatch(const String& name) {
 }
 
 void openChosenMorphedPatch(const String& chosen) {
-  const String path = takeChosenPath(chosen, ensureWrlExtension);
-  if (!path.length()) return;
-  String text, error;
-  if (!readWholeFile(path, text, error)) {
-    showMessage(messageIconExclamation, path + " could not be read: " + error);
-    return;
-  }
-  if (!text.length()) {
-    refreshSceneTreeAndTitle();
-    return;
-  }
+  String path, text;
+  if (!readChosenShapeText(chosen, path, text)) return;
   NurbsPatch* patch = selectedMorphedPatch();
   if (!patch || !importNurbsSurfaceIntoPatch(*patch, text, path)) return;
   keyImportedMorph(*patch);
