@@ -283,8 +283,8 @@ void DrawNurbsLine::showAid() {
   colours.resize(stroke->points.count);
   for (int k = 0; k < colours.count; ++k)
     colours.data[k] = colorPressure.value ? pressureToColor(*stroke, k) : paletteColour();
-  static const M_<Vec3<float>> kNoPoints;
-  showDrawnStrokeAid(stroke->points, colours, line ? line->point.value : kNoPoints);
+  const M_<Vec3<float>> notFitted;
+  showDrawnStrokeAid(stroke->points, colours, line ? line->point.value : notFitted);
 }
 
 DrawNurbsLine* drawNurbsLineTool() {
