@@ -64,13 +64,7 @@ class FieldElementCommands : public SceneTreeTest {
   // Shows the node in the panel with the element current, right-clicks the field's row and runs the
   // entry at the path under the field's branch; false when the path is not offered.
   bool runFieldEntry(const char* name, int element, int fieldIndex, std::vector<std::string> path) {
-    currentScene->selLine.value = rowNamed(name);
-    panel->showNode(named(name));
-    for (const Ptr<FieldButton>& b : panel->fieldButtons)
-      if (b->fieldIndex == fieldIndex && !isElementSelector(*b)) {
-        panel->rightDown(panel->x + 4, panel->y + b->y + 5);
-        break;
-      }
+    rightClickRow(name, fieldIndex);
     // After the panel's own clamp of the element shown, so that the commands meet any element.
     if (named(name)->fieldInts()) current(name) = element;
     if (!g_openMenu) return false;
