@@ -165,6 +165,24 @@ void showAddNurbsLineAid(NurbsLine& line, bool closed) {
   finishAid(*lines);
 }
 
+void showDrawnStrokeAid(const M_<Vec3<float>>& stroke, const M_<Color3f>& colours,
+                        const M_<Vec3<float>>& controlPoints) {
+  auto* lines = g_drawLineShape ? dynamic_cast<IndexedLineSet*>(g_drawLineShape->geometry.value.get()) : nullptr;
+  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
+  Color* color = lines ? lineSetColor(*lines) : nullptr;
+  if (!coord || !color || !g_drawLineHolder) return;
+  coord->point.value = stroke;
+  setSequentialIndices(lines->coordIndex.value, stroke);
+  color->color.value = colours;
+  cutChildrenBackTo(*g_drawLineHolder, 1);
+  const float s = 1 / viewZoom();
+  for (int j = 0; j < controlPoints.count; ++j)
+    addMarker(g_drawLineHolder->children.value, j == controlPoints.count - 1 ? g_redBall.get() : g_greenBall.get(),
+              controlPoints.data[j], s);
+  g_shownAid = g_drawLineHolder.get();
+  markLineSetStale(*lines);
+}
+
 void showAddLatheAid(NurbsLathe& lathe, int step) {
   IndexedLineSet* lines = nullptr;
   Coordinate* coord = nullptr;

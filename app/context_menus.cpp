@@ -36,6 +36,7 @@
 #include "ui/menu_entries.h"
 #include "ui/panel_refresh.h"
 #include "ui/scene_tree_list.h"
+#include "ui/scene_tree_menu.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/text_cell_commands.h"
 #include "ui/window_stack.h"
@@ -171,6 +172,14 @@ void editValueAt(ControlPanel& panel, FieldButton& button, int column) {
   panel.paint();
 }
 
+// The element the panel shows of the group (the one its element entries act on), which the scene
+// tree's field branches then offer as the picked element; -1 for a row outside any group.
+int shownGroupElement(Node& node, int group) {
+  M_<int>* shown = node.fieldInts();
+  if (group < 0 || !shown || group >= shown->count) return -1;
+  return shown->data[group];
+}
+
 bool openNodePanelMenu(ControlPanel& panel, int clientX, int clientY) {
   const int x = clientX - panel.x, y = clientY - panel.y;
   CaretWindow& cell = panel.textCell;
@@ -194,6 +203,7 @@ bool openNodePanelMenu(ControlPanel& panel, int clientX, int clientY) {
     currentFieldIndex = row->fieldIndex;
     currentFieldGroup = row->properties ? row->properties->group : -1;
     g_fieldMenuNode = panel.shownNode;
+    g_pickedElement = panel.shownNode ? shownGroupElement(*panel.shownNode, currentFieldGroup) : -1;
     Menu* menu = newPopup();
     appendUnlessEmpty(menu, buildFieldBranchItem(*menu, panel, row->fieldIndex));
     if (row->field && row->field->isLinked()) addMenuItem(*menu, undoIsConnection, "undo IS");

@@ -178,18 +178,22 @@ void importPivotPointDistances(const String& chosen) {
   if (path.length()) importSceneFile(path, sceneChildren(), nullptr, mergePivotDistances);
 }
 
-void importShapeFile(const String& chosen) {
-  const String path = takeChosenPath(chosen, ensureWrlExtension);
-  if (!path.length()) return;
-  String text, error;
+bool readChosenShapeText(const String& chosen, String& path, String& text) {
+  path = takeChosenPath(chosen, ensureWrlExtension);
+  if (!path.length()) return false;
+  String error;
   if (!readWholeFile(path, text, error)) {
     showMessage(messageIconExclamation, path + " could not be read: " + error);
-    return;
+    return false;
   }
-  if (!text.length()) {
-    refreshSceneTreeAndTitle();
-    return;
-  }
+  if (text.length()) return true;
+  refreshSceneTreeAndTitle();
+  return false;
+}
+
+void importShapeFile(const String& chosen) {
+  String path, text;
+  if (!readChosenShapeText(chosen, path, text)) return;
   Node* selected = selectedNodeIfAny();
   bool imported = false;
   if (auto* part = dynamic_cast<Art*>(selected)) {

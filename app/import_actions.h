@@ -35,3 +35,7 @@ void importAnimationIntoGroup(const String& chosen);
 void importPivotPoints(const String& chosen);
 void importPivotPointDistances(const String& chosen);
 void importShapeFile(const String& chosen);
+// The text of the chosen file (.wrl added when it has no extension) for the shape and patch
+// imports: false when the file does not exist (the dialog stays), cannot be read (a message says
+// why) or is empty (the tree and title are refreshed, nothing is imported).
+bool readChosenShapeText(const String& chosen, String& path, String& text);

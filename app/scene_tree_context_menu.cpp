@@ -13,6 +13,7 @@
 #include "app/hair_menu_items.h"
 #include "app/import_actions.h"
 #include "app/coord_interpolator_output.h"
+#include "app/morphed_patch_files.h"
 #include "app/movie_output.h"
 #include "app/media_file_actions.h"
 #include "app/patch_command_bindings.h"
@@ -326,8 +327,8 @@ void addPartOrMorpherItems(Menu& menu, Node& node) {
   addMenuItem(exports, savePartAsCommand, "shape to file");
   Quiltex* model = dynamic_cast<Part*>(&node) ? selectedModel() : nullptr;
   if (model && model->animCP.value) {
-    addUnavailableMenuItem(*addBranch(menu, "import")->subMenu, "importMorphedPatch", "morphed patch");
-    addUnavailableMenuItem(exports, "exportMorphedPatch", "morphed patch");
+    addMenuItem(*addBranch(menu, "import")->subMenu, importMorphedPatchCommand, "morphed patch");
+    addMenuItem(exports, exportMorphedPatchCommand, "morphed patch");
   }
   addMenuItem(exports, copyPivotPointToClipboard, "pivot point position to clip board");
 }

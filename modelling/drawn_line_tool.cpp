@@ -13,6 +13,7 @@
 #include "core/control_point.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
+#include "core/modified.h"
 #include "core/global_lists.h"
 #include "core/node_factory.h"
 #include "core/program_state.h"
@@ -21,6 +22,7 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "modelling/build_insertion.h"
+#include "modelling/line_tools.h"
 #include "modelling/patch_line_conversion.h"
 #include "nodes/paint_tools.h"
 #include "nurbs/bspline.h"
@@ -33,6 +35,7 @@
 #include "view/hover_state.h"
 #include "view/line_drawing_stroke.h"
 #include "view/model_view_matrices.h"
+#include "view/transform_cp_starts.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
@@ -172,6 +175,48 @@ void refitDrawnLine(DrawNurbsLine& tool) {
   if (!tool.tube) tool.showAid();
 }
 
+NurbsLine* twinOf(NurbsLine& line) {
+  return dynamic_cast<NurbsLine*>(line.mirrorPartner);
+}
+
+// The press on the first point: the line (and its twin) ends with the midpoint of its ends, the tool
+// is done and the line shows in the node panel with point 1 selected.
+void finishDrawnLine(DrawNurbsLine& tool, NurbsLine& line) {
+  Quiltex& model = *tool.model;
+  Ptr<Node> keep(&line);
+  finishNurbsLine(line, model, false);
+  if (NurbsLine* twin = twinOf(line)) finishNurbsLine(*twin, model, false);
+  model.linkMirrorPartners();
+  updateCageDisplay(model, editModeBits());
+  markModelChanged(model);
+  tool.done.set(true);  // ends the tool: the stroke goes idle and is not refitted any more
+  assignSelectedControlPoints(M_<ControlPoint>{ControlPoint{&line, 1}});
+  initTransformCPFromSelection();
+  markModified();
+  showNodeInNodePanel(&line);
+  refreshSelectedVisualAid();  // the line's own handles take the stroke's place
+}
+
+// A press on a control point of the drawn line: the first point finishes a line of more than two
+// points, any other point becomes the line's selected point. False for a press elsewhere, which
+// starts a new stroke.
+bool pressOnDrawnLinePoint(DrawNurbsLine& tool) {
+  NurbsLine* line = tool.line.get();
+  if (!line || !tool.lineListed || !pointUnderMouse || dragTarget.get() != line) return false;
+  const int index = hoveredPointIndex;
+  if (index < 0 || index >= line->point.value.count) return false;
+  if (index == 0 && line->point.value.count > 2) {
+    finishDrawnLine(tool, *line);
+    return true;
+  }
+  if (line->editPositions.count == 0) line->editPositions.append(index);
+  line->editPositions.data[0] = index;
+  assignSelectedControlPoints(M_<ControlPoint>{ControlPoint{line, index}});
+  pickedNode = &tool;
+  tool.showAid();
+  return true;
+}
+
 }  // namespace
 
 DrawNurbsLine::DrawNurbsLine() : stroke(&g_lineDrawingStroke) {
@@ -227,10 +272,19 @@ void DrawNurbsLine::dragHandle(float x, float y, float z) {
   Matrix::transformPoint(p, viewToWorldMatrix(*currentScene), x, y, z);
   stroke->points.append(p);
   stroke->pressures.append(std::clamp(g_viewWindow.penPressure, 0, kMaxPressure));
+  showAid();
 }
 
+// While a stroke is drawn and while its line can be refitted: the stroke in the palette colour (or
+// shaded by the pen's pressure) with the fitted line's control points.
 void DrawNurbsLine::showAid() {
-  if (line && line->point.value.count >= 2 && line->editPositions.count > 0) showAddNurbsLineAid(*line, false);
+  if (!stroke || (state() != 1 && state() != 2) || stroke->points.count < 2) return;
+  M_<Color3f> colours;
+  colours.resize(stroke->points.count);
+  for (int k = 0; k < colours.count; ++k)
+    colours.data[k] = colorPressure.value ? pressureToColor(*stroke, k) : paletteColour();
+  const M_<Vec3<float>> notFitted;
+  showDrawnStrokeAid(stroke->points, colours, line ? line->point.value : notFitted);
 }
 
 DrawNurbsLine* drawNurbsLineTool() {
@@ -264,6 +318,7 @@ void leaveDrawnLineTool(Node* node) {
 bool drawnLineToolPress() {
   DrawNurbsLine* tool = drawNurbsLineTool();
   if (!armedTools.drawnStroke || !tool || !tool->model || !tool->stroke || !currentScene) return false;
+  if (pressOnDrawnLinePoint(*tool)) return true;
   LineDrawingStroke& stroke = *tool->stroke;
   stroke.points.resize(0);
   stroke.pressures.resize(0);

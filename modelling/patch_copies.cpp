@@ -102,6 +102,25 @@ void synchronizeCellsCommand() {
   refreshAfterFieldChange(false);
 }
 
+// One path entry per row of each patch: a row becomes a thin ring around the copied patch's surface
+// point at that entry and the last row closes on it, so that consecutive patches trace the path one
+// after the other (the counter runs on across them). The patches' shared points take the new places,
+// else the next build cycle would load the old ones back.
+void placeStoredStemCoords(M_<Ptr<Node>>& builds) {
+  auto* source = dynamic_cast<NurbsPatch*>(sceneTreeClipboardNode());
+  if (!source || source->stem.value.count == 0) return;
+  Stem* stem = asStem(source->stem.value[0u].get());
+  if (!stem || !stem->store.value) return;
+  int next = 0;
+  for (int i = 0; i < builds.count; ++i) {
+    auto* patch = dynamic_cast<NurbsPatch*>(builds.data[i].get());
+    if (!patch) continue;
+    NurbsPatch::ringRowsOnSurface(*source, next, stem->coord.value, *patch);
+    if (patch->model) patch->storePointsToModel();
+  }
+  refreshAfterFieldChange(false);
+}
+
 void generateRawStitchPolys() {
   Quiltex* model = asModel(selectedNodeIfAny());
   if (!model) model = selectedTargetModel();

@@ -26,6 +26,10 @@ Ptr<NurbsPatch> duplicatePatchRemapped(NurbsPatch& source, const M_<int>& remap)
 
 // "synchronize cells" of a Stem row under a patch row: the Stem's cells from the patch.
 void synchronizeCellsCommand();
+// Ctrl H on a GroupBuild: the stored (u, v) path of the copied patch's first Stem (when that Stem's
+// store is TRUE) is laid out over the NurbsPatches of the build list, in order. Nothing happens unless
+// the copied row holds a patch with such a Stem.
+void placeStoredStemCoords(M_<Ptr<Node>>& builds);
 // "generate raw stitch polys": the cage table of the selected model rebuilt.
 void generateRawStitchPolys();
 // The build whose Stem maps only the part, from a triangle at or before the given one: the rows are

@@ -1,5 +1,6 @@
 // The corner colour commands: replace the selected corner's colour by the palette's wherever it
-// occurs (Ctrl H, and in all parts), paint a whole immediate part (Alt C), merge equal colours at
+// occurs (Ctrl H, and in all parts; Ctrl H on a GroupBuild lays its patches along a copied patch's
+// stored Stem coordinates instead), paint a whole immediate part (Alt C), merge equal colours at
 // joined corners, give the selected corner an entry of its own (Alt B), and scale or step the
 // selected corner's colour (Ctrl = and Ctrl -, Ctrl with [ ] ; ' . /).
 
@@ -16,6 +17,7 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "modelling/other_node_commands.h"
+#include "modelling/patch_copies.h"
 #include "modelling/poly_edit.h"
 #include "modelling/poly_edit_commands.h"
 #include "nodes/paint_tools.h"
@@ -166,8 +168,8 @@ void recolourSelectedPartCorners() {
   Node* node = selectedNodeIfAny();
   if (Art* art = asPart(node); art && art->model)
     recolourPartCorners(*art);
-  else if (dynamic_cast<GroupBuild*>(node))
-    runOtherNodeCommand("replaceGroupBuildColor");
+  else if (auto* group = dynamic_cast<GroupBuild*>(node))
+    placeStoredStemCoords(group->build.value);
   else if (dynamic_cast<Strand*>(node))
     runOtherNodeCommand("colorHairStrand");
   else

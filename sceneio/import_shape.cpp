@@ -55,12 +55,13 @@ Found* findInText(const String& text, const String& fileName, Ptr<Scene>& scene,
 }
 
 struct SavedNet {
-  M_<Vec3<float>> point;
+  M_<Vec3<float>> point, designPoint;
   M_<float> weight, uKnot, vKnot;
   Vec2<float> dim, order;
 
   explicit SavedNet(NurbsPatch& patch)
       : point(patch.point.value),
+        designPoint(patch.designPoint.value),
         weight(patch.weight.value),
         uKnot(patch.uKnot.value),
         vKnot(patch.vKnot.value),
@@ -69,6 +70,7 @@ struct SavedNet {
 
   void restore(NurbsPatch& patch) const {
     patch.point.value = point;
+    patch.designPoint.value = designPoint;
     patch.weight.value = weight;
     patch.uKnot.value = uKnot;
     patch.vKnot.value = vKnot;
@@ -77,9 +79,24 @@ struct SavedNet {
   }
 };
 
+// Why the surface's net cannot replace the patch's, or null when it can: its points must fill its
+// grid and have one weight each (or none: weight 1), and a patch whose points are shared with a
+// model keeps their number, so that every point keeps its shared point.
+const char* misfit(const NurbsSurface& surface, const NurbsPatch& patch) {
+  const int points = surface.controlPoint.value.count, weights = surface.weight.value.count;
+  if (float(points) != surface.uDimension.value * surface.vDimension.value)
+    return "its NurbsSurface's control points do not fill its dimensions";
+  if (weights != 0 && weights != points) return "its NurbsSurface does not give one weight per control point";
+  if (patch.cpIndex.value.count > 0 && points != patch.cpIndex.value.count)
+    return "its NurbsSurface has another number of control points than the patch";
+  return nullptr;
+}
+
 void copyNet(const NurbsSurface& surface, NurbsPatch& patch) {
   patch.point.value = surface.controlPoint.value;
   patch.weight.value = surface.weight.value;
+  if (patch.weight.value.count == 0)
+    for (int i = 0; i < patch.point.value.count; ++i) patch.weight.value.append(1.0f);
   patch.uKnot.value = surface.uKnot.value;
   patch.vKnot.value = surface.vKnot.value;
   patch.dim.value = {surface.uDimension.value, surface.vDimension.value};
@@ -166,15 +183,21 @@ bool importNurbsSurfaceIntoPatch(NurbsPatch& patch, const String& text, const St
     showImportFailure(fileName, "it holds no NurbsSurface");
     return false;
   }
+  if (const char* reason = misfit(*surface, patch)) {
+    showImportFailure(fileName, reason);
+    return false;
+  }
   const SavedNet saved(patch);
   try {
     copyNet(*surface, patch);
+    patch.unweightPoints();
     patch.regenerate();
-    patch.storePointsToModel();
   } catch (...) {
     saved.restore(patch);
     showImportFailure(fileName, "its NurbsSurface does not fit the patch");
     return false;
   }
+  // The weights too: the next build cycle loads both from the model.
+  if (patch.model) patch.copyPointsAndWeightsToModel();
   return true;
 }

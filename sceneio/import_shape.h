@@ -35,6 +35,8 @@ bool importShapeFileIntoPart(Art& part, const String& text, const String& fileNa
 
 // The first NurbsSurface in text into the patch: its control points as the patch's weighted
 // points, its weights, knots, dimensions and orders; then the patch is regenerated and writes its
-// points into the model's shared control points. False, with a message, when the text has no
-// NurbsSurface or does not read.
+// points and weights into the model's shared control points. False, with a message and the patch
+// and model untouched, when the text has no NurbsSurface or does not read, or when the surface's
+// net does not fit (points short of its dimensions, a weight list of another length, or another
+// number of points than a patch sharing its points with a model has).
 bool importNurbsSurfaceIntoPatch(NurbsPatch& patch, const String& text, const String& fileName);

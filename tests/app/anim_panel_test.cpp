@@ -12,10 +12,12 @@
 
 #include "anim/anim.h"
 #include "anim/auto_capture.h"
+#include "anim/morph_capture.h"
 #include "anim/nik_interpolator.h"
 #include "anim/tracks.h"
 #include "anim/track_bindings.h"
 #include "app/chosen_files.h"
+#include "app/morphed_patch_files.h"
 #include "app/option_nodes.h"
 #include "app/tool_bars.h"
 #include "commands/anim_control_panel.h"
@@ -25,6 +27,7 @@
 #include "commands/pose_commands.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
+#include "core/control_point.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/scene.h"
@@ -44,6 +47,8 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
 #include "ui/element_selectors.h"
+#include "ui/file_dialog.h"
+#include "ui/text_cell_commands.h"
 #include "ui/scene_tree_list.h"
 #include "ui/tool_bar.h"
 
@@ -552,6 +557,54 @@ TEST_F(AnimPanel, MirrorMorphedControlPointsCopiesTheCurrentPointsSideAcrossTheP
   EXPECT_EQ(patch.point.value[3u], rest[3u]);
   EXPECT_EQ(patch.point.value[4u], rest[4u]) << "played again from the rest points";
   EXPECT_EQ(patch.designPoint.value[0u], (Vec3<float>{-5, 2, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A patch of the wing written through "export ▸ morphed patch" as the animation bends it is read
+// back through "import ▸ morphed patch" after the points went back to their rest places: with the
+// animation shown, the read places of the selected points are keyed as their morph at the slider,
+// so playing the animation again bends the patch as it was written.
+TEST_F(AnimPanel, AMorphedPatchReadBackIsKeyedAsTheSelectedPointsMorph) {
+  documents.write("bent.qltx",
+                  "#VRML V2.0 utf8\n"
+                  "DEF q Quiltex { skeleton [ DEF wing ImmediatePart { coord [0 0 0] track TRUE } ]\n"
+                  "build [ DEF p NurbsPatch { uJoinEnds FALSE dim 4 2 point [0 0 0, 1 0 0, 2 0 0, 3 0 0,\n"
+                  "0 1 0, 1 1 0, 2 1 0, 3 1 0] weight [1 1 1 1 1 1 1 1] } ] allot [0 1 0 4] }\n"
+                  "DEF flap Anim { period 2\nvoid onFrame(float v){\n}\n}\n");
+  ASSERT_TRUE(openFileByExtension(false, String((documents / "bent.qltx").c_str())));
+  auto& model = nodeNamedUnder<Quiltex>(currentScene.get(), "q");
+  auto& patch = nodeNamedUnder<NurbsPatch>(currentScene.get(), "p");
+  auto& wing = nodeNamedUnder<Art>(currentScene.get(), "wing");
+  ASSERT_EQ(wing.allottedPoints.count, 4);
+  model.animCP.set(true);  // the rest points are kept
+  const M_<Vec3<float>> rest = patch.point.value;
+  openPanel();
+  selectPart("wing");
+  selectedControlPoints.resize(0);
+  M_<Vec3<float>> bent = rest;
+  for (const ControlPoint& point : wing.allottedPoints) {
+    selectedControlPoints.append(point);
+    bent[unsigned(point.index)].z = 0.5f;
+  }
+  for (int i = 0; i < 8; ++i) patch.setControlPoint(i, bent[unsigned(i)].x, bent[unsigned(i)].y, bent[unsigned(i)].z);
+
+  exportMorphedPatchCommand();
+  ASSERT_TRUE(g_fileDialog);
+  saveChosenMorphedPatch("bent");
+  ASSERT_FALSE(findOpenFileDialog());
+  for (int i = 0; i < 8; ++i) patch.setControlPoint(i, rest[unsigned(i)].x, rest[unsigned(i)].y, rest[unsigned(i)].z);
+
+  importMorphedPatchCommand();
+  ASSERT_TRUE(g_fileDialog);
+  openChosenMorphedPatch("bent");
+  ASSERT_FALSE(findOpenFileDialog());
+  reapplyModelMorphers(*activeAnim());  // played again at the slider, from the rest points
+  model.runBuildCycle();
+  EXPECT_EQ(patch.point.value, bent);
+  selectedControlPoints.resize(0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/context_menus.h"
+#include "app/scene_tree_context_menu.h"
 #include "commands/undo_redo.h"
 #include "core/field_by_name.h"
 #include "core/scene.h"
@@ -20,6 +21,8 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
 #include "ui/element_selectors.h"
+#include "ui/menu.h"
+#include "ui/scene_tree_menu.h"
 
 namespace {
 
@@ -40,6 +43,7 @@ class FieldElementCommands : public SceneTreeTest {
     showWindowOnTop(panel.get());
   }
   void TearDown() override {
+    g_pickedElement = -1;
     panel->layoutNode(nullptr);
     panel = nullptr;
     forgetFieldMenuNode();
@@ -60,13 +64,7 @@ class FieldElementCommands : public SceneTreeTest {
   // Shows the node in the panel with the element current, right-clicks the field's row and runs the
   // entry at the path under the field's branch; false when the path is not offered.
   bool runFieldEntry(const char* name, int element, int fieldIndex, std::vector<std::string> path) {
-    currentScene->selLine.value = rowNamed(name);
-    panel->showNode(named(name));
-    for (const Ptr<FieldButton>& b : panel->fieldButtons)
-      if (b->fieldIndex == fieldIndex && !isElementSelector(*b)) {
-        panel->rightDown(panel->x + 4, panel->y + b->y + 5);
-        break;
-      }
+    rightClickRow(name, fieldIndex);
     // After the panel's own clamp of the element shown, so that the commands meet any element.
     if (named(name)->fieldInts()) current(name) = element;
     if (!g_openMenu) return false;
@@ -81,6 +79,34 @@ class FieldElementCommands : public SceneTreeTest {
         return true;
       }
       menu = dynamic_cast<BranchMenuItem&>(*found).subMenu.get();
+    }
+    return false;
+  }
+  // Shows the node in the panel and right-clicks the field's row.
+  void rightClickRow(const char* name, int fieldIndex) {
+    currentScene->selLine.value = rowNamed(name);
+    panel->showNode(named(name));
+    for (const Ptr<FieldButton>& b : panel->fieldButtons)
+      if (b->fieldIndex == fieldIndex && !isElementSelector(*b)) {
+        panel->rightDown(panel->x + 4, panel->y + b->y + 5);
+        return;
+      }
+    ADD_FAILURE() << "no row for field " << fieldIndex;
+  }
+  // Whether the scene tree's menu of the node's row offers "element" in the field's branch.
+  static bool sceneTreeOffersElement(const char* name, const char* field) {
+    currentScene->selLine.value = rowNamed(name);
+    Ptr<Menu> menu = new Menu;
+    buildSceneTreeMenu(*menu);
+    for (const Ptr<MenuItem>& paste : menu->items) {
+      auto* pasteBranch = dynamic_cast<BranchMenuItem*>(paste.get());
+      if (!pasteBranch || pasteBranch->caption != "paste") continue;
+      for (const Ptr<MenuItem>& branch : pasteBranch->subMenu->items) {
+        auto* fieldBranch = dynamic_cast<BranchMenuItem*>(branch.get());
+        if (!fieldBranch || fieldBranch->caption != field) continue;
+        for (const Ptr<MenuItem>& entry : fieldBranch->subMenu->items)
+          if (entry->caption == "element") return true;
+      }
     }
     return false;
   }
@@ -203,6 +229,31 @@ TEST_F(FieldElementCommands, IsLinksTheFieldToTheInterfaceAndUndoIsTakesItBack) 
   undoIsConnection();
   EXPECT_FALSE(translation.isLinked());
   EXPECT_EQ(interface->field(1)->routes()->count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A right click on a row of a field group picks the element the panel shows, and the scene tree's
+// field branches then offer its element entries; a row outside any group picks none.
+TEST_F(FieldElementCommands, AGroupRowsRightClickPicksItsShownElementForTheSceneTreesMenu) {
+  open("DEF pi PositionInterpolator { key [0 0.25 0.5 1] keyValue [0 0 0, 1 1 1, 2 2 2, 3 3 3] }\n"
+       "DEF g Group { }\n"
+       "DEF t Transform { }\n");
+  current("pi") = 2;
+  rightClickRow("pi", 1);
+  EXPECT_EQ(g_pickedElement, 2);
+  EXPECT_TRUE(sceneTreeOffersElement("g", "children"));
+
+  panel->showNode(named("t"));
+  const FieldButton* ungrouped = nullptr;
+  for (const Ptr<FieldButton>& b : panel->fieldButtons)
+    if (!ungrouped && !isElementSelector(*b) && b->properties && b->properties->group == -1) ungrouped = b.get();
+  ASSERT_TRUE(ungrouped);
+  rightClickRow("t", ungrouped->fieldIndex);
+  EXPECT_EQ(g_pickedElement, -1);
+  EXPECT_FALSE(sceneTreeOffersElement("g", "children"));
 }
 
 }  // namespace

@@ -19,13 +19,17 @@
 #include "app/main_window_proc.h"
 #include "app/media_file_actions.h"
 #include "app/model_files.h"
+#include "app/morphed_patch_files.h"
+#include "app/scene_tree_context_menu.h"
 #include "app/open_file.h"
 #include "app/option_nodes.h"
 #include "app/recent_files.h"
 #include "app/recovery.h"
 #include "app/window_title.h"
 #include "commands/panel_openers.h"
+#include "core/control_point.h"
 #include "core/debug_log.h"
+#include "core/global_lists.h"
 #include "core/multi_user_joined.h"
 #include "core/read_budget.h"
 #include "core/scene.h"
@@ -42,6 +46,7 @@
 #include "nodes/grid.h"
 #include "nodes/grouping.h"
 #include "nodes/node_lists.h"
+#include "nurbs/nurbs_patch.h"
 #include "platform/folders.h"
 #include "platform/memory_info.h"
 #include "platform/sound.h"
@@ -913,3 +918,144 @@ TEST_F(FileCommands, BvhExportWritesTheShownAnimationAndAsksBeforeReplacing) {
   EXPECT_EQ(documents.read("out.bvh"), written);
   closeWindow(animPanel.get());
 }
+
+namespace {
+
+// The new scene's model with a flat 3 x 3 patch whose middle point weighs 0.5, points 0 to 4 allotted
+// to the model's part, point 4 selected and the part's row selected.
+class MorphedPatchFiles : public FileCommands {
+ protected:
+  void SetUp() override {
+    FileCommands::SetUp();
+    newScene();
+    ASSERT_EQ(currentScene->children.value.count, 1);
+    model = dynamic_cast<Quiltex*>(currentScene->children.value.data[0].get());
+    ASSERT_TRUE(model && model->flatParts.count == 1);
+    part = model->flatParts.data[0];
+    patch = new NurbsPatch();
+    patch->name = "sheet";
+    patch->model = model;
+    patch->uJoinEnds.value = false;
+    patch->dim.value = {3, 3};
+    patch->order.value = {3, 3};
+    for (int i = 0; i < 9; ++i) {
+      patch->designPoint.value.append(Vec3<float>{float(i % 3), float(i / 3), 0});
+      patch->weight.value.append(i == 4 ? 0.5f : 1.0f);
+    }
+    patch->uKnot.value = patch->vKnot.value = M_<float>{0, 0, 0, 1, 1, 1};
+    patch->weightPoints();
+    model->build.value.append(patch.get());
+    model->rebuildBuildLists();
+    model->gatherControlPoints();
+    patch->regenerate();
+    for (int i = 0; i < 5; ++i) part->allottedPoints.append(ControlPoint{patch.get(), i});
+    selectedControlPoints.append(ControlPoint{patch.get(), 4});
+    rebuildSceneTreeList();
+    currentScene->selLine.value = findSceneTreeItemIndex(part);
+  }
+  void TearDown() override {
+    selectedControlPoints.resize(0);
+    menu = nullptr;
+    FileCommands::TearDown();
+  }
+  // The entry of the part's row menu under the branch ("import" or "export").
+  MenuItem* partMenuEntry(const char* branch, const char* caption) {
+    menu = new Menu;
+    buildSceneTreeMenu(*menu);
+    for (const Ptr<MenuItem>& item : menu->items) {
+      auto* sub = dynamic_cast<BranchMenuItem*>(item.get());
+      if (!sub || sub->caption != branch) continue;
+      for (const Ptr<MenuItem>& entry : sub->subMenu->items)
+        if (entry->caption == caption) return entry.get();
+    }
+    return nullptr;
+  }
+  std::vector<float> net() const {
+    std::vector<float> values;
+    for (int i = 0; i < 9; ++i) {
+      const Vec3<float> p = patch->point.value[unsigned(i)];
+      const int shared = patch->cpIndex.value[unsigned(i)];
+      const Vec3<float> q = model->cp.value[unsigned(shared)];
+      values.insert(values.end(), {p.x, p.y, p.z, patch->weight.value[unsigned(i)], q.x, q.y, q.z,
+                                   model->cw.value[unsigned(shared)]});
+    }
+    return values;
+  }
+
+  Quiltex* model = nullptr;
+  Art* part = nullptr;
+  Ptr<NurbsPatch> patch;
+  Ptr<Menu> menu;  // the part's row menu, built as a right press on the row builds it
+};
+
+// The part's menu writes its selected point's patch as it shows; after the patch was pulled about,
+// reading the file back through the menu gives the patch, its weights and the model's shared points
+// their written state, which the next build cycle keeps.
+TEST_F(MorphedPatchFiles, ThePatchWrittenThroughThePartsMenuReadsBackAsItWas) {
+  const std::vector<float> written = net();
+  MenuItem* exportEntry = partMenuEntry("export", "morphed patch");
+  ASSERT_TRUE(exportEntry);
+  exportEntry->act();
+  ASSERT_TRUE(g_fileDialog);
+  EXPECT_EQ(g_fileDialog->caption, "Save Patch As");
+  saveChosenMorphedPatch("bent");
+  EXPECT_FALSE(findOpenFileDialog());
+  ASSERT_TRUE(isRegularFile(path("bent.wrl")));
+
+  for (int i : {0, 4, 8}) patch->setControlPoint(i, 7, 7, 7);
+  model->cw.value[unsigned(patch->cpIndex.value[4u])] = 1;
+  model->runBuildCycle();
+  ASSERT_NE(net(), written);
+
+  MenuItem* importEntry = partMenuEntry("import", "morphed patch");
+  ASSERT_TRUE(importEntry);
+  importEntry->act();
+  ASSERT_TRUE(g_fileDialog);
+  EXPECT_EQ(g_fileDialog->caption, "Open Patch");
+  openChosenMorphedPatch("bent");
+  EXPECT_FALSE(findOpenFileDialog()) << shownMessage().text();
+  EXPECT_EQ(net(), written);
+  EXPECT_EQ(patch->designPoint.value[4u], (Vec3<float>{1, 1, 0})) << "the design point from weight 0.5";
+  model->runBuildCycle();
+  EXPECT_EQ(net(), written);
+  EXPECT_TRUE(sceneHasUnsavedChanges());
+}
+
+// A file that does not read, holds no NurbsSurface or one of another size says why and leaves the
+// patch and the model's points as they were; without a selected point of the part the commands
+// say so and open no dialog.
+TEST_F(MorphedPatchFiles, AFileThatDoesNotFitThePatchIsRefusedAndChangesNothing) {
+  const std::vector<float> before = net();
+  documents.write("garbage.wrl", "#VRML V2.0 utf8\nShape { geometry NurbsSurface { uDimension [ } }\n");
+  documents.write("box.wrl", "#VRML V2.0 utf8\nShape { geometry Box { } }\n");
+  documents.write("small.wrl",
+                  "#VRML V2.0 utf8\nShape { geometry NurbsSurface { uDimension 2 vDimension 2 uOrder 2 vOrder 2 "
+                  "uKnot [0 0 1 1] vKnot [0 0 1 1] controlPoint [0 0 0, 1 0 0, 0 1 0, 1 1 0] } }\n");
+  documents.write("short.wrl",
+                  "#VRML V2.0 utf8\nShape { geometry NurbsSurface { uDimension 3 vDimension 3 uOrder 3 vOrder 3 "
+                  "uKnot [0 0 0 1 1 1] vKnot [0 0 0 1 1 1] controlPoint [0 0 0, 1 0 0, 2 0 0, 0 1 0] } }\n");
+  for (const char* name : {"garbage", "box", "small", "short"}) {
+    SCOPED_TRACE(name);
+    const size_t shown = messages.requests().size();
+    importMorphedPatchCommand();
+    ASSERT_TRUE(g_fileDialog);
+    openChosenMorphedPatch(name);
+    ASSERT_EQ(messages.requests().size(), shown + 1);
+    EXPECT_EQ(messages.requests().back().text.rfind("Could not import " + path(name + std::string(".wrl")), 0), 0u)
+        << messages.requests().back().text;
+    EXPECT_EQ(net(), before);
+    closeFileDialog();
+  }
+  EXPECT_FALSE(sceneHasUnsavedChanges());
+
+  selectedControlPoints.resize(0);
+  selectedControlPoints.append(ControlPoint{patch.get(), 8});  // not the part's
+  for (void (*command)() : {importMorphedPatchCommand, exportMorphedPatchCommand}) {
+    clearCurrentMessageWin();
+    command();
+    EXPECT_FALSE(findOpenFileDialog());
+    EXPECT_STREQ(shownMessage().text(), "A control point of the Part must be selected for this command");
+  }
+}
+
+}  // namespace
