@@ -56,8 +56,6 @@
 #include "ui/window_layout.h"
 #include "ui/window_stack.h"
 
-bool g_needsSaveAs = true;
-
 namespace {
 
 constexpr int kMaxRecentFiles = 6;

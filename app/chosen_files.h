@@ -4,12 +4,13 @@
 // (asking before an existing file is replaced, which is first moved to a numbered backup), and the
 // empty scene that new scenes start from.
 
+#include "app/current_file.h"
 #include "core/string.h"
 #include "core/values.h"
 
 // Set while the open scene has no model file of its own (a new scene, a file of another format, a
 // recovered scene): save then asks for a name.
-extern bool g_needsSaveAs;
+inline auto& g_needsSaveAs = g_shellFiles.needsSaveAs;
 
 // Extension rules: each appends its extension (after a ".", unless the name is empty or ends with
 // one) when the name does not already end with one it accepts, compared without regard to case.

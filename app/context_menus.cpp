@@ -42,9 +42,6 @@
 #include "ui/window_stack.h"
 #include "view/transform_handles.h"
 
-int currentFieldIndex = 0;
-int currentFieldGroup = -1;
-
 namespace {
 
 constexpr MenuPicture kCopyPicture{176, 176, 16, 16};

@@ -5,6 +5,7 @@
 // ChatWin::CWTextCell::rightDown, and the menus that ControlPanel::rightDown and ChatWin::rightDown
 // open through the layer operations.
 
+#include "app/cursors.h"
 #include "core/string.h"
 
 class CaretWindow;
@@ -17,9 +18,10 @@ class Node;
 // Whether the point (in the cell's own frame) lies on the cell's selected characters.
 bool isOverSelectedText(const CaretWindow& cell, int x, int y);
 
-// The field whose button was right-clicked last, and its element group (-1: none).
-extern int currentFieldIndex;
-extern int currentFieldGroup;
+// The field whose button was right-clicked last, and its element group (-1: none): members of
+// g_shellCursor by their design names.
+inline auto& currentFieldIndex = g_shellCursor.currentFieldIndex;
+inline auto& currentFieldGroup = g_shellCursor.currentFieldGroup;
 // Lets go of the node of the panel right-clicked last (shut-down, and the scene tree's menu).
 void forgetFieldMenuNode();
 

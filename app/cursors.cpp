@@ -4,12 +4,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/editor_state.h"
 #include "platform/window.h"
 #include "render/renderer.h"
 #include "ui/window.h"
 
-int g_current3DCursor = kViewCursor;
-int g_classCursor = kArrowCursor;
+ShellCursorState g_shellCursor;
+EDITOR_STATE(g_shellCursor)
 
 namespace {
 

@@ -19,9 +19,22 @@ constexpr int kFirstDrawnCursor = 102;
 constexpr int kLastDrawnCursor = 119;
 constexpr int kDrawnCursorSize = 32;
 
-extern int g_current3DCursor;
-// The cursor last set on the main window.
-extern int g_classCursor;
+// The main window's cursors and the field the last right click on a panel hit (editor state: shell
+// input).
+struct ShellCursorState {
+  int current3DCursor = kViewCursor;
+  // The cursor last set on the main window.
+  int classCursor = kArrowCursor;
+  // The field whose button was right-clicked last, and its element group (-1: none)
+  // (app/context_menus.h).
+  int currentFieldIndex = 0;
+  int currentFieldGroup = -1;
+};
+extern ShellCursorState g_shellCursor;
+
+// The members' design names.
+inline auto& g_current3DCursor = g_shellCursor.current3DCursor;
+inline auto& g_classCursor = g_shellCursor.classCursor;
 
 // The 32 x 32 0xAARRGGBB image of a drawn cursor, rows from the top; empty for other ids.
 std::vector<uint32_t> drawnCursorImage(int id);

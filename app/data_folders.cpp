@@ -11,7 +11,6 @@
 #include "platform/folders.h"
 
 DataFolders g_dataFolders;
-String g_currentFolder;
 
 namespace {
 

@@ -3,6 +3,7 @@
 // The program's folders under the user's documents folder, the files kept in
 // them, and the lines that open and close each run in the debug log.
 
+#include "app/current_file.h"
 #include "core/string.h"
 
 // Every folder path ends with '/'.
@@ -25,7 +26,7 @@ extern DataFolders g_dataFolders;
 
 // The folder the file dialog shows and files are opened from: the program
 // folder at first, then the folder of the most recent file.
-extern String g_currentFolder;
+inline auto& g_currentFolder = g_shellFiles.currentFolder;
 
 // Finds the folders under the user's documents folder (a temporary HOME or
 // XDG_DOCUMENTS_DIR moves them) and sends the debug log to its file there.

@@ -50,15 +50,23 @@
 #include "view/tool_seams.h"
 #include "view/transform_handles.h"
 
-M_<InputEvent*> demoEvents;
-int demoEventIndex = 0;
-bool g_demoRunning = false;
-double demoEventStart = 0;
-double demoEventElapsed = 0;
+void DemoEventList::release() {
+  for (int i = events.count - 1; i >= 0; --i) delete events.data[i];
+  events.resize(0);
+}
+
+DemoEventList& DemoEventList::operator=(DemoEventList&& other) noexcept {
+  if (this == &other) return *this;
+  release();
+  events = other.events;
+  other.events.resize(0);
+  return *this;
+}
+
+DemoRunState g_demoRun;
+EDITOR_STATE(g_demoRun)
 DemoHeldInput demoHeld;
 EDITOR_STATE(demoHeld)
-DemoPoint demoMouseAnchor;
-DemoPoint demoEventMouse;
 DesktopSize g_desktopSize;
 EDITOR_STATE(g_desktopSize)
 
@@ -72,8 +80,7 @@ void markSceneSaved() {
 }
 
 void deleteEvents() {
-  for (int i = demoEvents.count - 1; i >= 0; --i) delete demoEvents.data[i];
-  demoEvents.resize(0);
+  g_demoRun.eventList.release();
 }
 
 // The index of section n (counted from 0 in list order) among the events before the last, or -1.

@@ -74,17 +74,42 @@ struct DemoHeldInput {
        rightClick = false, leftDrag = false, rightDrag = false;
 };
 
-extern M_<InputEvent*> demoEvents;
-extern int demoEventIndex;
-extern bool g_demoRunning;
-extern double demoEventStart;
-extern double demoEventElapsed;
 extern DemoHeldInput demoHeld;
 struct DemoPoint {
   int x = 0, y = 0;
 };
-extern DemoPoint demoMouseAnchor;
-extern DemoPoint demoEventMouse;
+
+// The demo's events, owned: a reset deletes them (as the demo's own restart does); at exit they
+// stay, as they always did.
+struct DemoEventList {
+  M_<InputEvent*> events;
+  DemoEventList() = default;
+  DemoEventList(const DemoEventList&) = delete;
+  DemoEventList& operator=(DemoEventList&& other) noexcept;
+  // Deletes the events and empties the list.
+  void release();
+};
+
+// The running demo (editor state: shell input).
+struct DemoRunState {
+  DemoEventList eventList;
+  int eventIndex = 0;
+  bool running = false;
+  double eventStart = 0;
+  double eventElapsed = 0;
+  DemoPoint mouseAnchor;
+  DemoPoint eventMouse;
+};
+extern DemoRunState g_demoRun;
+
+// The members' design names.
+inline auto& demoEvents = g_demoRun.eventList.events;
+inline auto& demoEventIndex = g_demoRun.eventIndex;
+inline auto& g_demoRunning = g_demoRun.running;
+inline auto& demoEventStart = g_demoRun.eventStart;
+inline auto& demoEventElapsed = g_demoRun.eventElapsed;
+inline auto& demoMouseAnchor = g_demoRun.mouseAnchor;
+inline auto& demoEventMouse = g_demoRun.eventMouse;
 // The desktop's size as the screen check reads it; tests set it (0: the main window's screen).
 struct DesktopSize {
   int width = 0;

@@ -25,9 +25,6 @@
 #include "ui/tool_bar.h"
 #include "ui/window_stack.h"
 
-Continuation g_afterSaveCallback = nullptr;
-int g_pendingRecentIndex = 0;
-
 bool sortDialogsByDate() {
   return settingsNode && settingsNode->sortByDate.value;
 }

@@ -8,14 +8,15 @@
 // first), no continues without saving, cancel keeps everything as it was. While the program is
 // joined to a multi-user world no question is asked and no save dialog opens.
 
+#include "app/current_file.h"
 #include "core/string.h"
 
 using Continuation = void (*)();
 
 // The continuation a save-type action runs once its save has succeeded; a no-op when nothing follows.
-extern Continuation g_afterSaveCallback;
+inline auto& g_afterSaveCallback = g_shellFiles.afterSaveCallback;
 // The recent file a recent-file command is about to open.
-extern int g_pendingRecentIndex;
+inline auto& g_pendingRecentIndex = g_shellFiles.pendingRecentIndex;
 
 // Whether the file dialogs list newest first (the settings' choice).
 bool sortDialogsByDate();

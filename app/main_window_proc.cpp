@@ -47,14 +47,8 @@
 #include "view/tool_seams.h"
 #include "view/view_press.h"
 
-Ptr<Node> g_selectedNodeRef;
-bool g_appActive = true;
-bool g_mainWindowCreated = false;
 ShellRunState g_shellRun;
 EDITOR_STATE(g_shellRun)
-std::array<HeldArrowKey, 4> g_heldArrowKeys{};
-bool g_zKeyHeld = false;
-String g_droppedFile;
 
 namespace {
 

@@ -11,16 +11,26 @@
 #include "core/string.h"
 #include "platform/input.h"
 
-// The node of the selected scene-tree row, refreshed before every event (none when the row index is
-// outside the rows).
-extern Ptr<Node> g_selectedNodeRef;
+struct HeldArrowKey {
+  bool held = false;
+  double pressTime = 0;
+};
 
-// True while the main window is the active window.
-extern bool g_appActive;
-// Set once the main window exists; idle frames are drawn only then.
-extern bool g_mainWindowCreated;
-// How far the shell's run has come (editor state: frame and capture).
+// How far the shell's run has come and what its input holds (editor state: shell input).
 struct ShellRunState {
+  // The node of the selected scene-tree row, refreshed before every event (none when the row index
+  // is outside the rows).
+  Ptr<Node> selectedNodeRef;
+  // True while the main window is the active window.
+  bool appActive = true;
+  // Set once the main window exists; idle frames are drawn only then.
+  bool mainWindowCreated = false;
+  // Left, up, right, down.
+  std::array<HeldArrowKey, 4> heldArrowKeys{};
+  // Set by the Z key's binding, cleared when Z is released.
+  bool zKeyHeld = false;
+  // The last file dropped on the main window.
+  String droppedFile;
   // Set when the main window was closed: the main loop ends.
   bool quitRequested = false;
   // Set until the file named on the command line (or the recent-files panel) has been opened at
@@ -35,16 +45,13 @@ struct ShellRunState {
 };
 extern ShellRunState g_shellRun;
 
-struct HeldArrowKey {
-  bool held = false;
-  double pressTime = 0;
-};
-// Left, up, right, down.
-extern std::array<HeldArrowKey, 4> g_heldArrowKeys;
-// Set by the Z key's binding, cleared when Z is released.
-extern bool g_zKeyHeld;
-// The last file dropped on the main window.
-extern String g_droppedFile;
+// The members' design names.
+inline auto& g_selectedNodeRef = g_shellRun.selectedNodeRef;
+inline auto& g_appActive = g_shellRun.appActive;
+inline auto& g_mainWindowCreated = g_shellRun.mainWindowCreated;
+inline auto& g_heldArrowKeys = g_shellRun.heldArrowKeys;
+inline auto& g_zKeyHeld = g_shellRun.zKeyHeld;
+inline auto& g_droppedFile = g_shellRun.droppedFile;
 
 // Handles one event of the main window; a throw inside is logged and reported, and the program goes
 // on.

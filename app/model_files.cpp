@@ -7,6 +7,7 @@
 #include "app/current_file.h"
 #include "app/data_folders.h"
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/program_state.h"
 #include "core/version.h"
 #include "model/art.h"
@@ -20,8 +21,8 @@
 #include "ui/scene_tree_list.h"
 #include "ui/window_layout.h"
 
-String g_currentFilePath;
-String g_backupOwnerPath;
+ShellFileState g_shellFiles;
+EDITOR_STATE(g_shellFiles)
 
 namespace {
 
@@ -127,7 +128,7 @@ bool saveModelFile(const String& path) {
   saveWindowLayout(currentScene.get());
   takeSavePrecision();
   currentScene->version.value = kProgramVersion;
-  static String text;
+  String& text = g_shellFiles.savedModelText;
   String reason;
   if (!buildModelText(text, reason)) {
     showUnwritableSceneError(reason);

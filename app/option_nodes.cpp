@@ -7,11 +7,6 @@
 SetupToolNodes g_setupTools;
 EDITOR_STATE(g_setupTools)
 
-Ptr<Node> g_openNetFile;
-Ptr<Node> g_pasteOptions;
-Ptr<Node> g_deleteOptions;
-Ptr<Node> g_timelineFilter;
-
 namespace {
 
 struct NodeSlot {

@@ -7,21 +7,28 @@
 #include "core/node.h"
 #include "core/ptr.h"
 
-// Tool nodes, made anew by every setup-file load (editor state: panels).
+// Tool nodes, made anew by every setup-file load, and the option nodes read from the setup file (the
+// settings node is settingsNode) (editor state: panels).
 struct SetupToolNodes {
   Ptr<Node> brush;
   Ptr<Node> fill;
   Ptr<Node> exportMovie;
   Ptr<Node> exportVrmlX3d;
   Ptr<Node> colorPicker;
+  Ptr<Node> openNetFile;
+  Ptr<Node> pasteOptions;
+  Ptr<Node> deleteOptions;
+  Ptr<Node> timelineFilter;
+  // app/recent_files.h.
+  Ptr<Node> recentFiles;
 };
 extern SetupToolNodes g_setupTools;
 
-// Option nodes read from the setup file (the settings node is settingsNode).
-extern Ptr<Node> g_openNetFile;
-extern Ptr<Node> g_pasteOptions;
-extern Ptr<Node> g_deleteOptions;
-extern Ptr<Node> g_timelineFilter;
+// The members' design names.
+inline auto& g_openNetFile = g_setupTools.openNetFile;
+inline auto& g_pasteOptions = g_setupTools.pasteOptions;
+inline auto& g_deleteOptions = g_setupTools.deleteOptions;
+inline auto& g_timelineFilter = g_setupTools.timelineFilter;
 
 // Replaces each tool node with a new one at its defaults.
 void renewToolNodes();

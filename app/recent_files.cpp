@@ -9,8 +9,6 @@
 #include "ui/input_state.h"
 #include "ui/window_stack.h"
 
-Ptr<Node> g_recentFiles;
-
 void RecentFiles::Select::set(const bool&) {
   // Opening replaces the scene and closes this panel: the link's button refreshes nothing, and the
   // file opens once the press has finished with it.

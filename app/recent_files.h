@@ -3,6 +3,7 @@
 // The recent-files panel: six links, one per recent file, shown in a control panel. A link's
 // field is a push-flagged bool whose handler opens the file of its index.
 
+#include "app/option_nodes.h"
 #include "core/field.h"
 #include "core/ptr.h"
 #include "nodes/node_class.h"
@@ -24,7 +25,7 @@ class RecentFiles : public NodeClass<RecentFiles, Node, NodeTypeId::RecentFiles,
 };
 
 // The one instance, made at start-up.
-extern Ptr<Node> g_recentFiles;
+inline auto& g_recentFiles = g_setupTools.recentFiles;  // its design name
 
 // Gives the first links of the recent-files node the names of the files (at most six) and shows
 // them; the other links stay hidden.

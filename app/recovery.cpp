@@ -18,9 +18,6 @@
 #include "ui/button.h"
 #include "ui/question_window.h"
 
-String g_sessionPrefix;
-int g_redoTop = 0;
-String g_backupPrefix;
 void (*g_openStartUpFile)() = nullptr;
 
 namespace {

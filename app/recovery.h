@@ -13,14 +13,15 @@
 // one; every snapshot is written whole through a temporary file, so a crash
 // leaves no half-written snapshot.
 
+#include "app/current_file.h"
 #include "core/string.h"
 
 // "n_" of this run; empty while the run holds no lock (and keeps no snapshots).
-extern String g_sessionPrefix;
+inline auto& g_sessionPrefix = g_shellFiles.sessionPrefix;
 // The number of the newest snapshot written.
-extern int g_redoTop;
+inline auto& g_redoTop = g_shellFiles.redoTop;
 // The left-over run being offered, as "n_*.qltx".
-extern String g_backupPrefix;
+inline auto& g_backupPrefix = g_shellFiles.backupPrefix;
 // Whether the command-line file is still to be opened at start-up is g_shellRun.startUpFilePending
 // (app/main_window_proc.h).
 // Opens the command-line file or the recent-files panel at the end of

@@ -8,6 +8,7 @@
 #include "app/view_3d_window.h"
 #include "app/view_capture.h"
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "view/pointer_state.h"
@@ -15,10 +16,8 @@
 #include "view/view_camera.h"
 #include "view/view_press.h"
 
-std::array<bool, 4> g_fingerDown{};
-TouchGesture g_touchGesture = TouchGesture::none;
-int g_touchStartX = 0, g_touchStartY = 0;
-float g_touchStartZoom = 1.0f;
+TouchState g_touch;
+EDITOR_STATE(g_touch)
 
 namespace {
 

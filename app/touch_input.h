@@ -11,11 +11,22 @@
 
 enum class TouchGesture { none = 0, zoom = 2, pan = 3, rotate = 4 };
 
-// Fingers 0 .. 3; fingers with higher ids are ignored.
-extern std::array<bool, 4> g_fingerDown;
-extern TouchGesture g_touchGesture;
-extern int g_touchStartX, g_touchStartY;
-extern float g_touchStartZoom;
+// The fingers and their gesture (editor state: shell input).
+struct TouchState {
+  // Fingers 0 .. 3; fingers with higher ids are ignored.
+  std::array<bool, 4> fingerDown{};
+  TouchGesture gesture = TouchGesture::none;
+  int startX = 0, startY = 0;
+  float startZoom = 1.0f;
+};
+extern TouchState g_touch;
+
+// The members' design names.
+inline auto& g_fingerDown = g_touch.fingerDown;
+inline auto& g_touchGesture = g_touch.gesture;
+inline auto& g_touchStartX = g_touch.startX;
+inline auto& g_touchStartY = g_touch.startY;
+inline auto& g_touchStartZoom = g_touch.startZoom;
 
 // Logs the touch devices the window layer knows at start-up.
 void startMultitouch();

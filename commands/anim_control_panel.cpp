@@ -17,6 +17,7 @@
 #include "nodes/option_tools.h"
 #include "nodes/sample_pose.h"
 #include "nodes/timeline_filter.h"
+#include "core/editor_state.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
 #include "ui/canvas.h"
@@ -26,13 +27,11 @@
 #include "ui/window_stack.h"
 #include "view/transform_handles.h"
 
-PanelSliderDrag g_animSliderDrag;
-PanelHighlightDrag g_animHighlightDrag;
+AnimPanelDrags g_animPanelDrags;
+EDITOR_STATE(g_animPanelDrags)
 // Defined after the drags: a panel still held at exit is destroyed first, while the drags it
 // unlists itself from still stand.
-Ptr<AnimControlPanel> g_animControlPanel;
-PanelLeverReset g_deferResetAnimLever;
-AnimPanelHooks g_animPanelHooks;
+AnimPanelWiring g_animPanel;
 
 namespace {
 

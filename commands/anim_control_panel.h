@@ -87,9 +87,17 @@ class PanelLeverReset : public DeferResetAnimLever {
  public:
   void tick() override;
 };
-extern PanelSliderDrag g_animSliderDrag;
-extern PanelHighlightDrag g_animHighlightDrag;
-extern PanelLeverReset g_deferResetAnimLever;
+// Editor state: the panel's drags.
+struct AnimPanelDrags {
+  PanelSliderDrag slider;
+  PanelHighlightDrag highlight;
+  PanelLeverReset leverReset;
+};
+extern AnimPanelDrags g_animPanelDrags;
+// The members' design names.
+inline auto& g_animSliderDrag = g_animPanelDrags.slider;
+inline auto& g_animHighlightDrag = g_animPanelDrags.highlight;
+inline auto& g_deferResetAnimLever = g_animPanelDrags.leverReset;
 // Queues the lever reset for the next frame (once).
 void queueAnimLeverReset();
 // A clip that stopped at its end (the animStoppedAtEnd hook): when the animation lever records into
@@ -108,7 +116,8 @@ struct AnimPanelHooks {
   // Opens the animation menu at the main-window point; true when it opened.
   bool (*openAnimationMenu)(int x, int y) = nullptr;
 };
-extern AnimPanelHooks g_animPanelHooks;
+struct AnimPanelWiring;
+extern AnimPanelWiring g_animPanel;
 
 class AnimControlPanel : public ControlPanel {
  public:
@@ -147,8 +156,14 @@ class AnimControlPanel : public ControlPanel {
   void makeButtons(Anim& shown);
 };
 
-// The program's one animation panel (made at start-up, released at exit).
-extern Ptr<AnimControlPanel> g_animControlPanel;
+// The program's one animation panel (made at start-up, released at exit) and the hooks the shell
+// fills at start-up: program wiring, not reset.
+struct AnimPanelWiring {
+  Ptr<AnimControlPanel> panel;
+  AnimPanelHooks hooks;
+};
+inline auto& g_animControlPanel = g_animPanel.panel;
+inline auto& g_animPanelHooks = g_animPanel.hooks;
 AnimControlPanel& animControlPanel();
 void releaseAnimControlPanel();
 // Shows the Anim in the animation panel, opening it just below the top window.

@@ -49,9 +49,6 @@
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
 
-int lastAnimIndex = 0;
-bool hidePolysInHiddenPatches = false;
-
 namespace {
 
 Anim* activeAnimInPanel() {

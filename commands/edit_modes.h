@@ -6,10 +6,12 @@
 // its own through the mode field's set; the toggles keep their bits across mode changes, except the
 // hide-mesh bit, which home and select-object mode clear.
 
+#include "commands/command_state.h"
+
 // The animation chosen last in the animation panel's menu, as an index of animList.
-extern int lastAnimIndex;
+inline auto& lastAnimIndex = g_commandModes.lastAnimIndex;  // its design name
 // Hides the triangles of patches whose cage is hidden (toggleHidePolysInHiddenPatches).
-extern bool hidePolysInHiddenPatches;
+inline auto& hidePolysInHiddenPatches = g_commandModes.hidePolysInHiddenPatches;  // its design name
 
 // ---- the nine modes
 

@@ -12,11 +12,7 @@
 #include "ui/window.h"
 #include "ui/window_stack.h"
 
-KeyMap plainShortcuts, ctrlShortcuts, altShortcuts, shiftShortcuts;
-KeyMap viewShortcuts, viewAltShortcuts, viewCtrlShortcuts, viewShiftShortcuts;
-KeyMap sceneTreeShortcuts, sceneTreeAltShortcuts, sceneTreeCtrlShortcuts, sceneTreeShiftShortcuts;
-KeyMap panelShortcuts, panelAltShortcuts, panelCtrlShortcuts, panelShiftShortcuts;
-KeyMap chatShortcuts, chatCtrlShortcuts, chatShiftShortcuts;
+KeyMaps g_keyMaps;
 
 namespace {
 

@@ -13,11 +13,36 @@ class Window;
 
 using KeyMap = M_<ShortCutKey>;
 
-extern KeyMap plainShortcuts, ctrlShortcuts, altShortcuts, shiftShortcuts;
-extern KeyMap viewShortcuts, viewAltShortcuts, viewCtrlShortcuts, viewShiftShortcuts;
-extern KeyMap sceneTreeShortcuts, sceneTreeAltShortcuts, sceneTreeCtrlShortcuts, sceneTreeShiftShortcuts;
-extern KeyMap panelShortcuts, panelAltShortcuts, panelCtrlShortcuts, panelShiftShortcuts;
-extern KeyMap chatShortcuts, chatCtrlShortcuts, chatShiftShortcuts;
+// The key maps, filled once at start-up (program wiring, not reset).
+struct KeyMaps {
+  KeyMap plainShortcuts, ctrlShortcuts, altShortcuts, shiftShortcuts;
+  KeyMap viewShortcuts, viewAltShortcuts, viewCtrlShortcuts, viewShiftShortcuts;
+  KeyMap sceneTreeShortcuts, sceneTreeAltShortcuts, sceneTreeCtrlShortcuts, sceneTreeShiftShortcuts;
+  KeyMap panelShortcuts, panelAltShortcuts, panelCtrlShortcuts, panelShiftShortcuts;
+  KeyMap chatShortcuts, chatCtrlShortcuts, chatShiftShortcuts;
+};
+extern KeyMaps g_keyMaps;
+
+// The members' design names.
+inline auto& plainShortcuts = g_keyMaps.plainShortcuts;
+inline auto& ctrlShortcuts = g_keyMaps.ctrlShortcuts;
+inline auto& altShortcuts = g_keyMaps.altShortcuts;
+inline auto& shiftShortcuts = g_keyMaps.shiftShortcuts;
+inline auto& viewShortcuts = g_keyMaps.viewShortcuts;
+inline auto& viewAltShortcuts = g_keyMaps.viewAltShortcuts;
+inline auto& viewCtrlShortcuts = g_keyMaps.viewCtrlShortcuts;
+inline auto& viewShiftShortcuts = g_keyMaps.viewShiftShortcuts;
+inline auto& sceneTreeShortcuts = g_keyMaps.sceneTreeShortcuts;
+inline auto& sceneTreeAltShortcuts = g_keyMaps.sceneTreeAltShortcuts;
+inline auto& sceneTreeCtrlShortcuts = g_keyMaps.sceneTreeCtrlShortcuts;
+inline auto& sceneTreeShiftShortcuts = g_keyMaps.sceneTreeShiftShortcuts;
+inline auto& panelShortcuts = g_keyMaps.panelShortcuts;
+inline auto& panelAltShortcuts = g_keyMaps.panelAltShortcuts;
+inline auto& panelCtrlShortcuts = g_keyMaps.panelCtrlShortcuts;
+inline auto& panelShiftShortcuts = g_keyMaps.panelShiftShortcuts;
+inline auto& chatShortcuts = g_keyMaps.chatShortcuts;
+inline auto& chatCtrlShortcuts = g_keyMaps.chatCtrlShortcuts;
+inline auto& chatShiftShortcuts = g_keyMaps.chatShiftShortcuts;
 
 // Appends a binding; the map grows to twice its count plus two when full.
 void bindKey(KeyMap& map, int virtualKey, void (*command)());

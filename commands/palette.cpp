@@ -20,8 +20,6 @@
 #include "ui/message_window.h"
 #include "ui/window_stack.h"
 
-bool paletteOpenedByCommand = false;
-
 namespace {
 
 constexpr int kInformation = 0x40;

@@ -9,6 +9,7 @@
 // the rest; weight holds their weights (a group without an entry weighs 1). Group i of a part with n
 // coordGroup entries takes colour code i + C - n - 1 of the current CommonSpec's C codes.
 
+#include "commands/command_state.h"
 #include "model/ownership_groups.h"
 
 class Art;
@@ -19,7 +20,7 @@ class Window;
 
 // Set when the palette's own command opened the palette window, cleared when a colour-coded painting
 // mode opened it or it closed: a saved window layout tells the two apart.
-extern bool paletteOpenedByCommand;
+inline auto& paletteOpenedByCommand = g_commandModes.paletteOpenedByCommand;  // its design name
 
 // The node itself when it is a part; a TransferOwnership's first destination part; a TransferBCyl's
 // source part; otherwise none.

@@ -29,8 +29,6 @@
 #include "view/view_camera.h"
 #include "view/view_cursor.h"
 
-Ptr<Node> editedArt;
-Ptr<Node> editedBuild;
 ArmedTools armedTools;
 EDITOR_STATE(armedTools)
 

@@ -5,6 +5,7 @@
 // editing, the node being dragged and the rubber-band rectangle; the refusals a command shows when
 // the selection does not fit it; and the reset of the transient edit state.
 
+#include "commands/command_state.h"
 #include "core/array.h"
 #include "core/ptr.h"
 #include "core/values.h"
@@ -20,8 +21,8 @@ class Quiltex;
 // Objects chosen in select-object mode: selectedObjects (view/hover_state.h).
 // The part remembered for mesh editing and the build remembered for modelling mode; either may
 // have left the tree since, so every use looks for its row first.
-extern Ptr<Node> editedArt;
-extern Ptr<Node> editedBuild;
+inline auto& editedArt = g_commandMemory.editedArt;  // its design name
+inline auto& editedBuild = g_commandMemory.editedBuild;  // its design name
 
 
 

@@ -267,8 +267,8 @@ bool rebuildModelFromSkinnedScene() {
   model->validatePartLinks();
   if (!in.jointNames && in.script->url.value.count) nameJointsFromScript(*model, in.script->url.value.data[0]);
   Ptr<GestureGroup> gestures = new GestureGroup();
-  static const M_<Ptr<Node>> none;
-  static const M_<String> noNames;
+  const M_<Ptr<Node>> none;
+  const M_<String> noNames;
   buildGestures(*gestures, *model, in.driven ? *in.driven : none,
                 in.protoNode ? *in.protoNode : static_cast<Node&>(*in.protoInterface),
                 in.gestureNames ? *in.gestureNames : noNames);

@@ -23,10 +23,6 @@
 #include "ui/window_paint.h"
 #include "view/view_camera.h"
 
-M_<int> copiedFieldGroups;
-Ptr<Node> copiedPart;
-int copiedControlPointIndex = -1;
-
 namespace {
 
 bool walkBlocked() {

@@ -5,6 +5,7 @@
 // undo and redo load the neighbouring snapshot as the open scene, keeping the edit mode and the view.
 // Cut and copy share their keys.
 
+#include "commands/command_state.h"
 #include "core/array.h"
 #include "core/ptr.h"
 #include "core/string.h"
@@ -32,7 +33,7 @@ void remember();
 
 // What remember keeps for the paste, USE, move and join commands besides the scene tree's copied
 // rows (copySelectedRows): the copied node's field-group elements, the copied part and the copied
-// control point.
-extern M_<int> copiedFieldGroups;
-extern Ptr<Node> copiedPart;
-extern int copiedControlPointIndex;
+// control point (g_commandMemory's members by their design names).
+inline auto& copiedFieldGroups = g_commandMemory.copiedFieldGroups;
+inline auto& copiedPart = g_commandMemory.copiedPart;
+inline auto& copiedControlPointIndex = g_commandMemory.copiedControlPointIndex;

@@ -1,7 +1,5 @@
 #include "core/file_urls.h"
 
-std::vector<std::string> g_filesBeingRead;
-
 namespace {
 
 std::string folderOf(const std::string& path) {

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "core/string.h"
+#include "core/text_window.h"
 
 // The files being read, outermost first, as absolute paths: the loader pushes
 // and pops them; Inline refuses to load any of them again.
-extern std::vector<std::string> g_filesBeingRead;
+inline auto& g_filesBeingRead = g_sceneRead.filesBeingRead;
 
 // The folder of the file being read, with its final '/'; empty while no file
 // is read.

@@ -3,18 +3,14 @@
 #include "core/callback.h"
 #include "core/control_point.h"
 #include "core/download.h"
+#include "core/editor_state.h"
 #include "core/vertex_index.h"
 
-M_<CallBack*> liveCallBacks;
-M_<Download*> g_downloadQue;
-M_<AvatarSocket*> avatarList;
-M_<ChatLineInfo> chatLineInfos;
-M_<Anim*> animList;
-M_<SceneTreeListItem> sceneTreeRows;
-M_<ControlPoint> selectedControlPoints;
-M_<S_VertexIndex> selectedVertices;
-M_<SubdivEdge> subdivEdges;
-M_<bool> lockRegionRemovalFlags;
+SharedListsState g_sharedLists;
+EDITOR_STATE(g_sharedLists)
+
+NetSessionState g_netSession;
+EDITOR_STATE(g_netSession)
 
 M_<CallBack*>& addLiveCallBack(CallBack* callBack) {
   return liveCallBacks.append(callBack);

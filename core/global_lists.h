@@ -22,6 +22,8 @@
 
 #include "core/array.h"
 #include "core/ptr.h"
+#include "core/selection.h"
+#include "core/string.h"
 
 class Anim;
 class AvatarSocket;
@@ -73,17 +75,41 @@ struct ShortCutKey {
   void (*handler)() = nullptr;
 };
 
-// The design's g_liveCallBacks.
-extern M_<CallBack*> liveCallBacks;
-extern M_<Download*> g_downloadQue;
-extern M_<AvatarSocket*> avatarList;
-extern M_<ChatLineInfo> chatLineInfos;
-extern M_<Anim*> animList;
-extern M_<SceneTreeListItem> sceneTreeRows;
-extern M_<ControlPoint> selectedControlPoints;
-extern M_<S_VertexIndex> selectedVertices;
-extern M_<SubdivEdge> subdivEdges;
-extern M_<bool> lockRegionRemovalFlags;
+// The registries (editor state). None owns the objects it lists: callbacks, downloads, avatars and
+// animations belong to their nodes and sessions, the rows hold counted references.
+struct SharedListsState {
+  M_<CallBack*> liveCallBacks;
+  M_<Anim*> animList;
+  M_<SceneTreeListItem> sceneTreeRows;
+  M_<SubdivEdge> subdivEdges;
+  M_<bool> lockRegionRemovalFlags;
+};
+extern SharedListsState g_sharedLists;
+
+// The network session (editor state): the downloads, the other users' avatars, the chat window's
+// rows and the multi-user flags (core/multi_user_joined.h). The lists own nothing.
+struct NetSessionState {
+  M_<Download*> downloadQue;
+  M_<AvatarSocket*> avatarList;
+  M_<ChatLineInfo> chatLineInfos;
+  bool multiUserJoined = false;
+  bool walkMode = false;
+  M_<String> netEvents;
+};
+extern NetSessionState g_netSession;
+
+// The members' design names (liveCallBacks is the design's g_liveCallBacks); the selections are
+// g_selection's (core/selection.h).
+inline auto& liveCallBacks = g_sharedLists.liveCallBacks;
+inline auto& animList = g_sharedLists.animList;
+inline auto& sceneTreeRows = g_sharedLists.sceneTreeRows;
+inline auto& subdivEdges = g_sharedLists.subdivEdges;
+inline auto& lockRegionRemovalFlags = g_sharedLists.lockRegionRemovalFlags;
+inline auto& selectedControlPoints = g_selection.selectedControlPoints;
+inline auto& selectedVertices = g_selection.selectedVertices;
+inline auto& g_downloadQue = g_netSession.downloadQue;
+inline auto& avatarList = g_netSession.avatarList;
+inline auto& chatLineInfos = g_netSession.chatLineInfos;
 
 M_<CallBack*>& addLiveCallBack(CallBack* callBack);
 void resizeLiveCallBacks(int n);

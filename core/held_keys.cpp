@@ -1,6 +1,10 @@
 #include "core/held_keys.h"
 
+#include "core/editor_state.h"
+
+HeldKeysState g_heldKeys;
+EDITOR_STATE(g_heldKeys)
+
 KeyStateTable& heldKeys() {
-  static KeyStateTable keys;
-  return keys;
+  return g_heldKeys.keys;
 }

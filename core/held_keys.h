@@ -5,4 +5,10 @@
 
 #include "platform/input.h"
 
+// Editor state: input.
+struct HeldKeysState {
+  KeyStateTable keys;
+};
+extern HeldKeysState g_heldKeys;
+
 KeyStateTable& heldKeys();

@@ -4,11 +4,6 @@
 #include "core/program_state.h"
 #include "core/selection.h"
 
-int g_changeCount = 0;
-int g_savedChangeCount = 0;
-bool g_changedSinceSnapshot = false;
-double g_lastChangeTime = 0;
-
 void markModified() {
   if (!g_changedSinceSnapshot) ++g_changeCount;
   g_changedSinceSnapshot = true;

@@ -1,9 +1,5 @@
 #include "core/multi_user_joined.h"
 
-bool g_multiUserJoined = false;
-bool g_walkMode = false;
-M_<String> netEvents;
-
 bool isTouchedByOtherUser(const String& name) {
   for (int i = netEvents.count - 1; i >= 0; --i)
     if (netEvents.data[i] == name) return true;

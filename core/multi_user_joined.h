@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/array.h"
+#include "core/global_lists.h"
 #include "core/string.h"
 
 // Raised when the program has joined a multi-user world; nothing lowers it for
@@ -8,16 +9,16 @@
 // exports leave out avatars whose scene does not permit saving.
 //
 // g_joinedMultiUserWorld and g_joinedToWorld are other names of this flag.
-extern bool g_multiUserJoined;
+inline auto& g_multiUserJoined = g_netSession.multiUserJoined;
 
 // Set when a world is opened by its address: the renderer then fetches the textures of the shown
 // world when it first draws them. Opening a local file clears it.
-extern bool g_walkMode;
+inline auto& g_walkMode = g_netSession.walkMode;
 
 // The DEF names of the TouchSensors other users touched, as the last poll of the session received
 // them; the poll empties the list first, and so does the end of the session.
 // g_touchedSensorNames is this list's other name.
-extern M_<String> netEvents;
+inline auto& netEvents = g_netSession.netEvents;  // its design name
 
 // Whether another user touched a sensor of exactly this name (case counts) in this frame: the
 // sensor then fires as if it was touched here. isNetEvent is this question's other name.

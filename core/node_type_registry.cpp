@@ -1,12 +1,20 @@
 #include "core/node_type_registry.h"
 
+#include "core/editor_state.h"
 #include "core/layer_operations.h"
 #include "core/scene_text.h"
 
-M_<Ptr<ProtoInterface>> nodeTypeTable;
-M_<String> nodeTypeNames;
-M_<String> defaultContainerFields;
-int builtInTypeCount = 0;
+NodeTypeRegistry g_nodeTypes;
+
+namespace {
+// The registry's editor state is its PROTO types: a reset keeps the built-in ones.
+[[gnu::constructor]] void registerProtoTypesReset() {
+  editor_state::registerReset([] {
+    resizeNodeTypeTable(builtInTypeCount);
+    g_nodeTypes.typeTableCuts = 0;
+  });
+}
+}  // namespace
 
 void appendProtoInterface(ProtoInterface* node) {
   nodeTypeTable.append(node);
@@ -139,19 +147,15 @@ void registerNodeTypes() {
   builtInTypeCount = nodeTypeTable.count;
 }
 
-namespace {
-int g_typeTableCuts = 0;
-}  // namespace
-
 void resizeNodeTypeTable(int count) {
-  if (count < nodeTypeTable.count) ++g_typeTableCuts;
+  if (count < nodeTypeTable.count) ++g_nodeTypes.typeTableCuts;
   nodeTypeTable.resize(count);
   nodeTypeNames.resize(count);
   defaultContainerFields.resize(count);
 }
 
 int nodeTypeTableCuts() {
-  return g_typeTableCuts;
+  return g_nodeTypes.typeTableCuts;
 }
 
 // ---- field attributes ---------------------------------------------------------------------------

@@ -58,15 +58,27 @@ class ProtoInterface : public Node, public DynamicMField {
   std::vector<std::shared_ptr<PageSnapshot>> sharedDefaults;
 };
 
-// The registry, indexed by type id.
-extern M_<Ptr<ProtoInterface>> nodeTypeTable;
+// The registry, indexed by type id. The built-in types are program wiring, made once by
+// registerNodeTypes; the PROTO types a scene declares follow them, and resetEditorState cuts the
+// table back to the built-in ones.
+struct NodeTypeRegistry {
+  M_<Ptr<ProtoInterface>> nodeTypeTable;
+  M_<String> nodeTypeNames;
+  M_<String> defaultContainerFields;  // "" where the type has none
+  int builtInTypeCount = 0;           // the built-in types, 280 after registration
+  int typeTableCuts = 0;
+};
+extern NodeTypeRegistry g_nodeTypes;
+
+// The members' design names.
+inline auto& nodeTypeTable = g_nodeTypes.nodeTypeTable;
 
 // Appends a counted reference to the interface to the registry (the scene reader does so for each
 // PROTO it declares).
 void appendProtoInterface(ProtoInterface* node);
-extern M_<String> nodeTypeNames;
-extern M_<String> defaultContainerFields;  // "" where the type has none
-extern int builtInTypeCount;               // the built-in types, 280 after registration
+inline auto& nodeTypeNames = g_nodeTypes.nodeTypeNames;
+inline auto& defaultContainerFields = g_nodeTypes.defaultContainerFields;
+inline auto& builtInTypeCount = g_nodeTypes.builtInTypeCount;
 
 // Builds the interface of every built-in type; called once at start-up, before any scene is read.
 void registerNodeTypes();

@@ -1,13 +1,12 @@
 #include "core/program_state.h"
 
 #include "core/edit_mode.h"
+#include "core/editor_state.h"
 
-Ptr<Scene> currentScene;
-String dataFolderPath;
-String applicationDataPath;
-String currentFileName = "untitled.qltx";
-double g_clock = 0;
-double g_frameTime = 0;
+SceneFileState g_sceneFile;
+EDITOR_STATE(g_sceneFile)
+
+ProgramFolders g_programFolders;
 
 int editModeBits() {
   return currentScene ? currentScene->mode.value : 0;

@@ -4,14 +4,7 @@
 
 #include "platform/memory_info.h"
 
-std::uint64_t g_readMemoryBudget = 0;
-
 namespace {
-
-int g_readDepth = 0;
-std::uint64_t g_residentAtStart = 0;
-std::uint64_t g_textBytesRead = 0;
-unsigned g_nodesSinceCheck = 0;
 
 // Reading the program's size costs a system call, so nodes are checked in batches; a batch of
 // nodes is far smaller than any budget.
@@ -37,18 +30,18 @@ String readMemoryExceededText(const ReadMemoryExceeded& exceeded) {
 }
 
 ReadMemoryScope::ReadMemoryScope() {
-  if (g_readDepth++ > 0) return;
-  g_residentAtStart = residentMemoryBytes();
-  g_textBytesRead = 0;
-  g_nodesSinceCheck = 0;
+  if (g_sceneRead.readDepth++ > 0) return;
+  g_sceneRead.residentAtStart = residentMemoryBytes();
+  g_sceneRead.textBytesRead = 0;
+  g_sceneRead.nodesSinceCheck = 0;
 }
 
 ReadMemoryScope::~ReadMemoryScope() {
-  --g_readDepth;
+  --g_sceneRead.readDepth;
 }
 
 void countTextReadForBudget(std::uint64_t bytes) {
-  if (g_readDepth > 0) g_textBytesRead += bytes;
+  if (g_sceneRead.readDepth > 0) g_sceneRead.textBytesRead += bytes;
 }
 
 void checkReadMemory() {
@@ -56,15 +49,15 @@ void checkReadMemory() {
 }
 
 void checkReadMemoryFor(std::uint64_t bytes) {
-  if (g_readDepth == 0) return;
+  if (g_sceneRead.readDepth == 0) return;
   const std::uint64_t resident = residentMemoryBytes();
-  const std::uint64_t budget = readMemoryBudgetForText(g_textBytesRead);
-  const std::uint64_t grown = resident > g_residentAtStart ? resident - g_residentAtStart : 0;
+  const std::uint64_t budget = readMemoryBudgetForText(g_sceneRead.textBytesRead);
+  const std::uint64_t grown = resident > g_sceneRead.residentAtStart ? resident - g_sceneRead.residentAtStart : 0;
   if (bytes > budget || grown > budget - bytes) throw ReadMemoryExceeded{budget};
 }
 
 void countNodeMadeForRead() {
-  if (++g_nodesSinceCheck < kNodesPerCheck) return;
-  g_nodesSinceCheck = 0;
+  if (++g_sceneRead.nodesSinceCheck < kNodesPerCheck) return;
+  g_sceneRead.nodesSinceCheck = 0;
   checkReadMemory();
 }

@@ -12,10 +12,11 @@
 #include <cstdint>
 
 #include "core/string.h"
+#include "core/text_window.h"
 
 // The budget the setting gives, in bytes; 0 (the default) takes a quarter of the machine's physical
 // memory. The setup file's Settings node sets it (nodes/settings.h).
-extern std::uint64_t g_readMemoryBudget;
+inline auto& g_readMemoryBudget = g_sceneRead.readMemoryBudget;
 
 // The setting's name in the setup file, which the message of a stopped read names.
 inline constexpr const char* kReadMemorySetting = "readMemoryMB";

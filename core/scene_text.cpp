@@ -10,9 +10,6 @@
 #include <cstring>
 #include <string>
 
-Color3f g_commentBackgroundColor{1, 1, 1};
-bool g_collapseNextNode = false;
-
 namespace {
 
 // The readers throw the text they read as a plain String*, whatever constness
@@ -84,20 +81,12 @@ bool isSceneSeparator(unsigned char c) {
   return c <= 0x20 || c == ',';
 }
 
-bool isIdentifierChar(unsigned char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool isNameChar(unsigned char c) {
-  return isIdentifierChar(c) || c == '+' || c == '-' || c == '.';
-}
-
 namespace {
 
 // isNameChar for every byte, for the loops that pass over names and numbers.
 struct NameCharTable {
-  bool isNameChar[256];
-  NameCharTable() {
+  bool isNameChar[256] = {};
+  constexpr NameCharTable() {
     for (int c = 0; c < 256; ++c) isNameChar[c] = ::isNameChar(static_cast<unsigned char>(c));
   }
 };
@@ -130,7 +119,7 @@ void skipSceneWhitespace(const String& text, int& pos) {
 }
 
 void skipNameChars(const String& text, int& pos) {
-  static const NameCharTable table;
+  static constexpr NameCharTable table;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(text.text());
   const int n = text.length();
   int p = pos;

@@ -24,11 +24,16 @@
 #include <algorithm>
 
 #include "core/string.h"
+#include "core/text_window.h"
 #include "core/values.h"
 
 bool isSceneSeparator(unsigned char c);
-bool isNameChar(unsigned char c);
-bool isIdentifierChar(unsigned char c);
+constexpr bool isIdentifierChar(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+constexpr bool isNameChar(unsigned char c) {
+  return isIdentifierChar(c) || c == '+' || c == '-' || c == '.';
+}
 bool isKeywordDelimiter(unsigned char c);
 // Whether a typed DEF name may keep the character (the name editor turns the
 // others into '_').
@@ -94,10 +99,10 @@ void readSceneVec2(const String& text, int& pos, Vec2<float>& dest);
 void readSceneRotation(const String& text, int& pos, Rotation& dest);
 
 // Set by "#bColor r g b" comment lines; the scene loaders reset it to white.
-extern Color3f g_commentBackgroundColor;
+inline auto& g_commentBackgroundColor = g_sceneRead.commentBackgroundColor;
 // Set by a "#collapse" comment line; the node reader gives the next node it
 // creates the collapsed flag and clears this.
-extern bool g_collapseNextNode;
+inline auto& g_collapseNextNode = g_sceneRead.collapseNextNode;
 
 // Skips blanks, commas and whole comment lines, acting on the "bColor" and
 // "collapse" directives in them.

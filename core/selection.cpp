@@ -1,10 +1,13 @@
 #include "core/selection.h"
 
+#include "core/control_point.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
+#include "core/vertex_index.h"
 
-int multiSelectCount = 1;
-int multiSelectRows = 1;
+SelectionState g_selection;
+EDITOR_STATE(g_selection)
 
 Node* selectedNode() {
   if (!currentScene) return nullptr;

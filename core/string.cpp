@@ -9,11 +9,11 @@
 #include <new>
 #include <utility>
 
+#include "core/editor_state.h"
 #include "core/values.h"
 
-int g_numberPrecision = 6;
-int g_nonFiniteNumbersWritten = 0;
-bool g_compactNumbers = true;
+SceneWriteState g_sceneWrite;
+EDITOR_STATE(g_sceneWrite)
 
 namespace {
 

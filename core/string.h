@@ -19,12 +19,7 @@ struct Vec3;
 
 // Number text: every float and double written as text is printed fixed-point
 // with g_numberPrecision decimals (clamped to 0..9 where it is used) and then
-// shortened by trimNumberText. Writers set these before they write.
-extern int g_numberPrecision;  // 6 at start
-extern bool g_compactNumbers;  // on at start: ".5" rather than "0.5"
-// Values that were not finite numbers and so were written as 0, counted from
-// the start of the run; writers compare it around a field to log the field.
-extern int g_nonFiniteNumbersWritten;
+// shortened by trimNumberText. Writers set these (g_sceneWrite, after String) before they write.
 
 // Shortens a printed number in place: trailing fraction zeros and a bare point
 // go, under g_compactNumbers the zero before the point too, and "-0" becomes
@@ -147,3 +142,24 @@ class String {
 
   Buffer* buffer_ = nullptr;
 };
+
+// How scene text is written (editor state: the writers set it before they write).
+struct SceneWriteState {
+  int numberPrecision = 6;
+  bool compactNumbers = true;  // ".5" rather than "0.5"
+  // Values that were not finite numbers and so were written as 0, counted from
+  // the start of the run; writers compare it around a field to log the field.
+  int nonFiniteNumbersWritten = 0;
+  // core/value_text.h.
+  String listOpen = "[";
+  String listClose = "]";
+  String stringQuote = "\"";
+  bool x3dXmlOutput = false;
+  bool exportingVrmlX3d = false;
+};
+extern SceneWriteState g_sceneWrite;
+
+// The members' design names.
+inline auto& g_numberPrecision = g_sceneWrite.numberPrecision;
+inline auto& g_compactNumbers = g_sceneWrite.compactNumbers;
+inline auto& g_nonFiniteNumbersWritten = g_sceneWrite.nonFiniteNumbersWritten;

@@ -4,16 +4,14 @@
 #include <climits>
 #include <utility>
 
+#include "core/editor_state.h"
 #include "core/read_budget.h"
 #include "platform/memory_advice.h"
 
-TextWindowSizes g_textWindowSizes;
-const String* g_windowText = nullptr;
-int g_windowSlidePoint = INT_MAX;
+SceneReadState g_sceneRead;
+EDITOR_STATE(g_sceneRead)
 
 namespace {
-
-TextWindow* g_innermostWindow = nullptr;
 
 // The window is filled in pieces this large: large enough for a source to
 // read straight into it, small enough that a short file does not make it
@@ -23,17 +21,17 @@ constexpr unsigned kReadPiece = 4u << 20;
 }  // namespace
 
 TextWindow::TextWindow(String& text, TextSource& source, bool whole)
-    : text_(text), source_(source), outer_(g_innermostWindow) {
+    : text_(text), source_(source), outer_(g_sceneRead.innermostWindow) {
   text_ = "";
   if (whole) reserveWhole();
   // A source that fails at once leaves no window behind.
   fill(whole ? UINT_MAX : g_textWindowSizes.window);
-  g_innermostWindow = this;
+  g_sceneRead.innermostWindow = this;
   updateSlidePoint();
 }
 
 TextWindow::~TextWindow() {
-  g_innermostWindow = outer_;
+  g_sceneRead.innermostWindow = outer_;
   if (outer_) {
     outer_->updateSlidePoint();
   } else {
@@ -92,10 +90,10 @@ void TextWindow::slide(int& pos) {
 }
 
 void slideInnermostWindow(int& pos) {
-  if (g_innermostWindow) g_innermostWindow->slide(pos);
+  if (g_sceneRead.innermostWindow) g_sceneRead.innermostWindow->slide(pos);
 }
 
 long long textOffset(const String& text, int pos) {
-  if (g_innermostWindow && &text == g_windowText) return g_innermostWindow->offset() + pos;
+  if (g_sceneRead.innermostWindow && &text == g_windowText) return g_sceneRead.innermostWindow->offset() + pos;
   return pos;
 }

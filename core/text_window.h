@@ -14,9 +14,13 @@
 // next slide may have read a value cut short by it; that slide throws
 // TextWindowOverrun, and the file has to be read again in one window.
 
+#include <climits>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/string.h"
+#include "core/values.h"
 
 // Where the text comes from.
 class TextSource {
@@ -35,7 +39,31 @@ struct TextWindowSizes {
   unsigned lookahead = 1u << 20;  // a slide happens with less than this left
   unsigned margin = 4096;         // a read this near the end may have been cut
 };
-extern TextWindowSizes g_textWindowSizes;
+class TextWindow;
+
+// How scene text is being read (editor state: the loaders' run).
+struct SceneReadState {
+  TextWindowSizes textWindowSizes;
+  // Read by slideTextWindow: the text of the innermost window, and the position from which it
+  // slides.
+  const String* windowText = nullptr;
+  int windowSlidePoint = INT_MAX;
+  TextWindow* innermostWindow = nullptr;  // not owned
+  // core/file_urls.h.
+  std::vector<std::string> filesBeingRead;
+  // core/read_budget.h: the budget and the reads it watches.
+  std::uint64_t readMemoryBudget = 0;
+  int readDepth = 0;
+  std::uint64_t residentAtStart = 0;
+  std::uint64_t textBytesRead = 0;
+  unsigned nodesSinceCheck = 0;
+  // core/scene_text.h.
+  Color3f commentBackgroundColor{1, 1, 1};
+  bool collapseNextNode = false;
+};
+extern SceneReadState g_sceneRead;
+
+inline auto& g_textWindowSizes = g_sceneRead.textWindowSizes;
 
 struct TextWindowOverrun {};
 
@@ -80,10 +108,8 @@ class TextWindow {
   TextWindow* outer_;
 };
 
-// Read by slideTextWindow: the text of the innermost window, and the position
-// from which it slides.
-extern const String* g_windowText;
-extern int g_windowSlidePoint;
+inline auto& g_windowText = g_sceneRead.windowText;
+inline auto& g_windowSlidePoint = g_sceneRead.windowSlidePoint;
 void slideInnermostWindow(int& pos);
 
 inline void slideTextWindow(const String& text, int& pos) {

@@ -2,12 +2,6 @@
 
 #include <cstring>
 
-String g_listOpen = "[";
-String g_listClose = "]";
-String g_stringQuote = "\"";
-bool g_x3dXmlOutput = false;
-bool g_exportingVrmlX3d = false;
-
 XmlAttributeTextScope::XmlAttributeTextScope() {
   g_listOpen = "";
   g_listClose = "";

@@ -18,15 +18,16 @@
 #include "core/string.h"
 #include "core/values.h"
 
-extern String g_listOpen;     // "[" at start
-extern String g_listClose;    // "]" at start
-extern String g_stringQuote;  // a double quote at start; put around a single string
-extern bool g_x3dXmlOutput;   // false at start (the export's g_writingX3dXml)
+// Members of g_sceneWrite (core/string.h) by their design names.
+inline auto& g_listOpen = g_sceneWrite.listOpen;
+inline auto& g_listClose = g_sceneWrite.listClose;
+inline auto& g_stringQuote = g_sceneWrite.stringQuote;    // put around a single string
+inline auto& g_x3dXmlOutput = g_sceneWrite.x3dXmlOutput;  // the export's g_writingX3dXml
 // A VRML97 or X3D export is being written (false at start): fields marked
 // DO_NOT_OUTPUT are left out, numbers take the precision of their node's type,
 // models are written as standard nodes and the export rules of the option
 // nodes apply.
-extern bool g_exportingVrmlX3d;
+inline auto& g_exportingVrmlX3d = g_sceneWrite.exportingVrmlX3d;
 
 // Switches the list brackets and the string quote off while the nodes of an
 // X3D XML file are written, and back on when it ends.

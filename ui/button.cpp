@@ -4,6 +4,7 @@
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -17,14 +18,8 @@
 #include "ui/skin.h"
 #include "ui/window_stack.h"
 
-DownButton g_autoRepeat;
-Button* g_repeatButton = nullptr;
-double g_nextRepeat = 0;
-double g_hoverStart = 0;
-bool g_toolTipShown = false;
-Ptr<ToolTipWin> g_toolTipWin;
-int g_clientWidth = 640;
-int g_clientHeight = 480;
+ButtonTimingState g_buttonTiming;
+EDITOR_STATE(g_buttonTiming)
 
 namespace {
 

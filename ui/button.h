@@ -181,12 +181,24 @@ class ToolTipWin : public Window {
   String text;
 };
 
-extern DownButton g_autoRepeat;
-extern Button* g_repeatButton;
-extern double g_nextRepeat;
-extern double g_hoverStart;
-extern bool g_toolTipShown;
-extern Ptr<ToolTipWin> g_toolTipWin;
+// The held button's auto-repeat and the tool tip (editor state).
+struct ButtonTimingState {
+  DownButton autoRepeat;
+  Button* repeatButton = nullptr;  // not owned
+  double nextRepeat = 0;
+  double hoverStart = 0;
+  bool toolTipShown = false;
+  Ptr<ToolTipWin> toolTipWin;
+};
+extern ButtonTimingState g_buttonTiming;
+
+// The members' design names.
+inline auto& g_autoRepeat = g_buttonTiming.autoRepeat;
+inline auto& g_repeatButton = g_buttonTiming.repeatButton;
+inline auto& g_nextRepeat = g_buttonTiming.nextRepeat;
+inline auto& g_hoverStart = g_buttonTiming.hoverStart;
+inline auto& g_toolTipShown = g_buttonTiming.toolTipShown;
+inline auto& g_toolTipWin = g_buttonTiming.toolTipWin;
 
 // The newest Button in the live callbacks (the one under the mouse), or none.
 Button* hoveredButton();
@@ -207,5 +219,5 @@ void removeDownButtonsFromLiveCallBacks();
 // window, the size in g_clientWidth and g_clientHeight.
 int mainClientWidth();
 int mainClientHeight();
-extern int g_clientWidth;
-extern int g_clientHeight;
+inline auto& g_clientWidth = g_windows.clientWidth;
+inline auto& g_clientHeight = g_windows.clientHeight;

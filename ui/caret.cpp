@@ -9,10 +9,6 @@
 #include "ui/text_cell.h"
 #include "ui/window.h"
 
-int g_lastCaretX = 0;
-int g_lastCaretY = 0;
-int g_lastCaretFirstVisible = 0;
-
 namespace {
 
 constexpr int kCaretRows = 17;

@@ -1,8 +1,5 @@
 #include "ui/colored_text.h"
 
-M_<ColorFormat> coloredTextSpans;
-String coloredRowText;
-
 void startColoredRow() {
   coloredTextSpans.resize(0);
   coloredRowText = "";

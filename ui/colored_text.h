@@ -7,6 +7,7 @@
 
 #include "core/array.h"
 #include "core/string.h"
+#include "ui/panel_state.h"
 
 struct ColorFormat {
   unsigned color = 0;  // 0xRRGGBB
@@ -14,8 +15,8 @@ struct ColorFormat {
   int x = 0;           // pixels from the window's left edge
 };
 
-extern M_<ColorFormat> coloredTextSpans;
-extern String coloredRowText;
+inline auto& coloredTextSpans = g_panelState.coloredTextSpans;  // its design name
+inline auto& coloredRowText = g_panelState.coloredRowText;
 
 // Empties the row text and its spans before a row is composed.
 void startColoredRow();

@@ -26,8 +26,6 @@
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
 
-Ptr<ControlPanel> nodeControlPanel;
-
 namespace {
 
 constexpr int kFirstRow = 26;

@@ -106,7 +106,7 @@ class ControlPanel : public ResizeableWindow {
 };
 
 // The panel that shows the selected node's fields.
-extern Ptr<ControlPanel> nodeControlPanel;
+inline auto& nodeControlPanel = g_windows.nodeControlPanel;  // its design name
 
 // Repaints every control panel on the window stack.
 void paintControlPanels();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/node.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
@@ -14,7 +15,8 @@
 #include "ui/element_selectors.h"
 #include "ui/panel_refresh.h"
 
-M_<PanelRowEntry> panelRowEntries;
+PanelRowState g_panelRow;
+EDITOR_STATE(g_panelRow)
 
 M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry) {
   return panelRowEntries.append(entry);

@@ -19,7 +19,13 @@ struct PanelRowEntry {
   int width = 0;
   Ptr<Button> button;
 };
-extern M_<PanelRowEntry> panelRowEntries;
+// The row being laid out (editor state).
+struct PanelRowState {
+  M_<PanelRowEntry> entries;
+};
+extern PanelRowState g_panelRow;
+// The member's design name.
+inline auto& panelRowEntries = g_panelRow.entries;
 M_<PanelRowEntry>& appendPanelRowEntry(PanelRowEntry entry);
 void resizePanelRowEntries(int n);
 

@@ -1,17 +1,14 @@
 #include "ui/dialog_nodes.h"
 
+#include "core/editor_state.h"
 #include "core/node_factory.h"
 #include "ui/button.h"
 #include "ui/field_button.h"
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
 
-QuestionAnswer g_questionYes = nullptr;
-QuestionAnswer g_questionNo = nullptr;
-QuestionAnswer g_questionCancel = nullptr;
-
-Ptr<Node> g_questionMessage;
-Ptr<Node> g_message;
+DialogState g_dialogs;
+EDITOR_STATE(g_dialogs)
 
 namespace {
 

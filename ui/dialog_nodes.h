@@ -38,10 +38,20 @@ class QuestionMessage3Button : public NodeClass<QuestionMessage3Button, Node,
 
 // The handlers of the open question's three buttons; none runs nothing.
 using QuestionAnswer = void (*)();
-extern QuestionAnswer g_questionYes;
-extern QuestionAnswer g_questionNo;
-extern QuestionAnswer g_questionCancel;
+// The open question's answers and the one instance of each dialog node, made at start-up and
+// replaced by a setup-file load (editor state: panels).
+struct DialogState {
+  QuestionAnswer questionYes = nullptr;
+  QuestionAnswer questionNo = nullptr;
+  QuestionAnswer questionCancel = nullptr;
+  Ptr<Node> questionMessage;
+  Ptr<Node> message;
+};
+extern DialogState g_dialogs;
 
-// The one instance of each, made at start-up.
-extern Ptr<Node> g_questionMessage;
-extern Ptr<Node> g_message;
+// The members' design names.
+inline auto& g_questionYes = g_dialogs.questionYes;
+inline auto& g_questionNo = g_dialogs.questionNo;
+inline auto& g_questionCancel = g_dialogs.questionCancel;
+inline auto& g_questionMessage = g_dialogs.questionMessage;
+inline auto& g_message = g_dialogs.message;

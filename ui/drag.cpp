@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+#include "core/editor_state.h"
 #include "ui/input_state.h"
 
-Drag* g_currentDrag = nullptr;
+DragCursorState g_dragCursor;
+EDITOR_STATE(g_dragCursor)
 
 void Drag::release(int, int) {
   g_currentDrag = nullptr;

@@ -5,6 +5,8 @@
 // once the mouse has gone more than 6 pixels from where the drag started, in x or in y; from then on
 // every move goes through, and the left-button release ends the drag.
 
+#include "platform/window.h"
+
 class Drag {
  public:
   virtual ~Drag() = default;
@@ -22,7 +24,20 @@ class Drag {
   bool moved = false;
 };
 
-extern Drag* g_currentDrag;
+// The current drag and the main window's cursor (editor state).
+struct DragCursorState {
+  Drag* currentDrag = nullptr;  // not owned
+  SystemCursor currentCursor = SystemCursor::arrow;
+  // Set while one of the program's own drawn cursors (not a system shape) is shown; setMainCursor
+  // clears it.
+  bool drawnCursorShown = false;
+  // Set by tools that own the cursor; nothing else changes it then.
+  bool cursorLocked = false;
+};
+extern DragCursorState g_dragCursor;
+
+// The members' design names (the cursor's are ui/window.h's).
+inline auto& g_currentDrag = g_dragCursor.currentDrag;
 
 // Moves beyond this many pixels from the start (in x or y) make a press a drag.
 inline constexpr int kDragThreshold = 6;

@@ -25,8 +25,6 @@
 #include "ui/scene_tree_panel.h"
 #include "ui/text_cell_commands.h"
 
-int g_pointCursor = 0;
-
 bool inPointCursorMode(Node& node) {
   Art* part = asPart(&node);
   if (!part || !part->model || !part->model->animCPActive) return false;

@@ -13,6 +13,8 @@
 
 #include "ui/field_button.h"
 
+#include "ui/panel_state.h"
+
 class ControlPanel;
 class Node;
 struct ControlPoint;
@@ -22,7 +24,7 @@ class Properties;
 // animation panel is open or colour-ownership painting is on (ownershipPaletteMode), the part's selector row steps through
 // the selected control points (selectedControlPoints) instead of its vertices; g_pointCursor is the
 // current one. Its length arrows then change nothing.
-extern int g_pointCursor;
+inline auto& g_pointCursor = g_panelState.pointCursor;
 bool inPointCursorMode(Node& node);
 // The selected control point under g_pointCursor (the cursor wrapped to 0 when past the end); null
 // when no point is selected or the entry names no point of a patch.

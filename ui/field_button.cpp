@@ -33,8 +33,6 @@
 #include "ui/text_cell_commands.h"
 #include "ui/value_steps.h"
 
-bool g_skipFieldRefresh = false;
-
 // ---------------------------------------------------------------------------------------------
 // FieldButton
 

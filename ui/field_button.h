@@ -15,6 +15,7 @@
 #include "core/field.h"
 #include "core/string.h"
 #include "ui/button.h"
+#include "ui/panel_state.h"
 
 class Art;
 class Node;
@@ -52,7 +53,7 @@ class FieldButton : public Button {
 
 // Set by a field handler that has already refreshed (a dialog answer): the toggle that set the field
 // skips its own refresh; cleared after every toggle.
-extern bool g_skipFieldRefresh;  // also spelt suppressFieldRefresh
+inline auto& g_skipFieldRefresh = g_panelState.skipFieldRefresh;  // also spelt suppressFieldRefresh
 
 // The editor of a field of type T: one class per field type and form.
 template <class T, class K>

@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/multi_user_joined.h"
 #include "core/node_type_declaration.h"
 #include "core/program_state.h"
@@ -20,12 +21,8 @@
 #include "ui/text_cell_commands.h"
 #include "ui/window_stack.h"
 
-Ptr<FileCP> g_fileDialog;
-FileChosenAction g_fileChosenCallback = nullptr;
-FileKindFilter g_fileKindFilter = modelFileKind;
-bool g_selectLastFileRow = false;
-double g_typeAheadTime = 0;
-String g_programFolder;
+FileDialogState g_fileDialogState;
+EDITOR_STATE(g_fileDialogState)
 
 namespace {
 

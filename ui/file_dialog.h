@@ -75,14 +75,27 @@ class FileCP : public ControlPanel {
   String buttonWord;
 };
 
-// The dialog opened last; the chosen-file actions work on it.
-extern Ptr<FileCP> g_fileDialog;
-extern FileChosenAction g_fileChosenCallback;
-extern FileKindFilter g_fileKindFilter;
-// Set after a paste into the list: the next listing selects its last row.
-extern bool g_selectLastFileRow;
-// The clock of the key that armed or last continued the type-ahead.
-extern double g_typeAheadTime;
+// The file dialog's state between events (editor state).
+struct FileDialogState {
+  // The dialog opened last; the chosen-file actions work on it.
+  Ptr<FileCP> dialog;
+  FileChosenAction chosenCallback = nullptr;
+  FileKindFilter kindFilter = modelFileKind;
+  // Set after a paste into the list: the next listing selects its last row.
+  bool selectLastFileRow = false;
+  // The clock of the key that armed or last continued the type-ahead.
+  double typeAheadTime = 0;
+  // Where the folder buttons lead (empty: the button lists the documents folder).
+  String programFolder;
+};
+extern FileDialogState g_fileDialogState;
+
+// The members' design names.
+inline auto& g_fileDialog = g_fileDialogState.dialog;
+inline auto& g_fileChosenCallback = g_fileDialogState.chosenCallback;
+inline auto& g_fileKindFilter = g_fileDialogState.kindFilter;
+inline auto& g_selectLastFileRow = g_fileDialogState.selectLastFileRow;
+inline auto& g_typeAheadTime = g_fileDialogState.typeAheadTime;
 
 // Opens a dialog with its caption and button word, the action of a chosen name, the kind filter and
 // sort, and lists the start path's folder with its name in the name field (an empty start path
@@ -125,6 +138,4 @@ void openFolderInFileManager();
 // "yyyy/mm/dd hh:mm" of a file time in the local time zone.
 String fileDateText(std::uint64_t fileTime);
 
-// Where the folder buttons lead; the shell fills them from its data folders (empty: the button
-// lists the documents folder).
-extern String g_programFolder;
+inline auto& g_programFolder = g_fileDialogState.programFolder;  // its design name

@@ -8,9 +8,6 @@
 #include "render/renderer.h"
 
 MousePosition g_mousePosition;
-bool g_demoPlaying = false;
-int g_buttonActs = 0;
-int g_demoActLimit = 1;
 
 namespace {
 

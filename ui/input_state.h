@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "ui/panel_state.h"
+
 struct MousePosition {
   int x = 0, y = 0;
 };
@@ -14,9 +16,9 @@ extern MousePosition g_mousePosition;
 
 // While a demo plays, each recorded press may act at most g_demoActLimit times; more would make the
 // playback run ahead of the recording.
-extern bool g_demoPlaying;
-extern int g_buttonActs;
-extern int g_demoActLimit;
+inline auto& g_demoPlaying = g_panelState.demoPlaying;
+inline auto& g_buttonActs = g_panelState.buttonActs;
+inline auto& g_demoActLimit = g_panelState.demoActLimit;
 
 // Whether the press being handled is the second of a double click, by the shell's click timing
 // (the isDoubleClick hook); false while unset.

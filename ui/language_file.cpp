@@ -75,13 +75,12 @@ static const char* const kBuiltInCaptions[kLanguageCaptionCount] = {
     "do build cycle",
 };
 
-const char* languageCaptions[kLanguageCaptionCount] = {};
+LanguageCaptions g_languageCaptions;
 
 const char* languageCaption(int slot) {
   if (slot < 0 || slot >= kLanguageCaptionCount) return "";
   return languageCaptions[slot] ? languageCaptions[slot] : kBuiltInCaptions[slot];
 }
-String languageText;
 
 namespace {
 

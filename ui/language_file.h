@@ -15,12 +15,19 @@ inline constexpr int kLanguageCaptionCount = 67;
 // Longer captions are cut here.
 inline constexpr int kLanguageCaptionLimit = 200;
 
-// The captions the file replaced (lines of languageText); none where the built-in text holds.
-extern const char* languageCaptions[kLanguageCaptionCount];
+// The language file as the shell loaded it at start-up (program wiring, not reset).
+struct LanguageCaptions {
+  // The captions the file replaced (lines of text); none where the built-in text holds.
+  const char* captions[kLanguageCaptionCount] = {};
+  // The text of the loaded file; the replaced captions point into it for the rest of the run.
+  String text;
+};
+extern LanguageCaptions g_languageCaptions;
+// The members' design names.
+inline auto& languageCaptions = g_languageCaptions.captions;
+inline auto& languageText = g_languageCaptions.text;
 // The current caption of a slot; empty for a slot outside the table.
 const char* languageCaption(int slot);
-// The text of the loaded file; the replaced captions point into it for the rest of the run.
-extern String languageText;
 
 // Reads dataFolder + "language.txt"; a missing or empty file keeps the built-in captions.
 void loadLanguageFile(const String& dataFolder);

@@ -8,8 +8,6 @@
 #include "ui/skin.h"
 #include "ui/window_stack.h"
 
-bool g_keepMenuOpen = false;
-
 namespace {
 
 constexpr uint32_t kMenuBackground = 0xEFEFEF;

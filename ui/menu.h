@@ -131,7 +131,7 @@ class Seperator : public MenuItem {
 
 // Set while a press is handled when the popup menu must stay open after it; the shell's press
 // routing clears it after every press.
-extern bool g_keepMenuOpen;
+inline auto& g_keepMenuOpen = g_windows.keepMenuOpen;
 
 // The act of branch items and separators: the menus stay open and the item stays hovered.
 void keepMenuOpenAct(MenuItem* item);

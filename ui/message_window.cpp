@@ -10,8 +10,6 @@
 #include "ui/skin.h"
 #include "ui/window_stack.h"
 
-Ptr<MessageWin> currentMessageWin;
-
 namespace {
 
 constexpr const char* kMessageTitle = "message from Ormund's code";

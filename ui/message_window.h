@@ -33,7 +33,7 @@ class MessageWin : public Window {
 String wrapText(const String& text, int maxColumns);
 
 // The message window whose text was set last.
-extern Ptr<MessageWin> currentMessageWin;
+inline auto& currentMessageWin = g_windows.currentMessageWin;  // its design name
 
 // Flags as the callers pass them: 0x30 warns and 0x40 informs; 0x10 or 0x20 sounds the exclamation.
 void showMessage(int flags, const String& text);

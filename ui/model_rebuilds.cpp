@@ -8,8 +8,6 @@
 #include "nodes/proto_declare.h"
 #include "nodes/proto_nodes.h"
 
-bool rebuildModelsOnHook = false;
-
 namespace {
 
 void rebuildModel(Quiltex& model) {

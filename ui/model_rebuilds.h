@@ -5,11 +5,12 @@
 
 #include "core/array.h"
 #include "core/ptr.h"
+#include "ui/panel_state.h"
 
 class Node;
 
 // When set, a model met by rebuildModelsBelow rebuilds itself.
-extern bool rebuildModelsOnHook;
+inline auto& rebuildModelsOnHook = g_panelState.rebuildModelsOnHook;  // its design name
 
 // Walks the node's subtree: a grouping node passes on to its children in order, a PROTO declaration to
 // the nodes of its body; a model rebuilds while rebuildModelsOnHook is set; a ModelMorpher rebuilds

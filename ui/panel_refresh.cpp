@@ -15,8 +15,6 @@
 #include "ui/scene_tree_list.h"
 #include "ui/window_stack.h"
 
-bool suppressModifiedMark = false;
-
 namespace {
 
 bool isType(const Node* node, NodeTypeId type) {

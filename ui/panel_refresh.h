@@ -4,8 +4,10 @@
 // of a held field button repaints, the selected node's handles follow, the scene is marked modified
 // and the other open panels repaint.
 
+#include "ui/panel_state.h"
+
 // When set, the next refreshAfterFieldChange leaves the scene unmarked; that refresh clears it.
-extern bool suppressModifiedMark;
+inline auto& suppressModifiedMark = g_panelState.suppressModifiedMark;  // its design name
 
 // rebuildAid: a part shown in the node panel rebuilds its handles too.
 void refreshAfterFieldChange(bool rebuildAid);

@@ -19,9 +19,6 @@
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 
-int copiedCount = 0;
-int copiedRowSpan = 0;
-
 namespace {
 
 using NodeList = FD<Ptr<Node>, Multiple>;

@@ -6,6 +6,7 @@
 
 #include "core/array.h"
 #include "core/ptr.h"
+#include "ui/scene_tree_state.h"
 
 class AGroup;
 class Field;
@@ -16,8 +17,8 @@ enum class Placement { before = 1, after = 2, replace = 3 };
 
 // The siblings copied by Ctrl C (multiSelectCount then) and the rows they cover; an insert, USE or
 // move consumes them (both become 0), so a second paste into a list inserts nothing.
-extern int copiedCount;
-extern int copiedRowSpan;
+inline auto& copiedCount = g_sceneTree.copiedCount;
+inline auto& copiedRowSpan = g_sceneTree.copiedRowSpan;
 
 // Remembers the selected row and the multi-selection as the source of the next paste.
 void copySelectedRows();

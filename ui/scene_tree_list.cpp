@@ -22,11 +22,6 @@
 #include "ui/scene_tree_panel.h"
 #include "ui/text_cell.h"
 
-M_<SceneTreeListItem> visibleSceneTreeRows;
-Ptr<Art> copiedArt;
-int copiedRow = 0;
-Node* selectionParentNode = nullptr;
-
 namespace {
 
 // The nodes already listed by the walk in progress: a second meeting is a repeat row. An open

@@ -17,6 +17,7 @@
 #include "core/global_lists.h"
 #include "core/ptr.h"
 #include "core/selection.h"
+#include "ui/scene_tree_state.h"
 
 class Anim;
 class Art;
@@ -30,16 +31,16 @@ class Scene;
 class Stem;
 
 // The rows the panel shows: copies of the rows outside collapsed subtrees, in the same order.
-extern M_<SceneTreeListItem> visibleSceneTreeRows;
+inline auto& visibleSceneTreeRows = g_sceneTree.visibleSceneTreeRows;
 // The part remembered by the copy command; the structural refreshes release it.
-extern Ptr<Art> copiedArt;
+inline auto& copiedArt = g_sceneTree.copiedArt;
 // The row last copied with Ctrl C; 0 when nothing is copied.
-extern int copiedRow;
+inline auto& copiedRow = g_sceneTree.copiedRow;
 // The node of the selected row's parent row (the Scene for row 0), as the last selection, refresh or
 // rebuild of the rows left it; the key commands that act beside the selection read it. Null while
 // the selected row lies outside the rows. Not counted: every rebuild of the rows sets it again, so it
 // never outlives the rows' hold on the node.
-extern Node* selectionParentNode;
+inline auto& selectionParentNode = g_sceneTree.selectionParentNode;
 // Sets selectionParentNode from the scene's selLine (the open scene's when none is given).
 void updateSelectionParentNode(const Scene* scene);
 void updateSelectionParentNode();

@@ -40,10 +40,6 @@ bool addSceneTreeMenuItems(SceneTreeMenuKind kind, Menu& menu, Node& selected) {
   return true;
 }
 
-Ptr<Node> g_menuSlotNode;
-int g_menuSlotField = -1;
-int g_pickedElement = -1;
-
 void openSceneTreeMenu(SceneTree& tree, int x, int y) {
   Menu* menu = new Menu;
   setOpenMenu(menu);

@@ -8,6 +8,7 @@
 
 #include "core/ptr.h"
 #include "ui/button.h"
+#include "ui/scene_tree_state.h"
 
 class Menu;
 class Node;
@@ -38,11 +39,11 @@ bool addSceneTreeMenuItems(SceneTreeMenuKind kind, Menu& menu, Node& selected);
 // The node that holds the selected row's node (its parent row's node), and the index of that
 // node's field holding it, as the last build of the menu left them. The reference keeps the parent
 // alive until the next build replaces it.
-extern Ptr<Node> g_menuSlotNode;
-extern int g_menuSlotField;
+inline auto& g_menuSlotNode = g_sceneTree.menuSlotNode;
+inline auto& g_menuSlotField = g_sceneTree.menuSlotField;
 // The list element picked in a control panel (-1 for none); field branches then offer its
 // element operations.
-extern int g_pickedElement;
+inline auto& g_pickedElement = g_sceneTree.pickedElement;
 
 // Field branches: a new node of the type, a copy, the copied nodes themselves (USE) or the copied
 // nodes taken from their place, into the selected node's field.

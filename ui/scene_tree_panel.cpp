@@ -33,7 +33,7 @@
 #include "ui/tool_bar.h"
 #include "ui/window_stack.h"
 
-Ptr<SceneTree> sceneTreeWindow;
+ProgramWindows g_programWindows;
 
 namespace {
 

@@ -205,9 +205,6 @@ void finishEditRefresh() {
 
 }  // namespace
 
-bool g_creationToolRunning = false;
-bool g_rowColumnPreviewRunning = false;
-
 void refreshAfterSceneEdit(bool keepModelIn) {
   refreshRowsAndLinks();
   if (!keepModelIn) releaseSelectedModelIn();

@@ -2,6 +2,7 @@
 
 #include "core/array.h"
 #include "core/ptr.h"
+#include "ui/scene_tree_state.h"
 
 class Node;
 
@@ -19,8 +20,8 @@ void refreshAfterSceneEdit(bool keepModelIn);
 // tool's own node.
 void refreshAfterSceneEditKeepPanels();
 // Set while an interactive creation tool, or the preview of a control row or column, is running.
-extern bool g_creationToolRunning;
-extern bool g_rowColumnPreviewRunning;
+inline auto& g_creationToolRunning = g_sceneTree.creationToolRunning;
+inline auto& g_rowColumnPreviewRunning = g_sceneTree.rowColumnPreviewRunning;
 // After a new scene, a loaded file or a changed selection: the rows, the clamps, the text cell, the
 // panels, the title.
 void refreshSceneTreeAndTitle();

@@ -11,6 +11,7 @@
 #include "core/callback.h"
 #include "core/string.h"
 #include "ui/drag.h"
+#include "ui/panel_state.h"
 
 class Window;
 
@@ -74,6 +75,6 @@ class CaretWindow : public Drag, public CallBack {
 };
 
 // Where the caret was drawn last (one caret blinks at a time).
-extern int g_lastCaretX;
-extern int g_lastCaretY;
-extern int g_lastCaretFirstVisible;
+inline auto& g_lastCaretX = g_panelState.lastCaretX;
+inline auto& g_lastCaretY = g_panelState.lastCaretY;
+inline auto& g_lastCaretFirstVisible = g_panelState.lastCaretFirstVisible;

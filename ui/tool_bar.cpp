@@ -15,19 +15,7 @@
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
 
-Ptr<ToolBarWin> mainToolBar;
-Ptr<ToolBarWin> g_modeToolBar;
-
-ButtonList homeToolButtons;
-ButtonList skeletonToolButtons;
-ButtonList modellingToolButtons;
-ButtonList paintToolButtons;
-ButtonList polyEditToolButtons;
-ButtonList selectObjectToolButtons;
-ButtonList lockRegionToolButtons;
-
-ToolBarToggles g_toolBarToggles;
-bool g_dragWithDescendants = false;
+ToolBars g_toolBars;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/ptr.h"
 #include "core/values.h"
 #include "ui/button.h"
+#include "ui/panel_state.h"
 #include "ui/window.h"
 
 using ButtonList = M_<Ptr<Button>>;
@@ -41,18 +42,8 @@ class ToolBarButton : public SingleButton {
   void act() override;
 };
 
-extern Ptr<ToolBarWin> mainToolBar;
-// The mode tool bar (also spelled modeToolBar).
-extern Ptr<ToolBarWin> g_modeToolBar;
-
-// The mode tool bar's lists.
-extern ButtonList homeToolButtons;
-extern ButtonList skeletonToolButtons;
-extern ButtonList modellingToolButtons;
-extern ButtonList paintToolButtons;
-extern ButtonList polyEditToolButtons;
-extern ButtonList selectObjectToolButtons;
-extern ButtonList lockRegionToolButtons;
+struct ToolBars;
+extern ToolBars g_toolBars;
 
 // The buttons whose picture shows a state, remembered when the bars are built (null until then).
 struct ToolBarToggles {
@@ -67,7 +58,35 @@ struct ToolBarToggles {
   Button* dragWithDescendantsMode = nullptr;
   Button* perspective = nullptr;
 };
-extern ToolBarToggles g_toolBarToggles;
+
+// The tool bars, their button lists and toggles: made once by the shell at start-up, released at
+// exit (program wiring, not reset).
+struct ToolBars {
+  Ptr<ToolBarWin> mainToolBar;
+  // The mode tool bar (also spelled modeToolBar).
+  Ptr<ToolBarWin> modeToolBar;
+  // The mode tool bar's lists.
+  ButtonList homeToolButtons;
+  ButtonList skeletonToolButtons;
+  ButtonList modellingToolButtons;
+  ButtonList paintToolButtons;
+  ButtonList polyEditToolButtons;
+  ButtonList selectObjectToolButtons;
+  ButtonList lockRegionToolButtons;
+  ToolBarToggles toggles;
+};
+
+// The members' design names.
+inline auto& mainToolBar = g_toolBars.mainToolBar;
+inline auto& g_modeToolBar = g_toolBars.modeToolBar;
+inline auto& homeToolButtons = g_toolBars.homeToolButtons;
+inline auto& skeletonToolButtons = g_toolBars.skeletonToolButtons;
+inline auto& modellingToolButtons = g_toolBars.modellingToolButtons;
+inline auto& paintToolButtons = g_toolBars.paintToolButtons;
+inline auto& polyEditToolButtons = g_toolBars.polyEditToolButtons;
+inline auto& selectObjectToolButtons = g_toolBars.selectObjectToolButtons;
+inline auto& lockRegionToolButtons = g_toolBars.lockRegionToolButtons;
+inline auto& g_toolBarToggles = g_toolBars.toggles;
 
 // The nine exclusive edit-mode bits in the order of the main tool bar's mode buttons.
 inline constexpr int modeButtonBits[9] = {kHomeModeBit,
@@ -81,7 +100,7 @@ inline constexpr int modeButtonBits[9] = {kHomeModeBit,
                                         kSkeletonEditModeBit};
 
 // Set by the skeleton tool's toggle: parts dragged in the skeleton mode take their descendants along.
-extern bool g_dragWithDescendants;
+inline auto& g_dragWithDescendants = g_panelState.dragWithDescendants;
 
 // Gives each button of the list its place: one row at y = 1 from x = 8; gaps[i] extra pixels before
 // button i (the list's length of entries, missing ones 0).

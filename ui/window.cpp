@@ -2,28 +2,22 @@
 
 #include <algorithm>
 
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "nodes/settings.h"
 #include "platform/device.h"
 #include "render/renderer.h"
 #include "ui/button.h"
+#include "ui/control_panel.h"
 #include "ui/menu.h"
+#include "ui/message_window.h"
 #include "ui/window_stack.h"
 #include "ui/window_surface.h"
 
-Ptr<Menu> g_openMenu;
-SystemCursor g_currentCursor = SystemCursor::arrow;
-bool g_cursorLocked = false;
-bool g_drawnCursorShown = false;
-
-TugBorder ResizeableWindow::TB_Top{TugBorder::top};
-TugBorder ResizeableWindow::TB_Bottom{TugBorder::bottom};
-TugBorder ResizeableWindow::TB_Left{TugBorder::left};
-TugBorder ResizeableWindow::TB_Right{TugBorder::right};
-TugBorder ResizeableWindow::TB_TopLeft{TugBorder::top | TugBorder::left};
-TugBorder ResizeableWindow::TB_TopRight{TugBorder::top | TugBorder::right};
-TugBorder ResizeableWindow::TB_BottomLeft{TugBorder::bottom | TugBorder::left};
-TugBorder ResizeableWindow::TB_BottomRight{TugBorder::bottom | TugBorder::right};
+WindowStackState g_windows;
+EDITOR_STATE(g_windows)
+BorderGrips g_borderGrips;
+EDITOR_STATE(g_borderGrips)
 
 Window::Window() = default;
 

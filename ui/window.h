@@ -89,9 +89,17 @@ class TugBorder : public Drag {
   explicit constexpr TugBorder(int edges) : edges(edges) {}
   void moveTo(int x, int y) override;
 
-  const int edges;
+  int edges;
   Window* window = nullptr;
 };
+
+// The grips (editor state: each remembers the window it last moved).
+struct BorderGrips {
+  TugBorder top{TugBorder::top}, bottom{TugBorder::bottom}, left{TugBorder::left}, right{TugBorder::right};
+  TugBorder topLeft{TugBorder::top | TugBorder::left}, topRight{TugBorder::top | TugBorder::right};
+  TugBorder bottomLeft{TugBorder::bottom | TugBorder::left}, bottomRight{TugBorder::bottom | TugBorder::right};
+};
+extern BorderGrips g_borderGrips;
 
 // Moves the window by the mouse's travel since the drag's last point (the moving step of every window
 // that can be dragged by its background).
@@ -100,8 +108,15 @@ void dragWindowBy(Window& window, Drag& drag, int mouseX, int mouseY);
 // A window with border grips and a drag that moves the whole window.
 class ResizeableWindow : public Window, public Drag {
  public:
-  static TugBorder TB_Top, TB_Bottom, TB_Left, TB_Right, TB_TopLeft, TB_TopRight, TB_BottomLeft,
-      TB_BottomRight;
+  // g_borderGrips' members by their design names.
+  static inline TugBorder& TB_Top = g_borderGrips.top;
+  static inline TugBorder& TB_Bottom = g_borderGrips.bottom;
+  static inline TugBorder& TB_Left = g_borderGrips.left;
+  static inline TugBorder& TB_Right = g_borderGrips.right;
+  static inline TugBorder& TB_TopLeft = g_borderGrips.topLeft;
+  static inline TugBorder& TB_TopRight = g_borderGrips.topRight;
+  static inline TugBorder& TB_BottomLeft = g_borderGrips.bottomLeft;
+  static inline TugBorder& TB_BottomRight = g_borderGrips.bottomRight;
 
   // Moving the whole window by the mouse's travel since the drag started.
   void moveTo(int x, int y) override;
@@ -121,16 +136,19 @@ class ResizeableWindow : public Window, public Drag {
 
 // The scene tree panel (ui/scene_tree_panel.h); null until the shell makes it.
 class SceneTree;
-extern Ptr<SceneTree> sceneTreeWindow;
+// Made once by the shell at start-up and released at exit (program wiring, not reset).
+struct ProgramWindows {
+  Ptr<SceneTree> sceneTreeWindow;
+};
+extern ProgramWindows g_programWindows;
+inline auto& sceneTreeWindow = g_programWindows.sceneTreeWindow;  // its design name
 
 // ---- the mouse cursor
 
-extern SystemCursor g_currentCursor;
-// Set while one of the program's own drawn cursors (not a system shape) is shown; setMainCursor
-// clears it.
-extern bool g_drawnCursorShown;
-// Set by tools that own the cursor; nothing else changes it then.
-extern bool g_cursorLocked;
+// g_dragCursor's members (ui/drag.h) by their design names.
+inline auto& g_currentCursor = g_dragCursor.currentCursor;
+inline auto& g_drawnCursorShown = g_dragCursor.drawnCursorShown;
+inline auto& g_cursorLocked = g_dragCursor.cursorLocked;
 // Makes the shape the main window's cursor (nothing without a main window).
 void setMainCursor(SystemCursor shape);
 // The default arrow, unless a drag or a locked cursor owns the cursor.
@@ -140,7 +158,25 @@ void setBorderGrip(TugBorder* grip, ResizeableWindow* window, SystemCursor curso
 
 // ---- the open popup menu
 
-extern Ptr<Menu> g_openMenu;
+class ControlPanel;
+class MessageWin;
+
+// The open windows and panels (editor state): the window stack (ui/window_stack.h), the open popup
+// menu, the node panel (ui/control_panel.h), the message window (ui/message_window.h) and the main
+// window's client size (ui/button.h).
+struct WindowStackState {
+  M_<Ptr<Window>> windowStack;
+  Ptr<Menu> openMenu;
+  // Set while a press is handled when the popup menu must stay open after it (ui/menu.h).
+  bool keepMenuOpen = false;
+  Ptr<ControlPanel> nodeControlPanel;
+  Ptr<MessageWin> currentMessageWin;
+  int clientWidth = 640;
+  int clientHeight = 480;
+};
+extern WindowStackState g_windows;
+
+inline auto& g_openMenu = g_windows.openMenu;  // its design name
 // Holds the new menu (or none) and releases the previous one with its whole tree; a new menu first
 // closes the previous tree's windows.
 void setOpenMenu(Menu* menu);

@@ -8,8 +8,6 @@
 #include "ui/menu.h"
 #include "ui/window_surface.h"
 
-M_<Ptr<Window>> g_windowStack;
-
 namespace {
 
 int stackIndexOf(const Window* window) {

@@ -8,7 +8,7 @@
 #include "ui/window.h"
 #include "ui/window_paint.h"
 
-extern M_<Ptr<Window>> g_windowStack;
+inline auto& g_windowStack = g_windows.windowStack;  // its design name
 
 bool isWindowOpen(const Window* window);
 // Moves the window to the top (pushing it when it is not open), sets its shown flag and paints it;

@@ -8,15 +8,12 @@
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
 #include "nodes/grouping.h"
+#include "ui/panel_state.h"
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
 #include "view/tool_seams.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
-
-// The skeleton bar's drag-with-descendants toggle, declared with the tool bars (ui/tool_bar.h), whose
-// table of mode bits shares its name with the view's editModeBits.
-extern bool g_dragWithDescendants;
 
 namespace {
 
@@ -106,7 +103,7 @@ void moveJointTo(Art& part, int row, const Vec3<float>& point) {
     joint = point - part.translation.value;
   part.pivotPoint.set(joint);
   handleMarker().translation.value = mouseViewPosition + transformCPGrabOffset;
-  if (g_dragWithDescendants && addBoneToolState() != 2) return;
+  if (g_panelState.dragWithDescendants && addBoneToolState() != 2) return;
   keepChildrenInPlace(part, part.pivotPoint.value);
   model->updatePartWorldCentres();
   model->meshDirty = true;

@@ -1,3 +1,0 @@
-#include "core/camera_toggle.h"
-
-unsigned char cameraToggle = 0;

@@ -1,3 +1,0 @@
-#include "core/movie_recording.h"
-
-bool g_movieRecording = false;

@@ -1,4 +1,0 @@
-#include "core/paint_modes.h"
-
-bool keepTriangleSelection = false;
-bool ownershipPaletteMode = false;
