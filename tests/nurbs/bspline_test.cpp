@@ -228,6 +228,48 @@ TEST(SampleNurbsCurve, AgreesWithThePointsOneByOne) {
   }
 }
 
+// After one control point moves, resampling the spans it reaches over the old samples gives exactly
+// the samples of a whole new sampling, for every point of curves with empty spans, uneven and double
+// knots, over the range and past its ends.
+TEST(SampleNurbsCurve, ResamplingTheMovedPointsSpansGivesTheWholeSampling) {
+  const SampledCase cases[] = {
+      {"polyline", 1, {0, 0, 1, 2, 3, 4, 4}},
+      {"quadratic spline with empty spans", 2, {0, 0, 0, 1, 1, 2, 2, 3, 3, 3}},
+      {"cubic, uneven knots", 3, {0, 0, 0, 0, 0.5f, 1.5f, 1.7f, 4, 4, 4, 4}},
+      {"quartic with a double knot", 4, {0, 0, 0, 0, 0, 1, 1, 3, 3, 3, 3, 3}},
+  };
+  Matrix carry;
+  carry.setTransform({1, -2, 3}, Rotation{0.3f, 1, 0.2f, 0.8f}, {2, 0.5f, 1.5f});
+  for (const SampledCase& c : cases) {
+    const SampledCurve curve(c);
+    const float first = curve.U[size_t(curve.p)], last = curve.U[size_t(curve.n + 1)];
+    for (const EvenParameters& at : {EvenParameters{first, last, 1001, 1000}, EvenParameters{first - 0.5f, last + 0.5f, 64, 65}}) {
+      for (int k = 0; k <= curve.n; ++k) {
+        std::vector<Vec2<float>> moved = curve.P2;
+        moved[size_t(k)] = {moved[size_t(k)].x + 0.7f, moved[size_t(k)].y - 1.1f};
+        std::vector<float> weights = curve.w;
+        weights[size_t(k)] *= 1.5f;
+        std::vector<Vec3<float>> kept(size_t(at.count)), whole(size_t(at.count));
+        const float* U = curve.U.data();
+        sampleNurbsCurve2Carried(curve.n, curve.p, U, curve.P2.data(), curve.w.data(), carry, at, kept.data());
+        ASSERT_TRUE(resampleNurbsCurve2CarriedSpans(curve.n, curve.p, U, moved.data(), weights.data(), carry, at, k,
+                                                    k + curve.p, kept.data()));
+        sampleNurbsCurve2Carried(curve.n, curve.p, U, moved.data(), weights.data(), carry, at, whole.data());
+        for (size_t i = 0; i < whole.size(); ++i) {
+          ASSERT_EQ(kept[i].x, whole[i].x) << c.name << ", point " << k << ", sample " << i;
+          ASSERT_EQ(kept[i].y, whole[i].y) << c.name << ", point " << k << ", sample " << i;
+          ASSERT_EQ(kept[i].z, whole[i].z) << c.name << ", point " << k << ", sample " << i;
+        }
+      }
+    }
+  }
+  const SampledCurve seventh({"degree 7", 7, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2}});
+  Vec3<float> out[4];
+  EXPECT_FALSE(resampleNurbsCurve2CarriedSpans(seventh.n, 7, seventh.U.data(), seventh.P2.data(), seventh.w.data(),
+                                               carry, EvenParameters{0, 2, 5, 4}, 0, 7, out))
+      << "a degree the sampler takes point by point is left to the whole sampling";
+}
+
 // What the point of its own does on its special cases, the samplers do too: two 2-D points blend
 // without knots, an unsupported degree and a curve whose only span is empty give no finite point.
 TEST(SampleNurbsCurve, SpecialCasesAreThePointsOwn) {
