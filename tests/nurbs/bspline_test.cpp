@@ -190,10 +190,10 @@ void expectClose(const Vec3<float>& got, const Vec3<float>& want, const char* na
   EXPECT_NEAR(got.z, want.z, tolerance) << name << ", sample " << i;
 }
 
-// Each curve is walked rising over its range to the exact end, falling, and reaching past both
-// ends (where the end spans carry on), in 2-D, 3-D and carried by a matrix.
-TEST(SampleNurbsCurve, AgreesWithThePointsOneByOne) {
-  const SampledCase cases[] = {
+// The curves the samplers are tried on: empty spans, uneven and double knots, and a degree taken
+// point by point.
+const std::vector<SampledCase>& sampledCases() {
+  static const std::vector<SampledCase> cases = {
       {"polyline", 1, {0, 0, 1, 2, 3, 4, 4}},
       {"quadratic spline with empty spans", 2, {0, 0, 0, 1, 1, 2, 2, 3, 3, 3}},
       {"cubic, uneven knots", 3, {0, 0, 0, 0, 0.5f, 1.5f, 1.7f, 4, 4, 4, 4}},
@@ -201,9 +201,20 @@ TEST(SampleNurbsCurve, AgreesWithThePointsOneByOne) {
       {"quintic Bezier", 5, {0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2}},
       {"degree 7, point by point", 7, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2}},
   };
+  return cases;
+}
+
+Matrix sampleCarry() {
   Matrix carry;
   carry.setTransform({1, -2, 3}, Rotation{0.3f, 1, 0.2f, 0.8f}, {2, 0.5f, 1.5f});
-  for (const SampledCase& c : cases) {
+  return carry;
+}
+
+// Each curve is walked rising over its range to the exact end, falling, and reaching past both
+// ends (where the end spans carry on), in 2-D, 3-D and carried by a matrix.
+TEST(SampleNurbsCurve, AgreesWithThePointsOneByOne) {
+  const Matrix carry = sampleCarry();
+  for (const SampledCase& c : sampledCases()) {
     const SampledCurve curve(c);
     const float first = curve.U[size_t(curve.p)], last = curve.U[size_t(curve.n + 1)];
     const EvenParameters walks[] = {{first, last, 256, 257}, {last, first, 100, 100}, {first - 0.5f, last + 0.5f, 64, 65}};
@@ -229,19 +240,18 @@ TEST(SampleNurbsCurve, AgreesWithThePointsOneByOne) {
 }
 
 // After one control point moves, resampling the spans it reaches over the old samples gives exactly
-// the samples of a whole new sampling, for every point of curves with empty spans, uneven and double
-// knots, over the range and past its ends.
+// the samples of a whole new sampling, for every point of each curve, over the range and past its
+// ends. A degree the sampler takes point by point is left to the whole sampling.
 TEST(SampleNurbsCurve, ResamplingTheMovedPointsSpansGivesTheWholeSampling) {
-  const SampledCase cases[] = {
-      {"polyline", 1, {0, 0, 1, 2, 3, 4, 4}},
-      {"quadratic spline with empty spans", 2, {0, 0, 0, 1, 1, 2, 2, 3, 3, 3}},
-      {"cubic, uneven knots", 3, {0, 0, 0, 0, 0.5f, 1.5f, 1.7f, 4, 4, 4, 4}},
-      {"quartic with a double knot", 4, {0, 0, 0, 0, 0, 1, 1, 3, 3, 3, 3, 3}},
-  };
-  Matrix carry;
-  carry.setTransform({1, -2, 3}, Rotation{0.3f, 1, 0.2f, 0.8f}, {2, 0.5f, 1.5f});
-  for (const SampledCase& c : cases) {
+  const Matrix carry = sampleCarry();
+  for (const SampledCase& c : sampledCases()) {
     const SampledCurve curve(c);
+    if (c.degree > kMaxPolynomialSpanDegree) {
+      Vec3<float> out[4];
+      EXPECT_FALSE(resampleNurbsCurve2CarriedSpans(curve.n, curve.p, curve.U.data(), curve.P2.data(),
+                                                   curve.w.data(), carry, EvenParameters{0, 2, 5, 4}, 0, 7, out));
+      continue;
+    }
     const float first = curve.U[size_t(curve.p)], last = curve.U[size_t(curve.n + 1)];
     for (const EvenParameters& at : {EvenParameters{first, last, 1001, 1000}, EvenParameters{first - 0.5f, last + 0.5f, 64, 65}}) {
       for (int k = 0; k <= curve.n; ++k) {
@@ -263,11 +273,6 @@ TEST(SampleNurbsCurve, ResamplingTheMovedPointsSpansGivesTheWholeSampling) {
       }
     }
   }
-  const SampledCurve seventh({"degree 7", 7, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2}});
-  Vec3<float> out[4];
-  EXPECT_FALSE(resampleNurbsCurve2CarriedSpans(seventh.n, 7, seventh.U.data(), seventh.P2.data(), seventh.w.data(),
-                                               carry, EvenParameters{0, 2, 5, 4}, 0, 7, out))
-      << "a degree the sampler takes point by point is left to the whole sampling";
 }
 
 // What the point of its own does on its special cases, the samplers do too: two 2-D points blend
