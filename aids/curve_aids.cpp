@@ -26,9 +26,9 @@
 
 namespace {
 
-// The curve the aid sampled last and its samples. A drag moves one control point (and its mirror
-// twin's) per step: the next sampling of the same curve redoes only the knot spans the changed points
-// reach and keeps the others.
+// The curve the aid sampled last and its samples. A drag step moves a control point or two (a lathe's
+// junction points follow their neighbours): the next sampling of the same curve redoes only the knot
+// spans the changed points reach and keeps the others.
 struct CurveAidSamples {
   M_<Vec2<float>> weighted;
   M_<float> weights, knots;
