@@ -1,9 +1,14 @@
 #include "aids/curve_aids.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 #include "aids/aid_geometry.h"
 #include "aids/aid_operations.h"
 #include "aids/handle_drag.h"
 #include "builds/nurbs_lathe.h"
+#include "core/editor_state.h"
 #include "core/node_type_ids.h"
 #include "nodes/creation_tools.h"
 #include "nodes/geometry_data.h"
@@ -21,6 +26,75 @@
 
 namespace {
 
+// The curve the aid sampled last and its samples. A drag step moves a control point or two (a lathe's
+// junction points follow their neighbours): the next sampling of the same curve redoes only the knot
+// spans the changed points reach and keeps the others.
+struct CurveAidSamples {
+  M_<Vec2<float>> weighted;
+  M_<float> weights, knots;
+  int degree = -1;
+  Matrix carry;
+  EvenParameters at;
+  M_<Vec3<float>> samples;
+};
+CurveAidSamples g_curveAidSamples;
+EDITOR_STATE(g_curveAidSamples)
+
+template <class T>
+bool sameList(const M_<T>& a, const M_<T>& b) {
+  return a.count == b.count && (a.count == 0 || std::memcmp(a.data, b.data, sizeof(T) * size_t(a.count)) == 0);
+}
+
+bool sameSampling(const CurveAidSamples& last, int n, const M_<float>& knots, int degree, const Matrix& carry,
+                  const EvenParameters& at) {
+  return last.weighted.count == n && last.degree == degree && last.samples.count == at.count &&
+         last.at.u0 == at.u0 && last.at.u1 == at.u1 && last.at.divisions == at.divisions &&
+         std::memcmp(last.carry.m, carry.m, sizeof carry.m) == 0 && sameList(last.knots, knots);
+}
+
+// The first and last control point (weighted point or weight) that differ from the last sampling;
+// first > last when none does.
+std::pair<int, int> changedControlPoints(const CurveAidSamples& last, const M_<Vec2<float>>& weighted,
+                                         const M_<float>& weights) {
+  int first = weighted.count, end = 0;
+  for (int k = 0; k < weighted.count; ++k) {
+    const Vec2<float>& a = weighted.data[k];
+    const Vec2<float>& b = last.weighted.data[k];
+    if (a.x == b.x && a.y == b.y && weights.data[k] == last.weights.data[k]) continue;
+    first = std::min(first, k);
+    end = k + 1;
+  }
+  return {first, end - 1};
+}
+
+// The last samples brought up to the curve given: the spans its changed control points reach, or the
+// whole curve when anything else differs.
+void refreshSamples(CurveAidSamples& last, const M_<Vec2<float>>& weighted, const M_<float>& weights,
+                    const M_<float>& knots, int degree, const Matrix& carry, const EvenParameters& at) {
+  const int n = weighted.count;
+  if (sameSampling(last, n, knots, degree, carry, at)) {
+    const auto [first, lastChanged] = changedControlPoints(last, weighted, weights);
+    if (first > lastChanged) return;
+    if (resampleNurbsCurve2CarriedSpans(n - 1, degree, knots.data, weighted.data, weights.data, carry, at, first,
+                                        lastChanged + degree, last.samples.data)) {
+      for (int k = first; k <= lastChanged; ++k) {
+        last.weighted.data[k] = weighted.data[k];
+        last.weights.data[k] = weights.data[k];
+      }
+      return;
+    }
+  }
+  last.samples.resize(at.count);
+  sampleNurbsCurve2Carried(n - 1, degree, knots.data, weighted.data, weights.data, carry, at, last.samples.data);
+  last.weighted = weighted;
+  last.weights.resize(n);
+  for (int k = 0; k < n; ++k) last.weights.data[k] = weights.data[k];
+  last.knots = knots;
+  last.degree = degree;
+  last.carry = carry;
+  last.at = at;
+}
+
 // The aid's point list holds the curve's samples followed by room for the n control points. The
 // samples are placed in the plane with y scaled and carried by the matrix, both folded into one
 // matrix that the sampler applies per knot span rather than per sample. Returns the sample count.
@@ -33,11 +107,13 @@ int sampleCurve(const M_<Vec2<float>>& weighted, const M_<float>& weights, const
   if (samples > 0 && knots.count < n + degree + 1) throw &knots;
   if (samples > 0 && weights.count < n) throw &weights;
   points.resize(samples + n);
+  if (samples == 0) return 0;
   Matrix carry;
   carry.setScale(1, yScale, 1);
   Matrix::multiply(carry, carry, matrix);
   const EvenParameters at{.u0 = u0, .u1 = u1, .divisions = samples + 1, .count = samples};
-  sampleNurbsCurve2Carried(n - 1, degree, knots.data, weighted.data, weights.data, carry, at, points.data);
+  refreshSamples(g_curveAidSamples, weighted, weights, knots, degree, carry, at);
+  std::memcpy(points.data, g_curveAidSamples.samples.data, sizeof(Vec3<float>) * size_t(samples));
   return samples;
 }
 

@@ -68,17 +68,22 @@ bool findFieldOwner(Node* node, const Field* field, std::unordered_set<const Nod
   return false;
 }
 
-// "error in MFInt32", followed by the field's name and its node's type and name when a node of
-// the open scene holds it (the search runs once, for the log).
+// "error in MFInt32", followed by the field's name and the index its list refused, then its node's type
+// and name, when a node of the open scene holds it (the search runs once, for the log):
+// `error in MFInt32 coordIndex[17] of Stem "x"`. A field no node of the scene holds still shows
+// the refused index: `error in MFInt32 [17]`.
 String fieldErrorLine(Field* field) {
   String line = String("error in ") + field->typeName();
+  const int index = field->takeRefusedIndex();
+  const bool named = index != Field::kNoRefusedIndex;
+  const String refused = named ? String("[") + String(index) + "]" : String("");
   std::unordered_set<const Node*> seen;
   FieldOwner owner;
-  if (!findFieldOwner(currentScene.get(), field, seen, owner)) return line;
+  if (!findFieldOwner(currentScene.get(), field, seen, owner)) return named ? line + " " + refused : line;
   const M_<Properties>& declared = owner.node->properties();
   const String fieldName = owner.fieldIndex < declared.count ? declared.data[owner.fieldIndex].name
                                                              : String("field ") + String(owner.fieldIndex);
-  line += String(" ") + fieldName + " of " + nodeTypeName(owner.node);
+  line += String(" ") + fieldName + refused + " of " + nodeTypeName(owner.node);
   if (owner.node->name.length() > 0) line += String(" \"") + owner.node->name + "\"";
   return line;
 }

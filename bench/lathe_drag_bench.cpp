@@ -2,8 +2,9 @@
 // - a NURBS lathe's profile point dragged once per frame (the drag, the lathe's regeneration and its
 //   aid) against regenerating the lathe alone; the counter "drag_vs_regenerate" should stay at 1.5
 //   or less;
-// - the curve aid of a 100-point NURBS curve against computing its 1,000 curve points with the
-//   kernel in a plain loop; the counter "aid_vs_kernel" should stay at 1.3 or less.
+// - the curve aid of a 100-point NURBS curve, shown in a plane that moves each time so that it samples
+//   the whole curve, against computing its 1,000 curve points with the kernel in a plain loop; the
+//   counter "aid_vs_kernel" should stay at 1.3 or less.
 
 #include <benchmark/benchmark.h>
 
@@ -78,9 +79,13 @@ void BM_NurbsCurveAid(benchmark::State& state) {
   const float u0 = knots[2u], u1 = knots[unsigned(knots.count - 2)];
   std::vector<Vec2<float>> plain(kSamples);
   double aidTotal = 0, kernelTotal = 0;
+  int frame = 0;
   for (auto _ : state) {
+    // The curve's plane moves every time, so each showing samples the whole curve anew.
+    Matrix place;
+    place.setTranslation(0, 0, float(frame++ % 2));
     const double seconds =
-        secondsOf([&] { showNurbsCurveAid(points, points, weights, knots, 0, u0, u1, 2, 1, Matrix{}); });
+        secondsOf([&] { showNurbsCurveAid(points, points, weights, knots, 0, u0, u1, 2, 1, place); });
     kernelTotal += secondsOf([&] {
       for (int i = 0; i < kSamples; ++i) {
         const float u = u0 + (float(i) / float(kSamples + 1)) * (u1 - u0);

@@ -54,7 +54,7 @@ void Hair::readBody(const String& text, int& pos) {
 }
 
 Strand* Hair::strandAt(int i) {
-  if (unsigned(i) >= unsigned(strand.value.count)) throw &strand;
+  if (unsigned(i) >= unsigned(strand.value.count)) throw strand.refusing(i);
   return static_cast<Strand*>(strand.value.data[i].get());
 }
 

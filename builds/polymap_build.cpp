@@ -96,12 +96,12 @@ void buildPolymap(Polymap& map) {
 }
 
 int Polymap::resolveCoordIndex(int i) {
-  if (i < 0 || i >= coordIndex.value.count) throw &coordIndex;
+  if (i < 0 || i >= coordIndex.value.count) throw coordIndex.refusing(i);
   const int entry = coordIndex.value.data[i];
-  if (entry < 0) throw &coordIndex;
+  if (entry < 0) throw coordIndex.refusing(i);
   const int points = coord.value.count;
   if (entry < points) return entry;
-  if (entry - points >= rc.value.count) throw &rc;
+  if (entry - points >= rc.value.count) throw rc.refusing(entry - points);
   return rc.value.data[entry - points];
 }
 

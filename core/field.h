@@ -15,6 +15,7 @@
 // are implemented per type by FieldReader<T,K> (core/field_read.cpp) and
 // FieldWriter<T,K> (core/field_write.cpp); the FD templates forward to them.
 
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -172,6 +173,14 @@ class Field {
   // The route list; records are added only through addRouteRecord and addRoute.
   const M_<S_Route>* routes() const { return &routeList.get(); }
 
+  // The index a list access refused when the field was thrown for it, cleared as it is read.
+  static constexpr int kNoRefusedIndex = std::numeric_limits<int>::min();
+  int takeRefusedIndex() {
+    const int index = refusedIndex;
+    refusedIndex = kNoRefusedIndex;
+    return index;
+  }
+
   virtual int skipValue(const String& text, int pos) = 0;
 
   // Takes the value of another field of the same type; see the FD templates for
@@ -198,6 +207,9 @@ class Field {
   // Raised while a field passes an event on to its own routes, so that a cycle
   // of routes ends instead of recursing without bound.
   unsigned char propagating = 0;
+  // The index of the list access the field refused as it was thrown; kNoRefusedIndex when the throw
+  // named none or the error was reported (it fits in the room the flags leave: a field grows by nothing).
+  int refusedIndex = kNoRefusedIndex;
 };
 
 // Copies the value of source into destination when both are fields of the same
@@ -310,10 +322,15 @@ class FD<T, Multiple> : public FieldOfType<T, Multiple> {
 
   void* valuePtr() override { return &value; }
 
-  // Element i; an index outside the list throws the field.
+  // Element i; an index outside the list throws the field, noting the index.
   T& at(int i) {
-    if (unsigned(i) >= unsigned(value.count)) throw this;
+    if (unsigned(i) >= unsigned(value.count)) throw refusing(i);
     return value.data[i];
+  }
+  // The field, noting element i as the one refused, ready to be thrown: `throw list.refusing(i);`.
+  FD* refusing(int i) {
+    this->refusedIndex = i;
+    return this;
   }
 
   // Stores a new list; the on-set hook that derived field classes override.

@@ -32,6 +32,7 @@ String buildCycleExceptionText() {
   } catch (Node* node) {
     return typeNameOf(node);
   } catch (Field* field) {
+    field->takeRefusedIndex();  // reported here: a later throw of the field names its own index
     return field->typeName();
   } catch (M_<bool>*) {
     return String("M_Bool");

@@ -84,7 +84,7 @@ class Flattening {
       cornerEntries_.data[k] = corner.effectIndex;
       if (!corner.owner) throw &part_.triangles;
       Art& owner = *corner.owner;
-      if (corner.vertex < 0 || corner.vertex >= owner.coord.value.count) throw &owner.coord;
+      if (corner.vertex < 0 || corner.vertex >= owner.coord.value.count) throw owner.coord.refusing(corner.vertex);
       if (&owner == &part_) {
         coordIndex().data[k] = corner.vertex;
         continue;
@@ -103,7 +103,7 @@ class Flattening {
     mesh_.coord.value.append(local);
     if (uv_) appendPatchPlace(owner, vertex);
     if (!withNormals_) return;
-    if (vertex >= owner.normal.value.count) throw &owner.normal;
+    if (vertex >= owner.normal.value.count) throw owner.normal.refusing(vertex);
     mesh_.normal.value.append(owner.normal.value.data[vertex]);
   }
 

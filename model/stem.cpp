@@ -164,7 +164,7 @@ void Stem::setSouthPole(const bool& on) {
 
 int Stem::resolveCoordIndex(int i) {
   const int entry = coordIndex.at(i);
-  if (entry < 0) throw &coordIndex;
+  if (entry < 0) throw coordIndex.refusing(i);
   if (entry < coord.value.count) return entry;
   return rc.at(entry - coord.value.count);
 }

@@ -76,10 +76,10 @@ class CellGrid {
                        String(int(std::min(staves, 1LL << 30))) + " staves and " +
                        String(int(std::min(bands, 1LL << 30))) + " bands, not " +
                        String(s_.staves.value.count) + " and " + String(s_.bands.value.count)};
-    for (int n : s_.staves.value)
-      if (n < 0) throw &s_.staves;
-    for (int n : s_.bands.value)
-      if (n < 0) throw &s_.bands;
+    for (int i = 0; i < s_.staves.value.count; ++i)
+      if (s_.staves.value.data[i] < 0) throw s_.staves.refusing(i);
+    for (int i = 0; i < s_.bands.value.count; ++i)
+      if (s_.bands.value.data[i] < 0) throw s_.bands.refusing(i);
     s_.xDistance.at(nx_);
     s_.yDistance.at(ny_);
     long long vertices = static_cast<long long>(nx_ + 1) * (ny_ + 1);

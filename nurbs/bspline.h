@@ -114,6 +114,13 @@ void sampleNurbsCurve3(int n, int p, const float* U, const Vec3<float>* P, const
 // costs nothing per sample.
 void sampleNurbsCurve2Carried(int n, int p, const float* U, const Vec2<float>* P, const float* w,
                               const Matrix& m, const EvenParameters& at, Vec3<float>* out);
+// The same samples, but only those whose knot span lies in [firstSpan, lastSpan]; the rest of out stays
+// as it is. After control points k0 .. k1 moved, spans k0 .. k1 + p hold every sample they changed, and
+// these come out bit for bit as the whole sampling gives them. False, writing nothing, for a curve the
+// whole sampler takes point by point (a degree outside 1 .. kMaxPolynomialSpanDegree, n = 1).
+bool resampleNurbsCurve2CarriedSpans(int n, int p, const float* U, const Vec2<float>* P, const float* w,
+                                     const Matrix& m, const EvenParameters& at, int firstSpan, int lastSpan,
+                                     Vec3<float>* out);
 
 // The sound curves' twin: with three control points (n = 2) the result is s * P[0] + (1 - s) * P[1]
 // for the caller's fraction s within the current interval; otherwise nurbsCurvePoint2 at u.

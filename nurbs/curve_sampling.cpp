@@ -257,18 +257,43 @@ int runEnd(const EvenParameters& at, float step, int i, float low, float high) {
   return first;
 }
 
+// The knot spans a walk writes the samples of: all of them, or the spans a moved control point reaches.
+struct SpanWindow {
+  int first = 0;
+  int last = std::numeric_limits<int>::max();
+};
+
+// The first sample of the window's first span: the first parameter at or past the span's start, as the
+// run before it ends there; the first span reaches outwards from sample 0.
+int firstSampleOf(const SpanWindow& window, int p, const float* U, const EvenParameters& at, float step) {
+  if (window.first <= p) return 0;
+  const float start = U[window.first];
+  int first = 0, last = at.count;
+  while (first < last) {
+    const int middle = first + (last - first) / 2;
+    if (at.u0 + float(middle) * step < start)
+      first = middle + 1;
+    else
+      last = middle;
+  }
+  return first;
+}
+
 // A span's polynomial is built when a parameter enters it and serves the run of parameters inside
 // it; the first and last spans reach on outwards, as findKnotSpan's answers do. alone(i, u) takes
-// the kernel's point where an empty span leaves no polynomial.
+// the kernel's point where an empty span leaves no polynomial. A run always starts at its span's
+// first sample, so a window's samples come out as a walk over every span gives them.
 template <int P, class Point, class Alone>
 void walkSpans(int n, int p, const float* U, const Control& control, const Carry& carry,
-               const EvenParameters& at, Point* out, const Alone& alone) {
+               const EvenParameters& at, const SpanWindow& window, Point* out, const Alone& alone) {
   constexpr float kEndless = std::numeric_limits<float>::infinity();
   const float step = at.step();
   SpanPolynomial poly;
-  for (int i = 0; i < at.count;) {
+  for (int i = firstSampleOf(window, p, U, at, step); i < at.count;) {
     const float entry = at.u0 + float(i) * step;
-    if (!buildSpanPolynomial<P>(findKnotSpan(n, p, U, entry), p, U, control, carry, poly)) {
+    const int span = findKnotSpan(n, p, U, entry);
+    if (span > window.last) return;
+    if (!buildSpanPolynomial<P>(span, p, U, control, carry, poly)) {
       alone(i++, entry);
       continue;
     }
@@ -287,15 +312,15 @@ void walkSpans(int n, int p, const float* U, const Control& control, const Carry
 // The degree-dispatched walk; false when the degree takes the kernel's point for every sample.
 template <class Point, class Alone>
 bool sampleBySpans(int n, int p, const float* U, const Control& control, const Matrix* m,
-                   const EvenParameters& at, Point* out, const Alone& alone) {
+                   const EvenParameters& at, Point* out, const Alone& alone, const SpanWindow& window = {}) {
   const Carry carry = carryOf(m);
   switch (p) {
-    case 1: walkSpans<1>(n, p, U, control, carry, at, out, alone); return true;
-    case 2: walkSpans<2>(n, p, U, control, carry, at, out, alone); return true;
-    case 3: walkSpans<3>(n, p, U, control, carry, at, out, alone); return true;
+    case 1: walkSpans<1>(n, p, U, control, carry, at, window, out, alone); return true;
+    case 2: walkSpans<2>(n, p, U, control, carry, at, window, out, alone); return true;
+    case 3: walkSpans<3>(n, p, U, control, carry, at, window, out, alone); return true;
     default:
       if (p < 0 || p > kMaxPolynomialSpanDegree) return false;
-      walkSpans<-1>(n, p, U, control, carry, at, out, alone);
+      walkSpans<-1>(n, p, U, control, carry, at, window, out, alone);
       return true;
   }
 }
@@ -326,13 +351,32 @@ void sampleNurbsCurve3(int n, int p, const float* U, const Vec3<float>* P, const
   for (int i = 0; i < at.count; ++i) alone(i, at.at(i));
 }
 
-void sampleNurbsCurve2Carried(int n, int p, const float* U, const Vec2<float>* P, const float* w,
-                              const Matrix& m, const EvenParameters& at, Vec3<float>* out) {
-  if (at.count <= 0) return;
-  const auto alone = [&](int i, float u) {
+namespace {
+
+auto carriedAlone(int n, int p, const float* U, const Vec2<float>* P, const float* w, const Matrix& m,
+                  Vec3<float>* out) {
+  return [=, &m](int i, float u) {
     const Vec2<float> point = nurbsCurvePoint2(n, p, U, P, w, u);
     Matrix::transformPoint(out[i], m, point.x, point.y, 0.0f);
   };
+}
+
+}  // namespace
+
+void sampleNurbsCurve2Carried(int n, int p, const float* U, const Vec2<float>* P, const float* w,
+                              const Matrix& m, const EvenParameters& at, Vec3<float>* out) {
+  if (at.count <= 0) return;
+  const auto alone = carriedAlone(n, p, U, P, w, m, out);
   if (n != 1 && sampleBySpans(n, p, U, controlOf(P, w), &m, at, out, alone)) return;
   for (int i = 0; i < at.count; ++i) alone(i, at.at(i));
+}
+
+bool resampleNurbsCurve2CarriedSpans(int n, int p, const float* U, const Vec2<float>* P, const float* w,
+                                     const Matrix& m, const EvenParameters& at, int firstSpan, int lastSpan,
+                                     Vec3<float>* out) {
+  if (n == 1 || p < 1 || p > kMaxPolynomialSpanDegree) return false;
+  if (at.count <= 0 || firstSpan > lastSpan) return true;
+  sampleBySpans(n, p, U, controlOf(P, w), &m, at, out, carriedAlone(n, p, U, P, w, m, out),
+                SpanWindow{firstSpan, lastSpan});
+  return true;
 }

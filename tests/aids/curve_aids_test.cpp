@@ -2,7 +2,12 @@
 
 #include "aids/curve_aids.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "builds/nurbs_lathe.h"
+#include "nurbs/bspline.h"
 #include "nurbs/knots.h"
 #include "tests/aids/aid_fixture.h"
 #include "tests/core/vector_checks.h"
@@ -78,6 +83,48 @@ TEST_F(CurveAids, ASplineCurveIsSampledAndMarkedOnItsOddPointsAndEnds) {
 
   showNurbsCurveAid(M_<Vec2<float>>{}, M_<Vec2<float>>{}, M_<float>{}, M_<float>{}, 0, 0, 0, 2, 1, Matrix{});
   EXPECT_EQ(g_shownAid, nullptr);
+}
+
+// A drag shows the same curve again and again with a point or two moved: each showing draws exactly
+// the samples of the curve as it stands, whatever changed since the last and whatever else used the
+// aid's lines in between.
+TEST_F(CurveAids, EachShowingSamplesTheCurveAsItStands) {
+  Curve c = quadraticSpline(11, 1);
+  Matrix place;
+  place.setTranslation(0, 0, 2);
+  const auto show = [&] {
+    showNurbsCurveAid(c.points, c.points, c.weights, c.knots, 3, 0, 5, 2, 1.5f, place);
+    std::vector<Vec3<float>> want(1000);
+    Matrix carry;
+    carry.setScale(1, 1.5f, 1);
+    Matrix::multiply(carry, carry, place);
+    sampleNurbsCurve2Carried(10, 2, c.knots.data, c.points.data, c.weights.data, carry,
+                             EvenParameters{.u0 = 0, .u1 = 5, .divisions = 1001, .count = 1000}, want.data());
+    const M_<Vec3<float>>& drawn = aidPoints();
+    int differing = 0;
+    for (int i = 0; i < 1000; ++i) differing += !(drawn[unsigned(i)] == want[size_t(i)]);
+    return differing;
+  };
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"first showing", [] {}},
+      {"a middle point moved", [&] { c.points[3u].y += 0.5f; }},
+      {"the first point moved", [&] { c.points[0u].x -= 0.25f; }},
+      {"the last point moved", [&] { c.points[10u].y += 1; }},
+      {"a weight changed", [&] { c.weights[6u] = 2; }},
+      {"two distant points moved", [&] { c.points[1u].x += 1, c.points[9u].x -= 1; }},
+      {"the plane moved", [&] { place.setTranslation(1, 0, 2); }},
+      {"another curve shown in between",
+       [&] {
+         const Curve other = quadraticSpline(11, -3);
+         showNurbsCurveAid(other.points, other.points, other.weights, other.knots, 0, 0, 5, 2, 1.5f, place);
+         c.points[5u].y -= 0.75f;
+       }},
+      {"nothing changed", [] {}},
+  };
+  for (const auto& [name, edit] : edits) {
+    edit();
+    EXPECT_EQ(show(), 0) << name;
+  }
 }
 
 TEST_F(CurveAids, ANurbsLatheShowsItsProfileInItsPlane) {

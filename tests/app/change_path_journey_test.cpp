@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -32,6 +33,7 @@
 #include "model/quiltex.h"
 #include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
+#include "platform/device_math.h"
 #include "platform/keys.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
@@ -40,6 +42,7 @@
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "view/pointer_state.h"
+#include "view/view_mapping.h"
 #include "ui/window_stack.h"
 
 namespace {
@@ -81,6 +84,16 @@ const char* const kPatch =
     "uJoinEnds FALSE uKnot [0 0 1 1] vKnot [0 0 1 1] "
     "stem [ Stem { staves [1] xDistance [1] bands [1] yDistance [1] height [0 1] xCentred FALSE "
     "part [USE Body] } ] } ] }\n";
+
+// The same sheet meshed by a Stem that keeps its mesh (two triangles over the square), so each
+// triangle is the Stem's own to edit.
+const char* const kStoredSheet =
+    "#QLTX V3.007\n"
+    "DEF Sheet Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} ] build [ "
+    "DEF P NurbsPatch { point [-.4 -.4 0, .4 -.4 0, -.4 .4 0, .4 .4 0] weight [1 1 1 1] dim 2 2 order 2 2 "
+    "uJoinEnds FALSE uKnot [0 0 1 1] vKnot [0 0 1 1] "
+    "stem [ Stem { store TRUE xCentred FALSE part [USE Body] coord [0 0, 1 0, 1 1, 0 1] "
+    "color [1 1 1, 1 1 1, 1 1 1, 1 1 1] coordIndex [0 1 2, 0 2 3] } ] } ] }\n";
 
 class ChangePathJourney : public ShellFolders {
  public:
@@ -352,6 +365,36 @@ void clockEnabled(ChangePathJourney& j) {
   for (int i = 0; i < 20 && g_frameCount == drawn; ++i) mainLoopPass();
 }
 
+// Poly-edit mode on the sheet's part, as its tool-bar button leaves it. The part's selection markers
+// stay out of every frame: the edit drops the selection, while the reopened scene selects a triangle.
+void sheetPartInPolyEdit(ChangePathJourney& j) {
+  selectSceneTreeRowOf(j.ball().skeleton.value[0u].get());
+  setPolyEditMode();
+  g_editorHooks.showNodeAid = nullptr;
+}
+
+// A click on the sheet's corner vertex (-0.4, -0.4) where the view draws it, so the program picks the
+// vertex and a triangle on it, then Delete, the mesh edit key that deletes that triangle.
+void cornerClickedAndDeleted(ChangePathJourney& j) {
+  const Vec3<float> view = carried(j.ball().modelToViewMatrix(), Vec3<float>{-0.4f, -0.4f, 0});
+  DeviceViewport viewport;
+  viewport.width = g_device->backBufferWidth();
+  viewport.height = g_device->backBufferHeight();
+  const DeviceVec3 p =
+      deviceProject({view.x, view.y, view.z}, viewport, g_projectionMatrix, g_viewMatrix, deviceIdentity());
+  for (WindowEventKind kind :
+       {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
+    WindowEvent event;
+    event.kind = kind;
+    event.x = int(std::lround(p.x));
+    event.y = int(std::lround(p.y));
+    event.button = MouseButton::left;
+    g_mainWindow->pushSyntheticEvent(event);
+    mainLoopPass();
+  }
+  ChangePathJourney::sendKey(vkDelete);
+}
+
 void radiusEditedAndUndone(ChangePathJourney& j) {
   radiusEdited(j);
   ChangePathJourney::settle();
@@ -387,6 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
                    showNodeInNodePanel(&j.patch());
                    ChangePathJourney::typeInto(ChangePathJourney::editorOf(j.patch().designPoint), "-.7 -.7 0");
                  }},
+        EditPath{"mesh_edit_key", kStoredSheet, sheetPartInPolyEdit, cornerClickedAndDeleted},
         EditPath{"typed_transform_scale", kPatch, patchPointsSelected,
                  [](ChangePathJourney&) {
                    ChangePathJourney::sendCtrlKey('T');

@@ -6,6 +6,7 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "model/stem.h"
 #include "nodes/grouping.h"
 #include "render/renderer.h"
 #include "tests/app/shell_input.h"
@@ -299,6 +300,37 @@ TEST_F(ShellInput, AThrownFieldIsLoggedWithItsNodeAndName) {
     ASSERT_EQ(lines.count, 1);
     EXPECT_STREQ(lines[0].text(), c.line);
   }
+}
+
+// A command that reads a list of a scene node past its end is logged with the node, the field and the
+// index it asked for; a later throw of the same field that names no index shows none.
+TEST_F(ShellInput, AListReadOutsideItsRangeIsLoggedWithItsIndex) {
+  static Ptr<Stem> stem, loose;
+  stem = new Stem;
+  loose = new Stem;  // held by no node of the scene
+  stem->name = "x";
+  stem->coordIndex.value = M_<int>{0, 1, -1};
+  currentScene->children.value.append(Ptr<Node>(stem.get()));
+  const struct {
+    void (*command)();
+    const char* line;
+  } cases[] = {
+      {[] { stem->coordIndex.at(17); }, "error in MFInt32 coordIndex[17] of Stem \"x\""},
+      {[] { stem->resolveCoordIndex(2); }, "error in MFInt32 coordIndex[2] of Stem \"x\""},
+      {[] { throw &stem->coordIndex; }, "error in MFInt32 coordIndex of Stem \"x\""},
+      {[] { loose->coordIndex.at(-1); }, "error in MFInt32 [-1]"},
+  };
+  for (const auto& c : cases) {
+    bindKey(plainShortcuts, vkLetter('T'), c.command);
+    const int before = debugLogLines().count;
+    keyDown(vkLetter('T'));
+    keyUp(vkLetter('T'));
+    ASSERT_EQ(debugLogLines().count, before + 1) << c.line;
+    EXPECT_STREQ(debugLogLines()[before].text(), c.line);
+    closeMessageWindow();
+  }
+  stem.release();
+  loose.release();
 }
 
 TEST(ErrorLog, ThrownObjectsBecomeTheirLogLines) {

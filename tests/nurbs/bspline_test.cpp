@@ -190,10 +190,10 @@ void expectClose(const Vec3<float>& got, const Vec3<float>& want, const char* na
   EXPECT_NEAR(got.z, want.z, tolerance) << name << ", sample " << i;
 }
 
-// Each curve is walked rising over its range to the exact end, falling, and reaching past both
-// ends (where the end spans carry on), in 2-D, 3-D and carried by a matrix.
-TEST(SampleNurbsCurve, AgreesWithThePointsOneByOne) {
-  const SampledCase cases[] = {
+// The curves the samplers are tried on: empty spans, uneven and double knots, and a degree taken
+// point by point.
+const std::vector<SampledCase>& sampledCases() {
+  static const std::vector<SampledCase> cases = {
       {"polyline", 1, {0, 0, 1, 2, 3, 4, 4}},
       {"quadratic spline with empty spans", 2, {0, 0, 0, 1, 1, 2, 2, 3, 3, 3}},
       {"cubic, uneven knots", 3, {0, 0, 0, 0, 0.5f, 1.5f, 1.7f, 4, 4, 4, 4}},
@@ -201,9 +201,20 @@ TEST(SampleNurbsCurve, AgreesWithThePointsOneByOne) {
       {"quintic Bezier", 5, {0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2}},
       {"degree 7, point by point", 7, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2}},
   };
+  return cases;
+}
+
+Matrix sampleCarry() {
   Matrix carry;
   carry.setTransform({1, -2, 3}, Rotation{0.3f, 1, 0.2f, 0.8f}, {2, 0.5f, 1.5f});
-  for (const SampledCase& c : cases) {
+  return carry;
+}
+
+// Each curve is walked rising over its range to the exact end, falling, and reaching past both
+// ends (where the end spans carry on), in 2-D, 3-D and carried by a matrix.
+TEST(SampleNurbsCurve, AgreesWithThePointsOneByOne) {
+  const Matrix carry = sampleCarry();
+  for (const SampledCase& c : sampledCases()) {
     const SampledCurve curve(c);
     const float first = curve.U[size_t(curve.p)], last = curve.U[size_t(curve.n + 1)];
     const EvenParameters walks[] = {{first, last, 256, 257}, {last, first, 100, 100}, {first - 0.5f, last + 0.5f, 64, 65}};
@@ -223,6 +234,42 @@ TEST(SampleNurbsCurve, AgreesWithThePointsOneByOne) {
         Vec3<float> moved;
         Matrix::transformPoint(moved, carry, plane.x, plane.y, 0);
         expectClose(carried[k], moved, c.name, i);
+      }
+    }
+  }
+}
+
+// After one control point moves, resampling the spans it reaches over the old samples gives exactly
+// the samples of a whole new sampling, for every point of each curve, over the range and past its
+// ends. A degree the sampler takes point by point is left to the whole sampling.
+TEST(SampleNurbsCurve, ResamplingTheMovedPointsSpansGivesTheWholeSampling) {
+  const Matrix carry = sampleCarry();
+  for (const SampledCase& c : sampledCases()) {
+    const SampledCurve curve(c);
+    if (c.degree > kMaxPolynomialSpanDegree) {
+      Vec3<float> out[4];
+      EXPECT_FALSE(resampleNurbsCurve2CarriedSpans(curve.n, curve.p, curve.U.data(), curve.P2.data(),
+                                                   curve.w.data(), carry, EvenParameters{0, 2, 5, 4}, 0, 7, out));
+      continue;
+    }
+    const float first = curve.U[size_t(curve.p)], last = curve.U[size_t(curve.n + 1)];
+    for (const EvenParameters& at : {EvenParameters{first, last, 1001, 1000}, EvenParameters{first - 0.5f, last + 0.5f, 64, 65}}) {
+      for (int k = 0; k <= curve.n; ++k) {
+        std::vector<Vec2<float>> moved = curve.P2;
+        moved[size_t(k)] = {moved[size_t(k)].x + 0.7f, moved[size_t(k)].y - 1.1f};
+        std::vector<float> weights = curve.w;
+        weights[size_t(k)] *= 1.5f;
+        std::vector<Vec3<float>> kept(size_t(at.count)), whole(size_t(at.count));
+        const float* U = curve.U.data();
+        sampleNurbsCurve2Carried(curve.n, curve.p, U, curve.P2.data(), curve.w.data(), carry, at, kept.data());
+        ASSERT_TRUE(resampleNurbsCurve2CarriedSpans(curve.n, curve.p, U, moved.data(), weights.data(), carry, at, k,
+                                                    k + curve.p, kept.data()));
+        sampleNurbsCurve2Carried(curve.n, curve.p, U, moved.data(), weights.data(), carry, at, whole.data());
+        for (size_t i = 0; i < whole.size(); ++i) {
+          ASSERT_EQ(kept[i].x, whole[i].x) << c.name << ", point " << k << ", sample " << i;
+          ASSERT_EQ(kept[i].y, whole[i].y) << c.name << ", point " << k << ", sample " << i;
+          ASSERT_EQ(kept[i].z, whole[i].z) << c.name << ", point " << k << ", sample " << i;
+        }
       }
     }
   }
