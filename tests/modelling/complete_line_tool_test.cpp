@@ -233,6 +233,73 @@ TEST_F(CompleteLineToolTest, UnstitchWeldsTheChainOnBothMirrorSides) {
   expectSound();
 }
 
+// A closed loop of two records over twin pairs, cut at column 2 of each: the walks detach column 2
+// of the left pieces. The second record starts on the first one's last point and ends on the loop's
+// start; the points of another patch meeting each joint (the records' extras) follow the detached
+// side; an end point that the cut left on the far piece keeps the old point; and every weld holds on
+// the mirror side too.
+TEST_F(CompleteLineToolTest, UnstitchClosesALoopAndWeldsThePointsMeetingItsJoints) {
+  NurbsPatch& top = addPatch("r_top", 5, 3, [](int, int) { return 1.0f; });
+  NurbsPatch& bottom = addPatch("r_bottom", 5, 3, [](int, int) { return 2.0f; });
+  NurbsPatch& other = addPatch("r_other", 3, 3, [](int, int) { return 3.0f; });
+  NurbsPatch& topTwin = addPatch("l_top", 5, 3, [](int, int) { return 1.0f; });
+  NurbsPatch& bottomTwin = addPatch("l_bottom", 5, 3, [](int, int) { return 2.0f; });
+  NurbsPatch& otherTwin = addPatch("l_other", 3, 3, [](int, int) { return 3.0f; });
+  for (NurbsPatch* each : {&top, &bottom, &other, &topTwin, &bottomTwin, &otherTwin}) each->mirror.value = true;
+  open();
+  model->linkMirrorPartners();
+  ASSERT_NE(other.mirrorPartner, nullptr);
+  cutCompleteOptions().unstitch.value = true;
+  cutCompleteOptions().continueCut.value = true;
+  cutInsertTool.closedLoop = true;
+  Insert first = record(&top, 1, true, 0, 2);
+  first.joinsNext = true;
+  first.endPatch = &bottom;
+  first.endColumn = 2;
+  first.extras.append(Extra{&other, 0, 0});
+  Insert second = record(&bottom, 1, true, 0, 2);
+  second.joinsNext = true;
+  second.endPatch = &top;
+  second.endColumn = 2;
+  second.extras.append(Extra{&other, 2, 2});
+  const int farPointBefore = bottom.cpIndex.value[2u];
+  apply(true, {first, second});
+  model->linkMirrorPartners();
+  auto leftPiece = [&](float z) -> NurbsPatch* {
+    for (NurbsPatch* patch : model->patches)
+      if (patch->name.text()[0] == 'r' && uOf(*patch) == 3 && patch->designPoint.value[0u].z == z &&
+          patch->designPoint.value[0u].x == 0)
+        return patch;
+    return nullptr;
+  };
+  NurbsPatch* a = leftPiece(1);
+  NurbsPatch* b = leftPiece(2);
+  ASSERT_TRUE(a && b && a->mirrorPartner && b->mirrorPartner && other.mirrorPartner);
+  struct Weld {
+    const char* what;
+    NurbsPatch* patch;
+    int index;
+    NurbsPatch* with;
+    int withIndex;
+  };
+  const Weld welds[] = {
+      {"the second record starts on the first one's end", b, 2, a, 8},
+      {"the loop's end is its start", b, 8, a, 2},
+      {"the first joint's extra", &other, 0, a, 8},
+      {"the loop joint's extra", &other, 8, a, 2},
+  };
+  for (const Weld& w : welds) {
+    EXPECT_EQ(w.patch->cpIndex.value[unsigned(w.index)], w.with->cpIndex.value[unsigned(w.withIndex)]) << w.what;
+    EXPECT_EQ(w.patch->mirrorPartner->cpIndex.value[unsigned(w.index)],
+              w.with->mirrorPartner->cpIndex.value[unsigned(w.withIndex)])
+        << w.what << ", mirror side";
+  }
+  EXPECT_NE(a->cpIndex.value[2u], a->cpIndex.value[8u]) << "the loop's start and its joint stay apart";
+  EXPECT_EQ(bottom.cpIndex.value[0u], farPointBefore) << "the far piece keeps its seam point";
+  EXPECT_NE(bottom.cpIndex.value[0u], b->cpIndex.value[2u]);
+  expectSound();
+}
+
 TEST_F(CompleteLineToolTest, ACutWithoutContinueCutsOnlyThePickedRecordsPatch) {
   NurbsPatch& a = addPatch("a", 5, 5);
   NurbsPatch& b = addPatch("b", 5, 5);
