@@ -185,6 +185,10 @@ bool requestBorderPointBreak() {
   return true;
 }
 
+void appendPendingLockRegion(Lock& lock) {
+  if (appendLockRegion(lock)) finishBorderPointEdit();
+}
+
 // ---------------------------------------------------------------------------
 // Delete
 

@@ -4,6 +4,7 @@
 // selected scene-tree row and answers whether the row was one it acts on; a row that does not fit,
 // or a refused shape (logged with why), changes nothing.
 
+class Lock;
 struct RingletShape;
 
 // Ctrl U on a patch row: a new Hair in the patch's model whose lock chain follows the patch's rows.
@@ -29,6 +30,10 @@ bool mergeSelectedRegionsCommand();
 bool joinCurrentBorderPointToNearest();
 bool dropCurrentBorderPointFromRegions();
 bool requestBorderPointBreak();
+// Q on a Lock in the region mode: the Region tool's list (the border points Ctrl C took, see
+// HairEditing::pendingRegionEntries) becomes a polygon at the end of the lock's region list, and
+// the lock's handles are redrawn. An empty list changes nothing.
+void appendPendingLockRegion(Lock& lock);
 // The Delete key on a Strand (its current point), a NurbsLine (its selected control points) or a
 // Lock inside a Hair (in the region mode the current border point or the selected regions, else
 // every strand's point on the lock).
