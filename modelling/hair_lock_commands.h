@@ -19,6 +19,9 @@ void mirrorLockCommand();
 void mergeLocksCommand();
 // "insert strand points": every strand of the Lock row gains a point row after its point on it.
 void insertStrandPointsCommand();
+// "attach point to locks" on a Strand row inside a Hair: the strand's current point is attached to
+// every top-level lock of the hair whose cage is shown, at the lock's nearest sampled surface point.
+void attachStrandPointCommand();
 // Alt I on a Lock row whose parent row is a Lock: its two selected region pairs merged into one.
 bool mergeSelectedRegionsCommand();
 // The region-mode keys on a Lock row inside a Hair, each only while the Region tool exists, each

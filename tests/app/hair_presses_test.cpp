@@ -207,6 +207,35 @@ TEST_F(HairPresses, StrandAndLockPointsDragLikePatchPoints) {
   EXPECT_NEAR(lock->designPoint.value[8u].y, 0.25f, kPixel);
 }
 
+// With the transform tool selecting whole objects, a press on a lock takes the lock with the strand
+// ends that hang from it (the points past each strand's attachment), and the drag carries them along.
+TEST_F(HairPresses, InSelectObjectModeALockIsGrabbedWithTheStrandEndsHangingFromIt) {
+  struct ToolForTheTest {
+    Ptr<TransformCP> saved = g_transformCP;
+    ToolForTheTest() {
+      g_transformCP = new TransformCP();
+      g_transformCP->selectObject.value = true;
+    }
+    ~ToolForTheTest() { g_transformCP = saved; }
+  } tool;
+  installTransformCPHooks();
+  constexpr float kPixel = 1.0f / 320 + 1e-4f;
+  select(*lock, kModellingModeBit);
+  moveTo(0.2f, 0.2f);  // the lock's far corner
+  ASSERT_EQ(dragTarget.get(), lock.get());
+  press(0.2f, 0.2f);
+  ASSERT_EQ(selectedControlPoints.count, 10) << "nine lock points and the strand's point past its attachment";
+  EXPECT_EQ(selectedControlPoints.data[9].node, strand.get());
+  EXPECT_EQ(selectedControlPoints.data[9].index, 1);
+  moveTo(0.25f, 0.22f);
+  moveTo(0.3f, 0.25f);
+  release(0.3f, 0.25f);
+  EXPECT_NEAR(lock->designPoint.value[8u].x, 0.3f, kPixel);
+  EXPECT_NEAR(lock->designPoint.value[8u].y, 0.25f, kPixel);
+  EXPECT_NEAR(strand->designPoint.value[1u].x, 0.15f, kPixel) << "the strand's end moved with the lock";
+  EXPECT_NEAR(strand->designPoint.value[1u].y, 0.35f, kPixel);
+}
+
 TEST_F(HairPresses, InTheRegionModeTheHoverFindsABorderPointAndItsDragSlidesIt) {
   Ptr<Region> tool = new Region();
   hairEditing().regionTool = tool.get();
