@@ -149,10 +149,24 @@ bool isCentreOfManyCorneredRun(Quiltex& model, NurbsPatch* patch, int index) {
   return found;
 }
 
+// An entry is read only once its patch is known to be one of the model's (a table read from a file or
+// left by a removed patch may name another), and only inside a group that ends inside the table.
 bool cageTableHasInvalidPoint(Quiltex& model) {
-  for (const CtrlPolyPoint& entry : model.cageTable)
-    if (entry.patch && entry.index >= entry.patch->cpIndex.value.count) return true;
-  return false;
+  const LivePatches live(model.patches);
+  try {
+    bool invalid = false;
+    forEachCageGroup(model.cageTable, [&](int start) {
+      const int end = model.cageRunEnd(start);
+      for (int i = start; i < end && !invalid; ++i) {
+        const CtrlPolyPoint& entry = model.cageTable.data[i];
+        if (entry.run == 0) continue;
+        invalid = !live.standsInList(entry.patch) || entry.index >= entry.patch->cpIndex.value.count;
+      }
+    });
+    return invalid;
+  } catch (M_<CtrlPolyPoint>*) {
+    return true;
+  }
 }
 
 int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2) {
