@@ -152,18 +152,23 @@ bool isCentreOfManyCorneredRun(Quiltex& model, NurbsPatch* patch, int index) {
 // An entry is read only once its patch is known to be one of the model's (a table read from a file or
 // left by a removed patch may name another), and only inside a group that ends inside the table.
 bool cageTableHasInvalidPoint(Quiltex& model) {
+  M_<CtrlPolyPoint>& table = model.cageTable;
   const LivePatches live(model.patches);
+  const auto invalid = [&](const CtrlPolyPoint& entry) {
+    return !live.standsInList(entry.patch) || entry.index >= entry.patch->cpIndex.value.count;
+  };
   try {
-    bool invalid = false;
-    forEachCageGroup(model.cageTable, [&](int start) {
-      const int end = model.cageRunEnd(start);
-      for (int i = start; i < end && !invalid; ++i) {
-        const CtrlPolyPoint& entry = model.cageTable.data[i];
-        if (entry.run == 0) continue;
-        invalid = !live.standsInList(entry.patch) || entry.index >= entry.patch->cpIndex.value.count;
+    bool found = false;
+    forEachCageGroup(table, [&](int start) {
+      model.cageRunEnd(start);
+      const int corners = table.data[start].run;
+      for (int i = start; i < start + corners && !found; ++i) found = invalid(table.data[i]);
+      for (int k = 0, pos = start + corners; k <= corners && !found; ++k) {
+        found = anyBlockEntry(table, pos, invalid);
+        pos += std::max<int>(table.data[pos].run, 1);
       }
     });
-    return invalid;
+    return found;
   } catch (M_<CtrlPolyPoint>*) {
     return true;
   }

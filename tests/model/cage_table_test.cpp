@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "model/cage_block_searches.h"
 #include "core/node_type_registry.h"
 #include "tests/core/vector_checks.h"
 #include "tests/model/patch_model.h"
