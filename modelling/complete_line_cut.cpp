@@ -322,11 +322,13 @@ PatchPoint loopStartOf(const Insert& record, int from) {
   return holdsPoint(patch, index) ? PatchPoint{&patch, index} : PatchPoint{};
 }
 
-// The points a record's far end shares with other patches follow the side that was detached there:
-// its `extras`, and its end patch's end point when that point lies on the walked patch itself. An end
-// point on another piece lies across the cut (the split leaves a seam point on the far piece when the
-// line is odd) and keeps the old control point, or the cut would be closed again there.
-void weldFarEndPoints(const Insert& record, const PatchPoint& onto) {
+// A record that goes on into another patch takes its `extras` (points of other patches tied to the
+// face where its line turned) along with the point it is welded to, and its end patch's end point when
+// that point lies on the patch being welded. An end point on another patch lies at the record's far
+// end, or across the cut (the split leaves a seam point on the far piece when the line is odd), and
+// keeps its control point: welding it would pull another patch's point onto this joint.
+void weldRecordEndPoints(const Insert& record, const PatchPoint& onto) {
+  if (!record.endPatch) return;
   for (const Extra& extra : record.extras) {
     if (!extra.patch) continue;
     const int index = extra.column + uCount(*extra.patch) * extra.row;
@@ -358,7 +360,7 @@ int chainWalkEnd(const Insert& record, int value, bool chainEnd) {
 
 void unstitchCutLines(M_<Insert>& list, Quiltex& model) {
   PatchPoint detached;
-  int firstActive = -1, lastActive = -1, previousActive = -1;
+  int firstActive = -1, lastActive = -1;
   for (int k = 0; k < list.count; ++k)
     if (list.data[k].active) {
       if (firstActive < 0) firstActive = k;
@@ -371,8 +373,6 @@ void unstitchCutLines(M_<Insert>& list, Quiltex& model) {
   for (int k = 0; k < list.count; ++k) {
     Insert& record = list.data[k];
     if (!record.active) continue;
-    const int previous = previousActive;
-    previousActive = k;
     const EdgeWalk walk = edgeWalkOf(record);
     if (!walk.onEdge) continue;
     NurbsPatch& patch = *record.patch;
@@ -382,10 +382,10 @@ void unstitchCutLines(M_<Insert>& list, Quiltex& model) {
       const int i = walk.start + c * walk.step;
       if (c == from && detached.patch) {
         shareControlPointWith(patch, i, *detached.patch, detached.index);
-        if (previous >= 0) weldFarEndPoints(list.data[previous], {&patch, i});
+        weldRecordEndPoints(record, {&patch, i});
       } else if (c == to && k == lastActive && loopStart.patch) {
         shareControlPointWith(patch, i, *loopStart.patch, loopStart.index);
-        weldFarEndPoints(record, loopStart);
+        weldRecordEndPoints(record, loopStart);
       } else {
         unstitchControlPoint(i, patch, model.cp.value, model.cw.value);
         unstitchMirrorPoint(i, patch, model);
