@@ -366,10 +366,11 @@ void unstitchCutLines(M_<Insert>& list, Quiltex& model) {
       if (firstActive < 0) firstActive = k;
       lastActive = k;
     }
-  const PatchPoint loopStart =
-      cutInsertTool.closedLoop && firstActive >= 0
-          ? loopStartOf(list.data[firstActive], chainWalkEnd(list.data[firstActive], list.data[firstActive].from, firstActive == 0))
-          : PatchPoint{};
+  PatchPoint loopStart;
+  if (cutInsertTool.closedLoop && firstActive >= 0) {
+    const Insert& first = list.data[firstActive];
+    loopStart = loopStartOf(first, chainWalkEnd(first, first.from, firstActive == 0));
+  }
   for (int k = 0; k < list.count; ++k) {
     Insert& record = list.data[k];
     if (!record.active) continue;

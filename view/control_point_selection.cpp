@@ -141,7 +141,8 @@ Hair* hairHoldingLock(Quiltex& model, NurbsPatch* patch) {
   if (!lock) return nullptr;
   for (const Ptr<Node>& entry : model.build.value)
     if (auto* hair = dynamic_cast<Hair*>(entry.get()))
-      if (std::find(hair->flatLocks.begin(), hair->flatLocks.end(), lock) != hair->flatLocks.end()) return hair;
+      if (std::find(hair->flatLocks.begin(), hair->flatLocks.end(), lock) != hair->flatLocks.end())
+        return hair;
   return nullptr;
 }
 

@@ -295,7 +295,8 @@ TEST_F(CompleteLineToolTest, UnstitchClosesALoopAndWeldsThePointsMeetingItsJoint
       {"the last record's extra, at the loop's start", &other, 8, a, 2},
   };
   for (const Weld& w : welds) {
-    EXPECT_EQ(w.patch->cpIndex.value[unsigned(w.index)], w.with->cpIndex.value[unsigned(w.withIndex)]) << w.what;
+    EXPECT_EQ(w.patch->cpIndex.value[unsigned(w.index)], w.with->cpIndex.value[unsigned(w.withIndex)])
+        << w.what;
     EXPECT_EQ(w.patch->mirrorPartner->cpIndex.value[unsigned(w.index)],
               w.with->mirrorPartner->cpIndex.value[unsigned(w.withIndex)])
         << w.what << ", mirror side";
