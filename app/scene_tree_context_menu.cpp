@@ -55,6 +55,7 @@
 #include "modelling/cage_visibility.h"
 #include "modelling/color_patch_conversion.h"
 #include "modelling/control_column_commands.h"
+#include "modelling/hair_lock_commands.h"
 #include "modelling/patch_commands.h"
 #include "modelling/patch_conversion.h"
 #include "modelling/patch_copies.h"
@@ -378,6 +379,8 @@ void addMidPointItem(Menu& menu, const M_<float>& knots, float order, const char
 
 void addPatchItems(Menu& menu, NurbsPatch& patch) {
   if (selectedHair() && !addSceneTreeMenuItems(SceneTreeMenuKind::hair, menu, patch)) addHairLockItems(menu);
+  if (selectedHair() && dynamic_cast<Strand*>(&patch))
+    addMenuItem(menu, attachStrandPointCommand, "attach point to locks");
   addMenuItem(*addBranch(menu, kImportPicture, "import")->subMenu, importShapeCommand, "shape from file");
   addMenuItem(*addBranch(menu, "export")->subMenu, savePatchAsCommand, "Patch to file");
   addMenuItem(menu, convertToSubdivCommand, "convert to subdiv");

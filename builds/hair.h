@@ -144,6 +144,10 @@ struct HairEditing {
   // Raised by B on a Lock in the region mode: the next border point pressed is broken off, a copy of
   // it taking over its references (the press clears the request).
   bool breakRequested = false;
+  // The Region tool's entries for a new region polygon: the border point pressed last waits as the
+  // pending entry (-1: none) until Ctrl C adds it to the list; Q hands the list to the selected lock.
+  int pendingRegionEntry = -1;
+  M_<int> pendingRegionEntries;
   // The region aid's fans, a triangle fan per drawn polygon: the selected polygons' shape (red)
   // and the others' (cyan).
   Ptr<Node> selectedFanShape;

@@ -234,3 +234,20 @@ Lock* mergeSelectedRegions(Lock& lock, Lock* feeding) {
   deleteSelectedRegions(lock);
   return lx;
 }
+
+bool takePendingRegionEntry() {
+  HairEditing& editing = hairEditing();
+  if (editing.pendingRegionEntry < 0) return false;
+  editing.pendingRegionEntries.append(editing.pendingRegionEntry);
+  editing.pendingRegionEntry = -1;
+  return true;
+}
+
+bool appendLockRegion(Lock& lock) {
+  M_<int>& entries = hairEditing().pendingRegionEntries;
+  if (!entries.count) return false;
+  lock.region.value.append(-entries.count);
+  for (int entry : entries) lock.region.value.append(entry);
+  entries.resize(0);
+  return true;
+}

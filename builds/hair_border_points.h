@@ -41,6 +41,13 @@ bool duplicateCurrentBorderPoint(Lock& lock, Lock* feeding, BorderPointRef& curr
 // position on both sides; the polygons' count entries are rewritten to the smaller size.
 void removeBorderPointRefs(Lock& lock, Lock* feeding, const BorderPointRef& current);
 
+// Ctrl C on a Lock in the region mode: the pending border point joins the Region tool's list (once:
+// it stops being pending). False when none is pending.
+bool takePendingRegionEntry();
+// Q on a Lock in the region mode: the lock's region list gains minus the count of the Region tool's
+// list, then the list, which is emptied. False, nothing changed, when the list is empty.
+bool appendLockRegion(Lock& lock);
+
 // The first pair from the walk's start that is selected (either polygon's flag set) and whose
 // feeding polygon does not start at skipStart; its feeding lock and size go to the out arguments.
 // -1 when there is none.

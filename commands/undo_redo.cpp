@@ -1,8 +1,10 @@
 #include "commands/undo_redo.h"
 
+#include "builds/hair_border_points.h"
 #include "commands/key_dispatch.h"
 #include "commands/selection_state.h"
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/modified.h"
 #include "core/program_state.h"
@@ -106,6 +108,8 @@ void remember() {
     }
     return;
   }
-  if (auto* patch = dynamic_cast<NurbsPatch*>(selected))
+  if (auto* patch = dynamic_cast<NurbsPatch*>(selected)) {
+    if (dynamic_cast<Lock*>(patch) && (editModeBits() & kRegionModeBit)) takePendingRegionEntry();
     if (patch->editPositions.count > 0) copiedControlPointIndex = patch->editPositions[0u];
+  }
 }

@@ -149,10 +149,29 @@ bool isCentreOfManyCorneredRun(Quiltex& model, NurbsPatch* patch, int index) {
   return found;
 }
 
+// An entry is read only once its patch is known to be one of the model's (a table read from a file or
+// left by a removed patch may name another), and only inside a group that ends inside the table.
 bool cageTableHasInvalidPoint(Quiltex& model) {
-  for (const CtrlPolyPoint& entry : model.cageTable)
-    if (entry.patch && entry.index >= entry.patch->cpIndex.value.count) return true;
-  return false;
+  M_<CtrlPolyPoint>& table = model.cageTable;
+  const LivePatches live(model.patches);
+  const auto invalid = [&](const CtrlPolyPoint& entry) {
+    return !live.standsInList(entry.patch) || entry.index >= entry.patch->cpIndex.value.count;
+  };
+  try {
+    bool found = false;
+    forEachCageGroup(table, [&](int start) {
+      model.cageRunEnd(start);
+      const int corners = table.data[start].run;
+      for (int i = start; i < start + corners && !found; ++i) found = invalid(table.data[i]);
+      for (int k = 0, pos = start + corners; k <= corners && !found; ++k) {
+        found = anyBlockEntry(table, pos, invalid);
+        pos += std::max<int>(table.data[pos].run, 1);
+      }
+    });
+    return found;
+  } catch (M_<CtrlPolyPoint>*) {
+    return true;
+  }
 }
 
 int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2) {

@@ -174,26 +174,6 @@ void Quiltex::rebuildCageVertexTable() {
   }
 }
 
-// The table fits when every group walks to its end inside the table and every entry that names a
-// patch names one of the model's patches at its place in the list and a point of that patch.
-bool Quiltex::isCageTableStale() {
-  const LivePatches live(patches);
-  try {
-    bool stale = false;
-    forEachCageGroup(cageTable, [&](int start) {
-      const int end = cageRunEnd(start);
-      for (int i = start; i < end && !stale; ++i) {
-        const CtrlPolyPoint& entry = cageTable.data[i];
-        if (entry.run == 0) continue;
-        stale = !live.standsInList(entry.patch) || entry.index >= entry.patch->point.value.count;
-      }
-    });
-    return stale;
-  } catch (M_<CtrlPolyPoint>*) {
-    return true;
-  }
-}
-
 // ---------------------------------------------------------------------------
 // The stored form
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
+#include "model/cage_block_searches.h"
 #include "model/color_effect.h"
 #include "model/effect.h"
 #include "model/file_index_checks.h"
@@ -232,7 +233,7 @@ void Quiltex::update() {
     fail(*this, String("allot names a part or control point the model does not have"));
   }
   gatherControlPoints();
-  if (isCageTableStale()) {
+  if (cageTableHasInvalidPoint(*this)) {
     appendDebugLog(String("model ") + name + ": the cage table does not fit the patches and is built again");
     cageTable.resize(0);
     rebuildCageVertexTable();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/cage_block_searches.h"
 #include "model/cage_table.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
@@ -38,12 +39,6 @@ bool anySlot(M_<CtrlPolyPoint>& table, Visit visit) {
   return false;
 }
 
-bool slotHolds(M_<CtrlPolyPoint>& table, int first, int length, NurbsPatch* patch, int index) {
-  for (int i = first + length - 1; i >= first; --i)
-    if (table.data[i].patch == patch && table.data[i].index == index) return true;
-  return false;
-}
-
 // The last entry of the slot that the test accepts; -1 when none does.
 template <class Test>
 int lastEntryWhere(M_<CtrlPolyPoint>& table, int first, int length, Test test) {
@@ -59,7 +54,7 @@ bool findTwin(Quiltex& model, bool edgesOnly, NurbsPatch* patch, int index, Test
   M_<CtrlPolyPoint>& table = model.cageTable;
   return anySlot(table, [&](int first, int length, bool centre) {
     if (edgesOnly && centre) return false;
-    if (!slotHolds(table, first, length, patch, index)) return false;
+    if (!blockHasPoint(table, first, patch, index)) return false;
     const int twin = lastEntryWhere(table, first, length, test);
     if (twin < 0) return false;
     outPatch = table.data[twin].patch;
@@ -70,11 +65,9 @@ bool findTwin(Quiltex& model, bool edgesOnly, NurbsPatch* patch, int index, Test
 
 bool slotsHoldBoth(Quiltex& model, bool centreOnly, NurbsPatch* patch, int index, NurbsPatch* other) {
   M_<CtrlPolyPoint>& table = model.cageTable;
-  return anySlot(table, [&](int first, int length, bool centre) {
+  return anySlot(table, [&](int first, int, bool centre) {
     if (centreOnly && !centre) return false;
-    return slotHolds(table, first, length, patch, index) &&
-           lastEntryWhere(table, first, length, [&](const CtrlPolyPoint& e) { return e.patch == other; }) >=
-               0;
+    return blockHasPoint(table, first, patch, index) && blockHasPatchEntry(table, first, other);
   });
 }
 

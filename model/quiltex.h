@@ -225,7 +225,6 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void resetPartTransforms();
   // The cage vertex table's own operations.
   void rebuildCageVertexTable();
-  bool isCageTableStale();
   void unifyCageRunIndices();
   void updateCageRunPoints(int start);
   // The same for a start already known to begin a group that fits the table (no walk to check it).

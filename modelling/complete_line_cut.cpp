@@ -300,6 +300,55 @@ EdgeWalk edgeWalkOf(const Insert& record) {
   return {};
 }
 
+// A point of a patch by its place in the patch's point list.
+struct PatchPoint {
+  NurbsPatch* patch = nullptr;
+  int index = 0;
+};
+
+bool holdsPoint(const NurbsPatch& patch, int index) {
+  return index >= 0 && index < patch.cpIndex.value.count;
+}
+
+// Where the loop starts: the first active record's point at its rounded line and its walk's start, read
+// on the edge its walk covers (for a record on the far edge the rounded line is that edge once the
+// counts are odd; an even count would name the column before it, which the walk never detaches).
+PatchPoint loopStartOf(const Insert& record, int from) {
+  NurbsPatch& patch = *record.patch;
+  const int u = uCount(patch), v = vCount(patch);
+  int line = roundUpToJoint(record.line);
+  if (record.line == (record.alongColumn ? u - 2 : v - 2)) line = record.line + 1;
+  const int index = record.alongColumn ? line + u * from : from + u * line;
+  return holdsPoint(patch, index) ? PatchPoint{&patch, index} : PatchPoint{};
+}
+
+// A record that goes on into another patch takes its `extras` (points of other patches tied to the
+// face where its line turned) along with the point it is welded to, and its end patch's end point when
+// that point lies on the patch being welded. An end point on another patch lies at the record's far
+// end, or across the cut (the split leaves a seam point on the far piece when the line is odd), and
+// keeps its control point: welding it would pull another patch's point onto this joint.
+void weldRecordEndPoints(const Insert& record, const PatchPoint& onto) {
+  if (!record.endPatch) return;
+  for (const Extra& extra : record.extras) {
+    if (!extra.patch) continue;
+    const int index = extra.column + uCount(*extra.patch) * extra.row;
+    if (holdsPoint(*extra.patch, index)) shareControlPointWith(*extra.patch, index, *onto.patch, onto.index);
+  }
+  if (record.endPatch != onto.patch) return;
+  const int index = roundUpToJoint(record.endColumn) + uCount(*onto.patch) * roundUpToJoint(record.endRow);
+  if (holdsPoint(*onto.patch, index) && index != onto.index)
+    shareControlPointWith(*onto.patch, index, *onto.patch, onto.index);
+}
+
+// The chain's last point: welded to its twin's point on a patch with a partner, or, on a ring of one
+// record, to the point at the other end of the same walk.
+void closeChainEnd(NurbsPatch& patch, const EdgeWalk& walk, int i, int records) {
+  if (patch.mirrorPartner) return shareControlPointWith(patch, i, *patch.mirrorPartner, i);
+  if (!cutInsertTool.ringClosed || records != 1) return;
+  const int other = walk.start + (uCount(patch) - 1) * walk.step;
+  if (other != i && holdsPoint(patch, other)) shareControlPointWith(patch, i, patch, other);
+}
+
 }  // namespace
 
 int chainWalkEnd(const Insert& record, int value, bool chainEnd) {
@@ -310,11 +359,18 @@ int chainWalkEnd(const Insert& record, int value, bool chainEnd) {
 }
 
 void unstitchCutLines(M_<Insert>& list, Quiltex& model) {
-  NurbsPatch* detachedPatch = nullptr;
-  int detachedPoint = 0;
-  int lastActive = -1;
+  PatchPoint detached;
+  int firstActive = -1, lastActive = -1;
   for (int k = 0; k < list.count; ++k)
-    if (list.data[k].active) lastActive = k;
+    if (list.data[k].active) {
+      if (firstActive < 0) firstActive = k;
+      lastActive = k;
+    }
+  PatchPoint loopStart;
+  if (cutInsertTool.closedLoop && firstActive >= 0) {
+    const Insert& first = list.data[firstActive];
+    loopStart = loopStartOf(first, chainWalkEnd(first, first.from, firstActive == 0));
+  }
   for (int k = 0; k < list.count; ++k) {
     Insert& record = list.data[k];
     if (!record.active) continue;
@@ -325,22 +381,19 @@ void unstitchCutLines(M_<Insert>& list, Quiltex& model) {
     const int direction = from <= to ? 1 : -1;
     for (int c = from;; c += direction) {
       const int i = walk.start + c * walk.step;
-      if (c == from && detachedPatch) {
-        shareControlPointWith(patch, i, *detachedPatch, detachedPoint);
+      if (c == from && detached.patch) {
+        shareControlPointWith(patch, i, *detached.patch, detached.index);
+        weldRecordEndPoints(record, {&patch, i});
+      } else if (c == to && k == lastActive && loopStart.patch) {
+        shareControlPointWith(patch, i, *loopStart.patch, loopStart.index);
+        weldRecordEndPoints(record, loopStart);
       } else {
         unstitchControlPoint(i, patch, model.cp.value, model.cw.value);
         unstitchMirrorPoint(i, patch, model);
-        detachedPatch = &patch;
-        detachedPoint = i;
+        detached = {&patch, i};
+        if (c == to && k == lastActive) closeChainEnd(patch, walk, i, list.count);
       }
-      if (c == to) {
-        if (k == lastActive && patch.mirrorPartner) shareControlPointWith(patch, i, *patch.mirrorPartner, i);
-        if (k == lastActive && !patch.mirrorPartner && cutInsertTool.ringClosed && list.count == 1) {
-          const int other = walk.start + (uCount(patch) - 1) * walk.step;
-          if (other != i && other < patch.cpIndex.value.count) shareControlPointWith(patch, i, patch, other);
-        }
-        break;
-      }
+      if (c == to) break;
     }
   }
 }

@@ -117,6 +117,16 @@ void insertStrandPointsCommand() {
   refreshAfterLockEdit(row.hair);
 }
 
+void attachStrandPointCommand() {
+  auto* strand = dynamic_cast<Strand*>(selectedNodeIfAny());
+  auto* hair = dynamic_cast<Hair*>(selectedHair());
+  if (!strand || !hair || strand->editPositions.count == 0) return;
+  const int current = strand->editPositions[0u];
+  if (current < 0 || current >= strand->point.value.count) return;
+  hair->attachCurrentStrandPoint(*strand);
+  markModified();
+}
+
 bool mergeSelectedRegionsCommand() {
   const LockRow row = selectedLockRow();
   if (!row.lock || !row.parent) return false;
@@ -183,6 +193,10 @@ bool requestBorderPointBreak() {
   if (!row.lock || !row.hair) return false;
   hairEditing().breakRequested = true;
   return true;
+}
+
+void appendPendingLockRegion(Lock& lock) {
+  if (appendLockRegion(lock)) finishBorderPointEdit();
 }
 
 // ---------------------------------------------------------------------------

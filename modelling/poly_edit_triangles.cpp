@@ -448,8 +448,8 @@ void quickTriangle() {
     return quickTriangleOnImmediatePart(*part);
   }
   if (Art* art = asPart(node); art && art->model) return quickTriangleOnGeneratedPart(*art);
-  if (dynamic_cast<Lock*>(node) && editModeBitSet(kRegionModeBit))
-    return runOtherNodeCommand("appendLockRegion");
+  if (auto* lock = dynamic_cast<Lock*>(node); lock && editModeBitSet(kRegionModeBit))
+    return appendPendingLockRegion(*lock);
   msgPartMustBeSelected();
 }
 

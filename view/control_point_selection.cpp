@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "builds/hair.h"
 #include "core/control_point.h"
 #include "core/edit_mode.h"
 #include "core/global_lists.h"
@@ -124,10 +125,50 @@ void selectHoveredControlPoint(Quiltex& model, NurbsPatch& patch) {
   if (!g_viewCursor.hidden) setViewCursorVisible(false);
 }
 
+namespace {
+
+// The transform tool set up about the new selection, which the grab that follows keeps.
+void finishWholeObjectSelection() {
+  updateSelectionCentroid();
+  initTransformCPFromSelection();
+  placeTransformCPHandles();
+  hoveredPointSelected = true;
+}
+
+// The hair among the model's builds whose locks hold the patch; none for a patch that is no lock.
+Hair* hairHoldingLock(Quiltex& model, NurbsPatch* patch) {
+  auto* lock = dynamic_cast<Lock*>(patch);
+  if (!lock) return nullptr;
+  for (const Ptr<Node>& entry : model.build.value)
+    if (auto* hair = dynamic_cast<Hair*>(entry.get()))
+      if (std::find(hair->flatLocks.begin(), hair->flatLocks.end(), lock) != hair->flatLocks.end())
+        return hair;
+  return nullptr;
+}
+
+// A lock's whole object is the lock with the locks below it and the strand ends hanging from them,
+// so that moving it carries its strands along.
+void selectLockWithItsStrands(Lock& lock, Hair& hair) {
+  const int first = selectedControlPoints.count;
+  selectAttachedStrandPoints(lock, hair);
+  selectedControlPointStarts.resize(first);
+  for (int k = first; k < selectedControlPoints.count; ++k) {
+    const ControlPoint& entry = selectedControlPoints.data[k];
+    if (entry.node == dragTarget.get() && entry.index == hoveredPointIndex) hoveredSelectionIndex = k;
+    selectedControlPointStarts.append(designPointOf(entry));
+  }
+}
+
+}  // namespace
+
 void selectWholeObject(Quiltex& model) {
   if (!accumulateSelection) {
     clearControlPointSelection();
     for (int i = 0; i < model.patches.count; ++i) model.patches.data[i]->object.value = false;
+  }
+  if (Hair* hair = hairHoldingLock(model, dynamic_cast<NurbsPatch*>(dragTarget.get()))) {
+    selectLockWithItsStrands(dynamic_cast<Lock&>(*dragTarget), *hair);
+    return finishWholeObjectSelection();
   }
   M_<NurbsPatch*> owners;
   model.mapSelectedPointsToPatches(owners);
@@ -158,10 +199,7 @@ void selectWholeObject(Quiltex& model) {
     selectedControlPoints.append(entry);
     selectedControlPointStarts.append(designPointOf(entry));
   }
-  updateSelectionCentroid();
-  initTransformCPFromSelection();
-  placeTransformCPHandles();
-  hoveredPointSelected = true;
+  finishWholeObjectSelection();
 }
 
 void selectArtOwningControlPoint(NurbsPatch& patch, Quiltex& model) {

@@ -207,6 +207,7 @@ bool pressOnLockRegion(Quiltex& model, NurbsPatch* patch) {
   repaintNodePanel();
   showSelectedBorderPointInRegionTool();
   if (editing.breakRequested) breakOffPressedBorderPoint(*lock);
+  editing.pendingRegionEntry = editing.selectedBorderPoint;
   mouseViewPosition = worldToView(borderPointOnSurface(*lock, hoveredPointIndex));
   pickedNode = lock;
   startHiddenDrag();

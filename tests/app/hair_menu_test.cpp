@@ -222,6 +222,29 @@ TEST_F(HairMenu, InsertStrandPointsGrowsEveryStrandOfTheLockAtItsPoint) {
   expectSavedSceneReadsBackTheSame();
 }
 
+// The strand's current point (the one its last grab chose) is attached to each top-level lock
+// whose cage is shown, at the lock's surface point nearest it; the locks below take nothing.
+TEST_F(HairMenu, AttachPointToLocksHoldsTheStrandsCurrentPointOnTheTopLocks) {
+  Strand& loose = *hair->strandAt(2);
+  loose.editPositions.data[0] = 1;  // (2, 1, 0): the top lock's point at (1, 0.5)
+  const int subHeld = sub->attachmentCount();
+  choose("s2", "attach point to locks");
+  ASSERT_EQ(top->attachmentCount(), 3);
+  EXPECT_EQ(top->strands[2u].get(), &loose);
+  EXPECT_EQ(top->scpi.value[2u], 1);
+  EXPECT_NEAR(top->hole.value[2u].x, 0.995f, 1e-4f) << "the sampled grid stops short of 1";
+  EXPECT_NEAR(top->hole.value[2u].y, 0.5f, 1e-4f);
+  EXPECT_EQ(sub->attachmentCount(), subHeld);
+  Lock* lock = nullptr;
+  int j = 0;
+  EXPECT_TRUE(hair->findAttachment(&loose, 1, lock, j));
+  expectSavedSceneReadsBackTheSame();
+
+  top->cage.value = false;
+  choose("s2", "attach point to locks");
+  EXPECT_EQ(top->attachmentCount(), 3) << "a lock whose cage is hidden takes none";
+}
+
 TEST_F(HairMenu, MirrorLockTurnsTheLockAndTheLocksBelowIt) {
   choose("top", "mirror lock");
   EXPECT_EQ(top->point.value[0u], (Vec3<float>{-2, 0, 0}));

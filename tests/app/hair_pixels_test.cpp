@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/key_binding_tables.h"
 #include "app/scene_tree_context_menu.h"
 #include "builds/hair.h"
 #include "core/edit_mode.h"
@@ -29,6 +30,7 @@
 #include "tests/app/view_pixel.h"
 #include "tests/builds/hair_fixture.h"
 #include "tests/model/patch_model.h"
+#include "tests/modelling/key_and_menu_presses.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/menu.h"
@@ -202,6 +204,35 @@ TEST_F(HairPixels, TheRegionAidFillsItsPolygonsRedWhenSelectedAndCyanOtherwise) 
   hairEditing().selectedRegionFlags = M_<bool>{false, true};
   refreshSelectedVisualAid();
   EXPECT_GT(pixelsLike(true), 200) << "a selected polygon is red";
+  g_shownAid = nullptr;
+  if (!gizmosBuilt) releaseGizmoScene();
+}
+
+// The lock's four border points taken one by one into the Region tool's list (each pending as a press
+// leaves it, taken by Ctrl C), and Q twice: the two groups make one polygon pair, which the region aid
+// then fills.
+TEST_F(HairPixels, CtrlCAndQBuildARegionPairThatTheAidFills) {
+  const bool gizmosBuilt = bool(g_aidLineHolder);
+  buildGizmoScene();
+  recreateGizmoBuffers();
+  openHairScene();
+  rebuildSceneTreeList();
+  fillInitialKeyMaps();
+  registerShortcutKeys();
+  lock->border.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  selectSceneTreeRowOf(lock.get());
+  currentScene->mode.value = kModellingModeBit | kRegionModeBit;
+  refreshSelectedVisualAid();
+  EXPECT_EQ(pixelsLike(false), 0) << "no polygon yet";
+  for (int group = 0; group < 2; ++group) {
+    for (int point : {0, 1, 2, 3}) {
+      hairEditing().pendingRegionEntry = point;
+      pressKeyWithModifiers('C', true);
+    }
+    pressKeyWithModifiers('Q');
+  }
+  EXPECT_EQ(lock->region.value, (M_<int>{-4, 0, 1, 2, 3, -4, 0, 1, 2, 3}));
+  EXPECT_GT(pixelsLike(false), 200) << "the new pair is drawn cyan";
   g_shownAid = nullptr;
   if (!gizmosBuilt) releaseGizmoScene();
 }

@@ -92,10 +92,11 @@ class HairPresses : public ShellInput, public PatchModel {
     currentScene->mode.value = mode;
     refreshSelectedVisualAid();
   }
-  // L gets a parent lock P beside it (P's point at (u, v) is (1 + 0.2 u, 1 + 0.2 v, 0)) and two own
+  // L gets a parent lock P beside it (P's point at (u, v) is (1 + 0.2 u, 1 + 0.2 v, 0), or from the
+  // given place) and two own
   // quads, the left and right halves, both fed by P's whole square; L is selected in the region mode.
-  void regionsOnALockWithAParent() {
-    parent = flatLock({1, 1, 0}, 0.1f);
+  void regionsOnALockWithAParent(Vec3<float> parentPlace = {1, 1, 0}) {
+    parent = flatLock(parentPlace, 0.1f);
     parent->border.value = M_<Vec2<float>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     lock->border.value = M_<Vec2<float>>{{0, 0}, {0.5f, 0}, {0.5f, 1}, {0, 1}, {1, 0}, {1, 1}};
     lock->region.value = M_<int>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 1, 4, 5, 2};
@@ -206,6 +207,35 @@ TEST_F(HairPresses, StrandAndLockPointsDragLikePatchPoints) {
   EXPECT_NEAR(lock->designPoint.value[8u].y, 0.25f, kPixel);
 }
 
+// With the transform tool selecting whole objects, a press on a lock takes the lock with the strand
+// ends that hang from it (the points past each strand's attachment), and the drag carries them along.
+TEST_F(HairPresses, InSelectObjectModeALockIsGrabbedWithTheStrandEndsHangingFromIt) {
+  struct ToolForTheTest {
+    Ptr<TransformCP> saved = g_transformCP;
+    ToolForTheTest() {
+      g_transformCP = new TransformCP();
+      g_transformCP->selectObject.value = true;
+    }
+    ~ToolForTheTest() { g_transformCP = saved; }
+  } tool;
+  installTransformCPHooks();
+  constexpr float kPixel = 1.0f / 320 + 1e-4f;
+  select(*lock, kModellingModeBit);
+  moveTo(0.2f, 0.2f);  // the lock's far corner
+  ASSERT_EQ(dragTarget.get(), lock.get());
+  press(0.2f, 0.2f);
+  ASSERT_EQ(selectedControlPoints.count, 10) << "nine lock points and the strand's point past its attachment";
+  EXPECT_EQ(selectedControlPoints.data[9].node, strand.get());
+  EXPECT_EQ(selectedControlPoints.data[9].index, 1);
+  moveTo(0.25f, 0.22f);
+  moveTo(0.3f, 0.25f);
+  release(0.3f, 0.25f);
+  EXPECT_NEAR(lock->designPoint.value[8u].x, 0.3f, kPixel);
+  EXPECT_NEAR(lock->designPoint.value[8u].y, 0.25f, kPixel);
+  EXPECT_NEAR(strand->designPoint.value[1u].x, 0.15f, kPixel) << "the strand's end moved with the lock";
+  EXPECT_NEAR(strand->designPoint.value[1u].y, 0.35f, kPixel);
+}
+
 TEST_F(HairPresses, InTheRegionModeTheHoverFindsABorderPointAndItsDragSlidesIt) {
   Ptr<Region> tool = new Region();
   hairEditing().regionTool = tool.get();
@@ -253,6 +283,46 @@ TEST_F(HairPresses, BThenAPressOnABorderPointBreaksItOff) {
   press(0.1f, 0);
   release(0.1f, 0);
   EXPECT_EQ(lock->border.value.count, 7) << "a later press only grabs";
+}
+
+// A region polygon pair built by hand: each pressed border point waits until Ctrl C adds it to the
+// Region tool's list (once), and Q appends the list, after minus its count, to the lock's regions:
+// first three of the parent's points (the feeding side), then three of the lock's own. The region
+// aid then draws the new pair too.
+TEST_F(HairPresses, CtrlCTakesThePressedBorderPointsAndQAppendsThemAsARegionPolygon) {
+  Ptr<Region> tool = new Region();
+  hairEditing().regionTool = tool.get();
+  regionsOnALockWithAParent({-0.5f, -0.5f, 0});
+  fillInitialKeyMaps();
+  registerShortcutKeys();
+  const M_<int> before = lock->region.value;
+  const int polygonsDrawn = hairEditing().regionAidOffsets.count;
+  pressKeyWithModifiers('Q');
+  EXPECT_EQ(lock->region.value, before) << "nothing taken, nothing appended";
+  auto pressAndCopy = [](float x, float y) {
+    press(x, y);
+    release(x, y);
+    pressKeyWithModifiers('C', true);
+  };
+  pressAndCopy(-0.5f, -0.5f);  // P's border point 0, (0, 0)
+  pressAndCopy(-0.3f, -0.5f);  // P's 1, (1, 0)
+  pressKeyWithModifiers('C', true);  // nothing pending: P's 1 is not taken twice
+  pressAndCopy(-0.3f, -0.3f);  // P's 2, (1, 1)
+  EXPECT_EQ(hairEditing().regionLock.get(), parent.get());
+  pressKeyWithModifiers('Q');
+  EXPECT_TRUE(hairEditing().pendingRegionEntries.count == 0) << "Q empties the list";
+  pressAndCopy(0.1f, 0);  // L's 1, (0.5, 0)
+  pressAndCopy(0.2f, 0);  // L's 4, (1, 0)
+  press(0.2f, 0.2f);  // L's 5, (1, 1), left pending: only what Ctrl C took goes in
+  release(0.2f, 0.2f);
+  pressKeyWithModifiers('Q');
+  M_<int> expected = before;
+  for (int entry : {-3, 0, 1, 2, -2, 1, 4}) expected.append(entry);
+  EXPECT_EQ(lock->region.value, expected);
+  EXPECT_EQ(parent->region.value.count, 0) << "the selected lock takes the polygons, not the pressed one";
+  EXPECT_EQ(hairEditing().regionAidOffsets.count, polygonsDrawn + 2) << "the aid draws both new polygons";
+  pressKeyWithModifiers('Q');
+  EXPECT_EQ(lock->region.value, expected) << "a second Q has nothing to add";
 }
 
 TEST_F(HairPresses, AShiftPressOnABorderPointStartsABandDrawnInTheRegionAid) {

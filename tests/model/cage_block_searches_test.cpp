@@ -123,6 +123,13 @@ TEST_F(CageBlockSearches, TableWideChecks) {
   EXPECT_FALSE(cageTableHasInvalidPoint(*model));
   table()[10u].index = 9;
   EXPECT_TRUE(cageTableHasInvalidPoint(*model));
+  table()[10u].index = 7;
+  Ptr<NurbsPatch> stray = new NurbsPatch();
+  table()[10u].patch = stray.get();
+  EXPECT_TRUE(cageTableHasInvalidPoint(*model)) << "a patch the model does not list is never read";
+  table()[10u].patch = b;
+  table().resize(18);
+  EXPECT_TRUE(cageTableHasInvalidPoint(*model)) << "a group cut short by the table's end";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "model/cage_block_searches.h"
 #include "core/node_type_registry.h"
 #include "tests/core/vector_checks.h"
 #include "tests/model/patch_model.h"
@@ -139,14 +140,14 @@ TEST_F(CageTable, APatchThatLeavesTakesItsFacesAndLinksAlong) {
   model->links.append(Link{&b, 3, 0, 0, 0.5f});
   model->build.value.erase(1);  // b is gone: the table and the links are never read through it
   model->rebuildBuildLists();
-  EXPECT_TRUE(model->isCageTableStale());
+  EXPECT_TRUE(cageTableHasInvalidPoint(*model));
   model->purgeStaleLinks();
   model->removeInvalidCageRuns();
   EXPECT_EQ(facesOf(*model), (std::vector<std::vector<int>>{{0, 1, 5, 4}}));
   EXPECT_EQ(model->cageTable[0u].patch, &a);
   ASSERT_EQ(model->links.count, 1);
   EXPECT_EQ(model->links[0u].patch, &a);
-  EXPECT_FALSE(model->isCageTableStale());
+  EXPECT_FALSE(cageTableHasInvalidPoint(*model));
 }
 
 TEST_F(CageTable, RemapsAndRetargetsThePointsOfOnePatch) {
@@ -394,14 +395,14 @@ TEST_F(CageTable, HostileStoredTablesAreRebuiltFromThePatchesNeverWalked) {
 TEST_F(CageTable, AStaleTableIsOneThatNoLongerFitsItsPatches) {
   NurbsPatch& a = addPatch("a", 4, 4);
   prepare();
-  EXPECT_FALSE(model->isCageTableStale());
+  EXPECT_FALSE(cageTableHasInvalidPoint(*model));
   appendQuad(model->cageTable, &a, 0, 1, 5, 4);
-  EXPECT_FALSE(model->isCageTableStale());
+  EXPECT_FALSE(cageTableHasInvalidPoint(*model));
   model->cageTable[1u].index = 16;
-  EXPECT_TRUE(model->isCageTableStale());
+  EXPECT_TRUE(cageTableHasInvalidPoint(*model));
   model->cageTable[1u].index = 1;
   model->cageTable.resize(8);
-  EXPECT_TRUE(model->isCageTableStale());
+  EXPECT_TRUE(cageTableHasInvalidPoint(*model));
 }
 
 }  // namespace

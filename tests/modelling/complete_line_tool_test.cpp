@@ -233,6 +233,80 @@ TEST_F(CompleteLineToolTest, UnstitchWeldsTheChainOnBothMirrorSides) {
   expectSound();
 }
 
+// A closed loop of three records over twin pairs, cut at column 2 of each: the walks detach column 2
+// of the left pieces. Each record after the first starts on the point the one before detached last,
+// and the last ends on the loop's start; a record's extras (another patch's points tied to where it
+// turned) follow the point it is welded to; an end point that the cut left on the far piece keeps its
+// point; and every weld holds on the mirror side too.
+TEST_F(CompleteLineToolTest, UnstitchClosesALoopAndWeldsThePointsMeetingItsJoints) {
+  std::vector<NurbsPatch*> right, left;
+  for (int k = 0; k < 3; ++k) {
+    const float z = float(k + 1);
+    const std::string name = "_" + std::to_string(k);
+    right.push_back(&addPatch(("r" + name).c_str(), 5, 3, [z](int, int) { return z; }));
+    left.push_back(&addPatch(("l" + name).c_str(), 5, 3, [z](int, int) { return z; }));
+  }
+  NurbsPatch& other = addPatch("r_other", 3, 3, [](int, int) { return 9.0f; });
+  NurbsPatch& otherTwin = addPatch("l_other", 3, 3, [](int, int) { return 9.0f; });
+  for (NurbsPatch* each : right) each->mirror.value = true;
+  for (NurbsPatch* each : left) each->mirror.value = true;
+  other.mirror.value = otherTwin.mirror.value = true;
+  open();
+  model->linkMirrorPartners();
+  ASSERT_EQ(other.mirrorPartner, &otherTwin);
+  cutCompleteOptions().unstitch.value = true;
+  cutCompleteOptions().continueCut.value = true;
+  cutInsertTool.closedLoop = true;
+  Insert records[3];
+  for (int k = 0; k < 3; ++k) {
+    records[k] = record(right[size_t(k)], 1, true, 0, 2);
+    records[k].joinsNext = true;
+    records[k].endPatch = right[size_t((k + 1) % 3)];
+    records[k].endColumn = 2;
+  }
+  records[1].extras.append(Extra{&other, 0, 0});
+  records[2].extras.append(Extra{&other, 2, 2});
+  const int farPointBefore = right[1]->cpIndex.value[2u];
+  apply(true, {records[0], records[1], records[2]});
+  model->linkMirrorPartners();
+  auto leftPiece = [&](float z) -> NurbsPatch* {
+    for (NurbsPatch* patch : model->patches)
+      if (patch->name.text()[0] == 'r' && uOf(*patch) == 3 && patch->designPoint.value[0u].z == z &&
+          patch->designPoint.value[0u].x == 0)
+        return patch;
+    return nullptr;
+  };
+  NurbsPatch* a = leftPiece(1);
+  NurbsPatch* b = leftPiece(2);
+  NurbsPatch* c = leftPiece(3);
+  ASSERT_TRUE(a && b && c && a->mirrorPartner && b->mirrorPartner && c->mirrorPartner);
+  struct Weld {
+    const char* what;
+    NurbsPatch* patch;
+    int index;
+    NurbsPatch* with;
+    int withIndex;
+  };
+  const Weld welds[] = {
+      {"the second record starts on the first one's end", b, 2, a, 8},
+      {"the third record starts on the second one's end", c, 2, b, 8},
+      {"the loop's end is its start", c, 8, a, 2},
+      {"the second record's extra, at its start", &other, 0, a, 8},
+      {"the last record's extra, at the loop's start", &other, 8, a, 2},
+  };
+  for (const Weld& w : welds) {
+    EXPECT_EQ(w.patch->cpIndex.value[unsigned(w.index)], w.with->cpIndex.value[unsigned(w.withIndex)])
+        << w.what;
+    EXPECT_EQ(w.patch->mirrorPartner->cpIndex.value[unsigned(w.index)],
+              w.with->mirrorPartner->cpIndex.value[unsigned(w.withIndex)])
+        << w.what << ", mirror side";
+  }
+  EXPECT_NE(a->cpIndex.value[2u], a->cpIndex.value[8u]) << "the loop's start and its first joint stay apart";
+  EXPECT_EQ(right[1]->cpIndex.value[0u], farPointBefore) << "the far piece keeps its seam point";
+  EXPECT_NE(right[1]->cpIndex.value[0u], b->cpIndex.value[2u]);
+  expectSound();
+}
+
 TEST_F(CompleteLineToolTest, ACutWithoutContinueCutsOnlyThePickedRecordsPatch) {
   NurbsPatch& a = addPatch("a", 5, 5);
   NurbsPatch& b = addPatch("b", 5, 5);
