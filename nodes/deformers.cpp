@@ -41,7 +41,6 @@ void CCLathe::Curve::setLength(int n) {
   set(resized);
 }
 
-int g_branchJoinMode = 0;
 
 void ECLatheNode::update() {
   if (point.value.count == 0 || point.value.count != tangent.value.count) return;
