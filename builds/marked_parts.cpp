@@ -1,11 +1,13 @@
 // The parts the ring build and the ownership transfer point the scene tree at.
 
 #include "builds/ring_build.h"
+#include "core/editor_state.h"
 #include "edits/mesh_edits.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 
-bool g_markParts = false;
+MarkedPartsState g_markedParts;
+EDITOR_STATE(g_markedParts)
 
 namespace {
 

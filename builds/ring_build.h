@@ -64,9 +64,15 @@ class RingBuild : public NodeClass<RingBuild, Build, NodeTypeId::RingBuild, 15, 
   SetupField setup{this};
 };
 
-// While set, asking a ring build or an ownership transfer for its marked part also flags the model of
-// its first part for a mesh rebuild. Nothing sets it yet.
-extern bool g_markParts;
+// The marked parts (editor state).
+struct MarkedPartsState {
+  // While set, asking a ring build or an ownership transfer for its marked part also flags the model
+  // of its first part for a mesh rebuild. Nothing sets it yet.
+  bool markParts = false;
+};
+extern MarkedPartsState g_markedParts;
+// Its member under its older name.
+inline auto& g_markParts = g_markedParts.markParts;
 
 // The vertex at position l of a ring of `staves` vertices before the ring's matrix: angle
 // a = 2 pi l / staves + pi / 2 from +x towards -z, each side stretched by its own half-width
