@@ -6,7 +6,7 @@
 namespace {
 // A fixed table, constant-initialised: registrations run from constructor functions before main,
 // in any order across files, so the table must not need a constructor of its own.
-constexpr int kMaxStateStructs = 64;
+constexpr int kMaxStateStructs = 128;
 struct ResetTable {
   editor_state::ResetFunction resets[kMaxStateStructs];
   int count;
