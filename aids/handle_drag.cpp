@@ -12,6 +12,7 @@
 #include "anim/anim.h"
 #include "builds/bezier_lathe_build.h"
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
@@ -33,7 +34,8 @@
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
 
-bool leverHandleActive = false;
+HandleDragState g_handleDrag;
+EDITOR_STATE(g_handleDrag)
 
 namespace {
 

@@ -10,8 +10,14 @@
 
 class Node;
 
-// The transform tool's lever handle is being dragged: a Ctrl drag goes on (no tool sets it yet).
-extern bool leverHandleActive;
+// The handle drags (editor state).
+struct HandleDragState {
+  // The transform tool's lever handle is being dragged: a Ctrl drag goes on (no tool sets it yet).
+  bool leverHandleActive = false;
+};
+extern HandleDragState g_handleDrag;
+// Its member under its older name.
+inline auto& leverHandleActive = g_handleDrag.leverHandleActive;
 
 // Passes the view point to the target's drag: to the primary patch of a Build while the transform
 // tool picks whole objects (nothing for other nodes); nothing while Ctrl is held unless the lever

@@ -1,3 +1,6 @@
 #include "anim/auto_capture.h"
 
-bool g_autoCapture = true;
+#include "core/editor_state.h"
+
+AutoCaptureState g_autoCaptureState;
+EDITOR_STATE(g_autoCaptureState)

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "anim/path_tracks.h"
+#include "core/editor_state.h"
 #include "model/transform_matrices.h"
 #include "nurbs/bspline.h"
 #include "nurbs/point_math.h"
 
 CurvePath g_curvePath;
+EDITOR_STATE(g_curvePath)
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "nurbs/nurbs_patch.h"
 
@@ -203,9 +204,11 @@ void Hair::shiftLockIndicesAfterInsert(const Strand& target, int pointIndex) {
 // ---------------------------------------------------------------------------
 // Editing state
 
+HairEditing g_hairEditing;
+EDITOR_STATE(g_hairEditing)
+
 HairEditing& hairEditing() {
-  static HairEditing state;
-  return state;
+  return g_hairEditing;
 }
 
 void resetHairEditing() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "builds/nik_solve.h"
+#include "core/editor_state.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
@@ -430,14 +431,20 @@ void IKPass::solveChains() {
 
 }  // namespace
 
+// The rotations the last IK pass tabulated, one per part (editor state).
+struct IKRotationLists {
+  M_<Rotation4d> world;
+  M_<Rotation4d> inverse;
+};
+IKRotationLists g_ikRotations;
+EDITOR_STATE(g_ikRotations)
+
 M_<Rotation4d>& ikWorldRotations() {
-  static M_<Rotation4d> rotations;
-  return rotations;
+  return g_ikRotations.world;
 }
 
 M_<Rotation4d>& ikInverseRotations() {
-  static M_<Rotation4d> rotations;
-  return rotations;
+  return g_ikRotations.inverse;
 }
 
 void Art::applyIKPose() {

@@ -5,13 +5,15 @@
 #include <set>
 #include <vector>
 
+#include "core/editor_state.h"
 #include "edits/close_points.h"
 #include "edits/mesh_edits.h"
 #include "edits/part_corners.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 
-bool g_joinEdits = true;
+JoinEditState g_joinEdit;
+EDITOR_STATE(g_joinEdit)
 
 namespace {
 
@@ -336,7 +338,7 @@ void JoinCloseVertex::joinCloseVerticesWithin(Art& target, Art& other, float ran
 }
 
 void JoinCloseVertex::doBuild() {
-  static Ptr<JoinVertex> worker;
+  Ptr<JoinVertex>& worker = g_joinEdit.closeVertexWorker;
   if (part.value.count == 0) return;
   if (!worker) worker = new JoinVertex();
   worker->srcColor.value = srcColor.value;

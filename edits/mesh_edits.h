@@ -14,6 +14,7 @@
 
 #include "core/array.h"
 #include "core/field.h"
+#include "core/ptr.h"
 #include "core/values.h"
 #include "nodes/build.h"
 #include "nodes/list_element_operations.h"
@@ -22,9 +23,19 @@
 
 class Art;
 
-// Whether joins and ownership transfers apply: the edit modes set it, paint mode and poly edit mode
-// clear it (so a join in the build list then changes nothing unless the model's bnspe is on).
-extern bool g_joinEdits;
+class JoinVertex;
+
+// The joins (editor state).
+struct JoinEditState {
+  // Whether joins and ownership transfers apply: the edit modes set it, paint mode and poly edit mode
+  // clear it (so a join in the build list then changes nothing unless the model's bnspe is on).
+  bool joinEdits = true;
+  // The join a JoinCloseVertex build runs, made on first use.
+  Ptr<JoinVertex> closeVertexWorker;
+};
+extern JoinEditState g_joinEdit;
+// The design name of its member.
+inline auto& g_joinEdits = g_joinEdit.joinEdits;
 
 // ---------------------------------------------------------------------------
 // Deletions

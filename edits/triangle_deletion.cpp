@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "edits/edit_operations.h"
 #include "edits/mesh_edits.h"
 #include "edits/part_corners.h"
@@ -191,6 +192,15 @@ void DelPoly::run(Art& target, const M_<int>& triangles) {
   doBuild();
 }
 
+// The deletion nodes each deletion runs, made on first use and kept (editor state: a reset lets them
+// go, and the next deletion makes them anew).
+struct DeletionWorkers {
+  Ptr<DelPoly> listed, xAtMost, xAtLeast, yAtMost, yAtLeast, planeZAtMost, planeZAtLeast, planeXBelow, inSphere,
+      clearAll;
+};
+DeletionWorkers g_deletionWorkers;
+EDITOR_STATE(g_deletionWorkers)
+
 namespace {
 
 void runWorker(Ptr<DelPoly>& worker, Art& part, const M_<int>& triangles) {
@@ -201,7 +211,7 @@ void runWorker(Ptr<DelPoly>& worker, Art& part, const M_<int>& triangles) {
 }  // namespace
 
 void deletePartTriangles(Art& part, const M_<int>& triangles) {
-  static Ptr<DelPoly> worker;
+  Ptr<DelPoly>& worker = g_deletionWorkers.listed;
   runWorker(worker, part, triangles);
 }
 
@@ -288,39 +298,39 @@ void deleteWhereEveryCorner(Art& part, Ptr<DelPoly>& worker, CornerFrame frame, 
 }  // namespace
 
 void Art::deleteTrianglesWithXAtMost(float c) {
-  static Ptr<DelPoly> worker;
+  Ptr<DelPoly>& worker = g_deletionWorkers.xAtMost;
   deleteWhereEveryCorner(*this, worker, CornerFrame::world, &Vec3<float>::x, [c](float v) { return v <= c; });
 }
 
 void Art::deleteTrianglesWithXAtLeast(float c) {
-  static Ptr<DelPoly> worker;
+  Ptr<DelPoly>& worker = g_deletionWorkers.xAtLeast;
   deleteWhereEveryCorner(*this, worker, CornerFrame::world, &Vec3<float>::x, [c](float v) { return v >= c; });
 }
 
 void Art::deleteTrianglesWithYAtMost(float c) {
-  static Ptr<DelPoly> worker;
+  Ptr<DelPoly>& worker = g_deletionWorkers.yAtMost;
   deleteWhereEveryCorner(*this, worker, CornerFrame::world, &Vec3<float>::y, [c](float v) { return v <= c; });
 }
 
 void Art::deleteTrianglesWithYAtLeast(float c) {
-  static Ptr<DelPoly> worker;
+  Ptr<DelPoly>& worker = g_deletionWorkers.yAtLeast;
   deleteWhereEveryCorner(*this, worker, CornerFrame::world, &Vec3<float>::y, [c](float v) { return v >= c; });
 }
 
 void Art::deleteTrianglesWithPlaneZAtMost(float c) {
-  static Ptr<DelPoly> worker;
+  Ptr<DelPoly>& worker = g_deletionWorkers.planeZAtMost;
   deleteWhereEveryCorner(*this, worker, CornerFrame::inverseWorld, &Vec3<float>::z,
                          [c](float v) { return v <= c; });
 }
 
 void Art::deleteTrianglesWithPlaneZAtLeast(float c) {
-  static Ptr<DelPoly> worker;
+  Ptr<DelPoly>& worker = g_deletionWorkers.planeZAtLeast;
   deleteWhereEveryCorner(*this, worker, CornerFrame::inverseWorld, &Vec3<float>::z,
                          [c](float v) { return v >= c; });
 }
 
 void Art::deleteTrianglesWithPlaneXBelow(float c) {
-  static Ptr<DelPoly> worker;
+  Ptr<DelPoly>& worker = g_deletionWorkers.planeXBelow;
   deleteTrianglesWhere(*this, worker, [c](const S_Triangle& triangle) {
     for (const S_Corner& corner : triangle.corners)
       if (cornerCoordinate(corner, CornerFrame::inverseWorld, &Vec3<float>::x) < c) return true;
@@ -329,7 +339,7 @@ void Art::deleteTrianglesWithPlaneXBelow(float c) {
 }
 
 void Art::deleteTrianglesInSphere(const Vec3<float>& centre, float radius) {
-  static Ptr<DelPoly> worker;
+  Ptr<DelPoly>& worker = g_deletionWorkers.inSphere;
   deleteTrianglesWhere(*this, worker, [&](const S_Triangle& triangle) {
     for (const S_Corner& corner : triangle.corners) {
       Art& owner = cornerOwner(corner);
@@ -475,7 +485,7 @@ bool Art::transferOneSharedVertex(Art& user) {
 }
 
 void clearPartGeometry(Art& part) {
-  static Ptr<DelPoly> worker;
+  Ptr<DelPoly>& worker = g_deletionWorkers.clearAll;
   M_<int> all;
   all.resize(part.triangles.count);
   for (int t = 0; t < all.count; ++t) all.data[t] = t;

@@ -138,8 +138,7 @@ BezierTape::BezierTape() {
 }
 
 BezierLathe& sharedProfileLathe() {
-  static const Ptr<BezierLathe> lathe(new BezierLathe);
-  return *lathe;
+  return madeOnFirstUse(g_effectScratch.profileLathe);
 }
 
 // ---------------------------------------------------------------------------
@@ -333,7 +332,7 @@ M_<float>& BezierLathe::bandDistances(M_<int>& bands, M_<float>& boundaries, M_<
 }
 
 void BezierLathe::joinStep(M_<Ptr<Node>>& generators, LatheJoin& join) {
-  static const Ptr<BezierLathe> spare(new BezierLathe);
+  BezierLathe* spare = &madeOnFirstUse(g_effectScratch.reversedBezierLathe);
   copyReversedCurve(*this, *spare, true);
   solveWithReversedCopy(generators, *spare, join);
 }
@@ -416,7 +415,7 @@ M_<float>& BezierTape::bandDistances(M_<int>& bands, M_<float>& boundaries, M_<f
 }
 
 void BezierTape::joinStep(M_<Ptr<Node>>& generators, LatheJoin& join) {
-  static const Ptr<BezierLathe> spare(new BezierLathe);
+  BezierLathe* spare = &madeOnFirstUse(g_effectScratch.reversedBezierTape);
   copyReversedCurve(*this, *spare, false);
   solveWithReversedCopy(generators, *spare, join);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effects/arc_chain.h"
+#include "effects/lathe_join.h"
 #include "nodes/deformers.h"
 
 void SurfaceGenerator::apply(M_<Vec3<float>>& list, int first) {
@@ -105,7 +106,7 @@ void CCBend::apply(M_<Vec3<float>>& list, int) {
   if (n == 0) return;
   transformToLocal(list);
   // The heights before bending decide which segment each point follows.
-  static M_<float> heights;
+  M_<float>& heights = g_effectScratch.bendHeights;
   heights.resize(list.count);
   for (int i = list.count - 1; i >= 0; --i) heights.data[i] = list.data[i].y;
 

@@ -7,10 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "core/editor_state.h"
 #include "effects/arc_chain.h"
+#include "effects/bezier_effects.h"
 #include "effects/lathe_join.h"
 #include "model/stem_layout.h"
 #include "nodes/deformers.h"
+
+EffectScratch g_effectScratch;
+EDITOR_STATE(g_effectScratch)
 
 namespace {
 
@@ -111,7 +116,7 @@ void CCLathe::recomputeCurve() {
 }
 
 void CCLathe::joinStep(M_<Ptr<Node>>& generators, LatheJoin& join) {
-  static const Ptr<CCLathe> reversed(new CCLathe);
+  CCLathe* reversed = &madeOnFirstUse(g_effectScratch.reversedCCLathe);
   (void)generators[0];
   M_<float>& c = curve.value;
   M_<float>& d = distance.value;
@@ -162,7 +167,7 @@ void ECLathe::apply(M_<Vec3<float>>& list, int) {
 }
 
 void ECLathe::joinStep(M_<Ptr<Node>>& generators, LatheJoin& join) {
-  static const Ptr<ECLathe> reversed(new ECLathe);
+  ECLathe* reversed = &madeOnFirstUse(g_effectScratch.reversedECLathe);
   (void)generators[0];
   copyReversed(*reversed);
   solveWithReversedCopy(generators, *reversed, join);
@@ -181,7 +186,7 @@ void ECSyncBend::apply(M_<Vec3<float>>& list, int) {
 }
 
 void ECSyncBend::joinStep(M_<Ptr<Node>>& generators, LatheJoin& join) {
-  static const Ptr<ECSyncBend> reversed(new ECSyncBend);
+  ECSyncBend* reversed = &madeOnFirstUse(g_effectScratch.reversedECSyncBend);
   (void)generators[0];
   copyReversed(*reversed);
   solveWithReversedCopy(generators, *reversed, join);

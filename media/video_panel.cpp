@@ -6,6 +6,7 @@
 
 #include "anim/anim.h"
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "media/media_files.h"
 #include "media/wave_panel.h"
 #include "nodes/settings.h"
@@ -13,7 +14,8 @@
 #include "ui/canvas.h"
 #include "ui/window_stack.h"
 
-Ptr<VideoControlPanel> videoControlPanel;
+MediaPanels g_mediaPanels;
+EDITOR_STATE(g_mediaPanels)
 
 namespace {
 

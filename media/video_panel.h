@@ -6,6 +6,7 @@
 
 #include "core/ptr.h"
 #include "core/string.h"
+#include "media/media_panels.h"
 #include "media/video_frames.h"
 #include "ui/control_panel.h"
 
@@ -51,8 +52,6 @@ class VideoControlPanel : public ControlPanel {
   void fitToFrame();
 };
 
-// The one panel, made at first use.
-extern Ptr<VideoControlPanel> videoControlPanel;
 
 // A Video shows in the panel, which opens just below the top window; other nodes change nothing.
 void showVideoPanel(Node* node);

@@ -9,7 +9,6 @@
 #include "ui/field_button.h"
 #include "ui/window_stack.h"
 
-Ptr<WaveToPolyControlPanel> waveToPolyControlPanel;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "core/ptr.h"
 #include "core/string.h"
+#include "media/media_panels.h"
 #include "ui/canvas.h"
 #include "ui/control_panel.h"
 
@@ -38,8 +39,6 @@ class WaveToPolyControlPanel : public ControlPanel {
   String fileTitle;
 };
 
-// The one panel, made at first use.
-extern Ptr<WaveToPolyControlPanel> waveToPolyControlPanel;
 
 // A WaveToPoly shows in the panel, which opens just below the top window; other nodes change nothing.
 void showWaveToPolyPanel(Node* node);

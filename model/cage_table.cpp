@@ -8,13 +8,15 @@
 #include <algorithm>
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "model/change_path.h"
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_net.h"
 #include "nurbs/point_math.h"
 
-M_<int> g_selectedCageFaces;
+CageFaceSelection g_cageFaceSelection;
+EDITOR_STATE(g_cageFaceSelection)
 
 LivePatches::LivePatches(const M_<NurbsPatch*>& patches)
     : patches_(patches), members_(patches.begin(), patches.end()) {

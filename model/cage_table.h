@@ -22,8 +22,14 @@
 
 class Quiltex;
 
-// The starts of the selected face groups; the face-stepping operations give it exactly one entry.
-extern M_<int> g_selectedCageFaces;
+// The cage face selection (editor state).
+struct CageFaceSelection {
+  // The starts of the selected face groups; the face-stepping operations give it exactly one entry.
+  M_<int> starts;
+};
+extern CageFaceSelection g_cageFaceSelection;
+// The design name of its member.
+inline auto& g_selectedCageFaces = g_cageFaceSelection.starts;
 
 // The index just past the group that starts at start; a start at or past the end of the table, a
 // head run of no corners, or a group that runs past the end throws the table.

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/editor_state.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/patch_index_terms.h"
 
 CompleteLineState cutInsertTool;
+EDITOR_STATE(cutInsertTool)
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "model/marked_parts.h"
 
+#include "core/editor_state.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 
-bool g_markParts = false;
+MarkedPartsState g_markedParts;
+EDITOR_STATE(g_markedParts)
 
 void flagModelOfFirstMarkedPart(const M_<Ptr<Node>>& parts) {
   if (!g_markParts || parts.count == 0) return;

@@ -8,9 +8,15 @@
 
 class Node;
 
-// While set, asking a ring build or an ownership transfer for its marked part also flags the model of
-// its first part for a mesh rebuild. Nothing sets it yet.
-extern bool g_markParts;
+// The marked parts (editor state).
+struct MarkedPartsState {
+  // While set, asking a ring build or an ownership transfer for its marked part also flags the model
+  // of its first part for a mesh rebuild. Nothing sets it yet.
+  bool markParts = false;
+};
+extern MarkedPartsState g_markedParts;
+// Its member under its older name.
+inline auto& g_markParts = g_markedParts.markParts;
 
 // While parts are being marked, the model of the list's first part rebuilds its mesh to show it.
 void flagModelOfFirstMarkedPart(const M_<Ptr<Node>>& parts);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "model/cage_block_searches.h"
 #include "model/color_effect.h"
 #include "model/effect.h"
@@ -15,7 +16,8 @@
 #include "nodes/indexed_geometry.h"
 #include "nurbs/nurbs_patch.h"
 
-float g_lastUpdatedModelVersion = 0;
+ModelUpdateState g_modelUpdate;
+EDITOR_STATE(g_modelUpdate)
 
 namespace {
 
@@ -196,7 +198,7 @@ void Quiltex::distributePatchOwners() {
 // The file form is turned into parts once, after the model was read; a later update only places
 // the parts again, as decoding twice would add every stored triangle again.
 void Quiltex::update() {
-  g_lastUpdatedModelVersion = version.value;
+  g_modelUpdate.lastUpdatedModelVersion = version.value;
   rebuildParts();
   // Whichever way the update ends, the vertices are numbered as the parts now hold them.
   struct NumberVerticesOnExit {

@@ -426,8 +426,12 @@ Quiltex* asModel(Node* node);
 // group take the counter's value, which moves on once more after each part. Empties splitSources.
 void numberVertexGroupIds(M_<Art*>& parts);
 
-// The version of the model whose update ran last.
-extern float g_lastUpdatedModelVersion;
+// The model updates (editor state).
+struct ModelUpdateState {
+  // The version of the model whose update ran last.
+  float lastUpdatedModelVersion = 0;
+};
+extern ModelUpdateState g_modelUpdate;
 
 // Sets the in flag of the joins of a build list (JoinVertex, TransferBCyl) through their handlers,
 // the list taken from its end: into GroupBuilds, and through every NurbsPatch's Stems to the

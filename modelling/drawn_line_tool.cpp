@@ -41,7 +41,6 @@
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-Ptr<Node> g_drawNurbsLine;
 
 namespace {
 

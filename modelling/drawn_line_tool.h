@@ -13,6 +13,7 @@
 #include "core/on_set_field.h"
 #include "core/ptr.h"
 #include "core/values.h"
+#include "modelling/modelling_tools.h"
 #include "nodes/node_class.h"
 #include "nodes/visual_aid.h"
 
@@ -69,8 +70,6 @@ class DrawNurbsLine
   int state() const;
 };
 
-// The program's freehand line tool, made at start-up.
-extern Ptr<Node> g_drawNurbsLine;
 DrawNurbsLine* drawNurbsLineTool();
 
 void registerDrawnLineToolClass();

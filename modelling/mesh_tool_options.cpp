@@ -5,10 +5,12 @@
 #include "modelling/mesh_tool_options.h"
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/node_factory.h"
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "model/stem.h"
 #include "modelling/complete_line_tool.h"
 #include "modelling/hair_lock_commands.h"
 #include "modelling/patch_duplication.h"
@@ -76,9 +78,11 @@ void InsideOutPart::okPressed(const bool&) {
   closeWindowShowingNode(this);
 }
 
+ModellingTools g_modellingTools;
+EDITOR_STATE(g_modellingTools)
+
 Ptr<Node>& insideOutPartSlot() {
-  static Ptr<Node> instance;
-  return instance;
+  return g_modellingTools.insideOutPart;
 }
 
 InsideOutPart& insideOutPartOptions() {

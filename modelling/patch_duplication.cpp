@@ -27,7 +27,6 @@
 #include "ui/scene_tree_refresh.h"
 #include "ui/window_stack.h"
 
-Ptr<Node> g_duplicateOptions;
 
 namespace {
 

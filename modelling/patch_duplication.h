@@ -9,14 +9,13 @@
 
 #include "core/array.h"
 #include "core/ptr.h"
+#include "modelling/modelling_tools.h"
 
 class Duplicate;
 class Node;
 class NurbsPatch;
 class Quiltex;
 
-// The Duplicate options the command shows (one program-wide instance, made with the global nodes).
-extern Ptr<Node> g_duplicateOptions;
 
 // A DEF name of more than one character beginning 'r' (right) or 'l' (left) whose second character
 // is '_' or an upper-case letter.

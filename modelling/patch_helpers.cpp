@@ -7,12 +7,14 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
+#include "modelling/modelling_tools.h"
 #include "nodes/mesh.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/scene_tree_list.h"
 
 Stem& templateStem() {
-  static Ptr<Stem> stem(new Stem);
+  Ptr<Stem>& stem = g_modellingTools.templateStem;
+  if (!stem) stem = new Stem;
   return *stem;
 }
 

@@ -5,6 +5,7 @@
 #include "core/array.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/multi_user_joined.h"
@@ -24,13 +25,12 @@
 #include "sceneio/import_scene.h"
 #include "ui/button.h"
 
-bool joinedWithServer = false;
-String currentWorldUrl;
-Ptr<AvatarSocket> ownAvatar;
+NetSessionState g_netSession;
+EDITOR_STATE(g_netSession)
 
 WorldDownload& joinedWorld() {
-  static WorldDownload world;
-  return world;
+  if (!g_netSession.joinedWorld) g_netSession.joinedWorld = std::make_unique<WorldDownload>();
+  return *g_netSession.joinedWorld;
 }
 
 namespace {

@@ -6,18 +6,13 @@
 
 #include "core/ptr.h"
 #include "core/string.h"
+#include "net/session.h"
 #include "net/world_list.h"
 
 class AvatarSocket;
 class OpenNetFile;
 class WorldDownload;
 
-// Set by a join: movement and touch events go to the server, and a downloaded world logs in.
-extern bool joinedWithServer;
-// The address of the world being joined.
-extern String currentWorldUrl;
-// The local user's avatar.
-extern Ptr<AvatarSocket> ownAvatar;
 
 // The download of the world a join opens.
 WorldDownload& joinedWorld();

@@ -8,8 +8,6 @@
 #include "net/messages.h"
 #include "platform/message_box.h"
 
-TcpSocket sessionSocket;
-bool sessionConnected = false;
 
 void closeSession() {
   sessionSocket.close();

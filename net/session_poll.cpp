@@ -23,7 +23,6 @@
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 
-double lastServerMessageTime = 0;
 
 namespace {
 
@@ -67,7 +66,7 @@ int ownId() {
 }
 
 void sendStartAnimation(int index) {
-  static M_<char> buffer;
+  M_<char>& buffer = g_netSession.outgoing;
   buildStartAnimation(buffer, ownId(), index);
   sendToServer(buffer);
 }
@@ -297,14 +296,14 @@ void sendChat(const String& text) {
       sendStartAnimation(i);
     }
   }
-  static M_<char> buffer;
+  M_<char>& buffer = g_netSession.outgoing;
   buildChat(buffer, ownId(), text);
   sendToServer(buffer);
 }
 
 void sendNetEvent(TouchSensor& sensor) {
   if (!joinedWithServer) return;
-  static M_<char> buffer;
+  M_<char>& buffer = g_netSession.outgoing;
   buildNetEvent(buffer, ownId(), sensor.name);
   sendToServer(buffer);
 }

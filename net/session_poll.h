@@ -6,13 +6,12 @@
 #include "core/array.h"
 #include "core/multi_user_joined.h"
 #include "core/string.h"
+#include "net/session.h"
 
 class AvatarSocket;
 class OpenNetFile;
 class TouchSensor;
 
-// The frame clock when the server was last heard from (or the last keep-alive went out).
-extern double lastServerMessageTime;
 
 // One frame of the session: handles at most one message from the server, finishing one that
 // arrives in pieces over later frames, fires the open scene's TouchSensors that another user

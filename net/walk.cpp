@@ -53,7 +53,7 @@ bool updateDue(KeyState& key, double now) {
 }
 
 void sendPose(const AvatarSocket& own) {
-  static M_<char> buffer;
+  M_<char>& buffer = g_netSession.outgoing;
   buildPoseUpdate(buffer, own.id.value, own.orientation.value, own.position.value);
   sendToServer(buffer);
 }

@@ -9,11 +9,10 @@
 #include "core/array.h"
 #include "core/ptr.h"
 #include "nodes/generator.h"
+#include "nodes/node_state.h"
 
 class Node;
 
-// 0 while a SurfaceGenerator runs its generators, 1 or 2 while a branch join runs a lathe's seam.
-extern int g_branchJoinMode;
 
 // What a lathe's join step needs of the branch join it serves: the seam solve, run while the
 // lathe's reversed copy leads the surface's generator list.

@@ -3,7 +3,6 @@
 #include "core/layer_operations.h"
 #include "core/mirror_partners.h"
 
-bool g_stopBuildCycle = false;
 
 Build::~Build() { dropMirrorPartner(*this, &Build::partnerLink); }
 

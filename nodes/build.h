@@ -15,6 +15,7 @@
 #include "core/node.h"
 #include "core/ptr.h"
 #include "nodes/event_handler_field.h"
+#include "nodes/node_state.h"
 
 class Art;
 class NurbsPatch;
@@ -83,6 +84,3 @@ class Build : public Node {
   static Build*& partnerLink(Build& build) { return build.partnerBuild; }
 };
 
-// Raised by an enabled ExitBuild; once raised, no further build of the list being replayed runs,
-// nor any of an enclosing list. The model's build cycle clears it before each replay.
-extern bool g_stopBuildCycle;

@@ -41,7 +41,6 @@ void CCLathe::Curve::setLength(int n) {
   set(resized);
 }
 
-int g_branchJoinMode = 0;
 
 void ECLatheNode::copyReversed(ECLatheNode& into) const {
   const int m = point.value.count;

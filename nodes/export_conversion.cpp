@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/field.h"
 #include "core/field_type_code.h"
 #include "core/node_type_declaration.h"
@@ -14,7 +15,8 @@
 #include "nodes/script_node.h"
 #include "nodes/sensors.h"
 
-ExportConversion* g_exportConversion = nullptr;
+ExportRun g_exportRun;
+EDITOR_STATE(g_exportRun)
 
 String exportName(const Node& node, const char* prefix) {
   std::int32_t number = 0;

@@ -12,6 +12,7 @@
 #include "core/array.h"
 #include "core/ptr.h"
 #include "core/string.h"
+#include "nodes/node_state.h"
 
 class Field;
 class Function;
@@ -51,8 +52,6 @@ struct ExportConversion {
   std::unordered_map<const Function*, String> unprintable;
 };
 
-// The conversion of the export in progress; null outside an export.
-extern ExportConversion* g_exportConversion;
 
 // A DEF name for the node in this export: the prefix and 16 lower-case hex digits of the node's
 // number ("t" sensors and clocks, "f" functions, "s" the Script). The same node always gets the

@@ -8,7 +8,6 @@
 #include "nodes/export_conversion.h"
 #include "nodes/export_options.h"
 
-bool g_ecmaScriptOutput = false;
 
 namespace {
 

@@ -14,10 +14,8 @@
 #include "core/ptr.h"
 #include "core/string.h"
 #include "nodes/node_class.h"
+#include "nodes/node_state.h"
 
-// While set, words, lines and function heads print ECMAScript instead of
-// script text (the VRML/X3D exporters set it around their output).
-extern bool g_ecmaScriptOutput;
 
 // A script type's word by type code (22: "void").
 const char* scriptTypeName(int code);

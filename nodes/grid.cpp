@@ -4,7 +4,6 @@
 
 #include "core/layer_operations.h"
 
-Ptr<Grid> g_grid;
 
 namespace {
 

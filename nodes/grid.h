@@ -9,6 +9,7 @@
 #include "core/on_set_field.h"
 #include "core/ptr.h"
 #include "nodes/node_class.h"
+#include "nodes/setup_nodes.h"
 
 class Grid : public NodeClass<Grid, Node, NodeTypeId::Grid, 16, refusesElementIndex> {
  public:
@@ -72,5 +73,3 @@ class Grid : public NodeClass<Grid, Node, NodeTypeId::Grid, 16, refusesElementIn
   Vec3<float> fromFrame(const Vec3<float>& p) const;
 };
 
-// The reference grid of the current scene.
-extern Ptr<Grid> g_grid;

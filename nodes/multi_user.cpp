@@ -6,7 +6,6 @@
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
 
-String multiUserServerAddress;
 
 MultiUser::MultiUser() {
   setFields(&ip);

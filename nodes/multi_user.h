@@ -6,6 +6,7 @@
 #include "core/field.h"
 #include "core/node.h"
 #include "nodes/node_class.h"
+#include "nodes/setup_nodes.h"
 
 class MultiUser : public NodeClass<MultiUser, Node, NodeTypeId::MultiUser, 1, 1> {
  public:
@@ -21,8 +22,6 @@ class MultiUser : public NodeClass<MultiUser, Node, NodeTypeId::MultiUser, 1, 1>
   FD<String, Multiple> ip;
 };
 
-// The address of the multi-user server that the join and world-list requests use.
-extern String multiUserServerAddress;
 
 // Whether text is a host name (letters, digits and hyphens in dot-separated
 // labels), a dotted IPv4 address or an IPv6 address, and nothing else.

@@ -1,15 +1,13 @@
 #include "nodes/node_lists.h"
 
+#include "core/editor_state.h"
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
 #include "nodes/proto_declare.h"
 #include "nodes/viewpoint.h"
 
-M_<Ptr<Function>> scriptFunctions;
-M_<Ptr<Function>> scriptMemberFunctions;
-M_<Ptr<G_Variable>> scriptVariables;
-M_<Ptr<ProtoDeclare>> g_protoDeclares;
-M_<Ptr<Viewpoint>> viewpointList;
+SceneNodeLists g_sceneNodeLists;
+EDITOR_STATE(g_sceneNodeLists)
 
 M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function) {
   return scriptFunctions.append(function);

@@ -13,14 +13,25 @@ class G_Variable;
 class ProtoDeclare;
 class Viewpoint;
 
-extern M_<Ptr<Function>> scriptFunctions;
-// The member functions (a build's "setup") read with the scene: compiled with
-// the script functions, but not callable by name from them.
-extern M_<Ptr<Function>> scriptMemberFunctions;
-// The global script variables read with the scene, in declaration order.
-extern M_<Ptr<G_Variable>> scriptVariables;
-extern M_<Ptr<ProtoDeclare>> g_protoDeclares;
-extern M_<Ptr<Viewpoint>> viewpointList;
+// The lists (editor state: the open scene's).
+struct SceneNodeLists {
+  M_<Ptr<Function>> scriptFunctions;
+  // The member functions (a build's "setup") read with the scene: compiled with
+  // the script functions, but not callable by name from them.
+  M_<Ptr<Function>> scriptMemberFunctions;
+  // The global script variables read with the scene, in declaration order.
+  M_<Ptr<G_Variable>> scriptVariables;
+  M_<Ptr<ProtoDeclare>> protoDeclares;
+  M_<Ptr<Viewpoint>> viewpointList;
+};
+extern SceneNodeLists g_sceneNodeLists;
+// The design names of its members.
+inline auto& scriptFunctions = g_sceneNodeLists.scriptFunctions;
+inline auto& g_protoDeclares = g_sceneNodeLists.protoDeclares;
+inline auto& viewpointList = g_sceneNodeLists.viewpointList;
+// Older spellings of its members.
+inline auto& scriptMemberFunctions = g_sceneNodeLists.scriptMemberFunctions;
+inline auto& scriptVariables = g_sceneNodeLists.scriptVariables;
 
 M_<Ptr<Function>>& appendScriptFunction(Ptr<Function> function);
 void resizeScriptFunctionList(int n);

@@ -3,15 +3,16 @@
 #include "core/control_point.h"
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/string.h"
+#include "nodes/grid.h"
 #include "nodes/grouping.h"
+#include "nodes/paint_tools.h"
+#include "nodes/settings.h"
 
-Ptr<TransformCP> g_transformCP;
-Ptr<Extrude> g_extrude;
-Ptr<ConvertToPatch> g_convertToPatch;
-Ptr<TransformObj> g_transformObj;
-Ptr<AnimLever> g_animLever;
+SetupNodes g_setupNodes;
+EDITOR_STATE(g_setupNodes)
 
 void runOptionAction(Node* node, OptionAction action, const char* name) {
   if (runOptionNodeAction(node, int(action))) return;

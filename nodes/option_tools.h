@@ -16,6 +16,7 @@
 #include "core/ptr.h"
 #include "nodes/node_class.h"
 #include "nodes/part_anim_clue.h"
+#include "nodes/setup_nodes.h"
 #include "nodes/visual_aid.h"
 
 // What an option node asks of the command that owns its work (the hook optionNodeAction).
@@ -100,8 +101,6 @@ class ConvertToPatch
   M_<Ptr<Node>> savedStems;
   M_<Ptr<Node>> partnerStems;
 };
-// The program's one ConvertToPatch, made at start-up.
-extern Ptr<ConvertToPatch> g_convertToPatch;
 
 // A field whose set runs an action of its node. Where it stores, the value is kept first; the end
 // styles keep nothing themselves (their action sets all three).
@@ -448,8 +447,3 @@ class FloorHeight : public NodeClass<FloorHeight, Node, NodeTypeId::FloorHeight,
   ActionButton<OptionAction::floorAtAvatarHeight> blaxxun_height{this, "FloorHeight blaxxun_height", false};
 };
 
-// The program's one transform tool of control points, of objects, and its animation lever.
-extern Ptr<TransformCP> g_transformCP;
-extern Ptr<Extrude> g_extrude;
-extern Ptr<TransformObj> g_transformObj;
-extern Ptr<AnimLever> g_animLever;

@@ -5,7 +5,6 @@
 
 #include "core/editor_hooks.h"
 
-Ptr<Palette> currentPalette;
 
 // clang-format off
 const float g_defaultPaletteColors[Palette::kDefaultColorCount * 3] = {

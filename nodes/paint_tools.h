@@ -9,6 +9,7 @@
 #include "core/node.h"
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
+#include "nodes/setup_nodes.h"
 #include "nodes/visual_aid.h"
 
 class Palette : public NodeClass<Palette, Node, NodeTypeId::Palette, 13, 1> {
@@ -42,8 +43,6 @@ class Palette : public NodeClass<Palette, Node, NodeTypeId::Palette, 13, 1> {
   FD<Color3f, Multiple> customColor;
 };
 
-// The palette the colour commands use.
-extern Ptr<Palette> currentPalette;
 
 // The 90 custom colours of a new Palette, as red, green, blue triples.
 extern const float g_defaultPaletteColors[Palette::kDefaultColorCount * 3];

@@ -12,6 +12,7 @@
 TimelineKeySelection g_timelineKeySelection;
 EDITOR_STATE(g_timelineKeySelection)
 PoseClipboard g_poseClipboard;
+EDITOR_STATE(g_poseClipboard)
 
 void PoseClipboard::clear() {
   counts.releaseStorage();

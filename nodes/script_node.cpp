@@ -2,7 +2,6 @@
 
 #include "core/layer_operations.h"
 
-Ptr<Script> g_exportGlobalScript;
 
 namespace {
 

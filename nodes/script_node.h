@@ -14,6 +14,7 @@
 #include "core/node_type_registry.h"
 #include "nodes/dynamic_field_node.h"
 #include "nodes/function.h"
+#include "nodes/node_state.h"
 
 class Script : public DynamicFieldNode {
  public:
@@ -51,8 +52,3 @@ class Script : public DynamicFieldNode {
   }
 };
 
-// The global script of a VRML/X3D export (also spelt g_exportScriptNode): a
-// Script with directOutput TRUE that the export makes for its copy of the
-// scene; the copy's script variables become its fields. Null outside an
-// export.
-extern Ptr<Script> g_exportGlobalScript;

@@ -9,7 +9,6 @@
 #include "nodes/paint_tools.h"
 #include "nodes/search_links.h"
 
-Ptr<Settings> settingsNode;
 
 const char* const g_colorCodePresetsText =
     "DEF pelvis CommonSpec{\ncolor [1 .5 .5 .41 .41 1 0 1 1 .4 0 1 .5 .7 0 1 .5 0 1 0 1 1 1 0 0 0 1 0 1 0 1 "

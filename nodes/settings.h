@@ -9,6 +9,7 @@
 #include "core/node.h"
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
+#include "nodes/setup_nodes.h"
 
 class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 34, 1> {
  public:
@@ -69,8 +70,6 @@ class Settings : public NodeClass<Settings, Node, NodeTypeId::Settings, 34, 1> {
   FD<String, Single> alphaMaskFile;
 };
 
-// The program's preferences.
-extern Ptr<Settings> settingsNode;
 
 // Whether files the program writes are compressed with gzip: settingsNode's
 // saveGZipped, on while there is no settingsNode. The program's only such

@@ -5,16 +5,15 @@
 #include "nodes/visual_aid.h"
 #include "core/program_state.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/pick_data.h"
 #include "core/global_lists.h"
 #include "core/selection.h"
 #include "nodes/viewpoint_view.h"
 #include "nodes/node_lists.h"
 
-int currentViewpointIndex = 0;
-unsigned char viewDetached = 0;
-float viewDistance = 3.0f;
-bool perspectiveView = false;
+ViewpointState g_viewpoints;
+EDITOR_STATE(g_viewpoints)
 
 Viewpoint::Viewpoint() {
   setFields(&set_bind, &live, &aim, &perspective, &zoom, &fieldOfView, &orientation, &lookAt, &up, &position,

@@ -66,17 +66,26 @@ class Viewpoint : public NodeClass<Viewpoint, Node, NodeTypeId::Viewpoint, 18>, 
   FD<bool, Single> isBound;
 };
 
-// The index in viewpointList of the viewpoint that drives the view; a rebuilt
-// list does not change it, so it may point past the end.
-extern int currentViewpointIndex;
-// Set while the user has detached the view from the current viewpoint (the scene tree menu's
-// "neutral"; also spelled g_viewpointNeutral).
-extern unsigned char viewDetached;
-// The distance from the eye to the view centre.
-extern float viewDistance;
-// The view's perspective switch: the renderer draws with a perspective projection while it is
-// set, an orthographic one otherwise, and every pick and drag maps the pointer by the same switch.
-extern bool perspectiveView;
+// How the viewpoints drive the view (editor state).
+struct ViewpointState {
+  // The index in viewpointList of the viewpoint that drives the view; a rebuilt
+  // list does not change it, so it may point past the end.
+  int currentViewpointIndex = 0;
+  // Set while the user has detached the view from the current viewpoint (the scene tree menu's
+  // "neutral"; also spelled g_viewpointNeutral).
+  unsigned char viewDetached = 0;
+  // The distance from the eye to the view centre.
+  float viewDistance = 3.0f;
+  // The view's perspective switch: the renderer draws with a perspective projection while it is
+  // set, an orthographic one otherwise, and every pick and drag maps the pointer by the same switch.
+  bool perspectiveView = false;
+};
+extern ViewpointState g_viewpoints;
+// The design names of its members.
+inline auto& currentViewpointIndex = g_viewpoints.currentViewpointIndex;
+inline auto& viewDetached = g_viewpoints.viewDetached;
+inline auto& viewDistance = g_viewpoints.viewDistance;
+inline auto& perspectiveView = g_viewpoints.perspectiveView;
 
 // The list commands: bind the first viewpoint, and step to the previous (Page
 // Up) or next (Page Down) one, wrapping around.

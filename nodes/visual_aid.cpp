@@ -4,12 +4,14 @@
 #include <typeinfo>
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/node.h"
 #include "core/selection.h"
 #include "platform/message_box.h"
 
 // The aid that the frame draws over the scene; none at start.
-Node* g_shownAid = nullptr;
+AidAndBuildState g_aidAndBuild;
+EDITOR_STATE(g_aidAndBuild)
 
 namespace {
 

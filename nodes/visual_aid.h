@@ -8,6 +8,8 @@
 // override an operation leaves it to them through the hook table (showNodeAid, dragNodeHandle,
 // centerViewOnNodeHandle), which dispatches on the node's type.
 
+#include "nodes/node_state.h"
+
 class VisualAid {
  public:
   virtual ~VisualAid() = default;
@@ -28,10 +30,6 @@ class Node;
 // for the node's class kept for the next node of that class (the drags ask on every frame).
 VisualAid* visualAidOf(Node* node);
 
-// The node the frame draws over the scene as the handles (a gizmo node, a clue, a tool or the
-// selected node itself); none while no aid is shown. Not owned: every node it can name has a holder
-// of its own.
-extern Node* g_shownAid;
 
 // Rebuilds the aid of the node of the selected scene-tree row, or shows none when that node has no
 // handles. A selected row outside the list shows none.

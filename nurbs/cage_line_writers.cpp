@@ -1,9 +1,11 @@
 #include "nurbs/cage_line_writers.h"
 
+#include "core/editor_state.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 
-bool g_coarseCageView = false;
+CageViewState g_cageView;
+EDITOR_STATE(g_cageView)
 
 namespace {
 

@@ -8,9 +8,15 @@
 #include "core/array.h"
 #include "core/values.h"
 
-// The coarse cage view: patches without showAll show a grid of surface points instead of their net
-// (also spelled g_cageStyleToggle).
-extern bool g_coarseCageView;
+// How the cage shows (editor state).
+struct CageViewState {
+  // The coarse cage view: patches without showAll show a grid of surface points instead of their net
+  // (also spelled g_cageStyleToggle).
+  bool coarse = false;
+};
+extern CageViewState g_cageView;
+// The design name of its member.
+inline auto& g_coarseCageView = g_cageView.coarse;
 
 // The shared arrays a patch writes its cage into.
 struct CageLineArrays {

@@ -1,13 +1,13 @@
 #include "render/deferred_lists.h"
 
+#include "core/editor_state.h"
 #include "core/node.h"
 #include "model/quiltex.h"
 #include "render/handle_drawing.h"
 #include "render/renderer.h"
 
-M_<TransparencyList> g_transparencyList;
-M_<AlphaChanList> g_alphaChanList;
-M_<RenderLast> g_renderLast;
+DeferredDrawLists g_deferredDraws;
+EDITOR_STATE(g_deferredDraws)
 
 namespace {
 

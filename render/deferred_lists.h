@@ -21,9 +21,17 @@ struct TransparencyList : RenderRecord {};
 struct AlphaChanList : RenderRecord {};
 struct RenderLast : RenderRecord {};
 
-extern M_<TransparencyList> g_transparencyList;
-extern M_<AlphaChanList> g_alphaChanList;
-extern M_<RenderLast> g_renderLast;
+// The lists of the frame being drawn (editor state).
+struct DeferredDrawLists {
+  M_<TransparencyList> transparencyList;
+  M_<AlphaChanList> alphaChanList;
+  M_<RenderLast> renderLast;
+};
+extern DeferredDrawLists g_deferredDraws;
+// The design names of its members.
+inline auto& g_transparencyList = g_deferredDraws.transparencyList;
+inline auto& g_alphaChanList = g_deferredDraws.alphaChanList;
+inline auto& g_renderLast = g_deferredDraws.renderLast;
 
 template <class Record>
 void appendRecord(M_<Record>& list, Node* node, const Matrix& world, const Vec3<float>& scale) {

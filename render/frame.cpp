@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -35,32 +36,13 @@
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 
-std::unique_ptr<DrawDevice> g_device;
-MainWindow* g_mainWindow = nullptr;
-DeviceLight g_light0;
-DeviceMatrix g_viewMatrix;
-DeviceMatrix g_projectionMatrix;
-float g_eyeDistance = 3.0f;
-int g_wireframe = 0;
-int g_frameCount = 0;
-bool g_renderSuspended = false;
-bool g_resizePending = false;
-double g_resizeRequestTime = 0;
-bool g_inDeferredPass = false;
-M_<Ptr<Node>> g_rebuiltNodes;
-float g_fps = 0;
-bool g_animationsEnabled = true;
-bool g_capture3dOnly = false;
-bool g_captureAfterUi = false;
-bool g_recordingScreen = false;
-bool g_renderOnEvent = false;
-void* g_movieFrameBuffer = nullptr;
+RenderWiring g_renderWiring;
+FrameState g_frame;
+EDITOR_STATE(g_frame)
+FrameCaptureState g_frameCapture;
+EDITOR_STATE(g_frameCapture)
 
 namespace {
-
-bool g_resizeGuard = false;
-int g_fpsFrames = 0;
-double g_fpsTime = 0;
 
 uint32_t cullModeSetting() {
   return !settingsNode || settingsNode->backfaceIgnore.value ? cullCounterClockwise : cullNone;
@@ -157,13 +139,13 @@ void switchOffUnusedFog(bool fogUsedLastFrame) {
 }
 
 void countFrameForFps() {
-  if (g_fpsTime == 0) g_fpsTime = g_frameTime;
-  ++g_fpsFrames;
-  double elapsed = g_frameTime - g_fpsTime;
+  if (g_frame.fpsTime == 0) g_frame.fpsTime = g_frameTime;
+  ++g_frame.fpsFrames;
+  double elapsed = g_frameTime - g_frame.fpsTime;
   if (elapsed <= 1.0) return;
-  g_fps = float(g_fpsFrames / elapsed);
-  g_fpsFrames = 0;
-  g_fpsTime = g_frameTime;
+  g_fps = float(g_frame.fpsFrames / elapsed);
+  g_frame.fpsFrames = 0;
+  g_frame.fpsTime = g_frameTime;
 }
 
 }  // namespace
@@ -223,8 +205,8 @@ bool recreateDeviceIfResized() {
   if (g_mainWindow->clientWidth() == g_device->backBufferWidth() &&
       g_mainWindow->clientHeight() == g_device->backBufferHeight())
     return false;
-  if (g_resizeGuard) return false;
-  g_resizeGuard = true;
+  if (g_frame.resizeGuard) return false;
+  g_frame.resizeGuard = true;
   // Every buffer and texture belongs to the old device: drop them before it goes.
   flagTexturesForReload();
   releaseDeviceResources();
@@ -234,7 +216,7 @@ bool recreateDeviceIfResized() {
   } else {
     recreateGizmoBuffers();
   }
-  g_resizeGuard = false;
+  g_frame.resizeGuard = false;
   return true;
 }
 
@@ -304,7 +286,7 @@ void drawShownAid(Scene& scene, const Matrix& world, const Vec3<float>& scale) {
 
 void captureBackBuffer() {
   // Kept between frames, so a recording allocates once.
-  static std::vector<uint32_t> pixels;
+  std::vector<uint32_t>& pixels = g_frameCapture.pixels;
   if (!g_device->readBackBuffer(pixels)) {
     appendDebugLog("The back buffer could not be read back: this frame is not captured");
     return;

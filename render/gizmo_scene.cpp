@@ -1,6 +1,7 @@
 #include "render/gizmo_scene.h"
 
 #include "builds/cylinder_cone_builds.h"
+#include "core/editor_state.h"
 #include "core/scene.h"
 #include "effects/tugs.h"
 #include "model/art.h"
@@ -20,60 +21,9 @@
 #include "render/grid_lines.h"
 #include "render/primitive_tessellation.h"
 
-Ptr<Node> g_gizmoScene;
-bool g_gizmoSceneVisible = false;
-bool g_tugActive = false;
-float g_handleUnit = 0.01f;
-
-Ptr<GeomRender> g_redBall, g_greenBall, g_blueBall, g_yellowBall, g_cyanBall;
-Ptr<GeomRender> g_xArrowCone, g_yArrowCone, g_zArrowCone;
-Ptr<Transform> g_xArrowTransform, g_yArrowTransform, g_zArrowTransform;
-Ptr<Appearance> g_gizmoAppearance;
-Ptr<Shape> g_hoverSignShape;
-Ptr<IndexedLineSet> g_hoverSignLines;
-Ptr<Shape> g_triangleOutlineShape;
-Ptr<IndexedLineSet> g_triangleOutlineLines;
-Ptr<Coordinate> g_triangleOutlineCoord;
-Ptr<Color> g_triangleOutlineColor;
-Ptr<Transform> g_cageHolder;
-Ptr<Shape> g_cageShape;
-Ptr<IndexedLineSet> g_cageLines;
-Ptr<Coordinate> g_cageCoord;
-Ptr<Color> g_cageColor;
-Ptr<Material> g_yellowLineMaterial, g_cyanLineMaterial, g_greenLineMaterial;
-Ptr<Shape> g_selectionOutlineShape;
-Ptr<Shape> g_toolLineShape;
-Ptr<Shape> g_axisLineShape;
-Ptr<Shape> g_leverLineShape;
-Ptr<Shape> g_tugLineShape;
-Ptr<Shape> g_drawLineShape;
-Ptr<Transform> g_drawLineHolder;
-Ptr<Shape> g_aidLineShape;
-Ptr<Transform> g_arrowHolder, g_aidLineHolder, g_latheAidHolder, g_cylinderAidHolder;
-Ptr<Shape> g_partClueLineShape;
-Ptr<Group> g_selectionOutlineGroup;
-Ptr<Transform> g_directionArrow;
-Ptr<Transform> g_ringHolder, g_ringCentre;
-Ptr<Transform> g_ringHandle1, g_ringHandle2, g_ringHandle3, g_ringHandle4;
-Ptr<Quiltex> g_halfTransparentModel;
-Ptr<Art> g_halfTransparentPart;
-Ptr<Quiltex> g_cylinderPreviewModel;
-Ptr<CylinderBuild> g_cylinderPreviewBuild;
-Ptr<Quiltex> g_partClueHighlightModel;
-Ptr<Quiltex> g_harmonicAidModel;
-Ptr<Transform> g_harmonicAidTransform;
-Ptr<Quiltex> g_meshPreviewModelA, g_meshPreviewModelB;
-Ptr<Art> g_meshPreviewPartA, g_meshPreviewPartB;
-Ptr<Quiltex> g_tubeModel;
-Ptr<Art> g_tubePart;
-Ptr<Stem> g_tubeStem;
-Ptr<SurfaceGenerator> g_tubeGenerator;
-Ptr<CCLathe> g_tubeLathe;
-Ptr<CCBend> g_tubeBend;
-Ptr<SurfaceTransform> g_tubeTransformA, g_tubeTransformB;
-Ptr<Stem> g_nudgeStem;
-Ptr<RadialTug> g_nudgeTug;
-M_<Ptr<Node>> g_gizmoKeepAlive;
+GizmoPieces g_gizmo;
+GizmoViewState g_gizmoView;
+EDITOR_STATE(g_gizmoView)
 
 GeomRender::~GeomRender() = default;
 
@@ -87,8 +37,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 constexpr Color3f kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1}, kYellow{1, 1, 0}, kCyan{0, 1, 1}, kWhite{1, 1, 1};
-
-bool g_gizmoSceneBuilt = false;
 
 template <class T>
 T* made(Ptr<T>& slot) {
@@ -378,8 +326,8 @@ void setHandleUnitFromWindowHeight(float height) {
 }
 
 void buildGizmoScene() {
-  if (g_gizmoSceneBuilt) return;
-  g_gizmoSceneBuilt = true;
+  if (g_gizmo.built) return;
+  g_gizmo.built = true;
   makeBalls();
   makeArrowCones();
   shareGizmoAppearance();
@@ -502,5 +450,5 @@ void releaseGizmoScene() {
   for (Ptr<GeomRender>* slot : {&g_zArrowCone, &g_yArrowCone, &g_xArrowCone, &g_cyanBall, &g_yellowBall, &g_blueBall,
                                 &g_greenBall, &g_redBall})
     slot->release();
-  g_gizmoSceneBuilt = false;
+  g_gizmo.built = false;
 }

@@ -8,11 +8,6 @@
 #include "render/geometry_drawing.h"
 #include "render/render_operations.h"
 
-Ptr<Shape> g_gridLines;
-Ptr<IndexedLineSet> g_gridLineSet;
-Ptr<Coordinate> g_gridCoord;
-Ptr<Color> g_gridColor;
-
 namespace {
 
 const Color3f kGridLineColor{0.5f, 0.5f, 0.5f};

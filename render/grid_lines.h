@@ -4,16 +4,13 @@
 // frame before the scene while the scene's grid shows.
 
 #include "core/ptr.h"
+#include "render/gizmo_scene.h"
 
 class Color;
 class Coordinate;
 class IndexedLineSet;
 class Shape;
 
-extern Ptr<Shape> g_gridLines;
-extern Ptr<IndexedLineSet> g_gridLineSet;
-extern Ptr<Coordinate> g_gridCoord;
-extern Ptr<Color> g_gridColor;
 
 // Makes the grid's line shape, line set, points and colours when there are none yet (the gizmo
 // scene's start-up build, or the first rebuild).

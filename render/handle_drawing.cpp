@@ -21,8 +21,6 @@
 #include "render/primitive_tessellation.h"
 #include "render/renderer.h"
 
-Ptr<Quiltex> g_cameraModel;
-bool g_showCamerasInAnimation = true;
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "core/ptr.h"
 #include "core/values.h"
+#include "render/gizmo_scene.h"
+#include "render/model_drawing.h"
 
 class Art;
 class GeomRender;
@@ -13,13 +15,8 @@ class Node;
 class Quiltex;
 class Viewpoint;
 
-// The camera body drawn at every Viewpoint in animation and select-object modes, and picked there;
-// none until first drawn or asked for (also called viewpointModel).
-extern Ptr<Quiltex> g_cameraModel;
 // The camera body, made on first use (making it is also called addDefaultModel).
 Quiltex& cameraModel();
-// Whether animation mode shows the cameras (the camera-display toggle).
-extern bool g_showCamerasInAnimation;
 
 // The handle light (light 0 in white) and the handle material (white diffuse and ambient).
 void setupHandleDrawing();

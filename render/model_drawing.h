@@ -15,9 +15,6 @@ class Effect;
 class Quiltex;
 struct RenderBuffers;
 
-// The backfaceRender value the model effects last set the cull mode for.
-extern bool g_lastBackfaceRender;
-
 // Logs that the model cannot be drawn as it is, once per model; the frame goes on.
 void reportModelDrawingProblem(Quiltex& model, const std::string& problem);
 
@@ -28,11 +25,29 @@ struct DraggedVertex {
   int vertex = 0;
   Vec3<float> start;
 };
-// The vertices of the drag in progress; the 3D view fills it when a drag starts.
-extern M_<DraggedVertex> g_draggedVertices;
-// The model vertices by global vertex number (the part's firstVertex + index), as the 3D view picks
-// them; the drag writers keep it current.
-extern M_<Vec3<float>> g_modelPickVertices;
+
+// What the model drawing keeps between frames (editor state).
+struct ModelDrawState {
+  // The backfaceRender value the model effects last set the cull mode for.
+  bool lastBackfaceRender = false;
+  // Set by the command that hides the triangles of patches whose cage is hidden.
+  bool hidePolysInHiddenPatches = false;
+  // Whether animation mode shows the cameras (the camera-display toggle).
+  bool showCamerasInAnimation = true;
+  // The vertices of the drag in progress; the 3D view fills it when a drag starts.
+  M_<DraggedVertex> draggedVertices;
+  // The model vertices by global vertex number (the part's firstVertex + index), as the 3D view picks
+  // them; the drag writers keep it current.
+  M_<Vec3<float>> modelPickVertices;
+};
+extern ModelDrawState g_modelDraw;
+// The design names of its members.
+inline auto& g_hidePolysInHiddenPatches = g_modelDraw.hidePolysInHiddenPatches;
+inline auto& g_lastBackfaceRender = g_modelDraw.lastBackfaceRender;
+inline auto& g_draggedVertices = g_modelDraw.draggedVertices;
+// Older spellings of its members.
+inline auto& g_showCamerasInAnimation = g_modelDraw.showCamerasInAnimation;
+inline auto& g_modelPickVertices = g_modelDraw.modelPickVertices;
 
 // Every dragged vertex moves to its start + t: into the pick vertices and, less its part's centre,
 // into the buffer; the part's split copies follow their vertices. The 32-byte and the 36-byte model

@@ -21,8 +21,6 @@
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 
-bool g_hidePolysInHiddenPatches = false;
-Quiltex* g_gizmoModel = nullptr;
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include "core/values.h"
 #include "platform/device.h"
+#include "render/gizmo_scene.h"
+#include "render/model_drawing.h"
 
 class Art;
 class Quiltex;
@@ -37,8 +39,6 @@ static_assert(sizeof(ModelColorVertex) == 32 && sizeof(ModelTextureVertex) == 36
 // The vertex stride of a model format code; 0 for any other code.
 int modelVertexStride(int formatCode);
 
-// Set by the command that hides the triangles of patches whose cage is hidden.
-extern bool g_hidePolysInHiddenPatches;
 
 // Rebuilds the model's vertex and index buffers from its parts, or the colour-coded buffers while a
 // colour-code painting mode is on (the model of the gizmo scene excepted). Failures throw the model.
@@ -51,7 +51,5 @@ void partBlendIndices(const Art& part, int first, M_<int>& out);
 // The palette slots the part and its descendants use: the sum of groups + 1.
 int partSlotCount(Art& part);
 
-// The model whose colour-coded painting is never applied (the editor's gizmo scene model).
-extern Quiltex* g_gizmoModel;
 // Palette slots a walk wanted beyond the last one, which then share slot 255.
 constexpr int kPaletteSlots = 256;

@@ -28,7 +28,6 @@
 #include "render/renderer.h"
 #include "render/texture_files.h"
 
-bool g_lastBackfaceRender = false;
 
 namespace {
 

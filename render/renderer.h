@@ -20,25 +20,58 @@ class MainWindow;
 class Node;
 class Scene;
 
-// The device every drawing goes to; none before InitRender and after shutdownRenderer.
-extern std::unique_ptr<DrawDevice> g_device;
-extern MainWindow* g_mainWindow;
+// The device, its window and its light: program wiring that start-up makes (and a resize or a lost
+// device remakes), never an edit, so resetEditorState leaves it alone.
+struct RenderWiring {
+  // The device every drawing goes to; none before InitRender and after shutdownRenderer.
+  std::unique_ptr<DrawDevice> device;
+  MainWindow* mainWindow = nullptr;
+  DeviceLight light0{};
+};
+extern RenderWiring g_renderWiring;
+// The design names of its members.
+inline auto& g_device = g_renderWiring.device;
+inline auto& g_mainWindow = g_renderWiring.mainWindow;
+inline auto& g_light0 = g_renderWiring.light0;
 
-extern DeviceLight g_light0;
-extern DeviceMatrix g_viewMatrix;
-extern DeviceMatrix g_projectionMatrix;
-extern float g_eyeDistance;
-// The wireframe bit (0x200000) of the scene's mode as toggleWireFrame last set it.
-extern int g_wireframe;
-extern int g_frameCount;
-extern bool g_renderSuspended;
-extern bool g_resizePending;
-extern double g_resizeRequestTime;
-extern bool g_inDeferredPass;
-// Nodes whose render data were rebuilt in this frame; their built flags are set at its end, so every
-// shape that uses one of them rebuilds in the same frame.
-extern M_<Ptr<Node>> g_rebuiltNodes;
-extern float g_fps;
+// The frame (editor state): the device camera, the frame's counters and flags.
+struct FrameState {
+  DeviceMatrix viewMatrix{};
+  DeviceMatrix projectionMatrix{};
+  float eyeDistance = 3.0f;
+  // The wireframe bit (0x200000) of the scene's mode as toggleWireFrame last set it.
+  int wireframe = 0;
+  int frameCount = 0;
+  bool renderSuspended = false;
+  bool resizePending = false;
+  double resizeRequestTime = 0;
+  bool inDeferredPass = false;
+  // Nodes whose render data were rebuilt in this frame; their built flags are set at its end, so every
+  // shape that uses one of them rebuilds in the same frame.
+  M_<Ptr<Node>> rebuiltNodes;
+  float fps = 0;
+  // Set by the mode commands: animations step while it is true.
+  bool animationsEnabled = true;
+  // A device re-creation is running (a resize inside it waits).
+  bool resizeGuard = false;
+  // The frames and the clock time since fps was last measured.
+  int fpsFrames = 0;
+  double fpsTime = 0;
+};
+extern FrameState g_frame;
+// The design names of its members.
+inline auto& g_viewMatrix = g_frame.viewMatrix;
+inline auto& g_projectionMatrix = g_frame.projectionMatrix;
+inline auto& g_eyeDistance = g_frame.eyeDistance;
+inline auto& g_wireframe = g_frame.wireframe;
+inline auto& g_frameCount = g_frame.frameCount;
+inline auto& g_renderSuspended = g_frame.renderSuspended;
+inline auto& g_resizePending = g_frame.resizePending;
+inline auto& g_resizeRequestTime = g_frame.resizeRequestTime;
+inline auto& g_inDeferredPass = g_frame.inDeferredPass;
+inline auto& g_rebuiltNodes = g_frame.rebuiltNodes;
+inline auto& g_fps = g_frame.fps;
+inline auto& g_animationsEnabled = g_frame.animationsEnabled;
 
 // Draws the shown aid (g_shownAid) over the scene: with the depth test off, or in the Z-buffer cage
 // mode with it on, moved 0.025 towards the eye (0.005 in the coarse cage view). The harmonic patch's
@@ -84,6 +117,3 @@ Matrix composeTransformMatrix(const Vec3<float>& translation, const Vec3<float>&
 // A texture from an image file held in memory; false when the bytes are no image the device reads.
 bool createTextureFromMemory(const void* bytes, size_t size, std::unique_ptr<DeviceTexture>& texture,
                              bool& hasAlpha);
-
-// Set by the mode commands: animations step while it is true.
-extern bool g_animationsEnabled;

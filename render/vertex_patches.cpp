@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/editor_state.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -14,8 +15,8 @@
 #include "render/model_drawing.h"
 #include "render/model_mesh.h"
 
-M_<DraggedVertex> g_draggedVertices;
-M_<Vec3<float>> g_modelPickVertices;
+ModelDrawState g_modelDraw;
+EDITOR_STATE(g_modelDraw)
 
 namespace {
 

@@ -22,8 +22,6 @@
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
 
-String g_cppPromptNodeArrays;
-String g_cppTipTexts;
 
 // ---------------------------------------------------------------------------
 // The ScriptBind skeleton

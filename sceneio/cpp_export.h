@@ -8,11 +8,8 @@
 #include "core/array.h"
 #include "core/node.h"
 #include "core/string.h"
+#include "sceneio/write_state.h"
 
-// Filled by ProtoInterface::writeCpp beside its output: the prompt-node arrays
-// and the tip texts its declaration lines name. The caller empties them.
-extern String g_cppPromptNodeArrays;
-extern String g_cppTipTexts;
 
 // The nodes of the scene-tree rows that a ScriptBind binds: named, and no
 // script Function, CodeLine or script variable; in row order, a node listed in

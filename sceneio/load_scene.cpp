@@ -34,7 +34,6 @@
 #include "sceneio/file_text.h"
 #include "sceneio/read_node.h"
 
-float g_versionOfLoadedFile = 0;
 
 namespace {
 

@@ -19,10 +19,8 @@
 #include "core/scene.h"
 #include "core/file_urls.h"
 #include "core/string.h"
+#include "sceneio/write_state.h"
 
-// The version the last scene that replaced the open one had as it was read, before the load's
-// fix-ups stamped it with the program's version.
-extern float g_versionOfLoadedFile;
 
 // Inline files may nest this deep.
 constexpr int maxInlineDepth = 8;

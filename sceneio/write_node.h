@@ -33,9 +33,8 @@
 #include "core/node.h"
 #include "core/ptr.h"
 #include "core/string.h"
+#include "sceneio/write_state.h"
 
-// The nodes written with DEF since the output began, in writing order.
-extern M_<Ptr<Node>> defTable;
 
 // The node's type name; a type id outside the registry throws the name table.
 const String& nodeTypeName(const Node& node);

@@ -13,6 +13,7 @@
 #include "core/string.h"
 #include "core/values.h"
 #include "sceneio/write_node.h"
+#include "sceneio/write_state.h"
 
 class Field;
 class FileForm;
@@ -37,12 +38,9 @@ const Field& declaredDefault(Node& node, int i, M_<Properties>& declarations);
 class NodeNesting {
  public:
   explicit NodeNesting(Node& node);
-  ~NodeNesting() { --depth_; }
+  ~NodeNesting() { --g_sceneFile.nodeNesting; }
   NodeNesting(const NodeNesting&) = delete;
   NodeNesting& operator=(const NodeNesting&) = delete;
-
- private:
-  static inline int depth_ = 0;
 };
 
 // The text of one value that is not a node, decided on before anything
@@ -51,12 +49,13 @@ class NodeNesting {
 class FieldText {
  public:
   FieldText() {
-    if (depth_ == pool_.size()) pool_.emplace_back();
-    text = &pool_[depth_++];
+    std::deque<String>& pool = g_sceneFile.fieldTexts;
+    if (g_sceneFile.fieldTextDepth == pool.size()) pool.emplace_back();
+    text = &pool[g_sceneFile.fieldTextDepth++];
     *text = "";
   }
   ~FieldText() {
-    --depth_;
+    --g_sceneFile.fieldTextDepth;
     if (text->capacity() > largeText) text->release();
   }
   FieldText(const FieldText&) = delete;
@@ -66,8 +65,6 @@ class FieldText {
 
  private:
   static constexpr unsigned largeText = 16u << 20;
-  static inline std::deque<String> pool_;
-  static inline size_t depth_ = 0;
 };
 
 // For the time of one node's write: the lists the file never holds are

@@ -1,15 +1,11 @@
 #include "sceneio/write_state.h"
 
+#include "core/editor_state.h"
+#include "core/node.h"
 #include "core/node_type_declaration.h"
 
-bool g_genHAnimNodes = false;
-bool g_writingX3dClassic = false;
-bool g_genIdxTriSetNodes = false;
-bool g_genContactSBVT = true;
-bool g_genNormals = true;
-bool g_genColorIndex = false;
-int g_roundCoords = 6;
-String g_sceneChildrenPrefix;
+SceneFileState g_sceneFile;
+EDITOR_STATE(g_sceneFile)
 
 namespace {
 

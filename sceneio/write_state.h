@@ -7,25 +7,65 @@
 // The encoding switch of X3D XML is g_x3dXmlOutput (core/value_text.h), which
 // the field value texts read as well.
 
+#include <cstddef>
+#include <deque>
+
+#include "core/array.h"
+#include "core/ptr.h"
 #include "core/string.h"
 #include "core/value_text.h"  // g_exportingVrmlX3d, g_x3dXmlOutput
 
-// The export writes parts as H-Anim nodes.
-extern bool g_genHAnimNodes;
-// X3D classic (rather than VRML97) is written.
-extern bool g_writingX3dClassic;
-// The export's model geometry: IndexedTriangleSet rather than IndexedFaceSet;
-// skin scripts that pose vertices with setByVertexTransform; Normal nodes kept;
-// colours indexed per corner from the effect's own list. Outside an export:
-// off, on, on, off.
-extern bool g_genIdxTriSetNodes;
-extern bool g_genContactSBVT;
-extern bool g_genNormals;
-extern bool g_genColorIndex;
-// Decimals of point, normal and texture-coordinate lists in an export.
-extern int g_roundCoords;
-// Placed at the head of the Scene's children, then emptied.
-extern String g_sceneChildrenPrefix;
+class Node;
+
+// The scene file's reads and writes (editor state): the switches of a write, what the write in
+// progress keeps, and the version of the last file read.
+struct SceneFileState {
+  // The export writes parts as H-Anim nodes.
+  bool genHAnimNodes = false;
+  // X3D classic (rather than VRML97) is written.
+  bool writingX3dClassic = false;
+  // The export's model geometry: IndexedTriangleSet rather than IndexedFaceSet;
+  // skin scripts that pose vertices with setByVertexTransform; Normal nodes kept;
+  // colours indexed per corner from the effect's own list. Outside an export:
+  // off, on, on, off.
+  bool genIdxTriSetNodes = false;
+  bool genContactSBVT = true;
+  bool genNormals = true;
+  bool genColorIndex = false;
+  // Decimals of point, normal and texture-coordinate lists in an export.
+  int roundCoords = 6;
+  // Placed at the head of the Scene's children, then emptied.
+  String sceneChildrenPrefix;
+  // The nodes written with DEF since the output began, in writing order.
+  M_<Ptr<Node>> defTable;
+  // Filled by ProtoInterface::writeCpp beside its output: the prompt-node arrays
+  // and the tip texts its declaration lines name. The caller empties them.
+  String cppPromptNodeArrays;
+  String cppTipTexts;
+  // The nodes being written inside one another (NodeNesting).
+  int nodeNesting = 0;
+  // The texts of the values being written (FieldText): reused, so their memory is at hand.
+  std::deque<String> fieldTexts;
+  size_t fieldTextDepth = 0;
+  // The version the last scene that replaced the open one had as it was read, before the load's
+  // fix-ups stamped it with the program's version.
+  float versionOfLoadedFile = 0;
+};
+extern SceneFileState g_sceneFile;
+// The design names of its members.
+inline auto& g_genHAnimNodes = g_sceneFile.genHAnimNodes;
+inline auto& g_writingX3dClassic = g_sceneFile.writingX3dClassic;
+inline auto& g_genIdxTriSetNodes = g_sceneFile.genIdxTriSetNodes;
+inline auto& g_genContactSBVT = g_sceneFile.genContactSBVT;
+inline auto& g_genNormals = g_sceneFile.genNormals;
+inline auto& g_genColorIndex = g_sceneFile.genColorIndex;
+inline auto& g_roundCoords = g_sceneFile.roundCoords;
+inline auto& g_sceneChildrenPrefix = g_sceneFile.sceneChildrenPrefix;
+inline auto& defTable = g_sceneFile.defTable;
+// Older spellings of its members.
+inline auto& g_cppPromptNodeArrays = g_sceneFile.cppPromptNodeArrays;
+inline auto& g_cppTipTexts = g_sceneFile.cppTipTexts;
+inline auto& g_versionOfLoadedFile = g_sceneFile.versionOfLoadedFile;
 
 // The access of a declared field, from its UNREADABLE and UNWRITEABLE bits.
 enum class FieldAccess { exposed, inputOnly, outputOnly, initializeOnly };

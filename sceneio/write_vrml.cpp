@@ -31,7 +31,6 @@
 #include "sceneio/write_parts.h"
 #include "sceneio/write_state.h"
 
-M_<Ptr<Node>> defTable;
 
 namespace {
 
@@ -198,8 +197,8 @@ bool isLeftOutOfExport(const Node& node) {
 }
 
 NodeNesting::NodeNesting(Node& node) {
-  if (depth_ >= maxNodeNesting) throw &node;
-  ++depth_;
+  if (g_sceneFile.nodeNesting >= maxNodeNesting) throw &node;
+  ++g_sceneFile.nodeNesting;
 }
 
 NodeTextChanges::NodeTextChanges(Node& node, bool modelFile) : patch_(dynamic_cast<NurbsPatch*>(&node)) {

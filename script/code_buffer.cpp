@@ -32,9 +32,11 @@ std::size_t roundToPages(std::size_t bytes) {
 
 }  // namespace
 
+// Program wiring: the system's calls unless a test replaced them (resetPageAllocator puts them back).
+constinit PageAllocator g_pageAllocator{systemMap, systemUnmap, systemProtect};
+
 PageAllocator& pageAllocator() {
-  static PageAllocator allocator{systemMap, systemUnmap, systemProtect};
-  return allocator;
+  return g_pageAllocator;
 }
 
 void resetPageAllocator() {

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/editor_state.h"
 #include "nodes/function.h"
 #include "script/code_buffer.h"
 #include "script/script_refs.h"
 #include "script/x64_templates.h"
 
-long long g_scriptLoopBudget = 100000000;
+ScriptRunLimits g_scriptRunLimits;
+EDITOR_STATE(g_scriptRunLimits)
 
 namespace {
 

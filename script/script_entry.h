@@ -24,8 +24,14 @@ struct ScriptCallResult {
   String text;
 };
 
-// Back-edges a call may take before it is ended as running too long.
-extern long long g_scriptLoopBudget;
+// The limits of a script call (editor state).
+struct ScriptRunLimits {
+  // Back-edges a call may take before it is ended as running too long.
+  long long loopBudget = 100000000;
+};
+extern ScriptRunLimits g_scriptRunLimits;
+// Its member under its older name.
+inline auto& g_scriptLoopBudget = g_scriptRunLimits.loopBudget;
 
 // Calls a compiled, linked function. args holds the parameters' values one
 // after another in declaration order, each taking parameterSlotBytes (a list
