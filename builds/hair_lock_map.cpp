@@ -113,9 +113,17 @@ void carryThroughFans(Lock& lock, Lock& feeder, const AttachmentGrid& grid, cons
     const TriangleMap2 map(a0, a1, a2, b0, b1, b2);
     grid.candidates(lowCorner(a0, a1, a2), highCorner(a0, a1, a2), near);
     hits.clear();
+    // A point above or below the triangle crosses none of its edges: it is passed over here.
+    const float lowY = std::min({a0.y, a1.y, a2.y}), highY = std::max({a0.y, a1.y, a2.y});
     for (int i : near) {
       const Vec2<float> p = feeder.hole.value.data[i];
-      if (isPointInTriangle2D(a0, a1, a2, p)) hits.emplace_back(i, p);
+      if (p.y < lowY || p.y > highY || !isPointInTriangle2D(a0, a1, a2, p)) continue;
+      hits.emplace_back(i, p);
+      // The strands lie apart in memory: each is asked for while the others are found.
+      if (const Strand* strand = feeder.strands.data[i].get()) {
+        __builtin_prefetch(&strand->point.value.count);
+        __builtin_prefetch(&strand->refCount);
+      }
     }
     // Within a triangle the strands keep the feeder's order.
     std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -161,12 +161,17 @@ void selectCagePointsInRectangle(Quiltex& model, PatchTable& table) {
   const int mode = editModeBits();
   const bool strands = mode & kStrandPointsModeBit;
   const bool visibleOnly = mode & kBackfaceSelectModeBit;
+  const SelectionRectangleTest inside = currentSelectionRectangleTest();
   for (NurbsPatch* patch : model.patches) {
     if (!strands && dynamic_cast<Strand*>(patch)) continue;
-    if (visibleOnly)
+    if (visibleOnly) {
       tagVisibleCagePointsInRectangle(table, *patch);
-    else
-      claimShownPointsInRectangle(*patch, table, isPointInSelectionRectangle);
+    } else if (patch->cage.value) {
+      // The claims of claimShownPointsInRectangle, the test inline: a model has many points.
+      const int first = patch->firstPointIndex;
+      forEachShownPointPassing(shownControlPoints(*patch), int(patch->dim.value.x), patch->designPoint.value, inside,
+                               [&](int index) { table[unsigned(first + index)] = patch; });
+    }
   }
   claimCageRunPoints(model, table, visibleOnly);
 }

@@ -97,6 +97,15 @@ void claimShownPoints(NurbsPatch& patch, M_<NurbsPatch*>& owners);
 // With the cage shown: the shown points whose design point, as stored, passes the test, by point
 // index, row by row from the lowest (none while cage is FALSE).
 void forEachShownPointInside(NurbsPatch& patch, const PointTest& inside, const std::function<void(int index)>& action);
+// Its loop over the shown grid of a patch of nU columns and its design points, for a test and an
+// action seen by the compiler (a loop over many points calls neither through a pointer).
+template <class Inside, class Action>
+void forEachShownPointPassing(const ShownGrid& shown, int nU, const M_<Vec3<float>>& points, const Inside& inside,
+                              const Action& action) {
+  for (int r : shown.rows)
+    for (int c : shown.columns)
+      if (inside(points[unsigned(r * nU + c)])) action(r * nU + c);
+}
 // With the cage shown: the shown points whose design point, as stored, passes the rectangle test.
 void claimShownPointsInRectangle(NurbsPatch& patch, M_<NurbsPatch*>& owners, const PointTest& inside);
 // The knot-based net's pick: the interior nodes of the patch's net (from offset in netPoints) whose

@@ -149,11 +149,7 @@ void claimShownPoints(NurbsPatch& patch, M_<NurbsPatch*>& owners) {
 
 void forEachShownPointInside(NurbsPatch& patch, const PointTest& inside, const std::function<void(int index)>& action) {
   if (!patch.cage.value) return;
-  const int nU = int(patch.dim.value.x);
-  const ShownGrid shown = shownControlPoints(patch);
-  for (int r : shown.rows)
-    for (int c : shown.columns)
-      if (inside(patch.designPoint.value[unsigned(r * nU + c)])) action(r * nU + c);
+  forEachShownPointPassing(shownControlPoints(patch), int(patch.dim.value.x), patch.designPoint.value, inside, action);
 }
 
 void claimShownPointsInRectangle(NurbsPatch& patch, M_<NurbsPatch*>& owners, const PointTest& inside) {

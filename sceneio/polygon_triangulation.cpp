@@ -137,7 +137,11 @@ void fillFans(const M_<int>& list, M_<int>& out, Corner corner) {
     triangles += std::max(end - start - 2, 0);
     start = end + 1;
   }
-  out.resize(3 * triangles);
+  // Every entry is written below: a list long enough already skips resize's clearing.
+  if (unsigned(3 * triangles) <= out.capacity)
+    out.count = 3 * triangles;
+  else
+    out.resize(3 * triangles);
   int* next = out.data;
   for (int start = 0; start < list.count;) {
     const int end = polygonEnd(list, start);

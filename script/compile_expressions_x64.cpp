@@ -1,6 +1,10 @@
 // The machine code of expressions: values, conversions, arithmetic, comparisons and the routines of built-in
 // functions.
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "script/script_routines.h"
 #include "script/x64_emit.h"
 
@@ -55,7 +59,32 @@ bool isComparison(Op op) {
   return op >= Op::Less;
 }
 
+// The int literal just pushed (mov edx, imm32 the last code emitted), when the top value is one.
+bool immediateOnTop(std::int32_t& value) {
+  if (emitter().pending != Pending::Edx4 || here() != emitter().registerBelowImmediateEnd) return false;
+  std::memcpy(&value, code().data() + here() - 4, 4);
+  return true;
+}
+
+// left % 2^shift for the literal divisor 2^shift (1 <= shift <= 30) without idiv, the sign the
+// dividend's as idiv gives it: ((left + bias) & (2^shift - 1)) - bias, bias 2^shift - 1 for a
+// negative left and 0 otherwise. Loops indexing a list by i % 64 take one division each otherwise.
+void intModPowerOfTwo(int shift, int rightBytes) {
+  takePending();  // the divisor, known
+  bytes({0x8B});
+  mem(RAX, RBX, rightBytes);                                            // mov eax, left
+  bytes({0x89, 0xC1, 0xC1, 0xF9, 0x1F});                                // mov ecx, eax; sar ecx, 31
+  bytes({0xC1, 0xE9, static_cast<unsigned char>(32 - shift)});         // shr ecx, 32 - shift
+  bytes({0x01, 0xC8, 0x25});                                            // add eax, ecx; and eax, imm32
+  d32(std::int32_t((1u << shift) - 1));
+  bytes({0x29, 0xC8});                                                  // sub eax, ecx
+}
+
 void intOp(Op op, int rightBytes) {
+  std::int32_t divisor = 0;
+  if (op == Op::Mod && immediateOnTop(divisor) && divisor >= 2 && divisor <= (1 << 30) &&
+      (divisor & (divisor - 1)) == 0)
+    return intModPowerOfTwo(std::countr_zero(unsigned(divisor)), rightBytes);
   topIntoEcx();
   bytes({0x8B});
   mem(RAX, RBX, rightBytes);

@@ -60,11 +60,12 @@ bool isViewPointInSelectionRectangle(float px, float py) {
 }
 
 bool isPointInSelectionRectangle(const Vec3<float>& point) {
-  Vec3<float> q;
-  Matrix::transformPoint(q, cachedCameraMatrix, point.x, point.y, point.z);
   // The band's corners were projected when it was ordered; the point goes the same way.
-  const Vec2<float> p = pickProjection(q, perspectiveView);
-  return isViewPointInSelectionRectangle(p.x, p.y);
+  return currentSelectionRectangleTest()(point);
+}
+
+SelectionRectangleTest currentSelectionRectangleTest() {
+  return {cachedCameraMatrix, perspectiveView != 0, g_eyeDistance, selectionRectangle};
 }
 
 bool segmentCrossesSelectionRect(Vec2<float> a, Vec2<float> b) {

@@ -31,6 +31,27 @@ bool isViewPointInSelectionRectangle(float px, float py);
 // The point carried by the cached camera matrix and projected by the pick projection (the view's
 // perspective switch), as the ordered corners were, then the test above.
 bool isPointInSelectionRectangle(const Vec3<float>& point);
+// That test with the camera matrix, the projection and the rectangle read once: loops over many
+// points call it inline, with the same arithmetic.
+struct SelectionRectangleTest {
+  Matrix camera;
+  bool perspective = false;
+  float eyeDistance = 0;
+  SelectionRectangle band;
+
+  bool operator()(const Vec3<float>& point) const {
+    const float* e = camera.m;
+    float x = point.x * e[0] + point.y * e[4] + point.z * e[8] + e[12];
+    float y = point.x * e[1] + point.y * e[5] + point.z * e[9] + e[13];
+    if (perspective) {
+      const float distance = eyeDistance - (point.x * e[2] + point.y * e[6] + point.z * e[10] + e[14]);
+      x = x / distance;
+      y = y / distance;
+    }
+    return band.x0 < x && x < band.x1 && band.y0 > y && y > band.y1;
+  }
+};
+SelectionRectangleTest currentSelectionRectangleTest();
 
 // The point where the line through p1, p2 crosses the line through p3, p4; parallel lines divide by
 // zero (callers avoid them).

@@ -33,6 +33,20 @@ TEST(ScriptExpressionTest, IntExpressionsFollowPrecedenceAndIntArithmetic) {
   }
 }
 
+// A literal power-of-two divisor takes a path of its own: its remainders keep the dividend's sign as
+// every other divisor's do, negative and extreme dividends included.
+TEST(ScriptExpressionTest, RemaindersByLiteralsKeepTheDividendsSign) {
+  const int divisors[] = {1, 2, 3, 64, 1 << 30};
+  const int dividends[] = {INT_MIN, INT_MIN + 1, -129, -64, -63, -1, 0, 1, 63, 64, 70, INT_MAX};
+  for (const int divisor : divisors) {
+    const std::string text = "int f(int a){\nreturn a % " + std::to_string(divisor) + ";\n}";
+    ScriptProgram program{text.c_str()};
+    ASSERT_TRUE(program.compile()) << text << ": " << program.error.message.text();
+    for (const int a : dividends)
+      EXPECT_EQ(ScriptProgram::valueOf<int>(program.call(a)), a % divisor) << a << " % " << divisor;
+  }
+}
+
 struct FloatCase {
   const char* expression;
   float expected;
