@@ -25,12 +25,12 @@
 #include "sceneio/import_scene.h"
 #include "ui/button.h"
 
-NetSessionState g_netSession;
-EDITOR_STATE(g_netSession)
+NetClientState g_netClient;
+EDITOR_STATE(g_netClient)
 
 WorldDownload& joinedWorld() {
-  if (!g_netSession.joinedWorld) g_netSession.joinedWorld = std::make_unique<WorldDownload>();
-  return *g_netSession.joinedWorld;
+  if (!g_netClient.joinedWorld) g_netClient.joinedWorld = std::make_unique<WorldDownload>();
+  return *g_netClient.joinedWorld;
 }
 
 namespace {

@@ -13,7 +13,7 @@ class AvatarSocket;
 class WorldDownload;
 
 // The multi-user session (editor state): the connection, the join and the server's last word.
-struct NetSessionState {
+struct NetClientState {
   // The TCP connection to the session server, and whether it is up.
   TcpSocket socket;
   bool connected = false;
@@ -30,14 +30,14 @@ struct NetSessionState {
   // The message being sent: each send builds it here, so its storage is reused.
   M_<char> outgoing;
 };
-extern NetSessionState g_netSession;
+extern NetClientState g_netClient;
 // The design names of its members.
-inline auto& sessionSocket = g_netSession.socket;
-inline auto& sessionConnected = g_netSession.connected;
-inline auto& joinedWithServer = g_netSession.joinedWithServer;
-inline auto& currentWorldUrl = g_netSession.currentWorldUrl;
-inline auto& ownAvatar = g_netSession.ownAvatar;
-inline auto& lastServerMessageTime = g_netSession.lastServerMessageTime;
+inline auto& sessionSocket = g_netClient.socket;
+inline auto& sessionConnected = g_netClient.connected;
+inline auto& joinedWithServer = g_netClient.joinedWithServer;
+inline auto& currentWorldUrl = g_netClient.currentWorldUrl;
+inline auto& ownAvatar = g_netClient.ownAvatar;
+inline auto& lastServerMessageTime = g_netClient.lastServerMessageTime;
 
 // Closes the session: the socket closes, the flag drops and the avatar list and the touched
 // sensors' names empty (the avatars stay in the scene).

@@ -66,7 +66,7 @@ int ownId() {
 }
 
 void sendStartAnimation(int index) {
-  M_<char>& buffer = g_netSession.outgoing;
+  M_<char>& buffer = g_netClient.outgoing;
   buildStartAnimation(buffer, ownId(), index);
   sendToServer(buffer);
 }
@@ -296,14 +296,14 @@ void sendChat(const String& text) {
       sendStartAnimation(i);
     }
   }
-  M_<char>& buffer = g_netSession.outgoing;
+  M_<char>& buffer = g_netClient.outgoing;
   buildChat(buffer, ownId(), text);
   sendToServer(buffer);
 }
 
 void sendNetEvent(TouchSensor& sensor) {
   if (!joinedWithServer) return;
-  M_<char>& buffer = g_netSession.outgoing;
+  M_<char>& buffer = g_netClient.outgoing;
   buildNetEvent(buffer, ownId(), sensor.name);
   sendToServer(buffer);
 }

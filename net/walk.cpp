@@ -53,7 +53,7 @@ bool updateDue(KeyState& key, double now) {
 }
 
 void sendPose(const AvatarSocket& own) {
-  M_<char>& buffer = g_netSession.outgoing;
+  M_<char>& buffer = g_netClient.outgoing;
   buildPoseUpdate(buffer, own.id.value, own.orientation.value, own.position.value);
   sendToServer(buffer);
 }

@@ -38,7 +38,7 @@ const Field& declaredDefault(Node& node, int i, M_<Properties>& declarations);
 class NodeNesting {
  public:
   explicit NodeNesting(Node& node);
-  ~NodeNesting() { --g_sceneFile.nodeNesting; }
+  ~NodeNesting() { --g_sceneText.nodeNesting; }
   NodeNesting(const NodeNesting&) = delete;
   NodeNesting& operator=(const NodeNesting&) = delete;
 };
@@ -49,13 +49,13 @@ class NodeNesting {
 class FieldText {
  public:
   FieldText() {
-    std::deque<String>& pool = g_sceneFile.fieldTexts;
-    if (g_sceneFile.fieldTextDepth == pool.size()) pool.emplace_back();
-    text = &pool[g_sceneFile.fieldTextDepth++];
+    std::deque<String>& pool = g_sceneText.fieldTexts;
+    if (g_sceneText.fieldTextDepth == pool.size()) pool.emplace_back();
+    text = &pool[g_sceneText.fieldTextDepth++];
     *text = "";
   }
   ~FieldText() {
-    --g_sceneFile.fieldTextDepth;
+    --g_sceneText.fieldTextDepth;
     if (text->capacity() > largeText) text->release();
   }
   FieldText(const FieldText&) = delete;

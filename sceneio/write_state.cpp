@@ -4,8 +4,8 @@
 #include "core/node.h"
 #include "core/node_type_declaration.h"
 
-SceneFileState g_sceneFile;
-EDITOR_STATE(g_sceneFile)
+SceneTextState g_sceneText;
+EDITOR_STATE(g_sceneText)
 
 namespace {
 

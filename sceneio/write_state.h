@@ -19,7 +19,7 @@ class Node;
 
 // The scene file's reads and writes (editor state): the switches of a write, what the write in
 // progress keeps, and the version of the last file read.
-struct SceneFileState {
+struct SceneTextState {
   // The export writes parts as H-Anim nodes.
   bool genHAnimNodes = false;
   // X3D classic (rather than VRML97) is written.
@@ -51,21 +51,21 @@ struct SceneFileState {
   // fix-ups stamped it with the program's version.
   float versionOfLoadedFile = 0;
 };
-extern SceneFileState g_sceneFile;
+extern SceneTextState g_sceneText;
 // The design names of its members.
-inline auto& g_genHAnimNodes = g_sceneFile.genHAnimNodes;
-inline auto& g_writingX3dClassic = g_sceneFile.writingX3dClassic;
-inline auto& g_genIdxTriSetNodes = g_sceneFile.genIdxTriSetNodes;
-inline auto& g_genContactSBVT = g_sceneFile.genContactSBVT;
-inline auto& g_genNormals = g_sceneFile.genNormals;
-inline auto& g_genColorIndex = g_sceneFile.genColorIndex;
-inline auto& g_roundCoords = g_sceneFile.roundCoords;
-inline auto& g_sceneChildrenPrefix = g_sceneFile.sceneChildrenPrefix;
-inline auto& defTable = g_sceneFile.defTable;
+inline auto& g_genHAnimNodes = g_sceneText.genHAnimNodes;
+inline auto& g_writingX3dClassic = g_sceneText.writingX3dClassic;
+inline auto& g_genIdxTriSetNodes = g_sceneText.genIdxTriSetNodes;
+inline auto& g_genContactSBVT = g_sceneText.genContactSBVT;
+inline auto& g_genNormals = g_sceneText.genNormals;
+inline auto& g_genColorIndex = g_sceneText.genColorIndex;
+inline auto& g_roundCoords = g_sceneText.roundCoords;
+inline auto& g_sceneChildrenPrefix = g_sceneText.sceneChildrenPrefix;
+inline auto& defTable = g_sceneText.defTable;
 // Older spellings of its members.
-inline auto& g_cppPromptNodeArrays = g_sceneFile.cppPromptNodeArrays;
-inline auto& g_cppTipTexts = g_sceneFile.cppTipTexts;
-inline auto& g_versionOfLoadedFile = g_sceneFile.versionOfLoadedFile;
+inline auto& g_cppPromptNodeArrays = g_sceneText.cppPromptNodeArrays;
+inline auto& g_cppTipTexts = g_sceneText.cppTipTexts;
+inline auto& g_versionOfLoadedFile = g_sceneText.versionOfLoadedFile;
 
 // The access of a declared field, from its UNREADABLE and UNWRITEABLE bits.
 enum class FieldAccess { exposed, inputOnly, outputOnly, initializeOnly };

@@ -197,8 +197,8 @@ bool isLeftOutOfExport(const Node& node) {
 }
 
 NodeNesting::NodeNesting(Node& node) {
-  if (g_sceneFile.nodeNesting >= maxNodeNesting) throw &node;
-  ++g_sceneFile.nodeNesting;
+  if (g_sceneText.nodeNesting >= maxNodeNesting) throw &node;
+  ++g_sceneText.nodeNesting;
 }
 
 NodeTextChanges::NodeTextChanges(Node& node, bool modelFile) : patch_(dynamic_cast<NurbsPatch*>(&node)) {
