@@ -28,7 +28,7 @@ for layer in $layers; do
   [ -f "$library" ] || continue
   objdump -t "$library" |
     awk '/ O / { for (i = 1; i <= NF; i++) if ($i ~ /^\.(data|bss|tdata|tbss)/ && $i !~ /rel\.ro/) print $NF }' |
-    grep -vE '^(_ZGV|_ZTV|_ZTI|_ZTS|\.L|DW\.ref)|_GLOBAL__' | c++filt |
+    grep -vE '^(_ZGV|_ZTV|_ZTI|_ZTS|\.L|DW\.ref)|_GLOBAL__sub_' | c++filt |
     sed 's/(anonymous namespace)/{anonymous}/g' | sort -u | grep -vE '^(std::|__gnu_|__gnu_pbds::)' |
     sed "s/\$/\t$layer/" || true
 done | awk -F'\t' '!seen[$1]++' | sort -t$'\t' -k1,1 >"$homes.all"
