@@ -37,6 +37,7 @@
 #include "view/model_view_matrices.h"
 #include "view/node_selection.h"
 #include "view/patch_click.h"
+#include "view/pick_state.h"
 #include "view/transform_handles.h"
 #include "view/vertex_pick.h"
 #include "view/view_camera.h"

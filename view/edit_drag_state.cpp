@@ -15,6 +15,7 @@
 #include "view/handle_grabs.h"
 #include "view/hover_state.h"
 #include "view/part_vertex_drag.h"
+#include "view/pick_state.h"
 #include "view/pointer_state.h"
 #include "view/tool_seams.h"
 #include "view/transform_handles.h"

@@ -24,6 +24,7 @@
 #include "ui/window_paint.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/rubber_band_press.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"

@@ -17,6 +17,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "platform/keys.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/pointer_state.h"
 #include "view/tool_seams.h"
 #include "view/view_camera.h"

@@ -16,6 +16,7 @@
 #include "view/clue_nodes.h"
 #include "view/control_point_hover.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/tool_seams.h"
 #include "view/view_camera.h"
 #include "view/view_cursor.h"

@@ -22,6 +22,7 @@
 #include "view/model_view_matrices.h"
 #include "view/node_selection.h"
 #include "view/patch_vertex_slide.h"
+#include "view/pick_state.h"
 #include "view/radial_tug.h"
 #include "view/control_point_selection.h"
 #include "view/generated_vertex_drag.h"

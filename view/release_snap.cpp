@@ -35,7 +35,7 @@ Vec3<float> grabbedPointInWorld(const TransformCP& tool) {
 
 }  // namespace
 
-bool snapControlPointOnRelease(Node& aid) {
+bool snapControlPointOnRelease(Node& aid, Vec3<float>& dragPoint) {
   if (selectedControlPoints.count == 0) return false;
   TransformCP* tool = g_transformCP.get();
   if (!tool) return true;
@@ -49,9 +49,8 @@ bool snapControlPointOnRelease(Node& aid) {
   g_grid->snapPoint(snapped);
   Vec3<float> view;
   Matrix::transformPoint(view, worldToViewMatrix(*currentScene), snapped.x, snapped.y, snapped.z);
-  mouseViewPosition = view - transformCPGrabOffset;
-  if (auto* handles = dynamic_cast<VisualAid*>(&aid))
-    handles->dragHandle(mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z);
+  mouseViewPosition = dragPoint = view - transformCPGrabOffset;
+  if (auto* handles = dynamic_cast<VisualAid*>(&aid)) handles->dragHandle(dragPoint.x, dragPoint.y, dragPoint.z);
   return true;
 }
 

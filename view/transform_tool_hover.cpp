@@ -19,6 +19,7 @@
 #include "render/renderer.h"
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/scene_pick.h"
 #include "view/transform_handles.h"
 #include "view/view_camera.h"

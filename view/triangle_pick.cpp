@@ -18,6 +18,7 @@
 #include "render/renderer.h"
 #include "view/geometry_2d.h"
 #include "view/model_view_matrices.h"
+#include "view/pick_state.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
 

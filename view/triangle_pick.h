@@ -5,7 +5,7 @@
 // front faces (corners counter-clockwise on the screen) can be hit. A pass does not clear the pick
 // result: its callers clear pickedNode before it.
 
-#include "core/pick_data.h"  // pickedNode
+#include "view/pick_state.h"
 #include "core/values.h"
 
 class Art;
@@ -13,7 +13,7 @@ class Node;
 class Quiltex;
 class TouchSensor;
 
-// The pick result, written together by a successful triangle hit; pickedNode (core/pick_data.h) is
+// The pick result, written together by a successful triangle hit; pickedNode (view/pick_state.h) is
 // the part owning the chosen corner, or the TouchSensor hit.
 // The part whose triangle list held the hit triangle.
 extern Art* pickedPart;

@@ -21,7 +21,6 @@
 #include "view/transform_handles.h"
 
 Matrix cachedCameraMatrix;
-Vec3<float> mouseViewPosition;
 
 namespace {
 

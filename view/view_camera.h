@@ -6,14 +6,16 @@
 
 #include "core/values.h"
 #include "nodes/rotation_snap.h"
+#include "view/pointer_state.h"
 
 class Art;
 class Scene;
 
 // The camera matrix as the last view change left it; the mouse handlers project with it.
 extern Matrix cachedCameraMatrix;
-// The point a drag follows, in view-plane coordinates (z: the grabbed handle's depth).
-extern Vec3<float> mouseViewPosition;
+// The design's name of the point a drag follows (a member of g_pointer), in view-plane coordinates
+// (z: the grabbed handle's depth). Code outside the view gets it handed on in a Pointer.
+inline Vec3<float>& mouseViewPosition = g_pointer.viewPoint;
 
 // The point on the view plane: p through the current scene's camera matrix, divided by
 // (eye distance - z) when perspective is set.
