@@ -24,15 +24,9 @@
 #include "view/view_mapping.h"
 
 EditDragState editDragState;
+EDITOR_STATE(editDragState)
 ViewDragState g_viewDrag;
 EDITOR_STATE(g_viewDrag)
-bool g_viewZoomDrag = false;
-bool handleDragMoved = false;
-int tangentDragMode = 0;
-bool g_altDragPending = false;
-bool g_toolRadiusDrag = false;
-Vec3<float> panStartViewPosition;
-float startToolRadius = 0;
 
 namespace {
 

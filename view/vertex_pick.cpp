@@ -31,9 +31,6 @@
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
 
-M_<int> pickVertexMatrix;
-M_<Matrix> pickMatrices;
-bool animVertexGrab = false;
 VertexPickState vertexPick;
 EDITOR_STATE(vertexPick)
 

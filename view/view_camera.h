@@ -6,13 +6,14 @@
 
 #include "core/values.h"
 #include "nodes/rotation_snap.h"
+#include "view/pick_state.h"
 #include "view/pointer_state.h"
 
 class Art;
 class Scene;
 
-// The camera matrix as the last view change left it; the mouse handlers project with it.
-extern Matrix cachedCameraMatrix;
+// The camera matrix as the last view change left it, which the mouse handlers project with:
+// cachedCameraMatrix (view/pick_state.h).
 // The design's name of the point a drag follows (a member of g_pointer), in view-plane coordinates
 // (z: the grabbed handle's depth). Code outside the view gets it handed on in a Pointer.
 inline Vec3<float>& mouseViewPosition = g_pointer.viewPoint;
