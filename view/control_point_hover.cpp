@@ -29,7 +29,6 @@
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-bool cagePointsMode = false;
 
 namespace {
 

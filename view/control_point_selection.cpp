@@ -26,10 +26,6 @@
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-M_<int> selectedCagePoints;
-M_<S_VertexIndex> selectedTriangles;
-bool accumulateSelection = false;
-bool showSelectionHighlight = false;
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-bool pointJustInserted = false;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "view/view_camera.h"
 
 SelectionRectangle selectionRectangle;
+EDITOR_STATE(selectionRectangle)
 RubberBandState g_rubberBand;
 EDITOR_STATE(g_rubberBand)
 

@@ -24,10 +24,6 @@
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-bool radiusHandleGrabbed = false;
-int grabbedRingHandle = 0;
-int grabbedRingBuildHandle = 0;
-bool tugRadiusGrabbed = false;
 
 namespace {
 
@@ -74,9 +70,8 @@ bool grabTugHandleAt(const Vec3<float>& view, bool perspective) {
 }  // namespace
 
 int& selectedIndexSlot(Node& node) {
-  static int none = 0;
   M_<int>* list = node.fieldInts();
-  return list && list->count > 0 ? list->data[0] : none;
+  return list && list->count > 0 ? list->data[0] : g_hover.noHandleSlot;
 }
 
 bool grabPointHandle(bool perspective, float x, float y, float z, int& out, int index) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "anim/path_tracks.h"
+#include "core/editor_state.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -22,8 +23,8 @@
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-int hoveredViewpointHandle = 0;
 BoneHover hoveredBone;
+EDITOR_STATE(hoveredBone)
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 HoverState g_hover;
 EDITOR_STATE(g_hover)
-SelectionStarts g_selectionStarts;
-EDITOR_STATE(g_selectionStarts)
+ViewSelection g_viewSelection;
+EDITOR_STATE(g_viewSelection)
 
 void resetHoverState() {
   dragTarget = Ptr<Node>();

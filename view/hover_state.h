@@ -4,8 +4,10 @@
 // without a button recomputes the hover part; the next press consumes it.
 
 #include "core/array.h"
+#include "core/control_point.h"
 #include "core/ptr.h"
 #include "core/values.h"
+#include "core/vertex_index.h"
 
 class Node;
 
@@ -37,11 +39,27 @@ struct HoverState {
   Vec3<float> transformCPGrabOffset;
   // The tool's pivot point as the view last took it.
   Vec3<float> transformCPPivotPoint;
+  // The handles the last grab took (view/handle_grabs.h): the radius handle of grabRadiusHandle,
+  // the BendyLathe ring handle (-1 the ring's centre, h >= 0 the h-th handle around the ring), the
+  // RingBuild handle (4 centre, 3 +x, 2 +z, 1 -x, 0 -z), the Radial Tug's radius handle.
+  bool radiusHandleGrabbed = false;
+  int grabbedRingHandle = 0;
+  int grabbedRingBuildHandle = 0;
+  bool tugRadiusGrabbed = false;
+  // Where a grab on a node without a per-node index list records its handle (a scratch slot).
+  int noHandleSlot = 0;
+  // The hovered handle of the selected Viewpoint (view/handle_hover.h).
+  int hoveredViewpointHandle = 0;
+  // While set, patches offer only the corners of their cage grid (view/control_point_hover.h).
+  bool cagePointsMode = false;
+  // The press inserted a curve point (view/curve_point_inserts.h).
+  bool pointJustInserted = false;
 };
 extern HoverState g_hover;
 
-// Where the selection's points and objects started (editor state: the view's selection).
-struct SelectionStarts {
+// The view's selection lists and where the selection's points and objects started (editor state:
+// the view's selection).
+struct ViewSelection {
   // Objects chosen in select-object mode, which the object transform tool moves.
   M_<Ptr<Node>> selectedObjects;
   // Parallel to selectedControlPoints (or selectedObjects): each point's design position when the
@@ -53,8 +71,19 @@ struct SelectionStarts {
   M_<Vec3<float>> dragStartPositions;
   // The mean of selectedControlPointStarts (updateSelectionCentroid).
   Vec3<float> selectionCentroid;
+  // The AddBone tool's point list: the joints of the selected part and of its children when a joint
+  // drag began (addBonePoints, view/tool_seams.h).
+  M_<Vec3<float>> addBonePoints;
+  // Points of the model's control-polygon table highlighted in cage mode, triangles of parts for the
+  // multiple-triangle commands, the selection flags and the cage faces under the rubber band
+  // (view/control_point_selection.h, view/cage_picking.h).
+  M_<int> selectedCagePoints;
+  M_<S_VertexIndex> selectedTriangles;
+  bool accumulateSelection = false;
+  bool showSelectionHighlight = false;
+  M_<ControlPoint> selectedCageQuads;
 };
-extern SelectionStarts g_selectionStarts;
+extern ViewSelection g_viewSelection;
 
 // The design's names of the members above.
 inline Ptr<Node>& dragTarget = g_hover.dragTarget;
@@ -69,11 +98,23 @@ inline bool& aidDragged = g_hover.aidDragged;
 inline Vec3<float>& mousePressPosition = g_hover.mousePressPosition;
 inline Vec3<float>& transformCPGrabOffset = g_hover.transformCPGrabOffset;
 inline Vec3<float>& transformCPPivotPoint = g_hover.transformCPPivotPoint;
-inline M_<Ptr<Node>>& selectedObjects = g_selectionStarts.selectedObjects;
-inline M_<Vec3<float>>& selectedControlPointStarts = g_selectionStarts.selectedControlPointStarts;
-inline int& currentControlPoint = g_selectionStarts.currentControlPoint;
-inline M_<Vec3<float>>& dragStartPositions = g_selectionStarts.dragStartPositions;
-inline Vec3<float>& selectionCentroid = g_selectionStarts.selectionCentroid;
+inline bool& radiusHandleGrabbed = g_hover.radiusHandleGrabbed;
+inline int& grabbedRingHandle = g_hover.grabbedRingHandle;
+inline int& grabbedRingBuildHandle = g_hover.grabbedRingBuildHandle;
+inline bool& tugRadiusGrabbed = g_hover.tugRadiusGrabbed;
+inline int& hoveredViewpointHandle = g_hover.hoveredViewpointHandle;
+inline bool& cagePointsMode = g_hover.cagePointsMode;
+inline bool& pointJustInserted = g_hover.pointJustInserted;
+inline M_<Ptr<Node>>& selectedObjects = g_viewSelection.selectedObjects;
+inline M_<Vec3<float>>& selectedControlPointStarts = g_viewSelection.selectedControlPointStarts;
+inline int& currentControlPoint = g_viewSelection.currentControlPoint;
+inline M_<Vec3<float>>& dragStartPositions = g_viewSelection.dragStartPositions;
+inline Vec3<float>& selectionCentroid = g_viewSelection.selectionCentroid;
+inline M_<int>& selectedCagePoints = g_viewSelection.selectedCagePoints;
+inline M_<S_VertexIndex>& selectedTriangles = g_viewSelection.selectedTriangles;
+inline bool& accumulateSelection = g_viewSelection.accumulateSelection;
+inline bool& showSelectionHighlight = g_viewSelection.showSelectionHighlight;
+inline M_<ControlPoint>& g_selectedCageQuads = g_viewSelection.selectedCageQuads;
 
 // The transform tool's selectObject field: clicks pick and move whole objects (false without the
 // tool).

@@ -2,6 +2,7 @@
 
 #include "core/editor_state.h"
 #include "core/held_keys.h"
+#include "core/node.h"
 #include "platform/keys.h"
 
 PointerState g_pointer;

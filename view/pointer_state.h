@@ -5,6 +5,7 @@
 // Each input event hands its pointer on as one value (Pointer); the fields below are only what the
 // view keeps between events.
 
+#include "core/ptr.h"
 #include "core/values.h"
 
 // The pointer of one input event: where it is in the main window and on the view plane (at the
@@ -92,10 +93,18 @@ struct ViewWindowState {
 };
 extern ViewWindowState g_viewWindow;
 
-// What start-up sets of the 3D view once (program wiring, not reset with the editor state).
+class Node;
+
+// What start-up sets of the 3D view once and the nodes the view makes on first use (program wiring,
+// not reset with the editor state).
 struct ViewWiring {
   // The size of one pixel on the view plane: 6 divided by the 3D view's height at start-up.
   float unitsPerPixel = 0.01f;
+  // The marker Transform of the grabbed handle (handleMarker, view/view_mapping.h) and the
+  // InsertComplete and CutComplete option nodes (controlLineCompletionNode), made on first use.
+  Ptr<Node> handleMarker;
+  Ptr<Node> insertCompletion;
+  Ptr<Node> cutCompletion;
 };
 extern ViewWiring g_viewWiring;
 

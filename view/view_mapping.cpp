@@ -19,8 +19,9 @@
 const float pickTolerance = 2.5f * 0.01f;
 
 Transform& handleMarker() {
-  static Ptr<Transform> marker = new Transform();
-  return *marker;
+  Ptr<Node>& marker = g_viewWiring.handleMarker;
+  if (!marker) marker = new Transform();
+  return static_cast<Transform&>(*marker);
 }
 
 Vec3<float> carried(const Matrix& m, const Vec3<float>& p) {

@@ -1,5 +1,6 @@
 #include "view/viewpoint_drag.h"
 
+#include "core/editor_state.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/transform_matrices.h"
@@ -11,6 +12,7 @@
 #include "view/view_mapping.h"
 
 ViewpointDragStart viewpointDragStart;
+EDITOR_STATE(viewpointDragStart)
 
 namespace {
 
