@@ -40,7 +40,7 @@
 #include "view/pick_state.h"
 #include "view/transform_handles.h"
 #include "view/vertex_pick.h"
-#include "view/view_camera.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 #include "ui/scene_tree_list.h"

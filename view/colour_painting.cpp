@@ -25,7 +25,7 @@
 #include "view/texture_painting.h"
 #include "view/triangle_pick.h"
 #include "view/vertex_pick.h"
-#include "view/view_camera.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 namespace {

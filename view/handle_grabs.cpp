@@ -20,7 +20,6 @@
 #include "view/pick_state.h"
 #include "view/pointer_state.h"
 #include "view/tool_seams.h"
-#include "view/view_camera.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

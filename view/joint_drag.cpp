@@ -11,7 +11,8 @@
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
 #include "view/tool_seams.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 // The skeleton bar's drag-with-descendants toggle, declared with the tool bars (ui/tool_bar.h), whose

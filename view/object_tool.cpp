@@ -20,7 +20,6 @@
 #include "view/pointer_state.h"
 #include "view/transform_handles.h"
 #include "view/triangle_pick.h"
-#include "view/view_camera.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

@@ -30,7 +30,7 @@
 #include "view/tool_seams.h"
 #include "view/triangle_pick.h"
 #include "view/vertex_edit_stand_ins.h"
-#include "view/view_camera.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

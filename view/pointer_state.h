@@ -72,6 +72,9 @@ inline Vec3<float>& g_pressViewCentre = g_pointer.pressViewCentre;
 inline Vec3<float>& g_pressViewPosition = g_pointer.pressViewPosition;
 inline Rotation& g_pressViewRotation = g_pointer.pressViewRotation;
 inline bool& g_touchPan = g_pointer.touchPan;
+// The point a drag follows, in view-plane coordinates (z: the grabbed handle's depth). Code outside
+// the view gets it handed on in a Pointer.
+inline Vec3<float>& mouseViewPosition = g_pointer.viewPoint;
 
 // The pointer as the view holds it now: the last move or press (a finger's too), the drag's
 // view-plane point, the held buttons and modifier keys. What is not a mouse event (the frame's drag

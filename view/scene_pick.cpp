@@ -24,7 +24,8 @@
 #include "view/tool_seams.h"
 #include "view/triangle_pick.h"
 #include "view/vertex_pick.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 PickState g_pick;

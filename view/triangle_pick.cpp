@@ -19,7 +19,7 @@
 #include "view/geometry_2d.h"
 #include "view/model_view_matrices.h"
 #include "view/pick_state.h"
-#include "view/view_camera.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 

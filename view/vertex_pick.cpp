@@ -28,7 +28,6 @@
 #include "view/pick_state.h"
 #include "view/pointer_state.h"
 #include "view/triangle_pick.h"
-#include "view/view_camera.h"
 #include "view/view_mapping.h"
 
 VertexPickState vertexPick;

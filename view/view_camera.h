@@ -14,9 +14,7 @@ class Scene;
 
 // The camera matrix as the last view change left it, which the mouse handlers project with:
 // cachedCameraMatrix (view/pick_state.h).
-// The design's name of the point a drag follows (a member of g_pointer), in view-plane coordinates
-// (z: the grabbed handle's depth). Code outside the view gets it handed on in a Pointer.
-inline Vec3<float>& mouseViewPosition = g_pointer.viewPoint;
+// The point a drag follows, mouseViewPosition, is in view/pointer_state.h.
 
 // The point on the view plane: p through the current scene's camera matrix, divided by
 // (eye distance - z) when perspective is set.

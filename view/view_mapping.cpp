@@ -14,7 +14,6 @@
 #include "view/hover_state.h"
 #include "view/pick_state.h"
 #include "view/pointer_state.h"
-#include "view/view_camera.h"
 
 const float pickTolerance = 2.5f * 0.01f;
 

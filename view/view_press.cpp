@@ -68,7 +68,6 @@
 #include "view/tool_seams.h"
 #include "view/transform_tool_hover.h"
 #include "view/geometry_2d.h"
-#include "view/view_camera.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 #include "view/vertex_pick.h"
