@@ -42,7 +42,8 @@ void showBrushAid(Node& node) {
   points.resize(0);
   Vec3<float> centre;
   const Matrix toWorld = viewToWorldMatrix(*currentScene);
-  Matrix::transformPoint(centre, toWorld, mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z);
+  const Vec3<float> at = pointerNow().view;
+  Matrix::transformPoint(centre, toWorld, at.x, at.y, at.z);
   appendCircle(points, viewFacingCircleMatrix(brush.radius.value, centre));
   colors.resize(points.count);
   for (Color3f& color : colors) color = paintColor();

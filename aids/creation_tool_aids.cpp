@@ -133,7 +133,7 @@ void dragLineToolPoint(Node& node, const Vec3<float>& view) {
   if (line->point.value.count > 1) tool.update();
   Vec3<float> back;
   Matrix::transformPoint(back, worldToViewMatrix(*currentScene), p.x, p.y, p.z);
-  mouseViewPosition = back;
+  placeDragPoint(back);
   handleMarker().translation.set(back);
   if (auto* model = dynamic_cast<Quiltex*>(tool.model)) markModelChanged(*model);
   markModified();

@@ -89,7 +89,7 @@ void dragSineTug(Node& node, const Vec3<float>& view) {
   distance = distance < 0 ? -reach : reach;
   Rotation& orientation = tug.orientation.value[unsigned(i)];
   orientation = turnedAboutViewAxis(orientation, centre, handle, view, Rotation{});
-  mouseViewPosition = carried(product(tugFrame(tug, i), worldToView()), {0, 8 * distance, 0});
+  placeDragPoint(carried(product(tugFrame(tug, i), worldToView()), {0, 8 * distance, 0}));
   finishHandleDrag(tug);
 }
 
@@ -164,7 +164,7 @@ void dragRingExtent(RingBuild& build, int i, int kind, const Vec3<float>& view) 
     Rotation& orientation = build.orientation.value[unsigned(i)];
     orientation = turnedAboutViewAxis(orientation, centre, handle, view, build.rotation.value);
   }
-  mouseViewPosition = carried(product(ringFrameOf(build, i), worldToView()), ringHandlePoint(build, i, kind));
+  placeDragPoint(carried(product(ringFrameOf(build, i), worldToView()), ringHandlePoint(build, i, kind)));
 }
 
 // The grabbed handle (grabbedRingBuildHandle): 4 the centre, 0 to 3 the -z, -x, +z and +x radii.
@@ -281,7 +281,7 @@ void dragNurbsLathe(Node& node, const Vec3<float>& view) {
   }
   if (points.count > 2) lathe.update();
   const Vec3<float> handle = carried(product(lathe.modelMatrix, worldToView()), {x, y, 0});
-  mouseViewPosition = handle;
+  placeDragPoint(handle);
   handleMarker().translation.value = handle;
   finishHandleDrag(lathe);
 }
@@ -401,7 +401,7 @@ void dragRingRadius(BendyLathe& lathe, float x, float y, float z, int i) {
   radius = -zl / k;
   const Vec3<float> around{-std::sin(h) * radius * k, 0, -std::cos(h) * radius * k};
   const Vec3<float> inLathe = turn.rotateVector(around) + centre;
-  mouseViewPosition = carried(product(lathe.modelMatrix, worldToView()), inLathe);
+  placeDragPoint(carried(product(lathe.modelMatrix, worldToView()), inLathe));
 }
 
 void slideRing(BendyLathe& lathe, float x, float y, float, int i, Vec3<float>& out) {
@@ -418,7 +418,7 @@ void slideRing(BendyLathe& lathe, float x, float y, float, int i, Vec3<float>& o
   const float along = dx * std::cos(turn) - dy * std::sin(turn);
   at = std::clamp(at + 0.1f * along, 0.0f, 1.0f);
   out = a;
-  mouseViewPosition = out;
+  placeDragPoint(out);
 }
 
 void dragNikKeyPoint(NikInterpolator& track, Vec3<float> world, bool snap) {

@@ -26,11 +26,11 @@ Art* ringOwnerPart(RingBuild& build);
 void equaliseRingXRadii(RingBuild& build, int kind);
 
 // Ring i's radius from the pointer at view (x, y, z), the grabbed ring control point being
-// grabbedRingHandle; mouseViewPosition goes onto the handle. An index outside the ring lists throws
+// grabbedRingHandle; the drag's point (placeDragPoint) goes onto the handle. An index outside the ring lists throws
 // that list before anything changes.
 void dragRingRadius(BendyLathe& lathe, float x, float y, float z, int i);
 // Moves ring i along the spine by the pointer's distance along the spine's screen direction, `at`
-// held within 0 .. 1; out and mouseViewPosition receive the ring's spine point (before the move) in
+// held within 0 .. 1; out and the drag's point receive the ring's spine point (before the move) in
 // view coordinates.
 void slideRing(BendyLathe& lathe, float x, float y, float z, int i, Vec3<float>& out);
 

@@ -119,7 +119,7 @@ void dragHairHandle(Node& node, const Vec3<float>& viewPoint) {
   Vec2<float>& uv = lock->hole.value.data[e];
   findNearestPatchUV(*lock, viewToWorldPoint(viewPoint), uv.x, uv.y, false, false);
   const Vec3<float> onSurface = lock->pointAtUV(uv.x, uv.y);
-  mouseViewPosition = worldToViewPoint(onSurface);
+  placeDragPoint(worldToViewPoint(onSurface));
   handleDragMoved = true;
   if (selectedNodeIfAny() != &hair) return moveSelectedPointsOntoHandle(onSurface, hair.targetModel());
   if (!isHairSpotShown(*lock, e)) return;
@@ -344,7 +344,7 @@ void dragLockHandle(Node& node, const Vec3<float>& viewPoint) {
   if (!(editModeBits() & kRegionModeBit) || !edited) return dragPatchControlPoints(node, viewPoint);
   Vec2<float>& uv = edited->border.value[unsigned(editing.selectedBorderPoint)];
   findNearestPatchUV(*edited, viewToWorldPoint(viewPoint), uv.x, uv.y, false, false);
-  mouseViewPosition = worldToViewPoint(edited->pointAtUV(uv.x, uv.y));
+  placeDragPoint(worldToViewPoint(edited->pointAtUV(uv.x, uv.y)));
   handleDragMoved = true;
   showRegionAid(*edited);
 }

@@ -51,7 +51,7 @@ void dragTrackKey(Node& node, const Vec3<float>& view) {
   handleDragMoved = true;
   const int k = selectedHandle(node, 1);
   typedField<Vec3<float>, Multiple>(&node, "keyValue")->value[unsigned(k)] = viewToWorldPoint(view);
-  mouseViewPosition = view;
+  placeDragPoint(view);
   handleMarker().translation.value = view;
   node.update();
   finishHandleDrag(node);

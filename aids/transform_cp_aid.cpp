@@ -149,12 +149,11 @@ void showTransformCPAid(Node& node) {
 }
 
 // The tool hands the drag to the selected node; in select-object mode to the patch of the build.
-void dragTransformCPHandle(Node& node, const Vec3<float>&) {
+void dragTransformCPHandle(Node& node, const Vec3<float>& at) {
   auto& tool = static_cast<TransformCP&>(node);
   Node* selected = selectedNodeIfAny();
   auto* aid = dynamic_cast<VisualAid*>(selected);
   if (!aid || aid == &tool) return;
-  const Vec3<float> at = mouseViewPosition;
   if (tool.selectObject.value) {
     auto* build = dynamic_cast<Build*>(selected);
     if (NurbsPatch* patch = build ? build->primaryPatch() : nullptr) patch->dragHandle(at.x, at.y, at.z);

@@ -66,14 +66,14 @@ StepMemory& stepMemory() {
   return memory;
 }
 
-bool pointerMovedSinceLastStep() {
+bool pointerMovedSinceLastStep(const Pointer& pointer) {
   StepMemory& last = stepMemory();
   if (last.fresh) {
     last = StepMemory{false, g_pressX, g_pressY};
   }
-  if (g_moveX == last.x && g_moveY == last.y) return false;
-  last.x = g_moveX;
-  last.y = g_moveY;
+  if (pointer.x == last.x && pointer.y == last.y) return false;
+  last.x = pointer.x;
+  last.y = pointer.y;
   return true;
 }
 
@@ -82,28 +82,29 @@ bool valueOrTurnDragRunning() {
 }
 
 // The rubber band's moving corner follows the pointer.
-void stretchRubberBand() {
-  selectionRectangle.x1 = mouseViewPosition.x;
-  selectionRectangle.y1 = mouseViewPosition.y;
-  selectionRectangle.z1 = mouseViewPosition.z;
+void stretchRubberBand(const Vec3<float>& at) {
+  selectionRectangle.x1 = at.x;
+  selectionRectangle.y1 = at.y;
+  selectionRectangle.z1 = at.z;
   refreshSelectedVisualAid();
 }
 
-void dragTheGrabbedHandle() {
+void dragTheGrabbedHandle(const Vec3<float>& at) {
   if (!editDragActive) return;
   leverHandleActive = g_transformCP && g_transformCP->leverGrabbed;
   try {
-    dragGrabbedHandle(editDragNode(), mouseViewPosition);
+    dragGrabbedHandle(editDragNode(), at);
   } catch (...) {
     logCurrentError();
   }
 }
 
-// The release after a drag of control points (a patch's, or the transform tool's lever).
-void finishControlPointDrag() {
+// The release after a drag of control points (a patch's, or the transform tool's lever); a snapped
+// point moves the drag's point `at` with it.
+void finishControlPointDrag(Vec3<float>& at) {
   if (!editDragActive || navigationDragRunning()) return;
   Node* node = editDragNode();
-  if (dynamic_cast<NurbsPatch*>(node) || dynamic_cast<TransformCP*>(node)) snapControlPointOnRelease(*node);
+  if (dynamic_cast<NurbsPatch*>(node) || dynamic_cast<TransformCP*>(node)) snapControlPointOnRelease(*node, at);
 }
 
 // The grabbed profile point of the lathe goes to the grid in the world, then back into the profile.
@@ -121,32 +122,33 @@ void snapLatheProfilePoint(NurbsLathe& lathe) {
 
 // While an animation is shown, an IK interpolator keys its grabbed point again at the pointer,
 // snapped to the grid; not after a drag of the animation lever.
-void rekeyNikPointOnGrid(NikInterpolator& track) {
+void rekeyNikPointOnGrid(NikInterpolator& track, const Vec3<float>& at) {
   if (!activeAnimation()) return;
   if (editDragActive && dynamic_cast<AnimLever*>(editDragNode())) return;
-  const Vec3<float> world = viewToWorldPoint(mouseViewPosition);
+  const Vec3<float> world = viewToWorldPoint(at);
   runGuarded("the IK key point", [&] { dragNikKeyPoint(track, world, true); });
 }
 
 // The line tool's point dragged after its click goes to the grid as a patch point does: the tool
 // drags it once more, to its snapped place, and shows its handles again. A click that did not move
-// keeps its point where it was clicked.
-bool finishLineToolPoint() {
+// keeps its point where it was clicked. The drag's point `at` goes with the snapped point.
+bool finishLineToolPoint(Vec3<float>& at) {
   AddNurbsLine& tool = addNurbsLineTool();
   if (tool.state == 0 || !tool.line || !currentScene) return false;
   if (g_grid && g_grid->snap.value && g_viewDrag.pointerMovedSincePress) {
-    Vec3<float> world = viewToWorldPoint(mouseViewPosition);
+    Vec3<float> world = viewToWorldPoint(at);
     g_grid->snapPoint(world);
-    mouseViewPosition = carried(worldToViewMatrix(*currentScene), world);
-    const Vec3<float> at = mouseViewPosition;
+    at = carried(worldToViewMatrix(*currentScene), world);
+    placeDragPoint(at);
     runGuarded("the line tool's point", [&] { tool.dragHandle(at.x, at.y, at.z); });
   }
   tool.showAid();
   return true;
 }
 
-// A handle that really moved is snapped to the grid, by the selected node.
-void snapMovedHandle() {
+// A handle that really moved is snapped to the grid, by the selected node; the drag's point `at`
+// follows a snapped line-tool point.
+void snapMovedHandle(Vec3<float>& at) {
   Node* selected = selectedNodeIfAny();
   if (auto* lathe = dynamic_cast<NurbsLathe*>(selected)) {
     if (!heldKeys().isDown(vkReturn)) snapLatheProfilePoint(*lathe);
@@ -154,18 +156,18 @@ void snapMovedHandle() {
   }
   // While the line tool builds its line, a mirrored line's row is selected: the point dragged is
   // still the tool's.
-  if (finishLineToolPoint()) return;
+  if (finishLineToolPoint(at)) return;
   // A hair lock keeps its points; the other builds' patches were finished with the control points.
   if (dynamic_cast<Lock*>(selected) || dynamic_cast<Build*>(selected)) return;
   // A dragged IK key point goes to the grid while snapping is on.
   if (auto* track = dynamic_cast<NikInterpolator*>(selected)) {
-    if (g_grid && g_grid->snap.value) rekeyNikPointOnGrid(*track);
+    if (g_grid && g_grid->snap.value) rekeyNikPointOnGrid(*track, at);
     return;
   }
   auto* part = dynamic_cast<Art*>(selected);
   if (!part) return;
   if (editModeBits() & kSkeletonEditModeBit) return snapDraggedPart(*part);
-  if (auto* track = dynamic_cast<NikInterpolator*>(part->nikInterpolator)) rekeyNikPointOnGrid(*track);
+  if (auto* track = dynamic_cast<NikInterpolator*>(part->nikInterpolator)) rekeyNikPointOnGrid(*track, at);
 }
 
 // A moved handle of a Chords: the open animation's composition is made again for it.
@@ -201,9 +203,9 @@ void snapDraggedPivot() {
 }
 
 // The handle's place in the world, where a demo moves the pointer after a drag.
-void followHandleInDemo() {
+void followHandleInDemo(const Vec3<float>& at) {
   if (!g_demoRunning || !currentScene) return;
-  moveCursorToProjectedPoint(carried(viewToWorldMatrix(*currentScene), mouseViewPosition));
+  moveCursorToProjectedPoint(carried(viewToWorldMatrix(*currentScene), at));
 }
 
 // The released rubber band: a Bezier patch mirrors its seams again; a part picks its rectangle by
@@ -228,12 +230,13 @@ void finishRubberBand() {
 }
 
 // A part the animation lever moved: with auto capture on it goes to the grid before the release
-// keys it; the grabbed handle then stands at the drag point and the part's handles are placed again.
-void finishLeverMovedPart() {
+// keys it; the grabbed handle then stands at the drag point `at` and the part's handles are placed
+// again.
+void finishLeverMovedPart(const Vec3<float>& at) {
   Art* part = asPart(selectedNodeIfAny());
   if (!part) return;
   if (g_autoCapture) snapDraggedPart(*part);
-  handleMarker().translation.value = mouseViewPosition + transformCPGrabOffset;
+  handleMarker().translation.value = at + transformCPGrabOffset;
   part->showAid();
 }
 
@@ -269,16 +272,16 @@ void clearDragFlags() {
 
 }  // namespace
 
-void dragMouseMove() {
-  if (!g_viewCaptured || !currentScene || !pointerMovedSinceLastStep()) return;
-  updateMouseViewPosition();
+void dragMouseMove(const Pointer& pointer) {
+  if (!g_viewCaptured || !currentScene || !pointerMovedSinceLastStep(pointer)) return;
+  const Vec3<float> at = updateMouseViewPosition();
   if (valueOrTurnDragRunning()) return dragView3D();
   g_viewDrag.pointerMovedSincePress = true;
-  if (g_viewDrag.rubberBandRunning) return stretchRubberBand();
+  if (g_viewDrag.rubberBandRunning) return stretchRubberBand(at);
   if (g_middleDrag || g_viewDrag.centreDrag || g_touchPan) return dragView3D();
   // A paint stroke goes on as the drag of the brush, a freehand line as the drag of its tool: each
   // is the grabbed node.
-  dragTheGrabbedHandle();
+  dragTheGrabbedHandle(at);
 }
 
 NurbsPatch* selectedPatchForDrag() {
@@ -302,17 +305,18 @@ void snapDraggedPart(Art& part) {
   markModified();
 }
 
-void releaseLeftDrag() {
+void releaseLeftDrag(const Pointer& pointer) {
+  Vec3<float> at = pointer.view;
   tabletDisable();
   captureMouse(false);
   g_viewCaptured = false;
-  finishControlPointDrag();
+  finishControlPointDrag(at);
   // A part the lever moved is snapped by its own finish, the handle left at the pointer.
   const bool leverMovedPart = animLeverMovedPart();
-  if (leverMovedPart) finishLeverMovedPart();
+  if (leverMovedPart) finishLeverMovedPart(at);
   finishAnimLeverDrag();
   if (handleDragMoved) {
-    snapMovedHandle();
+    snapMovedHandle(at);
     regenerateDraggedChords();
   }
   finishDrawnStroke();
@@ -321,7 +325,7 @@ void releaseLeftDrag() {
     showGridSnapOnRelease();
   g_viewDrag.partDragRunning = false;
   tangentDragMode = 0;
-  endDragReset();
+  endDragReset(at);
   repaintNodePanel();
 }
 
@@ -336,7 +340,7 @@ void releaseViewDrag() {
   captureMouse(false);
 }
 
-void endDragReset() {
+void endDragReset(const Vec3<float>& at) {
   const bool viewDragRan = navigationDragRunning();
   if (dynamic_cast<Lock*>(selectedNodeIfAny()) && (editModeBits() & kRegionModeBit)) {
     showSelectedBorderPointInRegionTool();
@@ -352,7 +356,7 @@ void endDragReset() {
     finishRubberBand();
     refreshSelectedVisualAid();
   } else if (!viewDragRan) {
-    followHandleInDemo();
+    followHandleInDemo(at);
   }
   endViewDrag();
   if (g_transformCP) g_transformCP->leverMode = 0;

@@ -187,8 +187,9 @@ void installEditorHooks() {
   };
   // The sphere, box and lathe tools first, then the NURBS line tool; the armed stroke of a hair
   // lock's regions.
-  hooks.creationToolPress = [] {
-    return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress() || lockStrokeClick();
+  hooks.creationToolPress = [](const Vec3<float>& at, Node*& picked) {
+    return placementToolClick(at, picked) || nurbsLineToolClick(at, picked) || drawnLineToolPress(at, picked) ||
+           lockStrokeClick(at);
   };
   // The press on what lies above the view: a media node's handles, the merge mode's click on a
   // hovered edge pair (a click on the model's patches).
@@ -254,7 +255,7 @@ void installEditorHooks() {
     if (sessionConnected && settings) pollSession(*settings, now);
   };
   hooks.liveFormantFrameStep = liveMidiFrameStep;
-  hooks.dragFrameStep = dragMouseMove;
+  hooks.dragFrameStep = [] { dragMouseMove(pointerNow()); };
   hooks.pollSoundCapture = captureSoundBlocks;
   hooks.captureFrameToRecorder = captureFrameToRing;
   hooks.copyFrameToMovieBuffer = copyFrameToBuffer;

@@ -42,6 +42,7 @@
 #include "ui/window_paint.h"
 #include "ui/window_stack.h"
 #include "view/edit_drag_state.h"
+#include "view/pick_state.h"
 #include "view/pointer_state.h"
 #include "view/scene_pick.h"
 #include "view/tool_seams.h"
@@ -195,23 +196,24 @@ bool showingViewCursor() {
                             : static_cast<int>(g_currentCursor) == g_current3DCursor;
 }
 
-void hover3DView() {
+void hover3DView(const Pointer& pointer) {
   // A Viewpoint a press picked answers only the press after it; each hover pass finds afresh.
   pickedViewpoint = nullptr;
   routeMouseMoveToWindows();
   if (placementToolMove()) return;
   // A window that chose its own cursor keeps it; the creation tools hover in every edit mode.
   if (!currentScene || !showingViewCursor()) return;
-  if (hoverCreationTools()) return;
+  if (hoverCreationTools(pointer)) return;
   if (!(currentScene->mode.value & kHoverModes)) return;
-  if (hover3DViewTools()) return;
+  if (hover3DViewTools(pointer)) return;
   setWindowCursor(kViewCursor);
 }
 
 void mouseMove(int x, int y) {
   if (x == g_mouseX && y == g_mouseY) return;
   storeMove(x, y);
-  if (g_viewCaptured) return moveInCapturedView();
+  const Pointer pointer = pointerAt(x, y);
+  if (g_viewCaptured) return moveInCapturedView(pointer);
   if (g_currentDrag) {
     if (x >= 0) passMoveToCurrentDrag(x, y);
     return;
@@ -220,12 +222,12 @@ void mouseMove(int x, int y) {
     Window* owner = button->owner;
     if (button->trackHover(x - (owner ? owner->x : 0), y - (owner ? owner->y : 0))) return;
   }
-  hover3DView();
+  hover3DView(pointer);
 }
 
 // A creation tool's click in the press may ask for the pointer to go onto the handle it placed.
-void pressInto3DView() {
-  leftButtonDown3D();
+void pressInto3DView(const Pointer& pointer) {
+  leftButtonDown3D(pointer);
   // A freehand stroke takes the pen's packets (and so its pressure) until the release.
   if (drawNurbsLineToolState() == 1) tabletEnable();
   Vec3<float> target;
@@ -257,7 +259,7 @@ void leftDown(int x, int y) {
       updateMouseViewPosition();
       g_viewCaptured = true;
       captureMouseToMainWindow();
-      pressInto3DView();
+      pressInto3DView(pointerAt(x, y));
     }
   }
   if (g_currentDrag) captureMouseToMainWindow();
@@ -269,7 +271,7 @@ void leftUp(int x, int y) {
   g_mouseX = x;
   g_mouseY = y;
   routeLeftUp(x, y);
-  if (g_viewCaptured) releaseViewCapture();
+  if (g_viewCaptured) releaseViewCapture(pointerAt(x, y));
 }
 
 // A middle or right press that no window took reaches the 3D view; a modal focus window refuses it.
@@ -311,7 +313,20 @@ void middleDown(int x, int y) {
   middleButtonDown3D();
 }
 
+int buttonBit(MouseButton button) {
+  switch (button) {
+    case MouseButton::left:
+      return Pointer::left;
+    case MouseButton::middle:
+      return Pointer::middle;
+    case MouseButton::right:
+      return Pointer::right;
+  }
+  return 0;
+}
+
 void buttonDown(const WindowEvent& event) {
+  g_pointer.buttons |= buttonBit(event.button);
   switch (event.button) {
     case MouseButton::left:
       leftDown(event.x, event.y);
@@ -326,12 +341,13 @@ void buttonDown(const WindowEvent& event) {
 }
 
 void buttonUp(const WindowEvent& event) {
+  g_pointer.buttons &= ~buttonBit(event.button);
   switch (event.button) {
     case MouseButton::left:
       leftUp(event.x, event.y);
       break;
     case MouseButton::middle:
-      if (g_viewCaptured) releaseViewCapture();
+      if (g_viewCaptured) releaseViewCapture(pointerAt(event.x, event.y));
       break;
     case MouseButton::right:
       if (g_viewCaptured) releaseRightViewCapture();

@@ -99,7 +99,7 @@ void fingerUp(int id) {
   if (anyFingerDown()) return;
   g_touchGesture = TouchGesture::none;
   // The one-finger drag ends through the left release (which only resets flags when nothing ran).
-  releaseLeftDrag();
+  releaseLeftDrag(pointerNow());
 }
 
 }  // namespace

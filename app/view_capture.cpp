@@ -13,12 +13,12 @@ void captureMouseToMainWindow() {
   captureMouse(true);
 }
 
-void moveInCapturedView() {
-  dragMouseMove();
+void moveInCapturedView(const Pointer& pointer) {
+  dragMouseMove(pointer);
 }
 
-void releaseViewCapture() {
-  releaseLeftDrag();
+void releaseViewCapture(const Pointer& pointer) {
+  releaseLeftDrag(pointer);
 }
 
 void releaseRightViewCapture() {

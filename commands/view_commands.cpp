@@ -12,13 +12,13 @@
 #include "ui/window.h"
 #include "ui/window_paint.h"
 #include "view/view_camera.h"
+#include "view/view_mapping.h"
 
 void escapeKey() {
   g_cursorLocked = false;
   setMainCursor(SystemCursor::arrow);
   clearEditState();
-  mouseViewPosition.x = 0;
-  mouseViewPosition.y = 0;
+  centreDragPoint();
   if (!currentScene) return;
   currentScene->viewCenter = {0, 0, 0};
   currentScene->viewOrientation = Rotation{0, 0, 1, 0};

@@ -135,8 +135,8 @@ void dragAnimLever(Node* lever, const Vec3<float>& viewPoint) {
   callIfSet(g_editorHooks.dragAnimLever, lever, viewPoint);
 }
 
-bool creationToolPress() {
-  return askIfSet(g_editorHooks.creationToolPress, false);
+bool creationToolPress(const Vec3<float>& viewPoint, Node*& picked) {
+  return askIfSet(g_editorHooks.creationToolPress, false, viewPoint, picked);
 }
 
 bool grabMediaNodeHandle(Node* node, bool perspective, bool& grabbed) {

@@ -96,8 +96,9 @@ struct EditorHooks {
   // One move of the animation lever's drag (AnimLever's PartAnimClue::drag) to a view point.
   void (*dragAnimLever)(Node* lever, const Vec3<float>& viewPoint) = nullptr;
   // A left press in the 3D view while a creation tool (sphere, box, lathe, NURBS line) is armed:
-  // the tool's next step; false when none is armed.
-  bool (*creationToolPress)() = nullptr;
+  // the tool's next step at the pointer's view-plane point; false when none is armed. A tool that
+  // holds the press's drag is left in `picked`.
+  bool (*creationToolPress)(const Vec3<float>& viewPoint, Node*& picked) = nullptr;
   // Shows one of the program's drawn cursors by number (unset: the view's choice is only remembered).
   void (*setViewCursor)(int id) = nullptr;
 
@@ -274,7 +275,7 @@ void pickControlPointsOfModel(Node* model);
 // while unset).
 void dragAnimLever(Node* lever, const Vec3<float>& viewPoint);
 // The armed creation tool's step for a left press in the 3D view; false while unset or unarmed.
-bool creationToolPress();
+bool creationToolPress(const Vec3<float>& viewPoint, Node*& picked);
 
 // The press on what the layers above the view own (the hooks of the same name): a media node's
 // handles (false while unset: no class of the media layer), the patch-join tool's click (false while

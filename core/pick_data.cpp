@@ -1,4 +1,3 @@
 #include "core/pick_data.h"
 
-Node* pickedNode = nullptr;
 Node* shownAid = nullptr;

@@ -2,8 +2,8 @@
 
 // What a pick hands down the scene in Node::pickTraverse (the pick operation, also spelled
 // Node::pick): the world matrix and the inverse world matrix of the node's place in the tree, and the
-// TouchSensor of the nearest grouping node above (none when that group has no sensor). The walk
-// stops as soon as a pick has set pickedNode.
+// TouchSensor of the nearest grouping node above (none when that group has no sensor), and where the
+// pick leaves what it found (the view's pick state). The walk stops as soon as a pick has found a node.
 
 #include "core/values.h"
 
@@ -14,10 +14,12 @@ struct PickData {
   Matrix inverseWorld;
   // The TouchSensor child of the nearest grouping node above; not counted.
   Node* sensor = nullptr;
-};
+  // What the pick found: cleared by the pass that starts the walk, set by the model and Viewpoint
+  // picks; none for a walk that finds nothing.
+  Node** found = nullptr;
 
-// What the current pick found (not counted). Its passes clear it at their start; the handle hit
-// test and the triangle and vertex picks set it; a set pickedNode ends the pick walk.
-extern Node* pickedNode;
+  // A node was found: the walk goes no further.
+  bool ended() const { return found && *found; }
+};
 // The node whose handles the view currently shows (set when a visual aid is shown).
 extern Node* shownAid;

@@ -35,11 +35,11 @@ Node* AGroup::touchSensor() {
 }
 
 void AGroup::pickTraverse(const PickData& pick) {
-  if (pickedNode) return;
+  if (pick.ended()) return;
   PickData passed = pick;
   passed.sensor = touchSensor();
   forEachChild([&](Node* child) {
-    if (!pickedNode) child->pickTraverse(passed);
+    if (!pick.ended()) child->pickTraverse(passed);
   });
 }
 

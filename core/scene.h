@@ -35,8 +35,8 @@ class AGroup : public Node, public Progenitor {
 
   void render(Matrix world, Vec3<float> scale) override;
   void rebuildModels() override;
-  // Unless a pick has already set pickedNode: each child, first to last, picks with the same
-  // matrices and the group's own TouchSensor; a child's pick that sets pickedNode ends the walk.
+  // Unless the pick has already found a node: each child, first to last, picks with the same
+  // matrices and the group's own TouchSensor; a child's pick that finds a node ends the walk.
   void pickTraverse(const PickData& pick) override;
   // The group's TouchSensor child (the first), or none.
   Node* touchSensor();

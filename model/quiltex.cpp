@@ -247,7 +247,7 @@ void Quiltex::setEffect(const Ptr<Node>& node) {
 }
 
 void Quiltex::pickTraverse(const PickData& pick) {
-  if (pickedNode) return;
+  if (pick.ended()) return;
   pickModel(this, pick);
 }
 

@@ -314,7 +314,7 @@ void leaveDrawnLineTool(Node* node) {
   if (tool->model && findSceneTreeItemIndex(tool->model) >= 0) markModelChanged(*tool->model);
 }
 
-bool drawnLineToolPress() {
+bool drawnLineToolPress(const Vec3<float>& at, Node*& picked) {
   DrawNurbsLine* tool = drawNurbsLineTool();
   if (!armedTools.drawnStroke || !tool || !tool->model || !tool->stroke || !currentScene) return false;
   if (pressOnDrawnLinePoint(*tool)) return true;
@@ -333,9 +333,9 @@ bool drawnLineToolPress() {
   tool->pointPressures.resize(0);
   handleDragMoved = false;
   cachedCameraMatrix = worldToViewMatrix(*currentScene);
-  tool->dragHandle(mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z);
+  tool->dragHandle(at.x, at.y, at.z);
   handleDragMoved = false;  // the press itself is no move
-  pickedNode = tool;
+  picked = tool;
   editDragActive = true;
   return true;
 }

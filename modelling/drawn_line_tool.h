@@ -80,8 +80,9 @@ void drawNurbsLine();
 // the tool's model, while it is still in the scene, runs its build cycle, which drops the stroke's
 // preview. Nothing for another node.
 void leaveDrawnLineTool(Node* node);
-// A left press in the 3D view while the tool is armed starts a stroke; false when it is not armed.
-bool drawnLineToolPress();
+// A left press in the 3D view at the pointer's view-plane point `at` while the tool is armed starts
+// a stroke, the tool being what the press picked; false when it is not armed.
+bool drawnLineToolPress(const Vec3<float>& at, Node*& picked);
 // The release of the left button: a stroke that moved becomes the line; a press without a drag
 // draws nothing.
 void finishDrawnStroke();

@@ -311,9 +311,9 @@ bool addLockStrokePoint(Vec2<float> viewPoint) {
   return true;
 }
 
-bool lockStrokeClick() {
+bool lockStrokeClick(const Vec3<float>& at) {
   if (!editModeBitSet(kModellingModeBit)) return false;
-  return addLockStrokePoint(pickProjection(mouseViewPosition, perspectiveView));
+  return addLockStrokePoint(pickProjection(at, perspectiveView));
 }
 
 // ---------------------------------------------------------------------------

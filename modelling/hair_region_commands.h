@@ -51,9 +51,9 @@ void startLockRegionStroke();
 // selected Lock: at the second point the first region pair of the lock whose own polygon both
 // points lie on is cut in two. Answers whether the click went to the stroke.
 bool addLockStrokePoint(Vec2<float> viewPoint);
-// A left press in the 3D view in modelling mode: while a stroke is armed, the mouse's view point
-// goes to it (addLockStrokePoint). False, leaving the press to the others, otherwise.
-bool lockStrokeClick();
+// A left press in the 3D view in modelling mode: while a stroke is armed, the pointer's view point
+// `at` goes to it (addLockStrokePoint). False, leaving the press to the others, otherwise.
+bool lockStrokeClick(const Vec3<float>& at);
 
 // InsertLock's ok: `insertions` locks between the selected lock and its first child. False when the
 // row does not fit or nothing was inserted.

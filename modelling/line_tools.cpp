@@ -129,14 +129,14 @@ void rebuildLineModel(Quiltex& model) {
 }
 
 // The point follows the pointer: the press becomes an ordinary press on it, whose drag goes through
-// the tool.
-void grabLinePoint(Quiltex& model, NurbsLine& line, int index) {
+// the tool, which is what the press picked.
+void grabLinePoint(Quiltex& model, NurbsLine& line, int index, Node*& picked) {
   dragTarget = &line;
   hoveredPointIndex = index;
   pointUnderMouse = true;
   selectLinePoint(line, index);
   selectControlPointUnderMouse(model, line);
-  pickedNode = &addNurbsLineTool();
+  picked = &addNurbsLineTool();
   // The point is held by the drag now; the next press asks the hover again.
   pointUnderMouse = false;
 }
@@ -150,7 +150,7 @@ void closeLine(NurbsLine& line, Quiltex& model) {
   hoveredPointIndex = 1;
 }
 
-void addClickedPoint(NurbsLine& line, Quiltex& model, const Vec3<float>& p) {
+void addClickedPoint(NurbsLine& line, Quiltex& model, const Vec3<float>& p, Node*& picked) {
   appendLinePoint(line, model, p);
   const int count = line.point.value.count;
   if (count == 2) {
@@ -168,7 +168,7 @@ void addClickedPoint(NurbsLine& line, Quiltex& model, const Vec3<float>& p) {
     }
   }
   if (count > 1) rebuildLineModel(model);
-  grabLinePoint(model, line, count - 1);
+  grabLinePoint(model, line, count - 1, picked);
 }
 
 }  // namespace
@@ -201,13 +201,13 @@ void addNurbsLine() {
   showNodeInNodePanel(&tool);
 }
 
-bool nurbsLineToolClick() {
+bool nurbsLineToolClick(const Vec3<float>& at, Node*& picked) {
   AddNurbsLine& tool = addNurbsLineTool();
   auto* line = dynamic_cast<NurbsLine*>(tool.line.get());
   auto* model = dynamic_cast<Quiltex*>(tool.model);
   if (!armedTools.nurbsLineClicks || tool.state == 0 || !line || !model || !currentScene) return false;
   cachedCameraMatrix = worldToViewMatrix(*currentScene);
-  Vec3<float> p = viewToWorld(mouseViewPosition);
+  Vec3<float> p = viewToWorld(at);
   axisViewDepth(p);
   handleDragMoved = true;
   if (pointUnderMouse && dragTarget.get() == line) {
@@ -219,7 +219,7 @@ bool nurbsLineToolClick() {
   }
   if (armedTools.lineFinished) return true;
   Ptr<Node> keep(line);
-  addClickedPoint(*line, *model, p);
+  addClickedPoint(*line, *model, p, picked);
   // Every point is a change of the model (its cp list grows), kept by the next snapshot for undo.
   markModified();
   showAddNurbsLineAid(*line, false);

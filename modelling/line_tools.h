@@ -15,9 +15,11 @@ class Quiltex;
 void axisViewDepth(Vec3<float>& p);
 // The command "addNurbsLine": arms the tool with a new, empty line for the selected model.
 void addNurbsLine();
-// A left press in the 3D view while the tool is armed; false when the tool is not armed or the
-// press is an ordinary press on another point of the line.
-bool nurbsLineToolClick();
+// A left press in the 3D view at the pointer's view-plane point `at` while the tool is armed; false
+// when the tool is not armed or the press is an ordinary press on another point of the line. The
+// tool, holding the new point's drag, goes to `picked`.
+class Node;
+bool nurbsLineToolClick(const Vec3<float>& at, Node*& picked);
 // Ends a line the tool drew: the midpoint of its first and last points is appended, and when closed
 // also put in front; the knots follow the new count and the selected point becomes 1 (closed) or
 // the one before the end.

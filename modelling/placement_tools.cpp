@@ -74,11 +74,10 @@ struct Ray {
   bool forwardOnly;
 };
 
-// The line of sight under the mouse (mouseViewPosition) in world space: from the eye in perspective
-// view, straight along the view's z otherwise.
-Ray pickRay() {
+// The line of sight through the pointer's view-plane point m in world space: from the eye in
+// perspective view, straight along the view's z otherwise.
+Ray pickRay(const Vec3<float>& m) {
   const Matrix toWorld = viewToWorldMatrix(*currentScene);
-  const Vec3<float> m = mouseViewPosition;
   Vec3<float> near{m.x, m.y, 1}, far{m.x, m.y, 0};
   if (perspectiveView) {
     const float e = g_eyeDistance;
@@ -121,7 +120,7 @@ Vec3<float> toFrame(const ShapeBuild& build, const Vec3<float>& p) {
 }
 
 void setPointerTarget(const Vec3<float>& handle) {
-  Matrix::transformPoint(mouseViewPosition, cachedCameraMatrix, handle.x, handle.y, handle.z);
+  placeDragPoint(carried(cachedCameraMatrix, handle));
   armedTools.pointerTarget = handle;
   armedTools.pointerTargetSet = true;
 }
@@ -130,8 +129,8 @@ void chooseArmedCursor() {
   chooseViewCursor(mirrorDrawing() ? kMirrorDrawingCursor : kDrawingCursor);
 }
 
-Vec3<float> placedPoint() {
-  Vec3<float> p = drawingPlanePoint();
+Vec3<float> placedPoint(const Vec3<float>& at) {
+  Vec3<float> p = drawingPlanePoint(at);
   if (mirrorDrawing() && std::fabs(p.x) < gridStep()) p.x = 0;
   if (g_grid) g_grid->snapPoint(p);
   return p;
@@ -209,13 +208,13 @@ void addPlacedBuild(ShapeBuild& placed) {
 
 // ---- the sphere tool
 
-void sphereToolClick(SphereBuild& sphere) {
+void sphereToolClick(SphereBuild& sphere, const Vec3<float>& at) {
   if (armedTools.sphereStep != 1) {
     armedTools.sphereStep = 0;
     chooseViewCursor(kPlainViewCursor);
     return;
   }
-  const Vec3<float> p = placedPoint();
+  const Vec3<float> p = placedPoint(at);
   sphere.translation.set(p);
   const Vec3<float> radiusHandle{drawingPlane() == Plane::yz ? Vec3<float>{0, 0, -0.1f}
                                                              : Vec3<float>{0.1f, 0, 0}};
@@ -227,11 +226,11 @@ void sphereToolClick(SphereBuild& sphere) {
   chooseViewCursor(kSizingCursor);
 }
 
-void sphereToolMove(SphereBuild& sphere) {
+void sphereToolMove(SphereBuild& sphere, const Vec3<float>& at) {
   Vec3<float> square[4];
   drawingPlaneSquare(square);
   Vec3<float> hit;
-  if (!hitSquare(hit, square)) return;
+  if (!hitSquare(hit, square, at)) return;
   const Vec3<float> d = minus(hit, sphere.translation.value);
   sphere.radius.set(std::sqrt(dot(d, d)));
 }
@@ -271,11 +270,11 @@ void setBoxStartFields(BoxBuild& box) {
 }
 
 // The size in the drawing plane from the plane point q.
-void sizeBoxInPlane(BoxBuild& box, bool snapped) {
+void sizeBoxInPlane(BoxBuild& box, bool snapped, const Vec3<float>& at) {
   Vec3<float> square[4];
   drawingPlaneSquare(square);
   Vec3<float> q;
-  if (!hitSquare(q, square)) return;
+  if (!hitSquare(q, square, at)) return;
   if (snapped && g_grid) g_grid->snapPoint(q);
   const Vec3<float> t = box.translation.value;
   Vec3<float> scale = box.scale.value;
@@ -308,11 +307,11 @@ void heightSquare(const BoxBuild& box, Vec3<float> corners[4]) {
   for (int i = 0; i < 4; ++i) corners[i] = fromFrame(box, local[i]);
 }
 
-void sizeBoxHeight(BoxBuild& box, bool snapped) {
+void sizeBoxHeight(BoxBuild& box, bool snapped, const Vec3<float>& at) {
   Vec3<float> square[4];
   heightSquare(box, square);
   Vec3<float> hit;
-  if (!hitSquare(hit, square)) return;
+  if (!hitSquare(hit, square, at)) return;
   Vec3<float> h = toFrame(box, hit);
   if (snapped && g_grid) g_grid->snapPoint(h);
   Vec3<float> scale = box.scale.value;
@@ -330,10 +329,10 @@ void sizeBoxHeight(BoxBuild& box, bool snapped) {
   box.scale.set(scale);
 }
 
-void boxToolClick(BoxBuild& box) {
+void boxToolClick(BoxBuild& box, const Vec3<float>& at) {
   switch (armedTools.boxStep) {
     case 1: {
-      const Vec3<float> p = placedPoint();
+      const Vec3<float> p = placedPoint(at);
       box.translation.set(p);
       Ptr<Node> keep(&box);
       addPlacedBuild(box);
@@ -344,19 +343,19 @@ void boxToolClick(BoxBuild& box) {
       return;
     }
     case 2:
-      sizeBoxInPlane(box, true);
+      sizeBoxInPlane(box, true, at);
       armedTools.boxStep = 3;
       return;
     default:
-      sizeBoxHeight(box, true);
+      sizeBoxHeight(box, true, at);
       armedTools.boxStep = 0;
       chooseViewCursor(kPlainViewCursor);
   }
 }
 
-void boxToolMove(BoxBuild& box) {
-  if (armedTools.boxStep == 2) sizeBoxInPlane(box, false);
-  if (armedTools.boxStep == 3) sizeBoxHeight(box, false);
+void boxToolMove(BoxBuild& box, const Vec3<float>& at) {
+  if (armedTools.boxStep == 2) sizeBoxInPlane(box, false, at);
+  if (armedTools.boxStep == 3) sizeBoxHeight(box, false, at);
 }
 
 // ---- the NURBS lathe tool
@@ -396,11 +395,11 @@ void copyMirrorToLathePatches(NurbsLathe& lathe) {
 
 // A new profile point where the pointer meets the lathe's own plane, snapped; from the fourth point
 // on the previous end is repeated first, so that each click adds a control point and a new end.
-void addProfilePoint(NurbsLathe& lathe) {
+void addProfilePoint(NurbsLathe& lathe, const Vec3<float>& at) {
   Vec3<float> square[4];
   frameXYSquare(lathe, square);
   Vec3<float> hit;
-  if (!hitSquare(hit, square)) return;
+  if (!hitSquare(hit, square, at)) return;
   const Vec3<float> local = toFrame(lathe, hit);
   Vec2<float> p{local.x, local.y};
   if (g_grid) g_grid->snapPoint2D(p);
@@ -412,7 +411,7 @@ void addProfilePoint(NurbsLathe& lathe) {
   Quiltex* model = part ? modelOfPart(*part) : nullptr;
   lathe.bands.value = (count / 2) * (model ? model->tesselate.value : 4);
   const Vec3<float> handle = fromFrame(lathe, {p.x, p.y, 0});
-  Matrix::transformPoint(mouseViewPosition, cachedCameraMatrix, handle.x, handle.y, handle.z);
+  placeDragPoint(carried(cachedCameraMatrix, handle));
   if (count == 3) {
     lathe.knot.value = M_<float>{0, 0, 0, 1, 1, 1};
     addPlacedBuild(lathe);
@@ -429,20 +428,20 @@ void addProfilePoint(NurbsLathe& lathe) {
 }
 
 // Profile point k is the lathe's grabbed handle, and the press goes on as a drag of it through the
-// tool, which hands each move to the lathe.
-void grabProfilePoint(NurbsLathe& lathe, AddLathe& tool, int k) {
+// tool, which hands each move to the lathe; the tool is what the press picked.
+void grabProfilePoint(NurbsLathe& lathe, AddLathe& tool, int k, Node*& picked) {
   M_<int>* handles = lathe.fieldInts();
   if (!handles || handles->count == 0 || k < 0 || k >= lathe.point.value.count) return;
   handles->data[0] = k;
   transformCPGrabOffset = {0, 0, 0};
-  pickedNode = &tool;
+  picked = &tool;
   editDragActive = true;
   handleDragMoved = false;
 }
 
-void latheToolClick(NurbsLathe& lathe, AddLathe& tool) {
+void latheToolClick(NurbsLathe& lathe, AddLathe& tool, const Vec3<float>& at, Node*& picked) {
   if (tool.state == 1) {
-    lathe.translation.set(placedPoint());
+    lathe.translation.set(placedPoint(at));
     tool.state = 2;
     chooseViewCursor(kSizingCursor);
     showAddLatheAid(lathe, 2);
@@ -463,16 +462,16 @@ void latheToolClick(NurbsLathe& lathe, AddLathe& tool) {
   if (tool.state == 3 && pointUnderMouse && dragTarget.get() == &tool &&
       hoveredSelectionIndex >= 0 && hoveredSelectionIndex < lathe.designPoint.value.count) {
     const Vec2<float> p = lathe.designPoint.value[unsigned(hoveredSelectionIndex)];
-    mouseViewPosition = carried(product(lathe.modelMatrix, cachedCameraMatrix), {p.x, p.y, 0});
-    grabProfilePoint(lathe, tool, hoveredSelectionIndex);
+    placeDragPoint(carried(product(lathe.modelMatrix, cachedCameraMatrix), {p.x, p.y, 0}));
+    grabProfilePoint(lathe, tool, hoveredSelectionIndex, picked);
     return;
   }
   Ptr<Node> keep(&lathe);
   tool.state = 3;
-  addProfilePoint(lathe);
+  addProfilePoint(lathe, at);
   tool.lathe = keep;
   tool.state = 3;
-  grabProfilePoint(lathe, tool, lathe.point.value.count - 1);
+  grabProfilePoint(lathe, tool, lathe.point.value.count - 1, picked);
   showAddLatheAid(lathe, 3);
 }
 
@@ -488,18 +487,18 @@ void drawingPlaneSquare(Vec3<float> corners[4]) {
   for (int i = 0; i < 4; ++i) corners[i] = chosen[i];
 }
 
-bool hitSquare(Vec3<float>& hit, const Vec3<float> corners[4]) {
+bool hitSquare(Vec3<float>& hit, const Vec3<float> corners[4], const Vec3<float>& at) {
   if (!currentScene) return false;
-  const Ray ray = pickRay();
+  const Ray ray = pickRay(at);
   return hitTriangle(ray, corners[0], corners[1], corners[2], hit) ||
          hitTriangle(ray, corners[2], corners[3], corners[0], hit);
 }
 
-Vec3<float> drawingPlanePoint() {
+Vec3<float> drawingPlanePoint(const Vec3<float>& at) {
   Vec3<float> corners[4];
   drawingPlaneSquare(corners);
   Vec3<float> hit{0, 0, 0};
-  if (!hitSquare(hit, corners)) return {0, 0, 0};
+  if (!hitSquare(hit, corners, at)) return {0, 0, 0};
   return hit;
 }
 
@@ -530,20 +529,20 @@ void buildNurbsLatheForSelPart() {
   g_creationToolRunning = true;
 }
 
-bool placementToolClick() {
+bool placementToolClick(const Vec3<float>& at, Node*& picked) {
   if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
   AddLathe& latheTool = addLatheTool();
   if (auto* lathe = dynamic_cast<NurbsLathe*>(latheTool.lathe.get()); lathe && latheTool.state) {
-    latheToolClick(*lathe, latheTool);
+    latheToolClick(*lathe, latheTool, at, picked);
     return true;
   }
   if (auto* sphere = dynamic_cast<SphereBuild*>(armedTools.placedBuild.get());
       sphere && armedTools.sphereStep) {
-    sphereToolClick(*sphere);
+    sphereToolClick(*sphere, at);
     return true;
   }
   if (auto* box = dynamic_cast<BoxBuild*>(armedTools.placedBuild.get()); box && armedTools.boxStep) {
-    boxToolClick(*box);
+    boxToolClick(*box, at);
     return true;
   }
   return false;
@@ -551,14 +550,14 @@ bool placementToolClick() {
 
 bool placementToolMove() {
   if (armedTools.sphereStep != 2 && armedTools.boxStep < 2) return false;
-  updateMouseViewPosition();
+  const Vec3<float> at = updateMouseViewPosition();
   if (auto* sphere = dynamic_cast<SphereBuild*>(armedTools.placedBuild.get());
       sphere && armedTools.sphereStep == 2) {
-    sphereToolMove(*sphere);
+    sphereToolMove(*sphere, at);
     return true;
   }
   if (auto* box = dynamic_cast<BoxBuild*>(armedTools.placedBuild.get()); box && armedTools.boxStep >= 2) {
-    boxToolMove(*box);
+    boxToolMove(*box, at);
     return true;
   }
   return false;

@@ -9,10 +9,11 @@
 
 // The square of side 10000 centred on the origin in the grid's drawing plane (xz, else xy, else yz).
 void drawingPlaneSquare(Vec3<float> corners[4]);
-// Where the pick ray under the mouse meets the square (c0, c1, c2) + (c2, c3, c0); false on a miss.
-bool hitSquare(Vec3<float>& hit, const Vec3<float> corners[4]);
+// Where the pick ray through the pointer's view-plane point `at` meets the square (c0, c1, c2) +
+// (c2, c3, c0); false on a miss.
+bool hitSquare(Vec3<float>& hit, const Vec3<float> corners[4], const Vec3<float>& at);
 // The pick ray's point on the drawing plane; the origin on a miss.
-Vec3<float> drawingPlanePoint();
+Vec3<float> drawingPlanePoint(const Vec3<float>& at);
 
 void buildSphereForSelPart();
 void buildBoxForSelPart();
@@ -20,9 +21,11 @@ void buildBoxForSelPart();
 // in the lathe's own plane; the lathe enters the build list with its third point.
 void buildNurbsLatheForSelPart();
 
-// A left press in the 3D view while the sphere or box tool is armed: the tool's next step; false
-// when no such tool is armed (the press is then the view's own).
-bool placementToolClick();
+// A left press in the 3D view at the pointer's view-plane point `at` while the sphere or box tool
+// is armed: the tool's next step; false when no such tool is armed (the press is then the view's
+// own). A grabbed profile point leaves its tool in `picked`.
+class Node;
+bool placementToolClick(const Vec3<float>& at, Node*& picked);
 // A mouse move over the 3D view while a tool sizes its build; false when no tool is sizing.
 bool placementToolMove();
 // Where the pointer goes after a click (the handle the next step drags), in world space; false when

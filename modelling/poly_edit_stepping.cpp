@@ -20,6 +20,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "ui/poly_edit_selection.h"
 #include "view/view_camera.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void centreViewOnRing(RingBuild& build) {
   Vec3<float> centre;
   Matrix::transformPoint(centre, own, location.x, location.y, location.z);
   currentScene->viewCenter = {-centre.x, -centre.y, -centre.z};
-  mouseViewPosition = {0, 0, 0};
+  placeDragPoint({0, 0, 0});
 }
 
 Quiltex* selectedModelOrPartModel() {

@@ -46,6 +46,7 @@
 #include "view/vertex_edit_stand_ins.h"
 #include "view/vertex_owner.h"
 #include "view/view_camera.h"
+#include "view/view_mapping.h"
 
 namespace {
 
@@ -164,9 +165,9 @@ void projectImmediateVertex(Art& art) {
   model.recomputeWorldMatrices();
   cachedCameraMatrix = worldToViewMatrix(*currentScene);
   const S_Corner self{&art, model.selectedVertex, 0};
-  mouseViewPosition = cornerViewPosition(self, cachedCameraMatrix);
-  const std::optional<Vec3<float>> hit =
-      surfaceUnderMarker(model, art, mouseViewPosition, cachedCameraMatrix);
+  const Vec3<float> corner = cornerViewPosition(self, cachedCameraMatrix);
+  placeDragPoint(corner);
+  const std::optional<Vec3<float>> hit = surfaceUnderMarker(model, art, corner, cachedCameraMatrix);
   if (!hit) return;
   Vec3<float> world, local;
   Matrix::transformPoint(world, viewToWorldMatrix(*currentScene), hit->x, hit->y, hit->z);

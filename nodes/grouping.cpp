@@ -65,7 +65,7 @@ Matrix chain(std::initializer_list<Matrix> steps) {
 }  // namespace
 
 void Transform::pickTraverse(const PickData& pick) {
-  if (pickedNode) return;
+  if (pick.ended()) return;
   const Vec3<float>& s = scale.value;
   const Rotation& r = rotation.value;
   const Vec3<float>& t = translation.value;
@@ -81,8 +81,9 @@ void Transform::pickTraverse(const PickData& pick) {
   passed.world = chain({scaling, rotating, moving, pick.world});
   passed.inverseWorld = chain({pick.inverseWorld, unmoving, unrotating, unscaling});
   passed.sensor = touchSensor();
+  passed.found = pick.found;
   M_<Ptr<Node>>& list = children.value;
-  for (int i = 0; i < list.count && !pickedNode; ++i)
+  for (int i = 0; i < list.count && !pick.ended(); ++i)
     if (Node* child = list.data[i].get()) child->pickTraverse(passed);
 }
 

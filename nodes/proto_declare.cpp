@@ -63,11 +63,11 @@ void ProtoDeclare::rebuildModels() {
 }
 
 void ProtoDeclare::pickTraverse(const PickData& pick) {
-  if (pickedNode) return;
+  if (pick.ended()) return;
   PickData passed = pick;
   passed.sensor = nullptr;
   forEachBodyNode([&](Node* node) {
-    if (!pickedNode) node->pickTraverse(passed);
+    if (!pick.ended()) node->pickTraverse(passed);
   });
 }
 

@@ -166,6 +166,6 @@ void Viewpoint::render(Matrix world, Vec3<float> scale) {
 }
 
 void Viewpoint::pickTraverse(const PickData& pick) {
-  if (pickedNode) return;
+  if (pick.ended()) return;
   pickViewpoint(this, pick);
 }

@@ -104,5 +104,18 @@ if [ -n "$direct" ]; then
   failed=1
 fi
 
-[ "$failed" -eq 0 ] && echo "layers: every include points down; no strong symbol is defined twice; no unlisted upward link reference; no direct rebuild outside the update step"
+# --- 5. module include cycles ---
+on_cycle=$(bash scripts/module_cycles.sh $layers)
+new_cycles=$(comm -23 <(printf '%s\n' "$on_cycle" | sed '/^$/d' | sort -u) \
+  <(sed -E 's/[[:space:]]*#.*$//; /^[[:space:]]*$/d' scripts/cycle_allow.txt | sort -u))
+if [ -n "$new_cycles" ]; then
+  echo "modules on an include cycle inside their folder (break the cycle; scripts/module_cycles.sh):"
+  printf '  %s\n' $new_cycles
+  failed=1
+fi
+freed=$(comm -13 <(printf '%s\n' "$on_cycle" | sed '/^$/d' | sort -u) \
+  <(sed -E 's/[[:space:]]*#.*$//; /^[[:space:]]*$/d' scripts/cycle_allow.txt | sort -u))
+[ -n "$freed" ] && printf 'off every include cycle now, take out of scripts/cycle_allow.txt:\n' && printf '  %s\n' $freed
+
+[ "$failed" -eq 0 ] && echo "layers: every include points down; no strong symbol is defined twice; no unlisted upward link reference; no direct rebuild outside the update step; no module joins an include cycle"
 exit "$failed"

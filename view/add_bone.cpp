@@ -18,7 +18,8 @@
 #include "view/hover_state.h"
 #include "view/node_selection.h"
 #include "view/tool_seams.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include "view/geometry_2d.h"
 #include "view/view_mapping.h"
 
-M_<ControlPoint> g_selectedCageQuads;
 
 namespace {
 

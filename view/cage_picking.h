@@ -9,12 +9,12 @@
 
 #include "core/array.h"
 #include "core/control_point.h"
+#include "view/hover_state.h"
 
 class Quiltex;
 
-// The picked quads of the patches' coarse cages (every second point), four corners per quad
-// (also spelt selectedCageQuads).
-extern M_<ControlPoint> g_selectedCageQuads;
+// The picked quads of the patches' coarse cages (every second point), four corners per quad, are
+// g_selectedCageQuads (also spelt selectedCageQuads; view/hover_state.h).
 
 // Adds the faces the rectangle touches to g_selectedCageFaces, which ends sorted without repeats.
 void pickCageRuns(Quiltex& model);

@@ -19,7 +19,8 @@
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
 #include "view/scene_model_update.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 namespace {

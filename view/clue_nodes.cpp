@@ -32,11 +32,7 @@
 #include "view/part_vertex_drag.h"
 #include "view/tool_seams.h"
 
-Ptr<PartClue> g_partClue{new PartClue};
-Ptr<PartCageClue> g_partCageClue{new PartCageClue};
-Ptr<CenterJointClue> g_centerJointClue{new CenterJointClue};
-Ptr<TransferOwnershipClue> g_transferOwnershipClue{new TransferOwnershipClue};
-Ptr<TransferBCylClue> g_transferBCylClue{new TransferBCylClue};
+ClueNodes g_clueNodes;
 
 namespace {
 

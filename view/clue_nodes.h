@@ -70,12 +70,22 @@ class TransferBCylClue : public ClueNode {
 // the part's centre through the part's joint).
 void drawSelectedVertexBalls();
 
-// One of each for the whole run.
-extern Ptr<PartClue> g_partClue;
-extern Ptr<PartCageClue> g_partCageClue;
-extern Ptr<CenterJointClue> g_centerJointClue;
-extern Ptr<TransferOwnershipClue> g_transferOwnershipClue;
-extern Ptr<TransferBCylClue> g_transferBCylClue;
+// One of each for the whole run, made when the program loads (program wiring, not reset with the
+// editor state: the gizmo and the handles refer to them).
+struct ClueNodes {
+  Ptr<PartClue> partClue{new PartClue};
+  Ptr<PartCageClue> partCageClue{new PartCageClue};
+  Ptr<CenterJointClue> centerJointClue{new CenterJointClue};
+  Ptr<TransferOwnershipClue> transferOwnershipClue{new TransferOwnershipClue};
+  Ptr<TransferBCylClue> transferBCylClue{new TransferBCylClue};
+};
+extern ClueNodes g_clueNodes;
+// The design's names of the clue nodes (members of g_clueNodes).
+inline Ptr<PartClue>& g_partClue = g_clueNodes.partClue;
+inline Ptr<PartCageClue>& g_partCageClue = g_clueNodes.partCageClue;
+inline Ptr<CenterJointClue>& g_centerJointClue = g_clueNodes.centerJointClue;
+inline Ptr<TransferOwnershipClue>& g_transferOwnershipClue = g_clueNodes.transferOwnershipClue;
+inline Ptr<TransferBCylClue>& g_transferBCylClue = g_clueNodes.transferBCylClue;
 
 // The rotation that carries a view-space axis into the frame in which the node of scene-tree row k
 // expresses its own rotation: starting from no turn, each enclosing row's node, from the parent of

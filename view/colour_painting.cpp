@@ -20,11 +20,12 @@
 #include "render/renderer.h"
 #include "view/control_point_hover.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/scene_pick.h"
 #include "view/texture_painting.h"
 #include "view/triangle_pick.h"
 #include "view/vertex_pick.h"
-#include "view/view_camera.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 namespace {

@@ -16,7 +16,8 @@
 #include "render/renderer.h"
 #include "view/control_line_click.h"
 #include "view/model_view_matrices.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 
 namespace {
 

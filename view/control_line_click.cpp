@@ -20,6 +20,7 @@
 #include "view/curve_point_inserts.h"
 #include "view/edit_drag_state.h"
 #include "view/node_selection.h"
+#include "view/pointer_state.h"
 
 namespace {
 
@@ -59,9 +60,13 @@ void showCompletionPanel() {
 }  // namespace
 
 Node* controlLineCompletionNode(bool cut) {
-  static Ptr<Node> insert = newNodeOfType(int(NodeTypeId::insertComplete));
-  static Ptr<Node> cutNode = newNodeOfType(int(NodeTypeId::cutComplete));
-  return cut ? cutNode.get() : insert.get();
+  // Both are made together on first use, as before either is asked for.
+  ViewWiring& wiring = g_viewWiring;
+  if (!wiring.insertCompletion) {
+    wiring.insertCompletion = newNodeOfType(int(NodeTypeId::insertComplete));
+    wiring.cutCompletion = newNodeOfType(int(NodeTypeId::cutComplete));
+  }
+  return cut ? wiring.cutCompletion.get() : wiring.insertCompletion.get();
 }
 
 bool clickPendingControlLine(Quiltex& model) {

@@ -36,7 +36,8 @@
 #include "view/hover_state.h"
 #include "view/transform_cp_starts.h"
 #include "view/transform_handles.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

@@ -9,7 +9,8 @@
 #include "nurbs/nurbs_patch.h"
 #include "ui/panel_refresh.h"
 #include "view/curve_point_inserts.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 namespace {

@@ -27,7 +27,8 @@
 #include "view/curve_point_inserts.h"
 #include "view/edit_drag_state.h"
 #include "view/tool_seams.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

@@ -22,7 +22,8 @@
 #include "view/radial_tug.h"
 #include "view/tool_seams.h"
 #include "view/transform_handles.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 namespace {

@@ -25,11 +25,11 @@
 #include "view/hair_press.h"
 #include "view/hover_state.h"
 #include "view/tool_seams.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-bool cagePointsMode = false;
 
 namespace {
 

@@ -5,14 +5,13 @@
 // state (view/hover_state.h) for the next press and chooses the cursor.
 
 #include "core/values.h"
+#include "view/hover_state.h"
 
 class Node;
 class NurbsLathe;
 class NurbsPatch;
 class Quiltex;
 
-// While set, patches offer only the corners of their cage grid.
-extern bool cagePointsMode;
 
 // The pass over the model of the selected node.
 void hoverControlPoints(Quiltex& model);

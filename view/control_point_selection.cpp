@@ -23,14 +23,11 @@
 #include "view/node_selection.h"
 #include "view/transform_cp_starts.h"
 #include "view/transform_handles.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-M_<int> selectedCagePoints;
-M_<S_VertexIndex> selectedTriangles;
-bool accumulateSelection = false;
-bool showSelectionHighlight = false;
 
 namespace {
 

@@ -7,23 +7,19 @@
 #include "core/array.h"
 #include "core/values.h"
 #include "core/vertex_index.h"
+#include "view/hover_state.h"
+
+// The selection lists selectedCagePoints and selectedTriangles and the flags accumulateSelection
+// (also named accumulateSelect: clicks add to the selection and clearing it keeps the lists) and
+// showSelectionHighlight (the highlighted points and lines are drawn) are members of
+// g_viewSelection (view/hover_state.h). keepTriangleSelection (core/paint_modes.h): while set,
+// clearing the control-point selection keeps selectedTriangles.
 
 class Art;
 class BezierPatch;
 class NurbsPatch;
 class Quiltex;
 
-// Points of the model's control-polygon table highlighted in cage mode.
-extern M_<int> selectedCagePoints;
-// Triangles of parts for the multiple-triangle commands.
-extern M_<S_VertexIndex> selectedTriangles;
-// While set, clicks add to the selection and clearing it keeps the lists (also named
-// accumulateSelect).
-extern bool accumulateSelection;
-// keepTriangleSelection (core/paint_modes.h): while set, clearing the control-point selection keeps
-// selectedTriangles.
-// While set, the highlighted points and lines are drawn.
-extern bool showSelectionHighlight;
 
 // Forgets the selected control points, vertices, cage points and (unless kept) triangles; with
 // accumulateSelection set the lists stay. The highlight and the start positions always go.

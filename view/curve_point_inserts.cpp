@@ -27,11 +27,10 @@
 #include "view/hover_state.h"
 #include "view/pointer_state.h"
 #include "view/transform_cp_starts.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-bool pointJustInserted = false;
 
 namespace {
 

@@ -8,14 +8,15 @@
 
 #include "core/array.h"
 #include "core/values.h"
+#include "view/hover_state.h"
 
 class NurbsLathe;
 class NurbsLine;
 class NurbsTrack;
 class Strand;
 
-// Set by every insertion here, so that the rest of the same press starts nothing else.
-extern bool pointJustInserted;
+// pointJustInserted (view/hover_state.h) is set by every insertion here, so that the rest of the
+// same press starts nothing else.
 
 // The foot of p on the segment a-b when p lies within one pixel (viewUnitsPerPixel) of it,
 // perpendicular to it and between its ends; a zero-length segment is never hit.

@@ -15,6 +15,7 @@
 #include "view/handle_grabs.h"
 #include "view/hover_state.h"
 #include "view/part_vertex_drag.h"
+#include "view/pick_state.h"
 #include "view/pointer_state.h"
 #include "view/tool_seams.h"
 #include "view/transform_handles.h"
@@ -23,15 +24,9 @@
 #include "view/view_mapping.h"
 
 EditDragState editDragState;
+EDITOR_STATE(editDragState)
 ViewDragState g_viewDrag;
 EDITOR_STATE(g_viewDrag)
-bool g_viewZoomDrag = false;
-bool handleDragMoved = false;
-int tangentDragMode = 0;
-bool g_altDragPending = false;
-bool g_toolRadiusDrag = false;
-Vec3<float> panStartViewPosition;
-float startToolRadius = 0;
 
 namespace {
 

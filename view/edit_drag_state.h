@@ -40,18 +40,22 @@ struct EditDragState {
 
 extern EditDragState editDragState;
 
-// The navigation drags (with g_middleDrag, g_rightDrag and g_ctrlRightDrag of view/pointer_state.h;
-// the centre drag is g_viewDrag.centreDrag).
-extern bool g_viewZoomDrag;
-// Set by the drags of the sound nodes, lathes, tracks, tugs and interpolators and by the tool-radius
-// drag: the handle really moved, which the end of the drag reads.
-extern bool handleDragMoved;
-// 1 while a drag of a coordinate-effect curve point edits the point's tangent angle instead of the
-// point (set when the tangent handle is grabbed, cleared at the end of every drag).
-extern int tangentDragMode;
-// The drag state of a held button (editor state: view and drag). The pending Alt drag and the
-// tool-radius drag are g_altDragPending and g_toolRadiusDrag below.
+// The drag state of a held button (editor state: view and drag).
 struct ViewDragState {
+  // The navigation drags (with g_middleDrag, g_rightDrag and g_ctrlRightDrag of
+  // view/pointer_state.h): the zoom drag, a pending Alt drag, the tool-radius drag.
+  bool zoomDrag = false;
+  bool altDragPending = false;
+  bool toolRadiusDrag = false;
+  // Set by the drags of the sound nodes, lathes, tracks, tugs and interpolators and by the
+  // tool-radius drag: the handle really moved, which the end of the drag reads.
+  bool handleDragMoved = false;
+  // 1 while a drag of a coordinate-effect curve point edits the point's tangent angle instead of the
+  // point (set when the tangent handle is grabbed, cleared at the end of every drag).
+  int tangentDragMode = 0;
+  // mouseViewPosition at the start of a pan, the tool radius at the start of a tool-radius drag.
+  Vec3<float> panStartViewPosition;
+  float startToolRadius = 0;
   // A drag of the view centre in all three directions (the pan moves it in the view plane only).
   bool centreDrag = false;
   // A rubber band is stretched, the pointer moved since the press, a part is dragged.
@@ -62,11 +66,14 @@ struct ViewDragState {
   float startViewScale = 1;
 };
 extern ViewDragState g_viewDrag;
-extern bool g_altDragPending;
-extern bool g_toolRadiusDrag;
-// mouseViewPosition at the start of a pan, the tool radius at the start of a tool-radius drag.
-extern Vec3<float> panStartViewPosition;
-extern float startToolRadius;
+// The design's names of members of g_viewDrag.
+inline bool& g_viewZoomDrag = g_viewDrag.zoomDrag;
+inline bool& g_altDragPending = g_viewDrag.altDragPending;
+inline bool& g_toolRadiusDrag = g_viewDrag.toolRadiusDrag;
+inline bool& handleDragMoved = g_viewDrag.handleDragMoved;
+inline int& tangentDragMode = g_viewDrag.tangentDragMode;
+inline Vec3<float>& panStartViewPosition = g_viewDrag.panStartViewPosition;
+inline float& startToolRadius = g_viewDrag.startToolRadius;
 
 // A middle press (or the left dispatcher): a pan drag from the mouse's view position.
 void startViewPan();

@@ -14,7 +14,8 @@
 #include "render/renderer.h"
 #include "view/model_view_matrices.h"
 #include "view/vertex_owner.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 namespace {

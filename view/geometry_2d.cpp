@@ -7,9 +7,11 @@
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"  // g_eyeDistance
 #include "view/view_mapping.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 
 SelectionRectangle selectionRectangle;
+EDITOR_STATE(selectionRectangle)
 RubberBandState g_rubberBand;
 EDITOR_STATE(g_rubberBand)
 

@@ -24,8 +24,9 @@
 #include "ui/window_paint.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/rubber_band_press.h"
-#include "view/view_camera.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

@@ -17,16 +17,12 @@
 #include "nurbs/nurbs_patch.h"
 #include "platform/keys.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/pointer_state.h"
 #include "view/tool_seams.h"
-#include "view/view_camera.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-bool radiusHandleGrabbed = false;
-int grabbedRingHandle = 0;
-int grabbedRingBuildHandle = 0;
-bool tugRadiusGrabbed = false;
 
 namespace {
 
@@ -73,9 +69,8 @@ bool grabTugHandleAt(const Vec3<float>& view, bool perspective) {
 }  // namespace
 
 int& selectedIndexSlot(Node& node) {
-  static int none = 0;
   M_<int>* list = node.fieldInts();
-  return list && list->count > 0 ? list->data[0] : none;
+  return list && list->count > 0 ? list->data[0] : g_hover.noHandleSlot;
 }
 
 bool grabPointHandle(bool perspective, float x, float y, float z, int& out, int index) {

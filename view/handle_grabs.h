@@ -6,6 +6,7 @@
 // Ctrl is held, starts the edit drag with the cursor hidden. The handle's aid is shown again.
 
 #include "core/values.h"
+#include "view/hover_state.h"
 
 class BendyLathe;
 class ImmediatePart;
@@ -13,14 +14,6 @@ class Node;
 class NurbsPatch;
 class RingBuild;
 
-// The radius handle of grabRadiusHandle was taken.
-extern bool radiusHandleGrabbed;
-// The BendyLathe ring handle taken: -1 the ring's centre, h >= 0 the h-th handle around the ring.
-extern int grabbedRingHandle;
-// The RingBuild handle taken: 4 centre, 3 +x, 2 +z, 1 -x, 0 -z.
-extern int grabbedRingBuildHandle;
-// The Radial Tug's radius handle was taken by the last test.
-extern bool tugRadiusGrabbed;
 
 // Element 0 of the node's per-node index list, where a grab records the handle taken (a scratch
 // slot for a node without one).

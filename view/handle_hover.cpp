@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "anim/path_tracks.h"
+#include "core/editor_state.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -16,13 +17,14 @@
 #include "view/clue_nodes.h"
 #include "view/control_point_hover.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/tool_seams.h"
-#include "view/view_camera.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 
-int hoveredViewpointHandle = 0;
 BoneHover hoveredBone;
+EDITOR_STATE(hoveredBone)
 
 namespace {
 

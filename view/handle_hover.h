@@ -5,6 +5,7 @@
 // it, records which handle it is and chooses the cursor.
 
 #include "core/values.h"
+#include "view/hover_state.h"
 
 class AddNurbsLine;
 class Art;
@@ -13,9 +14,8 @@ class NurbsTrack;
 class Quiltex;
 class Viewpoint;
 
-// The selected Viewpoint's handle under the mouse: 2 its position, 3 its lookAt, 1 the tip of its up
-// vector placed at the position; 0 none.
-extern int hoveredViewpointHandle;
+// The selected Viewpoint's handle under the mouse, hoveredViewpointHandle (view/hover_state.h): 2 its
+// position, 3 its lookAt, 1 the tip of its up vector placed at the position; 0 none.
 
 // The bone under the mouse while the bone tool is in use: its parent part, its child part and the
 // child's place among the parent's children, and how far along the bone the mouse lies.

@@ -1,26 +1,12 @@
 #include "view/hover_state.h"
 
+#include "core/editor_state.h"
 #include "core/node.h"
 
-Ptr<Node> dragTarget;
-bool pointUnderMouse = false;
-int hoveredPointIndex = 0;
-bool hoveredPointSelected = false;
-int hoveredSelectionIndex = 0;
-int activeSelectionIndex = 0;
-float g_pickDistance = 1000000;
-bool editDragActive = false;
-bool aidDragged = false;
-Vec3<float> mousePressPosition;
-
-M_<Ptr<Node>> selectedObjects;
-M_<Vec3<float>> selectedControlPointStarts;
-int currentControlPoint = 0;
-M_<Vec3<float>> dragStartPositions;
-Vec3<float> selectionCentroid;
-
-Vec3<float> transformCPGrabOffset;
-Vec3<float> transformCPPivotPoint;
+HoverState g_hover;
+EDITOR_STATE(g_hover)
+ViewSelection g_viewSelection;
+EDITOR_STATE(g_viewSelection)
 
 void resetHoverState() {
   dragTarget = Ptr<Node>();

@@ -9,7 +9,8 @@
 #include "render/renderer.h"
 #include "view/control_point_hover.h"
 #include "view/hover_state.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

@@ -16,7 +16,8 @@
 #include "render/renderer.h"
 #include "view/complete_line_preview.h"
 #include "view/curve_point_inserts.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

@@ -7,7 +7,8 @@
 #include "core/held_keys.h"
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

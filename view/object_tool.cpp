@@ -16,10 +16,10 @@
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
 #include "view/node_selection.h"
+#include "view/pick_state.h"
 #include "view/pointer_state.h"
 #include "view/transform_handles.h"
 #include "view/triangle_pick.h"
-#include "view/view_camera.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

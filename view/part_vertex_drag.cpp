@@ -22,6 +22,7 @@
 #include "view/model_view_matrices.h"
 #include "view/node_selection.h"
 #include "view/patch_vertex_slide.h"
+#include "view/pick_state.h"
 #include "view/radial_tug.h"
 #include "view/control_point_selection.h"
 #include "view/generated_vertex_drag.h"
@@ -29,7 +30,7 @@
 #include "view/tool_seams.h"
 #include "view/triangle_pick.h"
 #include "view/vertex_edit_stand_ins.h"
-#include "view/view_camera.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

@@ -23,9 +23,10 @@
 #include "view/handle_grabs.h"
 #include "view/hover_state.h"
 #include "view/node_selection.h"
+#include "view/pick_state.h"
 #include "view/rubber_band_press.h"
 #include "view/tool_seams.h"
-#include "view/view_camera.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

@@ -1,23 +1,27 @@
 #include "view/pointer_state.h"
 
 #include "core/editor_state.h"
+#include "core/held_keys.h"
+#include "core/node.h"
+#include "platform/keys.h"
 
-int g_mouseX = 0, g_mouseY = 0;
-int g_moveX = 0, g_moveY = 0;
-int g_pressX = 0, g_pressY = 0;
-int g_anchorX = 0, g_anchorY = 0;
-int g_lastClickX = 0, g_lastClickY = 0;
-double g_lastClickTime = 0, g_prevClickTime = 0;
-
-bool g_viewCaptured = false;
-bool g_middleDrag = false, g_rightDrag = false, g_ctrlRightDrag = false;
-Vec3<float> g_pressViewCentre;
-Vec3<float> g_pressViewPosition;
-Rotation g_pressViewRotation;
-
-bool g_touchPan = false;
+PointerState g_pointer;
+EDITOR_STATE(g_pointer)
 
 ViewWindowState g_viewWindow;
 EDITOR_STATE(g_viewWindow)
 
-float viewUnitsPerPixel = 0.01f;
+ViewWiring g_viewWiring;
+
+Pointer pointerAt(int x, int y) {
+  const KeyStateTable& keys = heldKeys();
+  int modifiers = 0;
+  if (keys.isDown(vkShift)) modifiers |= Pointer::shift;
+  if (keys.isDown(vkControl)) modifiers |= Pointer::control;
+  if (keys.isDown(vkAlt)) modifiers |= Pointer::alt;
+  return Pointer{x, y, g_pointer.viewPoint, g_pointer.buttons, modifiers};
+}
+
+Pointer pointerNow() {
+  return pointerAt(g_pointer.move.x, g_pointer.move.y);
+}

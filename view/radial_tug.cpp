@@ -22,7 +22,8 @@
 #include "view/patch_point_mirror.h"
 #include "view/tool_seams.h"
 #include "view/transform_cp_starts.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 #include "render/renderer.h"
 

@@ -15,7 +15,8 @@
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "view/hover_state.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/model_view_matrices.h"
 #include "view/view_mapping.h"
 
@@ -35,7 +36,7 @@ Vec3<float> grabbedPointInWorld(const TransformCP& tool) {
 
 }  // namespace
 
-bool snapControlPointOnRelease(Node& aid) {
+bool snapControlPointOnRelease(Node& aid, Vec3<float>& dragPoint) {
   if (selectedControlPoints.count == 0) return false;
   TransformCP* tool = g_transformCP.get();
   if (!tool) return true;
@@ -49,9 +50,8 @@ bool snapControlPointOnRelease(Node& aid) {
   g_grid->snapPoint(snapped);
   Vec3<float> view;
   Matrix::transformPoint(view, worldToViewMatrix(*currentScene), snapped.x, snapped.y, snapped.z);
-  mouseViewPosition = view - transformCPGrabOffset;
-  if (auto* handles = dynamic_cast<VisualAid*>(&aid))
-    handles->dragHandle(mouseViewPosition.x, mouseViewPosition.y, mouseViewPosition.z);
+  mouseViewPosition = dragPoint = view - transformCPGrabOffset;
+  if (auto* handles = dynamic_cast<VisualAid*>(&aid)) handles->dragHandle(dragPoint.x, dragPoint.y, dragPoint.z);
   return true;
 }
 

@@ -15,7 +15,8 @@
 #include "view/latched_modifiers.h"
 #include "view/hover_state.h"
 #include "view/view_cursor.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 
 LatchedModifiers latchedModifiers;
 EDITOR_STATE(latchedModifiers)

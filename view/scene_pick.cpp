@@ -2,6 +2,7 @@
 
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/held_keys.h"
 #include "core/pick_data.h"
 #include "core/program_state.h"
@@ -23,17 +24,23 @@
 #include "view/tool_seams.h"
 #include "view/triangle_pick.h"
 #include "view/vertex_pick.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
-Matrix pickWorldMatrix;
-Matrix pickInverseWorldMatrix;
-Viewpoint* pickedViewpoint = nullptr;
-Quiltex* pickedModel = nullptr;
+PickState g_pick;
+EDITOR_STATE(g_pick)
 
 namespace {
 
 constexpr int kAnimationPanelToggle = 0x100000;
+
+// A walk from the scene's root: identity matrices, its find going to the pick state.
+PickData walkFromRoot() {
+  PickData pick;
+  pick.found = &pickedNode;
+  return pick;
+}
 
 // The model's world matrices and their inverses from the matrices of its place in the tree.
 void placeForPick(Quiltex& model, const PickData& pick) {
@@ -107,7 +114,7 @@ Node* pickCurrentScene() {
   pickedModel = nullptr;
   if (!currentScene) return nullptr;
   cachedCameraMatrix = worldToViewMatrix(*currentScene);
-  currentScene->pickTraverse(PickData{});
+  currentScene->pickTraverse(walkFromRoot());
   return pickedNode;
 }
 
@@ -117,6 +124,6 @@ Node* pickSceneViewpoints() {
   if (!currentScene) return nullptr;
   cachedCameraMatrix = worldToViewMatrix(*currentScene);
   for (int i = 0; i < viewpointList.count && !pickedNode; ++i)
-    if (Viewpoint* viewpoint = viewpointList.data[i].get()) viewpoint->pickTraverse(PickData{});
+    if (Viewpoint* viewpoint = viewpointList.data[i].get()) viewpoint->pickTraverse(walkFromRoot());
   return pickedNode;
 }

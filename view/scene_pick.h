@@ -9,17 +9,11 @@
 #include "core/ptr.h"
 #include "core/values.h"
 #include "render/handle_drawing.h"
+#include "view/pick_state.h"
 
 class Quiltex;
 class Viewpoint;
 
-// The matrices with which the last model (or Viewpoint) was asked to pick.
-extern Matrix pickWorldMatrix;
-extern Matrix pickInverseWorldMatrix;
-// The Viewpoint found by the last hover pass (not counted).
-extern Viewpoint* pickedViewpoint;
-// The model the last pick of the scene asked last: the one hit when pickedNode is a part (not counted).
-extern Quiltex* pickedModel;
 // The camera model with which Viewpoints are drawn and picked: the renderer's camera body, made when
 // a Viewpoint is first drawn; until then Viewpoints are not picked.
 inline Ptr<Quiltex>& viewpointModel = g_cameraModel;

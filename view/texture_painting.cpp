@@ -17,7 +17,8 @@
 #include "render/renderer.h"
 #include "view/colour_painting.h"
 #include "view/triangle_pick.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "view/control_line_deletion.h"
+#include "view/hover_state.h"
 #include "view/line_drawing_stroke.h"
 
 int addBoneToolState() {
@@ -16,8 +17,7 @@ void setAddBoneToolState(int state) {
   addBoneTool().state = state;
 }
 M_<Vec3<float>>& addBonePoints() {
-  static M_<Vec3<float>> points;
-  return points;
+  return g_viewSelection.addBonePoints;
 }
 int drawNurbsLineToolState() {
   return g_lineDrawingStroke.state;

@@ -14,7 +14,8 @@
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "view/anim_lever.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 namespace {

@@ -19,9 +19,10 @@
 #include "render/renderer.h"
 #include "view/handle_hover.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/scene_pick.h"
 #include "view/transform_handles.h"
-#include "view/view_camera.h"
+#include "view/pointer_state.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 

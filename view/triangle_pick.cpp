@@ -18,16 +18,10 @@
 #include "render/renderer.h"
 #include "view/geometry_2d.h"
 #include "view/model_view_matrices.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
-Art* pickedPart = nullptr;
-int pickedTriangle = 0;
-int pickedCorner = 0;
-int pickedCornerVertex = 0;
-float pickDepth = 0;
-Vec3<float> pickedPoint;
-Vec3<float> pickedCornerViewPosition;
 
 // The ray from the eye (0, 0, eyeDistance) through the point, turned onto the view axis: the
 // corners, relative to the eye and turned back the same way, give the distance along the ray as

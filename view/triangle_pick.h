@@ -5,7 +5,7 @@
 // front faces (corners counter-clockwise on the screen) can be hit. A pass does not clear the pick
 // result: its callers clear pickedNode before it.
 
-#include "core/pick_data.h"  // pickedNode
+#include "view/pick_state.h"
 #include "core/values.h"
 
 class Art;
@@ -13,20 +13,9 @@ class Node;
 class Quiltex;
 class TouchSensor;
 
-// The pick result, written together by a successful triangle hit; pickedNode (core/pick_data.h) is
-// the part owning the chosen corner, or the TouchSensor hit.
-// The part whose triangle list held the hit triangle.
-extern Art* pickedPart;
-extern int pickedTriangle;
-// The chosen corner 0..2; with Alt held, the chosen edge (from that corner to the next).
-extern int pickedCorner;
-// The chosen corner's vertex index in its owner part's coordinates.
-extern int pickedCornerVertex;
-// The view-space depth of the hit; larger is nearer the eye.
-extern float pickDepth;
-// (mouse view x, mouse view y, hit depth).
-extern Vec3<float> pickedPoint;
-extern Vec3<float> pickedCornerViewPosition;
+// The pick result (pickedPart, pickedTriangle, pickedCorner, pickedCornerVertex, pickDepth,
+// pickedPoint, pickedCornerViewPosition: view/pick_state.h) is written together by a successful
+// triangle hit; pickedNode is the part owning the chosen corner, or the TouchSensor hit.
 
 // The pass over the model's flat part list in order, each shown part's triangles from the last to
 // the first; never stops early.

@@ -25,14 +25,11 @@
 #include "view/control_point_selection.h"
 #include "view/geometry_2d.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/pointer_state.h"
 #include "view/triangle_pick.h"
-#include "view/view_camera.h"
 #include "view/view_mapping.h"
 
-M_<int> pickVertexMatrix;
-M_<Matrix> pickMatrices;
-bool animVertexGrab = false;
 VertexPickState vertexPick;
 EDITOR_STATE(vertexPick)
 

@@ -7,17 +7,13 @@
 
 #include "core/array.h"
 #include "core/values.h"
+#include "view/pick_state.h"
 
 class Art;
 class CPMorpher;
 class Quiltex;
 
-// For each vertex of the buffer, the index of its matrix in pickMatrices.
-extern M_<int> pickVertexMatrix;
-// The group matrices, model coordinates to model space (no camera).
-extern M_<Matrix> pickMatrices;
-// Set when a vertex is grabbed in poly-edit mode while an Anim is active; the release clears it.
-extern bool animVertexGrab;
+// The buffers pickVertexMatrix and pickMatrices and the flag animVertexGrab: view/pick_state.h.
 // What the last vertex pick found besides the pick result (editor state: the view's pick).
 struct VertexPickState {
   // The pick hit one of the selected vertices (they are tried first).

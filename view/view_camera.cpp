@@ -20,8 +20,6 @@
 #include "ui/tool_bar.h"
 #include "view/transform_handles.h"
 
-Matrix cachedCameraMatrix;
-Vec3<float> mouseViewPosition;
 
 namespace {
 

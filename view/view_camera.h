@@ -6,14 +6,15 @@
 
 #include "core/values.h"
 #include "nodes/rotation_snap.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 
 class Art;
 class Scene;
 
-// The camera matrix as the last view change left it; the mouse handlers project with it.
-extern Matrix cachedCameraMatrix;
-// The point a drag follows, in view-plane coordinates (z: the grabbed handle's depth).
-extern Vec3<float> mouseViewPosition;
+// The camera matrix as the last view change left it, which the mouse handlers project with:
+// cachedCameraMatrix (view/pick_state.h).
+// The point a drag follows, mouseViewPosition, is in view/pointer_state.h.
 
 // The point on the view plane: p through the current scene's camera matrix, divided by
 // (eye distance - z) when perspective is set.

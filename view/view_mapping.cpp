@@ -12,14 +12,15 @@
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"
 #include "view/hover_state.h"
+#include "view/pick_state.h"
 #include "view/pointer_state.h"
-#include "view/view_camera.h"
 
 const float pickTolerance = 2.5f * 0.01f;
 
 Transform& handleMarker() {
-  static Ptr<Transform> marker = new Transform();
-  return *marker;
+  Ptr<Node>& marker = g_viewWiring.handleMarker;
+  if (!marker) marker = new Transform();
+  return static_cast<Transform&>(*marker);
 }
 
 Vec3<float> carried(const Matrix& m, const Vec3<float>& p) {
@@ -79,12 +80,23 @@ bool viewPointPixel(const Vec3<float>& view, float& px, float& py) {
   return std::isfinite(px) && std::isfinite(py);
 }
 
-void updateMouseViewPosition() {
+Vec3<float> updateMouseViewPosition() {
   const Vec3<float> p = viewPointUnderPixel(g_mouseX, g_mouseY, mouseViewPosition.z);
-  if (!(projectionDepth(p.z) > 0)) return;  // a depth at the eye keeps the last position
-  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;  // no NaN enters the pick state
-  mouseViewPosition.x = p.x;
-  mouseViewPosition.y = p.y;
+  // A depth at the eye keeps the last position, and no NaN enters the pick state.
+  if (projectionDepth(p.z) > 0 && std::isfinite(p.x) && std::isfinite(p.y)) {
+    mouseViewPosition.x = p.x;
+    mouseViewPosition.y = p.y;
+  }
+  return mouseViewPosition;
+}
+
+void placeDragPoint(const Vec3<float>& viewPoint) {
+  mouseViewPosition = viewPoint;
+}
+
+void centreDragPoint() {
+  mouseViewPosition.x = 0;
+  mouseViewPosition.y = 0;
 }
 
 void moveMouseToDepth(float z) {

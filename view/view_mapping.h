@@ -45,7 +45,13 @@ Vec3<float> screenToViewPlane(int px, int py);
 bool viewPointPixel(const Vec3<float>& view, float& px, float& py);
 // mouseViewPosition's x and y from the last mouse position (g_mouseX, g_mouseY), at the depth it
 // holds (the grabbed handle's, 0 until a grab): a dragged point stays under the pointer. z is kept.
-void updateMouseViewPosition();
+// Answers the point.
+Vec3<float> updateMouseViewPosition();
+// A grab or a tool's click puts the point a drag follows onto its handle (a view-plane point at the
+// handle's depth); the next moves carry it from there.
+void placeDragPoint(const Vec3<float>& viewPoint);
+// The drag's point goes onto the view's centre line, keeping its depth.
+void centreDragPoint();
 // The pointer's place at view depth z: mouseViewPosition moves along its line of sight to depth z
 // (nothing at or behind the eye). A grab takes its handle's depth so, and the offset it keeps from
 // the pointer lies across the line of sight.

@@ -60,6 +60,7 @@
 #include "view/object_tool.h"
 #include "view/part_vertex_drag.h"
 #include "view/patch_click.h"
+#include "view/pick_state.h"
 #include "view/rubber_band_press.h"
 #include "view/pointer_state.h"
 #include "view/scene_pick.h"
@@ -67,7 +68,6 @@
 #include "view/tool_seams.h"
 #include "view/transform_tool_hover.h"
 #include "view/geometry_2d.h"
-#include "view/view_camera.h"
 #include "view/view_cursor.h"
 #include "view/view_mapping.h"
 #include "view/vertex_pick.h"
@@ -92,22 +92,23 @@ bool held(int key) {
 }
 
 // D, S, Alt and Z start a navigation drag, unless the mouse is on the transform tool's handle.
-bool startNavigationByKeys() {
+bool startNavigationByKeys(const Pointer& pointer) {
   const bool onTool = pointUnderMouse && g_transformCP && dragTarget.get() == g_transformCP.get();
+  const bool alt = pointer.modifiers & Pointer::alt, shift = pointer.modifiers & Pointer::shift;
   if (!onTool) {
-    if (held('D')) return startViewRotateDrag(g_mouseX, g_mouseY, false), true;
+    if (held('D')) return startViewRotateDrag(pointer.x, pointer.y, false), true;
     if (held('S')) return startViewPan(), true;
-    if (held(vkAlt)) {
-      if (held(vkControl)) return startViewPan(), true;
-      if (held(vkShift)) return startViewRotateDrag(g_mouseX, g_mouseY, false), true;
+    if (alt) {
+      if (pointer.modifiers & Pointer::control) return startViewPan(), true;
+      if (shift) return startViewRotateDrag(pointer.x, pointer.y, false), true;
       return startAltViewDrag(), true;
     }
   }
   if (!held('Z')) return false;
-  if (held(vkShift))
+  if (shift)
     startToolRadiusDrag();
   else
-    startViewRotateDrag(g_mouseX, g_mouseY, false);
+    startViewRotateDrag(pointer.x, pointer.y, false);
   return true;
 }
 
@@ -515,16 +516,9 @@ bool hoverAnimatedCage(Art& part, Quiltex& model) {
   return true;
 }
 
-}  // namespace
-
-void leftButtonDown3D() {
-  updateMouseViewPosition();
-  if (startNavigationByKeys()) return;
-  if (g_middleDrag) return;
-  if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
-  clearTransformCPGrabFlags();
-  pickedNode = nullptr;
-  if (creationToolPress()) return;
+// The press after the navigation keys, with the pick cleared: it leaves its find in pickedNode.
+void pressAndPick(const Vec3<float>& at) {
+  if (creationToolPress(at, pickedNode)) return;
   // The bone tool adds its part and makes it the drag target under the mouse: the same press goes
   // on to the x-ray part step, which starts the drag of the new joint.
   if (addBoneToolState() != 0 && !pointUnderMouse) addBoneAtMouse();
@@ -559,22 +553,35 @@ void leftButtonDown3D() {
   if (!pickedNode && (mode & kPolyEditModeBit)) startViewPan();
 }
 
+}  // namespace
+
+Node* leftButtonDown3D(const Pointer& pointer) {
+  const Vec3<float> at = updateMouseViewPosition();
+  if (startNavigationByKeys(pointer)) return nullptr;
+  if (g_middleDrag) return nullptr;
+  if (currentScene) cachedCameraMatrix = worldToViewMatrix(*currentScene);
+  clearTransformCPGrabFlags();
+  pickedNode = nullptr;
+  pressAndPick(at);
+  return pickedNode;
+}
+
 void middleButtonDown3D() {
   startViewPan();
 }
 
-bool hoverCreationTools() {
+bool hoverCreationTools(const Pointer&) {
   if (editDragActive) return false;
   updateMouseViewPosition();
   resetHoverState();
   return hoverLatheTool() || hoverNurbsLineTool();
 }
 
-bool hover3DViewTools() {
+bool hover3DViewTools(const Pointer& pointer) {
   if (editDragActive) return true;
   if (hoverControlLineTools()) return true;
   if (hoverMergeEdges()) return true;
-  if (hoverCreationTools()) return true;
+  if (hoverCreationTools(pointer)) return true;
   const int mode = editModeBits();
   if (mode & kSelectObjectModeBit) {
     hoverSelectObjectMode();

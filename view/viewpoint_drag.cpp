@@ -1,5 +1,6 @@
 #include "view/viewpoint_drag.h"
 
+#include "core/editor_state.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "model/transform_matrices.h"
@@ -7,10 +8,12 @@
 #include "render/renderer.h"
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
-#include "view/view_camera.h"
+#include "view/pick_state.h"
+#include "view/pointer_state.h"
 #include "view/view_mapping.h"
 
 ViewpointDragStart viewpointDragStart;
+EDITOR_STATE(viewpointDragStart)
 
 namespace {
 

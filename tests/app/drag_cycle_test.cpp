@@ -43,7 +43,7 @@ class DragCycle : public ShellInput {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
-    endDragReset();  // from no drag and no held key, whatever an earlier test left
+    endDragReset(mouseViewPosition);  // from no drag and no held key, whatever an earlier test left
     heldKeys().clear();
     currentScene->mode.value = 0x1;  // home: a plain press pans
     // The device's matrices as before any frame (a test that drew frames leaves its own).
@@ -51,10 +51,10 @@ class DragCycle : public ShellInput {
     g_viewMatrix = DeviceMatrix{};
     savedHooks = g_editorHooks;
     installVisualAids();
-    g_editorHooks.dragFrameStep = dragMouseMove;
+    g_editorHooks.dragFrameStep = [] { dragMouseMove(pointerNow()); };
   }
   void TearDown() override {
-    endDragReset();
+    endDragReset(mouseViewPosition);
     g_editorHooks = savedHooks;
     heldKeys().clear();
     mouseViewPosition = {};
@@ -195,7 +195,7 @@ TEST_F(DragCycle, EveryReleaseClearsTheDragFlagsEvenWithNothingDragged) {
   handleDragMoved = true;
   tangentDragMode = 1;
   g_viewDrag.rubberBandRunning = true;
-  releaseLeftDrag();
+  releaseLeftDrag(pointerNow());
   EXPECT_FALSE(anyDragFlag());
   g_rightDrag = g_toolRadiusDrag = g_viewCaptured = true;
   releaseViewDrag();
@@ -364,7 +364,7 @@ TEST_F(ReleaseSnaps, ANurbsLathePointSnapsUnlessEnterIsHeld) {
     heldKeys().clear();
     if (enter) heldKeys().press(vkReturn);
     handleDragMoved = true;
-    releaseLeftDrag();
+    releaseLeftDrag(pointerNow());
     const Vec2<float> p = lathe->point.value[3u];
     if (enter) {
       EXPECT_NEAR(p.x, 0.33f * w, 1e-6f);
@@ -414,7 +414,7 @@ TEST_F(ReleaseSnaps, APartsIKPointIsKeyedOnTheGridWhileAnAnimationIsShown) {
     g_editorHooks.activeAnim = nullptr;
     if (animationShown) g_editorHooks.activeAnim = [] { return static_cast<Node*>(shown.get()); };
     handleDragMoved = true;
-    releaseLeftDrag();
+    releaseLeftDrag(pointerNow());
     expectNear(track->keyValue.value[2u], animationShown ? expected : Vec3<float>{1, 0, 0});
     EXPECT_FALSE(handleDragMoved);
   }

@@ -2,7 +2,7 @@
 // the view point (x, y) shows at pixel (320 + 320 x, 240 - 240 y).
 #pragma once
 
-#include "core/pick_data.h"
+#include "view/pick_state.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
 #include "view/edit_drag_state.h"

@@ -101,7 +101,7 @@ TEST_F(ShellInput, ThreeFingersPanAndFourTurnAndTheLastFingerEndsTheDrag) {
   // zoom, at the frame's drag step; the depth stays.
   const Vec3<float> from = screenToViewPlane(34, 10), to = screenToViewPlane(98, 40);
   fingers({{0, 10, 10, hold}, {1, 20, 10, hold}, {2, 98, 40, hold}});
-  dragMouseMove();
+  dragMouseMove(pointerNow());
   EXPECT_NEAR(currentScene->viewCenter.x, (to.x - from.x) / 2, 1e-5f);
   EXPECT_NEAR(currentScene->viewCenter.y, (to.y - from.y) / 2, 1e-5f);
   EXPECT_EQ(currentScene->viewCenter.z, 0.5f);

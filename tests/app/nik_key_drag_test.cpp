@@ -32,13 +32,13 @@ class NikKeyDrag : public ShellInput {
  protected:
   void SetUp() override {
     ShellInput::SetUp();
-    endDragReset();
+    endDragReset(mouseViewPosition);
     heldKeys().clear();
     currentScene->mode.value = 0x2;  // animation
     useIdentityOrthographicView();
     savedHooks = g_editorHooks;
     installVisualAids();
-    g_editorHooks.dragFrameStep = dragMouseMove;
+    g_editorHooks.dragFrameStep = [] { dragMouseMove(pointerNow()); };
     g_editorHooks.activeAnim = [] { return static_cast<Node*>(shownAnim().get()); };
     savedGrid = g_grid;
     g_grid = new Grid();
@@ -69,7 +69,7 @@ class NikKeyDrag : public ShellInput {
     selectSceneTreeRowOf(track.get());
   }
   void TearDown() override {
-    endDragReset();
+    endDragReset(mouseViewPosition);
     g_editorHooks = savedHooks;
     g_grid = savedGrid;
     heldKeys().clear();

@@ -71,8 +71,8 @@ class PlacementTools : public ShellInput, public ModelFixture {
     // The hooks the shell fills for these tools: their presses, drags, buttons and the panel they close.
     savedHooks = g_editorHooks;
     installVisualAids();
-    g_editorHooks.creationToolPress = [] {
-      return placementToolClick() || nurbsLineToolClick() || drawnLineToolPress();
+    g_editorHooks.creationToolPress = [](const Vec3<float>& at, Node*& picked) {
+      return placementToolClick(at, picked) || nurbsLineToolClick(at, picked) || drawnLineToolPress(at, picked);
     };
     g_editorHooks.optionNodeAction = runCreationToolAction;
     g_editorHooks.closeRecentFiles = closeRecentFilesPanel;
@@ -143,7 +143,7 @@ class PlacementTools : public ShellInput, public ModelFixture {
     moveView(x0, y0);
     mouse(WindowEventKind::buttonDown, pixelX(x0), pixelY(y0));
     moveView(x1, y1);
-    dragMouseMove();
+    dragMouseMove(pointerNow());
     mouse(WindowEventKind::buttonUp, pixelX(x1), pixelY(y1));
   }
   // The lathe tool armed, its lathe placed at (0.5 + dx, 0.5) and given the profile points (0.5, 0),
@@ -488,7 +488,7 @@ TEST_F(PlacementTools, TheLatheToolDragsItsNewProfilePointAndDoneEndsIt) {
   mouse(WindowEventKind::buttonDown, pixelX(0.26f), pixelY(1.76f));
   EXPECT_EQ(editDragNode(), &addLatheTool()) << "the press drags through the tool";
   moveView(1.3f, 2.4f);
-  dragMouseMove();
+  dragMouseMove(pointerNow());
   ASSERT_EQ(lathe->point.value.count, 5);
   EXPECT_NEAR(lathe->point.value[4u].x, 0.8f, 1e-5f) << "the new end follows the pointer in the lathe's frame";
   EXPECT_NEAR(lathe->point.value[4u].y, 1.9f, 1e-5f);
@@ -546,7 +546,7 @@ TEST_F(PlacementTools, TheLineToolDragsItsNewPointWithTheTwinAndThePointerOnIt) 
   EXPECT_EQ(editDragNode(), &addNurbsLineTool()) << "the press drags through the tool";
   for (const Vec3<float>& to : {Vec3<float>{0.45f, 0.32f, 0}, Vec3<float>{0.5f, 0.35f, 0}}) {
     moveView(to.x, to.y);
-    dragMouseMove();
+    dragMouseMove(pointerNow());
     EXPECT_NEAR(mouseViewPosition.x, line->point.value[2u].x, 1e-6f) << "the pointer stays on the point";
     EXPECT_NEAR(mouseViewPosition.y, line->point.value[2u].y, 1e-6f);
   }
@@ -628,7 +628,7 @@ TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
     packet.packets = {TabletPacket{pixelX(arc(i).x), pixelY(arc(i).y), i < 3 ? 0 : 40 * i, 0}};
     handleWindowEvent(packet);
     takeTabletPacket();
-    dragMouseMove();
+    dragMouseMove(pointerNow());
   }
   mouse(WindowEventKind::buttonUp, pixelX(arc(30).x), pixelY(arc(30).y));
   EXPECT_EQ(tool.state(), 2);
@@ -693,7 +693,7 @@ TEST_F(PlacementTools, WithThickLineAFreehandStrokeBecomesARibbonAroundItsLine) 
       } else {
         moveView(x, 0.1f);
       }
-      dragMouseMove();
+      dragMouseMove(pointerNow());
     }
     mouse(WindowEventKind::buttonUp, pixelX(0.9f), pixelY(0.1f));
     ASSERT_EQ(model->build.value.count, buildsBefore + 1) << "one build: the ribbon, not the line";

@@ -106,18 +106,19 @@ TEST(SceneTest, GroupsPassPicksWithTheirSensorUntilOneSetsPickedNode) {
   for (Node* child : {static_cast<Node*>(a), static_cast<Node*>(sensor), static_cast<Node*>(b), static_cast<Node*>(c)})
     group.children.value.append(child);
   b->picks = true;
+  Node* found = nullptr;
   PickData pick;
   pick.sensor = a;  // the sensor from above is replaced by the group's own
+  pick.found = &found;
 
   group.pickTraverse(pick);
 
   EXPECT_EQ(a->pickSensors, std::vector<Node*>{sensor});
   EXPECT_EQ(b->pickSensors.size(), 1u);
-  EXPECT_TRUE(c->pickSensors.empty()) << "the walk stops once pickedNode is set";
-  EXPECT_EQ(pickedNode, b);
+  EXPECT_TRUE(c->pickSensors.empty()) << "the walk stops once a node is found";
+  EXPECT_EQ(found, b);
   group.pickTraverse(pick);
-  EXPECT_EQ(a->pickSensors.size(), 1u) << "a set pickedNode stops the walk at the group";
-  pickedNode = nullptr;
+  EXPECT_EQ(a->pickSensors.size(), 1u) << "a found node stops the walk at the group";
 }
 
 TEST(SceneTest, SetViewStateScalesByTheZoom) {

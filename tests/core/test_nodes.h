@@ -24,14 +24,14 @@ class LeafNode : public Node, public MField<0> {
   void render(Matrix, Vec3<float>) override { ++rendered; }
   void pickTraverse(const PickData& pick) override {
     pickSensors.push_back(pick.sensor);
-    if (picks) pickedNode = this;
+    if (picks && pick.found) *pick.found = this;
   }
 
   bool* destroyed;
   int counted = 0;
   int rendered = 0;
   std::vector<Node*> pickSensors;
-  // Picking sets pickedNode to this node.
+  // Picking leaves this node as the pick's find.
   bool picks = false;
 };
 

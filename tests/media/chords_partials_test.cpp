@@ -9,7 +9,7 @@
 #include "aids/handle_drag.h"
 #include "app/drag_cycle.h"
 #include "core/modified.h"
-#include "core/pick_data.h"
+#include "view/pick_state.h"
 #include "core/random15.h"
 #include "tests/media/landscape_fixture.h"
 #include "view/edit_drag_state.h"
@@ -187,7 +187,7 @@ TEST_F(ChordsRegeneration, TheReleaseOfAMovedChordsHandleRegenerates) {
     editDragActive = true;
     pickedNode = played.get();
     if (moved) dragGrabbedHandle(editDragNode(), Vec3<float>{0.2f, 0.05f, 0});
-    releaseLeftDrag();
+    releaseLeftDrag(pointerNow());
     EXPECT_FALSE(editDragActive || handleDragMoved);
     EXPECT_EQ(shown.play.value, moved);
     EXPECT_EQ(played->multiple.value.count, moved ? 2 : 0);
@@ -221,7 +221,7 @@ TEST_F(ChordsRegeneration, TheReleaseAfterEditingThePlayedPatchOrTheOscillatorPl
     oscillator->coord.value.resize(0);
     handleDragMoved = c.handleMoved;
     g_viewDrag.pointerMovedSincePress = c.pointerMoved;
-    releaseLeftDrag();
+    releaseLeftDrag(pointerNow());
     EXPECT_EQ(shown.play.value, c.plays) << c.what;
     EXPECT_EQ(oscillator->coord.value.count > 0, c.plays) << c.what << ": the partial rows made again";
     EXPECT_FALSE(handleDragMoved || g_viewDrag.pointerMovedSincePress);

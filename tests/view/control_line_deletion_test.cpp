@@ -76,7 +76,7 @@ class ControlLineDeletion : public ::testing::Test, public StackedSheets {
     // The hover pass of the 3D view recomputes the mouse from the pointer; keep the test's point.
     const Vec3<float> at = mouseViewPosition;
     g_mouseX = g_mouseY = -1;
-    const bool taken = hover3DViewTools();
+    const bool taken = hover3DViewTools(pointerNow());
     mouseViewPosition = at;
     deletePreviewPassAgain();
     return taken;
@@ -101,7 +101,7 @@ TEST_F(ControlLineDeletion, AClickDeletesTheChosenColumnWithItsNeighbour) {
   hoverWithToolAt(&patch, false, 1, 0.5f);
   ASSERT_EQ(lineDeletion.state, 2);
   ASSERT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{&patch, 1, false, 0}}));
-  leftButtonDown3D();
+  leftButtonDown3D(pointerNow());
   EXPECT_EQ(patch.dim.value, (Vec2<float>{3, 5}));
   EXPECT_EQ(columnXs(patch), (std::vector<float>{0, 3, 4}));
   EXPECT_EQ(patch.uKnot.value.count, 3 + 3);
@@ -124,7 +124,7 @@ TEST_F(ControlLineDeletion, AChosenLineGoesOnIntoTheJoinedPatches) {
       << "picked in the middle sheet: up into c, then down into a";
   hoverWithToolAt(a, false, 1, 0.5f);
   ASSERT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{a, 1, false, 0}, {b, 1, false, 0}, {c, 1, false, 0}}));
-  leftButtonDown3D();
+  leftButtonDown3D(pointerNow());
   for (NurbsPatch* sheet : {a, b, c}) EXPECT_EQ(sheet->dim.value, (Vec2<float>{3, 5})) << sheet->name.text();
 }
 
@@ -197,7 +197,7 @@ TEST_F(ControlLineDeletion, InSelectModeTheClickSelectsTheRingAndAccumulates) {
   accumulateSelection = true;
   hoverWithToolAt(&patch, true, 0.5f, 1);
   ASSERT_EQ(lineDeletion.chosenLines, (M_<DelCtrlLn>{{&patch, 1, true, 0}}));
-  leftButtonDown3D();
+  leftButtonDown3D(pointerNow());
   ASSERT_EQ(selectedControlPoints.count, 4);
   const int expected[] = {3, 4, 5, 8};  // in the model's control-point order
   for (int k = 0; k < 4; ++k) {

@@ -323,7 +323,7 @@ TEST_F(ControlLinePreview, TheArmedToolPreviewsUnderTheMouseMoves) {
   EXPECT_FALSE(hoverControlLineTools()) << "not armed";
   cutInsertTool.mode = 1;
   g_mouseX = g_mouseY = 0;
-  ASSERT_TRUE(hover3DViewTools());
+  ASSERT_TRUE(hover3DViewTools(pointerNow()));
   EXPECT_EQ(g_viewCursor.chosen, 105);
 }
 

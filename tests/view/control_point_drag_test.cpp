@@ -192,14 +192,17 @@ TEST_F(ControlPointDrag, TheReleaseSnapsTheGrabbedPointToTheGridOnlyWhileSnapIsO
   const Vec3<float> savedMouse = mouseViewPosition;
   mouseViewPosition = {9, 9, 9};
 
+  Vec3<float> dragPoint = mouseViewPosition;
   g_grid->snap.value = false;
-  EXPECT_TRUE(snapControlPointOnRelease(*patch));
+  EXPECT_TRUE(snapControlPointOnRelease(*patch, dragPoint));
   EXPECT_EQ(mouseViewPosition, (Vec3<float>{9, 9, 9}));
+  EXPECT_EQ(dragPoint, (Vec3<float>{9, 9, 9}));
 
   g_grid->snap.value = true;
-  EXPECT_TRUE(snapControlPointOnRelease(*patch));
+  EXPECT_TRUE(snapControlPointOnRelease(*patch, dragPoint));
   EXPECT_NEAR(mouseViewPosition.x, 1.5f, 1e-5f);
   EXPECT_NEAR(mouseViewPosition.y, 1.0f, 1e-5f);
+  EXPECT_EQ(dragPoint, mouseViewPosition) << "the release's drag point follows the snap";
   EXPECT_NEAR(mouseViewPosition.z, 0.0f, 1e-5f);
   g_grid = savedGrid;
   mouseViewPosition = savedMouse;

@@ -329,7 +329,7 @@ TEST_F(CurveInserts, APressWithEnterHeldInsertsIntoTheSelectedLineOrCutsIt) {
   selectRow(&line);
   heldKeys().press(vkReturn);
   mouseAt(0.5f, 0);
-  leftButtonDown3D();
+  leftButtonDown3D(pointerNow());
   EXPECT_EQ(xsOf(line), (std::vector<float>{0, 0.5f, 1, 2, 3}));
   EXPECT_TRUE(selectionIs({{&line, 1}}));
 
@@ -338,7 +338,7 @@ TEST_F(CurveInserts, APressWithEnterHeldInsertsIntoTheSelectedLineOrCutsIt) {
   cutInsertTool.mode = 2;
   selectRow(&line);
   mouseAt(2.5f, 0);
-  leftButtonDown3D();
+  leftButtonDown3D(pointerNow());
   EXPECT_EQ(xsOf(line), (std::vector<float>{0, 0.5f, 1, 2, 2.5f}));
   EXPECT_EQ(cutInsertTool.mode, 0) << "the cut ends the tool";
 }
@@ -354,7 +354,7 @@ TEST_F(CurveInserts, APendingInsertOnAPatchOpensTheCompletionPanel) {
   Ptr<ControlPanel> saved = nodeControlPanel;
   nodeControlPanel = new ControlPanel;
   mouseAt(0.5f, 0);
-  leftButtonDown3D();
+  leftButtonDown3D(pointerNow());
   EXPECT_EQ(cutInsertTool.mode, 4);
   EXPECT_FALSE(editDragState.previewFound);
   EXPECT_EQ(nodeControlPanel->shownNode.get(), controlLineCompletionNode(false));
@@ -403,7 +403,7 @@ TEST_F(CurveInserts, APressWithDeleteHeldInsertsAControlLineWhereTheCageIsClicke
     selectedControlPoints.append(ControlPoint{&patch, 0});
     heldKeys().press(vkDelete);
     mouseAt(c.click.x, c.click.y);
-    leftButtonDown3D();
+    leftButtonDown3D(pointerNow());
     heldKeys().clear();
     EXPECT_EQ(patch.dim.value, c.dims) << c.what;
     const int columns = int(c.dims.x), rows = int(c.dims.y);

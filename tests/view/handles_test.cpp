@@ -10,7 +10,7 @@
 #include "core/field_by_name.h"
 #include "core/held_keys.h"
 #include "core/node_type_registry.h"
-#include "core/pick_data.h"
+#include "view/pick_state.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/option_tools.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/node_type_registry.h"
-#include "core/pick_data.h"
+#include "view/pick_state.h"
 #include "model/art.h"
 #include "nodes/grouping.h"
 #include "nodes/viewpoint.h"
