@@ -199,7 +199,7 @@ void finishDrawnLine(DrawNurbsLine& tool, NurbsLine& line) {
 // A press on a control point of the drawn line: the first point finishes a line of more than two
 // points, any other point becomes the line's selected point. False for a press elsewhere, which
 // starts a new stroke.
-bool pressOnDrawnLinePoint(DrawNurbsLine& tool) {
+bool pressOnDrawnLinePoint(DrawNurbsLine& tool, Node*& picked) {
   NurbsLine* line = tool.line.get();
   if (!line || !tool.lineListed || !pointUnderMouse || dragTarget.get() != line) return false;
   const int index = hoveredPointIndex;
@@ -211,7 +211,7 @@ bool pressOnDrawnLinePoint(DrawNurbsLine& tool) {
   if (line->editPositions.count == 0) line->editPositions.append(index);
   line->editPositions.data[0] = index;
   assignSelectedControlPoints(M_<ControlPoint>{ControlPoint{line, index}});
-  pickedNode = &tool;
+  picked = &tool;
   tool.showAid();
   return true;
 }
@@ -317,7 +317,7 @@ void leaveDrawnLineTool(Node* node) {
 bool drawnLineToolPress(const Vec3<float>& at, Node*& picked) {
   DrawNurbsLine* tool = drawNurbsLineTool();
   if (!armedTools.drawnStroke || !tool || !tool->model || !tool->stroke || !currentScene) return false;
-  if (pressOnDrawnLinePoint(*tool)) return true;
+  if (pressOnDrawnLinePoint(*tool, picked)) return true;
   LineDrawingStroke& stroke = *tool->stroke;
   stroke.points.resize(0);
   stroke.pressures.resize(0);

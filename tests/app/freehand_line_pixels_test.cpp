@@ -86,7 +86,7 @@ class FreehandLinePixels : public DragPixelShell, public ModelFixture {
     mouse(WindowEventKind::buttonDown, onView(-0.6f, 0.2f));
     for (int i = 1; i <= 24; ++i) {
       mouse(WindowEventKind::mouseMove, onView(-0.6f + 0.05f * float(i), 0.2f));
-      dragMouseMove();
+      dragMouseMove(pointerNow());
     }
     if (release) mouse(WindowEventKind::buttonUp, onView(0.6f, 0.2f));
   }
