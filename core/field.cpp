@@ -28,7 +28,7 @@ void Field::addRoute(Node* ownNode, Node* interfaceNode, Field* interfaceField) 
   int own = ownNode->fieldIndex(this);
   int linked = interfaceNode->fieldIndex(interfaceField);
   interfaceNode->field(linked)->addRouteRecord({ownNode, own, ownNode->field(own)});
-  isLink = 1;
+  setLinked(true);
 }
 
 void Field::retargetRoutes(Node* from, Node* to) {
@@ -76,11 +76,13 @@ namespace {
 // when a receiver throws.
 class PropagationGuard {
  public:
-  explicit PropagationGuard(unsigned char& flag) : flag(flag) { flag = 1; }
-  ~PropagationGuard() { flag = 0; }
+  explicit PropagationGuard(RouteList& routes) : routes(routes) {
+    routes.setFlag(RouteList::propagatingFlag, true);
+  }
+  ~PropagationGuard() { routes.setFlag(RouteList::propagatingFlag, false); }
 
  private:
-  unsigned char& flag;
+  RouteList& routes;
 };
 
 // The receiver of route record i. Records are only added after their target was
@@ -102,8 +104,8 @@ void FD<T, Single>::set(const T& newValue) {
   value = newValue;
   if constexpr (std::is_same_v<T, Rotation>) {
     // A chain of rotation fields joined by routes or IS links follows its first field.
-    if (this->propagating) return;
-    PropagationGuard guard(this->propagating);
+    if (this->routeList.flag(RouteList::propagatingFlag)) return;
+    PropagationGuard guard(this->routeList);
     const Rotation sent = value;
     for (int i = this->routeList.get().count - 1; i >= 0; --i)
       if (i < this->routeList.get().count) routeTarget<FD>(this->routeList.get(), i)->set(sent);
@@ -121,8 +123,8 @@ void FD<T, Single>::copyFrom(const FD* source) {
   if (!source) return;
   value = source->value;
   if constexpr (std::is_same_v<T, Rotation>) {
-    if (this->propagating) return;
-    PropagationGuard guard(this->propagating);
+    if (this->routeList.flag(RouteList::propagatingFlag)) return;
+    PropagationGuard guard(this->routeList);
     for (int i = this->routeList.get().count - 1; i >= 0; --i)
       if (i < this->routeList.get().count) routeTarget<FD>(this->routeList.get(), i)->copyFrom(source);
   }
