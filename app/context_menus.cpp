@@ -369,7 +369,7 @@ void removeIsLinks(Node& node, Node* interface) {
         if (route.targetNode == &node && route.targetIndex == currentFieldIndex) field.removeRouteRecord(r);
       }
     }
-  *node.field(currentFieldIndex)->isLinkFlag() = 0;
+  node.field(currentFieldIndex)->setLinked(false);
 }
 
 void undoIsConnection() {

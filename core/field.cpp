@@ -1,5 +1,6 @@
 #include "core/field.h"
 
+#include "core/editor_state.h"
 #include "core/layer_operations.h"
 #include "core/node.h"
 
@@ -13,6 +14,24 @@ Field::~Field() {
 }
 
 // The editors live with the control panel (ui/field_button.cpp).
+// The last list access a field refused (editor state): which field, and the index.
+struct FieldRefusal {
+  const Field* field = nullptr;
+  int index = Field::kNoRefusedIndex;
+};
+FieldRefusal g_fieldRefusal;
+EDITOR_STATE(g_fieldRefusal)
+
+void Field::noteRefusedIndex(int i) {
+  g_fieldRefusal = {this, i};
+}
+
+int Field::takeRefusedIndex() {
+  const int index = g_fieldRefusal.field == this ? g_fieldRefusal.index : kNoRefusedIndex;
+  g_fieldRefusal = {};
+  return index;
+}
+
 Button* Field::newButton(ControlPanel& panel) {
   return layerOperation(g_layerOperations.newFieldButton)(*this, panel);
 }
@@ -28,7 +47,7 @@ void Field::addRoute(Node* ownNode, Node* interfaceNode, Field* interfaceField) 
   int own = ownNode->fieldIndex(this);
   int linked = interfaceNode->fieldIndex(interfaceField);
   interfaceNode->field(linked)->addRouteRecord({ownNode, own, ownNode->field(own)});
-  isLink = 1;
+  setLinked(true);
 }
 
 void Field::retargetRoutes(Node* from, Node* to) {
@@ -76,11 +95,13 @@ namespace {
 // when a receiver throws.
 class PropagationGuard {
  public:
-  explicit PropagationGuard(unsigned char& flag) : flag(flag) { flag = 1; }
-  ~PropagationGuard() { flag = 0; }
+  explicit PropagationGuard(RouteList& routes) : routes(routes) {
+    routes.setFlag(RouteList::propagatingFlag, true);
+  }
+  ~PropagationGuard() { routes.setFlag(RouteList::propagatingFlag, false); }
 
  private:
-  unsigned char& flag;
+  RouteList& routes;
 };
 
 // The receiver of route record i. Records are only added after their target was
@@ -102,8 +123,8 @@ void FD<T, Single>::set(const T& newValue) {
   value = newValue;
   if constexpr (std::is_same_v<T, Rotation>) {
     // A chain of rotation fields joined by routes or IS links follows its first field.
-    if (this->propagating) return;
-    PropagationGuard guard(this->propagating);
+    if (this->routeList.flag(RouteList::propagatingFlag)) return;
+    PropagationGuard guard(this->routeList);
     const Rotation sent = value;
     for (int i = this->routeList.get().count - 1; i >= 0; --i)
       if (i < this->routeList.get().count) routeTarget<FD>(this->routeList.get(), i)->set(sent);
@@ -121,8 +142,8 @@ void FD<T, Single>::copyFrom(const FD* source) {
   if (!source) return;
   value = source->value;
   if constexpr (std::is_same_v<T, Rotation>) {
-    if (this->propagating) return;
-    PropagationGuard guard(this->propagating);
+    if (this->routeList.flag(RouteList::propagatingFlag)) return;
+    PropagationGuard guard(this->routeList);
     for (int i = this->routeList.get().count - 1; i >= 0; --i)
       if (i < this->routeList.get().count) routeTarget<FD>(this->routeList.get(), i)->copyFrom(source);
   }

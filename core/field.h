@@ -15,6 +15,7 @@
 // are implemented per type by FieldReader<T,K> (core/field_read.cpp) and
 // FieldWriter<T,K> (core/field_write.cpp); the FD templates forward to them.
 
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -105,31 +106,42 @@ struct FieldTypeMismatch {
 // The interface through which the reader, the writers, the control panel and the
 // script compiler use a field without knowing its type. The order of the
 // operations follows the field's published interface.
-// The routes that leave a field. Most fields of a scene have none, so the list lives out of line
-// and is made by the first record: a field without routes holds one null pointer.
+// The routes that leave a field, and the field's two flags. Most fields of a scene have no routes,
+// so the list lives out of line and is made by the first record; the flags share the word that
+// holds its address (a list is aligned to 8), so a field without routes holds one word.
 class RouteList {
  public:
+  enum Flag : std::uintptr_t { linkFlag = 1, propagatingFlag = 2 };
+
   RouteList() = default;
-  RouteList(const RouteList& other) : list_(other.list_ ? new M_<S_Route>(*other.list_) : nullptr) {}
+  // A copy takes the records, not the flags.
+  RouteList(const RouteList& other) : bits_(address(other.list() ? new M_<S_Route>(*other.list()) : nullptr)) {}
   RouteList& operator=(const RouteList& other) {
-    RouteList copy(other);
-    std::swap(list_, copy.list_);
+    M_<S_Route>* records = other.list() ? new M_<S_Route>(*other.list()) : nullptr;
+    delete list();
+    bits_ = address(records) | (bits_ & kFlags);
     return *this;
   }
-  ~RouteList() { delete list_; }
+  ~RouteList() { delete list(); }
 
-  const M_<S_Route>& get() const { return list_ ? *list_ : none(); }
+  const M_<S_Route>& get() const { return list() ? *list() : none(); }
   M_<S_Route>& edit() {
-    if (!list_) list_ = new M_<S_Route>;
-    return *list_;
+    if (!list()) bits_ |= address(new M_<S_Route>);
+    return *list();
   }
 
+  bool flag(Flag f) const { return (bits_ & f) != 0; }
+  void setFlag(Flag f, bool on) { bits_ = on ? bits_ | f : bits_ & ~std::uintptr_t(f); }
+
  private:
+  static constexpr std::uintptr_t kFlags = linkFlag | propagatingFlag;
+  static std::uintptr_t address(M_<S_Route>* records) { return reinterpret_cast<std::uintptr_t>(records); }
+  M_<S_Route>* list() const { return reinterpret_cast<M_<S_Route>*>(bits_ & ~kFlags); }
   static const M_<S_Route>& none() {
     static const M_<S_Route> empty;
     return empty;
   }
-  M_<S_Route>* list_ = nullptr;
+  std::uintptr_t bits_ = 0;
 };
 
 class Field {
@@ -142,8 +154,9 @@ class Field {
   virtual int typeCode() const = 0;
   // The name of the field's type ("SFBool" .. "MFVec3f").
   String typeName() const;
-  unsigned char* isLinkFlag() { return &isLink; }
-  bool isLinked() const { return isLink != 0; }
+  // Whether the field is linked by IS to a prototype interface field.
+  bool isLinked() const { return routeList.flag(RouteList::linkFlag); }
+  void setLinked(bool linked) { routeList.setFlag(RouteList::linkFlag, linked); }
 
   // Reads the value from scene text at pos and stores it without the on-set hook.
   virtual void parseValue(const String& text, int& pos) = 0;
@@ -173,13 +186,10 @@ class Field {
   // The route list; records are added only through addRouteRecord and addRoute.
   const M_<S_Route>* routes() const { return &routeList.get(); }
 
-  // The index a list access refused when the field was thrown for it, cleared as it is read.
+  // The index a list access refused when the field was thrown for it, cleared as it is read. It is
+  // kept beside the field, not in it (the last refusal only), so that fields grow by nothing.
   static constexpr int kNoRefusedIndex = std::numeric_limits<int>::min();
-  int takeRefusedIndex() {
-    const int index = refusedIndex;
-    refusedIndex = kNoRefusedIndex;
-    return index;
-  }
+  int takeRefusedIndex();
 
   virtual int skipValue(const String& text, int pos) = 0;
 
@@ -202,14 +212,11 @@ class Field {
   void retargetRoutes(Node* from, Node* to);
 
  protected:
+  // The routes, the IS-link flag, and the flag raised while the field passes an event on to its
+  // own routes, so that a cycle of routes ends instead of recursing without bound.
   RouteList routeList;
-  unsigned char isLink = 0;
-  // Raised while a field passes an event on to its own routes, so that a cycle
-  // of routes ends instead of recursing without bound.
-  unsigned char propagating = 0;
-  // The index of the list access the field refused as it was thrown; kNoRefusedIndex when the throw
-  // named none or the error was reported (it fits in the room the flags leave: a field grows by nothing).
-  int refusedIndex = kNoRefusedIndex;
+  // Notes element i as the one a list access refused (takeRefusedIndex answers it).
+  void noteRefusedIndex(int i);
 };
 
 // Copies the value of source into destination when both are fields of the same
@@ -329,7 +336,7 @@ class FD<T, Multiple> : public FieldOfType<T, Multiple> {
   }
   // The field, noting element i as the one refused, ready to be thrown: `throw list.refusing(i);`.
   FD* refusing(int i) {
-    this->refusedIndex = i;
+    this->noteRefusedIndex(i);
     return this;
   }
 

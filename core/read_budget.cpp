@@ -53,7 +53,10 @@ void checkReadMemoryFor(std::uint64_t bytes) {
   const std::uint64_t resident = residentMemoryBytes();
   const std::uint64_t budget = readMemoryBudgetForText(g_sceneRead.textBytesRead);
   const std::uint64_t grown = resident > g_sceneRead.residentAtStart ? resident - g_sceneRead.residentAtStart : 0;
-  if (bytes > budget || grown > budget - bytes) throw ReadMemoryExceeded{budget};
+  // Between two checks a batch of nodes is made and the list they go into may double: the read
+  // stops a sixteenth short of the budget, so that what comes before the next check stays within it.
+  const std::uint64_t usable = budget - budget / 16;
+  if (bytes > usable || grown > usable - bytes) throw ReadMemoryExceeded{budget};
 }
 
 void countNodeMadeForRead() {

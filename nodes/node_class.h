@@ -25,6 +25,7 @@
 // nodes/built_flag_fields.h, given the node's built flag. A nested field class
 // is left only where the field carries state of its own.
 
+#include <type_traits>
 #include <utility>
 
 #include "core/array.h"
@@ -37,6 +38,9 @@
 constexpr int noElementIndexList = 0;
 // fieldInt and setFieldInt refuse by throwing the node (its own class pointer).
 constexpr int refusesElementIndex = -1;
+
+// What a class without a list of its own holds in place of one: nothing.
+struct NoElementIndices {};
 
 template <class Self, class Base, NodeTypeId TypeId, int FieldCount, int ElementGroups = noElementIndexList>
 class NodeClass : public Base, public MField<FieldCount> {
@@ -72,6 +76,6 @@ class NodeClass : public Base, public MField<FieldCount> {
   }
 
  protected:
-  // One entry per element group, 0 at construction; empty for classes without a list.
-  M_<int> elementIndices;
+  // One entry per element group, 0 at construction; classes without a list hold none.
+  [[no_unique_address]] std::conditional_t<(ElementGroups > 0), M_<int>, NoElementIndices> elementIndices;
 };

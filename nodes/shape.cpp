@@ -5,9 +5,15 @@
 
 Shape::Shape() {
   setFields(&appearance, &geometry);
+}
+
+Mesh& Shape::renderMesh() {
+  if (mesh_) return *mesh_;
+  mesh_ = std::make_unique<Mesh>();
   // The mesh lives and dies with the Shape: a counted holder of it (a list of
   // rebuilt nodes, say) must never delete it.
-  addReference(&mesh);
+  addReference(mesh_.get());
+  return *mesh_;
 }
 
 Shape::~Shape() {
@@ -16,7 +22,7 @@ Shape::~Shape() {
 
 void Shape::dropDrawnForm() {
   freeRenderBuffers(renderBuffers);
-  clearRenderArrays(mesh);
+  if (mesh_) clearRenderArrays(*mesh_);
 }
 
 // The renderer draws the shape (render/shape_render.cpp).

@@ -5,6 +5,8 @@
 // either field drops both, so the next frame rebuilds them. Changes inside the
 // geometry node reach the renderer through that node's own built flag instead.
 
+#include <memory>
+
 #include "core/field.h"
 #include "core/on_set_field.h"
 #include "nodes/mesh.h"
@@ -27,6 +29,11 @@ class Shape : public NodeClass<Shape, Node, NodeTypeId::Shape, 2, refusesElement
   AfterSet<Shape, Ptr<Node>, Single, &Shape::dropDrawnForm> appearance{this};
   AfterSet<Shape, Ptr<Node>, Single, &Shape::dropDrawnForm> geometry{this};
 
-  Mesh mesh;
+  // The drawable form, made by the first call: a Shape never drawn holds no mesh.
+  Mesh& renderMesh();
+
   RenderBuffers* renderBuffers = nullptr;
+
+ private:
+  std::unique_ptr<Mesh> mesh_;
 };

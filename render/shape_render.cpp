@@ -53,7 +53,7 @@ void renderShape(Shape& shape, Matrix world, Vec3<float> scale) {
   if (deferred(shape, material, image, world, scale)) return;
   if (image) loadImageTexture(*image);
   if (auto* shapeGeometry = dynamic_cast<Geometry*>(shape.geometry.value.get()))
-    shapeGeometry->draw(world, scale, shape.mesh, shape.renderBuffers, look);
+    shapeGeometry->draw(world, scale, shape.renderMesh(), shape.renderBuffers, look);
 }
 
 void renderScene(Scene& scene, Matrix world, Vec3<float> scale) {

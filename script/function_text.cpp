@@ -46,7 +46,11 @@ class EcmaLine {
   bool isWholeVectorOperand(int i) const;
   bool writeOperandIndex();
   void writeConstructor(const char* name, WordKind kind);
-  bool writeRotationOperand(const char* method);
+  int operandType(int i) const;
+  int bracketType(int open) const;
+  bool writeRotationOperand();
+  bool groupsOperands(int open) const;
+  void writeBracket();
   void writeRotationProducts();
   void writeRotationListProducts();
   void writeVec3fSum();
@@ -77,8 +81,14 @@ void EcmaLine::refusePrint() const {
 void EcmaLine::copyToCloseBracket() {
   int remembered = depth;
   while (index < end_) {
+    const int at = index;
     int kind = kindAt(index);
     writeWord();
+    if (index != at && kind == int(WordKind::OpenBracket)) {  // a grouped product, closed
+      if (depth == remembered) return;
+      ++index;
+      continue;
+    }
     if (kind == int(WordKind::OpenBracket)) ++depth;
     if (kind == int(WordKind::CloseBracket) && --depth == remembered) return;
     ++index;
@@ -123,7 +133,7 @@ void EcmaLine::writeConstructor(const char* name, WordKind kind) {
 
 // The operand after a '*' that follows a Rotation: false when it is written
 // as it stands (a variable of another type).
-bool EcmaLine::writeRotationOperand(const char* method) {
+bool EcmaLine::writeRotationOperand() {
   int operand = index + 2;
   if (is(operand, WordKind::S_Rotation2) || is(operand, WordKind::S_Vec3f2)) {
     bool rotation = is(operand, WordKind::S_Rotation2);
@@ -135,19 +145,99 @@ bool EcmaLine::writeRotationOperand(const char* method) {
     *out_ += ")";
     return true;
   }
+  if (is(operand, WordKind::OpenBracket)) {
+    const int type = bracketType(operand);
+    if (type < 0) refusePrint();
+    *out_ += type == ST_Rotation ? ".multiply(" : ".multVec(";
+    index = operand;
+    writeBracket();
+    *out_ += ")";
+    return type == ST_Rotation;
+  }
   int type = variableType(operand);
   if (type < 0) refusePrint();
-  if (type != ST_Rotation && !(method && type == ST_Vec3f)) return false;
-  *out_ += type == ST_Rotation ? ".multiply(" : method;
+  if ((type == ST_M_Rotation || type == ST_M_Vec3f) && is(operand + 1, WordKind::OpenSquareBracket)) {
+    *out_ += type == ST_M_Rotation ? ".multiply(" : ".multVec(";
+    index = operand;
+    text(index);
+    writeOperandIndex();
+    *out_ += ")";
+    return type == ST_M_Rotation;
+  }
+  if (type != ST_Rotation && type != ST_Vec3f) return false;
+  *out_ += type == ST_Rotation ? ".multiply(" : ".multVec(";
   index = operand;
   text(index);
   *out_ += ")";
-  return true;
+  return type == ST_Rotation;
+}
+
+// The Rotation or Vec3f an operand word stands for (a variable used whole, a list element, a
+// constructor), else -1.
+int EcmaLine::operandType(int i) const {
+  if (is(i, WordKind::S_Rotation2)) return ST_Rotation;
+  if (is(i, WordKind::S_Vec3f2)) return ST_Vec3f;
+  if (is(i + 1, WordKind::Dot)) return -1;
+  const int type = variableType(i);
+  if (type == ST_Rotation || type == ST_Vec3f) return type;
+  if (is(i + 1, WordKind::OpenSquareBracket)) {
+    if (type == ST_M_Rotation) return ST_Rotation;
+    if (type == ST_M_Vec3f) return ST_Vec3f;
+  }
+  return -1;
+}
+
+// The type of the bracketed operand opening at the word: a rotation applied to a vector is a
+// vector, so any Vec3f among its own operands (or in a bracket it groups) makes it a Vec3f, else
+// any Rotation makes it a Rotation; -1 when neither takes part.
+int EcmaLine::bracketType(int open) const {
+  int type = -1;
+  int depth = 0;
+  for (int i = open; i < end_; ++i) {
+    const int kind = kindAt(i);
+    if (kind == int(WordKind::CloseBracket) || kind == int(WordKind::CloseSquareBracket)) {
+      if (--depth == 0) return type;
+      continue;
+    }
+    int found = -1;
+    if (kind == int(WordKind::OpenBracket) || kind == int(WordKind::OpenSquareBracket)) {
+      if (depth == 1 && groupsOperands(i)) found = bracketType(i);
+      ++depth;
+    } else if (depth == 1) {
+      found = operandType(i);
+    }
+    if (found == ST_Vec3f || (found == ST_Rotation && type < 0)) type = found;
+  }
+  return -1;
+}
+
+// Whether the bracket opening at the word groups operands (it follows an operator, another
+// bracket or nothing) rather than holding a call's or constructor's arguments.
+bool EcmaLine::groupsOperands(int open) const {
+  if (!is(open, WordKind::OpenBracket)) return false;
+  if (open == line_.firstWord) return true;
+  const int before = kindAt(open - 1);
+  return before == int(WordKind::OpenBracket) ||
+         (before >= int(WordKind::Assignment) && before <= int(WordKind::Or));
+}
+
+// The bracket at index and what it holds, converted as a line is; index ends on its closing word.
+void EcmaLine::writeBracket() {
+  text(index);
+  const int remembered = depth++;
+  for (++index; index < end_; ++index) {
+    const int at = index;
+    const int kind = kindAt(index);
+    writeWord();
+    if (index != at) continue;  // the word took its own brackets
+    if (kind == int(WordKind::OpenBracket)) ++depth;
+    if (kind == int(WordKind::CloseBracket) && --depth == remembered) return;
+  }
 }
 
 void EcmaLine::writeRotationProducts() {
   while (is(index + 1, WordKind::Multiply))
-    if (!writeRotationOperand(nullptr)) return;
+    if (!writeRotationOperand()) return;
 }
 
 void EcmaLine::writeRotationListProducts() {
@@ -167,7 +257,7 @@ void EcmaLine::writeRotationListProducts() {
     *out_ += ")";
     return;
   }
-  if (writeRotationOperand(is(operand, WordKind::Local) ? ".multVec(" : nullptr)) writeRotationProducts();
+  if (writeRotationOperand()) writeRotationProducts();
 }
 
 void EcmaLine::writeVec3fSum() {
@@ -246,12 +336,20 @@ void EcmaLine::writeWord() {
         return;
       }
       break;
+    case WordKind::OpenBracket:
+      if (groupsOperands(index) && bracketType(index) == ST_Rotation) {
+        writeBracket();
+        writeRotationProducts();
+        return;
+      }
+      break;
     case WordKind::S_Rotation2:
       writeConstructor("new SFRotation", WordKind::S_Rotation2);
       return;
     case WordKind::S_Vec3f2:
       writeConstructor("new SFVec3f", WordKind::S_Vec3f2);
       return;
+    case WordKind::Local:
     case WordKind::Global:
       if (variableType(index) == ST_Rotation) {
         text(index);

@@ -266,15 +266,17 @@ TEST_F(AnimatedExport, TheOutputButtonWritesAFileThatReadsBackWithItsScriptAndRo
 }
 
 // A handler whose lines ECMAScript cannot hold is left out with its input and ROUTE, and the message
-// of the run names it and why; the other handlers and functions are written.
+// of the run names it and why; the other handlers and functions are written, a product of local
+// Rotations with a bracketed operand as a multiply call.
 TEST_F(AnimatedExport, FunctionsThatCannotBeWrittenAreLeftOutAndNamedInTheMessage) {
   open(
       "#VRML V2.0 utf8\n"
-      "Rotation r1 = Rotation(0, 1, 0, 1);\nRotation r2 = Rotation(0, 1, 0, 1);\n"
+      "Rotation r1 = Rotation(0, 1, 0, 1);\nRotation r2 = Rotation(0, 1, 0, 1);\nVec3f g = Vec3f(1, 0, 0);\n"
       "DEF T Transform {}\n"
-      "DEF door TouchSensor { void onTouchTime(){\nRotation q = r1 * (r2);\nT.rotation = q;\n} }\n"
-      "DEF bell TouchSensor { void onTouchTime(){\nT.rotation = r1;\n} }\n"
-      "void spin(){\nT.rotation = r1 * (r2);\n}\n");
+      "DEF door TouchSensor { void onTouchTime(){\nRotation a = r1;\nRotation b = r2;\n"
+      "Rotation q = a * (b);\nT.rotation = q;\n} }\n"
+      "DEF bell TouchSensor { void onTouchTime(){\nT.translation = Vec3f(1, 2, 3) + (g);\n} }\n"
+      "void spin(){\nT.translation = Vec3f(1, 2, 3) + (g);\n}\n");
   Ptr<ExportVrmlX3d> exportOptions = new ExportVrmlX3d();
   currentScene->exportVrmlX3d.value = exportOptions.get();
   messages.queueAnswer(answerNo);
@@ -283,13 +285,15 @@ TEST_F(AnimatedExport, FunctionsThatCannotBeWrittenAreLeftOutAndNamedInTheMessag
   const std::string said = messages.requests().back().text;
   EXPECT_TRUE(contains(said, "has been created")) << said;
   EXPECT_TRUE(contains(said, "the event handler (and the ROUTE to it) onTouchTime is left out of the export: "
-                             "the script function onTouchTime cannot be written as ECMAScript: in \"Rotation q = r1 * (r2)\""))
+                             "the script function onTouchTime cannot be written as ECMAScript: in "
+                             "\"T.translation = Vec3f(1, 2, 3) + (g)\""))
       << said;
   EXPECT_TRUE(contains(said, "the script function spin is left out of the export")) << said;
   const std::string written = readWholeFile(String((documents / "scene.wrl").c_str())).text();
-  EXPECT_TRUE(contains(written, "ROUTE bell.touchTime TO")) << written;
-  EXPECT_FALSE(contains(written, "ROUTE door.touchTime")) << written;
-  EXPECT_FALSE(contains(written, "r1 * (r2)")) << written;
+  EXPECT_TRUE(contains(written, "ROUTE door.touchTime TO")) << written;
+  EXPECT_FALSE(contains(written, "ROUTE bell.touchTime")) << written;
+  EXPECT_TRUE(contains(written, "q = a.multiply((b));")) << written;
+  EXPECT_FALSE(contains(written, "a * (b)")) << written;
 }
 
 TEST_F(AnimatedExport, ScriptLinesThatSetAPartFieldWriteItsModelsDriver) {

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -712,6 +713,52 @@ TEST_F(FileCommands, AFileWhoseSceneTreeWouldPassTheReadBudgetIsRefusedBeforeIts
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(openInChild()), ::testing::ExitedWithCode(0), "");
+}
+
+// Writes "Group{} " through gzip until the compressed file reaches the size.
+void writeGzipOfEmptyGroups(const std::string& file, long compressedBytes) {
+  gzFile out = gzopen(file.c_str(), "wb9");
+  gzputs(out, "#VRML V2.0 utf8\n");
+  std::string chunk;
+  for (int i = 0; i < 8192; ++i) chunk += "Group{} ";
+  while (gzoffset(out) < compressedBytes) gzwrite(out, chunk.data(), unsigned(chunk.size()));
+  gzclose(out);
+}
+
+// Files that open into very many small nodes: 100 KB of gzip standing for millions of empty Groups,
+// and 250 KB of instances of a PROTO whose body is a small shape. Opened through the program in a
+// child process of its own under the budget of 256 MB and 1,000 times the file, each either opens
+// or is refused with the budget's message, and the peak of the program's memory stays within it.
+TEST_F(FileCommands, FilesOfManySmallNodesOpenWithinTheBudget) {
+  writeGzipOfEmptyGroups(path("groups.wrz"), 100 << 10);
+  std::string instances =
+      "#VRML V2.0 utf8\nPROTO Leaf [ exposedField SFVec3f at 0 0 0 ] "
+      "{ Transform { translation IS at children Shape { geometry Box {} } } }\n";
+  while (instances.size() < 250u << 10) instances += "Leaf{}\n";
+  documents.write("leaves.wrl", instances);
+  for (const char* file : {"groups.wrz", "leaves.wrl"}) {
+    struct stat status{};
+    ASSERT_EQ(stat(path(file).c_str(), &status), 0) << file;
+    const std::uint64_t budget = kReadMemoryBase + kReadMemoryPerTextByte * std::uint64_t(status.st_size);
+    auto openInChild = [&]() -> int {
+      alarm(120);
+      g_readMemoryBudget = budget;
+      const std::uint64_t before = residentMemoryBytes();
+      const bool opened = openFileByExtension(false, path(file).c_str());
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      const std::uint64_t peak = std::uint64_t(usage.ru_maxrss) << 10;
+      std::fprintf(stderr, "%s: opened %d, peak %llu KB, before %llu KB, budget %llu KB: %s\n", file,
+                   int(opened), (unsigned long long)(peak >> 10), (unsigned long long)(before >> 10),
+                   (unsigned long long)(budget >> 10), shownMessage().text());
+      if (!opened && std::string(shownMessage().text()).find("more memory than a read may take") == std::string::npos)
+        return 2;
+      if (before == 0 || peak > before + budget) return 3;
+      return 0;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(openInChild()), ::testing::ExitedWithCode(0), "") << file;
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(FieldTest, NewFieldsHoldTheirValueAndNoRoutes) {
   EXPECT_EQ(number.value, 5);
   EXPECT_EQ(number.routes()->count, 0);
   EXPECT_EQ(number.routes()->capacity, 0u);
-  EXPECT_EQ(*number.isLinkFlag(), 0);
+  EXPECT_FALSE(number.isLinked());
 
   M_<float> initial{1, 2, 3};
   FD<float, Multiple> list(initial);
@@ -202,8 +202,8 @@ TEST(RouteTest, IsLinkRecordsTheBodyFieldOnTheInterfaceField) {
   EXPECT_EQ(records[0].targetNode, &body);
   EXPECT_EQ(records[0].targetIndex, 4);
   EXPECT_EQ(records[0].targetField, &body.label);
-  EXPECT_EQ(*body.label.isLinkFlag(), 1);
-  EXPECT_EQ(*interface.label.isLinkFlag(), 0);
+  EXPECT_TRUE(body.label.isLinked());
+  EXPECT_FALSE(interface.label.isLinked());
   EXPECT_TRUE(interface.label.hasRoute(&body.label));
   EXPECT_EQ(body.label.routes()->count, 0);
 }
@@ -212,7 +212,7 @@ TEST(RouteTest, IsLinkFailsForAFieldTheNodeDoesNotOwn) {
   TestNode body, interface, stranger;
   EXPECT_THROW(stranger.count.addRoute(&body, &interface, &interface.count), UnsupportedOperation);
   EXPECT_THROW(body.count.addRoute(&body, &interface, &stranger.count), UnsupportedOperation);
-  EXPECT_EQ(*stranger.count.isLinkFlag(), 0);
+  EXPECT_FALSE(stranger.count.isLinked());
   EXPECT_EQ(interface.count.routes()->count, 0);
 }
 
@@ -221,8 +221,8 @@ TEST(RouteTest, RouteRecordLeavesLinkFlagsAndAllowsDuplicates) {
   a.count.addRouteRecord({&b, 6, &b.count});
   a.count.addRouteRecord({&b, 6, &b.count});
   EXPECT_EQ(a.count.routes()->count, 2);
-  EXPECT_EQ(*a.count.isLinkFlag(), 0);
-  EXPECT_EQ(*b.count.isLinkFlag(), 0);
+  EXPECT_FALSE(a.count.isLinked());
+  EXPECT_FALSE(b.count.isLinked());
 }
 
 TEST(RouteTest, FieldsOfDifferentTypesAreNotJoined) {
@@ -231,7 +231,7 @@ TEST(RouteTest, FieldsOfDifferentTypesAreNotJoined) {
   EXPECT_THROW(a.width.addRouteRecord({&b, 0, nullptr}), FieldTypeMismatch);
   EXPECT_THROW(b.count.addRoute(&b, &a, &a.width), FieldTypeMismatch);
   EXPECT_EQ(a.width.routes()->count, 0);
-  EXPECT_EQ(*b.count.isLinkFlag(), 0);
+  EXPECT_FALSE(b.count.isLinked());
   EXPECT_FALSE(a.hasRouteTo(&b));
   // A nested field class joins its base type.
   a.turn.addRouteRecord({&b, 5, &b.watched});

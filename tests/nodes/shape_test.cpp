@@ -28,10 +28,10 @@ TEST(Shape, SettingGeometryOrAppearanceDropsTheDrawableForm) {
   Shape shape;
   for (FD<Ptr<Node>, Single>* field : {static_cast<FD<Ptr<Node>, Single>*>(&shape.geometry),
                                        static_cast<FD<Ptr<Node>, Single>*>(&shape.appearance)}) {
-    fillMesh(shape.mesh);
+    fillMesh(shape.renderMesh());
     shape.renderBuffers = new RenderBuffers;
     field->set(nullptr);
-    expectEmpty(shape.mesh);
+    expectEmpty(shape.renderMesh());
     EXPECT_EQ(shape.renderBuffers, nullptr);
   }
 }
@@ -40,40 +40,40 @@ TEST(Shape, SettingTheHeldGeometryKeepsItAliveAndStillEmptiesTheMesh) {
   Shape shape;
   IndexedFaceSet* faces = new IndexedFaceSet;
   shape.geometry.set(faces);
-  fillMesh(shape.mesh);
+  fillMesh(shape.renderMesh());
   shape.geometry.set(shape.geometry.value);
   EXPECT_EQ(faces->refCount, 1);
   EXPECT_EQ(shape.geometry.value.get(), faces);
-  expectEmpty(shape.mesh);
+  expectEmpty(shape.renderMesh());
 
   // Appearance to none on a shape never drawn: nothing but an empty mesh.
   shape.appearance.set(nullptr);
   EXPECT_EQ(shape.renderBuffers, nullptr);
-  expectEmpty(shape.mesh);
+  expectEmpty(shape.renderMesh());
 }
 
 TEST(Shape, ChangesInsideTheNodesDoNotReachTheShape) {
   Shape shape;
   Appearance* appearance = new Appearance;
   shape.appearance.set(appearance);
-  fillMesh(shape.mesh);
+  fillMesh(shape.renderMesh());
   appearance->material.set(new Material);
-  EXPECT_EQ(shape.mesh.coordIndex.value.count, 3);
+  EXPECT_EQ(shape.renderMesh().coordIndex.value.count, 3);
   // A plain SFNode copy: a source is refused, none empties without the handler.
   FD<Ptr<Node>, Single> source;
   using NodeField = FD<Ptr<Node>, Single>;
   EXPECT_THROW(shape.appearance.copyFrom(&source), NodeField*);
   shape.appearance.copyFrom(nullptr);
   EXPECT_EQ(shape.appearance.value.get(), nullptr);
-  EXPECT_EQ(shape.mesh.coordIndex.value.count, 3);
+  EXPECT_EQ(shape.renderMesh().coordIndex.value.count, 3);
 }
 
 TEST(Shape, ACountedHolderOfTheMeshDoesNotDeleteIt) {
   auto shape = std::make_unique<Shape>();
-  Ptr<Node> holder = &shape->mesh;
+  Ptr<Node> holder = &shape->renderMesh();
   holder.release();
-  fillMesh(shape->mesh);
-  EXPECT_EQ(shape->mesh.coord.value.count, 3);
+  fillMesh(shape->renderMesh());
+  EXPECT_EQ(shape->renderMesh().coord.value.count, 3);
 }
 
 TEST(Shape, ShapeAndAppearanceRefuseElementIndices) {

@@ -190,6 +190,15 @@ TEST(ScriptTextTest, EcmaScriptRewritesVectorAndRotationArithmetic) {
       {"Vec3f w = r1 * r2 * Vec3f(s, t, s);\n", "w = r1.multiply(r2).multVec(new SFVec3f(s, t, s));\n"},
       {"Vec3f w = Vec3f(1, 2, 3) + g;\n", "w = new SFVec3f(1, 2, 3).add(g);\n"},
       {"Rotation q = rots[0] * rots2[1];\n", "q = rots[0].multiply(rots2[1]);\n"},
+      {"Rotation q = r1 * (r2);\n", "q = r1.multiply((r2));\n"},
+      {"Rotation a = r1;\nRotation b = r2;\nRotation q = a * (b);\n", "a = r1;\nb = r2;\nq = a.multiply((b));\n"},
+      {"Rotation a = r1;\nRotation q = a * a;\n", "a = r1;\nq = a.multiply(a);\n"},
+      {"Rotation a = r1;\nRotation q = a * ((r2 * a) * rots[1]);\n",
+       "a = r1;\nq = a.multiply(((r2.multiply(a)).multiply(rots[1])));\n"},
+      {"Vec3f w = r1 * (r2 * g);\n", "w = r1.multVec((r2.multVec(g)));\n"},
+      {"Vec3f w = (r1) * r2 * g;\n", "w = (r1).multiply(r2).multVec(g);\n"},
+      {"Vec3f w = r1 * (r2) * g;\n", "w = r1.multiply((r2)).multVec(g);\n"},
+      {"Rotation a = r1;\nVec3f w = a * (Vec3f(s, t, s) + g);\n", "a = r1;\nw = a.multVec((new SFVec3f(s, t, s).add(g)));\n"},
   };
   for (const Case& c : cases) {
     std::string text = std::string("void f(){\n") + c.body + "}";
@@ -199,10 +208,10 @@ TEST(ScriptTextTest, EcmaScriptRewritesVectorAndRotationArithmetic) {
   }
 }
 
-// A rotation product or vector sum whose operand has no ECMAScript form ends the print with a
-// ModelError naming the function and the line; the printer leaves nothing else thrown.
+// A vector sum whose operand has no ECMAScript form ends the print with a ModelError naming the
+// function and the line; the printer leaves nothing else thrown.
 TEST(ScriptTextTest, AnOperandWithoutAnEcmaScriptFormIsReportedWithItsFunctionAndLine) {
-  for (const char* line : {"Rotation q = r1 * (r2)", "Vec3f w = Vec3f(1, 2, 3) + (g)"}) {
+  for (const char* line : {"Vec3f w = Vec3f(1, 2, 3) + (g)"}) {
     const std::string text = std::string("void turn(){\n") + line + ";\n}";
     ScriptProgram program{text.c_str()};
     scriptGlobal<V_S_Rotation>("r1");

@@ -174,7 +174,7 @@ TEST_F(ControlPanelTest, RouteAndIsRowsArePainted) {
   Ptr<FieldsNode> other = new FieldsNode;
   other->name = "target";
   node->countField.addRouteRecord({other.get(), FieldsNode::count, &other->countField});
-  *node->amountField.isLinkFlag() = 1;
+  node->amountField.setLinked(true);
   panel->showNode(node.get());
   const int routeRow = panel->height - 10 - 16;
   int green = 0;
