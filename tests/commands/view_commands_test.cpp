@@ -32,7 +32,6 @@ class ViewCommands : public ::testing::Test {
     setMessageSink(previousSink_);
     sceneTreeRows.resize(0);
     viewpointList.resize(0);
-    armedTools = ArmedTools();
     currentScene = saved_;
   }
 

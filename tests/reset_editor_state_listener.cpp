@@ -1,0 +1,18 @@
+// Every test starts from the editor's start-up state: a listener, compiled into each test program,
+// runs resetEditorState() when a test starts, before its fixture is made and set up, so a fixture's
+// SetUp builds on clean state and no test sees what an earlier one (in any order) left behind.
+#include <gtest/gtest.h>
+
+#include "core/editor_state.h"
+
+namespace {
+class ResetEditorStateBeforeEachTest : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { resetEditorState(); }
+};
+
+// Appended before main, so that it also holds with the framework's own main. The listener list owns
+// the listener; registering it keeps no state here.
+[[gnu::constructor]] void appendResetListener() {
+  testing::UnitTest::GetInstance()->listeners().Append(new ResetEditorStateBeforeEachTest);
+}
+}  // namespace
