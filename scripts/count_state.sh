@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Counts the mutable variables the layer libraries define outside the homes state has: the
-# editor-state structs, the hook table and the program-wide values the design names (listed with
-# their kind in scripts/global_state.txt). Mutable means placed in a writable data section
+# editor-state structs, the hook table, the program's wiring (built once at start-up, never changed
+# by an edit, so never reset) and the program-wide values the design names (listed with their kind
+# in scripts/global_state.txt). Mutable means placed in a writable data section
 # (.data, .bss, thread-local), so constants and tables fixed at load time do not count.
 # Usage: scripts/count_state.sh [build folder] [--list]   (default out/release)
 # Prints the namespace-scope count (class statics included) and the function-local statics count;
-# --list also prints the names. Fails when a struct listed as state does not register its reset.
+# --list also prints the names. Fails when a struct listed as state does not register its reset, or
+# when one listed as wiring does (resetEditorState would throw away what start-up built).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-out/release}
@@ -23,12 +25,21 @@ done | grep -vE '^(_ZGV|_ZTV|_ZTI|_ZTS|\.L|DW\.ref)|_GLOBAL__' | c++filt |
   grep -vE '^(std::|__gnu_|__gnu_pbds::)' >"$homes.all"
 
 # A struct listed as state must register its reset, or resetEditorState would pass it by.
-unregistered=0
+misregistered=0
 for name in $(grep -P '\tstate$' scripts/global_state.txt | cut -f1 | grep -v '^{anonymous}::resetTable$'); do
   if ! grep -rqF --include='*.cpp' --exclude-dir=tests --exclude-dir=bench --exclude-dir=fuzz --exclude-dir=out \
       "EDITOR_STATE($name)" .; then
     echo "listed as state but not registered with EDITOR_STATE: $name" >&2
-    unregistered=1
+    misregistered=1
+  fi
+done
+
+# Wiring is built once at start-up: resetting it between tests would take away what start-up built.
+for name in $(grep -P '\twiring$' scripts/global_state.txt | cut -f1); do
+  if grep -rqF --include='*.cpp' --exclude-dir=tests --exclude-dir=bench --exclude-dir=fuzz --exclude-dir=out \
+      "EDITOR_STATE($name)" .; then
+    echo "listed as wiring but registered with EDITOR_STATE: $name" >&2
+    misregistered=1
   fi
 done
 
@@ -43,4 +54,4 @@ if [ "$list" = --list ]; then
   echo "--- function-local"
   echo "$function_local"
 fi
-exit "$unregistered"
+exit "$misregistered"
