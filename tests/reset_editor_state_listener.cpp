@@ -6,13 +6,16 @@
 #include "core/editor_state.h"
 
 namespace {
-class ResetEditorStateBeforeEachTest : public testing::EmptyTestEventListener {
+class EditorStateResetListener : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override { resetEditorState(); }
+  // What the last test left goes while the registries its nodes leave still stand, not among the
+  // program's static destructors.
+  void OnTestProgramEnd(const testing::UnitTest&) override { resetEditorState(); }
 };
 
 // Appended before main, so that it also holds with the framework's own main. The listener list owns
 // the listener; registering it keeps no state here.
 [[gnu::constructor]] void appendResetListener() {
-  testing::UnitTest::GetInstance()->listeners().Append(new ResetEditorStateBeforeEachTest);
+  testing::UnitTest::GetInstance()->listeners().Append(new EditorStateResetListener);
 }
 }  // namespace
