@@ -1,8 +1,10 @@
 // Editor state: what the editor holds between events (the selection, the tools, the view and its
 // drag, the frame and its capture, the panels). It lives in a few named structs, each defined in the
 // lowest layer that reads it, and each registers how it starts over. resetEditorState() puts every
-// registered struct back to its start-up values: the program never calls it while running, test
-// fixtures call it so that no test sees what another left behind.
+// registered struct back to its start-up values: the program never calls it while running; every
+// test program calls it before each test (tests/reset_editor_state_listener.cpp), so that no test
+// sees what another left behind. What start-up builds once and no edit changes (program wiring) is
+// not registered: a reset would take it away.
 //
 // A struct registers with EDITOR_STATE(instance) in its .cpp file, next to the instance:
 //     ViewDragState g_viewDrag;

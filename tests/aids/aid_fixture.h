@@ -107,6 +107,9 @@ class AidFixture : public ::testing::Test, public PatchModel {
     registerProgramNodeClasses();
   }
   void SetUp() override {
+    // The aids' handles are placed and dragged with the identity view; a frame drawn by an earlier
+    // test leaves its camera.
+    cachedCameraMatrix = Matrix{};
     currentScene = new Scene();
     // Modelling mode: the scene's default (home and animation) shows no cage.
     currentScene->mode.value = 0x4;

@@ -141,7 +141,6 @@ class TimelineTracks : public ProgramNodeTypesTest {
     ASSERT_TRUE(compileAllScripts({onFrame}, nullptr, 0, scene.get()));
   }
   void TearDown() override {
-    g_timelineKeySelection = {};
     scriptMemberFunctions.releaseStorage();
     ProgramNodeTypesTest::TearDown();
   }

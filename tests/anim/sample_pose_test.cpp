@@ -46,7 +46,6 @@ class SamplePoseTest : public ProgramNodeTypesTest {
  protected:
   void TearDown() override {
     g_poseClipboard.clear();
-    g_timelineKeySelection = {};
     ProgramNodeTypesTest::TearDown();
   }
 };

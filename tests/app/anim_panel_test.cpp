@@ -86,7 +86,6 @@ class AnimPanel : public ShellFolders {
     resetUserInterface();
     releaseAnimControlPanel();
     releaseToolBars();
-    g_timelineKeySelection = {};
     g_autoCapture = true;
     sceneTreeRows.releaseStorage();
     visibleSceneTreeRows.releaseStorage();

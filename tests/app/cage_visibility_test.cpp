@@ -59,7 +59,6 @@ class CageVisibility : public SceneTreeTest, public PatchModel {
   void TearDown() override {
     g_hidePolysInHiddenPatches = false;
     hidePolysInHiddenPatches = false;
-    g_cageDisplay.showPatchBorders = false;
     selectedControlPoints.resize(0);
     resetUserInterface();
     releaseToolBars();

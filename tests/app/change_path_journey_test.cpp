@@ -117,7 +117,6 @@ class ChangePathJourney : public ShellFolders {
     g_lastClickTime = g_prevClickTime = -1e9;
     resetUserInterface();
     releaseGlobalObjects();
-    g_shellRun.quitRequested = false;
     g_editorHooks = savedHooks;
     selectedControlPoints.resize(0);
     ShellFolders::TearDown();

@@ -44,7 +44,6 @@ class ChatWindowInput : public ShellInput {
     installEditorHooks();
     fillInitialKeyMaps();
     registerShortcutKeys();
-    g_chat.lines.resize(0);
     ownAvatar = newAvatarSocket();
     ownAvatar->nickname.value = "ann";
     settings = new OpenNetFile();
@@ -56,7 +55,6 @@ class ChatWindowInput : public ShellInput {
     closeSession();
     resetUserInterface();
     g_chat.window.release();
-    g_chat.lines.resize(0);
     chatLineInfos.resize(0);
     ownAvatar.release();
     g_editorHooks = EditorHooks{};

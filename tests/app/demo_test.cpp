@@ -88,7 +88,6 @@ class DemoPlayback : public ShellFolders {
     g_grid = nullptr;
     setSoundSink(previousSound_);
     releaseGlobalObjects();
-    g_desktopSize.width = g_desktopSize.height = 0;
     accumulateSelection = false;
     g_hidePolysInHiddenPatches = false;
     ShellFolders::TearDown();

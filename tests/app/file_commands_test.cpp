@@ -97,7 +97,6 @@ class FileCommands : public ShellFolders {
     documents.write("car.qltx", kCarScene);
   }
   void TearDown() override {
-    g_shellRun.boxClosingKey = 0;  // a box answered by a key that the test never releases
     g_fileDialog = nullptr;
     g_selectedNodeRef = nullptr;  // set by the shell's event handling, it may hold the scene's nodes
     resetUserInterface();

@@ -136,7 +136,6 @@ TEST_F(ShellInput, AModalWindowRefusesPressesElsewhereAndIsAnsweredByTheClose) {
   send(WindowEventKind::closeRequested);
   EXPECT_EQ(shellTrace(), Trace{"window plain 27"});
   EXPECT_TRUE(g_shellRun.quitRequested) << "nothing unsaved: the program ends";
-  g_shellRun.quitRequested = false;
 }
 
 // An open menu with an open sub-menu: Esc, or a press of any button outside both (on another window

@@ -82,7 +82,6 @@ class MergePatches : public ShellInput, public PatchModel {
   void TearDown() override {
     clearEditState();
     resetHoverState();
-    g_cageDisplay.showPatchBorders = false;
     cutInsertTool = CompleteLineState();
     g_cageLines = nullptr;
     g_cageCoord = nullptr;

@@ -653,8 +653,6 @@ TEST_F(PlacementTools, AFreehandDragBecomesAFittedNurbsLineColouredByPressure) {
 
   clearEditState();
   EXPECT_FALSE(g_creationToolRunning) << "ending the tool";
-  g_viewWindow.penPressure = 0;
-  g_lineDrawingStroke = LineDrawingStroke();
   selectedControlPoints.resize(0);
   currentPalette = savedPalette;
   g_drawNurbsLine = savedTool;
@@ -728,8 +726,6 @@ TEST_F(PlacementTools, WithThickLineAFreehandStrokeBecomesARibbonAroundItsLine) 
     updateModeToolBar();
     selectSceneTreeRowOf(arm);
   }
-  g_viewWindow.penPressure = 0;
-  g_lineDrawingStroke = LineDrawingStroke();
   selectedControlPoints.resize(0);
   g_drawNurbsLine = savedTool;
 }
@@ -764,7 +760,6 @@ TEST_F(PlacementTools, ClosingTheFreehandToolsPanelEndsItsStroke) {
 
   model->bnspe.value = false;
   clearEditState();
-  g_lineDrawingStroke = LineDrawingStroke();
   selectedControlPoints.resize(0);
   g_drawNurbsLine = savedTool;
 }

@@ -34,7 +34,6 @@ class Recovery : public ShellFolders {
     settingsNode = new Settings;
     currentScene = new Scene;
     g_currentFilePath = "/home/a/models/house.qltx";
-    g_shellRun.startUpFilePending = true;
     startUpFilesOpened = 0;
     g_openStartUpFile = [] { ++startUpFilesOpened; };
     resetUserInterface();

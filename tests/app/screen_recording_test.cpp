@@ -63,7 +63,6 @@ class ScreenRecording : public ShellFolders {
     clearCurrentMessageWin();
     resetUserInterface();
     releaseGlobalObjects();
-    g_shellRun.quitRequested = false;
     shutDownSound();
     unsetenv("SDL_AUDIODRIVER");
     ShellFolders::TearDown();

@@ -98,7 +98,6 @@ class ShellInput : public ::testing::Test {
     g_changeCount = g_savedChangeCount = 0;  // nothing unsaved: a close ends the program
     g_changedSinceSnapshot = false;
     g_viewCaptured = g_middleDrag = g_rightDrag = g_ctrlRightDrag = g_touchPan = false;
-    g_shellRun.boxClosingKey = 0;
     g_clock = 0;
     resetTouchState();
   }

@@ -52,8 +52,6 @@ class StartUp : public ShellFolders {
     clearCurrentMessageWin();
     resetUserInterface();
     releaseGlobalObjects();
-    g_shellRun.quitRequested = false;
-    g_shellRun.boxClosingKey = 0;
     ShellFolders::TearDown();
   }
 

@@ -39,7 +39,6 @@ class UndoRedo : public ShellFolders {
     g_editorHooks.copySceneTreeRows = nullptr;
     g_editorHooks.chatWindowOpen = nullptr;
     g_editorHooks.isChatWindow = nullptr;
-    armedTools = ArmedTools();
     ShellFolders::TearDown();
   }
 

@@ -512,7 +512,6 @@ TEST_F(ViewPicking, OverAControlPointThePressTakesTheFirstStepThatApplies) {
     selectedControlPointStarts.resize(0);
   }
   heldKeys().clear();
-  g_rubberBand = RubberBandState{};
 }
 
 TEST_F(ViewPicking, APressOnNothingInModellingModePans) {
@@ -640,7 +639,6 @@ TEST_F(ViewDragging, APressOnABezierPatchKeepingARubberBandStartsTheBandAgain) {
   EXPECT_FLOAT_EQ(selectionRectangle.x1, 0) << "the band's second corner follows";
   EXPECT_FLOAT_EQ(selectionRectangle.y1, 0);
   mouse(WindowEventKind::buttonUp, 320, 240);
-  g_rubberBand = RubberBandState{};
   selectionRectangle = SelectionRectangle{};
 }
 
@@ -694,7 +692,6 @@ TEST_F(ViewDragging, ABandReleasedOnABezierPatchMirrorsItsSeamHandlesAgain) {
   EXPECT_EQ(bezierPatch->point.value[7u], (Vec3<float>{1, 0, -0.25f})) << "mirrored through the corner";
   EXPECT_EQ(bezierPatch->point.value[1u], (Vec3<float>{0, 0, 0.25f})) << "the selected handle stays";
   EXPECT_EQ(bezierPatch->point.value[6u], (Vec3<float>{0.5f, 0, 0})) << "the corner stays";
-  g_rubberBand = RubberBandState{};
   selectionRectangle = SelectionRectangle{};
 }
 

@@ -18,6 +18,7 @@
 #include "nodes/cp_morpher.h"
 #include "platform/message_box.h"
 #include "nodes/function.h"
+#include "nodes/viewpoint.h"
 #include "script/words.h"
 #include "tests/commands/palette_window_fixture.h"
 #include "tests/model/patch_model.h"
@@ -47,6 +48,7 @@ class ControlPointGroups : public ::testing::Test, public PatchModel {
  protected:
   void SetUp() override {
     cachedCameraMatrix = Matrix{};
+    perspectiveView = false;
     palette.open(true);
   }
   void TearDown() override {

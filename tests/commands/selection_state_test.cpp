@@ -32,7 +32,6 @@ class SelectionState : public ::testing::Test {
     sceneTreeRows.resize(0);
     editedArt = Ptr<Node>();
     accumulateSelection = keepTriangleSelection = false;
-    armedTools = ArmedTools();
     currentScene = saved_;
   }
 

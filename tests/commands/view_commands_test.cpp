@@ -32,7 +32,7 @@ class ViewCommands : public ::testing::Test {
     setMessageSink(previousSink_);
     sceneTreeRows.resize(0);
     viewpointList.resize(0);
-    armedTools = ArmedTools();
+    perspectiveView = false;  // a viewpoint shown by Esc turns the perspective on
     currentScene = saved_;
   }
 

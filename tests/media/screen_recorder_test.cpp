@@ -78,7 +78,6 @@ class ScreenRecorderTest : public ::testing::Test {
     recorder.framePrefix = "";
     recorder.screenshotFolder = "";
     g_mouseX = g_mouseY = 0;
-    g_viewCursor.chosen = kPlainViewCursor;
     settingsNode = previousSettings;
     setMessageSink(previousMessages);
   }

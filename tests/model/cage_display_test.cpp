@@ -59,7 +59,6 @@ class CageDisplay : public ::testing::Test, public PatchModel {
     if (builtInTypeCount == 0) registerNodeTypes();
   }
   void TearDown() override {
-    g_cageDisplay = CageDisplayState{};
     g_selectedCageFaces.resize(0);
   }
 

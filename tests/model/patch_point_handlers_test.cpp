@@ -16,7 +16,6 @@ class PatchPointHandlers : public ::testing::Test, public PatchModel {
   PatchPointHandlers() {
     if (builtInTypeCount == 0) registerNodeTypes();
   }
-  void TearDown() override { g_selectedGrid = SelectedGrid{}; }
 
   Vec3<float>& cpOf(NurbsPatch& patch, int i) { return model->cp.value[unsigned(patch.cpIndex.value[unsigned(i)])]; }
   float& cwOf(NurbsPatch& patch, int i) { return model->cw.value[unsigned(patch.cpIndex.value[unsigned(i)])]; }

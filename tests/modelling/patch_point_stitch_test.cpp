@@ -106,7 +106,6 @@ TEST_F(PatchPointStitchTest, InteriorHiddenAndAlreadySharedPointsAreNoTargets) {
 TEST_F(PatchPointStitchTest, BackfaceModeTakesOnlyPointsShownFromTheFront) {
   currentScene->mode.value |= kBackfaceSelectModeBit;
   g_cageDisplay.model = model.get();
-  g_cageDisplay.visible.resize(0);
   g_cageDisplay.visible.resize(model->patchPointCount);
   for (bool& shown : g_cageDisplay.visible) shown = true;
   g_cageDisplay.visible[unsigned(b->firstPointIndex + 3)] = false;
@@ -114,7 +113,6 @@ TEST_F(PatchPointStitchTest, BackfaceModeTakesOnlyPointsShownFromTheFront) {
   stitchSelectedPatchPoints(*model, false);
   EXPECT_EQ(a->designPoint.value[5u], (Vec3<float>{2, 2, 0})) << "b's (2.5, 1) faces away";
   currentScene->mode.value &= ~kBackfaceSelectModeBit;
-  g_cageDisplay = CageDisplayState{};
 }
 
 TEST_F(PatchPointStitchTest, MirroredPatchesStitchTheirPartnersToo) {

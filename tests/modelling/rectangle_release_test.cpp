@@ -59,8 +59,6 @@ class RectangleRelease : public ::testing::Test, public PatchModel {
   }
   void TearDown() override {
     heldKeys().clear();
-    latchedModifiers = {};
-    g_rubberBand.selectArmed = g_rubberBand.unselectArmed = false;
     clearPaletteFaceFlags();
     resetUserInterface();
     selectedControlPoints.resize(0);
@@ -151,7 +149,6 @@ TEST_F(RectangleRelease, WithBackfaceSelectOnlyPointsFacingTheViewerArePicked) {
   setRectangle(-0.5f, 2.5f, 0.5f, -0.5f);
   pickControlPoints(*model);
   EXPECT_EQ(selectedIndices(&patch), std::vector<int>{3});
-  g_cageDisplay.visible.resize(0);
   currentScene = savedScene;
 }
 

@@ -80,7 +80,6 @@ TEST(ChatAddresses, AddressesStartAtTheSchemeOrWwwAndOnlyWebAddressesOpen) {
 class ChatWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_chat.lines.resize(0);
     ownAvatar = newAvatarSocket();
     ownAvatar->nickname.value = "ann";
     g_chat.window = new ChatWin();
@@ -91,7 +90,6 @@ class ChatWindowTest : public ::testing::Test {
     if (settingsNode) settingsNode->invertWindowColor.value = false;
     closeAllWindows();
     g_chat.window.release();
-    g_chat.lines.resize(0);
     chatLineInfos.resize(0);
     ownAvatar.release();
     applicationDataPath = String();

@@ -92,7 +92,6 @@ class SessionPollTest : public DownloadSceneTest {
     settings_ = new OpenNetFile();
     settings_->nickname.value = "ann";
     ownAvatar = newAvatarSocket();
-    g_chat.lines.resize(0);
   }
   void TearDown() override {
     closeSession();

@@ -62,8 +62,6 @@ TEST(LightsFogWorld, FogColourAndDistancesClearTheBuiltFlagTypeAndBindingDoNot) 
 }
 
 TEST(LightsFogWorld, DrawingAFogSetsTheDeviceFogOnceUntilAChange) {
-  g_frameFog.device = {};
-  g_frameFog.drawnThisFrame = false;
   Fog2 fog;
   fog.color.set({0.5f, 0.5f, 0.5f});
   fog.visibilityStart.set(2);

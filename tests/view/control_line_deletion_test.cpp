@@ -51,7 +51,6 @@ class ControlLineDeletion : public ::testing::Test, public StackedSheets {
   void TearDown() override {
     g_transformCP = savedTool;
     viewUnitsPerPixel = savedPixel;
-    lineDeletion = LineDeletion();
     sceneTreeRows.releaseStorage();
     currentScene.release();
     selectedControlPoints.resize(0);

@@ -51,7 +51,6 @@ class ControlLinePreview : public ::testing::Test, public StackedSheets {
     sceneTreeRows.resize(0);
   }
   void TearDown() override {
-    g_cageDisplay = CageDisplayState{};
     viewUnitsPerPixel = savedPixel;
     sceneTreeRows.resize(0);
     currentScene.release();

@@ -117,7 +117,6 @@ TEST_F(ControlPoints, BackfaceModeHoversOnlyPointsTheCageShowsFromTheFront) {
   hoverAt(1.01f, 2);
   EXPECT_TRUE(pointUnderMouse) << "no display yet";
   g_cageDisplay.model = model.get();
-  g_cageDisplay.visible.resize(0);
   g_cageDisplay.visible.resize(9);
   hoverAt(1.01f, 2);
   EXPECT_FALSE(pointUnderMouse);
@@ -125,7 +124,6 @@ TEST_F(ControlPoints, BackfaceModeHoversOnlyPointsTheCageShowsFromTheFront) {
   hoverAt(1.01f, 2);
   EXPECT_TRUE(pointUnderMouse);
   EXPECT_EQ(hoveredPointIndex, 7);
-  g_cageDisplay = CageDisplayState{};
 }
 
 TEST_F(ControlPoints, TheNearestPatchPointWinsAndATieKeepsTheFirst) {

@@ -76,7 +76,6 @@ class CurveInserts : public ::testing::Test, public PatchModel {
     mouseViewPosition = {};
     heldKeys().clear();
     setViewCursorVisible(true);
-    g_viewWindow.width = g_viewWindow.height = 0;
     g_mouseX = g_mouseY = 0;
   }
 

@@ -25,7 +25,6 @@ class EditDrag : public ::testing::Test {
     currentScene.release();
     g_mouseX = g_mouseY = g_moveX = g_moveY = g_anchorX = g_anchorY = 0;
     g_rightDrag = g_ctrlRightDrag = g_middleDrag = g_viewCaptured = false;
-    g_viewWindow.width = g_viewWindow.height = 0;
     g_pressViewRotation = Rotation{};
     cachedCameraMatrix = Matrix{};  // a turn drag recomputes the camera
     mouseViewPosition = {};         // and a drag's start maps the mouse

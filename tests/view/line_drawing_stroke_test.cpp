@@ -54,7 +54,6 @@ TEST_F(StrokePreview, NothingIsDrawnWithoutALineShape) {
 // refitted, and nothing while the tool is idle.
 TEST_F(StrokePreview, ThePreviewShowsTheStrokeWhileDrawingAndDrawnOnly) {
   model->lineShape = newLineShape();
-  const LineDrawingStroke saved = g_lineDrawingStroke;
   g_lineDrawingStroke = stroke;
   IndexedLineSet& lines = *lineSetOf(model->lineShape.get());
   const struct {
@@ -66,7 +65,6 @@ TEST_F(StrokePreview, ThePreviewShowsTheStrokeWhileDrawingAndDrawnOnly) {
     refreshDrawnStrokePreview();
     EXPECT_EQ(lines.coordIndex.value.count, c.indexCount) << "state " << c.state;
   }
-  g_lineDrawingStroke = saved;
 }
 
 }  // namespace

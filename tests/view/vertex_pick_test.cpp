@@ -53,7 +53,6 @@ class VertexPick : public ::testing::Test, public ModelFixture {
     selectedControlPointStarts.resize(0);
     selectionRectangle = {};
     mouseViewPosition = {};
-    pickedVertexRecord = {};
     model->triangleArt = nullptr;
     sceneTreeRows.releaseStorage();
   }

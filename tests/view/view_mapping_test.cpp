@@ -31,7 +31,6 @@ class ViewMapping : public ::testing::Test {
     pickedNode = shownAid = nullptr;
   }
   void TearDown() override {
-    g_viewWindow.width = g_viewWindow.height = 0;
     g_projectionMatrix = DeviceMatrix{};
     perspectiveView = 0;
     mouseViewPosition = {};
