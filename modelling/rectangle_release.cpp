@@ -166,11 +166,8 @@ void selectCagePointsInRectangle(Quiltex& model, PatchTable& table) {
     if (!strands && dynamic_cast<Strand*>(patch)) continue;
     if (visibleOnly) {
       tagVisibleCagePointsInRectangle(table, *patch);
-    } else if (patch->cage.value) {
-      // The claims of claimShownPointsInRectangle, the test inline: a model has many points.
-      const int first = patch->firstPointIndex;
-      forEachShownPointPassing(shownControlPoints(*patch), int(patch->dim.value.x), patch->designPoint.value, inside,
-                               [&](int index) { table[unsigned(first + index)] = patch; });
+    } else {
+      claimShownPointsInRectangle(*patch, table, inside);
     }
   }
   claimCageRunPoints(model, table, visibleOnly);

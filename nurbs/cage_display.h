@@ -106,8 +106,16 @@ void forEachShownPointPassing(const ShownGrid& shown, int nU, const M_<Vec3<floa
     for (int c : shown.columns)
       if (inside(points[unsigned(r * nU + c)])) action(r * nU + c);
 }
-// With the cage shown: the shown points whose design point, as stored, passes the rectangle test.
-void claimShownPointsInRectangle(NurbsPatch& patch, M_<NurbsPatch*>& owners, const PointTest& inside);
+// With the cage shown: the shown points whose design point, as stored, passes the rectangle test are
+// claimed for the patch. A template over the patch and the test, so that the rectangle pick's test is
+// seen by the compiler (a model has many points) while the patch class stays only declared here.
+template <class Patch, class Inside>
+void claimShownPointsInRectangle(Patch& patch, M_<NurbsPatch*>& owners, const Inside& inside) {
+  if (!patch.cage.value) return;
+  const int first = patch.firstPointIndex;
+  forEachShownPointPassing(shownControlPoints(patch), int(patch.dim.value.x), patch.designPoint.value, inside,
+                           [&](int index) { owners[unsigned(first + index)] = &patch; });
+}
 // The knot-based net's pick: the interior nodes of the patch's net (from offset in netPoints) whose
 // screen position passes the test claim the points they stand for.
 void claimNetNodesInRectangle(NurbsPatch& patch, M_<NurbsPatch*>& owners, const M_<Vec3<float>>& netPoints,

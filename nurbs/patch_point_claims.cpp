@@ -152,10 +152,6 @@ void forEachShownPointInside(NurbsPatch& patch, const PointTest& inside, const s
   forEachShownPointPassing(shownControlPoints(patch), int(patch.dim.value.x), patch.designPoint.value, inside, action);
 }
 
-void claimShownPointsInRectangle(NurbsPatch& patch, M_<NurbsPatch*>& owners, const PointTest& inside) {
-  forEachShownPointInside(patch, inside, [&](int index) { owners[unsigned(patch.firstPointIndex + index)] = &patch; });
-}
-
 void claimNetNodesInRectangle(NurbsPatch& patch, M_<NurbsPatch*>& owners, const M_<Vec3<float>>& netPoints,
                               int offset, const ScreenTest& inside) {
   const int nU = int(patch.dim.value.x), nV = int(patch.dim.value.y);
