@@ -193,6 +193,7 @@ void ControlPanel::layoutNode(Node* node) {
   shownNode = node;
   worldListFetched = false;
   worlds = M_<WorldListEntry>();
+  resizePanelRowEntries(0);
   int rowY = kFirstRow;
   if (M_<Properties>* declarations = node ? declarationsOf(*node) : nullptr) {
     M_<Properties>& list = *declarations;
@@ -230,6 +231,8 @@ void ControlPanel::layoutNode(Node* node) {
   }
   const int newHeight = adjustPanelLayout(node, *this, rowY);
   if (newHeight != height) resize(width, newHeight);
+  // The row of buttons the layout placed, each with its place in the panel as it finally stands.
+  for (const Ptr<FieldButton>& b : fieldButtons) appendPanelRowEntry({b->boxX, b->boxY, b.get()});
 }
 
 void ControlPanel::resize(int newWidth, int newHeight) {

@@ -12,11 +12,10 @@ class Art;
 class ControlPanel;
 class Node;
 
-// One button that the control panel being laid out has placed in its row,
-// with two integers of the layout code's own.
+// One button that the control panel's layout placed: its editor box's x and y in the panel.
 struct PanelRowEntry {
   int x = 0;
-  int width = 0;
+  int y = 0;
   Ptr<Button> button;
 };
 // The row being laid out (editor state).

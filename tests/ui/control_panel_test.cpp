@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "tests/ui/panel_fixture.h"
 #include "ui/dialog_nodes.h"
+#include "ui/control_panel_layouts.h"
 #include "ui/element_selectors.h"
 #include "ui/icon_sheet.h"
 #include "ui/input_state.h"
@@ -45,6 +46,22 @@ TEST_F(ControlPanelTest, ANodeWithoutVisibleFieldsGivesOnlyTheChrome) {
   EXPECT_EQ(panel->fieldButtons.count, 0);
   EXPECT_EQ(panel->height, 36);
   EXPECT_EQ(panel->width, 350);
+}
+
+// The layout's row of placed buttons starts empty and lists each editor with its box, as placed.
+TEST_F(ControlPanelTest, EachLayoutListsTheButtonsItPlaced) {
+  panel->showNode(node.get());
+  ASSERT_GT(panel->fieldButtons.count, 0);
+  ASSERT_EQ(panelRowEntries.count, panel->fieldButtons.count);
+  for (int i = 0; i < panelRowEntries.count; ++i) {
+    const FieldButton& placed = *panel->fieldButtons.data[i];
+    EXPECT_EQ(panelRowEntries.data[i].button.get(), &placed) << i;
+    EXPECT_EQ(panelRowEntries.data[i].x, placed.boxX) << i;
+    EXPECT_EQ(panelRowEntries.data[i].y, placed.boxY) << i;
+  }
+  for (Properties& p : node->props) p.flags |= DISABLE;
+  panel->showNode(node.get());
+  EXPECT_EQ(panelRowEntries.count, 0) << "a layout starts its row anew";
 }
 
 TEST_F(ControlPanelTest, FieldsStackInRowsWithOneSelectorRowPerGroup) {
