@@ -33,9 +33,10 @@ for layer in $layers; do
     sed "s/\$/\t$layer/" || true
 done | awk -F'\t' '!seen[$1]++' | sort -t$'\t' -k1,1 >"$homes.all"
 
+# A struct of an anonymous namespace registers under its own name, without the namespace.
 registered() {
   grep -rqF --include='*.cpp' --exclude-dir=tests --exclude-dir=bench --exclude-dir=fuzz --exclude-dir=out \
-    "EDITOR_STATE($1)" .
+    "EDITOR_STATE(${1#\{anonymous\}::})" .
 }
 failed=0
 # A struct listed as state must register its reset, or resetEditorState would pass it by.
