@@ -7,7 +7,6 @@
 #include "nodes/settings.h"
 #include "platform/window.h"
 #include "render/renderer.h"
-#include "ui/input_state.h"
 #include "view/pointer_state.h"
 
 namespace {
@@ -81,5 +80,4 @@ void takeTabletPacket() {
   int originY = g_mainWindow ? g_mainWindow->y() : 0;
   g_mouseX = g_moveX = packet.x - originX;
   g_mouseY = g_moveY = packet.y - originY;
-  g_mousePosition = {g_mouseX, g_mouseY};
 }

@@ -7,8 +7,6 @@
 #include "platform/window.h"
 #include "render/renderer.h"
 
-MousePosition g_mousePosition;
-
 namespace {
 
 struct PressActions {
