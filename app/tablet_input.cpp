@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "nodes/settings.h"
 #include "platform/window.h"
 #include "render/renderer.h"
@@ -17,9 +18,11 @@ struct TabletState {
   TabletPacket newest;
 };
 
+TabletState g_tablet;
+EDITOR_STATE(g_tablet)
+
 TabletState& state() {
-  static TabletState tabletState;
-  return tabletState;
+  return g_tablet;
 }
 
 }  // namespace
