@@ -36,6 +36,8 @@ struct CurveAidSamples {
   Matrix carry;
   EvenParameters at;
   M_<Vec3<float>> samples;
+  // The points multiplied by their weights for appendNurbsCurve3 (kept for their storage).
+  M_<Vec3<float>> weightedPoints;
 };
 CurveAidSamples g_curveAidSamples;
 EDITOR_STATE(g_curveAidSamples)
@@ -197,7 +199,7 @@ void appendNurbsCurve3(IndexedLineSet& lines, const M_<Vec3<float>>& points, con
   } else {
     if (knots.count < n + degree + 1) throw &knots;
     // The kernel takes the points multiplied by their weights.
-    static M_<Vec3<float>> weighted;
+    M_<Vec3<float>>& weighted = g_curveAidSamples.weightedPoints;
     weighted.resize(n);
     for (int i = 0; i < n; ++i) weighted.data[i] = scaled(points.data[i], weights[unsigned(i)]);
     const EvenParameters at{.u0 = u0, .u1 = u1, .divisions = g, .count = g - 1};

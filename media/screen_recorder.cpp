@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/movie_recording.h"
 #include "media/video_frames.h"
 #include "nodes/settings.h"
@@ -160,9 +161,11 @@ std::unique_ptr<RecorderClock> makeSoundCaptureClock() {
   return std::make_unique<SoundCaptureClock>();
 }
 
+ScreenRecorder g_screenRecorder;
+EDITOR_STATE(g_screenRecorder)
+
 ScreenRecorder& screenRecorder() {
-  static ScreenRecorder recorder;
-  return recorder;
+  return g_screenRecorder;
 }
 
 PointerPicture pointerPictureFor(int cursorId, bool viewDragging) {

@@ -6,6 +6,7 @@
 
 #include "anim/anim.h"
 #include "builds/group_build.h"
+#include "core/editor_state.h"
 #include "core/field.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
@@ -68,7 +69,12 @@ class ListedNodes {
   std::size_t used_ = 0;
 };
 
-ListedNodes listedNodes;
+// The nodes listed by the rebuild under way (a scratch table kept for its storage).
+struct ListedNodesScratch {
+  ListedNodes nodes;
+};
+ListedNodesScratch g_listedNodes;
+EDITOR_STATE(g_listedNodes)
 
 bool isGroupBuild(int typeId) {
   return typeId == int(NodeTypeId::GroupBuild) || typeId == int(NodeTypeId::SCGroupBuild);
@@ -165,7 +171,7 @@ void walkRows(Node* node, int parentRow, int depth, const float tint[3], M_<Scen
   } else if (typeId == int(NodeTypeId::Anim)) {
     anims.append(static_cast<Anim*>(node));
   }
-  const bool repeat = !listedNodes.insert(node);
+  const bool repeat = !g_listedNodes.nodes.insert(node);
   const int row = rows.count;
   SceneTreeListItem item;
   item.repeat = repeat;
@@ -196,7 +202,7 @@ void walkScene(Scene* scene, M_<SceneTreeListItem>* visible) {
   animList.resize(0);
   if (visible) visible->resize(0);
   if (!scene) return;
-  listedNodes.reset(sceneTreeRows.capacity);
+  g_listedNodes.nodes.reset(sceneTreeRows.capacity);
   const float white[3] = {1, 1, 1};
   walkRows(scene, -1, 0, white, sceneTreeRows, animList, visible);
   clampSelection(*scene);
