@@ -456,17 +456,16 @@ Ptr<Node> lookupDefNode(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   // Unnamed nodes are not found by an empty name: the text there is no name.
   if (name.length() == 0) throw 0;
-  const auto& names = reader().defNames;
-  auto found = names.find(name.text());
-  if (found == names.end()) throw 0;
-  return found->second;
+  Node* const* found = reader().defNames.find(name.text());
+  if (!found || !*found) throw 0;
+  return *found;
 }
 
 void rememberReadNode(Node* node) {
   ReaderContext& context = reader();
   context.nodesRead.append(node);
   if (!node || node->name.length() == 0) return;
-  Node*& holder = context.defNames[node->name.text()];
+  Node*& holder = context.defNames.entry(node->name.text());
   if (!context.bodyDefinitionMarks.empty()) context.namesBeforeBodyDefinitions.emplace_back(node->name.text(), holder);
   holder = node;
 }
@@ -612,10 +611,7 @@ ProtoBodyScope::~ProtoBodyScope() {
   context.bodyDefinitionMarks.pop_back();
   for (; undo.size() > mark; undo.pop_back()) {
     auto& [name, before] = undo.back();
-    if (before)
-      context.defNames[name] = before;
-    else
-      context.defNames.erase(name);
+    context.defNames.entry(name) = before;
   }
 }
 

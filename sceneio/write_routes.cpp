@@ -18,9 +18,6 @@
 
 namespace {
 
-// Nodes written with DEF whose routes are not written yet, in writing order.
-std::vector<Ptr<Node>> g_routesPending;
-
 const String& fieldNameOf(Node* node, int i) {
   M_<Properties>& declarations = node->properties();
   return declarations[unsigned(i)].name;
@@ -111,20 +108,20 @@ class NodeWalk {
 }  // namespace
 
 void noteRoutesPending(Node* node) {
-  g_routesPending.push_back(node);
+  g_sceneText.routesPending.push_back(node);
 }
 
 void clearPendingRoutes() {
-  g_routesPending.clear();
+  g_sceneText.routesPending.clear();
 }
 
 int pendingRouteCount() {
-  return int(g_routesPending.size());
+  return int(g_sceneText.routesPending.size());
 }
 
 void writeRoutesSince(String& out, int mark) {
-  for (size_t k = size_t(mark); k < g_routesPending.size(); ++k) writeRoutesOf(out, g_routesPending[k]);
-  g_routesPending.resize(size_t(mark));
+  for (size_t k = size_t(mark); k < g_sceneText.routesPending.size(); ++k) writeRoutesOf(out, g_sceneText.routesPending[k]);
+  g_sceneText.routesPending.resize(size_t(mark));
 }
 
 void writeRoutes(String& out) {
