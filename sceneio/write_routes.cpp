@@ -107,8 +107,10 @@ class NodeWalk {
 
 }  // namespace
 
+// A node with nothing to route is passed over now, while it is at hand, rather than when the
+// routes are written.
 void noteRoutesPending(Node* node) {
-  g_sceneText.routesPending.push_back(node);
+  if (hasRoutes(node) || isAnkleDriverExport(*node)) g_sceneText.routesPending.push_back(node);
 }
 
 void clearPendingRoutes() {
