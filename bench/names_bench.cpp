@@ -12,10 +12,12 @@
 // each. Both hold as many nodes and bytes, so the memory the nodes take and the
 // caches treat them alike; only the count of names one read or write keeps
 // differs. "growth" is the large shape's time over the small ones': the time a
-// name costs at 100,000 over its cost at 1,000. Goal: 1.2 or less.
+// name costs at 100,000 over its cost at 1,000. Goal: 1.2 or less. The times
+// are the thread's processor time, which a busy machine's waits leave out.
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -178,10 +180,19 @@ GrowthTexts growthTexts(CaseText make, int namesPerUnit) {
   return texts;
 }
 
+double processorSecondsOf(auto&& work) {
+  timespec start{};
+  timespec end{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  work();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+  return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
 // A read, its scene kept in scenes; the reader's state and the PROTO types go outside the time.
 double secondsToRead(const String& text, std::vector<Ptr<Scene>>& scenes) {
   Ptr<Scene> scene;
-  const double seconds = secondsOf([&] { scene = parseSceneText(text); });
+  const double seconds = processorSecondsOf([&] { scene = parseSceneText(text); });
   scenes.push_back(std::move(scene));
   resetReaderState();
   resizeNodeTypeTable(builtInTypeCount);
@@ -190,7 +201,7 @@ double secondsToRead(const String& text, std::vector<Ptr<Scene>>& scenes) {
 
 double secondsToWrite(Scene& scene) {
   String out;
-  const double seconds = secondsOf([&] { scene.writeVrml(out, 0); });
+  const double seconds = processorSecondsOf([&] { scene.writeVrml(out, 0); });
   benchmark::DoNotOptimize(out.text());
   return seconds;
 }

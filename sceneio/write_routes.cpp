@@ -87,6 +87,7 @@ class NodeWalk {
   void visit(Node* node) {
     if (!node || !seen_.insert(node)) return;
     order.push_back(node);
+    if (hasRoutes(node)) routed.push_back(node);
     if (node->typeId() == ProtoDeclare::classTypeId)
       return visit(static_cast<ProtoDeclare*>(node)->protoBody.value);
     int count = node->fieldCount();
@@ -94,6 +95,8 @@ class NodeWalk {
   }
 
   std::vector<Node*> order;
+  // The nodes of order that have routes, noted while each is at hand.
+  std::vector<Node*> routed;
 
  private:
   void visitField(Field* field) {
@@ -165,8 +168,7 @@ void nameUnnamedRouteEnds(Node* root) {
     if (node && node->typeId() != Scene::classTypeId && node->name.length() == 0 && listed.insert(node))
       unnamed.push_back(node);
   };
-  for (Node* node : walk.order) {
-    if (!hasRoutes(node)) continue;
+  for (Node* node : walk.routed) {
     needsName(node);
     int count = node->fieldCount();
     for (int i = 0; i < count; ++i)
