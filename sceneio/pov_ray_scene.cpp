@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/scene.h"
 #include "core/string.h"
 #include "model/art.h"
@@ -52,10 +53,12 @@ struct PovMeshWork {
   Ptr<Mesh> mesh;
 };
 
+PovMeshWork g_povMeshWork;
+EDITOR_STATE(g_povMeshWork)
+
 PovMeshWork& povMeshWork() {
-  static PovMeshWork work;
-  if (!work.mesh) work.mesh = new Mesh();
-  return work;
+  if (!g_povMeshWork.mesh) g_povMeshWork.mesh = new Mesh();
+  return g_povMeshWork;
 }
 
 // The vertex copies the attribute split appended to the parts go again on every way out.
