@@ -166,9 +166,10 @@ String applyLineText(const M_<SceneTreeListItem>& rows, int row, const CodeLine&
     function.definition = oldDefinition;
     compileSceneScripts();
     refuse(kScriptRefusal);
-    return String();
+    rebuildSceneTree();
+  } else {
+    finishScriptEdit(rows);
   }
-  finishScriptEdit(rows);
   return row < rows.count ? scriptRowText(rows.data[row].node.get()) : String();
 }
 

@@ -397,6 +397,7 @@ TEST_F(ScriptLineRows, EachCompiledLineIsARowThatShowsItsWordsAndTakesItsRetyped
   ASSERT_EQ(messages.requests().size(), 1u);
   EXPECT_EQ(messages.requests().back().text, "unable to decode script");
   EXPECT_TRUE(step().compiled) << "the previous code compiled again";
+  EXPECT_STREQ(tree().textCell.text.text(), "if(speed > 1)") << "the cell shows the line as it stands";
   EXPECT_EQ(rowText(lineRow(0)), "if(speed > 1)");
   EXPECT_EQ(rowText(lineRow(1)), "speed = 1");
 }
