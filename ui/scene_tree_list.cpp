@@ -18,6 +18,7 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "nodes/build.h"
+#include "nodes/function.h"
 #include "nodes/proto_declare.h"
 #include "ui/drag.h"
 #include "ui/scene_tree_panel.h"
@@ -194,6 +195,8 @@ void walkRows(Node* node, int parentRow, int depth, const float tint[3], M_<Scen
       walkRows(child, row, depth + 1, rowTint, rows, anims, visible);
     }
   }
+  if (const std::vector<Ptr<CodeLine>>* lines = compiledLinesOf(*node))
+    for (const Ptr<CodeLine>& line : *lines) walkRows(line.get(), row, depth + 1, rowTint, rows, anims, visible);
 }
 
 // Empties the lists and walks the scene into them, then clamps the selection.
@@ -215,6 +218,12 @@ void placeTextCellOnSelection() {
 }
 
 }  // namespace
+
+const std::vector<Ptr<CodeLine>>* compiledLinesOf(Node& node) {
+  if (auto* function = dynamic_cast<Function*>(&node)) return function->compiled ? &function->lines : nullptr;
+  if (auto* line = dynamic_cast<CodeLine*>(&node)) return &line->lines;
+  return nullptr;
+}
 
 void appendSceneTreeRows(Node* node, int parentRow, int depth, const float tint[3],
                          M_<SceneTreeListItem>& rows, M_<Anim*>& anims) {

@@ -11,7 +11,11 @@
 // throws the list (M_<SceneTreeListItem>*).
 //
 // A node's fields are walked when they are SFNode or MFNode and their declaration is not flagged
-// DISABLE, in field order; a node met a second time (a USE) gives a repeat row without children.
+// DISABLE, in field order; a node met a second time (a USE) gives a repeat row without children. A
+// compiled script function's row is followed by the rows of its code lines, one level deeper, and a
+// line that opens a block by the rows of the block's lines.
+
+#include <vector>
 
 #include "core/array.h"
 #include "core/global_lists.h"
@@ -22,6 +26,7 @@
 class Anim;
 class Art;
 class CaretWindow;
+class CodeLine;
 class Field;
 class GroupBuild;
 class Node;
@@ -57,6 +62,9 @@ void rebuildSceneTreeItems(Scene* scene);
 // it with its marker), and unless the node is a repeat, the rows of its walked fields.
 void appendSceneTreeRows(Node* node, int parentRow, int depth, const float tint[3],
                          M_<SceneTreeListItem>& rows, M_<Anim*>& anims);
+// The compiled lines listed under the node's row: a compiled script function's lines, or the lines of
+// the block a line opens; none for any other node.
+const std::vector<Ptr<CodeLine>>* compiledLinesOf(Node& node);
 // Refills the visible rows and puts the panel's text cell on the selected row.
 void rebuildVisibleSceneTreeRows();
 
