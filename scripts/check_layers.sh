@@ -61,7 +61,7 @@ fi
 # --- 3. upward link references ---
 # A layer library may leave undefined only what its own layer or one under it defines (or what the
 # system provides). What cannot move is listed in scripts/link_allow.txt, one entry per layer,
-# defining layer and name prefix, each with its reason; the list is empty today.
+# defining layer and name prefix, each with its reason; the list is empty.
 ranked=()
 for layer in $layers; do
   [ -f "$build_dir/libquiltex_$layer.a" ] && ranked+=("$layer")
