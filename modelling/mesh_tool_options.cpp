@@ -20,7 +20,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
 #include "ui/window_stack.h"
-#include "view/control_line_click.h"
+#include "view/complete_line_preview.h"
 
 Thinner::Thinner() {
   setFields(&number_of_strands, &ok);

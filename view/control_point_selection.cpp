@@ -18,7 +18,7 @@
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/window.h"
-#include "view/control_point_drag.h"
+#include "view/stale_drag_log.h"
 #include "view/hover_state.h"
 #include "view/node_selection.h"
 #include "view/transform_cp_starts.h"
