@@ -17,8 +17,7 @@ namespace {
 using CurveAids = AidFixture;
 
 M_<Vec3<float>>& aidPoints() {
-  auto* lines = dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get());
-  return dynamic_cast<Coordinate*>(lines->coord.value.get())->point.value;
+  return aidLinePoints(g_curveAidLineShape.get());
 }
 
 std::vector<Transform*> handleMarkers() {
@@ -86,8 +85,8 @@ TEST_F(CurveAids, ASplineCurveIsSampledAndMarkedOnItsOddPointsAndEnds) {
 }
 
 // A drag shows the same curve again and again with a point or two moved: each showing draws exactly
-// the samples of the curve as it stands, whatever changed since the last and whatever else used the
-// aid's lines in between.
+// the samples of the curve as it stands, whatever changed since the last and whatever else was shown
+// in between.
 TEST_F(CurveAids, EachShowingSamplesTheCurveAsItStands) {
   Curve c = quadraticSpline(11, 1);
   Matrix place;
@@ -118,6 +117,13 @@ TEST_F(CurveAids, EachShowingSamplesTheCurveAsItStands) {
          const Curve other = quadraticSpline(11, -3);
          showNurbsCurveAid(other.points, other.points, other.weights, other.knots, 0, 0, 5, 2, 1.5f, place);
          c.points[5u].y -= 0.75f;
+       }},
+      // Made anew where the old one lay, most likely: it holds no samples.
+      {"the aid's points made anew",
+       [] {
+         auto& coord = dynamic_cast<IndexedLineSet&>(*g_curveAidLineShape->geometry.value).coord.value;
+         coord = nullptr;
+         coord = new Coordinate();
        }},
       {"nothing changed", [] {}},
   };
