@@ -170,12 +170,15 @@ void showNurbsLatheAid(Node& node) {
 
 }  // namespace
 
+// The gizmo makes the line set and its points as plain nodes: their type ids tell them without a
+// search of the class tree, which a drag step would make twice.
 AidLines curveAidLines() {
-  auto* lines = g_curveAidLineShape ? dynamic_cast<IndexedLineSet*>(g_curveAidLineShape->geometry.value.get())
-                                    : nullptr;
-  Coordinate* coord = lines ? lineSetCoord(*lines) : nullptr;
-  if (!coord || !g_aidLineHolder) return {};
-  return {lines, coord};
+  Node* geometry = g_curveAidLineShape ? g_curveAidLineShape->geometry.value.get() : nullptr;
+  if (!geometry || geometry->typeId() != int(NodeTypeId::IndexedLineSet) || !g_aidLineHolder) return {};
+  auto& lines = static_cast<IndexedLineSet&>(*geometry);
+  Node* coord = lines.coord.value.get();
+  if (!coord || coord->typeId() != int(NodeTypeId::Coordinate)) return {};
+  return {&lines, static_cast<Coordinate*>(coord)};
 }
 
 void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& weighted,
@@ -199,7 +202,9 @@ void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& wei
   addCurveMarkers(group, design, knots, sel, yScale, matrix);
   group.rotation.value = Rotation{0, 0, 1, 0};
   g_shownAid = &group;
-  markLineSetStale(*lines);
+  // The renderer rebuilds the buffers on its next draw; the line set has no colours.
+  lines->built = 0;
+  coord->built = 0;
 }
 
 void appendNurbsCurve3(IndexedLineSet& lines, const M_<Vec3<float>>& points, const M_<float>& weights,

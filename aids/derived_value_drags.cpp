@@ -37,8 +37,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2 * kPi;
 
-Matrix worldToView() {
-  return currentScene ? worldToViewMatrix(*currentScene) : Matrix{};
+const Matrix& worldToView() {
+  return worldToViewNow();
 }
 
 Vec2<float> minus2(const Vec3<float>& a, const Vec3<float>& b) {
