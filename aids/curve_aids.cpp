@@ -37,6 +37,12 @@ struct CurveAidSamples {
   EvenParameters at;
   // The points the samples were written to; compared, never read through.
   const Coordinate* drawnInto = nullptr;
+  // The design points the control polygon and the markers were placed from, and how: a drag step
+  // places again only the points that moved.
+  M_<Vec2<float>> placedDesign;
+  Matrix placedBy;
+  float placedYScale = 0, placedMarkerScale = 0;
+  int placedSamples = -1;
 };
 CurveAidSamples g_curveAidSamples;
 EDITOR_STATE(g_curveAidSamples)
@@ -98,9 +104,10 @@ void refreshSamples(CurveAidSamples& last, bool outHoldsLast, const M_<Vec2<floa
 
 // The aid's point list holds the curve's samples followed by room for the n control points. The
 // samples are placed in the plane with y scaled and carried by the matrix, both folded into one
-// matrix that the sampler applies per knot span rather than per sample. Returns the sample count.
+// matrix that the sampler applies per knot span rather than per sample. Returns the sample count;
+// `kept` tells whether the list still held the last showing's points.
 int sampleCurve(const M_<Vec2<float>>& weighted, const M_<float>& weights, const M_<float>& knots, float u0,
-                float u1, int degree, float yScale, const Matrix& matrix, Coordinate& coord) {
+                float u1, int degree, float yScale, const Matrix& matrix, Coordinate& coord, bool& kept) {
   const int n = weighted.count;
   const int samples = n == 2 ? 0 : 1000;
   // The kernel reads the lists unchecked: a curve whose knots or weights do not cover its points is
@@ -110,6 +117,7 @@ int sampleCurve(const M_<Vec2<float>>& weighted, const M_<float>& weights, const
   M_<Vec3<float>>& points = coord.point.value;
   // Points made anew (a new gizmo scene) or cut short hold no samples, wherever they lie.
   const bool holdsLast = g_curveAidSamples.drawnInto == &coord && points.count >= samples + n;
+  kept = holdsLast;
   points.resize(samples + n);
   g_curveAidSamples.drawnInto = &coord;
   if (samples == 0) return 0;
@@ -129,22 +137,37 @@ void numberPointsInOrder(M_<int>& indices, const M_<Vec3<float>>& points) {
   setSequentialIndices(indices, points);
 }
 
+// Whether design point d stands where the last showing placed it (same point, same placement).
+struct PlacedBefore {
+  bool placementKept;
+  const M_<Vec2<float>>& last;
+  const M_<Vec2<float>>& design;
+  bool operator()(int d) const { return placementKept && last.data[d] == design.data[d]; }
+};
+
 // With a quadratic Bezier spline's knots the markers stand on points 0, 1, 3, 5, ... and the last.
+// Markers the last showing left at their points keep their place; the balls follow the selection.
 void addCurveMarkers(Transform& group, const M_<Vec2<float>>& design, const M_<float>& knots, int sel,
-                     float yScale, const Matrix& matrix) {
+                     float yScale, const Matrix& matrix, const PlacedBefore& placedBefore) {
   const int n = design.count;
   const bool spline = classifyKnotVector(knots, n) == kQuadraticBezierSplineKnots;
   const float s = 1 / viewZoom();
   const auto step = [&](int l) { return l + (spline && l >= 1 && l <= n - 3 ? 2 : 1); };
   int count = 0;
   for (int l = 0; l < n; l = step(l)) ++count;
+  const M_<Ptr<Node>>& children = group.children.value;
+  const bool markersKept = children.count == count + 1 && children.data[0].get() == g_curveAidLineShape.get() &&
+                           s == g_curveAidSamples.placedMarkerScale;
   fitMarkersAfter(group, g_curveAidLineShape.get(), count);
   int child = 1;
   for (int l = 0; l < n; l = step(l)) {
+    auto& marker = static_cast<Transform&>(*children.data[child++]);
     const Vec2<float> p = design.data[l];
-    placeMarker(static_cast<Transform&>(*group.children.value.data[child++]),
-                l == sel ? g_redBall.get() : g_greenBall.get(), carried(matrix, {p.x, yScale * p.y, 0}), s);
+    const Vec3<float> at =
+        markersKept && placedBefore(l) ? marker.translation.value : carried(matrix, {p.x, yScale * p.y, 0});
+    placeMarker(marker, l == sel ? g_redBall.get() : g_greenBall.get(), at, s);
   }
+  g_curveAidSamples.placedMarkerScale = s;
 }
 
 void showLatheProfile(NurbsLathe& lathe) {
@@ -191,15 +214,29 @@ void showNurbsCurveAid(const M_<Vec2<float>>& design, const M_<Vec2<float>>& wei
   }
   const auto [lines, coord] = curveAidLines();
   if (!coord) return;
-  const int samples = sampleCurve(weighted, weights, knots, u0, u1, degree, yScale, matrix, *coord);
+  bool kept = false;
+  const int samples = sampleCurve(weighted, weights, knots, u0, u1, degree, yScale, matrix, *coord, kept);
+  if (design.count < n) throw &design;
+  CurveAidSamples& last = g_curveAidSamples;
+  const PlacedBefore placedBefore{kept && last.placedDesign.count == n && last.placedSamples == samples &&
+                                      last.placedYScale == yScale &&
+                                      std::memcmp(last.placedBy.m, matrix.m, sizeof matrix.m) == 0,
+                                  last.placedDesign, design};
   M_<Vec3<float>>& points = coord->point.value;
   for (int j = 0; j < n; ++j) {
-    const Vec2<float> p = design[unsigned(n - 1 - j)];
+    const int d = n - 1 - j;
+    if (placedBefore(d)) continue;
+    const Vec2<float> p = design.data[d];
     Matrix::transformPoint(points.data[samples + j], matrix, p.x, yScale * p.y, 0);
   }
   numberPointsInOrder(lines->coordIndex.value, points);
   Transform& group = *g_aidLineHolder;
-  addCurveMarkers(group, design, knots, sel, yScale, matrix);
+  addCurveMarkers(group, design, knots, sel, yScale, matrix, placedBefore);
+  last.placedDesign.resize(n);
+  std::memcpy(last.placedDesign.data, design.data, sizeof(Vec2<float>) * size_t(n));
+  last.placedBy = matrix;
+  last.placedYScale = yScale;
+  last.placedSamples = samples;
   group.rotation.value = Rotation{0, 0, 1, 0};
   g_shownAid = &group;
   // The renderer rebuilds the buffers on its next draw; the line set has no colours.
