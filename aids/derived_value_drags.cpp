@@ -37,7 +37,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2 * kPi;
 
-const Matrix& worldToView() {
+Matrix worldToView() {
   return worldToViewNow();
 }
 

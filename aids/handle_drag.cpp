@@ -157,10 +157,9 @@ Vec3<float> viewToWorldPoint(const Vec3<float>& view) {
   return world;
 }
 
-const Matrix& worldToViewNow() {
-  static const Matrix identity;
+Matrix worldToViewNow() {
   const auto* matrices = viewMatricesNow();
-  return matrices ? matrices->toView : identity;
+  return matrices ? matrices->toView : Matrix{};
 }
 
 int selectedHandle(Node& node, int entry) {

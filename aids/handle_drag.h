@@ -36,7 +36,7 @@ void dragGrabbedHandle(Node* target, const Vec3<float>& viewPoint);
 Vec3<float> viewToWorldPoint(const Vec3<float>& view);
 // The open scene's worldToViewMatrix (the identity without a scene), made again only when the view
 // moved since the last drag step asked.
-const Matrix& worldToViewNow();
+Matrix worldToViewNow();
 // Entry `entry` of the node's handle selection (its element index list); a node without one throws
 // itself, an entry past the list throws the list.
 int selectedHandle(Node& node, int entry = 0);
