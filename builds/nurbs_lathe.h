@@ -29,9 +29,9 @@ class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLat
   // Rewrites the patch, its Stem and the colour sweep from the fields (see the steps in the source).
   void update() override;
   // The update of a profile drag step: the same result as update(), but the patch rows whose design
-  // point, weight and radius are bit for bit those of the last update keep their points. The rows
-  // are all written again when anything else they depend on changed (row or column count, the
-  // lathe's matrix, insideOut) or the patch's points are no longer those the lathe wrote.
+  // point, weight and radius are bit for bit those of the last update take the points that update
+  // wrote for them instead of being revolved again. All rows are revolved again when anything else
+  // they depend on changed: the row or column count, the lathe's matrix or insideOut.
   void updateMovedProfile();
   // With a part and a profile: the patch into the part, then its descendants moved by the lathe.
   void doBuild() override;
@@ -86,7 +86,7 @@ class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLat
   void writeRow(int j);
   void writeRows(int rows, bool onlyMovedRows);
 
-  // What the last update wrote into the patch, kept once a drag step asked for it.
+  // The rows the last update wrote and their inputs, kept from the lathe's first drag step on.
   std::unique_ptr<WrittenRows> writtenRows;
 };
 
