@@ -100,6 +100,24 @@ void Node::dropRoutesHere() {
   for (Field* source : sources) source->removeRoutesTo(this);
 }
 
+[[gnu::init_priority(101)]] ClassFieldPlaces g_classFieldPlaces;
+
+void ClassFieldPlaces::note(int typeId, const std::type_info& owner, const std::int32_t* offsets, int n) {
+  const auto type = std::size_t(typeId);
+  if (type >= places.size()) {
+    places.resize(type + 1);
+    owners.resize(type + 1, nullptr);
+  }
+  std::vector<std::int32_t>& recorded = places[type];
+  if (!owners[type]) {
+    owners[type] = &owner;
+    recorded.assign(offsets, offsets + n);
+    return;
+  }
+  if (*owners[type] != owner || !std::equal(recorded.begin(), recorded.end(), offsets, offsets + n))
+    throw FieldTableMismatch{};
+}
+
 // The editors live with the control panel (ui/field_button.cpp).
 // The last list access a field refused (editor state): which field, and the index.
 struct FieldRefusal {

@@ -18,8 +18,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/array.h"
 #include "core/field_type_code.h"
@@ -367,8 +369,20 @@ class MField<0> {
 };
 
 // Thrown by a class-wide table when a node hands it fields that do not lie where the first node of
-// its class had them (a field outside the node, or a subclass with a table of its own).
+// its class had them (a field outside the node, or another class of the same node type).
 struct FieldTableMismatch {};
+
+// The places of the fields of each node class, relative to its table, by node type id: program
+// wiring, made by the first node of each class and the same in every run. The class is noted beside
+// its places, so that another class of the same type cannot take them.
+struct ClassFieldPlaces {
+  std::vector<std::vector<std::int32_t>> places;
+  std::vector<const std::type_info*> owners;
+
+  // Records the places of owner's fields under typeId, or checks them against the recorded ones.
+  void note(int typeId, const std::type_info& owner, const std::int32_t* offsets, int n);
+};
+extern ClassFieldPlaces g_classFieldPlaces;
 
 template <int N, class Owner>
 requires(!std::is_void_v<Owner>) class MField<N, Owner> {
@@ -379,10 +393,8 @@ requires(!std::is_void_v<Owner>) class MField<N, Owner> {
   // does (const MField<N>*), so a handler catches one type whichever way the class keeps it.
   Field* fieldAt(int i) const {
     if (unsigned(i) >= unsigned(N)) throw reinterpret_cast<const MField<N>*>(this);
-    if constexpr (N == 0)
-      return nullptr;
-    else
-      return reinterpret_cast<Field*>(const_cast<char*>(base()) + places_[i]);
+    const std::int32_t offset = g_classFieldPlaces.places[std::size_t(Owner::classTypeId)][std::size_t(i)];
+    return reinterpret_cast<Field*>(const_cast<char*>(base()) + offset);
   }
 
   template <class... F>
@@ -393,25 +405,16 @@ requires(!std::is_void_v<Owner>) class MField<N, Owner> {
  private:
   const char* base() const { return reinterpret_cast<const char*>(this); }
 
-  // The first node of the class records the places; every later one must agree with them.
+  // Every field must be a member of the node itself.
   void setFieldArray(std::initializer_list<Field*> entries) {
-    const Owner* owner = static_cast<const Owner*>(this);
-    const char* ownerStart = reinterpret_cast<const char*>(owner);
+    const char* ownerStart = reinterpret_cast<const char*>(static_cast<const Owner*>(this));
+    std::int32_t offsets[N];
     int i = 0;
-    bool agrees = true;
     for (Field* f : entries) {
       const char* place = reinterpret_cast<const char*>(f);
       if (place < ownerStart || place >= ownerStart + sizeof(Owner)) throw FieldTableMismatch{};
-      const auto offset = std::int32_t(place - base());
-      if (placesKnown_) agrees = agrees && places_[i] == offset;
-      else places_[i] = offset;
-      ++i;
+      offsets[i++] = std::int32_t(place - base());
     }
-    if (!agrees) throw FieldTableMismatch{};
-    placesKnown_ = true;
+    g_classFieldPlaces.note(Owner::classTypeId, typeid(Owner), offsets, N);
   }
-
-  // Layout facts of the class, the same in every run: the place of field i relative to the table.
-  static inline std::int32_t places_[N > 0 ? N : 1] = {};
-  static inline bool placesKnown_ = false;
 };
