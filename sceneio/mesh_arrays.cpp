@@ -134,8 +134,8 @@ void writeSceneMeshArrays(Scene& scene, String& text, int& vertexBase, int& texC
   const Matrix normal = rotationMatrix(scene.viewOrientation);
   M_<Ptr<Node>>& list = scene.children.value;
   for (int i = 0; i < list.count; ++i)
-    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
-      writer->writeMeshArrays(text, vertexBase, texCoordBase, world, normal);
+    if (Node* node = list.data[i].get(); dynamic_cast<PovRay*>(node))
+      node->writeMeshArrays(text, vertexBase, texCoordBase, world, normal);
 }
 
 void writeModelMeshArrays(Quiltex& model, String& text, int& vertexBase, int& texCoordBase) {

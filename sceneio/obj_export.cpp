@@ -146,8 +146,8 @@ void writeSceneObj(Scene& scene, String& obj, String& mtl, int& vertexBase, int&
   const Matrix normal = rotationMatrix(scene.viewOrientation);
   M_<Ptr<Node>>& list = scene.children.value;
   for (int i = 0; i < list.count; ++i)
-    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
-      writer->writeObj(obj, mtl, vertexBase, texCoordBase, world, normal);
+    if (Node* node = list.data[i].get(); dynamic_cast<PovRay*>(node))
+      node->writeObj(obj, mtl, vertexBase, texCoordBase, world, normal);
 }
 
 void writeModelObj(Quiltex& model, String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,

@@ -22,8 +22,8 @@
 void writeScenePovRay(Scene& scene, String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
   M_<Ptr<Node>>& list = scene.children.value;
   for (int i = 0; i < list.count; ++i)
-    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
-      writer->writePovRay(text, declared, world, normal);
+    if (Node* node = list.data[i].get(); dynamic_cast<PovRay*>(node))
+      node->writePovRay(text, declared, world, normal);
 
   const ViewCamera camera = viewCamera(scene);
   const float s = scene.viewScale.x;
