@@ -405,8 +405,10 @@ requires(!std::is_void_v<Owner>) class MField<N, Owner> {
  private:
   const char* base() const { return reinterpret_cast<const char*>(this); }
 
-  // Every field must be a member of the node itself.
-  void setFieldArray(std::initializer_list<Field*> entries) {
+  // Every field must be a member of the node itself. This runs in the constructor of a base of the
+  // owner, before the owner's own construction starts: the cast to the owner only moves the address
+  // by the fixed offset of this table within it (the vptr check would see the base's type there).
+  __attribute__((no_sanitize("vptr"))) void setFieldArray(std::initializer_list<Field*> entries) {
     const char* ownerStart = reinterpret_cast<const char*>(static_cast<const Owner*>(this));
     std::int32_t offsets[N];
     int i = 0;

@@ -322,13 +322,22 @@ int framesDrawnOver(double seconds) {
   return g_frameCount - before;
 }
 
+// Main loop passes until the frames given were drawn, or at most for the wall time given (a loaded
+// machine draws slowly; an idle loop would draw none): whether they were.
+bool drawsFramesWithin(int frames, double seconds) {
+  const int before = g_frameCount;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (g_frameCount - before < frames && std::chrono::steady_clock::now() < end) mainLoopPass();
+  return g_frameCount - before >= frames;
+}
+
 TEST_F(ChangePathJourney, ALoopingClockChangesTheViewWithNoInput) {
   start(drivenSphere(true));
   const Pixels first = viewPixels();
   const float radius = sphere().radius.value;
-  EXPECT_GT(framesDrawnOver(0.5), 5) << "the loop draws while the clock runs";
+  EXPECT_TRUE(drawsFramesWithin(6, 20)) << "the loop draws while the clock runs";
   EXPECT_NE(sphere().radius.value, radius) << "the route set the radius";
-  EXPECT_GT(framesDrawnOver(0.5), 5);
+  EXPECT_TRUE(drawsFramesWithin(6, 20));
   EXPECT_GT(differing(first, viewPixels()), 50) << "the sphere changed its size on screen";
 }
 

@@ -60,6 +60,7 @@
 #include "ui/menu.h"
 #include "ui/scene_tree_menu.h"
 #include "ui/tool_bar.h"
+#include "view/complete_line_preview.h"
 #include "view/control_line_click.h"
 
 namespace {
