@@ -23,11 +23,8 @@ struct PickData {
 };
 // Where a pick leaves the aid the view grabs (editor state).
 struct PickHandoffState {
-  // The node whose handles the view currently shows and the frame draws over the scene (a gizmo
-  // node, a clue, a tool or the selected node itself), set when a visual aid is shown; none while
-  // no aid is shown. Not owned: every node it can name has a holder of its own.
+  // The node whose handles the view currently shows (set when a visual aid is shown).
   Node* shownAid = nullptr;
 };
 extern PickHandoffState g_pickHandoff;
-// Its design name; the node layer also spells it `g_shownAid` (nodes/node_state.h).
-inline Node*& shownAid = g_pickHandoff.shownAid;
+inline Node*& shownAid = g_pickHandoff.shownAid;  // its design name

@@ -1,17 +1,20 @@
 #pragma once
 
-// Editor state the node classes share: the build cycle's flags and the export in progress (the aid
-// the frame draws is the pick hand-off's shown aid).
+// Editor state the node classes share: the aid the frame draws, the build cycle's flags, and the
+// export in progress.
 
-#include "core/pick_data.h"
 #include "core/ptr.h"
 
 struct ExportConversion;
 class Node;
 class Script;
 
-// The build cycle's flags.
+// The shown aid and the build cycle's flags.
 struct AidAndBuildState {
+  // The node the frame draws over the scene as the handles (a gizmo node, a clue, a tool or the
+  // selected node itself); none while no aid is shown. Not owned: every node it can name has a
+  // holder of its own.
+  Node* shownAid = nullptr;
   // Raised by an enabled ExitBuild; once raised, no further build of the list being replayed runs,
   // nor any of an enclosing list. The model's build cycle clears it before each replay.
   bool stopBuildCycle = false;
@@ -20,9 +23,7 @@ struct AidAndBuildState {
 };
 extern AidAndBuildState g_aidAndBuild;
 // The design names of its members.
-// The shown aid has one home, the view's pick hand-off (core/pick_data.h), whose design name is
-// `shownAid`: this is its other spelling.
-inline auto& g_shownAid = g_pickHandoff.shownAid;
+inline auto& g_shownAid = g_aidAndBuild.shownAid;
 inline auto& g_stopBuildCycle = g_aidAndBuild.stopBuildCycle;
 inline auto& g_branchJoinMode = g_aidAndBuild.branchJoinMode;
 
