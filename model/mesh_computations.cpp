@@ -146,7 +146,7 @@ namespace {
 
 // Marks the parts of one build, so a corner can be checked in constant time
 // to name a part of the list (whose firstVertex is then current). Never reset
-// (listed as wiring): parts keep the stamp of their last build, so a stamp
+// (listed as a ledger): parts keep the stamp of their last build, so a stamp
 // given once must not be given again while they live.
 struct BuildStamps {
   unsigned last = 0;

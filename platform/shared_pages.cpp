@@ -14,8 +14,8 @@ namespace {
 // Every snapshot keeps a file open; past this many, copies are made the ordinary way.
 constexpr int kMaxSnapshots = 64;
 
-// The ledger of the snapshots and mapped copies alive, with the system's limit read once. Program
-// wiring, never reset: it follows the snapshots and copies themselves, which outlive any editing
+// The ledger of the snapshots and mapped copies alive, with the system's limit read once. Listed
+// as a ledger, never reset: it follows the snapshots and copies themselves, which outlive any editing
 // and give their mappings back through it.
 struct SharedPageLedger {
   std::atomic<int> snapshots{0};

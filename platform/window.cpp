@@ -11,7 +11,7 @@ std::string& lastError() {
   return g_platformState.windowError;
 }
 
-// The serial of the live GL context (0: none) and the last one given. Program wiring: they follow
+// The serial of the live GL context (0: none) and the last one given. A ledger, never reset: they follow
 // the window's context, not editing, and textures made in a context compare their serial with it,
 // so a serial given once is never given again.
 struct ContextSerials {

@@ -116,7 +116,7 @@ void CodeBuffer::protect() {
 namespace {
 
 // The program's script code and the spare an export's compile writes (swapInSpareScriptCode).
-// Program wiring, not reset: the compiled functions of the open scene keep their entries into these
+// A ledger, not reset: the compiled functions of the open scene keep their entries into these
 // pages and the generation they were compiled for, so freeing the pages or starting the generation
 // over could let a stale entry pass as current.
 struct ScriptCodePages {
