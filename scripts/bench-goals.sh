@@ -33,7 +33,7 @@ results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
 # One run per distinct filter, its counters read from the JSON output afterwards.
-mapfile -t filters < <(grep -v '^\s*#' bench/goals.txt | awk 'NF == 4 { print $1, $2 }' |
+mapfile -t filters < <(grep -v '^\s*#' bench/goals.txt | awk 'NF == 4 || NF == 5 { print $1, $2 }' |
   { if [ -n "$select" ]; then grep -E -- "$select" || true; else cat; fi } | awk '{ print $1 }' |
   awk '!seen[$0]++')
 if [ ${#filters[@]} -eq 0 ]; then
@@ -66,9 +66,10 @@ failed = 0
 print(f"{'benchmark':68} {'counter':24} {'worst':>8} {'goal':>10}  verdict")
 for line in open("bench/goals.txt"):
     fields = line.split()
-    if len(fields) != 4 or fields[0].startswith("#"):
+    if len(fields) not in (4, 5) or fields[0].startswith("#"):
         continue
     filt, counter, goal, direction = fields[0], fields[1], float(fields[2]), fields[3]
+    noise = 0 if fields[4:] == ["counted"] else margin
     if select and not re.search(select, f"{filt} {counter}"):
         continue
     worst = {}
@@ -87,9 +88,9 @@ for line in open("bench/goals.txt"):
         continue
     for key, value in worst.items():
         if direction == "max":
-            met, clear = value <= goal, value <= goal / (1 + margin)
+            met, clear = value <= goal, value <= goal / (1 + noise)
         else:
-            met, clear = value >= goal, value >= goal * (1 + margin)
+            met, clear = value >= goal, value >= goal * (1 + noise)
         verdict = "ok" if clear else ("within margin" if met else "MISS")
         failed += verdict != "ok"
         print(f"{key:68} {counter:24} {value:8.3f} {sign} {goal:<7g}  {verdict}")
