@@ -1,6 +1,10 @@
 #include "commands/transform_cp_update.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <unordered_set>
 
 #include "aids/visual_aids.h"
@@ -120,24 +124,101 @@ void placeControlPointFromStart(const TransformCP& tool, const Matrix& m, NurbsP
 
 namespace {
 
+// The weight of the points being placed and what follows from it. Neighbouring points mostly share
+// one weight, so the reciprocal is taken again only when a point's weight differs in its bits.
+struct PointWeight {
+  std::uint32_t bits = std::bit_cast<std::uint32_t>(1.0f);
+  float w = 1;
+  float reciprocal = 1;
+  bool nonzero = true;
+
+  void take(float weight) {
+    const auto weightBits = std::bit_cast<std::uint32_t>(weight);
+    if (weightBits == bits) return;
+    bits = weightBits;
+    w = weight;
+    reciprocal = 1 / weight;
+    nonzero = weight != 0;
+  }
+};
+
+// x and y written as one pair.
+static_assert(std::is_trivially_copyable_v<Vec3<float>> && sizeof(Vec3<float>) == 3 * sizeof(float));
+inline void writeXY(Vec3<float>& point, float x, float y) {
+  const float xy[2] = {x, y};
+  std::memcpy(static_cast<void*>(&point), xy, sizeof xy);
+}
+
 // The point's start times the matrix m (column-major elements e), weighted, along the axes X, Y, Z
 // into the patch and the model; the design point follows. Same result as placeControlPointFromStart,
-// for indices the caller has checked, with the new values kept in registers instead of read back.
+// for indices the caller has checked, with the new values kept in registers instead of read back and
+// the axes that stay as they are left unwritten.
 template <bool X, bool Y, bool Z>
-inline void placeCheckedPoint(const float* e, const Vec3<float>& start, float w, Vec3<float>& own,
-                              Vec3<float>& shared, Vec3<float>& design) {
+inline void placeCheckedPoint(const float* e, const Vec3<float>& start, const PointWeight& weight,
+                              Vec3<float>& own, Vec3<float>& shared, Vec3<float>& design) {
   const float mx = start.x * e[0] + start.y * e[4] + start.z * e[8] + e[12];
   const float my = start.x * e[1] + start.y * e[5] + start.z * e[9] + e[13];
   const float mz = start.x * e[2] + start.y * e[6] + start.z * e[10] + e[14];
+  const float w = weight.w;
   const float wx = X ? mx * w : own.x, wy = Y ? my * w : own.y, wz = Z ? mz * w : own.z;
-  shared = {X ? wx : shared.x, Y ? wy : shared.y, Z ? wz : shared.z};
-  own = {wx, wy, wz};
-  if (w != 0) {
-    const float r = 1 / w;
-    design = {wx * r, wy * r, wz * r};
+  if constexpr (X && Y) {
+    writeXY(own, wx, wy);
+    writeXY(shared, wx, wy);
+  } else {
+    if constexpr (X) shared.x = own.x = wx;
+    if constexpr (Y) shared.y = own.y = wy;
+  }
+  if constexpr (Z) shared.z = own.z = wz;
+  if (weight.nonzero) {
+    const float r = weight.reciprocal;
+    writeXY(design, wx * r, wy * r);
+    design.z = wz * r;
     return;
   }
-  design = {X ? mx : design.x, Y ? my : design.y, Z ? mz : design.z};
+  if constexpr (X) design.x = mx;
+  if constexpr (Y) design.y = my;
+  if constexpr (Z) design.z = mz;
+}
+
+// A patch's lists and its model's shared points, with the counts the inline path checks against.
+struct PatchLists {
+  Vec3<float>* own;
+  Vec3<float>* design;
+  const float* weights;
+  const int* cpIndex;
+  Vec3<float>* shared;
+  unsigned listCount;
+  unsigned sharedCount;
+
+  PatchLists(NurbsPatch& patch, Quiltex& model)
+      : own(patch.point.value.data),
+        design(patch.designPoint.value.data),
+        weights(patch.weight.value.data),
+        cpIndex(patch.cpIndex.value.data),
+        shared(model.cp.value.data),
+        listCount(unsigned(std::min({patch.point.value.count, patch.designPoint.value.count,
+                                     patch.weight.value.count, patch.cpIndex.value.count}))),
+        sharedCount(unsigned(model.cp.value.count)) {}
+};
+
+// The selected entries from `last` down, while they name `node` and their indices lie inside every
+// list. Returns the first entry not placed.
+template <bool X, bool Y, bool Z>
+int placeInlineRun(const float* e, const Node* node, const PatchLists& lists, int last) {
+  // Both walk down from one past the entry to place, so neither steps before its list.
+  const ControlPoint* const first = selectedControlPoints.data;
+  const ControlPoint* entry = first + last + 1;
+  const Vec3<float>* start = selectedControlPointStarts.data + last + 1;
+  PointWeight weight;
+  for (; entry != first && entry[-1].node == node; --entry, --start) {
+    const auto index = unsigned(entry[-1].index);
+    if (index >= lists.listCount) break;
+    const auto c = unsigned(lists.cpIndex[index]);
+    if (c >= lists.sharedCount) break;
+    weight.take(lists.weights[index]);
+    placeCheckedPoint<X, Y, Z>(e, start[-1], weight, lists.own[index], lists.shared[c], lists.design[index]);
+  }
+  return int(entry - first) - 1;
 }
 
 // The selected entries from `last` down, while they name `patch`'s node. Indices inside every list
@@ -148,27 +229,15 @@ int placeRunOfPatch(const TransformCP& tool, const Matrix& m, NurbsPatch& patch,
   float e[16];
   std::copy_n(m.m, 16, e);
   const Node* node = &patch;
-  const ControlPoint* entries = selectedControlPoints.data;
-  const Vec3<float>* starts = selectedControlPointStarts.data;
-  Vec3<float>* own = patch.point.value.data;
-  Vec3<float>* design = patch.designPoint.value.data;
-  const float* weights = patch.weight.value.data;
-  const int* cpIndex = patch.cpIndex.value.data;
-  Vec3<float>* shared = model.cp.value.data;
-  const unsigned listCount = unsigned(std::min({patch.point.value.count, patch.designPoint.value.count,
-                                                patch.weight.value.count, patch.cpIndex.value.count}));
-  const unsigned sharedCount = unsigned(model.cp.value.count);
+  const PatchLists lists(patch, model);
   int s = last;
-  for (; s >= 0 && entries[s].node == node; --s) {
-    const auto index = unsigned(entries[s].index);
-    if (index < listCount && unsigned(cpIndex[index]) < sharedCount) {
-      placeCheckedPoint<X, Y, Z>(e, starts[s], weights[index], own[index], shared[cpIndex[index]],
-                                 design[index]);
-      continue;
-    }
-    placeControlPointFromStart(tool, m, patch, int(index), starts[s], model);
+  while (true) {
+    s = placeInlineRun<X, Y, Z>(e, node, lists, s);
+    if (s < 0 || selectedControlPoints.data[s].node != node) return s;
+    placeControlPointFromStart(tool, m, patch, selectedControlPoints.data[s].index,
+                               selectedControlPointStarts.data[s], model);
+    --s;
   }
-  return s;
 }
 
 using PlaceRun = int (*)(const TransformCP&, const Matrix&, NurbsPatch&, Quiltex&, int);
