@@ -103,6 +103,11 @@ struct EmitterState {
   // register as well as in its slot.
   int registerBelowImmediateEnd = -1;
   x64::emit::Pending registerBelowImmediate = x64::emit::Pending::None;
+  // Bytes rbx still has to move to point at the top value: pushes and pops inside a statement only
+  // change this count and the displacements of value-stack operands, and rbx itself moves once where
+  // its value counts (calls, returns, jumps and jump targets). Each push and pop moving rbx made one
+  // long chain of dependent adds through every loop iteration.
+  int stackLag = 0;
 };
 
 // The program's script code and the fixups of the compile in progress.

@@ -69,13 +69,17 @@ int valueDepth();
 int maxValueDepth();
 void resetValueDepth();
 void setValueDepth(int bytes);
-// Writes a top value still held in a register to its slot (before code is
-// copied, moved or a jump target taken).
+// Writes a top value still held in a register to its slot and moves rbx to
+// the top value (before code is copied, moved or a jump target taken).
 void flush();
 // Takes the register state of the top value without writing it (code that is
 // moved elsewhere), and gives it back after the moved code.
 int detachPending();
 void attachPending(int state);
+// The same for the bytes rbx has not yet moved (x64_emit.h): moved code takes them along, and they are
+// given back after it, rbx moved first for the code before.
+int detachStackLag();
+void attachStackLag(int lag);
 
 // --- values ---
 void pushImm32(std::uint32_t bits);
