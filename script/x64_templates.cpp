@@ -319,6 +319,7 @@ void flush() {
   settleStackPointer();
 }
 int detachPending() {
+  emitter().registerBelowTopEnd = -1;  // the code is cut back: its end may come there again
   return int(takePending());
 }
 void attachPending(int state) {
