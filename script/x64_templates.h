@@ -3,7 +3,10 @@
 // The x86-64 machine-code templates of the script compiler.
 //
 // Register roles in generated code: rbx is the value-stack pointer (the stack
-// grows down; values keep their slot sizes and memory order), r12 the lowest
+// grows down; values keep their slot sizes and memory order; inside a
+// statement it may lag behind the top value, whose operands then carry the
+// difference in their displacements, and it points at the top value at every
+// call, return, jump and jump target), r12 the lowest
 // value-stack address a call may start at, r13 the lowest machine-stack
 // address a call may start at, r14 the loop budget of the running call, r15
 // the address of the error exit (eax holds the error). rsp is the machine
