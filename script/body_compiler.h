@@ -121,7 +121,8 @@ struct CodeSnippet {
   std::vector<ConstData> constants;
   std::vector<ACall> calls;
   int valueDepthChange = 0;
-  int pending = 0;  // the top value's register at the end of the code
+  int pending = 0;   // the top value's register at the end of the code
+  int stackLag = 0;  // the bytes rbx has not moved at the end of the code
 };
 
 // The global script variables by name, the last of a name winning.
@@ -133,8 +134,8 @@ using NodeNames = std::unordered_map<std::string_view, Node*>;
 inline ScriptCode& sc() {
   return g_scriptCode();
 }
-// The code position; a top value still in a register is written first, so
-// the position is where the next code really starts.
+// The code position; a top value still in a register is written first and rbx
+// moved to the top value, so the position is where the next code really starts.
 inline int codeCount() {
   x64::flush();
   return sc().code.count();

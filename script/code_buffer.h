@@ -98,11 +98,16 @@ struct EmitterState {
   int depth = 0;
   int maxDepth = 0;
   x64::emit::Pending pending = x64::emit::Pending::None;
-  // Where an immediate pushed right after a register value was written ends:
-  // while the code still ends there, the value below the immediate is in that
-  // register as well as in its slot.
-  int registerBelowImmediateEnd = -1;
-  x64::emit::Pending registerBelowImmediate = x64::emit::Pending::None;
+  // Where a push that leaves the register of the value below it alone (an immediate into edx, an
+  // int or bool read into eax) ends: while the code still ends there, the value below the top is in
+  // that register as well as in its slot.
+  int registerBelowTopEnd = -1;
+  x64::emit::Pending registerBelowTop = x64::emit::Pending::None;
+  // Bytes rbx still has to move to point at the top value: pushes and pops inside a statement only
+  // change this count and the displacements of value-stack operands, and rbx itself moves once where
+  // its value counts (calls, returns, jumps and jump targets). Each push and pop moving rbx made one
+  // long chain of dependent adds through every loop iteration.
+  int stackLag = 0;
 };
 
 // The program's script code and the fixups of the compile in progress.

@@ -10,12 +10,21 @@ using namespace emit;
 
 namespace {
 
+// The top value now in eax, read by the code just emitted: the value below it stays in the register it
+// was in, unless that was eax.
+void pendingEaxOver(Pending below) {
+  emitter().pending = Pending::Eax4;
+  emitter().registerBelowTop = below == Pending::Eax4 ? Pending::None : below;
+  emitter().registerBelowTopEnd = here();
+}
+
 void loadPlace(const Place& place, int type, int memberOffset, int n) {
+  const Pending below = emitter().pending;
   adjustValueStack(-(type == ST_Bool ? 4 : n));
   if (type == ST_Bool) {
     bytes({0x0F, 0xB6});  // movzx eax, byte
     placeMem(place, RAX, memberOffset);
-    emitter().pending = Pending::Eax4;
+    pendingEaxOver(below);
     return;
   }
   if (n == 4 && type == ST_Float) {
@@ -27,7 +36,7 @@ void loadPlace(const Place& place, int type, int memberOffset, int n) {
   if (n == 4) {
     bytes({0x8B});
     placeMem(place, RAX, memberOffset);
-    emitter().pending = Pending::Eax4;
+    pendingEaxOver(below);
     return;
   }
   if (type == ST_Double) {

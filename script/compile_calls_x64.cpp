@@ -38,6 +38,8 @@ void pushArgument(int n) {
 }
 
 int callFunction() {
+  flushPending();
+  settleStackPointer();  // the callee's values start at rbx
   bytes({0x4C, 0x39, 0xEC});  // cmp rsp, r13
   failUnlessWith(0x73, SE_StackOverflow);
   bytes({0x4C, 0x39, 0xE3});  // cmp rbx, r12
@@ -53,6 +55,8 @@ int callFunction() {
 }
 
 void ret() {
+  flushPending();
+  settleStackPointer();  // the caller finds the returned value at rbx
   out().appendByte(0xC3);
 }
 

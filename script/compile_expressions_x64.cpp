@@ -59,9 +59,14 @@ bool isComparison(Op op) {
   return op >= Op::Less;
 }
 
+// Whether the value below the top is still in reg as well (EmitterState::registerBelowTop).
+bool belowTopStillIn(Pending reg) {
+  return emitter().registerBelowTop == reg && here() == emitter().registerBelowTopEnd;
+}
+
 // The int literal just pushed (mov edx, imm32 the last code emitted), when the top value is one.
 bool immediateOnTop(std::int32_t& value) {
-  if (emitter().pending != Pending::Edx4 || here() != emitter().registerBelowImmediateEnd) return false;
+  if (emitter().pending != Pending::Edx4 || here() != emitter().registerBelowTopEnd) return false;
   std::memcpy(&value, code().data() + here() - 4, 4);
   return true;
 }
@@ -70,9 +75,12 @@ bool immediateOnTop(std::int32_t& value) {
 // dividend's as idiv gives it: ((left + bias) & (2^shift - 1)) - bias, bias 2^shift - 1 for a
 // negative left and 0 otherwise. Loops indexing a list by i % 64 take one division each otherwise.
 void intModPowerOfTwo(int shift, int rightBytes) {
+  const bool leftInEax = belowTopStillIn(Pending::Eax4);
   takePending();  // the divisor, known
-  bytes({0x8B});
-  mem(RAX, RBX, rightBytes);                                            // mov eax, left
+  if (!leftInEax) {
+    bytes({0x8B});
+    mem(RAX, RBX, rightBytes);  // mov eax, left
+  }
   bytes({0x89, 0xC1, 0xC1, 0xF9, 0x1F});                                // mov ecx, eax; sar ecx, 31
   bytes({0xC1, 0xE9, static_cast<unsigned char>(32 - shift)});         // shr ecx, 32 - shift
   bytes({0x01, 0xC8, 0x25});                                            // add eax, ecx; and eax, imm32
@@ -85,9 +93,12 @@ void intOp(Op op, int rightBytes) {
   if (op == Op::Mod && immediateOnTop(divisor) && divisor >= 2 && divisor <= (1 << 30) &&
       (divisor & (divisor - 1)) == 0)
     return intModPowerOfTwo(std::countr_zero(unsigned(divisor)), rightBytes);
+  const bool leftInEax = emitter().pending == Pending::Edx4 && belowTopStillIn(Pending::Eax4);
   topIntoEcx();
-  bytes({0x8B});
-  mem(RAX, RBX, rightBytes);
+  if (!leftInEax) {
+    bytes({0x8B});
+    mem(RAX, RBX, rightBytes);
+  }
   switch (op) {
     case Op::Add:
       bytes({0x01, 0xC8});
@@ -173,8 +184,8 @@ void pushImm32(std::uint32_t bits) {
   out().appendByte(0xBA);  // mov edx, imm32
   d32(std::int32_t(bits));
   emitter().pending = Pending::Edx4;
-  emitter().registerBelowImmediate = below;
-  emitter().registerBelowImmediateEnd = here();
+  emitter().registerBelowTop = below;
+  emitter().registerBelowTopEnd = here();
 }
 
 int pushDoubleConst() {
@@ -241,8 +252,10 @@ void numberOp(Op op, int left, int right, int result) {
     emitter().pending = Pending::Eax4;
     return;
   }
-  bool leftInXmm0 = emitter().pending == Pending::Edx4 && here() == emitter().registerBelowImmediateEnd &&
-                    emitter().registerBelowImmediate == Pending::Xmm4 && left == ST_Float && operandType == ST_Float;
+  // An immediate in edx or an int read into eax on top leaves a float left operand in xmm0.
+  const Pending top = emitter().pending;
+  bool leftInXmm0 = (top == Pending::Edx4 || top == Pending::Eax4) && belowTopStillIn(Pending::Xmm4) &&
+                    left == ST_Float && operandType == ST_Float;
   topIntoXmm1(right, operandType);
   if (!leftInXmm0) loadNumber(0, left, operandType, rightBytes);
   floatOp(op, operandType);

@@ -231,6 +231,7 @@ void BodyCompiler::compileIf(Lines& lines, CodeLine& line) {
 CodeSnippet BodyCompiler::captureSince(const SnippetMark& from) {
   CodeSnippet snippet;
   snippet.pending = x64::detachPending();
+  snippet.stackLag = x64::detachStackLag();
   const unsigned char* data = sc().code.data();
   snippet.bytes.assign(data + from.code, data + sc().code.count());
   for (std::size_t i = from.locals; i < sc().local2ndCompiles.size(); ++i) {
@@ -273,6 +274,7 @@ void BodyCompiler::replay(const CodeSnippet& snippet) {
     fn_.calls.push_back(record);
   }
   x64::setValueDepth(x64::valueDepth() + snippet.valueDepthChange);
+  x64::attachStackLag(snippet.stackLag);
   x64::attachPending(snippet.pending);
 }
 

@@ -6,7 +6,10 @@ namespace x64 {
 
 using namespace emit;
 
+// Every jump leaves rbx at the top value, as every jump target expects it (codeCount settles it).
 int jump() {
+  flushPending();
+  settleStackPointer();
   out().appendByte(0xE9);
   d32(0);
   return here();
@@ -22,6 +25,7 @@ int conditionalJump(unsigned char cc) {
     mem(RAX, RBX, 0);
   }
   adjustValueStack(4);
+  settleStackPointer();
   bytes({0x84, 0xC0, 0x0F, cc});  // test al, al; jcc rel32
   d32(0);
   return here();

@@ -73,6 +73,8 @@ void resetScriptCompiler() {
   code.pushedArgBytes = 0;
   ++code.generation;
   x64::resetValueDepth();
+  x64::detachPending();  // what a failed compile left
+  x64::detachStackLag();
 }
 
 // A function whose head names a NodePtr or String opens a frame of slots at
@@ -95,6 +97,7 @@ void compileFunctionBody(Function& fn, const std::vector<Function*>& callable, c
   } catch (const NeedsRefFrame&) {
   }
   x64::detachPending();
+  x64::detachStackLag();
   sc().code.truncate(code);
   sc().constData.resize(constants);
   sc().constPool.resize(pool);

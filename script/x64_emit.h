@@ -28,6 +28,9 @@ void bytes(std::initializer_list<unsigned char> list);
 void d32(std::int32_t value);
 void d64(std::uint64_t value);
 void flushPending();
+// Moves rbx by the bytes it has not moved yet (EmitterState::stackLag): before a call, a return, a
+// jump or a jump target, where the code on either side must agree on it.
+void settleStackPointer();
 Pending takePending();
 void depth(int delta);
 
@@ -42,7 +45,7 @@ struct Place {
 };
 void placeMem(const Place& place, int reg, int offset);
 void setRdi(const void* address);
-void adjustValueStack(int delta);  // rbx += delta
+void adjustValueStack(int delta);  // rbx += delta, emitted by settleStackPointer
 // Copies bytes from [srcBase + src] to [dstBase + dst] in 8- and 4-byte moves.
 void copy(int dstBase, int dst, int srcBase, int src, int n);
 void copyFromPlace(const Place& place, int offset, int n);  // to [rbx + 0..n)

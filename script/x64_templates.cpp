@@ -96,16 +96,30 @@ void flushPending() {
   Pending pending = emitter().pending;
   if (pending == Pending::None) return;
   emitter().pending = Pending::None;
-  static const unsigned char storeEax[] = {0x89, 0x03};                 // mov [rbx], eax
-  static const unsigned char storeSingle[] = {0xF3, 0x0F, 0x11, 0x03};  // movss [rbx], xmm0
-  static const unsigned char storeDouble[] = {0xF2, 0x0F, 0x11, 0x03};  // movsd [rbx], xmm0
-  static const unsigned char storeEdx[] = {0x89, 0x13};                 // mov [rbx], edx
-  if (pending == Pending::Eax4)
-    code().appendBytes(storeEax, 2);
-  else if (pending == Pending::Edx4)
-    code().appendBytes(storeEdx, 2);
-  else
-    code().appendBytes(pending == Pending::Xmm4 ? storeSingle : storeDouble, 4);
+  switch (pending) {
+    case Pending::Eax4:
+      code().appendByte(0x89);  // mov [rbx + d], eax
+      mem(RAX, RBX, 0);
+      break;
+    case Pending::Edx4:
+      code().appendByte(0x89);  // mov [rbx + d], edx
+      mem(RDX, RBX, 0);
+      break;
+    default:
+      sse(pending == Pending::Xmm4 ? 0xF3 : 0xF2, 0x11, 0, RBX, 0);  // movss / movsd [rbx + d], xmm0
+  }
+}
+
+void settleStackPointer() {
+  int lag = emitter().stackLag;
+  if (lag == 0) return;
+  emitter().stackLag = 0;
+  const unsigned char opcode[] = {0x48, 0x81, static_cast<unsigned char>(lag > 0 ? 0xC3 : 0xEB)};  // add / sub rbx
+  code().appendBytes(opcode, 3);
+  const std::int32_t amount = lag > 0 ? lag : -lag;
+  unsigned char immediate[4];
+  std::memcpy(immediate, &amount, 4);
+  code().appendBytes(immediate, 4);
 }
 
 // The code buffer for appending: a pending top value is written first.
@@ -126,8 +140,10 @@ void depth(int delta) {
   if (state.depth > state.maxDepth) state.maxDepth = state.depth;
 }
 
-// The ModRM (and SIB) of [base + disp32] with reg; returns the displacement's position.
+// The ModRM (and SIB) of [base + disp32] with reg; returns the displacement's position. A value-stack
+// operand ([rbx + disp]) is displaced by the bytes rbx has not moved yet.
 int mem(int reg, int base, std::int32_t disp) {
+  if (base == RBX) disp += emitter().stackLag;
   unsigned char modrm = static_cast<unsigned char>(0x80 | ((reg & 7) << 3) | (base & 7));
   out().appendByte(modrm);
   if (base == RSP) out().appendByte(0x24);
@@ -145,20 +161,20 @@ void placeMem(const Place& place, int reg, int offset) {
   g_scriptCode().local2ndCompiles.push_back({place.index, g_scriptCode().pushedArgBytes + offset, position});
 }
 
+// A top value held in a register stays there: loading rdi touches none of those registers.
 void setRdi(const void* address) {
-  bytes({0x48, 0xBF});
-  d64(reinterpret_cast<std::uintptr_t>(address));
+  const unsigned char opcode[] = {0x48, 0xBF};
+  code().appendBytes(opcode, 2);
+  const auto bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(address));
+  unsigned char immediate[8];
+  std::memcpy(immediate, &bits, 8);
+  code().appendBytes(immediate, 8);
 }
 
-void adjustValueStack(int delta) {  // rbx += delta
+void adjustValueStack(int delta) {  // rbx += delta, carried in stackLag until rbx has to move
   if (delta == 0) return;
-  if (delta > 0) {
-    bytes({0x48, 0x81, 0xC3});
-    d32(delta);
-  } else {
-    bytes({0x48, 0x81, 0xEB});
-    d32(-delta);
-  }
+  flushPending();  // into the slot it has before the move
+  emitter().stackLag += delta;
   depth(-delta);
 }
 
@@ -300,13 +316,24 @@ void setValueDepth(int bytes) {
 }
 void flush() {
   flushPending();
+  settleStackPointer();
 }
 int detachPending() {
+  emitter().registerBelowTopEnd = -1;  // the code is cut back: its end may come there again
   return int(takePending());
 }
 void attachPending(int state) {
   flushPending();
   emitter().pending = Pending(state);
+}
+int detachStackLag() {
+  int lag = emitter().stackLag;
+  emitter().stackLag = 0;
+  return lag;
+}
+void attachStackLag(int lag) {
+  settleStackPointer();
+  emitter().stackLag = lag;
 }
 
 void fail(int error) {

@@ -3,7 +3,10 @@
 // The x86-64 machine-code templates of the script compiler.
 //
 // Register roles in generated code: rbx is the value-stack pointer (the stack
-// grows down; values keep their slot sizes and memory order), r12 the lowest
+// grows down; values keep their slot sizes and memory order; inside a
+// statement it may lag behind the top value, whose operands then carry the
+// difference in their displacements, and it points at the top value at every
+// call, return, jump and jump target), r12 the lowest
 // value-stack address a call may start at, r13 the lowest machine-stack
 // address a call may start at, r14 the loop budget of the running call, r15
 // the address of the error exit (eax holds the error). rsp is the machine
@@ -69,13 +72,17 @@ int valueDepth();
 int maxValueDepth();
 void resetValueDepth();
 void setValueDepth(int bytes);
-// Writes a top value still held in a register to its slot (before code is
-// copied, moved or a jump target taken).
+// Writes a top value still held in a register to its slot and moves rbx to
+// the top value (before code is copied, moved or a jump target taken).
 void flush();
 // Takes the register state of the top value without writing it (code that is
 // moved elsewhere), and gives it back after the moved code.
 int detachPending();
 void attachPending(int state);
+// The same for the bytes rbx has not yet moved (x64_emit.h): moved code takes them along, and they are
+// given back after it, rbx moved first for the code before.
+int detachStackLag();
+void attachStackLag(int lag);
 
 // --- values ---
 void pushImm32(std::uint32_t bits);

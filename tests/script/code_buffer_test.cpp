@@ -131,14 +131,16 @@ TEST_F(CodeBufferTest, ARefusedLargerBlockKeepsTheOldOneAndFailsTheCompile) {
   ScriptProgram small{"int f(){\nreturn 5;\n}"};
   ASSERT_TRUE(small.compile());
   g_refuseMap = true;
+  // Each line takes more than 10 bytes of code: the body outgrows the block earlier tests left.
+  const int lines = int(g_scriptCode().code.capacity() / 10) + 3000;
   std::string body = "int f(){\nint x = 0;\n";
-  for (int i = 0; i < 3000; ++i) body += "x += 1;\n";
+  for (int i = 0; i < lines; ++i) body += "x += 1;\n";
   body += "return x;\n}";
   ScriptProgram big{body.c_str()};
   EXPECT_FALSE(big.compile());
   g_refuseMap = false;
   ASSERT_TRUE(big.compile());
-  EXPECT_EQ(ScriptProgram::valueOf<int>(big.call()), 3000);
+  EXPECT_EQ(ScriptProgram::valueOf<int>(big.call()), lines);
 }
 
 TEST_F(CodeBufferTest, AFunctionLeftOutOfALaterCompileIsNotCalled) {

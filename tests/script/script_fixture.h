@@ -27,7 +27,9 @@ auto& scriptGlobal(const char* name) {
 
 class ScriptProgram {
  public:
-  explicit ScriptProgram(std::initializer_list<const char*> definitions) {
+  explicit ScriptProgram(std::initializer_list<const char*> definitions)
+      : ScriptProgram(std::vector<const char*>(definitions)) {}
+  explicit ScriptProgram(const std::vector<const char*>& definitions) {
     for (const char* text : definitions) {
       Ptr<Function> function = new Function();
       function->definition = text;

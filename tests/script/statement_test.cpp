@@ -1,6 +1,7 @@
 // Statements, locals, parameters, calls and lists compiled and run natively.
 
 #include <climits>
+#include <vector>
 
 #include "core/array.h"
 #include "core/values.h"
@@ -154,6 +155,56 @@ TEST(ScriptStatementTest, GlobalsAtFixedAddressesAreReadAndStored) {
   EXPECT_EQ(counter, 4);
   EXPECT_EQ(level, 4.0f);
   EXPECT_EQ(samples[1u], 8.0f);
+}
+
+// A global stays exact through loops: what a called function changes is read after the call, what
+// the loop stores is what the callee reads, and a loop left by break or return leaves its last value.
+// The last function runs with n; g starts at 1 and gl at [1 0].
+TEST(ScriptStatementTest, GlobalsHoldTheirLatestValueThroughCallsAndLoopExits) {
+  struct Case {
+    std::vector<const char*> functions;
+    int n;
+    int result;
+    int g;
+  };
+  const Case cases[] = {
+      {{"void bump(){\ng += 2;\n}",
+        "int f(int n){\nint s = 0;\nfor (int i = 0; i < n; i++) {\ns += g;\nbump();\ns += g * 10;\n}\nreturn s;\n}"},
+       3, 159, 7},
+      {{"int seen(){\nreturn g;\n}",
+        "int f(int n){\nint s = 0;\nfor (int i = 1; i <= n; i++) {\ng = i * 3;\ns = s * 10 + seen();\n}\nreturn "
+        "s;\n}"},
+       3, 369, 9},
+      {{"int f(int n){\nfor (int i = 0; i < 10; i++) {\ng = i;\nif (i == n) {\nbreak;\n}\ng = 100;\n}\nreturn "
+        "g;\n}"},
+       4, 4, 4},
+      {{"int f(int n){\nwhile (true) {\ng += 5;\nif (g > n) {\nreturn g * 2 + 1;\n}\n}\nreturn 0;\n}"}, 12, 33, 16},
+      // Values of the statement wait on the value stack while the calls change g.
+      {{"int take(int k){\ng = g + k;\nreturn g;\n}",
+        "int f(int n){\nint s = 0;\nfor (int i = 0; i < n; i++) {\ns = s + g * 100 + take(i) * (2 + take(1));\n}\n"
+        "return s;\n}"},
+       2, 322, 4},
+      // The value a call in the step leaves is dropped before the jump back.
+      {{"int take(int k){\ng = g + k;\nreturn g;\n}",
+        "int f(int n){\nfor (int i = 0; ; take(1)) {\nif (g > n) {\nbreak;\n}\n}\nreturn g;\n}"},
+       5, 6, 6},
+      {{"int next(){\ng = g * 2;\nreturn g;\n}",
+        "int f(int n){\nint k = 0;\ndo {\nk++;\n}\nwhile (next() < n);\nreturn k * 1000 + g;\n}"},
+       20, 5032, 32},
+      // A global list changed through a reference parameter.
+      {{"void grow(M_Int& a){\na[0] = a[0] + g;\n}",
+        "int f(int n){\nfor (int i = 0; i < n; i++) {\ngrow(gl);\ngl[1] = gl[0] * 2;\n}\nreturn gl[1];\n}"},
+       3, 8, 1},
+  };
+  for (const Case& c : cases) {
+    ScriptProgram program{c.functions};
+    int& g = scriptGlobal<V_S_Int32>("g");
+    scriptGlobal<V_M_Int32>("gl") = M_<int>{1, 0};
+    g = 1;
+    ASSERT_TRUE(program.compile()) << c.functions.back() << ": " << program.error.message.text();
+    EXPECT_EQ(ScriptProgram::valueOf<int>(program.call(c.n)), c.result) << c.functions.back();
+    EXPECT_EQ(g, c.g) << c.functions.back();
+  }
 }
 
 TEST(ScriptStatementTest, ALocalReadInsideAnArgumentListIsFoundPastThePushes) {
