@@ -151,6 +151,15 @@ void appendWholeNet(NurbsPatch& patch, CageLineArrays& out) {
   patch.writeControlNetLines(out, g_cageDisplay.objectsPicked);
 }
 
+// The coarse grid and its iso-line samples take the patch's cage colour: the points appended past
+// the colours so far would otherwise stay black and the lines would not show on the background.
+void colourCoarseGrid(const NurbsPatch& patch, M_<Color3f>& colors, int first, int end) {
+  const Color3f colour =
+      g_cageDisplay.objectsPicked && patch.object.value ? kPickedObjectCageColor : kCagePointColor;
+  colors.resize(end);
+  for (int i = first; i < end; ++i) colors[unsigned(i)] = colour;
+}
+
 // The coarse cage view, patch after patch from the start of the arrays: a patch without showAll
 // gives its coarse grid of surface points, the others their whole net. Each patch's first entry is
 // kept for the markers.
@@ -163,11 +172,13 @@ void writeCoarseView(Quiltex& model, CageLineArrays& out) {
   out.colors.resize(0);
   for (NurbsPatch* patch : model.patches) {
     offsets[unsigned(patch->patchListIndex)] = out.points.count;
-    if (patch->showAll.value)
+    if (patch->showAll.value) {
       appendWholeNet(*patch, out);
-    else
-      patch->writeCoarseCage(out);
-    out.colors.resize(out.points.count);
+      continue;
+    }
+    const int first = out.points.count;
+    patch->writeCoarseCage(out);
+    colourCoarseGrid(*patch, out.colors, first, out.points.count);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/selection.h"
+#include "model/build_cycle_report.h"
 #include "model/quiltex.h"
 #include "modelling/mesh_tool_options.h"
 #include "modelling/patch_helpers.h"
@@ -96,6 +97,9 @@ void completeRowColumnCutInsert() {
   auto* model = patch ? dynamic_cast<Quiltex*>(patch->model) : nullptr;
   if (!model) return;
   if (tool.mode != 0) applyChain(*model, tool);
+  // The cage is shown as the model's rebuild leaves it: a grown net's table is laid anew cell by
+  // cell and stitched only by that rebuild, after which nothing would draw the cage again.
   markModelChanged(*model);
+  reportingBuildFailures([&] { flushModelChanges(*model); });
   patch->showAid();
 }

@@ -19,6 +19,7 @@
 #include "app/scene_tree_context_menu.h"
 #include "app/tool_bar_menus.h"
 #include "app/tool_bars.h"
+#include "aids/visual_aids.h"
 #include "builds/bendy_lathe.h"
 #include "builds/box_rectangle_builds.h"
 #include "builds/cage_linking.h"
@@ -32,6 +33,7 @@
 #include "commands/scene_tree_commands.h"
 #include "commands/selection_state.h"
 #include "core/debug_log.h"
+#include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
@@ -46,10 +48,15 @@
 #include "model/stem.h"
 #include "modelling/mesh_tool_options.h"
 #include "modelling/patch_line_conversion.h"
+#include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
+#include "nodes/geometry_data.h"
 #include "nodes/option_tools.h"
+#include "nodes/visual_aid.h"
 #include "nodes/settings.h"
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
+#include "render/gizmo_scene.h"
 #include "sceneio/write_node.h"
 #include "tests/app/mode_tool_bar_press.h"
 #include "tests/model/cage_digest.h"
@@ -214,6 +221,49 @@ TEST_F(ConvertedCylinderInsert, ARowOrColumnPutIntoTheSideKeepsTheCylindersShape
           EXPECT_FLOAT_EQ(side.weight.value[unsigned(r * u + k)], weightsBefore[unsigned(u + k)]) << r << " " << k;
     }
   }
+}
+
+// The cage shown when the insert's "done" has run is the model's cage as it then stands: the
+// stitched faces, not the loose grid cells the grown side was laid into (those ran from the caps'
+// rims to their poles), and a fresh refresh of the aid draws the same lines.
+TEST_F(ConvertedCylinderInsert, TheCageShownAfterTheInsertIsTheStitchedCage) {
+  struct AidScene {
+    EditorHooks savedHooks = g_editorHooks;
+    bool builtHere = !g_cageHolder;
+    AidScene() {
+      installVisualAids();
+      buildGizmoScene();
+    }
+    ~AidScene() {
+      g_shownAid = nullptr;
+      if (builtHere) releaseGizmoScene();
+      g_editorHooks = savedHooks;
+    }
+  } aidScene;
+  Quiltex& model = openModel("DEF c CylinderBuild { part USE p }");
+  select("c");
+  convertFromMenu();
+  runUpdateStep();
+  currentScene->mode.value = kModellingModeBit;
+  NurbsPatch& side = patchAt(model, 1);
+  Insert record;
+  record.patch = &side;
+  record.alongColumn = true;
+  record.line = 4;
+  record.t = 0.0056f;  // as a click just beside the side's middle column leaves it
+  record.ascending = true;
+  record.from = 0;
+  record.to = 1;
+  insertAlong(side, record);
+
+  EXPECT_EQ(g_shownAid, static_cast<Node*>(g_cageHolder.get()));
+  const M_<int> shown = g_cageLines->coordIndex.value;
+  const M_<Vec3<float>> shownPoints = g_cageCoord->point.value;
+  refreshSelectedVisualAid();
+  EXPECT_EQ(shown, g_cageLines->coordIndex.value) << "the faces drawn after the insert";
+  ASSERT_EQ(shownPoints.count, g_cageCoord->point.value.count);
+  for (int i = 0; i < shownPoints.count; ++i)
+    ASSERT_EQ(shownPoints[unsigned(i)], g_cageCoord->point.value[unsigned(i)]) << "cage point " << i;
 }
 
 TEST_F(PatchConversion, ASphereBecomesAStitchedPatchInAGroupOnItsPart) {

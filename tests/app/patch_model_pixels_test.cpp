@@ -26,6 +26,7 @@
 #include "model/quiltex.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
@@ -312,8 +313,8 @@ TEST_F(PatchModelPixels, TheArmedInsertToolDrawsThePlannedLineUnderTheMouse) {
   EXPECT_EQ(patch->dim.value, (Vec2<float>{3, 3}));
 }
 
-// Ctrl F9 shows the coarse cage: the patch's coarse grid of surface points in place of its net. A
-// Shift drag around one interior node of that grid selects the control point the node stands for
+// Ctrl F9 shows the coarse cage: the patch's coarse grid of surface points in place of its net, its
+// inner iso-lines drawn in the cage colour. A Shift drag around one interior node of that grid selects the control point the node stands for
 // (node 2, 2 of a 9 x 9 patch stands for point 3, 3), not the design point under the band; Ctrl F9
 // again brings back the net as it was drawn.
 TEST_F(PatchModelPixels, CtrlF9ShowsTheCoarseCageAndTheBandPicksThroughIt) {
@@ -324,6 +325,15 @@ TEST_F(PatchModelPixels, CtrlF9ShowsTheCoarseCageAndTheBandPicksThroughIt) {
   ctrlKeyCode(0x78);
   ASSERT_TRUE(g_coarseCageView);
   EXPECT_NE(frame(), net) << "the coarse cage is drawn instead of the net";
+  const M_<int>& lines = g_cageLines->coordIndex.value;
+  ASSERT_GE(lines.count, 8);
+  for (int k : {2, 5}) {
+    SCOPED_TRACE(testing::Message() << "iso-line segment " << k);
+    const Vec3<float> a = g_cageCoord->point.value[unsigned(lines[unsigned(k)])];
+    const Vec3<float> b = g_cageCoord->point.value[unsigned(lines[unsigned(k + 1)])];
+    const Pixel middle = pixelOfModelPoint(*model, {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+    EXPECT_TRUE(colorNear(lineAt(middle), rgb(kCagePointColor), 40)) << "the coarse cage's line shows";
+  }
   const int perRow = 9 / 2 + 2;
   const int first = g_cageDisplay.patchOffsets[unsigned(patch->patchListIndex)];
   const Vec3<float> node = g_cageCoord->point.value[unsigned(first + 2 * perRow + 2)];
