@@ -82,32 +82,42 @@ std::optional<MirrorTriangle> findMirrorTriangle(Art& holder, int triangle) {
   return std::nullopt;
 }
 
+TugFalloff::TugFalloff(float r, float s)
+    : r_(r), k_(s * std::numbers::pi_v<float>), c0_(std::numbers::pi_v<float> - k_), denominator_(std::cos(c0_) + 1) {
+  int exponent = 0;
+  exactScale_ = std::frexp(denominator_, &exponent) == 0.5f;
+  scale_ = exactScale_ ? 1 / denominator_ : 0;
+}
+
 float tugFalloff(float d, float r, float s) {
-  const float k = s * std::numbers::pi_v<float>;
-  const float c0 = std::numbers::pi_v<float> - k;
-  return (std::cos(k * d / r + c0) + 1) / (std::cos(c0) + 1);
+  return TugFalloff(r, s).weight(d);
 }
 
 void softMove(const Vec3<float>& c, const Vec3<float>& d, float r, float s, M_<Vec3<float>>& points) {
+  const TugFalloff falloff(r, s);
+  const Vec3<float> grab = c, move = d;
   for (int i = points.count - 1; i >= 0; --i) {
     Vec3<float>& p = points.data[i];
-    const float at = distance(p, c);
+    const float at = distance(p, grab);
     if (!(at < r)) continue;
-    const float w = tugFalloff(at, r, s);
-    p = {p.x + d.x * w, p.y + d.y * w, p.z + d.z * w};
+    const float w = falloff.weight(at);
+    p = {p.x + move.x * w, p.y + move.y * w, p.z + move.z * w};
   }
 }
 
 void softMoveMirrored(const Vec3<float>& c1, const Vec3<float>& c2, const Vec3<float>& d1,
                       const Vec3<float>& d2, float r, float s, M_<Vec3<float>>& points) {
+  const TugFalloff falloff(r, s);
+  // Copies, so that writing a point never makes the loop read the grabs and moves again.
+  const Vec3<float> positiveGrab = c1, negativeGrab = c2, positiveMove = d1, negativeMove = d2;
   for (int i = points.count - 1; i >= 0; --i) {
     Vec3<float>& p = points.data[i];
     const bool negative = p.x < 0;
-    const Vec3<float>& c = negative ? c2 : c1;
-    const Vec3<float>& d = negative ? d2 : d1;
+    const Vec3<float>& c = negative ? negativeGrab : positiveGrab;
+    const Vec3<float>& d = negative ? negativeMove : positiveMove;
     const float at = distance(p, c);
     if (!(at < r)) continue;
-    const float w = tugFalloff(at, r, s);
+    const float w = falloff.weight(at);
     const float x = p.x == 0 ? 0 : p.x + d.x * w;
     p = {x, p.y + d.y * w, p.z + d.z * w};
   }

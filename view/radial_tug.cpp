@@ -74,12 +74,13 @@ void tugPatchPoint(Quiltex& model, NurbsPatch& patch, int i, const Vec3<float>& 
 void tugOnePatch(Quiltex& model, NurbsPatch& patch, int first, const Vec3<float>& grab, const Vec3<float>& d,
                  float radius) {
   const bool mirror = patch.mirror.value;
+  const TugFalloff falloff(radius, kShape);
   for (int i = 0; i < patch.designPoint.value.count; ++i) {
     const Vec3<float>& start = dragStartPositions[unsigned(first + i)];
     if (mirror && (grab.x < 0 ? start.x > 0 : start.x < 0)) continue;
     const float at = length(start - grab);
     if (!(at < radius)) continue;
-    tugPatchPoint(model, patch, i, start, d, tugFalloff(at, radius, kShape));
+    tugPatchPoint(model, patch, i, start, d, falloff.weight(at));
     if (mirror) mirrorPatchPoint(i, patch);
   }
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "tests/model/model_fixture.h"
 #include "view/vertex_edit_stand_ins.h"
 
@@ -100,6 +103,33 @@ TEST(RadialTug, TheFalloffIsARaisedCosineThatMovesNothingAtTheRadius) {
   EXPECT_EQ(mirrored[1u], (Vec3<float>{-1.5f, 1, 0}));
   EXPECT_EQ(mirrored[2u].x, 0) << "a point on the plane moves in y and z only";
   EXPECT_GT(mirrored[2u].y, 0);
+}
+
+// The soft moves take the falloff's constant parts once per call; every weight must still be the
+// raised cosine's own value to the bit, whether or not its divisor is a power of two.
+TEST(RadialTug, EveryMovedPointIsWeighedByTheRaisedCosineToTheBit) {
+  volatile float shapes[] = {1, 0.5f, 1.5f, 0.25f, 0.75f};
+  volatile float radius = 0.8f;
+  for (const float s : shapes) {
+    const float r = radius;
+    M_<Vec3<float>> points, mirroredPoints;
+    points.resize(40);
+    mirroredPoints.resize(40);
+    for (int i = 0; i < 40; ++i) {
+      points.data[i] = {r * float(i) / 40, 0, 0};
+      mirroredPoints.data[i] = {-r * float(i + 1) / 41, 0, 0};
+    }
+    softMove({0, 0, 0}, {0, 1, 0}, r, s, points);
+    softMoveMirrored({0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 1, 0}, r, s, mirroredPoints);
+    const float k = s * std::numbers::pi_v<float>, c0 = std::numbers::pi_v<float> - k;
+    auto expected = [&](float x) { return (std::cos(k * std::fabs(x) / r + c0) + 1) / (std::cos(c0) + 1); };
+    for (const M_<Vec3<float>>* list : {&points, &mirroredPoints})
+      for (int i = 0; i < list->count; ++i) {
+        const float x = list->data[i].x;
+        EXPECT_EQ(list->data[i].y, expected(x)) << "shape " << s << " at " << x;
+        EXPECT_EQ(tugFalloff(std::fabs(x), r, s), expected(x)) << "shape " << s << " at " << x;
+      }
+  }
 }
 
 }  // namespace
