@@ -111,11 +111,14 @@ class FaceNormalSums {
   // The unit face normals of the batch's triangles into their corners' sums, x and y as one pair
   // of floats: fewer loads and stores for the sums that consecutive triangles share.
   void addToSums() {
-    for (int j = 0; j < size_; ++j) {
+    // Held in locals: the stores of the sums could otherwise change them.
+    Vec3<float>* const sums = sums_;
+    const int size = size_;
+    for (int j = 0; j < size; ++j) {
       const __m128 xy = _mm_unpacklo_ps(_mm_load_ss(batch_.x + j), _mm_load_ss(batch_.y + j));
       const __m128 z = _mm_load_ss(batch_.z + j);
       for (int k = 0; k < 3; ++k) {
-        float* sum = &sums_[corners_[3 * j + k]].x;
+        float* sum = &sums[corners_[3 * j + k]].x;
         __m64* pair = reinterpret_cast<__m64*>(sum);
         _mm_storel_pi(pair, _mm_add_ps(_mm_loadl_pi(_mm_setzero_ps(), pair), xy));
         _mm_store_ss(sum + 2, _mm_add_ss(_mm_load_ss(sum + 2), z));
