@@ -196,8 +196,8 @@ bool fanEntriesWithNormals(const M_<int>& list, const M_<Vec3<float>>& points, b
   // Fan entries are never negative, so one unsigned comparison finds an entry past the points.
   bool allNamePoints = true;
   FaceNormalSums faceNormals(points, normals.data);
-  // The corners go to the normals from locals, not read back from the stores just made: such a read
-  // would wait for the stores to reach memory.
+  // The corners go to the normals from locals, not read back from the stores just made: a read of
+  // two of them at once cannot be served by the stores in flight and waits for them to land.
   for (int start = 0; start < count;) {
     int end = start;
     while (end < count && entries[end] >= 0) ++end;
