@@ -1,5 +1,7 @@
 // Fan and ear-clipping triangulation of polygon index lists, as corner positions.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -9,6 +11,10 @@
 #include "sceneio/mesh_conversion.h"
 
 namespace {
+
+__m128i load4(const int* entries) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+}
 
 struct Point2 {
   double x = 0;
@@ -129,17 +135,23 @@ bool clipEars(const M_<Point2>& flat, int start, int end, M_<int>& cornerPositio
   return true;
 }
 
-// The number of triangles of every polygon's fan.
+// The number of triangles of every polygon's fan: a fan has a triangle for each corner after its
+// second, so an entry closes one when neither it nor the two before it is a terminator. Four
+// entries at a time, as the lists of millions of polygons come through here.
 int fanTriangleCount(const M_<int>& list) {
   const int* const entries = list.data;
   const int count = list.count;
-  int triangles = 0;
-  for (int start = 0; start < count;) {
-    int end = start;
-    while (end < count && entries[end] >= 0) ++end;
-    triangles += std::max(end - start - 2, 0);
-    start = end + 1;
+  int i = 2;
+  // Minus one in a lane for each entry that closes no triangle.
+  __m128i closesNone = _mm_setzero_si128();
+  for (; i + 4 <= count; i += 4) {
+    const __m128i three = _mm_or_si128(_mm_or_si128(load4(entries + i), load4(entries + i - 1)), load4(entries + i - 2));
+    closesNone = _mm_add_epi32(closesNone, _mm_srai_epi32(three, 31));
   }
+  alignas(16) int lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), closesNone);
+  int triangles = (i - 2) + lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  for (; i < count; ++i) triangles += (entries[i] | entries[i - 1] | entries[i - 2]) >= 0;
   return triangles;
 }
 

@@ -84,6 +84,30 @@ TEST(MeshConversion, AConvexQuadIsFanned) {
   EXPECT_EQ(mesh.normal.value.count, 4);  // computed for an uncoloured shape
 }
 
+// Fans of lists whose polygons are empty, too short, long or unterminated, long enough that the
+// counting of the fans' triangles works through several runs of four entries and a remainder.
+TEST(MeshConversion, FansSkipShortPolygonsAndTakeAnUnterminatedLastOne) {
+  struct Case {
+    std::vector<int> list;
+    std::vector<int> fans;  // the corners' positions
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{4, 5}, {}},
+      {{-1, -1, 4, -1, 4, 5, -1}, {}},
+      {{4, 5, 6}, {0, 1, 2}},
+      {{4, 5, 6, -1, -1, 7, 8, -1, 9, 10, 11, 12, 13, -1, 1}, {0, 1, 2, 8, 9, 10, 8, 10, 11, 8, 11, 12}},
+      {{-1, 4, 5, 6, 7, -1, 8, -1, 9, 10, 11, 12}, {1, 2, 3, 1, 3, 4, 8, 9, 10, 8, 10, 11}},
+  };
+  for (const Case& c : cases) {
+    M_<int> list, positions;
+    for (int entry : c.list) list.append(entry);
+    positions.append(99);  // whatever the list held before is replaced
+    triangulateFan(list, positions);
+    EXPECT_EQ(listOf(positions), c.fans) << "list of " << c.list.size();
+  }
+}
+
 TEST(MeshConversion, EveryNonConvexFaceIsClippedAndTheNotchStaysUncovered) {
   auto faces = lShapeAndSquare();
   Ptr<Mesh> result = converted(*faces);
