@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <immintrin.h>
 
 #include "core/array.h"
@@ -35,9 +37,21 @@ inline Vec3<float> unitTriangleNormal(const Vec3<float>& p0, const Vec3<float>& 
   return unitOrZero(triangleCross(p0, p1, p2));
 }
 
-// Vectors held a batch at a time as three runs of floats, made unit length four at a time with the
-// arithmetic of unitOrZero (sqrtps and divps round each lane as sqrtss and divss round one float),
-// so a smoothing of millions of triangles does not wait on one root and one division after another.
+// Four vectors as their x, y and z columns, made unit length with the arithmetic of unitOrZero
+// (sqrtps and divps round each lane as sqrtss and divss round one float).
+inline void makeFourUnit(__m128& x, __m128& y, __m128& z) {
+  const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z));
+  const __m128 length = _mm_sqrt_ps(squares);
+  const __m128 scale = _mm_div_ps(_mm_set1_ps(1.0f), length);
+  const __m128 isZero = _mm_cmpeq_ps(length, _mm_setzero_ps());
+  x = _mm_andnot_ps(isZero, _mm_mul_ps(x, scale));
+  y = _mm_andnot_ps(isZero, _mm_mul_ps(y, scale));
+  z = _mm_andnot_ps(isZero, _mm_mul_ps(z, scale));
+}
+
+// Vectors held a batch at a time as three runs of floats, made unit length four at a time
+// (makeFourUnit), so a smoothing of millions of triangles does not wait on one root and one
+// division after another.
 struct UnitVectorBatch {
   static constexpr int kSize = 256;
   alignas(16) float x[kSize];
@@ -53,19 +67,95 @@ struct UnitVectorBatch {
 
   // The first n vectors, n rounded up to a multiple of four.
   void makeUnit(int n) {
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
     for (int i = 0; i < n; i += 4) {
-      const __m128 vx = _mm_load_ps(x + i), vy = _mm_load_ps(y + i), vz = _mm_load_ps(z + i);
-      const __m128 squares = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, vx), _mm_mul_ps(vy, vy)), _mm_mul_ps(vz, vz));
-      const __m128 length = _mm_sqrt_ps(squares);
-      const __m128 scale = _mm_div_ps(one, length);
-      const __m128 isZero = _mm_cmpeq_ps(length, zero);
-      _mm_store_ps(x + i, _mm_andnot_ps(isZero, _mm_mul_ps(vx, scale)));
-      _mm_store_ps(y + i, _mm_andnot_ps(isZero, _mm_mul_ps(vy, scale)));
-      _mm_store_ps(z + i, _mm_andnot_ps(isZero, _mm_mul_ps(vz, scale)));
+      __m128 vx = _mm_load_ps(x + i), vy = _mm_load_ps(y + i), vz = _mm_load_ps(z + i);
+      makeFourUnit(vx, vy, vz);
+      _mm_store_ps(x + i, vx);
+      _mm_store_ps(y + i, vy);
+      _mm_store_ps(z + i, vz);
     }
   }
 };
+
+// Sums the unit face normals of triangles into their corners' entries of sums, in the order the
+// triangles are added, a batch at a time: the cross products, then the batch's unit vectors, then
+// the sums. flush adds the last triangles. The corners must name points.
+class FaceNormalSums {
+ public:
+  FaceNormalSums(const M_<Vec3<float>>& points, Vec3<float>* sums) : points_(points.data), sums_(sums) {}
+  FaceNormalSums(const FaceNormalSums&) = delete;
+  FaceNormalSums& operator=(const FaceNormalSums&) = delete;
+
+  void add(int a, int b, int c) {
+    int* abc = corners_ + 3 * size_;
+    abc[0] = a;
+    abc[1] = b;
+    abc[2] = c;
+    if (++size_ == kSize) flush();
+  }
+
+  void flush() {
+    for (int j = 0; j < size_; ++j) {
+      const int* t = corners_ + 3 * j;
+      // The normal takes its corners the other way round.
+      batch_.set(j, triangleCross(points_[t[0]], points_[t[2]], points_[t[1]]));
+    }
+    batch_.makeUnit(size_);
+    addToSums();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr int kSize = UnitVectorBatch::kSize;
+
+  // The unit face normals of the batch's triangles into their corners' sums, x and y as one pair
+  // of floats: fewer loads and stores for the sums that consecutive triangles share.
+  void addToSums() {
+    // Held in locals: the stores of the sums could otherwise change them.
+    Vec3<float>* const sums = sums_;
+    const int size = size_;
+    for (int j = 0; j < size; ++j) {
+      const __m128 xy = _mm_unpacklo_ps(_mm_load_ss(batch_.x + j), _mm_load_ss(batch_.y + j));
+      const __m128 z = _mm_load_ss(batch_.z + j);
+      for (int k = 0; k < 3; ++k) {
+        float* sum = &sums[corners_[3 * j + k]].x;
+        __m64* pair = reinterpret_cast<__m64*>(sum);
+        _mm_storel_pi(pair, _mm_add_ps(_mm_loadl_pi(_mm_setzero_ps(), pair), xy));
+        _mm_store_ss(sum + 2, _mm_add_ss(_mm_load_ss(sum + 2), z));
+      }
+    }
+  }
+
+  const Vec3<float>* points_;
+  Vec3<float>* sums_;
+  int size_ = 0;
+  UnitVectorBatch batch_{};
+  int corners_[3 * kSize];
+};
+
+// Makes the entries of vectors from first on unit length (a zero vector stays zero).
+inline void makeUnitFrom(M_<Vec3<float>>& vectors, int first) {
+  UnitVectorBatch batch{};
+  for (; first < vectors.count; first += UnitVectorBatch::kSize) {
+    const int n = std::min(UnitVectorBatch::kSize, vectors.count - first);
+    for (int j = 0; j < n; ++j) batch.set(j, vectors.data[first + j]);
+    batch.makeUnit(n);
+    for (int j = 0; j < n; ++j) vectors.data[first + j] = batch.get(j);
+  }
+}
+
+// normals gets one entry per point, the entries from firstNormal on zero and those before it kept.
+inline void clearNormalsFrom(const M_<Vec3<float>>& points, M_<Vec3<float>>& normals, int firstNormal) {
+  const int kept = std::clamp(firstNormal, 0, std::min(normals.count, points.count));
+  normals.count = kept;
+  // Storage too short grows with resize, which clears what it adds; else one run clears the rest.
+  if (unsigned(points.count) > normals.capacity) {
+    normals.resize(points.count);
+    return;
+  }
+  std::memset(static_cast<void*>(normals.data + kept), 0, sizeof(Vec3<float>) * std::size_t(points.count - kept));
+  normals.count = points.count;
+}
 
 // normals gets one entry per point. The entries from firstNormal on are
 // recomputed from the triangles firstTriangle up to triangleEnd; those before
@@ -74,36 +164,13 @@ struct UnitVectorBatch {
 template <class Corner>
 void computeVertexNormals(const M_<Vec3<float>>& points, int firstTriangle, int triangleEnd, Corner corner,
                           M_<Vec3<float>>& normals, int firstNormal = 0) {
-  // resize clears the entries it adds; only those already there are cleared here.
-  const int keptCount = std::min(normals.count, points.count);
-  normals.resize(points.count);
   firstNormal = std::max(firstNormal, 0);
-  for (int i = firstNormal; i < keptCount; ++i) normals.data[i] = {};
-  UnitVectorBatch batch{};
-  int corners[3 * UnitVectorBatch::kSize];
-  for (int first = std::max(firstTriangle, 0); first < triangleEnd; first += UnitVectorBatch::kSize) {
-    const int n = std::min(UnitVectorBatch::kSize, triangleEnd - first);
-    for (int j = 0; j < n; ++j) {
-      int* abc = corners + 3 * j;
-      for (int k = 0; k < 3; ++k) abc[k] = corner(first + j, k);
-      // The normal takes its corners the other way round.
-      batch.set(j, triangleCross(points.data[abc[0]], points.data[abc[2]], points.data[abc[1]]));
-    }
-    batch.makeUnit(n);
-    for (int j = 0; j < n; ++j) {
-      const Vec3<float> faceNormal = batch.get(j);
-      for (int k = 0; k < 3; ++k) {
-        Vec3<float>& sum = normals.data[corners[3 * j + k]];
-        sum.x += faceNormal.x;
-        sum.y += faceNormal.y;
-        sum.z += faceNormal.z;
-      }
-    }
+  clearNormalsFrom(points, normals, firstNormal);
+  FaceNormalSums sums(points, normals.data);
+  for (int t = std::max(firstTriangle, 0); t < triangleEnd; ++t) {
+    const int a = corner(t, 0), b = corner(t, 1), c = corner(t, 2);
+    sums.add(a, b, c);
   }
-  for (int first = firstNormal; first < normals.count; first += UnitVectorBatch::kSize) {
-    const int n = std::min(UnitVectorBatch::kSize, normals.count - first);
-    for (int j = 0; j < n; ++j) batch.set(j, normals.data[first + j]);
-    batch.makeUnit(n);
-    for (int j = 0; j < n; ++j) normals.data[first + j] = batch.get(j);
-  }
+  sums.flush();
+  makeUnitFrom(normals, firstNormal);
 }

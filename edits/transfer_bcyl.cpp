@@ -162,22 +162,32 @@ int keepRenumbered(M_<S_Triangle>& list, int t, int& stays, const Renumbering& r
 }
 
 // From triangle t on, the source's triangles that lose all three vertices go to the end of the
-// destination's list, renumbered; the first other triangle's index is returned.
+// destination's list, renumbered; the first other triangle's index is returned. The destination's
+// list is held in locals while it grows, and grows as append would.
 int moveWhole(const M_<S_Triangle>& list, int t, Art& destination, const Renumbering& renumbering) {
   const Renumbering table = renumbering;
   const S_Triangle* const data = list.data;
   const int end = list.count;
   M_<S_Triangle>& into = destination.triangles;
+  int count = into.count;
+  S_Triangle* out = into.data;
   for (; t < end; ++t) {
     int n0, n1, n2;
     if (!table.corners(data[t], n0, n1, n2) || (n0 & n1 & n2) >= 0) break;
-    into.append(data[t]);
-    S_Corner* c = into.data[into.count - 1].corners;
+    if (unsigned(count) >= into.capacity) {
+      into.count = count;
+      into.resize(count + 1);
+      out = into.data;
+    }
+    S_Triangle& moved = out[count++];
+    moved = data[t];
+    S_Corner* c = moved.corners;
     c[0].owner = c[1].owner = c[2].owner = &destination;
     c[0].vertex = ~n0;
     c[1].vertex = ~n1;
     c[2].vertex = ~n2;
   }
+  into.count = count;
   return t;
 }
 

@@ -148,6 +148,12 @@ void convertIndexedFaceSetToMesh(IndexedFaceSet& faces, Mesh& mesh, Node* appear
   auto* points = dynamic_cast<Coordinate*>(faces.coord.value.get());
   if (!points) return;
   clearRenderArrays(mesh);
+  const bool textured = appearanceHasTexture(appearance);
+  auto* texturePoints = dynamic_cast<TextureCoordinate*>(faces.texCoord.value.get());
+  auto* colors = dynamic_cast<Color*>(faces.color.value.get());
+  // Without colours or texture coordinates per vertex the normals are computed from the triangles.
+  const bool plain = !colors && !(texturePoints && textured);
+  Finish finish{faces.ccw.value, faces.solid.value, plain, textured && !texturePoints && !faces.color.value};
   // The corners' positions in the index lists. A convex set reads its fans' corners straight from
   // coordIndex and works the positions out only for a colour or texture index list.
   M_<int> positions;
@@ -157,31 +163,34 @@ void convertIndexedFaceSetToMesh(IndexedFaceSet& faces, Mesh& mesh, Node* appear
     havePositions = true;
     return positions;
   };
-  if (faces.convex.value) {
+  const M_<Vec3<float>>& coordinates = points->point.value;
+  const bool normalsWithFans = faces.convex.value && plain;
+  if (normalsWithFans) {
+    // The normals are summed while the fans are written, turned round already: the corners are read
+    // once, not again after the turn.
+    if (!fanEntriesWithNormals(faces.coordIndex.value, coordinates, !finish.ccw, mesh.coordIndex.value,
+                               mesh.normal.value))
+      checkCorners(mesh.coordIndex.value, coordinates.count);
+    finish.ccw = true;
+    finish.computeNormals = false;
+  } else if (faces.convex.value) {
     // Fan entries are never negative: only the largest can name no point, and then the check
     // finds the first corner that does.
-    if (fanEntries(faces.coordIndex.value, mesh.coordIndex.value) >= points->point.value.count)
-      checkCorners(mesh.coordIndex.value, points->point.value.count);
+    if (fanEntries(faces.coordIndex.value, mesh.coordIndex.value) >= coordinates.count)
+      checkCorners(mesh.coordIndex.value, coordinates.count);
   } else {
-    triangulatePolygon(points->point.value, faces.coordIndex.value, positions);
-    takeAtPositions(faces.coordIndex.value, positions, points->point.value.count, "coordinate",
-                    mesh.coordIndex.value);
+    triangulatePolygon(coordinates, faces.coordIndex.value, positions);
+    takeAtPositions(faces.coordIndex.value, positions, coordinates.count, "coordinate", mesh.coordIndex.value);
   }
-  mesh.coord.value = points->point.value;
-  takeNormals(mesh, faces.normal.value.get());
-  const bool textured = appearanceHasTexture(appearance);
-  auto* texturePoints = dynamic_cast<TextureCoordinate*>(faces.texCoord.value.get());
-  bool plain = false;
-  if (auto* colors = dynamic_cast<Color*>(faces.color.value.get()))
+  mesh.coord.value = coordinates;
+  if (!normalsWithFans) takeNormals(mesh, faces.normal.value.get());
+  if (colors)
     takePerVertex(mesh, faces.colorIndex.value, cornerPositions, colors->color.value, mesh.color.value, scratch,
                   "colour");
-  else if (texturePoints && textured)
+  else if (!plain)
     takePerVertex(mesh, faces.texCoordIndex.value, cornerPositions, texturePoints->point.value, mesh.texCoord.value,
                   scratch, "texture coordinate");
-  else
-    plain = true;
-  finishMesh(mesh,
-             {faces.ccw.value, faces.solid.value, plain, textured && !texturePoints && !faces.color.value});
+  finishMesh(mesh, finish);
 }
 
 void convertIndexedTriangleSetToMesh(IndexedTriangleSet& triangles, Mesh& mesh, Node* appearance) {

@@ -28,6 +28,12 @@ void triangulateFan(const M_<int>& list, M_<int>& cornerPositions);
 // largest entry written (-1 for none).
 int fanEntries(const M_<int>& list, M_<int>& corners);
 
+// fanEntries, each triangle turned round when reversed, with the smoothed vertex normals of the
+// triangles (computeVertexNormals' values) summed in the same pass. False, with the normals
+// unfinished, when an entry names no point.
+bool fanEntriesWithNormals(const M_<int>& list, const M_<Vec3<float>>& points, bool reversed, M_<int>& corners,
+                           M_<Vec3<float>>& normals);
+
 // Ear clipping of every polygon, seen along the polygon's own normal so that
 // its winding is kept, whether it turns one way or the other. A polygon in
 // which no ear turns up (its points on one line, or crossing itself) is fanned,

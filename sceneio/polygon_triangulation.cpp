@@ -1,12 +1,20 @@
 // Fan and ear-clipping triangulation of polygon index lists, as corner positions.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/debug_log.h"
+#include "core/vertex_normals.h"
 #include "sceneio/mesh_conversion.h"
 
 namespace {
+
+__m128i load4(const int* entries) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+}
 
 struct Point2 {
   double x = 0;
@@ -127,22 +135,42 @@ bool clipEars(const M_<Point2>& flat, int start, int end, M_<int>& cornerPositio
   return true;
 }
 
-// Every polygon's fan, sized once and filled in place (face sets of millions of polygons come
-// through here): corner(position) gives what is written for the corner at that list position.
-template <class Corner>
-void fillFans(const M_<int>& list, M_<int>& out, Corner corner) {
-  int triangles = 0;
-  for (int start = 0; start < list.count;) {
-    const int end = polygonEnd(list, start);
-    triangles += std::max(end - start - 2, 0);
-    start = end + 1;
+// The number of triangles of every polygon's fan: a fan has a triangle for each corner after its
+// second, so an entry closes one when neither it nor the two before it is a terminator. Four
+// entries at a time, as the lists of millions of polygons come through here.
+int fanTriangleCount(const M_<int>& list) {
+  const int* const entries = list.data;
+  const int count = list.count;
+  int i = 2;
+  // Minus one in a lane for each entry that closes no triangle.
+  __m128i closesNone = _mm_setzero_si128();
+  for (; i + 4 <= count; i += 4) {
+    const __m128i three = _mm_or_si128(_mm_or_si128(load4(entries + i), load4(entries + i - 1)), load4(entries + i - 2));
+    closesNone = _mm_add_epi32(closesNone, _mm_srai_epi32(three, 31));
   }
-  // Every entry is written below: a list long enough already skips resize's clearing.
+  alignas(16) int lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), closesNone);
+  int triangles = (i - 2) + lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  for (; i < count; ++i) triangles += (entries[i] | entries[i - 1] | entries[i - 2]) >= 0;
+  return triangles;
+}
+
+// out sized for every polygon's fan (every entry is then written: a list long enough already skips
+// resize's clearing).
+int* sizeForFans(const M_<int>& list, M_<int>& out) {
+  const int triangles = fanTriangleCount(list);
   if (unsigned(3 * triangles) <= out.capacity)
     out.count = 3 * triangles;
   else
     out.resize(3 * triangles);
-  int* next = out.data;
+  return out.data;
+}
+
+// Every polygon's fan, sized once and filled in place (face sets of millions of polygons come
+// through here): corner(position) gives what is written for the corner at that list position.
+template <class Corner>
+void fillFans(const M_<int>& list, M_<int>& out, Corner corner) {
+  int* next = sizeForFans(list, out);
   for (int start = 0; start < list.count;) {
     const int end = polygonEnd(list, start);
     for (int k = start + 2; k < end; ++k, next += 3) {
@@ -167,6 +195,41 @@ int fanEntries(const M_<int>& list, M_<int>& corners) {
     return list.data[position];
   });
   return largest;
+}
+
+bool fanEntriesWithNormals(const M_<int>& list, const M_<Vec3<float>>& points, bool reversed, M_<int>& corners,
+                           M_<Vec3<float>>& normals) {
+  clearNormalsFrom(points, normals, 0);
+  int* next = sizeForFans(list, corners);
+  // The list's entries are read into locals once: the stores of corners could otherwise change them.
+  const int* const entries = list.data;
+  const int count = list.count;
+  const unsigned pointCount = unsigned(points.count);
+  // Fan entries are never negative, so one unsigned comparison finds an entry past the points.
+  bool allNamePoints = true;
+  FaceNormalSums faceNormals(points, normals.data);
+  // The corners go to the normals from locals, not read back from the stores just made: a read of
+  // two of them at once cannot be served by the stores in flight and waits for them to land.
+  for (int start = 0; start < count;) {
+    int end = start;
+    while (end < count && entries[end] >= 0) ++end;
+    const int first = entries[start];
+    for (int k = start + 2; k < end; ++k, next += 3) {
+      int second = entries[k - 1], third = entries[k];
+      if (reversed) std::swap(second, third);
+      next[0] = first;
+      next[1] = second;
+      next[2] = third;
+      allNamePoints = allNamePoints && unsigned(first) < pointCount && unsigned(second) < pointCount &&
+                      unsigned(third) < pointCount;
+      if (allNamePoints) faceNormals.add(first, second, third);
+    }
+    start = end + 1;
+  }
+  if (!allNamePoints) return false;
+  faceNormals.flush();
+  makeUnitFrom(normals, 0);
+  return true;
 }
 
 void triangulatePolygon(const M_<Vec3<float>>& points, const M_<int>& list, M_<int>& cornerPositions) {

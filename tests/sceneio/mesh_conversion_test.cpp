@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/vertex_normals.h"
 #include "nodes/appearance.h"
 #include "nodes/mesh.h"
 #include "nodes/primitives.h"
@@ -81,6 +84,30 @@ TEST(MeshConversion, AConvexQuadIsFanned) {
   EXPECT_EQ(mesh.normal.value.count, 4);  // computed for an uncoloured shape
 }
 
+// Fans of lists whose polygons are empty, too short, long or unterminated, long enough that the
+// counting of the fans' triangles works through several runs of four entries and a remainder.
+TEST(MeshConversion, FansSkipShortPolygonsAndTakeAnUnterminatedLastOne) {
+  struct Case {
+    std::vector<int> list;
+    std::vector<int> fans;  // the corners' positions
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{4, 5}, {}},
+      {{-1, -1, 4, -1, 4, 5, -1}, {}},
+      {{4, 5, 6}, {0, 1, 2}},
+      {{4, 5, 6, -1, -1, 7, 8, -1, 9, 10, 11, 12, 13, -1, 1}, {0, 1, 2, 8, 9, 10, 8, 10, 11, 8, 11, 12}},
+      {{-1, 4, 5, 6, 7, -1, 8, -1, 9, 10, 11, 12}, {1, 2, 3, 1, 3, 4, 8, 9, 10, 8, 10, 11}},
+  };
+  for (const Case& c : cases) {
+    M_<int> list, positions;
+    for (int entry : c.list) list.append(entry);
+    positions.append(99);  // whatever the list held before is replaced
+    triangulateFan(list, positions);
+    EXPECT_EQ(listOf(positions), c.fans) << "list of " << c.list.size();
+  }
+}
+
 TEST(MeshConversion, EveryNonConvexFaceIsClippedAndTheNotchStaysUncovered) {
   auto faces = lShapeAndSquare();
   Ptr<Mesh> result = converted(*faces);
@@ -146,6 +173,52 @@ TEST(MeshConversion, CcwFalseTurnsTheTrianglesAndSolidFalseAddsTheirBacks) {
   const Mesh& mesh = *result;
   EXPECT_EQ(listOf(mesh.coordIndex.value), (std::vector<int>{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}));
   EXPECT_FLOAT_EQ(mesh.normal.value.data[0].z, 1) << "normals follow the front faces";
+}
+
+// Every vertex's normal the plain way: the unit face normals of its triangles summed in triangle
+// order, made unit length.
+std::vector<Vec3<float>> smoothedOneByOne(const Mesh& mesh) {
+  std::vector<Vec3<float>> sums(size_t(mesh.coord.value.count));
+  const M_<int>& c = mesh.coordIndex.value;
+  const Vec3<float>* p = mesh.coord.value.data;
+  for (int t = 0; t + 2 < c.count; t += 3) {
+    const Vec3<float> face = unitTriangleNormal(p[c.data[t]], p[c.data[t + 2]], p[c.data[t + 1]]);
+    for (int k = 0; k < 3; ++k) {
+      Vec3<float>& sum = sums[size_t(c.data[t + k])];
+      sum = {sum.x + face.x, sum.y + face.y, sum.z + face.z};
+    }
+  }
+  for (Vec3<float>& sum : sums) sum = unitOrZero(sum);
+  return sums;
+}
+
+// The normals made while a convex set is fanned are, to the bit, those of summing its triangles one
+// by one, either way round: polygons of three to five corners on a bent surface, a corner named
+// twice, a polygon too short to fan, and the last point in use.
+TEST(MeshConversion, TheNormalsOfAFannedSetSumItsTrianglesInOrder) {
+  auto faces = made<IndexedFaceSet>();
+  auto points = made<Coordinate>();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) points->point.value.append({float(c), float(r), 0.3f * float((r * 7 + c * 3) % 5)});
+  faces->coord.value = points.get();
+  faces->coordIndex.value = {0, 1, 5, 4, -1, 1, 2, 6, -1, 2, 3, 7, 6, 5, -1, 4, 5, 9, 9, 8, -1,
+                             10, 11, -1, 5, 6, 10, -1, 10, 11, 15, 14, -1, 8, 9, 13, 12};
+  for (const bool ccw : {true, false}) {
+    faces->ccw.value = ccw;
+    Ptr<Mesh> result = converted(*faces);
+    const std::vector<Vec3<float>> expected = smoothedOneByOne(*result);
+    const M_<Vec3<float>>& normals = result->normal.value;
+    ASSERT_EQ(normals.count, 16) << "ccw " << ccw;
+    for (int v = 0; v < normals.count; ++v) {
+      const Vec3<float>& made = normals.data[v];
+      const Vec3<float>& plain = expected[size_t(v)];
+      EXPECT_TRUE(std::memcmp(&made, &plain, sizeof made) == 0)
+          << "vertex " << v << " ccw " << ccw << ": " << made.x << " " << made.y << " " << made.z << " against "
+          << plain.x << " " << plain.y << " " << plain.z;
+    }
+    EXPECT_GT(std::abs(normals.data[15].z), 0.1f) << "the last point's normal";
+    EXPECT_GT(normals.data[0].z * (ccw ? 1 : -1), 0.0f) << "the first corner's normal turns with the faces";
+  }
 }
 
 TEST(MeshConversion, ATriangleSetTakesItsIndicesAsTheyStand) {
