@@ -14,7 +14,7 @@ bool isSceneTreeField(Node& node, int i) {
   return !(node.propertiesAt(i).flags & DISABLE);
 }
 
-std::uint64_t countSceneTreeRows(Node& root) {
+SceneTreeCount countSceneTreeRows(Node& root) {
   std::uint64_t rows = 0;
   std::unordered_set<const Node*> listed;
   std::vector<Node*> pending{&root};
@@ -41,5 +41,5 @@ std::uint64_t countSceneTreeRows(Node& root) {
       }
     }
   }
-  return rows;
+  return {rows, std::uint64_t(listed.size())};
 }
