@@ -314,6 +314,16 @@ void multiSelectRowSpan(int& rows, int& count) {
 }
 
 ProtoDeclare* enclosingProtoDeclare(int row) {
+  if (sceneTreeRows.madeOnDemand()) {
+    rowOf(sceneTreeRows, row);
+    // The nodes come in the order of their first rows; a declaration is not used twice.
+    ProtoDeclare* found = nullptr;
+    for (Node* node : rowIndex().listedNodes()) {
+      if (rowIndex().firstRowOf(node) > row) break;
+      if (auto* declaration = dynamic_cast<ProtoDeclare*>(node)) found = declaration;
+    }
+    return found;
+  }
   for (int i = row; i >= 0; --i)
     if (auto* declaration = dynamic_cast<ProtoDeclare*>(rowOf(sceneTreeRows, i).node.get()))
       return declaration;
