@@ -68,45 +68,44 @@ int SceneTreeRowIndex::find(const Node* node) const {
   if (slots_.empty()) return -1;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hashOf(node) & mask;; i = (i + 1) & mask) {
-    const int entry = slots_[i];
-    if (entry < 0) return -1;
-    if (listed_[std::size_t(entry)].node.get() == node) return entry;
+    if (!slots_[i].node) return -1;
+    if (slots_[i].node == node) return slots_[i].entry;
   }
 }
 
 int SceneTreeRowIndex::listNode(Node* node, int row, int parent) {
   if (2 * (listed_.size() + 1) > slots_.size()) {
-    std::size_t size = slots_.empty() ? 64 : slots_.size() * 2;
-    slots_.assign(size, -1);
+    const std::size_t size = slots_.empty() ? 64 : slots_.size() * 2;
+    slots_.assign(size, Slot{});
     for (std::size_t e = 0; e < listed_.size(); ++e)
       for (std::size_t i = hashOf(listed_[e].node.get()) & (size - 1);; i = (i + 1) & (size - 1))
-        if (slots_[i] < 0) {
-          slots_[i] = int(e);
+        if (!slots_[i].node) {
+          slots_[i] = {listed_[e].node.get(), int(e)};
           break;
         }
   }
-  const int entry = int(listed_.size());
-  Listed listed;
-  listed.node = node;
-  listed.parent = parent;
-  listed.firstRow = row;
-  listed.lastRow = row;
-  listed_.push_back(std::move(listed));
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hashOf(node) & mask;; i = (i + 1) & mask)
-    if (slots_[i] < 0) {
-      slots_[i] = entry;
-      return entry;
+  for (std::size_t i = hashOf(node) & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.node == node) {
+      listed_[std::size_t(slot.entry)].lastRow = row;
+      return -1;
     }
+    if (slot.node) continue;
+    slot = {node, int(listed_.size())};
+    Listed& listed = listed_.emplace_back();
+    listed.node = node;
+    listed.parent = parent;
+    listed.firstRow = row;
+    listed.lastRow = row;
+    return slot.entry;
+  }
 }
 
 std::int64_t SceneTreeRowIndex::walkNode(Node* node, int row, int parent, M_<Anim*>& anims) {
   if (node->typeId() == int(NodeTypeId::Anim)) anims.append(static_cast<Anim*>(node));
-  if (const int seen = find(node); seen >= 0) {
-    listed_[std::size_t(seen)].lastRow = row;
-    return 1;
-  }
   const int entry = listNode(node, row, parent);
+  if (entry < 0) return 1;
   std::int64_t next = std::int64_t(row) + 1;
   int inner = 0;
   int field = -1;
@@ -126,8 +125,11 @@ std::int64_t SceneTreeRowIndex::walkNode(Node* node, int row, int parent, M_<Ani
 }
 
 void SceneTreeRowIndex::walk(Node* root, M_<Anim*>& anims) {
+  // Sized for the last walk's nodes, so that a rebuild of a like tree neither grows nor rehashes.
+  std::size_t size = 64;
+  while (size < 2 * (listed_.size() + 1)) size *= 2;
   listed_.clear();
-  slots_.clear();
+  slots_.assign(size, Slot{});
   forgetDescents();
   if (root) walkNode(root, 0, -1, anims);
 }

@@ -92,6 +92,8 @@ class SceneTreeRowIndex {
   void forgetDescents();
 
   int find(const Node* node) const;
+  // Lists the node at its first row and answers its entry; a node listed before only takes the row
+  // as its last, and gives -1.
   int listNode(Node* node, int row, int parent);
   std::int64_t walkNode(Node* node, int row, int parent, M_<Anim*>& anims);
   void propagateShown(int listed, int change);
@@ -105,7 +107,11 @@ class SceneTreeRowIndex {
   SceneTreeListItem itemOf(const Step& step) const;
 
   std::vector<Listed> listed_;
-  std::vector<int> slots_;  // open addressing: entries of listed_, -1 for empty
+  struct Slot {
+    const Node* node = nullptr;
+    int entry = -1;
+  };
+  std::vector<Slot> slots_;  // open addressing by node: its entry of listed_
   // The descents kept from the last look-up in the full list and in the shown list.
   std::vector<Step> descents_[2];
   Source full_{this, Rows::full};
