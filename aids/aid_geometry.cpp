@@ -93,8 +93,15 @@ void restartHandleGroup(Transform& group) {
 }
 
 void fitHandleMarkers(Transform& group, int count) {
+  fitMarkersAfter(group, g_aidLineShape.get(), count);
+}
+
+void fitMarkersAfter(Transform& group, Node* lineShape, int count) {
   M_<Ptr<Node>>& children = group.children.value;
-  if (children.count == 0 || children.data[0].get() != g_aidLineShape.get()) restartHandleGroup(group);
+  if (children.count == 0 || children.data[0].get() != lineShape) {
+    children.resize(0);
+    children.append(Ptr<Node>(lineShape));
+  }
   if (children.count > count + 1) children.resize(count + 1);
   // A marker is a plain Transform; the type id tells it apart without a search of the class tree.
   for (int i = 1; i < children.count; ++i) {

@@ -53,6 +53,8 @@ void restartHandleGroup(Transform& group);
 // reusing those of the last refresh (so a refresh during a drag makes none anew); place each with
 // placeMarker.
 void fitHandleMarkers(Transform& group, int count);
+// The same with `lineShape` as child 0 in place of the aids' line shape.
+void fitMarkersAfter(Transform& group, Node* lineShape, int count);
 // The marker at `at` with scale (s, s, s), holding the ball.
 void placeMarker(Transform& marker, Node* ball, const Vec3<float>& at, float s);
 

@@ -55,18 +55,6 @@ void addControlPointMarker(Node* ball, int i, float s, M_<Ptr<Node>>& children) 
   addMarker(children, ball, worldPointOf(patchOf(point), point.index), s);
 }
 
-// In the coarse cage view a selected point stands where the view shows it: on its patch's coarse
-// grid, or in the net of a patch that shows all its points. The patch's first entry in the view was
-// kept when the view was written.
-Vec3<float> coarseViewPointOf(const ControlPoint& point) {
-  NurbsPatch& patch = patchOf(point);
-  const int first = g_cageDisplay.patchOffsets[unsigned(patch.patchListIndex)];
-  const int index = patch.showAll.value
-                        ? point.index
-                        : patchIndexToCageIndex(int(patch.dim.value.x), point.index, int(patch.dim.value.y));
-  return g_cageCoord->point.value[unsigned(first + index)];
-}
-
 void addSelectionMarkers(float s) {
   M_<Ptr<Node>>& children = g_cageHolder->children.value;
   const int count = selectedControlPoints.count;
@@ -79,7 +67,7 @@ void addSelectionMarkers(float s) {
   }
   if (g_coarseCageView) {
     for (const ControlPoint& point : selectedControlPoints)
-      addMarker(children, g_redBall.get(), coarseViewPointOf(point), s);
+      addMarker(children, g_redBall.get(), coarseViewPointOf(patchOf(point), point.index), s);
     return;
   }
   for (int i = 0; i < count; ++i) addControlPointMarker(g_redBall.get(), i, s, children);

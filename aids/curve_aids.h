@@ -6,8 +6,14 @@
 // times yScale; the curve plane is placed by `matrix`. The sound nodes and the NURBS lathe show
 // their curves through it.
 
+#include "aids/aid_geometry.h"
 #include "core/array.h"
 #include "core/values.h"
+
+// The curve aid's own line set and its points, drawn as child 0 of the handle group
+// (g_aidLineHolder): no other aid writes them, so a drag step resamples only what moved. Both null
+// while those gizmo pieces are missing. Further lines shown with the curve (sound ticks) append to it.
+AidLines curveAidLines();
 
 // u0 and u1 bound the parameter range; two control points draw no samples. No control points
 // show nothing. Knots or weights too few for the points throw that list.

@@ -38,7 +38,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2 * kPi;
 
 Matrix worldToView() {
-  return currentScene ? worldToViewMatrix(*currentScene) : Matrix{};
+  return worldToViewNow();
 }
 
 Vec2<float> minus2(const Vec3<float>& a, const Vec3<float>& b) {
@@ -277,9 +277,9 @@ void dragNurbsLathe(Node& node, const Vec3<float>& view) {
   points[unsigned(k)] = {w * x, w * y};
   if (auto* partner = dynamic_cast<NurbsLathe*>(lathe.mirrorPartner())) {
     partner->point.value[unsigned(k)] = {-w * x, w * y};
-    partner->update();
+    partner->updateMovedProfile();
   }
-  if (points.count > 2) lathe.update();
+  if (points.count > 2) lathe.updateMovedProfile();
   const Vec3<float> handle = carried(product(lathe.modelMatrix, worldToView()), {x, y, 0});
   placeDragPoint(handle);
   handleMarker().translation.value = handle;

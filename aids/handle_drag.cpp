@@ -5,6 +5,7 @@
 #include "aids/handle_drag.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <type_traits>
 
@@ -27,6 +28,7 @@
 #include "nodes/part_anim_clue.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
+#include "render/renderer.h"
 #include "ui/text_cell_commands.h"
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"
@@ -125,10 +127,39 @@ bool ctrlHeld() {
 
 }  // namespace
 
+namespace {
+
+// The view matrices of the open scene brought up to its view; none without a scene.
+const HandleDragState::ViewMatrices* viewMatricesNow() {
+  if (!currentScene) return nullptr;
+  HandleDragState::ViewMatrices& memo = g_handleDrag.view;
+  const Scene& scene = *currentScene;
+  // Bit for bit, so that the matrices are exactly those the view would give.
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (memo.made && same(memo.scale, scene.viewScale) && same(memo.centre, scene.viewCenter) &&
+      same(memo.orientation, scene.viewOrientation))
+    return &memo;
+  memo.scale = scene.viewScale;
+  memo.centre = scene.viewCenter;
+  memo.orientation = scene.viewOrientation;
+  memo.toWorld = viewToWorldMatrix(scene);
+  memo.toView = worldToViewMatrix(scene);
+  memo.made = true;
+  return &memo;
+}
+
+}  // namespace
+
 Vec3<float> viewToWorldPoint(const Vec3<float>& view) {
   Vec3<float> world = view;
-  if (currentScene) Matrix::transformPoint(world, viewToWorldMatrix(*currentScene), view.x, view.y, view.z);
+  if (const auto* matrices = viewMatricesNow())
+    Matrix::transformPoint(world, matrices->toWorld, view.x, view.y, view.z);
   return world;
+}
+
+Matrix worldToViewNow() {
+  const auto* matrices = viewMatricesNow();
+  return matrices ? matrices->toView : Matrix{};
 }
 
 int selectedHandle(Node& node, int entry) {

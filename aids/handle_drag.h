@@ -14,6 +14,14 @@ class Node;
 struct HandleDragState {
   // The transform tool's lever handle is being dragged: a Ctrl drag goes on (no tool sets it yet).
   bool leverHandleActive = false;
+  // The open scene's view (scale, turn, centre) the two matrices below were made for, and whether
+  // they were made: a drag reads them on every step, while the view seldom moves.
+  struct ViewMatrices {
+    bool made = false;
+    Vec3<float> scale, centre;
+    Rotation orientation;
+    Matrix toWorld, toView;
+  } view;
 };
 extern HandleDragState g_handleDrag;
 // Its member under its older name.
@@ -26,6 +34,9 @@ void dragGrabbedHandle(Node* target, const Vec3<float>& viewPoint);
 
 // The view point in world coordinates (the open scene's viewToWorldMatrix; unchanged without a scene).
 Vec3<float> viewToWorldPoint(const Vec3<float>& view);
+// The open scene's worldToViewMatrix (the identity without a scene), made again only when the view
+// moved since the last drag step asked.
+Matrix worldToViewNow();
 // Entry `entry` of the node's handle selection (its element index list); a node without one throws
 // itself, an entry past the list throws the list.
 int selectedHandle(Node& node, int entry = 0);

@@ -12,6 +12,7 @@
 #include "aids/aid_operations.h"
 #include "aids/handle_drag.h"
 #include "builds/bendy_lathe.h"
+#include "core/editor_state.h"
 #include "core/node_type_ids.h"
 #include "nodes/deformers.h"
 #include "nodes/geometry_data.h"
@@ -133,9 +134,14 @@ void showCCLatheAid(Node& node) {
 // ---- bendy lathe
 
 // The spine's samples, kept for the program's run so that a refresh during a drag allocates nothing.
+struct SpineSamples {
+  M_<Vec3<float>> samples;
+};
+SpineSamples g_spineSamples;
+EDITOR_STATE(g_spineSamples)
+
 M_<Vec3<float>>& spineSamples() {
-  static M_<Vec3<float>> samples;
-  return samples;
+  return g_spineSamples.samples;
 }
 
 void sampleSpine(BendyLathe& lathe, M_<Vec3<float>>& out) {

@@ -10,6 +10,7 @@
 #include "anim/nik_interpolator.h"
 #include "anim/path_tracks.h"
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/node_type_ids.h"
 #include "nodes/geometry_data.h"
 #include "nodes/grouping.h"
@@ -26,9 +27,14 @@ constexpr int kPieceSamples = 1000;
 
 // The track's samples, kept for the program's run so that a refresh during a drag allocates nothing
 // for them.
+struct TrackSamples {
+  M_<Vec3<float>> samples;
+};
+TrackSamples g_trackSamples;
+EDITOR_STATE(g_trackSamples)
+
 M_<Vec3<float>>& trackSamples() {
-  static M_<Vec3<float>> samples;
-  return samples;
+  return g_trackSamples.samples;
 }
 
 // A piece of e values: both ends for a straight one, else 1000 points of its curve ending exactly on

@@ -45,7 +45,7 @@ bool wordIs(const Function& function, int index, WordKind kind) {
          function.words[std::size_t(index)]->kind() == int(kind);
 }
 
-void collectLines(const std::vector<std::unique_ptr<CodeLine>>& lines, std::vector<const CodeLine*>& out) {
+void collectLines(const std::vector<Ptr<CodeLine>>& lines, std::vector<const CodeLine*>& out) {
   for (const auto& line : lines) {
     out.push_back(line.get());
     collectLines(line->lines, out);

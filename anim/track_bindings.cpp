@@ -26,7 +26,7 @@ bool isWord(const Function& function, int index, WordKind kind) {
 }
 
 template <class Visit>
-void forEachLineFromLast(const std::vector<std::unique_ptr<CodeLine>>& lines, Visit& visit) {
+void forEachLineFromLast(const std::vector<Ptr<CodeLine>>& lines, Visit& visit) {
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
     forEachLineFromLast((*line)->lines, visit);
     visit(**line);
@@ -34,7 +34,7 @@ void forEachLineFromLast(const std::vector<std::unique_ptr<CodeLine>>& lines, Vi
 }
 
 template <class Visit>
-void forEachLineInOrder(const std::vector<std::unique_ptr<CodeLine>>& lines, Visit& visit) {
+void forEachLineInOrder(const std::vector<Ptr<CodeLine>>& lines, Visit& visit) {
   for (const auto& line : lines) {
     visit(*line);
     forEachLineInOrder(line->lines, visit);
@@ -44,7 +44,7 @@ void forEachLineInOrder(const std::vector<std::unique_ptr<CodeLine>>& lines, Vis
 // The first line, searched from the last (block lines before the line that opens them), that the
 // test accepts; null when none does.
 template <class Test>
-const CodeLine* findLineFromLast(const std::vector<std::unique_ptr<CodeLine>>& lines, const Test& test) {
+const CodeLine* findLineFromLast(const std::vector<Ptr<CodeLine>>& lines, const Test& test) {
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
     if (const CodeLine* inner = findLineFromLast((*line)->lines, test)) return inner;
     if (test(**line)) return line->get();

@@ -129,8 +129,6 @@ bool targetWritable(const String& path) {
   return false;
 }
 
-String g_pendingBackup;
-
 // Puts a moved file back after the write that was to replace it failed.
 void restoreBackup(const String& backup, const String& path) {
   if (backup.length() == 0) return;
@@ -486,16 +484,14 @@ void overwriteModelFile() {
 
 namespace {
 
-ChosenFileWriter g_pendingWriter = nullptr;
-
 // The yes answer of the overwrite question: the old file moves to a numbered backup, which moves
 // back when the write fails.
 void writeReplacing() {
   closeQuestion();
   const String path = g_fileDialog ? g_fileDialog->chosenPath : String();
   const String backup = backupExistingFile();
-  if (backup.length() == 0 || !g_pendingWriter) return;
-  if (!g_pendingWriter(path)) {
+  if (backup.length() == 0 || !g_shellFiles.pendingWriter) return;
+  if (!g_shellFiles.pendingWriter(path)) {
     restoreBackup(backup, path);
     return;
   }
@@ -518,7 +514,7 @@ bool writeSelected(const String& path) {
 }  // namespace
 
 void saveChosenFileWith(const String& chosen, void (*extensionRule)(String&), ChosenFileWriter write) {
-  g_pendingWriter = write;
+  g_shellFiles.pendingWriter = write;
   String name = chosen;
   extensionRule(name);
   const String path = chosenPathFor(name);

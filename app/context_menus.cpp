@@ -19,6 +19,7 @@
 #include "commands/scene_tree_commands.h"
 #include "commands/selection_state.h"
 #include "commands/undo_redo.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/node_type_declaration.h"
 #include "core/program_state.h"
@@ -49,7 +50,11 @@ constexpr MenuPicture kPastePicture{16, 192, 16, 16};
 constexpr int kSearchCommands = 3;
 
 // The node of the panel right-clicked last: the route and IS commands act on it.
-Ptr<Node> g_fieldMenuNode;
+struct FieldMenuTarget {
+  Ptr<Node> node;
+};
+FieldMenuTarget g_fieldMenuTarget;
+EDITOR_STATE(g_fieldMenuTarget)
 
 // A popup at the main-window point, made the open menu; the caller lays it out.
 Menu* newPopup() {
@@ -199,7 +204,7 @@ bool openNodePanelMenu(ControlPanel& panel, int clientX, int clientY) {
   if (FieldButton* row = fieldRowAt(panel, y)) {
     currentFieldIndex = row->fieldIndex;
     currentFieldGroup = row->properties ? row->properties->group : -1;
-    g_fieldMenuNode = panel.shownNode;
+    g_fieldMenuTarget.node = panel.shownNode;
     g_pickedElement = panel.shownNode ? shownGroupElement(*panel.shownNode, currentFieldGroup) : -1;
     Menu* menu = newPopup();
     appendUnlessEmpty(menu, buildFieldBranchItem(*menu, panel, row->fieldIndex));
@@ -213,7 +218,7 @@ bool openNodePanelMenu(ControlPanel& panel, int clientX, int clientY) {
   }
   int fieldIndex = 0, routeIndex = 0;
   if (routeLineAt(panel, y, fieldIndex, routeIndex)) {
-    g_fieldMenuNode = panel.shownNode;
+    g_fieldMenuTarget.node = panel.shownNode;
     Menu* menu = newPopup();
     menu->items.append(new MenuItem_int_int(deleteRoute, fieldIndex, routeIndex, menu, "delete this ROUTE"));
     showAt(*menu, clientX, clientY);
@@ -352,7 +357,7 @@ void layOutOpenPanels() {
 }
 
 void deleteRoute(int fieldIndex, int routeIndex) {
-  Ptr<Node> node = g_fieldMenuNode;
+  Ptr<Node> node = g_fieldMenuTarget.node;
   if (!node || fieldIndex < 0 || fieldIndex >= node->fieldCount()) return;
   node->field(fieldIndex)->removeRouteRecord(routeIndex);
   layOutOpenPanels();
@@ -373,7 +378,7 @@ void removeIsLinks(Node& node, Node* interface) {
 }
 
 void undoIsConnection() {
-  Ptr<Node> node = g_fieldMenuNode;
+  Ptr<Node> node = g_fieldMenuTarget.node;
   if (!node) return;
   removeIsLinks(*node, selectedRowInterface());
   refreshAfterFieldChange(false);
@@ -391,7 +396,7 @@ void linkIs(int fieldIndex, int interfaceFieldIndex) {
 }
 
 Node* fieldMenuNode() {
-  return g_fieldMenuNode ? g_fieldMenuNode.get() : selectedNodeIfAny();
+  return g_fieldMenuTarget.node ? g_fieldMenuTarget.node.get() : selectedNodeIfAny();
 }
 
 String searchAddress(int entry, const String& text) {
@@ -453,5 +458,5 @@ bool ChatWin::CWTextCell::rightDown(int clientX, int clientY) {
 }
 
 void forgetFieldMenuNode() {
-  g_fieldMenuNode.release();
+  g_fieldMenuTarget.node.release();
 }

@@ -15,6 +15,7 @@
 #include "commands/selection_state.h"
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
 #include "core/program_state.h"
@@ -61,9 +62,11 @@ struct StepMemory {
   int x = 0, y = 0;
 };
 
+StepMemory g_dragStepMemory;
+EDITOR_STATE(g_dragStepMemory)
+
 StepMemory& stepMemory() {
-  static StepMemory memory;
-  return memory;
+  return g_dragStepMemory;
 }
 
 bool pointerMovedSinceLastStep(const Pointer& pointer) {

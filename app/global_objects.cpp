@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/option_nodes.h"
+#include "core/editor_state.h"
 #include "core/node_factory.h"
 #include "core/program_state.h"
 #include "nodes/option_tools.h"
@@ -51,16 +52,21 @@ struct MadeNode {
   Ptr<Node>* slot;  // the global that holds it; null for the tools' own typed globals
 };
 
+struct GlobalObjects {
+  std::vector<MadeNode> made;
+  // Nodes of the table that have no global of their own are held here; a deque,
+  // so the slots stay where they are as more are made.
+  std::deque<Ptr<Node>> held;
+};
+GlobalObjects g_globalObjects;
+EDITOR_STATE(g_globalObjects)
+
 std::vector<MadeNode>& madeNodes() {
-  static std::vector<MadeNode> made;
-  return made;
+  return g_globalObjects.made;
 }
 
-// Nodes of the table that have no global of their own are held here; a deque,
-// so the slots stay where they are as more are made.
 std::deque<Ptr<Node>>& heldNodes() {
-  static std::deque<Ptr<Node>> held;
-  return held;
+  return g_globalObjects.held;
 }
 
 bool isToolType(NodeTypeId type) {

@@ -6,6 +6,7 @@
 #include "app/file_commands.h"
 #include "builds/group_build.h"
 #include "commands/skinned_avatar_import.h"
+#include "core/editor_state.h"
 #include "core/modified.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -31,8 +32,12 @@ namespace {
 
 // What the selection-placed imports and the group import pass on: the placement code (3, 2 or 4)
 // and the animation mode (1, or 4 for aligned animations).
-int g_importPlacement = placeInstead;
-int g_importAnimationMode = mergeAnimations;
+struct ImportChoices {
+  int placement = placeInstead;
+  int animationMode = mergeAnimations;
+};
+ImportChoices g_importChoices;
+EDITOR_STATE(g_importChoices)
 
 void openImportDialog(const char* caption, FileChosenAction action, FileKindFilter kind, bool startInFolder) {
   if (findOpenFileDialog()) return;
@@ -65,12 +70,12 @@ void importBuildNodesCommand() {
 }
 
 void importAnimNodesCommand() {
-  g_importAnimationMode = mergeAnimations;
+  g_importChoices.animationMode = mergeAnimations;
   openImportDialog("Import Animation Nodes & Script", importAnimationIntoGroup, modelFileKind, true);
 }
 
 void importAnimNodesRecalcCommand() {
-  g_importAnimationMode = mergeAlignedAnimations;
+  g_importChoices.animationMode = mergeAlignedAnimations;
   openImportDialog("Import Animation Nodes & Script", importAnimationIntoGroup, modelFileKind, true);
 }
 
@@ -92,17 +97,17 @@ void importShapeCommand() {
 }
 
 void importAllNodesAt(int placement) {
-  g_importPlacement = placement;
+  g_importChoices.placement = placement;
   openImportDialog("Import All Nodes", importAllNodesAtSelection, modelFileKind, false);
 }
 
 void importAnimNodesAt(int placement) {
-  g_importPlacement = placement;
+  g_importChoices.placement = placement;
   openImportDialog("Import Animation Nodes & Script", importAnimationAtSelection, modelFileKind, true);
 }
 
 void importBuildNodesAt(int placement) {
-  g_importPlacement = placement;
+  g_importChoices.placement = placement;
   openImportDialog("Import Build Nodes", importBuildNodesAtSelection, modelFileKind, true);
 }
 
@@ -143,17 +148,18 @@ void importBuildNodes(const String& chosen) {
 
 void importAllNodesAtSelection(const String& chosen) {
   const String path = takeChosenPath(chosen, ensureOpenableExtension);
-  if (path.length()) importSceneFileAtSelection(path, g_importPlacement, nullptr, mergeAllNodes);
+  if (path.length()) importSceneFileAtSelection(path, g_importChoices.placement, nullptr, mergeAllNodes);
 }
 
 void importAnimationAtSelection(const String& chosen) {
   const String path = takeChosenPath(chosen, ensureOpenableExtension);
-  if (path.length()) importSceneFileAtSelection(path, g_importPlacement, nullptr, mergeAnimations);
+  if (path.length()) importSceneFileAtSelection(path, g_importChoices.placement, nullptr, mergeAnimations);
 }
 
 void importBuildNodesAtSelection(const String& chosen) {
   const String path = takeChosenPath(chosen, ensureQltxExtension);
-  if (path.length()) importSceneFileAtSelection(path, g_importPlacement, selectedTargetModel(), mergeBuilds);
+  if (path.length())
+    importSceneFileAtSelection(path, g_importChoices.placement, selectedTargetModel(), mergeBuilds);
 }
 
 void importAnimationIntoGroup(const String& chosen) {
@@ -165,7 +171,7 @@ void importAnimationIntoGroup(const String& chosen) {
                 String("A grouping node must be selected to import animation nodes into"));
     return;
   }
-  importSceneFile(path, group->childrenField->value, nullptr, g_importAnimationMode);
+  importSceneFile(path, group->childrenField->value, nullptr, g_importChoices.animationMode);
 }
 
 void importPivotPoints(const String& chosen) {

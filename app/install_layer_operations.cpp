@@ -7,6 +7,7 @@
 #include "builds/build_operations.h"
 #include "core/layer_operations.h"
 #include "edits/edit_operations.h"
+#include "effects/effect_operations.h"
 #include "model/model_operations.h"
 #include "render/render_operations.h"
 #include "sceneio/scene_text_operations.h"
@@ -21,6 +22,7 @@ struct LayerOperationsInstaller {
     installRenderOperations();
     installFieldEditorOperations();
     installModelOperations();
+    installEffectOperations();
     installEditOperations();
     installBuildOperations();
     installScriptOperations();

@@ -53,6 +53,7 @@ const KeyBinding kInitialBindings[] = {
     {&ctrlShortcuts, 'E', extrudePatch, "extrudePatch"},
     {&ctrlShortcuts, 'F', keyCommandCtrlF, "keyCommandCtrlF"},
     {&ctrlShortcuts, 'G', toggleStitchPolyMode, "toggleStitchPolyMode"},
+    {&ctrlShortcuts, 0x78, toggleAlternateCageMode, "toggleAlternateCageMode"},
     {&ctrlShortcuts, 'H', recolourSelectedPartCorners, "recolourSelectedPartCorners"},
     {&ctrlShortcuts, 'I', insertControlPoint, "insertControlPoint"},
     {&ctrlShortcuts, 'N', newSceneCommand, "newSceneCommand"},

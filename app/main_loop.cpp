@@ -44,8 +44,6 @@ constexpr int kFramesAfterInput = 2;
 constexpr int kHoverTickMs = 40;
 constexpr int kCaretTickMs = 250;
 
-int g_framesRequested = 0;
-
 void handleEvent(const WindowEvent& event) {
   // The clock moves with events too, not only with frames: a click after a long idle wait is timed
   // at its own moment (double clicks compare these times).
@@ -141,11 +139,11 @@ void normalPass() {
 }  // namespace
 
 void requestFrames(int count) {
-  g_framesRequested = std::max(g_framesRequested, count);
+  g_shellRun.framesRequested = std::max(g_shellRun.framesRequested, count);
 }
 
 bool frameWanted() {
-  return g_framesRequested > 0 || g_repeatButton || g_currentDrag || g_viewCaptured ||
+  return g_shellRun.framesRequested > 0 || g_repeatButton || g_currentDrag || g_viewCaptured ||
          g_middleDrag || g_rightDrag || g_ctrlRightDrag || animationPlaying() || soundIsPlaying() ||
          g_downloadQue.count > 0 || g_demoRunning || g_walkMode || g_multiUserJoined || heldArrowKey() ||
          g_resizePending || g_rebuiltNodes.count > 0 || updateStepHasWork() || g_runningClocks.ranLastFrame;
@@ -158,7 +156,7 @@ LoopMode chooseLoopMode() {
 }
 
 void renderIdleFrame() {
-  if (g_framesRequested > 0) --g_framesRequested;
+  if (g_shellRun.framesRequested > 0) --g_shellRun.framesRequested;
   g_clock = millisecondClock() * 0.001;
   takeTabletPacket();
   runGuarded("drawing the frame", [] { renderFrame(); });

@@ -167,7 +167,6 @@ void character(const WindowEvent& event) {
 void storeMove(int x, int y) {
   g_mouseX = g_moveX = x;
   g_mouseY = g_moveY = y;
-  g_mousePosition = {x, y};
 }
 
 void storePress(int x, int y) {

@@ -42,6 +42,8 @@ struct ShellRunState {
   // comes), its repeats and the characters it types are dropped, so the window the box opened never
   // sees that press.
   int boxClosingKey = 0;
+  // Frames still to be drawn after an input event (app/main_loop).
+  int framesRequested = 0;
 };
 extern ShellRunState g_shellRun;
 

@@ -7,7 +7,6 @@
 #include "core/scene.h"
 #include "platform/window.h"
 #include "render/renderer.h"
-#include "ui/input_state.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
 #include "view/view_mapping.h"
@@ -29,7 +28,6 @@ void moveCursorToProjectedPoint(const Vec3<float>& world) {
   if (!viewPixelOfPoint(world, px, py)) return;
   g_mouseX = g_moveX = px;
   g_mouseY = g_moveY = py;
-  g_mousePosition = {px, py};
   // A demo takes the pointer where it put it as its own, so the move does not interrupt it.
   if (g_demoRunning) demoMouseAnchor = {px, py};
   if (g_mainWindow) g_mainWindow->moveMouse(px, py);

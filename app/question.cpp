@@ -2,13 +2,20 @@
 
 #include "app/chosen_files.h"
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "ui/file_dialog.h"
 
 namespace {
 
+// The request the file dialog was opened with last.
+struct LastDialogRequest {
+  FileDialogRequest request;
+};
+LastDialogRequest g_lastDialogRequest;
+EDITOR_STATE(g_lastDialogRequest)
+
 FileDialogRequest& lastRequest() {
-  static FileDialogRequest request;
-  return request;
+  return g_lastDialogRequest.request;
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ void (*g_openStartUpFile)() = nullptr;
 namespace {
 
 LockFile& sessionLock() {
-  static LockFile lock;
-  return lock;
+  return *g_shellFiles.sessionLock;
 }
 
 String recoveryPath(const String& name) {

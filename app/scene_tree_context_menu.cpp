@@ -68,6 +68,7 @@
 #include "modelling/subdivision_cage_edits.h"
 #include "nodes/build.h"
 #include "nodes/ec2.h"
+#include "nodes/function.h"
 #include "nodes/grouping.h"
 #include "nodes/hanim.h"
 #include "nodes/proto_declare.h"
@@ -257,7 +258,8 @@ bool holdsNodes(Node& node, int fieldIndex) {
 }
 
 void buildPasteMenu(Menu& paste, int row, Node& selected, Node* interface) {
-  if (row != 0) {
+  // A compiled script line is listed under its function but held by no field: nothing goes beside it.
+  if (row != 0 && !dynamic_cast<CodeLine*>(&selected)) {
     const int parentRow = sceneTreeParentRow(row);
     Node& parent = *rowNode(parentRow);
     g_menuSlotNode = &parent;
@@ -506,10 +508,11 @@ void addLastItems(Menu& menu, Node& node) {
   if (dynamic_cast<EC2*>(&node)) addMenuItem(menu, openStretchCurveTool, "stretchCurve");
 }
 
+// A compiled script line goes by retyping its function, not as a node of the tree.
 bool hasDeleteEntry(const Node& node) {
   const int type = node.typeId();
   return type != int(NodeTypeId::Scene) && type != int(NodeTypeId::ProtoInterface) &&
-         type != int(NodeTypeId::ProtoBody);
+         type != int(NodeTypeId::ProtoBody) && !dynamic_cast<const CodeLine*>(&node);
 }
 
 Node* currentProtoInterface(int row) {

@@ -71,14 +71,22 @@ namespace {
 
 constexpr float kViewUnitsOfHeight = 6.0f;
 
+// What start-up makes once and shut-down lets go of: the main window that g_mainWindow points at, the
+// demo's control panel and the file named on the command line. Not reset with the editor state, which
+// would destroy the window under g_mainWindow.
+struct StartUpWiring {
+  std::unique_ptr<MainWindow> mainWindow;
+  Ptr<ControlPanel> demoControlPanel;
+  String commandLine;
+};
+StartUpWiring g_startUpWiring;
+
 std::unique_ptr<MainWindow>& mainWindowOwner() {
-  static std::unique_ptr<MainWindow> window;
-  return window;
+  return g_startUpWiring.mainWindow;
 }
 
 Ptr<ControlPanel>& demoControlPanel() {
-  static Ptr<ControlPanel> panel;
-  return panel;
+  return g_startUpWiring.demoControlPanel;
 }
 
 void step(const StartUpOptions& options, const char* name) {
@@ -165,8 +173,7 @@ void startUpScreen(const StartUpOptions& options) {
 }
 
 String& startUpCommandLine() {
-  static String commandLine;
-  return commandLine;
+  return g_startUpWiring.commandLine;
 }
 
 // The file named on the command line, or else the recent-files panel.

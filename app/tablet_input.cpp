@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "nodes/settings.h"
 #include "platform/window.h"
 #include "render/renderer.h"
-#include "ui/input_state.h"
 #include "view/pointer_state.h"
 
 namespace {
@@ -18,9 +18,11 @@ struct TabletState {
   TabletPacket newest;
 };
 
+TabletState g_tablet;
+EDITOR_STATE(g_tablet)
+
 TabletState& state() {
-  static TabletState tabletState;
-  return tabletState;
+  return g_tablet;
 }
 
 }  // namespace
@@ -81,5 +83,4 @@ void takeTabletPacket() {
   int originY = g_mainWindow ? g_mainWindow->y() : 0;
   g_mouseX = g_moveX = packet.x - originX;
   g_mouseY = g_moveY = packet.y - originY;
-  g_mousePosition = {g_mouseX, g_mouseY};
 }

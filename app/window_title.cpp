@@ -4,6 +4,7 @@
 
 #include "app/current_file.h"
 #include "app/model_files.h"
+#include "core/editor_state.h"
 #include "core/modified.h"
 #include "core/node.h"
 #include "core/selection.h"
@@ -13,9 +14,15 @@
 
 namespace {
 
+// The title last given to the main window.
+struct ShownTitle {
+  String title;
+};
+ShownTitle g_shownTitle;
+EDITOR_STATE(g_shownTitle)
+
 String& shownTitle() {
-  static String title;
-  return title;
+  return g_shownTitle.title;
 }
 
 // The title is kept for a main window made later.

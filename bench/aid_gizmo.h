@@ -1,6 +1,6 @@
 #pragma once
 
-// The gizmo shapes the handle aids draw into (the aid line shape, its holder, the red and green
+// The gizmo shapes the handle aids draw into (the aid line shapes, their holder, the red and green
 // balls), made for a benchmark and dropped after it.
 
 #include "nodes/geometry_data.h"
@@ -11,10 +11,12 @@
 #include "render/gizmo_scene.h"
 
 inline void makeAidGizmo() {
-  auto* lines = new IndexedLineSet();
-  lines->coord.value = new Coordinate();
-  g_aidLineShape = new Shape();
-  g_aidLineShape->geometry.value = lines;
+  for (Ptr<Shape>* shape : {&g_aidLineShape, &g_curveAidLineShape}) {
+    auto* lines = new IndexedLineSet();
+    lines->coord.value = new Coordinate();
+    *shape = new Shape();
+    (*shape)->geometry.value = lines;
+  }
   g_aidLineHolder = new Transform();
   g_redBall = new GeomRender();
   g_greenBall = new GeomRender();
@@ -23,6 +25,7 @@ inline void makeAidGizmo() {
 inline void dropAidGizmo() {
   g_shownAid = nullptr;
   g_aidLineShape = nullptr;
+  g_curveAidLineShape = nullptr;
   g_aidLineHolder = nullptr;
   g_redBall = nullptr;
   g_greenBall = nullptr;

@@ -6,10 +6,20 @@
 // set against a baseline of as many plain nodes read or written in the same
 // iteration: "overPlain", the one time over the other, stays flat however the
 // machine's load and caches move the absolute times.
+//
+// BM_NameGrowth sets the same 100,000 names against each other in two shapes in
+// one iteration: one text (or scene) of 100,000 names, and 100 of 1,000 names
+// each. Both hold as many nodes and bytes, so the memory the nodes take and the
+// caches treat them alike; only the count of names one read or write keeps
+// differs. "growth" is the large shape's time over the small ones': the time a
+// name costs at 100,000 over its cost at 1,000. Goal: 1.2 or less. The times
+// are the thread's processor time, which a busy machine's waits leave out.
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/node_classes.h"
 #include "bench/seconds_of.h"
@@ -121,8 +131,136 @@ void BM_WriteNamedNodes(benchmark::State& state) {
   state.counters["overPlain"] = seconds / plainSeconds;
 }
 
+// Names inside nested nodes: each group is named and holds a named child, a USE
+// of it and a named grandchild that uses it again; the names a group gives are
+// used before the next group.
+std::string nestedDefsAndUses(int groups, int first) {
+  std::string text;
+  for (int i = first; i < first + groups; ++i) {
+    const std::string n = std::to_string(i);
+    text += "DEF G" + n + " Transform { children [ DEF C" + n + " Group {} USE C" + n + " DEF T" + n +
+            " Transform { children USE C" + n + " } ] }\n";
+  }
+  return text;
+}
+
+std::string namedNodesFrom(int n, int first) {
+  std::string text;
+  for (int i = first; i < first + n; ++i) text += "DEF N" + std::to_string(i) + " Group {}\n";
+  return text;
+}
+
+std::string protoTypesFrom(int n, int first) {
+  std::string text;
+  for (int i = first; i < first + n; ++i) {
+    const std::string name = "P" + std::to_string(i);
+    text += "PROTO " + name + " [ field SFFloat f 1 ] { Group {} }\n" + name + " { f 2 }\n";
+  }
+  return text;
+}
+
+// The text of one case: count names, numbered from first on.
+using CaseText = std::string (*)(int count, int first);
+
+constexpr int kGrowthNames = 100000;
+constexpr int kSmallNames = 1000;
+
+// The shapes of one case: one text of every name, and the same names cut into small texts.
+struct GrowthTexts {
+  String large;
+  std::vector<String> small;
+};
+
+// namesPerUnit: the names one unit of the case (a node, a group) gives.
+GrowthTexts growthTexts(CaseText make, int namesPerUnit) {
+  GrowthTexts texts;
+  texts.large = String(make(kGrowthNames / namesPerUnit, 0).c_str());
+  for (int first = 0; first < kGrowthNames; first += kSmallNames)
+    texts.small.emplace_back(make(kSmallNames / namesPerUnit, first / namesPerUnit).c_str());
+  return texts;
+}
+
+double processorSecondsOf(auto&& work) {
+  timespec start{};
+  timespec end{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+  work();
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+  return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+// A read, its scene kept in scenes; the reader's state and the PROTO types go outside the time.
+double secondsToRead(const String& text, std::vector<Ptr<Scene>>& scenes) {
+  Ptr<Scene> scene;
+  const double seconds = processorSecondsOf([&] { scene = parseSceneText(text); });
+  scenes.push_back(std::move(scene));
+  resetReaderState();
+  resizeNodeTypeTable(builtInTypeCount);
+  return seconds;
+}
+
+double secondsToWrite(Scene& scene) {
+  String out;
+  const double seconds = processorSecondsOf([&] { scene.writeVrml(out, 0); });
+  benchmark::DoNotOptimize(out.text());
+  return seconds;
+}
+
+void reportGrowth(benchmark::State& state, double large, double small) {
+  state.counters["growth"] = large / small;
+  state.counters["usPerNameLarge"] = 1e6 * large / double(state.iterations()) / kGrowthNames;
+  state.counters["usPerNameSmall"] = 1e6 * small / double(state.iterations()) / kGrowthNames;
+}
+
+void readGrowth(benchmark::State& state, CaseText make, int namesPerUnit) {
+  registerTypes();
+  const GrowthTexts texts = growthTexts(make, namesPerUnit);
+  double large = 0;
+  double small = 0;
+  // The small texts' scenes stay until all are read, as the large one's nodes do: both shapes take
+  // fresh memory for as many nodes.
+  for (auto _ : state) {
+    std::vector<Ptr<Scene>> scenes;
+    large += secondsToRead(texts.large, scenes);
+    scenes.clear();
+    for (const String& text : texts.small) small += secondsToRead(text, scenes);
+  }
+  reportGrowth(state, large, small);
+}
+
+void writeGrowth(benchmark::State& state, CaseText make, int namesPerUnit) {
+  registerTypes();
+  const GrowthTexts texts = growthTexts(make, namesPerUnit);
+  Ptr<Scene> largeScene = parseSceneText(texts.large);
+  resetReaderState();
+  std::vector<Ptr<Scene>> smallScenes;
+  for (const String& text : texts.small) {
+    smallScenes.push_back(parseSceneText(text));
+    resetReaderState();
+  }
+  double large = 0;
+  double small = 0;
+  for (auto _ : state) {
+    large += secondsToWrite(*largeScene);
+    for (const Ptr<Scene>& scene : smallScenes) small += secondsToWrite(*scene);
+  }
+  reportGrowth(state, large, small);
+}
+
+void BM_NameGrowth(benchmark::State& state, bool write, CaseText make, int namesPerUnit) {
+  if (write)
+    writeGrowth(state, make, namesPerUnit);
+  else
+    readGrowth(state, make, namesPerUnit);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_NameGrowth, readNamedNodes, false, namedNodesFrom, 1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameGrowth, readNestedDefUse, false, nestedDefsAndUses, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameGrowth, readProtoTypes, false, protoTypesFrom, 1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameGrowth, writeNamedNodes, true, namedNodesFrom, 1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameGrowth, writeNestedDefUse, true, nestedDefsAndUses, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadUses)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadProtoTypes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteNamedNodes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

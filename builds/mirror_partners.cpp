@@ -193,8 +193,7 @@ void linkBuildMirrorPartners(Quiltex& model, M_<Ptr<Node>>& list) {
 
 void linkModelMirrorPartners(Quiltex& model) {
   model.rebuildBuildLists();
-  for (int i = model.cageTable.count - 1; i >= 0; --i)
-    if (NurbsPatch* patch = model.cageTable.data[i].patch) patch->inCage = true;
+  model.markPatchesInCage();
   linkParts(model.flatParts);
   linkPatches(model.patches);
   linkBuildMirrorPartners(model, model.build.value);

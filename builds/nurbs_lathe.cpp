@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "builds/color_sweep.h"
 #include "builds/lathe_profile.h"
@@ -142,36 +144,107 @@ void NurbsLathe::deriveDesignProfile() {
   }
 }
 
+namespace {
+
+// The inputs of one patch row besides the lathe's matrix and column count.
+struct LatheRowInput {
+  Vec2<float> design;
+  float weight;
+  float radius;  // the weighted profile point's x
+};
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+struct NurbsLathe::WrittenRows {
+  std::vector<LatheRowInput> rows;
+  Matrix matrix;
+  int columns = 0;
+  bool insideOut = false;
+  // The patch's design points and weights as the rows were written, before the patch's regeneration
+  // and the turn of an inside-out lathe.
+  std::vector<Vec3<float>> points;
+  std::vector<float> weights;
+};
+
+NurbsLathe::~NurbsLathe() = default;
+
 // Row j revolves design point j: even columns on the circle of radius x (turned through pi when
 // insideOut), odd columns at the tangent intersections, pushed out by the corner factor and
-// weighted cos(pi / arcs) times the row's weight.
-void NurbsLathe::writeRows(int rows) {
+// weighted cos(pi / arcs) times the row's weight; then the row is carried by the lathe's matrix.
+void NurbsLathe::writeRow(int j) {
   NurbsPatch& net = patch();
   M_<Vec3<float>>& out = net.designPoint.value;
   M_<float>& outWeights = net.weight.value;
   const int columns = rowPoints();
   const double step = kPi / controlStaves;
-  for (int j = 0; j < rows; ++j) {
-    const Vec2<float> d = designPoint.value[unsigned(j)];
-    const float w = weight.value[unsigned(j)];
-    const int r = columns * j;
-    for (int c = 0; c < columns; c += 2) {
-      const double a = c * step + (insideOut.value ? kPi : 0);
-      out[unsigned(r + c)] = {float(-std::sin(a) * d.x), d.y, float(-std::cos(a) * d.x)};
-      outWeights[unsigned(r + c)] = w;
-    }
-    const double divisor = std::cos(step) * point.value[unsigned(j)].x;
-    const double f = divisor == 0 ? 0 : -out[unsigned(r)].z / divisor;
-    for (int c = 1; c < columns; c += 2) {
-      const double a = c * step;
-      out[unsigned(r + c)] = {float(-std::sin(a) * d.x * f), d.y, float(-std::cos(a) * d.x * f)};
-      outWeights[unsigned(r + c)] = float(std::cos(step)) * w;
-    }
+  const Vec2<float> d = designPoint.value[unsigned(j)];
+  const float w = weight.value[unsigned(j)];
+  const int r = columns * j;
+  for (int c = 0; c < columns; c += 2) {
+    const double a = c * step + (insideOut.value ? kPi : 0);
+    out[unsigned(r + c)] = {float(-std::sin(a) * d.x), d.y, float(-std::cos(a) * d.x)};
+    outWeights[unsigned(r + c)] = w;
   }
-  for (Vec3<float>& p : out) p = mappedPoint(modelMatrix, p);
+  const double divisor = std::cos(step) * point.value[unsigned(j)].x;
+  const double f = divisor == 0 ? 0 : -out[unsigned(r)].z / divisor;
+  for (int c = 1; c < columns; c += 2) {
+    const double a = c * step;
+    out[unsigned(r + c)] = {float(-std::sin(a) * d.x * f), d.y, float(-std::cos(a) * d.x * f)};
+    outWeights[unsigned(r + c)] = float(std::cos(step)) * w;
+  }
+  for (int c = 0; c < columns; ++c) out[unsigned(r + c)] = mappedPoint(modelMatrix, out[unsigned(r + c)]);
+}
+
+// Every row, or with onlyMovedRows and a record of the rows last written for the same columns,
+// matrix and insideOut, the recorded rows with only those whose inputs changed written again. The
+// patch's own lists are not trusted: its regeneration rewrites them. The record is kept from the
+// first drag step on and refreshed by every write.
+void NurbsLathe::writeRows(int rows, bool onlyMovedRows) {
+  if (onlyMovedRows && !writtenRows) writtenRows = std::make_unique<WrittenRows>();
+  WrittenRows* record = writtenRows.get();
+  if (!record) {
+    for (int j = 0; j < rows; ++j) writeRow(j);
+    return;
+  }
+  NurbsPatch& net = patch();
+  M_<Vec3<float>>& out = net.designPoint.value;
+  M_<float>& outWeights = net.weight.value;
+  const bool reuse = onlyMovedRows && record->rows.size() == size_t(rows) && record->columns == rowPoints() &&
+                     record->insideOut == insideOut.value && sameBits(record->matrix, modelMatrix) &&
+                     record->points.size() == size_t(out.count) && record->weights.size() == size_t(outWeights.count);
+  if (reuse) {
+    std::copy(record->points.begin(), record->points.end(), out.data);
+    std::copy(record->weights.begin(), record->weights.end(), outWeights.data);
+  }
+  record->rows.resize(size_t(rows));
+  for (int j = 0; j < rows; ++j) {
+    const LatheRowInput input{designPoint.value[unsigned(j)], weight.value[unsigned(j)],
+                              point.value[unsigned(j)].x};
+    if (reuse && sameBits(record->rows[size_t(j)], input)) continue;
+    writeRow(j);
+    record->rows[size_t(j)] = input;
+  }
+  record->matrix = modelMatrix;
+  record->columns = rowPoints();
+  record->insideOut = insideOut.value;
+  record->points.assign(out.begin(), out.end());
+  record->weights.assign(outWeights.begin(), outWeights.end());
 }
 
 void NurbsLathe::update() {
+  regenerate(false);
+}
+
+void NurbsLathe::updateMovedProfile() {
+  regenerate(true);
+}
+
+void NurbsLathe::regenerate(bool onlyMovedRows) {
   modelMatrix = buildMatrix();
   inverseModelMatrix = inverseTransformMatrix(scale.value, rotation.value, translation.value);
   NurbsPatch& net = patch();
@@ -194,7 +267,7 @@ void NurbsLathe::update() {
   net.dim.value = {float(columns), float(n)};
   net.designPoint.value.resize(columns * n);
   net.weight.value.resize(columns * n);
-  writeRows(n);
+  writeRows(n, onlyMovedRows);
   net.weightPoints();
   net.insideOut.value = insideOut.value;
   net.mirror.value = mirror.value;

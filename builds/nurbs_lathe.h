@@ -10,6 +10,8 @@
 // The file stores the weighted profile (the first `point` field); every update derives the design
 // profile (the second) from it.
 
+#include <memory>
+
 #include "builds/shape_build.h"
 #include "core/on_set_field.h"
 #include "nodes/node_class.h"
@@ -22,9 +24,15 @@ class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLat
   static constexpr int kArcCount = 4;
 
   NurbsLathe();
+  ~NurbsLathe() override;
 
   // Rewrites the patch, its Stem and the colour sweep from the fields (see the steps in the source).
   void update() override;
+  // The update of a profile drag step: the same result as update(), but the patch rows whose design
+  // point, weight and radius are bit for bit those of the last update take the points that update
+  // wrote for them instead of being revolved again. All rows are revolved again when anything else
+  // they depend on changed: the row or column count, the lathe's matrix or insideOut.
+  void updateMovedProfile();
   // With a part and a profile: the patch into the part, then its descendants moved by the lathe.
   void doBuild() override;
 
@@ -73,7 +81,13 @@ class NurbsLathe : public NodeClass<NurbsLathe, ShapeBuild, NodeTypeId::NurbsLat
   NurbsLathe* twin();
   void convertIntegerProfile();
   void deriveDesignProfile();
-  void writeRows(int rows);
+  struct WrittenRows;
+  void regenerate(bool onlyMovedRows);
+  void writeRow(int j);
+  void writeRows(int rows, bool onlyMovedRows);
+
+  // The rows the last update wrote and their inputs, kept from the lathe's first drag step on.
+  std::unique_ptr<WrittenRows> writtenRows;
 };
 
 // Negates x of every weighted profile point of the lathe, last first: the mirrored copy of a lathe.

@@ -3,11 +3,19 @@
 // lives for the program's run), given the settings of one copy and reset afterwards.
 
 #include "builds/build_operations.h"
+#include "core/editor_state.h"
 #include "edits/copy_part.h"
 #include "model/art.h"
 #include "model/stem.h"
 
 namespace {
+
+// The part copier the Stems share, made on first use.
+struct StemCopierSlot {
+  Ptr<CopyPart> copier;
+};
+StemCopierSlot g_stemCopier;
+EDITOR_STATE(g_stemCopier)
 
 class StemCopier {
  public:
@@ -25,8 +33,8 @@ class StemCopier {
 
  private:
   static Ptr<CopyPart>& instance() {
-    static Ptr<CopyPart> copier = new CopyPart();
-    return copier;
+    if (!g_stemCopier.copier) g_stemCopier.copier = new CopyPart();
+    return g_stemCopier.copier;
   }
   Ptr<CopyPart>& copier_;
 };

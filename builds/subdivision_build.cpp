@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "model/art.h"
 #include "model/color_effect.h"
 #include "model/texture_effect.h"
@@ -39,9 +40,11 @@ struct WorkLists {
   M_<int> faceScratch;
 };
 
+WorkLists g_subdivisionWorkLists;
+EDITOR_STATE(g_subdivisionWorkLists)
+
 WorkLists& workLists() {
-  static WorkLists lists;
-  return lists;
+  return g_subdivisionWorkLists;
 }
 
 Vec3<float> times(const Vec3<float>& p, float s) {

@@ -27,6 +27,7 @@
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/cage_display.h"
+#include "nurbs/cage_line_writers.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/gizmo_scene.h"
 #include "render/model_mesh.h"
@@ -385,6 +386,12 @@ void toggleZBufferCageMode() {
   if (g_cageLines) g_cageLines->drawOnTop = modeHas(kZBufferCageModeBit) ? 1 : 0;
   paintToolBarToggles();
   refreshSelectedVisualAid();
+}
+
+void toggleAlternateCageMode() {
+  g_coarseCageView = !g_coarseCageView;
+  refreshSelectedVisualAid();
+  paintToolBarToggles();
 }
 
 void toggleCreateMirrorObjectMode() {

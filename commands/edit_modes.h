@@ -44,6 +44,8 @@ void toggleStitchPolyMode();
 void toggleHideMesh();
 void togglePolyMorphCapture();
 void toggleZBufferCageMode();
+// Flips the coarse cage view (g_coarseCageView), which the cage drawing and the rectangle pick follow.
+void toggleAlternateCageMode();
 void toggleCreateMirrorObjectMode();
 // The box (patch) modelling toggle (also spelled toggleBoxPatchModellingMode); setting it turns the
 // patch borders off.

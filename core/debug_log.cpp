@@ -3,16 +3,24 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/editor_state.h"
+
 namespace {
 
+// The lines logged this session and the file they also go to (set at start-up; none: memory only).
+struct DebugLog {
+  M_<String> lines;
+  String filePath;
+};
+DebugLog g_debugLog;
+EDITOR_STATE(g_debugLog)
+
 M_<String>& lines() {
-  static M_<String> log;
-  return log;
+  return g_debugLog.lines;
 }
 
 String& logFilePath() {
-  static String path;
-  return path;
+  return g_debugLog.filePath;
 }
 
 // A line that cannot be written is dropped: logging must never stop the program.

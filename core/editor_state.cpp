@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/platform_state.h"
+
 namespace {
 // A fixed table, constant-initialised: registrations run from constructor functions before main,
 // in any order across files, so the table must not need a constructor of its own.
-constexpr int kMaxStateStructs = 128;
+constexpr int kMaxStateStructs = 256;
 struct ResetTable {
   editor_state::ResetFunction resets[kMaxStateStructs];
   int count;
@@ -26,3 +28,7 @@ void editor_state::registerReset(ResetFunction reset) {
 void resetEditorState() {
   for (int i = 0; i < resetTable.count; ++i) resetTable.resets[i]();
 }
+
+// The platform layer sits under this table and cannot register its state itself: it joins here, so
+// that every program with the reset resets it too.
+EDITOR_STATE(g_platformState)

@@ -1,8 +1,9 @@
 #pragma once
 
 // Fields: every piece of a node's data is a field object holding a value of one
-// of the scene language's 22 field types, the list of routes that leave it, and
-// the flag that marks a link by IS to a prototype interface field.
+// of the scene language's 22 field types. The list of routes that leave it and
+// the flag that marks a link by IS to a prototype interface field are kept
+// beside the field, for the few fields that have them.
 //
 // [SECTION] Type codes
 // [SECTION] Route records
@@ -17,8 +18,10 @@
 
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/array.h"
 #include "core/field_type_code.h"
@@ -106,44 +109,9 @@ struct FieldTypeMismatch {
 // The interface through which the reader, the writers, the control panel and the
 // script compiler use a field without knowing its type. The order of the
 // operations follows the field's published interface.
-// The routes that leave a field, and the field's two flags. Most fields of a scene have no routes,
-// so the list lives out of line and is made by the first record; the flags share the word that
-// holds its address (a list is aligned to 8), so a field without routes holds one word.
-class RouteList {
- public:
-  enum Flag : std::uintptr_t { linkFlag = 1, propagatingFlag = 2 };
-
-  RouteList() = default;
-  // A copy takes the records, not the flags.
-  RouteList(const RouteList& other) : bits_(address(other.list() ? new M_<S_Route>(*other.list()) : nullptr)) {}
-  RouteList& operator=(const RouteList& other) {
-    M_<S_Route>* records = other.list() ? new M_<S_Route>(*other.list()) : nullptr;
-    delete list();
-    bits_ = address(records) | (bits_ & kFlags);
-    return *this;
-  }
-  ~RouteList() { delete list(); }
-
-  const M_<S_Route>& get() const { return list() ? *list() : none(); }
-  M_<S_Route>& edit() {
-    if (!list()) bits_ |= address(new M_<S_Route>);
-    return *list();
-  }
-
-  bool flag(Flag f) const { return (bits_ & f) != 0; }
-  void setFlag(Flag f, bool on) { bits_ = on ? bits_ | f : bits_ & ~std::uintptr_t(f); }
-
- private:
-  static constexpr std::uintptr_t kFlags = linkFlag | propagatingFlag;
-  static std::uintptr_t address(M_<S_Route>* records) { return reinterpret_cast<std::uintptr_t>(records); }
-  M_<S_Route>* list() const { return reinterpret_cast<M_<S_Route>*>(bits_ & ~kFlags); }
-  static const M_<S_Route>& none() {
-    static const M_<S_Route> empty;
-    return empty;
-  }
-  std::uintptr_t bits_ = 0;
-};
-
+//
+// A field object holds its value alone: its routes, its IS-link flag and the flag raised while it
+// passes an event on are kept beside it (core/field.cpp), since most fields of a scene have none.
 class Field {
  public:
   Field() = default;
@@ -155,8 +123,8 @@ class Field {
   // The name of the field's type ("SFBool" .. "MFVec3f").
   String typeName() const;
   // Whether the field is linked by IS to a prototype interface field.
-  bool isLinked() const { return routeList.flag(RouteList::linkFlag); }
-  void setLinked(bool linked) { routeList.setFlag(RouteList::linkFlag, linked); }
+  bool isLinked() const;
+  void setLinked(bool linked);
 
   // Reads the value from scene text at pos and stores it without the on-set hook.
   virtual void parseValue(const String& text, int& pos) = 0;
@@ -184,7 +152,7 @@ class Field {
   bool hasRoute(const Field* target) const;
 
   // The route list; records are added only through addRouteRecord and addRoute.
-  const M_<S_Route>* routes() const { return &routeList.get(); }
+  const M_<S_Route>* routes() const;
 
   // The index a list access refused when the field was thrown for it, cleared as it is read. It is
   // kept beside the field, not in it (the last refusal only), so that fields grow by nothing.
@@ -212,9 +180,6 @@ class Field {
   void retargetRoutes(Node* from, Node* to);
 
  protected:
-  // The routes, the IS-link flag, and the flag raised while the field passes an event on to its
-  // own routes, so that a cycle of routes ends instead of recursing without bound.
-  RouteList routeList;
   // Notes element i as the one a list access refused (takeRefusedIndex answers it).
   void noteRefusedIndex(int i);
 };
@@ -366,7 +331,11 @@ FOR_EACH_FIELD_VALUE_TYPE(QUILTEX_DECLARE_FIELDS_OF)
 // The fixed field table of a node class with N fields: entry i is the class's
 // field object for declaration i of its node type. A node class derives from it
 // and answers Node::field and Node::fieldCount from it.
-template <int N>
+//
+// With an Owner class the table is kept once for the class, as the place of each field relative to
+// the table, so a node holds none of it; the fields must then be members of the node itself (see
+// NodeClass). Without one every node holds its own N entries.
+template <int N, class Owner = void>
 class MField {
  public:
   static constexpr int size = N;
@@ -397,4 +366,57 @@ class MField<0> {
  public:
   static constexpr int size = 0;
   Field* fieldAt(int) const { throw this; }
+};
+
+// Thrown by a class-wide table when a node hands it fields that do not lie where the first node of
+// its class had them (a field outside the node, or another class of the same node type).
+struct FieldTableMismatch {};
+
+// The places of the fields of each node class, relative to its table, by node type id: program
+// wiring, made by the first node of each class and the same in every run. The class is noted beside
+// its places, so that another class of the same type cannot take them.
+struct ClassFieldPlaces {
+  std::vector<std::vector<std::int32_t>> places;
+  std::vector<const std::type_info*> owners;
+
+  // Records the places of owner's fields under typeId, or checks them against the recorded ones.
+  void note(int typeId, const std::type_info& owner, const std::int32_t* offsets, int n);
+};
+extern ClassFieldPlaces g_classFieldPlaces;
+
+template <int N, class Owner>
+requires(!std::is_void_v<Owner>) class MField<N, Owner> {
+ public:
+  static constexpr int size = N;
+
+  // Entry i; an index outside the table throws the table's address as every table of N entries
+  // does (const MField<N>*), so a handler catches one type whichever way the class keeps it.
+  Field* fieldAt(int i) const {
+    if (unsigned(i) >= unsigned(N)) throw reinterpret_cast<const MField<N>*>(this);
+    const std::int32_t offset = g_classFieldPlaces.places[std::size_t(Owner::classTypeId)][std::size_t(i)];
+    return reinterpret_cast<Field*>(const_cast<char*>(base()) + offset);
+  }
+
+  template <class... F>
+  requires(sizeof...(F) == N) void setFields(F*... entries) {
+    if constexpr (N > 0) setFieldArray({static_cast<Field*>(entries)...});
+  }
+
+ private:
+  const char* base() const { return reinterpret_cast<const char*>(this); }
+
+  // Every field must be a member of the node itself. This runs in the constructor of a base of the
+  // owner, before the owner's own construction starts: the cast to the owner only moves the address
+  // by the fixed offset of this table within it (the vptr check would see the base's type there).
+  __attribute__((no_sanitize("vptr"))) void setFieldArray(std::initializer_list<Field*> entries) {
+    const char* ownerStart = reinterpret_cast<const char*>(static_cast<const Owner*>(this));
+    std::int32_t offsets[N];
+    int i = 0;
+    for (Field* f : entries) {
+      const char* place = reinterpret_cast<const char*>(f);
+      if (place < ownerStart || place >= ownerStart + sizeof(Owner)) throw FieldTableMismatch{};
+      offsets[i++] = std::int32_t(place - base());
+    }
+    g_classFieldPlaces.note(Owner::classTypeId, typeid(Owner), offsets, N);
+  }
 };

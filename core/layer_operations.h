@@ -18,6 +18,7 @@ class Art;
 class Background;
 class Build;
 class Button;
+class CCLathe;
 class ChatWin;
 struct CodeLine;
 class ColorPatch;
@@ -30,6 +31,7 @@ class HAnimHumanoid;
 class IndexedFaceSet;
 class IndexedLineSet;
 class IndexedTriangleSet;
+class LatheJoin;
 class Mesh;
 class NurbsLine;
 class NurbsPatch;
@@ -146,6 +148,16 @@ struct LayerOperations {
   void (*buildPolymap)(Polymap& map) = nullptr;
   void (*copyStemSourcePart)(Stem& stem, Node* source, Art& target) = nullptr;
   void (*appendStemMirroredSelfCopy)(Stem& stem, Art& target, bool centred) = nullptr;
+
+  // --- the lathe generators' work (effects/lathe_generators.cpp): CCLathe::apply,
+  // CCLathe::recomputeCurve and CCLathe::joinStep, and the band distances of CCLathe and
+  // ECLatheNode over their segment lengths (the members are defined in nodes/, so their classes'
+  // virtual tables and type information are too) ---
+  void (*applyCCLathe)(CCLathe& lathe, M_<Vec3<float>>& list, int first) = nullptr;
+  void (*recomputeCCLatheCurve)(CCLathe& lathe) = nullptr;
+  void (*joinCCLatheStep)(CCLathe& lathe, M_<Ptr<Node>>& generators, LatheJoin& join) = nullptr;
+  M_<float>& (*latheBandDistances)(const M_<float>& segmentLengths, const M_<int>& bands,
+                                   M_<float>& boundaries, M_<float>& lengths) = nullptr;
 
   // --- the script compiler (script/script_operations.cpp) ---
   // One compiled line of a function as text, with its child lines (Function::writeCodeLine).

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <new>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
+#include "core/editor_state.h"
 #include "core/scene_text.h"
 #include "core/text_window.h"
 #include "platform/memory_advice.h"
@@ -106,10 +108,18 @@ constexpr bool readInOnePass = !std::is_same_v<T, bool> && !std::is_same_v<T, St
 // pages stay mapped; a run beyond this many bytes is let go after its list.
 constexpr size_t kKeptRunBytes = 4u << 20;
 
+// One run per element type read in one pass.
+struct ElementRuns {
+  std::tuple<std::vector<int>, std::vector<float>, std::vector<double>, std::vector<Vec2<float>>,
+             std::vector<Vec3<float>>, std::vector<Color3f>, std::vector<Rotation>>
+      runs;
+};
+ElementRuns g_elementRuns;
+EDITOR_STATE(g_elementRuns)
+
 template <class T>
 std::vector<T>& elementRun() {
-  static std::vector<T> run;
-  return run;
+  return std::get<std::vector<T>>(g_elementRuns.runs);
 }
 
 // dest = n elements, exactly as the copy assignment of an array sized by

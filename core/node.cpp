@@ -5,10 +5,7 @@
 #include "core/layer_operations.h"
 
 Node::~Node() {
-  // Fields of other nodes (or of this one, when already destroyed they have
-  // left the list) stop sending events here.
-  if (!routeSources) return;
-  for (Field* source : *routeSources) source->removeRoutesTo(this);
+  dropRoutesHere();
 }
 
 void addReference(Node* node) {
@@ -88,14 +85,4 @@ bool Node::hasRouteTo(const Node* other) {
     for (const S_Route& record : *field(i)->routes())
       if (record.targetNode == other) return true;
   return false;
-}
-
-void Node::noteRouteSource(Field* source) {
-  if (!routeSources) routeSources = std::make_unique<std::vector<Field*>>();
-  if (std::find(routeSources->begin(), routeSources->end(), source) == routeSources->end())
-    routeSources->push_back(source);
-}
-
-void Node::forgetRouteSource(Field* source) {
-  if (routeSources) std::erase(*routeSources, source);
 }

@@ -25,6 +25,7 @@
 #include "core/values.h"
 #include "core/pick_data.h"
 
+class Effect;
 class Properties;
 
 class Node {
@@ -49,6 +50,13 @@ class Node {
   virtual void writeVrml(String& out, int passThrough);
   virtual void writeX3dXml(String& out, int passThrough, const char* containerField);
   virtual void writeCpp(String& out, int passThrough);
+
+  // The side exports (core/pov_ray.h): a POV-Ray scene, Wavefront OBJ and mesh arrays. world carries
+  // the transforms of the enclosing grouping nodes and normal only their rotations.
+  virtual void writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal);
+  virtual void writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
+                        Matrix normal);
+  virtual void writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix world, Matrix normal);
 
   // Field i of the class's table; an index outside it throws the table.
   virtual Field* field(int i) = 0;
@@ -133,10 +141,9 @@ class Node {
   friend class Field;
   void noteRouteSource(Field* source);
   void forgetRouteSource(Field* source);
-
-  // The fields whose route lists name this node, each once; made by the first route, since most
-  // nodes are never routed to.
-  std::unique_ptr<std::vector<Field*>> routeSources;
+  // The fields whose route lists name this node are kept beside it (core/field.cpp), since most
+  // nodes are never routed to; a node going away takes their records that name it.
+  void dropRoutesHere();
 };
 
 void addReference(Node* node);

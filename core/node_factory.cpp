@@ -6,12 +6,17 @@
 
 namespace {
 
-std::vector<NodeMaker>& classMakers() {
-  static std::vector<NodeMaker> makers;
-  return makers;
-}
+// The makers of the node classes and of the nodes of other types, registered once at start-up
+// (program wiring). Constant-initialised: registrations may run before main.
+struct NodeClassTable {
+  std::vector<NodeMaker> makers;
+  GenericNodeMaker generic = nullptr;
+};
+constinit NodeClassTable g_nodeClassTable;
 
-GenericNodeMaker g_genericNodeMaker = nullptr;
+std::vector<NodeMaker>& classMakers() {
+  return g_nodeClassTable.makers;
+}
 
 }  // namespace
 
@@ -23,7 +28,7 @@ void registerNodeClass(int typeId, NodeMaker make) {
 }
 
 void registerGenericNodeMaker(GenericNodeMaker make) {
-  g_genericNodeMaker = make;
+  g_nodeClassTable.generic = make;
 }
 
 NodeMaker nodeClassMaker(int typeId) {
@@ -34,6 +39,6 @@ NodeMaker nodeClassMaker(int typeId) {
 
 Node* newNodeOfType(int typeId) {
   if (NodeMaker make = nodeClassMaker(typeId)) return make();
-  if (!g_genericNodeMaker) throw UnsupportedOperation{};
-  return g_genericNodeMaker(typeId);
+  if (!g_nodeClassTable.generic) throw UnsupportedOperation{};
+  return g_nodeClassTable.generic(typeId);
 }

@@ -1,3 +1,6 @@
 #include "core/pick_data.h"
 
-Node* shownAid = nullptr;
+#include "core/editor_state.h"
+
+PickHandoffState g_pickHandoff;
+EDITOR_STATE(g_pickHandoff)

@@ -21,5 +21,10 @@ struct PickData {
   // A node was found: the walk goes no further.
   bool ended() const { return found && *found; }
 };
-// The node whose handles the view currently shows (set when a visual aid is shown).
-extern Node* shownAid;
+// Where a pick leaves the aid the view grabs (editor state).
+struct PickHandoffState {
+  // The node whose handles the view currently shows (set when a visual aid is shown).
+  Node* shownAid = nullptr;
+};
+extern PickHandoffState g_pickHandoff;
+inline Node*& shownAid = g_pickHandoff.shownAid;  // its design name

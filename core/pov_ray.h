@@ -13,17 +13,7 @@
 // "v" and "vt" lines, advanced by every model written. The mesh-array writer
 // numbers from 0 in the same way.
 
-#include "core/array.h"
-#include "core/values.h"
-
-class Effect;
-class String;
-
-class PovRay {
- public:
-  virtual ~PovRay();
-  virtual void writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal);
-  virtual void writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
-                        Matrix normal);
-  virtual void writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix world, Matrix normal);
-};
+// The writers are Node's (writePovRay, writeObj, writeMeshArrays, doing nothing there); a node class
+// that writes itself overrides them and takes PovRay among its bases, which marks it as one the side
+// exports ask. The mark holds nothing, so it costs a node nothing.
+class PovRay {};

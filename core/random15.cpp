@@ -1,8 +1,16 @@
 #include "core/random15.h"
 
+#include "core/editor_state.h"
+
 namespace {
 
-unsigned g_random15State = 1;
+// The generator's state: seeded by its users, 1 at start-up.
+struct Random15 {
+  unsigned state = 1;
+};
+Random15 g_random15;
+EDITOR_STATE(g_random15)
+unsigned& g_random15State = g_random15.state;
 
 }  // namespace
 

@@ -19,10 +19,14 @@
 class Progenitor {
  public:
   explicit Progenitor(FD<Ptr<Node>, Multiple>* childrenField) : childrenField(childrenField) {}
-  virtual ~Progenitor() = default;
 
   // The class's own children field.
   FD<Ptr<Node>, Multiple>* childrenField;
+
+ protected:
+  // Found from a node by dynamic_cast, and deleted only as the node: a node holds no second table of
+  // virtual functions for it.
+  ~Progenitor() = default;
 };
 
 // Each traversal walks the children from the first to the last, reading the

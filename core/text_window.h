@@ -34,8 +34,10 @@ class TextSource {
   virtual std::uint64_t lengthHint() const { return 0; }
 };
 
+// A load holds the scene's arrays and one window of its text at its peak: the window stays small
+// beside a large scene, while a slide still reads three times what it moves.
 struct TextWindowSizes {
-  unsigned window = 8u << 20;     // a slide reads until the window holds this
+  unsigned window = 4u << 20;     // a slide reads until the window holds this
   unsigned lookahead = 1u << 20;  // a slide happens with less than this left
   unsigned margin = 4096;         // a read this near the end may have been cut
 };

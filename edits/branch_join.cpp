@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "edits/part_vertex_transforms.h"
 #include "model/art.h"
 #include "nodes/deformers.h"
@@ -28,14 +29,20 @@ Vec3<float> transformed(const Vec3<float>& p, const Matrix& m) {
 
 // The vertices before the join, and the one-point list the deformers run on: made once, reused by
 // every join.
+struct BranchJoinScratch {
+  M_<Vec3<float>> start;
+  M_<Vec3<float>> one;
+};
+BranchJoinScratch g_branchJoinScratch;
+EDITOR_STATE(g_branchJoinScratch)
+
 M_<Vec3<float>>& startVertices() {
-  static M_<Vec3<float>> start;
-  return start;
+  return g_branchJoinScratch.start;
 }
 
 // The point with the first k deformers applied, in list order.
 Vec3<float> deformed(M_<Ptr<Node>>& deformers, const Vec3<float>& p) {
-  static M_<Vec3<float>> one;
+  M_<Vec3<float>>& one = g_branchJoinScratch.one;
   one.resize(1);
   one.data[0] = p;
   for (int k = 0; k < deformers.count; ++k)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/editor_state.h"
 #include "model/art.h"
 #include "model/effect.h"
 #include "model/quiltex.h"
@@ -11,11 +12,21 @@
 
 namespace {
 
-// For every part of the model being copied, by flat index, the part it is copied to; none for the
-// parts that are no source. It lives for the program's run and serves every CopyPart.
+// What every CopyPart's copy works with, kept between copies: the part map, the worker that runs a
+// copy with the settings of one CopyPart, and the temporary part; the worker and the part are made on
+// first use.
+struct CopyPartWork {
+  // For every part of the model being copied, by flat index, the part it is copied to; none for
+  // the parts that are no source.
+  M_<Art*> partMap;
+  Ptr<CopyPart> worker;
+  Ptr<Part> temporaryPart;
+};
+CopyPartWork g_copyPartWork;
+EDITOR_STATE(g_copyPartWork)
+
 M_<Art*>& partMap() {
-  static M_<Art*> map;
-  return map;
+  return g_copyPartWork.partMap;
 }
 
 // The copy of a part in the map; none when it is not copied (or lies outside the model's list).
@@ -164,8 +175,8 @@ class Worker {
 
  private:
   static Ptr<CopyPart>& instance() {
-    static Ptr<CopyPart> worker = new CopyPart();
-    return worker;
+    if (!g_copyPartWork.worker) g_copyPartWork.worker = new CopyPart();
+    return g_copyPartWork.worker;
   }
   Ptr<CopyPart>& worker_;
 };
@@ -175,7 +186,8 @@ class Worker {
 class TemporaryPart {
  public:
   explicit TemporaryPart(Art& like) : model_(like.model) {
-    static Ptr<Part> part = new Part();
+    Ptr<Part>& part = g_copyPartWork.temporaryPart;
+    if (!part) part = new Part();
     part_ = part.get();
     part_->effectiveEffect = like.effectiveEffect;
     part_->model = model_;

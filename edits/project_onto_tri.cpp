@@ -1,6 +1,7 @@
 #include "edits/project_onto_tri.h"
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "edits/triangle_2d.h"
 #include "effects/bezier_patch.h"
 #include "model/art.h"
@@ -28,14 +29,19 @@ bool facesDown(const Vec3<float> (&c)[3]) {
 }
 
 // The fitted ring vertices of the last build; made once, reused.
+struct RingFitScratch {
+  M_<int> settled;
+  M_<Vec3<float>> working;
+};
+RingFitScratch g_ringFitScratch;
+EDITOR_STATE(g_ringFitScratch)
+
 M_<int>& settledVertices() {
-  static M_<int> settled;
-  return settled;
+  return g_ringFitScratch.settled;
 }
 
 M_<Vec3<float>>& workingVertices() {
-  static M_<Vec3<float>> working;
-  return working;
+  return g_ringFitScratch.working;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The Generator operation of the circular-arc effects, the SurfaceGenerator and the
-// SurfaceTransform: each moves the points handed to it in place.
+// The Generator operation of the circular-arc effects and the SurfaceTransform: each moves the
+// points handed to it in place.
 
 #include <cmath>
 #include <numbers>
@@ -8,12 +8,6 @@
 #include "effects/arc_chain.h"
 #include "effects/lathe_join.h"
 #include "nodes/deformers.h"
-
-void SurfaceGenerator::apply(M_<Vec3<float>>& list, int first) {
-  g_branchJoinMode = 0;
-  for (int i = 0; i < generator.value.count; ++i)
-    if (auto* step = dynamic_cast<Generator*>(generator.value.data[i].get())) step->apply(list, first);
-}
 
 void SurfaceTransform::apply(M_<Vec3<float>>& list, int first) {
   for (int i = list.count - 1; i >= first && i >= 0; --i) {

@@ -10,6 +10,7 @@
 #include "core/editor_state.h"
 #include "effects/arc_chain.h"
 #include "effects/bezier_effects.h"
+#include "effects/effect_operations.h"
 #include "effects/lathe_join.h"
 #include "model/stem_layout.h"
 #include "nodes/deformers.h"
@@ -32,16 +33,6 @@ class OnExit {
   Restore restore;
 };
 
-M_<float>& bandDistancesOver(const M_<float>& segmentLengths, const M_<int>& bands, M_<float>& boundaries,
-                             M_<float>& lengths) {
-  if (bands.count == segmentLengths.count)
-    subdivideSegmentDistances(boundaries, bands, segmentLengths);
-  else
-    boundaries.resize(0);
-  lengths = segmentLengths;
-  return lengths;
-}
-
 // The segment of the chain holding distance s (half-open), or none.
 const ArcSegment* segmentAtDistance(const std::vector<ArcSegment>& chain, float s) {
   for (const ArcSegment& segment : chain)
@@ -51,6 +42,16 @@ const ArcSegment* segmentAtDistance(const std::vector<ArcSegment>& chain, float 
 
 }  // namespace
 
+M_<float>& latheBandDistances(const M_<float>& segmentLengths, const M_<int>& bands, M_<float>& boundaries,
+                              M_<float>& lengths) {
+  if (bands.count == segmentLengths.count)
+    subdivideSegmentDistances(boundaries, bands, segmentLengths);
+  else
+    boundaries.resize(0);
+  lengths = segmentLengths;
+  return lengths;
+}
+
 void solveWithReversedCopy(M_<Ptr<Node>>& generators, Node& copy, LatheJoin& join) {
   Ptr<Node> kept = generators[0];
   OnExit restore([&] { generators.data[0] = kept; });
@@ -58,9 +59,9 @@ void solveWithReversedCopy(M_<Ptr<Node>>& generators, Node& copy, LatheJoin& joi
   join.solveSourcePoints();
 }
 
-void CCLathe::apply(M_<Vec3<float>>& list, int first) {
-  M_<float>& d = distance.value;
-  M_<float>& c = curve.value;
+void applyCCLathe(CCLathe& lathe, M_<Vec3<float>>& list, int first) {
+  M_<float>& d = lathe.distance.value;
+  M_<float>& c = lathe.curve.value;
   if (d.count == 0) return;
   if (c.count < 2) throw &c;
   const float lastDistance = d.data[d.count - 1], lastTurn = c.data[c.count - 1];
@@ -71,12 +72,13 @@ void CCLathe::apply(M_<Vec3<float>>& list, int first) {
   d.data[d.count - 1] = 2 * lastDistance;
   c.data[c.count - 1] = 2 * lastTurn;
   std::vector<ArcSegment> chain;
-  buildArcChain(c, d, baseRad.value, baseHeight, c.count - 1, chain);
+  const float baseRad = lathe.baseRad.value;
+  buildArcChain(c, d, baseRad, lathe.baseHeight, c.count - 1, chain);
 
   const bool parameters = g_branchJoinMode == 0;
   for (int i = parameters ? std::max(first, 0) : 0; i < list.count; ++i) {
     Vec3<float>& p = list.data[i];
-    const float s = parameters ? p.y : std::sqrt(p.x * p.x + p.z * p.z) - baseRad.value;
+    const float s = parameters ? p.y : std::sqrt(p.x * p.x + p.z * p.z) - baseRad;
     const ArcSegment* segment = segmentAtDistance(chain, s);
     if (!segment) continue;
     const Vec2<float> rh = segment->pointAt(s - segment->startArc);
@@ -89,63 +91,39 @@ void CCLathe::apply(M_<Vec3<float>>& list, int first) {
   }
 }
 
-float CCLathe::distanceAt(int i) {
-  const M_<float>& d = distance.value;
-  float sum = 0;
-  for (int k = 0; k <= std::min(i, d.count - 1); ++k) sum += d.data[k];
-  return sum;
-}
-
-M_<float>& CCLathe::bandDistances(M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) {
-  return bandDistancesOver(distance.value, bands, boundaries, lengths);
-}
-
-void CCLathe::recomputeCurve() {
-  if (!autoClose.value) return;
-  M_<float>& c = curve.value;
-  M_<float>& d = distance.value;
+void recomputeCCLatheCurve(CCLathe& lathe) {
+  if (!lathe.autoClose.value) return;
+  M_<float>& c = lathe.curve.value;
+  M_<float>& d = lathe.distance.value;
   const int n = c.count;
   if (n < 2) throw &c;
   if (d.count < n - 1) throw &d;
   float turned = 0;
   for (int k = 0; k <= n - 2; ++k) turned += c.data[k];
-  const float startRadius = arcChainEndRadius(baseRad.value, n - 2, d, c);
+  const float startRadius = arcChainEndRadius(lathe.baseRad.value, n - 2, d, c);
   if (std::cos(turned) == 0) return;
   c.data[n - 1] = std::numbers::pi_v<float> / 2 - turned;
   d.data[n - 2] = startRadius / std::cos(turned) * c.data[n - 1];
 }
 
-void CCLathe::joinStep(M_<Ptr<Node>>& generators, LatheJoin& join) {
+void joinCCLatheStep(CCLathe& lathe, M_<Ptr<Node>>& generators, LatheJoin& join) {
   CCLathe* reversed = &madeOnFirstUse(g_effectScratch.reversedCCLathe);
   (void)generators[0];
-  M_<float>& c = curve.value;
-  M_<float>& d = distance.value;
+  M_<float>& c = lathe.curve.value;
+  M_<float>& d = lathe.distance.value;
+  const float baseRad = lathe.baseRad.value;
   const int n = c.count;
-  if (n < 2) throw &curve.value;
+  if (n < 2) throw &lathe.curve.value;
   CCLathe& r = *reversed;
-  r.autoClose.value = autoClose.value;
+  r.autoClose.value = lathe.autoClose.value;
   r.curve.value = c;
   r.distance.value = d;
   r.curve.value.data[0] = curveAngleSum(c) - std::numbers::pi_v<float>;
-  r.baseHeight = arcChainEndHeight(baseRad.value, baseHeight, n - 1, d, c);
-  r.baseRad.set(arcChainEndRadius(baseRad.value, n - 1, d, c));
+  r.baseHeight = arcChainEndHeight(baseRad, lathe.baseHeight, n - 1, d, c);
+  r.baseRad.set(arcChainEndRadius(baseRad, n - 1, d, c));
   for (int j = 1; j <= n - 1; ++j) r.curve.value.data[j] = -c.data[n - j];
   for (int k = 0; k < d.count; ++k) r.distance.value.data[k] = d.data[d.count - 1 - k];
   solveWithReversedCopy(generators, r, join);
-}
-
-// The curve's refit lies here with the generator operations, so the class's virtual table does too.
-void ECLatheNode::update() {
-  if (point.value.count == 0 || point.value.count != tangent.value.count) return;
-  fitLatheECurve(point.value, tangent.value, fit);
-}
-
-float ECLatheNode::distanceAt(int i) {
-  return fit.distance[unsigned(std::min(i, point.value.count - 2))];
-}
-
-M_<float>& ECLatheNode::bandDistances(M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) {
-  return bandDistancesOver(fit.length, bands, boundaries, lengths);
 }
 
 void ECLathe::apply(M_<Vec3<float>>& list, int) {

@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/selection.h"
 #include "media/live_formant.h"
@@ -31,9 +32,11 @@ struct LiveMidiState {
   std::unique_ptr<MidiInput> controls;
 };
 
+LiveMidiState g_liveMidi;
+EDITOR_STATE(g_liveMidi)
+
 LiveMidiState& state() {
-  static LiveMidiState s;
-  return s;
+  return g_liveMidi;
 }
 
 bool isMessage(const std::vector<unsigned char>& bytes, unsigned char status) {

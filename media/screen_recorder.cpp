@@ -1,10 +1,13 @@
 #include "media/screen_recorder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <new>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/movie_recording.h"
 #include "media/video_frames.h"
 #include "nodes/settings.h"
@@ -81,20 +84,60 @@ void releaseRings(ScreenRecorder& recorder) {
   recorder.soundRing = {};
 }
 
-// Copies the pixels into an RGB frame of width x height, clipped to both.
+// One row of pixels as RGB bytes.
+void copyRow(std::uint8_t* out, const std::uint32_t* in, int columns) {
+  for (int x = 0; x < columns; ++x) {
+    const std::uint32_t p = in[x];
+    *out++ = std::uint8_t(p >> 16);
+    *out++ = std::uint8_t(p >> 8);
+    *out++ = std::uint8_t(p);
+  }
+}
+
+// Bytes 2, 1, 0 of each of four pixels in the low twelve bytes, the top four cleared.
+[[gnu::target("ssse3")]] inline __m128i rgbOfFour(const std::uint32_t* in) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), order);
+}
+
+// The same row stored past the cache: a ring frame is read again only when the recording is written,
+// so its lines are not read in before being overwritten and the frame does not push the drawing's
+// data out of the cache. Sixteen pixels make three aligned 16-byte stores.
+[[gnu::target("ssse3")]] void streamRow(std::uint8_t* out, const std::uint32_t* in, int columns) {
+  int x = 0;
+  for (; x < columns && (reinterpret_cast<std::uintptr_t>(out) & 15) != 0; ++x, out += 3) copyRow(out, in + x, 1);
+  for (; x + 16 <= columns; x += 16, out += 48) {
+    const __m128i a = rgbOfFour(in + x), b = rgbOfFour(in + x + 4), c = rgbOfFour(in + x + 8),
+                  d = rgbOfFour(in + x + 12);
+    auto* to = reinterpret_cast<__m128i*>(out);
+    _mm_stream_si128(to, _mm_or_si128(a, _mm_slli_si128(b, 12)));
+    _mm_stream_si128(to + 1, _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+    _mm_stream_si128(to + 2, _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+  }
+  copyRow(out, in + x, columns - x);
+}
+
+bool canStreamRows() {
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  return ssse3;
+}
+
+// Copies the pixels into an RGB frame of width x height, clipped to both; streamed, the frame's rows
+// bypass the cache.
 void copyPixels(std::uint8_t* rgb, int width, int height, const std::uint32_t* pixels, int pixelsPerRow,
-                int pixelWidth, int pixelHeight) {
+                int pixelWidth, int pixelHeight, bool streamed) {
   const int rows = std::min(height, pixelHeight), columns = std::min(width, pixelWidth);
+  streamed = streamed && canStreamRows();
   for (int y = 0; y < rows; ++y) {
     const std::uint32_t* in = pixels + std::size_t(y) * pixelsPerRow;
     std::uint8_t* out = rgb + std::size_t(y) * width * 3;
-    for (int x = 0; x < columns; ++x) {
-      const std::uint32_t p = in[x];
-      *out++ = std::uint8_t(p >> 16);
-      *out++ = std::uint8_t(p >> 8);
-      *out++ = std::uint8_t(p);
-    }
+    if (streamed)
+      streamRow(out, in, columns);
+    else
+      copyRow(out, in, columns);
   }
+  // The streamed stores are seen before anything that follows reads the frame.
+  if (streamed) _mm_sfence();
 }
 
 void drawPointer(std::uint8_t* rgb, int width, int height) {
@@ -107,8 +150,8 @@ void drawPointer(std::uint8_t* rgb, int width, int height) {
 }
 
 void copyFrameWithPointer(std::uint8_t* rgb, int width, int height, const std::uint32_t* pixels, int pixelsPerRow,
-                          int pixelWidth, int pixelHeight) {
-  copyPixels(rgb, width, height, pixels, pixelsPerRow, pixelWidth, pixelHeight);
+                          int pixelWidth, int pixelHeight, bool streamed) {
+  copyPixels(rgb, width, height, pixels, pixelsPerRow, pixelWidth, pixelHeight, streamed);
   drawPointer(rgb, width, height);
 }
 
@@ -118,9 +161,11 @@ std::unique_ptr<RecorderClock> makeSoundCaptureClock() {
   return std::make_unique<SoundCaptureClock>();
 }
 
+ScreenRecorder g_screenRecorder;
+EDITOR_STATE(g_screenRecorder)
+
 ScreenRecorder& screenRecorder() {
-  static ScreenRecorder recorder;
-  return recorder;
+  return g_screenRecorder;
 }
 
 PointerPicture pointerPictureFor(int cursorId, bool viewDragging) {
@@ -203,12 +248,14 @@ void captureFrameToRing(int width, const std::uint32_t* pixels, int pixelsPerRow
   if (!recorder.recording || !pixels) return;
   for (int slot = recorder.lastCapturedIndex; slot != recorder.ringIndex;
        slot = (slot + 1) % ScreenRecorder::kRingFrames)
-    copyFrameWithPointer(recorder.frame(slot), recorder.width, recorder.height, pixels, pixelsPerRow, width, height);
+    copyFrameWithPointer(recorder.frame(slot), recorder.width, recorder.height, pixels, pixelsPerRow, width, height,
+                         true);
 }
 
 void copyFrameToBuffer(int pixelsPerRow, int width, int height, const std::uint32_t* pixels, void* buffer) {
   if (!buffer || !pixels) return;
-  copyFrameWithPointer(static_cast<std::uint8_t*>(buffer), width, height, pixels, pixelsPerRow, width, height);
+  copyFrameWithPointer(static_cast<std::uint8_t*>(buffer), width, height, pixels, pixelsPerRow, width, height,
+                       false);
 }
 
 bool takeRecorderTick() {

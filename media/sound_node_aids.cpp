@@ -42,10 +42,11 @@ void showSoundCurve(Node& node, const M_<Vec2<float>>& design, const M_<Vec2<flo
   showNurbsCurveAid(design, weighted, weights, knots, sel, u0, u1, degree, yScale, Matrix{});
 }
 
-// A vertical tick from (x, 0) to (x, 0.1 y) for every sampled value, after the curve's polyline.
+// A vertical tick from (x, 0) to (x, 0.1 y) for every sampled value, after the curve's polyline in
+// the curve's line set.
 template <class Sample>
 void appendTicks(const M_<Sample>& samples) {
-  const AidLines aid = handleAidLines();
+  const AidLines aid = curveAidLines();
   if (!aid.coord || g_shownAid != g_aidLineHolder.get()) return;
   M_<Vec3<float>>& points = aid.coord->point.value;
   M_<int>& indices = aid.lines->coordIndex.value;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
 #include "anim/anim.h"
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/program_state.h"
 #include "media/media_files.h"
 #include "media/screen_recorder.h"
@@ -27,14 +29,17 @@ constexpr int kBlockFrames = kFramesPerVideoFrame;
 
 struct TonePlayer {
   bool playing = false;
-  BlockPlayback output;
+  // Held by pointer: the open device calls back into it where it is.
+  std::unique_ptr<BlockPlayback> output = std::make_unique<BlockPlayback>();
   ToneState tone;
   std::vector<std::int16_t> block;
 };
 
+TonePlayer g_tonePlayer;
+EDITOR_STATE(g_tonePlayer)
+
 TonePlayer& tonePlayer() {
-  static TonePlayer player;
-  return player;
+  return g_tonePlayer;
 }
 
 std::int16_t saturated16(double value) {
@@ -68,7 +73,7 @@ bool startTonePlayer() {
   screenRecorder().framePrefix = folderOfPath(currentFileName) + "frame";
   player.tone = ToneState{};
   player.block.assign(std::size_t(kBlockFrames) * g_numOfChannels, 0);
-  if (!startSound() || !player.output.open(kSoundtrackRate, g_numOfChannels, kBlockFrames)) {
+  if (!startSound() || !player.output->open(kSoundtrackRate, g_numOfChannels, kBlockFrames)) {
     appendDebugLog(String("The tone player does not start: ") + soundError().c_str());
     return false;
   }
@@ -78,7 +83,7 @@ bool startTonePlayer() {
 
 void stopTonePlayer() {
   TonePlayer& player = tonePlayer();
-  player.output.close();
+  player.output->close();
   player.playing = false;
 }
 
@@ -90,12 +95,12 @@ void fillToneBlock() {
   TonePlayer& player = tonePlayer();
   if (!player.playing) return;
   synthesiseTone(player.block.data(), int(player.block.size()), g_mouseX, g_mouseY, player.tone);
-  player.output.writeBlock(player.block.data(), player.block.size());
+  player.output->writeBlock(player.block.data(), player.block.size());
 }
 
 void serviceTonePlayer() {
   TonePlayer& player = tonePlayer();
-  if (!player.playing || !player.output.notification().take()) return;
+  if (!player.playing || !player.output->notification().take()) return;
   fillToneBlock();
   if (VideoControlPanel* panel = openVideoPanel(); panel && panel->playbackFrame >= 0) {
     ++panel->playbackFrame;

@@ -50,7 +50,8 @@ Art::~Art() {
 }
 
 // Never destroyed: nodes held by program-wide pointers (the node panel's model) go at exit after the
-// function statics, and still clear their pointers here.
+// function statics, and still clear their pointers here. Never reset either (listed as a ledger): it
+// follows the parts' lifetimes, and a part and an effect unlink each other through it when they go.
 std::unordered_set<Art*>& liveParts() {
   static auto* parts = new std::unordered_set<Art*>;
   return *parts;

@@ -174,18 +174,55 @@ bool cageTableHasInvalidPoint(Quiltex& model) {
   }
 }
 
-int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2) {
+CageSlotFaces::CageSlotFaces(M_<CtrlPolyPoint>& table) {
+  forEachCageGroup(table, [&](int start) {
+    const int corners = table.data[start].run;
+    for (int i = start + corners, end = cageGroupEnd(table, start); i < end; ++i) {
+      const CtrlPolyPoint& entry = table.data[i];
+      if (entry.run <= 0 || !entry.patch) continue;
+      M_<int>& faces = faces_[cagePointKey(entry.patch, entry.index)];
+      if (!faces.count || faces.data[faces.count - 1] != start) faces.append(start);
+    }
+  });
+}
+
+const M_<int>* CageSlotFaces::of(const NurbsPatch* patch, int index) const {
+  const auto found = faces_.find(cagePointKey(patch, index));
+  return found == faces_.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+// Calls test(start) on the faces that may have a slot holding the point, in table order, until it
+// returns true: those the slot faces list, or every face of the table.
+template <class Test>
+void forFacesOfPoint(M_<CtrlPolyPoint>& table, const CageSlotFaces* faces, NurbsPatch* patch, int index,
+                     Test test) {
+  if (faces) {
+    if (const M_<int>* starts = faces->of(patch, index))
+      for (int start : *starts)
+        if (test(start)) return;
+    return;
+  }
+  bool done = false;
+  forEachCageGroup(table, [&](int start) { done = done || test(start); });
+}
+
+}  // namespace
+
+int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2, const CageSlotFaces* faces) {
+  M_<CtrlPolyPoint>& table = model.cageTable;
   int found = -1;
-  forEachCageGroup(model.cageTable, [&](int start) {
-    if (found >= 0) return;
+  forFacesOfPoint(table, faces, patch, i1, [&](int start) {
     bool inSlot = false;
-    const int corners = model.cageTable.data[start].run;
+    const int corners = table.data[start].run;
     int pos = start + corners;
     for (int k = 0; k <= corners; ++k) {
-      inSlot = inSlot || blockHasPoint(model.cageTable, pos, patch, i1);
-      pos += std::max<int>(model.cageTable.data[pos].run, 1);
+      inSlot = inSlot || blockHasPoint(table, pos, patch, i1);
+      pos += std::max<int>(table.data[pos].run, 1);
     }
-    if (inSlot && cageRunHasPoint(model.cageTable, start, patch, i2)) found = start;
+    if (inSlot && cageRunHasPoint(table, start, patch, i2)) found = start;
+    return found >= 0;
   });
   return found;
 }
@@ -193,15 +230,17 @@ int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2) {
 namespace {
 
 // The first edge slot of the table that holds the point: its face and edge number, or false.
-bool firstEdgeSlotHolding(M_<CtrlPolyPoint>& table, NurbsPatch* patch, int index, int& face, int& edge) {
+bool firstEdgeSlotHolding(M_<CtrlPolyPoint>& table, const CageSlotFaces* faces, NurbsPatch* patch, int index,
+                          int& face, int& edge) {
   bool found = false;
-  forEachCageGroup(table, [&](int start) {
+  forFacesOfPoint(table, faces, patch, index, [&](int start) {
     const int corners = table.data[start].run;
     int pos = start + corners;
     for (int k = 0; k < corners && !found; ++k) {
       if (blockHasPoint(table, pos, patch, index)) found = true, face = start, edge = k;
       pos += std::max<int>(table.data[pos].run, 1);
     }
+    return found;
   });
   return found;
 }
@@ -214,7 +253,7 @@ void traceCageEdgeTo(Quiltex& model, NurbsPatch* patch, int i, int start, NurbsP
   if (!trace.passed.insert(here).second) return;
   M_<CtrlPolyPoint>& table = model.cageTable;
   int face = -1, edge = -1;
-  if (!firstEdgeSlotHolding(table, patch, i, face, edge)) return;
+  if (!firstEdgeSlotHolding(table, trace.faces, patch, i, face, edge)) return;
   const int corners = table.data[face].run;
   const CtrlPolyPoint a = table.data[face + edge], b = table.data[face + (edge + 1) % corners];
   const bool fromA = a.patch == patch && a.index == start, fromB = b.patch == patch && b.index == start;

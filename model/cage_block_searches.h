@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/array.h"
@@ -51,13 +52,26 @@ NurbsPatch* blockFindOtherPatch(M_<CtrlPolyPoint>& table, int block, NurbsPatch*
 NurbsPatch* findNeighbourAcrossEdge(M_<CtrlPolyPoint>& table, int blockA, int blockB, NurbsPatch* current,
                                     int& indexA, int& indexB);
 
+// The faces whose slots (edges or centre) hold each point, in table order: built once for a walk that
+// asks the face searches below many times, so the walk reads the table once.
+class CageSlotFaces {
+ public:
+  explicit CageSlotFaces(M_<CtrlPolyPoint>& table);
+  // The starts of the faces with a slot holding the point; none when no slot holds it.
+  const M_<int>* of(const NurbsPatch* patch, int index) const;
+
+ private:
+  std::unordered_map<uint64_t, M_<int>> faces_;
+};
+
 // Whether the centre slot of a face of other than four corners holds (patch, index).
 bool isCentreOfManyCorneredRun(Quiltex& model, NurbsPatch* patch, int index);
 // Whether some entry names a point its patch no longer has (an index not below its cpIndex count).
 bool cageTableHasInvalidPoint(Quiltex& model);
 // The start of the first face group that holds (patch, i1) in a slot and (patch, i2) anywhere,
-// corners included; -1 when none (Quiltex::findSharedCageVertex).
-int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2);
+// corners included; -1 when none (Quiltex::findSharedCageVertex). With the table's slot faces given,
+// only the faces holding (patch, i1) are read.
+int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2, const CageSlotFaces* faces = nullptr);
 
 // One walk along cage edges from patch to patch (Quiltex::traceCageEdgeTo). The caller's step goes
 // on along the line on the patch reached (q, from its point j beside the far corner c: along the row
@@ -66,6 +80,8 @@ int findSharedCageVertex(Quiltex& model, NurbsPatch* patch, int i1, int i2);
 struct CageEdgeTrace {
   std::function<void(CageEdgeTrace& trace, NurbsPatch* q, int j, int c, bool alongRow)> step;
   std::unordered_set<uint64_t> passed;
+  // The table's slot faces, when the walker built them; else each step reads the table.
+  const CageSlotFaces* faces = nullptr;
 };
 // One step: the first edge slot of the table holding (patch, i), on an edge one of whose corners is
 // (patch, start), leads to the edge's far corner; the slot's point of the far corner's patch (last

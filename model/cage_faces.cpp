@@ -174,6 +174,11 @@ void Quiltex::rebuildCageVertexTable() {
   }
 }
 
+void Quiltex::markPatchesInCage() {
+  for (int i = cageTable.count - 1; i >= 0; --i)
+    if (NurbsPatch* patch = cageTable.data[i].patch) patch->inCage = true;
+}
+
 // ---------------------------------------------------------------------------
 // The stored form
 

@@ -32,7 +32,7 @@ Effect::~Effect() {
   }
 }
 
-// Never destroyed, like liveParts.
+// Never destroyed nor reset, like liveParts.
 std::unordered_set<Effect*>& liveEffects() {
   static auto* effects = new std::unordered_set<Effect*>;
   return *effects;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <unordered_map>
 
 #include "model/cage_block_searches.h"
 #include "model/cage_table.h"
@@ -39,63 +37,48 @@ Crossing leavingPoints(const Insert& record) {
   return {record.patch, joint * u + far, other * u + far};
 }
 
-// The faces whose slots (edges or centre) hold each point, in table order: built once per walk, so a
-// walk over many patches reads the table once.
-class SlotFaces {
- public:
-  explicit SlotFaces(M_<CtrlPolyPoint>& table) {
-    forEachCageGroup(table, [&](int start) {
-      const int corners = table.data[start].run;
-      for (int i = start + corners, end = cageGroupEnd(table, start); i < end; ++i) {
-        const CtrlPolyPoint& entry = table.data[i];
-        if (entry.run <= 0 || !entry.patch) continue;
-        M_<int>& faces = faces_[cagePointKey(entry.patch, entry.index)];
-        if (!faces.count || faces.data[faces.count - 1] != start) faces.append(start);
-      }
-    });
-  }
-  const M_<int>* of(const NurbsPatch* patch, int index) const {
-    const auto found = faces_.find(cagePointKey(patch, index));
-    return found == faces_.end() ? nullptr : &found->second;
-  }
+// The point before the leaving point on its own line, one row (column line) or one column (row line)
+// back into the record's patch: the cage edge through the leaving point starts there.
+int inwardOfLeaving(const Insert& record, int leaving) {
+  const int step = record.alongColumn ? uCount(*record.patch) : 1;
+  return record.ascending ? leaving - step : leaving + step;
+}
 
- private:
-  std::unordered_map<uint64_t, M_<int>> faces_;
-};
-
-// The first face (in table order) that ties the two border points to another patch: a face with an
-// empty centre through the edge slots holding the two points, or a face whose centre holds the joint
-// point through each edge slot holding the other one. No patch when a face with an empty centre
-// holds both points but ties them to no patch (the line ends there) or no face ties them.
-Crossing crossingFace(M_<CtrlPolyPoint>& table, const SlotFaces& places, const Crossing& leaving) {
-  NurbsPatch* patch = leaving.patch;
-  const M_<int>* faces = places.of(patch, leaving.joint);
-  if (!faces) return {};
-  for (int start : *faces) {
-    const int corners = table.data[start].run;
-    M_<int> slots;
-    for (int k = 0, pos = start + corners; k <= corners; ++k, pos += std::max<int>(table.data[pos].run, 1))
-      slots.append(pos);
-    const int centre = slots.data[corners];
-    Crossing next;
-    if (table.data[centre].run <= 0) {
-      int jointSlot = -1, otherSlot = -1;
-      for (int k = 0; k < corners; ++k) {
-        if (blockHasPoint(table, slots.data[k], patch, leaving.joint)) jointSlot = slots.data[k];
-        if (blockHasPoint(table, slots.data[k], patch, leaving.other)) otherSlot = slots.data[k];
-      }
-      if (jointSlot < 0 || otherSlot < 0) continue;
-      next.patch = findNeighbourAcrossEdge(table, jointSlot, otherSlot, patch, next.joint, next.other);
-      return next;
-    }
-    if (!blockHasPoint(table, centre, patch, leaving.joint)) continue;
-    for (int k = 0; k < corners; ++k) {
-      if (!blockHasPoint(table, slots.data[k], patch, leaving.other)) continue;
-      next.patch = findNeighbourAcrossEdge(table, slots.data[k], centre, patch, next.other, next.joint);
-      if (next.patch) return next;
-    }
+// The block of the face that holds the point: its centre slot, else its last edge slot holding it.
+int faceSlotHolding(M_<CtrlPolyPoint>& table, int face, NurbsPatch* patch, int index) {
+  const int corners = table.data[face].run;
+  int holding = -1;
+  for (int k = 0, pos = face + corners; k <= corners; ++k, pos += std::max<int>(table.data[pos].run, 1)) {
+    if (!blockHasPoint(table, pos, patch, index)) continue;
+    if (k == corners) return pos;
+    holding = pos;
   }
-  return {};
+  return holding;
+}
+
+// The crossing at the far border of the chain's last record, or no patch. The face that ties the
+// border's joint point to its other point (findSharedCageVertex) holds the crossing; the trace along
+// the cage edge through the other point (traceCageEdgeTo) reaches the patch beyond, and that patch's
+// joint point lies one grid step beside where the edge enters it, in the face's slot of the joint.
+Crossing crossingOfLastRecord(Quiltex& model, const CageSlotFaces& faces, const Insert& last) {
+  M_<CtrlPolyPoint>& table = model.cageTable;
+  const Crossing leaving = leavingPoints(last);
+  const int face = findSharedCageVertex(model, leaving.patch, leaving.joint, leaving.other, &faces);
+  if (face < 0) return {};
+  const int jointSlot = faceSlotHolding(table, face, leaving.patch, leaving.joint);
+  if (jointSlot < 0) return {};
+  Crossing next;
+  CageEdgeTrace trace;
+  trace.faces = &faces;
+  trace.step = [&](CageEdgeTrace&, NurbsPatch* q, int j, int, bool) {
+    int joint = -1;
+    if (!blockGridStep(table, jointSlot, q, j, leaving.patch, leaving.joint, joint)) return;
+    next = {q, joint, j};
+  };
+  int reached = 0;
+  traceCageEdgeTo(model, leaving.patch, leaving.other, inwardOfLeaving(last, leaving.other), nullptr, -1, reached,
+                  trace);
+  return next;
 }
 
 // The record of the line entering the patch at the crossing: a column line when the two points are
@@ -140,13 +123,13 @@ int gridLineCount(const Quiltex& model) {
 }  // namespace
 
 LineWalkEnd followLineAcrossCage(Quiltex& model, M_<Insert>& chain) {
-  const SlotFaces places(model.cageTable);
+  const CageSlotFaces faces(model.cageTable);
   for (int step = gridLineCount(model); step > 0; --step) {
     if (!chain.count) return LineWalkEnd::border;
     if (isLastInsertOnMirrorCentre(chain)) return LineWalkEnd::mirrorCentre;
     Insert& last = chain.data[chain.count - 1];
     if (!last.patch || !usableNet(*last.patch)) return LineWalkEnd::border;
-    const Crossing next = crossingFace(model.cageTable, places, leavingPoints(last));
+    const Crossing next = crossingOfLastRecord(model, faces, last);
     if (!next.patch || !usableNet(*next.patch)) return LineWalkEnd::border;
     // The chain's t is measured from the joint line of the last record's pair.
     const Insert entering = enteringRecord(next, last.t);

@@ -2,9 +2,10 @@
 
 // The walk that carries a planned control line across a model's cage (also named buildLinePlanStep
 // and, for its two directions, traceCageColumnStep and traceCageRowStep): from the far border of the
-// chain's last record, the cage face that ties that border to a neighbouring patch names the patch
-// and the two points where the line enters it, and the line goes on there as a column line (the two
-// points neighbours in a row) or a row line, one record per patch.
+// chain's last record, the cage face that ties that border's two points (findSharedCageVertex)
+// holds the crossing, one step of the cage-edge walk (traceCageEdgeTo) names the patch beyond, and
+// the face's slot of the joint point gives the point beside it there (blockGridStep); the line goes
+// on there as a column line (the two points neighbours in a row) or a row line, one record per patch.
 
 #include "core/array.h"
 

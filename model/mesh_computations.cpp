@@ -145,8 +145,14 @@ void computePartNormals(Quiltex& model) {
 namespace {
 
 // Marks the parts of one build, so a corner can be checked in constant time
-// to name a part of the list (whose firstVertex is then current).
-unsigned g_buildStamp = 0;
+// to name a part of the list (whose firstVertex is then current). Never reset
+// (listed as a ledger): parts keep the stamp of their last build, so a stamp
+// given once must not be given again while they live.
+struct BuildStamps {
+  unsigned last = 0;
+};
+BuildStamps g_buildStamps;
+unsigned& g_buildStamp = g_buildStamps.last;
 
 void checkCorner(const Art& holder, int t, const S_Corner& corner) {
   if (corner.vertex < 0 || corner.vertex >= corner.owner->vertexCount())

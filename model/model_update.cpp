@@ -234,6 +234,9 @@ void Quiltex::update() {
   } catch (...) {
     fail(*this, String("allot names a part or control point the model does not have"));
   }
+  // The mirror links above ran before the cage table was read: without this the patches of the cage
+  // would regenerate and draw as loose patches until the next relink.
+  markPatchesInCage();
   gatherControlPoints();
   if (cageTableHasInvalidPoint(*this)) {
     appendDebugLog(String("model ") + name + ": the cage table does not fit the patches and is built again");

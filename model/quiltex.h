@@ -225,6 +225,8 @@ class Quiltex : public NodeClass<Quiltex, Node, NodeTypeId::Quiltex, 24, refuses
   void resetPartTransforms();
   // The cage vertex table's own operations.
   void rebuildCageVertexTable();
+  // Flags every patch the cage table names as taking part in the cage.
+  void markPatchesInCage();
   void unifyCageRunIndices();
   void updateCageRunPoints(int start);
   // The same for a start already known to begin a group that fits the table (no walk to check it).

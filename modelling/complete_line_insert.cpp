@@ -93,6 +93,21 @@ void syncMirrorHalf(NurbsPatch& patch, int index, bool alongColumn) {
   patch.regenerate();
 }
 
+// A patch closed round across its lines (the first and last point of each line one control point,
+// as on a cylinder's side) stays closed: the two new lines after line l close as their neighbours do.
+void keepRingClosed(NurbsPatch& patch, bool alongColumn, int l) {
+  const int u = uCount(patch), v = vCount(patch);
+  const int lines = alongColumn ? u : v, length = alongColumn ? v : u;
+  if (l < 0 || l + 3 >= lines) return;
+  M_<int>& cp = patch.cpIndex.value;
+  auto at = [&](int line, int position) -> int& {
+    return cp[unsigned(alongColumn ? position * u + line : line * u + position)];
+  };
+  auto closed = [&](int line) { return at(line, 0) == at(line, length - 1); };
+  if (!closed(l) || !closed(l + 3)) return;
+  for (int line : {l + 1, l + 2}) at(line, length - 1) = at(line, 0);
+}
+
 NurbsPatch* insertColumnPair(const Insert& record, M_<Insert>& list) {
   NurbsPatch& patch = *record.patch;
   const int u = uCount(patch);
@@ -107,6 +122,7 @@ NurbsPatch* insertColumnPair(const Insert& record, M_<Insert>& list) {
     }
     patch.insertColumn(l, t, false);
     patch.insertColumn(l + 1, 0, false);
+    if (!isOwnMirrorImage(patch)) keepRingClosed(patch, true, l);
     fixEdgeJointPoints(patch, l);
     if (patch.mirrorPartner) fixEdgeJointPoints(*patch.mirrorPartner, l);
   } else if (l == u / 2 - 1 || l == u / 2) {
@@ -133,6 +149,7 @@ void insertRowPair(const Insert& record) {
   const bool firstOnSeam = onSeam(first), lastOnSeam = onSeam(last);
   patch.insertRow(l, record.t);
   patch.insertRow(l + 1, 0);
+  keepRingClosed(patch, false, l);
   for (int i : {firstOnSeam ? first : -1, lastOnSeam ? last : -1}) {
     if (i < 0) continue;
     for (int k : {i, i + u, i + 2 * u}) patch.cpIndex.value[unsigned(k)] = partner->cpIndex.value[unsigned(k)];
@@ -223,10 +240,12 @@ void insertControlLinePair(Insert record, M_<Insert>& list) {
     insertRowPair(record);
   patch.weightPoints();
   if (patch.mirrorPartner) patch.mirrorPartner->weightPoints();
+  // The net grew by two lines: the cage's runs over it are rebuilt.
+  if (auto* model = dynamic_cast<Quiltex*>(patch.model)) model->rebuildCageVertexTable();
   patch.regenerate();
   syncMirrorHalf(patch, record.alongColumn ? 0 : record.line, record.alongColumn);
-  patch.copyPointsToModelCp();
-  if (patch.mirrorPartner) patch.mirrorPartner->copyPointsToModelCp();
+  patch.copyPointsAndWeightsToModel();
+  if (patch.mirrorPartner) patch.mirrorPartner->copyPointsAndWeightsToModel();
   if (!piece) return;
   piece->weightPoints();
   piece->regenerate();

@@ -20,7 +20,7 @@
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
 #include "ui/window_stack.h"
-#include "view/control_line_click.h"
+#include "view/complete_line_preview.h"
 
 Thinner::Thinner() {
   setFields(&number_of_strands, &ok);
@@ -52,10 +52,27 @@ void CutComplete::continueChanged() {
   refreshSelectedVisualAid();
 }
 
+namespace {
+
+// The option nodes that stand in before the classes are registered, made on first use.
+struct UnregisteredOptions {
+  Ptr<Node> cutComplete;
+  Ptr<Node> insideOutPart;
+};
+UnregisteredOptions g_unregisteredOptions;
+EDITOR_STATE(g_unregisteredOptions)
+
+template <class Options>
+Options& unregisteredOptions(Ptr<Node>& slot) {
+  if (!slot) slot = new Options();
+  return static_cast<Options&>(*slot);
+}
+
+}  // namespace
+
 CutComplete& cutCompleteOptions() {
   if (auto* shown = dynamic_cast<CutComplete*>(controlLineCompletionNode(true))) return *shown;
-  static CutComplete unregistered;  // only before the classes are registered
-  return unregistered;
+  return unregisteredOptions<CutComplete>(g_unregisteredOptions.cutComplete);
 }
 
 Duplicate::Duplicate() {
@@ -92,8 +109,7 @@ InsideOutPart& insideOutPartOptions() {
     if (instance) setInstanceValues(*instance);
   }
   if (auto* tool = dynamic_cast<InsideOutPart*>(instance.get())) return *tool;
-  static InsideOutPart unregistered;  // only before the classes are registered
-  return unregistered;
+  return unregisteredOptions<InsideOutPart>(g_unregisteredOptions.insideOutPart);
 }
 
 void insideOutPart() {

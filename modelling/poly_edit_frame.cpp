@@ -8,6 +8,7 @@
 
 #include "commands/selection_state.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/modified.h"
 #include "core/program_state.h"
@@ -222,14 +223,19 @@ struct ScratchModel {
 };
 
 // Also named scratchColorPart and scratchTexturePart.
+struct ScratchModels {
+  ScratchModel colour;
+  ScratchModel texture;
+};
+ScratchModels g_scratchModels;
+EDITOR_STATE(g_scratchModels)
+
 ScratchModel& colourScratch() {
-  static ScratchModel scratch;
-  return scratch;
+  return g_scratchModels.colour;
 }
 
 ScratchModel& textureScratch() {
-  static ScratchModel scratch;
-  return scratch;
+  return g_scratchModels.texture;
 }
 
 void emptyEntries(Effect* effect) {

@@ -16,11 +16,14 @@
 #include "model/quiltex.h"
 #include "modelling/poly_edit.h"
 #include "nodes/build.h"
+#include "nodes/geometry_data.h"
 #include "nodes/option_tools.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/cage_display.h"
+#include "nurbs/cage_line_writers.h"
 #include "nurbs/nurbs_patch.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "ui/text_cell_commands.h"
 #include "view/cage_picking.h"
@@ -117,8 +120,14 @@ void finishOnModel(Art& part, Quiltex& model) {
 
 using PatchTable = M_<NurbsPatch*>;
 
+// The coarse cage view holds the patch's entries (it was written since the patch joined the model).
+bool coarseViewHolds(const NurbsPatch& patch) {
+  return g_cageCoord && patch.patchListIndex < g_cageDisplay.patchOffsets.count;
+}
+
 // Points of the shared cage that the patches' own grids do not offer (optionally only those facing
-// the viewer).
+// the viewer), each tested where the cage shows it: at its design point, or in the coarse cage view
+// at its place in that view.
 void claimCageRunPoints(Quiltex& model, PatchTable& table, bool visibleOnly) {
   const M_<bool>& visible = g_cageDisplay.visible;
   for (const CtrlPolyPoint& entry : model.cageTable) {
@@ -127,8 +136,20 @@ void claimCageRunPoints(Quiltex& model, PatchTable& table, bool visibleOnly) {
       continue;
     const int slot = patch->firstPointIndex + entry.index;
     if (visibleOnly && (slot >= visible.count || !visible.data[slot])) continue;
-    if (isPointInSelectionRectangle(patch->designPoint.value.data[entry.index])) table[unsigned(slot)] = patch;
+    if (g_coarseCageView && !coarseViewHolds(*patch)) continue;
+    const Vec3<float> shown = g_coarseCageView ? coarseViewPointOf(*patch, entry.index)
+                                                : patch->designPoint.value.data[entry.index];
+    if (isPointInSelectionRectangle(shown)) table[unsigned(slot)] = patch;
   }
+}
+
+// The coarse cage view's pick: a patch shown by its coarse grid claims the points its grid nodes
+// stand for, a patch that shows all its points claims them at their design points.
+void claimCoarseViewPointsInRectangle(NurbsPatch& patch, PatchTable& table, const SelectionRectangleTest& inside) {
+  if (patch.showAll.value) return claimShownPointsInRectangle(patch, table, inside);
+  if (!patch.cage.value || !coarseViewHolds(patch)) return;
+  const int offset = g_cageDisplay.patchOffsets[unsigned(patch.patchListIndex)];
+  claimNetNodesInRectangle(patch, table, g_cageCoord->point.value, offset, isViewPointInSelectionRectangle);
 }
 
 void deselectInRectangle(Quiltex& model, PatchTable& table) {
@@ -164,13 +185,15 @@ void selectCagePointsInRectangle(Quiltex& model, PatchTable& table) {
   const SelectionRectangleTest inside = currentSelectionRectangleTest();
   for (NurbsPatch* patch : model.patches) {
     if (!strands && dynamic_cast<Strand*>(patch)) continue;
-    if (visibleOnly) {
+    if (g_coarseCageView) {
+      claimCoarseViewPointsInRectangle(*patch, table, inside);
+    } else if (visibleOnly) {
       tagVisibleCagePointsInRectangle(table, *patch);
     } else {
       claimShownPointsInRectangle(*patch, table, inside);
     }
   }
-  claimCageRunPoints(model, table, visibleOnly);
+  claimCageRunPoints(model, table, visibleOnly && !g_coarseCageView);
 }
 
 // In box modelling the faces of the shared cage and the patches' coarse quads under the rectangle are

@@ -7,6 +7,7 @@
 #include "core/array.h"
 #include "core/debug_log.h"
 #include "core/download.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/ptr.h"
 #include "model/texture_effect.h"
@@ -95,7 +96,22 @@ class TextureDownload : public Download {
   UrlTransfer transfer_;
 };
 
-std::vector<std::unique_ptr<TextureDownload>> textureDownloads;
+// The texture downloads under way and those that left the queue but are not released yet.
+struct TextureDownloads {
+  TextureDownloads() = default;
+  TextureDownloads(TextureDownloads&&) = default;
+  // A download dropped with the queue lets go of its node's handle first, so that no node is left
+  // pointing at it.
+  TextureDownloads& operator=(TextureDownloads&& other) {
+    for (const std::unique_ptr<TextureDownload>& download : list) download->detach();
+    list = std::move(other.list);
+    return *this;
+  }
+  ~TextureDownloads() = default;
+  std::vector<std::unique_ptr<TextureDownload>> list;
+};
+TextureDownloads g_textureDownloads;
+EDITOR_STATE(g_textureDownloads)
 
 bool isQueued(const Download* download) {
   for (int i = 0; i < g_downloadQue.count; ++i)
@@ -105,7 +121,7 @@ bool isQueued(const Download* download) {
 
 // Drops the downloads that have left the queue (finished, or dropped with a world).
 void releaseFinishedDownloads() {
-  std::erase_if(textureDownloads, [](const std::unique_ptr<TextureDownload>& download) {
+  std::erase_if(g_textureDownloads.list, [](const std::unique_ptr<TextureDownload>& download) {
     if (isQueued(download.get())) return false;
     download->detach();
     return true;
@@ -144,6 +160,6 @@ bool openTextureDownload(Node* texture) {
   }
   appendDebugLog(String(download->what()) + " g_downloadQue+=this");
   addPendingDownload(download.get());
-  textureDownloads.push_back(std::move(download));
+  g_textureDownloads.list.push_back(std::move(download));
   return true;
 }

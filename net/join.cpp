@@ -36,11 +36,15 @@ WorldDownload& joinedWorld() {
 namespace {
 
 // The settings node whose go button waits for the save question.
-Ptr<OpenNetFile> pendingJoin;
+struct PendingJoin {
+  Ptr<OpenNetFile> settings;
+};
+PendingJoin g_pendingJoin;
+EDITOR_STATE(g_pendingJoin)
 
 void joinAfterQuestion() {
-  Ptr<OpenNetFile> settings = pendingJoin;
-  pendingJoin.release();
+  Ptr<OpenNetFile> settings = g_pendingJoin.settings;
+  g_pendingJoin.settings.release();
   if (settings) joinWorld(*settings);
 }
 
@@ -79,7 +83,7 @@ void pressGoButton(OpenNetFile& settings) {
     joinWorld(settings);
     return;
   }
-  pendingJoin = Ptr<OpenNetFile>(&settings);
+  g_pendingJoin.settings = Ptr<OpenNetFile>(&settings);
   confirmBeforeJoin(joinAfterQuestion);
 }
 

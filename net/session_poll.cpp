@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene_text.h"
@@ -32,7 +33,11 @@ constexpr float kMoveFlagStep = 0.05f;
 
 // Keeps the avatars the session made alive while they wait in the download queue or in the avatar
 // list outside the scene.
-std::vector<Ptr<AvatarSocket>> sessionAvatars;
+struct SessionAvatars {
+  std::vector<Ptr<AvatarSocket>> kept;
+};
+SessionAvatars g_sessionAvatars;
+EDITOR_STATE(g_sessionAvatars)
 
 bool beginsWithWord(const String& text, const char* word) {
   const int n = int(std::strlen(word));
@@ -89,7 +94,7 @@ Ptr<AvatarSocket> newSessionAvatar(const UserRecord& user) {
 }
 
 void listAndQueue(const Ptr<AvatarSocket>& avatar) {
-  sessionAvatars.push_back(avatar);
+  g_sessionAvatars.kept.push_back(avatar);
   addAvatar(avatar.get());
   addPendingDownload(avatar.get());
 }
@@ -318,7 +323,8 @@ void removeLeavingUser(int id) {
   avatarList.erase(index);
   dropFromDownloadQueue(avatar.get());
   detachFromScene(avatar.get());
-  std::erase_if(sessionAvatars, [&](const Ptr<AvatarSocket>& kept) { return kept.get() == avatar.get(); });
+  std::erase_if(g_sessionAvatars.kept,
+                [&](const Ptr<AvatarSocket>& kept) { return kept.get() == avatar.get(); });
   rebuildSceneTreeList();
   if (currentScene && currentScene->selLine.value >= sceneTreeRows.count && sceneTreeRows.count > 0)
     currentScene->selLine.value = sceneTreeRows.count - 1;
@@ -326,5 +332,5 @@ void removeLeavingUser(int id) {
 }
 
 void forgetSessionAvatars() {
-  sessionAvatars.clear();
+  g_sessionAvatars.kept.clear();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/array.h"
+#include "core/editor_state.h"
 #include "core/multi_user_joined.h"
 #include "core/program_state.h"
 #include "model/art.h"
@@ -31,16 +32,22 @@ struct KeyState {
   double timer = 0;
 };
 
-KeyState keys[4];
-double lastMoveTime = 0;
-std::optional<LandGrid> land;
+// The walk (editor state): the arrow keys' timers, the frame clock of the last move and the land
+// patch the avatar stands on.
+struct WalkState {
+  KeyState keys[4];
+  double lastMoveTime = 0;
+  std::optional<LandGrid> land;
+};
+WalkState g_walk;
+EDITOR_STATE(g_walk)
 
 KeyState& keyOf(WalkKey key) {
-  return keys[int(key)];
+  return g_walk.keys[int(key)];
 }
 
 bool anyKeyHeld() {
-  for (const KeyState& key : keys)
+  for (const KeyState& key : g_walk.keys)
     if (key.held) return true;
   return false;
 }
@@ -65,7 +72,7 @@ void walkKeyDown(WalkKey key, double now) {
   if (state.held) return;
   state.held = true;
   state.timer = now;
-  if (g_walkMode && anyKeyHeld()) lastMoveTime = now;
+  if (g_walkMode && anyKeyHeld()) g_walk.lastMoveTime = now;
 }
 
 void walkKeyUp(WalkKey key) {
@@ -77,8 +84,8 @@ bool walkKeyHeld(WalkKey key) {
 }
 
 void moveOwnAvatar(double now, float landOffset) {
-  const double dt = now - lastMoveTime;
-  lastMoveTime = now;
+  const double dt = now - g_walk.lastMoveTime;
+  g_walk.lastMoveTime = now;
   if (!ownAvatar) return;
   AvatarSocket& own = *ownAvatar;
   bool turnDue = false;
@@ -110,8 +117,8 @@ void updateAvatarCamera(float landOffset) {
   if (!ownAvatar) return;
   AvatarSocket& own = *ownAvatar;
   Vec3<float>& position = own.position.value;
-  if (land)
-    if (const std::optional<float> height = landHeightAt(*land, position.x, position.z))
+  if (g_walk.land)
+    if (const std::optional<float> height = landHeightAt(*g_walk.land, position.x, position.z))
       position.y = *height + landOffset;
   if (!currentScene) return;
   currentScene->viewOrientation =
@@ -146,20 +153,20 @@ std::optional<LandGrid> landOf(NurbsPatch& patch) {
 }  // namespace
 
 void findLandPatch() {
-  land.reset();
+  g_walk.land.reset();
   if (!currentScene) return;
   M_<Ptr<Node>> nodes;
   collectNodesUnder(currentScene.get(), nodes);
   for (int i = 0; i < nodes.count; ++i) {
     auto* patch = dynamic_cast<NurbsPatch*>(nodes.data[i].get());
     if (!patch || !namedAsLand(*patch)) continue;
-    land = landOf(*patch);
-    if (land) return;
+    g_walk.land = landOf(*patch);
+    if (g_walk.land) return;
   }
 }
 
 const std::optional<LandGrid>& landGrid() {
-  return land;
+  return g_walk.land;
 }
 
 std::optional<float> landHeightAt(const LandGrid& grid, float x, float z) {

@@ -11,9 +11,11 @@ EDITOR_STATE(g_creationTools)
 
 namespace {
 
+// A slot holds its own tool class, which no class derives from: the type id tells it without a search
+// of the class tree (the lathe's aid asks on every drag step).
 template <class Tool>
 Tool& toolIn(Ptr<Node>& global) {
-  if (!dynamic_cast<Tool*>(global.get())) global = new Tool();
+  if (!global || global->typeId() != Tool::classTypeId) global = new Tool();
   return static_cast<Tool&>(*global);
 }
 

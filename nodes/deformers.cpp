@@ -1,7 +1,10 @@
 #include "nodes/deformers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "core/layer_operations.h"
 
 void DeformerPlacement::updatePlacement(const Vec3<float>& location, const Rotation& orientation) {
   Matrix rotation, translation;
@@ -41,6 +44,49 @@ void CCLathe::Curve::setLength(int n) {
   set(resized);
 }
 
+void SurfaceGenerator::apply(M_<Vec3<float>>& list, int first) {
+  g_branchJoinMode = 0;
+  for (int i = 0; i < generator.value.count; ++i)
+    if (auto* step = dynamic_cast<Generator*>(generator.value.data[i].get())) step->apply(list, first);
+}
+
+// Revolving the arc chain, closing it and the join step are the effects' work; the members stay
+// here so that the class's virtual table and type information are emitted with it.
+void CCLathe::apply(M_<Vec3<float>>& list, int first) {
+  layerOperation(g_layerOperations.applyCCLathe)(*this, list, first);
+}
+
+float CCLathe::distanceAt(int i) {
+  const M_<float>& d = distance.value;
+  float sum = 0;
+  for (int k = 0; k <= std::min(i, d.count - 1); ++k) sum += d.data[k];
+  return sum;
+}
+
+M_<float>& CCLathe::bandDistances(M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) {
+  return layerOperation(g_layerOperations.latheBandDistances)(distance.value, bands, boundaries, lengths);
+}
+
+void CCLathe::recomputeCurve() {
+  layerOperation(g_layerOperations.recomputeCCLatheCurve)(*this);
+}
+
+void CCLathe::joinStep(M_<Ptr<Node>>& generators, LatheJoin& join) {
+  layerOperation(g_layerOperations.joinCCLatheStep)(*this, generators, join);
+}
+
+void ECLatheNode::update() {
+  if (point.value.count == 0 || point.value.count != tangent.value.count) return;
+  fitLatheECurve(point.value, tangent.value, fit);
+}
+
+float ECLatheNode::distanceAt(int i) {
+  return fit.distance[unsigned(std::min(i, point.value.count - 2))];
+}
+
+M_<float>& ECLatheNode::bandDistances(M_<int>& bands, M_<float>& boundaries, M_<float>& lengths) {
+  return layerOperation(g_layerOperations.latheBandDistances)(fit.length, bands, boundaries, lengths);
+}
 
 void ECLatheNode::copyReversed(ECLatheNode& into) const {
   const int m = point.value.count;

@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/layer_operations.h"
 #include "core/scene_text.h"
 #include "nodes/export_conversion.h"
 #include "nodes/export_options.h"
 
+ScriptRowEdit g_scriptRowEdit;
+EDITOR_STATE(g_scriptRowEdit)
 
 namespace {
 

@@ -60,9 +60,17 @@ struct ACall {
   int position;
 };
 
-// One statement line of a compiled body with the lines of the block it opens.
-struct CodeLine {
-  std::vector<std::unique_ptr<CodeLine>> lines;
+// One statement line of a compiled body with the lines of the block it opens. A line is a node so that
+// the scene tree lists it under its function's row, nested lines under the line that opens their
+// block; its words are the range [firstWord, endWord) of its function's words.
+class Function;
+class CodeLine : public NodeClass<CodeLine, Node, NodeTypeId::CodeLine, 0> {
+ public:
+  // Composes the line's words, out of the function's words, as the scene tree's row text in their
+  // syntax colours, whose characters start at x.
+  void drawRow(const Function& function, int x) const;
+
+  std::vector<Ptr<CodeLine>> lines;
   int codeOffset = 0;
   int codeEnd = 0;
   int firstWord = 0;
@@ -70,6 +78,15 @@ struct CodeLine {
   // The "while (condition)" that closes a do block: ends like a statement.
   bool closesDo = false;
 };
+
+// The code line whose text the user retypes in the scene tree: while its function's text is rebuilt
+// for the new compile, the line prints the typed text in place of its words.
+struct ScriptRowEdit {
+  const CodeLine* line = nullptr;  // also spelt g_editedScriptNode
+  String text;
+};
+extern ScriptRowEdit g_scriptRowEdit;
+inline auto& g_editedScriptNode = g_scriptRowEdit.line;
 
 // A function's head as its definition gives it: the script type words, the
 // names, and for each parameter whether its type is a list (an M_ type, passed
@@ -109,6 +126,10 @@ class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
   // In ECMAScript, an operand of a rotation product or vector sum that has no
   // ECMAScript form throws a ModelError naming the function and the line.
   void writeCodeLine(const CodeLine& line, String& out) const;
+  // The line being retyped (g_editedScriptNode): the typed text in place of its words.
+  void writeRetypedLine(const CodeLine& line, String& out) const;
+  // The braced lines of the block the line opens; nothing when it opens none.
+  void writeBlockLines(const CodeLine& line, String& out) const;
   // Forgets everything the compiler recorded; the function is then written
   // from its text again.
   void clearCompiled();
@@ -135,7 +156,7 @@ class Function : public NodeClass<Function, Node, NodeTypeId::Function, 0> {
   int parameterCount = 0;
   int bodyStart = 0;
   std::vector<ACall> calls;
-  std::vector<std::unique_ptr<CodeLine>> lines;
+  std::vector<Ptr<CodeLine>> lines;
   int codeOffset = 0;
   void* entry = nullptr;
   // The compile that produced entry: a later compile replaces the code.

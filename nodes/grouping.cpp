@@ -12,24 +12,24 @@ template <class Write>
 void PovRayGroup::passToChildren(Write write) {
   M_<Ptr<Node>>& list = childrenField->value;
   for (int i = 0; i < list.count; ++i)
-    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get())) write(*writer);
+    if (Node* child = list.data[i].get(); dynamic_cast<PovRay*>(child)) write(*child);
 }
 
 void PovRayGroup::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
   placeChildren(world, normal);
-  passToChildren([&](PovRay& child) { child.writePovRay(text, declared, world, normal); });
+  passToChildren([&](Node& child) { child.writePovRay(text, declared, world, normal); });
 }
 
 void PovRayGroup::writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
                            Matrix normal) {
   placeChildren(world, normal);
-  passToChildren([&](PovRay& child) { child.writeObj(obj, mtl, vertexBase, texCoordBase, world, normal); });
+  passToChildren([&](Node& child) { child.writeObj(obj, mtl, vertexBase, texCoordBase, world, normal); });
 }
 
 void PovRayGroup::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix world,
                                   Matrix normal) {
   placeChildren(world, normal);
-  passToChildren([&](PovRay& child) { child.writeMeshArrays(text, vertexBase, texCoordBase, world, normal); });
+  passToChildren([&](Node& child) { child.writeMeshArrays(text, vertexBase, texCoordBase, world, normal); });
 }
 
 Transform::Transform() : NodeClass(&children) {

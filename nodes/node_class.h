@@ -1,6 +1,7 @@
 #pragma once
 
-// The common frame of a node class: its fixed field table, its type id and its
+// The common frame of a node class: its fixed field table (kept once for the class, so a node holds
+// none of it: the fields handed to setFields are the node's own members), its type id and its
 // group element index list (the element of each group of list fields that the
 // control panel shows). A node class names these once:
 //
@@ -43,7 +44,7 @@ constexpr int refusesElementIndex = -1;
 struct NoElementIndices {};
 
 template <class Self, class Base, NodeTypeId TypeId, int FieldCount, int ElementGroups = noElementIndexList>
-class NodeClass : public Base, public MField<FieldCount> {
+class NodeClass : public Base, public MField<FieldCount, Self> {
  public:
   static constexpr int classTypeId = int(TypeId);
 

@@ -34,23 +34,23 @@ void ProtoDeclare::forEachBodyNode(Visit visit) {
 
 void ProtoDeclare::writePovRay(String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
   forEachBodyNode([&](Node* node) {
-    if (auto* writer = dynamic_cast<PovRay*>(node)) writer->writePovRay(text, declared, world, normal);
+    if (dynamic_cast<PovRay*>(node)) node->writePovRay(text, declared, world, normal);
   });
 }
 
 void ProtoDeclare::writeObj(String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,
                             Matrix normal) {
   forEachBodyNode([&](Node* node) {
-    if (auto* writer = dynamic_cast<PovRay*>(node))
-      writer->writeObj(obj, mtl, vertexBase, texCoordBase, world, normal);
+    if (dynamic_cast<PovRay*>(node))
+      node->writeObj(obj, mtl, vertexBase, texCoordBase, world, normal);
   });
 }
 
 void ProtoDeclare::writeMeshArrays(String& text, int& vertexBase, int& texCoordBase, Matrix world,
                                    Matrix normal) {
   forEachBodyNode([&](Node* node) {
-    if (auto* writer = dynamic_cast<PovRay*>(node))
-      writer->writeMeshArrays(text, vertexBase, texCoordBase, world, normal);
+    if (dynamic_cast<PovRay*>(node))
+      node->writeMeshArrays(text, vertexBase, texCoordBase, world, normal);
   });
 }
 

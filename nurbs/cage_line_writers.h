@@ -11,7 +11,8 @@
 // How the cage shows (editor state).
 struct CageViewState {
   // The coarse cage view: patches without showAll show a grid of surface points instead of their net
-  // (also spelled g_cageStyleToggle).
+  // (also spelled g_cageStyleToggle; the design calls the flag alternateCageMode, flipped by
+  // toggleAlternateCageMode).
   bool coarse = false;
 };
 extern CageViewState g_cageView;

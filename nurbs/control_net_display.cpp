@@ -50,6 +50,17 @@ struct NetShape {
   bool operator==(const NetShape&) const = default;
 };
 
+// The last net plan and the last projected lines made, each with the shape it was made for: the next
+// patch of that shape takes them as they are (scratch; a reset only makes them again).
+struct NetPlanCache {
+  NetShape planShape;
+  NetPlan plan;
+  NetShape linesShape;
+  ShownGrid lines;
+};
+NetPlanCache g_netPlanCache;
+EDITOR_STATE(g_netPlanCache)
+
 NetShape shapeOf(NurbsPatch& patch, const Grid& g) {
   return {g.u, g.v, g.splineU, g.splineV, patch.uJoinEnds.value, patch.inCage};
 }
@@ -139,22 +150,21 @@ void appendPolyline(const M_<int>& indices, M_<int>& coordIndex, const M_<bool>*
 
 // The plan of the patch's net, made again only when the patch's shape differs from the last one.
 const NetPlan& netPlan(NurbsPatch& patch) {
-  static NetShape lastShape;
-  static NetPlan lastPlan;
+  NetPlanCache& cache = g_netPlanCache;
   const Grid g = gridOf(patch);
   const NetShape shape = shapeOf(patch, g);
-  if (!(shape == lastShape)) {
-    lastPlan = makeNetPlan(patch, g);
-    lastShape = shape;
+  if (!(shape == cache.planShape)) {
+    cache.plan = makeNetPlan(patch, g);
+    cache.planShape = shape;
   }
-  return lastPlan;
+  return cache.plan;
 }
 
 // The rows and columns whose points a patch without showAll projects for picking (none for a
 // patch of neither joined ends nor v splines), kept for the next patch of the same shape.
 const ShownGrid& projectedLines(NurbsPatch& patch, const Grid& g) {
-  static NetShape lastShape;
-  static ShownGrid last;
+  NetShape& lastShape = g_netPlanCache.linesShape;
+  ShownGrid& last = g_netPlanCache.lines;
   const NetShape shape = shapeOf(patch, g);
   if (shape == lastShape) return last;
   lastShape = shape;

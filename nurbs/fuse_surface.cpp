@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/field_by_name.h"
 #include "core/global_lists.h"
 #include "core/node.h"
@@ -20,11 +21,12 @@
 namespace {
 
 // The FuseSurface a Stem-mode fuse attaches to the patch it rebuilds, while it does.
-struct Attachment {
+struct FuseAttachment {
   const NurbsPatch* patch = nullptr;
   Node* fuseSurface = nullptr;
 };
-Attachment attachment;
+FuseAttachment g_fuseAttachment;
+EDITOR_STATE(g_fuseAttachment)
 
 FuseSurface* asFuseSurface(Node* node) {
   return isFuseSurface(node) ? static_cast<FuseSurface*>(node) : nullptr;
@@ -76,16 +78,16 @@ bool isFuseSurface(const Node* node) {
 }
 
 Node* attachedFuseSurface(const NurbsPatch& patch) {
-  return attachment.patch == &patch ? attachment.fuseSurface : nullptr;
+  return g_fuseAttachment.patch == &patch ? g_fuseAttachment.fuseSurface : nullptr;
 }
 
 ScopedFuseAttachment::ScopedFuseAttachment(const NurbsPatch& patch, Node& fuseSurface)
-    : previousPatch_(attachment.patch), previousNode_(attachment.fuseSurface) {
-  attachment = {&patch, &fuseSurface};
+    : previousPatch_(g_fuseAttachment.patch), previousNode_(g_fuseAttachment.fuseSurface) {
+  g_fuseAttachment = {&patch, &fuseSurface};
 }
 
 ScopedFuseAttachment::~ScopedFuseAttachment() {
-  attachment = {previousPatch_, previousNode_};
+  g_fuseAttachment = {previousPatch_, previousNode_};
 }
 
 void snapFuseSurfaceUV(Node& node, const M_<Vec3<float>>& list) {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/platform_state.h"
 #include "platform/window.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -181,8 +182,7 @@ void setDefaultStates(DeviceState& s) {
 }
 
 std::string& lastError() {
-  static std::string error;
-  return error;
+  return g_platformState.deviceError;
 }
 
 void unpackColor(uint32_t argb, float out[4]) {

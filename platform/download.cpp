@@ -28,7 +28,14 @@ struct CurlCalls {
   decltype(&curl_multi_cleanup) multiCleanup = nullptr;
 };
 
-CurlCalls g_curl;
+// The transfer library, opened and initialised once at the first download (program wiring).
+struct Transfers {
+  CurlCalls calls;
+  std::once_flag once;
+  bool ready = false;
+};
+Transfers g_transfers;
+CurlCalls& g_curl = g_transfers.calls;
 
 template <class Function>
 bool findCall(void* library, const char* name, Function& function) {
@@ -55,13 +62,11 @@ bool loadCurl() {
 }
 
 bool initialiseTransfers() {
-  static bool ok = false;
-  static std::once_flag once;
-  std::call_once(once, [] {
+  std::call_once(g_transfers.once, [] {
     ignoreBrokenPipeSignal();
-    ok = loadCurl() && g_curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    g_transfers.ready = loadCurl() && g_curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   });
-  return ok;
+  return g_transfers.ready;
 }
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/ansi_text.h"
+#include "platform/platform_state.h"
 #include "platform/window.h"
 
 namespace {
@@ -65,8 +66,16 @@ class DialogSink : public MessageSink {
   SDL_Window* owner = nullptr;
 };
 
-DialogSink g_dialogSink;
-MessageSink* g_messageSink = &g_dialogSink;
+// The system dialog, told its owner window at start-up (program wiring). Where messages go now is
+// g_platformState.messageSink.
+struct SystemDialog {
+  DialogSink sink;
+};
+SystemDialog g_systemDialog;
+
+MessageSink& currentMessageSink() {
+  return g_platformState.messageSink ? *g_platformState.messageSink : g_systemDialog.sink;
+}
 
 }  // namespace
 
@@ -79,15 +88,15 @@ MessageAnswer RecordingMessageSink::show(const MessageRequest& request) {
 }
 
 MessageSink* setMessageSink(MessageSink* sink) {
-  MessageSink* previous = g_messageSink;
-  g_messageSink = sink ? sink : &g_dialogSink;
+  MessageSink* previous = &currentMessageSink();
+  g_platformState.messageSink = sink == &g_systemDialog.sink ? nullptr : sink;
   return previous;
 }
 
 void setMessageOwner(const MainWindow* owner) {
-  g_dialogSink.owner = owner ? owner->sdlWindow() : nullptr;
+  g_systemDialog.sink.owner = owner ? owner->sdlWindow() : nullptr;
 }
 
 MessageAnswer showMessage(const std::string& text, uint32_t style, const std::string& caption) {
-  return g_messageSink->show({caption, text, style});
+  return currentMessageSink().show({caption, text, style});
 }

@@ -13,28 +13,41 @@ namespace {
 
 // Every snapshot keeps a file open; past this many, copies are made the ordinary way.
 constexpr int kMaxSnapshots = 64;
-std::atomic<int> g_snapshotCount{0};
 
-// The copies mapped, by address, with their lengths in bytes. The table lives to the end of the
-// process: arrays freed during exit still look their storage up in it.
-std::mutex g_copiesLock;
+// The ledger of the snapshots and mapped copies alive, with the system's limit read once. Listed
+// as a ledger, never reset: it follows the snapshots and copies themselves, which outlive any editing
+// and give their mappings back through it.
+struct SharedPageLedger {
+  std::atomic<int> snapshots{0};
+  std::mutex copiesLock;
+  // The copies mapped, by address, with their lengths in bytes. Made on first use and never
+  // destroyed: arrays freed during exit still look their storage up in it.
+  std::unordered_map<void*, std::size_t>* copies = nullptr;
+  std::once_flag limitRead;
+  std::size_t copyLimit = 0;
+};
+constinit SharedPageLedger g_sharedPages;
+std::atomic<int>& g_snapshotCount = g_sharedPages.snapshots;
+std::mutex& g_copiesLock = g_sharedPages.copiesLock;
+
+// Called with g_copiesLock held.
 std::unordered_map<void*, std::size_t>& mappedCopies() {
-  static auto* copies = new std::unordered_map<void*, std::size_t>;
-  return *copies;
+  if (!g_sharedPages.copies) g_sharedPages.copies = new std::unordered_map<void*, std::size_t>;
+  return *g_sharedPages.copies;
 }
 
 // Each copy is one mapping, and the system limits the mappings of a process (heap blocks, thread
 // stacks and libraries count too): copies take at most a quarter of the limit.
 std::size_t maxCopies() {
-  static const std::size_t limit = [] {
+  std::call_once(g_sharedPages.limitRead, [] {
     unsigned long maps = 65530;
     if (std::FILE* file = std::fopen("/proc/sys/vm/max_map_count", "r")) {
       if (std::fscanf(file, "%lu", &maps) != 1) maps = 65530;
       std::fclose(file);
     }
-    return std::size_t(maps / 4);
-  }();
-  return limit;
+    g_sharedPages.copyLimit = std::size_t(maps / 4);
+  });
+  return g_sharedPages.copyLimit;
 }
 
 bool writeWhole(int file, const void* bytes, std::size_t size) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/platform_state.h"
+
 namespace {
 
 constexpr int kOutputRate = 44100;
@@ -20,9 +22,12 @@ struct SoundSystem {
   SDL_AudioDeviceID output = 0;
 };
 
+// The audio subsystem and output, started on first use and kept until shutDownSound (program
+// wiring: a reset would leave the device open with nothing to close it).
+SoundSystem g_soundSystem;
+
 SoundSystem& soundSystem() {
-  static SoundSystem system;
-  return system;
+  return g_soundSystem;
 }
 
 bool fail(const std::string& why) {
@@ -154,13 +159,21 @@ class OutputSink : public SoundSink {
   void stop() override { stopOutput(); }
 };
 
-OutputSink g_outputSink;
-SoundSink* g_soundSink = &g_outputSink;
+// The sound output as a sink (program wiring: it holds nothing). Where sounds go now is
+// g_platformState.soundSink.
+struct SoundOutput {
+  OutputSink sink;
+};
+SoundOutput g_soundOutput;
+
+SoundSink& currentSoundSink() {
+  return g_platformState.soundSink ? *g_platformState.soundSink : g_soundOutput.sink;
+}
 
 }  // namespace
 
 bool playWavFileAsync(const std::string& path) {
-  return g_soundSink->playWavFile(path);
+  return currentSoundSink().playWavFile(path);
 }
 
 bool RecordingSoundSink::playWavFile(const std::string& path) {
@@ -178,8 +191,8 @@ void RecordingSoundSink::stop() {
 }
 
 SoundSink* setSoundSink(SoundSink* sink) {
-  SoundSink* previous = g_soundSink;
-  g_soundSink = sink ? sink : &g_outputSink;
+  SoundSink* previous = &currentSoundSink();
+  g_platformState.soundSink = sink == &g_soundOutput.sink ? nullptr : sink;
   return previous;
 }
 
@@ -195,11 +208,11 @@ std::vector<std::int16_t> systemSoundSamples(const std::string& name) {
 }
 
 bool playSystemSound(const std::string& name) {
-  return g_soundSink->playSystemSound(name);
+  return currentSoundSink().playSystemSound(name);
 }
 
 void stopSound() {
-  g_soundSink->stop();
+  currentSoundSink().stop();
 }
 
 bool soundIsPlaying() {

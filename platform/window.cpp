@@ -3,16 +3,22 @@
 #include <SDL2/SDL.h>
 
 #include "platform/ansi_text.h"
+#include "platform/platform_state.h"
 
 namespace {
 
 std::string& lastError() {
-  static std::string error;
-  return error;
+  return g_platformState.windowError;
 }
 
-uint64_t g_contextSerial = 0;
-uint64_t g_lastContextSerial = 0;
+// The serial of the live GL context (0: none) and the last one given. A ledger, never reset: they follow
+// the window's context, not editing, and textures made in a context compare their serial with it,
+// so a serial given once is never given again.
+struct ContextSerials {
+  uint64_t live = 0;
+  uint64_t last = 0;
+};
+ContextSerials g_contextSerials;
 
 bool fail(const std::string& what) {
   lastError() = what + ": " + SDL_GetError();
@@ -26,7 +32,7 @@ const std::string& MainWindow::error() {
 }
 
 uint64_t MainWindow::liveContextSerial() {
-  return g_contextSerial;
+  return g_contextSerials.live;
 }
 
 std::unique_ptr<MainWindow> MainWindow::create(const WindowOptions& options) {
@@ -52,7 +58,7 @@ std::unique_ptr<MainWindow> MainWindow::create(const WindowOptions& options) {
     fail("no OpenGL 2.1 context");
     return nullptr;
   }
-  g_contextSerial = ++g_lastContextSerial;
+  g_contextSerials.live = ++g_contextSerials.last;
   return window;
 }
 
@@ -60,7 +66,7 @@ MainWindow::~MainWindow() {
   if (mouseCaptured_) SDL_CaptureMouse(SDL_FALSE);
   if (context_) {
     SDL_GL_DeleteContext(context_);
-    g_contextSerial = 0;
+    g_contextSerials.live = 0;
   }
   if (window_) SDL_DestroyWindow(window_);
   if (videoAcquired_) releaseVideo();

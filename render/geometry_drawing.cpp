@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "nodes/appearance.h"
 #include "nodes/device_fog.h"
 #include "nodes/geometry_data.h"
@@ -230,14 +231,21 @@ bool markStaleData(VertexGeometry& geometry, Node* appearance, bool materialCoun
   return stale;
 }
 
-M_<int> g_meshScratch;
+// What drawing keeps between calls: the conversion's scratch list (kept for its storage) and the fog
+// last set on the device, so that an unchanged fog is not set again.
+struct GeometryDrawing {
+  M_<int> meshScratch;
+  DeviceFog appliedFog;
+};
+GeometryDrawing g_geometryDrawing;
+EDITOR_STATE(g_geometryDrawing)
 
 // Converts the geometry into the mesh and builds its buffers; a conversion that throws leaves the
 // slot empty, and the next frame tries again.
 void rebuildFromGeometry(Geometry& geometry, Mesh& renderMesh, RenderBuffers*& slot, Node* appearance) {
   g_rebuiltNodes.append(Ptr<Node>(&geometry));
   try {
-    geometry.convertToMesh(renderMesh, appearance, g_meshScratch);
+    geometry.convertToMesh(renderMesh, appearance, g_geometryDrawing.meshScratch);
   } catch (...) {
     freeRenderBuffers(slot);
     return;
@@ -256,8 +264,6 @@ void drawWithTextureTransform(Mesh& renderMesh, RenderBuffers* slot, Node* appea
   }
   drawMesh(renderMesh, appearance, slot, scale, world);
 }
-
-DeviceFog g_appliedFog;
 
 // Linear fog divides by end - start: equal (or crossed) ends become a step just past the start, so
 // every pixel gets a defined colour.
@@ -291,8 +297,8 @@ void setLightAndWorld(const Vec3<float>& scale, const Matrix& world) {
 }
 
 void applyPendingFog() {
-  if (!g_frameFog.device.enabled || sameFog(g_frameFog.device, g_appliedFog)) return;
-  g_appliedFog = g_frameFog.device;
+  if (!g_frameFog.device.enabled || sameFog(g_frameFog.device, g_geometryDrawing.appliedFog)) return;
+  g_geometryDrawing.appliedFog = g_frameFog.device;
   const DeviceFog& fog = g_frameFog.device;
   g_device->setRenderState(RenderState::fogEnable, 1);
   g_device->setRenderState(RenderState::fogColor, fog.color.toArgb() | 0xFF000000u);
@@ -304,7 +310,7 @@ void applyPendingFog() {
 
 void switchOffDeviceFog() {
   g_frameFog.device.enabled = false;
-  g_appliedFog.enabled = false;
+  g_geometryDrawing.appliedFog.enabled = false;
   g_device->setRenderState(RenderState::fogEnable, 0);
 }
 

@@ -241,7 +241,7 @@ void makeTube() {
 
 void makeLineShapes() {
   for (Ptr<Shape>* slot : {&g_selectionOutlineShape, &g_toolLineShape, &g_partClueLineShape, &g_aidLineShape,
-                           &g_leverLineShape})
+                           &g_curveAidLineShape, &g_leverLineShape})
     giveLineSet(*made(*slot), false);
   for (Ptr<Shape>* slot : {&g_axisLineShape, &g_drawLineShape, &g_tugLineShape}) giveLineSet(*made(*slot), true);
   static_cast<IndexedLineSet*>(g_selectionOutlineShape->geometry.value.get())->drawOnTop = 1;
@@ -276,7 +276,8 @@ void makeLineLooks() {
                        g_drawLineShape.get(), g_leverLineShape.get(), g_tugLineShape.get()})
     shape->appearance.set(yellow);
   Ptr<Node> cyan = node(appearanceWith(g_cyanLineMaterial.get()));
-  for (Shape* shape : {g_aidLineShape.get(), g_partClueLineShape.get()}) shape->appearance.set(cyan);
+  for (Shape* shape : {g_aidLineShape.get(), g_curveAidLineShape.get(), g_partClueLineShape.get()})
+    shape->appearance.set(cyan);
 }
 
 void placeLineShapes() {
@@ -420,7 +421,7 @@ void releaseGizmoScene() {
     slot->release();
   g_selectionOutlineGroup.release();
   for (Ptr<Shape>* slot : {&g_drawLineShape, &g_axisLineShape, &g_tugLineShape, &g_leverLineShape, &g_aidLineShape,
-                           &g_partClueLineShape, &g_toolLineShape, &g_selectionOutlineShape, &g_cageShape,
+                           &g_curveAidLineShape, &g_partClueLineShape, &g_toolLineShape, &g_selectionOutlineShape, &g_cageShape,
                            &g_hoverSignShape, &g_triangleOutlineShape})
     slot->release();
   for (Ptr<Material>* slot : {&g_cyanLineMaterial, &g_greenLineMaterial, &g_yellowLineMaterial}) slot->release();

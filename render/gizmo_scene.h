@@ -107,6 +107,9 @@ struct GizmoPieces {
   Ptr<Shape> drawLineShape;
   Ptr<Transform> drawLineHolder;
   Ptr<Shape> aidLineShape;
+  // The curve aid's own line shape (looks like the aid line shape): a drag step rewrites only the
+  // samples that moved, so no other aid may write its points.
+  Ptr<Shape> curveAidLineShape;
   // g_aidLineHolder is also spelled g_handleGroup, g_arrowHolder g_curveHandleGroup, g_latheAidHolder
   // g_latheHandleGroup and g_cylinderAidHolder g_bendCylGroup.
   Ptr<Transform> arrowHolder, aidLineHolder, latheAidHolder, cylinderAidHolder;
@@ -201,6 +204,7 @@ inline auto& g_axisLineShape = g_gizmo.axisLineShape;
 inline auto& g_drawLineShape = g_gizmo.drawLineShape;
 inline auto& g_drawLineHolder = g_gizmo.drawLineHolder;
 inline auto& g_aidLineShape = g_gizmo.aidLineShape;
+inline auto& g_curveAidLineShape = g_gizmo.curveAidLineShape;
 inline auto& g_arrowHolder = g_gizmo.arrowHolder;
 inline auto& g_aidLineHolder = g_gizmo.aidLineHolder;
 inline auto& g_latheAidHolder = g_gizmo.latheAidHolder;

@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/multi_user_joined.h"
 #include "core/scene.h"
 #include "model/texture_effect.h"
@@ -131,9 +132,15 @@ bool startsAsPng(const std::string& path) {
   return read && std::memcmp(head, kSignature, 8) == 0;
 }
 
+// The texture addresses whose failure the log has named.
+struct ReportedTextures {
+  std::unordered_set<std::string> addresses;
+};
+ReportedTextures g_reportedTextures;
+EDITOR_STATE(g_reportedTextures)
+
 std::unordered_set<std::string>& reportedTextureAddresses() {
-  static std::unordered_set<std::string> reported;
-  return reported;
+  return g_reportedTextures.addresses;
 }
 
 // Each address that fails is named in the log once, with the reason.

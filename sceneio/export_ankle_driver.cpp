@@ -24,10 +24,6 @@ struct AnkleLinks {
   Script* script = nullptr;
 };
 
-bool isAnkleDriverExport(const Node& node) {
-  return g_exportingVrmlX3d && !g_genHAnimNodes && node.typeId() == int(NodeTypeId::AnimByAnkle);
-}
-
 Art* partField(Node& driver, const char* name) {
   auto* field = dynamic_cast<FD<Ptr<Node>, Single>*>(findFieldByName(&driver, name));
   return field ? asPart(field->value.get()) : nullptr;
@@ -141,6 +137,10 @@ void writeAnkleDriverFields(Node& node, String& out) {
   }
   writeIndex(out, "ankleIdx", links.ankle);
   writeTranslation(out, "ankleTran", links.ankle);
+}
+
+bool isAnkleDriverExport(const Node& node) {
+  return g_exportingVrmlX3d && !g_genHAnimNodes && node.typeId() == int(NodeTypeId::AnimByAnkle);
 }
 
 void writeAnkleDriverRoutes(Node& node, String& out) {

@@ -20,6 +20,9 @@ class Node;
 // PROTO's defaults and is logged.
 void writeAnkleDriverFields(Node& node, String& out);
 
+// Whether the export being written routes the node's outputs as an ankle driver's.
+bool isAnkleDriverExport(const Node& node);
+
 // The ROUTEs from the driver's outputs into its model's Script, written with
 // the scene's other routes (classic statements or XML elements).
 void writeAnkleDriverRoutes(Node& node, String& out);

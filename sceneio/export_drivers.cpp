@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/editor_state.h"
 #include "core/field.h"
 #include "core/field_by_name.h"
 #include "core/node_type_declaration.h"
@@ -30,11 +31,16 @@ struct ModelDrivers {
   std::unordered_set<std::string> names;
 };
 
-// The drivers of the export being written, per model of its copy, and the
-// Script field ("w" and the identity) that stands for a routed Morpher's weight.
-std::unordered_map<const Quiltex*, ModelDrivers> g_drivers;
-std::unordered_map<const Morpher*, String> g_morpherWeights;
-std::unordered_map<const Art*, PartSlots> g_partSlots;
+// What the export being written knows of its drivers (editor state): the drivers per model of its
+// copy, the Script field ("w" and the identity) that stands for a routed Morpher's weight, and the
+// slots of each part.
+struct ExportDrivers {
+  std::unordered_map<const Quiltex*, ModelDrivers> drivers;
+  std::unordered_map<const Morpher*, String> morpherWeights;
+  std::unordered_map<const Art*, PartSlots> partSlots;
+};
+ExportDrivers g_exportDrivers;
+EDITOR_STATE(g_exportDrivers)
 
 bool isIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -148,18 +154,18 @@ void prepareLimbDriverTargets(Node& node) {
 }  // namespace
 
 void forgetExportDrivers() {
-  g_drivers.clear();
-  g_morpherWeights.clear();
-  g_partSlots.clear();
+  g_exportDrivers.drivers.clear();
+  g_exportDrivers.morpherWeights.clear();
+  g_exportDrivers.partSlots.clear();
 }
 
 void notePartSlots(const Art& part, PartSlots slots) {
-  g_partSlots[&part] = slots;
+  g_exportDrivers.partSlots[&part] = slots;
 }
 
 PartSlots exportedPartSlots(const Art& part) {
-  const auto found = g_partSlots.find(&part);
-  return found == g_partSlots.end() ? PartSlots{} : found->second;
+  const auto found = g_exportDrivers.partSlots.find(&part);
+  return found == g_exportDrivers.partSlots.end() ? PartSlots{} : found->second;
 }
 
 void collectExportTargets(const std::vector<Node*>& nodes) {
@@ -186,14 +192,14 @@ void prepareExportTarget(Node& target, int fieldIndex) {
   auto* script = dynamic_cast<Script*>(model->exportTree.get());
   if (!script) script = newExportScript(*model);
   // The Script's morph function of the morpher takes the weight.
-  if (morpher) g_morpherWeights.emplace(morpher, String("w") + nodeIdentityHex(*morpher));
+  if (morpher) g_exportDrivers.morpherWeights.emplace(morpher, String("w") + nodeIdentityHex(*morpher));
   if (part) addPartDriverFunction(*part, fieldIndex, *script);
 }
 
 void addPartDriverFunction(Art& part, int fieldIndex, Script& script) {
   const DriverKind kind = kindOf(part, fieldIndex);
   if (kind == DriverKind::None || !part.model) return;
-  ModelDrivers& drivers = g_drivers[part.model];
+  ModelDrivers& drivers = g_exportDrivers.drivers[part.model];
   std::vector<Driver>& ofPart = drivers.byPart[&part];
   for (const Driver& driver : ofPart)
     if (driver.fieldIndex == fieldIndex) return;
@@ -216,8 +222,8 @@ bool morpherRouteTarget(Morpher& morpher, int fieldIndex, Node*& node, const Str
   Quiltex* model = morpher.model;
   const String& fieldName = morpher.properties()[unsigned(fieldIndex)].name;
   if (!model || fieldName != "weight") return true;
-  const auto weight = g_morpherWeights.find(&morpher);
-  if (weight != g_morpherWeights.end() && dynamic_cast<Script*>(model->exportTree.get())) {
+  const auto weight = g_exportDrivers.morpherWeights.find(&morpher);
+  if (weight != g_exportDrivers.morpherWeights.end() && dynamic_cast<Script*>(model->exportTree.get())) {
     node = model->exportTree.get();
     field = &weight->second;
   } else if (g_genHAnimNodes && model->exportTree && morpher.name.length() > 0) {
@@ -246,8 +252,8 @@ bool exportRouteTarget(Node* target, int fieldIndex, Node*& node, const String*&
     return true;
   }
   if (dynamic_cast<Script*>(model->exportTree.get())) {
-    const auto drivers = g_drivers.find(model);
-    if (drivers == g_drivers.end()) return true;
+    const auto drivers = g_exportDrivers.drivers.find(model);
+    if (drivers == g_exportDrivers.drivers.end()) return true;
     const auto ofPart = drivers->second.byPart.find(part);
     if (ofPart == drivers->second.byPart.end()) return true;
     for (const Driver& driver : ofPart->second)
@@ -267,8 +273,8 @@ bool exportRouteTarget(Node* target, int fieldIndex, Node*& node, const String*&
 }
 
 void appendPartDriverFunctions(Quiltex& model, String& code) {
-  const auto drivers = g_drivers.find(&model);
-  if (drivers == g_drivers.end()) return;
+  const auto drivers = g_exportDrivers.drivers.find(&model);
+  if (drivers == g_exportDrivers.drivers.end()) return;
   for (Art* part : model.flatParts) {
     const auto ofPart = drivers->second.byPart.find(part);
     if (ofPart == drivers->second.byPart.end()) continue;

@@ -1,6 +1,7 @@
 #include "sceneio/mesh_arrays.h"
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/multi_user_joined.h"
 #include "core/scene.h"
 #include "model/color_effect.h"
@@ -20,10 +21,12 @@ struct MeshArrayWork {
   int objects = 0;
 };
 
+MeshArrayWork g_meshArrayWork;
+EDITOR_STATE(g_meshArrayWork)
+
 MeshArrayWork& meshArrayWork() {
-  static MeshArrayWork work;
-  if (!work.mesh) work.mesh = new Mesh();
-  return work;
+  if (!g_meshArrayWork.mesh) g_meshArrayWork.mesh = new Mesh();
+  return g_meshArrayWork;
 }
 
 // Writes name, then "[", then each item through its writer with a comma between items, then close.
@@ -131,8 +134,8 @@ void writeSceneMeshArrays(Scene& scene, String& text, int& vertexBase, int& texC
   const Matrix normal = rotationMatrix(scene.viewOrientation);
   M_<Ptr<Node>>& list = scene.children.value;
   for (int i = 0; i < list.count; ++i)
-    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
-      writer->writeMeshArrays(text, vertexBase, texCoordBase, world, normal);
+    if (Node* node = list.data[i].get(); dynamic_cast<PovRay*>(node))
+      node->writeMeshArrays(text, vertexBase, texCoordBase, world, normal);
 }
 
 void writeModelMeshArrays(Quiltex& model, String& text, int& vertexBase, int& texCoordBase) {

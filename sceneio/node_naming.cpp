@@ -153,5 +153,5 @@ void registerNodeNameUnique(Node& node) {
   if (node.name.length() != 0) numberWhenTaken(node, scanDefTableNames(node, std::string(nameOf(node))));
   ReaderContext& context = reader();
   if (!inDefTable(node)) context.nodesRead.append(Ptr<Node>(&node));
-  if (node.name.length() != 0) context.defNames[node.name.text()] = &node;
+  if (node.name.length() != 0) context.defNames.entry(node.name.text()) = &node;
 }

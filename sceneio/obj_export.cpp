@@ -1,6 +1,7 @@
 #include "sceneio/obj_export.h"
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/multi_user_joined.h"
 #include "core/scene.h"
 #include "model/art.h"
@@ -25,10 +26,12 @@ struct ObjWork {
   int materialNumber = 0;
 };
 
+ObjWork g_objWork;
+EDITOR_STATE(g_objWork)
+
 ObjWork& objWork() {
-  static ObjWork work;
-  if (!work.mesh) work.mesh = new Mesh();
-  return work;
+  if (!g_objWork.mesh) g_objWork.mesh = new Mesh();
+  return g_objWork;
 }
 
 void appendObjLine(String& text, const char* keyword, const Vec3<float>& v) {
@@ -143,8 +146,8 @@ void writeSceneObj(Scene& scene, String& obj, String& mtl, int& vertexBase, int&
   const Matrix normal = rotationMatrix(scene.viewOrientation);
   M_<Ptr<Node>>& list = scene.children.value;
   for (int i = 0; i < list.count; ++i)
-    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
-      writer->writeObj(obj, mtl, vertexBase, texCoordBase, world, normal);
+    if (Node* node = list.data[i].get(); dynamic_cast<PovRay*>(node))
+      node->writeObj(obj, mtl, vertexBase, texCoordBase, world, normal);
 }
 
 void writeModelObj(Quiltex& model, String& obj, String& mtl, int& vertexBase, int& texCoordBase, Matrix world,

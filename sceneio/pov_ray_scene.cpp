@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "core/scene.h"
 #include "core/string.h"
 #include "model/art.h"
@@ -21,8 +22,8 @@
 void writeScenePovRay(Scene& scene, String& text, M_<Effect*>& declared, Matrix world, Matrix normal) {
   M_<Ptr<Node>>& list = scene.children.value;
   for (int i = 0; i < list.count; ++i)
-    if (auto* writer = dynamic_cast<PovRay*>(list.data[i].get()))
-      writer->writePovRay(text, declared, world, normal);
+    if (Node* node = list.data[i].get(); dynamic_cast<PovRay*>(node))
+      node->writePovRay(text, declared, world, normal);
 
   const ViewCamera camera = viewCamera(scene);
   const float s = scene.viewScale.x;
@@ -52,10 +53,12 @@ struct PovMeshWork {
   Ptr<Mesh> mesh;
 };
 
+PovMeshWork g_povMeshWork;
+EDITOR_STATE(g_povMeshWork)
+
 PovMeshWork& povMeshWork() {
-  static PovMeshWork work;
-  if (!work.mesh) work.mesh = new Mesh();
-  return work;
+  if (!g_povMeshWork.mesh) g_povMeshWork.mesh = new Mesh();
+  return g_povMeshWork;
 }
 
 // The vertex copies the attribute split appended to the parts go again on every way out.

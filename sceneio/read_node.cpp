@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/node_factory.h"
 #include "core/node_type_registry.h"
 #include "core/read_budget.h"
@@ -128,25 +129,33 @@ constexpr const char* scriptTypeWords[] = {
 
 using WordTable = std::unordered_map<std::string_view, NodeWord>;
 
+// The words that open a node statement, and the ids of the built-in types by name (program
+// wiring: built on first use from the fixed word lists and the built-in types, which no edit
+// changes).
+struct NodeWordTables {
+  WordTable words;
+  std::unordered_map<std::string, int> builtInIds;
+  int idsBuiltFor = -1;
+};
+NodeWordTables g_nodeWordTables;
+
 const WordTable& nodeWords() {
-  static const WordTable table = [] {
-    WordTable words;
+  WordTable& words = g_nodeWordTables.words;
+  if (words.empty()) {
     for (const char* name : plainNames) words[name] = {name, name, Role::plain};
     for (const NodeWord& word : specialWords) words[word.word] = word;
     for (const char* word : scriptTypeWords) words[word] = {word, "", Role::scriptDeclaration};
-    return words;
-  }();
-  return table;
+  }
+  return words;
 }
 
 // The type id of a built-in type name; the table follows the registry.
 int builtInTypeId(const char* typeName) {
-  static std::unordered_map<std::string, int> ids;
-  static int builtFor = -1;
-  if (builtFor != builtInTypeCount) {
+  auto& ids = g_nodeWordTables.builtInIds;
+  if (g_nodeWordTables.idsBuiltFor != builtInTypeCount) {
     ids.clear();
     for (int i = 0; i < builtInTypeCount; ++i) ids.emplace(nodeTypeNames[unsigned(i)].text(), i);
-    builtFor = builtInTypeCount;
+    g_nodeWordTables.idsBuiltFor = builtInTypeCount;
   }
   auto found = ids.find(typeName);
   if (found == ids.end()) throw SceneReadError{String("no node type is registered as ") + typeName};
@@ -407,11 +416,19 @@ class ProtoTypeIndex {
 // before the file's own types. Their types stay in the type table (their instances need ids) but
 // are marked local, by id and name, so that the file-wide index passes them over. So are the
 // types an Inline's file declares.
-std::unordered_map<int, String> g_localProtoTypes;
+// The PROTO types of the files read beside the type table (editor state: a reset cuts the table
+// back to the built-in types, and these start again with it): the local types, and the index of
+// the file-wide ones.
+struct ProtoTypeNames {
+  std::unordered_map<int, String> localProtoTypes;
+  ProtoTypeIndex fileTypes;
+};
+ProtoTypeNames g_protoTypeNames;
+EDITOR_STATE(g_protoTypeNames)
 
 bool isLocalProtoType(int id) {
-  auto found = g_localProtoTypes.find(id);
-  return found != g_localProtoTypes.end() && found->second.equals(nodeTypeNames[unsigned(id)]);
+  auto found = g_protoTypeNames.localProtoTypes.find(id);
+  return found != g_protoTypeNames.localProtoTypes.end() && found->second.equals(nodeTypeNames[unsigned(id)]);
 }
 
 // A type id of the read's own table that may have outlived the type it named (the table is cut
@@ -432,8 +449,7 @@ int fileProtoTypeId(const String& name) {
   }
   const int own = protoTypeOfRead(name);
   if (own >= 0) return own;
-  static ProtoTypeIndex index;
-  return index.find(name);
+  return g_protoTypeNames.fileTypes.find(name);
 }
 
 }  // namespace
@@ -456,17 +472,16 @@ Ptr<Node> lookupDefNode(const String& text, int& pos) {
   skipSceneWhitespace(text, pos);
   // Unnamed nodes are not found by an empty name: the text there is no name.
   if (name.length() == 0) throw 0;
-  const auto& names = reader().defNames;
-  auto found = names.find(name.text());
-  if (found == names.end()) throw 0;
-  return found->second;
+  Node* const* found = reader().defNames.find(name.text());
+  if (!found || !*found) throw 0;
+  return *found;
 }
 
 void rememberReadNode(Node* node) {
   ReaderContext& context = reader();
   context.nodesRead.append(node);
   if (!node || node->name.length() == 0) return;
-  Node*& holder = context.defNames[node->name.text()];
+  Node*& holder = context.defNames.entry(node->name.text());
   if (!context.bodyDefinitionMarks.empty()) context.namesBeforeBodyDefinitions.emplace_back(node->name.text(), holder);
   holder = node;
 }
@@ -591,9 +606,9 @@ bool declaresFileProtoType(const String& name) {
   const int id = nodeTypeNames.count;
   reader().protoTypesOfRead[name.text()] = id;
   if (reader().insideAnotherFile)
-    g_localProtoTypes[id] = name;
+    g_protoTypeNames.localProtoTypes[id] = name;
   else
-    g_localProtoTypes.erase(id);
+    g_protoTypeNames.localProtoTypes.erase(id);
   return true;
 }
 
@@ -612,10 +627,7 @@ ProtoBodyScope::~ProtoBodyScope() {
   context.bodyDefinitionMarks.pop_back();
   for (; undo.size() > mark; undo.pop_back()) {
     auto& [name, before] = undo.back();
-    if (before)
-      context.defNames[name] = before;
-    else
-      context.defNames.erase(name);
+    context.defNames.entry(name) = before;
   }
 }
 
@@ -629,6 +641,6 @@ bool declaresLocalProtoType(const String& name, int& typeId) {
   }
   typeId = nodeTypeNames.count;
   scope.emplace(name.text(), typeId);
-  g_localProtoTypes[typeId] = name;
+  g_protoTypeNames.localProtoTypes[typeId] = name;
   return true;
 }

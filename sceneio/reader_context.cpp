@@ -2,25 +2,33 @@
 
 #include "sceneio/reader_context.h"
 
+#include "core/editor_state.h"
+
 namespace {
-ReaderContext g_idleContext;
-ReaderContext* g_innermostRead = nullptr;
+// The reads in progress (editor state): the innermost one, and the context of what is read outside
+// any.
+struct SceneReads {
+  ReaderContext idleContext;
+  ReaderContext* innermostRead = nullptr;
+};
+SceneReads g_sceneReads;
+EDITOR_STATE(g_sceneReads)
 }  // namespace
 
 ReaderContext& reader() {
-  return g_innermostRead ? *g_innermostRead : g_idleContext;
+  return g_sceneReads.innermostRead ? *g_sceneReads.innermostRead : g_sceneReads.idleContext;
 }
 
-ReadScope::ReadScope(Scene* sceneBeingRead, float versionWithoutScene) : outer_(g_innermostRead) {
+ReadScope::ReadScope(Scene* sceneBeingRead, float versionWithoutScene) : outer_(g_sceneReads.innermostRead) {
   context_.sceneBeingRead = sceneBeingRead;
   context_.versionWithoutScene = versionWithoutScene;
-  g_innermostRead = &context_;
+  g_sceneReads.innermostRead = &context_;
 }
 
 ReadScope::~ReadScope() {
-  g_innermostRead = outer_;
+  g_sceneReads.innermostRead = outer_;
 }
 
 bool ReadScope::active() {
-  return g_innermostRead != nullptr;
+  return g_sceneReads.innermostRead != nullptr;
 }

@@ -18,6 +18,7 @@
 #include "core/ptr.h"
 #include "core/scene.h"
 #include "core/string.h"
+#include "sceneio/name_table.h"
 
 class ProtoDeclare;
 
@@ -39,9 +40,9 @@ struct ReaderContext {
   String text;
   // Every node read, holding it until the read hands it over; USE and ROUTE
   // look names up in defNames, which holds the named ones, the last of a name
-  // winning.
+  // winning (null: the name stands for no node).
   M_<Ptr<Node>> nodesRead;
-  std::unordered_map<std::string, Node*> defNames;
+  NameTable<Node*> defNames;
   // Its version steers the defaults of older files.
   Scene* sceneBeingRead = nullptr;
   // The version read without a scene being read.

@@ -1,7 +1,9 @@
-// Script function heads and global variable declarations typed over the scene tree.
+// Script function heads, code lines and global variable declarations typed over the scene tree.
 
 #include "model/change_path.h"
 #include "sceneio/scene_tree_script_edit.h"
+
+#include <algorithm>
 
 #include "core/editor_hooks.h"
 #include "core/modified.h"
@@ -134,7 +136,50 @@ String applyFunctionHead(const SceneTreeRowList& rows, Function& function, const
   return headText(function);
 }
 
+// The words of the line's range, as its enclosing function printed them; nothing without one.
+String codeLineText(const CodeLine& line) {
+  String text;
+  const Function* function = findEnclosingFunction(line);
+  if (!function) return text;
+  for (int i = std::max(line.firstWord, 0); i < line.endWord && i < int(function->words.size()); ++i)
+    function->words[unsigned(i)]->writeText(text);
+  return text;
+}
+
+// The typed text replaces the line's words in its function's text; the scene's scripts are then
+// compiled again. A text the compiler refuses is taken back, and the previous code compiled again.
+// The cell then shows the row's line as compiled.
+String applyLineText(const SceneTreeRowList& rows, int row, const CodeLine& line, Function& function,
+                     const String& typed) {
+  printScriptsIntoText();
+  if (contains(typed, "{") || contains(typed, "}") || contains(typed, ";")) {
+    refuse(kScriptRefusal);
+    return codeLineText(line);
+  }
+  const String oldDefinition = function.definition;
+  g_editedScriptNode = &line;
+  g_scriptRowEdit.text = typed;
+  rewriteFromWords(M_<Ptr<Function>>{Ptr<Function>(&function)});
+  g_scriptRowEdit = ScriptRowEdit();
+  compileSceneScripts();
+  if (!function.compiled) {
+    function.definition = oldDefinition;
+    compileSceneScripts();
+    refuse(kScriptRefusal);
+    rebuildSceneTree();
+  } else {
+    finishScriptEdit(rows);
+  }
+  return row < rows.count ? scriptRowText(rows.data[row].node.get()) : String();
+}
+
 }  // namespace
+
+void appendEmptyLineToBlock(CodeLine& line) {
+  Ptr<CodeLine> added = new CodeLine();
+  added->firstWord = added->endWord = line.endWord;
+  line.lines.push_back(added);
+}
 
 bool isScriptRowNode(const Node* node) {
   return dynamic_cast<const Function*>(node) || dynamic_cast<const G_Variable*>(node) ||
@@ -145,11 +190,28 @@ String endScriptRowEdit(const SceneTreeRowList& rows, int row, const String& typ
   Node* node = rows.data[row].node.get();
   if (typed.length() == 0) return scriptRowText(node);
   if (auto* function = dynamic_cast<Function*>(node)) return applyFunctionHead(rows, *function, typed);
+  if (auto* line = dynamic_cast<CodeLine*>(node))
+    if (Function* function = findEnclosingFunction(*line)) return applyLineText(rows, row, *line, *function, typed);
   return applyVariableDeclaration(rows, row, typed);
+}
+
+Function* findEnclosingFunction(const Node& line) {
+  const SceneTreeRowList& rows = sceneTreeRows;
+  int row = 0;
+  while (row < rows.count && rows.data[row].node.get() != &line) ++row;
+  if (row == rows.count) throw &sceneTreeRows;
+  const int depth = rows.data[row].depth;
+  for (int above = row - 1; above >= 0; --above) {
+    Node* node = rows.data[above].node.get();
+    if (dynamic_cast<CodeLine*>(node)) continue;
+    return rows.data[above].depth < depth ? dynamic_cast<Function*>(node) : nullptr;
+  }
+  return nullptr;
 }
 
 String scriptRowText(const Node* node) {
   if (auto* function = dynamic_cast<const Function*>(node)) return headText(*function);
+  if (auto* line = dynamic_cast<const CodeLine*>(node)) return codeLineText(*line);
   if (auto* variable = dynamic_cast<const G_Variable*>(node)) return variable->declarationText();
   return node->name;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Typing over a script row of the scene tree. Over a script function's row the text is the
-// function's new head (return type, name and parameters); over a global script variable's row, or a
-// code line outside any function, it is a declaration ("float speed = 2.5"). A declaration of the
+// function's new head (return type, name and parameters); over a compiled code line's row, the line's
+// new statement (without ';' or braces: the block it opens stays); over a global script variable's
+// row, or a code line outside any function, it is a declaration ("float speed = 2.5"). A declaration of the
 // variable's own type re-reads it; one of another type puts a new variable of that type in the
 // row's place. Either edit recompiles the scene's scripts; one that does not decode changes nothing
 // and shows "unable to decode script" or "unable to decode initialization of variable".
@@ -10,15 +11,27 @@
 #include "core/global_lists.h"
 #include "core/string.h"
 
+class CodeLine;
+class Function;
 class Node;
 
 // Whether the text typed over the node's row is script text rather than a DEF name.
 bool isScriptRowNode(const Node* node);
 
 // The text a script row's cell starts from: a function's head, a variable's declaration (without
-// ';'); another node's name. (Also spelt writeScriptNodeText. Compiled code lines are not rows of the
-// tree, so no row needs the function enclosing a line.)
+// ';'), a compiled code line's words (nothing when no function encloses it); another node's name.
+// (Also spelt writeScriptNodeText.)
 String scriptRowText(const Node* node);
+
+// The function whose body holds the code line, found from the scene tree's rows: from the line's
+// first row, the nearest row above it that is not a code line, when it is shallower than the line's
+// row and a function; none on row 0 or when that row is not shallower. A line in no row throws the
+// rows.
+Function* findEnclosingFunction(const Node& line);
+
+// A new line, holding no words, at the end of the block the line opens: its row takes the statement
+// typed over it (a line with no text prints as an empty line and is gone at the next compile).
+void appendEmptyLineToBlock(CodeLine& line);
 
 // Applies the typed text (leading blanks already dropped) to the script node of rows[row] and
 // answers the text the row's cell shows afterwards: the node's script text as it now stands.

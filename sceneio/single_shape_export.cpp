@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/editor_state.h"
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/stem.h"
@@ -19,8 +20,13 @@
 
 namespace {
 
-// The parts whose vertices the part being converted uses.
-M_<Art*> g_usedParts;
+// The single-shape export's work (editor state): the parts whose vertices the part being converted
+// uses.
+struct SingleShapeWork {
+  M_<Art*> usedParts;
+};
+SingleShapeWork g_singleShapeWork;
+EDITOR_STATE(g_singleShapeWork)
 
 void appendOnce(M_<Art*>& list, Art* part) {
   for (int i = list.count - 1; i >= 0; --i)
@@ -56,21 +62,21 @@ void Art::toIndexedFaceSet(Ptr<IndexedFaceSet>& out) {
   M_<Vec3<float>>& points = coordinate->point.value;
   points.resize(0);
 
-  g_usedParts.resize(0);
+  g_singleShapeWork.usedParts.resize(0);
   for (int t = triangles.count - 1; t >= 0; --t)
     for (int k = 2; k >= 0; --k) {
       Art* owner = triangles.data[t].corners[k].owner;
       if (!owner) throw ModelError{String("part ") + displayName() + " has a corner without a part"};
-      appendOnce(g_usedParts, owner);
+      appendOnce(g_singleShapeWork.usedParts, owner);
     }
-  sortPartsByNumber(g_usedParts);
-  for (Art* used : g_usedParts) {
+  sortPartsByNumber(g_singleShapeWork.usedParts);
+  for (Art* used : g_singleShapeWork.usedParts) {
     used->vertexScratch.resize(used->vertexCount());
     for (int& mark : used->vertexScratch) mark = 0;
   }
   for (const S_Triangle& triangle : triangles)
     for (const S_Corner& corner : triangle.corners) corner.owner->vertexScratch[unsigned(corner.vertex)] = 1;
-  for (Art* used : g_usedParts) {
+  for (Art* used : g_singleShapeWork.usedParts) {
     const Matrix toPart = [&] {
       Matrix m;
       Matrix::multiply(m, used->worldMatrix, inverseWorldMatrix);

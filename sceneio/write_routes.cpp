@@ -18,9 +18,6 @@
 
 namespace {
 
-// Nodes written with DEF whose routes are not written yet, in writing order.
-std::vector<Ptr<Node>> g_routesPending;
-
 const String& fieldNameOf(Node* node, int i) {
   M_<Properties>& declarations = node->properties();
   return declarations[unsigned(i)].name;
@@ -90,6 +87,7 @@ class NodeWalk {
   void visit(Node* node) {
     if (!node || !seen_.insert(node)) return;
     order.push_back(node);
+    if (hasRoutes(node)) routed.push_back(node);
     if (node->typeId() == ProtoDeclare::classTypeId)
       return visit(static_cast<ProtoDeclare*>(node)->protoBody.value);
     int count = node->fieldCount();
@@ -97,6 +95,8 @@ class NodeWalk {
   }
 
   std::vector<Node*> order;
+  // The nodes of order that have routes, noted while each is at hand.
+  std::vector<Node*> routed;
 
  private:
   void visitField(Field* field) {
@@ -110,21 +110,23 @@ class NodeWalk {
 
 }  // namespace
 
+// A node with nothing to route is passed over now, while it is at hand, rather than when the
+// routes are written.
 void noteRoutesPending(Node* node) {
-  g_routesPending.push_back(node);
+  if (hasRoutes(node) || isAnkleDriverExport(*node)) g_sceneText.routesPending.push_back(node);
 }
 
 void clearPendingRoutes() {
-  g_routesPending.clear();
+  g_sceneText.routesPending.clear();
 }
 
 int pendingRouteCount() {
-  return int(g_routesPending.size());
+  return int(g_sceneText.routesPending.size());
 }
 
 void writeRoutesSince(String& out, int mark) {
-  for (size_t k = size_t(mark); k < g_routesPending.size(); ++k) writeRoutesOf(out, g_routesPending[k]);
-  g_routesPending.resize(size_t(mark));
+  for (size_t k = size_t(mark); k < g_sceneText.routesPending.size(); ++k) writeRoutesOf(out, g_sceneText.routesPending[k]);
+  g_sceneText.routesPending.resize(size_t(mark));
 }
 
 void writeRoutes(String& out) {
@@ -166,8 +168,7 @@ void nameUnnamedRouteEnds(Node* root) {
     if (node && node->typeId() != Scene::classTypeId && node->name.length() == 0 && listed.insert(node))
       unnamed.push_back(node);
   };
-  for (Node* node : walk.order) {
-    if (!hasRoutes(node)) continue;
+  for (Node* node : walk.routed) {
     needsName(node);
     int count = node->fieldCount();
     for (int i = 0; i < count; ++i)

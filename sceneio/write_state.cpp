@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* vrmlAccessWords[] = {"exposedField", "eventIn", "eventOut", "field"};
 constexpr const char* x3dAccessWords[] = {"inputOutput", "inputOnly", "outputOnly", "initializeOnly"};
-const char* const* g_accessWords = vrmlAccessWords;
 
 }  // namespace
 
@@ -34,11 +33,11 @@ bool isStoredAccess(int flags) {
 }
 
 const char* accessWord(FieldAccess access) {
-  return g_accessWords[int(access)];
+  return (g_sceneText.x3dAccessWords ? x3dAccessWords : vrmlAccessWords)[int(access)];
 }
 
 void useX3dAccessWords(bool x3d) {
-  g_accessWords = x3d ? x3dAccessWords : vrmlAccessWords;
+  g_sceneText.x3dAccessWords = x3d;
 }
 
 const char* xmlAccessType(FieldAccess access) {

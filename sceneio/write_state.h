@@ -9,11 +9,16 @@
 
 #include <cstddef>
 #include <deque>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/array.h"
+#include "core/flat_hash.h"
 #include "core/ptr.h"
 #include "core/string.h"
 #include "core/value_text.h"  // g_exportingVrmlX3d, g_x3dXmlOutput
+#include "sceneio/name_table.h"
 
 class Node;
 
@@ -38,6 +43,19 @@ struct SceneTextState {
   String sceneChildrenPrefix;
   // The nodes written with DEF since the output began, in writing order.
   M_<Ptr<Node>> defTable;
+  // Beside defTable: the node each name stands for at this point of the text (the last written
+  // with it, the one a USE of it names), and the nodes written with DEF that have since lost their
+  // name to another node, so that a name costs one look-up however many nodes were written.
+  NameTable<const Node*> nameHolders;
+  FlatHashSet<const Node*> displacedNameHolders;
+  // Inside PROTO bodies being written: what each name given there stood for before (null:
+  // nothing), oldest first, and where each open body's entries begin.
+  std::vector<std::pair<std::string, const Node*>> namesBeforeBodyDefinitions;
+  std::vector<size_t> bodyDefinitionMarks;
+  // The nodes whose ROUTEs the output still owes, in writing order.
+  std::vector<Ptr<Node>> routesPending;
+  // The field access words are the X3D ones ("inputOutput" ...) rather than the VRML97 ones.
+  bool x3dAccessWords = false;
   // Filled by ProtoInterface::writeCpp beside its output: the prompt-node arrays
   // and the tip texts its declaration lines name. The caller empties them.
   String cppPromptNodeArrays;

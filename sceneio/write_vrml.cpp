@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "core/debug_log.h"
-#include "core/flat_hash.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
@@ -46,27 +45,25 @@ constexpr KeptOutList keptOutLists[] = {
     {NodeTypeId::ImmediatePart, "normal"},
 };
 
-// Beside defTable (the nodes written with DEF, in writing order): the node
-// each name stands for at this point of the text (the last written with it,
-// the one a USE of it names), and the set of nodes written, so that a name
-// costs one look-up however many nodes were written.
-// The keys view the name of the first node written with it, which defTable holds until the names
-// are forgotten, so a name costs no copy.
-FlatHashMap<std::string_view, const Node*> g_nameHolders;
-FlatHashSet<const Node*> g_writtenWithDef;
-
-// Inside PROTO bodies being written: what each name given there stood for before (null:
-// nothing), oldest first, and where each open body's entries begin.
-std::vector<std::pair<std::string_view, const Node*>> g_namesBeforeBodyDefinitions;
-std::vector<size_t> g_bodyDefinitionMarks;
-
 std::string_view nameView(const String& name) {
   return std::string_view(name.text(), size_t(name.length()));
 }
 
 const Node* nameHolder(const String& name) {
-  const Node* const* found = g_nameHolders.find(nameView(name));
+  const Node* const* found = g_sceneText.nameHolders.find(nameView(name));
   return found ? *found : nullptr;
+}
+
+// The name now stands for node: a node it stood for before has been written and is known as such.
+void giveNameTo(std::string_view name, const Node* node) {
+  const Node*& holder = g_sceneText.nameHolders.entry(name);
+  if (holder && holder != node) g_sceneText.displacedNameHolders.insert(holder);
+  holder = node;
+}
+
+// A node written before with DEF either holds its name still (and is written as USE) or lost it.
+bool writtenBeforeWithDef(const Node* node) {
+  return g_sceneText.displacedNameHolders.contains(node);
 }
 
 // Written before with DEF: it moves to the end of the writing order.
@@ -251,9 +248,9 @@ const String& nodeTypeName(const Node& node) {
 void forgetWrittenNames() {
   // Released, not emptied: the nodes written are not held past their output.
   defTable.releaseStorage();
-  g_nameHolders.release();
-  g_writtenWithDef.release();
-  g_namesBeforeBodyDefinitions.clear();
+  g_sceneText.nameHolders.release();
+  g_sceneText.displacedNameHolders.release();
+  g_sceneText.namesBeforeBodyDefinitions.clear();
 }
 
 void startNewOutput(Node* root) {
@@ -273,7 +270,8 @@ bool writeDefOrUse(int& startNewDefList, Node* node, String& out) {
   }
   const String& name = node->name;
   if (name.length() == 0) return false;
-  if (nameHolder(name) == node) {
+  const Node*& holder = g_sceneText.nameHolders.entry(nameView(name));
+  if (holder == node) {
     out += g_x3dXmlOutput ? " USE='" : "USE ";
     appendName(out, name);
     out += g_x3dXmlOutput ? "'/>" : " ";
@@ -281,30 +279,31 @@ bool writeDefOrUse(int& startNewDefList, Node* node, String& out) {
   }
   // Written before, but its name has since been given to another node: it is
   // written again in full, and its name stands for it once more.
-  if (g_writtenWithDef.insert(node))
-    noteRoutesPending(node);
-  else
+  if (!g_sceneText.bodyDefinitionMarks.empty()) g_sceneText.namesBeforeBodyDefinitions.emplace_back(nameView(name), holder);
+  if (holder) g_sceneText.displacedNameHolders.insert(holder);
+  holder = node;
+  if (writtenBeforeWithDef(node))
     moveToEndOfDefTable(node);
+  else
+    noteRoutesPending(node);
   defTable.append(node);
-  if (!g_bodyDefinitionMarks.empty()) g_namesBeforeBodyDefinitions.emplace_back(nameView(name), nameHolder(name));
-  g_nameHolders.insertOrAssign(nameView(name), node);
   out += g_x3dXmlOutput ? " DEF='" : "DEF ";
   appendName(out, name);
   out += g_x3dXmlOutput ? "'" : " ";
   return false;
 }
 
-ProtoBodyNameScope::ProtoBodyNameScope() : mark_(g_namesBeforeBodyDefinitions.size()) {
-  g_bodyDefinitionMarks.push_back(mark_);
+ProtoBodyNameScope::ProtoBodyNameScope() : mark_(g_sceneText.namesBeforeBodyDefinitions.size()) {
+  g_sceneText.bodyDefinitionMarks.push_back(mark_);
 }
 
-// A key may view the name of a node given the name inside the body: defTable holds that node until
-// the names are forgotten, so the view stays valid with the older holder (or none) as its value.
+// The nodes named inside the body lose their names to what the names stood for before (or none).
 ProtoBodyNameScope::~ProtoBodyNameScope() {
-  g_bodyDefinitionMarks.pop_back();
-  for (; g_namesBeforeBodyDefinitions.size() > mark_; g_namesBeforeBodyDefinitions.pop_back()) {
-    const auto& [name, before] = g_namesBeforeBodyDefinitions.back();
-    g_nameHolders.insertOrAssign(name, before);
+  auto& before = g_sceneText.namesBeforeBodyDefinitions;
+  if (!g_sceneText.bodyDefinitionMarks.empty()) g_sceneText.bodyDefinitionMarks.pop_back();
+  for (; before.size() > mark_; before.pop_back()) {
+    const auto& [name, holder] = before.back();
+    giveNameTo(name, holder);
   }
 }
 

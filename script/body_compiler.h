@@ -154,7 +154,7 @@ class BodyCompiler {
   void compileBody();
 
  private:
-  using Lines = std::vector<std::unique_ptr<CodeLine>>;
+  using Lines = std::vector<Ptr<CodeLine>>;
 
   template <class W, class... Args>
   void word(Args&&... args) {

@@ -113,9 +113,22 @@ void CodeBuffer::protect() {
   writable_ = false;
 }
 
+namespace {
+
+// The program's script code and the spare an export's compile writes (swapInSpareScriptCode).
+// A ledger, not reset: the compiled functions of the open scene keep their entries into these
+// pages and the generation they were compiled for, so freeing the pages or starting the generation
+// over could let a stale entry pass as current.
+struct ScriptCodePages {
+  ScriptCode live;
+  ScriptCode spare;
+};
+constinit ScriptCodePages g_scriptCodePages;
+
+}  // namespace
+
 ScriptCode& g_scriptCode() {
-  static ScriptCode code;
-  return code;
+  return g_scriptCodePages.live;
 }
 
 void CodeBuffer::swap(CodeBuffer& other) noexcept {
@@ -126,8 +139,8 @@ void CodeBuffer::swap(CodeBuffer& other) noexcept {
 }
 
 void swapInSpareScriptCode() {
-  static ScriptCode spare;
-  ScriptCode& live = g_scriptCode();
+  ScriptCode& live = g_scriptCodePages.live;
+  ScriptCode& spare = g_scriptCodePages.spare;
   live.code.swap(spare.code);
   std::swap(live.constPool, spare.constPool);
   std::swap(live.constData, spare.constData);

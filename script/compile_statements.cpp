@@ -53,7 +53,7 @@ void BodyCompiler::compileLines(Lines& lines, CodeLine*) {
       if (lex_.peek() == '\n') ++lex_.pos;
       return;
     }
-    lines.push_back(std::make_unique<CodeLine>());
+    lines.push_back(Ptr<CodeLine>(new CodeLine()));
     CodeLine& line = *lines.back();
     line.codeOffset = codeCount();
     line.firstWord = int(fn_.words.size());
@@ -209,7 +209,7 @@ void BodyCompiler::compileIf(Lines& lines, CodeLine& line) {
     x64::patchJump(falseJump, codeCount());
     return;
   }
-  lines.push_back(std::make_unique<CodeLine>());
+  lines.push_back(Ptr<CodeLine>(new CodeLine()));
   CodeLine& elseLine = *lines.back();
   elseLine.codeOffset = codeCount();
   elseLine.firstWord = int(fn_.words.size());
@@ -379,7 +379,7 @@ void BodyCompiler::compileDo(Lines& lines, CodeLine& line) {
   line.endWord = int(fn_.words.size());
   int bodyStart = codeCount();
   compileBlock(line);
-  lines.push_back(std::make_unique<CodeLine>());
+  lines.push_back(Ptr<CodeLine>(new CodeLine()));
   CodeLine& whileLine = *lines.back();
   whileLine.closesDo = true;
   whileLine.codeOffset = codeCount();

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/debug_log.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/node_type_ids.h"
 #include "nodes/function.h"
@@ -51,15 +52,19 @@ bool listedAsMemberFunction(const Function& function) {
 
 // The handlers reported since the last compile: each compile may fail anew, and functions that
 // went since cannot be called before it.
-std::unordered_set<const Function*> g_reportedHandlers;
-int g_reportedGeneration = -1;
+struct ReportedHandlers {
+  std::unordered_set<const Function*> functions;
+  int generation = -1;
+};
+ReportedHandlers g_reportedHandlers;
+EDITOR_STATE(g_reportedHandlers)
 
 void reportOnce(const Function& function, const String& reason) {
-  if (g_reportedGeneration != g_scriptCode().generation) {
-    g_reportedHandlers.clear();
-    g_reportedGeneration = g_scriptCode().generation;
+  if (g_reportedHandlers.generation != g_scriptCode().generation) {
+    g_reportedHandlers.functions.clear();
+    g_reportedHandlers.generation = g_scriptCode().generation;
   }
-  if (!g_reportedHandlers.insert(&function).second) return;
+  if (!g_reportedHandlers.functions.insert(&function).second) return;
   appendDebugLog(String("the script function ") + function.functionName + " " + reason);
 }
 

@@ -382,6 +382,7 @@ bool codeLineOpensBlock(const Function& function, const CodeLine& line) {
 }
 
 void Function::writeCodeLine(const CodeLine& line, String& out) const {
+  if (&line == g_editedScriptNode && !g_ecmaScriptOutput) return writeRetypedLine(line, out);
   if (g_ecmaScriptOutput) {
     EcmaLine ecma(*this, line, out);
     for (; ecma.index < line.endWord; ++ecma.index) ecma.writeWord();
@@ -401,6 +402,16 @@ void Function::writeCodeLine(const CodeLine& line, String& out) const {
     out += "\n";  // a comment line ends with its line feed alone, so it reads back unchanged
   else
     out += ";\n";
+  writeBlockLines(line, out);
+}
+
+void Function::writeRetypedLine(const CodeLine& line, String& out) const {
+  out += g_scriptRowEdit.text;
+  if (line.lines.empty()) out += ";\n";
+  writeBlockLines(line, out);
+}
+
+void Function::writeBlockLines(const CodeLine& line, String& out) const {
   if (line.lines.empty()) return;
   out += "{\n";
   for (const auto& child : line.lines) writeCodeLine(*child, out);

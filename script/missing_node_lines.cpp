@@ -21,9 +21,9 @@ bool namesMissingNode(const Function& function, const CodeLine& line,
   return false;
 }
 
-void clearLines(const Function& function, std::vector<std::unique_ptr<CodeLine>>& lines,
+void clearLines(const Function& function, std::vector<Ptr<CodeLine>>& lines,
                 const std::unordered_set<const Node*>& present) {
-  for (const std::unique_ptr<CodeLine>& line : lines) {
+  for (const Ptr<CodeLine>& line : lines) {
     if (namesMissingNode(function, *line, present)) {
       line->endWord = line->firstWord;
       line->lines.clear();

@@ -65,7 +65,7 @@ int declarationIndex(Node& node, const String& name) {
 }
 
 template <class Visit>
-void forEachLine(std::vector<std::unique_ptr<CodeLine>>& lines, Visit& visit) {
+void forEachLine(std::vector<Ptr<CodeLine>>& lines, Visit& visit) {
   for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
     forEachLine((*line)->lines, visit);
     visit(**line);

@@ -54,9 +54,20 @@ struct GuardedRegion {
   unsigned char* top() const { return base + size; }
 };
 
-GuardedRegion g_valueStack;
-GuardedRegion g_machineStack;
-bool g_scriptRunning = false;
+// The value stack and the machine stack script calls run on: mapped at the first call and kept for
+// the program's life (program wiring; a call leaves nothing on them).
+struct ScriptStacks {
+  GuardedRegion values;
+  GuardedRegion machine;
+};
+ScriptStacks g_scriptStacks;
+
+// Whether a script call runs now: a call made from inside one is refused.
+struct ScriptCallState {
+  bool running = false;
+};
+ScriptCallState g_scriptCall;
+EDITOR_STATE(g_scriptCall)
 
 constexpr std::size_t kValueStackBytes = 256 * 1024;
 constexpr std::size_t kMachineStackBytes = 1024 * 1024;
@@ -136,11 +147,11 @@ namespace {
 // function, the value they point to (taken before the call's slots go).
 void takeResult(const Function& function, const ScriptFrame& frame, ScriptCallResult& result) {
   auto* end = reinterpret_cast<const unsigned char*>(frame.resultRbx);
-  if (end < g_valueStack.base || end > g_valueStack.top()) {
+  if (end < g_scriptStacks.values.base || end > g_scriptStacks.values.top()) {
     result.error = SE_RoutineFailed;
     return;
   }
-  result.value.assign(end, static_cast<const unsigned char*>(g_valueStack.top()));
+  result.value.assign(end, static_cast<const unsigned char*>(g_scriptStacks.values.top()));
   if (result.value.size() != sizeof(void*)) return;
   void* pointer;
   std::memcpy(&pointer, result.value.data(), sizeof pointer);
@@ -155,9 +166,9 @@ ScriptCallResult callScriptFunction(Function& function, const void* args, int ar
   result.error = SE_RoutineFailed;
   int paramBytes = function.argBytes - function.frameBytes;
   if (!function.compiled || !function.entry || function.codeGeneration != g_scriptCode().generation ||
-      g_scriptCode().code.writable() || g_scriptRunning || argBytes != paramBytes)
+      g_scriptCode().code.writable() || g_scriptCall.running || argBytes != paramBytes)
     return result;
-  if (!g_valueStack.ensure(kValueStackBytes) || !g_machineStack.ensure(kMachineStackBytes)) return result;
+  if (!g_scriptStacks.values.ensure(kValueStackBytes) || !g_scriptStacks.machine.ensure(kMachineStackBytes)) return result;
   // The caller's pushes put the first parameter highest: reverse the slots. A handler's few
   // parameters fit the buffer on the stack, so the frame's calls allocate nothing.
   unsigned char nearSlots[256];
@@ -180,16 +191,16 @@ ScriptCallResult callScriptFunction(Function& function, const void* args, int ar
   frame.args = reinterpret_cast<std::uintptr_t>(slots);
   frame.paramBytes = std::uint64_t(paramBytes);
   frame.frameBytes = std::uint64_t(function.frameBytes);
-  frame.valueTop = reinterpret_cast<std::uintptr_t>(g_valueStack.top());
-  frame.valueLimit = reinterpret_cast<std::uintptr_t>(g_valueStack.base + kValueStackMargin);
-  frame.stackTop = reinterpret_cast<std::uintptr_t>(g_machineStack.top() - 16);
-  frame.stackLimit = reinterpret_cast<std::uintptr_t>(g_machineStack.base + kMachineStackMargin);
+  frame.valueTop = reinterpret_cast<std::uintptr_t>(g_scriptStacks.values.top());
+  frame.valueLimit = reinterpret_cast<std::uintptr_t>(g_scriptStacks.values.base + kValueStackMargin);
+  frame.stackTop = reinterpret_cast<std::uintptr_t>(g_scriptStacks.machine.top() - 16);
+  frame.stackLimit = reinterpret_cast<std::uintptr_t>(g_scriptStacks.machine.base + kMachineStackMargin);
   frame.budget = std::uint64_t(g_scriptLoopBudget > 0 ? g_scriptLoopBudget : 1);
   frame.mxcsr = 0x1F80;  // every exception masked, round to nearest even
   if (!openScriptRefs()) return result;
-  g_scriptRunning = true;
+  g_scriptCall.running = true;
   result.error = scriptTrampoline(&frame);
-  g_scriptRunning = false;
+  g_scriptCall.running = false;
   if (!result.error) takeResult(function, frame, result);
   releaseScriptRefs();
   return result;

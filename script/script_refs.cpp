@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/array.h"
+#include "core/editor_state.h"
 #include "core/node.h"
 #include "core/ptr.h"
 #include "core/string.h"
@@ -21,22 +22,27 @@ struct RefFrame {
   std::size_t temporaries;  // the first temporary
 };
 
-// A deque keeps the addresses of its slots while slots are added and removed at its end.
-std::deque<RefSlot> g_slots;
-std::vector<RefFrame> g_frames;
+// The slots and frames of the script call in progress (empty between calls). A deque keeps the
+// addresses of its slots while slots are added and removed at its end.
+struct ScriptRefStack {
+  std::deque<RefSlot> slots;
+  std::vector<RefFrame> frames;
+};
+ScriptRefStack g_scriptRefs;
+EDITOR_STATE(g_scriptRefs)
 
 void shrinkTo(std::size_t n) {
-  while (g_slots.size() > n) g_slots.pop_back();
+  while (g_scriptRefs.slots.size() > n) g_scriptRefs.slots.pop_back();
 }
 
 RefSlot& local(int k) {
-  return g_slots[g_frames.back().base + std::size_t(k)];
+  return g_scriptRefs.slots[g_scriptRefs.frames.back().base + std::size_t(k)];
 }
 
 RefSlot* newTemporary() {
   try {
-    g_slots.emplace_back();
-    return &g_slots.back();
+    g_scriptRefs.slots.emplace_back();
+    return &g_scriptRefs.slots.back();
   } catch (...) {
     return nullptr;
   }
@@ -53,9 +59,9 @@ extern "C" {
 
 int scriptRefEnter(int count) {
   try {
-    std::size_t base = g_slots.size();
-    g_frames.push_back({base, base + std::size_t(count)});
-    g_slots.resize(base + std::size_t(count));
+    std::size_t base = g_scriptRefs.slots.size();
+    g_scriptRefs.frames.push_back({base, base + std::size_t(count)});
+    g_scriptRefs.slots.resize(base + std::size_t(count));
     return 1;
   } catch (...) {
     return 0;
@@ -63,12 +69,12 @@ int scriptRefEnter(int count) {
 }
 
 void scriptRefLeave() {
-  shrinkTo(g_frames.back().base);
-  g_frames.pop_back();
+  shrinkTo(g_scriptRefs.frames.back().base);
+  g_scriptRefs.frames.pop_back();
 }
 
 void scriptRefReleaseTemps() {
-  shrinkTo(g_frames.back().temporaries);
+  shrinkTo(g_scriptRefs.frames.back().temporaries);
 }
 
 Node* scriptRefNodeLocal(int k) {
@@ -171,10 +177,10 @@ bool openScriptRefs() {
 }
 
 void releaseScriptRefs() {
-  g_frames.clear();
+  g_scriptRefs.frames.clear();
   shrinkTo(0);
 }
 
 int scriptRefSlotsInUse() {
-  return int(g_slots.size());
+  return int(g_scriptRefs.slots.size());
 }

@@ -11,6 +11,8 @@
 #    group, as CMakeLists.txt links them.
 # 4. Only the change path's update step and the build cycle's own steps (scripts/rebuild_callers.txt)
 #    call the build cycle or a patch rebuild; every other edit marks what it changed.
+# 5. No module joins an include cycle inside its folder (outside scripts/cycle_allow.txt, the modules
+#    that still sit on one); view/ has none and lists none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-out/release}
@@ -59,7 +61,7 @@ fi
 # --- 3. upward link references ---
 # A layer library may leave undefined only what its own layer or one under it defines (or what the
 # system provides). What cannot move is listed in scripts/link_allow.txt, one entry per layer,
-# defining layer and name prefix, each with its reason; the list is empty today.
+# defining layer and name prefix, each with its reason; the list is empty.
 ranked=()
 for layer in $layers; do
   [ -f "$build_dir/libquiltex_$layer.a" ] && ranked+=("$layer")
@@ -111,6 +113,12 @@ new_cycles=$(comm -23 <(printf '%s\n' "$on_cycle" | sed '/^$/d' | sort -u) \
 if [ -n "$new_cycles" ]; then
   echo "modules on an include cycle inside their folder (break the cycle; scripts/module_cycles.sh):"
   printf '  %s\n' $new_cycles
+  failed=1
+fi
+view_listed=$(sed -E 's/[[:space:]]*#.*$//; /^[[:space:]]*$/d' scripts/cycle_allow.txt | grep '^view/' || true)
+if [ -n "$view_listed" ]; then
+  echo "view/ has no module include cycle: scripts/cycle_allow.txt may list none of its modules:"
+  printf '  %s\n' $view_listed
   failed=1
 fi
 freed=$(comm -13 <(printf '%s\n' "$on_cycle" | sed '/^$/d' | sort -u) \

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Counts the mutable variables the layer libraries define outside the homes state has: the
 # editor-state structs, the hook table and the program wiring (listed with their kind in
-# scripts/global_state.txt). Mutable means placed in a writable data section (.data, .bss,
+# scripts/global_state.txt). Ledgers (bookkeeping that follows live objects and is never reset) are
+# listed with their reason but still counted. Mutable means placed in a writable data section (.data, .bss,
 # thread-local), so constants and tables fixed at load time do not count.
 # Usage: scripts/count_state.sh [build folder] [--list]   (default out/release)
 # Prints the count per library, the namespace-scope count (class statics included), the
 # function-local statics count and their total; --list also prints the names with their library.
 # A static of an inline function is defined in every library that uses it: it counts once, in the
 # lowest layer (the order of QUILTEX_LAYERS in CMakeLists.txt) that defines it.
-# Fails when a struct listed as state does not register its reset, or one listed as wiring does.
+# Fails when a struct listed as state does not register its reset, or one listed as wiring or ledger
+# does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-out/release}
@@ -47,9 +49,10 @@ for name in $(grep -P '\tstate$' scripts/global_state.txt | cut -f1 | grep -v '^
   fi
 done
 # Wiring is built once at start-up: a reset would throw away what start-up made.
-for name in $(grep -P '\twiring$' scripts/global_state.txt | cut -f1); do
+# A ledger follows live objects: a reset would leave them pointing at what it threw away.
+for name in $(grep -P '\t(wiring|ledger)$' scripts/global_state.txt | cut -f1); do
   if registered "$name"; then
-    echo "listed as wiring but registered with EDITOR_STATE: $name" >&2
+    echo "listed as wiring or ledger but registered with EDITOR_STATE: $name" >&2
     failed=1
   fi
 done

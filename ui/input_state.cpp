@@ -4,10 +4,9 @@
 #include <utility>
 
 #include "core/editor_hooks.h"
+#include "core/editor_state.h"
 #include "platform/window.h"
 #include "render/renderer.h"
-
-MousePosition g_mousePosition;
 
 namespace {
 
@@ -15,10 +14,11 @@ struct PressActions {
   int depth = 0;
   std::deque<std::function<void()>> waiting;
 };
+PressActions g_pressActions;
+EDITOR_STATE(g_pressActions)
 
 PressActions& pressActions() {
-  static PressActions actions;
-  return actions;
+  return g_pressActions;
 }
 
 }  // namespace

@@ -8,11 +8,9 @@
 
 #include "ui/panel_state.h"
 
-struct MousePosition {
-  int x = 0, y = 0;
-};
-
-extern MousePosition g_mousePosition;
+// Where the mouse is, in main-window client pixels: the last mouse event the shell routed. It is
+// the one stored mouse position; the 3D view reads it as g_mouseX, g_mouseY.
+inline auto& g_mousePosition = g_panelState.mousePosition;
 
 // While a demo plays, each recorded press may act at most g_demoActLimit times; more would make the
 // playback run ahead of the recording.

@@ -1,7 +1,6 @@
 #pragma once
 
-// Helpers the menu builders share: append an item, a picture item, a branch or a separator, and the
-// entry of a command this version does not have.
+// Helpers the menu builders share: append an item, a picture item, a branch or a separator.
 
 #include "core/string.h"
 #include "ui/button.h"
@@ -12,21 +11,8 @@ struct MenuPicture {
   int x, y, width, height;
 };
 
-// An entry whose command is not part of this version: choosing it closes the menus and logs one line.
-class UnavailableMenuItem : public MenuItem {
- public:
-  UnavailableMenuItem(Menu* menu, const char* command, const String& caption);
-  UnavailableMenuItem(Menu* menu, const char* command, const MenuPicture& picture, const String& caption);
-  void act() override;
-
-  const char* command;
-};
-
 void addMenuItem(Menu& menu, Command command, const String& caption);
 void addMenuItem(Menu& menu, Command command, const MenuPicture& picture, const String& caption);
-void addUnavailableMenuItem(Menu& menu, const char* command, const String& caption);
-void addUnavailableMenuItem(Menu& menu, const char* command, const MenuPicture& picture,
-                            const String& caption);
 void addSeparator(Menu& menu);
 // A branch appended to the menu; its items go to the answer's subMenu.
 BranchMenuItem* addBranch(Menu& menu, const String& caption);

@@ -11,12 +11,16 @@
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
+#include "nodes/function.h"
 #include "nodes/settings.h"
 #include "platform/keys.h"
+#include "sceneio/scene_tree_script_edit.h"
+#include "script/words.h"
 #include "ui/input_state.h"
 #include "ui/scene_tree_edits.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_panel.h"
+#include "ui/scene_tree_refresh.h"
 #include "ui/window_stack.h"
 
 namespace {
@@ -82,11 +86,24 @@ bool allows(const Properties& properties, int type) {
   return false;
 }
 
+// The compiled line of a script function that a row shows; none for a CodeLine made from the node bar
+// or read from a file (it holds no words and opens no block) or one no function encloses.
+struct CompiledRowLine {
+  CodeLine* line = nullptr;
+  const Function* function = nullptr;
+};
+CompiledRowLine compiledRowLine(Node& row) {
+  auto* line = dynamic_cast<CodeLine*>(&row);
+  if (!line) return {};
+  return {line, findEnclosingFunction(*line)};
+}
+
 // A code line takes dropped nodes only into the block it opens (a line beginning with if, else, for,
-// while or do). The compiled lines of the scripts are not rows of the tree, so a CodeLine row is a
-// line made from the node bar or read from a file: it holds no words and opens no block.
-bool takesDropsIntoItsFields(const Node& row) {
-  return row.typeId() != int(T::CodeLine);
+// while or do).
+bool takesDropsIntoItsFields(Node& row) {
+  if (row.typeId() != int(T::CodeLine)) return true;
+  const CompiledRowLine compiled = compiledRowLine(row);
+  return compiled.function && codeLineOpensBlock(*compiled.function, *compiled.line);
 }
 
 // The mode of a row drag over another row: Alt USEs, Ctrl copies, no key moves.
@@ -260,11 +277,12 @@ bool DragNode::evaluateDrop(bool commit, int localX, int localY) {
   const int indent = kCell * sceneTreeRows[unsigned(row)].depth;
   if (localX >= indent + 27) {
     if (visibleSceneTreeRows[unsigned(visible)].repeat || !takesDropsIntoItsFields(*target)) return false;
+    if (CodeLine* line = compiledRowLine(*target).line) return tryDropIntoBlock(commit, row, *line);
     for (int i = 0; i < target->fieldCount(); ++i)
       if (isNodeField(*target->field(i)) && tryDropIntoField(commit, row, i, yIn)) return true;
     return false;
   }
-  if (row == 0) return false;
+  if (row == 0 || compiledRowLine(*target).line) return false;  // a compiled line has no slot of its own
   if (localX < indent + 11) return localX >= indent - 5 && tryPlacementDrop(commit, row, replace);
   const Field* slot =
       walkedField(sceneTreeParentNode(row), findChildFieldSlot(sceneTreeParentRow(row), row).field);
@@ -301,6 +319,19 @@ bool DragNode::tryDropIntoField(bool commit, int row, int fieldIndex, int yIn) {
     setFieldToMove(fieldIndex);
   else
     setFieldToUse(fieldIndex);
+  return true;
+}
+
+bool DragNode::tryDropIntoBlock(bool commit, int row, CodeLine& line) {
+  if (dragMode != newNode || !allows(line.propertiesAt(0), hoveredType)) return false;
+  if (!commit) {
+    dropRow = row;
+    dropKind = intoField;
+    return true;
+  }
+  currentScene->selLine.value = sceneTreeSubtreeEnd(row);  // the new line's row, ready for its text
+  appendEmptyLineToBlock(line);
+  refreshSceneTreeAndTitle();
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/canvas.h"
 #include "ui/drag.h"
 
+class CodeLine;
 class SceneTree;
 
 // One row a tenth of a second, up (-1) or down (+1), while it is live.
@@ -92,6 +93,8 @@ class DragNode : public Button, public Drag {
  private:
   bool tryDropIntoField(bool commit, int row, int fieldIndex, int yIn);
   bool tryPlacementDrop(bool commit, int row, int kind);
+  // A new line dropped into the block a compiled code line opens.
+  bool tryDropIntoBlock(bool commit, int row, CodeLine& line);
   void stopScrolling();
   void startScrolling(AutoScroll& scroll);
 };

@@ -10,6 +10,10 @@
 
 struct ColorFormat;
 
+struct MousePosition {
+  int x = 0, y = 0;
+};
+
 struct PanelState {
   // Where the caret was drawn last (ui/text_cell.h).
   int lastCaretX = 0;
@@ -28,6 +32,7 @@ struct PanelState {
   // ui/tool_bar.h.
   bool dragWithDescendants = false;
   // ui/input_state.h.
+  MousePosition mousePosition;
   bool demoPlaying = false;
   int buttonActs = 0;
   int demoActLimit = 1;

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "core/editor_state.h"
 #include "core/program_state.h"
 #include "platform/file_ops.h"
 #include "platform/folders.h"
@@ -145,9 +146,11 @@ struct PendingPng {
   String path;
 };
 
+PendingPng g_pendingPng;
+EDITOR_STATE(g_pendingPng)
+
 PendingPng& pendingPng() {
-  static PendingPng pending;
-  return pending;
+  return g_pendingPng;
 }
 
 void closePngDialog() {

@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/editor_state.h"
 #include "core/field.h"
 #include "core/node_factory.h"
 #include "core/node_type_ids.h"
@@ -26,7 +27,11 @@ using NodeValue = FD<Ptr<Node>, Single>;
 
 // The copies made by the paste in progress, by original: a node repeated inside what is copied
 // becomes one copy with USEs of it.
-std::unordered_map<const Node*, Node*> copiesOfPaste;
+struct PasteCopies {
+  std::unordered_map<const Node*, Node*> byOriginal;
+};
+PasteCopies g_pasteCopies;
+EDITOR_STATE(g_pasteCopies)
 
 Node* rowNode(int row) {
   return sceneTreeRows[unsigned(row)].node.get();
@@ -188,19 +193,19 @@ Ptr<Node> copyOfRows(int& cursor) {
   Node* original = rowNode(cursor);
   if (sceneTreeRows.data[cursor].repeat) {
     ++cursor;
-    auto copied = copiesOfPaste.find(original);
-    if (copied == copiesOfPaste.end()) return original;
+    auto copied = g_pasteCopies.byOriginal.find(original);
+    if (copied == g_pasteCopies.byOriginal.end()) return original;
     if (copied->second->name.length() == 0) nameNewNodeUniquely(*copied->second);
     return copied->second;
   }
   if (auto* model = asModel(original)) {
     cursor = sceneTreeSubtreeEnd(cursor);
     Ptr<Node> copy = copyOfModel(*model);
-    copiesOfPaste[original] = copy.get();
+    g_pasteCopies.byOriginal[original] = copy.get();
     return copy;
   }
   Ptr<Node> copy = newNodeOfType(original->typeId());
-  copiesOfPaste[original] = copy.get();
+  g_pasteCopies.byOriginal[original] = copy.get();
   ++cursor;
   for (int i = 0; i < original->fieldCount(); ++i) {
     Field* source = original->field(i);
@@ -216,7 +221,7 @@ Ptr<Node> copyOfRows(int& cursor) {
 
 // count copies of the copied siblings.
 M_<Ptr<Node>> copiesOfCopiedRows(int count) {
-  copiesOfPaste.clear();
+  g_pasteCopies.byOriginal.clear();
   M_<Ptr<Node>> copies;
   int cursor = copiedRow;
   for (int s = 0; s < count && cursor < sceneTreeRows.count; ++s) {
@@ -225,7 +230,7 @@ M_<Ptr<Node>> copiesOfCopiedRows(int count) {
     copies.append(copyOfRows(fullCursor));
     cursor = sceneTreeSubtreeEnd(cursor);
   }
-  copiesOfPaste.clear();
+  g_pasteCopies.byOriginal.clear();
   return copies;
 }
 
@@ -434,9 +439,9 @@ void setFieldToNewNode(Node* node, int fieldIndex, int typeId) {
 }
 
 Ptr<Node> copyNodeFromRows(int& cursor) {
-  copiesOfPaste.clear();
+  g_pasteCopies.byOriginal.clear();
   Ptr<Node> copy = copyOfRows(cursor);
-  copiesOfPaste.clear();
+  g_pasteCopies.byOriginal.clear();
   return copy;
 }
 

@@ -6,6 +6,7 @@
 
 #include "anim/anim.h"
 #include "builds/group_build.h"
+#include "core/editor_state.h"
 #include "core/field.h"
 #include "core/node_type_declaration.h"
 #include "core/node_type_ids.h"
@@ -17,6 +18,7 @@
 #include "model/quiltex.h"
 #include "model/stem.h"
 #include "nodes/build.h"
+#include "nodes/function.h"
 #include "nodes/proto_declare.h"
 #include "ui/drag.h"
 #include "ui/scene_tree_panel.h"
@@ -119,6 +121,12 @@ void placeTextCellOnSelection() {
 }
 
 }  // namespace
+
+const std::vector<Ptr<CodeLine>>* compiledLinesOf(Node& node) {
+  if (auto* function = dynamic_cast<Function*>(&node)) return function->compiled ? &function->lines : nullptr;
+  if (auto* line = dynamic_cast<CodeLine*>(&node)) return &line->lines;
+  return nullptr;
+}
 
 void rebuildSceneTreeItems(Scene* scene) {
   walkScene(scene);

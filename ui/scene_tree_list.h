@@ -13,6 +13,10 @@
 // A node's fields are walked when they are SFNode or MFNode and their declaration is not flagged
 // DISABLE, in field order; a node met a second time (a USE) gives a repeat row without children.
 // The rebuild counts the rows of each node (ui/scene_tree_row_index.h); a row is made when it is read.
+// A compiled script function's row is followed by the rows of its code lines, one level deeper, and a
+// line that opens a block by the rows of the block's lines.
+
+#include <vector>
 
 #include "core/array.h"
 #include "core/global_lists.h"
@@ -23,6 +27,7 @@
 class Anim;
 class Art;
 class CaretWindow;
+class CodeLine;
 class Field;
 class GroupBuild;
 class Node;
@@ -54,6 +59,9 @@ void rebuildSceneTreeList(Scene* scene);
 void rebuildSceneTreeList();
 // The walk and clamp without placing the panel's text cell.
 void rebuildSceneTreeItems(Scene* scene);
+// The compiled lines listed under the node's row: a compiled script function's lines, or the lines of
+// the block a line opens; none for any other node.
+const std::vector<Ptr<CodeLine>>* compiledLinesOf(Node& node);
 // Counts the visible rows anew (after collapsed flags changed) and puts the panel's text cell on the selected row.
 void rebuildVisibleSceneTreeRows();
 

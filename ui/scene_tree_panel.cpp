@@ -95,6 +95,11 @@ class RowPainter {
         if (marked) canvasBlendIcon(canvas_, 16 * level + 7, top(row_ - 1) + 6, 192, 103, 4, 4);
       }
     }
+    if (const std::vector<Ptr<CodeLine>>* lines = compiledLinesOf(node))
+      for (const Ptr<CodeLine>& line : *lines) {
+        if (line == lines->back()) connectDown(level, n, row_);
+        drawChild(*line, level);
+      }
   }
 
  private:
@@ -145,15 +150,22 @@ class RowPainter {
     if (isCurrentViewpoint(node)) drawCurrentMarker(textX, y);
   }
 
-  // A script function shows its head and a script variable its declaration, both in syntax colours;
-  // any other node its DEF name.
+  // A script function shows its head, a compiled code line its words and a script variable its
+  // declaration, all in syntax colours; any other node its DEF name.
   static void composeRowText(Node& node, int textX) {
     if (auto* function = dynamic_cast<Function*>(&node))
       function->drawSignatureRow(textX);
+    else if (auto* line = dynamic_cast<CodeLine*>(&node))
+      composeCodeLineRow(*line, textX);
     else if (auto* variable = dynamic_cast<G_Variable*>(&node))
       variable->drawDeclarationRow(textX);
     else if (node.name.length())
       appendColoredPiece(node.name, kNameColor, textX);
+  }
+
+  static void composeCodeLineRow(CodeLine& line, int textX) {
+    startColoredRow();
+    if (const Function* function = findEnclosingFunction(line)) line.drawRow(*function, textX);
   }
 
   // The viewpoint that drives the view, unless the user has moved the view away from it.

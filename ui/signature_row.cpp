@@ -1,5 +1,7 @@
-// The scene tree's rows for script functions and variables: their heads and declarations in syntax
-// colours.
+// The scene tree's rows for script functions, their code lines and variables: their heads, words and
+// declarations in syntax colours.
+
+#include <algorithm>
 
 #include "nodes/function.h"
 #include "nodes/global_variables.h"
@@ -30,6 +32,16 @@ void Function::drawSignatureRow(int x) {
     appendColoredPiece(parameter.name, parameterColor, x);
   }
   appendColoredPiece(")", punctuationColor, x);
+}
+
+void CodeLine::drawRow(const Function& function, int x) const {
+  startColoredRow();
+  for (int i = std::max(firstWord, 0); i < endWord && i < int(function.words.size()); ++i) {
+    const Word& word = *function.words[unsigned(i)];
+    String text;
+    word.writeText(text);
+    appendColoredPiece(text, unsigned(word.syntaxColour()), x);
+  }
 }
 
 void G_Variable::drawDeclarationRow(int x) const {

@@ -269,25 +269,6 @@ void moveAnimatedPart(AnimLever& lever, Art& part, const Vec3<float>& w) {
   if (Anim* anim = openAnim(); anim && g_autoCapture) keyPartField(changedField(part, kMovePart), *anim, part);
 }
 
-void buildPartHandleLines(AnimLever& lever, Art& part) {
-  lever.target = activeAnimation();
-  auto* lines = g_leverLineShape ? dynamic_cast<IndexedLineSet*>(g_leverLineShape->geometry.value.get()) : nullptr;
-  auto* coord = lines ? dynamic_cast<Coordinate*>(lines->coord.value.get()) : nullptr;
-  if (!coord) return;
-  const Vec3<float> c = partCentreInView(part);
-  M_<Vec3<float>>& points = coord->point.value;
-  M_<int>& indices = lines->coordIndex.value;
-  points.resize(0);
-  indices.resize(0);
-  for (const Vec3<float>& e : lever.handlePoints) {
-    const int n = points.count;
-    points.append(c).append(e);
-    indices.append(n).append(n + 1).append(-1);
-  }
-  lines->built = 0;
-  coord->built = 0;
-}
-
 namespace {
 
 // With morph capture on, the vertices a poly-edit drag moved while an Anim is open become morph keys

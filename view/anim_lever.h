@@ -26,8 +26,6 @@ void dragAnimLever(AnimLever& lever, const Vec3<float>& p);
 void dragAnimatedPart(AnimLever& lever, Art& part, const Vec3<float>& p);
 // The part's translation (its ikPos while ik is on) to put its joint at w, keyed with auto capture.
 void moveAnimatedPart(AnimLever& lever, Art& part, const Vec3<float>& w);
-// The lever's line set: one line from the part's centre to each lever point.
-void buildPartHandleLines(AnimLever& lever, Art& part);
 // True from the press that grabbed the part itself until the release, once the drag moved it.
 bool animLeverMovedPart();
 // The release of a lever drag that moved: with auto capture on the part's changed field is keyed in

@@ -23,7 +23,7 @@
 #include "platform/device.h"
 #include "render/geometry_drawing.h"
 #include "render/gizmo_scene.h"
-#include "view/edit_drag_state.h"
+#include "view/view_drag_state.h"
 #include "render/handle_drawing.h"
 #include "render/renderer.h"
 #include "view/control_point_selection.h"

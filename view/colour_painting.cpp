@@ -225,11 +225,6 @@ void forEachPaintableCorner(Art& part, Visit visit) {
 
 }  // namespace
 
-bool isColourWithin(const Color3f& a, const Color3f& b, float tolerance) {
-  return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
-         std::fabs(a.b - b.b) <= tolerance;
-}
-
 bool paintColourStroke(Art& part, Quiltex& model) {
   Brush* brush = sceneBrush();
   const Color3f* paint = paletteColour();

@@ -8,14 +8,12 @@
 
 #include "core/array.h"
 #include "core/values.h"
+#include "view/colour_tolerance.h"
 
 class Art;
 class Quiltex;
 struct S_Corner;
 struct S_Triangle;
-
-// Each of red, green and blue differs by at most the tolerance.
-bool isColourWithin(const Color3f& a, const Color3f& b, float tolerance);
 
 // The brush press in paint mode: the selected part's stroke starts (its colours and weights taken
 // afresh), with smudge on the palette colour is first picked up; a stroke that reached a corner

@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "core/field_by_name.h"
+#include "core/node_factory.h"
+#include "core/node_type_ids.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "nodes/geometry_data.h"
@@ -14,7 +16,6 @@
 #include "nurbs/patch_index_terms.h"
 #include "render/gizmo_scene.h"
 #include "render/renderer.h"
-#include "view/control_line_click.h"
 #include "view/model_view_matrices.h"
 #include "view/pick_state.h"
 #include "view/pointer_state.h"
@@ -215,4 +216,14 @@ void drawControlLineInsertPreview(CompleteLineState& state) {
   drawControlLineInsertPreview(
       state, {g_cageLines->coordIndex.value, g_cageCoord->point.value, g_cageColor->color.value}, cutContinues());
   markCageLinesStale();
+}
+
+Node* controlLineCompletionNode(bool cut) {
+  // Both are made together on first use, as before either is asked for.
+  ViewWiring& wiring = g_viewWiring;
+  if (!wiring.insertCompletion) {
+    wiring.insertCompletion = newNodeOfType(int(NodeTypeId::insertComplete));
+    wiring.cutCompletion = newNodeOfType(int(NodeTypeId::cutComplete));
+  }
+  return cut ? wiring.cutCompletion.get() : wiring.insertCompletion.get();
 }

@@ -9,7 +9,11 @@
 #include "core/values.h"
 #include "model/line_plan.h"
 
+class Node;
 class NurbsPatch;
+
+// The completion option node the tool shows (InsertComplete, or CutComplete for a cut).
+Node* controlLineCompletionNode(bool cut);
 
 // The segments of one chain, appended as (first, second, -1) indices, two points and two colours.
 struct PreviewLines {

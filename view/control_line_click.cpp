@@ -3,10 +3,9 @@
 #include "anim/path_tracks.h"
 #include "builds/nurbs_lathe.h"
 #include "core/held_keys.h"
-#include "core/node_factory.h"
-#include "core/node_type_ids.h"
 #include "core/ptr.h"
 #include "core/selection.h"
+#include "model/line_plan.h"
 #include "model/quiltex.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
@@ -18,9 +17,9 @@
 #include "view/control_line_deletion.h"
 #include "view/control_line_inserts.h"
 #include "view/curve_point_inserts.h"
-#include "view/edit_drag_state.h"
 #include "view/node_selection.h"
 #include "view/pointer_state.h"
+#include "view/view_drag_state.h"
 
 namespace {
 
@@ -58,16 +57,6 @@ void showCompletionPanel() {
 }
 
 }  // namespace
-
-Node* controlLineCompletionNode(bool cut) {
-  // Both are made together on first use, as before either is asked for.
-  ViewWiring& wiring = g_viewWiring;
-  if (!wiring.insertCompletion) {
-    wiring.insertCompletion = newNodeOfType(int(NodeTypeId::insertComplete));
-    wiring.cutCompletion = newNodeOfType(int(NodeTypeId::cutComplete));
-  }
-  return cut ? wiring.cutCompletion.get() : wiring.insertCompletion.get();
-}
 
 bool clickPendingControlLine(Quiltex& model) {
   if (held(vkDelete)) {

@@ -10,8 +10,6 @@
 class Node;
 class Quiltex;
 
-// The completion option node the tool shows (InsertComplete, or CutComplete for a cut).
-Node* controlLineCompletionNode(bool cut);
 // The pending control-line click of the press on the model's patches; true when it took the press.
 bool clickPendingControlLine(Quiltex& model);
 // The insert into the selected lathe profile or track; true when it took the press.

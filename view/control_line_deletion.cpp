@@ -30,7 +30,7 @@
 #include "ui/scene_tree_refresh.h"
 #include "view/control_line_inserts.h"
 #include "view/complete_line_preview.h"
-#include "view/control_line_preview.h"
+#include "view/cage_segment_scan.h"
 #include "view/control_point_selection.h"
 #include "view/curve_point_inserts.h"
 #include "view/hover_state.h"

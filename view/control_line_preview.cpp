@@ -13,6 +13,7 @@
 #include "core/scene.h"
 #include "core/selection.h"
 #include "model/cage_table.h"
+#include "model/line_plan.h"
 #include "model/line_plan_turns.h"
 #include "model/line_plan_walk.h"
 #include "model/quiltex.h"
@@ -22,10 +23,11 @@
 #include "render/renderer.h"
 #include "ui/scene_tree_refresh.h"
 #include "view/control_line_deletion.h"
+#include "view/cage_segment_scan.h"
 #include "view/complete_line_preview.h"
 #include "view/control_line_inserts.h"
 #include "view/curve_point_inserts.h"
-#include "view/edit_drag_state.h"
+#include "view/view_drag_state.h"
 #include "view/tool_seams.h"
 #include "view/pick_state.h"
 #include "view/pointer_state.h"
@@ -229,10 +231,6 @@ void buildRowInsert(NurbsPatch& patch, const LineHit& hit, bool side) {
   s.insertPatch = &patch;
 }
 
-bool backfaceSelecting() {
-  return currentScene && (currentScene->mode.value & kBackfaceSelectModeBit);
-}
-
 bool scanRowsForColumns(NurbsPatch& patch, const Matrix& toView, int columns, int rows, bool quadraticV) {
   for (int r = 0; r < rows; r = nextScannedLine(r, rows, quadraticV))
     for (int c = 0; c + 1 < columns; ++c) {
@@ -390,15 +388,6 @@ bool pickRowInsert(NurbsPatch& patch, const Matrix& toView, int b, int i) {
   buildRowInsert(patch, hit, hit.column < hit.columns / 2);
   cutInsertTool.mode = 2;
   return true;
-}
-
-bool segmentOfferedToPreview(NurbsPatch& patch, int i, int b) {
-  if (!backfaceSelecting()) return true;
-  return isCagePointHighlighted(patch, i) || isCagePointHighlighted(patch, b);
-}
-
-int nextScannedLine(int r, int count, bool quadratic) {
-  return quadratic && r >= 1 && r < count - 2 ? r + 2 : r + 1;
 }
 
 bool previewPatchInsert(NurbsPatch& patch) {

@@ -15,13 +15,6 @@ class Quiltex;
 bool pickColumnInsert(NurbsPatch& patch, const Matrix& toView, int b, int i);
 bool pickRowInsert(NurbsPatch& patch, const Matrix& toView, int b, int i);
 
-// The next line a scan offers after line r of a direction of `count` lines: in a quadratic spline
-// direction the inner lines alternate between curve and tangent lines, so every second one.
-int nextScannedLine(int r, int count, bool quadratic);
-
-// With the back-face toggle on, only segments with an end the cage display highlights are offered.
-bool segmentOfferedToPreview(NurbsPatch& patch, int i, int b);
-
 // One patch of the preview pass (its row and column scans); true on a hit.
 bool previewPatchInsert(NurbsPatch& patch);
 // The insert preview over the model's shared cage: each edge of a cage face whose patch shows its

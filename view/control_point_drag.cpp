@@ -5,6 +5,7 @@
 #include "core/control_point.h"
 #include "core/debug_log.h"
 #include "core/edit_mode.h"
+#include "core/editor_state.h"
 #include "core/global_lists.h"
 #include "core/held_keys.h"
 #include "core/modified.h"
@@ -28,7 +29,12 @@
 
 namespace {
 
-bool staleStepLogged = false;
+// Whether the drag under way has logged a stale step (one line a drag).
+struct StaleDragLog {
+  bool logged = false;
+};
+StaleDragLog g_staleDragLog;
+EDITOR_STATE(g_staleDragLog)
 
 bool held(int key) {
   return heldKeys().isDown(key);
@@ -170,13 +176,13 @@ void dragGrabbedLever(TransformCP& tool, Quiltex& model, const Vec3<float>& mous
 }  // namespace
 
 void logStaleDragStep(const char* what) {
-  if (staleStepLogged) return;
-  staleStepLogged = true;
+  if (g_staleDragLog.logged) return;
+  g_staleDragLog.logged = true;
   appendDebugLog(String("3D view drag: ") + what);
 }
 
 void resetStaleDragLog() {
-  staleStepLogged = false;
+  g_staleDragLog.logged = false;
 }
 
 int leverModeForModifiers(const TransformCP& tool) {

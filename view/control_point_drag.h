@@ -6,6 +6,7 @@
 // points' start positions, the tool's start translation and the grabbed point.
 
 #include "core/values.h"
+#include "view/stale_drag_log.h"
 
 class Quiltex;
 class TransformCP;
@@ -30,7 +31,3 @@ void setLeverAngleFromHandle(TransformCP& tool);
 
 // The grab of the transform tool's lever i (or, with pivot, of its pivot) at a press.
 void grabTransformCPLever(TransformCP& tool, int lever, bool pivot);
-// A drag step that met a stale index: one log line per drag, the earlier writes stay.
-void logStaleDragStep(const char* what);
-// A new drag: the next stale step logs again.
-void resetStaleDragLog();

@@ -14,11 +14,13 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "nodes/build.h"
+#include "nodes/geometry_data.h"
 #include "nodes/option_tools.h"
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
+#include "render/gizmo_scene.h"
 #include "ui/window.h"
-#include "view/control_point_drag.h"
+#include "view/stale_drag_log.h"
 #include "view/hover_state.h"
 #include "view/node_selection.h"
 #include "view/transform_cp_starts.h"
@@ -256,6 +258,14 @@ int patchIndexToCageIndex(int columns, int index, int rows) {
   if (columns <= 0) return 0;
   const int r = index / columns, c = index % columns;
   return toCage(r, rows) * (columns / 2 + 2) + toCage(c, columns);
+}
+
+Vec3<float> coarseViewPointOf(NurbsPatch& patch, int index) {
+  const int first = g_cageDisplay.patchOffsets[unsigned(patch.patchListIndex)];
+  const int shown = patch.showAll.value
+                        ? index
+                        : patchIndexToCageIndex(int(patch.dim.value.x), index, int(patch.dim.value.y));
+  return g_cageCoord->point.value[unsigned(first + shown)];
 }
 
 int cageIndexToPatchIndex(int index, int columns, int rows) {

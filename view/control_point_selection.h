@@ -49,6 +49,10 @@ void updateSelectionCentroid();
 // Between a patch grid of `columns` x `rows` points and its cage grid of columns / 2 + 2 columns.
 int patchIndexToCageIndex(int columns, int index, int rows);
 int cageIndexToPatchIndex(int index, int columns, int rows);
+// Where the coarse cage view shows point `index` of a patch: on the patch's coarse grid, or in the
+// net of a patch that shows all its points, from the patch's first entry kept when the view was
+// written.
+Vec3<float> coarseViewPointOf(NurbsPatch& patch, int index);
 
 // After a point of a BezierPatch was picked (element 0 of its pick state): element 3 := the zone
 // holding it. A pick state of fewer than four elements throws the list.

@@ -22,7 +22,7 @@
 #include "ui/scene_tree_panel.h"
 #include "ui/window.h"
 #include "ui/window_paint.h"
-#include "view/edit_drag_state.h"
+#include "view/view_drag_state.h"
 #include "view/hover_state.h"
 #include "view/pick_state.h"
 #include "view/rubber_band_press.h"

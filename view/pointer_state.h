@@ -7,6 +7,7 @@
 
 #include "core/ptr.h"
 #include "core/values.h"
+#include "ui/input_state.h"
 
 // The pointer of one input event: where it is in the main window and on the view plane (at the
 // depth of the grabbed handle, see updateMouseViewPosition), which buttons are down and which
@@ -22,8 +23,6 @@ struct Pointer {
 
 // What the view keeps of the pointer between events (editor state: view and drag).
 struct PointerState {
-  // The position of the last mouse event.
-  Vec2<int> mouse;
   // The position of the last move or press: the pointer of the navigation drags.
   Vec2<int> move;
   // The last left, middle or right press.
@@ -52,8 +51,9 @@ struct PointerState {
 extern PointerState g_pointer;
 
 // The design's names of the stored pointer fields (members of g_pointer).
-inline int& g_mouseX = g_pointer.mouse.x;
-inline int& g_mouseY = g_pointer.mouse.y;
+// The position of the last mouse event: the user interface's stored mouse position, the one copy.
+inline int& g_mouseX = g_mousePosition.x;
+inline int& g_mouseY = g_mousePosition.y;
 inline int& g_moveX = g_pointer.move.x;
 inline int& g_moveY = g_pointer.move.y;
 inline int& g_pressX = g_pointer.press.x;

@@ -14,7 +14,7 @@
 #include "nodes/settings.h"
 #include "nodes/visual_aid.h"
 #include "nurbs/nurbs_patch.h"
-#include "view/control_point_drag.h"
+#include "view/stale_drag_log.h"
 #include "view/handle_grabs.h"
 #include "view/hover_state.h"
 #include "view/model_view_matrices.h"

@@ -10,7 +10,7 @@
 #include "nodes/visual_aid.h"
 #include "render/gizmo_scene.h"
 #include "view/control_point_selection.h"
-#include "view/edit_drag_state.h"
+#include "view/view_drag_state.h"
 #include "view/geometry_2d.h"
 #include "view/latched_modifiers.h"
 #include "view/hover_state.h"

@@ -15,7 +15,7 @@
 #include "nodes/viewpoint.h"
 #include "platform/device.h"
 #include "render/renderer.h"
-#include "view/colour_painting.h"
+#include "view/colour_tolerance.h"
 #include "view/triangle_pick.h"
 #include "view/pick_state.h"
 #include "view/pointer_state.h"

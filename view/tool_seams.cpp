@@ -5,8 +5,8 @@
 #include "nodes/option_tools.h"
 #include "nurbs/cage_display.h"
 #include "nurbs/nurbs_patch.h"
-#include "view/control_line_deletion.h"
 #include "view/hover_state.h"
+#include "view/line_deletion_state.h"
 #include "view/line_drawing_stroke.h"
 
 int addBoneToolState() {

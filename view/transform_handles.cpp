@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/control_point.h"
+#include "core/editor_hooks.h"
 #include "core/global_lists.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -10,10 +11,13 @@
 #include "model/art.h"
 #include "model/quiltex.h"
 #include "model/transform_matrices.h"
+#include "nodes/geometry_data.h"
+#include "nodes/indexed_geometry.h"
 #include "nodes/option_tools.h"
+#include "nodes/shape.h"
 #include "nurbs/nurbs_patch.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
-#include "view/anim_lever.h"
 #include "view/pick_state.h"
 #include "view/pointer_state.h"
 #include "view/view_mapping.h"
@@ -181,6 +185,25 @@ void resetAnimLever() {
   }
   lever->leverAngle.set(0);
   buildPartHandleLines(*lever, *part);
+}
+
+void buildPartHandleLines(AnimLever& lever, Art& part) {
+  lever.target = activeAnimation();
+  auto* lines = g_leverLineShape ? dynamic_cast<IndexedLineSet*>(g_leverLineShape->geometry.value.get()) : nullptr;
+  auto* coord = lines ? dynamic_cast<Coordinate*>(lines->coord.value.get()) : nullptr;
+  if (!coord) return;
+  const Vec3<float> c = partCentreInView(part);
+  M_<Vec3<float>>& points = coord->point.value;
+  M_<int>& indices = lines->coordIndex.value;
+  points.resize(0);
+  indices.resize(0);
+  for (const Vec3<float>& e : lever.handlePoints) {
+    const int n = points.count;
+    points.append(c).append(e);
+    indices.append(n).append(n + 1).append(-1);
+  }
+  lines->built = 0;
+  coord->built = 0;
 }
 
 void placeAnimationModeHandles() {

@@ -46,5 +46,7 @@ void resetAnimLever();
 // The animation mode's handles after a new selection: the lever's points around the selected part
 // (also spelt placeAnimLeverHandles).
 void placeAnimationModeHandles();
+// The lever's line set: one line from the part's centre to each lever point.
+void buildPartHandleLines(AnimLever& lever, Art& part);
 // After lever point g was dragged: the lever angle and g's length from it, the others re-placed.
 void turnAnimLeverHandles(AnimLever& lever, int g);

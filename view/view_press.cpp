@@ -44,7 +44,7 @@
 #include "view/colour_painting.h"
 #include "view/control_line_click.h"
 #include "view/control_line_preview.h"
-#include "view/control_point_drag.h"
+#include "view/stale_drag_log.h"
 #include "view/control_point_hover.h"
 #include "view/control_point_selection.h"
 #include "view/edit_drag_state.h"

@@ -57,10 +57,12 @@ inline void makeGizmoPieces() {
   g_cageShape->geometry.value = g_cageLines.get();
   g_cageHolder = new Transform();
   g_cageHolder->children.value.append(g_cageShape.get());
-  auto* aidLines = new IndexedLineSet();
-  aidLines->coord.value = new Coordinate();
-  g_aidLineShape = new Shape();
-  g_aidLineShape->geometry.value = aidLines;
+  for (Ptr<Shape>* shape : {&g_aidLineShape, &g_curveAidLineShape}) {
+    auto* lines = new IndexedLineSet();
+    lines->coord.value = new Coordinate();
+    *shape = new Shape();
+    (*shape)->geometry.value = lines;
+  }
   g_aidLineHolder = new Transform();
   for (Ptr<Transform>* ring : ringPieces()) *ring = new Transform();
 }
@@ -80,17 +82,18 @@ inline void dropGizmoPieces() {
   g_cageCoord = nullptr;
   g_cageColor = nullptr;
   g_aidLineShape = nullptr;
+  g_curveAidLineShape = nullptr;
   g_aidLineHolder = nullptr;
   for (Ptr<Transform>* ring : ringPieces()) *ring = nullptr;
 }
 
-// The aids' line shape: its points and its index list.
-inline M_<Vec3<float>>& aidLinePoints() {
-  auto* lines = dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get());
+// The aids' line shape (or the curve aid's own): its points and its index list.
+inline M_<Vec3<float>>& aidLinePoints(Shape* shape = g_aidLineShape.get()) {
+  auto* lines = dynamic_cast<IndexedLineSet*>(shape->geometry.value.get());
   return dynamic_cast<Coordinate*>(lines->coord.value.get())->point.value;
 }
-inline M_<int>& aidLineIndex() {
-  return dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get())->coordIndex.value;
+inline M_<int>& aidLineIndex(Shape* shape = g_aidLineShape.get()) {
+  return dynamic_cast<IndexedLineSet*>(shape->geometry.value.get())->coordIndex.value;
 }
 // The holder's children from `first` on: the marker Transforms.
 inline std::vector<Transform*> markersOf(Transform& holder, int first = 1) {

@@ -17,8 +17,7 @@ namespace {
 using CurveAids = AidFixture;
 
 M_<Vec3<float>>& aidPoints() {
-  auto* lines = dynamic_cast<IndexedLineSet*>(g_aidLineShape->geometry.value.get());
-  return dynamic_cast<Coordinate*>(lines->coord.value.get())->point.value;
+  return aidLinePoints(g_curveAidLineShape.get());
 }
 
 std::vector<Transform*> handleMarkers() {
@@ -86,8 +85,8 @@ TEST_F(CurveAids, ASplineCurveIsSampledAndMarkedOnItsOddPointsAndEnds) {
 }
 
 // A drag shows the same curve again and again with a point or two moved: each showing draws exactly
-// the samples of the curve as it stands, whatever changed since the last and whatever else used the
-// aid's lines in between.
+// the samples, the control polygon and the markers of the curve as it stands, whatever changed since
+// the last and whatever else was shown in between.
 TEST_F(CurveAids, EachShowingSamplesTheCurveAsItStands) {
   Curve c = quadraticSpline(11, 1);
   Matrix place;
@@ -103,6 +102,17 @@ TEST_F(CurveAids, EachShowingSamplesTheCurveAsItStands) {
     const M_<Vec3<float>>& drawn = aidPoints();
     int differing = 0;
     for (int i = 0; i < 1000; ++i) differing += !(drawn[unsigned(i)] == want[size_t(i)]);
+    // The control polygon back from the last point, and the markers on 0, 1, 3, ..., 9 and 10.
+    const auto placed = [&](int k) {
+      Vec3<float> at;
+      Matrix::transformPoint(at, place, c.points[unsigned(k)].x, 1.5f * c.points[unsigned(k)].y, 0);
+      return at;
+    };
+    for (int j = 0; j < 11; ++j) differing += !(drawn[unsigned(1000 + j)] == placed(10 - j));
+    const std::vector<Transform*> markers = handleMarkers();
+    const int marked[] = {0, 1, 3, 5, 7, 9, 10};
+    if (markers.size() != 7) return differing + 1;
+    for (size_t m = 0; m < 7; ++m) differing += !(markers[m]->translation.value == placed(marked[m]));
     return differing;
   };
   const std::pair<const char*, std::function<void()>> edits[] = {
@@ -118,6 +128,13 @@ TEST_F(CurveAids, EachShowingSamplesTheCurveAsItStands) {
          const Curve other = quadraticSpline(11, -3);
          showNurbsCurveAid(other.points, other.points, other.weights, other.knots, 0, 0, 5, 2, 1.5f, place);
          c.points[5u].y -= 0.75f;
+       }},
+      // Made anew where the old one lay, most likely: it holds no samples.
+      {"the aid's points made anew",
+       [] {
+         auto& coord = dynamic_cast<IndexedLineSet&>(*g_curveAidLineShape->geometry.value).coord.value;
+         coord = nullptr;
+         coord = new Coordinate();
        }},
       {"nothing changed", [] {}},
   };

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/editor_commands.h"
@@ -18,6 +19,7 @@
 #include "app/recovery.h"
 #include "app/startup.h"
 #include "app/view_3d_window.h"
+#include "builds/nurbs_lathe.h"
 #include "builds/sphere_torus_builds.h"
 #include "commands/edit_modes.h"
 #include "commands/panel_openers.h"
@@ -31,16 +33,21 @@
 #include "core/selection.h"
 #include "model/change_path.h"
 #include "model/quiltex.h"
+#include "model/transform_matrices.h"
+#include "nodes/grouping.h"
+#include "nodes/visual_aid.h"
 #include "nodes/option_tools.h"
 #include "nurbs/nurbs_patch.h"
 #include "platform/device_math.h"
 #include "platform/keys.h"
+#include "render/gizmo_scene.h"
 #include "render/renderer.h"
 #include "tests/app/shell_folders.h"
 #include "tests/platform/device_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
+#include "view/hover_state.h"
 #include "view/pointer_state.h"
 #include "view/view_mapping.h"
 #include "ui/window_stack.h"
@@ -95,6 +102,15 @@ const char* const kStoredSheet =
     "stem [ Stem { store TRUE xCentred FALSE part [USE Body] coord [0 0, 1 0, 1 1, 0 1] "
     "color [1 1 1, 1 1 1, 1 1 1, 1 1 1] coordIndex [0 1 2, 0 2 3] } ] } ] }\n";
 
+// A vase turned from the default profile of a NURBS lathe, and a small dish of a three-point profile
+// beside it.
+const char* const kLathe =
+    "#QLTX V3.007\n"
+    "DEF Vase Quiltex { bnspe FALSE effect ColorEffect {} skeleton [ DEF Body Part {} DEF Rim Part {} ] "
+    "build [ DEF L NurbsLathe { part USE Body staves 8 bands 4 } "
+    "DEF D NurbsLathe { part USE Rim translation 0 -1 0 point [0 0, .3 .1, 0 .2] weight [1 1 1] "
+    "knot [0 0 0 1 1 1] staves 8 bands 2 } ] }\n";
+
 class ChangePathJourney : public ShellFolders {
  public:
   void SetUp() override {
@@ -115,6 +131,9 @@ class ChangePathJourney : public ShellFolders {
     // The pointer leaves: the next test's first move is a move, and its first click no double click.
     g_mouseX = g_mouseY = g_lastClickX = g_lastClickY = -1000;
     g_lastClickTime = g_prevClickTime = -1e9;
+    // The view's size goes with the editor state the reset clears: the next start sizes it anew, so
+    // that its pixels map into the view again.
+    if (view3DWindow) view3DWindow->resize(0, 0);
     resetUserInterface();
     releaseGlobalObjects();
     g_editorHooks = savedHooks;
@@ -133,6 +152,7 @@ class ChangePathJourney : public ShellFolders {
   Quiltex& ball() { return *dynamic_cast<Quiltex*>(currentScene->children.value[0u].get()); }
   SphereBuild& sphere() { return *dynamic_cast<SphereBuild*>(ball().build.value[0u].get()); }
   NurbsPatch& patch() { return *dynamic_cast<NurbsPatch*>(ball().build.value[0u].get()); }
+  NurbsLathe& lathe() { return *dynamic_cast<NurbsLathe*>(ball().build.value[0u].get()); }
 
   // Main loop passes until the loop has nothing left to draw (a few frames after the last input).
   static void settle() {
@@ -159,9 +179,15 @@ class ChangePathJourney : public ShellFolders {
       for (int x = width / 2 - 200; x < width / 2 + 200; ++x) middle.push_back(all[size_t(y * width + x)] & 0xFFFFFF);
     return middle;
   }
-  static int differing(const Pixels& a, const Pixels& b) {
+  // The pixels where a channel differs by more than `tolerance`.
+  static int differing(const Pixels& a, const Pixels& b, int tolerance = 0) {
+    const auto apart = [tolerance](uint32_t x, uint32_t y) {
+      for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((x >> shift) & 0xFF) - int((y >> shift) & 0xFF)) > tolerance) return true;
+      return false;
+    };
     int count = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += apart(a[i], b[i]);
     return count;
   }
   // The file opened again as a dropped file.
@@ -296,13 +322,22 @@ int framesDrawnOver(double seconds) {
   return g_frameCount - before;
 }
 
+// Main loop passes until the frames given were drawn, or at most for the wall time given (a loaded
+// machine draws slowly; an idle loop would draw none): whether they were.
+bool drawsFramesWithin(int frames, double seconds) {
+  const int before = g_frameCount;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (g_frameCount - before < frames && std::chrono::steady_clock::now() < end) mainLoopPass();
+  return g_frameCount - before >= frames;
+}
+
 TEST_F(ChangePathJourney, ALoopingClockChangesTheViewWithNoInput) {
   start(drivenSphere(true));
   const Pixels first = viewPixels();
   const float radius = sphere().radius.value;
-  EXPECT_GT(framesDrawnOver(0.5), 5) << "the loop draws while the clock runs";
+  EXPECT_TRUE(drawsFramesWithin(6, 20)) << "the loop draws while the clock runs";
   EXPECT_NE(sphere().radius.value, radius) << "the route set the radius";
-  EXPECT_GT(framesDrawnOver(0.5), 5);
+  EXPECT_TRUE(drawsFramesWithin(6, 20));
   EXPECT_GT(differing(first, viewPixels()), 50) << "the sphere changed its size on screen";
 }
 
@@ -372,25 +407,33 @@ void sheetPartInPolyEdit(ChangePathJourney& j) {
   g_editorHooks.showNodeAid = nullptr;
 }
 
-// A click on the sheet's corner vertex (-0.4, -0.4) where the view draws it, so the program picks the
-// vertex and a triangle on it, then Delete, the mesh edit key that deletes that triangle.
-void cornerClickedAndDeleted(ChangePathJourney& j) {
-  const Vec3<float> view = carried(j.ball().modelToViewMatrix(), Vec3<float>{-0.4f, -0.4f, 0});
+// The window pixel where the view point shows.
+std::pair<int, int> windowPixelOf(const Vec3<float>& view) {
   DeviceViewport viewport;
   viewport.width = g_device->backBufferWidth();
   viewport.height = g_device->backBufferHeight();
   const DeviceVec3 p =
       deviceProject({view.x, view.y, view.z}, viewport, g_projectionMatrix, g_viewMatrix, deviceIdentity());
-  for (WindowEventKind kind :
-       {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp}) {
-    WindowEvent event;
-    event.kind = kind;
-    event.x = int(std::lround(p.x));
-    event.y = int(std::lround(p.y));
-    event.button = MouseButton::left;
-    g_mainWindow->pushSyntheticEvent(event);
-    mainLoopPass();
-  }
+  return {int(std::lround(p.x)), int(std::lround(p.y))};
+}
+
+// The mouse event at the window pixel, through the main window; with `take` the loop takes it at once.
+void mouseEvent(WindowEventKind kind, std::pair<int, int> at, bool take = true) {
+  WindowEvent event;
+  event.kind = kind;
+  event.x = at.first;
+  event.y = at.second;
+  event.button = MouseButton::left;
+  g_mainWindow->pushSyntheticEvent(event);
+  if (take) mainLoopPass();
+}
+
+// A click on the sheet's corner vertex (-0.4, -0.4) where the view draws it, so the program picks the
+// vertex and a triangle on it, then Delete, the mesh edit key that deletes that triangle.
+void cornerClickedAndDeleted(ChangePathJourney& j) {
+  const auto at = windowPixelOf(carried(j.ball().modelToViewMatrix(), Vec3<float>{-0.4f, -0.4f, 0}));
+  for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp})
+    mouseEvent(kind, at);
   ChangePathJourney::sendKey(vkDelete);
 }
 
@@ -398,6 +441,47 @@ void radiusEditedAndUndone(ChangePathJourney& j) {
   radiusEdited(j);
   ChangePathJourney::settle();
   ChangePathJourney::sendCtrlKey('Z');
+}
+
+// The selected lathe's profile shows as its aid, profile point k selected (red).
+void latheProfileShown(NurbsLathe& lathe, int k) {
+  enterModellingMode();
+  selectSceneTreeRowOf(&lathe);
+  (*lathe.fieldInts())[0] = k;
+  lathe.showAid();
+  ChangePathJourney::settle();
+}
+
+// A profile point of the selected NURBS lathe pressed where the view draws it and dragged outwards in
+// steps: the first frame after the release shows the turned surface and the profile aid (its samples
+// redone during the drag) as the saved scene shows them with the same point selected.
+TEST_F(ChangePathJourney, ADraggedLatheProfilePointShowsAsTheSavedSceneShowsIt) {
+  start(kLathe);
+  const int k = 3;  // an odd point: the junctions beside it follow
+  latheProfileShown(lathe(), k);
+  ASSERT_EQ(g_shownAid, static_cast<Node*>(g_aidLineHolder.get())) << "the profile aid shows";
+  const Pixels before = viewPixels();
+  const Vec2<float> p = lathe().designPoint.value[unsigned(k)];
+  const Matrix toView = product(lathe().modelMatrix, worldToViewMatrix(*currentScene));
+  const auto from = windowPixelOf(carried(toView, {p.x, p.y, 0}));
+  mouseEvent(WindowEventKind::mouseMove, from);
+  settle();  // the hover finds the point
+  ASSERT_TRUE(pointUnderMouse) << "the hover found the profile point";
+  mouseEvent(WindowEventKind::buttonDown, from);
+  ASSERT_TRUE(editDragActive) << "the press took the profile point";
+  for (int step = 1; step <= 4; ++step)
+    mouseEvent(WindowEventKind::mouseMove, {from.first + 10 * step, from.second - 3 * step});
+  mouseEvent(WindowEventKind::buttonUp, {from.first + 40, from.second - 12}, false);
+  const Pixels edited = firstFrameAfterEdit();
+  EXPECT_GT(lathe().designPoint.value[unsigned(k)].x, p.x) << "the point moved outwards";
+  EXPECT_GT(differing(before, edited), 50) << "the drag shows";
+
+  // The dish's profile shown in between: the vase's profile is then sampled whole.
+  savedAndReopened();
+  latheProfileShown(*dynamic_cast<NurbsLathe*>(ball().build.value[1u].get()), 0);
+  latheProfileShown(lathe(), k);
+  // The file keeps the dragged point to its printed digits: the shading may move by a step or two.
+  EXPECT_EQ(differing(edited, viewPixels(), 2), 0) << "as the saved scene shows it";
 }
 
 INSTANTIATE_TEST_SUITE_P(

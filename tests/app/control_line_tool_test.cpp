@@ -22,7 +22,7 @@
 #include "ui/control_panel.h"
 #include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
-#include "view/control_line_click.h"
+#include "view/complete_line_preview.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/view_camera.h"

@@ -41,6 +41,7 @@ const std::vector<Expected>& expectedBindings() {
         {&ctrlShortcuts, 'E', "extrudePatch"},
         {&ctrlShortcuts, 'F', "keyCommandCtrlF"},
         {&ctrlShortcuts, 'G', "toggleStitchPolyMode"},
+        {&ctrlShortcuts, 0x78, "toggleAlternateCageMode"},
         {&ctrlShortcuts, 'H', "recolourSelectedPartCorners"},
         {&ctrlShortcuts, 'I', "insertControlPoint"},
         {&ctrlShortcuts, 'J', "joinVertexKeepBothColors"},

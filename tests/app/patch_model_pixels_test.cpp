@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "aids/visual_aids.h"
 #include "app/editor_commands.h"
@@ -17,6 +18,7 @@
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
 #include "core/global_lists.h"
+#include "core/control_point.h"
 #include "core/held_keys.h"
 #include "core/program_state.h"
 #include "core/scene.h"
@@ -27,6 +29,7 @@
 #include "nodes/settings.h"
 #include "nodes/viewpoint.h"
 #include "nodes/visual_aid.h"
+#include "nurbs/cage_display.h"
 #include "nurbs/cage_line_writers.h"
 #include "platform/keys.h"
 #include "render/gizmo_scene.h"
@@ -68,6 +71,7 @@ class PatchModelPixels : public ShellFolders, public PatchModel {
   void TearDown() override {
     if (window) {
       g_shownAid = nullptr;
+      g_coarseCageView = false;
       clearEditState();
       clearKeyMaps();
       heldKeys().clear();
@@ -138,13 +142,20 @@ class PatchModelPixels : public ShellFolders, public PatchModel {
       }
     return brightest;
   }
-  static void ctrlKey(char letter) {
+  static void ctrlKey(char letter) { ctrlKeyCode(vkLetter(letter)); }
+  static void ctrlKeyCode(int key) {
     heldKeys().press(vkLeftControl);
     WindowEvent event;
     event.kind = WindowEventKind::keyDown;
-    event.key = event.sidedKey = vkLetter(letter);
+    event.key = event.sidedKey = key;
     handleWindowEvent(event);
     heldKeys().clear();
+  }
+  static std::vector<uint32_t> frame() {
+    renderFrame();
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(g_device->readBackBuffer(pixels));
+    return pixels;
   }
   // The aid drawn again after the scene changed.
   static void redrawAid() {
@@ -299,6 +310,39 @@ TEST_F(PatchModelPixels, TheArmedInsertToolDrawsThePlannedLineUnderTheMouse) {
   mouse(WindowEventKind::buttonUp, onSegment);
   EXPECT_EQ(cutInsertTool.mode, 4) << "the click waits for the completion panel";
   EXPECT_EQ(patch->dim.value, (Vec2<float>{3, 3}));
+}
+
+// Ctrl F9 shows the coarse cage: the patch's coarse grid of surface points in place of its net. A
+// Shift drag around one interior node of that grid selects the control point the node stands for
+// (node 2, 2 of a 9 x 9 patch stands for point 3, 3), not the design point under the band; Ctrl F9
+// again brings back the net as it was drawn.
+TEST_F(PatchModelPixels, CtrlF9ShowsTheCoarseCageAndTheBandPicksThroughIt) {
+  openCageScene(kModellingModeBit, 9, false);
+  installShortcutKeys();
+  const std::vector<uint32_t> net = frame();
+
+  ctrlKeyCode(0x78);
+  ASSERT_TRUE(g_coarseCageView);
+  EXPECT_NE(frame(), net) << "the coarse cage is drawn instead of the net";
+  const int perRow = 9 / 2 + 2;
+  const int first = g_cageDisplay.patchOffsets[unsigned(patch->patchListIndex)];
+  const Vec3<float> node = g_cageCoord->point.value[unsigned(first + 2 * perRow + 2)];
+  const Pixel at = pixelOfModelPoint(*model, node);
+  heldKeys().press(vkLeftShift);
+  mouse(WindowEventKind::mouseMove, {at.x - 3, at.y - 3});
+  mouse(WindowEventKind::buttonDown, {at.x - 3, at.y - 3});
+  mouse(WindowEventKind::mouseMove, {at.x, at.y});
+  mouse(WindowEventKind::mouseMove, {at.x + 3, at.y + 3});
+  mouse(WindowEventKind::buttonUp, {at.x + 3, at.y + 3});
+  heldKeys().clear();
+  ASSERT_EQ(selectedControlPoints.count, 1);
+  EXPECT_EQ(selectedControlPoints[0u].node, patch);
+  EXPECT_EQ(selectedControlPoints[0u].index, 3 * 9 + 3);
+
+  selectedControlPoints.resize(0);
+  ctrlKeyCode(0x78);
+  EXPECT_FALSE(g_coarseCageView);
+  EXPECT_EQ(frame(), net) << "the net is drawn again";
 }
 
 }  // namespace

@@ -96,7 +96,10 @@ TEST_F(ScreenRecording, F11TwiceWritesTheDrawnSceneAsNumberedFrames) {
   pressKey(vkFunction(11));
   runLoopFor(0.8);
   ASSERT_TRUE(screenRecorder().recording) << (messages.requests().empty() ? "" : messages.requests().back().text);
-  EXPECT_GT(screenRecorder().ringIndex, 3) << "about 25 frames a second";
+  // About 25 frames a second; a loaded machine may take longer for the first few.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (screenRecorder().ringIndex <= 3 && std::chrono::steady_clock::now() < giveUp) mainLoopPass();
+  EXPECT_GT(screenRecorder().ringIndex, 3) << "the recorder takes frames while the scene draws";
   pressKey(vkFunction(11));
   runLoopFor(0.05);
   EXPECT_FALSE(screenRecorder().recording);

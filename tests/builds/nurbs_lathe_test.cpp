@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "builds/color_sweep.h"
@@ -142,6 +144,77 @@ TEST_F(NurbsLathes, PanelEditsOfOneElementChangeOnlyThatProfilePoint) {
   int beyond = 40;
   lathe.setFieldInt(group, beyond);
   EXPECT_ANY_THROW(lathe.weight.set(weights));
+}
+
+template <class T>
+bool sameBits(const M_<T>& a, const M_<T>& b) {
+  return a.count == b.count && (a.count == 0 || std::memcmp(a.data, b.data, size_t(a.count) * sizeof(T)) == 0);
+}
+
+// A drag step's update keeps the rows whose profile point did not move; every step must still
+// leave exactly what a whole update leaves, also when something else changed between the steps.
+TEST_F(NurbsLathes, DragStepUpdatesGiveExactlyTheWholeUpdatesPoints) {
+  NurbsLathe moved, whole;
+  moved.update();
+  whole.update();
+  using Step = void (*)(NurbsLathe&);
+  const std::pair<const char*, Step> steps[] = {
+      {"a middle point", [](NurbsLathe& l) { l.point.value[3u] = {0.31f, 0.52f}; }},
+      {"the same point again", [](NurbsLathe& l) { l.point.value[3u] = {0.29f, 0.48f}; }},
+      {"nothing moved", [](NurbsLathe&) {}},
+      {"the first point", [](NurbsLathe& l) { l.point.value[0u] = {0.2f, -0.1f}; }},
+      {"the last point", [](NurbsLathe& l) { l.point.value[10u] = {0.05f, 1.2f}; }},
+      {"a junction", [](NurbsLathe& l) { l.point.value[4u] = {0.9f, 0.9f}; }},
+      {"a point next to the first", [](NurbsLathe& l) { l.point.value[1u] = {0.45f, 0.02f}; }},
+      {"a point next to the last", [](NurbsLathe& l) { l.point.value[9u] = {0.33f, 0.97f}; }},
+      {"to the axis", [](NurbsLathe& l) { l.point.value[5u] = {0, 0.6f}; }},
+      {"a weighted point",
+       [](NurbsLathe& l) {
+         l.weight.value[7u] = 2;
+         l.point.value[7u] = {0.5f, 1.6f};
+       }},
+      {"the lathe moved, then a point",
+       [](NurbsLathe& l) {
+         l.translation.value = {0.5f, 0, -1};
+         l.point.value[3u] = {0.4f, 0.5f};
+       }},
+      {"ends opened", [](NurbsLathe& l) { l.beginSP.value = l.endSP.value = false; }},
+      {"inside out", [](NurbsLathe& l) {
+         l.insideOut.value = true;
+         l.point.value[5u] = {0.2f, 0.6f};
+       }},
+      {"back the right way", [](NurbsLathe& l) {
+         l.insideOut.value = false;
+         l.point.value[5u] = {0.25f, 0.6f};
+       }},
+      {"more arcs", [](NurbsLathe& l) {
+         l.setControlNet(6);
+         l.point.value[3u] = {0.35f, 0.5f};
+       }},
+      {"a shorter profile", [](NurbsLathe& l) {
+         l.deleteCurvePoint(5);
+         l.point.value[3u] = {0.37f, 0.5f};
+       }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    step(moved);
+    step(whole);
+    moved.updateMovedProfile();
+    whole.update();
+    EXPECT_TRUE(sameBits(moved.patch().designPoint.value, whole.patch().designPoint.value));
+    EXPECT_TRUE(sameBits(moved.patch().weight.value, whole.patch().weight.value));
+    EXPECT_TRUE(sameBits(moved.patch().point.value, whole.patch().point.value));
+    EXPECT_TRUE(sameBits(moved.point.value, whole.point.value));
+  }
+  // Points written into the patch by anything else are not kept by the next drag step.
+  moved.patch().designPoint.value[40u] = {9, 9, 9};
+  moved.patch().weight.value[30u] = 5;
+  moved.point.value[7u] = whole.point.value[7u] = {0.3f, 1.5f};
+  moved.updateMovedProfile();
+  whole.update();
+  EXPECT_TRUE(sameBits(moved.patch().designPoint.value, whole.patch().designPoint.value));
+  EXPECT_TRUE(sameBits(moved.patch().weight.value, whole.patch().weight.value));
 }
 
 // Deleting a profile point takes its pair partner with it; the selection lands on the point that

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "test_nodes.h"
 
 TEST(FieldTest, TypeCodesOfEveryFieldClass) {
@@ -323,6 +325,25 @@ TEST(RouteTest, DeletingTheTargetRemovesItsRecords) {
   source.width.setAndRoute(9);
   source.turn.set({1, 0, 0, 1});
   EXPECT_EQ(other.width.value, 9);
+}
+
+// Routes and the IS-link flag are kept beside the field: a field made in the place of a destroyed one
+// starts without them, and the destroyed field's target no longer names it.
+TEST(RouteTest, AFieldMadeWhereAnotherWasStartsWithoutItsRoutes) {
+  TestNode target;
+  alignas(FD<int, Single>) unsigned char place[sizeof(FD<int, Single>)];
+  auto* first = new (place) FD<int, Single>;
+  first->addRouteRecord({&target, 6, &target.count});
+  first->setLinked(true);
+  ASSERT_TRUE(first->hasRoute(&target.count));
+  first->~FD();
+
+  auto* second = new (place) FD<int, Single>;
+  EXPECT_EQ(second->routes()->count, 0);
+  EXPECT_FALSE(second->isLinked());
+  second->setAndRoute(4);
+  EXPECT_EQ(target.count.value, 0);
+  second->~FD();
 }
 
 TEST(RouteTest, DeletingTheSourceFirstLeavesTheTargetClean) {

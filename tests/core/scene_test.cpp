@@ -143,7 +143,7 @@ TEST(SceneTest, ProgenitorGivesTheChildrenOfGroupsOnly) {
 
 TEST(SceneTest, DestroyingASceneReleasesItsNodes) {
   bool child = false, tool = false;
-  Progenitor* root = new Scene;
+  Node* root = new Scene;
   auto* scene = static_cast<Scene*>(root);
   scene->children.value.append(new LeafNode(&child));
   scene->brush.set(new LeafNode(&tool));

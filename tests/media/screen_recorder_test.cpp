@@ -204,6 +204,29 @@ TEST_F(ScreenRecorderTest, ThePointerIsDrawnAtTheMouseWhenAsked) {
     }
 }
 
+// Every captured ring slot holds the drawn pixels as RGB bytes, clipped to the recorded size, whatever
+// the alignment each row of each slot starts at: 37 columns make rows of 111 bytes.
+TEST_F(ScreenRecorderTest, RingFramesHoldThePixelsAsRgb) {
+  constexpr int kColumns = 37, kRows = 5, kDrawnColumns = 41, kDrawnRows = 6;
+  ASSERT_TRUE(startRecording(kColumns, kRows));
+  std::vector<std::uint32_t> pixels(kDrawnColumns * kDrawnRows);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint32_t(i * 2654435761u);
+  clock->pending = 3;
+  captureSoundBlocks();
+  captureFrameToRing(kDrawnColumns, pixels.data(), kDrawnColumns, kDrawnRows);
+  for (int slot = 0; slot < 3; ++slot) {
+    const std::uint8_t* frame = screenRecorder().frame(slot);
+    for (int y = 0; y < kRows; ++y)
+      for (int x = 0; x < kColumns; ++x) {
+        const std::uint32_t p = pixels[std::size_t(y * kDrawnColumns + x)];
+        const std::uint8_t* rgb = frame + std::size_t(y * kColumns + x) * 3;
+        ASSERT_EQ((Rgb{rgb[0], rgb[1], rgb[2]}), (Rgb{std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)}))
+            << slot << " " << x << " " << y;
+      }
+  }
+  EXPECT_EQ(screenRecorder().frame(3)[0], 255) << "a slot not reached stays white";
+}
+
 // The real clock: the capture device (SDL's file driver here) moves the ring on in 40 ms blocks.
 TEST(SoundCaptureClock, TicksInWholeBlocks) {
   TempFolder folder;

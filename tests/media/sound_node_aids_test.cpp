@@ -10,6 +10,11 @@ namespace {
 
 using SoundNodeAids = GizmoAidFixture;
 
+// The curves and their ticks are drawn into the curve aid's own line set.
+M_<Vec3<float>>& curvePoints() {
+  return aidLinePoints(g_curveAidLineShape.get());
+}
+
 TEST_F(SoundNodeAids, OscillatorNotesAreDrawnAtATenthOfTheirHeightAndHarmonicsUnscaled) {
   Ptr<Oscillator> oscillator = new Oscillator;
   oscillator->note.value = M_<Vec2<float>>{{0, 0}, {1, 10}};
@@ -18,7 +23,7 @@ TEST_F(SoundNodeAids, OscillatorNotesAreDrawnAtATenthOfTheirHeightAndHarmonicsUn
   (*oscillator->fieldInts())[0u] = 1;
   showSelected(*oscillator);
   ASSERT_EQ(g_shownAid, g_aidLineHolder.get());
-  EXPECT_EQ(aidLinePoints(), (M_<Vec3<float>>{{1, 1, 0}, {0, 0, 0}}));
+  EXPECT_EQ(curvePoints(), (M_<Vec3<float>>{{1, 1, 0}, {0, 0, 0}}));
   const std::vector<Transform*> markers = markersOf(*g_aidLineHolder);
   ASSERT_EQ(markers.size(), 2u);
   EXPECT_EQ(ballOf(markers[1]), g_redBall.get());
@@ -28,7 +33,7 @@ TEST_F(SoundNodeAids, OscillatorNotesAreDrawnAtATenthOfTheirHeightAndHarmonicsUn
   harmonic->designPoint.value = M_<Vec2<float>>{{0, 0}, {1, 10}};
   harmonic->weight.value = M_<float>{1, 1};
   showSelected(*harmonic);
-  EXPECT_EQ(aidLinePoints()[0u], (Vec3<float>{1, 10, 0}));
+  EXPECT_EQ(curvePoints()[0u], (Vec3<float>{1, 10, 0}));
 }
 
 // Each tick runs from (x, 0) up to (x, 0.1 y); the first follows the polyline without a break.
@@ -40,11 +45,11 @@ TEST_F(SoundNodeAids, TheEnvelopeAndTheAmplitudeModulatorTickEverySampledValue) 
   ASSERT_GT(samples.count, 0);
   showSelected(*envelope);
   const int polyline = 1000 + 3;
-  ASSERT_EQ(aidLinePoints().count, polyline + 2 * samples.count);
+  ASSERT_EQ(curvePoints().count, polyline + 2 * samples.count);
   const Vec2<float> last = samples[unsigned(samples.count - 1)];
-  expectNear(aidLinePoints()[unsigned(polyline + 2 * samples.count - 1)], {last.x, 0.1f * last.y, 0});
-  expectNear(aidLinePoints()[unsigned(polyline)], {samples[0u].x, 0, 0});
-  const M_<int>& index = aidLineIndex();
+  expectNear(curvePoints()[unsigned(polyline + 2 * samples.count - 1)], {last.x, 0.1f * last.y, 0});
+  expectNear(curvePoints()[unsigned(polyline)], {samples[0u].x, 0, 0});
+  const M_<int>& index = aidLineIndex(g_curveAidLineShape.get());
   ASSERT_EQ(index.count, polyline + 3 * samples.count);
   EXPECT_EQ((M_<int>{index[unsigned(polyline - 1)], index[unsigned(polyline)], index[unsigned(polyline + 1)],
                      index[unsigned(polyline + 2)]}),
@@ -53,11 +58,11 @@ TEST_F(SoundNodeAids, TheEnvelopeAndTheAmplitudeModulatorTickEverySampledValue) 
   Ptr<AmplitudeModulator> modulator = new AmplitudeModulator;
   modulator->update();
   showSelected(*modulator);
-  EXPECT_EQ(aidLinePoints().count, 2 + 2 * modulator->curve.samples.count);
+  EXPECT_EQ(curvePoints().count, 2 + 2 * modulator->curve.samples.count);
   Ptr<FrequencyModulator> frequency = new FrequencyModulator;
   frequency->update();
   showSelected(*frequency);
-  EXPECT_EQ(aidLinePoints().count, 2);
+  EXPECT_EQ(curvePoints().count, 2);
 }
 
 TEST_F(SoundNodeAids, ChordsTickTheirPartialsAndEmptySelectionsThrow) {
@@ -65,8 +70,8 @@ TEST_F(SoundNodeAids, ChordsTickTheirPartialsAndEmptySelectionsThrow) {
   chords->spectrumWeights = M_<float>{1, 1};
   chords->partialPoints = M_<Vec3<float>>{{0.5f, 2, 7}, {1, 3, 7}};
   showSelected(*chords);
-  EXPECT_EQ(aidLinePoints().count, 2 + 4);
-  expectNear(aidLinePoints()[5u], {1, 0.3f, 0});
+  EXPECT_EQ(curvePoints().count, 2 + 4);
+  expectNear(curvePoints()[5u], {1, 0.3f, 0});
   (*chords->fieldInts()).resize(0);
   EXPECT_ANY_THROW(chords->showAid());
 }

@@ -1,12 +1,14 @@
 // The walk that carries a planned row line across the cage into the patch joined at its end, on hand-
 // made cage faces: where it stops on a patch that is its own mirror image, on the mirror plane, and
-// at a face that ties the line's end to no other patch.
+// at a face that ties the line's end to no other patch; and on the faces stitching lays round the
+// seams of a row of sheets, open and closed into a ring.
 
 #include "model/line_plan_walk.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "core/node_type_registry.h"
 #include "tests/model/insert_record.h"
@@ -106,6 +108,71 @@ TEST_F(LinePlanWalk, TheWalkEndsOnTheMirrorPlaneAndAtFacesThatTieNoOtherPatch) {
     EXPECT_FALSE(chain[0u].joinsNext);
     shiftX(*right, -c.rightShift);
   }
+}
+
+// Three 5 x 5 sheets in a row along x, each one's last column shared with the next one's first, the
+// cage laid and stitched round the seams.
+class StitchedRowWalk : public ::testing::Test, public PatchModel {
+ protected:
+  StitchedRowWalk() {
+    if (builtInTypeCount == 0) registerNodeTypes();
+    for (const char* name : {"a", "b", "c"}) {
+      sheets.push_back(&addPatch(name, kSide, kSide));
+      for (Vec3<float>& p : sheets.back()->designPoint.value) p.x += float((sheets.size() - 1) * (kSide - 1));
+      sheets.back()->weightPoints();
+    }
+    prepare();
+    share(sheets[0], sheets[1]);
+    share(sheets[1], sheets[2]);
+  }
+  void share(NurbsPatch* left, NurbsPatch* right) {
+    for (int r = 0; r < kSide; ++r)
+      right->cpIndex.value[unsigned(r * kSide)] = left->cpIndex.value[unsigned(r * kSide + kSide - 1)];
+  }
+  void stitch() {
+    for (NurbsPatch* sheet : sheets) sheet->inCage = true;
+    model->rebuildCageVertexTable();
+    stitchWholeCage(*model);
+  }
+  // Row line 1 of the first sheet, from its first column to its last, carried on.
+  M_<Insert> walk(LineWalkEnd& end) {
+    M_<Insert> chain;
+    chain.append(record(sheets[0], 1, false, 0, kSide - 2));
+    end = followLineAcrossCage(*model, chain);
+    return chain;
+  }
+
+  static constexpr int kSide = 5;
+  std::vector<NurbsPatch*> sheets;
+};
+
+TEST_F(StitchedRowWalk, ARowLineCrossesEverySeamAndStopsAtTheBorderOrWhereItCameRound) {
+  stitch();
+  LineWalkEnd end = LineWalkEnd::limit;
+  M_<Insert> chain = walk(end);
+  EXPECT_EQ(end, LineWalkEnd::border);
+  ASSERT_EQ(chain.count, 3);
+  for (int k = 1; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const Insert& entered = chain[unsigned(k)];
+    EXPECT_EQ(entered.patch, sheets[unsigned(k)]);
+    EXPECT_FALSE(entered.alongColumn);
+    EXPECT_EQ(entered.line, 1);
+    EXPECT_TRUE(entered.ascending);
+    EXPECT_FLOAT_EQ(entered.t, 0.25f) << "the same fraction between the same two rows";
+    EXPECT_TRUE(chain[unsigned(k - 1)].joinsNext);
+    EXPECT_EQ(chain[unsigned(k - 1)].endPatch, sheets[unsigned(k)]);
+    EXPECT_EQ(chain[unsigned(k - 1)].endRow, 2) << "entered at the joint row of the pair";
+    EXPECT_EQ(chain[unsigned(k - 1)].endColumn, 0);
+  }
+  EXPECT_FALSE(chain[2u].joinsNext);
+
+  share(sheets[2], sheets[0]);
+  stitch();
+  chain = walk(end);
+  EXPECT_EQ(end, LineWalkEnd::closed);
+  EXPECT_EQ(chain.count, 3) << "the ring's first sheet is not listed twice";
+  EXPECT_FALSE(chain[2u].joinsNext);
 }
 
 }  // namespace

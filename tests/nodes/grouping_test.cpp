@@ -173,7 +173,8 @@ TEST(GroupingNodes, VrmlGroupsDrawAndWriteEveryChild) {
   EXPECT_EQ(second->worlds.size(), 1u);
 
   Ptr<Node> lod = groupOf<LOD>({new Probe, new Group, new Probe});
-  for (PovRay* writer : {dynamic_cast<PovRay*>(switchNode.get()), dynamic_cast<PovRay*>(lod.get())}) {
+  for (Node* writer : {switchNode.get(), lod.get()}) {
+    ASSERT_NE(dynamic_cast<PovRay*>(writer), nullptr);
     String out;
     M_<Effect*> declared;
     writer->writePovRay(out, declared, Matrix{}, Matrix{});

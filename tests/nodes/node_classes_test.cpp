@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/node_type_declaration.h"
+#include "nodes/node_class.h"
 #include "nodes/appearance.h"
 #include "nodes/environment.h"
 #include "nodes/geometry_data.h"
@@ -160,6 +161,32 @@ TEST(NodeClasses, GeometryWithoutDrawingConvertsToAnEmptyMesh) {
     geometry->convertToMesh(mesh, nullptr, scratch);
     for (int i = 0; i < mesh.fieldCount(); ++i) EXPECT_EQ(mesh.field(i)->length(), 0);
   }
+}
+
+// The field table is kept once for a class: every node answers its own members, at the same places.
+TEST(NodeClasses, EachNodeAnswersItsOwnFields) {
+  for (const NodeClassCase& c : classes) {
+    Ptr<Node> first = c.make();
+    Ptr<Node> second = c.make();
+    for (int i = 0; i < first->fieldCount(); ++i) {
+      const auto* a = reinterpret_cast<const char*>(first->field(i));
+      const auto* b = reinterpret_cast<const char*>(second->field(i));
+      EXPECT_NE(a, b) << c.name << " field " << i;
+      EXPECT_EQ(a - reinterpret_cast<const char*>(first.get()), b - reinterpret_cast<const char*>(second.get()))
+          << c.name << " field " << i;
+    }
+  }
+}
+
+// A class that hands its table a field outside the node is refused when the node is made.
+class StrayFieldNode : public NodeClass<StrayFieldNode, Node, NodeTypeId::Mesh, 1> {
+ public:
+  explicit StrayFieldNode(FD<int, Single>* outside) { setFields(outside); }
+};
+
+TEST(NodeClasses, AFieldOutsideTheNodeIsRefused) {
+  FD<int, Single> outside;
+  EXPECT_THROW(StrayFieldNode{&outside}, FieldTableMismatch);
 }
 
 }  // namespace

@@ -261,6 +261,8 @@ TEST_F(PatchModelFiles, ABnspeModelComesBackWithItsOwnersAllotCageAndLinks) {
   ASSERT_EQ(loaded.flatParts[1u]->allottedPoints.count, 3);
   EXPECT_EQ(loaded.flatParts[1u]->allottedPoints[2u].node, loaded.patches[0u]);
   EXPECT_GT(loaded.cageTable.count, 0);
+  EXPECT_TRUE(loaded.patches[0u]->inCage);  // its cage face names it: it regenerates as a cage patch
+  EXPECT_FALSE(loaded.patches[1u]->inCage);
   EXPECT_FLOAT_EQ(loaded.version.value, 3.007f);
   saveLoadSave();
 }

@@ -146,8 +146,9 @@ TEST_F(NodeNaming, RegisteredNodesAreUniqueInTheDefTableAndListedOnce) {
   registerNodeNameUnique(*clash);
   EXPECT_STREQ(clash->name.text(), "hip0");
   ASSERT_EQ(table.nodesRead.count, 3) << "a node already listed is not listed again";
-  EXPECT_EQ(table.defNames.at("hip0"), clash.get());
-  EXPECT_EQ(table.defNames.at("hip"), first.get());
+  ASSERT_TRUE(table.defNames.find("hip0") && table.defNames.find("hip"));
+  EXPECT_EQ(*table.defNames.find("hip0"), clash.get());
+  EXPECT_EQ(*table.defNames.find("hip"), first.get());
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ class PovRaySceneTest : public SideExportTest {
     String out;
     M_<Effect*> declared;
     for (const Ptr<Node>& child : currentScene->children.value)
-      if (auto* writer = dynamic_cast<PovRay*>(child.get()))
-        writer->writePovRay(out, declared, Matrix{}, Matrix{});
+      if (dynamic_cast<PovRay*>(child.get())) child->writePovRay(out, declared, Matrix{}, Matrix{});
     return asStd(out);
   }
 

@@ -24,8 +24,6 @@ inline std::string menuItemLine(const MenuItem& item, const MenuCommandNames& na
     return found == names.end() ? std::string("?") : found->second;
   };
   if (dynamic_cast<const BranchMenuItem*>(&item)) return line + ":";
-  if (auto* none = dynamic_cast<const UnavailableMenuItem*>(&item))
-    return line + " -> unavailable " + none->command;
   if (auto* plain = dynamic_cast<const MenuItem_*>(&item))
     return line + " -> " + named(reinterpret_cast<const void*>(plain->command()));
   if (auto* one = dynamic_cast<const MenuItem_int*>(&item))

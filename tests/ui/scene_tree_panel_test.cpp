@@ -23,9 +23,14 @@
 #include "nodes/viewpoint_view.h"
 #include "tests/ui/scene_tree_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "platform/message_box.h"
+#include "sceneio/scene_tree_script_edit.h"
+#include "script/scene_scripts.h"
+#include "ui/node_bar.h"
 #include "ui/control_panel.h"
 #include "ui/input_state.h"
 #include "ui/scene_tree_menu.h"
+#include "ui/scene_tree_list.h"
 #include "ui/scene_tree_refresh.h"
 
 namespace {
@@ -317,3 +322,110 @@ TEST_F(SceneTreePanel, WhileMarkingPartsTheRingsArrowFlagsTheModelOfItsFirstPart
   g_markParts = false;
   EXPECT_TRUE(model->meshDirty);
 }
+
+namespace {
+
+// A compiled script function with a block: its lines are rows under its row, the block's line under
+// the if's row.
+class ScriptLineRows : public SceneTreePanel {
+ protected:
+  void SetUp() override {
+    SceneTreePanel::SetUp();
+    savedHooks = g_editorHooks;
+    g_editorHooks.compileSceneScripts = [] { compileSceneScriptFunctions(); };
+    g_editorHooks.rebuildSceneTree = [] { rebuildSceneTreeList(); };
+    previousSink = setMessageSink(&messages);
+    open("float speed = 2;\nvoid step() {\nif (speed > 1) {\nspeed = 1;\n}\nspeed = speed + 1;\n}\n");
+    compileSceneScriptFunctions();
+    rebuildSceneTreeList();
+  }
+  void TearDown() override {
+    setMessageSink(previousSink);
+    g_editorHooks = savedHooks;
+    SceneTreePanel::TearDown();
+  }
+  Function& step() { return *scriptFunctions[0u]; }
+  int functionRow() { return findSceneTreeItemIndex(&step()); }
+  // The function's row, then its lines: if, the if's block, the line after the block.
+  int lineRow(int k) { return functionRow() + 1 + k; }
+  static std::string rowText(int row) { return scriptRowText(rowNode(row)).text(); }
+  static std::string linesFromFunction() {
+    const std::string rows = rowsText();
+    return rows.substr(rows.find("Function"));
+  }
+  std::string functionText() {
+    printScriptsIntoText();
+    return step().definition.text();
+  }
+  // Two presses on the row open its cell; the text typed over it is entered.
+  void retype(int row, const char* text) {
+    clickRow(row, 100);
+    clickRow(row, 100);
+    tree().textCell.text = text;
+    tree().textCell.onChar(13);
+  }
+
+  EditorHooks savedHooks;
+  RecordingMessageSink messages;
+  MessageSink* previousSink = nullptr;
+};
+
+TEST_F(ScriptLineRows, EachCompiledLineIsARowThatShowsItsWordsAndTakesItsRetypedStatement) {
+  ASSERT_TRUE(step().compiled);
+  EXPECT_EQ(linesFromFunction(), "Function 2CodeLine 3CodeLine 2CodeLine") << "the block's line under the if";
+  EXPECT_EQ(rowText(lineRow(0)), "if(speed > 1)");
+  EXPECT_EQ(rowText(lineRow(1)), "speed = 1");
+  EXPECT_EQ(rowText(lineRow(2)), "speed = speed + 1");
+  EXPECT_EQ(findEnclosingFunction(*rowNode(lineRow(1))), &step()) << "past the if's row to the function";
+
+  const auto& ifLine = static_cast<CodeLine&>(*rowNode(lineRow(0)));
+  const uint32_t ifColour = uint32_t(step().words[unsigned(ifLine.firstWord)]->syntaxColour());
+  tree().paint();
+  bool coloured = false;
+  const int depth = sceneTreeRows[unsigned(lineRow(0))].depth;
+  for (int x = 16 * depth + 30; x < tree().width - 11 && !coloured; ++x)
+    for (int y = rowTop(lineRow(0)); y < rowTop(lineRow(0)) + kSceneTreeRowHeight; ++y)
+      coloured = coloured || pixel(x, y) == ifColour;
+  EXPECT_TRUE(coloured) << "the if word in its syntax colour";
+
+  retype(lineRow(2), "speed = speed + 3");
+  EXPECT_STREQ(tree().textCell.text.text(), "speed = speed + 3");
+  EXPECT_NE(functionText().find("speed = 1;\n}\nspeed = speed + 3;"), std::string::npos) << functionText();
+  EXPECT_TRUE(messages.requests().empty());
+
+  retype(lineRow(0), "if (speed >)");
+  ASSERT_EQ(messages.requests().size(), 1u);
+  EXPECT_EQ(messages.requests().back().text, "unable to decode script");
+  EXPECT_TRUE(step().compiled) << "the previous code compiled again";
+  EXPECT_STREQ(tree().textCell.text.text(), "if(speed > 1)") << "the cell shows the line as it stands";
+  EXPECT_EQ(rowText(lineRow(0)), "if(speed > 1)");
+  EXPECT_EQ(rowText(lineRow(1)), "speed = 1");
+}
+
+TEST_F(ScriptLineRows, ANewLineDropsOnlyIntoTheBlockALineOpensAndTakesTheStatementTypedOverIt) {
+  DragNode& bar = *tree().nodeBar;
+  bar.hoveredType = int(NodeTypeId::CodeLine);
+  bar.dragMode = DragNode::newNode;
+  const auto indent = [](int row) { return 16 * sceneTreeRows[unsigned(row)].depth; };
+  const auto overName = [&](int row, bool commit) { return bar.evaluateDrop(commit, indent(row) + 30, rowTop(row) + 8); };
+  EXPECT_FALSE(overName(lineRow(2), false)) << "a plain statement opens no block";
+  EXPECT_EQ(bar.dropKind, DragNode::noDrop);
+  EXPECT_FALSE(bar.evaluateDrop(false, indent(lineRow(1)) + 14, rowTop(lineRow(1)) + 3))
+      << "a compiled line has no place beside it for a node";
+  bar.hoveredType = int(NodeTypeId::Transform);
+  EXPECT_FALSE(overName(lineRow(0), false)) << "a block takes lines only";
+  bar.hoveredType = int(NodeTypeId::CodeLine);
+  ASSERT_TRUE(overName(lineRow(0), false));
+  EXPECT_EQ(bar.dropKind, DragNode::intoField);
+  EXPECT_EQ(bar.dropRow, lineRow(0));
+
+  ASSERT_TRUE(overName(lineRow(0), true));
+  EXPECT_EQ(linesFromFunction(), "Function 2CodeLine 3CodeLine 3CodeLine 2CodeLine");
+  EXPECT_EQ(currentScene->selLine.value, lineRow(2)) << "the new line's row, after the block's first line";
+  EXPECT_EQ(rowText(lineRow(2)), "");
+  retype(lineRow(2), "speed = 0");
+  EXPECT_NE(functionText().find("speed = 1;\nspeed = 0;\n}"), std::string::npos) << functionText();
+  EXPECT_EQ(rowText(lineRow(2)), "speed = 0");
+}
+
+}  // namespace

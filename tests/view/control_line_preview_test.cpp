@@ -2,6 +2,7 @@
 // insert (flipped odd segments, the mirror snap, the side and the span), the pass over a model's
 // patches, and the armed tool reached by the hover and the press of the 3D view.
 
+#include "view/cage_segment_scan.h"
 #include "view/control_line_preview.h"
 
 #include <gtest/gtest.h>

@@ -26,7 +26,7 @@
 #include "ui/control_panel.h"
 #include "ui/scene_tree_refresh.h"
 #include "ui/window_stack.h"
-#include "view/control_line_click.h"
+#include "view/complete_line_preview.h"
 #include "view/edit_drag_state.h"
 #include "view/hover_state.h"
 #include "view/line_rotation.h"
