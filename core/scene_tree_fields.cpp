@@ -9,7 +9,11 @@
 #include "core/read_budget.h"
 
 bool isSceneTreeField(Node& node, int i) {
-  const int code = node.field(i)->typeCode();
+  return isSceneTreeField(node, i, *node.field(i));
+}
+
+bool isSceneTreeField(Node& node, int i, const Field& field) {
+  const int code = field.typeCode();
   if (code != SFNode && code != MFNode) return false;
   return !(node.propertiesAt(i).flags & DISABLE);
 }

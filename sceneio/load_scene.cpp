@@ -247,7 +247,7 @@ bool fixUpSceneAfterLoad(const String& path, Scene& scene, String& error) {
       error = path + ": its scene tree would list more rows than it can number; it was not opened";
       return false;
     }
-    checkReadMemoryFor(tree.nodes * kSceneTreeBytesPerNode);
+    checkReadMemoryFor(tree.nodes * kSceneTreeBytesPerNode + tree.rows * kSceneTreeBytesPerRow);
     return true;
   } catch (const ModelError& failure) {
     error = path + ": " + failure.message;

@@ -123,9 +123,7 @@ void placeTextCellOnSelection() {
 }  // namespace
 
 const std::vector<Ptr<CodeLine>>* compiledLinesOf(Node& node) {
-  if (auto* function = dynamic_cast<Function*>(&node)) return function->compiled ? &function->lines : nullptr;
-  if (auto* line = dynamic_cast<CodeLine*>(&node)) return &line->lines;
-  return nullptr;
+  return codeLinesListedUnder(node, node.typeId());
 }
 
 void rebuildSceneTreeItems(Scene* scene) {
