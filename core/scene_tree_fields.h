@@ -25,6 +25,6 @@ struct SceneTreeCount {
 SceneTreeCount countSceneTreeRows(Node& root);
 // The most rows a scene tree can number, and about what the tree keeps per listed node.
 inline constexpr std::uint64_t kMostSceneTreeRows = 0x7FFFFFFE;
-inline constexpr std::uint64_t kSceneTreeBytesPerNode = 96;
+inline constexpr std::uint64_t kSceneTreeBytesPerNode = 128;
 // What the tree keeps per row besides: the listed child the row stands for.
 inline constexpr std::uint64_t kSceneTreeBytesPerRow = 4;

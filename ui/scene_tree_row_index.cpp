@@ -91,7 +91,7 @@ void SceneTreeRowIndex::putSlot(const Node* node, int entry) {
 
 void SceneTreeRowIndex::fillSlots() {
   std::size_t size = 64;
-  while (size < 4 * std::size_t(listedCount_)) size *= 2;
+  while (size < 2 * std::size_t(listedCount_)) size *= 2;
   slots_.assign(size, Slot{});
   for (int e = 0; e < listedCount_; ++e) putSlot(listed_[std::size_t(e)].node.get(), e);
   slotsFilled_ = true;
@@ -127,7 +127,7 @@ int SceneTreeRowIndex::listNode(Node* node, int row, int parent, bool& isNew) {
   listed.firstRow = row;
   listed.lastRow = row;
   if (slotsFilled_) {
-    if (4 * std::size_t(listedCount_) > slots_.size())
+    if (2 * std::size_t(listedCount_) > slots_.size())
       fillSlots();
     else
       putSlot(node, entry);
