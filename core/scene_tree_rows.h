@@ -1,8 +1,9 @@
 #pragma once
 
 // The scene tree's rows as a list whose rows are made when asked for. The panel's walk of the scene
-// (ui/scene_tree_list.h) only counts what each node lists; a row is made from those counts when read.
-// So a scene of few nodes used very many times costs memory for its nodes, not for its rows.
+// (ui/scene_tree_list.h) counts what each node lists and keeps the children it met; a row is made
+// from those when read. So a scene of few nodes used very many times costs an entry per node and a
+// number per row, not a row's worth per row.
 //
 // The list answers as an array of rows does: count, checked operator[], data[i], iteration. A row is
 // answered by value. An index outside 0 .. count - 1 throws the hand-made rows' address
