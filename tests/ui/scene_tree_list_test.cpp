@@ -46,7 +46,8 @@ TEST_F(SceneTreeList, AGroupBuildTintsItsRowsUntilAnotherGroupBuildSetsItsOwn) {
       "Quiltex { build [ DEF red GroupBuild { marker 1 0 0 build [ DEF inner Stem { }"
       " DEF blue GroupBuild { marker 0 0 1 build DEF deep Stem { } } ] } DEF after Stem { } ] }");
   auto tint = [](const char* name) {
-    const float* t = sceneTreeRows[unsigned(rowNamed(name))].tint;
+    const SceneTreeListItem row = sceneTreeRows[unsigned(rowNamed(name))];
+    const float* t = row.tint;
     return std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]);
   };
   EXPECT_EQ(tint("red"), "1.000000 0.000000 0.000000");
