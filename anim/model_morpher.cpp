@@ -1,5 +1,7 @@
 #include "anim/model_morpher.h"
 
+#include <optional>
+
 #include "anim/model_sequence.h"
 #include "core/debug_log.h"
 #include "core/global_lists.h"
@@ -17,8 +19,9 @@ ModelSequence* asSequence(Node* node) {
   return dynamic_cast<ModelSequence*>(node);
 }
 
-const SceneTreeListItem* rowAt(int row) {
-  return row >= 0 && row < sceneTreeRows.count ? &sceneTreeRows.data[row] : nullptr;
+std::optional<SceneTreeListItem> rowAt(int row) {
+  if (row < 0 || row >= sceneTreeRows.count) return std::nullopt;
+  return sceneTreeRows.data[row];
 }
 
 // The nested build list of a GroupBuild or SCGroupBuild; none for other builds.
@@ -90,16 +93,16 @@ void ModelMorpher::update() {
 Quiltex* ModelMorpher::selectedSequenceModel() {
   if (!currentScene) return nullptr;
   int row = currentScene->selLine.value;
-  const SceneTreeListItem* item = rowAt(row);
+  std::optional<SceneTreeListItem> item = rowAt(row);
   while (item && !asModel(item->node.get())) {
     if (item->parentRow >= row) return nullptr;
     row = item->parentRow;
     item = rowAt(row);
   }
   if (!item) return nullptr;
-  const SceneTreeListItem* sequenceRow = rowAt(item->parentRow);
+  const std::optional<SceneTreeListItem> sequenceRow = rowAt(item->parentRow);
   if (!sequenceRow || !asSequence(sequenceRow->node.get())) return nullptr;
-  const SceneTreeListItem* morpherRow = rowAt(sequenceRow->parentRow);
+  const std::optional<SceneTreeListItem> morpherRow = rowAt(sequenceRow->parentRow);
   if (!morpherRow || morpherRow->node.get() != this) return nullptr;
   return asModel(item->node.get());
 }

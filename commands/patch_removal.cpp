@@ -11,17 +11,17 @@
 #include "model/quiltex.h"
 #include "nurbs/nurbs_patch.h"
 #include "ui/control_panel.h"
+#include "ui/scene_tree_list.h"
 
 namespace {
 
-// Every model of the scene tree's rows (a USE row once), last row first.
+// Every model of the scene tree's rows (a USE row once), last first row first. The nodes are those
+// the last rebuild listed, so a removal since then does not change which models are visited.
 template <class Visit>
 void forEachModelRow(Visit visit) {
-  for (int r = sceneTreeRows.count - 1; r >= 0; --r) {
-    const SceneTreeListItem& row = sceneTreeRows.data[r];
-    if (row.repeat) continue;
-    if (Quiltex* model = asModel(row.node.get())) visit(*model);
-  }
+  const M_<Node*> nodes = sceneTreeNodes();
+  for (int i = nodes.count - 1; i >= 0; --i)
+    if (Quiltex* model = asModel(nodes.data[i])) visit(*model);
 }
 
 // The selected control points keep only the points of patches that some model still lists.

@@ -69,7 +69,7 @@ void resizeAnimList(int n) {
 }
 
 void assignFromSceneTree(M_<SceneTreeListItem>& rows) {
-  rows = sceneTreeRows;
+  rows = M_<SceneTreeListItem>(sceneTreeRows);
 }
 
 M_<ControlPoint>& assignSelectedControlPoints(const M_<ControlPoint>& points) {

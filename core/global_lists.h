@@ -22,6 +22,7 @@
 
 #include "core/array.h"
 #include "core/ptr.h"
+#include "core/scene_tree_rows.h"
 #include "core/selection.h"
 #include "core/string.h"
 
@@ -58,16 +59,6 @@ struct SubdivEdge {
   int secondQuad = -1;
 };
 
-// One row of the flattened scene tree.
-struct SceneTreeListItem {
-  // Set when the node is listed a second time (a USE).
-  unsigned char repeat = 0;
-  Ptr<Node> node;
-  int parentRow = 0;
-  int depth = 0;
-  float tint[3] = {1, 1, 1};
-};
-
 // One key binding of a keyboard context: a Windows virtual-key code and the
 // command it runs.
 struct ShortCutKey {
@@ -80,7 +71,7 @@ struct ShortCutKey {
 struct SharedListsState {
   M_<CallBack*> liveCallBacks;
   M_<Anim*> animList;
-  M_<SceneTreeListItem> sceneTreeRows;
+  SceneTreeRowList sceneTreeRows;
   M_<SubdivEdge> subdivEdges;
   M_<bool> lockRegionRemovalFlags;
 };

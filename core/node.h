@@ -126,14 +126,17 @@ class Node {
   class TMF;
 
   String name;
-  // 1 while the node's row is collapsed in the scene tree.
   // Removes route number n of the node, counting the routes of its fields in field order and, within
   // a field, in list order; a node with fewer routes throws the node (edits/geometry_helpers.cpp).
   void removeRouteAt(int n);
 
+  // 1 while the node's row is collapsed in the scene tree.
   unsigned char collapsed = 0;
   // 0 when the data the renderer derives from the node must be rebuilt.
   unsigned char built = 0;
+  // The number of the scene tree's last rebuild that listed the node (ui/scene_tree_row_index.h): a
+  // hint that lets the rebuild tell a node met for the first time without a look-up.
+  unsigned short sceneTreeWalk = 0;
   // Number of Ptr<Node> holders; the node is deleted when it drops to 0.
   int refCount = 0;
 

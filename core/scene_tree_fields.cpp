@@ -9,12 +9,16 @@
 #include "core/read_budget.h"
 
 bool isSceneTreeField(Node& node, int i) {
-  const int code = node.field(i)->typeCode();
+  return isSceneTreeField(node, i, *node.field(i));
+}
+
+bool isSceneTreeField(Node& node, int i, const Field& field) {
+  const int code = field.typeCode();
   if (code != SFNode && code != MFNode) return false;
   return !(node.propertiesAt(i).flags & DISABLE);
 }
 
-std::uint64_t countSceneTreeRows(Node& root) {
+SceneTreeCount countSceneTreeRows(Node& root) {
   std::uint64_t rows = 0;
   std::unordered_set<const Node*> listed;
   std::vector<Node*> pending{&root};
@@ -41,5 +45,5 @@ std::uint64_t countSceneTreeRows(Node& root) {
       }
     }
   }
-  return rows;
+  return {rows, std::uint64_t(listed.size())};
 }

@@ -102,7 +102,7 @@ void appendFileNameOfPath(String& out, const String& path) {
 }
 
 Node* nodeAtRowForScriptBind(int row) {
-  if (unsigned(row) >= unsigned(sceneTreeRows.count)) throw &sceneTreeRows;
+  if (unsigned(row) >= unsigned(sceneTreeRows.count)) sceneTreeRows.throwOutside();
   Node* node = sceneTreeRows.data[row].node.get();
   if (!node || node->name.length() == 0) return nullptr;
   const bool script = dynamic_cast<Function*>(node) || dynamic_cast<G_Variable*>(node) ||

@@ -495,7 +495,7 @@ bool mergeBuildsOfFile(Scene& imported, const String& path, Quiltex& target, Fil
 void insertAtSelection(M_<Ptr<Node>>& nodes, int placement) {
   if (placement != placeBefore && placement != placeInstead && placement != placeAfter) return;
   const int row = currentScene->selLine.value;
-  if (row < 0 || row >= sceneTreeRows.count) throw &sceneTreeRows;
+  if (row < 0 || row >= sceneTreeRows.count) sceneTreeRows.throwOutside();
   const FieldSlot slot = findChildFieldSlot(sceneTreeRows, row);
   auto* list = slot.parent ? dynamic_cast<FD<Ptr<Node>, Multiple>*>(slot.parent->field(slot.field)) : nullptr;
   if (!list || slot.element < 0) {
@@ -538,7 +538,7 @@ bool importSceneFileAtSelection(const String& path, int placement, Quiltex* targ
   // A selected row outside the rows is a program error: found before anything changes.
   const bool places = placement == placeBefore || placement == placeInstead || placement == placeAfter;
   const int row = currentScene->selLine.value;
-  if (places && (row < 0 || row >= sceneTreeRows.count)) throw &sceneTreeRows;
+  if (places && (row < 0 || row >= sceneTreeRows.count)) sceneTreeRows.throwOutside();
   FileScripts scripts;
   Ptr<Scene> imported = loadImportFile(path, scripts);
   if (!imported) return false;

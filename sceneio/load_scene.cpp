@@ -237,12 +237,17 @@ Ptr<Scene> newSceneLike(Scene* open) {
 }
 
 // The models of the scene just read are decoded and rebuilt before it is opened: a value that does
-// not fit fails the load with the file named. The fix-ups and the scene tree's rows (its full list
-// and its shown list) come out of the read's memory budget.
+// not fit fails the load with the file named. The fix-ups and what the scene tree keeps per listed
+// node come out of the read's memory budget; a tree of more rows than it can number is refused.
 bool fixUpSceneAfterLoad(const String& path, Scene& scene, String& error) {
   try {
     updateSceneAfterLoad(scene);
-    checkReadMemoryFor(countSceneTreeRows(scene) * 2 * sizeof(SceneTreeListItem));
+    const SceneTreeCount tree = countSceneTreeRows(scene);
+    if (tree.rows > kMostSceneTreeRows) {
+      error = path + ": its scene tree would list more rows than it can number; it was not opened";
+      return false;
+    }
+    checkReadMemoryFor(tree.nodes * kSceneTreeBytesPerNode + tree.rows * kSceneTreeBytesPerRow);
     return true;
   } catch (const ModelError& failure) {
     error = path + ": " + failure.message;

@@ -34,7 +34,7 @@ void refuse(const String& message) {
 }
 
 // The row of the first node other than node that carries name, or -1.
-int rowNamed(const M_<SceneTreeListItem>& rows, const Node* node, const String& name) {
+int rowNamed(const SceneTreeRowList& rows, const Node* node, const String& name) {
   for (int r = 0; r < rows.count; ++r) {
     const Node* other = rows.data[r].node.get();
     if (other && other != node && other->name == name) return r;
@@ -43,7 +43,7 @@ int rowNamed(const M_<SceneTreeListItem>& rows, const Node* node, const String& 
 }
 
 // Re-points the selected repeat row to the node of namedRow; answers the cell's text.
-String repointUse(const M_<SceneTreeListItem>& rows, int row, int namedRow, const String& typed) {
+String repointUse(const SceneTreeRowList& rows, int row, int namedRow, const String& typed) {
   Node* node = rows.data[row].node.get();
   Node* named = rows.data[namedRow].node.get();
   if (node->typeId() == int(NodeTypeId::Scene)) return node->name;
@@ -64,7 +64,7 @@ String repointUse(const M_<SceneTreeListItem>& rows, int row, int namedRow, cons
 }
 
 // The refusal of taking node's name away, or an empty text when nothing stands in the way.
-String unDefineRefusal(const M_<SceneTreeListItem>& rows, int row) {
+String unDefineRefusal(const SceneTreeRowList& rows, int row) {
   Node* node = rows.data[row].node.get();
   for (int r = 0; r < rows.count; ++r) {
     Node* other = rows.data[r].node.get();
@@ -112,7 +112,7 @@ void rename(Node* node, const String& name) {
   recompileAllScripts();
 }
 
-String applyName(const M_<SceneTreeListItem>& rows, int row, const String& typed) {
+String applyName(const SceneTreeRowList& rows, int row, const String& typed) {
   Node* node = rows.data[row].node.get();
   const String name = sanitizeDefName(typed);
   if (name.length()) {
@@ -166,7 +166,7 @@ String endSceneTreeEdit(const String& text) {
   while (blanks < text.length() && text.at(unsigned(blanks)) == ' ') ++blanks;
   const String typed = text.substring(blanks);
   const int row = currentScene ? currentScene->selLine.value : 0;
-  if (row < 0 || row >= sceneTreeRows.count) throw &sceneTreeRows;
+  if (row < 0 || row >= sceneTreeRows.count) sceneTreeRows.throwOutside();
   Node* node = sceneTreeRows.data[row].node.get();
   if (isScriptRowNode(node)) return endScriptRowEdit(sceneTreeRows, row, typed);
   if (typed == node->name) {
@@ -188,7 +188,7 @@ void storeInFieldSlot(const FieldSlot& slot, Node* node) {
   list.set(value);
 }
 
-FieldSlot findChildFieldSlot(const M_<SceneTreeListItem>& rows, int row) {
+FieldSlot findChildFieldSlot(const SceneTreeRowList& rows, int row) {
   const SceneTreeListItem& item = rows.data[row];
   FieldSlot slot;
   if (row == 0 || item.parentRow < 0 || item.parentRow >= rows.count) return slot;

@@ -29,7 +29,7 @@ struct FieldSlot {
   int field = -1;
   int element = -1;  // -1 for an SFNode field
 };
-FieldSlot findChildFieldSlot(const M_<SceneTreeListItem>& rows, int row);
+FieldSlot findChildFieldSlot(const SceneTreeRowList& rows, int row);
 // Puts node into the slot (parent set) through the field's set operation.
 void storeInFieldSlot(const FieldSlot& slot, Node* node);
 

@@ -37,12 +37,12 @@ void rewriteFromWords(const M_<Ptr<Function>>& functions) {
 }
 
 // Scripts may drive the builds of the models listed in the tree: they run again after an edit.
-void rebuildListedModels(const M_<SceneTreeListItem>& rows) {
+void rebuildListedModels(const SceneTreeRowList& rows) {
   for (int r = 0; r < rows.count; ++r)
     if (auto* model = dynamic_cast<Quiltex*>(rows.data[r].node.get())) markModelChanged(*model);
 }
 
-void finishScriptEdit(const M_<SceneTreeListItem>& rows) {
+void finishScriptEdit(const SceneTreeRowList& rows) {
   markModified();
   rebuildSceneTree();
   rebuildListedModels(rows);
@@ -59,7 +59,7 @@ String readTypeWord(const String& text, int& pos) {
 }
 
 // Puts the new variable in the row's place, in its parent's field and in the scene's variables.
-void replaceRowNode(const M_<SceneTreeListItem>& rows, int row, G_Variable* variable) {
+void replaceRowNode(const SceneTreeRowList& rows, int row, G_Variable* variable) {
   Node* old = rows.data[row].node.get();
   const FieldSlot slot = findChildFieldSlot(rows, row);
   if (!slot.parent) throw &rows;
@@ -83,7 +83,7 @@ String headText(const Function& function) {
 // The declaration typed over a variable's row (or a loose code line's): re-read by a variable of the
 // same type, else by a new variable that takes the row's place. A text that starts with no type word
 // changes nothing.
-String applyVariableDeclaration(const M_<SceneTreeListItem>& rows, int row, const String& typed) {
+String applyVariableDeclaration(const SceneTreeRowList& rows, int row, const String& typed) {
   Node* node = rows.data[row].node.get();
   int pos = 0;
   const int type = scriptTypeOfDeclarationWord(readTypeWord(typed, pos));
@@ -113,7 +113,7 @@ String applyVariableDeclaration(const M_<SceneTreeListItem>& rows, int row, cons
 
 // The typed head replaces the function's head in front of its body; the scene's scripts are then
 // compiled again. A head the compiler refuses is taken back, and the previous code compiled again.
-String applyFunctionHead(const M_<SceneTreeListItem>& rows, Function& function, const String& typed) {
+String applyFunctionHead(const SceneTreeRowList& rows, Function& function, const String& typed) {
   printScriptsIntoText();
   const String oldDefinition = function.definition;
   const String oldName = function.functionName;
@@ -149,7 +149,7 @@ String codeLineText(const CodeLine& line) {
 // The typed text replaces the line's words in its function's text; the scene's scripts are then
 // compiled again. A text the compiler refuses is taken back, and the previous code compiled again.
 // The cell then shows the row's line as compiled.
-String applyLineText(const M_<SceneTreeListItem>& rows, int row, const CodeLine& line, Function& function,
+String applyLineText(const SceneTreeRowList& rows, int row, const CodeLine& line, Function& function,
                      const String& typed) {
   printScriptsIntoText();
   if (contains(typed, "{") || contains(typed, "}") || contains(typed, ";")) {
@@ -186,7 +186,7 @@ bool isScriptRowNode(const Node* node) {
          node->typeId() == int(NodeTypeId::CodeLine);
 }
 
-String endScriptRowEdit(const M_<SceneTreeListItem>& rows, int row, const String& typed) {
+String endScriptRowEdit(const SceneTreeRowList& rows, int row, const String& typed) {
   Node* node = rows.data[row].node.get();
   if (typed.length() == 0) return scriptRowText(node);
   if (auto* function = dynamic_cast<Function*>(node)) return applyFunctionHead(rows, *function, typed);
@@ -196,7 +196,7 @@ String endScriptRowEdit(const M_<SceneTreeListItem>& rows, int row, const String
 }
 
 Function* findEnclosingFunction(const Node& line) {
-  const M_<SceneTreeListItem>& rows = sceneTreeRows;
+  const SceneTreeRowList& rows = sceneTreeRows;
   int row = 0;
   while (row < rows.count && rows.data[row].node.get() != &line) ++row;
   if (row == rows.count) throw &sceneTreeRows;

@@ -35,7 +35,7 @@ void appendEmptyLineToBlock(CodeLine& line);
 
 // Applies the typed text (leading blanks already dropped) to the script node of rows[row] and
 // answers the text the row's cell shows afterwards: the node's script text as it now stands.
-String endScriptRowEdit(const M_<SceneTreeListItem>& rows, int row, const String& typed);
+String endScriptRowEdit(const SceneTreeRowList& rows, int row, const String& typed);
 
 // Prints each compiled script function and member function back into its text, so that the nodes
 // its code names are written under their current names (functions that are not compiled keep theirs).

@@ -9,9 +9,8 @@
 
 namespace {
 
-const SceneTreeListItem& checkedRow(int row) {
-  if (row < 0 || row >= sceneTreeRows.count) throw &sceneTreeRows;
-  return sceneTreeRows.data[row];
+SceneTreeListItem checkedRow(int row) {
+  return sceneTreeRows[unsigned(row)];
 }
 
 bool holdsPartContents(const SceneTreeListItem& row) {

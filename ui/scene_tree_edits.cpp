@@ -347,10 +347,9 @@ struct RouteIndex {
 
 RouteIndex indexRoutes() {
   RouteIndex index;
-  for (const SceneTreeListItem& row : sceneTreeRows) {
-    Node* node = row.node.get();
+  for (Node* node : sceneTreeNodes()) {
     index.listed.insert(node);
-    if (row.repeat || node->typeId() == int(NodeTypeId::ProtoInterface)) continue;
+    if (node->typeId() == int(NodeTypeId::ProtoInterface)) continue;
     for (int i = 0; i < node->fieldCount(); ++i)
       for (const S_Route& route : *node->field(i)->routes()) index.routedTo.insert(route.targetNode);
   }

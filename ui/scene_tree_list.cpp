@@ -26,61 +26,6 @@
 
 namespace {
 
-// The nodes already listed by the walk in progress: a second meeting is a repeat row. An open
-// addressing table of node addresses keeps the walk linear in the size of the scene without an
-// allocation per node.
-class ListedNodes {
- public:
-  // Empties the table and sizes it for about n nodes.
-  void reset(int n) {
-    std::size_t size = 64;
-    while (size < std::size_t(n) * 2) size *= 2;
-    if (slots_.size() != size)
-      slots_.assign(size, nullptr);
-    else
-      std::fill(slots_.begin(), slots_.end(), nullptr);
-    used_ = 0;
-  }
-  // True when the node was not listed before (it is listed now).
-  bool insert(const Node* node) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash(node) & mask;; i = (i + 1) & mask) {
-      if (slots_[i] == node) return false;
-      if (slots_[i]) continue;
-      slots_[i] = node;
-      ++used_;
-      return true;
-    }
-  }
-
- private:
-  static std::size_t hash(const Node* node) {
-    return (std::uintptr_t(node) >> 4) * 0x9E3779B97F4A7C15ull >> 16;
-  }
-  void grow() {
-    std::vector<const Node*> old(slots_.size() * 2, nullptr);
-    old.swap(slots_);
-    used_ = 0;
-    for (const Node* node : old)
-      if (node) insert(node);
-  }
-
-  std::vector<const Node*> slots_;
-  std::size_t used_ = 0;
-};
-
-// The nodes listed by the rebuild under way (a scratch table kept for its storage).
-struct ListedNodesScratch {
-  ListedNodes nodes;
-};
-ListedNodesScratch g_listedNodes;
-EDITOR_STATE(g_listedNodes)
-
-bool isGroupBuild(int typeId) {
-  return typeId == int(NodeTypeId::GroupBuild) || typeId == int(NodeTypeId::SCGroupBuild);
-}
-
 using NodeList = FD<Ptr<Node>, Multiple>;
 using NodeValue = FD<Ptr<Node>, Single>;
 
@@ -90,15 +35,12 @@ Field* fieldWalked(Node& node, int i) {
 }
 
 // Row i of the list; an index outside it throws the list.
-const SceneTreeListItem& rowOf(M_<SceneTreeListItem>& rows, int i) {
+SceneTreeListItem rowOf(const SceneTreeRowList& rows, int i) {
   return rows[unsigned(i)];
 }
 
-int subtreeSizeIn(M_<SceneTreeListItem>& rows, int row) {
-  const int depth = rowOf(rows, row).depth;
-  int end = row + 1;
-  while (end < rows.count && rows.data[end].depth > depth) ++end;
-  return end - row - 1;
+SceneTreeRowIndex& rowIndex() {
+  return g_sceneTree.rowIndex;
 }
 
 int selectedRow() {
@@ -158,57 +100,18 @@ bool searchExitBuild(NodeList& list, int& position, M_<Ptr<Node>>*& found) {
 
 namespace {
 
-// The walk of appendSceneTreeRows; when visible is given, the rows outside collapsed subtrees are
-// also copied there while their nodes are at hand.
-void walkRows(Node* node, int parentRow, int depth, const float tint[3], M_<SceneTreeListItem>& rows,
-              M_<Anim*>& anims, M_<SceneTreeListItem>* visible) {
-  float rowTint[3] = {tint[0], tint[1], tint[2]};
-  const int typeId = node->typeId();
-  if (isGroupBuild(typeId)) {
-    const Color3f& marker = static_cast<GroupBuild*>(node)->marker.value;
-    rowTint[0] = marker.r;
-    rowTint[1] = marker.g;
-    rowTint[2] = marker.b;
-  } else if (typeId == int(NodeTypeId::Anim)) {
-    anims.append(static_cast<Anim*>(node));
-  }
-  const bool repeat = !g_listedNodes.nodes.insert(node);
-  const int row = rows.count;
-  SceneTreeListItem item;
-  item.repeat = repeat;
-  item.node = node;
-  item.parentRow = parentRow;
-  item.depth = depth;
-  for (int c = 0; c < 3; ++c) item.tint[c] = rowTint[c];
-  if (visible) visible->append(item);
-  rows.append(std::move(item));
-  if (repeat) return;
-  if (node->collapsed) visible = nullptr;
-  for (int i = 0; i < node->fieldCount(); ++i) {
-    Field* field = fieldWalked(*node, i);
-    if (!field) continue;
-    if (field->typeCode() == MFNode) {
-      M_<Ptr<Node>>& list = static_cast<NodeList*>(field)->value;
-      for (int e = 0; e < list.count; ++e)
-        if (Node* child = list.data[e].get()) walkRows(child, row, depth + 1, rowTint, rows, anims, visible);
-    } else if (Node* child = static_cast<NodeValue*>(field)->value.get()) {
-      walkRows(child, row, depth + 1, rowTint, rows, anims, visible);
-    }
-  }
-  if (const std::vector<Ptr<CodeLine>>* lines = compiledLinesOf(*node))
-    for (const Ptr<CodeLine>& line : *lines) walkRows(line.get(), row, depth + 1, rowTint, rows, anims, visible);
+void showShownRows() {
+  visibleSceneTreeRows.showSourceRows(&rowIndex().shownRows(), rowIndex().shownCount());
 }
 
-// Empties the lists and walks the scene into them, then clamps the selection.
-void walkScene(Scene* scene, M_<SceneTreeListItem>* visible) {
-  sceneTreeRows.resize(0);
+// Counts the rows of the scene and lists its Anim rows, then clamps the selection. Both lists show
+// the counted rows.
+void walkScene(Scene* scene) {
   animList.resize(0);
-  if (visible) visible->resize(0);
-  if (!scene) return;
-  g_listedNodes.nodes.reset(sceneTreeRows.capacity);
-  const float white[3] = {1, 1, 1};
-  walkRows(scene, -1, 0, white, sceneTreeRows, animList, visible);
-  clampSelection(*scene);
+  rowIndex().walk(scene, animList);
+  sceneTreeRows.showSourceRows(&rowIndex().fullRows(), rowIndex().rowCount());
+  showShownRows();
+  if (scene) clampSelection(*scene);
 }
 
 void placeTextCellOnSelection() {
@@ -220,23 +123,16 @@ void placeTextCellOnSelection() {
 }  // namespace
 
 const std::vector<Ptr<CodeLine>>* compiledLinesOf(Node& node) {
-  if (auto* function = dynamic_cast<Function*>(&node)) return function->compiled ? &function->lines : nullptr;
-  if (auto* line = dynamic_cast<CodeLine*>(&node)) return &line->lines;
-  return nullptr;
-}
-
-void appendSceneTreeRows(Node* node, int parentRow, int depth, const float tint[3],
-                         M_<SceneTreeListItem>& rows, M_<Anim*>& anims) {
-  walkRows(node, parentRow, depth, tint, rows, anims, nullptr);
+  return codeLinesListedUnder(node, node.typeId());
 }
 
 void rebuildSceneTreeItems(Scene* scene) {
-  walkScene(scene, nullptr);
+  walkScene(scene);
   updateSelectionParentNode(scene);
 }
 
 void rebuildSceneTreeList(Scene* scene) {
-  walkScene(scene, &visibleSceneTreeRows);
+  walkScene(scene);
   updateSelectionParentNode(scene);
   placeTextCellOnSelection();
 }
@@ -246,12 +142,26 @@ void rebuildSceneTreeList() {
 }
 
 void rebuildVisibleSceneTreeRows() {
-  visibleSceneTreeRows.resize(0);
-  for (int i = 0; i < sceneTreeRows.count; ++i) {
-    visibleSceneTreeRows.append(sceneTreeRows.data[i]);
-    if (sceneTreeRows.data[i].node->collapsed) i += sceneTreeSubtreeSize(i);
+  if (sceneTreeRows.madeOnDemand()) {
+    rowIndex().recountShown();
+    showShownRows();
+  } else {
+    M_<SceneTreeListItem> shown;
+    for (int i = 0; i < sceneTreeRows.count; ++i) {
+      shown.append(sceneTreeRows.data[i]);
+      if (sceneTreeRows.data[i].node->collapsed) i += sceneTreeSubtreeSize(i);
+    }
+    visibleSceneTreeRows = shown;
   }
   placeTextCellOnSelection();
+}
+
+M_<Node*> sceneTreeNodes() {
+  if (sceneTreeRows.madeOnDemand()) return rowIndex().listedNodes();
+  M_<Node*> nodes;
+  for (const SceneTreeListItem& row : sceneTreeRows)
+    if (!row.repeat) nodes.append(row.node.get());
+  return nodes;
 }
 
 bool isInSceneTreeRows(const Node* node) {
@@ -259,12 +169,18 @@ bool isInSceneTreeRows(const Node* node) {
 }
 
 int findSceneTreeItemIndex(const Node* node) {
+  if (sceneTreeRows.madeOnDemand()) return rowIndex().firstRowOf(node);
   for (int i = 0; i < sceneTreeRows.count; ++i)
     if (sceneTreeRows.data[i].node.get() == node) return i;
   return -1;
 }
 
 bool lastSceneTreeRowOf(const Node* node, int& row) {
+  if (sceneTreeRows.madeOnDemand()) {
+    const int last = rowIndex().lastRowOf(node);
+    if (last >= 0) row = last;
+    return last >= 0;
+  }
   for (int i = sceneTreeRows.count - 1; i >= 0; --i) {
     if (sceneTreeRows.data[i].node.get() != node) continue;
     row = i;
@@ -292,23 +208,25 @@ void updateSelectionParentNode() {
 }
 
 int sceneTreeSubtreeSize(int row) {
-  return subtreeSizeIn(sceneTreeRows, row);
+  return sceneTreeRows.subtreeSpan(row) - 1;
 }
 
 int visibleSubtreeSize(int visibleRow) {
-  return subtreeSizeIn(visibleSceneTreeRows, visibleRow);
+  return visibleSceneTreeRows.subtreeSpan(visibleRow) - 1;
 }
 
 int sceneTreeSubtreeEnd(int row) {
   return row + 1 + sceneTreeSubtreeSize(row);
 }
 
-int subtreeRowSpan(M_<SceneTreeListItem>& rows, int row) {
-  return 1 + subtreeSizeIn(rows, row);
+int subtreeRowSpan(const SceneTreeRowList& rows, int row) {
+  return rows.subtreeSpan(row);
 }
 
 int fullRowOfVisibleRow(int visibleRow) {
   rowOf(visibleSceneTreeRows, visibleRow);
+  if (visibleSceneTreeRows.madeOnDemand() && sceneTreeRows.madeOnDemand())
+    return rowIndex().fullRowOfShown(visibleRow);
   int row = 0;
   for (int v = 0; v < visibleRow; ++v) {
     if (sceneTreeRows[unsigned(row)].node->collapsed) row += sceneTreeSubtreeSize(row);
@@ -318,6 +236,8 @@ int fullRowOfVisibleRow(int visibleRow) {
 }
 
 bool isSceneTreeRowVisible(int row, int& visibleRow) {
+  if (sceneTreeRows.madeOnDemand() && row >= 0 && row < sceneTreeRows.count)
+    return rowIndex().shownRowOf(row, visibleRow);
   visibleRow = 0;
   int i = 0;
   while (i < row && i < sceneTreeRows.count) {
@@ -333,10 +253,16 @@ bool sceneTreeRowOfItem(int& visibleRow, int row) {
   return visible;
 }
 
+// Every row is read, in order: a collapsed node used twice has two collapsed rows.
 void saveCollapsedRows(Scene* scene) {
-  scene->collapse.value.resize(0);
-  for (int i = sceneTreeRows.count - 1; i >= 0; --i)
-    if (sceneTreeRows.data[i].node->collapsed) scene->collapse.value.append(i);
+  M_<int>& collapse = scene->collapse.value;
+  collapse.resize(0);
+  int row = 0;
+  for (const SceneTreeListItem& item : sceneTreeRows) {
+    if (item.node->collapsed) collapse.append(row);
+    ++row;
+  }
+  std::reverse(collapse.begin(), collapse.end());
 }
 
 void restoreCollapsedRows(Scene* scene) {
@@ -352,6 +278,13 @@ Field* walkedField(Node* node, int fieldIndex) {
 
 ChildFieldSlot findChildFieldSlot(int parentRow, int childRow) {
   Node* parent = rowOf(sceneTreeRows, parentRow).node.get();
+  if (sceneTreeRows.madeOnDemand()) {
+    ChildFieldSlot slot;
+    if (childRow > 0 && childRow < sceneTreeRows.count &&
+        rowIndex().childSlot(parentRow, childRow, slot.field, slot.element))
+      return slot;
+    throw parent;
+  }
   int cursor = parentRow + 1;
   for (int i = 0; i < parent->fieldCount(); ++i) {
     Field* field = fieldWalked(*parent, i);
@@ -387,6 +320,16 @@ void multiSelectRowSpan(int& rows, int& count) {
 }
 
 ProtoDeclare* enclosingProtoDeclare(int row) {
+  if (sceneTreeRows.madeOnDemand()) {
+    rowOf(sceneTreeRows, row);
+    // The nodes come in the order of their first rows; a declaration is not used twice.
+    ProtoDeclare* found = nullptr;
+    for (Node* node : rowIndex().listedNodes()) {
+      if (rowIndex().firstRowOf(node) > row) break;
+      if (auto* declaration = dynamic_cast<ProtoDeclare*>(node)) found = declaration;
+    }
+    return found;
+  }
   for (int i = row; i >= 0; --i)
     if (auto* declaration = dynamic_cast<ProtoDeclare*>(rowOf(sceneTreeRows, i).node.get()))
       return declaration;

@@ -11,8 +11,9 @@
 // throws the list (M_<SceneTreeListItem>*).
 //
 // A node's fields are walked when they are SFNode or MFNode and their declaration is not flagged
-// DISABLE, in field order; a node met a second time (a USE) gives a repeat row without children. A
-// compiled script function's row is followed by the rows of its code lines, one level deeper, and a
+// DISABLE, in field order; a node met a second time (a USE) gives a repeat row without children.
+// The rebuild counts the rows of each node (ui/scene_tree_row_index.h); a row is made when it is read.
+// A compiled script function's row is followed by the rows of its code lines, one level deeper, and a
 // line that opens a block by the rows of the block's lines.
 
 #include <vector>
@@ -35,7 +36,7 @@ class Quiltex;
 class Scene;
 class Stem;
 
-// The rows the panel shows: copies of the rows outside collapsed subtrees, in the same order.
+// The rows the panel shows: the rows outside collapsed subtrees, in the same order.
 inline auto& visibleSceneTreeRows = g_sceneTree.visibleSceneTreeRows;
 // The part remembered by the copy command; the structural refreshes release it.
 inline auto& copiedArt = g_sceneTree.copiedArt;
@@ -56,17 +57,17 @@ void updateSelectionParentNode();
 void rebuildSceneTreeList(Scene* scene);
 // The same for the open scene.
 void rebuildSceneTreeList();
-// The walk and clamp without the visible rows.
+// The walk and clamp without placing the panel's text cell.
 void rebuildSceneTreeItems(Scene* scene);
-// The recursive walk: appends the node's row (a GroupBuild tints its own row and everything below
-// it with its marker), and unless the node is a repeat, the rows of its walked fields.
-void appendSceneTreeRows(Node* node, int parentRow, int depth, const float tint[3],
-                         M_<SceneTreeListItem>& rows, M_<Anim*>& anims);
 // The compiled lines listed under the node's row: a compiled script function's lines, or the lines of
 // the block a line opens; none for any other node.
 const std::vector<Ptr<CodeLine>>* compiledLinesOf(Node& node);
-// Refills the visible rows and puts the panel's text cell on the selected row.
+// Counts the visible rows anew (after collapsed flags changed) and puts the panel's text cell on the selected row.
 void rebuildVisibleSceneTreeRows();
+
+// Every node of the rows once, in the order of its first row, as the last rebuild listed them: for
+// work done per node, which then does not read the rows one by one.
+M_<Node*> sceneTreeNodes();
 
 bool isInSceneTreeRows(const Node* node);
 // The first row that holds the node, -1 when none.
@@ -82,7 +83,7 @@ int visibleSubtreeSize(int visibleRow);
 // The first row after the row's subtree.
 int sceneTreeSubtreeEnd(int row);
 // 1 + the subtree size of the row in the given list.
-int subtreeRowSpan(M_<SceneTreeListItem>& rows, int row);
+int subtreeRowSpan(const SceneTreeRowList& rows, int row);
 // The full-list row of the n-th visible row.
 int fullRowOfVisibleRow(int visibleRow);
 // visibleRow: the number of visible rows before the row; true when the row itself is visible.

@@ -109,8 +109,18 @@ class RowPainter {
     return -1;
   }
 
+  // A child none of whose rows shows on the page (those just above it draw into the title band) is
+  // passed by its count of shown rows instead of walked: a page of a very long tree costs its rows.
   void drawChild(Node& child, int level) {
-    const bool repeat = row_ < visibleSceneTreeRows.count && visibleSceneTreeRows.data[row_].repeat;
+    const int listed = visibleSceneTreeRows.count;
+    if (row_ < listed && (row_ < scroll_ - 2 || top(row_) >= canvas_.height)) {
+      const int span = visibleSceneTreeRows.subtreeSpan(row_);
+      if (top(row_) >= canvas_.height || row_ + span <= scroll_ - 2) {
+        row_ += span;
+        return;
+      }
+    }
+    const bool repeat = row_ < listed && visibleSceneTreeRows.data[row_].repeat;
     drawNode(child, level + 1, repeat);
   }
 

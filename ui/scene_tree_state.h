@@ -8,12 +8,16 @@
 #include "core/array.h"
 #include "core/global_lists.h"
 #include "core/ptr.h"
+#include "core/scene_tree_rows.h"
+#include "ui/scene_tree_row_index.h"
 
 class Art;
 class Node;
 
 struct SceneTreeState {
-  M_<SceneTreeListItem> visibleSceneTreeRows;
+  SceneTreeRowList visibleSceneTreeRows;
+  // What the rows of sceneTreeRows and visibleSceneTreeRows are made from.
+  SceneTreeRowIndex rowIndex;
   Ptr<Art> copiedArt;
   int copiedRow = 0;
   Node* selectionParentNode = nullptr;  // not counted

@@ -60,7 +60,7 @@ int findRowOfNodeBelow(int start, Node& node) {
   const Art* part = asPart(&node);
   for (int row = start + (part ? part->flatIndex : 0); row < sceneTreeRows.count; ++row)
     if (sceneTreeRows.data[row].node.get() == &node) return row;
-  throw &sceneTreeRows;
+  sceneTreeRows.throwOutside();
 }
 
 void rememberJointStarts(Art& part) {

@@ -69,7 +69,7 @@ inline void makeGizmoPieces() {
 
 // The rows let go of their nodes before the list is emptied (it keeps its storage).
 inline void clearSceneTreeRows() {
-  for (SceneTreeListItem& row : sceneTreeRows) row.node = nullptr;
+  sceneTreeRows.releaseStorage();
   sceneTreeRows.resize(0);
 }
 

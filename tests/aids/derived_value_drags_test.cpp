@@ -316,11 +316,11 @@ TEST_F(CCLatheDrags, ALinkedStemsBandsFollowInsertAndDelete) {
   Ptr<Stem> stem = new Stem();
   Ptr<SurfaceGenerator> generator = new SurfaceGenerator();
   const int stemRow = addRow(stem.get(), 1);
-  sceneTreeRows.data[stemRow].depth = 1;
+  sceneTreeRows.edit(stemRow).depth = 1;
   const int generatorRow = addRow(generator.get(), stemRow);
-  sceneTreeRows.data[generatorRow].depth = 2;
+  sceneTreeRows.edit(generatorRow).depth = 2;
   const int latheRow = addRow(lathe.get(), generatorRow);
-  sceneTreeRows.data[latheRow].depth = 3;
+  sceneTreeRows.edit(latheRow).depth = 3;
   select(lathe.get());
   setEntry(*lathe, 0, 1);
   insertCCLatheSegment(*lathe, 2, 2, 0);

@@ -58,7 +58,7 @@ class DragCycle : public ShellInput {
     g_editorHooks = savedHooks;
     heldKeys().clear();
     mouseViewPosition = {};
-    for (SceneTreeListItem& row : sceneTreeRows) row.node = nullptr;
+    sceneTreeRows.releaseStorage();
     sceneTreeRows.resize(0);
     ShellInput::TearDown();
   }

@@ -684,10 +684,10 @@ TEST_F(FileCommands, OpeningRestoresTheEditModeAndResetsTheTreeOfOlderFiles) {
 }
 
 // 55 KB of text: 5,000 instances of a type whose default is a list of 2,000 Groups, shared by every
-// instance. Read, it takes little; its scene tree would list ten million rows. The whole open counts
-// against the read's budget, so the file is refused before its rows are made, and the peak of the
+// instance. Read, it takes little; its scene tree lists ten million rows, which are made only when
+// read. The whole open counts against the read's budget: the file opens, and the peak of the
 // program's memory, measured in a child process of its own, stays within the budget.
-TEST_F(FileCommands, AFileWhoseSceneTreeWouldPassTheReadBudgetIsRefusedBeforeItsRowsAreMade) {
+TEST_F(FileCommands, AFileOfFewNodesUsedVeryOftenOpensWithinTheReadBudgetAndListsEveryRow) {
   std::string text = "#VRML V2.0 utf8\nPROTO Crowd [ exposedField MFNode kids [";
   for (int i = 0; i < 2000; ++i) text += "Group{} ";
   text += "] ] { Group { children IS kids } }\n";
@@ -702,11 +702,13 @@ TEST_F(FileCommands, AFileWhoseSceneTreeWouldPassTheReadBudgetIsRefusedBeforeIts
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);  // the process's peak, in kilobytes
     const std::uint64_t peak = std::uint64_t(usage.ru_maxrss) << 10;
-    std::fprintf(stderr, "opened %d, peak %llu KB, before %llu KB, budget %llu KB: %s\n", int(opened),
+    std::fprintf(stderr, "rows %d, opened %d, peak %llu KB, before %llu KB, budget %llu KB: %s\n", sceneTreeRows.count, int(opened),
                  (unsigned long long)(peak >> 10), (unsigned long long)(before >> 10),
                  (unsigned long long)(budget >> 10), shownMessage().text());
-    if (opened || currentScene.get() != open) return 2;
-    if (std::string(shownMessage().text()).find("more memory than a read may take") == std::string::npos) return 3;
+    if (!opened || currentScene.get() == open) return 2;
+    // 5,000 Crowds each listing the 2,000 shared Groups again: the rows are numbered as ever.
+    if (sceneTreeRows.count < 5000 * 2001) return 3;
+    if (sceneTreeRows.data[sceneTreeRows.count - 1].repeat != 1 || sceneTreeRows.data[3].repeat != 0) return 3;
     if (before == 0 || peak > before + budget) return 4;
     return 0;
   };

@@ -74,7 +74,7 @@ class NikKeyDrag : public ShellInput {
     g_grid = savedGrid;
     heldKeys().clear();
     mouseViewPosition = {};
-    for (SceneTreeListItem& row : sceneTreeRows) row.node = nullptr;
+    sceneTreeRows.releaseStorage();
     sceneTreeRows.resize(0);
     shownAnim() = nullptr;
     ShellInput::TearDown();

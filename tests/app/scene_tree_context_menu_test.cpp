@@ -354,7 +354,7 @@ TEST_F(SceneTreeContextMenu, ProtoTypesAreOfferedDuringTheBuildOnly) {
 
   // A build that throws (a row whose parent does not hold it) leaves the lists as they were.
   select("t");
-  sceneTreeRows.data[currentScene->selLine.value].parentRow = 0;
+  sceneTreeRows.edit(currentScene->selLine.value).parentRow = 0;
   Menu menu;
   EXPECT_ANY_THROW(buildSceneTreeMenu(menu));
   EXPECT_EQ(sceneTypes.count, sceneCount);

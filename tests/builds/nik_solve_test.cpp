@@ -146,7 +146,7 @@ TEST_F(NikSolve, TheSelectedTracksHandlesAreShownAgainAfterTheSolve) {
   }
   g_editorHooks = saved;
   currentScene = savedScene;
-  for (SceneTreeListItem& each : sceneTreeRows) each.node = nullptr;
+  sceneTreeRows.releaseStorage();
   sceneTreeRows.resize(0);
   panelNode = nullptr;
 }

@@ -136,7 +136,7 @@ TEST(GlobalListsTest, RecordsHaveTheirDefaults) {
 TEST(GlobalListsTest, SceneTreeRowsAndSelections) {
   sceneTreeRows.resize(0);
   sceneTreeRows.appendDefault();
-  sceneTreeRows[0].node = new LeafNode;
+  sceneTreeRows.edit(0).node = new LeafNode;
   M_<SceneTreeListItem> copy;
   assignFromSceneTree(copy);
   ASSERT_EQ(copy.count, 1);

@@ -110,7 +110,7 @@ TEST_F(PartEdits, TapeMeasureMeasuresTheRunAndRepaintsThePanelsShowingIt) {
   EXPECT_EQ(g_panelRepaints, 1);
   currentScene->selLine.value = 1;  // another row: the panels stay
   sceneTreeRows.append(row);
-  sceneTreeRows.data[1].node = &part;
+  sceneTreeRows.edit(1).node = &part;
   tape->doBuild();
   EXPECT_EQ(g_panelRepaints, 1);
   sceneTreeRows.releaseStorage();

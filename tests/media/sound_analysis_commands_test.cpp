@@ -139,7 +139,7 @@ TEST_F(SoundAnalysisCommands, AltTJittersDepthWithinRange) {
   EXPECT_LT(low, -0.009f);
   EXPECT_GT(high, 0.009f);
 
-  sceneTreeRows.data[0].node = new Scene();
+  sceneTreeRows.edit(0).node = new Scene();
   const M_<Vec3<float>> kept = model.part->coord.value;
   jitterArtZ();
   loadArtFromTextFile();

@@ -176,7 +176,7 @@ TEST_F(FuseSurfaceTest, ThePolyMapDrawingsAreExclusive) {
   other->polyMapAid.value = true;
   sceneTreeRows.resize(0);
   sceneTreeRows.append(SceneTreeListItem{});
-  sceneTreeRows.data[0].node = other.get();
+  sceneTreeRows.edit(0).node = other.get();
   fusion->polyMapAidMirror.value = true;
   fusion->polyMapAid.set(true);
   EXPECT_TRUE(fusion->polyMapAid.value);

@@ -453,7 +453,7 @@ TEST_F(ModelFiles, MirrorPartsOfEveryModelAreLinkedAgain) {
   selectedControlPoints.append(ControlPoint{&left, 0});
   sceneTreeRows.resize(0);
   sceneTreeRows.appendDefault();
-  sceneTreeRows[0u].node = &model;
+  sceneTreeRows.edit(0u).node = &model;
   relinkMirrorPartsOfAllModels();
   EXPECT_EQ(selectedControlPoints.count, 0);
   EXPECT_EQ(left.mirrorPartner, &right);

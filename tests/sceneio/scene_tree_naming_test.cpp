@@ -129,8 +129,8 @@ TEST_F(SceneTreeNaming, UnDefiningIsRefusedForUsedAndRoutedNodes) {
 
   Ptr<Transform> target = new Transform();
   target->name = "Target";
-  sceneTreeRows.data[4].node = target.get();  // Arm no longer listed twice
-  sceneTreeRows.data[4].repeat = 0;
+  sceneTreeRows.edit(4).node = target.get();  // Arm no longer listed twice
+  sceneTreeRows.edit(4).repeat = 0;
   arm->translation.addRouteRecord(
       {target.get(), target->fieldIndex(&target->translation), &target->translation});
   typeOver(1, "");
@@ -149,7 +149,7 @@ TEST_F(SceneTreeNaming, MirroredPartsAreRenamedInPairsAndProtoTypesWithTheirDecl
   Ptr<Part> left = new Part(), right = new Part();
   left->mirrorPartner = right.get();
   right->mirrorPartner = left.get();
-  sceneTreeRows.data[2].node = left.get();
+  sceneTreeRows.edit(2).node = left.get();
   typeOver(2, "lArm");
   EXPECT_EQ(std::string(right->name.text()), "rArm");
   typeOver(2, "rLeg");
@@ -161,7 +161,7 @@ TEST_F(SceneTreeNaming, MirroredPartsAreRenamedInPairsAndProtoTypesWithTheirDecl
   proto->name = "Thing";
   nodeTypeNames.append("Thing");
   proto->typeIndex = nodeTypeNames.count - 1;
-  sceneTreeRows.data[2].node = proto.get();
+  sceneTreeRows.edit(2).node = proto.get();
   typeOver(2, "Widget");
   EXPECT_EQ(std::string(nodeTypeNames.data[proto->typeIndex].text()), "Widget");
   nodeTypeNames.resize(nodeTypeNames.count - 1);

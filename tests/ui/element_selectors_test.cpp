@@ -205,7 +205,7 @@ TEST_F(ElementSelectorsTest, TheIndexArrowMarksThePartOfASelectedMarkPart) {
   marker->pointsField.value.append(Vec3<float>{});
   currentScene = new Scene;
   sceneTreeRows.resize(1);
-  sceneTreeRows[0].node = marker.get();
+  sceneTreeRows.edit(0).node = marker.get();
   currentScene->selLine.value = 0;
   panel->showNode(marker.get());
   press(selector<IndexButton>(FieldsNode::points), 1);
@@ -306,8 +306,8 @@ class LinkedLatheTest : public ElementSelectorsTest {
     sceneTreeRows.resize(3);
     Node* rows[] = {stem.get(), generator.get(), lathe.get()};
     for (int r = 0; r < 3; ++r) {
-      sceneTreeRows[unsigned(r)].node = rows[r];
-      sceneTreeRows[unsigned(r)].depth = r;
+      sceneTreeRows.edit(r).node = rows[r];
+      sceneTreeRows.edit(r).depth = r;
     }
     currentScene->selLine.value = 2;
   }

@@ -46,7 +46,8 @@ TEST_F(SceneTreeList, AGroupBuildTintsItsRowsUntilAnotherGroupBuildSetsItsOwn) {
       "Quiltex { build [ DEF red GroupBuild { marker 1 0 0 build [ DEF inner Stem { }"
       " DEF blue GroupBuild { marker 0 0 1 build DEF deep Stem { } } ] } DEF after Stem { } ] }");
   auto tint = [](const char* name) {
-    const float* t = sceneTreeRows[unsigned(rowNamed(name))].tint;
+    const SceneTreeListItem row = sceneTreeRows[unsigned(rowNamed(name))];
+    const float* t = row.tint;
     return std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]);
   };
   EXPECT_EQ(tint("red"), "1.000000 0.000000 0.000000");
@@ -102,6 +103,46 @@ TEST_F(SceneTreeList, ASelectionPastTheRowsSelectsTheLastAndDropsTheSavedLayout)
   scene->selLine.value = -4;  // a damaged file
   rebuildSceneTreeList();
   EXPECT_EQ(scene->selLine.value, 0);
+}
+
+// Until the next rebuild the rows are those the last rebuild listed, whatever the scene became
+// meanwhile: a node an edit took out keeps its rows, alive and with its children, in both lists.
+TEST_F(SceneTreeList, RowsReadBeforeTheNextRebuildAreThoseTheLastRebuildListed) {
+  Scene* scene = open(
+      "DEF a Group { children [ DEF b Group { children DEF c Shape { } } DEF d Shape { } ] } DEF e Shape { }");
+  rowNode(rowNamed("b"))->collapsed = 1;
+  rebuildVisibleSceneTreeRows();
+  const std::string listed = rowsText();
+  const std::string shown = rowsText(visibleSceneTreeRows);
+  ASSERT_EQ(listed, "0Scene 1a 2b 3c 2d 1e");
+
+  static_cast<Group*>(rowNode(rowNamed("a")))->children.value.releaseStorage();
+  scene->children.value.append(new Group);
+  EXPECT_EQ(rowsText(), listed);
+  EXPECT_EQ(rowsText(visibleSceneTreeRows), shown);
+  EXPECT_EQ(sceneTreeSubtreeSize(rowNamed("b")), 1);
+  EXPECT_EQ(sceneTreeParentNode(rowNamed("c"))->name, "b");
+
+  rebuildSceneTreeList();
+  EXPECT_EQ(rowsText(), "0Scene 1a 1e 1Group");
+}
+
+// The rebuild knows a node it met already by a number it leaves in the node, which goes round after
+// some ten thousand rebuilds. Nodes out of the scene for that long come back listed as new, each
+// with its children, whichever of them holds the number of the rebuild that lists them again.
+TEST_F(SceneTreeList, NodesBackAfterTheRebuildNumbersWentRoundAreListedWithTheirChildren) {
+  Scene* scene = open(
+      "DEF p Group { children Shape { } } DEF q Group { children Shape { } } DEF r Group { children Shape { } }");
+  M_<Ptr<Node>> away;
+  for (int i = 0; i < 3; ++i) {
+    away.append(scene->children.value.data[0]);
+    scene->children.value.erase(0);
+    rebuildSceneTreeList();
+  }
+  for (int i = 0; i < 65532; ++i) rebuildSceneTreeList();
+  scene->children.value = away;
+  rebuildSceneTreeList();
+  EXPECT_EQ(rowsText(), "0Scene 1p 2Shape 1q 2Shape 1r 2Shape");
 }
 
 TEST_F(SceneTreeList, ChildSlotsNameTheFieldAndElementAcrossSubtrees) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "builds/ring_build.h"
 #include "model/marked_parts.h"
@@ -198,6 +199,37 @@ TEST_F(SceneTreePanel, TheScrollBarsButtonsAndSliderScrollTheRows) {
   routeMouseMove(sliderX, sliderY + 5 * length);
   EXPECT_EQ(currentScene->scroll.value, int(double(length / 2) / length * 61))
       << "the slider no longer follows";
+}
+
+// A scrolled page draws each of its rows as a page holding the whole tree draws it: the subtrees
+// wholly above or below the page, passed by their counts of rows, leave the rows, the connectors
+// that cross the page and the USE marks where a walk of every row puts them.
+TEST_F(SceneTreePanel, AScrolledPageDrawsItsRowsAsAPageOfTheWholeTreeDoes) {
+  open(
+      "DEF a Group { children [ DEF a1 Group { children [ Shape { } Shape { } ] } Shape { } ] }"
+      " DEF b Group { children [ DEF b1 Group { children [ Shape { } USE a1 Shape { } ] } DEF b2 Shape { } ] }"
+      " DEF c Group { children [ Shape { } Shape { } ] } DEF d Group { children Shape { } } USE a");
+  ASSERT_EQ(sceneTreeRows.count, 18);
+  currentScene->selLine.value = 0;
+  const int columns = 190;  // left of the node bar
+  auto band = [&](int pageRow) {
+    std::vector<uint32_t> pixels;
+    for (int y = rowTop(pageRow); y < rowTop(pageRow + 1); ++y)
+      for (int x = 0; x < columns; ++x) pixels.push_back(pixel(x, y));
+    return pixels;
+  };
+  tree().resize(300, rowTop(18) + 10);
+  tree().paint();
+  std::vector<std::vector<uint32_t>> whole;
+  for (int row = 0; row < 18; ++row) whole.push_back(band(row));
+
+  tree().resize(300, rowTop(5) + 10);
+  for (const int scroll : {3, 10, 12}) {
+    currentScene->scroll.value = scroll;
+    tree().paint();
+    for (int v = 0; v < 5; ++v)
+      EXPECT_EQ(band(v), whole[unsigned(scroll + v)]) << "scrolled by " << scroll << ", row " << scroll + v;
+  }
 }
 
 TEST_F(SceneTreePanel, ARightClickSelectsTheRowAndOpensTheMenuWithCopy) {

@@ -34,7 +34,7 @@ class ToolHandleDrawing : public RecordingDeviceTest {
     g_editorHooks.drawToolHandles = drawToolNodeHandles;  // as the program installs it
   }
   void TearDown() override {
-    for (SceneTreeListItem& row : sceneTreeRows) row.node = nullptr;
+    sceneTreeRows.releaseStorage();
     sceneTreeRows.resize(0);
     selectedControlPoints.resize(0);
     selectedVertices.resize(0);

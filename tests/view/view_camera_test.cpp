@@ -232,7 +232,7 @@ TEST_F(ViewCamera, AViewChangeRebuildsTheHandlesThatDependOnTheViewByMode) {
   Ptr<CountingAid> selected = new CountingAid(NodeTypeId::Group);
   Ptr<CountingAid> brush = new CountingAid(NodeTypeId::Brush);
   sceneTreeRows.resize(1);
-  sceneTreeRows[0].node = selected.get();
+  sceneTreeRows.edit(0).node = selected.get();
   scene().selLine.value = 0;
   scene().brush.value = brush.get();
   struct Case {
@@ -252,7 +252,7 @@ TEST_F(ViewCamera, AViewChangeRebuildsTheHandlesThatDependOnTheViewByMode) {
   }
 
   Ptr<CountingAid> rings = new CountingAid(NodeTypeId::RingBuild);
-  sceneTreeRows[0].node = rings.get();
+  sceneTreeRows.edit(0).node = rings.get();
   scene().mode.value = 0x80 | 0x1000000;
   brush->rebuilds = 0;
   refreshViewDependentAids();
