@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "nurbs/bspline.h"
 #include "nurbs/nurbs_patch.h"
@@ -61,6 +62,40 @@ inline bool evaluateMapped(const PatchEvalContext& c, float u, float v, float uu
 
 bool evaluatePatchPoint(const PatchEvalContext& c, float u, float v, Vec3<float>& out) {
   return evaluateMapped(c, u, v, c.uStart + (c.uEnd - c.uStart) * u, c.vStart + (c.vEnd - c.vStart) * v, out);
+}
+
+PatchPointEvaluator::PatchPointEvaluator(const PatchEvalContext& context)
+    : c_(context),
+      kernelDegrees_(context.uDegree >= 0 && context.uDegree <= kMaxNurbsDegree && context.vDegree >= 0 &&
+                     context.vDegree <= kMaxNurbsDegree) {}
+
+const KnotBasis& PatchPointEvaluator::basisAt(BasisCache& cache, float t, int points, int degree,
+                                              const float* knots) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &t, sizeof bits);
+  const std::uint64_t key = std::uint64_t(bits) | (std::uint64_t(1) << 32);
+  const unsigned slot = (bits * 2654435761u) >> (32 - kSlotBits);
+  KnotBasis& basis = cache.bases[slot];
+  if (cache.keys[slot] != key) {
+    knotBasisAt(points - 1, degree, knots, t, basis);
+    cache.keys[slot] = key;
+  }
+  return basis;
+}
+
+// The steps of evaluateMapped and nurbsSurfacePoint in their order, the bases taken from the caches.
+bool PatchPointEvaluator::evaluate(float u, float v, Vec3<float>& out) {
+  if (u == 1.0f || v == 1.0f || !kernelDegrees_) return evaluatePatchPoint(c_, u, v, out);
+  const float uu = c_.uStart + (c_.uEnd - c_.uStart) * u, vv = c_.vStart + (c_.vEnd - c_.vStart) * v;
+  if (uu < c_.uKnots[c_.uDegree] || uu > c_.uKnots[c_.uCount] || vv < c_.vKnots[c_.vDegree] ||
+      vv > c_.vKnots[c_.vCount])
+    return false;
+  const KnotBasis& bu = basisAt(u_, uu, c_.uCount, c_.uDegree, c_.uKnots);
+  const KnotBasis& bv = basisAt(v_, vv, c_.vCount, c_.vDegree, c_.vKnots);
+  const Vec3<float> result = surfacePointFromBasis(bu, c_.uDegree, bv, c_.vDegree, c_.uCount, c_.points, c_.weights);
+  if (!isFinitePoint(result)) return false;
+  out = result;
+  return true;
 }
 
 Vec3<float> evaluatePatchPointAt(const PatchEvalContext& context, Vec2<float> uv) {
