@@ -182,13 +182,18 @@ const ShownGrid& projectedLines(NurbsPatch& patch, const Grid& g) {
 void writePlan(NurbsPatch& patch, const NetPlan& plan, M_<int>& coordIndex, const M_<bool>* visible) {
   const int first = patch.firstPointIndex, nU = int(patch.dim.value.x);
   if (!visible) {
+    // Sized once and written through a pointer: appending one by one reloads the count after every
+    // index written, as an index might be the count itself.
+    const int start = coordIndex.count;
+    coordIndex.grow(plan.rows.count * (plan.alongRows.count + 1) + plan.columns.count * (plan.alongColumns.count + 1));
+    int* out = coordIndex.data + start;
     for (int r : plan.rows) {
-      for (int c : plan.alongRows) coordIndex.append(first + r * nU + c);
-      coordIndex.append(-1);
+      for (int c : plan.alongRows) *out++ = first + r * nU + c;
+      *out++ = -1;
     }
     for (int c : plan.columns) {
-      for (int r : plan.alongColumns) coordIndex.append(first + r * nU + c);
-      coordIndex.append(-1);
+      for (int r : plan.alongColumns) *out++ = first + r * nU + c;
+      *out++ = -1;
     }
     return;
   }
@@ -205,12 +210,26 @@ void writePlan(NurbsPatch& patch, const NetPlan& plan, M_<int>& coordIndex, cons
   }
 }
 
-// Every design point through the patch transform into its Coordinate entry.
+// Every design point through the patch transform into its Coordinate entry. A run that fits the
+// entries is written with the matrix held apart (the points' stores cannot change it); one that does
+// not writes from the last point down to the first entry missing, which throws the entries.
 void writeTransformedPoints(NurbsPatch& patch, CageLineArrays& out) {
   const M_<Vec3<float>>& points = patch.designPoint.value;
+  const int first = patch.firstPointIndex;
+  if (first < 0 || first + points.count > out.points.count) {
+    for (int i = points.count - 1; i >= 0; --i) {
+      const Vec3<float>& p = points[unsigned(i)];
+      Matrix::transformPoint(out.points[unsigned(first + i)], patch.matrix, p.x, p.y, p.z);
+    }
+    return;
+  }
+  const Matrix m = patch.matrix;
+  const float* e = m.m;
+  Vec3<float>* to = out.points.data + first;
   for (int i = points.count - 1; i >= 0; --i) {
-    const Vec3<float>& p = points[unsigned(i)];
-    Matrix::transformPoint(out.points[unsigned(patch.firstPointIndex + i)], patch.matrix, p.x, p.y, p.z);
+    const Vec3<float> p = points.data[i];
+    to[i] = {p.x * e[0] + p.y * e[4] + p.z * e[8] + e[12], p.x * e[1] + p.y * e[5] + p.z * e[9] + e[13],
+             p.x * e[2] + p.y * e[6] + p.z * e[10] + e[14]};
   }
 }
 
