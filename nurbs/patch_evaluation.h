@@ -46,14 +46,15 @@ bool evaluatePatchPoint(const PatchEvalContext& context, float u, float v, Vec3<
 // The same with the result cleared first: (0, 0, 0) when refused.
 Vec3<float> evaluatePatchPointAt(const PatchEvalContext& context, Vec2<float> uv);
 
-// evaluatePatchPoint, bit for bit, for a search that meets the same parameters again and again (a
-// grid, then steps along one coordinate at a time): the basis of each mapped parameter is kept, so an
-// evaluation at a parameter met before costs the sum over the points alone. Holds the context by
-// reference; lives for one search.
+// evaluatePatchPoint and patchPointDistanceAt, bit for bit, for searches that meet the same
+// parameters again and again (a grid, steps along one coordinate at a time, a point and its four
+// neighbours): the basis of each mapped parameter is kept, so an evaluation at a parameter met before
+// costs the sum over the points alone. Holds the context by reference.
 class PatchPointEvaluator {
  public:
   explicit PatchPointEvaluator(const PatchEvalContext& context);
   bool evaluate(float u, float v, Vec3<float>& out);
+  float distanceAt(const Vec3<float>& target, float u, float v, Vec3<float>& out);
 
  private:
   static constexpr int kSlotBits = 6;
@@ -62,6 +63,8 @@ class PatchPointEvaluator {
     KnotBasis bases[1 << kSlotBits];
   };
   static const KnotBasis& basisAt(BasisCache& cache, float t, int points, int degree, const float* knots);
+  // The surface point at the mapped parameters (the kernel's range checks and the finite test).
+  bool surfacePointAt(float uu, float vv, Vec3<float>& out);
 
   const PatchEvalContext& c_;
   bool kernelDegrees_;

@@ -143,9 +143,10 @@ TEST_F(EvaluatedPatch, KnotStartsAndEndsBoundTheRange) {
   EXPECT_THROW(patch.uKnotStart(), M_<float>*);
 }
 
-// A rational quadratic patch of several spans each way, evaluated by the evaluator that keeps bases
-// and by the context alone: over a hundred distinct parameters (so kept bases are replaced), each met
-// again later, the borders and positions outside give the same answer and the same point bit for bit.
+// A rational quadratic patch of several spans each way, evaluated and measured by the evaluator that
+// keeps bases and by the context alone: over a hundred distinct parameters (so kept bases are
+// replaced), each met again later, the borders and positions outside give the same answers and
+// points bit for bit.
 TEST(PatchPointEvaluator, GivesTheContextsAnswersBitForBit) {
   NurbsPatch patch;
   patch.uJoinEnds.value = false;
@@ -175,6 +176,10 @@ TEST(PatchPointEvaluator, GivesTheContextsAnswersBitForBit) {
         ASSERT_EQ(found, evaluatePatchPoint(context, u, v, direct)) << u << ", " << v;
         ASSERT_EQ(kept, direct) << u << ", " << v;
         refused += !found;
+        // The distance held to the knot range, out keeping its point where the surface refuses.
+        const V3 target{1, 2, 0.5f};
+        ASSERT_EQ(evaluator.distanceAt(target, u, v, kept), patchPointDistanceAt(context, target, u, v, direct));
+        ASSERT_EQ(kept, direct) << u << ", " << v;
       }
   EXPECT_GT(refused, 0);
 }
