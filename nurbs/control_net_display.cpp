@@ -255,9 +255,20 @@ void writeNetWith(NurbsPatch& patch, CageLineArrays& out, bool backface, bool fu
   writePlan(patch, netPlan(patch), out.coordIndex, backface ? &g_cageDisplay.visible : nullptr);
 }
 
-void setScreenPoint(NurbsPatch& patch, int index) {
+// projectWithCachedViewMatrix for the points of one patch, the matrix copied once: stored screen
+// points could be its elements for all the compiler knows, and it would read them again for each.
+struct ScreenProjection {
+  Matrix view = g_cageDisplay.viewMatrix;
+
+  Vec2<float> operator()(const Vec3<float>& p) const {
+    const float* e = view.m;
+    return {p.x * e[0] + p.y * e[4] + p.z * e[8] + e[12], p.x * e[1] + p.y * e[5] + p.z * e[9] + e[13]};
+  }
+};
+
+void setScreenPoint(NurbsPatch& patch, int index, const ScreenProjection& project) {
   const Vec3<float>& p = patch.designPoint.value[unsigned(index)];
-  g_cageDisplay.screenPoints[unsigned(patch.firstPointIndex + index)] = projectWithCachedViewMatrix(p);
+  g_cageDisplay.screenPoints[unsigned(patch.firstPointIndex + index)] = project(p);
 }
 
 void flag(NurbsPatch& patch, int r, int c) {
@@ -373,13 +384,14 @@ void writeVisibleNetAll(NurbsPatch& patch, CageLineArrays& lines) { writeNetWith
 
 void projectControlPoints(NurbsPatch& patch) {
   const Grid g = gridOf(patch);
+  const ScreenProjection project;
   if (patch.showAll.value || g_cageDisplay.showAllControlPoints) {
-    for (int i = patch.designPoint.value.count - 1; i >= 0; --i) setScreenPoint(patch, i);
+    for (int i = patch.designPoint.value.count - 1; i >= 0; --i) setScreenPoint(patch, i, project);
     return;
   }
   const ShownGrid& projected = projectedLines(patch, g);
   for (int r : projected.rows)
-    for (int c : projected.columns) setScreenPoint(patch, r * g.u + c);
+    for (int c : projected.columns) setScreenPoint(patch, r * g.u + c, project);
 }
 
 void flagFrontFacingCage(NurbsPatch& patch) {
