@@ -101,6 +101,10 @@ class BezierCurve : public BezierPointEditing, public ListElementOperations {
   // The step holding key, for a table whose last value is total; a table out of step with its
   // buckets or samples throws it.
   BezierStep lookup(float key, float total) const;
+  // lookup in two halves, for a caller that finds the start of many keys before walking any: the
+  // entry a walk starts from, then the walk (the table checked by lookupStart).
+  int lookupStart(float key, float total) const;
+  BezierStep walkFrom(int start, float key) const;
   P pointAt(const BezierStep& step) const;
   // The last table value, the total of the height and arc-length tables.
   float tableTotal() const { return table[unsigned(table.count - 1)]; }
@@ -140,7 +144,7 @@ inline Vec3<float> alongStep(const Vec3<float>& a, const Vec3<float>& b, float f
 
 // The look-ups run once per point of every apply, so they stay inline.
 template <class P>
-inline BezierStep BezierCurve<P>::lookup(float key, float total) const {
+inline int BezierCurve<P>::lookupStart(float key, float total) const {
   const int n = table.count;
   if (n == 0 || buckets.count != n || samples.count != n + 1) throw &table;
   // The bucket from the key's share of the total; a key that is no number, or far out, takes an end.
@@ -150,13 +154,22 @@ inline BezierStep BezierCurve<P>::lookup(float key, float total) const {
     u = n - 1;
   else if (share > 0)
     u = int(share);
+  return buckets.data[u];
+}
+
+template <class P>
+inline BezierStep BezierCurve<P>::walkFrom(int v, float key) const {
   const float* keys = table.data;
-  int v = buckets.data[u];
   while (v > 0 && keys[v - 1] > key) --v;
   const float below = v > 0 ? keys[v - 1] : 0;
   const float span = keys[v] - below;
   // A flat step (equal keys at both ends) holds its start.
   return {v, span != 0 ? (key - below) / span : 0};
+}
+
+template <class P>
+inline BezierStep BezierCurve<P>::lookup(float key, float total) const {
+  return walkFrom(lookupStart(key, total), key);
 }
 
 template <class P>

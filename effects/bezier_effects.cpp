@@ -2,6 +2,7 @@
 
 #include "effects/bezier_effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -155,21 +156,36 @@ void BezierScale::apply(M_<Vec3<float>>& list, int) {
   };
   const Side nx = side(bNegX, negX), px = side(bPosX, posX), nz = side(bNegZ, negZ), pz = side(bPosZ, posZ);
   const float total = tableTotal();
-  for (int i = 0; i < list.count; ++i) {
-    Vec3<float>& p = list.data[i];
-    Vec3<float> local = transformed(baseToLocal, p);
-    const float q = pointAt(lookup(local.y, total)).x;
-    bool scaled = false;
-    const auto scale = [&](float& v, const Side& s, bool negative) {
-      if (!s.on || (negative ? !(v < 0) : !(v > 0))) return;
-      v = v * q * s.ratio;
-      scaled = true;
-    };
-    scale(local.x, nx, true);
-    scale(local.x, px, false);
-    scale(local.z, nz, true);
-    scale(local.z, pz, false);
-    if (scaled) p = transformed(baseToWorld, local);
+  // The matrices are copied: a point stored through the list could be one of their elements for all
+  // the compiler knows, and it would read them again for every point.
+  const Matrix toLocalFrame = baseToLocal, toWorldFrame = baseToWorld;
+  // Block by block: the points into the frame and the start of their look-ups first, then the walks
+  // and the scaling, so that a walk's turn the processor did not foresee holds up little.
+  constexpr int kBlock = 64;
+  Vec3<float> locals[kBlock];
+  int starts[kBlock];
+  for (int first = 0; first < list.count; first += kBlock) {
+    const int count = std::min(kBlock, list.count - first);
+    Vec3<float>* points = list.data + first;
+    for (int j = 0; j < count; ++j) {
+      locals[j] = transformed(toLocalFrame, points[j]);
+      starts[j] = lookupStart(locals[j].y, total);
+    }
+    for (int j = 0; j < count; ++j) {
+      Vec3<float> local = locals[j];
+      const float q = pointAt(walkFrom(starts[j], local.y)).x;
+      bool scaled = false;
+      const auto scale = [&](float& v, const Side& s, bool negative) {
+        if (!s.on || (negative ? !(v < 0) : !(v > 0))) return;
+        v = v * q * s.ratio;
+        scaled = true;
+      };
+      scale(local.x, nx, true);
+      scale(local.x, px, false);
+      scale(local.z, nz, true);
+      scale(local.z, pz, false);
+      if (scaled) points[j] = transformed(toWorldFrame, local);
+    }
   }
 }
 

@@ -192,6 +192,58 @@ void computeFirstFilterRows(Oscillator& oscillator) {
   }
 }
 
+namespace {
+
+// One partial row of a Chords' render as it stands between blocks: its phase, its gain, and the step
+// of the row (from cur to nextPoint, next the index of nextPoint) that the last sample fell in.
+struct PartialRowRender {
+  const Vec3<float>* row = nullptr;
+  int staves = 0;
+  float phase = 0;
+  float partialGain = 0;
+  int next = 1;
+  Vec3<float> cur{}, nextPoint{};
+  bool ended = false;
+
+  // The phases and gains of the samples at times[0 .. wanted - 1]; answers how many were filled
+  // before the row ended (then marked). The state is worked on in locals: the stores into phases and
+  // gains could otherwise reach it, and it would be read again after each one.
+  int fill(const float* times, int wanted, float* phases, float* gains) {
+    const Vec3<float>* points = row;
+    const float scale = partialGain;
+    float ph = phase;
+    int at = next;
+    Vec3<float> a = cur, b = nextPoint;
+    int filled = 0;
+    for (; filled < wanted; ++filled) {
+      const float t = times[filled];
+      if (b.x < t) {
+        if (at >= staves) {
+          ended = true;
+          break;
+        }
+        a = b;
+        b = points[++at];
+      }
+      const float span = b.x - a.x;
+      const float w = span != 0 ? (t - a.x) / span : 0.0f;
+      const float gain = a.y + w * (b.y - a.y);
+      const float z = a.z + w * (b.z - a.z);
+      ph += z * -10000.0f * kRadiansPerHertz;
+      ph = ph >= kTwoPi || ph < 0 ? wrapPhase(ph) : ph;
+      phases[filled] = ph;
+      gains[filled] = gain * scale;
+    }
+    phase = ph;
+    next = at;
+    cur = a;
+    nextPoint = b;
+    return filled;
+  }
+};
+
+}  // namespace
+
 int renderChordsBuffer(Oscillator& oscillator, Chords& chords, Envelope* envelope, int index, int firstRow,
                        float amplitude, float x0, float xSpan, int voices, float startTime, float* output,
                        int length) {
@@ -208,38 +260,30 @@ int renderChordsBuffer(Oscillator& oscillator, Chords& chords, Envelope* envelop
   if (firstRow + blockSize > oscillator.coord.value.count)
     throw SoundCurveFault{"an oscillator's partial rows do not fit its Chords: do a build of the oscillator"};
   const double firstSample = std::trunc(double(x0) * kSoundSampleRate);
-  constexpr int kBlock = 256;
-  float phases[kBlock], gains[kBlock];
+  std::vector<PartialRowRender> partials;
   for (int k = 0; k < rows && voices > 0; ++k) {
-    float phase = wrapPhase(chords.phase.at(k) * kTwoPi);
-    const float partialGain = chords.amplitude.at(k) * amplitude * 10 * float(voices);
-    const Vec3<float>* row = oscillator.coord.value.data + firstRow + k * rowLength;
-    int next = 1;
-    Vec3<float> cur = row[0], nextPoint = row[staves > 0 ? 1 : 0];
-    bool ended = staves < 1;
-    for (std::size_t blockStart = 0; blockStart < n && !ended; blockStart += kBlock) {
-      const int wanted = int(std::min<std::size_t>(kBlock, n - blockStart));
-      int filled = 0;
-      for (; filled < wanted; ++filled) {
-        const float t = float((firstSample + double(blockStart + std::size_t(filled))) / kSoundSampleRate);
-        if (nextPoint.x < t) {
-          if (next >= staves) {
-            ended = true;
-            break;
-          }
-          cur = nextPoint;
-          nextPoint = row[++next];
-        }
-        const float span = nextPoint.x - cur.x;
-        const float w = span != 0 ? (t - cur.x) / span : 0.0f;
-        const float gain = cur.y + w * (nextPoint.y - cur.y);
-        const float z = cur.z + w * (nextPoint.z - cur.z);
-        phase += z * -10000.0f * kRadiansPerHertz;
-        phase = phase >= kTwoPi || phase < 0 ? wrapPhase(phase) : phase;
-        phases[filled] = phase;
-        gains[filled] = gain * partialGain;
-      }
-      addSines(buffer.data() + blockStart, phases, gains, filled);
+    PartialRowRender& partial = partials.emplace_back();
+    partial.phase = wrapPhase(chords.phase.at(k) * kTwoPi);
+    partial.partialGain = chords.amplitude.at(k) * amplitude * 10 * float(voices);
+    partial.row = oscillator.coord.value.data + firstRow + k * rowLength;
+    partial.staves = staves;
+    partial.cur = partial.row[0];
+    partial.nextPoint = partial.row[staves > 0 ? 1 : 0];
+    partial.ended = staves < 1;
+  }
+  // Block by block, every row in turn: the block's times are worked out once for all rows and the
+  // block of the buffer stays at hand while the rows add into it, in row order.
+  constexpr int kBlock = 256;
+  float times[kBlock], phases[kBlock], gains[kBlock];
+  int playing = int(std::count_if(partials.begin(), partials.end(), [](auto& p) { return !p.ended; }));
+  for (std::size_t blockStart = 0; blockStart < n && playing > 0; blockStart += kBlock) {
+    const int wanted = int(std::min<std::size_t>(kBlock, n - blockStart));
+    for (int i = 0; i < wanted; ++i)
+      times[i] = float((firstSample + double(blockStart + std::size_t(i))) / kSoundSampleRate);
+    for (PartialRowRender& partial : partials) {
+      if (partial.ended) continue;
+      addSines(buffer.data() + blockStart, phases, gains, partial.fill(times, wanted, phases, gains));
+      if (partial.ended) --playing;
     }
   }
   if (envelope) envelope->scale(buffer.data(), int(n));

@@ -80,8 +80,10 @@ void fuseStemMode(FuseSurface& fusion, NurbsPatch& s, Stem& stem) {
   }
   if (fusion.bond.value) {
     PatchEvalContext own;
-    if (capturePatchEvalContext(s, own))
-      for (int e = 0; e < fusion.heights.count; ++e) fusion.pullStep(e, own, vertices, map, true);
+    if (capturePatchEvalContext(s, own)) {
+      PatchPointEvaluator evaluator(own);
+      for (int e = 0; e < fusion.heights.count; ++e) fusion.pullStep(e, evaluator, vertices, map, true);
+    }
   }
   Quiltex* model = fused->model;
   matchAndSnap(fusion, stem, model ? model : dynamic_cast<Quiltex*>(s.model));

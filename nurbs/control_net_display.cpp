@@ -182,13 +182,18 @@ const ShownGrid& projectedLines(NurbsPatch& patch, const Grid& g) {
 void writePlan(NurbsPatch& patch, const NetPlan& plan, M_<int>& coordIndex, const M_<bool>* visible) {
   const int first = patch.firstPointIndex, nU = int(patch.dim.value.x);
   if (!visible) {
+    // Sized once and written through a pointer: appending one by one reloads the count after every
+    // index written, as an index might be the count itself.
+    const int start = coordIndex.count;
+    coordIndex.grow(plan.rows.count * (plan.alongRows.count + 1) + plan.columns.count * (plan.alongColumns.count + 1));
+    int* out = coordIndex.data + start;
     for (int r : plan.rows) {
-      for (int c : plan.alongRows) coordIndex.append(first + r * nU + c);
-      coordIndex.append(-1);
+      for (int c : plan.alongRows) *out++ = first + r * nU + c;
+      *out++ = -1;
     }
     for (int c : plan.columns) {
-      for (int r : plan.alongColumns) coordIndex.append(first + r * nU + c);
-      coordIndex.append(-1);
+      for (int r : plan.alongColumns) *out++ = first + r * nU + c;
+      *out++ = -1;
     }
     return;
   }
@@ -205,12 +210,26 @@ void writePlan(NurbsPatch& patch, const NetPlan& plan, M_<int>& coordIndex, cons
   }
 }
 
-// Every design point through the patch transform into its Coordinate entry.
+// Every design point through the patch transform into its Coordinate entry. A run that fits the
+// entries is written with the matrix held apart (the points' stores cannot change it); one that does
+// not writes from the last point down to the first entry missing, which throws the entries.
 void writeTransformedPoints(NurbsPatch& patch, CageLineArrays& out) {
   const M_<Vec3<float>>& points = patch.designPoint.value;
+  const int first = patch.firstPointIndex;
+  if (first < 0 || first + points.count > out.points.count) {
+    for (int i = points.count - 1; i >= 0; --i) {
+      const Vec3<float>& p = points[unsigned(i)];
+      Matrix::transformPoint(out.points[unsigned(first + i)], patch.matrix, p.x, p.y, p.z);
+    }
+    return;
+  }
+  const Matrix m = patch.matrix;
+  const float* e = m.m;
+  Vec3<float>* to = out.points.data + first;
   for (int i = points.count - 1; i >= 0; --i) {
-    const Vec3<float>& p = points[unsigned(i)];
-    Matrix::transformPoint(out.points[unsigned(patch.firstPointIndex + i)], patch.matrix, p.x, p.y, p.z);
+    const Vec3<float> p = points.data[i];
+    to[i] = {p.x * e[0] + p.y * e[4] + p.z * e[8] + e[12], p.x * e[1] + p.y * e[5] + p.z * e[9] + e[13],
+             p.x * e[2] + p.y * e[6] + p.z * e[10] + e[14]};
   }
 }
 
@@ -236,9 +255,20 @@ void writeNetWith(NurbsPatch& patch, CageLineArrays& out, bool backface, bool fu
   writePlan(patch, netPlan(patch), out.coordIndex, backface ? &g_cageDisplay.visible : nullptr);
 }
 
-void setScreenPoint(NurbsPatch& patch, int index) {
+// projectWithCachedViewMatrix for the points of one patch, the matrix copied once: stored screen
+// points could be its elements for all the compiler knows, and it would read them again for each.
+struct ScreenProjection {
+  Matrix view = g_cageDisplay.viewMatrix;
+
+  Vec2<float> operator()(const Vec3<float>& p) const {
+    const float* e = view.m;
+    return {p.x * e[0] + p.y * e[4] + p.z * e[8] + e[12], p.x * e[1] + p.y * e[5] + p.z * e[9] + e[13]};
+  }
+};
+
+void setScreenPoint(NurbsPatch& patch, int index, const ScreenProjection& project) {
   const Vec3<float>& p = patch.designPoint.value[unsigned(index)];
-  g_cageDisplay.screenPoints[unsigned(patch.firstPointIndex + index)] = projectWithCachedViewMatrix(p);
+  g_cageDisplay.screenPoints[unsigned(patch.firstPointIndex + index)] = project(p);
 }
 
 void flag(NurbsPatch& patch, int r, int c) {
@@ -354,13 +384,14 @@ void writeVisibleNetAll(NurbsPatch& patch, CageLineArrays& lines) { writeNetWith
 
 void projectControlPoints(NurbsPatch& patch) {
   const Grid g = gridOf(patch);
+  const ScreenProjection project;
   if (patch.showAll.value || g_cageDisplay.showAllControlPoints) {
-    for (int i = patch.designPoint.value.count - 1; i >= 0; --i) setScreenPoint(patch, i);
+    for (int i = patch.designPoint.value.count - 1; i >= 0; --i) setScreenPoint(patch, i, project);
     return;
   }
   const ShownGrid& projected = projectedLines(patch, g);
   for (int r : projected.rows)
-    for (int c : projected.columns) setScreenPoint(patch, r * g.u + c);
+    for (int c : projected.columns) setScreenPoint(patch, r * g.u + c, project);
 }
 
 void flagFrontFacingCage(NurbsPatch& patch) {

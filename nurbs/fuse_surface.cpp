@@ -289,13 +289,12 @@ void FuseSurface::storeUnitHeights(const M_<Vec3<float>>& points) {
   }
 }
 
-void FuseSurface::pullStep(int e, const PatchEvalContext& surface, M_<Vec3<float>>& points, PoleMap map,
-                           bool pull) {
+void FuseSurface::pullStep(int e, PatchPointEvaluator& surface, M_<Vec3<float>>& points, PoleMap map, bool pull) {
   Vec2<float>& at = baseCoord.value[unsigned(e)];
   Vec3<float>& vertex = points[unsigned(e)];
   const auto measure = [&](Vec2<float> p, Vec3<float>& out) {
     const Vec2<float> uv = throughPoleMap(map, p);
-    return patchPointDistanceAt(surface, vertex, uv.x, uv.y, out);
+    return surface.distanceAt(vertex, uv.x, uv.y, out);
   };
   Vec3<float> s0{0, 0, 0};
   const float d0 = measure(at, s0);
@@ -335,8 +334,10 @@ void FuseSurface::fuseOntoPatch(NurbsPatch& s, M_<Vec3<float>>& points) {
     ~Busy() { flag = false; }
   } busy(fusing);
   PatchEvalContext target;
-  if (capturePatchEvalContext(*t, target))
-    for (int e = 0; e < heights.count; ++e) pullStep(e, target, points, PoleMap::none, bond.value);
+  if (capturePatchEvalContext(*t, target)) {
+    PatchPointEvaluator evaluator(target);
+    for (int e = 0; e < heights.count; ++e) pullStep(e, evaluator, points, PoleMap::none, bond.value);
+  }
   Node* stem = dynamic_cast<NurbsPatch*>(patch.value.get()) ? nullptr : patch.value.get();
   if (stem && firstSource(*stem)) {
     if (snap.value) writeMatchesBack(*stem);

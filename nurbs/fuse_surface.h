@@ -110,7 +110,7 @@ class FuseSurface : public NodeClass<FuseSurface, Node, NodeTypeId::FuseSurface,
   void storeUnitHeights(const M_<Vec3<float>>& points);
   // One search step of vertex e's poly-map point on the surface, then (with pull) the vertex pulled
   // towards the surface by its height.
-  void pullStep(int e, const PatchEvalContext& surface, M_<Vec3<float>>& points, PoleMap map, bool pull);
+  void pullStep(int e, PatchPointEvaluator& surface, M_<Vec3<float>>& points, PoleMap map, bool pull);
   // The patch mode: the points of patch s pulled onto `patch` (a NurbsPatch or a Stem's surface).
   void fuseOntoPatch(NurbsPatch& s, M_<Vec3<float>>& points);
   // srcMatch and dstMatch: the pairs (source vertex j, baseCoord i) closer than range in x and y,

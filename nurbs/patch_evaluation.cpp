@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "nurbs/bspline.h"
 #include "nurbs/nurbs_patch.h"
@@ -57,10 +58,59 @@ inline bool evaluateMapped(const PatchEvalContext& c, float u, float v, float uu
   return true;
 }
 
+float pointDistance(const Vec3<float>& target, const Vec3<float>& out) {
+  const float dx = target.x - out.x, dy = target.y - out.y, dz = target.z - out.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 }  // namespace
 
 bool evaluatePatchPoint(const PatchEvalContext& c, float u, float v, Vec3<float>& out) {
   return evaluateMapped(c, u, v, c.uStart + (c.uEnd - c.uStart) * u, c.vStart + (c.vEnd - c.vStart) * v, out);
+}
+
+PatchPointEvaluator::PatchPointEvaluator(const PatchEvalContext& context)
+    : c_(context),
+      kernelDegrees_(context.uDegree >= 0 && context.uDegree <= kMaxNurbsDegree && context.vDegree >= 0 &&
+                     context.vDegree <= kMaxNurbsDegree) {}
+
+const KnotBasis& PatchPointEvaluator::basisAt(BasisCache& cache, float t, int points, int degree,
+                                              const float* knots) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &t, sizeof bits);
+  const std::uint64_t key = std::uint64_t(bits) | (std::uint64_t(1) << 32);
+  const unsigned slot = (bits * 2654435761u) >> (32 - kSlotBits);
+  KnotBasis& basis = cache.bases[slot];
+  if (cache.keys[slot] != key) {
+    knotBasisAt(points - 1, degree, knots, t, basis);
+    cache.keys[slot] = key;
+  }
+  return basis;
+}
+
+// The steps of nurbsSurfacePoint and evaluateMapped in their order, the bases taken from the caches.
+bool PatchPointEvaluator::surfacePointAt(float uu, float vv, Vec3<float>& out) {
+  if (uu < c_.uKnots[c_.uDegree] || uu > c_.uKnots[c_.uCount] || vv < c_.vKnots[c_.vDegree] ||
+      vv > c_.vKnots[c_.vCount])
+    return false;
+  const KnotBasis& bu = basisAt(u_, uu, c_.uCount, c_.uDegree, c_.uKnots);
+  const KnotBasis& bv = basisAt(v_, vv, c_.vCount, c_.vDegree, c_.vKnots);
+  const Vec3<float> result = surfacePointFromBasis(bu, c_.uDegree, bv, c_.vDegree, c_.uCount, c_.points, c_.weights);
+  if (!isFinitePoint(result)) return false;
+  out = result;
+  return true;
+}
+
+bool PatchPointEvaluator::evaluate(float u, float v, Vec3<float>& out) {
+  if (u == 1.0f || v == 1.0f || !kernelDegrees_) return evaluatePatchPoint(c_, u, v, out);
+  return surfacePointAt(c_.uStart + (c_.uEnd - c_.uStart) * u, c_.vStart + (c_.vEnd - c_.vStart) * v, out);
+}
+
+float PatchPointEvaluator::distanceAt(const Vec3<float>& target, float u, float v, Vec3<float>& out) {
+  if (u == 1.0f || v == 1.0f || !kernelDegrees_) return patchPointDistanceAt(c_, target, u, v, out);
+  surfacePointAt(std::clamp(c_.uStart + (c_.uEnd - c_.uStart) * u, c_.uStart, c_.uEnd),
+                 std::clamp(c_.vStart + (c_.vEnd - c_.vStart) * v, c_.vStart, c_.vEnd), out);
+  return pointDistance(target, out);
 }
 
 Vec3<float> evaluatePatchPointAt(const PatchEvalContext& context, Vec2<float> uv) {
@@ -76,8 +126,7 @@ float patchPointDistanceAt(const PatchEvalContext& c, const Vec3<float>& target,
   const float uu = std::clamp(c.uStart + (c.uEnd - c.uStart) * u, c.uStart, c.uEnd);
   const float vv = std::clamp(c.vStart + (c.vEnd - c.vStart) * v, c.vStart, c.vEnd);
   evaluateMapped(c, u, v, uu, vv, out);
-  const float dx = target.x - out.x, dy = target.y - out.y, dz = target.z - out.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
+  return pointDistance(target, out);
 }
 
 namespace {
@@ -126,10 +175,7 @@ class StepEvaluator {
     return bases[slot];
   }
 
-  float distanceFrom(const Vec3<float>& out) const {
-    const float dx = target_.x - out.x, dy = target_.y - out.y, dz = target_.z - out.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-  }
+  float distanceFrom(const Vec3<float>& out) const { return pointDistance(target_, out); }
 
   const PatchEvalContext& c_;
   Vec3<float> target_;

@@ -11,8 +11,11 @@
 // cannot be evaluated (its last regeneration found a fault, or its lists disagree with its
 // dimensions) gives no context, and its points are refused.
 
+#include <cstdint>
+
 #include "core/array.h"
 #include "core/values.h"
+#include "nurbs/bspline.h"
 
 class NurbsPatch;
 struct PatchNet;
@@ -42,6 +45,31 @@ bool capturePatchEvalContext(const PatchNet& net, PatchEvalContext& context);
 bool evaluatePatchPoint(const PatchEvalContext& context, float u, float v, Vec3<float>& out);
 // The same with the result cleared first: (0, 0, 0) when refused.
 Vec3<float> evaluatePatchPointAt(const PatchEvalContext& context, Vec2<float> uv);
+
+// evaluatePatchPoint and patchPointDistanceAt, bit for bit, for searches that meet the same
+// parameters again and again (a grid, steps along one coordinate at a time, a point and its four
+// neighbours): the basis of each mapped parameter is kept, so an evaluation at a parameter met before
+// costs the sum over the points alone. Holds the context by reference.
+class PatchPointEvaluator {
+ public:
+  explicit PatchPointEvaluator(const PatchEvalContext& context);
+  bool evaluate(float u, float v, Vec3<float>& out);
+  float distanceAt(const Vec3<float>& target, float u, float v, Vec3<float>& out);
+
+ private:
+  static constexpr int kSlotBits = 6;
+  struct BasisCache {
+    std::uint64_t keys[1 << kSlotBits] = {};  // the parameter's bits with bit 32 set; 0 an empty slot
+    KnotBasis bases[1 << kSlotBits];
+  };
+  static const KnotBasis& basisAt(BasisCache& cache, float t, int points, int degree, const float* knots);
+  // The surface point at the mapped parameters (the kernel's range checks and the finite test).
+  bool surfacePointAt(float uu, float vv, Vec3<float>& out);
+
+  const PatchEvalContext& c_;
+  bool kernelDegrees_;
+  BasisCache u_, v_;
+};
 
 // Evaluates into out (not cleared: a refused position leaves what out held) with the mapped
 // parameters held to the knot range, and returns the distance from target to out.

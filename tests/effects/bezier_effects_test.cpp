@@ -88,6 +88,29 @@ TEST(BezierEffects, HeightsCountFromTheFirstPointOfThePlacedCurve) {
   expectNear(points[0], {2, 1.8f, 0});
 }
 
+// A long list is scaled in runs of points: every point of a list of some hundreds (runs and a part
+// run) comes out as it does on its own, on a turned profile whose heights go down and up again.
+TEST(BezierEffects, ScaleGivesEveryPointOfALongListItsOwnResult) {
+  Ptr<BezierScale> scale = new BezierScale;
+  scale->orientation.set({0, 1, 0, 0.3f});
+  scale->nopfs.value = {4, 4};
+  scale->point.set({{0.5f, 0}, {0.9f, 0.8f}, {0.7f, -0.3f}, {1.2f, 0.4f}, {0.6f, 1.5f}, {0.8f, 0.9f}, {1, 2}});
+  scale->bNegX.value = scale->bPosX.value = scale->bPosZ.value = true;
+  M_<Vec3<float>> points;
+  for (int i = 0; i < 300; ++i)
+    points.append({std::sin(0.7f * float(i)), -0.5f + 3 * float(i % 37) / 37, std::cos(0.3f * float(i))});
+  const M_<Vec3<float>> before = points;
+  scale->apply(points, 0);
+  int moved = 0;
+  for (int i = 0; i < before.count; ++i) {
+    M_<Vec3<float>> alone = {before[unsigned(i)]};
+    scale->apply(alone, 0);
+    ASSERT_EQ(points[unsigned(i)], alone[0u]) << "point " << i;
+    moved += !(points[unsigned(i)] == before[unsigned(i)]);
+  }
+  EXPECT_GT(moved, 250);
+}
+
 TEST(BezierEffects, SettingAShapeValueDoesNotRebuildTheCurve) {
   Ptr<BezierScale> scale = new BezierScale;
   setConstantProfile(*scale, 0.5f);

@@ -148,6 +148,20 @@ TEST_F(SpectralPath, ARenderedPartialIsASineOfItsFrequencyAndGain) {
   EXPECT_EQ(peakOf(buffer, 66160, buffer.size()), 0.0f);   // the rows end with the patch
 }
 
+// Rows render side by side block by block: a row that ends (its last stave at half a second) leaves
+// the row after it playing to the end of the span.
+TEST_F(SpectralPath, APartialRowThatEndsEarlyLeavesTheNextOnePlaying) {
+  Oscillator& osc = oscillatorWith({1, 2}, 0, 2);
+  osc.limit.value = {2};
+  osc.coord.value = {{0, 0.05f, -0.022f}, {0.25f, 0.05f, -0.022f}, {0.5f, 0.05f, -0.022f},
+                     {0, 0.05f, -0.044f}, {0.5f, 0.05f, -0.044f}, {1, 0.05f, -0.044f}};
+  std::vector<float> output(44100, 0.0f);
+  EXPECT_EQ(renderChordsBuffer(osc, *chords, nullptr, 0, 0, 1, 0, 1, 1, 0, output.data(), int(output.size())), 6);
+  EXPECT_NEAR(upwardCrossings(output, 22100, 44100), 0.499 * 440, 2);  // the second row's 440 Hz alone
+  EXPECT_NEAR(peakOf(output, 22100, 44100), 0.5f, 0.01f);
+  EXPECT_GT(peakOf(output, 0, 22000), 0.6f);  // both rows before the first one ends
+}
+
 TEST_F(SpectralPath, PatialsRowsGiveEachPartialItsGainAndMultiple) {
   NurbsPatch& land = addLandscape(5, 11, 1, 0.05f);
   Oscillator& osc = oscillatorWith({1, 1});

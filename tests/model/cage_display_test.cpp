@@ -162,6 +162,12 @@ TEST_F(CageDisplay, BackfaceModeFlagsThePointsOfFacesTurnedToTheViewer) {
   p.insideOut.value = true;
   refreshCageLines(*model, out, kBackfaceSelectModeBit);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(bool(g_cageDisplay.visible[unsigned(i)]), holds(flagged, i)) << i;
+
+  // The view's shift moves the picking positions with it.
+  g_cageDisplay.viewMatrix.setTranslation(0.5f, -2, 0);
+  refreshCageLines(*model, out, kBackfaceSelectModeBit);
+  EXPECT_NEAR(g_cageDisplay.screenPoints[8].x, 3.5f, 1e-5f);
+  EXPECT_NEAR(g_cageDisplay.screenPoints[8].y, -1, 1e-5f);
 }
 
 // A hair's strand draws its net only while strand points are edited; a plain patch beside it always.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "nurbs/knots.h"
 #include "nurbs/nurbs_patch.h"
 #include "nurbs/point_math.h"
@@ -139,6 +141,47 @@ TEST_F(EvaluatedPatch, KnotStartsAndEndsBoundTheRange) {
   EXPECT_EQ(patch.vKnotEnd(), 1);
   patch.uDegree = 9;
   EXPECT_THROW(patch.uKnotStart(), M_<float>*);
+}
+
+// A rational quadratic patch of several spans each way, evaluated and measured by the evaluator that
+// keeps bases and by the context alone: over a hundred distinct parameters (so kept bases are
+// replaced), each met again later, the borders and positions outside give the same answers and
+// points bit for bit.
+TEST(PatchPointEvaluator, GivesTheContextsAnswersBitForBit) {
+  NurbsPatch patch;
+  patch.uJoinEnds.value = false;
+  patch.order.value = {3, 3};
+  patch.dim.value = {7, 5};
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 7; ++c) {
+      patch.designPoint.value.append({float(c), float(r), std::sin(0.8f * c) * std::cos(0.6f * r)});
+      patch.weight.value.append(1.0f + 0.25f * float((r * c) % 3));
+    }
+  makeQuadraticBezierSplineKnots(patch.uKnot.value, 7);
+  makeQuadraticBezierSplineKnots(patch.vKnot.value, 5);
+  patch.weightPoints();
+  patch.regenerate();
+  PatchEvalContext context;
+  ASSERT_TRUE(capturePatchEvalContext(patch, context));
+  M_<float> parameters{0, 1, -0.1f, 1.1f, 1.0001f};
+  for (int i = 0; i < 130; ++i) parameters.append(float(i) / 129);
+  PatchPointEvaluator evaluator(context);
+  int refused = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const float u : parameters)
+      for (int j = pass; j < parameters.count; j += 7) {
+        const float v = parameters[unsigned(j)];
+        V3 kept{7, 7, 7}, direct{7, 7, 7};
+        const bool found = evaluator.evaluate(u, v, kept);
+        ASSERT_EQ(found, evaluatePatchPoint(context, u, v, direct)) << u << ", " << v;
+        ASSERT_EQ(kept, direct) << u << ", " << v;
+        refused += !found;
+        // The distance held to the knot range, out keeping its point where the surface refuses.
+        const V3 target{1, 2, 0.5f};
+        ASSERT_EQ(evaluator.distanceAt(target, u, v, kept), patchPointDistanceAt(context, target, u, v, direct));
+        ASSERT_EQ(kept, direct) << u << ", " << v;
+      }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
