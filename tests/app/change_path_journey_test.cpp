@@ -131,9 +131,6 @@ class ChangePathJourney : public ShellFolders {
     // The pointer leaves: the next test's first move is a move, and its first click no double click.
     g_mouseX = g_mouseY = g_lastClickX = g_lastClickY = -1000;
     g_lastClickTime = g_prevClickTime = -1e9;
-    // The view's size goes with the editor state the reset clears: the next start sizes it anew, so
-    // that its pixels map into the view again.
-    if (view3DWindow) view3DWindow->resize(0, 0);
     resetUserInterface();
     releaseGlobalObjects();
     g_editorHooks = savedHooks;
