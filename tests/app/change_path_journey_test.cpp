@@ -542,15 +542,15 @@ std::vector<std::pair<int, int>> topPointPixels(Quiltex& model) {
   return pixels;
 }
 
-// A Shift rectangle drawn round the model's top points, through the main window; the right-most of
-// them, where the view draws it.
+// A Shift rectangle drawn round the model's top points, through the main window; the one of them
+// the view draws highest.
 std::pair<int, int> topPointsSelectedByRectangle(Quiltex& model) {
   const std::vector<std::pair<int, int>> top = topPointPixels(model);
-  std::pair<int, int> low = top.at(0), high = top.at(0), rightMost = top.at(0);
+  std::pair<int, int> low = top.at(0), high = top.at(0), highest = top.at(0);
   for (const auto& p : top) {
     low = {std::min(low.first, p.first), std::min(low.second, p.second)};
     high = {std::max(high.first, p.first), std::max(high.second, p.second)};
-    if (p.first > rightMost.first) rightMost = p;
+    if (p.second < highest.second) highest = p;
   }
   const std::pair<int, int> from{low.first - 15, low.second - 15}, to{high.first + 15, high.second + 15};
   shiftKey(WindowEventKind::keyDown);
@@ -562,12 +562,12 @@ std::pair<int, int> topPointsSelectedByRectangle(Quiltex& model) {
   mouseEvent(WindowEventKind::buttonUp, to);
   shiftKey(WindowEventKind::keyUp);
   ChangePathJourney::settle();
-  return rightMost;
+  return highest;
 }
 
 // A new scene from the file menu, a cylinder from the modelling tool bar, "convert to patch" and its
 // panel's "done"; a Shift rectangle round the top ring selects its points, a gizmo shows, and the
-// right-most point is dragged up: the first frame after the release shows the side surface risen
+// point drawn highest (at the back) is dragged up: the first frame after the release shows the side surface risen
 // with the ring, as the scene saved after the drag and opened again shows it with the same points
 // selected.
 TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
