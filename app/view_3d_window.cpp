@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/edit_mode.h"
+#include "core/editor_state.h"
 #include "view/pointer_state.h"
 #include "view/view_camera.h"
 #include "core/field_by_name.h"
@@ -15,7 +16,8 @@
 #include "ui/control_panel.h"
 #include "view/view_camera.h"
 
-Ptr<View3DWindow> view3DWindow = new View3DWindow();
+View3DWindowHome g_view3DWindowHome;
+EDITOR_STATE(g_view3DWindowHome)
 
 namespace {
 

@@ -26,7 +26,14 @@ class View3DWindow : public Window {
   bool keyShift(int key) override { return viewKey(key, KeyModifier::shift); }
 };
 
-extern Ptr<View3DWindow> view3DWindow;
+// The 3D view window (editor state): the shell sizes it to the main window's client area and puts
+// it at the bottom of the window stack at start-up. A reset makes a fresh, unsized window, so the
+// next start sizes it anew and the view mapping's size (g_viewWindow) follows.
+struct View3DWindowHome {
+  Ptr<View3DWindow> window = new View3DWindow();
+};
+extern View3DWindowHome g_view3DWindowHome;
+inline auto& view3DWindow = g_view3DWindowHome.window;  // its design name
 
 // Gives the 3D view window the size; the resize runs only when the size changed.
 void sizeView3DWindow(int width, int height);

@@ -3,7 +3,7 @@
 // What a pick hands down the scene in Node::pickTraverse (the pick operation, also spelled
 // Node::pick): the world matrix and the inverse world matrix of the node's place in the tree, and the
 // TouchSensor of the nearest grouping node above (none when that group has no sensor), and where the
-// pick leaves what it found (the view's pick state). The walk stops as soon as a pick has found a node.
+// pick leaves what it found. The walk stops as soon as a pick has found a node.
 
 #include "core/values.h"
 
@@ -21,10 +21,3 @@ struct PickData {
   // A node was found: the walk goes no further.
   bool ended() const { return found && *found; }
 };
-// Where a pick leaves the aid the view grabs (editor state).
-struct PickHandoffState {
-  // The node whose handles the view currently shows (set when a visual aid is shown).
-  Node* shownAid = nullptr;
-};
-extern PickHandoffState g_pickHandoff;
-inline Node*& shownAid = g_pickHandoff.shownAid;  // its design name

@@ -24,6 +24,8 @@ struct AidAndBuildState {
 extern AidAndBuildState g_aidAndBuild;
 // The design names of its members.
 inline auto& g_shownAid = g_aidAndBuild.shownAid;
+// The view's spelling of the same value: its handle hits hand it on as the picked node.
+inline auto& shownAid = g_aidAndBuild.shownAid;
 inline auto& g_stopBuildCycle = g_aidAndBuild.stopBuildCycle;
 inline auto& g_branchJoinMode = g_aidAndBuild.branchJoinMode;
 

@@ -5,7 +5,6 @@
 
 #include "core/edit_mode.h"
 #include "core/editor_hooks.h"
-#include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/selection.h"
@@ -14,6 +13,7 @@
 #include "model/quiltex.h"
 #include "model/texture_effect.h"
 #include "model/triangle.h"
+#include "nodes/node_state.h"
 #include "nodes/paint_tools.h"
 #include "nodes/viewpoint.h"
 #include "render/model_drawing.h"

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "core/pick_data.h"
 #include "core/program_state.h"
 #include "core/scene.h"
 #include "core/ptr.h"
 #include "model/art.h"
 #include "nodes/grouping.h"
+#include "nodes/node_state.h"
 #include "nodes/viewpoint.h"
 #include "nurbs/nurbs_patch.h"
 #include "render/renderer.h"

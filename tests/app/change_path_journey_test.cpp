@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/chosen_files.h"
 #include "app/editor_commands.h"
 #include "app/global_objects.h"
 #include "app/main_loop.h"
@@ -49,8 +51,11 @@
 #include "ui/scene_tree_list.h"
 #include "view/hover_state.h"
 #include "view/pointer_state.h"
+#include "view/view_camera.h"
 #include "view/view_mapping.h"
 #include "ui/window_stack.h"
+#include "ui/menu.h"
+#include "ui/tool_bar.h"
 
 namespace {
 
@@ -131,9 +136,6 @@ class ChangePathJourney : public ShellFolders {
     // The pointer leaves: the next test's first move is a move, and its first click no double click.
     g_mouseX = g_mouseY = g_lastClickX = g_lastClickY = -1000;
     g_lastClickTime = g_prevClickTime = -1e9;
-    // The view's size goes with the editor state the reset clears: the next start sizes it anew, so
-    // that its pixels map into the view again.
-    if (view3DWindow) view3DWindow->resize(0, 0);
     resetUserInterface();
     releaseGlobalObjects();
     g_editorHooks = savedHooks;
@@ -170,14 +172,19 @@ class ChangePathJourney : public ShellFolders {
   // The 3D view's middle square, where the sphere shows, as drawn now (the panel at the left edge
   // stays outside it).
   static Pixels viewPixels() {
+    return viewPixelsAround({g_device->backBufferWidth() / 2, g_device->backBufferHeight() / 2});
+  }
+  // The 400-pixel square round the window pixel, as drawn now (kept inside the view).
+  static Pixels viewPixelsAround(std::pair<int, int> centre) {
     renderFrame();
     Pixels all;
     EXPECT_TRUE(g_device->readBackBuffer(all));
     const int width = g_device->backBufferWidth(), height = g_device->backBufferHeight();
-    Pixels middle;
-    for (int y = height / 2 - 200; y < height / 2 + 200; ++y)
-      for (int x = width / 2 - 200; x < width / 2 + 200; ++x) middle.push_back(all[size_t(y * width + x)] & 0xFFFFFF);
-    return middle;
+    const int left = std::clamp(centre.first - 200, 0, width - 400), up = std::clamp(centre.second - 200, 0, height - 400);
+    Pixels square;
+    for (int y = up; y < up + 400; ++y)
+      for (int x = left; x < left + 400; ++x) square.push_back(all[size_t(y * width + x)] & 0xFFFFFF);
+    return square;
   }
   // The pixels where a channel differs by more than `tolerance`.
   static int differing(const Pixels& a, const Pixels& b, int tolerance = 0) {
@@ -482,6 +489,142 @@ TEST_F(ChangePathJourney, ADraggedLatheProfilePointShowsAsTheSavedSceneShowsIt) 
   latheProfileShown(lathe(), k);
   // The file keeps the dragged point to its printed digits: the shading may move by a step or two.
   EXPECT_EQ(differing(edited, viewPixels(), 2), 0) << "as the saved scene shows it";
+}
+
+// A left click at the window pixel, through the main window.
+void clickAt(std::pair<int, int> at) {
+  for (WindowEventKind kind : {WindowEventKind::mouseMove, WindowEventKind::buttonDown, WindowEventKind::buttonUp})
+    mouseEvent(kind, at);
+  ChangePathJourney::settle();
+}
+
+// The middle of the tool bar's button with the command name.
+std::pair<int, int> toolBarButton(const ToolBarWin& bar, const char* command) {
+  for (const Ptr<Button>& entry : *bar.buttons) {
+    auto* button = dynamic_cast<SingleButton*>(entry.get());
+    if (button && button->commandName && std::string(button->commandName) == command)
+      return {bar.x + button->x + button->width / 2, bar.y + button->y + button->height / 2};
+  }
+  throw std::string("no tool-bar button ") + command;
+}
+
+// The modifier key pressed or let go, through the main window.
+void shiftKey(WindowEventKind kind) {
+  WindowEvent shift;
+  shift.kind = kind;
+  shift.key = vkShift;
+  shift.sidedKey = vkLeftShift;
+  g_mainWindow->pushSyntheticEvent(shift);
+  mainLoopPass();
+}
+
+// The model the scene's first Quiltex child is.
+Quiltex& firstModel() {
+  for (const Ptr<Node>& child : currentScene->children.value)
+    if (auto* model = dynamic_cast<Quiltex*>(child.get())) return *model;
+  throw std::string("no model in the scene");
+}
+
+// The window pixels of the model's shared control points at its greatest height (the top ring and
+// the top cap of a converted cylinder).
+std::vector<std::pair<int, int>> topPointPixels(Quiltex& model) {
+  const auto point = [&model](int i) {
+    const float w = model.cw.value[unsigned(i)];
+    const Vec3<float> p = model.cp.value[unsigned(i)];
+    return Vec3<float>{p.x / w, p.y / w, p.z / w};
+  };
+  float top = -1e30f;
+  for (int i = 0; i < model.cp.value.count; ++i) top = std::max(top, point(i).y);
+  std::vector<std::pair<int, int>> pixels;
+  const Matrix toView = model.modelToViewMatrix();
+  for (int i = 0; i < model.cp.value.count; ++i)
+    if (std::fabs(point(i).y - top) < 1e-4f) pixels.push_back(windowPixelOf(carried(toView, point(i))));
+  return pixels;
+}
+
+// A Shift rectangle drawn round the model's top points, through the main window; the one of them
+// the view draws highest.
+std::pair<int, int> topPointsSelectedByRectangle(Quiltex& model) {
+  const std::vector<std::pair<int, int>> top = topPointPixels(model);
+  std::pair<int, int> low = top.at(0), high = top.at(0), highest = top.at(0);
+  for (const auto& p : top) {
+    low = {std::min(low.first, p.first), std::min(low.second, p.second)};
+    high = {std::max(high.first, p.first), std::max(high.second, p.second)};
+    if (p.second < highest.second) highest = p;
+  }
+  const std::pair<int, int> from{low.first - 15, low.second - 15}, to{high.first + 15, high.second + 15};
+  shiftKey(WindowEventKind::keyDown);
+  mouseEvent(WindowEventKind::mouseMove, from);
+  mouseEvent(WindowEventKind::buttonDown, from);
+  for (int step = 1; step <= 4; ++step)
+    mouseEvent(WindowEventKind::mouseMove,
+               {from.first + (to.first - from.first) * step / 4, from.second + (to.second - from.second) * step / 4});
+  mouseEvent(WindowEventKind::buttonUp, to);
+  shiftKey(WindowEventKind::keyUp);
+  ChangePathJourney::settle();
+  return highest;
+}
+
+// A new scene from the file menu, a cylinder from the modelling tool bar, "convert to patch" and its
+// panel's "done"; a Shift rectangle round the top ring selects its points, a gizmo shows, and the
+// point drawn highest (at the back) is dragged up: the first frame after the release shows the side surface risen
+// with the ring, as the scene saved after the drag and opened again shows it with the same points
+// selected.
+TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
+  start("#QLTX V3.007\n");
+  const Button& fileButton = *mainToolBar->ownButtons[0];
+  clickAt({mainToolBar->x + fileButton.x + 12, mainToolBar->y + fileButton.y + 12});
+  ASSERT_TRUE(g_openMenu) << "the file menu";
+  const MenuItem* fresh = nullptr;
+  for (const Ptr<MenuItem>& item : g_openMenu->items)
+    if (std::string(item->caption.text()).rfind("new ", 0) == 0) fresh = item.get();
+  ASSERT_TRUE(fresh) << "the file menu has new";
+  clickAt({g_openMenu->x + fresh->x + 12, g_openMenu->y + fresh->y + 8});
+  // Saved once under its name, so Ctrl S writes it there.
+  path = g_currentFilePath.text();
+  g_needsSaveAs = false;
+  clickAt(toolBarButton(*g_modeToolBar, "buildCylinderForSelPart"));
+  clickAt(toolBarButton(*g_modeToolBar, "convertToPatch"));
+  ASSERT_EQ(firstModel().patches.count, 3) << "the cylinder became its caps and side";
+  ASSERT_TRUE(nodeControlPanel && nodeControlPanel->shownNode.get() == g_convertToPatch.get());
+  clickPart(editorOf(g_convertToPatch->done), 0);
+  settle();
+
+  const std::pair<int, int> corner = topPointsSelectedByRectangle(firstModel());
+  ASSERT_GT(selectedControlPoints.count, 0) << "the rectangle took the top ring";
+  ASSERT_TRUE(g_shownAid) << "a gizmo shows";
+  const float top = topPointPixels(firstModel()).at(0).second;
+  // The part of the view round the cylinder, its top risen above the ring.
+  const auto around = [&corner] { return viewPixelsAround({corner.first - 80, corner.second + 50}); };
+  const Pixels before = around();
+  mouseEvent(WindowEventKind::mouseMove, corner);
+  settle();  // the hover finds the point
+  ASSERT_TRUE(pointUnderMouse) << "the hover found the point";
+  mouseEvent(WindowEventKind::buttonDown, corner);
+  ASSERT_TRUE(editDragActive) << "the press took the point";
+  for (int step = 1; step <= 4; ++step) mouseEvent(WindowEventKind::mouseMove, {corner.first, corner.second - 10 * step});
+  mouseEvent(WindowEventKind::buttonUp, {corner.first, corner.second - 40}, false);
+  firstFrameAfterEdit();
+  const Pixels edited = around();
+  EXPECT_LT(topPointPixels(firstModel()).at(0).second, top - 20) << "the ring rose on screen";
+  EXPECT_GT(differing(before, edited), 50) << "the drag shows";
+
+  // The file keeps no view: the opened scene is seen as the edited one was.
+  const Vec3<float> scale = currentScene->viewScale, centre = currentScene->viewCenter;
+  const Rotation orientation = currentScene->viewOrientation;
+  const int perspective = perspectiveView;
+  savedAndReopened();
+  currentScene->viewScale = scale;
+  currentScene->viewCenter = centre;
+  currentScene->viewOrientation = orientation;
+  perspectiveView = perspective;
+  refreshViewDependentAids();
+  settle();
+  topPointsSelectedByRectangle(firstModel());
+  mouseEvent(WindowEventKind::mouseMove, {corner.first, corner.second - 40});
+  settle();
+  // The file keeps the points to their printed digits: a pixel or two on an edge may turn.
+  EXPECT_LE(differing(edited, around(), 2), 10) << "as the saved scene shows it";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/node_type_registry.h"
+#include "nodes/node_state.h"
 #include "view/pick_state.h"
 #include "model/art.h"
 #include "nodes/grouping.h"
