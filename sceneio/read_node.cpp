@@ -14,6 +14,7 @@
 #include "core/debug_log.h"
 #include "core/editor_state.h"
 #include "core/node_factory.h"
+#include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
 #include "core/read_budget.h"
 #include "core/scene_text.h"
@@ -533,6 +534,7 @@ Node* readNode(const String& text, int& pos) {
         return readScriptDeclaration(typeWord, text, pos);
       default:
         node = newNodeOfType(builtInTypeId(entry.typeName));
+        if (node->typeId() == int(NodeTypeId::Inline)) reader().inlineRead = true;
         break;
     }
   }

@@ -74,6 +74,8 @@ struct ReaderContext {
   int bracketOverLineFeed = -1;
   // Whether the text ends in a ']' that a file loader put there.
   bool loaderClosedTheText = false;
+  // An Inline node was read: the files of the read's Inline nodes are loaded when it ends.
+  bool inlineRead = false;
 
   double version() const {
     return sceneBeingRead ? double(sceneBeingRead->version.value) : double(versionWithoutScene);
