@@ -25,6 +25,8 @@
 #include "bench/seconds_of.h"
 #include "core/node_type_registry.h"
 #include "core/scene.h"
+#include "nodes/node_lists.h"
+#include "nodes/proto_declare.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 
@@ -199,6 +201,13 @@ double secondsToRead(const String& text, std::vector<Ptr<Scene>>& scenes) {
   return seconds;
 }
 
+// The scenes read go, with the PROTO declarations they made (the program keeps those of the open
+// scene only), so that a run holds no more than one shape's nodes.
+void letScenesGo(std::vector<Ptr<Scene>>& scenes) {
+  scenes.clear();
+  g_protoDeclares.resize(0);
+}
+
 double secondsToWrite(Scene& scene) {
   String out;
   const double seconds = processorSecondsOf([&] { scene.writeVrml(out, 0); });
@@ -218,12 +227,16 @@ void readGrowth(benchmark::State& state, CaseText make, int namesPerUnit) {
   double large = 0;
   double small = 0;
   // The small texts' scenes stay until all are read, as the large one's nodes do: both shapes take
-  // fresh memory for as many nodes.
+  // fresh memory for as many nodes. A first read outside the time lets the process take that memory
+  // from the system, so that the first large read does not pay for it alone.
+  std::vector<Ptr<Scene>> scenes;
+  secondsToRead(texts.large, scenes);
+  letScenesGo(scenes);
   for (auto _ : state) {
-    std::vector<Ptr<Scene>> scenes;
     large += secondsToRead(texts.large, scenes);
-    scenes.clear();
+    letScenesGo(scenes);
     for (const String& text : texts.small) small += secondsToRead(text, scenes);
+    letScenesGo(scenes);
   }
   reportGrowth(state, large, small);
 }

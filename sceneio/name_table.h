@@ -49,6 +49,12 @@ class NameTable {
     return entries_[entryOf(slot)].value;
   }
 
+  // Starts loading the slot where name's probe begins, for a name about to be entered or found
+  // while other work goes on: in a large table that slot is seldom in the caches.
+  void prefetch(std::string_view name) const {
+    if (capacity_) __builtin_prefetch(slots_.get() + firstSlot(nameTag(name)));
+  }
+
   std::size_t size() const { return entries_.size(); }
 
   // Forgets every name and gives the memory back.

@@ -63,7 +63,7 @@ struct ReaderContext {
   std::vector<size_t> bodyDefinitionMarks;
   // The type ids of the PROTOs this read declares outside any body: its own names come before
   // the types that earlier reads left in the type table.
-  std::unordered_map<std::string, int> protoTypesOfRead;
+  NameTable<int> protoTypesOfRead;
   // Set while an Inline's file is read: its PROTO types are its own and no later read falls back
   // on them.
   bool insideAnotherFile = false;
