@@ -191,21 +191,24 @@ double processorSecondsOf(auto&& work) {
   return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
-// A read, its scene kept in scenes; the reader's state and the PROTO types go outside the time.
+// Back to the built-in types. A list cut shorter keeps its references past the new end until they
+// are overwritten, which the next read would do, paying for the types of the read before it: the
+// slots are emptied first.
+void letTypesOfReadGo() {
+  resizeNodeTypeTable(int(nodeTypeTable.capacity));
+  resizeNodeTypeTable(builtInTypeCount);
+  g_protoDeclares.releaseStorage();
+}
+
+// A read, its scene kept in scenes; the reader's state and the PROTO types and declarations go
+// outside the time.
 double secondsToRead(const String& text, std::vector<Ptr<Scene>>& scenes) {
   Ptr<Scene> scene;
   const double seconds = processorSecondsOf([&] { scene = parseSceneText(text); });
   scenes.push_back(std::move(scene));
   resetReaderState();
-  resizeNodeTypeTable(builtInTypeCount);
+  letTypesOfReadGo();
   return seconds;
-}
-
-// The scenes read go, with the PROTO declarations they made (the program keeps those of the open
-// scene only), so that a run holds no more than one shape's nodes.
-void letScenesGo(std::vector<Ptr<Scene>>& scenes) {
-  scenes.clear();
-  g_protoDeclares.resize(0);
 }
 
 double secondsToWrite(Scene& scene) {
@@ -231,12 +234,12 @@ void readGrowth(benchmark::State& state, CaseText make, int namesPerUnit) {
   // from the system, so that the first large read does not pay for it alone.
   std::vector<Ptr<Scene>> scenes;
   secondsToRead(texts.large, scenes);
-  letScenesGo(scenes);
+  scenes.clear();
   for (auto _ : state) {
     large += secondsToRead(texts.large, scenes);
-    letScenesGo(scenes);
+    scenes.clear();
     for (const String& text : texts.small) small += secondsToRead(text, scenes);
-    letScenesGo(scenes);
+    scenes.clear();
   }
   reportGrowth(state, large, small);
 }
