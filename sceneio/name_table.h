@@ -86,7 +86,8 @@ class NameTable {
   bool holds(std::uint64_t slot, std::string_view name, std::uint32_t tag) const {
     if (slotTag(slot) != tag) return false;
     const Entry& entry = entries_[entryOf(slot)];
-    return entry.length == name.size() && std::memcmp(bytes_.data() + entry.offset, name.data(), name.size()) == 0;
+    return entry.length == name.size() &&
+           std::memcmp(bytes_.data() + entry.offset, name.data(), name.size()) == 0;
   }
 
   // The slot of name, or the free slot where it would go.

@@ -142,7 +142,8 @@ void writeSceneChildren(Scene& scene, String& out) {
   for (int i = 0; i < children.count; ++i) {
     const Ptr<Node>& child = children.data[i];
     // The next child's name slot loads while this child is written.
-    if (i + 1 < children.count && children.data[i + 1]) g_sceneText.nameHolders.prefetch(nameView(children.data[i + 1]->name));
+    if (i + 1 < children.count && children.data[i + 1])
+      g_sceneText.nameHolders.prefetch(nameView(children.data[i + 1]->name));
     if (child) {
       child->writeVrml(out, 0);
     } else {

@@ -19,7 +19,8 @@ TEST(NameTable, EveryNameKeepsItsValueAsTheTableGrows) {
     EXPECT_EQ(*found, i + 1) << i;
   }
   EXPECT_EQ(*table.find("N"), -1);
-  for (const char* absent : {"N20000", "N-1", "n0", "N00", ""}) EXPECT_EQ(table.find(absent), nullptr) << absent;
+  for (const char* absent : {"N20000", "N-1", "n0", "N00", ""})
+    EXPECT_EQ(table.find(absent), nullptr) << absent;
   // Entering a name again gives back its entry.
   EXPECT_EQ(table.entry("N7"), 8);
   EXPECT_EQ(table.size(), std::size_t(count + 1));
