@@ -25,6 +25,8 @@
 #include "bench/seconds_of.h"
 #include "core/node_type_registry.h"
 #include "core/scene.h"
+#include "nodes/node_lists.h"
+#include "nodes/proto_declare.h"
 #include "sceneio/load_scene.h"
 #include "sceneio/read_node.h"
 
@@ -189,13 +191,23 @@ double processorSecondsOf(auto&& work) {
   return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
-// A read, its scene kept in scenes; the reader's state and the PROTO types go outside the time.
+// Back to the built-in types. A list cut shorter keeps its references past the new end until they
+// are overwritten, which the next read would do, paying for the types of the read before it: the
+// slots are emptied first.
+void letTypesOfReadGo() {
+  resizeNodeTypeTable(int(nodeTypeTable.capacity));
+  resizeNodeTypeTable(builtInTypeCount);
+  g_protoDeclares.releaseStorage();
+}
+
+// A read, its scene kept in scenes; the reader's state and the PROTO types and declarations go
+// outside the time.
 double secondsToRead(const String& text, std::vector<Ptr<Scene>>& scenes) {
   Ptr<Scene> scene;
   const double seconds = processorSecondsOf([&] { scene = parseSceneText(text); });
   scenes.push_back(std::move(scene));
   resetReaderState();
-  resizeNodeTypeTable(builtInTypeCount);
+  letTypesOfReadGo();
   return seconds;
 }
 
@@ -218,12 +230,16 @@ void readGrowth(benchmark::State& state, CaseText make, int namesPerUnit) {
   double large = 0;
   double small = 0;
   // The small texts' scenes stay until all are read, as the large one's nodes do: both shapes take
-  // fresh memory for as many nodes.
+  // fresh memory for as many nodes. A first read outside the time lets the process take that memory
+  // from the system, so that the first large read does not pay for it alone.
+  std::vector<Ptr<Scene>> scenes;
+  secondsToRead(texts.large, scenes);
+  scenes.clear();
   for (auto _ : state) {
-    std::vector<Ptr<Scene>> scenes;
     large += secondsToRead(texts.large, scenes);
     scenes.clear();
     for (const String& text : texts.small) small += secondsToRead(text, scenes);
+    scenes.clear();
   }
   reportGrowth(state, large, small);
 }

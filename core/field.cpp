@@ -141,6 +141,12 @@ Button* Field::newButton(ControlPanel& panel) {
   return layerOperation(g_layerOperations.newFieldButton)(*this, panel);
 }
 
+bool Field::anyRoutes() {
+  for (const auto& [field, links] : g_routeTables.fields)
+    if (links.routes.count > 0) return true;
+  return false;
+}
+
 void Field::addRouteRecord(const S_Route& record) {
   if (!record.targetField || record.targetField->typeCode() != typeCode())
     throw FieldTypeMismatch{this, record.targetField};

@@ -153,6 +153,9 @@ class Field {
 
   // The route list; records are added only through addRouteRecord and addRoute.
   const M_<S_Route>* routes() const;
+  // Whether any field at all has a route record (IS links included): when none has, a pass over a
+  // scene to find its routes can be left out.
+  static bool anyRoutes();
 
   // The index a list access refused when the field was thrown for it, cleared as it is read. It is
   // kept beside the field, not in it (the last refusal only), so that fields grow by nothing.

@@ -416,7 +416,7 @@ bool loadNodesFromFile(const String& path, M_<Ptr<Node>>& target, String* error)
     return false;
   }
   if (!read) return false;
-  loadInlines(target);
+  if (scope.context().inlineRead) loadInlines(target);
   return true;
 }
 
@@ -530,7 +530,8 @@ Ptr<Scene> parseSceneText(const String& text) {
   } catch (...) {
     throwLoadError(String("text"), text, pos);
   }
-  loadInlines(scene->children.value);
+  // A read without Inline nodes leaves its nodes as they are: they are not walked again.
+  if (reading.context().inlineRead) loadInlines(scene->children.value);
   M_<Ptr<Node>>& children = scene->children.value;
   if (children.count > 0)
     if (auto* inner = dynamic_cast<Scene*>(children[0].get())) return inner;

@@ -14,6 +14,7 @@
 #include "core/debug_log.h"
 #include "core/editor_state.h"
 #include "core/node_factory.h"
+#include "core/node_type_ids.h"
 #include "core/node_type_registry.h"
 #include "core/read_budget.h"
 #include "core/scene_text.h"
@@ -434,10 +435,9 @@ bool isLocalProtoType(int id) {
 // A type id of the read's own table that may have outlived the type it named (the table is cut
 // back after a failed read) is not taken.
 int protoTypeOfRead(const String& name) {
-  const auto& own = reader().protoTypesOfRead;
-  auto found = own.find(name.text());
-  if (found == own.end()) return -1;
-  const int id = found->second;
+  const int* found = reader().protoTypesOfRead.find(name.text());
+  if (!found) return -1;
+  const int id = *found;
   return id < nodeTypeNames.count && nodeTypeNames[unsigned(id)].equals(name) ? id : -1;
 }
 
@@ -495,6 +495,7 @@ Node* readNode(const String& text, int& pos) {
     skipToTokenEnd(text, pos);
     skipSceneWhitespace(text, pos);
     defName = readIdName(text, pos);
+    reader().defNames.prefetch(defName.text());
     skipSceneWhitespace(text, pos);
   }
   if (acceptKeyword(text, pos, "USE")) {
@@ -533,6 +534,7 @@ Node* readNode(const String& text, int& pos) {
         return readScriptDeclaration(typeWord, text, pos);
       default:
         node = newNodeOfType(builtInTypeId(entry.typeName));
+        if (node->typeId() == int(NodeTypeId::Inline)) reader().inlineRead = true;
         break;
     }
   }
@@ -604,7 +606,7 @@ bool protoInScopeOfRead(const String& name) {
 bool declaresFileProtoType(const String& name) {
   if (protoTypeOfRead(name) >= 0) return false;
   const int id = nodeTypeNames.count;
-  reader().protoTypesOfRead[name.text()] = id;
+  reader().protoTypesOfRead.entry(name.text()) = id;
   if (reader().insideAnotherFile)
     g_protoTypeNames.localProtoTypes[id] = name;
   else

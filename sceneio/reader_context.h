@@ -63,7 +63,7 @@ struct ReaderContext {
   std::vector<size_t> bodyDefinitionMarks;
   // The type ids of the PROTOs this read declares outside any body: its own names come before
   // the types that earlier reads left in the type table.
-  std::unordered_map<std::string, int> protoTypesOfRead;
+  NameTable<int> protoTypesOfRead;
   // Set while an Inline's file is read: its PROTO types are its own and no later read falls back
   // on them.
   bool insideAnotherFile = false;
@@ -74,6 +74,8 @@ struct ReaderContext {
   int bracketOverLineFeed = -1;
   // Whether the text ends in a ']' that a file loader put there.
   bool loaderClosedTheText = false;
+  // An Inline node was read: the files of the read's Inline nodes are loaded when it ends.
+  bool inlineRead = false;
 
   double version() const {
     return sceneBeingRead ? double(sceneBeingRead->version.value) : double(versionWithoutScene);

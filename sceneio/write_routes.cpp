@@ -160,6 +160,8 @@ String makeXmlRouteText(Node* from, const char* fromField, Node* to, const char*
 }
 
 void nameUnnamedRouteEnds(Node* root) {
+  // Without a route anywhere, no node of the scene is a route end: the scene is not walked.
+  if (!Field::anyRoutes()) return;
   NodeWalk walk;
   walk.visit(root);
   std::vector<Node*> unnamed;

@@ -138,7 +138,12 @@ void writeSceneChildren(Scene& scene, String& out) {
   out += "\nchildren[\n";
   out.append(g_sceneChildrenPrefix);
   g_sceneChildrenPrefix = "";
-  for (const Ptr<Node>& child : scene.children.value) {
+  const M_<Ptr<Node>>& children = scene.children.value;
+  for (int i = 0; i < children.count; ++i) {
+    const Ptr<Node>& child = children.data[i];
+    // The next child's name slot loads while this child is written.
+    if (i + 1 < children.count && children.data[i + 1])
+      g_sceneText.nameHolders.prefetch(nameView(children.data[i + 1]->name));
     if (child) {
       child->writeVrml(out, 0);
     } else {
@@ -245,9 +250,24 @@ const String& nodeTypeName(const Node& node) {
   return nodeTypeNames.data[type];
 }
 
-void forgetWrittenNames() {
+namespace {
+
+// The nodes written with DEF are let go in writing order; each node's count is loaded a few nodes
+// ahead, as the nodes of a large output have long left the caches.
+void letGoOfDefTable() {
+  constexpr int ahead = 8;
+  for (int i = 0; i < defTable.count; ++i) {
+    if (i + ahead < defTable.count) __builtin_prefetch(defTable.data[i + ahead].get(), 1);
+    defTable.data[i] = nullptr;
+  }
   // Released, not emptied: the nodes written are not held past their output.
   defTable.releaseStorage();
+}
+
+}  // namespace
+
+void forgetWrittenNames() {
+  letGoOfDefTable();
   g_sceneText.nameHolders.release();
   g_sceneText.displacedNameHolders.release();
   g_sceneText.namesBeforeBodyDefinitions.clear();
