@@ -66,6 +66,7 @@ bool writtenBeforeWithDef(const Node* node) {
   return g_sceneText.displacedNameHolders.contains(node);
 }
 
+// Brings the places of defTable's entries up to date with what was appended since the last look.
 void indexDefTable() {
   if (g_sceneText.defTableIndexed > defTable.count) {
     g_sceneText.defTablePlaces.clear();
@@ -80,7 +81,8 @@ int placeInDefTable(const Node* node) {
   indexDefTable();
   const int* place = g_sceneText.defTablePlaces.find(node);
   if (place && defTable.data[*place] == node) return *place;
-  // Only when the table was cut and refilled behind the index's back.
+  // Not where the index saw it: an export took it out of the table, or the table was cut and
+  // refilled behind the index's back. Rare, and once per such node.
   for (int i = 0; i < defTable.count; ++i)
     if (defTable.data[i] == node) return i;
   return -1;
