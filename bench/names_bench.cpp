@@ -1,7 +1,8 @@
 // Names where scenes are large: USE and PROTO type look-ups while reading and
-// DEF/USE decisions while writing. Each run reads or writes n names; the counter
-// "usPerName" should stay flat from 1,000 to 100,000 names, which it does only
-// when a name costs one table look-up rather than a scan of what came before.
+// DEF/USE decisions and PROTO declarations while writing. Each run reads or
+// writes n names; the counter "usPerName" should stay flat from 1,000 to
+// 100,000 names, which it does only when a name costs one table look-up rather
+// than a scan of what came before.
 // A single cold run of a large scene also pays for fresh memory, so each run is
 // set against a baseline of as many plain nodes read or written in the same
 // iteration: "overPlain", the one time over the other, stays flat however the
@@ -277,6 +278,7 @@ BENCHMARK_CAPTURE(BM_NameGrowth, readNestedDefUse, false, nestedDefsAndUses, 3)-
 BENCHMARK_CAPTURE(BM_NameGrowth, readProtoTypes, false, protoTypesFrom, 1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameGrowth, writeNamedNodes, true, namedNodesFrom, 1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameGrowth, writeNestedDefUse, true, nestedDefsAndUses, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NameGrowth, writeProtoTypes, true, protoTypesFrom, 1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadUses)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadProtoTypes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteNamedNodes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -39,11 +39,20 @@ void resizeScriptVariableList(int n) {
 }
 
 M_<Ptr<ProtoDeclare>>& setProtoDeclareList(const M_<Ptr<ProtoDeclare>>& declarations) {
-  return g_protoDeclares = declarations;
+  g_protoDeclares = declarations;
+  for (int i = 0; i < g_protoDeclares.count; ++i)
+    if (ProtoDeclare* declaration = g_protoDeclares.data[i]) declaration->listedAt = i;
+  return g_protoDeclares;
 }
 
 M_<Ptr<ProtoDeclare>>& addProtoDeclare(Ptr<ProtoDeclare> declaration) {
+  if (declaration) declaration->listedAt = g_protoDeclares.count;
   return g_protoDeclares.append(declaration);
+}
+
+bool isProtoDeclareListed(const ProtoDeclare& declaration) {
+  const int at = declaration.listedAt;
+  return unsigned(at) < unsigned(g_protoDeclares.count) && g_protoDeclares.data[at] == &declaration;
 }
 
 M_<Ptr<Viewpoint>>& addViewpointToList(Ptr<Viewpoint> viewpoint) {

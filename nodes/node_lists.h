@@ -44,8 +44,12 @@ void resizeScriptMemberFunctionList(int n);
 M_<Ptr<G_Variable>>& appendScriptVariable(Ptr<G_Variable> variable);
 void resizeScriptVariableList(int n);
 
+// Every change of g_protoDeclares other than a cut goes through these two, which keep each
+// declaration's listedAt.
 M_<Ptr<ProtoDeclare>>& setProtoDeclareList(const M_<Ptr<ProtoDeclare>>& declarations);
 M_<Ptr<ProtoDeclare>>& addProtoDeclare(Ptr<ProtoDeclare> declaration);
+// Whether g_protoDeclares holds the declaration.
+bool isProtoDeclareListed(const ProtoDeclare& declaration);
 
 M_<Ptr<Viewpoint>>& addViewpointToList(Ptr<Viewpoint> viewpoint);
 void resizeViewpointList(int n);

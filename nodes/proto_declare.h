@@ -50,6 +50,9 @@ class ProtoDeclare : public NodeClass<ProtoDeclare, Node, NodeTypeId::ProtoDecla
   // The node type id given to the PROTO; 0 until it is registered, and for a
   // repeated declaration of a name that already has a type.
   int typeIndex = 0;
+  // Where g_protoDeclares lists it (set by addProtoDeclare and setProtoDeclareList), so that
+  // whether it is listed costs one look; stale once the list no longer holds it there.
+  int listedAt = -1;
 
  private:
   template <class Visit>

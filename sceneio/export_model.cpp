@@ -122,7 +122,7 @@ namespace {
 void removeNamedNodeFromDefTable(const Node& effect) {
   for (int i = defTable.count - 1; i >= 0; --i)
     if (defTable.data[i] && defTable.data[i]->name == effect.name) {
-      defTable.erase(i);
+      defTable.data[i] = nullptr;
       return;
     }
 }

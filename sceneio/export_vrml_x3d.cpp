@@ -228,7 +228,7 @@ class ExportStateRestored {
     g_listClose = listClose_;
     g_stringQuote = quote_;
     g_sceneChildrenPrefix = prefix_;
-    g_protoDeclares = protos_;
+    setProtoDeclareList(protos_);
     if (nodeTypeTable.count > typeCount_) resizeNodeTypeTable(typeCount_);
   }
   ExportStateRestored(const ExportStateRestored&) = delete;

@@ -183,7 +183,7 @@ struct ReaderStateCopy {
     nodeTypeTable = types;
     nodeTypeNames = names;
     defaultContainerFields = containerFields;
-    g_protoDeclares = protoDeclares;
+    setProtoDeclareList(protoDeclares);
     scriptFunctions = functions;
     scriptMemberFunctions = memberFunctions;
     scriptVariables = variables;
@@ -212,7 +212,7 @@ void loadFirstInlineUrl(Inline& node) {
 void loadInline(Inline& node) {
   M_<Ptr<ProtoDeclare>> declarations = g_protoDeclares;
   loadFirstInlineUrl(node);
-  g_protoDeclares = declarations;
+  setProtoDeclareList(declarations);
 }
 
 M_<Ptr<Node>>* childrenOf(Node* node) {
@@ -228,7 +228,8 @@ Ptr<Scene> newSceneLike(Scene* open) {
   Ptr<Scene> scene = new Scene();
   if (!open) return scene;
   scene->copyFieldValuesQuiet(*open);
-  scene->children.value.resize(0);
+  // Released, not cut: the open scene's nodes must not outlive it in the slots past the end.
+  scene->children.value.releaseStorage();
   scene->fieldOfView = open->fieldOfView;
   scene->viewScale = open->viewScale;
   scene->viewOrientation = open->viewOrientation;
@@ -477,9 +478,23 @@ bool replaceOpenScene(const String& source, String& error, ReadNodes readNodes) 
 
 }  // namespace
 
+namespace {
+
+// A cut list keeps its slots past the count: they are emptied, so that what they held goes with
+// the scene that had it rather than when a later read overwrites them.
+template <class T>
+void emptySlotsPastCount(M_<T>& list) {
+  for (unsigned i = unsigned(list.count); i < list.capacity; ++i) list.data[i] = T{};
+}
+
+}  // namespace
+
 void forgetSceneProtoTypes() {
   resizeNodeTypeTable(builtInTypeCount);
-  g_protoDeclares.resize(0);
+  emptySlotsPastCount(nodeTypeTable);
+  emptySlotsPastCount(nodeTypeNames);
+  emptySlotsPastCount(defaultContainerFields);
+  g_protoDeclares.releaseStorage();
 }
 
 bool loadSceneFile(const String& path, String& error) {

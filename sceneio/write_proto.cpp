@@ -18,9 +18,7 @@ namespace {
 // The declarations written so far are those that IS links are looked up in;
 // a declaration joins the list once.
 void listDeclaration(ProtoDeclare& declaration) {
-  for (const Ptr<ProtoDeclare>& listed : g_protoDeclares)
-    if (listed == &declaration) return;
-  addProtoDeclare(&declaration);
+  if (!isProtoDeclareListed(declaration)) addProtoDeclare(&declaration);
 }
 
 bool isNodeTyped(const Field& field) {

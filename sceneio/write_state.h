@@ -41,8 +41,13 @@ struct SceneTextState {
   int roundCoords = 6;
   // Placed at the head of the Scene's children, then emptied.
   String sceneChildrenPrefix;
-  // The nodes written with DEF since the output began, in writing order.
+  // The nodes written with DEF since the output began, in writing order; a node written again
+  // with DEF moves to the end and leaves its slot empty.
   M_<Ptr<Node>> defTable;
+  // Where each of the first defTableIndexed entries of defTable stands: made only once a node is
+  // written again with DEF and brought up to date then, so an output without one pays nothing.
+  FlatHashMap<const Node*, int> defTablePlaces;
+  int defTableIndexed = 0;
   // Beside defTable: the node each name stands for at this point of the text (the last written
   // with it, the one a USE of it names), and the nodes written with DEF that have since lost their
   // name to another node, so that a name costs one look-up however many nodes were written.

@@ -66,13 +66,32 @@ bool writtenBeforeWithDef(const Node* node) {
   return g_sceneText.displacedNameHolders.contains(node);
 }
 
-// Written before with DEF: it moves to the end of the writing order.
-void moveToEndOfDefTable(Node* node) {
+// Brings the places of defTable's entries up to date with what was appended since the last look.
+void indexDefTable() {
+  if (g_sceneText.defTableIndexed > defTable.count) {
+    g_sceneText.defTablePlaces.clear();
+    g_sceneText.defTableIndexed = 0;
+  }
+  for (int i = g_sceneText.defTableIndexed; i < defTable.count; ++i)
+    if (const Node* node = defTable.data[i]) g_sceneText.defTablePlaces.insertOrAssign(node, i);
+  g_sceneText.defTableIndexed = defTable.count;
+}
+
+int placeInDefTable(const Node* node) {
+  indexDefTable();
+  const int* place = g_sceneText.defTablePlaces.find(node);
+  if (place && defTable.data[*place] == node) return *place;
+  // Not where the index saw it: an export took it out of the table, or the table was cut and
+  // refilled behind the index's back. Rare, and once per such node.
   for (int i = 0; i < defTable.count; ++i)
-    if (defTable.data[i] == node) {
-      defTable.erase(i);
-      return;
-    }
+    if (defTable.data[i] == node) return i;
+  return -1;
+}
+
+// Written before with DEF: it moves to the end of the writing order (the caller appends it).
+void moveToEndOfDefTable(Node* node) {
+  const int place = placeInDefTable(node);
+  if (place >= 0) defTable.data[place] = nullptr;
 }
 
 void appendName(String& out, const String& name) {
@@ -262,6 +281,8 @@ void letGoOfDefTable() {
   }
   // Released, not emptied: the nodes written are not held past their output.
   defTable.releaseStorage();
+  g_sceneText.defTablePlaces.release();
+  g_sceneText.defTableIndexed = 0;
 }
 
 }  // namespace

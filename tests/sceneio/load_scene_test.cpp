@@ -228,10 +228,41 @@ TEST_F(SceneFiles, ReplacingTheSceneReplacesItsProtoTypes) {
   EXPECT_EQ(nodeTypeTable.count, builtInTypeCount + 1);
   EXPECT_EQ(fieldOf<float>(parseSceneText("Lamp { glow 4 }")->children.value[0], "glow").value, 4);
 
+  // The replaced scene's type, declaration and instance go with it: only the test still holds them.
+  Ptr<ProtoInterface> lampType = nodeTypeTable[unsigned(builtInTypeCount)];
+  Ptr<ProtoDeclare> lampDeclaration = g_protoDeclares[0];
+  Ptr<Node> lamp = currentScene->children.value[1];
   load("#VRML V2.0 utf8\nGroup {}\n");
   EXPECT_EQ(nodeTypeTable.count, builtInTypeCount);
   EXPECT_EQ(g_protoDeclares.count, 0);
+  EXPECT_EQ(lamp->refCount, 1);
+  EXPECT_EQ(lampDeclaration->refCount, 1);
+  EXPECT_EQ(lampType->refCount, 3);  // the test, the declaration and the instance
   EXPECT_THROW(parseSceneText("Lamp {}"), SceneLoadError);
+}
+
+// A declaration that a write meets joins the declarations once, whatever was done to the list
+// since it joined: kept, emptied or set to other entries in another order.
+TEST_F(SceneFiles, AWriteListsEachDeclarationOnce) {
+  Scene* scene = load("#VRML V2.0 utf8\nPROTO A [] { Group {} }\nPROTO B [] { Group {} }\nA {}\nB {}\n");
+  ASSERT_EQ(g_protoDeclares.count, 2);
+  Ptr<ProtoDeclare> a = g_protoDeclares[0];
+  Ptr<ProtoDeclare> b = g_protoDeclares[1];
+  auto listedAfterWrite = [&] {
+    String out;
+    scene->writeVrml(out, 0);
+    std::vector<ProtoDeclare*> listed;
+    for (const Ptr<ProtoDeclare>& declaration : g_protoDeclares) listed.push_back(declaration);
+    return listed;
+  };
+  EXPECT_EQ(listedAfterWrite(), (std::vector<ProtoDeclare*>{a, b}));
+  g_protoDeclares.resize(0);
+  EXPECT_EQ(listedAfterWrite(), (std::vector<ProtoDeclare*>{a, b}));
+  setProtoDeclareList(M_<Ptr<ProtoDeclare>>{b});
+  EXPECT_EQ(listedAfterWrite(), (std::vector<ProtoDeclare*>{b, a}));
+  g_protoDeclares.resize(0);
+  addProtoDeclare(b);
+  EXPECT_EQ(listedAfterWrite(), (std::vector<ProtoDeclare*>{b, a}));
 }
 
 // The standard nodes that files leave bare are saved bare: their classes start from the declared

@@ -207,6 +207,11 @@ TEST_F(SceneWriter, UseOnlyForTheNodeItsNameStandsFor) {
             // ... and the first one, named again, is written again.
             "DEF A Transform{\ntranslation 1 0 0\n}\n"
             "USE A \n]\n}");
+  // The node written again with DEF stands once in the writing order, at its end.
+  std::vector<Node*> written;
+  for (const Ptr<Node>& node : defTable)
+    if (node) written.push_back(node);
+  EXPECT_EQ(written, (std::vector<Node*>{second, first}));
 
   // Unnamed nodes are written in full every time.
   M_<Ptr<Node>> unnamed = read("Group {} Sphere {}");
