@@ -31,8 +31,14 @@ const NodeSlot kOptionNodes[] = {
 
 }  // namespace
 
+// A tool node starts as a read leaves it (the movie options choose avi when no format is chosen):
+// a scene takes these nodes when its file has none, and its first save must write what every later
+// save of the reopened file writes.
 void renewToolNodes() {
-  for (const NodeSlot& tool : kToolNodes) *tool.slot = newNodeOfType(int(tool.type));
+  for (const NodeSlot& tool : kToolNodes) {
+    *tool.slot = newNodeOfType(int(tool.type));
+    (*tool.slot)->update();
+  }
 }
 
 Ptr<Node>* optionNodeSlot(int typeId) {

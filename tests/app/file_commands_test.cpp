@@ -243,6 +243,22 @@ TEST_F(FileCommands, SaveWritesTheCurrentFileAndANewSceneAsksForAName) {
   EXPECT_STREQ(settingsNode->file.value.data[0].text(), path("house.qltx").c_str());
 }
 
+TEST_F(FileCommands, AVrmlFileSavedOnceReadsAndWritesBackTheSameBytes) {
+  // The scene takes the program's option nodes (the movie options among them) when its file has
+  // none: the first save must write them as a reopened file has them.
+  documents.write("car.wrl", kCarScene);
+  ASSERT_TRUE(openFileByExtension(false, path("car.wrl").c_str()));
+  saveCommand();
+  ASSERT_TRUE(findOpenFileDialog());
+  saveChosenModelFile("first");
+  const std::string first = documents.read("first.qltx");
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(openFileByExtension(false, path("first.qltx").c_str()));
+  markModified();
+  saveCommand();
+  EXPECT_EQ(documents.read("first.qltx"), first);
+}
+
 TEST_F(FileCommands, OverwritingAsksAndEachAnswerKeepsOrBacksUpTheOldFile) {
   documents.write("house.qltx", "old house");
   openCarWithAChange();
