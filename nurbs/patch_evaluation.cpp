@@ -137,68 +137,23 @@ Vec2<float> searchParameter(Vec2<float> point, bool northPole, bool southPole) {
   return point;
 }
 
-// The basis of the few parameters one step of a search meets: the candidates share their u or their
-// v with the current point, so most evaluations of a step find their basis here. The results are
-// those of patchPointDistanceAt.
-class StepEvaluator {
- public:
-  StepEvaluator(const PatchEvalContext& context, const Vec3<float>& target) : c_(context), target_(target) {}
-
-  void newStep() { uCount_ = vCount_ = 0; }
-
-  float distanceAt(Vec2<float> uv, Vec3<float>& out) {
-    const float u = uv.x, v = uv.y;
-    if (u == 1.0f || v == 1.0f) return patchPointDistanceAt(c_, target_, u, v, out);
-    const float uu = std::clamp(c_.uStart + (c_.uEnd - c_.uStart) * u, c_.uStart, c_.uEnd);
-    const float vv = std::clamp(c_.vStart + (c_.vEnd - c_.vStart) * v, c_.vStart, c_.vEnd);
-    if (uu < c_.uKnots[c_.uDegree] || uu > c_.uKnots[c_.uCount] || vv < c_.vKnots[c_.vDegree] ||
-        vv > c_.vKnots[c_.vCount])
-      return distanceFrom(out);  // refused: out keeps what it held
-    const KnotBasis& bu = basis(uParameters_, uBases_, uCount_, uu, c_.uCount, c_.uDegree, c_.uKnots);
-    const KnotBasis& bv = basis(vParameters_, vBases_, vCount_, vv, c_.vCount, c_.vDegree, c_.vKnots);
-    const Vec3<float> point =
-        surfacePointFromBasis(bu, c_.uDegree, bv, c_.vDegree, c_.uCount, c_.points, c_.weights);
-    if (isFinitePoint(point)) out = point;
-    return distanceFrom(out);
-  }
-
- private:
-  static constexpr int kKept = 3;
-
-  static const KnotBasis& basis(float* parameters, KnotBasis* bases, int& count, float t, int points,
-                                int degree, const float* knots) {
-    for (int i = 0; i < count; ++i)
-      if (parameters[i] == t) return bases[i];
-    const int slot = count < kKept ? count++ : kKept - 1;
-    parameters[slot] = t;
-    knotBasisAt(points - 1, degree, knots, t, bases[slot]);
-    return bases[slot];
-  }
-
-  float distanceFrom(const Vec3<float>& out) const { return pointDistance(target_, out); }
-
-  const PatchEvalContext& c_;
-  Vec3<float> target_;
-  float uParameters_[kKept], vParameters_[kKept];
-  KnotBasis uBases_[kKept], vBases_[kKept];
-  int uCount_ = 0, vCount_ = 0;
-};
-
 }  // namespace
 
 void findNearestPatchUV(NurbsPatch& patch, const Vec3<float>& target, float& u, float& v, bool northPole,
                         bool southPole) {
   PatchEvalContext context;
   if (!capturePatchEvalContext(patch, context)) return;
-  StepEvaluator evaluator(context, target);
+  // The candidates of a step share their u or their v with the current point: the evaluator's kept
+  // bases serve most of them.
+  PatchPointEvaluator evaluator(context);
   Vec2<float> current{u, v};
   Vec3<float> out{0, 0, 0};
   const auto distanceAt = [&](Vec2<float> point) {
-    return evaluator.distanceAt(searchParameter(point, northPole, southPole), out);
+    const Vec2<float> uv = searchParameter(point, northPole, southPole);
+    return evaluator.distanceAt(target, uv.x, uv.y, out);
   };
   float step = 0.001f;
   for (int n = 0; n < 200; ++n) {
-    evaluator.newStep();
     const Vec2<float> candidates[4] = {{current.x - step, current.y},
                                        {current.x + step, current.y},
                                        {current.x, current.y - step},
