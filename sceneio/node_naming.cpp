@@ -61,6 +61,8 @@ class TakenNumbers {
 
  private:
   void noteAgainst(std::string_view name, std::string_view stem) {
+    // Most names differ from the stem in their first letter: testing it first spares the compare.
+    if (!stem.empty() && (name.empty() || name[0] != stem[0])) return;
     if (name.substr(0, stem.size()) != stem) return;
     const std::string_view rest = name.substr(stem.size());
     size_t number = 0;
