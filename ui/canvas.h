@@ -39,6 +39,13 @@ struct Canvas {
   uint32_t& at(int x, int y) const { return pixels[y * width + x]; }
 };
 
+// The rows [top, height) of the canvas as a canvas of their own: its row 0 is the canvas's row top,
+// so whatever is drawn into it stays out of the rows above. A top past the last row leaves no rows.
+inline Canvas canvasRowsFrom(Canvas canvas, int top) {
+  top = top < 0 ? 0 : top > canvas.height ? canvas.height : top;
+  return {canvas.pixels + top * canvas.width, canvas.width, canvas.height - top};
+}
+
 void canvasFillRect(Canvas canvas, int left, int top, int right, int bottom, uint32_t color);
 void canvasFillHighlight(Canvas canvas, int left, int top, int width, int height);
 void canvasVLine(Canvas canvas, int column, int top, int bottom, uint32_t color);
