@@ -407,6 +407,10 @@ void SceneTree::STTextCell::moveTo(int mouseX, int mouseY) {
   tree->nodeBar->startRowDrag();
 }
 
+void SceneTree::STTextCell::tick() {
+  if (y >= kTitleHeight) CaretWindow::tick();
+}
+
 void SceneTree::STTextCell::onChar(int code) {
   Node* node = selectedNodeIfAny();
   if (!node) return;
