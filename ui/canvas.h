@@ -7,6 +7,7 @@
 // Coordinates are (column, row) from the top-left. Every primitive clips to the buffer; a range
 // [top, bottom) includes top and excludes bottom. Nothing here allocates.
 //
+//   canvasRowsFrom          the rows from one row down, as a canvas of their own (a clip at the top)
 //   canvasFillRect          rows [top, bottom), columns [left, right) set to a colour
 //   canvasFillHighlight     the same in the button highlight 0xFED887
 //   canvasVLine             one column of rows [top, bottom); stops one row short of the last row
