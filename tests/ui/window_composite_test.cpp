@@ -16,6 +16,7 @@
 #include "ui/scene_tree_panel.h"
 #include "ui/text_cell.h"
 #include "ui/tool_bar.h"
+#include "ui/window_stack.h"
 #include "ui/window_surface.h"
 
 namespace {
@@ -163,9 +164,10 @@ class SceneTreeOverFrame : public WindowCompositeTest {
   }
 };
 
-// The caret of the scene tree's edited row blinks on the page, and not once the row is scrolled
-// just above it, where its column would cross the title band.
-TEST_F(SceneTreeOverFrame, TheCaretStaysOffTheTitleBand) {
+// Scrolled by the wheel until the edited row lies just above the page, the tree's title band reaches
+// the frame as the unscrolled tree's does: neither the row's text nor its caret crosses it. On the
+// page the caret blinks again.
+TEST_F(SceneTreeOverFrame, TheWheelLeavesTheTitleBandAndTheCaretBlinksOnlyOnThePage) {
   currentScene = parseSceneText("DEF a Group { } DEF b Group { } DEF c Group { } DEF d Group { }");
   rebuildSceneTreeList();
   sceneTreeWindow = new SceneTree;
@@ -173,9 +175,7 @@ TEST_F(SceneTreeOverFrame, TheCaretStaysOffTheTitleBand) {
   tree.x = -20;  // the caret's column, 46 pixels in, falls inside the frame
   tree.y = 0;
   showWindowOnTop(&tree);
-  selectSceneTreeRowAt(2, sceneTreeRows[2u].node.get(), 0, tree);
-  ASSERT_TRUE(tree.textCell.active);
-  const int caretX = tree.x + tree.textCell.caretPixelX();
+  tree.paint();
   auto titleBand = [&] {
     std::vector<uint32_t> band;
     for (int y = 0; y < kSceneTreeTitleHeight; ++y)
@@ -187,19 +187,25 @@ TEST_F(SceneTreeOverFrame, TheCaretStaysOffTheTitleBand) {
     tree.textCell.tick();
     frame();
   };
-
-  scrollSceneTree(3, tree);  // the edited row lies just above the page
   frame();
-  const std::vector<uint32_t> title = titleBand();
+  const std::vector<uint32_t> unscrolled = titleBand();
+
+  selectSceneTreeRowAt(2, sceneTreeRows[2u].node.get(), 0, tree);
+  ASSERT_TRUE(tree.textCell.active);
+  const int caretX = tree.x + tree.textCell.caretPixelX();
+  g_mousePosition = {30, 40};
+  dispatchMouseWheel(3);
+  ASSERT_EQ(currentScene->scroll.value, 3);
   g_lastCaretX = g_lastCaretY = -100;
   tickAt(10);
+  EXPECT_TRUE(titleBand() == unscrolled);
   tickAt(10.6);
-  EXPECT_TRUE(titleBand() == title);
+  EXPECT_TRUE(titleBand() == unscrolled);
 
-  scrollSceneTree(-1, tree);  // the edited row is the page's first row
+  dispatchMouseWheel(-1);  // the edited row is the page's first row
   tickAt(11);
   EXPECT_EQ(rgbOnly(at(caretX, tree.textCell.y)), 0xFF0000u) << "the caret's top end";
-  EXPECT_TRUE(titleBand() == title);
+  EXPECT_TRUE(titleBand() == unscrolled);
 }
 
 TEST_F(WindowCompositeTest, WithToolBarsHiddenATooLBarShowsOnlyUnderTheMouse) {
