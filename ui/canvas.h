@@ -7,6 +7,7 @@
 // Coordinates are (column, row) from the top-left. Every primitive clips to the buffer; a range
 // [top, bottom) includes top and excludes bottom. Nothing here allocates.
 //
+//   canvasRowsFrom          the rows from one row down, as a canvas of their own (a clip at the top)
 //   canvasFillRect          rows [top, bottom), columns [left, right) set to a colour
 //   canvasFillHighlight     the same in the button highlight 0xFED887
 //   canvasVLine             one column of rows [top, bottom); stops one row short of the last row
@@ -38,6 +39,13 @@ struct Canvas {
 
   uint32_t& at(int x, int y) const { return pixels[y * width + x]; }
 };
+
+// The rows [top, height) of the canvas as a canvas of their own: its row 0 is the canvas's row top,
+// so whatever is drawn into it stays out of the rows above. A top past the last row leaves no rows.
+inline Canvas canvasRowsFrom(Canvas canvas, int top) {
+  top = top < 0 ? 0 : top > canvas.height ? canvas.height : top;
+  return {canvas.pixels + top * canvas.width, canvas.width, canvas.height - top};
+}
 
 void canvasFillRect(Canvas canvas, int left, int top, int right, int bottom, uint32_t color);
 void canvasFillHighlight(Canvas canvas, int left, int top, int width, int height);

@@ -67,10 +67,15 @@ bool shownAsDash(Node& node) {
   return false;
 }
 
-// Draws the rows of the visible list in walk order; the row counter follows the visible rows.
+// Draws the rows of the visible list in walk order; the row counter follows the visible rows. The
+// rows are drawn into the page, the window's rows below the title band, and clipped to it.
 class RowPainter {
  public:
-  RowPainter(SceneTree& tree, Canvas canvas) : tree_(tree), canvas_(canvas), scroll_(sceneScroll()) {}
+  RowPainter(SceneTree& tree, Canvas window)
+      : tree_(tree),
+        canvas_(canvasRowsFrom(window, kTitleHeight)),
+        scroll_(sceneScroll()),
+        editedRow_(editedVisibleRow(tree)) {}
 
   void drawNode(Node& node, int level, bool repeat) {
     const int n = row_;
@@ -109,13 +114,13 @@ class RowPainter {
     return -1;
   }
 
-  // A child none of whose rows shows on the page (those just above it draw into the title band) is
-  // passed by its count of shown rows instead of walked: a page of a very long tree costs its rows.
+  // A child none of whose rows reaches the page is passed by its count of shown rows instead of
+  // walked: a page of a very long tree costs its rows.
   void drawChild(Node& child, int level) {
     const int listed = visibleSceneTreeRows.count;
-    if (row_ < listed && (row_ < scroll_ - 2 || top(row_) >= canvas_.height)) {
+    if (row_ < listed && (!reachesPage(row_) || top(row_) >= canvas_.height)) {
       const int span = visibleSceneTreeRows.subtreeSpan(row_);
-      if (top(row_) >= canvas_.height || row_ + span <= scroll_ - 2) {
+      if (top(row_) >= canvas_.height || !reachesPage(row_ + span - 1)) {
         row_ += span;
         return;
       }
@@ -124,18 +129,23 @@ class RowPainter {
     drawNode(child, level + 1, repeat);
   }
 
-  int top(int n) const { return kRowHeight * (n - scroll_) + kTitleHeight; }
+  // The row just above the page still reaches its first pixel row: an edited row's selection runs one
+  // pixel row past the row.
+  bool reachesPage(int n) const { return n >= scroll_ - 1; }
+
+  // The row's top in the page.
+  int top(int n) const { return kRowHeight * (n - scroll_); }
 
   // The vertical connector from below the parent row to the middle of the last child's row.
   void connectDown(int level, int parentRow, int lastRow) {
     const int x = 16 * level + 14;
-    const int from = std::max(top(parentRow) + kRowHeight, kTitleHeight);
+    const int from = std::max(top(parentRow) + kRowHeight, 0);
     const int to = std::min(top(lastRow) + 8, canvas_.height - 1);
     if (to > from) canvasVLine(canvas_, x, from, to, kConnectorColor);
   }
 
   void drawRow(Node& node, int level, int n, bool repeat) {
-    if (n < scroll_ - 1 || top(n) >= canvas_.height) return;
+    if (!reachesPage(n) || top(n) >= canvas_.height) return;
     const int y = top(n);
     startColoredRow();
     uint32_t connector = kConnectorColor;
@@ -151,9 +161,8 @@ class RowPainter {
       drawNodeIcon(canvas_, node, 16 * level + 11, y);
     const int textX = 16 * level + 30;
     composeRowText(node, textX);
-    const bool editing = n == selectedVisibleRow() && tree_.textCell.active;
-    if (editing)
-      tree_.textCell.drawText();
+    if (n == editedRow_)
+      tree_.textCell.drawText(canvas_, kTitleHeight);
     else
       drawSpans(y);
     if (repeat) canvasBlendIcon(canvas_, 16 * level + 8, y + 9, 192, 96, 7, 7);
@@ -189,7 +198,7 @@ class RowPainter {
   void drawCurrentMarker(int textX, int y) {
     for (int i = 0; i < 4; ++i) {
       const int top = y + 4 + i, bottom = y + 12 - i;
-      if (top >= kTitleHeight && bottom <= canvas_.height)
+      if (top >= 0 && bottom <= canvas_.height)
         canvasVLine(canvas_, textX - 6 + i, top, bottom, kMarkerColor);
     }
   }
@@ -204,18 +213,19 @@ class RowPainter {
   }
 
   void horizontal(int x, int length, int y, uint32_t color) {
-    if (y < kTitleHeight || y >= canvas_.height) return;
     canvasFillRect(canvas_, std::max(x, 0), y, std::max(x + length, 0), y + 1, color);
   }
 
-  int selectedVisibleRow() const {
+  // The shown row the text cell edits, or -1.
+  static int editedVisibleRow(const SceneTree& tree) {
     int visible = 0;
-    return isSceneTreeRowVisible(selectedLine(), visible) ? visible : -1;
+    return tree.textCell.active && isSceneTreeRowVisible(selectedLine(), visible) ? visible : -1;
   }
 
   SceneTree& tree_;
   Canvas canvas_;
   int scroll_;
+  int editedRow_;
   int row_ = 0;
 };
 
@@ -395,6 +405,10 @@ void SceneTree::STTextCell::moveTo(int mouseX, int mouseY) {
   const int top = tree->y + y;
   if (mouseY >= top && mouseY <= top + kRowHeight) return CaretWindow::moveTo(mouseX, mouseY);
   tree->nodeBar->startRowDrag();
+}
+
+void SceneTree::STTextCell::tick() {
+  if (y >= kTitleHeight) CaretWindow::tick();
 }
 
 void SceneTree::STTextCell::onChar(int code) {

@@ -38,6 +38,9 @@ class SceneTree : public ResizeableWindow {
     void onChar(int code) override;
     // Dragging above the cell or more than a row below it drags the selected row's node instead.
     void moveTo(int x, int y) override;
+    // The caret blinks only while the edited row is not above the page: there it would cross the
+    // title band.
+    void tick() override;
   };
 
   SceneTree();

@@ -114,16 +114,24 @@ void CaretWindow::onChar(int code) {
 }
 
 void CaretWindow::drawText() {
-  if (!owner) return;
+  if (owner) drawText(owner->canvas(), 0);
+}
+
+void CaretWindow::drawText(Canvas rows, int ownerRow) {
+  const int top = y - ownerRow;
   int end = std::min(firstVisible + width / 8, text.length());
-  canvasDrawTextRange(owner->canvas(), text, firstVisible, end, x, y + kBaselineOffset, 0);
-  drawSelection();
+  canvasDrawTextRange(rows, text, firstVisible, end, x, top + kBaselineOffset, 0);
+  invertSelection(rows, top);
 }
 
 void CaretWindow::drawSelection() {
+  if (owner) invertSelection(owner->canvas(), y);
+}
+
+void CaretWindow::invertSelection(Canvas canvas, int top) {
   int a = std::max(caret - firstVisible, 0), b = std::max(anchor - firstVisible, 0);
-  if (a == b || !owner) return;
-  canvasInvertRect(owner->canvas(), x + 8 * std::min(a, b) + 1, y, x + 8 * std::max(a, b), y + 16);
+  if (a == b) return;
+  canvasInvertRect(canvas, x + 8 * std::min(a, b) + 1, top, x + 8 * std::max(a, b), top + 16);
 }
 
 void CaretWindow::copySelection(bool cut) {

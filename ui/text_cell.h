@@ -10,6 +10,7 @@
 
 #include "core/callback.h"
 #include "core/string.h"
+#include "ui/canvas.h"
 #include "ui/drag.h"
 #include "ui/panel_state.h"
 
@@ -46,6 +47,8 @@ class CaretWindow : public Drag, public CallBack {
   // The visible characters in black on the baseline y + 11, then the selection inverted.
   void drawText();
   void drawSelection();
+  // The same into the owner's rows from ownerRow on (canvasRowsFrom): nothing lands above them.
+  void drawText(Canvas rows, int ownerRow);
   // Copies the selection to the clipboard; cutting also removes it.
   void copySelection(bool cut);
   // Replaces the selection (if any) by the clipboard's text, with the caret and anchor after it; an
@@ -72,6 +75,10 @@ class CaretWindow : public Drag, public CallBack {
  protected:
   void changed();
   void paintOwner();
+
+ private:
+  // The selection inverted in the canvas, the cell's top at row top.
+  void invertSelection(Canvas canvas, int top);
 };
 
 // Where the caret was drawn last (one caret blinks at a time).

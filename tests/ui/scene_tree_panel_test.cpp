@@ -232,6 +232,45 @@ TEST_F(SceneTreePanel, AScrolledPageDrawsItsRowsAsAPageOfTheWholeTreeDoes) {
   }
 }
 
+// However far the tree is scrolled, the title band keeps the pixels of the unscrolled tree: the rows
+// above the page (the one just above, which is being edited with its text selected, included) stay
+// off it, and each row of the page is the whole tree's row.
+TEST_F(SceneTreePanel, AScrolledTreeLeavesTheTitleBandAsTheUnscrolledTreeDrawsIt) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "DEF group" + std::to_string(i) + " Group { children Shape { } } ";
+  open(text.c_str());
+  ASSERT_EQ(sceneTreeRows.count, 25);
+  const int edited = rowNamed("group4");
+  clickRow(edited, 100);
+  clickRow(edited, 100);
+  SceneTree::STTextCell& cell = tree().textCell;
+  ASSERT_TRUE(cell.active);
+  cell.anchor = 0;
+  cell.caret = cell.text.length();
+  auto area = [&](int top, int bottom, int columns) {
+    std::vector<uint32_t> pixels;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < columns; ++x) pixels.push_back(pixel(x, y));
+    return pixels;
+  };
+  const int columns = 190;  // left of the node bar
+  tree().resize(300, rowTop(25) + 10);
+  tree().paint();
+  const std::vector<uint32_t> title = area(0, kSceneTreeTitleHeight, tree().width);
+  std::vector<std::vector<uint32_t>> whole;
+  for (int row = 0; row < 25; ++row) whole.push_back(area(rowTop(row), rowTop(row + 1), columns));
+
+  tree().resize(300, rowTop(5) + 10);
+  for (const int scroll : {1, 2, edited + 1, 20}) {
+    scrollSceneTree(scroll - currentScene->scroll.value, tree());
+    ASSERT_EQ(currentScene->scroll.value, scroll);
+    EXPECT_TRUE(area(0, kSceneTreeTitleHeight, tree().width) == title) << "scrolled by " << scroll;
+    for (int v = 0; v < 5; ++v)
+      EXPECT_TRUE(area(rowTop(v), rowTop(v + 1), columns) == whole[unsigned(scroll + v)])
+          << "scrolled by " << scroll << ", row " << scroll + v;
+  }
+}
+
 TEST_F(SceneTreePanel, ARightClickSelectsTheRowAndOpensTheMenuWithCopy) {
   open("DEF a Group { } DEF b Group { }");
   const Command editorCopy = g_editorHooks.copySceneTreeRows;

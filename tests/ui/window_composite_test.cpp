@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "app/editor_hooks.h"
+#include "app/node_classes.h"
 #include "core/editor_hooks.h"
 #include "app/tool_bars.h"
+#include "core/node_type_registry.h"
 #include "core/program_state.h"
 #include "nodes/settings.h"
+#include "sceneio/load_scene.h"
 #include "tests/render/window_frame_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/scene_tree_list.h"
+#include "ui/scene_tree_panel.h"
 #include "ui/text_cell.h"
 #include "ui/tool_bar.h"
+#include "ui/window_stack.h"
 #include "ui/window_surface.h"
 
 namespace {
@@ -140,6 +146,66 @@ TEST_F(WindowCompositeTest, TheCaretBlinksInTheSurfaceWhileTheBufferIsUntouched)
   frame();
   EXPECT_EQ(rgbOnly(at(12, 5)), 0u);
   EXPECT_EQ(rgbOnly(at(4, 5)), 0xFFFFFFu);
+}
+
+// The scene tree's window over a real frame, on a scene read from text.
+class SceneTreeOverFrame : public WindowCompositeTest {
+ protected:
+  void SetUp() override {
+    WindowCompositeTest::SetUp();
+    if (builtInTypeCount == 0) registerNodeTypes();
+    registerProgramNodeClasses();
+  }
+  void TearDown() override {
+    WindowCompositeTest::TearDown();
+    sceneTreeWindow.release();
+    sceneTreeRows.releaseStorage();
+    visibleSceneTreeRows.releaseStorage();
+  }
+};
+
+// Scrolled by the wheel until the edited row lies just above the page, the tree's title band reaches
+// the frame as the unscrolled tree's does: neither the row's text nor its caret crosses it. On the
+// page the caret blinks again.
+TEST_F(SceneTreeOverFrame, TheWheelLeavesTheTitleBandAndTheCaretBlinksOnlyOnThePage) {
+  currentScene = parseSceneText("DEF a Group { } DEF b Group { } DEF c Group { } DEF d Group { }");
+  rebuildSceneTreeList();
+  sceneTreeWindow = new SceneTree;
+  SceneTree& tree = *sceneTreeWindow;
+  tree.x = -20;  // the caret's column, 46 pixels in, falls inside the frame
+  tree.y = 0;
+  showWindowOnTop(&tree);
+  tree.paint();
+  auto titleBand = [&] {
+    std::vector<uint32_t> band;
+    for (int y = 0; y < kSceneTreeTitleHeight; ++y)
+      for (int x = 0; x < kSize; ++x) band.push_back(rgbOnly(at(x, y)));
+    return band;
+  };
+  auto tickAt = [&](double time) {
+    g_frameTime = time;
+    tree.textCell.tick();
+    frame();
+  };
+  frame();
+  const std::vector<uint32_t> unscrolled = titleBand();
+
+  selectSceneTreeRowAt(2, sceneTreeRows[2u].node.get(), 0, tree);
+  ASSERT_TRUE(tree.textCell.active);
+  const int caretX = tree.x + tree.textCell.caretPixelX();
+  g_mousePosition = {30, 40};
+  dispatchMouseWheel(3);
+  ASSERT_EQ(currentScene->scroll.value, 3);
+  g_lastCaretX = g_lastCaretY = -100;
+  tickAt(10);
+  EXPECT_TRUE(titleBand() == unscrolled);
+  tickAt(10.6);
+  EXPECT_TRUE(titleBand() == unscrolled);
+
+  dispatchMouseWheel(-1);  // the edited row is the page's first row
+  tickAt(11);
+  EXPECT_EQ(rgbOnly(at(caretX, tree.textCell.y)), 0xFF0000u) << "the caret's top end";
+  EXPECT_TRUE(titleBand() == unscrolled);
 }
 
 TEST_F(WindowCompositeTest, WithToolBarsHiddenATooLBarShowsOnlyUnderTheMouse) {
