@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 class TempFolder {
@@ -12,7 +13,9 @@ class TempFolder {
   // A folder under the given one (a test whose result depends on the path's components names it).
   explicit TempFolder(const std::string& parent) {
     std::string pattern = (std::filesystem::path(parent) / "quiltex-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    const char* made = mkdtemp(pattern.data());
+    if (!made) throw std::runtime_error("cannot make a temporary folder under " + parent);
+    path_ = made;
     path_ += '/';
   }
   ~TempFolder() {
