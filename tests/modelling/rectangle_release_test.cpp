@@ -152,6 +152,28 @@ TEST_F(RectangleRelease, WithBackfaceSelectOnlyPointsFacingTheViewerArePicked) {
   currentScene = savedScene;
 }
 
+// Two patches meet at x = 2 in points of their own (as a cap rim meets the body it closes). Where only
+// the first faces the viewer, its point there takes the second's hidden point at the same place along;
+// the second's hidden point beside it stays unpicked.
+TEST_F(RectangleRelease, WithBackfaceSelectAHiddenPointAtAPickedPointsPlaceIsPickedWithIt) {
+  NurbsPatch& cap = addPatch("cap", 3, 3);
+  NurbsPatch& body = addPatch("body", 3, 3);
+  for (Vec3<float>& p : body.designPoint.value) p.x += 2;
+  body.weightPoints();
+  prepare();
+  Ptr<Scene> savedScene = currentScene;
+  currentScene = new Scene();
+  currentScene->mode.value = kBackfaceSelectModeBit;
+  g_cageDisplay.visible.resize(model->patchPointCount);
+  for (bool& facing : g_cageDisplay.visible) facing = false;
+  g_cageDisplay.visible[unsigned(cap.firstPointIndex + 2)] = true;  // the cap's point (2, 0)
+  setRectangle(1.5f, 0.5f, 3.5f, -0.5f);                            // (2, 0) of both, and the body's (3, 0)
+  pickControlPoints(*model);
+  EXPECT_EQ(selectedIndices(&cap), std::vector<int>{2});
+  EXPECT_EQ(selectedIndices(&body), std::vector<int>{0});
+  currentScene = savedScene;
+}
+
 // In box modelling the rectangle picks the cage face and the coarse quads it touches as well as the
 // points; outside it, and when removing points, the face selections are left alone.
 TEST_F(RectangleRelease, InBoxModellingTheRectanglePicksCageFacesAndCoarseQuads) {
