@@ -14,6 +14,7 @@
 #include "core/scene.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "modelling/place_grid.h"
 #include "modelling/poly_edit.h"
 #include "nodes/build.h"
 #include "nodes/geometry_data.h"
@@ -125,15 +126,23 @@ bool coarseViewHolds(const NurbsPatch& patch) {
   return g_cageCoord && patch.patchListIndex < g_cageDisplay.patchOffsets.count;
 }
 
+// The patch of a cage-run entry that names one of its points, when the patch is the model's and shows
+// its cage.
+NurbsPatch* cageRunPatch(const CtrlPolyPoint& entry, const Quiltex& model) {
+  NurbsPatch* patch = entry.patch;
+  if (!patch || !patch->cage.value || patch->model != &model || entry.index >= patch->designPoint.value.count)
+    return nullptr;
+  return patch;
+}
+
 // Points of the shared cage that the patches' own grids do not offer (optionally only those facing
 // the viewer), each tested where the cage shows it: at its design point, or in the coarse cage view
 // at its place in that view.
 void claimCageRunPoints(Quiltex& model, PatchTable& table, bool visibleOnly) {
   const M_<bool>& visible = g_cageDisplay.visible;
   for (const CtrlPolyPoint& entry : model.cageTable) {
-    NurbsPatch* patch = entry.patch;
-    if (!patch || !patch->cage.value || patch->model != &model || entry.index >= patch->designPoint.value.count)
-      continue;
+    NurbsPatch* patch = cageRunPatch(entry, model);
+    if (!patch) continue;
     const int slot = patch->firstPointIndex + entry.index;
     if (visibleOnly && (slot >= visible.count || !visible.data[slot])) continue;
     if (g_coarseCageView && !coarseViewHolds(*patch)) continue;
@@ -178,6 +187,38 @@ void selectWholeBuildsInRectangle(Quiltex& model, PatchTable& table) {
   }
 }
 
+// Two points the drag takes for one place (as the cage stitch does).
+constexpr float kSamePlace = 0.00001f;
+
+PlaceGrid placesOfPickedPoints(const PatchTable& table) {
+  PlaceGrid places(kSamePlace);
+  for (int slot = 0; slot < table.count; ++slot) {
+    const NurbsPatch* patch = table.data[slot];
+    const int index = patch ? slot - patch->firstPointIndex : -1;
+    if (index >= 0 && index < patch->designPoint.value.count) places.add(patch->designPoint.value.data[index], slot);
+  }
+  return places;
+}
+
+// A point the viewer cannot see that stands where a picked point stands is picked with it. Separate
+// patches can meet in points of their own at one place (a converted cylinder's cap rim and the edge
+// of its body); picking only the one on the visible side would let a drag tear the surface open there.
+void claimHiddenPointsAtPickedPlaces(Quiltex& model, PatchTable& table, bool strands) {
+  const PlaceGrid picked = placesOfPickedPoints(table);
+  const auto claimAtPickedPlace = [&](NurbsPatch& patch, int index) {
+    NurbsPatch*& slot = table[unsigned(patch.firstPointIndex + index)];
+    if (!slot && picked.holdsNear(patch.designPoint.value.data[index])) slot = &patch;
+  };
+  for (NurbsPatch* patch : model.patches) {
+    if (!strands && dynamic_cast<Strand*>(patch)) continue;
+    forEachShownPointInside(*patch, isPointInSelectionRectangle, [&](int index) { claimAtPickedPlace(*patch, index); });
+  }
+  for (const CtrlPolyPoint& entry : model.cageTable)
+    if (NurbsPatch* patch = cageRunPatch(entry, model);
+        patch && isPointInSelectionRectangle(patch->designPoint.value.data[entry.index]))
+      claimAtPickedPlace(*patch, entry.index);
+}
+
 void selectCagePointsInRectangle(Quiltex& model, PatchTable& table) {
   const int mode = editModeBits();
   const bool strands = mode & kStrandPointsModeBit;
@@ -194,6 +235,7 @@ void selectCagePointsInRectangle(Quiltex& model, PatchTable& table) {
     }
   }
   claimCageRunPoints(model, table, visibleOnly && !g_coarseCageView);
+  if (visibleOnly && !g_coarseCageView) claimHiddenPointsAtPickedPlaces(model, table, strands);
 }
 
 // In box modelling the faces of the shared cage and the patches' coarse quads under the rectangle are

@@ -2,9 +2,7 @@
 #include "modelling/subdivision_cage_edits.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "builds/subdivision_build.h"
@@ -14,6 +12,7 @@
 #include "core/selection.h"
 #include "model/art.h"
 #include "model/quiltex.h"
+#include "modelling/place_grid.h"
 #include "nodes/visual_aid.h"
 #include "nodes/viewpoint.h"
 #include "render/renderer.h"
@@ -133,51 +132,23 @@ bool cornerFacesViewer(Vec2<float> before, Vec2<float> after, Vec2<float> corner
   return z < 0;
 }
 
-// One cell of a grid of the coincidence tolerance; points closer than it lie in neighbouring cells.
-struct CellKey {
-  int64_t x, y, z;
-  bool operator==(const CellKey&) const = default;
-};
-struct CellHash {
-  size_t operator()(const CellKey& k) const {
-    return size_t(k.x * 73856093) ^ size_t(k.y * 19349663) ^ size_t(k.z * 83492791);
-  }
-};
-CellKey cellOf(const Vec3<float>& p) {
-  return {int64_t(std::floor(p.x / kCoincident)), int64_t(std::floor(p.y / kCoincident)),
-          int64_t(std::floor(p.z / kCoincident))};
-}
-
-bool coincide(const Vec3<float>& a, const Vec3<float>& b) {
-  return std::fabs(a.x - b.x) <= kCoincident && std::fabs(a.y - b.y) <= kCoincident &&
-         std::fabs(a.z - b.z) <= kCoincident;
-}
-
 // For each point, the point it merges into (itself when it stays). Points are taken from the last;
 // each gathers the later-numbered and earlier-numbered points near it that are neither merged nor
 // gathering points themselves.
 std::vector<int> coincidentTargets(const M_<Vec3<float>>& points) {
-  std::unordered_map<CellKey, std::vector<int>, CellHash> cells;
-  for (int i = 0; i < points.count; ++i) cells[cellOf(points.data[i])].push_back(i);
+  PlaceGrid grid(kCoincident);
+  for (int i = 0; i < points.count; ++i) grid.add(points.data[i], i);
   std::vector<int> target(size_t(points.count));
   std::vector<bool> merged(size_t(points.count), false), gathers(size_t(points.count), false);
   for (int i = 0; i < points.count; ++i) target[size_t(i)] = i;
   for (int i = points.count - 1; i >= 0; --i) {
     if (merged[size_t(i)] || gathers[size_t(i)]) continue;
-    const CellKey c = cellOf(points.data[i]);
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy)
-        for (int64_t dz = -1; dz <= 1; ++dz) {
-          auto cell = cells.find(CellKey{c.x + dx, c.y + dy, c.z + dz});
-          if (cell == cells.end()) continue;
-          for (int j : cell->second) {
-            if (j == i || merged[size_t(j)] || gathers[size_t(j)]) continue;
-            if (!coincide(points.data[i], points.data[j])) continue;
-            merged[size_t(j)] = true;
-            target[size_t(j)] = i;
-            gathers[size_t(i)] = true;
-          }
-        }
+    grid.forEachNear(points.data[i], [&](int j) {
+      if (j == i || merged[size_t(j)] || gathers[size_t(j)]) return;
+      merged[size_t(j)] = true;
+      target[size_t(j)] = i;
+      gathers[size_t(i)] = true;
+    });
   }
   return target;
 }

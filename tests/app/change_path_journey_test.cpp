@@ -525,14 +525,36 @@ Quiltex& firstModel() {
   throw std::string("no model in the scene");
 }
 
+// The model's shared control point i, unweighted.
+Vec3<float> sharedPoint(Quiltex& model, int i) {
+  const float w = model.cw.value[unsigned(i)];
+  const Vec3<float> p = model.cp.value[unsigned(i)];
+  return Vec3<float>{p.x / w, p.y / w, p.z / w};
+}
+
+bool samePlace(const Vec3<float>& a, const Vec3<float>& b) {
+  return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.z - b.z) < 1e-5f;
+}
+
+// The pairs of the shared control points the model's patches use that stand at one place: where
+// separate patches meet in points of their own (a converted cylinder's cap rims and the edges of its
+// body).
+std::vector<std::pair<int, int>> sharedPointsAtOnePlace(Quiltex& model) {
+  std::vector<bool> used(size_t(model.cp.value.count), false);
+  for (NurbsPatch* patch : model.patches)
+    for (int index : patch->cpIndex.value) used.at(size_t(index)) = true;
+  std::vector<std::pair<int, int>> pairs;
+  for (int i = 0; i < model.cp.value.count; ++i)
+    for (int j = i + 1; j < model.cp.value.count; ++j)
+      if (used[size_t(i)] && used[size_t(j)] && samePlace(sharedPoint(model, i), sharedPoint(model, j)))
+        pairs.push_back({i, j});
+  return pairs;
+}
+
 // The window pixels of the model's shared control points at its greatest height (the top ring and
 // the top cap of a converted cylinder).
 std::vector<std::pair<int, int>> topPointPixels(Quiltex& model) {
-  const auto point = [&model](int i) {
-    const float w = model.cw.value[unsigned(i)];
-    const Vec3<float> p = model.cp.value[unsigned(i)];
-    return Vec3<float>{p.x / w, p.y / w, p.z / w};
-  };
+  const auto point = [&model](int i) { return sharedPoint(model, i); };
   float top = -1e30f;
   for (int i = 0; i < model.cp.value.count; ++i) top = std::max(top, point(i).y);
   std::vector<std::pair<int, int>> pixels;
@@ -567,9 +589,10 @@ std::pair<int, int> topPointsSelectedByRectangle(Quiltex& model) {
 
 // A new scene from the file menu, a cylinder from the modelling tool bar, "convert to patch" and its
 // panel's "done"; a Shift rectangle round the top ring selects its points, a gizmo shows, and the
-// point drawn highest (at the back) is dragged up: the first frame after the release shows the side surface risen
-// with the ring, as the scene saved after the drag and opened again shows it with the same points
-// selected.
+// point drawn highest (at the back) is dragged up: the side's edge goes with the cap rim all round,
+// also at the back where it faces away, and the first frame after the release shows the side surface
+// risen with the ring, as the scene saved after the drag and opened again shows it with the same
+// points selected.
 TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
   start("#QLTX V3.007\n");
   const Button& fileButton = *mainToolBar->ownButtons[0];
@@ -597,6 +620,8 @@ TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
   // The part of the view round the cylinder, its top risen above the ring.
   const auto around = [&corner] { return viewPixelsAround({corner.first - 80, corner.second + 50}); };
   const Pixels before = around();
+  const std::vector<std::pair<int, int>> together = sharedPointsAtOnePlace(firstModel());
+  ASSERT_FALSE(together.empty()) << "the caps meet the body in points of their own";
   mouseEvent(WindowEventKind::mouseMove, corner);
   settle();  // the hover finds the point
   ASSERT_TRUE(pointUnderMouse) << "the hover found the point";
@@ -608,6 +633,10 @@ TEST_F(ChangePathJourney, ADraggedCageRingTakesTheSideSurfaceAlong) {
   const Pixels edited = around();
   EXPECT_LT(topPointPixels(firstModel()).at(0).second, top - 20) << "the ring rose on screen";
   EXPECT_GT(differing(before, edited), 50) << "the drag shows";
+  // Also where the body's edge faces away from the viewer, behind the cap rim that was picked.
+  for (const auto& [i, j] : together)
+    EXPECT_TRUE(samePlace(sharedPoint(firstModel(), i), sharedPoint(firstModel(), j)))
+        << "points " << i << " and " << j << " stood together and were torn apart";
 
   // The file keeps no view: the opened scene is seen as the edited one was.
   const Vec3<float> scale = currentScene->viewScale, centre = currentScene->viewCenter;

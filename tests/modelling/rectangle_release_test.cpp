@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "commands/palette_window.h"
@@ -68,9 +69,23 @@ class RectangleRelease : public ::testing::Test, public PatchModel {
     g_transformCP = savedTool;
     perspectiveView = savedPerspective;
     selectionRectangle = {};
+    if (sceneReplaced) currentScene = sceneBeforeTest;
+  }
+  // Backface select on in a scene of the test's own, where only the cage display slots listed face
+  // the viewer.
+  void backfaceSelectFacing(std::initializer_list<int> facing) {
+    sceneBeforeTest = currentScene;
+    sceneReplaced = true;
+    currentScene = new Scene();
+    currentScene->mode.value = kBackfaceSelectModeBit;
+    g_cageDisplay.visible.resize(model->patchPointCount);
+    for (bool& flag : g_cageDisplay.visible) flag = false;
+    for (int slot : facing) g_cageDisplay.visible[unsigned(slot)] = true;
   }
   Ptr<TransformCP> savedTool;
   unsigned char savedPerspective = 0;
+  Ptr<Scene> sceneBeforeTest;
+  bool sceneReplaced = false;
 };
 
 TEST_F(RectangleRelease, RectanglesAddToTheSelectionAndCtrlRemovesOnlyThePointsInside) {
@@ -140,16 +155,26 @@ TEST_F(RectangleRelease, WithSelectObjectOnePointInsideTakesEveryPointOfTheBuild
 TEST_F(RectangleRelease, WithBackfaceSelectOnlyPointsFacingTheViewerArePicked) {
   NurbsPatch& patch = addPatch("grid", 3, 3);
   prepare();
-  Ptr<Scene> savedScene = currentScene;
-  currentScene = new Scene();
-  currentScene->mode.value = kBackfaceSelectModeBit;
-  g_cageDisplay.visible.resize(model->patchPointCount);
-  for (bool& facing : g_cageDisplay.visible) facing = false;
-  g_cageDisplay.visible[3u] = true;  // point 3 faces the viewer; 0 and 6 lie on the far side
+  backfaceSelectFacing({3});  // point 3 faces the viewer; 0 and 6 lie on the far side
   setRectangle(-0.5f, 2.5f, 0.5f, -0.5f);
   pickControlPoints(*model);
   EXPECT_EQ(selectedIndices(&patch), std::vector<int>{3});
-  currentScene = savedScene;
+}
+
+// Two patches meet at x = 2 in points of their own (as a cap rim meets the body it closes). Where only
+// the first faces the viewer, its point there takes the second's hidden point at the same place along;
+// the second's hidden point beside it stays unpicked.
+TEST_F(RectangleRelease, WithBackfaceSelectAHiddenPointAtAPickedPointsPlaceIsPickedWithIt) {
+  NurbsPatch& cap = addPatch("cap", 3, 3);
+  NurbsPatch& body = addPatch("body", 3, 3);
+  for (Vec3<float>& p : body.designPoint.value) p.x += 2;
+  body.weightPoints();
+  prepare();
+  backfaceSelectFacing({cap.firstPointIndex + 2});  // the cap's point (2, 0)
+  setRectangle(1.5f, 0.5f, 3.5f, -0.5f);            // (2, 0) of both, and the body's (3, 0)
+  pickControlPoints(*model);
+  EXPECT_EQ(selectedIndices(&cap), std::vector<int>{2});
+  EXPECT_EQ(selectedIndices(&body), std::vector<int>{0});
 }
 
 // In box modelling the rectangle picks the cage face and the coarse quads it touches as well as the
