@@ -192,17 +192,17 @@ double processorSecondsOf(auto&& work) {
   return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
-// Back to the built-in types. A list cut shorter keeps its references past the new end until they
-// are overwritten, which the next read would do, paying for the types of the read before it: the
-// slots are emptied first.
+// Back to the built-in types. The slots past the table's count are emptied before the cut, so the
+// types of this read stay in the slots past the new count until the next read fills them: each
+// read, large or small, frees the types of the read before it, and both shapes free as many.
 void letTypesOfReadGo() {
   resizeNodeTypeTable(int(nodeTypeTable.capacity));
   resizeNodeTypeTable(builtInTypeCount);
   g_protoDeclares.releaseStorage();
 }
 
-// A read, its scene kept in scenes; the reader's state and the PROTO types and declarations go
-// outside the time.
+// A read, its scene kept in scenes; the reader's state and the PROTO declarations go outside the
+// time.
 double secondsToRead(const String& text, std::vector<Ptr<Scene>>& scenes) {
   Ptr<Scene> scene;
   const double seconds = processorSecondsOf([&] { scene = parseSceneText(text); });
@@ -245,21 +245,45 @@ void readGrowth(benchmark::State& state, CaseText make, int namesPerUnit) {
   reportGrowth(state, large, small);
 }
 
+// The scenes a write case writes, read as opening a file reads a scene: from the built-in types on.
+// Their PROTO types and declarations go with them, as when another scene replaces them.
+struct ScenesToWrite {
+  Ptr<Scene> large;
+  std::vector<Ptr<Scene>> small;
+
+  explicit ScenesToWrite(const GrowthTexts& texts) {
+    forgetSceneProtoTypes();
+    large = parseSceneText(texts.large);
+    resetReaderState();
+    for (const String& text : texts.small) {
+      small.push_back(parseSceneText(text));
+      resetReaderState();
+    }
+  }
+  ~ScenesToWrite() {
+    large = nullptr;
+    small.clear();
+    forgetSceneProtoTypes();
+  }
+  ScenesToWrite(const ScenesToWrite&) = delete;
+  ScenesToWrite& operator=(const ScenesToWrite&) = delete;
+};
+
+// Each repetition reads its scenes anew, and their types go with them. Were the types of earlier
+// repetitions kept, the type table and declaration list would grow by every repetition's reads and
+// hold their memory, and the next large read would take its nodes partly from what the earlier
+// scenes freed and partly fresh: scattered over the heap, while the small scenes read after it lie
+// in fresh memory in reading order, so that the large write misses the caches at every node where
+// the small ones stream.
 void writeGrowth(benchmark::State& state, CaseText make, int namesPerUnit) {
   registerTypes();
   const GrowthTexts texts = growthTexts(make, namesPerUnit);
-  Ptr<Scene> largeScene = parseSceneText(texts.large);
-  resetReaderState();
-  std::vector<Ptr<Scene>> smallScenes;
-  for (const String& text : texts.small) {
-    smallScenes.push_back(parseSceneText(text));
-    resetReaderState();
-  }
+  const ScenesToWrite scenes(texts);
   double large = 0;
   double small = 0;
   for (auto _ : state) {
-    large += secondsToWrite(*largeScene);
-    for (const Ptr<Scene>& scene : smallScenes) small += secondsToWrite(*scene);
+    large += secondsToWrite(*scenes.large);
+    for (const Ptr<Scene>& scene : scenes.small) small += secondsToWrite(*scene);
   }
   reportGrowth(state, large, small);
 }
