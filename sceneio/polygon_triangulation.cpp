@@ -216,7 +216,8 @@ int* sizeForFans(const M_<int>& list, M_<int>& out) {
 
 // The fans of the polygons starting at entries[0] (a polygon start) up to entries[count] written to
 // next, each triangle turned round when reversed, their face normals added to sums. False when an
-// entry names no point: the sums stop there.
+// entry names no point: the sums stop there. Unchecked, every entry must name a point.
+template <bool kChecked>
 bool writeFansWithNormals(const int* const entries, const int count, const unsigned pointCount, const bool reversed,
                           int* next, FaceNormalSums& faceNormals) {
   // Fan entries are never negative, so one unsigned comparison finds an entry past the points.
@@ -233,8 +234,9 @@ bool writeFansWithNormals(const int* const entries, const int count, const unsig
       next[0] = first;
       next[1] = second;
       next[2] = third;
-      allNamePoints = allNamePoints && unsigned(first) < pointCount && unsigned(second) < pointCount &&
-                      unsigned(third) < pointCount;
+      if constexpr (kChecked)
+        allNamePoints = allNamePoints && unsigned(first) < pointCount && unsigned(second) < pointCount &&
+                        unsigned(third) < pointCount;
       if (allNamePoints) faceNormals.add(first, second, third);
     }
     start = end + 1;
@@ -247,7 +249,7 @@ bool fanEntriesWithNormalsInOnePass(const M_<int>& list, const M_<Vec3<float>>& 
   clearNormalsFrom(points, normals, 0);
   int* next = sizeForFans(list, corners);
   FaceNormalSums faceNormals(points, normals.data);
-  if (!writeFansWithNormals(list.data, list.count, unsigned(points.count), reversed, next, faceNormals))
+  if (!writeFansWithNormals<true>(list.data, list.count, unsigned(points.count), reversed, next, faceNormals))
     return false;
   faceNormals.flush();
   makeUnitFrom(normals, 0);
@@ -314,8 +316,8 @@ class FannedSetInChunks {
     runChunks(chunks(), [&](int k) {
       PolygonRun& run = runs_[size_t(k)];
       FaceNormalSums sums(points_, normals.data, run.ownedFirst, run.ownedCount, run.deferred);
-      writeFansWithNormals(list_.data + run.first, run.end - run.first, unsigned(points_.count), reversed_,
-                           first + run.firstCorner, sums);
+      writeFansWithNormals<false>(list_.data + run.first, run.end - run.first, unsigned(points_.count),
+                                  reversed_, first + run.firstCorner, sums);
       sums.flush();
     });
     runChunks(chunks(), [&](int k) {
