@@ -299,22 +299,29 @@ class FannedSetInChunks {
   bool run(M_<int>& corners, M_<Vec3<float>>& normals, M_<Vec3<float>>& pointCopy, bool fallBack) {
     const bool clearNormals = sizeNormals(normals);
     const bool copyPoints = sizeCopy(pointCopy);
+    auto copySlice = [&](int k) {
+      const ChunkSlice slice = pointSlice(k);
+      if (copyPoints)
+        std::memcpy(static_cast<void*>(pointCopy.data + slice.first), points_.data + slice.first,
+                    sizeof(Vec3<float>) * (slice.last - slice.first));
+    };
     runChunks(chunks(), [&](int k) {
       PolygonRun& run = runs_[size_t(k)];
       run.counted = countFans(list_.data + run.first, run.end - run.first);
       const ChunkSlice slice = pointSlice(k);
-      const size_t n = slice.last - slice.first;
-      if (clearNormals) std::memset(static_cast<void*>(normals.data + slice.first), 0, sizeof(Vec3<float>) * n);
-      if (copyPoints)
-        std::memcpy(static_cast<void*>(pointCopy.data + slice.first), points_.data + slice.first,
-                    sizeof(Vec3<float>) * n);
+      if (clearNormals)
+        std::memset(static_cast<void*>(normals.data + slice.first), 0, sizeof(Vec3<float>) * (slice.last - slice.first));
     });
-    if (!allEntriesNamePoints()) return false;
-    ownPoints();
-    if (fallBack && !mostPointsOwned()) return false;
+    const bool named = allEntriesNamePoints();
+    if (named) ownPoints();
+    if (!named || (fallBack && !mostPointsOwned())) {
+      for (int k = 0; k < chunks(); ++k) copySlice(k);
+      return false;
+    }
     int* const first = placeRuns(corners);
+    // The runs counted last are fanned first, while their part of the list may still be cached.
     runChunks(chunks(), [&](int k) {
-      PolygonRun& run = runs_[size_t(k)];
+      PolygonRun& run = runs_[size_t(chunks() - 1 - k)];
       FaceNormalSums sums(points_, normals.data, run.ownedFirst, run.ownedCount, run.deferred);
       writeFansWithNormals<false>(list_.data + run.first, run.end - run.first, unsigned(points_.count),
                                   reversed_, first + run.firstCorner, sums);
@@ -324,6 +331,7 @@ class FannedSetInChunks {
       const ChunkSlice slice = pointSlice(k);
       addDeferredBetween(normals.data, int(slice.first), int(slice.last));
       makeUnitBetween(normals.data, int(slice.first), int(slice.last));
+      copySlice(k);
     });
     return true;
   }
