@@ -297,7 +297,6 @@ class FannedSetInChunks {
   // past the points (its error is found the one-pass way), or, when fallBack, runs sharing so many
   // points that most sums would wait for the deferred lists. The points are copied either way.
   bool run(M_<int>& corners, M_<Vec3<float>>& normals, M_<Vec3<float>>& pointCopy, bool fallBack) {
-    const bool clearNormals = sizeNormals(normals);
     const bool copyPoints = sizeCopy(pointCopy);
     auto copySlice = [&](int k) {
       const ChunkSlice slice = pointSlice(k);
@@ -308,9 +307,6 @@ class FannedSetInChunks {
     runChunks(chunks(), [&](int k) {
       PolygonRun& run = runs_[size_t(k)];
       run.counted = countFans(list_.data + run.first, run.end - run.first);
-      const ChunkSlice slice = pointSlice(k);
-      if (clearNormals)
-        std::memset(static_cast<void*>(normals.data + slice.first), 0, sizeof(Vec3<float>) * (slice.last - slice.first));
     });
     const bool named = allEntriesNamePoints();
     if (named) ownPoints();
@@ -318,19 +314,29 @@ class FannedSetInChunks {
       for (int k = 0; k < chunks(); ++k) copySlice(k);
       return false;
     }
+    sizeNormals(normals);
+    const std::vector<ChunkSlice> unowned = unownedPoints();
     int* const first = placeRuns(corners);
-    // The runs counted last are fanned first, while their part of the list may still be cached.
+    // A run's own sums are final once its fans are summed: they are cleared, summed and made unit
+    // length in one go, while cached. The runs counted last go first, while their part of the list
+    // may still be cached too.
     runChunks(chunks(), [&](int k) {
       PolygonRun& run = runs_[size_t(chunks() - 1 - k)];
+      const int ownedEnd = run.ownedFirst + int(run.ownedCount);
+      clear(normals.data, run.ownedFirst, ownedEnd);
+      eachUnowned(unowned, k, [&](int from, int to) { clear(normals.data, from, to); });
       FaceNormalSums sums(points_, normals.data, run.ownedFirst, run.ownedCount, run.deferred);
       writeFansWithNormals<false>(list_.data + run.first, run.end - run.first, unsigned(points_.count),
                                   reversed_, first + run.firstCorner, sums);
       sums.flush();
+      makeUnitBetween(normals.data, run.ownedFirst, ownedEnd);
     });
+    // Every deferred normal belongs to a point no run owns.
     runChunks(chunks(), [&](int k) {
-      const ChunkSlice slice = pointSlice(k);
-      addDeferredBetween(normals.data, int(slice.first), int(slice.last));
-      makeUnitBetween(normals.data, int(slice.first), int(slice.last));
+      eachUnowned(unowned, k, [&](int from, int to) {
+        addDeferredBetween(normals.data, from, to);
+        makeUnitBetween(normals.data, from, to);
+      });
       copySlice(k);
     });
     return true;
@@ -353,15 +359,40 @@ class FannedSetInChunks {
     }
   }
 
-  // Whether the normals need clearing here: too short a list is grown by resize, which clears.
-  bool sizeNormals(M_<Vec3<float>>& normals) const {
-    if (unsigned(points_.count) > normals.capacity) {
-      normals.resize(0);
-      normals.resize(points_.count);
-      return false;
-    }
+  // One entry per point, left as it is: the fan pass clears every entry.
+  void sizeNormals(M_<Vec3<float>>& normals) const {
+    if (unsigned(points_.count) > normals.capacity) normals.resize(points_.count);
     normals.count = points_.count;
-    return true;
+  }
+
+  static void clear(Vec3<float>* vectors, int first, int end) {
+    if (end > first) std::memset(static_cast<void*>(vectors + first), 0, sizeof(Vec3<float>) * size_t(end - first));
+  }
+
+  // The stretches of points no run owns, in order.
+  std::vector<ChunkSlice> unownedPoints() const {
+    std::vector<ChunkSlice> owned;
+    for (const PolygonRun& run : runs_)
+      if (run.ownedCount) owned.push_back({size_t(run.ownedFirst), size_t(run.ownedFirst) + run.ownedCount});
+    std::sort(owned.begin(), owned.end(), [](const ChunkSlice& a, const ChunkSlice& b) { return a.first < b.first; });
+    std::vector<ChunkSlice> unowned;
+    size_t at = 0;
+    for (const ChunkSlice& slice : owned) {
+      if (slice.first > at) unowned.push_back({at, slice.first});
+      at = slice.last;
+    }
+    if (at < size_t(points_.count)) unowned.push_back({at, size_t(points_.count)});
+    return unowned;
+  }
+
+  // work(from, to) for every stretch of unowned points within chunk k's slice of the points.
+  template <class Work>
+  void eachUnowned(const std::vector<ChunkSlice>& unowned, int k, Work work) const {
+    const ChunkSlice slice = pointSlice(k);
+    for (const ChunkSlice& stretch : unowned) {
+      const size_t from = std::max(stretch.first, slice.first), to = std::min(stretch.last, slice.last);
+      if (from < to) work(int(from), int(to));
+    }
   }
 
   // Whether the points still need copying: a copy that needs new storage is made as assignment
