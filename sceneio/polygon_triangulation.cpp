@@ -281,11 +281,12 @@ struct PolygonRun {
 
 // A convex set's fans and smoothed normals made over the worker pool, with every index and float
 // what the one-pass way gives. The list is cut into runs of whole polygons. The first pass counts
-// each run's triangles and finds the range of points it names; the second writes each run's fans
-// at its place and sums its face normals: into the points only that run names directly, the
-// others into a list of its own. The last pass, by slices of the points, adds those lists in run
-// order, so every sum adds its triangles in order, and makes the sums unit length. The clearing of
-// the normals and the copy of the points go by slices of the points in the first pass.
+// each run's triangles and finds the range of points it names. A run owns the points of its range
+// that no other range covers. The second pass writes each run's fans at its place and sums their
+// face normals: into the points the run owns directly (no other run adds to them, so they are
+// finished there and then), the other corners' normals into a list of its own. The last pass, by
+// slices of the points, adds those lists to the points no run owns in run order, so every sum
+// adds its triangles in order, makes those sums unit length and copies the points.
 class FannedSetInChunks {
  public:
   FannedSetInChunks(const M_<int>& list, const M_<Vec3<float>>& points, bool reversed, int chunks)
