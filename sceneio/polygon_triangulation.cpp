@@ -286,7 +286,7 @@ struct PolygonRun {
 // face normals: into the points the run owns directly (no other run adds to them, so they are
 // finished there and then), the other corners' normals into a list of its own. The last pass, by
 // slices of the points, adds those lists to the points no run owns in run order, so every sum
-// adds its triangles in order, makes those sums unit length and copies the points.
+// adds its triangles in order, and makes those sums unit length.
 class FannedSetInChunks {
  public:
   FannedSetInChunks(const M_<int>& list, const M_<Vec3<float>>& points, bool reversed, int chunks)
@@ -331,15 +331,20 @@ class FannedSetInChunks {
                                   reversed_, first + run.firstCorner, sums);
       sums.flush();
       makeUnitBetween(normals.data, run.ownedFirst, ownedEnd);
+      copySlice(k);
     });
-    // Every deferred normal belongs to a point no run owns.
-    runChunks(chunks(), [&](int k) {
+    // Every deferred normal belongs to a point no run owns. Few are finished here at once: waking
+    // the threads again would cost more.
+    auto finishUnowned = [&](int k) {
       eachUnowned(unowned, k, [&](int from, int to) {
         addDeferredBetween(normals.data, from, to);
         makeUnitBetween(normals.data, from, to);
       });
-      copySlice(k);
-    });
+    };
+    if (16 * deferredCount() < size_t(corners.count))
+      for (int k = 0; k < chunks(); ++k) finishUnowned(k);
+    else
+      runChunks(chunks(), finishUnowned);
     return true;
   }
 
@@ -446,6 +451,12 @@ class FannedSetInChunks {
         spanned += size_t(run.counted.highest - run.counted.lowest) + 1;
     }
     return 4 * owned >= 3 * spanned;
+  }
+
+  size_t deferredCount() const {
+    size_t count = 0;
+    for (const PolygonRun& run : runs_) count += size_t(run.deferred.count);
+    return count;
   }
 
   // Gives every run its place in the corner list and sizes the list; returns its first corner.
