@@ -341,9 +341,10 @@ class FannedSetInChunks {
         makeUnitBetween(normals.data, from, to);
       });
     };
-    if (16 * deferredCount() < size_t(corners.count))
-      for (int k = 0; k < chunks(); ++k) finishUnowned(k);
-    else
+    if (16 * deferredCount() < size_t(corners.count)) {
+      for (const PolygonRun& run : runs_) addDeferred(run.deferred, normals.data);
+      for (const ChunkSlice& stretch : unowned) makeUnitBetween(normals.data, int(stretch.first), int(stretch.last));
+    } else
       runChunks(chunks(), finishUnowned);
     return true;
   }
@@ -469,16 +470,22 @@ class FannedSetInChunks {
     return sizeForTriangles(triangles, corners);
   }
 
+  static void addDeferred(const DeferredNormal& normal, Vec3<float>* sums) {
+    Vec3<float>& sum = sums[normal.point];
+    sum = {sum.x + normal.x, sum.y + normal.y, sum.z + normal.z};
+  }
+
+  static void addDeferred(const M_<DeferredNormal>& deferred, Vec3<float>* sums) {
+    for (const DeferredNormal& normal : deferred) addDeferred(normal, sums);
+  }
+
   // The deferred normals of the points first .. end - 1, run after run: a run's deferred points lie
   // in its range, so only the runs whose ranges meet the slice are read.
   void addDeferredBetween(Vec3<float>* sums, int first, int end) const {
     for (const PolygonRun& run : runs_) {
       if (!run.deferred.count || !run.names(first, end - 1)) continue;
-      for (const DeferredNormal& normal : run.deferred) {
-        if (normal.point < first || normal.point >= end) continue;
-        Vec3<float>& sum = sums[normal.point];
-        sum = {sum.x + normal.x, sum.y + normal.y, sum.z + normal.z};
-      }
+      for (const DeferredNormal& normal : run.deferred)
+        if (normal.point >= first && normal.point < end) addDeferred(normal, sums);
     }
   }
 
